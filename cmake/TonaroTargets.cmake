@@ -1,0 +1,51 @@
+# Source collection per folder, so that adding a class needs no build edit.
+
+function(tonaro_collect_sources out)
+  set(all)
+  foreach(folder IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c)
+    list(APPEND all ${found})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# A static library of one top-level folder; defined only when the folder has sources.
+function(tonaro_component_library name folder)
+  tonaro_collect_sources(sources ${folder})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC tonaro_platform)
+  endif()
+endfunction()
+
+# One GoogleTest program per folder of tests/, each case its own ctest entry.
+function(tonaro_test_program name folder)
+  tonaro_collect_sources(sources tests/${folder})
+  if(NOT sources)
+    return()
+  endif()
+  set(libs)
+  foreach(lib IN LISTS ARGN)
+    if(TARGET ${lib})
+      list(APPEND libs ${lib})
+    endif()
+  endforeach()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE tonaro_test_support ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "TONARO_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
+endfunction()
+
+# One Google Benchmark program per source file of bench/<folder>/.
+function(tonaro_bench_programs folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/${folder}/*.cpp)
+  foreach(source IN LISTS sources)
+    get_filename_component(stem ${source} NAME_WE)
+    add_executable(${stem} ${source})
+    target_link_libraries(${stem} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
+    list(APPEND TONARO_BENCH_TARGETS ${stem})
+  endforeach()
+  set(TONARO_BENCH_TARGETS ${TONARO_BENCH_TARGETS} PARENT_SCOPE)
+endfunction()

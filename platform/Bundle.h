@@ -1,0 +1,36 @@
+#pragma once
+// Bundles: the app's resources/ tree and folders with an Info.plist.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/PropertyList.h"
+
+namespace platform {
+
+class Bundle final {
+public:
+    /** The app's resources: TONARO_RESOURCES, else resources/ beside or above the
+        executable, else the source tree's resources/. */
+    static Bundle& main();
+    explicit Bundle(std::filesystem::path root);
+
+    const std::filesystem::path& path() const { return root_; }
+    /** The file `name`.`type` (type may be empty or already in name) in `subdir`, if present. */
+    std::optional<std::filesystem::path> resourcePath(const std::string& name, const std::string& type,
+                                                      const std::string& subdir = {}) const;
+    /** All files with extension `type` in `subdir`, sorted by name. */
+    std::vector<std::filesystem::path> pathsForResources(const std::string& type,
+                                                         const std::string& subdir = {}) const;
+    /** A value of the bundle's Info.plist; None when absent. */
+    PropertyList infoValue(const std::string& key) const;
+    std::string identifier() const;
+
+private:
+    std::filesystem::path root_;
+    PropertyList info_; // the Info.plist, read at construction
+};
+
+} // namespace platform

@@ -1,0 +1,536 @@
+#include "platform/Dispatch.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <queue>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "platform/RunLoop.h"
+#include "platform/Sync.h"
+#include "platform/Thread.h"
+
+namespace platform {
+namespace {
+
+using Task = std::function<void()>;
+using SteadyClock = std::chrono::steady_clock;
+
+// The queues whose tasks the calling thread is running, innermost first.
+struct QueueFrame {
+    const void* queue;
+    QueueFrame* outer;
+};
+thread_local QueueFrame* tQueueFrames = nullptr;
+
+class QueueFrameScope {
+public:
+    explicit QueueFrameScope(const void* queue) : frame_{queue, tQueueFrames} { tQueueFrames = &frame_; }
+    ~QueueFrameScope() { tQueueFrames = frame_.outer; }
+    QueueFrameScope(const QueueFrameScope&) = delete;
+    QueueFrameScope& operator=(const QueueFrameScope&) = delete;
+
+private:
+    QueueFrame frame_;
+};
+
+bool isRunningTaskOf(const void* queue) {
+    for (QueueFrame* f = tQueueFrames; f; f = f->outer)
+        if (f->queue == queue) return true;
+    return false;
+}
+
+void runReportingErrors(const std::string& queueName, const Task& task) {
+    try {
+        task();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "uncaught exception in a task of queue %s: %s\n", queueName.c_str(), e.what());
+    } catch (...) {
+        std::fprintf(stderr, "uncaught exception in a task of queue %s\n", queueName.c_str());
+    }
+}
+
+void startRealtimeDrainer();
+
+} // namespace
+
+// The shared part of a queue; timers and pending work hold it weakly or strongly.
+class QueueCore {
+public:
+    explicit QueueCore(std::string name) : name_(std::move(name)) {}
+    virtual ~QueueCore() = default;
+
+    virtual void enqueue(Task task) = 0;
+    virtual bool isCurrent() const { return isRunningTaskOf(this); }
+
+    /** Runs the task on the queue and waits; the caller is not on the queue. */
+    virtual void syncFromOutside(const std::function<void()>& task) {
+        Semaphore done;
+        std::exception_ptr error;
+        enqueue([&] {
+            try {
+                task();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            done.signal();
+        });
+        done.wait();
+        if (error) std::rethrow_exception(error);
+    }
+
+    const std::string& name() const { return name_; }
+
+protected:
+    void run(const Task& task) {
+        QueueFrameScope scope(this);
+        runReportingErrors(name_, task);
+    }
+
+private:
+    std::string name_;
+};
+
+namespace {
+
+// One worker thread, started on first use; tasks run in submission order.
+class SerialCore final : public QueueCore, public std::enable_shared_from_this<SerialCore> {
+public:
+    using QueueCore::QueueCore;
+
+    void enqueue(Task task) override {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        tasks_.push_back(std::move(task));
+        if (!worker_.joinable()) {
+            auto self = shared_from_this();
+            worker_ = Thread::start(name(), [self] { self->work(); });
+        }
+        wake_.notify_one();
+    }
+
+    /** Runs what is queued, then ends the worker. */
+    void shutdown() {
+        std::thread worker;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            worker = std::move(worker_);
+            wake_.notify_one();
+        }
+        if (!worker.joinable()) return;
+        if (worker.get_id() == std::this_thread::get_id())
+            worker.detach();
+        else
+            worker.join();
+    }
+
+private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+            if (tasks_.empty()) return;
+            Task task = std::move(tasks_.front());
+            tasks_.pop_front();
+            lock.unlock();
+            run(task);
+            task = nullptr;
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Task> tasks_; // guarded by mutex_
+    bool stopping_ = false;  // guarded by mutex_
+    std::thread worker_;     // guarded by mutex_
+};
+
+int niceValue(QueuePriority priority) {
+    switch (priority) {
+    case QueuePriority::High:
+        return -5;
+    case QueuePriority::Default:
+        return 0;
+    case QueuePriority::Low:
+        return 5;
+    case QueuePriority::Background:
+        return 10;
+    }
+    return 0;
+}
+
+const char* globalName(QueuePriority priority) {
+    switch (priority) {
+    case QueuePriority::High:
+        return "global.high";
+    case QueuePriority::Default:
+        return "global.default";
+    case QueuePriority::Low:
+        return "global.low";
+    case QueuePriority::Background:
+        return "global.background";
+    }
+    return "global";
+}
+
+// A concurrent pool; it adds a thread whenever work waits and no thread is idle.
+class GlobalCore final : public QueueCore {
+public:
+    explicit GlobalCore(QueuePriority priority) : QueueCore(globalName(priority)), priority_(priority) {}
+
+    void enqueue(Task task) override {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+        if (idle_ < tasks_.size() && threads_ < kMaxThreads) {
+            ++threads_;
+            Thread::start(name(), [this] { work(); }).detach();
+        }
+        wake_.notify_one();
+    }
+
+    /** Concurrent queues run a sync task on the calling thread. */
+    void syncFromOutside(const std::function<void()>& task) override {
+        QueueFrameScope scope(this);
+        task();
+    }
+
+private:
+    static constexpr std::size_t kMaxThreads = 64;
+
+    void work() {
+        // Lowering priority always works; raising it may not, which is fine.
+        setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), niceValue(priority_));
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            wake_.wait(lock, [&] { return !tasks_.empty(); });
+            --idle_;
+            Task task = std::move(tasks_.front());
+            tasks_.pop_front();
+            lock.unlock();
+            run(task);
+            task = nullptr;
+            lock.lock();
+        }
+    }
+
+    const QueuePriority priority_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Task> tasks_;  // guarded by mutex_
+    std::size_t idle_ = 0;    // guarded by mutex_
+    std::size_t threads_ = 0; // guarded by mutex_
+};
+
+// Tasks go to the main run loop and run on the main thread.
+class MainCore final : public QueueCore {
+public:
+    MainCore() : QueueCore("main") {}
+
+    void enqueue(Task task) override {
+        RunLoop::main().perform([this, task = std::move(task)] { run(task); });
+    }
+    bool isCurrent() const override { return isMainThread(); }
+};
+
+// One thread that hands delayed work to its queue when it is due.
+class TimerService {
+public:
+    static TimerService& shared() {
+        static TimerService* service = new TimerService();
+        return *service;
+    }
+
+    void schedule(SteadyClock::time_point when, Task fire) {
+        std::lock_guard lock(mutex_);
+        entries_.push(Entry{when, nextSeq_++, std::move(fire)});
+        if (!thread_.joinable()) thread_ = Thread::start("dispatch.timers", [this] { work(); });
+        wake_.notify_one();
+    }
+
+private:
+    struct Entry {
+        SteadyClock::time_point when;
+        uint64_t seq;
+        Task fire;
+        bool operator>(const Entry& o) const { return when != o.when ? when > o.when : seq > o.seq; }
+    };
+
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (entries_.empty()) {
+                wake_.wait(lock);
+                continue;
+            }
+            const auto when = entries_.top().when;
+            if (SteadyClock::now() < when) {
+                wake_.wait_until(lock, when);
+                continue;
+            }
+            Task fire = std::move(const_cast<Entry&>(entries_.top()).fire);
+            entries_.pop();
+            lock.unlock();
+            fire();
+            fire = nullptr;
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> entries_; // guarded by mutex_
+    uint64_t nextSeq_ = 0;                                                        // guarded by mutex_
+    std::thread thread_;
+};
+
+SteadyClock::time_point deadlineAfter(Seconds delay) {
+    const auto d = std::chrono::duration_cast<SteadyClock::duration>(std::max(delay, Seconds(0)));
+    return SteadyClock::now() + d;
+}
+
+class QueueTimer final : public DispatchTimer, public std::enable_shared_from_this<QueueTimer> {
+public:
+    QueueTimer(std::weak_ptr<QueueCore> queue, Seconds interval, Task task)
+        : queue_(std::move(queue)), interval_(std::chrono::duration_cast<SteadyClock::duration>(interval)),
+          task_(std::move(task)) {}
+
+    void cancel() override { cancelled_.store(true); }
+    bool isCancelled() const override { return cancelled_.load(); }
+
+    void arm(SteadyClock::time_point when) {
+        auto self = shared_from_this();
+        TimerService::shared().schedule(when, [self, when] { self->fire(when); });
+    }
+
+private:
+    // Timer thread: hands one firing to the queue; a firing still waiting there is not doubled.
+    void fire(SteadyClock::time_point when) {
+        if (cancelled_.load()) return;
+        auto queue = queue_.lock();
+        if (!queue) return;
+        if (!pending_.exchange(true)) {
+            auto self = shared_from_this();
+            queue->enqueue([self] {
+                self->pending_.store(false);
+                if (!self->cancelled_.load()) self->task_();
+            });
+        }
+        if (interval_.count() <= 0) return;
+        arm(std::max(when + interval_, SteadyClock::now()));
+    }
+
+    std::weak_ptr<QueueCore> queue_;
+    const SteadyClock::duration interval_;
+    const Task task_;
+    std::atomic<bool> cancelled_{false};
+    std::atomic<bool> pending_{false};
+};
+
+} // namespace
+
+class DispatchQueue::Impl {
+public:
+    explicit Impl(std::shared_ptr<QueueCore> core) : core(std::move(core)) { startRealtimeDrainer(); }
+    std::shared_ptr<QueueCore> core;
+    std::shared_ptr<SerialCore> serial; // set for serial queues
+};
+
+DispatchQueue::DispatchQueue(std::string name) {
+    auto core = std::make_shared<SerialCore>(std::move(name));
+    impl_ = std::make_unique<Impl>(core);
+    impl_->serial = std::move(core);
+}
+
+DispatchQueue::DispatchQueue(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+DispatchQueue::~DispatchQueue() {
+    if (impl_->serial) impl_->serial->shutdown();
+}
+
+DispatchQueue& DispatchQueue::main() {
+    static DispatchQueue* queue = new DispatchQueue(std::make_unique<Impl>(std::make_shared<MainCore>()));
+    return *queue;
+}
+
+DispatchQueue& DispatchQueue::global(QueuePriority priority) {
+    static DispatchQueue* queues[] = {
+        new DispatchQueue(std::make_unique<Impl>(std::make_shared<GlobalCore>(QueuePriority::High))),
+        new DispatchQueue(std::make_unique<Impl>(std::make_shared<GlobalCore>(QueuePriority::Default))),
+        new DispatchQueue(std::make_unique<Impl>(std::make_shared<GlobalCore>(QueuePriority::Low))),
+        new DispatchQueue(std::make_unique<Impl>(std::make_shared<GlobalCore>(QueuePriority::Background))),
+    };
+    const auto index = std::size_t(priority);
+    return *queues[index < std::size(queues) ? index : 1];
+}
+
+void DispatchQueue::async(std::function<void()> task) {
+    if (task) impl_->core->enqueue(std::move(task));
+}
+
+void DispatchQueue::sync(const std::function<void()>& task) {
+    if (!task) return;
+    if (impl_->core->isCurrent()) {
+        task();
+        return;
+    }
+    impl_->core->syncFromOutside(task);
+}
+
+void DispatchQueue::after(Seconds delay, std::function<void()> task) {
+    if (!task) return;
+    if (delay <= Seconds(0)) {
+        async(std::move(task));
+        return;
+    }
+    std::weak_ptr<QueueCore> queue = impl_->core;
+    TimerService::shared().schedule(deadlineAfter(delay), [queue, task = std::move(task)]() mutable {
+        if (auto q = queue.lock()) q->enqueue(std::move(task));
+    });
+}
+
+std::shared_ptr<DispatchTimer> DispatchQueue::timer(Seconds start, Seconds interval, Seconds /*leeway*/,
+                                                    std::function<void()> task) {
+    auto timer = std::make_shared<QueueTimer>(impl_->core, interval, std::move(task));
+    timer->arm(deadlineAfter(start));
+    return timer;
+}
+
+const std::string& DispatchQueue::name() const {
+    return impl_->core->name();
+}
+
+bool DispatchQueue::isCurrent() const {
+    return impl_->core->isCurrent();
+}
+
+bool isMainThread() {
+    return std::this_thread::get_id() == Thread::mainThreadId();
+}
+
+void runOnMainWithoutDeadlocking(const std::function<void()>& task) {
+    if (isMainThread())
+        task();
+    else
+        DispatchQueue::main().sync(task);
+}
+
+// ---- Tasks from the audio thread -------------------------------------------------------
+
+namespace {
+
+// A bounded multi-producer ring (one sequence number per slot), drained by one thread.
+// All of it is constant-initialised: producers never allocate or lock.
+constexpr std::size_t kRealtimeRingSlots = 1024;
+static_assert((kRealtimeRingSlots & (kRealtimeRingSlots - 1)) == 0);
+
+struct RealtimeSlot {
+    // Stored as sequence - index, so that zero is the initial state.
+    std::atomic<std::size_t> sequence{0};
+    RealtimeTask task = nullptr;
+    DispatchQueue* queue = nullptr;
+    alignas(std::max_align_t) unsigned char state[kRealtimeTaskBytes] = {};
+};
+
+struct RealtimeRing {
+    alignas(64) std::atomic<std::size_t> enqueuePos{0};
+    alignas(64) std::size_t dequeuePos = 0; // drainer thread only
+    alignas(64) std::atomic<std::size_t> dropped{0};
+    std::atomic<bool> paused{false};
+    Semaphore wake{0};
+    RealtimeSlot slots[kRealtimeRingSlots];
+};
+
+constinit RealtimeRing gRing;
+
+std::size_t slotSequence(std::size_t pos) {
+    const std::size_t index = pos & (kRealtimeRingSlots - 1);
+    return gRing.slots[index].sequence.load(std::memory_order_acquire) + index;
+}
+
+bool pushRealtime(DispatchQueue& queue, RealtimeTask task, const void* state, std::size_t bytes) {
+    std::size_t pos = gRing.enqueuePos.load(std::memory_order_relaxed);
+    for (;;) {
+        RealtimeSlot& slot = gRing.slots[pos & (kRealtimeRingSlots - 1)];
+        const auto diff = std::intptr_t(slotSequence(pos)) - std::intptr_t(pos);
+        if (diff == 0) {
+            if (gRing.enqueuePos.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
+                slot.task = task;
+                slot.queue = &queue;
+                if (bytes) std::memcpy(slot.state, state, bytes);
+                const std::size_t index = pos & (kRealtimeRingSlots - 1);
+                slot.sequence.store(pos + 1 - index, std::memory_order_release);
+                return true;
+            }
+        } else if (diff < 0) {
+            return false;
+        } else {
+            pos = gRing.enqueuePos.load(std::memory_order_relaxed);
+        }
+    }
+}
+
+// Drainer thread: moves every ready slot to its queue.
+void drainRealtimeRing() {
+    for (;;) {
+        const std::size_t pos = gRing.dequeuePos;
+        RealtimeSlot& slot = gRing.slots[pos & (kRealtimeRingSlots - 1)];
+        if (slotSequence(pos) != pos + 1) return;
+        std::array<unsigned char, kRealtimeTaskBytes> state;
+        std::memcpy(state.data(), slot.state, state.size());
+        RealtimeTask task = slot.task;
+        DispatchQueue* queue = slot.queue;
+        const std::size_t index = pos & (kRealtimeRingSlots - 1);
+        slot.sequence.store(pos + kRealtimeRingSlots - index, std::memory_order_release);
+        gRing.dequeuePos = pos + 1;
+        queue->async([task, state]() mutable { task(state.data()); });
+    }
+}
+
+void startRealtimeDrainer() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Thread::start("dispatch.rt", [] {
+            for (;;) {
+                gRing.wake.wait();
+                if (!gRing.paused.load()) drainRealtimeRing();
+            }
+        }).detach();
+    });
+}
+
+} // namespace
+
+bool asyncFromRealtime(DispatchQueue& queue, RealtimeTask task, const void* state, std::size_t stateBytes) {
+    if (!task || stateBytes > kRealtimeTaskBytes) return false;
+    if (!pushRealtime(queue, task, state, stateBytes)) {
+        gRing.dropped.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    gRing.wake.signal();
+    return true;
+}
+
+std::size_t realtimeTasksDropped() {
+    return gRing.dropped.load(std::memory_order_relaxed);
+}
+
+void pauseRealtimeDrainingForTesting(bool paused) {
+    gRing.paused.store(paused);
+    if (!paused) gRing.wake.signal();
+}
+
+} // namespace platform

@@ -1,0 +1,153 @@
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace platform::fs {
+
+namespace stdfs = std::filesystem;
+
+bool exists(const stdfs::path& p) {
+    std::error_code ec;
+    return stdfs::exists(p, ec);
+}
+
+bool isDirectory(const stdfs::path& p) {
+    std::error_code ec;
+    return stdfs::is_directory(p, ec);
+}
+
+bool createDirectories(const stdfs::path& p) {
+    std::error_code ec;
+    stdfs::create_directories(p, ec);
+    return isDirectory(p);
+}
+
+bool removeTree(const stdfs::path& p) {
+    std::error_code ec;
+    stdfs::remove_all(p, ec);
+    return !ec;
+}
+
+std::optional<std::vector<uint8_t>> readFile(const stdfs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in || isDirectory(p)) return std::nullopt;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> readTextFile(const stdfs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in || isDirectory(p)) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+namespace {
+
+bool writeAll(int fd, const uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+void syncFolder(const stdfs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool copyFile(const stdfs::path& from, const stdfs::path& to) {
+    std::error_code ec;
+    return stdfs::copy_file(from, to, stdfs::copy_options::overwrite_existing, ec) && !ec;
+}
+
+} // namespace
+
+bool writeFileAtomically(const stdfs::path& p, std::span<const uint8_t> bytes) {
+    std::string temp = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    // mkstemp creates 0600: keep the replaced file's mode, else the usual 0644.
+    struct stat old {};
+    ::fchmod(fd, ::stat(p.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(temp.c_str(), p.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(p.parent_path());
+    return true;
+}
+
+bool writeFileAtomically(const stdfs::path& p, const std::string& text) {
+    return writeFileAtomically(p, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+bool moveItem(const stdfs::path& from, const stdfs::path& to, bool replace) {
+    std::error_code ec;
+    if (!stdfs::exists(stdfs::symlink_status(from, ec))) return false;
+    if (!replace && stdfs::exists(stdfs::symlink_status(to, ec))) return false;
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (errno != EXDEV) return false;
+    // Another filesystem: copy, then remove the source.
+    if (replace) stdfs::remove_all(to, ec);
+    if (stdfs::is_directory(from, ec)) {
+        stdfs::copy(from, to, stdfs::copy_options::recursive | stdfs::copy_options::copy_symlinks, ec);
+        if (ec) {
+            stdfs::remove_all(to, ec);
+            return false;
+        }
+    } else if (!copyFile(from, to)) {
+        stdfs::remove(to, ec);
+        return false;
+    }
+    stdfs::remove_all(from, ec);
+    return true;
+}
+
+int64_t fileSize(const stdfs::path& p) {
+    std::error_code ec;
+    const auto size = stdfs::file_size(p, ec);
+    return ec ? -1 : int64_t(size);
+}
+
+std::vector<std::string> listDirectory(const stdfs::path& p) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (stdfs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!name.empty() && name[0] != '.') names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int64_t freeMegabytes(const stdfs::path& p) {
+    struct statvfs info {};
+    if (::statvfs(p.c_str(), &info) != 0) return -1;
+    return int64_t((unsigned long long)info.f_bavail * info.f_frsize / (1024ull * 1024ull));
+}
+
+} // namespace platform::fs

@@ -1,0 +1,34 @@
+#pragma once
+// File helpers over std::filesystem and POSIX.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform::fs {
+
+bool exists(const std::filesystem::path& p);
+bool isDirectory(const std::filesystem::path& p);
+/** mkdir -p; answers whether the folder exists afterwards. */
+bool createDirectories(const std::filesystem::path& p);
+/** Removes a file or a folder with its content; answers false on failure. */
+bool removeTree(const std::filesystem::path& p);
+std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& p);
+std::optional<std::string> readTextFile(const std::filesystem::path& p);
+/** Writes a temporary file beside `p`, flushes it and renames it over `p`. */
+bool writeFileAtomically(const std::filesystem::path& p, std::span<const uint8_t> bytes);
+bool writeFileAtomically(const std::filesystem::path& p, const std::string& text);
+/** rename(2), falling back to copy and unlink across filesystems. Without `replace`
+    an existing target makes it fail. */
+bool moveItem(const std::filesystem::path& from, const std::filesystem::path& to, bool replace);
+/** -1 when unknown. */
+int64_t fileSize(const std::filesystem::path& p);
+/** Entries of a folder (names only), sorted; names starting with "." are skipped. */
+std::vector<std::string> listDirectory(const std::filesystem::path& p);
+/** Free space of the filesystem holding `p` in MB, -1 when unknown. */
+int64_t freeMegabytes(const std::filesystem::path& p);
+
+} // namespace platform::fs

@@ -1,0 +1,220 @@
+#include "platform/RunLoop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/HostTime.h"
+
+namespace platform {
+namespace {
+
+using Task = std::function<void()>;
+using SteadyClock = std::chrono::steady_clock;
+
+// Longest sleep while timers exist: a test clock may move without waking the loop.
+constexpr auto kMaxTimerSleep = std::chrono::milliseconds(10);
+// Longest sleep of runUntil: its condition may change on another thread.
+constexpr auto kMaxConditionSleep = std::chrono::milliseconds(2);
+constexpr int kMaxDrainRounds = 64;
+
+void runReportingErrors(const Task& task) {
+    try {
+        task();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "uncaught exception in run-loop work: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "uncaught exception in run-loop work\n");
+    }
+}
+
+uint64_t toNanos(Seconds s) {
+    if (!(s > Seconds(0))) return 0;
+    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(s).count());
+}
+
+class LoopTimer final : public RunLoopTimer {
+public:
+    LoopTimer(uint64_t due, uint64_t period, Task fn) : due(due), period(period), fn(std::move(fn)) {}
+    void invalidate() override { valid.store(false); }
+    bool isValid() const override { return valid.load(); }
+
+    uint64_t due;          // hostTime() ns; guarded by the loop's mutex
+    const uint64_t period; // ns; 0 = one-shot
+    const Task fn;
+    bool firing = false; // guarded by the loop's mutex; no re-entrant firing from nested loops
+    std::atomic<bool> valid{true};
+};
+
+} // namespace
+
+class RunLoop::Impl {
+public:
+    std::shared_ptr<RunLoopTimer> addTimer(Seconds firstDelay, Seconds period, Task fn) {
+        auto timer =
+            std::make_shared<LoopTimer>(hostTime() + toNanos(firstDelay), toNanos(period), std::move(fn));
+        std::lock_guard lock(mutex_);
+        timers_.push_back(timer);
+        wake_.notify_all();
+        return timer;
+    }
+
+    void perform(Task fn) {
+        std::lock_guard lock(mutex_);
+        work_.push_back(std::move(fn));
+        wake_.notify_all();
+    }
+
+    void stop() {
+        std::lock_guard lock(mutex_);
+        stopRequested_ = true;
+        wake_.notify_all();
+    }
+
+    bool takeStopRequest() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(stopRequested_, false);
+    }
+
+    /** One turn: waits (until `until` at most) when nothing is due, then runs the work
+        queued so far and the due timers. A pending stop request ends the wait only for
+        `run()`. Answers how many ran. */
+    int turn(std::optional<SteadyClock::time_point> until, bool stopEndsWait = false) {
+        std::deque<Task> work;
+        {
+            std::unique_lock lock(mutex_);
+            pruneTimers();
+            if (until && work_.empty() && !hasDueTimer() && !(stopEndsWait && stopRequested_)) {
+                auto wakeAt = *until;
+                if (auto due = nextTimerDue()) {
+                    const uint64_t now = hostTime();
+                    const auto wait = std::chrono::nanoseconds(*due > now ? *due - now : 0);
+                    wakeAt = std::min(wakeAt, SteadyClock::now() +
+                                                  std::min<SteadyClock::duration>(wait, kMaxTimerSleep));
+                }
+                wake_.wait_until(lock, wakeAt);
+            }
+            work.swap(work_);
+        }
+        int ran = 0;
+        for (auto& task : work) {
+            runReportingErrors(task);
+            task = nullptr;
+            ++ran;
+        }
+        return ran + fireDueTimers();
+    }
+
+private:
+    void pruneTimers() {
+        std::erase_if(timers_, [](const auto& t) { return !t->valid.load() && !t->firing; });
+    }
+
+    bool hasDueTimer() const {
+        const uint64_t now = hostTime();
+        return std::any_of(timers_.begin(), timers_.end(),
+                           [&](const auto& t) { return t->valid.load() && !t->firing && t->due <= now; });
+    }
+
+    std::optional<uint64_t> nextTimerDue() const {
+        std::optional<uint64_t> next;
+        for (const auto& t : timers_)
+            if (t->valid.load() && !t->firing && (!next || t->due < *next)) next = t->due;
+        return next;
+    }
+
+    // Fires the timers due at the start, earliest first.
+    int fireDueTimers() {
+        const uint64_t now = hostTime();
+        int fired = 0;
+        for (;;) {
+            std::shared_ptr<LoopTimer> timer;
+            {
+                std::lock_guard lock(mutex_);
+                for (const auto& t : timers_)
+                    if (t->valid.load() && !t->firing && t->due <= now && (!timer || t->due < timer->due))
+                        timer = t;
+                if (!timer) return fired;
+                if (timer->period == 0) {
+                    timer->valid.store(false);
+                } else {
+                    timer->due += timer->period;
+                    if (timer->due <= now) timer->due = now + timer->period;
+                }
+                timer->firing = true;
+            }
+            runReportingErrors(timer->fn);
+            ++fired;
+            std::lock_guard lock(mutex_);
+            timer->firing = false;
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Task> work_;                          // guarded by mutex_
+    std::vector<std::shared_ptr<LoopTimer>> timers_; // guarded by mutex_
+    bool stopRequested_ = false;                     // guarded by mutex_
+};
+
+RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) {}
+RunLoop::~RunLoop() = default;
+
+RunLoop& RunLoop::main() {
+    static RunLoop* loop = new RunLoop();
+    return *loop;
+}
+
+RunLoop& RunLoop::current() {
+    if (isMainThread()) return main();
+    thread_local std::unique_ptr<RunLoop> loop;
+    if (!loop) loop = std::make_unique<RunLoop>();
+    return *loop;
+}
+
+std::shared_ptr<RunLoopTimer> RunLoop::addTimer(Seconds firstDelay, Seconds period,
+                                                std::function<void()> fn) {
+    return impl_->addTimer(firstDelay, period, std::move(fn));
+}
+
+void RunLoop::perform(std::function<void()> fn) {
+    if (fn) impl_->perform(std::move(fn));
+}
+
+void RunLoop::run() {
+    while (!impl_->takeStopRequest())
+        impl_->turn(SteadyClock::now() + std::chrono::seconds(1), true);
+}
+
+void RunLoop::stop() {
+    impl_->stop();
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, Seconds timeout) {
+    const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                                   std::clamp(timeout, Seconds(0), Seconds(1e9)));
+    for (;;) {
+        if (done()) return true;
+        if (SteadyClock::now() >= deadline) return false;
+        impl_->turn(std::min(deadline, SteadyClock::now() + kMaxConditionSleep));
+    }
+}
+
+int RunLoop::drain() {
+    int total = 0;
+    for (int round = 0; round < kMaxDrainRounds; ++round) {
+        const int ran = impl_->turn(std::nullopt);
+        if (ran == 0) break;
+        total += ran;
+    }
+    return total;
+}
+
+} // namespace platform

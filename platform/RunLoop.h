@@ -1,0 +1,63 @@
+#pragma once
+// Run loops: a loop per thread that wants one; the main loop also runs the main queue.
+
+#include <functional>
+#include <memory>
+
+#include "platform/Dispatch.h"
+
+namespace platform {
+
+class RunLoopTimer;
+
+/** A thread's event loop with timers and posted work. */
+class RunLoop {
+public:
+    RunLoop();
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    /** The main thread's loop, on which the main queue runs. */
+    static RunLoop& main();
+    /** The calling thread's loop, created on first use. */
+    static RunLoop& current();
+
+    /** A timer on this loop: first firing after `firstDelay`, then every `period`;
+        a period of 0 fires once. Fires in every mode, also inside nested runUntil. */
+    std::shared_ptr<RunLoopTimer> addTimer(Seconds firstDelay, Seconds period, std::function<void()> fn);
+    /** Queues work to run on this loop's thread at its next turn (any thread). */
+    void perform(std::function<void()> fn);
+
+    /** Runs until stop() is called (from any thread). */
+    void run();
+    void stop();
+    /** Runs (nestable) until `done()` is true or `timeout` passed; answers done(). */
+    bool runUntil(const std::function<bool()>& done, Seconds timeout);
+    /** Runs the work and timers that are due now, without waiting; answers how many ran. */
+    int drain();
+
+    class Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+/** A run-loop timer; invalidate() stops it (any thread). */
+class RunLoopTimer {
+public:
+    virtual ~RunLoopTimer() = default;
+    virtual void invalidate() = 0;
+    virtual bool isValid() const = 0;
+};
+
+/** Tests: the main loop's due work. */
+struct MainLoop {
+    /** Runs the main queue's and the main loop's due work; answers how many ran. */
+    static int drain() { return RunLoop::main().drain(); }
+    static bool runUntil(const std::function<bool()>& done, Seconds timeout) {
+        return RunLoop::main().runUntil(done, timeout);
+    }
+};
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+// Semaphores and the per-object monitor lock.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace platform {
+
+/** A counting semaphore. Waits of up to kSpinLimitNs spin and never sleep in the kernel,
+    so that the audio thread may try a lock for 100 ns to 1 us. */
+class Semaphore final {
+public:
+    static constexpr int64_t kSpinLimitNs = 50'000;
+
+    /** A negative count is taken as 0. */
+    explicit constexpr Semaphore(int initialCount = 0) : count_(initialCount < 0 ? 0 : initialCount) {}
+    Semaphore(const Semaphore&) = delete;
+    Semaphore& operator=(const Semaphore&) = delete;
+
+    /** Blocks until taken. */
+    void wait();
+    /** Waits at most `timeoutNs`; answers whether it was taken. Audio thread when the
+        timeout is at most kSpinLimitNs. */
+    bool wait(int64_t timeoutNs);
+    /** Audio thread. Takes it if free now. */
+    bool tryWait();
+    /** Audio thread. Releases one count, waking a waiter. */
+    void signal();
+
+private:
+    bool takeAfterSleeping();
+
+    // Free count when > 0; 0 when none is free; -1 when none is free and a waiter may
+    // sleep on the futex. signal() touches nothing after its atomic update but the futex
+    // word's address, so a waiter may destroy the semaphore as soon as it is taken.
+    std::atomic<int32_t> count_;
+};
+
+/** Holds a semaphore for a scope (count-1 semaphores used as mutexes). */
+class SemaphoreGuard final {
+public:
+    explicit SemaphoreGuard(Semaphore& s) : s_(s) { s_.wait(); }
+    ~SemaphoreGuard() { s_.signal(); }
+    SemaphoreGuard(const SemaphoreGuard&) = delete;
+    SemaphoreGuard& operator=(const SemaphoreGuard&) = delete;
+
+private:
+    Semaphore& s_;
+};
+
+/** The lock of an object's monitor: recursive, one per owner object. */
+using MonitorLock = std::recursive_mutex;
+using MonitorGuard = std::lock_guard<std::recursive_mutex>;
+
+} // namespace platform

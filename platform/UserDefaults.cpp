@@ -1,0 +1,150 @@
+#include "platform/UserDefaults.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+namespace platform {
+namespace {
+
+// "YES", "true", "y"... read as true; other strings by their leading number.
+bool boolFromString(const std::string& s) {
+    if (s.empty()) return false;
+    const char c = s[0];
+    if (c == 'Y' || c == 'y' || c == 'T' || c == 't') return true;
+    return std::strtoll(s.c_str(), nullptr, 10) != 0;
+}
+
+int64_t integerFromString(const std::string& s) {
+    if (s.empty()) return 0;
+    const char c = s[0];
+    if (c == 'Y' || c == 'y' || c == 'T' || c == 't') return 1;
+    return std::strtoll(s.c_str(), nullptr, 10);
+}
+
+double doubleFromString(const std::string& s) {
+    if (s.empty()) return 0;
+    const char c = s[0];
+    if (c == 'Y' || c == 'y' || c == 'T' || c == 't') return 1;
+    return std::strtod(s.c_str(), nullptr);
+}
+
+} // namespace
+
+UserDefaults& UserDefaults::standard() {
+    static UserDefaults* defaults = new UserDefaults(preferencesFolder() / "tonaro.plist");
+    return *defaults;
+}
+
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
+    if (auto stored = PropertyList::readFile(file_);
+        stored && stored->type() == PropertyList::Type::Dictionary)
+        values_ = stored->asDictionary();
+}
+
+void UserDefaults::registerDefaults(const PropertyList::Dictionary& defaults) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [key, value] : defaults)
+        defaults_[key] = value;
+}
+
+PropertyList UserDefaults::lookup(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    if (auto it = values_.find(key); it != values_.end()) return it->second;
+    if (auto it = defaults_.find(key); it != defaults_.end()) return it->second;
+    return {};
+}
+
+void UserDefaults::store(const std::string& key, PropertyList value) {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key);
+    if (value.isNone()) {
+        if (it == values_.end()) return;
+        values_.erase(it);
+    } else {
+        if (it != values_.end() && it->second == value) return;
+        values_[key] = std::move(value);
+    }
+    dirty_ = true;
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const {
+    const PropertyList v = lookup(key);
+    if (v.type() == PropertyList::Type::String) return boolFromString(v.asString());
+    return v.asBool(false);
+}
+
+int64_t UserDefaults::integerForKey(const std::string& key) const {
+    const PropertyList v = lookup(key);
+    if (v.type() == PropertyList::Type::String) return integerFromString(v.asString());
+    return v.asInteger(0);
+}
+
+double UserDefaults::doubleForKey(const std::string& key) const {
+    const PropertyList v = lookup(key);
+    if (v.type() == PropertyList::Type::String) return doubleFromString(v.asString());
+    return v.asReal(0);
+}
+
+float UserDefaults::floatForKey(const std::string& key) const {
+    return float(doubleForKey(key));
+}
+
+std::string UserDefaults::stringForKey(const std::string& key) const {
+    const PropertyList v = lookup(key);
+    switch (v.type()) {
+    case PropertyList::Type::String:
+        return v.asString();
+    case PropertyList::Type::Integer:
+        return std::to_string(v.asInteger());
+    case PropertyList::Type::Bool:
+        return v.asBool() ? "1" : "0";
+    case PropertyList::Type::Real: {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", v.asReal());
+        return text;
+    }
+    default:
+        return {};
+    }
+}
+
+PropertyList::Dictionary UserDefaults::dictionaryForKey(const std::string& key) const {
+    return lookup(key).asDictionary();
+}
+
+PropertyList UserDefaults::objectForKey(const std::string& key) const {
+    return lookup(key);
+}
+
+void UserDefaults::setBool(const std::string& key, bool value) {
+    store(key, PropertyList(value));
+}
+void UserDefaults::setInteger(const std::string& key, int64_t value) {
+    store(key, PropertyList(value));
+}
+void UserDefaults::setDouble(const std::string& key, double value) {
+    store(key, PropertyList(value));
+}
+void UserDefaults::setString(const std::string& key, const std::string& value) {
+    store(key, PropertyList(value));
+}
+void UserDefaults::setObject(const std::string& key, PropertyList value) {
+    store(key, std::move(value));
+}
+void UserDefaults::removeObject(const std::string& key) {
+    store(key, PropertyList());
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard lock(mutex_);
+    if (!dirty_) return true;
+    fs::createDirectories(file_.parent_path());
+    if (!PropertyList(values_).writeAtomically(file_, PropertyList::Format::Xml)) return false;
+    dirty_ = false;
+    return true;
+}
+
+} // namespace platform

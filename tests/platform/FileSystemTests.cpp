@@ -1,0 +1,63 @@
+#include "platform/FileSystem.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TempHome.h"
+
+namespace {
+
+using namespace platform;
+
+TEST(FileSystem, WritesAtomicallyAndReadsBack) {
+    tonaro::testing::TempHome home;
+    const auto file = home.path() / "note.txt";
+    ASSERT_TRUE(fs::writeFileAtomically(file, std::string("first")));
+    ASSERT_TRUE(fs::writeFileAtomically(file, std::string("second")));
+    EXPECT_EQ(fs::readTextFile(file), "second");
+    EXPECT_EQ(fs::fileSize(file), 6);
+    const std::vector<uint8_t> bytes{0, 1, 2};
+    ASSERT_TRUE(fs::writeFileAtomically(file, bytes));
+    EXPECT_EQ(fs::readFile(file), bytes);
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(fs::listDirectory(home.path()), (std::vector<std::string>{"note.txt"}));
+
+    EXPECT_FALSE(fs::writeFileAtomically(home.path() / "no" / "such" / "f", std::string("x")));
+    EXPECT_FALSE(fs::readFile(home.path() / "absent"));
+    EXPECT_FALSE(fs::readTextFile(home.path()));
+    EXPECT_EQ(fs::fileSize(home.path() / "absent"), -1);
+}
+
+TEST(FileSystem, MoveReplacesOnlyWhenAsked) {
+    tonaro::testing::TempHome home;
+    const auto a = home.path() / "a", b = home.path() / "b";
+    fs::writeFileAtomically(a, std::string("A"));
+    fs::writeFileAtomically(b, std::string("B"));
+    EXPECT_FALSE(fs::moveItem(a, b, false));
+    EXPECT_EQ(fs::readTextFile(b), "B");
+    EXPECT_TRUE(fs::moveItem(a, b, true));
+    EXPECT_EQ(fs::readTextFile(b), "A");
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_FALSE(fs::moveItem(a, b, true));
+    EXPECT_TRUE(fs::moveItem(b, home.path() / "c", false));
+}
+
+TEST(FileSystem, FoldersAreCreatedListedAndRemoved) {
+    tonaro::testing::TempHome home;
+    const auto deep = home.path() / "x" / "y" / "z";
+    EXPECT_TRUE(fs::createDirectories(deep));
+    EXPECT_TRUE(fs::createDirectories(deep));
+    for (const char* name : {"b", "a", ".hidden", "C"})
+        fs::writeFileAtomically(deep / name, std::string());
+    EXPECT_EQ(fs::listDirectory(deep), (std::vector<std::string>{"C", "a", "b"}));
+    EXPECT_TRUE(fs::removeTree(home.path() / "x"));
+    EXPECT_FALSE(fs::exists(home.path() / "x"));
+    EXPECT_TRUE(fs::listDirectory(home.path() / "x").empty());
+    EXPECT_GE(fs::freeMegabytes(home.path()), 0);
+    EXPECT_EQ(fs::freeMegabytes(home.path() / "absent"), -1);
+}
+
+} // namespace
