@@ -1,0 +1,386 @@
+#include "Sonnery/SNBufferFunctions.h"
+
+// The per-sample loops have run-time lengths; let the vectoriser handle their remainders.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+#endif
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "platform/Dispatch.h"
+
+namespace tonaro {
+
+namespace {
+
+constexpr float kInt16Scale = 32768.0f;
+constexpr float kInt24Scale = 8388608.0f;
+constexpr float kInt32Scale = 2147483648.0f;
+
+void fillStrided(float* buf, uint32_t n, uint32_t stride, float value) {
+    if (stride == 1) {
+        for (uint32_t i = 0; i < n; ++i)
+            buf[i] = value;
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        buf[size_t(i) * stride] = value;
+}
+
+// Clips a scaled sample to lo..hi for integer conversion; NaN becomes 0.
+float clipForConversion(float x, float lo, float hi) {
+    if (std::isnan(x)) return 0.0f;
+    return x < lo ? lo : (x > hi ? hi : x);
+}
+
+} // namespace
+
+float clampf(float x, float lo, float hi) {
+    return std::fmin(hi, std::fmax(x, lo));
+}
+
+uint32_t makePowerOf2(uint32_t n) {
+    if (n <= 1) return n;
+    --n;
+    n |= n >> 1;
+    n |= n >> 2;
+    n |= n >> 4;
+    n |= n >> 8;
+    n |= n >> 16;
+    return n + 1;
+}
+
+void convertPan(float* left, float* right, float pan) {
+    float l = 1.0f;
+    float r = 1.0f;
+    if (pan < -0.001f) {
+        r = 1.0f + pan;
+    } else if (pan > 0.001f) {
+        l = 1.0f - pan;
+    }
+    if (left) *left = l;
+    if (right) *right = r;
+}
+
+void addBuffers(const float* a, const float* b, float* out, uint32_t n) {
+    if (!a || !b || !out || n == 0) return;
+    for (uint32_t i = 0; i < n; ++i)
+        out[i] = a[i] + b[i];
+}
+
+void addBuffersWithFactor(const float* src, float* dst, uint32_t n, float factor) {
+    if (!src || !dst || n == 0 || factor == 0.0f) return;
+    if (factor == 1.0f) {
+        for (uint32_t i = 0; i < n; ++i)
+            dst[i] += src[i];
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        dst[i] += src[i] * factor;
+}
+
+void multiplyBufferByFactor(float* buf, uint32_t n, uint32_t stride, float factor) {
+    if (!buf || n == 0 || stride == 0 || factor == 1.0f) return;
+    if (factor == 0.0f) {
+        fillStrided(buf, n, stride, 0.0f);
+        return;
+    }
+    if (stride == 1) {
+        for (uint32_t i = 0; i < n; ++i)
+            buf[i] *= factor;
+        return;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        buf[size_t(i) * stride] *= factor;
+}
+
+float multiplyBufferWithRamp(float* buf, uint32_t n, uint32_t stride, float start, float end) {
+    if (!buf || n == 0 || stride == 0) return start;
+    if (start == 1.0f && end == 1.0f) return 1.0f;
+    if (start == end) {
+        multiplyBufferByFactor(buf, n, stride, start);
+        return start;
+    }
+    const float step = (end - start) / float(n);
+    for (uint32_t i = 0; i < n; ++i)
+        buf[size_t(i) * stride] *= start + float(i) * step;
+    return end;
+}
+
+float multiplyBuffersWithRamp(float* left, float* right, uint32_t n, uint32_t stride, float start,
+                              float end) {
+    if (!left || !right || n == 0 || stride == 0) return start;
+    multiplyBufferWithRamp(left, n, stride, start, end);
+    return multiplyBufferWithRamp(right, n, stride, start, end);
+}
+
+void multiplyBuffers(float* a, const float* b, uint32_t n, uint32_t strideA) {
+    if (!a || !b || n == 0 || strideA == 0) return;
+    for (uint32_t i = 0; i < n; ++i)
+        a[size_t(i) * strideA] *= b[i];
+}
+
+void atanBuffer(float* buf, uint32_t n) {
+    if (!buf) return;
+    for (uint32_t i = 0; i < n; ++i)
+        buf[i] = std::atan(buf[i]);
+}
+
+void reverseBuffer(float* buf, uint32_t n, uint32_t stride) {
+    if (!buf || n < 2 || stride == 0) return;
+    for (size_t i = 0, j = n - 1; i < j; ++i, --j) {
+        const float t = buf[i * stride];
+        buf[i * stride] = buf[j * stride];
+        buf[j * stride] = t;
+    }
+}
+
+void invertBuffer(float* buf, uint32_t n, uint32_t stride) {
+    if (!buf || stride == 0) return;
+    for (uint32_t i = 0; i < n; ++i)
+        buf[size_t(i) * stride] = -buf[size_t(i) * stride];
+}
+
+void clipBuffer(float* buf, uint32_t n, float limit) {
+    if (!buf || n == 0) return;
+    const float lo = -limit;
+    for (uint32_t i = 0; i < n; ++i) {
+        const float x = buf[i];
+        buf[i] = x < lo ? lo : (x > limit ? limit : x);
+    }
+}
+
+bool nanCheckBuffer(float* buf, uint32_t n) {
+    if (!buf) return false;
+    bool found = false;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (std::isnan(buf[i])) {
+            buf[i] = 0.0f;
+            found = true;
+        }
+    }
+    return found;
+}
+
+float getBufferAbsMax(const float* buf, uint32_t n) {
+    if (!buf || n == 0) return 0.0f;
+    // Starting from 0 gives the same peak and skips NaN samples.
+    float hi = 0.0f;
+    float lo = 0.0f;
+    for (uint32_t i = 0; i < n; ++i) {
+        const float x = buf[i];
+        hi = x > hi ? x : hi;
+        lo = x < lo ? x : lo;
+    }
+    return hi > -lo ? hi : -lo;
+}
+
+void getBufferMin(const float* buf, float* out, uint32_t n, uint32_t stride) {
+    if (!buf || !out || n == 0 || stride == 0) return;
+    float m = buf[0];
+    for (uint32_t i = 1; i < n; ++i) {
+        const float x = buf[size_t(i) * stride];
+        m = x < m ? x : m;
+    }
+    *out = m;
+}
+
+void getBufferMax(const float* buf, float* out, uint32_t n, uint32_t stride) {
+    if (!buf || !out || n == 0 || stride == 0) return;
+    float m = buf[0];
+    for (uint32_t i = 1; i < n; ++i) {
+        const float x = buf[size_t(i) * stride];
+        m = x > m ? x : m;
+    }
+    *out = m;
+}
+
+float getInt16BufferAbsMax(const int16_t* buf, uint32_t n) {
+    if (!buf || n == 0) return 0.0f;
+    int32_t peak = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const int32_t magnitude = std::abs(int32_t(buf[i]));
+        peak = magnitude > peak ? magnitude : peak;
+    }
+    return float(peak) / kInt16Scale;
+}
+
+void resampleBuffer(const float* src, uint32_t srcLength, float* dst, uint32_t dstLength, float* positions,
+                    float start, double step) {
+    if (!src || !dst || !positions || srcLength == 0 || dstLength == 0 || !(start >= 0.0f)) return;
+    const float last = float(srcLength - 1);
+    for (uint32_t i = 0; i < dstLength; ++i) {
+        const float position = float(double(start) + double(i) * step);
+        positions[i] = position;
+        if (!(position > 0.0f)) {
+            dst[i] = src[0];
+        } else if (position >= last) {
+            dst[i] = src[srcLength - 1];
+        } else {
+            const uint32_t index = uint32_t(position);
+            const float frac = position - float(index);
+            dst[i] = src[index] + frac * (src[index + 1] - src[index]);
+        }
+    }
+}
+
+void interleaveBuffers(const float* left, const float* right, float* out, uint32_t n) {
+    if (!left || !right || !out) return;
+    for (uint32_t i = 0; i < n; ++i) {
+        out[2 * size_t(i)] = left[i];
+        out[2 * size_t(i) + 1] = right[i];
+    }
+}
+
+void deinterleaveBuffer(const float* in, float* left, float* right, uint32_t n) {
+    if (!in || !left || !right) return;
+    for (uint32_t i = 0; i < n; ++i) {
+        left[i] = in[2 * size_t(i)];
+        right[i] = in[2 * size_t(i) + 1];
+    }
+}
+
+void convertFloatBufferToInt16(const float* src, float* scratch, int16_t* dst, uint32_t n) {
+    if (!src || !scratch || !dst || n == 0) return;
+    for (uint32_t i = 0; i < n; ++i) {
+        scratch[i] = clipForConversion(src[i] * kInt16Scale, -32768.0f, 32767.0f);
+        dst[i] = int16_t(std::lrint(scratch[i]));
+    }
+}
+
+void convertFloatBufferToInt24(const float* src, float* scratch, uint8_t* dst, uint32_t n) {
+    if (!src || !scratch || !dst || n == 0) return;
+    for (uint32_t i = 0; i < n; ++i) {
+        scratch[i] = clipForConversion(src[i] * kInt24Scale, -8388608.0f, 8388607.0f);
+        const uint32_t v = uint32_t(int32_t(scratch[i]));
+        uint8_t* out = dst + 3 * size_t(i);
+        out[0] = uint8_t(v);
+        out[1] = uint8_t(v >> 8);
+        out[2] = uint8_t(v >> 16);
+    }
+}
+
+void convertFloatBufferToInt32(const float* src, float* scratch, int32_t* dst, uint32_t n) {
+    if (!src || !scratch || !dst || n == 0) return;
+    for (uint32_t i = 0; i < n; ++i) {
+        scratch[i] = clipForConversion(src[i] * kInt32Scale, -kInt32Scale, kInt32Scale);
+        // +2^31 does not fit: saturate instead of overflowing the conversion.
+        dst[i] =
+            scratch[i] >= kInt32Scale ? std::numeric_limits<int32_t>::max() : int32_t(std::lrint(scratch[i]));
+    }
+}
+
+void convertFloatBufferToInt(const float* src, float* scratch, void* dst, uint8_t bits, uint32_t n) {
+    switch (bits) {
+    case 16:
+        convertFloatBufferToInt16(src, scratch, static_cast<int16_t*>(dst), n);
+        break;
+    case 24:
+        convertFloatBufferToInt24(src, scratch, static_cast<uint8_t*>(dst), n);
+        break;
+    case 32:
+        convertFloatBufferToInt32(src, scratch, static_cast<int32_t*>(dst), n);
+        break;
+    default:
+        break;
+    }
+}
+
+void convertInt16BufferToFloat(const int16_t* src, float* dst, uint32_t n, uint32_t stride) {
+    if (!src || !dst || stride == 0) return;
+    for (uint32_t i = 0; i < n; ++i)
+        dst[i] = float(src[size_t(i) * stride]) / kInt16Scale;
+}
+
+void convertInt24BufferToFloat(const uint8_t* src, float* dst, uint32_t n, uint8_t channels) {
+    if (!src || !dst || channels == 0) return;
+    const size_t stride = 3 * size_t(channels);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* in = src + i * stride;
+        int32_t v = int32_t(uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16);
+        if (v & 0x800000) v -= 0x1000000;
+        dst[i] = float(v) / kInt24Scale;
+    }
+}
+
+void convertInt32BufferToFloat(const int32_t* src, float* dst, uint32_t n, uint32_t stride) {
+    if (!src || !dst || stride == 0) return;
+    for (uint32_t i = 0; i < n; ++i)
+        dst[i] = float(src[size_t(i) * stride]) / kInt32Scale;
+}
+
+void convertIntBufferToFloat(const void* src, uint8_t bits, float* dst, uint32_t n, uint32_t stride) {
+    switch (bits) {
+    case 32:
+        convertInt32BufferToFloat(static_cast<const int32_t*>(src), dst, n, stride);
+        break;
+    case 24:
+        convertInt24BufferToFloat(static_cast<const uint8_t*>(src), dst, n, uint8_t(stride));
+        break;
+    case 16:
+        convertInt16BufferToFloat(static_cast<const int16_t*>(src), dst, n, stride);
+        break;
+    default:
+        break;
+    }
+}
+
+void convert824BufferToFloat(const int32_t* src, float* dst, uint32_t n) {
+    if (!src || !dst) return;
+    for (uint32_t i = 0; i < n; ++i) {
+        const int16_t sample = int16_t(uint16_t(uint32_t(src[i]) >> 9));
+        dst[i] = float(sample) / kInt16Scale;
+    }
+}
+
+void allocateABL(platform::AudioBufferList** out, uint8_t channels, uint32_t bytesPerSample, bool interleaved,
+                 uint32_t frames) {
+    if (!out) return;
+    const uint32_t buffers = interleaved ? 1 : channels;
+    auto* list = static_cast<platform::AudioBufferList*>(
+        std::calloc(1, platform::AudioBufferList::byteSizeFor(buffers)));
+    *out = list;
+    if (!list) return;
+    list->mNumberBuffers = buffers;
+    const uint64_t bytes = uint64_t(frames) * bytesPerSample;
+    if (bytes > std::numeric_limits<uint32_t>::max()) {
+        freeABL(out);
+        return;
+    }
+    for (uint32_t i = 0; i < buffers; ++i) {
+        platform::AudioBuffer& buffer = list->mBuffers[i];
+        buffer.mNumberChannels = interleaved ? channels : 1;
+        if (bytes == 0) continue;
+        buffer.mData = std::malloc(bytes);
+        if (!buffer.mData) {
+            freeABL(out);
+            return;
+        }
+        buffer.mDataByteSize = uint32_t(bytes);
+    }
+}
+
+void freeABL(platform::AudioBufferList** abl) {
+    if (!abl || !*abl) return;
+    for (uint32_t i = 0; i < (*abl)->mNumberBuffers; ++i)
+        std::free((*abl)->mBuffers[i].mData);
+    std::free(*abl);
+    *abl = nullptr;
+}
+
+uint32_t getHash(const char* string) {
+    if (!string) return 0;
+    uint32_t hash = 5381;
+    for (const char* p = string; *p; ++p)
+        hash = hash * 33 + uint32_t(int32_t(static_cast<signed char>(*p)));
+    return hash;
+}
+
+void runOnMainThreadWithoutDeadlocking(const std::function<void()>& block) {
+    if (block) platform::runOnMainWithoutDeadlocking(block);
+}
+
+} // namespace tonaro

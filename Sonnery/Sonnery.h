@@ -1,0 +1,206 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "platform/AudioTypes.h"
+#include "platform/Sync.h"
+
+namespace platform {
+class DispatchQueue;
+}
+
+namespace tonaro {
+
+class SNAudioBus;
+class SNAudioUnitExt;
+class SNBus;
+class SNEngine;
+class SNInputMonitor;
+class SNInterAppAudio;
+class SNPlayer;
+class SNRecorder;
+class SNRouter;
+
+/** Transport state installed by the sequencer and called by the hosts; every out-pointer
+    may be null: playing, recording, position in samples, position in beats, bar start in
+    samples, looping, left and right locator in samples, tempo (bpm), signature numerator
+    and denominator. */
+using SNPlayStateBlock = std::function<void(bool*, bool*, double*, double*, double*, bool*, double*, double*,
+                                            double*, int*, int*)>;
+
+/** Root of the audio engine: owns every engine object, runs one render cycle of the whole
+    engine per audio block, idles the engine while everything is silent, wakes it again and
+    tears the I/O unit down after a long idle period in the background. */
+class Sonnery final {
+public:
+    /** The engine objects; missing ones are created (tests pass doubles). */
+    struct Components {
+        std::shared_ptr<SNEngine> engine;
+        std::shared_ptr<SNRouter> router;
+        std::shared_ptr<SNPlayer> player;
+        std::shared_ptr<SNRecorder> recorder;
+        std::shared_ptr<SNInputMonitor> inputMonitor;
+        std::shared_ptr<SNAudioBus> audiobus;
+        std::shared_ptr<SNInterAppAudio> interAppAudio;
+        std::shared_ptr<SNAudioUnitExt> audioUnitExt;
+        /** Runs a task after a delay in seconds (teardown timer, release of a wake-up);
+            the low-priority global queue when empty. */
+        std::function<void(double, std::function<void()>)> scheduleLater;
+    };
+
+    /** Creates the engine objects in order: engine, router, player, recorder, input
+        monitor, then the routing connection, the inter-app host and the Audio Unit host. */
+    Sonnery();
+    explicit Sonnery(Components components);
+    ~Sonnery();
+    Sonnery(const Sonnery&) = delete;
+    Sonnery& operator=(const Sonnery&) = delete;
+
+    /** The process's engine, created on first use. */
+    static Sonnery& sharedInstance();
+    /** The most recently created live root, or nullptr; never creates one. */
+    static Sonnery* instanceIfCreated();
+    /** The engine rate of that root, 44100 without one (initial rate of buses and effects). */
+    static float currentEngineSampleRate();
+
+    // Engine objects
+
+    SNEngine& engine() const { return *engine_; }
+    SNRouter& router() const { return *router_; }
+    SNPlayer& player() const { return *player_; }
+    SNRecorder& recorder() const { return *recorder_; }
+    SNInputMonitor& inputMonitor() const { return *inputMonitor_; }
+    /** nullptr when running as an iOS app on a Mac (never here). */
+    SNAudioBus* audiobus() const { return audiobus_.get(); }
+    SNInterAppAudio* interAppAudio() const { return interAppAudio_.get(); }
+    SNAudioUnitExt* audioUnitExt() const { return audioUnitExt_.get(); }
+    bool isInterAppAudioAvailable() const;
+    bool isAudioUnitExtAvailable() const;
+    bool isiOSAppOnMac() const { return false; }
+
+    // Idle state
+
+    /** Render cycles do nothing while idle. */
+    bool idle() const { return idle_.load(std::memory_order_acquire); }
+    /** true: idles at once (between two cycles when called outside the cycle). false:
+        wakes the engine unless resumePrevented(); concurrent wake-ups run once. */
+    void setIdle(bool idle);
+    /** The silence check may idle the engine. */
+    bool idleAllowed() const { return idleAllowed_.load(std::memory_order_relaxed); }
+    void setIdleAllowed(bool v) { idleAllowed_.store(v, std::memory_order_relaxed); }
+    /** Never raised; read by the silence check and the bus effect loop. */
+    bool resuming() const { return resuming_.load(std::memory_order_relaxed); }
+    /** Run the silence check on the next cycle instead of waiting for the 100-cycle spacing. */
+    bool idleCheckForced() const { return idleCheckForced_.load(std::memory_order_relaxed); }
+    void setIdleCheckForced(bool v) { idleCheckForced_.store(v, std::memory_order_relaxed); }
+    bool resumePrevented() const { return resumePrevented_.load(std::memory_order_relaxed); }
+    void setResumePrevented(bool v) { resumePrevented_.store(v, std::memory_order_relaxed); }
+    /** Waits for the cycle in progress, then idles. */
+    void forceIdle();
+
+    // Teardown after a long idle period
+
+    bool teardownAllowed() const { return teardownAllowed_.load(std::memory_order_relaxed); }
+    void setTeardownAllowed(bool v) { teardownAllowed_.store(v, std::memory_order_relaxed); }
+    /** Seconds; 0 disables teardown. */
+    uint32_t teardownIntervalAfterIdle() const {
+        return teardownIntervalAfterIdle_.load(std::memory_order_relaxed);
+    }
+    void setTeardownIntervalAfterIdle(uint32_t seconds) {
+        teardownIntervalAfterIdle_.store(seconds, std::memory_order_relaxed);
+    }
+    /** Arms a timer that stops the engine after the interval (unless a newer timer was
+        armed or the interval became 0; re-armed while recording or not allowed). */
+    void startTeardownTimer();
+
+    // Settings passed down
+
+    /** 44100..96000 Hz inclusive, else false and nothing changes. A new rate idles the
+        engine while the I/O unit is rebuilt; the engine's resulting rate goes to the
+        router, the player and the hosts. */
+    bool setSampleRate(float rate);
+    void setTempo(float tempo);
+    void setBeat(double beat);
+    /** Rendering runs faster than real time (offline mixdown). */
+    bool renderingOffline() const { return renderingOffline_.load(std::memory_order_relaxed); }
+    void setRenderingOffline(bool offline);
+    /** Set once by the sequencer before the hosts run; the root only stores it. */
+    const SNPlayStateBlock& playStateBlock() const { return playStateBlock_; }
+    void setPlayStateBlock(SNPlayStateBlock block) { playStateBlock_ = std::move(block); }
+    /** Detaches the bus from the input monitor, the player and the router, then empties
+        its effect chain. */
+    void removeBus(SNBus* bus);
+
+    // Start and stop
+
+    /** Starts the I/O unit and wakes the engine; posts "SNEngineStarted". */
+    void startAudioEngine();
+    /** Ends a recording ("SNAudioRecInterrupted"), idles, drops the voices, stops the I/O
+        unit; posts "SNEngineStopped". */
+    void stopAudioEngine();
+    /** Audio thread. An overloaded block: the player sheds voices. */
+    void cpuPanic();
+    void memoryPanic() {}
+
+    // Audio thread
+
+    /** Audio thread. One render cycle; the result is in the router's output buses. Returns
+        at once for 0 frames, while idle or while another thread renders. */
+    void render(uint32_t frames, const platform::AudioTimeStamp* timeStamp);
+    /** Audio thread. One block of one input, to the recorder and then the input monitor. */
+    void receiveInputType(int type, uint32_t inputId, bool stereo, float** buffers, uint32_t length,
+                          uint64_t timeStamp);
+
+private:
+    struct Lifeline;
+    struct IdleNotice;
+
+    void runSilenceCheck();
+    void goIdle(bool fromRenderCycle);
+    void finishGoingIdle(uint32_t hostGeneration);
+    void stopHostsIfStillIdle(uint32_t hostGeneration);
+    void resume();
+    void clearAutomationHistoryInBackground();
+    void teardownTimerFired(uint32_t timerId);
+    /** A task that runs only while this root lives (it holds off the destructor). */
+    std::function<void()> guarded(std::function<void(Sonnery&)> task) const;
+
+    std::shared_ptr<SNEngine> engine_;
+    std::shared_ptr<SNRouter> router_;
+    std::shared_ptr<SNPlayer> player_;
+    std::shared_ptr<SNRecorder> recorder_;
+    std::shared_ptr<SNInputMonitor> inputMonitor_;
+    std::shared_ptr<SNAudioBus> audiobus_;
+    std::shared_ptr<SNInterAppAudio> interAppAudio_;
+    std::shared_ptr<SNAudioUnitExt> audioUnitExt_;
+    std::function<void(double, std::function<void()>)> scheduleLater_;
+
+    std::atomic<bool> idle_{true};
+    std::atomic<bool> idleAllowed_{true};
+    std::atomic<bool> resuming_{false};
+    std::atomic<bool> idleCheckForced_{false};
+    std::atomic<bool> resumePrevented_{false};
+    std::atomic<bool> teardownAllowed_{true};
+    std::atomic<uint32_t> teardownIntervalAfterIdle_{0};
+    std::atomic<uint32_t> teardownTimerId_{0};
+    std::atomic<bool> renderingOffline_{false};
+    SNPlayStateBlock playStateBlock_;
+
+    platform::Semaphore renderLock_{1}; // held for a whole cycle and around idle changes
+    std::atomic<bool> renderInProgress_{false};
+    uint8_t idleCheckCounter_ = 0; // render cycle only
+    std::atomic<bool> resumeInProgress_{false};
+    std::atomic<int32_t> resumeGeneration_{0};
+
+    std::mutex hostsLock_;                    // orders the hosts' start and stop
+    std::atomic<uint32_t> hostGeneration_{0}; // bumped by every wake-up, under hostsLock_
+    std::atomic<int> idleNoticesInFlight_{0};
+    platform::DispatchQueue& defaultQueue_;
+    std::shared_ptr<Lifeline> lifeline_;
+};
+
+} // namespace tonaro

@@ -1,0 +1,276 @@
+#include "Sonnery/SNBufferFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace tonaro {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+TEST(SNBufferFunctions, MakePowerOf2RoundsUpToAPowerOfTwo) {
+    struct Case {
+        uint32_t n, expected;
+    } cases[] = {{0, 0}, {1, 1},       {2, 2},       {3, 4},
+                 {5, 8}, {4096, 4096}, {4097, 8192}, {0x80000000u, 0x80000000u}};
+    for (const Case& c : cases)
+        EXPECT_EQ(makePowerOf2(c.n), c.expected) << c.n;
+}
+
+TEST(SNBufferFunctions, ConvertPanFollowsTheLinearPanLaw) {
+    struct Case {
+        float pan, left, right;
+    } cases[] = {{0.0f, 1, 1},      {0.0005f, 1, 1}, {-0.0005f, 1, 1}, {-0.5f, 1, 0.5f},
+                 {0.25f, 0.75f, 1}, {1.0f, 0, 1},    {-1.0f, 1, 0}};
+    for (const Case& c : cases) {
+        float l = -1, r = -1;
+        convertPan(&l, &r, c.pan);
+        EXPECT_FLOAT_EQ(l, c.left) << c.pan;
+        EXPECT_FLOAT_EQ(r, c.right) << c.pan;
+    }
+}
+
+TEST(SNBufferFunctions, ClampfIgnoresNaNOperands) {
+    EXPECT_EQ(clampf(2.0f, 0.0f, 1.0f), 1.0f);
+    EXPECT_EQ(clampf(-2.0f, 0.0f, 1.0f), 0.0f);
+    EXPECT_EQ(clampf(0.25f, 0.0f, 1.0f), 0.25f);
+    EXPECT_EQ(clampf(kNaN, 0.0f, 1.0f), 0.0f);
+    EXPECT_EQ(clampf(0.5f, kNaN, 1.0f), 0.5f);
+}
+
+TEST(SNBufferFunctions, RampMultipliesByALinearGainAndAnswersTheEndGain) {
+    struct Case {
+        float start, end;
+        std::vector<float> gains; // applied to a buffer of ones
+        float returned;
+    } cases[] = {
+        {0.0f, 1.0f, {0.0f, 0.25f, 0.5f, 0.75f}, 1.0f},
+        {1.0f, 0.5f, {1.0f, 0.875f, 0.75f, 0.625f}, 0.5f},
+        {1.0f, 1.0f, {1, 1, 1, 1}, 1.0f},
+        {0.0f, 0.0f, {0, 0, 0, 0}, 0.0f},
+        {0.5f, 0.5f, {0.5f, 0.5f, 0.5f, 0.5f}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> buf(4, 1.0f);
+        EXPECT_FLOAT_EQ(multiplyBufferWithRamp(buf.data(), 4, 1, c.start, c.end), c.returned);
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(buf[i], c.gains[i]) << c.start << "->" << c.end << " @" << i;
+    }
+}
+
+TEST(SNBufferFunctions, StridedRampTouchesOnlyItsSamplesAndTwoChannelRampMatches) {
+    std::vector<float> interleaved(8, 1.0f);
+    multiplyBufferWithRamp(interleaved.data(), 4, 2, 0.0f, 1.0f);
+    EXPECT_EQ(interleaved, (std::vector<float>{0, 1, 0.25f, 1, 0.5f, 1, 0.75f, 1}));
+
+    std::vector<float> l(4, 2.0f), r(4, -2.0f);
+    EXPECT_FLOAT_EQ(multiplyBuffersWithRamp(l.data(), r.data(), 4, 1, 0.0f, 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(l[2], 1.0f);
+    EXPECT_FLOAT_EQ(r[2], -1.0f);
+}
+
+TEST(SNBufferFunctions, MissingPointersZeroLengthsAndStridesAreNoOps) {
+    std::vector<float> buf = {0.5f, -0.5f, kNaN};
+    const std::vector<float> before = {0.5f, -0.5f};
+    float out = 7.0f;
+    EXPECT_EQ(multiplyBufferWithRamp(nullptr, 4, 1, 0.3f, 1.0f), 0.3f);
+    EXPECT_EQ(multiplyBufferWithRamp(buf.data(), 0, 1, 0.3f, 1.0f), 0.3f);
+    EXPECT_EQ(multiplyBufferWithRamp(buf.data(), 2, 0, 0.3f, 1.0f), 0.3f);
+    EXPECT_EQ(multiplyBuffersWithRamp(buf.data(), nullptr, 2, 1, 0.3f, 1.0f), 0.3f);
+    multiplyBufferByFactor(buf.data(), 2, 0, 0.0f);
+    multiplyBufferByFactor(buf.data(), 0, 1, 0.0f);
+    addBuffers(buf.data(), nullptr, buf.data(), 2);
+    addBuffersWithFactor(nullptr, buf.data(), 2, 1.0f);
+    addBuffersWithFactor(buf.data(), buf.data(), 2, 0.0f);
+    invertBuffer(buf.data(), 2, 0);
+    getBufferMin(buf.data(), &out, 0, 1);
+    getBufferMax(buf.data(), &out, 2, 0);
+    EXPECT_EQ(out, 7.0f);
+    EXPECT_EQ(getBufferAbsMax(nullptr, 3), 0.0f);
+    EXPECT_EQ(getBufferAbsMax(buf.data(), 0), 0.0f);
+    EXPECT_EQ(getInt16BufferAbsMax(nullptr, 3), 0.0f);
+    EXPECT_FALSE(nanCheckBuffer(nullptr, 3));
+    EXPECT_FALSE(nanCheckBuffer(buf.data(), 0));
+    convertFloatBufferToInt16(buf.data(), nullptr, nullptr, 2);
+    convertFloatBufferToInt(buf.data(), buf.data(), buf.data(), 8, 2);
+    convertIntBufferToFloat(buf.data(), 12, buf.data(), 2, 1);
+    resampleBuffer(buf.data(), 2, buf.data(), 0, buf.data(), 0.0f, 1.0);
+    EXPECT_EQ(buf[0], before[0]);
+    EXPECT_EQ(buf[1], before[1]);
+    EXPECT_TRUE(std::isnan(buf[2]));
+    EXPECT_EQ(getHash(nullptr), 0u);
+}
+
+TEST(SNBufferFunctions, FactorsAddAndMultiply) {
+    std::vector<float> dst = {1, 2, 3};
+    const std::vector<float> src = {1, 1, 1};
+    addBuffersWithFactor(src.data(), dst.data(), 3, 0.5f);
+    EXPECT_EQ(dst, (std::vector<float>{1.5f, 2.5f, 3.5f}));
+    multiplyBufferByFactor(dst.data(), 2, 2, 2.0f); // samples 0 and 2
+    EXPECT_EQ(dst, (std::vector<float>{3, 2.5f, 7}));
+    multiplyBufferByFactor(dst.data(), 3, 1, 0.0f);
+    EXPECT_EQ(dst, (std::vector<float>{0, 0, 0}));
+}
+
+TEST(SNBufferFunctions, ClipLeavesNaNForTheScrubAndNanCheckReplacesIt) {
+    std::vector<float> buf = {2.0f, -3.0f, 0.5f, kNaN};
+    clipBuffer(buf.data(), 4, 1.0f);
+    EXPECT_EQ(buf[0], 1.0f);
+    EXPECT_EQ(buf[1], -1.0f);
+    EXPECT_EQ(buf[2], 0.5f);
+    EXPECT_TRUE(std::isnan(buf[3]));
+    EXPECT_TRUE(nanCheckBuffer(buf.data(), 4));
+    EXPECT_EQ(buf[3], 0.0f);
+
+    std::vector<float> clean = {0.1f, -0.2f};
+    EXPECT_FALSE(nanCheckBuffer(clean.data(), 2));
+    EXPECT_EQ(clean, (std::vector<float>{0.1f, -0.2f}));
+}
+
+TEST(SNBufferFunctions, PeaksAndExtremes) {
+    const std::vector<float> buf = {0.25f, -0.75f, 0.5f, kNaN};
+    EXPECT_FLOAT_EQ(getBufferAbsMax(buf.data(), 4), 0.75f);
+    float lo = 0, hi = 0;
+    getBufferMin(buf.data(), &lo, 3, 1);
+    getBufferMax(buf.data(), &hi, 2, 2); // 0.25 and 0.5
+    EXPECT_FLOAT_EQ(lo, -0.75f);
+    EXPECT_FLOAT_EQ(hi, 0.5f);
+    const std::vector<int16_t> ints = {100, -32768, 200};
+    EXPECT_EQ(getInt16BufferAbsMax(ints.data(), 3), 1.0f);
+}
+
+TEST(SNBufferFunctions, ReverseInvertAtanAndInterleave) {
+    std::vector<float> buf = {1, 9, 2, 9, 3, 9};
+    reverseBuffer(buf.data(), 3, 2);
+    EXPECT_EQ(buf, (std::vector<float>{3, 9, 2, 9, 1, 9}));
+    invertBuffer(buf.data(), 3, 2);
+    EXPECT_EQ(buf, (std::vector<float>{-3, 9, -2, 9, -1, 9}));
+    std::vector<float> one = {1.0f};
+    atanBuffer(one.data(), 1);
+    EXPECT_FLOAT_EQ(one[0], std::atan(1.0f));
+
+    const std::vector<float> l = {1, 2}, r = {-1, -2};
+    std::vector<float> inter(4), l2(2), r2(2);
+    interleaveBuffers(l.data(), r.data(), inter.data(), 2);
+    EXPECT_EQ(inter, (std::vector<float>{1, -1, 2, -2}));
+    deinterleaveBuffer(inter.data(), l2.data(), r2.data(), 2);
+    EXPECT_EQ(l2, l);
+    EXPECT_EQ(r2, r);
+}
+
+TEST(SNBufferFunctions, ResampleInterpolatesLinearlyAndHoldsTheLastSample) {
+    const std::vector<float> src = {0, 1, 2, 3};
+    std::vector<float> dst(6), positions(6);
+    resampleBuffer(src.data(), 4, dst.data(), 6, positions.data(), 0.5f, 0.75);
+    EXPECT_EQ(positions, (std::vector<float>{0.5f, 1.25f, 2.0f, 2.75f, 3.5f, 4.25f}));
+    EXPECT_EQ(dst, (std::vector<float>{0.5f, 1.25f, 2.0f, 2.75f, 3.0f, 3.0f}));
+
+    std::vector<float> untouched(2, 7.0f);
+    resampleBuffer(src.data(), 4, untouched.data(), 2, positions.data(), -1.0f, 1.0);
+    EXPECT_EQ(untouched, (std::vector<float>{7, 7}));
+}
+
+TEST(SNBufferFunctions, FloatToInt16RoundsAndClips) {
+    const std::vector<float> src = {1.0f, -1.0f, 0.5f, 2.0f, -2.0f, 0.0f, kNaN, 1.0f / 65536.0f * 3.0f};
+    std::vector<float> scratch(src.size());
+    std::vector<int16_t> dst(src.size());
+    convertFloatBufferToInt16(src.data(), scratch.data(), dst.data(), uint32_t(src.size()));
+    EXPECT_EQ(dst, (std::vector<int16_t>{32767, -32768, 16384, 32767, -32768, 0, 0, 2}));
+}
+
+TEST(SNBufferFunctions, FloatToInt24TruncatesAndPacksLittleEndian) {
+    const std::vector<float> src = {0.5f, -1.0f, 1.0f, -0.5f};
+    std::vector<float> scratch(4);
+    std::vector<uint8_t> dst(12);
+    convertFloatBufferToInt24(src.data(), scratch.data(), dst.data(), 4);
+    EXPECT_EQ(dst,
+              (std::vector<uint8_t>{0x00, 0x00, 0x40, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0xC0}));
+    // Truncation toward zero: 1.9 and -1.9 steps give 1 and -1.
+    const std::vector<float> small = {1.9f / 8388608.0f, -1.9f / 8388608.0f};
+    std::vector<float> out(2);
+    convertFloatBufferToInt24(small.data(), scratch.data(), dst.data(), 2);
+    convertInt24BufferToFloat(dst.data(), out.data(), 2, 1);
+    EXPECT_FLOAT_EQ(out[0] * 8388608.0f, 1.0f);
+    EXPECT_FLOAT_EQ(out[1] * 8388608.0f, -1.0f);
+}
+
+TEST(SNBufferFunctions, FloatToInt32SaturatesAtFullScale) {
+    const std::vector<float> src = {1.0f, -1.0f, 0.5f, 3.0f};
+    std::vector<float> scratch(4);
+    std::vector<int32_t> dst(4);
+    convertFloatBufferToInt32(src.data(), scratch.data(), dst.data(), 4);
+    EXPECT_EQ(dst, (std::vector<int32_t>{2147483647, -2147483647 - 1, 1073741824, 2147483647}));
+}
+
+TEST(SNBufferFunctions, IntegerRoundTripsThroughTheDispatchers) {
+    const std::vector<float> src = {0.0f, 0.5f, -0.5f, -1.0f, 0.123046875f};
+    const uint32_t n = uint32_t(src.size());
+    for (uint8_t bits : {16, 24, 32}) {
+        std::vector<float> scratch(n), back(n);
+        std::vector<uint8_t> raw(n * 4);
+        convertFloatBufferToInt(src.data(), scratch.data(), raw.data(), bits, n);
+        convertIntBufferToFloat(raw.data(), bits, back.data(), n, 1);
+        for (uint32_t i = 0; i < n; ++i)
+            EXPECT_FLOAT_EQ(back[i], src[i]) << int(bits) << " bits @" << i;
+    }
+}
+
+TEST(SNBufferFunctions, IntToFloatHonoursStrideAndChannels) {
+    const std::vector<int16_t> i16 = {16384, 1, -32768, 2};
+    std::vector<float> out(2);
+    convertInt16BufferToFloat(i16.data(), out.data(), 2, 2);
+    EXPECT_EQ(out, (std::vector<float>{0.5f, -1.0f}));
+
+    const std::vector<int32_t> i32 = {1073741824, 5, -1073741824, 5};
+    convertInt32BufferToFloat(i32.data(), out.data(), 2, 2);
+    EXPECT_EQ(out, (std::vector<float>{0.5f, -0.5f}));
+
+    // Two interleaved 24-bit channels; read the first: 0x400000 and 0xC00000 (sign-extended).
+    const std::vector<uint8_t> i24 = {0x00, 0x00, 0x40, 0x11, 0x11, 0x11, 0x00, 0x00, 0xC0, 0x11, 0x11, 0x11};
+    convertInt24BufferToFloat(i24.data(), out.data(), 2, 2);
+    EXPECT_EQ(out, (std::vector<float>{0.5f, -0.5f}));
+}
+
+TEST(SNBufferFunctions, Fixed824DropsTheLowNineBits) {
+    const std::vector<int32_t> src = {1 << 23, -(1 << 24), (1 << 23) + 511, 1 << 9};
+    std::vector<float> out(4);
+    convert824BufferToFloat(src.data(), out.data(), 4);
+    EXPECT_EQ(out, (std::vector<float>{0.5f, -1.0f, 0.5f, 1.0f / 32768.0f}));
+}
+
+TEST(SNBufferFunctions, AllocateABLShapesTheListAndFreeClearsIt) {
+    struct Case {
+        uint8_t channels;
+        uint32_t bytesPerSample;
+        bool interleaved;
+        uint32_t frames;
+        uint32_t buffers, channelsPerBuffer, bytes;
+    } cases[] = {{2, 4, false, 256, 2, 1, 1024}, {3, 8, true, 10, 1, 3, 80}, {2, 0, false, 256, 2, 1, 0}};
+    for (const Case& c : cases) {
+        platform::AudioBufferList* abl = nullptr;
+        allocateABL(&abl, c.channels, c.bytesPerSample, c.interleaved, c.frames);
+        ASSERT_NE(abl, nullptr);
+        ASSERT_EQ(abl->mNumberBuffers, c.buffers);
+        for (uint32_t i = 0; i < c.buffers; ++i) {
+            EXPECT_EQ(abl->mBuffers[i].mNumberChannels, c.channelsPerBuffer);
+            EXPECT_EQ(abl->mBuffers[i].mDataByteSize, c.bytes);
+            EXPECT_EQ(abl->mBuffers[i].mData == nullptr, c.bytes == 0);
+        }
+        freeABL(&abl);
+        EXPECT_EQ(abl, nullptr);
+        freeABL(&abl); // already freed: nothing
+    }
+}
+
+TEST(SNBufferFunctions, GetHashIsDjb2OverSignedBytes) {
+    EXPECT_EQ(getHash(""), 5381u);
+    EXPECT_EQ(getHash("abc"), 193485963u);
+    // 0xE9 counts as -23: 5381 * 33 - 23.
+    EXPECT_EQ(getHash("\xE9"), 5381u * 33u - 23u);
+}
+
+} // namespace
+} // namespace tonaro
