@@ -1,0 +1,243 @@
+#include "Sonnery/Sound/SNAudioFileTempo.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include <expat.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/RiffChunks.h"
+
+namespace tonaro {
+namespace {
+
+namespace riff = platform::riff;
+
+constexpr std::string_view kChunkId = "iXML";
+constexpr std::string_view kOpenTag = "<BWFXML>";
+constexpr std::string_view kCloseTag = "</BWFXML>";
+constexpr std::string_view kTempoAttribute = "MusicalTempo";
+constexpr std::string_view kValueElement = "VALUE";
+constexpr float kMaxTempo = 1000;
+
+// Closes a file descriptor when it goes out of scope.
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+uint64_t fileSizeOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+// The last kSearchWindowBytes of a file and the offset at which they start.
+std::optional<std::pair<std::string, uint64_t>> readTail(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    FdCloser closer{fd};
+    const uint64_t size = fileSizeOf(fd);
+    const uint64_t count = std::min(size, SNAudioFileTempo::kSearchWindowBytes);
+    std::string tail(count, '\0');
+    if (!riff::readAt(fd, size - count, tail.data(), count)) return std::nullopt;
+    return std::make_pair(std::move(tail), size - count);
+}
+
+// Header, text and pad byte of an "iXML" chunk.
+std::vector<uint8_t> tempoChunk(const std::string& xml) {
+    const auto header = riff::chunkHeader(kChunkId, uint32_t(xml.size()));
+    std::vector<uint8_t> chunk(header.begin(), header.end());
+    chunk.insert(chunk.end(), xml.begin(), xml.end());
+    if (xml.size() & 1) chunk.push_back(0);
+    return chunk;
+}
+
+void storeRiffSize(int fd, uint64_t size) {
+    uint8_t bytes[4];
+    riff::storeLE32(bytes, uint32_t(std::min<uint64_t>(size, 0xffffffffu)));
+    riff::writeAt(fd, riff::kRiffSizeOffset, bytes, 4);
+}
+
+// Appends the chunk at the end of a file that is not a RIFF file (or does not exist).
+void appendToPlainFile(const std::string& path, const std::vector<uint8_t>& chunk) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    FdCloser closer{fd};
+    riff::writeAt(fd, fileSizeOf(fd), chunk.data(), chunk.size());
+}
+
+// Replaces `old` by `chunk`, keeping whatever followed it.
+void replaceChunk(int fd, const riff::ChunkList& list, const riff::Chunk& old,
+                  const std::vector<uint8_t>& chunk) {
+    const uint64_t tailStart = std::min(old.paddedEnd(), list.fileSize);
+    std::vector<uint8_t> bytes(chunk);
+    bytes.resize(chunk.size() + (list.fileSize - tailStart));
+    if (!riff::readAt(fd, tailStart, bytes.data() + chunk.size(), list.fileSize - tailStart)) return;
+    if (!riff::writeAt(fd, old.offset, bytes.data(), bytes.size())) return;
+    const uint64_t newSize = old.offset + bytes.size();
+    if (newSize < list.fileSize && ::ftruncate(fd, off_t(newSize)) != 0) return;
+    const int64_t delta = int64_t(newSize) - int64_t(list.fileSize);
+    if (list.complete)
+        storeRiffSize(fd, newSize - riff::kChunkHeaderBytes);
+    else if (old.offset < uint64_t(list.riffSize) + riff::kChunkHeaderBytes)
+        storeRiffSize(fd, uint64_t(int64_t(list.riffSize) + delta));
+}
+
+// Appends `chunk` after the last chunk, on an even offset.
+void appendChunk(int fd, const riff::ChunkList& list, const std::vector<uint8_t>& chunk) {
+    if (list.complete && !list.chunks.empty() && list.chunks.back().truncated()) {
+        // A chunk cut short (an unfinished recording) now ends where its bytes end.
+        const riff::Chunk& cut = list.chunks.back();
+        uint8_t size[4];
+        riff::storeLE32(size, uint32_t(cut.size));
+        if (!riff::writeAt(fd, cut.offset + 4, size, 4)) return;
+    }
+    // The pad byte the last chunk lacks, or one that keeps the new chunk on an even offset.
+    const bool pad = list.complete ? list.end > list.fileSize : (list.fileSize & 1) != 0;
+    std::vector<uint8_t> bytes(pad ? 1 : 0, 0);
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    if (!riff::writeAt(fd, list.fileSize, bytes.data(), bytes.size())) return;
+    if (list.complete) storeRiffSize(fd, list.fileSize + bytes.size() - riff::kChunkHeaderBytes);
+}
+
+// Skips leading white space, then reads a float prefix; 0 when there is none.
+float floatValue(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return 0;
+    text.remove_prefix(first);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    float value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() ? value : 0;
+}
+
+// Collects the text between two tags, so that the delegate sees whole runs.
+struct ParseContext {
+    SNAudioFileTempo* delegate;
+    std::string text;
+
+    void flushText() {
+        if (text.empty()) return;
+        delegate->parserFoundCharacters(text);
+        text.clear();
+    }
+};
+
+void XMLCALL onStartElement(void* user, const XML_Char* name, const XML_Char**) {
+    auto* context = static_cast<ParseContext*>(user);
+    context->flushText();
+    context->delegate->parserDidStartElement(name);
+}
+
+void XMLCALL onEndElement(void* user, const XML_Char*) {
+    static_cast<ParseContext*>(user)->flushText();
+}
+
+void XMLCALL onCharacters(void* user, const XML_Char* s, int length) {
+    static_cast<ParseContext*>(user)->text.append(s, size_t(length));
+}
+
+} // namespace
+
+float SNAudioFileTempo::getTempoFromFile(const std::string& path) {
+    if (path.empty()) return 0;
+    const float tempo = getTempoFromFileWithXml(path);
+    return tempo > 0 && tempo <= kMaxTempo ? tempo : 0; // NaN reads as 0 too
+}
+
+float SNAudioFileTempo::getTempoFromFileWithXml(const std::string& path) {
+    musicalTempoTagValue_ = 0;
+    const auto tail = readTail(path);
+    if (!tail) return 0;
+    const std::string& bytes = tail->first;
+    const auto open = bytes.rfind(kOpenTag);
+    if (open == std::string::npos) return 0;
+    std::string_view xml = std::string_view(bytes).substr(open);
+    const auto close = xml.find(kCloseTag);
+    if (close != std::string_view::npos) xml = xml.substr(0, close + kCloseTag.size());
+    if (!parse(xml)) return 0;
+    return musicalTempoTagValue_;
+}
+
+bool SNAudioFileTempo::parse(std::string_view xml) {
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    if (!parser) return false;
+    ParseContext context{this, {}};
+    XML_SetUserData(parser, &context);
+    XML_SetElementHandler(parser, onStartElement, onEndElement);
+    XML_SetCharacterDataHandler(parser, onCharacters);
+    const bool ok = XML_Parse(parser, xml.data(), int(xml.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    if (ok) parserDidEndDocument();
+    return ok;
+}
+
+void SNAudioFileTempo::parserDidStartElement(std::string_view elementName) {
+    readBPM_ = elementName == kValueElement;
+}
+
+void SNAudioFileTempo::parserFoundCharacters(std::string_view text) {
+    if (text == kTempoAttribute) {
+        musicalTempoTag_ = true;
+        return;
+    }
+    if (!musicalTempoTag_ || !readBPM_) return;
+    musicalTempoTagValue_ = floatValue(text);
+    musicalTempoTag_ = false;
+}
+
+std::string SNAudioFileTempo::getXMLStringForTempo(float tempo) {
+    char value[64];
+    std::snprintf(value, sizeof value, "%.1f", double(tempo));
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><BWFXML><BRIMVALE><ATTR_LIST><ATTR>"
+                       "<NAME>MusicalTempo</NAME><TYPE>float</TYPE><VALUE>") +
+           value + "</VALUE></ATTR></ATTR_LIST></BRIMVALE></BWFXML>";
+}
+
+int64_t SNAudioFileTempo::getPositionForXMLString(const std::string& path) {
+    if (path.empty()) return 0;
+    const auto tail = readTail(path);
+    if (!tail) return 0;
+    const auto at = tail->first.rfind(kChunkId);
+    return at == std::string::npos ? 0 : int64_t(tail->second + at);
+}
+
+bool SNAudioFileTempo::saveTempo(float tempo, const std::string& path) {
+    if (path.empty()) return false;
+    const std::string xml = getXMLStringForTempo(tempo);
+    const std::vector<uint8_t> chunk = tempoChunk(xml);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) appendToPlainFile(path, chunk);
+        return true;
+    }
+    FdCloser closer{fd};
+    const auto list = riff::readChunkList(fd);
+    if (!list) {
+        appendToPlainFile(path, chunk);
+        return true;
+    }
+    // The reader looks for the text only near the end: replace the last chunk when the
+    // new text still lies there, otherwise append a new one.
+    const riff::Chunk* old = list->last(kChunkId);
+    if (old && !old->truncated()) {
+        const uint64_t tailBytes = list->fileSize - std::min(old->paddedEnd(), list->fileSize);
+        const uint64_t textFromEnd = chunk.size() - riff::kChunkHeaderBytes - xml.find(kOpenTag) + tailBytes;
+        if (textFromEnd <= kSearchWindowBytes) {
+            replaceChunk(fd, *list, *old, chunk);
+            return true;
+        }
+    }
+    appendChunk(fd, *list, chunk);
+    return true;
+}
+
+} // namespace tonaro
