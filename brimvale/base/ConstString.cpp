@@ -37,6 +37,38 @@ char16_t fold16(char16_t c) {
     return platform::toLower(c);
 }
 
+unsigned foldChar(char c) {
+    return fold8(c);
+}
+
+char16_t foldChar(char16_t c) {
+    return fold16(c);
+}
+
+template <class Char> bool sameChar(Char a, Char b, bool ignoreCase) {
+    return ignoreCase ? foldChar(a) == foldChar(b) : a == b;
+}
+
+/** Index of the first `c` from `start` up to `end` (negative or beyond: the last character). */
+template <class Char>
+int findForward(const Char* p, int length, int start, Char c, bool ignoreCase, int end) {
+    if (c == 0) return -1;
+    const int last = end >= 0 && end < length ? end : length - 1;
+    for (int i = std::max(start, 0); i <= last; ++i) {
+        if (sameChar(p[i], c, ignoreCase)) return i;
+    }
+    return -1;
+}
+
+/** Index of the last `c` at or before `start` (outside: from the last character). */
+template <class Char> int findBackward(const Char* p, int length, int start, Char c, bool ignoreCase) {
+    if (c == 0) return -1;
+    for (int i = start >= 0 && start < length ? start : length - 1; i >= 0; --i) {
+        if (sameChar(p[i], c, ignoreCase)) return i;
+    }
+    return -1;
+}
+
 /** strcmp/strncmp (strcasecmp with ignoreCase) within the two lengths; a negative `limit` means all. */
 int compare8(const char* a, int aLength, const char* b, int bLength, int limit, bool ignoreCase) {
     for (int i = 0; limit < 0 || i < limit; ++i) {
@@ -273,23 +305,11 @@ int ConstString::findPrev(int start, const ConstString& other, int n, bool ignor
 }
 
 int ConstString::findByte(int start, char c, bool ignoreCase, int end) const {
-    if (c == 0) return -1;
-    const char* p = raw8();
-    const int last = end >= 0 && end < length() ? end : length() - 1;
-    for (int i = std::max(start, 0); i <= last; ++i) {
-        if (ignoreCase ? fold8(p[i]) == fold8(c) : p[i] == c) return i;
-    }
-    return -1;
+    return findForward(raw8(), length(), start, c, ignoreCase, end);
 }
 
 int ConstString::findUnit(int start, char16_t c, bool ignoreCase, int end) const {
-    if (c == 0) return -1;
-    const char16_t* p = raw16();
-    const int last = end >= 0 && end < length() ? end : length() - 1;
-    for (int i = std::max(start, 0); i <= last; ++i) {
-        if (ignoreCase ? fold16(p[i]) == fold16(c) : p[i] == c) return i;
-    }
-    return -1;
+    return findForward(raw16(), length(), start, c, ignoreCase, end);
 }
 
 int ConstString::findNext(int start, char c, bool ignoreCase, int end) const {
@@ -305,21 +325,11 @@ int ConstString::findNext(int start, char16_t c, bool ignoreCase, int end) const
 }
 
 int ConstString::findPrevByte(int start, char c, bool ignoreCase) const {
-    if (c == 0 || isEmpty()) return -1;
-    const char* p = raw8();
-    for (int i = start >= 0 && start < length() ? start : length() - 1; i >= 0; --i) {
-        if (ignoreCase ? fold8(p[i]) == fold8(c) : p[i] == c) return i;
-    }
-    return -1;
+    return isEmpty() ? -1 : findBackward(raw8(), length(), start, c, ignoreCase);
 }
 
 int ConstString::findPrevUnit(int start, char16_t c, bool ignoreCase) const {
-    if (c == 0 || isEmpty()) return -1;
-    const char16_t* p = raw16();
-    for (int i = start >= 0 && start < length() ? start : length() - 1; i >= 0; --i) {
-        if (ignoreCase ? fold16(p[i]) == fold16(c) : p[i] == c) return i;
-    }
-    return -1;
+    return isEmpty() ? -1 : findBackward(raw16(), length(), start, c, ignoreCase);
 }
 
 int ConstString::findPrev(int start, char c, bool ignoreCase) const {

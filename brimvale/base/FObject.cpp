@@ -5,6 +5,7 @@
 
 #include "brimvale/base/Atomic.h"
 #include "brimvale/base/IUpdateHandler.h"
+#include "brimvale/base/UpdateHandler.h"
 
 namespace Brimvale {
 
@@ -24,6 +25,12 @@ FUID makeProcessId() {
 const FUID& FObject::interfaceId() {
     static const FUID id = makeProcessId();
     return id;
+}
+
+FObject::~FObject() {
+#ifndef NDEBUG
+    UpdateHandler::checkNoEntriesLeft(*this);
+#endif
 }
 
 FObject* FObject::castTo(FUnknown* unknown) {

@@ -39,7 +39,9 @@ public:
     /** A copy is a new object with its own single reference. */
     FObject(const FObject&) : IDependent() {}
     FObject& operator=(const FObject&) { return *this; }
-    virtual ~FObject() = default;
+    /** Debug builds check that the global update handler holds no entry of the object: its
+        dependents and its own registrations as a dependent must be removed before it dies. */
+    virtual ~FObject();
 
     /** The implementation behind `unknown` (one reference added), or null when it is none of
         this process's FObjects. */

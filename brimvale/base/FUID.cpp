@@ -57,6 +57,11 @@ void FUID::copyBytesTo(uint8_t out[16]) const {
     std::memcpy(out, data_, sizeof(data_));
 }
 
+uint32_t FUID::hashCode(uint32_t range) const {
+    const uint32_t sum = word1() + word2() + word3() + word4();
+    return range == 0 ? sum : sum % range;
+}
+
 void FUID::toString(char* out) const {
     if (out == nullptr) return;
     static const char digits[] = "0123456789ABCDEF";

@@ -33,6 +33,8 @@ public:
     /** Any of the pointers may be null. */
     void toWords(uint32_t* w1, uint32_t* w2, uint32_t* w3, uint32_t* w4) const;
     void copyBytesTo(uint8_t out[16]) const;
+    /** (word1 + word2 + word3 + word4) modulo `range` in unsigned 32-bit arithmetic; the sum for 0. */
+    uint32_t hashCode(uint32_t range) const;
 
     /** 32 upper-case hex digits, byte 0 first; `out` holds 33 bytes. Null does nothing. */
     void toString(char* out) const;

@@ -10,6 +10,8 @@ class IDependent;
 /** Keeps the dependents of objects and tells them of changes. Any thread. */
 class IUpdateHandler : public FUnknown {
 public:
+    static constexpr FUID iid{0x178B844F, 0x84F74B78, 0x8808F7DF, 0x66024E73};
+
     /** Adds `dependent` to the dependents of `object`. */
     virtual tresult addDependent(FUnknown* object, IDependent* dependent) = 0;
     /** Removes a dependent of one object, all dependents of an object (null dependent) or a

@@ -77,6 +77,31 @@ template <class Char> bool inSet(Char c, const Char* set) {
     return false;
 }
 
+/** Copies `n` units (negative: the rest) from `index` and a terminator; answers the units copied. */
+template <class Char> int copyUnits(const Char* text, int length, Char* dst, int index, int n) {
+    index = std::max(index, 0);
+    if (index >= length) {
+        dst[0] = 0;
+        return 0;
+    }
+    const int count = n < 0 || n > length - index ? length - index : n;
+    std::memcpy(dst, text + index, size_t(count) * sizeof(Char));
+    dst[count] = 0;
+    return count;
+}
+
+/** Replaces every character of the set, up to `length` or a terminator; answers whether any was. */
+template <class Char> bool replaceInSet(Char* text, int length, const Char* set, Char replacement) {
+    bool any = false;
+    for (int i = 0; i < length && text[i] != 0; ++i) {
+        if (inSet(text[i], set)) {
+            text[i] = replacement;
+            any = true;
+        }
+    }
+    return any;
+}
+
 /** Keeps the characters `keep` accepts, in order; answers the new count. */
 template <class Char, class Keep> int compact(Char* text, int length, Keep keep) {
     int kept = 0;
@@ -360,10 +385,7 @@ bool String::toWideString(int codePage) {
         std::free(wide);
         return false;
     }
-    freeBuffer();
-    buffer_ = wide;
-    setWideFlag(true);
-    setLengthField(terminatedCount(wide, -1));
+    adoptConverted(wide, true, terminatedCount(wide, -1));
     return true;
 }
 
@@ -384,11 +406,15 @@ bool String::toMultiByte(int codePage) {
         std::free(narrow);
         return false;
     }
-    freeBuffer();
-    buffer_ = narrow;
-    setWideFlag(false);
-    setLengthField(int(std::strlen(narrow)));
+    adoptConverted(narrow, false, int(std::strlen(narrow)));
     return true;
+}
+
+void String::adoptConverted(void* buffer, bool wide, int length) {
+    freeBuffer();
+    buffer_ = buffer;
+    setWideFlag(wide);
+    setLengthField(length);
 }
 
 bool String::makeMultiByte(int codePage) {
@@ -405,17 +431,28 @@ bool String::testChar8(int index, char c) const {
     return platform::toWideChar(c, kDefaultCodePage, unit) && buffer16()[index] == unit;
 }
 
-bool String::setChar8(int index, char c) {
-    if (index < 0) return false;
+bool String::reachIndex(int index, bool terminator, bool& finished) {
+    finished = false;
     const int length = lengthField();
-    if (c == 0 && index == length) return true;
+    if (terminator && index == length) {
+        finished = true;
+        return true;
+    }
     if (index >= length) {
-        const int newLength = c == 0 ? index : index + 1;
+        const int newLength = terminator ? index : index + 1;
         if (!resize(newLength, isWide(), true)) return false;
         setLengthField(newLength);
-        if (c == 0) return true;
+        finished = terminator;
+        if (finished) return true;
     }
-    if (buffer_ == nullptr) return false;
+    return buffer_ != nullptr;
+}
+
+bool String::setChar8(int index, char c) {
+    if (index < 0) return false;
+    bool finished = false;
+    if (!reachIndex(index, c == 0, finished)) return false;
+    if (finished) return true;
     if (!isWide()) {
         buffer8()[index] = c;
     } else if (char16_t unit = 0; c == 0 || platform::toWideChar(c, kDefaultCodePage, unit)) {
@@ -430,15 +467,9 @@ bool String::setChar16(int index, char16_t c) {
     char byte = 0;
     // Refused before the string grows: a unit without a one-byte form cannot go into 8-bit text.
     if (!isWide() && c != 0 && !platform::toMultiByteChar(c, kDefaultCodePage, byte)) return false;
-    const int length = lengthField();
-    if (c == 0 && index == length) return true;
-    if (index >= length) {
-        const int newLength = c == 0 ? index : index + 1;
-        if (!resize(newLength, isWide(), true)) return false;
-        setLengthField(newLength);
-        if (c == 0) return true;
-    }
-    if (buffer_ == nullptr) return false;
+    bool finished = false;
+    if (!reachIndex(index, c == 0, finished)) return false;
+    if (finished) return true;
     if (isWide())
         buffer16()[index] = c;
     else
@@ -467,16 +498,7 @@ int String::copyTo16(char16_t* dst, int index, int n) const {
         if (!wide.toWideString(kDefaultCodePage)) return 0;
         return wide.copyTo16(dst, index, n);
     }
-    const int length = lengthField();
-    index = std::max(index, 0);
-    if (index >= length) {
-        dst[0] = 0;
-        return 0;
-    }
-    const int count = n < 0 || n > length - index ? length - index : n;
-    std::memcpy(dst, buffer16() + index, size_t(count) * 2);
-    dst[count] = 0;
-    return count;
+    return copyUnits(buffer16(), lengthField(), dst, index, n);
 }
 
 int String::copyTo8(char* dst, int index, int n) const {
@@ -486,16 +508,7 @@ int String::copyTo8(char* dst, int index, int n) const {
         if (!narrow.toMultiByte(kDefaultCodePage)) return 0;
         return narrow.copyTo8(dst, index, n);
     }
-    const int length = lengthField();
-    index = std::max(index, 0);
-    if (index >= length) {
-        dst[0] = 0;
-        return 0;
-    }
-    const int count = n < 0 || n > length - index ? length - index : n;
-    std::memcpy(dst, buffer8() + index, size_t(count));
-    dst[count] = 0;
-    return count;
+    return copyUnits(buffer8(), lengthField(), dst, index, n);
 }
 
 // --- adding and removing -------------------------------------------------------------------------
@@ -632,49 +645,27 @@ bool String::removeChars(const char16_t* set) {
     return true;
 }
 
-bool String::replaceIn8(const char* set, char replacement) {
-    bool any = false;
-    for (int i = 0; i < lengthField() && buffer8()[i] != 0; ++i) {
-        if (inSet(buffer8()[i], set)) {
-            buffer8()[i] = replacement;
-            any = true;
-        }
-    }
-    return any;
-}
-
-bool String::replaceIn16(const char16_t* set, char16_t replacement) {
-    bool any = false;
-    for (int i = 0; i < lengthField() && buffer16()[i] != 0; ++i) {
-        if (inSet(buffer16()[i], set)) {
-            buffer16()[i] = replacement;
-            any = true;
-        }
-    }
-    return any;
-}
-
 bool String::replaceChars(const char* set, char replacement) {
     if (buffer_ == nullptr || lengthField() == 0 || set == nullptr) return false;
     if (replacement == 0) replacement = ' ';
-    if (!isWide()) return replaceIn8(set, replacement);
+    if (!isWide()) return replaceInSet(buffer8(), lengthField(), set, replacement);
     String wideSet(set, -1, true);
     char16_t unit;
     if (!wideSet.toWideString(kDefaultCodePage) || !platform::toWideChar(replacement, kDefaultCodePage, unit))
         return false;
-    return replaceIn16(wideSet.text16(), unit);
+    return replaceInSet(buffer16(), lengthField(), wideSet.text16(), unit);
 }
 
 bool String::replaceChars(const char16_t* set, char16_t replacement) {
     if (buffer_ == nullptr || lengthField() == 0 || set == nullptr) return false;
     if (replacement == 0) replacement = u' ';
-    if (isWide()) return replaceIn16(set, replacement);
+    if (isWide()) return replaceInSet(buffer16(), lengthField(), set, replacement);
     String narrowSet(set, -1, true);
     char byte;
     if (!narrowSet.toMultiByte(kDefaultCodePage) ||
         !platform::toMultiByteChar(replacement, kDefaultCodePage, byte))
         return false;
-    return replaceIn8(narrowSet.text8(), byte);
+    return replaceInSet(buffer8(), lengthField(), narrowSet.text8(), byte);
 }
 
 int String::replace(const char16_t* toReplace, const char16_t* replacement, bool all, int mode) {

@@ -131,14 +131,17 @@ private:
     int width() const { return isWide() ? 2 : 1; }
     bool ownsPointer(const void* p) const;
     void freeBuffer();
+    /** Grows the string, padding with spaces, so that `index` lies inside it; sets `finished` when
+        a terminator there leaves nothing to store. */
+    bool reachIndex(int index, bool terminator, bool& finished);
+    /** Replaces the buffer by a converted one of `length` units of the width. */
+    void adoptConverted(void* buffer, bool wide, int length);
     void setEmpty(bool wide);
     bool assignUnits(const void* text, int count, bool wide);
     bool appendUnits(const void* text, int count);
     void setLengthToTerminator();
     void resizeToLength(int length);
     bool keeps(int index, int group) const;
-    bool replaceIn8(const char* set, char replacement);
-    bool replaceIn16(const char16_t* set, char16_t replacement);
 };
 
 } // namespace Brimvale
