@@ -72,11 +72,13 @@ Sonnery::Sonnery(Components c)
         interAppAudio_ = c.interAppAudio ? std::move(c.interAppAudio) : std::make_shared<SNInterAppAudio>();
         audioUnitExt_ = c.audioUnitExt ? std::move(c.audioUnitExt) : std::make_shared<SNAudioUnitExt>();
     }
+    engine_->attachToRoot(this);
     gCurrentRoot.store(this, std::memory_order_release);
 }
 
 Sonnery::~Sonnery() {
     stopAudioEngine();
+    engine_->attachToRoot(nullptr); // no callback runs into this root any more
     Sonnery* self = this;
     gCurrentRoot.compare_exchange_strong(self, nullptr);
     {

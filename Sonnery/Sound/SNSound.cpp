@@ -13,10 +13,12 @@
 #include "Sonnery/SNBufferFunctions.h"
 #include "Sonnery/Sound/SNAudioFileTempo.h"
 #include "Sonnery/Sound/SNSoundCache.h"
+#include "Sonnery/Sound/SNSoundEditor.h"
 #include "platform/AudioFile.h"
 #include "platform/Dispatch.h"
 #include "platform/FileSystem.h"
 #include "platform/NamedException.h"
+#include "platform/Uuid.h"
 
 namespace tonaro {
 namespace {
@@ -42,6 +44,14 @@ constexpr const char* kCannotReadInstrFile = "Cannot read from instr file.";
 constexpr const char* kCannotOpenAudioFile = "Cannot open audio file.";
 constexpr const char* kCannotReadAudioFile = "Cannot read from audio file.";
 constexpr const char* kCannotAllocate = "Cannot allocate audio buffer.";
+
+// Offline edits.
+constexpr const char* kEditException = "SNSoundEditException";
+constexpr const char* kCannotOpenSource = "Cannot open source audio file.";
+constexpr const char* kCannotCreateTarget = "Cannot create target audio file.";
+constexpr const char* kTempFileExtension = "tmp";
+constexpr int kTempFileAttempts = 8;
+constexpr float kEditFilesOpenProgress = 0.1f, kEditFilesClosedProgress = 0.9f;
 
 // Waveform overview.
 constexpr uint64_t kMaxFramesWithoutOverview = 16384;
@@ -87,6 +97,20 @@ void toFloat(const uint8_t* raw, bool isFloat, uint8_t bits, float* out, uint64_
 
 std::string lastPathComponent(const std::string& path) {
     return stdfs::path(path).filename().string();
+}
+
+// Eight random bytes as hex, for file names that no other edit uses.
+std::string uniqueToken() {
+    static std::atomic<uint64_t> counter{0};
+    uint8_t bytes[16] = {};
+    if (!platform::generateUuid(bytes)) {
+        const uint64_t n = counter.fetch_add(1) ^ platform::hostTime();
+        std::memcpy(bytes, &n, sizeof n);
+    }
+    char text[17];
+    for (int i = 0; i < 8; ++i)
+        std::snprintf(text + 2 * i, 3, "%02x", unsigned(bytes[i]));
+    return text;
 }
 
 } // namespace
@@ -482,6 +506,150 @@ std::unique_ptr<platform::AudioFile> SNSound::createWavFile(const std::string& p
     auto file = platform::AudioFile::create(path, platform::AudioFileType::WAVE, dataFormat_, true, status);
     errStatus_ = status;
     return file;
+}
+
+// ---- Offline edits ----
+
+bool SNSound::editRange(SNFrameRange range, int action, float parameter, const std::string& target) {
+    const uint64_t length = bufferLength_;
+    if (range.length == 0 || action < kSNEditTrim || action > kSNEditFadeOut || sourceIsInstrFile_ ||
+        range.location >= length || range.end() < range.location ||
+        (action != kSNEditInsertSilence && range.end() > length))
+        return false;
+    const bool inPlace = target.empty() || target == path_;
+    setAbortEditing(false);
+    setProgressValue(0);
+    bool changed = false;
+    bool ok;
+    {
+        SemaphoreGuard guard(fileLock_);
+        closeFileLocked();
+        ok = editFileLocked(range, action, parameter, target, inPlace, changed);
+        closeFileLocked();
+        setProgressValue(kEditFilesClosedProgress);
+    }
+    if (inPlace && ok && changed) {
+        ok = replaceOriginalWithTempFile();
+        if (ok) adoptEditedFile(action, range.length);
+    }
+    setProgressValue(1);
+    return ok;
+}
+
+bool SNSound::editFileLocked(SNFrameRange range, int action, float parameter, const std::string& target,
+                             bool inPlace, bool& changed) {
+    platform::OSStatus status = platform::kNoErr;
+    auto source = path_.empty() ? nullptr : platform::AudioFile::open(path_, status);
+    errStatus_ = status;
+    if (!source) throw NamedException(kEditException, kCannotOpenSource);
+    auto result = inPlace ? createTempFileLocked() : createWavFile(target);
+    if (!result) throw NamedException(kEditException, kCannotCreateTarget);
+    const std::string resultPath = inPlace ? tempFilePath_ : target;
+    bool ok = false;
+    try {
+        setProgressValue(kEditFilesOpenProgress);
+        SNSoundEditor editor(*this);
+        ok = editor.perform(action, range, parameter, bufferLength_, *source, *result, inPlace, changed);
+        source.reset();
+        ok = result->close() == platform::kNoErr && ok;
+        // The new file holds only the audio data: the tempo goes in before it replaces the old one.
+        if (ok && inPlace && changed && autoReadWriteTempo_) SNAudioFileTempo().saveTempo(tempo_, resultPath);
+    } catch (...) {
+        result.reset();
+        std::error_code ec;
+        stdfs::remove(resultPath, ec);
+        if (inPlace) tempFilePath_.clear();
+        throw;
+    }
+    result.reset();
+    if (!ok || !changed) {
+        // Nothing half-written stays behind.
+        std::error_code ec;
+        if (inPlace || !ok) stdfs::remove(resultPath, ec);
+        if (inPlace) tempFilePath_.clear();
+    }
+    return ok;
+}
+
+void SNSound::adoptEditedFile(int action, uint64_t frames) {
+    switch (action) {
+    case kSNEditTrim:
+        bufferLength_ = frames;
+        break;
+    case kSNEditErase:
+        bufferLength_ -= frames;
+        break;
+    case kSNEditInsertSilence:
+        bufferLength_ += frames;
+        break;
+    default:
+        break;
+    }
+    bufferByteSize_ = bufferLength_ * getBytesPerFrame();
+    // Data held in memory follows the file, so that its length matches bufferLength.
+    if (loaded()) load();
+    deleteWaveformCacheFiles();
+    calculateWaveformCache();
+    recalculateCaches();
+}
+
+std::string SNSound::getTempFilePath() const {
+    if (path_.empty()) return {};
+    const stdfs::path audioPath(path_);
+    const std::string name = "." + audioPath.stem().string() + "." + uniqueToken() + "." + kTempFileExtension;
+    return (audioPath.parent_path() / name).string();
+}
+
+std::unique_ptr<platform::AudioFile> SNSound::createTempFile() {
+    SemaphoreGuard guard(fileLock_);
+    return createTempFileLocked();
+}
+
+std::unique_ptr<platform::AudioFile> SNSound::createTempFileLocked() {
+    removeTempFileLocked();
+    for (int attempt = 0; attempt < kTempFileAttempts; ++attempt) {
+        const std::string candidate = getTempFilePath();
+        if (candidate.empty()) return nullptr;
+        platform::OSStatus status = platform::kNoErr;
+        // Created exclusively: a name that is taken is never overwritten.
+        auto file =
+            platform::AudioFile::create(candidate, platform::AudioFileType::WAVE, dataFormat_, false, status);
+        errStatus_ = status;
+        if (file) {
+            tempFilePath_ = candidate;
+            return file;
+        }
+        if (status != platform::kAudioFileExistsError) return nullptr;
+    }
+    return nullptr;
+}
+
+void SNSound::removeTempFileLocked() {
+    if (tempFilePath_.empty()) return;
+    std::error_code ec;
+    stdfs::remove(tempFilePath_, ec);
+    tempFilePath_.clear();
+}
+
+bool SNSound::replaceOriginalWithTempFile() {
+    {
+        SemaphoreGuard guard(fileLock_);
+        std::error_code ec;
+        if (tempFilePath_.empty() || path_.empty() || !stdfs::exists(tempFilePath_, ec)) return false;
+        closeFileLocked();
+        // One rename in one folder: the original is replaced whole or stays as it was.
+        const auto mode = stdfs::status(path_, ec).permissions();
+        if (!ec) stdfs::permissions(tempFilePath_, mode, ec);
+        stdfs::rename(tempFilePath_, path_, ec);
+        if (ec) {
+            removeTempFileLocked();
+            return false;
+        }
+        tempFilePath_.clear();
+    }
+    deleteWaveformCacheFiles();
+    clearWaveformCache();
+    return true;
 }
 
 bool SNSound::saveToFile(const std::string& path) {

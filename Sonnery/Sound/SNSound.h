@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Sonnery/Sound/SNEditAction.h"
 #include "Sonnery/Sound/SNFrameRange.h"
 #include "Sonnery/Sound/SNStretchParams.h"
 #include "platform/AudioTypes.h"
@@ -186,9 +187,26 @@ public:
         to fit. Raises "WavReadException". */
     bool fillArray(float* const* arrays, SNFrameRange range, float count);
 
+    // Offline edits of the audio file.
+    /** Applies `action` (SNEditAction; `parameter` as it says) to `range` of the audio
+        file, in place when `target` is empty or the sound's own path (length, overview and
+        caches follow), else into a new file at `target`. Runs synchronously, in chunks;
+        false when refused, failed or cancelled, the sound's file then unchanged. Raises
+        "SNSoundEditException" when the file cannot be opened or the target created. */
+    bool editRange(SNFrameRange range, int action, float parameter, const std::string& target = {});
+    /** A new unique temporary file name beside the audio file; empty without a path. */
+    std::string getTempFilePath() const;
+    /** Creates the edit's temporary file (a new unique name) with the sound's format;
+        nullptr on failure with the status in errStatus. */
+    std::unique_ptr<platform::AudioFile> createTempFile();
+    /** Renames the temporary file over the audio file, so that a failure leaves the
+        original in place, and drops the overview; false when there is none or it failed. */
+    bool replaceOriginalWithTempFile();
+
     // Edit state and progress.
-    bool abortEditing() const { return abortEditing_; }
-    void setAbortEditing(bool v) { abortEditing_ = v; }
+    /** Cancels a running edit; set by the caller from any thread, or by a failed step. */
+    bool abortEditing() const { return abortEditing_.load(std::memory_order_relaxed); }
+    void setAbortEditing(bool v) { abortEditing_.store(v, std::memory_order_relaxed); }
     /** Set by the sampler's editor; not interpreted here. */
     bool underEditing() const { return underEditing_; }
     void setUnderEditing(bool v) { underEditing_ = v; }
@@ -210,6 +228,11 @@ private:
     void failAudioFile();
     void readInstrFileLocked(uint8_t* data);
     void readAudioFileLocked(uint8_t* data);
+    bool editFileLocked(SNFrameRange range, int action, float parameter, const std::string& target,
+                        bool inPlace, bool& changed);
+    std::unique_ptr<platform::AudioFile> createTempFileLocked();
+    void removeTempFileLocked();
+    void adoptEditedFile(int action, uint64_t frames);
 
     SNSoundCache* findUnusedCacheLocked(uint64_t pos, const SNStretchParams* params, uint32_t ownerId,
                                         bool rewound) const;
@@ -253,7 +276,8 @@ private:
     platform::Semaphore bufferLock_{1};
     std::atomic<platform::OSStatus> errStatus_{0};
 
-    bool abortEditing_ = false;
+    std::atomic<bool> abortEditing_{false};
+    std::string tempFilePath_; // the edit's temporary file, guarded by fileLock
     bool underEditing_ = false;
 
     bool waveformCached_ = false; // guarded by waveformCacheLock
