@@ -28,6 +28,8 @@ public:
     /** Number of sounding voices. */
     virtual uint16_t getCurrentPolyphony() { return 0; }
     virtual void setTempo(double /*bpm*/) {}
+    /** Beat position for synths that follow it; the base ignores it. */
+    virtual void setBeat(double /*beat*/) {}
     /** velocity 0..1. */
     virtual void setKey(uint8_t /*key*/, bool /*down*/, float /*velocity*/) {}
     virtual void setPitchbend(float /*bend*/) {}

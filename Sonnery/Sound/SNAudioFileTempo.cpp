@@ -78,9 +78,10 @@ void appendToPlainFile(const std::string& path, const std::vector<uint8_t>& chun
 void replaceChunk(int fd, const riff::ChunkList& list, const riff::Chunk& old,
                   const std::vector<uint8_t>& chunk) {
     const uint64_t tailStart = std::min(old.paddedEnd(), list.fileSize);
-    std::vector<uint8_t> bytes(chunk);
-    bytes.resize(chunk.size() + (list.fileSize - tailStart));
-    if (!riff::readAt(fd, tailStart, bytes.data() + chunk.size(), list.fileSize - tailStart)) return;
+    const size_t tailBytes = size_t(list.fileSize - tailStart);
+    std::vector<uint8_t> bytes(chunk.size() + tailBytes);
+    std::copy(chunk.begin(), chunk.end(), bytes.begin());
+    if (!riff::readAt(fd, tailStart, bytes.data() + chunk.size(), tailBytes)) return;
     if (!riff::writeAt(fd, old.offset, bytes.data(), bytes.size())) return;
     const uint64_t newSize = old.offset + bytes.size();
     if (newSize < list.fileSize && ::ftruncate(fd, off_t(newSize)) != 0) return;

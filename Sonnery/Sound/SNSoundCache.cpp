@@ -1,18 +1,78 @@
 #include "Sonnery/Sound/SNSoundCache.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Sonnery/SNBufferFunctions.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "platform/Dispatch.h"
+#include "platform/TimeStretch.h"
+
 namespace tonaro {
 namespace {
+
+using platform::SemaphoreGuard;
+
+// Page layout: about 128 KiB of file data ahead, in 3 to 8 pages.
+constexpr uint32_t kReadAheadBytes = 131072;
+constexpr uint8_t kMaxPages = 8, kMinPages = 3, kFewestPagesBeforeMinimum = 4;
+constexpr uint32_t kMinPageFramesStretched = 4096, kMinPageFramesPlain = 16384;
+constexpr uint32_t kStretchedPageGranule = 1024;
+// Kit input arrays: made with this many frames, never shrunk below it.
+constexpr uint32_t kElastiqueBufferFrames = 4096;
+
+constexpr float kMinPitch = 0.25f, kMaxPitch = 4;
+constexpr float kMinStretch = 0.1f, kMaxStretch = 10;
+constexpr float kMinFormantShift = 0.25f, kMaxFormantShift = 4;
+constexpr uint16_t kMinFormantOrder = 8, kMaxFormantOrder = 512;
+constexpr float kSmallCombinedFactor = 0.025f, kCombinedFactor = 0.1f;
 
 bool isNeutral(const SNStretchParams& p) {
     return (p.pitch == 0 || p.pitch == 1) && (p.stretch == 0 || p.stretch == 1);
 }
 
+// Instances are destroyed away from the reader and the filler.
+void destroyLater(std::unique_ptr<platform::TimeStretch> instance) {
+    if (!instance) return;
+    platform::TimeStretch* kit = instance.release();
+    platform::DispatchQueue::global(platform::QueuePriority::Background).async([kit] { delete kit; });
+}
+
+// Grows a buffer to `size`, or shrinks it when `size` is less than half of it.
+template <typename T> void fitBuffer(std::vector<T>& buffer, size_t size, size_t floor = 0) {
+    if (size > buffer.size()) {
+        buffer.resize(size);
+    } else if (size < buffer.size() / 2) {
+        buffer.resize(std::max(size, floor));
+        buffer.shrink_to_fit();
+    }
+}
+
 } // namespace
 
+SNSoundCache::SNSoundCache() = default;
+
 SNSoundCache::SNSoundCache(SNSound* sound, uint64_t pos, const SNStretchParams* params)
-    : sound_(sound), position_(pos), readPageStartFrame_(pos), lastReadFrame_(pos) {
-    if (areElastiqueParamsEnabled(params)) elastiqueParams_ = *params;
+    : sound_(sound), channels_(sound ? std::min<uint8_t>(sound->channels(), 2) : 1), position_(pos),
+      readPageStartFrame_(pos), writePageStartFrame_(pos), lastReadFrame_(pos), nextWriteFillFrame_(pos) {
+    requireTempBuffer_ = sound && (!sound->bufferIsFloat() || sound->channels() > 1);
+    if (areElastiqueParamsEnabled(params)) {
+        SNStretchParams copy = *params;
+        setElastiqueParams(&copy, true);
+        SemaphoreGuard guard(writeLock_);
+        if (hasElastique()) nextWriteFillFrame_ = soundFrameFor(pos);
+    }
 }
+
+// Owners free caches away from the render thread, so the instance goes at once.
+SNSoundCache::~SNSoundCache() {
+    sound_.store(nullptr, std::memory_order_release);
+    clear();
+    elastiqueInstance_.reset();
+}
+
+// ---- Settings ----
 
 bool SNSoundCache::areElastiqueParamsEnabled(const SNStretchParams* p) {
     if (!p) return false;
@@ -28,49 +88,476 @@ bool SNSoundCache::areElastiqueParamPtrs(const SNStretchParams* a, const SNStret
     }
     if (isNeutral(*a) && isNeutral(*b)) return true;
     if (a->pitch != b->pitch || a->stretch != b->stretch || a->algo != b->algo) return false;
+    // The formant settings matter only for mode 0 with a pitch change.
     if (a->pitch == 1 || a->algo != 0) return true;
     return a->formantShift == b->formantShift && a->formantOrder == b->formantOrder;
+}
+
+bool SNSoundCache::areElastiqueParams(const SNStretchParams& a, const SNStretchParams& b) {
+    return areElastiqueParamPtrs(&a, &b);
 }
 
 bool SNSoundCache::areElastiqueParamsEqualTo(const SNStretchParams* params) const {
     return areElastiqueParamPtrs(&elastiqueParams_, params);
 }
 
-void SNSoundCache::setPosition(uint64_t frame) {
-    if (frame == position()) return;
-    position_.store(frame, std::memory_order_release);
-    if (allowFilling()) moveTo(frame);
+bool SNSoundCache::setElastiqueParams(SNStretchParams* params, bool force) {
+    if (!force && areElastiqueParamsEqualTo(params)) return true;
+    bool ok = true;
+    {
+        SemaphoreGuard guard(writeLock_);
+        if (areElastiqueParamsEnabled(params))
+            ok = applyElastiqueParamsLocked(*params, force);
+        else if (hasElastique())
+            invalidateElastiqueLocked(writePageStartFrame_);
+        const SNSound* sound = sound_.load(std::memory_order_acquire);
+        requireTempBuffer_ = hasElastique() || !sound || !sound->bufferIsFloat() || sound->channels() > 1;
+        elastiqueParams_ = params ? *params : SNStretchParams{};
+        publishStretchFactor();
+    }
+    if (filledPageCount_.load(std::memory_order_acquire) > 0 && !force) {
+        clearWritePages();
+        if (!inUse() && isEmpty()) fillNextPage();
+    }
+    return ok;
 }
 
+bool SNSoundCache::applyElastiqueParamsLocked(SNStretchParams& s, bool force) {
+    s.pitch = std::clamp(s.pitch, kMinPitch, kMaxPitch);
+    s.stretch = std::clamp(s.stretch, kMinStretch, kMaxStretch);
+    if (s.pitch != 1 || s.algo == 0) {
+        s.formantShift = std::clamp(s.formantShift, kMinFormantShift, kMaxFormantShift);
+        s.formantOrder = std::clamp(s.formantOrder, kMinFormantOrder, kMaxFormantOrder);
+    }
+    const SNStretchParams previous = elastiqueParams_;
+    const float neededFactor = s.pitch * s.stretch < kCombinedFactor ? kSmallCombinedFactor : kCombinedFactor;
+    const bool hadInstance = hasElastique();
+    bool made = false;
+    platform::TimeStretchStatus status = platform::kTimeStretchNoErr;
+    if (!hadInstance || neededFactor < minCombinedFactor_ || s.algo != previous.algo) {
+        minCombinedFactor_ = neededFactor;
+        destroyLater(std::move(elastiqueInstance_));
+        const SNSound* sound = sound_.load(std::memory_order_acquire);
+        platform::TimeStretchSetup setup;
+        setup.maxFramesPerProcess = kMaxElastiqueFrames;
+        setup.channels = channels_;
+        setup.sampleRate = sound ? sound->sampleRate() : 44100;
+        setup.mode = s.algo;
+        setup.minCombinedFactor = minCombinedFactor_;
+        status = platform::TimeStretch::createInstance(elastiqueInstance_, setup);
+        made = true;
+    }
+    if (status == platform::kTimeStretchNoErr &&
+        (!hadInstance || force || made || s.stretch != previous.stretch || s.pitch != previous.pitch)) {
+        bool reset = false;
+        if (hadInstance && !made && !inUse()) {
+            status = elastiqueInstance_->reset();
+            reset = true;
+        }
+        float envelopeFactor = s.pitch; // the pitch as the kit takes it
+        if (status == platform::kTimeStretchNoErr) {
+            if (s.stretch == 1 && s.pitch != 1) {
+                float stretch = s.stretch;
+                status = elastiqueInstance_->setStretchQPitchFactor(stretch, s.pitch);
+            } else {
+                status = elastiqueInstance_->setStretchPitchQFactor(s.stretch, envelopeFactor);
+            }
+        }
+        if (status == platform::kTimeStretchNoErr && s.algo == 0 && s.pitch != 1) {
+            const bool fresh = reset || made || force;
+            if (fresh || s.formantShift != previous.formantShift)
+                status = elastiqueInstance_->setEnvelopeFactor(envelopeFactor);
+            if (status == platform::kTimeStretchNoErr && (fresh || s.formantOrder != previous.formantOrder))
+                status = elastiqueInstance_->setEnvelopeOrder(s.formantOrder);
+        }
+    }
+    if (status != platform::kTimeStretchNoErr) {
+        invalidateElastiqueLocked(writePageStartFrame_);
+        return false;
+    }
+    if (elastiqueInBuffer_[0].empty()) allocateElastiqueBuffer(kElastiqueBufferFrames);
+    return true;
+}
+
+void SNSoundCache::resetElastique() {
+    SNStretchParams params;
+    {
+        SemaphoreGuard guard(writeLock_);
+        if (!hasElastique()) return;
+        elastiqueInstance_->reset();
+        params = elastiqueParams_;
+    }
+    setElastiqueParams(&params, true);
+}
+
+void SNSoundCache::invalidateElastique() {
+    SemaphoreGuard guard(writeLock_);
+    invalidateElastiqueLocked(writePageStartFrame_);
+}
+
+void SNSoundCache::invalidateElastiqueLocked(uint64_t nextCacheFrame) {
+    elastiqueParams_ = SNStretchParams{};
+    destroyLater(std::move(elastiqueInstance_));
+    for (auto& samples : elastiqueInBuffer_)
+        std::vector<float>().swap(samples);
+    // Plain reading goes on where the cache stands: cache frames are sound frames
+    // now.
+    nextWriteFillFrame_ = nextCacheFrame;
+    publishStretchFactor();
+}
+
+void SNSoundCache::publishStretchFactor() {
+    const float stretch = elastiqueParams_.stretch;
+    stretchFactor_.store(hasElastique() && stretch >= kMinStretch ? stretch : 1, std::memory_order_release);
+}
+
+uint64_t SNSoundCache::soundFrameFor(uint64_t cacheFrame) const {
+    if (!hasElastique()) return cacheFrame;
+    return uint64_t(double(cacheFrame) / double(elastiqueParams_.stretch));
+}
+
+// ---- State ----
+
+void SNSoundCache::setPosition(uint64_t frame) {
+    if (frame == position()) return;
+    {
+        SemaphoreGuard writeGuard(writeLock_);
+        SemaphoreGuard readGuard(readLock_);
+        position_.store(frame, std::memory_order_release);
+        if (allowFilling()) resetPagesLocked(frame);
+    }
+    if (inUse()) resetElastique();
+    fillNextPage();
+}
+
+bool SNSoundCache::isFull() const {
+    return filledPageCount_.load(std::memory_order_acquire) == pageCount_;
+}
+
+uint64_t SNSoundCache::getCachedFrameCount() const {
+    const uint64_t readPageEnd = readPageStartFrame_.load(std::memory_order_acquire) + pageLength_;
+    const uint64_t last = lastReadFrame_.load(std::memory_order_acquire);
+    const uint64_t rest = readPageEnd > last ? readPageEnd - last : 0;
+    return rest + uint64_t(pageLength_) * filledPageCount_.load(std::memory_order_acquire);
+}
+
+uint8_t SNSoundCache::getChannelCount() const {
+    const SNSound* sound = sound_.load(std::memory_order_acquire);
+    return sound ? sound->channels() : 0;
+}
+
+void SNSoundCache::resetPagesLocked(uint64_t frame) {
+    readPage_.store(0, std::memory_order_relaxed);
+    writePage_ = 0;
+    filledPageCount_.store(0, std::memory_order_release);
+    readPageStartFrame_.store(frame, std::memory_order_release);
+    writePageStartFrame_.store(frame, std::memory_order_release);
+    lastReadFrame_.store(frame, std::memory_order_release);
+    nextWriteFillFrame_ = soundFrameFor(frame);
+    jumpPos_.store(-1, std::memory_order_release);
+}
+
+// ---- Filler side ----
+
 void SNSoundCache::invalidateSound() {
+    SemaphoreGuard guard(writeLock_);
     sound_.store(nullptr, std::memory_order_release);
 }
 
 bool SNSoundCache::precache() {
-    if (!sound_.load(std::memory_order_acquire)) return false;
-    moveTo(position());
+    if (!sound_.load(std::memory_order_acquire) || channels_ == 0) return false;
+    if (pageCount_ > 0) {
+        if (!isRewind())
+            jumpToPos(position());
+        else if (!isEmpty())
+            return false; // the first page is ready
+    } else {
+        allocatePages();
+        jumpToPos(position());
+    }
+    fillNextPage();
     return true;
 }
 
 void SNSoundCache::jumpToPos(uint64_t frame) {
-    moveTo(frame);
+    bool moved;
+    {
+        SemaphoreGuard writeGuard(writeLock_);
+        SemaphoreGuard readGuard(readLock_);
+        const uint64_t previousFillFrame = nextWriteFillFrame_;
+        jumpToPosLocked(frame);
+        moved = hasElastique() && nextWriteFillFrame_ != previousFillFrame;
+    }
+    if (moved) resetElastique();
+}
+
+void SNSoundCache::jumpToPosLocked(uint64_t frame) {
+    if (!inUse() && !isRewind()) clearPagesAndContainer(false);
+    resetPagesLocked(frame);
+    allowFilling_.store(true, std::memory_order_release);
 }
 
 bool SNSoundCache::fillNextPage() {
-    return false;
+    if (!allowFilling()) return false;
+    if (pageCount_ == 0) allocatePages();
+    const int64_t jump = jumpPos_.load(std::memory_order_acquire);
+    if (jump >= 0) jumpToPos(uint64_t(jump));
+    SemaphoreGuard guard(writeLock_);
+    SNSound* sound = sound_.load(std::memory_order_acquire);
+    if (!sound || channels_ == 0 || pageCount_ == 0 ||
+        filledPageCount_.load(std::memory_order_acquire) >= pageCount_)
+        return false;
+    fillPageLocked(*sound, writePage_);
+    writePage_ = uint8_t((writePage_ + 1) % pageCount_);
+    writePageStartFrame_.store(writePageStartFrame_.load(std::memory_order_relaxed) + pageLength_,
+                               std::memory_order_release);
+    filledPageCount_.fetch_add(1, std::memory_order_acq_rel);
+    return true;
+}
+
+void SNSoundCache::fillPageLocked(SNSound& sound, uint8_t page) {
+    Page& memory = pages_[page];
+    if (memory[0].size() < pageLength_) allocatePage(page, pageLength_);
+    const uint64_t pageStart = writePageStartFrame_.load(std::memory_order_relaxed);
+    for (uint32_t offset = 0; offset < pageLength_;) {
+        // Plainly the whole page at once; through the kit at most one kit block.
+        uint32_t outFrames = pageLength_ - offset;
+        uint32_t inFrames = outFrames;
+        if (hasElastique()) {
+            outFrames = std::min(kMaxElastiqueFrames, outFrames);
+            const int32_t needed = elastiqueInstance_->getFramesNeeded(outFrames);
+            if (needed < 0) {
+                invalidateElastiqueLocked(pageStart + offset);
+                inFrames = outFrames;
+            } else {
+                inFrames = uint32_t(needed);
+                allocateElastiqueBuffer(inFrames);
+            }
+        }
+        float* out[2] = {memory[0].data() + offset, channels_ > 1 ? memory[1].data() + offset : nullptr};
+        if (hasElastique()) {
+            float* in[2] = {elastiqueInBuffer_[0].data(),
+                            channels_ > 1 ? elastiqueInBuffer_[1].data() : nullptr};
+            readSoundFrames(sound, in, inFrames);
+            nextWriteFillFrame_ += inFrames;
+            if (elastiqueInstance_->processData(in, inFrames, out) != platform::kTimeStretchNoErr) {
+                zeroFrames(out, 0, outFrames);
+                invalidateElastiqueLocked(pageStart + offset + outFrames);
+            }
+        } else {
+            readSoundFrames(sound, out, inFrames);
+            nextWriteFillFrame_ += inFrames;
+        }
+        offset += outFrames;
+    }
+}
+
+void SNSoundCache::readSoundFrames(SNSound& sound, float* const* dst, uint32_t frames) {
+    if (frames == 0) return;
+    const uint8_t soundChannels = sound.channels();
+    // Mono float data goes straight into the page.
+    if (!requireTempBuffer_ && soundChannels == 1 && sound.bufferIsFloat()) {
+        sound.fillBuffer(dst[0], nextWriteFillFrame_, frames);
+        return;
+    }
+    allocateTmpBuffer(frames * sound.getBytesPerFrame());
+    sound.fillBuffer(tmpBuffer_.data(), nextWriteFillFrame_, frames);
+    const uint8_t* raw = tmpBuffer_.data();
+    const uint32_t sampleBytes = sound.bitRate() / 8;
+    for (uint8_t ch = 0; ch < channels_; ++ch) {
+        if (ch >= soundChannels) {
+            std::fill_n(dst[ch], frames, 0.f);
+            continue;
+        }
+        const uint8_t* first = raw + ch * sampleBytes;
+        if (sound.bufferIsFloat()) {
+            const auto* samples = reinterpret_cast<const float*>(first);
+            for (uint32_t i = 0; i < frames; ++i)
+                dst[ch][i] = samples[size_t(i) * soundChannels];
+        } else {
+            convertIntBufferToFloat(first, sound.bitRate(), dst[ch], frames, soundChannels);
+        }
+    }
+}
+
+void SNSoundCache::clearWritePages() {
+    SemaphoreGuard writeGuard(writeLock_);
+    SemaphoreGuard readGuard(readLock_);
+    if (pageCount_ == 0) return;
+    const uint64_t readStart = readPageStartFrame_.load(std::memory_order_relaxed);
+    const uint8_t readPage = readPage_.load(std::memory_order_relaxed);
+    if (inUse()) {
+        writePage_ = uint8_t((readPage + 1) % pageCount_);
+        writePageStartFrame_.store(readStart + pageLength_, std::memory_order_release);
+        filledPageCount_.store(1, std::memory_order_release);
+    } else {
+        writePage_ = readPage;
+        writePageStartFrame_.store(readStart, std::memory_order_release);
+        filledPageCount_.store(0, std::memory_order_release);
+    }
+    nextWriteFillFrame_ = soundFrameFor(writePageStartFrame_.load(std::memory_order_relaxed));
 }
 
 void SNSoundCache::clear() {
-    moveTo(position());
+    SemaphoreGuard writeGuard(writeLock_);
+    SemaphoreGuard readGuard(readLock_);
+    clearPagesAndContainer(true);
+    resetPagesLocked(position());
 }
 
-void SNSoundCache::resetElastique() {}
+void SNSoundCache::freeUnusedMem() {
+    if (inUse()) return;
+    SemaphoreGuard writeGuard(writeLock_);
+    SemaphoreGuard readGuard(readLock_);
+    if (pageCount_ == 0) return;
+    clearPagesAndContainer(false);
+    // Only the first page keeps its frames: the pages after it are filled again.
+    const uint64_t readStart = readPageStartFrame_.load(std::memory_order_relaxed);
+    const bool keepFirst = readPage_.load(std::memory_order_relaxed) == 0 && !isEmpty();
+    writePage_ = keepFirst ? uint8_t(1 % pageCount_) : readPage_.load(std::memory_order_relaxed);
+    writePageStartFrame_.store(keepFirst ? readStart + pageLength_ : readStart, std::memory_order_release);
+    filledPageCount_.store(keepFirst ? 1 : 0, std::memory_order_release);
+    nextWriteFillFrame_ = soundFrameFor(writePageStartFrame_.load(std::memory_order_relaxed));
+    if (hasElastique()) elastiqueInstance_->reset();
+}
 
-void SNSoundCache::freeUnusedMem() {}
+// ---- Reader side ----
 
-void SNSoundCache::moveTo(uint64_t frame) {
-    readPageStartFrame_.store(frame, std::memory_order_release);
-    lastReadFrame_.store(frame, std::memory_order_release);
+bool SNSoundCache::getBuffer(float* const* buffers, uint64_t pos, uint32_t length, uint32_t writeOffset) {
+    if (!buffers || length == 0) return false;
+    readLock_.wait();
+    const uint64_t pageLength = pageLength_;
+    if (pageCount_ == 0 || !sound_.load(std::memory_order_acquire) || length >= pageLength * pageCount_) {
+        readLock_.signal();
+        zeroFrames(buffers, writeOffset, length);
+        return false;
+    }
+    uint64_t p = pos;
+    uint32_t done = 0;
+    const uint64_t readStart = readPageStartFrame_.load(std::memory_order_relaxed);
+    if (p >= readStart) {
+        if (writePageStartFrame_.load(std::memory_order_acquire) + pageLength < p) requestJump(p);
+    } else if (p + length <= readStart) {
+        requestJump(p);
+    } else {
+        done = uint32_t(readStart - p);
+        deliverLeadingPart(buffers, done, writeOffset);
+        p = readStart;
+    }
+    bool complete = true;
+    while (done < length) {
+        const uint64_t start = readPageStartFrame_.load(std::memory_order_relaxed);
+        const uint8_t filled = filledPageCount_.load(std::memory_order_acquire);
+        if (p >= start && p < start + pageLength && filled > 0) {
+            const Page& page = pages_[readPage_.load(std::memory_order_relaxed)];
+            if (page[0].size() < pageLength) {
+                zeroFrames(buffers, writeOffset + done, length - done);
+                break;
+            }
+            const auto k = uint32_t(std::min<uint64_t>(length - done, start + pageLength - p));
+            for (uint8_t ch = 0; ch < channels_; ++ch)
+                if (buffers[ch])
+                    std::memcpy(buffers[ch] + writeOffset + done, page[ch].data() + (p - start),
+                                k * sizeof(float));
+            done += k;
+            p += k;
+        } else if (p >= start + pageLength && filled >= 2) {
+            // The read page is used up: the filler may fill it again.
+            readPage_.store(uint8_t((readPage_.load(std::memory_order_relaxed) + 1) % pageCount_),
+                            std::memory_order_relaxed);
+            readPageStartFrame_.store(start + pageLength, std::memory_order_release);
+            filledPageCount_.fetch_sub(1, std::memory_order_acq_rel);
+        } else {
+            zeroFrames(buffers, writeOffset + done, length - done);
+            complete = false;
+            break;
+        }
+    }
+    lastReadFrame_.store(pos + length, std::memory_order_release);
+    readLock_.signal();
+    return complete;
+}
+
+void SNSoundCache::requestJump(uint64_t frame) {
+    if (jumpPos_.load(std::memory_order_acquire) == int64_t(frame)) return;
+    jumpPos_.store(int64_t(frame), std::memory_order_release);
+    filledPageCount_.store(0, std::memory_order_release);
+}
+
+// Frames before the read page: its first frames stand in for them, the rest is
+// silence.
+void SNSoundCache::deliverLeadingPart(float* const* buffers, uint32_t frames, uint32_t writeOffset) {
+    const Page& page = pages_[readPage_.load(std::memory_order_relaxed)];
+    uint32_t copied = 0;
+    if (!isEmpty() && page[0].size() >= pageLength_) {
+        copied = std::min(frames, pageLength_);
+        for (uint8_t ch = 0; ch < channels_; ++ch)
+            if (buffers[ch]) std::memcpy(buffers[ch] + writeOffset, page[ch].data(), copied * sizeof(float));
+    }
+    zeroFrames(buffers, writeOffset + copied, frames - copied);
+}
+
+void SNSoundCache::zeroFrames(float* const* buffers, uint32_t offset, uint32_t frames) const {
+    if (frames == 0) return;
+    for (uint8_t ch = 0; ch < channels_; ++ch)
+        if (buffers[ch]) std::memset(buffers[ch] + offset, 0, frames * sizeof(float));
+}
+
+// ---- Memory ----
+
+void SNSoundCache::allocatePages() {
+    SemaphoreGuard writeGuard(writeLock_);
+    SemaphoreGuard readGuard(readLock_);
+    const SNSound* sound = sound_.load(std::memory_order_acquire);
+    if (!sound) return;
+    const uint32_t bytesPerFrame = sound->getBytesPerFrame();
+    const uint32_t aheadFrames = bytesPerFrame ? kReadAheadBytes / bytesPerFrame : kReadAheadBytes;
+    const uint32_t minPage = hasElastique() ? kMinPageFramesStretched : kMinPageFramesPlain;
+    uint8_t pages = kMaxPages;
+    uint32_t length = aheadFrames / pages;
+    while (length < minPage && pages > 2) {
+        --pages;
+        length = aheadFrames / pages;
+    }
+    if (pages < kFewestPagesBeforeMinimum) pages = kMinPages;
+    if (hasElastique())
+        length =
+            std::max(kStretchedPageGranule,
+                     uint32_t(std::lround(double(length) / kStretchedPageGranule)) * kStretchedPageGranule);
+    if (pages != pageCount_) {
+        pages_.assign(pages, Page{});
+        pageCount_ = pages;
+        resetPagesLocked(readPageStartFrame_.load(std::memory_order_relaxed));
+    }
+    pageLength_ = length;
+}
+
+void SNSoundCache::allocatePage(uint8_t page, uint32_t length) {
+    if (page >= pages_.size()) return;
+    for (uint8_t ch = 0; ch < channels_; ++ch)
+        pages_[page][ch].resize(length);
+}
+
+void SNSoundCache::allocateTmpBuffer(uint32_t bytes) {
+    fitBuffer(tmpBuffer_, bytes);
+}
+
+void SNSoundCache::allocateElastiqueBuffer(uint32_t frames) {
+    for (uint8_t ch = 0; ch < channels_; ++ch)
+        fitBuffer(elastiqueInBuffer_[ch], frames, kElastiqueBufferFrames);
+}
+
+void SNSoundCache::clearPagesAndContainer(bool all) {
+    if (all) {
+        pages_.clear();
+        pages_.shrink_to_fit();
+        pageLength_ = 0;
+        pageCount_ = 0;
+        return;
+    }
+    for (size_t page = 1; page < pages_.size(); ++page)
+        for (auto& samples : pages_[page])
+            std::vector<float>().swap(samples);
 }
 
 } // namespace tonaro
