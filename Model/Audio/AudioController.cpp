@@ -1,0 +1,30 @@
+#include "Model/Audio/AudioController.h"
+
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Buses/SNRouter.h"
+#include "Sonnery/Sonnery.h"
+
+namespace tonaro {
+
+namespace {
+
+constexpr uint8_t kMasterBusNumber = 1;
+
+} // namespace
+
+AudioController::AudioController() : masterBus_(std::make_shared<SNBus>()) {}
+
+AudioController::~AudioController() = default;
+
+AudioController& AudioController::sharedInstance() {
+    static AudioController* instance = new AudioController(); // lives for the process
+    return *instance;
+}
+
+std::shared_ptr<SNBus> AudioController::getOutputBusNumber(uint8_t number) const {
+    if (number == 0) return nullptr;
+    if (number == kMasterBusNumber) return masterBus_;
+    return Sonnery::sharedInstance().router().getOutputBusNumber(number);
+}
+
+} // namespace tonaro

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+namespace tonaro {
+
+class Instrument;
+class PWTexture;
+
+/** The app's library of instruments. Minimal form: the icon lookup that tracks use;
+    loading, the instrument tree and instrument creation come with the instrument models. */
+class InstrLibrary {
+public:
+    static InstrLibrary& sharedInstance();
+
+    /** The texture of the instrument's icon; minimal form: none. */
+    std::shared_ptr<PWTexture> getIconOfInstr(const Instrument* instr) const;
+};
+
+} // namespace tonaro

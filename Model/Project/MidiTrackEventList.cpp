@@ -1,0 +1,204 @@
+#include "Model/Project/MidiTrackEventList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Model/Project/MidiEvent.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "platform/Sync.h"
+
+namespace tonaro {
+
+namespace {
+
+using platform::SemaphoreGuard;
+
+constexpr float kMaxVelocity = 127.0f;
+
+MidiRegion* playableRegion(const std::shared_ptr<RegionTemplate>& region) {
+    auto* midi = dynamic_cast<MidiRegion*>(region.get());
+    return midi && !midi->recording() ? midi : nullptr;
+}
+
+/** MidiEvent::compare() < 0, inlined for the sort of large lists: by tick, and at one tick a
+    note-on after every other kind. */
+bool playsBefore(const std::shared_ptr<MidiEvent>& a, const std::shared_ptr<MidiEvent>& b) {
+    if (a->pos() != b->pos()) return a->pos() < b->pos();
+    return a->type() != MidiEvent::kNoteOn && b->type() == MidiEvent::kNoteOn;
+}
+
+uint32_t endOf(const MidiRegion& region) {
+    return region.pos() + region.length();
+}
+
+std::shared_ptr<MidiEvent> noteEvent(int32_t type, uint32_t pos, const MidiNote& note, uint16_t value, uint32_t id) {
+    auto e = std::make_shared<MidiEvent>();
+    e->setType(type);
+    e->setPos(pos);
+    e->setKey(note.key());
+    e->setValue(value);
+    e->setChannel(note.channel());
+    e->setIdNumber(id);
+    return e;
+}
+
+std::shared_ptr<MidiEvent> controllerEvent(int32_t type, uint8_t key, uint16_t value) {
+    auto e = std::make_shared<MidiEvent>();
+    e->setType(type);
+    e->setKey(key);
+    e->setValue(value);
+    return e;
+}
+
+} // namespace
+
+uint16_t MidiTrackEventList::noteOnValue(const MidiRegion& region, const MidiNote& note) {
+    const int64_t d = int64_t(note.pos()) - int64_t(region.pos());
+    const int64_t length = region.length();
+    const int64_t attack = region.attackTicks();
+    const int64_t release = region.releaseTicks();
+    float gain = region.gain();
+    if (attack > 0 && d < attack) gain *= float(d) / float(attack);
+    if (release > 0 && d > length - release) gain *= float(length - d) / float(release);
+    const float value = std::trunc(gain * float(note.velocity()));
+    if (!(value > 0.0f)) return 0; // also NaN
+    return uint16_t(std::min(value, kMaxVelocity));
+}
+
+uint32_t MidiTrackEventList::noteOffPos(const MidiRegion& region, const MidiNote& note) {
+    const uint64_t lastTick = uint64_t(endOf(region)) - 1;
+    const uint64_t end = uint64_t(note.pos()) + (note.length() != 0 ? note.length() : 1);
+    // A note-off on its note-on's tick would sort before it and leave the note hanging.
+    return uint32_t(std::max(std::min(end, lastTick), uint64_t(note.pos()) + 1));
+}
+
+void MidiTrackEventList::build(const RegionList& regions, EventList& events, Presence& presence, KeyRange& keys) {
+    events.clear();
+    presence = {};
+    keys = {};
+    uint32_t nextId = 1;
+    for (const auto& r : regions) {
+        MidiRegion* region = playableRegion(r);
+        if (!region) continue;
+        {
+            SemaphoreGuard notes(region->notesLock());
+            addNoteEvents(*region, events, keys, nextId);
+        }
+        SemaphoreGuard regionEvents(region->eventsLock());
+        addRegionEvents(*region, events, presence);
+    }
+    std::stable_sort(events.begin(), events.end(), playsBefore);
+}
+
+void MidiTrackEventList::addNoteEvents(MidiRegion& region, EventList& events, KeyRange& keys, uint32_t& nextId) {
+    const uint32_t end = endOf(region);
+    for (const auto& n : region.notes()) {
+        keys.lowest = std::min(keys.lowest, n->key());
+        keys.highest = std::max(keys.highest, n->key());
+        if (region.mute() || n->pos() < region.pos()) continue;
+        if (n->pos() >= end) break;
+        events.push_back(noteEvent(MidiEvent::kNoteOn, n->pos(), *n, noteOnValue(region, *n), nextId));
+        events.push_back(noteEvent(MidiEvent::kNoteOff, noteOffPos(region, *n), *n, 0, nextId));
+        ++nextId;
+    }
+}
+
+void MidiTrackEventList::addRegionEvents(MidiRegion& region, EventList& events, Presence& presence) {
+    const uint32_t end = endOf(region);
+    for (const auto& v : region.events()) {
+        if (v->pos() < region.pos()) continue;
+        if (v->pos() >= end) break;
+        if (!region.mute()) events.push_back(v);
+        switch (v->type()) {
+        case MidiEvent::kPitchBend:
+            presence.pitchbend = true;
+            break;
+        case MidiEvent::kProgramChange:
+            presence.programChange = true;
+            break;
+        case MidiEvent::kControlChange:
+            presence.ccAny = true;
+            if (v->key() < kControllerCount) presence.cc[v->key()] = true;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void MidiTrackEventList::updateVelocities(const RegionList& regions, const EventList& events) {
+    std::vector<std::pair<uint32_t, MidiEvent*>> noteOnsById;
+    for (const auto& e : events)
+        if (e->type() == MidiEvent::kNoteOn) noteOnsById.emplace_back(e->idNumber(), e.get());
+    std::stable_sort(noteOnsById.begin(), noteOnsById.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto byId = [](const auto& entry, uint32_t id) { return entry.first < id; };
+
+    uint32_t id = 0;
+    for (const auto& r : regions) {
+        MidiRegion* region = playableRegion(r);
+        if (!region || region->mute()) continue;
+        SemaphoreGuard notes(region->notesLock());
+        const uint32_t end = endOf(*region);
+        for (const auto& n : region->notes()) {
+            if (n->pos() < region->pos()) continue;
+            if (n->pos() >= end) break;
+            ++id;
+            for (auto it = std::lower_bound(noteOnsById.begin(), noteOnsById.end(), id, byId);
+                 it != noteOnsById.end() && it->first == id; ++it)
+                if (it->second->key() == n->key()) it->second->setValue(noteOnValue(*region, *n));
+        }
+    }
+}
+
+MidiTrackEventList::EventList MidiTrackEventList::chase(const EventList& events, uint32_t cursor,
+                                                        const Presence& presence, bool pitchbendOffCentre) {
+    EventList sent;
+    if (!presence.pitchbend && !presence.programChange && !presence.ccAny) return sent;
+    bool pitchbendSent = false;
+    bool programSent = false;
+    std::array<bool, kControllerCount> controllerSent{};
+    size_t controllersMissing = size_t(std::count(presence.cc.begin(), presence.cc.end(), true));
+    for (size_t i = std::min<size_t>(cursor, events.size()); i-- > 0;) {
+        const auto& e = events[i];
+        if (e->type() == MidiEvent::kPitchBend && !pitchbendSent) {
+            sent.push_back(e);
+            pitchbendSent = true;
+        } else if (e->type() == MidiEvent::kProgramChange && !programSent) {
+            sent.push_back(e);
+            programSent = true;
+        } else if (e->type() == MidiEvent::kControlChange && e->key() < kControllerCount &&
+                   !controllerSent[e->key()]) {
+            sent.push_back(e);
+            controllerSent[e->key()] = true;
+            if (presence.cc[e->key()]) --controllersMissing;
+        }
+        // Every event of the list is counted in `presence`: nothing more can be found.
+        if ((pitchbendSent || !presence.pitchbend) && (programSent || !presence.programChange) &&
+            controllersMissing == 0)
+            break;
+    }
+    if (!pitchbendSent && pitchbendOffCentre)
+        sent.push_back(controllerEvent(MidiEvent::kPitchBend, 0, MidiEvent::kPitchBendCentre));
+    if (presence.ccAny)
+        for (size_t n = 0; n < kControllerCount; ++n)
+            if (presence.cc[n] && !controllerSent[n]) sent.push_back(controllerEvent(MidiEvent::kControlChange, uint8_t(n), 0));
+    return sent;
+}
+
+std::vector<const MidiEvent*> MidiTrackEventList::playingNoteOns(const EventList& events, uint32_t cursor) {
+    std::vector<const MidiEvent*> playing;
+    std::array<bool, 256> releasedLater{};
+    for (size_t i = std::min<size_t>(cursor, events.size()); i-- > 0;) {
+        const MidiEvent& e = *events[i];
+        if (e.type() == MidiEvent::kNoteOff)
+            releasedLater[e.key()] = true;
+        else if (e.type() == MidiEvent::kNoteOn && !releasedLater[e.key()])
+            playing.push_back(&e);
+    }
+    std::reverse(playing.begin(), playing.end());
+    return playing;
+}
+
+} // namespace tonaro

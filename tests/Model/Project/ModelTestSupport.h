@@ -1,0 +1,88 @@
+#pragma once
+// Helpers of the song-model tests: notice counting, waiting, and songs built by hand.
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Model/Audio/Automator.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/TrackTemplate.h"
+#include "platform/NotificationCenter.h"
+
+namespace tonaro::testing {
+
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 2000) {
+    for (int waited = 0; waited < timeoutMs; waited += 2) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
+/** Counts the notices of one name and whether one arrived on the observing test's thread. */
+class NoticeCounter {
+public:
+    explicit NoticeCounter(const std::string& name)
+        : testThread_(std::this_thread::get_id()),
+          token_(platform::NotificationCenter::defaultCenter().observe(name, nullptr,
+                                                                       [this](const platform::Notification&) {
+                                                                           if (std::this_thread::get_id() ==
+                                                                               testThread_)
+                                                                               ++onTestThread_;
+                                                                           ++count_;
+                                                                       })) {}
+    int count() const { return count_.load(); }
+    int onTestThread() const { return onTestThread_.load(); }
+    /** Waits until `n` notices arrived, then a little longer for stragglers. */
+    int settle(int n) {
+        waitFor([&] { return count() >= n; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return count();
+    }
+
+private:
+    std::thread::id testThread_;
+    std::atomic<int> count_{0};
+    std::atomic<int> onTestThread_{0};
+    platform::ObserverToken token_;
+};
+
+/** An automation store with a chosen last position that records the ticks it applied. */
+class FakeAutomator : public Automator {
+public:
+    uint32_t lastPos = 0;
+    std::atomic<int> applied{0};
+    std::atomic<uint32_t> lastApplied{0};
+    void applyPlayback(uint32_t tick) override {
+        lastApplied = tick;
+        ++applied;
+    }
+    uint32_t getLastPos() override { return lastPos; }
+};
+
+/** Appends the track to the song's list with the next number. */
+template <typename Track> std::shared_ptr<Track> appendTrack(Song& song, std::shared_ptr<Track> track) {
+    platform::MonitorGuard lock(song.tracksLock());
+    song.tracks().push_back(track);
+    track->setTrackNumber(uint16_t(song.tracks().size()));
+    return track;
+}
+
+template <typename Track> std::shared_ptr<Track> appendTrack(Song& song) {
+    return appendTrack(song, std::make_shared<Track>());
+}
+
+/** A region of the kind at pos with length. */
+template <typename Region> std::shared_ptr<Region> makeRegion(uint32_t pos, uint32_t length, bool selected = false) {
+    auto r = std::make_shared<Region>();
+    r->setPos(pos);
+    r->setLength(length);
+    r->setSelected(selected);
+    return r;
+}
+
+} // namespace tonaro::testing
