@@ -3,21 +3,55 @@
 
 #include "brimvale/base/ClassFactory.h"
 #include "brimvale/base/CmArray.h"
+#include "brimvale/base/CmAssociation.h"
+#include "brimvale/base/CmBTreeDictionary.h"
+#include "brimvale/base/CmBuffer.h"
 #include "brimvale/base/CmDLinkedList.h"
+#include "brimvale/base/CmDate.h"
+#include "brimvale/base/CmDelegatingUnknown.h"
+#include "brimvale/base/CmHashTable.h"
 #include "brimvale/base/CmIDLink.h"
 #include "brimvale/base/CmIDLinkedList.h"
 #include "brimvale/base/CmOrderedArray.h"
 #include "brimvale/base/CmQueue.h"
+#include "brimvale/base/CmRational.h"
 #include "brimvale/base/CmStack.h"
+#include "brimvale/base/CmString.h"
+#include "brimvale/base/CmTime.h"
+#include "brimvale/base/CmUID.h"
+#include "brimvale/base/FFileType.h"
+#include "brimvale/base/FMemoryStream.h"
 
 namespace Brimvale {
 
 void registerBaseClasses(ClassFactory& factory) {
     const MetaClass* const records[] = {
-        &CmObject::classRecord,       &CmContainer::classRecord,  &CmArray::classRecord,
-        &CmOrderedArray::classRecord, &CmLinkedList::classRecord, &CmDLinkedList::classRecord,
-        &CmIDLinkedList::classRecord, &CmQueue::classRecord,      &CmStack::classRecord,
+        &CmObject::classRecord,
+        &CmContainer::classRecord,
+        &CmArray::classRecord,
+        &CmOrderedArray::classRecord,
+        &CmLinkedList::classRecord,
+        &CmDLinkedList::classRecord,
+        &CmIDLinkedList::classRecord,
+        &CmQueue::classRecord,
+        &CmStack::classRecord,
         &CmIDLink::classRecord,
+        &CmHashTable::classRecord,
+        &CmBTree::classRecord,
+        &CmBTreeDictionary::classRecord,
+        &CmAssociation::classRecord,
+        &CmRational::classRecord,
+        &CmRational::classIdRecord,
+        &CmString::classRecord,
+        &CmUID::classRecord,
+        &CmDelegatingUnknown::classRecord,
+        &CmBuffer::classRecord,
+        &FStream::classRecord,
+        &FMemoryStream::classRecord,
+        &FMemoryStream::classIdRecord,
+        &FFileType::classRecord,
+        &CmTime::classRecord,
+        &CmDate::classRecord,
     };
     for (const MetaClass* record : records)
         factory.registerClass(record);

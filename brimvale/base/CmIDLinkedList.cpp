@@ -1,5 +1,7 @@
 #include "brimvale/base/CmIDLinkedList.h"
 
+#include <memory>
+
 #include "brimvale/base/CmIDLink.h"
 #include "brimvale/base/CmIDLinkedListIterator.h"
 
@@ -76,6 +78,19 @@ CmObject* CmIDLinkedList::at(int32_t index) const {
     for (int32_t i = 0; i < index; ++i)
         link = link->next_;
     return link;
+}
+
+void CmIDLinkedList::copyFrom(const CmContainer* other) {
+    if (other == nullptr) return;
+    const int16_t mode = other->ownership() == kShared ? kShared : kOwning;
+    setOwnership(mode);
+    const std::unique_ptr<CmIterator> iterator(other->newIterator());
+    while (!iterator->done()) {
+        CmObject* copy = iterator->next()->clone();
+        const bool added = add(copy);
+        // Shared mode retained the clone on insertion; the list keeps only that reference.
+        if (!added || mode == kShared) copy->release();
+    }
 }
 
 CmIterator* CmIDLinkedList::newIterator() const {

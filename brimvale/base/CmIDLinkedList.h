@@ -13,6 +13,7 @@ class CmIDLinkedList : public CmContainer {
     BRIMVALE_CM_CLASS(CmIDLinkedList, CmContainer)
 public:
     CmIDLinkedList() = default;
+    /** Holds clones of the other's links (see copyFrom). */
     CmIDLinkedList(const CmIDLinkedList& other);
     ~CmIDLinkedList() override;
 
@@ -32,6 +33,9 @@ public:
     bool contains(const CmObject*) const override { return false; }
     int32_t occurrencesOf(const CmObject*) const override { return 0; }
     CmIterator* newIterator() const override;
+    /** A link belongs to one list only, so the copy adds clones, which it owns: an owning or
+        shared source makes a copy of the same mode, a non-owning one an owning copy. */
+    void copyFrom(const CmContainer* other) override;
 
     CmIDLink* head() const { return head_; }
     CmIDLink* tail() const { return tail_; }

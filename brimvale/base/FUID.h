@@ -6,7 +6,7 @@
 namespace Brimvale {
 
 /** Four 32-bit words stored most significant byte first; all zero means "not set". */
-class FUID final {
+class FUID {
 public:
     /** The invalid (all zero) id. */
     constexpr FUID() = default;

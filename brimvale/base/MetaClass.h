@@ -19,6 +19,11 @@ public:
     struct Listed {};
     constexpr MetaClass(Listed, const char* name, CreateFunction createFunction, const MetaClass* parent)
         : name_(name), persistentName_(name), createFunction_(createFunction), parent_(parent) {}
+    /** A listed record that is also (or, without a name, only) found by its class id. */
+    constexpr MetaClass(Listed, const char* name, const FUID& classId, CreateFunction createFunction,
+                        const MetaClass* parent)
+        : name_(name), persistentName_(name), classId_(classId), createFunction_(createFunction),
+          parent_(parent) {}
 
     /** A record made at run time; registers itself with the registry when it has a create
         function or a parent. `classIdBytes` points to 16 id bytes, or is null (no class id). */

@@ -45,8 +45,11 @@ TEST(ClassFactory, IsMadeOnlyWhenAskedAndStaysTheSame) {
 
 TEST(ClassFactory, KnowsTheBaseLibraryClassesByName) {
     ClassFactory* factory = ClassFactory::instance();
-    const char* concrete[] = {"CmObject",       "CmArray", "CmOrderedArray", "CmLinkedList", "CmDLinkedList",
-                              "CmIDLinkedList", "CmQueue", "CmStack",        "CmIDLink"};
+    const char* concrete[] = {"CmObject",      "CmArray",        "CmOrderedArray", "CmLinkedList",
+                              "CmDLinkedList", "CmIDLinkedList", "CmQueue",        "CmStack",
+                              "CmIDLink",      "CmHashTable",    "CmBTree",        "CmBTreeDictionary",
+                              "CmAssociation", "CmRational",     "CmString",       "CmUID",
+                              "CmBuffer",      "FMemoryStream",  "FFileType",      "CmTime"};
     for (const char* name : concrete) {
         EXPECT_EQ(createdClass(factory->createByName(name)), name);
         const MetaClass* record = factory->findByName(name);
@@ -54,6 +57,12 @@ TEST(ClassFactory, KnowsTheBaseLibraryClassesByName) {
         EXPECT_STREQ(record->persistentName(), name);
     }
     EXPECT_STREQ(factory->findByName("CmQueue")->parent()->name(), "CmLinkedList");
+    EXPECT_STREQ(factory->findByName("CmBTreeDictionary")->parent()->name(), "CmBTree");
+    EXPECT_STREQ(factory->findByName("FMemoryStream")->parent()->name(), "FStream");
+    // An empty wrapper answers no interface, not even FObject's: made, but not castable.
+    FUnknown* wrapper = factory->createByName("CmDelegatingUnknown");
+    ASSERT_NE(wrapper, nullptr);
+    wrapper->release();
     EXPECT_EQ(factory->findByName("CmObject")->parent(), nullptr);
 
     // Abstract: found, not created.

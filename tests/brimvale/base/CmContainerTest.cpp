@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "brimvale/base/CmArray.h"
+#include "brimvale/base/CmBTree.h"
 #include "brimvale/base/CmDLinkedList.h"
+#include "brimvale/base/CmHashTable.h"
 #include "brimvale/base/CmIterator.h"
 #include "brimvale/base/CmLinkedList.h"
 #include "brimvale/base/CmOrderedArray.h"
@@ -43,7 +45,7 @@ private:
     int aliveBefore_ = 0;
 };
 
-using Kinds = ::testing::Types<CmArray, CmOrderedArray, CmLinkedList, CmDLinkedList>;
+using Kinds = ::testing::Types<CmArray, CmOrderedArray, CmLinkedList, CmDLinkedList, CmHashTable, CmBTree>;
 TYPED_TEST_SUITE(CmContainerKinds, Kinds);
 
 } // namespace
@@ -147,11 +149,13 @@ TYPED_TEST(CmContainerKinds, PositionalAndSearchOperations) {
 
     std::unique_ptr<CmIterator> it(container->newIterator());
     CmObject* middle = container->at(1);
+    middle->retain(); // alive after its removal: a hash table hashes it to find its bucket
     EXPECT_TRUE(it->moveTo(middle));
     EXPECT_EQ(it->current(), middle);
     EXPECT_TRUE(container->removeCurrent(it.get()));
     EXPECT_EQ(container->count(), n - 1);
     EXPECT_FALSE(container->containsIdentical(middle));
+    middle->release();
     container->release();
 }
 

@@ -195,3 +195,33 @@ TEST(CmIDLinkedList, RemoveAllReleasesOwnedLinksAndLeavesTheirPointers) {
     first->release();
     second->release();
 }
+
+TEST(CmIDLinkedList, ACopyHasLinksOfItsOwn) {
+    for (int16_t mode : {CmContainer::kNotOwning, CmContainer::kShared, CmContainer::kOwning}) {
+        auto* first = new CmIDLink;
+        auto* second = new CmIDLink;
+        CmIDLinkedList source;
+        source.setOwnership(mode);
+        source.add(first);
+        source.add(second);
+        if (mode == CmContainer::kShared) {
+            first->release(); // the list holds the only references
+            second->release();
+        }
+        {
+            CmIDLinkedList copy(source);
+            ASSERT_EQ(copy.count(), 2) << mode;
+            EXPECT_NE(copy.head(), first);
+            EXPECT_NE(copy.tail(), second);
+            EXPECT_EQ(copy.ownership(),
+                      mode == CmContainer::kShared ? CmContainer::kShared : CmContainer::kOwning);
+            EXPECT_TRUE(copy.remove(copy.head())); // leaves the source's links alone
+        }
+        EXPECT_EQ(source.count(), 2) << mode;
+        EXPECT_EQ(source.head(), first);
+        EXPECT_EQ(first->next(), second);
+        EXPECT_EQ(second->previous(), first);
+        EXPECT_EQ(referenceCount(*first), 1);
+        if (mode == CmContainer::kNotOwning) source.setOwnership(CmContainer::kOwning);
+    }
+}

@@ -34,6 +34,10 @@ int32_t TestNumber::compare(const CmObject* other) const {
     return value_ < number->value_ ? -1 : value_ > number->value_ ? 1 : 0;
 }
 
+uint32_t TestNumber::hash(uint32_t range) const {
+    return range == 0 ? uint32_t(value_) : uint32_t(value_) % range;
+}
+
 bool TestFraction::isEqual(const CmObject* other) const {
     const auto* fraction = dynamic_cast<const TestFraction*>(other);
     return fraction != nullptr && fraction->numerator_ == numerator_ &&

@@ -22,6 +22,8 @@ public:
     int32_t value() const { return value_; }
     bool isEqual(const CmObject* other) const override;
     int32_t compare(const CmObject* other) const override;
+    /** Equal numbers hash equally: the value modulo the range. */
+    uint32_t hash(uint32_t range) const override;
     CmObject* clone() const override { return new TestNumber(*this); }
     bool write(Brimvale::CmArchive& archive) override { return archive.streamer().writeInt32(value_); }
     bool read(Brimvale::CmArchive& archive) override { return archive.streamer().readInt32(value_); }
