@@ -17,9 +17,10 @@ namespace {
 
 /** The length field (little-endian) followed by the bytes. */
 Bytes field(int32_t length, const Bytes& bytes) {
-    Bytes out(4);
+    Bytes out;
+    out.reserve(4 + bytes.size());
     for (int i = 0; i < 4; ++i)
-        out[size_t(i)] = uint8_t(uint32_t(length) >> (8 * i));
+        out.push_back(uint8_t(uint32_t(length) >> (8 * i)));
     out.insert(out.end(), bytes.begin(), bytes.end());
     return out;
 }
