@@ -17,6 +17,7 @@
 #include "brimvale/base/CmRational.h"
 #include "brimvale/base/CmStack.h"
 #include "brimvale/base/CmString.h"
+#include "brimvale/base/FAttributeValue.h"
 #include "brimvale/base/CmTime.h"
 #include "brimvale/base/CmUID.h"
 #include "brimvale/base/FFileType.h"
@@ -44,6 +45,7 @@ void registerBaseClasses(ClassFactory& factory) {
         &CmRational::classIdRecord,
         &CmString::classRecord,
         &CmUID::classRecord,
+        &FAttributeValue::classRecord,
         &CmDelegatingUnknown::classRecord,
         &CmBuffer::classRecord,
         &FStream::classRecord,

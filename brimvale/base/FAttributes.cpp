@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "brimvale/base/CmArchive.h"
 #include "brimvale/base/CmBuffer.h"
+#include "brimvale/base/FBinArchive.h"
 
 namespace Brimvale {
 
@@ -16,12 +18,21 @@ tresult FAttributes::findInterface(const FUID& iid, void** obj) {
     return CmObject::findInterface(iid, obj);
 }
 
-bool FAttributes::read(CmArchive& /*archive*/) {
-    return false;
+bool FAttributes::read(CmArchive& archive) {
+    FBinArchive binary(archive.streamer(), false);
+    return binary.read(*this);
 }
 
-bool FAttributes::write(CmArchive& /*archive*/) {
-    return false;
+bool FAttributes::write(CmArchive& archive) {
+    FBinArchive binary(archive.streamer(), true);
+    return binary.write(*this);
+}
+
+FAttributes::Entry* FAttributes::add(const char* name, Kind kind) {
+    entries_.emplace_back();
+    entries_.back().name = name != nullptr ? name : "";
+    entries_.back().kind = kind;
+    return &entries_.back();
 }
 
 FAttributes::Entry* FAttributes::find(const char* name) {

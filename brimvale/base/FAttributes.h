@@ -14,7 +14,7 @@ namespace Brimvale {
 /** Named entries, looked up by the first entry of a name (case-sensitive). Setting a name replaces
     the first entry of it, whatever its kind. Object entries follow an ownership mode: 1 owned (the
     entry adopts the caller's reference), 2 shared (the entry adds one), anything else plain. A
-    byte block is an owned object entry. Its binary archive form is not built yet. */
+    byte block is an owned object entry. Its archive form is the binary archive's tree. */
 class FAttributes : public CmObject, public IAttributes {
     BRIMVALE_CLASS(FAttributes, CmObject)
 public:
@@ -31,7 +31,7 @@ public:
     tresult findInterface(const FUID& iid, void** obj) override;
     BRIMVALE_REFCOUNT_METHODS(CmObject)
 
-    /** The binary archive form is not built yet: both answer false. */
+    /** The tree in the binary archive form on the archive's streamer. */
     bool read(CmArchive& archive) override;
     bool write(CmArchive& archive) override;
 
@@ -72,6 +72,8 @@ public:
     bool hasAttribute(const char* name) const;
 
 private:
+    friend class FBinArchive;
+
     enum class Kind { Integer, Text, Object, List };
 
     struct Entry {
@@ -87,6 +89,8 @@ private:
     };
 
     Entry* find(const char* name);
+    /** A new entry of the name after the others, even when the name exists. */
+    Entry* add(const char* name, Kind kind);
     const Entry* find(const char* name) const;
     /** The first entry of the name emptied (made when absent); null for a null name. */
     Entry* replace(const char* name, Kind kind);

@@ -1,0 +1,59 @@
+// Writing and reading back an attribute tree of 100,000 mixed entries through a memory stream.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "brimvale/base/FAttributes.h"
+#include "brimvale/base/FBinArchive.h"
+#include "brimvale/base/FMemoryStream.h"
+#include "brimvale/base/String.h"
+
+using namespace Brimvale;
+
+namespace {
+
+constexpr int kEntries = 100000;
+
+FAttributes* makeTree() {
+    auto* tree = new FAttributes;
+    FAttributes* nested = nullptr;
+    for (int i = 0; i < kEntries; ++i) {
+        const std::string name = "entry" + std::to_string(i);
+        switch (i % 4) {
+        case 0:
+            tree->setInt(name.c_str(), i);
+            break;
+        case 1:
+            tree->setString(name.c_str(), String(name.c_str()));
+            break;
+        case 2: {
+            const uint8_t bytes[16] = {uint8_t(i)};
+            tree->setBinary(name.c_str(), bytes, sizeof bytes);
+            break;
+        }
+        default:
+            nested = new FAttributes;
+            nested->setInt("value", i);
+            tree->setObject(name.c_str(), nested, FAttributes::kOwned);
+            break;
+        }
+    }
+    return tree;
+}
+
+void writeAndReadBack(benchmark::State& state) {
+    FAttributes* tree = makeTree();
+    for (auto _ : state) {
+        FMemoryStream stream;
+        FBinArchive(stream, true).write(*tree);
+        stream.seek(0, FStreamer::kSeekSet);
+        FAttributes back;
+        benchmark::DoNotOptimize(FBinArchive(stream, false).read(back));
+    }
+    tree->release();
+}
+
+} // namespace
+
+BENCHMARK(writeAndReadBack)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,162 @@
+#include "brimvale/base/FBinArchive.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "brimvale/base/CmRational.h"
+#include "brimvale/base/FAttributes.h"
+#include "brimvale/base/FMemoryStream.h"
+#include "brimvale/base/String.h"
+
+using namespace Brimvale;
+
+namespace {
+
+std::vector<uint8_t> bytesOf(FMemoryStream& stream) {
+    return std::vector<uint8_t>(stream.getData(), stream.getData() + stream.getSize());
+}
+
+std::vector<uint8_t> written(const FAttributes& attributes) {
+    FMemoryStream stream;
+    EXPECT_TRUE(FBinArchive(stream, true).write(attributes));
+    return bytesOf(stream);
+}
+
+FMemoryStream* streamOf(const std::vector<uint8_t>& bytes) {
+    auto* stream = new FMemoryStream;
+    stream->writeRaw(bytes.data(), int32_t(bytes.size()));
+    stream->seek(0, FStreamer::kSeekSet);
+    return stream;
+}
+
+bool readBack(const std::vector<uint8_t>& bytes, FAttributes& into) {
+    FMemoryStream* stream = streamOf(bytes);
+    const bool ok = FBinArchive(*stream, false).read(into);
+    stream->release();
+    return ok;
+}
+
+} // namespace
+
+TEST(FBinArchive, WritesTheExactBytesOfSmallTrees) {
+    FAttributes empty;
+    EXPECT_EQ(written(empty), (std::vector<uint8_t>{0, 0, 0, 0}));
+
+    FAttributes one;
+    one.setInt("a", 5);
+    EXPECT_EQ(written(one), (std::vector<uint8_t>{1, 0, 0, 0, 2, 0, 0, 0, 'a', 0, 1, 0, 5, 0, 0, 0, 0, 0, 0, 0}));
+
+    FAttributes wide;
+    wide.setString("s", String(u"x"));
+    const std::vector<uint8_t> expected{1, 0, 0, 0, 2, 0, 0, 0, 's', 0, 8, 0, 5, 0, 0, 0, 'x', 0, 0xEF, 0xBB, 0xBF};
+    EXPECT_EQ(written(wide), expected);
+    FAttributes back;
+    ASSERT_TRUE(readBack(expected, back));
+    String text;
+    ASSERT_TRUE(back.getString("s", text));
+    EXPECT_TRUE(text.isWide());
+    EXPECT_STREQ(text.text8(), "x");
+}
+
+TEST(FBinArchive, RoundTripKeepsValuesAndDropsEmptyStrings) {
+    FAttributes tree;
+    tree.setInt("count", -7);
+    tree.setString("title", String("Bass"));
+    tree.setString("empty", String(""));
+    auto* nested = new FAttributes;
+    nested->setInt("inner", 3);
+    tree.setObject("set", nested, FAttributes::kOwned);
+    const uint8_t block[] = {9, 8, 7};
+    tree.setBinary("bytes", block, 3);
+
+    FAttributes back;
+    ASSERT_TRUE(readBack(written(tree), back));
+    int64_t value = 0;
+    EXPECT_TRUE(back.getInt64("count", value));
+    EXPECT_EQ(value, -7);
+    String title;
+    EXPECT_TRUE(back.getString("title", title));
+    EXPECT_STREQ(title.text8(), "Bass");
+    EXPECT_FALSE(back.hasAttribute("empty"));
+    ASSERT_NE(back.getAttributes("set"), nullptr);
+    EXPECT_TRUE(back.getAttributes("set")->getInt64("inner", value));
+    EXPECT_EQ(value, 3);
+    ASSERT_EQ(back.getBinarySize("bytes"), 3u);
+    EXPECT_EQ(static_cast<const uint8_t*>(back.getBinary("bytes"))[2], 7);
+}
+
+TEST(FBinArchive, WritesAnObjectOnceAndRefersToItAfter) {
+    auto* ratio = new CmRational(3, 4);
+    FAttributes tree;
+    tree.setObject("first", ratio, FAttributes::kShared);
+    tree.appendObject("list", ratio, false);
+    const std::vector<uint8_t> bytes = written(tree);
+    FAttributes back;
+    ASSERT_TRUE(readBack(bytes, back));
+    CmObject* first = back.getObject("first", "CmRational");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(static_cast<CmRational*>(first)->numerator(), 3);
+    EXPECT_EQ(static_cast<CmRational*>(first)->denominator(), 4);
+    CmObject* again = back.nextObject("list", nullptr);
+    EXPECT_EQ(again, first); // the reference gives the same object
+    first->release();
+    if (again != nullptr) again->release();
+    ratio->release();
+}
+
+TEST(FBinArchive, AnUnregisteredClassGivesNoObject) {
+    // One entry "o": object record of class "NoSuchClass", id 1, empty tree.
+    std::vector<uint8_t> bytes{1, 0, 0, 0, 2, 0, 0, 0, 'o', 0, 2, 0, 20, 0, 12, 0, 0, 0};
+    for (char c : std::string("NoSuchClass")) bytes.push_back(uint8_t(c));
+    bytes.push_back(0);
+    for (uint8_t b : {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) bytes.push_back(b);
+    FAttributes back;
+    EXPECT_TRUE(readBack(bytes, back));
+    EXPECT_FALSE(back.hasAttribute("o"));
+}
+
+TEST(FBinArchive, RefusesCountsAndSizesBeyondTheStreamAndDeepNesting) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<Case> cases{
+        {"entry count 2^31-1", {0xFF, 0xFF, 0xFF, 0x7F}},
+        {"block size 2^31-1", {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 7, 0, 0xFF, 0xFF, 0xFF, 0x7F}},
+        {"object list count", {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 201, 0, 0xFF, 0xFF, 0xFF, 0x7F}},
+        {"integer list count", {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 0x00, 0x00, 0x00, 0x40}},
+        {"set list count", {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 5, 0, 0x00, 0x00, 0x00, 0x40}},
+    };
+    for (const Case& c : cases) {
+        FAttributes back;
+        EXPECT_FALSE(readBack(c.bytes, back)) << c.what;
+    }
+
+    std::vector<uint8_t> deep;
+    for (int level = 0; level < 200; ++level) {
+        for (uint8_t b : {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 6, 0}) deep.push_back(b);
+    }
+    for (uint8_t b : {0, 0, 0, 0}) deep.push_back(b);
+    FAttributes back;
+    EXPECT_FALSE(readBack(deep, back));
+}
+
+TEST(FBinArchive, ANestedSetReplacesTheFirstEntryOfItsName) {
+    // Two entries "n", each a nested set with one integer "v" (1, then 2).
+    std::vector<uint8_t> bytes{2, 0, 0, 0};
+    for (uint8_t v : {uint8_t(1), uint8_t(2)}) {
+        bytes.insert(bytes.end(), {2, 0, 0, 0, 'n', 0, 2, 0, 6, 0, 1, 0, 0, 0, 2, 0, 0, 0, 'v', 0, 1, 0});
+        bytes.insert(bytes.end(), {v, 0, 0, 0, 0, 0, 0, 0});
+    }
+    FAttributes fresh;
+    FAttributes existing;
+    existing.setInt("n", 9);
+    for (FAttributes* into : {&fresh, &existing}) {
+        ASSERT_TRUE(readBack(bytes, *into));
+        ASSERT_NE(into->getAttributes("n"), nullptr);
+        int64_t value = 0;
+        EXPECT_TRUE(into->getAttributes("n")->getInt64("v", value));
+        EXPECT_EQ(value, 2); // only the last set survives, in place of the first entry
+    }
+}
