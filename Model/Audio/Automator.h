@@ -29,6 +29,8 @@ public:
     virtual std::vector<uint32_t> getAutomationTypesForTarget(int32_t /*target*/) { return {}; }
     /** Removes the target's lanes of the type; type 0 removes every lane of the target. */
     virtual void deleteAutomationWithType(uint32_t /*type*/, int32_t /*target*/) {}
+    /** Exchanges the lanes and modes of two targets. */
+    virtual void swapTargetId(int32_t /*a*/, int32_t /*b*/) {}
 };
 
 } // namespace tonaro

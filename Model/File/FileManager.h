@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,10 @@ public:
     /** The name without / \ ? : % * | " < > [ ] ; & ^ + = , . and then without white space
         and line breaks at both ends; no name and an empty name come back as they are. */
     std::optional<std::string> getValidFileName(const std::optional<std::string>& name) const;
+    /** The app's temporary folder. */
+    std::filesystem::path tempDir() const;
+    /** Copies a file; with overwrite an existing target is replaced. */
+    bool copyPath(const std::filesystem::path& from, const std::filesystem::path& to, bool overwrite) const;
 };
 
 } // namespace tonaro

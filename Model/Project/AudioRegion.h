@@ -10,49 +10,89 @@ namespace tonaro {
 
 class SNSound;
 
-/** The region kind of audio tracks: a sound, the frame it starts at, its length with
-    fractions of a tick and its time-stretch settings. Minimal form: the fields the song
-    reads and writes; stretching, cache sharing and copies come with the audio region. */
+/** The region kind of audio tracks: a sound, the frame of the stretched sound it starts at,
+    its length with fractions of a tick, its time-stretch and pitch settings and the
+    time-stretch caches of the sound it reads (its own, found by uniqueId(), or those of a
+    sharing partner with the same material). Changed on the main thread under the locks of
+    its track and song. */
 class AudioRegion : public RegionTemplate {
 public:
+    /** Accepted ranges of the settings. */
+    static constexpr float kMinPitch = 0.25f, kMaxPitch = 4.0f;
+    static constexpr float kMinStretch = 0.1f, kMaxStretch = 10.0f;
+    static constexpr uint32_t kMinFormantOrder = 8, kMaxFormantOrder = 512;
+    static constexpr int32_t kMaxAlgo = 2;
+
     AudioRegion();
     ~AudioRegion() override;
 
     std::string description() const override;
+    /** Copy playing the same sound object, which is marked shared. */
+    std::shared_ptr<RegionTemplate> shallowCopy() const override;
+    /** Copy with its own copy of the audio file in the temporary folder; a shallow copy
+        when there is no file to copy. */
+    std::shared_ptr<RegionTemplate> deepCopy() const override;
 
     const std::shared_ptr<SNSound>& sound() const { return sound_; }
-    void setSound(std::shared_ptr<SNSound> sound) { sound_ = std::move(sound); }
+    /** Nothing for the same sound; names the region after the sound's file (no notice). */
+    void setSound(std::shared_ptr<SNSound> sound);
     /** First frame in the stretched sound. */
     uint32_t inPoint() const { return inPoint_; }
     void setInPoint(uint32_t frame) { inPoint_ = frame; }
     /** Length in ticks with fractions; length() follows it. */
     double lengthExact() const { return lengthExact_; }
     void setLengthExact(double ticks) { lengthExact_ = ticks; }
+    /** Ignores 2^24 ticks or more; cuts release, then attack, to fit. */
+    void setLength(uint32_t length) override;
     const SNStretchParams& elastiqueParams() const { return elastiqueParams_; }
     /** The stretch factor follows the song tempo. */
     bool autoStretch() const { return autoStretch_; }
+    /** Process-wide id from 1, owner id of the region's own caches. */
+    uint32_t uniqueId() const { return uniqueId_; }
     /** Cache refills may start while settings are applied. */
     bool autoFillCache() const { return autoFillCache_; }
     void setAutoFillCache(bool v) { autoFillCache_ = v; }
     /** The region whose caches this one reads; nullptr when it has its own. */
     const std::shared_ptr<AudioRegion>& cacheSharingRegion() const { return cacheSharingRegion_; }
+    /** Sets the partner without touching caches; updateSoundCacheAndShareWith() also does the caches. */
     void setCacheSharingRegion(std::shared_ptr<AudioRegion> region) { cacheSharingRegion_ = std::move(region); }
-    /** `region` is the one whose caches this region reads. */
+    /** `region` is the sharing partner (nullptr: shares with nobody). */
     bool hasCacheSharingWith(const AudioRegion* region) const;
+    /** The partner's unique id when sharing, else the own one. */
+    uint32_t getCacheOwnerId() const;
 
-    /** Switches tempo following; answers whether the region changed. Minimal form: stores
-        the flag and changes nothing else. */
+    /** Stores accepted values (pitch and shift 0.25..4, algo 0..2, order 8..512); answers
+        whether the sound must be processed again. */
+    bool setPitch(float pitch, int32_t algo, float shift, uint32_t order);
+    /** Stores accepted values (stretch 0.1..10, algo 0..2); answers whether the sound must
+        be processed again. */
+    bool setStretch(float stretch, int32_t algo);
+    /** New factor with the in-point kept on the same source material and, with
+        preserveOutPoint, the length scaled; cut at the end of the stretched sound. A
+        negative secPerTick leaves the lengths alone. */
+    bool setStretch(float stretch, bool preserveInPoint, bool preserveOutPoint, float secPerTick);
+    /** Switches tempo following and applies sound tempo / song tempo. */
     virtual bool setAutoStretch(bool autoStretch, bool force, bool preserveOutPoint, float songTempo,
                                 float secPerTick);
-    /** Prepares a time-stretch cache at the sound frame. Minimal form: nothing to prepare. */
+    /** Reads the partner's caches when it has the same material, else caches of its own. */
+    void updateSoundCacheAndShareWith(const std::shared_ptr<AudioRegion>& partner);
+    /** Makes sure a free temporary cache exists for the stretched-sound frame. */
     virtual void addTemporaryCacheForPos(uint32_t frame);
+    /** Same sound object, in-point and stretch settings. */
+    bool hasSameMaterialAs(const AudioRegion& other) const;
 
 private:
+    /** The settings to give caches; nullptr when no processing is in force. */
+    const SNStretchParams* paramsInForce() const;
+    void copyFieldsTo(AudioRegion& copy) const;
+    void applyStretchSettingsOf(const AudioRegion& source);
+
     std::shared_ptr<SNSound> sound_;
     uint32_t inPoint_ = 0;
     double lengthExact_ = 0;
     SNStretchParams elastiqueParams_;
     bool autoStretch_ = false;
+    uint32_t uniqueId_;
     bool autoFillCache_ = true;
     std::shared_ptr<AudioRegion> cacheSharingRegion_;
 };

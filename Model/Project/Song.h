@@ -88,6 +88,8 @@ public:
     /** The live list; hold tracksLock() while using it. */
     TrackList& tracks() { return tracks_; }
     platform::MonitorLock& tracksLock() const { return tracksLock_; }
+    /** The automation store whose target ids follow the track numbers. */
+    Automator& automator() const { return automator_; }
     uint16_t getTrackCount() const;
     uint16_t getMidiTrackCount() const;
     uint16_t getSoundLaneCount() const;

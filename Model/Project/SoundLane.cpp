@@ -1,28 +1,333 @@
 #include "Model/Project/SoundLane.h"
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "Model/Project/AudioRegion.h"
 #include "Model/Project/FormatText.h"
+#include "Model/Project/MidiEvent.h"
+#include "Sonnery/Input/SNInputMonitor.h"
+#include "Sonnery/Sonnery.h"
+#include "Sonnery/Sound/SNAudioFileWriter.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "platform/Localize.h"
+#include "platform/NotificationCenter.h"
 
 namespace tonaro {
 
-SoundLane::SoundLane() {
-    setInputType(0, 0, false, true, false);
+using platform::MonitorGuard;
+using platform::QueuePriority;
+using platform::SemaphoreGuard;
+
+namespace {
+
+constexpr int32_t kInterAppInput = 2;
+
+SNInputMonitor* inputMonitor() {
+    Sonnery* root = Sonnery::instanceIfCreated();
+    return root ? &root->inputMonitor() : nullptr;
 }
 
-SoundLane::~SoundLane() = default;
+void postLater(const char* name, QueuePriority priority = QueuePriority::Default) {
+    platform::NotificationCenter::defaultCenter().postAsync(name, nullptr, {}, priority);
+}
+
+std::string stemOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+
+AudioRegion* asAudio(const std::shared_ptr<RegionTemplate>& region) {
+    return dynamic_cast<AudioRegion*>(region.get());
+}
+
+double framesPerTick(const AudioRegion& region, float secPerTick) {
+    return region.sound() ? static_cast<double>(region.sound()->sampleRate()) * secPerTick : 0.0;
+}
+
+} // namespace
+
+SoundLane::SoundLane() = default;
+
+SoundLane::~SoundLane() {
+    switchMonitoringOff();
+}
 
 std::string SoundLane::description() const {
     return describeTrackFields("SoundLane") +
            formatText(" | inputType=%i | inputId=%u | inputChannels=%i>", inputType_, inputId_, stereo_ ? 2 : 1);
 }
 
-void SoundLane::setInputType(int32_t type, uint32_t inputId, bool stereo, bool /*connect*/, bool /*force*/) {
+void SoundLane::switchMonitoringOff() {
+    if (!monitoring_) return;
+    monitoring_ = false;
+    if (SNInputMonitor* monitor = inputMonitor()) {
+        monitor->setMonitoring(false, inputType_, inputId_, stereo_, bus().get());
+        if (!monitor->isMonitoringType(inputType_, inputId_, stereo_))
+            monitor->setMetering(false, inputType_, inputId_, stereo_);
+    }
+}
+
+void SoundLane::setInputType(int32_t type, uint32_t inputId, bool stereo, bool /*connect*/, bool force) {
+    // Inter-app and Audiobus hosts are not part of this build: their nodes are never found.
+    if (type == inputType_ && inputId == inputId_ && stereo == stereo_ && !force) return;
+    const bool wasMonitoring = monitoring_;
+    SNInputMonitor* monitor = inputMonitor();
+    const bool wasMetered = monitor && monitor->isMeteringType(inputType_, inputId_, stereo_);
+    switchMonitoringOff();
     inputType_ = type;
     inputId_ = inputId;
     stereo_ = stereo;
+    const bool interAppNode = type == kInterAppInput && inputId != 0;
+    if (wasMonitoring || interAppNode) {
+        monitoring_ = true;
+        if (monitor) monitor->setMonitoring(true, type, inputId, stereo, bus().get());
+    }
+    if (monitor && (wasMetered || interAppNode)) monitor->setMetering(true, type, inputId, stereo);
+    setIcon(nullptr);
+    postLater("trackIOChanged");
 }
 
-void SoundLane::setMonitoring(bool monitoring, bool /*updateUI*/) {
+void SoundLane::setMonitoring(bool monitoring, bool updateUI) {
+    if (SNInputMonitor* monitor = inputMonitor()) {
+        if (monitoring != monitor->isMeteringType(inputType_, inputId_, stereo_))
+            monitor->resetClippingForType(inputType_, inputId_, stereo_);
+        monitor->setMonitoring(monitoring, inputType_, inputId_, stereo_, bus().get());
+        if (monitoring) {
+            monitor->setMetering(true, inputType_, inputId_, stereo_);
+            Sonnery::instanceIfCreated()->setIdle(false);
+        } else if (!monitor->isMonitoringType(inputType_, inputId_, stereo_)) {
+            monitor->setMetering(false, inputType_, inputId_, stereo_);
+        }
+    }
     monitoring_ = monitoring;
+    if (updateUI) postLater("trackIOChanged", QueuePriority::Low);
+}
+
+void SoundLane::setBus(std::shared_ptr<SNBus> newBus) {
+    if (newBus == bus()) return;
+    SNInputMonitor* monitor = monitoring_ ? inputMonitor() : nullptr;
+    if (monitor) monitor->setMonitoring(false, inputType_, inputId_, stereo_, bus().get());
+    TrackTemplate::setBus(std::move(newBus));
+    if (monitor) monitor->setMonitoring(true, inputType_, inputId_, stereo_, bus().get());
+}
+
+void SoundLane::autoSetName() {
+    setName(formatText("%s %u", platform::L("Audio Track").c_str(), static_cast<unsigned>(trackNumber())));
+}
+
+std::shared_ptr<AudioRegion> SoundLane::addRegionAtTick(uint32_t tick, uint32_t length,
+                                                        std::shared_ptr<SNSound> sound, bool recording) {
+    auto region = std::make_shared<AudioRegion>();
+    region->setPos(tick);
+    region->setLength(length);
+    region->setLengthExact(length);
+    region->setSound(std::move(sound));
+    region->setRecording(recording);
+    addRegion(region);
+    if (!recording) calculateEventsAndNotify(false);
+    postLater("trackContentChanged");
+    return region;
+}
+
+bool SoundLane::setRegion(AudioRegion& region, const std::string& soundPath, float songTempo) {
+    auto sound = std::make_shared<SNSound>();
+    sound->setSaveWaveformCacheToFile(true);
+    sound->setCachingRequired(true);
+    const bool opened = sound->setAudioFile(soundPath);
+    if (opened) {
+        if (sound->tempo() == 0 && songTempo > 0) sound->setTempo(songTempo);
+        region.setSound(sound);
+    }
+    region.setName(stemOf(soundPath), true);
+    return opened;
+}
+
+void SoundLane::setRegion(AudioRegion& region, float inPoint, uint32_t length) {
+    region.setInPoint(static_cast<uint32_t>(std::max(0.0f, inPoint)));
+    region.setLength(length);
+    region.setLengthExact(length);
+}
+
+uint16_t SoundLane::changeSelectedRegionOffsetBy(int32_t ticks, float secPerTick) {
+    if (ticks == 0) return 0;
+    uint16_t count = 0;
+    {
+        MonitorGuard lock(regionsLock());
+        for (const auto& r : regions()) {
+            AudioRegion* region = asAudio(r);
+            if (!region || !region->selected()) continue;
+            ++count;
+            const double fpt = framesPerTick(*region, secPerTick);
+            const int64_t pos = region->pos();
+            const int64_t before = fpt > 0 ? static_cast<int64_t>(std::ceil(region->inPoint() / fpt)) : 0;
+            const int64_t lo = std::max<int64_t>(0, pos - before);
+            const int64_t hi = std::max<int64_t>(lo, pos + static_cast<int64_t>(region->length()) - 1);
+            const int64_t newPos = std::clamp<int64_t>(pos + ticks, lo, hi);
+            const int64_t d = newPos - pos;
+            region->setPos(static_cast<uint32_t>(newPos));
+            RegionTemplate& base = *region;
+            base.RegionTemplate::setLength(static_cast<int64_t>(region->length()) > d
+                                               ? static_cast<uint32_t>(region->length() - d)
+                                               : 1u);
+            region->setLengthExact(std::max(0.1, region->lengthExact() - static_cast<double>(d)));
+            const double rate = region->sound() ? region->sound()->sampleRate() : 0.0;
+            double in = std::max(0.0, region->inPoint() + static_cast<double>(d) * secPerTick * rate);
+            in = std::trunc(in);
+            if (d < 0 && in < fpt) in = 0;
+            region->setInPoint(static_cast<uint32_t>(in));
+            region->clampAttackRelease();
+        }
+    }
+    if (count != 0) calculateEventsAndNotify(true);
+    return count;
+}
+
+uint16_t SoundLane::changeSelectedRegionLengthBy(int32_t ticks, float secPerTick) {
+    if (ticks == 0) return 0;
+    uint16_t count = 0;
+    {
+        MonitorGuard lock(regionsLock());
+        for (const auto& r : regions()) {
+            AudioRegion* region = asAudio(r);
+            if (!region || !region->selected()) continue;
+            ++count;
+            int64_t delta = ticks;
+            const int64_t length = region->length();
+            if (length + delta < 1) {
+                delta = 1 - length;
+            } else if (region->sound()) {
+                const double fpt = framesPerTick(*region, secPerTick);
+                const double s = region->elastiqueParams().stretch * static_cast<double>(region->sound()->bufferLength());
+                const double e = std::trunc(region->inPoint() + region->lengthExact() * fpt);
+                if (fpt > 0 && (e + std::trunc(fpt * delta) > s || (delta >= 1 && s - fpt < e)))
+                    delta = static_cast<int64_t>(
+                        std::trunc((std::trunc(s - 1) - region->inPoint()) / fpt - region->lengthExact()));
+            }
+            const int64_t newLength = std::clamp<int64_t>(length + delta, 1, RegionTemplate::kMaxLength - 1);
+            region->RegionTemplate::setLength(static_cast<uint32_t>(newLength));
+            region->setLengthExact(std::max(0.1, region->lengthExact() + static_cast<double>(newLength - length)));
+        }
+    }
+    if (count != 0) calculateEventsAndNotify(true);
+    return count;
+}
+
+uint16_t SoundLane::stretchSelectedRegionsBy(int32_t ticks, bool start, float secPerTick) {
+    if (ticks == 0) return 0;
+    const int32_t d = start ? -ticks : ticks;
+    uint16_t count = 0;
+    {
+        MonitorGuard lock(regionsLock());
+        for (const auto& r : regions()) {
+            AudioRegion* region = asAudio(r);
+            if (!region || !region->selected()) continue;
+            ++count;
+            if (region->autoStretch()) region->setAutoStretch(false, false, false, 0, 0);
+            if (!region->sound() || region->lengthExact() <= 0) continue;
+            const double rate = region->sound()->sampleRate();
+            const double fpt = framesPerTick(*region, secPerTick);
+            const double oldStretch = region->elastiqueParams().stretch;
+            const double before = region->lengthExact() * fpt / rate;
+            const double after = (region->lengthExact() + d) * fpt / rate;
+            if (before <= 0) continue;
+            const double newStretch = oldStretch * after / before;
+            if (newStretch < AudioRegion::kMinStretch || newStretch > AudioRegion::kMaxStretch) continue;
+            region->setStretch(static_cast<float>(newStretch), region->elastiqueParams().algo);
+            if (start) region->moveByTicks(ticks);
+            const double newLength = std::trunc(static_cast<double>(region->length()) + d);
+            region->RegionTemplate::setLength(static_cast<uint32_t>(std::max(1.0, newLength)));
+            region->setLengthExact(region->lengthExact() + d);
+            region->setInPoint(
+                static_cast<uint32_t>(std::trunc(region->inPoint() / rate / oldStretch * rate * newStretch)));
+        }
+    }
+    if (count != 0) calculateEventsAndNotify(true);
+    return count;
+}
+
+uint16_t SoundLane::changeSelectedRegionGainBy(float d) {
+    const uint16_t count = TrackTemplate::changeSelectedRegionGainBy(d);
+    if (count != 0) postLater("trackContentChanged");
+    return count;
+}
+
+uint16_t SoundLane::changeSelectedRegionAttackBy(int32_t d) {
+    const uint16_t count = TrackTemplate::changeSelectedRegionAttackBy(d);
+    if (count != 0) postLater("trackContentChanged");
+    return count;
+}
+
+uint16_t SoundLane::changeSelectedRegionReleaseBy(int32_t d) {
+    const uint16_t count = TrackTemplate::changeSelectedRegionReleaseBy(d);
+    if (count != 0) calculateEventsAndNotify(true);
+    return count;
+}
+
+void SoundLane::calculateEventsAndNotify(bool notify) {
+    {
+        SemaphoreGuard eventsGuard(eventsLock());
+        events().clear();
+        MonitorGuard regionsGuard(regionsLock());
+        std::vector<std::shared_ptr<AudioRegion>> owners;
+        std::vector<std::shared_ptr<AudioRegion>> overlapping;
+        std::vector<std::pair<const AudioRegion*, int>> counters; // alternation per owner
+        uint32_t index = 0;
+        for (const auto& r : regions()) {
+            ++index;
+            auto region = std::dynamic_pointer_cast<AudioRegion>(r);
+            if (!region || region->mute() || region->recording()) continue;
+            const uint32_t pos = region->pos();
+            const uint32_t releaseStart =
+                std::max<uint32_t>(pos + 1, pos + region->length() - std::min(region->releaseTicks(), region->length()));
+            for (int32_t type : {0, 1}) {
+                auto e = std::make_shared<MidiEvent>();
+                e->setType(type);
+                e->setKey(0);
+                e->setPos(type == 0 ? pos : releaseStart);
+                e->setIdNumber(index);
+                events().push_back(std::move(e));
+            }
+
+            std::shared_ptr<AudioRegion> partner;
+            bool decided = false;
+            for (const auto& owner : owners) {
+                if (!region->hasSameMaterialAs(*owner)) continue;
+                for (const auto& other : overlapping) {
+                    if (!region->hasSameMaterialAs(*other)) continue;
+                    auto it = std::find_if(counters.begin(), counters.end(),
+                                           [&](const auto& c) { return c.first == owner.get(); });
+                    const int counter = it == counters.end() ? 0 : it->second;
+                    const int next = counter == 2 ? 1 : 2;
+                    if (it == counters.end()) counters.emplace_back(owner.get(), next);
+                    else it->second = next;
+                    partner = counter == 2 ? other : owner;
+                }
+                if (!partner) {
+                    if (pos > owner->pos() + owner->length() + 1) partner = owner;
+                    else overlapping.push_back(region);
+                }
+                decided = true;
+            }
+            if (!decided && !partner) owners.push_back(region);
+            region->updateSoundCacheAndShareWith(partner);
+        }
+        std::stable_sort(events().begin(), events().end(),
+                         [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
+    }
+    TrackTemplate::calculateEventsAndNotify(notify);
+}
+
+void SoundLane::deleteEmptyRegions() {
+    RegionList empty;
+    {
+        MonitorGuard lock(regionsLock());
+        for (const auto& r : regions()) {
+            AudioRegion* region = asAudio(r);
+            if (region && (!region->sound() || region->sound()->wavName().empty())) empty.push_back(r);
+        }
+    }
+    if (empty.empty()) return;
+    deleteRegions(empty);
+    calculateEventsAndNotify(false);
 }
 
 } // namespace tonaro

@@ -1,14 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "Model/Project/TrackTemplate.h"
 
 namespace tonaro {
 
-/** The track kind that plays audio regions and records one audio input. Minimal form: the
-    input and the monitoring state that the song reads and switches; input connection,
-    region edits and event building come with the audio track. */
+class AudioRegion;
+class SNAudioFileWriter;
+class SNSound;
+
+/** The track kind that plays audio regions and records one audio input: the input and its
+    monitoring and metering in the engine's input monitor, the audio region edits that
+    depend on sample rate and stretch, the event list (type 0 at each region's start, type 1
+    where its release begins, idNumber = 1-based region index) and the choice of which
+    regions share a time-stretch cache. Edits come from the main thread. */
 class SoundLane : public TrackTemplate {
 public:
     SoundLane();
@@ -18,21 +27,62 @@ public:
 
     /** 0 device input, 1 Audiobus port, 2 inter-app node, 3 Audio Unit node. */
     int32_t inputType() const { return inputType_; }
+    /** First device channel, port id or node id (0 = no node) by inputType(). */
     uint32_t inputId() const { return inputId_; }
     bool stereo() const { return stereo_; }
-    /** Minimal form: stores the input. */
+    /** Moves monitoring and metering to the new input and updates name and icon. */
     void setInputType(int32_t type, uint32_t inputId, bool stereo, bool connect, bool force);
 
     /** The input is monitored into the track's bus. */
     bool isMonitoring() const { return monitoring_; }
-    /** Minimal form: stores the state. */
     void setMonitoring(bool monitoring, bool updateUI);
+    /** Keeps the monitoring route on the new bus. */
+    void setBus(std::shared_ptr<SNBus> bus) override;
+    /** Names the track "Audio Track n". */
+    void autoSetName();
+
+    /** Path of the take being recorded; empty optional when not recording. */
+    const std::optional<std::string>& audioRecPath() const { return audioRecPath_; }
+    void setAudioRecPath(std::optional<std::string> path) { audioRecPath_ = std::move(path); }
+    const std::shared_ptr<SNAudioFileWriter>& audioFileWriter() const { return audioFileWriter_; }
+    void setAudioFileWriter(std::shared_ptr<SNAudioFileWriter> writer) { audioFileWriter_ = std::move(writer); }
+    /** The track whose frozen rendering this track plays. */
+    const std::shared_ptr<TrackTemplate>& freezesTrack() const { return freezesTrack_; }
+    void setFreezesTrack(std::shared_ptr<TrackTemplate> track) { freezesTrack_ = std::move(track); }
+
+    /** Creates and adds a region; a recording region gets its events when the take ends. */
+    std::shared_ptr<AudioRegion> addRegionAtTick(uint32_t tick, uint32_t length, std::shared_ptr<SNSound> sound,
+                                                 bool recording);
+    /** Opens the file as the region's sound; the region takes the file's name either way. */
+    bool setRegion(AudioRegion& region, const std::string& soundPath, float songTempo);
+    /** In-point in frames (truncated), length and exact length in ticks. */
+    void setRegion(AudioRegion& region, float inPoint, uint32_t length);
+
+    /** Moves the start of the selected regions, keeping their audio in place. */
+    uint16_t changeSelectedRegionOffsetBy(int32_t ticks, float secPerTick);
+    /** Moves the end of the selected regions, at most to the end of the stretched sound. */
+    uint16_t changeSelectedRegionLengthBy(int32_t ticks, float secPerTick);
+    /** Time-stretches the selected regions by dragging their start or end. */
+    uint16_t stretchSelectedRegionsBy(int32_t ticks, bool start, float secPerTick);
+    uint16_t changeSelectedRegionGainBy(float d) override;
+    uint16_t changeSelectedRegionAttackBy(int32_t d) override;
+    uint16_t changeSelectedRegionReleaseBy(int32_t d) override;
+
+    /** Rebuilds the events and the cache sharing, then the base step. */
+    void calculateEventsAndNotify(bool notify) override;
+    /** Deletes regions without a sound or whose sound has no file name. */
+    void deleteEmptyRegions();
 
 private:
+    void switchMonitoringOff();
+
     int32_t inputType_ = 0;
     uint32_t inputId_ = 0;
     bool stereo_ = false;
     bool monitoring_ = false;
+    std::optional<std::string> audioRecPath_;
+    std::shared_ptr<SNAudioFileWriter> audioFileWriter_;
+    std::shared_ptr<TrackTemplate> freezesTrack_;
 };
 
 } // namespace tonaro

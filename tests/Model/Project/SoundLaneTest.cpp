@@ -1,0 +1,122 @@
+#include "Model/Project/SoundLane.h"
+
+#include <gtest/gtest.h>
+
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/MidiEvent.h"
+#include "Sonnery/Sound/SNSound.h"
+
+namespace tonaro {
+namespace {
+
+constexpr float kSecPerTick = 60.0f / 120.0f / 48.0f; // 120 BPM: 459.375 frames per tick
+
+std::shared_ptr<SNSound> sound(double seconds) {
+    auto s = std::make_shared<SNSound>();
+    s->setSampleRate(44100.0f);
+    s->setBufferLength(uint64_t(seconds * 44100.0));
+    s->setWavName("take.wav");
+    return s;
+}
+
+std::shared_ptr<AudioRegion> add(SoundLane& lane, uint32_t pos, uint32_t length, std::shared_ptr<SNSound> s,
+                                 bool selected = true) {
+    auto r = lane.addRegionAtTick(pos, length, std::move(s), false);
+    r->setSelected(selected);
+    return r;
+}
+
+TEST(SoundLaneTest, InputSwitchStoresInputAndKeepsIt) {
+    SoundLane lane;
+    EXPECT_EQ(lane.inputType(), 0);
+    lane.setInputType(0, 2, true, false, false);
+    EXPECT_EQ(lane.inputId(), 2u);
+    EXPECT_TRUE(lane.stereo());
+    lane.setMonitoring(true, false);
+    lane.setInputType(3, 7, false, false, false);
+    EXPECT_EQ(lane.inputType(), 3);
+    EXPECT_TRUE(lane.isMonitoring()); // monitoring moves to the new input
+}
+
+TEST(SoundLaneTest, TrimStartKeepsAudioInPlace) {
+    struct Case { uint32_t inPoint; int32_t delta; uint32_t pos, length, inPointAfter; };
+    for (const Case c : {Case{0, -10, 100, 50, 0},       // no audio before the in-point
+                         Case{0, 80, 149, 1, 22509},     // right past the end: one tick left
+                         Case{4594, -10, 90, 60, 0},     // left by all audio before
+                         Case{0, 10, 110, 40, 4593}}) {
+        SoundLane lane;
+        auto r = add(lane, 100, 50, sound(10));
+        r->setInPoint(c.inPoint);
+        lane.changeSelectedRegionOffsetBy(c.delta, kSecPerTick);
+        EXPECT_EQ(r->pos(), c.pos) << c.delta;
+        EXPECT_EQ(r->length(), c.length) << c.delta;
+        EXPECT_NEAR(r->inPoint(), c.inPointAfter, 1) << c.delta;
+    }
+}
+
+TEST(SoundLaneTest, TrimEndKeepsOneTickAndStopsAtSoundEnd) {
+    SoundLane lane;
+    auto r = add(lane, 0, 50, sound(1)); // 96 ticks of audio
+    EXPECT_EQ(lane.changeSelectedRegionLengthBy(-50, kSecPerTick), 1);
+    EXPECT_EQ(r->length(), 1u);
+    lane.changeSelectedRegionLengthBy(500, kSecPerTick);
+    EXPECT_LE(r->length(), 96u);
+    EXPECT_GE(r->length(), 95u);
+    EXPECT_EQ(lane.changeSelectedRegionLengthBy(0, kSecPerTick), 0);
+}
+
+TEST(SoundLaneTest, StretchOutOfRangeOnlyDropsTempoFollowing) {
+    SoundLane lane;
+    auto s = sound(10);
+    s->setTempo(120);
+    auto r = add(lane, 0, 10, s);
+    r->setAutoStretch(true, false, false, 120, kSecPerTick);
+    lane.stretchSelectedRegionsBy(200, false, kSecPerTick); // factor 21
+    EXPECT_FALSE(r->autoStretch());
+    EXPECT_EQ(r->length(), 10u);
+    EXPECT_EQ(r->elastiqueParams().stretch, 1.0f);
+    lane.stretchSelectedRegionsBy(10, false, kSecPerTick); // factor 2
+    EXPECT_FLOAT_EQ(r->elastiqueParams().stretch, 2.0f);
+    EXPECT_EQ(r->length(), 20u);
+}
+
+TEST(SoundLaneTest, EventsSkipMutedAndRecordingButCountThem) {
+    SoundLane lane;
+    auto s = sound(10);
+    add(lane, 0, 10, s)->setMute(true);
+    lane.addRegionAtTick(20, 0, nullptr, true);
+    auto third = add(lane, 40, 10, s);
+    third->setReleaseTicks(10);
+    lane.calculateEventsAndNotify(false);
+    ASSERT_EQ(lane.events().size(), 2u);
+    EXPECT_EQ(lane.events()[0]->type(), 0);
+    EXPECT_EQ(lane.events()[0]->pos(), 40u);
+    EXPECT_EQ(lane.events()[0]->idNumber(), 3u);
+    EXPECT_EQ(lane.events()[1]->type(), 1);
+    EXPECT_EQ(lane.events()[1]->pos(), 41u); // release covers the whole region
+}
+
+TEST(SoundLaneTest, CacheSharedOnlyBetweenRegionsThatNeverOverlap) {
+    struct Case { uint32_t secondPos; bool shares; };
+    for (const Case c : {Case{12, true}, Case{5, false}}) {
+        SoundLane lane;
+        auto s = sound(10);
+        auto first = add(lane, 0, 10, s);
+        auto second = add(lane, c.secondPos, 10, s);
+        lane.calculateEventsAndNotify(false);
+        EXPECT_EQ(second->hasCacheSharingWith(first.get()), c.shares) << c.secondPos;
+        EXPECT_EQ(s->getCachesWithOwnerId(second->uniqueId()).empty(), c.shares) << c.secondPos;
+    }
+}
+
+TEST(SoundLaneTest, DeleteEmptyRegionsRemovesRegionsWithoutSound) {
+    SoundLane lane;
+    add(lane, 0, 10, nullptr);
+    add(lane, 20, 10, sound(1));
+    lane.deleteEmptyRegions();
+    ASSERT_EQ(lane.regions().size(), 1u);
+    EXPECT_EQ(lane.regions()[0]->pos(), 20u);
+}
+
+} // namespace
+} // namespace tonaro
