@@ -123,26 +123,21 @@ uint16_t SongRegionEditor::stretchSelectedRegionsBy(int32_t d, bool start, uint1
 }
 
 uint16_t SongRegionEditor::changeSelectedRegionGainBy(float d) {
-    if (d == 0) return 0;
-    MonitorGuard lock(song_.tracksLock());
-    uint16_t count = 0;
-    for (const auto& t : song_.tracks()) count += t->changeSelectedRegionGainBy(d);
-    return count;
+    return d == 0 ? 0 : countOverTracks([d](TrackTemplate& t) { return t.changeSelectedRegionGainBy(d); });
 }
 
 uint16_t SongRegionEditor::changeSelectedRegionAttackBy(int32_t d) {
-    if (d == 0) return 0;
-    MonitorGuard lock(song_.tracksLock());
-    uint16_t count = 0;
-    for (const auto& t : song_.tracks()) count += t->changeSelectedRegionAttackBy(d);
-    return count;
+    return d == 0 ? 0 : countOverTracks([d](TrackTemplate& t) { return t.changeSelectedRegionAttackBy(d); });
 }
 
 uint16_t SongRegionEditor::changeSelectedRegionReleaseBy(int32_t d) {
-    if (d == 0) return 0;
+    return d == 0 ? 0 : countOverTracks([d](TrackTemplate& t) { return t.changeSelectedRegionReleaseBy(d); });
+}
+
+uint16_t SongRegionEditor::countOverTracks(const std::function<uint16_t(TrackTemplate&)>& change) {
     MonitorGuard lock(song_.tracksLock());
     uint16_t count = 0;
-    for (const auto& t : song_.tracks()) count += t->changeSelectedRegionReleaseBy(d);
+    for (const auto& t : song_.tracks()) count += change(*t);
     return count;
 }
 

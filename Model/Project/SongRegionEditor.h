@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@ namespace tonaro {
 
 class RegionTemplate;
 class Song;
+class TrackTemplate;
 
 /** The song's arrangement edits on the selected regions of all tracks: move (snapped to the
     grid, never before tick 0), trim start and end, time-stretch, gain and fades, move to
@@ -46,6 +48,8 @@ public:
     void deselectAllRegions();
 
 private:
+    /** Applies `change` to every track under the track-list lock; answers the sum of its counts. */
+    uint16_t countOverTracks(const std::function<uint16_t(TrackTemplate&)>& change);
     /** The delta that puts reference tick r + d on the grid. */
     int32_t snapDelta(int64_t r, int32_t d, uint16_t gridTicks, uint8_t tuplet) const;
 
