@@ -29,11 +29,11 @@ bool initAudio() {
 }
 
 uint32_t defaultChannels(int capture) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec info{};
     char* name = nullptr;
-    if (SDL_GetDefaultAudioInfo(&name, &spec, capture) != 0) return capture ? 1 : 2;
+    if (SDL_GetDefaultAudioInfo(&name, &info, capture) != 0) return capture ? 1 : 2;
     SDL_free(name);
-    return std::clamp<uint32_t>(spec.channels, 1, kMaxSdlChannels);
+    return std::clamp<uint32_t>(info.channels, 1, kMaxSdlChannels);
 }
 
 } // namespace

@@ -438,16 +438,16 @@ void appendAscii(std::u16string& out, const std::string& text) {
         out += char16_t(static_cast<unsigned char>(c));
 }
 
-template <class T> bool appendPrinted(std::u16string& out, const std::string& spec, T value) {
+template <class T> bool appendPrinted(std::u16string& out, const std::string& directive, T value) {
     char small[64];
-    int n = std::snprintf(small, sizeof(small), spec.c_str(), value);
+    int n = std::snprintf(small, sizeof(small), directive.c_str(), value);
     if (n < 0) return false;
     if (size_t(n) < sizeof(small)) {
         appendAscii(out, std::string(small, size_t(n)));
         return true;
     }
     std::string big(size_t(n) + 1, '\0');
-    if (std::snprintf(big.data(), big.size(), spec.c_str(), value) != n) return false;
+    if (std::snprintf(big.data(), big.size(), directive.c_str(), value) != n) return false;
     big.resize(size_t(n));
     appendAscii(out, big);
     return true;
@@ -469,96 +469,96 @@ bool readNumber(const char16_t*& p, int& value) {
     return true;
 }
 
-LengthModifier readLength(const char16_t*& p, std::string& spec) {
+LengthModifier readLength(const char16_t*& p, std::string& directive) {
     switch (*p) {
     case u'h':
         if (p[1] == u'h') {
             p += 2;
-            spec += "hh";
+            directive += "hh";
             return LengthModifier::Char;
         }
         ++p;
-        spec += "h";
+        directive += "h";
         return LengthModifier::Short;
     case u'l':
         if (p[1] == u'l') {
             p += 2;
-            spec += "ll";
+            directive += "ll";
             return LengthModifier::LongLong;
         }
         ++p;
-        spec += "l";
+        directive += "l";
         return LengthModifier::Long;
     case u'q':
         ++p;
-        spec += "ll";
+        directive += "ll";
         return LengthModifier::LongLong;
     case u'j':
         ++p;
-        spec += "j";
+        directive += "j";
         return LengthModifier::IntMax;
     case u'z':
         ++p;
-        spec += "z";
+        directive += "z";
         return LengthModifier::Size;
     case u't':
         ++p;
-        spec += "t";
+        directive += "t";
         return LengthModifier::PtrDiff;
     case u'L':
         ++p;
-        spec += "L";
+        directive += "L";
         return LengthModifier::LongDouble;
     default:
         return LengthModifier::None;
     }
 }
 
-bool appendSigned(std::u16string& out, std::string spec, LengthModifier length, Arguments& args) {
+bool appendSigned(std::u16string& out, std::string directive, LengthModifier length, Arguments& args) {
     switch (length) {
     case LengthModifier::Long:
-        return appendPrinted(out, spec, va_arg(args.ap, long));
+        return appendPrinted(out, directive, va_arg(args.ap, long));
     case LengthModifier::LongLong:
-        return appendPrinted(out, spec, va_arg(args.ap, long long));
+        return appendPrinted(out, directive, va_arg(args.ap, long long));
     case LengthModifier::IntMax:
-        return appendPrinted(out, spec, va_arg(args.ap, intmax_t));
+        return appendPrinted(out, directive, va_arg(args.ap, intmax_t));
     case LengthModifier::Size:
-        return appendPrinted(out, spec, va_arg(args.ap, ssize_t));
+        return appendPrinted(out, directive, va_arg(args.ap, ssize_t));
     case LengthModifier::PtrDiff:
-        return appendPrinted(out, spec, va_arg(args.ap, ptrdiff_t));
+        return appendPrinted(out, directive, va_arg(args.ap, ptrdiff_t));
     case LengthModifier::LongDouble:
         return false;
     default:
-        return appendPrinted(out, spec, va_arg(args.ap, int));
+        return appendPrinted(out, directive, va_arg(args.ap, int));
     }
 }
 
-bool appendUnsigned(std::u16string& out, std::string spec, LengthModifier length, Arguments& args) {
+bool appendUnsigned(std::u16string& out, std::string directive, LengthModifier length, Arguments& args) {
     switch (length) {
     case LengthModifier::Long:
-        return appendPrinted(out, spec, va_arg(args.ap, unsigned long));
+        return appendPrinted(out, directive, va_arg(args.ap, unsigned long));
     case LengthModifier::LongLong:
-        return appendPrinted(out, spec, va_arg(args.ap, unsigned long long));
+        return appendPrinted(out, directive, va_arg(args.ap, unsigned long long));
     case LengthModifier::IntMax:
-        return appendPrinted(out, spec, va_arg(args.ap, uintmax_t));
+        return appendPrinted(out, directive, va_arg(args.ap, uintmax_t));
     case LengthModifier::Size:
-        return appendPrinted(out, spec, va_arg(args.ap, size_t));
+        return appendPrinted(out, directive, va_arg(args.ap, size_t));
     case LengthModifier::PtrDiff:
-        return appendPrinted(out, spec, va_arg(args.ap, ptrdiff_t));
+        return appendPrinted(out, directive, va_arg(args.ap, ptrdiff_t));
     case LengthModifier::LongDouble:
         return false;
     default:
-        return appendPrinted(out, spec, va_arg(args.ap, unsigned int));
+        return appendPrinted(out, directive, va_arg(args.ap, unsigned int));
     }
 }
 
 /** Formats one conversion that begins after its '%'; false for a refused or malformed one. */
 bool appendConversion(std::u16string& out, const char16_t*& p, Arguments& args) {
-    std::string spec = "%";
+    std::string directive = "%";
     bool leftAlign = false;
     while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0' || *p == u'\'') {
         leftAlign = leftAlign || *p == u'-';
-        spec += char(*p++);
+        directive += char(*p++);
     }
     int width = -1;
     if (*p == u'*') {
@@ -566,14 +566,14 @@ bool appendConversion(std::u16string& out, const char16_t*& p, Arguments& args) 
         width = va_arg(args.ap, int);
         if (width < 0) {
             leftAlign = true;
-            spec += '-';
+            directive += '-';
             width = width == INT32_MIN ? kMaxFieldWidth + 1 : -width;
         }
     } else if (*p >= u'1' && *p <= u'9') {
         if (!readNumber(p, width) || *p == u'$') return false;
     }
     if (width > kMaxFieldWidth) return false;
-    if (width >= 0) spec += std::to_string(width);
+    if (width >= 0) directive += std::to_string(width);
     int precision = -1;
     if (*p == u'.') {
         ++p;
@@ -584,21 +584,21 @@ bool appendConversion(std::u16string& out, const char16_t*& p, Arguments& args) 
             return false;
         }
         if (precision > kMaxFieldWidth) return false;
-        if (precision >= 0) spec += "." + std::to_string(precision);
+        if (precision >= 0) directive += "." + std::to_string(precision);
     }
-    const LengthModifier length = readLength(p, spec);
+    const LengthModifier length = readLength(p, directive);
     const char16_t conversion = *p;
     if (conversion == 0) return false;
     ++p;
     switch (conversion) {
     case u'd':
     case u'i':
-        return appendSigned(out, spec + char(conversion), length, args);
+        return appendSigned(out, directive + char(conversion), length, args);
     case u'u':
     case u'o':
     case u'x':
     case u'X':
-        return appendUnsigned(out, spec + char(conversion), length, args);
+        return appendUnsigned(out, directive + char(conversion), length, args);
     case u'f':
     case u'F':
     case u'e':
@@ -608,10 +608,10 @@ bool appendConversion(std::u16string& out, const char16_t*& p, Arguments& args) 
     case u'a':
     case u'A':
         if (length == LengthModifier::LongDouble)
-            return appendPrinted(out, spec + char(conversion), va_arg(args.ap, long double));
-        return appendPrinted(out, spec + char(conversion), va_arg(args.ap, double));
+            return appendPrinted(out, directive + char(conversion), va_arg(args.ap, long double));
+        return appendPrinted(out, directive + char(conversion), va_arg(args.ap, double));
     case u'p':
-        return appendPrinted(out, spec + 'p', va_arg(args.ap, void*));
+        return appendPrinted(out, directive + 'p', va_arg(args.ap, void*));
     case u'c':
     case u'C': {
         const int value = va_arg(args.ap, int);

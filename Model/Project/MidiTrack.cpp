@@ -50,22 +50,22 @@ constexpr uint8_t kOctave = 12;
 
 /** Root and type of the default chord pads, per pad index modulo 16. */
 constexpr std::array<std::pair<uint8_t, int32_t>, kDefaultPadsPerOctave> kDefaultChordPads = {{
-    {55, ChordSpec::kMajor},
-    {55, ChordSpec::kSus4},
-    {57, ChordSpec::kMinor},
-    {53, ChordSpec::kMajorSeventh},
-    {52, ChordSpec::kMinorSeventh},
-    {48, ChordSpec::kMajor},
-    {51, ChordSpec::kDominantSeventh},
-    {50, ChordSpec::kMajor},
-    {55, ChordSpec::kMinorSeventh},
-    {57, ChordSpec::kMinorSeventh},
-    {62, ChordSpec::kMinorSeventh},
-    {60, ChordSpec::kMajor},
-    {52, ChordSpec::kMinorSeventh},
-    {53, ChordSpec::kMajorSeventh},
-    {54, ChordSpec::kMinorSeventh},
-    {55, ChordSpec::kMajorSeventh},
+    {55, Chord::kMajor},
+    {55, Chord::kSus4},
+    {57, Chord::kMinor},
+    {53, Chord::kMajorSeventh},
+    {52, Chord::kMinorSeventh},
+    {48, Chord::kMajor},
+    {51, Chord::kDominantSeventh},
+    {50, Chord::kMajor},
+    {55, Chord::kMinorSeventh},
+    {57, Chord::kMinorSeventh},
+    {62, Chord::kMinorSeventh},
+    {60, Chord::kMajor},
+    {52, Chord::kMinorSeventh},
+    {53, Chord::kMajorSeventh},
+    {54, Chord::kMinorSeventh},
+    {55, Chord::kMajorSeventh},
 }};
 
 const MidiTrack::ChordButtons kDefaultChordButtons = {
@@ -552,9 +552,9 @@ void MidiTrack::addDrumPadsUpToCount(uint16_t count) {
 
 // Chord pads
 
-ChordSpec MidiTrack::getChordOfPad(uint16_t pad) const {
+Chord MidiTrack::getChordOfPad(uint16_t pad) const {
     return chordPads_.read([pad](const std::vector<ChordKeys>& pads) {
-        return ChordSpec::getChordOfKeys(pad < pads.size() ? pads[pad] : ChordKeys());
+        return Chord::getChordOfKeys(pad < pads.size() ? pads[pad] : ChordKeys());
     });
 }
 
@@ -572,8 +572,8 @@ void MidiTrack::setKeys(const ChordKeys& keys, uint16_t pad) {
     if (!keys.empty()) chordPads_.set(pad, keys);
 }
 
-void MidiTrack::setChord(ChordSpec chord, uint16_t pad) {
-    chordPads_.set(pad, ChordSpec::getKeysOfChord(chord));
+void MidiTrack::setChord(Chord chord, uint16_t pad) {
+    chordPads_.set(pad, Chord::getKeysOfChord(chord));
 }
 
 void MidiTrack::addChordPadsUpToCount(uint16_t count) {
@@ -581,9 +581,9 @@ void MidiTrack::addChordPadsUpToCount(uint16_t count) {
     chordPads_.addUpToCount(count, [&](size_t index, const std::vector<ChordKeys>&) {
         if (!octave) octave = index == 0 ? 0 : (index - 1) / kDefaultPadsPerOctave + 1;
         const auto [root, type] = kDefaultChordPads[index % kDefaultPadsPerOctave];
-        const ChordSpec chord{uint8_t(kOctave * *octave + root), type, 0};
+        const Chord chord{uint8_t(kOctave * *octave + root), type, 0};
         if (index % kDefaultPadsPerOctave == kDefaultPadsPerOctave - 1) ++*octave;
-        return ChordSpec::getKeysOfChord(chord);
+        return Chord::getKeysOfChord(chord);
     });
 }
 

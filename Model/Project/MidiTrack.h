@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Model/Project/ChordSpec.h"
+#include "Model/Project/Chord.h"
 #include "Model/Project/MidiTake.h"
 #include "Model/Project/MidiTrackEventList.h"
 #include "Model/Project/PadList.h"
@@ -239,7 +239,7 @@ public:
     PadList<ChordKeys>& chordPads() { return chordPads_; }
     const PadList<ChordKeys>& chordPads() const { return chordPads_; }
     /** The chord the pad's keys form; past the end root 36, major. */
-    ChordSpec getChordOfPad(uint16_t pad) const;
+    Chord getChordOfPad(uint16_t pad) const;
     /** 0 past the end. */
     uint8_t getNumKeysOfChordPad(uint16_t pad) const;
     /** Nothing past the end. */
@@ -249,7 +249,7 @@ public:
     /** Empty sets are refused. */
     void setKeys(const ChordKeys& keys, uint16_t pad);
     /** The chord's keys; nothing past the end. */
-    void setChord(ChordSpec chord, uint16_t pad);
+    void setChord(Chord chord, uint16_t pad);
     void addChordPadWithKeys(ChordKeys keys) { chordPads_.add(std::move(keys)); }
     /** New pads get the default chords, an octave higher for every further 16 pads. */
     void addChordPadsUpToCount(uint16_t count);

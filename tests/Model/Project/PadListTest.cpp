@@ -101,8 +101,8 @@ TEST(PadList, OnlyRealChangesPostOnTheCallingThread) {
              Case{"move past the end", [](MidiTrack& t) { t.moveDrumPadFromIndex(1, 4, false); }, 0},
              Case{"add up to fewer pads", [](MidiTrack& t) { t.addDrumPadsUpToCount(2); }, 1},
              Case{"empty chord keys", [](MidiTrack& t) { t.setKeys({}, 0); }, 0},
-             Case{"chord past the end", [](MidiTrack& t) { t.setChord({60, ChordSpec::kMajor, 0}, 1); }, 0},
-             Case{"chord", [](MidiTrack& t) { t.setChord({60, ChordSpec::kMajor, 0}, 0); }, 1},
+             Case{"chord past the end", [](MidiTrack& t) { t.setChord({60, Chord::kMajor, 0}, 1); }, 0},
+             Case{"chord", [](MidiTrack& t) { t.setChord({60, Chord::kMajor, 0}, 0); }, 1},
          }) {
         SCOPED_TRACE(c.what);
         MidiTrack track;
@@ -118,17 +118,17 @@ TEST(PadList, OnlyRealChangesPostOnTheCallingThread) {
 TEST(PadList, DefaultChordPadsRiseByAnOctavePerSixteenPads) {
     MidiTrack track;
     track.addChordPadsUpToCount(16);
-    EXPECT_EQ(track.getChordOfPad(0), (ChordSpec{55, ChordSpec::kMajor, 0}));
+    EXPECT_EQ(track.getChordOfPad(0), (Chord{55, Chord::kMajor, 0}));
     EXPECT_EQ(track.getKeysOfChordPad(0), (ChordKeys{55, 59, 62}));
-    EXPECT_EQ(track.getChordOfPad(3), (ChordSpec{53, ChordSpec::kMajorSeventh, 0}));
-    EXPECT_EQ(track.getChordOfPad(15), (ChordSpec{55, ChordSpec::kMajorSeventh, 0}));
+    EXPECT_EQ(track.getChordOfPad(3), (Chord{53, Chord::kMajorSeventh, 0}));
+    EXPECT_EQ(track.getChordOfPad(15), (Chord{55, Chord::kMajorSeventh, 0}));
     track.addChordPadsUpToCount(32);
-    EXPECT_EQ(track.getChordOfPad(16), (ChordSpec{67, ChordSpec::kMajor, 0}));
-    EXPECT_EQ(track.getChordOfPad(31), (ChordSpec{67, ChordSpec::kMajorSeventh, 0}));
+    EXPECT_EQ(track.getChordOfPad(16), (Chord{67, Chord::kMajor, 0}));
+    EXPECT_EQ(track.getChordOfPad(31), (Chord{67, Chord::kMajorSeventh, 0}));
 
     MidiTrack oneCall;
     oneCall.addChordPadsUpToCount(17);
-    EXPECT_EQ(oneCall.getChordOfPad(16), (ChordSpec{67, ChordSpec::kMajor, 0}));
+    EXPECT_EQ(oneCall.getChordOfPad(16), (Chord{67, Chord::kMajor, 0}));
 }
 
 TEST(PadList, ChordPadQueriesAndEdits) {
@@ -141,11 +141,11 @@ TEST(PadList, ChordPadQueriesAndEdits) {
     EXPECT_EQ(track.getNumKeysOfChordPad(0), 3);
     EXPECT_EQ(track.getNumKeysOfChordPad(2), 0);
     EXPECT_EQ(track.getKeysOfChordPad(2), std::nullopt);
-    EXPECT_EQ(track.getChordOfPad(2), (ChordSpec{36, ChordSpec::kMajor, 0}));
-    EXPECT_EQ(track.getChordOfPad(1), (ChordSpec{62, ChordSpec::kSingleNote, 0}));
+    EXPECT_EQ(track.getChordOfPad(2), (Chord{36, Chord::kMajor, 0}));
+    EXPECT_EQ(track.getChordOfPad(1), (Chord{62, Chord::kSingleNote, 0}));
     track.setKeys({57, 60, 64}, 1);
-    EXPECT_EQ(track.getChordOfPad(1), (ChordSpec{57, ChordSpec::kMinor, 0}));
-    track.setChord({50, ChordSpec::kMinorSeventh, 1}, 0);
+    EXPECT_EQ(track.getChordOfPad(1), (Chord{57, Chord::kMinor, 0}));
+    track.setChord({50, Chord::kMinorSeventh, 1}, 0);
     EXPECT_EQ(track.getKeysOfChordPad(0), (ChordKeys{53, 57, 60, 62}));
     MidiTrack copy;
     track.copyChordPadsToTrack(copy);

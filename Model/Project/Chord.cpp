@@ -1,4 +1,4 @@
-#include "Model/Project/ChordSpec.h"
+#include "Model/Project/Chord.h"
 
 #include <array>
 #include <cstddef>
@@ -32,39 +32,39 @@ struct Pattern {
 };
 
 constexpr std::array<Pattern, 13> kTriads = {{
-    {{4, 3}, ChordSpec::kMajor, 0},      {{3, 5}, ChordSpec::kMajor, 1},      {{5, 4}, ChordSpec::kMajor, 2},
-    {{3, 4}, ChordSpec::kMinor, 0},      {{4, 5}, ChordSpec::kMinor, 1},      {{5, 3}, ChordSpec::kMinor, 2},
-    {{5, 2}, ChordSpec::kSus4, 0},       {{2, 5}, ChordSpec::kSus4, 1},       {{5, 5}, ChordSpec::kSus4, 2},
-    {{3, 3}, ChordSpec::kDiminished, 0}, {{3, 6}, ChordSpec::kDiminished, 1}, {{6, 3}, ChordSpec::kDiminished, 2},
-    {{4, 4}, ChordSpec::kAugmented, 0},
+    {{4, 3}, Chord::kMajor, 0},      {{3, 5}, Chord::kMajor, 1},      {{5, 4}, Chord::kMajor, 2},
+    {{3, 4}, Chord::kMinor, 0},      {{4, 5}, Chord::kMinor, 1},      {{5, 3}, Chord::kMinor, 2},
+    {{5, 2}, Chord::kSus4, 0},       {{2, 5}, Chord::kSus4, 1},       {{5, 5}, Chord::kSus4, 2},
+    {{3, 3}, Chord::kDiminished, 0}, {{3, 6}, Chord::kDiminished, 1}, {{6, 3}, Chord::kDiminished, 2},
+    {{4, 4}, Chord::kAugmented, 0},
 }};
 
 constexpr std::array<Pattern, 16> kSevenths = {{
-    {{4, 3, 3}, ChordSpec::kDominantSeventh, 0},       {{3, 3, 2}, ChordSpec::kDominantSeventh, 1},
-    {{3, 2, 4}, ChordSpec::kDominantSeventh, 2},       {{2, 4, 3}, ChordSpec::kDominantSeventh, 3},
-    {{4, 3, 4}, ChordSpec::kMajorSeventh, 0},          {{3, 4, 1}, ChordSpec::kMajorSeventh, 1},
-    {{4, 1, 4}, ChordSpec::kMajorSeventh, 2},          {{1, 4, 3}, ChordSpec::kMajorSeventh, 3},
-    {{3, 4, 3}, ChordSpec::kMinorSeventh, 0},          {{4, 3, 2}, ChordSpec::kMinorSeventh, 1},
-    {{3, 2, 3}, ChordSpec::kMinorSeventh, 2},          {{2, 3, 4}, ChordSpec::kMinorSeventh, 3},
-    {{3, 3, 4}, ChordSpec::kHalfDiminishedSeventh, 0}, {{3, 4, 2}, ChordSpec::kHalfDiminishedSeventh, 1},
-    {{4, 2, 3}, ChordSpec::kHalfDiminishedSeventh, 2}, {{2, 3, 3}, ChordSpec::kHalfDiminishedSeventh, 3},
+    {{4, 3, 3}, Chord::kDominantSeventh, 0},       {{3, 3, 2}, Chord::kDominantSeventh, 1},
+    {{3, 2, 4}, Chord::kDominantSeventh, 2},       {{2, 4, 3}, Chord::kDominantSeventh, 3},
+    {{4, 3, 4}, Chord::kMajorSeventh, 0},          {{3, 4, 1}, Chord::kMajorSeventh, 1},
+    {{4, 1, 4}, Chord::kMajorSeventh, 2},          {{1, 4, 3}, Chord::kMajorSeventh, 3},
+    {{3, 4, 3}, Chord::kMinorSeventh, 0},          {{4, 3, 2}, Chord::kMinorSeventh, 1},
+    {{3, 2, 3}, Chord::kMinorSeventh, 2},          {{2, 3, 4}, Chord::kMinorSeventh, 3},
+    {{3, 3, 4}, Chord::kHalfDiminishedSeventh, 0}, {{3, 4, 2}, Chord::kHalfDiminishedSeventh, 1},
+    {{4, 2, 3}, Chord::kHalfDiminishedSeventh, 2}, {{2, 3, 3}, Chord::kHalfDiminishedSeventh, 3},
 }};
 
 /** The chord of the steps (count - 1 of them), or a major chord in root position. */
 template <std::size_t N>
-ChordSpec match(const std::array<Pattern, N>& patterns, const std::vector<uint8_t>& keys) {
+Chord match(const std::array<Pattern, N>& patterns, const std::vector<uint8_t>& keys) {
     for (const Pattern& p : patterns) {
         bool same = true;
         for (std::size_t i = 0; i + 1 < keys.size(); ++i)
             same = same && keys[i + 1] - keys[i] == p.steps[i];
         if (same) return {0, p.type, p.inversion};
     }
-    return {0, ChordSpec::kMajor, 0};
+    return {0, Chord::kMajor, 0};
 }
 
 } // namespace
 
-uint8_t ChordSpec::getKeyCountOfChord(ChordSpec chord) {
+uint8_t Chord::getKeyCountOfChord(Chord chord) {
     switch (chord.type) {
     case kSingleNote:
         return 1;
@@ -78,7 +78,7 @@ uint8_t ChordSpec::getKeyCountOfChord(ChordSpec chord) {
     }
 }
 
-ChordKeys ChordSpec::getKeysOfChord(ChordSpec chord) {
+ChordKeys Chord::getKeysOfChord(Chord chord) {
     const uint8_t count = getKeyCountOfChord(chord);
     std::array<uint8_t, 4> keys;
     keys.fill(chord.key);
@@ -91,10 +91,10 @@ ChordKeys ChordSpec::getKeysOfChord(ChordSpec chord) {
     return ChordKeys(keys.begin(), keys.begin() + count);
 }
 
-ChordSpec ChordSpec::getChordOfKeys(const ChordKeys& keys) {
-    if (keys.empty()) return ChordSpec{};
+Chord Chord::getChordOfKeys(const ChordKeys& keys) {
+    if (keys.empty()) return Chord{};
     const std::vector<uint8_t> sorted(keys.begin(), keys.end());
-    ChordSpec chord{0, kSingleNote, 0};
+    Chord chord{0, kSingleNote, 0};
     if (sorted.size() == 3)
         chord = match(kTriads, sorted);
     else if (sorted.size() == 4)
