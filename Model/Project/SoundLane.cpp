@@ -149,71 +149,75 @@ void SoundLane::setRegion(AudioRegion& region, float inPoint, uint32_t length) {
 
 uint16_t SoundLane::changeSelectedRegionOffsetBy(int32_t ticks, float secPerTick) {
     if (ticks == 0) return 0;
-    uint16_t count = 0;
-    {
-        MonitorGuard lock(regionsLock());
-        for (const auto& r : regions()) {
-            AudioRegion* region = asAudio(r);
-            if (!region || !region->selected()) continue;
-            ++count;
-            const double fpt = framesPerTick(*region, secPerTick);
-            const int64_t pos = region->pos();
-            const int64_t before = fpt > 0 ? static_cast<int64_t>(std::ceil(region->inPoint() / fpt)) : 0;
-            const int64_t lo = std::max<int64_t>(0, pos - before);
-            const int64_t hi = std::max<int64_t>(lo, pos + static_cast<int64_t>(region->length()) - 1);
-            const int64_t newPos = std::clamp<int64_t>(pos + ticks, lo, hi);
-            const int64_t d = newPos - pos;
-            region->setPos(static_cast<uint32_t>(newPos));
-            RegionTemplate& base = *region;
-            base.RegionTemplate::setLength(static_cast<int64_t>(region->length()) > d
-                                               ? static_cast<uint32_t>(region->length() - d)
-                                               : 1u);
-            region->setLengthExact(std::max(0.1, region->lengthExact() - static_cast<double>(d)));
-            const double rate = region->sound() ? region->sound()->sampleRate() : 0.0;
-            double in = std::max(0.0, region->inPoint() + static_cast<double>(d) * secPerTick * rate);
-            in = std::trunc(in);
-            if (d < 0 && in < fpt) in = 0;
-            region->setInPoint(static_cast<uint32_t>(in));
-            region->clampAttackRelease();
-        }
-    }
-    if (count != 0) calculateEventsAndNotify(true);
-    return count;
+    return editSelectedAudioRegions([&](AudioRegion& region) {
+        const double fpt = framesPerTick(region, secPerTick);
+        const int64_t pos = region.pos();
+        const int64_t before = fpt > 0 ? static_cast<int64_t>(std::ceil(region.inPoint() / fpt)) : 0;
+        const int64_t lo = std::max<int64_t>(0, pos - before);
+        const int64_t hi = std::max<int64_t>(lo, pos + static_cast<int64_t>(region.length()) - 1);
+        const int64_t newPos = std::clamp<int64_t>(pos + ticks, lo, hi);
+        const int64_t d = newPos - pos;
+        region.setPos(static_cast<uint32_t>(newPos));
+        RegionTemplate& base = region;
+        base.RegionTemplate::setLength(static_cast<int64_t>(region.length()) > d
+                                           ? static_cast<uint32_t>(region.length() - d)
+                                           : 1u);
+        region.setLengthExact(std::max(0.1, region.lengthExact() - static_cast<double>(d)));
+        const double rate = region.sound() ? region.sound()->sampleRate() : 0.0;
+        double in = std::max(0.0, region.inPoint() + static_cast<double>(d) * secPerTick * rate);
+        in = std::trunc(in);
+        if (d < 0 && in < fpt) in = 0;
+        region.setInPoint(static_cast<uint32_t>(in));
+        region.clampAttackRelease();
+    });
 }
 
 uint16_t SoundLane::changeSelectedRegionLengthBy(int32_t ticks, float secPerTick) {
     if (ticks == 0) return 0;
-    uint16_t count = 0;
-    {
-        MonitorGuard lock(regionsLock());
-        for (const auto& r : regions()) {
-            AudioRegion* region = asAudio(r);
-            if (!region || !region->selected()) continue;
-            ++count;
-            int64_t delta = ticks;
-            const int64_t length = region->length();
-            if (length + delta < 1) {
-                delta = 1 - length;
-            } else if (region->sound()) {
-                const double fpt = framesPerTick(*region, secPerTick);
-                const double s = region->elastiqueParams().stretch * static_cast<double>(region->sound()->bufferLength());
-                const double e = std::trunc(region->inPoint() + region->lengthExact() * fpt);
-                if (fpt > 0 && (e + std::trunc(fpt * delta) > s || (delta >= 1 && s - fpt < e)))
-                    delta = static_cast<int64_t>(
-                        std::trunc((std::trunc(s - 1) - region->inPoint()) / fpt - region->lengthExact()));
-            }
-            const int64_t newLength = std::clamp<int64_t>(length + delta, 1, RegionTemplate::kMaxLength - 1);
-            region->RegionTemplate::setLength(static_cast<uint32_t>(newLength));
-            region->setLengthExact(std::max(0.1, region->lengthExact() + static_cast<double>(newLength - length)));
+    return editSelectedAudioRegions([&](AudioRegion& region) {
+        int64_t delta = ticks;
+        const int64_t length = region.length();
+        if (length + delta < 1) {
+            delta = 1 - length;
+        } else if (region.sound()) {
+            const double fpt = framesPerTick(region, secPerTick);
+            const double s = region.elastiqueParams().stretch * static_cast<double>(region.sound()->bufferLength());
+            const double e = std::trunc(region.inPoint() + region.lengthExact() * fpt);
+            if (fpt > 0 && (e + std::trunc(fpt * delta) > s || (delta >= 1 && s - fpt < e)))
+                delta = static_cast<int64_t>(
+                    std::trunc((std::trunc(s - 1) - region.inPoint()) / fpt - region.lengthExact()));
         }
-    }
-    if (count != 0) calculateEventsAndNotify(true);
-    return count;
+        const int64_t newLength = std::clamp<int64_t>(length + delta, 1, RegionTemplate::kMaxLength - 1);
+        region.RegionTemplate::setLength(static_cast<uint32_t>(newLength));
+        region.setLengthExact(std::max(0.1, region.lengthExact() + static_cast<double>(newLength - length)));
+    });
 }
 
 uint16_t SoundLane::stretchSelectedRegionsBy(int32_t ticks, bool start, float secPerTick) {
     if (ticks == 0) return 0;
     const int32_t d = start ? -ticks : ticks;
+    return editSelectedAudioRegions([&](AudioRegion& region) {
+        if (region.autoStretch()) region.setAutoStretch(false, false, false, 0, 0);
+        if (!region.sound() || region.lengthExact() <= 0) return;
+        const double rate = region.sound()->sampleRate();
+        const double fpt = framesPerTick(region, secPerTick);
+        const double oldStretch = region.elastiqueParams().stretch;
+        const double before = region.lengthExact() * fpt / rate;
+        const double after = (region.lengthExact() + d) * fpt / rate;
+        if (before <= 0) return;
+        const double newStretch = oldStretch * after / before;
+        if (newStretch < AudioRegion::kMinStretch || newStretch > AudioRegion::kMaxStretch) return;
+        region.setStretch(static_cast<float>(newStretch), region.elastiqueParams().algo);
+        if (start) region.moveByTicks(ticks);
+        const double newLength = std::trunc(static_cast<double>(region.length()) + d);
+        region.RegionTemplate::setLength(static_cast<uint32_t>(std::max(1.0, newLength)));
+        region.setLengthExact(region.lengthExact() + d);
+        region.setInPoint(
+            static_cast<uint32_t>(std::trunc(region.inPoint() / rate / oldStretch * rate * newStretch)));
+    });
+}
+
+uint16_t SoundLane::editSelectedAudioRegions(const std::function<void(AudioRegion&)>& edit) {
     uint16_t count = 0;
     {
         MonitorGuard lock(regionsLock());
@@ -221,23 +225,7 @@ uint16_t SoundLane::stretchSelectedRegionsBy(int32_t ticks, bool start, float se
             AudioRegion* region = asAudio(r);
             if (!region || !region->selected()) continue;
             ++count;
-            if (region->autoStretch()) region->setAutoStretch(false, false, false, 0, 0);
-            if (!region->sound() || region->lengthExact() <= 0) continue;
-            const double rate = region->sound()->sampleRate();
-            const double fpt = framesPerTick(*region, secPerTick);
-            const double oldStretch = region->elastiqueParams().stretch;
-            const double before = region->lengthExact() * fpt / rate;
-            const double after = (region->lengthExact() + d) * fpt / rate;
-            if (before <= 0) continue;
-            const double newStretch = oldStretch * after / before;
-            if (newStretch < AudioRegion::kMinStretch || newStretch > AudioRegion::kMaxStretch) continue;
-            region->setStretch(static_cast<float>(newStretch), region->elastiqueParams().algo);
-            if (start) region->moveByTicks(ticks);
-            const double newLength = std::trunc(static_cast<double>(region->length()) + d);
-            region->RegionTemplate::setLength(static_cast<uint32_t>(std::max(1.0, newLength)));
-            region->setLengthExact(region->lengthExact() + d);
-            region->setInPoint(
-                static_cast<uint32_t>(std::trunc(region->inPoint() / rate / oldStretch * rate * newStretch)));
+            edit(*region);
         }
     }
     if (count != 0) calculateEventsAndNotify(true);

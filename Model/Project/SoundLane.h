@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,9 @@ public:
     void deleteEmptyRegions();
 
 private:
+    /** Runs `edit` on each selected audio region under the region-list lock, then rebuilds
+        the events when any was edited; answers how many were. */
+    uint16_t editSelectedAudioRegions(const std::function<void(AudioRegion&)>& edit);
     void switchMonitoringOff();
 
     int32_t inputType_ = 0;

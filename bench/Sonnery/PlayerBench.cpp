@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "Sonnery/Buses/SNBus.h"
@@ -19,22 +18,7 @@
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/AudioFile.h"
 #include "platform/Dispatch.h"
-
-namespace {
-thread_local std::size_t tAllocations = 0;
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++tAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace tonaro {
 namespace {
@@ -124,9 +108,9 @@ void BM_PlayerRender(benchmark::State& state) {
     std::size_t allocations = 0;
     for (auto _ : state) {
         s.clearBuses();
-        const std::size_t before = tAllocations;
+        const std::size_t before = testing::threadAllocations();
         s.player->render(kFrames);
-        allocations += tAllocations - before;
+        allocations += testing::threadAllocations() - before;
         benchmark::ClobberMemory();
     }
     state.counters["allocs"] = benchmark::Counter(double(allocations) / double(state.iterations()));
@@ -148,7 +132,7 @@ void BM_PlainResamplingLoop(benchmark::State& state) {
     std::size_t allocations = 0;
     for (auto _ : state) {
         s.clearBuses();
-        const std::size_t before = tAllocations;
+        const std::size_t before = testing::threadAllocations();
         for (int v = 0; v < kVoices; ++v) {
             SNBus& bus = *s.buses[size_t(v % kBuses)];
             float* left = bus.getBufferForChannel(0);
@@ -170,7 +154,7 @@ void BM_PlainResamplingLoop(benchmark::State& state) {
             if (next >= double(kSoundFrames)) next -= loopLength;
             cursors[size_t(v)] = next;
         }
-        allocations += tAllocations - before;
+        allocations += testing::threadAllocations() - before;
         benchmark::ClobberMemory();
     }
     state.counters["allocs"] = benchmark::Counter(double(allocations) / double(state.iterations()));

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "Sonnery/Buses/SNBus.h"
@@ -16,22 +15,7 @@
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/SNBufferFunctions.h"
 #include "Sonnery/Sonnery.h"
-
-namespace {
-thread_local std::size_t tAllocations = 0;
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++tAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace tonaro {
 namespace {
@@ -111,13 +95,13 @@ struct Mix {
 void BM_EngineRenderCycle(benchmark::State& state) {
     Mix mix;
     mix.engineCycle();
-    const std::size_t before = tAllocations;
+    const std::size_t before = testing::threadAllocations();
     for (auto _ : state) {
         mix.engineCycle();
         benchmark::ClobberMemory();
     }
     state.counters["allocs"] =
-        benchmark::Counter(double(tAllocations - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(double(testing::threadAllocations() - before), benchmark::Counter::kAvgIterations);
     benchmark::DoNotOptimize(mix.device->mBuffers[0].mData);
 }
 

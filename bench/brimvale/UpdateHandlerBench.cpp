@@ -1,18 +1,14 @@
 // Cost of one change notification of an object with 1,000 dependents, and proof that it takes
 // no heap memory (the dependents are copied on the caller's stack).
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "brimvale/base/FObject.h"
 #include "brimvale/base/UpdateHandler.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
-
-std::atomic<size_t> gAllocations{0};
 
 /** A dependent that only counts. */
 class CountingDependent final : public Brimvale::IDependent {
@@ -35,48 +31,14 @@ void TriggerUpdatesWithManyDependents(benchmark::State& state) {
     std::vector<CountingDependent> dependents(size_t(state.range(0)));
     for (CountingDependent& d : dependents)
         handler.addDependent(&subject, &d);
-    const size_t allocationsBefore = gAllocations.load();
+    const size_t allocationsBefore = tonaro::testing::threadAllocations();
     for (auto _ : state)
         benchmark::DoNotOptimize(handler.triggerUpdates(&subject, Brimvale::IDependent::kValueChanged));
     state.counters["allocationsPerNotification"] =
-        double(gAllocations.load() - allocationsBefore) / double(state.iterations());
+        double(tonaro::testing::threadAllocations() - allocationsBefore) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * state.range(0));
     handler.removeDependent(&subject, nullptr);
 }
 BENCHMARK(TriggerUpdatesWithManyDependents)->Arg(1000);
 
 } // namespace
-
-namespace {
-
-void* allocate(size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-
-void deallocate(void* p) {
-    std::free(p);
-}
-
-} // namespace
-
-// Every heap allocation of the program is counted.
-void* operator new(size_t size) {
-    return allocate(size);
-}
-void* operator new[](size_t size) {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    deallocate(p);
-}
-void operator delete[](void* p) noexcept {
-    deallocate(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    deallocate(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    deallocate(p);
-}
