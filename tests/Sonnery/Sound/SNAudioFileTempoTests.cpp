@@ -9,31 +9,18 @@
 
 #include "platform/AudioFile.h"
 #include "tests/Sonnery/Sound/TestWavFiles.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempHome.h"
 
 namespace {
 
+using tonaro::testing::readAll;
+using tonaro::testing::writeAll;
+using tonaro::testing::le32;
+using tonaro::testing::put32;
+
 using namespace tonaro;
 using tonaro::testing::WavLayout;
-
-std::vector<uint8_t> readAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeAll(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(uint8_t(v >> (8 * i)));
-}
 
 void putChunk(std::vector<uint8_t>& b, const std::string& id, const std::string& content) {
     b.insert(b.end(), id.begin(), id.end());

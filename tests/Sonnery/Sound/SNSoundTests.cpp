@@ -13,9 +13,12 @@
 #include "platform/AudioFile.h"
 #include "platform/NamedException.h"
 #include "tests/Sonnery/Sound/TestWavFiles.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempHome.h"
 
 namespace {
+
+using tonaro::testing::readAll;
 
 using namespace tonaro;
 using tonaro::testing::WavLayout;
@@ -23,11 +26,6 @@ using tonaro::testing::writeWav;
 
 double ramp(uint64_t frame, uint32_t channel) {
     return double((frame * 3 + channel * 7) % 200) / 200 - 0.5;
-}
-
-std::vector<uint8_t> readAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Expects `call` to raise the named exception with `reason`.
