@@ -84,9 +84,9 @@ void SNBus::raiseUsedFrames(uint32_t frames) {
     }
 }
 
-float* SNBus::getBufferForChannel(uint32_t channel) {
+float* SNBus::getBufferForChannel(uint32_t channel, uint32_t framesToWrite) {
     if (channel > 1) return nullptr;
-    raiseUsedFrames(bufferAllocated_); // the caller may write anywhere
+    raiseUsedFrames(std::min(framesToWrite, bufferAllocated_));
     return buffer_[channel].data();
 }
 

@@ -55,8 +55,9 @@ public:
     void allocateBufferForLength(uint32_t frames);
     /** Frames per channel. */
     uint32_t bufferAllocated() const { return bufferAllocated_; }
-    /** Channel 0 or 1 for writing; nullptr for others. */
-    float* getBufferForChannel(uint32_t channel);
+    /** Channel 0 or 1 for writing its first `framesToWrite` frames (the default: all of
+        them), which the next clear zeroes; nullptr for others. */
+    float* getBufferForChannel(uint32_t channel, uint32_t framesToWrite = UINT32_MAX);
     /** Channel 0 or 1 for reading; nullptr for others. */
     const float* getBufferForChannel(uint32_t channel) const;
     /** Audio thread. Zeroes both channels and marks the bus empty. */

@@ -312,8 +312,8 @@ bool SNSource::render(uint32_t frames) {
     const bool direct = bus.bufferEmpty();
     float* out[2];
     if (direct) {
-        out[0] = bus.getBufferForChannel(0);
-        out[1] = bus.getBufferForChannel(1);
+        out[0] = bus.getBufferForChannel(0, frames);
+        out[1] = bus.getBufferForChannel(1, frames);
     } else {
         reserveOutput(frames);
         out[0] = outBuffer_[0].data();
