@@ -20,6 +20,7 @@
 #include "Sonnery/Buses/SNBusFeed.h"
 #include "Sonnery/Effects/SNEffectIAA.h"
 #include "Sonnery/Effects/SNFilter.h"
+#include "Sonnery/Input/SNInputMonitor.h"
 #include "Sonnery/Sonnery.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 
@@ -109,6 +110,7 @@ TEST_F(SongTrackListDuplicate, AnAudioTrackCopiesItsRegionsMixerAndSends) {
     source->bus()->setPan(-0.5f);
     source->addOutputBusNumber(2);
     source->setInputType(0, 2, true, false, false);
+    source->setMonitoring(true, false);
     source->setIcon(std::make_shared<PWTexture>("mic"));
     source->setName("Vocals");
     source->addRegion(makeRegion<AudioRegion>(10, 20));
@@ -121,6 +123,8 @@ TEST_F(SongTrackListDuplicate, AnAudioTrackCopiesItsRegionsMixerAndSends) {
     EXPECT_EQ(copy->icon(), source->icon());
     EXPECT_EQ(copy->inputId(), 2u);
     EXPECT_TRUE(copy->stereo());
+    EXPECT_TRUE(copy->isMonitoring());
+    EXPECT_TRUE(Sonnery::sharedInstance().inputMonitor().isMonitoringType(0, 2, true, copy->bus().get()));
     EXPECT_TRUE(copy->mute());
     EXPECT_NE(copy->bus(), source->bus());
     EXPECT_FLOAT_EQ(copy->bus()->gain(), 0.4f);

@@ -174,5 +174,17 @@ TEST(SoundLaneTest, TheReleaseEventIsWhereTheReleaseBeginsAtLeastOneTickIn) {
     }
 }
 
+TEST(SoundLaneTest, ARegionWhoseFileIsMissingDoesNotStopTheRebuild) {
+    SoundLane lane;
+    auto missing = sound(10);
+    missing->setPath("Audio/missing take.wav");
+    add(lane, 0, 10, missing);
+    add(lane, 20, 10, sound(10));
+    EXPECT_NO_THROW(lane.calculateEventsAndNotify(false));
+    ASSERT_EQ(lane.events().size(), 4u);
+    EXPECT_EQ(lane.events()[2]->pos(), 20u);
+    EXPECT_EQ(missing->getCachesWithOwnerId(static_cast<AudioRegion&>(*lane.regions()[0]).uniqueId()).size(), 1u);
+}
+
 } // namespace
 } // namespace tonaro
