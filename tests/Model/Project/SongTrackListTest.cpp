@@ -200,3 +200,28 @@ TEST_F(SongTrackListTest, AddingAMidiTrackIsRefusedAtTheTrackLimitToo) {
 
 } // namespace
 } // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+TEST_F(SongTrackListTest, DeletingTheSelectedMidiTrackHandsLiveInputToAnotherMidiTrack) {
+    auto firstMidi = list.addMidiTrackWithInstr(nullptr, false);
+    auto audio = list.addSoundLaneWithEffects(false);
+    auto lastMidi = list.addMidiTrackWithInstr(nullptr, false);
+    song.setSelectedTrack(firstMidi);
+    ASSERT_EQ(song.selectedMidiTrack(), firstMidi);
+    const uint16_t busesBefore = Sonnery::sharedInstance().router().busCount();
+
+    list.deleteTrack(firstMidi);
+    EXPECT_EQ(song.selectedTrack(), audio);
+    EXPECT_EQ(song.selectedMidiTrack(), lastMidi);
+    EXPECT_FALSE(firstMidi->bus());
+    EXPECT_EQ(Sonnery::sharedInstance().router().busCount(), busesBefore - 1);
+    EXPECT_EQ(audio->trackNumber(), 1);
+    EXPECT_EQ(lastMidi->trackNumber(), 2);
+    list.deleteTrack(nullptr);
+    EXPECT_EQ(song.getTrackCount(), 2);
+}
+
+} // namespace
+} // namespace tonaro
