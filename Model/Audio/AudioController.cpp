@@ -27,4 +27,16 @@ std::shared_ptr<SNBus> AudioController::getOutputBusNumber(uint8_t number) const
     return Sonnery::sharedInstance().router().getOutputBusNumber(number);
 }
 
+uint16_t AudioController::getSendBusCount() const {
+    return static_cast<uint16_t>(sendBuses_.size());
+}
+
+std::shared_ptr<SNBus> AudioController::getSendBus(uint32_t index) const {
+    return index < sendBuses_.size() ? sendBuses_[index] : nullptr;
+}
+
+std::shared_ptr<SNBus> AudioController::addSendBus() {
+    return sendBuses_.emplace_back(std::make_shared<SNBus>());
+}
+
 } // namespace tonaro

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Model/Audio/AutomationLane.h"
+
 namespace tonaro {
 
 /** The automation store. Minimal form: the calls the song and its tracks make; lanes,
@@ -23,6 +25,14 @@ public:
     virtual void applyPlayback(uint32_t /*tick*/) {}
     /** The largest position of the last point over all lanes; 0 without points. */
     virtual uint32_t getLastPos() { return 0; }
+    /** The target's mode: 0 off, 1 read, 2 write; 0 when unset. */
+    virtual int32_t getModeForTarget(int32_t /*target*/) { return 0; }
+    /** Copies of the target's lanes of the type (0: every type); a deep copy has points of its own. */
+    virtual std::vector<AutomationLane> getAutomations(uint32_t /*type*/, int32_t /*target*/, bool /*deepCopy*/) {
+        return {};
+    }
+    /** Adds a copy of the lane. */
+    virtual void addAutomation(const AutomationLane& /*lane*/) {}
     /** Stores the target's mode (0 off, 1 read, 2 write); answers whether it changed. */
     virtual bool setMode(int32_t /*mode*/, int32_t /*target*/) { return false; }
     /** The automation type of every lane of the target. */

@@ -1,5 +1,7 @@
 #include "Model/Instr/InstrLibrary.h"
 
+#include "Model/Instr/Instrument.h"
+#include "Model/Instr/Synthelle.h"
 #include "Pixwell/Texturing/PWTexture.h"
 
 namespace tonaro {
@@ -11,6 +13,22 @@ InstrLibrary& InstrLibrary::sharedInstance() {
 
 std::shared_ptr<PWTexture> InstrLibrary::getIconOfInstr(const Instrument* /*instr*/) const {
     return nullptr;
+}
+
+std::shared_ptr<Instrument> InstrLibrary::getCopyOfInstr(const Instrument& instr, MidiTrack* /*track*/) const {
+    auto copy = std::make_shared<Instrument>(instr.type());
+    copy->setInstrId(instr.instrId());
+    copy->setCategory(instr.category());
+    copy->setName(instr.name());
+    copy->setDefaultAttack(instr.defaultAttack());
+    copy->setDefaultRelease(instr.defaultRelease());
+    copy->setIsSamplerInstr(instr.isSamplerInstr());
+    if (const auto* synth = dynamic_cast<const Synthelle*>(instr.synth().get())) {
+        auto synthCopy = std::make_shared<Synthelle>();
+        synthCopy->setPresetName(synth->presetName());
+        copy->setSynth(std::move(synthCopy));
+    }
+    return copy;
 }
 
 } // namespace tonaro

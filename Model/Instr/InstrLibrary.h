@@ -5,6 +5,7 @@
 namespace tonaro {
 
 class Instrument;
+class MidiTrack;
 class PWTexture;
 
 /** The app's library of instruments. Minimal form: the icon lookup that tracks use;
@@ -15,6 +16,9 @@ public:
 
     /** The texture of the instrument's icon; minimal form: none. */
     std::shared_ptr<PWTexture> getIconOfInstr(const Instrument* instr) const;
+    /** A copy of the instrument for the track; minimal form: the fields and, for the
+        built-in synth, a synth of its own with the same preset name. */
+    std::shared_ptr<Instrument> getCopyOfInstr(const Instrument& instr, MidiTrack* track) const;
 };
 
 } // namespace tonaro

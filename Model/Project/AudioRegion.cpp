@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "Model/File/FileManager.h"
 #include "Model/Project/FormatText.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "Sonnery/Sound/SNSoundCache.h"
+#include "platform/NamedException.h"
 #include "platform/UserDefaults.h"
 
 namespace tonaro {
@@ -152,6 +154,15 @@ const SNStretchParams* AudioRegion::paramsInForce() const {
     return SNSoundCache::areElastiqueParamsEnabled(&elastiqueParams_) ? &elastiqueParams_ : nullptr;
 }
 
+void AudioRegion::precacheKeepingOn(SNSoundCache& cache) const {
+    // A file that cannot be read leaves the cache empty; the edit and the other regions go on.
+    try {
+        cache.precache();
+    } catch (const platform::NamedException& e) {
+        std::fprintf(stderr, "audio region: precaching %s failed: %s\n", sound_->path().c_str(), e.what());
+    }
+}
+
 void AudioRegion::updateSoundCacheAndShareWith(const std::shared_ptr<AudioRegion>& partner) {
     if (!sound_) {
         cacheSharingRegion_ = partner.get() == this ? nullptr : partner;
@@ -168,9 +179,8 @@ void AudioRegion::updateSoundCacheAndShareWith(const std::shared_ptr<AudioRegion
     cacheSharingRegion_.reset();
     const auto caches = sound_->getCachesWithOwnerId(uniqueId_);
     if (caches.empty()) {
-        if (SNSoundCache* cache = sound_->addCacheForPos(inPoint_, paramsInForce(), uniqueId_, true)) {
-            cache->precache();
-        }
+        if (SNSoundCache* cache = sound_->addCacheForPos(inPoint_, paramsInForce(), uniqueId_, true))
+            precacheKeepingOn(*cache);
         return;
     }
     for (const auto& cache : caches) {
@@ -186,7 +196,7 @@ void AudioRegion::addTemporaryCacheForPos(uint32_t frame) {
     if (!sound_) return;
     const uint32_t owner = getCacheOwnerId();
     if (sound_->getUnusedCacheForPos(frame, paramsInForce(), owner)) return;
-    if (SNSoundCache* cache = sound_->addCacheForPos(frame, paramsInForce(), owner, false)) cache->precache();
+    if (SNSoundCache* cache = sound_->addCacheForPos(frame, paramsInForce(), owner, false)) precacheKeepingOn(*cache);
 }
 
 void AudioRegion::copyFieldsTo(AudioRegion& copy) const {

@@ -9,6 +9,7 @@
 namespace tonaro {
 
 class SNSound;
+class SNSoundCache;
 
 /** The region kind of audio tracks: a sound, the frame of the stretched sound it starts at,
     its length with fractions of a tick, its time-stretch and pitch settings and the
@@ -82,6 +83,8 @@ public:
     bool hasSameMaterialAs(const AudioRegion& other) const;
 
 private:
+    /** Fills the cache's first page; a sound file that cannot be read is logged, not thrown. */
+    void precacheKeepingOn(SNSoundCache& cache) const;
     /** The settings to give caches; nullptr when no processing is in force. */
     const SNStretchParams* paramsInForce() const;
     void copyFieldsTo(AudioRegion& copy) const;

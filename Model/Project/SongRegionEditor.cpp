@@ -1,6 +1,7 @@
 #include "Model/Project/SongRegionEditor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <typeinfo>
 
 #include "Model/Project/AudioRegion.h"
@@ -23,7 +24,162 @@ namespace {
 
 constexpr uint32_t kNeverFound = 1u << 24;
 
+bool isMidiTrack(const TrackTemplate& track) { return dynamic_cast<const MidiTrack*>(&track) != nullptr; }
+
+bool isSoundLane(const TrackTemplate& track) { return dynamic_cast<const SoundLane*>(&track) != nullptr; }
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 } // namespace
+
+template <typename Visit> void SongRegionEditor::visitSelectedRegions(Visit&& visit) const {
+    MonitorGuard lock(song_.tracksLock());
+    for (const auto& t : song_.tracks()) {
+        MonitorGuard regionsGuard(t->regionsLock());
+        for (const auto& r : t->regions())
+            if (r->selected() && !visit(*t, r)) return;
+    }
+}
+
+template <typename Pred> bool SongRegionEditor::isAnySelectedRegion(Pred&& pred) const {
+    bool found = false;
+    visitSelectedRegions([&](const TrackTemplate& t, const auto& r) {
+        found = pred(t, *r);
+        return !found;
+    });
+    return found;
+}
+
+bool SongRegionEditor::areRegionsSelected() const {
+    return isAnySelectedRegion([](const TrackTemplate&, const RegionTemplate&) { return true; });
+}
+
+bool SongRegionEditor::areMidiRegionsSelected() const {
+    return isAnySelectedRegion([](const TrackTemplate& t, const RegionTemplate&) { return isMidiTrack(t); });
+}
+
+bool SongRegionEditor::areAudioRegionsSelected() const {
+    return isAnySelectedRegion([](const TrackTemplate& t, const RegionTemplate&) { return isSoundLane(t); });
+}
+
+bool SongRegionEditor::areAdjacentMidiRegionsSelected() const {
+    MonitorGuard lock(song_.tracksLock());
+    return std::any_of(song_.tracks().begin(), song_.tracks().end(),
+                       [](const auto& t) { return isMidiTrack(*t) && t->getNumSelectedRegions() >= 2; });
+}
+
+bool SongRegionEditor::areAllRegionsSelectedAudio() const {
+    return !isAnySelectedRegion(
+        [](const TrackTemplate&, const RegionTemplate& r) { return dynamic_cast<const AudioRegion*>(&r) == nullptr; });
+}
+
+bool SongRegionEditor::areSelectedRegionsMute() const {
+    MonitorGuard lock(song_.tracksLock()); // one consistent view for both walks
+    return areRegionsSelected() &&
+           !isAnySelectedRegion([](const TrackTemplate&, const RegionTemplate& r) { return !r.mute(); });
+}
+
+SongRegionEditor::RegionList SongRegionEditor::getSelectedRegions() const {
+    RegionList selected;
+    visitSelectedRegions([&](const TrackTemplate&, const auto& r) {
+        selected.push_back(r);
+        return true;
+    });
+    return selected;
+}
+
+SongRegionEditor::RegionList SongRegionEditor::getSelectedMidiRegions() const {
+    RegionList selected;
+    visitSelectedRegions([&](const TrackTemplate& t, const auto& r) {
+        if (isMidiTrack(t)) selected.push_back(r);
+        return true;
+    });
+    return selected;
+}
+
+std::shared_ptr<RegionTemplate> SongRegionEditor::getLastSelectedRegion() const {
+    std::shared_ptr<RegionTemplate> last;
+    uint64_t lastEnd = 0; // an end of 0 is never found
+    visitSelectedRegions([&](const TrackTemplate&, const auto& r) {
+        const uint64_t end = uint64_t(r->pos()) + r->length();
+        if (end > lastEnd) {
+            last = r;
+            lastEnd = end;
+        }
+        return true;
+    });
+    return last;
+}
+
+std::shared_ptr<AudioRegion> SongRegionEditor::getTopLeftSelectedAudioRegion() const {
+    std::shared_ptr<AudioRegion> topLeft;
+    uint16_t topTrack = 0;
+    visitSelectedRegions([&](const TrackTemplate& t, const auto& r) {
+        auto audio = std::dynamic_pointer_cast<AudioRegion>(r);
+        if (!audio || !isSoundLane(t)) return true;
+        if (!topLeft || t.trackNumber() < topTrack || (t.trackNumber() == topTrack && r->pos() < topLeft->pos())) {
+            topLeft = audio;
+            topTrack = t.trackNumber();
+        }
+        return true;
+    });
+    return topLeft;
+}
+
+SongRegionEditor::RegionList SongRegionEditor::getAudioRegionsLinkedToFile(const std::string& path) const {
+    RegionList linked;
+    MonitorGuard lock(song_.tracksLock());
+    for (const auto& t : song_.tracks()) {
+        const auto* lane = dynamic_cast<const SoundLane*>(t.get());
+        if (!lane) continue;
+        const bool recordingIntoPath = lane->audioRecPath() && *lane->audioRecPath() == path;
+        MonitorGuard regionsGuard(t->regionsLock());
+        for (const auto& r : t->regions()) {
+            const auto* audio = dynamic_cast<const AudioRegion*>(r.get());
+            const bool playsPath = audio && audio->sound() && equalsIgnoringCase(audio->sound()->path(), path);
+            if (recordingIntoPath || playsPath) linked.push_back(r);
+        }
+    }
+    return linked;
+}
+
+void SongRegionEditor::updateAudioRegionsWithSound(const SNSound* sound) {
+    if (!sound) return;
+    const double framesPerTick = double(song_.convertTicksToSeconds(1)) * sound->sampleRate();
+    const uint64_t frames = sound->bufferLength();
+    {
+        MonitorGuard lock(song_.tracksLock());
+        for (const auto& t : song_.tracks()) {
+            if (!isSoundLane(*t)) continue;
+            MonitorGuard regionsGuard(t->regionsLock());
+            for (const auto& r : t->regions()) {
+                auto* audio = dynamic_cast<AudioRegion*>(r.get());
+                if (!audio || audio->sound().get() != sound) continue;
+                fitRegionToSound(*audio, framesPerTick, frames);
+            }
+        }
+    }
+    platform::NotificationCenter::defaultCenter().post("trackContentChanged");
+}
+
+void SongRegionEditor::fitRegionToSound(AudioRegion& region, double framesPerTick, uint64_t frames) {
+    const double stretch = region.elastiqueParams().stretch;
+    if (framesPerTick > 0 && stretch > 0 && region.lengthExact() * framesPerTick / stretch > double(frames)) {
+        const float exact = static_cast<float>(stretch * double(frames) / framesPerTick);
+        region.setLengthExact(exact);
+        region.setLength(static_cast<uint32_t>(exact));
+        region.setInPoint(0);
+    }
+    if (frames == 0 || region.inPoint() > frames - 1) region.setInPoint(0);
+    const uint32_t length = region.length();
+    region.setAttackTicks(std::min(region.attackTicks(), length));
+    region.setReleaseTicks(std::min(region.releaseTicks(), length));
+    region.setAttackTicks(std::min(region.attackTicks(), length - region.releaseTicks()));
+}
 
 std::shared_ptr<RegionTemplate> SongRegionEditor::getFirstSelectedRegion() const {
     MonitorGuard lock(song_.tracksLock());

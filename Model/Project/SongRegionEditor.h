@@ -3,26 +3,63 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tonaro {
 
+class AudioRegion;
 class RegionTemplate;
+class SNSound;
 class Song;
 class TrackTemplate;
 
-/** The song's arrangement edits on the selected regions of all tracks: move (snapped to the
-    grid, never before tick 0), trim start and end, time-stretch, gain and fades, move to
-    other tracks, split, mute and delete. Holds the song's track-list lock across each walk;
-    the tracks lock their region lists themselves. Main thread or project queues. */
+/** The song's queries on the selected regions and on the regions of an audio file, and its
+    arrangement edits on the selected regions of all tracks: move (snapped to the grid,
+    never before tick 0), trim start and end, time-stretch, gain and fades, move to other
+    tracks, split, glue, mute and delete. Holds the song's track-list lock across each walk
+    and each region-list lock inside it. Main thread or project queues. */
 class SongRegionEditor {
 public:
     using RegionList = std::vector<std::shared_ptr<RegionTemplate>>;
 
     explicit SongRegionEditor(Song& song) : song_(song) {}
 
+    // Selection queries
+
+    bool areRegionsSelected() const;
+    /** Some region of a MIDI track is selected. */
+    bool areMidiRegionsSelected() const;
+    /** Some region of an audio track is selected. */
+    bool areAudioRegionsSelected() const;
+    /** Some MIDI track has two or more selected regions, whatever lies between them. */
+    bool areAdjacentMidiRegionsSelected() const;
+    /** Every selected region is an audio region; true when nothing is selected. */
+    bool areAllRegionsSelectedAudio() const;
+    /** Something is selected and every selected region is muted. */
+    bool areSelectedRegionsMute() const;
+    /** In track order, then region order. */
+    RegionList getSelectedRegions() const;
+    /** The selected regions of MIDI tracks, in the same order. */
+    RegionList getSelectedMidiRegions() const;
     /** The selected region with the smallest pos (first track on ties); nullptr when none. */
     std::shared_ptr<RegionTemplate> getFirstSelectedRegion() const;
+    /** The selected region with the largest end (the first on ties); nullptr when none. */
+    std::shared_ptr<RegionTemplate> getLastSelectedRegion() const;
+    /** Of the selected audio regions, the one on the lowest-numbered audio track with the
+        smallest pos there; nullptr when none. */
+    std::shared_ptr<AudioRegion> getTopLeftSelectedAudioRegion() const;
+
+    // Audio files
+
+    /** The audio-track regions whose sound has the path (case-insensitive), and every region
+        of an audio track that is recording into exactly that path. */
+    RegionList getAudioRegionsLinkedToFile(const std::string& path) const;
+    /** After a destructive edit of the sound: the regions playing it are cut to its new
+        length and their fades to theirs. Posts "trackContentChanged". */
+    void updateAudioRegionsWithSound(const SNSound* sound);
+
+    // Edits
 
     /** gridTicks 0 = no snapping; tuplet as for the song's snap record. Answer the counts. */
     uint16_t moveSelectedRegionsByTicks(int32_t d, uint16_t gridTicks, uint8_t tuplet);
@@ -48,8 +85,15 @@ public:
     void deselectAllRegions();
 
 private:
+    /** Calls visit(track, region) for every selected region under the locks, in track and
+        region order, until it answers false. */
+    template <typename Visit> void visitSelectedRegions(Visit&& visit) const;
+    /** pred(track, region) holds for some selected region. */
+    template <typename Pred> bool isAnySelectedRegion(Pred&& pred) const;
     /** Applies `change` to every track under the track-list lock; answers the sum of its counts. */
     uint16_t countOverTracks(const std::function<uint16_t(TrackTemplate&)>& change);
+    /** Cuts the region to a sound that became `frames` long, then its fades to its length. */
+    static void fitRegionToSound(AudioRegion& region, double framesPerTick, uint64_t frames);
     /** The delta that puts reference tick r + d on the grid. */
     int32_t snapDelta(int64_t r, int32_t d, uint16_t gridTicks, uint8_t tuplet) const;
 

@@ -5,7 +5,16 @@
 #include <utility>
 #include <vector>
 
+#include "Model/Audio/AudioController.h"
+#include "Model/Effects/SNBrimvaleChannelStrip.h"
+#include "Model/Effects/SNBrimvaleVeritone.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Project/MidiTrack.h"
 #include "Model/Project/SoundLane.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Buses/SNBusFeed.h"
+#include "Sonnery/Buses/SNRouter.h"
+#include "Sonnery/Sonnery.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 
 namespace tonaro {
@@ -34,7 +43,7 @@ TEST_F(SongTrackListTest, ColoursRepeatEverySixteenTracks) {
 
 TEST_F(SongTrackListTest, AddedAudioTrackIsNumberedColouredAndFeedsMainOutput) {
     NoticeCounter changed("trackListChanged");
-    auto track = list.addSoundLane();
+    auto track = list.addSoundLaneWithEffects(false);
     ASSERT_TRUE(track);
     EXPECT_EQ(track->trackNumber(), 1);
     EXPECT_EQ(track->color(), PWColor::colorWithHex(0x428EBD));
@@ -47,12 +56,12 @@ TEST_F(SongTrackListTest, AddRefusedAtTrackLimit) {
         platform::MonitorGuard lock(song.tracksLock());
         for (int i = 0; i < SongTrackList::kMaxTracks; ++i) song.tracks().push_back(std::make_shared<SoundLane>());
     }
-    EXPECT_FALSE(list.addSoundLane());
+    EXPECT_FALSE(list.addSoundLaneWithEffects(false));
     EXPECT_EQ(song.getTrackCount(), SongTrackList::kMaxTracks);
 }
 
 TEST_F(SongTrackListTest, MoveRenumbersAndSwapsAutomationTargets) {
-    for (int i = 0; i < 5; ++i) list.addSoundLane();
+    for (int i = 0; i < 5; ++i) list.addSoundLaneWithEffects(false);
     auto moved = song.getTrackNumber(2);
     list.moveTrackNumber(2, 2);
     EXPECT_EQ(moved->trackNumber(), 4);
@@ -63,7 +72,7 @@ TEST_F(SongTrackListTest, MoveRenumbersAndSwapsAutomationTargets) {
 }
 
 TEST_F(SongTrackListTest, MoveAtEndsStopsOrDoesNothing) {
-    for (int i = 0; i < 5; ++i) list.addSoundLane();
+    for (int i = 0; i < 5; ++i) list.addSoundLaneWithEffects(false);
     NoticeCounter changed("trackListChanged");
     list.moveTrackNumber(5, 3);
     EXPECT_EQ(changed.count(), 0);
@@ -84,7 +93,7 @@ TEST_F(SongTrackListTest, DeleteSelectsNeighbourAndRenumbers) {
     for (const Case c : {Case{1, 1}, Case{3, 2}}) {
         Song s{automator};
         SongTrackList l{s};
-        for (int i = 0; i < 3; ++i) l.addSoundLane();
+        for (int i = 0; i < 3; ++i) l.addSoundLaneWithEffects(false);
         auto victim = s.getTrackNumber(c.deleted);
         auto expected = s.getTrackNumber(c.deleted == 1 ? 2 : c.deleted - 1);
         s.setSelectedTrack(victim);
@@ -93,6 +102,125 @@ TEST_F(SongTrackListTest, DeleteSelectsNeighbourAndRenumbers) {
         EXPECT_EQ(s.selectedTrack(), expected);
         EXPECT_EQ(s.selectedTrack()->trackNumber(), c.selectedAfter);
     }
+}
+
+} // namespace
+} // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+TEST_F(SongTrackListTest, AddedMidiTrackIsNamedAfterItsInstrumentOrItsNumber) {
+    NoticeCounter instrChanged("instrChanged");
+    NoticeCounter listChanged("trackListChanged");
+    auto plain = list.addMidiTrackWithInstr(nullptr, false);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->name(), "MIDI Track 1");
+    EXPECT_EQ(plain->color(), PWColor::colorWithHex(0x428EBD));
+    EXPECT_EQ(plain->getOutputBusNumbers(), std::vector<uint8_t>{1});
+    EXPECT_EQ(instrChanged.onTestThread(), 1);
+    EXPECT_EQ(listChanged.onTestThread(), 1);
+
+    auto piano = std::make_shared<Instrument>(Instrument::kSampler);
+    piano->setName("Piano");
+    piano->setDefaultAttack(0.5f);
+    piano->setDefaultRelease(1.5f);
+    auto named = list.addMidiTrackWithInstr(piano, false);
+    EXPECT_EQ(named->trackNumber(), 2);
+    EXPECT_EQ(named->name(), "Piano");
+    EXPECT_EQ(named->instr(), piano);
+    EXPECT_FLOAT_EQ(named->attackDuration(), 0.5f);
+    EXPECT_FLOAT_EQ(named->releaseDuration(), 1.5f);
+    EXPECT_EQ(song.getTrackNumber(2), named);
+}
+
+TEST_F(SongTrackListTest, NewTrackGetsAMeteredBusInTheRouterAndHalfLevelDisabledSends) {
+    AudioController& controller = AudioController::sharedInstance();
+    auto sendA = controller.addSendBus();
+    auto sendB = controller.addSendBus();
+    const uint16_t busesBefore = Sonnery::sharedInstance().router().busCount();
+    for (const auto& track : std::vector<std::shared_ptr<TrackTemplate>>{list.addSoundLaneWithEffects(false),
+                                                                         list.addMidiTrackWithInstr(nullptr, false)}) {
+        const auto& bus = track->bus();
+        ASSERT_TRUE(bus);
+        EXPECT_TRUE(bus->levelMetering());
+        EXPECT_EQ(bus->renderOrder(), 0);
+        for (const auto& send : {sendA, sendB}) {
+            const SNBusFeed* feed = bus->getBusFeedOfOutput(send.get());
+            ASSERT_TRUE(feed);
+            EXPECT_FLOAT_EQ(feed->level.load(), 0.5f);
+            EXPECT_FALSE(feed->enabled.load());
+        }
+    }
+    EXPECT_EQ(Sonnery::sharedInstance().router().busCount(), busesBefore + 2);
+}
+
+TEST_F(SongTrackListTest, ASendOnEveryTrackReusesExistingFeeds) {
+    auto send = AudioController::sharedInstance().addSendBus();
+    auto first = list.addSoundLaneWithEffects(false); // already feeds the send
+    auto later = std::make_shared<SoundLane>();
+    testing::appendTrack(song, later);
+    list.addInsertBusForTrack(later.get()); // no feed yet
+    const uint16_t outputsBefore = first->bus()->getOutputCount();
+    list.addSendBusForAllTracks(send, 0.8f, true);
+    EXPECT_EQ(first->bus()->getOutputCount(), outputsBefore);
+    for (const auto& track : {std::shared_ptr<TrackTemplate>(first), std::shared_ptr<TrackTemplate>(later)}) {
+        const SNBusFeed* feed = track->bus()->getBusFeedOfOutput(send.get());
+        ASSERT_TRUE(feed);
+        EXPECT_FLOAT_EQ(feed->level.load(), 0.8f);
+        EXPECT_TRUE(feed->enabled.load());
+    }
+    EXPECT_FALSE(list.addInsertBusForTrack(nullptr));
+}
+
+TEST_F(SongTrackListTest, DefaultInsertsAreADisabledChannelStripThenEqualiser) {
+    auto bare = list.addSoundLaneWithEffects(false);
+    EXPECT_EQ(bare->bus()->getEffectCount(), 0);
+    for (const auto& track : std::vector<std::shared_ptr<TrackTemplate>>{list.addSoundLaneWithEffects(true),
+                                                                         list.addMidiTrackWithInstr(nullptr, true)}) {
+        const auto& bus = *track->bus();
+        ASSERT_EQ(bus.getEffectCount(), 2);
+        EXPECT_EQ(*bus.getEffectClassAtIndex(0), typeid(SNBrimvaleChannelStrip));
+        EXPECT_EQ(*bus.getEffectClassAtIndex(1), typeid(SNBrimvaleVeritone));
+        EXPECT_FALSE(bus.getEffectAtIndex(0)->enabled());
+        EXPECT_FALSE(bus.getEffectAtIndex(1)->enabled());
+    }
+}
+
+TEST_F(SongTrackListTest, AddingAMidiTrackIsRefusedAtTheTrackLimitToo) {
+    {
+        platform::MonitorGuard lock(song.tracksLock());
+        for (int i = 0; i < SongTrackList::kMaxTracks; ++i) song.tracks().push_back(std::make_shared<SoundLane>());
+    }
+    NoticeCounter listChanged("trackListChanged");
+    EXPECT_FALSE(list.addMidiTrackWithInstr(nullptr, true));
+    EXPECT_EQ(song.getTrackCount(), SongTrackList::kMaxTracks);
+    EXPECT_EQ(listChanged.count(), 0);
+}
+
+} // namespace
+} // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+TEST_F(SongTrackListTest, DeletingTheSelectedMidiTrackHandsLiveInputToAnotherMidiTrack) {
+    auto firstMidi = list.addMidiTrackWithInstr(nullptr, false);
+    auto audio = list.addSoundLaneWithEffects(false);
+    auto lastMidi = list.addMidiTrackWithInstr(nullptr, false);
+    song.setSelectedTrack(firstMidi);
+    ASSERT_EQ(song.selectedMidiTrack(), firstMidi);
+    const uint16_t busesBefore = Sonnery::sharedInstance().router().busCount();
+
+    list.deleteTrack(firstMidi);
+    EXPECT_EQ(song.selectedTrack(), audio);
+    EXPECT_EQ(song.selectedMidiTrack(), lastMidi);
+    EXPECT_FALSE(firstMidi->bus());
+    EXPECT_EQ(Sonnery::sharedInstance().router().busCount(), busesBefore - 1);
+    EXPECT_EQ(audio->trackNumber(), 1);
+    EXPECT_EQ(lastMidi->trackNumber(), 2);
+    list.deleteTrack(nullptr);
+    EXPECT_EQ(song.getTrackCount(), 2);
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiEvent.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Input/SNInputMonitor.h"
+#include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
 
 namespace tonaro {
@@ -116,6 +119,71 @@ TEST(SoundLaneTest, DeleteEmptyRegionsRemovesRegionsWithoutSound) {
     lane.deleteEmptyRegions();
     ASSERT_EQ(lane.regions().size(), 1u);
     EXPECT_EQ(lane.regions()[0]->pos(), 20u);
+}
+
+TEST(SoundLaneTest, MonitoringFollowsTheInputAcrossTheFourKindsAndEndsWithTheTrack) {
+    SNInputMonitor& monitor = Sonnery::sharedInstance().inputMonitor();
+    auto bus = std::make_shared<SNBus>();
+    struct Input { int32_t type; uint32_t id; bool stereo; };
+    const Input device{0, 0, false};
+    {
+        SoundLane lane;
+        lane.setBus(bus);
+        lane.setMonitoring(true, false);
+        ASSERT_TRUE(monitor.isMonitoringType(0, 0, false, bus.get()));
+        Input previous = device;
+        for (const Input next : {Input{0, 2, true}, Input{1, 11, false}, Input{3, 33, true}, Input{2, 22, true}}) {
+            lane.setInputType(next.type, next.id, next.stereo, false, false);
+            EXPECT_FALSE(monitor.isMonitoringType(previous.type, previous.id, previous.stereo)) << next.type;
+            EXPECT_FALSE(monitor.isMeteringType(previous.type, previous.id, previous.stereo)) << next.type;
+            EXPECT_TRUE(monitor.isMonitoringType(next.type, next.id, next.stereo, bus.get())) << next.type;
+            EXPECT_TRUE(monitor.isMeteringType(next.type, next.id, next.stereo)) << next.type;
+            EXPECT_EQ(lane.inputType(), next.type);
+            EXPECT_EQ(lane.inputId(), next.id);
+            previous = next;
+        }
+    }
+    EXPECT_FALSE(monitor.isMonitoringType(2, 22, true)); // released with the track
+}
+
+TEST(SoundLaneTest, AnInterAppNodeInputIsMonitoredAtOnce) {
+    SNInputMonitor& monitor = Sonnery::sharedInstance().inputMonitor();
+    auto bus = std::make_shared<SNBus>();
+    SoundLane lane;
+    lane.setBus(bus);
+    lane.setInputType(1, 5, false, false, false); // another kind: not monitored
+    EXPECT_FALSE(lane.isMonitoring());
+    EXPECT_FALSE(monitor.isMonitoringType(1, 5, false));
+    lane.setInputType(2, 9, true, false, false);
+    EXPECT_TRUE(lane.isMonitoring());
+    EXPECT_TRUE(monitor.isMonitoringType(2, 9, true, bus.get()));
+    EXPECT_TRUE(monitor.isMeteringType(2, 9, true));
+}
+
+TEST(SoundLaneTest, TheReleaseEventIsWhereTheReleaseBeginsAtLeastOneTickIn) {
+    struct Case { uint32_t release; uint32_t releaseEventPos; };
+    for (const Case c : {Case{0, 50}, Case{4, 46}, Case{9, 41}, Case{10, 41}}) {
+        SoundLane lane;
+        auto r = add(lane, 40, 10, sound(10));
+        r->setReleaseTicks(c.release);
+        lane.calculateEventsAndNotify(false);
+        ASSERT_EQ(lane.events().size(), 2u);
+        EXPECT_EQ(lane.events()[1]->type(), 1) << c.release;
+        EXPECT_EQ(lane.events()[1]->pos(), c.releaseEventPos) << c.release;
+        EXPECT_EQ(lane.events()[1]->key(), 0) << c.release;
+    }
+}
+
+TEST(SoundLaneTest, ARegionWhoseFileIsMissingDoesNotStopTheRebuild) {
+    SoundLane lane;
+    auto missing = sound(10);
+    missing->setPath("Audio/missing take.wav");
+    add(lane, 0, 10, missing);
+    add(lane, 20, 10, sound(10));
+    EXPECT_NO_THROW(lane.calculateEventsAndNotify(false));
+    ASSERT_EQ(lane.events().size(), 4u);
+    EXPECT_EQ(lane.events()[2]->pos(), 20u);
+    EXPECT_EQ(missing->getCachesWithOwnerId(static_cast<AudioRegion&>(*lane.regions()[0]).uniqueId()).size(), 1u);
 }
 
 } // namespace
