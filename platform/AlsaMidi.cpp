@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -15,11 +15,6 @@
 
 namespace platform {
 namespace {
-
-// Bytes the encoder holds for one event; longer system-exclusive messages are split.
-constexpr long kEncoderBytes = 1024;
-// Bytes one decoded event takes at most (a 14-bit or parameter-number controller).
-constexpr std::size_t kDecodedBytes = 32;
 
 constexpr unsigned kSourceCaps = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
 constexpr unsigned kDestinationCaps = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
@@ -86,7 +81,7 @@ std::unique_ptr<AlsaMidi> AlsaMidi::open() {
     snd_seq_t* seq = nullptr;
     if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) return nullptr;
     std::unique_ptr<AlsaMidi> midi(new AlsaMidi(seq));
-    if (!midi->encoder_ || !midi->decoder_ || midi->pollFd_ < 0) return nullptr;
+    if (!midi->events_.isValid() || midi->pollFd_ < 0) return nullptr;
     midi->rescan();
     midi->startThread();
     return midi;
@@ -99,17 +94,12 @@ AlsaMidi::AlsaMidi(snd_seq_t* seq) : seq_(seq) {
     const int listener = snd_seq_create_simple_port(seq_, "Tonaro Setup Listener", SND_SEQ_PORT_CAP_WRITE,
                                                     SND_SEQ_PORT_TYPE_APPLICATION);
     if (listener >= 0) snd_seq_connect_from(seq_, listener, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
-    if (snd_midi_event_new(kEncoderBytes, &encoder_) < 0) encoder_ = nullptr;
-    if (snd_midi_event_new(kEncoderBytes, &decoder_) < 0) decoder_ = nullptr;
-    if (decoder_) snd_midi_event_no_status(decoder_, 1); // every packet starts with its status byte
     pollfd fd{};
     if (snd_seq_poll_descriptors(seq_, &fd, 1, POLLIN) == 1) pollFd_ = fd.fd;
 }
 
 AlsaMidi::~AlsaMidi() {
     stopThread();
-    if (encoder_) snd_midi_event_free(encoder_);
-    if (decoder_) snd_midi_event_free(decoder_);
     snd_seq_close(seq_);
 }
 
@@ -226,18 +216,8 @@ void AlsaMidi::deliver(const MidiSendItem& item) {
 }
 
 void AlsaMidi::sendPackets(int port, std::optional<Address> dest, const MidiPacketList& packets) {
-    for (const MidiPacket& packet : packets) {
-        // Each packet starts afresh, so a message cut short in one cannot run into the next.
-        snd_midi_event_reset_encode(encoder_);
-        std::size_t offset = 0;
-        while (offset < packet.bytes.size()) {
-            snd_seq_event_t ev;
-            snd_seq_ev_clear(&ev);
-            const long used =
-                snd_midi_event_encode(encoder_, packet.bytes.data() + offset, long(packet.bytes.size() - offset), &ev);
-            if (used <= 0) break;
-            offset += std::size_t(used);
-            if (ev.type == SND_SEQ_EVENT_NONE) continue;
+    for (const MidiPacket& packet : packets)
+        events_.encode(packet.bytes, [&](snd_seq_event_t& ev) {
             snd_seq_ev_set_source(&ev, port);
             if (dest)
                 snd_seq_ev_set_dest(&ev, dest->first, dest->second);
@@ -245,8 +225,7 @@ void AlsaMidi::sendPackets(int port, std::optional<Address> dest, const MidiPack
                 snd_seq_ev_set_subs(&ev);
             snd_seq_ev_set_direct(&ev);
             snd_seq_event_output_direct(seq_, &ev);
-        }
-    }
+        });
 }
 
 // Receiving
@@ -266,15 +245,8 @@ void AlsaMidi::handleEvent(const snd_seq_event_t& ev) {
         if (ev.type >= SND_SEQ_EVENT_CLIENT_START && ev.type <= SND_SEQ_EVENT_PORT_CHANGE) rescan();
         return;
     }
-    const Address from{ev.source.client, ev.source.port};
-    if (ev.type == SND_SEQ_EVENT_SYSEX) {
-        const auto* data = static_cast<const uint8_t*>(ev.data.ext.ptr);
-        if (data) deliverInput(from, ev.dest.port, {data, ev.data.ext.len});
-        return;
-    }
-    uint8_t bytes[kDecodedBytes];
-    const long length = snd_midi_event_decode(decoder_, bytes, long(sizeof bytes), &ev);
-    if (length > 0) deliverInput(from, ev.dest.port, {bytes, std::size_t(length)});
+    const std::span<const uint8_t> bytes = events_.decode(ev);
+    if (!bytes.empty()) deliverInput({ev.source.client, ev.source.port}, ev.dest.port, bytes);
 }
 
 void AlsaMidi::deliverInput(Address from, int toPort, std::span<const uint8_t> bytes) {

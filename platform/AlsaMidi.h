@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "platform/Midi.h"
+#include "platform/MidiSequencerEvents.h"
 
-// The sequencer's opaque handles, as alsa/asoundlib.h declares them.
+// The sequencer's handle, as alsa/asoundlib.h declares it.
 typedef struct _snd_seq snd_seq_t;
-typedef struct snd_midi_event snd_midi_event_t;
-typedef struct snd_seq_event snd_seq_event_t;
 
 namespace platform {
 
@@ -68,8 +67,7 @@ private:
     snd_seq_t* seq_;
     int clientNumber_ = -1;
     int pollFd_ = -1;
-    snd_midi_event_t* encoder_ = nullptr; // MIDI thread
-    snd_midi_event_t* decoder_ = nullptr; // MIDI thread
+    MidiSequencerEvents events_;          // MIDI thread
     std::vector<uint8_t> inputList_;      // MIDI thread
 
     mutable std::mutex idsMutex_;

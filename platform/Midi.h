@@ -38,6 +38,8 @@ public:
 
     /** "alsa" or "loopback". */
     virtual std::string backendName() const = 0;
+    /** Whether the platform has screens for MIDI over Bluetooth: not on Linux. */
+    static constexpr bool kOffersBluetoothMidi = false;
 
     // Endpoints, as of the last scan; the clients' virtual endpoints are among them. Any thread.
 

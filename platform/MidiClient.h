@@ -12,7 +12,6 @@
 namespace platform {
 
 class Midi;
-class MidiClientRegistry;
 
 /** Made by Midi::createClient; destroying it removes its ports and virtual endpoints
     (on return no read proc of it runs). */
