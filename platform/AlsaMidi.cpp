@@ -9,6 +9,7 @@
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include "platform/HostTime.h"
 #include "platform/MidiPacketListBuilder.h"
@@ -78,6 +79,8 @@ MidiEndpoint describePort(const snd_seq_port_info_t* port, const std::string& cl
 } // namespace
 
 std::unique_ptr<AlsaMidi> AlsaMidi::open() {
+    // alsa-lib reports a failed open on stderr; without the device there is nothing to try.
+    if (::access("/dev/snd/seq", F_OK) != 0) return nullptr;
     snd_seq_t* seq = nullptr;
     if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) return nullptr;
     std::unique_ptr<AlsaMidi> midi(new AlsaMidi(seq));

@@ -13,8 +13,9 @@ namespace platform {
 
 class Midi;
 
-/** Made by Midi::createClient; destroying it removes its ports and virtual endpoints
-    (on return no read proc of it runs). */
+/** Made by Midi::createClient; destroying it removes its ports and virtual endpoints.
+    It waits for a read proc of it that is running, so read procs must not wait for the
+    thread that destroys their client. */
 class MidiClient final {
 public:
     MidiClient(Midi& midi, uint32_t id, std::string name);
