@@ -68,16 +68,6 @@ Midi::Midi() = default;
 
 Midi::~Midi() { stopThread(); }
 
-uint32_t Midi::sourceCount() const {
-    std::lock_guard lock(endpointsMutex_);
-    return uint32_t(endpoints_.sources.size());
-}
-
-uint32_t Midi::destinationCount() const {
-    std::lock_guard lock(endpointsMutex_);
-    return uint32_t(endpoints_.destinations.size());
-}
-
 std::optional<MidiEndpoint> Midi::source(uint32_t index) const {
     std::lock_guard lock(endpointsMutex_);
     return endpointAt(endpoints_.sources, index);
@@ -137,6 +127,8 @@ void Midi::publish(EndpointLists lists, bool always) {
         const bool changed = !notices.empty() || endpoints_.sources != lists.sources ||
                              endpoints_.destinations != lists.destinations;
         if (changed || always) notices.push_back({MidiNotificationId::SetupChanged, MidiObjectKind::Other, 0});
+        sourceIds_.publish(lists.sources);
+        destinationIds_.publish(lists.destinations);
         endpoints_ = std::move(lists);
     }
     for (const MidiNotification& notice : notices)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/MidiClientRegistry.h"
+#include "platform/MidiEndpointIndex.h"
 #include "platform/MidiPacketList.h"
 #include "platform/MidiSendQueue.h"
 #include "platform/MidiTypes.h"
@@ -43,8 +44,13 @@ public:
 
     // Endpoints, as of the last scan; the clients' virtual endpoints are among them. Any thread.
 
-    uint32_t sourceCount() const;
-    uint32_t destinationCount() const;
+    /** Audio thread. */
+    uint32_t sourceCount() const { return sourceIds_.count(); }
+    uint32_t destinationCount() const { return destinationIds_.count(); }
+    /** Audio thread. The id of the endpoint at `index` (for indices below
+        MidiEndpointIndex::kCapacity), or nothing past the end. */
+    std::optional<MidiUniqueId> sourceId(uint32_t index) const { return sourceIds_.idAt(index); }
+    std::optional<MidiUniqueId> destinationId(uint32_t index) const { return destinationIds_.idAt(index); }
     /** The endpoint at `index`, or nothing past the end. */
     std::optional<MidiEndpoint> source(uint32_t index) const;
     std::optional<MidiEndpoint> destination(uint32_t index) const;
@@ -129,6 +135,8 @@ private:
     std::mutex rescanMutex_;           // one scan and publication at a time
     mutable std::mutex endpointsMutex_;
     EndpointLists endpoints_;          // guarded by endpointsMutex_
+    MidiEndpointIndex sourceIds_;      // written under rescanMutex_
+    MidiEndpointIndex destinationIds_; // written under rescanMutex_
 
     std::mutex deliveryMutex_;         // held by the MIDI thread while it runs read procs
     std::thread thread_;

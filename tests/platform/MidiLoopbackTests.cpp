@@ -131,6 +131,9 @@ TEST_F(MidiLoopback, PluggedDevicesAreListedAndAnnounced) {
     EXPECT_EQ(midi.destination(0)->displayName, "Synth");
     EXPECT_FALSE(midi.destination(0)->usbVendorProduct.has_value());
     EXPECT_FALSE(midi.source(1).has_value());
+    EXPECT_EQ(midi.sourceId(0), keysId);
+    EXPECT_EQ(midi.destinationId(0), synthId);
+    EXPECT_FALSE(midi.destinationId(1).has_value());
     EXPECT_NE(keysId, synthId);
 
     midi.removeDevice(keysId);
@@ -139,6 +142,7 @@ TEST_F(MidiLoopback, PluggedDevicesAreListedAndAnnounced) {
     EXPECT_EQ(removed.childKind, MidiObjectKind::Source);
     EXPECT_EQ(notices.back().messageId, MidiNotificationId::SetupChanged);
     EXPECT_EQ(midi.sourceCount(), 0u);
+    EXPECT_FALSE(midi.sourceId(0).has_value());
 }
 
 TEST_F(MidiLoopback, ConnectedSourcesReachTheReadProcOnTheMidiThreadWithTheirContexts) {
@@ -304,8 +308,12 @@ TEST_F(MidiLoopback, SendingAllocatesNothingAndAFullQueueRefuses) {
     std::size_t accepted = 0, allocations = 0;
     std::thread sender([&] {
         tonaro::testing::ThreadAllocationCount count;
-        while (client->send(out, synth, clock.list) == MidiStatus::Ok)
+        // As the playback thread sends: destination by index, then the packets.
+        for (;;) {
+            const auto destination = midi.destinationCount() == 1 ? midi.destinationId(0) : std::nullopt;
+            if (!destination || client->send(out, *destination, clock.list) != MidiStatus::Ok) break;
             ++accepted;
+        }
         allocations = count.total();
     });
     sender.join();
