@@ -21,14 +21,20 @@ constexpr unsigned kSourceCaps = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_R
 constexpr unsigned kDestinationCaps = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
 constexpr unsigned kPortType = SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION;
 
-bool hasCaps(unsigned caps, unsigned wanted) { return (caps & wanted) == wanted; }
+bool hasCaps(unsigned caps, unsigned wanted) {
+    return (caps & wanted) == wanted;
+}
 
 unsigned portCaps(MidiPortKind kind) {
     switch (kind) {
-    case MidiPortKind::Input: return SND_SEQ_PORT_CAP_WRITE; // not offered to other clients
-    case MidiPortKind::Output: return SND_SEQ_PORT_CAP_READ;
-    case MidiPortKind::VirtualSource: return kSourceCaps;
-    case MidiPortKind::VirtualDestination: return kDestinationCaps;
+    case MidiPortKind::Input:
+        return SND_SEQ_PORT_CAP_WRITE; // not offered to other clients
+    case MidiPortKind::Output:
+        return SND_SEQ_PORT_CAP_READ;
+    case MidiPortKind::VirtualSource:
+        return kSourceCaps;
+    case MidiPortKind::VirtualDestination:
+        return kDestinationCaps;
     }
     return 0;
 }
@@ -70,7 +76,8 @@ MidiEndpoint describePort(const snd_seq_port_info_t* port, const std::string& cl
     e.isPrivate = (snd_seq_port_info_get_capability(port) & SND_SEQ_PORT_CAP_NO_EXPORT) != 0;
     e.model = clientName;
     if (card >= 0) {
-        e.manufacturer = firstLine("/sys/class/sound/card" + std::to_string(card) + "/device/../manufacturer");
+        e.manufacturer =
+            firstLine("/sys/class/sound/card" + std::to_string(card) + "/device/../manufacturer");
         e.usbVendorProduct = usbVendorProduct(card);
     }
     return e;
@@ -96,7 +103,8 @@ AlsaMidi::AlsaMidi(snd_seq_t* seq) : seq_(seq) {
     // Announcements of clients and ports coming and going arrive at a port of our own.
     const int listener = snd_seq_create_simple_port(seq_, "Tonaro Setup Listener", SND_SEQ_PORT_CAP_WRITE,
                                                     SND_SEQ_PORT_TYPE_APPLICATION);
-    if (listener >= 0) snd_seq_connect_from(seq_, listener, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
+    if (listener >= 0)
+        snd_seq_connect_from(seq_, listener, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
     pollfd fd{};
     if (snd_seq_poll_descriptors(seq_, &fd, 1, POLLIN) == 1) pollFd_ = fd.fd;
 }
@@ -106,7 +114,9 @@ AlsaMidi::~AlsaMidi() {
     snd_seq_close(seq_);
 }
 
-void AlsaMidi::clientCreated(const std::string& name) { snd_seq_set_client_name(seq_, name.c_str()); }
+void AlsaMidi::clientCreated(const std::string& name) {
+    snd_seq_set_client_name(seq_, name.c_str());
+}
 
 std::optional<int> AlsaMidi::openPort(MidiPortKind kind, const std::string& name) {
     const int port = snd_seq_create_simple_port(seq_, name.c_str(), portCaps(kind), kPortType);
@@ -114,7 +124,9 @@ std::optional<int> AlsaMidi::openPort(MidiPortKind kind, const std::string& name
     return port;
 }
 
-void AlsaMidi::closePort(int handle) { snd_seq_delete_simple_port(seq_, handle); }
+void AlsaMidi::closePort(int handle) {
+    snd_seq_delete_simple_port(seq_, handle);
+}
 
 bool AlsaMidi::connectPort(int handle, MidiUniqueId source, bool connect) {
     const std::optional<Address> from = addressOf(source);
@@ -137,7 +149,8 @@ Midi::EndpointLists AlsaMidi::scanEndpoints() {
         const Address address{std::get<1>(f.key), std::get<2>(f.key)};
         addressOfId_[f.endpoint.uniqueId] = address;
         if (f.kind == MidiObjectKind::Source) sourceAtAddress_[address] = f.endpoint.uniqueId;
-        (f.kind == MidiObjectKind::Source ? lists.sources : lists.destinations).push_back(std::move(f.endpoint));
+        (f.kind == MidiObjectKind::Source ? lists.sources : lists.destinations)
+            .push_back(std::move(f.endpoint));
     }
     return lists;
 }

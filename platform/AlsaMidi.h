@@ -67,12 +67,12 @@ private:
     snd_seq_t* seq_;
     int clientNumber_ = -1;
     int pollFd_ = -1;
-    MidiSequencerEvents events_;          // MIDI thread
-    std::vector<uint8_t> inputList_;      // MIDI thread
+    MidiSequencerEvents events_;     // MIDI thread
+    std::vector<uint8_t> inputList_; // MIDI thread
 
     mutable std::mutex idsMutex_;
-    std::map<EndpointKey, MidiUniqueId> ids_;      // guarded by idsMutex_; kept over rescans
-    std::map<MidiUniqueId, Address> addressOfId_;  // guarded by idsMutex_; the last scan
+    std::map<EndpointKey, MidiUniqueId> ids_;         // guarded by idsMutex_; kept over rescans
+    std::map<MidiUniqueId, Address> addressOfId_;     // guarded by idsMutex_; the last scan
     std::map<Address, MidiUniqueId> sourceAtAddress_; // guarded by idsMutex_; the last scan
 };
 

@@ -13,9 +13,13 @@ constexpr MidiUniqueId kFirstDeviceId = 0x4C000001;
 
 } // namespace
 
-LoopbackMidi::LoopbackMidi() : nextId_(kFirstDeviceId) { startThread(); }
+LoopbackMidi::LoopbackMidi() : nextId_(kFirstDeviceId) {
+    startThread();
+}
 
-LoopbackMidi::~LoopbackMidi() { stopThread(); }
+LoopbackMidi::~LoopbackMidi() {
+    stopThread();
+}
 
 MidiUniqueId LoopbackMidi::addSource(MidiEndpoint endpoint) {
     return addDevice(MidiObjectKind::Source, std::move(endpoint));
@@ -66,7 +70,8 @@ MidiStatus LoopbackMidi::emit(MidiUniqueId source, std::span<const uint8_t> byte
 void LoopbackMidi::listen(MidiUniqueId destination, MidiUniqueId source) {
     std::lock_guard lock(mutex_);
     for (Device& d : devices_)
-        if (d.kind == MidiObjectKind::Destination && d.endpoint.uniqueId == destination) d.hears.insert(source);
+        if (d.kind == MidiObjectKind::Destination && d.endpoint.uniqueId == destination)
+            d.hears.insert(source);
 }
 
 std::vector<LoopbackMidiPacket> LoopbackMidi::packetsReceivedBy(MidiUniqueId destination) const {

@@ -53,7 +53,7 @@ private:
     struct Device {
         MidiObjectKind kind = MidiObjectKind::Source;
         MidiEndpoint endpoint;
-        std::set<MidiUniqueId> hears;              // destinations: sources listened to
+        std::set<MidiUniqueId> hears;             // destinations: sources listened to
         std::vector<LoopbackMidiPacket> received; // destinations
     };
 

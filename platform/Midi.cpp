@@ -21,7 +21,8 @@ std::unique_ptr<Midi> createChosenMidi() {
     const char* choice = std::getenv("TONARO_MIDI");
     if (choice && std::strcmp(choice, "loopback") == 0) return std::make_unique<LoopbackMidi>();
     if (choice && *choice && std::strcmp(choice, "alsa") != 0)
-        std::fprintf(stderr, "midi: unknown TONARO_MIDI \"%s\", choosing the back end automatically\n", choice);
+        std::fprintf(stderr, "midi: unknown TONARO_MIDI \"%s\", choosing the back end automatically\n",
+                     choice);
     if (auto alsa = AlsaMidi::open()) return alsa;
     std::fprintf(stderr, "midi: the ALSA sequencer did not open, using the in-process loopback\n");
     return std::make_unique<LoopbackMidi>();
@@ -35,9 +36,11 @@ bool containsId(const std::vector<MidiEndpoint>& list, MidiUniqueId id) {
 void listDifferences(const std::vector<MidiEndpoint>& before, const std::vector<MidiEndpoint>& after,
                      MidiObjectKind kind, std::vector<MidiNotification>& notices) {
     for (const MidiEndpoint& e : before)
-        if (!containsId(after, e.uniqueId)) notices.push_back({MidiNotificationId::ObjectRemoved, kind, e.uniqueId});
+        if (!containsId(after, e.uniqueId))
+            notices.push_back({MidiNotificationId::ObjectRemoved, kind, e.uniqueId});
     for (const MidiEndpoint& e : after)
-        if (!containsId(before, e.uniqueId)) notices.push_back({MidiNotificationId::ObjectAdded, kind, e.uniqueId});
+        if (!containsId(before, e.uniqueId))
+            notices.push_back({MidiNotificationId::ObjectAdded, kind, e.uniqueId});
 }
 
 MidiEndpoint virtualEndpointFacts(const MidiClientRegistry::Port& port) {
@@ -62,11 +65,15 @@ Midi& Midi::shared() {
     return *chosen;
 }
 
-void Midi::setSharedForTesting(Midi* midi) { gSharedForTesting.store(midi); }
+void Midi::setSharedForTesting(Midi* midi) {
+    gSharedForTesting.store(midi);
+}
 
 Midi::Midi() = default;
 
-Midi::~Midi() { stopThread(); }
+Midi::~Midi() {
+    stopThread();
+}
 
 std::optional<MidiEndpoint> Midi::source(uint32_t index) const {
     std::lock_guard lock(endpointsMutex_);
@@ -78,7 +85,9 @@ std::optional<MidiEndpoint> Midi::destination(uint32_t index) const {
     return endpointAt(endpoints_.destinations, index);
 }
 
-void Midi::restart() { rescan(true); }
+void Midi::restart() {
+    rescan(true);
+}
 
 std::unique_ptr<MidiClient> Midi::createClient(const std::string& name, MidiNotifyProc notify) {
     auto client = registry_.addClient(name, std::move(notify));
@@ -126,13 +135,15 @@ void Midi::publish(EndpointLists lists, bool always) {
         listDifferences(endpoints_.destinations, lists.destinations, MidiObjectKind::Destination, notices);
         const bool changed = !notices.empty() || endpoints_.sources != lists.sources ||
                              endpoints_.destinations != lists.destinations;
-        if (changed || always) notices.push_back({MidiNotificationId::SetupChanged, MidiObjectKind::Other, 0});
+        if (changed || always)
+            notices.push_back({MidiNotificationId::SetupChanged, MidiObjectKind::Other, 0});
         sourceIds_.publish(lists.sources);
         destinationIds_.publish(lists.destinations);
         endpoints_ = std::move(lists);
     }
     for (const MidiNotification& notice : notices)
-        if (notice.messageId == MidiNotificationId::ObjectRemoved && notice.childKind == MidiObjectKind::Source)
+        if (notice.messageId == MidiNotificationId::ObjectRemoved &&
+            notice.childKind == MidiObjectKind::Source)
             registry_.forgetSource(notice.childId);
     if (!notices.empty()) notifyClients(notices);
 }
@@ -206,7 +217,8 @@ void Midi::closeClient(uint32_t client) {
     bool hadVirtual = false;
     for (const auto& port : registry_.removeClient(client)) {
         closePort(port.backendHandle);
-        hadVirtual |= port.kind == MidiPortKind::VirtualSource || port.kind == MidiPortKind::VirtualDestination;
+        hadVirtual |=
+            port.kind == MidiPortKind::VirtualSource || port.kind == MidiPortKind::VirtualDestination;
     }
     if (hadVirtual) rescan();
     // A delivery that found the client's ports before they were removed ends first.
@@ -216,13 +228,16 @@ void Midi::closeClient(uint32_t client) {
 }
 
 std::optional<MidiClientRegistry::Port> Midi::sendingPort(const MidiSendItem& item) const {
-    if (item.kind == MidiSendKind::ToDestination) return registry_.port(item.client, item.port, MidiPortKind::Output);
+    if (item.kind == MidiSendKind::ToDestination)
+        return registry_.port(item.client, item.port, MidiPortKind::Output);
     auto port = registry_.virtualEndpoint(item.endpoint);
-    if (!port || port->client != item.client || port->kind != MidiPortKind::VirtualSource) return std::nullopt;
+    if (!port || port->client != item.client || port->kind != MidiPortKind::VirtualSource)
+        return std::nullopt;
     return port;
 }
 
-bool Midi::deliverToInputPorts(MidiUniqueId source, const MidiPacketList& packets, std::optional<int> backendPort) {
+bool Midi::deliverToInputPorts(MidiUniqueId source, const MidiPacketList& packets,
+                               std::optional<int> backendPort) {
     auto targets = registry_.inputTargets(source, backendPort);
     for (const auto& target : targets)
         if (target.read) (*target.read)(packets, target.context);

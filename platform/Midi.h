@@ -44,7 +44,7 @@ public:
 
     // Endpoints, as of the last scan; the clients' virtual endpoints are among them. Any thread.
 
-    /** Audio thread. */
+    /** Audio thread. Numbers of sources and destinations. */
     uint32_t sourceCount() const { return sourceIds_.count(); }
     uint32_t destinationCount() const { return destinationIds_.count(); }
     /** Audio thread. The id of the endpoint at `index` (for indices below
@@ -132,13 +132,13 @@ private:
     MidiClientRegistry registry_;
     MidiSendQueue queue_;
 
-    std::mutex rescanMutex_;           // one scan and publication at a time
+    std::mutex rescanMutex_; // one scan and publication at a time
     mutable std::mutex endpointsMutex_;
     EndpointLists endpoints_;          // guarded by endpointsMutex_
     MidiEndpointIndex sourceIds_;      // written under rescanMutex_
     MidiEndpointIndex destinationIds_; // written under rescanMutex_
 
-    std::mutex deliveryMutex_;         // held by the MIDI thread while it runs read procs
+    std::mutex deliveryMutex_; // held by the MIDI thread while it runs read procs
     std::thread thread_;
     std::atomic<std::thread::id> threadId_{};
     std::atomic<bool> stopping_{false};

@@ -4,9 +4,12 @@
 
 namespace platform {
 
-MidiClient::MidiClient(Midi& midi, uint32_t id, std::string name) : midi_(midi), id_(id), name_(std::move(name)) {}
+MidiClient::MidiClient(Midi& midi, uint32_t id, std::string name)
+    : midi_(midi), id_(id), name_(std::move(name)) {}
 
-MidiClient::~MidiClient() { midi_.closeClient(id_); }
+MidiClient::~MidiClient() {
+    midi_.closeClient(id_);
+}
 
 std::optional<MidiPortId> MidiClient::createOutputPort(const std::string& name) {
     return midi_.createPort(id_, MidiPortKind::Output, name, 0, nullptr);
@@ -20,8 +23,10 @@ MidiStatus MidiClient::createVirtualSource(const std::string& name, MidiUniqueId
     return midi_.createVirtualEndpoint(id_, MidiPortKind::VirtualSource, name, uniqueId, nullptr);
 }
 
-MidiStatus MidiClient::createVirtualDestination(const std::string& name, MidiUniqueId uniqueId, MidiReadProc read) {
-    return midi_.createVirtualEndpoint(id_, MidiPortKind::VirtualDestination, name, uniqueId, std::move(read));
+MidiStatus MidiClient::createVirtualDestination(const std::string& name, MidiUniqueId uniqueId,
+                                                MidiReadProc read) {
+    return midi_.createVirtualEndpoint(id_, MidiPortKind::VirtualDestination, name, uniqueId,
+                                       std::move(read));
 }
 
 MidiStatus MidiClient::connectSource(MidiPortId inputPort, MidiUniqueId source, uint32_t context) {

@@ -99,8 +99,8 @@ void MidiClientRegistry::forgetSource(MidiUniqueId source) {
         sources.erase(source);
 }
 
-std::vector<MidiClientRegistry::Target> MidiClientRegistry::inputTargets(MidiUniqueId source,
-                                                                         std::optional<int> backendHandle) const {
+std::vector<MidiClientRegistry::Target>
+MidiClientRegistry::inputTargets(MidiUniqueId source, std::optional<int> backendHandle) const {
     std::lock_guard lock(mutex_);
     std::vector<Target> targets;
     for (const auto& [portId, sources] : connections_) {

@@ -70,10 +70,10 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    uint32_t nextClient_ = 1;                           // guarded by mutex_
-    MidiPortId nextPort_ = 1;                           // guarded by mutex_
+    uint32_t nextClient_ = 1;                             // guarded by mutex_
+    MidiPortId nextPort_ = 1;                             // guarded by mutex_
     std::map<uint32_t, std::shared_ptr<Client>> clients_; // guarded by mutex_
-    std::map<MidiPortId, Port> ports_;                  // guarded by mutex_
+    std::map<MidiPortId, Port> ports_;                    // guarded by mutex_
     // input port -> connected source -> context; guarded by mutex_
     std::map<MidiPortId, std::map<MidiUniqueId, uint32_t>> connections_;
 };

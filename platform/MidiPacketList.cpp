@@ -15,7 +15,9 @@ MidiPacketList::Iterator MidiPacketList::begin() const {
     return Iterator(bytes_, declaredCount(), kListHeaderBytes);
 }
 
-MidiPacketList::Iterator MidiPacketList::end() const { return Iterator({}, 0, 0); }
+MidiPacketList::Iterator MidiPacketList::end() const {
+    return Iterator({}, 0, 0);
+}
 
 uint32_t MidiPacketList::size() const {
     uint32_t n = 0;

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-static_assert((MidiSendQueue::kSlots & (MidiSendQueue::kSlots - 1)) == 0, "slot count must be a power of two");
+static_assert((MidiSendQueue::kSlots & (MidiSendQueue::kSlots - 1)) == 0,
+              "slot count must be a power of two");
 
 MidiSendQueue::MidiSendQueue() : slots_(new Slot[kSlots]) {
     for (std::size_t i = 0; i < kSlots; ++i) {

@@ -18,9 +18,9 @@ namespace platform {
 struct MidiSendItem {
     MidiSendKind kind = MidiSendKind::ToDestination;
     uint32_t client = 0;
-    MidiPortId port = 0;           // ToDestination: the output port
-    MidiUniqueId endpoint = 0;     // the destination, or the emitting source
-    std::vector<uint8_t> list;     // the packets, zero stamps replaced by the send's host time
+    MidiPortId port = 0;       // ToDestination: the output port
+    MidiUniqueId endpoint = 0; // the destination, or the emitting source
+    std::vector<uint8_t> list; // the packets, zero stamps replaced by the send's host time
 
     MidiPacketList packets() const { return MidiPacketList(list); }
 };

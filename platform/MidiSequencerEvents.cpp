@@ -18,7 +18,8 @@ MidiSequencerEvents::~MidiSequencerEvents() {
     if (decoder_) snd_midi_event_free(decoder_);
 }
 
-void MidiSequencerEvents::encode(std::span<const uint8_t> bytes, const std::function<void(snd_seq_event_t&)>& out) {
+void MidiSequencerEvents::encode(std::span<const uint8_t> bytes,
+                                 const std::function<void(snd_seq_event_t&)>& out) {
     snd_midi_event_reset_encode(encoder_);
     while (!bytes.empty()) {
         snd_seq_event_t ev;

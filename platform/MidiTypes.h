@@ -51,8 +51,10 @@ struct MidiEndpoint {
 };
 
 /** MIDI thread. Packets that reached an input port from a connected source (with the
-    context given when it was connected) or a virtual destination (no context). */
-using MidiReadProc = std::function<void(const MidiPacketList& packets, std::optional<uint32_t> sourceContext)>;
+    context given when it was connected) or a virtual destination (no context). The
+    packets are valid during the call. */
+using MidiReadProc =
+    std::function<void(const MidiPacketList& packets, std::optional<uint32_t> sourceContext)>;
 /** Main queue. A change of the setup. */
 using MidiNotifyProc = std::function<void(const MidiNotification& notice)>;
 

@@ -40,7 +40,8 @@ public:
         return [this](const MidiPacketList& packets, std::optional<uint32_t> context) {
             std::lock_guard lock(mutex_);
             for (const MidiPacket& p : packets)
-                reads_.push_back({context, p.timeStamp, Bytes(p.bytes.begin(), p.bytes.end()), std::this_thread::get_id()});
+                reads_.push_back({context, p.timeStamp, Bytes(p.bytes.begin(), p.bytes.end()),
+                                  std::this_thread::get_id()});
             changed_.notify_all();
         };
     }
@@ -80,7 +81,8 @@ MidiEndpoint device(const std::string& name) {
 class MidiLoopback : public ::testing::Test {
 protected:
     void SetUp() override {
-        client = midi.createClient("Tonaro MIDI Client", [this](const MidiNotification& n) { notices.push_back(n); });
+        client = midi.createClient("Tonaro MIDI Client",
+                                   [this](const MidiNotification& n) { notices.push_back(n); });
         out = client->createOutputPort("Tonaro MIDI OUT Port").value_or(0);
         in = client->createInputPort("Tonaro MIDI IN Port", input.proc()).value_or(0);
         ASSERT_NE(out, 0u);
@@ -169,7 +171,8 @@ TEST_F(MidiLoopback, ConnectedSourcesReachTheReadProcOnTheMidiThreadWithTheirCon
 TEST_F(MidiLoopback, SentPacketsReachTheDeviceOrTheVirtualDestination) {
     const MidiUniqueId synth = midi.addDestination(device("Synth"));
     ReadLog virtualIn;
-    ASSERT_EQ(client->createVirtualDestination("Tonaro", kVirtualDestinationId, virtualIn.proc()), MidiStatus::Ok);
+    ASSERT_EQ(client->createVirtualDestination("Tonaro", kVirtualDestinationId, virtualIn.proc()),
+              MidiStatus::Ok);
 
     std::array<uint8_t, 64> storage{};
     MidiPacketListBuilder builder(storage);

@@ -29,7 +29,8 @@ TEST(MidiPacketList, BuilderPacketsWalkBackInOrderAtAlignedOffsets) {
     const MidiPacketList list = builder.list();
     EXPECT_EQ(list.declaredCount(), 3u);
     EXPECT_EQ(list.size(), 3u);
-    EXPECT_EQ(walk(list), (std::vector<std::pair<uint64_t, Bytes>>{{7, {0x90, 0x3C, 0x64}}, {0, {0xF8}}, {9, {}}}));
+    EXPECT_EQ(walk(list),
+              (std::vector<std::pair<uint64_t, Bytes>>{{7, {0x90, 0x3C, 0x64}}, {0, {0xF8}}, {9, {}}}));
     // 4 + (10 + 3, padded to 16) + (10 + 1, padded to 12) + 10
     EXPECT_EQ(list.usedBytes(), 4u + 16u + 12u + 10u);
     auto it = list.begin();
@@ -81,14 +82,16 @@ Bytes twoPacketList() {
     return storage;
 }
 
-void setCount(Bytes& list, uint32_t count) { std::memcpy(list.data(), &count, sizeof count); }
+void setCount(Bytes& list, uint32_t count) {
+    std::memcpy(list.data(), &count, sizeof count);
+}
 
 TEST(MidiPacketList, WalkStopsBeforeAPacketThatDoesNotFit) {
     struct Case {
         const char* what;
-        std::size_t keep;       // bytes of the two-packet list kept
-        uint32_t declared;      // packet count written into the header
-        uint16_t secondLength;  // length field of the second packet (0: as built)
+        std::size_t keep;      // bytes of the two-packet list kept
+        uint32_t declared;     // packet count written into the header
+        uint16_t secondLength; // length field of the second packet (0: as built)
         uint32_t walked;
     } cases[] = {
         {"whole list", 32, 2, 0, 2},
