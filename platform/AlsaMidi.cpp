@@ -129,7 +129,7 @@ void AlsaMidi::closePort(int handle) {
 }
 
 bool AlsaMidi::connectPort(int handle, MidiUniqueId source, bool connect) {
-    const std::optional<Address> from = addressOf(source);
+    const std::optional<Address> from = addressOf(MidiObjectKind::Source, source);
     if (!from) return false;
     const int result = connect ? snd_seq_connect_from(seq_, handle, from->first, from->second)
                                : snd_seq_disconnect_from(seq_, handle, from->first, from->second);
@@ -147,7 +147,7 @@ Midi::EndpointLists AlsaMidi::scanEndpoints() {
     sourceAtAddress_.clear();
     for (Found& f : found) {
         const Address address{std::get<1>(f.key), std::get<2>(f.key)};
-        addressOfId_[f.endpoint.uniqueId] = address;
+        addressOfId_[f.endpoint.uniqueId] = {f.kind, address};
         if (f.kind == MidiObjectKind::Source) sourceAtAddress_[address] = f.endpoint.uniqueId;
         (f.kind == MidiObjectKind::Source ? lists.sources : lists.destinations)
             .push_back(std::move(f.endpoint));
@@ -199,12 +199,17 @@ void AlsaMidi::assignIds(std::vector<Found>& found) {
     }
 }
 
-std::optional<AlsaMidi::Address> AlsaMidi::addressOf(MidiUniqueId id) const {
-    if (auto own = registry().virtualEndpoint(id)) return Address{clientNumber_, own->backendHandle};
+std::optional<AlsaMidi::Address> AlsaMidi::addressOf(MidiObjectKind kind, MidiUniqueId id) const {
+    if (auto own = registry().virtualEndpoint(id)) {
+        const auto ownKind =
+            own->kind == MidiPortKind::VirtualSource ? MidiObjectKind::Source : MidiObjectKind::Destination;
+        if (ownKind != kind) return std::nullopt;
+        return Address{clientNumber_, own->backendHandle};
+    }
     std::lock_guard lock(idsMutex_);
     auto it = addressOfId_.find(id);
-    if (it == addressOfId_.end()) return std::nullopt;
-    return it->second;
+    if (it == addressOfId_.end() || it->second.first != kind) return std::nullopt;
+    return it->second.second;
 }
 
 std::optional<MidiUniqueId> AlsaMidi::sourceAt(Address address) const {
@@ -226,7 +231,7 @@ void AlsaMidi::deliver(const MidiSendItem& item) {
     if (!port) return;
     if (item.kind == MidiSendKind::FromSource) {
         sendPackets(port->backendHandle, std::nullopt, item.packets());
-    } else if (auto dest = addressOf(item.endpoint)) {
+    } else if (auto dest = addressOf(MidiObjectKind::Destination, item.endpoint)) {
         sendPackets(port->backendHandle, dest, item.packets());
     }
 }

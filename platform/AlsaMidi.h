@@ -60,7 +60,8 @@ private:
     void sendPackets(int port, std::optional<Address> dest, const MidiPacketList& packets);
     /** MIDI thread. Hands received bytes to the port they arrived at. */
     void deliverInput(Address from, int toPort, std::span<const uint8_t> bytes);
-    std::optional<Address> addressOf(MidiUniqueId id) const;
+    /** Where the source or destination `id` is, the clients' virtual ones included. */
+    std::optional<Address> addressOf(MidiObjectKind kind, MidiUniqueId id) const;
     /** The source that sends from `address`, the clients' virtual ones included. */
     std::optional<MidiUniqueId> sourceAt(Address address) const;
 
@@ -70,10 +71,12 @@ private:
     MidiSequencerEvents events_;     // MIDI thread
     std::vector<uint8_t> inputList_; // MIDI thread
 
+    // Guarded by idsMutex_: the ids given so far (kept over rescans), and where the
+    // endpoints of the last scan are.
     mutable std::mutex idsMutex_;
-    std::map<EndpointKey, MidiUniqueId> ids_;         // guarded by idsMutex_; kept over rescans
-    std::map<MidiUniqueId, Address> addressOfId_;     // guarded by idsMutex_; the last scan
-    std::map<Address, MidiUniqueId> sourceAtAddress_; // guarded by idsMutex_; the last scan
+    std::map<EndpointKey, MidiUniqueId> ids_;
+    std::map<MidiUniqueId, std::pair<MidiObjectKind, Address>> addressOfId_;
+    std::map<Address, MidiUniqueId> sourceAtAddress_;
 };
 
 } // namespace platform

@@ -81,8 +81,10 @@ MidiEndpoint device(const std::string& name) {
 class MidiLoopback : public ::testing::Test {
 protected:
     void SetUp() override {
-        client = midi.createClient("Tonaro MIDI Client",
-                                   [this](const MidiNotification& n) { notices.push_back(n); });
+        client = midi.createClient("Tonaro MIDI Client", [this](const MidiNotification& n) {
+            EXPECT_TRUE(isMainThread());
+            notices.push_back(n);
+        });
         out = client->createOutputPort("Tonaro MIDI OUT Port").value_or(0);
         in = client->createInputPort("Tonaro MIDI IN Port", input.proc()).value_or(0);
         ASSERT_NE(out, 0u);
