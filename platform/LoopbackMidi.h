@@ -31,7 +31,8 @@ public:
 
     // Test devices (any thread). Adding and removing one is published as plugging would be.
 
-    /** Plugs in a device source; answers its id: `endpoint.uniqueId`, or a new one when 0. */
+    /** Plugs in a device source; answers its id: `endpoint.uniqueId` (which must be
+        unused), or a new one when that is 0. */
     MidiUniqueId addSource(MidiEndpoint endpoint);
     MidiUniqueId addDestination(MidiEndpoint endpoint);
     /** Unplugs a device endpoint. */
