@@ -54,7 +54,8 @@ std::optional<std::string> InstrChunkReader::run() {
         if (std::feof(file_)) break;
     }
     if (!headRead_) return std::string("HEAD chunk not found");
-    if (sinfCount_ < sampleCount_) return formatText("too few samples (%u/%u)", unsigned(sinfCount_), unsigned(sampleCount_));
+    if (sinfCount_ < sampleCount_)
+        return formatText("too few samples (%u/%u)", unsigned(sinfCount_), unsigned(sampleCount_));
     return std::nullopt;
 }
 
@@ -85,9 +86,11 @@ std::optional<std::string> InstrChunkReader::readChunk(const std::string& id) {
 
 std::optional<std::string> InstrChunkReader::readHead(uint32_t size) {
     if (size < kHeadSize) return formatText("header chunk size %u too short", size);
-    if (!readLE(file_, version_) || version_ < kOldestVersion) return formatText("cannot read version %u", unsigned(version_));
+    if (!readLE(file_, version_) || version_ < kOldestVersion)
+        return formatText("cannot read version %u", unsigned(version_));
     int16_t count = 0;
-    if (!readLE(file_, count) || count < 0) return formatText("cannot read sampleCount %u", unsigned(uint16_t(count)));
+    if (!readLE(file_, count) || count < 0)
+        return formatText("cannot read sampleCount %u", unsigned(uint16_t(count)));
     sampleCount_ = uint16_t(count);
     headRead_ = true;
     uint32_t id = 0;
@@ -97,19 +100,24 @@ std::optional<std::string> InstrChunkReader::readHead(uint32_t size) {
     if (!readLE(file_, type)) return std::string("cannot read type");
     instr_.setType(type >= 4 ? 0 : type);
     uint16_t category = 0;
-    if (!readLE(file_, category) || category >= kCategoryLimit) return formatText("cannot read category %u", unsigned(category));
+    if (!readLE(file_, category) || category >= kCategoryLimit)
+        return formatText("cannot read category %u", unsigned(category));
     instr_.setCategory(category);
     uint16_t sort = 0;
     if (!readLE(file_, sort) || sort >= kSortLimit) return formatText("cannot read sort %u", unsigned(sort));
     instr_.setSort(sort);
     float value = 0;
-    if (!readLE(file_, value) || !inRange(value, 0, kMaxGain)) return formatText("cannot read gain %f", double(value));
+    if (!readLE(file_, value) || !inRange(value, 0, kMaxGain))
+        return formatText("cannot read gain %f", double(value));
     instr_.setGain(value);
-    if (!readLE(file_, value) || !inRange(value, 0, kMaxDefaultTime)) return formatText("cannot read defaultAttack %f", double(value));
+    if (!readLE(file_, value) || !inRange(value, 0, kMaxDefaultTime))
+        return formatText("cannot read defaultAttack %f", double(value));
     instr_.setDefaultAttack(value);
-    if (!readLE(file_, value) || !inRange(value, 0, kMaxDefaultTime)) return formatText("cannot read defaultRelease %f", double(value));
+    if (!readLE(file_, value) || !inRange(value, 0, kMaxDefaultTime))
+        return formatText("cannot read defaultRelease %f", double(value));
     instr_.setDefaultRelease(value);
-    if (!readLE(file_, value) || !(value >= 0 && value < 1)) return formatText("cannot read defaultOffset %f", double(value));
+    if (!readLE(file_, value) || !(value >= 0 && value < 1))
+        return formatText("cannot read defaultOffset %f", double(value));
     instr_.setDefaultOffset(value);
     uint8_t lowest = 0, highest = 0, multitimbral = 0;
     if (!readLE(file_, lowest)) return std::string("cannot read lowestKey");
@@ -117,7 +125,8 @@ std::optional<std::string> InstrChunkReader::readHead(uint32_t size) {
     // Highest first: each key setter keeps the range ordered against the other key.
     instr_.setHighestKey(key(highest));
     instr_.setLowestKey(key(lowest));
-    if (!readLE(file_, multitimbral) || multitimbral >= 2) return formatText("cannot read multitimbral %u", unsigned(multitimbral));
+    if (!readLE(file_, multitimbral) || multitimbral >= 2)
+        return formatText("cannot read multitimbral %u", unsigned(multitimbral));
     instr_.setMultitimbral(multitimbral == 1);
     return std::nullopt;
 }
@@ -132,7 +141,8 @@ std::optional<std::string> InstrChunkReader::readName(uint32_t size) {
     std::map<std::string, std::string> names;
     for (unsigned i = 1; i <= count; ++i) {
         const std::optional<std::string> code = InstrFileIO::readStringFromFile(file_);
-        const std::optional<std::string> localized = code ? InstrFileIO::readStringFromFile(file_) : std::nullopt;
+        const std::optional<std::string> localized =
+            code ? InstrFileIO::readStringFromFile(file_) : std::nullopt;
         if (!localized) return formatText("cannot read localized name %u/%u", i, unsigned(count));
         names[*code] = *localized;
     }
@@ -148,7 +158,8 @@ std::optional<std::string> InstrChunkReader::readGmid(uint32_t size) {
     std::vector<int> programs;
     for (unsigned i = 1; i <= count; ++i) {
         uint8_t program = 0;
-        if (!readLE(file_, program)) return formatText("cannot read GM equivalent (%u/%u)", i, unsigned(count));
+        if (!readLE(file_, program))
+            return formatText("cannot read GM equivalent (%u/%u)", i, unsigned(count));
         if (program >= 1 && program <= 128) programs.push_back(program);
     }
     instr_.setMidiEquivalents(std::move(programs));
@@ -171,7 +182,8 @@ std::optional<std::string> InstrChunkReader::readVolg(uint32_t size) {
 std::optional<std::string> InstrChunkReader::readIcon(uint32_t size) {
     if (size < kMinIconSize) return formatText("ICON chunk size %u too short", size);
     uint32_t color = 0;
-    if (!readLE(file_, color) || color >= kIconColorLimit) return formatText("cannot read icon color %u", color);
+    if (!readLE(file_, color) || color >= kIconColorLimit)
+        return formatText("cannot read icon color %u", color);
     instr_.setIconName(InstrFileIO::readStringFromFile(file_).value_or(std::string()));
     return std::nullopt;
 }
@@ -199,7 +211,8 @@ std::optional<std::string> InstrChunkReader::readSinf(uint32_t size) {
     sound.setChannels(channels == 2 ? 2 : 1);
     if (auto failure = readSampleKeys(*sample, *wavName)) return failure;
     float value = 0;
-    if (!readLE(file_, value) || !inRange(value, 0, kMaxGain)) return formatText("cannot read gain %f (sample %s)", double(value), wav);
+    if (!readLE(file_, value) || !inRange(value, 0, kMaxGain))
+        return formatText("cannot read gain %f (sample %s)", double(value), wav);
     sample->setGain(value);
     if (!readLE(file_, value) || !inRange(value, 0, kMaxSampleOffset))
         return formatText("cannot read offset %f (sample %s)", double(value), wav);

@@ -112,7 +112,8 @@ void InstrChunkWriter::writeIcon(const Instrument& instr) {
     endChunk(size);
 }
 
-void InstrChunkWriter::writeSampleInfo(const Sample& sample, const SNSound& sound, const std::string& linkedFile) {
+void InstrChunkWriter::writeSampleInfo(const Sample& sample, const SNSound& sound,
+                                       const std::string& linkedFile) {
     const long size = beginChunk("SINF");
     putString(sound.wavName());
     putString(sample.name());

@@ -81,7 +81,8 @@ InstrFileIO::File createFileBeside(const std::string& target, std::string& tempP
 }
 
 /** The instrument's chunks and every sample's info and data, in the list's order. */
-void writeChunks(InstrChunkWriter& out, const Instrument& instr, const std::vector<std::shared_ptr<Sample>>& samples) {
+void writeChunks(InstrChunkWriter& out, const Instrument& instr,
+                 const std::vector<std::shared_ptr<Sample>>& samples) {
     out.writeInstrument(instr, uint32_t(samples.size()));
     for (size_t i = 0; i < samples.size() && out.ok(); ++i) {
         const std::shared_ptr<SNSound> sound = samples[i]->sound();
@@ -133,7 +134,8 @@ std::string iniHeader(const InstrFileIO& io, const Instrument& instr) {
     return text;
 }
 
-std::string iniSample(const InstrFileIO& io, const Instrument& instr, const Sample& sample, const SNSound& sound) {
+std::string iniSample(const InstrFileIO& io, const Instrument& instr, const Sample& sample,
+                      const SNSound& sound) {
     std::string text = "\n[SAMPLE]\nfilename=" + sound.wavName() + "\n";
     const std::string linkedFile = linkedFileOf(sample, instr);
     if (!linkedFile.empty()) text += "linkedInstrFile=" + linkedFile + "\n";
@@ -192,7 +194,8 @@ int InstrFileIO::getKeyFromString(const std::string& text) const {
     const char digit = name[n - 1];
     if (digit < '0' || digit > '9') return -1;
     const int octave = name[n - 2] == '-' ? -(digit - '0') : digit - '0';
-    const int key = kSemitones[letter - kLetters] + sharp + (octave - firstOctaveNumber_) * 12 + firstMidiKey_;
+    const int key =
+        kSemitones[letter - kLetters] + sharp + (octave - firstOctaveNumber_) * 12 + firstMidiKey_;
     return key >= 0 && key <= kMaxKey ? key : -1;
 }
 
@@ -222,7 +225,8 @@ std::optional<std::string> InstrFileIO::readNextChunkId(std::FILE* file) {
 
 std::optional<std::string> InstrFileIO::readStringFromFile(std::FILE* file) {
     uint16_t count = 0;
-    if (!file || !readLE(file, count) || count == 0 || uint64_t(count) * 2 > bytesLeft(file)) return std::nullopt;
+    if (!file || !readLE(file, count) || count == 0 || uint64_t(count) * 2 > bytesLeft(file))
+        return std::nullopt;
     std::u16string units(count, u'\0');
     for (char16_t& unit : units) {
         uint16_t value = 0;
@@ -261,7 +265,8 @@ std::shared_ptr<Instrument> InstrFileIO::loadInstrFromFile(const std::string& pa
     return instr;
 }
 
-std::optional<std::string> InstrFileIO::loadInstrFile(std::FILE* file, Instrument* instr, const std::string& path) {
+std::optional<std::string> InstrFileIO::loadInstrFile(std::FILE* file, Instrument* instr,
+                                                      const std::string& path) {
     if (!file || !instr || path.empty()) return std::string("wrong parameters");
     if (std::ftell(file) == 0) skipTo(file, sizeof kSignature);
     if (std::feof(file)) return std::nullopt;
@@ -272,7 +277,8 @@ bool InstrFileIO::loadIniFile(const std::string& path, Instrument* instr) {
     if (path.empty() || !instr) return false;
     const std::optional<std::string> text = platform::fs::readTextFile(path);
     if (!text) return false;
-    if (!text->empty() && platform::toWide(nullptr, text->c_str(), 0, platform::kCodePageUtf8) == 0) return false;
+    if (!text->empty() && platform::toWide(nullptr, text->c_str(), 0, platform::kCodePageUtf8) == 0)
+        return false;
     InstrIniReader reader(*this, *instr, stdfs::path(path).parent_path());
     for (size_t start = 0; start <= text->size();) {
         const size_t end = std::min(text->find('\n', start), text->size());
@@ -341,7 +347,8 @@ bool InstrFileIO::linkInstrSamples(Instrument* instr, const std::string& path) {
     bool all = true;
     for (const auto& sample : instr->getSamples()) {
         SNSound* sound = sample->sound().get();
-        const ByteRange range = sound ? getByteRangeOfSampleNamed(sound->wavName(), file.get()) : ByteRange{0, 0};
+        const ByteRange range =
+            sound ? getByteRangeOfSampleNamed(sound->wavName(), file.get()) : ByteRange{0, 0};
         if (range.second == 0 || range.first > UINT32_MAX) {
             all = false;
             continue;
@@ -356,7 +363,9 @@ InstrFileIO::ByteRange InstrFileIO::getByteRangeOfSampleNamed(const std::string&
     if (wavName.empty() || !file) return none;
     std::rewind(file);
     if (!skipTo(file, sizeof kSignature)) return none;
-    auto readSize = [file](uint32_t& size) { return readLE(file, size) && size >= 1 && size <= kMaxSdatSize; };
+    auto readSize = [file](uint32_t& size) {
+        return readLE(file, size) && size >= 1 && size <= kMaxSdatSize;
+    };
     for (;;) {
         const std::optional<std::string> id = readNextChunkId(file);
         uint32_t size = 0;
@@ -369,7 +378,8 @@ InstrFileIO::ByteRange InstrFileIO::getByteRangeOfSampleNamed(const std::string&
             if (*name == wavName) {
                 if (!skipTo(file, uint64_t(body) + size)) return none;
                 const std::optional<std::string> next = readNextChunkId(file);
-                if (next != std::optional<std::string>("SDAT") || !readSize(size) || size > bytesLeft(file)) return none;
+                if (next != std::optional<std::string>("SDAT") || !readSize(size) || size > bytesLeft(file))
+                    return none;
                 return {uint64_t(std::ftell(file)), size};
             }
         }
@@ -387,8 +397,10 @@ std::optional<std::string> InstrFileIO::seekFile(const std::string& name) {
     }
     const stdfs::path documents = platform::documentsFolder();
     std::error_code error;
-    for (stdfs::recursive_directory_iterator it(documents, error), end; !error && it != end; it.increment(error))
-        if (it->path().filename() == *safe) return (documents / stdfs::relative(it->path(), documents)).string();
+    for (stdfs::recursive_directory_iterator it(documents, error), end; !error && it != end;
+         it.increment(error))
+        if (it->path().filename() == *safe)
+            return (documents / stdfs::relative(it->path(), documents)).string();
     return std::nullopt;
 }
 

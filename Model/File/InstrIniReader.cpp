@@ -122,8 +122,9 @@ void InstrIniReader::readHeaderKey(const std::string& key, const std::string& va
         setKey(value, &Instrument::setVolumeGradingKey);
     } else if (key == "volumegradingfactor") {
         if (auto v = parseNumber<float>(value)) {
-            const float factor = version_ <= kOldGradingVersion ? 1 - std::clamp(*v, 0.0f, kMaxOldGradingValue)
-                                                                : std::clamp(*v, 0.0f, kMaxGradingFactor);
+            const float factor = version_ <= kOldGradingVersion
+                                     ? 1 - std::clamp(*v, 0.0f, kMaxOldGradingValue)
+                                     : std::clamp(*v, 0.0f, kMaxGradingFactor);
             instr_.setVolumeGradingFactor(factor);
             instr_.setVolumeGradingEnabled(factor != 1.0f);
         }
@@ -205,7 +206,8 @@ void InstrIniReader::finishSample() {
     SNSound& sound = *sample_->sound();
     attachSound(sound);
     if (sample_->offset() > 0 && percentOffsets_ && sound.sampleRate() > 0)
-        sample_->setOffset(float(double(sample_->offset()) * double(sound.bufferLength()) / 100 / sound.sampleRate()));
+        sample_->setOffset(
+            float(double(sample_->offset()) * double(sound.bufferLength()) / 100 / sound.sampleRate()));
     pendingLow_ = pendingHigh_ = kNoPendingKey;
     sample_.reset();
 }

@@ -36,7 +36,9 @@ struct InstrIdRegistry {
 
 class LoadingFlag final {
 public:
-    explicit LoadingFlag(std::atomic<bool>& flag) : flag_(flag) { flag_.store(true, std::memory_order_release); }
+    explicit LoadingFlag(std::atomic<bool>& flag) : flag_(flag) {
+        flag_.store(true, std::memory_order_release);
+    }
     ~LoadingFlag() { flag_.store(false, std::memory_order_release); }
     LoadingFlag(const LoadingFlag&) = delete;
     LoadingFlag& operator=(const LoadingFlag&) = delete;

@@ -70,7 +70,8 @@ void Sample::createFallBackLoop() {
     if (!sound_) return;
     SNSound& s = *sound_;
     const uint64_t frames = s.bufferLength();
-    if (double(s.sustainInTrigger()) + double(s.sustainFadeDuration()) * s.sampleRate() <= double(frames)) return;
+    if (double(s.sustainInTrigger()) + double(s.sustainFadeDuration()) * s.sampleRate() <= double(frames))
+        return;
     s.setSustainInPoint(frames / 3);
     s.setSustainFadeDuration(s.getLengthSec() / 6);
     const auto trigger = uint64_t(float(frames) * kFallBackLoopTrigger);

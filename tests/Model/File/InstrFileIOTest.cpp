@@ -137,8 +137,8 @@ TEST_F(InstrFileIOTest, ChunksComeInTheWrittenOrderAndOptionalOnesOnlyWhenNeeded
     const uint8_t signature[8] = {'I', 'N', 'S', 'T', 0x0D, 0x0A, 0x1A, 0x0A};
     ASSERT_GT(bytes.size(), 8u);
     EXPECT_EQ(std::memcmp(bytes.data(), signature, 8), 0);
-    EXPECT_EQ(chunkIds(bytes),
-              (std::vector<std::string>{"HEAD", "NAME", "GMID", "VOLG", "ICON", "SINF", "SDAT", "SINF", "SDAT"}));
+    EXPECT_EQ(chunkIds(bytes), (std::vector<std::string>{"HEAD", "NAME", "GMID", "VOLG", "ICON", "SINF",
+                                                         "SDAT", "SINF", "SDAT"}));
     const size_t head = findChunk(bytes, "HEAD");
     EXPECT_EQ(testing::le32(bytes, head + 4), 32u);
     EXPECT_EQ(bytes[head + 8], 6); // version
@@ -200,7 +200,7 @@ TEST_F(InstrFileIOTest, HeaderFieldsOutsideTheirLimitsAnswerTheirMessages) {
         size_t at;      // offset in the HEAD body; 100 = the chunk size
         uint16_t value; // 16-bit, or a byte for one-byte fields
         int width;
-        float gain;     // replaces the gain when not 0
+        float gain; // replaces the gain when not 0
         std::optional<std::string> message;
     };
     const Case cases[] = {
@@ -250,7 +250,8 @@ TEST_F(InstrFileIOTest, SampleCountOfTheHeaderIsAMinimum) {
 TEST_F(InstrFileIOTest, MissingAndBrokenChunksAnswerTheirMessages) {
     const std::vector<uint8_t> original = pianoBytes();
     Instrument read;
-    EXPECT_EQ(io.loadInstrFile(nullptr, &read, target.string()), std::optional<std::string>("wrong parameters"));
+    EXPECT_EQ(io.loadInstrFile(nullptr, &read, target.string()),
+              std::optional<std::string>("wrong parameters"));
 
     std::vector<uint8_t> noHead = original;
     std::memcpy(&noHead[8], "HEAX", 4);
@@ -272,14 +273,16 @@ TEST_F(InstrFileIOTest, DataSizesBeyondTheFileAreRefused) {
     const size_t sdat = findChunk(bytes, "SDAT", 1);
     bytes.resize(sdat + 8 + 100); // the last sample's data cut short
     Instrument read;
-    EXPECT_EQ(loadBytes(bytes, read), std::optional<std::string>("SDAT bad chunk size 2000 (sample high.wav)"));
+    EXPECT_EQ(loadBytes(bytes, read),
+              std::optional<std::string>("SDAT bad chunk size 2000 (sample high.wav)"));
 
     std::vector<uint8_t> huge = pianoBytes();
     const size_t first = findChunk(huge, "SDAT") + 4;
     for (int i = 0; i < 4; ++i)
         huge[first + size_t(i)] = uint8_t(1000000001u >> (8 * i));
     Instrument other;
-    EXPECT_EQ(loadBytes(huge, other), std::optional<std::string>("SDAT bad chunk size 1000000001 (sample low.wav)"));
+    EXPECT_EQ(loadBytes(huge, other),
+              std::optional<std::string>("SDAT bad chunk size 1000000001 (sample low.wav)"));
 
     // A string count longer than the file is no string.
     std::vector<uint8_t> shortString = {0xE8, 0x03, 'a', 0, 'b', 0};
@@ -296,7 +299,8 @@ TEST_F(InstrFileIOTest, UnknownChunksAreSkippedBySize) {
     Instrument read;
     EXPECT_EQ(loadBytes(bytes, read), std::nullopt);
     EXPECT_EQ(read.getSampleCount(), 2u);
-    EXPECT_EQ(soundData(*read.getSampleAtIndex(0)->sound()), soundData(*makePiano()->getSampleWithName("Low")->sound()));
+    EXPECT_EQ(soundData(*read.getSampleAtIndex(0)->sound()),
+              soundData(*makePiano()->getSampleWithName("Low")->sound()));
 }
 
 TEST_F(InstrFileIOTest, MidiEquivalentsKeepOnlyProgramNumbers) {
@@ -371,7 +375,8 @@ TEST_F(InstrFileIOTest, SeekFileSearchesLibraryThenTemporaryThenDocuments) {
     writeAll(folder / "X.tqi", {1});
     EXPECT_EQ(io.seekFile("X.tqi"), std::optional<std::string>((folder / "X.tqi").string()));
     writeAll(platform::libraryFolder() / "X.tqi", {1});
-    EXPECT_EQ(io.seekFile("X.tqi"), std::optional<std::string>((platform::libraryFolder() / "X.tqi").string()));
+    EXPECT_EQ(io.seekFile("X.tqi"),
+              std::optional<std::string>((platform::libraryFolder() / "X.tqi").string()));
     EXPECT_EQ(io.seekFile("Y.tqi"), std::nullopt);
 }
 
@@ -379,10 +384,12 @@ TEST_F(InstrFileIOTest, SeekFilePrefersABundleResource) {
     const stdfs::path resources = home.path() / "resources";
     stdfs::create_directories(resources);
     setenv("TONARO_RESOURCES", resources.c_str(), 1);
-    if (platform::Bundle::main().path() != resources) GTEST_SKIP() << "the bundle was opened by an earlier test";
+    if (platform::Bundle::main().path() != resources)
+        GTEST_SKIP() << "the bundle was opened by an earlier test";
     writeAll(resources / "metronome.tqi", {1});
     writeAll(platform::documentsFolder() / "metronome.tqi", {1});
-    EXPECT_EQ(io.seekFile("metronome.tqi"), std::optional<std::string>((resources / "metronome.tqi").string()));
+    EXPECT_EQ(io.seekFile("metronome.tqi"),
+              std::optional<std::string>((resources / "metronome.tqi").string()));
 }
 
 TEST_F(InstrFileIOTest, FailedWriteKeepsTheUsersFile) {
@@ -423,12 +430,13 @@ TEST_F(InstrFileIOTest, LinkingAllSamplesNeedsAnInstrumentFilePath) {
 }
 
 TEST_F(InstrFileIOTest, NoteNamesConvertBothWays) {
-    const std::pair<const char*, int> keys[] = {{"C3", 60}, {"c#3", 61}, {"C-2", 0}, {"G8", 127}, {"F#-1", 18},
-                                                {"H3", 71},  {" D3\n", 62}, {"G#8", -1}, {"X3", -1}, {"C", -1},
-                                                {"Cb3", -1}, {"C#-10", -1}};
+    const std::pair<const char*, int> keys[] = {{"C3", 60},   {"c#3", 61}, {"C-2", 0},    {"G8", 127},
+                                                {"F#-1", 18}, {"H3", 71},  {" D3\n", 62}, {"G#8", -1},
+                                                {"X3", -1},   {"C", -1},   {"Cb3", -1},   {"C#-10", -1}};
     for (const auto& [text, key] : keys)
         EXPECT_EQ(io.getKeyFromString(text), key) << text;
-    const std::pair<uint8_t, const char*> names[] = {{60, "C3"}, {0, "C-2"}, {127, "G8"}, {18, "F#-1"}, {23, "B-1"}};
+    const std::pair<uint8_t, const char*> names[] = {
+        {60, "C3"}, {0, "C-2"}, {127, "G8"}, {18, "F#-1"}, {23, "B-1"}};
     for (const auto& [key, text] : names)
         EXPECT_EQ(io.getStringForKey(key), text) << int(key);
 }

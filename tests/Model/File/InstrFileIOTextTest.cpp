@@ -43,7 +43,8 @@ protected:
 
     /** A mono WAV file of `frames` frames in the set folder. */
     void writeWav(const std::string& stem, uint64_t frames) {
-        ASSERT_TRUE(makeSound(platform::temporaryFolder(), stem, frames)->saveToFile((set / (stem + ".wav")).string()));
+        ASSERT_TRUE(makeSound(platform::temporaryFolder(), stem, frames)
+                        ->saveToFile((set / (stem + ".wav")).string()));
     }
 
     testing::TempHome home;
@@ -57,9 +58,10 @@ TEST_F(InstrFileIOTextTest, KeysMatchExactlyAndCommentsAreIgnored) {
     EXPECT_EQ(spaced.name(), std::nullopt);
 
     Instrument instr;
-    EXPECT_TRUE(load("#name=Hash\n;name=Semicolon\n/name=Slash\nNAME=Piano=ignored\r\ngain=0.5\ncategory=65543\n"
-                     "id=-4\nmultitimbral=NO\nlowestKey=C0\nhighestKey=C8\nmidiEquivalent=1,300,0,5\n",
-                     instr));
+    EXPECT_TRUE(
+        load("#name=Hash\n;name=Semicolon\n/name=Slash\nNAME=Piano=ignored\r\ngain=0.5\ncategory=65543\n"
+             "id=-4\nmultitimbral=NO\nlowestKey=C0\nhighestKey=C8\nmidiEquivalent=1,300,0,5\n",
+             instr));
     EXPECT_EQ(instr.name(), std::optional<std::string>("Piano"));
     EXPECT_EQ(instr.gain(), 0.5f);
     EXPECT_EQ(instr.category(), 7);

@@ -85,7 +85,8 @@ TEST_F(InstrumentTest, GradingKeyIsConfinedToThePlayableRange) {
 }
 
 TEST_F(InstrumentTest, WhiteKeyIndexMapsBlackKeysToTheWhiteKeyBelow) {
-    const std::pair<uint8_t, uint8_t> cases[] = {{0, 0}, {1, 0}, {4, 2}, {6, 3}, {11, 6}, {60, 35}, {61, 35}, {71, 41}, {127, 74}};
+    const std::pair<uint8_t, uint8_t> cases[] = {{0, 0},   {1, 0},   {4, 2},   {6, 3},   {11, 6},
+                                                 {60, 35}, {61, 35}, {71, 41}, {127, 74}};
     for (const auto& [key, index] : cases)
         EXPECT_EQ(Instrument::getWhiteKeyIndexOfKey(key), index) << int(key);
 }
@@ -98,8 +99,8 @@ TEST_F(InstrumentTest, SamplesForKeyFollowTheRangesAndTheOuterRules) {
     Instrument& instr = *keyboard;
     addSample(instr, 36, 24, 50);
     addSample(instr, 70, 51, 100);
-    const std::pair<uint8_t, std::vector<uint8_t>> cases[] = {
-        {10, {36}}, {24, {36}}, {50, {36}}, {51, {70}}, {100, {70}}, {105, {}}};
+    const std::pair<uint8_t, std::vector<uint8_t>> cases[] = {{10, {36}}, {24, {36}},  {50, {36}},
+                                                              {51, {70}}, {100, {70}}, {105, {}}};
     for (const auto& [key, bases] : cases)
         EXPECT_EQ(baseKeysOf(instr.getSamplesForKey(key)), bases) << int(key);
 
@@ -200,7 +201,7 @@ TEST_F(InstrumentTest, NoteSkipsSamplesThatCannotSound) {
     auto muted = addSample(instr, 61, 0, 127, makeSound(folder, "b", 100));
     auto edited = addSample(instr, 62, 0, 127, makeSound(folder, "c", 100));
     addSample(instr, 63, 0, 127, makeSound(folder, "d", 100)); // stays unloaded
-    addSample(instr, 64, 0, 127);                               // no sound
+    addSample(instr, 64, 0, 127);                              // no sound
     for (int i = 0; i < 3; ++i)
         instr.getSampleAtIndex(uint32_t(i))->sound()->load();
     muted->setGain(0);
@@ -267,7 +268,8 @@ TEST_F(InstrumentTest, DescriptionNamesTheInstrument) {
     instr.setName(std::string("Kit"));
     instr.setInstrId(65);
     addSample(instr, 36, 1, 0);
-    EXPECT_EQ(instr.description(), "<Instrument | name=Kit | ID=65 | type=1 | 1 samples | loading=0 | keyRange=0-84>");
+    EXPECT_EQ(instr.description(),
+              "<Instrument | name=Kit | ID=65 | type=1 | 1 samples | loading=0 | keyRange=0-84>");
 }
 
 } // namespace

@@ -112,7 +112,8 @@ TEST_F(SampleTest, CompareOrdersByBaseKeyAndDescriptionNamesTheSound) {
     high.setName("Snare");
     high.setKeyRange({45, 10});
     high.setSound(makeSound(folder, "snare", 10));
-    EXPECT_EQ(high.description(), "<Sample | sound.wavName=snare.wav | name=Snare | baseKey=50 | keyRange=45-54");
+    EXPECT_EQ(high.description(),
+              "<Sample | sound.wavName=snare.wav | name=Snare | baseKey=50 | keyRange=45-54");
 }
 
 } // namespace
