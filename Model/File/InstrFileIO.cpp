@@ -136,7 +136,8 @@ std::string iniHeader(const InstrFileIO& io, const Instrument& instr) {
 
 std::string iniSample(const InstrFileIO& io, const Instrument& instr, const Sample& sample,
                       const SNSound& sound) {
-    std::string text = "\n[SAMPLE]\nfilename=" + sound.wavName() + "\n";
+    // The name of the WAV file as written: only the last component of the sound's name.
+    std::string text = "\n[SAMPLE]\nfilename=" + safeFileName(sound.wavName()).value_or(std::string()) + "\n";
     const std::string linkedFile = linkedFileOf(sample, instr);
     if (!linkedFile.empty()) text += "linkedInstrFile=" + linkedFile + "\n";
     if (!sample.name().empty()) text += "name=" + sample.name() + "\n";

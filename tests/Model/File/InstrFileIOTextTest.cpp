@@ -191,6 +191,8 @@ TEST_F(InstrFileIOTextTest, WavNamesStayInsideTheTextFilesFolder) {
     ASSERT_TRUE(io.writeInstr(&out, (set / "Out.ini").string()));
     EXPECT_TRUE(stdfs::exists(set / "escaped.wav"));
     EXPECT_FALSE(stdfs::exists(set.parent_path() / "escaped.wav"));
+    EXPECT_NE(platform::fs::readTextFile(set / "Out.ini").value_or("").find("filename=escaped.wav\n"),
+              std::string::npos);
 }
 
 TEST_F(InstrFileIOTextTest, WriterReportsAWavFileThatCannotBeWritten) {
