@@ -1,0 +1,408 @@
+#include "Model/File/InstrFileIO.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "Model/File/InstrChunkReader.h"
+#include "Model/File/InstrChunkWriter.h"
+#include "Model/File/InstrFileBytes.h"
+#include "Model/File/InstrIniReader.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Instr/Sample.h"
+#include "Model/Project/FormatText.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "platform/Bundle.h"
+#include "platform/FileSystem.h"
+#include "platform/NamedException.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+
+namespace tonaro {
+
+namespace stdfs = std::filesystem;
+using namespace instrfile;
+
+namespace {
+
+constexpr int16_t kMaxSampleCount = 32767;
+constexpr mode_t kFileMode = 0644;
+constexpr const char* kProgressNotification = "popupProgressUpdate";
+constexpr const char* kNoteLetters[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+
+std::optional<std::u16string> toUtf16(const std::string& text) {
+    const int units = platform::toWide(nullptr, text.c_str(), 0, platform::kCodePageUtf8);
+    if (units <= 1) return std::nullopt;
+    std::u16string wide(size_t(units), u'\0');
+    platform::toWide(wide.data(), text.c_str(), units - 1, platform::kCodePageUtf8);
+    wide.resize(size_t(units - 1));
+    return wide;
+}
+
+std::string toUtf8(const std::u16string& wide) {
+    const int bytes = platform::toMultiByte(nullptr, wide.c_str(), 0, platform::kCodePageUtf8);
+    std::string text(size_t(bytes) + 1, '\0');
+    const int written = platform::toMultiByte(text.data(), wide.c_str(), bytes, platform::kCodePageUtf8);
+    text.resize(written > 0 ? size_t(written - 1) : 0);
+    return text;
+}
+
+/** The file name of another instrument file that holds the sample's data, or empty. */
+std::string linkedFileOf(const Sample& sample, const Instrument& instr) {
+    const auto& sound = sample.sound();
+    if (!sound || !endsWith(sound->path(), ".tqi")) return {};
+    const std::string file = lastComponent(sound->path());
+    return file == instr.sourceFileName() ? std::string() : file;
+}
+
+void postProgress(size_t done, size_t count) {
+    platform::NotificationCenter::defaultCenter().post(kProgressNotification, nullptr,
+                                                       {{"progress", double(float(done) / float(count))}});
+}
+
+/** A new file with a unique hidden name beside `target`, opened for writing. */
+InstrFileIO::File createFileBeside(const std::string& target, std::string& tempPath) {
+    const stdfs::path path(target);
+    tempPath = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(tempPath.data());
+    if (fd < 0) return nullptr;
+    InstrFileIO::File file(fchmod(fd, kFileMode) == 0 ? fdopen(fd, "wb") : nullptr);
+    if (!file) {
+        ::close(fd);
+        platform::fs::removeTree(tempPath);
+    }
+    return file;
+}
+
+/** The instrument's chunks and every sample's info and data, in the list's order. */
+void writeChunks(InstrChunkWriter& out, const Instrument& instr,
+                 const std::vector<std::shared_ptr<Sample>>& samples) {
+    out.writeInstrument(instr, uint32_t(samples.size()));
+    for (size_t i = 0; i < samples.size() && out.ok(); ++i) {
+        const std::shared_ptr<SNSound> sound = samples[i]->sound();
+        if (!sound) {
+            out.fail();
+            return;
+        }
+        const std::string linkedFile = linkedFileOf(*samples[i], instr);
+        out.writeSampleInfo(*samples[i], *sound, linkedFile);
+        if (!linkedFile.empty()) continue;
+        out.writeSampleData(*sound);
+        if (sound->bufferByteSize() != 0) postProgress(i + 1, samples.size());
+    }
+}
+
+/** The shortest decimal text that reads back as the same float. */
+std::string floatText(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+std::string iniHeader(const InstrFileIO& io, const Instrument& instr) {
+    std::string text = formatText("[HEADER]\nversion=%i\n", int(InstrFileIO::kVersion));
+    text += formatText("type=%i\nid=%u\ncategory=%i\nsort=%i\n", int(instr.type()), instr.instrId(),
+                       int(instr.category()), int(instr.sort()));
+    text += "name=" + instr.name().value_or(std::string()) + "\n";
+    for (const auto& [code, name] : instr.localizedNames())
+        text += "name_" + code + "=" + name + "\n";
+    text += "gain=" + floatText(instr.gain()) + "\n";
+    text += "attack=" + floatText(instr.defaultAttack()) + "\n";
+    text += "release=" + floatText(instr.defaultRelease()) + "\n";
+    if (instr.defaultOffset() > 0) text += "offset=" + floatText(instr.defaultOffset()) + "\n";
+    text += "lowestKey=" + io.getStringForKey(instr.lowestKey()) + "\n";
+    text += "highestKey=" + io.getStringForKey(instr.highestKey()) + "\n";
+    if (instr.volumeGradingEnabled()) {
+        text += "volumeGradingKey=" + io.getStringForKey(instr.volumeGradingKey()) + "\n";
+        text += "volumeGradingFactor=" + floatText(instr.volumeGradingFactor()) + "\n";
+    }
+    text += formatText("multitimbral=%i\n", instr.multitimbral() ? 1 : 0);
+    if (!instr.midiEquivalents().empty()) {
+        std::string list;
+        for (int program : instr.midiEquivalents())
+            list += formatText("%i,", program);
+        list.pop_back();
+        text += "midiEquivalent=" + list + "\n";
+    }
+    if (!instr.iconName().empty()) text += "icon=" + instr.iconName() + "\n";
+    return text;
+}
+
+std::string iniSample(const InstrFileIO& io, const Instrument& instr, const Sample& sample,
+                      const SNSound& sound) {
+    // The name of the WAV file as written: only the last component of the sound's name.
+    std::string text = "\n[SAMPLE]\nfilename=" + safeFileName(sound.wavName()).value_or(std::string()) + "\n";
+    const std::string linkedFile = linkedFileOf(sample, instr);
+    if (!linkedFile.empty()) text += "linkedInstrFile=" + linkedFile + "\n";
+    if (!sample.name().empty()) text += "name=" + sample.name() + "\n";
+    text += "key=" + io.getStringForKey(sample.baseKey()) + "\n";
+    if (sample.gain() != 1.0f) text += "gain=" + floatText(sample.gain()) + "\n";
+    if (sample.offset() > 0) text += "offset=" + floatText(sample.offset()) + "\n";
+    const Sample::KeyRange range = sample.keyRange();
+    const auto low = uint8_t(range.location);
+    const auto high = uint8_t(range.location + range.length - 1);
+    if (sample.baseKey() != low && sample.baseKey() != high) {
+        text += "lowestKey=" + io.getStringForKey(low) + "\n";
+        text += "highestKey=" + io.getStringForKey(high) + "\n";
+    }
+    if (sound.sustainEnabled()) {
+        text += "sustain=1\nsustainFade=" + floatText(sound.sustainFadeDuration()) + "\n";
+        text += formatText("sustainInPoint=%lli\n", (long long)sound.sustainInPoint());
+        if (sound.sustainFadeDuration() > 0) {
+            text += formatText("sustainInTrigger=%lli\n", (long long)sound.sustainInTrigger());
+            text += formatText("sustainOutTrigger=%lli\n", (long long)sound.sustainOutTrigger());
+        }
+    }
+    return text;
+}
+
+/** The sound as a WAV file named by its WAV name in `folder`; false when it cannot be written. */
+bool writeWavOfSound(SNSound& sound, const stdfs::path& folder) {
+    const std::optional<std::string> name = safeFileName(sound.wavName());
+    if (!name) return false;
+    const stdfs::path wav = folder / *name;
+    platform::fs::removeTree(wav);
+    try {
+        return sound.saveToFile(wav.string());
+    } catch (const platform::NamedException&) {
+        return false;
+    }
+}
+
+} // namespace
+
+// ---- Note names ----
+
+int InstrFileIO::getKeyFromString(const std::string& text) const {
+    const size_t first = text.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string::npos) return -1;
+    const std::string name = text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
+    const size_t n = name.size();
+    if (n < 2 || n > 4) return -1;
+    if (n == 3 && name[1] != '#' && name[1] != '-') return -1;
+    if (n == 4 && name[1] != '#' && name[2] != '-') return -1;
+    static constexpr const char* kLetters = "cdefgabh";
+    static constexpr int kSemitones[] = {0, 2, 4, 5, 7, 9, 11, 11};
+    const char* letter = std::strchr(kLetters, std::tolower(static_cast<unsigned char>(name[0])));
+    if (!letter || *letter == '\0') return -1;
+    const int sharp = name.find('#') != std::string::npos ? 1 : 0;
+    const char digit = name[n - 1];
+    if (digit < '0' || digit > '9') return -1;
+    const int octave = name[n - 2] == '-' ? -(digit - '0') : digit - '0';
+    const int key =
+        kSemitones[letter - kLetters] + sharp + (octave - firstOctaveNumber_) * 12 + firstMidiKey_;
+    return key >= 0 && key <= kMaxKey ? key : -1;
+}
+
+std::string InstrFileIO::getStringForKey(uint8_t key) const {
+    const int relative = int(key) - int(firstMidiKey_);
+    const int octave = (relative >= 0 ? relative / 12 : -((-relative + 11) / 12)) + firstOctaveNumber_;
+    return std::string(kNoteLetters[key % 12]) + std::to_string(octave);
+}
+
+// ---- File primitives ----
+
+InstrFileIO::File InstrFileIO::openInstrFile(const std::string& path) {
+    return File(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"));
+}
+
+std::optional<std::string> InstrFileIO::readNextChunkId(std::FILE* file) {
+    char id[4];
+    if (!file || std::fread(id, 1, sizeof id, file) != sizeof id) return std::nullopt;
+    std::string text;
+    for (char c : id) {
+        if (static_cast<unsigned char>(c) > 127) return std::nullopt;
+        if (c == '\0') break;
+        text.push_back(c);
+    }
+    return text;
+}
+
+std::optional<std::string> InstrFileIO::readStringFromFile(std::FILE* file) {
+    uint16_t count = 0;
+    if (!file || !readLE(file, count) || count == 0 || uint64_t(count) * 2 > bytesLeft(file))
+        return std::nullopt;
+    std::u16string units(count, u'\0');
+    for (char16_t& unit : units) {
+        uint16_t value = 0;
+        if (!readLE(file, value)) return std::nullopt;
+        unit = char16_t(value);
+    }
+    return toUtf8(units);
+}
+
+bool InstrFileIO::writeString(const std::string& text, std::FILE* file) {
+    if (!file) return false;
+    const std::u16string units = toUtf16(text).value_or(std::u16string());
+    if (!text.empty() && units.empty()) return false; // not UTF-8
+    if (units.size() > UINT16_MAX || !writeLE(file, uint16_t(units.size()))) return false;
+    for (char16_t unit : units)
+        if (!writeLE(file, uint16_t(unit))) return false;
+    return true;
+}
+
+// ---- Reading ----
+
+std::shared_ptr<Instrument> InstrFileIO::loadInstrFromFile(const std::string& path) {
+    if (path.empty() || !platform::fs::exists(path)) return nullptr;
+    auto instr = std::make_shared<Instrument>();
+    const std::string fileName = lastComponent(path);
+    if (endsWith(path, "tqi")) {
+        File file = openInstrFile(path);
+        if (!file || loadInstrFile(file.get(), instr.get(), path)) return nullptr;
+        instr->setSourceFileName(fileName);
+    } else if (endsWith(path, "ini")) {
+        if (!loadIniFile(path, instr.get())) return nullptr;
+        instr->setSourceFileName(stdfs::path(fileName).replace_extension("tqi").string());
+    } else {
+        return nullptr;
+    }
+    return instr;
+}
+
+std::optional<std::string> InstrFileIO::loadInstrFile(std::FILE* file, Instrument* instr,
+                                                      const std::string& path) {
+    if (!file || !instr || path.empty()) return std::string("wrong parameters");
+    if (std::ftell(file) == 0) skipTo(file, sizeof kSignature);
+    if (std::feof(file)) return std::nullopt;
+    return InstrChunkReader(*this, file, *instr, path).run();
+}
+
+bool InstrFileIO::loadIniFile(const std::string& path, Instrument* instr) {
+    if (path.empty() || !instr) return false;
+    const std::optional<std::string> text = platform::fs::readTextFile(path);
+    if (!text) return false;
+    if (!text->empty() && platform::toWide(nullptr, text->c_str(), 0, platform::kCodePageUtf8) == 0)
+        return false;
+    InstrIniReader reader(*this, *instr, stdfs::path(path).parent_path());
+    for (size_t start = 0; start <= text->size();) {
+        const size_t end = std::min(text->find('\n', start), text->size());
+        if (!reader.readLine(text->substr(start, end - start))) return false;
+        start = end + 1;
+    }
+    reader.finish();
+    return true;
+}
+
+// ---- Writing ----
+
+bool InstrFileIO::writeInstr(Instrument* instr, const std::string& path, bool /*includeIcon*/) {
+    if (!instr || path.empty()) return false;
+    instr->sortSamples();
+    const std::vector<std::shared_ptr<Sample>> samples = instr->getSamples();
+    if (samples.size() > size_t(kMaxSampleCount)) return false;
+    // The new file goes beside the target, so that the rename stays in one filesystem and
+    // the user's file is replaced only by a complete one.
+    std::string temp;
+    File file = createFileBeside(path, temp);
+    if (!file) return false;
+    InstrChunkWriter out(file.get());
+    writeChunks(out, *instr, samples);
+    bool written = out.ok() && std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
+    written = std::fclose(file.release()) == 0 && written;
+    if (written && platform::fs::moveItem(temp, path, true)) return true;
+    platform::fs::removeTree(temp);
+    return false;
+}
+
+bool InstrFileIO::writeInstr(Instrument* instr, const std::string& path) {
+    if (!instr || path.empty()) return false;
+    instr->sortSamples();
+    const stdfs::path folder = stdfs::path(path).parent_path();
+    std::string text = iniHeader(*this, *instr);
+    bool written = true;
+    for (const auto& sample : instr->getSamples()) {
+        if (!sample->sound()) continue;
+        text += iniSample(*this, *instr, *sample, *sample->sound());
+        written = writeWavOfSound(*sample->sound(), folder) && written;
+    }
+    return platform::fs::writeFileAtomically(path, text) && written;
+}
+
+// ---- Linking sounds to their data ----
+
+bool InstrFileIO::linkSound(SNSound* sound, const std::string& fileName) {
+    if (!sound || sound->wavName().empty() || fileName.empty()) return false;
+    std::string name = fileName;
+    if (!endsWith(name, ".tqi")) name = stdfs::path(name).replace_extension("tqi").string();
+    const std::optional<std::string> found = seekFile(name);
+    if (!found) return false;
+    File file = openInstrFile(*found);
+    if (!file) return false;
+    const ByteRange range = getByteRangeOfSampleNamed(sound->wavName(), file.get());
+    file.reset();
+    if (range.second == 0 || range.first > UINT32_MAX) return false;
+    return sound->setInstrFile(*found, uint32_t(range.first), range.second);
+}
+
+bool InstrFileIO::linkInstrSamples(Instrument* instr, const std::string& path) {
+    if (!instr || !endsWith(path, ".tqi")) return false;
+    File file = openInstrFile(path);
+    if (!file) return false;
+    bool all = true;
+    for (const auto& sample : instr->getSamples()) {
+        SNSound* sound = sample->sound().get();
+        const ByteRange range =
+            sound ? getByteRangeOfSampleNamed(sound->wavName(), file.get()) : ByteRange{0, 0};
+        if (range.second == 0 || range.first > UINT32_MAX) {
+            all = false;
+            continue;
+        }
+        sound->setInstrFile(path, uint32_t(range.first), range.second);
+    }
+    return all;
+}
+
+InstrFileIO::ByteRange InstrFileIO::getByteRangeOfSampleNamed(const std::string& wavName, std::FILE* file) {
+    const ByteRange none{0, 0};
+    if (wavName.empty() || !file) return none;
+    std::rewind(file);
+    if (!skipTo(file, sizeof kSignature)) return none;
+    auto readSize = [file](uint32_t& size) {
+        return readLE(file, size) && size >= 1 && size <= kMaxSdatSize;
+    };
+    for (;;) {
+        const std::optional<std::string> id = readNextChunkId(file);
+        uint32_t size = 0;
+        if (!id || id->size() != 4 || !readSize(size)) return none;
+        const long body = std::ftell(file);
+        if (body < 0) return none;
+        if (*id == "SINF") {
+            const std::optional<std::string> name = readStringFromFile(file);
+            if (!name) return none;
+            if (*name == wavName) {
+                if (!skipTo(file, uint64_t(body) + size)) return none;
+                const std::optional<std::string> next = readNextChunkId(file);
+                if (next != std::optional<std::string>("SDAT") || !readSize(size) || size > bytesLeft(file))
+                    return none;
+                return {uint64_t(std::ftell(file)), size};
+            }
+        }
+        if (!skipTo(file, uint64_t(body) + size)) return none;
+    }
+}
+
+std::optional<std::string> InstrFileIO::seekFile(const std::string& name) {
+    const std::optional<std::string> safe = safeFileName(name);
+    if (!safe) return std::nullopt;
+    if (auto resource = platform::Bundle::main().resourcePath(*safe, "")) return resource->string();
+    for (const stdfs::path& folder : {platform::libraryFolder(), platform::temporaryFolder()}) {
+        const stdfs::path candidate = folder / *safe;
+        if (platform::fs::exists(candidate)) return candidate.string();
+    }
+    const stdfs::path documents = platform::documentsFolder();
+    std::error_code error;
+    for (stdfs::recursive_directory_iterator it(documents, error), end; !error && it != end;
+         it.increment(error))
+        if (it->path().filename() == *safe)
+            return (documents / stdfs::relative(it->path(), documents)).string();
+    return std::nullopt;
+}
+
+} // namespace tonaro
