@@ -1,5 +1,6 @@
 #include "Model/Instr/InstrLibrary.h"
 
+#include "Model/Audio/Metronome.h"
 #include "Pixwell/Texturing/PWTexture.h"
 
 namespace tonaro {
@@ -11,6 +12,11 @@ InstrLibrary& InstrLibrary::sharedInstance() {
 
 std::shared_ptr<PWTexture> InstrLibrary::getIconOfInstr(const Instrument* /*instr*/) const {
     return nullptr;
+}
+
+Metronome& InstrLibrary::metronome() {
+    static Metronome* metronome = new Metronome(); // lives for the process
+    return *metronome;
 }
 
 } // namespace tonaro

@@ -5,6 +5,7 @@
 namespace tonaro {
 
 class Instrument;
+class Metronome;
 class PWTexture;
 
 /** The app's library of instruments. Minimal form: the icon lookup that tracks use;
@@ -15,6 +16,8 @@ public:
 
     /** The texture of the instrument's icon; minimal form: none. */
     std::shared_ptr<PWTexture> getIconOfInstr(const Instrument* instr) const;
+    /** The one metronome; minimal form: created on first use without a click instrument. */
+    Metronome& metronome();
 };
 
 } // namespace tonaro
