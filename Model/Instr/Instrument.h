@@ -91,6 +91,7 @@ public:
     void setSaving(bool v) { saving_ = v; }
     /** Set while `load` or `unload` runs; notes play nothing meanwhile. */
     bool loading() const { return loading_.load(std::memory_order_acquire); }
+    void setLoading(bool v) { loading_.store(v, std::memory_order_release); }
 
     // Playing parameters.
     /** Linear gain of the whole instrument. */
