@@ -25,6 +25,8 @@ public:
     virtual uint32_t getLastPos() { return 0; }
     /** Stores the target's mode (0 off, 1 read, 2 write); answers whether it changed. */
     virtual bool setMode(int32_t /*mode*/, int32_t /*target*/) { return false; }
+    /** The target's stored mode; 0 when none. */
+    virtual int32_t getModeForTarget(int32_t /*target*/) { return 0; }
     /** The automation type of every lane of the target. */
     virtual std::vector<uint32_t> getAutomationTypesForTarget(int32_t /*target*/) { return {}; }
     /** Removes the target's lanes of the type; type 0 removes every lane of the target. */

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 
 namespace tonaro {
@@ -15,6 +17,13 @@ public:
 
     /** The texture of the instrument's icon; minimal form: none. */
     std::shared_ptr<PWTexture> getIconOfInstr(const Instrument* instr) const;
+    /** The library's instrument with the id; nullptr when none. Minimal form: the
+        instruments added with addInstr(). */
+    std::shared_ptr<Instrument> getInstrWithId(uint32_t instrId) const;
+    void addInstr(std::shared_ptr<Instrument> instr);
+
+private:
+    std::map<uint32_t, std::shared_ptr<Instrument>> instruments_;
 };
 
 } // namespace tonaro
