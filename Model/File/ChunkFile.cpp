@@ -173,7 +173,7 @@ bool ChunkFile::close() {
 }
 
 bool ChunkFile::readBytes(void* to, size_t bytes) {
-    return std::fread(to, 1, bytes, file_) == bytes;
+    return ::fread_unlocked(to, 1, bytes, file_) == bytes;
 }
 
 std::optional<std::string> ChunkFile::readNextChunkId() {
@@ -193,7 +193,7 @@ std::optional<std::string> ChunkFile::readString() {
 }
 
 void ChunkFile::writeBytes(const void* from, size_t bytes) {
-    std::fwrite(from, 1, bytes, file_);
+    ::fwrite_unlocked(from, 1, bytes, file_);
 }
 
 void ChunkFile::writeChunkHeader(const char* id, uint32_t size) {

@@ -25,6 +25,9 @@
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
+#include "platform/Localize.h"
 #include "platform/NamedException.h"
 
 namespace tonaro {
@@ -36,6 +39,17 @@ constexpr size_t kSignatureSize = sizeof(ProjectFileIO::kSignature);
 /** The name of the project folder or file a path names. */
 std::string projectNameOf(const std::filesystem::path& path) {
     return path.has_filename() ? path.filename().string() : path.parent_path().filename().string();
+}
+
+void showIncompatibilityPopup() {
+    auto popup = std::make_shared<PopupView>();
+    popup->setTitle(platform::L("Project incompatibility"));
+    popup->setText(platform::L("This project has been created with a newer app version. To load the project, please "
+                               "update Tonaro to the most recent version."));
+    popup->setIcon("popup_icon_warning");
+    popup->setHasOkBtn(true);
+    popup->setHasCancelBtn(false);
+    PopupController::sharedInstance().showPopup(popup, true);
 }
 
 void syncFolder(const std::filesystem::path& folder) {
@@ -132,6 +146,7 @@ void ProjectFileIO::readSignature(ChunkFile& file) {
         throw platform::NamedException(ProjectLoad::kExceptionName, "Could not read magic number.");
     if (std::memcmp(signature, kNextGenerationSignature, kSignatureSize) == 0) {
         projectIsTonaro3_ = true;
+        showIncompatibilityPopup();
         throw platform::NamedException(ProjectLoad::kExceptionName, "Project was created with newer Tonaro version.");
     }
     if (std::memcmp(signature, kSignature, kSignatureSize) != 0)

@@ -11,7 +11,10 @@
 #include "Model/Project/TrackMediator.h"
 #include "Model/ViewModels/Keyboard.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
 
 namespace tonaro {
@@ -162,11 +165,23 @@ TEST_F(ProjectFileLoadTest, MissingPathsAnswerNo) {
     EXPECT_FALSE(io.loadProjectFromFile(files.projectDir() / "Empty.tqp"));
 }
 
-TEST_F(ProjectFileLoadTest, NextGenerationSignatureIsRefused) {
+TEST_F(ProjectFileLoadTest, NextGenerationSignatureIsRefusedWithAPopup) {
     Bytes b;
     for (uint8_t c : ProjectFileIO::kNextGenerationSignature)
         b.put(c);
+    std::vector<std::shared_ptr<PopupView>> shown;
+    PopupController::sharedInstance().setShowHandlerForTesting(
+        [&](const std::shared_ptr<PopupView>& popup, bool onTop) {
+            if (onTop) shown.push_back(popup);
+        });
     EXPECT_FALSE(io.loadProjectFromFile(writeProject(b)));
+    PopupController::sharedInstance().setShowHandlerForTesting(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->title(), "Project incompatibility");
+    EXPECT_EQ(shown[0]->icon(), "popup_icon_warning");
+    EXPECT_TRUE(shown[0]->hasOkBtn());
+    EXPECT_FALSE(shown[0]->hasCancelBtn());
+    EXPECT_FALSE(Sonnery::sharedInstance().resumePrevented());
     EXPECT_TRUE(io.projectIsTonaro3());
     EXPECT_EQ(io.lastLoadError(), "Project was created with newer Tonaro version.");
     EXPECT_FALSE(io.loadProjectFromFile(installFixture("v2.tqp")) && io.projectIsTonaro3());

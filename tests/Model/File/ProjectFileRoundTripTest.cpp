@@ -311,6 +311,11 @@ TEST_F(ProjectFileRoundTripTest, FailedSaveLeavesTheOldProjectAndOnlyItsOwnTempF
     EXPECT_FALSE(io.writeProjectToFile(blocked));
     EXPECT_TRUE(fs::is_directory(blocked / "keep"));
     EXPECT_FALSE(io.writeProjectToFile(files.projectDir() / "Missing.tqp/Missing.tqp"));
+    // A name that leaves no room for the temporary file's name: the old file stays as it was.
+    const fs::path longName = path.parent_path() / (std::string(247, 'n') + ".tqp");
+    testing::writeAll(longName, {1, 2, 3});
+    EXPECT_FALSE(io.writeProjectToFile(longName));
+    EXPECT_EQ(testing::readAll(longName), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_FALSE(io.writeProjectToFile(""));
 
     add<SoundLane>(song);
