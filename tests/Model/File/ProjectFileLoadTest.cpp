@@ -2,6 +2,8 @@
 
 #include "Model/Audio/AudioController.h"
 #include "Model/File/ProjectFileIO.h"
+#include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiNote.h"
@@ -11,6 +13,7 @@
 #include "Model/Project/TrackMediator.h"
 #include "Model/ViewModels/Keyboard.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "View/Popup/PopupController.h"
@@ -87,8 +90,12 @@ TEST_F(ProjectFileLoadTest, Version9FileSkipsUnknownChunksAndSurplus) {
     TrackMediator::setEventHandlerForTesting([&](MidiTrack&, const std::shared_ptr<MidiEvent>& e, int32_t) {
         if (e->type() == MidiEvent::kControlChange && e->key() == 1) modulation = e->value();
     });
+    auto synth = std::make_shared<Instrument>(Instrument::kSynth); // the library's instrument 0
+    InstrLibrary::sharedInstance().addInstr(synth);
     io.setLockSampleAndBitRate(true);
+    const float engineRate = Sonnery::sharedInstance().engine().sampleRate();
     ASSERT_TRUE(io.loadProjectFromFile(installFixture("v9.tqp"))) << io.lastLoadError();
+    EXPECT_EQ(Sonnery::sharedInstance().engine().sampleRate(), engineRate);
     TrackMediator::setEventHandlerForTesting(nullptr);
     EXPECT_TRUE(io.sampleRateChanged()); // 48 kHz project, engine kept at its rate
     EXPECT_EQ(song.bitRate(), 16);
@@ -124,7 +131,22 @@ TEST_F(ProjectFileLoadTest, Version9FileSkipsUnknownChunksAndSurplus) {
     auto region = firstMidiRegion(*bass);
     ASSERT_TRUE(region);
     EXPECT_EQ(region->notes().size(), 1u);
-    EXPECT_EQ(region->events().size(), 1u);
+    ASSERT_EQ(region->events().size(), 1u);
+    EXPECT_EQ(bass->instr(), synth);
+    EXPECT_EQ(region->events()[0]->value(), 15808); // a synth's bend before version 10
+}
+
+TEST_F(ProjectFileLoadTest, Version6SetsTheMasterBusFromTheHeader) {
+    Bytes head = testing::headPayload(0, 6);
+    head.b.resize(51);
+    const float gain = 0.3f, pan = -0.2f;
+    std::memcpy(&head.b[43], &gain, 4);
+    std::memcpy(&head.b[47], &pan, 4);
+    ASSERT_TRUE(io.loadProjectFromFile(writeProject(testing::signature().chunk("HEAD", head))))
+        << io.lastLoadError();
+    auto master = AudioController::sharedInstance().getOutputBusNumber(1);
+    EXPECT_FLOAT_EQ(master->gain(), 0.3f);
+    EXPECT_FLOAT_EQ(master->pan(), -0.2f);
 }
 
 TEST_F(ProjectFileLoadTest, Version22FileReadsStretchFieldsWithinTheirRanges) {

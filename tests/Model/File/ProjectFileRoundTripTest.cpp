@@ -237,6 +237,9 @@ TEST_F(ProjectFileRoundTripTest, AudioRegionsFreezeLinksAndSharedSounds) {
     auto second = add<SoundLane>(song);
     addAudioRegion(*second, "take.wav", 0, 10);
     addAudioRegion(*second, "missing.wav", 100, 10); // dropped with its file
+    testing::writeSilentWav(audio / "broken.wav", 44100);
+    addAudioRegion(*second, "broken.wav", 200, 10);
+    testing::writeAll(audio / "broken.wav", {'n', 'o', 'p', 'e'}); // found but no sound: dropped
 
     saveAndLoad();
     auto l = loadedTrack<SoundLane>(1);
