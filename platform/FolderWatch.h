@@ -9,7 +9,7 @@ namespace platform {
 
 class RunLoop;
 
-/** Watches the entries of one folder (created, deleted, renamed, moved in or out, written).
+/** Watches the entries of one folder (created, deleted, renamed, moved in or out).
     Each batch of kernel events runs `changed` once on the run loop's thread. */
 class FolderWatch final {
 public:
