@@ -27,16 +27,38 @@ std::shared_ptr<SNBus> AudioController::getOutputBusNumber(uint8_t number) const
     return Sonnery::sharedInstance().router().getOutputBusNumber(number);
 }
 
-uint16_t AudioController::getSendBusCount() const {
-    return static_cast<uint16_t>(sendBuses_.size());
+uint8_t AudioController::outputBusCount() const {
+    const uint8_t count = Sonnery::sharedInstance().router().outputBusCount();
+    return count > 0 ? count : kMasterBusNumber;
 }
 
-std::shared_ptr<SNBus> AudioController::getSendBus(uint32_t index) const {
-    return index < sendBuses_.size() ? sendBuses_[index] : nullptr;
+void AudioController::setOutputBus(uint8_t number, bool mute, bool /*write*/) {
+    if (auto bus = getOutputBusNumber(number)) bus->setMute(mute);
+}
+
+void AudioController::setOutputBusGainWriteOnlyIfChanged(uint8_t number, float gain, bool /*write*/, bool onlyIfChanged) {
+    auto bus = getOutputBusNumber(number);
+    if (bus && !(onlyIfChanged && bus->gain() == gain)) bus->setGain(gain);
+}
+
+void AudioController::setOutputBusPanWriteOnlyIfChanged(uint8_t number, float pan, bool /*write*/, bool onlyIfChanged) {
+    auto bus = getOutputBusNumber(number);
+    if (bus && !(onlyIfChanged && bus->pan() == pan)) bus->setPan(pan);
 }
 
 std::shared_ptr<SNBus> AudioController::addSendBus() {
-    return sendBuses_.emplace_back(std::make_shared<SNBus>());
+    sendBuses_.push_back(std::make_shared<SNBus>());
+    return sendBuses_.back();
+}
+
+std::shared_ptr<SNBus> AudioController::getSendBus(uint16_t index) const {
+    return index < sendBuses_.size() ? sendBuses_[index] : nullptr;
+}
+
+int16_t AudioController::getIndexOfSendBus(const SNBus* bus) const {
+    for (size_t i = 0; i < sendBuses_.size(); ++i)
+        if (sendBuses_[i].get() == bus) return int16_t(i);
+    return -1;
 }
 
 } // namespace tonaro

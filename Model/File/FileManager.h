@@ -1,24 +1,226 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+namespace platform {
+class FolderWatch;
+}
 
 namespace tonaro {
 
-/** The app's file management of the Documents folder. Minimal form: the file-name
-    cleaning that track names need; folders and file operations come with file management. */
+/** The app's folder tree under Documents and Library: the media folders and a project's
+    sub-folders, file types by extension, valid and non-colliding file names ("%@ (%i)"),
+    moves, copies, deletes and sizes, the most recent project and backup, trash and cache
+    names, free disk space and memory, and the watch of the Documents folder that starts a
+    sort 4 s after a change. No operation throws: failures answer false or an empty path.
+    An empty path stands for no path. Runs on the calling thread unless said otherwise. */
 class FileManager {
 public:
+    using Path = std::filesystem::path;
+    using Date = std::chrono::system_clock::time_point;
+
+    /** Codes of getTypeOfPath(). */
+    enum FileType : int32_t {
+        kFolder = 0,
+        kProjectFile = 2,
+        kProjectFolder = 3,
+        kTemplateFile = 4,
+        kTemplateFolder = 5,
+        kWav = 6,
+        kMidi = 7,
+        kM4a = 8,
+        kMp3 = 9,
+        kOgg = 10,
+        kFlac = 11,
+        kZip = 12,
+        kInstrFile = 13,
+        kInstrTextFile = 14,
+        kSynthPreset = 15,
+        kPreset = 16,
+        kOther = 17,
+    };
+
+    /** The one instance, created on first use. */
     static FileManager& sharedInstance();
+    /** Tests: `instance` answers sharedInstance() until this is called with nullptr. */
+    static void setSharedInstanceForTesting(FileManager* instance);
+    /** Builds the folder tree and empties the temporary folder and "Audio/Samples/Backup".
+        Tests may make their own instances under a temporary home. */
+    FileManager();
+    ~FileManager();
+    FileManager(const FileManager&) = delete;
+    FileManager& operator=(const FileManager&) = delete;
+
+    // Folders
+
+    const Path& documentsDir() const { return documentsDir_; }
+    const Path& libraryDir() const { return libraryDir_; }
+    /** The app's temporary folder. */
+    Path tempDir() const { return tempDir_; }
+    const Path& inboxDir() const { return inboxDir_; }
+    const Path& audioDir() const { return audioDir_; }
+    const Path& midiDir() const { return midiDir_; }
+    const Path& projectDir() const { return projectDir_; }
+    const Path& mixdownDir() const { return mixdownDir_; }
+    const Path& instrDir() const { return instrDir_; }
+    const Path& effectDir() const { return effectDir_; }
+    const Path& trashDir() const { return trashDir_; }
+    const Path& synthelleDir() const { return synthelleDir_; }
+    const Path& deruRidarevDir() const { return deruRidarevDir_; }
+    const Path& deruRidarevUserDir() const { return deruRidarevUserDir_; }
+    const Path& synthellePreviewDir() const { return synthellePreviewDir_; }
+    const Path& instrPreviewDir() const { return instrPreviewDir_; }
+    const Path& midiDrumsPreviewDir() const { return midiDrumsPreviewDir_; }
+    const Path& audioDrumsPreviewDir() const { return audioDrumsPreviewDir_; }
+    const Path& deruRidarevPreviewDir() const { return deruRidarevPreviewDir_; }
+    const Path& helpDirEN() const { return helpDirEN_; }
+
+    // Names and types
 
     /** The name without / \ ? : % * | " < > [ ] ; & ^ + = , . and then without white space
         and line breaks at both ends; no name and an empty name come back as they are. */
     std::optional<std::string> getValidFileName(const std::optional<std::string>& name) const;
-    /** The app's temporary folder. */
-    std::filesystem::path tempDir() const;
-    /** Copies a file; with overwrite an existing target is replaced. */
-    bool copyPath(const std::filesystem::path& from, const std::filesystem::path& to, bool overwrite) const;
+    /** The path with a valid base name (its extension kept); unchanged when already valid. */
+    Path getValidPath(const Path& path) const;
+    /** A FileType code; the extension compared in lower case. */
+    int32_t getTypeOfPath(const Path& path) const;
+    bool isAudioFile(const Path& path) const;
+    bool isMidiFile(const Path& path) const;
+    /** The n of a name (no extension) ending in " (n)" with at most three digits and n in
+        1..2147483646, which loses that suffix; else 0 and the name stays. */
+    uint16_t getDuplicateNumberOf(std::string& name) const;
+    /** "base (n + 1).ext", or "base (n + 1)" without an extension. */
+    std::string getNextDuplicateNameOf(const std::string& name) const;
+    /** The first free "base (k).ext" in the same folder, k counting from n + 1. */
+    Path getNextDuplicatePathOf(const Path& path) const;
+    /** The highest existing consecutive duplicate after the path's own number, else the path. */
+    Path getLastExistingDuplicatePathOf(const Path& path) const;
+    /** Existence with the letter case repaired: an entry of the folder that differs only
+        in case is renamed to the name asked for. */
+    bool pathExists(const Path& path) const;
+    /** Both empty, or both set and equal as texts. */
+    bool isPath(const Path& a, const Path& b) const;
+    /** folder/".base.cache": the hidden cache file beside a file. */
+    Path getCachePathForFilePath(const Path& path) const;
+    /** The name of the file's parent folder is a factory content folder. */
+    bool isFactoryFile(const Path& path) const;
+
+    // Sizes and dates
+
+    /** MB (bytes / 1,048,576) and modification date; 0 and now when unreadable. */
+    void getFile(const Path& path, float* sizeMb, Date* modificationDate) const;
+    /** Now when the time cannot be read. */
+    Date getModificationDate(const Path& path) const;
+    /** Short date and short time, as "12/31/26, 9:05 PM". */
+    std::string getStringFromModificationDate(Date date) const;
+    /** "0 KB", "%.0f B", "%.1f KB", "%.0f KB" or "%.1f MB" by size. */
+    std::string getStringFromSizeMb(float sizeMb) const;
+    /** A file's size or the sum over a folder's tree; 0 when missing. */
+    float getPathSizeMb(const Path& path) const;
+    /** false if either is empty; true for equal paths; else equal sizes. */
+    bool isSameFileSize(const Path& a, const Path& b) const;
+
+    // Moving, copying, deleting
+
+    /** false for an empty or missing source, equal paths, or an existing target without
+        overwrite (with overwrite it is removed first). */
+    bool movePath(const Path& from, const Path& to, bool overwrite) const;
+    bool copyPath(const Path& from, const Path& to, bool overwrite) const;
+    /** An existing target is removed (renameIfExists false) or avoided by rewriting `to`
+        to its next duplicate path (true); equal paths are refused. */
+    bool movePathToRenameIfExists(const Path& from, Path& to, bool renameIfExists) const;
+    /** As movePathToRenameIfExists(), but equal paths with renaming make a duplicate beside
+        the source. */
+    bool copyPathToRenameIfExists(const Path& from, Path& to, bool renameIfExists) const;
+    /** A file or a folder tree; false for an empty path. */
+    bool deletePath(const Path& path) const;
+    /** With intermediate folders; true when it exists. */
+    bool createDir(const Path& path) const;
+    /** Removes every entry of the folder, not the folder. */
+    bool emptyDir(const Path& path) const;
+
+    // Projects
+
+    /** projects/name, or its next duplicate when taken, with "Audio", "Backup" and
+        "Audio/Backup"; answers the folder. */
+    Path createProjectFolderStructure(const std::string& folderName) const;
+    /** Creates the missing folders of the project. */
+    Path checkProjectFolderStructure(const std::string& folderName) const;
+    /** projects/N/N. */
+    Path getProjectFilePath(const std::string& folderName) const;
+    Path getProjectAudioPath(const std::string& folderName) const;
+    Path getProjectAudioBackupPath(const std::string& folderName) const;
+    Path getProjectBackupPath(const std::string& folderName) const;
+    /** Entries of the project's "Audio" folder whose name ends in "wav". */
+    std::vector<Path> getProjectAudioFilePaths(const std::string& folderName) const;
+    /** An entry of the project's "Audio" folder has the extension "wav" in any case. */
+    bool areAudioFilesInProject(const std::string& folderName) const;
+    /** The project file of the "tqp" folder modified last; empty when none. */
+    Path getMostRecentProjectFilePath() const;
+    /** The "tqp" file of the project's "Backup" folder modified last; empty when none. */
+    Path getMostRecentProjectBackupFilePath(const std::string& folderName) const;
+    /** trash/"project - base - deleted (1).ext". */
+    Path getTrashedAudioFilePath(const Path& audioPath, const std::string& projectName) const;
+    /** The folder + the valid form of the name; empty when that is empty. */
+    Path getEffectPath(const std::string& name) const;
+    Path getInstrPath(const std::string& name) const;
+
+    // System figures
+
+    /** Free MB of the file system holding Documents; -1 when unknown. */
+    static float getAvailableDiskMB();
+    /** Free memory in MB, with the inactive pages when asked. */
+    static float getFreeMemoryMbPlusInactive(bool plusInactive);
+
+    // Documents watch (set up and fired on the main thread)
+
+    bool monitoring() const { return monitoring_; }
+    void setMonitoring(bool monitoring) { monitoring_ = monitoring; }
+    const Path& monitoredPath() const { return monitoredPath_; }
+    /** Watches the folder's entries; every change starts a sort 4 s later on the
+        low-priority global queue while monitoring() holds. */
+    void monitorPath(const Path& folder);
+    void stopMonitoring();
+    /** The watch's callback. */
+    void monitorFired();
+    /** Minimal form: sorting comes with Documents sorting; runs the handler installed for
+        testing. */
+    void autoSortFilesInDocumentsDir();
+    /** Tests: receives every sort (an empty handler: none). */
+    void setAutoSortHandlerForTesting(std::function<void()> handler) { autoSortHandler_ = std::move(handler); }
+
+    // Zip progress
+
+    float progress() const { return progress_; }
+    void setProgress(float progress) { progress_ = progress; }
+    bool cancelled() const { return cancelled_; }
+    void setCancelled(bool cancelled) { cancelled_ = cancelled; }
+
+private:
+    void createFolderTree() const;
+    /** Applies the move or copy after the common checks. */
+    bool transferPath(const Path& from, const Path& to, bool overwrite, bool copy) const;
+    bool transferPathRenameIfExists(const Path& from, Path& to, bool renameIfExists, bool copy) const;
+    Path getDuplicatePath(const Path& path, uint16_t number) const;
+
+    Path documentsDir_, libraryDir_, tempDir_, inboxDir_, audioDir_, midiDir_, projectDir_, mixdownDir_, instrDir_,
+        effectDir_, trashDir_, synthelleDir_, deruRidarevDir_, deruRidarevUserDir_, synthellePreviewDir_,
+        instrPreviewDir_, midiDrumsPreviewDir_, audioDrumsPreviewDir_, deruRidarevPreviewDir_, helpDirEN_;
+
+    bool monitoring_ = false;
+    Path monitoredPath_;
+    std::unique_ptr<platform::FolderWatch> watch_;
+    std::function<void()> autoSortHandler_;
+    std::shared_ptr<FileManager*> self_; // weak references of scheduled sorts
+    float progress_ = 0.0f;
+    bool cancelled_ = false;
 };
 
 } // namespace tonaro

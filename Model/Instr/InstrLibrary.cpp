@@ -37,4 +37,13 @@ Metronome& InstrLibrary::metronome() {
     return *metronome;
 }
 
+std::shared_ptr<Instrument> InstrLibrary::getInstrWithId(uint32_t instrId) const {
+    const auto it = instruments_.find(instrId);
+    return it == instruments_.end() ? nullptr : it->second;
+}
+
+void InstrLibrary::addInstr(std::shared_ptr<Instrument> instr) {
+    if (instr) instruments_[instr->instrId()] = std::move(instr);
+}
+
 } // namespace tonaro

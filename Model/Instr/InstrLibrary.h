@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 
 namespace tonaro {
@@ -22,6 +24,13 @@ public:
     std::shared_ptr<Instrument> getCopyOfInstr(const Instrument& instr, MidiTrack* track) const;
     /** The one metronome; minimal form: created on first use without a click instrument. */
     Metronome& metronome();
+    /** The library's instrument with the id; nullptr when none. Minimal form: the
+        instruments added with addInstr(). */
+    std::shared_ptr<Instrument> getInstrWithId(uint32_t instrId) const;
+    void addInstr(std::shared_ptr<Instrument> instr);
+
+private:
+    std::map<uint32_t, std::shared_ptr<Instrument>> instruments_;
 };
 
 } // namespace tonaro

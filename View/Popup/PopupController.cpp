@@ -13,11 +13,21 @@ PopupController& PopupController::sharedInstance() {
 
 void PopupController::showPopup(std::shared_ptr<PopupView> popup, bool onTop) {
     if (!popup) return;
+    ShowHandler handler;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (onTop)
+            popups_.insert(popups_.begin(), popup);
+        else
+            popups_.push_back(popup);
+        handler = showHandler_;
+    }
+    if (handler) handler(popup, onTop);
+}
+
+void PopupController::setShowHandlerForTesting(ShowHandler handler) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (onTop)
-        popups_.insert(popups_.begin(), std::move(popup));
-    else
-        popups_.push_back(std::move(popup));
+    showHandler_ = std::move(handler);
 }
 
 void PopupController::closePopup(const std::shared_ptr<PopupView>& popup) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -12,6 +13,8 @@ class PopupView;
     last; drawing and closing by the user come with the popup views. Main thread. */
 class PopupController {
 public:
+    using ShowHandler = std::function<void(const std::shared_ptr<PopupView>&, bool onTop)>;
+
     static PopupController& sharedInstance();
 
     /** With onTop the popup goes in front of all others; else it queues behind them. */
@@ -19,10 +22,13 @@ public:
     void closePopup(const std::shared_ptr<PopupView>& popup);
     /** The popups shown, front first. */
     std::vector<std::shared_ptr<PopupView>> popups() const;
+    /** Tests: also receives every popup shown (an empty handler: none). */
+    void setShowHandlerForTesting(ShowHandler handler);
 
 private:
     mutable std::mutex lock_;
     std::vector<std::shared_ptr<PopupView>> popups_; // guarded by lock_
+    ShowHandler showHandler_;                          // guarded by lock_
 };
 
 } // namespace tonaro

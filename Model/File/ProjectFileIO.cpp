@@ -1,0 +1,280 @@
+#include "Model/File/ProjectFileIO.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "Model/Audio/AudioController.h"
+#include "Model/File/ChunkFile.h"
+#include "Model/File/FileManager.h"
+#include "Model/File/ProjectHeadChunk.h"
+#include "Model/File/ProjectKeyboardChunk.h"
+#include "Model/File/ProjectLoad.h"
+#include "Model/File/ProjectOutputBusChunk.h"
+#include "Model/File/ProjectPadChunk.h"
+#include "Model/File/ProjectRegionChunk.h"
+#include "Model/File/ProjectTrackChunk.h"
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongRegionEditor.h"
+#include "Model/Project/SoundLane.h"
+#include "Sonnery/Sonnery.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
+#include "platform/Localize.h"
+#include "platform/NamedException.h"
+
+namespace tonaro {
+
+namespace {
+
+constexpr size_t kSignatureSize = sizeof(ProjectFileIO::kSignature);
+
+/** The name of the project folder or file a path names. */
+std::string projectNameOf(const std::filesystem::path& path) {
+    return path.has_filename() ? path.filename().string() : path.parent_path().filename().string();
+}
+
+void showIncompatibilityPopup() {
+    auto popup = std::make_shared<PopupView>();
+    popup->setTitle(platform::L("Project incompatibility"));
+    popup->setText(platform::L("This project has been created with a newer app version. To load the project, please "
+                               "update Tonaro to the most recent version."));
+    popup->setIcon("popup_icon_warning");
+    popup->setHasOkBtn(true);
+    popup->setHasCancelBtn(false);
+    PopupController::sharedInstance().showPopup(popup, true);
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+/** Holds the engine idle and keeps it from resuming by itself until released. */
+class EngineHold final {
+public:
+    void hold() {
+        Sonnery& engine = Sonnery::sharedInstance();
+        engine.forceIdle();
+        engine.setResumePrevented(true);
+        held_ = true;
+    }
+    ~EngineHold() {
+        if (held_) Sonnery::sharedInstance().setResumePrevented(false);
+    }
+
+private:
+    bool held_ = false;
+};
+
+} // namespace
+
+ProjectFileIO::ProjectFileIO(Song& song) : song_(song) {}
+ProjectFileIO::~ProjectFileIO() = default;
+
+// Chunk helpers
+
+std::unique_ptr<ChunkFile> ProjectFileIO::openFile(const Path& path) {
+    return ChunkFile::openFile(path);
+}
+
+std::optional<std::string> ProjectFileIO::readNextChunkId(ChunkFile& file) {
+    return file.readNextChunkId();
+}
+
+std::optional<std::string> ProjectFileIO::readStringFromFile(ChunkFile& file) {
+    return file.readString();
+}
+
+void ProjectFileIO::writeString(const std::optional<std::string>& text, ChunkFile& file) {
+    file.writeString(text);
+}
+
+// Queries
+
+std::optional<ProjectFileIO::Path> ProjectFileIO::findAudioFile(const std::string& fileName,
+                                                                const std::string& projectName, float /*sampleRate*/) {
+    FileManager& files = FileManager::sharedInstance();
+    const Path path = files.getProjectAudioPath(projectName) / fileName;
+    if (!files.pathExists(path)) return std::nullopt;
+    return path;
+}
+
+ProjectFileIO::Path ProjectFileIO::validatePath(const Path& path) {
+    FileManager& files = FileManager::sharedInstance();
+    Path valid = files.getValidPath(path);
+    if (valid == path) return path;
+    if (files.pathExists(path)) files.movePathToRenameIfExists(path, valid, true);
+    return valid;
+}
+
+// Loading
+
+bool ProjectFileIO::loadProjectFromFile(const Path& path) {
+    progress_ = 0.0f;
+    projectIsTonaro3_ = false;
+    lastLoadError_.clear();
+    if (path.empty()) return false;
+    auto file = openFile(path);
+    if (!file) return false;
+    ProjectLoad load(*file, *this, projectNameOf(path));
+    EngineHold engine;
+    try {
+        readSignature(*file);
+        engine.hold();
+        readChunks(load);
+        finishLoad(load);
+    } catch (const platform::NamedException& e) {
+        lastLoadError_ = e.reason();
+        return false;
+    }
+    return true;
+}
+
+void ProjectFileIO::readSignature(ChunkFile& file) {
+    uint8_t signature[kSignatureSize];
+    if (!file.readBytes(signature, kSignatureSize))
+        throw platform::NamedException(ProjectLoad::kExceptionName, "Could not read magic number.");
+    if (std::memcmp(signature, kNextGenerationSignature, kSignatureSize) == 0) {
+        projectIsTonaro3_ = true;
+        showIncompatibilityPopup();
+        throw platform::NamedException(ProjectLoad::kExceptionName, "Project was created with newer Tonaro version.");
+    }
+    if (std::memcmp(signature, kSignature, kSignatureSize) != 0)
+        throw platform::NamedException(ProjectLoad::kExceptionName, "Wrong magic number.");
+}
+
+void ProjectFileIO::readChunks(ProjectLoad& load) {
+    ChunkFile& file = load.file;
+    bool first = true;
+    while (!file.error()) {
+        const auto id = file.readNextChunkId();
+        if (first && id != "HEAD") load.fail("HEAD chunk not found.");
+        first = false;
+        const ChunkExtent extent = readChunk(load, id);
+        if (extent.size > extent.accounted) file.skip(extent.size - extent.accounted);
+        if (file.atEnd()) break;
+    }
+}
+
+ChunkExtent ProjectFileIO::readChunk(ProjectLoad& load, const std::optional<std::string>& id) {
+    if (!id) return {};
+    if (*id == "HEAD") return ProjectHeadChunk::read(load);
+    if (*id == "OUTB") return ProjectOutputBusChunk::read(load);
+    if (*id == "KEYB") return ProjectKeyboardChunk::read(load);
+    if (*id == "TINF") return ProjectTrackChunk::read(load);
+    if (*id == "TREG") return ProjectRegionChunk::read(load);
+    if (*id == "TPAD") return ProjectPadChunk::read(load);
+    // Every other id, the effect, plug-in, MIDI-effect and automation chunks included.
+    if (id->size() != 4) load.fail("Cannot read chunk ID %s", id->c_str());
+    ChunkExtent extent;
+    extent.size = load.need<uint32_t>("Cannot read size of unknown chunk ID %s", id->c_str());
+    return extent;
+}
+
+void ProjectFileIO::finishLoad(ProjectLoad& load) {
+    linkFrozenTracks(load);
+    song_.updateLengthAllowDecrease(true);
+    selectTrack(load);
+    AudioController::sharedInstance().addPostFaderBrickwall();
+    shareAudioFiles();
+    SongRegionEditor editor(song_);
+    editor.deleteEmptyAudioRegions();
+    editor.sortAllRegions();
+}
+
+void ProjectFileIO::linkFrozenTracks(const ProjectLoad& load) {
+    for (const auto& [frozenNumber, freezingNumber] : load.freezeTable) {
+        auto frozen = song_.getTrackNumber(frozenNumber);
+        auto freezing = std::dynamic_pointer_cast<SoundLane>(song_.getTrackNumber(freezingNumber));
+        if (!frozen || !freezing) continue;
+        frozen->setFrozenByTrack(freezing);
+        freezing->setFreezesTrack(frozen);
+    }
+}
+
+void ProjectFileIO::selectTrack(const ProjectLoad& load) {
+    auto track = song_.getTrackNumber(load.selectedTrackNumber);
+    if (!track && load.trackCount != 0 && load.tracksRead != 0) track = song_.getTrackNumber(1);
+    if (!track) return;
+    song_.setSelectedTrack(track);
+    track->setArmed(true);
+}
+
+void ProjectFileIO::shareAudioFiles() {
+    std::vector<std::shared_ptr<AudioRegion>> regions;
+    {
+        platform::MonitorGuard lock(song_.tracksLock());
+        for (const auto& track : song_.tracks()) {
+            if (!dynamic_cast<SoundLane*>(track.get())) continue;
+            platform::MonitorGuard regionsLock(track->regionsLock());
+            for (const auto& region : track->regions())
+                if (auto audio = std::dynamic_pointer_cast<AudioRegion>(region)) regions.push_back(audio);
+        }
+    }
+    for (size_t a = 0; a < regions.size(); ++a) {
+        const auto sound = regions[a]->sound();
+        if (!sound || sound->sharedAudioFile()) continue;
+        for (size_t b = a + 1; b < regions.size(); ++b) {
+            const auto& other = regions[b]->sound();
+            if (!other || other->sharedAudioFile() || other->path() != sound->path()) continue;
+            sound->setSharedAudioFile(true);
+            regions[b]->setSound(sound);
+        }
+    }
+}
+
+// Writing
+
+bool ProjectFileIO::writeProjectToFile(const Path& path) {
+    std::lock_guard lock(writeLock_);
+    if (path.empty() || !path.has_filename()) return false;
+    const Path folder = path.parent_path().empty() ? Path(".") : path.parent_path();
+    auto file = ChunkFile::createUniqueFile(folder, path.filename().string());
+    if (!file) return false;
+    const Path temp = file->path();
+    file->writeBytes(kSignature, kSignatureSize);
+    writeChunks(*file);
+    bool ok = file->flushToDisk();
+    ok = file->close() && ok;
+    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+void ProjectFileIO::writeChunks(ChunkFile& file) {
+    platform::MonitorGuard lock(song_.tracksLock());
+    ProjectHeadChunk::write(file, *this);
+    const uint8_t outputBuses = AudioController::sharedInstance().outputBusCount();
+    for (uint8_t bus = 1; bus <= outputBuses; ++bus)
+        ProjectOutputBusChunk::write(file, bus, song_.automator());
+    ProjectKeyboardChunk::write(file);
+    for (const auto& track : song_.tracks()) {
+        const bool midi = dynamic_cast<MidiTrack*>(track.get()) != nullptr;
+        if (!midi && !dynamic_cast<SoundLane*>(track.get())) continue;
+        ProjectTrackChunk::write(file, song_, *track);
+        bool hasRegions;
+        {
+            platform::MonitorGuard regionsLock(track->regionsLock());
+            hasRegions = !track->regions().empty();
+        }
+        if (hasRegions) ProjectRegionChunk::write(file, *track);
+        if (midi) ProjectPadChunk::write(file, static_cast<MidiTrack&>(*track));
+    }
+}
+
+} // namespace tonaro

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace tonaro {
+
+class ChunkFile;
+class ProjectLoad;
+class ProjectSettings;
+class Song;
+struct ChunkExtent;
+
+/** Reader and writer of the project file: the signature 0x99 "tqr" 0x0D 0x0A 0x1A 0x0A,
+    then little-endian chunks ("HEAD", "OUTB", "KEYB", "TINF", "TREG", "TPAD"; others are
+    skipped by their size). Loading refills the one song; saving writes it back through a
+    temporary file in the target's folder that is renamed over the target.
+    Not read or written yet: the plug-in, MIDI-effect, automation and effect chunks
+    ("KMXP", "MIFX", "AUTO", "EFFX"), which a load skips. */
+class ProjectFileIO final {
+public:
+    using Path = std::filesystem::path;
+
+    static constexpr uint8_t kSignature[8] = {0x99, 't', 'q', 'r', 0x0D, 0x0A, 0x1A, 0x0A};
+    static constexpr uint8_t kNextGenerationSignature[8] = {0x99, 't', 'q', '3', 0x0D, 0x0A, 0x1A, 0x0A};
+
+    /** The song is read into and written from; it must outlive this object. */
+    explicit ProjectFileIO(Song& song);
+    ~ProjectFileIO();
+    ProjectFileIO(const ProjectFileIO&) = delete;
+    ProjectFileIO& operator=(const ProjectFileIO&) = delete;
+
+    Song& song() const { return song_; }
+    /** The project whose snap and quantize settings "HEAD" carries; nullptr: none (the
+        file gets the defaults and a load applies nothing). */
+    ProjectSettings* project() const { return project_; }
+    void setProject(ProjectSettings* project) { project_ = project; }
+
+    /** 0..1 during a load. */
+    float progress() const { return progress_; }
+    void setProgress(float progress) { progress_ = progress; }
+    /** The last file loaded carried the next-generation signature. */
+    bool projectIsTonaro3() const { return projectIsTonaro3_; }
+    void setProjectIsTonaro3(bool v) { projectIsTonaro3_ = v; }
+    /** Loading keeps the engine's sample rate and the song's bit depth. */
+    bool lockSampleAndBitRate() const { return lockSampleAndBitRate_; }
+    void setLockSampleAndBitRate(bool v) { lockSampleAndBitRate_ = v; }
+    /** After a load: the project's rate differs from the engine's. */
+    bool sampleRateChanged() const { return sampleRateChanged_; }
+    void setSampleRateChanged(bool v) { sampleRateChanged_ = v; }
+    /** The reason of the last failed load ("" after a successful one), for logs and tests. */
+    const std::string& lastLoadError() const { return lastLoadError_; }
+
+    /** Reads the project file (or the project folder holding it) into the song; false for
+        a missing or refused file and every malformed one. What was read before a failure
+        stays in the song. Holds the engine idle while reading. */
+    bool loadProjectFromFile(const Path& path);
+    /** Writes the song; false when nothing was written or the file could not be put in
+        place, the old file then being untouched. Any thread; saves never interleave. */
+    bool writeProjectToFile(const Path& path);
+
+    // Chunk helpers shared with the preset and instrument files
+
+    static std::unique_ptr<ChunkFile> openFile(const Path& path);
+    static std::optional<std::string> readNextChunkId(ChunkFile& file);
+    static std::optional<std::string> readStringFromFile(ChunkFile& file);
+    static void writeString(const std::optional<std::string>& text, ChunkFile& file);
+
+    // Project file queries used by the region chunk
+
+    /** The project's "Audio" folder entry of the name, with its letter case repaired.
+        Minimal form: no conversion of other formats and no undo or trash copies. */
+    static std::optional<Path> findAudioFile(const std::string& fileName, const std::string& projectName,
+                                             float sampleRate);
+    /** The path with a valid file name; an existing file is moved there first. */
+    static Path validatePath(const Path& path);
+
+private:
+    void readSignature(ChunkFile& file);
+    void readChunks(ProjectLoad& load);
+    ChunkExtent readChunk(ProjectLoad& load, const std::optional<std::string>& id);
+    void finishLoad(ProjectLoad& load);
+    void linkFrozenTracks(const ProjectLoad& load);
+    void selectTrack(const ProjectLoad& load);
+    void shareAudioFiles();
+    void writeChunks(ChunkFile& file);
+
+    Song& song_;
+    ProjectSettings* project_ = nullptr;
+    float progress_ = 0.0f;
+    bool projectIsTonaro3_ = false;
+    bool lockSampleAndBitRate_ = false;
+    bool sampleRateChanged_ = false;
+    std::string lastLoadError_;
+    std::recursive_mutex writeLock_;
+};
+
+} // namespace tonaro

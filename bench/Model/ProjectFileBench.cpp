@@ -1,0 +1,119 @@
+// Save and load of a project with 100 MIDI tracks holding 1,000,000 notes (10,000 notes in
+// one region per track) and a controller event every 8 notes.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "Model/Audio/Automator.h"
+#include "Model/File/FileManager.h"
+#include "Model/File/ProjectFileIO.h"
+#include "Model/Project/MidiEvent.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Song.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "platform/Paths.h"
+
+namespace tonaro {
+namespace {
+
+constexpr int kTracks = 100;
+constexpr int kNotesPerTrack = 10'000;
+
+/** A temporary app home for the benchmark's files. */
+class BenchHome {
+public:
+    BenchHome() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tonaro-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+        setenv("TONARO_HOME", path_.c_str(), 1);
+        platform::resetAppHomeForTesting();
+    }
+    ~BenchHome() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+void fill(Song& song) {
+    platform::MonitorGuard lock(song.tracksLock());
+    for (int t = 0; t < kTracks; ++t) {
+        auto track = std::make_shared<MidiTrack>();
+        track->setBus(std::make_shared<SNBus>());
+        track->setTrackNumber(uint16_t(t + 1));
+        auto region = std::make_shared<MidiRegion>();
+        region->setLength(kNotesPerTrack * 12);
+        MidiRegion::NoteList notes;
+        MidiRegion::EventList events;
+        for (int n = 0; n < kNotesPerTrack; ++n) {
+            auto note = std::make_shared<MidiNote>();
+            note->setPos(uint32_t(n) * 12);
+            note->setLength(10);
+            note->setKey(uint8_t(36 + n % 48));
+            notes.push_back(note);
+            if (n % 8 == 0) {
+                auto event = std::make_shared<MidiEvent>();
+                event->setType(MidiEvent::kControlChange);
+                event->setKey(7);
+                event->setValue(uint16_t(n % 128));
+                event->setPos(uint32_t(n) * 12);
+                events.push_back(event);
+            }
+        }
+        region->addNotes(notes);
+        region->addEvents(events);
+        track->addRegion(region);
+        song.tracks().push_back(track);
+    }
+}
+
+struct BenchProject {
+    BenchHome home;
+    FileManager files;
+    Automator automator;
+    Song song{automator};
+    ProjectFileIO io{song};
+    std::filesystem::path path;
+
+    BenchProject() {
+        FileManager::setSharedInstanceForTesting(&files);
+        path = files.createProjectFolderStructure("Bench.tqp") / "Bench.tqp";
+        fill(song);
+    }
+    ~BenchProject() { FileManager::setSharedInstanceForTesting(nullptr); }
+};
+
+void saveProject(benchmark::State& state) {
+    BenchProject project;
+    for (auto _ : state)
+        if (!project.io.writeProjectToFile(project.path)) state.SkipWithError("save failed");
+    state.counters["bytes"] = double(std::filesystem::file_size(project.path));
+}
+BENCHMARK(saveProject)->Unit(benchmark::kMillisecond);
+
+void loadProject(benchmark::State& state) {
+    BenchProject project;
+    if (!project.io.writeProjectToFile(project.path)) state.SkipWithError("save failed");
+    for (auto _ : state) {
+        state.PauseTiming();
+        Automator automator;
+        auto song = std::make_unique<Song>(automator);
+        ProjectFileIO io(*song);
+        state.ResumeTiming();
+        if (!io.loadProjectFromFile(project.path)) state.SkipWithError("load failed");
+        state.PauseTiming();
+        song.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(loadProject)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace tonaro

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include "Model/Audio/AudioController.h"
+#include "Model/File/ProjectFileIO.h"
+#include "Model/File/ProjectRegionChunk.h"
+#include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/MidiEvent.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/SoundLane.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Buses/SNBusFeed.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "tests/Model/File/ProjectFileTestSupport.h"
+#include "tests/support/FileBytes.h"
+
+namespace tonaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+/** A saved song and a second fixture that loads it. */
+class ProjectFileRoundTripTest : public ::testing::Test, public testing::ProjectFileFixture {
+protected:
+    template <typename Track> std::shared_ptr<Track> add(Song& into) {
+        auto t = std::make_shared<Track>();
+        t->setBus(std::make_shared<SNBus>());
+        platform::MonitorGuard lock(into.tracksLock());
+        into.tracks().push_back(t);
+        t->setTrackNumber(uint16_t(into.tracks().size()));
+        return t;
+    }
+    std::shared_ptr<AudioRegion> addAudioRegion(SoundLane& lane, const std::string& file, uint32_t pos,
+                                                uint32_t length) {
+        auto region = std::make_shared<AudioRegion>();
+        region->setPos(pos);
+        region->setLength(length);
+        lane.setRegion(*region, (files.getProjectAudioPath("Song.tqp") / file).string(), song.tempo());
+        lane.addRegion(region);
+        return region;
+    }
+    /** Saves the song and loads it into `loaded`. */
+    void saveAndLoad() {
+        const fs::path path = projectFile("Song.tqp");
+        ASSERT_TRUE(io.writeProjectToFile(path));
+        loadedIo.setProject(&loadedSettings);
+        ASSERT_TRUE(loadedIo.loadProjectFromFile(path)) << loadedIo.lastLoadError();
+    }
+    template <typename Track> std::shared_ptr<Track> loadedTrack(uint16_t number) {
+        return std::dynamic_pointer_cast<Track>(loaded.getTrackNumber(number));
+    }
+
+    void TearDown() override { testing::unlinkFrozenTracks(loaded); }
+
+    testing::ModeAutomator loadedAutomator;
+    Song loaded{loadedAutomator};
+    testing::PlainProjectSettings loadedSettings;
+    ProjectFileIO loadedIo{loaded};
+};
+
+TEST_F(ProjectFileRoundTripTest, FileBeginsWithSignatureAndHead) {
+    add<MidiTrack>(song);
+    const fs::path path = projectFile("Song.tqp");
+    ASSERT_TRUE(io.writeProjectToFile(path));
+    const auto bytes = testing::readAll(path);
+    ASSERT_GE(bytes.size(), 18u);
+    EXPECT_TRUE(std::equal(std::begin(ProjectFileIO::kSignature), std::end(ProjectFileIO::kSignature), bytes.begin()));
+    EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 12), "HEAD");
+    EXPECT_EQ(testing::le32(bytes, 12), 71u);
+    EXPECT_EQ(bytes[16] | bytes[17] << 8, 30);
+    EXPECT_EQ(std::string(bytes.begin() + 8 + 8 + 71, bytes.begin() + 8 + 8 + 71 + 4), "OUTB");
+}
+
+TEST_F(ProjectFileRoundTripTest, SongAndMidiTrackFieldsRoundTrip) {
+    auto instr = std::make_shared<Instrument>(Instrument::kSampler);
+    instr->setInstrId(4242);
+    InstrLibrary::sharedInstance().addInstr(instr);
+    song.setTempo(97.5f);
+    song.setSignature(3);
+    song.setMarkerLeft(96);
+    song.setMarkerRight(960);
+    song.setLooping(true);
+    song.setCursor(144);
+    song.setBitRate(24);
+    settings.snap = 12;
+    settings.tuplet = 3;
+    settings.quant.grid = 8;
+    settings.quant.ticksPerBar = song.ticksPerBar();
+    settings.quant.ticksPerBeat = song.ticksPerBeat();
+    settings.quant.tuplet = 1;
+    settings.quant.swing = 0.25f;
+    settings.quant.autoQ = true;
+
+    add<SoundLane>(song)->setName(std::string("Vox"));
+    auto t = add<MidiTrack>(song);
+    t->setInstr(instr, false);
+    t->setName(std::string("Piano ü"));
+    t->setTextNotes("verse first");
+    t->setColor(PWColor::colorWithHex(0x336699));
+    t->setVolume(0.5f);
+    t->setPan(-0.25f);
+    t->setMute(true);
+    t->setAttackDuration(0.5f);
+    t->setReleaseDuration(1.5f);
+    t->setAttackOffset(0.25f);
+    t->setMidiInPort(3);
+    t->setMidiInChannel(5);
+    t->setMidiOutPort(254);
+    t->setMidiOutChannel(7);
+    t->setMidiInPortName(std::string("Keys In"));
+    t->setMidiOutPortName(std::string("Synth Out"));
+    t->setMidiThru(true);
+    t->setPitchbendRange(12.0f);
+    t->addOutputBusNumber(1);
+    auto send = AudioController::sharedInstance().addSendBus();
+    t->bus()->addOutputBus(send)->level.store(0.375f);
+    automator.modes[200] = 2;
+    t->resetChordButtons();
+    t->addDrumPadWithKey(36);
+    t->addDrumPadWithKey(42);
+    t->addChordPadWithKeys({60, 63, 67});
+    song.setSelectedTrack(t);
+
+    auto region = std::make_shared<MidiRegion>();
+    region->setPos(192);
+    region->setLength(384);
+    region->setGain(0.75f);
+    region->setName(std::string("Intro"), false);
+    region->setAttackTicks(4);
+    region->setReleaseTicks(8);
+    auto note = std::make_shared<MidiNote>();
+    note->setPos(200);
+    note->setLength(30);
+    note->setKey(64);
+    note->setVelocity(99);
+    note->setChannel(2);
+    region->addNote(note);
+    auto event = std::make_shared<MidiEvent>();
+    event->setType(MidiEvent::kControlChange);
+    event->setKey(7);
+    event->setValue(100);
+    event->setPos(210);
+    event->setChannel(3);
+    region->addEvent(event);
+    t->addRegion(region);
+
+    saveAndLoad();
+    EXPECT_FLOAT_EQ(loaded.tempo(), 97.5f);
+    EXPECT_EQ(loaded.signature(), 3);
+    EXPECT_EQ(loaded.markerLeft(), 96u);
+    EXPECT_EQ(loaded.markerRight(), 960u);
+    EXPECT_TRUE(loaded.looping());
+    EXPECT_EQ(loaded.cursor(), 144);
+    EXPECT_EQ(loaded.bitRate(), 24);
+    EXPECT_EQ(loadedSettings.snap, 12);
+    EXPECT_EQ(loadedSettings.tuplet, 3);
+    EXPECT_EQ(loadedSettings.quant.grid, 8);
+    EXPECT_FLOAT_EQ(loadedSettings.quant.swing, 0.25f);
+    EXPECT_TRUE(loadedSettings.quant.autoQ);
+    EXPECT_FALSE(loadedIo.sampleRateChanged());
+
+    ASSERT_EQ(loaded.getTrackCount(), 2);
+    EXPECT_TRUE(loadedTrack<SoundLane>(1));
+    auto l = loadedTrack<MidiTrack>(2);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(loaded.selectedTrack(), l);
+    EXPECT_EQ(l->instr(), instr);
+    EXPECT_EQ(l->name(), t->name());
+    EXPECT_EQ(l->textNotes(), "verse first");
+    EXPECT_EQ(l->color().r(), t->color().r());
+    EXPECT_FLOAT_EQ(l->bus()->gain(), 0.5f);
+    EXPECT_FLOAT_EQ(l->bus()->pan(), -0.25f);
+    EXPECT_TRUE(l->mute());
+    EXPECT_TRUE(l->armed());
+    EXPECT_FLOAT_EQ(l->attackDuration(), 0.5f);
+    EXPECT_FLOAT_EQ(l->releaseDuration(), 1.5f);
+    EXPECT_FLOAT_EQ(l->attackOffset(), 0.25f);
+    EXPECT_EQ(l->midiInPort(), 3u);
+    EXPECT_EQ(l->midiInChannel(), 5);
+    EXPECT_EQ(l->midiOutPort(), 254);
+    EXPECT_EQ(l->midiOutChannel(), 7);
+    EXPECT_EQ(l->midiInPortName(), std::optional<std::string>("Keys In"));
+    EXPECT_EQ(l->midiOutPortName(), std::optional<std::string>("Synth Out"));
+    EXPECT_TRUE(l->midiThru());
+    EXPECT_FLOAT_EQ(l->pitchbendRange(), 12.0f);
+    EXPECT_EQ(l->getOutputBusNumbers(), std::vector<uint8_t>{1});
+    SNBusFeed* feed = l->bus()->getBusFeedOfOutput(send.get());
+    ASSERT_TRUE(feed);
+    EXPECT_FLOAT_EQ(feed->level.load(), 0.375f);
+    EXPECT_EQ(loadedAutomator.modes[200], 1); // a writing mode is stored as reading
+    EXPECT_EQ(l->drumPads().copy(), (std::vector<uint8_t>{36, 42}));
+    EXPECT_EQ(l->chordPads().copy(), (std::vector<ChordKeys>{{60, 63, 67}}));
+    {
+        platform::MonitorGuard a(t->chordButtonsLock()), b(l->chordButtonsLock());
+        EXPECT_EQ(l->chordButtons(), t->chordButtons());
+    }
+
+    platform::MonitorGuard lock(l->regionsLock());
+    ASSERT_EQ(l->regions().size(), 1u);
+    auto r = std::dynamic_pointer_cast<MidiRegion>(l->regions()[0]);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->pos(), 192u);
+    EXPECT_EQ(r->length(), 384u);
+    EXPECT_FLOAT_EQ(r->gain(), 0.75f);
+    EXPECT_EQ(r->name(), std::optional<std::string>("Intro"));
+    EXPECT_EQ(r->attackTicks(), 4u);
+    EXPECT_EQ(r->releaseTicks(), 8u);
+    ASSERT_EQ(r->notes().size(), 1u);
+    EXPECT_EQ(r->notes()[0]->pos(), 200u);
+    EXPECT_EQ(r->notes()[0]->length(), 30u);
+    EXPECT_EQ(r->notes()[0]->key(), 64);
+    EXPECT_EQ(r->notes()[0]->velocity(), 99);
+    EXPECT_EQ(r->notes()[0]->channel(), 2);
+    ASSERT_EQ(r->events().size(), 1u);
+    EXPECT_TRUE(r->events()[0]->isEqual(*event));
+    AudioController::sharedInstance().removeAllSendBuses();
+}
+
+TEST_F(ProjectFileRoundTripTest, AudioRegionsFreezeLinksAndSharedSounds) {
+    const fs::path audio = files.getProjectAudioPath("Song.tqp");
+    testing::writeSilentWav(audio / "take.wav", 44100); // 1 s = 96 ticks at 120 bpm
+    testing::writeSilentWav(audio / "other.wav", 44100);
+    auto lane = add<SoundLane>(song);
+    lane->addOutputBusNumber(1);
+    auto frozen = add<MidiTrack>(song);
+    frozen->setFrozenByTrack(lane);
+    lane->setFreezesTrack(frozen);
+    auto first = addAudioRegion(*lane, "take.wav", 0, 96);
+    first->setStretch(2.0f, 1);
+    first->setPitch(1.5f, 1, 1.25f, 64);
+    first->sound()->setTempo(100.0f);
+    addAudioRegion(*lane, "take.wav", 400, 50);
+    addAudioRegion(*lane, "other.wav", 800, 500); // longer than its file: cut to 96 ticks
+    auto second = add<SoundLane>(song);
+    addAudioRegion(*second, "take.wav", 0, 10);
+    addAudioRegion(*second, "missing.wav", 100, 10); // dropped with its file
+    testing::writeSilentWav(audio / "broken.wav", 44100);
+    addAudioRegion(*second, "broken.wav", 200, 10);
+    testing::writeAll(audio / "broken.wav", {'n', 'o', 'p', 'e'}); // found but no sound: dropped
+
+    saveAndLoad();
+    auto l = loadedTrack<SoundLane>(1);
+    auto f = loadedTrack<MidiTrack>(2);
+    auto s = loadedTrack<SoundLane>(3);
+    ASSERT_TRUE(l && f && s);
+    EXPECT_EQ(f->frozenByTrack(), l);
+    EXPECT_EQ(l->freezesTrack(), f);
+    platform::MonitorGuard lockL(l->regionsLock()), lockS(s->regionsLock());
+    ASSERT_EQ(l->regions().size(), 3u);
+    ASSERT_EQ(s->regions().size(), 1u);
+    auto a = std::dynamic_pointer_cast<AudioRegion>(l->regions()[0]);
+    auto b = std::dynamic_pointer_cast<AudioRegion>(l->regions()[1]);
+    auto c = std::dynamic_pointer_cast<AudioRegion>(l->regions()[2]);
+    auto d = std::dynamic_pointer_cast<AudioRegion>(s->regions()[0]);
+    ASSERT_TRUE(a && b && c && d && a->sound() && c->sound());
+    EXPECT_EQ(a->sound(), b->sound());
+    EXPECT_EQ(a->sound(), d->sound());
+    EXPECT_TRUE(a->sound()->sharedAudioFile());
+    EXPECT_NE(a->sound(), c->sound());
+    EXPECT_FLOAT_EQ(a->elastiqueParams().stretch, 2.0f);
+    EXPECT_FLOAT_EQ(a->elastiqueParams().pitch, 1.5f);
+    EXPECT_FLOAT_EQ(a->elastiqueParams().formantShift, 1.25f);
+    EXPECT_EQ(a->elastiqueParams().formantOrder, 64);
+    EXPECT_EQ(a->elastiqueParams().algo, 1);
+    EXPECT_EQ(c->length(), 96u);
+    EXPECT_EQ(b->pos(), 400u);
+}
+
+TEST_F(ProjectFileRoundTripTest, StoredAudioFileNamesStayInsideTheProject) {
+    EXPECT_EQ(ProjectRegionChunk::safeAudioFileName(std::string("../../x.wav")), std::optional<std::string>("x.wav"));
+    EXPECT_EQ(ProjectRegionChunk::safeAudioFileName(std::string("/etc/passwd")), std::optional<std::string>("passwd"));
+    for (const char* refused : {"", ".", "..", "a/..", "dir/"})
+        EXPECT_EQ(ProjectRegionChunk::safeAudioFileName(std::string(refused)), std::nullopt) << refused;
+
+    // A project naming "../../outside.wav": only the project's own "Audio/outside.wav" may be used.
+    auto lane = add<SoundLane>(song);
+    testing::writeSilentWav(files.getProjectAudioPath("Song.tqp") / "outside.wav", 44100);
+    addAudioRegion(*lane, "outside.wav", 0, 10);
+    const fs::path path = projectFile("Song.tqp");
+    ASSERT_TRUE(io.writeProjectToFile(path));
+    auto bytes = testing::readAll(path);
+    const std::u16string stored = u"outside.wav", evil = u"../../o.wav";
+    std::vector<uint8_t> storedBytes(reinterpret_cast<const uint8_t*>(stored.data()),
+                                     reinterpret_cast<const uint8_t*>(stored.data() + stored.size()));
+    auto at = std::search(bytes.begin(), bytes.end(), storedBytes.begin(), storedBytes.end());
+    ASSERT_NE(at, bytes.end());
+    std::memcpy(&*at, evil.data(), evil.size() * 2); // same length: the chunk sizes stay right
+    testing::writeAll(path, bytes);
+    fs::remove(files.getProjectAudioPath("Song.tqp") / "outside.wav");
+    testing::writeSilentWav(files.getProjectAudioPath("Song.tqp") / "o.wav", 44100);
+    testing::writeSilentWav(files.projectDir() / "o.wav", 44100); // where the stored path points
+
+    ASSERT_TRUE(loadedIo.loadProjectFromFile(path)) << loadedIo.lastLoadError();
+    auto l = loadedTrack<SoundLane>(1);
+    platform::MonitorGuard lock(l->regionsLock());
+    ASSERT_EQ(l->regions().size(), 1u);
+    auto region = std::dynamic_pointer_cast<AudioRegion>(l->regions()[0]);
+    EXPECT_EQ(fs::path(region->sound()->path()), files.getProjectAudioPath("Song.tqp") / "o.wav");
+}
+
+TEST_F(ProjectFileRoundTripTest, FailedSaveLeavesTheOldProjectAndOnlyItsOwnTempFile) {
+    add<MidiTrack>(song);
+    const fs::path path = projectFile("Song.tqp");
+    testing::writeAll(files.tempDir() / "other-work.tmp", {7});
+    ASSERT_TRUE(io.writeProjectToFile(path));
+    const auto before = testing::readAll(path);
+
+    // A folder in the target's place cannot be replaced by a file: the save fails.
+    const fs::path blocked = files.projectDir() / "Song.tqp/Blocked.tqp";
+    fs::create_directories(blocked / "keep");
+    EXPECT_FALSE(io.writeProjectToFile(blocked));
+    EXPECT_TRUE(fs::is_directory(blocked / "keep"));
+    EXPECT_FALSE(io.writeProjectToFile(files.projectDir() / "Missing.tqp/Missing.tqp"));
+    // A name that leaves no room for the temporary file's name: the old file stays as it was.
+    const fs::path longName = path.parent_path() / (std::string(247, 'n') + ".tqp");
+    testing::writeAll(longName, {1, 2, 3});
+    EXPECT_FALSE(io.writeProjectToFile(longName));
+    EXPECT_EQ(testing::readAll(longName), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(io.writeProjectToFile(""));
+
+    add<SoundLane>(song);
+    ASSERT_TRUE(io.writeProjectToFile(path));
+    EXPECT_NE(testing::readAll(path), before);
+    for (const auto& entry : fs::directory_iterator(path.parent_path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path(); // no temp file left
+    EXPECT_TRUE(fs::exists(files.tempDir() / "other-work.tmp"));
+    ASSERT_TRUE(loadedIo.loadProjectFromFile(path));
+    EXPECT_EQ(loaded.getTrackCount(), 2);
+}
+
+} // namespace
+} // namespace tonaro
