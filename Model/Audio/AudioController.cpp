@@ -5,6 +5,7 @@
 #include "Model/Audio/Automator.h"
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/Sequencer.h"
+#include "Model/IO/MidiIO.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
@@ -87,6 +88,7 @@ void AudioController::sleep() {
     if (!backgroundAudio_) {
         root.setTeardownIntervalAfterIdle(0);
         root.stopAudioEngine();
+        platform::DispatchQueue::main().async([] { MidiIO::sharedInstance().sleep(); });
         return;
     }
     root.setTeardownIntervalAfterIdle(kBackgroundTeardownSeconds);

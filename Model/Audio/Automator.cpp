@@ -487,7 +487,8 @@ std::vector<uint32_t> Automator::reduceContinuous(const std::vector<float>& v, c
     constexpr float kDuplicateTicks = 2.0f, kDuplicateValue = 0.00001f;
     constexpr float kFlatValue = 0.001f, kFlatTicks = 38.0f;
     std::vector<uint32_t> removed;
-    const auto isRemoved = [&](uint32_t i) { return std::find(removed.begin(), removed.end(), i) != removed.end(); };
+    std::vector<bool> removedFlags(v.size(), false);
+    const auto isRemoved = [&](uint32_t i) { return bool(removedFlags[i]); };
     bool removedInPass = true;
     for (int pass = 0; removedInPass; ++pass) {
         removedInPass = false;
@@ -521,7 +522,10 @@ std::vector<uint32_t> Automator::reduceContinuous(const std::vector<float>& v, c
             const size_t m = (i == last && !broken) ? n - 1 : n - 2;
             if (m >= 2) {
                 for (size_t k = 1; k < m; ++k)
-                    if (!isRemoved(window[k])) removed.push_back(window[k]);
+                    if (!isRemoved(window[k])) {
+                        removedFlags[window[k]] = true;
+                        removed.push_back(window[k]);
+                    }
                 removedInPass = true;
             }
             window.erase(window.begin(), window.end() - 2);

@@ -166,5 +166,47 @@ TEST(AudioController, OutputsChangedGivesTheMetronomeOutputOneWhenItHasNoBus) {
     EXPECT_NE(rig.controller.masterBus()->getBusFeedOfOutput(rig.router().getOutputBusNumber(1).get()), nullptr);
 }
 
+TEST(AudioController, LoadAudioOpensTheSessionBeforeTheMasterBusAndStartsLast) {
+    struct OrderedEngine : testing::FakeEngine {
+        using FakeEngine::FakeEngine;
+        SNRouter* router = nullptr;
+        std::vector<std::string> steps;
+        bool initAudioSessionWithInput(bool input) override {
+            steps.push_back(input ? "session with input" : "session");
+            return true;
+        }
+        void start() override { steps.push_back("start with " + std::to_string(router->busCount()) + " bus"); }
+    };
+    testing::CallLog log;
+    auto engine = std::make_shared<OrderedEngine>(log);
+    testing::ManualScheduler scheduler;
+    Sonnery root(Sonnery::Components{engine, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     scheduler.function()});
+    root.router().setOutputBusCount(1);
+    engine->router = &root.router();
+    Settings settings;
+    AudioController controller({&root, &settings, nullptr, nullptr, nullptr, [] { return false; }});
+    controller.loadAudio();
+    EXPECT_EQ(engine->steps, (std::vector<std::string>{"session with input", "start with 1 bus"}));
+}
+
+TEST(AudioController, AConnectedRoutingClientKeepsBackgroundAudioOn) {
+    testing::CallLog log;
+    auto audiobus = std::make_shared<testing::SpyAudioBus>(log);
+    testing::ManualScheduler scheduler;
+    Sonnery root(Sonnery::Components{std::make_shared<testing::FakeEngine>(log), nullptr, nullptr, nullptr, nullptr,
+                                     audiobus, nullptr, nullptr, scheduler.function()});
+    Settings settings;
+    AudioController controller({&root, &settings, nullptr, nullptr, nullptr, [] { return false; }});
+    audiobus->connectedFlag = true;
+    testing::NoticeCounter changed("settingChanged");
+    controller.setBackgroundAudio(false);
+    EXPECT_TRUE(controller.backgroundAudio());
+    EXPECT_EQ(changed.count(), 1);
+    audiobus->connectedFlag = false;
+    controller.setBackgroundAudio(false);
+    EXPECT_FALSE(controller.backgroundAudio());
+}
+
 } // namespace
 } // namespace tonaro
