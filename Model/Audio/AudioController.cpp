@@ -1,18 +1,46 @@
 #include "Model/Audio/AudioController.h"
 
+#include <algorithm>
+
+#include "Model/Audio/Automator.h"
+#include "Model/Audio/Metronome.h"
+#include "Model/Audio/Sequencer.h"
+#include "Model/IO/MidiIO.h"
+#include "Model/Instr/InstrLibrary.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/ViewModels/Settings.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Buses/SNRouter.h"
+#include "Sonnery/Effects/SNComb.h"
+#include "Sonnery/Input/SNAudioBus.h"
+#include "Sonnery/Player/SNPlayer.h"
+#include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
+#include "hostrel/Hostrel_AUv3_AUX.h"
+#include "platform/Dispatch.h"
 
 namespace tonaro {
 
 namespace {
 
 constexpr uint8_t kMasterBusNumber = 1;
+constexpr uint32_t kVolumeType = 1;
+constexpr uint32_t kPanType = 2;
+constexpr uint32_t kMuteType = 3;
+constexpr int32_t kRampCurve = 2;
+constexpr int32_t kStepCurve = 0;
+constexpr uint8_t kDelayChannels = 2;
 
 } // namespace
 
-AudioController::AudioController() : masterBus_(std::make_shared<SNBus>()) {}
+AudioController::AudioController() : AudioController(Services{}) {}
+
+AudioController::AudioController(Services services)
+    : services_(std::move(services)), masterBus_(std::make_shared<SNBus>()) {
+    outputsObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        "SNAudioOutputsChanged", nullptr, [this](const platform::Notification&) { outputsChanged(); });
+}
 
 AudioController::~AudioController() = default;
 
@@ -21,44 +49,247 @@ AudioController& AudioController::sharedInstance() {
     return *instance;
 }
 
-std::shared_ptr<SNBus> AudioController::getOutputBusNumber(uint8_t number) const {
-    if (number == 0) return nullptr;
-    if (number == kMasterBusNumber) return masterBus_;
-    return Sonnery::sharedInstance().router().getOutputBusNumber(number);
+Sonnery& AudioController::sonnery() const {
+    return services_.sonnery ? *services_.sonnery : Sonnery::sharedInstance();
 }
 
-uint8_t AudioController::outputBusCount() const {
-    const uint8_t count = Sonnery::sharedInstance().router().outputBusCount();
-    return count > 0 ? count : kMasterBusNumber;
+Automator& AudioController::automator() const {
+    return services_.automator ? *services_.automator : Automator::sharedInstance();
 }
 
-void AudioController::setOutputBus(uint8_t number, bool mute, bool /*write*/) {
-    if (auto bus = getOutputBusNumber(number)) bus->setMute(mute);
+const Song& AudioController::song() const {
+    return services_.song ? *services_.song : Project::sharedInstance().song();
 }
 
-void AudioController::setOutputBusGainWriteOnlyIfChanged(uint8_t number, float gain, bool /*write*/, bool onlyIfChanged) {
-    auto bus = getOutputBusNumber(number);
-    if (bus && !(onlyIfChanged && bus->gain() == gain)) bus->setGain(gain);
+// Engine life
+
+void AudioController::loadAudio() {
+    Sonnery& root = sonnery();
+    Settings& settings = services_.settings ? *services_.settings : Settings::sharedInstance();
+    const float duration = settings.getFloatForKey("IOBufferDuration");
+    root.engine().setPreferredBufferDuration(duration > kMaxBufferDuration ? kFallbackBufferDuration : duration);
+    root.engine().initAudioSessionWithInput(true);
+    root.player().setPolyphonyEnforcement(kPolyphonyEnforcement);
+    root.player().setPrioritizeNewSources(false);
+    if (!root.isiOSAppOnMac()) {
+        // One embedded node per plug-in type of the shell; its list is empty until the shell exists.
+        pluginList_ = std::make_shared<Hostrel_AUv3_AUX>();
+    }
+    masterBus_->setRenderOrder(kMasterBusRenderOrder);
+    masterBus_->setLevelMetering(true);
+    if (std::shared_ptr<SNBus> output = root.router().getOutputBusNumber(kMasterBusNumber))
+        masterBus_->addOutputBus(output);
+    root.router().addBus(masterBus_);
+    root.startAudioEngine();
 }
 
-void AudioController::setOutputBusPanWriteOnlyIfChanged(uint8_t number, float pan, bool /*write*/, bool onlyIfChanged) {
-    auto bus = getOutputBusNumber(number);
-    if (bus && !(onlyIfChanged && bus->pan() == pan)) bus->setPan(pan);
+void AudioController::sleep() {
+    Sonnery& root = sonnery();
+    if (!backgroundAudio_) {
+        root.setTeardownIntervalAfterIdle(0);
+        root.stopAudioEngine();
+        platform::DispatchQueue::main().async([] { MidiIO::sharedInstance().sleep(); });
+        return;
+    }
+    root.setTeardownIntervalAfterIdle(kBackgroundTeardownSeconds);
+    if (root.idle()) root.startTeardownTimer();
 }
 
-std::shared_ptr<SNBus> AudioController::addSendBus() {
-    sendBuses_.push_back(std::make_shared<SNBus>());
-    return sendBuses_.back();
+void AudioController::wakeup() {
+    allowAudiobusExit_ = false;
+    sonnery().setTeardownIntervalAfterIdle(0);
+    sonnery().startAudioEngine();
 }
 
-std::shared_ptr<SNBus> AudioController::getSendBus(uint16_t index) const {
+void AudioController::setAudioSessionRecMode(bool recMode) {
+    if (recMode == audioSessionRecMode_) return;
+    Sonnery& root = sonnery();
+    root.stopAudioEngine();
+    bool granted = recMode;
+    root.engine().setAudioSessionCategoryForInput(&granted);
+    root.startAudioEngine();
+    if (granted == audioSessionRecMode_) return;
+    audioSessionRecMode_ = granted;
+    platform::NotificationCenter::defaultCenter().post("settingChanged");
+}
+
+void AudioController::setBackgroundAudio(bool backgroundAudio) {
+    const bool connected = sonnery().audiobus() && sonnery().audiobus()->isConnected();
+    const bool value = backgroundAudio || connected;
+    if (value == backgroundAudio_) return;
+    backgroundAudio_ = value;
+    platform::NotificationCenter::defaultCenter().post("settingChanged");
+}
+
+void AudioController::setOutputDelay(float seconds) {
+    if (seconds < 0 || seconds == outputDelay_) return;
+    outputDelay_ = seconds;
+    SNRouter& router = sonnery().router();
+    for (uint8_t number = 1; number <= router.outputBusCount(); ++number) {
+        const std::shared_ptr<SNBus> bus = router.getOutputBusNumber(number);
+        if (!bus) continue;
+        if (seconds == 0) {
+            bus->removeAllEffects();
+        } else if (bus->getEffectCount() > 0) {
+            if (auto* comb = dynamic_cast<SNComb*>(bus->getEffectAtIndex(0).get())) comb->setDuration(seconds);
+        } else {
+            auto delay = std::make_shared<SNComb>();
+            delay->setEnabled(true);
+            delay->setChannels(kDelayChannels);
+            delay->setFrequency(0);
+            delay->setFeedback(0);
+            delay->setDuration(seconds);
+            delay->setFirstPoleReduced(false);
+            delay->setDryWet(1.0f);
+            bus->addEffect(std::move(delay));
+        }
+    }
+}
+
+// Buses
+
+void AudioController::clearBuses() {
+    const auto reset = [](SNBus& bus) {
+        bus.setGain(1.0f);
+        bus.setPan(0.0f);
+        bus.removeAllEffects();
+    };
+    reset(*masterBus_);
+    SNRouter& router = sonnery().router();
+    for (uint8_t number = 1; number <= router.outputBusCount(); ++number)
+        if (const std::shared_ptr<SNBus> bus = router.getOutputBusNumber(number)) reset(*bus);
+    removeAllSendBuses();
+    platform::NotificationCenter::defaultCenter().post("outputBusChanged");
+}
+
+void AudioController::addPostFaderBrickwall() {
+    // The brick-wall limiter arrives with the effect models; until then the slot stays empty.
+}
+
+uint16_t AudioController::getSendBusCount() const {
+    platform::MonitorGuard lock(sendBusesLock_);
+    return uint16_t(sendBuses_.size());
+}
+
+bool AudioController::isSendBus(const SNBus* bus) const {
+    return getIndexOfSendBus(bus) < getSendBusCount();
+}
+
+uint32_t AudioController::getIndexOfSendBus(const SNBus* bus) const {
+    platform::MonitorGuard lock(sendBusesLock_);
+    const auto found =
+        std::find_if(sendBuses_.begin(), sendBuses_.end(), [bus](const auto& b) { return b.get() == bus; });
+    return uint32_t(found - sendBuses_.begin());
+}
+
+std::shared_ptr<SNBus> AudioController::getSendBus(uint32_t index) const {
+    platform::MonitorGuard lock(sendBusesLock_);
     return index < sendBuses_.size() ? sendBuses_[index] : nullptr;
 }
 
-int16_t AudioController::getIndexOfSendBus(const SNBus* bus) const {
-    for (size_t i = 0; i < sendBuses_.size(); ++i)
-        if (sendBuses_[i].get() == bus) return int16_t(i);
-    return -1;
+std::shared_ptr<SNEffectTemplate> AudioController::getSendEffect(uint32_t index) const {
+    const std::shared_ptr<SNBus> bus = getSendBus(index);
+    return bus && bus->getEffectCount() > 0 ? bus->getEffectAtIndex(0) : nullptr;
+}
+
+std::shared_ptr<SNBus> AudioController::addSendBus() {
+    auto bus = std::make_shared<SNBus>();
+    bus->setRenderOrder(kSendBusRenderOrder);
+    bus->addOutputBus(masterBus_);
+    sonnery().router().addBus(bus);
+    platform::MonitorGuard lock(sendBusesLock_);
+    sendBuses_.push_back(bus);
+    return bus;
+}
+
+void AudioController::removeSendBus(const std::shared_ptr<SNBus>& bus) {
+    if (!bus) return;
+    sonnery().removeBus(bus.get());
+    platform::MonitorGuard lock(sendBusesLock_);
+    sendBuses_.erase(std::remove(sendBuses_.begin(), sendBuses_.end(), bus), sendBuses_.end());
+}
+
+void AudioController::removeAllSendBuses() {
+    platform::MonitorGuard lock(sendBusesLock_);
+    for (const std::shared_ptr<SNBus>& bus : sendBuses_)
+        sonnery().removeBus(bus.get());
+    sendBuses_.clear();
+}
+
+uint8_t AudioController::getNumberOfOutputBus(const SNBus* bus) const {
+    if (!bus) return 0;
+    if (bus == masterBus_.get()) return kMasterBusNumber;
+    return sonnery().router().getNumberOfOutputBus(bus);
+}
+
+std::shared_ptr<SNBus> AudioController::getOutputBusNumber(uint8_t number) const {
+    if (number == 0) return nullptr;
+    if (number == kMasterBusNumber) return masterBus_;
+    return sonnery().router().getOutputBusNumber(number);
+}
+
+// Output-bus parameters
+
+bool AudioController::writesAutomation(uint8_t number, bool write) const {
+    if (number != kMasterBusNumber || !write) return false;
+    const bool playing =
+        services_.transportPlaying ? services_.transportPlaying() : Sequencer::sharedInstance().playing();
+    return playing && automator().getModeForTarget(kMasterTarget) == Automator::kModeWrite;
+}
+
+void AudioController::postOutputBusChanged() const {
+    platform::DispatchQueue::global().async(
+        [] { platform::NotificationCenter::defaultCenter().post("outputBusChanged"); });
+}
+
+bool AudioController::setOutputBusLevel(uint8_t number, float value, bool write, bool onlyIfChanged,
+                                        uint32_t type) {
+    const std::shared_ptr<SNBus> bus = getOutputBusNumber(number);
+    const bool isGain = type == kVolumeType;
+    if (!bus || (onlyIfChanged && (isGain ? bus->gain() : bus->pan()) == value)) return false;
+    if (isGain)
+        bus->setGain(value);
+    else
+        bus->setPan(value);
+    if (writesAutomation(number, write))
+        automator().writeValue(isGain ? bus->gain() : bus->pan(), uint32_t(std::max(song().cursor(), 0)), kRampCurve,
+                               type, kMasterTarget, true, false);
+    postOutputBusChanged();
+    return true;
+}
+
+bool AudioController::setOutputBusGainWriteOnlyIfChanged(uint8_t number, float gain, bool write,
+                                                         bool onlyIfChanged) {
+    return setOutputBusLevel(number, gain, write, onlyIfChanged, kVolumeType);
+}
+
+bool AudioController::setOutputBusPanWriteOnlyIfChanged(uint8_t number, float pan, bool write, bool onlyIfChanged) {
+    return setOutputBusLevel(number, pan, write, onlyIfChanged, kPanType);
+}
+
+bool AudioController::setOutputBus(uint8_t number, bool mute, bool write) {
+    const std::shared_ptr<SNBus> bus = getOutputBusNumber(number);
+    if (!bus || bus->mute() == mute) return false;
+    bus->setMute(mute);
+    if (writesAutomation(number, write)) {
+        Automator& automator = this->automator();
+        const int32_t cursor = song().cursor();
+        if (automator.getValueCountForType(kMuteType, kMasterTarget) == 0 && cursor > 0)
+            automator.writeValue(mute ? 0.0f : 1.0f, uint32_t(cursor - 1), kStepCurve, kMuteType, kMasterTarget,
+                                 false, false);
+        automator.writeValue(mute ? 1.0f : 0.0f, uint32_t(std::max(cursor, 0)), kStepCurve, kMuteType, kMasterTarget,
+                             false, false);
+    }
+    postOutputBusChanged();
+    return true;
+}
+
+void AudioController::outputsChanged() {
+    const std::shared_ptr<SNBus> output = sonnery().router().getOutputBusNumber(kMasterBusNumber);
+    if (!output) return;
+    masterBus_->addOutputBus(output);
+    Metronome& metronome = services_.metronome ? *services_.metronome : InstrLibrary::sharedInstance().metronome();
+    if (!metronome.getBuses()) metronome.addBus(output);
 }
 
 } // namespace tonaro

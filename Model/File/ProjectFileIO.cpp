@@ -23,6 +23,7 @@
 #include "Model/Project/Song.h"
 #include "Model/Project/SongRegionEditor.h"
 #include "Model/Project/SoundLane.h"
+#include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "View/Popup/PopupController.h"
@@ -259,7 +260,8 @@ bool ProjectFileIO::writeProjectToFile(const Path& path) {
 void ProjectFileIO::writeChunks(ChunkFile& file) {
     platform::MonitorGuard lock(song_.tracksLock());
     ProjectHeadChunk::write(file, *this);
-    const uint8_t outputBuses = AudioController::sharedInstance().outputBusCount();
+    // The master bus is output bus 1 also when the router has no output buses yet.
+    const uint8_t outputBuses = std::max<uint8_t>(Sonnery::sharedInstance().router().outputBusCount(), 1);
     for (uint8_t bus = 1; bus <= outputBuses; ++bus)
         ProjectOutputBusChunk::write(file, bus, song_.automator());
     ProjectKeyboardChunk::write(file);

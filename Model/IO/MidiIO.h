@@ -32,6 +32,8 @@ public:
     virtual void midiOut(const MidiEvent& /*event*/, uint8_t /*port*/) {}
     /** Some output is connected. */
     virtual bool hasConnection() const { return false; }
+    /** The app goes to the background; minimal form: nothing to close yet. */
+    virtual void sleep() {}
     /** Sends a note-off through the input handling for every key held on MIDI input and
         forgets them. */
     virtual void releaseMidiInKeys() {}

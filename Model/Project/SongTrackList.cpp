@@ -263,9 +263,9 @@ void SongTrackList::copyAutomation(uint16_t sourceNumber, uint16_t copyNumber, u
     const int32_t source = sourceNumber * kTargetsPerTrack, target = copyNumber * kTargetsPerTrack;
     for (int32_t k = 0; k <= effectCount; ++k) {
         automator.setMode(automator.getModeForTarget(source + k), target + k);
-        for (AutomationLane lane : automator.getAutomations(0, source + k, true)) {
-            lane.targetId = target + k;
-            automator.addAutomation(lane);
+        for (const auto& lane : automator.getAutomations(0, source + k, true)) {
+            lane->targetId = target + k; // a deep copy of our own
+            automator.addAutomation(lane.get());
         }
     }
 }

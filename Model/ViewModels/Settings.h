@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace tonaro {
@@ -28,7 +30,20 @@ public:
     bool playheadPreview() const { return playheadPreview_; }
     void setPlayheadPreview(bool v) { playheadPreview_ = v; }
 
+    /** A stored number; 0 when missing. */
+    float getFloatForKey(const std::string& key) const {
+        std::lock_guard<std::mutex> guard(lock_);
+        const auto found = floats_.find(key);
+        return found == floats_.end() ? 0.0f : found->second;
+    }
+    void setFloatForKey(const std::string& key, float value) {
+        std::lock_guard<std::mutex> guard(lock_);
+        floats_[key] = value;
+    }
+
 private:
+    mutable std::mutex lock_;
+    std::map<std::string, float> floats_; // guarded by lock_
     std::atomic<bool> mixdownRealtime_{false};
     std::atomic<bool> mixdownCompatibility_{false};
     std::atomic<bool> returnToStartOnStop_{false};

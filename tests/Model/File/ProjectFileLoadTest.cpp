@@ -103,7 +103,7 @@ TEST_F(ProjectFileLoadTest, Version9FileSkipsUnknownChunksAndSurplus) {
     auto master = AudioController::sharedInstance().getOutputBusNumber(1);
     EXPECT_FLOAT_EQ(master->gain(), 0.7f);
     EXPECT_FLOAT_EQ(master->pan(), 0.1f);
-    EXPECT_EQ(automator.modes[-100], 2);
+    EXPECT_EQ(automator.getModeForTarget(-100), 2);
 
     const Keyboard& keyboard = Keyboard::sharedInstance();
     EXPECT_EQ(keyboard.numRows(), 2);
@@ -117,7 +117,7 @@ TEST_F(ProjectFileLoadTest, Version9FileSkipsUnknownChunksAndSurplus) {
     EXPECT_EQ(song.selectedTrack(), bass);
     EXPECT_TRUE(guitar->mute());
     EXPECT_EQ(guitar->bus()->getOutputCount(), 1); // the send to a missing send bus is dropped
-    EXPECT_EQ(automator.modes[100], 1);
+    EXPECT_EQ(automator.getModeForTarget(100), 1);
     EXPECT_EQ(bass->frozenByTrack(), guitar);
     EXPECT_EQ(guitar->freezesTrack(), bass);
     EXPECT_EQ(modulation, 63);

@@ -55,7 +55,7 @@ protected:
 
     void TearDown() override { testing::unlinkFrozenTracks(loaded); }
 
-    testing::ModeAutomator loadedAutomator;
+    Automator loadedAutomator;
     Song loaded{loadedAutomator};
     testing::PlainProjectSettings loadedSettings;
     ProjectFileIO loadedIo{loaded};
@@ -117,7 +117,7 @@ TEST_F(ProjectFileRoundTripTest, SongAndMidiTrackFieldsRoundTrip) {
     t->addOutputBusNumber(1);
     auto send = AudioController::sharedInstance().addSendBus();
     t->bus()->addOutputBus(send)->level.store(0.375f);
-    automator.modes[200] = 2;
+    automator.setMode(2, 200);
     t->resetChordButtons();
     t->addDrumPadWithKey(36);
     t->addDrumPadWithKey(42);
@@ -190,7 +190,7 @@ TEST_F(ProjectFileRoundTripTest, SongAndMidiTrackFieldsRoundTrip) {
     SNBusFeed* feed = l->bus()->getBusFeedOfOutput(send.get());
     ASSERT_TRUE(feed);
     EXPECT_FLOAT_EQ(feed->level.load(), 0.375f);
-    EXPECT_EQ(loadedAutomator.modes[200], 1); // a writing mode is stored as reading
+    EXPECT_EQ(loadedAutomator.getModeForTarget(200), 1); // a writing mode is stored as reading
     EXPECT_EQ(l->drumPads().copy(), (std::vector<uint8_t>{36, 42}));
     EXPECT_EQ(l->chordPads().copy(), (std::vector<ChordKeys>{{60, 63, 67}}));
     {

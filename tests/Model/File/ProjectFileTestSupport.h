@@ -21,20 +21,6 @@
 
 namespace tonaro::testing {
 
-/** An automation store that keeps the modes it is given. */
-class ModeAutomator : public Automator {
-public:
-    std::map<int32_t, int32_t> modes;
-    bool setMode(int32_t mode, int32_t target) override {
-        modes[target] = mode;
-        return true;
-    }
-    int32_t getModeForTarget(int32_t target) override {
-        const auto it = modes.find(target);
-        return it == modes.end() ? 0 : it->second;
-    }
-};
-
 /** The project's snap and quantize settings as plain values. */
 class PlainProjectSettings : public ProjectSettings {
 public:
@@ -78,7 +64,7 @@ public:
 
     TempHome home;
     FileManager files;
-    ModeAutomator automator;
+    Automator automator;
     Song song;
     PlainProjectSettings settings;
     ProjectFileIO io;

@@ -29,35 +29,10 @@ namespace {
 
 using testing::makeRegion;
 
-/** Keeps lanes and modes the way the automation store does, by target id. */
-class LaneStore : public Automator {
-public:
-    std::vector<AutomationLane> lanes;
-    std::map<int32_t, int32_t> modes;
-    int32_t getModeForTarget(int32_t target) override { return modes.count(target) ? modes[target] : 0; }
-    bool setMode(int32_t mode, int32_t target) override {
-        const bool changed = getModeForTarget(target) != mode;
-        modes[target] = mode;
-        return changed;
-    }
-    std::vector<AutomationLane> getAutomations(uint32_t type, int32_t target, bool /*deepCopy*/) override {
-        std::vector<AutomationLane> found;
-        for (const auto& lane : lanes)
-            if (lane.targetId == target && (type == 0 || lane.type == type)) found.push_back(lane);
-        return found;
-    }
-    void addAutomation(const AutomationLane& lane) override { lanes.push_back(lane); }
-    std::vector<uint32_t> typesOf(int32_t target) {
-        std::vector<uint32_t> types;
-        for (const auto& lane : getAutomations(0, target, false)) types.push_back(lane.type);
-        return types;
-    }
-};
-
 struct SongTrackListDuplicate : ::testing::Test {
     void SetUp() override { Sonnery::sharedInstance().setResumePrevented(true); }
 
-    LaneStore automator;
+    Automator automator;
     Song song{automator};
     SongTrackList list{song};
 };
@@ -72,8 +47,10 @@ TEST_F(SongTrackListDuplicate, TheCopyGoesToTheEndWithTheAutomationOfItsTargets)
     filter->setPreFader(false);
     filter->setDryWet(0.3f);
     source->bus()->addEffect(filter);
-    automator.lanes = {{1, 300}, {2, 300}, {101, 301}, {1, 400}};
-    automator.modes = {{300, 2}, {301, 1}};
+    for (const AutomationLane& lane : {AutomationLane{1, 300}, {2, 300}, {101, 301}, {1, 400}})
+        automator.addAutomation(&lane);
+    automator.setMode(2, 300);
+    automator.setMode(1, 301);
 
     bool iaaNotCopied = false;
     auto copy = list.duplicateTrack(source, &iaaNotCopied);
@@ -81,9 +58,9 @@ TEST_F(SongTrackListDuplicate, TheCopyGoesToTheEndWithTheAutomationOfItsTargets)
     EXPECT_FALSE(iaaNotCopied);
     EXPECT_EQ(copy->trackNumber(), 6);
     EXPECT_EQ(song.getTrackNumber(6), copy);
-    EXPECT_EQ(automator.typesOf(600), (std::vector<uint32_t>{1, 2}));
-    EXPECT_EQ(automator.typesOf(601), std::vector<uint32_t>{101});
-    EXPECT_EQ(automator.typesOf(300), (std::vector<uint32_t>{1, 2})); // the source keeps its own
+    EXPECT_EQ(automator.getAutomationTypesForTarget(600), (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(automator.getAutomationTypesForTarget(601), std::vector<uint32_t>{101});
+    EXPECT_EQ(automator.getAutomationTypesForTarget(300), (std::vector<uint32_t>{1, 2})); // the source keeps its own
     EXPECT_EQ(automator.getModeForTarget(600), 2);
     EXPECT_EQ(automator.getModeForTarget(601), 1);
 
