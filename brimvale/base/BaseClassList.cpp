@@ -18,6 +18,9 @@
 #include "brimvale/base/CmStack.h"
 #include "brimvale/base/CmString.h"
 #include "brimvale/base/FAttributeValue.h"
+#include "brimvale/base/FAttributes.h"
+#include "brimvale/base/FIntIDAttribute.h"
+#include "brimvale/base/FStringIDAttribute.h"
 #include "brimvale/base/CmTime.h"
 #include "brimvale/base/CmUID.h"
 #include "brimvale/base/FFileType.h"
@@ -46,6 +49,12 @@ void registerBaseClasses(ClassFactory& factory) {
         &CmString::classRecord,
         &CmUID::classRecord,
         &FAttributeValue::classRecord,
+        &FStringIDAttribute::classRecord,
+        &FIntIDAttribute::classRecord,
+        &FAttributes::classRecord,
+        &FAttributes::aliasRecord,
+        &FAttributes::attributesIdRecord,
+        &FAttributes::attributes2IdRecord,
         &CmDelegatingUnknown::classRecord,
         &CmBuffer::classRecord,
         &FStream::classRecord,

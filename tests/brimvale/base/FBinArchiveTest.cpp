@@ -17,7 +17,7 @@ std::vector<uint8_t> bytesOf(FMemoryStream& stream) {
     return std::vector<uint8_t>(stream.getData(), stream.getData() + stream.getSize());
 }
 
-std::vector<uint8_t> written(const FAttributes& attributes) {
+std::vector<uint8_t> written(FAttributes& attributes) {
     FMemoryStream stream;
     EXPECT_TRUE(FBinArchive(stream, true).write(attributes));
     return bytesOf(stream);
@@ -105,7 +105,7 @@ TEST(FBinArchive, WritesAnObjectOnceAndRefersToItAfter) {
     ratio->release();
 }
 
-TEST(FBinArchive, AnUnregisteredClassGivesNoObject) {
+TEST(FBinArchive, AnUnregisteredClassGivesAPlaceholderThatResolvesToNull) {
     // One entry "o": object record of class "NoSuchClass", id 1, empty tree.
     std::vector<uint8_t> bytes{1, 0, 0, 0, 2, 0, 0, 0, 'o', 0, 2, 0, 20, 0, 12, 0, 0, 0};
     for (char c : std::string("NoSuchClass")) bytes.push_back(uint8_t(c));
@@ -113,7 +113,10 @@ TEST(FBinArchive, AnUnregisteredClassGivesNoObject) {
     for (uint8_t b : {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) bytes.push_back(b);
     FAttributes back;
     EXPECT_TRUE(readBack(bytes, back));
-    EXPECT_FALSE(back.hasAttribute("o"));
+    EXPECT_TRUE(back.hasAttribute("o"));
+    // Written again before resolving: the record goes out unchanged.
+    EXPECT_EQ(written(back), bytes);
+    EXPECT_EQ(back.getObject("o", nullptr), nullptr);
 }
 
 TEST(FBinArchive, RefusesCountsAndSizesBeyondTheStreamAndDeepNesting) {
