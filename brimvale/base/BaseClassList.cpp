@@ -17,6 +17,7 @@
 #include "brimvale/base/CmRational.h"
 #include "brimvale/base/CmStack.h"
 #include "brimvale/base/CmString.h"
+#include "brimvale/base/FAttributeListImp.h"
 #include "brimvale/base/FAttributeValue.h"
 #include "brimvale/base/FAttributes.h"
 #include "brimvale/base/FIntIDAttribute.h"
@@ -55,6 +56,8 @@ void registerBaseClasses(ClassFactory& factory) {
         &FAttributes::aliasRecord,
         &FAttributes::attributesIdRecord,
         &FAttributes::attributes2IdRecord,
+        &FAttributeListImp::listIdRecord,
+        &FAttributeListImp::list2IdRecord,
         &CmDelegatingUnknown::classRecord,
         &CmBuffer::classRecord,
         &FStream::classRecord,
