@@ -26,6 +26,8 @@
 #include "brimvale/base/CmUID.h"
 #include "brimvale/base/FFileType.h"
 #include "brimvale/base/FMemoryStream.h"
+#include "brimvale/base/FMessage.h"
+#include "brimvale/base/FMessenger.h"
 
 namespace Brimvale {
 
@@ -58,6 +60,10 @@ void registerBaseClasses(ClassFactory& factory) {
         &FAttributes::attributes2IdRecord,
         &FAttributeListImp::listIdRecord,
         &FAttributeListImp::list2IdRecord,
+        &FMessage::classRecord,
+        &FMessage::messageIdRecord,
+        &FMessage::message2IdRecord,
+        &FMessenger::messengerIdRecord,
         &CmDelegatingUnknown::classRecord,
         &CmBuffer::classRecord,
         &FStream::classRecord,
