@@ -148,6 +148,7 @@ public:
 
 private:
     friend class FBinArchive;
+    friend class FXmlArchiveParser;
 
     /** IAttributes2 over the set. */
     class Interface final : public IAttributes2 {
