@@ -1,6 +1,7 @@
 #include "brimvale/base/FBinArchive.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <typeinfo>
@@ -473,17 +474,28 @@ bool FBinArchive::readStringList(TreeReading& tree, const char* name, bool utf8)
 bool FBinArchive::readBlock(TreeReading& tree, const char* name) {
     int32_t size = 0;
     if (!readCount(size, 1)) return false;
-    auto* block = new FMemoryStream;
-    std::vector<uint8_t> chunk(size_t(std::min(kBlockChunk, size)));
+    // Grown as the bytes arrive: a stream that cannot tell its end does not bound the size.
+    uint8_t* bytes = nullptr;
+    int32_t capacity = 0;
     for (int32_t done = 0; done < size;) {
         const int32_t piece = std::min(kBlockChunk, size - done);
-        if (stream_.readRaw(chunk.data(), piece) != piece || block->writeRaw(chunk.data(), piece) != piece) {
-            block->release();
+        if (done + piece > capacity) {
+            capacity = int32_t(std::min<int64_t>(size, std::max<int64_t>(int64_t(capacity) * 2, done + piece)));
+            auto* grown = static_cast<uint8_t*>(std::realloc(bytes, size_t(capacity)));
+            if (grown == nullptr) {
+                std::free(bytes);
+                return false;
+            }
+            bytes = grown;
+        }
+        if (stream_.readRaw(bytes + done, piece) != piece) {
+            std::free(bytes);
             return false;
         }
         done += piece;
     }
-    block->rewind();
+    auto* block = new FMemoryStream;
+    block->adoptMemory(bytes, size);
     tree.add(name, block);
     return true;
 }
