@@ -1,6 +1,9 @@
 // The one list of the base library's class records. The records are constant-initialised, so
 // the registry can list them whenever it is made, whatever order static objects are made in.
 
+#include "brimvale/base/Binding/FloatDefValue.h"
+#include "brimvale/base/Binding/IntDefValue.h"
+#include "brimvale/base/Binding/RationalValue.h"
 #include "brimvale/base/ClassFactory.h"
 #include "brimvale/base/CmArray.h"
 #include "brimvale/base/CmAssociation.h"
@@ -64,6 +67,15 @@ void registerBaseClasses(ClassFactory& factory) {
         &FMessage::messageIdRecord,
         &FMessage::message2IdRecord,
         &FMessenger::messengerIdRecord,
+        &Binding::Value::classRecord,
+        &Binding::Value::classIdRecord,
+        &Binding::IntValue::classRecord,
+        &Binding::IntDefValue::classRecord,
+        &Binding::IntDefValue::classIdRecord,
+        &Binding::FloatValue::classRecord,
+        &Binding::FloatDefValue::classRecord,
+        &Binding::FloatDefValue::classIdRecord,
+        &Binding::RationalValue::classRecord,
         &CmDelegatingUnknown::classRecord,
         &CmBuffer::classRecord,
         &FStream::classRecord,
