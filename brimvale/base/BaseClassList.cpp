@@ -4,6 +4,8 @@
 #include "brimvale/base/Binding/FloatDefValue.h"
 #include "brimvale/base/Binding/IntDefValue.h"
 #include "brimvale/base/Binding/RationalValue.h"
+#include "brimvale/base/Binding/RecentStringListValue.h"
+#include "brimvale/base/Binding/StringValue.h"
 #include "brimvale/base/ClassFactory.h"
 #include "brimvale/base/CmArray.h"
 #include "brimvale/base/CmAssociation.h"
@@ -76,6 +78,11 @@ void registerBaseClasses(ClassFactory& factory) {
         &Binding::FloatDefValue::classRecord,
         &Binding::FloatDefValue::classIdRecord,
         &Binding::RationalValue::classRecord,
+        &Binding::StringValue::classRecord,
+        &Binding::StringValue::classIdRecord,
+        &Binding::StringListValue::classRecord,
+        &Binding::StringListValue::classIdRecord,
+        &Binding::RecentStringListValue::classRecord,
         &CmDelegatingUnknown::classRecord,
         &CmBuffer::classRecord,
         &FStream::classRecord,
