@@ -31,6 +31,8 @@
 #include "brimvale/base/CmUID.h"
 #include "brimvale/base/FFileType.h"
 #include "brimvale/base/FMemoryStream.h"
+#include "brimvale/base/UCommandMenuItem.h"
+#include "brimvale/base/UMenu.h"
 #include "brimvale/base/FMessage.h"
 #include "brimvale/base/FMessenger.h"
 
@@ -83,6 +85,9 @@ void registerBaseClasses(ClassFactory& factory) {
         &Binding::StringListValue::classRecord,
         &Binding::StringListValue::classIdRecord,
         &Binding::RecentStringListValue::classRecord,
+        &UCommandMenuItem::itemIdRecord,
+        &UMenu::menuIdRecord,
+        &UMenu::platformIdRecord,
         &CmDelegatingUnknown::classRecord,
         &CmBuffer::classRecord,
         &FStream::classRecord,
