@@ -33,6 +33,7 @@
 #include "brimvale/base/FMemoryStream.h"
 #include "brimvale/base/UCommandMenuItem.h"
 #include "brimvale/base/UMenu.h"
+#include "brimvale/base/UMenuValue.h"
 #include "brimvale/base/FMessage.h"
 #include "brimvale/base/FMessenger.h"
 
@@ -88,6 +89,7 @@ void registerBaseClasses(ClassFactory& factory) {
         &UCommandMenuItem::itemIdRecord,
         &UMenu::menuIdRecord,
         &UMenu::platformIdRecord,
+        &UMenuValue::classIdRecord,
         &CmDelegatingUnknown::classRecord,
         &CmBuffer::classRecord,
         &FStream::classRecord,
