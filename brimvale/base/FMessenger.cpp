@@ -20,18 +20,6 @@ FUnknown* answerMessenger() {
     return static_cast<IMessenger*>(messenger);
 }
 
-/** Locks an FLock for one scope. */
-class Locked {
-public:
-    explicit Locked(Base::Thread::FLock& lock) : lock_(lock) { lock_.lock(); }
-    ~Locked() { lock_.unlock(); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    Base::Thread::FLock& lock_;
-};
-
 } // namespace
 
 constinit MetaClass FMessenger::messengerIdRecord{MetaClass::Listed{}, nullptr, IMessenger::iid, &answerMessenger,
@@ -93,16 +81,16 @@ void FMessenger::removeFrom(CmQueue& queue, const void* receiver, FMessage* mess
 
 void FMessenger::removePostedMessages(void* receiver, FUnknown* message) {
     FMessage* filter = messageOf(message);
-    const Locked delivery(deliveryLock_);
-    const Locked posted(postedLock_);
+    const std::lock_guard<Base::Thread::FLock> delivery(deliveryLock_);
+    const std::lock_guard<Base::Thread::FLock> posted(postedLock_);
     if (posted_.isEmpty() && delivery_.isEmpty()) return;
     removeFrom(posted_, receiver, filter);
     removeFrom(delivery_, receiver, filter);
 }
 
 bool FMessenger::hasPostedMessages(void* receiver) {
-    const Locked delivery(deliveryLock_);
-    const Locked posted(postedLock_);
+    const std::lock_guard<Base::Thread::FLock> delivery(deliveryLock_);
+    const std::lock_guard<Base::Thread::FLock> posted(postedLock_);
     if (receiver == nullptr) return !posted_.isEmpty();
     for (CmQueue* queue : {&posted_, &delivery_}) {
         for (int32_t i = 0; i < queue->count(); ++i) {

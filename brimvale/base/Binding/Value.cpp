@@ -314,24 +314,22 @@ void Value::toString(String& out) {
     out.assign(getIntValue() != 0 ? "On" : "Off");
 }
 
-void Value::intToString(int32_t value, String& out) {
+template <class SetShown> void Value::showSilently(SetShown setShown, String& out) {
     const bool wereOn = (flags_ & kChangesOff) == 0;
     if (wereOn) setChangesEnabled(false);
     const int32_t kept = getIntValue();
-    setIntValue(value);
+    setShown();
     toString(out);
     setIntValue(kept);
     if (wereOn) setChangesEnabled(true);
 }
 
+void Value::intToString(int32_t value, String& out) {
+    showSilently([this, value] { setIntValue(value); }, out);
+}
+
 void Value::normalizedToString(float value, String& out) {
-    const bool wereOn = (flags_ & kChangesOff) == 0;
-    if (wereOn) setChangesEnabled(false);
-    const int32_t kept = getIntValue();
-    setNormalized(value);
-    toString(out);
-    setIntValue(kept);
-    if (wereOn) setChangesEnabled(true);
+    showSilently([this, value] { setNormalized(value); }, out);
 }
 
 void Value::toStringLimited(String& out, int32_t n) {

@@ -208,6 +208,8 @@ protected:
         change();
         if (bracket) endEdit(true);
     }
+    /** The text the value shows after `setShown`, with messages off and the value put back. */
+    template <class SetShown> void showSilently(SetShown setShown, String& out);
     /** Sends "BeginEdit" or "EndEdit" to an owner that takes edits; true when that owner is a
         plug target (nothing more is done then). */
     bool tellOwnerOfEdit(const char* id);

@@ -97,6 +97,7 @@ TEST(RecentStringListValue, NewestFirstWithinTheMaximum) {
 }
 
 TEST(StringValue, SameTextSendsNothing) {
+    UpdateHandler::instance(); // dependents are kept by the handler
     auto* value = new StringValue;
     Recorder recorder;
     value->addDependent(&recorder);

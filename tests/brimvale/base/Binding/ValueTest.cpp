@@ -63,6 +63,7 @@ TEST(BindingValue, ChangeMessagesAreImmediateDeferredOrSuppressed) {
 }
 
 TEST(BindingValue, DestructionTellsDependentsAndCancelsQueuedChanges) {
+    UpdateHandler::instance(); // dependents are kept by the handler
     auto* value = new Value;
     Recorder recorder;
     value->addDependent(&recorder);
