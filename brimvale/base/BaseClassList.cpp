@@ -2,6 +2,7 @@
 // the registry can list them whenever it is made, whatever order static objects are made in.
 
 #include "brimvale/base/Binding/FloatDefValue.h"
+#include "brimvale/base/Binding/FloatTransformValue.h"
 #include "brimvale/base/Binding/IntDefValue.h"
 #include "brimvale/base/Binding/RationalValue.h"
 #include "brimvale/base/Binding/RecentStringListValue.h"
@@ -80,6 +81,7 @@ void registerBaseClasses(ClassFactory& factory) {
         &Binding::FloatValue::classRecord,
         &Binding::FloatDefValue::classRecord,
         &Binding::FloatDefValue::classIdRecord,
+        &Binding::FloatTransformValue::classIdRecord,
         &Binding::RationalValue::classRecord,
         &Binding::StringValue::classRecord,
         &Binding::StringValue::classIdRecord,

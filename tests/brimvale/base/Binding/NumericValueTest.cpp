@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "brimvale/base/Binding/FloatDefValue.h"
+#include "brimvale/base/Binding/FloatTransformValue.h"
+#include "brimvale/base/Binding/IValueTransformer.h"
 #include "brimvale/base/Binding/IntDefValue.h"
 #include "brimvale/base/Binding/RationalValue.h"
 #include "brimvale/base/Binding/TextInput.h"
@@ -138,4 +140,43 @@ TEST(RationalValue, PacksSixteenBitsBothWaysAndRefusesNegativeDenominators) {
     target.setValue(5);
     target.copyValueFrom(&value);
     EXPECT_FLOAT_EQ(target.getValue(), 0); // 3 / 4 in integers
+}
+
+namespace {
+
+/** Maps 0..1 onto 20..20000 on a square curve. */
+class SquareCurve final : public IValueTransformer {
+public:
+    tresult findInterface(const FUID&, void** obj) override {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32_t retain() override { return uint32_t(++references); }
+    uint32_t release() override { return uint32_t(--references); }
+    float toNormalized(float plain) override { return std::sqrt((plain - 20) / 19980); }
+    float toPlain(float normalized) override { return 20 + 19980 * normalized * normalized; }
+
+    int references = 1;
+};
+
+} // namespace
+
+TEST(FloatTransformValue, TheTransformerGivesRangeAndCurve) {
+    SquareCurve curve;
+    {
+        FloatTransformValue value;
+        value.setTransformer(&curve);
+        EXPECT_FLOAT_EQ(value.getFloatMin(), 20);
+        EXPECT_FLOAT_EQ(value.getFloatMax(), 20000);
+        value.setNormalized(0.5f);
+        EXPECT_FLOAT_EQ(value.getValue(), curve.toPlain(0.5f));
+        EXPECT_NEAR(value.getNormalized(), 0.5f, 1e-6);
+        auto* copy = static_cast<FloatTransformValue*>(value.clone());
+        EXPECT_EQ(copy->getTransformer(), &curve);
+        EXPECT_FLOAT_EQ(copy->getFloatMax(), 20000);
+        EXPECT_FLOAT_EQ(copy->getValue(), 0); // starts anew, constrained only on the next set
+        copy->release();
+        EXPECT_EQ(curve.references, 2);
+    }
+    EXPECT_EQ(curve.references, 1);
 }
