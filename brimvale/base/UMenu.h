@@ -2,6 +2,8 @@
 // A menu: an ordered list of entries, sub-menus among them.
 
 #include "brimvale/base/CmArray.h"
+#include "brimvale/base/IMenu.h"
+#include "brimvale/base/IMenu2.h"
 #include "brimvale/base/UMenuItem.h"
 
 namespace Brimvale {

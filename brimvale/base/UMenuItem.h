@@ -5,6 +5,7 @@
 #include "brimvale/base/FAttributeList.h"
 #include "brimvale/base/FString.h"
 #include "brimvale/base/IMenuItem.h"
+#include "brimvale/base/IPluginMenuTarget.h"
 
 namespace Brimvale {
 

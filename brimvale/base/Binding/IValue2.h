@@ -1,31 +1,13 @@
 #pragma once
-// The component interfaces of an observable parameter value.
+// The component interface of an observable parameter value.
 
-#include "brimvale/base/FUnknown.h"
+#include "brimvale/base/Binding/IValue.h"
 
 namespace Brimvale {
 
 class CmObject;
 
 namespace Binding {
-
-/** The first of the two interfaces IValue2 extends; its id answers the IValue2 interface. */
-class IParameter : public FUnknown {
-public:
-    static constexpr FUID iid{0xA009BE6E, 0xDD754DCA, 0xB927D8C8, 0x4A9E5AB5};
-
-protected:
-    ~IParameter() = default;
-};
-
-/** The second of the two interfaces IValue2 extends; its id answers the IValue2 interface. */
-class IValue : public IParameter {
-public:
-    static constexpr FUID iid{0x2E61B9C2, 0xAB2F47C9, 0x9CFB458B, 0xDB6E4E1F};
-
-protected:
-    ~IValue() = default;
-};
 
 /** A value with a range, a text form, an edit state and an owner. Integer forms work on the
     value's integer view, float forms on its float view. */

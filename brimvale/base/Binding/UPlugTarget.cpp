@@ -5,6 +5,7 @@
 #include "brimvale/base/Binding/Value.h"
 #include "brimvale/base/FMessage.h"
 #include "brimvale/sdk/IPlugController.h"
+#include "brimvale/sdk/IPlugController4.h"
 
 namespace Brimvale::Binding {
 

@@ -10,7 +10,7 @@
 #include "brimvale/base/String.h"
 #include "brimvale/base/StringObject.h"
 #include "brimvale/base/UpdateHandler.h"
-#include "brimvale/sdk/IPlugController.h"
+#include "brimvale/sdk/IPlugController4.h"
 
 namespace Brimvale::Binding {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "brimvale/base/Binding/IValue2.h"
+#include "brimvale/base/Binding/IStringRepresentationTarget.h"
 #include "brimvale/base/Binding/IValueStringRepresentation.h"
 #include "brimvale/base/CmObject.h"
 

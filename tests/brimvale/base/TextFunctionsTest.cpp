@@ -33,7 +33,9 @@ TEST(TextFunctions, ParseDouble16) {
     for (const Case& c : cases) {
         double out = -1;
         EXPECT_EQ(parseDouble16(c.text, out, 0, c.skip), c.read);
-        if (c.read) EXPECT_DOUBLE_EQ(out, c.value);
+        if (c.read) {
+            EXPECT_DOUBLE_EQ(out, c.value);
+        }
     }
     double out = 0;
     EXPECT_FALSE(parseDouble16(u"12", out, 5, false));
@@ -76,7 +78,9 @@ TEST(TextFunctions, TokensEscapesAndPlaceholders) {
     for (const Case& c : cases) {
         String out;
         EXPECT_EQ(extractToken(String(c.text), String(";"), c.n, out), c.found) << c.text << " " << c.n;
-        if (c.found) EXPECT_EQ(narrow(out), c.field) << c.text;
+        if (c.found) {
+            EXPECT_EQ(narrow(out), c.field) << c.text;
+        }
     }
     EXPECT_EQ(narrow(escapeChars(String("a\nb\"c"), u'\\', String("\n\""), String("n\""))), "a\\nb\\\"c");
     const FString text = formatText(ConstString("%0-%1-%5 %9"), String("x%3"), String("y"), String(""), String("z"),

@@ -44,7 +44,9 @@ TEST(UMenu, TitlesAreCutAboveOneHundredCharacters) {
         UCommandMenuItem item(std::u16string(c.length, u'a').c_str(), 0, nullptr, nullptr, 0);
         const std::u16string title = item.getTitle();
         EXPECT_EQ(title.size(), c.stored);
-        if (c.length > 100) EXPECT_EQ(title.substr(96), u"...");
+        if (c.length > 100) {
+            EXPECT_EQ(title.substr(96), u"...");
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "brimvale/base/Binding/Value.h"
 #include "brimvale/base/IDependent.h"
 #include "brimvale/sdk/IPlugController.h"
+#include "brimvale/sdk/IPlugController4.h"
 
 namespace bindingtest {
 
