@@ -8,6 +8,8 @@
 #include "brimvale/base/Binding/IntDefValue.h"
 #include "brimvale/base/Binding/RationalValue.h"
 #include "brimvale/base/Binding/TextInput.h"
+#include "brimvale/base/ClassFactory.h"
+#include "brimvale/base/FAttributes.h"
 #include "brimvale/base/String.h"
 #include "tests/brimvale/base/Binding/BindingTestSupport.h"
 
@@ -179,4 +181,23 @@ TEST(FloatTransformValue, TheTransformerGivesRangeAndCurve) {
         EXPECT_EQ(curve.references, 2);
     }
     EXPECT_EQ(curve.references, 1);
+}
+
+TEST(IntValue, AttributesCarryValueAndBounds) {
+    IntValue value(2, 9);
+    value.setIntValue(5);
+    FAttributes attributes;
+    ASSERT_TRUE(value.storeAttributes(&attributes));
+    IntValue back(0, 1);
+    ASSERT_TRUE(back.restoreAttributes(&attributes));
+    EXPECT_EQ(back.getIntMin(), 2);
+    EXPECT_EQ(back.getIntMax(), 9);
+    EXPECT_EQ(back.getIntValue(), 5);
+
+    FUnknown* made = ClassFactory::instance()->createInstance(FUID{0x037B1E33, 0xF3644539, 0x92F209B8, 0x2602C80B});
+    ASSERT_NE(made, nullptr);
+    auto* fromId = static_cast<IntDefValue*>(static_cast<IValue2*>(made));
+    EXPECT_TRUE(fromId->isFlag15());
+    EXPECT_EQ(fromId->getIntMax(), 1);
+    made->release();
 }
