@@ -14,29 +14,37 @@ using namespace Brimvale;
 namespace {
 
 constexpr int kEntries = 100000;
+/** Entries per branch: the tree is a root of branch sets, so that building it stays linear. */
+constexpr int kBranchSize = 100;
 
+/** 100,000 entries in all: integers, texts, byte blocks and small nested sets, under branches. */
 FAttributes* makeTree() {
     auto* tree = new FAttributes;
-    FAttributes* nested = nullptr;
+    FAttributes* branch = nullptr;
     for (int i = 0; i < kEntries; ++i) {
+        if (i % kBranchSize == 0) {
+            branch = new FAttributes;
+            tree->addAttributes(("branch" + std::to_string(i / kBranchSize)).c_str(), branch);
+        }
         const std::string name = "entry" + std::to_string(i);
         switch (i % 4) {
         case 0:
-            tree->setInt(name.c_str(), i);
+            branch->setInt(name.c_str(), i);
             break;
         case 1:
-            tree->setString(name.c_str(), String(name.c_str()));
+            branch->setString(name.c_str(), String(name.c_str()));
             break;
         case 2: {
             const uint8_t bytes[16] = {uint8_t(i)};
-            tree->setBinary(name.c_str(), bytes, sizeof bytes);
+            branch->setBinary(name.c_str(), bytes, sizeof bytes);
             break;
         }
-        default:
-            nested = new FAttributes;
+        default: {
+            auto* nested = new FAttributes;
             nested->setInt("value", i);
-            tree->setObject(name.c_str(), nested, FAttributes::kOwned);
+            branch->setObject(name.c_str(), nested, FAttributes::kOwned);
             break;
+        }
         }
     }
     return tree;
@@ -56,4 +64,4 @@ void writeAndReadBack(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(writeAndReadBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeAndReadBack)->Unit(benchmark::kMillisecond)->MinTime(2.0);

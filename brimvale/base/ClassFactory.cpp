@@ -1,5 +1,6 @@
 #include "brimvale/base/ClassFactory.h"
 
+#include "brimvale/base/CmObject.h"
 #include "brimvale/base/MetaClass.h"
 #include "brimvale/base/Singletons.h"
 
@@ -30,13 +31,30 @@ FUnknown* ClassFactory::createInstance(const FUID& classId) const {
     return create(findByClassId(classId));
 }
 
-FUnknown* ClassFactory::createByName(const char* name) const {
+const MetaClass* ClassFactory::findByNameOrId(const char* name) const {
     const MetaClass* record = findByName(name);
     if (record == nullptr) {
         FUID id;
         if (id.fromString(name) && id.isValid()) record = findByClassId(id);
     }
-    return create(record);
+    return record;
+}
+
+FUnknown* ClassFactory::createByName(const char* name) const {
+    return create(findByNameOrId(name));
+}
+
+CmObject* ClassFactory::createPersistable(const char* name) const {
+    const MetaClass* record = findByNameOrId(name);
+    const MetaClass* ancestor = record;
+    while (ancestor != nullptr && ancestor != &CmObject::classRecord)
+        ancestor = ancestor->parent();
+    if (ancestor == nullptr) return nullptr;
+    FUnknown* unknown = create(record);
+    if (unknown == nullptr) return nullptr;
+    CmObject* object = CmObject::castFrom(unknown);
+    if (object == nullptr) unknown->release();
+    return object;
 }
 
 FUnknown* ClassFactory::create(const MetaClass* record) {

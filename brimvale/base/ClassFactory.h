@@ -6,6 +6,7 @@
 
 namespace Brimvale {
 
+class CmObject;
 class MetaClass;
 
 /** Knows a class record for every registered class and creates objects by class name (archive
@@ -31,8 +32,13 @@ public:
     FUnknown* createInstance(const FUID& classId) const;
     /** As createInstance; a name that is not registered is read as the 32 hex digits of a class id. */
     FUnknown* createByName(const char* name) const;
+    /** As createByName, for the names that stored data gives: only a class whose record descends
+        from CmObject's is made, and only when the instance is a CmObject (one reference for the
+        caller); null otherwise, without making anything for a class of another kind. */
+    CmObject* createPersistable(const char* name) const;
 
 private:
+    const MetaClass* findByNameOrId(const char* name) const;
     static FUnknown* create(const MetaClass* record);
 
     MetaClasses classes_;

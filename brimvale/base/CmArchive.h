@@ -19,6 +19,8 @@ public:
     /** Reads the next object, asking for `className`; the answer carries one reference for the
         caller, or is null. */
     virtual CmObject* readObject(const char* className, bool flag) = 0;
+    /** Records an error code of a reader (handler, status, list of codes); nothing here. */
+    virtual void reportError(int32_t /*code*/) {}
 };
 
 } // namespace Brimvale

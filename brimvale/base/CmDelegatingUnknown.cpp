@@ -77,7 +77,7 @@ bool CmDelegatingUnknown::write(CmArchive& archive) {
     const Released<IStatePersistence> state{persistence()};
     if (state.pointer == nullptr) return false;
     const Released<FAttributes> tree{new FAttributes};
-    if (state.pointer->storeState(tree.pointer) != kResultOk) return false;
+    if (state.pointer->storeState(tree.pointer->attributesInterface()) != kResultOk) return false;
     CmUID id;
     if (!classIdOf(*state.pointer, id)) return false;
     id.write(archive);
@@ -91,7 +91,7 @@ bool CmDelegatingUnknown::read(CmArchive& archive) {
     const Released<IStatePersistence> state{persistence()};
     if (state.pointer == nullptr) return false;
     const Released<FAttributes> tree{new FAttributes};
-    return tree.pointer->read(archive) && state.pointer->restoreState(tree.pointer) == kResultOk;
+    return tree.pointer->read(archive) && state.pointer->restoreState(tree.pointer->attributesInterface()) == kResultOk;
 }
 
 bool CmDelegatingUnknown::storeAttributes(FAttributes* attributes) {
@@ -102,7 +102,7 @@ bool CmDelegatingUnknown::storeAttributes(FAttributes* attributes) {
     if (!classIdOf(*state.pointer, id)) return false;
     id.storeAttributes(attributes);
     auto* tree = new FAttributes;
-    if (state.pointer->storeState(tree) != kResultOk) {
+    if (state.pointer->storeState(tree->attributesInterface()) != kResultOk) {
         tree->release();
         return false;
     }
@@ -116,7 +116,7 @@ bool CmDelegatingUnknown::restoreAttributes(FAttributes* attributes) {
     const Released<IStatePersistence> state{persistence()};
     if (state.pointer == nullptr) return false;
     FAttributes* tree = attributes->getAttributes(kStateAttribute);
-    return tree != nullptr && state.pointer->restoreState(tree) == kResultOk;
+    return tree != nullptr && state.pointer->restoreState(tree->attributesInterface()) == kResultOk;
 }
 
 } // namespace Brimvale

@@ -1,6 +1,9 @@
 #include "brimvale/base/FAttributeValue.h"
 
+#include "brimvale/base/CmArchive.h"
+#include "brimvale/base/CmDelegatingUnknown.h"
 #include "brimvale/base/CmString.h"
+#include "brimvale/base/IDuplicable.h"
 
 namespace Brimvale {
 
@@ -156,7 +159,19 @@ void FAttributeValue::copyFrom(const FAttributeValue& other) {
         }
         store(uint16_t(kObject | mode));
     } else if (k == kInterface) {
-        // Without a duplicable interface an owned interface is shared.
+        if (mode == kOwned && other.unknown_ != nullptr) {
+            // Without a duplicable interface an owned interface is shared.
+            void* duplicable = nullptr;
+            if (other.unknown_->findInterface(IDuplicable::iid, &duplicable) == kResultOk && duplicable != nullptr) {
+                FUnknown* copy = static_cast<IDuplicable*>(duplicable)->duplicate();
+                static_cast<IDuplicable*>(duplicable)->release();
+                if (copy != nullptr) {
+                    unknown_ = copy;
+                    store(uint16_t(kInterface | kOwned));
+                    return;
+                }
+            }
+        }
         unknown_ = other.unknown_;
         if (mode != 0 && unknown_ != nullptr) unknown_->retain();
         store(uint16_t(kInterface | (mode != 0 ? kShared : 0)));
@@ -180,6 +195,84 @@ CmObject* FAttributeValue::clone() const {
     auto* copy = new FAttributeValue;
     copy->copyFrom(*this);
     return copy;
+}
+
+bool FAttributeValue::write(CmArchive& archive) {
+    FStreamer& streamer = archive.streamer();
+    const uint16_t k = kind();
+    if (k == kString) {
+        // A kept text goes out as a copy, so that reading finds the text object it expects.
+        const bool wide = isWide();
+        if (!streamer.writeInt16u(uint16_t((flags_ & ~(kShared | kWide)) | (wide ? kWide : 0)))) return false;
+        CmString* text = (flags_ & kShared) != 0 ? nullptr : text_;
+        if (text != nullptr) return archive.writeObject(text, true);
+        CmString* copy = wide ? new CmString(static_cast<const char16_t*>(pointer_), -1)
+                              : new CmString(static_cast<const char*>(pointer_), -1);
+        const bool written = archive.writeObject(copy, true);
+        copy->release();
+        return written;
+    }
+    if (!streamer.writeInt16u(flags_)) return false;
+    switch (k) {
+    case kObject:
+        return archive.writeObject(object_, (flags_ & 0x0800) == 0);
+    case kInterface: {
+        auto* wrapper = new CmDelegatingUnknown(unknown_);
+        const bool written = wrapper->write(archive);
+        wrapper->release();
+        return written;
+    }
+    case kInteger:
+    case kPlainValue:
+        return streamer.writeInt64(integer_);
+    case kDouble:
+        return streamer.writeDouble(number_);
+    default:
+        return true;
+    }
+}
+
+bool FAttributeValue::read(CmArchive& archive) {
+    FStreamer& streamer = archive.streamer();
+    uint16_t flags = 0;
+    if (!streamer.readInt16u(flags)) {
+        archive.reportError(kReadError);
+        return false;
+    }
+    clear();
+    flags_ = flags;
+    switch (kind()) {
+    case kObject:
+        object_ = archive.readObject("CmObject", true);
+        store(uint16_t(kObject | kOwned));
+        return object_ != nullptr;
+    case kString: {
+        CmObject* object = archive.readObject("CmString", true);
+        text_ = dynamic_cast<CmString*>(object);
+        if (text_ == nullptr && object != nullptr) object->release();
+        store(uint16_t(kString | (text_ != nullptr && text_->isWide() ? kWide : 0)));
+        return text_ != nullptr;
+    }
+    case kInterface: {
+        auto* wrapper = new CmDelegatingUnknown;
+        const bool read = wrapper->read(archive) && wrapper->component() != nullptr;
+        if (read) {
+            unknown_ = wrapper->component();
+            unknown_->retain();
+        }
+        wrapper->release();
+        store(uint16_t(kInterface | (read ? kShared : 0)));
+        return read;
+    }
+    case kInteger:
+    case kPlainValue:
+        return streamer.readInt64(integer_);
+    case kDouble:
+        return streamer.readDouble(number_);
+    default:
+        archive.reportError(kReadError);
+        return false;
+    }
 }
 
 } // namespace Brimvale

@@ -57,8 +57,19 @@ public:
     CmObject* getObject() const { return (flags_ & kObject) != 0 ? object_ : nullptr; }
     FUnknown* getInterface() const { return (flags_ & kInterface) != 0 ? unknown_ : nullptr; }
 
-    /** A copy: owned objects cloned, shared ones shared, copied texts copied, marks kept. */
+    /** A copy: owned objects cloned, owned interfaces duplicated (shared when they cannot be),
+        shared ones shared, copied texts copied, marks kept. */
     CmObject* clone() const override;
+    /** The flags, then the value: an object or text through the archive's writeObject, an
+        interface through a delegating wrapper, a number through the streamer. A kept text is
+        written as a copy. False when the value could not be written. */
+    bool write(CmArchive& archive) override;
+    /** The form write writes; objects and texts read come back owned. An unknown kind reports
+        error -97 to the archive and answers false. */
+    bool read(CmArchive& archive) override;
+
+    /** The error an unreadable value reports to its archive. */
+    static constexpr int32_t kReadError = -97;
 
 protected:
     /** Copies `other`'s value and marks into this empty value. */

@@ -1,22 +1,31 @@
 #include "brimvale/base/FBinArchive.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
-#include <string>
 #include <typeinfo>
-#include <unordered_set>
-#include <vector>
 
 #include "brimvale/base/ClassFactory.h"
+#include "brimvale/base/CmArchive.h"
 #include "brimvale/base/CmBuffer.h"
+#include "brimvale/base/FAttrBuffer.h"
 #include "brimvale/base/FAttributes.h"
+#include "brimvale/base/FFloatList.h"
+#include "brimvale/base/FIntList.h"
 #include "brimvale/base/FMemoryStream.h"
+#include "brimvale/base/FObjectList.h"
+#include "brimvale/base/FStringList.h"
+#include "brimvale/base/FSubList.h"
+#include "brimvale/base/FXmlInstance.h"
+#include "brimvale/base/FXmlReference.h"
 #include "brimvale/base/String.h"
 #include "brimvale/base/StringStreamEncoding.h"
 
 namespace Brimvale {
 namespace {
 
+constexpr uint16_t kKindMask = 0x030F;
 constexpr uint16_t kKindInteger = 0x001;
 constexpr uint16_t kKindObject = 0x002;
 constexpr uint16_t kKindDouble = 0x004;
@@ -43,22 +52,31 @@ constexpr int32_t kMinTree = 4;   // count
 constexpr int32_t kMinString = 4; // length field
 constexpr int32_t kMinListElement = 2;
 constexpr int32_t kMinClassTree = kMinString + kMinTree;
+constexpr int32_t kMinNumber = 8;
+constexpr int32_t kMinContextObject = 1;
 
 constexpr int32_t kBlockChunk = 64 * 1024;
 
-/** The object of `name` created through the registry and restored from `tree`, holding one
-    reference; null for a name that is not a registered persistable Cm class or a refused tree. */
+bool writeText16(FStreamer& stream, const char16_t* text) {
+    return writeString16(stream, text, -1);
+}
+
+/** The name archives store an object's class under: its own record's persistent name, else its
+    class name. */
+const char* storedClassName(const CmObject& object) {
+    const MetaClass* record = object.metaClass();
+    if (record != nullptr && record->name() != nullptr && std::strcmp(record->name(), object.className()) == 0)
+        return record->persistentName();
+    return object.className();
+}
+
+/** The object of `name` created through the registry (persistable Cm classes only) and restored
+    from `tree`, with one reference; null when any step fails. */
 CmObject* createRestored(const String& name, FAttributes* tree) {
     ClassFactory* factory = ClassFactory::instance();
     if (factory == nullptr || name.isEmpty()) return nullptr;
-    FUnknown* unknown = factory->createByName(name.text8());
-    if (unknown == nullptr) return nullptr;
-    CmObject* object = CmObject::castFrom(unknown);
-    if (object == nullptr) {
-        unknown->release();
-        return nullptr;
-    }
-    if (!object->restoreAttributes(tree)) {
+    CmObject* object = factory->createPersistable(name.text8());
+    if (object != nullptr && !object->restoreAttributes(tree)) {
         object->release();
         return nullptr;
     }
@@ -67,87 +85,179 @@ CmObject* createRestored(const String& name, FAttributes* tree) {
 
 } // namespace
 
-FBinArchive::FBinArchive(FStreamer& stream, bool writing) : stream_(stream), writing_(writing) {}
+struct FBinArchive::TreeReading {
+    FAttributes& set;
+    const bool startedEmpty;
+    std::unordered_set<std::string> names;
+
+    explicit TreeReading(FAttributes& attributes)
+        : set(attributes), startedEmpty(attributes.entries_.count() == 0) {}
+
+    /** Whether the set may hold an entry of the name already. */
+    bool mayHave(const char* name) const { return !startedEmpty || names.count(name) != 0; }
+    void note(const char* name) {
+        if (startedEmpty) names.insert(name);
+    }
+    /** Adds without replacing. */
+    void add(const char* name, CmObject* object) {
+        note(name);
+        set.entries_.setObject(name, object, FAttributes::kOwned, FStringIDAttribute::kAdd);
+    }
+    /** Replaces the first entry of the name. */
+    void replace(const char* name, CmObject* object) {
+        if (!mayHave(name)) {
+            add(name, object);
+        } else {
+            set.entries_.setObject(name, object, FAttributes::kOwned);
+        }
+    }
+    /** The object of the first entry of the name, or null. */
+    CmObject* objectNamed(const char* name) const { return mayHave(name) ? set.objectNamed(name) : nullptr; }
+};
+
+FBinArchive::FBinArchive(FStreamer& stream, bool writing, CmArchive* context)
+    : stream_(stream), writing_(writing), context_(context) {}
 
 FBinArchive::~FBinArchive() {
-    for (auto& [id, object] : read_)
-        object->release();
+    for (auto& [id, instance] : instances_)
+        instance->release();
+    for (FXmlReference* reference : references_)
+        reference->release();
 }
 
-bool FBinArchive::write(const FAttributes& attributes) {
-    if (!writing_) return false;
+// Writing
+
+bool FBinArchive::write(FAttributes& attributes) {
     return writeTree(attributes);
 }
 
-bool FBinArchive::writeTree(const FAttributes& attributes) {
-    if (!stream_.writeInt32(int32_t(attributes.entries_.size()))) return false;
-    for (const FAttributes::Entry& entry : attributes.entries_) {
-        writeString8(stream_, entry.name.c_str(), int32_t(entry.name.size()));
-        switch (entry.kind) {
-        case FAttributes::Kind::Integer:
-            stream_.writeInt16u(kKindInteger);
-            stream_.writeInt64(entry.value);
-            break;
-        case FAttributes::Kind::Text:
-            stream_.writeInt16u(kKindString);
-            writeString(entry.text, stream_);
-            break;
-        case FAttributes::Kind::List:
-            stream_.writeInt16u(kKindObject);
-            stream_.writeInt16u(kSubObjectList);
-            stream_.writeInt32(int32_t(entry.objects.size()));
-            for (CmObject* element : entry.objects) {
-                if (!writeObject(element)) return false;
-            }
-            break;
-        case FAttributes::Kind::Object: {
-            stream_.writeInt16u(kKindObject);
-            CmObject* object = entry.object;
-            if (typeid(*object) == typeid(FAttributes)) {
-                stream_.writeInt16u(kSubSet);
-                if (!writeTree(*static_cast<FAttributes*>(object))) return false;
-            } else if (typeid(*object) == typeid(CmBuffer)) {
-                auto* block = static_cast<CmBuffer*>(object);
-                stream_.writeInt16u(kSubBlock);
-                stream_.writeInt32(int32_t(block->size()));
-                stream_.writeRaw(block->data(), int32_t(block->size()));
-            } else if (typeid(*object) == typeid(FMemoryStream)) {
-                auto* block = static_cast<FMemoryStream*>(object);
-                stream_.writeInt16u(kSubBlock);
-                stream_.writeInt32(int32_t(block->getSize()));
-                stream_.writeRaw(block->getData(), int32_t(block->getSize()));
-            } else if (!writeObject(object)) {
-                return false;
-            }
-            break;
-        }
-        }
+bool FBinArchive::writeTree(FAttributes& attributes) {
+    const int32_t count = attributes.entries_.count();
+    if (!stream_.writeInt32(count)) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        FStringIDAttribute* entry = attributes.entries_.at(i);
+        if (entry != nullptr && !writeEntry(*entry)) return false;
     }
     return true;
 }
 
+bool FBinArchive::writeEntry(FStringIDAttribute& entry) {
+    writeString8(stream_, entry.name(), -1);
+    const uint16_t kind = entry.flags() & kKindMask;
+    stream_.writeInt16u(kind);
+    switch (kind) {
+    case kKindInteger:
+        return stream_.writeInt64(entry.getInt64());
+    case kKindDouble:
+        return stream_.writeDouble(entry.getDouble());
+    case kKindString:
+        if (entry.isWide()) return writeText16(stream_, entry.getString16());
+        return writeString8(stream_, entry.getString8(), -1);
+    case kKindObject:
+        return writeObjectEntry(entry.getObject());
+    default:
+        return true; // interfaces and the plain kind: the kind word alone
+    }
+}
+
+bool FBinArchive::writeObjectEntry(CmObject* object) {
+    if (object != nullptr && typeid(*object) == typeid(FAttributes)) {
+        stream_.writeInt16u(kSubSet);
+        return writeTree(*static_cast<FAttributes*>(object));
+    }
+    if (auto* list = dynamic_cast<FAttrList*>(object)) return writeList(*list);
+    const void* data = nullptr;
+    uint32_t size = 0;
+    if (object != nullptr && typeid(*object) == typeid(CmBuffer)) {
+        data = static_cast<CmBuffer*>(object)->data();
+        size = static_cast<CmBuffer*>(object)->size();
+    } else if (object != nullptr && typeid(*object) == typeid(FAttrBuffer)) {
+        data = static_cast<FAttrBuffer*>(object)->data();
+        size = static_cast<FAttrBuffer*>(object)->size();
+    } else if (object != nullptr && typeid(*object) == typeid(FMemoryStream)) {
+        data = static_cast<FMemoryStream*>(object)->getData();
+        size = uint32_t(static_cast<FMemoryStream*>(object)->getSize());
+    } else {
+        return writeObject(object);
+    }
+    stream_.writeInt16u(kSubBlock);
+    stream_.writeInt32(int32_t(size));
+    return size == 0 || stream_.writeRaw(data, int32_t(size)) == int32_t(size);
+}
+
+bool FBinArchive::writeList(FAttrList& list) {
+    list.setCursor(0);
+    const int32_t n = list.getCount();
+    if (auto* objects = dynamic_cast<FObjectList*>(&list)) {
+        stream_.writeInt16u(kSubObjectList);
+        stream_.writeInt32(n);
+        for (int32_t i = 0; i < n; ++i) {
+            if (!writeObject(objects->at(i))) return false;
+        }
+    } else if (auto* sets = dynamic_cast<FSubList*>(&list)) {
+        stream_.writeInt16u(kSubSetList);
+        stream_.writeInt32(n);
+        for (int32_t i = 0; i < n; ++i) {
+            FAttributes* set = sets->attributesAt(i);
+            if (set == nullptr ? !stream_.writeInt32(0) : !writeTree(*set)) return false;
+        }
+    } else if (auto* integers = dynamic_cast<FIntList*>(&list)) {
+        stream_.writeInt16u(kSubIntList);
+        stream_.writeInt32(n);
+        for (int32_t i = 0; i < n; ++i)
+            stream_.writeInt64(integers->at(i));
+    } else if (auto* numbers = dynamic_cast<FFloatList*>(&list)) {
+        stream_.writeInt16u(kSubFloatList);
+        stream_.writeInt32(n);
+        for (int32_t i = 0; i < n; ++i)
+            stream_.writeDouble(numbers->at(i));
+    } else if (auto* texts = dynamic_cast<FStringList*>(&list)) {
+        stream_.writeInt16u(kSubStringList);
+        stream_.writeInt32(n);
+        for (int32_t i = 0; i < n; ++i)
+            writeText16(stream_, texts->at(i));
+    } else {
+        return writeObject(&list);
+    }
+    list.setCursor(0);
+    return true;
+}
+
 bool FBinArchive::writeObject(CmObject* object) {
+    if (auto* reference = dynamic_cast<FXmlReference*>(object)) object = reference->target();
     if (object == nullptr) {
         stream_.writeInt16u(kSubReference);
         return stream_.writeInt64(0);
     }
-    const int64_t id = int64_t(reinterpret_cast<intptr_t>(object));
+    auto* placeholder = dynamic_cast<FXmlObject*>(object);
+    const int64_t id = placeholder != nullptr ? placeholder->id() : int64_t(reinterpret_cast<intptr_t>(object));
     if (written_.count(object) != 0) {
         stream_.writeInt16u(kSubReference);
         return stream_.writeInt64(id);
     }
     // Entered first, so that the object's own tree can refer to it.
     written_.emplace(object, id);
-    FAttributes tree;
-    if (!object->storeAttributes(&tree)) return false;
-    const MetaClass* record = object->metaClass();
-    const char* name = record != nullptr && record->persistentName() != nullptr ? record->persistentName()
-                                                                               : object->className();
+    auto* instance = dynamic_cast<FXmlInstance*>(object);
+    if (instance != nullptr && instance->getAttributes() != nullptr)
+        return writeRecord(instance->storedClassName(), id, *instance->getAttributes());
+    if (instance != nullptr) {
+        object = instance->object();
+        if (object == nullptr) return false;
+    }
+    FAttributes* tree = new FAttributes;
+    const bool written = object->storeAttributes(tree) && writeRecord(storedClassName(*object), id, *tree);
+    tree->release();
+    return written;
+}
+
+bool FBinArchive::writeRecord(const char* className, int64_t id, FAttributes& tree) {
     stream_.writeInt16u(kSubRecord);
-    writeString8(stream_, name, -1);
+    writeString8(stream_, className, -1);
     stream_.writeInt64(id);
     return writeTree(tree);
 }
+
+// Reading
 
 int64_t FBinArchive::bytesLeft() {
     const int64_t position = stream_.tell();
@@ -167,27 +277,37 @@ bool FBinArchive::readCount(int32_t& count, int32_t minElementSize) {
 }
 
 bool FBinArchive::read(FAttributes& attributes) {
-    if (writing_) return false;
-    return readTree(attributes, 0);
+    const bool read = readTree(attributes, 0);
+    if (read) bindReferences();
+    return read;
 }
 
-bool FBinArchive::readRecord(CmObject*& object, int depth) {
-    object = nullptr;
+void FBinArchive::bindReferences() {
+    for (FXmlReference* reference : references_) {
+        auto found = instances_.find(reference->id());
+        if (found != instances_.end()) reference->bind(found->second);
+    }
+}
+
+FXmlReference* FBinArchive::newReference(int64_t id) {
+    auto* reference = new FXmlReference(id);
+    reference->retain();
+    references_.push_back(reference);
+    return reference;
+}
+
+FXmlInstance* FBinArchive::readRecord(int depth) {
     String className;
     int64_t id = 0;
-    if (!readString(className, stream_) || !stream_.readInt64(id)) return false;
+    if (!readString(className, stream_) || !stream_.readInt64(id)) return nullptr;
     auto* tree = new FAttributes;
     if (!readTree(*tree, depth + 1)) {
         tree->release();
-        return false;
+        return nullptr;
     }
-    object = createRestored(className, tree);
-    tree->release();
-    if (object != nullptr && id != 0 && read_.count(id) == 0) {
-        object->retain();
-        read_.emplace(id, object);
-    }
-    return true;
+    auto* instance = new FXmlInstance(id, className.isEmpty() ? "" : className.text8(), tree);
+    if (instances_.emplace(id, instance).second) instance->retain();
+    return instance;
 }
 
 bool FBinArchive::readTree(FAttributes& attributes, int depth) {
@@ -197,181 +317,252 @@ bool FBinArchive::readTree(FAttributes& attributes, int depth) {
     }
     int32_t count = 0;
     if (!readCount(count, kMinEntry)) return false;
-    // Names this read has given the set; with a set empty at the start, a name not among them
-    // has no entry to replace, which spares the search.
-    const bool startedEmpty = attributes.entries_.empty();
-    std::unordered_set<std::string> names;
-    auto replaceObject = [&](const char* name, CmObject* object) {
-        if (startedEmpty && names.insert(name).second) {
-            FAttributes::Entry* entry = attributes.add(name, FAttributes::Kind::Object);
-            entry->object = object;
-            entry->mode = FAttributes::kOwned;
-        } else {
-            attributes.setObject(name, object, FAttributes::kOwned);
-        }
-    };
-    auto added = [&](const char* name, FAttributes::Kind kind) {
-        if (startedEmpty) names.insert(name);
-        return attributes.add(name, kind);
-    };
+    TreeReading tree(attributes);
     for (int32_t index = 0; index < count; ++index) {
-        String nameText;
-        readString(nameText, stream_);
-        const char* name = nameText.isEmpty() ? "" : nameText.text8();
-        uint16_t kind = 0;
-        if (!stream_.readInt16u(kind)) return false;
+        if (!readEntry(tree, depth)) return false;
+    }
+    return true;
+}
+
+bool FBinArchive::readEntry(TreeReading& tree, int depth) {
+    String nameText;
+    readString(nameText, stream_);
+    const char* name = nameText.isEmpty() ? "" : nameText.text8();
+    uint16_t kind = 0;
+    if (!stream_.readInt16u(kind)) return false;
+    auto& entries = tree.set.entries_;
+    if (kind == kKindInteger || kind == kKindDouble) {
+        int64_t integer = 0;
+        double number = 0;
         if (kind == kKindInteger) {
+            stream_.readInt64(integer);
+        } else {
+            stream_.readDouble(number);
+        }
+        tree.note(name);
+        FStringIDAttribute* entry = entries.entryFor(name, FStringIDAttribute::kAdd);
+        if (kind == kKindInteger) {
+            entry->setInt(integer);
+        } else {
+            entry->setFloat(number);
+        }
+        return true;
+    }
+    if (kind == kKindString) {
+        String text;
+        if (!readString(text, stream_)) return false;
+        if (text.isEmpty()) return true;
+        tree.note(name);
+        if (text.isWide()) {
+            entries.setString16(name, text.text16(), false, FStringIDAttribute::kAdd);
+        } else {
+            entries.setString8(name, text.text8(), false, FStringIDAttribute::kAdd);
+        }
+        return true;
+    }
+    if (kind == kKindObject) return readObjectEntry(tree, name, depth);
+    return true; // another kind: nothing read, nothing added
+}
+
+bool FBinArchive::readObjectEntry(TreeReading& tree, const char* name, int depth) {
+    uint16_t subKind = 0;
+    if (!stream_.readInt16u(subKind)) return false;
+    switch (subKind) {
+    case kSubSet: {
+        auto* nested = new FAttributes;
+        if (readTree(*nested, depth + 1)) {
+            tree.replace(name, nested);
+            return true;
+        }
+        nested->release();
+        return !tooDeep_;
+    }
+    case kSubSetList: {
+        int32_t n = 0;
+        if (!readCount(n, kMinTree)) return false;
+        auto* list = new FSubList;
+        tree.add(name, list);
+        for (int32_t i = 0; i < n; ++i) {
+            auto* nested = new FAttributes;
+            if (!readTree(*nested, depth + 1)) {
+                nested->release();
+                return false;
+            }
+            list->add(nested);
+        }
+        return true;
+    }
+    case kSubIntList:
+    case kSubFloatList:
+        return readNumberList(tree, name, subKind == kSubIntList);
+    case kSubStringList:
+    case kSubUtf8StringList:
+        return readStringList(tree, name, subKind == kSubUtf8StringList);
+    case kSubBlock:
+        return readBlock(tree, name);
+    case kSubObjectList:
+        return readObjectList(tree, name, depth);
+    case kSubRecord: {
+        FXmlInstance* instance = readRecord(depth);
+        if (instance != nullptr) tree.add(name, instance);
+        return !tooDeep_;
+    }
+    case kSubReference: {
+        int64_t id = 0;
+        stream_.readInt64(id);
+        tree.add(name, newReference(id));
+        return true;
+    }
+    case kSubObjects:
+    case kSubObject:
+        return readContextObjects(tree, name, subKind == kSubObjects);
+    case kSubClassTrees:
+    case kSubClassTree:
+        return readClassTrees(tree, name, subKind == kSubClassTrees, depth);
+    default:
+        return true; // another sub-kind: nothing read, nothing added
+    }
+}
+
+bool FBinArchive::readNumberList(TreeReading& tree, const char* name, bool integers) {
+    int32_t n = 0;
+    if (!readCount(n, kMinNumber)) return false;
+    if (n == 0) return true;
+    // As appendInt / appendFloat would: the list of the name, or a new one in place of the entry.
+    CmObject* existing = tree.objectNamed(name);
+    FAttrList* list = integers ? static_cast<FAttrList*>(dynamic_cast<FIntList*>(existing))
+                               : static_cast<FAttrList*>(dynamic_cast<FFloatList*>(existing));
+    if (list == nullptr) {
+        list = integers ? static_cast<FAttrList*>(new FIntList) : static_cast<FAttrList*>(new FFloatList);
+        tree.replace(name, list);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        if (integers) {
             int64_t value = 0;
-            stream_.readInt64(value);
-            added(name, FAttributes::Kind::Integer)->value = value;
-        } else if (kind == kKindDouble) {
-            double value = 0; // no float entries in this set: consumed and left out
-            stream_.readDouble(value);
-        } else if (kind == kKindString) {
-            String text;
-            if (!readString(text, stream_)) return false;
-            if (!text.isEmpty()) added(name, FAttributes::Kind::Text)->text.assign(text);
-        } else if (kind == kKindObject) {
-            uint16_t subKind = 0;
-            if (!stream_.readInt16u(subKind)) return false;
-            switch (subKind) {
-            case kSubSet: {
-                auto* nested = new FAttributes;
-                if (readTree(*nested, depth + 1)) {
-                    replaceObject(name, nested);
-                } else {
-                    nested->release();
-                    if (tooDeep_) return false;
-                }
-                break;
+            if (!stream_.readInt64(value)) return false;
+            static_cast<FIntList*>(list)->add(value);
+        } else {
+            double value = 0;
+            if (!stream_.readDouble(value)) return false;
+            static_cast<FFloatList*>(list)->add(value);
+        }
+    }
+    return true;
+}
+
+bool FBinArchive::readStringList(TreeReading& tree, const char* name, bool utf8) {
+    int32_t n = 0;
+    if (!readCount(n, kMinString)) return false;
+    auto* list = new FStringList(true);
+    tree.add(name, list);
+    for (int32_t i = 0; i < n; ++i) {
+        String element;
+        if (!readString(element, stream_)) return false;
+        if (!element.isEmpty() && !element.isWide()) {
+            if (utf8) {
+                String decoded;
+                decoded.fromUTF8(element.text8());
+                element.take(decoded);
             }
-            case kSubSetList: {
-                int32_t n = 0;
-                if (!readCount(n, kMinTree)) return false;
-                FAttributes::Entry* list = added(name, FAttributes::Kind::List);
-                list->owning = true;
-                for (int32_t i = 0; i < n; ++i) {
-                    auto* nested = new FAttributes;
-                    if (!readTree(*nested, depth + 1)) {
-                        nested->release();
-                        return false;
-                    }
-                    list->objects.push_back(nested);
-                }
-                break;
+            element.toWideString(0);
+        }
+        list->add(FStringList::copyText(element.isEmpty() ? u"" : element.text16()));
+    }
+    return true;
+}
+
+bool FBinArchive::readBlock(TreeReading& tree, const char* name) {
+    int32_t size = 0;
+    if (!readCount(size, 1)) return false;
+    // Grown as the bytes arrive: a stream that cannot tell its end does not bound the size.
+    uint8_t* bytes = nullptr;
+    int32_t capacity = 0;
+    for (int32_t done = 0; done < size;) {
+        const int32_t piece = std::min(kBlockChunk, size - done);
+        if (done + piece > capacity) {
+            capacity = int32_t(std::min<int64_t>(size, std::max<int64_t>(int64_t(capacity) * 2, done + piece)));
+            auto* grown = static_cast<uint8_t*>(std::realloc(bytes, size_t(capacity)));
+            if (grown == nullptr) {
+                std::free(bytes);
+                return false;
             }
-            case kSubIntList:
-            case kSubFloatList: {
-                // No number lists in this set: consumed and left out.
-                int32_t n = 0;
-                if (!readCount(n, 8)) return false;
-                for (int32_t i = 0; i < n; ++i) {
-                    int64_t value = 0;
-                    if (!stream_.readInt64(value)) return false;
-                }
-                break;
-            }
-            case kSubStringList:
-            case kSubUtf8StringList: {
-                // No string lists in this set: consumed and left out.
-                int32_t n = 0;
-                if (!readCount(n, kMinString)) return false;
-                for (int32_t i = 0; i < n; ++i) {
-                    String element;
-                    if (!readString(element, stream_)) return false;
-                }
-                break;
-            }
-            case kSubBlock: {
-                int32_t size = 0;
-                if (!readCount(size, 1)) return false;
-                std::vector<uint8_t> bytes;
-                for (int32_t done = 0; done < size;) {
-                    const int32_t chunk = std::min(kBlockChunk, size - done);
-                    bytes.resize(size_t(done + chunk));
-                    if (stream_.readRaw(bytes.data() + done, chunk) != chunk) return false;
-                    done += chunk;
-                }
-                replaceObject(name, new CmBuffer(bytes.data(), uint32_t(size)));
-                break;
-            }
-            case kSubObjectList: {
-                int32_t n = 0;
-                if (!readCount(n, kMinListElement)) return false;
-                FAttributes::Entry* list = added(name, FAttributes::Kind::List);
-                list->owning = true;
-                for (int32_t i = 0; i < n; ++i) {
-                    uint16_t tag = 0;
-                    if (!stream_.readInt16u(tag)) return false;
-                    CmObject* element = nullptr;
-                    if (tag == kSubReference) {
-                        int64_t id = 0;
-                        if (!stream_.readInt64(id)) return false;
-                        auto found = read_.find(id);
-                        if (found != read_.end()) {
-                            element = found->second;
-                            element->retain();
-                        }
-                    } else if (tag == kSubRecord) {
-                        if (!readRecord(element, depth)) return false;
-                    }
-                    if (element != nullptr) list->objects.push_back(element);
-                }
-                break;
-            }
-            case kSubRecord: {
-                CmObject* object = nullptr;
-                if (!readRecord(object, depth) && tooDeep_) return false;
-                if (object != nullptr) {
-                    FAttributes::Entry* entry = added(name, FAttributes::Kind::Object);
-                    entry->object = object;
-                    entry->mode = FAttributes::kOwned;
-                }
-                break;
-            }
-            case kSubReference: {
-                int64_t id = 0;
-                stream_.readInt64(id);
-                auto found = read_.find(id);
-                if (found != read_.end()) {
-                    FAttributes::Entry* entry = added(name, FAttributes::Kind::Object);
-                    entry->object = found->second;
-                    entry->object->retain();
-                    entry->mode = FAttributes::kOwned;
-                }
-                break;
-            }
-            case kSubObjects:
-            case kSubObject:
-                return false; // objects read through an object archive: none here
-            case kSubClassTrees:
-            case kSubClassTree: {
-                int32_t n = 1;
-                if (subKind == kSubClassTrees && !readCount(n, kMinClassTree)) return false;
-                FAttributes::Entry* list = nullptr;
-                if (subKind == kSubClassTrees) {
-                    list = added(name, FAttributes::Kind::List);
-                    list->owning = true;
-                }
-                for (int32_t i = 0; i < n; ++i) {
-                    String className;
-                    if (!readString(className, stream_) && subKind == kSubClassTrees) return false;
-                    auto* tree = new FAttributes;
-                    const bool treeRead = readTree(*tree, depth + 1);
-                    CmObject* object = treeRead ? createRestored(className, tree) : nullptr;
-                    tree->release();
-                    if (object == nullptr) continue;
-                    if (list != nullptr) {
-                        list->objects.push_back(object);
-                    } else {
-                        replaceObject(name, object);
-                    }
-                }
-                break;
-            }
-            default:
-                break;
-            }
+            bytes = grown;
+        }
+        if (stream_.readRaw(bytes + done, piece) != piece) {
+            std::free(bytes);
+            return false;
+        }
+        done += piece;
+    }
+    auto* block = new FMemoryStream;
+    block->adoptMemory(bytes, size);
+    tree.add(name, block);
+    return true;
+}
+
+bool FBinArchive::readObjectList(TreeReading& tree, const char* name, int depth) {
+    int32_t n = 0;
+    if (!readCount(n, kMinListElement)) return false;
+    auto* list = new FObjectList(true);
+    tree.add(name, list);
+    for (int32_t i = 0; i < n; ++i) {
+        uint16_t tag = 0;
+        if (!stream_.readInt16u(tag)) return false;
+        if (tag == kSubReference) {
+            int64_t id = 0;
+            if (!stream_.readInt64(id)) return false;
+            list->add(newReference(id));
+        } else if (tag == kSubRecord) {
+            FXmlInstance* instance = readRecord(depth);
+            if (instance == nullptr) return false;
+            list->add(instance);
+        }
+    }
+    return true;
+}
+
+bool FBinArchive::readContextObjects(TreeReading& tree, const char* name, bool list) {
+    if (context_ == nullptr) return false;
+    int32_t n = 1;
+    if (list && !readCount(n, kMinContextObject)) return false;
+    FObjectList* objects = nullptr;
+    if (list) {
+        objects = new FObjectList(true);
+        tree.add(name, objects);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        CmObject* object = context_->readObject(nullptr, true);
+        if (object == nullptr) return false;
+        if (objects != nullptr) {
+            objects->add(object);
+        } else {
+            tree.replace(name, object);
+        }
+    }
+    return true;
+}
+
+bool FBinArchive::readClassTrees(TreeReading& tree, const char* name, bool list, int depth) {
+    int32_t n = 1;
+    if (list && !readCount(n, kMinClassTree)) return false;
+    FObjectList* objects = nullptr;
+    if (list) {
+        objects = new FObjectList(true);
+        tree.add(name, objects);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        String className;
+        if (!readString(className, stream_) && list) return false;
+        auto* attributes = new FAttributes;
+        const bool treeRead = readTree(*attributes, depth + 1);
+        CmObject* object = treeRead ? createRestored(className, attributes) : nullptr;
+        attributes->release();
+        if (tooDeep_) return false;
+        if (object == nullptr) continue;
+        if (objects != nullptr) {
+            objects->add(object);
+        } else {
+            tree.add(name, object);
         }
     }
     return true;

@@ -2,51 +2,93 @@
 // The binary form of an attribute tree on a byte stream.
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+#include "brimvale/base/FAttributeArchiveBase.h"
 #include "brimvale/base/FStreamer.h"
 
 namespace Brimvale {
 
+class CmArchive;
 class CmObject;
+class FAttrList;
 class FAttributes;
+class FStringIDAttribute;
+class FXmlInstance;
+class FXmlReference;
+class String;
 
 /** Writes and reads attribute trees through a typed streamer. Objects other than nested sets,
     byte blocks and lists are written once as a record (class name, id, attribute tree) and
-    referred to by id afterwards; reading creates them by class name (persistable Cm classes only)
-    and restores their attributes. Counts and sizes read from the stream are bounded by the bytes
-    left and nesting is capped, so a damaged stream fails cleanly. */
-class FBinArchive {
+    referred to by id afterwards; reading turns records into placeholders that create the object
+    on first use, and binds references to them once the whole tree was read. Counts and sizes read
+    from the stream are bounded by the bytes left and nesting is capped, so a damaged stream fails
+    cleanly. The archive takes no reference to the stream. */
+class FBinArchive final : public FAttributeArchiveBase {
 public:
     /** Deepest nesting of sets that read accepts. */
     static constexpr int kMaxDepth = 64;
 
-    FBinArchive(FStreamer& stream, bool writing);
-    ~FBinArchive();
+    /** `context`: the object archive whose read this tree belongs to, or null; objects framed by
+        it (sub-kinds 1 and 8) are read through it. */
+    FBinArchive(FStreamer& stream, bool writing, CmArchive* context = nullptr);
+    ~FBinArchive() override;
     FBinArchive(const FBinArchive&) = delete;
     FBinArchive& operator=(const FBinArchive&) = delete;
 
-    /** False when an object could not be written. */
-    bool write(const FAttributes& attributes);
-    /** Adds the entries of one tree to `attributes`; false on a damaged or short stream. */
+    /** False when an object could not be written; what was written stays in the stream. */
+    bool write(FAttributes& attributes);
+    /** Adds the entries of one tree to `attributes`; false on a damaged or short stream (the
+        entries read so far stay, no reference is bound). */
     bool read(FAttributes& attributes);
+    /** Whether the archive was made for writing; read and write do not ask. */
+    bool writing() const { return writing_; }
 
 private:
-    bool writeTree(const FAttributes& attributes);
+    /** The set being read and the names this read gave it, so that replacing needs no search
+        while the set started empty. */
+    struct TreeReading;
+
+    bool writeTree(FAttributes& attributes);
+    bool writeEntry(FStringIDAttribute& entry);
+    bool writeObjectEntry(CmObject* object);
+    bool writeList(FAttrList& list);
+    /** Tag 20 and the record, or tag 21 and the id of an object written before. */
     bool writeObject(CmObject* object);
+    bool writeRecord(const char* className, int64_t id, FAttributes& tree);
+
     bool readTree(FAttributes& attributes, int depth);
-    /** A new object with one reference, or null (the record was consumed when answered true). */
-    bool readRecord(CmObject*& object, int depth);
+    bool readEntry(TreeReading& tree, int depth);
+    bool readObjectEntry(TreeReading& tree, const char* name, int depth);
+    bool readNumberList(TreeReading& tree, const char* name, bool integers);
+    bool readStringList(TreeReading& tree, const char* name, bool utf8);
+    bool readBlock(TreeReading& tree, const char* name);
+    bool readObjectList(TreeReading& tree, const char* name, int depth);
+    bool readContextObjects(TreeReading& tree, const char* name, bool list);
+    bool readClassTrees(TreeReading& tree, const char* name, bool list, int depth);
+    /** A placeholder with one reference for the caller, or null when the record is unreadable. */
+    FXmlInstance* readRecord(int depth);
+    FXmlReference* newReference(int64_t id);
+    /** The count, bounded: false when it claims more elements of `minElementSize` bytes than the
+        stream has left. A negative count reads as 0. */
     bool readCount(int32_t& count, int32_t minElementSize);
     int64_t bytesLeft();
+    void bindReferences();
 
     FStreamer& stream_;
     bool writing_;
+    CmArchive* context_;
     /** Set once the nesting cap was hit: the whole read fails. */
     bool tooDeep_ = false;
+    /** Written objects and the ids they went out under. */
     std::unordered_map<const CmObject*, int64_t> written_;
-    /** Objects read, by the id they were written under; each holds one reference. */
-    std::unordered_map<int64_t, CmObject*> read_;
+    /** The first placeholder read under each id; each holds one reference. */
+    std::unordered_map<int64_t, FXmlInstance*> instances_;
+    /** References read, to be bound; each holds one reference. */
+    std::vector<FXmlReference*> references_;
 };
 
 } // namespace Brimvale

@@ -58,6 +58,17 @@ void FMemoryStream::forgetMemory() {
     allocated_ = size_ = position_ = 0;
 }
 
+void FMemoryStream::adoptMemory(uint8_t* memory, int64_t size) {
+    forgetMemory();
+    if (memory == nullptr || size <= 0) {
+        std::free(memory);
+        return;
+    }
+    data_ = memory;
+    allocated_ = size_ = size;
+    ownsMemory_ = true;
+}
+
 void FMemoryStream::extendData(int64_t n, int64_t zeroEnd) {
     const int64_t zeroTo = std::min(zeroEnd, n);
     if (zeroTo > size_) std::memset(data_ + size_, 0, size_t(zeroTo - size_));

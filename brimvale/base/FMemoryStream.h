@@ -39,6 +39,9 @@ public:
     /** Sets the data size (n at most 0 frees the memory and empties the stream); grows the
         allocation when needed. False, with the error flag set, when it cannot. */
     bool allocate(int64_t n);
+    /** Takes over `size` bytes allocated with malloc as its own data (the old memory is freed);
+        position 0. The memory is owned from now on and grows as owned memory does. */
+    void adoptMemory(uint8_t* memory, int64_t size);
 
     // Cm object: the data size (int32), then the bytes; the binary attribute "Data".
     bool write(CmArchive& archive) override;

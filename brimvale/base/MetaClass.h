@@ -19,6 +19,10 @@ public:
     struct Listed {};
     constexpr MetaClass(Listed, const char* name, CreateFunction createFunction, const MetaClass* parent)
         : name_(name), persistentName_(name), createFunction_(createFunction), parent_(parent) {}
+    /** A listed record whose class archives store under another (alias) name. */
+    constexpr MetaClass(Listed, const char* name, const char* persistentName, CreateFunction createFunction,
+                        const MetaClass* parent)
+        : name_(name), persistentName_(persistentName), createFunction_(createFunction), parent_(parent) {}
     /** A listed record that is also (or, without a name, only) found by its class id. */
     constexpr MetaClass(Listed, const char* name, const FUID& classId, CreateFunction createFunction,
                         const MetaClass* parent)

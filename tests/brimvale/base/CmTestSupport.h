@@ -60,6 +60,9 @@ public:
     Brimvale::FStreamer& streamer() override { return stream; }
     bool writeObject(Brimvale::CmObject* object, bool flag) override;
     Brimvale::CmObject* readObject(const char* className, bool flag) override;
+    void reportError(int32_t code) override { errors.push_back(code); }
+    /** The error codes readers reported. */
+    std::vector<int32_t> errors;
     /** Back to the start for reading. */
     void rewind() { stream.seek(0, Brimvale::FStreamer::kSeekSet); }
 

@@ -4,8 +4,11 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "brimvale/base/CmRational.h"
+#include "tests/brimvale/base/CmTestSupport.h"
 
 using namespace Brimvale;
 
@@ -70,4 +73,30 @@ TEST(FAttributeValue, OwnershipModesAndMarks) {
     }
     // Only the caller's reference is left.
     EXPECT_EQ(shared->release(), 0u);
+}
+
+TEST(FAttributeValue, ArchiveFormKeepsTextsNumbersAndReportsUnknownKinds) {
+    brimvaletest::registerTestClasses();
+    brimvaletest::TestArchive archive;
+    char16_t kept[] = u"kept";
+    FAttributeValue wide;
+    wide.setString16(kept, true); // a kept pointer goes out as a copy
+    FAttributeValue number;
+    number.setFloat(0.25);
+    EXPECT_TRUE(wide.write(archive));
+    EXPECT_TRUE(number.write(archive));
+    archive.stream.writeInt16u(0x0040); // flags with no kind
+    archive.rewind();
+
+    FAttributeValue backText;
+    FAttributeValue backNumber;
+    FAttributeValue unknown;
+    ASSERT_TRUE(backText.read(archive));
+    kept[0] = u'X';
+    EXPECT_EQ(std::u16string(backText.getString16()), u"kept");
+    EXPECT_TRUE(backText.isWide());
+    ASSERT_TRUE(backNumber.read(archive));
+    EXPECT_EQ(backNumber.getDouble(), 0.25);
+    EXPECT_FALSE(unknown.read(archive));
+    EXPECT_EQ(archive.errors, (std::vector<int32_t>{FAttributeValue::kReadError}));
 }

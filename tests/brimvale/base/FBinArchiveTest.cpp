@@ -4,7 +4,11 @@
 
 #include <vector>
 
+#include "brimvale/base/ClassFactory.h"
 #include "brimvale/base/CmRational.h"
+#include "brimvale/base/FAttrVariant.h"
+#include "brimvale/base/FIntList.h"
+#include "brimvale/base/FXmlInstance.h"
 #include "brimvale/base/FAttributes.h"
 #include "brimvale/base/FMemoryStream.h"
 #include "brimvale/base/String.h"
@@ -17,7 +21,7 @@ std::vector<uint8_t> bytesOf(FMemoryStream& stream) {
     return std::vector<uint8_t>(stream.getData(), stream.getData() + stream.getSize());
 }
 
-std::vector<uint8_t> written(const FAttributes& attributes) {
+std::vector<uint8_t> written(FAttributes& attributes) {
     FMemoryStream stream;
     EXPECT_TRUE(FBinArchive(stream, true).write(attributes));
     return bytesOf(stream);
@@ -105,7 +109,7 @@ TEST(FBinArchive, WritesAnObjectOnceAndRefersToItAfter) {
     ratio->release();
 }
 
-TEST(FBinArchive, AnUnregisteredClassGivesNoObject) {
+TEST(FBinArchive, AnUnregisteredClassGivesAPlaceholderThatResolvesToNull) {
     // One entry "o": object record of class "NoSuchClass", id 1, empty tree.
     std::vector<uint8_t> bytes{1, 0, 0, 0, 2, 0, 0, 0, 'o', 0, 2, 0, 20, 0, 12, 0, 0, 0};
     for (char c : std::string("NoSuchClass")) bytes.push_back(uint8_t(c));
@@ -113,7 +117,10 @@ TEST(FBinArchive, AnUnregisteredClassGivesNoObject) {
     for (uint8_t b : {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) bytes.push_back(b);
     FAttributes back;
     EXPECT_TRUE(readBack(bytes, back));
-    EXPECT_FALSE(back.hasAttribute("o"));
+    EXPECT_TRUE(back.hasAttribute("o"));
+    // Written again before resolving: the record goes out unchanged.
+    EXPECT_EQ(written(back), bytes);
+    EXPECT_EQ(back.getObject("o", nullptr), nullptr);
 }
 
 TEST(FBinArchive, RefusesCountsAndSizesBeyondTheStreamAndDeepNesting) {
@@ -159,4 +166,102 @@ TEST(FBinArchive, ANestedSetReplacesTheFirstEntryOfItsName) {
         EXPECT_TRUE(into->getAttributes("n")->getInt64("v", value));
         EXPECT_EQ(value, 2); // only the last set survives, in place of the first entry
     }
+}
+
+namespace {
+
+/** A class that is registered but is no Cm object: a stream must not make it. */
+int gPlainThingsMade = 0;
+
+FUnknown* makePlainThing() {
+    ++gPlainThingsMade;
+    return new FObject;
+}
+
+/** One object-record entry "o" of class `className`, id 1, empty tree. */
+std::vector<uint8_t> recordEntry(const std::string& className) {
+    std::vector<uint8_t> bytes{1, 0, 0, 0, 2, 0, 0, 0, 'o', 0, 2, 0, 20, 0, uint8_t(className.size() + 1), 0, 0, 0};
+    for (char c : className) bytes.push_back(uint8_t(c));
+    bytes.push_back(0);
+    for (uint8_t b : {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) bytes.push_back(b);
+    return bytes;
+}
+
+} // namespace
+
+TEST(FBinArchive, RoundTripDifferences) {
+    FAttributes tree;
+    tree.setString8("empty", "");
+    tree.appendInt("twice", 1);
+    tree.addAttributes("spacer", new FAttributes);
+    FAttributes other;
+    other.appendInt("twice", 2);
+    const uint8_t block[] = {5, 6};
+    tree.setBinary("block", block, 2, false);
+    tree.setObject("emptyList", new FIntList, FAttributes::kOwned);
+    tree.getAttributeAt(1)->setMarks(0x0040); // "twice"
+
+    FAttributes back;
+    ASSERT_TRUE(readBack(written(tree), back));
+    EXPECT_FALSE(back.hasAttribute("empty"));
+    EXPECT_FALSE(back.hasAttribute("emptyList"));
+    EXPECT_EQ(back.getListCount("twice"), 1);
+    ASSERT_EQ(back.getBinarySize("block"), 2u);
+    EXPECT_NE(back.getBinary("block"), block); // a copy, held by a memory stream
+    CmObject* stream = back.getObject("block", "FMemoryStream");
+    EXPECT_NE(stream, nullptr);
+    if (stream != nullptr) stream->release();
+    EXPECT_STREQ(back.getAttributeAt(0)->name(), "twice");
+    EXPECT_EQ(back.getAttributeAt(0)->flags() & 0x0040, 0); // marks are not stored
+
+    // Two integer lists of one name come back merged into the first.
+    FAttributes merged;
+    ASSERT_TRUE(readBack(written(tree), merged));
+    ASSERT_TRUE(readBack(written(other), merged));
+    EXPECT_EQ(merged.getListCount("twice"), 2);
+
+    // An interface entry is written as a bare kind word and read as nothing.
+    FAttributes withInterface;
+    auto* component = new FObject;
+    withInterface.setInt("before", 1);
+    withInterface.getAttributeAt(0)->setInterface(component, FAttributeValue::kShared);
+    const std::vector<uint8_t> bare = written(withInterface);
+    EXPECT_EQ(bare, (std::vector<uint8_t>{1, 0, 0, 0, 7, 0, 0, 0, 'b', 'e', 'f', 'o', 'r', 'e', 0, 0, 1}));
+    FAttributes lost;
+    ASSERT_TRUE(readBack(bare, lost));
+    EXPECT_EQ(lost.countAttributes(), 0);
+    component->release();
+}
+
+TEST(FBinArchive, APlaceholderIsResolvedOnce) {
+    FAttributes tree;
+    tree.setObject("r", new CmRational(2, 5), FAttributes::kOwned);
+    FAttributes back;
+    ASSERT_TRUE(readBack(written(tree), back));
+    auto* instance = dynamic_cast<FXmlInstance*>(back.getAttributeAt(0)->getObject());
+    ASSERT_NE(instance, nullptr);
+    EXPECT_TRUE(instance->isClass("CmRational"));
+    ASSERT_NE(instance->getAttributes(), nullptr);
+    CmObject* first = instance->resolve();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(instance->getAttributes(), nullptr); // the tree is dropped once used
+    EXPECT_EQ(instance->resolve(), first);
+    EXPECT_EQ(static_cast<CmRational*>(first)->numerator(), 2);
+
+    // Written again after resolving: the created object under the placeholder's id.
+    FAttributes again;
+    ASSERT_TRUE(readBack(written(back), again));
+    CmObject* copy = again.getObject("r", "CmRational");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(static_cast<CmRational*>(copy)->denominator(), 5);
+    copy->release();
+}
+
+TEST(FBinArchive, OnlyPersistableCmClassesAreMadeFromAStream) {
+    static MetaClass record("TestPlainThing", &makePlainThing, nullptr, nullptr);
+    ASSERT_NE(ClassFactory::instance()->findByName("TestPlainThing"), nullptr);
+    FAttributes back;
+    ASSERT_TRUE(readBack(recordEntry("TestPlainThing"), back));
+    EXPECT_EQ(back.getObject("o", nullptr), nullptr);
+    EXPECT_EQ(gPlainThingsMade, 0);
 }

@@ -1,0 +1,7 @@
+#include "brimvale/base/FFloatList.h"
+
+namespace Brimvale {
+
+constinit MetaClass FFloatList::classRecord{MetaClass::Listed{}, "FFloatList", &createObject<FFloatList>, &CmObject::classRecord};
+
+} // namespace Brimvale
