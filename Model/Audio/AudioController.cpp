@@ -27,4 +27,21 @@ std::shared_ptr<SNBus> AudioController::getOutputBusNumber(uint8_t number) const
     return Sonnery::sharedInstance().router().getOutputBusNumber(number);
 }
 
+uint16_t AudioController::getSendBusCount() const {
+    platform::MonitorGuard lock(sendBusesLock_);
+    return uint16_t(sendBuses_.size());
+}
+
+std::shared_ptr<SNBus> AudioController::getSendBus(uint32_t index) const {
+    platform::MonitorGuard lock(sendBusesLock_);
+    return index < sendBuses_.size() ? sendBuses_[index] : nullptr;
+}
+
+std::shared_ptr<SNBus> AudioController::addSendBus() {
+    auto bus = std::make_shared<SNBus>();
+    platform::MonitorGuard lock(sendBusesLock_);
+    sendBuses_.push_back(bus);
+    return bus;
+}
+
 } // namespace tonaro

@@ -1,5 +1,8 @@
 #include "Model/Instr/InstrLibrary.h"
 
+#include <algorithm>
+
+#include "Model/Instr/Instrument.h"
 #include "Pixwell/Texturing/PWTexture.h"
 
 namespace tonaro {
@@ -11,6 +14,45 @@ InstrLibrary& InstrLibrary::sharedInstance() {
 
 std::shared_ptr<PWTexture> InstrLibrary::getIconOfInstr(const Instrument* /*instr*/) const {
     return nullptr;
+}
+
+namespace {
+
+constexpr uint32_t kDefaultKitId = 65;
+constexpr uint32_t kFallbackInstrId = 1;
+
+} // namespace
+
+void InstrLibrary::addInstr(std::shared_ptr<Instrument> instr) {
+    if (!instr) return;
+    std::lock_guard lock(lock_);
+    std::erase_if(instruments_, [&](const auto& i) { return i->instrId() == instr->instrId(); });
+    instruments_.push_back(std::move(instr));
+}
+
+std::shared_ptr<Instrument> InstrLibrary::getInstrWithId(uint32_t instrId) const {
+    std::lock_guard lock(lock_);
+    for (const auto& instr : instruments_)
+        if (instr->instrId() == instrId) return instr;
+    return nullptr;
+}
+
+std::shared_ptr<Instrument> InstrLibrary::getDefaultKit() const {
+    return getInstrWithId(kDefaultKitId);
+}
+
+std::shared_ptr<Instrument> InstrLibrary::getInstrForMidiProgram(uint32_t program) const {
+    {
+        std::lock_guard lock(lock_);
+        size_t longest = 0;
+        for (const auto& instr : instruments_) longest = std::max(longest, instr->midiEquivalents().size());
+        for (size_t position = 0; position < longest; ++position)
+            for (const auto& instr : instruments_) {
+                const auto& programs = instr->midiEquivalents();
+                if (position < programs.size() && programs[position] == program) return instr;
+            }
+    }
+    return getInstrWithId(kFallbackInstrId);
 }
 
 } // namespace tonaro

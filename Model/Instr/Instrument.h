@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tonaro {
 
@@ -47,6 +48,9 @@ public:
     /** The instrument belongs to the sampler. */
     bool isSamplerInstr() const { return isSamplerInstr_; }
     void setIsSamplerInstr(bool v) { isSamplerInstr_ = v; }
+    /** General MIDI programs (1-based) the instrument stands for, best match first. */
+    const std::vector<uint8_t>& midiEquivalents() const { return midiEquivalents_; }
+    void setMidiEquivalents(std::vector<uint8_t> programs) { midiEquivalents_ = std::move(programs); }
     /** The synth of a synth instrument; nullptr for the other kinds. */
     const std::shared_ptr<SNSynthTemplate>& synth() const { return synth_; }
     void setSynth(std::shared_ptr<SNSynthTemplate> synth) { synth_ = std::move(synth); }
@@ -59,6 +63,7 @@ private:
     float defaultAttack_ = 0.0f;
     float defaultRelease_ = 0.0f;
     bool isSamplerInstr_ = false;
+    std::vector<uint8_t> midiEquivalents_;
     std::shared_ptr<SNSynthTemplate> synth_;
 };
 

@@ -9,6 +9,7 @@
 #include "Model/Project/SoundLane.h"
 #include "Model/Project/TrackTemplate.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Sonnery.h"
 #include "platform/NotificationCenter.h"
@@ -41,6 +42,27 @@ std::shared_ptr<SoundLane> SongTrackList::addSoundLane() {
     track->autoSetName();
     track->setColor(getTrackColor(static_cast<uint16_t>(track->trackNumber() - 1)));
     track->addOutputBusNumber(1);
+    {
+        MonitorGuard lock(song_.tracksLock());
+        song_.tracks().push_back(track);
+    }
+    platform::NotificationCenter::defaultCenter().post("trackListChanged");
+    return track;
+}
+
+std::shared_ptr<MidiTrack> SongTrackList::addMidiTrackWithInstr(std::shared_ptr<Instrument> instr,
+                                                                bool /*effects*/) {
+    const uint16_t count = song_.getTrackCount();
+    if (count >= kMaxTracks) return nullptr;
+    auto track = std::make_shared<MidiTrack>();
+    track->setTrackNumber(static_cast<uint16_t>(count + 1));
+    auto bus = std::make_shared<SNBus>();
+    Sonnery::sharedInstance().router().addBus(bus);
+    track->setBus(std::move(bus));
+    track->addOutputBusNumber(1);
+    track->setInstr(instr, true);
+    track->setName(track->getInstrName(instr.get()));
+    track->setColor(getTrackColor(static_cast<uint16_t>(track->trackNumber() - 1)));
     {
         MonitorGuard lock(song_.tracksLock());
         song_.tracks().push_back(track);

@@ -7,6 +7,8 @@
 
 namespace tonaro {
 
+class Instrument;
+class MidiTrack;
 class Song;
 class SoundLane;
 class TrackTemplate;
@@ -25,6 +27,11 @@ public:
     /** Appends a new audio track named "Audio Track n"; nullptr at the track limit.
         Posts "trackListChanged". */
     std::shared_ptr<SoundLane> addSoundLane();
+    /** Appends a new MIDI track with its own bus on the main output, playing the
+        instrument (or none), named after it or "MIDI Track n"; nullptr at the track limit.
+        Minimal form: the default inserts (`effects`) come with the effect models. Posts
+        "trackListChanged". */
+    std::shared_ptr<MidiTrack> addMidiTrackWithInstr(std::shared_ptr<Instrument> instr, bool effects);
     /** Moves track m by d places (negative: up), stopping at the ends; automation targets
         move with it. Posts "trackListChanged" unless nothing could move. */
     void moveTrackNumber(uint16_t m, int16_t d);
