@@ -2,9 +2,12 @@
 
 #include <FLAC/metadata.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,11 @@ using testing::readAll;
 using testing::readWav;
 using testing::TempHome;
 namespace stdfs = std::filesystem;
+
+std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 /** Runs `fn` and answers the name and reason of the named exception it raised. */
 template <typename Fn> std::pair<std::string, std::string> raised(Fn&& fn) {
@@ -192,6 +200,21 @@ TEST_F(AudioFileConverterTest, CancelledOggDecodeStopsAfterOneReadAndStillAnswer
     converter_.setCancelled(true);
     EXPECT_EQ(converter_.convertOgg(file("in.ogg"), file("out.wav")), 32000.0);
     EXPECT_EQ(stdfs::file_size(file("out.wav")), 44u);
+}
+
+TEST_F(AudioFileConverterTest, AStreamErrorOtherThanAHoleEndsTheOggDecode) {
+    // A chain whose second link has a damaged identification header, read as a stream
+    // (a pipe cannot seek, so the link is met while decoding).
+    testing::writeFixtureOgg(file("a.ogg"), 44100, 2, 20000, 1);
+    testing::writeFixtureOgg(file("b.ogg"), 44100, 2, 20000, 2);
+    const auto chain = readAll(file("a.ogg")) + testing::withDamagedFirstPage(readAll(file("b.ogg")), 1);
+    ASSERT_EQ(::mkfifo(file("chain.ogg").c_str(), 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN); // the decoder may stop reading before the writer is done
+    std::thread writer([&] { testing::writeAll(file("chain.ogg"), chain); });
+    const auto [kind, reason] = raised([&] { converter_.convertOgg(file("chain.ogg"), file("out.wav")); });
+    writer.join();
+    EXPECT_EQ(reason, "Corrupt bitstream section in chain.ogg");
+    EXPECT_FALSE(stdfs::exists(file("out.wav")));
 }
 
 TEST_F(AudioFileConverterTest, FlacEncoderRefusesOtherLayouts) {

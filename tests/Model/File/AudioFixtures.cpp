@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <stdexcept>
@@ -78,7 +79,8 @@ void writeFixtureFlac(const std::filesystem::path& path, uint32_t rate, uint32_t
     require(FLAC__stream_encoder_finish(e.get()), "FLAC finish");
 }
 
-void writeFixtureOgg(const std::filesystem::path& path, uint32_t rate, uint32_t channels, uint64_t frames) {
+void writeFixtureOgg(const std::filesystem::path& path, uint32_t rate, uint32_t channels, uint64_t frames,
+                     int serial) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"), &std::fclose);
     require(out != nullptr, "Ogg open");
     vorbis_info vi;
@@ -91,7 +93,7 @@ void writeFixtureOgg(const std::filesystem::path& path, uint32_t rate, uint32_t 
     vorbis_analysis_init(&vd, &vi);
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 1);
+    ogg_stream_init(&os, serial);
     ogg_packet header, comment, code;
     vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
     ogg_stream_packetin(&os, &header);
@@ -134,6 +136,19 @@ void writeFixtureOgg(const std::filesystem::path& path, uint32_t rate, uint32_t 
     vorbis_dsp_clear(&vd);
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
+}
+
+std::vector<uint8_t> withDamagedFirstPage(std::vector<uint8_t> ogg, size_t at) {
+    constexpr size_t kSegmentCountAt = 26, kSegmentsAt = 27;
+    require(ogg.size() > kSegmentsAt && std::memcmp(ogg.data(), "OggS", 4) == 0, "Ogg page");
+    const size_t headerBytes = kSegmentsAt + ogg[kSegmentCountAt];
+    size_t bodyBytes = 0;
+    for (size_t i = kSegmentsAt; i < headerBytes; ++i) bodyBytes += ogg[i];
+    require(at < bodyBytes, "Ogg body");
+    ogg[headerBytes + at] ^= 0xFF;
+    ogg_page page{ogg.data(), long(headerBytes), ogg.data() + headerBytes, long(bodyBytes)};
+    ogg_page_checksum_set(&page);
+    return ogg;
 }
 
 void writeFixtureMp3(const std::filesystem::path& path, uint32_t rate, uint32_t channels, uint64_t frames) {

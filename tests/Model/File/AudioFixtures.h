@@ -17,8 +17,11 @@ void writeFixtureWav(const std::filesystem::path& path, uint32_t rate, uint32_t 
 /** A FLAC stream of any depth 4..32 (libFLAC). */
 void writeFixtureFlac(const std::filesystem::path& path, uint32_t rate, uint32_t channels, uint32_t bits,
                       uint64_t frames);
-/** An Ogg Vorbis file (libvorbisenc, quality 0.4). */
-void writeFixtureOgg(const std::filesystem::path& path, uint32_t rate, uint32_t channels, uint64_t frames);
+/** An Ogg Vorbis file (libvorbisenc, quality 0.4) whose logical stream has the serial number. */
+void writeFixtureOgg(const std::filesystem::path& path, uint32_t rate, uint32_t channels, uint64_t frames,
+                     int serial = 1);
+/** Ogg bytes with the first page's body byte `at` changed and the page's checksum renewed. */
+std::vector<uint8_t> withDamagedFirstPage(std::vector<uint8_t> ogg, size_t at);
 /** An MP3 file (the codec library's LAME encoder, 128 kbit/s). */
 void writeFixtureMp3(const std::filesystem::path& path, uint32_t rate, uint32_t channels, uint64_t frames);
 
