@@ -62,6 +62,20 @@ constexpr uint32_t kAudioFormatFlagIsSignedInteger = 4;
 constexpr uint32_t kAudioFormatFlagIsPacked = 8;
 constexpr uint32_t kAudioFormatFlagIsNonInterleaved = 32;
 
+/** Interleaved packed little-endian linear PCM of signed integers or floats. */
+constexpr AudioStreamBasicDescription packedLinearPcm(double rate, uint32_t channels, uint32_t bits, bool isFloat) {
+    AudioStreamBasicDescription f;
+    f.mSampleRate = rate;
+    f.mFormatID = kAudioFormatLinearPCM;
+    f.mFormatFlags = kAudioFormatFlagIsPacked | (isFloat ? kAudioFormatFlagIsFloat : kAudioFormatFlagIsSignedInteger);
+    f.mChannelsPerFrame = channels;
+    f.mBitsPerChannel = bits;
+    f.mBytesPerFrame = channels * bits / 8;
+    f.mBytesPerPacket = f.mBytesPerFrame;
+    f.mFramesPerPacket = 1;
+    return f;
+}
+
 /** Render action flag: the buffers hold silence. */
 constexpr uint32_t kAudioUnitRenderAction_OutputIsSilence = 16;
 

@@ -1,8 +1,10 @@
 #include "Model/Instr/InstrLibrary.h"
 
+#include <algorithm>
+
+#include "Model/Audio/Metronome.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Synthelle.h"
-#include "Model/Audio/Metronome.h"
 #include "Pixwell/Texturing/PWTexture.h"
 
 namespace tonaro {
@@ -15,6 +17,13 @@ InstrLibrary& InstrLibrary::sharedInstance() {
 std::shared_ptr<PWTexture> InstrLibrary::getIconOfInstr(const Instrument* /*instr*/) const {
     return nullptr;
 }
+
+namespace {
+
+constexpr uint32_t kDefaultKitId = 65;
+constexpr uint32_t kFallbackInstrId = 1;
+
+} // namespace
 
 std::shared_ptr<Instrument> InstrLibrary::getCopyOfInstr(const Instrument& instr, MidiTrack* /*track*/) const {
     auto copy = std::make_shared<Instrument>(instr.type());
@@ -37,13 +46,36 @@ Metronome& InstrLibrary::metronome() {
     return *metronome;
 }
 
-std::shared_ptr<Instrument> InstrLibrary::getInstrWithId(uint32_t instrId) const {
-    const auto it = instruments_.find(instrId);
-    return it == instruments_.end() ? nullptr : it->second;
+void InstrLibrary::addInstr(std::shared_ptr<Instrument> instr) {
+    if (!instr) return;
+    std::lock_guard lock(lock_);
+    std::erase_if(instruments_, [&](const auto& i) { return i->instrId() == instr->instrId(); });
+    instruments_.push_back(std::move(instr));
 }
 
-void InstrLibrary::addInstr(std::shared_ptr<Instrument> instr) {
-    if (instr) instruments_[instr->instrId()] = std::move(instr);
+std::shared_ptr<Instrument> InstrLibrary::getInstrWithId(uint32_t instrId) const {
+    std::lock_guard lock(lock_);
+    for (const auto& instr : instruments_)
+        if (instr->instrId() == instrId) return instr;
+    return nullptr;
+}
+
+std::shared_ptr<Instrument> InstrLibrary::getDefaultKit() const {
+    return getInstrWithId(kDefaultKitId);
+}
+
+std::shared_ptr<Instrument> InstrLibrary::getInstrForMidiProgram(uint32_t program) const {
+    {
+        std::lock_guard lock(lock_);
+        size_t longest = 0;
+        for (const auto& instr : instruments_) longest = std::max(longest, instr->midiEquivalents().size());
+        for (size_t position = 0; position < longest; ++position)
+            for (const auto& instr : instruments_) {
+                const auto& programs = instr->midiEquivalents();
+                if (position < programs.size() && programs[position] == program) return instr;
+            }
+    }
+    return getInstrWithId(kFallbackInstrId);
 }
 
 } // namespace tonaro

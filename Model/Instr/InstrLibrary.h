@@ -1,18 +1,20 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace tonaro {
 
 class Instrument;
-class MidiTrack;
 class Metronome;
+class MidiTrack;
 class PWTexture;
 
-/** The app's library of instruments. Minimal form: the icon lookup that tracks use;
-    loading, the instrument tree and instrument creation come with the instrument models. */
+/** The app's library of instruments. Minimal form: the icon lookup that tracks use and the
+    lookups by id and General MIDI program over the instruments added; loading, the
+    instrument tree and instrument creation come with the instrument models. */
 class InstrLibrary {
 public:
     static InstrLibrary& sharedInstance();
@@ -24,13 +26,20 @@ public:
     std::shared_ptr<Instrument> getCopyOfInstr(const Instrument& instr, MidiTrack* track) const;
     /** The one metronome; minimal form: created on first use without a click instrument. */
     Metronome& metronome();
-    /** The library's instrument with the id; nullptr when none. Minimal form: the
-        instruments added with addInstr(). */
-    std::shared_ptr<Instrument> getInstrWithId(uint32_t instrId) const;
+
+    /** Adds an instrument, replacing one with the same id. */
     void addInstr(std::shared_ptr<Instrument> instr);
+    /** nullptr when no instrument has the id. */
+    std::shared_ptr<Instrument> getInstrWithId(uint32_t instrId) const;
+    /** The instrument of id 65. */
+    std::shared_ptr<Instrument> getDefaultKit() const;
+    /** The first instrument whose General MIDI equivalents hold the 1-based program,
+        comparing the lists position by position; else the instrument of id 1. */
+    std::shared_ptr<Instrument> getInstrForMidiProgram(uint32_t program) const;
 
 private:
-    std::map<uint32_t, std::shared_ptr<Instrument>> instruments_;
+    std::vector<std::shared_ptr<Instrument>> instruments_; // guarded by lock_
+    mutable std::mutex lock_;
 };
 
 } // namespace tonaro
