@@ -6,8 +6,8 @@ namespace tonaro {
 
 class MidiTrack;
 
-/** The arpeggiator of one MIDI track. Minimal form: the link to the track it plays and its
-    settings; the note generation comes with the transport. */
+/** The arpeggiator of one MIDI track. Minimal form: the link to the track it plays, the
+    song tick it is fed and its settings; the note generation comes with note repeat. */
 class Arpeggiator {
 public:
     explicit Arpeggiator(MidiTrack& track) : midiTrack_(&track) {}
@@ -17,6 +17,8 @@ public:
 
     /** The track it plays; the track owns the arpeggiator. */
     MidiTrack& midiTrack() const { return *midiTrack_; }
+    /** Playback thread. The sequencer reached a tick. */
+    virtual void triggerSongTick(int32_t /*tick*/) {}
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }

@@ -41,6 +41,12 @@ public:
     virtual void deleteAutomationWithType(uint32_t /*type*/, int32_t /*target*/) {}
     /** Exchanges the lanes and modes of two targets. */
     virtual void swapTargetId(int32_t /*a*/, int32_t /*b*/) {}
+    /** Number of points of the lanes matching type (0 any) and target (INT32_MAX any). */
+    virtual uint32_t getValueCountForType(uint32_t /*type*/, int32_t /*target*/) { return 0; }
+    /** Every lane stops overwriting. */
+    virtual void clearOverwriteFlags() {}
+    /** At the cycle jump: the touched lanes take their last value before `before` again at `pos`. */
+    virtual void writeAllTouchedAutomationValuesBefore(uint32_t /*before*/, uint32_t /*pos*/) {}
 };
 
 } // namespace tonaro

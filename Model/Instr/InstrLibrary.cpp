@@ -2,6 +2,7 @@
 
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Synthelle.h"
+#include "Model/Audio/Metronome.h"
 #include "Pixwell/Texturing/PWTexture.h"
 
 namespace tonaro {
@@ -29,6 +30,11 @@ std::shared_ptr<Instrument> InstrLibrary::getCopyOfInstr(const Instrument& instr
         copy->setSynth(std::move(synthCopy));
     }
     return copy;
+}
+
+Metronome& InstrLibrary::metronome() {
+    static Metronome* metronome = new Metronome(); // lives for the process
+    return *metronome;
 }
 
 } // namespace tonaro

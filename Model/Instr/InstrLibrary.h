@@ -6,6 +6,7 @@ namespace tonaro {
 
 class Instrument;
 class MidiTrack;
+class Metronome;
 class PWTexture;
 
 /** The app's library of instruments. Minimal form: the icon lookup that tracks use;
@@ -19,6 +20,8 @@ public:
     /** A copy of the instrument for the track; minimal form: the fields and, for the
         built-in synth, a synth of its own with the same preset name. */
     std::shared_ptr<Instrument> getCopyOfInstr(const Instrument& instr, MidiTrack* track) const;
+    /** The one metronome; minimal form: created on first use without a click instrument. */
+    Metronome& metronome();
 };
 
 } // namespace tonaro

@@ -1,0 +1,775 @@
+#include "Model/Audio/Sequencer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "Model/Audio/Arpeggiator.h"
+#include "Model/Audio/Automator.h"
+#include "Model/Audio/Metronome.h"
+#include "Model/Audio/Mixdown.h"
+#include "Model/Audio/Trigger.h"
+#include "Model/IO/MidiIO.h"
+#include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/MidiEvent.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SoundLane.h"
+#include "Model/Project/TrackMediator.h"
+#include "Model/ViewModels/Settings.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Sonnery/Buses/SNRouter.h"
+#include "Sonnery/Input/SNAudioUnitExt.h"
+#include "Sonnery/Input/SNInputMonitor.h"
+#include "Sonnery/Input/SNInterAppAudio.h"
+#include "Sonnery/Input/SNRecorder.h"
+#include "Sonnery/Player/SNPlayer.h"
+#include "Sonnery/Player/SNSynthTemplate.h"
+#include "Sonnery/SNEngine.h"
+#include "Sonnery/Sonnery.h"
+#include "Sonnery/Sound/SNAudioFileWriter.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
+#include "platform/Dispatch.h"
+#include "platform/Thread.h"
+
+namespace tonaro {
+
+namespace {
+
+constexpr double kMixdownStartPause = 0.1;
+constexpr double kHostStartPause = 0.02;
+constexpr double kMidiStartPause = 0.001;
+constexpr double kHousekeepingDelay = 0.6;
+constexpr double kRegionStopDelay = 0.01;
+constexpr double kNanosPerSecond = 1e9;
+constexpr int32_t kAnyTarget = std::numeric_limits<int32_t>::max();
+constexpr int32_t kAnyNonZeroNote = std::numeric_limits<int32_t>::max();
+constexpr int32_t kAny = -1;
+constexpr uint8_t kSustainController = 64;
+constexpr uint8_t kNoMidiPort = 255;
+constexpr int32_t kSequencerSource = 6;
+constexpr int kBeatUnit = 4;
+constexpr float kRecordingLimitHours = 4.0f;
+
+void post(const char* name) {
+    platform::NotificationCenter::defaultCenter().post(name);
+}
+
+std::shared_ptr<MidiEvent> systemEvent(int32_t type) {
+    auto event = std::make_shared<MidiEvent>();
+    event->setType(type);
+    event->setIdNumber(1);
+    return event;
+}
+
+} // namespace
+
+/** The playback thread's view of one run. */
+struct Sequencer::Run {
+    int32_t cursor = 0;
+    int32_t startCursor = 0;
+    uint16_t ticksPerBeat = 48;
+    uint16_t ticksPerBar = 192;
+    uint64_t nanosPerTick = 0;
+    float samplesPerTick = 0;
+    uint32_t blockFrames = kOfflineBlockFrames;
+    float tailLimit = 0;
+    int64_t recordingLimit = 0;
+    uint8_t clockDivisor = 2;
+    bool loopPrecached = false;
+    bool idleWasAllowed = true;
+    platform::Timebase timebase{1, 1};
+};
+
+Sequencer::Sequencer() : Sequencer(Services{}) {}
+
+Sequencer::Sequencer(Services services)
+    : services_(std::move(services)),
+      midiClockEvent_(systemEvent(MidiEvent::kTimingClock)),
+      midiStartEvent_(systemEvent(MidiEvent::kStart)),
+      midiContinueEvent_(systemEvent(MidiEvent::kContinue)),
+      midiStopEvent_(systemEvent(MidiEvent::kStop)),
+      midiSongPosEvent_(systemEvent(MidiEvent::kSongPosition)),
+      lifeline_(std::make_shared<Lifeline>()) {
+    lifeline_->self = this;
+    if (!services_.sonnery) services_.sonnery = &Sonnery::sharedInstance();
+    if (!services_.song) services_.song = &Project::sharedInstance().song();
+    if (!services_.metronome) services_.metronome = &InstrLibrary::sharedInstance().metronome();
+    if (!services_.midiIO) services_.midiIO = &MidiIO::sharedInstance();
+    if (!services_.trigger) services_.trigger = &Trigger::sharedInstance();
+    if (!services_.mixdown) services_.mixdown = &Mixdown::sharedInstance();
+    if (!services_.settings) services_.settings = &Settings::sharedInstance();
+    if (!services_.clock) services_.clock = &PWThread::sharedInstance();
+    if (!services_.saveInBackground)
+        services_.saveInBackground = [](int32_t type, uint16_t track) {
+            Project::sharedInstance().saveInBackgroundWithUndoType(type, track);
+        };
+    installPlayStateBlock();
+    auto& center = platform::NotificationCenter::defaultCenter();
+    tempoObserver_ = center.observe("tempoChanged", nullptr, [this](const platform::Notification&) { updateTiming(); });
+    routeObserver_ = center.observe("SNAudioRouteChanged", nullptr, [this](const platform::Notification&) {
+        setRecording(false);
+        updateTiming();
+    });
+}
+
+Sequencer::~Sequencer() {
+    {
+        std::lock_guard<std::mutex> guard(lifeline_->lock);
+        lifeline_->self = nullptr;
+    }
+    tempoObserver_ = {};
+    routeObserver_ = {};
+    setPlaying(false);
+    joinFinishedThread();
+    services_.sonnery->setPlayStateBlock({});
+}
+
+Sequencer& Sequencer::sharedInstance() {
+    static Sequencer* instance = new Sequencer(); // lives for the process
+    return *instance;
+}
+
+// Timing
+
+uint64_t Sequencer::nanosecondsPerTick(float tempo, uint16_t ticksPerBeat) {
+    const float ticksPerMinute = tempo * float(ticksPerBeat);
+    return uint64_t((kNanosPerSecond / ticksPerMinute) * 60.0);
+}
+
+float Sequencer::samplesPerTick(float sampleRate, float tempo, uint16_t ticksPerBeat) {
+    return sampleRate * 60.0f / (tempo * float(ticksPerBeat));
+}
+
+float Sequencer::seconds(int32_t ticks) const {
+    return services_.song->convertTicksToSeconds(ticks);
+}
+
+void Sequencer::sleep(double seconds) const {
+    if (services_.sleep)
+        services_.sleep(seconds);
+    else
+        platform::Thread::sleepFor(seconds);
+}
+
+bool Sequencer::mixdownRunning() const {
+    return services_.mixdown->running();
+}
+
+bool Sequencer::offlineMixdown() const {
+    return mixdownRunning() && !services_.mixdown->realtime();
+}
+
+// Transport
+
+void Sequencer::setPlaying(bool playing) {
+    if (playing) {
+        platform::MonitorGuard lock(monitor_);
+        if (playing_.load()) return;
+        joinFinishedThread(); // a run that ended by itself has left its loop
+        playing_.store(true);
+        if (SNAudioUnitExt* au = services_.sonnery->audioUnitExt()) au->clearAutomationHistory(false);
+        prevAutomationValueCount_.store(services_.song->automator().getValueCountForType(0, kAnyTarget));
+        services_.song->setLastCursor(services_.song->cursor());
+        {
+            std::lock_guard<std::mutex> guard(threadLock_);
+            thread_ = platform::Thread::start("playback", [this] { playbackThread(); });
+        }
+        post("playbackChanged");
+        return;
+    }
+    {
+        platform::MonitorGuard lock(monitor_);
+        if (!playing_.load()) return;
+        stopTransport();
+    }
+    // Outside the monitor: a thread that ended by itself may be waiting for it.
+    joinFinishedThread();
+}
+
+void Sequencer::joinFinishedThread() {
+    std::thread finished;
+    {
+        std::lock_guard<std::mutex> guard(threadLock_);
+        if (!thread_.joinable() || thread_.get_id() == std::this_thread::get_id()) return;
+        finished = std::move(thread_);
+    }
+    finished.join();
+}
+
+void Sequencer::stopTransport() {
+    Song& song = *services_.song;
+    playing_.store(false);
+    const bool wasRecording = recording_.load();
+    if (wasRecording) setRecording(false);
+    if (SNAudioUnitExt* au = services_.sonnery->audioUnitExt()) au->clearAutomationHistory(false);
+    playbackLock_.wait(); // the playback thread has left its loop
+    if (song.cursor() < 0) {
+        song.setCursor(0);
+        song.setLastCursor(0);
+    } else if (services_.settings->returnToStartOnStop() && !mixdownRunning()) {
+        song.setCursor(song.lastCursor() + (wasPrecounting_.load() ? countInTicks() : 0));
+        wasPrecounting_.store(false);
+    }
+    precounting_.store(false);
+    Automator& automator = song.automator();
+    if (automator.getValueCountForType(0, kAnyTarget) != prevAutomationValueCount_.load()) {
+        automator.clearOverwriteFlags();
+        if (!wasRecording) song.updateLengthAllowDecrease(false);
+        services_.saveInBackground(kAutomationUndoType, 0);
+        post("automationRecorded");
+    }
+    playbackLock_.signal();
+    platform::DispatchQueue::global(platform::QueuePriority::Low)
+        .after(platform::Seconds(kHousekeepingDelay), [lifeline = lifeline_] {
+            std::lock_guard<std::mutex> guard(lifeline->lock);
+            Sequencer* self = lifeline->self;
+            if (!self || self->playing_.load() || Project::sharedInstance().loading()) return;
+            self->services_.song->freeUnusedSoundCaches();
+            self->services_.song->precacheSoundCaches();
+        });
+    post("playbackChanged");
+}
+
+int32_t Sequencer::countInTicks() const {
+    // 32 bits: the bar count times a long bar overflows 16; never more than the song can hold.
+    const int32_t ticks = int32_t(services_.metronome->countInBars()) * int32_t(services_.song->ticksPerBar());
+    return std::min(ticks, int32_t(Song::kMaxTicks));
+}
+
+void Sequencer::setRecording(bool recording) {
+    if (recording == recording_.load()) return;
+    Song& song = *services_.song;
+    Metronome& metronome = *services_.metronome;
+    if (recording) {
+        recording_.store(true);
+        if (!playing_.load() && song.looping() && !metronome.punchIn()) song.jumpToLeftMarker();
+        recordingStartTick_.store(song.cursor());
+        if (!metronome.punchIn()) startRecordingArmedTracks();
+        if (playing_.load()) {
+            precounting_.store(false);
+            wasPrecounting_.store(false);
+        } else {
+            const bool countIn = metronome.countInEnabled() || metronome.preRoll();
+            precounting_.store(countIn);
+            wasPrecounting_.store(countIn);
+            if (countIn && (metronome.countInAlways() || song.cursor() == 0))
+                song.setCursor(song.cursor() - countInTicks());
+        }
+        services_.sonnery->inputMonitor().resetClipping();
+        setPlaying(true);
+    } else {
+        recording_.store(false);
+        services_.sonnery->recorder().setRecording(false);
+        if (precounting_.load()) {
+            setPlaying(false);
+            song.setCursor(recordingStartTick_.load());
+        }
+    }
+    post("playbackChanged");
+}
+
+void Sequencer::setMidiClockEnabled(bool enabled) {
+    if (midiClockEnabled_.exchange(enabled) != enabled) post("settingChanged");
+}
+
+void Sequencer::updateTiming() {
+    if (playing_.load()) playbackTimingChanged_.store(true);
+}
+
+void Sequencer::updateBeat() {
+    const Song& song = *services_.song;
+    services_.sonnery->setBeat(std::fabs(double(song.cursor()) / double(song.ticksPerBeat())) + 1.0);
+}
+
+void Sequencer::sendSystemEvent(const MidiEvent& event) {
+    services_.midiIO->midiOut(event, MidiIO::kAnyPort);
+}
+
+void Sequencer::sendSongPosOverMidi() {
+    if (!midiClockEnabled_.load()) return;
+    const int32_t t = precounting_.load() ? recordingStartTick_.load() : services_.song->cursor();
+    midiSongPosEvent_->setPos(t < 0 ? 0 : uint32_t(t / kTicksPerSixteenth));
+    sendSystemEvent(*midiSongPosEvent_);
+}
+
+// Playback thread
+
+void Sequencer::playbackThread() {
+    if (services_.raisePriority) platform::setCurrentThreadPriority(kThreadPriority);
+    progress_.store(0.0f);
+    playbackLock_.wait();
+    Run run;
+    prepareRun(run);
+    startMidiClock(run);
+    if (playing_.load()) runTickLoop(run);
+    endRun(run);
+}
+
+void Sequencer::prepareRun(Run& run) {
+    Sonnery& sonnery = *services_.sonnery;
+    Song& song = *services_.song;
+    Mixdown& mixdown = *services_.mixdown;
+    sonnery.router().resetClipping();
+    run.idleWasAllowed = sonnery.idleAllowed();
+    sonnery.setIdleAllowed(false);
+    sonnery.setIdle(false);
+    const bool hostConnected = (sonnery.interAppAudio() && sonnery.interAppAudio()->connected()) ||
+                               (sonnery.audioUnitExt() && sonnery.audioUnitExt()->isConnected());
+    const Settings& settings = *services_.settings;
+    if (settings.mixdownRealtime() || (hostConnected && settings.mixdownCompatibility()))
+        run.blockFrames = sonnery.engine().getBufferLength();
+    if (mixdown.running())
+        sleep(kMixdownStartPause);
+    else if (hostConnected)
+        sleep(kHostStartPause);
+    song.calculateEventsAndNotify(false);
+    services_.trigger->emptySourceCache();
+
+    const int32_t c0 = song.cursor();
+    run.ticksPerBeat = song.ticksPerBeat();
+    run.ticksPerBar = song.ticksPerBar();
+    const float rangeStart = float(mixdown.rangeStartTick()), rangeEnd = float(mixdown.rangeEndTick());
+    run.tailLimit = std::max(2.0f * float(run.ticksPerBar), rangeEnd + 2.0f * (rangeEnd - rangeStart));
+    playbackTimingChanged_.store(true);
+    run.recordingLimit = int64_t(song.convertSecondsToTicks(kRecordingLimitSeconds)) + std::max(c0, 0);
+    run.clockDivisor = uint8_t(run.ticksPerBeat / kClocksPerBeat);
+    if (run.clockDivisor == 0) run.clockDivisor = 1;
+    run.timebase = services_.clock->machTimebaseInfo();
+}
+
+void Sequencer::startMidiClock(const Run& /*run*/) {
+    if (!midiClockEnabled_.load()) return;
+    if (services_.song->cursor() <= 0)
+        sendSystemEvent(*midiStartEvent_);
+    else
+        sendSongPosOverMidi();
+    sendSystemEvent(*midiContinueEvent_);
+    sleep(kMidiStartPause);
+    if (!precounting_.load()) sendSystemEvent(*midiClockEvent_);
+}
+
+void Sequencer::runTickLoop(Run& run) {
+    Mixdown& mixdown = *services_.mixdown;
+    for (;;) {
+        Step step = Step::Continue;
+        if (playbackTimingChanged_.exchange(false)) step = resynchronise(run);
+        if (step == Step::Continue && !offlineMixdown()) step = pace(run);
+        if (step == Step::Continue && mixdown.running()) step = renderMixdownBlock(run);
+        if (step == Step::Continue) step = guardRecording(run);
+        if (step == Step::Continue) {
+            services_.trigger->triggerSourceCache();
+            step = mixdown.running() ? applyMixdownEnd(run) : applyPositionRules(run);
+        }
+        if (step == Step::Leave) return;
+        if (step == Step::Restart) {
+            if (!playing_.load()) return;
+            continue;
+        }
+        if (!mixdown.running()) precacheForNextLoop(run);
+        advance(run);
+        if (!playing_.load()) return;
+    }
+}
+
+Sequencer::Step Sequencer::resynchronise(Run& run) {
+    Song& song = *services_.song;
+    song.invalidateTrackEventCursors();
+    run.cursor = song.cursor();
+    run.nanosPerTick = nanosecondsPerTick(song.tempo(), run.ticksPerBeat);
+    run.samplesPerTick = samplesPerTick(services_.sonnery->engine().sampleRate(), song.tempo(), run.ticksPerBeat);
+    triggerAllAudioRegions_.store(true);
+    triggerTick(run.cursor);
+    run.startCursor = run.cursor;
+    playbackStartCursor_.store(run.cursor);
+    playbackStartTime_.store(services_.clock->getMachTime());
+    playbackThreadRunning_.store(true);
+    updateBeat();
+    return Step::Continue;
+}
+
+Sequencer::Step Sequencer::pace(Run& run) {
+    const int64_t due = int64_t(run.nanosPerTick) * (int64_t(run.cursor) - int64_t(run.startCursor));
+    const uint64_t now = services_.clock->getMachTime();
+    const uint64_t elapsed = (now - playbackStartTime_.load()) * run.timebase.numer / run.timebase.denom;
+    if (uint64_t(due) <= elapsed) return Step::Continue; // late: worked off at once
+    if (std::max(run.cursor, 0) < run.startCursor) {
+        playbackTimingChanged_.store(true); // moved back
+        return Step::Restart;
+    }
+    if (playbackTimingChanged_.load()) return Step::Restart;
+    const double wait = double(uint64_t(due) - elapsed) * 1e-9;
+    if (wait > kMaxSleepSeconds) {
+        playbackTimingChanged_.store(true); // far ahead: resynchronise instead of sleeping
+        return Step::Restart;
+    }
+    sleep(wait);
+    return playbackTimingChanged_.load() ? Step::Restart : Step::Continue;
+}
+
+Sequencer::Step Sequencer::renderMixdownBlock(Run& run) {
+    Sonnery& sonnery = *services_.sonnery;
+    Mixdown& mixdown = *services_.mixdown;
+    platform::AudioTimeStamp timeStamp{};
+    timeStamp.mSampleTime = double(mixdown.renderedFrames());
+    sonnery.render(run.blockFrames, &timeStamp);
+    if (const std::shared_ptr<SNAudioFileWriter>& writer = mixdown.renderFileWriter()) {
+        writer->writeFloatLeft(sonnery.router().getOutputBufferForChannel(0),
+                               sonnery.router().getOutputBufferForChannel(1), run.blockFrames);
+        if (writer->getBytesToWrite() > kWriterFlushBytes) writer->writeBufferToDisk();
+    }
+    mixdown.setRenderedFrames(mixdown.renderedFrames() + run.blockFrames);
+    if (!sonnery.idle() &&
+        run.samplesPerTick * float(run.cursor - run.startCursor + 1) > float(mixdown.renderedFrames()))
+        return Step::Restart;
+    updateBeat();
+    return Step::Continue;
+}
+
+Sequencer::Step Sequencer::guardRecording(const Run& run) {
+    if (!recording_.load() || !services_.sonnery->recorder().recording() || precounting_.load())
+        return Step::Continue;
+    if (int64_t(run.cursor) > run.recordingLimit) {
+        showRecordingLimitPopup();
+        return Step::Leave;
+    }
+    triggerRecordingSoundLanes();
+    return Step::Continue;
+}
+
+void Sequencer::showRecordingLimitPopup() {
+    // Asynchronously: the main thread may be waiting for this thread in setPlaying().
+    platform::DispatchQueue::main().async([] {
+        char text[128];
+        std::snprintf(text, sizeof text, "You have reached the maximum audio recording duration of %.0f hours.",
+                      double(kRecordingLimitHours));
+        auto popup = std::make_shared<PopupView>();
+        popup->setTitle("Recording stopped");
+        popup->setText(text);
+        popup->setIcon("popup_icon_warning");
+        popup->setHasOkBtn(true);
+        PopupController::sharedInstance().showPopup(popup, true);
+    });
+}
+
+Sequencer::Step Sequencer::applyMixdownEnd(const Run& run) {
+    Sonnery& sonnery = *services_.sonnery;
+    Mixdown& mixdown = *services_.mixdown;
+    if (int64_t(run.cursor) < int64_t(mixdown.rangeEndTick())) return Step::Continue;
+    if (int64_t(run.cursor) == int64_t(mixdown.rangeEndTick())) stopPlaybackSourcesAndKeys();
+    sonnery.setIdleAllowed(true);
+    if (sonnery.idle()) return Step::Leave;
+    if (float(run.cursor) >= run.tailLimit || !mixdown.tailEnabled()) return Step::Leave;
+    sonnery.setIdleCheckForced(true);
+    return Step::Continue;
+}
+
+Sequencer::Step Sequencer::applyPositionRules(Run& run) {
+    Song& song = *services_.song;
+    Metronome& metronome = *services_.metronome;
+    const int64_t cursor = run.cursor;
+    const int64_t left = song.markerLeft(), right = song.markerRight();
+    if (metronome.punchIn() && recording_.load() && cursor + 1 == left) {
+        startRecordingArmedTracks();
+        triggerRecordingSoundLanes();
+        metronome.setPunchIn(false);
+        post("playbackChanged");
+    } else if (metronome.punchOut() && recording_.load() && cursor - 1 == right && !song.looping()) {
+        setRecording(false);
+        metronome.setPunchOut(false);
+    } else if (song.looping() && cursor >= right && !precounting_.load()) {
+        finishLoop();
+        if (midiClockEnabled_.load() && run.cursor % run.clockDivisor == 0) sendSystemEvent(*midiClockEvent_);
+        if (right < left + 1) return Step::Leave;
+        run.loopPrecached = false;
+        return Step::Restart;
+    } else if (!(float(run.cursor) < float(kSongLengthFactor) * float(song.length())) && !recording_.load()) {
+        return Step::Leave;
+    }
+    return Step::Continue;
+}
+
+void Sequencer::precacheForNextLoop(Run& run) {
+    Song& song = *services_.song;
+    if (!song.looping() || run.loopPrecached) return;
+    if (run.cursor > run.startCursor + run.ticksPerBeat &&
+        int64_t(run.cursor) >= int64_t(song.markerRight()) - int64_t(run.ticksPerBar)) {
+        platform::DispatchQueue::global(platform::QueuePriority::Background).async([lifeline = lifeline_] {
+            std::lock_guard<std::mutex> guard(lifeline->lock);
+            if (lifeline->self) lifeline->self->services_.song->precacheSoundsForNextLoop();
+        });
+        run.loopPrecached = true;
+    }
+}
+
+void Sequencer::advance(Run& run) {
+    Song& song = *services_.song;
+    Mixdown& mixdown = *services_.mixdown;
+    if (song.cursor() != run.cursor) {
+        // Moved by someone else since the thread last read it: resynchronise there.
+        run.cursor = song.cursor();
+        playbackTimingChanged_.store(true);
+        return;
+    }
+    song.setCursor(run.cursor + 1);
+    run.cursor = song.cursor();
+    if (precounting_.load() && run.cursor >= recordingStartTick_.load()) precounting_.store(false);
+    if (midiClockEnabled_.load() && !precounting_.load() && run.cursor % run.clockDivisor == 0)
+        sendSystemEvent(*midiClockEvent_);
+    const bool mixing = mixdown.running();
+    if (mixing) {
+        const float range = float(mixdown.rangeEndTick()) - float(mixdown.rangeStartTick());
+        progress_.store(range > 0 ? (float(run.cursor) - float(mixdown.rangeStartTick())) / range : 0.0f);
+    } else {
+        progress_.store(song.length() > 0 ? float(run.cursor) / float(song.length()) : 0.0f);
+    }
+    if ((mixing && int64_t(run.cursor) < int64_t(mixdown.rangeEndTick())) ||
+        (!mixing && (!song.looping() || int64_t(run.cursor) < int64_t(song.markerRight()))))
+        triggerTick(run.cursor);
+}
+
+void Sequencer::endRun(const Run& run) {
+    stopPlaybackSourcesAndKeys();
+    if (run.idleWasAllowed) services_.sonnery->setIdleAllowed(true);
+    if (midiClockEnabled_.load()) sendSystemEvent(*midiStopEvent_);
+    services_.trigger->emptySourceCache();
+    playbackThreadRunning_.store(false);
+    playbackLock_.signal();
+    if (playing_.load()) {
+        setPlaying(false);
+        if (mixdownRunning())
+            services_.mixdown->finish();
+        else
+            services_.song->jumpToLeftMarker();
+    }
+    sendSongPosOverMidi();
+    precounting_.store(false);
+}
+
+// Ticks
+
+void Sequencer::triggerTick(int32_t tick) {
+    Song& song = *services_.song;
+    triggerMetronome(tick);
+    if (precounting_.load() && !services_.metronome->preRoll()) return;
+    if (tick < 0 || (mixdownRunning() && int64_t(tick) >= int64_t(services_.mixdown->rangeEndTick()))) return;
+    {
+        platform::MonitorGuard lock(song.tracksLock());
+        for (const std::shared_ptr<TrackTemplate>& track : song.tracks()) {
+            if (!playing_.load()) break;
+            if (!track->frozenByTrack()) triggerTrack(*track, tick);
+        }
+    }
+    triggerAllAudioRegions_.store(false);
+    if (mixdownRunning()) services_.trigger->triggerSourceCache();
+}
+
+void Sequencer::triggerMetronome(int32_t tick) {
+    const Song& song = *services_.song;
+    const Metronome& metronome = *services_.metronome;
+    if ((song.looping() && int64_t(tick) == int64_t(song.markerRight())) || mixdownRunning()) return;
+    const bool due = recording_.load() ? (metronome.enabledAtRec() || (precounting_.load() && metronome.countInEnabled()))
+                                       : metronome.enabledAtPlay();
+    if (!due) return;
+    const int32_t ticksPerBar = song.ticksPerBar(), ticksPerBeat = song.ticksPerBeat();
+    int32_t p = tick % ticksPerBar;
+    if (p < 0) p += ticksPerBar;
+    if (p == 0)
+        services_.trigger->playMetronomeBeat(1, false);
+    else if (p % ticksPerBeat == 0 && p / ticksPerBeat < song.signature())
+        services_.trigger->playMetronomeBeat(2, false);
+}
+
+void Sequencer::triggerTrack(TrackTemplate& track, int32_t tick) {
+    auto* soundLane = dynamic_cast<SoundLane*>(&track);
+    auto* midiTrack = dynamic_cast<MidiTrack*>(&track);
+    bool restart = triggerAllAudioRegions_.load();
+    if (track.eventCursorInvalid()) {
+        track.setEventCursorToPos(uint32_t(tick));
+        if (soundLane) {
+            services_.sonnery->player().stopSourcesWithTrackId(int32_t(track.trackId()), kAny, kAny, kAny,
+                                                               SNPlayer::kUrgencyFastRelease);
+            services_.trigger->stopCachedSourcesWithTrackId(track.trackId());
+            restart = true;
+        }
+    }
+    platform::SemaphoreGuard guard(track.eventsLock());
+    const auto& events = track.events();
+    uint32_t cursor = track.eventCursor();
+    while (cursor < events.size() && int64_t(events[cursor]->pos()) <= int64_t(tick)) {
+        const std::shared_ptr<MidiEvent>& event = events[cursor];
+        track.setEventCursor(++cursor);
+        if (midiTrack)
+            TrackMediator::triggerMidiTrack(midiTrack, event, kSequencerSource);
+        else if (soundLane)
+            triggerSoundLaneEvent(*soundLane, *event, tick);
+    }
+    if (restart && soundLane) restartSoundingRegions(*soundLane, tick);
+    if (midiTrack && midiTrack->arpeggiator()) midiTrack->arpeggiator()->triggerSongTick(tick);
+}
+
+void Sequencer::triggerSoundLaneEvent(SoundLane& track, const MidiEvent& event, int32_t tick) {
+    const bool start = event.type() == MidiEvent::kNoteOn, end = event.type() == MidiEvent::kNoteOff;
+    if ((!start && !end) || event.idNumber() == 0) return;
+    std::shared_ptr<AudioRegion> region;
+    {
+        platform::MonitorGuard lock(track.regionsLock());
+        const size_t index = event.idNumber() - 1;
+        if (index < track.regions().size()) region = std::dynamic_pointer_cast<AudioRegion>(track.regions()[index]);
+    }
+    if (!region) return;
+    SNPlayer& player = services_.sonnery->player();
+    const auto trackId = int32_t(track.trackId()), noteId = int32_t(event.idNumber());
+    if (start) {
+        if (region->recording()) return;
+        const int32_t late = int64_t(event.pos()) < int64_t(tick) ? tick - int32_t(event.pos()) : 0;
+        player.stopSourcesWithTrackId(trackId, kAny, noteId, kAny, SNPlayer::kUrgencyFastRelease);
+        const float rate = region->sound() ? region->sound()->sampleRate() : 0.0f;
+        const uint64_t inPoint = region->inPoint() + uint64_t(double(seconds(late)) * rate);
+        services_.trigger->playSoundLane(&track, region.get(), event.idNumber(), inPoint,
+                                         seconds(int32_t(region->attackTicks())),
+                                         seconds(int32_t(region->releaseTicks())), false);
+        return;
+    }
+    const int urgency = region->releaseTicks() == 0 ? SNPlayer::kUrgencyFastRelease : SNPlayer::kUrgencyRelease;
+    if (int64_t(region->releaseTicks()) < int64_t(region->length()) - 1) {
+        player.stopSourcesWithTrackId(trackId, kAny, noteId, kAny, urgency);
+    } else {
+        platform::DispatchQueue::global().after(platform::Seconds(kRegionStopDelay),
+                                                [lifeline = lifeline_, trackId, noteId, urgency] {
+                                                    std::lock_guard<std::mutex> guard(lifeline->lock);
+                                                    if (!lifeline->self) return;
+                                                    lifeline->self->services_.sonnery->player().stopSourcesWithTrackId(
+                                                        trackId, kAny, noteId, kAny, urgency);
+                                                });
+    }
+}
+
+void Sequencer::restartSoundingRegions(SoundLane& track, int32_t tick) {
+    SNPlayer& player = services_.sonnery->player();
+    platform::MonitorGuard lock(track.regionsLock());
+    const auto& regions = track.regions();
+    for (size_t i = 0; i < regions.size(); ++i) {
+        auto* region = dynamic_cast<AudioRegion*>(regions[i].get());
+        if (!region || region->recording() || region->mute()) continue;
+        const int64_t pos = region->pos(), end = pos + region->length();
+        if (!(pos < tick && tick < end)) continue;
+        const auto noteId = uint32_t(i + 1);
+        player.stopSourcesWithTrackId(int32_t(track.trackId()), kAny, int32_t(noteId), kAny,
+                                      SNPlayer::kUrgencyFastRelease);
+        const auto into = int32_t(tick - pos);
+        const float rate = region->sound() ? region->sound()->sampleRate() : 0.0f;
+        const uint64_t inPoint = region->inPoint() + uint64_t(double(seconds(into)) * rate);
+        const float fadeIn =
+            into < int32_t(region->attackTicks()) ? seconds(int32_t(region->attackTicks()) - into) : 0.0f;
+        const float fadeOut = seconds(int32_t(std::min<int64_t>(end - tick, region->releaseTicks())));
+        services_.trigger->playSoundLane(&track, region, noteId, inPoint, fadeIn, fadeOut, false);
+    }
+}
+
+void Sequencer::finishLoop() {
+    Song& song = *services_.song;
+    services_.clock->getMachTimeFromNowPlus(double(seconds(1))); // due time of the recording hand-over
+    stopPlaybackSourcesAndKeys();
+    if (SNAudioUnitExt* au = services_.sonnery->audioUnitExt()) au->clearAutomationHistory(false);
+    song.jumpToLeftMarker();
+    song.automator().writeAllTouchedAutomationValuesBefore(song.markerRight(), song.markerLeft());
+    song.automator().clearOverwriteFlags();
+    playbackTimingChanged_.store(true);
+}
+
+void Sequencer::stopPlaybackSourcesAndKeys() {
+    Song& song = *services_.song;
+    {
+        platform::MonitorGuard lock(song.tracksLock());
+        for (const std::shared_ptr<TrackTemplate>& track : song.tracks())
+            silenceTrack(*track);
+    }
+    post("releaseAllButTouchedKeys");
+}
+
+void Sequencer::silenceTrack(TrackTemplate& track) {
+    SNPlayer& player = services_.sonnery->player();
+    const auto trackId = int32_t(track.trackId());
+    auto* midiTrack = dynamic_cast<MidiTrack*>(&track);
+    if (!midiTrack) {
+        player.stopSourcesWithTrackId(trackId, kAny, kAny, kAny, SNPlayer::kUrgencyFastRelease);
+        return;
+    }
+    const auto playingKeys = midiTrack->getPlayingKeys();
+    const std::shared_ptr<Instrument> instr = midiTrack->instr();
+    const int32_t type = instr ? instr->type() : -1;
+    if (type == Instrument::kSynth) {
+        if (const std::shared_ptr<SNSynthTemplate>& synth = instr->synth()) {
+            for (const auto& key : playingKeys)
+                synth->setKey(key->key(), false, 0.0f);
+            synth->setMidiCC(kSustainController, 0.0f);
+        }
+    } else if (type != Instrument::kInterApp && type != Instrument::kAudioUnit) {
+        // Live-played notes carry note id 0 and keep sounding.
+        player.stopSourcesWithTrackId(trackId, kAny, kAnyNonZeroNote, kAny, SNPlayer::kUrgencyRelease);
+    }
+    MidiIO& midiIO = *services_.midiIO;
+    if (midiIO.hasConnection() && midiTrack->midiOutPort() != kNoMidiPort && midiTrack->midiOutChannel() != 0) {
+        for (const auto& key : playingKeys) {
+            const std::shared_ptr<MidiEvent> off = key->copy();
+            off->setType(MidiEvent::kNoteOff);
+            off->setChannel(midiTrack->midiOutChannel());
+            midiIO.midiOut(*off, midiTrack->midiOutPort());
+        }
+    }
+}
+
+// Transport state for hosts
+
+void Sequencer::installPlayStateBlock() {
+    services_.sonnery->setPlayStateBlock([this](bool* playing, bool* recording, double* samplePos, double* beat,
+                                                double* barStart, bool* looping, double* left, double* right,
+                                                double* tempo, int* beatsPerBar, int* beatUnit) {
+        playState(playing, recording, samplePos, beat, barStart, looping, left, right, tempo, beatsPerBar, beatUnit);
+    });
+}
+
+void Sequencer::playState(bool* playing, bool* recording, double* samplePos, double* beat, double* barStart,
+                          bool* looping, double* left, double* right, double* tempo, int* beatsPerBar,
+                          int* beatUnit) const {
+    const Song& song = *services_.song;
+    const Mixdown& mixdown = *services_.mixdown;
+    const double roundedTempo = std::round(double(song.tempo()) * 10.0) * 0.1;
+    const double ticksPerBeat = song.ticksPerBeat();
+    const double s = double(services_.sonnery->engine().sampleRate()) * 60.0 / (roundedTempo * ticksPerBeat);
+    double tick = 0;
+    bool isPlaying = false;
+    if (mixdown.running()) {
+        tick = double(mixdown.renderedFrames()) / s + double(playbackStartCursor_.load());
+        isPlaying = tick < double(mixdown.rangeEndTick()) && playing_.load() && tick >= 0;
+    } else {
+        const int32_t cursor = song.cursor();
+        if (!playing_.load() || !playbackThreadRunning_.load() || cursor < 1)
+            tick = cursor;
+        else
+            tick = roundedTempo * ticksPerBeat / 60.0 *
+                       services_.clock->getElapsedSecondsSince(playbackStartTime_.load()) +
+                   double(playbackStartCursor_.load());
+        isPlaying = playing_.load() && tick >= 0;
+    }
+    if (playing) *playing = isPlaying;
+    if (recording) *recording = recording_.load() && tick >= 0;
+    if (samplePos) *samplePos = tick < 0 ? 0 : tick * s;
+    if (beat) *beat = tick < 0 ? 0 : tick / ticksPerBeat;
+    if (barStart) *barStart = std::max(std::floor(tick / double(song.ticksPerBar())), 0.0) * song.ticksPerBar() * s;
+    if (looping) *looping = song.looping();
+    if (left) *left = double(song.markerLeft()) * s;
+    if (right) *right = double(song.markerRight()) * s;
+    if (tempo) *tempo = roundedTempo;
+    if (beatsPerBar) *beatsPerBar = song.signature();
+    if (beatUnit) *beatUnit = kBeatUnit;
+}
+
+} // namespace tonaro

@@ -1,0 +1,198 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/NotificationCenter.h"
+#include "platform/Sync.h"
+
+namespace tonaro {
+
+class AudioRegion;
+class Metronome;
+class MidiEvent;
+class MidiIO;
+class MidiTrack;
+class Mixdown;
+class PWThread;
+class Settings;
+class Song;
+class Sonnery;
+class SoundLane;
+class TrackTemplate;
+class Trigger;
+
+/** The transport: starts and stops playback, runs the playback thread that walks the song
+    one tick at a time on the host clock, hands each tick's MIDI events, audio regions and
+    clicks to the trigger, drives the cycle and the count-in, sends MIDI clock and song
+    position, renders the engine block by block during an offline mixdown and reports the
+    transport state to the engine's hosts.
+    Threads: setPlaying() and setRecording() on the main thread; the playback thread holds
+    playbackLock for its whole run; the flags are shared plain atomics, and setting
+    playbackTimingChanged is how other threads steer the running loop. */
+class Sequencer {
+public:
+    /** What the transport drives; missing services are the shared ones. */
+    struct Services {
+        Sonnery* sonnery = nullptr;
+        Song* song = nullptr;
+        Metronome* metronome = nullptr;
+        MidiIO* midiIO = nullptr;
+        Trigger* trigger = nullptr;
+        Mixdown* mixdown = nullptr;
+        Settings* settings = nullptr;
+        PWThread* clock = nullptr;
+        /** The pacing sleep in seconds; Thread::sleepFor when empty. */
+        std::function<void(double)> sleep;
+        /** Saves the project with an undo type; the shared project when empty. */
+        std::function<void(int32_t, uint16_t)> saveInBackground;
+        /** The playback thread raises its scheduling priority. */
+        bool raisePriority = true;
+    };
+
+    static constexpr double kThreadPriority = 0.74;
+    /** Longest single sleep of the pacing wait. */
+    static constexpr double kMaxSleepSeconds = 0.1;
+    static constexpr uint32_t kOfflineBlockFrames = 64;
+    static constexpr uint32_t kWriterFlushBytes = 100000;
+    static constexpr float kRecordingLimitSeconds = 14400.0f;
+    static constexpr int32_t kSongLengthFactor = 10;
+    static constexpr int32_t kTicksPerSixteenth = 12;
+    static constexpr int32_t kClocksPerBeat = 24;
+    static constexpr int32_t kAutomationUndoType = 40;
+
+    /** Drives the shared services. */
+    Sequencer();
+    /** Missing services are the shared ones. */
+    explicit Sequencer(Services services);
+    /** Stops a run first. */
+    virtual ~Sequencer();
+    Sequencer(const Sequencer&) = delete;
+    Sequencer& operator=(const Sequencer&) = delete;
+
+    static Sequencer& sharedInstance();
+
+    // Transport
+
+    bool playing() const { return playing_.load(); }
+    /** Starts a run on a new playback thread or stops it; stopping returns once the thread
+        has ended. Nothing when unchanged. */
+    void setPlaying(bool playing);
+    bool recording() const { return recording_.load(); }
+    /** Recording on starts the transport, with a count-in or pre-roll when the metronome
+        asks for one; off during the count-in stops the transport. Minimal form: the
+        recording of the armed tracks comes with recording. */
+    void setRecording(bool recording);
+    bool precounting() const { return precounting_.load(); }
+    int32_t recordingStartTick() const { return recordingStartTick_.load(); }
+    float progress() const { return progress_.load(); }
+    void setProgress(float progress) { progress_.store(progress); }
+    bool midiClockEnabled() const { return midiClockEnabled_.load(); }
+    /** Posts "settingChanged" on a change. */
+    void setMidiClockEnabled(bool enabled);
+    /** Resynchronises a running thread (tempo or audio-route change). */
+    void updateTiming();
+    /** The engine's beat: |cursor / ticksPerBeat| + 1. */
+    void updateBeat();
+    /** Song position in sixteenths (of the recording start while counting in) to every port. */
+    void sendSongPosOverMidi();
+    /** Silences everything the sequencer started; posts "releaseAllButTouchedKeys". */
+    void stopPlaybackSourcesAndKeys();
+
+    // Timing of the current run
+
+    /** Nanoseconds per tick as the thread computes them, truncated. */
+    static uint64_t nanosecondsPerTick(float tempo, uint16_t ticksPerBeat);
+    static float samplesPerTick(float sampleRate, float tempo, uint16_t ticksPerBeat);
+    bool playbackThreadRunning() const { return playbackThreadRunning_.load(); }
+    int32_t playbackStartCursor() const { return playbackStartCursor_.load(); }
+    uint64_t playbackStartTime() const { return playbackStartTime_.load(); }
+
+    /** Playback thread. Triggers everything due at a tick. */
+    void triggerTick(int32_t tick);
+    /** Playback thread. The jump at the end of the cycle. */
+    void finishLoop();
+
+private:
+    struct Run;
+    enum class Step { Continue, Restart, Leave };
+
+    // Playback thread
+    void playbackThread();
+    void prepareRun(Run& run);
+    void startMidiClock(const Run& run);
+    void runTickLoop(Run& run);
+    Step resynchronise(Run& run);
+    Step pace(Run& run);
+    Step renderMixdownBlock(Run& run);
+    Step guardRecording(const Run& run);
+    Step applyMixdownEnd(const Run& run);
+    Step applyPositionRules(Run& run);
+    void precacheForNextLoop(Run& run);
+    void advance(Run& run);
+    void endRun(const Run& run);
+    void showRecordingLimitPopup();
+
+    // Ticks
+    void triggerMetronome(int32_t tick);
+    void triggerTrack(TrackTemplate& track, int32_t tick);
+    void triggerSoundLaneEvent(SoundLane& track, const MidiEvent& event, int32_t tick);
+    void restartSoundingRegions(SoundLane& track, int32_t tick);
+    void silenceTrack(TrackTemplate& track);
+
+    // Transport
+    void stopTransport();
+    void joinFinishedThread();
+    int32_t countInTicks() const;
+    void sendSystemEvent(const MidiEvent& event);
+    void installPlayStateBlock();
+    void playState(bool* playing, bool* recording, double* samplePos, double* beat, double* barStart, bool* looping,
+                   double* left, double* right, double* tempo, int* beatsPerBar, int* beatUnit) const;
+    bool mixdownRunning() const;
+    bool offlineMixdown() const;
+    float seconds(int32_t ticks) const;
+    void sleep(double seconds) const;
+
+    // Recording (minimal forms; the armed tracks' recording comes with recording)
+    void startRecordingArmedTracks() {}
+    void triggerRecordingSoundLanes() {}
+
+    Services services_;
+    std::atomic<bool> playing_{false};
+    std::atomic<bool> recording_{false};
+    std::atomic<bool> precounting_{false};
+    std::atomic<bool> wasPrecounting_{false};
+    std::atomic<int32_t> recordingStartTick_{0};
+    std::atomic<float> progress_{0.0f};
+    platform::Semaphore playbackLock_{1}; // held by the playback thread for its whole run
+    std::atomic<bool> playbackThreadRunning_{false};
+    std::atomic<bool> playbackTimingChanged_{true};
+    std::atomic<bool> triggerAllAudioRegions_{false};
+    std::atomic<int32_t> playbackStartCursor_{0};
+    std::atomic<uint64_t> playbackStartTime_{0};
+    std::atomic<bool> midiClockEnabled_{false};
+    std::shared_ptr<MidiEvent> midiClockEvent_;
+    std::shared_ptr<MidiEvent> midiStartEvent_;
+    std::shared_ptr<MidiEvent> midiContinueEvent_;
+    std::shared_ptr<MidiEvent> midiStopEvent_;
+    std::shared_ptr<MidiEvent> midiSongPosEvent_;
+
+    platform::MonitorLock monitor_; // the transport's own monitor, around setPlaying()
+    std::mutex threadLock_;
+    std::thread thread_; // guarded by threadLock_
+    std::atomic<uint32_t> prevAutomationValueCount_{0};
+    /** Lets delayed tasks run only while this object lives. */
+    struct Lifeline {
+        std::mutex lock;
+        Sequencer* self; // guarded by lock; nullptr once destroyed
+    };
+    std::shared_ptr<Lifeline> lifeline_;
+    platform::ObserverToken tempoObserver_;
+    platform::ObserverToken routeObserver_;
+};
+
+} // namespace tonaro

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+namespace tonaro {
+
+/** The app's settings. Minimal form: the transport settings the sequencer and the trigger
+    read, held in memory; storage in the user defaults comes with the app shell. */
+class Settings {
+public:
+    Settings() = default;
+    virtual ~Settings() = default;
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    static Settings& sharedInstance();
+
+    /** Mixdowns and freezes render in real time. */
+    bool mixdownRealtime() const { return mixdownRealtime_; }
+    void setMixdownRealtime(bool v) { mixdownRealtime_ = v; }
+    /** Hosted units render in real-time blocks during a mixdown. */
+    bool mixdownCompatibility() const { return mixdownCompatibility_; }
+    void setMixdownCompatibility(bool v) { mixdownCompatibility_ = v; }
+    bool returnToStartOnStop() const { return returnToStartOnStop_; }
+    void setReturnToStartOnStop(bool v) { returnToStartOnStop_ = v; }
+    /** Sounds are previewed while scrubbing. */
+    bool playheadPreview() const { return playheadPreview_; }
+    void setPlayheadPreview(bool v) { playheadPreview_ = v; }
+
+private:
+    std::atomic<bool> mixdownRealtime_{false};
+    std::atomic<bool> mixdownCompatibility_{false};
+    std::atomic<bool> returnToStartOnStop_{false};
+    std::atomic<bool> playheadPreview_{true};
+};
+
+} // namespace tonaro

@@ -1,0 +1,33 @@
+#include "View/Popup/PopupController.h"
+
+#include <algorithm>
+
+#include "View/Popup/PopupView.h"
+
+namespace tonaro {
+
+PopupController& PopupController::sharedInstance() {
+    static PopupController* instance = new PopupController(); // lives for the process
+    return *instance;
+}
+
+void PopupController::showPopup(std::shared_ptr<PopupView> popup, bool onTop) {
+    if (!popup) return;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (onTop)
+        popups_.insert(popups_.begin(), std::move(popup));
+    else
+        popups_.push_back(std::move(popup));
+}
+
+void PopupController::closePopup(const std::shared_ptr<PopupView>& popup) {
+    std::lock_guard<std::mutex> guard(lock_);
+    popups_.erase(std::remove(popups_.begin(), popups_.end(), popup), popups_.end());
+}
+
+std::vector<std::shared_ptr<PopupView>> PopupController::popups() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return popups_;
+}
+
+} // namespace tonaro

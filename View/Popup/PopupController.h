@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace tonaro {
+
+class PopupView;
+
+/** Shows popups one at a time. Minimal form: keeps the shown popups in order, newest
+    last; drawing and closing by the user come with the popup views. Main thread. */
+class PopupController {
+public:
+    static PopupController& sharedInstance();
+
+    /** With onTop the popup goes in front of all others; else it queues behind them. */
+    void showPopup(std::shared_ptr<PopupView> popup, bool onTop);
+    void closePopup(const std::shared_ptr<PopupView>& popup);
+    /** The popups shown, front first. */
+    std::vector<std::shared_ptr<PopupView>> popups() const;
+
+private:
+    mutable std::mutex lock_;
+    std::vector<std::shared_ptr<PopupView>> popups_; // guarded by lock_
+};
+
+} // namespace tonaro

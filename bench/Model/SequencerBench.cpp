@@ -1,0 +1,155 @@
+// The playback thread: tick-start jitter at 120 bpm with 32 MIDI tracks of events on the real
+// host clock, and the thread's own cost per 64-frame block of an offline mixdown on an engine
+// without hardware.
+// TONARO_JITTER_SECONDS sets the span of the jitter run (default 5 s; 60 s for the full figure).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Model/Audio/Automator.h"
+#include "Model/Audio/Metronome.h"
+#include "Model/Audio/Mixdown.h"
+#include "Model/Audio/Sequencer.h"
+#include "Model/Audio/Trigger.h"
+#include "Model/IO/MidiIO.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Song.h"
+#include "Model/ViewModels/Settings.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Sonnery/SNEngine.h"
+#include "Sonnery/Sonnery.h"
+#include "platform/HostTime.h"
+#include "platform/Thread.h"
+
+namespace tonaro {
+namespace {
+
+constexpr int kTracks = 32;
+constexpr uint32_t kNoteSpacing = 12; // a note every sixteenth on every track
+
+/** An engine whose I/O never starts. */
+class SilentEngine final : public SNEngine {
+public:
+    void start() override {}
+    void stop() override {}
+};
+
+struct Rig {
+    Automator automator;
+    Song song{automator};
+    Metronome metronome;
+    Settings settings;
+    Mixdown mixdown;
+    MidiIO midi;
+    PWThread clock;
+    std::unique_ptr<Sonnery> root = std::make_unique<Sonnery>(Sonnery::Components{
+        std::make_shared<SilentEngine>(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        [](double, std::function<void()>) {}});
+    Trigger trigger{Trigger::Services{root.get(), &song, &metronome, &settings, &clock}};
+
+    explicit Rig(uint32_t lengthTicks) {
+        song.setLength(lengthTicks);
+        platform::MonitorGuard lock(song.tracksLock());
+        for (int t = 0; t < kTracks; ++t) {
+            auto track = std::make_shared<MidiTrack>();
+            track->setTrackNumber(uint16_t(t + 1));
+            auto region = std::make_shared<MidiRegion>();
+            region->setLength(lengthTicks);
+            for (uint32_t tick = uint32_t(t % 4); tick < lengthTicks; tick += kNoteSpacing) {
+                auto note = std::make_shared<MidiNote>();
+                note->setPos(tick);
+                note->setLength(6);
+                note->setKey(uint8_t(36 + t));
+                note->setVelocity(100);
+                region->addNote(note);
+            }
+            track->addRegion(region);
+            song.tracks().push_back(track);
+        }
+    }
+
+    Sequencer::Services services(std::function<void(double)> sleep) {
+        return {root.get(), &song, &metronome, &midi, &trigger, &mixdown, &settings, &clock, std::move(sleep), [](int32_t, uint16_t) {}, true};
+    }
+};
+
+double jitterSeconds() {
+    const char* value = std::getenv("TONARO_JITTER_SECONDS");
+    const double seconds = value ? std::atof(value) : 5.0;
+    return seconds > 0 ? seconds : 5.0;
+}
+
+/** Lateness of every tick that the thread slept for, from its due time to its wake-up. */
+void tickStartJitter(benchmark::State& state) {
+    const double seconds = jitterSeconds();
+    const uint32_t ticks = uint32_t(seconds * 96); // 120 bpm, 48 ticks per beat
+    for (auto _ : state) {
+        Rig rig(ticks + 192);
+        std::mutex mutex;
+        std::vector<int64_t> lateness;
+        lateness.reserve(ticks);
+        Sequencer* sequencer = nullptr;
+        auto sleep = [&](double s) {
+            platform::Thread::sleepFor(s);
+            if (!sequencer || !sequencer->playbackThreadRunning()) return;
+            const uint64_t now = platform::hostTime();
+            const int64_t done = int64_t(rig.song.cursor()) - sequencer->playbackStartCursor();
+            const uint64_t due = sequencer->playbackStartTime() + Sequencer::nanosecondsPerTick(120, 48) * uint64_t(done);
+            std::lock_guard<std::mutex> lock(mutex);
+            lateness.push_back(int64_t(now) - int64_t(due));
+        };
+        Sequencer transport(rig.services(sleep));
+        sequencer = &transport;
+        transport.setPlaying(true);
+        while (rig.song.cursor() < int32_t(ticks))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        transport.setPlaying(false);
+        std::lock_guard<std::mutex> lock(mutex);
+        std::sort(lateness.begin(), lateness.end());
+        if (lateness.empty()) continue;
+        state.counters["ticks"] = double(lateness.size());
+        state.counters["span_s"] = seconds;
+        state.counters["p50_us"] = double(lateness[lateness.size() / 2]) * 1e-3;
+        state.counters["p99_us"] = double(lateness[lateness.size() * 99 / 100]) * 1e-3;
+        state.counters["max_us"] = double(lateness.back()) * 1e-3;
+    }
+}
+BENCHMARK(tickStartJitter)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/** Wall time of an offline mixdown of 20 s of song, per rendered 64-frame block. */
+void offlineBlockOverhead(benchmark::State& state) {
+    constexpr uint32_t kRangeTicks = 20 * 96;
+    const auto path = std::filesystem::temp_directory_path() / "tonaro_sequencer_bench.wav";
+    for (auto _ : state) {
+        Rig rig(kRangeTicks + 192);
+        Sequencer transport(rig.services([](double) {})); // no pause before the first tick
+        rig.mixdown.setPath(path.string());
+        rig.mixdown.setRangeEndTick(kRangeTicks);
+        rig.mixdown.setTailEnabled(false);
+        rig.mixdown.start(*rig.root, 16);
+        const auto start = std::chrono::steady_clock::now();
+        transport.setPlaying(true);
+        while (rig.mixdown.running())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double blocks = double(rig.mixdown.renderedFrames()) / Sequencer::kOfflineBlockFrames;
+        state.SetIterationTime(elapsed);
+        state.counters["blocks"] = blocks;
+        state.counters["us_per_block"] = elapsed / blocks * 1e6;
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(offlineBlockOverhead)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace tonaro

@@ -1,0 +1,76 @@
+#include "Model/Audio/AudioFilePlayer.h"
+
+#include <gtest/gtest.h>
+
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Player/SNPlayer.h"
+#include "platform/RunLoop.h"
+#include "tests/Model/Audio/TransportTestSupport.h"
+#include "tests/Model/Project/ModelTestSupport.h"
+
+namespace tonaro {
+namespace {
+
+struct PreviewRig {
+    testing::TempHome home;
+    testing::SteppedClock clock;
+    testing::HeadlessEngine engine;
+    std::shared_ptr<SNBus> bus = std::make_shared<SNBus>();
+    AudioFilePlayer preview{engine.root.get(), bus};
+
+    /** A WAV file of `seconds` at 44.1 kHz. */
+    std::string file(double seconds) {
+        auto sound = testing::makeLoadedSound(home, uint32_t(seconds * 44100));
+        return sound->path();
+    }
+    size_t voices() const { return engine.root->player().getSourceIdsForTrackId(0, -1, -1).size(); }
+};
+
+TEST(AudioFilePlayer, PlaysOneFileAtATimeThroughTheEngine) {
+    PreviewRig rig;
+    testing::NoticeCounter stopped("previewPlayerStopped");
+    EXPECT_FLOAT_EQ(rig.preview.volume(), 0.6f);
+    const std::string a = rig.file(1.0), b = rig.file(1.0);
+    rig.preview.play(a);
+    EXPECT_TRUE(rig.preview.playing());
+    EXPECT_EQ(rig.preview.path(), a);
+    EXPECT_EQ(rig.voices(), 1u);
+    rig.preview.play(b); // replaces the first
+    EXPECT_EQ(rig.voices(), 1u);
+    EXPECT_EQ(rig.preview.path(), b);
+    EXPECT_EQ(stopped.count(), 0);
+
+    rig.preview.play(std::string());
+    EXPECT_FALSE(rig.preview.playing());
+    EXPECT_FALSE(rig.preview.path().has_value());
+    EXPECT_EQ(rig.voices(), 0u);
+    EXPECT_EQ(stopped.count(), 1);
+    rig.preview.play(std::nullopt); // nothing plays: no notice
+    EXPECT_EQ(stopped.count(), 1);
+    rig.preview.stop(); // always tells
+    EXPECT_EQ(stopped.count(), 2);
+}
+
+TEST(AudioFilePlayer, EndsAtTheEndOfTheFileAndAtOnceForAnUnreadableFile) {
+    PreviewRig rig;
+    testing::NoticeCounter stopped("previewPlayerStopped");
+    rig.preview.play(rig.file(0.5));
+    rig.clock.advanceNanos(400'000'000);
+    platform::MainLoop::drain();
+    EXPECT_TRUE(rig.preview.playing());
+    rig.clock.advanceNanos(200'000'000);
+    platform::MainLoop::drain();
+    EXPECT_FALSE(rig.preview.playing());
+    EXPECT_EQ(stopped.count(), 1);
+
+    const size_t before = rig.voices();
+    rig.preview.play((rig.home.path() / "missing.wav").string());
+    EXPECT_TRUE(rig.preview.playing());
+    EXPECT_EQ(rig.voices(), before); // nothing to play
+    platform::MainLoop::drain();
+    EXPECT_FALSE(rig.preview.playing());
+    EXPECT_EQ(stopped.count(), 2);
+}
+
+} // namespace
+} // namespace tonaro
