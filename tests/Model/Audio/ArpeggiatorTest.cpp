@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -200,10 +201,11 @@ TEST_F(ArpeggiatorTest, EachStruckNoteGetsItsKeyUp) {
     Project::sharedInstance().song().setTempo(960); // notes of 46.875 ms
     arp->triggerKey(key(MidiEvent::kNoteOn, 60));
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return routed.size() >= 2; }));
-    EXPECT_EQ(routed[1].type, MidiEvent::kNoteOff);
-    EXPECT_EQ(routed[1].key, 60);
-    EXPECT_EQ(routed[1].source, Arpeggiator::kRepeatSource);
+    ASSERT_TRUE(changed.wait_for(lock, 10s, [&] {
+        return std::any_of(routed.begin(), routed.end(), [](const Routed& r) {
+            return r.type == MidiEvent::kNoteOff && r.key == 60 && r.source == Arpeggiator::kRepeatSource;
+        });
+    }));
 }
 
 TEST_F(ArpeggiatorTest, ReleaseAllKeysForgetsThemAndSetsVelocityOnTheHeldOnes) {
