@@ -208,6 +208,19 @@ TEST_F(ArpeggiatorTest, EachStruckNoteGetsItsKeyUp) {
     }));
 }
 
+TEST_F(ArpeggiatorTest, SwitchedOnWhileKeysArePressedItHoldsThem) {
+    {
+        std::lock_guard lock(track.pressedKeysLock());
+        track.pressedKeys().push_back(key(MidiEvent::kNoteOn, 48));
+        track.pressedKeys().push_back(key(MidiEvent::kNoteOn, 52));
+    }
+    arp->setPlaybackRunning(true);
+    arp->triggerAllPressedKeys();
+    EXPECT_EQ(arp->heldKeyCount(), 2u);
+    arp->triggerSongTick(96);
+    EXPECT_EQ(struck(), (std::vector<uint8_t>{48, 52}));
+}
+
 TEST_F(ArpeggiatorTest, ReleaseAllKeysForgetsThemAndSetsVelocityOnTheHeldOnes) {
     arp->setPlaybackRunning(true);
     auto held = key(MidiEvent::kNoteOn, 60, 100);
