@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Model/IO/MidiIODelegate.h"
+#include "Model/IO/MidiOutDelayLine.h"
 #include "Sonnery/Input/SNAudioBus.h"
 #include "Sonnery/Sonnery.h"
 #include "platform/Bundle.h"
@@ -140,7 +141,7 @@ bool isNote(const MidiEvent& event) {
 
 } // namespace
 
-/** Keeps delayed sends from reaching a MidiIO that is gone. */
+/** Keeps queued notices from reaching a MidiIO that is gone. */
 struct MidiIO::Lifeline {
     std::mutex mutex;
     MidiIO* self = nullptr; // guarded by mutex
@@ -170,6 +171,7 @@ MidiIO::MidiIO() : lifeline_(std::make_shared<Lifeline>()) {
 
 MidiIO::~MidiIO() {
     audiobusObserver_.reset();
+    delayLine_.reset();
     {
         std::lock_guard lock(lifeline_->mutex);
         lifeline_->self = nullptr;
@@ -386,6 +388,14 @@ void MidiIO::setMidiInEnabled(bool enabled) {
     midiInEnabled_.store(enabled);
 }
 
+void MidiIO::setMidiOutDelay(float seconds) {
+    if (seconds > 0.0f && !delayLine_) {
+        delayLine_ = std::make_unique<MidiOutDelayLine>([this](const MidiEvent& e, uint8_t port) { send(e, port); });
+        delayLineReady_.store(delayLine_.get());
+    }
+    midiOutDelay_.store(seconds);
+}
+
 void MidiIO::setMidiOutEnabled(bool enabled) {
     if (!enabled && midiOutEnabled_.load()) sendMidiStop();
     midiOutEnabled_.store(enabled);
@@ -396,13 +406,10 @@ void MidiIO::setMidiOutEnabled(bool enabled) {
 void MidiIO::midiOut(const MidiEvent& event, uint8_t port) {
     if (!active_.load() || !hasConnection_.load() || !midiOutEnabled_.load()) return;
     const float delay = midiOutDelay_.load();
-    if (delay > 0.0f) {
-        // The one path that allocates: a timed task, as the delay needs.
-        platform::DispatchQueue::global(platform::QueuePriority::Default)
-            .after(platform::Seconds(delay), [lifeline = lifeline_, event, port] {
-                std::lock_guard lock(lifeline->mutex);
-                if (lifeline->self) lifeline->self->send(event, port);
-            });
+    MidiOutDelayLine* delayLine = delayLineReady_.load();
+    if (delay > 0.0f && delayLine) {
+        constexpr double kNanosPerSecond = 1e9;
+        delayLine->push(platform::hostTime() + uint64_t(double(delay) * kNanosPerSecond), event, port);
     } else {
         send(event, port);
     }

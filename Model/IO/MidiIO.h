@@ -25,6 +25,7 @@ class MidiClient;
 namespace tonaro {
 
 class MidiIODelegate;
+class MidiOutDelayLine;
 class SNAudioBus;
 
 /** The app's MIDI port to the outside: CoreMIDI (a client with an input and an output
@@ -33,8 +34,8 @@ class SNAudioBus;
     a serial queue, sends events to numbered ports (0..n-1 a source or destination index,
     126 every destination, 127 the virtual source, 254 the routing sender, 255 none) with
     an optional delay, tracks the keys held on input and output and follows device changes.
-    The send path (midiOut without delay) allocates nothing and takes only coreMidiLock
-    and midiOutLock, so the playback thread sends clock through it. */
+    The send path (midiOut) allocates nothing and takes only coreMidiLock and midiOutLock,
+    so the playback thread sends clock through it; delayed output waits in a delay line. */
 class MidiIO {
 public:
     // Port and channel numbers
@@ -109,7 +110,7 @@ public:
     void setMidiOutEnabled(bool enabled);
     /** Seconds by which every output is delayed; 0 sends at once. */
     float midiOutDelay() const { return midiOutDelay_.load(); }
-    void setMidiOutDelay(float seconds) { midiOutDelay_.store(seconds); }
+    void setMidiOutDelay(float seconds);
 
     // Output
 
@@ -196,6 +197,8 @@ private:
     std::vector<MidiEvent> midiOutEvents_; // guarded by midiOutLock_; capacity kMaxHeldKeys
     mutable platform::Semaphore midiOutLock_{1};
     std::atomic<float> midiOutDelay_{0.0f};
+    std::unique_ptr<MidiOutDelayLine> delayLine_;    // made by the first delay set
+    std::atomic<MidiOutDelayLine*> delayLineReady_{nullptr};
     platform::Midi* midi_ = nullptr; // the system CoreMIDI was set up on
     std::unique_ptr<platform::MidiClient> coreMidiClient_;
     platform::MidiPortId coreMidiPortIn_ = 0;
@@ -208,7 +211,7 @@ private:
     std::unique_ptr<platform::DispatchQueue> coreMidiQueue_;
     platform::Semaphore coreMidiLock_{1}; // serialises sending with disconnecting
     SNAudioBus* audiobus_ = nullptr;
-    std::shared_ptr<Lifeline> lifeline_; // lets delayed sends outlive nothing
+    std::shared_ptr<Lifeline> lifeline_; // queued notices reach only a living MidiIO
     platform::ObserverToken audiobusObserver_;
 };
 

@@ -30,8 +30,9 @@ struct LoopbackMidiIO {
     MidiIO io;
 };
 
-void sendLoop(benchmark::State& state, const std::vector<MidiEvent>& events, uint8_t port) {
+void sendLoop(benchmark::State& state, const std::vector<MidiEvent>& events, uint8_t port, float delay = 0) {
     LoopbackMidiIO fixture;
+    fixture.io.setMidiOutDelay(delay);
     std::size_t allocations = 0, sends = 0;
     for (auto _ : state) {
         testing::ThreadAllocationCount count;
@@ -60,5 +61,12 @@ void BM_MidiIONoteOnAndOffToOnePort(benchmark::State& state) {
     sendLoop(state, {on, off}, 0);
 }
 BENCHMARK(BM_MidiIONoteOnAndOffToOnePort);
+
+void BM_MidiIODelayedClock(benchmark::State& state) {
+    MidiEvent clock;
+    clock.setType(MidiEvent::kTimingClock);
+    sendLoop(state, {clock}, MidiIO::kAnyPort, 0.001f);
+}
+BENCHMARK(BM_MidiIODelayedClock);
 
 } // namespace

@@ -291,6 +291,21 @@ TEST_F(MidiIOLoopback, ClockAndNotesGoOutWithoutAllocating) {
     ASSERT_TRUE(midi.waitForPackets(synth, 5, kTimeout));
 }
 
+TEST_F(MidiIOLoopback, DelayedOutputKeepsItsOrderAndAllocatesNothing) {
+    io->setMidiOutDelay(0.01f);
+    const MidiEvent on = note(MidiEvent::kNoteOn, 60), off = note(MidiEvent::kNoteOff, 60);
+    io->midiOut(on, 0); // first use of the queues and lists
+    io->midiOut(off, 0);
+    testing::ThreadAllocationCount count;
+    for (uint8_t key = 1; key <= 20; ++key)
+        io->midiOut(note(MidiEvent::kNoteOn, key), 0);
+    EXPECT_EQ(count.total(), 0u);
+    ASSERT_TRUE(midi.waitForPackets(synth, 22, kTimeout));
+    const auto sent = receivedBy(synth);
+    for (uint8_t key = 1; key <= 20; ++key)
+        EXPECT_EQ(sent[key + 1], (Bytes{0x90, key, 100}));
+}
+
 TEST_F(MidiIOLoopback, TheDelayHoldsThePacketBackButTracksTheKeyAtOnce) {
     constexpr float kDelay = 0.1f;
     io->setMidiOutDelay(kDelay);
