@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "Model/Project/MidiEvent.h"
+#include "platform/Dispatch.h"
+
 namespace tonaro {
 
 namespace {
@@ -19,6 +22,19 @@ void TrackMediator::triggerMidiTrack(MidiTrack* track, const std::shared_ptr<Mid
         handler = gHandler;
     }
     if (handler) handler(*track, event, source);
+}
+
+void TrackMediator::triggerMidiTrack(MidiTrack* track, uint8_t key, int32_t source, double after) {
+    if (!track) return;
+    auto keyUp = std::make_shared<MidiEvent>();
+    keyUp->setType(MidiEvent::kNoteOff);
+    keyUp->setKey(key);
+    if (after <= 0) {
+        triggerMidiTrack(track, keyUp, source);
+        return;
+    }
+    platform::DispatchQueue::global().after(platform::Seconds(after),
+                                            [track, keyUp, source] { triggerMidiTrack(track, keyUp, source); });
 }
 
 void TrackMediator::updateAutomationTargetIdOfTrack(MidiTrack* /*track*/) {}

@@ -21,6 +21,9 @@ public:
     /** Routes one event to the track; `source` 0..8 says what produced it (7: previews
         and the events sent when the cursor moves). Nothing for a null track or event. */
     static void triggerMidiTrack(MidiTrack* track, const std::shared_ptr<MidiEvent>& event, int32_t source);
+    /** Routes a note-off of `key` to the track `after` seconds from now (0: at once).
+        Minimal form: a default-priority global queue task; the track must outlive it. */
+    static void triggerMidiTrack(MidiTrack* track, uint8_t key, int32_t source, double after);
     /** Connects a hosted instrument's parameter changes to the track's automation target;
         called again whenever the track number changes. */
     static void updateAutomationTargetIdOfTrack(MidiTrack* track);

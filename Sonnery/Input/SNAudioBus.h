@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/AudioTypes.h"
+#include "platform/MidiPacketList.h"
 
 namespace tonaro {
 
@@ -31,6 +34,22 @@ public:
                         const platform::AudioTimeStamp* /*timeStamp*/) {}
     /** Audio thread. One input block of the device arrived. */
     virtual void receiveInput(uint32_t /*frames*/, const platform::AudioTimeStamp* /*timeStamp*/) {}
+
+    // MIDI ports of the connection (minimal form: none)
+
+    /** Packets from a routing source, with the source's unique id. */
+    using MidiInputBlock = std::function<void(const platform::MidiPacketList& packets, uint32_t sourceId)>;
+    /** Creates the MIDI receiver and sender ports. */
+    virtual void initMidi(const std::string& /*inPortName*/, const std::string& /*inPortTitle*/,
+                          const std::string& /*outPortName*/, const std::string& /*outPortTitle*/,
+                          bool /*multiInstanceInput*/, MidiInputBlock /*inputBlock*/) {}
+    /** Some MIDI port of the connection is connected. */
+    virtual bool isConnectedMidi() { return false; }
+    /** Sends packets through the MIDI sender port. */
+    virtual void sendMidi(const platform::MidiPacketList& /*packets*/) {}
+    /** The id of the MIDI input source with that name; 255 when none. */
+    virtual uint32_t getIdOfMidiInputPortNamed(const std::string& /*name*/) { return 255; }
+    virtual std::string getMidiInputPortName(uint32_t /*port*/) { return {}; }
 };
 
 } // namespace tonaro
