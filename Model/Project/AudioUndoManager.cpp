@@ -139,14 +139,19 @@ bool AudioUndoManager::saveUndo() {
     return copied;
 }
 
-bool AudioUndoManager::undo() {
-    const Path undoCopy = getFilePathForUndoCursor(cursor_);
-    if (cursor_ == 0 || !platform::fs::exists(undoCopy)) return false;
+bool AudioUndoManager::exchangeWithCopy(const Path& restored, const Path& keptAs) {
     const Path file = audioFilePath();
     const Path temp = files_.tempDir() / (baseName() + "_tmp.wav");
     moveWithCache(file, temp);
-    const bool placed = moveWithCache(undoCopy, file);
-    moveWithCache(temp, getFilePathForRedoCursor(cursor_));
+    const bool placed = moveWithCache(restored, file);
+    moveWithCache(temp, keptAs);
+    return placed;
+}
+
+bool AudioUndoManager::undo() {
+    const Path undoCopy = getFilePathForUndoCursor(cursor_);
+    if (cursor_ == 0 || !platform::fs::exists(undoCopy)) return false;
+    const bool placed = exchangeWithCopy(undoCopy, getFilePathForRedoCursor(cursor_));
     --cursor_;
     postCursorChanged();
     return placed;
@@ -155,11 +160,7 @@ bool AudioUndoManager::undo() {
 bool AudioUndoManager::redo() {
     const Path redoCopy = getFilePathForRedoCursor(cursor_ + 1);
     if (!platform::fs::exists(redoCopy)) return false;
-    const Path file = audioFilePath();
-    const Path temp = files_.tempDir() / (baseName() + "_tmp.wav");
-    moveWithCache(file, temp);
-    const bool placed = moveWithCache(redoCopy, file);
-    moveWithCache(temp, getFilePathForUndoCursor(cursor_ + 1));
+    const bool placed = exchangeWithCopy(redoCopy, getFilePathForUndoCursor(cursor_ + 1));
     ++cursor_;
     postCursorChanged();
     return placed;

@@ -74,6 +74,9 @@ private:
     /** Moves a file and its cache file; answers the move of the file. */
     bool moveWithCache(const Path& from, const Path& to) const;
     static void deleteWithCache(const FileManager& files, const Path& path);
+    /** The edited file goes by way of the temporary folder to `keptAs`, `restored` takes its
+        place; answers the move of `restored`. */
+    bool exchangeWithCopy(const Path& restored, const Path& keptAs);
 
     FileManager& files_;
     mutable std::mutex lock_;

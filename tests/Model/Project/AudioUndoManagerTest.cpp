@@ -46,6 +46,17 @@ protected:
         write(kick, "v" + std::to_string(k));
         write(cacheOf(kick), "c" + std::to_string(k));
     }
+    /** The file holds version `fileVersion`, the copy `kept` version `keptVersion`, each with its
+        cache, and the copy `gone` no longer exists. */
+    void expectExchanged(const std::string& fileVersion, const std::string& kept, const std::string& keptVersion,
+                         const std::string& gone) {
+        EXPECT_EQ(contentOf(kick), "v" + fileVersion);
+        EXPECT_EQ(contentOf(cacheOf(kick)), "c" + fileVersion);
+        EXPECT_EQ(contentOf(copy(kept)), "v" + keptVersion);
+        EXPECT_EQ(contentOf(cacheOf(copy(kept))), "c" + keptVersion);
+        EXPECT_FALSE(stdfs::exists(copy(gone)));
+        EXPECT_FALSE(stdfs::exists(cacheOf(copy(gone))));
+    }
     /** A copy of `mb` MB (sparse) with its cache file; each one newer than the last. */
     void makeCopy(const std::string& name, uintmax_t mb) {
         write(copy(name), "");
@@ -90,20 +101,12 @@ TEST_F(AudioUndoManagerTest, UndoAndRedoSwapTheFileAndItsCacheWithTheCopies) {
 
     ASSERT_TRUE(manager.undo());
     EXPECT_EQ(manager.cursor(), 0u);
-    EXPECT_EQ(contentOf(kick), "v0");
-    EXPECT_EQ(contentOf(cacheOf(kick)), "c0");
-    EXPECT_EQ(contentOf(copy("Kick Backup (1)_RE.wav")), "v1");
-    EXPECT_EQ(contentOf(cacheOf(copy("Kick Backup (1)_RE.wav"))), "c1");
-    EXPECT_FALSE(stdfs::exists(copy("Kick Backup (1).wav")));
+    expectExchanged("0", "Kick Backup (1)_RE.wav", "1", "Kick Backup (1).wav");
     EXPECT_TRUE(manager.hasRedo());
 
     ASSERT_TRUE(manager.redo());
     EXPECT_EQ(manager.cursor(), 1u);
-    EXPECT_EQ(contentOf(kick), "v1");
-    EXPECT_EQ(contentOf(cacheOf(kick)), "c1");
-    EXPECT_EQ(contentOf(copy("Kick Backup (1).wav")), "v0");
-    EXPECT_EQ(contentOf(cacheOf(copy("Kick Backup (1).wav"))), "c0");
-    EXPECT_FALSE(stdfs::exists(copy("Kick Backup (1)_RE.wav")));
+    expectExchanged("1", "Kick Backup (1).wav", "0", "Kick Backup (1)_RE.wav");
     EXPECT_EQ(notices.count(), 3);
 }
 
