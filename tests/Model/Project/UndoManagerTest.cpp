@@ -233,6 +233,10 @@ TEST_F(UndoManagerTest, ActionRowsOutsideTheKnownTypes) {
     undo.loadActionList();
     EXPECT_EQ(undo.getUndoTypeForCursor(0), 6);
     EXPECT_EQ(undo.getDescriptionForNextUndo(), std::nullopt); // a row of two numbers
+
+    ASSERT_TRUE(platform::fs::writeFileAtomically(backup() / ".actiontable.dat", "not a property list"));
+    undo.loadActionList();
+    EXPECT_EQ(undo.getUndoParamsForCursor(0), std::nullopt);
 }
 
 TEST_F(UndoManagerTest, DescriptionsOfEveryUndoType) {
