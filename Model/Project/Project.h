@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace tonaro {
 
@@ -20,6 +21,9 @@ public:
     static Project& sharedInstance();
 
     Song& song() const { return *song_; }
+    /** File name of the current project with its extension; empty = none. */
+    const std::string& projectFileName() const { return projectFileName_; }
+    void setProjectFileName(const std::string& name) { projectFileName_ = name; }
     bool loading() const { return loading_; }
     void setLoading(bool v) { loading_ = v; }
     /** Saves on a global queue with an undo step; minimal form: saves nothing. */
@@ -27,6 +31,7 @@ public:
 
 private:
     std::unique_ptr<Song> song_;
+    std::string projectFileName_;
     std::atomic<bool> loading_{false};
 };
 

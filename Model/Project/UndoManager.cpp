@@ -1,0 +1,391 @@
+#include "Model/Project/UndoManager.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Model/File/FileManager.h"
+#include "platform/FileSystem.h"
+#include "platform/Localize.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PropertyList.h"
+
+namespace tonaro {
+
+namespace {
+
+constexpr const char* kActionTableName = ".actiontable.dat";
+constexpr const char* kRenameTableName = ".renametable.dat";
+constexpr const char* kCursorChanged = "undoCursorChanged";
+constexpr size_t kMaxNumberSuffixLength = 7; // " (" + 4 digits + ")"
+
+struct UndoText {
+    const char* text;
+    const char* textForTrack0; // nullptr: the same text
+};
+
+// Indexed by UndoType - 1.
+constexpr UndoText kUndoTexts[UndoManager::kHighestUndoType] = {
+    {"MIDI track %u added", nullptr},
+    {"Audio track %u added", nullptr},
+    {"MIDI track %u deleted", nullptr},
+    {"Audio track %u deleted", nullptr},
+    {"Track %u moved", nullptr},
+    {"Track %u volume changed", "Stereo out volume changed"},
+    {"Track %u pan changed", "Stereo out pan changed"},
+    {"Track %u instrument changed", nullptr},
+    {"Track %u renamed", nullptr},
+    {"Track %u effect toggled", "Effect toggled"},
+    {"Track %u effect added", "Effect added"},
+    {"Track %u effect changed", "Effect changed"},
+    {"Track %u effect removed", "Effect removed"},
+    {"Track %u effect modified", "Effect modified"},
+    {"Track %u send effect level", nullptr},
+    {"Track %u Audio Unit modified", "Audio Unit modified"},
+    {"MIDI event drawn", nullptr},
+    {"Events deleted", nullptr},
+    {"Events split", nullptr},
+    {"Events glued", nullptr},
+    {"Events muted", nullptr},
+    {"Events pasted", nullptr},
+    {"Events moved", nullptr},
+    {"Event handle moved", nullptr},
+    {"Event renamed", nullptr},
+    {"Events quantized", nullptr},
+    {"Events transposed", nullptr},
+    {"Notes edited on track %u", nullptr},
+    {"Notes deleted on track %u", nullptr},
+    {"MIDI events drawn on track %u", nullptr},
+    {"MIDI events edited on track %u", nullptr},
+    {"MIDI events deleted on track %u", nullptr},
+    {"Recording", nullptr},
+    {"Tempo / signature changed", nullptr},
+    {"MIDI file imported", nullptr},
+    {"Audio file imported", nullptr},
+    {"Track %u frozen", nullptr},
+    {"Track %u unfrozen", nullptr},
+    {"Automation mode changed on track %u", "Automation mode changed"},
+    {"Automation recorded", nullptr},
+    {"Automation edited on track %u", "Automation edited"},
+    {"Automation reduced on track %u", "Automation reduced"},
+    {"Automation deleted on track %u", "Automation deleted"},
+    {"Pad layout changed on track %u", nullptr},
+    {"Audio file renamed", nullptr},
+    {"Audio file edited", nullptr},
+    {"Audio time stretch", nullptr},
+    {"Audio pitch bend", nullptr},
+    {"Track %u effects rearranged", "Effects rearranged"},
+    {"AutoQuantization", nullptr},
+    {"Track %u duplicated", nullptr},
+};
+
+/** A decimal text read as a 32-bit integer: leading blanks, a sign, digits; clamped. */
+int32_t readInt(const std::string& text) {
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return int32_t(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+/** A single path component, safe to join to a folder. */
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+void postCursorChanged() { platform::NotificationCenter::defaultCenter().post(kCursorChanged); }
+
+} // namespace
+
+UndoManager& UndoManager::sharedInstance() {
+    static UndoManager* instance = new UndoManager(FileManager::sharedInstance()); // lives for the process
+    return *instance;
+}
+
+UndoManager::UndoManager(FileManager& files) : files_(files) { actionList_.reserve(kMaxUndoSteps); }
+
+// Steps
+
+UndoManager::Path UndoManager::backupDir() const { return files_.getProjectBackupPath(projectFileName_); }
+
+UndoManager::Path UndoManager::projectFilePath() const { return files_.getProjectFilePath(projectFileName_); }
+
+UndoManager::Path UndoManager::actionTablePath() const { return backupDir() / kActionTableName; }
+
+UndoManager::Path UndoManager::renameTablePath() const { return backupDir() / kRenameTableName; }
+
+bool UndoManager::hasUndo() const {
+    return !projectFileName_.empty() && cursor_ != 0 && platform::fs::exists(getFilePathForCursor(cursor_));
+}
+
+bool UndoManager::hasRedo() const {
+    return !projectFileName_.empty() && platform::fs::exists(getFilePathForCursor(cursor_ + 1));
+}
+
+UndoManager::Path UndoManager::getFilePathForCursor(uint32_t n) const {
+    if (projectFileName_.empty()) return {};
+    const Path dir = backupDir();
+    files_.createDir(dir);
+    const std::string base = Path(projectFileName_).stem().string();
+    return dir / (base + " Backup (" + std::to_string(n) + ").tqp");
+}
+
+uint32_t UndoManager::getCursorOfFile(const Path& path) {
+    if (path.native().size() <= 4) return 0;
+    const std::string name = path.filename().stem().string();
+    if (name.empty() || name.back() != ')') return 0;
+    const size_t open = name.rfind(" (");
+    if (open == std::string::npos || name.size() - open > kMaxNumberSuffixLength) return 0;
+    const int32_t n = readInt(name.substr(open + 2, name.size() - open - 3));
+    return n >= 1 && n <= INT32_MAX - 1 ? uint32_t(n) : 0;
+}
+
+std::vector<UndoManager::Path> UndoManager::listStepFiles() const {
+    std::vector<Path> steps;
+    const Path dir = backupDir();
+    for (const std::string& name : platform::fs::listDirectory(dir)) {
+        const Path entry = dir / name;
+        if (files_.getTypeOfPath(entry) == FileManager::kProjectFile) steps.push_back(entry);
+    }
+    return steps;
+}
+
+UndoManager::Path UndoManager::getNewestUndoFile() const {
+    if (projectFileName_.empty()) return {};
+    Path newest;
+    FileManager::Date newestDate = FileManager::Date::min();
+    for (const Path& step : listStepFiles()) {
+        const FileManager::Date date = files_.getModificationDate(step);
+        if (date > newestDate) {
+            newestDate = date;
+            newest = step;
+        }
+    }
+    return newest;
+}
+
+void UndoManager::updateCursor() {
+    const Path newest = getNewestUndoFile();
+    cursor_ = newest.empty() ? 0 : getCursorOfFile(newest);
+}
+
+bool UndoManager::saveUndoType(int32_t type, uint16_t trackNumber) {
+    if (projectFileName_.empty()) return false;
+    const Path project = projectFilePath();
+    if (!platform::fs::exists(project)) return false;
+    deleteRedos();
+    ++cursor_;
+    const bool moved = files_.movePath(project, getFilePathForCursor(cursor_), true);
+    if (moved) {
+        addActionType(type, trackNumber);
+    } else {
+        std::fprintf(stderr, "undo step failed: %s: could not move it to step %u\n", project.c_str(), cursor_);
+        --cursor_;
+    }
+    postCursorChanged();
+    return moved;
+}
+
+bool UndoManager::swapProjectFileWithStep(uint32_t n) {
+    const Path step = getFilePathForCursor(n);
+    const Path project = projectFilePath();
+    const Path temp = files_.tempDir() / step.filename();
+    files_.movePath(project, temp, true);
+    const bool placed = files_.movePath(step, project, true);
+    if (!placed) std::fprintf(stderr, "undo swap failed: %s: could not move it to %s\n", step.c_str(), project.c_str());
+    files_.movePath(temp, step, true);
+    return placed;
+}
+
+bool UndoManager::undo() {
+    if (cursor_ == 0 || projectFileName_.empty() || !platform::fs::exists(getFilePathForCursor(cursor_))) return false;
+    const bool placed = swapProjectFileWithStep(cursor_);
+    --cursor_;
+    postCursorChanged();
+    return placed;
+}
+
+bool UndoManager::redo() {
+    if (projectFileName_.empty() || !platform::fs::exists(getFilePathForCursor(cursor_ + 1))) return false;
+    const bool placed = swapProjectFileWithStep(cursor_ + 1);
+    ++cursor_;
+    postCursorChanged();
+    return placed;
+}
+
+void UndoManager::deleteOldUndos() {
+    if (!hasUndo()) return;
+    const int64_t oldestKept = int64_t(cursor_) - int64_t(kMaxUndoSteps);
+    for (const Path& step : listStepFiles()) {
+        const uint32_t n = getCursorOfFile(step);
+        if (n >= 1 && int64_t(n) < oldestKept) files_.deletePath(step);
+    }
+}
+
+void UndoManager::deleteRedos() {
+    if (!hasRedo()) return;
+    for (const Path& step : listStepFiles())
+        if (getCursorOfFile(step) > cursor_) files_.deletePath(step);
+    deleteActionsAfterCursor(cursor_);
+    trimRenamedAudioFileTableToCursor();
+}
+
+// Action table
+
+std::optional<UndoManager::ActionRow> UndoManager::getUndoParamsForCursor(uint32_t n) const {
+    std::lock_guard lock(actionLock_);
+    const auto row = std::find_if(actionList_.rbegin(), actionList_.rend(),
+                                  [n](const ActionRow& r) { return !r.empty() && r[0] == int64_t(n); });
+    if (row == actionList_.rend()) return std::nullopt;
+    return *row;
+}
+
+int32_t UndoManager::getUndoTypeForCursor(uint32_t n) const {
+    const std::optional<ActionRow> row = getUndoParamsForCursor(n);
+    if (!row || row->size() < 2) return 0;
+    const int64_t type = (*row)[1];
+    return type >= 0 && type <= kHighestUndoType ? int32_t(type) : 0;
+}
+
+uint16_t UndoManager::getTrackNumberForCursor(uint32_t n) const {
+    const std::optional<ActionRow> row = getUndoParamsForCursor(n);
+    return row && row->size() >= 3 ? uint16_t((*row)[2]) : 0;
+}
+
+std::optional<std::string> UndoManager::describeRow(const std::optional<ActionRow>& row) const {
+    if (!row || row->size() < 3) return std::nullopt;
+    return getDescriptionForType(int32_t((*row)[1]), uint16_t((*row)[2]));
+}
+
+std::optional<std::string> UndoManager::getDescriptionForNextUndo() const {
+    return describeRow(getUndoParamsForCursor(cursor_));
+}
+
+std::optional<std::string> UndoManager::getDescriptionForNextRedo() const {
+    return describeRow(getUndoParamsForCursor(cursor_ + 1));
+}
+
+std::string UndoManager::getDescriptionForType(int32_t type, uint16_t trackNumber) {
+    if (type < 1 || type > kHighestUndoType) return {};
+    const UndoText& entry = kUndoTexts[type - 1];
+    const char* key = trackNumber == 0 && entry.textForTrack0 ? entry.textForTrack0 : entry.text;
+    std::string text = platform::L(key);
+    const size_t placeholder = text.find("%u");
+    if (placeholder != std::string::npos) text.replace(placeholder, 2, std::to_string(trackNumber));
+    return text;
+}
+
+void UndoManager::addActionType(int32_t type, uint16_t trackNumber) {
+    std::lock_guard lock(actionLock_);
+    actionList_.push_back({int64_t(cursor_), int64_t(type), int64_t(trackNumber)});
+    writeActionListLocked();
+}
+
+void UndoManager::deleteActionsAfterCursor(uint32_t n) {
+    std::lock_guard lock(actionLock_);
+    std::erase_if(actionList_, [n](const ActionRow& r) { return !r.empty() && r[0] > int64_t(n); });
+    writeActionListLocked();
+}
+
+void UndoManager::loadActionList() {
+    if (projectFileName_.empty()) return;
+    std::lock_guard lock(actionLock_);
+    actionList_.clear();
+    const std::optional<platform::PropertyList> table = platform::PropertyList::readFile(actionTablePath());
+    if (!table) return;
+    for (const platform::PropertyList& entry : table->asArray()) {
+        if (entry.type() != platform::PropertyList::Type::Array) continue;
+        ActionRow row;
+        for (const platform::PropertyList& value : entry.asArray()) row.push_back(value.asInteger());
+        actionList_.push_back(std::move(row));
+    }
+}
+
+void UndoManager::writeActionList() {
+    std::lock_guard lock(actionLock_);
+    writeActionListLocked();
+}
+
+void UndoManager::writeActionListLocked() {
+    if (projectFileName_.empty() || actionList_.empty()) return;
+    platform::PropertyList::Array rows;
+    for (const ActionRow& row : actionList_) {
+        platform::PropertyList::Array values(row.begin(), row.end());
+        rows.emplace_back(std::move(values));
+    }
+    const Path path = actionTablePath();
+    if (!platform::PropertyList(std::move(rows)).writeAtomically(path))
+        std::fprintf(stderr, "action table not written: %s\n", path.c_str());
+}
+
+// Renamed-file table
+
+std::vector<UndoManager::RenameRow> UndoManager::readRenamedAudioFileTable() const {
+    std::vector<RenameRow> rows;
+    if (projectFileName_.empty()) return rows;
+    const std::optional<platform::PropertyList> table = platform::PropertyList::readFile(renameTablePath());
+    if (!table) return rows;
+    for (const platform::PropertyList& entry : table->asArray()) {
+        if (entry.type() != platform::PropertyList::Type::Array) continue;
+        RenameRow row;
+        for (const platform::PropertyList& value : entry.asArray()) row.push_back(value.asString());
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void UndoManager::writeRenamedAudioFileTable(const std::vector<RenameRow>& rows) const {
+    if (projectFileName_.empty() || rows.empty()) return;
+    platform::PropertyList::Array table;
+    for (const RenameRow& row : rows) table.emplace_back(platform::PropertyList::Array(row.begin(), row.end()));
+    const Path path = renameTablePath();
+    files_.createDir(path.parent_path());
+    if (!platform::PropertyList(std::move(table)).writeAtomically(path))
+        std::fprintf(stderr, "renamed-file table not written: %s\n", path.c_str());
+}
+
+void UndoManager::audioFile(const Path& oldPath, const Path& newPath) {
+    if (oldPath.empty() || newPath.empty() || !oldPath.native().ends_with("wav") || !newPath.native().ends_with("wav"))
+        return;
+    std::vector<RenameRow> rows = readRenamedAudioFileTable();
+    rows.push_back({oldPath.filename().string(), newPath.filename().string(), std::to_string(int32_t(cursor_))});
+    writeRenamedAudioFileTable(rows);
+}
+
+void UndoManager::trimRenamedAudioFileTableToCursor() {
+    if (projectFileName_.empty()) return;
+    if (cursor_ == 0) {
+        files_.deletePath(renameTablePath());
+        return;
+    }
+    std::vector<RenameRow> kept;
+    uint32_t step = uint32_t(-1); // a short first row exceeds every cursor
+    for (const RenameRow& row : readRenamedAudioFileTable()) {
+        if (row.size() >= 3) step = uint32_t(readInt(row[2]));
+        if (step > cursor_) break;
+        kept.push_back(row);
+    }
+    writeRenamedAudioFileTable(kept);
+}
+
+std::vector<std::string> UndoManager::getAlternativeAudioFileNamesFor(const std::optional<std::string>& name) const {
+    std::vector<std::string> names;
+    const int64_t cursor = cursor_;
+    for (const RenameRow& row : readRenamedAudioFileTable()) {
+        if (row.size() < 2) continue;
+        const int64_t step = row.size() < 3 ? -1 : readInt(row[2]);
+        if (!(step < 0 || step == cursor || step == cursor - 1)) continue;
+        std::string found;
+        if (!name)
+            found = row[1];
+        else if (row[0] == *name)
+            found = row[1];
+        else if (row[1] == *name)
+            found = row[0];
+        else
+            continue;
+        // Callers join the names to folders: a name from the file that is no plain file name is dropped.
+        if (isPlainFileName(found)) names.push_back(std::move(found));
+    }
+    return names;
+}
+
+} // namespace tonaro

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tonaro {
+
+class FileManager;
+
+/** The undo history of the current project as whole project files in its "Backup" folder:
+    step file n ("base Backup (n).tqp") holds the project before change n while the cursor
+    is at n or above, after it otherwise. Beside the steps it keeps the action table
+    (".actiontable.dat": step, UndoType, track) and the renamed-file table
+    (".renametable.dat": old name, new name, step). Without a project name every
+    operation does nothing. */
+class UndoManager final {
+public:
+    using Path = std::filesystem::path;
+    /** Step number, UndoType, track number; rows read from disk may be shorter. */
+    using ActionRow = std::vector<int64_t>;
+    /** Old file name, new file name, step number as a decimal text. */
+    using RenameRow = std::vector<std::string>;
+
+    static constexpr uint32_t kMaxUndoSteps = 200;
+    static constexpr int32_t kHighestUndoType = 51;
+
+    /** The one instance, on the shared file manager. */
+    static UndoManager& sharedInstance();
+    /** Tests make their own instances. */
+    explicit UndoManager(FileManager& files);
+    UndoManager(const UndoManager&) = delete;
+    UndoManager& operator=(const UndoManager&) = delete;
+
+    /** File name of the project with its extension; empty = no project. */
+    const std::string& projectFileName() const { return projectFileName_; }
+    void setProjectFileName(const std::string& name) { projectFileName_ = name; }
+    /** Number of the step that the next undo restores; 0 = nothing to undo. */
+    uint32_t cursor() const { return cursor_; }
+
+    // Steps
+
+    bool hasUndo() const;
+    bool hasRedo() const;
+    /** Path of step file n; creates the "Backup" folder; empty without a project name. */
+    Path getFilePathForCursor(uint32_t n) const;
+    /** The n of a name "… (n).ext" with at most 4 digits, 1..2147483646; else 0. */
+    static uint32_t getCursorOfFile(const Path& path);
+    /** The step file modified last; empty when there is none. */
+    Path getNewestUndoFile() const;
+    /** The cursor becomes the number of the newest step file (0 without one). */
+    void updateCursor();
+    /** Moves the project file into the history as the next step and records the action;
+        false when there is no project file or the move failed. Posts "undoCursorChanged". */
+    bool saveUndoType(int32_t type, uint16_t trackNumber);
+    /** Swaps the project file with step `cursor`; answers the move of the step into place. */
+    bool undo();
+    /** Swaps the project file with step `cursor` + 1; answers the move of the step into place. */
+    bool redo();
+    /** Deletes the step files more than kMaxUndoSteps below the cursor. */
+    void deleteOldUndos();
+    /** Deletes the step files above the cursor, their actions and their renamings. */
+    void deleteRedos();
+
+    // Action table (guarded by actionLock_)
+
+    /** The last row recorded for step n. */
+    std::optional<ActionRow> getUndoParamsForCursor(uint32_t n) const;
+    /** The row's type when in 0..51, else 0. */
+    int32_t getUndoTypeForCursor(uint32_t n) const;
+    uint16_t getTrackNumberForCursor(uint32_t n) const;
+    /** Description of the step the next undo restores; nullopt without a full row. */
+    std::optional<std::string> getDescriptionForNextUndo() const;
+    std::optional<std::string> getDescriptionForNextRedo() const;
+    /** The localised text of the UndoType, with the track number; empty for unknown types. */
+    static std::string getDescriptionForType(int32_t type, uint16_t trackNumber);
+    /** Appends (cursor, type, track) and writes the table. */
+    void addActionType(int32_t type, uint16_t trackNumber);
+    /** Removes the rows of steps above n and writes the table. */
+    void deleteActionsAfterCursor(uint32_t n);
+    /** Replaces the rows with those on disk (none when the file is missing). */
+    void loadActionList();
+    /** Writes the rows when there is at least one. */
+    void writeActionList();
+
+    // Renamed-file table
+
+    std::vector<RenameRow> readRenamedAudioFileTable() const;
+    /** Writes the rows when there is at least one. */
+    void writeRenamedAudioFileTable(const std::vector<RenameRow>& rows) const;
+    /** Records the renaming of a "wav" file at the current step. */
+    void audioFile(const Path& oldPath, const Path& newPath);
+    /** Drops the renamings recorded after the current step; deletes the table at step 0. */
+    void trimRenamedAudioFileTableToCursor();
+    /** Other plain file names of `name` at the current step (or the step before); without
+        a name the new names of all such renamings. */
+    std::vector<std::string> getAlternativeAudioFileNamesFor(const std::optional<std::string>& name) const;
+
+private:
+    Path backupDir() const;
+    Path projectFilePath() const;
+    Path actionTablePath() const;
+    Path renameTablePath() const;
+    /** Step files of the "Backup" folder in listing order. */
+    std::vector<Path> listStepFiles() const;
+    /** Exchanges the project file with step file n by way of the temporary folder. */
+    bool swapProjectFileWithStep(uint32_t n);
+    std::optional<std::string> describeRow(const std::optional<ActionRow>& row) const;
+    void writeActionListLocked();
+
+    FileManager& files_;
+    std::string projectFileName_;
+    uint32_t cursor_ = 0;
+    mutable std::mutex actionLock_;
+    std::vector<ActionRow> actionList_; // guarded by actionLock_
+};
+
+} // namespace tonaro
