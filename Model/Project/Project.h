@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace tonaro {
 
@@ -22,12 +23,16 @@ public:
     Song& song() const { return *song_; }
     bool loading() const { return loading_; }
     void setLoading(bool v) { loading_ = v; }
+    /** The open project's folder name ("" when none). */
+    const std::string& projectFileName() const { return projectFileName_; }
+    void setProjectFileName(std::string name) { projectFileName_ = std::move(name); }
     /** Saves on a global queue with an undo step; minimal form: saves nothing. */
     void saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber);
 
 private:
     std::unique_ptr<Song> song_;
     std::atomic<bool> loading_{false};
+    std::string projectFileName_;
 };
 
 } // namespace tonaro
