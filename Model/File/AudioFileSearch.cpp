@@ -35,8 +35,8 @@ std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) 
 
 } // namespace
 
-std::optional<AudioFileSearch::Path> AudioFileSearch::find(const std::string& fileName, const std::string& projectName,
-                                                           float sampleRate) {
+std::optional<AudioFileSearch::Path> AudioFileSearch::find(const std::string& fileName,
+                                                           const std::string& projectName, float sampleRate) {
     const auto name = ProjectRegionChunk::safeAudioFileName(fileName);
     if (!name || projectName.empty()) return std::nullopt;
     FileManager& files = FileManager::sharedInstance();
@@ -117,7 +117,8 @@ bool AudioFileSearch::moveIntoPlace(const Path& source, const Path& candidate) {
     return true;
 }
 
-void AudioFileSearch::renameBackups(const Path& source, const Path& candidate, const std::string& projectName) {
+void AudioFileSearch::renameBackups(const Path& source, const Path& candidate,
+                                    const std::string& projectName) {
     FileManager& files = FileManager::sharedInstance();
     const Path backups = files.getProjectAudioBackupPath(projectName);
     const std::string newBase = candidate.stem().string();
@@ -126,7 +127,8 @@ void AudioFileSearch::renameBackups(const Path& source, const Path& candidate, c
     renameBackupsOf(backups, trashedBase.stem().string(), newBase);
 }
 
-int AudioFileSearch::renameBackupsOf(const Path& folder, const std::string& oldBase, const std::string& newBase) {
+int AudioFileSearch::renameBackupsOf(const Path& folder, const std::string& oldBase,
+                                     const std::string& newBase) {
     FileManager& files = FileManager::sharedInstance();
     int moved = 0;
     for (const Path& backup : filesIn(folder)) {

@@ -15,7 +15,8 @@ public:
     using Path = std::filesystem::path;
 
     /** The path in the project's "Audio" folder; nothing when no source exists. */
-    static std::optional<Path> find(const std::string& fileName, const std::string& projectName, float sampleRate);
+    static std::optional<Path> find(const std::string& fileName, const std::string& projectName,
+                                    float sampleRate);
     /** Renames the WAV backups of `source` in the open project's "Audio/Backup" folder to
         the base name of `newName`. */
     static void renameUndoFiles(const Path& source, const std::string& newName);

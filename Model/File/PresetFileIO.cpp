@@ -78,7 +78,8 @@ bool PresetFileIO::savePlugin(Plugin plugin, int32_t type, const Path& path) {
     return moved && !state.empty();
 }
 
-void PresetFileIO::writeFile(ChunkFile& file, const Plugin& plugin, int32_t type, const std::vector<uint8_t>& state) {
+void PresetFileIO::writeFile(ChunkFile& file, const Plugin& plugin, int32_t type,
+                             const std::vector<uint8_t>& state) {
     const std::optional<std::string> name = nameOf(plugin);
     file.writeBytes(kSignature, sizeof(kSignature));
     file.writeChunkHeader("HEAD", uint32_t(2 * ChunkFile::stringUnits(name) + kHeaderSizeBase));
@@ -101,7 +102,8 @@ bool PresetFileIO::collectState(const Plugin& plugin, std::vector<uint8_t>& stat
         std::stringstream stream;
         effect->getParams(stream);
         state.resize(SNEffectTemplate::getStreamLength(stream));
-        if (!state.empty() && !stream.read(reinterpret_cast<char*>(state.data()), std::streamsize(state.size())))
+        if (!state.empty() &&
+            !stream.read(reinterpret_cast<char*>(state.data()), std::streamsize(state.size())))
             return false;
     }
     return true;
@@ -111,10 +113,14 @@ bool PresetFileIO::collectState(const Plugin& plugin, std::vector<uint8_t>& stat
 
 bool PresetFileIO::matchesKind(const Plugin& plugin, int32_t type) {
     switch (type) {
-    case kEffect: return as<SNEffectTemplate>(plugin) != nullptr;
-    case kInstrument: return as<Instrument>(plugin) != nullptr;
-    case kAudioUnitNode: return as<SNAudioUnitExtNode>(plugin) != nullptr;
-    default: return false;
+    case kEffect:
+        return as<SNEffectTemplate>(plugin) != nullptr;
+    case kInstrument:
+        return as<Instrument>(plugin) != nullptr;
+    case kAudioUnitNode:
+        return as<SNAudioUnitExtNode>(plugin) != nullptr;
+    default:
+        return false;
     }
 }
 
@@ -168,15 +174,18 @@ bool PresetFileIO::loadPlugin(Plugin plugin, int32_t type, const Path& path) {
 
 void PresetFileIO::readSignature(ChunkFile& file) {
     uint8_t signature[sizeof(kSignature)];
-    if (!file.readBytes(signature, sizeof(signature))) fail(kPresetLoadException, "Could not read magic number.");
-    if (std::memcmp(signature, kSignature, sizeof(kSignature)) != 0) fail(kPresetLoadException, "Wrong magic number.");
+    if (!file.readBytes(signature, sizeof(signature)))
+        fail(kPresetLoadException, "Could not read magic number.");
+    if (std::memcmp(signature, kSignature, sizeof(kSignature)) != 0)
+        fail(kPresetLoadException, "Wrong magic number.");
 }
 
 PresetFileIO::Header PresetFileIO::readHeader(ChunkFile& file, const char* exceptionName, bool checkKind) {
     Header header;
     const auto size = need<uint32_t>(file, exceptionName, "Cannot read header chunk size");
     if (size < kHeaderSizeBase)
-        throw platform::NamedException::format(exceptionName, "Header chunk size %u too short", unsigned(size));
+        throw platform::NamedException::format(exceptionName, "Header chunk size %u too short",
+                                               unsigned(size));
     uint16_t version = 0;
     if (!file.read(version) || version == 0)
         throw platform::NamedException::format(exceptionName, "Cannot read version %u", unsigned(version));
@@ -197,15 +206,19 @@ void PresetFileIO::checkHeader(const Plugin& plugin, const Header& header) {
     if (as<SNEffectTemplate>(plugin)) {
         if ((header.connection == 1) != audioUnit) fail(kPresetLoadException, "Wrong effect connection type");
         if (header.pluginId != id)
-            throw platform::NamedException::format(kPresetLoadException, "Read ID %u does not match effect ID %u",
+            throw platform::NamedException::format(kPresetLoadException,
+                                                   "Read ID %u does not match effect ID %u",
                                                    unsigned(header.pluginId), unsigned(id));
     } else if (as<Instrument>(plugin)) {
-        if ((header.connection == 1) != audioUnit) fail(kPresetLoadException, "Wrong instrument connection type");
+        if ((header.connection == 1) != audioUnit)
+            fail(kPresetLoadException, "Wrong instrument connection type");
         if (header.pluginId != id)
-            throw platform::NamedException::format(kPresetLoadException, "Read ID %u does not match instrument ID %u",
+            throw platform::NamedException::format(kPresetLoadException,
+                                                   "Read ID %u does not match instrument ID %u",
                                                    unsigned(header.pluginId), unsigned(id));
     } else if (header.pluginId != id) {
-        throw platform::NamedException::format(kPresetLoadException, "Read ID %u does not match AUX node ID %u",
+        throw platform::NamedException::format(kPresetLoadException,
+                                               "Read ID %u does not match AUX node ID %u",
                                                unsigned(header.pluginId), unsigned(id));
     }
 }

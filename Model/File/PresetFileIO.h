@@ -51,7 +51,8 @@ private:
     static std::string nameOf(const Plugin& plugin);
     /** The state bytes; false when they could not be collected. */
     static bool collectState(const Plugin& plugin, std::vector<uint8_t>& state);
-    static void writeFile(ChunkFile& file, const Plugin& plugin, int32_t type, const std::vector<uint8_t>& state);
+    static void writeFile(ChunkFile& file, const Plugin& plugin, int32_t type,
+                          const std::vector<uint8_t>& state);
     static void readSignature(ChunkFile& file);
     /** Reads "HEAD" after its id; header fields raise as `exceptionName`. */
     static Header readHeader(ChunkFile& file, const char* exceptionName, bool checkKind);

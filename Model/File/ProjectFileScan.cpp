@@ -38,8 +38,8 @@ float ProjectFileScan::songLengthSec(const Path& path) {
     uint32_t size = 0;
     uint16_t version = 0;
     float length = 0.0f;
-    if (file->readNextChunkId() != "HEAD" || !file->read(size) || size < kMinHeadSize || size > kMaxChunkSize ||
-        !file->read(version) || version == 0 || !file->read(length))
+    if (file->readNextChunkId() != "HEAD" || !file->read(size) || size < kMinHeadSize ||
+        size > kMaxChunkSize || !file->read(version) || version == 0 || !file->read(length))
         return 0.0f;
     return length;
 }
@@ -75,14 +75,16 @@ std::set<std::string> ProjectFileScan::audioFiles(const Path& path) {
     return names;
 }
 
-bool ProjectFileScan::readAudioRegionFiles(ChunkFile& file, uint16_t trackNumber, std::set<std::string>& names) {
+bool ProjectFileScan::readAudioRegionFiles(ChunkFile& file, uint16_t trackNumber,
+                                           std::set<std::string>& names) {
     uint32_t size = 0;
     uint16_t headerSize = 0;
     uint16_t number = 0;
     uint32_t count = 0;
     if (!file.read(size)) return false;
     const uint64_t start = file.position();
-    if (!file.read(headerSize) || headerSize < 2 || !file.read(number) || number != trackNumber || !file.read(count))
+    if (!file.read(headerSize) || headerSize < 2 || !file.read(number) || number != trackNumber ||
+        !file.read(count))
         return false;
     for (uint32_t i = 0; i < count; ++i) {
         file.skip(headerSize - 2u);

@@ -12,7 +12,8 @@ void UndoManager::audioFile(const std::string& oldName, const std::string& newNa
     renamings_.emplace_back(oldName, newName);
 }
 
-std::vector<std::string> UndoManager::getAlternativeAudioFileNamesFor(const std::optional<std::string>& name) const {
+std::vector<std::string>
+UndoManager::getAlternativeAudioFileNamesFor(const std::optional<std::string>& name) const {
     std::lock_guard guard(lock_);
     std::vector<std::string> names;
     for (const auto& [oldName, newName] : renamings_) {

@@ -155,17 +155,25 @@ TEST_F(PresetFileIOTest, MalformedFilesRaiseTheirMessages) {
     const auto valid = filterState(0.5f);
     const Case cases[] = {
         {"short signature", Bytes().raw("abc"), kPresetLoad, "Could not read magic number."},
-        {"other signature", Bytes().put(uint8_t(0x99)).raw("tqr\r\n\x1a\n"), kPresetLoad, "Wrong magic number."},
+        {"other signature", Bytes().put(uint8_t(0x99)).raw("tqr\r\n\x1a\n"), kPresetLoad,
+         "Wrong magic number."},
         {"signature only", presetSignature(), kPresetLoad, "HEAD chunk not found."},
         {"DATA first", presetSignature().append(dataChunk(valid)), kPresetLoad, "HEAD chunk not found."},
         {"no header size", presetSignature().raw("HEAD").put(uint16_t(1)), kPresetLoad,
          "Cannot read header chunk size"},
-        {"header size 8", presetHead(0, 0, SNFilter::kTypeId, "", 8), kPresetLoad, "Header chunk size 8 too short"},
-        {"version 0", presetHead(0, 0, SNFilter::kTypeId, "", UINT32_MAX, 0), kPresetLoad, "Cannot read version 0"},
+        {"header size 8", presetHead(0, 0, SNFilter::kTypeId, "", 8), kPresetLoad,
+         "Header chunk size 8 too short"},
+        {"version 0", presetHead(0, 0, SNFilter::kTypeId, "", UINT32_MAX, 0), kPresetLoad,
+         "Cannot read version 0"},
         {"kind 3", presetHead(3, 0, SNFilter::kTypeId), kPresetLoad, "Preset is not an effect preset"},
         {"no reserved field",
-         presetSignature().raw("HEAD").put(uint32_t(9)).put(uint16_t(1)).put(uint8_t(0)).put(uint8_t(0)).put(
-             SNFilter::kTypeId),
+         presetSignature()
+             .raw("HEAD")
+             .put(uint32_t(9))
+             .put(uint16_t(1))
+             .put(uint8_t(0))
+             .put(uint8_t(0))
+             .put(SNFilter::kTypeId),
          kPluginRead, nullptr},
         {"hosted-unit preset", presetHead(0, 1, SNFilter::kTypeId).append(dataChunk(valid)), kPresetLoad,
          "Wrong effect connection type"},
@@ -173,9 +181,11 @@ TEST_F(PresetFileIOTest, MalformedFilesRaiseTheirMessages) {
          "Read ID 2 does not match effect ID 5"},
         {"no data size", presetHead(0, 0, SNFilter::kTypeId).raw("DATA").put(uint16_t(0)), kPresetLoad,
          "Cannot read data chunk size"},
-        {"empty data", presetHead(0, 0, SNFilter::kTypeId).append(dataChunk({})), kPresetLoad, "Cannot read data"},
-        {"data longer than the file", presetHead(0, 0, SNFilter::kTypeId).raw("DATA").put(uint32_t(0xFFFFFFF0)).put(1.0f),
-         kPresetLoad, "Cannot read data"},
+        {"empty data", presetHead(0, 0, SNFilter::kTypeId).append(dataChunk({})), kPresetLoad,
+         "Cannot read data"},
+        {"data longer than the file",
+         presetHead(0, 0, SNFilter::kTypeId).raw("DATA").put(uint32_t(0xFFFFFFF0)).put(1.0f), kPresetLoad,
+         "Cannot read data"},
     };
     for (const auto& c : cases) {
         const auto [name, reason] = loadFailure(write(c.bytes));
@@ -200,8 +210,8 @@ TEST_F(PresetFileIOTest, LoadAnswersNoWithoutDataOrForAnotherObject) {
     SNFilter filter;
     EXPECT_FALSE(PresetFileIO::loadPlugin(&filter, PresetFileIO::kEffect, headOnly));
     // Bytes that are no chunk id are passed over until "DATA".
-    const fs::path padded =
-        write(presetHead(0, 0, SNFilter::kTypeId).raw("\x01\x02\x03\x04").append(dataChunk(filterState(0.25f))));
+    const fs::path padded = write(
+        presetHead(0, 0, SNFilter::kTypeId).raw("\x01\x02\x03\x04").append(dataChunk(filterState(0.25f))));
     EXPECT_TRUE(PresetFileIO::loadPlugin(&filter, PresetFileIO::kEffect, padded));
     EXPECT_FLOAT_EQ(filter.dryWet(), 0.25f);
 
@@ -211,7 +221,8 @@ TEST_F(PresetFileIOTest, LoadAnswersNoWithoutDataOrForAnotherObject) {
     EXPECT_FALSE(PresetFileIO::loadPlugin(&filter, PresetFileIO::kInstrument, padded));
     EXPECT_FALSE(PresetFileIO::loadPlugin(&node, PresetFileIO::kEffect, padded));
     EXPECT_FALSE(PresetFileIO::loadPlugin(std::monostate(), PresetFileIO::kEffect, padded));
-    EXPECT_FALSE(PresetFileIO::loadPlugin(static_cast<SNEffectTemplate*>(nullptr), PresetFileIO::kEffect, padded));
+    EXPECT_FALSE(
+        PresetFileIO::loadPlugin(static_cast<SNEffectTemplate*>(nullptr), PresetFileIO::kEffect, padded));
     EXPECT_FALSE(PresetFileIO::loadPlugin(&filter, PresetFileIO::kEffect, home.path() / "missing.tqpreset"));
     EXPECT_FALSE(PresetFileIO::savePlugin(&filter, PresetFileIO::kInstrument, home.path() / "x.tqpreset"));
     EXPECT_FALSE(fs::exists(home.path() / "x.tqpreset"));
@@ -222,7 +233,8 @@ TEST_F(PresetFileIOTest, HostedUnitEffectPresetDoesNotLoadIntoABuiltInEffect) {
     const fs::path path = home.path() / "Unit.tqpreset";
     ASSERT_TRUE(PresetFileIO::savePlugin(&unit, PresetFileIO::kEffect, path));
     EXPECT_EQ(readAll(path)[19], 1);
-    EXPECT_EQ(loadFailure(path), std::make_pair(std::string(kPresetLoad), std::string("Wrong effect connection type")));
+    EXPECT_EQ(loadFailure(path),
+              std::make_pair(std::string(kPresetLoad), std::string("Wrong effect connection type")));
 }
 
 TEST_F(PresetFileIOTest, InstrumentPresets) {

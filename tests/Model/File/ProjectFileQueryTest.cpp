@@ -15,9 +15,9 @@
 #include "Model/Project/UndoManager.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "platform/NamedException.h"
-#include "tests/support/FileBytes.h"
 #include "tests/Model/File/AudioFixtures.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
+#include "tests/support/FileBytes.h"
 
 namespace tonaro::testing {
 namespace {
@@ -36,7 +36,13 @@ Bytes headChunk(float lengthSec, uint32_t size = 71, uint16_t version = 30) {
 /** One audio region of the current format using the file. */
 Bytes audioRegion(const std::string& fileName) {
     Bytes r;
-    r.put(uint32_t(0)).put(uint32_t(192)).put(1.0f).put(uint8_t(0)).put(uint32_t(0)).put(uint32_t(0)).str("R");
+    r.put(uint32_t(0))
+        .put(uint32_t(192))
+        .put(1.0f)
+        .put(uint8_t(0))
+        .put(uint32_t(0))
+        .put(uint32_t(0))
+        .str("R");
     r.put(uint32_t(30 + 2 * fileName.size())).put(uint32_t(0)).str(fileName);
     r.put(1.0f).put(1.0f).put(uint8_t(0)).put(uint8_t(0)).put(120.0f).put(0.0f).put(uint16_t(0));
     return r;
@@ -115,7 +121,8 @@ TEST_F(ProjectFileQueryTest, AudioFilesListsEachFileOfTheAudioTracksOnce) {
     body.append(track(3, true)).append(Bytes().chunk("TPAD", Bytes().put(uint32_t(7))));
     body.append(Bytes().chunk("XTRA", Bytes().raw("TINF")));
     body.append(track(4, true)).append(audioRegions(4, {"../c.wav"}));
-    EXPECT_EQ(ProjectFileIO::getAudioFilesOfProject(write(body)), (std::set<std::string>{"a.wav", "b.wav", "c.wav"}));
+    EXPECT_EQ(ProjectFileIO::getAudioFilesOfProject(write(body)),
+              (std::set<std::string>{"a.wav", "b.wav", "c.wav"}));
 }
 
 TEST_F(ProjectFileQueryTest, AudioFilesStopAtARegionChunkOfAnotherTrack) {
@@ -155,7 +162,8 @@ TEST_F(ProjectFileQueryTest, InstrumentIdsOfEveryMidiTrackAlsoInsideOtherChunks)
 }
 
 TEST_F(ProjectFileQueryTest, InstrumentIdsRaiseForATrackChunkBelow44Bytes) {
-    const fs::path path = write(headChunk(1.0f).append(midiTrackWithInstrument(1, 7)).append(midiTrackWithInstrument(2, 8, 43)));
+    const fs::path path = write(
+        headChunk(1.0f).append(midiTrackWithInstrument(1, 7)).append(midiTrackWithInstrument(2, 8, 43)));
     try {
         ProjectFileIO::getInstrumentIDsOfProject(path);
         FAIL() << "no exception";
