@@ -85,7 +85,7 @@ public:
     /** Where the audio file of a region is: the project's "Audio" folder, an MP3 or M4A of
         the same base name there converted to WAV at `sampleRate`, or a copy under an undo
         name, in the trash or in the global "User" audio folder, moved into place with its
-        cache file and backups. Nothing when no source exists. */
+        cache file and backups. Nothing when no source exists or it cannot be moved. */
     static std::optional<Path> findAudioFile(const std::string& fileName, const std::string& projectName,
                                              float sampleRate);
     /** Renames the WAV backups of `source` in the open project's "Audio/Backup" folder to
