@@ -29,6 +29,10 @@ std::shared_ptr<SNEffectTemplate> EffectMediator::getDefaultEffectOfType(const S
     return effect;
 }
 
+std::string EffectMediator::getNameOfEffect(const SNEffectTemplate& /*effect*/) {
+    return {};
+}
+
 void EffectMediator::addEffect(std::shared_ptr<SNEffectTemplate> effect, uint32_t index, SNBus* bus, bool replace) {
     if (!effect || !bus) return;
     const auto slot = static_cast<uint16_t>(std::min<uint32_t>(index, UINT16_MAX));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace tonaro {
 
@@ -24,6 +25,8 @@ public:
     /** A new stereo effect of the class of `like`; minimal form: with the mix and scheduling
         settings of `like`, which every caller sets anew. */
     static std::shared_ptr<SNEffectTemplate> getDefaultEffectOfType(const SNEffectTemplate& like);
+    /** The display name of the effect; minimal form: "" until the effect catalogue exists. */
+    static std::string getNameOfEffect(const SNEffectTemplate& effect);
     /** Puts the effect into the bus at the slot, replacing the one there when asked; at or
         beyond the end it is appended. Nothing for a null effect or bus. */
     static void addEffect(std::shared_ptr<SNEffectTemplate> effect, uint32_t index, SNBus* bus, bool replace);

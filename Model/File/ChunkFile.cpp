@@ -160,6 +160,10 @@ void ChunkFile::skip(uint64_t bytes) {
     if (bytes > 0) std::fseek(file_, long(bytes), SEEK_CUR);
 }
 
+void ChunkFile::seek(uint64_t position) {
+    std::fseek(file_, long(position), SEEK_SET);
+}
+
 bool ChunkFile::flushToDisk() {
     return std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0 && !error();
 }

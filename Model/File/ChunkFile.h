@@ -42,6 +42,8 @@ public:
     uint64_t position() const;
     /** Moves the position forward by `bytes`. */
     void skip(uint64_t bytes);
+    /** Moves to the absolute position and clears the end-of-file indicator. */
+    void seek(uint64_t position);
     /** Flushes the stream and the file's data to the disk; false on an error. */
     bool flushToDisk();
     /** Closes the stream; false when it reported an error. */

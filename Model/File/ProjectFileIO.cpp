@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include "Model/Audio/AudioController.h"
+#include "Model/File/AudioFileSearch.h"
 #include "Model/File/ChunkFile.h"
 #include "Model/File/FileManager.h"
 #include "Model/File/ProjectHeadChunk.h"
 #include "Model/File/ProjectKeyboardChunk.h"
 #include "Model/File/ProjectLoad.h"
 #include "Model/File/ProjectOutputBusChunk.h"
+#include "Model/File/ProjectFileScan.h"
 #include "Model/File/ProjectPadChunk.h"
 #include "Model/File/ProjectRegionChunk.h"
 #include "Model/File/ProjectTrackChunk.h"
@@ -102,12 +104,25 @@ void ProjectFileIO::writeString(const std::optional<std::string>& text, ChunkFil
 
 // Queries
 
+float ProjectFileIO::getSongLengthSecOfFile(const Path& path) const {
+    return ProjectFileScan::songLengthSec(path);
+}
+
+std::set<std::string> ProjectFileIO::getAudioFilesOfProject(const Path& path) {
+    return ProjectFileScan::audioFiles(path);
+}
+
+std::set<uint32_t> ProjectFileIO::getInstrumentIDsOfProject(const Path& path) {
+    return ProjectFileScan::instrumentIds(path);
+}
+
 std::optional<ProjectFileIO::Path> ProjectFileIO::findAudioFile(const std::string& fileName,
-                                                                const std::string& projectName, float /*sampleRate*/) {
-    FileManager& files = FileManager::sharedInstance();
-    const Path path = files.getProjectAudioPath(projectName) / fileName;
-    if (!files.pathExists(path)) return std::nullopt;
-    return path;
+                                                                const std::string& projectName, float sampleRate) {
+    return AudioFileSearch::find(fileName, projectName, sampleRate);
+}
+
+void ProjectFileIO::renameUndoFilesForAudioEditor(const Path& source, const std::string& newName) {
+    AudioFileSearch::renameUndoFiles(source, newName);
 }
 
 ProjectFileIO::Path ProjectFileIO::validatePath(const Path& path) {

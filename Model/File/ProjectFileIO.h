@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace tonaro {
@@ -70,12 +71,26 @@ public:
     static std::optional<std::string> readStringFromFile(ChunkFile& file);
     static void writeString(const std::optional<std::string>& text, ChunkFile& file);
 
-    // Project file queries used by the region chunk
+    // Queries that read a project file without loading it; they stop quietly at anything
+    // unexpected and answer what they found so far.
 
-    /** The project's "Audio" folder entry of the name, with its letter case repaired.
-        Minimal form: no conversion of other formats and no undo or trash copies. */
+    /** The song length stored in "HEAD" of a project file or folder; 0 when unknown. */
+    float getSongLengthSecOfFile(const Path& path) const;
+    /** The audio file names the audio regions use, each once; empty when unreadable. */
+    static std::set<std::string> getAudioFilesOfProject(const Path& path);
+    /** The instrument ids of the MIDI tracks, found by a byte-wise scan for "TINF". Raises
+        "ZipProjectException" for a "TINF" whose size is unreadable or below 44. */
+    static std::set<uint32_t> getInstrumentIDsOfProject(const Path& path);
+
+    /** Where the audio file of a region is: the project's "Audio" folder, an MP3 or M4A of
+        the same base name there converted to WAV at `sampleRate`, or a copy under an undo
+        name, in the trash or in the global "User" audio folder, moved into place with its
+        cache file and backups. Nothing when no source exists or it cannot be moved. */
     static std::optional<Path> findAudioFile(const std::string& fileName, const std::string& projectName,
                                              float sampleRate);
+    /** Renames the WAV backups of `source` in the open project's "Audio/Backup" folder to
+        the base name of `newName`. */
+    static void renameUndoFilesForAudioEditor(const Path& source, const std::string& newName);
     /** The path with a valid file name; an existing file is moved there first. */
     static Path validatePath(const Path& path);
 

@@ -272,7 +272,7 @@ std::vector<ProjectTrackChunk::Send> ProjectTrackChunk::sendsOf(const TrackTempl
     for (const SNBusFeed& feed : track.bus()->copyOutputsToArray()) {
         if (sends.size() == kMaxSends) break;
         if (!feed.bus || !audio.isSendBus(feed.bus.get())) continue;
-        sends.push_back({audio.getIndexOfSendBus(feed.bus.get()), feed.enabled.load(), feed.level.load()});
+        sends.push_back({int16_t(audio.getIndexOfSendBus(feed.bus.get())), feed.enabled.load(), feed.level.load()});
     }
     return sends;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tonaro {
 
-/** A hosted Audio Unit. Minimal form: the id an instrument takes over and the key events a
-    note sends; units, states and presets come with the Audio Unit host. */
+/** A hosted Audio Unit. Minimal form: the id an instrument takes over, the key events a
+    note sends, the name and preset flags, and a state that stands in for the unit's full
+    state (the bytes last loaded); units come with the Audio Unit host. */
 class SNAudioUnitExtNode {
 public:
     SNAudioUnitExtNode() = default;
@@ -18,8 +22,28 @@ public:
     /** Sends a note to the unit; velocity 0..1, channel 0..15. */
     virtual void setKey(uint8_t /*key*/, bool /*down*/, float /*velocity*/, uint8_t /*channel*/) {}
 
+    const std::optional<std::string>& name() const { return name_; }
+    void setName(std::optional<std::string> name) { name_ = std::move(name); }
+    const std::string& presetName() const { return presetName_; }
+    void setPresetName(std::string name) { presetName_ = std::move(name); }
+    bool isFactoryPreset() const { return isFactoryPreset_; }
+    void setIsFactoryPreset(bool v) { isFactoryPreset_ = v; }
+    bool isPresetModified() const { return isPresetModified_; }
+    void setIsPresetModified(bool v) { isPresetModified_ = v; }
+
+    /** The unit's state; empty when there is none. Minimal form: the bytes last loaded,
+        with or without the fall-back. */
+    virtual std::vector<uint8_t> saveState(bool /*fallbackToOldState*/) const { return state_; }
+    /** Keeps a copy of the bytes as the unit's state. */
+    virtual void loadState(const uint8_t* bytes, size_t size) { state_.assign(bytes, bytes + size); }
+
 private:
     uint32_t blueprintId_ = 0;
+    std::optional<std::string> name_;
+    std::string presetName_;
+    bool isFactoryPreset_ = false;
+    bool isPresetModified_ = false;
+    std::vector<uint8_t> state_;
 };
 
 } // namespace tonaro
