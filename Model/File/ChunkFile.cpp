@@ -3,9 +3,10 @@
 #include <string_view>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "Model/File/FileManager.h"
 
 namespace tonaro {
 
@@ -126,16 +127,9 @@ std::unique_ptr<ChunkFile> ChunkFile::openFile(const std::filesystem::path& path
 }
 
 std::unique_ptr<ChunkFile> ChunkFile::createUniqueFile(const std::filesystem::path& folder, const std::string& name) {
-    std::string temp = (folder / ("." + name + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return nullptr;
-    ::fchmod(fd, 0644);
-    std::FILE* stream = ::fdopen(fd, "w+b");
-    if (!stream) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return nullptr;
-    }
+    std::filesystem::path temp;
+    std::FILE* stream = FileManager::createTempFileBeside(folder / name, temp);
+    if (!stream) return nullptr;
     return std::unique_ptr<ChunkFile>(new ChunkFile(stream, temp, 0));
 }
 

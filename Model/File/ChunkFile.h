@@ -24,8 +24,8 @@ public:
     /** For reading: a folder stands for the file inside it that carries the folder's
         name. nullptr for a missing path or a file that cannot be opened. */
     static std::unique_ptr<ChunkFile> openFile(const std::filesystem::path& path);
-    /** For writing: creates a new file with a unique name "." + name + ".XXXXXX" in the
-        folder; nullptr when that fails. path() names it. */
+    /** For writing: FileManager::createTempFileBeside(folder / name); nullptr when that
+        fails. path() names the new file. */
     static std::unique_ptr<ChunkFile> createUniqueFile(const std::filesystem::path& folder, const std::string& name);
 
     ~ChunkFile();

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Pixwell/Touch/PWGeometry.h"
 #include "platform/Dispatch.h"
 #include "platform/FileSystem.h"
@@ -32,6 +35,7 @@ constexpr auto kSortDelay = platform::Seconds(4.0);
     many characters before the end. */
 constexpr size_t kMaxDuplicateSuffix = 6;
 constexpr long kMaxDuplicateNumber = 2147483646;
+constexpr mode_t kTempFileMode = 0644;
 constexpr const char* kFactoryFolders[] = {"Factory Drums", "Tolvane Drums", "RetroRigs", "Factory"};
 
 std::string lowerExtension(const stdfs::path& path) {
@@ -285,6 +289,12 @@ bool FileManager::pathExists(const Path& path) {
     return false;
 }
 
+std::optional<std::string> FileManager::getSafeFileName(const std::string& name) {
+    const std::string last = Path(name).filename().string();
+    if (last.empty() || last == "." || last == "..") return std::nullopt;
+    return last;
+}
+
 bool FileManager::isPath(const Path& a, const Path& b) {
     return a.native() == b.native();
 }
@@ -369,9 +379,11 @@ bool FileManager::isSameFileSize(const Path& a, const Path& b) const {
 bool FileManager::transferPath(const Path& from, const Path& to, bool overwrite, bool copy) {
     if (from.empty() || to.empty() || isPath(from, to) || !itemExists(from)) return false;
     if (itemExists(to)) {
-        if (!overwrite || !deletePath(to)) return false;
+        if (!overwrite) return false;
+        // A file moved over a file is replaced by the rename, so the target never goes missing.
+        if ((copy || isDirectory(from) || isDirectory(to)) && !deletePath(to)) return false;
     }
-    if (!copy) return platform::fs::moveItem(from, to, false);
+    if (!copy) return platform::fs::moveItem(from, to, overwrite);
     std::error_code ec;
     stdfs::copy(from, to, stdfs::copy_options::recursive | stdfs::copy_options::copy_symlinks, ec);
     return !ec;
@@ -403,6 +415,20 @@ bool FileManager::copyPathToRenameIfExists(const Path& from, Path& to, bool rena
 bool FileManager::deletePath(const Path& path) {
     if (path.empty()) return false;
     return platform::fs::removeTree(path);
+}
+
+std::FILE* FileManager::createTempFileBeside(const Path& target, Path& tempPath) {
+    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fchmod(fd, kTempFileMode) == 0 ? ::fdopen(fd, "w+b") : nullptr;
+    if (!file) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return nullptr;
+    }
+    tempPath = temp;
+    return file;
 }
 
 bool FileManager::createDir(const Path& path) const {

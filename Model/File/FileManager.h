@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -108,6 +109,9 @@ public:
     /** Existence with the letter case repaired: an entry of the folder that differs only
         in case is renamed to the name asked for. */
     static bool pathExists(const Path& path);
+    /** The last component of a file name that came from a file; none for "", "." and "..",
+        so that a stored name can never lead out of the folder it is joined to. */
+    static std::optional<std::string> getSafeFileName(const std::string& name);
     /** Both empty, or both set and equal as texts. */
     static bool isPath(const Path& a, const Path& b);
     /** folder/".base.cache": the hidden cache file beside a file. */
@@ -133,7 +137,8 @@ public:
     // Moving, copying, deleting
 
     /** false for an empty or missing source, equal paths, or an existing target without
-        overwrite (with overwrite it is removed first). */
+        overwrite (with overwrite it is replaced: a file moved over a file in one rename,
+        else it is removed first). */
     static bool movePath(const Path& from, const Path& to, bool overwrite);
     static bool copyPath(const Path& from, const Path& to, bool overwrite);
     /** An existing target is removed (renameIfExists false) or avoided by rewriting `to`
@@ -144,6 +149,10 @@ public:
     static bool copyPathToRenameIfExists(const Path& from, Path& to, bool renameIfExists);
     /** A file or a folder tree; false for an empty path. */
     static bool deletePath(const Path& path);
+    /** Creates a file with a unique hidden name "." + name + ".XXXXXX" beside `target`
+        (mode 0644), where a rename over the target stays in one filesystem, and opens it
+        for writing and reading; nullptr when that fails. `tempPath` names the file. */
+    static std::FILE* createTempFileBeside(const Path& target, Path& tempPath);
     /** With intermediate folders; true when it exists. */
     bool createDir(const Path& path) const;
     /** Removes every entry of the folder, not the folder. */

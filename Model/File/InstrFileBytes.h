@@ -1,6 +1,6 @@
 #pragma once
 // Byte-level helpers of the instrument-file reader and writer: little-endian fields of an
-// open file, positions, and file names taken from files.
+// open file, positions, and file names.
 
 #include <cstdint>
 #include <cstdio>
@@ -26,14 +26,6 @@ inline bool endsWith(const std::string& text, const std::string& tail) {
 
 inline std::string lastComponent(const std::string& path) {
     return std::filesystem::path(path).filename().string();
-}
-
-/** The last component of a file name that came from a file; none for "", "." and "..", so
-    that a stored name can never lead out of the folder it is joined to. */
-inline std::optional<std::string> safeFileName(const std::string& name) {
-    const std::string last = lastComponent(name);
-    if (last.empty() || last == "." || last == "..") return std::nullopt;
-    return last;
 }
 
 /** Bytes left in the file after its current position. */

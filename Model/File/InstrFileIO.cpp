@@ -5,10 +5,10 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "Model/File/FileManager.h"
 #include "Model/File/InstrChunkReader.h"
 #include "Model/File/InstrChunkWriter.h"
 #include "Model/File/InstrFileBytes.h"
@@ -32,7 +32,6 @@ using namespace instrfile;
 namespace {
 
 constexpr int16_t kMaxSampleCount = 32767;
-constexpr mode_t kFileMode = 0644;
 constexpr const char* kProgressNotification = "popupProgressUpdate";
 constexpr const char* kNoteLetters[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
@@ -64,20 +63,6 @@ std::string linkedFileOf(const Sample& sample, const Instrument& instr) {
 void postProgress(size_t done, size_t count) {
     platform::NotificationCenter::defaultCenter().post(kProgressNotification, nullptr,
                                                        {{"progress", double(float(done) / float(count))}});
-}
-
-/** A new file with a unique hidden name beside `target`, opened for writing. */
-InstrFileIO::File createFileBeside(const std::string& target, std::string& tempPath) {
-    const stdfs::path path(target);
-    tempPath = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(tempPath.data());
-    if (fd < 0) return nullptr;
-    InstrFileIO::File file(fchmod(fd, kFileMode) == 0 ? fdopen(fd, "wb") : nullptr);
-    if (!file) {
-        ::close(fd);
-        platform::fs::removeTree(tempPath);
-    }
-    return file;
 }
 
 /** The instrument's chunks and every sample's info and data, in the list's order. */
@@ -137,7 +122,7 @@ std::string iniHeader(const InstrFileIO& io, const Instrument& instr) {
 std::string iniSample(const InstrFileIO& io, const Instrument& instr, const Sample& sample,
                       const SNSound& sound) {
     // The name of the WAV file as written: only the last component of the sound's name.
-    std::string text = "\n[SAMPLE]\nfilename=" + safeFileName(sound.wavName()).value_or(std::string()) + "\n";
+    std::string text = "\n[SAMPLE]\nfilename=" + FileManager::getSafeFileName(sound.wavName()).value_or(std::string()) + "\n";
     const std::string linkedFile = linkedFileOf(sample, instr);
     if (!linkedFile.empty()) text += "linkedInstrFile=" + linkedFile + "\n";
     if (!sample.name().empty()) text += "name=" + sample.name() + "\n";
@@ -164,7 +149,7 @@ std::string iniSample(const InstrFileIO& io, const Instrument& instr, const Samp
 
 /** The sound as a WAV file named by its WAV name in `folder`; false when it cannot be written. */
 bool writeWavOfSound(SNSound& sound, const stdfs::path& folder) {
-    const std::optional<std::string> name = safeFileName(sound.wavName());
+    const std::optional<std::string> name = FileManager::getSafeFileName(sound.wavName());
     if (!name) return false;
     const stdfs::path wav = folder / *name;
     platform::fs::removeTree(wav);
@@ -250,7 +235,7 @@ bool InstrFileIO::writeString(const std::string& text, std::FILE* file) {
 // ---- Reading ----
 
 std::shared_ptr<Instrument> InstrFileIO::loadInstrFromFile(const std::string& path) {
-    if (path.empty() || !platform::fs::exists(path)) return nullptr;
+    if (path.empty() || !FileManager::pathExists(path)) return nullptr;
     auto instr = std::make_shared<Instrument>();
     const std::string fileName = lastComponent(path);
     if (endsWith(path, "tqi")) {
@@ -299,15 +284,15 @@ bool InstrFileIO::writeInstr(Instrument* instr, const std::string& path, bool /*
     if (samples.size() > size_t(kMaxSampleCount)) return false;
     // The new file goes beside the target, so that the rename stays in one filesystem and
     // the user's file is replaced only by a complete one.
-    std::string temp;
-    File file = createFileBeside(path, temp);
+    stdfs::path temp;
+    File file(FileManager::createTempFileBeside(path, temp));
     if (!file) return false;
     InstrChunkWriter out(file.get());
     writeChunks(out, *instr, samples);
     bool written = out.ok() && std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
     written = std::fclose(file.release()) == 0 && written;
-    if (written && platform::fs::moveItem(temp, path, true)) return true;
-    platform::fs::removeTree(temp);
+    if (written && FileManager::movePath(temp, path, true)) return true;
+    FileManager::deletePath(temp);
     return false;
 }
 
@@ -389,12 +374,12 @@ InstrFileIO::ByteRange InstrFileIO::getByteRangeOfSampleNamed(const std::string&
 }
 
 std::optional<std::string> InstrFileIO::seekFile(const std::string& name) {
-    const std::optional<std::string> safe = safeFileName(name);
+    const std::optional<std::string> safe = FileManager::getSafeFileName(name);
     if (!safe) return std::nullopt;
     if (auto resource = platform::Bundle::main().resourcePath(*safe, "")) return resource->string();
     for (const stdfs::path& folder : {platform::libraryFolder(), platform::temporaryFolder()}) {
         const stdfs::path candidate = folder / *safe;
-        if (platform::fs::exists(candidate)) return candidate.string();
+        if (FileManager::pathExists(candidate)) return candidate.string();
     }
     const stdfs::path documents = platform::documentsFolder();
     std::error_code error;
