@@ -154,6 +154,10 @@ void ChunkFile::skip(uint64_t bytes) {
     if (bytes > 0) std::fseek(file_, long(bytes), SEEK_CUR);
 }
 
+bool ChunkFile::seek(uint64_t position) {
+    return std::fseek(file_, long(position), SEEK_SET) == 0;
+}
+
 bool ChunkFile::flushToDisk() {
     return std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0 && !error();
 }
@@ -179,11 +183,17 @@ std::optional<std::string> ChunkFile::readNextChunkId() {
 }
 
 std::optional<std::string> ChunkFile::readString() {
+    const std::optional<std::u16string> units = readStringUnits();
+    if (!units) return std::nullopt;
+    return toUtf8(*units);
+}
+
+std::optional<std::u16string> ChunkFile::readStringUnits() {
     uint16_t count;
-    if (!read(count) || count == 0) return std::nullopt;
+    if (!read(count) || count == 0 || uint64_t(count) * 2 > bytesLeft()) return std::nullopt;
     std::u16string units(count, u'\0');
     if (!readBytes(units.data(), size_t(count) * 2)) return std::nullopt;
-    return toUtf8(units);
+    return units;
 }
 
 void ChunkFile::writeBytes(const void* from, size_t bytes) {
@@ -210,7 +220,10 @@ void ChunkFile::endChunk(uint64_t sizePosition) {
 }
 
 void ChunkFile::writeString(const std::optional<std::string>& text) {
-    const std::u16string units = unitsToWrite(text);
+    writeStringUnits(unitsToWrite(text));
+}
+
+void ChunkFile::writeStringUnits(const std::u16string& units) {
     write(uint16_t(units.size()));
     writeBytes(units.data(), units.size() * 2);
 }
