@@ -1,8 +1,5 @@
 #include "Model/File/AudioFileConverter.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <string>
 
 #include "Model/File/AudioConversion.h"
@@ -11,10 +8,7 @@
 #include "Model/File/FlacEncoder.h"
 #include "Model/File/OggVorbisDecoder.h"
 #include "platform/AudioFile.h"
-#include "platform/FileSystem.h"
 #include "platform/NamedException.h"
-#include "platform/Paths.h"
-#include "platform/Uuid.h"
 
 namespace tonaro {
 
@@ -30,42 +24,10 @@ constexpr double kWavImportSpaceFactor = 1.5;
 constexpr double kCompressedImportSpaceFactor = 11.0;
 constexpr double kAacExportSpaceFactor = 0.5;
 constexpr double kAacSampleRate = 44100.0;
-constexpr double kBytesPerMegabyte = 1048576.0;
-constexpr long kMaxDuplicateNumber = 2147483646;
-constexpr size_t kMaxDuplicateSuffix = 6; // " (" and at most three digits and ")"
-
-double pathSizeMb(const stdfs::path& path) {
-    return double(std::max<int64_t>(platform::fs::fileSize(path), 0)) / kBytesPerMegabyte;
-}
 
 void removeFile(const stdfs::path& path) {
     std::error_code error;
     stdfs::remove(path, error);
-}
-
-// The duplicate number n of "name (n)", stripping the suffix; 0 when the name has none.
-uint16_t takeDuplicateNumber(std::string& stem) {
-    if (stem.empty() || stem.back() != ')') return 0;
-    const size_t open = stem.rfind(" (");
-    if (open == std::string::npos || open + kMaxDuplicateSuffix < stem.size()) return 0;
-    const std::string digits = stem.substr(open + 2, stem.size() - open - 3);
-    char* end = nullptr;
-    const long n = std::strtol(digits.c_str(), &end, 10);
-    if (end == digits.c_str() || n < 1 || n > kMaxDuplicateNumber) return 0;
-    stem.erase(open);
-    return uint16_t(n);
-}
-
-std::string randomHex() {
-    uint8_t bytes[16] = {};
-    platform::generateUuid(bytes);
-    std::string text;
-    for (uint8_t b : bytes) {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        text.push_back(kDigits[b >> 4]);
-        text.push_back(kDigits[b & 15]);
-    }
-    return text;
 }
 
 } // namespace
@@ -78,33 +40,11 @@ AudioFileConverter& AudioFileConverter::sharedInstance() {
 AudioFileConverter::AudioFileConverter(std::function<double()> availableDiskMb)
     : availableDiskMb_(std::move(availableDiskMb)) {
     if (!availableDiskMb_)
-        availableDiskMb_ = [] { return double(platform::fs::freeMegabytes(platform::documentsFolder())); };
-}
-
-int32_t AudioFileConverter::getTypeOfPath(const stdfs::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (ext == ".wav") return kTypeWav;
-    if (ext == ".m4a") return kTypeM4a;
-    if (ext == ".mp3") return kTypeMp3;
-    if (ext == ".ogg") return kTypeOgg;
-    if (ext == ".flac") return kTypeFlac;
-    return kTypeOther;
-}
-
-stdfs::path AudioFileConverter::getNextDuplicatePathOf(const stdfs::path& path) {
-    std::string stem = path.stem().string();
-    std::string ext = path.extension().string();
-    if (!ext.empty()) ext.erase(0, 1);
-    const uint16_t n = takeDuplicateNumber(stem);
-    for (uint32_t k = uint32_t(n) + 1;; ++k) {
-        const stdfs::path candidate = path.parent_path() / (stem + " (" + std::to_string(k) + ")." + ext);
-        if (!platform::fs::exists(candidate)) return candidate;
-    }
+        availableDiskMb_ = [] { return double(FileManager::getAvailableDiskMB()); };
 }
 
 stdfs::path AudioFileConverter::freeTargetFor(const stdfs::path& target) {
-    return platform::fs::exists(target) ? getNextDuplicatePathOf(target) : target;
+    return FileManager::pathExists(target) ? FileManager::getNextDuplicatePathOf(target) : target;
 }
 
 void AudioFileConverter::checkDiskSpace(double requiredMb) const {
@@ -118,10 +58,10 @@ stdfs::path AudioFileConverter::convertFile(const stdfs::path& source, const std
     if (source.empty() || target.empty()) return {};
     setProgress(0.0f);
     setCancelled(false);
-    const int32_t type = getTypeOfPath(source);
-    if (!platform::fs::exists(source))
+    const int32_t type = FileManager::getTypeOfPath(source);
+    if (!FileManager::pathExists(source))
         throw NamedException::format(kInaccessible, "File not found: %s", source.filename().c_str());
-    checkDiskSpace(pathSizeMb(source) * (type == kTypeWav ? kWavImportSpaceFactor : kCompressedImportSpaceFactor));
+    checkDiskSpace(FileManager::getPathSizeMb(source) * (type == FileManager::kWav ? kWavImportSpaceFactor : kCompressedImportSpaceFactor));
     const stdfs::path out = freeTargetFor(target);
 
     bool failure;
@@ -144,17 +84,17 @@ stdfs::path AudioFileConverter::convertFile(const stdfs::path& source, const std
 bool AudioFileConverter::convertByType(int32_t type, const stdfs::path& source, const stdfs::path& target,
                                        double sampleRate) {
     switch (type) {
-    case kTypeWav:
+    case FileManager::kWav:
         return DoConvertFile(source, target, kConvertFormatLinearPCM, sampleRate, 0, &cancelled_, &progress_) != 0;
-    case kTypeM4a:
-    case kTypeMp3:
+    case FileManager::kM4a:
+    case FileManager::kMp3:
         return DoAQOfflineRender(source, target, sampleRate, &cancelled_, &progress_) != 0;
-    case kTypeOgg: {
+    case FileManager::kOgg: {
         const double rate = OggVorbisDecoder::convert(source, target, cancelled_, progress_);
         if (cancelled() || rate == 0 || sampleRate == 0 || rate == sampleRate) return false;
         return !resampleInPlace(target, sampleRate);
     }
-    case kTypeFlac: {
+    case FileManager::kFlac: {
         if (FlacDecoder::convert(source, target) != 0) return true;
         float rate = 0, bits = 0;
         uint8_t channels = 0;
@@ -169,23 +109,22 @@ bool AudioFileConverter::convertByType(int32_t type, const stdfs::path& source, 
 }
 
 bool AudioFileConverter::resampleInPlace(const stdfs::path& wav, double sampleRate) {
-    const stdfs::path temp = FileManager::sharedInstance().tempDir() / (randomHex() + "-" + wav.filename().string());
+    const stdfs::path temp = FileManager::sharedInstance().getUniqueTempPath(wav.filename().string());
     try {
         convertFile(wav, temp, sampleRate);
     } catch (...) {
         removeFile(temp);
         throw;
     }
-    removeFile(wav);
-    return platform::fs::moveItem(temp, wav, false);
+    return FileManager::movePath(temp, wav, true);
 }
 
 stdfs::path AudioFileConverter::convertWavToAAC(const stdfs::path& wav, const stdfs::path& target, uint32_t bitRate) {
     setProgress(0.0f);
     setCancelled(false);
-    if (wav.empty() || target.empty() || !platform::fs::exists(wav))
+    if (wav.empty() || target.empty() || !FileManager::pathExists(wav))
         throw NamedException::format(kInaccessible, "File not found: %s", wav.filename().c_str());
-    checkDiskSpace(pathSizeMb(wav) * kAacExportSpaceFactor);
+    checkDiskSpace(FileManager::getPathSizeMb(wav) * kAacExportSpaceFactor);
     const stdfs::path out = freeTargetFor(target);
     const platform::OSStatus status =
         DoConvertFile(wav, out, kConvertFormatAAC, kAacSampleRate, bitRate, &cancelled_, &progress_);

@@ -17,12 +17,9 @@ namespace tonaro {
     a target left incomplete by an error is deleted. */
 class AudioFileConverter final {
 public:
-    /** File-type codes of the extensions the converter reads. */
-    enum FileType : int32_t { kTypeWav = 6, kTypeM4a = 8, kTypeMp3 = 9, kTypeOgg = 10, kTypeFlac = 11, kTypeOther = 17 };
-
     static AudioFileConverter& sharedInstance();
     /** `availableDiskMb` answers the free space in MB, negative when unknown; by default the
-        free space of the filesystem that holds Documents. */
+        FileManager::getAvailableDiskMB(). */
     explicit AudioFileConverter(std::function<double()> availableDiskMb = {});
     AudioFileConverter(const AudioFileConverter&) = delete;
     AudioFileConverter& operator=(const AudioFileConverter&) = delete;
@@ -68,12 +65,6 @@ public:
     /** The data format of a WAV file; the outputs stay unchanged when it cannot be opened. */
     void getSampleRate(float& sampleRate, float& bitRate, uint8_t& channels, const std::filesystem::path& wav) const;
 
-    /** The type code of a path's lower-cased extension. */
-    static int32_t getTypeOfPath(const std::filesystem::path& path);
-    /** The first free path "name (n).ext" in the same folder, n counting up from one above
-        the duplicate number the name already carries. */
-    static std::filesystem::path getNextDuplicatePathOf(const std::filesystem::path& path);
-
 private:
     /** Raises "NSDestinationInvalidException" when the known free space is below `requiredMb`. */
     void checkDiskSpace(double requiredMb) const;
@@ -82,7 +73,8 @@ private:
     /** Converts the written WAV to the rate through a uniquely named temporary file that
         then replaces it; answers whether the replacement succeeded. */
     bool resampleInPlace(const std::filesystem::path& wav, double sampleRate);
-    /** Runs the conversion step of the source's kind; answers whether it failed. */
+    /** Runs the conversion step of the source's kind (a FileManager::FileType); answers
+        whether it failed. */
     bool convertByType(int32_t type, const std::filesystem::path& source, const std::filesystem::path& target,
                        double sampleRate);
 

@@ -3,9 +3,10 @@
 #include <string_view>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "Model/File/FileManager.h"
 
 namespace tonaro {
 
@@ -126,16 +127,9 @@ std::unique_ptr<ChunkFile> ChunkFile::openFile(const std::filesystem::path& path
 }
 
 std::unique_ptr<ChunkFile> ChunkFile::createUniqueFile(const std::filesystem::path& folder, const std::string& name) {
-    std::string temp = (folder / ("." + name + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return nullptr;
-    ::fchmod(fd, 0644);
-    std::FILE* stream = ::fdopen(fd, "w+b");
-    if (!stream) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return nullptr;
-    }
+    std::filesystem::path temp;
+    std::FILE* stream = FileManager::createTempFileBeside(folder / name, temp);
+    if (!stream) return nullptr;
     return std::unique_ptr<ChunkFile>(new ChunkFile(stream, temp, 0));
 }
 
@@ -160,8 +154,8 @@ void ChunkFile::skip(uint64_t bytes) {
     if (bytes > 0) std::fseek(file_, long(bytes), SEEK_CUR);
 }
 
-void ChunkFile::seek(uint64_t position) {
-    std::fseek(file_, long(position), SEEK_SET);
+bool ChunkFile::seek(uint64_t position) {
+    return std::fseek(file_, long(position), SEEK_SET) == 0;
 }
 
 bool ChunkFile::flushToDisk() {
@@ -189,11 +183,17 @@ std::optional<std::string> ChunkFile::readNextChunkId() {
 }
 
 std::optional<std::string> ChunkFile::readString() {
+    const std::optional<std::u16string> units = readStringUnits();
+    if (!units) return std::nullopt;
+    return toUtf8(*units);
+}
+
+std::optional<std::u16string> ChunkFile::readStringUnits() {
     uint16_t count;
-    if (!read(count) || count == 0) return std::nullopt;
+    if (!read(count) || count == 0 || uint64_t(count) * 2 > bytesLeft()) return std::nullopt;
     std::u16string units(count, u'\0');
     if (!readBytes(units.data(), size_t(count) * 2)) return std::nullopt;
-    return toUtf8(units);
+    return units;
 }
 
 void ChunkFile::writeBytes(const void* from, size_t bytes) {
@@ -220,7 +220,10 @@ void ChunkFile::endChunk(uint64_t sizePosition) {
 }
 
 void ChunkFile::writeString(const std::optional<std::string>& text) {
-    const std::u16string units = unitsToWrite(text);
+    writeStringUnits(unitsToWrite(text));
+}
+
+void ChunkFile::writeStringUnits(const std::u16string& units) {
     write(uint16_t(units.size()));
     writeBytes(units.data(), units.size() * 2);
 }

@@ -24,8 +24,8 @@ public:
     /** For reading: a folder stands for the file inside it that carries the folder's
         name. nullptr for a missing path or a file that cannot be opened. */
     static std::unique_ptr<ChunkFile> openFile(const std::filesystem::path& path);
-    /** For writing: creates a new file with a unique name "." + name + ".XXXXXX" in the
-        folder; nullptr when that fails. path() names it. */
+    /** For writing: FileManager::createTempFileBeside(folder / name); nullptr when that
+        fails. path() names the new file. */
     static std::unique_ptr<ChunkFile> createUniqueFile(const std::filesystem::path& folder, const std::string& name);
 
     ~ChunkFile();
@@ -37,19 +37,24 @@ public:
     bool error() const { return std::ferror(file_) != 0; }
     /** No byte is left to read. */
     bool atEnd();
+    /** A read has gone past the end. */
+    bool reachedEnd() const { return std::feof(file_) != 0; }
     /** Bytes between the position and the end of the file as it was opened. */
     uint64_t bytesLeft() const;
     uint64_t position() const;
     /** Moves the position forward by `bytes`. */
     void skip(uint64_t bytes);
-    /** Moves to the absolute position and clears the end-of-file indicator. */
-    void seek(uint64_t position);
+    /** Moves to the position from the start and clears the end-of-file indicator; false
+        when that fails. */
+    bool seek(uint64_t position);
+    /** The stream, for writers of whole blocks. */
+    std::FILE* stream() { return file_; }
     /** Flushes the stream and the file's data to the disk; false on an error. */
     bool flushToDisk();
     /** Closes the stream; false when it reported an error. */
     bool close();
 
-    // Reading (false when fewer bytes arrive)
+    // Reading (false when fewer bytes arrive; the value then stays as it was)
 
     template <typename T> bool read(T& value) {
         static_assert(std::is_arithmetic_v<T> && std::endian::native == std::endian::little);
@@ -59,15 +64,21 @@ public:
             value = byte != 0;
             return true;
         } else {
-            return readBytes(&value, sizeof(T));
+            T field;
+            if (!readBytes(&field, sizeof(T))) return false;
+            value = field;
+            return true;
         }
     }
     bool readBytes(void* to, size_t bytes);
     /** The next four bytes as ASCII text up to their first zero byte; nothing when fewer
         than four bytes are left or a byte is not ASCII. */
     std::optional<std::string> readNextChunkId();
-    /** The next string as UTF-8; nothing for count 0 or when fewer units arrive. */
+    /** The next string as UTF-8; nothing for count 0 or when fewer units are left. */
     std::optional<std::string> readString();
+    /** The count and the units of the next string; nothing for count 0 or when fewer
+        units are left. */
+    std::optional<std::u16string> readStringUnits();
 
     // Writing
 
@@ -92,6 +103,8 @@ public:
     void writeString(const std::optional<std::string>& text);
     /** The code units writeString() writes for the text. */
     static size_t stringUnits(const std::optional<std::string>& text);
+    /** Count and units, as given. */
+    void writeStringUnits(const std::u16string& units);
 
 private:
     ChunkFile(std::FILE* file, std::filesystem::path path, uint64_t size);

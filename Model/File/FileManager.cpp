@@ -10,12 +10,16 @@
 #include <string_view>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Pixwell/Touch/PWGeometry.h"
 #include "platform/Dispatch.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderWatch.h"
 #include "platform/Paths.h"
 #include "platform/RunLoop.h"
+#include "platform/Uuid.h"
 
 namespace tonaro {
 
@@ -31,6 +35,7 @@ constexpr auto kSortDelay = platform::Seconds(4.0);
     many characters before the end. */
 constexpr size_t kMaxDuplicateSuffix = 6;
 constexpr long kMaxDuplicateNumber = 2147483646;
+constexpr mode_t kTempFileMode = 0644;
 constexpr const char* kFactoryFolders[] = {"Factory Drums", "Tolvane Drums", "RetroRigs", "Factory"};
 
 std::string lowerExtension(const stdfs::path& path) {
@@ -81,6 +86,18 @@ stdfs::path mostRecent(const stdfs::path& folder, Accept&& accept, Candidate&& c
         }
     }
     return best;
+}
+
+std::string randomHex() {
+    uint8_t bytes[16] = {};
+    platform::generateUuid(bytes);
+    std::string text;
+    for (uint8_t b : bytes) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        text.push_back(kDigits[b >> 4]);
+        text.push_back(kDigits[b & 15]);
+    }
+    return text;
 }
 
 float readMeminfoKb(const char* key) {
@@ -156,6 +173,10 @@ void FileManager::createFolderTree() const {
     createDir(trashDir_);
 }
 
+FileManager::Path FileManager::getUniqueTempPath(const std::string& name) const {
+    return tempDir_ / (randomHex() + "-" + name);
+}
+
 // Names and types
 
 std::optional<std::string> FileManager::getValidFileName(const std::optional<std::string>& name) const {
@@ -178,7 +199,7 @@ FileManager::Path FileManager::getValidPath(const Path& path) const {
     return path.parent_path() / (valid + path.extension().string());
 }
 
-int32_t FileManager::getTypeOfPath(const Path& path) const {
+int32_t FileManager::getTypeOfPath(const Path& path) {
     if (path.empty()) return kOther;
     const std::string ext = lowerExtension(path);
     const bool folder = isDirectory(path);
@@ -206,7 +227,7 @@ bool FileManager::isMidiFile(const Path& path) const {
     return ext == "mid" || ext == "midi";
 }
 
-uint16_t FileManager::getDuplicateNumberOf(std::string& name) const {
+uint16_t FileManager::getDuplicateNumberOf(std::string& name) {
     if (name.empty() || name.back() != ')') return 0;
     const size_t open = name.rfind(" (");
     if (open == std::string::npos || open + kMaxDuplicateSuffix < name.size()) return 0;
@@ -227,12 +248,12 @@ std::string FileManager::getNextDuplicateNameOf(const std::string& name) const {
                        : base + " (" + std::to_string(next) + ")." + ext;
 }
 
-FileManager::Path FileManager::getDuplicatePath(const Path& path, uint16_t number) const {
+FileManager::Path FileManager::getDuplicatePath(const Path& path, uint16_t number) {
     const auto [base, ext] = splitExtension(path.filename().string());
     return path.parent_path() / (base + " (" + std::to_string(number) + ")." + ext);
 }
 
-FileManager::Path FileManager::getNextDuplicatePathOf(const Path& path) const {
+FileManager::Path FileManager::getNextDuplicatePathOf(const Path& path) {
     auto [base, ext] = splitExtension(path.filename().string());
     uint16_t number = getDuplicateNumberOf(base);
     const Path plain = path.parent_path() / (ext.empty() ? base : base + "." + ext);
@@ -253,7 +274,7 @@ FileManager::Path FileManager::getLastExistingDuplicatePathOf(const Path& path) 
     return getDuplicatePath(plain, k);
 }
 
-bool FileManager::pathExists(const Path& path) const {
+bool FileManager::pathExists(const Path& path) {
     const Path parent = path.parent_path();
     if (parent.empty()) return false;
     const std::string wanted = path.filename().string();
@@ -268,7 +289,13 @@ bool FileManager::pathExists(const Path& path) const {
     return false;
 }
 
-bool FileManager::isPath(const Path& a, const Path& b) const {
+std::optional<std::string> FileManager::getSafeFileName(const std::string& name) {
+    const std::string last = Path(name).filename().string();
+    if (last.empty() || last == "." || last == "..") return std::nullopt;
+    return last;
+}
+
+bool FileManager::isPath(const Path& a, const Path& b) {
     return a.native() == b.native();
 }
 
@@ -324,7 +351,7 @@ std::string FileManager::getStringFromSizeMb(float sizeMb) const {
     return text;
 }
 
-float FileManager::getPathSizeMb(const Path& path) const {
+float FileManager::getPathSizeMb(const Path& path) {
     std::error_code ec;
     if (!isDirectory(path)) {
         const auto bytes = stdfs::file_size(path, ec);
@@ -349,43 +376,59 @@ bool FileManager::isSameFileSize(const Path& a, const Path& b) const {
 
 // Moving, copying, deleting
 
-bool FileManager::transferPath(const Path& from, const Path& to, bool overwrite, bool copy) const {
+bool FileManager::transferPath(const Path& from, const Path& to, bool overwrite, bool copy) {
     if (from.empty() || to.empty() || isPath(from, to) || !itemExists(from)) return false;
     if (itemExists(to)) {
-        if (!overwrite || !deletePath(to)) return false;
+        if (!overwrite) return false;
+        // A file moved over a file is replaced by the rename, so the target never goes missing.
+        if ((copy || isDirectory(from) || isDirectory(to)) && !deletePath(to)) return false;
     }
-    if (!copy) return platform::fs::moveItem(from, to, false);
+    if (!copy) return platform::fs::moveItem(from, to, overwrite);
     std::error_code ec;
     stdfs::copy(from, to, stdfs::copy_options::recursive | stdfs::copy_options::copy_symlinks, ec);
     return !ec;
 }
 
-bool FileManager::movePath(const Path& from, const Path& to, bool overwrite) const {
+bool FileManager::movePath(const Path& from, const Path& to, bool overwrite) {
     return transferPath(from, to, overwrite, false);
 }
 
-bool FileManager::copyPath(const Path& from, const Path& to, bool overwrite) const {
+bool FileManager::copyPath(const Path& from, const Path& to, bool overwrite) {
     return transferPath(from, to, overwrite, true);
 }
 
-bool FileManager::transferPathRenameIfExists(const Path& from, Path& to, bool renameIfExists, bool copy) const {
+bool FileManager::transferPathRenameIfExists(const Path& from, Path& to, bool renameIfExists, bool copy) {
     if (from.empty() || to.empty() || !itemExists(from)) return false;
     if (isPath(from, to) && !(copy && renameIfExists)) return false;
     if (renameIfExists && itemExists(to)) to = getNextDuplicatePathOf(to);
     return transferPath(from, to, true, copy);
 }
 
-bool FileManager::movePathToRenameIfExists(const Path& from, Path& to, bool renameIfExists) const {
+bool FileManager::movePathToRenameIfExists(const Path& from, Path& to, bool renameIfExists) {
     return transferPathRenameIfExists(from, to, renameIfExists, false);
 }
 
-bool FileManager::copyPathToRenameIfExists(const Path& from, Path& to, bool renameIfExists) const {
+bool FileManager::copyPathToRenameIfExists(const Path& from, Path& to, bool renameIfExists) {
     return transferPathRenameIfExists(from, to, renameIfExists, true);
 }
 
-bool FileManager::deletePath(const Path& path) const {
+bool FileManager::deletePath(const Path& path) {
     if (path.empty()) return false;
     return platform::fs::removeTree(path);
+}
+
+std::FILE* FileManager::createTempFileBeside(const Path& target, Path& tempPath) {
+    std::string temp = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fchmod(fd, kTempFileMode) == 0 ? ::fdopen(fd, "w+b") : nullptr;
+    if (!file) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return nullptr;
+    }
+    tempPath = temp;
+    return file;
 }
 
 bool FileManager::createDir(const Path& path) const {

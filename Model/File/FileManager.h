@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,7 +21,8 @@ namespace tonaro {
     moves, copies, deletes and sizes, the most recent project and backup, trash and cache
     names, free disk space and memory, and the watch of the Documents folder that starts a
     sort 4 s after a change. No operation throws: failures answer false or an empty path.
-    An empty path stands for no path. Runs on the calling thread unless said otherwise. */
+    An empty path stands for no path. Runs on the calling thread unless said otherwise.
+    Functions that need none of the folders are static, so callers need not build the tree. */
 class FileManager {
 public:
     using Path = std::filesystem::path;
@@ -64,6 +66,8 @@ public:
     const Path& libraryDir() const { return libraryDir_; }
     /** The app's temporary folder. */
     Path tempDir() const { return tempDir_; }
+    /** A new name in the temporary folder: random hex digits, "-" and `name`. */
+    Path getUniqueTempPath(const std::string& name) const;
     const Path& inboxDir() const { return inboxDir_; }
     const Path& audioDir() const { return audioDir_; }
     const Path& midiDir() const { return midiDir_; }
@@ -90,23 +94,26 @@ public:
     /** The path with a valid base name (its extension kept); unchanged when already valid. */
     Path getValidPath(const Path& path) const;
     /** A FileType code; the extension compared in lower case. */
-    int32_t getTypeOfPath(const Path& path) const;
+    static int32_t getTypeOfPath(const Path& path);
     bool isAudioFile(const Path& path) const;
     bool isMidiFile(const Path& path) const;
     /** The n of a name (no extension) ending in " (n)" with at most three digits and n in
         1..2147483646, which loses that suffix; else 0 and the name stays. */
-    uint16_t getDuplicateNumberOf(std::string& name) const;
+    static uint16_t getDuplicateNumberOf(std::string& name);
     /** "base (n + 1).ext", or "base (n + 1)" without an extension. */
     std::string getNextDuplicateNameOf(const std::string& name) const;
     /** The first free "base (k).ext" in the same folder, k counting from n + 1. */
-    Path getNextDuplicatePathOf(const Path& path) const;
+    static Path getNextDuplicatePathOf(const Path& path);
     /** The highest existing consecutive duplicate after the path's own number, else the path. */
     Path getLastExistingDuplicatePathOf(const Path& path) const;
     /** Existence with the letter case repaired: an entry of the folder that differs only
         in case is renamed to the name asked for. */
-    bool pathExists(const Path& path) const;
+    static bool pathExists(const Path& path);
+    /** The last component of a file name that came from a file; none for "", "." and "..",
+        so that a stored name can never lead out of the folder it is joined to. */
+    static std::optional<std::string> getSafeFileName(const std::string& name);
     /** Both empty, or both set and equal as texts. */
-    bool isPath(const Path& a, const Path& b) const;
+    static bool isPath(const Path& a, const Path& b);
     /** folder/".base.cache": the hidden cache file beside a file. */
     Path getCachePathForFilePath(const Path& path) const;
     /** The name of the file's parent folder is a factory content folder. */
@@ -123,24 +130,29 @@ public:
     /** "0 KB", "%.0f B", "%.1f KB", "%.0f KB" or "%.1f MB" by size. */
     std::string getStringFromSizeMb(float sizeMb) const;
     /** A file's size or the sum over a folder's tree; 0 when missing. */
-    float getPathSizeMb(const Path& path) const;
+    static float getPathSizeMb(const Path& path);
     /** false if either is empty; true for equal paths; else equal sizes. */
     bool isSameFileSize(const Path& a, const Path& b) const;
 
     // Moving, copying, deleting
 
     /** false for an empty or missing source, equal paths, or an existing target without
-        overwrite (with overwrite it is removed first). */
-    bool movePath(const Path& from, const Path& to, bool overwrite) const;
-    bool copyPath(const Path& from, const Path& to, bool overwrite) const;
+        overwrite (with overwrite it is replaced: a file moved over a file in one rename,
+        else it is removed first). */
+    static bool movePath(const Path& from, const Path& to, bool overwrite);
+    static bool copyPath(const Path& from, const Path& to, bool overwrite);
     /** An existing target is removed (renameIfExists false) or avoided by rewriting `to`
         to its next duplicate path (true); equal paths are refused. */
-    bool movePathToRenameIfExists(const Path& from, Path& to, bool renameIfExists) const;
+    static bool movePathToRenameIfExists(const Path& from, Path& to, bool renameIfExists);
     /** As movePathToRenameIfExists(), but equal paths with renaming make a duplicate beside
         the source. */
-    bool copyPathToRenameIfExists(const Path& from, Path& to, bool renameIfExists) const;
+    static bool copyPathToRenameIfExists(const Path& from, Path& to, bool renameIfExists);
     /** A file or a folder tree; false for an empty path. */
-    bool deletePath(const Path& path) const;
+    static bool deletePath(const Path& path);
+    /** Creates a file with a unique hidden name "." + name + ".XXXXXX" beside `target`
+        (mode 0644), where a rename over the target stays in one filesystem, and opens it
+        for writing and reading; nullptr when that fails. `tempPath` names the file. */
+    static std::FILE* createTempFileBeside(const Path& target, Path& tempPath);
     /** With intermediate folders; true when it exists. */
     bool createDir(const Path& path) const;
     /** Removes every entry of the folder, not the folder. */
@@ -206,9 +218,9 @@ public:
 private:
     void createFolderTree() const;
     /** Applies the move or copy after the common checks. */
-    bool transferPath(const Path& from, const Path& to, bool overwrite, bool copy) const;
-    bool transferPathRenameIfExists(const Path& from, Path& to, bool renameIfExists, bool copy) const;
-    Path getDuplicatePath(const Path& path, uint16_t number) const;
+    static bool transferPath(const Path& from, const Path& to, bool overwrite, bool copy);
+    static bool transferPathRenameIfExists(const Path& from, Path& to, bool renameIfExists, bool copy);
+    static Path getDuplicatePath(const Path& path, uint16_t number);
 
     Path documentsDir_, libraryDir_, tempDir_, inboxDir_, audioDir_, midiDir_, projectDir_, mixdownDir_, instrDir_,
         effectDir_, trashDir_, synthelleDir_, deruRidarevDir_, deruRidarevUserDir_, synthellePreviewDir_,

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 
 namespace tonaro {
 
+class ChunkFile;
 class InstrFileIO;
 class Instrument;
 class Sample;
@@ -17,7 +17,7 @@ class SNSound;
 class InstrChunkReader final {
 public:
     /** `io` gives the key numbering and links samples whose data lies in other files. */
-    InstrChunkReader(InstrFileIO& io, std::FILE* file, Instrument& instr, const std::string& path)
+    InstrChunkReader(InstrFileIO& io, ChunkFile& file, Instrument& instr, const std::string& path)
         : io_(io), file_(file), instr_(instr), path_(path) {}
 
     /** Reads the chunks from the current position to the end; none on success. */
@@ -39,7 +39,7 @@ private:
     void skipRestOfBody();
 
     InstrFileIO& io_;
-    std::FILE* file_;
+    ChunkFile& file_;
     Instrument& instr_;
     const std::string& path_;
     uint16_t version_ = 6;

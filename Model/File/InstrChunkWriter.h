@@ -1,23 +1,23 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace tonaro {
 
+class ChunkFile;
 class Instrument;
 class Sample;
 class SNSound;
 
-/** Writes the chunks of an instrument file into an open file and remembers whether any
-    write failed; sizes that depend on the content are patched after each body. */
+/** Writes the chunks of an instrument file into an open chunk file and remembers whether
+    any write failed; sizes that depend on the content are patched after each body. */
 class InstrChunkWriter final {
 public:
-    explicit InstrChunkWriter(std::FILE* file) : file_(file) {}
+    explicit InstrChunkWriter(ChunkFile& file) : file_(file) {}
 
     /** Every write so far succeeded. */
-    bool ok() const { return ok_ && !std::ferror(file_); }
+    bool ok() const;
     void fail() { ok_ = false; }
 
     /** Signature, "HEAD", "NAME", "GMID" and "VOLG" when needed, "ICON". */
@@ -29,13 +29,7 @@ public:
     void writeSampleData(SNSound& sound);
 
 private:
-    template <typename T> void put(T value);
     void putString(const std::string& text);
-    void putBytes(const void* bytes, size_t count);
-    /** Writes the identifier and the size; answers where the size lies. */
-    long beginChunk(const char* id, uint32_t size = 0);
-    /** Writes the size of the body after `sizePos` and returns to the end. */
-    void endChunk(long sizePos);
 
     void writeHead(const Instrument& instr, uint32_t sampleCount);
     void writeNames(const Instrument& instr);
@@ -43,7 +37,7 @@ private:
     void writeVolumeGrading(const Instrument& instr);
     void writeIcon(const Instrument& instr);
 
-    std::FILE* file_;
+    ChunkFile& file_;
     bool ok_ = true;
 };
 

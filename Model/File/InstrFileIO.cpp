@@ -5,10 +5,10 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
+#include "Model/File/ChunkFile.h"
+#include "Model/File/FileManager.h"
 #include "Model/File/InstrChunkReader.h"
 #include "Model/File/InstrChunkWriter.h"
 #include "Model/File/InstrFileBytes.h"
@@ -32,7 +32,6 @@ using namespace instrfile;
 namespace {
 
 constexpr int16_t kMaxSampleCount = 32767;
-constexpr mode_t kFileMode = 0644;
 constexpr const char* kProgressNotification = "popupProgressUpdate";
 constexpr const char* kNoteLetters[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
@@ -64,20 +63,6 @@ std::string linkedFileOf(const Sample& sample, const Instrument& instr) {
 void postProgress(size_t done, size_t count) {
     platform::NotificationCenter::defaultCenter().post(kProgressNotification, nullptr,
                                                        {{"progress", double(float(done) / float(count))}});
-}
-
-/** A new file with a unique hidden name beside `target`, opened for writing. */
-InstrFileIO::File createFileBeside(const std::string& target, std::string& tempPath) {
-    const stdfs::path path(target);
-    tempPath = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(tempPath.data());
-    if (fd < 0) return nullptr;
-    InstrFileIO::File file(fchmod(fd, kFileMode) == 0 ? fdopen(fd, "wb") : nullptr);
-    if (!file) {
-        ::close(fd);
-        platform::fs::removeTree(tempPath);
-    }
-    return file;
 }
 
 /** The instrument's chunks and every sample's info and data, in the list's order. */
@@ -137,7 +122,7 @@ std::string iniHeader(const InstrFileIO& io, const Instrument& instr) {
 std::string iniSample(const InstrFileIO& io, const Instrument& instr, const Sample& sample,
                       const SNSound& sound) {
     // The name of the WAV file as written: only the last component of the sound's name.
-    std::string text = "\n[SAMPLE]\nfilename=" + safeFileName(sound.wavName()).value_or(std::string()) + "\n";
+    std::string text = "\n[SAMPLE]\nfilename=" + FileManager::getSafeFileName(sound.wavName()).value_or(std::string()) + "\n";
     const std::string linkedFile = linkedFileOf(sample, instr);
     if (!linkedFile.empty()) text += "linkedInstrFile=" + linkedFile + "\n";
     if (!sample.name().empty()) text += "name=" + sample.name() + "\n";
@@ -164,7 +149,7 @@ std::string iniSample(const InstrFileIO& io, const Instrument& instr, const Samp
 
 /** The sound as a WAV file named by its WAV name in `folder`; false when it cannot be written. */
 bool writeWavOfSound(SNSound& sound, const stdfs::path& folder) {
-    const std::optional<std::string> name = safeFileName(sound.wavName());
+    const std::optional<std::string> name = FileManager::getSafeFileName(sound.wavName());
     if (!name) return false;
     const stdfs::path wav = folder / *name;
     platform::fs::removeTree(wav);
@@ -208,13 +193,13 @@ std::string InstrFileIO::getStringForKey(uint8_t key) const {
 
 // ---- File primitives ----
 
-InstrFileIO::File InstrFileIO::openInstrFile(const std::string& path) {
-    return File(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"));
+std::unique_ptr<ChunkFile> InstrFileIO::openInstrFile(const std::string& path) {
+    return ChunkFile::openFile(path);
 }
 
-std::optional<std::string> InstrFileIO::readNextChunkId(std::FILE* file) {
+std::optional<std::string> InstrFileIO::readNextChunkId(ChunkFile& file) {
     char id[4];
-    if (!file || std::fread(id, 1, sizeof id, file) != sizeof id) return std::nullopt;
+    if (!file.readBytes(id, sizeof id)) return std::nullopt;
     std::string text;
     for (char c : id) {
         if (static_cast<unsigned char>(c) > 127) return std::nullopt;
@@ -224,37 +209,28 @@ std::optional<std::string> InstrFileIO::readNextChunkId(std::FILE* file) {
     return text;
 }
 
-std::optional<std::string> InstrFileIO::readStringFromFile(std::FILE* file) {
-    uint16_t count = 0;
-    if (!file || !readLE(file, count) || count == 0 || uint64_t(count) * 2 > bytesLeft(file))
-        return std::nullopt;
-    std::u16string units(count, u'\0');
-    for (char16_t& unit : units) {
-        uint16_t value = 0;
-        if (!readLE(file, value)) return std::nullopt;
-        unit = char16_t(value);
-    }
-    return toUtf8(units);
+std::optional<std::string> InstrFileIO::readStringFromFile(ChunkFile& file) {
+    const std::optional<std::u16string> units = file.readStringUnits();
+    if (!units) return std::nullopt;
+    return toUtf8(*units);
 }
 
-bool InstrFileIO::writeString(const std::string& text, std::FILE* file) {
-    if (!file) return false;
+bool InstrFileIO::writeString(const std::string& text, ChunkFile& file) {
     const std::u16string units = toUtf16(text).value_or(std::u16string());
     if (!text.empty() && units.empty()) return false; // not UTF-8
-    if (units.size() > UINT16_MAX || !writeLE(file, uint16_t(units.size()))) return false;
-    for (char16_t unit : units)
-        if (!writeLE(file, uint16_t(unit))) return false;
-    return true;
+    if (units.size() > UINT16_MAX) return false;
+    file.writeStringUnits(units);
+    return !file.error();
 }
 
 // ---- Reading ----
 
 std::shared_ptr<Instrument> InstrFileIO::loadInstrFromFile(const std::string& path) {
-    if (path.empty() || !platform::fs::exists(path)) return nullptr;
+    if (path.empty() || !FileManager::pathExists(path)) return nullptr;
     auto instr = std::make_shared<Instrument>();
     const std::string fileName = lastComponent(path);
     if (endsWith(path, "tqi")) {
-        File file = openInstrFile(path);
+        const std::unique_ptr<ChunkFile> file = openInstrFile(path);
         if (!file || loadInstrFile(file.get(), instr.get(), path)) return nullptr;
         instr->setSourceFileName(fileName);
     } else if (endsWith(path, "ini")) {
@@ -266,12 +242,12 @@ std::shared_ptr<Instrument> InstrFileIO::loadInstrFromFile(const std::string& pa
     return instr;
 }
 
-std::optional<std::string> InstrFileIO::loadInstrFile(std::FILE* file, Instrument* instr,
+std::optional<std::string> InstrFileIO::loadInstrFile(ChunkFile* file, Instrument* instr,
                                                       const std::string& path) {
     if (!file || !instr || path.empty()) return std::string("wrong parameters");
-    if (std::ftell(file) == 0) skipTo(file, sizeof kSignature);
-    if (std::feof(file)) return std::nullopt;
-    return InstrChunkReader(*this, file, *instr, path).run();
+    if (file->position() == 0) file->seek(sizeof kSignature);
+    if (file->reachedEnd()) return std::nullopt;
+    return InstrChunkReader(*this, *file, *instr, path).run();
 }
 
 bool InstrFileIO::loadIniFile(const std::string& path, Instrument* instr) {
@@ -299,15 +275,17 @@ bool InstrFileIO::writeInstr(Instrument* instr, const std::string& path, bool /*
     if (samples.size() > size_t(kMaxSampleCount)) return false;
     // The new file goes beside the target, so that the rename stays in one filesystem and
     // the user's file is replaced only by a complete one.
-    std::string temp;
-    File file = createFileBeside(path, temp);
+    const stdfs::path target(path);
+    const std::unique_ptr<ChunkFile> file =
+        ChunkFile::createUniqueFile(target.parent_path(), target.filename().string());
     if (!file) return false;
-    InstrChunkWriter out(file.get());
+    const stdfs::path temp = file->path();
+    InstrChunkWriter out(*file);
     writeChunks(out, *instr, samples);
-    bool written = out.ok() && std::fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
-    written = std::fclose(file.release()) == 0 && written;
-    if (written && platform::fs::moveItem(temp, path, true)) return true;
-    platform::fs::removeTree(temp);
+    bool written = out.ok() && file->flushToDisk();
+    written = file->close() && written;
+    if (written && FileManager::movePath(temp, path, true)) return true;
+    FileManager::deletePath(temp);
     return false;
 }
 
@@ -333,7 +311,7 @@ bool InstrFileIO::linkSound(SNSound* sound, const std::string& fileName) {
     if (!endsWith(name, ".tqi")) name = stdfs::path(name).replace_extension("tqi").string();
     const std::optional<std::string> found = seekFile(name);
     if (!found) return false;
-    File file = openInstrFile(*found);
+    std::unique_ptr<ChunkFile> file = openInstrFile(*found);
     if (!file) return false;
     const ByteRange range = getByteRangeOfSampleNamed(sound->wavName(), file.get());
     file.reset();
@@ -343,7 +321,7 @@ bool InstrFileIO::linkSound(SNSound* sound, const std::string& fileName) {
 
 bool InstrFileIO::linkInstrSamples(Instrument* instr, const std::string& path) {
     if (!instr || !endsWith(path, ".tqi")) return false;
-    File file = openInstrFile(path);
+    const std::unique_ptr<ChunkFile> file = openInstrFile(path);
     if (!file) return false;
     bool all = true;
     for (const auto& sample : instr->getSamples()) {
@@ -359,42 +337,41 @@ bool InstrFileIO::linkInstrSamples(Instrument* instr, const std::string& path) {
     return all;
 }
 
-InstrFileIO::ByteRange InstrFileIO::getByteRangeOfSampleNamed(const std::string& wavName, std::FILE* file) {
+InstrFileIO::ByteRange InstrFileIO::getByteRangeOfSampleNamed(const std::string& wavName, ChunkFile* file) {
     const ByteRange none{0, 0};
     if (wavName.empty() || !file) return none;
-    std::rewind(file);
-    if (!skipTo(file, sizeof kSignature)) return none;
+    std::clearerr(file->stream());
+    if (!file->seek(sizeof kSignature)) return none;
     auto readSize = [file](uint32_t& size) {
-        return readLE(file, size) && size >= 1 && size <= kMaxSdatSize;
+        return file->read(size) && size >= 1 && size <= kMaxSdatSize;
     };
     for (;;) {
-        const std::optional<std::string> id = readNextChunkId(file);
+        const std::optional<std::string> id = readNextChunkId(*file);
         uint32_t size = 0;
         if (!id || id->size() != 4 || !readSize(size)) return none;
-        const long body = std::ftell(file);
-        if (body < 0) return none;
+        const uint64_t body = file->position();
         if (*id == "SINF") {
-            const std::optional<std::string> name = readStringFromFile(file);
+            const std::optional<std::string> name = readStringFromFile(*file);
             if (!name) return none;
             if (*name == wavName) {
-                if (!skipTo(file, uint64_t(body) + size)) return none;
-                const std::optional<std::string> next = readNextChunkId(file);
-                if (next != std::optional<std::string>("SDAT") || !readSize(size) || size > bytesLeft(file))
+                if (!file->seek(body + size)) return none;
+                const std::optional<std::string> next = readNextChunkId(*file);
+                if (next != std::optional<std::string>("SDAT") || !readSize(size) || size > file->bytesLeft())
                     return none;
-                return {uint64_t(std::ftell(file)), size};
+                return {file->position(), size};
             }
         }
-        if (!skipTo(file, uint64_t(body) + size)) return none;
+        if (!file->seek(body + size)) return none;
     }
 }
 
 std::optional<std::string> InstrFileIO::seekFile(const std::string& name) {
-    const std::optional<std::string> safe = safeFileName(name);
+    const std::optional<std::string> safe = FileManager::getSafeFileName(name);
     if (!safe) return std::nullopt;
     if (auto resource = platform::Bundle::main().resourcePath(*safe, "")) return resource->string();
     for (const stdfs::path& folder : {platform::libraryFolder(), platform::temporaryFolder()}) {
         const stdfs::path candidate = folder / *safe;
-        if (platform::fs::exists(candidate)) return candidate.string();
+        if (FileManager::pathExists(candidate)) return candidate.string();
     }
     const stdfs::path documents = platform::documentsFolder();
     std::error_code error;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "Model/File/ChunkFile.h"
 
 namespace tonaro {
 
@@ -17,10 +18,6 @@ class SNSound;
     converts between MIDI keys and note names. Holds no lock: one owner per instance. */
 class InstrFileIO final {
 public:
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    using File = std::unique_ptr<std::FILE, FileCloser>;
     /** Byte position and length of a sample's data inside an instrument file. */
     using ByteRange = std::pair<uint64_t, uint64_t>;
 
@@ -41,7 +38,7 @@ public:
     /** A new instrument from a ".tqi" or ".ini" file; nullptr on any failure. */
     std::shared_ptr<Instrument> loadInstrFromFile(const std::string& path);
     /** Fills the instrument from an open chunked file; none on success, else what failed. */
-    std::optional<std::string> loadInstrFile(std::FILE* file, Instrument* instr, const std::string& path);
+    std::optional<std::string> loadInstrFile(ChunkFile* file, Instrument* instr, const std::string& path);
     /** Fills the instrument from a text-form file; false when it cannot be read or a
         sample comes before the instrument's name. */
     bool loadIniFile(const std::string& path, Instrument* instr);
@@ -61,21 +58,22 @@ public:
         when a sample's data is not found there. */
     bool linkInstrSamples(Instrument* instr, const std::string& path);
     /** The "SDAT" body of the sample of that WAV name; (0, 0) when not found. */
-    ByteRange getByteRangeOfSampleNamed(const std::string& wavName, std::FILE* file);
+    ByteRange getByteRangeOfSampleNamed(const std::string& wavName, ChunkFile* file);
     /** The first file of that name: bundle resource, library folder, temporary folder,
         then anywhere below Documents. Only the name's last component is used; none for
         "", "." and "..". */
     std::optional<std::string> seekFile(const std::string& name);
 
     // File primitives.
-    File openInstrFile(const std::string& path);
+    /** nullptr for an empty path or a file that cannot be opened. */
+    std::unique_ptr<ChunkFile> openInstrFile(const std::string& path);
     /** The next 4 bytes as ASCII text (up to a NUL); none at the end or for other bytes. */
-    std::optional<std::string> readNextChunkId(std::FILE* file);
+    std::optional<std::string> readNextChunkId(ChunkFile& file);
     /** uint16 count of UTF-16 units, then the units; none for 0 or a short read. */
-    static std::optional<std::string> readStringFromFile(std::FILE* file);
-    /** Writes the string form; an empty text as count 0. False when the text has more
-        than 65,535 units or a write failed. */
-    static bool writeString(const std::string& text, std::FILE* file);
+    static std::optional<std::string> readStringFromFile(ChunkFile& file);
+    /** Writes the string form; an empty text as count 0. False when the text is not
+        UTF-8, has more than 65,535 units or a write failed. */
+    static bool writeString(const std::string& text, ChunkFile& file);
 
 private:
     uint8_t firstMidiKey_ = 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Model/File/FileManager.h"
 #include "Model/File/InstrFileBytes.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Sample.h"
@@ -151,7 +152,7 @@ void InstrIniReader::readSampleKey(const std::string& key, const std::string& va
     SNSound& sound = *sample.sound();
     if (key == "filename") {
         sound.setWavName(value);
-        if (auto safe = safeFileName(value)) sound.setPath((folder_ / *safe).string());
+        if (auto safe = FileManager::getSafeFileName(value)) sound.setPath((folder_ / *safe).string());
         if (sample.name().empty()) sample.setName(stdfs::path(value).stem().string());
     } else if (key == "linkedinstrfile") {
         linkedFile_ = value;

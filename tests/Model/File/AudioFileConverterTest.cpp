@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Model/File/FileManager.h"
 #include "platform/ExtAudioFile.h"
 #include "platform/FileSystem.h"
 #include "platform/NamedException.h"
@@ -306,7 +307,7 @@ TEST_F(AudioFileConverterTest, AnExistingTargetGetsTheNextDuplicateName) {
     EXPECT_EQ(stdfs::file_size(file("Song.wav")), 7u);
     EXPECT_EQ(converter_.convertWavToAAC(file("in.wav"), file("Song.wav"), 64000), file("Song (4).wav"));
     EXPECT_EQ(*converter_.convertWavToFlac(file("in.wav"), file("Song.wav"), 0), file("Song (5).wav"));
-    EXPECT_EQ(AudioFileConverter::getNextDuplicatePathOf(file("Take (1234).wav")), file("Take (1234) (1).wav"));
+    EXPECT_EQ(FileManager::getNextDuplicatePathOf(file("Take (1234).wav")), file("Take (1234) (1).wav"));
 }
 
 /** Cancels the running conversion as soon as it reports progress. */

@@ -68,7 +68,7 @@ protected:
     std::optional<std::string> loadBytes(const std::vector<uint8_t>& bytes, Instrument& into) {
         const stdfs::path path = folder / "Crafted.tqi";
         writeAll(path, bytes);
-        InstrFileIO::File file = io.openInstrFile(path.string());
+        const auto file = io.openInstrFile(path.string());
         return io.loadInstrFile(file.get(), &into, path.string());
     }
 
@@ -288,8 +288,8 @@ TEST_F(InstrFileIOTest, DataSizesBeyondTheFileAreRefused) {
     std::vector<uint8_t> shortString = {0xE8, 0x03, 'a', 0, 'b', 0};
     const stdfs::path path = folder / "string.bin";
     writeAll(path, shortString);
-    InstrFileIO::File file = io.openInstrFile(path.string());
-    EXPECT_EQ(InstrFileIO::readStringFromFile(file.get()), std::nullopt);
+    const auto file = io.openInstrFile(path.string());
+    EXPECT_EQ(InstrFileIO::readStringFromFile(*file), std::nullopt);
 }
 
 TEST_F(InstrFileIOTest, UnknownChunksAreSkippedBySize) {
@@ -422,7 +422,7 @@ TEST_F(InstrFileIOTest, LinkingAllSamplesNeedsAnInstrumentFilePath) {
     const std::string before = piano->getSampleAtIndex(0)->sound()->path();
     EXPECT_FALSE(io.linkInstrSamples(piano.get(), (folder / "Piano.ini").string()));
     EXPECT_EQ(piano->getSampleAtIndex(0)->sound()->path(), before);
-    InstrFileIO::File file = io.openInstrFile(target.string());
+    const auto file = io.openInstrFile(target.string());
     EXPECT_EQ(io.getByteRangeOfSampleNamed("none.wav", file.get()), (InstrFileIO::ByteRange{0, 0}));
     const auto range = io.getByteRangeOfSampleNamed("low.wav", file.get());
     EXPECT_EQ(range.first, findChunk(readAll(target), "SDAT") + 8);
