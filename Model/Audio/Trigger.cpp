@@ -1,7 +1,5 @@
 #include "Model/Audio/Trigger.h"
 
-#include <set>
-
 #include <algorithm>
 #include <cmath>
 
@@ -42,23 +40,6 @@ constexpr int32_t kAny = -1;
 
 bool isSampleBased(int32_t type) {
     return type == Instrument::kSampler || type == Instrument::kDrumSampler;
-}
-
-/** Weight of sample i of the key's samples against its neighbour (i - 1, or 1 for i = 0). */
-float crossfadeWeight(const std::vector<std::shared_ptr<Sample>>& samples, size_t i, uint8_t key) {
-    const size_t other = i == 0 ? 1 : i - 1;
-    const float d1 = std::fabs(float(key) - float(samples[i]->baseKey()));
-    const float d2 = std::fabs(float(key) - float(samples[other]->baseKey()));
-    // Both base keys at the key: an even split keeps the sum at unity.
-    if (d1 + d2 == 0.0f) return 0.5f;
-    return std::max(1.0f - d1 / (d1 + d2), Trigger::kMinCrossfadeWeight);
-}
-
-float volumeGrading(const Instrument& instr, uint8_t key) {
-    const float f = instr.volumeGradingFactor();
-    const uint8_t g = instr.volumeGradingKey();
-    if (!instr.volumeGradingEnabled() || f == 1.0f || key < g || instr.highestKey() <= g) return 1.0f;
-    return 1.0f - (1.0f - f) * float(key - g) / float(128 - g);
 }
 
 } // namespace
@@ -155,13 +136,12 @@ uint32_t Trigger::playSamples(MidiTrack& track, const MidiEvent& event, uint32_t
     if (!instr->multitimbral())
         player.stopSourcesWithTrackId(int32_t(track.trackId()), int32_t(instr->instrId()), kAny, key,
                                       SNPlayer::kUrgencyFastRelease);
-    const std::vector<std::shared_ptr<Sample>> samples = instr->getSamplesForKey(key);
+    const std::vector<Instrument::NoteSample> voices = instr->getNoteSamplesForKey(key, uint8_t(event.value()));
+    if (!voices.empty()) stopMuteGroupsOfKey(track, instr->instrId(), key);
     uint32_t result = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const Sample& sample = *samples[i];
+    for (const Instrument::NoteSample& voice : voices) {
+        const Sample& sample = *voice.sample;
         const std::shared_ptr<SNSound>& sound = sample.sound();
-        if (!sound || !sound->loaded() || sample.gain() <= 0 || sound->underEditing()) continue;
-        stopMuteGroupsOfKey(track, instr->instrId(), key);
 
         TriggerSoundParams p;
         p.sound = sound;
@@ -171,11 +151,9 @@ uint32_t Trigger::playSamples(MidiTrack& track, const MidiEvent& event, uint32_t
         p.key = key;
         p.baseKey = sample.baseKey();
         p.trackGain = 1.0f;
-        p.eventGain = instr->gain() * sample.gain() * kNoteGain * float(event.value()) / kMaxVelocity;
-        p.maxGain = p.trackGain * p.eventGain;
+        p.eventGain = voice.eventGain;
+        p.maxGain = voice.maxGain;
         p.bus = track.bus();
-        if (samples.size() >= 2) p.maxGain *= crossfadeWeight(samples, i, key);
-        p.maxGain *= volumeGrading(*instr, key);
 
         const double frames = double(sound->bufferLength());
         const double offsetFrames = double(sample.offset()) * sound->sampleRate();
@@ -194,14 +172,9 @@ uint32_t Trigger::playSamples(MidiTrack& track, const MidiEvent& event, uint32_t
 }
 
 void Trigger::stopMuteGroupsOfKey(MidiTrack& track, uint32_t instrId, uint8_t key) {
-    const std::shared_ptr<Instrument> instr = track.instr();
-    for (const std::set<int>& group : instr->muteGroups()) {
-        if (group.count(key) == 0) continue;
-        for (int other : group)
-            if (other != key && other >= 0 && other <= 127)
-                services_.sonnery->player().stopSourcesWithTrackId(int32_t(track.trackId()), int32_t(instrId), kAny,
-                                                                   other, SNPlayer::kUrgencyFastRelease);
-    }
+    for (uint8_t other : track.instr()->getKeysMutedByKey(key))
+        services_.sonnery->player().stopSourcesWithTrackId(int32_t(track.trackId()), int32_t(instrId), kAny, other,
+                                                           SNPlayer::kUrgencyFastRelease);
 }
 
 void Trigger::stopMidiTrack(MidiTrack* track, int32_t key, int32_t noteId, uint8_t /*channel*/) {
@@ -358,7 +331,7 @@ void Trigger::scrubMidiTrack(MidiTrack* track, MidiRegion* region, MidiNote* not
     p.baseKey = sample.baseKey();
     p.trackGain = 1.0f;
     p.maxGain = p.eventGain =
-        instr->gain() * sample.gain() * kNoteGain * float(note->velocity()) * kScrubGain / kMaxVelocity;
+        instr->gain() * sample.gain() * Instrument::kNoteGainFactor * float(note->velocity()) * kScrubGain / kMaxVelocity;
     p.bus = track->bus();
     p.cursor = uint64_t(double(track->attackOffset()) * double(sound->bufferLength()) +
                         double(sample.offset()) * sound->sampleRate());

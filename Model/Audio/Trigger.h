@@ -40,14 +40,11 @@ public:
         PWThread* clock = nullptr;
     };
 
-    /** MIDI note gain factor (-12 dB). */
-    static constexpr float kNoteGain = 0.2511886432f;
     static constexpr float kScrubGain = 0.3f;
     static constexpr float kScrubRelease = 0.3f;
     static constexpr float kScrubAttack = 0.01f;
     /** Fade-in of a voice that starts inside its sound. */
     static constexpr float kMinFadeIn = 0.001f;
-    static constexpr float kMinCrossfadeWeight = 0.001f;
     /** Seconds between two song scrubs. */
     static constexpr double kScrubInterval = 0.1;
 
