@@ -19,6 +19,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
+#include "tests/support/Fixtures.h"
 
 namespace tonaro {
 namespace {
@@ -26,7 +27,7 @@ namespace {
 using testing::Bytes;
 namespace fs = std::filesystem;
 
-const fs::path kFixtures = fs::path(TONARO_SOURCE_DIR) / "tests/fixtures/projects";
+const fs::path kFixtures = testing::fixturesDir() / "projects";
 
 class ProjectFileLoadTest : public ::testing::Test, public testing::ProjectFileFixture {
 protected:
