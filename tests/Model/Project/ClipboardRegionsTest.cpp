@@ -217,6 +217,15 @@ TEST_F(ClipboardRegionsTest, RegionWithAMissingFileFailsAloneWithAPopup) {
     EXPECT_FALSE(popups[0]->hasCancelBtn());
 }
 
+TEST_F(ClipboardRegionsTest, FileThatCannotBeCopiedIsReportedAndNotPasted) {
+    appendTrack<SoundLane>(song)->addRegion(audioRegion(outsideWav("drums.wav"), 0));
+    clipboard.copySelectedRegions();
+    fs::remove_all(audioFolder());
+    clipboard.pasteRegionsAtTrack(1, 0);
+    EXPECT_TRUE(pasted(1).empty());
+    EXPECT_EQ(popupTitles(), std::vector<std::string>{"Paste failed"});
+}
+
 TEST_F(ClipboardRegionsTest, MissingFileIsFoundInTheTrashUnderItsOtherName) {
     const fs::path original = audioFolder() / "take.wav";
     writeSilentWav(original, kFrames);
