@@ -11,6 +11,7 @@
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioRegion.h"
+#include "Model/Project/ClipboardRegionPaste.h"
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
@@ -262,6 +263,27 @@ TEST_F(ClipboardRegionsTest, RegionTakesTheSongsSoundOfTheSameFile) {
 
     ASSERT_EQ(pasted(1).size(), 1u);
     EXPECT_EQ(std::static_pointer_cast<AudioRegion>(pasted(1)[0])->sound(), reloaded);
+}
+
+TEST_F(ClipboardRegionsTest, LargePasteShowsProgressUntilItIsDone) {
+    const fs::path file = audioFolder() / "hit.wav";
+    writeSilentWav(file, kFrames);
+    auto lane = appendTrack<SoundLane>(song);
+    const auto sound = audioRegion(file, 0)->sound();
+    for (uint32_t i = 0; i <= ClipboardRegionPaste::kProgressAudioRegions; ++i) {
+        auto region = makeRegion<AudioRegion>(i * 96, 96, true);
+        region->setSound(sound);
+        lane->addRegion(region);
+    }
+    clipboard.copySelectedRegions();
+    clipboard.pasteRegionsAtTrack(1, 0);
+
+    ASSERT_EQ(popupTitles(), std::vector<std::string>{"Paste"});
+    EXPECT_EQ(popups[0]->icon(), "popup_icon_progress");
+    EXPECT_FALSE(popups[0]->hasOkBtn() || popups[0]->hasCancelBtn());
+    EXPECT_EQ(popups[0]->text(), "Pasting event 151 of 151");
+    EXPECT_TRUE(PopupController::sharedInstance().popups().empty()) << "closed after the paste";
+    EXPECT_EQ(pasted(1).size(), 151u);
 }
 
 TEST_F(ClipboardRegionsTest, FileQueriesAndCountsFollowTheContent) {
