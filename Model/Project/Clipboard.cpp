@@ -43,6 +43,18 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && ::strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
+/** A selected copy of each note or event. */
+template <typename Item>
+std::vector<std::shared_ptr<Item>> selectedCopiesOf(const std::vector<std::shared_ptr<Item>>& items) {
+    std::vector<std::shared_ptr<Item>> copies;
+    for (const auto& item : items) {
+        if (!item) continue;
+        copies.push_back(item->copy());
+        copies.back()->setSelected(true);
+    }
+    return copies;
+}
+
 /** The region's track rebuilds its events. */
 void recalculateTrackOf(const MidiRegion& region) {
     if (const auto track = song().getTrackOfRegion(&region)) track->calculateEventsAndNotify(true);
@@ -260,13 +272,7 @@ bool Clipboard::containsNotes() const {
 
 void Clipboard::copyNotes(const NoteList& notes) {
     std::lock_guard<std::mutex> guard(notesLock_);
-    notes_.clear();
-    for (const auto& n : notes) {
-        if (!n) continue;
-        auto copy = n->copy();
-        copy->setSelected(true);
-        notes_.push_back(std::move(copy));
-    }
+    notes_ = selectedCopiesOf(notes);
 }
 
 void Clipboard::pasteNotesToRegion(MidiRegion& region, uint32_t tick) {
@@ -290,13 +296,7 @@ bool Clipboard::containsEvents() const {
 
 void Clipboard::copyEvents(const EventList& events) {
     std::lock_guard<std::mutex> guard(eventsLock_);
-    events_.clear();
-    for (const auto& e : events) {
-        if (!e) continue;
-        auto copy = e->copy();
-        copy->setSelected(true);
-        events_.push_back(std::move(copy));
-    }
+    events_ = selectedCopiesOf(events);
     eventType_.store(events_.empty() ? kNoEventType : events_.front()->type(), std::memory_order_relaxed);
 }
 

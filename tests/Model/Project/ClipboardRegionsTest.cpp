@@ -155,49 +155,41 @@ TEST_F(ClipboardRegionsTest, AutoMoveStartsBehindTheRegionUnderThePastePosition)
     EXPECT_EQ(pasted(1)[0]->pos(), 48u);
 }
 
-TEST_F(ClipboardRegionsTest, FileFromOutsideIsCopiedIntoTheProject) {
+struct FileCase {
+    const char* name;
+    uint32_t framesInProject; // of a file of the same name in the project; 0 = none
+    const char* pastedFile;
+    bool copied;
+};
+
+class ClipboardFileTest : public ClipboardRegionsTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(ClipboardFileTest, FileFromOutsideIsBroughtIntoTheProject) {
+    const FileCase& c = GetParam();
     const fs::path source = outsideWav("drums.wav");
+    if (c.framesInProject) writeSilentWav(audioFolder() / "drums.wav", c.framesInProject);
     appendTrack<SoundLane>(song)->addRegion(audioRegion(source, 0));
     clipboard.copySelectedRegions();
     clipboard.pasteRegionsAtTrack(1, 0);
 
     const auto region = pastedAudio(1);
     ASSERT_TRUE(region);
-    EXPECT_EQ(fs::path(region->sound()->path()), audioFolder() / "drums.wav");
-    EXPECT_TRUE(fs::exists(audioFolder() / "drums.wav"));
+    const fs::path file = audioFolder() / c.pastedFile;
+    EXPECT_EQ(fs::path(region->sound()->path()), file);
+    EXPECT_EQ(region->name(), std::optional<std::string>(file.stem().string()));
+    EXPECT_EQ(fs::exists(audioFolder() / "drums (1).wav"), file.filename() == "drums (1).wav");
     EXPECT_TRUE(fs::exists(source));
-    EXPECT_FALSE(region->sound()->sharedAudioFile());
-    EXPECT_EQ(region->name(), std::optional<std::string>("drums"));
+    EXPECT_EQ(region->sound()->sharedAudioFile(), !c.copied);
+    // A copy renamed on collision must not write its overview over that of the other file.
+    EXPECT_EQ(fs::path(region->sound()->getWaveformCacheFilePath()), files.getCachePathForFilePath(file));
 }
 
-TEST_F(ClipboardRegionsTest, EqualFileInTheProjectIsUsedWithoutCopying) {
-    const fs::path source = outsideWav("drums.wav");
-    writeSilentWav(audioFolder() / "drums.wav", kFrames);
-    appendTrack<SoundLane>(song)->addRegion(audioRegion(source, 0));
-    clipboard.copySelectedRegions();
-    clipboard.pasteRegionsAtTrack(1, 0);
-
-    const auto region = pastedAudio(1);
-    ASSERT_TRUE(region);
-    EXPECT_EQ(fs::path(region->sound()->path()), audioFolder() / "drums.wav");
-    EXPECT_FALSE(fs::exists(audioFolder() / "drums (1).wav"));
-}
-
-TEST_F(ClipboardRegionsTest, CopyRenamedOnCollisionTakesItsOwnNameAndOverviewFile) {
-    const fs::path source = outsideWav("drums.wav", 4 * kFrames);
-    writeSilentWav(audioFolder() / "drums.wav", kFrames); // another file of that name
-    appendTrack<SoundLane>(song)->addRegion(audioRegion(source, 0));
-    clipboard.copySelectedRegions();
-    clipboard.pasteRegionsAtTrack(1, 0);
-
-    const auto region = pastedAudio(1);
-    ASSERT_TRUE(region);
-    const fs::path copy = audioFolder() / "drums (1).wav";
-    EXPECT_EQ(fs::path(region->sound()->path()), copy);
-    EXPECT_EQ(region->name(), std::optional<std::string>("drums (1)"));
-    EXPECT_EQ(fs::path(region->sound()->getWaveformCacheFilePath()), files.getCachePathForFilePath(copy))
-        << "the overview must not be written over that of the other file";
-}
+INSTANTIATE_TEST_SUITE_P(Files, ClipboardFileTest,
+                         ::testing::Values(FileCase{"CopiedWhenAbsent", 0, "drums.wav", true},
+                                           FileCase{"UsedWhenEqual", kFrames, "drums.wav", false},
+                                           FileCase{"CopiedUnderANewNameWhenDifferent", 4 * kFrames,
+                                                    "drums (1).wav", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ClipboardRegionsTest, RegionWithAMissingFileFailsAloneWithAPopup) {
     const fs::path gone = outsideWav("gone.wav");
