@@ -65,20 +65,9 @@ struct TransportRig : testing::TransportWorld {
         song.setLength(16 * kBar);
         midi.cursor = [this] { return song.cursor(); };
         trigger.cursor = [this] { return song.cursor(); };
-        owned = std::make_unique<Sequencer>(Sequencer::Services{engine.root.get(),
-                                                                &song,
-                                                                &metronome,
-                                                                &midi,
-                                                                &trigger,
-                                                                &mixdown,
-                                                                &settings,
-                                                                &clockThread,
-                                                                sleeper.function(),
-                                                                [this](int32_t, uint16_t) { ++saves; },
-                                                                false,
-                                                                nullptr,
-                                                                nullptr,
-                                                                {}});
+        owned = std::make_unique<Sequencer>(Sequencer::Services{
+            engine.root.get(), &song, &metronome, &midi, &trigger, &mixdown, &settings, &clockThread,
+            sleeper.function(), [this](int32_t, uint16_t) { ++saves; }, false, nullptr, nullptr, {}});
         sequencer = owned.get();
         sleeper.setRunning([this] { return sequencer->playing(); });
         TrackMediator::setEventHandlerForTesting(
@@ -220,7 +209,7 @@ TEST(Sequencer, StopReturnsAfterTheThreadEndedAndSentStop) {
     const auto sent = bytesOf(rig.midi.sent());
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[sent.size() - 2], (std::vector<uint8_t>{0xFC}));
-    EXPECT_EQ(sent.back()[0], 0xF2);  // song position after the stop
+    EXPECT_EQ(sent.back()[0], 0xF2); // song position after the stop
     rig.sequencer->setPlaying(false); // unchanged: nothing
 }
 
@@ -279,7 +268,7 @@ TEST(Sequencer, DegenerateCycleStopsAtTheFirstJump) {
     rig.sleeper.allowAll();
     rig.sequencer->setPlaying(true);
     ASSERT_TRUE(rig.waitForStop());
-    rig.owned.reset();                // the thread has finished
+    rig.owned.reset(); // the thread has finished
     EXPECT_EQ(rig.song.cursor(), 96); // on the left locator
 }
 
@@ -387,8 +376,7 @@ TEST(Sequencer, PlayStateInterpolatesTheTickOnTheHostClock) {
 
     rig.playUntilHeld(10);
     rig.clock.advanceNanos(kNanosPerTickAt120 / 2); // half a tick further
-    block(&playing, nullptr, &samplePos, &beat, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-          nullptr);
+    block(&playing, nullptr, &samplePos, &beat, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     const double elapsed = double(rig.clockThread.getMachTime() - rig.sequencer->playbackStartTime()) * 1e-9;
     const double tick = 120.0 * 48 / 60 * elapsed + 200;
     EXPECT_TRUE(playing);
@@ -398,8 +386,7 @@ TEST(Sequencer, PlayStateInterpolatesTheTickOnTheHostClock) {
     rig.sequencer->setPlaying(false);
 
     rig.song.setCursor(-10); // before the song: nothing negative reaches the host
-    block(&playing, nullptr, &samplePos, &beat, &barStart, nullptr, nullptr, nullptr, nullptr, nullptr,
-          nullptr);
+    block(&playing, nullptr, &samplePos, &beat, &barStart, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_FALSE(playing);
     EXPECT_EQ(samplePos, 0.0);
     EXPECT_EQ(beat, 0.0);
@@ -416,8 +403,8 @@ TEST(Sequencer, OfflineMixdownRendersBlocksUpToEachTickAndEndsAtTheRange) {
             if (event->type() != MidiEvent::kNoteOn) return;
             bool playing = false;
             double samplePos = 0;
-            rig.engine.root->playStateBlock()(&playing, nullptr, &samplePos, nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr, nullptr, nullptr);
+            rig.engine.root->playStateBlock()(&playing, nullptr, &samplePos, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr);
             EXPECT_TRUE(playing);
             std::lock_guard<std::mutex> lock(statesMutex);
             states.push_back({samplePos, rig.mixdown.renderedFrames()});
@@ -488,20 +475,9 @@ TEST(Sequencer, AutomationRecordedDuringARunIsSavedOnStop) {
     song.setLength(16 * kBar);
     testing::SteppedSleep sleeper(rig.clock, [&] { return song.cursor(); });
     std::atomic<int> saves{0};
-    Sequencer sequencer({rig.engine.root.get(),
-                         &song,
-                         &rig.metronome,
-                         &rig.midi,
-                         &rig.trigger,
-                         &rig.mixdown,
-                         &rig.settings,
-                         &rig.clockThread,
-                         sleeper.function(),
-                         [&](int32_t type, uint16_t) { saves += type == 40 ? 1 : 100; },
-                         false,
-                         nullptr,
-                         nullptr,
-                         {}});
+    Sequencer sequencer({rig.engine.root.get(), &song, &rig.metronome, &rig.midi, &rig.trigger, &rig.mixdown,
+                         &rig.settings, &rig.clockThread, sleeper.function(),
+                         [&](int32_t type, uint16_t) { saves += type == 40 ? 1 : 100; }, false, nullptr, nullptr, {}});
     sleeper.setRunning([&] { return sequencer.playing(); });
     testing::NoticeCounter recorded("automationRecorded");
     sleeper.allow(2);
