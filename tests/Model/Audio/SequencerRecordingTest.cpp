@@ -50,8 +50,13 @@ struct RecordingRig : testing::TransportWorld {
         {engine.root.get(), &settings, &automator, &song, &metronome, [] { return false; }}};
     std::unique_ptr<AudioFileConverter> converter = std::make_unique<AudioFileConverter>();
     testing::SteppedSleep sleeper{clock, [this] { return song.cursor(); }};
-    std::mutex savedMutex;
-    std::vector<std::vector<std::shared_ptr<RegionTemplate>>> saved; // regions handed to each save
+    /** The regions handed to each save; shared with saves that finish after the rig. */
+    struct SaveLog {
+        std::mutex mutex;
+        std::vector<std::vector<std::shared_ptr<RegionTemplate>>> saved;
+    };
+    std::shared_ptr<SaveLog> saves = std::make_shared<SaveLog>();
+    std::mutex savedMutex; // guards shown
     std::vector<std::shared_ptr<PopupView>> shown;
     std::unique_ptr<Sequencer> sequencer;
 
@@ -81,9 +86,9 @@ struct RecordingRig : testing::TransportWorld {
         services.raisePriority = false;
         services.audioController = &audioController;
         services.converter = converter.get();
-        services.saveRecording = [this](const std::vector<std::shared_ptr<RegionTemplate>>& regions) {
-            std::lock_guard<std::mutex> lock(savedMutex);
-            saved.push_back(regions);
+        services.saveRecording = [log = saves](const std::vector<std::shared_ptr<RegionTemplate>>& regions) {
+            std::lock_guard<std::mutex> lock(log->mutex);
+            log->saved.push_back(regions);
         };
         sequencer = std::make_unique<Sequencer>(std::move(services));
         sleeper.setRunning([transport = sequencer.get()] { return transport->playing(); });
@@ -139,8 +144,8 @@ struct RecordingRig : testing::TransportWorld {
         return testing::waitFor([&] { return saveCount() > 0; }, 5000);
     }
     size_t saveCount() {
-        std::lock_guard<std::mutex> lock(savedMutex);
-        return saved.size();
+        std::lock_guard<std::mutex> lock(saves->mutex);
+        return saves->saved.size();
     }
     std::vector<std::string> shownTitles() {
         std::lock_guard<std::mutex> lock(savedMutex);
@@ -402,7 +407,7 @@ TEST(SequencerRecording, CycleGivesOneAudioTakePerPassAndOneGrowingMidiRegion) {
     EXPECT_EQ(region->notes().size(), 3u);
     EXPECT_FALSE(region->recording());
     ASSERT_EQ(rig.saveCount(), 1u);
-    EXPECT_EQ(rig.saved[0], (std::vector<std::shared_ptr<RegionTemplate>>{region})); // quantized once
+    EXPECT_EQ(rig.saves->saved[0], (std::vector<std::shared_ptr<RegionTemplate>>{region})); // quantized once
     rig.sequencer->setPlaying(false);
 }
 
