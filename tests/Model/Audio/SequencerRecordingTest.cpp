@@ -207,7 +207,7 @@ TEST(SequencerRecording, TakeNamesStayInTheAudioFolderAndNeverReplaceAFile) {
 TEST(SequencerRecording, CountInAndPreRollShiftTheStartOnlyFromZeroOrWhenAlwaysAsked) {
     struct Case {
         bool countIn, preRoll, always;
-        int32_t start, cursorAfter;
+        int32_t start, runStart;
         bool countingInWhenHeld;
     } cases[] = {
         {true, false, false, 0, -kBar, true},
@@ -225,9 +225,9 @@ TEST(SequencerRecording, CountInAndPreRollShiftTheStartOnlyFromZeroOrWhenAlwaysA
         rig.song.setCursor(c.start);
         rig.sleeper.allow(0);
         rig.sequencer->setRecording(true);
-        EXPECT_EQ(rig.song.cursor(), c.cursorAfter) << c.start;
         EXPECT_EQ(rig.sequencer->recordingStartTick(), c.start);
         ASSERT_TRUE(rig.sleeper.waitUntilHeld());
+        EXPECT_EQ(rig.sequencer->playbackStartCursor(), c.runStart) << c.start; // where the run began
         EXPECT_EQ(rig.sequencer->precounting(), c.countingInWhenHeld) << c.start;
         ASSERT_EQ(audioRegionsOf(*audio).size(), 1u);
         EXPECT_EQ(int32_t(audioRegionsOf(*audio)[0]->pos()), c.start);
