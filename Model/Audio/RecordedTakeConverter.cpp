@@ -17,7 +17,6 @@ RecordedTakeConverter::RecordedTakeConverter(AudioFileConverter& converter, cons
 
 bool RecordedTakeConverter::convert(const Path& take, float sampleRate) {
     converter_.resetProgress();
-    converter_.setProgress(0.0f);
     char text[512];
     std::snprintf(text, sizeof text, "Converting %s to %.1fkHz", take.filename().c_str(),
                   double(sampleRate) / 1000.0);
