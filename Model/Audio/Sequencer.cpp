@@ -6,25 +6,34 @@
 #include <limits>
 
 #include "Model/Audio/Arpeggiator.h"
+#include "Model/Audio/AudioController.h"
 #include "Model/Audio/Automator.h"
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/Mixdown.h"
+#include "Model/Audio/RecordedTakeConverter.h"
+#include "Model/Audio/RecordingFileNames.h"
 #include "Model/Audio/Trigger.h"
+#include "Model/File/AudioFileConverter.h"
+#include "Model/File/FileManager.h"
 #include "Model/IO/MidiIO.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiEvent.h"
+#include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
+#include "Model/Project/SongRegionEditor.h"
 #include "Model/Project/SoundLane.h"
 #include "Model/Project/TrackMediator.h"
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Sonnery/Buses/SNRouter.h"
+#include "Sonnery/Input/SNAudioBus.h"
 #include "Sonnery/Input/SNAudioUnitExt.h"
 #include "Sonnery/Input/SNInputMonitor.h"
+#include "Sonnery/Input/SNInputType.h"
 #include "Sonnery/Input/SNInterAppAudio.h"
 #include "Sonnery/Input/SNRecorder.h"
 #include "Sonnery/Player/SNPlayer.h"
@@ -34,6 +43,7 @@
 #include "Sonnery/Sound/SNAudioFileWriter.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "View/Popup/PopupController.h"
+#include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupView.h"
 #include "platform/Dispatch.h"
 #include "platform/Thread.h"
@@ -90,12 +100,9 @@ struct Sequencer::Run {
 Sequencer::Sequencer() : Sequencer(Services{}) {}
 
 Sequencer::Sequencer(Services services)
-    : services_(std::move(services)),
-      midiClockEvent_(systemEvent(MidiEvent::kTimingClock)),
-      midiStartEvent_(systemEvent(MidiEvent::kStart)),
-      midiContinueEvent_(systemEvent(MidiEvent::kContinue)),
-      midiStopEvent_(systemEvent(MidiEvent::kStop)),
-      midiSongPosEvent_(systemEvent(MidiEvent::kSongPosition)),
+    : services_(std::move(services)), midiClockEvent_(systemEvent(MidiEvent::kTimingClock)),
+      midiStartEvent_(systemEvent(MidiEvent::kStart)), midiContinueEvent_(systemEvent(MidiEvent::kContinue)),
+      midiStopEvent_(systemEvent(MidiEvent::kStop)), midiSongPosEvent_(systemEvent(MidiEvent::kSongPosition)),
       lifeline_(std::make_shared<Lifeline>()) {
     lifeline_->self = this;
     if (!services_.sonnery) services_.sonnery = &Sonnery::sharedInstance();
@@ -110,13 +117,26 @@ Sequencer::Sequencer(Services services)
         services_.saveInBackground = [](int32_t type, uint16_t track) {
             Project::sharedInstance().saveInBackgroundWithUndoType(type, track);
         };
+    if (!services_.audioController) services_.audioController = &AudioController::sharedInstance();
+    if (!services_.converter) services_.converter = &AudioFileConverter::sharedInstance();
+    if (!services_.saveRecording)
+        services_.saveRecording =
+            [](const std::vector<std::shared_ptr<RegionTemplate>>& recordedMidiRegions) {
+                Project& project = Project::sharedInstance();
+                project.saveWithUndoType(kRecordingUndoType, 0);
+                if (project.quantization().autoQ) project.applyAutoQuantizeToRegions(recordedMidiRegions);
+            };
+    soundLaneSavingQueue_ = std::make_unique<platform::DispatchQueue>("audioFileWriteQueue");
     installPlayStateBlock();
     auto& center = platform::NotificationCenter::defaultCenter();
-    tempoObserver_ = center.observe("tempoChanged", nullptr, [this](const platform::Notification&) { updateTiming(); });
+    tempoObserver_ =
+        center.observe("tempoChanged", nullptr, [this](const platform::Notification&) { updateTiming(); });
     routeObserver_ = center.observe("SNAudioRouteChanged", nullptr, [this](const platform::Notification&) {
-        setRecording(false);
+        stopRecording();
         updateTiming();
     });
+    playheadObserver_ = center.observe("playheadChanged", nullptr,
+                                       [this](const platform::Notification&) { updateRecordedRegions(); });
 }
 
 Sequencer::~Sequencer() {
@@ -126,8 +146,10 @@ Sequencer::~Sequencer() {
     }
     tempoObserver_ = {};
     routeObserver_ = {};
+    playheadObserver_ = {};
     setPlaying(false);
     joinFinishedThread();
+    soundLaneSavingQueue_.reset(); // completes the queued takes
     services_.sonnery->setPlayStateBlock({});
 }
 
@@ -239,40 +261,22 @@ void Sequencer::stopTransport() {
 
 int32_t Sequencer::countInTicks() const {
     // 32 bits: the bar count times a long bar overflows 16; never more than the song can hold.
-    const int32_t ticks = int32_t(services_.metronome->countInBars()) * int32_t(services_.song->ticksPerBar());
+    const int32_t ticks =
+        int32_t(services_.metronome->countInBars()) * int32_t(services_.song->ticksPerBar());
     return std::min(ticks, int32_t(Song::kMaxTicks));
 }
 
 void Sequencer::setRecording(bool recording) {
     if (recording == recording_.load()) return;
-    Song& song = *services_.song;
-    Metronome& metronome = *services_.metronome;
-    if (recording) {
-        recording_.store(true);
-        if (!playing_.load() && song.looping() && !metronome.punchIn()) song.jumpToLeftMarker();
-        recordingStartTick_.store(song.cursor());
-        if (!metronome.punchIn()) startRecordingArmedTracks();
-        if (playing_.load()) {
-            precounting_.store(false);
-            wasPrecounting_.store(false);
-        } else {
-            const bool countIn = metronome.countInEnabled() || metronome.preRoll();
-            precounting_.store(countIn);
-            wasPrecounting_.store(countIn);
-            if (countIn && (metronome.countInAlways() || song.cursor() == 0))
-                song.setCursor(song.cursor() - countInTicks());
-        }
-        services_.sonnery->inputMonitor().resetClipping();
-        setPlaying(true);
-    } else {
-        recording_.store(false);
-        services_.sonnery->recorder().setRecording(false);
-        if (precounting_.load()) {
-            setPlaying(false);
-            song.setCursor(recordingStartTick_.load());
-        }
-    }
+    if (recording)
+        startRecording();
+    else
+        endRecording();
     post("playbackChanged");
+}
+
+void Sequencer::stopRecording() {
+    setRecording(false);
 }
 
 void Sequencer::setMidiClockEnabled(bool enabled) {
@@ -383,7 +387,8 @@ Sequencer::Step Sequencer::resynchronise(Run& run) {
     song.invalidateTrackEventCursors();
     run.cursor = song.cursor();
     run.nanosPerTick = nanosecondsPerTick(song.tempo(), run.ticksPerBeat);
-    run.samplesPerTick = samplesPerTick(services_.sonnery->engine().sampleRate(), song.tempo(), run.ticksPerBeat);
+    run.samplesPerTick =
+        samplesPerTick(services_.sonnery->engine().sampleRate(), song.tempo(), run.ticksPerBeat);
     triggerAllAudioRegions_.store(true);
     triggerTick(run.cursor);
     run.startCursor = run.cursor;
@@ -447,7 +452,8 @@ void Sequencer::showRecordingLimitPopup() {
     // Asynchronously: the main thread may be waiting for this thread in setPlaying().
     platform::DispatchQueue::main().async([] {
         char text[128];
-        std::snprintf(text, sizeof text, "You have reached the maximum audio recording duration of %.0f hours.",
+        std::snprintf(text, sizeof text,
+                      "You have reached the maximum audio recording duration of %.0f hours.",
                       double(kRecordingLimitHours));
         auto popup = std::make_shared<PopupView>();
         popup->setTitle("Recording stopped");
@@ -574,8 +580,9 @@ void Sequencer::triggerMetronome(int32_t tick) {
     const Song& song = *services_.song;
     const Metronome& metronome = *services_.metronome;
     if ((song.looping() && int64_t(tick) == int64_t(song.markerRight())) || mixdownRunning()) return;
-    const bool due = recording_.load() ? (metronome.enabledAtRec() || (precounting_.load() && metronome.countInEnabled()))
-                                       : metronome.enabledAtPlay();
+    const bool due = recording_.load()
+                         ? (metronome.enabledAtRec() || (precounting_.load() && metronome.countInEnabled()))
+                         : metronome.enabledAtPlay();
     if (!due) return;
     const int32_t ticksPerBar = song.ticksPerBar(), ticksPerBeat = song.ticksPerBeat();
     int32_t p = tick % ticksPerBar;
@@ -621,7 +628,8 @@ void Sequencer::triggerSoundLaneEvent(SoundLane& track, const MidiEvent& event, 
     {
         platform::MonitorGuard lock(track.regionsLock());
         const size_t index = event.idNumber() - 1;
-        if (index < track.regions().size()) region = std::dynamic_pointer_cast<AudioRegion>(track.regions()[index]);
+        if (index < track.regions().size())
+            region = std::dynamic_pointer_cast<AudioRegion>(track.regions()[index]);
     }
     if (!region) return;
     SNPlayer& player = services_.sonnery->player();
@@ -637,17 +645,18 @@ void Sequencer::triggerSoundLaneEvent(SoundLane& track, const MidiEvent& event, 
                                          seconds(int32_t(region->releaseTicks())), false);
         return;
     }
-    const int urgency = region->releaseTicks() == 0 ? SNPlayer::kUrgencyFastRelease : SNPlayer::kUrgencyRelease;
+    const int urgency =
+        region->releaseTicks() == 0 ? SNPlayer::kUrgencyFastRelease : SNPlayer::kUrgencyRelease;
     if (int64_t(region->releaseTicks()) < int64_t(region->length()) - 1) {
         player.stopSourcesWithTrackId(trackId, kAny, noteId, kAny, urgency);
     } else {
-        platform::DispatchQueue::global().after(platform::Seconds(kRegionStopDelay),
-                                                [lifeline = lifeline_, trackId, noteId, urgency] {
-                                                    std::lock_guard<std::mutex> guard(lifeline->lock);
-                                                    if (!lifeline->self) return;
-                                                    lifeline->self->services_.sonnery->player().stopSourcesWithTrackId(
-                                                        trackId, kAny, noteId, kAny, urgency);
-                                                });
+        platform::DispatchQueue::global().after(
+            platform::Seconds(kRegionStopDelay), [lifeline = lifeline_, trackId, noteId, urgency] {
+                std::lock_guard<std::mutex> guard(lifeline->lock);
+                if (!lifeline->self) return;
+                lifeline->self->services_.sonnery->player().stopSourcesWithTrackId(trackId, kAny, noteId,
+                                                                                   kAny, urgency);
+            });
     }
 }
 
@@ -675,12 +684,14 @@ void Sequencer::restartSoundingRegions(SoundLane& track, int32_t tick) {
 
 void Sequencer::finishLoop() {
     Song& song = *services_.song;
-    services_.clock->getMachTimeFromNowPlus(double(seconds(1))); // due time of the recording hand-over
+    const uint64_t due = services_.clock->getMachTimeFromNowPlus(double(seconds(1)));
     stopPlaybackSourcesAndKeys();
+    if (recording_.load()) handOverTakes(closeRecordingPass(), due);
     if (SNAudioUnitExt* au = services_.sonnery->audioUnitExt()) au->clearAutomationHistory(false);
     song.jumpToLeftMarker();
     song.automator().writeAllTouchedAutomationValuesBefore(song.markerRight(), song.markerLeft());
     song.automator().clearOverwriteFlags();
+    if (recording_.load()) startRecordingSoundLanesOfNextPass();
     playbackTimingChanged_.store(true);
 }
 
@@ -716,7 +727,8 @@ void Sequencer::silenceTrack(TrackTemplate& track) {
         player.stopSourcesWithTrackId(trackId, kAny, kAnyNonZeroNote, kAny, SNPlayer::kUrgencyRelease);
     }
     MidiIO& midiIO = *services_.midiIO;
-    if (midiIO.hasConnection() && midiTrack->midiOutPort() != kNoMidiPort && midiTrack->midiOutChannel() != 0) {
+    if (midiIO.hasConnection() && midiTrack->midiOutPort() != kNoMidiPort &&
+        midiTrack->midiOutChannel() != 0) {
         for (const auto& key : playingKeys) {
             const std::shared_ptr<MidiEvent> off = key->copy();
             off->setType(MidiEvent::kNoteOff);
@@ -726,14 +738,383 @@ void Sequencer::silenceTrack(TrackTemplate& track) {
     }
 }
 
+// Recording
+
+/** An audio take closed at a cycle jump, completed once the jump is due. */
+struct Sequencer::TakeHandOver {
+    std::shared_ptr<SoundLane> track;
+    std::shared_ptr<AudioRegion> region;
+    std::shared_ptr<SNAudioFileWriter> writer;
+};
+
+void Sequencer::startRecording() {
+    Song& song = *services_.song;
+    Metronome& metronome = *services_.metronome;
+    recording_.store(true);
+    SongRegionEditor(song).deselectAllRegions();
+    if (!playing_.load() && song.looping() && !metronome.punchIn()) song.jumpToLeftMarker();
+    recordingStartTick_.store(song.cursor());
+    if (!metronome.punchIn()) startRecordingArmedTracks();
+    if (playing_.load()) {
+        precounting_.store(false);
+        wasPrecounting_.store(false);
+    } else {
+        const bool countIn = metronome.countInEnabled() || metronome.preRoll();
+        precounting_.store(countIn);
+        wasPrecounting_.store(countIn);
+        if (countIn && (metronome.countInAlways() || song.cursor() == 0))
+            song.setCursor(song.cursor() - countInTicks());
+    }
+    services_.sonnery->inputMonitor().resetClipping();
+    setPlaying(true);
+}
+
+void Sequencer::endRecording() {
+    Song& song = *services_.song;
+    recording_.store(false);
+    SongRegionEditor(song).deselectAllRegions();
+    services_.sonnery->recorder().setRecording(false);
+    std::vector<std::shared_ptr<SoundLane>> audioTracks;
+    {
+        platform::MonitorGuard lock(song.tracksLock());
+        for (const std::shared_ptr<TrackTemplate>& track : song.tracks()) {
+            if (!track->armed()) continue;
+            if (auto* midiTrack = dynamic_cast<MidiTrack*>(track.get())) {
+                stopRecordingMidiTrack(midiTrack);
+            } else if (auto soundLane = std::dynamic_pointer_cast<SoundLane>(track);
+                       soundLane && soundLane->audioFileWriter()) {
+                audioTracks.push_back(soundLane);
+            }
+        }
+    }
+    if (precounting_.load()) {
+        setPlaying(false);
+        song.setCursor(recordingStartTick_.load());
+    }
+    // Whoever sees the last take completed finishes, once: this call or the last completion.
+    requireFinishRecording_.store(true);
+    if (!audioTracks.empty()) {
+        stopRecordingSoundLanes(audioTracks);
+        services_.sonnery->recorder().removeAllRecAudioFiles();
+    }
+    if (soundLanesToSave_.load() == 0 && requireFinishRecording_.exchange(false)) finishRecording();
+}
+
+void Sequencer::startRecordingArmedTracks() {
+    Song& song = *services_.song;
+    platform::MonitorGuard lock(song.tracksLock());
+    for (const std::shared_ptr<TrackTemplate>& track : song.tracks()) {
+        if (!track->armed() || track->mute() || track->frozenByTrack()) continue;
+        if (auto* midiTrack = dynamic_cast<MidiTrack*>(track.get()))
+            startRecordingMidiTrack(*midiTrack);
+        else if (auto* soundLane = dynamic_cast<SoundLane*>(track.get()))
+            startRecordingSoundLane(*soundLane);
+    }
+}
+
+void Sequencer::startRecordingMidiTrack(MidiTrack& track) {
+    const Song& song = *services_.song;
+    auto region = std::make_shared<MidiRegion>();
+    region->setTicksPerBeat(song.ticksPerBeat(), song.ticksPerBar());
+    region->setPos(song.looping() && playing_.load() ? song.markerLeft()
+                                                     : uint32_t(std::max(song.cursor(), 0)));
+    region->setRecording(true);
+    track.addRegion(region);
+    track.calculateEventsAndNotify(true);
+}
+
+bool Sequencer::stopRecordingMidiTrack(MidiTrack* track) {
+    if (!track) return false;
+    auto region = std::dynamic_pointer_cast<MidiRegion>(track->getRecordingRegion());
+    if (!region) return false;
+    const Song& song = *services_.song;
+    const bool looping = song.looping();
+    const bool regionEmpty = [&] {
+        platform::SemaphoreGuard notes(region->notesLock());
+        platform::SemaphoreGuard events(region->eventsLock());
+        return region->notes().empty() && region->events().empty();
+    }();
+    if (precounting_.load() ||
+        (track->getNumRecordedEvents() == 0 && regionEmpty && !(looping && playing_.load()))) {
+        track->deleteRegion(region);
+        track->calculateEventsAndNotify(true);
+        return false;
+    }
+    const int64_t pos = region->pos(), right = song.markerRight(), cursor = song.cursor();
+    if (looping && pos < right)
+        region->setLength(uint32_t(right - pos));
+    else if (!looping && pos < cursor)
+        region->setLength(uint32_t(cursor - pos));
+    track->recordMissingNoteOffEventsTo(looping ? uint32_t(right) : uint32_t(std::max<int64_t>(cursor, 0)));
+    track->writeRecordedEventsToRegion(region.get());
+    region->setName(track->name(), true);
+    region->setRecording(false);
+    if (!recording_.load()) region->setSelected(true);
+    addRecordedMidiRegion(region);
+    track->calculateEventsAndNotify(true);
+    return true;
+}
+
+void Sequencer::addRecordedMidiRegion(const std::shared_ptr<RegionTemplate>& region) {
+    std::lock_guard<std::mutex> guard(recordedMidiRegionsLock_);
+    // A cycle keeps recording into one region: quantize it once.
+    if (std::find(recordedMidiRegions_.begin(), recordedMidiRegions_.end(), region) ==
+        recordedMidiRegions_.end())
+        recordedMidiRegions_.push_back(region);
+}
+
+bool Sequencer::isInputAvailable(const SoundLane& track) const {
+    Sonnery& sonnery = *services_.sonnery;
+    const uint32_t inputId = track.inputId();
+    switch (track.inputType()) {
+    case SNInputTypeInterApp: {
+        SNInterAppAudio* interApp = sonnery.interAppAudio();
+        return inputId != 0 && interApp && interApp->connected() && interApp->getNodeWithId(inputId);
+    }
+    case SNInputTypeAudiobus:
+        return inputId != 0 && sonnery.audiobus() && sonnery.audiobus()->isAudioInputPortConnected(inputId);
+    case SNInputTypeHardware:
+        return uint64_t(inputId) + (track.stereo() ? 1 : 0) < sonnery.engine().inputChannelCount();
+    case SNInputTypeAudioUnit:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Sequencer::startRecordingSoundLane(SoundLane& track) {
+    Song& song = *services_.song;
+    Sonnery& sonnery = *services_.sonnery;
+    const int32_t start = precounting_.load() ? recordingStartTick_.load() : song.cursor();
+    AudioController& audioController = *services_.audioController;
+    if (!audioController.audioSessionRecMode()) audioController.setAudioSessionRecMode(true);
+    if (!isInputAvailable(track)) return;
+    FileManager& files = FileManager::sharedInstance();
+    const auto paths = RecordingFileNames::forTrack(
+        files.getProjectAudioPath(Project::sharedInstance().projectFileName()), track.name(), files);
+    std::shared_ptr<SNAudioFileWriter> writer =
+        sonnery.recorder().addRecAudioFile(paths.hidden.string(), track.inputType(), track.inputId(),
+                                           track.stereo(), sonnery.engine().sampleRate(), song.bitRate());
+    if (!writer) {
+        std::fprintf(stderr, "recording: cannot record track %u: %s cannot be created\n", track.trackNumber(),
+                     paths.hidden.c_str());
+        return;
+    }
+    track.setAudioRecPath(paths.hidden.string());
+    track.setAudioFileWriter(writer);
+    track.addRegionAtTick(uint32_t(std::max(start, 0)), 0, nullptr, true);
+    sonnery.recorder().setRecording(true);
+}
+
+void Sequencer::triggerRecordingSoundLanes() {
+    Song& song = *services_.song;
+    platform::MonitorGuard lock(song.tracksLock());
+    for (const std::shared_ptr<TrackTemplate>& track : song.tracks()) {
+        auto* soundLane = dynamic_cast<SoundLane*>(track.get());
+        if (!soundLane || !soundLane->armed()) continue;
+        SNAudioFileWriter* writer = soundLane->audioFileWriter().get();
+        if (!writer || writer->recording() || writer->armed()) continue;
+        writer->setTimestamp(services_.clock->getMachTime());
+        writer->setArmed(true);
+    }
+}
+
+void Sequencer::stopRecordingSoundLanes(const std::vector<std::shared_ptr<SoundLane>>& tracks) {
+    float sizeMb = 0.0f;
+    for (const auto& track : tracks) {
+        if (track->audioRecPath()) sizeMb += FileManager::getPathSizeMb(*track->audioRecPath());
+        if (sizeMb > kSavingPopupMb) break;
+    }
+    // Added to the takes a cycle jump may still be completing, so that the last of all finishes.
+    soundLanesToSave_.fetch_add(uint32_t(tracks.size()));
+    if (sizeMb > kSavingPopupMb) showSavingPopup(tracks.size());
+    for (const auto& track : tracks) {
+        auto region = std::dynamic_pointer_cast<AudioRegion>(track->getRecordingRegion());
+        std::shared_ptr<SNAudioFileWriter> writer = track->audioFileWriter();
+        track->setAudioRecPath(std::nullopt);
+        track->setAudioFileWriter(nullptr);
+        stopRecordingSoundLane(track, region, writer);
+    }
+}
+
+void Sequencer::showSavingPopup(size_t trackCount) {
+    auto popup = std::make_shared<PopupProgressView>();
+    popup->setTitle("Saving");
+    popup->setText("Saving recorded audio files...");
+    popup->setIcon("popup_icon_progress");
+    popup->setHasCancelBtn(false);
+    popup->setHasOkBtn(false);
+    popup->setProgressBlock([lifeline = lifeline_, total = float(trackCount)] {
+        std::lock_guard<std::mutex> guard(lifeline->lock);
+        if (!lifeline->self) return 1.0f;
+        return std::clamp(1.0f - float(lifeline->self->soundLanesToSave_.load()) / total, 0.0f, 1.0f);
+    });
+    PopupController::sharedInstance().showPopup(popup, true);
+}
+
+void Sequencer::stopRecordingSoundLane(const std::shared_ptr<SoundLane>& track,
+                                       const std::shared_ptr<AudioRegion>& region,
+                                       const std::shared_ptr<SNAudioFileWriter>& writer) {
+    if (!writer || writer->path().empty()) {
+        decreaseTracksToSave();
+        return;
+    }
+    const float takeRate = writer->getSampleRate();
+    const float engineRate = services_.sonnery->engine().sampleRate();
+    writer->closeFile();
+    services_.sonnery->recorder().removeRecAudioFile(writer->path());
+    std::filesystem::path path = writer->path();
+    if (RecordingFileNames::isHidden(path)) {
+        const std::filesystem::path visible = RecordingFileNames::visiblePathOf(path);
+        if (FileManager::movePath(path, visible, true)) path = visible;
+    }
+    if (!region) {
+        decreaseTracksToSave();
+        return;
+    }
+    region->setRecording(false);
+    if (!recording_.load() && !(playing_.load() && services_.song->looping())) region->setSelected(true);
+    if (region->length() <= kShortestTakeTicks) {
+        track->deleteRegion(region);
+        track->calculateEventsAndNotify(true);
+        decreaseTracksToSave();
+        return;
+    }
+    if (takeRate != engineRate)
+        RecordedTakeConverter(*services_.converter, FileManager::sharedInstance(),
+                              PopupController::sharedInstance())
+            .convert(path, engineRate);
+    soundLaneSavingQueue_->async([this, region, path, track] { writeRegion(region, path.string(), track); });
+}
+
+void Sequencer::writeRegion(const std::shared_ptr<AudioRegion>& region, const std::string& soundPath,
+                            const std::shared_ptr<SoundLane>& track) {
+    const Song& song = *services_.song;
+    uint32_t ticks = 0;
+    if (track->setRegion(*region, soundPath, song.tempo()) && region->sound())
+        ticks = uint32_t(song.convertSecondsToTicks(region->sound()->getLengthSec()));
+    if (ticks > 0)
+        track->setRegion(*region, 0.0f, ticks);
+    else
+        track->deleteRegion(region);
+    track->calculateEventsAndNotify(true);
+    decreaseTracksToSave();
+}
+
+void Sequencer::decreaseTracksToSave() {
+    uint32_t pending = soundLanesToSave_.load();
+    do {
+        if (pending == 0) return;
+    } while (!soundLanesToSave_.compare_exchange_weak(pending, pending - 1));
+    if (pending != 1) return;
+    if (requireFinishRecording_.exchange(false)) finishRecording();
+    PopupController::sharedInstance().closeProgressPopups();
+}
+
+void Sequencer::finishRecording() {
+    requireFinishRecording_.store(false);
+    services_.song->updateLengthAllowDecrease(false);
+    post("regionSelected");
+    std::vector<std::shared_ptr<RegionTemplate>> regions;
+    {
+        std::lock_guard<std::mutex> guard(recordedMidiRegionsLock_);
+        regions.swap(recordedMidiRegions_);
+    }
+    platform::DispatchQueue::global().async(
+        [save = services_.saveRecording, regions = std::move(regions)] { save(regions); });
+}
+
+void Sequencer::updateRecordedRegions() {
+    if (!recording_.load()) return;
+    const uint64_t now = services_.clock->getMachTime();
+    uint64_t last = lastRecRegionUpdateTime_.load();
+    if (services_.clock->getElapsedSecondsBetweenFirst(last, now) < kRegionUpdateInterval) return;
+    if (!lastRecRegionUpdateTime_.compare_exchange_strong(last, now)) return; // another thread updates
+    Song& song = *services_.song;
+    const int64_t c = std::max(song.cursor(), 0);
+    const int64_t ticksPerBar = song.ticksPerBar();
+    {
+        platform::MonitorGuard lock(song.tracksLock());
+        for (const std::shared_ptr<TrackTemplate>& track : song.tracks()) {
+            platform::MonitorGuard regionsLock(track->regionsLock());
+            for (const std::shared_ptr<RegionTemplate>& region : track->regions()) {
+                if (!region->recording() || int64_t(region->pos()) >= c) continue;
+                if (auto* midiRegion = dynamic_cast<MidiRegion*>(region.get())) {
+                    platform::SemaphoreGuard notes(midiRegion->notesLock());
+                    if (!midiRegion->notes().empty()) continue;
+                }
+                const int64_t length = c - int64_t(region->pos());
+                region->setLength(uint32_t(length));
+                if (auto* audioRegion = dynamic_cast<AudioRegion*>(region.get()))
+                    audioRegion->setLengthExact(double(length));
+                const int64_t end = int64_t(region->pos()) + length;
+                if (int64_t(song.length()) < end)
+                    song.setLength(uint32_t((end + ticksPerBar - 1) / ticksPerBar * ticksPerBar));
+            }
+        }
+    }
+    post("trackContentChanged");
+}
+
+std::vector<Sequencer::TakeHandOver> Sequencer::closeRecordingPass() {
+    Song& song = *services_.song;
+    std::vector<TakeHandOver> takes;
+    platform::MonitorGuard lock(song.tracksLock());
+    for (const std::shared_ptr<TrackTemplate>& track : song.tracks()) {
+        if (!track->armed()) continue;
+        if (auto* midiTrack = dynamic_cast<MidiTrack*>(track.get())) {
+            const std::shared_ptr<RegionTemplate> region = midiTrack->getRecordingRegion();
+            if (stopRecordingMidiTrack(midiTrack))
+                region->setRecording(true); // the next pass records into it
+            continue;
+        }
+        auto soundLane = std::dynamic_pointer_cast<SoundLane>(track);
+        if (!soundLane) continue;
+        auto region = std::dynamic_pointer_cast<AudioRegion>(soundLane->getRecordingRegion());
+        if (!region || !soundLane->audioRecPath() || !soundLane->audioFileWriter()) continue;
+        takes.push_back({soundLane, region, soundLane->audioFileWriter()});
+        region->setRecording(false);
+        soundLane->setAudioRecPath(std::nullopt);
+        soundLane->setAudioFileWriter(nullptr);
+    }
+    return takes;
+}
+
+void Sequencer::handOverTakes(std::vector<TakeHandOver> takes, uint64_t due) {
+    if (takes.empty()) return;
+    // Counted at once: a stop before the hand-over then waits for these takes as well.
+    soundLanesToSave_.fetch_add(uint32_t(takes.size()));
+    const double delay = std::max(0.0, -services_.clock->getElapsedSecondsSince(due));
+    platform::DispatchQueue::global(platform::QueuePriority::High)
+        .after(platform::Seconds(delay), [lifeline = lifeline_, takes = std::move(takes)] {
+            std::lock_guard<std::mutex> guard(lifeline->lock);
+            Sequencer* self = lifeline->self;
+            if (!self) return;
+            for (const TakeHandOver& take : takes)
+                take.writer->setRecording(false);
+            for (const TakeHandOver& take : takes)
+                self->stopRecordingSoundLane(take.track, take.region, take.writer);
+        });
+}
+
+void Sequencer::startRecordingSoundLanesOfNextPass() {
+    Song& song = *services_.song;
+    platform::MonitorGuard lock(song.tracksLock());
+    for (const std::shared_ptr<TrackTemplate>& track : song.tracks())
+        if (auto* soundLane = dynamic_cast<SoundLane*>(track.get());
+            soundLane && soundLane->armed() && !soundLane->mute())
+            startRecordingSoundLane(*soundLane);
+}
+
 // Transport state for hosts
 
 void Sequencer::installPlayStateBlock() {
-    services_.sonnery->setPlayStateBlock([this](bool* playing, bool* recording, double* samplePos, double* beat,
-                                                double* barStart, bool* looping, double* left, double* right,
-                                                double* tempo, int* beatsPerBar, int* beatUnit) {
-        playState(playing, recording, samplePos, beat, barStart, looping, left, right, tempo, beatsPerBar, beatUnit);
-    });
+    services_.sonnery->setPlayStateBlock(
+        [this](bool* playing, bool* recording, double* samplePos, double* beat, double* barStart,
+               bool* looping, double* left, double* right, double* tempo, int* beatsPerBar, int* beatUnit) {
+            playState(playing, recording, samplePos, beat, barStart, looping, left, right, tempo, beatsPerBar,
+                      beatUnit);
+        });
 }
 
 void Sequencer::playState(bool* playing, bool* recording, double* samplePos, double* beat, double* barStart,
@@ -763,7 +1144,8 @@ void Sequencer::playState(bool* playing, bool* recording, double* samplePos, dou
     if (recording) *recording = recording_.load() && tick >= 0;
     if (samplePos) *samplePos = tick < 0 ? 0 : tick * s;
     if (beat) *beat = tick < 0 ? 0 : tick / ticksPerBeat;
-    if (barStart) *barStart = std::max(std::floor(tick / double(song.ticksPerBar())), 0.0) * song.ticksPerBar() * s;
+    if (barStart)
+        *barStart = std::max(std::floor(tick / double(song.ticksPerBar())), 0.0) * song.ticksPerBar() * s;
     if (looping) *looping = song.looping();
     if (left) *left = double(song.markerLeft()) * s;
     if (right) *right = double(song.markerRight()) * s;

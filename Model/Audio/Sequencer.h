@@ -5,13 +5,21 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/NotificationCenter.h"
 #include "platform/Sync.h"
 
+namespace platform {
+class DispatchQueue;
+}
+
 namespace tonaro {
 
+class AudioController;
+class AudioFileConverter;
 class AudioRegion;
 class Metronome;
 class MidiEvent;
@@ -19,6 +27,8 @@ class MidiIO;
 class MidiTrack;
 class Mixdown;
 class PWThread;
+class RegionTemplate;
+class SNAudioFileWriter;
 class Settings;
 class Song;
 class Sonnery;
@@ -30,10 +40,14 @@ class Trigger;
     one tick at a time on the host clock, hands each tick's MIDI events, audio regions and
     clicks to the trigger, drives the cycle and the count-in, sends MIDI clock and song
     position, renders the engine block by block during an offline mixdown and reports the
-    transport state to the engine's hosts.
+    transport state to the engine's hosts. Recording: a new MIDI region on every armed MIDI
+    track and a new WAV take and region on every armed audio track, punch in and out, one
+    take per cycle pass, regions growing with the cursor, and the takes completed one after
+    another on the serial queue "audioFileWriteQueue".
     Threads: setPlaying() and setRecording() on the main thread; the playback thread holds
     playbackLock for its whole run; the flags are shared plain atomics, and setting
-    playbackTimingChanged is how other threads steer the running loop. */
+    playbackTimingChanged is how other threads steer the running loop. Tracks and regions
+    are changed under the song's track-list lock and each track's region-list lock. */
 class Sequencer {
 public:
     /** What the transport drives; missing services are the shared ones. */
@@ -52,6 +66,12 @@ public:
         std::function<void(int32_t, uint16_t)> saveInBackground;
         /** The playback thread raises its scheduling priority. */
         bool raisePriority = true;
+        AudioController* audioController = nullptr;
+        /** Converts takes recorded at another device rate. */
+        AudioFileConverter* converter = nullptr;
+        /** Saves the project after a recording and auto-quantizes the MIDI regions
+            recorded; the shared project when empty. Runs on a global queue. */
+        std::function<void(const std::vector<std::shared_ptr<RegionTemplate>>&)> saveRecording;
     };
 
     static constexpr double kThreadPriority = 0.74;
@@ -64,6 +84,13 @@ public:
     static constexpr int32_t kTicksPerSixteenth = 12;
     static constexpr int32_t kClocksPerBeat = 24;
     static constexpr int32_t kAutomationUndoType = 40;
+    static constexpr int32_t kRecordingUndoType = 33;
+    /** Takes of one stop larger than this together show the "Saving" popup. */
+    static constexpr float kSavingPopupMb = 30.0f;
+    /** Growing regions are refreshed at most this often. */
+    static constexpr double kRegionUpdateInterval = 0.06666667;
+    /** Recorded audio regions of at most this length are deleted. */
+    static constexpr uint32_t kShortestTakeTicks = 2;
 
     /** Drives the shared services. */
     Sequencer();
@@ -83,10 +110,13 @@ public:
         has ended. Nothing when unchanged. */
     void setPlaying(bool playing);
     bool recording() const { return recording_.load(); }
-    /** Recording on starts the transport, with a count-in or pre-roll when the metronome
-        asks for one; off during the count-in stops the transport. Minimal form: the
-        recording of the armed tracks comes with recording. */
+    /** Recording on starts the armed tracks (at the left locator for a stopped looping
+        song; at punch-in with punch-in on) and the transport, with a count-in or pre-roll
+        when the metronome asks for one; off completes the takes, and during the count-in
+        also stops the transport. Nothing when unchanged. */
     void setRecording(bool recording);
+    /** setRecording(false); observer of "SNAudioRouteChanged". */
+    void stopRecording();
     bool precounting() const { return precounting_.load(); }
     int32_t recordingStartTick() const { return recordingStartTick_.load(); }
     float progress() const { return progress_.load(); }
@@ -114,8 +144,40 @@ public:
 
     /** Playback thread. Triggers everything due at a tick. */
     void triggerTick(int32_t tick);
-    /** Playback thread. The jump at the end of the cycle. */
+    /** Playback thread. The jump at the end of the cycle; while recording it closes the
+        pass: audio takes are handed over at the jump's due time and new ones start. */
     void finishLoop();
+
+    // Recording
+
+    /** Every armed, unmuted, unfrozen track starts recording. */
+    void startRecordingArmedTracks();
+    /** Adds the track's recording region at the cursor (the left locator while a looping
+        song plays). */
+    void startRecordingMidiTrack(MidiTrack& track);
+    /** Writes the recorded events into the recording region, or deletes a region that
+        stayed empty or was made during the count-in; true when a region was kept. */
+    bool stopRecordingMidiTrack(MidiTrack* track);
+    /** Opens a take file and a recording region for an available input; nothing else. */
+    void startRecordingSoundLane(SoundLane& track);
+    /** Playback thread. Arms the waiting take writers with the host time now. */
+    void triggerRecordingSoundLanes();
+    /** Closes the takes of these tracks, with the "Saving" popup when they are large. */
+    void stopRecordingSoundLanes(const std::vector<std::shared_ptr<SoundLane>>& tracks);
+    /** Closes one take, drops its hidden name, deletes a short region, converts a take of
+        another rate and queues the region's completion. */
+    void stopRecordingSoundLane(const std::shared_ptr<SoundLane>& track,
+                                const std::shared_ptr<AudioRegion>& region,
+                                const std::shared_ptr<SNAudioFileWriter>& writer);
+    /** Saving queue. Gives the region the take as its sound and length, or deletes it. */
+    void writeRegion(const std::shared_ptr<AudioRegion>& region, const std::string& soundPath,
+                     const std::shared_ptr<SoundLane>& track);
+    /** Counts a completed take; after the last one finishes the recording. */
+    void decreaseTracksToSave();
+    /** Song length, "regionSelected" and the save with auto-quantize. */
+    void finishRecording();
+    /** Grows the recording regions to the cursor; observer of "playheadChanged". */
+    void updateRecordedRegions();
 
 private:
     struct Run;
@@ -150,16 +212,24 @@ private:
     int32_t countInTicks() const;
     void sendSystemEvent(const MidiEvent& event);
     void installPlayStateBlock();
-    void playState(bool* playing, bool* recording, double* samplePos, double* beat, double* barStart, bool* looping,
-                   double* left, double* right, double* tempo, int* beatsPerBar, int* beatUnit) const;
+    void playState(bool* playing, bool* recording, double* samplePos, double* beat, double* barStart,
+                   bool* looping, double* left, double* right, double* tempo, int* beatsPerBar,
+                   int* beatUnit) const;
     bool mixdownRunning() const;
     bool offlineMixdown() const;
     float seconds(int32_t ticks) const;
     void sleep(double seconds) const;
 
-    // Recording (minimal forms; the armed tracks' recording comes with recording)
-    void startRecordingArmedTracks() {}
-    void triggerRecordingSoundLanes() {}
+    // Recording
+    struct TakeHandOver;
+    void startRecording();
+    void endRecording();
+    std::vector<TakeHandOver> closeRecordingPass();
+    void handOverTakes(std::vector<TakeHandOver> takes, uint64_t due);
+    void startRecordingSoundLanesOfNextPass();
+    bool isInputAvailable(const SoundLane& track) const;
+    void showSavingPopup(size_t trackCount);
+    void addRecordedMidiRegion(const std::shared_ptr<RegionTemplate>& region);
 
     Services services_;
     std::atomic<bool> playing_{false};
@@ -193,6 +263,14 @@ private:
     std::shared_ptr<Lifeline> lifeline_;
     platform::ObserverToken tempoObserver_;
     platform::ObserverToken routeObserver_;
+    platform::ObserverToken playheadObserver_;
+
+    std::atomic<uint64_t> lastRecRegionUpdateTime_{0}; // host time
+    std::mutex recordedMidiRegionsLock_;
+    std::vector<std::shared_ptr<RegionTemplate>> recordedMidiRegions_; // guarded by recordedMidiRegionsLock_
+    std::atomic<uint32_t> soundLanesToSave_{0};
+    std::atomic<bool> requireFinishRecording_{false};
+    std::unique_ptr<platform::DispatchQueue> soundLaneSavingQueue_; // "audioFileWriteQueue"
 };
 
 } // namespace tonaro

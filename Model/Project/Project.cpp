@@ -15,4 +15,18 @@ Project& Project::sharedInstance() {
 
 void Project::saveInBackgroundWithUndoType(int32_t /*undoType*/, uint16_t /*trackNumber*/) {}
 
+void Project::saveWithUndoType(int32_t /*undoType*/, uint16_t /*trackNumber*/) {}
+
+QuantParams Project::quantization() const {
+    std::lock_guard<std::mutex> guard(quantizationLock_);
+    return quantization_;
+}
+
+void Project::setQuantization(const QuantParams& q) {
+    std::lock_guard<std::mutex> guard(quantizationLock_);
+    quantization_ = q;
+}
+
+void Project::applyAutoQuantizeToRegions(const std::vector<std::shared_ptr<RegionTemplate>>& /*regions*/) {}
+
 } // namespace tonaro

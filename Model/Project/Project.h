@@ -3,10 +3,15 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#include "Model/Project/QuantParams.h"
 
 namespace tonaro {
 
+class RegionTemplate;
 class Song;
 
 /** The open project. Minimal form: the one song and the loading flag the transport reads;
@@ -28,11 +33,19 @@ public:
     void setLoading(bool v) { loading_ = v; }
     /** Saves on a global queue with an undo step; minimal form: saves nothing. */
     void saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber);
+    /** Saves at once with an undo step; minimal form: saves nothing. */
+    void saveWithUndoType(int32_t undoType, uint16_t trackNumber);
+    QuantParams quantization() const;
+    void setQuantization(const QuantParams& q);
+    /** Quantizes the notes of the MIDI regions with an undo step; minimal form: nothing. */
+    void applyAutoQuantizeToRegions(const std::vector<std::shared_ptr<RegionTemplate>>& regions);
 
 private:
     std::unique_ptr<Song> song_;
     std::string projectFileName_;
     std::atomic<bool> loading_{false};
+    mutable std::mutex quantizationLock_;
+    QuantParams quantization_; // guarded by quantizationLock_
 };
 
 } // namespace tonaro

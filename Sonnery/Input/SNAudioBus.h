@@ -21,6 +21,8 @@ public:
     /** Any routing connection exists (keeps the engine from idling). */
     virtual bool isConnected() { return false; }
     virtual void setSampleRate(float /*rate*/) {}
+    /** The routing input port with this id is connected. */
+    virtual bool isAudioInputPortConnected(uint32_t /*inputId*/) { return false; }
 
     /** Audio thread. The app's own output is muted by the connection. */
     virtual bool localMute() { return false; }

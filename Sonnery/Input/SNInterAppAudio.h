@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/AudioTypes.h"
 
 namespace tonaro {
+
+class SNInterAppNode;
 
 /** The inter-app audio host. Minimal form: the calls the engine root makes; no nodes yet. */
 class SNInterAppAudio {
@@ -18,6 +21,8 @@ public:
     virtual bool availability() { return true; }
     /** At least one node has an audio unit instance. */
     virtual bool connected() { return false; }
+    /** The connected node with this id; nullptr when none. */
+    virtual std::shared_ptr<SNInterAppNode> getNodeWithId(uint32_t /*nodeId*/) { return nullptr; }
     /** The engine may idle although nodes are connected. */
     virtual bool allowSilence() { return false; }
     /** Audio thread. Connected instruments and generators feed their buses. */

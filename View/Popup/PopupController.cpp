@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupView.h"
 
 namespace tonaro {
@@ -33,6 +34,15 @@ void PopupController::setShowHandlerForTesting(ShowHandler handler) {
 void PopupController::closePopup(const std::shared_ptr<PopupView>& popup) {
     std::lock_guard<std::mutex> guard(lock_);
     popups_.erase(std::remove(popups_.begin(), popups_.end(), popup), popups_.end());
+}
+
+void PopupController::closeProgressPopups() {
+    std::lock_guard<std::mutex> guard(lock_);
+    popups_.erase(std::remove_if(popups_.begin(), popups_.end(),
+                                 [](const std::shared_ptr<PopupView>& popup) {
+                                     return dynamic_cast<const PopupProgressView*>(popup.get()) != nullptr;
+                                 }),
+                  popups_.end());
 }
 
 std::vector<std::shared_ptr<PopupView>> PopupController::popups() const {

@@ -20,6 +20,8 @@ public:
     /** With onTop the popup goes in front of all others; else it queues behind them. */
     void showPopup(std::shared_ptr<PopupView> popup, bool onTop);
     void closePopup(const std::shared_ptr<PopupView>& popup);
+    /** Closes every popup with a progress bar. */
+    void closeProgressPopups();
     /** The popups shown, front first. */
     std::vector<std::shared_ptr<PopupView>> popups() const;
     /** Tests: also receives every popup shown (an empty handler: none). */
@@ -28,7 +30,7 @@ public:
 private:
     mutable std::mutex lock_;
     std::vector<std::shared_ptr<PopupView>> popups_; // guarded by lock_
-    ShowHandler showHandler_;                          // guarded by lock_
+    ShowHandler showHandler_;                        // guarded by lock_
 };
 
 } // namespace tonaro
