@@ -50,8 +50,8 @@ public:
         file whose name starts with a tempo of 20..240 follows the song tempo. Answers the
         track; it gets no region when the copy failed. nullptr when there is no audio track
         to place it on. */
-    std::shared_ptr<TrackTemplate> addAudioFile(const std::string& path, uint32_t pos, uint16_t atTrack, bool merge,
-                                                bool factoryFile);
+    std::shared_ptr<TrackTemplate> addAudioFile(const std::string& path, uint32_t pos, uint16_t atTrack,
+                                                bool merge, bool factoryFile);
     /** Any thread. Keeps one armed, monitored audio track per Audiobus audio source and one
         MIDI track per Audiobus MIDI input, and deletes such tracks without regions whose
         source has gone; each change is an undo step. Never overlaps itself: a call during a

@@ -129,7 +129,8 @@ void SoundLane::updateAudiobusNameAndIcon() {
     SNAudioBus* routing = audiobus();
     if (inputType_ != kAudiobusInput || !routing) return;
     SNInputMonitor* monitor = inputMonitor();
-    if (routing->isConnectedToSelf() && monitor) monitor->setMonitoring(false, inputType_, inputId_, stereo_, bus().get());
+    if (routing->isConnectedToSelf() && monitor)
+        monitor->setMonitoring(false, inputType_, inputId_, stereo_, bus().get());
     const std::string portName = routing->getAudioInputPortName(inputId_);
     if (!portName.empty())
         setName(portName);
