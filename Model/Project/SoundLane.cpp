@@ -7,6 +7,7 @@
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/FormatText.h"
 #include "Model/Project/MidiEvent.h"
+#include "Sonnery/Input/SNAudioBus.h"
 #include "Sonnery/Input/SNInputMonitor.h"
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNAudioFileWriter.h"
@@ -22,11 +23,17 @@ using platform::SemaphoreGuard;
 
 namespace {
 
+constexpr int32_t kAudiobusInput = 1;
 constexpr int32_t kInterAppInput = 2;
 
 SNInputMonitor* inputMonitor() {
     Sonnery* root = Sonnery::instanceIfCreated();
     return root ? &root->inputMonitor() : nullptr;
+}
+
+SNAudioBus* audiobus() {
+    Sonnery* root = Sonnery::instanceIfCreated();
+    return root ? root->audiobus() : nullptr;
 }
 
 void postLater(const char* name, QueuePriority priority = QueuePriority::Default) {
@@ -67,7 +74,7 @@ void SoundLane::switchMonitoringOff() {
 }
 
 void SoundLane::setInputType(int32_t type, uint32_t inputId, bool stereo, bool /*connect*/, bool force) {
-    // Inter-app and Audiobus hosts are not part of this build: their nodes are never found.
+    // The inter-app host is not part of this build: its nodes are never found.
     if (type == inputType_ && inputId == inputId_ && stereo == stereo_ && !force) return;
     const bool wasMonitoring = monitoring_;
     SNInputMonitor* monitor = inputMonitor();
@@ -82,7 +89,11 @@ void SoundLane::setInputType(int32_t type, uint32_t inputId, bool stereo, bool /
         if (monitor) monitor->setMonitoring(true, type, inputId, stereo, bus().get());
     }
     if (monitor && (wasMetered || interAppNode)) monitor->setMetering(true, type, inputId, stereo);
-    setIcon(nullptr);
+    SNAudioBus* routing = type == kAudiobusInput ? audiobus() : nullptr;
+    if (routing && routing->isAudioInputPortConnected(inputId))
+        updateAudiobusNameAndIcon();
+    else
+        setIcon(nullptr);
     postLater("trackIOChanged");
 }
 
@@ -112,6 +123,19 @@ void SoundLane::setBus(std::shared_ptr<SNBus> newBus) {
 
 void SoundLane::autoSetName() {
     setName(formatText("%s %u", platform::L("Audio Track").c_str(), static_cast<unsigned>(trackNumber())));
+}
+
+void SoundLane::updateAudiobusNameAndIcon() {
+    SNAudioBus* routing = audiobus();
+    if (inputType_ != kAudiobusInput || !routing) return;
+    SNInputMonitor* monitor = inputMonitor();
+    if (routing->isConnectedToSelf() && monitor)
+        monitor->setMonitoring(false, inputType_, inputId_, stereo_, bus().get());
+    const std::string portName = routing->getAudioInputPortName(inputId_);
+    if (!portName.empty())
+        setName(portName);
+    else if (!name() || name()->empty())
+        autoSetName();
 }
 
 std::shared_ptr<AudioRegion> SoundLane::addRegionAtTick(uint32_t tick, uint32_t length,

@@ -41,6 +41,9 @@ public:
     void setBus(std::shared_ptr<SNBus> bus) override;
     /** Names the track "Audio Track n". */
     void autoSetName();
+    /** For an Audiobus input: the source's name becomes the track name ("Audio Track n" for
+        a track without a name when the source has none). Minimal form: no source icons. */
+    void updateAudiobusNameAndIcon();
 
     /** Path of the take being recorded; empty optional when not recording. */
     const std::optional<std::string>& audioRecPath() const { return audioRecPath_; }

@@ -8,6 +8,7 @@ namespace tonaro {
 
 class MidiEvent;
 class MidiTrack;
+class TrackTemplate;
 
 /** The service through which views, MIDI input and the sequencer change tracks and route
     MIDI events to them. Minimal form: the calls MIDI tracks make; the routing hands each
@@ -27,6 +28,12 @@ public:
     /** Connects a hosted instrument's parameter changes to the track's automation target;
         called again whenever the track number changes. */
     static void updateAutomationTargetIdOfTrack(MidiTrack* track);
+
+    /** Makes the track the song's selected track. Minimal form: no auto-arming. */
+    static void selectTrack(const std::shared_ptr<TrackTemplate>& track);
+    /** Deletes the track from the song; false for nullptr. Minimal form: freezes and
+        automation are left alone and nothing is posted. */
+    static bool deleteTrack(const std::shared_ptr<TrackTemplate>& track);
 
     /** Tests: receives every routed event (an empty handler: none). */
     static void setEventHandlerForTesting(EventHandler handler);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/AudioTypes.h"
 #include "platform/MidiPacketList.h"
@@ -21,8 +22,6 @@ public:
     /** Any routing connection exists (keeps the engine from idling). */
     virtual bool isConnected() { return false; }
     virtual void setSampleRate(float /*rate*/) {}
-    /** The routing input port with this id is connected. */
-    virtual bool isAudioInputPortConnected(uint32_t /*inputId*/) { return false; }
 
     /** Audio thread. The app's own output is muted by the connection. */
     virtual bool localMute() { return false; }
@@ -52,6 +51,22 @@ public:
     /** The id of the MIDI input source with that name; 255 when none. */
     virtual uint32_t getIdOfMidiInputPortNamed(const std::string& /*name*/) { return 255; }
     virtual std::string getMidiInputPortName(uint32_t /*port*/) { return {}; }
+
+    // Sources of the receiver ports (minimal form: none)
+
+    /** The sender port feeds the app's own receiver port. */
+    virtual bool isConnectedToSelf() { return false; }
+    /** Main thread. The non-zero ids of the audio receiver port's sources, in the
+        connection's order; empty unless connected. */
+    virtual std::vector<uint32_t> getAudioInputPortIds() { return {}; }
+    /** A source of the audio receiver port has the id; false for id 0. */
+    virtual bool isAudioInputPortConnected(uint32_t /*portId*/) { return false; }
+    /** Main thread. The display name of that source; empty when none. */
+    virtual std::string getAudioInputPortName(uint32_t /*portId*/) { return {}; }
+    /** Main thread. The ids of the MIDI inputs; empty unless connected. */
+    virtual std::vector<uint32_t> getMidiInputPortIds() { return {}; }
+    /** The id is among the MIDI inputs; false for id 0. */
+    virtual bool isMidiInputPortConnected(uint32_t /*portId*/) { return false; }
 };
 
 } // namespace tonaro

@@ -1,0 +1,242 @@
+// Project operations that add material to the song: appending MIDI files, placing audio
+// files, and following the Audiobus sources with tracks.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Model/File/FileManager.h"
+#include "Model/File/MidiFileIO.h"
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/AudiobusTrackSync.h"
+#include "Model/Project/MidiEvent.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/RunAgainGuard.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongRegionEditor.h"
+#include "Model/Project/SongTrackList.h"
+#include "Model/Project/SoundLane.h"
+#include "Model/Project/TrackMediator.h"
+#include "Sonnery/Input/SNAudioBus.h"
+#include "Sonnery/Sonnery.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "platform/Dispatch.h"
+#include "platform/FileSystem.h"
+#include "platform/NotificationCenter.h"
+
+namespace tonaro {
+
+namespace {
+
+namespace stdfs = std::filesystem;
+using Path = FileManager::Path;
+
+/** Controller that factory MIDI files set and the song leaves to the user. */
+constexpr uint8_t kReverbController = 91;
+/** Digits at the start of a factory loop's name that give its tempo. */
+constexpr size_t kFactoryTempoDigits = 3;
+
+bool hasRegions(const TrackTemplate& track) {
+    platform::MonitorGuard lock(track.regionsLock());
+    return !track.regions().empty();
+}
+
+// Appending MIDI files
+
+/** Selects the regions of the new tracks `first`..`last`, names them after a file that
+    brought one track, moves them to the position and drops a factory file's program and
+    reverb settings; the last new track is selected unless merging. */
+void prepareAppendedTracks(Song& song, uint16_t first, uint16_t last, const std::string& fileStem,
+                           uint32_t pos, bool factory, bool merge) {
+    for (uint16_t j = first; j <= last; ++j) {
+        auto track = song.getTrackNumber(j);
+        if (!track) continue;
+        track->selectAllRegions();
+        if (first == last) track->nameAllRegions(fileStem);
+        if (pos != 0) track->moveSelectedRegionsByTicks(static_cast<int32_t>(std::min(pos, Song::kMaxTicks)));
+        if (factory) {
+            if (auto region = std::dynamic_pointer_cast<MidiRegion>(track->getFirstSelectedRegion())) {
+                region->deleteEventsWithType(MidiEvent::kProgramChange, MidiRegion::kAnyKey);
+                region->deleteEventsWithType(MidiEvent::kControlChange, kReverbController);
+            }
+        }
+        if (j == last && !merge) TrackMediator::selectTrack(track);
+    }
+}
+
+/** Puts the new tracks `first`..`last` after track `atTrack` or, merging, their regions
+    onto it and the tracks below, deleting the new tracks left empty. */
+void placeAppendedTracks(Song& song, uint16_t first, uint16_t last, uint16_t atTrack, bool merge) {
+    const uint16_t before = first - 1;
+    if (atTrack < 1 || atTrack > before) return;
+    SongTrackList list(song);
+    if (merge) {
+        SongRegionEditor(song).moveSelectedRegionsByTracks(static_cast<int16_t>(atTrack - first));
+        for (int j = last; j >= first; --j) {
+            auto track = song.getTrackNumber(static_cast<uint16_t>(j));
+            if (track && !hasRegions(*track)) list.deleteTrack(track);
+        }
+    } else if (atTrack < before) {
+        for (uint16_t k = first; k <= last; ++k)
+            list.moveTrackNumber(last, static_cast<int16_t>(atTrack - last + 1));
+    }
+}
+
+// Placing audio files
+
+/** Copies through a temporary file beside the target that is renamed into place, so the
+    target is either the whole copy or untouched. */
+bool copyWhole(const Path& from, const Path& to) {
+    Path temp;
+    std::FILE* file = FileManager::createTempFileBeside(to, temp);
+    if (!file) return false;
+    std::fclose(file);
+    std::error_code ec;
+    const bool copied = stdfs::copy_file(from, temp, stdfs::copy_options::overwrite_existing, ec) &&
+                        platform::fs::moveItem(temp, to, true);
+    if (!copied) FileManager::deletePath(temp);
+    return copied;
+}
+
+/** Copies the audio file to `target`, or to the next free numbered variant of it (which
+    `target` then names), and its cache file beside it. */
+bool copyAudioFileIntoProject(const Path& source, Path& target) {
+    if (!FileManager::pathExists(source)) return false;
+    if (FileManager::pathExists(target)) target = FileManager::getNextDuplicatePathOf(target);
+    if (!copyWhole(source, target)) return false;
+    const FileManager& files = FileManager::sharedInstance();
+    const Path cache = files.getCachePathForFilePath(source);
+    if (FileManager::pathExists(cache)) copyWhole(cache, files.getCachePathForFilePath(target));
+    return true;
+}
+
+/** A new audio track with its default effects, moved to number atTrack + 1 (unless 0). */
+std::shared_ptr<SoundLane> addAudioTrackAfter(Song& song, uint16_t atTrack) {
+    SongTrackList list(song);
+    auto lane = list.addSoundLaneWithEffects(true);
+    if (!lane) return nullptr;
+    const uint16_t number = lane->trackNumber();
+    if (atTrack != 0 && number != atTrack + 1)
+        list.moveTrackNumber(number, static_cast<int16_t>(atTrack - number + 1));
+    lane->autoSetName();
+    TrackMediator::selectTrack(lane);
+    return lane;
+}
+
+/** The tempo a factory loop's name starts with, or 0 outside 20..240. */
+float factoryTempoOfName(const std::string& name) {
+    const std::string digits = name.substr(0, kFactoryTempoDigits);
+    const long tempo = std::strtol(digits.c_str(), nullptr, 10);
+    return tempo >= Song::kMinTempo && tempo <= Song::kMaxTempo ? static_cast<float>(tempo) : 0.0f;
+}
+
+/** A region at `pos` playing the whole file, selected alone. */
+void placeRegion(Song& song, SoundLane& lane, const Path& file, uint32_t pos, float factoryTempo) {
+    auto region = lane.addRegionAtTick(pos, 0, nullptr, false);
+    lane.setRegion(*region, file.string(), song.tempo());
+    const float seconds = region->sound() ? region->sound()->getLengthSec() : 0.0f;
+    lane.setRegion(*region, 0.0f, static_cast<uint32_t>(song.convertSecondsToTicks(seconds)));
+    lane.calculateEventsAndNotify(true);
+    if (factoryTempo > 0 && region->sound()) region->sound()->setTempo(factoryTempo);
+    SongRegionEditor(song).deselectAllRegions();
+    region->setSelected(true);
+    if (song.updateLengthAllowDecrease(false))
+        platform::NotificationCenter::defaultCenter().post("timelineZoomAll");
+}
+
+// Following the Audiobus sources
+
+/** The process's one run of the track following. */
+RunAgainGuard& audiobusTracksGuard() {
+    static RunAgainGuard guard;
+    return guard;
+}
+
+SNAudioBus* audiobus() {
+    Sonnery* root = Sonnery::instanceIfCreated();
+    return root ? root->audiobus() : nullptr;
+}
+
+bool mayFollowAudiobus(const Project& project) {
+    return !project.loading() && !project.projectFileName().empty();
+}
+
+/** One run while holding the guard, then the follow-up runs that calls meanwhile asked for. */
+void runAudiobusTrackSync(Project& project) {
+    if (SNAudioBus* bus = audiobus(); bus && mayFollowAudiobus(project)) {
+        AudiobusTrackSync(project, *bus).run();
+        platform::NotificationCenter::defaultCenter().postAsync("trackIOChanged", nullptr, {},
+                                                                platform::QueuePriority::Low);
+    }
+    if (audiobusTracksGuard().finish())
+        platform::DispatchQueue::global(platform::QueuePriority::Low).async([&project] {
+            runAudiobusTrackSync(project);
+        });
+}
+
+} // namespace
+
+bool Project::append(const std::string& path, uint32_t pos, uint16_t atTrack, bool merge) {
+    setLoading(true);
+    Song& s = song();
+    const bool wasEmpty = s.isEmpty();
+    const uint16_t before = s.getTrackCount();
+    const float tempo = s.tempo();
+    const uint8_t signature = s.signature();
+
+    bool loaded = false;
+    bool factory = false;
+    if (FileManager::getTypeOfPath(path) == FileManager::kMidi) {
+        factory = FileManager::sharedInstance().isFactoryFile(path);
+        loaded = midiFileIO().loadMidiFile(path);
+    }
+    SongRegionEditor(s).deselectAllRegions();
+    const uint16_t after = s.getTrackCount();
+    if (after > before) {
+        const auto first = static_cast<uint16_t>(before + 1);
+        prepareAppendedTracks(s, first, after, stdfs::path(path).stem().string(), pos, factory, merge);
+        placeAppendedTracks(s, first, after, atTrack, merge);
+    }
+    if (!wasEmpty) {
+        s.setTempo(tempo);
+        s.setSignature(signature);
+    }
+    setLoading(false);
+    loadRequiredInstr();
+    return loaded;
+}
+
+std::shared_ptr<TrackTemplate> Project::addAudioFile(const std::string& path, uint32_t pos, uint16_t atTrack,
+                                                     bool merge, bool factoryFile) {
+    const Path source(path);
+    Path target = FileManager::sharedInstance().getProjectAudioPath(projectFileName()) / source.filename();
+    bool copied = true;
+    if (!FileManager::isPath(target, source)) {
+        copied = copyAudioFileIntoProject(source, target);
+        if (!copied)
+            std::fprintf(stderr, "audio import failed: %s: could not copy it to %s\n", path.c_str(),
+                         target.c_str());
+    }
+
+    Song& s = song();
+    std::shared_ptr<SoundLane> lane = merge ? std::dynamic_pointer_cast<SoundLane>(s.getTrackNumber(atTrack))
+                                            : addAudioTrackAfter(s, atTrack);
+    if (lane && copied) {
+        const float factoryTempo = factoryFile ? factoryTempoOfName(source.filename().string()) : 0.0f;
+        placeRegion(s, *lane, target, pos, factoryTempo);
+    }
+    return lane;
+}
+
+void Project::autoAddAudiobusTracks() {
+    if (!mayFollowAudiobus(*this)) return;
+    if (!audiobusTracksGuard().tryStart()) return;
+    runAudiobusTrackSync(*this);
+}
+
+} // namespace tonaro
