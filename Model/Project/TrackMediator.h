@@ -8,6 +8,7 @@ namespace tonaro {
 
 class MidiEvent;
 class MidiTrack;
+class TrackTemplate;
 
 /** The service through which views, MIDI input and the sequencer change tracks and route
     MIDI events to them. Minimal form: the calls MIDI tracks make; the routing hands each
@@ -27,6 +28,10 @@ public:
     /** Connects a hosted instrument's parameter changes to the track's automation target;
         called again whenever the track number changes. */
     static void updateAutomationTargetIdOfTrack(MidiTrack* track);
+
+    /** Selects the track. Minimal form: the song's selection and the scroll notices;
+        arming and the serialising of selections come with the mediator. */
+    static void selectTrack(const std::shared_ptr<TrackTemplate>& track);
 
     /** Tests: receives every routed event (an empty handler: none). */
     static void setEventHandlerForTesting(EventHandler handler);
