@@ -223,9 +223,14 @@ void Project::deleteUnusedCacheFiles() {
     const std::string project = projectFileName();
     if (project.empty()) return;
     const Path audioDir = FileManager::sharedInstance().getProjectAudioPath(project);
-    for (const std::string& entry : platform::fs::listDirectory(audioDir)) {
-        const Path cache = audioDir / entry;
-        if (!entry.starts_with(".") || cache.extension() != ".cache") continue;
+    std::error_code ec;
+    std::vector<Path> caches;
+    for (std::filesystem::directory_iterator it(audioDir, ec), end; !ec && it != end; it.increment(ec)) {
+        const Path& entry = it->path();
+        if (entry.filename().string().starts_with(".") && entry.extension() == ".cache")
+            caches.push_back(entry);
+    }
+    for (const Path& cache : caches) {
         const Path wav = audioDir / (cache.stem().string().substr(1) + ".wav");
         if (!isUsedBySong(song(), wav)) FileManager::deletePath(cache);
     }
