@@ -213,6 +213,27 @@ TEST_F(ProjectAudioFilesTest, FileWithoutItsUneditedCopyGoesToTheTrashItself) {
     EXPECT_EQ(contentOf(trash("Song - Kick - deleted (1).wav")), "v3");
 }
 
+TEST_F(ProjectAudioFilesTest, FailedMovesToTheTrashChangeNothing) {
+    write(audio("Kick.wav"), "v1");
+    write(backup("Kick Backup (1).wav"), "v0");
+    write(audio("Clip.wav"), "clip");
+    auto region = addRegionPlaying(audio("Clip.wav"));
+    region->setSelected(true);
+    Clipboard::sharedInstance().copySelectedRegions();
+    lane->deleteRegion(region);
+    ASSERT_TRUE(FileManager::deletePath(files.trashDir()));
+    testing::NoticeCounter trashChanged("trashFolderChanged");
+
+    EXPECT_EQ(project.moveOriginalAudioFileToTrash("Kick.wav"), "");
+    project.trashUnusedAudioFiles();
+
+    EXPECT_EQ(contentOf(audio("Kick.wav")), "v1");
+    EXPECT_EQ(contentOf(backup("Kick Backup (1).wav")), "v0");
+    EXPECT_EQ(contentOf(audio("Clip.wav")), "clip");
+    EXPECT_EQ(Clipboard::sharedInstance().getAudioRegionsLinkedToFile(audio("Clip.wav").string()).size(), 1u);
+    EXPECT_EQ(trashChanged.count(), 0);
+}
+
 TEST_F(ProjectAudioFilesTest, TrashedFilesGetBackTheirUneditedVersion) {
     write(backup("Kick Backup (1).wav"), "v0");
     write(trash("Song - Kick - deleted (1).wav"), "edited");
