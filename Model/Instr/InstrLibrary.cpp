@@ -107,7 +107,8 @@ void InstrLibrary::loadInstruments(const std::set<std::shared_ptr<Instrument>>& 
         try {
             instr->load();
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "instrument load failed: %s: %s\n", instr->name().value_or("?").c_str(), e.what());
+            std::fprintf(stderr, "instrument load failed: %s: %s\n", instr->name().value_or("?").c_str(),
+                         e.what());
         }
     }
 }
@@ -119,7 +120,8 @@ std::shared_ptr<Instrument> InstrLibrary::createSynthelleInstr() const {
     return instr;
 }
 
-std::shared_ptr<Instrument> InstrLibrary::createInstrFromInterAppNode(const std::shared_ptr<SNInterAppNode>& node) const {
+std::shared_ptr<Instrument>
+InstrLibrary::createInstrFromInterAppNode(const std::shared_ptr<SNInterAppNode>& node) const {
     if (!node) return nullptr;
     auto instr = std::make_shared<Instrument>(Instrument::kInterApp);
     instr->setInstrId(node->nodeId());

@@ -53,7 +53,8 @@ public:
     /** A new synth instrument with a synth of its own. */
     std::shared_ptr<Instrument> createSynthelleInstr() const;
     /** An inter-app instrument playing the node, with the node's id; nullptr for none. */
-    std::shared_ptr<Instrument> createInstrFromInterAppNode(const std::shared_ptr<SNInterAppNode>& node) const;
+    std::shared_ptr<Instrument>
+    createInstrFromInterAppNode(const std::shared_ptr<SNInterAppNode>& node) const;
 
 private:
     std::vector<std::shared_ptr<Instrument>> instruments_; // guarded by lock_

@@ -21,7 +21,8 @@ void Project::saveWithUndoType(int32_t undoType, uint16_t trackNumber) {
 }
 
 void Project::saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber) {
-    platform::DispatchQueue::global().async([this, undoType, trackNumber] { saveWithUndoType(undoType, trackNumber); });
+    platform::DispatchQueue::global().async(
+        [this, undoType, trackNumber] { saveWithUndoType(undoType, trackNumber); });
 }
 
 } // namespace tonaro

@@ -6,8 +6,8 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/TrackTemplate.h"
-#include "platform/NotificationCenter.h"
 #include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
 
 namespace tonaro {
 
