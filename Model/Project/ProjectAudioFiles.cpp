@@ -80,7 +80,8 @@ bool isUsedBySong(Song& song, const Path& wav) {
 void relinkClipboardRegions(const Path& oldPath, const Path& newPath) {
     Clipboard& clipboard = Clipboard::sharedInstance();
     for (const auto& region : clipboard.getAudioRegionsLinkedToFile(oldPath.string()))
-        if (const auto& sound = static_cast<AudioRegion&>(*region).sound()) sound->setPath(newPath.string());
+        if (auto* audio = dynamic_cast<AudioRegion*>(region.get()); audio && audio->sound())
+            audio->sound()->setPath(newPath.string());
     clipboard.updateFileDictionaries();
 }
 
