@@ -1,11 +1,17 @@
 #include "Model/Instr/InstrLibrary.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
 
 #include "Model/Audio/Metronome.h"
+#include "Model/File/FileManager.h"
+#include "Model/File/InstrFileIO.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Synthelle.h"
 #include "Pixwell/Texturing/PWTexture.h"
+#include "Sonnery/Input/SNInterAppNode.h"
 
 namespace tonaro {
 
@@ -76,6 +82,51 @@ std::shared_ptr<Instrument> InstrLibrary::getInstrForMidiProgram(uint32_t progra
             }
     }
     return getInstrWithId(kFallbackInstrId);
+}
+
+std::shared_ptr<Instrument> InstrLibrary::getInstrWithFilename(const std::string& fileName, bool user) const {
+    std::lock_guard lock(lock_);
+    for (const auto& instr : instruments_)
+        if (instr->sourceFileName() == fileName && instr->isEditable() == user) return instr;
+    return nullptr;
+}
+
+std::shared_ptr<Instrument> InstrLibrary::addInstrumentFromFile(const std::string& path) {
+    auto instr = InstrFileIO().loadInstrFromFile(path);
+    if (!instr) return nullptr;
+    const std::filesystem::path file(path);
+    instr->setSourceFileName(file.filename().string());
+    instr->setIsEditable(file.parent_path() == FileManager::sharedInstance().deruRidarevUserDir());
+    addInstr(instr);
+    return instr;
+}
+
+void InstrLibrary::loadInstruments(const std::set<std::shared_ptr<Instrument>>& instruments) {
+    for (const auto& instr : instruments) {
+        if (!instr) continue;
+        try {
+            instr->load();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "instrument load failed: %s: %s\n", instr->name().value_or("?").c_str(),
+                         e.what());
+        }
+    }
+}
+
+std::shared_ptr<Instrument> InstrLibrary::createSynthelleInstr() const {
+    auto instr = std::make_shared<Instrument>(Instrument::kSynth);
+    instr->setInstrId(Instrument::kSynthInstrId);
+    instr->setSynth(std::make_shared<Synthelle>());
+    return instr;
+}
+
+std::shared_ptr<Instrument>
+InstrLibrary::createInstrFromInterAppNode(const std::shared_ptr<SNInterAppNode>& node) const {
+    if (!node) return nullptr;
+    auto instr = std::make_shared<Instrument>(Instrument::kInterApp);
+    instr->setInstrId(node->nodeId());
+    instr->setInterAppNode(node);
+    return instr;
 }
 
 } // namespace tonaro

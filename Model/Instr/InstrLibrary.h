@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace tonaro {
@@ -11,10 +13,12 @@ class Instrument;
 class Metronome;
 class MidiTrack;
 class PWTexture;
+class SNInterAppNode;
 
-/** The app's library of instruments. Minimal form: the icon lookup that tracks use and the
-    lookups by id and General MIDI program over the instruments added; loading, the
-    instrument tree and instrument creation come with the instrument models. */
+/** The app's library of instruments. Minimal form: the icon lookup that tracks use, the
+    lookups by id, file name and General MIDI program over the instruments added, adding
+    an instrument file, loading samples, and new synth and inter-app instruments; the
+    instrument tree and the other kinds come with the instrument models. */
 class InstrLibrary {
 public:
     static InstrLibrary& sharedInstance();
@@ -36,6 +40,21 @@ public:
     /** The first instrument whose General MIDI equivalents hold the 1-based program,
         comparing the lists position by position; else the instrument of id 1. */
     std::shared_ptr<Instrument> getInstrForMidiProgram(uint32_t program) const;
+    /** The instrument of the instrument file of that name, a user one or a factory one;
+        nullptr when none was added. */
+    std::shared_ptr<Instrument> getInstrWithFilename(const std::string& fileName, bool user) const;
+    /** Reads an instrument file and adds its instrument; nullptr when it cannot be read. */
+    std::shared_ptr<Instrument> addInstrumentFromFile(const std::string& path);
+    /** Loads the samples of the instruments; one that fails is logged and skipped. */
+    void loadInstruments(const std::set<std::shared_ptr<Instrument>>& instruments);
+
+    // Creation
+
+    /** A new synth instrument with a synth of its own. */
+    std::shared_ptr<Instrument> createSynthelleInstr() const;
+    /** An inter-app instrument playing the node, with the node's id; nullptr for none. */
+    std::shared_ptr<Instrument>
+    createInstrFromInterAppNode(const std::shared_ptr<SNInterAppNode>& node) const;
 
 private:
     std::vector<std::shared_ptr<Instrument>> instruments_; // guarded by lock_

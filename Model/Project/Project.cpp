@@ -1,6 +1,8 @@
 #include "Model/Project/Project.h"
 
 #include "Model/Project/Song.h"
+#include "Model/Project/UndoManager.h"
+#include "platform/Dispatch.h"
 
 namespace tonaro {
 
@@ -13,9 +15,15 @@ Project& Project::sharedInstance() {
     return *instance;
 }
 
-void Project::saveInBackgroundWithUndoType(int32_t /*undoType*/, uint16_t /*trackNumber*/) {}
+void Project::saveWithUndoType(int32_t undoType, uint16_t trackNumber) {
+    if (loading() || undoType == 0) return;
+    UndoManager::sharedInstance().saveUndoType(undoType, trackNumber);
+}
 
-void Project::saveWithUndoType(int32_t /*undoType*/, uint16_t /*trackNumber*/) {}
+void Project::saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber) {
+    platform::DispatchQueue::global().async(
+        [this, undoType, trackNumber] { saveWithUndoType(undoType, trackNumber); });
+}
 
 QuantParams Project::quantization() const {
     std::lock_guard<std::mutex> guard(quantizationLock_);

@@ -11,8 +11,10 @@
 
 namespace tonaro {
 
+class Instrument;
 class MidiFileIO;
 class RegionTemplate;
+class SNInterAppNode;
 class Song;
 class TrackTemplate;
 
@@ -33,18 +35,17 @@ public:
     void setProjectFileName(const std::string& name) { projectFileName_ = name; }
     bool loading() const { return loading_; }
     void setLoading(bool v) { loading_ = v; }
-    /** Saves on a global queue with an undo step; minimal form: saves nothing. */
-    void saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber);
-    /** Saves at once with an undo step; minimal form: saves nothing. */
+    /** Saves with an undo step. Minimal form: records the step in the undo manager (the
+        project file on disk becomes the step) and writes no project file. */
     void saveWithUndoType(int32_t undoType, uint16_t trackNumber);
+    /** saveWithUndoType() on the default-priority global queue. */
+    void saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber);
     QuantParams quantization() const;
     void setQuantization(const QuantParams& q);
     /** Quantizes the notes of the MIDI regions with an undo step; minimal form: nothing. */
     void applyAutoQuantizeToRegions(const std::vector<std::shared_ptr<RegionTemplate>>& regions);
     /** Reads MIDI files into the song. */
     MidiFileIO& midiFileIO();
-    /** Loads the samples the song's instruments need; minimal form: nothing. */
-    void loadRequiredInstr();
 
     // Import, append and Audiobus tracks
 
@@ -67,6 +68,42 @@ public:
         run makes that run repeat once on the low-priority global queue. Nothing while
         loading or without a project name. */
     void autoAddAudiobusTracks();
+
+    // Audio-file housekeeping (the project's "Audio" and "Audio/Backup" folders; each does
+    // nothing without a project name)
+
+    /** Moves the WAV files that no region of the song uses into the trash; clipboard
+        regions follow them there. Posts "trashFolderChanged" when it moved any. Caller's thread. */
+    void trashUnusedAudioFiles();
+    /** Moves the unedited version of an edited file (its undo copy 1) into the trash and
+        turns the file's copies into redo steps named after it; answers the trashed path,
+        or "" when the file has no copy 1 or it could not be moved (nothing changes then). */
+    std::string moveOriginalAudioFileToTrash(const std::string& fileName);
+    /** Overwrites every trashed file that has an undo copy 1 with that copy. */
+    void copyOriginalAudioFilesToTrash();
+    /** Deletes the cache files of "Audio" whose WAV file no region uses. */
+    void deleteUnusedCacheFiles();
+    /** Default-priority global queue: copies the WAV files of a project that failed to load
+        into the media browser's "User" audio folder (next free numbered name when taken)
+        and tells the user how many were copied. Nothing for "". */
+    void copyAudioFilesToAudioDirForProject(const std::string& projectPath);
+    /** Default-priority global queue: converts every WAV file of the project to the rate,
+        under a progress popup that can cancel between files; regions follow. */
+    void convertAudioFilesToSamplerate(float sampleRate);
+
+    // Instrument selection (main thread)
+
+    /** Puts the instrument (nullptr: none) on the selected MIDI track with an undo step;
+        with another track selected adds a MIDI track for it. */
+    void selectInstr(const std::shared_ptr<Instrument>& instr);
+    /** Selects the instrument of an instrument file or a synth preset file; other files
+        select none. */
+    void selectInstrAtPath(const std::string& path);
+    /** Selects an inter-app instrument; refused with a popup when a track uses the node. */
+    void selectInstrIAA(const std::shared_ptr<SNInterAppNode>& node);
+    /** Default-priority global queue: loads the samples of the MIDI tracks' instruments.
+        Nothing while loading. */
+    void loadRequiredInstr();
 
 private:
     std::unique_ptr<Song> song_;

@@ -10,6 +10,4 @@ MidiFileIO& Project::midiFileIO() {
     return io;
 }
 
-void Project::loadRequiredInstr() {}
-
 } // namespace tonaro

@@ -13,6 +13,7 @@
 #include "Model/Project/SoundLane.h"
 #include "Model/Project/TrackTemplate.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Input/SNInputType.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
@@ -327,6 +328,18 @@ std::shared_ptr<TrackTemplate> Song::getTrackWithInsertEffect(const SNEffectTemp
             if (bus->getEffectAtIndex(i).get() == effect) return t;
     }
     return nullptr;
+}
+
+bool Song::isInterAppNodeUsed(uint32_t nodeId) const {
+    // Inter-app insert effects carry no node yet; they come with the inter-app insert.
+    MonitorGuard lock(tracksLock_);
+    return std::any_of(tracks_.begin(), tracks_.end(), [nodeId](const std::shared_ptr<TrackTemplate>& t) {
+        if (const auto* lane = dynamic_cast<const SoundLane*>(t.get()))
+            return lane->inputType() == SNInputTypeInterApp && lane->inputId() == nodeId;
+        const auto* midi = dynamic_cast<const MidiTrack*>(t.get());
+        const auto instr = midi ? midi->instr() : nullptr;
+        return instr && instr->type() == Instrument::kInterApp && instr->instrId() == nodeId;
+    });
 }
 
 std::vector<std::shared_ptr<MidiTrack>> Song::getMidiTracksWithInputChannel(uint8_t channel, uint32_t port) const {

@@ -107,6 +107,9 @@ public:
     std::shared_ptr<TrackTemplate> getTrackOfRegion(const RegionTemplate* region) const;
     /** The first track whose bus holds the effect. */
     std::shared_ptr<TrackTemplate> getTrackWithInsertEffect(const SNEffectTemplate* effect) const;
+    /** An audio track takes its input from the inter-app node, or a MIDI track plays it as
+        its instrument. */
+    bool isInterAppNodeUsed(uint32_t nodeId) const;
     /** MIDI tracks listening on the channel and port, in track order; 126 matches any
         channel or port, in the query and in a track's setting. */
     std::vector<std::shared_ptr<MidiTrack>> getMidiTracksWithInputChannel(uint8_t channel, uint32_t port) const;

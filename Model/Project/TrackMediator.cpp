@@ -3,7 +3,11 @@
 #include <mutex>
 
 #include "Model/Project/MidiEvent.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/TrackTemplate.h"
 #include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
 
 namespace tonaro {
 
@@ -38,6 +42,13 @@ void TrackMediator::triggerMidiTrack(MidiTrack* track, uint8_t key, int32_t sour
 }
 
 void TrackMediator::updateAutomationTargetIdOfTrack(MidiTrack* /*track*/) {}
+
+void TrackMediator::selectTrack(const std::shared_ptr<TrackTemplate>& track) {
+    Project::sharedInstance().song().setSelectedTrack(track);
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post("scrollToSelectedTrack");
+    center.post("scrollToSelectedChannel");
+}
 
 void TrackMediator::setEventHandlerForTesting(EventHandler handler) {
     std::lock_guard<std::mutex> lock(gHandlerLock);

@@ -1,4 +1,4 @@
-// Minimal forms of the track mediator's selection and deletion until the mediator is built.
+// Minimal form of the track mediator's deletion until the mediator is built.
 
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
@@ -6,10 +6,6 @@
 #include "Model/Project/TrackMediator.h"
 
 namespace tonaro {
-
-void TrackMediator::selectTrack(const std::shared_ptr<TrackTemplate>& track) {
-    Project::sharedInstance().song().setSelectedTrack(track);
-}
 
 bool TrackMediator::deleteTrack(const std::shared_ptr<TrackTemplate>& track) {
     if (!track) return false;

@@ -21,6 +21,8 @@ public:
     uint32_t blueprintId() const { return blueprintId_; }
     /** Sends a note to the unit; velocity 0..1, channel 0..15. */
     virtual void setKey(uint8_t /*key*/, bool /*down*/, float /*velocity*/, uint8_t /*channel*/) {}
+    /** Ends every note the unit plays. */
+    virtual void releaseAllKeys() {}
 
     const std::optional<std::string>& name() const { return name_; }
     void setName(std::optional<std::string> name) { name_ = std::move(name); }

@@ -18,6 +18,8 @@ public:
     uint32_t nodeId() const { return nodeId_; }
     /** Sends a note to the other app; velocity 0..1, channel 0..15. */
     virtual void setKey(uint8_t /*key*/, bool /*down*/, float /*velocity*/, uint8_t /*channel*/) {}
+    /** Ends every note the node plays. */
+    virtual void releaseAllKeys() {}
 
 private:
     uint32_t nodeId_ = 0;

@@ -1,24 +1,31 @@
 #pragma once
 
 #include <functional>
-#include <utility>
+#include <mutex>
 
 #include "View/Popup/PopupView.h"
 
 namespace tonaro {
 
-/** A popup with a progress bar. Minimal form: the block the bar polls while shown; drawing
-    comes with the popup views. */
+/** A popup that shows the progress of a long task. Minimal form: the block it polls; the
+    bar and the spinner come with the popup views. */
 class PopupProgressView : public PopupView {
 public:
     using ProgressBlock = std::function<float()>;
 
-    /** Answers the progress 0..1; polled from the main thread while the popup is shown. */
-    const ProgressBlock& progressBlock() const { return progressBlock_; }
-    void setProgressBlock(ProgressBlock block) { progressBlock_ = std::move(block); }
+    /** Polled by the popup for the progress 0..1. */
+    ProgressBlock progressBlock() const {
+        std::lock_guard guard(lock_);
+        return progressBlock_;
+    }
+    void setProgressBlock(ProgressBlock block) {
+        std::lock_guard guard(lock_);
+        progressBlock_ = std::move(block);
+    }
 
 private:
-    ProgressBlock progressBlock_;
+    mutable std::mutex lock_;
+    ProgressBlock progressBlock_; // guarded by lock_
 };
 
 } // namespace tonaro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tonaro {
@@ -21,9 +23,24 @@ public:
     void setHasOkBtn(bool v) { hasOkBtn_ = v; }
     bool hasCancelBtn() const { return hasCancelBtn_; }
     void setHasCancelBtn(bool v) { hasCancelBtn_ = v; }
+    /** Button texts; empty: the popup's default. */
+    const std::string& okButtonText() const { return okButtonText_; }
+    void setOkButtonText(std::string text) { okButtonText_ = std::move(text); }
+    const std::string& cancelButtonText() const { return cancelButtonText_; }
+    void setCancelButtonText(std::string text) { cancelButtonText_ = std::move(text); }
+    /** A button style of the GUI constants; 0: the default. */
+    int32_t btnStyle() const { return btnStyle_; }
+    void setBtnStyle(int32_t style) { btnStyle_ = style; }
+    /** Run when the user taps OK or cancel; empty: nothing. */
+    const std::function<void()>& okBlock() const { return okBlock_; }
+    void setOkBlock(std::function<void()> block) { okBlock_ = std::move(block); }
+    const std::function<void()>& cancelBlock() const { return cancelBlock_; }
+    void setCancelBlock(std::function<void()> block) { cancelBlock_ = std::move(block); }
 
 private:
-    std::string title_, text_, icon_;
+    std::string title_, text_, icon_, okButtonText_, cancelButtonText_;
+    int32_t btnStyle_ = 0;
+    std::function<void()> okBlock_, cancelBlock_;
     bool hasOkBtn_ = false;
     bool hasCancelBtn_ = false;
 };

@@ -1,0 +1,313 @@
+// Audio-file housekeeping of the project: trash, edit history, caches, rescue and rate conversion.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Model/File/AudioFileConverter.h"
+#include "Model/File/FileManager.h"
+#include "Model/Project/AudioCopyName.h"
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/Clipboard.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongRegionEditor.h"
+#include "Sonnery/Sound/SNAudioFileTempo.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupProgressView.h"
+#include "platform/Dispatch.h"
+#include "platform/FileSystem.h"
+#include "platform/Localize.h"
+#include "platform/NotificationCenter.h"
+
+namespace tonaro {
+
+namespace {
+
+using Path = std::filesystem::path;
+
+/** Folder of the rescued audio inside the media browser's audio folder. */
+constexpr const char* kRescueFolder = "User";
+/** Suffix of the file a conversion writes beside the file it replaces. */
+constexpr const char* kConversionSuffix = ".converting";
+
+/** The pattern with its first `token` replaced by `value` (never read as a format). */
+std::string fillIn(std::string pattern, const std::string& token, const std::string& value) {
+    const size_t at = pattern.find(token);
+    if (at != std::string::npos) pattern.replace(at, token.size(), value);
+    return pattern;
+}
+
+void logFailedMove(const Path& from, const Path& to) {
+    std::fprintf(stderr, "audio housekeeping: %s: could not move it to %s\n", from.c_str(), to.c_str());
+}
+
+/** After a file moved from `from` to `to`: its cache file follows it, replacing. */
+void moveCacheAlong(const FileManager& files, const Path& from, const Path& to) {
+    const Path cache = files.getCachePathForFilePath(from);
+    if (platform::fs::exists(cache)) FileManager::movePath(cache, files.getCachePathForFilePath(to), true);
+}
+
+/** Moves a file over `to` with its cache file; answers the file's move. */
+bool moveWithCache(const FileManager& files, const Path& from, const Path& to) {
+    if (!FileManager::movePath(from, to, true)) {
+        logFailedMove(from, to);
+        return false;
+    }
+    moveCacheAlong(files, from, to);
+    return true;
+}
+
+/** The copies in `backupDir` that belong to the file with base name `base`. */
+std::vector<AudioCopyName> copiesOf(const Path& backupDir, const std::string& base) {
+    std::vector<AudioCopyName> copies;
+    for (const std::string& entry : platform::fs::listDirectory(backupDir))
+        if (auto copy = AudioCopyName::parse(entry); copy && copy->base == base) copies.push_back(*copy);
+    return copies;
+}
+
+bool isUsedBySong(Song& song, const Path& wav) {
+    return !SongRegionEditor(song).getAudioRegionsLinkedToFile(wav.string()).empty();
+}
+
+/** Clipboard regions that played `oldPath` play `newPath`, so they can still be pasted. */
+void relinkClipboardRegions(const Path& oldPath, const Path& newPath) {
+    Clipboard& clipboard = Clipboard::sharedInstance();
+    for (const auto& region : clipboard.getAudioRegionsLinkedToFile(oldPath.string()))
+        if (auto* audio = dynamic_cast<AudioRegion*>(region.get()); audio && audio->sound())
+            audio->sound()->setPath(newPath.string());
+    clipboard.updateFileDictionaries();
+}
+
+/** Converts the WAV file to the rate through a file beside it that then replaces it in one
+    rename, so that a failure at any point leaves the file as it was. */
+bool replaceWithConvertedFile(const Path& wav, float sampleRate) {
+    const Path beside = wav.parent_path() / ("." + wav.filename().string() + kConversionSuffix);
+    Path written;
+    try {
+        written = AudioFileConverter::sharedInstance().convertFile(wav, beside, sampleRate);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "audio conversion failed: %s: %s\n", wav.c_str(), e.what());
+        return false;
+    }
+    if (written.empty()) return false;
+    if (!FileManager::movePath(written, wav, true)) {
+        logFailedMove(written, wav);
+        FileManager::deletePath(written);
+        return false;
+    }
+    return true;
+}
+
+/** The regions playing a converted file reopen it with in-points at the new rate. */
+void updateRegionsOfConvertedFile(Song& song, const Path& wav, float oldRate, float newRate, float tempo) {
+    for (const auto& region : SongRegionEditor(song).getAudioRegionsLinkedToFile(wav.string())) {
+        auto* audio = dynamic_cast<AudioRegion*>(region.get());
+        if (!audio || !audio->sound()) continue;
+        SNSound& sound = *audio->sound();
+        try {
+            sound.setAudioFile(wav.string());
+            if (sound.tempo() == 0) sound.setTempo(tempo);
+            // The product first: a whole number of frames at the old rate stays whole at the new one.
+            audio->setInPoint(uint32_t(double(audio->inPoint()) * double(newRate) / double(oldRate)));
+            sound.calculateWaveformCache();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "audio conversion: %s: reopening failed: %s\n", wav.c_str(), e.what());
+        }
+    }
+}
+
+std::string conversionText(size_t k, size_t count) {
+    return fillIn(fillIn(platform::L("Converting audio file %u of %lu"), "%u", std::to_string(k)), "%lu",
+                  std::to_string(count));
+}
+
+} // namespace
+
+void Project::trashUnusedAudioFiles() {
+    const std::string project = projectFileName();
+    if (project.empty()) return;
+    FileManager& files = FileManager::sharedInstance();
+    bool handled = false;
+    for (const Path& wav : files.getProjectAudioFilePaths(project)) {
+        if (isUsedBySong(song(), wav)) continue;
+        Path file = wav;
+        if (file.filename().string().starts_with(".")) {
+            // A take left hidden; a visible file of its name is kept.
+            Path visible = file.parent_path() / file.filename().string().substr(1);
+            if (!FileManager::movePathToRenameIfExists(file, visible, true)) {
+                logFailedMove(file, visible);
+                continue;
+            }
+            file = visible;
+        }
+        Path trashed = moveOriginalAudioFileToTrash(file.filename().string());
+        if (trashed.empty()) {
+            trashed = files.getTrashedAudioFilePath(file, project);
+            if (!FileManager::movePathToRenameIfExists(file, trashed, true)) {
+                logFailedMove(file, trashed);
+                continue;
+            }
+            moveCacheAlong(files, file, trashed);
+        }
+        relinkClipboardRegions(wav, trashed);
+        handled = true;
+    }
+    if (handled) platform::NotificationCenter::defaultCenter().post("trashFolderChanged");
+}
+
+std::string Project::moveOriginalAudioFileToTrash(const std::string& fileName) {
+    const std::string project = projectFileName();
+    if (project.empty()) return {};
+    FileManager& files = FileManager::sharedInstance();
+    const Path file = files.getProjectAudioPath(project) / fileName;
+    const Path backupDir = files.getProjectAudioBackupPath(project);
+    const std::string base = file.stem().string();
+    const std::vector<AudioCopyName> copies = copiesOf(backupDir, base);
+    const auto unedited = std::find_if(copies.begin(), copies.end(),
+                                       [](const AudioCopyName& c) { return !c.redo && c.step == 1; });
+    // Without the unedited version the file itself goes to the trash; its copies stay.
+    if (unedited == copies.end()) return {};
+
+    Path trashed = files.getTrashedAudioFilePath(file, project);
+    if (platform::fs::exists(trashed)) trashed = FileManager::getNextDuplicatePathOf(trashed);
+    const Path uneditedPath = backupDir / unedited->fileName();
+    if (!FileManager::movePathToRenameIfExists(uneditedPath, trashed, true)) {
+        logFailedMove(uneditedPath, trashed);
+        return {};
+    }
+    moveCacheAlong(files, uneditedPath, trashed);
+
+    // Undo copy i holds the file after edit i - 1: it becomes redo copy i - 1, and the file
+    // itself the redo copy of the last edit.
+    uint32_t lastEdit = 0;
+    for (const AudioCopyName& c : copies)
+        if (!c.redo) lastEdit = std::max(lastEdit, c.step);
+    for (uint32_t i = 2; i <= lastEdit; ++i)
+        moveWithCache(files, backupDir / AudioCopyName{base, i, false}.fileName(),
+                      backupDir / AudioCopyName{base, i - 1, true}.fileName());
+    if (lastEdit != 0) moveWithCache(files, file, backupDir / AudioCopyName{base, lastEdit, true}.fileName());
+
+    const std::string newBase = trashed.stem().string();
+    for (AudioCopyName copy : copiesOf(backupDir, base)) {
+        const Path from = backupDir / copy.fileName();
+        copy.base = newBase;
+        moveWithCache(files, from, backupDir / copy.fileName());
+    }
+    return trashed.string();
+}
+
+void Project::copyOriginalAudioFilesToTrash() {
+    const std::string project = projectFileName();
+    if (project.empty()) return;
+    FileManager& files = FileManager::sharedInstance();
+    const Path backupDir = files.getProjectAudioBackupPath(project);
+    const Path audioDir = files.getProjectAudioPath(project);
+    for (const std::string& entry : platform::fs::listDirectory(backupDir)) {
+        const auto copy = AudioCopyName::parse(entry);
+        if (!copy || copy->redo || copy->step != 1) continue;
+        const Path trashed = files.getTrashedAudioFilePath(audioDir / (copy->base + ".wav"), project);
+        if (!platform::fs::exists(trashed)) continue;
+        if (!FileManager::copyPath(backupDir / entry, trashed, true))
+            std::fprintf(stderr, "audio housekeeping: %s: could not copy it over %s\n", entry.c_str(),
+                         trashed.c_str());
+    }
+}
+
+void Project::deleteUnusedCacheFiles() {
+    const std::string project = projectFileName();
+    if (project.empty()) return;
+    const Path audioDir = FileManager::sharedInstance().getProjectAudioPath(project);
+    std::error_code ec;
+    std::vector<Path> caches;
+    for (std::filesystem::directory_iterator it(audioDir, ec), end; !ec && it != end; it.increment(ec)) {
+        const Path& entry = it->path();
+        if (entry.filename().string().starts_with(".") && entry.extension() == ".cache")
+            caches.push_back(entry);
+    }
+    for (const Path& cache : caches) {
+        const Path wav = audioDir / (cache.stem().string().substr(1) + ".wav");
+        if (!isUsedBySong(song(), wav)) FileManager::deletePath(cache);
+    }
+}
+
+void Project::copyAudioFilesToAudioDirForProject(const std::string& projectPath) {
+    if (projectPath.empty()) return;
+    platform::DispatchQueue::global().async([projectPath] {
+        FileManager& files = FileManager::sharedInstance();
+        const Path project = Path(projectPath).filename();
+        const Path rescueDir = files.audioDir() / kRescueFolder;
+        files.createDir(rescueDir);
+        size_t copied = 0;
+        for (const Path& wav : files.getProjectAudioFilePaths(project.string())) {
+            Path target = rescueDir / wav.filename();
+            if (FileManager::copyPathToRenameIfExists(wav, target, true))
+                ++copied;
+            else
+                std::fprintf(stderr, "audio rescue failed: %s: could not copy it to %s\n", wav.c_str(),
+                             target.c_str());
+        }
+        std::string text = fillIn(platform::L("%@\ncould not be loaded, probably because it is damaged."),
+                                  "%@", project.stem().string());
+        if (copied > 0)
+            text += fillIn(
+                platform::L(
+                    " Its %lu audio files were copied to the Trovary's Audio folder for backup purposes."),
+                "%lu", std::to_string(copied));
+        auto popup = std::make_shared<PopupView>();
+        popup->setTitle(platform::L("Error"));
+        popup->setIcon("popup_icon_error");
+        popup->setText(text);
+        popup->setHasOkBtn(true);
+        PopupController::sharedInstance().showPopup(popup, false);
+    });
+}
+
+void Project::convertAudioFilesToSamplerate(float sampleRate) {
+    platform::DispatchQueue::global().async([this, sampleRate] {
+        trashUnusedAudioFiles();
+        AudioFileConverter& converter = AudioFileConverter::sharedInstance();
+        converter.resetProgress();
+        converter.setProgress(0.0f);
+        auto cancelled = std::make_shared<std::atomic<bool>>(false);
+        const std::string project = projectFileName();
+        const std::vector<Path> wavs = project.empty()
+                                           ? std::vector<Path>()
+                                           : FileManager::sharedInstance().getProjectAudioFilePaths(project);
+
+        auto popup = std::make_shared<PopupProgressView>();
+        popup->setTitle(platform::L("Converting"));
+        popup->setText(conversionText(1, wavs.size()));
+        popup->setIcon("popup_icon_progress");
+        popup->setHasOkBtn(false);
+        popup->setHasCancelBtn(true);
+        popup->setCancelBlock([cancelled, &converter] {
+            cancelled->store(true);
+            converter.setCancelled(true);
+        });
+        popup->setProgressBlock([&converter] { return converter.progress(); });
+        PopupController::sharedInstance().showPopup(popup, true);
+
+        for (size_t k = 1; k <= wavs.size() && !cancelled->load(); ++k) {
+            const Path& wav = wavs[k - 1];
+            popup->setText(conversionText(k, wavs.size()));
+            float rate = 0, bits = 0;
+            uint8_t channels = 0;
+            converter.getSampleRate(rate, bits, channels, wav);
+            if (rate == sampleRate || rate <= 0) continue;
+            float tempo = SNAudioFileTempo().getTempoFromFile(wav.string());
+            if (tempo == 0) tempo = song().tempo();
+            if (replaceWithConvertedFile(wav, sampleRate))
+                updateRegionsOfConvertedFile(song(), wav, rate, sampleRate, tempo);
+        }
+        PopupController::sharedInstance().closePopup(popup);
+    });
+}
+
+} // namespace tonaro

@@ -1,0 +1,218 @@
+// Instrument selection of the project: the selected track's instrument, its undo step and drum pads.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "Model/File/FileManager.h"
+#include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Instr/Synthelle.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Model/Project/TrackMediator.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "Sonnery/Input/SNInterAppNode.h"
+#include "Sonnery/Player/SNPlayer.h"
+#include "Sonnery/Sonnery.h"
+#include "View/Common/GuiConstants.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
+#include "platform/Dispatch.h"
+#include "platform/Localize.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Sync.h"
+
+namespace tonaro {
+
+namespace {
+
+/** UndoType "Track %u instrument changed". */
+constexpr int32_t kUndoTypeInstrChanged = 8;
+constexpr uint16_t kDrumPadCount = 16;
+/** Time an inter-app instrument gets to end its notes before it is replaced. */
+constexpr auto kInterAppReleaseTime = std::chrono::milliseconds(100);
+
+bool isSampleKind(int32_t type) {
+    return type == Instrument::kSampler || type == Instrument::kDrumSampler;
+}
+
+/** Adds a MIDI track playing the instrument with its default effects and selects it. */
+std::shared_ptr<MidiTrack> addSelectedMidiTrack(Song& song, std::shared_ptr<Instrument> instr) {
+    auto track = SongTrackList(song).addMidiTrackWithInstr(std::move(instr), true);
+    if (track) TrackMediator::selectTrack(track);
+    return track;
+}
+
+/** Ends every note of the track's instrument, by its kind. */
+void silenceInstr(MidiTrack& track, const Instrument* instr) {
+    switch (instr ? instr->type() : Instrument::kSampler) {
+    case Instrument::kSynth:
+        if (instr->synth()) instr->synth()->releaseAllSounds();
+        break;
+    case Instrument::kInterApp:
+        if (instr->interAppNode()) instr->interAppNode()->releaseAllKeys();
+        std::this_thread::sleep_for(kInterAppReleaseTime);
+        break;
+    case Instrument::kAudioUnit:
+        if (instr->auNode()) instr->auNode()->releaseAllKeys();
+        break;
+    default:
+        Sonnery::sharedInstance().player().stopSourcesWithTrackId(
+            int32_t(track.trackId()), int32_t(instr ? instr->instrId() : 0), -1, -1, 1);
+    }
+}
+
+void resetDrumPads(MidiTrack& track) {
+    track.deleteDrumPadsDownToCount(0);
+    track.addDrumPadsUpToCount(kDrumPadCount);
+}
+
+/** Asks whether customised pads give way to the kit's default layout. */
+void askToResetDrumPads(const std::shared_ptr<MidiTrack>& track) {
+    auto popup = std::make_shared<PopupView>();
+    popup->setTitle(platform::L("Reset the pad layout?"));
+    popup->setText(
+        platform::L("The drum pad layout was customized.\nShould the custom layout be kept or should it "
+                    "be replaced with the default layout?"));
+    popup->setHasOkBtn(true);
+    popup->setOkButtonText(platform::L("Use default"));
+    popup->setHasCancelBtn(true);
+    popup->setCancelButtonText(platform::L("Keep custom"));
+    popup->setBtnStyle(GuiConstants::sharedInstance().btnStylePopupWide());
+    std::weak_ptr<MidiTrack> weakTrack = track;
+    popup->setOkBlock([weakTrack] {
+        if (auto t = weakTrack.lock()) resetDrumPads(*t);
+    });
+    PopupController::sharedInstance().showPopup(popup, false);
+}
+
+/** Pads for a new drum kit: new ones, the kit's defaults in place of the old kit's, or a
+    question when the user customised them. */
+void updateDrumPads(const std::shared_ptr<MidiTrack>& track, const Instrument& kit, int32_t oldType,
+                    uint32_t oldId) {
+    if (track->drumPads().count() == 0)
+        track->addDrumPadsUpToCount(kDrumPadCount);
+    else if (track->hasDefaultDrumPadMappingForInstrId(kit.instrId()))
+        return;
+    else if (oldType == Instrument::kDrumSampler && track->hasDefaultDrumPadMappingForInstrId(oldId))
+        resetDrumPads(*track);
+    else
+        askToResetDrumPads(track);
+}
+
+/** The selected MIDI track's synth instrument, else a new one. */
+std::shared_ptr<Instrument> synthInstrFor(const MidiTrack* track) {
+    if (track) {
+        auto instr = track->instr();
+        if (instr && instr->type() == Instrument::kSynth && dynamic_cast<Synthelle*>(instr->synth().get()))
+            return instr;
+    }
+    return InstrLibrary::sharedInstance().createSynthelleInstr();
+}
+
+} // namespace
+
+void Project::selectInstr(const std::shared_ptr<Instrument>& instr) {
+    auto track = std::dynamic_pointer_cast<MidiTrack>(song().selectedTrack());
+    if (!track) {
+        // A MIDI track for the instrument (without one: the default instrument) is all.
+        addSelectedMidiTrack(
+            song(),
+            instr ? instr : InstrLibrary::sharedInstance().getInstrWithId(Instrument::kFallbackInstrId));
+        return;
+    }
+    const std::shared_ptr<Instrument> old = track->instr();
+    if (old == instr) {
+        if (instr && instr->type() == Instrument::kSynth) {
+            track->autoSetNameForInstr(instr.get(), nullptr);
+            platform::NotificationCenter::defaultCenter().post("instrChanged");
+        }
+        return;
+    }
+    const int32_t oldType = old ? old->type() : Instrument::kSampler;
+    const uint32_t oldId = old ? old->instrId() : 0;
+    silenceInstr(*track, old.get());
+
+    if (isSampleKind(oldType))
+        saveInBackgroundWithUndoType(kUndoTypeInstrChanged, track->trackNumber());
+    else
+        saveWithUndoType(kUndoTypeInstrChanged, track->trackNumber());
+    track->setInstr(instr, true);
+    if (instr && instr->type() == Instrument::kDrumSampler) updateDrumPads(track, *instr, oldType, oldId);
+}
+
+void Project::selectInstrAtPath(const std::string& path) {
+    std::shared_ptr<Instrument> instr;
+    switch (FileManager::getTypeOfPath(path)) {
+    case FileManager::kSynthPreset: {
+        auto track = std::dynamic_pointer_cast<MidiTrack>(song().selectedTrack());
+        instr = synthInstrFor(track.get());
+        if (auto* synth = dynamic_cast<Synthelle*>(instr->synth().get())) {
+            synth->loadPresetFromFile(path);
+            synth->setTempo(song().tempo());
+            if (track) {
+                track->setPresetOriginal(synth->savePresetToData());
+                track->setPresetEdited(std::nullopt);
+            }
+        }
+        Sonnery::sharedInstance().setIdle(false);
+        break;
+    }
+    case FileManager::kInstrFile: {
+        InstrLibrary& library = InstrLibrary::sharedInstance();
+        const std::filesystem::path file(path);
+        const bool user = file.parent_path() == FileManager::sharedInstance().deruRidarevUserDir();
+        instr = library.getInstrWithFilename(file.filename().string(), user);
+        if (!instr && (instr = library.addInstrumentFromFile(path))) {
+            auto& center = platform::NotificationCenter::defaultCenter();
+            center.post("instrFolderChanged");
+            center.post("rebuildInstrTree");
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    selectInstr(instr);
+}
+
+void Project::selectInstrIAA(const std::shared_ptr<SNInterAppNode>& node) {
+    if (!node) return;
+    if (auto track = std::dynamic_pointer_cast<MidiTrack>(song().selectedTrack())) {
+        const auto instr = track->instr();
+        if (instr && instr->type() == Instrument::kInterApp && instr->instrId() == node->nodeId()) return;
+    }
+    if (song().isInterAppNodeUsed(node->nodeId())) {
+        auto popup = std::make_shared<PopupView>();
+        popup->setTitle(platform::L("Instrument in use"));
+        popup->setText(
+            platform::L("This Inter-App Audio instrument cannot be selected because it is already in use."));
+        popup->setIcon("popup_icon_error");
+        popup->setHasOkBtn(true);
+        PopupController::sharedInstance().showPopup(popup, false);
+        return;
+    }
+    selectInstr(InstrLibrary::sharedInstance().createInstrFromInterAppNode(node));
+}
+
+void Project::loadRequiredInstr() {
+    if (loading()) return;
+    platform::DispatchQueue::global().async([this] {
+        std::set<std::shared_ptr<Instrument>> used;
+        {
+            platform::MonitorGuard lock(song().tracksLock());
+            for (const auto& track : song().tracks())
+                if (const auto* midi = dynamic_cast<const MidiTrack*>(track.get()))
+                    if (auto instr = midi->instr()) used.insert(std::move(instr));
+        }
+        InstrLibrary::sharedInstance().loadInstruments(used);
+    });
+}
+
+} // namespace tonaro
