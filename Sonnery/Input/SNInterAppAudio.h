@@ -1,12 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/AudioTypes.h"
 
 namespace tonaro {
 
-/** The inter-app audio host. Minimal form: the calls the engine root makes; no nodes yet. */
+/** The inter-app audio host. Minimal form: the calls the engine root and the
+    mixdown make; no nodes yet. */
 class SNInterAppAudio {
 public:
     SNInterAppAudio() = default;
@@ -19,7 +21,11 @@ public:
     /** At least one node has an audio unit instance. */
     virtual bool connected() { return false; }
     /** The engine may idle although nodes are connected. */
-    virtual bool allowSilence() { return false; }
+    virtual bool allowSilence() { return allowSilence_.load(std::memory_order_relaxed); }
+    void setAllowSilence(bool v) { allowSilence_.store(v, std::memory_order_relaxed); }
+    /** Inter-app hosts may start and stop the transport. */
+    bool allowStartStop() const { return allowStartStop_.load(std::memory_order_relaxed); }
+    void setAllowStartStop(bool v) { allowStartStop_.store(v, std::memory_order_relaxed); }
     /** Audio thread. Connected instruments and generators feed their buses. */
     virtual void render(uint32_t /*frames*/, const platform::AudioTimeStamp* /*timeStamp*/) {}
     /** Wakes and sleeps the connected nodes with the engine. */
@@ -27,6 +33,10 @@ public:
     virtual void stop() {}
     virtual void setSampleRate(float /*rate*/) {}
     virtual void setRenderingOffline(bool /*offline*/) {}
+
+private:
+    std::atomic<bool> allowSilence_{false};
+    std::atomic<bool> allowStartStop_{true};
 };
 
 } // namespace tonaro
