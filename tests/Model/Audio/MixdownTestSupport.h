@@ -2,6 +2,7 @@
 // A mixdown on a transport world's engine, song and settings, with its own file manager
 // (under the world's temporary home), audio controller and converter.
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "Model/Audio/Trigger.h"
 #include "Model/File/AudioFileConverter.h"
 #include "Model/File/FileManager.h"
+#include "platform/Dispatch.h"
 #include "tests/Model/Audio/TransportTestSupport.h"
 
 namespace tonaro::testing {
@@ -19,18 +21,16 @@ struct MixdownParts {
     explicit MixdownParts(TransportWorld& world)
         : controller({world.engine.root.get(), &world.settings, nullptr, &world.song, &world.metronome,
                       [] { return false; }}),
-          mixdown({world.engine.root.get(),
-                   &world.song,
-                   nullptr,
-                   &controller,
-                   &converter,
-                   &files,
-                   &world.settings,
-                   {},
+          mixdown({world.engine.root.get(), &world.song, nullptr, &controller, &converter, &files,
+                   &world.settings, [this](std::function<void()> task) { runInBackground(std::move(task)); },
                    [this] { return freeMb; }}) {}
 
     /** Free space the mixdown sees; 0 = unknown. */
     float freeMb = 0.0f;
+    /** Where the mixdown's background steps go; the default-priority global queue. */
+    std::function<void(std::function<void()>)> runInBackground = [](std::function<void()> task) {
+        platform::DispatchQueue::global(platform::QueuePriority::Default).async(std::move(task));
+    };
     FileManager files;
     AudioController controller;
     AudioFileConverter converter{[] { return -1.0; }};
@@ -48,6 +48,7 @@ struct MixdownRig : TransportWorld {
     std::unique_ptr<Sequencer> sequencer;
 
     MixdownRig() {
+        setenv("TONARO_AUDIO", "null", 1); // real-time blocks ask the session: one without hardware
         sequencer = std::make_unique<Sequencer>(
             Sequencer::Services{engine.root.get(), &song, &metronome, &midi, &trigger, &mixdown, &settings,
                                 &clockThread, sleeper.function(), [](int32_t, uint16_t) {}, false});
