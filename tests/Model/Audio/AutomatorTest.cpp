@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 #include <tuple>
+#include <thread>
 
 #include "Model/Audio/Mixdown.h"
 #include "Model/Project/Song.h"
@@ -38,8 +38,8 @@ TEST(Automator, ValueAtATickFollowsTheCurveOfItsSegment) {
         uint32_t tick;
         float expected;
     } cases[] = {
-        {2, 0, 0.0f},   {2, 50, 0.5f}, {2, 100, 1.0f}, {2, 200, 1.0f}, {0, 1, 0.0f}, {0, 99, 0.0f},
-        {0, 100, 1.0f}, {1, 1, 1.0f},  {1, 99, 1.0f},  {7, 50, 0.0f}, // an unknown curve gives 0
+        {2, 0, 0.0f}, {2, 50, 0.5f}, {2, 100, 1.0f}, {2, 200, 1.0f}, {0, 1, 0.0f}, {0, 99, 0.0f},
+        {0, 100, 1.0f}, {1, 1, 1.0f}, {1, 99, 1.0f}, {7, 50, 0.0f}, // an unknown curve gives 0
     };
     for (const Case& c : cases) {
         Store s;

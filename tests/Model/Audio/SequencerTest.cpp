@@ -212,7 +212,7 @@ TEST(Sequencer, StopReturnsAfterTheThreadEndedAndSentStop) {
     const auto sent = bytesOf(rig.midi.sent());
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[sent.size() - 2], (std::vector<uint8_t>{0xFC}));
-    EXPECT_EQ(sent.back()[0], 0xF2);  // song position after the stop
+    EXPECT_EQ(sent.back()[0], 0xF2); // song position after the stop
     rig.sequencer->setPlaying(false); // unchanged: nothing
 }
 
@@ -271,7 +271,7 @@ TEST(Sequencer, DegenerateCycleStopsAtTheFirstJump) {
     rig.sleeper.allowAll();
     rig.sequencer->setPlaying(true);
     ASSERT_TRUE(rig.waitForStop());
-    rig.owned.reset();                // the thread has finished
+    rig.owned.reset(); // the thread has finished
     EXPECT_EQ(rig.song.cursor(), 96); // on the left locator
 }
 
@@ -379,8 +379,7 @@ TEST(Sequencer, PlayStateInterpolatesTheTickOnTheHostClock) {
 
     rig.playUntilHeld(10);
     rig.clock.advanceNanos(kNanosPerTickAt120 / 2); // half a tick further
-    block(&playing, nullptr, &samplePos, &beat, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-          nullptr);
+    block(&playing, nullptr, &samplePos, &beat, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     const double elapsed = double(rig.clockThread.getMachTime() - rig.sequencer->playbackStartTime()) * 1e-9;
     const double tick = 120.0 * 48 / 60 * elapsed + 200;
     EXPECT_TRUE(playing);
@@ -390,8 +389,7 @@ TEST(Sequencer, PlayStateInterpolatesTheTickOnTheHostClock) {
     rig.sequencer->setPlaying(false);
 
     rig.song.setCursor(-10); // before the song: nothing negative reaches the host
-    block(&playing, nullptr, &samplePos, &beat, &barStart, nullptr, nullptr, nullptr, nullptr, nullptr,
-          nullptr);
+    block(&playing, nullptr, &samplePos, &beat, &barStart, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_FALSE(playing);
     EXPECT_EQ(samplePos, 0.0);
     EXPECT_EQ(beat, 0.0);
@@ -408,8 +406,8 @@ TEST(Sequencer, OfflineMixdownRendersBlocksUpToEachTickAndEndsAtTheRange) {
             if (event->type() != MidiEvent::kNoteOn) return;
             bool playing = false;
             double samplePos = 0;
-            rig.engine.root->playStateBlock()(&playing, nullptr, &samplePos, nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr, nullptr, nullptr);
+            rig.engine.root->playStateBlock()(&playing, nullptr, &samplePos, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr, nullptr);
             EXPECT_TRUE(playing);
             std::lock_guard<std::mutex> lock(statesMutex);
             states.push_back({samplePos, rig.mixdown.renderedFrames()});
