@@ -150,7 +150,13 @@ void Mixdown::setCancelBlock(std::function<void()> block) {
 // File names
 
 fs::path Mixdown::getTempPath() const {
-    return fileManager().tempDir() / fs::path(path()).filename();
+    std::lock_guard<std::mutex> guard(fieldsLock_);
+    return tempPath_;
+}
+
+void Mixdown::setTempPath(const fs::path& path) {
+    std::lock_guard<std::mutex> guard(fieldsLock_);
+    tempPath_ = path;
 }
 
 fs::path Mixdown::getTrackPath(uint16_t number) const {
@@ -190,17 +196,19 @@ bool Mixdown::checkDiskSpace() {
 // Starting
 
 void Mixdown::start() {
-    if (running_ || path().empty()) return;
+    if (running_ || fs::path(path()).filename().empty()) return;
     const uint64_t run = runId_;
     Song& song = this->song();
     song.rememberMonitoredSoundLanes();
     song.monitorAllSoundLanes(false, false);
     if (separateTracks_ && !prepareTrackPass()) {
+        unmuteAfterSeparateTracks(); // the tracks went away during the run
         song.recallMonitoredSoundLanes();
         return;
     }
     converter().resetProgress();
-    const fs::path tempPath = getTempPath();
+    const fs::path tempPath = fileManager().tempDir() / fs::path(path()).filename();
+    setTempPath(tempPath);
     FileManager::deletePath(tempPath);
     if (sequencer().playing()) sequencer().setPlaying(false);
     rememberEngineSettings();
@@ -427,7 +435,7 @@ void Mixdown::cancel() {
         if (normalizedSound_) normalizedSound_->setAbortEditing(true);
     }
     if (convertToAac_) converter().setCancelled(true);
-    FileManager::deletePath(getTempPath());
+    if (const fs::path temp = getTempPath(); !temp.empty()) FileManager::deletePath(temp);
     allowInterAppStartStop(true);
     endWithoutSuccess();
 }

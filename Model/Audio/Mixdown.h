@@ -120,7 +120,8 @@ public:
 
     /** The free space suffices for the rendering and its conversion (or is unknown). */
     bool checkDiskSpace();
-    /** Begins a mixdown or the next track pass; nothing while running or without a path.
+    /** Begins a mixdown or the next track pass; nothing while running or without a path
+        that names a file.
         The caller reports a mixdown that did not start (running() stays false). */
     void start();
     /** Playback thread, after it stopped at the end: completes the pass. Nothing unless
@@ -148,7 +149,8 @@ public:
 
     // File names
 
-    /** The rendering's temporary WAV: the temporary folder and the last component of path(). */
+    /** The rendering's temporary WAV: the temporary folder and the last component of
+        path() when the pass started; empty before the first start. */
     std::filesystem::path getTempPath() const;
     /** The file of track `number` in a separate-track run: "base - 0001 - name.ext" in the
         folder of path(), with the track's name made safe for file names. */
@@ -171,6 +173,7 @@ private:
     /** Background caching, the sync check and the hanging-source check of the player. */
     void setPlayerChecks(bool on) const;
 
+    void setTempPath(const std::filesystem::path& path);
     /** The next track alone audible; false when the tracks are done. */
     bool prepareTrackPass();
     void rememberEngineSettings();
@@ -216,6 +219,7 @@ private:
 
     mutable std::mutex fieldsLock_;
     std::string path_;                         // guarded by fieldsLock_
+    std::filesystem::path tempPath_;           // guarded by fieldsLock_
     std::function<void()> finishBlock_;        // guarded by fieldsLock_
     std::function<void()> cancelBlock_;        // guarded by fieldsLock_
     std::shared_ptr<SNSound> normalizedSound_; // guarded by fieldsLock_

@@ -398,6 +398,16 @@ TEST(Mixdown, AWriterThatCannotBeCreatedLeavesEverythingAsItWas) {
     EXPECT_TRUE(rig.engine.root->interAppAudio()->allowStartStop());
 }
 
+TEST(Mixdown, APathThatNamesNoFileStartsNothingAndKeepsTheTemporaryFolder) {
+    Rig rig;
+    const fs::path kept = rig.parts.files.tempDir() / "other.wav";
+    std::ofstream(kept).put('x');
+    rig.mixdown.setPath(rig.home.path().string() + "/");
+    rig.mixdown.start();
+    EXPECT_FALSE(rig.mixdown.running());
+    EXPECT_TRUE(fs::exists(kept));
+}
+
 TEST(Mixdown, FreezeAndTrackFileNamesAreMadeSafe) {
     testing::TransportWorld world;
     testing::MixdownParts parts(world);
