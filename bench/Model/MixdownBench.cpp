@@ -92,7 +92,7 @@ struct Rig {
     FileManager files;
     AudioController controller{{root.get(), &settings, &automator, &song, &metronome, [] { return false; }}};
     AudioFileConverter converter;
-    Mixdown mixdown{{root.get(), &song, nullptr, &controller, &converter, &files, &settings}};
+    Mixdown mixdown{{root.get(), &song, nullptr, &controller, &converter, &files, &settings, {}, {}}};
     Sequencer transport{{root.get(), &song, &metronome, &midi, &trigger, &mixdown, &settings, &clock, {},
                          [](int32_t, uint16_t) {}, true}};
 
@@ -159,24 +159,25 @@ struct Rig {
 /** From start() until the WAV is in place; the figure includes the thread's 0.1 s start pause. */
 void offlineMixdownOfAThreeMinuteSong(benchmark::State& state) {
     for (auto _ : state) {
-        state.PauseTiming();
-        Rig rig;
+        Rig rig; // not timed: the figure is the manual time below
         std::atomic<bool> finished{false};
         rig.mixdown.setFinishBlock([&] { finished = true; });
         rig.mixdown.setPath((rig.home.path() / "Mix.wav").string());
         rig.mixdown.setRangeEnabled(true);
         rig.mixdown.setRangeEndTick(kSongTicks);
         rig.mixdown.setTailEnabled(false);
-        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         rig.mixdown.start();
+        while (rig.transport.playing())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const double rendered = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         while (!finished)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["render_s"] = rendered; // the playback thread's part, start pause included
         state.SetIterationTime(elapsed);
         state.counters["x_realtime"] = kSongSeconds / elapsed;
         state.counters["blocks"] = double(rig.mixdown.renderedFrames()) / Sequencer::kOfflineBlockFrames;
-        state.PauseTiming();
     }
 }
 BENCHMARK(offlineMixdownOfAThreeMinuteSong)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -63,7 +63,7 @@ struct Rig {
     FileManager files;
     AudioController controller{{root.get(), &settings, &automator, &song, &metronome, [] { return false; }}};
     AudioFileConverter converter;
-    Mixdown mixdown{{root.get(), &song, nullptr, &controller, &converter, &files, &settings}};
+    Mixdown mixdown{{root.get(), &song, nullptr, &controller, &converter, &files, &settings, {}, {}}};
 
     explicit Rig(uint32_t lengthTicks) {
         song.setLength(lengthTicks);
