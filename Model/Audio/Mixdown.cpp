@@ -341,7 +341,10 @@ void Mixdown::finish() {
         return;
     }
     fs::path target = finalPath;
-    FileManager::movePathToRenameIfExists(tempPath, target, true);
+    if (!FileManager::movePathToRenameIfExists(tempPath, target, true)) {
+        failPass(tempPath, "the file could not be moved into place", run);
+        return;
+    }
     endPass(last, true, run);
 }
 

@@ -85,16 +85,25 @@ struct Rig {
     Settings settings;
     MidiIO midi;
     PWThread clock;
-    std::unique_ptr<Sonnery> root = std::make_unique<Sonnery>(Sonnery::Components{
-        std::make_shared<SilentEngine>(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        [](double, std::function<void()>) {}});
+    std::unique_ptr<Sonnery> root = std::make_unique<Sonnery>(
+        Sonnery::Components{std::make_shared<SilentEngine>(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, [](double, std::function<void()>) {}});
     Trigger trigger{Trigger::Services{root.get(), &song, &metronome, &settings, &clock}};
     FileManager files;
     AudioController controller{{root.get(), &settings, &automator, &song, &metronome, [] { return false; }}};
     AudioFileConverter converter;
     Mixdown mixdown{{root.get(), &song, nullptr, &controller, &converter, &files, &settings, {}, {}}};
-    Sequencer transport{{root.get(), &song, &metronome, &midi, &trigger, &mixdown, &settings, &clock, {},
-                         [](int32_t, uint16_t) {}, true}};
+    Sequencer transport{{root.get(),
+                         &song,
+                         &metronome,
+                         &midi,
+                         &trigger,
+                         &mixdown,
+                         &settings,
+                         &clock,
+                         {},
+                         [](int32_t, uint16_t) {},
+                         true}};
 
     Rig() {
         root->router().setOutputBusCount(1);
@@ -170,10 +179,12 @@ void offlineMixdownOfAThreeMinuteSong(benchmark::State& state) {
         rig.mixdown.start();
         while (rig.transport.playing())
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        const double rendered = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double rendered =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         while (!finished)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["render_s"] = rendered; // the playback thread's part, start pause included
         state.SetIterationTime(elapsed);
         state.counters["x_realtime"] = kSongSeconds / elapsed;

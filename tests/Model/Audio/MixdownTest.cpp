@@ -312,21 +312,22 @@ TEST(Mixdown, ConvertsToAacOrFlacAndLetsInterAppHostsStartAndStopAgain) {
     }
 }
 
-TEST(Mixdown, AFailedConversionEndsWithTheErrorNotTheFinishBlock) {
-    for (bool aac : {true, false}) {
+TEST(Mixdown, AFileThatCannotBeConvertedOrMovedEndsWithTheErrorNotTheFinishBlock) {
+    for (const char* file : {"Song.m4a", "Song.flac", "Song.wav"}) {
         Rig rig;
         testing::NoticeCounter errors("mixdownError");
+        const std::string extension = fs::path(file).extension().string();
         rig.mixdown.setTailEnabled(false);
-        rig.mixdown.setConvertToAac(aac);
-        rig.mixdown.setConvertToFlac(!aac);
+        rig.mixdown.setConvertToAac(extension == ".m4a");
+        rig.mixdown.setConvertToFlac(extension == ".flac");
         rig.addAudioTrack(0, kBar);
-        rig.renderRange(0, kBeat, rig.home.path() / "missing folder" / (aac ? "Song.m4a" : "Song.flac"));
-        ASSERT_TRUE(rig.waitUntilDone()) << aac;
-        EXPECT_EQ(rig.finished, 0) << aac;
-        EXPECT_EQ(rig.cancelled, 1) << aac;
-        EXPECT_EQ(errors.settle(1), 1) << aac;
-        EXPECT_FALSE(fs::exists(rig.tempPath())) << aac;
-        EXPECT_TRUE(rig.engine.root->interAppAudio()->allowStartStop()) << aac;
+        rig.renderRange(0, kBeat, rig.home.path() / "missing folder" / file);
+        ASSERT_TRUE(rig.waitUntilDone()) << file;
+        EXPECT_EQ(rig.finished, 0) << file;
+        EXPECT_EQ(rig.cancelled, 1) << file;
+        EXPECT_EQ(errors.settle(1), 1) << file;
+        EXPECT_FALSE(fs::exists(rig.tempPath())) << file;
+        EXPECT_TRUE(rig.engine.root->interAppAudio()->allowStartStop()) << file;
     }
 }
 
