@@ -13,6 +13,7 @@
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Buses/SNRouter.h"
+#include "Sonnery/Effects/SNComb.h"
 #include "Sonnery/Input/SNInterAppAudio.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/SNEngine.h"
@@ -217,9 +218,29 @@ TEST(Mixdown, ASilentTailEndsAtTheRangeAndIsTrimmed) {
     rig.addAudioTrack(0, kBeat); // silent well before the range end
     rig.renderRange(0, kBar, rig.home.path() / "Tail.wav");
     ASSERT_TRUE(rig.waitUntilDone());
-    EXPECT_LE(rig.song.lastCursor(), int32_t(kBar + Mixdown::kNoTailTicks));
+    EXPECT_LE(rig.mixdown.renderedFrames(), (kBar + Mixdown::kNoTailTicks + 1) * kSamplesPerTick); // no tail
     EXPECT_EQ(samplesOf(rig.home.path() / "Tail.wav").size() / 2,
               uint64_t(rig.song.convertTicksToSeconds(kBar) * 44100.0f));
+}
+
+TEST(Mixdown, ARingingTailIsRenderedUpToTheTailLimitAndKept) {
+    Rig rig;
+    auto track = rig.addAudioTrack(0, kBeat);
+    auto echo = std::make_shared<SNComb>(); // an echo that outlasts the tail limit
+    echo->setEnabled(true);
+    echo->setChannels(2);
+    echo->setFrequency(0);
+    echo->setFeedback(0.95f);
+    echo->setDuration(0.05f);
+    echo->setDryWet(0.5f);
+    track->bus()->addEffect(echo);
+    rig.renderRange(0, kBeat, rig.home.path() / "Echo.wav");
+    ASSERT_TRUE(rig.waitUntilDone());
+    const uint32_t tailLimit = 2 * kBar; // more than the range end + twice its length
+    EXPECT_GE(rig.mixdown.renderedFrames(), float(tailLimit) * kSamplesPerTick);
+    const std::vector<float> samples = samplesOf(rig.home.path() / "Echo.wav");
+    EXPECT_GE(samples.size() / 2, size_t(float(tailLimit) * kSamplesPerTick));
+    EXPECT_GT(peakOf(samples, size_t(float(tailLimit - kBeat) * kSamplesPerTick) * 2), 0.0f);
 }
 
 TEST(Mixdown, NormalisesToFullScale) {
