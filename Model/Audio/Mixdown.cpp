@@ -1,41 +1,510 @@
 #include "Model/Audio/Mixdown.h"
 
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include "Model/Audio/AudioController.h"
+#include "Model/Audio/Sequencer.h"
+#include "Model/File/AudioFileConverter.h"
+#include "Model/File/FileManager.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/TrackTemplate.h"
+#include "Model/ViewModels/Settings.h"
+#include "Sonnery/Buses/SNRouter.h"
+#include "Sonnery/Input/SNInterAppAudio.h"
+#include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNAudioFileWriter.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
+#include "platform/Dispatch.h"
+#include "platform/NamedException.h"
+#include "platform/NotificationCenter.h"
 
 namespace tonaro {
+
+namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int kMixdownInputType = 0;
+constexpr int32_t kAny = -1;
+constexpr float kFullScale = 1.0f;
+constexpr float kBytesPerMb = 1048576.0f;
+constexpr float kBytesPer16BitStereoFrame = 4.0f;
+constexpr float kAacSpaceFactor = 1.5f;
+constexpr float kFlacSpaceFactor = 2.0f;
+constexpr uint32_t kBitsPerKbit = 1000;
+
+void post(const char* name) {
+    platform::NotificationCenter::defaultCenter().post(name);
+}
+
+void showNormalizeFailedPopup() {
+    platform::DispatchQueue::main().async([] {
+        auto popup = std::make_shared<PopupView>();
+        popup->setTitle("Normalize Failed");
+        popup->setText(
+            "Normalization of the mixdown audio file resulted in an error. Make sure that there is "
+            "enough free disk space available");
+        popup->setIcon("popup_icon_error");
+        popup->setHasOkBtn(true);
+        PopupController::sharedInstance().showPopup(popup, true);
+    });
+}
 
 } // namespace
 
-Mixdown::~Mixdown() = default;
+Mixdown::Mixdown() : Mixdown(Services{}) {}
+
+Mixdown::Mixdown(Services services) : services_(std::move(services)) {}
+
+Mixdown::~Mixdown() {
+    // A conversion or a queued pass may still hold this object.
+    while (pendingTasks_.load() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 Mixdown& Mixdown::sharedInstance() {
     static Mixdown* instance = new Mixdown(); // lives for the process
     return *instance;
 }
 
-void Mixdown::start(Sonnery& sonnery, uint8_t bitRate) {
-    if (running_ || path_.empty()) return;
-    renderFileWriter_ =
-        SNAudioFileWriter::create(path_, kMixdownInputType, 0, true, sonnery.engine().sampleRate(), bitRate);
-    if (!renderFileWriter_) return;
-    renderFileWriter_->setRecording(true);
-    renderedFrames_ = 0;
-    sonnery_ = &sonnery;
-    if (!realtime_) sonnery.setRenderingOffline(true);
-    running_ = true;
+// Services
+
+Sonnery& Mixdown::sonnery() const {
+    return services_.sonnery ? *services_.sonnery : Sonnery::sharedInstance();
 }
 
+Song& Mixdown::song() const {
+    return services_.song ? *services_.song : Project::sharedInstance().song();
+}
+
+Sequencer& Mixdown::sequencer() const {
+    return services_.sequencer ? *services_.sequencer : Sequencer::sharedInstance();
+}
+
+AudioController& Mixdown::audioController() const {
+    return services_.audioController ? *services_.audioController : AudioController::sharedInstance();
+}
+
+AudioFileConverter& Mixdown::converter() const {
+    return services_.converter ? *services_.converter : AudioFileConverter::sharedInstance();
+}
+
+FileManager& Mixdown::fileManager() const {
+    return services_.fileManager ? *services_.fileManager : FileManager::sharedInstance();
+}
+
+Settings& Mixdown::settings() const {
+    return services_.settings ? *services_.settings : Settings::sharedInstance();
+}
+
+float Mixdown::availableDiskMb() const {
+    return services_.availableDiskMb ? services_.availableDiskMb() : FileManager::getAvailableDiskMB();
+}
+
+void Mixdown::runInBackground(std::function<void()> task) {
+    ++pendingTasks_;
+    auto guarded = [this, task = std::move(task)] {
+        task();
+        --pendingTasks_;
+    };
+    if (services_.runInBackground)
+        services_.runInBackground(std::move(guarded));
+    else
+        platform::DispatchQueue::global(platform::QueuePriority::Default).async(std::move(guarded));
+}
+
+void Mixdown::allowInterAppStartStop(bool allow) const {
+    if (SNInterAppAudio* host = sonnery().interAppAudio()) host->setAllowStartStop(allow);
+}
+
+// Settings
+
+std::string Mixdown::path() const {
+    std::lock_guard<std::mutex> guard(fieldsLock_);
+    return path_;
+}
+
+void Mixdown::setPath(const std::string& path) {
+    std::lock_guard<std::mutex> guard(fieldsLock_);
+    path_ = path;
+}
+
+void Mixdown::setFinishBlock(std::function<void()> block) {
+    std::lock_guard<std::mutex> guard(fieldsLock_);
+    finishBlock_ = std::move(block);
+}
+
+void Mixdown::setCancelBlock(std::function<void()> block) {
+    std::lock_guard<std::mutex> guard(fieldsLock_);
+    cancelBlock_ = std::move(block);
+}
+
+// File names
+
+fs::path Mixdown::getTempPath() const {
+    std::lock_guard<std::mutex> guard(fieldsLock_);
+    return tempPath_;
+}
+
+void Mixdown::setTempPath(const fs::path& path) {
+    std::lock_guard<std::mutex> guard(fieldsLock_);
+    tempPath_ = path;
+}
+
+fs::path Mixdown::getTrackPath(uint16_t number) const {
+    const fs::path destination(path());
+    const std::shared_ptr<TrackTemplate> track = song().getTrackNumber(number);
+    const std::string name =
+        fileManager().getValidFileName(track ? track->name() : std::optional<std::string>()).value_or("");
+    std::string extension = destination.extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    char number4[8];
+    std::snprintf(number4, sizeof number4, "%04u", unsigned(number));
+    return destination.parent_path() /
+           (destination.stem().string() + " - " + number4 + " - " + name + "." + extension);
+}
+
+fs::path Mixdown::finalPathOfPass() const {
+    return separateTracks_ ? getTrackPath(processingTrackNumber_) : fs::path(path());
+}
+
+// Disk space
+
+bool Mixdown::checkDiskSpace() {
+    Song& song = this->song();
+    const uint32_t start = rangeStartTick_, end = rangeEndTick_;
+    const uint32_t ticks = rangeEnabled_ && start < end ? end - start : song.getRealLength();
+    const float seconds = song.convertTicksToSeconds(int32_t(ticks));
+    float neededMb = seconds * sonnery().engine().sampleRate() * kBytesPer16BitStereoFrame / kBytesPerMb;
+    if (convertToAac_)
+        neededMb *= kAacSpaceFactor;
+    else if (convertToFlac_)
+        neededMb *= kFlacSpaceFactor;
+    if (separateTracks_) neededMb *= float(song.getTrackCount());
+    const float freeMb = availableDiskMb();
+    return freeMb > neededMb || freeMb <= 0.0f; // nothing known: no refusal
+}
+
+// Starting
+
+void Mixdown::start() {
+    if (running_ || fs::path(path()).filename().empty()) return;
+    const uint64_t run = runId_;
+    Song& song = this->song();
+    song.rememberMonitoredSoundLanes();
+    song.monitorAllSoundLanes(false, false);
+    if (separateTracks_ && !prepareTrackPass()) {
+        unmuteAfterSeparateTracks(); // the tracks went away during the run
+        song.recallMonitoredSoundLanes();
+        return;
+    }
+    converter().resetProgress();
+    const fs::path tempPath = fileManager().tempDir() / fs::path(path()).filename();
+    setTempPath(tempPath);
+    FileManager::deletePath(tempPath);
+    if (sequencer().playing()) sequencer().setPlaying(false);
+    rememberEngineSettings();
+    if (!stillCurrent(run) || !startRenderingToFile(tempPath.string())) {
+        running_ = false;
+        restoreEngineSettings();
+        if (separateTracks_) unmuteAfterSeparateTracks();
+        song.recallMonitoredSoundLanes();
+        return;
+    }
+    running_ = true;
+    if (!rangeEnabled_ || rangeEndTick_ < rangeStartTick_) {
+        rangeStartTick_ = 0;
+        rangeEndTick_ = song.getRealLength();
+    }
+    const int32_t cursor = song.cursor();
+    song.setCursor(int32_t(rangeStartTick_.load()));
+    sequencer().setPlaying(true);
+    song.setLastCursor(cursor);
+    post("mixdownChanged");
+}
+
+bool Mixdown::prepareTrackPass() {
+    Song& song = this->song();
+    const uint16_t number = uint16_t(processingTrackNumber_ + 1);
+    processingTrackNumber_ = number;
+    if (number > song.getTrackCount()) return false;
+    song.muteAllTracks(true);
+    song.setTrackSolo(song.getTrackNumber(number), true);
+    return true;
+}
+
+void Mixdown::rememberEngineSettings() {
+    SNPlayer& player = sonnery().player();
+    previousPolyphony_ = player.polyphony();
+    player.setPolyphony(kMixdownPolyphony);
+    AudioController& controller = audioController();
+    previousOutputDelay_ = controller.outputDelay();
+    controller.setOutputDelay(0.0f);
+}
+
+void Mixdown::restoreEngineSettings() {
+    sonnery().player().setPolyphony(previousPolyphony_);
+    audioController().setOutputDelay(previousOutputDelay_);
+}
+
+void Mixdown::unmuteAfterSeparateTracks() {
+    song().muteAllTracks(false);
+    processingTrackNumber_ = 0;
+}
+
+bool Mixdown::startRenderingToFile(const std::string& path) {
+    platform::MonitorGuard lock(monitor_);
+    if (running_) return false;
+    Sonnery& sonnery = this->sonnery();
+    renderFileWriter_.reset();
+    renderFileWriter_ =
+        SNAudioFileWriter::create(path, kMixdownInputType, 0, true, sonnery.engine().sampleRate(),
+                                  convertToFlac_ ? kFlacBitDepth : song().bitRate());
+    if (!renderFileWriter_) return false;
+    renderFileWriter_->setRecording(true);
+    allowInterAppStartStop(false);
+    sonnery.forceIdle();
+    SNPlayer& player = sonnery.player();
+    player.removeAllSources(true);
+    player.silenceAllSynths();
+    sonnery.router().clearEffectBuffers();
+    sonnery.engine().setEnabled(false);
+    setPlayerChecks(false);
+    sonnery.setRenderingOffline(!realtime_ && !settings().mixdownCompatibility());
+    renderedFrames_ = 0;
+    return true;
+}
+
+void Mixdown::setPlayerChecks(bool on) const {
+    SNPlayer& player = sonnery().player();
+    player.setBackgroundCaching(on);
+    player.setSyncCheckEnabled(on);
+    player.setHangingSourceCheckEnabled(on);
+}
+
+bool Mixdown::stopRenderingToFile() {
+    platform::MonitorGuard lock(monitor_);
+    if (!running_) return true;
+    const bool intact = !renderFileWriter_ || renderFileWriter_->closeFile();
+    renderFileWriter_.reset();
+    Sonnery& sonnery = this->sonnery();
+    sonnery.player().stopSourcesWithTrackId(kAny, kAny, kAny, kAny, SNPlayer::kUrgencyRemove);
+    sonnery.router().clearEffectBuffers();
+    setPlayerChecks(true);
+    sonnery.setRenderingOffline(false);
+    sonnery.engine().setEnabled(true);
+    if (SNInterAppAudio* host = sonnery.interAppAudio()) host->setAllowSilence(false);
+    return intact;
+}
+
+// Finishing a pass
+
 void Mixdown::finish() {
-    if (!running_) return;
-    if (renderFileWriter_) renderFileWriter_->closeFile();
-    if (sonnery_ && !realtime_) sonnery_->setRenderingOffline(false);
+    uint64_t run;
+    fs::path tempPath, finalPath;
+    bool last, written;
+    {
+        platform::MonitorGuard lock(monitor_);
+        if (!running_ || path().empty()) return;
+        run = runId_;
+        tempPath = getTempPath();
+        finalPath = finalPathOfPass();
+        sequencer().setPlaying(false);
+        written = stopRenderingToFile();
+        restoreEngineSettings();
+        last = !separateTracks_ || processingTrackNumber_ >= song().getTrackCount();
+        if (separateTracks_ && last) {
+            unmuteAfterSeparateTracks();
+            converter().resetProgress();
+        }
+        if (last) setPath(finalPath.string());
+    }
+    if (!written) {
+        failPass(tempPath, "the rendered file could not be written", run);
+        return;
+    }
+    if (rangeNeedsTrim()) trimToRange(tempPath.string());
+    if (normalize_ && !normalize(tempPath.string())) showNormalizeFailedPopup();
+    if (!stillCurrent(run)) return; // cancelled meanwhile
+    if (convertToAac_ || convertToFlac_) {
+        const ConversionKind kind = convertToAac_ ? ConversionKind::Aac : ConversionKind::Flac;
+        runInBackground(
+            [this, kind, tempPath, finalPath, last, run] { convert(kind, tempPath, finalPath, last, run); });
+        return;
+    }
+    fs::path target = finalPath;
+    if (!FileManager::movePathToRenameIfExists(tempPath, target, true)) {
+        failPass(tempPath, "the file could not be moved into place", run);
+        return;
+    }
+    endPass(last, true, run);
+}
+
+bool Mixdown::rangeNeedsTrim() const {
+    const uint32_t start = rangeStartTick_, end = rangeEndTick_;
+    if (!rangeEnabled_ || start >= end) return false;
+    if (!tailEnabled_) return true;
+    const int64_t cursor = song().cursor();
+    return cursor >= int64_t(end) && cursor <= int64_t(end) + kNoTailTicks; // no tail was rendered
+}
+
+void Mixdown::convert(ConversionKind kind, const fs::path& tempPath, const fs::path& finalPath, bool last,
+                      uint64_t run) {
+    AudioFileConverter& converter = this->converter();
+    const char* failure = nullptr;
+    std::string reason;
+    try {
+        if (kind == ConversionKind::Aac) {
+            if (converter.convertWavToAAC(tempPath, finalPath, bitrate_ * kBitsPerKbit).empty())
+                failure = "AAC conversion cancelled";
+        } else if (!converter.convertWavToFlac(tempPath, finalPath, compression_)) {
+            failure = "FLAC encoding failed";
+        }
+    } catch (const std::exception& e) {
+        reason = e.what();
+        failure = reason.c_str();
+    }
+    if (!stillCurrent(run)) return; // cancel() has cleaned up
+    if (failure) {
+        failPass(tempPath, failure, run);
+        return;
+    }
+    FileManager::deletePath(tempPath);
+    endPass(last, false, run);
+}
+
+void Mixdown::endPass(bool last, bool nextPassInBackground, uint64_t run) {
     running_ = false;
+    sonnery().setIdle(false);
+    allowInterAppStartStop(true);
+    if (last) {
+        finishedSuccessful();
+    } else if (nextPassInBackground) {
+        runInBackground([this, run] {
+            if (stillCurrent(run)) start();
+        });
+    } else {
+        start();
+    }
+}
+
+void Mixdown::failPass(const fs::path& tempPath, const char* reason, uint64_t run) {
+    platform::MonitorGuard lock(monitor_);
+    if (!stillCurrent(run)) return;
+    ++runId_;
+    std::fprintf(stderr, "mixdown failed: %s: %s\n", tempPath.filename().c_str(), reason);
+    FileManager::deletePath(tempPath);
+    post("mixdownError");
+    sonnery().setIdle(false);
+    allowInterAppStartStop(true);
+    endWithoutSuccess();
+}
+
+void Mixdown::finishedSuccessful() {
+    song().rewind();
+    post("folderChanged");
+    post("mixdownChanged");
+    std::function<void()> finishBlock;
+    {
+        std::lock_guard<std::mutex> guard(fieldsLock_);
+        finishBlock = std::move(finishBlock_);
+        finishBlock_ = nullptr;
+        cancelBlock_ = nullptr;
+    }
+    if (finishBlock) finishBlock();
+    song().recallMonitoredSoundLanes();
+}
+
+// Cancelling
+
+void Mixdown::cancel() {
+    if (!running_ && processingTrackNumber_ == 0) return; // nothing runs, not even between passes
+    sequencer().setPlaying(false); // outside the lock: the playback thread may be finishing
+    platform::MonitorGuard lock(monitor_);
+    if (!running_ && processingTrackNumber_ == 0) return; // ended meanwhile
+    ++runId_;
+    stopRenderingToFile();
+    restoreEngineSettings();
+    {
+        std::lock_guard<std::mutex> guard(fieldsLock_);
+        if (normalizedSound_) normalizedSound_->setAbortEditing(true);
+    }
+    if (convertToAac_) converter().setCancelled(true);
+    if (const fs::path temp = getTempPath(); !temp.empty()) FileManager::deletePath(temp);
+    allowInterAppStartStop(true);
+    endWithoutSuccess();
+}
+
+void Mixdown::endWithoutSuccess() {
+    if (separateTracks_) unmuteAfterSeparateTracks();
+    song().rewind();
+    running_ = false;
+    std::function<void()> cancelBlock;
+    {
+        std::lock_guard<std::mutex> guard(fieldsLock_);
+        cancelBlock = std::move(cancelBlock_);
+        cancelBlock_ = nullptr;
+        finishBlock_ = nullptr;
+    }
+    if (cancelBlock) cancelBlock();
+    post("mixdownChanged");
+    song().recallMonitoredSoundLanes();
+}
+
+// Edits of the rendered file
+
+std::shared_ptr<SNSound> Mixdown::openForEdit(const std::string& path) const {
+    auto sound = std::make_shared<SNSound>();
+    sound->setAutoReadWriteTempo(false);
+    sound->setSaveWaveformCacheToFile(false);
+    sound->setCachingRequired(true);
+    if (!sound->setAudioFile(path) || sound->bufferLength() <= 1) return nullptr;
+    const float freeMb = availableDiskMb();
+    if (freeMb > 0.0f && freeMb < FileManager::getPathSizeMb(path) + kEditReserveMb) return nullptr;
+    return sound;
+}
+
+bool Mixdown::trimToRange(const std::string& path) {
+    const std::shared_ptr<SNSound> sound = openForEdit(path);
+    if (!sound) return false;
+    const float seconds = song().convertTicksToSeconds(int32_t(rangeEndTick_ - rangeStartTick_));
+    const auto frames = uint64_t(seconds * sound->sampleRate());
+    try {
+        return sound->editRange({0, frames}, kSNEditTrim, 0.0f);
+    } catch (const platform::NamedException&) {
+        return false;
+    }
+}
+
+bool Mixdown::normalize(const std::string& path) {
+    const std::shared_ptr<SNSound> sound = openForEdit(path);
+    if (!sound) return false;
+    {
+        std::lock_guard<std::mutex> guard(fieldsLock_);
+        normalizedSound_ = sound;
+    }
+    bool normalized;
+    try {
+        normalized = sound->editRange({0, sound->bufferLength()}, kSNEditNormalize, kFullScale);
+    } catch (const platform::NamedException&) {
+        normalized = false;
+    }
+    std::lock_guard<std::mutex> guard(fieldsLock_);
+    normalizedSound_.reset();
+    return normalized;
+}
+
+float Mixdown::getNormalizationProgress() const {
+    std::lock_guard<std::mutex> guard(fieldsLock_);
+    return normalizedSound_ ? normalizedSound_->progressValue() : 0.0f;
 }
 
 } // namespace tonaro

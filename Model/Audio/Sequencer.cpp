@@ -470,6 +470,7 @@ Sequencer::Step Sequencer::applyMixdownEnd(const Run& run) {
     if (int64_t(run.cursor) < int64_t(mixdown.rangeEndTick())) return Step::Continue;
     if (int64_t(run.cursor) == int64_t(mixdown.rangeEndTick())) stopPlaybackSourcesAndKeys();
     sonnery.setIdleAllowed(true);
+    if (SNInterAppAudio* host = sonnery.interAppAudio()) host->setAllowSilence(true);
     if (sonnery.idle()) return Step::Leave;
     if (float(run.cursor) >= run.tailLimit || !mixdown.tailEnabled()) return Step::Leave;
     sonnery.setIdleCheckForced(true);

@@ -24,6 +24,9 @@ public:
     /** Hosted units render in real-time blocks during a mixdown. */
     bool mixdownCompatibility() const { return mixdownCompatibility_; }
     void setMixdownCompatibility(bool v) { mixdownCompatibility_ = v; }
+    /** A freeze uses the user's tail, normalise and range settings of the mixdown. */
+    bool mixdownSettingsForFreeze() const { return mixdownSettingsForFreeze_; }
+    void setMixdownSettingsForFreeze(bool v) { mixdownSettingsForFreeze_ = v; }
     bool returnToStartOnStop() const { return returnToStartOnStop_; }
     void setReturnToStartOnStop(bool v) { returnToStartOnStop_ = v; }
     /** Sounds are previewed while scrubbing. */
@@ -46,6 +49,7 @@ private:
     std::map<std::string, float> floats_; // guarded by lock_
     std::atomic<bool> mixdownRealtime_{false};
     std::atomic<bool> mixdownCompatibility_{false};
+    std::atomic<bool> mixdownSettingsForFreeze_{false};
     std::atomic<bool> returnToStartOnStop_{false};
     std::atomic<bool> playheadPreview_{true};
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -9,7 +10,8 @@ namespace tonaro {
 
 class SNInterAppNode;
 
-/** The inter-app audio host. Minimal form: the calls the engine root makes; no nodes yet. */
+/** The inter-app audio host. Minimal form: the calls the engine root and the
+    mixdown make; no nodes yet. */
 class SNInterAppAudio {
 public:
     SNInterAppAudio() = default;
@@ -24,7 +26,11 @@ public:
     /** The connected node with this id; nullptr when none. */
     virtual std::shared_ptr<SNInterAppNode> getNodeWithId(uint32_t /*nodeId*/) { return nullptr; }
     /** The engine may idle although nodes are connected. */
-    virtual bool allowSilence() { return false; }
+    virtual bool allowSilence() { return allowSilence_.load(std::memory_order_relaxed); }
+    void setAllowSilence(bool v) { allowSilence_.store(v, std::memory_order_relaxed); }
+    /** Inter-app hosts may start and stop the transport. */
+    bool allowStartStop() const { return allowStartStop_.load(std::memory_order_relaxed); }
+    void setAllowStartStop(bool v) { allowStartStop_.store(v, std::memory_order_relaxed); }
     /** Audio thread. Connected instruments and generators feed their buses. */
     virtual void render(uint32_t /*frames*/, const platform::AudioTimeStamp* /*timeStamp*/) {}
     /** Wakes and sleeps the connected nodes with the engine. */
@@ -32,6 +38,10 @@ public:
     virtual void stop() {}
     virtual void setSampleRate(float /*rate*/) {}
     virtual void setRenderingOffline(bool /*offline*/) {}
+
+private:
+    std::atomic<bool> allowSilence_{false};
+    std::atomic<bool> allowStartStop_{true};
 };
 
 } // namespace tonaro

@@ -14,11 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "Model/Audio/AudioController.h"
 #include "Model/Audio/Automator.h"
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/Mixdown.h"
 #include "Model/Audio/Sequencer.h"
 #include "Model/Audio/Trigger.h"
+#include "Model/File/AudioFileConverter.h"
+#include "Model/File/FileManager.h"
 #include "Model/IO/MidiIO.h"
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
@@ -30,6 +33,7 @@
 #include "Sonnery/Sonnery.h"
 #include "platform/HostTime.h"
 #include "platform/Thread.h"
+#include "tests/support/TempHome.h"
 
 namespace tonaro {
 namespace {
@@ -45,17 +49,21 @@ public:
 };
 
 struct Rig {
+    testing::TempHome home; // the mixdown's file manager and temporary folder
     Automator automator;
     Song song{automator};
     Metronome metronome;
     Settings settings;
-    Mixdown mixdown;
     MidiIO midi;
     PWThread clock;
     std::unique_ptr<Sonnery> root = std::make_unique<Sonnery>(Sonnery::Components{
         std::make_shared<SilentEngine>(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
         [](double, std::function<void()>) {}});
     Trigger trigger{Trigger::Services{root.get(), &song, &metronome, &settings, &clock}};
+    FileManager files;
+    AudioController controller{{root.get(), &settings, &automator, &song, &metronome, [] { return false; }}};
+    AudioFileConverter converter;
+    Mixdown mixdown{{root.get(), &song, nullptr, &controller, &converter, &files, &settings, {}, {}}};
 
     explicit Rig(uint32_t lengthTicks) {
         song.setLength(lengthTicks);
@@ -133,12 +141,11 @@ void offlineBlockOverhead(benchmark::State& state) {
     for (auto _ : state) {
         Rig rig(kRangeTicks + 192);
         Sequencer transport(rig.services([](double) {})); // no pause before the first tick
+        rig.mixdown.setSequencer(&transport);
         rig.mixdown.setPath(path.string());
-        rig.mixdown.setRangeEndTick(kRangeTicks);
-        rig.mixdown.setTailEnabled(false);
-        rig.mixdown.start(*rig.root, 16);
+        rig.mixdown.setTailEnabled(false); // the whole song, untrimmed
         const auto start = std::chrono::steady_clock::now();
-        transport.setPlaying(true);
+        rig.mixdown.start();
         while (rig.mixdown.running())
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -11,6 +11,7 @@
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "tests/Model/Audio/MixdownTestSupport.h"
 #include "tests/Model/Audio/TransportTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 
@@ -75,15 +76,15 @@ TEST(Automator, WritingCreatesAReadingWritingLaneAndChangeModeOverwrites) {
 }
 
 TEST(Automator, WritingIsRefusedWhileAMixdownRenders) {
-    testing::TempHome home;
-    testing::HeadlessEngine engine;
-    Store s;
-    s.mixdown.setPath((home.path() / "mix.wav").string());
-    s.mixdown.start(*engine.root, 16);
-    ASSERT_TRUE(s.mixdown.running());
-    EXPECT_FALSE(s.automator.writeValue(1.0f, 0, 2, kVolume, 100, false, false));
-    EXPECT_EQ(s.automator.automationCount(), 0u);
-    s.mixdown.finish();
+    testing::MixdownRig rig; // the playback thread waits in its first pause
+    Automator automator{nullptr, &rig.mixdown};
+    rig.mixdown.setPath((rig.home.path() / "mix.wav").string());
+    rig.mixdown.start();
+    ASSERT_TRUE(rig.mixdown.running());
+    EXPECT_FALSE(automator.writeValue(1.0f, 0, 2, kVolume, 100, false, false));
+    EXPECT_EQ(automator.automationCount(), 0u);
+    rig.mixdown.cancel();
+    EXPECT_TRUE(automator.writeValue(1.0f, 0, 2, kVolume, 100, false, false));
 }
 
 TEST(Automator, WildcardsCountLanesAndPoints) {

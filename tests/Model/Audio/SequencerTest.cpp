@@ -20,6 +20,7 @@
 #include "View/Popup/PopupView.h"
 #include "platform/AudioFile.h"
 #include "platform/RunLoop.h"
+#include "tests/Model/Audio/MixdownTestSupport.h"
 #include "tests/Model/Audio/TransportTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 
@@ -51,7 +52,8 @@ private:
 
 /** A transport on a headless engine whose playback thread sleeps on a stepped clock. */
 struct TransportRig : testing::TransportWorld {
-    Mixdown mixdown;
+    testing::MixdownParts mixdownParts{*this};
+    Mixdown& mixdown = mixdownParts.mixdown;
     testing::RecordingMidiIO midi;
     ClickRecordingTrigger trigger{triggerServices()};
     testing::SteppedSleep sleeper{clock, [this] { return song.cursor(); }};
@@ -69,6 +71,7 @@ struct TransportRig : testing::TransportWorld {
             engine.root.get(), &song, &metronome, &midi, &trigger, &mixdown, &settings, &clockThread,
             sleeper.function(), [this](int32_t, uint16_t) { ++saves; }, false, nullptr, nullptr, {}});
         sequencer = owned.get();
+        mixdown.setSequencer(sequencer);
         sleeper.setRunning([this] { return sequencer->playing(); });
         TrackMediator::setEventHandlerForTesting(
             [this](MidiTrack&, const std::shared_ptr<MidiEvent>& event, int32_t source) {
@@ -413,10 +416,10 @@ TEST(Sequencer, OfflineMixdownRendersBlocksUpToEachTickAndEndsAtTheRange) {
     rig.mixdown.setRangeStartTick(0);
     rig.mixdown.setRangeEndTick(40);
     rig.mixdown.setTailEnabled(false);
-    rig.mixdown.start(*rig.engine.root, 16);
-    ASSERT_TRUE(rig.mixdown.running());
+    rig.mixdown.setRangeEnabled(true);
     rig.sleeper.allowAll();
-    rig.sequencer->setPlaying(true);
+    rig.mixdown.start();
+    ASSERT_TRUE(rig.mixdown.running());
     ASSERT_TRUE(rig.waitForStop());
     ASSERT_TRUE(testing::waitFor([&] { return !rig.mixdown.running(); }, 5000));
     rig.owned.reset(); // joins the thread
@@ -437,7 +440,8 @@ TEST(Sequencer, OfflineMixdownRendersBlocksUpToEachTickAndEndsAtTheRange) {
     platform::OSStatus status = 0;
     auto file = platform::AudioFile::open(rig.home.path() / "mix.wav", status);
     ASSERT_TRUE(file);
-    EXPECT_EQ(file->dataByteCount(), uint64_t(expectedFrames) * 4);
+    const auto rangeFrames = uint64_t(rig.song.convertTicksToSeconds(40) * 44100.0f); // trimmed to the range
+    EXPECT_EQ(file->dataByteCount(), rangeFrames * 4);
 }
 
 TEST(Sequencer, RecordingLimitEndsTheRunAndShowsThePopupFromTheMainQueue) {
