@@ -772,4 +772,15 @@ void Sequencer::playState(bool* playing, bool* recording, double* samplePos, dou
     if (beatUnit) *beatUnit = kBeatUnit;
 }
 
+// One track's recording
+
+void Sequencer::startRecordingMidiTrack(MidiTrack* /*track*/) {}
+
+bool Sequencer::stopRecordingMidiTrack(MidiTrack* /*track*/) { return false; }
+
+void Sequencer::startRecordingSoundLane(SoundLane* /*track*/) {}
+
+void Sequencer::stopRecordingSoundLane(SoundLane* /*track*/, const std::shared_ptr<RegionTemplate>& /*region*/,
+                                       const std::shared_ptr<SNAudioFileWriter>& /*writer*/) {}
+
 } // namespace tonaro

@@ -19,6 +19,8 @@ class MidiIO;
 class MidiTrack;
 class Mixdown;
 class PWThread;
+class RegionTemplate;
+class SNAudioFileWriter;
 class Settings;
 class Song;
 class Sonnery;
@@ -102,6 +104,15 @@ public:
     void sendSongPosOverMidi();
     /** Silences everything the sequencer started; posts "releaseAllButTouchedKeys". */
     void stopPlaybackSourcesAndKeys();
+
+    // One track's recording during a running recording (minimal forms: nothing happens
+    // until recording comes)
+
+    void startRecordingMidiTrack(MidiTrack* track);
+    bool stopRecordingMidiTrack(MidiTrack* track);
+    void startRecordingSoundLane(SoundLane* track);
+    void stopRecordingSoundLane(SoundLane* track, const std::shared_ptr<RegionTemplate>& region,
+                                const std::shared_ptr<SNAudioFileWriter>& writer);
 
     // Timing of the current run
 

@@ -15,4 +15,6 @@ Project& Project::sharedInstance() {
 
 void Project::saveInBackgroundWithUndoType(int32_t /*undoType*/, uint16_t /*trackNumber*/) {}
 
+void Project::unfreezeTrack(const std::shared_ptr<TrackTemplate>& /*track*/) {}
+
 } // namespace tonaro

@@ -8,6 +8,7 @@
 namespace tonaro {
 
 class Song;
+class TrackTemplate;
 
 /** The open project. Minimal form: the one song and the loading flag the transport reads;
     files, undo and saving come with the project model. */
@@ -28,6 +29,8 @@ public:
     void setLoading(bool v) { loading_ = v; }
     /** Saves on a global queue with an undo step; minimal form: saves nothing. */
     void saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber);
+    /** Restores the track that a freeze track holds; minimal form: does nothing. */
+    void unfreezeTrack(const std::shared_ptr<TrackTemplate>& track);
 
 private:
     std::unique_ptr<Song> song_;
