@@ -18,6 +18,8 @@
 #include "Model/Project/TrackMediator.h"
 #include "Model/ViewModels/Keyboard.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Input/SNAudioUnitExt.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "tests/Model/Audio/TransportTestSupport.h"
 
 namespace tonaro::testing {
@@ -69,23 +71,34 @@ private:
     std::vector<std::string> calls_;
 };
 
-/** A hosted unit that records its MIDI. */
+/** A hosted unit that records its MIDI, also into a shared log when given one. */
 class RecordingUnitNode final : public SNAudioUnitExtNode, public CallRecorder {
 public:
-    explicit RecordingUnitNode(std::string name = "unit") : name_(std::move(name)) {}
+    explicit RecordingUnitNode(std::string name = "unit", CallRecorder* shared = nullptr)
+        : name_(std::move(name)), shared_(shared) {}
     void setKey(uint8_t key, bool down, float, uint8_t) override {
-        add(name_ + (down ? " on " : " off ") + std::to_string(key));
+        note(name_ + (down ? " on " : " off ") + std::to_string(key));
     }
-    void setPitchbend(uint16_t value, uint8_t) override { add(name_ + " bend " + std::to_string(value)); }
+    void setPitchbend(uint16_t value, uint8_t) override { note(name_ + " bend " + std::to_string(value)); }
     void setCC(uint8_t controller, uint8_t value, uint8_t) override {
-        add(name_ + " cc " + std::to_string(controller) + " " + std::to_string(value));
+        note(name_ + " cc " + std::to_string(controller) + " " + std::to_string(value));
     }
-    void setProgramChange(uint8_t program, uint8_t) override { add(name_ + " program " + std::to_string(program)); }
-    void releaseAllKeys() override { add(name_ + " release"); }
+    void releaseAllKeys() override { note(name_ + " release"); }
 
 private:
+    void note(const std::string& call) {
+        add(call);
+        if (shared_) shared_->add(call);
+    }
     std::string name_;
+    CallRecorder* shared_;
 };
+
+/** Copies of the events of the take being recorded. */
+inline MidiTake::EventList recordedEvents(MidiTrack& track) {
+    platform::MonitorGuard lock(track.recEvents().lock());
+    return track.recEvents().events();
+}
 
 /** An Audio Unit host whose connection the test sets. */
 class SwitchableUnitHost final : public SNAudioUnitExt {
