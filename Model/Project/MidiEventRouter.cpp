@@ -46,13 +46,17 @@ constexpr int32_t kAllInstruments = 0x7FFFFFFF;
 constexpr int kPanicUrgency = 2;
 constexpr int kSustainReleaseUrgency = 0;
 
-bool isNote(const MidiEvent& e) { return e.type() == MidiEvent::kNoteOn || e.type() == MidiEvent::kNoteOff; }
+bool isNote(const MidiEvent& e) {
+    return e.type() == MidiEvent::kNoteOn || e.type() == MidiEvent::kNoteOff;
+}
 
 bool isRouted(const MidiEvent& e) {
     return e.type() <= MidiEvent::kControlChange || e.type() == MidiEvent::kPolyAftertouch;
 }
 
-bool isSampleBased(int32_t kind) { return kind == Instrument::kSampler || kind == Instrument::kDrumSampler; }
+bool isSampleBased(int32_t kind) {
+    return kind == Instrument::kSampler || kind == Instrument::kDrumSampler;
+}
 
 /** Sources a player produces live: input controls, on-screen inputs, MIDI input and the
     hosted instrument's own output. */
@@ -62,7 +66,9 @@ bool isLiveSource(int32_t source) {
 }
 
 /** Channel 1..16 of an event as the 0-based channel of a unit. */
-uint8_t unitChannel(const MidiEvent& e) { return e.channel() > 0 ? uint8_t(e.channel() - 1) : 0; }
+uint8_t unitChannel(const MidiEvent& e) {
+    return e.channel() > 0 ? uint8_t(e.channel() - 1) : 0;
+}
 
 /** Hands one event to an Audio Unit or inter-app node. */
 template <typename Node> void sendToNode(Node& node, const MidiEvent& e) {
@@ -73,12 +79,23 @@ template <typename Node> void sendToNode(Node& node, const MidiEvent& e) {
     case MidiEvent::kNoteOff:
         node.setKey(e.key(), e.type() == MidiEvent::kNoteOn, float(e.value()) / kMaxMidiValue, channel);
         break;
-    case MidiEvent::kPitchBend: node.setPitchbend(e.value(), channel); break;
-    case MidiEvent::kChannelAftertouch: node.setAftertouch(value, channel); break;
-    case MidiEvent::kPolyAftertouch: node.setPolyAftertouch(value, e.key(), channel); break;
-    case MidiEvent::kProgramChange: node.setProgramChange(value, channel); break;
-    case MidiEvent::kControlChange: node.setCC(e.key(), value, channel); break;
-    default: break;
+    case MidiEvent::kPitchBend:
+        node.setPitchbend(e.value(), channel);
+        break;
+    case MidiEvent::kChannelAftertouch:
+        node.setAftertouch(value, channel);
+        break;
+    case MidiEvent::kPolyAftertouch:
+        node.setPolyAftertouch(value, e.key(), channel);
+        break;
+    case MidiEvent::kProgramChange:
+        node.setProgramChange(value, channel);
+        break;
+    case MidiEvent::kControlChange:
+        node.setCC(e.key(), value, channel);
+        break;
+    default:
+        break;
     }
 }
 
@@ -103,8 +120,8 @@ struct MidiEventRouter::Context {
 
 // Decisions
 
-MidiEventRouter::Decisions MidiEventRouter::decide(const MidiTrack& track, const MidiEvent& event, int32_t source,
-                                                   uint32_t sourceId, bool hostConnected) {
+MidiEventRouter::Decisions MidiEventRouter::decide(const MidiTrack& track, const MidiEvent& event,
+                                                   int32_t source, uint32_t sourceId, bool hostConnected) {
     Decisions d;
     const bool note = isNote(event);
     const bool effectsOn = track.isAnyMidiEffectEnabled();
@@ -180,12 +197,22 @@ void MidiEventRouter::route(MidiTrack& track, const std::shared_ptr<MidiEvent>& 
         }
         switch (c.event->type()) {
         case MidiEvent::kNoteOn:
-        case MidiEvent::kNoteOff: playNote(c, recordOverride); break;
-        case MidiEvent::kPitchBend: playPitchbend(c); break;
+        case MidiEvent::kNoteOff:
+            playNote(c, recordOverride);
+            break;
+        case MidiEvent::kPitchBend:
+            playPitchbend(c);
+            break;
         case MidiEvent::kChannelAftertouch:
-        case MidiEvent::kPolyAftertouch: playAftertouch(c); break;
-        case MidiEvent::kProgramChange: playProgramChange(c); break;
-        default: playController(c); break;
+        case MidiEvent::kPolyAftertouch:
+            playAftertouch(c);
+            break;
+        case MidiEvent::kProgramChange:
+            playProgramChange(c);
+            break;
+        default:
+            playController(c);
+            break;
         }
     }
     if (c.decisions.record || recordOverride) record(c);
@@ -252,8 +279,8 @@ void MidiEventRouter::playNoteOnInstrument(Context& c) {
             if (found != sustainedVoices_.end()) found->second.erase(voice);
         }
     } else if (pedal && isSampleBased(c.instrKind())) {
-        const auto voices =
-            mediator_.sonnery().player().getSourceIdsForTrackId(int32_t(track.trackId()), int32_t(noteId), e.key());
+        const auto voices = mediator_.sonnery().player().getSourceIdsForTrackId(int32_t(track.trackId()),
+                                                                                int32_t(noteId), e.key());
         std::lock_guard<std::mutex> lock(stateLock_);
         sustainedVoices_[track.trackId()].insert(voices.begin(), voices.end());
     } else {
@@ -330,7 +357,8 @@ void MidiEventRouter::playController(Context& c) {
     const float value = float(e.value()) / kMaxMidiValue;
     if (c.decisions.playOnInstrument) {
         sendToInstrumentNode(c);
-        if (c.instrKind() == Instrument::kSynth && c.instr->synth()) c.instr->synth()->setMidiCC(e.key(), value);
+        if (c.instrKind() == Instrument::kSynth && c.instr->synth())
+            c.instr->synth()->setMidiCC(e.key(), value);
         if (c.hostConnected()) sendToInserts(c);
     }
     if (c.decisions.midiEffect) sendToNode(*c.decisions.midiEffect, e);
@@ -377,7 +405,8 @@ void MidiEventRouter::sendToInserts(Context& c) {
         if (!effect || !effect->enabled()) continue;
         if (auto* unit = dynamic_cast<SNEffectAU*>(effect.get()); unit && c.unitHostConnected && unit->node())
             sendToNode(*unit->node(), *c.event);
-        else if (auto* iaa = dynamic_cast<SNEffectIAA*>(effect.get()); iaa && c.interAppHostConnected && iaa->node())
+        else if (auto* iaa = dynamic_cast<SNEffectIAA*>(effect.get());
+                 iaa && c.interAppHostConnected && iaa->node())
             sendToNode(*iaa->node(), *c.event);
     }
 }
@@ -399,9 +428,10 @@ void MidiEventRouter::sendToMidiOut(Context& c) {
     io.midiOut(out, port);
 }
 
-void MidiEventRouter::postNotice(const char* name, const MidiTrack& track, const char* key, double value) const {
-    NotificationCenter::defaultCenter().postAsync(name, nullptr,
-                                                  {{"trackNumber", int64_t(track.trackNumber())}, {key, value}});
+void MidiEventRouter::postNotice(const char* name, const MidiTrack& track, const char* key,
+                                 double value) const {
+    NotificationCenter::defaultCenter().postAsync(
+        name, nullptr, {{"trackNumber", int64_t(track.trackNumber())}, {key, value}});
 }
 
 // MIDI input
@@ -455,7 +485,8 @@ void MidiEventRouter::rebindPorts() {
             const uint8_t out = track->midiOutPort();
             if (track->midiOutPortName() && out != MidiIO::kAudiobusPort && out != MidiIO::kAnyPort &&
                 out != MidiIO::kVirtualPort)
-                track->setMidiOutPort(uint8_t(io.getCoreMidiPortIdOfName(*track->midiOutPortName(), false) & 0xFF));
+                track->setMidiOutPort(
+                    uint8_t(io.getCoreMidiPortIdOfName(*track->midiOutPortName(), false) & 0xFF));
         }
     }
     NotificationCenter::defaultCenter().post("trackIOChanged");
@@ -479,11 +510,13 @@ void MidiEventRouter::panic() {
     MonitorGuard lock(song.tracksLock());
     for (const auto& t : song.tracks()) {
         if (auto* track = dynamic_cast<MidiTrack*>(t.get())) {
-            if (track->arpeggiator() && track->arpeggiator()->enabled()) track->arpeggiator()->releaseAllKeys();
+            if (track->arpeggiator() && track->arpeggiator()->enabled())
+                track->arpeggiator()->releaseAllKeys();
             if (const auto instr = track->instr()) {
                 if (instr->type() == Instrument::kInterApp && instr->interAppNode())
                     instr->interAppNode()->releaseAllKeys();
-                if (instr->type() == Instrument::kAudioUnit && instr->auNode()) instr->auNode()->releaseAllKeys();
+                if (instr->type() == Instrument::kAudioUnit && instr->auNode())
+                    instr->auNode()->releaseAllKeys();
             }
             for (uint8_t slot = 0; slot < track->getMidiEffectCount(); ++slot)
                 if (const auto node = track->getMidiEffect(slot)) node->releaseAllKeys();

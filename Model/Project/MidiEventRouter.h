@@ -36,10 +36,10 @@ public:
 
     /** The decisions made for one event before anything is done with it. */
     struct Decisions {
-        bool noteRepeat = false;      // the track's arpeggiator takes the event
-        bool midiOut = false;         // a copy goes to the track's MIDI output
-        bool notice = false;          // the on-screen keyboard is told
-        bool record = false;          // recorded while the track records
+        bool noteRepeat = false; // the track's arpeggiator takes the event
+        bool midiOut = false;    // a copy goes to the track's MIDI output
+        bool notice = false;     // the on-screen keyboard is told
+        bool record = false;     // recorded while the track records
         bool playOnInstrument = false;
         /** The MIDI effect that gets the event; null for none. */
         std::shared_ptr<SNAudioUnitExtNode> midiEffect;

@@ -7,13 +7,14 @@
 #include <utility>
 
 #include "Model/Audio/AudioController.h"
-#include "Model/Audio/Automator.h"
 #include "Model/Audio/AutomationTypeTable.h"
+#include "Model/Audio/Automator.h"
 #include "Model/Audio/Sequencer.h"
 #include "Model/Audio/Trigger.h"
 #include "Model/IO/MidiIO.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Synthelle.h"
+#include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiEventRouter.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
@@ -51,13 +52,22 @@ constexpr float kMaxParamOffsetTicks = 48.0f;
 constexpr int32_t kContinuousCurve = 2;
 constexpr int32_t kSwitchCurve = 0;
 
-int32_t sendTarget(uint32_t sendNumber) { return kSendTargetBase - kTargetStep * int32_t(sendNumber); }
-uint32_t sendType(uint32_t sendNumber) { return sendNumber + AutomationTypeTable::kMute; }
+int32_t sendTarget(uint32_t sendNumber) {
+    return kSendTargetBase - kTargetStep * int32_t(sendNumber);
+}
+uint32_t sendType(uint32_t sendNumber) {
+    return sendNumber + AutomationTypeTable::kMute;
+}
 
 Synthelle* synthOf(const TrackTemplate* track) {
     const auto* midi = dynamic_cast<const MidiTrack*>(track);
     const auto instr = midi ? midi->instr() : nullptr;
     return instr ? dynamic_cast<Synthelle*>(instr->synth().get()) : nullptr;
+}
+
+/** The service given, else the shared one. */
+template <typename Service> Service& orShared(Service* given) {
+    return given ? *given : Service::sharedInstance();
 }
 
 void postLater(const char* name, platform::UserInfo info = {}) {
@@ -71,10 +81,10 @@ TrackMediator::TrackMediator() : TrackMediator(Services{}) {}
 TrackMediator::TrackMediator(Services services)
     : services_(std::move(services)), router_(std::make_unique<MidiEventRouter>(*this)) {
     auto& center = NotificationCenter::defaultCenter();
-    engineStartedObserver_ =
-        center.observe("SNEngineStarted", nullptr, [this](const platform::Notification&) { sonneryEngineStarted(); });
-    projectLoadedObserver_ =
-        center.observe("projectLoaded", nullptr, [this](const platform::Notification&) { midiConnectionChanged(); });
+    engineStartedObserver_ = center.observe(
+        "SNEngineStarted", nullptr, [this](const platform::Notification&) { sonneryEngineStarted(); });
+    projectLoadedObserver_ = center.observe(
+        "projectLoaded", nullptr, [this](const platform::Notification&) { midiConnectionChanged(); });
 }
 
 TrackMediator::~TrackMediator() {
@@ -95,21 +105,29 @@ void TrackMediator::setSharedInstanceForTesting(TrackMediator* instance) {
 
 // Services
 
-Song& TrackMediator::song() const { return services_.song ? *services_.song : Project::sharedInstance().song(); }
+Song& TrackMediator::song() const {
+    return services_.song ? *services_.song : Project::sharedInstance().song();
+}
 Automator& TrackMediator::automator() const {
     return services_.automator ? *services_.automator : song().automator();
 }
-Sonnery& TrackMediator::sonnery() const { return services_.sonnery ? *services_.sonnery : Sonnery::sharedInstance(); }
-Trigger& TrackMediator::trigger() const { return services_.trigger ? *services_.trigger : Trigger::sharedInstance(); }
-MidiIO& TrackMediator::midiIO() const { return services_.midiIO ? *services_.midiIO : MidiIO::sharedInstance(); }
+Sonnery& TrackMediator::sonnery() const {
+    return orShared(services_.sonnery);
+}
+Trigger& TrackMediator::trigger() const {
+    return orShared(services_.trigger);
+}
+MidiIO& TrackMediator::midiIO() const {
+    return orShared(services_.midiIO);
+}
 Settings& TrackMediator::settings() const {
-    return services_.settings ? *services_.settings : Settings::sharedInstance();
+    return orShared(services_.settings);
 }
 Keyboard& TrackMediator::keyboard() const {
-    return services_.keyboard ? *services_.keyboard : Keyboard::sharedInstance();
+    return orShared(services_.keyboard);
 }
 AudioController& TrackMediator::audioController() const {
-    return services_.audioController ? *services_.audioController : AudioController::sharedInstance();
+    return orShared(services_.audioController);
 }
 bool TrackMediator::playing() const {
     return services_.playing ? services_.playing() : Sequencer::sharedInstance().playing();
@@ -144,7 +162,8 @@ std::shared_ptr<TrackTemplate> TrackMediator::track(uint16_t trackNumber) const 
 // Automation addressing
 
 int TrackMediator::getSynthelleParamForAutomationType(uint32_t type) {
-    if (type < AutomationTypeTable::kFirstSynth || type > AutomationTypeTable::kLastSynth) return kDefaultSynthParam;
+    if (type < AutomationTypeTable::kFirstSynth || type > AutomationTypeTable::kLastSynth)
+        return kDefaultSynthParam;
     return kSynthParams[type - AutomationTypeTable::kFirstSynth];
 }
 
@@ -158,7 +177,8 @@ bool TrackMediator::writesAutomation(int32_t target) const {
     return playing() && automator().getModeForTarget(target) == Automator::kModeWrite;
 }
 
-void TrackMediator::writeAtCursor(float value, int32_t curve, uint32_t type, int32_t target, bool changeMode) const {
+void TrackMediator::writeAtCursor(float value, int32_t curve, uint32_t type, int32_t target,
+                                  bool changeMode) const {
     const auto cursor = uint32_t(std::max(song().cursor(), 0));
     automator().writeValue(value, cursor, curve, type, target, changeMode, false);
 }
@@ -169,6 +189,12 @@ void TrackMediator::writePreviousValueIfLaneEmpty(float previous, uint32_t type,
     automator().writeValue(previous, uint32_t(cursor - 1), kSwitchCurve, type, target, false, false);
 }
 
+SNBusFeed* TrackMediator::sendFeed(uint16_t trackNumber, uint32_t sendNumber) const {
+    const auto track = this->track(trackNumber);
+    const auto send = sendNumber ? audioController().getSendBus(sendNumber - 1) : nullptr;
+    return track && track->bus() && send ? track->bus()->getBusFeedOfOutput(send.get()) : nullptr;
+}
+
 // Queries
 
 float TrackMediator::getCurrentValueOfTrackNumber(uint16_t trackNumber, int synthelleParam) {
@@ -177,11 +203,7 @@ float TrackMediator::getCurrentValueOfTrackNumber(uint16_t trackNumber, int synt
 }
 
 bool TrackMediator::isTrack(uint16_t trackNumber, uint32_t sendNumber) {
-    TrackMediator& self = sharedInstance();
-    const auto track = self.track(trackNumber);
-    const auto send = sendNumber ? self.audioController().getSendBus(sendNumber - 1) : nullptr;
-    if (!track || !track->bus() || !send) return false;
-    const SNBusFeed* feed = track->bus()->getBusFeedOfOutput(send.get());
+    const SNBusFeed* feed = sharedInstance().sendFeed(trackNumber, sendNumber);
     return feed && feed->enabled.load();
 }
 
@@ -206,7 +228,8 @@ void TrackMediator::setArmed(TrackTemplate& track, bool armed, bool draw) {
     if (draw) postLater("trackArmedChanged");
 }
 
-void TrackMediator::setTrackNumberAutomationModeEffects(uint16_t trackNumber, int32_t automationMode, bool effects) {
+void TrackMediator::setTrackNumberAutomationModeEffects(uint16_t trackNumber, int32_t automationMode,
+                                                        bool effects) {
     TrackMediator& self = sharedInstance();
     Automator& automator = self.automator();
     const int32_t target = trackTarget(trackNumber);
@@ -225,23 +248,27 @@ void TrackMediator::setTrackNumberAutomationModeEffects(uint16_t trackNumber, in
 
 bool TrackMediator::setTrackNumberVolumeWriteOnlyIfChanged(uint16_t trackNumber, float volume, bool write,
                                                            bool onlyIfChanged) {
-    TrackMediator& self = sharedInstance();
-    const auto track = self.track(trackNumber);
-    if (!track || (onlyIfChanged && track->bus() && track->bus()->gain() == volume)) return false;
-    track->setVolume(volume);
-    if (write && self.writesAutomation(trackTarget(trackNumber)))
-        self.writeAtCursor(volume, kContinuousCurve, AutomationTypeTable::kVolume, trackTarget(trackNumber), true);
-    return true;
+    return sharedInstance().setFader(trackNumber, AutomationTypeTable::kVolume, volume, write, onlyIfChanged);
 }
 
 bool TrackMediator::setTrackNumberPanWriteOnlyIfChanged(uint16_t trackNumber, float pan, bool write,
                                                         bool onlyIfChanged) {
-    TrackMediator& self = sharedInstance();
-    const auto track = self.track(trackNumber);
-    if (!track || (onlyIfChanged && track->bus() && track->bus()->pan() == pan)) return false;
-    track->setPan(pan);
-    if (write && self.writesAutomation(trackTarget(trackNumber)))
-        self.writeAtCursor(pan, kContinuousCurve, AutomationTypeTable::kPan, trackTarget(trackNumber), true);
+    return sharedInstance().setFader(trackNumber, AutomationTypeTable::kPan, pan, write, onlyIfChanged);
+}
+
+bool TrackMediator::setFader(uint16_t trackNumber, uint32_t type, float value, bool write,
+                             bool onlyIfChanged) {
+    const auto track = this->track(trackNumber);
+    if (!track) return false;
+    const bool volume = type == AutomationTypeTable::kVolume;
+    if (onlyIfChanged && track->bus() && (volume ? track->bus()->gain() : track->bus()->pan()) == value)
+        return false;
+    if (volume)
+        track->setVolume(value);
+    else
+        track->setPan(value);
+    if (write && writesAutomation(trackTarget(trackNumber)))
+        writeAtCursor(value, kContinuousCurve, type, trackTarget(trackNumber), true);
     return true;
 }
 
@@ -262,23 +289,20 @@ bool TrackMediator::setTrackNumberMuteWrite(uint16_t trackNumber, bool mute, boo
 
 void TrackMediator::setTrackNumberSendBusEnabled(uint16_t trackNumber, uint32_t sendNumber, bool enabled) {
     TrackMediator& self = sharedInstance();
-    const auto track = self.track(trackNumber);
-    const auto send = sendNumber ? self.audioController().getSendBus(sendNumber - 1) : nullptr;
-    SNBusFeed* feed = track && track->bus() && send ? track->bus()->getBusFeedOfOutput(send.get()) : nullptr;
+    SNBusFeed* feed = self.sendFeed(trackNumber, sendNumber);
     if (!feed) return;
     feed->enabled.store(enabled);
     const int32_t target = trackTarget(trackNumber);
     const int32_t mode = self.automator().getModeForTarget(target);
-    self.automator().setRead(enabled && mode >= Automator::kModeRead, enabled && mode == Automator::kModeWrite,
-                             sendType(sendNumber), target);
+    self.automator().setRead(enabled && mode >= Automator::kModeRead,
+                             enabled && mode == Automator::kModeWrite, sendType(sendNumber), target);
 }
 
 bool TrackMediator::setTrackNumberSendNumberLevelWriteOnlyIfChanged(uint16_t trackNumber, uint32_t sendNumber,
-                                                                    float level, bool write, bool onlyIfChanged) {
+                                                                    float level, bool write,
+                                                                    bool onlyIfChanged) {
     TrackMediator& self = sharedInstance();
-    const auto track = self.track(trackNumber);
-    const auto send = sendNumber ? self.audioController().getSendBus(sendNumber - 1) : nullptr;
-    SNBusFeed* feed = track && track->bus() && send ? track->bus()->getBusFeedOfOutput(send.get()) : nullptr;
+    SNBusFeed* feed = self.sendFeed(trackNumber, sendNumber);
     if (!feed || (onlyIfChanged && feed->level.load() == level)) return false;
     feed->level.store(level);
     feed->enabled.store(true);
@@ -289,9 +313,9 @@ bool TrackMediator::setTrackNumberSendNumberLevelWriteOnlyIfChanged(uint16_t tra
     return true;
 }
 
-bool TrackMediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(uint16_t trackNumber, int synthelleParam,
-                                                                        float value, bool write,
-                                                                        bool onlyIfChanged) {
+bool TrackMediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(uint16_t trackNumber,
+                                                                        int synthelleParam, float value,
+                                                                        bool write, bool onlyIfChanged) {
     TrackMediator& self = sharedInstance();
     Synthelle* synth = synthOf(self.track(trackNumber).get());
     if (!synth || (onlyIfChanged && synth->getParameter(synthelleParam) == value)) return false;
@@ -304,7 +328,8 @@ bool TrackMediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(uint16_t
         if (curve == kSwitchCurve) self.writePreviousValueIfLaneEmpty(previous, type, target);
         self.writeAtCursor(value, curve, type, target, curve != kSwitchCurve);
     }
-    postLater("synthelleParamChanged", {{"trackNumber", int64_t(trackNumber)}, {"param", int64_t(synthelleParam)}});
+    postLater("synthelleParamChanged",
+              {{"trackNumber", int64_t(trackNumber)}, {"param", int64_t(synthelleParam)}});
     return true;
 }
 
@@ -325,7 +350,8 @@ void TrackMediator::touchEndedForAutomationType(uint32_t type, uint16_t trackNum
 
 void TrackMediator::updateAutomationTargetIdOfTrack(MidiTrack* track) {
     const auto instr = track ? track->instr() : nullptr;
-    if (!instr || instr->type() != Instrument::kAudioUnit || !instr->auNode() || track->trackNumber() == 0) return;
+    if (!instr || instr->type() != Instrument::kAudioUnit || !instr->auNode() || track->trackNumber() == 0)
+        return;
     const int32_t target = trackTarget(track->trackNumber());
     instr->auNode()->setParamChangedBlock([target](uint32_t type, float value, double offsetSeconds) {
         TrackMediator& self = sharedInstance();
@@ -334,13 +360,16 @@ void TrackMediator::updateAutomationTargetIdOfTrack(MidiTrack* track) {
         const float offset = self.song().convertSecondsToTicks(float(offsetSeconds));
         const int32_t atOffset = cursor + int32_t(std::lround(offset));
         const int32_t pos = std::fabs(offset) < kMaxParamOffsetTicks && atOffset >= 0 ? atOffset : cursor;
-        self.automator().writeValue(value, uint32_t(std::max(pos, 0)), kSwitchCurve, type, target, true, false);
+        self.automator().writeValue(value, uint32_t(std::max(pos, 0)), kSwitchCurve, type, target, true,
+                                    false);
     });
 }
 
 // Track list
 
-void TrackMediator::selectTrack(const std::shared_ptr<TrackTemplate>& track) { sharedInstance().select(track); }
+void TrackMediator::selectTrack(const std::shared_ptr<TrackTemplate>& track) {
+    sharedInstance().select(track);
+}
 
 void TrackMediator::selectTrack(uint16_t trackNumber) {
     TrackMediator& self = sharedInstance();
@@ -411,8 +440,8 @@ void TrackMediator::deleteAutomationOfTrack(const TrackTemplate& track) {
 
 // MIDI events
 
-void TrackMediator::triggerMidiTrack(MidiTrack* track, const std::shared_ptr<MidiEvent>& event, int32_t source,
-                                     uint32_t sourceId) {
+void TrackMediator::triggerMidiTrack(MidiTrack* track, const std::shared_ptr<MidiEvent>& event,
+                                     int32_t source, uint32_t sourceId) {
     if (!track || !event) return;
     EventHandler handler;
     {
@@ -426,23 +455,43 @@ void TrackMediator::triggerMidiTrack(MidiTrack* track, const std::shared_ptr<Mid
     sharedInstance().router_->route(*track, event, source, sourceId);
 }
 
-void TrackMediator::triggerMidiTrackId(uint32_t trackId, const std::shared_ptr<MidiEvent>& event, int32_t source,
-                                       uint32_t sourceId) {
+void TrackMediator::triggerMidiTrackId(uint32_t trackId, const std::shared_ptr<MidiEvent>& event,
+                                       int32_t source, uint32_t sourceId) {
     const auto midi = std::dynamic_pointer_cast<MidiTrack>(sharedInstance().song().getTrackWithId(trackId));
     triggerMidiTrack(midi.get(), event, source, sourceId);
 }
 
 void TrackMediator::triggerMidiTrack(MidiTrack* track, uint8_t key, int32_t source, double seconds) {
-    if (track) sharedInstance().router_->scheduleKeyUp(track->trackId(), key, source, seconds);
+    if (!track) return;
+    bool toHandler;
+    {
+        std::lock_guard<std::mutex> lock(gHandlerLock);
+        toHandler = bool(gHandler);
+    }
+    if (!toHandler) {
+        sharedInstance().router_->scheduleKeyUp(track->trackId(), key, source, seconds);
+        return;
+    }
+    // Tests that take the routed events hold their tracks outside any song.
+    auto keyUp = std::make_shared<MidiEvent>();
+    keyUp->setType(MidiEvent::kNoteOff);
+    keyUp->setKey(key);
+    platform::DispatchQueue::global().after(
+        platform::Seconds(std::max(seconds, 0.0)),
+        [track, keyUp, source] { triggerMidiTrack(track, keyUp, source); });
 }
 
-void TrackMediator::midiPanic() { sharedInstance().router_->panic(); }
+void TrackMediator::midiPanic() {
+    sharedInstance().router_->panic();
+}
 
 void TrackMediator::midiInput(const std::shared_ptr<MidiEvent>& event, uint32_t port) {
     router_->routeInput(event, port);
 }
 
-void TrackMediator::midiConnectionChanged() { router_->rebindPorts(); }
+void TrackMediator::midiConnectionChanged() {
+    router_->rebindPorts();
+}
 
 void TrackMediator::activateMidiIO() {
     MidiIO& io = midiIO();

@@ -18,6 +18,7 @@ class MidiEventRouter;
 class MidiIO;
 class MidiTrack;
 class Settings;
+struct SNBusFeed;
 class Song;
 class Sonnery;
 class TrackTemplate;
@@ -91,9 +92,12 @@ public:
 
     static void setTrack(const std::shared_ptr<TrackTemplate>& track, bool armed, bool draw);
     /** Mode 0 off, 1 read, 2 write; with effects also for its inserts and every send target. */
-    static void setTrackNumberAutomationModeEffects(uint16_t trackNumber, int32_t automationMode, bool effects);
-    static bool setTrackNumberVolumeWriteOnlyIfChanged(uint16_t trackNumber, float volume, bool write, bool onlyIfChanged);
-    static bool setTrackNumberPanWriteOnlyIfChanged(uint16_t trackNumber, float pan, bool write, bool onlyIfChanged);
+    static void setTrackNumberAutomationModeEffects(uint16_t trackNumber, int32_t automationMode,
+                                                    bool effects);
+    static bool setTrackNumberVolumeWriteOnlyIfChanged(uint16_t trackNumber, float volume, bool write,
+                                                       bool onlyIfChanged);
+    static bool setTrackNumberPanWriteOnlyIfChanged(uint16_t trackNumber, float pan, bool write,
+                                                    bool onlyIfChanged);
     /** While a track is being frozen only that track's mute changes. */
     static bool setTrackNumberMuteWrite(uint16_t trackNumber, bool mute, bool write);
     /** Switches the send (1-based) and its lane's read and write flags. */
@@ -103,7 +107,8 @@ public:
                                                                 float level, bool write, bool onlyIfChanged);
     /** Posts "synthelleParamChanged" (low-priority queue, "trackNumber", "param"). */
     static bool setTrackNumberSynthelleParamValueWriteOnlyIfChanged(uint16_t trackNumber, int synthelleParam,
-                                                                    float value, bool write, bool onlyIfChanged);
+                                                                    float value, bool write,
+                                                                    bool onlyIfChanged);
     static void writeCurrentValueOfTrackNumber(uint16_t trackNumber, int synthelleParam);
     /** Ends an overwrite pass of the lane while playing. */
     static void touchEndedForAutomationType(uint32_t type, uint16_t trackNumber);
@@ -146,7 +151,8 @@ public:
 
     /** Receives a routed event with its source. */
     using EventHandler = std::function<void(MidiTrack&, const std::shared_ptr<MidiEvent>&, int32_t source)>;
-    /** Tests: routed events go to the handler instead (an empty handler: routed again). */
+    /** Tests: routed events, and scheduled key-ups on a global queue, go to the handler
+        instead (an empty handler: routed again). */
     static void setEventHandlerForTesting(EventHandler handler);
 
 private:
@@ -166,6 +172,10 @@ private:
     void recordTrack(TrackTemplate& track, bool record) const;
 
     std::shared_ptr<TrackTemplate> track(uint16_t trackNumber) const;
+    /** The track's feed to send bus `sendNumber` (1-based); null when either is missing. */
+    SNBusFeed* sendFeed(uint16_t trackNumber, uint32_t sendNumber) const;
+    /** Volume (type 1) or pan (type 2). */
+    bool setFader(uint16_t trackNumber, uint32_t type, float value, bool write, bool onlyIfChanged);
     /** The transport plays and the target is in write mode. */
     bool writesAutomation(int32_t target) const;
     /** With write and writesAutomation: the value at the cursor. */
@@ -179,7 +189,7 @@ private:
 
     Services services_;
     std::unique_ptr<MidiEventRouter> router_;
-    std::mutex selectionLock_;         // one selection at a time
+    std::mutex selectionLock_;        // one selection at a time
     bool rememberedArmState_ = false; // guarded by selectionLock_
     platform::ObserverToken engineStartedObserver_;
     platform::ObserverToken projectLoadedObserver_;

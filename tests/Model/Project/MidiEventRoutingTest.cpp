@@ -50,10 +50,14 @@ TEST_F(RoutingTest, EachSourceDecidesWhereANoteGoes) {
         int32_t source;
         bool midiOut, notice, record, play;
     } cases[] = {
-        {Router::kProjectReader, false, false, false, true}, {Router::kInputControls, true, true, true, true},
-        {Router::kOnScreen, true, false, true, true},        {Router::kMidiInput, false, true, true, true},
-        {Router::kMidiEffect, true, true, true, true},       {Router::kNoteRepeat, true, false, true, true},
-        {Router::kSequencer, true, true, false, true},       {Router::kPreview, true, true, false, true},
+        {Router::kProjectReader, false, false, false, true},
+        {Router::kInputControls, true, true, true, true},
+        {Router::kOnScreen, true, false, true, true},
+        {Router::kMidiInput, false, true, true, true},
+        {Router::kMidiEffect, true, true, true, true},
+        {Router::kNoteRepeat, true, false, true, true},
+        {Router::kSequencer, true, true, false, true},
+        {Router::kPreview, true, true, false, true},
         {Router::kHostedInstrument, true, true, true, false},
     };
     const auto note = midiEvent(MidiEvent::kNoteOn, 60, 100);
@@ -90,7 +94,8 @@ TEST_F(RoutingTest, MidiEffectsTakeLiveNotesAndPassTheirOutputAlongTheChain) {
     Router::Decisions fromLast = Router::decide(*track, *note, Router::kMidiEffect, 1, true);
     EXPECT_EQ(fromLast.midiEffect, nullptr);
     EXPECT_TRUE(fromLast.playOnInstrument);
-    EXPECT_TRUE(Router::decide(*track, *note, Router::kSequencer, 0, true).playOnInstrument); // recorded output
+    EXPECT_TRUE(
+        Router::decide(*track, *note, Router::kSequencer, 0, true).playOnInstrument); // recorded output
 
     track->setMidiEffectRecordsToTrack(false);
     EXPECT_FALSE(Router::decide(*track, *note, Router::kSequencer, 0, true).playOnInstrument);
@@ -155,6 +160,7 @@ TEST_F(RoutingTest, TheSustainPedalHoldsSampledVoicesUntilItIsReleased) {
     sample->setBaseKey(60);
     sample->setKeyRange({0, 128});
     track->setInstr(instr, false);
+    world.root->setIdle(false); // running, as the first voice would have it
 
     const auto voiceOf = [&](uint8_t key) {
         auto on = midiEvent(MidiEvent::kNoteOn, key, 100);
@@ -184,7 +190,7 @@ TEST_F(RoutingTest, TheSustainPedalHoldsSampledVoicesUntilItIsReleased) {
 }
 
 TEST_F(RoutingTest, LiveNotesAreTransposedButTheKeyboardSeesTheKeyPlayed) {
-    testing::CallRecorder shown;
+    testing::CallLog shown;
     auto token = platform::NotificationCenter::defaultCenter().observe(
         "drawKeyboardKey", nullptr,
         [&](const platform::Notification& n) { shown.add(std::to_string(n.userInfo.intValue("key"))); });
@@ -251,8 +257,9 @@ TEST_F(RoutingTest, ANoteReachingAnAllInputsTrackThroughTwoPortsSoundsOnce) {
     io.setAudiobus(&routing);
     io.enableConnection(MidiIO::kAudiobus);
     io.setMidiInEnabled(true);
-    TrackMediator mediator{TrackMediator::Services{&world.song, &world.automator, world.root.get(), &world.trigger,
-                                                   &io, &world.settings, &world.keyboard, &world.audioController, nullptr, nullptr, nullptr, nullptr}};
+    TrackMediator mediator{TrackMediator::Services{
+        &world.song, &world.automator, world.root.get(), &world.trigger, &io, &world.settings,
+        &world.keyboard, &world.audioController, nullptr, nullptr, nullptr, nullptr}};
     Mediator::setSharedInstanceForTesting(&mediator);
     io.setDelegate(&mediator);
     track->setMidiInPort(MidiTrack::kAnyPortOrChannel);
@@ -278,16 +285,17 @@ TEST_F(RoutingTest, ANoteReachingAnAllInputsTrackThroughTwoPortsSoundsOnce) {
 
 /** A MIDI output that notes its panic. */
 struct PanicMidiIO final : MidiIO {
-    explicit PanicMidiIO(testing::CallRecorder& log) : log(log) {}
+    explicit PanicMidiIO(testing::CallLog& log) : log(log) {}
     void midiPanic() override { log.add("midi panic"); }
-    testing::CallRecorder& log;
+    testing::CallLog& log;
 };
 
 TEST_F(RoutingTest, PanicSilencesTheEngineThenTheKeyboardThenMidiThenEveryUnit) {
-    testing::CallRecorder log;
+    testing::CallLog log;
     PanicMidiIO io(log);
-    TrackMediator mediator{TrackMediator::Services{&world.song, &world.automator, world.root.get(), &world.trigger,
-                                                   &io, &world.settings, &world.keyboard, &world.audioController, nullptr, nullptr, nullptr, nullptr}};
+    TrackMediator mediator{TrackMediator::Services{
+        &world.song, &world.automator, world.root.get(), &world.trigger, &io, &world.settings,
+        &world.keyboard, &world.audioController, nullptr, nullptr, nullptr, nullptr}};
     Mediator::setSharedInstanceForTesting(&mediator);
     std::vector<platform::ObserverToken> tokens;
     for (const char* name : {"releaseAllButTouchedKeys", "releaseAllTouchedKeys"})
@@ -307,7 +315,8 @@ TEST_F(RoutingTest, PanicSilencesTheEngineThenTheKeyboardThenMidiThenEveryUnit) 
     insert->setNode(insertNode);
     track->bus()->addEffect(insert);
     world.unitHost->connected = true;
-    play(midiEvent(MidiEvent::kNoteOn, 60, 100), Router::kOnScreen); // the effect takes it; the key stays pressed
+    play(midiEvent(MidiEvent::kNoteOn, 60, 100),
+         Router::kOnScreen); // the effect takes it; the key stays pressed
     ASSERT_FALSE(world.root->idleAllowed());
     {
         platform::MonitorGuard keys(track->pressedKeysLock());
@@ -316,9 +325,9 @@ TEST_F(RoutingTest, PanicSilencesTheEngineThenTheKeyboardThenMidiThenEveryUnit) 
     ASSERT_EQ(log.calls(), (std::vector<std::string>{"effect on 60"}));
 
     Mediator::midiPanic();
-    EXPECT_EQ(log.calls(), (std::vector<std::string>{"effect on 60", "releaseAllButTouchedKeys idle", "releaseAllTouchedKeys idle",
-                                                     "midi panic", "instrument release", "effect release",
-                                                     "insert release"}));
+    EXPECT_EQ(log.calls(), (std::vector<std::string>{
+                               "effect on 60", "releaseAllButTouchedKeys idle", "releaseAllTouchedKeys idle",
+                               "midi panic", "instrument release", "effect release", "insert release"}));
     platform::MonitorGuard keys(track->pressedKeysLock());
     EXPECT_TRUE(track->pressedKeys().empty());
     Mediator::setSharedInstanceForTesting(&world.mediator);

@@ -30,7 +30,9 @@ struct MediatorTest : ::testing::Test {
         world.song.setCursor(cursor);
         world.automator.setMode(Automator::kModeWrite, Mediator::trackTarget(trackNumber));
     }
-    AutomationLane::Points points(uint32_t type, int32_t target) { return world.automator.getPos(type, target); }
+    AutomationLane::Points points(uint32_t type, int32_t target) {
+        return world.automator.getPos(type, target);
+    }
 };
 
 TEST_F(MediatorTest, VolumeAndPanWriteAutomationOnlyWhilePlayingInWriteMode) {
@@ -105,7 +107,8 @@ TEST_F(MediatorTest, ASendLevelEnablesADisabledSendAndTheSwitchFollowsTheMode) {
     SNBusFeed* feed = t->bus()->addOutputBus(send);
     feed->enabled = false;
     EXPECT_FALSE(Mediator::isTrack(1, 1));
-    EXPECT_FALSE(Mediator::setTrackNumberSendNumberLevelWriteOnlyIfChanged(1, 2, 0.4f, false, false)); // no send 2
+    EXPECT_FALSE(
+        Mediator::setTrackNumberSendNumberLevelWriteOnlyIfChanged(1, 2, 0.4f, false, false)); // no send 2
 
     playInWriteMode(1, 48);
     EXPECT_TRUE(Mediator::setTrackNumberSendNumberLevelWriteOnlyIfChanged(1, 1, 0.4f, true, false));
@@ -221,7 +224,8 @@ TEST_F(MediatorTest, ArmingFollowsARunningRecording) {
     lane->setMute(true);
     Mediator::setTrack(lane, false, false);
     Mediator::setTrack(lane, true, false); // muted: stays stopped
-    EXPECT_EQ(world.recordedTracks.calls(), (std::vector<std::string>{"stop 1", "start 2", "stop 2", "stop 2"}));
+    EXPECT_EQ(world.recordedTracks.calls(),
+              (std::vector<std::string>{"stop 1", "start 2", "stop 2", "stop 2"}));
 
     auto frozen = track();
     frozen->setFrozenByTrack(lane);

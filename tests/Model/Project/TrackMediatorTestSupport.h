@@ -54,27 +54,10 @@ private:
     std::vector<std::pair<uint8_t, float>> controllers_;
 };
 
-/** Records every call it gets, as text. */
-class CallRecorder {
-public:
-    void add(std::string call) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        calls_.push_back(std::move(call));
-    }
-    std::vector<std::string> calls() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return calls_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> calls_;
-};
-
 /** A hosted unit that records its MIDI, also into a shared log when given one. */
-class RecordingUnitNode final : public SNAudioUnitExtNode, public CallRecorder {
+class RecordingUnitNode final : public SNAudioUnitExtNode, public CallLog {
 public:
-    explicit RecordingUnitNode(std::string name = "unit", CallRecorder* shared = nullptr)
+    explicit RecordingUnitNode(std::string name = "unit", CallLog* shared = nullptr)
         : name_(std::move(name)), shared_(shared) {}
     void setKey(uint8_t key, bool down, float, uint8_t) override {
         note(name_ + (down ? " on " : " off ") + std::to_string(key));
@@ -91,7 +74,7 @@ private:
         if (shared_) shared_->add(call);
     }
     std::string name_;
-    CallRecorder* shared_;
+    CallLog* shared_;
 };
 
 /** Copies of the events of the take being recorded. */
@@ -128,7 +111,7 @@ struct MediatorWorld {
     RecordingMidiIO midiIO;
     std::atomic<bool> playing{false};
     std::atomic<bool> recording{false};
-    CallRecorder recordedTracks;
+    CallLog recordedTracks;
     /** Receives the source tracks the mediator unfreezes. */
     std::function<void(const std::shared_ptr<TrackTemplate>&)> onUnfreeze;
     AudioController audioController{
