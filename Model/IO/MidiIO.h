@@ -139,7 +139,7 @@ public:
     // Lifecycle
 
     /** All-sound-off, releases, then a rescan of the devices. */
-    void midiPanic();
+    virtual void midiPanic();
     /** All-sound-off, releases, inactive. */
     void sleep();
     /** Active again; rescans the devices when CoreMIDI is set up. */

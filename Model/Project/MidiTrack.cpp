@@ -15,6 +15,7 @@
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/TrackMediator.h"
 #include "Pixwell/Texturing/PWTexture.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Player/SNSource.h"
 #include "Sonnery/Sonnery.h"
@@ -602,6 +603,79 @@ void MidiTrack::copyChordButtonsFromTrack(const MidiTrack& track) {
     }
     MonitorGuard lock(chordButtonsLock_);
     chordButtons_ = std::move(copies);
+}
+
+// MIDI-effect slots
+
+void MidiTrack::setAuxMidiEffect(std::shared_ptr<SNAudioUnitExtNode> node, uint8_t slot) {
+    MonitorGuard lock(midiEffectsLock_);
+    if (!node) {
+        deleteMidiEffect(slot);
+        return;
+    }
+    if (slot < midiEffects_.size()) {
+        midiEffects_[slot] = std::move(node);
+        return;
+    }
+    midiEffects_.push_back(std::move(node));
+    midiEffectsEnabled_.push_back(true);
+}
+
+void MidiTrack::enableMidiEffect(bool enabled, uint8_t slot) {
+    MonitorGuard lock(midiEffectsLock_);
+    if (slot < midiEffectsEnabled_.size()) midiEffectsEnabled_[slot] = enabled;
+}
+
+void MidiTrack::deleteMidiEffect(uint8_t slot) {
+    MonitorGuard lock(midiEffectsLock_);
+    if (slot >= midiEffects_.size()) return;
+    midiEffects_.erase(midiEffects_.begin() + slot);
+    midiEffectsEnabled_.erase(midiEffectsEnabled_.begin() + slot);
+}
+
+void MidiTrack::deleteAllMidiEffects() {
+    MonitorGuard lock(midiEffectsLock_);
+    while (!midiEffects_.empty())
+        deleteMidiEffect(0);
+}
+
+uint8_t MidiTrack::getMidiEffectCount() const {
+    MonitorGuard lock(midiEffectsLock_);
+    return uint8_t(midiEffects_.size());
+}
+
+bool MidiTrack::isMidiEffectEnabled(uint8_t slot) const {
+    MonitorGuard lock(midiEffectsLock_);
+    return slot < midiEffectsEnabled_.size() && midiEffectsEnabled_[slot];
+}
+
+bool MidiTrack::isAnyMidiEffectEnabled() const {
+    MonitorGuard lock(midiEffectsLock_);
+    return std::find(midiEffectsEnabled_.begin(), midiEffectsEnabled_.end(), true) != midiEffectsEnabled_.end();
+}
+
+std::shared_ptr<SNAudioUnitExtNode> MidiTrack::getMidiEffect(uint8_t slot) const {
+    MonitorGuard lock(midiEffectsLock_);
+    return slot < midiEffects_.size() ? midiEffects_[slot] : nullptr;
+}
+
+std::shared_ptr<SNAudioUnitExtNode> MidiTrack::getFirstEnabledMidiEffect() const {
+    MonitorGuard lock(midiEffectsLock_);
+    for (size_t i = 0; i < midiEffects_.size(); ++i)
+        if (midiEffectsEnabled_[i]) return midiEffects_[i];
+    return nullptr;
+}
+
+std::shared_ptr<SNAudioUnitExtNode> MidiTrack::getNextEnabledMidiEffectAfter(uint8_t slot) const {
+    MonitorGuard lock(midiEffectsLock_);
+    for (size_t i = size_t(slot) + 1; i < midiEffects_.size(); ++i)
+        if (midiEffectsEnabled_[i]) return midiEffects_[i];
+    return nullptr;
+}
+
+double MidiTrack::getSecondsBetweenLastRenderCallAndSampleTime(uint64_t sampleTime, uint8_t slot) const {
+    const auto node = getMidiEffect(slot);
+    return node ? node->getSecondsBetweenLastRenderCallAndSampleTime(sampleTime) : 0.0;
 }
 
 } // namespace tonaro

@@ -20,6 +20,7 @@ namespace tonaro {
 class Arpeggiator;
 class Instrument;
 class MidiRegion;
+class SNAudioUnitExtNode;
 class SNSource;
 
 /** The track kind that plays MIDI regions through an instrument: the instrument and its
@@ -75,8 +76,28 @@ public:
     void setPresetOriginal(std::optional<std::vector<uint8_t>> data) { presetOriginal_ = std::move(data); }
     const std::optional<std::vector<uint8_t>>& presetEdited() const { return presetEdited_; }
     void setPresetEdited(std::optional<std::vector<uint8_t>> data) { presetEdited_ = std::move(data); }
-    /** Minimal form: there are no MIDI-effect slots yet. */
-    void deleteAllMidiEffects() {}
+
+    // MIDI-effect slots (minimal form: the slot lists and the routing's queries; hosting
+    // the nodes comes with the Audio Unit host). Main thread, except the queries.
+
+    /** Replaces the node of an existing slot (keeping its flag) or appends it, enabled,
+        past the end; nullptr removes an existing slot. */
+    void setAuxMidiEffect(std::shared_ptr<SNAudioUnitExtNode> node, uint8_t slot);
+    void enableMidiEffect(bool enabled, uint8_t slot);
+    void deleteMidiEffect(uint8_t slot);
+    void deleteAllMidiEffects();
+    uint8_t getMidiEffectCount() const;
+    /** false past the end. */
+    bool isMidiEffectEnabled(uint8_t slot) const;
+    bool isAnyMidiEffectEnabled() const;
+    /** nullptr past the end. */
+    std::shared_ptr<SNAudioUnitExtNode> getMidiEffect(uint8_t slot) const;
+    /** The node of the lowest enabled slot; nullptr when none. */
+    std::shared_ptr<SNAudioUnitExtNode> getFirstEnabledMidiEffect() const;
+    /** The node of the next enabled slot after `slot`; nullptr for the last slot or beyond. */
+    std::shared_ptr<SNAudioUnitExtNode> getNextEnabledMidiEffectAfter(uint8_t slot) const;
+    /** The slot node's seconds from its last render call to the sample time; 0 past the end. */
+    double getSecondsBetweenLastRenderCallAndSampleTime(uint64_t sampleTime, uint8_t slot) const;
 
     // Mixer channel and state
 
@@ -317,6 +338,10 @@ private:
     PadList<ChordKeys> chordPads_;
     ChordButtons chordButtons_; // guarded by chordButtonsLock_
     mutable platform::MonitorLock chordButtonsLock_;
+
+    std::vector<std::shared_ptr<SNAudioUnitExtNode>> midiEffects_; // guarded by midiEffectsLock_
+    std::vector<bool> midiEffectsEnabled_;                          // guarded by midiEffectsLock_
+    mutable platform::MonitorLock midiEffectsLock_;
 };
 
 } // namespace tonaro

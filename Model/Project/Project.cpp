@@ -37,4 +37,6 @@ void Project::setQuantization(const QuantParams& q) {
 
 void Project::applyAutoQuantizeToRegions(const std::vector<std::shared_ptr<RegionTemplate>>& /*regions*/) {}
 
+void Project::unfreezeTrack(const std::shared_ptr<TrackTemplate>& /*track*/) {}
+
 } // namespace tonaro

@@ -104,6 +104,8 @@ public:
     /** Default-priority global queue: loads the samples of the MIDI tracks' instruments.
         Nothing while loading. */
     void loadRequiredInstr();
+    /** Restores the track that a freeze track holds; minimal form: does nothing. */
+    void unfreezeTrack(const std::shared_ptr<TrackTemplate>& track);
 
 private:
     std::unique_ptr<Song> song_;

@@ -32,6 +32,15 @@ public:
     /** Sounds are previewed while scrubbing. */
     bool playheadPreview() const { return playheadPreview_; }
     void setPlayheadPreview(bool v) { playheadPreview_ = v; }
+    /** Selecting a track arms it. */
+    bool autoArmSelectedTrack() const { return autoArmSelectedTrack_; }
+    void setAutoArmSelectedTrack(bool v) { autoArmSelectedTrack_ = v; }
+    /** MIDI input plays only armed tracks. */
+    bool midiInOnlyForArmedTracks() const { return midiInOnlyForArmedTracks_; }
+    void setMidiInOnlyForArmedTracks(bool v) { midiInOnlyForArmedTracks_ = v; }
+    /** Unfreezing a track deletes the track holding its frozen rendering. */
+    bool unfreezeDelTrack() const { return unfreezeDelTrack_; }
+    void setUnfreezeDelTrack(bool v) { unfreezeDelTrack_ = v; }
 
     /** A stored number; 0 when missing. */
     float getFloatForKey(const std::string& key) const {
@@ -52,6 +61,9 @@ private:
     std::atomic<bool> mixdownSettingsForFreeze_{false};
     std::atomic<bool> returnToStartOnStop_{false};
     std::atomic<bool> playheadPreview_{true};
+    std::atomic<bool> autoArmSelectedTrack_{false};
+    std::atomic<bool> midiInOnlyForArmedTracks_{false};
+    std::atomic<bool> unfreezeDelTrack_{false};
 };
 
 } // namespace tonaro

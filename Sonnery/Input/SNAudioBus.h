@@ -44,6 +44,8 @@ public:
     virtual void initMidi(const std::string& /*inPortName*/, const std::string& /*inPortTitle*/,
                           const std::string& /*outPortName*/, const std::string& /*outPortTitle*/,
                           bool /*multiInstanceInput*/, MidiInputBlock /*inputBlock*/) {}
+    /** The app also plays what it sends to the connection's MIDI output. */
+    virtual bool localOn() { return true; }
     /** Some MIDI port of the connection is connected. */
     virtual bool isConnectedMidi() { return false; }
     /** Sends packets through the MIDI sender port. */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,8 +9,9 @@
 namespace tonaro {
 
 /** A hosted Audio Unit. Minimal form: the id an instrument takes over, the key events a
-    note sends, the name and preset flags, and a state that stands in for the unit's full
-    state (the bytes last loaded); units come with the Audio Unit host. */
+    note sends, the MIDI messages it takes, the name and preset flags, the parameter-changed
+    block, and a state that stands in for the unit's full state (the bytes last loaded);
+    units come with the Audio Unit host. */
 class SNAudioUnitExtNode {
 public:
     SNAudioUnitExtNode() = default;
@@ -21,8 +23,22 @@ public:
     uint32_t blueprintId() const { return blueprintId_; }
     /** Sends a note to the unit; velocity 0..1, channel 0..15. */
     virtual void setKey(uint8_t /*key*/, bool /*down*/, float /*velocity*/, uint8_t /*channel*/) {}
-    /** Ends every note the unit plays. */
+    /** 14-bit bend, 8192 = centre. */
+    virtual void setPitchbend(uint16_t /*value*/, uint8_t /*channel*/) {}
+    virtual void setAftertouch(uint8_t /*value*/, uint8_t /*channel*/) {}
+    virtual void setPolyAftertouch(uint8_t /*value*/, uint8_t /*key*/, uint8_t /*channel*/) {}
+    virtual void setProgramChange(uint8_t /*program*/, uint8_t /*channel*/) {}
+    virtual void setCC(uint8_t /*controller*/, uint8_t /*value*/, uint8_t /*channel*/) {}
+    /** Note-offs for every held key. */
     virtual void releaseAllKeys() {}
+    /** Seconds from the unit's last render call to the sample time. */
+    virtual double getSecondsBetweenLastRenderCallAndSampleTime(uint64_t /*sampleTime*/) const { return 0.0; }
+
+    /** Called (on the unit's thread) when a parameter changes inside the unit: automation
+        type, value, offset of the change from now in seconds. */
+    using ParamChangedBlock = std::function<void(uint32_t type, float value, double offsetSeconds)>;
+    const ParamChangedBlock& paramChangedBlock() const { return paramChangedBlock_; }
+    void setParamChangedBlock(ParamChangedBlock block) { paramChangedBlock_ = std::move(block); }
 
     const std::optional<std::string>& name() const { return name_; }
     void setName(std::optional<std::string> name) { name_ = std::move(name); }
@@ -46,6 +62,7 @@ private:
     bool isFactoryPreset_ = false;
     bool isPresetModified_ = false;
     std::vector<uint8_t> state_;
+    ParamChangedBlock paramChangedBlock_;
 };
 
 } // namespace tonaro
