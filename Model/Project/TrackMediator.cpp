@@ -39,6 +39,8 @@ void TrackMediator::triggerMidiTrack(MidiTrack* track, uint8_t key, int32_t sour
 
 void TrackMediator::updateAutomationTargetIdOfTrack(MidiTrack* /*track*/) {}
 
+void TrackMediator::selectTrack(uint16_t /*trackNumber*/) {}
+
 void TrackMediator::setEventHandlerForTesting(EventHandler handler) {
     std::lock_guard<std::mutex> lock(gHandlerLock);
     gHandler = std::move(handler);

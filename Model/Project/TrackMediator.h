@@ -27,6 +27,8 @@ public:
     /** Connects a hosted instrument's parameter changes to the track's automation target;
         called again whenever the track number changes. */
     static void updateAutomationTargetIdOfTrack(MidiTrack* track);
+    /** Selects the track with the 1-based number. Minimal form: does nothing yet. */
+    static void selectTrack(uint16_t trackNumber);
 
     /** Tests: receives every routed event (an empty handler: none). */
     static void setEventHandlerForTesting(EventHandler handler);

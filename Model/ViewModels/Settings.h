@@ -8,7 +8,8 @@
 namespace tonaro {
 
 /** The app's settings. Minimal form: the transport settings the sequencer and the trigger
-    read, held in memory; storage in the user defaults comes with the app shell. */
+    read, the project's "lastProject" and the arming on selection, held in memory; storage
+    in the user defaults comes with the app shell. */
 class Settings {
 public:
     Settings() = default;
@@ -29,6 +30,20 @@ public:
     /** Sounds are previewed while scrubbing. */
     bool playheadPreview() const { return playheadPreview_; }
     void setPlayheadPreview(bool v) { playheadPreview_ = v; }
+    /** Selecting a track arms it. */
+    bool autoArmSelectedTrack() const { return autoArmSelectedTrack_; }
+    void setAutoArmSelectedTrack(bool v) { autoArmSelectedTrack_ = v; }
+
+    /** A stored text ("lastProject": the project name without extension); empty when missing. */
+    std::string getStringForKey(const std::string& key) const {
+        std::lock_guard<std::mutex> guard(lock_);
+        const auto found = strings_.find(key);
+        return found == strings_.end() ? std::string() : found->second;
+    }
+    void setObject(const std::string& value, const std::string& key) {
+        std::lock_guard<std::mutex> guard(lock_);
+        strings_[key] = value;
+    }
 
     /** A stored number; 0 when missing. */
     float getFloatForKey(const std::string& key) const {
@@ -43,11 +58,13 @@ public:
 
 private:
     mutable std::mutex lock_;
-    std::map<std::string, float> floats_; // guarded by lock_
+    std::map<std::string, float> floats_;        // guarded by lock_
+    std::map<std::string, std::string> strings_; // guarded by lock_
     std::atomic<bool> mixdownRealtime_{false};
     std::atomic<bool> mixdownCompatibility_{false};
     std::atomic<bool> returnToStartOnStop_{false};
     std::atomic<bool> playheadPreview_{true};
+    std::atomic<bool> autoArmSelectedTrack_{false};
 };
 
 } // namespace tonaro
