@@ -10,6 +10,9 @@
 #include "Model/Effects/EffectMediator.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikHallReverb.h"
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
 #include "Model/ViewModels/Settings.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "platform/Bundle.h"
@@ -258,6 +261,34 @@ TEST_F(ProjectTest, BarLongGridFollowsTheSignature) {
     song().setSignature(4);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(project.snapTicks(), 48);
+}
+
+TEST_F(ProjectTest, AutoQuantizeQuantizesMidiRegionsAndSavesAStep) {
+    const QuantParams initial = project.quantization();
+    EXPECT_EQ(initial.grid, 16);
+    EXPECT_EQ(initial.tuplet, 1);
+    EXPECT_FLOAT_EQ(initial.hardness, 1.0f);
+    QuantParams soft = initial;
+    soft.hardness = 0.5f;
+    project.setQuantization(soft);
+    auto track = addMidiTrack();
+    saveAs("Song.tqp");
+    auto region = testing::makeRegion<MidiRegion>(0, 192);
+    auto note = std::make_shared<MidiNote>();
+    note->setPos(10);
+    note->setLength(6);
+    region->addNotes({note});
+    track->addRegion(region);
+
+    project.applyAutoQuantizeToRegions({testing::makeRegion<AudioRegion>(0, 96)});
+    EXPECT_EQ(undo.cursor(), 0u); // no MIDI region: nothing saved
+    project.applyAutoQuantizeToRegions({region});
+    EXPECT_EQ(note->pos(), 12u);
+    EXPECT_EQ(project.quantization().ticksPerBar, 192);
+    EXPECT_EQ(project.quantization().ticksPerBeat, 48);
+    EXPECT_FLOAT_EQ(project.quantization().hardness, 1.0f);
+    EXPECT_EQ(undo.cursor(), 1u);
+    EXPECT_EQ(undo.getUndoTypeForCursor(1), 50);
 }
 
 TEST_F(ProjectTest, AutomationOfMissingTracksAndEffectsIsDeleted) {
