@@ -180,6 +180,19 @@ TEST_F(ProjectTest, SaveWithoutANameNeverWritesIntoAnotherProject) {
     EXPECT_EQ(contentOf(other), "another project");
 }
 
+TEST_F(ProjectTest, FailedWriteLeavesNoPartialFile) {
+    addMidiTrack();
+    files.createProjectFolderStructure("Song.tqp");
+    project.setProjectFileName("Song.tqp");
+    stdfs::create_directories(projectFile() / "occupied"); // the file's place cannot be taken
+    const auto entries = [&] { return platform::fs::listDirectory(projectFile().parent_path()).size(); };
+    const size_t before = entries();
+
+    project.save();
+    EXPECT_TRUE(stdfs::is_directory(projectFile() / "occupied"));
+    EXPECT_EQ(entries(), before); // no temporary file left beside it
+}
+
 TEST_F(ProjectTest, UndoStepsKeepThePreviousFileAndRecordingsKeepTheirTakes) {
     saveAs("Song.tqp");
     const int trashedBefore = project.trashCalls;

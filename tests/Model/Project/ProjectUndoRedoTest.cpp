@@ -27,6 +27,14 @@ public:
             all.push_back(int(std::lround(pan(n) * 100)));
         return all;
     }
+    /** The project with one track as its undo step and two tracks as its file; answers the file. */
+    Path saveOneThenTwoTracks() {
+        addMidiTrack();
+        const Path file = saveAs("Song.tqp");
+        addMidiTrack();
+        project.saveWithUndoType(1, 2);
+        return file;
+    }
     /** Fails the next move into `target`. */
     void failNextMoveTo(const Path& target) {
         auto failed = std::make_shared<bool>(false);
@@ -199,10 +207,7 @@ TEST_F(ProjectUndoRedoTest, UndoDuringALoadDoesNothing) {
 }
 
 TEST_F(ProjectUndoRedoTest, FailedUndoExchangeKeepsTheShownState) {
-    addMidiTrack();
-    const Path file = saveAs("Song.tqp");
-    addMidiTrack();
-    project.saveWithUndoType(1, 2);
+    const Path file = saveOneThenTwoTracks();
     const std::string shown = contentOf(file);
     failNextMoveTo(file);
 
@@ -215,10 +220,7 @@ TEST_F(ProjectUndoRedoTest, FailedUndoExchangeKeepsTheShownState) {
 }
 
 TEST_F(ProjectUndoRedoTest, FailedRedoExchangeLeavesTheSong) {
-    addMidiTrack();
-    const Path file = saveAs("Song.tqp");
-    addMidiTrack();
-    project.saveWithUndoType(1, 2);
+    const Path file = saveOneThenTwoTracks();
     ASSERT_TRUE(project.undo());
     failNextMoveTo(file);
 
@@ -229,10 +231,7 @@ TEST_F(ProjectUndoRedoTest, FailedRedoExchangeLeavesTheSong) {
 }
 
 TEST_F(ProjectUndoRedoTest, UnreadableUndoStateReloadsTheShownState) {
-    addMidiTrack();
-    const Path file = saveAs("Song.tqp");
-    addMidiTrack();
-    project.saveWithUndoType(1, 2);
+    const Path file = saveOneThenTwoTracks();
     const std::string shown = contentOf(file);
     ASSERT_TRUE(platform::fs::writeFileAtomically(undo.getFilePathForCursor(1), "damaged"));
 
@@ -245,10 +244,7 @@ TEST_F(ProjectUndoRedoTest, UnreadableUndoStateReloadsTheShownState) {
 }
 
 TEST_F(ProjectUndoRedoTest, UnreadableRedoStateLeavesAnEmptySong) {
-    addMidiTrack();
-    saveAs("Song.tqp");
-    addMidiTrack();
-    project.saveWithUndoType(1, 2);
+    saveOneThenTwoTracks();
     ASSERT_TRUE(project.undo());
     ASSERT_TRUE(platform::fs::writeFileAtomically(undo.getFilePathForCursor(1), "damaged"));
 
