@@ -1,12 +1,14 @@
 #include "Model/Audio/AudioController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Model/Audio/Automator.h"
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/Sequencer.h"
 #include "Model/IO/MidiIO.h"
 #include "Model/Instr/InstrLibrary.h"
+#include "Model/Project/FormatText.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/ViewModels/Settings.h"
@@ -17,8 +19,11 @@
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
 #include "hostrel/Hostrel_AUv3_AUX.h"
 #include "platform/Dispatch.h"
+#include "platform/Localize.h"
 
 namespace tonaro {
 
@@ -147,6 +152,17 @@ void AudioController::setOutputDelay(float seconds) {
 }
 
 // Buses
+
+void AudioController::showSampleRateChangedPopup() const {
+    const float kHz = Sonnery::currentEngineSampleRate() / 1000.0f;
+    const bool whole = std::fmod(kHz, 1.0f) == 0.0f;
+    const std::string text = platform::L(whole ? "The project's sample rate was changed\nto %.0f kHz."
+                                               : "The project's sample rate was changed\nto %.1f kHz.");
+    auto popup = std::make_shared<PopupView>();
+    popup->setText(formatText(text.c_str(), double(kHz)));
+    popup->setHasOkBtn(true);
+    PopupController::sharedInstance().showPopup(popup, false);
+}
 
 void AudioController::clearBuses() {
     const auto reset = [](SNBus& bus) {

@@ -77,6 +77,8 @@ public:
 
     /** Resets gain, pan and effects of every output bus and removes the send buses. */
     void clearBuses();
+    /** Tells the user that the loaded project's sample rate became the engine's. */
+    void showSampleRateChangedPopup() const;
     /** The master bus ends with a post-fader brick-wall limiter; minimal form: the slot
         stays empty until the effect models bring the limiter. */
     void addPostFaderBrickwall();

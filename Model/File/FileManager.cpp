@@ -466,6 +466,35 @@ FileManager::Path FileManager::checkProjectFolderStructure(const std::string& fo
     return folder;
 }
 
+std::optional<std::string> FileManager::duplicateProject(const std::string& oldName,
+                                                         const std::string& newName, bool /*copyBackups*/,
+                                                         bool /*considerUnRedos*/) const {
+    const std::optional<std::string> oldSafe = getSafeFileName(oldName);
+    const std::optional<std::string> newSafe = getSafeFileName(newName);
+    if (!oldSafe || !newSafe || *oldSafe != oldName || *newSafe != newName) return std::nullopt;
+    const Path oldFolder = projectDir_ / oldName;
+    Path newFolder = projectDir_ / newName;
+    if (itemExists(newFolder)) newFolder = getNextDuplicatePathOf(newFolder);
+    createDir(newFolder);
+    const Path newFile = newFolder / newFolder.filename();
+    Path temp;
+    std::FILE* tempFile = createTempFileBeside(newFile, temp);
+    if (tempFile) std::fclose(tempFile);
+    if (!tempFile || !copyPath(oldFolder / oldName, temp, true) || !movePath(temp, newFile, true)) {
+        std::fprintf(stderr, "project not duplicated: %s: could not copy it to %s\n",
+                     (oldFolder / oldName).c_str(), newFile.c_str());
+        deletePath(temp);
+        return std::nullopt;
+    }
+    // "Audio" is copied with its "Backup" folder.
+    if (itemExists(oldFolder / "Audio") && !copyPath(oldFolder / "Audio", newFolder / "Audio", true))
+        std::fprintf(stderr, "project duplicate incomplete: %s: could not copy its Audio folder\n",
+                     newFolder.c_str());
+    createDir(newFolder / "Audio/Backup");
+    createDir(newFolder / "Backup");
+    return newFolder.filename().string();
+}
+
 FileManager::Path FileManager::getProjectFilePath(const std::string& folderName) const {
     return projectDir_ / folderName / folderName;
 }

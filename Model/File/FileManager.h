@@ -165,6 +165,14 @@ public:
     Path createProjectFolderStructure(const std::string& folderName) const;
     /** Creates the missing folders of the project. */
     Path checkProjectFolderStructure(const std::string& folderName) const;
+    /** Copies the project `oldName` (folder name with extension) into a new folder `newName`,
+        or its next duplicate when taken: the project file under the new name (whole or not
+        at all), "Audio" and "Audio/Backup" (empty when they cannot be copied) and an empty
+        "Backup". Answers the new folder name; nothing when either name is not a plain
+        file name or the project file could not be copied. Minimal form: the step files
+        (copyBackups) and the trashed audio files (considerUnRedos) stay behind. */
+    std::optional<std::string> duplicateProject(const std::string& oldName, const std::string& newName,
+                                                bool copyBackups, bool considerUnRedos) const;
     /** projects/N/N. */
     Path getProjectFilePath(const std::string& folderName) const;
     Path getProjectAudioPath(const std::string& folderName) const;

@@ -27,6 +27,7 @@ public:
     bool loadPresetFromFile(const std::string& path);
     /** The current preset; none when no preset is loaded. */
     std::optional<std::vector<uint8_t>> savePresetToData() const { return preset_; }
+    void loadPresetFromData(std::vector<uint8_t> data) { preset_ = std::move(data); }
 
     double tempo() const { return tempo_.load(std::memory_order_relaxed); }
     void setTempo(double bpm) override { tempo_.store(bpm, std::memory_order_relaxed); }

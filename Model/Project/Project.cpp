@@ -1,28 +1,226 @@
 #include "Model/Project/Project.h"
 
+#include <cstdio>
+#include <set>
+
+#include "Model/Audio/AudioController.h"
+#include "Model/Audio/Automator.h"
+#include "Model/Audio/Sequencer.h"
+#include "Model/Effects/EffectMediator.h"
+#include "Model/Effects/SNDravikHallReverb.h"
+#include "Model/File/FileManager.h"
+#include "Model/File/MidiFileIO.h"
+#include "Model/File/ProjectFileIO.h"
+#include "Model/Project/AudioUndoManager.h"
+#include "Model/Project/AudioUnitLoader.h"
+#include "Model/Project/KeptTrackSettings.h"
+#include "Model/Project/MidiRegion.h"
 #include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Model/Project/TrackMediator.h"
+#include "Model/Project/TrackTemplate.h"
 #include "Model/Project/UndoManager.h"
+#include "Model/ViewModels/Keyboard.h"
+#include "Model/ViewModels/Settings.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Input/SNAudioUnitExt.h"
+#include "Sonnery/Input/SNInputMonitor.h"
+#include "Sonnery/Input/SNInterAppAudio.h"
+#include "Sonnery/Player/SNPlayer.h"
+#include "Sonnery/Sonnery.h"
+#include "platform/Bundle.h"
 #include "platform/Dispatch.h"
+#include "platform/FileSystem.h"
 
 namespace tonaro {
 
-Project::Project() : song_(std::make_unique<Song>()) {}
+namespace {
 
-Project::~Project() = default;
+constexpr const char* kProjectExtension = ".tqp";
+constexpr const char* kTemplateExtension = ".tqt";
+constexpr const char* kLastProjectKey = "lastProject";
+constexpr float kLargeProjectFileMb = 0.02f;
+constexpr float kLargeProjectFolderMb = 20.0f;
+constexpr float kMidiFileSendLevel = 0.5f;
+constexpr float kStopSourcesWaitSeconds = 0.2f;
+constexpr int32_t kAllInstruments = -1;
+constexpr int32_t kFirstTrackTarget = 100;
+constexpr int32_t kTrackTargetStep = 100;
+constexpr int32_t kFirstSendEffectTarget = -10000;
+
+// UndoTypes whose undo or redo changes the track list.
+constexpr int32_t kUndoTypeTracksMoved = 5;
+constexpr int32_t kUndoTypeVolume = 6;
+constexpr int32_t kUndoTypePan = 7;
+constexpr int32_t kUndoTypeInstrument = 8;
+const std::set<int32_t> kTypesAddingTrack = {1, 2, 37, 51};
+const std::set<int32_t> kTypesRemovingTrack = {3, 4, 38};
+
+/** Posted, in this order, when a loaded project becomes visible. */
+constexpr const char* kLoadedProjectNotices[] = {
+    "trackListChanged",     "trackSelected",         "hideEffectRackIfEffectInexistent",
+    "effectParamChanged",   "midiEffectChanged",     "forceAUXEffectUpdate",
+    "tempoChanged",         "outputBusChanged",      "padsChanged",
+    "keyboardToolsChanged", "scrollToSelectedTrack", "scrollToSelectedChannel",
+    "snapGridChanged",      "projectLoaded",         "switchOffManualStretch",
+};
+
+void post(const char* name) {
+    platform::NotificationCenter::defaultCenter().post(name);
+}
+
+void setEngineHostsAllowDisconnecting(bool allow) {
+    Sonnery& engine = Sonnery::sharedInstance();
+    if (SNInterAppAudio* iaa = engine.interAppAudio()) iaa->setAllowDisconnecting(allow);
+    if (SNAudioUnitExt* au = engine.audioUnitExt()) au->setAllowDisconnecting(allow);
+}
+
+/** Whether an automation target names a track, insert effect or send effect that is gone. */
+bool isAutomationTargetUnused(const Song& song, int32_t target) {
+    if (target >= kFirstTrackTarget) {
+        const int32_t number = target / kTrackTargetStep;
+        const int32_t slot = target % kTrackTargetStep;
+        if (number > song.getTrackCount()) return true;
+        if (slot == 0) return false;
+        const std::shared_ptr<TrackTemplate> track = song.getTrackNumber(uint16_t(number));
+        const uint16_t effects = track && track->bus() ? track->bus()->getEffectCount() : 0;
+        return slot - 1 >= effects;
+    }
+    if (target <= kFirstSendEffectTarget) {
+        const int64_t index = (int64_t(kFirstSendEffectTarget) - target) / kTrackTargetStep - 1;
+        return index < 0 || !AudioController::sharedInstance().getSendEffect(uint32_t(index));
+    }
+    return false; // stereo out and global targets
+}
+
+} // namespace
+
+/** What undo and redo keep across the reload, and the step being exchanged. */
+struct Project::KeptState {
+    std::vector<KeptTrackSettings> tracks;
+    bool looping = false;
+    int32_t cursor = 0;
+    uint32_t markerLeft = 0;
+    uint32_t markerRight = 0;
+    uint16_t snapTicks = 0;
+    QuantParams quantization;
+    uint8_t lowerRowLeftKey = 0;
+    uint8_t lowerRowRightKey = 0;
+    bool velocityEnabled = false;
+    uint16_t selectedTrack = 0; // 0: none
+    int32_t undoType = 0;
+    uint16_t changedTrack = 0;
+    bool trackReappears = false;
+    bool trackDisappears = false;
+};
+
+// Creation
 
 Project& Project::sharedInstance() {
     static Project* instance = new Project(); // lives for the process
     return *instance;
 }
 
-void Project::saveWithUndoType(int32_t undoType, uint16_t trackNumber) {
-    if (loading() || undoType == 0) return;
-    UndoManager::sharedInstance().saveUndoType(undoType, trackNumber);
+Project::Project() : Project(nullptr) {}
+
+Project::Project(UndoManager& undoManager) : Project(&undoManager) {}
+
+Project::Project(UndoManager* undoManager)
+    : undoManager_(undoManager), song_(std::make_unique<Song>()),
+      projectFileIO_(std::make_unique<ProjectFileIO>(*song_)),
+      midiFileIO_(std::make_unique<MidiFileIO>(*song_)) {
+    projectFileIO_->setProject(this);
+    platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+    observers_.push_back(
+        center.observe("instrChanged", nullptr, [this](const auto&) { loadRequiredInstr(); }));
+    observers_.push_back(center.observe("tempoChanged", nullptr, [this](const auto&) { updateSnapTicks(); }));
 }
 
-void Project::saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber) {
-    platform::DispatchQueue::global().async(
-        [this, undoType, trackNumber] { saveWithUndoType(undoType, trackNumber); });
+Project::~Project() {
+    observers_.clear();
+}
+
+UndoManager& Project::undoManager() {
+    return undoManager_ ? *undoManager_ : UndoManager::sharedInstance();
+}
+
+FileManager& Project::files() const {
+    return FileManager::sharedInstance();
+}
+
+Project::Path Project::projectFilePath() const {
+    return files().getProjectFilePath(projectFileName_);
+}
+
+std::string Project::projectBaseName() const {
+    return Path(projectFileName_).stem().string();
+}
+
+// State
+
+void Project::setProjectFileName(const std::string& name) {
+    if (name == projectFileName_) return;
+    projectFileName_ = name;
+    undoManager().setProjectFileName(name);
+}
+
+void Project::setLoading(bool v) {
+    if (v == loading_.load()) return;
+    // The scene graph's touches and the inter-app loader's pending apps come with those parts.
+    loading_.store(v);
+    if (v) return;
+    PWThread& renderThread = PWThread::sharedInstance();
+    renderThread.setAllowRendering(false);
+    announceLoadedProject();
+    renderThread.setAllowRendering(true);
+}
+
+void Project::announceLoadedProject() {
+    if (song_->getTrackCount() > 0 && !song_->selectedTrack()) TrackMediator::selectTrack(1);
+    deleteUnusedAutomations();
+    song_->calculateEventsAndNotify(true);
+    for (const char* name : kLoadedProjectNotices)
+        post(name);
+}
+
+bool Project::isLarge() const {
+    return FileManager::getPathSizeMb(projectFilePath()) > kLargeProjectFileMb ||
+           FileManager::getPathSizeMb(projectFilePath().parent_path()) > kLargeProjectFolderMb;
+}
+
+// Snap grid
+
+void Project::setSnapTicks(uint16_t ticks) {
+    if (ticks == snapTicks_.load()) return;
+    const uint16_t b = song_->ticksPerBeat();
+    const uint16_t bar = song_->ticksPerBar();
+    const std::set<uint16_t> accepted = {
+        bar, uint16_t(2 * b), b, uint16_t(b / 2), uint16_t(b / 4), uint16_t(b / 8), uint16_t(b / 16), 0};
+    if (!accepted.contains(ticks)) ticks = b / 2;
+    snapTicks_.store(ticks);
+    if (ticks == 0 || ticks == bar) snapTuplet_.store(1);
+    post("snapGridChanged");
+}
+
+void Project::setSnapTuplet(uint8_t tuplet) {
+    const uint16_t ticks = snapTicks_.load();
+    if (ticks == 0 || ticks == song_->ticksPerBar()) tuplet = 1;
+    if (tuplet == snapTuplet_.load()) return;
+    snapTuplet_.store(tuplet);
+    post("snapGridChanged");
+}
+
+double Project::getGridTicks() const {
+    const double ticks = snapTicks_.load();
+    switch (snapTuplet_.load()) {
+    case 2:
+        return ticks * 1.5;
+    case 3:
+        return ticks * 2.0 / 3.0;
+    default:
+        return ticks;
+    }
 }
 
 QuantParams Project::quantization() const {
@@ -30,13 +228,397 @@ QuantParams Project::quantization() const {
     return quantization_;
 }
 
-void Project::setQuantization(const QuantParams& q) {
+void Project::setQuantization(QuantParams q) {
     std::lock_guard<std::mutex> guard(quantizationLock_);
     quantization_ = q;
 }
 
-void Project::applyAutoQuantizeToRegions(const std::vector<std::shared_ptr<RegionTemplate>>& /*regions*/) {}
+void Project::updateSnapTicks() {
+    if (snapTicks_.load() > 2 * song_->ticksPerBeat()) setSnapTicks(song_->ticksPerBar());
+}
+
+// Loading
+
+bool Project::load(const std::string& path) {
+    setLoading(true);
+    trashUnusedAudioFiles();
+    AudioUndoManager::deleteAllUndosAndRedos();
+    clearWhileNotRendering();
+
+    const int32_t type = FileManager::getTypeOfPath(path);
+    setProjectFileName(Path(path).stem().string() + kProjectExtension);
+    files().checkProjectFolderStructure(projectFileName_);
+
+    bool result = false;
+    if (type == FileManager::kMidi) {
+        result = loadMidiFile(path);
+    } else if (type == FileManager::kProjectFile) {
+        result = loadProjectFile(path);
+        if (!result && projectFileIO_->projectIsTonaro3()) {
+            setLoading(false);
+            return loadDefaultTemplate();
+        }
+    }
+
+    setLoading(false);
+    post("enableFollowPlayhead");
+    post("timelineZoomAll");
+    rememberAsLastProject();
+    loadRequiredInstr();
+    return result;
+}
+
+void Project::clearWhileNotRendering() {
+    PWThread& renderThread = PWThread::sharedInstance();
+    renderThread.waitUntilAfterRendering();
+    renderThread.setAllowRendering(false);
+    renderThread.waitUntilAfterRendering();
+    clear();
+    renderThread.setAllowRendering(true);
+}
+
+bool Project::loadMidiFile(const std::string& path) {
+    const Path folder = files().createProjectFolderStructure(Path(path).stem().string() + kProjectExtension);
+    setProjectFileName(folder.stem().string() + kProjectExtension);
+    const bool result = midiFileIO_->loadMidiFile(path);
+    const std::shared_ptr<SNBus> sendBus = AudioController::sharedInstance().addSendBus();
+    SongTrackList(*song_).addSendBusForAllTracks(sendBus, kMidiFileSendLevel, true);
+    auto reverb = EffectMediator::getDefaultEffectOfType<SNDravikHallReverb>();
+    reverb->setEnabled(true);
+    EffectMediator::addEffect(reverb, 0, sendBus.get(), false);
+    TrackMediator::selectTrack(1);
+    return result;
+}
+
+bool Project::loadProjectFile(const std::string& path) {
+    if (projectFileIO_->loadProjectFromFile(path)) {
+        AudioUnitLoader::sharedInstance().initAUsAfterLoading();
+        undoManager().updateCursor();
+        undoManager().deleteOldUndos();
+        undoManager().loadActionList();
+        trashUnusedAudioFiles();
+        if (projectFileIO_->sampleRateChanged())
+            AudioController::sharedInstance().showSampleRateChangedPopup();
+        return true;
+    }
+    std::fprintf(stderr, "project load failed: %s: %s\n", path.c_str(),
+                 projectFileIO_->lastLoadError().c_str());
+    if (projectFileIO_->projectIsTonaro3()) return false;
+    return loadDamagedProjectFromUndoStep(path);
+}
+
+bool Project::loadDamagedProjectFromUndoStep(const std::string& path) {
+    copyAudioFilesToAudioDirForProject(path);
+    UndoManager& undo = undoManager();
+    undo.updateCursor();
+    if (!undo.hasUndo()) return false;
+    // The newest step becomes the project file; the damaged file becomes its redo step.
+    clearAllButUndos();
+    if (!undo.undo() || !projectFileIO_->loadProjectFromFile(projectFilePath())) {
+        std::fprintf(stderr, "project load failed: %s: its newest undo step cannot be loaded either\n",
+                     path.c_str());
+        return false;
+    }
+    AudioUnitLoader::sharedInstance().initAUsAfterLoading();
+    return true;
+}
+
+void Project::rememberAsLastProject() const {
+    Settings::sharedInstance().setObject(projectBaseName(), kLastProjectKey);
+}
+
+bool Project::loadLastProject() {
+    const std::string name = Settings::sharedInstance().getStringForKey(kLastProjectKey);
+    if (name.empty()) return loadDefaultTemplate();
+    const Path last = files().getProjectFilePath(name + kProjectExtension);
+    if (platform::fs::exists(last)) return load(last.string());
+    const Path recent = files().getMostRecentProjectFilePath();
+    if (!recent.empty()) return load(recent.string());
+    return loadDefaultTemplate();
+}
+
+Project::Path Project::defaultTemplatePath() const {
+    const std::string folderName = std::string(kDefaultTemplateName) + kTemplateExtension;
+    const Path path = files().getProjectFilePath(folderName);
+    if (!platform::fs::exists(path)) {
+        // The factory content is unpacked at start-up by the file manager's factory update
+        // once it exists; until then the default template comes from the bundle on first use.
+        const Path factory = platform::Bundle::main().path() / kFactoryTemplateFolder / folderName;
+        if (!FileManager::copyPath(factory, path.parent_path(), true))
+            std::fprintf(stderr, "default template missing: %s\n", factory.c_str());
+    }
+    return path;
+}
+
+bool Project::loadDefaultTemplate() {
+    return loadTemplate(defaultTemplatePath().string(), kDefaultProjectName);
+}
+
+bool Project::loadTemplate(const std::string& templatePath, const std::string& projectName) {
+    setLoading(true);
+    clear();
+    // The name becomes a folder name: only a valid file name may, so that it stays in the projects folder.
+    std::string name = files().getValidFileName(projectName).value_or("");
+    if (name.empty()) name = kDefaultProjectName;
+    const std::optional<std::string> newName = files().duplicateProject(
+        Path(templatePath).filename().string(), name + kProjectExtension, false, false);
+    if (!newName) {
+        std::fprintf(stderr, "project not created: %s: the template could not be copied\n",
+                     templatePath.c_str());
+        setLoading(false);
+        return false;
+    }
+    setProjectFileName(*newName);
+    const Path file = projectFilePath();
+    std::error_code ec;
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);
+    const bool result = projectFileIO_->loadProjectFromFile(file);
+    if (!result)
+        std::fprintf(stderr, "project load failed: %s: %s\n", file.c_str(),
+                     projectFileIO_->lastLoadError().c_str());
+    AudioUnitLoader::sharedInstance().initAUsAfterLoading();
+    undoManager().updateCursor();
+
+    setLoading(false);
+    post("timelineZoomAll");
+    rememberAsLastProject();
+    loadRequiredInstr();
+    return result;
+}
+
+// Saving
+
+void Project::save() {
+    saveWithUndoType(0, 0);
+}
+
+void Project::saveWithUndoType(int32_t undoType, uint16_t trackNumber) {
+    if (loading()) return;
+    if (projectFileName_.empty()) {
+        const Path folder =
+            files().createProjectFolderStructure(std::string(kDefaultProjectName) + kProjectExtension);
+        setProjectFileName(folder.stem().string() + kProjectExtension);
+    }
+    if (undoType != 0) undoManager().saveUndoType(undoType, trackNumber);
+    const Path file = projectFilePath();
+    if (!projectFileIO_->writeProjectToFile(file))
+        std::fprintf(stderr, "project not saved: %s: the file could not be written\n", file.c_str());
+    if (undoType != 0 && undoType != kUndoTypeRecording) trashUnusedAudioFiles();
+}
+
+void Project::saveInBackground() {
+    saveInBackgroundWithUndoType(0, 0);
+}
+
+void Project::saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber) {
+    platform::DispatchQueue::global(platform::QueuePriority::Default).async([this, undoType, trackNumber] {
+        saveWithUndoType(undoType, trackNumber);
+    });
+}
+
+// Emptying and upkeep
+
+void Project::clear() {
+    AudioUnitLoader::sharedInstance().reset();
+    trashUnusedAudioFiles();
+    undoManager().deleteRedos();
+    setProjectFileName("");
+    clearAllButUndos();
+}
+
+void Project::clearAllButUndos() {
+    Sequencer::sharedInstance().setPlaying(false);
+    Sonnery& engine = Sonnery::sharedInstance();
+    engine.player().stopSourcesWithInstrId(kAllInstruments, kStopSourcesWaitSeconds);
+    engine.inputMonitor().removeAllInputs();
+    song_->clear();
+    AudioController::sharedInstance().clearBuses();
+    song_->automator().deleteAllAutomations();
+}
+
+void Project::deleteUnusedAutomations() {
+    Automator& automator = song_->automator();
+    std::vector<uint32_t> types;
+    std::vector<int32_t> targets;
+    automator.getAutomationTypes(&types, &targets);
+    for (const int32_t target : std::set<int32_t>(targets.begin(), targets.end())) {
+        if (!isAutomationTargetUnused(*song_, target)) continue;
+        automator.deleteAutomationWithType(0, target);
+        automator.setMode(0, target);
+    }
+}
+
+void Project::unloadUnusedAUX() {}
+
+void Project::applyAutoQuantizeToRegions(const std::vector<std::shared_ptr<RegionTemplate>>& regions) {
+    QuantParams q;
+    {
+        std::lock_guard<std::mutex> guard(quantizationLock_);
+        quantization_.ticksPerBar = song_->ticksPerBar();
+        quantization_.ticksPerBeat = song_->ticksPerBeat();
+        quantization_.hardness = 1.0f;
+        q = quantization_;
+    }
+    bool quantized = false;
+    for (const std::shared_ptr<RegionTemplate>& region : regions) {
+        if (auto midi = std::dynamic_pointer_cast<MidiRegion>(region)) {
+            midi->quantizeNotes(midi->notes(), q, false);
+            quantized = true;
+        }
+    }
+    if (!quantized) return;
+    song_->calculateEventsAndNotify(true);
+    saveWithUndoType(kUndoTypeAutoQuantization, 0);
+}
 
 void Project::unfreezeTrack(const std::shared_ptr<TrackTemplate>& /*track*/) {}
+
+void Project::didReceiveMemoryWarning() {
+    song_->freeUnusedMem();
+}
+
+// Undo and redo
+
+bool Project::undo() {
+    return undoRedoWrapper(true);
+}
+
+bool Project::redo() {
+    return undoRedoWrapper(false);
+}
+
+bool Project::undoRedoWrapper(bool undo) {
+    if (loading()) return false;
+    setLoading(true);
+    AudioUnitLoader::sharedInstance().cacheAudioUnits();
+    KeptState kept = captureKeptState();
+    const uint32_t step = undo ? undoManager().cursor() : undoManager().cursor() + 1;
+    kept.undoType = undoManager().getUndoTypeForCursor(step);
+    kept.changedTrack = undoManager().getTrackNumberForCursor(step);
+    const bool adds = kTypesAddingTrack.contains(kept.undoType);
+    const bool removes = kTypesRemovingTrack.contains(kept.undoType);
+    kept.trackReappears = undo ? removes : adds;
+    kept.trackDisappears = undo ? adds : removes;
+
+    setEngineHostsAllowDisconnecting(false);
+    const bool result = exchangeAndReload(undo, kept);
+    finishUndoRedo();
+    return result;
+}
+
+Project::KeptState Project::captureKeptState() const {
+    KeptState kept;
+    {
+        platform::MonitorGuard lock(song_->tracksLock());
+        for (const std::shared_ptr<TrackTemplate>& track : song_->tracks())
+            kept.tracks.push_back(KeptTrackSettings::capture(*track));
+    }
+    kept.looping = song_->looping();
+    kept.cursor = song_->cursor();
+    kept.markerLeft = song_->markerLeft();
+    kept.markerRight = song_->markerRight();
+    kept.snapTicks = snapTicks_.load();
+    kept.quantization = quantization();
+    const Keyboard& keyboard = Keyboard::sharedInstance();
+    kept.lowerRowLeftKey = keyboard.lowerRowLeftKey();
+    kept.lowerRowRightKey = keyboard.lowerRowRightKey();
+    kept.velocityEnabled = keyboard.velocityEnabled();
+    const std::shared_ptr<TrackTemplate> selected = song_->selectedTrack();
+    kept.selectedTrack = selected ? selected->trackNumber() : 0;
+    return kept;
+}
+
+bool Project::exchangeAndReload(bool undo, const KeptState& kept) {
+    const Path shown = projectFilePath();
+    if (!(undo ? undoManager().undo() : undoManager().redo())) {
+        // The history puts every file back when an exchange fails.
+        copyAudioFilesToAudioDirForProject(shown.string());
+        return undo && reloadShownState(false);
+    }
+    clearAllButUndos();
+    if (!reloadProjectFile()) {
+        copyAudioFilesToAudioDirForProject(shown.string());
+        return undo && reloadShownState(true);
+    }
+    applyKeptState(kept);
+    return true;
+}
+
+bool Project::reloadShownState(bool exchanged) {
+    if (exchanged && !undoManager().redo())
+        std::fprintf(stderr, "undo failed: %s: the exchange could not be reversed\n",
+                     projectFilePath().c_str());
+    clearAllButUndos();
+    return reloadProjectFile();
+}
+
+bool Project::reloadProjectFile() {
+    projectFileIO_->setLockSampleAndBitRate(true);
+    const bool loaded = projectFileIO_->loadProjectFromFile(projectFilePath());
+    projectFileIO_->setLockSampleAndBitRate(false);
+    if (!loaded)
+        std::fprintf(stderr, "project reload failed: %s: %s\n", projectFilePath().c_str(),
+                     projectFileIO_->lastLoadError().c_str());
+    return loaded;
+}
+
+void Project::applyKeptState(const KeptState& kept) {
+    if (const std::shared_ptr<TrackTemplate> selected = song_->selectedTrack()) selected->setArmed(false);
+    song_->setLooping(kept.looping);
+    song_->setCursor(kept.cursor);
+    song_->setMarkerLeft(kept.markerLeft);
+    song_->setMarkerRight(kept.markerRight);
+    setSnapTicks(kept.snapTicks);
+    setQuantization(kept.quantization);
+    Keyboard& keyboard = Keyboard::sharedInstance();
+    keyboard.setLowerRowLeftKey(kept.lowerRowLeftKey);
+    keyboard.setLowerRowRightKey(kept.lowerRowRightKey);
+    keyboard.setVelocityEnabled(kept.velocityEnabled);
+    post("applyKeyboardViewParams");
+    if (kept.undoType == kUndoTypeTracksMoved) return;
+
+    const uint16_t trackCount = song_->getTrackCount();
+    const std::vector<int> records = KeptTrackSettings::recordIndexForTracks(
+        trackCount, kept.tracks.size(), kept.changedTrack, kept.trackReappears, kept.trackDisappears);
+    for (uint16_t number = 1; number <= trackCount; ++number) {
+        const int record = records[number - 1];
+        const std::shared_ptr<TrackTemplate> track = song_->getTrackNumber(number);
+        if (record < 0 || !track) continue;
+        const bool changed = number == kept.changedTrack;
+        const KeptTrackSettings::Exceptions exceptions{changed && kept.undoType == kUndoTypePan,
+                                                       changed && kept.undoType == kUndoTypeVolume,
+                                                       changed && kept.undoType == kUndoTypeInstrument};
+        kept.tracks[size_t(record)].applyTo(*track, exceptions, song_->tempo());
+    }
+    selectTrackAfterReload(kept);
+}
+
+void Project::selectTrackAfterReload(const KeptState& kept) {
+    uint16_t number = KeptTrackSettings::selectedTrackAfterReload(kept.selectedTrack, song_->getTrackCount(),
+                                                                  kept.changedTrack, kept.trackReappears,
+                                                                  kept.trackDisappears);
+    if (!song_->getTrackNumber(number)) number = 1;
+    Settings& settings = Settings::sharedInstance();
+    const bool autoArm = settings.autoArmSelectedTrack();
+    settings.setAutoArmSelectedTrack(false);
+    TrackMediator::selectTrack(number);
+    settings.setAutoArmSelectedTrack(autoArm);
+    const std::shared_ptr<TrackTemplate> selected = song_->selectedTrack();
+    if (autoArm && selected && !selected->armed()) selected->setArmed(true);
+}
+
+void Project::finishUndoRedo() {
+    setEngineHostsAllowDisconnecting(true);
+    AudioUnitLoader& loader = AudioUnitLoader::sharedInstance();
+    loader.initAUsAfterLoading();
+    loader.waitUntilLoadingIsComplete();
+    loader.clearCachedAudioUnits();
+    unloadUnusedAUX();
+    setLoading(false);
+    trashUnusedAudioFiles();
+    deleteUnusedCacheFiles();
+    loadRequiredInstr();
+    post("trashFolderChanged");
+}
 
 } // namespace tonaro

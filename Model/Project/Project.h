@@ -2,50 +2,148 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "Model/File/ProjectSettings.h"
 #include "Model/Project/QuantParams.h"
+#include "platform/NotificationCenter.h"
 
 namespace tonaro {
 
+class FileManager;
 class Instrument;
+class KeptTrackSettings;
 class MidiFileIO;
+class ProjectFileIO;
 class RegionTemplate;
 class SNInterAppNode;
 class Song;
 class TrackTemplate;
+class UndoManager;
 
-/** The open project. Minimal form: the one song and the loading flag the transport reads;
-    files, undo and saving come with the project model. */
-class Project {
+/** The one document of the app: the song for the whole run, the readers and writers of
+    project and MIDI files bound to it, the undo history, the snap grid and the quantize
+    settings. Loading clears the song and fills it again; every undoable change is saved
+    at once, and undo and redo exchange the project file with a step and reload it while
+    keeping the mixer and view settings of the tracks.
+    The views call it on the main thread; saves in the background and undo and redo run on
+    the default-priority global queue. `loading` spans every rebuild of the song and keeps
+    saves and a second undo out. No lock of its own. */
+class Project : public ProjectSettings {
 public:
+    static constexpr const char* kDefaultProjectName = "My Project";
+    static constexpr const char* kDefaultTemplateName = "Create Project with MIDI and Audio Track [Template]";
+    /** Folder of the bundle that holds the factory templates. */
+    static constexpr const char* kFactoryTemplateFolder = "factoryTemplates";
+    /** UndoType of a recording, whose new takes stay in the Audio folder. */
+    static constexpr int32_t kUndoTypeRecording = 33;
+    static constexpr int32_t kUndoTypeAutoQuantization = 50;
+
+    /** The app's instance, on the shared undo manager. Observes "instrChanged" and "tempoChanged". */
+    static Project& sharedInstance();
     Project();
-    ~Project();
+    /** Tests make their own, with their own undo manager. */
+    explicit Project(UndoManager& undoManager);
+    ~Project() override;
     Project(const Project&) = delete;
     Project& operator=(const Project&) = delete;
 
-    static Project& sharedInstance();
+    // Parts
 
     Song& song() const { return *song_; }
-    /** File name of the current project with its extension; empty = none. */
+    ProjectFileIO& projectFileIO() { return *projectFileIO_; }
+    MidiFileIO& midiFileIO() { return *midiFileIO_; }
+    UndoManager& undoManager();
+
+    // State
+
+    /** With the extension "tqp"; empty = none (only between clear() and the next load or save). */
     const std::string& projectFileName() const { return projectFileName_; }
-    void setProjectFileName(const std::string& name) { projectFileName_ = name; }
-    bool loading() const { return loading_; }
-    void setLoading(bool v) { loading_ = v; }
-    /** Saves with an undo step. Minimal form: records the step in the undo manager (the
-        project file on disk becomes the step) and writes no project file. */
+    /** Stores a changed name and passes it on to the undo manager. */
+    void setProjectFileName(const std::string& name);
+    bool loading() const { return loading_.load(); }
+    /** The change to false completes a load: it selects a track, deletes unused
+        automation, rebuilds the events and announces the project ("projectLoaded"). */
+    void setLoading(bool v);
+    /** Set by the tool bar while an undo or redo runs. */
+    bool undoRedoActive() const { return undoRedoActive_.load(); }
+    void setUndoRedoActive(bool v) { undoRedoActive_.store(v); }
+    bool manualStretch() const { return manualStretch_.load(); }
+    void setManualStretch(bool v) { manualStretch_.store(v); }
+    /** The project file is larger than 0.02 MB or its folder larger than 20 MB. */
+    bool isLarge() const;
+
+    // Snap grid and quantize settings
+
+    /** Grid length in ticks; 0 = snap off. */
+    uint16_t snapTicks() const override { return snapTicks_.load(); }
+    /** Accepts the bar, 2, 1, 1/2 ... 1/16 beats and 0, else half a beat; posts "snapGridChanged". */
+    void setSnapTicks(uint16_t ticks) override;
+    /** 1 straight, 2 dotted, 3 triplet. */
+    uint8_t snapTuplet() const override { return snapTuplet_.load(); }
+    /** Forced to 1 while the grid is off or a bar long; posts "snapGridChanged" on a change. */
+    void setSnapTuplet(uint8_t tuplet) override;
+    /** snapTicks × 1.5 dotted, × 2/3 triplet. */
+    double getGridTicks() const;
+    /** A grid longer than two beats follows the bar length (after a signature change). */
+    void updateSnapTicks();
+    QuantParams quantization() const override;
+    void setQuantization(QuantParams q) override;
+
+    // Loading
+
+    /** Loads a project file or a MIDI file as the current project. A damaged project file
+        gives its audio to the media folder and loads its newest undo step instead; a file
+        of the newer format generation loads the default template. */
+    bool load(const std::string& path);
+    /** The "lastProject" setting, else the most recent project, else the default template. */
+    bool loadLastProject();
+    /** "My Project" (or a free numbered variant) from the factory template. */
+    bool loadDefaultTemplate();
+    /** A new project copied from the template under a valid form of the name
+        ("My Project" when none is left) and loaded. */
+    bool loadTemplate(const std::string& templatePath, const std::string& projectName);
+
+    // Saving (nothing is written while loading; a failed write is logged and leaves the
+    // file on disk whole)
+
+    void save();
+    /** A type other than 0 first keeps the file on disk as an undo step. A project without
+        a name becomes "My Project" or its next free numbered variant. */
     void saveWithUndoType(int32_t undoType, uint16_t trackNumber);
-    /** saveWithUndoType() on the default-priority global queue. */
+    /** The same on the default-priority global queue. */
+    void saveInBackground();
     void saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber);
-    QuantParams quantization() const;
-    void setQuantization(const QuantParams& q);
-    /** Quantizes the notes of the MIDI regions with an undo step; minimal form: nothing. */
+
+    // Emptying and upkeep
+
+    /** Empties the project: units, unused audio, redo steps, the name, the song. */
+    void clear();
+    /** Stops the transport and the engine's sources and inputs, empties the song, the
+        buses and the automation; the undo history stays. */
+    void clearAllButUndos();
+    /** Deletes the automation of tracks, insert effects and send effects that no longer exist. */
+    void deleteUnusedAutomations();
+    /** Disconnects the hosted units nothing in the song uses; minimal form: the Audio Unit
+        host keeps no nodes yet, so there is nothing to disconnect. */
+    void unloadUnusedAUX();
+    /** Quantizes the notes of the MIDI regions among them with the project's settings and
+        saves the change as an undo step. */
     void applyAutoQuantizeToRegions(const std::vector<std::shared_ptr<RegionTemplate>>& regions);
-    /** Reads MIDI files into the song. */
-    MidiFileIO& midiFileIO();
+    void didReceiveMemoryWarning();
+
+    // Undo and redo (a global queue; false while loading or when no state was loaded)
+
+    bool undo();
+    bool redo();
+    /** Exchanges the project file with the step and reloads it, keeping the tracks' mixer,
+        routing and pad settings, the playback position, the locators, the grid and the
+        keyboard view; a failed undo reloads the state shown before. */
+    bool undoRedoWrapper(bool undo);
 
     // Import, append and Audiobus tracks
 
@@ -74,7 +172,7 @@ public:
 
     /** Moves the WAV files that no region of the song uses into the trash; clipboard
         regions follow them there. Posts "trashFolderChanged" when it moved any. Caller's thread. */
-    void trashUnusedAudioFiles();
+    virtual void trashUnusedAudioFiles();
     /** Moves the unedited version of an edited file (its undo copy 1) into the trash and
         turns the file's copies into redo steps named after it; answers the trashed path,
         or "" when the file has no copy 1 or it could not be moved (nothing changes then). */
@@ -82,11 +180,11 @@ public:
     /** Overwrites every trashed file that has an undo copy 1 with that copy. */
     void copyOriginalAudioFilesToTrash();
     /** Deletes the cache files of "Audio" whose WAV file no region uses. */
-    void deleteUnusedCacheFiles();
+    virtual void deleteUnusedCacheFiles();
     /** Default-priority global queue: copies the WAV files of a project that failed to load
         into the media browser's "User" audio folder (next free numbered name when taken)
         and tells the user how many were copied. Nothing for "". */
-    void copyAudioFilesToAudioDirForProject(const std::string& projectPath);
+    virtual void copyAudioFilesToAudioDirForProject(const std::string& projectPath);
     /** Default-priority global queue: converts every WAV file of the project to the rate,
         under a progress popup that can cancel between files; regions follow. */
     void convertAudioFilesToSamplerate(float sampleRate);
@@ -103,16 +201,54 @@ public:
     void selectInstrIAA(const std::shared_ptr<SNInterAppNode>& node);
     /** Default-priority global queue: loads the samples of the MIDI tracks' instruments.
         Nothing while loading. */
-    void loadRequiredInstr();
+    virtual void loadRequiredInstr();
+    // Freezing
+
     /** Restores the track that a freeze track holds; minimal form: does nothing. */
     void unfreezeTrack(const std::shared_ptr<TrackTemplate>& track);
 
 private:
+    struct KeptState;
+    explicit Project(UndoManager* undoManager);
+    using Path = std::filesystem::path;
+
+    FileManager& files() const;
+    Path projectFilePath() const;
+    /** projectFileName() without its extension. */
+    std::string projectBaseName() const;
+    void rememberAsLastProject() const;
+    /** Runs `clear()` with drawing paused. */
+    void clearWhileNotRendering();
+    bool loadProjectFile(const std::string& path);
+    bool loadDamagedProjectFromUndoStep(const std::string& path);
+    bool loadMidiFile(const std::string& path);
+    void announceLoadedProject();
+    /** Installs the default template from the bundle when the projects folder lacks it. */
+    Path defaultTemplatePath() const;
+
+    // Undo and redo steps
+    KeptState captureKeptState() const;
+    bool exchangeAndReload(bool undo, const KeptState& kept);
+    /** Reverses an undo exchange when `exchanged` and reloads the project file as it was. */
+    bool reloadShownState(bool exchanged);
+    bool reloadProjectFile();
+    void applyKeptState(const KeptState& kept);
+    void selectTrackAfterReload(const KeptState& kept);
+    void finishUndoRedo();
+
+    UndoManager* undoManager_; // nullptr: the shared one, made on first use
     std::unique_ptr<Song> song_;
+    std::unique_ptr<ProjectFileIO> projectFileIO_;
+    std::unique_ptr<MidiFileIO> midiFileIO_;
     std::string projectFileName_;
     std::atomic<bool> loading_{false};
+    std::atomic<bool> undoRedoActive_{false};
+    std::atomic<bool> manualStretch_{false};
+    std::atomic<uint16_t> snapTicks_{24};
+    std::atomic<uint8_t> snapTuplet_{1};
     mutable std::mutex quantizationLock_;
-    QuantParams quantization_; // guarded by quantizationLock_
+    QuantParams quantization_{16, 1, false, 0.0f, 1.0f, false, 0, 0, 0}; // guarded by quantizationLock_
+    std::vector<platform::ObserverToken> observers_;
 };
 
 } // namespace tonaro

@@ -91,7 +91,9 @@ bool isPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-void postCursorChanged() { platform::NotificationCenter::defaultCenter().post(kCursorChanged); }
+void postCursorChanged() {
+    platform::NotificationCenter::defaultCenter().post(kCursorChanged);
+}
 
 } // namespace
 
@@ -100,17 +102,27 @@ UndoManager& UndoManager::sharedInstance() {
     return *instance;
 }
 
-UndoManager::UndoManager(FileManager& files) : files_(files) { actionList_.reserve(kMaxUndoSteps); }
+UndoManager::UndoManager(FileManager& files) : files_(files) {
+    actionList_.reserve(kMaxUndoSteps);
+}
 
 // Steps
 
-UndoManager::Path UndoManager::backupDir() const { return files_.getProjectBackupPath(projectFileName_); }
+UndoManager::Path UndoManager::backupDir() const {
+    return files_.getProjectBackupPath(projectFileName_);
+}
 
-UndoManager::Path UndoManager::projectFilePath() const { return files_.getProjectFilePath(projectFileName_); }
+UndoManager::Path UndoManager::projectFilePath() const {
+    return files_.getProjectFilePath(projectFileName_);
+}
 
-UndoManager::Path UndoManager::actionTablePath() const { return backupDir() / kActionTableName; }
+UndoManager::Path UndoManager::actionTablePath() const {
+    return backupDir() / kActionTableName;
+}
 
-UndoManager::Path UndoManager::renameTablePath() const { return backupDir() / kRenameTableName; }
+UndoManager::Path UndoManager::renameTablePath() const {
+    return backupDir() / kRenameTableName;
+}
 
 bool UndoManager::hasUndo() const {
     return !projectFileName_.empty() && cursor_ != 0 && platform::fs::exists(getFilePathForCursor(cursor_));
@@ -173,42 +185,77 @@ bool UndoManager::saveUndoType(int32_t type, uint16_t trackNumber) {
     if (!platform::fs::exists(project)) return false;
     deleteRedos();
     ++cursor_;
-    const bool moved = files_.movePath(project, getFilePathForCursor(cursor_), true);
+    const bool moved = movePath(project, getFilePathForCursor(cursor_));
     if (moved) {
         addActionType(type, trackNumber);
     } else {
-        std::fprintf(stderr, "undo step failed: %s: could not move it to step %u\n", project.c_str(), cursor_);
+        std::fprintf(stderr, "undo step failed: %s: could not move it to step %u\n", project.c_str(),
+                     cursor_);
         --cursor_;
     }
     postCursorChanged();
     return moved;
 }
 
+bool UndoManager::movePath(const Path& from, const Path& to) const {
+    return move_ ? move_(from, to) : FileManager::movePath(from, to, true);
+}
+
 bool UndoManager::swapProjectFileWithStep(uint32_t n) {
     const Path step = getFilePathForCursor(n);
     const Path project = projectFilePath();
-    const Path temp = files_.tempDir() / step.filename();
-    files_.movePath(project, temp, true);
-    const bool placed = files_.movePath(step, project, true);
-    if (!placed) std::fprintf(stderr, "undo swap failed: %s: could not move it to %s\n", step.c_str(), project.c_str());
-    files_.movePath(temp, step, true);
-    return placed;
+    if (!platform::fs::exists(project)) return placeStep(step, project);
+    // The project file waits beside itself, so that every move is a rename within the project.
+    Path parked;
+    std::FILE* reserved = FileManager::createTempFileBeside(project, parked);
+    if (reserved) std::fclose(reserved);
+    if (!reserved || !movePath(project, parked)) {
+        std::fprintf(stderr, "undo swap failed: %s: could not move it aside\n", project.c_str());
+        if (reserved) FileManager::deletePath(parked);
+        return false;
+    }
+    if (!movePath(step, project)) {
+        std::fprintf(stderr, "undo swap failed: %s: could not move it to %s\n", step.c_str(),
+                     project.c_str());
+        if (!movePath(parked, project))
+            std::fprintf(stderr, "undo swap rollback failed: the project file is kept as %s\n",
+                         parked.c_str());
+        return false;
+    }
+    return keepParkedAsStep(parked, step, project);
+}
+
+bool UndoManager::placeStep(const Path& step, const Path& project) {
+    if (movePath(step, project)) return true;
+    std::fprintf(stderr, "undo swap failed: %s: could not move it to %s\n", step.c_str(), project.c_str());
+    return false;
+}
+
+bool UndoManager::keepParkedAsStep(const Path& parked, const Path& step, const Path& project) {
+    if (movePath(parked, step)) return true;
+    std::fprintf(stderr, "undo swap failed: %s: could not move the project file to %s\n", parked.c_str(),
+                 step.c_str());
+    if (!movePath(project, step) || !movePath(parked, project))
+        std::fprintf(stderr, "undo swap rollback failed: %s, %s, %s\n", project.c_str(), step.c_str(),
+                     parked.c_str());
+    return false;
 }
 
 bool UndoManager::undo() {
-    if (cursor_ == 0 || projectFileName_.empty() || !platform::fs::exists(getFilePathForCursor(cursor_))) return false;
-    const bool placed = swapProjectFileWithStep(cursor_);
+    if (cursor_ == 0 || projectFileName_.empty() || !platform::fs::exists(getFilePathForCursor(cursor_)))
+        return false;
+    if (!swapProjectFileWithStep(cursor_)) return false;
     --cursor_;
     postCursorChanged();
-    return placed;
+    return true;
 }
 
 bool UndoManager::redo() {
     if (projectFileName_.empty() || !platform::fs::exists(getFilePathForCursor(cursor_ + 1))) return false;
-    const bool placed = swapProjectFileWithStep(cursor_ + 1);
+    if (!swapProjectFileWithStep(cursor_ + 1)) return false;
     ++cursor_;
     postCursorChanged();
-    return placed;
+    return true;
 }
 
 void UndoManager::deleteOldUndos() {
@@ -294,7 +341,8 @@ void UndoManager::loadActionList() {
     for (const platform::PropertyList& entry : table->asArray()) {
         if (entry.type() != platform::PropertyList::Type::Array) continue;
         ActionRow row;
-        for (const platform::PropertyList& value : entry.asArray()) row.push_back(value.asInteger());
+        for (const platform::PropertyList& value : entry.asArray())
+            row.push_back(value.asInteger());
         actionList_.push_back(std::move(row));
     }
 }
@@ -326,7 +374,8 @@ std::vector<UndoManager::RenameRow> UndoManager::readRenamedAudioFileTable() con
     for (const platform::PropertyList& entry : table->asArray()) {
         if (entry.type() != platform::PropertyList::Type::Array) continue;
         RenameRow row;
-        for (const platform::PropertyList& value : entry.asArray()) row.push_back(value.asString());
+        for (const platform::PropertyList& value : entry.asArray())
+            row.push_back(value.asString());
         rows.push_back(std::move(row));
     }
     return rows;
@@ -335,7 +384,8 @@ std::vector<UndoManager::RenameRow> UndoManager::readRenamedAudioFileTable() con
 void UndoManager::writeRenamedAudioFileTable(const std::vector<RenameRow>& rows) const {
     if (projectFileName_.empty() || rows.empty()) return;
     platform::PropertyList::Array table;
-    for (const RenameRow& row : rows) table.emplace_back(platform::PropertyList::Array(row.begin(), row.end()));
+    for (const RenameRow& row : rows)
+        table.emplace_back(platform::PropertyList::Array(row.begin(), row.end()));
     const Path path = renameTablePath();
     files_.createDir(path.parent_path());
     if (!platform::PropertyList(std::move(table)).writeAtomically(path))
@@ -343,10 +393,12 @@ void UndoManager::writeRenamedAudioFileTable(const std::vector<RenameRow>& rows)
 }
 
 void UndoManager::audioFile(const Path& oldPath, const Path& newPath) {
-    if (oldPath.empty() || newPath.empty() || !oldPath.native().ends_with("wav") || !newPath.native().ends_with("wav"))
+    if (oldPath.empty() || newPath.empty() || !oldPath.native().ends_with("wav") ||
+        !newPath.native().ends_with("wav"))
         return;
     std::vector<RenameRow> rows = readRenamedAudioFileTable();
-    rows.push_back({oldPath.filename().string(), newPath.filename().string(), std::to_string(int32_t(cursor_))});
+    rows.push_back(
+        {oldPath.filename().string(), newPath.filename().string(), std::to_string(int32_t(cursor_))});
     writeRenamedAudioFileTable(rows);
 }
 
@@ -366,7 +418,8 @@ void UndoManager::trimRenamedAudioFileTableToCursor() {
     writeRenamedAudioFileTable(kept);
 }
 
-std::vector<std::string> UndoManager::getAlternativeAudioFileNamesFor(const std::optional<std::string>& name) const {
+std::vector<std::string>
+UndoManager::getAlternativeAudioFileNamesFor(const std::optional<std::string>& name) const {
     std::vector<std::string> names;
     const int64_t cursor = cursor_;
     for (const RenameRow& row : readRenamedAudioFileTable()) {

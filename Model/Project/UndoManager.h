@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,9 +57,11 @@ public:
     /** Moves the project file into the history as the next step and records the action;
         false when there is no project file or the move failed. Posts "undoCursorChanged". */
     bool saveUndoType(int32_t type, uint16_t trackNumber);
-    /** Swaps the project file with step `cursor`; answers the move of the step into place. */
+    /** Swaps the project file with step `cursor` and moves the cursor down. false when
+        there is nothing to undo or a move failed: then every file is back in its place,
+        the cursor stays and nothing is posted. Posts "undoCursorChanged". */
     bool undo();
-    /** Swaps the project file with step `cursor` + 1; answers the move of the step into place. */
+    /** The same with step `cursor` + 1, moving the cursor up. */
     bool redo();
     /** Deletes the step files more than kMaxUndoSteps below the cursor. */
     void deleteOldUndos();
@@ -99,19 +102,31 @@ public:
         a name the new names of all such renamings. */
     std::vector<std::string> getAlternativeAudioFileNamesFor(const std::optional<std::string>& name) const;
 
+    /** Tests: every move of a step or project file goes through `move` (empty: the file
+        manager's move that replaces the target). */
+    using MoveFunction = std::function<bool(const Path& from, const Path& to)>;
+    void setMovePathForTesting(MoveFunction move) { move_ = std::move(move); }
+
 private:
+    bool movePath(const Path& from, const Path& to) const;
     Path backupDir() const;
     Path projectFilePath() const;
     Path actionTablePath() const;
     Path renameTablePath() const;
     /** Step files of the "Backup" folder in listing order. */
     std::vector<Path> listStepFiles() const;
-    /** Exchanges the project file with step file n by way of the temporary folder. */
+    /** Exchanges the project file with step file n through a temporary name beside the
+        project file; a failed move undoes the moves before it. */
     bool swapProjectFileWithStep(uint32_t n);
+    /** Moves the step into place; a missing project file (nothing to keep) leaves no step. */
+    bool placeStep(const Path& step, const Path& project);
+    /** Moves the parked project file to the step; else puts both files back. */
+    bool keepParkedAsStep(const Path& parked, const Path& step, const Path& project);
     std::optional<std::string> describeRow(const std::optional<ActionRow>& row) const;
     void writeActionListLocked();
 
     FileManager& files_;
+    MoveFunction move_;
     std::string projectFileName_;
     uint32_t cursor_ = 0;
     mutable std::mutex actionLock_;

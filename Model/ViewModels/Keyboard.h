@@ -21,6 +21,7 @@ public:
     void setShowAllKeylabels(bool show) { showAllKeylabels_ = show; }
     /** A setting; projects do not restore it. */
     bool velocityEnabled() const { return velocityEnabled_; }
+    void setVelocityEnabled(bool enabled) { velocityEnabled_ = enabled; }
     /** Semitones. */
     int8_t transposition() const { return transposition_; }
     void setTransposition(int8_t semitones) { transposition_ = semitones; }

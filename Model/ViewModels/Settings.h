@@ -8,7 +8,8 @@
 namespace tonaro {
 
 /** The app's settings. Minimal form: the transport settings the sequencer and the trigger
-    read, held in memory; storage in the user defaults comes with the app shell. */
+    read, the project's "lastProject" and the arming on selection, held in memory; storage
+    in the user defaults comes with the app shell. */
 class Settings {
 public:
     Settings() = default;
@@ -42,6 +43,17 @@ public:
     bool unfreezeDelTrack() const { return unfreezeDelTrack_; }
     void setUnfreezeDelTrack(bool v) { unfreezeDelTrack_ = v; }
 
+    /** A stored text ("lastProject": the project name without extension); empty when missing. */
+    std::string getStringForKey(const std::string& key) const {
+        std::lock_guard<std::mutex> guard(lock_);
+        const auto found = strings_.find(key);
+        return found == strings_.end() ? std::string() : found->second;
+    }
+    void setObject(const std::string& value, const std::string& key) {
+        std::lock_guard<std::mutex> guard(lock_);
+        strings_[key] = value;
+    }
+
     /** A stored number; 0 when missing. */
     float getFloatForKey(const std::string& key) const {
         std::lock_guard<std::mutex> guard(lock_);
@@ -55,7 +67,8 @@ public:
 
 private:
     mutable std::mutex lock_;
-    std::map<std::string, float> floats_; // guarded by lock_
+    std::map<std::string, float> floats_;        // guarded by lock_
+    std::map<std::string, std::string> strings_; // guarded by lock_
     std::atomic<bool> mixdownRealtime_{false};
     std::atomic<bool> mixdownCompatibility_{false};
     std::atomic<bool> mixdownSettingsForFreeze_{false};

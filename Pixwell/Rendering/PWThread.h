@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/HostTime.h"
@@ -8,7 +9,8 @@ namespace tonaro {
 
 /** The scene graph's render thread, which is also the app's clock. Minimal form: the host
     clock and its conversions between host ticks and seconds; the render loop comes with
-    the scene root. Any thread may call the clock operations without a lock. */
+    the scene root; pausing the drawing only counts. Any thread may call the clock
+    operations without a lock. */
 class PWThread {
 public:
     /** Reads the host timebase once. */
@@ -34,11 +36,18 @@ public:
     /** Seconds from `first` to `second`. */
     double getElapsedSecondsBetweenFirst(uint64_t first, uint64_t second) const;
 
+    /** false pauses drawing and true resumes it, nested: each false needs a true. */
+    void setAllowRendering(bool allow) { renderPauses_.fetch_add(allow ? -1 : 1); }
+    bool allowRendering() const { return renderPauses_.load() <= 0; }
+    /** Blocks until the frame being drawn is finished; minimal form: no frame is ever drawn. */
+    void waitUntilAfterRendering() {}
+
 private:
     int64_t ticksForSeconds(double seconds) const;
     double secondsForTicks(int64_t ticks) const;
 
     platform::Timebase machTimebaseInfo_;
+    std::atomic<int> renderPauses_{0};
 };
 
 } // namespace tonaro

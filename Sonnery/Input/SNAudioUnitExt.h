@@ -27,6 +27,8 @@ public:
     virtual void clearAutomationHistory(bool /*all*/) {}
     virtual void setSampleRate(float /*rate*/) {}
     virtual void setRenderingOffline(bool /*offline*/) {}
+    /** While false, clearing the song leaves the nodes connected (a project reload). */
+    virtual void setAllowDisconnecting(bool /*allow*/) {}
     /** The device's block length changed (frames). */
     virtual void bufferLengthChanged(uint32_t /*frames*/) {}
 };

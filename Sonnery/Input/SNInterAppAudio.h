@@ -38,6 +38,8 @@ public:
     virtual void stop() {}
     virtual void setSampleRate(float /*rate*/) {}
     virtual void setRenderingOffline(bool /*offline*/) {}
+    /** While false, clearing the song leaves the nodes connected (a project reload). */
+    virtual void setAllowDisconnecting(bool /*allow*/) {}
 
 private:
     std::atomic<bool> allowSilence_{false};

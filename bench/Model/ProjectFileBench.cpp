@@ -16,31 +16,13 @@
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Song.h"
 #include "Sonnery/Buses/SNBus.h"
-#include "platform/Paths.h"
+#include "bench/Model/BenchHome.h"
 
 namespace tonaro {
 namespace {
 
 constexpr int kTracks = 100;
 constexpr int kNotesPerTrack = 10'000;
-
-/** A temporary app home for the benchmark's files. */
-class BenchHome {
-public:
-    BenchHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tonaro-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-        setenv("TONARO_HOME", path_.c_str(), 1);
-        platform::resetAppHomeForTesting();
-    }
-    ~BenchHome() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 void fill(Song& song) {
     platform::MonitorGuard lock(song.tracksLock());

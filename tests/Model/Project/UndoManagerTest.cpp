@@ -371,3 +371,45 @@ TEST_F(UndoManagerRenameTest, NamesThatAreNoPlainFileNamesAreNotOffered) {
 
 } // namespace
 } // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+TEST_F(UndoManagerTest, FailedMoveDuringASwapPutsEveryFileBack) {
+    saveChanges(2);
+    testing::NoticeCounter notices("undoCursorChanged");
+    const auto entries = [](const stdfs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : stdfs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> projectFolder = entries(projectFile().parent_path());
+    for (const int failing : {1, 2, 3}) {
+        int moves = 0;
+        undo.setMovePathForTesting([&](const stdfs::path& from, const stdfs::path& to) {
+            return ++moves != failing && FileManager::movePath(from, to, true);
+        });
+        EXPECT_FALSE(undo.undo()) << failing;
+        EXPECT_EQ(undo.cursor(), 2u) << failing;
+        EXPECT_EQ(contentOf(projectFile()), "state 2") << failing;
+        EXPECT_EQ(contentOf(step(2)), "state 1") << failing;
+        EXPECT_EQ(entries(projectFile().parent_path()), projectFolder) << failing;
+    }
+    EXPECT_EQ(notices.count(), 0);
+
+    undo.setMovePathForTesting(nullptr);
+    ASSERT_TRUE(undo.undo());
+    int moves = 0;
+    undo.setMovePathForTesting([&](const stdfs::path& from, const stdfs::path& to) {
+        return ++moves != 2 && FileManager::movePath(from, to, true);
+    });
+    EXPECT_FALSE(undo.redo());
+    EXPECT_EQ(undo.cursor(), 1u);
+    EXPECT_EQ(contentOf(projectFile()), "state 1");
+    EXPECT_EQ(contentOf(step(2)), "state 2");
+}
+
+} // namespace
+} // namespace tonaro

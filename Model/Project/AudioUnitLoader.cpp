@@ -1,0 +1,10 @@
+#include "Model/Project/AudioUnitLoader.h"
+
+namespace tonaro {
+
+AudioUnitLoader& AudioUnitLoader::sharedInstance() {
+    static AudioUnitLoader instance;
+    return instance;
+}
+
+} // namespace tonaro

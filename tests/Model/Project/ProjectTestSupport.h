@@ -1,0 +1,72 @@
+#pragma once
+// Helpers of the project tests: a project in a temporary home with its own file manager and
+// undo manager, whose audio-file housekeeping and instrument loading only record the calls.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Model/File/FileManager.h"
+#include "Model/File/ProjectFileIO.h"
+#include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Model/Project/SoundLane.h"
+#include "Model/Project/UndoManager.h"
+#include "platform/FileSystem.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro::testing {
+
+class RecordingProject final : public Project {
+public:
+    using Project::Project;
+    std::vector<std::string> rescuedProjects;
+    int trashCalls = 0;
+    void trashUnusedAudioFiles() override { ++trashCalls; }
+    void copyAudioFilesToAudioDirForProject(const std::string& path) override {
+        rescuedProjects.push_back(path);
+    }
+};
+
+class ProjectFixture {
+public:
+    using Path = std::filesystem::path;
+
+    ProjectFixture() { FileManager::setSharedInstanceForTesting(&files); }
+    ~ProjectFixture() {
+        project.clearAllButUndos();
+        FileManager::setSharedInstanceForTesting(nullptr);
+    }
+
+    Song& song() { return project.song(); }
+    std::shared_ptr<MidiTrack> addMidiTrack() {
+        return SongTrackList(song()).addMidiTrackWithInstr(nullptr, false);
+    }
+    std::shared_ptr<SoundLane> addAudioTrack() {
+        return SongTrackList(song()).addSoundLaneWithEffects(false);
+    }
+    Path projectFile() const { return files.getProjectFilePath(project.projectFileName()); }
+    Path projectFileOf(const std::string& name) const { return files.getProjectFilePath(name); }
+    /** Saves the song as the project `name` (with extension) and answers its file. */
+    Path saveAs(const std::string& name) {
+        files.createProjectFolderStructure(name);
+        project.setProjectFileName(name);
+        project.save();
+        return projectFile();
+    }
+    static std::string contentOf(const Path& path) {
+        return platform::fs::readTextFile(path).value_or("<missing>");
+    }
+
+    TempHome home;
+    FileManager files;
+    UndoManager undo{files};
+    RecordingProject project{undo};
+};
+
+} // namespace tonaro::testing

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Model/Audio/Arpeggiator.h"
+#include "Model/Project/Project.h"
+#include "Model/ViewModels/Keyboard.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "tests/Model/Project/ProjectTestSupport.h"
+
+namespace tonaro {
+namespace {
+
+class ProjectUndoRedoTest : public ::testing::Test, public testing::ProjectFixture {
+public:
+    std::shared_ptr<TrackTemplate> track(uint16_t number) { return song().getTrackNumber(number); }
+    float pan(uint16_t number) { return track(number)->bus()->pan(); }
+    float volume(uint16_t number) { return track(number)->bus()->gain(); }
+    void setPans(const std::vector<float>& pans) {
+        for (size_t i = 0; i < pans.size(); ++i)
+            track(uint16_t(i + 1))->setPan(pans[i]);
+    }
+    /** In hundredths, the resolution of a pan. */
+    std::vector<int> pans() {
+        std::vector<int> all;
+        for (uint16_t n = 1; n <= song().getTrackCount(); ++n)
+            all.push_back(int(std::lround(pan(n) * 100)));
+        return all;
+    }
+    /** The project with one track as its undo step and two tracks as its file; answers the file. */
+    Path saveOneThenTwoTracks() {
+        addMidiTrack();
+        const Path file = saveAs("Song.tqp");
+        addMidiTrack();
+        project.saveWithUndoType(1, 2);
+        return file;
+    }
+    /** Fails the next move into `target`. */
+    void failNextMoveTo(const Path& target) {
+        auto failed = std::make_shared<bool>(false);
+        undo.setMovePathForTesting([target, failed](const Path& from, const Path& to) {
+            if (to == target && !*failed) return !(*failed = true);
+            return FileManager::movePath(from, to, true);
+        });
+    }
+};
+
+TEST_F(ProjectUndoRedoTest, UndoOfALevelChangeRestoresOnlyThatTrack) {
+    struct Case {
+        int32_t type;
+        void (TrackTemplate::*set)(float);
+        float (ProjectUndoRedoTest::*get)(uint16_t);
+    };
+    const Case cases[] = {{6, &TrackTemplate::setVolume, &ProjectUndoRedoTest::volume},
+                          {7, &TrackTemplate::setPan, &ProjectUndoRedoTest::pan}};
+    for (const Case& c : cases) {
+        project.clear();
+        for (int i = 0; i < 3; ++i)
+            addMidiTrack();
+        saveAs("Level " + std::to_string(c.type) + ".tqp");
+        ((*track(3)).*c.set)(0.5f);
+        project.saveWithUndoType(c.type, 3);
+        ((*track(1)).*c.set)(0.25f); // not saved: kept across the reload
+
+        ASSERT_TRUE(project.undo()) << c.type;
+        EXPECT_FLOAT_EQ((this->*c.get)(1), 0.25f) << c.type;
+        EXPECT_FLOAT_EQ((this->*c.get)(3), c.type == 6 ? 1.0f : 0.0f) << c.type;
+        EXPECT_FALSE(project.loading());
+    }
+}
+
+TEST_F(ProjectUndoRedoTest, UndoAndRedoOfAnAddedTrackShiftTheKeptSettings) {
+    for (int i = 0; i < 3; ++i)
+        addMidiTrack();
+    saveAs("Song.tqp");
+    addMidiTrack();
+    SongTrackList(song()).moveTrackNumber(4, -2); // the new track becomes track 2
+    project.saveWithUndoType(1, 2);
+    setPans({0.1f, 0.2f, 0.3f, 0.4f});
+
+    ASSERT_TRUE(project.undo());
+    EXPECT_EQ(pans(), (std::vector<int>{10, 30, 40}));
+
+    ASSERT_TRUE(project.redo());
+    EXPECT_EQ(pans(), (std::vector<int>{10, 0, 30, 40})); // track 2 as saved
+}
+
+TEST_F(ProjectUndoRedoTest, UndoOfADeletedTrackKeepsItsSettingsFromTheFile) {
+    addMidiTrack();
+    addAudioTrack()->setPan(-0.5f);
+    addMidiTrack();
+    saveAs("Song.tqp");
+    SongTrackList(song()).deleteTrack(track(2));
+    project.saveWithUndoType(4, 2);
+    setPans({0.1f, 0.2f});
+    auto midi = std::dynamic_pointer_cast<MidiTrack>(track(2));
+    midi->setMidiInChannel(5);
+    midi->setReleaseDuration(2.0f);
+
+    ASSERT_TRUE(project.undo());
+    ASSERT_EQ(song().getTrackCount(), 3);
+    EXPECT_EQ(pans(), (std::vector<int>{10, -50, 20}));
+    auto reloaded = std::dynamic_pointer_cast<MidiTrack>(track(3));
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->midiInChannel(), 5);
+    EXPECT_FLOAT_EQ(reloaded->releaseDuration(), 2.0f);
+}
+
+TEST_F(ProjectUndoRedoTest, UndoOfAMoveKeepsTheSettingsOfTheFile) {
+    addMidiTrack()->setPan(0.5f);
+    addMidiTrack();
+    saveAs("Song.tqp");
+    SongTrackList(song()).moveTrackNumber(1, 1);
+    project.saveWithUndoType(5, 1);
+    setPans({-0.9f, -0.9f});
+
+    ASSERT_TRUE(project.undo());
+    EXPECT_EQ(pans(), (std::vector<int>{50, 0}));
+}
+
+TEST_F(ProjectUndoRedoTest, MidiAndAudioTrackSettingsSurviveTheReload) {
+    auto midi = addMidiTrack();
+    auto audio = addAudioTrack();
+    saveAs("Song.tqp");
+    project.saveWithUndoType(23, 0);
+    midi->setAttackDuration(0.5f);
+    midi->setMidiOutPort(2);
+    midi->setMidiOutChannel(4);
+    midi->setMidiThru(true);
+    midi->setDrumPadsFromArray({36, 38, 42});
+    midi->addArpeggiator();
+    midi->arpeggiator()->setEnabled(true);
+    midi->arpeggiator()->setGrid(12);
+    midi->arpeggiator()->setTuplet(3);
+    midi->setColor(PWColor::colorWithHex(0x123456));
+    midi->setTextNotes("verse");
+    audio->setInputType(0, 2, true, true, false);
+    audio->setMonitoring(true, false);
+    audio->setMute(true);
+    const uint32_t inputId = audio->inputId();
+    const bool stereo = audio->stereo();
+    const bool monitoring = audio->isMonitoring();
+
+    ASSERT_TRUE(project.undo());
+    midi = std::dynamic_pointer_cast<MidiTrack>(track(1));
+    audio = std::dynamic_pointer_cast<SoundLane>(track(2));
+    ASSERT_TRUE(midi && audio);
+    EXPECT_FLOAT_EQ(midi->attackDuration(), 0.5f);
+    EXPECT_EQ(midi->midiOutPort(), 2);
+    EXPECT_EQ(midi->midiOutChannel(), 4);
+    EXPECT_TRUE(midi->midiThru());
+    EXPECT_EQ(midi->drumPads().copy(), (std::vector<uint8_t>{36, 38, 42}));
+    ASSERT_TRUE(midi->arpeggiator());
+    EXPECT_TRUE(midi->arpeggiator()->enabled());
+    EXPECT_EQ(midi->arpeggiator()->grid(), 12);
+    EXPECT_EQ(midi->arpeggiator()->tuplet(), 3);
+    EXPECT_TRUE(midi->color() == PWColor::colorWithHex(0x123456));
+    EXPECT_EQ(midi->textNotes(), "verse");
+    EXPECT_EQ(audio->inputId(), inputId);
+    EXPECT_EQ(audio->stereo(), stereo);
+    EXPECT_EQ(audio->isMonitoring(), monitoring);
+    EXPECT_TRUE(audio->mute());
+}
+
+TEST_F(ProjectUndoRedoTest, PositionLocatorsGridAndKeyboardSurviveUndoAndRedo) {
+    addMidiTrack();
+    saveAs("Song.tqp");
+    project.saveWithUndoType(23, 0);
+    song().setMarkerRight(960);
+    song().setMarkerLeft(192);
+    song().setCursor(384);
+    song().setLooping(true);
+    project.setSnapTicks(12);
+    QuantParams q = project.quantization();
+    q.grid = 8;
+    q.swing = 0.5f;
+    project.setQuantization(q);
+    Keyboard& keyboard = Keyboard::sharedInstance();
+    keyboard.setLowerRowLeftKey(36);
+    keyboard.setLowerRowRightKey(60);
+    keyboard.setVelocityEnabled(false);
+
+    for (const bool undoing : {true, false}) {
+        ASSERT_TRUE(undoing ? project.undo() : project.redo());
+        EXPECT_EQ(song().markerLeft(), 192u);
+        EXPECT_EQ(song().markerRight(), 960u);
+        EXPECT_EQ(song().cursor(), 384);
+        EXPECT_TRUE(song().looping());
+        EXPECT_EQ(project.snapTicks(), 12);
+        EXPECT_EQ(project.quantization().grid, 8);
+        EXPECT_FLOAT_EQ(project.quantization().swing, 0.5f);
+        EXPECT_EQ(keyboard.lowerRowLeftKey(), 36);
+        EXPECT_EQ(keyboard.lowerRowRightKey(), 60);
+        EXPECT_FALSE(keyboard.velocityEnabled());
+    }
+}
+
+TEST_F(ProjectUndoRedoTest, UndoDuringALoadDoesNothing) {
+    addMidiTrack();
+    saveAs("Song.tqp");
+    project.saveWithUndoType(23, 0);
+    project.setLoading(true);
+    EXPECT_FALSE(project.undo());
+    EXPECT_FALSE(project.redo());
+    EXPECT_EQ(undo.cursor(), 1u);
+    project.setLoading(false);
+}
+
+TEST_F(ProjectUndoRedoTest, FailedUndoExchangeKeepsTheShownState) {
+    const Path file = saveOneThenTwoTracks();
+    const std::string shown = contentOf(file);
+    failNextMoveTo(file);
+
+    EXPECT_TRUE(project.undo()); // the state shown before is loaded again
+    EXPECT_EQ(project.rescuedProjects, std::vector<std::string>{file.string()});
+    EXPECT_EQ(song().getTrackCount(), 2);
+    EXPECT_EQ(undo.cursor(), 1u);
+    EXPECT_EQ(contentOf(file), shown);
+    EXPECT_TRUE(undo.hasUndo());
+}
+
+TEST_F(ProjectUndoRedoTest, FailedRedoExchangeLeavesTheSong) {
+    const Path file = saveOneThenTwoTracks();
+    ASSERT_TRUE(project.undo());
+    failNextMoveTo(file);
+
+    EXPECT_FALSE(project.redo());
+    EXPECT_EQ(song().getTrackCount(), 1);
+    EXPECT_EQ(undo.cursor(), 0u);
+    EXPECT_TRUE(undo.hasRedo());
+}
+
+TEST_F(ProjectUndoRedoTest, UnreadableUndoStateReloadsTheShownState) {
+    const Path file = saveOneThenTwoTracks();
+    const std::string shown = contentOf(file);
+    ASSERT_TRUE(platform::fs::writeFileAtomically(undo.getFilePathForCursor(1), "damaged"));
+
+    EXPECT_TRUE(project.undo());
+    EXPECT_EQ(project.rescuedProjects.size(), 1u);
+    EXPECT_EQ(song().getTrackCount(), 2);
+    EXPECT_EQ(undo.cursor(), 1u);
+    EXPECT_EQ(contentOf(file), shown);
+    EXPECT_EQ(contentOf(undo.getFilePathForCursor(1)), "damaged");
+}
+
+TEST_F(ProjectUndoRedoTest, UnreadableRedoStateLeavesAnEmptySong) {
+    saveOneThenTwoTracks();
+    ASSERT_TRUE(project.undo());
+    ASSERT_TRUE(platform::fs::writeFileAtomically(undo.getFilePathForCursor(1), "damaged"));
+
+    EXPECT_FALSE(project.redo());
+    EXPECT_EQ(song().getTrackCount(), 0);
+    EXPECT_EQ(undo.cursor(), 1u);
+    EXPECT_FALSE(project.loading());
+}
+
+} // namespace
+} // namespace tonaro
