@@ -411,9 +411,20 @@ void Project::saveInBackground() {
 }
 
 void Project::saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber) {
+    {
+        std::lock_guard<std::mutex> guard(backgroundSavesLock_);
+        ++backgroundSaves_;
+    }
     platform::DispatchQueue::global(platform::QueuePriority::Default).async([this, undoType, trackNumber] {
         saveWithUndoType(undoType, trackNumber);
+        std::lock_guard<std::mutex> guard(backgroundSavesLock_);
+        if (--backgroundSaves_ == 0) backgroundSavesDone_.notify_all();
     });
+}
+
+void Project::waitForBackgroundSaves() {
+    std::unique_lock<std::mutex> lock(backgroundSavesLock_);
+    backgroundSavesDone_.wait(lock, [this] { return backgroundSaves_ == 0; });
 }
 
 // Emptying and upkeep

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -118,6 +119,8 @@ public:
     /** The same on the default-priority global queue. */
     void saveInBackground();
     void saveInBackgroundWithUndoType(int32_t undoType, uint16_t trackNumber);
+    /** Returns once the background saves started so far have finished (before quitting). */
+    void waitForBackgroundSaves();
 
     // Emptying and upkeep
 
@@ -249,6 +252,9 @@ private:
     mutable std::mutex quantizationLock_;
     QuantParams quantization_{16, 1, false, 0.0f, 1.0f, false, 0, 0, 0}; // guarded by quantizationLock_
     std::vector<platform::ObserverToken> observers_;
+    std::mutex backgroundSavesLock_;
+    std::condition_variable backgroundSavesDone_;
+    uint32_t backgroundSaves_ = 0; // guarded by backgroundSavesLock_
 };
 
 } // namespace tonaro

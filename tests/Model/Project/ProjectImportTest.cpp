@@ -129,7 +129,8 @@ TEST_F(ProjectImportTest, AppendAtATrackPutsTheNewTracksAfterItInOrderAndSelects
 
 TEST_F(ProjectImportTest, AppendWithMergeMovesTheRegionsOntoTheTracksAndDropsTheNewTracks) {
     addMidiTracks(3);
-    const auto selected = song.selectedTrack();
+    const auto selected = song.getTrackNumber(2); // the append must not move the selection
+    song.setSelectedTrack(selected);
     const std::string path = writeFile("Two.mid", midiFile({{}, note(60), note(64)}));
     ASSERT_TRUE(project.append(path, 0, 1, true));
     ASSERT_EQ(song.getTrackCount(), 3);

@@ -83,6 +83,7 @@ protected:
             });
     }
     ~ProjectInstrSelectionTest() override {
+        project.waitForBackgroundSaves();
         PopupController::sharedInstance().setShowHandlerForTesting({});
         project.song().clear();
         undo.setProjectFileName("");
