@@ -24,8 +24,9 @@ struct InstrIdRegistry {
     uint32_t lastIssued = 0;         // guarded by mutex
 
     static InstrIdRegistry& shared() {
-        static InstrIdRegistry registry;
-        return registry;
+        static auto* registry =
+            new InstrIdRegistry(); // lives for the process: instruments die on other threads at exit
+        return *registry;
     }
     void replace(uint32_t oldId, uint32_t newId) {
         std::lock_guard<std::mutex> lock(mutex);

@@ -135,10 +135,14 @@ Project::Project(UndoManager* undoManager)
     observers_.push_back(
         center.observe("instrChanged", nullptr, [this](const auto&) { loadRequiredInstr(); }));
     observers_.push_back(center.observe("tempoChanged", nullptr, [this](const auto&) { updateSnapTicks(); }));
+    for (const char* audiobusChange : {"SNAudiobusConnectionChanged", "SNAudiobusPortNameChanged"})
+        observers_.push_back(
+            center.observe(audiobusChange, nullptr, [this](const auto&) { autoAddAudiobusTracks(); }));
 }
 
 Project::~Project() {
     observers_.clear();
+    waitForBackgroundSaves();
 }
 
 UndoManager& Project::undoManager() {

@@ -44,7 +44,8 @@ public:
     static constexpr int32_t kUndoTypeRecording = 33;
     static constexpr int32_t kUndoTypeAutoQuantization = 50;
 
-    /** The app's instance, on the shared undo manager. Observes "instrChanged" and "tempoChanged". */
+    /** The app's instance, on the shared undo manager. Observes "instrChanged", "tempoChanged" and
+        the Audiobus connection and port-name changes. */
     static Project& sharedInstance();
     Project();
     /** Tests make their own, with their own undo manager. */

@@ -203,16 +203,16 @@ void Project::selectInstrIAA(const std::shared_ptr<SNInterAppNode>& node) {
 
 void Project::loadRequiredInstr() {
     if (loading()) return;
-    platform::DispatchQueue::global().async([this] {
-        std::set<std::shared_ptr<Instrument>> used;
-        {
-            platform::MonitorGuard lock(song().tracksLock());
-            for (const auto& track : song().tracks())
-                if (const auto* midi = dynamic_cast<const MidiTrack*>(track.get()))
-                    if (auto instr = midi->instr()) used.insert(std::move(instr));
-        }
-        InstrLibrary::sharedInstance().loadInstruments(used);
-    });
+    // The instruments are gathered here, so the queued loading does not depend on this project.
+    std::set<std::shared_ptr<Instrument>> used;
+    {
+        platform::MonitorGuard lock(song().tracksLock());
+        for (const auto& track : song().tracks())
+            if (const auto* midi = dynamic_cast<const MidiTrack*>(track.get()))
+                if (auto instr = midi->instr()) used.insert(std::move(instr));
+    }
+    platform::DispatchQueue::global().async(
+        [used = std::move(used)] { InstrLibrary::sharedInstance().loadInstruments(used); });
 }
 
 } // namespace tonaro

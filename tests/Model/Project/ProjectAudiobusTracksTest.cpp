@@ -15,6 +15,7 @@
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/Input/SNAudioBus.h"
 #include "Sonnery/Sonnery.h"
+#include "platform/NotificationCenter.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -176,6 +177,16 @@ TEST_F(ProjectAudiobusTracksTest, TracksOfSourcesThatWentAreDeletedUnlessTheyHol
     project.autoAddAudiobusTracks();
     ASSERT_EQ(song.getTrackCount(), 1);
     EXPECT_EQ(song.getTrackNumber(1), kept);
+}
+
+TEST_F(ProjectAudiobusTracksTest, TheConnectionsNoticesKeepTheTracksInStep) {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    bus->setAudioSources({{7, "Synth"}});
+    center.post("SNAudiobusConnectionChanged");
+    ASSERT_EQ(song.getTrackCount(), 1);
+    bus->setAudioSources({{7, "Drums"}});
+    center.post("SNAudiobusPortNameChanged");
+    EXPECT_EQ(song.getTrackNumber(1)->name(), "Drums");
 }
 
 TEST_F(ProjectAudiobusTracksTest, CallsDuringARunLeadToExactlyOneFollowUpRun) {
