@@ -1,9 +1,8 @@
 // Offline mixdown of a 3-minute song of 16 audio and 16 MIDI tracks on an engine without
 // hardware, as a multiple of real time (one rendering thread, 64-frame blocks, WAV out).
 // What sounds: the audio tracks play regions of in-memory sounds through their buses into
-// output bus 1. The MIDI tracks' notes with their sample instruments are walked tick by tick
-// and handed to the track mediator, which does not pass them on to the instruments yet, so
-// they do not sound and their voices are not part of the figure.
+// output bus 1, and the MIDI tracks' notes reach their sample instruments through the track
+// mediator and the trigger, whose voices play into the same output.
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +30,7 @@
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
+#include "Model/Project/TrackMediator.h"
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Sonnery/Buses/SNBus.h"
@@ -103,9 +103,28 @@ struct Rig {
                          &clock,
                          {},
                          [](int32_t, uint16_t) {},
-                         true}};
+                         true,
+                         nullptr,
+                         nullptr,
+                         {}}};
+    TrackMediator mediator{makeMediatorServices()};
+
+    TrackMediator::Services makeMediatorServices() {
+        TrackMediator::Services services;
+        services.song = &song;
+        services.automator = &automator;
+        services.sonnery = root.get();
+        services.trigger = &trigger;
+        services.midiIO = &midi;
+        services.settings = &settings;
+        services.audioController = &controller;
+        services.playing = [this] { return transport.playing(); };
+        services.recording = [] { return false; };
+        return services;
+    }
 
     Rig() {
+        TrackMediator::setSharedInstanceForTesting(&mediator); // notes reach this rig's trigger
         root->router().setOutputBusCount(1);
         song.setLength(kSongTicks);
         mixdown.setSequencer(&transport);
@@ -114,6 +133,7 @@ struct Rig {
         for (int t = 0; t < kMidiTracks; ++t)
             addMidiTrack(t);
     }
+    ~Rig() { TrackMediator::setSharedInstanceForTesting(nullptr); }
 
     std::shared_ptr<SNBus> outputBus() {
         auto bus = std::make_shared<SNBus>();
