@@ -19,6 +19,7 @@
 
 namespace tonaro {
 
+using platform::postLater;
 using platform::AudioSession;
 using platform::AudioSessionCategory;
 using platform::AudioUnitScope;
@@ -42,10 +43,6 @@ constexpr uint32_t kPlayAndRecordOptions =
 constexpr float kBufferDurationTolerance = 0.15f;
 constexpr float kBufferDurationRequestFactor = 1.001f; // keeps the hardware from rounding down
 constexpr float kCpuPanicLoad = 0.97f;
-
-void post(const char* name) {
-    platform::NotificationCenter::defaultCenter().postAsync(name);
-}
 
 platform::AudioStreamBasicDescription engineFormat(float rate, uint32_t channels) {
     platform::AudioStreamBasicDescription f;
@@ -410,7 +407,7 @@ void SNEngine::detectInputs() {
     if (wasAvailable != inputAvailable_ || formatChanged) {
         releaseInputBuffers();
         allocateInputBuffers();
-        post("SNInputFormatChanged");
+        postLater("SNInputFormatChanged", platform::QueuePriority::Default);
     }
     if (Sonnery* root = root_.load()) root->inputMonitor().setMicMonitoringEnabled(areHeadphonesConnected());
 }
@@ -462,10 +459,10 @@ void SNEngine::sessionRouteChanged(uint64_t reason) {
             sampleRate_.store(hardwareRate);
             restarting_.store(false);
             initAudioSessionWithInput(true);
-            post("SNSampleRateChanged");
+            postLater("SNSampleRateChanged", platform::QueuePriority::Default);
         }
         root->startAudioEngine();
-        post("SNAudioRouteChanged");
+        postLater("SNAudioRouteChanged", platform::QueuePriority::Default);
         break;
     }
     case platform::kAudioSessionRouteChangeNoSuitableRouteForCategory:

@@ -17,6 +17,7 @@
 
 namespace tonaro {
 
+using platform::postLater;
 using platform::DispatchQueue;
 using platform::QueuePriority;
 
@@ -29,10 +30,6 @@ constexpr double kResumeReleaseDelaySeconds = 1.25; // delayed release of a resu
 constexpr int kAnyInput = -1;
 
 std::atomic<Sonnery*> gCurrentRoot{nullptr};
-
-void post(const char* name) {
-    platform::NotificationCenter::defaultCenter().postAsync(name);
-}
 
 } // namespace
 
@@ -194,7 +191,7 @@ void Sonnery::finishGoingIdle(uint32_t hostGeneration) {
             guarded([hostGeneration](Sonnery& root) { root.stopHostsIfStillIdle(hostGeneration); }));
     }
     if (teardownAllowed() && engine_->enabled() && teardownIntervalAfterIdle() != 0) startTeardownTimer();
-    post("SNEngineIdle");
+    postLater("SNEngineIdle", platform::QueuePriority::Default);
     clearAutomationHistoryInBackground();
 }
 
@@ -322,19 +319,19 @@ void Sonnery::startAudioEngine() {
     inputMonitor_->resetClipping();
     setTeardownIntervalAfterIdle(0);
     setIdle(false);
-    post("SNEngineStarted");
+    postLater("SNEngineStarted", platform::QueuePriority::Default);
 }
 
 void Sonnery::stopAudioEngine() {
     if (recorder_->recording()) {
         recorder_->setRecording(false);
-        post("SNAudioRecInterrupted");
+        postLater("SNAudioRecInterrupted", platform::QueuePriority::Default);
     }
     forceIdle();
     player_->removeAllSources(true);
     player_->silenceAllSynths();
     engine_->stop();
-    post("SNEngineStopped");
+    postLater("SNEngineStopped", platform::QueuePriority::Default);
 }
 
 void Sonnery::cpuPanic() {

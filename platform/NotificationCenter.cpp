@@ -243,4 +243,12 @@ void NotificationCenter::postAsync(const std::string& name, const void* object, 
         [impl = impl_, n = Notification{name, object, std::move(userInfo)}] { impl->deliver(n); });
 }
 
+void post(const std::string& name, const UserInfo& userInfo) {
+    NotificationCenter::defaultCenter().post(name, nullptr, userInfo);
+}
+
+void postLater(const std::string& name, QueuePriority priority, UserInfo userInfo) {
+    NotificationCenter::defaultCenter().postAsync(name, nullptr, std::move(userInfo), priority);
+}
+
 } // namespace platform

@@ -110,4 +110,9 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
+/** Posts `name` with object nil on the default center, delivered on the calling thread. */
+void post(const std::string& name, const UserInfo& userInfo = {});
+/** Posts `name` with object nil on the default center, delivered from a global queue. */
+void postLater(const std::string& name, QueuePriority priority, UserInfo userInfo = {});
+
 } // namespace platform

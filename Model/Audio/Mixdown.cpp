@@ -28,6 +28,8 @@
 
 namespace tonaro {
 
+using platform::post;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,10 +42,6 @@ constexpr float kBytesPer16BitStereoFrame = 4.0f;
 constexpr float kAacSpaceFactor = 1.5f;
 constexpr float kFlacSpaceFactor = 2.0f;
 constexpr uint32_t kBitsPerKbit = 1000;
-
-void post(const char* name) {
-    platform::NotificationCenter::defaultCenter().post(name);
-}
 
 void showNormalizeFailedPopup() {
     platform::DispatchQueue::main().async([] {

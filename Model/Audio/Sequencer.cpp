@@ -50,6 +50,8 @@
 
 namespace tonaro {
 
+using platform::post;
+
 namespace {
 
 constexpr double kMixdownStartPause = 0.1;
@@ -66,10 +68,6 @@ constexpr uint8_t kNoMidiPort = 255;
 constexpr int32_t kSequencerSource = 6;
 constexpr int kBeatUnit = 4;
 constexpr float kRecordingLimitHours = 4.0f;
-
-void post(const char* name) {
-    platform::NotificationCenter::defaultCenter().post(name);
-}
 
 std::shared_ptr<MidiEvent> systemEvent(int32_t type) {
     auto event = std::make_shared<MidiEvent>();

@@ -23,6 +23,8 @@
 
 namespace tonaro {
 
+using platform::post;
+
 namespace {
 
 using platform::MonitorGuard;
@@ -30,10 +32,6 @@ using Path = std::filesystem::path;
 
 /** The quantisation of a paste position before the toolbar sets its grid. */
 constexpr QuantParams kDefaultAutoMoveQuant{16, 1, false, 0.0f, 1.0f, false, 0, 192, 48};
-
-void post(const char* name) {
-    platform::NotificationCenter::defaultCenter().post(name);
-}
 
 Song& song() {
     return Project::sharedInstance().song();

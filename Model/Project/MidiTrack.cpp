@@ -24,6 +24,9 @@
 
 namespace tonaro {
 
+using platform::post;
+using platform::postLater;
+
 namespace {
 
 using platform::MonitorGuard;
@@ -82,14 +85,6 @@ bool isDrumMachine(uint32_t id) {
 
 bool isDrumKit(uint32_t id) {
     return id >= 211 && id <= 234;
-}
-
-void post(const char* name) {
-    platform::NotificationCenter::defaultCenter().post(name);
-}
-
-void postLater(const char* name) {
-    platform::NotificationCenter::defaultCenter().postAsync(name, nullptr, {}, QueuePriority::Low);
 }
 
 SNPlayer& player() {
@@ -165,7 +160,7 @@ void MidiTrack::setInstr(std::shared_ptr<Instrument> instr, bool autoSetParams) 
     if (instr && instr->type() == Instrument::kAudioUnit) TrackMediator::updateAutomationTargetIdOfTrack(this);
     presetOriginal_.reset();
     presetEdited_.reset();
-    postLater("instrChanged");
+    postLater("instrChanged", QueuePriority::Low);
 }
 
 void MidiTrack::attachInstr(const Instrument& instr) {
@@ -307,7 +302,7 @@ void MidiTrack::portChanged(bool releaseMidiIn, bool releaseMidiOut) {
     releaseAllKeys();
     if (releaseMidiIn) MidiIO::sharedInstance().releaseMidiInKeys();
     if (releaseMidiOut) MidiIO::sharedInstance().releaseMidiOutKeys();
-    postLater("trackIOChanged");
+    postLater("trackIOChanged", QueuePriority::Low);
 }
 
 void MidiTrack::setMidiInPort(uint32_t port) {
@@ -340,7 +335,7 @@ void MidiTrack::setMidiThru(bool thru) {
         releaseAllKeys();
         MidiIO::sharedInstance().releaseMidiOutKeys();
     }
-    postLater("trackIOChanged");
+    postLater("trackIOChanged", QueuePriority::Low);
 }
 
 // Notes

@@ -35,6 +35,8 @@
 
 namespace tonaro {
 
+using platform::post;
+
 namespace {
 
 constexpr const char* kProjectExtension = ".tqp";
@@ -65,10 +67,6 @@ constexpr const char* kLoadedProjectNotices[] = {
     "keyboardToolsChanged", "scrollToSelectedTrack", "scrollToSelectedChannel",
     "snapGridChanged",      "projectLoaded",         "switchOffManualStretch",
 };
-
-void post(const char* name) {
-    platform::NotificationCenter::defaultCenter().post(name);
-}
 
 void setEngineHostsAllowDisconnecting(bool allow) {
     Sonnery& engine = Sonnery::sharedInstance();

@@ -23,6 +23,9 @@
 
 namespace tonaro {
 
+using platform::post;
+using platform::postLater;
+
 namespace {
 
 using platform::MonitorGuard;
@@ -37,14 +40,6 @@ constexpr int32_t kAnyId = -1;
 constexpr float kVoiceStopWaitSeconds = 0.2f;
 constexpr int kSynthSilenceChecks = 100;
 constexpr double kSynthSilenceCheckSeconds = 0.005;
-
-void post(const char* name) {
-    platform::NotificationCenter::defaultCenter().post(name);
-}
-
-void postLater(const char* name, QueuePriority priority) {
-    platform::NotificationCenter::defaultCenter().postAsync(name, nullptr, {}, priority);
-}
 
 bool overlaps(const RegionTemplate& r, uint32_t from, uint32_t to) {
     return r.pos() + r.length() >= from && r.pos() < to;

@@ -17,6 +17,7 @@
 
 namespace tonaro {
 
+using platform::postLater;
 using platform::MonitorGuard;
 using platform::QueuePriority;
 using platform::SemaphoreGuard;
@@ -34,10 +35,6 @@ SNInputMonitor* inputMonitor() {
 SNAudioBus* audiobus() {
     Sonnery* root = Sonnery::instanceIfCreated();
     return root ? root->audiobus() : nullptr;
-}
-
-void postLater(const char* name, QueuePriority priority = QueuePriority::Default) {
-    platform::NotificationCenter::defaultCenter().postAsync(name, nullptr, {}, priority);
 }
 
 std::string stemOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
@@ -94,7 +91,7 @@ void SoundLane::setInputType(int32_t type, uint32_t inputId, bool stereo, bool /
         updateAudiobusNameAndIcon();
     else
         setIcon(nullptr);
-    postLater("trackIOChanged");
+    postLater("trackIOChanged", QueuePriority::Default);
 }
 
 void SoundLane::setMonitoring(bool monitoring, bool updateUI) {
@@ -148,7 +145,7 @@ std::shared_ptr<AudioRegion> SoundLane::addRegionAtTick(uint32_t tick, uint32_t 
     region->setRecording(recording);
     addRegion(region);
     if (!recording) calculateEventsAndNotify(false);
-    postLater("trackContentChanged");
+    postLater("trackContentChanged", QueuePriority::Default);
     return region;
 }
 
@@ -258,13 +255,13 @@ uint16_t SoundLane::editSelectedAudioRegions(const std::function<void(AudioRegio
 
 uint16_t SoundLane::changeSelectedRegionGainBy(float d) {
     const uint16_t count = TrackTemplate::changeSelectedRegionGainBy(d);
-    if (count != 0) postLater("trackContentChanged");
+    if (count != 0) postLater("trackContentChanged", QueuePriority::Default);
     return count;
 }
 
 uint16_t SoundLane::changeSelectedRegionAttackBy(int32_t d) {
     const uint16_t count = TrackTemplate::changeSelectedRegionAttackBy(d);
-    if (count != 0) postLater("trackContentChanged");
+    if (count != 0) postLater("trackContentChanged", QueuePriority::Default);
     return count;
 }
 

@@ -31,6 +31,7 @@
 
 namespace tonaro {
 
+using platform::postLater;
 using platform::NotificationCenter;
 using platform::QueuePriority;
 
@@ -68,10 +69,6 @@ Synthelle* synthOf(const TrackTemplate* track) {
 /** The service given, else the shared one. */
 template <typename Service> Service& orShared(Service* given) {
     return given ? *given : Service::sharedInstance();
-}
-
-void postLater(const char* name, platform::UserInfo info = {}) {
-    NotificationCenter::defaultCenter().postAsync(name, nullptr, std::move(info), QueuePriority::Low);
 }
 
 } // namespace
@@ -226,7 +223,7 @@ void TrackMediator::setArmed(TrackTemplate& track, bool armed, bool draw) {
     if (!armed && settings().midiInOnlyForArmedTracks()) midiIO().releaseMidiInKeys();
     track.setArmed(armed);
     if (recording()) recordTrack(track, armed && !track.mute());
-    if (draw) postLater("trackArmedChanged");
+    if (draw) postLater("trackArmedChanged", QueuePriority::Low);
 }
 
 void TrackMediator::setTrackNumberAutomationModeEffects(uint16_t trackNumber, int32_t automationMode,
@@ -310,7 +307,7 @@ bool TrackMediator::setTrackNumberSendNumberLevelWriteOnlyIfChanged(uint16_t tra
     const int32_t target = trackTarget(trackNumber);
     if (write && self.writesAutomation(target))
         self.writeAtCursor(level, kContinuousCurve, sendType(sendNumber), target, true);
-    postLater("trackSendLevelChanged");
+    postLater("trackSendLevelChanged", QueuePriority::Low);
     return true;
 }
 
@@ -329,7 +326,7 @@ bool TrackMediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(uint16_t
         if (curve == kSwitchCurve) self.writePreviousValueIfLaneEmpty(previous, type, target);
         self.writeAtCursor(value, curve, type, target, curve != kSwitchCurve);
     }
-    postLater("synthelleParamChanged",
+    postLater("synthelleParamChanged", QueuePriority::Low,
               {{"trackNumber", int64_t(trackNumber)}, {"param", int64_t(synthelleParam)}});
     return true;
 }

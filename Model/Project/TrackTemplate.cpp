@@ -18,6 +18,8 @@
 
 namespace tonaro {
 
+using platform::postLater;
+
 namespace {
 
 using platform::MonitorGuard;
@@ -27,10 +29,6 @@ constexpr float kSilentGain = 1e-9f;
 constexpr float kOneDecimalBelowDb = -99.9f;
 
 std::atomic<uint32_t> gNextTrackId{1};
-
-void postLater(const char* name, QueuePriority priority) {
-    platform::NotificationCenter::defaultCenter().postAsync(name, nullptr, {}, priority);
-}
 
 bool lessByCompare(const std::shared_ptr<RegionTemplate>& a, const std::shared_ptr<RegionTemplate>& b) {
     return a->compare(*b) < 0;

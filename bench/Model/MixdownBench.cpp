@@ -39,6 +39,7 @@
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNAudioFileWriter.h"
 #include "Sonnery/Sound/SNSound.h"
+#include "bench/Model/BenchRegions.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -171,16 +172,7 @@ struct Rig {
         track->setBus(outputBus());
         track->setInstr(instr, false);
         append(track);
-        auto region = std::make_shared<MidiRegion>();
-        region->setLength(kSongTicks);
-        for (uint32_t tick = uint32_t(t % 4); tick < kSongTicks; tick += kNoteSpacing) {
-            auto note = std::make_shared<MidiNote>();
-            note->setPos(tick);
-            note->setLength(6);
-            note->setKey(uint8_t(48 + t));
-            note->setVelocity(100);
-            region->addNote(note);
-        }
+        auto region = bench::regionOfRepeatedNote(kSongTicks, uint32_t(t % 4), kNoteSpacing, uint8_t(48 + t));
         track->addRegion(region);
     }
 };

@@ -16,7 +16,7 @@
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Song.h"
 #include "Sonnery/Buses/SNBus.h"
-#include "bench/Model/BenchHome.h"
+#include "tests/support/TempHome.h"
 
 namespace tonaro {
 namespace {
@@ -57,7 +57,7 @@ void fill(Song& song) {
 }
 
 struct BenchProject {
-    BenchHome home;
+    testing::TempHome home;
     FileManager files;
     Automator automator;
     Song song{automator};

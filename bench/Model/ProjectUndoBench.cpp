@@ -16,7 +16,7 @@
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
 #include "Model/Project/UndoManager.h"
-#include "bench/Model/BenchHome.h"
+#include "tests/support/TempHome.h"
 
 namespace tonaro {
 namespace {
@@ -44,7 +44,7 @@ void fill(Song& song) {
 }
 
 struct BenchProject {
-    BenchHome home;
+    testing::TempHome home;
     FileManager files;
     UndoManager undo{files};
     std::unique_ptr<Project> project;

@@ -31,6 +31,7 @@
 #include "Pixwell/Rendering/PWThread.h"
 #include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
+#include "bench/Model/BenchRegions.h"
 #include "platform/HostTime.h"
 #include "platform/Thread.h"
 #include "tests/support/TempHome.h"
@@ -71,23 +72,28 @@ struct Rig {
         for (int t = 0; t < kTracks; ++t) {
             auto track = std::make_shared<MidiTrack>();
             track->setTrackNumber(uint16_t(t + 1));
-            auto region = std::make_shared<MidiRegion>();
-            region->setLength(lengthTicks);
-            for (uint32_t tick = uint32_t(t % 4); tick < lengthTicks; tick += kNoteSpacing) {
-                auto note = std::make_shared<MidiNote>();
-                note->setPos(tick);
-                note->setLength(6);
-                note->setKey(uint8_t(36 + t));
-                note->setVelocity(100);
-                region->addNote(note);
-            }
+            auto region =
+                bench::regionOfRepeatedNote(lengthTicks, uint32_t(t % 4), kNoteSpacing, uint8_t(36 + t));
             track->addRegion(region);
             song.tracks().push_back(track);
         }
     }
 
     Sequencer::Services services(std::function<void(double)> sleep) {
-        return {root.get(), &song, &metronome, &midi, &trigger, &mixdown, &settings, &clock, std::move(sleep), [](int32_t, uint16_t) {}, true};
+        return {root.get(),
+                &song,
+                &metronome,
+                &midi,
+                &trigger,
+                &mixdown,
+                &settings,
+                &clock,
+                std::move(sleep),
+                [](int32_t, uint16_t) {},
+                true,
+                nullptr,
+                nullptr,
+                {}};
     }
 };
 

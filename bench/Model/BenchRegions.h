@@ -1,0 +1,28 @@
+#pragma once
+// Song content the transport benchmarks play.
+
+#include <cstdint>
+#include <memory>
+
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+
+namespace tonaro::bench {
+
+/** A region of `length` ticks with a six-tick note of `key` every `spacing` ticks from `first`. */
+inline std::shared_ptr<MidiRegion> regionOfRepeatedNote(uint32_t length, uint32_t first, uint32_t spacing,
+                                                        uint8_t key) {
+    auto region = std::make_shared<MidiRegion>();
+    region->setLength(length);
+    for (uint32_t tick = first; tick < length; tick += spacing) {
+        auto note = std::make_shared<MidiNote>();
+        note->setPos(tick);
+        note->setLength(6);
+        note->setKey(key);
+        note->setVelocity(100);
+        region->addNote(note);
+    }
+    return region;
+}
+
+} // namespace tonaro::bench
