@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <string_view>
 
 #include "Model/File/FileManager.h"
 #include "Model/Project/Project.h"
@@ -17,8 +16,6 @@ namespace {
 
 constexpr const char* kBackupInfix = " Backup (";
 constexpr const char* kRedoSuffix = "_RE";
-constexpr size_t kMinCopyNameExtra = 4;
-constexpr size_t kMaxNumberSuffixDistance = 7;
 
 void postCursorChanged() { platform::NotificationCenter::defaultCenter().post("undoCursorChanged"); }
 
@@ -56,8 +53,10 @@ AudioUndoManager::Path AudioUndoManager::backupDir(const FileManager& files) {
 
 std::string AudioUndoManager::baseName() const { return audioFilePath().stem().string(); }
 
-bool AudioUndoManager::belongsTo(const std::string& entryName, const std::string& base) {
-    return entryName.starts_with(base) && std::string_view(entryName).substr(base.size()).starts_with(kBackupInfix);
+std::optional<AudioCopyName> AudioUndoManager::copyOf(const std::string& entryName, const std::string& base) {
+    std::optional<AudioCopyName> copy = AudioCopyName::parse(entryName);
+    if (copy && copy->base != base) copy.reset();
+    return copy;
 }
 
 uint32_t AudioUndoManager::getCursorOfFile(const Path& path) {
@@ -83,8 +82,8 @@ AudioUndoManager::Path AudioUndoManager::getNewestUndoFile() const {
     FileManager::Date newestDate = FileManager::Date::min();
     for (const std::string& name : platform::fs::listDirectory(dir)) {
         const Path entry = dir / name;
-        if (!belongsTo(name, base) || contains(name, kRedoSuffix) || files_.getTypeOfPath(entry) != FileManager::kWav)
-            continue;
+        const auto copy = copyOf(name, base);
+        if (!copy || copy->redo || files_.getTypeOfPath(entry) != FileManager::kWav) continue;
         const FileManager::Date date = files_.getModificationDate(entry);
         if (date > newestDate) {
             newestDate = date;
@@ -98,14 +97,14 @@ AudioUndoManager::Path AudioUndoManager::getFilePathForUndoCursor(uint32_t n) co
     const std::string base = baseName();
     const Path dir = backupDir(files_);
     if (base.empty() || dir.empty()) return {};
-    return dir / (base + kBackupInfix + std::to_string(n) + ").wav");
+    return dir / AudioCopyName{base, n, false}.fileName();
 }
 
 AudioUndoManager::Path AudioUndoManager::getFilePathForRedoCursor(uint32_t n) const {
     const std::string base = baseName();
     const Path dir = backupDir(files_);
     if (base.empty() || dir.empty()) return {};
-    return dir / (base + kBackupInfix + std::to_string(n) + ")" + kRedoSuffix + ".wav");
+    return dir / AudioCopyName{base, n, true}.fileName();
 }
 
 bool AudioUndoManager::hasUndo() const {
@@ -172,7 +171,7 @@ void AudioUndoManager::deleteRedos() {
     const Path dir = backupDir(files_);
     // Only the edited file's own copies: a name that merely contains the base belongs to another file.
     for (const std::string& name : platform::fs::listDirectory(dir))
-        if (contains(name, kRedoSuffix) && belongsTo(name, base) && getCursorOfFile(name) > cursor_)
+        if (const auto copy = copyOf(name, base); copy && copy->redo && copy->step > cursor_)
             deleteWithCache(files_, dir / name);
 }
 
@@ -204,8 +203,9 @@ void AudioUndoManager::renameUndosTo(const Path& newPath) {
     if (!base.empty() && !newBase.empty() && !dir.empty()) {
         for (const std::string& name : platform::fs::listDirectory(dir)) {
             const Path entry = dir / name;
-            if (!belongsTo(name, base) || files_.getTypeOfPath(entry) != FileManager::kWav) continue;
-            const Path renamed = dir / (newBase + name.substr(base.size()));
+            const auto copy = copyOf(name, base);
+            if (!copy || files_.getTypeOfPath(entry) != FileManager::kWav) continue;
+            const Path renamed = dir / AudioCopyName{newBase, copy->step, copy->redo}.fileName();
             if (!moveWithCache(entry, renamed))
                 std::fprintf(stderr, "audio undo rename failed: %s: could not move it to %s\n", entry.c_str(),
                              renamed.c_str());
@@ -230,12 +230,8 @@ void AudioUndoManager::deleteUndosAndRedosFor(const Path& path) {
     if (dir.empty()) return;
     for (const std::string& name : platform::fs::listDirectory(dir)) {
         const Path entry = dir / name;
-        const size_t open = name.rfind(" (");
-        const bool numbered = name.size() >= base.size() + kMinCopyNameExtra && open != std::string::npos &&
-                              open + kMaxNumberSuffixDistance < name.size();
         // The copies of this file only: "Kick 2 Backup (1).wav" begins with "Kick" too.
-        if (numbered && belongsTo(name, base) && files.getTypeOfPath(entry) == FileManager::kWav &&
-            getCursorOfFile(entry) != 0)
+        if (copyOf(name, base) && files.getTypeOfPath(entry) == FileManager::kWav)
             deleteWithCache(files, entry);
     }
 }

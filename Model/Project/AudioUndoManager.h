@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
+
+#include "Model/Project/AudioCopyName.h"
 
 namespace tonaro {
 
@@ -69,8 +72,8 @@ public:
 private:
     static Path backupDir(const FileManager& files);
     std::string baseName() const;
-    /** The copy's name is the edited file's base followed by " Backup (". */
-    static bool belongsTo(const std::string& entryName, const std::string& base);
+    /** The parts of an entry's name when it is a copy of the file with that base name. */
+    static std::optional<AudioCopyName> copyOf(const std::string& entryName, const std::string& base);
     /** Moves a file and its cache file; answers the move of the file. */
     bool moveWithCache(const Path& from, const Path& to) const;
     static void deleteWithCache(const FileManager& files, const Path& path);
