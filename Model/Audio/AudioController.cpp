@@ -19,8 +19,6 @@
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
-#include "View/Popup/PopupController.h"
-#include "View/Popup/PopupView.h"
 #include "hostrel/Hostrel_AUv3_AUX.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
@@ -45,6 +43,8 @@ AudioController::AudioController(Services services)
     : services_(std::move(services)), masterBus_(std::make_shared<SNBus>()) {
     outputsObserver_ = platform::NotificationCenter::defaultCenter().observe(
         "SNAudioOutputsChanged", nullptr, [this](const platform::Notification&) { outputsChanged(); });
+    sampleRateObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        "SNSampleRateChanged", nullptr, [this](const platform::Notification&) { showSampleRateChangedPopup(); });
 }
 
 AudioController::~AudioController() = default;
@@ -158,10 +158,7 @@ void AudioController::showSampleRateChangedPopup() const {
     const bool whole = std::fmod(kHz, 1.0f) == 0.0f;
     const std::string text = platform::L(whole ? "The project's sample rate was changed\nto %.0f kHz."
                                                : "The project's sample rate was changed\nto %.1f kHz.");
-    auto popup = std::make_shared<PopupView>();
-    popup->setText(formatText(text.c_str(), double(kHz)));
-    popup->setHasOkBtn(true);
-    PopupController::sharedInstance().showPopup(popup, false);
+    platform::post("showTrovaryInfoOverlay", {{"text", formatText(text.c_str(), double(kHz))}});
 }
 
 void AudioController::clearBuses() {

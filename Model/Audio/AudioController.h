@@ -77,7 +77,8 @@ public:
 
     /** Resets gain, pan and effects of every output bus and removes the send buses. */
     void clearBuses();
-    /** Tells the user that the loaded project's sample rate became the engine's. */
+    /** Observer of "SNSampleRateChanged", also called when a loaded project's rate became the
+        engine's: posts "showTrovaryInfoOverlay" with the new rate as its "text". */
     void showSampleRateChangedPopup() const;
     /** The master bus ends with a post-fader brick-wall limiter; minimal form: the slot
         stays empty until the effect models bring the limiter. */
@@ -127,6 +128,7 @@ private:
     float outputDelay_ = 0.0f;
     bool allowAudiobusExit_ = false;
     platform::ObserverToken outputsObserver_;
+    platform::ObserverToken sampleRateObserver_;
 };
 
 } // namespace tonaro

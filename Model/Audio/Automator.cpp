@@ -12,6 +12,7 @@
 #include "Model/Audio/Mixdown.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
+#include "Model/Project/TrackMediator.h"
 #include "Model/Project/TrackTemplate.h"
 #include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
@@ -649,17 +650,19 @@ void Automator::applyValue(float value, uint32_t type, int32_t target) {
 }
 
 void Automator::applyToTrack(float value, uint32_t type, uint16_t number) {
-    Song& song = *this->song();
-    const std::shared_ptr<TrackTemplate> track = song.getTrackNumber(number);
-    if (!track) return;
-    // Volume, pan and mute reach the track here; sends, synth and hosted parameters come
-    // with the track mediator's setters.
+    // Hosted-instrument parameters (types from 100000) come with the hosted units.
     if (type == AutomationTypeTable::kVolume)
-        track->setVolume(value);
+        TrackMediator::setTrackNumberVolumeWriteOnlyIfChanged(number, value, false, true);
     else if (type == AutomationTypeTable::kPan)
-        track->setPan(value);
-    else if (type == AutomationTypeTable::kMute && track->mute() != (value > 0))
-        song.setTrackMute(track, value > 0);
+        TrackMediator::setTrackNumberPanWriteOnlyIfChanged(number, value, false, true);
+    else if (type == AutomationTypeTable::kMute)
+        TrackMediator::setTrackNumberMuteWrite(number, value > 0, false);
+    else if (type >= AutomationTypeTable::kFirstSend && type <= AutomationTypeTable::kLastSend)
+        TrackMediator::setTrackNumberSendNumberLevelWriteOnlyIfChanged(
+            number, type - AutomationTypeTable::kFirstSend + 1, value, false, true);
+    else if (type >= AutomationTypeTable::kFirstSynth && type <= AutomationTypeTable::kLastSynth)
+        TrackMediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(
+            number, TrackMediator::getSynthelleParamForAutomationType(type), value, false, true);
 }
 
 void Automator::writeAllTouchedAutomationValuesBefore(uint32_t before, uint32_t pos) {

@@ -9,6 +9,7 @@
 #include "Model/File/ProjectFileIO.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
+#include "Model/Instr/Synthelle.h"
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Song.h"
@@ -40,12 +41,21 @@ constexpr float kLegacyPitchbendRange = 24.0f;
 constexpr float kAudioTrackRelease = 0.01f;
 constexpr float kAudioTrackPitchbendRange = 2.0f;
 constexpr uint8_t kModulationWheel = 1;
+/** The synth parameter that holds the modulation wheel's position. */
+constexpr int kSynthModulationParam = 16777217;
 constexpr uint8_t kInputKindInterApp = 4;
 constexpr uint8_t kInputKindAudioUnit = 5;
 
 uint32_t colorHex(const PWColor& c) {
     const auto component = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f) & 0xFF; };
     return component(c.r()) << 16 | component(c.g()) << 8 | component(c.b());
+}
+
+/** The modulation wheel of a synth instrument; 0 for every other instrument. */
+float modulationOf(const Instrument* instr) {
+    const auto* synth = instr && instr->type() == Instrument::kSynth ? dynamic_cast<Synthelle*>(instr->synth().get())
+                                                                      : nullptr;
+    return synth ? synth->getParameter(kSynthModulationParam) : 0.0f;
 }
 
 int32_t automationTarget(uint16_t trackNumber) {
@@ -332,7 +342,7 @@ void ProjectTrackChunk::write(ChunkFile& file, Song& song, TrackTemplate& track)
         file.write(send.level);
     }
     file.write(uint16_t(track.frozenByTrack() ? track.frozenByTrack()->trackNumber() : 0));
-    file.write(0.0f); // modulation: the synth's parameter comes with the synth bridge
+    file.write(modulationOf(instr.get()));
     file.write(uint8_t(outputs.size()));
     for (uint8_t output : outputs)
         file.write(uint8_t(output * 2));

@@ -1,6 +1,8 @@
 #include "brimvale/base/FAttributes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <typeinfo>
 
@@ -69,6 +71,15 @@ char16_t* wideCopy(const char* text) {
     String wide(text);
     wide.toWideString(0);
     return FStringList::copyText(wide.text16() != nullptr ? wide.text16() : u"");
+}
+
+/** A double truncated to 64 bits: saturated outside the range, NaN as 0. */
+int64_t saturatedInt64(double value) {
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (std::isnan(value)) return 0;
+    if (value >= kTwoTo63) return std::numeric_limits<int64_t>::max();
+    if (value < -kTwoTo63) return std::numeric_limits<int64_t>::min();
+    return int64_t(value);
 }
 
 } // namespace
@@ -167,7 +178,7 @@ bool FAttributes::getInt64(const char* name, int64_t& value) {
     if (kind == FAttributeValue::kInteger) {
         value = entry->getInt64();
     } else if (kind == FAttributeValue::kDouble) {
-        value = int64_t(entry->getDouble());
+        value = saturatedInt64(entry->getDouble());
     } else if (kind == FAttributeValue::kString) {
         const char16_t* text = entry->getString16();
         int64_t scanned = 0;

@@ -36,6 +36,7 @@ tresult FloatValue::findInterface(const FUID& iid, void** obj) {
 }
 
 float FloatValue::constrainFloat(float value) {
+    if (!std::isfinite(value)) return value_; // refused: a stored value is always a number
     if (isWrapping() && min_ < max_ && (value < min_ || value > max_)) {
         const float remainder = std::fmod(value - min_, max_ - min_);
         return remainder < 0 ? remainder + max_ : remainder + min_;

@@ -1,5 +1,6 @@
 #include "brimvale/base/Binding/IntValue.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "brimvale/base/Binding/TextInput.h"
@@ -53,7 +54,10 @@ void IntValue::toString(String& out) {
 
 void IntValue::fromString(const char16_t* text) {
     if (text == nullptr || representationParsed(text)) return;
-    setIntValueAndNotify(int32_t(applyTextInput(text, value_, true)));
+    // Clamped while still a double: a product or quotient may lie far beyond 32 bits.
+    const double entered = applyTextInput(text, value_, true);
+    if (std::isnan(entered)) return;
+    setIntValueAndNotify(int32_t(std::clamp(entered, double(getIntMin()), double(getIntMax()))));
 }
 
 } // namespace Brimvale::Binding

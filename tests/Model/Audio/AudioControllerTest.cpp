@@ -208,5 +208,25 @@ TEST(AudioController, AConnectedRoutingClientKeepsBackgroundAudioOn) {
     EXPECT_FALSE(controller.backgroundAudio());
 }
 
+TEST(AudioController, ARateChangeOfTheEngineIsShownAsAnInfoOverlay) {
+    struct Case {
+        float rate;
+        const char* text;
+    } cases[] = {{44100.0f, "The project's sample rate was changed\nto 44.1 kHz."},
+                 {48000.0f, "The project's sample rate was changed\nto 48 kHz."},
+                 {88200.0f, "The project's sample rate was changed\nto 88.2 kHz."}};
+    for (const Case& c : cases) {
+        ControllerRig rig;
+        rig.engine.engine->setSampleRate(c.rate);
+        std::vector<std::string> shown;
+        auto overlay = platform::NotificationCenter::defaultCenter().observe(
+            "showTrovaryInfoOverlay", nullptr,
+            [&](const platform::Notification& n) { shown.push_back(n.userInfo.stringValue("text")); });
+        platform::post("SNSampleRateChanged");
+        ASSERT_EQ(shown.size(), 1u) << c.rate;
+        EXPECT_EQ(shown[0], c.text);
+    }
+}
+
 } // namespace
 } // namespace tonaro

@@ -14,6 +14,7 @@
 #include "tests/Model/Audio/MixdownTestSupport.h"
 #include "tests/Model/Audio/TransportTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/Model/Project/TrackMediatorTestSupport.h"
 
 namespace tonaro {
 namespace {
@@ -238,9 +239,9 @@ TEST(Automator, CopiesStayConsistentWhileAnotherThreadRecordsAndDeletes) {
 }
 
 TEST(Automator, PlaybackAppliesReadingLanesAndErasesOverwrittenPoints) {
-    testing::TransportWorld world;
+    testing::MediatorWorld world;
     Mixdown mixdown;
-    Automator automator(&world.song, &mixdown);
+    Automator automator(&world.song, &mixdown, &world.audioController);
     auto track = testing::appendTrack<SoundLane>(world.song);
     track->setBus(std::make_shared<SNBus>());
     automator.writeValue(0.0f, 0, 2, kVolume, 100, false, false);
@@ -256,6 +257,37 @@ TEST(Automator, PlaybackAppliesReadingLanesAndErasesOverwrittenPoints) {
     automator.writeValue(1.0f, 0, 0, kVolume, 900, false, false); // a deleted track
     automator.applyPlayback(60);
     EXPECT_EQ(automator.getNameOfType(kVolume, 900), "Track 9 Volume");
+}
+
+TEST(Automator, PlaybackReachesMuteSendLevelsAndSynthParametersThroughTheTrackMediator) {
+    testing::MediatorWorld world;
+    Mixdown mixdown;
+    Automator automator(&world.song, &mixdown, &world.audioController);
+    auto track = world.synthTrack();
+    const auto sendOne = world.audioController.addSendBus();
+    world.audioController.addSendBus(); // send 2, not fed by the track
+    const auto sendThree = world.audioController.addSendBus();
+    track->bus()->addOutputBus(sendOne)->enabled = false;
+    track->bus()->addOutputBus(sendThree);
+    SNBusFeed* first = track->bus()->getBusFeedOfOutput(sendOne.get());
+    SNBusFeed* third = track->bus()->getBusFeedOfOutput(sendThree.get());
+    constexpr uint32_t kFirstSend = 4, kThirdSend = 6, kCutoff = 108, kRelease = 116;
+    automator.writeValue(1.0f, 0, 0, kMute, 100, false, false);
+    automator.writeValue(0.25f, 0, 2, kFirstSend, 100, false, false);
+    automator.writeValue(0.75f, 0, 2, kThirdSend, 100, false, false);
+    automator.writeValue(0.3f, 0, 2, kCutoff, 100, false, false);
+    automator.writeValue(0.6f, 0, 2, kRelease, 100, false, false);
+    automator.applyPlayback(10);
+
+    EXPECT_TRUE(track->mute());
+    EXPECT_FLOAT_EQ(first->level.load(), 0.25f);
+    EXPECT_TRUE(first->enabled.load()); // a send level enables its send
+    EXPECT_FLOAT_EQ(third->level.load(), 0.75f);
+    const Synthelle& synth = testing::MediatorWorld::synthOf(*track);
+    EXPECT_FLOAT_EQ(synth.getParameter(TrackMediator::getSynthelleParamForAutomationType(kCutoff)), 0.3f);
+    EXPECT_FLOAT_EQ(synth.getParameter(TrackMediator::getSynthelleParamForAutomationType(kRelease)), 0.6f);
+    // Applied values are never written back as automation.
+    EXPECT_TRUE(world.automator.copyAutomations().empty());
 }
 
 TEST(Automator, CycleJumpRewritesTheLastValueOfOverwrittenLanes) {

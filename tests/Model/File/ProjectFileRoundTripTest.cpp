@@ -5,12 +5,14 @@
 #include "Model/File/ProjectRegionChunk.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
+#include "Model/Instr/Synthelle.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/SoundLane.h"
+#include "Model/Project/TrackMediator.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Buses/SNBusFeed.h"
 #include "Sonnery/Sound/SNSound.h"
@@ -217,6 +219,23 @@ TEST_F(ProjectFileRoundTripTest, SongAndMidiTrackFieldsRoundTrip) {
     ASSERT_EQ(r->events().size(), 1u);
     EXPECT_TRUE(r->events()[0]->isEqual(*event));
     AudioController::sharedInstance().removeAllSendBuses();
+}
+
+TEST_F(ProjectFileRoundTripTest, ASynthTracksModulationWheelSurvivesASave) {
+    auto instr = std::make_shared<Instrument>(Instrument::kSynth);
+    instr->setInstrId(4343);
+    auto synth = std::make_shared<Synthelle>();
+    synth->setParameter(16777217, 0.5f); // the synth's modulation wheel
+    instr->setSynth(synth);
+    InstrLibrary::sharedInstance().addInstr(instr);
+    add<MidiTrack>(song)->setInstr(instr, false);
+    int modulation = -1;
+    TrackMediator::setEventHandlerForTesting([&](MidiTrack&, const std::shared_ptr<MidiEvent>& e, int32_t) {
+        if (e->type() == MidiEvent::kControlChange && e->key() == 1) modulation = e->value();
+    });
+    saveAndLoad();
+    TrackMediator::setEventHandlerForTesting(nullptr);
+    EXPECT_EQ(modulation, 63);
 }
 
 TEST_F(ProjectFileRoundTripTest, AudioRegionsFreezeLinksAndSharedSounds) {

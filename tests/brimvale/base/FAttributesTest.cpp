@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "brimvale/base/ClassFactory.h"
@@ -78,6 +80,29 @@ TEST(FAttributes, GettersConvertBetweenKinds) {
     set.setString16("wide", u"\u00e9t\u00e9");
     EXPECT_TRUE(set.getString("wide", text));
     EXPECT_TRUE(text.isWide());
+}
+
+TEST(FAttributes, DoublesBeyondTheIntegerRangeSaturate) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+    struct Case {
+        double stored;
+        int64_t wide;
+        int32_t narrow;
+    };
+    const Case cases[] = {
+        {1e300, kMax, int32_t(kMax)}, {-1e300, kMin, int32_t(kMin)}, {INFINITY, kMax, int32_t(kMax)},
+        {std::nan(""), 0, 0},         {9.3e18, kMax, int32_t(kMax)}, {-2.5, -2, -2},
+    };
+    for (const Case& c : cases) {
+        FAttributes set;
+        set.setFloat("x", c.stored);
+        int64_t wide = 1;
+        int32_t narrow = 1;
+        ASSERT_TRUE(set.getInt64("x", wide));
+        ASSERT_TRUE(set.getInt32("x", narrow));
+        EXPECT_EQ(wide, c.wide) << c.stored;
+        EXPECT_EQ(narrow, c.narrow) << c.stored;
+    }
 }
 
 TEST(FAttributes, ObjectsFollowTheirOwnershipMode) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "brimvale/base/FAttributes.h"
+#include "brimvale/base/FUIDAttribute.h"
 #include "brimvale/base/FUnknown.h"
 #include "brimvale/base/IDependent.h"
 
@@ -119,5 +121,27 @@ TEST(FUID, FromAttributeTextAcceptsBothFormsAndRefusesOthers) {
         FUID id;
         EXPECT_EQ(id.fromAttributeText(c.text), c.accepted) << (c.text ? c.text : "null");
         EXPECT_EQ(id, c.expected) << (c.text ? c.text : "null");
+    }
+}
+
+TEST(FUID, AttributeFunctionsStoreTheDashedTextInAnAttributeTree) {
+    Brimvale::FAttributes attributes;
+    ASSERT_TRUE(Brimvale::writeFUIDAttribute(attributes, "uid", kSample));
+    EXPECT_STREQ(attributes.getString8("uid"), "01234567-89abcdef-fedcba98-76543210");
+    FUID read;
+    EXPECT_TRUE(Brimvale::readFUIDAttribute(attributes, "uid", read));
+    EXPECT_EQ(read, kSample);
+
+    attributes.setString16("wide", u"0123456789ABCDEFFEDCBA9876543210");
+    FUID wide;
+    EXPECT_TRUE(Brimvale::readFUIDAttribute(attributes, "wide", wide));
+    EXPECT_EQ(wide, kSample);
+
+    attributes.setString8("bad", "not an id");
+    attributes.setInt("number", 7);
+    for (const char* name : {"bad", "number", "missing"}) {
+        FUID kept = Brimvale::IDependent::iid;
+        EXPECT_FALSE(Brimvale::readFUIDAttribute(attributes, name, kept)) << name;
+        EXPECT_EQ(kept, Brimvale::IDependent::iid) << name;
     }
 }

@@ -114,6 +114,53 @@ TEST(IntValue, WrappingLimitsAndNormalizedRounding) {
     EXPECT_EQ(withDefault.getIntValue(), 10); // 12, clamped
 }
 
+TEST(IntValue, TextBeyondThirtyTwoBitsClampsToTheBounds) {
+    struct Case {
+        const char16_t* text;
+        int32_t start;
+        int32_t held;
+    };
+    const Case cases[] = {
+        {u"1e12", 5, 100}, {u"-1e12", 5, 0}, {u"1e12*", 5, 100}, {u"-1e12*", 5, 0},
+        {u"0.0000001/", 5, 100}, {u"3e9+", 5, 100}, {u"42", 5, 42},
+    };
+    for (const Case& c : cases) {
+        IntValue value(0, 100);
+        value.setIntValue(c.start);
+        value.fromString(c.text);
+        EXPECT_EQ(value.getIntValue(), c.held) << "start " << c.start;
+        IntDefValue withDefault(0, 100, 50);
+        withDefault.setIntValue(c.start);
+        withDefault.fromString(c.text);
+        EXPECT_EQ(withDefault.getIntValue(), c.held);
+    }
+}
+
+TEST(FloatValue, NonFiniteValuesAreRefused) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    for (bool wrapping : {false, true}) {
+        for (float bad : {nan, inf, -inf}) {
+            FloatValue value(0, 360);
+            value.setWrapping(wrapping);
+            value.setValue(90);
+            value.setValue(bad);
+            EXPECT_FLOAT_EQ(value.getValue(), 90) << bad << (wrapping ? " wrapping" : "");
+            value.setNormalized(nan);
+            EXPECT_FLOAT_EQ(value.getValue(), 90);
+        }
+        FloatTransformValue transformed;
+        transformed.setFloatMax(10);
+        transformed.setWrapping(wrapping);
+        transformed.setValue(4);
+        transformed.setValue(inf);
+        EXPECT_FLOAT_EQ(transformed.getValue(), 4);
+    }
+    FloatValue text(0, 10);
+    text.setValue(3);
+    text.fromString(u"nan");
+    EXPECT_FLOAT_EQ(text.getValue(), 3);
+}
+
 TEST(RationalValue, PacksSixteenBitsBothWaysAndRefusesNegativeDenominators) {
     RationalValue value;
     value.setRational(3, 4);
