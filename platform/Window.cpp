@@ -42,6 +42,7 @@ Window::~Window() {
     Window* self = this;
     mainWindow.compare_exchange_strong(self, nullptr);
     SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO); // the one window: the video subsystem goes with it
 }
 
 Window* Window::main() {
