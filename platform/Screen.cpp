@@ -25,9 +25,15 @@ std::optional<ScreenInfo>& screenOverride() { // guarded by overrideLock
 std::optional<ScreenInfo> Screen::parse(const std::string& text) {
     double w = 0, h = 0;
     float scale = 1;
-    char tail = 0;
-    const int n = std::sscanf(text.c_str(), "%lfx%lf@%f%c", &w, &h, &scale, &tail);
-    if (n != 2 && n != 3) return std::nullopt;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%lfx%lf%n", &w, &h, &used) != 2) return std::nullopt;
+    const char* rest = text.c_str() + used;
+    if (*rest == '@') {
+        int scaleUsed = 0;
+        if (std::sscanf(rest + 1, "%f%n", &scale, &scaleUsed) != 1) return std::nullopt;
+        rest += 1 + scaleUsed;
+    }
+    if (*rest != '\0') return std::nullopt;
     if (!(w > 0) || !(h > 0) || !(scale > 0)) return std::nullopt;
     ScreenInfo info = kDefaultHeadless;
     info.width = w;
