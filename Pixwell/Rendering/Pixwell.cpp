@@ -137,6 +137,7 @@ void Pixwell::setFixedGlState(int width, int height) {
 }
 
 void Pixwell::deleteFramebuffer() {
+    if (!frameBuffer_.load() && !frameBufferAA_.load() && !renderBuffer_.load() && !renderBufferAA_.load()) return;
     renderThread_.runBlock([this] {
         const auto& gl = platform::GLExtensions::get();
         if (!gl.glDeleteFramebuffersOES) return;
