@@ -89,11 +89,19 @@ void Application::injectTouch(uint64_t id, TouchPhase phase, CGPoint location) {
     if (rootView_) {
         const View::Touches changed{&touch};
         switch (phase) {
-        case TouchPhase::Began: rootView_->touchesBegan(changed); break;
+        case TouchPhase::Began:
+            rootView_->touchesBegan(changed);
+            break;
         case TouchPhase::Moved:
-        case TouchPhase::Stationary: rootView_->touchesMoved(changed); break;
-        case TouchPhase::Ended: rootView_->touchesEnded(changed); break;
-        case TouchPhase::Cancelled: rootView_->touchesCancelled(changed); break;
+        case TouchPhase::Stationary:
+            rootView_->touchesMoved(changed);
+            break;
+        case TouchPhase::Ended:
+            rootView_->touchesEnded(changed);
+            break;
+        case TouchPhase::Cancelled:
+            rootView_->touchesCancelled(changed);
+            break;
         }
     }
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(id);
@@ -109,7 +117,9 @@ bool Application::pumpEvents() {
     bool keepRunning = true;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_QUIT: keepRunning = false; break;
+        case SDL_QUIT:
+            keepRunning = false;
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
                 injectTouch(kMouseTouchId, TouchPhase::Began, CGPointMake(event.button.x, event.button.y));
@@ -125,7 +135,7 @@ bool Application::pumpEvents() {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
+            const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                      : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                                   : TouchPhase::Moved;
             // Finger positions are 0..1 of the window.
@@ -133,7 +143,8 @@ bool Application::pumpEvents() {
                         CGPointMake(event.tfinger.x * screen.width, event.tfinger.y * screen.height));
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     if (rootView_) rootView_->layoutIfNeeded();

@@ -37,9 +37,12 @@ EGLDisplay surfacelessDisplay() {
 
 EGLint renderableBit(GLContext::Api api) {
     switch (api) {
-    case GLContext::Api::ES1: return EGL_OPENGL_ES_BIT;
-    case GLContext::Api::ES2: return EGL_OPENGL_ES2_BIT;
-    case GLContext::Api::ES3: return EGL_OPENGL_ES3_BIT;
+    case GLContext::Api::ES1:
+        return EGL_OPENGL_ES_BIT;
+    case GLContext::Api::ES2:
+        return EGL_OPENGL_ES2_BIT;
+    case GLContext::Api::ES3:
+        return EGL_OPENGL_ES3_BIT;
     }
     return EGL_OPENGL_ES_BIT;
 }
@@ -50,8 +53,18 @@ public:
     static std::unique_ptr<GLContext> create(Api api, EglContext* share) {
         EGLDisplay display = surfacelessDisplay();
         if (display == EGL_NO_DISPLAY) return nullptr;
-        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderableBit(api),
-                                           EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+        const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                           EGL_PBUFFER_BIT,
+                                           EGL_RENDERABLE_TYPE,
+                                           renderableBit(api),
+                                           EGL_RED_SIZE,
+                                           8,
+                                           EGL_GREEN_SIZE,
+                                           8,
+                                           EGL_BLUE_SIZE,
+                                           8,
+                                           EGL_ALPHA_SIZE,
+                                           8,
                                            EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
@@ -61,10 +74,11 @@ public:
         }
         eglBindAPI(EGL_OPENGL_ES_API);
         const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, int(api), EGL_NONE};
-        EGLContext context = eglCreateContext(display, config, share ? share->context_ : EGL_NO_CONTEXT,
-                                              contextAttributes);
+        EGLContext context =
+            eglCreateContext(display, config, share ? share->context_ : EGL_NO_CONTEXT, contextAttributes);
         if (context == EGL_NO_CONTEXT) {
-            std::fprintf(stderr, "gl: cannot create an OpenGL ES %d context (error 0x%x)\n", int(api), eglGetError());
+            std::fprintf(stderr, "gl: cannot create an OpenGL ES %d context (error 0x%x)\n", int(api),
+                         eglGetError());
             return nullptr;
         }
         const EGLint surfaceAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
@@ -189,7 +203,8 @@ GLContext* GLContext::current() {
 bool GLContext::renderbufferStorage(Drawable& drawable) {
     const auto& ext = GLExtensions::get();
     if (!ext.glRenderbufferStorageOES) return false;
-    ext.glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_RGBA8_OES, drawable.pixelWidth(), drawable.pixelHeight());
+    ext.glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_RGBA8_OES, drawable.pixelWidth(),
+                                 drawable.pixelHeight());
     return glGetError() == GL_NO_ERROR;
 }
 

@@ -39,9 +39,9 @@ private:
     int height_ = 0;
     Window* window_ = nullptr;
     mutable std::mutex lock_;
-    uint64_t presents_ = 0;      // guarded by lock_
-    bool captures_ = false;      // guarded by lock_
-    Image lastPresented_;        // guarded by lock_
+    uint64_t presents_ = 0; // guarded by lock_
+    bool captures_ = false; // guarded by lock_
+    Image lastPresented_;   // guarded by lock_
 };
 
 /** One OpenGL ES rendering context: an SDL window context when a window is open, else

@@ -19,9 +19,15 @@ struct CGRect {
     bool operator==(const CGRect&) const = default;
 };
 
-inline CGPoint CGPointMake(double x, double y) { return {x, y}; }
-inline CGSize CGSizeMake(double w, double h) { return {w, h}; }
-inline CGRect CGRectMake(double x, double y, double w, double h) { return {{x, y}, {w, h}}; }
+inline CGPoint CGPointMake(double x, double y) {
+    return {x, y};
+}
+inline CGSize CGSizeMake(double w, double h) {
+    return {w, h};
+}
+inline CGRect CGRectMake(double x, double y, double w, double h) {
+    return {{x, y}, {w, h}};
+}
 
 /** x from the origin inclusive to origin + width exclusive, likewise y; a rectangle of
     negative size is taken in its standard form (origin at the smaller corner). */

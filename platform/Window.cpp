@@ -27,8 +27,9 @@ std::unique_ptr<Window> Window::open(const std::string& title, const ScreenInfo&
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                     int(screen.width), int(screen.height), SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    SDL_Window* w =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, int(screen.width),
+                         int(screen.height), SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!w) {
         std::fprintf(stderr, "window: cannot open %s: %s\n", title.c_str(), SDL_GetError());
         return nullptr;
@@ -58,7 +59,8 @@ ScreenInfo Window::screen() const {
     info.height = pointsHigh;
     info.scale = points > 0 ? float(pixelWidth()) / float(points) : 1.0f;
     SDL_DisplayMode mode{};
-    if (SDL_GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate > 0) info.maxFramesPerSecond = mode.refresh_rate;
+    if (SDL_GetWindowDisplayMode(w, &mode) == 0 && mode.refresh_rate > 0)
+        info.maxFramesPerSecond = mode.refresh_rate;
     return info;
 }
 

@@ -62,7 +62,8 @@ int64_t PWThread::ticksForSeconds(double seconds) const {
 
 double PWThread::secondsForTicks(int64_t ticks) const {
     if (machTimebaseInfo_.denom == 0) return 0.0;
-    return double(ticks * int64_t(machTimebaseInfo_.numer) / int64_t(machTimebaseInfo_.denom)) * kSecondsPerNano;
+    return double(ticks * int64_t(machTimebaseInfo_.numer) / int64_t(machTimebaseInfo_.denom)) *
+           kSecondsPerNano;
 }
 
 uint64_t PWThread::getMachTimeFromNowPlus(double seconds) const {
@@ -202,7 +203,8 @@ void PWThread::setAllowRendering(bool allow) {
 // GL work
 
 platform::GLContext* PWThread::openGlContext() {
-    std::call_once(contextOnce_, [this] { openGlContext_ = platform::GLContext::create(platform::GLContext::Api::ES1); });
+    std::call_once(contextOnce_,
+                   [this] { openGlContext_ = platform::GLContext::create(platform::GLContext::Api::ES1); });
     return openGlContext_.get();
 }
 

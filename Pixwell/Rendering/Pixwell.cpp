@@ -39,10 +39,9 @@ Pixwell::Pixwell(PWThread& renderThread)
     screenWidth_.store(std::max(w, h)); // landscape: the longer side is the width
     screenHeight_.store(std::min(w, h));
     textureManager_->setScreenRect(platform::CGRectMake(0, 0, screenWidth_.load(), screenHeight_.load()));
-    platform::NotificationCenter::defaultCenter().addObserver(this, kAnimationsChangedNotification, nullptr,
-                                                              [this](const platform::Notification&) {
-                                                                  setAnimationsChanged();
-                                                              });
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, kAnimationsChangedNotification, nullptr,
+        [this](const platform::Notification&) { setAnimationsChanged(); });
     touchHandler_ = std::make_unique<PWTouchHandler>();
 }
 
@@ -101,7 +100,8 @@ void Pixwell::createFramebufferOnContext(platform::Drawable* layer) {
         gl.glGenRenderbuffersOES(1, &rbAA);
         gl.glBindRenderbufferOES(GL_RENDERBUFFER_OES, rbAA);
         gl.glRenderbufferStorageMultisampleAPPLE(GL_RENDERBUFFER_OES, samples, GL_RGBA8_OES, width, height);
-        gl.glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, rbAA);
+        gl.glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
+                                        rbAA);
         frameBufferAA_.store(fbAA);
         renderBufferAA_.store(rbAA);
     }
@@ -137,7 +137,8 @@ void Pixwell::setFixedGlState(int width, int height) {
 }
 
 void Pixwell::deleteFramebuffer() {
-    if (!frameBuffer_.load() && !frameBufferAA_.load() && !renderBuffer_.load() && !renderBufferAA_.load()) return;
+    if (!frameBuffer_.load() && !frameBufferAA_.load() && !renderBuffer_.load() && !renderBufferAA_.load())
+        return;
     renderThread_.runBlock([this] {
         const auto& gl = platform::GLExtensions::get();
         if (!gl.glDeleteFramebuffersOES) return;
@@ -156,7 +157,8 @@ void Pixwell::setAntiAliasing(uint32_t antiAliasing) {
     if (antiAliasing == antiAliasing_.load()) return;
     bool supported = false;
     if (antiAliasing != 0)
-        renderThread_.runBlock([&supported] { supported = platform::GLExtensions::supports(kMultisampleExtension); });
+        renderThread_.runBlock(
+            [&supported] { supported = platform::GLExtensions::supports(kMultisampleExtension); });
     antiAliasing_.store(supported ? antiAliasing : 0);
 }
 
@@ -229,7 +231,8 @@ void Pixwell::drawFrame() {
             gl.glBindFramebufferOES(GL_DRAW_FRAMEBUFFER_APPLE, frameBuffer_.load());
             gl.glResolveMultisampleFramebufferAPPLE();
             const GLenum attachments[] = {GL_COLOR_ATTACHMENT0_OES};
-            if (gl.glDiscardFramebufferEXT) gl.glDiscardFramebufferEXT(GL_READ_FRAMEBUFFER_APPLE, 1, attachments);
+            if (gl.glDiscardFramebufferEXT)
+                gl.glDiscardFramebufferEXT(GL_READ_FRAMEBUFFER_APPLE, 1, attachments);
             gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, frameBuffer_.load());
         }
         if (gl.glBindRenderbufferOES) gl.glBindRenderbufferOES(GL_RENDERBUFFER_OES, renderBuffer_.load());
@@ -255,14 +258,16 @@ void Pixwell::removeGroup(PWNodeGroup* group) {
     if (!group) return;
     platform::SemaphoreGuard guard(groupsLock_);
     group->removeAllNodes();
-    auto it = std::find_if(groups_.begin(), groups_.end(), [group](const auto& g) { return g.get() == group; });
+    auto it =
+        std::find_if(groups_.begin(), groups_.end(), [group](const auto& g) { return g.get() == group; });
     if (it != groups_.end()) groups_.erase(it);
     requireGroupSorting_ = true;
 }
 
 void Pixwell::sortGroups() {
     platform::SemaphoreGuard guard(groupsLock_);
-    std::sort(groups_.begin(), groups_.end(), [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
+    std::sort(groups_.begin(), groups_.end(),
+              [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
     requireGroupSorting_ = false;
     renderThread_.setRequireRendering(true);
 }

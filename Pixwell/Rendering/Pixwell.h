@@ -107,8 +107,8 @@ private:
 
     platform::Semaphore groupsLock_{1};
     std::vector<std::shared_ptr<PWNodeGroup>> groups_; // guarded by groupsLock_
-    bool requireGroupSorting_ = false;                // guarded by groupsLock_
-    bool animationsAreActive_ = false;                // render thread
+    bool requireGroupSorting_ = false;                 // guarded by groupsLock_
+    bool animationsAreActive_ = false;                 // render thread
     std::atomic<bool> animationsChanged_{false};
 
     float screenScale_;

@@ -48,7 +48,8 @@ CGRect CGRectPlusPoints(const CGRect& rect, CGPoint p1, CGPoint p2) {
 CGRect CGRectUpsize(const CGRect& rect, float factor) {
     const double w = float(rect.size.width * double(factor));
     const double h = float(rect.size.height * double(factor));
-    return CGRectMake(rect.origin.x - (w - rect.size.width) / 2, rect.origin.y - (h - rect.size.height) / 2, w, h);
+    return CGRectMake(rect.origin.x - (w - rect.size.width) / 2, rect.origin.y - (h - rect.size.height) / 2,
+                      w, h);
 }
 
 CGRect CGRectWithSize(const CGRect& rect, CGSize size) {

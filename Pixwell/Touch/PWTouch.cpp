@@ -49,14 +49,15 @@ uint32_t PWTouch::idOf(const platform::Touch& touch) {
 
 PWTouch::PWTouch(const platform::Touch& touch)
     : touchId_(idOf(touch)), phase_(int64_t(touch.phase)), pos_(scenePoint(touch, touch.location)),
-      posStart_(pos_), posPrev_(pos_),
-      amplyMoveThreshold_(float(metricsOf(touch).sceneHeight) * kAmpleMovePixels / kAmpleMoveReferenceHeight) {}
+      posStart_(pos_), posPrev_(pos_), amplyMoveThreshold_(float(metricsOf(touch).sceneHeight) *
+                                                           kAmpleMovePixels / kAmpleMoveReferenceHeight) {}
 
 PWTouch::PWTouch(const PWTouch& other, CGPoint offset)
     : touchId_(other.touchId_), phase_(other.phase_), pos_(CGPointMinusPoint(other.pos_, offset)),
-      posStart_(CGPointMinusPoint(other.posStart_, offset)), posPrev_(CGPointMinusPoint(other.posPrev_, offset)),
-      flag_(other.flag_), movedX_(other.movedX_), movedY_(other.movedY_), movedAmplyX_(other.movedAmplyX_),
-      movedAmplyY_(other.movedAmplyY_), amplyMoveThreshold_(other.amplyMoveThreshold_) {}
+      posStart_(CGPointMinusPoint(other.posStart_, offset)),
+      posPrev_(CGPointMinusPoint(other.posPrev_, offset)), flag_(other.flag_), movedX_(other.movedX_),
+      movedY_(other.movedY_), movedAmplyX_(other.movedAmplyX_), movedAmplyY_(other.movedAmplyY_),
+      amplyMoveThreshold_(other.amplyMoveThreshold_) {}
 
 void PWTouch::updateFromUITouch(const platform::Touch& touch) {
     phase_ = int64_t(touch.phase);
@@ -80,8 +81,9 @@ void PWTouch::shiftBy(CGPoint p) {
 
 std::string PWTouch::description() const {
     char text[256];
-    std::snprintf(text, sizeof text, "<%s | ID=%u | phase=%" PRIu64 " | pos=%s | posStart=%s | posPrev=%s | flag=%i>",
-                  "PWTouch", touchId_, uint64_t(phase_), pointText(pos_).c_str(), pointText(posStart_).c_str(),
+    std::snprintf(text, sizeof text,
+                  "<%s | ID=%u | phase=%" PRIu64 " | pos=%s | posStart=%s | posPrev=%s | flag=%i>", "PWTouch",
+                  touchId_, uint64_t(phase_), pointText(pos_).c_str(), pointText(posStart_).c_str(),
                   pointText(posPrev_).c_str(), flag_);
     return text;
 }

@@ -49,8 +49,9 @@ void PWTouchHandler::removeAllTouches() {
 
 void PWTouchHandler::removeAllNoneFlaggedTouches() {
     platform::SemaphoreGuard guard(touchesLock_);
-    touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [](const auto& t) { return t->flag() == 0; }),
-                   touches_.end());
+    touches_.erase(
+        std::remove_if(touches_.begin(), touches_.end(), [](const auto& t) { return t->flag() == 0; }),
+        touches_.end());
 }
 
 CGPoint PWTouchHandler::getFirstTouchPoint() const {
@@ -107,8 +108,10 @@ CGPoint PWTouchHandler::getDistanceChangeFromTouch(const PWTouch& touch, const C
     const PWTouch* other = otherTouchInRect(touch, rect);
     if (!other) return {};
     const auto distance = [](double a, double b) { return std::fabs(float(a) - float(b)); };
-    const float dx = distance(touch.pos().x, other->pos().x) - distance(touch.posPrev().x, other->posPrev().x);
-    const float dy = distance(touch.pos().y, other->pos().y) - distance(touch.posPrev().y, other->posPrev().y);
+    const float dx =
+        distance(touch.pos().x, other->pos().x) - distance(touch.posPrev().x, other->posPrev().x);
+    const float dy =
+        distance(touch.pos().y, other->pos().y) - distance(touch.posPrev().y, other->posPrev().y);
     return {double(dx), double(dy)};
 }
 

@@ -79,7 +79,8 @@ void BM_FrameOfUntexturedQuads(benchmark::State& state) {
     group->setVisible(true);
     for (int i = 0; i < kQuads; ++i) {
         const float x = float((i * 37) % 1256), y = float((i * 53) % 696);
-        group->addNode(std::make_shared<Quad>(x, y, PWColor::colorWithH(float(i) / kQuads, 1, 0.5f).colorWithAlpha(0.7f)));
+        group->addNode(std::make_shared<Quad>(
+            x, y, PWColor::colorWithH(float(i) / kQuads, 1, 0.5f).colorWithAlpha(0.7f)));
     }
     for (auto _ : state) {
         scene.thread.setRequireRendering(true);

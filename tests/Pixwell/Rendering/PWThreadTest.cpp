@@ -63,7 +63,7 @@ TEST(PWThread, ElapsedSecondsBetweenTwoTimes) {
         {{1, 1}, 1000, 2'000'001'000, 2.0},
         {{1, 1}, 2'000'001'000, 1000, -2.0}, // swapped: negated
         {{125, 3}, 0, 24'000'000, 1.0},
-        {{125, 3}, 3, 4, 41e-9}, // 1 tick × 125 / 3 = 41 ns, integer division
+        {{125, 3}, 3, 4, 41e-9},     // 1 tick × 125 / 3 = 41 ns, integer division
         {{1, 0}, 0, 1'000'000, 0.0}, // zero denominator
     };
     for (const Case& c : cases) {

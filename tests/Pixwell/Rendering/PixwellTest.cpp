@@ -31,7 +31,8 @@ void expectPixel(const platform::Image& image, int x, int yFromBottom, Rgba want
 
 std::string outputPath(const std::string& name) {
     const char* dir = std::getenv("TEST_OUTPUT_DIR");
-    return (std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / name).string();
+    return (std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / name)
+        .string();
 }
 
 TEST(Pixwell, ScreenSizeIsTheScreenInPixelsWithTheLongerSideAsWidth) {
@@ -52,7 +53,8 @@ TEST(Pixwell, DrawsSortedGroupsBlendedWithPremultipliedColour) {
     PWNodeGroup* lower = rig.root.addGroupAtZ(1);
     upper->setVisible(true);
     lower->setVisible(true);
-    lower->addNode(std::make_shared<QuadNode>(platform::CGRectMake(0, 0, 64, 64), PWColor::colorWithR(0, 0, 1)));
+    lower->addNode(
+        std::make_shared<QuadNode>(platform::CGRectMake(0, 0, 64, 64), PWColor::colorWithR(0, 0, 1)));
     PWColor halfRed = PWColor::colorWithR(1, 0, 0);
     halfRed.setAlpha(0.5f);
     upper->addNode(std::make_shared<QuadNode>(platform::CGRectMake(32, 16, 64, 32), halfRed));
@@ -163,7 +165,8 @@ TEST(Pixwell, OnlyTheFirstViewLayerMakesFramebuffers) {
 TEST(Pixwell, AntiAliasingWithoutTheMultisampleExtensionStaysOff) {
     SceneRig rig;
     bool hasExtension = false;
-    rig.thread.runBlock([&] { hasExtension = platform::GLExtensions::supports("GL_APPLE_framebuffer_multisample"); });
+    rig.thread.runBlock(
+        [&] { hasExtension = platform::GLExtensions::supports("GL_APPLE_framebuffer_multisample"); });
     rig.root.setAntiAliasing(4);
     EXPECT_EQ(rig.root.antiAliasing(), hasExtension ? 4u : 0u);
 }

@@ -36,13 +36,14 @@ public:
         const std::string server = serverPath();
         for (int display = 90 + getpid() % 100; display < 400; ++display) {
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-            if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+            if (std::filesystem::exists(socket) ||
+                std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
                 continue;
             const std::string name = ":" + std::to_string(display);
             char* argv[] = {const_cast<char*>(server.c_str()), const_cast<char*>(name.c_str()),
-                            const_cast<char*>("-screen"), const_cast<char*>("0"),
-                            const_cast<char*>("320x240x24"), const_cast<char*>("-nolisten"),
-                            const_cast<char*>("tcp"), nullptr};
+                            const_cast<char*>("-screen"),      const_cast<char*>("0"),
+                            const_cast<char*>("320x240x24"),   const_cast<char*>("-nolisten"),
+                            const_cast<char*>("tcp"),          nullptr};
             if (posix_spawn(&pid_, server.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
             if (!waitFor([&] { return std::filesystem::exists(socket); })) return false;
             setenv("DISPLAY", name.c_str(), 1);
@@ -77,9 +78,10 @@ int renderInWindowAndCount() {
         if (!waitFor([&] { return root.frameBuffer() != 0; })) return 101;
         PWNodeGroup* group = root.addGroupAtZ(1);
         group->setVisible(true);
-        group->addNode(std::make_shared<QuadNode>(platform::CGRectMake(0, 0, 32, 32), PWColor::colorWithR(0, 0, 1)));
         group->addNode(
-            std::make_shared<QuadNode>(platform::CGRectMake(16, 8, 32, 16), PWColor::colorWithHex(0xFF0000, 0.5f)));
+            std::make_shared<QuadNode>(platform::CGRectMake(0, 0, 32, 32), PWColor::colorWithR(0, 0, 1)));
+        group->addNode(std::make_shared<QuadNode>(platform::CGRectMake(16, 8, 32, 16),
+                                                  PWColor::colorWithHex(0xFF0000, 0.5f)));
         root.setRunning(true);
         if (!waitFor([&] { return drawable.presentCount() >= 1; })) return 102;
         root.setRunning(false);

@@ -24,7 +24,9 @@ namespace tonaro::test {
 /** A host clock that moves only when told and may be read from any thread. */
 class SteppedClock final : public platform::Clock {
 public:
-    explicit SteppedClock(uint64_t start = 5'000'000'000ull) : nanos_(start) { platform::setClockForTesting(this); }
+    explicit SteppedClock(uint64_t start = 5'000'000'000ull) : nanos_(start) {
+        platform::setClockForTesting(this);
+    }
     ~SteppedClock() override { platform::setClockForTesting(nullptr); }
     uint64_t monotonicNanos() override { return nanos_.load(); }
     uint64_t wallMicros() override { return nanos_.load() / 1000; }
@@ -60,7 +62,8 @@ public:
     }
     void render() override {
         const auto x0 = GLfloat(rect_.origin.x), y0 = GLfloat(rect_.origin.y);
-        const auto x1 = GLfloat(rect_.origin.x + rect_.size.width), y1 = GLfloat(rect_.origin.y + rect_.size.height);
+        const auto x1 = GLfloat(rect_.origin.x + rect_.size.width),
+                   y1 = GLfloat(rect_.origin.y + rect_.size.height);
         const GLfloat vertices[] = {x0, y0, x1, y0, x0, y1, x1, y1};
         glDisable(GL_TEXTURE_2D);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -100,7 +103,8 @@ struct SceneRig {
     /** Hands the layer to the root and waits for its framebuffers. */
     bool attachLayer() {
         root.setViewLayer(&drawable);
-        return waitFor([this] { return root.frameBuffer() != 0 && root.screenSize().width == drawable.pixelWidth(); });
+        return waitFor(
+            [this] { return root.frameBuffer() != 0 && root.screenSize().width == drawable.pixelWidth(); });
     }
     /** Waits for `n` more display ticks. */
     bool waitTicks(int n) {

@@ -15,7 +15,8 @@ TEST(PWGeometry, Clamping) {
         float min, value, max, expected;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const Case floats[] = {{0, 0.5f, 1, 0.5f}, {0, -1, 1, 0}, {0, 2, 1, 1}, {1, 0.5f, 0, 0}, {0.25f, nan, 1, 0.25f}};
+    const Case floats[] = {
+        {0, 0.5f, 1, 0.5f}, {0, -1, 1, 0}, {0, 2, 1, 1}, {1, 0.5f, 0, 0}, {0.25f, nan, 1, 0.25f}};
     for (const Case& c : floats)
         EXPECT_EQ(clampFloat(c.min, c.value, c.max), c.expected) << c.min << " " << c.value << " " << c.max;
     EXPECT_EQ(clampSInt32(5, 3, 10), 5);

@@ -41,9 +41,9 @@ TEST(PWTouch, ConvertsPointsToScenePixelsAtEachScale) {
         float threshold;
     };
     const Case cases[] = {
-        {1024, 768, 2.0f, {100, 100}, {200, 1336}, 32.0f},   // 1536 pixels high
+        {1024, 768, 2.0f, {100, 100}, {200, 1336}, 32.0f}, // 1536 pixels high
         {1024, 768, 1.0f, {100, 100}, {100, 668}, 16.0f},
-        {768, 1024, 2.0f, {100, 100}, {200, 1336}, 32.0f},   // the smaller side is the height
+        {768, 1024, 2.0f, {100, 100}, {200, 1336}, 32.0f}, // the smaller side is the height
         {568, 320, 3.0f, {10.5, 0}, {31.5, 960}, 20.0f},
     };
     for (const Case& c : cases) {
@@ -87,8 +87,9 @@ TEST(PWTouch, CopiesWithAnOffsetShiftAndDescribe) {
     EXPECT_EQ(local.touchId(), 42u);
     touch.shiftBy({1, -1});
     EXPECT_EQ(touch.posPrev(), (CGPoint{11, 757}));
-    EXPECT_EQ(touch.description(),
-              "<PWTouch | ID=42 | phase=0 | pos={11, 757} | posStart={11, 757} | posPrev={11, 757} | flag=3>");
+    EXPECT_EQ(
+        touch.description(),
+        "<PWTouch | ID=42 | phase=0 | pos={11, 757} | posStart={11, 757} | posPrev={11, 757} | flag=3>");
 }
 
 TEST(PWTouchHandler, FindsUpdatesAndRemovesRecordsByPlatformTouch) {
