@@ -125,6 +125,8 @@ TEST(PWThreadRendering, FrameRateComesFromTwoConsecutivePresentedFrames) {
     thread.measureFps();
     EXPECT_NEAR(thread.fps(), 30.0f, 0.01f) << "a gap of skipped ticks is not a frame time";
     EXPECT_FALSE(thread.frameSkipped());
+    thread.measureFps(); // no time between two frames: no rate, rather than an infinite one
+    EXPECT_NEAR(thread.fps(), 30.0f, 0.01f);
 }
 
 TEST(PWThreadRendering, BlocksRunAtOnceWithTheContextWhileTheThreadIsStopped) {
