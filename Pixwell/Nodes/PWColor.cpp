@@ -1,5 +1,7 @@
 #include "Pixwell/Nodes/PWColor.h"
 
+#include <GLES/gl.h>
+
 #include <algorithm>
 
 namespace tonaro {
@@ -24,6 +26,16 @@ float hueToChannel(float p, float q, float t) {
     if (2.0f * t < 1.0f) return q;
     if (3.0f * t < 2.0f) return p + (q - p) * (kTwoThirds - t) * 6.0f;
     return p;
+}
+
+void setGlColor(const PWColor::Rgba& c) {
+    glColor4f(c.r, c.g, c.b, c.a);
+}
+
+PWColor::Rgba currentGlColor() {
+    GLfloat c[4] = {1, 1, 1, 1};
+    glGetFloatv(GL_CURRENT_COLOR, c);
+    return {c[0], c[1], c[2], c[3]};
 }
 
 } // namespace
@@ -177,6 +189,46 @@ PWColor::Rgba PWColor::premultipliedWithColor(const PWColor* c, float factor) co
     if (!c) return premultipliedWithAlpha(factor);
     const float a = alpha_ * c->alpha_ * factor;
     return {r_ * c->r_ * a, g_ * c->g_ * a, b_ * c->b_ * a, a};
+}
+
+PWColor PWColor::colorWithCurrentGlColor() {
+    const Rgba c = currentGlColor();
+    PWColor color;
+    color.setR(c.r, c.g, c.b);
+    color.setAlpha(c.a);
+    return color;
+}
+
+float PWColor::glGetAlpha() {
+    return currentGlColor().a;
+}
+
+void PWColor::setCurrentGlColor() {
+    const Rgba c = currentGlColor();
+    r_ = c.r;
+    g_ = c.g;
+    b_ = c.b;
+    alpha_ = c.a;
+}
+
+void PWColor::glColor() const {
+    setGlColor(premultiplied());
+}
+
+void PWColor::glColorWithAlpha(float factor) const {
+    setGlColor(premultipliedWithAlpha(factor));
+}
+
+void PWColor::glColorMultipliedWithColor(const PWColor* c) const {
+    setGlColor(premultipliedWithColor(c));
+}
+
+void PWColor::glColorMultipliedWithColor(const PWColor* c, const PWColor* d) const {
+    setGlColor(premultipliedWithColor(c, d));
+}
+
+void PWColor::glColorMultipliedWithColor(const PWColor* c, float factor) const {
+    setGlColor(premultipliedWithColor(c, factor));
 }
 
 } // namespace tonaro

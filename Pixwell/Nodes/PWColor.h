@@ -34,6 +34,11 @@ public:
     /** This red, green and blue with alpha × factor (clamped). */
     PWColor colorWithAlpha(float factor) const;
 
+    /** The current OpenGL colour, clamped. Render context. */
+    static PWColor colorWithCurrentGlColor();
+    /** Alpha of the current OpenGL colour. Render context. */
+    static float glGetAlpha();
+
     /** Exact equality of all four components. */
     bool isEqual(const PWColor& other) const;
     bool operator==(const PWColor& other) const { return isEqual(other); }
@@ -58,6 +63,22 @@ public:
     void setH(float h, float s, float l);
     /** Hue, saturation and lightness, each 0..1. */
     void getH(float* h, float* s, float* l) const;
+    /** The current OpenGL colour as set (premultiplied), unclamped. Render context. */
+    void setCurrentGlColor();
+
+    // The current OpenGL colour, premultiplied (render context: the render thread or
+    // inside runBlock of the render thread)
+
+    /** premultiplied(). */
+    void glColor() const;
+    /** premultipliedWithAlpha(factor). */
+    void glColorWithAlpha(float factor) const;
+    /** premultipliedWithColor(c). */
+    void glColorMultipliedWithColor(const PWColor* c) const;
+    /** premultipliedWithColor(c, d). */
+    void glColorMultipliedWithColor(const PWColor* c, const PWColor* d) const;
+    /** premultipliedWithColor(c, factor). */
+    void glColorMultipliedWithColor(const PWColor* c, float factor) const;
 
     // Premultiplied forms of the drawing colour
 

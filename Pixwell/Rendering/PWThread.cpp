@@ -1,11 +1,35 @@
 #include "Pixwell/Rendering/PWThread.h"
 
+#include <cstdio>
+
+#include "Pixwell/Rendering/PWRenderTarget.h"
+#include "platform/DisplayLink.h"
+#include "platform/GLContext.h"
+#include "platform/RunLoop.h"
+#include "platform/Thread.h"
+
 namespace tonaro {
 
 namespace {
 
 constexpr double kNanosPerSecond = 1e9;
 constexpr double kSecondsPerNano = 1e-9;
+/** A suspension never lifted ends this long after the last presented frame. */
+constexpr double kSuspensionWatchdogSeconds = 3.0;
+constexpr double kSuspensionBusyWaitSeconds = 0.010;
+constexpr int kDisplayFrameInterval = 1;
+
+/** Serialises setAllowRendering calls across the process. */
+std::atomic_flag setAllowRenderingRunning = ATOMIC_FLAG_INIT;
+
+class AllowRenderingSection {
+public:
+    AllowRenderingSection() {
+        while (setAllowRenderingRunning.test_and_set(std::memory_order_acquire))
+            platform::Thread::sleepFor(kSuspensionBusyWaitSeconds);
+    }
+    ~AllowRenderingSection() { setAllowRenderingRunning.clear(std::memory_order_release); }
+};
 
 } // namespace
 
@@ -13,10 +37,18 @@ PWThread::PWThread() : machTimebaseInfo_(platform::hostTimebase()) {}
 
 PWThread::PWThread(platform::Timebase timebase) : machTimebaseInfo_(timebase) {}
 
+PWThread::~PWThread() {
+    stop();
+    if (openGlContext_ && platform::GLContext::current() == openGlContext_.get())
+        platform::GLContext::makeCurrent(nullptr);
+}
+
 PWThread& PWThread::sharedInstance() {
     static PWThread* instance = new PWThread(); // lives for the process
     return *instance;
 }
+
+// Host clock
 
 uint64_t PWThread::getMachTime() const {
     return platform::hostTime();
@@ -30,7 +62,8 @@ int64_t PWThread::ticksForSeconds(double seconds) const {
 
 double PWThread::secondsForTicks(int64_t ticks) const {
     if (machTimebaseInfo_.denom == 0) return 0.0;
-    return double(ticks * int64_t(machTimebaseInfo_.numer) / int64_t(machTimebaseInfo_.denom)) * kSecondsPerNano;
+    return double(ticks * int64_t(machTimebaseInfo_.numer) / int64_t(machTimebaseInfo_.denom)) *
+           kSecondsPerNano;
 }
 
 uint64_t PWThread::getMachTimeFromNowPlus(double seconds) const {
@@ -47,6 +80,162 @@ double PWThread::getElapsedSecondsSince(uint64_t time) const {
 
 double PWThread::getElapsedSecondsBetweenFirst(uint64_t first, uint64_t second) const {
     return secondsForTicks(int64_t(second) - int64_t(first));
+}
+
+// Thread
+
+void PWThread::startWithTarget(PWRenderTarget* target) {
+    if (isRunning()) stop();
+    {
+        AllowRenderingSection section;
+        allowRenderingCounter_ = 0;
+        allowRendering_.store(true);
+    }
+    setRequireRendering(true);
+    renderTarget_.store(target);
+    {
+        std::lock_guard<std::mutex> guard(runLoopLock_);
+        stopRequested_ = false;
+    }
+    openGlThread_ = platform::Thread::start("PWThread", [this] { openGlThreadMainLoop(); });
+}
+
+void PWThread::openGlThreadMainLoop() {
+    platform::RunLoop& loop = platform::RunLoop::current();
+    {
+        std::lock_guard<std::mutex> guard(runLoopLock_);
+        openGlRunloop_ = &loop;
+        if (stopRequested_) loop.stop();
+    }
+    platform::DisplayLink link(loop, [this] { render(); });
+    link.setFrameInterval(kDisplayFrameInterval);
+    link.start();
+    std::fprintf(stderr, "DisplayLink linked to every %li frame of %li fps\n", long(kDisplayFrameInterval),
+                 long(link.maximumFramesPerSecond()));
+    loop.run();
+    link.invalidate();
+    std::lock_guard<std::mutex> guard(runLoopLock_);
+    openGlRunloop_ = nullptr;
+}
+
+void PWThread::stop() {
+    if (!openGlThread_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> guard(runLoopLock_);
+        stopRequested_ = true;
+        if (openGlRunloop_) openGlRunloop_->stop();
+    }
+    {
+        AllowRenderingSection section;
+        allowRenderingCounter_ = 0;
+    }
+    if (openGlThread_.get_id() == std::this_thread::get_id()) {
+        openGlThread_.detach(); // stopped from its own tick: the loop ends after it
+        return;
+    }
+    openGlThread_.join();
+}
+
+bool PWThread::isRunning() const {
+    return openGlThread_.joinable();
+}
+
+void PWThread::render() {
+    if (PWRenderTarget* target = renderTarget_.load()) {
+        platform::MonitorGuard frame(target->monitor());
+        if (allowRendering_.load()) {
+            target->render();
+        } else if (secondsForTicks(int64_t(getMachTime() - previousRenderTime_.load())) >
+                   kSuspensionWatchdogSeconds) {
+            AllowRenderingSection section;
+            allowRenderingCounter_ = 0;
+            allowRendering_.store(true);
+        }
+    }
+    runQueuedBlocks();
+}
+
+void PWThread::runQueuedBlocks() {
+    std::vector<Task> tasks;
+    {
+        platform::SemaphoreGuard guard(glBlocksLock_);
+        if (glBlocks_.empty()) return;
+        tasks.swap(glBlocks_);
+    }
+    runBlock([&tasks] {
+        for (Task& task : tasks) {
+            task();
+            task = nullptr;
+        }
+    });
+}
+
+void PWThread::waitUntilAfterRendering() {
+    if (PWRenderTarget* target = renderTarget_.load()) platform::MonitorGuard wait(target->monitor());
+}
+
+void PWThread::measureFps() {
+    const uint64_t now = getMachTime();
+    if (!frameSkipped()) {
+        const double seconds = getElapsedSecondsBetweenFirst(previousRenderTime_.load(), now);
+        if (seconds > 0) setFps(float(1.0 / seconds));
+    }
+    previousRenderTime_.store(now);
+    setFrameSkipped(false);
+}
+
+// Rendering suspension
+
+void PWThread::setAllowRendering(bool allow) {
+    AllowRenderingSection section;
+    if (!allow) {
+        ++allowRenderingCounter_;
+        allowRendering_.store(false);
+        return;
+    }
+    if (allowRenderingCounter_ > 0 && --allowRenderingCounter_ > 0) return;
+    if (!allowRendering_.load()) {
+        setRequireRendering(true);
+        allowRendering_.store(true);
+    }
+}
+
+// GL work
+
+platform::GLContext* PWThread::openGlContext() {
+    std::call_once(contextOnce_,
+                   [this] { openGlContext_ = platform::GLContext::create(platform::GLContext::Api::ES1); });
+    return openGlContext_.get();
+}
+
+void PWThread::runBlock(const Task& task) {
+    const std::thread::id self = std::this_thread::get_id();
+    if (openGlLockOwner_.load() == self) {
+        task();
+        return;
+    }
+    platform::GLContext* context = openGlContext();
+    openGlLock_.wait();
+    openGlLockOwner_.store(self);
+    if (context) platform::GLContext::makeCurrent(context);
+    task();
+    if (context) platform::GLContext::makeCurrent(nullptr);
+    openGlLockOwner_.store(std::thread::id());
+    openGlLock_.signal();
+}
+
+void PWThread::runBlockAfterRendering(Task task) {
+    bool running;
+    {
+        std::lock_guard<std::mutex> guard(runLoopLock_);
+        running = openGlRunloop_ != nullptr;
+    }
+    if (!running) {
+        runBlock(task);
+        return;
+    }
+    platform::SemaphoreGuard guard(glBlocksLock_);
+    glBlocks_.push_back(std::move(task));
 }
 
 } // namespace tonaro

@@ -2,29 +2,46 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/HostTime.h"
+#include "platform/Sync.h"
+
+namespace platform {
+class GLContext;
+class RunLoop;
+} // namespace platform
 
 namespace tonaro {
 
-/** The scene graph's render thread, which is also the app's clock. Minimal form: the host
-    clock and its conversions between host ticks and seconds; the render loop comes with
-    the scene root; pausing the drawing only counts. Any thread may call the clock
-    operations without a lock. */
+class PWRenderTarget;
+
+/** The scene graph's render thread and the app's clock. The thread runs its own run loop
+    with a display link and calls its target once per display refresh; all OpenGL work
+    goes through runBlock() or runBlockAfterRendering() behind one lock. The clock
+    operations may be called from any thread without a lock. */
 class PWThread {
 public:
-    /** Reads the host timebase once. */
+    using Task = std::function<void()>;
+
+    /** Reads the host timebase once; the GL context is made on first use. */
     PWThread();
     /** A chosen timebase (tests). */
     explicit PWThread(platform::Timebase timebase);
-    virtual ~PWThread() = default;
+    /** Stops the thread. */
+    virtual ~PWThread();
     PWThread(const PWThread&) = delete;
     PWThread& operator=(const PWThread&) = delete;
 
     static PWThread& sharedInstance();
 
-    const platform::Timebase& machTimebaseInfo() const { return machTimebaseInfo_; }
+    // Host clock
 
+    const platform::Timebase& machTimebaseInfo() const { return machTimebaseInfo_; }
     /** Audio thread. The host time now, in host ticks. */
     uint64_t getMachTime() const;
     /** Now plus `seconds` (negative: in the past); adds nothing when the numerator is 0. */
@@ -36,18 +53,83 @@ public:
     /** Seconds from `first` to `second`. */
     double getElapsedSecondsBetweenFirst(uint64_t first, uint64_t second) const;
 
-    /** false pauses drawing and true resumes it, nested: each false needs a true. */
-    void setAllowRendering(bool allow) { renderPauses_.fetch_add(allow ? -1 : 1); }
-    bool allowRendering() const { return renderPauses_.load() <= 0; }
-    /** Blocks until the frame being drawn is finished; minimal form: no frame is ever drawn. */
-    void waitUntilAfterRendering() {}
+    // Thread
+
+    /** Stops a running thread first; then allows rendering with a redraw required and
+        starts a thread that calls `target->render()` at every display tick. */
+    void startWithTarget(PWRenderTarget* target);
+    /** Ends the run loop and returns after the thread has finished; clears suspensions. */
+    void stop();
+    /** A thread exists (started and not stopped). */
+    bool isRunning() const;
+    /** Render thread. One display tick: the target's frame when rendering is allowed (else
+        the suspension watchdog), then the tasks queued for after the frame. */
+    void render();
+    /** Blocks until the frame in progress (if any) has ended. */
+    void waitUntilAfterRendering();
+    /** Render thread. After a presented frame: the frame rate from the previous one. */
+    void measureFps();
+
+    // Rendering suspension
+
+    /** false suspends drawing and true lifts one suspension, nested; lifting the last one
+        asks for one redraw. Serialised across the process. */
+    void setAllowRendering(bool allow);
+    bool allowRendering() const { return allowRendering_.load(); }
+
+    // GL work
+
+    /** Runs `task` on the caller's thread with the GL context current, under the GL lock;
+        at once when the calling thread already holds it (GL work nested in GL work). */
+    void runBlock(const Task& task);
+    /** Queues `task` for the render thread after the next frame; while the thread does not
+        run, runs it at once through runBlock(). */
+    void runBlockAfterRendering(Task task);
+    /** The scene graph's OpenGL ES 1 context, made on first use; nullptr without a driver. */
+    platform::GLContext* openGlContext();
+    /** Held by whoever makes the context current. */
+    platform::Semaphore& openGlLock() { return openGlLock_; }
+
+    // Frame flags (single flags; any thread)
+
+    bool requireRendering() const { return requireRendering_.load(std::memory_order_relaxed); }
+    void setRequireRendering(bool require) { requireRendering_.store(require, std::memory_order_relaxed); }
+    bool frameSkipped() const { return frameSkipped_.load(std::memory_order_relaxed); }
+    void setFrameSkipped(bool skipped) { frameSkipped_.store(skipped, std::memory_order_relaxed); }
+    float fps() const { return fps_.load(); }
+    void setFps(float fps) { fps_.store(fps); }
 
 private:
+    /** Render thread body: display link on the thread's run loop until stop(). */
+    void openGlThreadMainLoop();
+    void runQueuedBlocks();
     int64_t ticksForSeconds(double seconds) const;
     double secondsForTicks(int64_t ticks) const;
 
     platform::Timebase machTimebaseInfo_;
-    std::atomic<int> renderPauses_{0};
+
+    std::thread openGlThread_;
+    std::mutex runLoopLock_;
+    platform::RunLoop* openGlRunloop_ = nullptr; // guarded by runLoopLock_
+    bool stopRequested_ = false;                 // guarded by runLoopLock_
+
+    std::once_flag contextOnce_;
+    std::unique_ptr<platform::GLContext> openGlContext_;
+    platform::Semaphore openGlLock_{1};
+    std::atomic<std::thread::id> openGlLockOwner_{};
+
+    std::atomic<PWRenderTarget*> renderTarget_{nullptr};
+
+    std::atomic<bool> requireRendering_{true};
+    std::atomic<bool> allowRendering_{true};
+    uint16_t allowRenderingCounter_ = 0; // guarded by the process-wide suspension flag
+    std::atomic<bool> frameSkipped_{true};
+    std::atomic<float> fps_{60.0f};
+
+    platform::Semaphore glBlocksLock_{1};
+    std::vector<Task> glBlocks_; // guarded by glBlocksLock_
+
+    std::atomic<uint64_t> previousRenderTime_{0};
 };
 
 } // namespace tonaro

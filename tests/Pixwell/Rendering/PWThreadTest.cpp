@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "SceneTestSupport.h"
+#include "platform/GLContext.h"
+
 namespace tonaro {
 namespace {
 
@@ -60,7 +63,7 @@ TEST(PWThread, ElapsedSecondsBetweenTwoTimes) {
         {{1, 1}, 1000, 2'000'001'000, 2.0},
         {{1, 1}, 2'000'001'000, 1000, -2.0}, // swapped: negated
         {{125, 3}, 0, 24'000'000, 1.0},
-        {{125, 3}, 3, 4, 41e-9}, // 1 tick × 125 / 3 = 41 ns, integer division
+        {{125, 3}, 3, 4, 41e-9},     // 1 tick × 125 / 3 = 41 ns, integer division
         {{1, 0}, 0, 1'000'000, 0.0}, // zero denominator
     };
     for (const Case& c : cases) {
@@ -81,6 +84,150 @@ TEST(PWThread, ZeroDenominatorMakesElapsedTimeZero) {
 TEST(PWThread, SharedInstanceUsesTheHostTimebase) {
     EXPECT_EQ(PWThread::sharedInstance().machTimebaseInfo().numer, platform::hostTimebase().numer);
     EXPECT_EQ(PWThread::sharedInstance().machTimebaseInfo().denom, platform::hostTimebase().denom);
+}
+
+} // namespace
+} // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+using test::waitFor;
+
+TEST(PWThreadRendering, NestedSuspensionsNeedAResumeEach) {
+    PWThread thread;
+    thread.setRequireRendering(false);
+    thread.setAllowRendering(true); // counter 0 while allowed: nothing changes
+    EXPECT_TRUE(thread.allowRendering());
+    EXPECT_FALSE(thread.requireRendering());
+
+    thread.setAllowRendering(false);
+    thread.setAllowRendering(false);
+    thread.setAllowRendering(true);
+    EXPECT_FALSE(thread.allowRendering()) << "NO, NO, YES stays suspended";
+    EXPECT_FALSE(thread.requireRendering());
+    thread.setAllowRendering(true);
+    EXPECT_TRUE(thread.allowRendering());
+    EXPECT_TRUE(thread.requireRendering()) << "one redraw after the suspension";
+}
+
+TEST(PWThreadRendering, FrameRateComesFromTwoConsecutivePresentedFrames) {
+    test::SteppedClock clock;
+    PWThread thread(platform::Timebase{1, 1});
+    EXPECT_TRUE(thread.frameSkipped());
+    thread.measureFps(); // after skipped ticks: restarts the measurement
+    EXPECT_FLOAT_EQ(thread.fps(), 60.0f);
+    clock.advanceSeconds(1.0 / 30.0);
+    thread.measureFps();
+    EXPECT_NEAR(thread.fps(), 30.0f, 0.01f);
+    thread.setFrameSkipped(true);
+    clock.advanceSeconds(2.0);
+    thread.measureFps();
+    EXPECT_NEAR(thread.fps(), 30.0f, 0.01f) << "a gap of skipped ticks is not a frame time";
+    EXPECT_FALSE(thread.frameSkipped());
+    thread.measureFps(); // no time between two frames: no rate, rather than an infinite one
+    EXPECT_NEAR(thread.fps(), 30.0f, 0.01f);
+}
+
+TEST(PWThreadRendering, BlocksRunAtOnceWithTheContextWhileTheThreadIsStopped) {
+    PWThread thread;
+    bool ran = false;
+    platform::GLContext* currentInside = nullptr;
+    thread.runBlockAfterRendering([&] {
+        ran = true;
+        currentInside = platform::GLContext::current();
+        // Nested GL work runs directly instead of waiting for the lock it holds.
+        thread.runBlock([&] { EXPECT_EQ(platform::GLContext::current(), currentInside); });
+    });
+    EXPECT_TRUE(ran);
+    ASSERT_NE(thread.openGlContext(), nullptr);
+    EXPECT_EQ(currentInside, thread.openGlContext());
+    EXPECT_EQ(platform::GLContext::current(), nullptr) << "cleared afterwards";
+}
+
+TEST(PWThreadRendering, QueuedBlocksRunOnTheRenderThreadAfterTheFrame) {
+    test::SceneRig rig;
+    ASSERT_TRUE(rig.attachLayer());
+    std::atomic<int> step{0};
+    std::atomic<int> preRenderStep{-1}, blockStep{-1};
+    std::atomic<std::thread::id> blockThread{};
+    std::atomic<bool> contextCurrent{false};
+    rig.ticks.onPreRender = [&] {
+        if (preRenderStep.load() < 0 && step.load() == 1) preRenderStep.store(step.fetch_add(1));
+    };
+    rig.root.setRunning(true);
+    ASSERT_TRUE(rig.waitTicks(1));
+    rig.thread.runBlockAfterRendering([&] {
+        blockThread.store(std::this_thread::get_id());
+        contextCurrent.store(platform::GLContext::current() == rig.thread.openGlContext());
+        blockStep.store(step.fetch_add(1));
+    });
+    step.store(1);
+    ASSERT_TRUE(waitFor([&] { return blockStep.load() >= 0; }));
+    EXPECT_EQ(blockThread.load(), rig.ticks.renderThreadId.load());
+    EXPECT_NE(blockThread.load(), std::this_thread::get_id());
+    EXPECT_TRUE(contextCurrent.load());
+    EXPECT_LT(preRenderStep.load(), blockStep.load()) << "after the tick's frame";
+}
+
+TEST(PWThreadRendering, WatchdogEndsASuspensionThreeSecondsAfterTheLastFrame) {
+    test::SteppedClock clock;
+    test::SceneRig rig;
+    ASSERT_TRUE(rig.attachLayer());
+    // Started and stopped, the thread keeps its target: the test makes the ticks itself.
+    rig.root.setRunning(true);
+    rig.root.setRunning(false);
+    rig.thread.render();
+    ASSERT_EQ(rig.drawable.presentCount(), 1u);
+    rig.thread.setAllowRendering(false);
+    rig.thread.setRequireRendering(true);
+    clock.advanceSeconds(2.9);
+    rig.thread.render();
+    EXPECT_FALSE(rig.thread.allowRendering());
+    clock.advanceSeconds(0.2);
+    rig.thread.render(); // more than 3 s since the frame: lifts the suspension
+    EXPECT_TRUE(rig.thread.allowRendering());
+    EXPECT_EQ(rig.drawable.presentCount(), 1u);
+    rig.thread.render();
+    EXPECT_EQ(rig.drawable.presentCount(), 2u);
+}
+
+TEST(PWThreadRendering, StopEndsTheThreadAndClearsSuspensions) {
+    test::SceneRig rig;
+    rig.root.setRunning(true);
+    ASSERT_TRUE(rig.waitTicks(1));
+    rig.thread.setAllowRendering(false);
+    rig.root.setRunning(false);
+    EXPECT_FALSE(rig.thread.isRunning());
+    const int ticks = rig.ticks.ticks.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(rig.ticks.ticks.load(), ticks) << "no tick after stop returned";
+    rig.thread.setAllowRendering(true); // the counter was cleared: this lifts the suspension
+    EXPECT_TRUE(rig.thread.allowRendering());
+    rig.root.setRunning(true);
+    EXPECT_TRUE(rig.waitTicks(1)) << "a new start makes a new thread";
+}
+
+TEST(PWThreadRendering, WaitUntilAfterRenderingWaitsForTheFrameInProgress) {
+    test::SceneRig rig;
+    std::atomic<bool> inFrame{false};
+    std::atomic<bool> release{false};
+    rig.ticks.onPreRender = [&] {
+        if (release.load()) return;
+        inFrame.store(true);
+        while (!release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        inFrame.store(false);
+    };
+    rig.root.setRunning(true);
+    ASSERT_TRUE(waitFor([&] { return inFrame.load(); }));
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release.store(true);
+    });
+    rig.thread.waitUntilAfterRendering();
+    EXPECT_FALSE(inFrame.load());
+    releaser.join();
 }
 
 } // namespace

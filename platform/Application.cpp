@@ -1,0 +1,154 @@
+#include "platform/Application.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/HostTime.h"
+#include "platform/Screen.h"
+#include "platform/View.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint64_t kMouseTouchId = 0x6d6f757365ull; // the mouse is one finger
+constexpr double kEventPumpSeconds = 0.004;
+
+} // namespace
+
+Application& Application::shared() {
+    static Application* app = new Application(); // lives for the process
+    return *app;
+}
+
+bool Application::wantsWindow() {
+    const char* mode = std::getenv("TONARO_VIDEO");
+    if (mode && std::strcmp(mode, "headless") == 0) return false;
+    if (mode && std::strcmp(mode, "window") == 0) return true;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+bool Application::openWindow(const std::string& title) {
+    if (!window_) window_ = Window::open(title, Screen::main());
+    if (window_ && rootView_) setRootView(rootView_);
+    return window_ != nullptr;
+}
+
+void Application::closeWindow() {
+    window_.reset();
+}
+
+void Application::setRootView(View* view) {
+    rootView_ = view;
+    if (!view) return;
+    const ScreenInfo screen = Screen::main();
+    view->setFrame(CGRectMake(0, 0, screen.width, screen.height));
+}
+
+int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
+    if (wantsWindow()) openWindow(argc > 0 ? argv[0] : "tonaro");
+    std::vector<std::string> urls;
+    for (int i = 1; i < argc; ++i)
+        urls.emplace_back(argv[i]);
+    delegate.didFinishLaunching(urls);
+    RunLoop& loop = RunLoop::main();
+    auto pump = loop.addTimer(Seconds(0), Seconds(kEventPumpSeconds), [this, &loop] {
+        if (!pumpEvents()) loop.stop();
+    });
+    loop.run();
+    pump->invalidate();
+    delegate.willTerminate();
+    return exitCode_;
+}
+
+void Application::terminate(int exitCode) {
+    exitCode_ = exitCode;
+    RunLoop::main().stop();
+}
+
+void Application::injectTouch(uint64_t id, TouchPhase phase, CGPoint location) {
+    auto it = touches_.find(id);
+    if (phase == TouchPhase::Began) {
+        if (it != touches_.end()) return; // already down
+        auto touch = std::make_unique<Touch>();
+        touch->hash = id;
+        touch->previousLocation = location;
+        it = touches_.emplace(id, std::move(touch)).first;
+    } else if (it == touches_.end()) {
+        return;
+    }
+    Touch& touch = *it->second;
+    if (phase != TouchPhase::Began) touch.previousLocation = touch.location;
+    touch.location = location;
+    touch.phase = phase;
+    touch.timestamp = monotonicSeconds();
+    touch.view = rootView_;
+    if (rootView_) {
+        const View::Touches changed{&touch};
+        switch (phase) {
+        case TouchPhase::Began:
+            rootView_->touchesBegan(changed);
+            break;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            rootView_->touchesMoved(changed);
+            break;
+        case TouchPhase::Ended:
+            rootView_->touchesEnded(changed);
+            break;
+        case TouchPhase::Cancelled:
+            rootView_->touchesCancelled(changed);
+            break;
+        }
+    }
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(id);
+}
+
+bool Application::pumpEvents() {
+    if (!window_) {
+        if (rootView_) rootView_->layoutIfNeeded();
+        return true;
+    }
+    const ScreenInfo screen = window_->screen();
+    SDL_Event event;
+    bool keepRunning = true;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_QUIT:
+            keepRunning = false;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+                injectTouch(kMouseTouchId, TouchPhase::Began, CGPointMake(event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.state & SDL_BUTTON_LMASK))
+                injectTouch(kMouseTouchId, TouchPhase::Moved, CGPointMake(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+                injectTouch(kMouseTouchId, TouchPhase::Ended, CGPointMake(event.button.x, event.button.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                     : event.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                                  : TouchPhase::Moved;
+            // Finger positions are 0..1 of the window.
+            injectTouch(uint64_t(event.tfinger.fingerId), phase,
+                        CGPointMake(event.tfinger.x * screen.width, event.tfinger.y * screen.height));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (rootView_) rootView_->layoutIfNeeded();
+    return keepRunning;
+}
+
+} // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+// The application loop: one window (or none, headless), its root view and touches.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Geometry.h"
+#include "platform/RunLoop.h"
+#include "platform/Touch.h"
+
+namespace platform {
+
+class View;
+class Window;
+
+/** What the app does at the loop's turning points (main thread). */
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    /** The window (if any) is open; `urls` are the files named on the command line. */
+    virtual void didFinishLaunching(const std::vector<std::string>& urls) { (void)urls; }
+    /** The loop is about to end. */
+    virtual void willTerminate() {}
+};
+
+/** The process's application (main thread unless said otherwise). */
+class Application final {
+public:
+    static Application& shared();
+
+    /** Window mode: TONARO_VIDEO=window, or a display present unless TONARO_VIDEO=headless. */
+    static bool wantsWindow();
+
+    /** Opens the window in window mode, tells the delegate, then runs the main loop
+        (pumping window events) until terminate(); answers the exit code. */
+    int run(int argc, char** argv, ApplicationDelegate& delegate);
+    /** Ends run() at the loop's next turn (any thread). */
+    void terminate(int exitCode = 0);
+
+    /** The window, or nullptr headless. */
+    Window* window() const { return window_.get(); }
+    /** Opens the window now (what run() does in window mode); false without a display. */
+    bool openWindow(const std::string& title);
+    void closeWindow();
+
+    /** The view that gets the window's touches; not owned. Given the window's frame. */
+    void setRootView(View* view);
+    View* rootView() const { return rootView_; }
+
+    /** Delivers a touch change to the root view as a window event would: `id` names the
+        finger; Began starts a touch, Moved moves it, Ended and Cancelled finish it.
+        Changes of an unknown touch other than Began are ignored. */
+    void injectTouch(uint64_t id, TouchPhase phase, CGPoint location);
+    /** Number of touches that have begun and not finished. */
+    size_t activeTouchCount() const { return touches_.size(); }
+
+    /** Turns the window's pending events into touches and layouts; answers false when
+        the window asked to quit. */
+    bool pumpEvents();
+
+private:
+    Application() = default;
+
+    std::unique_ptr<Window> window_;
+    View* rootView_ = nullptr;
+    std::map<uint64_t, std::unique_ptr<Touch>> touches_;
+    int exitCode_ = 0;
+};
+
+} // namespace platform

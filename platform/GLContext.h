@@ -1,0 +1,88 @@
+#pragma once
+// OpenGL ES contexts and the drawables they present to. GL code includes <GLES/gl.h>
+// and <GLES/glext.h>; the extension entry points come from GLExtensions.h.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "platform/Image.h"
+
+namespace platform {
+
+class Window;
+
+/** What a view's layer draws to: the window, or an off-screen pixel size when headless. */
+class Drawable final {
+public:
+    /** Headless: an off-screen drawable of this size in pixels. */
+    Drawable(int pixelWidth, int pixelHeight) : width_(pixelWidth), height_(pixelHeight) {}
+    /** The window's drawable; the window must outlive it. */
+    explicit Drawable(Window& window) : window_(&window) {}
+
+    int pixelWidth() const;
+    int pixelHeight() const;
+    Window* window() const { return window_; }
+
+    /** Number of frames presented so far (any thread). */
+    uint64_t presentCount() const;
+    /** Window only: keep a copy of each presented frame, read back from the window. */
+    void setCapturesPresentedFrames(bool capture);
+    bool capturesPresentedFrames() const;
+    Image lastPresentedFrame() const;
+
+private:
+    friend class GLContext;
+    void didPresent(Image* captured);
+
+    int width_ = 0;
+    int height_ = 0;
+    Window* window_ = nullptr;
+    mutable std::mutex lock_;
+    uint64_t presents_ = 0; // guarded by lock_
+    bool captures_ = false; // guarded by lock_
+    Image lastPresented_;   // guarded by lock_
+};
+
+/** One OpenGL ES rendering context: an SDL window context when a window is open, else
+    an EGL context on the Mesa surfaceless platform. Current on at most one thread. */
+class GLContext {
+public:
+    enum class Api { ES1 = 1, ES2 = 2, ES3 = 3 };
+
+    virtual ~GLContext() = default;
+
+    /** A new context of `api`, sharing objects with `shareGroup` when given; nullptr
+        (logged) when none can be made. */
+    static std::unique_ptr<GLContext> create(Api api, GLContext* shareGroup = nullptr);
+    /** Makes `context` current on the calling thread; nullptr clears it. */
+    static bool makeCurrent(GLContext* context);
+    /** The calling thread's current context, or nullptr. */
+    static GLContext* current();
+
+    /** Gives the bound renderbuffer RGBA8 storage of the drawable's pixel size. */
+    bool renderbufferStorage(Drawable& drawable);
+    /** Shows the bound framebuffer's picture: copies it to the window and swaps, or
+        headless only counts the frame. Must be current. */
+    bool present(Drawable& drawable);
+    /** Reads a rectangle of the bound framebuffer (origin bottom-left) as an image
+        whose rows run top to bottom. Must be current. */
+    static Image readPixels(int x, int y, int width, int height);
+
+    Api api() const { return api_; }
+
+protected:
+    explicit GLContext(Api api) : api_(api) {}
+    virtual bool bind() = 0;
+    virtual void unbind() = 0;
+    virtual void swap(Drawable& drawable) = 0;
+
+private:
+    void copyToWindow(Drawable& drawable);
+
+    Api api_;
+    uint32_t presentTexture_ = 0; // window presents: the streaming texture
+    int presentTextureSize_[2] = {0, 0};
+};
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#include "platform/View.h"
+
+namespace platform {
+
+void Responder::touchesBegan(const Touches& touches) {
+    if (next_) next_->touchesBegan(touches);
+}
+
+void Responder::touchesMoved(const Touches& touches) {
+    if (next_) next_->touchesMoved(touches);
+}
+
+void Responder::touchesEnded(const Touches& touches) {
+    if (next_) next_->touchesEnded(touches);
+}
+
+void Responder::touchesCancelled(const Touches& touches) {
+    if (next_) next_->touchesCancelled(touches);
+}
+
+void View::setFrame(const CGRect& frame) {
+    if (frame.size != frame_.size) needsLayout_ = true;
+    frame_ = frame;
+}
+
+void View::layoutIfNeeded() {
+    if (!needsLayout_) return;
+    needsLayout_ = false;
+    layoutSubviews();
+}
+
+} // namespace platform

@@ -1,0 +1,119 @@
+#include "Pixwell/Rendering/Pixwell.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "SceneTestSupport.h"
+#include "platform/Window.h"
+
+extern char** environ;
+
+namespace tonaro {
+namespace {
+
+using test::QuadNode;
+using test::waitFor;
+
+/** An Xvfb server of this test's own on a free display; DISPLAY points at it. */
+class VirtualDisplay {
+public:
+    static std::string serverPath() {
+        for (const char* dir : {"/usr/bin", "/usr/local/bin"}) {
+            const std::filesystem::path p = std::filesystem::path(dir) / "Xvfb";
+            if (std::filesystem::exists(p)) return p.string();
+        }
+        return {};
+    }
+
+    bool start() {
+        const std::string server = serverPath();
+        for (int display = 90 + getpid() % 100; display < 400; ++display) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+            if (std::filesystem::exists(socket) ||
+                std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+                continue;
+            const std::string name = ":" + std::to_string(display);
+            char* argv[] = {const_cast<char*>(server.c_str()), const_cast<char*>(name.c_str()),
+                            const_cast<char*>("-screen"),      const_cast<char*>("0"),
+                            const_cast<char*>("320x240x24"),   const_cast<char*>("-nolisten"),
+                            const_cast<char*>("tcp"),          nullptr};
+            if (posix_spawn(&pid_, server.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+            if (!waitFor([&] { return std::filesystem::exists(socket); })) return false;
+            setenv("DISPLAY", name.c_str(), 1);
+            return true;
+        }
+        return false;
+    }
+
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+/** Draws a blue and a half-transparent red quad into a 64x32 window on the display and
+    checks the presented frame; answers the number of wrong pixels. */
+int renderInWindowAndCount() {
+    const platform::ScreenInfo screen{64, 32, 1.0f, 60};
+    test::TestScreen testScreen(screen);
+    auto window = platform::Window::open("pixwell test", screen);
+    if (!window) return 100;
+    platform::Drawable drawable(*window);
+    drawable.setCapturesPresentedFrames(true);
+    {
+        PWThread thread;
+        Pixwell root(thread);
+        root.setViewLayer(&drawable);
+        if (!waitFor([&] { return root.frameBuffer() != 0; })) return 101;
+        PWNodeGroup* group = root.addGroupAtZ(1);
+        group->setVisible(true);
+        group->addNode(
+            std::make_shared<QuadNode>(platform::CGRectMake(0, 0, 32, 32), PWColor::colorWithR(0, 0, 1)));
+        group->addNode(std::make_shared<QuadNode>(platform::CGRectMake(16, 8, 32, 16),
+                                                  PWColor::colorWithHex(0xFF0000, 0.5f)));
+        root.setRunning(true);
+        if (!waitFor([&] { return drawable.presentCount() >= 1; })) return 102;
+        root.setRunning(false);
+    }
+    const platform::Image frame = drawable.lastPresentedFrame();
+    if (frame.width != 64 || frame.height != 32) return 103;
+    int wrong = 0;
+    const auto check = [&](int x, int yFromBottom, std::array<int, 3> rgb, const char* what) {
+        const uint8_t* p = frame.at(x, frame.height - 1 - yFromBottom);
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(p[c]) - rgb[size_t(c)]) <= 1) continue;
+            std::fprintf(stderr, "%s: channel %d is %d, not %d\n", what, c, int(p[c]), rgb[size_t(c)]);
+            ++wrong;
+        }
+    };
+    // The window shows the premultiplied frame over black.
+    check(60, 28, {0, 0, 0}, "cleared");
+    check(5, 5, {0, 0, 255}, "blue");
+    check(40, 15, {128, 0, 0}, "half red over nothing");
+    check(20, 15, {128, 0, 128}, "half red over blue");
+    return wrong;
+}
+
+TEST(PixwellWindow, PresentsTheBlendedFrameIntoAnSdlWindow) {
+    if (VirtualDisplay::serverPath().empty())
+        GTEST_SKIP() << "Xvfb is not installed (package xvfb): the window frame is not checked";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.start()) << "Xvfb did not start";
+    // In a child process: the display libraries keep allocations for the life of the
+    // process, which the leak checker would report.
+    EXPECT_EXIT(_exit(renderInWindowAndCount()), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace tonaro

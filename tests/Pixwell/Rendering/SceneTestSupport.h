@@ -1,0 +1,131 @@
+#pragma once
+// A scene root on a render thread of its own, drawing into an off-screen drawable.
+
+#include <GLES/gl.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "Pixwell/Nodes/PWColor.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/PWDelegate.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "platform/GLContext.h"
+#include "platform/GLExtensions.h"
+#include "platform/HostTime.h"
+#include "platform/Screen.h"
+
+namespace tonaro::test {
+
+/** A host clock that moves only when told and may be read from any thread. */
+class SteppedClock final : public platform::Clock {
+public:
+    explicit SteppedClock(uint64_t start = 5'000'000'000ull) : nanos_(start) {
+        platform::setClockForTesting(this);
+    }
+    ~SteppedClock() override { platform::setClockForTesting(nullptr); }
+    uint64_t monotonicNanos() override { return nanos_.load(); }
+    uint64_t wallMicros() override { return nanos_.load() / 1000; }
+    void advanceSeconds(double s) { nanos_.fetch_add(uint64_t(s * 1e9)); }
+
+private:
+    std::atomic<uint64_t> nanos_;
+};
+
+/** Sets the main screen for one test. */
+class TestScreen {
+public:
+    explicit TestScreen(platform::ScreenInfo screen) { platform::Screen::setMainForTesting(screen); }
+    ~TestScreen() { platform::Screen::setMainForTesting(std::nullopt); }
+};
+
+/** Waits (up to 10 s) until `done()`; answers it. */
+inline bool waitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+/** An untextured rectangle in scene pixels, in its own colour. */
+class QuadNode final : public PWNodeTemplate {
+public:
+    QuadNode(platform::CGRect rect, PWColor color) : rect_(rect) {
+        setColor(color);
+        setVisible(true);
+    }
+    void render() override {
+        const auto x0 = GLfloat(rect_.origin.x), y0 = GLfloat(rect_.origin.y);
+        const auto x1 = GLfloat(rect_.origin.x + rect_.size.width),
+                   y1 = GLfloat(rect_.origin.y + rect_.size.height);
+        const GLfloat vertices[] = {x0, y0, x1, y0, x0, y1, x1, y1};
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        color().glColor();
+        glVertexPointer(2, GL_FLOAT, 0, vertices);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnable(GL_TEXTURE_2D);
+        glColor4f(1, 1, 1, 1);
+    }
+
+private:
+    platform::CGRect rect_;
+};
+
+/** Counts the root's frames (one preRender per display tick). */
+class TickCounter final : public PWDelegate {
+public:
+    void preRender() override {
+        renderThreadId.store(std::this_thread::get_id());
+        if (onPreRender) onPreRender();
+        ticks.fetch_add(1);
+    }
+    std::atomic<int> ticks{0};
+    std::atomic<std::thread::id> renderThreadId{};
+    std::function<void()> onPreRender;
+};
+
+/** A root of `screen` with its framebuffers made on an off-screen drawable. */
+struct SceneRig {
+    explicit SceneRig(platform::ScreenInfo info = {64, 32, 2.0f, 60})
+        : screen(info), drawable(int(info.width * info.scale), int(info.height * info.scale)) {
+        root.setDelegate(&ticks);
+    }
+    ~SceneRig() { root.setRunning(false); }
+
+    /** Hands the layer to the root and waits for its framebuffers. */
+    bool attachLayer() {
+        root.setViewLayer(&drawable);
+        return waitFor(
+            [this] { return root.frameBuffer() != 0 && root.screenSize().width == drawable.pixelWidth(); });
+    }
+    /** Waits for `n` more display ticks. */
+    bool waitTicks(int n) {
+        const int target = ticks.ticks.load() + n;
+        return waitFor([&] { return ticks.ticks.load() >= target; });
+    }
+    /** The last drawn frame, rows top first. */
+    platform::Image readFrame() {
+        platform::Image image;
+        thread.runBlock([&] {
+            platform::GLExtensions::get().glBindFramebufferOES(GL_FRAMEBUFFER_OES, root.frameBuffer());
+            image = platform::GLContext::readPixels(0, 0, drawable.pixelWidth(), drawable.pixelHeight());
+        });
+        return image;
+    }
+
+    TestScreen screen;
+    platform::Drawable drawable;
+    PWThread thread;
+    Pixwell root{thread};
+    TickCounter ticks;
+};
+
+} // namespace tonaro::test

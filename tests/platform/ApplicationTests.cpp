@@ -1,0 +1,90 @@
+#include "platform/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/Screen.h"
+#include "platform/View.h"
+
+namespace platform {
+namespace {
+
+/** Records each touch event: phase, location and previous location. */
+class RecordingView final : public View {
+public:
+    struct Event {
+        TouchPhase phase;
+        CGPoint location, previous;
+        View* view;
+    };
+    void touchesBegan(const Touches& t) override { record(t); }
+    void touchesMoved(const Touches& t) override { record(t); }
+    void touchesEnded(const Touches& t) override { record(t); }
+    void touchesCancelled(const Touches& t) override { record(t); }
+    std::vector<Event> events;
+
+private:
+    void record(const Touches& touches) {
+        for (const Touch* t : touches)
+            events.push_back({t->phase, t->location, t->previousLocation, t->view});
+    }
+};
+
+TEST(Application, InjectedTouchesReachTheRootViewWithTheirPreviousLocation) {
+    Application& app = Application::shared();
+    RecordingView view;
+    app.setRootView(&view);
+    app.injectTouch(1, TouchPhase::Moved, {5, 5}); // never began: ignored
+    app.injectTouch(1, TouchPhase::Began, {10, 20});
+    app.injectTouch(1, TouchPhase::Moved, {15, 25});
+    EXPECT_EQ(app.activeTouchCount(), 1u);
+    app.injectTouch(1, TouchPhase::Ended, {16, 26});
+    EXPECT_EQ(app.activeTouchCount(), 0u);
+    app.injectTouch(1, TouchPhase::Ended, {16, 26}); // finished: ignored
+    app.setRootView(nullptr);
+
+    ASSERT_EQ(view.events.size(), 3u);
+    EXPECT_EQ(view.events[0].phase, TouchPhase::Began);
+    EXPECT_EQ(view.events[0].previous, (CGPoint{10, 20}));
+    EXPECT_EQ(view.events[1].previous, (CGPoint{10, 20}));
+    EXPECT_EQ(view.events[1].location, (CGPoint{15, 25}));
+    EXPECT_EQ(view.events[2].phase, TouchPhase::Ended);
+    EXPECT_EQ(view.events[2].previous, (CGPoint{15, 25}));
+    EXPECT_EQ(view.events[2].view, &view);
+}
+
+TEST(Application, UnhandledTouchesGoOnToTheNextResponder) {
+    RecordingView controller;
+    View view;
+    view.setNextResponder(&controller);
+    Application& app = Application::shared();
+    app.setRootView(&view);
+    app.injectTouch(9, TouchPhase::Began, {1, 1});
+    app.injectTouch(9, TouchPhase::Cancelled, {1, 1});
+    app.setRootView(nullptr);
+    ASSERT_EQ(controller.events.size(), 2u);
+    EXPECT_EQ(controller.events[1].phase, TouchPhase::Cancelled);
+}
+
+TEST(Screen, ParsesSizeAndScaleAndRefusesOtherText) {
+    struct Case {
+        const char* text;
+        std::optional<ScreenInfo> expected;
+    };
+    const Case cases[] = {
+        {"1024x768@2", ScreenInfo{1024, 768, 2.0f, 60}},
+        {"568x320@3", ScreenInfo{568, 320, 3.0f, 60}},
+        {"1280x720", ScreenInfo{1280, 720, 1.0f, 60}},
+        {"1280x720@", std::nullopt},
+        {"0x720@1", std::nullopt},
+        {"1280x720@-2", std::nullopt},
+        {"1280x720@2x", std::nullopt},
+        {"wide", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Screen::parse(c.text), c.expected) << c.text;
+}
+
+} // namespace
+} // namespace platform
