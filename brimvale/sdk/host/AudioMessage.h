@@ -1,0 +1,38 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "brimvale/sdk/Kmx.h"
+#include "brimvale/sdk/host/IMessage.h"
+
+namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
+
+class AudioAttributeList;
+
+/** The host's light message: an owned id text and an attribute list made on first request.
+    Reference counted, not an FObject. */
+class AudioMessage final : public IMessage {
+public:
+    AudioMessage() = default;
+    AudioMessage(const AudioMessage&) = delete;
+    AudioMessage& operator=(const AudioMessage&) = delete;
+
+    tresult findInterface(const FUID& iid, void** obj) override;
+    uint32_t retain() override;
+    uint32_t release() override;
+
+    const char* messageId() override { return id_.get(); }
+    void setMessageId(const char* id) override;
+    /** The same list on every call; the message keeps it. */
+    IAttributeList* attributes() override;
+
+private:
+    ~AudioMessage();
+
+    std::atomic<int32_t> refCount_{1};
+    std::unique_ptr<char[]> id_;
+    AudioAttributeList* attributes_ = nullptr; // one reference
+};
+
+} // namespace Brimvale::Kmx::inline BRIMVALE_SIDE
