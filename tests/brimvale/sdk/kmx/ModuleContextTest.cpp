@@ -69,7 +69,8 @@ TEST(ModuleContext, CountsStartsAndFetchesTheServicesOnce) {
 }
 
 TEST(ModuleContext, TheHostsUpdateHandlerStopsBeingGlobalWhenTheModuleEnds) {
-    ASSERT_EQ(globalUpdateHandler(), nullptr);
+    IUpdateHandler* earlier = globalUpdateHandler(); // of an earlier test in this process
+    clearGlobalUpdateHandler(earlier);
     HostDouble host;
     host.handler = new OutsideHandler();
     ASSERT_TRUE(initModuleContext(static_cast<IHostClasses*>(&host)));
@@ -79,6 +80,7 @@ TEST(ModuleContext, TheHostsUpdateHandlerStopsBeingGlobalWhenTheModuleEnds) {
     // later leaves nothing dangling.
     EXPECT_EQ(globalUpdateHandler(), nullptr);
     EXPECT_EQ(host.handler->release(), 0u);
+    installGlobalUpdateHandler(earlier);
 }
 
 } // namespace
