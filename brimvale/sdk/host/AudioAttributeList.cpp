@@ -5,26 +5,6 @@
 
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
-tresult AudioAttributeList::findInterface(const FUID& iid, void** obj) {
-    if (iid == FUnknown::iid || iid == IAttributeList::iid) {
-        retain();
-        *obj = static_cast<IAttributeList*>(this);
-        return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-uint32_t AudioAttributeList::retain() {
-    return uint32_t(refCount_.fetch_add(1) + 1);
-}
-
-uint32_t AudioAttributeList::release() {
-    const int32_t count = refCount_.fetch_sub(1) - 1;
-    if (count == 0) delete this;
-    return uint32_t(count);
-}
-
 AudioAttributeList::Entry& AudioAttributeList::replace(const char* key, Type type) {
     Entry& entry = entries_[key];
     entry = Entry{};

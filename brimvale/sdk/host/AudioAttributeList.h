@@ -1,26 +1,20 @@
 #pragma once
 
-#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "brimvale/sdk/Kmx.h"
+#include "brimvale/sdk/kmx/LightObject.h"
 #include "brimvale/sdk/host/IAttributeList.h"
 
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
 /** The host's light attribute list of a message: values by 8-bit key, each key holding one value.
     Reference counted, not an FObject; one thread fills it before handing it on. */
-class AudioAttributeList final : public IAttributeList {
+class AudioAttributeList final : public LightObject<IAttributeList> {
 public:
     AudioAttributeList() = default;
-    AudioAttributeList(const AudioAttributeList&) = delete;
-    AudioAttributeList& operator=(const AudioAttributeList&) = delete;
-
-    tresult findInterface(const FUID& iid, void** obj) override;
-    uint32_t retain() override;
-    uint32_t release() override;
 
     tresult setInt(const char* key, int64_t value) override;
     /** Any stored value answers its eight bytes: the type is not consulted. */
@@ -47,11 +41,10 @@ private:
         std::vector<uint8_t> bytes;
     };
 
-    ~AudioAttributeList() = default;
+    ~AudioAttributeList() override = default;
     Entry& replace(const char* key, Type type);
     const Entry* find(const char* key) const;
 
-    std::atomic<int32_t> refCount_{1};
     std::map<std::string, Entry> entries_;
 };
 

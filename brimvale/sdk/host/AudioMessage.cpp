@@ -10,26 +10,6 @@ AudioMessage::~AudioMessage() {
     if (attributes_ != nullptr) attributes_->release();
 }
 
-tresult AudioMessage::findInterface(const FUID& iid, void** obj) {
-    if (iid == FUnknown::iid || iid == IMessage::iid) {
-        retain();
-        *obj = static_cast<IMessage*>(this);
-        return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-uint32_t AudioMessage::retain() {
-    return uint32_t(refCount_.fetch_add(1) + 1);
-}
-
-uint32_t AudioMessage::release() {
-    const int32_t count = refCount_.fetch_sub(1) - 1;
-    if (count == 0) delete this;
-    return uint32_t(count);
-}
-
 void AudioMessage::setMessageId(const char* id) {
     id_.reset();
     if (id == nullptr) return;

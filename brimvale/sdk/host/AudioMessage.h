@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 
 #include "brimvale/sdk/Kmx.h"
+#include "brimvale/sdk/kmx/LightObject.h"
 #include "brimvale/sdk/host/IMessage.h"
 
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
@@ -12,15 +12,9 @@ class AudioAttributeList;
 
 /** The host's light message: an owned id text and an attribute list made on first request.
     Reference counted, not an FObject. */
-class AudioMessage final : public IMessage {
+class AudioMessage final : public LightObject<IMessage> {
 public:
     AudioMessage() = default;
-    AudioMessage(const AudioMessage&) = delete;
-    AudioMessage& operator=(const AudioMessage&) = delete;
-
-    tresult findInterface(const FUID& iid, void** obj) override;
-    uint32_t retain() override;
-    uint32_t release() override;
 
     const char* messageId() override { return id_.get(); }
     void setMessageId(const char* id) override;
@@ -28,9 +22,8 @@ public:
     IAttributeList* attributes() override;
 
 private:
-    ~AudioMessage();
+    ~AudioMessage() override;
 
-    std::atomic<int32_t> refCount_{1};
     std::unique_ptr<char[]> id_;
     AudioAttributeList* attributes_ = nullptr; // one reference
 };

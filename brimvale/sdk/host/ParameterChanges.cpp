@@ -12,26 +12,6 @@ ParameterChanges::~ParameterChanges() {
     setMaxParameters(0);
 }
 
-tresult ParameterChanges::findInterface(const FUID& iid, void** obj) {
-    if (iid == FUnknown::iid || iid == IParameterChanges::iid) {
-        retain();
-        *obj = static_cast<IParameterChanges*>(this);
-        return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-uint32_t ParameterChanges::retain() {
-    return uint32_t(refCount_.fetch_add(1) + 1);
-}
-
-uint32_t ParameterChanges::release() {
-    const int32_t count = refCount_.fetch_sub(1) - 1;
-    if (count == 0) delete this;
-    return uint32_t(count);
-}
-
 IParamValueQueue* ParameterChanges::queueAt(int32_t index) {
     if (index < 0 || index >= count_) return nullptr;
     return queues_[size_t(index)];

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <vector>
 
 #include "brimvale/sdk/Kmx.h"
+#include "brimvale/sdk/kmx/LightObject.h"
 #include "brimvale/sdk/host/IParameterChanges.h"
 
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
@@ -12,19 +12,13 @@ class ParameterValueQueue;
 
 /** A block's parameter changes: a pool of queues (one reference each), of which the first
     queueCount carry changes of the current block. Clearing keeps the pool for the next block. */
-class ParameterChanges final : public IParameterChanges {
+class ParameterChanges final : public LightObject<IParameterChanges> {
 public:
     /** Queues of the effect host's input and output lists. */
     static constexpr int32_t kHostQueues = 1024;
 
     /** Makes `maxParameters` empty queues at once. */
     explicit ParameterChanges(int32_t maxParameters = 0);
-    ParameterChanges(const ParameterChanges&) = delete;
-    ParameterChanges& operator=(const ParameterChanges&) = delete;
-
-    tresult findInterface(const FUID& iid, void** obj) override;
-    uint32_t retain() override;
-    uint32_t release() override;
 
     int32_t queueCount() override { return count_; }
     IParamValueQueue* queueAt(int32_t index) override;
@@ -40,9 +34,8 @@ public:
     int32_t poolSize() const { return int32_t(queues_.size()); }
 
 private:
-    ~ParameterChanges();
+    ~ParameterChanges() override;
 
-    std::atomic<int32_t> refCount_{1};
     std::vector<ParameterValueQueue*> queues_;
     int32_t count_ = 0;
 };

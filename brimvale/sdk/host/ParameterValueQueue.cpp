@@ -6,26 +6,6 @@ ParameterValueQueue::ParameterValueQueue(ParamId id) : id_(id) {
     points_.reserve(kReservedPoints);
 }
 
-tresult ParameterValueQueue::findInterface(const FUID& iid, void** obj) {
-    if (iid == FUnknown::iid || iid == IParamValueQueue::iid) {
-        retain();
-        *obj = static_cast<IParamValueQueue*>(this);
-        return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-uint32_t ParameterValueQueue::retain() {
-    return uint32_t(refCount_.fetch_add(1) + 1);
-}
-
-uint32_t ParameterValueQueue::release() {
-    const int32_t count = refCount_.fetch_sub(1) - 1;
-    if (count == 0) delete this;
-    return uint32_t(count);
-}
-
 tresult ParameterValueQueue::point(int32_t index, int32_t& sampleOffset, ParamValue& value) {
     if (index < 0 || index >= pointCount()) return kResultFalse;
     sampleOffset = points_[size_t(index)].sampleOffset;

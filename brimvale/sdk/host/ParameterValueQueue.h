@@ -1,27 +1,21 @@
 #pragma once
 
-#include <atomic>
 #include <vector>
 
 #include "brimvale/sdk/Kmx.h"
+#include "brimvale/sdk/kmx/LightObject.h"
 #include "brimvale/sdk/host/IParamValueQueue.h"
 
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
 /** The changes of one parameter in a block: (sample offset, normalized value) points in
     ascending order of offset, no two at one offset. Room for kReservedPoints is made at once. */
-class ParameterValueQueue final : public IParamValueQueue {
+class ParameterValueQueue final : public LightObject<IParamValueQueue> {
 public:
     static constexpr int32_t kReservedPoints = 5;
     static constexpr ParamId kNoParameter = ParamId(-1);
 
     explicit ParameterValueQueue(ParamId id = kNoParameter);
-    ParameterValueQueue(const ParameterValueQueue&) = delete;
-    ParameterValueQueue& operator=(const ParameterValueQueue&) = delete;
-
-    tresult findInterface(const FUID& iid, void** obj) override;
-    uint32_t retain() override;
-    uint32_t release() override;
 
     ParamId parameterId() override { return id_; }
     int32_t pointCount() override { return int32_t(points_.size()); }
@@ -38,9 +32,8 @@ private:
         int32_t sampleOffset;
     };
 
-    ~ParameterValueQueue() = default;
+    ~ParameterValueQueue() override = default;
 
-    std::atomic<int32_t> refCount_{1};
     ParamId id_;
     std::vector<Point> points_;
 };

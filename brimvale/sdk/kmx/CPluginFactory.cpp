@@ -69,24 +69,12 @@ bool CPluginFactory::registerClass(const ClassInfo2* info, CreateFunction create
 }
 
 tresult CPluginFactory::findInterface(const FUID& iid, void** obj) {
-    if (iid == FUnknown::iid || iid == IPluginFactory::iid || iid == IPluginFactory2::iid ||
-        iid == IPluginFactory3::iid) {
+    if (iid == IPluginFactory::iid || iid == IPluginFactory2::iid) {
         retain();
         *obj = static_cast<IPluginFactory3*>(this);
         return kResultOk;
     }
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-uint32_t CPluginFactory::retain() {
-    return uint32_t(refCount_.fetch_add(1) + 1);
-}
-
-uint32_t CPluginFactory::release() {
-    const int32_t count = refCount_.fetch_sub(1) - 1;
-    if (count == 0) delete this;
-    return uint32_t(count);
+    return LightObject::findInterface(iid, obj);
 }
 
 tresult CPluginFactory::describeFactory(FactoryInfo* info) {

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <atomic>
 #include <vector>
 
 #include "brimvale/sdk/Kmx.h"
 #include "brimvale/sdk/kmx/IPluginFactory3.h"
+#include "brimvale/sdk/kmx/LightObject.h"
 
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
 /** The class factory of a plug-in module: classes registered once after construction, listed by
     index and created by class id (the first record of an id wins). */
-class CPluginFactory final : public IPluginFactory3 {
+class CPluginFactory final : public LightObject<IPluginFactory3> {
 public:
     /** Makes a new object holding one reference, or null. */
     using CreateFunction = FUnknown* (*)(void* context);
@@ -21,8 +21,6 @@ public:
     static void setGlobalFactory(CPluginFactory* factory);
 
     explicit CPluginFactory(const FactoryInfo& info);
-    CPluginFactory(const CPluginFactory&) = delete;
-    CPluginFactory& operator=(const CPluginFactory&) = delete;
 
     /** Appends the class; false for null info or function, or when the array cannot grow. */
     bool registerClass(const ClassInfo* info, CreateFunction createFunction, void* context = nullptr);
@@ -31,8 +29,6 @@ public:
     int32_t classCapacity() const { return capacity_; }
 
     tresult findInterface(const FUID& iid, void** obj) override;
-    uint32_t retain() override;
-    uint32_t release() override;
 
     tresult describeFactory(FactoryInfo* info) override;
     int32_t classCount() override { return int32_t(records_.size()); }
@@ -51,10 +47,9 @@ private:
         void* context;
     };
 
-    ~CPluginFactory();
+    ~CPluginFactory() override;
     bool validIndex(int32_t index, const void* out) const;
 
-    std::atomic<int32_t> refCount_{1};
     FactoryInfo info_;
     std::vector<ClassRecord> records_;
     int32_t capacity_ = 0;

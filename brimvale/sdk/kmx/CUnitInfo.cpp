@@ -12,26 +12,6 @@ constexpr int kNameUnits = kTextUnits - 1;
 
 } // namespace
 
-tresult CUnitInfo::findInterface(const FUID& iid, void** obj) {
-    if (iid == FUnknown::iid || iid == IUnitInfo::iid) {
-        retain();
-        *obj = static_cast<IUnitInfo*>(this);
-        return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-}
-
-uint32_t CUnitInfo::retain() {
-    return uint32_t(refCount_.fetch_add(1) + 1);
-}
-
-uint32_t CUnitInfo::release() {
-    const int32_t count = refCount_.fetch_sub(1) - 1;
-    if (count == 0) delete this;
-    return uint32_t(count);
-}
-
 tresult CUnitInfo::describeUnit(int32_t index, UnitInfo& info) {
     if (table_ == nullptr || index < 0 || index >= unitCount_) return kResultFalse;
     const UnitDescriptor& row = table_[index];

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <atomic>
 
 #include "brimvale/sdk/Kmx.h"
+#include "brimvale/sdk/kmx/LightObject.h"
 #include "brimvale/sdk/kmx/IUnitInfo.h"
 #include "brimvale/sdk/kmx/UnitDescriptor.h"
 
@@ -10,16 +10,9 @@ namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
 /** Unit information over a fixed table of unit rows (owned by the creator, which keeps it alive
     as long as the object). No program lists; the program operations answer 3. */
-class CUnitInfo final : public IUnitInfo {
+class CUnitInfo final : public LightObject<IUnitInfo> {
 public:
     CUnitInfo(int32_t unitCount, const UnitDescriptor* table) : unitCount_(unitCount), table_(table) {}
-    CUnitInfo(const CUnitInfo&) = delete;
-    CUnitInfo& operator=(const CUnitInfo&) = delete;
-    virtual ~CUnitInfo() = default;
-
-    tresult findInterface(const FUID& iid, void** obj) override;
-    uint32_t retain() override;
-    uint32_t release() override;
 
     int32_t unitCount() override { return unitCount_; }
     /** The row with its name widened (up to 127 units); 1 without a table or outside it. */
@@ -36,7 +29,6 @@ public:
     tresult storeUnitProgramData(int32_t, int32_t, IBStream*) override { return kNotImplemented; }
 
 private:
-    std::atomic<int32_t> refCount_{1};
     int32_t unitCount_;
     const UnitDescriptor* table_;
 };

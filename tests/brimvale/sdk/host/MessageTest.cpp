@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 #include "brimvale/base/ClassFactory.h"
@@ -18,6 +19,10 @@ struct Kind {
     IMessage* (*make)();
     uint32_t bytesPerUnit;
 };
+
+void PrintTo(const Kind& kind, std::ostream* out) {
+    *out << kind.name;
+}
 
 IMessage* makeAudioMessage() {
     return new AudioMessage();
