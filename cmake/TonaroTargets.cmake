@@ -20,6 +20,17 @@ function(tonaro_component_library name folder)
   endif()
 endfunction()
 
+# One build of code compiled twice (the SDK's app and synth sides): the folders' sources with
+# the build's definition, which users of the library compile with too.
+function(tonaro_sided_library name definition base)
+  tonaro_collect_sources(sources ${ARGN})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_compile_definitions(${name} PUBLIC ${definition})
+    target_link_libraries(${name} PUBLIC ${base})
+  endif()
+endfunction()
+
 # One GoogleTest program per folder of tests/, each case its own ctest entry.
 function(tonaro_test_program name folder)
   tonaro_collect_sources(sources tests/${folder})
@@ -49,4 +60,24 @@ function(tonaro_bench_programs folder)
     list(APPEND TONARO_BENCH_TARGETS ${stem})
   endforeach()
   set(TONARO_BENCH_TARGETS ${TONARO_BENCH_TARGETS} PARENT_SCOPE)
+endfunction()
+
+# The tests of code compiled twice, built once against one build's library; the build's name
+# prefixes its ctest entries, so the two programs' cases stay apart.
+function(tonaro_sided_test_program name library prefix)
+  if(NOT TARGET ${library})
+    return()
+  endif()
+  set(sources)
+  foreach(folder IN LISTS ARGN)
+    tonaro_collect_sources(found tests/${folder})
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE tonaro_test_support ${library} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${prefix}."
+                       PROPERTIES ENVIRONMENT "TONARO_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
 endfunction()

@@ -1,6 +1,5 @@
 #pragma once
-// The edit side of a plugged value's controller. Stand-in until the plug-in SDK's edit
-// controller exists: only the operations the values call.
+// The edit brackets of plugged values, shared by both builds of the SDK and by the base library.
 
 #include "brimvale/base/FUnknown.h"
 
@@ -11,7 +10,7 @@ class IValue2;
 
 namespace Kmx {
 
-/** Told when a plugged value begins and ends an edit. */
+/** Told when a plugged value begins and ends an edit; a null value does nothing. */
 class IPlugController4 : public FUnknown {
 public:
     static constexpr FUID iid{0xFD4E5827, 0xC8984306, 0xB49DF0B7, 0x8A80AF22};

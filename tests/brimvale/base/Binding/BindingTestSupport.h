@@ -41,6 +41,9 @@ public:
     Brimvale::tresult findInterface(const Brimvale::FUID& iid, void** obj) override;
     uint32_t retain() override { return 1; }
     uint32_t release() override { return 1; }
+    Brimvale::tresult findValueByTitle(const char*, Brimvale::Binding::IValue2**) override {
+        return Brimvale::kResultFalse;
+    }
     Brimvale::tresult valueChanged(Brimvale::Binding::IValue2* value, int32_t id) override;
     Brimvale::tresult beginEdit(Brimvale::Binding::IValue2* value) override;
     Brimvale::tresult endEdit(Brimvale::Binding::IValue2* value) override;

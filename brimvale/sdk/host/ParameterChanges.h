@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "brimvale/sdk/Kmx.h"
+#include "brimvale/sdk/kmx/LightObject.h"
+#include "brimvale/sdk/host/IParameterChanges.h"
+
+namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
+
+class ParameterValueQueue;
+
+/** A block's parameter changes: a pool of queues (one reference each), of which the first
+    queueCount carry changes of the current block. Clearing keeps the pool for the next block. */
+class ParameterChanges final : public LightObject<IParameterChanges> {
+public:
+    /** Queues of the effect host's input and output lists. */
+    static constexpr int32_t kHostQueues = 1024;
+
+    /** Makes `maxParameters` empty queues at once. */
+    explicit ParameterChanges(int32_t maxParameters = 0);
+
+    int32_t queueCount() override { return count_; }
+    IParamValueQueue* queueAt(int32_t index) override;
+    /** Audio thread. The used queue of `id`, else the next pooled queue (emptied) or, beyond
+        the pool, a new one. Allocates nothing within the pool. */
+    IParamValueQueue* findOrAddQueue(ParamId id, int32_t& index) override;
+
+    /** Audio thread. No queue is used any more; their points stay until they are taken again. */
+    void clearQueue() { count_ = 0; }
+    /** Grows or shrinks the pool to `maxParameters` queues; the used count is cut to it. */
+    void setMaxParameters(int32_t maxParameters);
+    /** Queues in the pool. */
+    int32_t poolSize() const { return int32_t(queues_.size()); }
+
+private:
+    ~ParameterChanges() override;
+
+    std::vector<ParameterValueQueue*> queues_;
+    int32_t count_ = 0;
+};
+
+} // namespace Brimvale::Kmx::inline BRIMVALE_SIDE

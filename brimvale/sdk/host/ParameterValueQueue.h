@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "brimvale/sdk/Kmx.h"
+#include "brimvale/sdk/kmx/LightObject.h"
+#include "brimvale/sdk/host/IParamValueQueue.h"
+
+namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
+
+/** The changes of one parameter in a block: (sample offset, normalized value) points in
+    ascending order of offset, no two at one offset. Room for kReservedPoints is made at once. */
+class ParameterValueQueue final : public LightObject<IParamValueQueue> {
+public:
+    static constexpr int32_t kReservedPoints = 5;
+    static constexpr ParamId kNoParameter = ParamId(-1);
+
+    explicit ParameterValueQueue(ParamId id = kNoParameter);
+
+    ParamId parameterId() override { return id_; }
+    int32_t pointCount() override { return int32_t(points_.size()); }
+    tresult point(int32_t index, int32_t& sampleOffset, ParamValue& value) override;
+    /** Audio thread. Allocates nothing while the queue holds fewer points than it has room for. */
+    tresult addPoint(int32_t sampleOffset, ParamValue value, int32_t& index) override;
+
+    /** Audio thread. Takes the queue for another parameter: new id, no points. */
+    void reuseFor(ParamId id);
+
+private:
+    struct Point {
+        ParamValue value;
+        int32_t sampleOffset;
+    };
+
+    ~ParameterValueQueue() override = default;
+
+    ParamId id_;
+    std::vector<Point> points_;
+};
+
+} // namespace Brimvale::Kmx::inline BRIMVALE_SIDE
