@@ -323,6 +323,11 @@ void convertFloatBufferToInt(const float* src, float* scratch, void* dst, uint8_
 
 void convertInt16BufferToFloat(const int16_t* src, float* dst, uint32_t n, uint32_t stride) {
     if (!src || !dst || stride == 0) return;
+    if (stride == 1) { // mono: a loop the compiler vectorises
+        for (uint32_t i = 0; i < n; ++i)
+            dst[i] = float(src[i]) / kInt16Scale;
+        return;
+    }
     for (uint32_t i = 0; i < n; ++i)
         dst[i] = float(src[size_t(i) * stride]) / kInt16Scale;
 }

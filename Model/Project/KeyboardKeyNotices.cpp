@@ -63,9 +63,9 @@ struct KeyboardKeyNotices::Tables {
     }
 };
 
-KeyboardKeyNotices::KeyboardKeyNotices()
+KeyboardKeyNotices::KeyboardKeyNotices(platform::Seconds frame)
     : tables_(std::make_shared<Tables>()),
-      flush_(platform::QueuePriority::Default, [tables = tables_] { tables->postChanged(); }) {}
+      flush_(platform::QueuePriority::Default, [tables = tables_] { tables->postChanged(); }, frame) {}
 
 void KeyboardKeyNotices::keyChanged(uint16_t trackNumber, uint8_t key, bool down) {
     if (trackNumber == 0 || trackNumber > kMaxTrackNumber || key >= kKeys) {

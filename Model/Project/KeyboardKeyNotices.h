@@ -16,7 +16,8 @@ public:
     /** Track numbers 1 up to this are coalesced; others are posted at once. */
     static constexpr uint16_t kMaxTrackNumber = 10000;
 
-    KeyboardKeyNotices();
+    /** Posts once per `frame` at most. */
+    explicit KeyboardKeyNotices(platform::Seconds frame = platform::CoalescedTask::kDisplayFrame);
     KeyboardKeyNotices(const KeyboardKeyNotices&) = delete;
     KeyboardKeyNotices& operator=(const KeyboardKeyNotices&) = delete;
 

@@ -277,6 +277,9 @@ TEST(SNBufferFunctions, IntToFloatHonoursStrideAndChannels) {
     std::vector<float> out(2);
     convertInt16BufferToFloat(i16.data(), out.data(), 2, 2);
     EXPECT_EQ(out, (std::vector<float>{0.5f, -1.0f}));
+    std::vector<float> mono(4);
+    convertInt16BufferToFloat(i16.data(), mono.data(), 4, 1);
+    EXPECT_EQ(mono, (std::vector<float>{0.5f, 1.0f / 32768, -1.0f, 2.0f / 32768}));
 
     const std::vector<int32_t> i32 = {1073741824, 5, -1073741824, 5};
     convertInt32BufferToFloat(i32.data(), out.data(), 2, 2);
