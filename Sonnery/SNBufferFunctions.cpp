@@ -2,9 +2,11 @@
 
 // The per-sample loops have run-time lengths; let the vectoriser handle their remainders.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
-#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic")
+// Floating-point exceptions are never enabled, so selects on compares may be if-converted.
+#pragma GCC optimize("tree-vectorize", "vect-cost-model=dynamic", "no-trapping-math")
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,10 @@ namespace {
 constexpr float kInt16Scale = 32768.0f;
 constexpr float kInt24Scale = 8388608.0f;
 constexpr float kInt32Scale = 2147483648.0f;
+// Positions are computed this many at a time with a 32-bit counter.
+constexpr uint32_t kResampleChunk = 1u << 16;
+// Source frames from here on are not read: positions are floats, exact up to 2^24.
+constexpr uint32_t kResampleMaxSource = 1u << 24;
 
 void fillStrided(float* buf, uint32_t n, uint32_t stride, float value) {
     if (stride == 1) {
@@ -34,6 +40,30 @@ void fillStrided(float* buf, uint32_t n, uint32_t stride, float value) {
 float clipForConversion(float x, float lo, float hi) {
     if (std::isnan(x)) return 0.0f;
     return x < lo ? lo : (x > hi ? hi : x);
+}
+
+// Linear interpolation of in[0..lastIndex] (lastIndex >= 1) at each position; positions
+// not above 0 (NaN included) give in[0], those at or past lastIndex give in[lastIndex].
+// Branch-free: the interpolation always reads inside the source and selects pick the
+// ends, so the loop vectorises.
+void interpolateAt(const float* __restrict in, uint32_t lastIndex, const float* __restrict at,
+                   float* __restrict out, uint32_t n) {
+    const float last = float(lastIndex);
+    const float first = in[0];
+    const float end = in[lastIndex];
+    const int32_t lastLeft = int32_t(lastIndex - 1);
+    for (uint32_t i = 0; i < n; ++i) {
+        const float position = at[i];
+        const bool after = position > 0.0f;
+        const bool atEnd = position >= last;
+        const float inside = atEnd ? last : (after ? position : 0.0f);
+        const int32_t index = std::min(int32_t(inside), lastLeft);
+        const float frac = inside - float(index);
+        const float a = in[index];
+        const float between = a + frac * (in[index + 1] - a);
+        const float edge = atEnd ? end : first;
+        out[i] = after & !atEnd ? between : edge;
+    }
 }
 
 } // namespace
@@ -211,20 +241,22 @@ float getInt16BufferAbsMax(const int16_t* buf, uint32_t n) {
 void resampleBuffer(const float* src, uint32_t srcLength, float* dst, uint32_t dstLength, float* positions,
                     float start, double step) {
     if (!src || !dst || !positions || srcLength == 0 || dstLength == 0 || !(start >= 0.0f)) return;
-    const float last = float(srcLength - 1);
-    for (uint32_t i = 0; i < dstLength; ++i) {
-        const float position = float(double(start) + double(i) * step);
-        positions[i] = position;
-        if (!(position > 0.0f)) {
-            dst[i] = src[0];
-        } else if (position >= last) {
-            dst[i] = src[srcLength - 1];
-        } else {
-            const uint32_t index = uint32_t(position);
-            const float frac = position - float(index);
-            dst[i] = src[index] + frac * (src[index + 1] - src[index]);
-        }
+    // Positions in double, as i * step from the start; the counter runs in int32 chunks so
+    // that its conversion vectorises (chunk base + j is the same integer as i).
+    const double origin = start;
+    for (uint32_t chunk = 0; chunk < dstLength; chunk += kResampleChunk) {
+        const uint32_t count = std::min(kResampleChunk, dstLength - chunk);
+        const double base = double(chunk);
+        float* out = positions + chunk;
+        for (int32_t j = 0; j < int32_t(count); ++j)
+            out[j] = float(origin + (base + double(j)) * step);
     }
+    if (srcLength == 1) {
+        std::fill(dst, dst + dstLength, src[0]);
+        return;
+    }
+    const uint32_t lastIndex = std::min(srcLength, kResampleMaxSource) - 1;
+    interpolateAt(src, lastIndex, positions, dst, dstLength);
 }
 
 void interleaveBuffers(const float* left, const float* right, float* out, uint32_t n) {
@@ -291,6 +323,11 @@ void convertFloatBufferToInt(const float* src, float* scratch, void* dst, uint8_
 
 void convertInt16BufferToFloat(const int16_t* src, float* dst, uint32_t n, uint32_t stride) {
     if (!src || !dst || stride == 0) return;
+    if (stride == 1) { // mono: a loop the compiler vectorises
+        for (uint32_t i = 0; i < n; ++i)
+            dst[i] = float(src[i]) / kInt16Scale;
+        return;
+    }
     for (uint32_t i = 0; i < n; ++i)
         dst[i] = float(src[size_t(i) * stride]) / kInt16Scale;
 }

@@ -50,7 +50,8 @@ void getBufferMax(const float* buf, float* out, uint32_t n, uint32_t stride);
 float getInt16BufferAbsMax(const int16_t* buf, uint32_t n);
 
 /** dst[i] = src linearly interpolated at positions[i] = start + i * step; positions at or
-    beyond the last sample give the last sample. Nothing when start < 0. */
+    beyond the last sample give the last sample (sources are read up to 2^24 frames).
+    Nothing when start < 0. */
 void resampleBuffer(const float* src, uint32_t srcLength, float* dst, uint32_t dstLength, float* positions,
                     float start, double step);
 void interleaveBuffers(const float* left, const float* right, float* out, uint32_t n);

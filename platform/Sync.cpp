@@ -45,17 +45,7 @@ void futexWakeOne(std::atomic<int32_t>* word) {
 
 static_assert(sizeof(std::atomic<int32_t>) == sizeof(int32_t) && std::atomic<int32_t>::is_always_lock_free);
 
-bool Semaphore::tryWait() {
-    int32_t c = count_.load(std::memory_order_relaxed);
-    while (c > 0) {
-        if (count_.compare_exchange_weak(c, c - 1, std::memory_order_acquire, std::memory_order_relaxed))
-            return true;
-    }
-    return false;
-}
-
-void Semaphore::signal() {
-    int32_t c = count_.load(std::memory_order_relaxed);
+void Semaphore::signalFrom(int32_t c) {
     while (!count_.compare_exchange_weak(c, c < 0 ? 1 : c + 1, std::memory_order_release,
                                          std::memory_order_relaxed)) {
     }
@@ -74,10 +64,6 @@ bool Semaphore::takeAfterSleeping() {
         }
     }
     return false;
-}
-
-void Semaphore::wait() {
-    wait(-1);
 }
 
 bool Semaphore::wait(int64_t timeoutNs) {

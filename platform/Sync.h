@@ -19,16 +19,30 @@ public:
     Semaphore& operator=(const Semaphore&) = delete;
 
     /** Blocks until taken. */
-    void wait();
+    void wait() {
+        if (!tryWait()) wait(-1);
+    }
     /** Waits at most `timeoutNs`; answers whether it was taken. Audio thread when the
         timeout is at most kSpinLimitNs. */
     bool wait(int64_t timeoutNs);
     /** Audio thread. Takes it if free now. */
-    bool tryWait();
+    bool tryWait() {
+        int32_t c = count_.load(std::memory_order_relaxed);
+        while (c > 0)
+            if (count_.compare_exchange_weak(c, c - 1, std::memory_order_acquire, std::memory_order_relaxed))
+                return true;
+        return false;
+    }
     /** Audio thread. Releases one count, waking a waiter. */
-    void signal();
+    void signal() {
+        int32_t c = 0;
+        if (!count_.compare_exchange_strong(c, 1, std::memory_order_release, std::memory_order_relaxed))
+            signalFrom(c);
+    }
 
 private:
+    /** signal() when the count was not 0: `c` is its last value seen. */
+    void signalFrom(int32_t c);
     bool takeAfterSleeping();
 
     // Free count when > 0; 0 when none is free; -1 when none is free and a waiter may

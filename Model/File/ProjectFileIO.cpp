@@ -144,6 +144,7 @@ bool ProjectFileIO::loadProjectFromFile(const Path& path) {
     if (!file) return false;
     ProjectLoad load(*file, *this, projectNameOf(path));
     EngineHold engine;
+    SNRouter::BusBatch buses(Sonnery::sharedInstance().router());
     try {
         readSignature(*file);
         engine.hold();

@@ -239,15 +239,19 @@ void MidiEventRouter::playNote(Context& c, bool& recordOverride) {
         mediator_.sonnery().setIdle(false);
         sendToNode(*c.decisions.midiEffect, e);
     }
-    if (c.decisions.notice)
-        NotificationCenter::defaultCenter().postAsync("drawKeyboardKey", nullptr,
-                                                      {{"trackNumber", int64_t(c.track.trackNumber())},
-                                                       {"key", int64_t(c.arrivedKey)},
-                                                       {"down", e.type() == MidiEvent::kNoteOn}});
+    if (c.decisions.notice) showKey(c.track.trackNumber(), c.arrivedKey, e.type() == MidiEvent::kNoteOn);
     if (c.source != kMidiEffect && c.source != kNoteRepeat) {
         updatePressedKeys(c);
         updateIdling(c.track);
     }
+}
+
+void MidiEventRouter::showKey(uint16_t trackNumber, uint8_t key, bool down) {
+    if (mediator_.sonnery().renderingOffline()) return; // an offline mixdown shows no keyboard
+    if (mediator_.playing())
+        keyNotices_.keyChanged(trackNumber, key, down);
+    else
+        KeyboardKeyNotices::postNow(trackNumber, key, down);
 }
 
 void MidiEventRouter::catchUpLateNote(Context& c, bool& recordOverride) {

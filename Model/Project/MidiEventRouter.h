@@ -6,6 +6,8 @@
 #include <mutex>
 #include <set>
 
+#include "Model/Project/KeyboardKeyNotices.h"
+
 namespace tonaro {
 
 class MidiEvent;
@@ -83,11 +85,15 @@ private:
     void record(Context& c);
     void sendToMidiOut(Context& c);
     void postNotice(const char* name, const MidiTrack& track, const char* key, double value) const;
+    /** "drawKeyboardKey": at once while stopped, once per display frame during playback,
+        never during an offline mixdown. */
+    void showKey(uint16_t trackNumber, uint8_t key, bool down);
 
     TrackMediator& mediator_;
     std::mutex stateLock_;
     std::map<uint32_t, std::set<uint32_t>> sustainedVoices_; // track id -> voice ids; guarded by stateLock_
     bool heldKeys_ = false; // pressed keys forbid idling; guarded by stateLock_
+    KeyboardKeyNotices keyNotices_;
 };
 
 } // namespace tonaro

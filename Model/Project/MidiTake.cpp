@@ -1,6 +1,7 @@
 #include "Model/Project/MidiTake.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiNote.h"
@@ -10,6 +11,35 @@ namespace tonaro {
 
 using platform::MonitorGuard;
 using platform::SemaphoreGuard;
+
+/** The region's notes still open (length 0), by channel and key, in region order. */
+class MidiTake::OpenNotes final {
+public:
+    explicit OpenNotes(MidiRegion& region) {
+        for (const auto& n : region.notes())
+            if (n->length() == 0) add(n);
+    }
+
+    void add(const std::shared_ptr<MidiNote>& note) { open_[slot(note->channel(), note->key())].push_back(note); }
+
+    /** The first open note of the key and channel that starts at or before `tick`, taken out
+        of the index; nullptr when there is none. */
+    std::shared_ptr<MidiNote> take(uint8_t channel, uint8_t key, uint32_t tick) {
+        const auto found = open_.find(slot(channel, key));
+        if (found == open_.end()) return nullptr;
+        auto& notes = found->second;
+        const auto it = std::find_if(notes.begin(), notes.end(), [tick](const auto& n) { return n->pos() <= tick; });
+        if (it == notes.end()) return nullptr;
+        auto note = std::move(*it);
+        notes.erase(it);
+        return note;
+    }
+
+private:
+    static uint32_t slot(uint8_t channel, uint8_t key) { return uint32_t(channel) << 8 | key; }
+
+    std::unordered_map<uint32_t, std::vector<std::shared_ptr<MidiNote>>> open_;
+};
 
 bool MidiTake::recordEvent(std::shared_ptr<MidiEvent> event) {
     if (!event) return false;
@@ -58,14 +88,17 @@ bool MidiTake::writeToRegion(MidiRegion& region) {
     {
         MonitorGuard guard(lock_);
         if (events_.empty()) return false;
+        std::unique_ptr<OpenNotes> open;
         for (const auto& v : events_) {
             if (v->type() == MidiEvent::kNoteOn) {
                 SemaphoreGuard notes(region.notesLock());
-                addOpenNote(region, *v);
+                if (!open) open = std::make_unique<OpenNotes>(region);
+                addOpenNote(region, *v, *open);
                 notesAdded = true;
             } else if (v->type() == MidiEvent::kNoteOff) {
                 SemaphoreGuard notes(region.notesLock());
-                closeOpenNote(region, *v);
+                if (!open) open = std::make_unique<OpenNotes>(region);
+                closeOpenNote(*v, *open);
             } else {
                 SemaphoreGuard events(region.eventsLock());
                 mergeEvent(region, v);
@@ -79,23 +112,20 @@ bool MidiTake::writeToRegion(MidiRegion& region) {
     return true;
 }
 
-void MidiTake::addOpenNote(MidiRegion& region, const MidiEvent& noteOn) {
+void MidiTake::addOpenNote(MidiRegion& region, const MidiEvent& noteOn, OpenNotes& open) {
     auto note = std::make_shared<MidiNote>();
     note->setPos(noteOn.pos());
     note->setKey(noteOn.key());
     note->setVelocity(uint8_t(noteOn.value() & 0xFF));
     note->setChannel(noteOn.channel());
     note->setLength(0);
+    open.add(note);
     region.notes().push_back(std::move(note));
 }
 
-void MidiTake::closeOpenNote(MidiRegion& region, const MidiEvent& noteOff) {
-    for (const auto& n : region.notes())
-        if (n->length() == 0 && n->pos() <= noteOff.pos() && n->key() == noteOff.key() &&
-            n->channel() == noteOff.channel()) {
-            n->setLength(noteOff.pos() > n->pos() ? noteOff.pos() - n->pos() : 1);
-            return;
-        }
+void MidiTake::closeOpenNote(const MidiEvent& noteOff, OpenNotes& open) {
+    const auto n = open.take(noteOff.channel(), noteOff.key(), noteOff.pos());
+    if (n) n->setLength(noteOff.pos() > n->pos() ? noteOff.pos() - n->pos() : 1);
 }
 
 void MidiTake::mergeEvent(MidiRegion& region, const std::shared_ptr<MidiEvent>& event) {

@@ -42,9 +42,11 @@ public:
     bool writeToRegion(MidiRegion& region);
 
 private:
-    /** Caller holds the region's notesLock. */
-    static void addOpenNote(MidiRegion& region, const MidiEvent& noteOn);
-    static void closeOpenNote(MidiRegion& region, const MidiEvent& noteOff);
+    class OpenNotes;
+
+    /** Caller holds the region's notesLock; `open` indexes the region's open notes. */
+    static void addOpenNote(MidiRegion& region, const MidiEvent& noteOn, OpenNotes& open);
+    static void closeOpenNote(const MidiEvent& noteOff, OpenNotes& open);
     /** Caller holds the region's eventsLock. */
     static void mergeEvent(MidiRegion& region, const std::shared_ptr<MidiEvent>& event);
 

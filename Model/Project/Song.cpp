@@ -51,14 +51,21 @@ bool isFrozen(const TrackTemplate& t) {
 
 } // namespace
 
-Song::Song(Automator& automator) : automator_(automator) {
+Song::Song(Automator& automator)
+    : automator_(automator), playheadNotice_(QueuePriority::Low, [] { post("playheadChanged"); }) {
     setMarkerLeft(0);
     setMarkerRight(0);
 }
 
 Song::Song() : Song(Automator::sharedInstance()) {}
 
-Song::~Song() = default;
+Song::~Song() {
+    Sonnery* root = Sonnery::instanceIfCreated();
+    if (!root) return;
+    MonitorGuard lock(tracksLock_);
+    for (const auto& t : tracks_)
+        if (t->bus()) root->removeBus(t->bus().get());
+}
 
 template <typename Fn> void Song::forEachTrack(Fn&& fn) const {
     MonitorGuard lock(tracksLock_);
@@ -478,7 +485,7 @@ void Song::setSelectedMidiTrack(std::shared_ptr<MidiTrack> track) {
 void Song::setCursor(int32_t ticks) {
     if (ticks == cursor()) return;
     cursor_.store(ticks, std::memory_order_relaxed);
-    postLater("playheadChanged", QueuePriority::Low);
+    playheadNotice_.request();
     automator_.applyPlayback(uint32_t(ticks));
 }
 

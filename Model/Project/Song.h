@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Model/Project/QuantParams.h"
+#include "platform/CoalescedTask.h"
 #include "platform/Sync.h"
 
 namespace tonaro {
@@ -144,8 +145,9 @@ public:
 
     /** Playback position; also written by the playback thread. */
     int32_t cursor() const { return cursor_.load(std::memory_order_relaxed); }
-    /** A change posts "playheadChanged" from a low-priority queue and applies the
-        automation there. Takes no song lock. */
+    /** A change posts "playheadChanged" from a low-priority queue (once per display frame
+        however many changes it saw) and applies the automation at the new position on the
+        calling thread. Takes no song lock. */
     void setCursor(int32_t ticks);
     /** Position remembered by the transport. */
     int32_t lastCursor() const { return lastCursor_.load(std::memory_order_relaxed); }
@@ -225,6 +227,7 @@ private:
     std::atomic<uint8_t> signature_{4};
     std::atomic<uint32_t> length_{0};
     std::atomic<int32_t> cursor_{0};
+    platform::CoalescedTask playheadNotice_; // posts "playheadChanged"
     std::atomic<int32_t> lastCursor_{0};
     std::atomic<uint32_t> markerLeft_{0};
     std::atomic<uint32_t> markerRight_{0};

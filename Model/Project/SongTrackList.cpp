@@ -154,6 +154,7 @@ std::shared_ptr<TrackTemplate> SongTrackList::duplicateTrack(const std::shared_p
     copy->setName(source->name());
     if (copyIcon) copy->setIcon(source->icon());
 
+    SNRouter::BusBatch buses(Sonnery::sharedInstance().router());
     SNBus& bus = *addInsertBusForTrack(copy.get());
     if (const auto& from = source->bus()) {
         bus.setGain(from->gain());

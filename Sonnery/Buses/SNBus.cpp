@@ -112,6 +112,16 @@ void SNBus::addBuffer(const float* buffer, uint32_t length, float factor, uint32
     setBufferEmpty(false);
 }
 
+void SNBus::addStereoBuffer(const float* left, const float* right, uint32_t length, float factor) {
+    if (!left || !right || length == 0) return;
+    SemaphoreGuard guard(bufferLock_);
+    const uint32_t n = std::min(length, bufferAllocated_);
+    raiseUsedFrames(n);
+    addBuffersWithFactor(left, buffer_[0].data(), n, factor);
+    addBuffersWithFactor(right, buffer_[1].data(), n, factor);
+    setBufferEmpty(false);
+}
+
 void SNBus::copyBufferChannel(uint32_t channel, float* out, uint32_t length) {
     if (channel > 1 || !out) return;
     std::memcpy(out, buffer_[channel].data(), std::min(length, bufferAllocated_) * sizeof(float));
@@ -383,23 +393,42 @@ void SNBus::render(uint32_t frames) {
     if (n == 0) return;
     raiseUsedFrames(n);
     if (preFaderEffectsExist_.load(std::memory_order_relaxed)) processEffectsPreFader(true, n);
-    if (levelMetering() && levelMeteringPreFader() && !bufferEmpty()) calculateLevels(n);
+    if (!postFaderEffectsExist_.load(std::memory_order_relaxed)) {
+        // The usual bus: one hold of each lock for fader, metering and sends.
+        SemaphoreGuard outputs(outputsLock_);
+        SemaphoreGuard buffer(bufferLock_);
+        faderStageLocked(n);
+        sendStageLocked(n);
+        return;
+    }
+    {
+        SemaphoreGuard buffer(bufferLock_);
+        faderStageLocked(n);
+    }
+    processEffectsPreFader(false, n);
+    SemaphoreGuard outputs(outputsLock_);
+    SemaphoreGuard buffer(bufferLock_);
+    sendStageLocked(n);
+}
+
+void SNBus::faderStageLocked(uint32_t n) {
+    if (levelMetering() && levelMeteringPreFader() && !bufferEmpty()) calculateLevelsLocked(n);
     if (realGain_.load(std::memory_order_relaxed) == 0.0f &&
         realGainDest_.load(std::memory_order_relaxed) == 0.0f) {
-        SemaphoreGuard guard(bufferLock_);
         for (auto& channel : buffer_)
             std::memset(channel.data(), 0, n * sizeof(float));
         setBufferEmpty(true);
     }
-    if (!bufferEmpty()) applyFader(n);
-    if (postFaderEffectsExist_.load(std::memory_order_relaxed)) processEffectsPreFader(false, n);
-    if (bufferEmpty()) return;
-    if (levelMetering() && !levelMeteringPreFader()) calculateLevels(n);
-    sendToOutputs(n);
+    if (!bufferEmpty()) applyFaderLocked(n);
 }
 
-void SNBus::applyFader(uint32_t n) {
-    SemaphoreGuard guard(bufferLock_);
+void SNBus::sendStageLocked(uint32_t n) {
+    if (bufferEmpty()) return;
+    if (levelMetering() && !levelMeteringPreFader()) calculateLevelsLocked(n);
+    sendToOutputsLocked(n);
+}
+
+void SNBus::applyFaderLocked(uint32_t n) {
     const float realGain = realGain_.load(std::memory_order_relaxed);
     const float destGain = realGainDest_.load(std::memory_order_relaxed);
     const float realPan = realPan_.load(std::memory_order_relaxed);
@@ -420,20 +449,17 @@ void SNBus::applyFader(uint32_t n) {
     }
 }
 
-void SNBus::sendToOutputs(uint32_t n) {
-    SemaphoreGuard outputs(outputsLock_);
-    SemaphoreGuard buffer(bufferLock_);
+void SNBus::sendToOutputsLocked(uint32_t n) {
     for (auto& feed : outputs_) {
         if (!feed.enabled.load(std::memory_order_relaxed) || !feed.bus) continue;
-        const float level = feed.level.load(std::memory_order_relaxed);
-        feed.bus->addBuffer(buffer_[0].data(), n, level, 0);
-        feed.bus->addBuffer(buffer_[1].data(), n, level, 1);
+        feed.bus->addStereoBuffer(buffer_[0].data(), buffer_[1].data(), n, feed.level.load(std::memory_order_relaxed));
     }
 }
 
 void SNBus::processEffectsPreFader(bool preFader, uint32_t frames) {
     const uint32_t n = std::min(bufferAllocated_, frames);
     SemaphoreGuard guard(effectRenderLock_);
+    SemaphoreGuard buffer(bufferLock_);
     const Sonnery* root = Sonnery::instanceIfCreated();
     const bool hostedInsertsMustRun = root && (!root->idleAllowed() || root->resuming());
     for (auto& entry : effects_) {
@@ -443,10 +469,7 @@ void SNBus::processEffectsPreFader(bool preFader, uint32_t frames) {
         const bool interApp = dynamic_cast<SNEffectIAA*>(&effect) != nullptr;
         if (!effect.enabled()) {
             // A disabled inter-app insert still keeps the other app's stream running.
-            if (interApp) {
-                SemaphoreGuard buffer(bufferLock_);
-                effect.renderBuffer(nullptr, n);
-            }
+            if (interApp) effect.renderBuffer(nullptr, n);
             continue;
         }
         if (bufferEmpty()) {
@@ -463,7 +486,6 @@ void SNBus::processEffectsPreFader(bool preFader, uint32_t frames) {
 }
 
 void SNBus::processEffect(SNEffectTemplate& effect, uint32_t n) {
-    SemaphoreGuard guard(bufferLock_);
     float* channels[2] = {buffer_[0].data(), buffer_[1].data()};
     if (effect.channels() == 2) {
         effect.renderBuffer(channels, n);
@@ -484,7 +506,10 @@ void SNBus::clipTo(float limit, uint32_t frames) {
 
 void SNBus::calculateLevels(uint32_t frames) {
     SemaphoreGuard guard(bufferLock_);
-    const uint32_t n = std::min(bufferAllocated_, frames);
+    calculateLevelsLocked(std::min(bufferAllocated_, frames));
+}
+
+void SNBus::calculateLevelsLocked(uint32_t n) {
     for (int c = 0; c < 2; ++c) {
         const float peak = getBufferAbsMax(buffer_[c].data(), n);
         if (peak > levels_[c].load(std::memory_order_relaxed))

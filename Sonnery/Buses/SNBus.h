@@ -65,6 +65,8 @@ public:
     /** Audio thread. Adds buffer * factor into channel 0 or 1 (others ignored), at most
         bufferAllocated() frames, and marks the bus not empty. */
     void addBuffer(const float* buffer, uint32_t length, float factor, uint32_t channel);
+    /** Audio thread. addBuffer of a left and a right buffer, under one hold of the lock. */
+    void addStereoBuffer(const float* left, const float* right, uint32_t length, float factor);
     /** Copies min(length, bufferAllocated()) frames of channel 0 or 1 out. */
     void copyBufferChannel(uint32_t channel, float* out, uint32_t length);
     /** Nothing was added since the last clear. */
@@ -150,8 +152,15 @@ public:
 
 private:
     void raiseUsedFrames(uint32_t frames);
-    void applyFader(uint32_t n);
-    void sendToOutputs(uint32_t n);
+    // The steps of render(); the caller holds bufferLock_ (and outputsLock_ before it for sends).
+    void applyFaderLocked(uint32_t n);
+    void calculateLevelsLocked(uint32_t n);
+    void sendToOutputsLocked(uint32_t n);
+    /** Metering and fader (or the silence of a closed fader). */
+    void faderStageLocked(uint32_t n);
+    /** Metering after the fader and the sends, unless the bus is empty. */
+    void sendStageLocked(uint32_t n);
+    /** Caller holds effectRenderLock_ and bufferLock_. */
     void processEffect(SNEffectTemplate& effect, uint32_t n);
     void insertEffectLocked(std::shared_ptr<SNEffectTemplate> effect, uint16_t index);
     void removeEffectAtIndexLocked(uint16_t index);

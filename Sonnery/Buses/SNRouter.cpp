@@ -104,10 +104,31 @@ void SNRouter::addBus(std::shared_ptr<SNBus> bus) {
     if (std::find(buses_.begin(), buses_.end(), bus) != buses_.end()) return;
     bus->setSampleRate(sampleRate_);
     std::vector<std::shared_ptr<SNBus>> next = buses_;
-    next.push_back(std::move(bus));
-    sortByRenderOrderAndFeeds(next);
+    if (batchDepth_ > 0) {
+        const auto after = std::upper_bound(next.begin(), next.end(), bus->renderOrder(),
+                                             [](auto order, const auto& b) { return order < b->renderOrder(); });
+        next.insert(after, std::move(bus));
+        batchNeedsSort_ = true;
+    } else {
+        next.push_back(std::move(bus));
+        sortByRenderOrderAndFeeds(next);
+    }
     SemaphoreGuard render(busesRenderLock_);
     buses_.swap(next);
+}
+
+void SNRouter::beginBusBatch() {
+    SemaphoreGuard list(busesLock_);
+    ++batchDepth_;
+}
+
+void SNRouter::endBusBatch() {
+    {
+        SemaphoreGuard list(busesLock_);
+        if (batchDepth_ == 0 || --batchDepth_ > 0 || !batchNeedsSort_) return;
+        batchNeedsSort_ = false;
+    }
+    sortBuses();
 }
 
 void SNRouter::removeBus(SNBus* bus) {

@@ -29,9 +29,13 @@ public:
 
     // Bus list (main thread)
 
-    /** Hands the bus the router's sample rate, appends it and re-sorts; nullptr and buses
-        already listed are ignored. */
+    /** Hands the bus the router's sample rate, appends it and re-sorts (inside a batch:
+        places it last of its render order and leaves the sort to the batch's end); nullptr
+        and buses already listed are ignored. */
     void addBus(std::shared_ptr<SNBus> bus);
+    /** Buses added until the matching endBusBatch() are sorted once, at its end. Batches nest. */
+    void beginBusBatch();
+    void endBusBatch();
     /** Removes the sends to the bus from every listed bus, then the bus itself. */
     virtual void removeBus(SNBus* bus);
     /** Strips every bus of its sends and effects and empties the list. */
@@ -83,8 +87,22 @@ public:
     /** Audio thread. The same for one output channel; nothing beyond the count. */
     void copyOutputChannel(uint32_t channel, float* out, uint32_t frames) const;
 
+    /** Keeps a batch of added buses open for its lifetime. */
+    class BusBatch final {
+    public:
+        explicit BusBatch(SNRouter& router) : router_(router) { router_.beginBusBatch(); }
+        ~BusBatch() { router_.endBusBatch(); }
+        BusBatch(const BusBatch&) = delete;
+        BusBatch& operator=(const BusBatch&) = delete;
+
+    private:
+        SNRouter& router_;
+    };
+
 private:
     float sampleRate_ = 44100.0f;
+    uint32_t batchDepth_ = 0;    // guarded by busesLock_
+    bool batchNeedsSort_ = false; // guarded by busesLock_
     std::array<std::shared_ptr<SNBus>, kMaxOutputBuses> outputBuses_;
     std::atomic<uint8_t> outputBusCount_{0};    // changed under both locks
     std::vector<std::shared_ptr<SNBus>> buses_; // guarded by busesLock_ + busesRenderLock_

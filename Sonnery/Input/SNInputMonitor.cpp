@@ -307,8 +307,7 @@ void SNInputMonitor::mixEntry(SNInputEntry& e, uint32_t frames) {
     const uint32_t n = std::min(frames, e.frames);
     for (SNBus* bus : e.buses) {
         if (bus->mute() || !(bus->gain() > 0.0f)) continue;
-        bus->addBuffer(e.buffers[0].get(), n, 1.0f, 0);
-        bus->addBuffer(e.buffers[1].get(), n, 1.0f, 1);
+        bus->addStereoBuffer(e.buffers[0].get(), e.buffers[1].get(), n, 1.0f);
     }
     e.frames = 0; // a block is mixed once
 }

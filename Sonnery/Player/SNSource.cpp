@@ -324,10 +324,7 @@ bool SNSource::render(uint32_t frames) {
         synth_->calculateStereoBuffer(out, frames);
     else
         alive = renderSound(frames, out);
-    if (!direct) {
-        bus.addBuffer(out[0], frames, 1.0f, 0);
-        bus.addBuffer(out[1], frames, 1.0f, 1);
-    }
+    if (!direct) bus.addStereoBuffer(out[0], out[1], frames, 1.0f);
     outCursor_ += frames;
     firstRendering_ = false;
     bus.setBufferEmpty(false);

@@ -33,6 +33,8 @@ constexpr uint64_t kMaxLoadBytes = 0xffffffffull;
 constexpr uint64_t kRewindIntervalNs = 500'000'000;
 constexpr platform::Seconds kRewindDelay{0.5};
 constexpr float kMinStretch = 0.1f, kMaxStretch = 10, kMinPitch = 0.25f, kMaxPitch = 4;
+// Pages of a cache filled when a voice takes it.
+constexpr uint8_t kPrefilledPages = 2;
 
 constexpr const char* kLoadException = "SNSoundLoadException";
 constexpr const char* kFillBufferException = "SNSoundFillBufferException";
@@ -812,6 +814,10 @@ SNSoundCache* SNSound::useCacheForPos(uint64_t pos, const SNStretchParams* param
     if (pos != cache->lastReadFrame()) {
         cache->jumpToPos(pos);
         cache->fillNextPage();
+    }
+    // The voice's first pages are ready before its first block plays, so that its read-ahead
+    // does not wait for the filler's next pass over every cache.
+    while (cache->filledPageCount() < std::min(kPrefilledPages, cache->pageCount()) && cache->fillNextPage()) {
     }
     return cache;
 }

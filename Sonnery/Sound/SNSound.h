@@ -147,7 +147,8 @@ public:
     SNSoundCache* getUnusedCacheForOwnerId(uint32_t ownerId);
     SNSoundCache* addCacheForPos(uint64_t pos, const SNStretchParams* params, uint32_t ownerId,
                                  bool persistent);
-    /** Takes a cache for a voice starting at `pos`: the best idle one, else a new one. */
+    /** Takes a cache for a voice starting at `pos`: the best idle one, else a new one; its
+        first two pages are filled before it is handed out. */
     SNSoundCache* useCacheForPos(uint64_t pos, const SNStretchParams* params, uint32_t ownerId);
     /** Audio thread. Gives a cache back; idle caches are rewound 0.5 s later. */
     void unuseCache(SNSoundCache* cache);

@@ -1,11 +1,14 @@
 #pragma once
-// Song content the transport benchmarks play.
+// Song content the transport benchmarks play, and a count of what a load brought in.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/TrackTemplate.h"
 
 namespace tonaro::bench {
 
@@ -23,6 +26,18 @@ inline std::shared_ptr<MidiRegion> regionOfRepeatedNote(uint32_t length, uint32_
         region->addNote(note);
     }
     return region;
+}
+
+/** Notes in the song's MIDI regions. */
+inline size_t noteCount(Song& song) {
+    size_t notes = 0;
+    platform::MonitorGuard lock(song.tracksLock());
+    for (const auto& track : song.tracks()) {
+        platform::MonitorGuard regions(track->regionsLock());
+        for (const auto& region : track->regions())
+            if (auto* midi = dynamic_cast<MidiRegion*>(region.get())) notes += midi->notes().size();
+    }
+    return notes;
 }
 
 } // namespace tonaro::bench

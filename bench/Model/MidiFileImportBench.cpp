@@ -1,4 +1,5 @@
-// Importing a 1 MB standard MIDI file (format 1, 16 note tracks) into an empty song.
+// Importing a 1 MB standard MIDI file (format 1, 16 note tracks) into an empty song;
+// "notes" counts the notes the import brought in.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include "Model/Audio/Automator.h"
 #include "Model/File/MidiFileIO.h"
 #include "Model/Project/Song.h"
+#include "bench/Model/BenchRegions.h"
 
 namespace tonaro {
 namespace {
@@ -58,6 +60,7 @@ public:
     uint32_t getLastPos() override { return 0; }
 };
 
+
 void BM_MidiFileImport1MB(benchmark::State& state) {
     char name[] = "/tmp/tonaro-bench-XXXXXX";
     const stdfs::path folder = ::mkdtemp(name);
@@ -66,6 +69,7 @@ void BM_MidiFileImport1MB(benchmark::State& state) {
     std::ofstream(folder / "in.mid", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     BenchAutomator automator;
+    size_t notes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto song = std::make_unique<Song>(automator);
@@ -73,10 +77,12 @@ void BM_MidiFileImport1MB(benchmark::State& state) {
         state.ResumeTiming();
         if (!io.loadMidiFile(folder / "in.mid")) state.SkipWithError("import failed");
         state.PauseTiming();
+        notes = bench::noteCount(*song);
         song.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
+    state.counters["notes"] = double(notes);
     stdfs::remove_all(folder);
 }
 BENCHMARK(BM_MidiFileImport1MB)->Unit(benchmark::kMillisecond);

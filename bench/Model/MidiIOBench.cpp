@@ -1,7 +1,11 @@
 // The send path the playback thread uses: MIDI clock and notes through MidiIO onto the
-// loopback MIDI system. Reports allocations per send, which must be 0.
+// loopback MIDI system. Counts the messages that reached the device (a send that a full
+// queue refuses is not one) and reports allocations per send, which must be 0.
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
 
 #include "Model/IO/MidiIO.h"
 #include "Model/Project/MidiEvent.h"
@@ -19,16 +23,32 @@ struct LoopbackMidiIO {
         platform::Midi::setSharedForTesting(&midi);
         platform::MidiEndpoint synth;
         synth.name = synth.displayName = "Synth";
-        midi.addDestination(synth);
+        device = midi.addDestination(synth);
         io.enableConnection(MidiIO::kCoreMidi);
         io.setMidiOutEnabled(true);
         platform::RunLoop::main().drain();
     }
     ~LoopbackMidiIO() { platform::Midi::setSharedForTesting(nullptr); }
 
+    /** Messages the device received, once no more arrive. */
+    std::size_t settledDeliveries() const {
+        constexpr auto kQuiet = std::chrono::milliseconds(20);
+        std::size_t last = midi.packetsReceivedBy(device).size();
+        for (;;) {
+            std::this_thread::sleep_for(kQuiet);
+            const std::size_t now = midi.packetsReceivedBy(device).size();
+            if (now == last) return now;
+            last = now;
+        }
+    }
+
     platform::LoopbackMidi midi;
+    platform::MidiUniqueId device{};
     MidiIO io;
 };
+
+// The device keeps what it receives: a fixed number of rounds bounds its memory.
+constexpr benchmark::IterationCount kSendRounds = 200'000;
 
 void sendLoop(benchmark::State& state, const std::vector<MidiEvent>& events, uint8_t port, float delay = 0) {
     LoopbackMidiIO fixture;
@@ -41,8 +61,11 @@ void sendLoop(benchmark::State& state, const std::vector<MidiEvent>& events, uin
         allocations += count.total();
         sends += events.size();
     }
+    const std::size_t delivered = fixture.settledDeliveries();
     state.counters["allocations/send"] = benchmark::Counter(double(allocations) / double(sends ? sends : 1));
-    state.SetItemsProcessed(int64_t(sends));
+    state.counters["sent"] = double(sends);
+    state.counters["delivered"] = double(delivered);
+    state.SetItemsProcessed(int64_t(delivered));
 }
 
 void BM_MidiIOClockToEveryDestination(benchmark::State& state) {
@@ -50,7 +73,7 @@ void BM_MidiIOClockToEveryDestination(benchmark::State& state) {
     clock.setType(MidiEvent::kTimingClock);
     sendLoop(state, {clock}, MidiIO::kAnyPort);
 }
-BENCHMARK(BM_MidiIOClockToEveryDestination);
+BENCHMARK(BM_MidiIOClockToEveryDestination)->Iterations(kSendRounds);
 
 void BM_MidiIONoteOnAndOffToOnePort(benchmark::State& state) {
     MidiEvent on;
@@ -60,13 +83,13 @@ void BM_MidiIONoteOnAndOffToOnePort(benchmark::State& state) {
     off.setType(MidiEvent::kNoteOff);
     sendLoop(state, {on, off}, 0);
 }
-BENCHMARK(BM_MidiIONoteOnAndOffToOnePort);
+BENCHMARK(BM_MidiIONoteOnAndOffToOnePort)->Iterations(kSendRounds);
 
 void BM_MidiIODelayedClock(benchmark::State& state) {
     MidiEvent clock;
     clock.setType(MidiEvent::kTimingClock);
     sendLoop(state, {clock}, MidiIO::kAnyPort, 0.001f);
 }
-BENCHMARK(BM_MidiIODelayedClock);
+BENCHMARK(BM_MidiIODelayedClock)->Iterations(kSendRounds);
 
 } // namespace

@@ -1,10 +1,14 @@
 // The routing of one sequencer note-on through a track's chain of four MIDI effects and on
 // to its synth instrument: the sequencer's event enters the first effect, each effect's
 // output enters the next, and the last one's output plays the instrument. Reports the time
-// of the whole chain and the allocations of the routing thread per note.
+// of the whole chain and the allocations of the routing thread per note, for the three ways
+// the keyboard hears of the note: at once (transport stopped: one queued notice per note),
+// once per display frame (playing) and not at all (offline mixdown), so that the routing's
+// own cost stands beside the cost of the notices.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
 
 #include "Model/Audio/Automator.h"
@@ -44,6 +48,9 @@ public:
     bool isConnected() override { return true; }
 };
 
+/** How the keyboard hears of the routed notes. */
+enum Notices { kAtOnce, kPerFrame, kNone };
+
 struct Rig {
     Automator automator;
     Song song{automator};
@@ -57,9 +64,11 @@ struct Rig {
         std::make_shared<ConnectedUnitHost>(), [](double, std::function<void()>) {}});
     Trigger trigger{Trigger::Services{root.get(), &song, &metronome, &settings, &clock}};
     TrackMediator mediator{TrackMediator::Services{&song, &automator, root.get(), &trigger, &midi, &settings,
-                                                   &keyboard, nullptr, [] { return true; }, [] { return false; },
+                                                   &keyboard, nullptr, [this] { return playing.load(); },
+                                                   [] { return false; },
                                                    nullptr, nullptr}};
     std::shared_ptr<MidiTrack> track = std::make_shared<MidiTrack>();
+    std::atomic<bool> playing{true};
 
     Rig() {
         TrackMediator::setSharedInstanceForTesting(&mediator);
@@ -81,6 +90,10 @@ struct Rig {
 
 void BM_SequencerNoteThroughFourMidiEffectsToTheInstrument(benchmark::State& state) {
     Rig rig;
+    const auto notices = Notices(state.range(0));
+    rig.playing = notices != kAtOnce;
+    rig.root->setRenderingOffline(notices == kNone);
+    state.SetLabel(notices == kAtOnce ? "notice per note" : notices == kPerFrame ? "notices per frame" : "no notices");
     auto note = std::make_shared<MidiEvent>();
     note->setType(MidiEvent::kNoteOn);
     note->setKey(60);
@@ -96,9 +109,11 @@ void BM_SequencerNoteThroughFourMidiEffectsToTheInstrument(benchmark::State& sta
         ++notes;
     }
     state.counters["allocations/note"] = benchmark::Counter(double(allocations) / double(notes ? notes : 1));
+    rig.root->setRenderingOffline(false);
+    state.counters["notes"] = double(notes);
     state.SetItemsProcessed(int64_t(notes));
 }
-BENCHMARK(BM_SequencerNoteThroughFourMidiEffectsToTheInstrument);
+BENCHMARK(BM_SequencerNoteThroughFourMidiEffectsToTheInstrument)->Arg(kAtOnce)->Arg(kPerFrame)->Arg(kNone);
 
 } // namespace
 } // namespace tonaro

@@ -1,11 +1,15 @@
 // Save and load of a project with 100 MIDI tracks holding 1,000,000 notes (10,000 notes in
-// one region per track) and a controller event every 8 notes.
+// one region per track) and a controller event every 8 notes. Every load reads into a fresh
+// song; ten loads run in one process, and the first and the tenth are reported apart
+// ("first_ms", "tenth_ms") beside the notes each load brought in.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "Model/Audio/Automator.h"
 #include "Model/File/FileManager.h"
@@ -16,6 +20,7 @@
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Song.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "bench/Model/BenchRegions.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -80,22 +85,34 @@ void saveProject(benchmark::State& state) {
 }
 BENCHMARK(saveProject)->Unit(benchmark::kMillisecond);
 
+
+constexpr int kLoads = 10;
+
 void loadProject(benchmark::State& state) {
     BenchProject project;
     if (!project.io.writeProjectToFile(project.path)) state.SkipWithError("save failed");
+    std::vector<double> loadMs;
+    size_t notes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Automator automator;
         auto song = std::make_unique<Song>(automator);
         ProjectFileIO io(*song);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (!io.loadProjectFromFile(project.path)) state.SkipWithError("load failed");
+        loadMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
+        notes = bench::noteCount(*song);
         song.reset();
         state.ResumeTiming();
     }
+    if (loadMs.size() < size_t(kLoads)) return;
+    state.counters["first_ms"] = loadMs.front();
+    state.counters["tenth_ms"] = loadMs[kLoads - 1];
+    state.counters["notes"] = double(notes);
 }
-BENCHMARK(loadProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadProject)->Iterations(kLoads)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace tonaro

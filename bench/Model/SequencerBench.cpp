@@ -1,6 +1,6 @@
 // The playback thread: tick-start jitter at 120 bpm with 32 MIDI tracks of events on the real
 // host clock, and the thread's own cost per 64-frame block of an offline mixdown on an engine
-// without hardware.
+// without hardware, beside the screen notices that mixdown posted (playhead and keyboard).
 // TONARO_JITTER_SECONDS sets the span of the jitter run (default 5 s; 60 s for the full figure).
 
 #include <benchmark/benchmark.h>
@@ -27,12 +27,14 @@
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Song.h"
+#include "Model/Project/TrackMediator.h"
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
 #include "bench/Model/BenchRegions.h"
 #include "platform/HostTime.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Thread.h"
 #include "tests/support/TempHome.h"
 
@@ -65,8 +67,25 @@ struct Rig {
     AudioController controller{{root.get(), &settings, &automator, &song, &metronome, [] { return false; }}};
     AudioFileConverter converter;
     Mixdown mixdown{{root.get(), &song, nullptr, &controller, &converter, &files, &settings, {}, {}}};
+    Sequencer* transport = nullptr; // set by the benchmark that runs one
+    TrackMediator mediator{makeMediatorServices()};
+
+    TrackMediator::Services makeMediatorServices() {
+        TrackMediator::Services services;
+        services.song = &song;
+        services.automator = &automator;
+        services.sonnery = root.get();
+        services.trigger = &trigger;
+        services.midiIO = &midi;
+        services.settings = &settings;
+        services.audioController = &controller;
+        services.playing = [this] { return transport && transport->playing(); };
+        services.recording = [] { return false; };
+        return services;
+    }
 
     explicit Rig(uint32_t lengthTicks) {
+        TrackMediator::setSharedInstanceForTesting(&mediator); // notes reach this rig's engine
         song.setLength(lengthTicks);
         platform::MonitorGuard lock(song.tracksLock());
         for (int t = 0; t < kTracks; ++t) {
@@ -78,6 +97,8 @@ struct Rig {
             song.tracks().push_back(track);
         }
     }
+
+    ~Rig() { TrackMediator::setSharedInstanceForTesting(nullptr); }
 
     Sequencer::Services services(std::function<void(double)> sleep) {
         return {root.get(),
@@ -124,6 +145,7 @@ void tickStartJitter(benchmark::State& state) {
         };
         Sequencer transport(rig.services(sleep));
         sequencer = &transport;
+        rig.transport = &transport;
         transport.setPlaying(true);
         while (rig.song.cursor() < int32_t(ticks))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -144,9 +166,18 @@ BENCHMARK(tickStartJitter)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRea
 void offlineBlockOverhead(benchmark::State& state) {
     constexpr uint32_t kRangeTicks = 20 * 96;
     const auto path = std::filesystem::temp_directory_path() / "tonaro_sequencer_bench.wav";
+    auto& center = platform::NotificationCenter::defaultCenter();
+    std::atomic<int> playheadNotices{0}, keyNotices{0};
+    const auto playheadObserver =
+        center.observe("playheadChanged", nullptr, [&](const platform::Notification&) { ++playheadNotices; });
+    const auto keyObserver =
+        center.observe("drawKeyboardKey", nullptr, [&](const platform::Notification&) { ++keyNotices; });
     for (auto _ : state) {
+        playheadNotices = 0;
+        keyNotices = 0;
         Rig rig(kRangeTicks + 192);
         Sequencer transport(rig.services([](double) {})); // no pause before the first tick
+        rig.transport = &transport;
         rig.mixdown.setSequencer(&transport);
         rig.mixdown.setPath(path.string());
         rig.mixdown.setTailEnabled(false); // the whole song, untrimmed
@@ -159,6 +190,9 @@ void offlineBlockOverhead(benchmark::State& state) {
         state.SetIterationTime(elapsed);
         state.counters["blocks"] = blocks;
         state.counters["us_per_block"] = elapsed / blocks * 1e6;
+        state.counters["ticks"] = kRangeTicks;
+        state.counters["playhead_notices"] = playheadNotices.load();
+        state.counters["key_notices"] = keyNotices.load();
     }
     std::filesystem::remove(path);
 }

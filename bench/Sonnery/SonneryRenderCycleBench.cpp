@@ -1,7 +1,9 @@
 // One render cycle of a typical song mix: 64 track buses, each feeding the master and two of
 // four send buses, the send buses feeding the master, the metered master feeding output bus 1,
-// at 256 frames; beside it a plain loop doing the same arithmetic on the same buffers.
-// "allocs" counts heap allocations per cycle on the rendering thread.
+// at 256 frames; beside it a plain loop doing the same arithmetic on the same buffers, with
+// unaliased pointers so that it vectorises as the engine's buffer helpers do.
+// "allocs" counts heap allocations per cycle on the rendering thread; "frames" the frames
+// rendered and "peak" the output's peak, which shows that the mix reached the device.
 
 #include <benchmark/benchmark.h>
 
@@ -92,6 +94,12 @@ struct Mix {
     }
 };
 
+/** Frames rendered and the peak of the device's left channel after the last cycle. */
+void reportWork(benchmark::State& state, const Mix& mix) {
+    state.counters["frames"] = double(state.iterations()) * kFrames;
+    state.counters["peak"] = getBufferAbsMax(static_cast<const float*>(mix.device->mBuffers[0].mData), kFrames);
+}
+
 void BM_EngineRenderCycle(benchmark::State& state) {
     Mix mix;
     mix.engineCycle();
@@ -102,7 +110,7 @@ void BM_EngineRenderCycle(benchmark::State& state) {
     }
     state.counters["allocs"] =
         benchmark::Counter(double(testing::threadAllocations() - before), benchmark::Counter::kAvgIterations);
-    benchmark::DoNotOptimize(mix.device->mBuffers[0].mData);
+    reportWork(state, mix);
 }
 
 /** The same arithmetic as the engine cycle, written out as loops on the buses' buffers. */
@@ -127,11 +135,11 @@ void BM_PlainLoop(benchmark::State& state) {
     const float* voice = mix.player->voice.data();
     auto* outL = static_cast<float*>(mix.device->mBuffers[0].mData);
     auto* outR = static_cast<float*>(mix.device->mBuffers[1].mData);
-    auto add = [](const float* src, float* dst, float factor) {
+    auto add = [](const float* __restrict src, float* __restrict dst, float factor) {
         for (uint32_t i = 0; i < kFrames; ++i)
             dst[i] += src[i] * factor;
     };
-    auto scale = [](float* buf, float factor) {
+    auto scale = [](float* __restrict buf, float factor) {
         for (uint32_t i = 0; i < kFrames; ++i)
             buf[i] *= factor;
     };
@@ -177,6 +185,7 @@ void BM_PlainLoop(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     benchmark::DoNotOptimize(peak);
+    reportWork(state, mix);
 }
 
 BENCHMARK(BM_EngineRenderCycle);

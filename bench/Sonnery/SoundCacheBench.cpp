@@ -1,7 +1,7 @@
 // Streamed voices read through sound caches: the reader's cost for one
 // 256-frame block, and 60 s of playback at 44.1 kHz in 256-frame blocks, paced
 // in real time, with 32 plain and 8 time-stretched stereo voices filled on
-// "soundCacheQueue" as the player fills them.
+// "soundCacheQueue" as the player fills them, while 4 other threads keep cores busy.
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double kRate = 44100;
 constexpr uint32_t kBlockFrames = 256;
 constexpr double kPlaySeconds = 60;
+constexpr double kStartSeconds = 0.2; // "startUnderruns" counts those of this first span
 constexpr int kFileCount = 4;
 constexpr uint64_t kFileFrames = uint64_t(62 * kRate);
 constexpr int kPlainVoices = 32, kStretchedVoices = 8;
@@ -141,6 +142,28 @@ private:
     platform::DispatchQueue queue_{"soundCacheQueue"};
 };
 
+// Threads that keep cores busy for their lifetime, as a loaded machine does.
+class BusyThreads {
+public:
+    explicit BusyThreads(int count) {
+        for (int i = 0; i < count; ++i)
+            threads_.emplace_back([this] {
+                volatile uint64_t spin = 0;
+                while (running_.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+    }
+    ~BusyThreads() {
+        running_ = false;
+        for (auto& t : threads_)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> running_{true};
+    std::vector<std::thread> threads_;
+};
+
 } // namespace
 
 // One 256-frame stereo read from a filled page (the render thread's part of a
@@ -163,9 +186,11 @@ static void BM_GetBuffer256(benchmark::State& state) {
 }
 BENCHMARK(BM_GetBuffer256)->Arg(0)->Arg(1);
 
-// 60 s of playback: "underruns" counts voice blocks that were not ready and
-// must be 0.
+// 60 s of playback beside `busy` threads that keep cores busy: "underruns" counts
+// voice blocks that were not ready and must be 0 ("startUnderruns" those of the first
+// 0.2 s); "blocks" the voice blocks read.
 static void BM_StreamedPlayback60s(benchmark::State& state) {
+    const BusyThreads busy(int(state.range(0)));
     const tonaro::SNStretchParams stretches[kStretchedVoices] = {
         {1, 1.25f, 1, 128, 2},    {1, 0.8f, 1, 128, 2}, {1.12f, 1, 1, 128, 2},    {0.89f, 1, 1, 128, 2},
         {1.06f, 1.1f, 1, 128, 2}, {1, 1.5f, 1, 128, 2}, {0.94f, 0.9f, 1, 128, 2}, {1.2f, 1, 1, 128, 2},
@@ -190,13 +215,18 @@ static void BM_StreamedPlayback60s(benchmark::State& state) {
         float* arrays[2] = {left.data(), right.data()};
         const auto blockDuration = std::chrono::duration<double>(kBlockFrames / kRate);
         const auto blocks = uint64_t(kPlaySeconds * kRate / kBlockFrames);
-        uint64_t underruns = 0;
+        // The first blocks depend on the pages filled when the voices took their caches.
+        const auto startBlocks = uint64_t(kStartSeconds * kRate / kBlockFrames);
+        uint64_t underruns = 0, startUnderruns = 0;
         double renderSeconds = 0, maxBlockSeconds = 0;
         auto deadline = Clock::now();
         for (uint64_t b = 0; b < blocks; ++b) {
             const auto start = Clock::now();
             for (size_t v = 0; v < caches.size(); ++v) {
-                if (!caches[v]->getBuffer(arrays, positions[v], kBlockFrames, 0)) ++underruns;
+                if (!caches[v]->getBuffer(arrays, positions[v], kBlockFrames, 0)) {
+                    ++underruns;
+                    if (b < startBlocks) ++startUnderruns;
+                }
                 positions[v] += kBlockFrames;
             }
             const double spent = std::chrono::duration<double>(Clock::now() - start).count();
@@ -207,9 +237,12 @@ static void BM_StreamedPlayback60s(benchmark::State& state) {
         }
         filler.stop();
         state.counters["underruns"] = double(underruns);
+        state.counters["startUnderruns"] = double(startUnderruns);
+        state.counters["blocks"] = double(blocks * caches.size());
+        state.counters["busyThreads"] = double(state.range(0));
         state.counters["maxFillPassMs"] = filler.maxPassMs();
         state.counters["maxReadBlockUs"] = maxBlockSeconds * 1e6;
         state.counters["readLoad"] = renderSeconds / kPlaySeconds;
     }
 }
-BENCHMARK(BM_StreamedPlayback60s)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_StreamedPlayback60s)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -173,6 +174,59 @@ TEST(SNBufferFunctions, ResampleInterpolatesLinearlyAndHoldsTheLastSample) {
     EXPECT_EQ(untouched, (std::vector<float>{7, 7}));
 }
 
+/** The per-sample resampling loop the engine used to run, kept as the reference. */
+void resampleOneByOne(const float* src, uint32_t srcLength, float* dst, uint32_t dstLength, float* positions,
+                      float start, double step) {
+    const float last = float(srcLength - 1);
+    for (uint32_t i = 0; i < dstLength; ++i) {
+        const float position = float(double(start) + double(i) * step);
+        positions[i] = position;
+        if (!(position > 0.0f)) {
+            dst[i] = src[0];
+        } else if (position >= last) {
+            dst[i] = src[srcLength - 1];
+        } else {
+            const uint32_t index = uint32_t(position);
+            const float frac = position - float(index);
+            dst[i] = src[index] + frac * (src[index + 1] - src[index]);
+        }
+    }
+}
+
+TEST(SNBufferFunctions, ResampleGivesTheSamplesOfTheOneByOneLoopBitForBit) {
+    struct Case {
+        uint32_t srcLength, dstLength;
+        float start;
+        double step;
+    } cases[] = {
+        {4096, 256, 0.0f, 1.07},        {4096, 4096, 17.3f, 0.93},   {1000, 333, 2.5f, 1.0 / 3.0},
+        {300, 300, 0.0f, 1.0},          {64, 200, 3.75f, 0.5},       {64, 200, 60.0f, 0.25}, // runs past the end
+        {2, 9, 0.0f, 0.125},            {1, 5, 0.0f, 0.7},           {50, 40, 0.0f, -0.5}, // before the start
+        {50, 40, 10.0f, 0.0},           {50, 40, 0.0f, std::nan("")}, {20, 7, 0.0f, 1e30},
+        {5000, 70000, 0.01f, 0.0711},   // more than one chunk of positions
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(int32_t(seed >> 8) - (1 << 23)) / float(1 << 23);
+    };
+    for (const Case& c : cases) {
+        std::vector<float> src(c.srcLength);
+        for (float& v : src)
+            v = next();
+        src.front() = -0.0f; // the ends are copied, not interpolated
+        std::vector<float> dst(c.dstLength, 9.0f), positions(c.dstLength, 9.0f);
+        std::vector<float> expectedDst(c.dstLength, 9.0f), expectedPositions(c.dstLength, 9.0f);
+        resampleBuffer(src.data(), c.srcLength, dst.data(), c.dstLength, positions.data(), c.start, c.step);
+        resampleOneByOne(src.data(), c.srcLength, expectedDst.data(), c.dstLength, expectedPositions.data(),
+                         c.start, c.step);
+        EXPECT_EQ(std::memcmp(dst.data(), expectedDst.data(), dst.size() * sizeof(float)), 0)
+            << c.srcLength << " " << c.start << " " << c.step;
+        EXPECT_EQ(std::memcmp(positions.data(), expectedPositions.data(), dst.size() * sizeof(float)), 0)
+            << c.srcLength << " " << c.start << " " << c.step;
+    }
+}
+
 TEST(SNBufferFunctions, FloatToInt16RoundsAndClips) {
     const std::vector<float> src = {1.0f, -1.0f, 0.5f, 2.0f, -2.0f, 0.0f, kNaN, 1.0f / 65536.0f * 3.0f};
     std::vector<float> scratch(src.size());
@@ -223,6 +277,9 @@ TEST(SNBufferFunctions, IntToFloatHonoursStrideAndChannels) {
     std::vector<float> out(2);
     convertInt16BufferToFloat(i16.data(), out.data(), 2, 2);
     EXPECT_EQ(out, (std::vector<float>{0.5f, -1.0f}));
+    std::vector<float> mono(4);
+    convertInt16BufferToFloat(i16.data(), mono.data(), 4, 1);
+    EXPECT_EQ(mono, (std::vector<float>{0.5f, 1.0f / 32768, -1.0f, 2.0f / 32768}));
 
     const std::vector<int32_t> i32 = {1073741824, 5, -1073741824, 5};
     convertInt32BufferToFloat(i32.data(), out.data(), 2, 2);

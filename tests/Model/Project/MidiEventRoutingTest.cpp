@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 #include "Model/Audio/Arpeggiator.h"
 #include "Model/Instr/Sample.h"
@@ -207,6 +211,44 @@ TEST_F(RoutingTest, LiveNotesAreTransposedButTheKeyboardSeesTheKeyPlayed) {
     auto shownKeys = shown.calls();
     std::sort(shownKeys.begin(), shownKeys.end());
     EXPECT_EQ(shownKeys, (std::vector<std::string>{"125", "60", "60"}));
+}
+
+TEST_F(RoutingTest, DuringPlaybackTheKeyboardHearsTheLatestStateOfEachKeyAndNothingOffline) {
+    std::mutex lock;
+    std::vector<std::tuple<int64_t, int64_t, bool>> shown;
+    auto token = platform::NotificationCenter::defaultCenter().observe(
+        "drawKeyboardKey", nullptr, [&](const platform::Notification& n) {
+            std::lock_guard<std::mutex> guard(lock);
+            shown.emplace_back(n.userInfo.intValue("trackNumber"), n.userInfo.intValue("key"),
+                               n.userInfo.boolValue("down"));
+        });
+    const auto shownNow = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return shown;
+    };
+    world.playing = true;
+    play(midiEvent(MidiEvent::kNoteOn, 60, 100), Router::kSequencer);
+    play(midiEvent(MidiEvent::kNoteOff, 60, 0), Router::kSequencer);
+    play(midiEvent(MidiEvent::kNoteOn, 62, 100), Router::kSequencer);
+    play(midiEvent(MidiEvent::kNoteOff, 62, 0), Router::kSequencer);
+    play(midiEvent(MidiEvent::kNoteOn, 62, 100), Router::kSequencer);
+    EXPECT_EQ(keysPlayed(), 5u);
+    ASSERT_TRUE(testing::waitFor([&] { return shownNow().size() >= 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // nothing more comes
+    auto once = shownNow();
+    std::sort(once.begin(), once.end());
+    const auto trackNumber = int64_t(track->trackNumber());
+    EXPECT_EQ(once, (std::vector<std::tuple<int64_t, int64_t, bool>>{{trackNumber, 60, false},
+                                                                     {trackNumber, 62, true}}));
+
+    world.root->setRenderingOffline(true);
+    play(midiEvent(MidiEvent::kNoteOn, 64, 100), Router::kSequencer);
+    world.playing = false;
+    play(midiEvent(MidiEvent::kNoteOn, 65, 100), Router::kInputControls);
+    world.root->setRenderingOffline(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(keysPlayed(), 7u);
+    EXPECT_EQ(shownNow().size(), 2u);
 }
 
 TEST_F(RoutingTest, RecordingTakesEventsFromTheLastHalfBeatOfTheCountInAtZero) {

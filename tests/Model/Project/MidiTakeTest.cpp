@@ -94,6 +94,33 @@ TEST(MidiTake, HeldNotesAreClosedAtTheEndOfTheTake) {
                                     {10, 290, 60, 100, 5}, {30, 1, 62, 100, 1}}));
 }
 
+TEST(MidiTake, NoteOffsCloseTheEarliestOpenNoteOfTheirKeyAndChannel) {
+    MidiTrack track;
+    auto region = makeRegion<MidiRegion>(0, 400);
+    auto open = std::make_shared<MidiNote>(); // left open by an earlier take
+    open->setPos(5);
+    open->setKey(60);
+    region->notes().push_back(open);
+    track.recordEvent(event(MidiEvent::kNoteOn, 20, 60, 90));
+    track.recordEvent(event(MidiEvent::kNoteOn, 30, 60, 80));
+    track.recordEvent(event(MidiEvent::kNoteOn, 200, 61, 70));
+    track.recordEvent(event(MidiEvent::kNoteOn, 40, 60, 60, 2));
+    track.recordEvent(event(MidiEvent::kNoteOff, 100, 61, 0)); // before its note: nothing to close
+    track.recordEvent(event(MidiEvent::kNoteOff, 50, 60, 0));  // the region's open note
+    track.recordEvent(event(MidiEvent::kNoteOff, 60, 60, 0, 2));
+    track.recordEvent(event(MidiEvent::kNoteOff, 25, 60, 0)); // the note struck at 20
+    track.recordEvent(event(MidiEvent::kNoteOff, 90, 60, 0));
+    track.recordEvent(event(MidiEvent::kNoteOff, 95, 60, 0)); // nothing left open
+    track.recordEvent(event(MidiEvent::kNoteOff, 210, 61, 0));
+    track.writeRecordedEventsToRegion(region.get());
+    EXPECT_EQ(notesOf(*region), (std::vector<std::tuple<uint32_t, uint32_t, uint8_t, uint8_t, uint8_t>>{
+                                    {5, 45, 60, 100, 1},
+                                    {20, 5, 60, 90, 1},
+                                    {30, 60, 60, 80, 1},
+                                    {40, 20, 60, 60, 2},
+                                    {200, 10, 61, 70, 1}}));
+}
+
 TEST(MidiTake, ControllerEventsReplaceThoseOfTheSameTickOrAreAdded) {
     MidiTrack track;
     auto region = makeRegion<MidiRegion>(0, 400);

@@ -204,6 +204,24 @@ TEST_F(SongTrackListTest, AddingAMidiTrackIsRefusedAtTheTrackLimitToo) {
 namespace tonaro {
 namespace {
 
+TEST(SongBuses, ASongThatGoesAwayReleasesItsTrackBusesFromTheEngine) {
+    SNRouter& router = Sonnery::sharedInstance().router();
+    auto send = AudioController::sharedInstance().addSendBus();
+    const uint16_t busesBefore = router.busCount();
+    std::weak_ptr<SNBus> trackBus;
+    {
+        Automator automator;
+        Song song(automator);
+        SongTrackList list(song);
+        trackBus = list.addSoundLaneWithEffects(false)->bus();
+        list.addMidiTrackWithInstr(nullptr, false);
+        ASSERT_EQ(router.busCount(), busesBefore + 2);
+        ASSERT_TRUE(trackBus.lock()->getBusFeedOfOutput(send.get()));
+    }
+    EXPECT_EQ(router.busCount(), busesBefore);
+    EXPECT_TRUE(trackBus.expired());
+}
+
 TEST_F(SongTrackListTest, DeletingTheSelectedMidiTrackHandsLiveInputToAnotherMidiTrack) {
     auto firstMidi = list.addMidiTrackWithInstr(nullptr, false);
     auto audio = list.addSoundLaneWithEffects(false);

@@ -74,6 +74,36 @@ TEST(SNRouter, RendersFeedersBeforeTheirTargetsWhateverTheAddOrder) {
     }
 }
 
+TEST(SNRouter, ABatchOfAddedBusesIsSortedAtItsEndWithSendsMadeMeanwhile) {
+    SNRouter router;
+    router.setOutputBusCount(1);
+    auto master = busWithOrder(2), send = busWithOrder(1), group = busWithOrder(0), track = busWithOrder(0);
+    master->addOutputBus(router.getOutputBusNumber(1));
+    send->addOutputBus(master);
+    track->addOutputBus(send);
+    const auto renderTrack = [&] {
+        router.clearBusBuffers();
+        fill(*track, std::vector<float>(kFrames, 0.5f), std::vector<float>(kFrames, 0.5f));
+        router.render(kFrames);
+        return outputChannel(router, 0);
+    };
+    {
+        SNRouter::BusBatch batch(router);
+        {
+            SNRouter::BusBatch nested(router);
+            for (auto& bus : {master, send, group, track})
+                router.addBus(bus);
+        }
+        // Render orders hold inside the batch: track, send, master.
+        EXPECT_EQ(renderTrack(), std::vector<float>(kFrames, 0.5f));
+        track->removeAllOutputs();
+        track->addOutputBus(group);
+        group->addOutputBus(master); // group was added before track
+        EXPECT_EQ(router.busCount(), 4);
+    }
+    EXPECT_EQ(renderTrack(), std::vector<float>(kFrames, 0.5f));
+}
+
 TEST(SNRouter, FeedChainsWithinOneRenderOrderKeepTheirOrderAfterRemovals) {
     SNRouter router;
     router.setOutputBusCount(1);

@@ -344,6 +344,23 @@ TEST_F(SNSoundCacheTest, MovingTheHomeRefillsThereAndAGoneSoundFillsNothing) {
     EXPECT_EQ(cache.getChannelCount(), 0);
 }
 
+TEST_F(SNSoundCacheTest, AVoicesCacheComesWithItsFirstTwoPagesFilled) {
+    SNSound& s = stereoSound(400000);
+    for (const SNStretchParams* params : {static_cast<const SNStretchParams*>(nullptr), &kPitchOnly}) {
+        SCOPED_TRACE(params ? "stretched" : "plain");
+        for (uint64_t pos : {uint64_t(0), uint64_t(100000)}) { // a new cache, then the idle one moved
+            SNSoundCache* cache = s.useCacheForPos(pos, params, 3);
+            EXPECT_EQ(cache->filledPageCount(), 2) << pos;
+            Block block(256);
+            for (uint64_t at = pos; at < pos + 2 * cache->pageLength(); at += 256) {
+                ASSERT_TRUE(cache->getBuffer(block.arrays(), at, 256, 0)) << at;
+                expectSoundFrames(block, at, 256);
+            }
+            s.unuseCache(cache);
+        }
+    }
+}
+
 // A reader on a render-like thread against the filler on "soundCacheQueue", with jumps: every
 // block the cache says it delivered is the sound's own frames.
 class SNSoundCacheStress : public SNSoundCacheTest, public ::testing::WithParamInterface<bool> {};
