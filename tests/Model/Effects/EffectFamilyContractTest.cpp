@@ -44,7 +44,15 @@ TEST_P(EffectFamilyContract, SettersClampAndRaiseTheUpdateFlagOnlyOnAChange) {
     renderInBlocks(*e, s, 64);
     ASSERT_FALSE(e->requireUpdate());
     for (const EffectParam& p : GetParam().params) {
-        if (p.byteField) continue;
+        p.set(*e, p.get(*e));
+        EXPECT_FALSE(e->requireUpdate()) << p.name << " set to its own value";
+        if (p.byteField) {
+            p.set(*e, p.probe);
+            EXPECT_EQ(p.get(*e), p.probe) << p.name << " is stored as it is";
+            EXPECT_EQ(e->requireUpdate(), p.raisesUpdate) << p.name;
+            renderInBlocks(*e, s, 64);
+            continue;
+        }
         p.set(*e, p.get(*e));
         EXPECT_FALSE(e->requireUpdate()) << p.name << " set to its own value";
         p.set(*e, 1.7f);
@@ -165,12 +173,12 @@ TEST_P(EffectFamilyContract, RenderedLoopIsCleanAndDiesAwayInSilence) {
     EXPECT_TRUE(e->isSilent());
 }
 
-TEST_P(EffectFamilyContract, DisabledOrSilentInputSkipsTheEffect) {
+TEST_P(EffectFamilyContract, SilentInputStaysSilent) {
     auto e = makeStereo();
     StereoSignal s(size_t(kRate * 2.0f));
     renderInBlocks(*e, s, kBlock);
     EXPECT_TRUE(e->isSilent());
-    EXPECT_EQ(peakOf(s, 0, s.frames()), 0.0f);
+    EXPECT_LT(peakOf(s, 0, s.frames()), 1e-7f) << "at most the denormal offset";
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltInEffects, EffectFamilyContract, ::testing::ValuesIn(familyRows()),

@@ -1,8 +1,11 @@
 // The stream parameters of every built-in effect, in stream order, with their defaults.
 
 #include "Model/Effects/SNDravikCompressor.h"
+#include "Model/Effects/SNDravikEnhancer.h"
 #include "Model/Effects/SNDravikGate.h"
 #include "Model/Effects/SNDravikLimiter.h"
+#include "Model/Effects/SNDravikShelfEQ.h"
+#include "Model/Effects/SNDravikStereoWidth.h"
 #include "tests/Model/Effects/EffectTestSupport.h"
 
 namespace tonaro::testing {
@@ -11,6 +14,9 @@ const std::vector<EffectRow>& familyRows() {
     using C = SNDravikCompressor;
     using G = SNDravikGate;
     using L = SNDravikLimiter;
+    using Eq = SNDravikShelfEQ;
+    using En = SNDravikEnhancer;
+    using W = SNDravikStereoWidth;
     static const std::vector<EffectRow> rows = {
         {"Compressor", 6, maker<C>(),
          {floatParam("gain", &C::gain, &C::setGain, 0.75f), floatParam("threshold", &C::threshold, &C::setThreshold, 0.4f),
@@ -28,6 +34,22 @@ const std::vector<EffectRow>& familyRows() {
          {floatParam("outputGain", &L::outputGain, &L::setOutputGain, 0.4f), floatParam("drive", &L::drive, &L::setDrive, 0.5f),
           floatParam("attackTime", &L::attackTime, &L::setAttackTime, 0.2f),
           floatParam("releaseTime", &L::releaseTime, &L::setReleaseTime, 0.4f)},
+         1.0f, 3.0f},
+        {"ShelfEQ", 3, maker<Eq>(),
+         {floatParam("outputGain", &Eq::outputGain, &Eq::setOutputGain, 0.5f),
+          floatParam("bass", &Eq::bass, &Eq::setBass, 0.5f), floatParam("treble", &Eq::treble, &Eq::setTreble, 0.5f)},
+         1.0f, 1.0f},
+        {"Enhancer", 27, maker<En>(),
+         {floatParam("lowDepth", &En::lowDepth, &En::setLowDepth, 0.5f),
+          floatParam("lowTune", &En::lowTune, &En::setLowTune, 0.5f),
+          floatParam("highDepth", &En::highDepth, &En::setHighDepth, 0.5f),
+          floatParam("highTune", &En::highTune, &En::setHighTune, 0.5f)},
+         1.0f, 3.0f},
+        {"StereoWidth", 19, maker<W>(),
+         {byteParam("mode", &W::mode, &W::setMode, 1.0f, 3.0f, false), floatParam("delay", &W::delay, &W::setDelay, 0.0f),
+          floatParam("width", &W::width, &W::setWidth, 0.5f), floatParam("gain", &W::gain, &W::setGain, 0.5f),
+          floatParam("low", &W::low, &W::setLow, 0.5f), floatParam("mid", &W::mid, &W::setMid, 0.5f),
+          floatParam("high", &W::high, &W::setHigh, 0.5f)},
          1.0f, 1.0f},
     };
     return rows;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,10 @@ struct EffectRow {
     float defaultDryWet; // after creation
     float peakLimit;     // largest output peak the test loop may give at the defaults
 };
+
+inline void PrintTo(const EffectRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 template <typename Effect> std::function<std::shared_ptr<SNEffectTemplate>()> maker() {
     return [] { return std::make_shared<Effect>(); };
