@@ -1,9 +1,12 @@
 // The stream parameters of every built-in effect, in stream order, with their defaults.
 
+#include "Model/Effects/SNDravikAmpSim.h"
+#include "Model/Effects/SNDravikBitReduction.h"
 #include "Model/Effects/SNDravikCompressor.h"
 #include "Model/Effects/SNDravikEnhancer.h"
 #include "Model/Effects/SNDravikGate.h"
 #include "Model/Effects/SNDravikLimiter.h"
+#include "Model/Effects/SNDravikOverdrive.h"
 #include "Model/Effects/SNDravikShelfEQ.h"
 #include "Model/Effects/SNDravikStereoWidth.h"
 #include "tests/Model/Effects/EffectTestSupport.h"
@@ -17,6 +20,9 @@ const std::vector<EffectRow>& familyRows() {
     using Eq = SNDravikShelfEQ;
     using En = SNDravikEnhancer;
     using W = SNDravikStereoWidth;
+    using A = SNDravikAmpSim;
+    using O = SNDravikOverdrive;
+    using B = SNDravikBitReduction;
     static const std::vector<EffectRow> rows = {
         {"Compressor", 6, maker<C>(),
          {floatParam("gain", &C::gain, &C::setGain, 0.75f), floatParam("threshold", &C::threshold, &C::setThreshold, 0.4f),
@@ -51,6 +57,20 @@ const std::vector<EffectRow>& familyRows() {
           floatParam("low", &W::low, &W::setLow, 0.5f), floatParam("mid", &W::mid, &W::setMid, 0.5f),
           floatParam("high", &W::high, &W::setHigh, 0.5f)},
          1.0f, 1.0f},
+        {"AmpSim", 8, maker<A>(),
+         {byteParam("model", &A::model, &A::setModel, 4.0f, 2.0f), floatParam("drive", &A::drive, &A::setDrive, 0.5f),
+          floatParam("feedback", &A::feedback, &A::setFeedback, 0.0f),
+          floatParam("treble", &A::treble, &A::setTreble, 0.5f),
+          byteParam("stereo", &A::stereo, &A::setStereo, 1.0f, 0.0f)},
+         1.0f, 2.0f},
+        {"Overdrive", 7, maker<O>(),
+         {floatParam("drive", &O::drive, &O::setDrive, 0.5f), floatParam("bias", &O::bias, &O::setBias, 0.5f),
+          floatParam("outputGain", &O::outputGain, &O::setOutputGain, 0.5f)},
+         1.0f, 1.0f},
+        {"BitReduction", 24, maker<B>(),
+         {byteParam("mode", &B::mode, &B::setMode, 0.0f, 1.0f), floatParam("rate", &B::rate, &B::setRate, 0.5f),
+          floatParam("depth", &B::depth, &B::setDepth, 1.0f), floatParam("slew", &B::slew, &B::setSlew, 0.5f)},
+         1.0f, 1.5f},
     };
     return rows;
 }
