@@ -9,6 +9,8 @@
 #include "Model/Effects/SNDravikOverdrive.h"
 #include "Model/Effects/SNDravikShelfEQ.h"
 #include "Model/Effects/SNDravikStereoWidth.h"
+#include "Model/Effects/SNDravikTalkBox.h"
+#include "Model/Effects/SNDravikWahPedal.h"
 #include "tests/Model/Effects/EffectTestSupport.h"
 
 namespace tonaro::testing {
@@ -23,6 +25,8 @@ const std::vector<EffectRow>& familyRows() {
     using A = SNDravikAmpSim;
     using O = SNDravikOverdrive;
     using B = SNDravikBitReduction;
+    using Wah = SNDravikWahPedal;
+    using T = SNDravikTalkBox;
     static const std::vector<EffectRow> rows = {
         {"Compressor", 6, maker<C>(),
          {floatParam("gain", &C::gain, &C::setGain, 0.75f), floatParam("threshold", &C::threshold, &C::setThreshold, 0.4f),
@@ -71,6 +75,19 @@ const std::vector<EffectRow>& familyRows() {
          {byteParam("mode", &B::mode, &B::setMode, 0.0f, 1.0f), floatParam("rate", &B::rate, &B::setRate, 0.5f),
           floatParam("depth", &B::depth, &B::setDepth, 1.0f), floatParam("slew", &B::slew, &B::setSlew, 0.5f)},
          1.0f, 1.5f},
+        {"WahPedal", 26, maker<Wah>(),
+         {byteParam("sync", &Wah::sync, &Wah::setSync, 0.0f, 1.0f), byteParam("mode", &Wah::mode, &Wah::setMode, 0.0f, 2.0f),
+          floatParam("pedal", &Wah::pedal, &Wah::setPedal, 0.5f), floatParam("rate", &Wah::rate, &Wah::setRate, 0.5f),
+          floatParam("depth", &Wah::depth, &Wah::setDepth, 0.7f),
+          floatParam("resonance", &Wah::resonance, &Wah::setResonance, 0.5f),
+          floatParam("tracking", &Wah::tracking, &Wah::setTracking, 0.5f)},
+         1.0f, 2.0f},
+        {"TalkBox", 25, maker<T>(),
+         {byteParam("sync", &T::sync, &T::setSync, 0.0f, 1.0f), byteParam("vowel", &T::vowel, &T::setVowel, 0.0f, 5.0f),
+          floatParam("rate", &T::rate, &T::setRate, 0.5f), floatParam("depth", &T::depth, &T::setDepth, 0.7f),
+          floatParam("attack", &T::attack, &T::setAttack, 0.7f), floatParam("release", &T::release, &T::setRelease, 0.2f),
+          floatParam("envAmount", &T::envAmount, &T::setEnvAmount, 0.3f)},
+         1.0f, 2.0f},
     };
     return rows;
 }
