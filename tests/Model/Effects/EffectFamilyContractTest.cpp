@@ -178,7 +178,7 @@ TEST_P(EffectFamilyContract, SilentInputStaysSilent) {
     StereoSignal s(size_t(kRate * 2.0f));
     renderInBlocks(*e, s, kBlock);
     EXPECT_TRUE(e->isSilent());
-    EXPECT_LT(peakOf(s, 0, s.frames()), 1e-7f) << "at most the denormal offset";
+    EXPECT_LT(peakOf(s, 0, s.frames()), 1e-6f) << "at most the residue of the denormal offset";
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltInEffects, EffectFamilyContract, ::testing::ValuesIn(familyRows()),

@@ -6,10 +6,13 @@
 #include "Model/Effects/SNDravikEnhancer.h"
 #include "Model/Effects/SNDravikGate.h"
 #include "Model/Effects/SNDravikLimiter.h"
+#include "Model/Effects/SNDravikLongDelay.h"
 #include "Model/Effects/SNDravikOverdrive.h"
 #include "Model/Effects/SNDravikShelfEQ.h"
+#include "Model/Effects/SNDravikStereoDelay.h"
 #include "Model/Effects/SNDravikStereoWidth.h"
 #include "Model/Effects/SNDravikTalkBox.h"
+#include "Model/Effects/SNDravikTapeDelay.h"
 #include "Model/Effects/SNDravikWahPedal.h"
 #include "tests/Model/Effects/EffectTestSupport.h"
 
@@ -27,6 +30,9 @@ const std::vector<EffectRow>& familyRows() {
     using B = SNDravikBitReduction;
     using Wah = SNDravikWahPedal;
     using T = SNDravikTalkBox;
+    using Tape = SNDravikTapeDelay;
+    using SD = SNDravikStereoDelay;
+    using LD = SNDravikLongDelay;
     static const std::vector<EffectRow> rows = {
         {"Compressor", 6, maker<C>(),
          {floatParam("gain", &C::gain, &C::setGain, 0.75f), floatParam("threshold", &C::threshold, &C::setThreshold, 0.4f),
@@ -88,6 +94,27 @@ const std::vector<EffectRow>& familyRows() {
           floatParam("attack", &T::attack, &T::setAttack, 0.7f), floatParam("release", &T::release, &T::setRelease, 0.2f),
           floatParam("envAmount", &T::envAmount, &T::setEnvAmount, 0.3f)},
          1.0f, 2.0f},
+        {"TapeDelay", 16, maker<Tape>(),
+         {byteParam("sync", &Tape::sync, &Tape::setSync, 1.0f, 0.0f), floatParam("time", &Tape::time, &Tape::setTime, 0.5f),
+          floatParam("feedback", &Tape::feedback, &Tape::setFeedback, 0.8f, false),
+          floatParam("vintage", &Tape::vintage, &Tape::setVintage, 0.8f, false),
+          floatParam("head1", &Tape::head1, &Tape::setHead1, 1.0f), floatParam("head2", &Tape::head2, &Tape::setHead2, 0.8f),
+          floatParam("head3", &Tape::head3, &Tape::setHead3, 0.6f), floatParam("head4", &Tape::head4, &Tape::setHead4, 0.4f),
+          floatParam("pano34", &Tape::pano34, &Tape::setPano34, 0.5f),
+          floatParam("volume34", &Tape::volume34, &Tape::setVolume34, 1.0f)},
+         0.5f, 1.5f},
+        {"StereoDelay", 17, maker<SD>(),
+         {byteParam("sync", &SD::sync, &SD::setSync, 1.0f, 0.0f), floatParam("time", &SD::time, &SD::setTime, 0.5f),
+          floatParam("damp", &SD::damp, &SD::setDamp, 1.0f, false),
+          floatParam("feedback", &SD::feedback, &SD::setFeedback, 0.75f, false),
+          floatParam("balance", &SD::balance, &SD::setBalance, 0.5f)},
+         0.5f, 2.5f},
+        {"LongDelay", 18, maker<LD>(),
+         {byteParam("sync", &LD::sync, &LD::setSync, 1.0f, 0.0f), floatParam("time", &LD::time, &LD::setTime, 0.5f),
+          floatParam("damp", &LD::damp, &LD::setDamp, 1.0f, false),
+          floatParam("feedback", &LD::feedback, &LD::setFeedback, 0.5f, false),
+          floatParam("balance", &LD::balance, &LD::setBalance, 0.5f)},
+         0.5f, 2.5f},
     };
     return rows;
 }
