@@ -2,12 +2,16 @@
 
 #include "Model/Effects/SNDravikAmpSim.h"
 #include "Model/Effects/SNDravikBitReduction.h"
+#include "Model/Effects/SNDravikChorus.h"
 #include "Model/Effects/SNDravikCompressor.h"
+#include "Model/Effects/SNDravikFlanger.h"
 #include "Model/Effects/SNDravikEnhancer.h"
 #include "Model/Effects/SNDravikGate.h"
 #include "Model/Effects/SNDravikLimiter.h"
 #include "Model/Effects/SNDravikLongDelay.h"
 #include "Model/Effects/SNDravikOverdrive.h"
+#include "Model/Effects/SNDravikPanTremolo.h"
+#include "Model/Effects/SNDravikPhaser.h"
 #include "Model/Effects/SNDravikShelfEQ.h"
 #include "Model/Effects/SNDravikStereoDelay.h"
 #include "Model/Effects/SNDravikStereoWidth.h"
@@ -33,6 +37,10 @@ const std::vector<EffectRow>& familyRows() {
     using Tape = SNDravikTapeDelay;
     using SD = SNDravikStereoDelay;
     using LD = SNDravikLongDelay;
+    using Ph = SNDravikPhaser;
+    using Fl = SNDravikFlanger;
+    using Ch = SNDravikChorus;
+    using PT = SNDravikPanTremolo;
     static const std::vector<EffectRow> rows = {
         {"Compressor", 6, maker<C>(),
          {floatParam("gain", &C::gain, &C::setGain, 0.75f), floatParam("threshold", &C::threshold, &C::setThreshold, 0.4f),
@@ -115,6 +123,25 @@ const std::vector<EffectRow>& familyRows() {
           floatParam("feedback", &LD::feedback, &LD::setFeedback, 0.5f, false),
           floatParam("balance", &LD::balance, &LD::setBalance, 0.5f)},
          0.5f, 2.5f},
+        {"Phaser", 9, maker<Ph>(),
+         {floatParam("rate", &Ph::rate, &Ph::setRate, 0.5f), floatParam("depth", &Ph::depth, &Ph::setDepth, 0.5f),
+          floatParam("feedback", &Ph::feedback, &Ph::setFeedback, 0.5f),
+          floatParam("stereoWidth", &Ph::stereoWidth, &Ph::setStereoWidth, 0.5f),
+          floatParam("phase", &Ph::phase, &Ph::setPhase, 0.5f)},
+         1.0f, 1.5f},
+        {"Flanger", 10, maker<Fl>(),
+         {floatParam("rate", &Fl::rate, &Fl::setRate, 0.2f), floatParam("depth", &Fl::depth, &Fl::setDepth, 0.5f),
+          floatParam("feedback", &Fl::feedback, &Fl::setFeedback, 0.5f),
+          floatParam("preDelay", &Fl::preDelay, &Fl::setPreDelay, 0.4f)},
+         1.0f, 1.5f},
+        {"Chorus", 4, maker<Ch>(),
+         {floatParam("rate", &Ch::rate, &Ch::setRate, 0.5f), floatParam("depth", &Ch::depth, &Ch::setDepth, 0.5f),
+          floatParam("preDelay", &Ch::preDelay, &Ch::setPreDelay, 0.2f)},
+         1.0f, 1.0f},
+        {"PanTremolo", 22, maker<PT>(),
+         {floatParam("rate", &PT::rate, &PT::setRate, 0.8f), floatParam("phase", &PT::phase, &PT::setPhase, 0.5f),
+          floatParam("shape", &PT::shape, &PT::setShape, 0.5f)},
+         1.0f, 1.5f},
     };
     return rows;
 }
