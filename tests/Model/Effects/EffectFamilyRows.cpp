@@ -12,6 +12,7 @@
 #include "Model/Effects/SNDravikOverdrive.h"
 #include "Model/Effects/SNDravikPanTremolo.h"
 #include "Model/Effects/SNDravikPhaser.h"
+#include "Model/Effects/SNDravikRotarySpeaker.h"
 #include "Model/Effects/SNDravikShelfEQ.h"
 #include "Model/Effects/SNDravikStereoDelay.h"
 #include "Model/Effects/SNDravikStereoWidth.h"
@@ -41,6 +42,7 @@ const std::vector<EffectRow>& familyRows() {
     using Fl = SNDravikFlanger;
     using Ch = SNDravikChorus;
     using PT = SNDravikPanTremolo;
+    using Ro = SNDravikRotarySpeaker;
     static const std::vector<EffectRow> rows = {
         {"Compressor", 6, maker<C>(),
          {floatParam("gain", &C::gain, &C::setGain, 0.75f), floatParam("threshold", &C::threshold, &C::setThreshold, 0.4f),
@@ -142,6 +144,14 @@ const std::vector<EffectRow>& familyRows() {
          {floatParam("rate", &PT::rate, &PT::setRate, 0.8f), floatParam("phase", &PT::phase, &PT::setPhase, 0.5f),
           floatParam("shape", &PT::shape, &PT::setShape, 0.5f)},
          1.0f, 1.5f},
+        {"RotarySpeaker", 23, maker<Ro>(),
+         {floatParam("dirt", &Ro::dirt, &Ro::setDirt, 0.5f), floatParam("rate", &Ro::rate, &Ro::setRate, 0.5f),
+          floatParam("width", &Ro::width, &Ro::setWidth, 0.5f), floatParam("tone", &Ro::tone, &Ro::setTone, 0.5f),
+          floatParam("loHi", &Ro::loHi, &Ro::setLoHi, 0.5f), floatParam("speedLow", &Ro::speedLow, &Ro::setSpeedLow, 0.5f),
+          floatParam("speedHigh", &Ro::speedHigh, &Ro::setSpeedHigh, 0.5f),
+          floatParam("accelLow", &Ro::accelLow, &Ro::setAccelLow, 0.5f),
+          floatParam("accelHigh", &Ro::accelHigh, &Ro::setAccelHigh, 0.5f)},
+         1.0f, 2.0f},
     };
     return rows;
 }
