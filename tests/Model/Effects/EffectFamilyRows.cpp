@@ -5,10 +5,13 @@
 #include "Model/Effects/SNDravikChorus.h"
 #include "Model/Effects/SNDravikCompressor.h"
 #include "Model/Effects/SNDravikFlanger.h"
+#include "Model/Effects/SNDravikEarlyReflections.h"
 #include "Model/Effects/SNDravikEnhancer.h"
 #include "Model/Effects/SNDravikGate.h"
+#include "Model/Effects/SNDravikHallReverb.h"
 #include "Model/Effects/SNDravikLimiter.h"
 #include "Model/Effects/SNDravikLongDelay.h"
+#include "Model/Effects/SNDravikNonLinearReverb.h"
 #include "Model/Effects/SNDravikOverdrive.h"
 #include "Model/Effects/SNDravikPanTremolo.h"
 #include "Model/Effects/SNDravikPhaser.h"
@@ -43,6 +46,9 @@ const std::vector<EffectRow>& familyRows() {
     using Ch = SNDravikChorus;
     using PT = SNDravikPanTremolo;
     using Ro = SNDravikRotarySpeaker;
+    using H = SNDravikHallReverb;
+    using N = SNDravikNonLinearReverb;
+    using ER = SNDravikEarlyReflections;
     static const std::vector<EffectRow> rows = {
         {"Compressor", 6, maker<C>(),
          {floatParam("gain", &C::gain, &C::setGain, 0.75f), floatParam("threshold", &C::threshold, &C::setThreshold, 0.4f),
@@ -152,6 +158,19 @@ const std::vector<EffectRow>& familyRows() {
           floatParam("accelLow", &Ro::accelLow, &Ro::setAccelLow, 0.5f),
           floatParam("accelHigh", &Ro::accelHigh, &Ro::setAccelHigh, 0.5f)},
          1.0f, 2.0f},
+        {"HallReverb", 1, maker<H>(),
+         {floatParam("time", &H::time, &H::setTime, 0.5f), floatParam("preDelay", &H::preDelay, &H::setPreDelay, 0.3f),
+          floatParam("damp", &H::damp, &H::setDamp, 0.7f), floatParam("lowEq", &H::lowEq, &H::setLowEq, 0.3f),
+          floatParam("highEq", &H::highEq, &H::setHighEq, 0.7f)},
+         0.5f, 2.0f},
+        {"NonLinearReverb", 20, maker<N>(),
+         {floatParam("time", &N::time, &N::setTime, 0.5f), floatParam("lowEq", &N::lowEq, &N::setLowEq, 0.5f),
+          floatParam("highEq", &N::highEq, &N::setHighEq, 0.75f)},
+         0.5f, 2.0f},
+        {"EarlyReflections", 21, maker<ER>(),
+         {floatParam("time", &ER::time, &ER::setTime, 0.5f), floatParam("lowEq", &ER::lowEq, &ER::setLowEq, 0.5f),
+          floatParam("highEq", &ER::highEq, &ER::setHighEq, 0.75f)},
+         0.5f, 2.0f},
     };
     return rows;
 }
