@@ -121,6 +121,20 @@ TEST_P(EffectFamilyContract, DryMixWithAnUnchangedMixLeavesTheBlockBitIdentical)
     EXPECT_EQ(s.right, input.right);
 }
 
+TEST_P(EffectFamilyContract, ZeroLengthBlockCompletesAPendingMixChange) {
+    auto e = makeStereo();
+    StereoSignal warm = makeTestLoop(kRate, 0.1f);
+    renderInBlocks(*e, warm, kBlock);
+    e->setDryWet(0.0f);
+    float* none[2] = {warm.left.data(), warm.right.data()};
+    e->renderBuffer(none, 0);
+    const StereoSignal input = makeTestLoop(kRate, 0.1f);
+    StereoSignal s = input;
+    renderInBlocks(*e, s, kBlock);
+    EXPECT_EQ(s.left, input.left);
+    EXPECT_EQ(s.right, input.right);
+}
+
 TEST_P(EffectFamilyContract, RendersMonoInTheFirstBufferOnly) {
     auto e = makeStereo();
     e->setChannels(1);
