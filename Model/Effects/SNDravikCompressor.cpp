@@ -126,7 +126,7 @@ void SNDravikCompressor::process(float** buffer, uint32_t length, float wet, flo
         }
         peak = std::max(peak, p);
     }
-    env_ = env;
+    env_ = flushEnvelope(env);
     hld_ = hld;
     realGain_ = targetGain;
     realThreshold_ = targetThreshold;

@@ -111,8 +111,8 @@ template <bool Stereo> void SNDravikGate::process(float** buffer, uint32_t lengt
         meter = vca < 1.0f ? std::min(meter, vca) : 1.0f;
         peak = std::max(peak, p);
     }
-    env_ = env;
-    vca_ = vca;
+    env_ = flushEnvelope(env);
+    vca_ = flushEnvelope(vca);
     gate_ = gate;
     realGain_ = targetGain;
     setInLevel(peak);

@@ -100,7 +100,7 @@ template <bool Stereo> void SNDravikLimiter::process(float** buffer, uint32_t le
         meter = std::min(meter, env > 1.0f ? 1.0f / env : 1.0f);
         peak = std::max(peak, Stereo ? std::max(std::fabs(xl), std::fabs(xr)) : std::fabs(xl));
     }
-    env_ = env;
+    env_ = flushEnvelope(env);
     realGain_ = targetGain;
     realDrive_ = targetDrive;
     setInLevel(peak);

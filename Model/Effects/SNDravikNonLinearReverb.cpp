@@ -18,8 +18,9 @@ constexpr float kWetLevel = 0.2f;
 constexpr float kFlushLevel = 1e-8f;
 constexpr float kSilentLevel = 1e-10f; // squared wet signal
 
-/** Stores 0 for a value strictly between -1e-8 and 1e-8. */
-float flush(float x) { return x > -kFlushLevel && x < kFlushLevel ? 0.0f : x; }
+/** 0 for a value strictly between -1e-8 and 1e-8; without a branch, since silent tails
+    hover around the limit. */
+float flush(float x) { return x * float(std::fabs(x) >= kFlushLevel); }
 
 int32_t wrapped(int32_t index, int32_t size) { return index >= size ? index - size : index; }
 

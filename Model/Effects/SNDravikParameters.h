@@ -3,6 +3,7 @@
 // the one-byte fields of their parameter streams.
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -14,6 +15,14 @@ namespace tonaro {
 /** Added inside recursive paths and negated after every block, so that no state decays
     into the denormal range while the offset averages to zero. */
 constexpr float kDravikDenormal = 1e-8f;
+
+/** Envelopes that decay by a factor each sample stick at a denormal value once the step
+    rounds away; at the end of a block an envelope below this floor is set to 0. */
+constexpr float kDravikEnvelopeFloor = 1e-20f;
+
+inline float flushEnvelope(float envelope) {
+    return std::fabs(envelope) < kDravikEnvelopeFloor ? 0.0f : envelope;
+}
 
 /** The setter rule of a 0..1 parameter: a value that differs from the stored one is stored
     clamped to 0..1 (NaN gives 0); answers whether it was stored. */
