@@ -41,11 +41,13 @@ bool SNDravikBuffer::reserve(size_t floats) {
 
 bool SNDravikBuffer::resize(size_t floats) {
     if (pending_.load(std::memory_order_acquire)) {
+        // Only reserve empties a slot, so a slot seen empty here stays empty until filled.
+        // The old block is retired after the swap: reserve frees retired blocks before it
+        // looks at the current one.
         for (auto& slot : retired_) {
-            Block* expected = nullptr;
-            Block* current = current_.load(std::memory_order_relaxed);
-            if (!slot.compare_exchange_strong(expected, current)) continue;
-            current_.store(pending_.exchange(nullptr), std::memory_order_release);
+            if (slot.load(std::memory_order_acquire)) continue;
+            Block* fresh = pending_.exchange(nullptr, std::memory_order_acq_rel);
+            slot.store(current_.exchange(fresh, std::memory_order_acq_rel), std::memory_order_release);
             break;
         }
     }

@@ -1,8 +1,9 @@
-// Every built-in effect on a 512-frame stereo block at 48 kHz, fully wet or at its default
-// mix. "rt_percent" is the time per block in percent of the block's duration (goal: 2, the
-// reverbs, the rotary speaker and the amp simulator 4); "allocs" counts heap allocations
-// per block on the rendering thread. The "/silence" runs render a block after 60 s of
-// silence that followed a loud signal: a denormal slow-down would show there.
+// Every built-in effect on a 512-frame stereo block at 48 kHz at its default mix.
+// "rt_percent" is the time per block in percent of the block's duration (printed with an
+// "s" suffix; goal: 2, the reverbs, the rotary speaker and the amp simulator 4); "allocs"
+// counts heap allocations per block on the rendering thread. The "/silence" runs render a
+// block after 60 s of silence that followed a loud signal: a denormal slow-down would show
+// there.
 
 #include <benchmark/benchmark.h>
 

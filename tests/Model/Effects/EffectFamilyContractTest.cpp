@@ -36,6 +36,7 @@ TEST_P(EffectFamilyContract, StartsWithItsDefaultsAndTypeId) {
     EXPECT_FLOAT_EQ(e->dryWet(), row.defaultDryWet);
     for (const EffectParam& p : row.params)
         EXPECT_FLOAT_EQ(p.get(*e), p.defaultValue) << p.name;
+    EXPECT_EQ(e->copy()->getId(), row.typeId) << "a copy is of the same class";
 }
 
 TEST_P(EffectFamilyContract, SettersClampAndRaiseTheUpdateFlagOnlyOnAChange) {

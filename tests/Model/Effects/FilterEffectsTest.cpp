@@ -135,5 +135,14 @@ TEST(FilterEffects, SyncedLfoHoldsStillWithinABlockAfterClear) {
     EXPECT_TRUE(std::isfinite(outputs[0][1]));
 }
 
+TEST(FilterEffects, TalkBoxKeepsItsVowelTableIndexInRangeOnAnInvalidInput) {
+    auto e = makeEffect<SNDravikTalkBox>();
+    StereoSignal s(4 * kBlock);
+    std::fill(s.left.begin(), s.left.begin() + kBlock, NAN);
+    renderInBlocks(*e, s, kBlock); // the envelope turns NaN; the table is still read in range
+    EXPECT_GE(e->formant1(), 0.0f);
+    EXPECT_LE(e->formant1(), kTwoPi * 880.0f / kRate);
+}
+
 } // namespace
 } // namespace tonaro::testing
