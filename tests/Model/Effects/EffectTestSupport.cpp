@@ -78,15 +78,16 @@ void writeWav(const std::filesystem::path& path, const StereoSignal& signal, uin
     std::ofstream out(path, std::ios::binary);
     const uint32_t dataBytes = uint32_t(signal.frames() * 2 * sizeof(float));
     out.write("RIFF", 4);
-    put32(out, 36 + dataBytes);
+    put32(out, 38 + dataBytes);
     out.write("WAVEfmt ", 8);
-    put32(out, 16);
+    put32(out, 18);
     put16(out, 3); // IEEE float
     put16(out, 2);
     put32(out, sampleRate);
     put32(out, sampleRate * 8);
     put16(out, 8);
     put16(out, 32);
+    put16(out, 0); // no extension
     out.write("data", 4);
     put32(out, dataBytes);
     for (size_t i = 0; i < signal.frames(); ++i) {
