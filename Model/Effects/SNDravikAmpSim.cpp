@@ -35,8 +35,12 @@ constexpr AmpModel kModels[SNDravikAmpSim::kModelCount] = {
     {1.0f, 17200.0f, 0.74f, 5600.0f, 0.54f, 0.00072f, 0.0f, 0.00048f, -1.0f},
 };
 
-int32_t cabinetFrames(float fs) { return int32_t(kCabinetSeconds * fs); }
-int32_t feedbackFrames(float fs) { return int32_t(kFeedbackSeconds * fs); }
+int32_t cabinetFrames(float fs) {
+    return int32_t(kCabinetSeconds * fs);
+}
+int32_t feedbackFrames(float fs) {
+    return int32_t(kFeedbackSeconds * fs);
+}
 
 } // namespace
 
@@ -149,7 +153,7 @@ void SNDravikAmpSim::retune() {
 }
 
 float SNDravikAmpSim::runChain(Chain& ch, float* comb, float in, int32_t cpos, int32_t c1, int32_t c2,
-                              float denorm) const {
+                               float denorm) const {
     const float sat = std::clamp(driveFactor_ * in, kSatLow, kSatHigh);
     const float hp = sat + (in - ch.inLow - hq_ * ch.inBand + denorm);
     ch.inBand += hf_ * hp;

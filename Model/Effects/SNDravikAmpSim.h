@@ -51,7 +51,9 @@ public:
     void setStereo(bool value);
 
 protected:
-    std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNDravikAmpSim>(); }
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNDravikAmpSim>();
+    }
 
 private:
     /** Filter states of one chain. */
@@ -64,14 +66,15 @@ private:
     void reserveLines(float sampleRate);
     void retune();
     /** Audio thread. One chain's sample; `comb` is its cabinet line. */
-    float runChain(Chain& chain, float* comb, float in, int32_t cpos, int32_t c1, int32_t c2, float denorm) const;
+    float runChain(Chain& chain, float* comb, float in, int32_t cpos, int32_t c1, int32_t c2,
+                   float denorm) const;
 
     std::atomic<int32_t> model_{4};
     std::atomic<float> drive_{0.5f};
     std::atomic<float> feedback_{0.0f};
     std::atomic<float> treble_{0.5f};
     std::atomic<bool> stereo_{true};
-    float pitch_ = 100.0f;             // the pitch the feedback line is tuned to
+    float pitch_ = 100.0f; // the pitch the feedback line is tuned to
     const float* curPitch_ = &pitch_;
     // Audio thread.
     Chain left_, right_;

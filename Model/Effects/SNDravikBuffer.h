@@ -7,8 +7,8 @@ namespace tonaro {
 
 /** Heap memory of an effect's delay line. The memory is reserved off the audio thread (at
     creation and on a sample-rate change); the audio thread only adopts what was reserved,
-    so it never allocates or frees. Memory it stops using is freed by the next reserve or
-    by the destructor. One thread reserves at a time. */
+    so it never allocates or frees. Memory it stops using (after a sample-rate change) is
+    freed by the next reserve or by the destructor. One thread reserves at a time. */
 class SNDravikBuffer final {
 public:
     SNDravikBuffer() = default;

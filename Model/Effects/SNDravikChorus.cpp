@@ -18,7 +18,9 @@ constexpr float kDepthPeriods = 0.02f; // depth in seconds is at most this share
 constexpr float kRightSpeed = 1.41f;
 constexpr float kLfoStep = 677.2988f; // radians per step per Hz and frame rate
 
-int32_t ringFrames(float sampleRate) { return int32_t(kRingSeconds * sampleRate); }
+int32_t ringFrames(float sampleRate) {
+    return int32_t(kRingSeconds * sampleRate);
+}
 
 } // namespace
 

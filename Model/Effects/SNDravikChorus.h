@@ -38,7 +38,9 @@ public:
     void setPreDelay(float value);
 
 protected:
-    std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNDravikChorus>(); }
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNDravikChorus>();
+    }
 
 private:
     /** A modulated read position. */

@@ -11,9 +11,15 @@ namespace {
 
 constexpr float kSilentLevel = 0.00001f;
 
-float makeUpGain(float gain) { return std::exp(4.6f * gain - 2.3f); }
-float thresholdLevel(float threshold) { return std::exp(4.6f * threshold - 3.5f); }
-float slope(float ratio) { return 1.2f * ratio * ratio * ratio; }
+float makeUpGain(float gain) {
+    return std::exp(4.6f * gain - 2.3f);
+}
+float thresholdLevel(float threshold) {
+    return std::exp(4.6f * threshold - 3.5f);
+}
+float slope(float ratio) {
+    return 1.2f * ratio * ratio * ratio;
+}
 
 } // namespace
 

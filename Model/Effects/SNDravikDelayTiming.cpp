@@ -6,9 +6,9 @@ namespace tonaro {
 namespace {
 
 constexpr float kNoteSteps = 20.9f;
-constexpr float kNoteValues[] = {0.125f, 0.142857f, 0.166667f, 0.2f,   0.25f,       0.333333f, 0.375f,
-                                 0.5f,   0.666667f, 0.75f,     1.0f,   1.333333f,   1.5f,      2.0f,
-                                 2.6666667f, 3.0f,  4.0f,      5.3333335f, 6.0f,    8.0f};
+constexpr float kNoteValues[] = {0.125f,     0.142857f, 0.166667f, 0.2f,       0.25f,     0.333333f, 0.375f,
+                                 0.5f,       0.666667f, 0.75f,     1.0f,       1.333333f, 1.5f,      2.0f,
+                                 2.6666667f, 3.0f,      4.0f,      5.3333335f, 6.0f,      8.0f};
 constexpr int kNoteCount = int(sizeof kNoteValues / sizeof kNoteValues[0]);
 constexpr float kShortestNoteValue = 16.0f;
 constexpr float kMinShare = 0.001f;

@@ -27,7 +27,9 @@ public:
     /** Stores the tempo (120 for a value not above 0). */
     void storeTempo(float tempo);
     /** Frames per beat from the tempo. */
-    void updateTempo(float sampleRate) { fpb_.store(60.0f * sampleRate / tempo(), std::memory_order_relaxed); }
+    void updateTempo(float sampleRate) {
+        fpb_.store(60.0f * sampleRate / tempo(), std::memory_order_relaxed);
+    }
     void resetFramesPerBeat() { fpb_.store(0.0f, std::memory_order_relaxed); }
     /** Places both delays within a line of `delmax` frames and sets the silence minimum. */
     void updateTime(float sampleRate, int32_t delmax, bool sync, float time, float balance,

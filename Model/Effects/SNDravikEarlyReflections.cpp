@@ -14,8 +14,12 @@ constexpr float kFirstStages = 0.83333f; // the first two stages' share of the d
 constexpr float kMinFrames = 10.0f;
 constexpr float kSilentLevel = 1e-10f; // squared wet signal
 
-int32_t ringFrames(float sampleRate) { return int32_t(kRingSeconds * sampleRate); }
-int32_t wrapped(int32_t index, int32_t size) { return index >= size ? index - size : index; }
+int32_t ringFrames(float sampleRate) {
+    return int32_t(kRingSeconds * sampleRate);
+}
+int32_t wrapped(int32_t index, int32_t size) {
+    return index >= size ? index - size : index;
+}
 
 } // namespace
 
@@ -137,7 +141,8 @@ template <bool Stereo> void SNDravikEarlyReflections::process(float** buffer, ui
         } else {
             L[i] = inL + 0.5f * m * (y4 + y5 - 2.0f * inL);
         }
-        if (silent && (inL * inL > 0.0f || inR * inR > 0.0f || y4 * y4 > kSilentLevel || y5 * y5 > kSilentLevel))
+        if (silent &&
+            (inL * inL > 0.0f || inR * inR > 0.0f || y4 * y4 > kSilentLevel || y5 * y5 > kSilentLevel))
             silent = false;
         for (int32_t& k : p)
             if (--k < 0) k = n - 1;

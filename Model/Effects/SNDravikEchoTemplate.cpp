@@ -61,7 +61,8 @@ void SNDravikEchoTemplate::setBalance(float value) {
 }
 
 void SNDravikEchoTemplate::updateTime() {
-    timing_.updateTime(sampleRate(), delmax_.load(std::memory_order_relaxed), sync(), time(), balance(), silence_);
+    timing_.updateTime(sampleRate(), delmax_.load(std::memory_order_relaxed), sync(), time(), balance(),
+                       silence_);
 }
 
 void SNDravikEchoTemplate::updateFeedback() {

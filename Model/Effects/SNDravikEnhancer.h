@@ -36,7 +36,9 @@ public:
     void setHighTune(float value);
 
 protected:
-    std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNDravikEnhancer>(); }
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNDravikEnhancer>();
+    }
 
 private:
     struct SideFilter {

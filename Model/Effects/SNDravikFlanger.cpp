@@ -15,7 +15,9 @@ constexpr int32_t kStepFrames = 256;
 constexpr float kRingSeconds = 0.025f;
 constexpr float kSweepSeconds = 0.012f;
 
-int32_t ringFloats(float sampleRate) { return 2 * int32_t(kRingSeconds * sampleRate); }
+int32_t ringFloats(float sampleRate) {
+    return 2 * int32_t(kRingSeconds * sampleRate);
+}
 
 } // namespace
 

@@ -42,7 +42,9 @@ public:
     void setPreDelay(float value);
 
 protected:
-    std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNDravikFlanger>(); }
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNDravikFlanger>();
+    }
 
 private:
     void reserveRing(float sampleRate);

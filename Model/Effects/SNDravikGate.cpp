@@ -12,7 +12,9 @@ namespace {
 constexpr float kHoldSeconds = 0.05f;
 constexpr float kHysteresis = 0.7f; // the hold counts down only below this share of thr
 
-float openLevel(float gain) { return std::exp(4.6f * gain - 2.3f); }
+float openLevel(float gain) {
+    return std::exp(4.6f * gain - 2.3f);
+}
 
 } // namespace
 

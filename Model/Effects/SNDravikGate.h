@@ -52,7 +52,9 @@ public:
     void setReduction(float value) { reduction_.store(value, std::memory_order_relaxed); }
 
 protected:
-    std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNDravikGate>(); }
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNDravikGate>();
+    }
 
 private:
     template <bool Stereo> void process(float** buffer, uint32_t length, float wet, float dry);

@@ -18,14 +18,18 @@ constexpr float kDiffuserGain[4] = {0.833f, 0.833f, 0.65f, 0.65f};
 constexpr float kDiffuserSpread[4] = {0.3747f, 0.2823f, 0.7309f, 1.0f};
 constexpr float kSilentLevel = 1e-10f; // squared wet signal
 
-int32_t lineFrames(float sampleRate) { return int32_t(kLineSeconds * sampleRate); }
+int32_t lineFrames(float sampleRate) {
+    return int32_t(kLineSeconds * sampleRate);
+}
 
 /** The lowpass coefficient of a 0..1 setting: 10 kHz to 100 kHz on a cubic scale. */
 float brightness(float value, float sampleRate) {
     return 1.0f - std::exp(-(90000.0f * value * value * value + 10000.0f) / sampleRate);
 }
 
-int32_t wrapped(int32_t index, int32_t size) { return index >= size ? index - size : index; }
+int32_t wrapped(int32_t index, int32_t size) {
+    return index >= size ? index - size : index;
+}
 
 } // namespace
 
@@ -164,7 +168,8 @@ template <bool Stereo> void SNDravikHallReverb::process(float** buffer, uint32_t
         const float d = mix.dry(), w = mix.wet();
         const float inL = L[i];
         const float inR = Stereo ? R[i] : 0.0f;
-        pre[prepos_] = Stereo ? std::min(inL, kInputLimit) + std::min(inR, kInputLimit) : 2.0f * std::min(inL, kInputLimit);
+        pre[prepos_] = Stereo ? std::min(inL, kInputLimit) + std::min(inR, kInputLimit)
+                              : 2.0f * std::min(inL, kInputLimit);
         lpfbuf_ += lpf_ * (kInputLevel * pre[preRead] - lpfbuf_) + denorm_;
         const float x = lpfbuf_ - hpfbuf_;
         hpfbuf_ += hpf_ * x;

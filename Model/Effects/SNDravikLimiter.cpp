@@ -9,9 +9,15 @@
 namespace tonaro {
 namespace {
 
-float outputLevel(float outputGain) { return std::exp(4.6052f * outputGain - 3.0f); }
-float driveLevel(float drive) { return 2.0f * std::exp(3.4539f * drive); }
-float cube(float x) { return x * x * x; }
+float outputLevel(float outputGain) {
+    return std::exp(4.6052f * outputGain - 3.0f);
+}
+float driveLevel(float drive) {
+    return 2.0f * std::exp(3.4539f * drive);
+}
+float cube(float x) {
+    return x * x * x;
+}
 
 } // namespace
 

@@ -50,7 +50,9 @@ public:
     void setReduction(float value) { reduction_.store(value, std::memory_order_relaxed); }
 
 protected:
-    std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNDravikLimiter>(); }
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNDravikLimiter>();
+    }
 
 private:
     template <bool Stereo> void process(float** buffer, uint32_t length, float wet, float dry);

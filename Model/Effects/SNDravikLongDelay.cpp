@@ -59,7 +59,8 @@ bool SNDravikLongDelay::render(float* L, float* R, uint32_t length, SNDravikMixR
         if (--li < 0) li = delmax - 1;
         if (--ri < 0) ri = delmax - 1;
         const float in = Stereo ? xl + xr : xl; // the long delay hears its input as the sum
-        if (silent && (in * in > 0.0f || L[i] * L[i] > kSilentLevel || (Stereo && R[i] * R[i] > kSilentLevel)))
+        if (silent &&
+            (in * in > 0.0f || L[i] * L[i] > kSilentLevel || (Stereo && R[i] * R[i] > kSilentLevel)))
             silent = false;
         mix.step();
     }

@@ -19,7 +19,9 @@ public:
     uint32_t getId() const override { return kTypeId; }
 
 protected:
-    std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNDravikLongDelay>(); }
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNDravikLongDelay>();
+    }
 
 private:
     /** 0 to 0.995. */

@@ -20,11 +20,17 @@ constexpr float kSilentLevel = 1e-10f; // squared wet signal
 
 /** 0 for a value strictly between -1e-8 and 1e-8; without a branch, since silent tails
     hover around the limit. */
-float flush(float x) { return x * float(std::fabs(x) >= kFlushLevel); }
+float flush(float x) {
+    return x * float(std::fabs(x) >= kFlushLevel);
+}
 
-int32_t wrapped(int32_t index, int32_t size) { return index >= size ? index - size : index; }
+int32_t wrapped(int32_t index, int32_t size) {
+    return index >= size ? index - size : index;
+}
 
-float gateSeconds(float time) { return 0.45f * time + 0.05f; }
+float gateSeconds(float time) {
+    return 0.45f * time + 0.05f;
+}
 
 } // namespace
 

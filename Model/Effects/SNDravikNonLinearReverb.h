@@ -68,7 +68,7 @@ private:
     SNDravikBuffer del_; // diffuser
     int32_t edelmax_ = 0, epos_ = 0;
     float emax_ = 0.0f;
-    SNDravikBuffer gate_;        // the diffused signal delayed by the gate time
+    SNDravikBuffer gate_; // the diffused signal delayed by the gate time
     SNDravikBuffer comb_[kCombs];
     int32_t rdelmax_ = 0, rpos_ = 0;
     int32_t rmax_ = 1;

@@ -37,7 +37,9 @@ public:
     void setOutputGain(float value);
 
 protected:
-    std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNDravikOverdrive>(); }
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNDravikOverdrive>();
+    }
 
 private:
     std::atomic<float> drive_{0.5f};

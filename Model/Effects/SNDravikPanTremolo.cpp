@@ -13,7 +13,9 @@ namespace {
 constexpr int32_t kStepFrames = 256;
 constexpr float kTailSeconds = 0.05f;
 
-float triangle(float x) { return x > 1.0f ? 2.0f - x : x; }
+float triangle(float x) {
+    return x > 1.0f ? 2.0f - x : x;
+}
 
 } // namespace
 

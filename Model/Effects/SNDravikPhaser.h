@@ -41,7 +41,9 @@ public:
     void setPhase(float value);
 
 protected:
-    std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNDravikPhaser>(); }
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNDravikPhaser>();
+    }
 
 private:
     static constexpr int kStages = 4;

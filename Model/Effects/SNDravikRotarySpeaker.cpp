@@ -33,8 +33,7 @@ float accelerate(float speed, float target, float step) {
 
 } // namespace
 
-SNDravikRotarySpeaker::SNDravikRotarySpeaker()
-    : denorm_(kDravikDenormal), silence_(uint32_t(sampleRate())) {
+SNDravikRotarySpeaker::SNDravikRotarySpeaker() : denorm_(kDravikDenormal), silence_(uint32_t(sampleRate())) {
     setDryWet(1.0f);
     reserveRing(sampleRate());
 }
@@ -221,7 +220,8 @@ void SNDravikRotarySpeaker::renderBuffer(float** buffer, uint32_t length) {
 
 void SNDravikRotarySpeaker::getParams(std::ostream& out) const {
     SNEffectTemplate::getParams(out);
-    for (float v : {dirt(), rate(), width(), tone(), loHi(), speedLow(), speedHigh(), accelLow(), accelHigh()})
+    for (float v :
+         {dirt(), rate(), width(), tone(), loHi(), speedLow(), speedHigh(), accelLow(), accelHigh()})
         writeFloat(out, v);
 }
 

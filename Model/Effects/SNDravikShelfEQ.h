@@ -37,7 +37,9 @@ public:
     void setTreble(float value);
 
 protected:
-    std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNDravikShelfEQ>(); }
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNDravikShelfEQ>();
+    }
 
 private:
     std::atomic<float> outputGain_{0.5f};

@@ -19,7 +19,9 @@ public:
     uint32_t getId() const override { return kTypeId; }
 
 protected:
-    std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNDravikStereoDelay>(); }
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNDravikStereoDelay>();
+    }
 
 private:
     /** -0.99 (crossed) to 0.99 (straight). */

@@ -15,7 +15,9 @@ constexpr float kSilentLevel = 1e-10f; // squared output
 
 enum Mode : int32_t { kAdjust = 0, kSwap = 1, kComb = 2, kHaas = 3 };
 
-int32_t lineFrames(float sampleRate) { return int32_t(kLineSeconds * sampleRate); }
+int32_t lineFrames(float sampleRate) {
+    return int32_t(kLineSeconds * sampleRate);
+}
 
 } // namespace
 

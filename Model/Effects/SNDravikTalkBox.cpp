@@ -19,9 +19,15 @@ constexpr float kVowels[20][2] = {
     {520, 1030}, {550, 880},  {450, 680},  {300, 770},  {300, 900},  {0, 0},
 };
 
-float lfoHz(float rate) { return std::exp(5.991464f * rate - 2.995732f); }
-float cube(float x) { return x * x * x; }
-float envelopeRate(float v, float iFs) { return 1.0f - std::exp(-(125.0f * (1.0f - v) * (1.0f - v) + 1.0f) * iFs); }
+float lfoHz(float rate) {
+    return std::exp(5.991464f * rate - 2.995732f);
+}
+float cube(float x) {
+    return x * x * x;
+}
+float envelopeRate(float v, float iFs) {
+    return 1.0f - std::exp(-(125.0f * (1.0f - v) * (1.0f - v) + 1.0f) * iFs);
+}
 
 } // namespace
 

@@ -60,7 +60,9 @@ public:
     float formant2() const { return f2_; }
 
 protected:
-    std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNDravikTalkBox>(); }
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNDravikTalkBox>();
+    }
 
 private:
     /** Resonator states of one side. */

@@ -17,12 +17,13 @@ constexpr float kWowSeconds = 0.0025f * 0.05f;
 constexpr float kRandomScale = 9.3122576e-10f; // 2 / (2^31 - 1)
 constexpr float kSilentLevel = 1e-10f;         // squared output
 
-int32_t tapeFrames(float sampleRate) { return int32_t(kTapeSeconds * sampleRate); }
+int32_t tapeFrames(float sampleRate) {
+    return int32_t(kTapeSeconds * sampleRate);
+}
 
 } // namespace
 
-SNDravikTapeDelay::SNDravikTapeDelay()
-    : denorm_(kDravikDenormal), silence_(uint32_t(sampleRate())) {
+SNDravikTapeDelay::SNDravikTapeDelay() : denorm_(kDravikDenormal), silence_(uint32_t(sampleRate())) {
     setDryWet(0.5f);
     reserveTape(sampleRate());
     mod_.reserve(size_t(kWowFrames + 2));

@@ -65,7 +65,9 @@ public:
     void setVolume34(float value);
 
 protected:
-    std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNDravikTapeDelay>(); }
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNDravikTapeDelay>();
+    }
 
 private:
     static constexpr int kHeads = 4;
@@ -89,9 +91,9 @@ private:
     std::atomic<float> pano34_{0.5f};
     std::atomic<float> volume34_{1.0f};
     // Derived; the atomic ones are also written by the setters.
-    std::atomic<float> fdel_{4410.0f};  // delay time in frames
-    std::atomic<float> syncX_{1.0f};    // delay in beats
-    std::atomic<float> fpb_{22050.0f};  // frames per beat
+    std::atomic<float> fdel_{4410.0f}; // delay time in frames
+    std::atomic<float> syncX_{1.0f};   // delay in beats
+    std::atomic<float> fpb_{22050.0f}; // frames per beat
     std::atomic<float> hpfF_{0.0f}, lpfF_{0.0f};
     std::atomic<float> fbk_{0.0f};
     std::atomic<float> denv_{0.0f};

@@ -22,7 +22,9 @@ constexpr int32_t kControlFrames = int32_t(SNDravikTempoSync::kControlFrames);
 
 enum Mode : int32_t { kAuto = 0, kPedal = 1, kMod = 2 };
 
-float lfoHz(float rate) { return std::exp(5.991464f * rate - 2.995732f); }
+float lfoHz(float rate) {
+    return std::exp(5.991464f * rate - 2.995732f);
+}
 
 } // namespace
 

@@ -52,7 +52,9 @@ public:
     void setTracking(float value);
 
 protected:
-    std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNDravikWahPedal>(); }
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNDravikWahPedal>();
+    }
 
 private:
     /** Resonator states of one side. */

@@ -55,17 +55,28 @@ template <typename Effect> Factory make() {
 
 const std::vector<std::pair<std::string, Factory>>& effects() {
     static const std::vector<std::pair<std::string, Factory>> list = {
-        {"HallReverb", make<SNDravikHallReverb>()},       {"ShelfEQ", make<SNDravikShelfEQ>()},
-        {"Chorus", make<SNDravikChorus>()},               {"Compressor", make<SNDravikCompressor>()},
-        {"Overdrive", make<SNDravikOverdrive>()},         {"AmpSim", make<SNDravikAmpSim>()},
-        {"Phaser", make<SNDravikPhaser>()},               {"Flanger", make<SNDravikFlanger>()},
-        {"Gate", make<SNDravikGate>()},                   {"TapeDelay", make<SNDravikTapeDelay>()},
-        {"StereoDelay", make<SNDravikStereoDelay>()},     {"LongDelay", make<SNDravikLongDelay>()},
-        {"StereoWidth", make<SNDravikStereoWidth>()},     {"NonLinearReverb", make<SNDravikNonLinearReverb>()},
-        {"EarlyReflections", make<SNDravikEarlyReflections>()}, {"PanTremolo", make<SNDravikPanTremolo>()},
-        {"RotarySpeaker", make<SNDravikRotarySpeaker>()}, {"BitReduction", make<SNDravikBitReduction>()},
-        {"TalkBox", make<SNDravikTalkBox>()},             {"WahPedal", make<SNDravikWahPedal>()},
-        {"Enhancer", make<SNDravikEnhancer>()},           {"Limiter", make<SNDravikLimiter>()},
+        {"HallReverb", make<SNDravikHallReverb>()},
+        {"ShelfEQ", make<SNDravikShelfEQ>()},
+        {"Chorus", make<SNDravikChorus>()},
+        {"Compressor", make<SNDravikCompressor>()},
+        {"Overdrive", make<SNDravikOverdrive>()},
+        {"AmpSim", make<SNDravikAmpSim>()},
+        {"Phaser", make<SNDravikPhaser>()},
+        {"Flanger", make<SNDravikFlanger>()},
+        {"Gate", make<SNDravikGate>()},
+        {"TapeDelay", make<SNDravikTapeDelay>()},
+        {"StereoDelay", make<SNDravikStereoDelay>()},
+        {"LongDelay", make<SNDravikLongDelay>()},
+        {"StereoWidth", make<SNDravikStereoWidth>()},
+        {"NonLinearReverb", make<SNDravikNonLinearReverb>()},
+        {"EarlyReflections", make<SNDravikEarlyReflections>()},
+        {"PanTremolo", make<SNDravikPanTremolo>()},
+        {"RotarySpeaker", make<SNDravikRotarySpeaker>()},
+        {"BitReduction", make<SNDravikBitReduction>()},
+        {"TalkBox", make<SNDravikTalkBox>()},
+        {"WahPedal", make<SNDravikWahPedal>()},
+        {"Enhancer", make<SNDravikEnhancer>()},
+        {"Limiter", make<SNDravikLimiter>()},
     };
     return list;
 }
@@ -123,8 +134,8 @@ void BM_Effect(benchmark::State& state, const Factory& factory, bool afterSilenc
         allocations += count.total();
         benchmark::DoNotOptimize(left.data());
     }
-    state.counters["rt_percent"] = benchmark::Counter(kBlockSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate |
-                                                                               benchmark::Counter::kInvert);
+    state.counters["rt_percent"] = benchmark::Counter(
+        kBlockSeconds / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["allocs"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
 }
 

@@ -43,8 +43,8 @@ TEST(DelayEffects, NoteValuesRunFromEightBeatsToASixteenth) {
     struct Case {
         float time, value;
     };
-    for (const Case& c : {Case{1.0f, 0.125f}, Case{0.5f, 1.0f}, Case{0.05f, 8.0f}, Case{0.04f, 16.0f},
-                          Case{0.0f, 16.0f}})
+    for (const Case& c :
+         {Case{1.0f, 0.125f}, Case{0.5f, 1.0f}, Case{0.05f, 8.0f}, Case{0.04f, 16.0f}, Case{0.0f, 16.0f}})
         EXPECT_FLOAT_EQ(SNDravikDelayTiming::noteValue(c.time), c.value) << c.time;
 }
 
@@ -52,8 +52,9 @@ TEST(DelayEffects, TempoNotAboveZeroIsTakenAs120) {
     SNDravikTapeDelay tape;
     SNDravikStereoDelay stereo;
     SNDravikLongDelay longDelay;
-    for (SNEffectTemplate* e : {static_cast<SNEffectTemplate*>(&tape), static_cast<SNEffectTemplate*>(&stereo),
-                                static_cast<SNEffectTemplate*>(&longDelay)}) {
+    for (SNEffectTemplate* e :
+         {static_cast<SNEffectTemplate*>(&tape), static_cast<SNEffectTemplate*>(&stereo),
+          static_cast<SNEffectTemplate*>(&longDelay)}) {
         e->setTempo(80.0f);
         e->setTempo(0.0f);
     }
@@ -68,8 +69,9 @@ TEST(DelayEffects, EightBeatsAtTwentyBpmAreHalvedIntoTheLine) {
     auto tape = makeDelay<SNDravikTapeDelay>(kRate);
     auto stereo = makeDelay<SNDravikStereoDelay>(kRate);
     auto longDelay = makeDelay<SNDravikLongDelay>(kRate);
-    for (SNEffectTemplate* e : {static_cast<SNEffectTemplate*>(tape.get()), static_cast<SNEffectTemplate*>(stereo.get()),
-                                static_cast<SNEffectTemplate*>(longDelay.get())})
+    for (SNEffectTemplate* e :
+         {static_cast<SNEffectTemplate*>(tape.get()), static_cast<SNEffectTemplate*>(stereo.get()),
+          static_cast<SNEffectTemplate*>(longDelay.get())})
         e->setTempo(20.0f);
     tape->setTime(1.0f);
     tape->setVolume34(0.0f); // the right output carries head 1 alone
@@ -155,7 +157,7 @@ TEST(DelayEffects, SilentAfterMoreThanTheDelayTimeOfSilence) {
     auto freeStereo = makeDelay<SNDravikStereoDelay>(48000.0f);
     freeStereo->setSync(false);
     const Case cases[] = {
-        {makeDelay<SNDravikTapeDelay>(48000.0f), 24000},   // one beat at 120 bpm
+        {makeDelay<SNDravikTapeDelay>(48000.0f), 24000}, // one beat at 120 bpm
         {makeDelay<SNDravikLongDelay>(48000.0f), 24000},
         {freeStereo, uint32_t(10.0f * 0.25075f * 48000.0f)}, // ten times the free time
     };

@@ -98,13 +98,13 @@ TEST(DistortionEffects, BitReductionQuantisesAndOvershoots) {
         float expected;
     };
     const Case cases[] = {
-        {0, 1.0f, 0.5f, 0, 0.75f},         // rate 1: every frame moves 1.5 times the distance
-        {0, 1.0f, 0.3f, 200, 0.25f},       // 16 bits removed: steps of 1/16
-        {0, 0.1f, 0.3f, 200, 0.3001f},     // no bits removed, only the offsets' rounding
-        {1, 0.1f, 0.3f, 200, 0.3f},        // compand without removal is exact
-        {1, 0.5f, 0.3f, 200, 0.296875f},   // 19 bits removed leave 4 of the mantissa: 19/64
-        {1, 1.0f, 0.3f, 200, 0.125f},      // 24 bits reach into the exponent
-        {7, 1.0f, 0.3f, 200, 0.25f},       // another mode acts as linear
+        {0, 1.0f, 0.5f, 0, 0.75f},       // rate 1: every frame moves 1.5 times the distance
+        {0, 1.0f, 0.3f, 200, 0.25f},     // 16 bits removed: steps of 1/16
+        {0, 0.1f, 0.3f, 200, 0.3001f},   // no bits removed, only the offsets' rounding
+        {1, 0.1f, 0.3f, 200, 0.3f},      // compand without removal is exact
+        {1, 0.5f, 0.3f, 200, 0.296875f}, // 19 bits removed leave 4 of the mantissa: 19/64
+        {1, 1.0f, 0.3f, 200, 0.125f},    // 24 bits reach into the exponent
+        {7, 1.0f, 0.3f, 200, 0.25f},     // another mode acts as linear
     };
     for (const Case& c : cases) {
         auto e = makeEffect<SNDravikBitReduction>(1);
@@ -123,7 +123,8 @@ TEST(DistortionEffects, BitReductionHoldLengthFollowsRateAndSampleRate) {
     struct Case {
         float sampleRate, rate, hold;
     };
-    for (const Case& c : {Case{44100.0f, 0.0f, 45.0f}, Case{48000.0f, 1.0f, 1.0f}, Case{48000.0f, 0.5f, 7.0f}}) {
+    for (const Case& c :
+         {Case{44100.0f, 0.0f, 45.0f}, Case{48000.0f, 1.0f, 1.0f}, Case{48000.0f, 0.5f, 7.0f}}) {
         auto e = makeEffect<SNDravikBitReduction>(1, c.sampleRate);
         e->setRate(c.rate);
         EXPECT_FLOAT_EQ(e->getRateHz(), 1.5f / c.hold) << c.sampleRate << " " << c.rate;

@@ -23,7 +23,9 @@ template <typename Effect> std::shared_ptr<Effect> makeEffect(uint8_t channels =
     return e;
 }
 
-float compressorGain(float gain) { return std::exp(4.6f * gain - 2.3f); }
+float compressorGain(float gain) {
+    return std::exp(4.6f * gain - 2.3f);
+}
 
 struct BelowThresholdCase {
     float dryWet;
@@ -42,7 +44,8 @@ TEST(DynamicsEffects, CompressorBelowThresholdAppliesMakeUpGainAndDry) {
         StereoSignal s = input;
         renderInBlocks(*e, s, kBlock);
         for (size_t i = 0; i < s.frames(); i += 37)
-            ASSERT_NEAR(s.left[i], input.left[i] * c.factor, 1e-6f) << "dryWet " << c.dryWet << " frame " << i;
+            ASSERT_NEAR(s.left[i], input.left[i] * c.factor, 1e-6f)
+                << "dryWet " << c.dryWet << " frame " << i;
         EXPECT_EQ(e->reduction(), 1.0f);
         EXPECT_NEAR(e->inLevel(), 0.1f, 1e-3f);
     }

@@ -97,7 +97,8 @@ TEST_P(EffectFamilyContract, ShortStreamAppliesOnlyTheValuesItHolds) {
     const EffectRow& row = GetParam();
     const EffectParam& first = row.params.front();
     const float probe = first.byteField ? first.probe : 0.123f;
-    std::string bytes = floatBytes(0.25f) + (first.byteField ? std::string(1, char(uint8_t(probe))) : floatBytes(probe));
+    std::string bytes =
+        floatBytes(0.25f) + (first.byteField ? std::string(1, char(uint8_t(probe))) : floatBytes(probe));
     if (row.params.size() > 1 && !row.params[1].byteField) bytes += "\x01\x02\x03"; // a torn float
     auto e = row.make();
     std::stringstream in(bytes);

@@ -44,8 +44,9 @@ StereoSignal makeTestLoop(float sampleRate, float seconds) {
         const size_t step = i / sixteenth;
         const float inStep = float(i % sixteenth) / sampleRate;
         float kick = 0.0f, snare = 0.0f, hat = 0.0f;
-        if (step % 8 == 0) kick = 0.5f * std::sin(2.0f * kPi * (50.0f + 80.0f * std::exp(-inStep * 30.0f)) * inStep) *
-                                  std::exp(-inStep * 12.0f);
+        if (step % 8 == 0)
+            kick = 0.5f * std::sin(2.0f * kPi * (50.0f + 80.0f * std::exp(-inStep * 30.0f)) * inStep) *
+                   std::exp(-inStep * 12.0f);
         if (step % 8 == 4) snare = 0.3f * noise(random) * std::exp(-inStep * 25.0f);
         if (step % 2 == 1) hat = 0.08f * noise(random) * std::exp(-inStep * 80.0f);
         float pad = 0.0f;
@@ -115,7 +116,8 @@ float peakOf(const StereoSignal& signal, size_t from, size_t to) {
 
 bool hasSubnormal(const StereoSignal& signal, size_t from, size_t to) {
     for (size_t i = from; i < to && i < signal.frames(); ++i)
-        if (std::fpclassify(signal.left[i]) == FP_SUBNORMAL || std::fpclassify(signal.right[i]) == FP_SUBNORMAL)
+        if (std::fpclassify(signal.left[i]) == FP_SUBNORMAL ||
+            std::fpclassify(signal.right[i]) == FP_SUBNORMAL)
             return true;
     return false;
 }

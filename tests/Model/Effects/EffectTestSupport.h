@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,8 +75,8 @@ EffectParam floatParam(std::string name, R (Effect::*get)() const, void (Effect:
 }
 
 template <typename Effect, typename R, typename A>
-EffectParam byteParam(std::string name, R (Effect::*get)() const, void (Effect::*set)(A), float def, float probe,
-                      bool raisesUpdate = true) {
+EffectParam byteParam(std::string name, R (Effect::*get)() const, void (Effect::*set)(A), float def,
+                      float probe, bool raisesUpdate = true) {
     EffectParam p = floatParam(std::move(name), get, set, def, raisesUpdate);
     p.byteField = true;
     p.probe = probe;

@@ -37,15 +37,16 @@ TEST(FilterEffects, SyncRatesRunFromEightBeatsToASixteenthOfABeat) {
     struct Case {
         float rate, period;
     };
-    for (const Case& c : {Case{0.0f, 8.0f}, Case{0.1f, 6.0f}, Case{0.5f, 1.0f}, Case{0.3f, 8.0f / 3.0f}, Case{0.45f, 4.0f / 3.0f},
-                          Case{0.95f, 0.125f}, Case{1.0f, 0.0625f}})
+    for (const Case& c : {Case{0.0f, 8.0f}, Case{0.1f, 6.0f}, Case{0.5f, 1.0f}, Case{0.3f, 8.0f / 3.0f},
+                          Case{0.45f, 4.0f / 3.0f}, Case{0.95f, 0.125f}, Case{1.0f, 0.0625f}})
         EXPECT_FLOAT_EQ(SNDravikTempoSync::syncPeriod(c.rate), c.period) << c.rate;
 }
 
 TEST(FilterEffects, TempoNotAboveZeroIsTakenAs120) {
     SNDravikWahPedal wah;
     SNDravikTalkBox talk;
-    for (SNEffectTemplate* e : {static_cast<SNEffectTemplate*>(&wah), static_cast<SNEffectTemplate*>(&talk)}) {
+    for (SNEffectTemplate* e :
+         {static_cast<SNEffectTemplate*>(&wah), static_cast<SNEffectTemplate*>(&talk)}) {
         e->setTempo(90.0f);
         e->setTempo(0.0f);
     }

@@ -20,8 +20,12 @@ std::shared_ptr<SNDravikRotarySpeaker> makeRotary(uint8_t channels = 2) {
     return e;
 }
 
-float hornRevolutions(const SNDravikRotarySpeaker& e) { return e.dlfo1() / 2.0f * kStepsPerSecond; }
-float drumRevolutions(const SNDravikRotarySpeaker& e) { return e.dlfo2() / 4.0f * kStepsPerSecond; }
+float hornRevolutions(const SNDravikRotarySpeaker& e) {
+    return e.dlfo1() / 2.0f * kStepsPerSecond;
+}
+float drumRevolutions(const SNDravikRotarySpeaker& e) {
+    return e.dlfo2() / 4.0f * kStepsPerSecond;
+}
 
 void renderSeconds(SNDravikRotarySpeaker& e, float seconds) {
     StereoSignal s = makeTestLoop(kRate, seconds);

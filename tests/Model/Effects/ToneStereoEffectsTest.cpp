@@ -99,7 +99,9 @@ TEST(ToneStereoEffects, StereoWidthModesAtTheDefaults) {
         renderInBlocks(*e, s, kBlock);
         for (size_t i = 0; i < s.frames(); i += 13) {
             ASSERT_NEAR(s.left[i], c.left(input.left[i], input.right[i]), 1e-5f) << "mode " << c.mode;
-            if (c.right) ASSERT_NEAR(s.right[i], c.right(input.left[i], input.right[i]), 1e-5f) << "mode " << c.mode;
+            if (c.right) {
+                ASSERT_NEAR(s.right[i], c.right(input.left[i], input.right[i]), 1e-5f) << "mode " << c.mode;
+            }
         }
         EXPECT_FALSE(e->isSilent());
     }
