@@ -1,0 +1,150 @@
+#include "Model/Effects/SNDravikFlanger.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Model/Effects/SNDravikLfo.h"
+#include "Model/Effects/SNDravikMixRamp.h"
+#include "Model/Effects/SNDravikParameters.h"
+
+namespace tonaro {
+namespace {
+
+constexpr float kTwoPi = 6.28318530717959f;
+constexpr int32_t kStepFrames = 256;
+constexpr float kRingSeconds = 0.025f;
+constexpr float kSweepSeconds = 0.012f;
+
+int32_t ringFloats(float sampleRate) {
+    return 2 * int32_t(kRingSeconds * sampleRate);
+}
+
+} // namespace
+
+SNDravikFlanger::SNDravikFlanger() : denorm_(kDravikDenormal) {
+    reserveRing(sampleRate());
+}
+
+void SNDravikFlanger::reserveRing(float sampleRate) {
+    del_.reserve(size_t(ringFloats(sampleRate) + 2));
+}
+
+void SNDravikFlanger::setSampleRate(float sampleRate) {
+    reserveRing(sampleRate);
+    SNEffectTemplate::setSampleRate(sampleRate);
+}
+
+void SNDravikFlanger::setRate(float value) {
+    if (storeUnitParameter(rate_, value)) setRequireUpdate(true);
+}
+
+void SNDravikFlanger::setDepth(float value) {
+    if (storeUnitParameter(depth_, value)) setRequireUpdate(true);
+}
+
+void SNDravikFlanger::setFeedback(float value) {
+    if (storeUnitParameter(feedback_, value)) setRequireUpdate(true);
+}
+
+void SNDravikFlanger::setPreDelay(float value) {
+    if (storeUnitParameter(preDelay_, value)) setRequireUpdate(true);
+}
+
+void SNDravikFlanger::update() {
+    const float sr = sampleRate();
+    dlfo_ = kTwoPi * float(kStepFrames) * dravikLfoHz(rate()) / sr;
+    depthFactor_ = sr * kSweepSeconds * depth();
+    delay_ = sr * kSweepSeconds * preDelay();
+    fbk_ = -0.95f * feedback();
+    setRequireUpdate(false);
+}
+
+void SNDravikFlanger::clear() {
+    tap_ = pos_ = 1;
+    K_ = 1;
+    lbuf_ = rbuf_ = frac_ = dfrac_ = lfo_ = 0.0f;
+    const int32_t n = ringFloats(sampleRate());
+    if (n != delmax_ || del_.empty()) {
+        delmax_ = n;
+        del_.resize(size_t(n + 2));
+    } else {
+        del_.zero();
+    }
+    setRequireClear(false);
+}
+
+void SNDravikFlanger::oscillatorStep() {
+    lfo_ += dlfo_;
+    if (lfo_ > kTwoPi) lfo_ -= kTwoPi;
+    const float target = std::fabs(delay_ + depthFactor_ * std::sin(lfo_));
+    const int32_t distance = ((tap_ - pos_) % delmax_ + delmax_) % delmax_ / 2;
+    dfrac_ = std::min(0.0f, (target - frac_ - float(distance)) / float(kStepFrames) - 1.0f);
+    K_ = kStepFrames;
+}
+
+void SNDravikFlanger::renderBuffer(float** buffer, uint32_t length) {
+    if (requireClear()) clear();
+    if (requireUpdate()) update();
+    if (realDry_ == dry() && realWet_ == wet() && dryWet() == 0.0f) return;
+    if (channels() == 1)
+        process<false>(buffer, length);
+    else
+        process<true>(buffer, length);
+}
+
+template <bool Stereo> void SNDravikFlanger::process(float** buffer, uint32_t length) {
+    SNDravikMixRamp mix(realDry_, realWet_, dry(), wet(), length);
+    float* ring = del_.data();
+    if (ring && delmax_ >= 2 && buffer && buffer[0] && (!Stereo || buffer[1])) {
+        float* L = buffer[0];
+        float* R = Stereo ? buffer[1] : nullptr;
+        for (uint32_t i = 0; i < length; ++i) {
+            if (--K_ <= 0) oscillatorStep();
+            const float m = mix.mix();
+            const float dryGain = 1.0f - m * m, wetGain = 0.5f * (2.0f * m - m * m);
+            ring[pos_] = L[i] + fbk_ * lbuf_ + denorm_;
+            if (Stereo) ring[pos_ - 1] = R[i] + fbk_ * rbuf_ + denorm_;
+            if (pos_ > 1) {
+                pos_ -= 2;
+            } else {
+                ring[delmax_] = ring[0];
+                ring[delmax_ + 1] = ring[1];
+                pos_ = delmax_ - 1;
+            }
+            const float wL = ring[tap_] + frac_ * (ring[tap_ + 2] - ring[tap_]);
+            lbuf_ = wL;
+            L[i] = dryGain * L[i] - wetGain * wL;
+            if (Stereo) {
+                const float wR = ring[tap_ - 1] + frac_ * (ring[tap_ + 1] - ring[tap_ - 1]);
+                rbuf_ = wR;
+                R[i] = dryGain * R[i] - wetGain * wR;
+            }
+            frac_ += dfrac_;
+            while (frac_ < 0.0f) {
+                frac_ += 1.0f;
+                tap_ -= 2;
+                if (tap_ < 0) tap_ = delmax_ - 1;
+            }
+            mix.step();
+        }
+    }
+    denorm_ = -denorm_;
+    mix.finish(realDry_, realWet_);
+}
+
+void SNDravikFlanger::getParams(std::ostream& out) const {
+    SNEffectTemplate::getParams(out);
+    for (float v : {rate(), depth(), feedback(), preDelay()})
+        writeFloat(out, v);
+}
+
+void SNDravikFlanger::setParams(std::istream& in) {
+    SNEffectTemplate::setParams(in);
+    float v;
+    if (readFloat(in, v)) setRate(v);
+    if (readFloat(in, v)) setDepth(v);
+    if (readFloat(in, v)) setFeedback(v);
+    if (readFloat(in, v)) setPreDelay(v);
+}
+
+} // namespace tonaro

@@ -1,0 +1,233 @@
+#include "Model/Effects/SNDravikHallReverb.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Model/Effects/SNDravikMixRamp.h"
+#include "Model/Effects/SNDravikParameters.h"
+
+namespace tonaro {
+namespace {
+
+constexpr float kLineSeconds = 0.1f;
+constexpr int32_t kPreDelayLines = 4; // the pre-delay ring holds 0.4 s
+constexpr float kMaxPreDelaySeconds = 0.399f;
+constexpr float kInputLimit = 100.0f;
+constexpr float kInputLevel = 0.2f;
+constexpr float kDiffuserGain[4] = {0.833f, 0.833f, 0.65f, 0.65f};
+constexpr float kDiffuserSpread[4] = {0.3747f, 0.2823f, 0.7309f, 1.0f};
+constexpr float kSilentLevel = 1e-10f; // squared wet signal
+
+int32_t lineFrames(float sampleRate) {
+    return int32_t(kLineSeconds * sampleRate);
+}
+
+/** The lowpass coefficient of a 0..1 setting: 10 kHz to 100 kHz on a cubic scale. */
+float brightness(float value, float sampleRate) {
+    return 1.0f - std::exp(-(90000.0f * value * value * value + 10000.0f) / sampleRate);
+}
+
+int32_t wrapped(int32_t index, int32_t size) {
+    return index >= size ? index - size : index;
+}
+
+} // namespace
+
+SNDravikHallReverb::SNDravikHallReverb() : denorm_(kDravikDenormal), silence_(uint32_t(sampleRate())) {
+    setDryWet(0.5f);
+    realDry_ = dry();
+    realWet_ = wet();
+    reserveLines(sampleRate());
+}
+
+void SNDravikHallReverb::reserveLines(float sampleRate) {
+    const size_t n = size_t(lineFrames(sampleRate));
+    pre_.reserve(kPreDelayLines * n);
+    del_.reserve(n);
+    for (SNDravikBuffer& comb : comb_)
+        comb.reserve(n);
+}
+
+void SNDravikHallReverb::setSampleRate(float sampleRate) {
+    reserveLines(sampleRate);
+    SNEffectTemplate::setSampleRate(sampleRate);
+}
+
+bool SNDravikHallReverb::isSilent() {
+    return !enabled() || wet() == 0.0f || silence_.exceeded();
+}
+
+void SNDravikHallReverb::setTime(float value) {
+    if (storeUnitParameter(time_, value)) setRequireUpdate(true);
+}
+
+void SNDravikHallReverb::setPreDelay(float value) {
+    if (!storeUnitParameter(preDelay_, value)) return;
+    clearPreDelay_.store(true, std::memory_order_relaxed);
+    setRequireUpdate(true);
+}
+
+void SNDravikHallReverb::setDamp(float value) {
+    if (storeUnitParameter(damp_, value)) setRequireUpdate(true);
+}
+
+void SNDravikHallReverb::setLowEq(float value) {
+    if (storeUnitParameter(lowEq_, value)) setRequireUpdate(true);
+}
+
+void SNDravikHallReverb::setHighEq(float value) {
+    if (storeUnitParameter(highEq_, value)) setRequireUpdate(true);
+}
+
+void SNDravikHallReverb::update() {
+    const float sr = sampleRate();
+    max_ = 0.09f * sr;
+    rtim_ = -0.4f * time() - 0.58f;
+    const float preDelay = this->preDelay();
+    predel_ = int32_t(preDelay * (sr * kMaxPreDelaySeconds * preDelay));
+    dampFactor_ = brightness(damp(), sr);
+    hpf_ = lowEq() * 2000.0f / sr;
+    lpf_ = brightness(highEq(), sr);
+    silence_.setMinimum(uint32_t(predel_ + 1));
+    setRequireUpdate(false);
+}
+
+void SNDravikHallReverb::clear() {
+    prepos_ = pos_ = 0;
+    hpfbuf_ = lpfbuf_ = 0.0f;
+    std::fill(std::begin(d_), std::end(d_), 0.0f);
+    const int32_t n = lineFrames(sampleRate());
+    if (n != delmax_ || !linesReady()) {
+        delmax_ = n;
+        pre_.resize(size_t(kPreDelayLines * n));
+        del_.resize(size_t(n));
+        for (SNDravikBuffer& comb : comb_)
+            comb.resize(size_t(n));
+    } else {
+        pre_.zero();
+        del_.zero();
+        for (SNDravikBuffer& comb : comb_)
+            comb.zero();
+    }
+    setRequireClear(false);
+}
+
+bool SNDravikHallReverb::linesReady() {
+    if (pre_.empty() || del_.empty()) return false;
+    for (SNDravikBuffer& comb : comb_)
+        if (comb.empty()) return false;
+    return true;
+}
+
+void SNDravikHallReverb::renderBuffer(float** buffer, uint32_t length) {
+    if (requireClear()) clear();
+    if (requireUpdate()) update();
+    if (clearPreDelay_.exchange(false, std::memory_order_relaxed)) {
+        prepos_ = 0;
+        pre_.zero();
+    }
+    if (channels() == 1)
+        process<false>(buffer, length);
+    else
+        process<true>(buffer, length);
+}
+
+template <bool Stereo> void SNDravikHallReverb::process(float** buffer, uint32_t length) {
+    SNDravikMixRamp mix(realDry_, realWet_, dry(), wet(), length);
+    const int32_t n = delmax_;
+    if (!linesReady() || n <= 0 || !buffer || !buffer[0] || (Stereo && !buffer[1])) {
+        mix.finish(realDry_, realWet_);
+        denorm_ = -denorm_;
+        return; // no lines: the block passes unchanged
+    }
+    float* pre = pre_.data();
+    float* del = del_.data();
+    float* line[kCombs];
+    for (int k = 0; k < kCombs; ++k)
+        line[k] = comb_[k].data();
+    const int32_t preSize = kPreDelayLines * n;
+
+    // Taps of the block.
+    const float t = 0.39f * max_;
+    int32_t a[kDiffusers + 1];
+    a[0] = pos_;
+    for (int k = 0; k < kDiffusers; ++k)
+        a[k + 1] = wrapped(a[k] + int32_t(kDiffuserSpread[k] * t), n);
+    const float o = max_ * 0.9231f * 0.9444f;
+    const float W = o * 0.8971f * 0.918f;
+    const float offsets[kCombs] = {max_, 0.9231f * max_, o, 0.8971f * o, W, 0.8929f * W};
+    int32_t idx[kCombs];
+    for (int k = 0; k < kCombs; ++k)
+        idx[k] = wrapped(pos_ + int32_t(offsets[k]), n);
+    int32_t preRead = wrapped(prepos_ + predel_, preSize);
+
+    float* L = buffer[0];
+    float* R = Stereo ? buffer[1] : nullptr;
+    bool silent = true;
+    for (uint32_t i = 0; i < length; ++i) {
+        const float d = mix.dry(), w = mix.wet();
+        const float inL = L[i];
+        const float inR = Stereo ? R[i] : 0.0f;
+        pre[prepos_] = Stereo ? std::min(inL, kInputLimit) + std::min(inR, kInputLimit)
+                              : 2.0f * std::min(inL, kInputLimit);
+        lpfbuf_ += lpf_ * (kInputLevel * pre[preRead] - lpfbuf_) + denorm_;
+        const float x = lpfbuf_ - hpfbuf_;
+        hpfbuf_ += hpf_ * x;
+        float s = x;
+        for (int k = 0; k < kDiffusers; ++k) {
+            const float g = kDiffuserGain[k];
+            const float y = del[a[k + 1]] - g * s;
+            del[a[k]] = s + g * y;
+            s = y;
+        }
+        const float M = s;
+        if (--prepos_ < 0) prepos_ = preSize - 1;
+        if (--preRead < 0) preRead = preSize - 1;
+        if (--pos_ < 0) pos_ = n - 1;
+        for (int32_t& k : a)
+            if (--k < 0) k = n - 1;
+        float T[kCombs];
+        for (int k = kCombs - 1; k >= 0; --k) {
+            if (--idx[k] < 0) idx[k] = n - 1;
+            const bool read = Stereo || k % 2 == 0;
+            // In mono the right lines are not read; their states follow the next left line.
+            T[k] = read ? rtim_ * line[k][idx[k]] : (k == kCombs - 1 ? 0.0f : T[k + 1]);
+            d_[k] += dampFactor_ * (T[k] - d_[k]);
+            line[k][pos_] = M + d_[k];
+        }
+        const float leftWet = T[4] + T[2] + T[0];
+        if (Stereo) {
+            const float rightWet = T[5] + T[3] + T[1];
+            L[i] = w * (M + leftWet) + d * inL;
+            R[i] = w * (M + rightWet) + d * inR;
+            if (silent && (inL * inL > 0.0f || inR * inR > 0.0f || M * M > kSilentLevel ||
+                           leftWet * leftWet > kSilentLevel || rightWet * rightWet > kSilentLevel))
+                silent = false;
+        } else {
+            L[i] = w * (M + leftWet) + d * inL;
+            if (silent && (inL * inL > 0.0f || leftWet * leftWet > kSilentLevel)) silent = false;
+        }
+        mix.step();
+    }
+    denorm_ = -denorm_;
+    silence_.addBlock(silent, length);
+    mix.finish(realDry_, realWet_);
+}
+
+void SNDravikHallReverb::getParams(std::ostream& out) const {
+    SNEffectTemplate::getParams(out);
+    for (float v : {time(), preDelay(), damp(), lowEq(), highEq()})
+        writeFloat(out, v);
+}
+
+void SNDravikHallReverb::setParams(std::istream& in) {
+    SNEffectTemplate::setParams(in);
+    float v;
+    if (readFloat(in, v)) setTime(v);
+    if (readFloat(in, v)) setPreDelay(v);
+    if (readFloat(in, v)) setDamp(v);
+    if (readFloat(in, v)) setLowEq(v);
+    if (readFloat(in, v)) setHighEq(v);
+}
+
+} // namespace tonaro

@@ -1,0 +1,122 @@
+#include "Model/Effects/SNDravikPhaser.h"
+
+#include <algorithm>
+
+#include "Model/Effects/SNDravikLfo.h"
+#include "Model/Effects/SNDravikMixRamp.h"
+#include "Model/Effects/SNDravikParameters.h"
+
+namespace tonaro {
+namespace {
+
+constexpr int32_t kStepFrames = 32;
+constexpr float kMinRate = 20000.0f;
+
+} // namespace
+
+SNDravikPhaser::SNDravikPhaser() : denorm_(kDravikDenormal) {}
+
+void SNDravikPhaser::setRate(float value) {
+    if (storeUnitParameter(rate_, value)) setRequireUpdate(true);
+}
+
+void SNDravikPhaser::setDepth(float value) {
+    if (storeUnitParameter(depth_, value)) setRequireUpdate(true);
+}
+
+void SNDravikPhaser::setFeedback(float value) {
+    if (storeUnitParameter(feedback_, value)) setRequireUpdate(true);
+}
+
+void SNDravikPhaser::setStereoWidth(float value) {
+    if (storeUnitParameter(stereoWidth_, value)) setRequireUpdate(true);
+}
+
+void SNDravikPhaser::setPhase(float value) {
+    if (storeUnitParameter(phase_, value)) setRequireUpdate(true);
+}
+
+void SNDravikPhaser::update() {
+    const float a = 1.0f / std::max(sampleRate(), kMinRate);
+    dlfo_ = a * 64.0f * dravikLfoHz(rate());
+    const float sweep = 160.0f * depth();
+    depthFactor_ = a * sweep * sweep;
+    fbk_ = 0.97f * feedback();
+    widthFactor_ = 2.0f * stereoWidth();
+    const float centre = 29.5f * phase();
+    phaseFactor_ = a * (centre * centre * centre + 500.0f) - 1.0f;
+    setRequireUpdate(false);
+}
+
+void SNDravikPhaser::clear() {
+    K_ = 1;
+    lfo_ = 0.0f;
+    left_ = Side{};
+    right_ = Side{};
+    setRequireClear(false);
+}
+
+void SNDravikPhaser::oscillatorStep(bool stereo) {
+    lfo_ += dlfo_;
+    if (lfo_ > 1.0f) lfo_ -= 2.0f;
+    left_.step = (phaseFactor_ + depthFactor_ * lfo_ * lfo_ - left_.coefficient) / float(kStepFrames);
+    if (stereo) {
+        float e = lfo_ + widthFactor_;
+        if (e > 1.0f) e -= 2.0f;
+        right_.step = (phaseFactor_ + depthFactor_ * e * e - right_.coefficient) / float(kStepFrames);
+    }
+    K_ = kStepFrames;
+}
+
+float SNDravikPhaser::runSide(Side& side, float in, float dryGain, float wetGain) {
+    side.coefficient += side.step;
+    const float c = side.coefficient;
+    float s = in + denorm_ + fbk_ * side.out;
+    for (float& st : side.stage) {
+        const float y = c * s + st;
+        st = s - c * y;
+        s = y;
+    }
+    side.out = s;
+    return dryGain * in + wetGain * s;
+}
+
+void SNDravikPhaser::renderBuffer(float** buffer, uint32_t length) {
+    if (requireClear()) clear();
+    if (requireUpdate()) update();
+    SNDravikMixRamp mix(realDry_, realWet_, dry(), wet(), length);
+    if (!mix.active() && dryWet() == 0.0f) return;
+    const bool stereo = channels() != 1;
+    if (buffer && buffer[0] && (!stereo || buffer[1])) {
+        float* L = buffer[0];
+        float* R = stereo ? buffer[1] : nullptr;
+        for (uint32_t i = 0; i < length; ++i) {
+            if (--K_ <= 0) oscillatorStep(stereo);
+            const float m = mix.mix();
+            const float dryGain = 1.0f - m * m, wetGain = 0.5f * (2.0f * m - m * m);
+            L[i] = runSide(left_, L[i], dryGain, wetGain);
+            if (stereo) R[i] = runSide(right_, R[i], dryGain, wetGain);
+            mix.step();
+        }
+    }
+    denorm_ = -denorm_;
+    mix.finish(realDry_, realWet_);
+}
+
+void SNDravikPhaser::getParams(std::ostream& out) const {
+    SNEffectTemplate::getParams(out);
+    for (float v : {rate(), depth(), feedback(), stereoWidth(), phase()})
+        writeFloat(out, v);
+}
+
+void SNDravikPhaser::setParams(std::istream& in) {
+    SNEffectTemplate::setParams(in);
+    float v;
+    if (readFloat(in, v)) setRate(v);
+    if (readFloat(in, v)) setDepth(v);
+    if (readFloat(in, v)) setFeedback(v);
+    if (readFloat(in, v)) setStereoWidth(v);
+    if (readFloat(in, v)) setPhase(v);
+}
+
+} // namespace tonaro

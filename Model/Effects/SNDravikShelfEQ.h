@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "Sonnery/Effects/SNEffectTemplate.h"
+
+namespace tonaro {
+
+/** Bass and treble shelves with an output gain, the processed signal limited to -1..1.
+    Parameters are 0..1, 0.5 flat. */
+class SNDravikShelfEQ final : public SNEffectTemplate {
+public:
+    static constexpr uint32_t kTypeId = 3;
+
+    SNDravikShelfEQ();
+
+    uint32_t getId() const override { return kTypeId; }
+    /** Audio thread. */
+    void renderBuffer(float** buffer, uint32_t length) override;
+    /** Audio thread. */
+    void update() override;
+    /** Audio thread. */
+    void clear() override;
+    void getParams(std::ostream& out) const override;
+    void setParams(std::istream& in) override;
+
+    /** -12 dB at 0 to +12 dB at 1. */
+    float outputGain() const { return outputGain_.load(std::memory_order_relaxed); }
+    void setOutputGain(float value);
+    /** Cut below 0.5, boost above. */
+    float bass() const { return bass_.load(std::memory_order_relaxed); }
+    void setBass(float value);
+    /** Cut below 0.5, boost above. */
+    float treble() const { return treble_.load(std::memory_order_relaxed); }
+    void setTreble(float value);
+
+protected:
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNDravikShelfEQ>();
+    }
+
+private:
+    std::atomic<float> outputGain_{0.5f};
+    std::atomic<float> bass_{0.5f};
+    std::atomic<float> treble_{0.5f};
+    // Audio thread.
+    float gainFactor_ = 1.0f;
+    float l_[2] = {0.0f, 0.0f}; // low-pass state per channel
+    float h_[2] = {0.0f, 0.0f}; // second low-pass, the treble band is its complement
+    float lF_ = 0.0f, lG_ = 0.0f;
+    float hF_ = 0.0f, hG_ = 0.0f;
+    float denorm_;
+};
+
+} // namespace tonaro

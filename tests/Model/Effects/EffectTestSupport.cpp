@@ -1,0 +1,137 @@
+#include "tests/Model/Effects/EffectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace tonaro::testing {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kBeatsPerSecond = 2.0f; // 120 bpm
+
+void put32(std::ostream& out, uint32_t v) {
+    const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    out.write(b, 4);
+}
+
+void put16(std::ostream& out, uint16_t v) {
+    const char b[2] = {char(v), char(v >> 8)};
+    out.write(b, 2);
+}
+
+} // namespace
+
+void StereoSignal::appendSilence(size_t frames) {
+    left.resize(left.size() + frames, 0.0f);
+    right.resize(right.size() + frames, 0.0f);
+}
+
+StereoSignal makeTestLoop(float sampleRate, float seconds) {
+    const size_t frames = size_t(sampleRate * seconds);
+    StereoSignal s(frames);
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    const float chord[3] = {220.0f, 261.63f, 329.63f};
+    const size_t sixteenth = size_t(sampleRate / kBeatsPerSecond / 4.0f);
+    for (size_t i = 0; i < frames; ++i) {
+        const float t = float(i) / sampleRate;
+        const size_t step = i / sixteenth;
+        const float inStep = float(i % sixteenth) / sampleRate;
+        float kick = 0.0f, snare = 0.0f, hat = 0.0f;
+        if (step % 8 == 0)
+            kick = 0.5f * std::sin(2.0f * kPi * (50.0f + 80.0f * std::exp(-inStep * 30.0f)) * inStep) *
+                   std::exp(-inStep * 12.0f);
+        if (step % 8 == 4) snare = 0.3f * noise(random) * std::exp(-inStep * 25.0f);
+        if (step % 2 == 1) hat = 0.08f * noise(random) * std::exp(-inStep * 80.0f);
+        float pad = 0.0f;
+        for (float f : chord)
+            pad += 0.08f * std::sin(2.0f * kPi * f * t);
+        s.left[i] = kick + snare + 0.8f * hat + pad;
+        s.right[i] = kick + 0.8f * snare + hat + 0.9f * pad;
+    }
+    return s;
+}
+
+StereoSignal makeSine(float sampleRate, size_t frames, float frequency, float amplitude) {
+    StereoSignal s(frames);
+    for (size_t i = 0; i < frames; ++i)
+        s.left[i] = s.right[i] = amplitude * std::sin(2.0f * kPi * frequency * float(i) / sampleRate);
+    return s;
+}
+
+void renderBlock(SNEffectTemplate& effect, StereoSignal& signal, size_t offset, uint32_t frames) {
+    float* buffers[2] = {signal.left.data() + offset, signal.right.data() + offset};
+    effect.renderBuffer(buffers, frames);
+}
+
+void renderInBlocks(SNEffectTemplate& effect, StereoSignal& signal, uint32_t block) {
+    for (size_t offset = 0; offset < signal.frames(); offset += block)
+        renderBlock(effect, signal, offset, uint32_t(std::min<size_t>(block, signal.frames() - offset)));
+}
+
+void writeWav(const std::filesystem::path& path, const StereoSignal& signal, uint32_t sampleRate) {
+    std::ofstream out(path, std::ios::binary);
+    const uint32_t dataBytes = uint32_t(signal.frames() * 2 * sizeof(float));
+    out.write("RIFF", 4);
+    put32(out, 38 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    put32(out, 18);
+    put16(out, 3); // IEEE float
+    put16(out, 2);
+    put32(out, sampleRate);
+    put32(out, sampleRate * 8);
+    put16(out, 8);
+    put16(out, 32);
+    put16(out, 0); // no extension
+    out.write("data", 4);
+    put32(out, dataBytes);
+    for (size_t i = 0; i < signal.frames(); ++i) {
+        out.write(reinterpret_cast<const char*>(&signal.left[i]), 4);
+        out.write(reinterpret_cast<const char*>(&signal.right[i]), 4);
+    }
+}
+
+std::filesystem::path renderFolder() {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "tonaro-effects";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+float peakOf(const StereoSignal& signal, size_t from, size_t to) {
+    float peak = 0.0f;
+    for (size_t i = from; i < to && i < signal.frames(); ++i) {
+        for (float x : {signal.left[i], signal.right[i]}) {
+            if (!std::isfinite(x)) return NAN;
+            peak = std::max(peak, std::fabs(x));
+        }
+    }
+    return peak;
+}
+
+bool hasSubnormal(const StereoSignal& signal, size_t from, size_t to) {
+    for (size_t i = from; i < to && i < signal.frames(); ++i)
+        if (std::fpclassify(signal.left[i]) == FP_SUBNORMAL ||
+            std::fpclassify(signal.right[i]) == FP_SUBNORMAL)
+            return true;
+    return false;
+}
+
+std::string paramBytes(const SNEffectTemplate& effect) {
+    std::stringstream stream;
+    effect.getParams(stream);
+    return stream.str();
+}
+
+std::string floatBytes(float value) {
+    char b[4];
+    std::memcpy(b, &value, 4);
+    return std::string(b, 4);
+}
+
+} // namespace tonaro::testing
