@@ -113,6 +113,10 @@ float Delay::processSample(float x) {
 }
 
 bool Delay::isBufferSilent(int32_t stride) {
+    return isPendingSilent(readIndex, stride);
+}
+
+bool Delay::isPendingSilent(int32_t from, int32_t stride) const {
     if (buffer == nullptr) return true;
     stride = std::max(stride, 1);
     const auto quietRun = [&](int32_t from, int32_t to) {
@@ -120,8 +124,8 @@ bool Delay::isBufferSilent(int32_t stride) {
             if (buffer[i] > silenceThreshold) return false;
         return true;
     };
-    if (readIndex <= writeIndex) return quietRun(readIndex, writeIndex);
-    return quietRun(readIndex, size) && quietRun(0, writeIndex);
+    if (from <= writeIndex) return quietRun(from, writeIndex);
+    return quietRun(from, size) && quietRun(0, writeIndex);
 }
 
 void Delay::applyDelay(int32_t samples) {

@@ -58,6 +58,8 @@ protected:
     void updateDelayMs(float ms);
     /** A zeroed buffer of `samples`, reallocated only when it must grow. */
     void resizeBuffer(int32_t samples);
+    /** isBufferSilent for the samples from `from` up to the write index. */
+    bool isPendingSilent(int32_t from, int32_t stride) const;
 
     float maxDelayMs;
     float delayMs = 0.0f;
