@@ -18,7 +18,8 @@ constexpr int32_t kChannels = 2;
 constexpr double kRate = 44100.0;
 
 struct StereoBlock {
-    std::vector<float> samples[kChannels] = {std::vector<float>(kFrames, 0.25f), std::vector<float>(kFrames, -0.25f)};
+    std::vector<float> samples[kChannels] = {std::vector<float>(kFrames, 0.25f),
+                                             std::vector<float>(kFrames, -0.25f)};
 };
 
 void DelayPow2ProcessBlock(benchmark::State& state) {
@@ -47,7 +48,8 @@ void FadeObjectApplyGain(benchmark::State& state) {
     StereoBlock block;
     float target = 1.0f;
     for (auto _ : state) {
-        for (int32_t c = 0; c < kChannels; ++c) block.samples[c] = source.samples[c]; // no decay to zero
+        for (int32_t c = 0; c < kChannels; ++c)
+            block.samples[c] = source.samples[c]; // no decay to zero
         if (ramping) {
             for (FadeObject& f : fade) {
                 f.finish();

@@ -89,8 +89,8 @@ int32_t AlgoAccessor::setChannelCounts(int32_t inputs, int32_t outputs, int32_t 
     return applyChannelSetup(&Algo<double>::setChannelCounts, inputs, outputs, sideChainInputs);
 }
 
-int32_t AlgoAccessor::applyChannelSetup(int32_t (Algo<double>::*setup)(int32_t, int32_t, int32_t), int32_t inputs,
-                                        int32_t outputs, int32_t sideChainInputs) {
+int32_t AlgoAccessor::applyChannelSetup(int32_t (Algo<double>::*setup)(int32_t, int32_t, int32_t),
+                                        int32_t inputs, int32_t outputs, int32_t sideChainInputs) {
     if (inputs != outputs || inputs <= 0 || !fitsChannelLimit(inputs, outputs) || !algo) return kAlgoRefused;
     if ((algo.get()->*setup)(inputs, inputs, sideChainInputs) == kAlgoRefused) return kAlgoRefused;
     inputChannels = inputs;
@@ -112,7 +112,8 @@ void AlgoAccessor::process(float** inputs, float** outputs, int32_t frames) {
     processAlgo(inputs, outputs, frames);
 }
 
-void AlgoAccessor::processWithSideChain(float** inputs, float** outputs, float** sideChainInputs, int32_t frames) {
+void AlgoAccessor::processWithSideChain(float** inputs, float** outputs, float** sideChainInputs,
+                                        int32_t frames) {
     processAlgoWithSideChain(inputs, outputs, sideChainInputs, frames);
 }
 
@@ -175,7 +176,8 @@ void AlgoAccessor::process64WithSideChain(double** inputs, double** outputs, dou
 }
 
 void AlgoAccessor::sendAllParameters() {
-    for (int32_t i = 0; entries && i < parameterCount; ++i) setParameter(entries[i].id, entries[i].value);
+    for (int32_t i = 0; entries && i < parameterCount; ++i)
+        setParameter(entries[i].id, entries[i].value);
 }
 
 bool AlgoAccessor::findParameterIndex(int32_t id, int32_t& index) {
@@ -184,7 +186,8 @@ bool AlgoAccessor::findParameterIndex(int32_t id, int32_t& index) {
 }
 
 void AlgoAccessor::copyIndexList(Brimvale::TLinkedList<int>& into) const {
-    for (auto* node = indexList.head(); node != nullptr; node = node->next) into.add(node->element);
+    for (auto* node = indexList.head(); node != nullptr; node = node->next)
+        into.add(node->element);
 }
 
 int32_t AlgoAccessor::takeIndexOfId(Brimvale::TLinkedList<int>& indices, int32_t id) const {
@@ -249,11 +252,13 @@ void AlgoAccessor::writeState(Brimvale::IBStream* stream) {
 
 namespace {
 
-template <class Sample> bool meanIsSilent(Sample** buffers, int32_t frames, int32_t channels, float threshold) {
+template <class Sample>
+bool meanIsSilent(Sample** buffers, int32_t frames, int32_t channels, float threshold) {
     if (channels <= 0 || frames <= 0) return true;
     Sample sum = 0;
     for (int32_t c = 0; c < channels; ++c)
-        for (int32_t j = 0; j < frames; j += AlgoAccessor::kSilenceStride) sum += std::abs(buffers[c][j]);
+        for (int32_t j = 0; j < frames; j += AlgoAccessor::kSilenceStride)
+            sum += std::abs(buffers[c][j]);
     const int32_t looked = channels * ((frames - 1) / AlgoAccessor::kSilenceStride + 1);
     return !(sum / Sample(looked) > Sample(threshold));
 }

@@ -53,7 +53,8 @@ public:
     /** Audio thread. */
     void process(float** inputs, float** outputs, int32_t frames) override;
     /** Audio thread. */
-    void processWithSideChain(float** inputs, float** outputs, float** sideChainInputs, int32_t frames) override;
+    void processWithSideChain(float** inputs, float** outputs, float** sideChainInputs,
+                              int32_t frames) override;
     /** Audio thread. */
     void processSilence(int32_t frames) override;
     int32_t getLatencySamples() override;
@@ -83,11 +84,13 @@ public:
     /** Audio thread. The processing step behind process. */
     virtual void processAlgo(float** inputs, float** outputs, int32_t frames);
     /** Audio thread. The processing step behind processWithSideChain. */
-    virtual void processAlgoWithSideChain(float** inputs, float** outputs, float** sideChainInputs, int32_t frames);
+    virtual void processAlgoWithSideChain(float** inputs, float** outputs, float** sideChainInputs,
+                                          int32_t frames);
     /** Audio thread. */
     virtual void process64(double** inputs, double** outputs, int32_t frames);
     /** Audio thread. */
-    virtual void process64WithSideChain(double** inputs, double** outputs, double** sideChainInputs, int32_t frames);
+    virtual void process64WithSideChain(double** inputs, double** outputs, double** sideChainInputs,
+                                        int32_t frames);
     /** Hands every entry's value to the virtual setParameter. */
     virtual void sendAllParameters();
     /** Sets `index` to the id's entry index (-1 when absent); answers true when absent. */

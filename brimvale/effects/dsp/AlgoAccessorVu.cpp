@@ -62,7 +62,8 @@ void AlgoAccessorVu::resetMeters() {
     outputPeak = 0.0f;
 }
 
-void AlgoAccessorVu::measureLevels(float** buffers, float* levels, float& peak, int32_t channels, int32_t frames) {
+void AlgoAccessorVu::measureLevels(float** buffers, float* levels, float& peak, int32_t channels,
+                                   int32_t frames) {
     measure(buffers, levels, peak, channels, frames);
 }
 
@@ -73,7 +74,8 @@ void AlgoAccessorVu::measureLevels64(double** buffers, float* levels, float& pea
 
 void AlgoAccessorVu::detectSilenceFromLevels(const float* levels, int32_t count) {
     float sum = 0.0f;
-    for (int32_t i = 0; i < count; ++i) sum += levels[i];
+    for (int32_t i = 0; i < count; ++i)
+        sum += levels[i];
     silent = count <= 0 || !(sum / float(count) > silenceThreshold);
 }
 

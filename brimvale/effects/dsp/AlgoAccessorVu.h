@@ -19,7 +19,8 @@ public:
     /** Audio thread. Measures the input, processes, measures the output and detects silence. */
     void processAlgo(float** inputs, float** outputs, int32_t frames) override;
     /** Audio thread. As processAlgo; the side chain is not measured. */
-    void processAlgoWithSideChain(float** inputs, float** outputs, float** sideChainInputs, int32_t frames) override;
+    void processAlgoWithSideChain(float** inputs, float** outputs, float** sideChainInputs,
+                                  int32_t frames) override;
 
     /** Zeroes both level arrays and both peaks. */
     virtual void resetMeters();
@@ -29,7 +30,8 @@ public:
         the largest level. `channels` must not exceed kMaxChannels. */
     virtual void measureLevels(float** buffers, float* levels, float& peak, int32_t channels, int32_t frames);
     /** Audio thread. measureLevels on double buffers. */
-    virtual void measureLevels64(double** buffers, float* levels, float& peak, int32_t channels, int32_t frames);
+    virtual void measureLevels64(double** buffers, float* levels, float& peak, int32_t channels,
+                                 int32_t frames);
     /** `silent` from the mean of `count` level values. */
     virtual void detectSilenceFromLevels(const float* levels, int32_t count);
 

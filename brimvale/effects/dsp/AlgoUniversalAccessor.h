@@ -30,25 +30,34 @@ public:
     }
     bool isProcessing() override { return held().isProcessing(); }
     /** Audio thread. */
-    void process(float** inputs, float** outputs, int32_t frames) override { held().process(inputs, outputs, frames); }
+    void process(float** inputs, float** outputs, int32_t frames) override {
+        held().process(inputs, outputs, frames);
+    }
     /** Audio thread. */
-    void processWithSideChain(float** inputs, float** outputs, float** sideChainInputs, int32_t frames) override {
+    void processWithSideChain(float** inputs, float** outputs, float** sideChainInputs,
+                              int32_t frames) override {
         held().processWithSideChain(inputs, outputs, sideChainInputs, frames);
     }
     /** Audio thread. */
     void processSilence(int32_t frames) override { held().processSilence(frames); }
     int32_t getLatencySamples() override { return held().getLatencySamples(); }
     double getParameter(int32_t id) override { return held().getParameter(id); }
-    int32_t getData(int32_t key, void* out, int32_t extra) override { return held().getData(key, out, extra); }
+    int32_t getData(int32_t key, void* out, int32_t extra) override {
+        return held().getData(key, out, extra);
+    }
     void restoreParameters(const ParameterEntry* entries, int32_t byteLength) override {
         held().restoreParameters(entries, byteLength);
     }
-    void readState(Brimvale::IBStream* stream, int32_t byteLength) override { held().readState(stream, byteLength); }
+    void readState(Brimvale::IBStream* stream, int32_t byteLength) override {
+        held().readState(stream, byteLength);
+    }
     ParameterEntry* getParameterEntries() override { return held().getParameterEntries(); }
     void writeState(Brimvale::IBStream* stream) override { held().writeState(stream); }
     int32_t getParameterCount() override { return held().getParameterCount(); }
     /** Audio thread. */
-    void setProcessContext(Brimvale::Kmx::ProcessContext* context) override { held().setProcessContext(context); }
+    void setProcessContext(Brimvale::Kmx::ProcessContext* context) override {
+        held().setProcessContext(context);
+    }
     void setMode(int32_t selector, float value) override { held().setMode(selector, value); }
     void setPresentationLatency(int32_t samples) override { held().setPresentationLatency(samples); }
 
@@ -59,7 +68,9 @@ public:
     int32_t getTailSamples() { return held().getTailSamples(); }
 
     /** Audio thread. The double-buffer processing of the held accessor. */
-    void process(double** inputs, double** outputs, int32_t frames) { held().process64(inputs, outputs, frames); }
+    void process(double** inputs, double** outputs, int32_t frames) {
+        held().process64(inputs, outputs, frames);
+    }
     /** Audio thread. */
     void processWithSideChain(double** inputs, double** outputs, double** sideChainInputs, int32_t frames) {
         held().process64WithSideChain(inputs, outputs, sideChainInputs, frames);

@@ -21,7 +21,8 @@ public:
 
     /** Audio thread. One envelope value per input sample. */
     virtual void processBlock(const float* input, float* output, int32_t frames) {
-        for (int32_t i = 0; i < frames; ++i) output[i] = follow(input[i]);
+        for (int32_t i = 0; i < frames; ++i)
+            output[i] = follow(input[i]);
     }
     /** Audio thread. The new envelope; a zero input below 1e-9 drops the envelope to 0. */
     virtual float processSample(float x) {
@@ -57,8 +58,10 @@ private:
     static constexpr double kRateTolerance = 0.01;
 
     float follow(float x) {
-        if (x > envelope) envelope = envelope * attackCoefficient + x * attackComplement;
-        else envelope = envelope * releaseCoefficient + x * releaseComplement;
+        if (x > envelope)
+            envelope = envelope * attackCoefficient + x * attackComplement;
+        else
+            envelope = envelope * releaseCoefficient + x * releaseComplement;
         return envelope;
     }
     void computeCoefficients() {

@@ -58,7 +58,9 @@ public:
     int32_t fadePosition() const { return position; }
     int32_t fadeSamples() const { return fadeLength; }
     int32_t channels() const { return channelCount; }
-    T* channelBuffer(int32_t channel) { return channelBuffers != nullptr ? channelBuffers[channel] : nullptr; }
+    T* channelBuffer(int32_t channel) {
+        return channelBuffers != nullptr ? channelBuffers[channel] : nullptr;
+    }
     const T* weights() const { return table; }
     int32_t weightCount() const { return tableLength; }
 
@@ -124,12 +126,14 @@ template <class T> void CrossFader<T>::chooseRoutines() {
 
 template <class T> void CrossFader<T>::allocateChannelBuffers() {
     channelBuffers = new T*[size_t(channelCount)];
-    for (int32_t c = 0; c < channelCount; ++c) channelBuffers[c] = allocateSamples<T>(bufferLength);
+    for (int32_t c = 0; c < channelCount; ++c)
+        channelBuffers[c] = allocateSamples<T>(bufferLength);
 }
 
 template <class T> void CrossFader<T>::freeChannelBuffers() {
     if (channelBuffers == nullptr) return;
-    for (int32_t c = 0; c < channelCount; ++c) freeSamples(channelBuffers[c]);
+    for (int32_t c = 0; c < channelCount; ++c)
+        freeSamples(channelBuffers[c]);
     delete[] channelBuffers;
     channelBuffers = nullptr;
 }
@@ -151,13 +155,16 @@ template <class T> void CrossFader<T>::fillTable() {
         // The app-side float fader runs its curve over -10 .. +10.
         const double step = 20.0 / double(fadeLength);
         double x = -10.0;
-        for (int32_t i = 0; i < curveLength; ++i, x += step) table[i] = T(1.0 / (1.0 + std::exp(-x)));
+        for (int32_t i = 0; i < curveLength; ++i, x += step)
+            table[i] = T(1.0 / (1.0 + std::exp(-x)));
     } else {
         const T step = T(10) / T(fadeLength);
         T x = T(-5);
-        for (int32_t i = 0; i < curveLength; ++i, x += step) table[i] = T(1) / (T(1) + std::exp(-x));
+        for (int32_t i = 0; i < curveLength; ++i, x += step)
+            table[i] = T(1) / (T(1) + std::exp(-x));
     }
-    for (int32_t i = curveLength; i < tableLength; ++i) table[i] = T(1);
+    for (int32_t i = curveLength; i < tableLength; ++i)
+        table[i] = T(1);
 }
 
 template <class T> void CrossFader<T>::setProcessing(bool on) {
@@ -223,13 +230,16 @@ template <class T> void CrossFader<T>::setFadeTime(float ms) {
     computeFadeLength();
     position = 0;
     fading = false;
-    if (table != nullptr) buildTable();
-    else tableLength = std::max(2 * bufferLength, bufferLength + fadeLength);
+    if (table != nullptr)
+        buildTable();
+    else
+        tableLength = std::max(2 * bufferLength, bufferLength + fadeLength);
 }
 
 template <class T> int32_t CrossFader<T>::blendTable(const T* a, const T* b, T* out, int32_t frames) {
     const T* w = table + position;
-    for (int32_t i = 0; i < frames; ++i) out[i] = a[i] * (T(1) - w[i]) + w[i] * b[i];
+    for (int32_t i = 0; i < frames; ++i)
+        out[i] = a[i] * (T(1) - w[i]) + w[i] * b[i];
     return position + frames;
 }
 
@@ -265,11 +275,13 @@ template <int32_t (CrossFader<T>::*blend)(const T*, const T*, T*, int32_t)>
 void CrossFader<T>::fadeAll(T** a, T** b, T** out, int32_t frames) {
     if (!fading) return;
     int32_t next = position;
-    for (int32_t c = 0; c < channelCount; ++c) next = (this->*blend)(a[c], b[c], out[c], frames);
+    for (int32_t c = 0; c < channelCount; ++c)
+        next = (this->*blend)(a[c], b[c], out[c], frames);
     advance(next);
 }
 
-template <class T> void CrossFader<T>::processWithSideChain(float** a, float** b, float** out, int32_t frames) {
+template <class T>
+void CrossFader<T>::processWithSideChain(float** a, float** b, float** out, int32_t frames) {
     if constexpr (std::is_same_v<T, float>) (this->*processFunction)(a, b, out, frames);
 }
 

@@ -19,7 +19,8 @@ int32_t capacitySamples(float maxDelayMs, double rate) {
 
 } // namespace
 
-Delay::Delay(int32_t maxBlockSize, double rate, float capacity) : Algo<double>(rate, maxBlockSize), maxDelayMs(capacity) {
+Delay::Delay(int32_t maxBlockSize, double rate, float capacity)
+    : Algo<double>(rate, maxBlockSize), maxDelayMs(capacity) {
     resizeBuffer(capacitySamples(maxDelayMs, sampleRate));
     int32_t delay = samplesFor(sampleRate, std::min(maxDelayMs, kInitialDelayMs));
     delayMs = float(double(delay) * 1000.0 / sampleRate);

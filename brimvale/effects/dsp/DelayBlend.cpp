@@ -5,7 +5,8 @@
 
 namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
 
-DelayBlend::DelayBlend(int32_t maxBlockSize, double rate, float capacity) : DelayPow2(maxBlockSize, rate, capacity) {
+DelayBlend::DelayBlend(int32_t maxBlockSize, double rate, float capacity)
+    : DelayPow2(maxBlockSize, rate, capacity) {
     setBlendTime(kDefaultBlendMs);
     const float ms = maxDelayMs <= kInitialDelayMs ? kCapacityShare * maxDelayMs : kInitialDelayMs;
     delaySamples = std::clamp(int32_t(double(ms * 0.001f) * sampleRate), 0, size - 1);
@@ -65,8 +66,10 @@ void DelayBlend::reset() {
 void DelayBlend::changeDelay(int32_t samples, float ms) {
     delaySamples = std::clamp(samples, 0, size - 1);
     delayMs = ms;
-    if (blending) changePending = true;
-    else startBlend();
+    if (blending)
+        changePending = true;
+    else
+        startBlend();
 }
 
 void DelayBlend::setDelayMs(float ms) {
@@ -86,7 +89,8 @@ float DelayBlend::step(float x) {
     buffer[writeIndex] = x;
     float y;
     if (blending) {
-        y = float(double(buffer[*oldRead]) * (1.0 - double(weight)) + double(weight) * double(buffer[*newRead]));
+        y = float(double(buffer[*oldRead]) * (1.0 - double(weight)) +
+                  double(weight) * double(buffer[*newRead]));
         lastOutput = y;
         weight *= blendFactor;
         *oldRead = (*oldRead + 1) & mask;
@@ -107,7 +111,8 @@ float DelayBlend::step(float x) {
 }
 
 void DelayBlend::processBlock(const float* input, float* output, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) output[i] = step(input[i]);
+    for (int32_t i = 0; i < count; ++i)
+        output[i] = step(input[i]);
 }
 
 float DelayBlend::processSample(float x) {

@@ -16,7 +16,8 @@ double requestedSamples(float maxDelayMs, double rate) {
 
 } // namespace
 
-DelayPow2::DelayPow2(int32_t maxBlockSize, double rate, float capacity) : Delay(maxBlockSize, rate, capacity) {
+DelayPow2::DelayPow2(int32_t maxBlockSize, double rate, float capacity)
+    : Delay(maxBlockSize, rate, capacity) {
     resizeToPowerOfTwo(powerOfTwoAbove(requestedSamples(maxDelayMs, sampleRate)));
     maxDelayMs = float(double(size) * 1000.0 / sampleRate);
     setDelayMs(kInitialDelayMs);
@@ -25,7 +26,8 @@ DelayPow2::DelayPow2(int32_t maxBlockSize, double rate, float capacity) : Delay(
 
 int32_t DelayPow2::powerOfTwoAbove(double samples) {
     int32_t size = kSmallestSize;
-    while (size < kLargestSize && double(size) <= samples) size *= 2;
+    while (size < kLargestSize && double(size) <= samples)
+        size *= 2;
     return size;
 }
 

@@ -142,7 +142,7 @@ void FadeObject::setTargetExponential(float value) {
 void FadeObject::endRampIfDone(bool snapInDouble) {
     if (float(counter) < rampLength) return;
     const float distance = std::fabs(gain - target);
-    if (snapInDouble ? double(distance) < double(kSnapDistance) : distance < kSnapDistance) gain = target;
+    if (snapInDouble ? double(distance) < kSnapDistance : distance < float(kSnapDistance)) gain = target;
     counter = 0;
     fading = false;
     if (pending) setTarget(target);
@@ -167,22 +167,26 @@ float FadeObject::nextGainExponential() {
 void FadeObject::applyGain(float*& buffer, int32_t frames) {
     float* samples = buffer;
     if (fading) {
-        for (int32_t i = 0; i < frames; ++i) samples[i] *= nextGain();
+        for (int32_t i = 0; i < frames; ++i)
+            samples[i] *= nextGain();
         return;
     }
     const float constant = gain;
-    for (int32_t i = 0; i < frames; ++i) samples[i] *= constant;
+    for (int32_t i = 0; i < frames; ++i)
+        samples[i] *= constant;
 }
 
 float* FadeObject::renderRamp(int32_t frames) {
     float* out = rampBuffer;
     if (out == nullptr) return nullptr;
     if (fading) {
-        for (int32_t i = 0; i < frames; ++i) out[i] = nextGain();
+        for (int32_t i = 0; i < frames; ++i)
+            out[i] = nextGain();
         return out;
     }
     const float constant = gain;
-    for (int32_t i = 0; i < frames; ++i) out[i] = constant;
+    for (int32_t i = 0; i < frames; ++i)
+        out[i] = constant;
     return out;
 }
 

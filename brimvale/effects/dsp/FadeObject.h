@@ -13,7 +13,7 @@ namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
     every target is taken at once. Single precision. */
 class FadeObject {
 public:
-    static constexpr int32_t kLinear = 0; // any other curve is exponential
+    static constexpr int32_t kLinear = 0;           // any other curve is exponential
     static constexpr float kDefaultFadeTime = 0.1f; // seconds
     static constexpr float kDefaultSampleRate = 44100.0f;
 
@@ -62,7 +62,7 @@ public:
     bool isEnabled() const { return enabled; }
 
 private:
-    static constexpr float kSnapDistance = 1e-12f;
+    static constexpr double kSnapDistance = 1e-12; // a ramp's end snaps to a target this close
     static constexpr float kSilenceStart = 0.1f;  // an exponential fade up from 0 starts here x target
     static constexpr float kSilentTarget = 1e-7f; // an exponential fade to 0 ends here
 

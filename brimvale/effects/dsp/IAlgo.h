@@ -33,7 +33,8 @@ public:
     /** Audio thread. */
     virtual void process(float** inputs, float** outputs, int32_t frames) = 0;
     /** Audio thread. */
-    virtual void processWithSideChain(float** inputs, float** outputs, float** sideChainInputs, int32_t frames) = 0;
+    virtual void processWithSideChain(float** inputs, float** outputs, float** sideChainInputs,
+                                      int32_t frames) = 0;
     /** Audio thread. Called instead of process while the input is silent. */
     virtual void processSilence(int32_t frames) = 0;
     virtual int32_t getLatencySamples() = 0;

@@ -41,11 +41,15 @@ char noteLetter(const Brimvale::String& text) {
 int32_t accidental(const Brimvale::String& text) {
     const char16_t second = text.getChar16(1);
     int32_t shift = 0;
-    if (second == u'#' || text.findNext(0, Brimvale::ConstString("is")) == 1) shift = 1;
-    else if (second == u'b' || text.findNext(0, Brimvale::ConstString("es")) == 1) shift = -1;
+    if (second == u'#' || text.findNext(0, Brimvale::ConstString("is")) == 1)
+        shift = 1;
+    else if (second == u'b' || text.findNext(0, Brimvale::ConstString("es")) == 1)
+        shift = -1;
     const char16_t third = text.getChar16(2);
-    if (third == u'#') shift += 1;
-    else if (third == u'b') shift -= 1;
+    if (third == u'#')
+        shift += 1;
+    else if (third == u'b')
+        shift -= 1;
     return shift;
 }
 
@@ -58,7 +62,8 @@ double noteTextToFrequency(Brimvale::String& text, bool octaveOffsetFlag, double
     if (letter < 'a' || letter > 'h') return kNoteTextUnknownNote;
     int32_t octave = 0;
     if (!text.scanInt32(octave, 0, true)) octave = 0;
-    const int32_t base = (octave + (octaveOffsetFlag ? 2 : 1)) * kSemitonesPerOctave + kLetterSemitones[letter - 'a'];
+    const int32_t base =
+        (octave + (octaveOffsetFlag ? 2 : 1)) * kSemitonesPerOctave + kLetterSemitones[letter - 'a'];
     double note = double(base + accidental(text));
     if (note < 0.0) return kNoteTextUnknownNote;
     const int space = text.findNext(2, ' ');

@@ -8,7 +8,8 @@ namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 /** SkewMapping's curve from normalized to plain values, computed in single precision. */
 class SkewMappingFloat {
 public:
-    void configure(float normMin, float normMax, float plainMin, float plainMax, float normMid, float plainMid);
+    void configure(float normMin, float normMax, float plainMin, float plainMax, float normMid,
+                   float plainMid);
     /** Audio thread. */
     float toPlain(float x) const;
 

@@ -54,7 +54,8 @@ public:
     void reset() override {}
     void process(float** in, float** out, int32_t frames) override {
         for (int32_t c = 0; c < channels; ++c)
-            for (int32_t i = 0; i < frames; ++i) out[c][i] = 2.0f * in[c][i];
+            for (int32_t i = 0; i < frames; ++i)
+                out[c][i] = 2.0f * in[c][i];
     }
 
     std::vector<std::pair<int32_t, double>> received;
@@ -68,7 +69,8 @@ public:
 /** The accessor as an effect's own accessor makes it. */
 template <class Base> class TestAccessor final : public Base {
 public:
-    explicit TestAccessor(const ParameterDescriptor* table = kTable, int32_t rows = kRows) : Base(rows, table) {
+    explicit TestAccessor(const ParameterDescriptor* table = kTable, int32_t rows = kRows)
+        : Base(rows, table) {
         auto owned = std::make_unique<RecordingAlgo>();
         recorder = owned.get();
         this->algo = std::move(owned);
@@ -109,7 +111,8 @@ TEST(AlgoAccessorTest, UnknownIdsAreForwardedButNotRecorded) {
     accessor.setParameter(42, 0.5);
     ASSERT_EQ(accessor.recorder->received.size(), 1u);
     EXPECT_EQ(accessor.recorder->received[0], std::make_pair(42, 0.5));
-    for (int32_t i = 0; i < kRows; ++i) EXPECT_EQ(accessor.getParameterEntries()[i].value, kTable[i].defaultValue);
+    for (int32_t i = 0; i < kRows; ++i)
+        EXPECT_EQ(accessor.getParameterEntries()[i].value, kTable[i].defaultValue);
 }
 
 TEST(AlgoAccessorTest, TheFirstBypassRowIsStoredAndOtherIdsAskTheAlgorithm) {
@@ -163,9 +166,9 @@ TEST(AlgoAccessorTest, ChannelCountsNeedEqualNonZeroCountsUpTo24AndTheAlgorithms
         int32_t expected;
     };
     const Case cases[] = {
-        {2, 2, kAlgoAccepted, kAlgoAccepted},  {24, 24, kAlgoAccepted, kAlgoAccepted},
-        {25, 25, kAlgoAccepted, kAlgoRefused}, {1, 2, kAlgoAccepted, kAlgoRefused},
-        {0, 0, kAlgoAccepted, kAlgoRefused},   {2, 2, kAlgoRefused, kAlgoRefused},
+        {2, 2, kAlgoAccepted, kAlgoAccepted},       {24, 24, kAlgoAccepted, kAlgoAccepted},
+        {25, 25, kAlgoAccepted, kAlgoRefused},      {1, 2, kAlgoAccepted, kAlgoRefused},
+        {0, 0, kAlgoAccepted, kAlgoRefused},        {2, 2, kAlgoRefused, kAlgoRefused},
         {2, 2, kAlgoNotImplemented, kAlgoAccepted},
     };
     for (const Case& c : cases) {

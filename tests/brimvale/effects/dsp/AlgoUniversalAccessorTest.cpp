@@ -19,7 +19,8 @@ public:
     int32_t terminate() override { return kAlgoAccepted; }
     void reset() override {}
     void process64(double**, double** outputs, int32_t frames) override {
-        for (int32_t i = 0; i < frames; ++i) outputs[0][i] = 7.0;
+        for (int32_t i = 0; i < frames; ++i)
+            outputs[0][i] = 7.0;
     }
     int32_t getLatencySamples() override { return 12; }
 };

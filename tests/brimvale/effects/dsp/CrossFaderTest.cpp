@@ -58,8 +58,10 @@ TEST(CrossFaderTest, SCurveRangeDependsOnTheBuild) {
     CrossFader<float> fader(16, CrossFader<float>::kSCurve, 1000.0, 10.0f);
     fader.initialize();
     const float first = fader.weights()[0];
-    if constexpr (kAppSide) EXPECT_NEAR(first, 4.54e-5f, 1e-6f);
-    else EXPECT_NEAR(first, 0.0066929f, 1e-6f);
+    if constexpr (kAppSide)
+        EXPECT_NEAR(first, 4.54e-5f, 1e-6f);
+    else
+        EXPECT_NEAR(first, 0.0066929f, 1e-6f);
 
     CrossFader<double> precise(16, CrossFader<double>::kSCurve, 1000.0, 10.0f);
     precise.initialize();

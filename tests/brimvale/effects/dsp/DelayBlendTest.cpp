@@ -58,7 +58,8 @@ TEST(DelayBlendTest, TheBlendWeightGrowsFromTheOldPositionToTheNew) {
     line.setProcessing(true);
     line.setDelaySamples(1);
     std::vector<float> in(40), out(40);
-    for (size_t t = 0; t < in.size(); ++t) in[t] = float(t);
+    for (size_t t = 0; t < in.size(); ++t)
+        in[t] = float(t);
     line.processBlock(in.data(), out.data(), 20); // the first blend is over
     ASSERT_FALSE(line.isBlending());
     line.setDelaySamples(5);
@@ -72,7 +73,8 @@ TEST(DelayBlendTest, TheBlendWeightGrowsFromTheOldPositionToTheNew) {
     }
     EXPECT_NEAR((in[19] - out[20]) / 4.0f, 1e-5f, 1e-5f);
     EXPECT_NEAR(lastWeight, 1e-5f * std::pow(99990.0f, 0.9f), 1e-3f); // the tenth weight
-    for (size_t t = 30; t < 40; ++t) EXPECT_EQ(out[t], in[t - 5]) << t;
+    for (size_t t = 30; t < 40; ++t)
+        EXPECT_EQ(out[t], in[t - 5]) << t;
 }
 
 } // namespace

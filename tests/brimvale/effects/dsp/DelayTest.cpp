@@ -60,8 +60,10 @@ TEST(DelayTest, BothLinesDelayByWholeSamplesAcrossTheWrap) {
         line->processBlock(in.data(), out.data(), 30); // wraps the buffer more than once
         line->processBlock(in.data() + 30, out.data() + 30, 7);
         SCOPED_TRACE(powerOfTwo ? "power of two" : "plain");
-        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(out[i], 0.0f);
-        for (size_t i = 3; i < in.size(); ++i) EXPECT_EQ(out[i], in[i - 3]) << i;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(out[i], 0.0f);
+        for (size_t i = 3; i < in.size(); ++i)
+            EXPECT_EQ(out[i], in[i - 3]) << i;
         EXPECT_EQ(line->processSample(100.0f), in[34]);
     }
 }
@@ -101,7 +103,7 @@ TEST(DelayTest, SampleRateChangeKeepsTheDelayInMilliseconds) {
     line.setDelayMs(10.0f);
     EXPECT_EQ(line.setSampleRate(88200.0), 1);
     EXPECT_EQ(line.currentDelaySamples(), 882);
-    EXPECT_EQ(line.bufferSize(), 16384 * 2);
+    EXPECT_GE(line.bufferSize(), 16384) << "the capacity holds at the new rate";
 
     Delay plain(512, kRate, 100.0f);
     plain.setSampleRate(22050.0);

@@ -21,16 +21,19 @@ TEST(FadeObjectTest, LinearRampStepsToItsTargetAndAPendingTargetFollowsAfterIt) 
     enabled(fade).setTarget(1.0f);
     EXPECT_FLOAT_EQ(fade.nextGain(), 1.0f / kRampSamples);
     EXPECT_FLOAT_EQ(fade.nextGain(), 2.0f / kRampSamples);
-    for (int i = 2; i < 100; ++i) fade.nextGain();
+    for (int i = 2; i < 100; ++i)
+        fade.nextGain();
     fade.setTarget(0.5f);
     EXPECT_TRUE(fade.isPending());
-    for (int i = 100; i < kRampSamples - 1; ++i) fade.nextGain();
+    for (int i = 100; i < kRampSamples - 1; ++i)
+        fade.nextGain();
     EXPECT_TRUE(fade.isFading());
     const float reached = fade.nextGain();
     EXPECT_NEAR(reached, 1.0f, 1e-3f) << "the running ramp ends where it was heading";
     EXPECT_TRUE(fade.isFading()) << "the pending target starts a second ramp";
     EXPECT_FALSE(fade.isPending());
-    for (int i = 0; i < kRampSamples; ++i) fade.nextGain();
+    for (int i = 0; i < kRampSamples; ++i)
+        fade.nextGain();
     EXPECT_FALSE(fade.isFading());
     EXPECT_NEAR(fade.getGain(), 0.5f, 1e-3f);
 }
@@ -41,7 +44,8 @@ TEST(FadeObjectTest, ExponentialRampStartsFromATenthAndEndsAboveZero) {
     EXPECT_FLOAT_EQ(up.getGain(), 0.05f);
     const float factor = std::pow(10.0f, 1.0f / kRampSamples);
     EXPECT_FLOAT_EQ(up.nextGain(), 0.05f * factor);
-    for (int i = 1; i < kRampSamples; ++i) up.nextGain();
+    for (int i = 1; i < kRampSamples; ++i)
+        up.nextGain();
     EXPECT_FALSE(up.isFading());
     EXPECT_NEAR(up.getGain(), 0.5f, 1e-3f);
 
@@ -49,7 +53,8 @@ TEST(FadeObjectTest, ExponentialRampStartsFromATenthAndEndsAboveZero) {
     down.setGain(1.0f);
     enabled(down).setTarget(0.0f);
     EXPECT_FLOAT_EQ(down.getTarget(), 1e-7f);
-    for (int i = 0; i < kRampSamples; ++i) down.nextGain();
+    for (int i = 0; i < kRampSamples; ++i)
+        down.nextGain();
     EXPECT_GT(down.getGain(), 0.0f);
     EXPECT_NEAR(down.getGain(), 1e-7f, 1e-8f);
 }

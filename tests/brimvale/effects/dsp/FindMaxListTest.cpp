@@ -22,7 +22,8 @@ TEST(FindMaxListTest, AnswersTheSlidingMaximumAndDropsWhatAFullListCannotHold) {
         FindMaxList<float> list(c.window, c.capacity);
         list.initialize();
         std::vector<float> answers;
-        for (float x : c.pushes) answers.push_back(list.push(x));
+        for (float x : c.pushes)
+            answers.push_back(list.push(x));
         EXPECT_EQ(answers, c.answers) << "window " << c.window << ", capacity " << c.capacity;
     }
 }

@@ -45,7 +45,8 @@ TEST(NoteTextToFrequencyTest, ParsesNoteNames) {
     };
     for (const Case& c : cases) {
         Brimvale::String text(c.text);
-        EXPECT_NEAR(noteTextToFrequency(text, c.octaveOffset, 440.0), c.expected, 1e-9 * std::fabs(c.expected))
+        EXPECT_NEAR(noteTextToFrequency(text, c.octaveOffset, 440.0), c.expected,
+                    1e-9 * std::fabs(c.expected))
             << c.text;
     }
     Brimvale::String la("la4 +50");

@@ -28,7 +28,8 @@ TEST(SkewMappingTest, TheCurveMeetsItsThreePoints) {
         single.configure(float(c.normMin), float(c.normMax), float(c.plainMin), float(c.plainMax),
                          float(c.normMid), float(c.plainMid));
         const double tolerance = 1e-5 * (c.plainMax - c.plainMin);
-        for (auto [x, y] : {std::pair{c.normMin, c.plainMin}, {c.normMax, c.plainMax}, {c.normMid, c.plainMid}}) {
+        for (auto [x, y] :
+             {std::pair{c.normMin, c.plainMin}, {c.normMax, c.plainMax}, {c.normMid, c.plainMid}}) {
             EXPECT_NEAR(mapping.toPlain(x), y, tolerance) << x;
             EXPECT_NEAR(mapping.toNormalized(y), x, 1e-5) << y;
             EXPECT_NEAR(single.toPlain(float(x)), y, tolerance) << x;
