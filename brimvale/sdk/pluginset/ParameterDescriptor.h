@@ -1,0 +1,37 @@
+#pragma once
+// One row of an effect's static parameter table.
+
+#include <cstdint>
+
+namespace Brimvale::Param {
+
+/** A parameter of an effect: id, names, plain range and default, type, flags and display format.
+    Tables are constant arrays of these, shared by an effect's processor, controller and accessor. */
+struct ParameterDescriptor {
+    static constexpr int32_t kTextBytes = 128;
+    static constexpr int32_t kFormatBytes = 12;
+
+    // Flag bits.
+    static constexpr int32_t kAutomatable = 0x1;
+    static constexpr int32_t kReadOnly = 0x2;
+    static constexpr int32_t kWrapAround = 0x4;
+    static constexpr int32_t kList = 0x8;
+    static constexpr int32_t kBypass = 0x10000;
+    static constexpr int32_t kPrivate = 0x20000;
+
+    uint32_t id;
+    char name[kTextBytes];  // programmatic name ("bypass", "threshold")
+    char title[kTextBytes]; // display title
+    char units[kTextBytes];
+    double minimum;
+    double maximum;
+    double defaultValue; // plain
+    double step;
+    int32_t type;
+    int32_t flags;
+    char format[kFormatBytes]; // printf format for one double
+    int32_t precision;
+    int32_t unitId;
+};
+
+} // namespace Brimvale::Param
