@@ -268,8 +268,13 @@ std::size_t AUAudioUnit::takeEvents(const AudioTimeStamp& timeStamp, uint32_t fr
     }
     queueCount_ = 0;
     queueLock_.signal();
-    std::stable_sort(cycleEvents_.begin(), cycleEvents_.begin() + std::ptrdiff_t(count),
-                     [](const AURenderEvent& a, const AURenderEvent& b) { return a.eventSampleTime < b.eventSampleTime; });
+    // Insertion sort: stable and in place (std::stable_sort may allocate a buffer).
+    for (std::size_t i = 1; i < count; ++i) {
+        const AURenderEvent e = cycleEvents_[i];
+        std::size_t j = i;
+        for (; j > 0 && cycleEvents_[j - 1].eventSampleTime > e.eventSampleTime; --j) cycleEvents_[j] = cycleEvents_[j - 1];
+        cycleEvents_[j] = e;
+    }
     return count;
 }
 

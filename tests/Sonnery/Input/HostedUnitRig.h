@@ -60,6 +60,42 @@ private:
     platform::ObserverToken token_;
 };
 
+/** The host's blueprint of a test component (the test units registered and listed). */
+inline std::shared_ptr<SNAudioUnitExtNode> testBlueprint(SNAudioUnitExt& host, const platform::AudioComponentDescription& d) {
+    for (int type = 0; type <= 3; ++type)
+        for (auto& node : host.getBlueprintNodesOfType(type, true, true))
+            if (node->compDesc().componentSubType == d.componentSubType) return node;
+    return nullptr;
+}
+
+/** A node of a test component connected to the host with its unit live (the connection
+    notice has been posted). */
+inline std::shared_ptr<SNAudioUnitExtNode> liveTestNode(SNAudioUnitExt& host, const platform::AudioComponentDescription& d) {
+    if (!testBlueprint(host, d)) {
+        registerTestAudioUnits();
+        host.nodeListChanged();
+    }
+    NoticeWaiter connected("SNAudioUnitExtConnected");
+    auto node = host.connectNode(testBlueprint(host, d));
+    if (!node) return nullptr;
+    node->createAudioUnitAsync();
+    EXPECT_TRUE(connected.waitFor(node->uniqueId()));
+    return node;
+}
+
+/** Renders a node once and answers the MIDI messages its echo unit has received so far. */
+inline std::vector<std::vector<uint8_t>> echoedMidi(SNAudioUnitExtNode& node) {
+    std::vector<float> left(64), right(64);
+    alignas(platform::AudioBufferList) uint8_t bytes[platform::AudioBufferList::byteSizeFor(2)];
+    auto* list = reinterpret_cast<platform::AudioBufferList*>(bytes);
+    list->mNumberBuffers = 2;
+    list->mBuffers[0] = {1, 64 * sizeof(float), left.data()};
+    list->mBuffers[1] = {1, 64 * sizeof(float), right.data()};
+    platform::AudioTimeStamp ts;
+    node.renderToBuffer(list, 64, &ts, false, nullptr);
+    return dynamic_cast<TestEchoInstrument&>(*node.auAudioUnit()).messages();
+}
+
 struct HostedUnitRig {
     CallLog log;
     std::shared_ptr<FakeEngine> engine = std::make_shared<FakeEngine>(log);
@@ -80,20 +116,12 @@ struct HostedUnitRig {
     }
 
     std::shared_ptr<SNAudioUnitExtNode> blueprint(const platform::AudioComponentDescription& d) {
-        for (int type = 0; type <= 3; ++type)
-            for (auto& node : host->getBlueprintNodesOfType(type, true, true))
-                if (node->compDesc().componentSubType == d.componentSubType) return node;
-        return nullptr;
+        return testBlueprint(*host, d);
     }
 
     /** A connected node with its unit live (the connection notice has been posted). */
     std::shared_ptr<SNAudioUnitExtNode> liveNode(const platform::AudioComponentDescription& d) {
-        NoticeWaiter connected("SNAudioUnitExtConnected");
-        auto node = host->connectNode(blueprint(d));
-        if (!node) return nullptr;
-        node->createAudioUnitAsync();
-        EXPECT_TRUE(connected.waitFor(node->uniqueId()));
-        return node;
+        return liveTestNode(*host, d);
     }
 
     template <typename Unit> Unit& unitOf(const SNAudioUnitExtNode& node) {

@@ -8,6 +8,7 @@
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/SNBufferFunctions.h"
 #include "tests/Sonnery/Input/HostedUnitRig.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace tonaro {
 namespace {
@@ -148,6 +149,24 @@ TEST(SNAudioUnitExtTest, ABusyListSkipsAllHostedInputForTheCycle) {
     fanOut.join();
     rig.host->render(64, &ts);
     EXPECT_EQ(rig.inputs->blocks.size(), 1u);
+}
+
+TEST(SNAudioUnitExtTest, RenderingAllocatesNothing) {
+    HostedUnitRig rig;
+    auto instrument = rig.liveNode(testing::kEchoInstrument);
+    auto effect = rig.liveNode(testing::kGainEffect);
+    platform::AudioTimeStamp ts;
+    rig.host->render(256, &ts); // the input stage meets the node once
+    rig.inputs->blocks.reserve(16);
+    for (uint8_t key = 60; key < 64; ++key) instrument->setKey(key, true, 0.5f, 1); // events to sort
+    std::vector<float> left(256, 0.5f), right(256, 0.5f);
+    float* channels[2] = {left.data(), right.data()};
+    testing::StereoBuffers out(256);
+    testing::ThreadAllocationCount count;
+    rig.host->render(256, &ts);
+    effect->receiveBuffer(channels, 256);
+    effect->renderToBuffer(out.list, 256, &ts, true, nullptr);
+    EXPECT_EQ(count.total(), 0u);
 }
 
 TEST(SNAudioUnitExtTest, FanOutReachesConnectedNodes) {
