@@ -243,7 +243,9 @@ void AudioUnitLoader::initNextAU() {
         if (NodePtr node = nodeOfRecord(*record)) expectedUniqueId_ = node->uniqueId();
     if (ausToLoad_ > 0) --ausToLoad_;
     platform::DispatchQueue::global(platform::QueuePriority::Low)
-        .after(platform::Seconds(kSkipOfferDelay), [this, generation] {
+        .after(platform::Seconds(kSkipOfferDelay), [this, generation, alive = std::weak_ptr<char>(alive_)] {
+            const auto keep = alive.lock();
+            if (!keep) return;
             std::lock_guard<std::recursive_mutex> g(lock_);
             if (generation_ == generation) makeAudioUnitLoadingPopupClosable();
         });

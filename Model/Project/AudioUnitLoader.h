@@ -131,6 +131,7 @@ private:
     Song* song_ = nullptr;
     double popupPause_ = 0.2;
     std::function<void(const std::string&)> progressObserver_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>(); // delayed tasks check it first
     platform::ObserverToken connectedToken_;
     platform::ObserverToken failedToken_;
 };

@@ -96,6 +96,12 @@ public:
     std::atomic<std::size_t> logged{0};
     /** Runs while render resources are allocated (a test may block it there). */
     std::function<void()> onAllocate;
+    /** Runs while the full state is read (a test may block it there). */
+    std::function<void()> onFullState;
+    platform::PropertyList::Dictionary fullState() const override {
+        if (onFullState) onFullState();
+        return AUAudioUnit::fullState();
+    }
     /** Render answers this status when not 0. */
     std::atomic<platform::OSStatus> failWith{0};
     double tempo = 0, numerator = 0, beat = -1, samplePosition = -1;

@@ -7,7 +7,9 @@
 #include "Model/Audio/Automator.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
+#include "Model/Project/AudioUnitLoader.h"
 #include "Model/Project/MidiTrack.h"
+#include "Model/Project/SongTrackList.h"
 #include "Model/Project/Song.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Effects/SNEffectAU.h"
@@ -175,6 +177,36 @@ TEST(MidiTrackMidiEffectsTest, AutomationUsesTheHostedUnitsRangesNamesAndTexts) 
     float* channels[2] = {out.left.data(), out.right.data()};
     insert->renderBuffer(channels, 64);
     EXPECT_FLOAT_EQ(insert->getValueOfParameter(gain), 0.25f);
+}
+
+TEST(MidiTrackMidiEffectsTest, ADuplicatedTrackGetsItsOwnUnitsWithTheSameStates) {
+    SlotRig rig;
+    auto instr = InstrLibrary::sharedInstance().createInstrFromAudioUnitNode(rig.liveNode(testing::kEchoInstrument),
+                                                                           rig.track.get());
+    rig.track->setInstr(instr, true);
+    auto first = rig.liveNode(testing::kMidiProcessor), second = rig.liveNode(testing::kMidiProcessor);
+    rig.track->setAuxMidiEffect(first, 0);
+    rig.track->setAuxMidiEffect(second, 1);
+    rig.track->enableMidiEffect(false, 1);
+    dynamic_cast<testing::TestEchoInstrument&>(*second->auAudioUnit())
+        .parameterTree()
+        ->parameterWithAddress(testing::TestEchoInstrument::kLevel)
+        ->setValue(0.9f);
+
+    SongTrackList list(rig.song);
+    auto copy = std::dynamic_pointer_cast<MidiTrack>(list.duplicateTrack(rig.track, nullptr));
+    ASSERT_TRUE(copy);
+    AudioUnitLoader& loader = AudioUnitLoader::sharedInstance();
+    for (int i = 0; i < 1000 && loader.isLoading(); ++i) platform::Thread::sleepFor(0.005);
+    ASSERT_FALSE(loader.isLoading());
+
+    ASSERT_TRUE(copy->instr() && copy->instr()->auNode());
+    EXPECT_NE(copy->instr()->auNode(), instr->auNode());
+    EXPECT_TRUE(copy->instr()->auNode()->initialized());
+    ASSERT_EQ(copy->getMidiEffectCount(), 2u);
+    EXPECT_NE(copy->getMidiEffect(1), second);
+    EXPECT_FALSE(copy->isMidiEffectEnabled(1));
+    EXPECT_FLOAT_EQ(copy->getMidiEffect(1)->getValueOfParameter(getHash("level")), 0.9f);
 }
 
 } // namespace

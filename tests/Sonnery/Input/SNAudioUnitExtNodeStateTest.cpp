@@ -1,8 +1,11 @@
+#include <future>
+
 #include <gtest/gtest.h>
 
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Input/SNAudioUnitStateArchive.h"
 #include "Sonnery/SNBufferFunctions.h"
+#include "platform/Thread.h"
 #include "tests/Sonnery/Input/HostedUnitRig.h"
 
 namespace tonaro {
@@ -178,6 +181,29 @@ TEST(SNAudioUnitExtNodeStateTest, PendingStateSurvivesAMissingUnit) {
     SNAudioUnitExtNode copy(42);
     placeholder.copyStateToNode(copy);
     EXPECT_EQ(copy.saveState(true), state);
+}
+
+TEST(SNAudioUnitExtNodeStateTest, AnAbandonedStateReadFinishesWithItsUnitAlive) {
+    HostedUnitRig rig;
+    auto node = rig.liveNode(testing::kEchoInstrument);
+    const Bytes pending = {3, 1, 4};
+    node->loadStateOnConnection(pending.data(), pending.size());
+    node->clearPreviousState();
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    rig.unitOf<TestEchoInstrument>(*node).onFullState = [&entered, released] {
+        entered.set_value();
+        released.wait();
+    };
+    SNAudioUnitExtNode::waits().stateSaveSteps = 3; // gives up after about 3 ms
+    EXPECT_EQ(node->saveState(true), pending);       // the unit hangs: the fall-back
+    entered.get_future().wait();
+    std::weak_ptr<platform::AUAudioUnit> unit = node->auAudioUnit();
+    rig.host->disconnectNode(node);
+    node.reset(); // node and host let go of the unit; the abandoned read still uses it
+    release.set_value();
+    for (int i = 0; i < 1000 && !unit.expired(); ++i) platform::Thread::sleepFor(0.002);
+    EXPECT_TRUE(unit.expired()); // freed once the read has finished
 }
 
 } // namespace
