@@ -6,14 +6,21 @@
 
 #include <cstdio>
 #include <optional>
+#include <typeinfo>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/AutomationTypeTable.h"
 #include "Model/Audio/Mixdown.h"
+#include "Model/Effects/EffectMediator.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/TrackMediator.h"
 #include "Model/Project/TrackTemplate.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Effects/SNEffectAU.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
 
@@ -558,13 +565,37 @@ int32_t Automator::getDefaultCurveForType(uint32_t type) {
     return type >= kFirstHostedType ? AutomationLane::kCurveRamp : AutomationTypeTable::defaultCurve(type);
 }
 
-float Automator::normalizeValue(float value, uint32_t type, int32_t /*target*/) {
-    // Hosted units' own ranges come with the hosted units; until then their values pass unchanged.
-    return type >= kFirstHostedType ? value : AutomationTypeTable::normalize(value, type);
+Automator::HostedUnit Automator::hostedUnitAt(int32_t target) const {
+    HostedUnit unit;
+    if (target >= kTrackStep) {
+        const auto track = song()->getTrackNumber(uint16_t(target / kTrackStep));
+        if (!track || typeid(*track) != typeid(MidiTrack)) return unit;
+        if (isTrackOrBusBoundary(target)) {
+            const auto instr = static_cast<const MidiTrack&>(*track).instr();
+            if (instr) unit.node = instr->auNode();
+            return unit;
+        }
+        // Track number x 100 + k: the track's k-th insert.
+        const auto& bus = track->bus();
+        const int index = target % kTrackStep - 1;
+        const auto effect = bus && index < bus->getEffectCount() ? bus->getEffectAtIndex(uint16_t(index)) : nullptr;
+        if (effect && typeid(*effect) == typeid(SNEffectAU)) unit.effect = std::static_pointer_cast<SNEffectAU>(effect);
+    }
+    return unit;
 }
 
-float Automator::denormalizeValue(float value, uint32_t type, int32_t /*target*/) {
-    return type >= kFirstHostedType ? value : AutomationTypeTable::denormalize(value, type);
+float Automator::normalizeValue(float value, uint32_t type, int32_t target) {
+    if (type < kFirstHostedType || target == 0) return AutomationTypeTable::normalize(value, type);
+    const HostedUnit unit = sharedInstance().hostedUnitAt(target);
+    if (unit.node) return unit.node->normalizeValue(value, type);
+    return unit.effect ? unit.effect->normalizeValue(value, type) : value;
+}
+
+float Automator::denormalizeValue(float value, uint32_t type, int32_t target) {
+    if (type < kFirstHostedType || target == 0) return AutomationTypeTable::denormalize(value, type);
+    const HostedUnit unit = sharedInstance().hostedUnitAt(target);
+    if (unit.node) return unit.node->denormalizeValue(value, type);
+    return unit.effect ? unit.effect->denormalizeValue(value, type) : value;
 }
 
 std::string Automator::targetPrefix(int32_t t) const {
@@ -593,6 +624,11 @@ std::string Automator::getNameOfType(uint32_t type, int32_t target) const {
     } else if (type < kFirstHostedType) {
         const std::string key = AutomationTypeTable::name(type);
         if (!key.empty()) name = platform::L(key);
+    } else {
+        const HostedUnit unit = hostedUnitAt(target);
+        if (unit.node) name = unit.node->getNameOfParameter(type);
+        else if (unit.effect)
+            name = EffectMediator::getNameOfEffect(*unit.effect) + " " + unit.effect->getNameOfParameter(type);
     }
     return targetPrefix(target) + name;
 }
@@ -600,7 +636,10 @@ std::string Automator::getNameOfType(uint32_t type, int32_t target) const {
 std::string Automator::getStringForValue(float value, uint32_t type, int32_t target) const {
     char text[32];
     if (type >= kFirstHostedType && target != 0) {
-        std::snprintf(text, sizeof text, "%.1f", double(value)); // no hosted unit answers yet
+        const HostedUnit unit = hostedUnitAt(target);
+        if (unit.node) return unit.node->getStringForValue(value, type);
+        if (unit.effect) return unit.effect->getStringForValue(value, type);
+        std::snprintf(text, sizeof text, "%.1f", double(value));
         return text;
     }
     if (type >= AutomationTypeTable::kFirstSynth && type <= AutomationTypeTable::kLastSynth) {
@@ -646,11 +685,13 @@ void Automator::applyValue(float value, uint32_t type, int32_t target) {
         else if (type == AutomationTypeTable::kMute)
             controller.setOutputBus(bus, value > 0, false);
     }
-    // Effect targets are set through the effect models, which come later.
+    // Built-in effect targets are set through the effect models; hosted inserts take their ids.
+    if (type >= kFirstHostedType)
+        if (const HostedUnit unit = hostedUnitAt(target); unit.effect && unit.effect->enabled())
+            unit.effect->setParameter(type, value, true);
 }
 
 void Automator::applyToTrack(float value, uint32_t type, uint16_t number) {
-    // Hosted-instrument parameters (types from 100000) come with the hosted units.
     if (type == AutomationTypeTable::kVolume)
         TrackMediator::setTrackNumberVolumeWriteOnlyIfChanged(number, value, false, true);
     else if (type == AutomationTypeTable::kPan)
@@ -663,6 +704,15 @@ void Automator::applyToTrack(float value, uint32_t type, uint16_t number) {
     else if (type >= AutomationTypeTable::kFirstSynth && type <= AutomationTypeTable::kLastSynth)
         TrackMediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(
             number, TrackMediator::getSynthelleParamForAutomationType(type), value, false, true);
+    else if (type >= kFirstHostedType)
+        applyToHostedInstrument(value, type, number);
+}
+
+void Automator::applyToHostedInstrument(float value, uint32_t type, uint16_t number) {
+    const std::shared_ptr<TrackTemplate> track = song()->getTrackNumber(number);
+    if (!track || typeid(*track) != typeid(MidiTrack)) return;
+    if (const auto instr = static_cast<const MidiTrack&>(*track).instr(); instr && instr->auNode())
+        instr->auNode()->setParameter(type, value, true);
 }
 
 void Automator::writeAllTouchedAutomationValuesBefore(uint32_t before, uint32_t pos) {

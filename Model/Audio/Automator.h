@@ -12,6 +12,9 @@
 
 namespace tonaro {
 
+class SNAudioUnitExtNode;
+class SNEffectAU;
+
 class AudioController;
 class Mixdown;
 class Song;
@@ -170,6 +173,15 @@ private:
                                            uint32_t last) const;
     std::string targetPrefix(int32_t target) const;
     void applyToTrack(float value, uint32_t type, uint16_t number);
+    void applyToHostedInstrument(float value, uint32_t type, uint16_t number);
+    /** The hosted unit that answers for a parameter id at a target: a track's hosted
+        instrument node or a hosted insert; neither when the target does not resolve. */
+    struct HostedUnit {
+        std::shared_ptr<SNAudioUnitExtNode> node;
+        std::shared_ptr<SNEffectAU> effect;
+        bool found() const { return node || effect; }
+    };
+    HostedUnit hostedUnitAt(int32_t target) const;
     Song* song() const;
 
     Song* song_;

@@ -32,6 +32,7 @@
 #include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Input/SNAudioBus.h"
 #include "Sonnery/Input/SNAudioUnitExt.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Input/SNInputMonitor.h"
 #include "Sonnery/Input/SNInputType.h"
 #include "Sonnery/Input/SNInterAppAudio.h"
@@ -68,6 +69,13 @@ constexpr uint8_t kNoMidiPort = 255;
 constexpr int32_t kSequencerSource = 6;
 constexpr int kBeatUnit = 4;
 constexpr float kRecordingLimitHours = 4.0f;
+
+/** Key-ups for the playing keys on their channels, then sustain off on channel 1. */
+void silenceHostedUnit(SNAudioUnitExtNode& node, const MidiTrackEventList::EventList& playingKeys) {
+    constexpr uint8_t kFirstChannel = 1;
+    for (const auto& key : playingKeys) node.setKey(key->key(), false, 0.0f, key->channel());
+    node.setCC(kSustainController, 0, kFirstChannel);
+}
 
 std::shared_ptr<MidiEvent> systemEvent(int32_t type) {
     auto event = std::make_shared<MidiEvent>();
@@ -721,10 +729,14 @@ void Sequencer::silenceTrack(TrackTemplate& track) {
                 synth->setKey(key->key(), false, 0.0f);
             synth->setMidiCC(kSustainController, 0.0f);
         }
-    } else if (type != Instrument::kInterApp && type != Instrument::kAudioUnit) {
+    } else if (type == Instrument::kAudioUnit) {
+        if (instr->auNode()) silenceHostedUnit(*instr->auNode(), playingKeys);
+    } else if (type != Instrument::kInterApp) {
         // Live-played notes carry note id 0 and keep sounding.
         player.stopSourcesWithTrackId(trackId, kAny, kAnyNonZeroNote, kAny, SNPlayer::kUrgencyRelease);
     }
+    for (uint8_t slot = 0; slot < midiTrack->getMidiEffectCount(); ++slot)
+        if (const auto node = midiTrack->getMidiEffect(slot)) silenceHostedUnit(*node, playingKeys);
     MidiIO& midiIO = *services_.midiIO;
     if (midiIO.hasConnection() && midiTrack->midiOutPort() != kNoMidiPort &&
         midiTrack->midiOutChannel() != 0) {

@@ -1,5 +1,7 @@
 #include "Model/Audio/Trigger.h"
 
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -119,9 +121,12 @@ uint32_t Trigger::playMidiTrack(MidiTrack* track, const MidiEvent* event, uint32
         services_.sonnery->setIdle(false);
         if (instr->synth()) instr->synth()->setKey(event->key(), true, velocity);
         return 0;
-    case Instrument::kInterApp:
     case Instrument::kAudioUnit:
-        // The instrument nodes come with the hosted instruments; the engine wakes for them.
+        services_.sonnery->setIdle(false);
+        if (instr->auNode()) instr->auNode()->setKey(event->key(), true, velocity, event->channel());
+        return 0;
+    case Instrument::kInterApp:
+        // The inter-app nodes come with the inter-app instruments; the engine wakes for them.
         services_.sonnery->setIdle(false);
         return 0;
     default:

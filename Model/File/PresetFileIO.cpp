@@ -143,7 +143,7 @@ bool PresetFileIO::isAudioUnit(const Plugin& plugin) {
 
 std::string PresetFileIO::nameOf(const Plugin& plugin) {
     if (auto* effect = as<SNEffectTemplate>(plugin)) return EffectMediator::getNameOfEffect(*effect);
-    if (auto* node = as<SNAudioUnitExtNode>(plugin)) return node->name().value_or("");
+    if (auto* node = as<SNAudioUnitExtNode>(plugin)) return node->name();
     if (auto* instrument = as<Instrument>(plugin)) return instrument->name().value_or("");
     return {};
 }

@@ -8,6 +8,8 @@
 #include "Model/File/ChunkFile.h"
 #include "Model/File/ProjectFileIO.h"
 #include "Model/Instr/InstrLibrary.h"
+#include "Model/Project/AudioUnitLoader.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Synthelle.h"
 #include "Model/Project/MidiEvent.h"
@@ -265,8 +267,15 @@ void ProjectTrackChunk::applyInstrument(ProjectLoad& load, const Fields& f, cons
                                         bool frozen) {
     if (frozen) track->setFrozenByTrack(track);
     if (f.inputKind == kInputKindAudioUnit) {
-        // No hosted unit is cached yet: the plug-in chunk restores it by this id.
-        load.pendingAudioUnitIds[track->trackNumber()] = f.instrId;
+        // A unit kept from before an in-place reload is reused; otherwise the plug-in chunk
+        // restores it by this id.
+        auto cached = AudioUnitLoader::sharedInstance().getCachedAUInstrForID(f.instrId, false);
+        if (cached && cached->blueprintId() != 0 && cached->auAudioUnit()) {
+            if (auto instr = InstrLibrary::sharedInstance().createInstrFromAudioUnitNode(cached, track.get()))
+                track->setInstr(instr, true);
+        } else {
+            load.pendingAudioUnitIds[track->trackNumber()] = f.instrId;
+        }
     } else if (f.inputKind != kInputKindInterApp) {
         if (auto instr = InstrLibrary::sharedInstance().getInstrWithId(f.instrId)) track->setInstr(instr, true);
     }

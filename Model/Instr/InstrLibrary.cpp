@@ -11,7 +11,11 @@
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Synthelle.h"
 #include "Pixwell/Texturing/PWTexture.h"
+#include "Model/Project/MidiTrack.h"
+#include "Sonnery/Input/SNAudioUnitExt.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Input/SNInterAppNode.h"
+#include "Sonnery/Sonnery.h"
 
 namespace tonaro {
 
@@ -126,6 +130,34 @@ InstrLibrary::createInstrFromInterAppNode(const std::shared_ptr<SNInterAppNode>&
     auto instr = std::make_shared<Instrument>(Instrument::kInterApp);
     instr->setInstrId(node->nodeId());
     instr->setInterAppNode(node);
+    return instr;
+}
+
+std::shared_ptr<Instrument> InstrLibrary::createInstrFromAudioUnitNode(const std::shared_ptr<SNAudioUnitExtNode>& node,
+                                                                     MidiTrack* track) const {
+    constexpr uint8_t kFirstMidiKey = 24; // the instrument files' first key
+    constexpr uint8_t kKeySpan = 84;
+    if (!node) return nullptr;
+    auto instr = std::make_shared<Instrument>(Instrument::kAudioUnit);
+    instr->setInstrId(node->blueprintId());
+    instr->setName(!node->shortName().empty() ? node->shortName()
+                   : !node->name().empty()    ? node->name()
+                                              : std::string("Audio Unit"));
+    instr->setIconName(node->image() ? node->getTextureFileName() : std::string("instr_icon_none"));
+    instr->setHighestKey(kFirstMidiKey + kKeySpan);
+    instr->setLowestKey(kFirstMidiKey);
+    if (!track) return instr;
+    if (node->isInitialized()) {
+        instr->setAuNode(node);
+        return instr;
+    }
+    Sonnery* root = Sonnery::instanceIfCreated();
+    SNAudioUnitExt* host = root ? root->audioUnitExt() : nullptr;
+    auto connected = host ? host->connectNode(node) : nullptr;
+    if (!connected) return instr;
+    instr->setAuNode(connected);
+    track->setMidiOutputEventBlockFor(connected, true, -1);
+    connected->createAudioUnitAsync();
     return instr;
 }
 

@@ -10,6 +10,7 @@
 namespace tonaro {
 
 class Instrument;
+class SNAudioUnitExtNode;
 class Metronome;
 class MidiTrack;
 class PWTexture;
@@ -55,6 +56,13 @@ public:
     /** An inter-app instrument playing the node, with the node's id; nullptr for none. */
     std::shared_ptr<Instrument>
     createInstrFromInterAppNode(const std::shared_ptr<SNInterAppNode>& node) const;
+
+    /** A hosted-unit instrument for a node or blueprint: its id and name, keys from the
+        first MIDI key over seven octaves. With a track, a node without a unit is connected
+        for it (MIDI output installed, unit instantiated) and becomes the instrument's node;
+        without one no node is set. nullptr for none. */
+    std::shared_ptr<Instrument> createInstrFromAudioUnitNode(const std::shared_ptr<SNAudioUnitExtNode>& node,
+                                                             MidiTrack* track) const;
 
 private:
     std::vector<std::shared_ptr<Instrument>> instruments_; // guarded by lock_

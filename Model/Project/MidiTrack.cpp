@@ -4,6 +4,7 @@
 
 #include "Model/Audio/Arpeggiator.h"
 #include "Model/Audio/Automator.h"
+#include "Model/Audio/Mixdown.h"
 #include "Model/File/FileManager.h"
 #include "Model/IO/MidiIO.h"
 #include "Model/Instr/InstrLibrary.h"
@@ -15,10 +16,16 @@
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/TrackMediator.h"
 #include "Pixwell/Texturing/PWTexture.h"
+#include "Sonnery/Input/SNAudioUnitExt.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "Sonnery/Input/SNInputMonitor.h"
+#include "Sonnery/Input/SNInputType.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Player/SNSource.h"
+#include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
+#include "platform/Dispatch.h"
+#include "platform/RunLoop.h"
 #include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
 
@@ -109,11 +116,30 @@ void clampReleaseAttack(RegionTemplate& r) {
 
 } // namespace
 
+namespace {
+
+SNAudioUnitExt* unitHost() {
+    Sonnery* root = Sonnery::instanceIfCreated();
+    return root ? root->audioUnitExt() : nullptr;
+}
+
+/** The live engine root, which owns the hosts and the input monitor. */
+Sonnery& engineRoot() {
+    Sonnery* root = Sonnery::instanceIfCreated();
+    return root ? *root : Sonnery::sharedInstance();
+}
+
+} // namespace
+
 MidiTrack::MidiTrack() {
     resetChordButtons();
+    connectedToken_ = platform::NotificationCenter::defaultCenter().observe(
+        "SNAudioUnitExtConnected", nullptr,
+        [this](const platform::Notification& n) { SNAudioUnitExtConnected(uint32_t(n.userInfo.intValue("uniqueId"))); });
 }
 
 MidiTrack::~MidiTrack() {
+    connectedToken_.reset();
     if (auto instr = this->instr()) detachInstr(*instr);
     deleteAllMidiEffects();
 }
@@ -157,14 +183,26 @@ void MidiTrack::setInstr(std::shared_ptr<Instrument> instr, bool autoSetParams) 
     if (autoSetParams && old) removeAutomationOfInstr(*old);
     instr_.store(instr);
     if (autoSetParams) applyInstrDefaults(instr.get());
-    if (instr && instr->type() == Instrument::kAudioUnit) TrackMediator::updateAutomationTargetIdOfTrack(this);
+    if (instr && instr->type() == Instrument::kAudioUnit) {
+        TrackMediator::updateAutomationTargetIdOfTrack(this);
+        const auto& node = instr->auNode();
+        if (node && node->isInitialized() && node->supportsMidiOutput()) setMidiOutputEventBlockFor(node, true, -1);
+    }
     presetOriginal_.reset();
     presetEdited_.reset();
     postLater("instrChanged", QueuePriority::Low);
 }
 
 void MidiTrack::attachInstr(const Instrument& instr) {
-    // Inter-app and hosted Audio Unit instruments have no engine node yet.
+    if (instr.type() == Instrument::kAudioUnit) {
+        if (!instr.auNode()) return;
+        // The unit's sound is a monitored stereo input into the track's bus.
+        SNInputMonitor& monitor = engineRoot().inputMonitor();
+        monitor.setMonitoring(true, SNInputTypeAudioUnit, instr.auNode()->uniqueId(), true, bus().get());
+        monitor.setMetering(true, SNInputTypeAudioUnit, instr.auNode()->uniqueId(), true);
+        return;
+    }
+    // Inter-app instruments have no engine node yet.
     if (instr.type() != Instrument::kSynth || !instr.synth()) return;
     auto source = std::make_shared<SNSource>();
     source->setSynth(instr.synth());
@@ -175,10 +213,19 @@ void MidiTrack::attachInstr(const Instrument& instr) {
 }
 
 void MidiTrack::detachInstr(const Instrument& instr) {
-    disconnectInstrType(instr.type(), instr.instrId());
+    disconnectInstrType(instr.type(), instr.instrId(), instr.auNode());
 }
 
-void MidiTrack::disconnectInstrType(int32_t type, uint32_t /*instrId*/) {
+void MidiTrack::disconnectInstrType(int32_t type, uint32_t /*instrId*/,
+                                    const std::shared_ptr<SNAudioUnitExtNode>& auNode) {
+    if (type == Instrument::kAudioUnit) {
+        if (!auNode) return;
+        SNInputMonitor& monitor = engineRoot().inputMonitor();
+        monitor.setMonitoring(false, SNInputTypeAudioUnit, auNode->uniqueId(), true, bus().get());
+        monitor.setMetering(false, SNInputTypeAudioUnit, auNode->uniqueId(), true);
+        if (SNAudioUnitExt* host = unitHost()) host->disconnectNode(auNode);
+        return;
+    }
     if (type != Instrument::kSynth || !synthSource_) return;
     player().removeSource(synthSource_);
     synthSource_.reset();
@@ -240,8 +287,10 @@ void MidiTrack::releaseAllKeys() {
     case Instrument::kSynth:
         if (instr->synth()) instr->synth()->releaseAllKeys();
         break;
-    case Instrument::kInterApp:
     case Instrument::kAudioUnit:
+        if (instr->auNode()) instr->auNode()->releaseAllKeys();
+        break;
+    case Instrument::kInterApp:
         break; // no engine node yet
     default:
         // Note id 0: the voices played live, not those the sequencer started.
@@ -602,6 +651,18 @@ void MidiTrack::copyChordButtonsFromTrack(const MidiTrack& track) {
 
 // MIDI-effect slots
 
+void MidiTrack::setAuxMidiEffectFromBlueprint(const std::shared_ptr<SNAudioUnitExtNode>& node, uint8_t slot) {
+    if (!node) return;
+    std::shared_ptr<SNAudioUnitExtNode> instance = node;
+    if (!node->isInitialized()) {
+        SNAudioUnitExt* host = unitHost();
+        instance = host ? host->connectNode(node) : nullptr;
+        if (instance) instance->createAudioUnitAsync();
+    }
+    setAuxMidiEffect(instance, slot);
+    // The blueprint's icon texture is registered by the views that show it.
+}
+
 void MidiTrack::setAuxMidiEffect(std::shared_ptr<SNAudioUnitExtNode> node, uint8_t slot) {
     MonitorGuard lock(midiEffectsLock_);
     if (!node) {
@@ -609,21 +670,31 @@ void MidiTrack::setAuxMidiEffect(std::shared_ptr<SNAudioUnitExtNode> node, uint8
         return;
     }
     if (slot < midiEffects_.size()) {
-        midiEffects_[slot] = std::move(node);
-        return;
+        if (midiEffects_[slot] != node) {
+            if (SNAudioUnitExt* host = unitHost()) host->disconnectNode(midiEffects_[slot]);
+            midiEffects_[slot] = node;
+        }
+    } else {
+        midiEffects_.push_back(node);
+        midiEffectsEnabled_.push_back(true);
     }
-    midiEffects_.push_back(std::move(node));
-    midiEffectsEnabled_.push_back(true);
+    const uint8_t effective = slot < midiEffectsEnabled_.size() ? slot : uint8_t(midiEffectsEnabled_.size() - 1);
+    node->setType(SNAudioUnitExtNode::kMidiProcessor);
+    node->setEnabled(midiEffectsEnabled_[effective]);
+    setMidiOutputEventBlockFor(node, false, int8_t(effective));
 }
 
 void MidiTrack::enableMidiEffect(bool enabled, uint8_t slot) {
     MonitorGuard lock(midiEffectsLock_);
-    if (slot < midiEffectsEnabled_.size()) midiEffectsEnabled_[slot] = enabled;
+    if (slot >= midiEffectsEnabled_.size()) return;
+    midiEffectsEnabled_[slot] = enabled;
+    if (midiEffects_[slot]) midiEffects_[slot]->setEnabled(enabled);
 }
 
 void MidiTrack::deleteMidiEffect(uint8_t slot) {
     MonitorGuard lock(midiEffectsLock_);
     if (slot >= midiEffects_.size()) return;
+    if (SNAudioUnitExt* host = unitHost()) host->disconnectNode(midiEffects_[slot]);
     midiEffects_.erase(midiEffects_.begin() + slot);
     midiEffectsEnabled_.erase(midiEffectsEnabled_.begin() + slot);
 }
@@ -632,6 +703,41 @@ void MidiTrack::deleteAllMidiEffects() {
     MonitorGuard lock(midiEffectsLock_);
     while (!midiEffects_.empty())
         deleteMidiEffect(0);
+}
+
+std::shared_ptr<SNAudioUnitExtNode> MidiTrack::connectMidiEffect(uint8_t slot) {
+    const auto node = getMidiEffect(slot);
+    SNAudioUnitExt* host = unitHost();
+    return node && host ? host->connectNode(node) : nullptr;
+}
+
+void MidiTrack::setMidiEffectParamChangeFlag(uint8_t slot, bool enabled) {
+    if (const auto node = getMidiEffect(slot)) node->setParamChangeFlag(enabled);
+}
+
+bool MidiTrack::isMidiEffectParamChangeFlag(uint8_t slot) const {
+    const auto node = getMidiEffect(slot);
+    return node && node->paramChangeFlag();
+}
+
+void MidiTrack::clearMidiEffectPreviousState(uint8_t slot) {
+    if (const auto node = getMidiEffect(slot)) node->clearPreviousState();
+}
+
+std::string MidiTrack::getMidiEffectName(uint8_t slot, bool shortName) const {
+    const auto node = getMidiEffect(slot);
+    if (!node) return {};
+    return shortName ? node->shortName() : node->name();
+}
+
+uint32_t MidiTrack::getMidiEffectBlueprintId(uint8_t slot) const {
+    const auto node = getMidiEffect(slot);
+    return node ? node->blueprintId() : 0;
+}
+
+uint32_t MidiTrack::getMidiEffectUniqueId(uint8_t slot) const {
+    const auto node = getMidiEffect(slot);
+    return node ? node->uniqueId() : 0;
 }
 
 uint8_t MidiTrack::getMidiEffectCount() const {
@@ -659,6 +765,64 @@ std::shared_ptr<SNAudioUnitExtNode> MidiTrack::getFirstEnabledMidiEffect() const
     for (size_t i = 0; i < midiEffects_.size(); ++i)
         if (midiEffectsEnabled_[i]) return midiEffects_[i];
     return nullptr;
+}
+
+MidiTrack::HostedMidiDelivery MidiTrack::hostedMidiDelivery(double delaySeconds, uint32_t bufferFrames,
+                                                            float sampleRate, bool mixdownRunning) {
+    constexpr double kLongestTimerDelay = 1.0;
+    if (mixdownRunning) return HostedMidiDelivery::Now;
+    const double buffer = sampleRate > 0 ? double(bufferFrames) / double(sampleRate) : 0.0;
+    return delaySeconds < kLongestTimerDelay && delaySeconds > buffer ? HostedMidiDelivery::Timer
+                                                                      : HostedMidiDelivery::Queue;
+}
+
+void MidiTrack::setMidiOutputEventBlockFor(const std::shared_ptr<SNAudioUnitExtNode>& node, bool isInstr, int8_t slot) {
+    constexpr int32_t kInstrumentOutput = 8, kMidiEffectOutput = 4;
+    if (!node) return;
+    static platform::DispatchQueue& triggerQueue = *new platform::DispatchQueue("auxMidiTriggerQueue");
+    const uint32_t id = trackId();
+    node->setMidiOutputEventBlock([id, isInstr, slot](int64_t sampleTime, uint8_t, int64_t length, const uint8_t* bytes) {
+        Sonnery* root = Sonnery::instanceIfCreated();
+        if (!root || !bytes || length <= 0) return platform::kNoErr;
+        const double delay = TrackMediator::convertMidiEffectEventDelay(uint64_t(std::max<int64_t>(sampleTime, 0)), id, slot);
+        const HostedMidiDelivery delivery = hostedMidiDelivery(delay, root->engine().getBufferLength(),
+                                                               root->engine().sampleRate(), Mixdown::sharedInstance().running());
+        const int32_t source = isInstr ? kInstrumentOutput : kMidiEffectOutput;
+        const uint32_t sourceId = uint32_t(int32_t(slot));
+        for (auto& event : MidiIO::convertPacketToEvents(std::span<const uint8_t>(bytes, std::size_t(length)))) {
+            event->setIdNumber(0);
+            auto deliver = [id, event, source, sourceId] { TrackMediator::triggerMidiTrackId(id, event, source, sourceId); };
+            switch (delivery) {
+            case HostedMidiDelivery::Now:
+                deliver();
+                break;
+            case HostedMidiDelivery::Queue:
+                triggerQueue.async(deliver);
+                break;
+            case HostedMidiDelivery::Timer:
+                platform::RunLoop::main().addTimer(platform::Seconds(delay), platform::Seconds(0),
+                                                   [deliver] { triggerQueue.async(deliver); });
+                break;
+            }
+        }
+        return platform::kNoErr;
+    });
+}
+
+void MidiTrack::SNAudioUnitExtConnected(uint32_t uniqueId) {
+    bool removed = false;
+    {
+        MonitorGuard lock(midiEffectsLock_);
+        for (std::size_t i = 0; i < midiEffects_.size(); ++i) {
+            const auto& node = midiEffects_[i];
+            if (!node || node->uniqueId() != uniqueId || node->supportsMidiOutput()) continue;
+            midiEffects_.erase(midiEffects_.begin() + std::ptrdiff_t(i));
+            midiEffectsEnabled_.erase(midiEffectsEnabled_.begin() + std::ptrdiff_t(i));
+            removed = true;
+            break;
+        }
+    }
+    if (removed) postLater("midiEffectChanged", QueuePriority::Low);
 }
 
 std::shared_ptr<SNAudioUnitExtNode> MidiTrack::getNextEnabledMidiEffectAfter(uint8_t slot) const {

@@ -13,6 +13,7 @@
 #include "Model/Project/MidiTrackEventList.h"
 #include "Model/Project/PadList.h"
 #include "Model/Project/TrackTemplate.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Sync.h"
 
 namespace tonaro {
@@ -65,8 +66,9 @@ public:
     void autoSetNameForInstr(const Instrument* instr, const Instrument* oldInstr);
     /** The synth's preset name, else the instrument name (file-safe), else "MIDI Track n". */
     std::string getInstrName(const Instrument* instr) const;
-    /** Detaches an instrument of that kind and id from the engine. */
-    void disconnectInstrType(int32_t type, uint32_t instrId);
+    /** Detaches an instrument of that kind and id (a hosted one with its node) from the engine. */
+    void disconnectInstrType(int32_t type, uint32_t instrId,
+                             const std::shared_ptr<SNAudioUnitExtNode>& auNode = nullptr);
     /** Stops every note sounding on the track's instrument. */
     void releaseAllKeys();
     /** The engine voice of a synth instrument; nullptr for the other kinds. */
@@ -77,15 +79,30 @@ public:
     const std::optional<std::vector<uint8_t>>& presetEdited() const { return presetEdited_; }
     void setPresetEdited(std::optional<std::vector<uint8_t>> data) { presetEdited_ = std::move(data); }
 
-    // MIDI-effect slots (minimal form: the slot lists and the routing's queries; hosting
-    // the nodes comes with the Audio Unit host). Main thread, except the queries.
+    // MIDI-effect slots: hosted MIDI processors the track's MIDI runs through. Main
+    // thread, except the queries.
 
-    /** Replaces the node of an existing slot (keeping its flag) or appends it, enabled,
-        past the end; nullptr removes an existing slot. */
+    /** Connects and instantiates a blueprint (a node that is no instance yet) and puts the
+        instance into the slot. */
+    void setAuxMidiEffectFromBlueprint(const std::shared_ptr<SNAudioUnitExtNode>& node, uint8_t slot);
+    /** Replaces the node of an existing slot (disconnecting the old one, keeping the flag)
+        or appends it, enabled, past the end; nullptr removes an existing slot. The node
+        becomes a MIDI processor with the slot's flag and the track's MIDI-output block. */
     void setAuxMidiEffect(std::shared_ptr<SNAudioUnitExtNode> node, uint8_t slot);
     void enableMidiEffect(bool enabled, uint8_t slot);
+    /** Disconnects the slot's node and removes the slot. */
     void deleteMidiEffect(uint8_t slot);
     void deleteAllMidiEffects();
+    /** Connects the slot's node through the host; nullptr past the end. */
+    std::shared_ptr<SNAudioUnitExtNode> connectMidiEffect(uint8_t slot);
+    void setMidiEffectParamChangeFlag(uint8_t slot, bool enabled);
+    bool isMidiEffectParamChangeFlag(uint8_t slot) const;
+    void clearMidiEffectPreviousState(uint8_t slot);
+    /** The node's short or full name; "" past the end. */
+    std::string getMidiEffectName(uint8_t slot, bool shortName) const;
+    /** 0 past the end. */
+    uint32_t getMidiEffectBlueprintId(uint8_t slot) const;
+    uint32_t getMidiEffectUniqueId(uint8_t slot) const;
     uint8_t getMidiEffectCount() const;
     /** false past the end. */
     bool isMidiEffectEnabled(uint8_t slot) const;
@@ -98,6 +115,18 @@ public:
     std::shared_ptr<SNAudioUnitExtNode> getNextEnabledMidiEffectAfter(uint8_t slot) const;
     /** The slot node's seconds from its last render call to the sample time; 0 past the end. */
     double getSecondsBetweenLastRenderCallAndSampleTime(uint64_t sampleTime, uint8_t slot) const;
+
+    /** How MIDI a hosted unit emits reaches the track: at once on the rendering thread
+        (mixdown), on the trigger queue now, or after a timer for events more than one
+        buffer and less than a second ahead. */
+    enum class HostedMidiDelivery { Now, Queue, Timer };
+    static HostedMidiDelivery hostedMidiDelivery(double delaySeconds, uint32_t bufferFrames, float sampleRate,
+                                                 bool mixdownRunning);
+    /** Installs on the node the block through which its unit's MIDI comes back into this
+        track (source 8 for the instrument, slot -1; else 4 with the slot). */
+    void setMidiOutputEventBlockFor(const std::shared_ptr<SNAudioUnitExtNode>& node, bool isInstr, int8_t slot);
+    /** A connected MIDI effect without MIDI output leaves its slot ("midiEffectChanged"). */
+    void SNAudioUnitExtConnected(uint32_t uniqueId);
 
     // Mixer channel and state
 
@@ -342,6 +371,7 @@ private:
     std::vector<std::shared_ptr<SNAudioUnitExtNode>> midiEffects_; // guarded by midiEffectsLock_
     std::vector<bool> midiEffectsEnabled_;                          // guarded by midiEffectsLock_
     mutable platform::MonitorLock midiEffectsLock_;
+    platform::ObserverToken connectedToken_;
 };
 
 } // namespace tonaro

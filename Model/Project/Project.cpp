@@ -28,6 +28,7 @@
 #include "Sonnery/Input/SNInputMonitor.h"
 #include "Sonnery/Input/SNInterAppAudio.h"
 #include "Sonnery/Player/SNPlayer.h"
+#include "Sonnery/Input/SNAudioUnitExt.h"
 #include "Sonnery/Sonnery.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
@@ -461,7 +462,13 @@ void Project::deleteUnusedAutomations() {
     }
 }
 
-void Project::unloadUnusedAUX() {}
+void Project::unloadUnusedAUX() {
+    SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt();
+    if (!host) return;
+    for (const uint32_t id : host->getConnectedNodeUniqueIds())
+        if (!song_->hasAUXPluginWithUniqueId(id))
+            if (auto node = host->getConnectedNodeWithUniqueId(id)) host->disconnectNode(node);
+}
 
 void Project::applyAutoQuantizeToRegions(const std::vector<std::shared_ptr<RegionTemplate>>& regions) {
     QuantParams q;

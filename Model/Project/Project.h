@@ -132,8 +132,7 @@ public:
     void clearAllButUndos();
     /** Deletes the automation of tracks, insert effects and send effects that no longer exist. */
     void deleteUnusedAutomations();
-    /** Disconnects the hosted units nothing in the song uses; minimal form: the Audio Unit
-        host keeps no nodes yet, so there is nothing to disconnect. */
+    /** Disconnects the hosted units nothing in the song uses. */
     void unloadUnusedAUX();
     /** Quantizes the notes of the MIDI regions among them with the project's settings and
         saves the change as an undo step. */

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "Model/Audio/AudioController.h"
 #include "Model/Audio/Automator.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioRegion.h"
@@ -13,6 +14,8 @@
 #include "Model/Project/SoundLane.h"
 #include "Model/Project/TrackTemplate.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Effects/SNEffectAU.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Input/SNInputType.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/SNEngine.h"
@@ -342,6 +345,42 @@ bool Song::isInterAppNodeUsed(uint32_t nodeId) const {
         const auto instr = midi ? midi->instr() : nullptr;
         return instr && instr->type() == Instrument::kInterApp && instr->instrId() == nodeId;
     });
+}
+
+namespace {
+
+bool busHoldsUnit(const SNBus* bus, uint32_t uniqueId) {
+    if (!bus) return false;
+    for (uint16_t i = 0; i < bus->getEffectCount(); ++i) {
+        const auto effect = bus->getEffectAtIndex(i);
+        if (!effect || typeid(*effect) != typeid(SNEffectAU)) continue;
+        const auto node = static_cast<const SNEffectAU&>(*effect).node();
+        if (node && node->uniqueId() == uniqueId) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Song::hasAUXPluginWithUniqueId(uint32_t uniqueId) const {
+    AudioController& audio = AudioController::sharedInstance();
+    if (busHoldsUnit(audio.getOutputBusNumber(1).get(), uniqueId)) return true;
+    for (uint16_t i = 0; i < audio.getSendBusCount(); ++i)
+        if (busHoldsUnit(audio.getSendBus(i).get(), uniqueId)) return true;
+    MonitorGuard lock(tracksLock_);
+    for (const auto& t : tracks_) {
+        if (t->frozenByTrack()) continue;
+        if (const auto* midi = dynamic_cast<const MidiTrack*>(t.get())) {
+            const auto instr = midi->instr();
+            if (instr && instr->type() == Instrument::kAudioUnit && instr->auNode() &&
+                instr->auNode()->uniqueId() == uniqueId)
+                return true;
+            for (uint8_t slot = 0; slot < midi->getMidiEffectCount(); ++slot)
+                if (midi->getMidiEffectUniqueId(slot) == uniqueId) return true;
+        }
+        if (busHoldsUnit(t->bus().get(), uniqueId)) return true;
+    }
+    return false;
 }
 
 std::vector<std::shared_ptr<MidiTrack>> Song::getMidiTracksWithInputChannel(uint8_t channel, uint32_t port) const {

@@ -111,6 +111,9 @@ public:
     /** An audio track takes its input from the inter-app node, or a MIDI track plays it as
         its instrument. */
     bool isInterAppNodeUsed(uint32_t nodeId) const;
+    /** The hosted unit with this unique id is in use: an insert of the main or a send bus,
+        or, on a track that is not frozen, its hosted instrument, a MIDI effect or an insert. */
+    bool hasAUXPluginWithUniqueId(uint32_t uniqueId) const;
     /** MIDI tracks listening on the channel and port, in track order; 126 matches any
         channel or port, in the query and in a track's setting. */
     std::vector<std::shared_ptr<MidiTrack>> getMidiTracksWithInputChannel(uint8_t channel, uint32_t port) const;

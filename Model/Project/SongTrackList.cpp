@@ -12,6 +12,8 @@
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/FormatText.h"
+#include "Model/Project/AudioUnitLoader.h"
+#include "Model/Project/AudioUnitToLoad.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/RegionTemplate.h"
 #include "Model/Project/Song.h"
@@ -20,7 +22,9 @@
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Buses/SNBusFeed.h"
 #include "Sonnery/Buses/SNRouter.h"
+#include "Sonnery/Effects/SNEffectAU.h"
 #include "Sonnery/Effects/SNEffectIAA.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Sonnery.h"
@@ -143,6 +147,9 @@ std::shared_ptr<TrackTemplate> SongTrackList::duplicateTrack(const std::shared_p
     const uint16_t count = song_.getTrackCount();
     if (!source || count >= kMaxTracks) return nullptr;
     bool iaaLeftOut = false, copyIcon = false;
+    // The copy's hosted units are queued on the loader and created once the copy is in place.
+    AudioUnitLoader& loader = AudioUnitLoader::sharedInstance();
+    loader.reset();
     auto copy = copyKindOf(*source, iaaLeftOut, copyIcon);
     if (!copy) return nullptr;
     {
@@ -167,6 +174,7 @@ std::shared_ptr<TrackTemplate> SongTrackList::duplicateTrack(const std::shared_p
     for (uint8_t number : source->getOutputBusNumbers()) copy->addOutputBusNumber(number);
     copy->calculateEventsAndNotify(true);
     appendToList(copy);
+    loader.initAUsAfterLoading();
     copyAutomation(source->trackNumber(), copy->trackNumber(), effectCount(*source));
     if (iaaLeftOut && iaaNotCopied) *iaaNotCopied = true;
     return copy;
@@ -197,13 +205,32 @@ std::shared_ptr<TrackTemplate> SongTrackList::copyMidiTrack(const MidiTrack& sou
                                                             bool& copyIcon) {
     auto copy = std::make_shared<MidiTrack>();
     const auto instr = source.instr();
-    if (instr) {
+    AudioUnitLoader& loader = AudioUnitLoader::sharedInstance();
+    const std::string trackName = source.name().value_or("");
+    if (instr && instr->type() == Instrument::kAudioUnit) {
+        const auto& node = instr->auNode();
+        copy->setInstr(InstrLibrary::sharedInstance().createInstrFromAudioUnitNode(node, nullptr), true);
+        const std::vector<uint8_t> state = node ? node->saveState(true) : std::vector<uint8_t>();
+        loader.addAudioUnitInstrToInit(
+            std::make_shared<AudioUnitToLoad>(copy, instr->instrId(), state.data(), state.size(), trackName),
+            instr->instrId());
+    } else if (instr) {
         copy->setInstr(InstrLibrary::sharedInstance().getCopyOfInstr(*instr, copy.get()), true);
         if (instr->type() == Instrument::kInterApp) iaaNotCopied = true;
     }
     const auto copiedInstr = copy->instr();
     copyIcon = (copiedInstr ? copiedInstr->type() : -1) == (instr ? instr->type() : -1);
-    // The MIDI-effect slots are not built yet; their settings travel with the track.
+    // The source's MIDI effects, each in its slot with its flag and state.
+    for (uint8_t slot = 0; slot < source.getMidiEffectCount(); ++slot) {
+        const auto node = source.getMidiEffect(slot);
+        if (!node) continue;
+        const std::vector<uint8_t> state = node->saveState(true);
+        auto record = std::make_shared<AudioUnitToLoad>(copy, node->blueprintId(), state.data(), state.size(), trackName);
+        record->setIsMidiEffect(true);
+        record->setSlot(slot);
+        record->setEnabled(source.isMidiEffectEnabled(slot));
+        loader.addAudioUnitInstrToInit(std::move(record), node->blueprintId());
+    }
     copy->setMidiEffectRecordsToTrack(source.midiEffectRecordsToTrack());
     copy->setMidiEffectThru(source.midiEffectThru());
 
@@ -242,6 +269,16 @@ void SongTrackList::copyInsertEffects(const SNBus& from, SNBus& to, bool& iaaNot
         copy->setDryWet(effect->dryWet());
         // An inter-app effect is inserted without its node, which serves one bus only.
         if (typeid(*effect) == typeid(SNEffectIAA)) iaaNotCopied = true;
+        if (typeid(*effect) == typeid(SNEffectAU)) {
+            // The unit itself is created by the loader, with the source unit's state.
+            if (const auto node = static_cast<const SNEffectAU&>(*effect).node()) {
+                const std::vector<uint8_t> state = node->saveState(true);
+                AudioUnitLoader::sharedInstance().addAudioUnitEffectToInit(
+                    std::make_shared<AudioUnitToLoad>(std::static_pointer_cast<SNEffectAU>(copy), node->blueprintId(),
+                                                      state.data(), state.size(), std::string()),
+                    node->blueprintId());
+            }
+        }
         std::stringstream params;
         effect->getParams(params);
         copy->setParams(params);

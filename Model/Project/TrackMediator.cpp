@@ -208,6 +208,11 @@ bool TrackMediator::isTrack(uint16_t trackNumber, uint32_t sendNumber) {
 double TrackMediator::convertMidiEffectEventDelay(uint64_t sampleTime, uint32_t trackId, int8_t slot) {
     TrackMediator& self = sharedInstance();
     const auto midi = std::dynamic_pointer_cast<MidiTrack>(self.song().getTrackWithId(trackId));
+    if (midi && slot < 0) { // the hosted instrument's own output
+        const auto instr = midi->instr();
+        const auto& node = instr ? instr->auNode() : nullptr;
+        return node ? node->getSecondsBetweenLastRenderCallAndSampleTime(sampleTime) : 0.0;
+    }
     if (midi) return midi->getSecondsBetweenLastRenderCallAndSampleTime(sampleTime, uint8_t(slot));
     return double(sampleTime) / self.sonnery().engine().sampleRate();
 }

@@ -80,12 +80,13 @@ public:
     float dryWet() const { return dryWet_.load(std::memory_order_relaxed); }
     void setDryWet(float dryWet);
 
-    std::string presetName() const;
-    void setPresetName(std::string name);
-    bool isFactoryPreset() const { return isFactoryPreset_; }
-    void setIsFactoryPreset(bool v) { isFactoryPreset_ = v; }
-    bool isPresetModified() const { return isPresetModified_; }
-    void setIsPresetModified(bool v) { isPresetModified_ = v; }
+    /** Preset name and flags; a hosted-unit insert keeps them in its unit. */
+    virtual std::string presetName() const;
+    virtual void setPresetName(std::string name);
+    virtual bool isFactoryPreset() const { return isFactoryPreset_; }
+    virtual void setIsFactoryPreset(bool v) { isFactoryPreset_ = v; }
+    virtual bool isPresetModified() const { return isPresetModified_; }
+    virtual void setIsPresetModified(bool v) { isPresetModified_ = v; }
 
 protected:
     /** A fresh instance of the concrete class, for copy(). */

@@ -6,6 +6,8 @@
 
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/Mixdown.h"
+#include "Model/Instr/Instrument.h"
+#include "Sonnery/Buses/SNBus.h"
 #include "Model/Audio/Trigger.h"
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiNote.h"
@@ -22,6 +24,7 @@
 #include "platform/RunLoop.h"
 #include "tests/Model/Audio/MixdownTestSupport.h"
 #include "tests/Model/Audio/TransportTestSupport.h"
+#include "tests/Sonnery/Input/HostedUnitRig.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 
 namespace tonaro {
@@ -492,6 +495,30 @@ TEST(Sequencer, AutomationRecordedDuringARunIsSavedOnStop) {
     EXPECT_EQ(saves.load(), 1);
     EXPECT_EQ(automator.cleared.load(), 1);
     EXPECT_EQ(recorded.count(), 1);
+}
+
+TEST(Sequencer, StoppingReleasesTheSustainOfHostedInstrumentsAndMidiEffects) {
+    TransportRig rig;
+    SNAudioUnitExt& host = *rig.engine.root->audioUnitExt();
+    auto instrNode = testing::liveTestNode(host, testing::kEchoInstrument);
+    auto effectNode = testing::liveTestNode(host, testing::kMidiProcessor);
+    ASSERT_TRUE(instrNode && effectNode);
+    auto track = testing::appendTrack<MidiTrack>(rig.song);
+    track->setBus(std::make_shared<SNBus>());
+    auto instr = std::make_shared<Instrument>(Instrument::kAudioUnit);
+    instr->setAuNode(instrNode);
+    track->setInstr(instr, false);
+    track->setAuxMidiEffect(effectNode, 0);
+    instrNode->setMidiOutputEventBlock(nullptr); // their output is not routed here
+    effectNode->setMidiOutputEventBlock(nullptr);
+    rig.playUntilHeld(2);
+    rig.sequencer->setPlaying(false);
+    ASSERT_TRUE(rig.waitForStop());
+    const std::vector<uint8_t> sustainOff = {0xB0, 64, 0};
+    for (const auto& node : {instrNode, effectNode}) {
+        const auto received = testing::echoedMidi(*node);
+        EXPECT_NE(std::find(received.begin(), received.end(), sustainOff), received.end());
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Player/SNSource.h"
 #include "tests/Model/Audio/TransportTestSupport.h"
+#include "tests/Sonnery/Input/HostedUnitRig.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 
 namespace tonaro {
@@ -312,6 +313,23 @@ TEST(Trigger, ScrubPreviewsStartInTheirReleaseAndFadeWithinTheSound) {
     rig.settings.setPlayheadPreview(false);
     rig.trigger.scrubSound(sound, 0.0f, bus); // nothing with the preview off
     EXPECT_EQ(rig.player().getSourceIdsForTrackId(0, -1, -1).size(), 1u);
+}
+
+TEST(Trigger, HostedInstrumentsPlayTheNoteThemselves) {
+    TriggerRig rig;
+    auto node = testing::liveTestNode(*rig.engine.root->audioUnitExt(), testing::kEchoInstrument);
+    ASSERT_TRUE(node);
+    auto instr = std::make_shared<Instrument>(Instrument::kAudioUnit);
+    instr->setAuNode(node);
+    auto track = testing::appendTrack<MidiTrack>(rig.song);
+    track->setBus(std::make_shared<SNBus>());
+    track->setInstr(instr, false);
+    node->setMidiOutputEventBlock(nullptr); // its output is not routed here
+    MidiEvent on = noteOn(64, 127);
+    on.setChannel(3);
+    EXPECT_EQ(rig.trigger.playMidiTrack(track.get(), &on, 0, true), 0u);
+    EXPECT_EQ(testing::echoedMidi(*node), (std::vector<std::vector<uint8_t>>{{0x92, 64, 127}}));
+    EXPECT_EQ(rig.voices(*track), 0u);
 }
 
 } // namespace

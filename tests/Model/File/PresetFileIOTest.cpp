@@ -18,6 +18,8 @@
 #include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestAudioUnits.h"
+#include "platform/Thread.h"
 
 namespace tonaro::testing {
 namespace {
@@ -49,6 +51,15 @@ Bytes dataChunk(const std::vector<uint8_t>& data) {
     b.raw("DATA").put(uint32_t(data.size()));
     b.b.insert(b.b.end(), data.begin(), data.end());
     return b;
+}
+
+/** Gives the node a live test unit: a node saves only the state its unit gives. */
+void makeLive(SNAudioUnitExtNode& node) {
+    registerTestAudioUnits();
+    node.setCompDesc(kEchoInstrument);
+    node.createAudioUnitAsync();
+    for (int i = 0; i < 1000 && !node.initialized(); ++i) platform::Thread::sleepFor(0.005);
+    ASSERT_TRUE(node.initialized());
 }
 
 /** The bytes of a filter's parameter stream. */
@@ -114,6 +125,7 @@ TEST_F(PresetFileIOTest, EffectPresetRoundTripsThroughTheParameterStream) {
 
 TEST_F(PresetFileIOTest, NodePresetLayoutWithAFiveUnitName) {
     SNAudioUnitExtNode node(77);
+    makeLive(node);
     node.setName(std::string("Piano"));
     const std::vector<uint8_t> state = {1, 2, 3, 4, 5, 6};
     node.loadState(state.data(), state.size());
@@ -128,6 +140,7 @@ TEST_F(PresetFileIOTest, NodePresetLayoutWithAFiveUnitName) {
     EXPECT_EQ(le32(bytes, 44), state.size());
 
     SNAudioUnitExtNode other(77);
+    makeLive(other);
     other.setIsFactoryPreset(true);
     other.setIsPresetModified(true);
     ASSERT_TRUE(PresetFileIO::loadPlugin(&other, PresetFileIO::kAudioUnitNode, path));
@@ -230,6 +243,9 @@ TEST_F(PresetFileIOTest, LoadAnswersNoWithoutDataOrForAnotherObject) {
 
 TEST_F(PresetFileIOTest, HostedUnitEffectPresetDoesNotLoadIntoABuiltInEffect) {
     SNEffectAU unit;
+    auto node = std::make_shared<SNAudioUnitExtNode>(5);
+    makeLive(*node);
+    unit.setNode(node);
     const fs::path path = home.path() / "Unit.tqpreset";
     ASSERT_TRUE(PresetFileIO::savePlugin(&unit, PresetFileIO::kEffect, path));
     EXPECT_EQ(readAll(path)[19], 1);
@@ -254,6 +270,7 @@ TEST_F(PresetFileIOTest, InstrumentPresets) {
 
     Instrument hosted(kAudioUnitInstrument);
     auto node = std::make_shared<SNAudioUnitExtNode>(99);
+    makeLive(*node);
     const std::vector<uint8_t> state = {9, 8, 7};
     node->loadState(state.data(), state.size());
     hosted.setAuNode(node);
@@ -302,6 +319,7 @@ TEST_F(PresetFileIOTest, InstrumentPresets) {
 
 TEST_F(PresetFileIOTest, APresetIsNotReplacedByOneWithoutState) {
     SNAudioUnitExtNode node(12);
+    makeLive(node);
     const std::vector<uint8_t> state = {1, 2, 3};
     node.loadState(state.data(), state.size());
     const fs::path path = home.path() / "Lead.tqpreset";

@@ -10,6 +10,7 @@
 #include "Sonnery/Effects/SNFilter.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "tests/Model/Project/TrackMediatorTestSupport.h"
+#include "tests/Sonnery/Input/HostedUnitRig.h"
 
 namespace tonaro {
 namespace {
@@ -162,6 +163,19 @@ TEST_F(MediatorTest, AutomationModesReachInsertsAndSendsOnlyWithEffects) {
     Mediator::setTrackNumberAutomationModeEffects(1, Automator::kModeWrite, true);
     EXPECT_EQ(world.automator.getModeForTarget(101), Automator::kModeWrite);
     EXPECT_EQ(world.automator.getModeForTarget(-10100), Automator::kModeWrite);
+}
+
+TEST_F(MediatorTest, AHostedInstrumentsOutputDelayIsMeasuredFromItsOwnLastRender) {
+    auto node = testing::liveTestNode(*world.unitHost, testing::kEchoInstrument);
+    ASSERT_TRUE(node);
+    auto instr = std::make_shared<Instrument>(Instrument::kAudioUnit);
+    instr->setAuNode(node);
+    auto t = appendTrack<MidiTrack>(world.song);
+    t->setInstr(instr, false);
+    node->setMidiOutputEventBlock(nullptr); // not routed here
+    testing::echoedMidi(*node);             // its last render starts at sample 0
+    // Slot -1 is the instrument itself, not a MIDI-effect slot.
+    EXPECT_NEAR(Mediator::convertMidiEffectEventDelay(22050, t->trackId(), -1), 0.5, 0.05);
 }
 
 TEST_F(MediatorTest, AHostedInstrumentParameterIsWrittenAtItsTimeOnlyWhenClose) {
