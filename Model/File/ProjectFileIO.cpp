@@ -82,7 +82,9 @@ private:
 } // namespace
 
 ProjectFileIO::ProjectFileIO(Song& song) : song_(song) {}
-ProjectFileIO::~ProjectFileIO() = default;
+ProjectFileIO::~ProjectFileIO() {
+    waitForTrackInputs(); // their tasks use the group
+}
 
 // Chunk helpers
 

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "platform/DispatchGroup.h"
+
 namespace tonaro {
 
 class ChunkFile;
@@ -63,6 +65,10 @@ public:
     /** Writes the song; false when nothing was written or the file could not be put in
         place, the old file then being untouched. Any thread; saves never interleave. */
     bool writeProjectToFile(const Path& path);
+    /** The audio tracks' inputs are set by tasks that a load queues; they run in this group. */
+    platform::DispatchGroup& trackInputs() { return trackInputs_; }
+    /** Returns once the input settings queued by loads have been applied. */
+    void waitForTrackInputs() { trackInputs_.wait(); }
 
     // Chunk helpers shared with the preset and instrument files
 
@@ -112,6 +118,7 @@ private:
     bool sampleRateChanged_ = false;
     std::string lastLoadError_;
     std::recursive_mutex writeLock_;
+    platform::DispatchGroup trackInputs_;
 };
 
 } // namespace tonaro

@@ -235,8 +235,9 @@ void ProjectTrackChunk::applyAudioInput(ProjectLoad& load, const Fields& f, cons
     uint32_t inputId = f.audioInputId;
     if (load.version <= 7)
         inputId = f.inputKind <= 2 && f.legacyInputId > 0 ? uint32_t(f.legacyInputId - 1) : 0;
-    platform::DispatchQueue::global().async(
-        [lane, type, inputId, stereo, frozen] { lane->setInputType(type, inputId, stereo, !frozen, false); });
+    load.io.trackInputs().async(platform::DispatchQueue::global(), [lane, type, inputId, stereo, frozen] {
+        lane->setInputType(type, inputId, stereo, !frozen, false);
+    });
 }
 
 void ProjectTrackChunk::applyMidi(ProjectLoad& load, const Fields& f, const std::shared_ptr<MidiTrack>& track,

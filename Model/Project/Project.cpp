@@ -576,6 +576,8 @@ bool Project::reloadProjectFile() {
     projectFileIO_->setLockSampleAndBitRate(true);
     const bool loaded = projectFileIO_->loadProjectFromFile(projectFilePath());
     projectFileIO_->setLockSampleAndBitRate(false);
+    // The kept settings applied next must not be overwritten by the load's late input tasks.
+    projectFileIO_->waitForTrackInputs();
     if (!loaded)
         std::fprintf(stderr, "project reload failed: %s: %s\n", projectFilePath().c_str(),
                      projectFileIO_->lastLoadError().c_str());

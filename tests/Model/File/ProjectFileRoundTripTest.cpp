@@ -238,6 +238,17 @@ TEST_F(ProjectFileRoundTripTest, ASynthTracksModulationWheelSurvivesASave) {
     EXPECT_EQ(modulation, 63);
 }
 
+TEST_F(ProjectFileRoundTripTest, AnAudioTracksInputIsSetOnceTheLoadsQueuedTasksHaveRun) {
+    add<SoundLane>(song)->setInputType(0, 3, true, true, false);
+    saveAndLoad();
+    loadedIo.waitForTrackInputs();
+    auto lane = loadedTrack<SoundLane>(1);
+    ASSERT_TRUE(lane);
+    EXPECT_EQ(lane->inputType(), 0);
+    EXPECT_EQ(lane->inputId(), 3u);
+    EXPECT_TRUE(lane->stereo());
+}
+
 TEST_F(ProjectFileRoundTripTest, AudioRegionsFreezeLinksAndSharedSounds) {
     const fs::path audio = files.getProjectAudioPath("Song.tqp");
     testing::writeSilentWav(audio / "take.wav", 44100); // 1 s = 96 ticks at 120 bpm
