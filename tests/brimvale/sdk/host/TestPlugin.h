@@ -24,6 +24,8 @@ using namespace Brimvale::Kmx;
 constexpr FUID kTestProcessorId{0x10000001, 0x2, 0x3, 0x4};
 constexpr FUID kTestControllerId{0x20000001, 0x2, 0x3, 0x4};
 constexpr FUID kBrokenProcessorId{0x30000001, 0x2, 0x3, 0x4};
+constexpr FUID kFilterProcessorId{0x40000001, 0x2, 0x3, 0x4};
+constexpr FUID kFilterControllerId{0x50000001, 0x2, 0x3, 0x4};
 constexpr const char* kTestName = "Test Fx";
 
 // Parameter ids of the test controller.
@@ -79,8 +81,8 @@ inline std::vector<uint8_t> readAll(IBStream* stream) {
 
 class TestProcessor final : public AudioEffect {
 public:
-    explicit TestProcessor(bool named = true) {
-        if (named) controllerClass_ = kTestControllerId;
+    explicit TestProcessor(const FUID& controllerId = kTestControllerId) {
+        controllerClass_ = controllerId;
         ++pluginLog().alive;
     }
     ~TestProcessor() override { --pluginLog().alive; }
@@ -152,13 +154,20 @@ public:
     bool recordChanges = true;
 };
 
+/** With `slopes`, the parameters of an input filter: "Gain" (8) and the slopes 9 and 10. */
 class TestController final : public EditController {
 public:
-    TestController() { ++pluginLog().alive; }
+    explicit TestController(bool slopes = false) : slopes_(slopes) { ++pluginLog().alive; }
     ~TestController() override { --pluginLog().alive; }
 
     tresult initialize(FUnknown* context) override {
         const tresult result = EditController::initialize(context);
+        if (slopes_) {
+            parameters().addParameter(u"Gain", u"dB", 0, 0.5, kCanAutomate, 8);
+            parameters().addParameter(u"LC-Slope", nullptr, 4, 0.25, kCanAutomate, 9);
+            parameters().addParameter(u"HC-Slope", nullptr, 4, 0.25, kCanAutomate, 10);
+            return result;
+        }
         parameters().addParameter(u"Gain", u"dB", 0, 0.5, kCanAutomate, int32_t(kGain));
         parameters().addParameter(u"Switch", nullptr, 1, 0.0, kCanAutomate, int32_t(kSwitch));
         parameters().addParameter(u"Meter", nullptr, 0, 0.0, kIsReadOnly, int32_t(kMeter));
@@ -184,13 +193,22 @@ public:
         return kResultOk;
     }
     tresult applyComponentState(IBStream*) override { return kResultOk; }
+
+private:
+    bool slopes_;
 };
 
 inline FUnknown* createProcessor(void*) {
     return static_cast<IComponent*>(new TestProcessor());
 }
 inline FUnknown* createUnnamedProcessor(void*) {
-    return static_cast<IComponent*>(new TestProcessor(false));
+    return static_cast<IComponent*>(new TestProcessor(FUID()));
+}
+inline FUnknown* createFilterProcessor(void*) {
+    return static_cast<IComponent*>(new TestProcessor(kFilterControllerId));
+}
+inline FUnknown* createFilterController(void*) {
+    return static_cast<IEditController*>(new TestController(true));
 }
 inline FUnknown* createController(void*) {
     return static_cast<IEditController*>(new TestController());
@@ -213,6 +231,15 @@ inline CPluginFactory* makeTestFactory() {
     registerTestClass(*factory, kTestProcessorId, kTestName, "Audio Module Class", createProcessor);
     registerTestClass(*factory, kTestControllerId, "Test Fx Controller", "Component Controller Class",
                       createController);
+    return factory;
+}
+
+/** A factory with an "Input Filter" whose controller has the two slope parameters. */
+inline CPluginFactory* makeInputFilterFactory() {
+    auto* factory = new CPluginFactory(FactoryInfo{});
+    registerTestClass(*factory, kFilterProcessorId, "Input Filter", "Audio Module Class", createFilterProcessor);
+    registerTestClass(*factory, kFilterControllerId, "Input Filter Controller", "Component Controller Class",
+                      createFilterController);
     return factory;
 }
 
