@@ -422,6 +422,9 @@ void AudioFx::onIdle() {
     int32_t offset = 0;
     while (transfer_.nextChange(id, value, offset))
         controller_->setNormalizedValue(id, value);
+    // Messages sent off the main thread wait in the proxies until now.
+    if (componentProxy_ != nullptr) componentProxy_->onIdle();
+    if (controllerProxy_ != nullptr) controllerProxy_->onIdle();
 #endif
 }
 

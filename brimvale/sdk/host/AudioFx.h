@@ -32,7 +32,8 @@ class SimpleEventList;
     Synth side: changes queued with a negative offset reach the controller at once and the
     processor at offset 0 of the next block; the blocks' input and output changes return to the
     controller on idle once the host clock has passed them. App side: every change goes into the
-    next block; the blocks' output changes reach the controller on idle.
+    next block; the blocks' output changes, and the messages between processor and controller
+    sent off the main thread, reach their receiver on idle.
     The destructor shuts an active effect down and releases whatever plug-in objects it holds. */
 class AudioFx : public FObject, public IIdleHandler, public virtual IAudioFx {
     BRIMVALE_CLASS(AudioFx, FObject)

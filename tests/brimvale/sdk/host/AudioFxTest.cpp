@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "brimvale/sdk/host/AudioPlatform.h"
 #include "brimvale/sdk/host/Hosting.h"
@@ -332,6 +333,22 @@ TEST_F(AudioFxTest, OutputPointsReachTheControllerQueueByQueueAndAFullTransferDr
         block();
     fx.onIdle();
     EXPECT_EQ(pluginLog().controllerValues.size(), 2047u);
+}
+
+TEST_F(AudioFxTest, AMessageSentOffTheMainThreadReachesTheControllerOnIdle) {
+    AudioFx& fx = make();
+    fx.activate();
+    AudioEffect* processor = pluginLog().lastProcessor;
+    std::thread render([processor] {
+        IMessage* message = processor->createMessage();
+        message->setMessageId("changeLatency");
+        processor->sendToPeer(message);
+        message->release();
+    });
+    render.join();
+    EXPECT_TRUE(pluginLog().controllerMessages.empty());
+    fx.onIdle();
+    EXPECT_EQ(pluginLog().controllerMessages, (std::vector<std::string>{"changeLatency"}));
 }
 
 TEST_F(AudioFxTest, ThePlatformLivesWhileEffectsDoAndItsTimerRunsTheIdlePass) {

@@ -55,6 +55,7 @@ struct PluginLog {
     std::vector<Change> processorChanges;
     std::vector<Change> controllerValues;
     std::vector<std::string> componentMessages;
+    std::vector<std::string> controllerMessages;
     std::vector<Change> outputChanges; // reported by every block
     std::vector<uint8_t> componentState{'s', 't', 'a', 't', 'e'};
     std::vector<uint8_t> controllerState{'c', 't', 'l'};
@@ -63,6 +64,7 @@ struct PluginLog {
     tresult setProcessingResult = kResultOk;
     tresult componentStateResult = kResultOk;
     int eventInputs = 1;
+    AudioEffect* lastProcessor = nullptr; // the last one initialised
 };
 
 inline PluginLog& pluginLog() {
@@ -89,6 +91,7 @@ public:
 
     tresult initialize(FUnknown* context) override {
         const tresult result = AudioEffect::initialize(context);
+        pluginLog().lastProcessor = this;
         addAudioInput(u"In", kStereo);
         addAudioOutput(u"Out", kStereo);
         for (int i = 0; i < pluginLog().eventInputs; ++i)
@@ -193,6 +196,10 @@ public:
         return kResultOk;
     }
     tresult applyComponentState(IBStream*) override { return kResultOk; }
+    tresult notify(IMessage* message) override {
+        pluginLog().controllerMessages.emplace_back(message->messageId());
+        return EditController::notify(message);
+    }
 
 private:
     bool slopes_;
