@@ -65,6 +65,7 @@ struct PluginLog {
     tresult componentStateResult = kResultOk;
     int eventInputs = 1;
     AudioEffect* lastProcessor = nullptr; // the last one initialised
+    bool recordChanges = true;            // off: blocks and values are not recorded
 };
 
 inline PluginLog& pluginLog() {
@@ -122,7 +123,7 @@ public:
         log.lastEventCount = data.inputEvents != nullptr ? data.inputEvents->eventCount() : -1;
         log.lastState = data.processContext->state;
         log.lastTempo = data.processContext->tempo;
-        if (recordChanges) {
+        if (log.recordChanges) {
             IParameterChanges* in = data.inputParameterChanges;
             for (int32_t q = 0; q < in->queueCount(); ++q) {
                 IParamValueQueue* queue = in->queueAt(q);
@@ -153,8 +154,6 @@ public:
         pluginLog().componentMessages.emplace_back(message->messageId());
         return AudioEffect::notify(message);
     }
-
-    bool recordChanges = true;
 };
 
 /** With `slopes`, the parameters of an input filter: "Gain" (8) and the slopes 9 and 10. */
@@ -183,7 +182,7 @@ public:
         return EditController::terminate();
     }
     tresult setNormalizedValue(ParamId id, ParamValue value) override {
-        pluginLog().controllerValues.push_back({id, 0, value});
+        if (pluginLog().recordChanges) pluginLog().controllerValues.push_back({id, 0, value});
         return EditController::setNormalizedValue(id, value);
     }
     tresult saveState(IBStream* state) override {
