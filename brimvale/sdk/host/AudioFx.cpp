@@ -79,10 +79,12 @@ AudioFx::AudioFx(const char* className) : AudioFx(className, CPluginFactory::glo
 #endif
 
 AudioFx::AudioFx(const char* className, IPluginFactory* factory)
-    : transfer_(kAppSide ? kTransferSize : 0), inputTable_(size_t(kChannels)), outputTable_(size_t(kChannels)),
-      inputChanges_(new ParameterChanges(kChangeQueues)), outputChanges_(new ParameterChanges(kChangeQueues)) {
+    : transfer_(kAppSide ? kTransferSize : 0), inputTable_(size_t(kChannels)),
+      outputTable_(size_t(kChannels)), inputChanges_(new ParameterChanges(kChangeQueues)),
+      outputChanges_(new ParameterChanges(kChangeQueues)) {
     if constexpr (kAppSide) {
-        if (AudioPlatform::instance() == nullptr && theLiveHosts == 0) AudioPlatform::setInstance(new AudioPlatform());
+        if (AudioPlatform::instance() == nullptr && theLiveHosts == 0)
+            AudioPlatform::setInstance(new AudioPlatform());
         if (AudioHost::instance() == nullptr && theLiveHosts == 0) AudioHost::setInstance(new AudioHost());
         ++theLiveHosts;
     }
@@ -156,13 +158,15 @@ bool AudioFx::takeClass(IPluginFactory& factory, const FUID& classId) {
     }
     processor_ = queryInterface<IAudioProcessor>(component_);
     if (processor_ == nullptr) {
+        component_->terminate();
         releaseAndClear(component_);
         return false;
     }
     if constexpr (!kAppSide) controller_ = queryInterface<IEditController>(component_);
     if (controller_ == nullptr) {
         uint8_t controllerId[16] = {};
-        const bool named = component_->getControllerClassId(controllerId) == kResultOk && FUID(controllerId).isValid();
+        const bool named =
+            component_->getControllerClassId(controllerId) == kResultOk && FUID(controllerId).isValid();
         if (named && factory.createInstance(FUID(controllerId), IEditController::iid, &out) == kResultOk)
             controller_ = static_cast<IEditController*>(out);
         if (controller_ == nullptr || refused(controller_->initialize(context))) {
@@ -232,7 +236,8 @@ int32_t AudioFx::activate() {
     component->release();
     if (!ok) return 0; // not marked active: a later activate tries again
     active_ = true;
-    if (AudioPlatform* platform = AudioPlatform::instance()) idleRegistered_ = platform->addIdleHandler(this) == kResultOk;
+    if (AudioPlatform* platform = AudioPlatform::instance())
+        idleRegistered_ = platform->addIdleHandler(this) == kResultOk;
     if constexpr (!kAppSide) {
         if (eventInputBuses_ >= 1) eventList_ = new SimpleEventList();
     }
@@ -245,7 +250,8 @@ int32_t AudioFx::shutdown() {
     IComponent* component = queryInterface<IComponent>(processor_);
     if (component == nullptr) return 0;
     removeIdleHandler();
-    const bool stopped = processor_->setProcessing(false) == kResultOk && component->setActive(false) == kResultOk;
+    const bool stopped =
+        processor_->setProcessing(false) == kResultOk && component->setActive(false) == kResultOk;
     component->release();
     if (!stopped) return 0;
     // A refused terminate is answered, but the objects are released all the same.
@@ -258,8 +264,10 @@ int32_t AudioFx::shutdown() {
 }
 
 bool AudioFx::releasePlugin() {
-    if (componentProxy_ != nullptr && controllerPoint_ != nullptr) componentProxy_->disconnect(controllerPoint_);
-    if (controllerProxy_ != nullptr && componentPoint_ != nullptr) controllerProxy_->disconnect(componentPoint_);
+    if (componentProxy_ != nullptr && controllerPoint_ != nullptr)
+        componentProxy_->disconnect(controllerPoint_);
+    if (controllerProxy_ != nullptr && componentPoint_ != nullptr)
+        controllerProxy_->disconnect(componentPoint_);
     bool ended = true;
     if (controller_ != nullptr) ended = controller_->terminate() == kResultOk;
     if (component_ != nullptr) ended = component_->terminate() == kResultOk && ended;
@@ -331,7 +339,8 @@ uint32_t AudioFx::latencySamples() {
 
 // ---- One block
 
-int32_t AudioFx::process(float** inputs, int32_t inputCount, float** outputs, int32_t outputCount, int32_t frames) {
+int32_t AudioFx::process(float** inputs, int32_t inputCount, float** outputs, int32_t outputCount,
+                         int32_t frames) {
     if (inputCount != inputChannels_ || outputCount != outputChannels_ || processor_ == nullptr) return 0;
     if (inputTable_.size() < size_t(inputCount) || outputTable_.size() < size_t(outputCount)) return 0;
     inputBuffers_.silenceFlags = 0;
@@ -381,7 +390,8 @@ void AudioFx::fillContext() {
     context_.cycleStartMusic = cycleStartMusic_;
     context_.cycleEndMusic = cycleEndMusic_;
     if constexpr (!kAppSide) context_.systemTime = int64_t(systemTime_.load(std::memory_order_relaxed));
-    context_.state = kStoppedState | (cycleActive_ ? kLoopState : 0) | (playing_ ? ProcessContext::kPlaying : 0);
+    context_.state =
+        kStoppedState | (cycleActive_ ? kLoopState : 0) | (playing_ ? ProcessContext::kPlaying : 0);
 }
 
 int32_t AudioFx::queueParameterChange(uint32_t id, int32_t sampleOffset, double normalized) {

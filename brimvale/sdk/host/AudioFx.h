@@ -62,16 +62,30 @@ public:
     uint32_t latencySamples() override;
     int32_t process(float** inputs, int32_t inputCount, float** outputs, int32_t outputCount,
                     int32_t frames) override;
-    void setTempo(double bpm) override { tempo_ = bpm; }
+    void setTempo(double bpm) override {
+        tempo_ = bpm;
+    }
     void setSampleRate(double hz) override;
     int32_t setMaxSamplesPerBlock(int32_t frames) override;
-    void setPlaying(int32_t playing) override { playing_ = playing != 0; }
+    void setPlaying(int32_t playing) override {
+        playing_ = playing != 0;
+    }
     void setTimeSignature(int32_t numerator, int32_t denominator) override;
-    void setProjectTimeMusic(double quarters) override { projectTimeMusic_ = quarters; }
-    void setBarPositionMusic(double quarters) override { barPositionMusic_ = quarters; }
-    void setCycleActive(int32_t active) override { cycleActive_ = active != 0; }
-    void setCycleStartMusic(double quarters) override { cycleStartMusic_ = quarters; }
-    void setCycleEndMusic(double quarters) override { cycleEndMusic_ = quarters; }
+    void setProjectTimeMusic(double quarters) override {
+        projectTimeMusic_ = quarters;
+    }
+    void setBarPositionMusic(double quarters) override {
+        barPositionMusic_ = quarters;
+    }
+    void setCycleActive(int32_t active) override {
+        cycleActive_ = active != 0;
+    }
+    void setCycleStartMusic(double quarters) override {
+        cycleStartMusic_ = quarters;
+    }
+    void setCycleEndMusic(double quarters) override {
+        cycleEndMusic_ = quarters;
+    }
     int32_t parameterCount() override;
     uint32_t parameterIdAt(int32_t index) override;
     int32_t copyParameterTitle(uint32_t id, char* destination, size_t capacity) override;
@@ -88,8 +102,12 @@ public:
 #if defined(BRIMVALE_SIDE_SYNTH)
     int32_t isParameterReadOnly(uint32_t id) override;
     int32_t setParameterByText(uint32_t id, const char* text) override;
-    int32_t isOutputSilent() override { return outputBuffers_.silenceFlags != 0 ? 1 : 0; }
-    void setSystemTime(double nanoseconds) override { systemTime_.store(nanoseconds, std::memory_order_relaxed); }
+    int32_t isOutputSilent() override {
+        return outputBuffers_.silenceFlags != 0 ? 1 : 0;
+    }
+    void setSystemTime(double nanoseconds) override {
+        systemTime_.store(nanoseconds, std::memory_order_relaxed);
+    }
     int32_t queueNoteEvent(int32_t pitch, int32_t noteOn, int32_t velocity, int32_t sampleOffset) override;
     int32_t loadState(const void* data, int32_t size) override;
     int32_t saveState(void* buffer, int32_t capacity, const char* infoText, int32_t infoSize) override;
@@ -100,12 +118,22 @@ public:
 
     // Queries of the host's own state.
     /** Whether a component and a controller were loaded and are still held. */
-    bool isLoaded() const { return processor_ != nullptr && controller_ != nullptr; }
-    const std::string& loadedClassName() const { return className_; }
-    bool isActive() const { return active_; }
-    IEditController* controller() const { return controller_; }
+    bool isLoaded() const {
+        return processor_ != nullptr && controller_ != nullptr;
+    }
+    const std::string& loadedClassName() const {
+        return className_;
+    }
+    bool isActive() const {
+        return active_;
+    }
+    IEditController* controller() const {
+        return controller_;
+    }
     /** The input changes of the next block (audio thread). */
-    ParameterChanges& inputChanges() { return *inputChanges_; }
+    ParameterChanges& inputChanges() {
+        return *inputChanges_;
+    }
     /** Live hosts of the app side. */
     static int32_t liveHostCount();
 

@@ -36,8 +36,8 @@ uint64_t getLittleEndian(const uint8_t* in, int bytes) {
 
 } // namespace
 
-bool PresetFile::save(IBStream* stream, const FUID& classId, IComponent* component, IEditController* controller,
-                      const char* infoText, int32_t infoSize) {
+bool PresetFile::save(IBStream* stream, const FUID& classId, IComponent* component,
+                      IEditController* controller, const char* infoText, int32_t infoSize) {
     if (stream == nullptr || component == nullptr) return false;
     PresetFile file(stream, classId);
     return file.writeHeader() && file.writeStateChunk(kComponentChunk, component, nullptr) &&
@@ -45,8 +45,8 @@ bool PresetFile::save(IBStream* stream, const FUID& classId, IComponent* compone
            (infoText == nullptr || file.writeInfoChunk(infoText, infoSize)) && file.writeTable();
 }
 
-bool PresetFile::load(IBStream* stream, const FUID& classId, IComponent* component, IEditController* controller,
-                      const std::vector<FUID>* alternativeClassIds) {
+bool PresetFile::load(IBStream* stream, const FUID& classId, IComponent* component,
+                      IEditController* controller, const std::vector<FUID>* alternativeClassIds) {
     if (stream == nullptr || component == nullptr) return false;
     PresetFile file(stream, classId);
     int64_t tableOffset = 0;
@@ -80,7 +80,8 @@ bool PresetFile::writeStateChunk(const char* id, IComponent* component, IEditCon
     if (find(id) != nullptr || full()) return false;
     int64_t start = 0;
     if (!position(start)) return false;
-    const tresult result = component != nullptr ? component->getState(stream_) : controller->saveState(stream_);
+    const tresult result =
+        component != nullptr ? component->getState(stream_) : controller->saveState(stream_);
     int64_t end = 0;
     if (!stateAccepted(result) || !position(end)) return false;
     append(id, start, end - start);
@@ -89,8 +90,9 @@ bool PresetFile::writeStateChunk(const char* id, IComponent* component, IEditCon
 
 bool PresetFile::writeInfoChunk(const char* text, int32_t size) {
     if (find(kInfoChunk) != nullptr) return false;
-    const int64_t start = entryCount_ > 0 ? entries_[size_t(entryCount_ - 1)].offset + entries_[size_t(entryCount_ - 1)].size
-                                          : kHeaderSize;
+    const int64_t start =
+        entryCount_ > 0 ? entries_[size_t(entryCount_ - 1)].offset + entries_[size_t(entryCount_ - 1)].size
+                        : kHeaderSize;
     if (!seekTo(start)) return false;
     if (size == -1) size = int32_t(std::strlen(text));
     if (full() || size < 0) return false;
@@ -104,7 +106,8 @@ bool PresetFile::writeInfoChunk(const char* text, int32_t size) {
 
 bool PresetFile::writeTable() {
     int64_t tableOffset = 0;
-    if (!position(tableOffset) || !seekTo(kTableOffsetField) || !writeInt64(tableOffset) || !seekTo(tableOffset))
+    if (!position(tableOffset) || !seekTo(kTableOffsetField) || !writeInt64(tableOffset) ||
+        !seekTo(tableOffset))
         return false;
     uint8_t count[4];
     putLittleEndian(count, uint32_t(entryCount_), 4);
@@ -167,7 +170,8 @@ bool PresetFile::restore(IComponent* component, IEditController* controller) {
     };
     if (!handOver(*comp, [component](IBStream* s) { return component->setState(s); })) return false;
     if (controller == nullptr) return true;
-    if (!handOver(*comp, [controller](IBStream* s) { return controller->applyComponentState(s); })) return false;
+    if (!handOver(*comp, [controller](IBStream* s) { return controller->applyComponentState(s); }))
+        return false;
     const ChunkEntry* cont = find(kControllerChunk);
     return cont == nullptr || handOver(*cont, [controller](IBStream* s) { return controller->loadState(s); });
 }

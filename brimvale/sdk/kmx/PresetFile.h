@@ -35,12 +35,12 @@ public:
 
     /** Writes the component's state, the controller's (when given) and the info text (when
         given; `infoSize` -1: up to the terminator). True when the whole file was written. */
-    static bool save(IBStream* stream, const FUID& classId, IComponent* component, IEditController* controller,
-                     const char* infoText, int32_t infoSize);
+    static bool save(IBStream* stream, const FUID& classId, IComponent* component,
+                     IEditController* controller, const char* infoText, int32_t infoSize);
     /** Accepts a file of `classId` (or one of `alternativeClassIds`) and hands its chunks to the
         component and the controller. */
-    static bool load(IBStream* stream, const FUID& classId, IComponent* component, IEditController* controller,
-                     const std::vector<FUID>* alternativeClassIds);
+    static bool load(IBStream* stream, const FUID& classId, IComponent* component,
+                     IEditController* controller, const std::vector<FUID>* alternativeClassIds);
 
     /** Keeps a reference to `stream`. */
     PresetFile(IBStream* stream, const FUID& classId);

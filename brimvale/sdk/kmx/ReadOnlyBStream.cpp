@@ -53,10 +53,17 @@ tresult ReadOnlyBStream::write(const void*, int32_t, int32_t* numBytesWritten) {
 
 tresult ReadOnlyBStream::seek(int64_t position, int32_t mode, int64_t* result) {
     switch (mode) {
-    case 0: position_ = position; break;
-    case 1: position_ += position; break;
-    case 2: position_ = sectionSize_ + position; break;
-    default: break;
+    case 0:
+        position_ = position;
+        break;
+    case 1:
+        position_ += position;
+        break;
+    case 2:
+        position_ = sectionSize_ + position;
+        break;
+    default:
+        break;
     }
     position_ = std::clamp<int64_t>(position_, 0, sectionSize_);
     if (result != nullptr) *result = position_;

@@ -12,7 +12,8 @@ namespace {
 constexpr int kUtf8 = 65001;
 constexpr size_t kShortTitle = 8;
 constexpr size_t kShortestTitle = 4;
-constexpr const char* kLayerTypes[] = {"knob", "pressedKnob", "switchKnob", "switch", "LED", "link", "display", "fader"};
+constexpr const char* kLayerTypes[] = {"knob", "pressedKnob", "switchKnob", "switch",
+                                       "LED",  "link",        "display",    "fader"};
 constexpr char kLineEnd[] = "\r";
 
 std::string_view text(const char* value) {
@@ -63,16 +64,21 @@ void XmlRepresentationHelper::writeHead(const RepresentationInfo& info, const ch
     writeTag("kmxXML", {{"version", "1.0"}}, ">");
     char digits[33] = {};
     FUID(classId).toString(digits);
-    writeTag("plugin", {{"classID", digits}, {"name", text(pluginName)}, {"vendor", text(companyName)}}, "/>");
+    writeTag("plugin", {{"classID", digits}, {"name", text(pluginName)}, {"vendor", text(companyName)}},
+             "/>");
     write("\t");
     if (info.host[0] != 0) {
         writeTag("representation",
-                 {{"name", field(info.name)}, {"vendor", field(info.vendor)}, {"version", field(info.version)},
+                 {{"name", field(info.name)},
+                  {"vendor", field(info.vendor)},
+                  {"version", field(info.version)},
                   {"host", field(info.host)}},
                  ">");
     } else {
-        writeTag("representation",
-                 {{"name", field(info.name)}, {"vendor", field(info.vendor)}, {"version", field(info.version)}}, ">");
+        writeTag(
+            "representation",
+            {{"name", field(info.name)}, {"vendor", field(info.vendor)}, {"version", field(info.version)}},
+            ">");
     }
 }
 
@@ -225,12 +231,23 @@ void XmlRepresentationHelper::writeEscaped(std::string_view value) {
     for (size_t i = 0; i < value.size(); ++i) {
         const char* entity = nullptr;
         switch (value[i]) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = "&quot;"; break;
-        case '\'': entity = "&apos;"; break;
-        default: continue;
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '"':
+            entity = "&quot;";
+            break;
+        case '\'':
+            entity = "&apos;";
+            break;
+        default:
+            continue;
         }
         write(value.substr(from, i - from));
         write(entity);

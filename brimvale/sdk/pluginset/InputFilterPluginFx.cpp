@@ -13,7 +13,8 @@ InputFilterPluginFx::InputFilterPluginFx(const char* className, IPluginFactory* 
 int32_t InputFilterPluginFx::queueParameterChange(uint32_t id, int32_t sampleOffset, double normalized) {
     const bool slope = id == kLowCutSlope || id == kHighCutSlope;
     if (!slope || controller() == nullptr) return AudioFx::queueParameterChange(id, sampleOffset, normalized);
-    if (platform::isMainThread()) return controller()->setNormalizedValue(id, normalized) == kResultOk ? 1 : 0;
+    if (platform::isMainThread())
+        return controller()->setNormalizedValue(id, normalized) == kResultOk ? 1 : 0;
     return slopes_.push({id, normalized}) ? 1 : 0;
 }
 

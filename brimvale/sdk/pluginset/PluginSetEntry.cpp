@@ -69,7 +69,8 @@ uint32_t pluginSetCreationCount() {
 
 IPluginFx* createPluginSetAudioEffect(const char* className) {
     if (module().creations++ == 0 && !pluginSetModuleEntry(nullptr)) return nullptr;
-    if (className != nullptr && std::strcmp(className, kInputFilter) == 0) return new InputFilterPluginFx(className);
+    if (className != nullptr && std::strcmp(className, kInputFilter) == 0)
+        return new InputFilterPluginFx(className);
     return new PluginFx(className);
 }
 

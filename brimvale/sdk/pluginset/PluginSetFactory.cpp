@@ -123,7 +123,8 @@ void PluginSetFactory::registerClasses() {
         }
     }
     if (presetCompatibilityList().empty()) return;
-    const ClassInfo2 info = classInfo(kCompatibilityId, kOneInstance, kCompatibilityCategory, kCompatibilityName, "");
+    const ClassInfo2 info =
+        classInfo(kCompatibilityId, kOneInstance, kCompatibilityCategory, kCompatibilityName, "");
     registerClass(&info, createPresetCompatibility);
 }
 
@@ -133,8 +134,9 @@ void PluginSetFactory::registerEffectClassPair(const Effect& effect, CreateFunct
                                            effect.name, effect.subCategories);
     registerClass(&processor, createProcessor);
     const std::string controllerName = std::string(effect.name) + kControllerSuffix;
-    const ClassInfo2 controller = classInfo(effect.controllerId, ClassInfo::kManyInstances, kControllerCategory,
-                                            controllerName.c_str(), effect.subCategories);
+    const ClassInfo2 controller =
+        classInfo(effect.controllerId, ClassInfo::kManyInstances, kControllerCategory, controllerName.c_str(),
+                  effect.subCategories);
     registerClass(&controller, createController);
 }
 

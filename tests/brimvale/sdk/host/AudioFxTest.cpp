@@ -12,8 +12,8 @@
 #include "brimvale/sdk/host/Hosting.h"
 #include "brimvale/sdk/host/ParameterChanges.h"
 #include "brimvale/sdk/kmx/IEditController.h"
-#include "tests/brimvale/sdk/host/TestPlugin.h"
 #include "platform/RunLoop.h"
+#include "tests/brimvale/sdk/host/TestPlugin.h"
 #include "tests/support/AllocationCounter.h"
 
 using namespace Brimvale;
@@ -90,7 +90,8 @@ TEST_F(AudioFxTest, LoadsTheFirstUsableClassActivatesFirstBusesAndShutsDownCompl
     EXPECT_EQ(fx.latencySamples(), 64u);
 
     ASSERT_EQ(fx.activate(), 1);
-    EXPECT_EQ(pluginLog().activatedBuses, (std::vector<int32_t>{10, 0, 1})); // first event input, audio in, out
+    EXPECT_EQ(pluginLog().activatedBuses,
+              (std::vector<int32_t>{10, 0, 1})); // first event input, audio in, out
     EXPECT_EQ(idleHandlers(), 1u);
     const int setups = pluginLog().setupCalls;
     EXPECT_EQ(fx.activate(), 1);
@@ -180,7 +181,10 @@ TEST_F(AudioFxTest, TitlesAreCopiedWithinTheCapacityOnCharacterBoundaries) {
     };
     AudioFx& fx = make();
     for (const Row& row : {Row{kGain, 16, "Gain"}, Row{kGain, 3, "Ga"}, Row{kGain, 1, ""},
-                           Row{kSize, 4, "Gr"}, Row{kSize, 5, "Gr\xC3\xB6"}, Row{kSize, 32, "Gr\xC3\xB6\xC3\x9F" "e"}}) {
+                           Row{kSize, 4, "Gr"}, Row{kSize, 5, "Gr\xC3\xB6"},
+                           Row{kSize, 32,
+                               "Gr\xC3\xB6\xC3\x9F"
+                               "e"}}) {
         char buffer[40];
         std::memset(buffer, 'x', sizeof buffer);
         ASSERT_EQ(fx.copyParameterTitle(row.id, buffer, row.capacity), 1);
@@ -199,7 +203,8 @@ TEST_F(AudioFxTest, ParameterQueriesAnswerFromTheController) {
     EXPECT_EQ(fx.defaultValue(kGainTwin), 0.25);
     EXPECT_EQ(fx.defaultValueByTitle("Gain"), 0.5);
     EXPECT_EQ(fx.defaultValueByTitle("Nothing"), 0.0);
-    EXPECT_STREQ(fx.parameterTitle(kSize), "Gr\xC3\xB6\xC3\x9F" "e");
+    EXPECT_STREQ(fx.parameterTitle(kSize), "Gr\xC3\xB6\xC3\x9F"
+                                           "e");
     ASSERT_NE(fx.valueText(kSwitch, 1.0), nullptr);
     EXPECT_EQ(fx.valueText(99, 0.5), nullptr);
     EXPECT_EQ(fx.normalizedValue(kGain), 0.5);
@@ -264,6 +269,16 @@ TEST_F(AudioFxTest, AChangeAtAnOffsetIsEchoedOnceTheClockHasPassedIt) {
     EXPECT_EQ(pluginLog().componentMessages.back(), "idle");
 }
 
+TEST_F(AudioFxTest, TextEntryIsSentToTheControllerAsAMessage) {
+    AudioFx& fx = make();
+    // The test controller handles only text messages, so it refuses this one.
+    EXPECT_EQ(fx.setParameterByText(kGain, "-3 dB"), 0);
+    EXPECT_EQ(pluginLog().controllerMessages, (std::vector<std::string>{"setParameterByText"}));
+    AudioFx empty("No such class", factory);
+    EXPECT_EQ(empty.setParameterByText(kGain, "-3 dB"), 0);
+    EXPECT_EQ(pluginLog().controllerMessages.size(), 1u);
+}
+
 TEST_F(AudioFxTest, AFullPendingRingRefusesTheChangeAndTellsTheControllerNothing) {
     AudioFx& fx = make();
     const int32_t ringEntries = 32; // the power of two at or above 5 x 5 + 5
@@ -326,8 +341,12 @@ TEST_F(AudioFxTest, OutputPointsReachTheControllerQueueByQueueAndAFullTransferDr
                                  {kGain, 8, 0.4}, {kSwitch, 8, 0.5}, {kMeter, 8, 0.6}};
     block();
     fx.onIdle();
-    EXPECT_EQ(pluginLog().controllerValues, (std::vector<Change>{{kGain, 0, 0.1}, {kGain, 0, 0.4}, {kSwitch, 0, 0.2},
-                                                                 {kSwitch, 0, 0.5}, {kMeter, 0, 0.3}, {kMeter, 0, 0.6}}));
+    EXPECT_EQ(pluginLog().controllerValues, (std::vector<Change>{{kGain, 0, 0.1},
+                                                                 {kGain, 0, 0.4},
+                                                                 {kSwitch, 0, 0.2},
+                                                                 {kSwitch, 0, 0.5},
+                                                                 {kMeter, 0, 0.3},
+                                                                 {kMeter, 0, 0.6}}));
     pluginLog().controllerValues.clear();
     for (int i = 0; i < 500; ++i) // 3000 points
         block();

@@ -243,7 +243,8 @@ inline CPluginFactory* makeTestFactory() {
 /** A factory with an "Input Filter" whose controller has the two slope parameters. */
 inline CPluginFactory* makeInputFilterFactory() {
     auto* factory = new CPluginFactory(FactoryInfo{});
-    registerTestClass(*factory, kFilterProcessorId, "Input Filter", "Audio Module Class", createFilterProcessor);
+    registerTestClass(*factory, kFilterProcessorId, "Input Filter", "Audio Module Class",
+                      createFilterProcessor);
     registerTestClass(*factory, kFilterControllerId, "Input Filter Controller", "Component Controller Class",
                       createFilterController);
     return factory;

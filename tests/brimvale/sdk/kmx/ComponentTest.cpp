@@ -147,7 +147,7 @@ TEST_F(ComponentTest, TextMessagesReachTheHookWithTheirTextCutToTheBuffer) {
     message = textMessage(u"Gr\u00f6\u00dfe");
     effect->notify(message);
     message->release();
-    EXPECT_EQ(effect->texts.back(), kAppSide ? "Gr??e" : "Gr\xC3\xB6\xC3\x9F" "e"); // the app side passes 7-bit text
+    EXPECT_EQ(effect->texts.back(), kAppSide ? "Gr??e" : "Gr\303\266\303\237e"); // the app side passes 7-bit text
     effect->texts.pop_back();
 
     PeerDouble peer;

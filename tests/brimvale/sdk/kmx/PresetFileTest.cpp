@@ -54,10 +54,15 @@ protected:
 TEST_F(PresetFileTest, AComponentChunkAloneGivesHeaderChunkAndOneEntryTable) {
     ASSERT_EQ(save(nullptr, nullptr), 48 + 10 + 28);
     EXPECT_EQ(std::memcmp(bytes.data(), "KMX3\x01\x00\x00\x00", 8), 0);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 8), 32), "11223344556677889" "9AABBCCDDEEFF00");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 8), 32), "11223344556677889"
+                                                                                "9AABBCCDDEEFF00");
     EXPECT_EQ(int64At(bytes.data() + 40), 58);
     EXPECT_EQ(bytes[48 + 9], 9);
-    EXPECT_EQ(std::memcmp(bytes.data() + 58, "List\x01\x00\x00\x00" "Comp", 12), 0);
+    EXPECT_EQ(std::memcmp(bytes.data() + 58,
+                          "List\x01\x00\x00\x00"
+                          "Comp",
+                          12),
+              0);
     EXPECT_EQ(int64At(bytes.data() + 70), 48);
     EXPECT_EQ(int64At(bytes.data() + 78), 10);
 }

@@ -47,12 +47,13 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
-ParameterInfo parameter(ParamId id, const char16_t* title, const char16_t* shortTitle = u"", int32_t steps = 0,
-                        int32_t flags = 0) {
+ParameterInfo parameter(ParamId id, const char16_t* title, const char16_t* shortTitle = u"",
+                        int32_t steps = 0, int32_t flags = 0) {
     ParameterInfo info;
     info.id = id;
     std::memcpy(info.title, title, sizeof(char16_t) * (std::char_traits<char16_t>::length(title) + 1));
-    std::memcpy(info.shortTitle, shortTitle, sizeof(char16_t) * (std::char_traits<char16_t>::length(shortTitle) + 1));
+    std::memcpy(info.shortTitle, shortTitle,
+                sizeof(char16_t) * (std::char_traits<char16_t>::length(shortTitle) + 1));
     info.stepCount = steps;
     info.flags = flags;
     return info;
@@ -68,8 +69,8 @@ protected:
     ~XmlRepresentationHelperTest() override { stream->release(); }
 
     std::unique_ptr<XmlRepresentationHelper> writer() {
-        return std::make_unique<XmlRepresentationHelper>(info, "Brimvale Media Technologies", "Noise Gate", kClassId,
-                                                         stream);
+        return std::make_unique<XmlRepresentationHelper>(info, "Brimvale Media Technologies", "Noise Gate",
+                                                         kClassId, stream);
     }
     /** The lines between the five head lines and the two tail lines. */
     std::vector<std::string> body() {
@@ -101,8 +102,9 @@ TEST_F(XmlRepresentationHelperTest, AnEmptyDocumentIsTheHeadAndTheTail) {
 TEST_F(XmlRepresentationHelperTest, AHostIsNamedAfterTheVersion) {
     std::strcpy(info.host, "Studio");
     writer().reset();
-    EXPECT_EQ(lines(stream->text)[4],
-              "\t<representation name=\"Generic 2 Cells\" vendor=\"Remote Co\" version=\"1.0\" host=\"Studio\">");
+    EXPECT_EQ(
+        lines(stream->text)[4],
+        "\t<representation name=\"Generic 2 Cells\" vendor=\"Remote Co\" version=\"1.0\" host=\"Studio\">");
 }
 
 TEST_F(XmlRepresentationHelperTest, PagesCellsAndLayersWithTheirAttributes) {
@@ -115,15 +117,13 @@ TEST_F(XmlRepresentationHelperTest, PagesCellsAndLayersWithTheirAttributes) {
     EXPECT_TRUE(xml->endPage());
     EXPECT_TRUE(xml->startPage("Units", 0));
     xml.reset();
-    EXPECT_EQ(body(), (std::vector<std::string>{
-                          "<page name=\"Page 1\">",
-                          "<cell>", "<layer type=\"knob\" parameterID=\"0\"/>", "</cell>",
-                          "<cell>", "<layer type=\"LED\" parameterID=\"5\" function=\"meter\" ledStyle=\"bar\"/>",
-                          "</cell>",
-                          "<cell>", "<layer type=\"switch\" parameterID=\"6\" switchStyle=\"push\"/>", "</cell>",
-                          "<cell>", "<layer type=\"fader\" parameterID=\"7\" function=\"level\"/>", "</cell>",
-                          "</page>",
-                          "<page name=\"Units\" unitID=\"0\">", "</page>"}));
+    EXPECT_EQ(body(),
+              (std::vector<std::string>{
+                  "<page name=\"Page 1\">", "<cell>", "<layer type=\"knob\" parameterID=\"0\"/>", "</cell>",
+                  "<cell>", "<layer type=\"LED\" parameterID=\"5\" function=\"meter\" ledStyle=\"bar\"/>",
+                  "</cell>", "<cell>", "<layer type=\"switch\" parameterID=\"6\" switchStyle=\"push\"/>",
+                  "</cell>", "<cell>", "<layer type=\"fader\" parameterID=\"7\" function=\"level\"/>",
+                  "</cell>", "</page>", "<page name=\"Units\" unitID=\"0\">", "</page>"}));
 }
 
 TEST_F(XmlRepresentationHelperTest, CallsOutOfOrderWriteNothing) {
@@ -155,13 +155,12 @@ TEST_F(XmlRepresentationHelperTest, ParameterLayersFollowTheParameterKind) {
     xml->addCellWithParameterLayer(parameter(2, u"Bypass", u"", 1), nullptr);
     xml->addCellWithParameterLayer(parameter(3, u"Gain"), "main");
     xml.reset();
-    EXPECT_EQ(body(), (std::vector<std::string>{
-                          "<page name=\"P\">",
-                          "<cell>", "<layer type=\"LED\" parameterID=\"1\"/>", "</cell>",
-                          "<cell>", "<layer type=\"switch\" parameterID=\"2\" switchStyle=\"pushIncLooped\"/>",
-                          "</cell>",
-                          "<cell>", "<layer type=\"knob\" parameterID=\"3\" function=\"main\"/>", "</cell>",
-                          "</page>"}));
+    EXPECT_EQ(
+        body(),
+        (std::vector<std::string>{
+            "<page name=\"P\">", "<cell>", "<layer type=\"LED\" parameterID=\"1\"/>", "</cell>", "<cell>",
+            "<layer type=\"switch\" parameterID=\"2\" switchStyle=\"pushIncLooped\"/>", "</cell>", "<cell>",
+            "<layer type=\"knob\" parameterID=\"3\" function=\"main\"/>", "</cell>", "</page>"}));
 }
 
 TEST_F(XmlRepresentationHelperTest, TitleDisplaysCarryTheTitleAndItsShortForms) {
@@ -182,8 +181,8 @@ TEST_F(XmlRepresentationHelperTest, TitleDisplaysCarryTheTitleAndItsShortForms) 
         xml->startPage("P");
         EXPECT_TRUE(xml->addCellWithTitledLayer(parameter(4, row.title, row.shortTitle), nullptr));
         xml.reset();
-        std::vector<std::string> expected{"<page name=\"P\">", "<cell>", "<layer type=\"knob\" parameterID=\"4\">",
-                                          "<titleDisplay>"};
+        std::vector<std::string> expected{"<page name=\"P\">", "<cell>",
+                                          "<layer type=\"knob\" parameterID=\"4\">", "<titleDisplay>"};
         expected.insert(expected.end(), row.names.begin(), row.names.end());
         expected.insert(expected.end(), {"</titleDisplay>", "</layer>", "</cell>", "</page>"});
         EXPECT_EQ(body(), expected);
@@ -199,9 +198,11 @@ TEST_F(XmlRepresentationHelperTest, ReservedCharactersInTextsAreEscaped) {
     xml->writeTitleDisplay(parameter(1, u"In & Out"));
     xml.reset();
     const std::vector<std::string> all = lines(stream->text);
-    EXPECT_EQ(all[3], "<plugin classID=\"0123456789ABCDEF00010203040506FF\" name=\"Gate\" vendor=\"O&apos;Neil\"/>");
-    EXPECT_EQ(all[4],
-              "\t<representation name=\"A&amp;B &lt;&quot;x&quot;&gt;\" vendor=\"Remote Co\" version=\"1.0\">");
+    EXPECT_EQ(all[3],
+              "<plugin classID=\"0123456789ABCDEF00010203040506FF\" name=\"Gate\" vendor=\"O&apos;Neil\"/>");
+    EXPECT_EQ(
+        all[4],
+        "\t<representation name=\"A&amp;B &lt;&quot;x&quot;&gt;\" vendor=\"Remote Co\" version=\"1.0\">");
     EXPECT_EQ(all[5], "<page name=\"&lt;Main&gt;\">");
     EXPECT_EQ(all[9], "<name>In &amp; Out</name>");
 }

@@ -24,7 +24,7 @@ TEST_F(PluginSetFactoryTest, RegistersEachEffectAsProcessorThenControllerAndTheC
     ASSERT_EQ(factory, PluginSetFactory::pluginSetFactory());
     ASSERT_EQ(factory->classCount(), 15);
     const char* names[] = {"Tape Saturation", "Tube Saturation", "Compressor", "Standard Compressor",
-                           "Noise Gate", "Input Filter", "Chambra SE"};
+                           "Noise Gate",      "Input Filter",    "Chambra SE"};
     for (int32_t row = 0; row < 7; ++row) {
         ClassInfo2 processor;
         ClassInfo2 controller;
@@ -97,7 +97,8 @@ TEST_F(PluginSetFactoryTest, AnUnknownClassIdOrInterfaceAnswersMinusOneAndNull) 
     EXPECT_EQ(factory->createInstance(FUID(1, 2, 3, 4), IComponent::iid, &out), kNoInterface);
     EXPECT_EQ(out, nullptr);
     out = &out;
-    EXPECT_EQ(factory->createInstance(PluginSetFactory::kCompatibilityId, IComponent::iid, &out), kNoInterface);
+    EXPECT_EQ(factory->createInstance(PluginSetFactory::kCompatibilityId, IComponent::iid, &out),
+              kNoInterface);
     EXPECT_EQ(out, nullptr);
 }
 
