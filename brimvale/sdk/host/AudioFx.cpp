@@ -1,5 +1,6 @@
 #include "brimvale/sdk/host/AudioFx.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "brimvale/sdk/host/AudioConnectionProxy.h"

@@ -60,6 +60,7 @@ public:
     int32_t activate() override;
     int32_t shutdown() override;
     uint32_t latencySamples() override;
+    /** Audio thread. Allocates nothing and takes no lock. */
     int32_t process(float** inputs, int32_t inputCount, float** outputs, int32_t outputCount,
                     int32_t frames) override;
     void setTempo(double bpm) override {
@@ -89,6 +90,7 @@ public:
     int32_t parameterCount() override;
     uint32_t parameterIdAt(int32_t index) override;
     int32_t copyParameterTitle(uint32_t id, char* destination, size_t capacity) override;
+    /** Audio thread. */
     int32_t queueParameterChange(uint32_t id, int32_t sampleOffset, double normalized) override;
     double normalizedValue(uint32_t id) override;
     int32_t stepCount(uint32_t id) override;
@@ -113,7 +115,8 @@ public:
     int32_t saveState(void* buffer, int32_t capacity, const char* infoText, int32_t infoSize) override;
 #endif
 
-    /** The idle pass of an active effect: brings the processor's output to the controller. */
+    /** The idle thread (the main thread on the app side): brings the processor's output to the
+        controller. */
     void onIdle() override;
 
     // Queries of the host's own state.

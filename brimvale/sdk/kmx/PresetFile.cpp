@@ -1,5 +1,6 @@
 #include "brimvale/sdk/kmx/PresetFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "brimvale/sdk/kmx/IComponent.h"
