@@ -269,6 +269,14 @@ TEST_F(AudioFxTest, AChangeAtAnOffsetIsEchoedOnceTheClockHasPassedIt) {
     EXPECT_EQ(pluginLog().componentMessages.back(), "idle");
 }
 
+TEST_F(AudioFxTest, ByNameAloneTheClassComesFromTheModulesFactory) {
+    EXPECT_FALSE(AudioFx(kTestName).isLoaded());
+    CPluginFactory::setGlobalFactory(factory);
+    AudioFx fx(kTestName);
+    CPluginFactory::setGlobalFactory(nullptr);
+    EXPECT_TRUE(fx.isLoaded());
+}
+
 TEST_F(AudioFxTest, TextEntryIsSentToTheControllerAsAMessage) {
     AudioFx& fx = make();
     // The test controller handles only text messages, so it refuses this one.
