@@ -12,6 +12,7 @@
 #include "brimvale/sdk/host/Hosting.h"
 #include "brimvale/sdk/host/ParameterChanges.h"
 #include "brimvale/sdk/kmx/IEditController.h"
+#include "brimvale/sdk/kmx/SingleComponentEffect.h"
 #include "platform/RunLoop.h"
 #include "tests/brimvale/sdk/host/TestPlugin.h"
 #include "tests/support/AllocationCounter.h"
@@ -237,6 +238,21 @@ TEST_F(AudioFxTest, OutputChangesReachTheControllerOnIdleOnce) {
     EXPECT_EQ(pluginLog().controllerValues, (std::vector<Change>{{kMeter, 0, 0.5}}));
     fx.onIdle();
     EXPECT_EQ(pluginLog().controllerValues.size(), 1u);
+}
+
+TEST_F(AudioFxTest, ACombinedComponentAndControllerNeedsNoControllerClassOnTheSynthSide) {
+    registerTestClass(*factory, FUID(0x60000001, 2, 3, 4), "Single", "Audio Module Class",
+                      [](void*) -> FUnknown* {
+                          auto* effect = new SingleComponentEffect();
+                          effect->parameters().addParameter(u"Mix", nullptr, 0, 1.0, kCanAutomate, 7);
+                          return static_cast<IComponent*>(effect);
+                      });
+    AudioFx fx("Single", factory);
+    // The app side always makes the controller from the component's controller class.
+    ASSERT_EQ(fx.isLoaded(), !kAppSide);
+    if constexpr (kAppSide) return;
+    EXPECT_EQ(fx.parameterIdAt(0), 7u);
+    EXPECT_EQ(fx.normalizedValue(7), 1.0);
 }
 
 #if defined(BRIMVALE_SIDE_SYNTH)
