@@ -12,7 +12,7 @@ namespace {
 struct PinkPole {
     float pole, gain;
 };
-constexpr PinkPole kPinkPoles[] = {{0.25f, 0.255784f}, {0.62f, 0.10899f},  {0.85f, 0.090579f},
+constexpr PinkPole kPinkPoles[] = {{0.25f, 0.255784f}, {0.62f, 0.10899f},   {0.85f, 0.090579f},
                                    {0.95f, 0.048056f}, {0.985f, 0.032534f}, {0.997f, 0.029591f}};
 constexpr float kWhiteScale = 0.55f * 2.0f;
 constexpr float kRandScale = 4.656612873077393e-10f; // 2^-31

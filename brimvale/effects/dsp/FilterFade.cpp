@@ -66,10 +66,18 @@ int32_t FilterFade::setChannelCounts(int32_t inputs, int32_t outputs, int32_t) {
 
 void FilterFade::setParameter(int32_t index, double value) {
     switch (index) {
-    case kGain: gainDb = float(value); break;
-    case kFrequency: frequency = float(value); break;
-    case kWidth: width = float(value); break;
-    case kType: type = float(value); break;
+    case kGain:
+        gainDb = float(value);
+        break;
+    case kFrequency:
+        frequency = float(value);
+        break;
+    case kWidth:
+        width = float(value);
+        break;
+    case kType:
+        type = float(value);
+        break;
     case kBypass: {
         const bool on = value >= kSwitchOn;
         if (on == bypassed) return;
@@ -88,7 +96,8 @@ void FilterFade::setParameter(int32_t index, double value) {
     case kFadeTimeMs:
         if (fader != nullptr) fader->setFadeTime(float(value));
         return;
-    default: return;
+    default:
+        return;
     }
     designParameters();
 }

@@ -34,13 +34,13 @@ public:
     };
     /** setParameter ids. */
     enum Parameter : int32_t {
-        kGain = 0,        // dB
-        kFrequency = 1,   // Hz
-        kWidth = 2,       // a Q
-        kType = 3,        // truncated to an integer when designing
-        kBypass = 4,      // on at 0.5 or more
-        kFinishNow = 5,   // at 0.5 or more
-        kFadeTimeMs = 6,  // at most the constructed fade time
+        kGain = 0,       // dB
+        kFrequency = 1,  // Hz
+        kWidth = 2,      // a Q
+        kType = 3,       // truncated to an integer when designing
+        kBypass = 4,     // on at 0.5 or more
+        kFinishNow = 5,  // at 0.5 or more
+        kFadeTimeMs = 6, // at most the constructed fade time
     };
 
     static constexpr float kDefaultFrequency = 500.0f;

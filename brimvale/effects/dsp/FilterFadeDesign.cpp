@@ -35,12 +35,18 @@ double remappedWidth(double width) {
 Raw cookbook(int32_t type, double c, double s, double alpha) {
     const double a0 = 1.0 + alpha, a1 = -2.0 * c, a2 = 1.0 - alpha;
     switch (type) {
-    case FilterFade::kLowPass: return {(1.0 - c) / 2.0, 1.0 - c, (1.0 - c) / 2.0, a0, a1, a2};
-    case FilterFade::kHighPass: return {(1.0 + c) / 2.0, -(1.0 + c), (1.0 + c) / 2.0, a0, a1, a2};
-    case FilterFade::kBandPassWidthGain: return {s / 2.0, 0.0, -s / 2.0, a0, a1, a2};
-    case FilterFade::kBandPass: return {alpha, 0.0, -alpha, a0, a1, a2};
-    case FilterFade::kNotch: return {1.0, -2.0 * c, 1.0, a0, a1, a2};
-    default: return {1.0 - alpha, -2.0 * c, 1.0 + alpha, a0, a1, a2}; // all-pass
+    case FilterFade::kLowPass:
+        return {(1.0 - c) / 2.0, 1.0 - c, (1.0 - c) / 2.0, a0, a1, a2};
+    case FilterFade::kHighPass:
+        return {(1.0 + c) / 2.0, -(1.0 + c), (1.0 + c) / 2.0, a0, a1, a2};
+    case FilterFade::kBandPassWidthGain:
+        return {s / 2.0, 0.0, -s / 2.0, a0, a1, a2};
+    case FilterFade::kBandPass:
+        return {alpha, 0.0, -alpha, a0, a1, a2};
+    case FilterFade::kNotch:
+        return {1.0, -2.0 * c, 1.0, a0, a1, a2};
+    default:
+        return {1.0 - alpha, -2.0 * c, 1.0 + alpha, a0, a1, a2}; // all-pass
     }
 }
 
@@ -73,10 +79,10 @@ Raw shelf(int32_t type, double width, double gainDb, double a, double c, double 
     if (type <= FilterFade::kLowShelfShapedBoth)
         return {a * ((a + 1) - (a - 1) * c + beta1), 2 * a * ((a - 1) - (a + 1) * c),
                 a * ((a + 1) - (a - 1) * c - beta1), (a + 1) + (a - 1) * c + beta2,
-                -2 * ((a - 1) + (a + 1) * c), (a + 1) + (a - 1) * c - beta2};
+                -2 * ((a - 1) + (a + 1) * c),        (a + 1) + (a - 1) * c - beta2};
     return {a * ((a + 1) + (a - 1) * c + beta1), -2 * a * ((a - 1) + (a + 1) * c),
             a * ((a + 1) + (a - 1) * c - beta1), (a + 1) - (a - 1) * c + beta2,
-            2 * ((a - 1) - (a + 1) * c), (a + 1) - (a - 1) * c - beta2};
+            2 * ((a - 1) - (a + 1) * c),         (a + 1) - (a - 1) * c - beta2};
 }
 
 /** The parametric peak with reference gain 1; false for the identity. */
@@ -154,10 +160,9 @@ void FilterFade::designSection(BiquadSection& section, int32_t type, bool octave
         if (!parametricPeak(section, f, width, gainDb, designed)) designed = BiquadCoefficients{};
     } else {
         const double a = std::pow(10.0, gainDb / 40.0);
-        const Raw raw = type == kPeakingBell
-                            ? Raw{1.0 + alpha * a, -2.0 * c, 1.0 - alpha * a, 1.0 + alpha / a, -2.0 * c,
-                                  1.0 - alpha / a}
-                            : shelf(type, width, gainDb, a, c, s);
+        const Raw raw = type == kPeakingBell ? Raw{1.0 + alpha * a, -2.0 * c, 1.0 - alpha * a,
+                                                   1.0 + alpha / a, -2.0 * c, 1.0 - alpha / a}
+                                             : shelf(type, width, gainDb, a, c, s);
         designed = normalised(roundedToFloat(raw));
     }
     section.load(designed);

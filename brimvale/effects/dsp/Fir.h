@@ -23,7 +23,9 @@ public:
     void reset() override { tool.clearState(); }
 
     /** Audio thread. Input and output may be the same buffer. */
-    void filterBlock(const float* input, float* output, int32_t frames) { tool.processBlock(input, output, frames); }
+    void filterBlock(const float* input, float* output, int32_t frames) {
+        tool.processBlock(input, output, frames);
+    }
     const Tool::Filter::FIRFilter& filter() const { return tool; }
 
 private:

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kTable = 4096.0;
 constexpr double kRateTolerance = 1e-5;
-constexpr float kStillRate = 0.01f; // replaces a non-positive rate at initialize
+constexpr float kStillRate = 0.01f;       // replaces a non-positive rate at initialize
 constexpr double kGeneratorRate = 4096.0; // one period of 1 Hz fills the table
 constexpr double kLastPhase = 4095.0;
 
@@ -25,8 +25,8 @@ double wrapped(double phase) {
 template <class T>
 ModulationTable<T>::ModulationTable(int32_t frames, int32_t shape, int32_t count, T sampleRate, double hz,
                                     double channelSpread)
-    : Audio::Algo<T>(sampleRate, frames), waveform(shape), channels(std::max(count, 1)), spread(channelSpread),
-      rate(hz) {}
+    : Audio::Algo<T>(sampleRate, frames), waveform(shape), channels(std::max(count, 1)),
+      spread(channelSpread), rate(hz) {}
 
 template <class T> ModulationTable<T>::~ModulationTable() {
     terminate();
@@ -139,7 +139,8 @@ template <class T> T ModulationTable<T>::nextValue() {
 template <class T> T ModulationTable<T>::nextModulatedValue() {
     bool wrappedAround = false;
     const auto u = T((readAndAdvance(wrappedAround) + 1.0) * 0.5);
-    return u * depthRamps[size_t(currentChannel)]->nextGain() + offsetRamps[size_t(currentChannel)]->nextGain();
+    return u * depthRamps[size_t(currentChannel)]->nextGain() +
+           offsetRamps[size_t(currentChannel)]->nextGain();
 }
 
 template <class T> T ModulationTable<T>::nextModulatedValueRefreshing() {

@@ -150,7 +150,9 @@ template <class T> void Modulator<T>::recompute() {
         smoothing = T(kRandomSmoothing);
         holdFraction = T(random01());
         break;
-    case kLorenz: lorenz.timeStep = rate / rateHz; break;
+    case kLorenz:
+        lorenz.timeStep = rate / rateHz;
+        break;
     case kRoessler: {
         // Settles over 1455 time units; below 44100 Hz in more, shorter steps, since Euler
         // steps of 1455 / rate diverge at low rates.
@@ -166,8 +168,12 @@ template <class T> void Modulator<T>::recompute() {
         break;
     }
     case kRisingSaw:
-    case kFallingSaw: step = T(1) / T(periodSamples); break;
-    default: step = rate * T(kTwoPi) / rateHz; break;
+    case kFallingSaw:
+        step = T(1) / T(periodSamples);
+        break;
+    default:
+        step = rate * T(kTwoPi) / rateHz;
+        break;
     }
 }
 

@@ -9,7 +9,8 @@
 namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
 
 Rms::Rms(int32_t maxBlockSize, double rate, float timeMs)
-    : Algo<double>(rate, maxBlockSize), c(float(std::exp(-1000.0 / (double(timeMs) * rate)))), gain(1.0f - c) {}
+    : Algo<double>(rate, maxBlockSize), c(float(std::exp(-1000.0 / (double(timeMs) * rate)))),
+      gain(1.0f - c) {}
 
 Rms::~Rms() {
     release();

@@ -16,8 +16,8 @@ constexpr float kFloatTwoPi = 6.2831855f;
 } // namespace
 
 UpsamplerSinc::UpsamplerSinc(int32_t maxBlockSize, double rate, float ratio)
-    : Algo<double>(rate, std::max(maxBlockSize, 1)), factor(ratio), taps(int32_t(ratio * float(kTapsPerFactor)) + 1),
-      stuffedCapacity(int32_t(float(blockSize) * ratio)) {}
+    : Algo<double>(rate, std::max(maxBlockSize, 1)), factor(ratio),
+      taps(int32_t(ratio * float(kTapsPerFactor)) + 1), stuffedCapacity(int32_t(float(blockSize) * ratio)) {}
 
 UpsamplerSinc::~UpsamplerSinc() {
     release();
@@ -45,7 +45,8 @@ void UpsamplerSinc::buildKernel() {
     }
     const float e = kFloatTwoPi / float(n);
     for (int32_t i = 0; i <= n; ++i) {
-        const double window = double(0.42f - 0.5f * std::cos(float(i) * e)) + 0.08 * std::cos(2.0f * float(i) * e);
+        const double window =
+            double(0.42f - 0.5f * std::cos(float(i) * e)) + 0.08 * std::cos(2.0f * float(i) * e);
         kernel[i] = float(double(kernel[i]) * window);
     }
 }

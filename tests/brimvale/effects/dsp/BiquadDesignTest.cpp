@@ -22,24 +22,32 @@ Raw cookbook(int type, double f, double q, double gainDb) {
     const double w0 = 2 * kPi * f / kRate, c = std::cos(w0), s = std::sin(w0);
     const double alpha = s / (2 * q), a = std::pow(10.0, gainDb / 40);
     switch (type) {
-    case 0: return {(1 - c) / 2, 1 - c, (1 - c) / 2, 1 + alpha, -2 * c, 1 - alpha};
-    case 1: return {(1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + alpha, -2 * c, 1 - alpha};
-    case 2: return {s / 2, 0, -s / 2, 1 + alpha, -2 * c, 1 - alpha};
-    case 3: return {alpha, 0, -alpha, 1 + alpha, -2 * c, 1 - alpha};
-    case 4: return {1, -2 * c, 1, 1 + alpha, -2 * c, 1 - alpha};
-    case 5: return {1 - alpha, -2 * c, 1 + alpha, 1 + alpha, -2 * c, 1 - alpha};
-    case 13: return {1 + alpha * a, -2 * c, 1 - alpha * a, 1 + alpha / a, -2 * c, 1 - alpha / a};
-    default: break;
+    case 0:
+        return {(1 - c) / 2, 1 - c, (1 - c) / 2, 1 + alpha, -2 * c, 1 - alpha};
+    case 1:
+        return {(1 + c) / 2, -(1 + c), (1 + c) / 2, 1 + alpha, -2 * c, 1 - alpha};
+    case 2:
+        return {s / 2, 0, -s / 2, 1 + alpha, -2 * c, 1 - alpha};
+    case 3:
+        return {alpha, 0, -alpha, 1 + alpha, -2 * c, 1 - alpha};
+    case 4:
+        return {1, -2 * c, 1, 1 + alpha, -2 * c, 1 - alpha};
+    case 5:
+        return {1 - alpha, -2 * c, 1 + alpha, 1 + alpha, -2 * c, 1 - alpha};
+    case 13:
+        return {1 + alpha * a, -2 * c, 1 - alpha * a, 1 + alpha / a, -2 * c, 1 - alpha / a};
+    default:
+        break;
     }
     // Shelves with the transition term 2 sqrt(A) sin w0.
     const double beta = 2 * std::sqrt(a) * s;
     if (type <= 9)
         return {a * ((a + 1) - (a - 1) * c + beta), 2 * a * ((a - 1) - (a + 1) * c),
-                a * ((a + 1) - (a - 1) * c - beta), (a + 1) + (a - 1) * c + beta, -2 * ((a - 1) + (a + 1) * c),
-                (a + 1) + (a - 1) * c - beta};
+                a * ((a + 1) - (a - 1) * c - beta), (a + 1) + (a - 1) * c + beta,
+                -2 * ((a - 1) + (a + 1) * c),       (a + 1) + (a - 1) * c - beta};
     return {a * ((a + 1) + (a - 1) * c + beta), -2 * a * ((a - 1) + (a + 1) * c),
-            a * ((a + 1) + (a - 1) * c - beta), (a + 1) - (a - 1) * c + beta, 2 * ((a - 1) - (a + 1) * c),
-            (a + 1) - (a - 1) * c - beta};
+            a * ((a + 1) + (a - 1) * c - beta), (a + 1) - (a - 1) * c + beta,
+            2 * ((a - 1) - (a + 1) * c),        (a + 1) - (a - 1) * c - beta};
 }
 
 void expectDesigned(const BiquadSection& section, const Raw& r, const char* what) {
@@ -78,7 +86,8 @@ TEST(BiquadDesignTest, CookbookTypesMatchThePublishedFormulas) {
     };
     for (const Case& c : cases) {
         const BiquadSection s = designed(c.type, c.f, c.width, c.gainDb);
-        expectDesigned(s, cookbook(c.type, c.f, c.width, c.gainDb), ("type " + std::to_string(c.type)).c_str());
+        expectDesigned(s, cookbook(c.type, c.f, c.width, c.gainDb),
+                       ("type " + std::to_string(c.type)).c_str());
         EXPECT_EQ(s.unity, false) << c.type;
     }
 }

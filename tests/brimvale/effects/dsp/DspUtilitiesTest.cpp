@@ -16,7 +16,8 @@ TEST(DspUtilitiesTest, DryWetLawAndPeak) {
     struct Case {
         float mix, dry, wet;
     };
-    for (const Case& c : {Case{0, 1, 0}, Case{0.25f, 1, 0.5f}, Case{0.5f, 1, 1}, Case{0.75f, 0.5f, 1}, Case{1, 0, 1}}) {
+    for (const Case& c :
+         {Case{0, 1, 0}, Case{0.25f, 1, 0.5f}, Case{0.5f, 1, 1}, Case{0.75f, 0.5f, 1}, Case{1, 0, 1}}) {
         float dry = -1, wet = -1;
         dryWetGains(dry, wet, c.mix);
         EXPECT_FLOAT_EQ(dry, c.dry) << c.mix;

@@ -68,7 +68,7 @@ TEST(FilterLCHCTest, StagesCutBelowAndAboveTheirFrequenciesInEveryRoutine) {
         double hz, minGain, maxGain;
     };
     const Case cases[] = {
-        {true, false, 20, 0.05, 0.3},   {true, false, 3000, 0.98, 1.01},  {false, true, 15000, 0.02, 0.2},
+        {true, false, 20, 0.05, 0.3},   {true, false, 3000, 0.98, 1.01}, {false, true, 15000, 0.02, 0.2},
         {false, true, 300, 0.98, 1.01}, {true, true, 1000, 0.8, 0.95},   {true, true, 20, 0.05, 0.3},
         {false, false, 20, 1.0, 1.0},   {false, false, 15000, 1.0, 1.0},
     };
@@ -78,7 +78,8 @@ TEST(FilterLCHCTest, StagesCutBelowAndAboveTheirFrequenciesInEveryRoutine) {
             filter.setLowCutEnabled(c.low);
             filter.setHighCutEnabled(c.high);
             const double gain = sineGain(filter, c.hz, bySample);
-            EXPECT_GE(gain, c.minGain * 0.999) << c.low << c.high << " at " << c.hz << (bySample ? " by sample" : "");
+            EXPECT_GE(gain, c.minGain * 0.999)
+                << c.low << c.high << " at " << c.hz << (bySample ? " by sample" : "");
             EXPECT_LE(gain, c.maxGain * 1.001) << c.low << c.high << " at " << c.hz;
         }
 }

@@ -61,7 +61,7 @@ TEST(ModulationTableTest, DepthAndOffsetShapeTheModulatedValue) {
 TEST(ModulationTableTest, RateChangesNeverWaitForABusyBlockAndApplyAtTheNextRead) {
     Table lfo(256, Modulator<double>::kSine, 1, kRate, 1.0, 0.0);
     lfo.initialize();
-    lfo.setBusy(true); // a block is running
+    lfo.setBusy(true);                              // a block is running
     std::thread control([&] { lfo.setRate(6.0); }); // returns at once
     control.join();
     EXPECT_DOUBLE_EQ(lfo.currentIncrement(), 4096.0 / 48000) << "not under the running block";

@@ -48,7 +48,8 @@ TEST(ModulatorTest, WaveformsHaveTheirRangesAndShapes) {
     }
     const std::vector<double> exp = onePeriod(Mod::kExponentialTriangle);
     EXPECT_NEAR(exp[2048], Mod::kExpMax, 1e-6) << "the sweep turns at half the period";
-    EXPECT_NEAR(exp[1024] / exp[0], std::sqrt(Mod::kExpMax / Mod::kExpMin), 1e-9) << "exponential: half the ratio at a quarter";
+    EXPECT_NEAR(exp[1024] / exp[0], std::sqrt(Mod::kExpMax / Mod::kExpMin), 1e-9)
+        << "exponential: half the ratio at a quarter";
     const std::vector<double> tri = onePeriod(Mod::kTriangle);
     EXPECT_NEAR(tri[1024], 0.0, 1e-3);
 }
@@ -82,8 +83,9 @@ TEST(ModulatorTest, RoesslerSettlesStablyAtTheTablesLowSampleRate) {
         m.setWaveform(Mod::kRoessler);
         std::vector<double> w(4096);
         m.processBlock(w.data(), int32_t(w.size()));
-        EXPECT_TRUE(std::all_of(w.begin(), w.end(), [](double v) { return std::isfinite(v) && std::fabs(v) < 2; }))
-            << rate;
+        EXPECT_TRUE(std::all_of(w.begin(), w.end(), [](double v) {
+            return std::isfinite(v) && std::fabs(v) < 2;
+        })) << rate;
     }
 }
 

@@ -42,7 +42,7 @@ TEST(ResamplerTest, UpsampledImpulseIsTheScaledImpulseResponseOfTheRatesBand) {
         double rate;
         Band band;
     };
-    const Case cases[] = {{44100, kBelow48k}, {47999, kBelow48k}, {48000, kFrom48k}, {88199, kFrom48k},
+    const Case cases[] = {{44100, kBelow48k}, {47999, kBelow48k}, {48000, kFrom48k},  {88199, kFrom48k},
                           {88200, kFrom88k},  {96000, kFrom88k},  {192000, kFrom192k}};
     for (const Case& c : cases) {
         Upsampler8HQ up(16, kFactor, c.rate);
@@ -51,7 +51,8 @@ TEST(ResamplerTest, UpsampledImpulseIsTheScaledImpulseResponseOfTheRatesBand) {
         up.resample(&one, out.data(), 1);
         const std::vector<double> h = impulseResponse(c.band, kFactor);
         for (int i = 0; i < kFactor; ++i)
-            EXPECT_NEAR(out[size_t(i)], h[size_t(i)] * 0.5 * kFactor * 1.105, 1e-5 * std::fabs(h[size_t(i)]) + 1e-9)
+            EXPECT_NEAR(out[size_t(i)], h[size_t(i)] * 0.5 * kFactor * 1.105,
+                        1e-5 * std::fabs(h[size_t(i)]) + 1e-9)
                 << c.rate << " sample " << i;
     }
 }
@@ -109,8 +110,10 @@ TEST(ResamplerTest, SincUpsamplerPassesTheInputThroughAtItsCentreTap) {
     for (int j : {36, 44, 20, 60})
         EXPECT_NEAR(k[j], 0.0f, 1e-7) << "zero at the multiples of the factor " << j;
     const double x = 1.0 / 4;
-    EXPECT_NEAR(k[41], std::sin(x * kPi) / (x * kPi) * (0.42 - 0.5 * std::cos(41 * 2 * kPi / 80) +
-                                                        0.08 * std::cos(2 * 41 * 2 * kPi / 80)), 1e-6);
+    EXPECT_NEAR(k[41],
+                std::sin(x * kPi) / (x * kPi) *
+                    (0.42 - 0.5 * std::cos(41 * 2 * kPi / 80) + 0.08 * std::cos(2 * 41 * 2 * kPi / 80)),
+                1e-6);
 
     std::vector<float> in(3 * kBlock + 5), out(in.size() * 4);
     for (size_t n = 0; n < in.size(); ++n)
