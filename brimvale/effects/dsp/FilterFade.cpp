@@ -10,6 +10,10 @@ namespace {
 
 constexpr double kSwitchOn = 0.5;
 
+void copySamples(const float* input, float* output, int32_t frames) {
+    if (input != output && frames > 0) std::memmove(output, input, sizeof(float) * size_t(frames));
+}
+
 } // namespace
 
 FilterFade::FilterFade(int32_t maxBlockSize, int32_t curve, double rate, float ms)
@@ -167,7 +171,7 @@ void FilterFade::process(float** inputs, float** outputs, int32_t frames) {
 
 void FilterFade::processFilter(const float* input, float* output, int32_t frames) {
     if (fader == nullptr) {
-        copyBlock(input, output, frames);
+        copySamples(input, output, frames);
         return;
     }
     // The cross-fader's buffer holds one maximum block: longer blocks run in pieces.
@@ -196,13 +200,13 @@ void FilterFade::filterChunk(const float* input, float* output, int32_t frames) 
 }
 
 void FilterFade::copyBlock(const float* input, float* output, int32_t frames) {
-    if (input != output && frames > 0) std::memmove(output, input, sizeof(float) * size_t(frames));
+    copySamples(input, output, frames);
 }
 
 void FilterFade::runSection(BiquadSection& section, const float* input, float* output, int32_t frames) {
     if (frames <= 0) return;
     if (section.unity) {
-        if (input != output) std::memmove(output, input, sizeof(float) * size_t(frames));
+        copySamples(input, output, frames);
         return;
     }
     section.processBlock(input, output, frames);

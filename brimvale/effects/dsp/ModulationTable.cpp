@@ -124,7 +124,10 @@ template <class T> double ModulationTable<T>::readAndAdvance(bool& wrappedAround
     const double p = phase;
     phase += increment;
     wrappedAround = phase >= kTable;
-    if (wrappedAround) phase -= kTable;
+    if (wrappedAround)
+        phase -= kTable;
+    else if (phase < 0.0)
+        phase += kTable; // a negative rate runs backwards through the table
     const double whole = std::trunc(p);
     const auto i = int32_t(whole) & (ModulationTable::kTableSize - 1);
     const double next = table[(i + 1) & (ModulationTable::kTableSize - 1)];

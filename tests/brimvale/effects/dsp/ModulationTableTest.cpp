@@ -80,6 +80,12 @@ TEST(ModulationTableTest, NonPositiveRateBecomesAHundredthAtInitialize) {
     Table lfo(256, Modulator<double>::kSine, 1, kRate, -3.0, 0.0);
     lfo.initialize();
     EXPECT_DOUBLE_EQ(lfo.currentRate(), double(0.01f));
+    EXPECT_LT(lfo.currentIncrement(), 0.0) << "the step still comes from the given rate";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LE(std::fabs(lfo.nextValue()), 1.0f);
+        EXPECT_GE(lfo.phaseOf(0), 0.0) << "backwards, wrapped into the table";
+        EXPECT_LT(lfo.phaseOf(0), 4096.0);
+    }
 }
 
 TEST(ModulationTableTest, RandomTableIsRefilledWhenThePhaseWraps) {
