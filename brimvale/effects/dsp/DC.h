@@ -1,0 +1,53 @@
+#pragma once
+// A multi-channel DC blocker.
+
+#include <cstddef>
+#include <vector>
+
+#include "brimvale/effects/dsp/Algo.h"
+
+namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
+
+/** y = R y1 + (x - x1) per channel, with the pole R = 1 - 2 pi 20 / rate (a 20 Hz cut-off). */
+class DC final : public Algo<double> {
+public:
+    static constexpr float kCutoffHz = 20.0f;
+    static constexpr int32_t kDefaultChannels = 2;
+
+    DC(int32_t maxBlockSize, double sampleRate);
+
+    /** Equal counts only; a new count reallocates and zeroes the channels. */
+    int32_t setChannelCounts(int32_t inputs, int32_t outputs, int32_t sideChainInputs) override;
+    /** A new rate recomputes every channel's pole. */
+    int32_t setSampleRate(double rate) override;
+    int32_t initialize() override { return kAlgoAccepted; }
+    int32_t terminate() override { return kAlgoAccepted; }
+    /** Zeroes the previous inputs and outputs. */
+    void reset() override;
+    /** Audio thread. Every channel; input and output may be the same buffers. */
+    void process(float** inputs, float** outputs, int32_t frames) override;
+
+    /** Audio thread. Previous inputs and outputs below 1e-9 in magnitude become 0. */
+    void flushDenormals();
+    /** Audio thread. One sample of channel 0. */
+    float processSample(float x) { return processSampleAt(0, x); }
+    /** Audio thread. One sample of the given channel. */
+    float processSampleAt(int32_t channel, float x);
+
+    int32_t channels() const { return inputs; }
+    float pole(int32_t channel) const { return coefficient[std::size_t(channel)]; }
+
+private:
+    float poleFor(double rate) const;
+    void configureChannels(int32_t count);
+
+    int32_t inputs = 0;
+    int32_t outputs = 0;
+    // Sized by the channel count, changed only by setChannelCounts (never on the audio thread).
+    std::vector<float> coefficient;
+    std::vector<float> prevIn;
+    std::vector<float> prevOut;
+    float cutoff = kCutoffHz;
+};
+
+} // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE

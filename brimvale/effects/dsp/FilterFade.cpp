@@ -1,0 +1,225 @@
+#include "brimvale/effects/dsp/FilterFade.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
+
+namespace {
+
+constexpr double kSwitchOn = 0.5;
+
+void copySamples(const float* input, float* output, int32_t frames) {
+    if (input != output && frames > 0) std::memmove(output, input, sizeof(float) * size_t(frames));
+}
+
+} // namespace
+
+FilterFade::FilterFade(int32_t maxBlockSize, int32_t curve, double rate, float ms)
+    : Algo<double>(rate, maxBlockSize), fadeCurve(curve), fadeTimeMs(ms) {}
+
+FilterFade::~FilterFade() {
+    terminate();
+}
+
+int32_t FilterFade::initialize() {
+    sectionA = std::make_unique<BiquadSection>(sampleRate);
+    sectionB = std::make_unique<BiquadSection>(sampleRate);
+    staging = std::make_unique<BiquadSection>(sampleRate);
+    currentIsA = true;
+    fader = std::make_unique<CrossFader<float>>(blockSize, fadeCurve, sampleRate, fadeTimeMs);
+    fader->initialize();
+    fader->reset();
+    fader->setChannelCount(1);
+    fader->setFading(false);
+    pending = stored = BiquadCoefficients{};
+    changePending = false;
+    processRoutine = &FilterFade::processFilter;
+    initialised = true;
+    return kAlgoAccepted;
+}
+
+int32_t FilterFade::terminate() {
+    sectionA.reset();
+    sectionB.reset();
+    staging.reset();
+    if (fader != nullptr) fader->terminate();
+    fader.reset();
+    terminated = true;
+    return kAlgoAccepted;
+}
+
+void FilterFade::reset() {
+    for (BiquadSection* section : {sectionA.get(), sectionB.get()})
+        if (section != nullptr) section->filter.clearState();
+    if (fader != nullptr) fader->reset();
+}
+
+void FilterFade::setProcessing(bool on) {
+    processing = on;
+    if (!on)
+        for (BiquadSection* section : {sectionA.get(), sectionB.get()})
+            if (section != nullptr) section->filter.clearState();
+    if (fader != nullptr) fader->setProcessing(on);
+}
+
+int32_t FilterFade::setChannelCounts(int32_t inputs, int32_t outputs, int32_t) {
+    return inputs == 1 && outputs == 1 ? kAlgoAccepted : kAlgoRefused;
+}
+
+void FilterFade::setParameter(int32_t index, double value) {
+    switch (index) {
+    case kGain:
+        gainDb = float(value);
+        break;
+    case kFrequency:
+        frequency = float(value);
+        break;
+    case kWidth:
+        width = float(value);
+        break;
+    case kType:
+        type = float(value);
+        break;
+    case kBypass: {
+        const bool on = value >= kSwitchOn;
+        if (on == bypassed) return;
+        if (on) {
+            applyCoefficients(BiquadCoefficients{});
+            bypassed = true;
+        } else {
+            bypassed = false;
+            applyCoefficients(stored);
+        }
+        return;
+    }
+    case kFinishNow:
+        if (value >= kSwitchOn) finishNow();
+        return;
+    case kFadeTimeMs:
+        if (fader != nullptr) fader->setFadeTime(float(value));
+        return;
+    default:
+        return;
+    }
+    designParameters();
+}
+
+void FilterFade::designParameters() {
+    if (!initialised || fader == nullptr) return;
+    BiquadSection& target = processing ? *next() : *current();
+    designSection(target, int32_t(type), false, frequency, width, gainDb);
+    if (processing) {
+        fader->setFading(true);
+        carryStates();
+    }
+    processRoutine = &FilterFade::processFilter;
+}
+
+void FilterFade::setFilter(int32_t filterType, bool octaveFlag, double hz, double filterWidth, double db) {
+    if (staging == nullptr) return;
+    designSection(*staging, filterType, octaveFlag, hz, filterWidth, db);
+    stored = staging->coefficients();
+    if (!bypassed) applyCoefficients(stored);
+}
+
+void FilterFade::applyCoefficients(const BiquadCoefficients& c) {
+    if (fader == nullptr) return;
+    if (!processing) {
+        current()->load(c);
+    } else if (fader->isFading() || changePending) {
+        pending = c;
+        changePending = true;
+    } else {
+        startFade(c);
+    }
+    processRoutine = &FilterFade::processFilter;
+}
+
+void FilterFade::startFade(const BiquadCoefficients& c) {
+    next()->load(c);
+    carryStates();
+    fader->setFading(true);
+}
+
+void FilterFade::carryStates() {
+    // The synth side starts the incoming section from the audible one's states; the app side
+    // keeps what the section held from its last use.
+    if constexpr (!kAppSide) {
+        const auto& from = current()->filter.section(0);
+        auto& to = next()->filter.section(0);
+        to.s1 = from.s1;
+        to.s2 = from.s2;
+    }
+}
+
+void FilterFade::finishNow() {
+    if (fader == nullptr || (!fader->isFading() && !changePending)) return;
+    if (changePending) {
+        next()->load(pending);
+        changePending = false;
+    }
+    currentIsA = !currentIsA;
+    reset();
+    fader->setFading(false);
+}
+
+void FilterFade::process(float** inputs, float** outputs, int32_t frames) {
+    (this->*processRoutine)(inputs[0], outputs[0], frames);
+}
+
+void FilterFade::processFilter(const float* input, float* output, int32_t frames) {
+    if (fader == nullptr) {
+        copySamples(input, output, frames);
+        return;
+    }
+    // The cross-fader's buffer holds one maximum block: longer blocks run in pieces.
+    const int32_t chunk = std::max(blockSize, 1);
+    for (int32_t done = 0; done < frames; done += chunk)
+        filterChunk(input + done, output + done, std::min(chunk, frames - done));
+}
+
+void FilterFade::filterChunk(const float* input, float* output, int32_t frames) {
+    if (fader->isFading()) {
+        float* old = fader->channelBuffer(0);
+        runSection(*current(), input, old, frames);
+        runSection(*next(), input, output, frames);
+        fader->processChannel(old, output, output, frames);
+        if (!fader->isFading()) currentIsA = !currentIsA;
+    } else if (bypassed && !changePending) {
+        copyBlock(input, output, frames);
+        processRoutine = &FilterFade::copyBlock;
+    } else {
+        runSection(*current(), input, output, frames);
+        if (changePending) {
+            changePending = false;
+            applyCoefficients(pending);
+        }
+    }
+}
+
+void FilterFade::copyBlock(const float* input, float* output, int32_t frames) {
+    copySamples(input, output, frames);
+}
+
+void FilterFade::runSection(BiquadSection& section, const float* input, float* output, int32_t frames) {
+    if (frames <= 0) return;
+    if (section.unity) {
+        copySamples(input, output, frames);
+        return;
+    }
+    section.processBlock(input, output, frames);
+    if (std::fpclassify(output[frames - 1]) == FP_SUBNORMAL) section.filter.clearState();
+}
+
+void FilterFade::getCoefficients(BiquadCoefficients& out) const {
+    const BiquadSection* section = current();
+    out = section != nullptr ? section->coefficients() : BiquadCoefficients{};
+}
+
+bool FilterFade::isActive() const {
+    return isFading() || !bypassed || changePending;
+}
+
+} // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE

@@ -1,0 +1,132 @@
+#pragma once
+// A biquad whose response changes by cross-fading between two sections.
+
+#include <memory>
+
+#include "brimvale/effects/dsp/Algo.h"
+#include "brimvale/effects/dsp/BiquadSection.h"
+#include "brimvale/effects/dsp/CrossFader.h"
+
+namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
+
+/** A mono biquad filter that changes its response without clicks: a new design goes into the
+    second section, both run for the fade time and the cross-fader blends the old output into the
+    new one; then the sections swap roles. A change during a fade waits as the pending set (a
+    newer one replaces it). Bypass fades to the identity section the same way. */
+class FilterFade final : public Algo<double> {
+public:
+    /** Filter types of designSection. */
+    enum Type : int32_t {
+        kLowPass = 0,
+        kHighPass = 1,
+        kBandPassWidthGain = 2,
+        kBandPass = 3,
+        kNotch = 4,
+        kAllPass = 5,
+        kParametricPeak = 6,
+        kLowShelf = 7,
+        kLowShelfShaped = 8,
+        kLowShelfShapedBoth = 9,
+        kHighShelf = 10,
+        kHighShelfShaped = 11,
+        kHighShelfShapedBoth = 12,
+        kPeakingBell = 13,
+    };
+    /** setParameter ids. */
+    enum Parameter : int32_t {
+        kGain = 0,       // dB
+        kFrequency = 1,  // Hz
+        kWidth = 2,      // a Q
+        kType = 3,       // truncated to an integer when designing
+        kBypass = 4,     // on at 0.5 or more
+        kFinishNow = 5,  // at 0.5 or more
+        kFadeTimeMs = 6, // at most the constructed fade time
+    };
+
+    static constexpr float kDefaultFrequency = 500.0f;
+    static constexpr float kDefaultWidth = 1.0f;
+
+    /** Writes the design of `type` into the section's designed coefficients and its filter (every
+        counted section of the app-side cascade); sets unity for a gain-based type at 0 dB and
+        clears it for types 0 .. 5. The filter states stay. With octaveFlag the width is a
+        bandwidth in octaves, else a Q. */
+    static void designSection(BiquadSection& section, int32_t type, bool octaveFlag, double frequency,
+                              double width, double gainDb);
+
+    FilterFade(int32_t maxBlockSize, int32_t fadeCurve, double sampleRate, float fadeTimeMs);
+    ~FilterFade() override;
+    FilterFade(const FilterFade&) = delete;
+    FilterFade& operator=(const FilterFade&) = delete;
+
+    /** Stores a parameter; gain, frequency, width and type design the filter at once. */
+    void setParameter(int32_t index, double value) override;
+    /** Switching off zeroes both sections' states. */
+    void setProcessing(bool on) override;
+    /** Only one in, one out. */
+    int32_t setChannelCounts(int32_t inputs, int32_t outputs, int32_t sideChainInputs) override;
+    /** Audio thread. Channel 0 only. */
+    void process(float** inputs, float** outputs, int32_t frames) override;
+    /** Makes the three sections (identity) and the cross-fader; the filter stays flat until the
+        next parameter change or setFilter. */
+    int32_t initialize() override;
+    int32_t terminate() override;
+    /** Zeroes both sections' states and resets the cross-fader. */
+    void reset() override;
+
+    void setBypass(bool on) { setParameter(kBypass, on ? 1.0 : 0.0); }
+    /** Designs a filter, keeps it as the set that bypass-off returns to, and applies it unless
+        bypassed (with processing off at once, else by a fade). */
+    void setFilter(int32_t type, bool octaveFlag, double frequency, double width, double gainDb);
+    /** Audio thread. The filter routine; input and output may be the same buffer. */
+    void processFilter(const float* input, float* output, int32_t frames);
+
+    /** The audible section's coefficients. */
+    void getCoefficients(BiquadCoefficients& out) const;
+    /** Whether a fade runs, the filter is not bypassed or a change is pending. */
+    bool isActive() const;
+
+    bool isBypassed() const { return bypassed; }
+    bool isChangePending() const { return changePending; }
+    bool isFading() const { return fader != nullptr && fader->isFading(); }
+    BiquadCoefficients pendingCoefficients() const { return pending; }
+    BiquadCoefficients storedCoefficients() const { return stored; }
+    const BiquadSection* currentSection() const { return current(); }
+    const BiquadSection* nextSection() const { return next(); }
+
+private:
+    using Routine = void (FilterFade::*)(const float*, float*, int32_t);
+
+    BiquadSection* current() const { return currentIsA ? sectionA.get() : sectionB.get(); }
+    BiquadSection* next() const { return currentIsA ? sectionB.get() : sectionA.get(); }
+    void designParameters();
+    void applyCoefficients(const BiquadCoefficients& c);
+    /** Loads the set into the next section, carries the states (synth side) and starts a fade. */
+    void startFade(const BiquadCoefficients& c);
+    void carryStates();
+    void finishNow();
+    void filterChunk(const float* input, float* output, int32_t frames);
+    void copyBlock(const float* input, float* output, int32_t frames);
+    /** One section over a block (a copy when unity), zeroing its states after a subnormal end. */
+    static void runSection(BiquadSection& section, const float* input, float* output, int32_t frames);
+
+    Routine processRoutine = &FilterFade::processFilter;
+    int32_t fadeCurve;
+    float type = float(kLowPass);
+    float gainDb = 0.0f;
+    float frequency = kDefaultFrequency;
+    float width = kDefaultWidth;
+    float fadeTimeMs;
+    BiquadCoefficients pending;
+    BiquadCoefficients stored;
+    std::unique_ptr<BiquadSection> sectionA;
+    std::unique_ptr<BiquadSection> sectionB;
+    std::unique_ptr<BiquadSection> staging;
+    std::unique_ptr<CrossFader<float>> fader;
+    bool initialised = false;
+    bool terminated = false;
+    bool bypassed = false;
+    bool currentIsA = true;
+    bool changePending = false;
+};
+
+} // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE
