@@ -51,3 +51,55 @@ bool Image::writePng(const std::string& path) const {
 }
 
 } // namespace platform
+
+namespace platform {
+
+namespace {
+
+std::optional<Image> finishRead(png_image& png) {
+    const bool hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    const bool isGrey = (png.format & PNG_FORMAT_FLAG_COLOR) == 0;
+    png.format = PNG_FORMAT_RGBA;
+    Image image(int(png.width), int(png.height));
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    image.hasAlpha = hasAlpha;
+    image.isGrey = isGrey;
+    return image;
+}
+
+// Larger images than this are refused before their pixels are allocated.
+constexpr png_uint_32 kMaxDecodedSide = 32768;
+
+bool acceptableSize(const png_image& png) {
+    return png.width > 0 && png.height > 0 && png.width <= kMaxDecodedSide && png.height <= kMaxDecodedSide;
+}
+
+} // namespace
+
+std::optional<Image> Image::readPng(const std::string& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
+    if (!acceptableSize(png)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    return finishRead(png);
+}
+
+std::optional<Image> Image::decodePng(const uint8_t* bytes, size_t length) {
+    if (!bytes || length == 0) return std::nullopt;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes, length)) return std::nullopt;
+    if (!acceptableSize(png)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    return finishRead(png);
+}
+
+} // namespace platform
