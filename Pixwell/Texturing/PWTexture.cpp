@@ -67,12 +67,12 @@ std::shared_ptr<PWTexture> PWTexture::initWithFilepath(const std::string& path, 
     return std::make_shared<PWTexture>(path, thread);
 }
 
-std::string PWTexture::findFileNamed(const std::string& name) {
+std::string PWTexture::findFileNamed(const std::string& name, const platform::Bundle& bundle) {
     if (name.empty()) return {};
     // The bundle's images win over any other folder; folders that others can write into
     // (Documents, which the file server fills, the working folder, temp) are not searched.
     for (const char* ext : kImageExtensions)
-        if (auto path = platform::Bundle::main().resourcePath(name, ext)) return path->string();
+        if (auto path = bundle.resourcePath(name, ext)) return path->string();
     for (const char* ext : kImageExtensions) {
         const std::filesystem::path path = platform::libraryFolder() / (name + "." + ext);
         if (fileExists(path)) return path.string();
@@ -81,7 +81,7 @@ std::string PWTexture::findFileNamed(const std::string& name) {
 }
 
 std::shared_ptr<PWTexture> PWTexture::initWithFilename(const std::string& name, PWThread* thread) {
-    const std::string path = findFileNamed(name);
+    const std::string path = findFileNamed(name, platform::Bundle::main());
     if (path.empty()) return nullptr;
     return std::make_shared<PWTexture>(path, thread);
 }

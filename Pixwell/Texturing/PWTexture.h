@@ -9,8 +9,9 @@
 #include "Pixwell/Touch/PWGeometry.h"
 
 namespace platform {
+class Bundle;
 struct Image;
-}
+} // namespace platform
 
 namespace tonaro {
 
@@ -38,8 +39,9 @@ public:
     /** Searches the bundle, then the Library folder, for name.pwt, .png or .jpg; nullptr
         when none exists. */
     static std::shared_ptr<PWTexture> initWithFilename(const std::string& name, PWThread* thread = nullptr);
-    /** The path initWithFilename() would take; empty when none. */
-    static std::string findFileNamed(const std::string& name);
+    /** The path initWithFilename() takes, searching `bundle` as the main bundle; empty
+        when none. */
+    static std::string findFileNamed(const std::string& name, const platform::Bundle& bundle);
     /** A texture showing one entry of `atlas`; nullptr for no atlas or an index out of range. */
     static std::shared_ptr<PWTexture> initWithAtlas(std::shared_ptr<PWAtlas> atlas, uint16_t index);
 
