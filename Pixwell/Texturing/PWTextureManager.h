@@ -87,7 +87,8 @@ public:
     void finalizeVBO(PWVBO* vbo);
     /** Render thread. Draws the record; the caller binds the texture and sets the colour. */
     void drawVBO(const PWVBO* vbo) const;
-    /** Draws the record into the texture's frame buffer over white, in `color`. */
+    /** Clears the texture's frame buffer and draws the record into it in `color`, flipped
+        into texture row order. */
     void drawVBO(const PWVBO* vbo, PWTexture* texture, const PWColor& color);
     /** Render thread. */
     void drawTexture(PWTexture* texture, const platform::CGRect& rect);
