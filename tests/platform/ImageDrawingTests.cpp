@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/BitmapContext.h"
+#include "platform/Font.h"
+#include "platform/Image.h"
+
+namespace platform {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A minimal PNG writer (stored deflate blocks) for colour types the app's writer does not make.
+uint32_t crc32(const uint8_t* data, size_t n, uint32_t crc = 0xFFFFFFFFu) {
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc;
+}
+
+void appendBE32(Bytes& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+void appendChunk(Bytes& png, const char* type, const Bytes& data) {
+    appendBE32(png, uint32_t(data.size()));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    appendBE32(png, crc32(body.data(), body.size()) ^ 0xFFFFFFFFu);
+}
+
+/** An 8-bit PNG of `colourType` (0 grey, 2 RGB, 4 grey + alpha) from raw rows. */
+Bytes makePng(int width, int height, uint8_t colourType, const Bytes& pixels) {
+    const size_t channels = colourType == 0 ? 1 : colourType == 2 ? 3 : 2;
+    Bytes raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0); // no filter
+        raw.insert(raw.end(), pixels.begin() + std::ptrdiff_t(size_t(y) * width * channels),
+                   pixels.begin() + std::ptrdiff_t(size_t(y + 1) * width * channels));
+    }
+    Bytes z{0x78, 0x01, 0x01, uint8_t(raw.size()), uint8_t(raw.size() >> 8), uint8_t(~raw.size()),
+            uint8_t(~raw.size() >> 8)};
+    z.insert(z.end(), raw.begin(), raw.end());
+    uint32_t a = 1, b = 0;
+    for (uint8_t c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+    appendBE32(z, b << 16 | a);
+    Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes ihdr;
+    appendBE32(ihdr, uint32_t(width));
+    appendBE32(ihdr, uint32_t(height));
+    ihdr.insert(ihdr.end(), {8, colourType, 0, 0, 0});
+    appendChunk(png, "IHDR", ihdr);
+    appendChunk(png, "IDAT", z);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+TEST(Image, DecodesPngsAndTellsAlphaAndGrey) {
+    const struct {
+        uint8_t colourType;
+        Bytes pixels;
+        bool alpha, grey;
+        uint8_t firstPixel[4];
+    } cases[] = {
+        {0, {90, 10}, false, true, {90, 90, 90, 255}},
+        {2, {1, 2, 3, 4, 5, 6}, false, false, {1, 2, 3, 255}},
+        {4, {90, 128, 10, 0}, true, true, {90, 90, 90, 128}},
+    };
+    for (const auto& c : cases) {
+        const Bytes png = makePng(2, 1, c.colourType, c.pixels);
+        const auto image = Image::decodePng(png.data(), png.size());
+        ASSERT_TRUE(image) << int(c.colourType);
+        EXPECT_EQ(image->width, 2);
+        EXPECT_EQ(image->hasAlpha, c.alpha) << int(c.colourType);
+        EXPECT_EQ(image->isGrey, c.grey) << int(c.colourType);
+        EXPECT_FALSE(image->premultiplied);
+        EXPECT_EQ(Bytes(image->at(0, 0), image->at(0, 0) + 4), Bytes(c.firstPixel, c.firstPixel + 4));
+    }
+    const Bytes garbage{0x89, 'P', 'N', 'G', 0, 0};
+    EXPECT_FALSE(Image::decodePng(garbage.data(), garbage.size()));
+    EXPECT_FALSE(Image::readPng("/nonexistent/x.png"));
+}
+
+TEST(BitmapContext, ConvertsTheSurfaceIntoEachLayout) {
+    // A half-transparent orange pixel: premultiplied (128, 64, 0, 128).
+    const struct {
+        BitmapContext::Layout layout;
+        Bytes expected;
+    } cases[] = {
+        {BitmapContext::Layout::RGBA8888, {128, 64, 0, 128}},
+        {BitmapContext::Layout::RGBX8888, {128, 64, 0, 255}},
+        {BitmapContext::Layout::RGB555, {0x00, 0x41}}, // 16 << 10 | 8 << 5
+        {BitmapContext::Layout::G8, {76}}, // (77 R + 150 G + 29 B) / 256
+        {BitmapContext::Layout::A8, {128}},
+    };
+    for (const auto& c : cases) {
+        BitmapContext context(1, 1, c.layout);
+        ASSERT_TRUE(context.valid());
+        context.fillRect(CGRectMake(0, 0, 1, 1), 1, 0.5f, 0, 128 / 255.0f);
+        Bytes pixels = context.pixels();
+        ASSERT_EQ(pixels.size(), c.expected.size());
+        for (size_t i = 0; i < pixels.size(); ++i) EXPECT_NEAR(pixels[i], c.expected[i], 1) << i;
+    }
+    EXPECT_FALSE(BitmapContext(0, 4, BitmapContext::Layout::A8).valid());
+}
+
+TEST(BitmapContext, DrawsImagesUprightWithTheOriginAtTheBottom) {
+    Image image(1, 2);
+    image.at(0, 0)[0] = 200; // top row red
+    image.at(0, 0)[3] = 255;
+    image.at(0, 1)[2] = 200; // bottom row blue
+    image.at(0, 1)[3] = 255;
+    BitmapContext context(1, 4, BitmapContext::Layout::RGBA8888);
+    context.translate(0, 2); // up by two rows: the image fills the top half
+    context.drawImage(image, CGRectMake(0, 0, 1, 2));
+    const Bytes pixels = context.pixels();
+    EXPECT_EQ(pixels[0], 200) << "memory row 0 is the top";
+    EXPECT_EQ(pixels[4 + 2], 200);
+    EXPECT_EQ(pixels[8 + 3], 0) << "bottom half clear";
+}
+
+TEST(Font, NamesMapToShippedFacesAndMeasureLines) {
+    EXPECT_EQ(Font::fileForName("HelveticaNeue-Bold"), "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf");
+    EXPECT_EQ(Font::fileForName("Geneva"), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    EXPECT_EQ(Font::fileForName("American Typewriter"), "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    EXPECT_EQ(Font::fileForName("Unknown"), Font::fileForName("Helvetica"));
+    auto mono = Font::named("American Typewriter", 20);
+    ASSERT_TRUE(mono);
+    EXPECT_NEAR(mono->widthOfLine("abcd"), 2 * mono->widthOfLine("ab"), 1e-9) << "monospaced";
+    const CGSize one = mono->measure("ab", {0, 0}, false);
+    const CGSize two = mono->measure("ab\nabcd", {0, 0}, false);
+    EXPECT_DOUBLE_EQ(two.height, 2 * one.height);
+    EXPECT_DOUBLE_EQ(two.width, mono->widthOfLine("abcd"));
+    const CGSize wrapped = mono->measure("ab ab ab", {mono->widthOfLine("ab ab") + 0.5, 0}, true);
+    EXPECT_DOUBLE_EQ(wrapped.height, 2 * one.height);
+    auto helvetica = Font::named("Helvetica", 12);
+    EXPECT_GT(helvetica->widthOfLine("WWW"), helvetica->widthOfLine("iii"));
+}
+
+TEST(BitmapContext, TruncatesTheMiddleOfTextTooWideForItsRectangle) {
+    auto font = Font::named("Helvetica", 12);
+    ASSERT_TRUE(font);
+    const auto coveredColumns = [&](const std::string& text, bool truncate) {
+        BitmapContext context(200, 20, BitmapContext::Layout::A8);
+        context.translate(0, 20);
+        context.scale(1, -1);
+        context.drawText(text, CGRectMake(0, 0, 60, 20), *font, BitmapContext::TextAlignment::Left, truncate, 1, 1,
+                         1, 1);
+        const Bytes a = context.pixels();
+        int last = -1;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (a[size_t(y) * 200 + size_t(x)] > 0) last = std::max(last, x);
+        return last;
+    };
+    const std::string text = "a long line of text that does not fit";
+    const int truncated = coveredColumns(text, true);
+    EXPECT_GT(truncated, 40) << "the end of the line is still drawn";
+    EXPECT_LT(truncated, 60);
+}
+
+} // namespace
+} // namespace platform
