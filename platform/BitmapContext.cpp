@@ -50,9 +50,12 @@ std::vector<std::string> codePoints(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
         size_t n = 1;
         const auto lead = uint8_t(text[i]);
-        if (lead >= 0xF0) n = 4;
-        else if (lead >= 0xE0) n = 3;
-        else if (lead >= 0xC0) n = 2;
+        if (lead >= 0xF0)
+            n = 4;
+        else if (lead >= 0xE0)
+            n = 3;
+        else if (lead >= 0xC0)
+            n = 2;
         points.push_back(text.substr(i, n));
         i += n;
     }
@@ -66,7 +69,8 @@ std::string truncatedInMiddle(const std::string& line, const Font& font, double 
     while (!points.empty()) {
         points.erase(points.begin() + std::ptrdiff_t(points.size() / 2));
         std::string head, tail;
-        for (size_t i = 0; i < points.size(); ++i) ((i < (points.size() + 1) / 2) ? head : tail) += points[i];
+        for (size_t i = 0; i < points.size(); ++i)
+            ((i < (points.size() + 1) / 2) ? head : tail) += points[i];
         const std::string candidate = head + kEllipsis + tail;
         if (font.widthOfLine(candidate) <= width) return candidate;
     }
@@ -95,11 +99,14 @@ bool BitmapContext::valid() const {
 
 int BitmapContext::bytesPerPixel(Layout layout) {
     switch (layout) {
-    case Layout::RGB555: return 2;
+    case Layout::RGB555:
+        return 2;
     case Layout::G8:
-    case Layout::A8: return 1;
+    case Layout::A8:
+        return 1;
     case Layout::RGBX8888:
-    case Layout::RGBA8888: return 4;
+    case Layout::RGBA8888:
+        return 4;
     }
     return 4;
 }
@@ -147,7 +154,8 @@ void BitmapContext::fillRect(const CGRect& rect, float r, float g, float b, floa
 }
 
 void BitmapContext::drawText(const std::string& text, const CGRect& rect, const Font& font,
-                             TextAlignment alignment, bool truncateMiddle, float r, float g, float b, float a) {
+                             TextAlignment alignment, bool truncateMiddle, float r, float g, float b,
+                             float a) {
     if (!valid() || text.empty()) return;
     cairo_t* cr = surface_->cr;
     cairo_save(cr);
@@ -169,8 +177,10 @@ void BitmapContext::drawText(const std::string& text, const CGRect& rect, const 
         if (truncateMiddle) line = truncatedInMiddle(line, font, rect.size.width);
         const double lineWidth = font.widthOfLine(line);
         double x = rect.origin.x;
-        if (alignment == TextAlignment::Right) x += rect.size.width - lineWidth;
-        else if (alignment == TextAlignment::Centre) x += (rect.size.width - lineWidth) / 2;
+        if (alignment == TextAlignment::Right)
+            x += rect.size.width - lineWidth;
+        else if (alignment == TextAlignment::Centre)
+            x += (rect.size.width - lineWidth) / 2;
         cairo_move_to(cr, x, baseline);
         cairo_show_text(cr, line.c_str());
         if (end == std::string::npos) break;
@@ -182,7 +192,8 @@ void BitmapContext::drawText(const std::string& text, const CGRect& rect, const 
 
 std::vector<uint8_t> BitmapContext::pixels() const {
     const int bpp = bytesPerPixel(layout_);
-    std::vector<uint8_t> out(size_t(width_ > 0 ? width_ : 0) * size_t(height_ > 0 ? height_ : 0) * size_t(bpp));
+    std::vector<uint8_t> out(size_t(width_ > 0 ? width_ : 0) * size_t(height_ > 0 ? height_ : 0) *
+                             size_t(bpp));
     if (!valid()) return out;
     cairo_surface_flush(surface_->surface);
     const uint8_t* data = cairo_image_surface_get_data(surface_->surface);

@@ -19,11 +19,11 @@ class Font;
 class BitmapContext final {
 public:
     enum class Layout {
-        RGB555,    // 16-bit little-endian, top bit unused, then 5 bits each of R, G, B
-        RGBX8888,  // bytes R, G, B, unused (255)
-        G8,        // one grey byte
-        A8,        // one alpha byte
-        RGBA8888,  // bytes R, G, B, A, premultiplied
+        RGB555,   // 16-bit little-endian, top bit unused, then 5 bits each of R, G, B
+        RGBX8888, // bytes R, G, B, unused (255)
+        G8,       // one grey byte
+        A8,       // one alpha byte
+        RGBA8888, // bytes R, G, B, A, premultiplied
     };
     enum class TextAlignment { Left, Centre, Right };
 

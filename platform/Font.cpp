@@ -155,7 +155,8 @@ CGSize Font::measure(const std::string& text, CGSize constraint, bool wrap) cons
         size_t pos = 0;
         do {
             const size_t next = line.find(' ', pos);
-            const std::string word = line.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+            const std::string word =
+                line.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
             const std::string candidate = current.empty() ? word : current + " " + word;
             if (!current.empty() && widthOfLine(candidate) > limit) {
                 width = std::max(width, widthOfLine(current));

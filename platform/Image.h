@@ -42,6 +42,10 @@ struct Image {
     static std::optional<Image> readPng(const std::string& path);
     /** Decodes a PNG held in memory. */
     static std::optional<Image> decodePng(const uint8_t* bytes, size_t length);
+    /** Decodes a baseline or progressive JPEG held in memory (opaque, grey or colour). */
+    static std::optional<Image> decodeJpeg(const uint8_t* bytes, size_t length);
+    /** Decodes a PNG or JPEG file, told apart by their signatures. */
+    static std::optional<Image> readFile(const std::string& path);
 };
 
 } // namespace platform

@@ -149,7 +149,8 @@ bool PWAtlas::readPlistAtlas(const std::string& path) {
     size_ = {width, height};
     if (width > kMaxTextureSide || height > kMaxTextureSide) return false;
     const platform::PropertyList* frames = plist->find("frames");
-    if (!frames || frames->type() != platform::PropertyList::Type::Dictionary || frames->asDictionary().empty())
+    if (!frames || frames->type() != platform::PropertyList::Type::Dictionary ||
+        frames->asDictionary().empty())
         return false;
     const auto& dictionary = frames->asDictionary();
     textureInfo_.assign(dictionary.size(), PWAtlasEntry{});
@@ -169,7 +170,8 @@ bool PWAtlas::readPlistAtlas(const std::string& path) {
         }
         if (const platform::PropertyList* offset = frame.find("offset"))
             readPair(offset->asString(), entry.trimOffset.x, entry.trimOffset.y);
-        if (const platform::PropertyList* rotated = frame.find("rotated")) entry.rotated = rotated->asBool() ? 1 : 0;
+        if (const platform::PropertyList* rotated = frame.find("rotated"))
+            entry.rotated = rotated->asBool() ? 1 : 0;
     }
     return true;
 }

@@ -12,12 +12,12 @@ struct PWAtlasEntry {
     static constexpr int kNameBytes = 48;
     static constexpr int kMaxNameLength = 46;
 
-    char name[kNameBytes];  // ASCII, zero-terminated
-    PWCGPoint position;     // pixels from the atlas's top-left corner
-    PWCGSize size;          // untrimmed size
-    PWCGSize trimSize;      // stored, trimmed size; 0 × 0 when not trimmed
-    PWCGPoint trimOffset;   // from the centred position
-    uint8_t rotated;        // 1: stored turned by 90 degrees
+    char name[kNameBytes]; // ASCII, zero-terminated
+    PWCGPoint position;    // pixels from the atlas's top-left corner
+    PWCGSize size;         // untrimmed size
+    PWCGSize trimSize;     // stored, trimmed size; 0 × 0 when not trimmed
+    PWCGPoint trimOffset;  // from the centred position
+    uint8_t rotated;       // 1: stored turned by 90 degrees
     uint8_t padding[3];
 };
 

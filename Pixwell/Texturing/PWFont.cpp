@@ -35,10 +35,10 @@ struct CharWidth {
 
 // Advance per character of a character-texture font, in units of the base width.
 constexpr CharWidth kCharWidths[] = {
-    {" .", 0.4f},   {"%", 1.35f},  {"(", 0.75f},  {")-1r", 0.8f},        {"4_", 1.05f}, {":ft", 0.6f},
-    {"A", 1.17f},   {"BFT", 1.15f}, {"C", 1.22f}, {"DGm", 1.25f},        {"EHKNPQRSUVXYZ", 1.2f},
-    {"Iij", 0.5f},  {"Lw", 1.1f},  {"M", 1.4f},   {"O", 1.3f},           {"W", 1.5f},   {"cdky", 0.95f},
-    {"l", 0.55f},   {"s", 0.85f},
+    {" .", 0.4f}, {"%", 1.35f},   {"(", 0.75f}, {")-1r", 0.8f}, {"4_", 1.05f},           {":ft", 0.6f},
+    {"A", 1.17f}, {"BFT", 1.15f}, {"C", 1.22f}, {"DGm", 1.25f}, {"EHKNPQRSUVXYZ", 1.2f}, {"Iij", 0.5f},
+    {"Lw", 1.1f}, {"M", 1.4f},    {"O", 1.3f},  {"W", 1.5f},    {"cdky", 0.95f},         {"l", 0.55f},
+    {"s", 0.85f},
 };
 
 float charWidthFactor(char c) {
@@ -54,10 +54,14 @@ std::u16string utf16(const std::string& text) {
         const auto lead = uint8_t(text[i]);
         uint32_t cp = lead;
         size_t n = 1;
-        if (lead >= 0xF0) cp = lead & 0x07, n = 4;
-        else if (lead >= 0xE0) cp = lead & 0x0F, n = 3;
-        else if (lead >= 0xC0) cp = lead & 0x1F, n = 2;
-        for (size_t k = 1; k < n && i + k < text.size(); ++k) cp = cp << 6 | (uint8_t(text[i + k]) & 0x3F);
+        if (lead >= 0xF0)
+            cp = lead & 0x07, n = 4;
+        else if (lead >= 0xE0)
+            cp = lead & 0x0F, n = 3;
+        else if (lead >= 0xC0)
+            cp = lead & 0x1F, n = 2;
+        for (size_t k = 1; k < n && i + k < text.size(); ++k)
+            cp = cp << 6 | (uint8_t(text[i + k]) & 0x3F);
         i += n;
         if (cp >= 0x10000) {
             cp -= 0x10000;
@@ -85,16 +89,26 @@ bool readU32(std::FILE* file, uint32_t& value) {
 bool setGlyphField(PWGlyph& glyph, std::string_view key, const std::string& value) {
     const auto integer = [&] { return std::strtol(value.c_str(), nullptr, 10); };
     const auto decimal = [&] { return std::strtof(value.c_str(), nullptr); };
-    if (key == "Char") glyph.character = uint16_t(integer());
-    else if (key == "A") glyph.A = int16_t(integer());
-    else if (key == "C") glyph.C = int16_t(integer());
-    else if (key == "Wid") glyph.width = uint16_t(integer());
-    else if (key == "Hgt") glyph.height = uint16_t(integer());
-    else if (key == "X1") glyph.topLeft.x = decimal();
-    else if (key == "Y1") glyph.topLeft.y = decimal();
-    else if (key == "X2") glyph.bottomRight.x = decimal();
-    else if (key == "Y2") glyph.bottomRight.y = decimal();
-    else return false;
+    if (key == "Char")
+        glyph.character = uint16_t(integer());
+    else if (key == "A")
+        glyph.A = int16_t(integer());
+    else if (key == "C")
+        glyph.C = int16_t(integer());
+    else if (key == "Wid")
+        glyph.width = uint16_t(integer());
+    else if (key == "Hgt")
+        glyph.height = uint16_t(integer());
+    else if (key == "X1")
+        glyph.topLeft.x = decimal();
+    else if (key == "Y1")
+        glyph.topLeft.y = decimal();
+    else if (key == "X2")
+        glyph.bottomRight.x = decimal();
+    else if (key == "Y2")
+        glyph.bottomRight.y = decimal();
+    else
+        return false;
     return true;
 }
 
@@ -125,8 +139,9 @@ PWFont::~PWFont() {
 // Properties
 
 void PWFont::rebuildSystemFont() {
-    runOnMainQueueWithoutDeadlocking(
-        [this] { systemFont_ = platform::Font::named(fontFace_, double(size_) * double(niceFontHeightFactor_)); });
+    runOnMainQueueWithoutDeadlocking([this] {
+        systemFont_ = platform::Font::named(fontFace_, double(size_) * double(niceFontHeightFactor_));
+    });
 }
 
 void PWFont::setFontFace(const std::string& face) {
@@ -197,7 +212,8 @@ bool PWFont::loadGlyphsFromIni(const std::string& path) {
     std::stringstream contents;
     contents << in.rdbuf();
     std::vector<std::string> lines;
-    for (std::string line; std::getline(contents, line, '\n');) lines.push_back(line);
+    for (std::string line; std::getline(contents, line, '\n');)
+        lines.push_back(line);
 
     long count = -1;
     for (const std::string& line : lines)
@@ -212,13 +228,15 @@ bool PWFont::loadGlyphsFromIni(const std::string& path) {
     // so glyph 12's lines never count for glyph 1.
     for (const std::string& line : lines) {
         size_t digits = 0;
-        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+        while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
+            ++digits;
         if (digits == 0 || (digits > 1 && line[0] == '0')) continue;
         const long index = std::strtol(line.substr(0, digits).c_str(), nullptr, 10);
         if (index >= count) continue;
         const size_t eq = line.find('=', digits);
         if (eq == std::string::npos) continue;
-        setGlyphField(glyphs_[size_t(index)], std::string_view(line).substr(digits, eq - digits), line.substr(eq + 1));
+        setGlyphField(glyphs_[size_t(index)], std::string_view(line).substr(digits, eq - digits),
+                      line.substr(eq + 1));
     }
     glyphHeight_ = size_ = float(glyphs_[0].height);
     buildGlyphAsciiMap();
@@ -251,7 +269,8 @@ void PWFont::debugPrintGlyphData(const PWGlyph& glyph) const {
     std::printf("[Glyph Data]  Width----: %d\n", glyph.width);
     std::printf("[Glyph Data]  Height---: %d\n", glyph.height);
     std::printf("[Glyph Data]  TopLeft--: (%f,%f)\n", double(glyph.topLeft.x), double(glyph.topLeft.y));
-    std::printf("[Glyph Data]  BtmRight-: (%f,%f)\n", double(glyph.bottomRight.x), double(glyph.bottomRight.y));
+    std::printf("[Glyph Data]  BtmRight-: (%f,%f)\n", double(glyph.bottomRight.x),
+                double(glyph.bottomRight.y));
 }
 
 // Measuring
@@ -262,9 +281,12 @@ bool PWFont::measurable(const std::string& text) const {
 
 float PWFont::widthAtIndex(const PWGlyph& glyph, size_t index, size_t count, float charSpacing) const {
     float width;
-    if (index == 0) width = float(glyph.C) + charSpacing;
-    else if (index == count - 1) width = float(glyph.A) + float(glyph.width);
-    else width = float(glyph.A) + float(glyph.C) + charSpacing;
+    if (index == 0)
+        width = float(glyph.C) + charSpacing;
+    else if (index == count - 1)
+        width = float(glyph.A) + float(glyph.width);
+    else
+        width = float(glyph.A) + float(glyph.C) + charSpacing;
     return width * (size_ / float(glyph.height));
 }
 
@@ -273,7 +295,8 @@ float PWFont::getWidthOfText(const std::string& text, float charSpacing) const {
     const std::u16string units = utf16(text);
     float width = 0;
     for (size_t i = 0; i < units.size(); ++i)
-        if (const PWGlyph* glyph = getGlyphForChar(units[i])) width += widthAtIndex(*glyph, i, units.size(), charSpacing);
+        if (const PWGlyph* glyph = getGlyphForChar(units[i]))
+            width += widthAtIndex(*glyph, i, units.size(), charSpacing);
     return width;
 }
 
@@ -330,8 +353,8 @@ void PWFont::drawString(const std::string& text, PWTexture* texture, platform::C
             const auto align = alignment == kAlignLeft    ? platform::BitmapContext::TextAlignment::Left
                                : alignment == kAlignRight ? platform::BitmapContext::TextAlignment::Right
                                                           : platform::BitmapContext::TextAlignment::Centre;
-            context.drawText(text, platform::CGRectMake(0, 0, dimensions.width, dimensions.height), *systemFont_,
-                             align, true, 1, 1, 1, 1);
+            context.drawText(text, platform::CGRectMake(0, 0, dimensions.width, dimensions.height),
+                             *systemFont_, align, true, 1, 1, 1, 1);
         }
         pixels = context.pixels();
     });

@@ -72,7 +72,8 @@ public:
     float getWidthOfText(const std::string& text, float charSpacing) const;
     /** Index of the character whose width makes the sum reach `width`, walking from the
         end for alignment 2; the last index when it never does. */
-    uint16_t getCharIndexAtWidth(float width, const std::string& text, float charSpacing, int32_t alignment) const;
+    uint16_t getCharIndexAtWidth(float width, const std::string& text, float charSpacing,
+                                 int32_t alignment) const;
     /** Every character from code 32 up has a glyph. */
     bool containsAllCharsOfString(const std::string& text) const;
     float getHeightOfString(const std::string& text, platform::CGSize constraint) const;
@@ -81,7 +82,8 @@ public:
 
     /** Renders `text` in white into `texture` (format 1, power-of-two size, content
         `dimensions`); alignment 0 left, 2 right, else centred; long lines lose their middle. */
-    void drawString(const std::string& text, PWTexture* texture, platform::CGSize dimensions, int32_t alignment);
+    void drawString(const std::string& text, PWTexture* texture, platform::CGSize dimensions,
+                    int32_t alignment);
 
     // Character textures (type 1) and strips (type 2)
 
@@ -90,7 +92,8 @@ public:
                                                 const std::vector<float>& positions,
                                                 std::shared_ptr<PWTexture> texture);
     void loadCharactersWithWidthsFromTexture(const std::vector<std::string>& characters,
-                                             const std::vector<float>& widths, std::shared_ptr<PWTexture> texture);
+                                             const std::vector<float>& widths,
+                                             std::shared_ptr<PWTexture> texture);
     const std::map<int, std::shared_ptr<PWTexture>>& charTextures() const { return charTextures_; }
     const std::map<int, float>& charWidths() const { return charWidths_; }
     const std::map<int, float>& charPositions() const { return charPositions_; }

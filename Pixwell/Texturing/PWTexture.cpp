@@ -126,8 +126,8 @@ void PWTexture::setAtlasEntry(std::shared_ptr<PWAtlas> atlas, uint16_t index) {
 
 std::string PWTexture::description() const {
     char coordinates[96];
-    std::snprintf(coordinates, sizeof coordinates, " | Coordinates = (%.1f, %.1f)>", double(defaultTexCoords_[2]),
-                  double(defaultTexCoords_[3]));
+    std::snprintf(coordinates, sizeof coordinates, " | Coordinates = (%.1f, %.1f)>",
+                  double(defaultTexCoords_[2]), double(defaultTexCoords_[3]));
     return descriptionPrefix() + coordinates;
 }
 
@@ -173,8 +173,10 @@ uint32_t PWTexture::unload() {
 }
 
 void PWTexture::bind() {
-    if (atlas_) atlas_->bind();
-    else PWTextureTemplate::bind();
+    if (atlas_)
+        atlas_->bind();
+    else
+        PWTextureTemplate::bind();
 }
 
 void PWTexture::loadImage() {
@@ -222,7 +224,8 @@ void PWTexture::createFrameBuffer() {
         glFrameBuffer_ = frameBuffer;
         gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, frameBuffer);
         if (gl.glFramebufferTexture2DOES)
-            gl.glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, glDesignation_, 0);
+            gl.glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D,
+                                         glDesignation_, 0);
         gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(previous));
     });
 }
@@ -233,8 +236,10 @@ PWTexture::Quad PWTexture::quadForRect(const CGRect& rect) const {
     float left, bottom, right, top;
     if (trimmed_) {
         const float tx = float(rect.size.width / size_.width), ty = float(rect.size.height / size_.height);
-        left = float(rect.origin.x) + roundToEven(float(trimOffset_.x + (size_.width - trimSize_.width) / 2) * tx);
-        bottom = float(rect.origin.y) + roundToEven(float(trimOffset_.y + (size_.height - trimSize_.height) / 2) * ty);
+        left = float(rect.origin.x) +
+               roundToEven(float(trimOffset_.x + (size_.width - trimSize_.width) / 2) * tx);
+        bottom = float(rect.origin.y) +
+                 roundToEven(float(trimOffset_.y + (size_.height - trimSize_.height) / 2) * ty);
         right = left + float(trimSize_.width) * tx;
         top = bottom + float(trimSize_.height) * ty;
     } else {
@@ -244,14 +249,16 @@ PWTexture::Quad PWTexture::quadForRect(const CGRect& rect) const {
         top = float(rect.origin.y + rect.size.height);
     }
     const auto& t = defaultTexCoords_;
-    return {left, bottom, t[0], t[1], right, bottom, t[2], t[3], left, top, t[4], t[5], right, top, t[6], t[7]};
+    return {left, bottom, t[0], t[1], right, bottom, t[2], t[3],
+            left, top,    t[4], t[5], right, top,    t[6], t[7]};
 }
 
 PWTexture::Quad PWTexture::quadForRect(const CGRect& rect, const CGRect& clipping) const {
     float left, bottom, right, top;
     if (trimmed_) {
         left = float(rect.origin.x) + roundToEven(float(trimOffset_.x + (size_.width - trimSize_.width) / 2));
-        bottom = float(rect.origin.y) + roundToEven(float(trimOffset_.y + (size_.height - trimSize_.height) / 2));
+        bottom =
+            float(rect.origin.y) + roundToEven(float(trimOffset_.y + (size_.height - trimSize_.height) / 2));
         right = left + float(rect.size.width * trimSize_.width / size_.width);
         top = bottom + float(rect.size.height * trimSize_.height / size_.height);
     } else {

@@ -239,7 +239,8 @@ void PWTextureManager::initVBO(PWVBO* vbo, uint32_t allocate, int32_t primitive,
     vbo->dataStructOffsetP = 0;
     vbo->dataStructOffsetT = texCoords ? kPositionBytes : 0;
     vbo->dataStructOffsetC = color ? (texCoords ? kPositionBytes + kTexCoordBytes : kPositionBytes) : 0;
-    vbo->dataStructSize = uint8_t(kPositionBytes + (texCoords ? kTexCoordBytes : 0) + (color ? kColorBytes : 0));
+    vbo->dataStructSize =
+        uint8_t(kPositionBytes + (texCoords ? kTexCoordBytes : 0) + (color ? kColorBytes : 0));
     std::free(vbo->data);
     vbo->data = static_cast<uint8_t*>(std::calloc(vbo->allocated, vbo->dataStructSize));
     resizeIndexBufferForVBO(vbo);
@@ -296,12 +297,13 @@ void PWTextureManager::fillVBO(PWVBO* vbo, const PWTexture* texture) {
                                  {float(tr.x), float(bl.y)}};
     for (uint32_t base = 0; base + 4 <= vbo->allocated; base += 4)
         for (uint32_t k = 0; k < 4; ++k)
-            std::memcpy(vbo->data + size_t(base + k) * vbo->dataStructSize + vbo->dataStructOffsetT, corners[k],
-                        sizeof corners[k]);
+            std::memcpy(vbo->data + size_t(base + k) * vbo->dataStructSize + vbo->dataStructOffsetT,
+                        corners[k], sizeof corners[k]);
 }
 
 uint32_t PWTextureManager::indexCountForVBO(const PWVBO* vbo) {
-    if (!vbo || vbo->count == 0 || vbo->glDesignation == 0 || vbo->count > limitForPrimitive(vbo->primitiveType))
+    if (!vbo || vbo->count == 0 || vbo->glDesignation == 0 ||
+        vbo->count > limitForPrimitive(vbo->primitiveType))
         return 0;
     if (vbo->primitiveType == PWVBO::kRectangles) return vbo->count * 3 / 2;
     if (vbo->primitiveType == PWVBO::kLines) return vbo->count;
@@ -309,7 +311,8 @@ uint32_t PWTextureManager::indexCountForVBO(const PWVBO* vbo) {
 }
 
 void PWTextureManager::finalizeVBO(PWVBO* vbo) {
-    if (!vbo || vbo->count == 0 || vbo->glDesignation == 0 || vbo->count > limitForPrimitive(vbo->primitiveType))
+    if (!vbo || vbo->count == 0 || vbo->glDesignation == 0 ||
+        vbo->count > limitForPrimitive(vbo->primitiveType))
         return;
     thread_.runBlock([vbo] {
         glBindBuffer(GL_ARRAY_BUFFER, vbo->glDesignation);
@@ -402,7 +405,8 @@ void PWTextureManager::resizeIndexBufferForVBO(const PWVBO* vbo) {
 void PWTextureManager::resizeLineIndexBuffer(uint32_t count) {
     lineIndexBufferCount_ = std::min(count, kMaxIndices);
     std::vector<GLushort> indices(lineIndexBufferCount_);
-    for (uint32_t i = 0; i < lineIndexBufferCount_; ++i) indices[i] = GLushort(i);
+    for (uint32_t i = 0; i < lineIndexBufferCount_; ++i)
+        indices[i] = GLushort(i);
     thread_.runBlock([&] {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lineIndexBuffer_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(),
@@ -416,8 +420,8 @@ void PWTextureManager::resizeRectIndexBuffer(uint32_t count) {
     std::vector<GLushort> indices(size_t(rects) * kIndicesPerRect);
     for (uint32_t k = 0; k < rects; ++k) {
         const auto b = GLushort(4 * k);
-        const GLushort pattern[kIndicesPerRect] = {b, GLushort(b + 1), GLushort(b + 2),
-                                                   GLushort(b + 2), GLushort(b + 1), GLushort(b + 3)};
+        const GLushort pattern[kIndicesPerRect] = {
+            b, GLushort(b + 1), GLushort(b + 2), GLushort(b + 2), GLushort(b + 1), GLushort(b + 3)};
         std::memcpy(&indices[size_t(k) * kIndicesPerRect], pattern, sizeof pattern);
     }
     thread_.runBlock([&] {

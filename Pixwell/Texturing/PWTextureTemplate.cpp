@@ -51,12 +51,17 @@ uint32_t readBigEndian32(const uint8_t* b) {
 platform::BitmapContext::Layout layoutForFormat(uint8_t format) {
     using Layout = platform::BitmapContext::Layout;
     switch (format) {
-    case PWTextureTemplate::kPixelFormatRGBA5551: return Layout::RGB555;
+    case PWTextureTemplate::kPixelFormatRGBA5551:
+        return Layout::RGB555;
     case PWTextureTemplate::kPixelFormatRGB565:
-    case PWTextureTemplate::kPixelFormatRGB888: return Layout::RGBX8888;
-    case PWTextureTemplate::kPixelFormatL8: return Layout::G8;
-    case PWTextureTemplate::kPixelFormatA8: return Layout::A8;
-    default: return Layout::RGBA8888;
+    case PWTextureTemplate::kPixelFormatRGB888:
+        return Layout::RGBX8888;
+    case PWTextureTemplate::kPixelFormatL8:
+        return Layout::G8;
+    case PWTextureTemplate::kPixelFormatA8:
+        return Layout::A8;
+    default:
+        return Layout::RGBA8888;
     }
 }
 
@@ -67,14 +72,22 @@ struct GlFormat {
 
 GlFormat glFormatFor(uint8_t format) {
     switch (format) {
-    case PWTextureTemplate::kPixelFormatRGBA4444: return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
-    case PWTextureTemplate::kPixelFormatRGBA5551: return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
-    case PWTextureTemplate::kPixelFormatRGB565: return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
-    case PWTextureTemplate::kPixelFormatRGB888: return {GL_RGB, GL_UNSIGNED_BYTE};
-    case PWTextureTemplate::kPixelFormatL8: return {GL_LUMINANCE, GL_UNSIGNED_BYTE};
-    case PWTextureTemplate::kPixelFormatA8: return {GL_ALPHA, GL_UNSIGNED_BYTE};
-    case PWTextureTemplate::kPixelFormatLA88: return {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
-    default: return {GL_RGBA, GL_UNSIGNED_BYTE};
+    case PWTextureTemplate::kPixelFormatRGBA4444:
+        return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    case PWTextureTemplate::kPixelFormatRGBA5551:
+        return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
+    case PWTextureTemplate::kPixelFormatRGB565:
+        return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    case PWTextureTemplate::kPixelFormatRGB888:
+        return {GL_RGB, GL_UNSIGNED_BYTE};
+    case PWTextureTemplate::kPixelFormatL8:
+        return {GL_LUMINANCE, GL_UNSIGNED_BYTE};
+    case PWTextureTemplate::kPixelFormatA8:
+        return {GL_ALPHA, GL_UNSIGNED_BYTE};
+    case PWTextureTemplate::kPixelFormatLA88:
+        return {GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
+    default:
+        return {GL_RGBA, GL_UNSIGNED_BYTE};
     }
 }
 
@@ -90,18 +103,20 @@ std::string pathWithExtension(const std::string& path, const char* ext) {
 }
 
 PWTextureTemplate::PWTextureTemplate(PWThread* thread)
-    : thread_(thread ? thread : &PWThread::sharedInstance()), filtering_(GL_LINEAR), wrapping_(GL_CLAMP_TO_EDGE) {}
+    : thread_(thread ? thread : &PWThread::sharedInstance()), filtering_(GL_LINEAR),
+      wrapping_(GL_CLAMP_TO_EDGE) {}
 
 PWTextureTemplate::~PWTextureTemplate() {
     PWTextureTemplate::unload();
 }
 
 std::string PWTextureTemplate::descriptionPrefix() const {
-    const std::string name = filepath_.empty() ? std::string() : std::filesystem::path(filepath_).filename().string();
+    const std::string name =
+        filepath_.empty() ? std::string() : std::filesystem::path(filepath_).filename().string();
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "<%s | Name = %s | gl# = %i | size = %.1fx%.1f -> %.1fx%.1f", className(),
-                  name.c_str(), int(glDesignation_), contentSize_.width, contentSize_.height, size_.width,
-                  size_.height);
+    std::snprintf(buffer, sizeof buffer, "<%s | Name = %s | gl# = %i | size = %.1fx%.1f -> %.1fx%.1f",
+                  className(), name.c_str(), int(glDesignation_), contentSize_.width, contentSize_.height,
+                  size_.width, size_.height);
     return buffer;
 }
 
@@ -115,15 +130,20 @@ void PWTextureTemplate::setFiltering(int32_t filtering) {
 
 uint32_t PWTextureTemplate::bytesPerPixel(uint8_t pixelFormat) {
     switch (pixelFormat) {
-    case kPixelFormatRGBA8888: return 4;
-    case kPixelFormatRGB888: return 3;
+    case kPixelFormatRGBA8888:
+        return 4;
+    case kPixelFormatRGB888:
+        return 3;
     case kPixelFormatRGBA4444:
     case kPixelFormatRGBA5551:
     case kPixelFormatRGB565:
-    case kPixelFormatLA88: return 2;
+    case kPixelFormatLA88:
+        return 2;
     case kPixelFormatL8:
-    case kPixelFormatA8: return 1;
-    default: return 0;
+    case kPixelFormatA8:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -135,7 +155,8 @@ uint32_t PWTextureTemplate::makePowerOfTwo(uint32_t value) {
     if (value == 0) return 0;
     if (value > kLargestPowerOfTwo) return kLargestPowerOfTwo;
     uint32_t power = 1;
-    while (power < value) power <<= 1;
+    while (power < value)
+        power <<= 1;
     return power;
 }
 
@@ -143,7 +164,8 @@ platform::CGSize PWTextureTemplate::getPngSize(const std::string& path) {
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) return {};
     uint8_t signature[8];
-    if (std::fread(signature, 1, 8, file.get()) != 8 || std::memcmp(signature, kPngSignature, 8) != 0) return {};
+    if (std::fread(signature, 1, 8, file.get()) != 8 || std::memcmp(signature, kPngSignature, 8) != 0)
+        return {};
     uint8_t header[8];
     while (std::fread(header, 1, 8, file.get()) == 8) {
         const uint32_t length = readBigEndian32(header);
@@ -213,10 +235,11 @@ void PWTextureTemplate::unbind() {
 
 bool PWTextureTemplate::convertImageToRaw(std::vector<uint8_t>& out) {
     std::string path = filepath_;
-    if (!pathHasExtension(path, "png") && !pathHasExtension(path, "jpg")) path = pathWithExtension(path, "png");
+    if (!pathHasExtension(path, "png") && !pathHasExtension(path, "jpg"))
+        path = pathWithExtension(path, "png");
     bool produced = false;
     runOnMainQueueWithoutDeadlocking([&] {
-        const std::optional<platform::Image> image = platform::Image::readPng(path);
+        const std::optional<platform::Image> image = platform::Image::readFile(path);
         if (!image) return;
         if (pixelFormat_ == kPixelFormatUnknown) readPixelFormat(*image);
         produced = convertImage(*image, out);
@@ -263,9 +286,10 @@ void PWTextureTemplate::applyPixelFormatToData(std::vector<uint8_t>& data) const
         std::vector<uint8_t> out(pixels * 2);
         for (size_t i = 0; i < pixels; ++i) {
             const uint8_t* p = &data[i * 4];
-            const uint16_t v = pixelFormat_ == kPixelFormatRGBA4444
-                                   ? uint16_t((p[0] >> 4) << 12 | (p[1] >> 4) << 8 | (p[2] >> 4) << 4 | (p[3] >> 4))
-                                   : uint16_t((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | (p[2] >> 3));
+            const uint16_t v =
+                pixelFormat_ == kPixelFormatRGBA4444
+                    ? uint16_t((p[0] >> 4) << 12 | (p[1] >> 4) << 8 | (p[2] >> 4) << 4 | (p[3] >> 4))
+                    : uint16_t((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | (p[2] >> 3));
             out[i * 2] = uint8_t(v);
             out[i * 2 + 1] = uint8_t(v >> 8);
         }
@@ -289,22 +313,30 @@ void PWTextureTemplate::applyPixelFormatToData(std::vector<uint8_t>& data) const
         for (size_t i = 0; i < pixels; ++i) {
             const uint8_t* p = &data[i * 4];
             *o++ = p[0];
-            if (rgb) *o++ = p[1], *o++ = p[2];
-            else *o++ = p[3];
+            if (rgb)
+                *o++ = p[1], *o++ = p[2];
+            else
+                *o++ = p[3];
         }
         data = std::move(out);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
 void PWTextureTemplate::readPixelFormat(const platform::Image& image) {
-    if (!image.hasColourSpace) pixelFormat_ = kPixelFormatA8;
-    else if (image.isGrey) pixelFormat_ = image.hasAlpha ? kPixelFormatLA88 : kPixelFormatL8;
-    else if (!image.hasAlpha && image.bitsPerPixel == 16) pixelFormat_ = kPixelFormatRGBA5551;
-    else if (image.hasAlpha) pixelFormat_ = highQuality_ ? kPixelFormatRGBA8888 : kPixelFormatRGBA4444;
-    else pixelFormat_ = highQuality_ ? kPixelFormatRGB888 : kPixelFormatRGB565;
+    if (!image.hasColourSpace)
+        pixelFormat_ = kPixelFormatA8;
+    else if (image.isGrey)
+        pixelFormat_ = image.hasAlpha ? kPixelFormatLA88 : kPixelFormatL8;
+    else if (!image.hasAlpha && image.bitsPerPixel == 16)
+        pixelFormat_ = kPixelFormatRGBA5551;
+    else if (image.hasAlpha)
+        pixelFormat_ = highQuality_ ? kPixelFormatRGBA8888 : kPixelFormatRGBA4444;
+    else
+        pixelFormat_ = highQuality_ ? kPixelFormatRGB888 : kPixelFormatRGB565;
 }
 
 // Packed texture file

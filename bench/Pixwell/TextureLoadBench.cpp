@@ -23,7 +23,8 @@ constexpr int kPngSide = 2048;
 
 /** A folder of its own under the system's temporary folder, removed afterwards. */
 struct ScratchFolder {
-    ScratchFolder() : path(std::filesystem::temp_directory_path() / ("tonaro-bench-" + std::to_string(getpid()))) {
+    ScratchFolder()
+        : path(std::filesystem::temp_directory_path() / ("tonaro-bench-" + std::to_string(getpid()))) {
         std::filesystem::create_directories(path);
     }
     ~ScratchFolder() { std::filesystem::remove_all(path); }
@@ -39,7 +40,8 @@ void BM_Load200PackedTextures(benchmark::State& state) {
     // Eight files reused in turn keep the disk use small; each load reads and uploads anew.
     for (int i = 0; i < 8; ++i) {
         paths.push_back((folder.path / ("t" + std::to_string(i) + ".pwt")).string());
-        test::writeBytes(paths.back(), test::concat({test::headerChunk({.pixelFormat = 1, .width = kPackedSide,
+        test::writeBytes(paths.back(), test::concat({test::headerChunk({.pixelFormat = 1,
+                                                                        .width = kPackedSide,
                                                                         .height = kPackedSide,
                                                                         .contentWidth = kPackedSide,
                                                                         .contentHeight = kPackedSide}),

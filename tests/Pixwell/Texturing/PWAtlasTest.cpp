@@ -20,9 +20,10 @@ class AtlasFiles : public ::testing::Test {
 protected:
     std::shared_ptr<PWAtlas> packed(const Bytes& atlasChunk) {
         const std::string path = (home.path() / "a.pwt").string();
-        test::writeBytes(path, test::concat({test::headerChunk({.width = 64, .height = 64, .contentWidth = 64,
-                                                                .contentHeight = 64}),
-                                             atlasChunk}));
+        test::writeBytes(
+            path, test::concat({test::headerChunk(
+                                    {.width = 64, .height = 64, .contentWidth = 64, .contentHeight = 64}),
+                                atlasChunk}));
         return PWAtlas::initWithFilepath(path);
     }
     std::shared_ptr<PWAtlas> plist(const platform::PropertyList& list) {
@@ -34,7 +35,8 @@ protected:
 };
 
 TEST_F(AtlasFiles, ChunkLengthMustHoldEveryEntry) {
-    const std::vector<PWAtlasEntry> three = {test::atlasEntry("a", {0, 0}, {8, 8}), test::atlasEntry("b", {8, 0}, {8, 8}),
+    const std::vector<PWAtlasEntry> three = {test::atlasEntry("a", {0, 0}, {8, 8}),
+                                             test::atlasEntry("b", {8, 0}, {8, 8}),
                                              test::atlasEntry("c", {16, 0}, {8, 8})};
     const struct {
         const char* id;
@@ -42,15 +44,16 @@ TEST_F(AtlasFiles, ChunkLengthMustHoldEveryEntry) {
         int64_t length;
         uint16_t expected;
     } cases[] = {
-        {"ATL", true, 194, 3}, {"ATL", true, 193, 0}, {"AT2", false, 254, 3}, {"AT2", false, 253, 0},
-        {"AT2", false, 1, 0},
+        {"ATL", true, 194, 3},  {"ATL", true, 193, 0}, {"AT2", false, 254, 3},
+        {"AT2", false, 253, 0}, {"AT2", false, 1, 0},
     };
     for (const auto& c : cases) {
         auto atlas = packed(test::chunk(c.id, test::atlasPayload(three, c.shortForm), c.length));
         ASSERT_TRUE(atlas);
         EXPECT_EQ(atlas->numTextures(), c.expected) << c.id << " length " << c.length;
     }
-    auto shortForm = packed(test::chunk("ATL", test::atlasPayload({test::atlasEntry("x", {1, 2}, {3, 4}, {2, 2}, {1, 1}, true)}, true)));
+    auto shortForm = packed(test::chunk(
+        "ATL", test::atlasPayload({test::atlasEntry("x", {1, 2}, {3, 4}, {2, 2}, {1, 1}, true)}, true)));
     EXPECT_EQ(shortForm->getPosOfTexture(0), (platform::CGPoint{1, 2}));
     EXPECT_EQ(shortForm->getTrimSizeOfTexture(0), (platform::CGSize{})) << "short entries carry no trim";
     EXPECT_FALSE(shortForm->isTextureRotated(0));
@@ -61,16 +64,18 @@ TEST_F(AtlasFiles, ChunkLengthMustHoldEveryEntry) {
 TEST_F(AtlasFiles, EntryNamesAreTerminatedEvenWhenTheFileFillsThem) {
     PWAtlasEntry entry = test::atlasEntry("", {0, 0}, {8, 8});
     std::memset(entry.name, 'n', sizeof entry.name);
-    auto atlas = packed(test::chunk("AT2", test::atlasPayload({entry, test::atlasEntry("next", {8, 0}, {8, 8})})));
+    auto atlas =
+        packed(test::chunk("AT2", test::atlasPayload({entry, test::atlasEntry("next", {8, 0}, {8, 8})})));
     ASSERT_EQ(atlas->numTextures(), 2);
     EXPECT_EQ(atlas->getNameOfTexture(0), std::string(47, 'n'));
     EXPECT_EQ(atlas->getNameOfTexture(1), "next");
 }
 
 TEST_F(AtlasFiles, LookupFindsTheFirstEntryThatBeginsWithTheName) {
-    auto atlas = packed(test::chunk("AT2", test::atlasPayload({test::atlasEntry("button_big", {0, 0}, {8, 8}),
-                                                                test::atlasEntry("button", {8, 0}, {8, 8}),
-                                                                test::atlasEntry("knob", {16, 0}, {4, 6}, {2, 2}, {1, -1}, true)})));
+    auto atlas = packed(test::chunk(
+        "AT2", test::atlasPayload({test::atlasEntry("button_big", {0, 0}, {8, 8}),
+                                   test::atlasEntry("button", {8, 0}, {8, 8}),
+                                   test::atlasEntry("knob", {16, 0}, {4, 6}, {2, 2}, {1, -1}, true)})));
     EXPECT_EQ(atlas->getIndexOfTextureNamed("button"), 0);
     EXPECT_EQ(atlas->getIndexOfTextureNamed("knob"), 2);
     EXPECT_EQ(atlas->getIndexOfTextureNamed(""), 0);
@@ -90,14 +95,14 @@ TEST_F(AtlasFiles, LookupFindsTheFirstEntryThatBeginsWithTheName) {
 TEST_F(AtlasFiles, PropertyListGivesFramesTrimsAndRotation) {
     const platform::PropertyList list(Dict{
         {"metadata", Dict{{"size", std::string("{128,64}")}}},
-        {"frames",
-         Dict{{"a.png", Dict{{"frame", std::string("{{0,0},{32,16}}")}}},
-              {"b.png", Dict{{"frame", std::string("{{32,0},{20,10}}")},
-                             {"sourceSize", std::string("{24,12}")},
-                             {"offset", std::string("{1,-1}")},
-                             {"rotated", true}}},
-              {"broken.png", Dict{{"frame", std::string("{{1,2}}")}}},
-              {"c.png", Dict{{"frame", std::string("{{0,16},{8,8}}")}, {"sourceSize", std::string("{8,8}")}}}}},
+        {"frames", Dict{{"a.png", Dict{{"frame", std::string("{{0,0},{32,16}}")}}},
+                        {"b.png", Dict{{"frame", std::string("{{32,0},{20,10}}")},
+                                       {"sourceSize", std::string("{24,12}")},
+                                       {"offset", std::string("{1,-1}")},
+                                       {"rotated", true}}},
+                        {"broken.png", Dict{{"frame", std::string("{{1,2}}")}}},
+                        {"c.png", Dict{{"frame", std::string("{{0,16},{8,8}}")},
+                                       {"sourceSize", std::string("{8,8}")}}}}},
     });
     auto atlas = plist(list);
     ASSERT_TRUE(atlas);

@@ -46,8 +46,9 @@ protected:
     /** A type-3 font on a packed glyph texture whose "FNT" chunk says `length`. */
     std::unique_ptr<PWFont> fontWith(const std::vector<PWGlyph>& glyphs, int64_t length = -1) {
         const std::string path = (home.path() / "font.pwt").string();
-        test::writeBytes(path, test::concat({test::headerChunk({}), test::chunk("FNT", glyphPayload(glyphs), length),
-                                             test::chunk("PIX", test::patternPixels(16, 4))}));
+        test::writeBytes(
+            path, test::concat({test::headerChunk({}), test::chunk("FNT", glyphPayload(glyphs), length),
+                                test::chunk("PIX", test::patternPixels(16, 4))}));
         auto font = std::make_unique<PWFont>(PWFont::kGlyphTable, &thread);
         font->setGlyphTexture(PWTexture::initWithFilepath(path, &thread));
         return font;
@@ -202,7 +203,8 @@ TEST_F(GlyphFont, StringsRenderWhiteIntoTheContentArea) {
         }
     EXPECT_GT(covered, 100);
     EXPECT_EQ(outside, 0);
-    if (const char* dir = std::getenv("TEST_OUTPUT_DIR")) back.writePng(std::string(dir) + "/font_string.png");
+    if (const char* dir = std::getenv("TEST_OUTPUT_DIR"))
+        back.writePng(std::string(dir) + "/font_string.png");
 }
 
 } // namespace

@@ -25,8 +25,9 @@ class TextureManager : public ::testing::Test {
 protected:
     /** A 4 × 4 packed texture `name`.pwt in the Library folder. */
     void libraryTexture(const std::string& name) {
-        test::writeBytes((platform::libraryFolder() / (name + ".pwt")).string(),
-                         test::concat({test::headerChunk({}), test::chunk("PIX", test::patternPixels(16, 4))}));
+        test::writeBytes(
+            (platform::libraryFolder() / (name + ".pwt")).string(),
+            test::concat({test::headerChunk({}), test::chunk("PIX", test::patternPixels(16, 4))}));
     }
     struct Record : PWVBO {
         explicit Record(PWTextureManager& m) : manager(m) {}
@@ -71,8 +72,11 @@ TEST_F(TextureManager, RecordsGrowInStepsOf64UpToTheLimit) {
         bool grew;
         uint32_t after, countAfter;
     } cases[] = {
-        {2, 0, 0, true, 128, 0},   {64, 0, 64, false, 64, 0},         {64, 0, 65, true, 128, 0},
-        {64, 0, 128, true, 192, 0}, {64, 44000, 50000, true, 43690, 43690},
+        {2, 0, 0, true, 128, 0},
+        {64, 0, 64, false, 64, 0},
+        {64, 0, 65, true, 128, 0},
+        {64, 0, 128, true, 192, 0},
+        {64, 44000, 50000, true, 43690, 43690},
     };
     for (const auto& c : cases) {
         Record vbo(manager);
@@ -96,10 +100,12 @@ TEST_F(TextureManager, ShrinkingKeepsTheVerticesInUse) {
         Record vbo(manager);
         manager.initVBO(&vbo, c.allocated, PWVBO::kLines, false, false, false);
         vbo.count = c.count;
-        for (uint32_t i = 0; i < c.count * vbo.dataStructSize; ++i) vbo.data[i] = uint8_t(i);
+        for (uint32_t i = 0; i < c.count * vbo.dataStructSize; ++i)
+            vbo.data[i] = uint8_t(i);
         PWTextureManager::freeUnusedMemFromVBO(&vbo);
         EXPECT_EQ(vbo.allocated, c.after) << c.count;
-        for (uint32_t i = 0; i < c.count * vbo.dataStructSize; ++i) ASSERT_EQ(vbo.data[i], uint8_t(i));
+        for (uint32_t i = 0; i < c.count * vbo.dataStructSize; ++i)
+            ASSERT_EQ(vbo.data[i], uint8_t(i));
     }
 }
 
@@ -215,12 +221,13 @@ TEST_F(TextureManager, ImagesAreKeptOrReloadedInPlace) {
 
 TEST_F(TextureManager, AtlasEntriesRegisterOnceAndCountTheAtlasOnly) {
     const std::string path = (home.path() / "sheet.pwt").string();
-    test::writeBytes(path, test::concat({test::headerChunk({.width = 16, .height = 16, .contentWidth = 16,
-                                                            .contentHeight = 16}),
-                                         test::chunk("AT2", test::atlasPayload({test::atlasEntry("dup", {0, 0}, {8, 8}),
-                                                                                test::atlasEntry("dup", {8, 0}, {8, 8}),
-                                                                                test::atlasEntry("other", {0, 8}, {8, 8})})),
-                                         test::chunk("PIX", test::patternPixels(256, 4))}));
+    test::writeBytes(
+        path,
+        test::concat({test::headerChunk({.width = 16, .height = 16, .contentWidth = 16, .contentHeight = 16}),
+                      test::chunk("AT2", test::atlasPayload({test::atlasEntry("dup", {0, 0}, {8, 8}),
+                                                             test::atlasEntry("dup", {8, 0}, {8, 8}),
+                                                             test::atlasEntry("other", {0, 8}, {8, 8})})),
+                      test::chunk("PIX", test::patternPixels(256, 4))}));
     auto atlas = PWAtlas::initWithFilepath(path, &thread);
     manager.addTexturesFromAtlas(atlas);
     EXPECT_EQ(manager.getNumTextures(), 2);

@@ -17,9 +17,10 @@ using test::PwtHeader;
 TEST(PWTextureTemplate, MakePowerOfTwoRoundsUpAndSaturates) {
     const struct {
         uint32_t value, expected;
-    } cases[] = {{0, 0}, {1, 1}, {3, 4}, {4, 4}, {4097, 8192}, {0x7FFFFFFE, 0x80000000u},
-                 {0xB2D05E00u, 0x80000000u}};
-    for (const auto& c : cases) EXPECT_EQ(PWTextureTemplate::makePowerOfTwo(c.value), c.expected) << c.value;
+    } cases[] = {
+        {0, 0}, {1, 1}, {3, 4}, {4, 4}, {4097, 8192}, {0x7FFFFFFE, 0x80000000u}, {0xB2D05E00u, 0x80000000u}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PWTextureTemplate::makePowerOfTwo(c.value), c.expected) << c.value;
 }
 
 TEST(PWTextureTemplate, ChoosesThePixelFormatFromTheImageAndQuality) {
@@ -29,8 +30,9 @@ TEST(PWTextureTemplate, ChoosesThePixelFormatFromTheImageAndQuality) {
         bool highQuality;
         uint8_t expected;
     } cases[] = {
-        {false, false, true, 32, true, 7}, {true, true, false, 32, true, 6}, {true, true, true, 32, true, 8},
-        {true, false, false, 16, true, 3}, {true, false, true, 32, true, 1}, {true, false, true, 32, false, 2},
+        {false, false, true, 32, true, 7}, {true, true, false, 32, true, 6},
+        {true, true, true, 32, true, 8},   {true, false, false, 16, true, 3},
+        {true, false, true, 32, true, 1},  {true, false, true, 32, false, 2},
         {true, false, false, 32, true, 5}, {true, false, false, 32, false, 4},
     };
     for (const auto& c : cases) {
@@ -88,10 +90,10 @@ TEST(PWTextureTemplate, PlacesTheImageInTheTopLeftOfAPowerOfTwoTexture) {
     EXPECT_EQ(texture.size(), (platform::CGSize{4, 2}));
     EXPECT_EQ(texture.contentSize(), (platform::CGSize{3, 2}));
     ASSERT_EQ(out.size(), 4u * 2 * 4);
-    EXPECT_EQ(out[0], 0);            // (0, 0): the image's top-left, first in memory
-    EXPECT_EQ(out[2 * 4], 20);       // (2, 0)
+    EXPECT_EQ(out[0], 0);             // (0, 0): the image's top-left, first in memory
+    EXPECT_EQ(out[2 * 4], 20);        // (2, 0)
     EXPECT_EQ(out[(4 + 1) * 4], 110); // (1, 1)
-    EXPECT_EQ(out[3 * 4 + 3], 0);    // column 3 stays clear
+    EXPECT_EQ(out[3 * 4 + 3], 0);     // column 3 stays clear
 }
 
 TEST(PWTextureTemplate, HalvesImagesLargerThanTheLargestTexture) {
@@ -144,8 +146,9 @@ TEST(PWTextureTemplate, DescribesNameGlNameAndSizes) {
     PWTexture texture("/some/where/knob.png");
     texture.setContentSize({30, 20});
     texture.setSize({32, 32});
-    EXPECT_EQ(texture.description(),
-              "<PWTexture | Name = knob.png | gl# = 0 | size = 30.0x20.0 -> 32.0x32.0 | Coordinates = (1.0, 1.0)>");
+    EXPECT_EQ(
+        texture.description(),
+        "<PWTexture | Name = knob.png | gl# = 0 | size = 30.0x20.0 -> 32.0x32.0 | Coordinates = (1.0, 1.0)>");
     PWTextureTemplate plain;
     EXPECT_EQ(plain.description(), "<PWTextureTemplate | Name =  | gl# = 0 | size = 0.0x0.0 -> 0.0x0.0>");
 }
@@ -206,7 +209,8 @@ TEST_F(PackedFile, PixelsMustCoverTheTextureAndLieWithinTheFile) {
         {"length past the end",
          test::concat({test::headerChunk(header), test::chunk("PIX", pixels, 0x7FFFFFF0)}), false},
         {"after another chunk",
-         test::concat({test::headerChunk(header), test::chunk("FNT", Bytes(5, 1)), test::chunk("PIX", pixels)}),
+         test::concat(
+             {test::headerChunk(header), test::chunk("FNT", Bytes(5, 1)), test::chunk("PIX", pixels)}),
          true},
     };
     for (const auto& c : cases) {
@@ -231,8 +235,8 @@ TEST_F(PackedFile, ForwardingToAMissingChunkStopsAtTheEnd) {
     ASSERT_TRUE(PWTextureTemplate::forwardPwt(file.get(), "PIX"));
     EXPECT_EQ(std::ftell(file.get()), 3 + 4 + 11 + 3);
     // A chunk whose length runs past the end ends the search.
-    PWTexture broken(write(test::concat({test::headerChunk({}), test::chunk("XYZ", Bytes(4, 0), 1000),
-                                         test::chunk("PIX", Bytes(64, 3))})));
+    PWTexture broken(write(test::concat(
+        {test::headerChunk({}), test::chunk("XYZ", Bytes(4, 0), 1000), test::chunk("PIX", Bytes(64, 3))})));
     auto brokenFile = broken.openPwtFile();
     EXPECT_FALSE(PWTextureTemplate::forwardPwt(brokenFile.get(), "PIX"));
 }

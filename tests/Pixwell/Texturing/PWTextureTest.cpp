@@ -27,19 +27,23 @@ struct Corner {
 };
 
 Corner corner(const Quad& q, int vertex) {
-    return {q[size_t(vertex) * 4], q[size_t(vertex) * 4 + 1], q[size_t(vertex) * 4 + 2], q[size_t(vertex) * 4 + 3]};
+    return {q[size_t(vertex) * 4], q[size_t(vertex) * 4 + 1], q[size_t(vertex) * 4 + 2],
+            q[size_t(vertex) * 4 + 3]};
 }
 
 enum Vertex { kBottomLeft = 0, kBottomRight = 1, kTopLeft = 2, kTopRight = 3 };
 
 /** An atlas read from a packed file of `width` × `height` with these entries. */
-std::shared_ptr<PWAtlas> makeAtlas(const std::filesystem::path& folder, const std::vector<PWAtlasEntry>& entries,
-                                   uint16_t width, uint16_t height, PWThread* thread = nullptr) {
+std::shared_ptr<PWAtlas> makeAtlas(const std::filesystem::path& folder,
+                                   const std::vector<PWAtlasEntry>& entries, uint16_t width, uint16_t height,
+                                   PWThread* thread = nullptr) {
     const std::string path = (folder / "atlas.pwt").string();
-    test::writeBytes(path, test::concat({test::headerChunk({.width = width, .height = height, .contentWidth = width,
-                                                            .contentHeight = height}),
-                                         test::chunk("AT2", test::atlasPayload(entries)),
-                                         test::chunk("PIX", test::patternPixels(size_t(width) * height, 4))}));
+    test::writeBytes(
+        path,
+        test::concat({test::headerChunk(
+                          {.width = width, .height = height, .contentWidth = width, .contentHeight = height}),
+                      test::chunk("AT2", test::atlasPayload(entries)),
+                      test::chunk("PIX", test::patternPixels(size_t(width) * height, 4))}));
     return PWAtlas::initWithFilepath(path, thread);
 }
 
@@ -80,8 +84,8 @@ TEST(PWTexture, AtlasEntryCoordinatesFollowPositionSizeAndRotation) {
                            128, 128);
     ASSERT_TRUE(atlas);
     auto flat = PWTexture::initWithAtlas(atlas, 0);
-    EXPECT_EQ(flat->defaultTexCoords(), (std::array<float, 8>{0.25f, 0.375f, 0.75f, 0.375f, 0.25f, 0.125f, 0.75f,
-                                                               0.125f}));
+    EXPECT_EQ(flat->defaultTexCoords(),
+              (std::array<float, 8>{0.25f, 0.375f, 0.75f, 0.375f, 0.25f, 0.125f, 0.75f, 0.125f}));
     EXPECT_EQ(flat->filepath(), "flat");
     EXPECT_EQ(flat->size(), (platform::CGSize{64, 32}));
     EXPECT_TRUE(flat->loaded());
@@ -113,16 +117,18 @@ TEST(PWTexture, ClippingShowsTheLowerOrUpperHalf) {
 
 TEST(PWTexture, ClippedAtlasEntryStaysInsideItsRegion) {
     testing::TempHome home;
-    auto atlas = makeAtlas(home.path(),
-                           {test::atlasEntry("left", {0, 0}, {64, 32}), test::atlasEntry("right", {64, 0}, {64, 32})},
-                           128, 32);
+    auto atlas = makeAtlas(
+        home.path(),
+        {test::atlasEntry("left", {0, 0}, {64, 32}), test::atlasEntry("right", {64, 0}, {64, 32})}, 128, 32);
     auto right = PWTexture::initWithAtlas(atlas, 1);
-    const Quad lower = right->quadForRect(platform::CGRectMake(0, 0, 64, 32), platform::CGRectMake(0, 0, 1, 0.5));
+    const Quad lower =
+        right->quadForRect(platform::CGRectMake(0, 0, 64, 32), platform::CGRectMake(0, 0, 1, 0.5));
     EXPECT_FLOAT_EQ(corner(lower, kBottomLeft).u, 0.5f);
     EXPECT_FLOAT_EQ(corner(lower, kBottomRight).u, 1);
     EXPECT_FLOAT_EQ(corner(lower, kBottomLeft).v, 1);
     EXPECT_FLOAT_EQ(corner(lower, kTopLeft).v, 0.5f);
-    const Quad upper = right->quadForRect(platform::CGRectMake(0, 0, 64, 32), platform::CGRectMake(0, 0.5, 1, 0.5));
+    const Quad upper =
+        right->quadForRect(platform::CGRectMake(0, 0, 64, 32), platform::CGRectMake(0, 0.5, 1, 0.5));
     EXPECT_FLOAT_EQ(corner(upper, kBottomLeft).v, 0.5f);
     EXPECT_FLOAT_EQ(corner(upper, kTopLeft).v, 0);
 }
@@ -132,7 +138,9 @@ TEST(PWTexture, SearchTakesTheBundleFirstAndNeverWritableFolders) {
     const std::filesystem::path bundleRoot = home.path() / "bundle";
     std::filesystem::create_directories(bundleRoot);
     const platform::Bundle bundle(bundleRoot);
-    const auto touch = [](const std::filesystem::path& path) { test::writeBytes(path.string(), Bytes{'P', 'W', 'T'}); };
+    const auto touch = [](const std::filesystem::path& path) {
+        test::writeBytes(path.string(), Bytes{'P', 'W', 'T'});
+    };
     touch(bundleRoot / "knob.png");
     touch(platform::libraryFolder() / "knob.pwt");
     touch(platform::documentsFolder() / "knob.pwt");
@@ -170,9 +178,12 @@ protected:
     std::shared_ptr<PWTexture> packed(uint8_t format, uint16_t w, uint16_t h, const std::string& name = "p") {
         const std::string path = (home.path() / (name + ".pwt")).string();
         const size_t bpp = PWTextureTemplate::bytesPerPixel(format);
-        test::writeBytes(path, test::concat({test::headerChunk({.pixelFormat = format, .width = w, .height = h,
-                                                                .contentWidth = w, .contentHeight = h}),
-                                             test::chunk("PIX", test::patternPixels(size_t(w) * h, bpp))}));
+        test::writeBytes(
+            path,
+            test::concat(
+                {test::headerChunk(
+                     {.pixelFormat = format, .width = w, .height = h, .contentWidth = w, .contentHeight = h}),
+                 test::chunk("PIX", test::patternPixels(size_t(w) * h, bpp))}));
         return PWTexture::initWithFilepath(path, &thread);
     }
     GLenum glError() {

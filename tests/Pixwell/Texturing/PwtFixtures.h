@@ -20,7 +20,8 @@ inline void appendU16(Bytes& out, uint16_t v) {
 }
 
 inline void appendU32(Bytes& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(v >> (8 * i)));
 }
 
 /** A chunk whose length field says `length` (the payload's size unless given). */
@@ -41,7 +42,8 @@ struct PwtHeader {
 
 inline Bytes headerChunk(const PwtHeader& h) {
     Bytes payload{h.kind, h.zero, h.pixelFormat};
-    for (uint16_t side : {h.width, h.height, h.contentWidth, h.contentHeight}) appendU16(payload, side);
+    for (uint16_t side : {h.width, h.height, h.contentWidth, h.contentHeight})
+        appendU16(payload, side);
     return chunk("PWT", payload, h.length);
 }
 
@@ -49,7 +51,8 @@ inline Bytes headerChunk(const PwtHeader& h) {
 inline Bytes patternPixels(size_t pixels, size_t bytesPerPixel) {
     Bytes out(pixels * bytesPerPixel);
     for (size_t p = 0; p < pixels; ++p)
-        for (size_t i = 0; i < bytesPerPixel; ++i) out[p * bytesPerPixel + i] = uint8_t(p + i);
+        for (size_t i = 0; i < bytesPerPixel; ++i)
+            out[p * bytesPerPixel + i] = uint8_t(p + i);
     return out;
 }
 
@@ -78,12 +81,14 @@ inline Bytes atlasPayload(const std::vector<PWAtlasEntry>& entries, bool shortFo
 
 inline Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
 inline void writeBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 } // namespace tonaro::test
