@@ -1,17 +1,15 @@
 #include "platform/Image.h"
 
-#include <png.h>
-// jpeglib.h needs FILE declared first.
-#include <cstdio>
-#include <jpeglib.h>
-
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
+#include <cstdio> // before jpeglib.h, which needs FILE
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+
+#include <jpeglib.h>
+#include <png.h>
 
 namespace platform {
 
@@ -55,10 +53,6 @@ bool Image::writePng(const std::string& path) const {
     return true;
 }
 
-} // namespace platform
-
-namespace platform {
-
 namespace {
 
 std::optional<Image> finishRead(png_image& png) {
@@ -78,8 +72,13 @@ std::optional<Image> finishRead(png_image& png) {
 // Larger images than this are refused before their pixels are allocated.
 constexpr png_uint_32 kMaxDecodedSide = 32768;
 
-bool acceptableSize(const png_image& png) {
-    return png.width > 0 && png.height > 0 && png.width <= kMaxDecodedSide && png.height <= kMaxDecodedSide;
+/** After a successful begin-read: the pixels, unless the size is out of bounds. */
+std::optional<Image> decodeStarted(png_image& png) {
+    if (png.width == 0 || png.height == 0 || png.width > kMaxDecodedSide || png.height > kMaxDecodedSide) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    return finishRead(png);
 }
 
 } // namespace
@@ -88,11 +87,7 @@ std::optional<Image> Image::readPng(const std::string& path) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
-    if (!acceptableSize(png)) {
-        png_image_free(&png);
-        return std::nullopt;
-    }
-    return finishRead(png);
+    return decodeStarted(png);
 }
 
 std::optional<Image> Image::decodePng(const uint8_t* bytes, size_t length) {
@@ -100,16 +95,8 @@ std::optional<Image> Image::decodePng(const uint8_t* bytes, size_t length) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes, length)) return std::nullopt;
-    if (!acceptableSize(png)) {
-        png_image_free(&png);
-        return std::nullopt;
-    }
-    return finishRead(png);
+    return decodeStarted(png);
 }
-
-} // namespace platform
-
-namespace platform {
 
 namespace {
 

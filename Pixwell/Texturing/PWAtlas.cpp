@@ -52,13 +52,6 @@ void terminateName(PWAtlasEntry& entry) {
     entry.name[PWAtlasEntry::kNameBytes - 1] = '\0';
 }
 
-bool readU32(std::FILE* file, uint32_t& value) {
-    uint8_t b[4];
-    if (std::fread(b, 1, 4, file) != 4) return false;
-    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    return true;
-}
-
 } // namespace
 
 PWAtlas::PWAtlas(PWThread* thread) : PWTextureTemplate(thread) {}
@@ -183,11 +176,10 @@ bool PWAtlas::readPwtAtlas(std::FILE* file) {
         entrySize = kPWAtlasShortEntrySize;
     }
     uint32_t length = 0;
-    if (!readU32(file, length) || length < kAtlasCountBytes) return false;
+    if (!readPwtUInt32(file, length) || length < kAtlasCountBytes) return false;
     textureInfo_.clear();
-    uint8_t countBytes[2];
-    if (std::fread(countBytes, 1, 2, file) != 2) return false;
-    const uint32_t count = uint32_t(countBytes[0] | countBytes[1] << 8);
+    uint16_t count = 0;
+    if (!readPwtUInt16(file, count)) return false;
     if (count == 0 || length < count * entrySize + kAtlasCountBytes) return false;
     textureInfo_.assign(count, PWAtlasEntry{});
     for (PWAtlasEntry& entry : textureInfo_) {

@@ -78,13 +78,6 @@ int characterKey(const std::string& character) {
     return character.empty() ? 0 : int(uint8_t(character[0]));
 }
 
-bool readU32(std::FILE* file, uint32_t& value) {
-    uint8_t b[4];
-    if (std::fread(b, 1, 4, file) != 4) return false;
-    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    return true;
-}
-
 /** Stores `value` under `key` of a glyph; false for no key. */
 bool setGlyphField(PWGlyph& glyph, std::string_view key, const std::string& value) {
     const auto integer = [&] { return std::strtol(value.c_str(), nullptr, 10); };
@@ -192,11 +185,10 @@ bool PWFont::copyGlyphTextureFromFont(const PWFont* other) {
 bool PWFont::readPwtGlyphs(std::FILE* file) {
     if (!PWTextureTemplate::forwardPwt(file, kGlyphChunkId)) return false;
     uint32_t length = 0;
-    if (!readU32(file, length) || length < kGlyphCountBytes) return false;
+    if (!PWTextureTemplate::readPwtUInt32(file, length) || length < kGlyphCountBytes) return false;
     glyphs_.clear();
-    uint8_t countBytes[2];
-    if (std::fread(countBytes, 1, 2, file) != 2) return false;
-    const uint32_t count = uint32_t(countBytes[0] | countBytes[1] << 8);
+    uint16_t count = 0;
+    if (!PWTextureTemplate::readPwtUInt16(file, count)) return false;
     if (count == 0 || length < count * sizeof(PWGlyph) + kGlyphCountBytes) return false;
     std::vector<PWGlyph> glyphs(count);
     if (std::fread(glyphs.data(), sizeof(PWGlyph), count, file) != count) return false;

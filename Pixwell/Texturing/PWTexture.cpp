@@ -232,41 +232,34 @@ void PWTexture::createFrameBuffer() {
 
 // Geometry
 
+PWTexture::Edges PWTexture::edgesForRect(const CGRect& rect, bool scaleTrimOffset) const {
+    if (!trimmed_)
+        return {float(rect.origin.x), float(rect.origin.y), float(rect.origin.x + rect.size.width),
+                float(rect.origin.y + rect.size.height)};
+    // The trimmed image sits at its offset from the centred position, scaled with the rectangle.
+    const float tx = float(rect.size.width / size_.width), ty = float(rect.size.height / size_.height);
+    const float ox = scaleTrimOffset ? tx : 1, oy = scaleTrimOffset ? ty : 1;
+    Edges e;
+    e.left =
+        float(rect.origin.x) + roundToEven(float(trimOffset_.x + (size_.width - trimSize_.width) / 2) * ox);
+    e.bottom =
+        float(rect.origin.y) + roundToEven(float(trimOffset_.y + (size_.height - trimSize_.height) / 2) * oy);
+    e.right = e.left + (scaleTrimOffset ? float(trimSize_.width) * tx
+                                        : float(rect.size.width * trimSize_.width / size_.width));
+    e.top = e.bottom + (scaleTrimOffset ? float(trimSize_.height) * ty
+                                        : float(rect.size.height * trimSize_.height / size_.height));
+    return e;
+}
+
 PWTexture::Quad PWTexture::quadForRect(const CGRect& rect) const {
-    float left, bottom, right, top;
-    if (trimmed_) {
-        const float tx = float(rect.size.width / size_.width), ty = float(rect.size.height / size_.height);
-        left = float(rect.origin.x) +
-               roundToEven(float(trimOffset_.x + (size_.width - trimSize_.width) / 2) * tx);
-        bottom = float(rect.origin.y) +
-                 roundToEven(float(trimOffset_.y + (size_.height - trimSize_.height) / 2) * ty);
-        right = left + float(trimSize_.width) * tx;
-        top = bottom + float(trimSize_.height) * ty;
-    } else {
-        left = float(rect.origin.x);
-        bottom = float(rect.origin.y);
-        right = float(rect.origin.x + rect.size.width);
-        top = float(rect.origin.y + rect.size.height);
-    }
+    const Edges e = edgesForRect(rect, true);
     const auto& t = defaultTexCoords_;
-    return {left, bottom, t[0], t[1], right, bottom, t[2], t[3],
-            left, top,    t[4], t[5], right, top,    t[6], t[7]};
+    return {e.left, e.bottom, t[0], t[1], e.right, e.bottom, t[2], t[3],
+            e.left, e.top,    t[4], t[5], e.right, e.top,    t[6], t[7]};
 }
 
 PWTexture::Quad PWTexture::quadForRect(const CGRect& rect, const CGRect& clipping) const {
-    float left, bottom, right, top;
-    if (trimmed_) {
-        left = float(rect.origin.x) + roundToEven(float(trimOffset_.x + (size_.width - trimSize_.width) / 2));
-        bottom =
-            float(rect.origin.y) + roundToEven(float(trimOffset_.y + (size_.height - trimSize_.height) / 2));
-        right = left + float(rect.size.width * trimSize_.width / size_.width);
-        top = bottom + float(rect.size.height * trimSize_.height / size_.height);
-    } else {
-        left = float(rect.origin.x);
-        bottom = float(rect.origin.y);
-        right = float(rect.origin.x + rect.size.width);
-        top = float(rect.origin.y + rect.size.height);
-    }
+    const Edges e = edgesForRect(rect, false);
     const double qx = clipping.origin.x, qy = clipping.origin.y, qw = clipping.size.width,
                  qh = clipping.size.height;
     float uLeft, uRight, vBottom, vTop;
@@ -286,8 +279,8 @@ PWTexture::Quad PWTexture::quadForRect(const CGRect& rect, const CGRect& clippin
         vBottom = float((pos.y + (1 - qy) * region.height) / ah);
         vTop = float((pos.y + (1 - qy - qh) * region.height) / ah);
     }
-    return {left, bottom, uLeft, vBottom, right, bottom, uRight, vBottom,
-            left, top,    uLeft, vTop,    right, top,    uRight, vTop};
+    return {e.left, e.bottom, uLeft, vBottom, e.right, e.bottom, uRight, vBottom,
+            e.left, e.top,    uLeft, vTop,    e.right, e.top,    uRight, vTop};
 }
 
 void PWTexture::upload(const uint32_t* vbo, const Quad& quad, bool isStatic) {

@@ -104,6 +104,11 @@ protected:
     const char* className() const override { return "PWTexture"; }
 
 private:
+    struct Edges {
+        float left, bottom, right, top;
+    };
+    /** Where the image lies over `rect`; the clipped fill does not scale the trim offset. */
+    Edges edgesForRect(const CGRect& rect, bool scaleTrimOffset) const;
     void upload(const uint32_t* vbo, const Quad& quad, bool isStatic);
     void setAtlasEntry(std::shared_ptr<PWAtlas> atlas, uint16_t index);
 

@@ -22,20 +22,6 @@ constexpr uint32_t kPwtHeaderMinLength = 11;
 constexpr uint8_t kPwtMaxKind = 2;
 constexpr size_t kChunkIdLength = 3;
 
-bool readU32(std::FILE* file, uint32_t& value) {
-    uint8_t b[4];
-    if (std::fread(b, 1, 4, file) != 4) return false;
-    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    return true;
-}
-
-bool readU16(std::FILE* file, uint16_t& value) {
-    uint8_t b[2];
-    if (std::fread(b, 1, 2, file) != 2) return false;
-    value = uint16_t(b[0] | b[1] << 8);
-    return true;
-}
-
 long fileLength(std::FILE* file) {
     const long here = std::ftell(file);
     std::fseek(file, 0, SEEK_END);
@@ -350,6 +336,20 @@ PWTextureTemplate::File PWTextureTemplate::openPwtFile() const {
     return file;
 }
 
+bool PWTextureTemplate::readPwtUInt32(std::FILE* file, uint32_t& value) {
+    uint8_t b[4];
+    if (std::fread(b, 1, 4, file) != 4) return false;
+    value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return true;
+}
+
+bool PWTextureTemplate::readPwtUInt16(std::FILE* file, uint16_t& value) {
+    uint8_t b[2];
+    if (std::fread(b, 1, 2, file) != 2) return false;
+    value = uint16_t(b[0] | b[1] << 8);
+    return true;
+}
+
 std::string PWTextureTemplate::readPwtChunkId(std::FILE* file) {
     char id[kChunkIdLength];
     if (std::fread(id, 1, kChunkIdLength, file) != kChunkIdLength) return {};
@@ -365,7 +365,7 @@ bool PWTextureTemplate::forwardPwt(std::FILE* file, const char* id) {
         if (chunk.empty() || std::ferror(file)) return false;
         if (chunk == id) return true;
         uint32_t length = 0;
-        if (!readU32(file, length)) return false;
+        if (!readPwtUInt32(file, length)) return false;
         const long payloadStart = std::ftell(file);
         if (payloadStart < 0 || long(length) >= end - payloadStart) return false;
         if (std::fseek(file, long(length), SEEK_CUR) != 0) return false;
@@ -378,12 +378,12 @@ bool PWTextureTemplate::readPwtHeader(std::FILE* file) {
     if (readPwtChunkId(file) != kPwtHeaderId) return false;
     uint32_t length = 0;
     uint8_t kind[3];
-    if (!readU32(file, length) || length < kPwtHeaderMinLength) return false;
+    if (!readPwtUInt32(file, length) || length < kPwtHeaderMinLength) return false;
     if (std::fread(kind, 1, 3, file) != 3) return false;
     if (kind[0] > kPwtMaxKind || kind[1] != 0 || kind[2] > kMaxPixelFormat) return false;
     uint16_t sides[4];
     for (uint16_t& side : sides)
-        if (!readU16(file, side)) return false;
+        if (!readPwtUInt16(file, side)) return false;
     pixelFormat_ = kind[2];
     size_ = {double(sides[0]), double(sides[1])};
     contentSize_ = {double(sides[2]), double(sides[3])};
@@ -395,7 +395,7 @@ bool PWTextureTemplate::readPwtHeader(std::FILE* file) {
 std::optional<std::vector<uint8_t>> PWTextureTemplate::readPwtPixels(std::FILE* file) const {
     if (!forwardPwt(file, kPwtPixelsId)) return std::nullopt;
     uint32_t length = 0;
-    if (!readU32(file, length) || length == 0 || length < getByteSize()) return std::nullopt;
+    if (!readPwtUInt32(file, length) || length == 0 || length < getByteSize()) return std::nullopt;
     // The length comes from the file: never allocate more than the file can hold.
     const long start = std::ftell(file);
     if (start < 0 || uint64_t(length) > uint64_t(fileLength(file) - start)) return std::nullopt;

@@ -114,6 +114,9 @@ public:
 
     /** Opens the "pwt" file beside `filepath` when it starts with "PWT"; null otherwise. */
     File openPwtFile() const;
+    /** Little-endian integers of the packed file; false at its end. */
+    static bool readPwtUInt32(std::FILE* file, uint32_t& value);
+    static bool readPwtUInt16(std::FILE* file, uint16_t& value);
     /** The next three bytes; empty at the end of the file. */
     static std::string readPwtChunkId(std::FILE* file);
     /** Positions the file behind the id of the first chunk `id`; false when there is none. */
