@@ -286,3 +286,63 @@ TEST_F(TextureManager, DrawsARecordIntoAClearedTexture) {
 
 } // namespace
 } // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+TEST_F(TextureManager, FilesAreRegisteredByNameAndReloadedInPlace) {
+    const std::string path = (home.path() / "badge.pwt").string();
+    test::writeBytes(path,
+                     test::concat({test::headerChunk({}), test::chunk("PIX", test::patternPixels(16, 4))}));
+    auto texture = manager.addTextureFromFile(path);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(manager.getTextureNamedWithPrefix("badge"), texture);
+    EXPECT_EQ(manager.textureMemoryByteCount(), 64);
+    EXPECT_EQ(manager.addTextureFromFile(path), texture);
+    EXPECT_TRUE(texture->loaded());
+    EXPECT_NE(texture->glDesignation(), 0u);
+    EXPECT_EQ(manager.textureMemoryByteCount(), 64);
+    EXPECT_EQ(manager.addTextureFromFile((home.path() / "none.pwt").string()), nullptr);
+}
+
+TEST_F(TextureManager, DrawsATextureUprightIntoARectangle) {
+    ASSERT_TRUE(thread.openGlContext()) << "no GL driver";
+    manager.setTextureFiltering(GL_NEAREST);
+    const std::string path = (home.path() / "tile.pwt").string();
+    test::writeBytes(path,
+                     test::concat({test::headerChunk({}), test::chunk("PIX", test::patternPixels(16, 4))}));
+    auto source = manager.addTextureFromFile(path);
+    constexpr int kSide = 16;
+    auto target = PWTexture::initEmptyWithSize({kSide, kSide}, &thread);
+    target->createFrameBuffer();
+    platform::Image back;
+    thread.runBlock([&] {
+        const auto& gl = platform::GLExtensions::get();
+        gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, target->glFrameBuffer());
+        glViewport(0, 0, kSide, kSide);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrthof(0, kSide, 0, kSide, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_BLEND);
+        glEnable(GL_TEXTURE_2D);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glColor4f(1, 1, 1, 1);
+        manager.drawTexture(source.get(), platform::CGRectMake(0, 0, kSide, kSide));
+        back = platform::GLContext::readPixels(0, 0, kSide, kSide);
+        gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+    });
+    const Bytes pixels = test::patternPixels(16, 4);
+    // Each source pixel covers 4 × 4; the image's first row is drawn at the top.
+    for (int row : {0, 3})
+        for (int column : {0, 2}) {
+            const uint8_t* p = back.at(column * 4 + 1, row * 4 + 1);
+            EXPECT_EQ(Bytes(p, p + 4),
+                      Bytes(&pixels[size_t(row * 4 + column) * 4], &pixels[size_t(row * 4 + column) * 4 + 4]))
+                << "row " << row << " column " << column;
+        }
+}
+
+} // namespace
+} // namespace tonaro
