@@ -20,6 +20,10 @@ public:
     /** Finds `name`.pwt, else `name`.plist, in the main bundle and reads its entry table;
         nullptr for an empty name or when neither exists. */
     static std::shared_ptr<PWAtlas> initWithFilename(const std::string& name, PWThread* thread = nullptr);
+    /** The same; shared, as every atlas is. */
+    static std::shared_ptr<PWAtlas> atlasWithFilename(const std::string& name, PWThread* thread = nullptr) {
+        return initWithFilename(name, thread);
+    }
     /** The atlas of the file at `path` ("pwt" or "plist"); nullptr when it does not exist. */
     static std::shared_ptr<PWAtlas> initWithFilepath(const std::string& path, PWThread* thread = nullptr);
 
