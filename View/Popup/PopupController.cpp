@@ -45,6 +45,16 @@ void PopupController::closeProgressPopups() {
                   popups_.end());
 }
 
+bool PopupController::isPopupVisible() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return !popups_.empty();
+}
+
+std::shared_ptr<PopupView> PopupController::getTopPopup() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return popups_.empty() ? nullptr : popups_.front();
+}
+
 std::vector<std::shared_ptr<PopupView>> PopupController::popups() const {
     std::lock_guard<std::mutex> guard(lock_);
     return popups_;

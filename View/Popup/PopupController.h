@@ -22,6 +22,10 @@ public:
     void closePopup(const std::shared_ptr<PopupView>& popup);
     /** Closes every popup with a progress bar. */
     void closeProgressPopups();
+    /** A popup is shown. */
+    bool isPopupVisible() const;
+    /** The front popup; nullptr when none. */
+    std::shared_ptr<PopupView> getTopPopup() const;
     /** The popups shown, front first. */
     std::vector<std::shared_ptr<PopupView>> popups() const;
     /** Tests: also receives every popup shown (an empty handler: none). */

@@ -6,6 +6,8 @@
 
 namespace tonaro {
 
+class PWTouch;
+
 /** A popup with a title, a text, an icon and its buttons. Minimal form: the fields the
     callers set; drawing and the buttons' actions come with the popup views. */
 class PopupView {
@@ -36,6 +38,12 @@ public:
     void setOkBlock(std::function<void()> block) { okBlock_ = std::move(block); }
     const std::function<void()>& cancelBlock() const { return cancelBlock_; }
     void setCancelBlock(std::function<void()> block) { cancelBlock_ = std::move(block); }
+
+    // Touches (touch queue); a popup answers whether it used the touch
+
+    virtual bool touchBegan(const PWTouch&) { return true; }
+    virtual bool touchMoved(const PWTouch&) { return true; }
+    virtual bool touchEnded(const PWTouch&) { return true; }
 
 private:
     std::string title_, text_, icon_, okButtonText_, cancelButtonText_;
