@@ -54,6 +54,8 @@ public:
     void markLaunchedSuccessfully();
 
     bool initialized() const { return initialized_.load(); }
+    /** loadApp is running (in any controller of the process). */
+    static bool initializing() { return initializing_.load(); }
     GuiController* guiController() const { return guiController_.get(); }
     platform::DispatchQueue& touchQueue() const { return *touchQueue_; }
 

@@ -1,0 +1,195 @@
+#include "View/Controllers/ViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Model/ViewModels/Settings.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/UserDefaults.h"
+#include "tests/View/Controllers/RecordingAppServices.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro {
+namespace {
+
+using testing::RecordingAppServices;
+using Steps = std::vector<std::string>;
+
+/** Runs the main loop (which the controller's main-thread work needs) until `done`. */
+bool waitFor(const std::function<bool()>& done) { return platform::MainLoop::runUntil(done, std::chrono::seconds(5)); }
+
+/** A root view controller on recording services, settings in a store file of a temporary
+    home, a scene-graph root of its own and a popup controller of its own. */
+struct StartRig {
+    explicit StartRig(const std::filesystem::path& storeFile) : store(storeFile) {}
+
+    platform::UserDefaults store;
+    Settings settings{store, Settings::Services{}, {"x86_64", "x86_64", 2048}};
+    RecordingAppServices services;
+    PWThread thread;
+    Pixwell pixwell{thread};
+    PopupController popups;
+    ViewController controller{services, settings, pixwell, popups};
+
+    std::vector<std::string> popupTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& p : popups.popups()) texts.push_back(p->title() + ": " + p->text() + " (" + p->icon() + ")");
+        return texts;
+    }
+};
+
+constexpr const char* kNotLoaded =
+    "Error: The previous project was not loaded, an empty project was created instead. (popup_icon_error)";
+
+TEST(ViewController, LoadViewStartsAudioMidiViewAndLaunchScreenThenLoadsTheAppOnce) {
+    testing::TempHome home;
+    StartRig rig(home.path() / "prefs.plist");
+    std::vector<std::string> notices;
+    auto zoom = platform::NotificationCenter::defaultCenter().observe(
+        "timelineZoomAll", nullptr, [&](const platform::Notification& n) { notices.push_back(n.name); });
+    auto rebuild = platform::NotificationCenter::defaultCenter().observe(
+        "rebuildFileList", nullptr, [&](const platform::Notification& n) { notices.push_back(n.name); });
+
+    rig.controller.loadView();
+    const Steps atOnce = rig.services.steps();
+    EXPECT_EQ(atOnce, (Steps{"loadAudio", "enableMidiConnection 2", "attachSceneView", "showLaunchScreen"}));
+    ASSERT_TRUE(waitFor([&] { return rig.controller.initialized() && !ViewController::initializing(); }));
+
+    const Steps expected = {"loadAudio",        "enableMidiConnection 2", "attachSceneView",     "showLaunchScreen",
+                            "loadConstantsForScreen", "updateFactoryFiles", "autoSortDocuments", "createInstruments",
+                            "createProject",    "createGuiController",   "installGuiController", "loadLastProject",
+                            "monitorDocuments", "activateMidiIO",        "autoAddAudiobusTracks", "hideLaunchScreen",
+                            "wakeAudio",        "removeAllTouches",      "startRendering"};
+    EXPECT_EQ(rig.services.steps(), expected);
+    EXPECT_EQ(rig.services.loadedScreenType, 1);
+    EXPECT_EQ(notices, (Steps{"timelineZoomAll", "rebuildFileList"}));
+    EXPECT_TRUE(rig.popups.popups().empty());
+    EXPECT_FALSE(rig.settings.getBoolForKey("launchedSuccessfully")) << "until the success mark";
+
+    rig.controller.loadApp();
+    EXPECT_EQ(rig.services.steps().size(), expected.size()) << "a second loadApp returns at once";
+}
+
+TEST(ViewController, ScreenClassFollowsTheHighDpiSetting) {
+    testing::TempHome home;
+    StartRig rig(home.path() / "prefs.plist");
+    rig.services.screen = {2732, 2048};
+    rig.settings.setBool(true, "highDPI");
+    rig.controller.loadApp();
+    EXPECT_EQ(rig.services.loadedScreenType, 7);
+}
+
+TEST(ViewController, AProjectThatDoesNotLoadGivesTheDefaultTemplatePopup) {
+    testing::TempHome home;
+    StartRig rig(home.path() / "prefs.plist");
+    rig.services.lastProjectLoads = false;
+    rig.controller.loadApp();
+    EXPECT_EQ(rig.popupTexts(), (Steps{kNotLoaded}));
+}
+
+TEST(ViewController, LoadEmptyProjectLoadsTheTemplateWithoutPopupAndIsCleared) {
+    testing::TempHome home;
+    StartRig rig(home.path() / "prefs.plist");
+    rig.settings.setBool(true, "loadEmptyProject");
+    rig.controller.loadApp();
+    EXPECT_TRUE(rig.services.has("loadDefaultTemplate"));
+    EXPECT_FALSE(rig.services.has("loadLastProject"));
+    EXPECT_TRUE(rig.popups.popups().empty());
+    EXPECT_FALSE(platform::UserDefaults(rig.store.file()).boolForKey("loadEmptyProject")) << "written at once";
+}
+
+/** Starts the app in a child process on the store file, waits until it has loaded and
+    kills it before its success mark. */
+void startAndKillBeforeTheSuccessMark(const std::filesystem::path& storeFile) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        {
+            StartRig rig(storeFile);
+            rig.controller.loadApp();
+            const char byte = 1;
+            if (write(ready[1], &byte, 1) != 1) _exit(2);
+            pause(); // until killed
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+TEST(ViewController, AStartKilledBeforeTheSuccessMarkOpensTheDefaultTemplateNextTime) {
+    testing::TempHome home;
+    const std::filesystem::path storeFile = home.path() / "prefs.plist";
+    startAndKillBeforeTheSuccessMark(storeFile);
+    EXPECT_FALSE(platform::UserDefaults(storeFile).boolForKey("launchedSuccessfully"));
+
+    {
+        StartRig next(storeFile);
+        next.controller.loadApp();
+        EXPECT_TRUE(next.services.has("loadDefaultTemplate"));
+        EXPECT_FALSE(next.services.has("loadLastProject"));
+        EXPECT_EQ(next.popupTexts(), (Steps{kNotLoaded}));
+        next.controller.markLaunchedSuccessfully();
+    }
+    EXPECT_TRUE(platform::UserDefaults(storeFile).boolForKey("launchedSuccessfully"));
+
+    StartRig clean(storeFile);
+    clean.controller.loadApp();
+    EXPECT_TRUE(clean.services.has("loadLastProject"));
+    EXPECT_FALSE(clean.services.has("loadDefaultTemplate"));
+    EXPECT_TRUE(clean.popups.popups().empty());
+}
+
+TEST(ViewController, WakeupSleepAndQuitFollowTheLoadedState) {
+    testing::TempHome home;
+    StartRig rig(home.path() / "prefs.plist");
+    rig.controller.wakeup();
+    rig.controller.sleep();
+    ASSERT_TRUE(waitFor([&] { return rig.services.has("stopRendering"); }));
+    EXPECT_EQ(rig.services.steps(), (Steps{"stopRendering"})) << "before loading only rendering stops";
+
+    rig.controller.loadApp();
+    const size_t loaded = rig.services.steps().size();
+    rig.services.inBackground = true;
+    rig.controller.wakeup();
+    EXPECT_EQ(rig.services.steps().size(), loaded) << "no audio or rendering in the background";
+
+    rig.services.audioInBackground = true;
+    rig.controller.sleep();
+    ASSERT_TRUE(waitFor([&] { return rig.services.steps().size() == loaded + 3; }));
+    const Steps afterSleep = rig.services.steps();
+    Steps slept(afterSleep.begin() + long(loaded), afterSleep.end());
+    std::sort(slept.begin(), slept.end()); // rendering stops on another queue
+    EXPECT_EQ(slept, (Steps{"saveProjectInBackground", "sleepAudio", "stopRendering"}));
+    EXPECT_TRUE(platform::UserDefaults(rig.store.file()).boolForKey("launchedSuccessfully")) << "settings saved";
+
+    rig.controller.quit();
+    ASSERT_TRUE(rig.controller.waitUntilQuit(5));
+    const Steps all = rig.services.steps();
+    ASSERT_GE(all.size(), 6u);
+    EXPECT_EQ(Steps(all.end() - 6, all.end()),
+              (Steps{"stopRendering", "stopPlayback", "sleepMidi", "saveProject", "emptyEngine", "stopAudioEngine"}));
+}
+
+} // namespace
+} // namespace tonaro
