@@ -17,7 +17,11 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/UserDefaults.h"
+#include "Pixwell/Touch/PWTouchHandler.h"
+#include "View/Common/GuiConstants.h"
+#include "platform/Touch.h"
 #include "tests/View/Controllers/RecordingAppServices.h"
+#include "tests/View/Controllers/RoutingDoubles.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -189,6 +193,72 @@ TEST(ViewController, WakeupSleepAndQuitFollowTheLoadedState) {
     ASSERT_GE(all.size(), 6u);
     EXPECT_EQ(Steps(all.end() - 6, all.end()),
               (Steps{"stopRendering", "stopPlayback", "sleepMidi", "saveProject", "emptyEngine", "stopAudioEngine"}));
+}
+
+/** A loaded controller whose GUI controller has one full-screen view that logs its
+    touches, on a 1024 x 768 root. */
+struct TouchRig {
+    testing::TempHome home;
+    testing::ScreenForTest screen{{512, 384, 2.0f, 60}};
+    StartRig start{home.path() / "prefs.plist"};
+    GuiConstants constants;
+    testing::TouchLog log;
+    platform::View view;
+    std::shared_ptr<testing::RecordingView> screenView;
+
+    TouchRig() {
+        view.setFrame(platform::CGRectMake(0, 0, 512, 384));
+        view.setContentScaleFactor(2.0f);
+        screenView = std::make_shared<testing::RecordingView>(start.pixwell, "view", log, 0);
+        screenView->setVisible(true);
+        screenView->setFrame({{0, 0}, {1024, 768}});
+        start.services.guiControllerFactory = [this] {
+            GuiController::Views views;
+            views.toolBarView = screenView;
+            return std::make_unique<GuiController>(views, start.pixwell, start.popups, constants, nullptr);
+        };
+        start.controller.loadApp();
+    }
+    platform::Touch touch(uint64_t id, platform::TouchPhase phase, platform::CGPoint at, platform::CGPoint previous) {
+        platform::Touch t;
+        t.hash = id;
+        t.phase = phase;
+        t.location = at;
+        t.previousLocation = previous;
+        t.view = &view;
+        return t;
+    }
+    std::vector<std::string> settledEvents() {
+        start.controller.touchQueue().sync([] {});
+        return log.events();
+    }
+};
+
+TEST(ViewController, TouchIntakeForwardsChangesInOrderOnTheTouchQueue) {
+    TouchRig rig;
+    const platform::Touch began = rig.touch(7, platform::TouchPhase::Began, {10, 10}, {10, 10});
+    rig.start.controller.touchesBegan({&began});
+    EXPECT_TRUE(rig.settledEvents().empty()) << "ignored while not rendering";
+    EXPECT_EQ(rig.start.pixwell.touchHandler().getTouchCount(), 0);
+
+    rig.start.pixwell.setRunning(true);
+    const platform::Touch first = rig.touch(1, platform::TouchPhase::Began, {10, 10}, {10, 10});
+    const platform::Touch second = rig.touch(2, platform::TouchPhase::Began, {20, 20}, {20, 20});
+    rig.start.controller.touchesBegan({&first, &second});
+    const platform::Touch still = rig.touch(1, platform::TouchPhase::Moved, {10, 10}, {10, 10});
+    rig.start.controller.touchesMoved({&still});
+    const platform::Touch moved = rig.touch(1, platform::TouchPhase::Moved, {12, 10}, {10, 10});
+    rig.start.controller.touchesMoved({&moved});
+    const platform::Touch lifted = rig.touch(1, platform::TouchPhase::Ended, {12, 10}, {12, 10});
+    rig.start.controller.touchesEnded({&lifted});
+    const platform::Touch cancelled = rig.touch(2, platform::TouchPhase::Cancelled, {20, 20}, {20, 20});
+    rig.start.controller.touchesCancelled({&cancelled});
+    const platform::Touch unknown = rig.touch(9, platform::TouchPhase::Moved, {5, 5}, {1, 1});
+    rig.start.controller.touchesMoved({&unknown});
+
+    EXPECT_EQ(rig.settledEvents(), (Steps{"view began 1", "view began 2", "view moved 1", "view ended 1", "view ended 2"}));
+    EXPECT_EQ(rig.start.pixwell.touchHandler().getTouchCount(), 0) << "ended and cancelled touches are removed";
+    rig.start.pixwell.setRunning(false);
 }
 
 } // namespace
