@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "Model/File/FileManager.h"
+#include "Model/ViewModels/PopupPresenter.h"
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Rendering/PWView.h"
 #include "Pixwell/Rendering/Pixwell.h"
@@ -38,6 +39,8 @@ AppDelegate::AppDelegate(FileManager& files) : files_(files) {}
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::didFinishLaunching(const std::vector<std::string>& urls) {
+    // The model's popups are shown by the popup views.
+    PopupPresenter::install(&PopupController::sharedInstance());
     services_ = std::make_unique<SharedAppServices>();
     viewController_ = std::make_unique<ViewController>(*services_, Settings::sharedInstance(),
                                                        Pixwell::sharedInstance(), PopupController::sharedInstance());
