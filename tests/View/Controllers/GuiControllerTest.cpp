@@ -15,6 +15,8 @@
 #include "View/Popup/PopupTimeStretch.h"
 #include "View/Popup/PopupView.h"
 #include "View/TrackList/TrackListView.h"
+#include "Sonnery/Sonnery.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Touch.h"
 #include "platform/View.h"
 #include "tests/View/Controllers/RoutingDoubles.h"
@@ -124,6 +126,48 @@ TEST(GuiController, PopupsAreModalExceptTheTimeStretchPopup) {
     rig.popups.showPopup(std::make_shared<PopupTimeStretch>(), true);
     rig.controller->touchBegan(rig.touch(2, {100, 300}));
     EXPECT_EQ(rig.log.events().back(), "tracks began 2") << "an unused touch passes below the time-stretch popup";
+}
+
+TEST(GuiController, LevelNoticesEveryThirdRunningFrameAndFor29FramesAfterTheEngineWentIdle) {
+    testing::ScreenForTest screen({512, 384, 2.0f, 60});
+    PWThread thread;
+    Pixwell pixwell{thread};
+    PopupController popups;
+    GuiConstants constants;
+    Sonnery sonnery;
+    GuiController controller({}, pixwell, popups, constants, &sonnery);
+    std::string frame;
+    std::vector<std::string> frames;
+    std::vector<platform::ObserverToken> tokens;
+    // One letter per notice of a frame.
+    const std::pair<const char*, const char*> notices[] = {
+        {"levelMetering", "M"}, {"levelCooldown", "C"}, {"levelCooldownEnds", "E"}};
+    for (const auto& [name, letter] : notices)
+        tokens.push_back(platform::NotificationCenter::defaultCenter().observe(
+            name, nullptr, [&frame, letter = letter](const platform::Notification&) { frame += letter; }));
+    const auto run = [&](int count) {
+        frames.clear();
+        for (int i = 0; i < count; ++i) {
+            frame.clear();
+            controller.preRender();
+            frames.push_back(frame);
+        }
+    };
+
+    ASSERT_TRUE(sonnery.idle());
+    run(31);
+    const std::vector<std::string> cooling(29, "MC");
+    EXPECT_EQ(std::vector<std::string>(frames.begin(), frames.begin() + 29), cooling);
+    EXPECT_EQ(frames[29], "E");
+    EXPECT_EQ(frames[30], "") << "an idle app posts nothing per frame";
+
+    sonnery.setIdle(false);
+    ASSERT_FALSE(sonnery.idle());
+    run(6);
+    EXPECT_EQ(frames, (std::vector<std::string>{"", "", "M", "", "", "M"}));
+    sonnery.setIdle(true);
+    run(1);
+    EXPECT_EQ(frames, (std::vector<std::string>{"MC"})) << "the cool-down starts again";
 }
 
 } // namespace
