@@ -27,7 +27,8 @@ std::string schemeOf(const std::string& url) {
 }
 
 bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 } // namespace
@@ -42,8 +43,8 @@ void AppDelegate::didFinishLaunching(const std::vector<std::string>& urls) {
     // The model's popups are shown by the popup views.
     PopupPresenter::install(&PopupController::sharedInstance());
     services_ = std::make_unique<SharedAppServices>();
-    viewController_ = std::make_unique<ViewController>(*services_, Settings::sharedInstance(),
-                                                       Pixwell::sharedInstance(), PopupController::sharedInstance());
+    viewController_ = std::make_unique<ViewController>(
+        *services_, Settings::sharedInstance(), Pixwell::sharedInstance(), PopupController::sharedInstance());
     PWView& view = PWView::sharedInstance();
     view.setNextResponder(viewController_.get());
     platform::Application::shared().setRootView(&view);
@@ -52,7 +53,9 @@ void AppDelegate::didFinishLaunching(const std::vector<std::string>& urls) {
         if (application(url)) openURL(url);
 }
 
-void AppDelegate::willTerminate() { applicationWillTerminate(); }
+void AppDelegate::willTerminate() {
+    applicationWillTerminate();
+}
 
 fs::path AppDelegate::pathOfUrl(const std::string& url) {
     if (url.rfind(kFileScheme, 0) == 0) return fs::path(url.substr(std::string(kFileScheme).size()));
@@ -93,7 +96,8 @@ bool AppDelegate::openURL(const std::string& url) {
         audiobusRequestPending_ = true;
         if (!observingAudiobus_.exchange(true))
             audiobusObserver_ = platform::NotificationCenter::defaultCenter().observe(
-                kAudiobusInitialized, nullptr, [this](const platform::Notification&) { audiobusInitialized(); });
+                kAudiobusInitialized, nullptr,
+                [this](const platform::Notification&) { audiobusInitialized(); });
         return true;
     }
     if (pendingImportCheck_ && pendingImportCheck_(url, [this](const fs::path& imported) {
@@ -107,7 +111,8 @@ bool AppDelegate::openURL(const std::string& url) {
         return true;
 
     const fs::path path = pathOfUrl(url);
-    if (path.empty() || !isAcceptableFileName(path) || isRefusedType(FileManager::getTypeOfPath(path))) return false;
+    if (path.empty() || !isAcceptableFileName(path) || isRefusedType(FileManager::getTypeOfPath(path)))
+        return false;
     if (!isInsideInbox(path)) {
         fs::path target = files_.documentsDir() / path.filename();
         if (!FileManager::copyPathToRenameIfExists(path, target, true)) return false;

@@ -23,8 +23,8 @@ class AppDelegate : public platform::ApplicationDelegate {
 public:
     /** The audio-sharing client's check for a pending import: given the URL and a handler,
         answers true when it calls the handler with the imported file's path. */
-    using PendingImportCheck =
-        std::function<bool(const std::string& url, const std::function<void(const std::filesystem::path&)>& handler)>;
+    using PendingImportCheck = std::function<bool(
+        const std::string& url, const std::function<void(const std::filesystem::path&)>& handler)>;
 
     static constexpr const char* kAudiobusSchemeSuffix = ".audiobus";
 

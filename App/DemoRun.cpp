@@ -53,9 +53,12 @@ void DemoRun::run() {
     const std::filesystem::path mixdown = home / kMixdownName;
     bool ok = waitUntilLoaded();
     if (ok) {
+        // The demo project of an earlier run is played again as it is.
         Project& project = Project::sharedInstance();
-        ok = FactoryContent::addDemoTracks(project, FileManager::sharedInstance().tempDir() / "factory");
-        if (ok) project.save();
+        if (!FactoryContent::hasDemoTracks(project)) {
+            ok = FactoryContent::addDemoTracks(project, FileManager::sharedInstance().tempDir() / "factory");
+            if (ok) project.save();
+        }
     }
     ok = ok && playForAWhile();
     ok = ok && writeScreenshot(screenshot);
@@ -68,9 +71,9 @@ void DemoRun::run() {
 }
 
 bool DemoRun::waitUntilLoaded() const {
-    const bool loaded = waitFor(
-        [this] { return delegate_.viewController() && delegate_.viewController()->initialized(); },
-        kLoadTimeoutSeconds);
+    const bool loaded =
+        waitFor([this] { return delegate_.viewController() && delegate_.viewController()->initialized(); },
+                kLoadTimeoutSeconds);
     if (!loaded) std::fprintf(stderr, "demo: the app did not finish loading\n");
     return loaded;
 }

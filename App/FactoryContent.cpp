@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "Model/File/FileManager.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/TrackTemplate.h"
@@ -30,7 +31,9 @@ float noise(uint32_t n) {
     return float(x) / float(UINT32_MAX) * 2 - 1;
 }
 
-double seconds(uint32_t frames) { return frames / FactoryContent::kSampleRate; }
+double seconds(uint32_t frames) {
+    return frames / FactoryContent::kSampleRate;
+}
 
 /** Kick on every beat, snare on beats 2 and 4, hi-hat on the eighths. */
 float drumSample(uint32_t frame, uint32_t channel) {
@@ -66,9 +69,9 @@ float chordSample(uint32_t frame, uint32_t channel) {
 
 bool FactoryContent::writeLoop(const std::filesystem::path& path, float (*sample)(uint32_t, uint32_t)) {
     platform::OSStatus status = 0;
-    auto file = platform::ExtAudioFile::create(path, platform::ExtAudioFileType::WAVE,
-                                               platform::packedLinearPcm(kSampleRate, kChannels, kBitsPerSample, false),
-                                               true, status);
+    auto file = platform::ExtAudioFile::create(
+        path, platform::ExtAudioFileType::WAVE,
+        platform::packedLinearPcm(kSampleRate, kChannels, kBitsPerSample, false), true, status);
     if (!file) {
         std::fprintf(stderr, "factory loop not written: %s: status %d\n", path.c_str(), int(status));
         return false;
@@ -76,21 +79,31 @@ bool FactoryContent::writeLoop(const std::filesystem::path& path, float (*sample
     std::vector<int16_t> frames(size_t(kLoopFrames) * kChannels);
     for (uint32_t i = 0; i < kLoopFrames; ++i)
         for (uint32_t c = 0; c < kChannels; ++c)
-            frames[size_t(i) * kChannels + c] =
-                int16_t(std::clamp(sample(i, c), -1.0f, 1.0f) * kFullScale);
+            frames[size_t(i) * kChannels + c] = int16_t(std::clamp(sample(i, c), -1.0f, 1.0f) * kFullScale);
     const bool written = file->write(kLoopFrames, frames.data()) == 0;
     return file->close() == 0 && written;
 }
 
-bool FactoryContent::writeDrumLoop(const std::filesystem::path& path) { return writeLoop(path, drumSample); }
+bool FactoryContent::writeDrumLoop(const std::filesystem::path& path) {
+    return writeLoop(path, drumSample);
+}
 
-bool FactoryContent::writeChordLoop(const std::filesystem::path& path) { return writeLoop(path, chordSample); }
+bool FactoryContent::writeChordLoop(const std::filesystem::path& path) {
+    return writeLoop(path, chordSample);
+}
+
+bool FactoryContent::hasDemoTracks(const Project& project) {
+    for (const std::filesystem::path& file :
+         FileManager::sharedInstance().getProjectAudioFilePaths(project.projectFileName()))
+        if (file.stem().string().rfind(kDrumLoopName, 0) == 0) return true;
+    return false;
+}
 
 bool FactoryContent::addDemoTracks(Project& project, const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    const std::filesystem::path drums = folder / "Demo Drums.wav";
-    const std::filesystem::path chords = folder / "Demo Chords.wav";
+    const std::filesystem::path drums = folder / (std::string(kDrumLoopName) + ".wav");
+    const std::filesystem::path chords = folder / (std::string(kChordLoopName) + ".wav");
     if (!writeDrumLoop(drums) || !writeChordLoop(chords)) return false;
 
     constexpr uint32_t kLoopTicks = kLoopBeats * kTicksPerBeat;

@@ -24,12 +24,18 @@ public:
     /** Writes the chord loop likewise. */
     static bool writeChordLoop(const std::filesystem::path& path);
 
+    static constexpr const char* kDrumLoopName = "Demo Drums";
+    static constexpr const char* kChordLoopName = "Demo Chords";
+
     /** Writes both loops into `folder` and places them on two new audio tracks of the
         project's song, repeated; false when a loop could not be made or placed. */
     static bool addDemoTracks(Project& project, const std::filesystem::path& folder);
+    /** The open project already holds the demo loops. */
+    static bool hasDemoTracks(const Project& project);
 
 private:
-    static bool writeLoop(const std::filesystem::path& path, float (*sample)(uint32_t frame, uint32_t channel));
+    static bool writeLoop(const std::filesystem::path& path,
+                          float (*sample)(uint32_t frame, uint32_t channel));
 };
 
 } // namespace tonaro

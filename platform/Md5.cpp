@@ -22,7 +22,9 @@ constexpr uint32_t kSines[64] = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 
-uint32_t rotateLeft(uint32_t x, uint32_t n) { return (x << n) | (x >> (32 - n)); }
+uint32_t rotateLeft(uint32_t x, uint32_t n) {
+    return (x << n) | (x >> (32 - n));
+}
 
 void processBlock(const uint8_t* block, uint32_t state[4]) {
     uint32_t m[16];
@@ -62,18 +64,23 @@ void processBlock(const uint8_t* block, uint32_t state[4]) {
 Md5::Digest Md5::digest(std::span<const uint8_t> bytes) {
     uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
     const size_t fullBlocks = bytes.size() / 64;
-    for (size_t i = 0; i < fullBlocks; ++i) processBlock(bytes.data() + i * 64, state);
+    for (size_t i = 0; i < fullBlocks; ++i)
+        processBlock(bytes.data() + i * 64, state);
 
     // The tail, the 0x80 marker, zero padding and the bit length fill one or two blocks.
     std::vector<uint8_t> tail(bytes.begin() + fullBlocks * 64, bytes.end());
     tail.push_back(0x80);
-    while (tail.size() % 64 != 56) tail.push_back(0);
+    while (tail.size() % 64 != 56)
+        tail.push_back(0);
     const uint64_t bitLength = uint64_t(bytes.size()) * 8;
-    for (int i = 0; i < 8; ++i) tail.push_back(uint8_t(bitLength >> (8 * i)));
-    for (size_t i = 0; i < tail.size(); i += 64) processBlock(tail.data() + i, state);
+    for (int i = 0; i < 8; ++i)
+        tail.push_back(uint8_t(bitLength >> (8 * i)));
+    for (size_t i = 0; i < tail.size(); i += 64)
+        processBlock(tail.data() + i, state);
 
     Digest out{};
-    for (int i = 0; i < 16; ++i) out[i] = uint8_t(state[i / 4] >> (8 * (i % 4)));
+    for (int i = 0; i < 16; ++i)
+        out[i] = uint8_t(state[i / 4] >> (8 * (i % 4)));
     return out;
 }
 

@@ -17,8 +17,10 @@ public:
     /** Where the clock and the counters come from; the system's by default. */
     struct Sources {
         std::function<uint64_t()> nowMs = platform::SystemInfo::wallClockMs;
-        std::function<std::optional<std::vector<platform::CpuTicks>>()> cpuTicks = platform::SystemInfo::perCpuTicks;
-        std::function<std::optional<platform::ProcessCpuTimes>()> processTimes = platform::SystemInfo::processCpuTimes;
+        std::function<std::optional<std::vector<platform::CpuTicks>>()> cpuTicks =
+            platform::SystemInfo::perCpuTicks;
+        std::function<std::optional<platform::ProcessCpuTimes>()> processTimes =
+            platform::SystemInfo::processCpuTimes;
     };
 
     static constexpr uint64_t kIntervalMs = 500;

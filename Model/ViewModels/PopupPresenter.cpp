@@ -31,6 +31,8 @@ PopupPresenter& PopupPresenter::shared() {
     return silent;
 }
 
-void PopupPresenter::install(PopupPresenter* presenter) { gInstalled.store(presenter, std::memory_order_release); }
+void PopupPresenter::install(PopupPresenter* presenter) {
+    gInstalled.store(presenter, std::memory_order_release);
+}
 
 } // namespace tonaro

@@ -48,7 +48,8 @@ public:
     /** With onTop the popup goes in front of all others; else it queues behind them. */
     virtual PopupPtr showMessage(const PopupContent& content, bool onTop) = 0;
     /** A popup that polls `progress` for 0..1. */
-    virtual PopupPtr showProgress(const PopupContent& content, std::function<float()> progress, bool onTop) = 0;
+    virtual PopupPtr showProgress(const PopupContent& content, std::function<float()> progress,
+                                  bool onTop) = 0;
     virtual void dismiss(const PopupPtr& popup) = 0;
     /** Dismisses every progress popup. */
     virtual void dismissProgressPopups() = 0;

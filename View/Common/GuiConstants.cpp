@@ -16,9 +16,13 @@ constexpr double kWidth2224 = 2224;
 constexpr double kWidth2388 = 2388;
 constexpr double kWidth2732 = 2732;
 
-CGRect rectOf(const GuiConstantsTable::Entry& e) { return {{e.x, e.y}, {e.width, e.height}}; }
+CGRect rectOf(const GuiConstantsTable::Entry& e) {
+    return {{e.x, e.y}, {e.width, e.height}};
+}
 
-bool isEmpty(const CGRect& r) { return r.size.width == 0 || r.size.height == 0; }
+bool isEmpty(const CGRect& r) {
+    return r.size.width == 0 || r.size.height == 0;
+}
 
 } // namespace
 
@@ -45,11 +49,16 @@ int32_t GuiConstants::screenTypeForSize(double w, double h, bool highDpi) {
 
 float GuiConstants::scaleFactorForScreen(int32_t screenType) {
     switch (screenType) {
-    case 0: return 1.0f;
-    case 2: return float(kWidth2224 / kBaseWidth);
-    case 4: return float(kWidth2388 / kBaseWidth);
-    case 6: return float(kWidth2732 / kBaseWidth);
-    default: return kStandardFactor;
+    case 0:
+        return 1.0f;
+    case 2:
+        return float(kWidth2224 / kBaseWidth);
+    case 4:
+        return float(kWidth2388 / kBaseWidth);
+    case 6:
+        return float(kWidth2732 / kBaseWidth);
+    default:
+        return kStandardFactor;
     }
 }
 
@@ -60,10 +69,12 @@ void GuiConstants::loadConstantsForScreen(int32_t screenType) {
     scaleFactorTex_ = 1.0f;
 
     std::array<CGRect, kEntryCount> base{};
-    for (const GuiConstantsTable::Entry& e : GuiConstantsTable::baseEntries()) base[e.index] = rectOf(e);
+    for (const GuiConstantsTable::Entry& e : GuiConstantsTable::baseEntries())
+        base[e.index] = rectOf(e);
     std::array<CGRect, kEntryCount> own{};
     if (screenType == 1)
-        for (const GuiConstantsTable::Entry& e : GuiConstantsTable::classOneEntries()) own[e.index] = rectOf(e);
+        for (const GuiConstantsTable::Entry& e : GuiConstantsTable::classOneEntries())
+            own[e.index] = rectOf(e);
 
     if (screenType == 0) {
         guiRects_ = base;
@@ -75,8 +86,10 @@ void GuiConstants::loadConstantsForScreen(int32_t screenType) {
                 continue;
             }
             const CGRect& b = base[i];
-            guiRects_[i] = {{scaledEntryValue(b.origin.x, scaleFactor_), scaledEntryValue(b.origin.y, scaleFactor_)},
-                            {scaledEntryValue(b.size.width, scaleFactor_), scaledEntryValue(b.size.height, scaleFactor_)}};
+            guiRects_[i] = {
+                {scaledEntryValue(b.origin.x, scaleFactor_), scaledEntryValue(b.origin.y, scaleFactor_)},
+                {scaledEntryValue(b.size.width, scaleFactor_),
+                 scaledEntryValue(b.size.height, scaleFactor_)}};
         }
     }
     scaleFactorTex_ = scaleFactorForScreen(screenType) / 2;

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/Geometry.h"
 #include "View/Common/GuiConstantsTable.h"
+#include "platform/Geometry.h"
 
 namespace tonaro {
 
@@ -15,6 +15,8 @@ class GuiConstants final {
 public:
     static constexpr uint32_t kEntryCount = GuiConstantsTable::kEntryCount;
     static constexpr int32_t kScreenClassCount = 9;
+    /** The entry whose height is the menu bar's. */
+    static constexpr uint32_t kMenuBarHeightEntry = 151;
     /** What getRect() answers out of range: infinite origin, zero size. */
     static const platform::CGRect kNullRect;
 
@@ -45,13 +47,17 @@ public:
         return index < kEntryCount ? guiRects_[index] : kNullRect;
     }
     /** Zero out of range. */
-    platform::CGSize getSize(uint32_t index) const { return index < kEntryCount ? guiRects_[index].size : platform::CGSize{}; }
+    platform::CGSize getSize(uint32_t index) const {
+        return index < kEntryCount ? guiRects_[index].size : platform::CGSize{};
+    }
     /** Zero out of range. */
     platform::CGPoint getPoint(uint32_t index) const {
         return index < kEntryCount ? guiRects_[index].origin : platform::CGPoint{};
     }
     /** The entry's x in single precision; 0 out of range. */
-    float getFloat(uint32_t index) const { return index < kEntryCount ? float(guiRects_[index].origin.x) : 0.0f; }
+    float getFloat(uint32_t index) const {
+        return index < kEntryCount ? float(guiRects_[index].origin.x) : 0.0f;
+    }
 
     /** The style of wide popup buttons (PopupView::setBtnStyle()). */
     int32_t btnStylePopupWide() const { return kBtnStylePopupWide; }

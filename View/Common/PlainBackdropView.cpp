@@ -5,7 +5,8 @@
 
 namespace tonaro {
 
-PlainBackdropView::PlainBackdropView(Pixwell& pixwell, uint16_t z, uint32_t backdropColor) : ViewTemplate(pixwell) {
+PlainBackdropView::PlainBackdropView(Pixwell& pixwell, uint16_t z, uint32_t backdropColor)
+    : ViewTemplate(pixwell) {
     createRootGroupAtZ(z);
     backdrop_ = std::make_shared<PlainRectNode>(platform::CGRect{}, PWColor::colorWithHex(backdropColor));
     rootGroup()->addNode(backdrop_);

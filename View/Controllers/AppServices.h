@@ -59,6 +59,8 @@ public:
     virtual void saveProject() = 0;
     virtual void sleepAudio() = 0;
     virtual void sleepMidi() = 0;
+    /** The project and the engine release what they can rebuild. */
+    virtual void releaseMemory() = 0;
     /** Removes inputs, sources and buses and idles the engine. */
     virtual void emptyEngine() = 0;
     virtual void stopAudioEngine() = 0;

@@ -29,9 +29,10 @@ GuiController::GuiController()
     : GuiController(createViews(), Pixwell::sharedInstance(), PopupController::sharedInstance(),
                     GuiConstants::sharedInstance(), nullptr) {}
 
-GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& popups, const GuiConstants& constants,
-                             Sonnery* sonnery)
-    : views_(std::move(views)), pixwell_(pixwell), popupController_(popups), constants_(constants), sonnery_(sonnery) {
+GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& popups,
+                             const GuiConstants& constants, Sonnery* sonnery)
+    : views_(std::move(views)), pixwell_(pixwell), popupController_(popups), constants_(constants),
+      sonnery_(sonnery) {
     // Priority order of the routing; views not there yet are left out.
     for (ViewTemplate* view : {views_.menuBarView.get(), views_.toolBarView.get(),
                                static_cast<ViewTemplate*>(views_.trackListView.get())})
@@ -45,10 +46,12 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
 
 GuiController::~GuiController() = default;
 
-TrackListView* GuiController::trackListView() const { return views_.trackListView.get(); }
+TrackListView* GuiController::trackListView() const {
+    return views_.trackListView.get();
+}
 
 void GuiController::updateLayout() {
-    const double menuH = constants_.getSize(kMenuBarHeightEntry).height;
+    const double menuH = constants_.getSize(GuiConstants::kMenuBarHeightEntry).height;
     // No inspector and no bottom panel yet: the arrange view starts at x 0 and y 0.
     const double inspX = 0, inspW = 0;
     const float bottom = 0.0f;
@@ -106,9 +109,15 @@ bool GuiController::routeToPopup(Phase phase, const PWTouch& touch) {
     if (!popup) return false;
     bool used = false;
     switch (phase) {
-    case Phase::Began: used = popup->touchBegan(touch); break;
-    case Phase::Moved: used = popup->touchMoved(touch); break;
-    case Phase::Ended: used = popup->touchEnded(touch); break;
+    case Phase::Began:
+        used = popup->touchBegan(touch);
+        break;
+    case Phase::Moved:
+        used = popup->touchMoved(touch);
+        break;
+    case Phase::Ended:
+        used = popup->touchEnded(touch);
+        break;
     }
     // Popups are modal, except the time-stretch popup, which lets unused touches through.
     return used || !dynamic_cast<PopupTimeStretch*>(popup.get());
@@ -116,9 +125,15 @@ bool GuiController::routeToPopup(Phase phase, const PWTouch& touch) {
 
 void GuiController::deliver(ViewTemplate& view, Phase phase, const PWTouch& touch) {
     switch (phase) {
-    case Phase::Began: view.touchBegan(touch); break;
-    case Phase::Moved: view.touchMoved(touch); break;
-    case Phase::Ended: view.touchEnded(touch); break;
+    case Phase::Began:
+        view.touchBegan(touch);
+        break;
+    case Phase::Moved:
+        view.touchMoved(touch);
+        break;
+    case Phase::Ended:
+        view.touchEnded(touch);
+        break;
     }
 }
 
@@ -134,7 +149,8 @@ void GuiController::touchBegan(const PWTouch& touch) {
     }
     if (receiver) deliver(*receiver, Phase::Began, touch);
     // Touching anywhere else closes the track list's panel for adding a track.
-    if (views_.trackListView && receiver != views_.trackListView.get()) views_.trackListView->closeAddTrackPanel();
+    if (views_.trackListView && receiver != views_.trackListView.get())
+        views_.trackListView->closeAddTrackPanel();
 }
 
 void GuiController::touchMoved(const PWTouch& touch) {

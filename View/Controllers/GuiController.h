@@ -36,7 +36,6 @@ public:
     static constexpr uint8_t kLevelMeteringFrames = 3;
     /** Idle frames during which the meters keep falling. */
     static constexpr uint8_t kLevelCooldownFrames = 29;
-    static constexpr uint32_t kMenuBarHeightEntry = 151;
 
     /** Creates the views on the shared scene-graph root and lays them out. */
     GuiController();

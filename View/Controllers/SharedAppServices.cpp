@@ -24,9 +24,13 @@ namespace tonaro {
 SharedAppServices::SharedAppServices() = default;
 SharedAppServices::~SharedAppServices() = default;
 
-void SharedAppServices::loadAudio() { AudioController::sharedInstance().loadAudio(); }
+void SharedAppServices::loadAudio() {
+    AudioController::sharedInstance().loadAudio();
+}
 
-void SharedAppServices::enableMidiConnection(int type) { MidiIO::sharedInstance().enableConnection(type); }
+void SharedAppServices::enableMidiConnection(int type) {
+    MidiIO::sharedInstance().enableConnection(type);
+}
 
 void SharedAppServices::attachSceneView() {
     PWView& view = PWView::sharedInstance();
@@ -46,61 +50,100 @@ void SharedAppServices::hideLaunchScreen() {
     launchScreen_.reset();
 }
 
-platform::CGSize SharedAppServices::screenSize() { return Pixwell::sharedInstance().screenSize(); }
+platform::CGSize SharedAppServices::screenSize() {
+    return Pixwell::sharedInstance().screenSize();
+}
 
 void SharedAppServices::loadConstantsForScreen(int32_t screenType) {
     // Textures come with the texture manager; the constants do not wait for them.
     GuiConstants::sharedInstance().loadConstantsForScreen(screenType);
 }
 
-bool SharedAppServices::updateFactoryFiles() { return false; }
+bool SharedAppServices::updateFactoryFiles() {
+    return false;
+}
 
-void SharedAppServices::autoSortDocuments() { FileManager::sharedInstance().autoSortFilesInDocumentsDir(); }
+void SharedAppServices::autoSortDocuments() {
+    FileManager::sharedInstance().autoSortFilesInDocumentsDir();
+}
 
 void SharedAppServices::createInstruments() {
     // The library creates its instruments on use; the metronome clicks on output bus 1.
     InstrLibrary::sharedInstance().metronome();
 }
 
-void SharedAppServices::createProject() { Project::sharedInstance(); }
+void SharedAppServices::createProject() {
+    Project::sharedInstance();
+}
 
-std::unique_ptr<GuiController> SharedAppServices::createGuiController() { return std::make_unique<GuiController>(); }
+std::unique_ptr<GuiController> SharedAppServices::createGuiController() {
+    return std::make_unique<GuiController>();
+}
 
 void SharedAppServices::installGuiController(GuiController* controller) {
     Pixwell::sharedInstance().setDelegate(controller);
 }
 
-bool SharedAppServices::loadDefaultTemplate() { return Project::sharedInstance().loadDefaultTemplate(); }
+bool SharedAppServices::loadDefaultTemplate() {
+    return Project::sharedInstance().loadDefaultTemplate();
+}
 
-bool SharedAppServices::loadLastProject() { return Project::sharedInstance().loadLastProject(); }
+bool SharedAppServices::loadLastProject() {
+    return Project::sharedInstance().loadLastProject();
+}
 
 void SharedAppServices::monitorDocuments() {
     FileManager& files = FileManager::sharedInstance();
     files.monitorPath(files.documentsDir());
 }
 
-void SharedAppServices::activateMidiIO() { TrackMediator::sharedInstance().activateMidiIO(); }
+void SharedAppServices::activateMidiIO() {
+    TrackMediator::sharedInstance().activateMidiIO();
+}
 
-void SharedAppServices::autoAddAudiobusTracks() { Project::sharedInstance().autoAddAudiobusTracks(); }
+void SharedAppServices::autoAddAudiobusTracks() {
+    Project::sharedInstance().autoAddAudiobusTracks();
+}
 
-void SharedAppServices::wakeAudio() { AudioController::sharedInstance().wakeup(); }
+void SharedAppServices::wakeAudio() {
+    AudioController::sharedInstance().wakeup();
+}
 
-void SharedAppServices::removeAllTouches() { Pixwell::sharedInstance().touchHandler().removeAllTouches(); }
+void SharedAppServices::removeAllTouches() {
+    Pixwell::sharedInstance().touchHandler().removeAllTouches();
+}
 
-void SharedAppServices::setRendering(bool running) { Pixwell::sharedInstance().setRunning(running); }
+void SharedAppServices::setRendering(bool running) {
+    Pixwell::sharedInstance().setRunning(running);
+}
 
-bool SharedAppServices::backgroundAudio() { return AudioController::sharedInstance().backgroundAudio(); }
+bool SharedAppServices::backgroundAudio() {
+    return AudioController::sharedInstance().backgroundAudio();
+}
 
-void SharedAppServices::stopPlayback() { Sequencer::sharedInstance().setPlaying(false); }
+void SharedAppServices::stopPlayback() {
+    Sequencer::sharedInstance().setPlaying(false);
+}
 
-void SharedAppServices::saveProjectInBackground() { Project::sharedInstance().saveInBackground(); }
+void SharedAppServices::saveProjectInBackground() {
+    Project::sharedInstance().saveInBackground();
+}
 
-void SharedAppServices::saveProject() { Project::sharedInstance().save(); }
+void SharedAppServices::saveProject() {
+    Project::sharedInstance().save();
+}
 
-void SharedAppServices::sleepAudio() { AudioController::sharedInstance().sleep(); }
+void SharedAppServices::sleepAudio() {
+    AudioController::sharedInstance().sleep();
+}
 
 void SharedAppServices::sleepMidi() {
     platform::DispatchQueue::main().async([] { MidiIO::sharedInstance().sleep(); });
+}
+
+void SharedAppServices::releaseMemory() {
+    Project::sharedInstance().didReceiveMemoryWarning();
+    Sonnery::sharedInstance().memoryPanic();
 }
 
 void SharedAppServices::emptyEngine() {
@@ -112,6 +155,8 @@ void SharedAppServices::emptyEngine() {
     if (!sonnery.idle()) sonnery.forceIdle();
 }
 
-void SharedAppServices::stopAudioEngine() { Sonnery::sharedInstance().stopAudioEngine(); }
+void SharedAppServices::stopAudioEngine() {
+    Sonnery::sharedInstance().stopAudioEngine();
+}
 
 } // namespace tonaro

@@ -45,6 +45,7 @@ public:
     void saveProject() override;
     void sleepAudio() override;
     void sleepMidi() override;
+    void releaseMemory() override;
     void emptyEngine() override;
     void stopAudioEngine() override;
 

@@ -31,12 +31,11 @@ using Seconds = std::chrono::duration<double>;
 
 std::atomic<bool> ViewController::initializing_{false};
 
-ViewController::ViewController(AppServices& services, Settings& settings, Pixwell& pixwell, PopupController& popups)
-    : services_(services),
-      settings_(settings),
-      pixwell_(pixwell),
-      popups_(popups),
-      touchQueue_(std::make_unique<platform::DispatchQueue>(platform::Bundle::main().identifier() + kTouchQueueSuffix)) {}
+ViewController::ViewController(AppServices& services, Settings& settings, Pixwell& pixwell,
+                               PopupController& popups)
+    : services_(services), settings_(settings), pixwell_(pixwell), popups_(popups),
+      touchQueue_(std::make_unique<platform::DispatchQueue>(platform::Bundle::main().identifier() +
+                                                            kTouchQueueSuffix)) {}
 
 ViewController::~ViewController() = default;
 
@@ -67,7 +66,8 @@ void ViewController::loadApp() {
     services_.activateMidiIO();
     services_.autoAddAudiobusTracks();
     services_.hideLaunchScreen();
-    platform::DispatchQueue::main().after(Seconds(kLaunchSuccessSeconds), [this] { markLaunchedSuccessfully(); });
+    platform::DispatchQueue::main().after(Seconds(kLaunchSuccessSeconds),
+                                          [this] { markLaunchedSuccessfully(); });
     initialized_ = true;
     wakeup();
     if (!loadEmptyProject && !loaded) showProjectNotLoadedPopup();
@@ -150,6 +150,7 @@ bool ViewController::waitUntilQuit(double timeoutSeconds) {
 
 void ViewController::didReceiveMemoryWarning() {
     if (guiController_) guiController_->didReceiveMemoryWarning();
+    services_.releaseMemory();
 }
 
 void ViewController::touchesBegan(const Touches& touches) {
@@ -174,9 +175,13 @@ void ViewController::touchesMoved(const Touches& touches) {
     }
 }
 
-void ViewController::touchesEnded(const Touches& touches) { finishTouches(touches); }
+void ViewController::touchesEnded(const Touches& touches) {
+    finishTouches(touches);
+}
 
-void ViewController::touchesCancelled(const Touches& touches) { finishTouches(touches); }
+void ViewController::touchesCancelled(const Touches& touches) {
+    finishTouches(touches);
+}
 
 void ViewController::finishTouches(const Touches& touches) {
     if (!pixwell_.running()) return;

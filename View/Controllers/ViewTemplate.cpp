@@ -20,13 +20,16 @@ ViewTemplate::~ViewTemplate() {
     Pixwell* root = &pixwell_;
     if (group->areAnimationsActive()) {
         platform::DispatchQueue::global(platform::QueuePriority::Low)
-            .after(std::chrono::duration<double>(kDeferredRemovalSeconds), [root, group] { root->removeGroup(group); });
+            .after(std::chrono::duration<double>(kDeferredRemovalSeconds),
+                   [root, group] { root->removeGroup(group); });
         return;
     }
     root->removeGroup(group);
 }
 
-void ViewTemplate::createRootGroupAtZ(uint16_t z) { rootGroup_ = pixwell_.addGroupAtZ(z); }
+void ViewTemplate::createRootGroupAtZ(uint16_t z) {
+    rootGroup_ = pixwell_.addGroupAtZ(z);
+}
 
 void ViewTemplate::setVisible(bool visible) {
     if (visible == visible_) return;
@@ -40,11 +43,15 @@ void ViewTemplate::setFrame(const platform::CGRect& frame) {
     rootGroup_->setSize(frame.size);
 }
 
-void ViewTemplate::touchBegan(const PWTouch& touch) { addTouchId(touch.touchId()); }
+void ViewTemplate::touchBegan(const PWTouch& touch) {
+    addTouchId(touch.touchId());
+}
 
 void ViewTemplate::touchMoved(const PWTouch&) {}
 
-void ViewTemplate::touchEnded(const PWTouch& touch) { removeTouchId(touch.touchId()); }
+void ViewTemplate::touchEnded(const PWTouch& touch) {
+    removeTouchId(touch.touchId());
+}
 
 bool ViewTemplate::isTouched() const {
     std::lock_guard guard(touchLock_);

@@ -30,8 +30,8 @@ void LaunchScreen::showUILaunchImage() {
         const platform::CGSize screen = pixwell_.screenSize();
         const double scale = pixwell_.screenScale();
         PWNodeGroup* group = pixwell_.addGroupAtZ(uint16_t(kDepth));
-        group->addNode(
-            std::make_shared<PlainRectNode>(platform::CGRect{{0, 0}, screen}, PWColor::colorWithHex(kBackdropColor)));
+        group->addNode(std::make_shared<PlainRectNode>(platform::CGRect{{0, 0}, screen},
+                                                       PWColor::colorWithHex(kBackdropColor)));
         group->addNode(std::make_shared<PlainRectNode>(
             platform::CGRect{{kVersionX * screen.width, (1 - kVersionY) * screen.height},
                              {kVersionWidth * screen.width, kVersionHeight * screen.height}},
@@ -41,10 +41,11 @@ void LaunchScreen::showUILaunchImage() {
         for (int i = 0; i < kSpinnerMarks; ++i) {
             const double angle = 2 * std::numbers::pi * i / kSpinnerMarks;
             PWColor color = PWColor::colorWithHex(kSpinnerColor, float(i + 1) / kSpinnerMarks);
-            group->addNode(std::make_shared<PlainRectNode>(
-                platform::CGRect{{cx + radius * std::cos(angle) - mark / 2, cy + radius * std::sin(angle) - mark / 2},
-                                 {mark, mark}},
-                color));
+            group->addNode(
+                std::make_shared<PlainRectNode>(platform::CGRect{{cx + radius * std::cos(angle) - mark / 2,
+                                                                  cy + radius * std::sin(angle) - mark / 2},
+                                                                 {mark, mark}},
+                                                color));
         }
         group->setVisible(true);
         group_ = group;

@@ -4,7 +4,8 @@
 
 namespace tonaro {
 
-/** The menu bar across the top of the screen. Minimal form: a plain backdrop; its content comes with its own views. */
+/** The menu bar across the top of the screen. Minimal form: a plain backdrop; its content comes with its own
+ * views. */
 class MenuBarView final : public PlainBackdropView {
 public:
     static constexpr uint16_t kDepth = 16;

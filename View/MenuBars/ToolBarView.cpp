@@ -4,17 +4,13 @@
 #include "View/Common/GuiConstants.h"
 
 namespace tonaro {
-namespace {
-constexpr uint32_t kMenuBarHeightEntry = 151;
-}
-
 ToolBarView::ToolBarView() : ToolBarView(Pixwell::sharedInstance()) {}
 
 ToolBarView::ToolBarView(Pixwell& pixwell) : PlainBackdropView(pixwell, kDepth, kBackdropColor) {
     const GuiConstants& constants = GuiConstants::sharedInstance();
     const platform::CGSize screen = pixwell.screenSize();
     const double height = kBaseHeight * constants.scaleFactor();
-    const double menuHeight = constants.getSize(kMenuBarHeightEntry).height;
+    const double menuHeight = constants.getSize(GuiConstants::kMenuBarHeightEntry).height;
     setFrame({{0, screen.height - menuHeight - height}, {screen.width, height}});
     setVisible(true);
 }

@@ -4,7 +4,8 @@
 
 namespace tonaro {
 
-/** The tool bar between the menu bar and the arrange view. Minimal form: a plain backdrop; its content comes with its own views. */
+/** The tool bar between the menu bar and the arrange view. Minimal form: a plain backdrop; its content comes
+ * with its own views. */
 class ToolBarView final : public PlainBackdropView {
 public:
     static constexpr uint16_t kDepth = 3;

@@ -4,7 +4,8 @@
 
 namespace tonaro {
 
-/** The arrange view: the track list right of the inspector. Minimal form: a plain backdrop; its content comes with its own views. */
+/** The arrange view: the track list right of the inspector. Minimal form: a plain backdrop; its content comes
+ * with its own views. */
 class TrackListView : public PlainBackdropView {
 public:
     static constexpr uint16_t kDepth = 0;

@@ -29,8 +29,10 @@ void BM_PreRenderIdle(benchmark::State& state) {
     views.trackListView = std::make_shared<TrackListView>(pixwell);
     GuiController controller(views, pixwell, popups, constants, nullptr);
     // Past the layout pass and the level cool-down of an idle engine.
-    for (int i = 0; i < 64; ++i) controller.preRender();
-    for (auto _ : state) controller.preRender();
+    for (int i = 0; i < 64; ++i)
+        controller.preRender();
+    for (auto _ : state)
+        controller.preRender();
 }
 BENCHMARK(BM_PreRenderIdle);
 

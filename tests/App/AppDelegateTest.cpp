@@ -70,9 +70,16 @@ TEST(AppDelegate, RefusedUrlsCopyNothing) {
     const fs::path ini = rig.write(rig.outside / "kit.ini");
     const fs::path unknown = rig.write(rig.outside / "notes.xyz");
     const fs::path hidden = rig.write(rig.outside / ".hidden.mid");
-    const std::string cases[] = {"", ini.string(), unknown.string(), hidden.string(), rig.outside.string(),
-                                 (rig.outside / ".").string(), (rig.outside / "..").string(), rig.outside.string() + "/"};
-    for (const std::string& url : cases) EXPECT_FALSE(rig.delegate.openURL(url)) << url;
+    const std::string cases[] = {"",
+                                 ini.string(),
+                                 unknown.string(),
+                                 hidden.string(),
+                                 rig.outside.string(),
+                                 (rig.outside / ".").string(),
+                                 (rig.outside / "..").string(),
+                                 rig.outside.string() + "/"};
+    for (const std::string& url : cases)
+        EXPECT_FALSE(rig.delegate.openURL(url)) << url;
     for (const char* name : {"kit.ini", "notes.xyz", ".hidden.mid", "outside"})
         EXPECT_FALSE(fs::exists(rig.files.documentsDir() / name)) << name;
     EXPECT_EQ(rig.sorts, 0);
@@ -102,10 +109,11 @@ TEST(AppDelegate, TheRoutingSchemeRequestsTheNetworkAgainOnceTheWrapperIsReady) 
 TEST(AppDelegate, ASharedImportIsTakenOverOnlyFromTheInbox) {
     OpenRig rig;
     fs::path handed;
-    rig.delegate.setPendingImportCheck([&](const std::string&, const std::function<void(const fs::path&)>& handler) {
-        handler(handed);
-        return true;
-    });
+    rig.delegate.setPendingImportCheck(
+        [&](const std::string&, const std::function<void(const fs::path&)>& handler) {
+            handler(handed);
+            return true;
+        });
     handed = rig.write(rig.files.inboxDir() / "Shared.wav");
     EXPECT_TRUE(rig.delegate.openURL("share://import"));
     EXPECT_TRUE(rig.waitForSorts(1));

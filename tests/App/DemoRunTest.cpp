@@ -25,14 +25,15 @@ float peakOf(const fs::path& path) {
     uint32_t bytes = uint32_t(samples.size() * 2);
     file->readBytes(0, bytes, samples.data());
     float peak = 0;
-    for (int16_t s : samples) peak = std::max(peak, std::fabs(s / 32768.0f));
+    for (int16_t s : samples)
+        peak = std::max(peak, std::fabs(s / 32768.0f));
     return peak;
 }
 
 TEST(DemoRun, AHeadlessStartWritesAScreenshotAndAMixdownThatIsNotSilent) {
     testing::TempHome home;
-    const std::string command = std::string("TONARO_VIDEO=headless ASAN_OPTIONS=detect_leaks=0 '") + TONARO_APP_PATH +
-                                "' > '" + (home.path() / "out.txt").string() + "' 2>&1";
+    const std::string command = std::string("TONARO_VIDEO=headless ASAN_OPTIONS=detect_leaks=0 '") +
+                                TONARO_APP_PATH + "' > '" + (home.path() / "out.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << std::ifstream(home.path() / "out.txt").rdbuf();
 
     const fs::path png = home.path() / DemoRun::kScreenshotName;

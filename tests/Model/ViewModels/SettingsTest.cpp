@@ -51,8 +51,8 @@ struct NoticeLog {
     std::vector<std::string> names;
     std::vector<platform::ObserverToken> tokens;
     NoticeLog() {
-        for (const char* name :
-             {"settingChanged", "bgColorChanged", "updateWaveformQuality", "updateAudiobusPanel", "trackColorChanged"})
+        for (const char* name : {"settingChanged", "bgColorChanged", "updateWaveformQuality",
+                                 "updateAudiobusPanel", "trackColorChanged"})
             tokens.push_back(platform::NotificationCenter::defaultCenter().observe(
                 name, nullptr, [this](const platform::Notification& n) { names.push_back(n.name); }));
     }
@@ -93,11 +93,10 @@ TEST(Settings, DeviceTypeSetsThePolyphonyAndHighDpiDefaults) {
         int64_t polyphony;
         bool highDpi;
     } cases[] = {
-        {"iPad2,1", 2732, 48, true},   // type 20
-        {"iPad2,5", 2732, 48, false},  // type 27, a small tablet
-        {"iPad4,7", 2732, 128, false}, // type 29, a small tablet
-        {"iPad6,7", 2732, 128, true},
-        {"iPad6,7", 2048, 128, false}, // not above 2048 pixels
+        {"iPad2,1", 2732, 48, true},                                  // type 20
+        {"iPad2,5", 2732, 48, false},                                 // type 27, a small tablet
+        {"iPad4,7", 2732, 128, false},                                // type 29, a small tablet
+        {"iPad6,7", 2732, 128, true},  {"iPad6,7", 2048, 128, false}, // not above 2048 pixels
         {"x86_64", 2224, 128, true},
     };
     for (const Case& c : cases) {
@@ -191,7 +190,7 @@ TEST(Settings, SettersPostOnlyOnAChange) {
     settings.setDefaultElastiqueMode(5);
     settings.setOpenedTrovaryFolders({});
     const std::vector<std::string> expected = {
-        "settingChanged", "bgColorChanged",    "settingChanged", "updateWaveformQuality", "settingChanged",
+        "settingChanged",      "bgColorChanged", "settingChanged", "updateWaveformQuality", "settingChanged",
         "updateAudiobusPanel", "settingChanged", "settingChanged", "trackColorChanged"};
     EXPECT_EQ(log.names, expected);
     EXPECT_EQ(rig.store.integerForKey("bgColor"), 1) << "setters do not write the store";
@@ -201,10 +200,11 @@ TEST(Settings, DeviceTypesOfMachineNames) {
     struct Case {
         const char* name;
         int32_t type;
-    } cases[] = {{"i386", 0},      {"iPhone1,2*", 2}, {"iPhone9,4", 12}, {"iPod7,1", 18}, {"iPad2,4", 20},
-                 {"iPad2,5", 27},  {"iPad4,3", 24},   {"iPad6,12", 23},  {"iPad6,1", 33}, {"x86_64", 33},
-                 {"iPad14,2", 32}, {"iPad2,1x", 33}};
-    for (const Case& c : cases) EXPECT_EQ(Settings::deviceTypeForMachineName(c.name), c.type) << c.name;
+    } cases[] = {{"i386", 0},     {"iPhone1,2*", 2}, {"iPhone9,4", 12}, {"iPod7,1", 18},
+                 {"iPad2,4", 20}, {"iPad2,5", 27},   {"iPad4,3", 24},   {"iPad6,12", 23},
+                 {"iPad6,1", 33}, {"x86_64", 33},    {"iPad14,2", 32},  {"iPad2,1x", 33}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Settings::deviceTypeForMachineName(c.name), c.type) << c.name;
 }
 
 TEST(Settings, Md5TextDigests) {

@@ -10,12 +10,12 @@
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Touch/PWTouch.h"
+#include "Sonnery/Sonnery.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTimeStretch.h"
 #include "View/Popup/PopupView.h"
 #include "View/TrackList/TrackListView.h"
-#include "Sonnery/Sonnery.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Touch.h"
 #include "platform/View.h"
@@ -44,7 +44,8 @@ struct RoutingRig {
         controller = std::make_unique<GuiController>(views, pixwell, popups, constants, nullptr);
     }
 
-    PWTouch touch(uint64_t id, platform::CGPoint scenePos, platform::TouchPhase phase = platform::TouchPhase::Began) {
+    PWTouch touch(uint64_t id, platform::CGPoint scenePos,
+                  platform::TouchPhase phase = platform::TouchPhase::Began) {
         platform::Touch t;
         t.hash = id;
         t.phase = phase;
@@ -84,8 +85,8 @@ TEST(GuiController, ATouchGoesToTheFirstVisibleViewUnderItAndItsMovesAndEndFollo
     rig.controller->touchMoved(rig.touch(1, {100, 300}, platform::TouchPhase::Moved));
     rig.controller->touchEnded(rig.touch(1, {100, 300}, platform::TouchPhase::Ended));
     rig.controller->touchBegan(rig.touch(2, {100, 300}));
-    EXPECT_EQ(rig.log.events(),
-              (Events{"menu began 1", "closeAddTrackPanel", "menu moved 1", "menu ended 1", "tracks began 2"}));
+    EXPECT_EQ(rig.log.events(), (Events{"menu began 1", "closeAddTrackPanel", "menu moved 1", "menu ended 1",
+                                        "tracks began 2"}));
 }
 
 TEST(GuiController, AViewHiddenDuringATouchGetsItsEndButNotItsMoves) {
@@ -125,7 +126,8 @@ TEST(GuiController, PopupsAreModalExceptTheTimeStretchPopup) {
 
     rig.popups.showPopup(std::make_shared<PopupTimeStretch>(), true);
     rig.controller->touchBegan(rig.touch(2, {100, 300}));
-    EXPECT_EQ(rig.log.events().back(), "tracks began 2") << "an unused touch passes below the time-stretch popup";
+    EXPECT_EQ(rig.log.events().back(), "tracks began 2")
+        << "an unused touch passes below the time-stretch popup";
 }
 
 TEST(GuiController, LevelNoticesEveryThirdRunningFrameAndFor29FramesAfterTheEngineWentIdle) {

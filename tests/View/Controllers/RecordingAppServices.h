@@ -65,6 +65,7 @@ public:
     void saveProject() override { record("saveProject"); }
     void sleepAudio() override { record("sleepAudio"); }
     void sleepMidi() override { record("sleepMidi"); }
+    void releaseMemory() override { record("releaseMemory"); }
     void emptyEngine() override { record("emptyEngine"); }
     void stopAudioEngine() override { record("stopAudioEngine"); }
 

@@ -12,14 +12,14 @@
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Touch/PWTouchHandler.h"
+#include "View/Common/GuiConstants.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
-#include "platform/UserDefaults.h"
-#include "Pixwell/Touch/PWTouchHandler.h"
-#include "View/Common/GuiConstants.h"
 #include "platform/Touch.h"
+#include "platform/UserDefaults.h"
 #include "tests/View/Controllers/RecordingAppServices.h"
 #include "tests/View/Controllers/RoutingDoubles.h"
 #include "tests/support/TempHome.h"
@@ -31,7 +31,9 @@ using testing::RecordingAppServices;
 using Steps = std::vector<std::string>;
 
 /** Runs the main loop (which the controller's main-thread work needs) until `done`. */
-bool waitFor(const std::function<bool()>& done) { return platform::MainLoop::runUntil(done, std::chrono::seconds(5)); }
+bool waitFor(const std::function<bool()>& done) {
+    return platform::MainLoop::runUntil(done, std::chrono::seconds(5));
+}
 
 /** A root view controller on recording services, settings in a store file of a temporary
     home, a scene-graph root of its own and a popup controller of its own. */
@@ -48,7 +50,8 @@ struct StartRig {
 
     std::vector<std::string> popupTexts() const {
         std::vector<std::string> texts;
-        for (const auto& p : popups.popups()) texts.push_back(p->title() + ": " + p->text() + " (" + p->icon() + ")");
+        for (const auto& p : popups.popups())
+            texts.push_back(p->title() + ": " + p->text() + " (" + p->icon() + ")");
         return texts;
     }
 };
@@ -70,11 +73,25 @@ TEST(ViewController, LoadViewStartsAudioMidiViewAndLaunchScreenThenLoadsTheAppOn
     EXPECT_EQ(atOnce, (Steps{"loadAudio", "enableMidiConnection 2", "attachSceneView", "showLaunchScreen"}));
     ASSERT_TRUE(waitFor([&] { return rig.controller.initialized() && !ViewController::initializing(); }));
 
-    const Steps expected = {"loadAudio",        "enableMidiConnection 2", "attachSceneView",     "showLaunchScreen",
-                            "loadConstantsForScreen", "updateFactoryFiles", "autoSortDocuments", "createInstruments",
-                            "createProject",    "createGuiController",   "installGuiController", "loadLastProject",
-                            "monitorDocuments", "activateMidiIO",        "autoAddAudiobusTracks", "hideLaunchScreen",
-                            "wakeAudio",        "removeAllTouches",      "startRendering"};
+    const Steps expected = {"loadAudio",
+                            "enableMidiConnection 2",
+                            "attachSceneView",
+                            "showLaunchScreen",
+                            "loadConstantsForScreen",
+                            "updateFactoryFiles",
+                            "autoSortDocuments",
+                            "createInstruments",
+                            "createProject",
+                            "createGuiController",
+                            "installGuiController",
+                            "loadLastProject",
+                            "monitorDocuments",
+                            "activateMidiIO",
+                            "autoAddAudiobusTracks",
+                            "hideLaunchScreen",
+                            "wakeAudio",
+                            "removeAllTouches",
+                            "startRendering"};
     EXPECT_EQ(rig.services.steps(), expected);
     EXPECT_EQ(rig.services.loadedScreenType, 1);
     EXPECT_EQ(notices, (Steps{"timelineZoomAll", "rebuildFileList"}));
@@ -110,7 +127,8 @@ TEST(ViewController, LoadEmptyProjectLoadsTheTemplateWithoutPopupAndIsCleared) {
     EXPECT_TRUE(rig.services.has("loadDefaultTemplate"));
     EXPECT_FALSE(rig.services.has("loadLastProject"));
     EXPECT_TRUE(rig.popups.popups().empty());
-    EXPECT_FALSE(platform::UserDefaults(rig.store.file()).boolForKey("loadEmptyProject")) << "written at once";
+    EXPECT_FALSE(platform::UserDefaults(rig.store.file()).boolForKey("loadEmptyProject"))
+        << "written at once";
 }
 
 /** Starts the app in a child process on the store file, waits until it has loaded and
@@ -185,14 +203,15 @@ TEST(ViewController, WakeupSleepAndQuitFollowTheLoadedState) {
     Steps slept(afterSleep.begin() + long(loaded), afterSleep.end());
     std::sort(slept.begin(), slept.end()); // rendering stops on another queue
     EXPECT_EQ(slept, (Steps{"saveProjectInBackground", "sleepAudio", "stopRendering"}));
-    EXPECT_TRUE(platform::UserDefaults(rig.store.file()).boolForKey("launchedSuccessfully")) << "settings saved";
+    EXPECT_TRUE(platform::UserDefaults(rig.store.file()).boolForKey("launchedSuccessfully"))
+        << "settings saved";
 
     rig.controller.quit();
     ASSERT_TRUE(rig.controller.waitUntilQuit(5));
     const Steps all = rig.services.steps();
     ASSERT_GE(all.size(), 6u);
-    EXPECT_EQ(Steps(all.end() - 6, all.end()),
-              (Steps{"stopRendering", "stopPlayback", "sleepMidi", "saveProject", "emptyEngine", "stopAudioEngine"}));
+    EXPECT_EQ(Steps(all.end() - 6, all.end()), (Steps{"stopRendering", "stopPlayback", "sleepMidi",
+                                                      "saveProject", "emptyEngine", "stopAudioEngine"}));
 }
 
 /** A loaded controller whose GUI controller has one full-screen view that logs its
@@ -219,7 +238,8 @@ struct TouchRig {
         };
         start.controller.loadApp();
     }
-    platform::Touch touch(uint64_t id, platform::TouchPhase phase, platform::CGPoint at, platform::CGPoint previous) {
+    platform::Touch touch(uint64_t id, platform::TouchPhase phase, platform::CGPoint at,
+                          platform::CGPoint previous) {
         platform::Touch t;
         t.hash = id;
         t.phase = phase;
@@ -256,8 +276,10 @@ TEST(ViewController, TouchIntakeForwardsChangesInOrderOnTheTouchQueue) {
     const platform::Touch unknown = rig.touch(9, platform::TouchPhase::Moved, {5, 5}, {1, 1});
     rig.start.controller.touchesMoved({&unknown});
 
-    EXPECT_EQ(rig.settledEvents(), (Steps{"view began 1", "view began 2", "view moved 1", "view ended 1", "view ended 2"}));
-    EXPECT_EQ(rig.start.pixwell.touchHandler().getTouchCount(), 0) << "ended and cancelled touches are removed";
+    EXPECT_EQ(rig.settledEvents(),
+              (Steps{"view began 1", "view began 2", "view moved 1", "view ended 1", "view ended 2"}));
+    EXPECT_EQ(rig.start.pixwell.touchHandler().getTouchCount(), 0)
+        << "ended and cancelled touches are removed";
     rig.start.pixwell.setRunning(false);
 }
 

@@ -24,7 +24,8 @@ TEST(PopupController, PresentsTheModelsPopupsAsPopupViews) {
 
     PopupContent progress;
     progress.title = "Saving";
-    const PopupPresenter::PopupPtr bar = popups.showProgress(progress, [] { return 0.25f; }, true);
+    const PopupPresenter::PopupPtr bar = popups.showProgress(
+        progress, [] { return 0.25f; }, true);
     bar->setText("Saving 2 of 3");
 
     const auto views = popups.popups();
