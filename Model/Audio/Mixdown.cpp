@@ -20,8 +20,7 @@
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNAudioFileWriter.h"
 #include "Sonnery/Sound/SNSound.h"
-#include "View/Popup/PopupController.h"
-#include "View/Popup/PopupView.h"
+#include "Model/ViewModels/PopupPresenter.h"
 #include "platform/Dispatch.h"
 #include "platform/NamedException.h"
 #include "platform/NotificationCenter.h"
@@ -45,14 +44,13 @@ constexpr uint32_t kBitsPerKbit = 1000;
 
 void showNormalizeFailedPopup() {
     platform::DispatchQueue::main().async([] {
-        auto popup = std::make_shared<PopupView>();
-        popup->setTitle("Normalize Failed");
-        popup->setText(
-            "Normalization of the mixdown audio file resulted in an error. Make sure that there is "
-            "enough free disk space available");
-        popup->setIcon("popup_icon_error");
-        popup->setHasOkBtn(true);
-        PopupController::sharedInstance().showPopup(popup, true);
+        PopupContent popup;
+        popup.title = "Normalize Failed";
+        popup.text = "Normalization of the mixdown audio file resulted in an error. Make sure that there is "
+                     "enough free disk space available";
+        popup.icon = "popup_icon_error";
+        popup.hasOkBtn = true;
+        PopupPresenter::shared().showMessage(popup, true);
     });
 }
 

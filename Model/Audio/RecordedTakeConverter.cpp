@@ -6,13 +6,12 @@
 
 #include "Model/File/AudioFileConverter.h"
 #include "Model/File/FileManager.h"
-#include "View/Popup/PopupController.h"
-#include "View/Popup/PopupProgressView.h"
+#include "Model/ViewModels/PopupPresenter.h"
 
 namespace tonaro {
 
 RecordedTakeConverter::RecordedTakeConverter(AudioFileConverter& converter, const FileManager& files,
-                                             PopupController& popups)
+                                             PopupPresenter& popups)
     : converter_(converter), files_(files), popups_(popups) {}
 
 bool RecordedTakeConverter::convert(const Path& take, float sampleRate) {
@@ -20,14 +19,12 @@ bool RecordedTakeConverter::convert(const Path& take, float sampleRate) {
     char text[512];
     std::snprintf(text, sizeof text, "Converting %s to %.1fkHz", take.filename().c_str(),
                   double(sampleRate) / 1000.0);
-    auto popup = std::make_shared<PopupProgressView>();
-    popup->setTitle("Converting");
-    popup->setText(text);
-    popup->setIcon("popup_icon_progress");
-    popup->setHasOkBtn(false);
-    popup->setHasCancelBtn(false);
-    popup->setProgressBlock([&converter = converter_] { return converter.progress(); });
-    popups_.showPopup(popup, true);
+    PopupContent content;
+    content.title = "Converting";
+    content.text = text;
+    content.icon = "popup_icon_progress";
+    const PopupPresenter::PopupPtr popup =
+        popups_.showProgress(content, [&converter = converter_] { return converter.progress(); }, true);
     bool converted = false;
     try {
         converted = convertAndReplace(take, sampleRate);
@@ -35,7 +32,7 @@ bool RecordedTakeConverter::convert(const Path& take, float sampleRate) {
         std::fprintf(stderr, "recording: converting %s to %.0f Hz failed: %s\n", take.c_str(),
                      double(sampleRate), e.what());
     }
-    popups_.closePopup(popup);
+    popups_.dismiss(popup);
     return converted;
 }
 

@@ -6,7 +6,7 @@ namespace tonaro {
 
 class AudioFileConverter;
 class FileManager;
-class PopupController;
+class PopupPresenter;
 
 /** Brings a take recorded at an earlier device rate to the engine's rate, in place, while a
     "Converting" progress popup is shown. A failed conversion leaves the take as recorded. */
@@ -14,7 +14,7 @@ class RecordedTakeConverter final {
 public:
     using Path = std::filesystem::path;
 
-    RecordedTakeConverter(AudioFileConverter& converter, const FileManager& files, PopupController& popups);
+    RecordedTakeConverter(AudioFileConverter& converter, const FileManager& files, PopupPresenter& popups);
 
     /** Converts synchronously through "converted.wav" of the temporary folder, which then
         replaces the take; false when that failed (the take is kept). The popup is closed
@@ -27,7 +27,7 @@ private:
 
     AudioFileConverter& converter_;
     const FileManager& files_;
-    PopupController& popups_;
+    PopupPresenter& popups_;
 };
 
 } // namespace tonaro

@@ -43,9 +43,7 @@
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNAudioFileWriter.h"
 #include "Sonnery/Sound/SNSound.h"
-#include "View/Popup/PopupController.h"
-#include "View/Popup/PopupProgressView.h"
-#include "View/Popup/PopupView.h"
+#include "Model/ViewModels/PopupPresenter.h"
 #include "platform/Dispatch.h"
 #include "platform/Thread.h"
 
@@ -461,12 +459,12 @@ void Sequencer::showRecordingLimitPopup() {
         std::snprintf(text, sizeof text,
                       "You have reached the maximum audio recording duration of %.0f hours.",
                       double(kRecordingLimitHours));
-        auto popup = std::make_shared<PopupView>();
-        popup->setTitle("Recording stopped");
-        popup->setText(text);
-        popup->setIcon("popup_icon_warning");
-        popup->setHasOkBtn(true);
-        PopupController::sharedInstance().showPopup(popup, true);
+        PopupContent popup;
+        popup.title = "Recording stopped";
+        popup.text = text;
+        popup.icon = "popup_icon_warning";
+        popup.hasOkBtn = true;
+        PopupPresenter::shared().showMessage(popup, true);
     });
 }
 
@@ -949,18 +947,18 @@ void Sequencer::stopRecordingSoundLanes(const std::vector<std::shared_ptr<SoundL
 }
 
 void Sequencer::showSavingPopup(size_t trackCount) {
-    auto popup = std::make_shared<PopupProgressView>();
-    popup->setTitle("Saving");
-    popup->setText("Saving recorded audio files...");
-    popup->setIcon("popup_icon_progress");
-    popup->setHasCancelBtn(false);
-    popup->setHasOkBtn(false);
-    popup->setProgressBlock([lifeline = lifeline_, total = float(trackCount)] {
-        std::lock_guard<std::mutex> guard(lifeline->lock);
-        if (!lifeline->self) return 1.0f;
-        return std::clamp(1.0f - float(lifeline->self->soundLanesToSave_.load()) / total, 0.0f, 1.0f);
-    });
-    PopupController::sharedInstance().showPopup(popup, true);
+    PopupContent popup;
+    popup.title = "Saving";
+    popup.text = "Saving recorded audio files...";
+    popup.icon = "popup_icon_progress";
+    PopupPresenter::shared().showProgress(
+        popup,
+        [lifeline = lifeline_, total = float(trackCount)] {
+            std::lock_guard<std::mutex> guard(lifeline->lock);
+            if (!lifeline->self) return 1.0f;
+            return std::clamp(1.0f - float(lifeline->self->soundLanesToSave_.load()) / total, 0.0f, 1.0f);
+        },
+        true);
 }
 
 void Sequencer::stopRecordingSoundLane(const std::shared_ptr<SoundLane>& track,
@@ -993,7 +991,7 @@ void Sequencer::stopRecordingSoundLane(const std::shared_ptr<SoundLane>& track,
     }
     if (takeRate != engineRate)
         RecordedTakeConverter(*services_.converter, FileManager::sharedInstance(),
-                              PopupController::sharedInstance())
+                              PopupPresenter::shared())
             .convert(path, engineRate);
     soundLaneSavingQueue_->async([this, region, path, track] { writeRegion(region, path.string(), track); });
 }
@@ -1019,7 +1017,7 @@ void Sequencer::decreaseTracksToSave() {
     } while (!soundLanesToSave_.compare_exchange_weak(pending, pending - 1));
     if (pending != 1) return;
     if (requireFinishRecording_.exchange(false)) finishRecording();
-    PopupController::sharedInstance().closeProgressPopups();
+    PopupPresenter::shared().dismissProgressPopups();
 }
 
 void Sequencer::finishRecording() {

@@ -28,8 +28,7 @@
 #include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
-#include "View/Popup/PopupController.h"
-#include "View/Popup/PopupView.h"
+#include "Model/ViewModels/PopupPresenter.h"
 #include "platform/Localize.h"
 #include "platform/NamedException.h"
 
@@ -45,14 +44,13 @@ std::string projectNameOf(const std::filesystem::path& path) {
 }
 
 void showIncompatibilityPopup() {
-    auto popup = std::make_shared<PopupView>();
-    popup->setTitle(platform::L("Project incompatibility"));
-    popup->setText(platform::L("This project has been created with a newer app version. To load the project, please "
-                               "update Tonaro to the most recent version."));
-    popup->setIcon("popup_icon_warning");
-    popup->setHasOkBtn(true);
-    popup->setHasCancelBtn(false);
-    PopupController::sharedInstance().showPopup(popup, true);
+    PopupContent popup;
+    popup.title = platform::L("Project incompatibility");
+    popup.text = platform::L("This project has been created with a newer app version. To load the project, please "
+                             "update Tonaro to the most recent version.");
+    popup.icon = "popup_icon_warning";
+    popup.hasOkBtn = true;
+    PopupPresenter::shared().showMessage(popup, true);
 }
 
 void syncFolder(const std::filesystem::path& folder) {

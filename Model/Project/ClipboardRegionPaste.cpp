@@ -18,8 +18,7 @@
 #include "Model/Project/SoundLane.h"
 #include "Model/Project/UndoManager.h"
 #include "Sonnery/Sound/SNSound.h"
-#include "View/Popup/PopupController.h"
-#include "View/Popup/PopupView.h"
+#include "Model/ViewModels/PopupPresenter.h"
 #include "platform/Localize.h"
 
 namespace tonaro {
@@ -53,7 +52,7 @@ ClipboardRegionPaste::ClipboardRegionPaste(Clipboard& clipboard, Song& song, con
       audioFolder_(files_.getProjectAudioPath(Project::sharedInstance().projectFileName())) {}
 
 ClipboardRegionPaste::~ClipboardRegionPaste() {
-    if (progress_) PopupController::sharedInstance().closePopup(progress_);
+    if (progress_) PopupPresenter::shared().dismiss(progress_);
 }
 
 int64_t ClipboardRegionPaste::run(uint16_t pasteTrack, uint32_t pasteTick) {
@@ -158,12 +157,10 @@ void ClipboardRegionPaste::showProgressWhenLarge() {
     if (megabytes <= kProgressMegabytes &&
         clipboard_.numberOfAudioRegionsOnClipboard_ <= kProgressAudioRegions)
         return;
-    progress_ = std::make_shared<PopupView>();
-    progress_->setTitle(platform::L("Paste"));
-    progress_->setIcon("popup_icon_progress");
-    progress_->setHasOkBtn(false);
-    progress_->setHasCancelBtn(false);
-    PopupController::sharedInstance().showPopup(progress_, true);
+    PopupContent popup;
+    popup.title = platform::L("Paste");
+    popup.icon = "popup_icon_progress";
+    progress_ = PopupPresenter::shared().showMessage(popup, true);
 }
 
 // Placement
@@ -253,14 +250,12 @@ void ClipboardRegionPaste::recalculateOverview(SNSound& sound) {
 }
 
 void ClipboardRegionPaste::showPasteFailed(const std::string& fileName) {
-    auto popup = std::make_shared<PopupView>();
-    popup->setTitle(platform::L("Paste failed"));
-    popup->setIcon("popup_icon_error");
-    popup->setText(
-        fillIn("Unable to paste audio event\nbecause the file could not be found:\n%@", {fileName}));
-    popup->setHasOkBtn(true);
-    popup->setHasCancelBtn(false);
-    PopupController::sharedInstance().showPopup(popup, false);
+    PopupContent popup;
+    popup.title = platform::L("Paste failed");
+    popup.icon = "popup_icon_error";
+    popup.text = fillIn("Unable to paste audio event\nbecause the file could not be found:\n%@", {fileName});
+    popup.hasOkBtn = true;
+    PopupPresenter::shared().showMessage(popup, false);
 }
 
 void ClipboardRegionPaste::setProgressText(const std::string& text) {

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "Model/Project/QuantParams.h"
+#include "Model/ViewModels/PopupPresenter.h"
 
 namespace tonaro {
 
 class AudioRegion;
 class Clipboard;
 class FileManager;
-class PopupView;
 class RegionTemplate;
 class SNSound;
 class Song;
@@ -78,7 +78,7 @@ private:
     const QuantParams quant_;
     const Path audioFolder_;
     std::map<Path, float> filesToCopy_; // file → MB
-    std::shared_ptr<PopupView> progress_;
+    std::shared_ptr<PopupPresenter::Popup> progress_;
     int32_t filesCopied_ = 0;
     int32_t regionsPasted_ = 0;
 };

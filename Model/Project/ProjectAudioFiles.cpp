@@ -19,8 +19,7 @@
 #include "Model/Project/SongRegionEditor.h"
 #include "Sonnery/Sound/SNAudioFileTempo.h"
 #include "Sonnery/Sound/SNSound.h"
-#include "View/Popup/PopupController.h"
-#include "View/Popup/PopupProgressView.h"
+#include "Model/ViewModels/PopupPresenter.h"
 #include "platform/Dispatch.h"
 #include "platform/FileSystem.h"
 #include "platform/Localize.h"
@@ -260,12 +259,12 @@ void Project::copyAudioFilesToAudioDirForProject(const std::string& projectPath)
                 platform::L(
                     " Its %lu audio files were copied to the Trovary's Audio folder for backup purposes."),
                 "%lu", std::to_string(copied));
-        auto popup = std::make_shared<PopupView>();
-        popup->setTitle(platform::L("Error"));
-        popup->setIcon("popup_icon_error");
-        popup->setText(text);
-        popup->setHasOkBtn(true);
-        PopupController::sharedInstance().showPopup(popup, false);
+        PopupContent popup;
+        popup.title = platform::L("Error");
+        popup.icon = "popup_icon_error";
+        popup.text = text;
+        popup.hasOkBtn = true;
+        PopupPresenter::shared().showMessage(popup, false);
     });
 }
 
@@ -281,18 +280,18 @@ void Project::convertAudioFilesToSamplerate(float sampleRate) {
                                            ? std::vector<Path>()
                                            : FileManager::sharedInstance().getProjectAudioFilePaths(project);
 
-        auto popup = std::make_shared<PopupProgressView>();
-        popup->setTitle(platform::L("Converting"));
-        popup->setText(conversionText(1, wavs.size()));
-        popup->setIcon("popup_icon_progress");
-        popup->setHasOkBtn(false);
-        popup->setHasCancelBtn(true);
-        popup->setCancelBlock([cancelled, &converter] {
+        PopupContent content;
+        content.title = platform::L("Converting");
+        content.text = conversionText(1, wavs.size());
+        content.icon = "popup_icon_progress";
+        content.hasCancelBtn = true;
+        content.cancelBlock = [cancelled, &converter] {
             cancelled->store(true);
             converter.setCancelled(true);
-        });
-        popup->setProgressBlock([&converter] { return converter.progress(); });
-        PopupController::sharedInstance().showPopup(popup, true);
+        };
+        PopupPresenter& popups = PopupPresenter::shared();
+        const PopupPresenter::PopupPtr popup =
+            popups.showProgress(content, [&converter] { return converter.progress(); }, true);
 
         for (size_t k = 1; k <= wavs.size() && !cancelled->load(); ++k) {
             const Path& wav = wavs[k - 1];
@@ -306,7 +305,7 @@ void Project::convertAudioFilesToSamplerate(float sampleRate) {
             if (replaceWithConvertedFile(wav, sampleRate))
                 updateRegionsOfConvertedFile(song(), wav, rate, sampleRate, tempo);
         }
-        PopupController::sharedInstance().closePopup(popup);
+        popups.dismiss(popup);
     });
 }
 

@@ -20,9 +20,7 @@
 #include "Sonnery/Input/SNInterAppNode.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Sonnery.h"
-#include "View/Common/GuiConstants.h"
-#include "View/Popup/PopupController.h"
-#include "View/Popup/PopupView.h"
+#include "Model/ViewModels/PopupPresenter.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
@@ -75,21 +73,20 @@ void resetDrumPads(MidiTrack& track) {
 
 /** Asks whether customised pads give way to the kit's default layout. */
 void askToResetDrumPads(const std::shared_ptr<MidiTrack>& track) {
-    auto popup = std::make_shared<PopupView>();
-    popup->setTitle(platform::L("Reset the pad layout?"));
-    popup->setText(
-        platform::L("The drum pad layout was customized.\nShould the custom layout be kept or should it "
-                    "be replaced with the default layout?"));
-    popup->setHasOkBtn(true);
-    popup->setOkButtonText(platform::L("Use default"));
-    popup->setHasCancelBtn(true);
-    popup->setCancelButtonText(platform::L("Keep custom"));
-    popup->setBtnStyle(GuiConstants::sharedInstance().btnStylePopupWide());
+    PopupContent popup;
+    popup.title = platform::L("Reset the pad layout?");
+    popup.text = platform::L("The drum pad layout was customized.\nShould the custom layout be kept or should it "
+                             "be replaced with the default layout?");
+    popup.hasOkBtn = true;
+    popup.okButtonText = platform::L("Use default");
+    popup.hasCancelBtn = true;
+    popup.cancelButtonText = platform::L("Keep custom");
+    popup.wideButtons = true;
     std::weak_ptr<MidiTrack> weakTrack = track;
-    popup->setOkBlock([weakTrack] {
+    popup.okBlock = [weakTrack] {
         if (auto t = weakTrack.lock()) resetDrumPads(*t);
-    });
-    PopupController::sharedInstance().showPopup(popup, false);
+    };
+    PopupPresenter::shared().showMessage(popup, false);
 }
 
 /** Pads for a new drum kit: new ones, the kit's defaults in place of the old kit's, or a
@@ -189,13 +186,12 @@ void Project::selectInstrIAA(const std::shared_ptr<SNInterAppNode>& node) {
         if (instr && instr->type() == Instrument::kInterApp && instr->instrId() == node->nodeId()) return;
     }
     if (song().isInterAppNodeUsed(node->nodeId())) {
-        auto popup = std::make_shared<PopupView>();
-        popup->setTitle(platform::L("Instrument in use"));
-        popup->setText(
-            platform::L("This Inter-App Audio instrument cannot be selected because it is already in use."));
-        popup->setIcon("popup_icon_error");
-        popup->setHasOkBtn(true);
-        PopupController::sharedInstance().showPopup(popup, false);
+        PopupContent popup;
+        popup.title = platform::L("Instrument in use");
+        popup.text = platform::L("This Inter-App Audio instrument cannot be selected because it is already in use.");
+        popup.icon = "popup_icon_error";
+        popup.hasOkBtn = true;
+        PopupPresenter::shared().showMessage(popup, false);
         return;
     }
     selectInstr(InstrLibrary::sharedInstance().createInstrFromInterAppNode(node));

@@ -22,6 +22,9 @@ public:
     /** A setting; projects do not restore it. */
     bool velocityEnabled() const { return velocityEnabled_; }
     void setVelocityEnabled(bool enabled) { velocityEnabled_ = enabled; }
+    /** A setting: touches between two black keys play the white key below them. */
+    bool touchBetweenBlackKeys() const { return touchBetweenBlackKeys_; }
+    void setTouchBetweenBlackKeys(bool enabled) { touchBetweenBlackKeys_ = enabled; }
     /** Semitones. */
     int8_t transposition() const { return transposition_; }
     void setTransposition(int8_t semitones) { transposition_ = semitones; }
@@ -32,6 +35,7 @@ private:
     uint8_t lowerRowRightKey_ = 72;
     bool showAllKeylabels_ = false;
     bool velocityEnabled_ = true;
+    bool touchBetweenBlackKeys_ = true;
     int8_t transposition_ = 0;
 };
 

@@ -27,6 +27,13 @@ public:
 
     const platform::CGSize& size() const { return size_; }
     void setSize(const platform::CGSize& size) { size_ = size; }
+    /** Lower-left corner in the parent group's coordinates. */
+    const platform::CGPoint& position() const { return position_; }
+    void setPosition(const platform::CGPoint& position) { position_ = position; }
+    /** Position and size. */
+    platform::CGRect frame() const { return {position_, size_}; }
+    /** The frame offset by the positions of all parent groups (screen coordinates). */
+    platform::CGRect getAbsoluteFrame() const;
 
     bool visible() const { return visible_.load(); }
     /** When changed: stores it and asks the render thread for a frame. */
@@ -55,6 +62,7 @@ public:
 private:
     uint16_t z_ = 0;
     platform::CGSize size_;
+    platform::CGPoint position_;
     std::atomic<bool> visible_{false};
     PWColor color_;
     PWNodeGroup* parentGroup_ = nullptr; // not owned

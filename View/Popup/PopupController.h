@@ -5,13 +5,15 @@
 #include <mutex>
 #include <vector>
 
+#include "Model/ViewModels/PopupPresenter.h"
+
 namespace tonaro {
 
 class PopupView;
 
 /** Shows popups one at a time. Minimal form: keeps the shown popups in order, newest
     last; drawing and closing by the user come with the popup views. Main thread. */
-class PopupController {
+class PopupController : public PopupPresenter {
 public:
     using ShowHandler = std::function<void(const std::shared_ptr<PopupView>&, bool onTop)>;
 
@@ -22,6 +24,17 @@ public:
     void closePopup(const std::shared_ptr<PopupView>& popup);
     /** Closes every popup with a progress bar. */
     void closeProgressPopups();
+
+    // The model's popups
+
+    PopupPtr showMessage(const PopupContent& content, bool onTop) override;
+    PopupPtr showProgress(const PopupContent& content, std::function<float()> progress, bool onTop) override;
+    void dismiss(const PopupPtr& popup) override;
+    void dismissProgressPopups() override { closeProgressPopups(); }
+    /** A popup is shown. */
+    bool isPopupVisible() const;
+    /** The front popup; nullptr when none. */
+    std::shared_ptr<PopupView> getTopPopup() const;
     /** The popups shown, front first. */
     std::vector<std::shared_ptr<PopupView>> popups() const;
     /** Tests: also receives every popup shown (an empty handler: none). */

@@ -4,18 +4,22 @@
 #include <functional>
 #include <string>
 
+#include "Model/ViewModels/PopupPresenter.h"
+
 namespace tonaro {
+
+class PWTouch;
 
 /** A popup with a title, a text, an icon and its buttons. Minimal form: the fields the
     callers set; drawing and the buttons' actions come with the popup views. */
-class PopupView {
+class PopupView : public PopupPresenter::Popup {
 public:
-    virtual ~PopupView() = default;
+    ~PopupView() override = default;
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text) override { text_ = std::move(text); }
     /** Texture name: "popup_icon_warning", "popup_icon_error" or "popup_icon_progress". */
     const std::string& icon() const { return icon_; }
     void setIcon(std::string icon) { icon_ = std::move(icon); }
@@ -36,6 +40,12 @@ public:
     void setOkBlock(std::function<void()> block) { okBlock_ = std::move(block); }
     const std::function<void()>& cancelBlock() const { return cancelBlock_; }
     void setCancelBlock(std::function<void()> block) { cancelBlock_ = std::move(block); }
+
+    // Touches (touch queue); a popup answers whether it used the touch
+
+    virtual bool touchBegan(const PWTouch&) { return true; }
+    virtual bool touchMoved(const PWTouch&) { return true; }
+    virtual bool touchEnded(const PWTouch&) { return true; }
 
 private:
     std::string title_, text_, icon_, okButtonText_, cancelButtonText_;

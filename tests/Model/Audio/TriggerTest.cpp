@@ -274,6 +274,7 @@ TEST(Trigger, MetronomeClicksOnEveryBusWithItsGainAndPan) {
 
 TEST(Trigger, SongScrubsPlayAtMostEveryTenthOfASecond) {
     TriggerRig rig;
+    rig.settings.setPlayheadPreview(true);
     auto lane = rig.soundLane();
     auto region = std::make_shared<AudioRegion>();
     region->setSound(testing::makeLoadedSound(rig.home, kSoundFrames));
@@ -297,6 +298,7 @@ TEST(Trigger, SongScrubsPlayAtMostEveryTenthOfASecond) {
 
 TEST(Trigger, ScrubPreviewsStartInTheirReleaseAndFadeWithinTheSound) {
     TriggerRig rig;
+    rig.settings.setPlayheadPreview(true);
     auto bus = std::make_shared<SNBus>();
     auto sound = testing::makeLoadedSound(rig.home, kSoundFrames); // 1 s
     rig.trigger.scrubSound(sound, 0.995f, bus);                   // 5 ms left

@@ -294,6 +294,7 @@ struct ConnectedRouting final : SNAudioBus {
 };
 
 TEST_F(RoutingTest, ANoteReachingAnAllInputsTrackThroughTwoPortsSoundsOnce) {
+    world.settings.setMidiInOnlyForArmedTracks(false);
     ConnectedRouting routing;
     MidiIO io;
     io.setAudiobus(&routing);

@@ -1,0 +1,127 @@
+#include "App/DemoRun.h"
+
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "App/AppDelegate.h"
+#include "App/FactoryContent.h"
+#include "Model/Audio/Mixdown.h"
+#include "Model/Audio/Sequencer.h"
+#include "Model/File/FileManager.h"
+#include "Model/Project/Project.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "View/Controllers/ViewController.h"
+#include "platform/Application.h"
+#include "platform/GLContext.h"
+#include "platform/GLExtensions.h"
+#include "platform/Image.h"
+#include "platform/Paths.h"
+
+namespace tonaro {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPollInterval = std::chrono::milliseconds(20);
+constexpr int kFailed = 1;
+
+template <typename Done> bool waitFor(Done done, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+}
+
+} // namespace
+
+DemoRun::~DemoRun() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void DemoRun::start() {
+    thread_ = std::thread([this] { run(); });
+}
+
+void DemoRun::run() {
+    const std::filesystem::path home = platform::appHome();
+    const std::filesystem::path screenshot = home / kScreenshotName;
+    const std::filesystem::path mixdown = home / kMixdownName;
+    bool ok = waitUntilLoaded();
+    if (ok) {
+        // The demo project of an earlier run is played again as it is.
+        Project& project = Project::sharedInstance();
+        if (!FactoryContent::hasDemoTracks(project)) {
+            ok = FactoryContent::addDemoTracks(project, FileManager::sharedInstance().tempDir() / "factory");
+            if (ok) project.save();
+        }
+    }
+    ok = ok && playForAWhile();
+    ok = ok && writeScreenshot(screenshot);
+    if (ok) std::printf("Tonaro: screenshot %s\n", screenshot.c_str());
+    ok = ok && writeMixdown(mixdown);
+    if (ok) std::printf("Tonaro: mixdown %s\n", mixdown.c_str());
+    std::fflush(stdout);
+    exitCode_ = ok ? 0 : kFailed;
+    platform::Application::shared().terminate(exitCode_);
+}
+
+bool DemoRun::waitUntilLoaded() const {
+    const bool loaded =
+        waitFor([this] { return delegate_.viewController() && delegate_.viewController()->initialized(); },
+                kLoadTimeoutSeconds);
+    if (!loaded) std::fprintf(stderr, "demo: the app did not finish loading\n");
+    return loaded;
+}
+
+bool DemoRun::playForAWhile() const {
+    Sequencer& sequencer = Sequencer::sharedInstance();
+    sequencer.setPlaying(true);
+    std::this_thread::sleep_for(std::chrono::duration<double>(kPlaySeconds));
+    const bool played = sequencer.playing();
+    sequencer.setPlaying(false);
+    if (!played) std::fprintf(stderr, "demo: the song did not play\n");
+    return played;
+}
+
+bool DemoRun::writeScreenshot(const std::filesystem::path& path) {
+    Pixwell& root = Pixwell::sharedInstance();
+    // A frame of the arrange view, once the launch screen has gone.
+    PWThread::sharedInstance().setRequireRendering(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    platform::Image image;
+    const platform::CGSize size = root.screenSize();
+    root.renderThread().runBlock([&] {
+        if (!root.frameBuffer()) return;
+        platform::GLExtensions::get().glBindFramebufferOES(GL_FRAMEBUFFER_OES, root.frameBuffer());
+        image = platform::GLContext::readPixels(0, 0, int(size.width), int(size.height));
+    });
+    if (image.width == 0 || !image.writePng(path.string())) {
+        std::fprintf(stderr, "demo: screenshot not written: %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DemoRun::writeMixdown(const std::filesystem::path& path) {
+    Mixdown& mixdown = Mixdown::sharedInstance();
+    mixdown.setPath(path.string());
+    mixdown.setRangeEnabled(false);
+    mixdown.start();
+    if (!mixdown.running()) {
+        std::fprintf(stderr, "demo: mixdown did not start: %s\n", path.c_str());
+        return false;
+    }
+    const bool finished = waitFor([&] { return !mixdown.running(); }, kMixdownTimeoutSeconds);
+    if (!finished || !std::filesystem::exists(path)) {
+        std::fprintf(stderr, "demo: mixdown not written: %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace tonaro

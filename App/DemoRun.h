@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <thread>
+
+namespace tonaro {
+
+class AppDelegate;
+
+/** The headless run of `make demo`: once the app has loaded, adds the generated demo
+    tracks, plays the song for a few seconds, writes a screenshot and a mixdown into the
+    app's home, says where they are and ends the application loop. */
+class DemoRun final {
+public:
+    static constexpr double kPlaySeconds = 3;
+    static constexpr double kLoadTimeoutSeconds = 60;
+    static constexpr double kMixdownTimeoutSeconds = 120;
+    static constexpr const char* kScreenshotName = "demo-screenshot.png";
+    static constexpr const char* kMixdownName = "demo-mixdown.wav";
+
+    explicit DemoRun(AppDelegate& delegate) : delegate_(delegate) {}
+    ~DemoRun();
+    DemoRun(const DemoRun&) = delete;
+    DemoRun& operator=(const DemoRun&) = delete;
+
+    /** Starts the run on a thread of its own. */
+    void start();
+    /** 0 when everything was written. */
+    int exitCode() const { return exitCode_; }
+
+private:
+    void run();
+    bool waitUntilLoaded() const;
+    bool playForAWhile() const;
+    static bool writeScreenshot(const std::filesystem::path& path);
+    static bool writeMixdown(const std::filesystem::path& path);
+
+    AppDelegate& delegate_;
+    std::thread thread_;
+    int exitCode_ = 0;
+};
+
+} // namespace tonaro

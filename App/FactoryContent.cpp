@@ -1,0 +1,121 @@
+#include "App/FactoryContent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#include "Model/File/FileManager.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/TrackTemplate.h"
+#include "platform/AudioTypes.h"
+#include "platform/ExtAudioFile.h"
+
+namespace tonaro {
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr uint32_t kFramesPerBeat = uint32_t(FactoryContent::kSampleRate * 60 / FactoryContent::kTempo);
+constexpr uint32_t kLoopFrames = kFramesPerBeat * FactoryContent::kLoopBeats;
+constexpr uint32_t kTicksPerBeat = 48;
+constexpr int16_t kFullScale = 32767;
+constexpr uint32_t kBitsPerSample = 16;
+
+/** A fixed-seed noise generator, so that the loops are the same on every start. */
+float noise(uint32_t n) {
+    uint32_t x = n * 747796405u + 2891336453u;
+    x = ((x >> ((x >> 28) + 4)) ^ x) * 277803737u;
+    x = (x >> 22) ^ x;
+    return float(x) / float(UINT32_MAX) * 2 - 1;
+}
+
+double seconds(uint32_t frames) {
+    return frames / FactoryContent::kSampleRate;
+}
+
+/** Kick on every beat, snare on beats 2 and 4, hi-hat on the eighths. */
+float drumSample(uint32_t frame, uint32_t channel) {
+    const uint32_t inBeat = frame % kFramesPerBeat;
+    const uint32_t beat = frame / kFramesPerBeat;
+    const double t = seconds(inBeat);
+    const double kickPitch = 50 + 90 * std::exp(-t * 30);
+    float s = float(0.45 * std::sin(kTwoPi * kickPitch * t) * std::exp(-t * 7));
+    if (beat % 2 == 1) s += float(0.2 * noise(frame) * std::exp(-t * 18));
+    const double tHat = seconds(frame % (kFramesPerBeat / 2));
+    const float pan = channel == 0 ? 0.7f : 1.0f;
+    s += pan * float(0.07 * noise(frame * 3 + 1) * std::exp(-tHat * 60));
+    return s;
+}
+
+/** A minor-seventh chord, a new root every two beats, with a soft attack. */
+float chordSample(uint32_t frame, uint32_t channel) {
+    constexpr double kRoots[] = {220.0, 174.61, 196.0, 164.81};
+    constexpr double kIntervals[] = {1.0, 1.189207, 1.498307, 1.781797};
+    const uint32_t step = (frame / (2 * kFramesPerBeat)) % std::size(kRoots);
+    const double t = seconds(frame);
+    const double inStep = seconds(frame % (2 * kFramesPerBeat));
+    const double envelope = std::min(1.0, inStep * 20) * std::exp(-inStep * 1.2);
+    double s = 0;
+    for (double interval : kIntervals) {
+        const double f = kRoots[step] * interval * (channel == 0 ? 1.0 : 1.002);
+        s += std::sin(kTwoPi * f * t);
+    }
+    return float(0.06 * envelope * s);
+}
+
+} // namespace
+
+bool FactoryContent::writeLoop(const std::filesystem::path& path, float (*sample)(uint32_t, uint32_t)) {
+    platform::OSStatus status = 0;
+    auto file = platform::ExtAudioFile::create(
+        path, platform::ExtAudioFileType::WAVE,
+        platform::packedLinearPcm(kSampleRate, kChannels, kBitsPerSample, false), true, status);
+    if (!file) {
+        std::fprintf(stderr, "factory loop not written: %s: status %d\n", path.c_str(), int(status));
+        return false;
+    }
+    std::vector<int16_t> frames(size_t(kLoopFrames) * kChannels);
+    for (uint32_t i = 0; i < kLoopFrames; ++i)
+        for (uint32_t c = 0; c < kChannels; ++c)
+            frames[size_t(i) * kChannels + c] = int16_t(std::clamp(sample(i, c), -1.0f, 1.0f) * kFullScale);
+    const bool written = file->write(kLoopFrames, frames.data()) == 0;
+    return file->close() == 0 && written;
+}
+
+bool FactoryContent::writeDrumLoop(const std::filesystem::path& path) {
+    return writeLoop(path, drumSample);
+}
+
+bool FactoryContent::writeChordLoop(const std::filesystem::path& path) {
+    return writeLoop(path, chordSample);
+}
+
+bool FactoryContent::hasDemoTracks(const Project& project) {
+    for (const std::filesystem::path& file :
+         FileManager::sharedInstance().getProjectAudioFilePaths(project.projectFileName()))
+        if (file.stem().string().rfind(kDrumLoopName, 0) == 0) return true;
+    return false;
+}
+
+bool FactoryContent::addDemoTracks(Project& project, const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::filesystem::path drums = folder / (std::string(kDrumLoopName) + ".wav");
+    const std::filesystem::path chords = folder / (std::string(kChordLoopName) + ".wav");
+    if (!writeDrumLoop(drums) || !writeChordLoop(chords)) return false;
+
+    constexpr uint32_t kLoopTicks = kLoopBeats * kTicksPerBeat;
+    for (const std::filesystem::path& loop : {drums, chords}) {
+        const std::shared_ptr<TrackTemplate> track = project.addAudioFile(loop.string(), 0, 0, false, false);
+        if (!track) return false;
+        const uint16_t number = project.song().getTrackCount();
+        for (uint32_t repeat = 1; repeat < kLoopRepeats; ++repeat)
+            project.addAudioFile(loop.string(), repeat * kLoopTicks, number, true, false);
+    }
+    project.song().setLength(std::max(project.song().length(), kLoopRepeats * kLoopTicks));
+    return true;
+}
+
+} // namespace tonaro

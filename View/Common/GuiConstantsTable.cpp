@@ -1,0 +1,52 @@
+#include "View/Common/GuiConstantsTable.h"
+
+namespace tonaro {
+namespace {
+
+// Views that arrive later add the entries they read here.
+constexpr GuiConstantsTable::Entry kBase[] = {
+    {0, 0, 0, 65, 42},   // bottom button style: size
+    {1, 33, 22, 65, 40}, // bottom button style: icon shift and size
+    {2, 0.5, 2, 44, 12}, // bottom button style: label shift
+    {30, -1, -2, 0, 0},  // a shared shift
+    {151, 0, 0, 0, 50},  // menu bar height
+    {158, 66, 15, 88, 5},    {159, -1.5, 3, 35, 30},
+    {161, 6, 0, 202, 39},    {165, 1, 2, 37, 35},     // inspector
+    {212, 0, -58, 28, 28},                            // track header
+    {247, 0, 0, 0, 382},                              // input panel height
+    {248, 0, 0, 0, 336},                              // input panel height beside a hosted instrument's view
+    {295, 0, 0, 0, 382},                              // instrument rack's maximum height
+    {296, 0, 0, 0, 40},                               // effect racks' height beyond the effect panel
+    {667, 114, 315, 584, 2}, {668, 114, 314, 2, 116}, // effect rack separators
+    {739, 0, 0, 810, 342},                            // effect panel size
+    {750, 5, 138, 77, 80},   {771, 4, 134, 77, 80},
+    {944, 5, 308, 77, 80}, // effect panel template and panels
+    {956, 0, 0, 0, 385},   // mixer's maximum height
+    {963, 3, 6, 112, 24.5},  {976, 77, 70, 33, 202},
+    {982, 102, 38, 3, 256},  {983, 106, 38, 3, 256},
+    {984, 102, 295, 3, 4},   {985, 106, 295, 3, 4}, // channel strips
+    {986, 0, 0, 0, 385},                            // MIDI editor's maximum height
+    {1004, 0, 0, 0, 385},                           // audio editor's maximum height
+    {1025, 0, 0, 0, 385},                           // automation editor's maximum height
+    {1054, 0, 0, 0, 385},                           // media browser's maximum height
+    {1100, 0, 0, 0, 385},                           // setup's maximum height
+    {1123, 0, 0, 0, 385},                           // notepad's maximum height
+};
+
+constexpr GuiConstantsTable::Entry kClassOne[] = {
+    {158, 131, 31, 178, 10}, {159, -3, 7, 70, 60},       {161, 12, 0, 404, 80},   {165, 2, 5, 74, 70},
+    {212, 0, -115, 56, 56},  {667, 228, 630, 1168, 1},   {668, 228, 628, 1, 232}, {750, 8, 275, 154, 160},
+    {771, 9, 269, 154, 160}, {944, 9, 616.4f, 154, 160}, {963, 6, 11, 224, 48},   {976, 156, 138, 66, 406},
+    {982, 203, 77, 6, 513},  {983, 212, 77, 6, 513},     {984, 203, 592, 6, 8},   {985, 212, 592, 6, 8},
+};
+
+} // namespace
+
+std::span<const GuiConstantsTable::Entry> GuiConstantsTable::baseEntries() {
+    return kBase;
+}
+std::span<const GuiConstantsTable::Entry> GuiConstantsTable::classOneEntries() {
+    return kClassOne;
+}
+
+} // namespace tonaro

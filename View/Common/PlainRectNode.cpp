@@ -1,0 +1,29 @@
+#include "View/Common/PlainRectNode.h"
+
+#include <GLES/gl.h>
+
+namespace tonaro {
+
+PlainRectNode::PlainRectNode(const platform::CGRect& frame, const PWColor& color) {
+    setPosition(frame.origin);
+    setSize(frame.size);
+    setColor(color);
+    setVisible(true);
+}
+
+void PlainRectNode::render() {
+    const platform::CGRect r = getAbsoluteFrame();
+    const auto x0 = GLfloat(r.origin.x), y0 = GLfloat(r.origin.y);
+    const auto x1 = GLfloat(r.origin.x + r.size.width), y1 = GLfloat(r.origin.y + r.size.height);
+    const GLfloat vertices[] = {x0, y0, x1, y0, x0, y1, x1, y1};
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    color().glColor();
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+}
+
+} // namespace tonaro

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Pixwell/Nodes/PWNodeTemplate.h"
+
+namespace tonaro {
+
+/** A rectangle filled with the node's colour, without texture: backgrounds of views whose
+    artwork is not loaded. */
+class PlainRectNode final : public PWNodeTemplate {
+public:
+    /** Visible, at `frame` in the parent's coordinates. */
+    PlainRectNode(const platform::CGRect& frame, const PWColor& color);
+
+    /** Render thread, GL context current. */
+    void render() override;
+};
+
+} // namespace tonaro

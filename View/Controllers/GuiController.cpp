@@ -1,0 +1,177 @@
+#include "View/Controllers/GuiController.h"
+
+#include <cmath>
+
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Touch/PWTouch.h"
+#include "Sonnery/Buses/SNRouter.h"
+#include "Sonnery/Input/SNInputMonitor.h"
+#include "Sonnery/Sonnery.h"
+#include "View/Common/GuiConstants.h"
+#include "View/MenuBars/MenuBarView.h"
+#include "View/MenuBars/ToolBarView.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupTimeStretch.h"
+#include "View/TrackList/TrackListView.h"
+
+namespace tonaro {
+
+GuiController::Views GuiController::createViews() {
+    Views views;
+    views.menuBarView = std::make_shared<MenuBarView>();
+    views.trackListView = std::make_shared<TrackListView>();
+    views.toolBarView = std::make_shared<ToolBarView>();
+    return views;
+}
+
+GuiController::GuiController()
+    : GuiController(createViews(), Pixwell::sharedInstance(), PopupController::sharedInstance(),
+                    GuiConstants::sharedInstance(), nullptr) {}
+
+GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& popups,
+                             const GuiConstants& constants, Sonnery* sonnery)
+    : views_(std::move(views)), pixwell_(pixwell), popupController_(popups), constants_(constants),
+      sonnery_(sonnery) {
+    // Priority order of the routing; views not there yet are left out.
+    for (ViewTemplate* view : {views_.menuBarView.get(), views_.toolBarView.get(),
+                               static_cast<ViewTemplate*>(views_.trackListView.get())})
+        if (view) touchableViews_.push_back(view);
+    if (views_.menuBarView) views_.menuBarView->setVisible(true);
+    if (views_.trackListView) views_.trackListView->setVisible(true);
+    updateLayout();
+    layoutObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        "updateScreenLayout", nullptr, [this](const platform::Notification&) { updateLayout(); });
+}
+
+GuiController::~GuiController() = default;
+
+TrackListView* GuiController::trackListView() const {
+    return views_.trackListView.get();
+}
+
+void GuiController::updateLayout() {
+    const double menuH = constants_.getSize(GuiConstants::kMenuBarHeightEntry).height;
+    // No inspector and no bottom panel yet: the arrange view starts at x 0 and y 0.
+    const double inspX = 0, inspW = 0;
+    const float bottom = 0.0f;
+    const platform::CGSize screen = pixwell_.screenSize();
+    const double toolY = views_.toolBarView && views_.toolBarView->rootGroup()
+                             ? views_.toolBarView->rootGroup()->position().y
+                             : screen.height - menuH;
+    if (views_.menuBarView) views_.menuBarView->setFrame({{0, screen.height - menuH}, {screen.width, menuH}});
+    if (views_.trackListView)
+        views_.trackListView->setFrame(
+            {{inspX + inspW, bottom}, {screen.width - (inspX + inspW), toolY - double(bottom)}});
+}
+
+void GuiController::preRender() {
+    // Layout follows animating views frame by frame and settles once after the last one.
+    if (!layoutSettled_) {
+        layoutSettled_ = true;
+        updateLayout();
+    }
+    levelMetering();
+}
+
+void GuiController::levelMetering() {
+    Sonnery& sonnery = sonnery_ ? *sonnery_ : Sonnery::sharedInstance();
+    if (!sonnery.idle()) {
+        cooldownEnded_ = false;
+        idleFrames_ = 0;
+        if (++meteringFrames_ >= kLevelMeteringFrames) {
+            meteringFrames_ = 0;
+            postLevels(false);
+        }
+        return;
+    }
+    if (cooldownEnded_) return;
+    if (++idleFrames_ <= kLevelCooldownFrames) {
+        postLevels(true);
+        return;
+    }
+    cooldownEnded_ = true;
+    idleFrames_ = 0;
+    platform::post("levelCooldownEnds");
+}
+
+void GuiController::postLevels(bool cooldown) {
+    Sonnery& sonnery = sonnery_ ? *sonnery_ : Sonnery::sharedInstance();
+    platform::post("levelMetering");
+    if (cooldown) platform::post("levelCooldown");
+    sonnery.router().resetLevels();
+    if (sonnery.inputMonitor().levelMeteringEnabled()) sonnery.inputMonitor().resetLevels();
+}
+
+bool GuiController::routeToPopup(Phase phase, const PWTouch& touch) {
+    if (!popupController_.isPopupVisible()) return false;
+    const std::shared_ptr<PopupView> popup = popupController_.getTopPopup();
+    if (!popup) return false;
+    bool used = false;
+    switch (phase) {
+    case Phase::Began:
+        used = popup->touchBegan(touch);
+        break;
+    case Phase::Moved:
+        used = popup->touchMoved(touch);
+        break;
+    case Phase::Ended:
+        used = popup->touchEnded(touch);
+        break;
+    }
+    // Popups are modal, except the time-stretch popup, which lets unused touches through.
+    return used || !dynamic_cast<PopupTimeStretch*>(popup.get());
+}
+
+void GuiController::deliver(ViewTemplate& view, Phase phase, const PWTouch& touch) {
+    switch (phase) {
+    case Phase::Began:
+        view.touchBegan(touch);
+        break;
+    case Phase::Moved:
+        view.touchMoved(touch);
+        break;
+    case Phase::Ended:
+        view.touchEnded(touch);
+        break;
+    }
+}
+
+void GuiController::touchBegan(const PWTouch& touch) {
+    if (routeToPopup(Phase::Began, touch)) return;
+    ViewTemplate* receiver = nullptr;
+    for (ViewTemplate* view : touchableViews_) {
+        if (!view->visible() || !view->rootGroup()) continue;
+        if (platform::CGRectContainsPoint(view->rootGroup()->frame(), touch.pos())) {
+            receiver = view;
+            break;
+        }
+    }
+    if (receiver) deliver(*receiver, Phase::Began, touch);
+    // Touching anywhere else closes the track list's panel for adding a track.
+    if (views_.trackListView && receiver != views_.trackListView.get())
+        views_.trackListView->closeAddTrackPanel();
+}
+
+void GuiController::touchMoved(const PWTouch& touch) {
+    if (routeToPopup(Phase::Moved, touch)) return;
+    for (ViewTemplate* view : touchableViews_) {
+        if (view->visible() && view->isTouchedBy(touch)) {
+            deliver(*view, Phase::Moved, touch);
+            return;
+        }
+    }
+}
+
+void GuiController::touchEnded(const PWTouch& touch) {
+    if (routeToPopup(Phase::Ended, touch)) return;
+    // A view hidden during the gesture still sees it end.
+    for (ViewTemplate* view : touchableViews_) {
+        if (view->isTouchedBy(touch)) {
+            deliver(*view, Phase::Ended, touch);
+            return;
+        }
+    }
+}
+
+} // namespace tonaro

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Pixwell/Rendering/PWDelegate.h"
+#include "platform/NotificationCenter.h"
+
+namespace tonaro {
+
+class GuiConstants;
+class MenuBarView;
+class Pixwell;
+class PopupController;
+class PWTouch;
+class Sonnery;
+class ToolBarView;
+class TrackListView;
+class ViewTemplate;
+
+/** Owns the top-level views, routes every touch to the popup or view that must receive
+    it, lays out the menu bar and the arrange view, and once per frame drives what needs a
+    steady clock (layout while views animate, level metering). preRender runs on the
+    render thread; the touch operations on the root view controller's touch queue. */
+class GuiController final : public PWDelegate {
+public:
+    /** The top-level views; a view that is not there is null. */
+    struct Views {
+        std::shared_ptr<ViewTemplate> menuBarView;
+        std::shared_ptr<ViewTemplate> toolBarView;
+        std::shared_ptr<TrackListView> trackListView;
+    };
+
+    /** Frames between two level notices while the engine runs. */
+    static constexpr uint8_t kLevelMeteringFrames = 3;
+    /** Idle frames during which the meters keep falling. */
+    static constexpr uint8_t kLevelCooldownFrames = 29;
+
+    /** Creates the views on the shared scene-graph root and lays them out. */
+    GuiController();
+    /** With views, root, popups, constants and engine of the caller's (tests). */
+    GuiController(Views views, Pixwell& pixwell, PopupController& popups, const GuiConstants& constants,
+                  Sonnery* sonnery);
+    ~GuiController() override;
+    GuiController(const GuiController&) = delete;
+    GuiController& operator=(const GuiController&) = delete;
+
+    /** Render thread. Once per frame. */
+    void preRender() override;
+    /** Places the menu bar and the arrange view; also on "updateScreenLayout". */
+    void updateLayout();
+
+    // Touch queue
+
+    void touchBegan(const PWTouch& touch);
+    void touchMoved(const PWTouch& touch);
+    /** A cancelled touch arrives here too. */
+    void touchEnded(const PWTouch& touch);
+
+    void didReceiveMemoryWarning() {}
+
+    ViewTemplate* menuBarView() const { return views_.menuBarView.get(); }
+    ViewTemplate* toolBarView() const { return views_.toolBarView.get(); }
+    TrackListView* trackListView() const;
+    /** The views that take part in touch routing, first tried first. */
+    const std::vector<ViewTemplate*>& touchableViews() const { return touchableViews_; }
+
+private:
+    enum class Phase { Began, Moved, Ended };
+
+    static Views createViews();
+    /** Popup steps of the routing: true when the touch went to the front popup. */
+    bool routeToPopup(Phase phase, const PWTouch& touch);
+    void deliver(ViewTemplate& view, Phase phase, const PWTouch& touch);
+    void levelMetering();
+    void postLevels(bool cooldown);
+
+    Views views_;
+    Pixwell& pixwell_;
+    PopupController& popupController_;
+    const GuiConstants& constants_;
+    Sonnery* sonnery_; // null: the shared engine
+    std::vector<ViewTemplate*> touchableViews_;
+    platform::ObserverToken layoutObserver_;
+
+    // preRender state (render thread)
+    bool layoutSettled_ = false;
+    uint8_t meteringFrames_ = 0;
+    uint8_t idleFrames_ = 0;
+    bool cooldownEnded_ = false;
+};
+
+} // namespace tonaro

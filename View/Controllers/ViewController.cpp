@@ -1,0 +1,198 @@
+#include "View/Controllers/ViewController.h"
+
+#include <chrono>
+#include <memory>
+
+#include "Model/ViewModels/Settings.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Touch/PWTouch.h"
+#include "Pixwell/Touch/PWTouchHandler.h"
+#include "View/Common/GuiConstants.h"
+#include "View/Controllers/AppServices.h"
+#include "View/Controllers/GuiController.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
+#include "platform/Bundle.h"
+#include "platform/Dispatch.h"
+#include "platform/Localize.h"
+#include "platform/NotificationCenter.h"
+
+namespace tonaro {
+namespace {
+
+constexpr const char* kLoadEmptyProjectKey = "loadEmptyProject";
+constexpr const char* kLaunchedSuccessfullyKey = "launchedSuccessfully";
+constexpr const char* kHighDpiKey = "highDPI";
+constexpr const char* kTouchQueueSuffix = ".touchQueue";
+
+using Seconds = std::chrono::duration<double>;
+
+} // namespace
+
+std::atomic<bool> ViewController::initializing_{false};
+
+ViewController::ViewController(AppServices& services, Settings& settings, Pixwell& pixwell,
+                               PopupController& popups)
+    : services_(services), settings_(settings), pixwell_(pixwell), popups_(popups),
+      touchQueue_(std::make_unique<platform::DispatchQueue>(platform::Bundle::main().identifier() +
+                                                            kTouchQueueSuffix)) {}
+
+ViewController::~ViewController() = default;
+
+void ViewController::loadView() {
+    services_.loadAudio();
+    services_.enableMidiConnection(kMidiConnectionAudiobus);
+    services_.attachSceneView();
+    services_.showLaunchScreen();
+    platform::DispatchQueue::global().after(Seconds(kLoadAppDelaySeconds), [this] { loadApp(); });
+}
+
+void ViewController::loadApp() {
+    if (initialized_ || initializing_.exchange(true)) return;
+    chooseScreenClass();
+    if (!services_.updateFactoryFiles()) services_.autoSortDocuments();
+    services_.createInstruments();
+    services_.createProject();
+    settings_.loadSettings();
+    guiController_ = services_.createGuiController();
+    services_.installGuiController(guiController_.get());
+
+    bool loadEmptyProject = false;
+    const bool mayLoadLast = passCrashGuard(loadEmptyProject);
+    const bool loaded = mayLoadLast ? services_.loadLastProject() : (services_.loadDefaultTemplate(), false);
+    platform::post("timelineZoomAll");
+    platform::post("rebuildFileList");
+    services_.monitorDocuments();
+    services_.activateMidiIO();
+    services_.autoAddAudiobusTracks();
+    services_.hideLaunchScreen();
+    platform::DispatchQueue::main().after(Seconds(kLaunchSuccessSeconds),
+                                          [this] { markLaunchedSuccessfully(); });
+    initialized_ = true;
+    wakeup();
+    if (!loadEmptyProject && !loaded) showProjectNotLoadedPopup();
+    initializing_ = false;
+}
+
+void ViewController::chooseScreenClass() {
+    const platform::CGSize screen = services_.screenSize();
+    services_.loadConstantsForScreen(
+        GuiConstants::screenTypeForSize(screen.width, screen.height, settings_.getBoolForKey(kHighDpiKey)));
+}
+
+bool ViewController::passCrashGuard(bool& loadEmptyProject) {
+    loadEmptyProject = settings_.getBoolForKey(kLoadEmptyProjectKey);
+    settings_.setBool(false, kLoadEmptyProjectKey);
+    const bool launchedSuccessfully = settings_.getBoolForKey(kLaunchedSuccessfullyKey);
+    settings_.setBool(false, kLaunchedSuccessfullyKey);
+    // A process that dies before the success mark leaves the key at NO for the next start.
+    settings_.writeNow();
+    return !loadEmptyProject && launchedSuccessfully;
+}
+
+void ViewController::markLaunchedSuccessfully() {
+    settings_.setBool(true, kLaunchedSuccessfullyKey);
+    settings_.writeNow();
+}
+
+void ViewController::showProjectNotLoadedPopup() {
+    auto popup = std::make_shared<PopupView>();
+    popup->setTitle(platform::L("Error"));
+    popup->setText(platform::L("The previous project was not loaded, an empty project was created instead."));
+    popup->setIcon("popup_icon_error");
+    popups_.showPopup(popup, false);
+}
+
+void ViewController::wakeup() {
+    if (!initialized_) return;
+    bool background = false;
+    platform::runOnMainWithoutDeadlocking([&] { background = services_.isInBackground(); });
+    if (background) return;
+    services_.wakeAudio();
+    // Touches that began before the app went inactive never end.
+    services_.removeAllTouches();
+    services_.setRendering(true);
+}
+
+void ViewController::sleep() {
+    platform::DispatchQueue::global().async([this] { services_.setRendering(false); });
+    if (!initialized_) return;
+    if (!services_.backgroundAudio()) services_.stopPlayback();
+    platform::post("sleep");
+    services_.saveProjectInBackground();
+    services_.sleepAudio();
+    settings_.saveSettings();
+}
+
+void ViewController::quit() {
+    platform::DispatchQueue::global().async([this] {
+        shutDown();
+        quitDone_.signal();
+    });
+}
+
+void ViewController::shutDown() {
+    services_.setRendering(false);
+    if (!initialized_) return;
+    services_.stopPlayback();
+    services_.sleepMidi();
+    platform::post("sleep");
+    services_.saveProject();
+    services_.emptyEngine();
+    services_.stopAudioEngine();
+    settings_.saveSettings();
+}
+
+bool ViewController::waitUntilQuit(double timeoutSeconds) {
+    constexpr double kNsPerSecond = 1e9;
+    return quitDone_.wait(int64_t(timeoutSeconds * kNsPerSecond));
+}
+
+void ViewController::didReceiveMemoryWarning() {
+    if (guiController_) guiController_->didReceiveMemoryWarning();
+    services_.releaseMemory();
+}
+
+void ViewController::touchesBegan(const Touches& touches) {
+    if (!pixwell_.running()) return;
+    for (const platform::Touch* t : touches) {
+        std::shared_ptr<PWTouch> touch = pixwell_.touchHandler().createTouchForUITouch(*t);
+        touchQueue_->async([this, touch] {
+            if (guiController_) guiController_->touchBegan(*touch);
+        });
+    }
+}
+
+void ViewController::touchesMoved(const Touches& touches) {
+    if (!pixwell_.running()) return;
+    for (const platform::Touch* t : touches) {
+        std::shared_ptr<PWTouch> touch = pixwell_.touchHandler().updateTouchWithUITouch(*t);
+        // Moves without a change of position are dropped.
+        if (!touch || touch->pos() == touch->posPrev()) continue;
+        touchQueue_->async([this, touch] {
+            if (guiController_) guiController_->touchMoved(*touch);
+        });
+    }
+}
+
+void ViewController::touchesEnded(const Touches& touches) {
+    finishTouches(touches);
+}
+
+void ViewController::touchesCancelled(const Touches& touches) {
+    finishTouches(touches);
+}
+
+void ViewController::finishTouches(const Touches& touches) {
+    if (!pixwell_.running()) return;
+    for (const platform::Touch* t : touches) {
+        std::shared_ptr<PWTouch> touch = pixwell_.touchHandler().updateTouchWithUITouch(*t);
+        if (!touch) continue;
+        touchQueue_->async([this, touch] {
+            if (guiController_) guiController_->touchEnded(*touch);
+            pixwell_.touchHandler().removeTouch(touch);
+        });
+    }
+}
+
+} // namespace tonaro

@@ -1,0 +1,81 @@
+#include "View/Controllers/ViewTemplate.h"
+
+#include <chrono>
+
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Touch/PWTouch.h"
+#include "platform/Dispatch.h"
+
+namespace tonaro {
+
+ViewTemplate::ViewTemplate() : ViewTemplate(Pixwell::sharedInstance()) {}
+
+ViewTemplate::ViewTemplate(Pixwell& pixwell) : pixwell_(pixwell) {}
+
+ViewTemplate::~ViewTemplate() {
+    if (!rootGroup_) return;
+    PWNodeGroup* group = rootGroup_;
+    rootGroup_ = nullptr;
+    Pixwell* root = &pixwell_;
+    if (group->areAnimationsActive()) {
+        platform::DispatchQueue::global(platform::QueuePriority::Low)
+            .after(std::chrono::duration<double>(kDeferredRemovalSeconds),
+                   [root, group] { root->removeGroup(group); });
+        return;
+    }
+    root->removeGroup(group);
+}
+
+void ViewTemplate::createRootGroupAtZ(uint16_t z) {
+    rootGroup_ = pixwell_.addGroupAtZ(z);
+}
+
+void ViewTemplate::setVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    if (rootGroup_) rootGroup_->setVisible(visible);
+}
+
+void ViewTemplate::setFrame(const platform::CGRect& frame) {
+    if (!rootGroup_ || rootGroup_->frame() == frame) return;
+    rootGroup_->setPosition(frame.origin);
+    rootGroup_->setSize(frame.size);
+}
+
+void ViewTemplate::touchBegan(const PWTouch& touch) {
+    addTouchId(touch.touchId());
+}
+
+void ViewTemplate::touchMoved(const PWTouch&) {}
+
+void ViewTemplate::touchEnded(const PWTouch& touch) {
+    removeTouchId(touch.touchId());
+}
+
+bool ViewTemplate::isTouched() const {
+    std::lock_guard guard(touchLock_);
+    return !touchIDs_.empty();
+}
+
+bool ViewTemplate::isTouchedBy(const PWTouch& touch) const {
+    std::lock_guard guard(touchLock_);
+    return touchIDs_.count(touch.touchId()) != 0;
+}
+
+void ViewTemplate::clearTouches() {
+    std::lock_guard guard(touchLock_);
+    touchIDs_.clear();
+}
+
+void ViewTemplate::addTouchId(uint32_t id) {
+    std::lock_guard guard(touchLock_);
+    touchIDs_.insert(id);
+}
+
+void ViewTemplate::removeTouchId(uint32_t id) {
+    std::lock_guard guard(touchLock_);
+    touchIDs_.erase(id);
+}
+
+} // namespace tonaro

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <set>
+
+#include "platform/Geometry.h"
+
+namespace tonaro {
+
+class Pixwell;
+class PWNodeGroup;
+class PWTouch;
+
+/** The base of every top-level view: one group of scene-graph nodes at the view's depth,
+    its visibility and frame, and the touches it holds. Touch operations run on the touch
+    queue; the frame is set from the render thread or the thread that lays out. */
+class ViewTemplate {
+public:
+    /** Seconds a view released while its group animates keeps the group on screen. */
+    static constexpr double kDeferredRemovalSeconds = 0.4;
+
+    /** Takes the shared scene-graph root; no group yet. */
+    ViewTemplate();
+    /** With a root of the caller's (tests). */
+    explicit ViewTemplate(Pixwell& pixwell);
+    virtual ~ViewTemplate();
+    ViewTemplate(const ViewTemplate&) = delete;
+    ViewTemplate& operator=(const ViewTemplate&) = delete;
+
+    bool visible() const { return visible_; }
+    /** A changed value is stored and passed on to the root group. */
+    virtual void setVisible(bool visible);
+    /** A rectangle other than the root group's frame becomes its position and size. */
+    virtual void setFrame(const platform::CGRect& frame);
+    PWNodeGroup* rootGroup() const { return rootGroup_; }
+
+    /** Views that scroll lists answer true while they scroll. */
+    virtual bool isScrolling() const { return false; }
+    virtual void updateScrollbars() {}
+
+    // Touches; a subclass that overrides began or ended keeps the held set itself
+
+    virtual void touchBegan(const PWTouch& touch);
+    virtual void touchMoved(const PWTouch& touch);
+    virtual void touchEnded(const PWTouch& touch);
+    bool isTouched() const;
+    bool isTouchedBy(const PWTouch& touch) const;
+    void clearTouches();
+
+protected:
+    /** Creates the root group at depth `z` of the scene-graph root. */
+    void createRootGroupAtZ(uint16_t z);
+    void addTouchId(uint32_t id);
+    void removeTouchId(uint32_t id);
+
+    Pixwell& pixwell_;
+
+private:
+    bool visible_ = false;
+    PWNodeGroup* rootGroup_ = nullptr; // owned by the scene-graph root
+    mutable std::mutex touchLock_;
+    std::set<uint32_t> touchIDs_; // guarded by touchLock_
+};
+
+} // namespace tonaro

@@ -1,0 +1,9 @@
+#include "View/TrackList/TrackListView.h"
+
+#include "Pixwell/Rendering/Pixwell.h"
+
+namespace tonaro {
+
+TrackListView::TrackListView() : TrackListView(Pixwell::sharedInstance()) {}
+
+} // namespace tonaro

@@ -1,0 +1,39 @@
+#pragma once
+// Facts about the machine and this process: machine name, CPU count and CPU times.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+/** Tick counters of one CPU since boot. */
+struct CpuTicks {
+    uint64_t user = 0;
+    uint64_t system = 0;
+    uint64_t idle = 0;
+    uint64_t nice = 0;
+};
+
+/** CPU time this process used, in milliseconds. */
+struct ProcessCpuTimes {
+    uint64_t userMs = 0;
+    uint64_t systemMs = 0;
+};
+
+class SystemInfo final {
+public:
+    /** The `machine` field of the system name ("x86_64"). */
+    static std::string machineName();
+    /** Number of CPUs online; at least 1. */
+    static uint32_t cpuCount();
+    /** One entry per CPU from /proc/stat; nullopt when it cannot be read. */
+    static std::optional<std::vector<CpuTicks>> perCpuTicks();
+    /** nullopt when the query fails. */
+    static std::optional<ProcessCpuTimes> processCpuTimes();
+    /** Wall-clock time in whole milliseconds since the epoch. */
+    static uint64_t wallClockMs();
+};
+
+} // namespace platform

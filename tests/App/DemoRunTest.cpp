@@ -1,0 +1,55 @@
+#include "App/DemoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/AudioFile.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+/** Peak of a 16-bit PCM file. */
+float peakOf(const fs::path& path) {
+    platform::OSStatus status = 0;
+    auto file = platform::AudioFile::open(path, status);
+    if (!file || file->dataFormat().mBitsPerChannel != 16) return -1;
+    std::vector<int16_t> samples(file->dataByteCount() / 2);
+    uint32_t bytes = uint32_t(samples.size() * 2);
+    file->readBytes(0, bytes, samples.data());
+    float peak = 0;
+    for (int16_t s : samples)
+        peak = std::max(peak, std::fabs(s / 32768.0f));
+    return peak;
+}
+
+TEST(DemoRun, AHeadlessStartWritesAScreenshotAndAMixdownThatIsNotSilent) {
+    testing::TempHome home;
+    const std::string command = std::string("TONARO_VIDEO=headless ASAN_OPTIONS=detect_leaks=0 '") +
+                                TONARO_APP_PATH + "' > '" + (home.path() / "out.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << std::ifstream(home.path() / "out.txt").rdbuf();
+
+    const fs::path png = home.path() / DemoRun::kScreenshotName;
+    ASSERT_TRUE(fs::exists(png));
+    std::ifstream in(png, std::ios::binary);
+    char signature[8] = {};
+    in.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+
+    const fs::path wav = home.path() / DemoRun::kMixdownName;
+    ASSERT_TRUE(fs::exists(wav));
+    EXPECT_GT(peakOf(wav), 0.05f);
+    std::string out((std::istreambuf_iterator<char>(std::ifstream(home.path() / "out.txt").rdbuf())), {});
+    EXPECT_NE(out.find(png.string()), std::string::npos) << "says where the screenshot is";
+    EXPECT_NE(out.find(wav.string()), std::string::npos) << "and the mixdown";
+}
+
+} // namespace
+} // namespace tonaro

@@ -1,0 +1,176 @@
+#include "View/Controllers/GuiController.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Touch/PWTouch.h"
+#include "Sonnery/Sonnery.h"
+#include "View/Common/GuiConstants.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupTimeStretch.h"
+#include "View/Popup/PopupView.h"
+#include "View/TrackList/TrackListView.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Touch.h"
+#include "platform/View.h"
+#include "tests/View/Controllers/RoutingDoubles.h"
+
+namespace tonaro {
+namespace {
+
+using testing::RecordingTrackList;
+using testing::RecordingView;
+using testing::TouchLog;
+using Events = std::vector<std::string>;
+
+/** A GUI controller on a 1024 x 768 root with a menu bar (top 50 pixels), a tool bar under
+    it and the track list below, all recording the touches they get. */
+struct RoutingRig {
+    RoutingRig() : screen({512, 384, 2.0f, 60}) {
+        constants.loadConstantsForScreen(0);
+        view.setFrame(platform::CGRectMake(0, 0, 512, 384));
+        view.setContentScaleFactor(2.0f);
+        views.menuBarView = menuBar = std::make_shared<RecordingView>(pixwell, "menu", log, 16);
+        views.toolBarView = toolBar = std::make_shared<RecordingView>(pixwell, "tool", log, 3);
+        views.trackListView = trackList = std::make_shared<RecordingTrackList>(pixwell, log);
+        toolBar->setVisible(true);
+        toolBar->setFrame({{0, 674}, {1024, 44}});
+        controller = std::make_unique<GuiController>(views, pixwell, popups, constants, nullptr);
+    }
+
+    PWTouch touch(uint64_t id, platform::CGPoint scenePos,
+                  platform::TouchPhase phase = platform::TouchPhase::Began) {
+        platform::Touch t;
+        t.hash = id;
+        t.phase = phase;
+        // Points, origin top-left, at scale 2.
+        t.location = t.previousLocation = {scenePos.x / 2, (768 - scenePos.y) / 2};
+        t.view = &view;
+        return PWTouch(t);
+    }
+
+    testing::ScreenForTest screen;
+    platform::View view;
+    PWThread thread;
+    Pixwell pixwell{thread};
+    PopupController popups;
+    GuiConstants constants;
+    TouchLog log;
+    GuiController::Views views;
+    std::shared_ptr<RecordingView> menuBar, toolBar;
+    std::shared_ptr<RecordingTrackList> trackList;
+    std::unique_ptr<GuiController> controller;
+};
+
+TEST(GuiController, LaysOutTheMenuBarOnTopAndTheArrangeViewUnderTheToolBar) {
+    RoutingRig rig;
+    EXPECT_EQ(rig.menuBar->rootGroup()->frame(), (platform::CGRect{{0, 718}, {1024, 50}}));
+    EXPECT_EQ(rig.trackList->rootGroup()->frame(), (platform::CGRect{{0, 0}, {1024, 674}}));
+    EXPECT_TRUE(rig.menuBar->visible());
+    EXPECT_TRUE(rig.trackList->visible());
+    EXPECT_EQ(rig.controller->touchableViews(),
+              (std::vector<ViewTemplate*>{rig.menuBar.get(), rig.toolBar.get(), rig.trackList.get()}));
+}
+
+TEST(GuiController, ATouchGoesToTheFirstVisibleViewUnderItAndItsMovesAndEndFollow) {
+    RoutingRig rig;
+    const PWTouch onMenu = rig.touch(1, {100, 740});
+    rig.controller->touchBegan(onMenu);
+    rig.controller->touchMoved(rig.touch(1, {100, 300}, platform::TouchPhase::Moved));
+    rig.controller->touchEnded(rig.touch(1, {100, 300}, platform::TouchPhase::Ended));
+    rig.controller->touchBegan(rig.touch(2, {100, 300}));
+    EXPECT_EQ(rig.log.events(), (Events{"menu began 1", "closeAddTrackPanel", "menu moved 1", "menu ended 1",
+                                        "tracks began 2"}));
+}
+
+TEST(GuiController, AViewHiddenDuringATouchGetsItsEndButNotItsMoves) {
+    RoutingRig rig;
+    rig.controller->touchBegan(rig.touch(1, {100, 740}));
+    rig.menuBar->setVisible(false);
+    rig.controller->touchMoved(rig.touch(1, {120, 740}, platform::TouchPhase::Moved));
+    rig.controller->touchEnded(rig.touch(1, {120, 740}, platform::TouchPhase::Ended));
+    EXPECT_EQ(rig.log.events(), (Events{"menu began 1", "closeAddTrackPanel", "menu ended 1"}));
+}
+
+TEST(GuiController, ATouchWhereNoViewLiesStillClosesTheAddTrackPanel) {
+    RoutingRig rig;
+    rig.menuBar->setVisible(false);
+    rig.controller->touchBegan(rig.touch(1, {100, 740}));
+    rig.controller->touchMoved(rig.touch(1, {100, 300}, platform::TouchPhase::Moved));
+    EXPECT_EQ(rig.log.events(), (Events{"closeAddTrackPanel"}));
+}
+
+/** A popup that records the touches offered to it. */
+class RecordingPopup final : public PopupView {
+public:
+    explicit RecordingPopup(TouchLog& log) : log_(log) {}
+    bool touchBegan(const PWTouch&) override { return log_.add("popup began"), true; }
+    bool touchEnded(const PWTouch&) override { return log_.add("popup ended"), true; }
+
+private:
+    TouchLog& log_;
+};
+
+TEST(GuiController, PopupsAreModalExceptTheTimeStretchPopup) {
+    RoutingRig rig;
+    rig.popups.showPopup(std::make_shared<RecordingPopup>(rig.log), false);
+    rig.controller->touchBegan(rig.touch(1, {100, 300}));
+    rig.controller->touchEnded(rig.touch(1, {100, 300}, platform::TouchPhase::Ended));
+    EXPECT_EQ(rig.log.events(), (Events{"popup began", "popup ended"})) << "no view gets a touch";
+
+    rig.popups.showPopup(std::make_shared<PopupTimeStretch>(), true);
+    rig.controller->touchBegan(rig.touch(2, {100, 300}));
+    EXPECT_EQ(rig.log.events().back(), "tracks began 2")
+        << "an unused touch passes below the time-stretch popup";
+}
+
+TEST(GuiController, LevelNoticesEveryThirdRunningFrameAndFor29FramesAfterTheEngineWentIdle) {
+    testing::ScreenForTest screen({512, 384, 2.0f, 60});
+    PWThread thread;
+    Pixwell pixwell{thread};
+    PopupController popups;
+    GuiConstants constants;
+    Sonnery sonnery;
+    GuiController controller({}, pixwell, popups, constants, &sonnery);
+    std::string frame;
+    std::vector<std::string> frames;
+    std::vector<platform::ObserverToken> tokens;
+    // One letter per notice of a frame.
+    const std::pair<const char*, const char*> notices[] = {
+        {"levelMetering", "M"}, {"levelCooldown", "C"}, {"levelCooldownEnds", "E"}};
+    for (const auto& [name, letter] : notices)
+        tokens.push_back(platform::NotificationCenter::defaultCenter().observe(
+            name, nullptr, [&frame, letter = letter](const platform::Notification&) { frame += letter; }));
+    const auto run = [&](int count) {
+        frames.clear();
+        for (int i = 0; i < count; ++i) {
+            frame.clear();
+            controller.preRender();
+            frames.push_back(frame);
+        }
+    };
+
+    ASSERT_TRUE(sonnery.idle());
+    run(31);
+    const std::vector<std::string> cooling(29, "MC");
+    EXPECT_EQ(std::vector<std::string>(frames.begin(), frames.begin() + 29), cooling);
+    EXPECT_EQ(frames[29], "E");
+    EXPECT_EQ(frames[30], "") << "an idle app posts nothing per frame";
+
+    sonnery.setIdle(false);
+    ASSERT_FALSE(sonnery.idle());
+    run(6);
+    EXPECT_EQ(frames, (std::vector<std::string>{"", "", "M", "", "", "M"}));
+    sonnery.setIdle(true);
+    run(1);
+    EXPECT_EQ(frames, (std::vector<std::string>{"MC"})) << "the cool-down starts again";
+}
+
+} // namespace
+} // namespace tonaro

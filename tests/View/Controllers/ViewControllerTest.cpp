@@ -1,0 +1,287 @@
+#include "View/Controllers/ViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Model/ViewModels/Settings.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Touch/PWTouchHandler.h"
+#include "View/Common/GuiConstants.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+#include "platform/Touch.h"
+#include "platform/UserDefaults.h"
+#include "tests/View/Controllers/RecordingAppServices.h"
+#include "tests/View/Controllers/RoutingDoubles.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro {
+namespace {
+
+using testing::RecordingAppServices;
+using Steps = std::vector<std::string>;
+
+/** Runs the main loop (which the controller's main-thread work needs) until `done`. */
+bool waitFor(const std::function<bool()>& done) {
+    return platform::MainLoop::runUntil(done, std::chrono::seconds(5));
+}
+
+/** A root view controller on recording services, settings in a store file of a temporary
+    home, a scene-graph root of its own and a popup controller of its own. */
+struct StartRig {
+    explicit StartRig(const std::filesystem::path& storeFile) : store(storeFile) {}
+
+    platform::UserDefaults store;
+    Settings settings{store, Settings::Services{}, {"x86_64", "x86_64", 2048}};
+    RecordingAppServices services;
+    PWThread thread;
+    Pixwell pixwell{thread};
+    PopupController popups;
+    ViewController controller{services, settings, pixwell, popups};
+
+    std::vector<std::string> popupTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& p : popups.popups())
+            texts.push_back(p->title() + ": " + p->text() + " (" + p->icon() + ")");
+        return texts;
+    }
+};
+
+constexpr const char* kNotLoaded =
+    "Error: The previous project was not loaded, an empty project was created instead. (popup_icon_error)";
+
+TEST(ViewController, LoadViewStartsAudioMidiViewAndLaunchScreenThenLoadsTheAppOnce) {
+    testing::TempHome home;
+    StartRig rig(home.path() / "prefs.plist");
+    std::vector<std::string> notices;
+    auto zoom = platform::NotificationCenter::defaultCenter().observe(
+        "timelineZoomAll", nullptr, [&](const platform::Notification& n) { notices.push_back(n.name); });
+    auto rebuild = platform::NotificationCenter::defaultCenter().observe(
+        "rebuildFileList", nullptr, [&](const platform::Notification& n) { notices.push_back(n.name); });
+
+    rig.controller.loadView();
+    const Steps atOnce = rig.services.steps();
+    EXPECT_EQ(atOnce, (Steps{"loadAudio", "enableMidiConnection 2", "attachSceneView", "showLaunchScreen"}));
+    ASSERT_TRUE(waitFor([&] { return rig.controller.initialized() && !ViewController::initializing(); }));
+
+    const Steps expected = {"loadAudio",
+                            "enableMidiConnection 2",
+                            "attachSceneView",
+                            "showLaunchScreen",
+                            "loadConstantsForScreen",
+                            "updateFactoryFiles",
+                            "autoSortDocuments",
+                            "createInstruments",
+                            "createProject",
+                            "createGuiController",
+                            "installGuiController",
+                            "loadLastProject",
+                            "monitorDocuments",
+                            "activateMidiIO",
+                            "autoAddAudiobusTracks",
+                            "hideLaunchScreen",
+                            "wakeAudio",
+                            "removeAllTouches",
+                            "startRendering"};
+    EXPECT_EQ(rig.services.steps(), expected);
+    EXPECT_EQ(rig.services.loadedScreenType, 1);
+    EXPECT_EQ(notices, (Steps{"timelineZoomAll", "rebuildFileList"}));
+    EXPECT_TRUE(rig.popups.popups().empty());
+    EXPECT_FALSE(rig.settings.getBoolForKey("launchedSuccessfully")) << "until the success mark";
+
+    rig.controller.loadApp();
+    EXPECT_EQ(rig.services.steps().size(), expected.size()) << "a second loadApp returns at once";
+}
+
+TEST(ViewController, ScreenClassFollowsTheHighDpiSetting) {
+    testing::TempHome home;
+    StartRig rig(home.path() / "prefs.plist");
+    rig.services.screen = {2732, 2048};
+    rig.settings.setBool(true, "highDPI");
+    rig.controller.loadApp();
+    EXPECT_EQ(rig.services.loadedScreenType, 7);
+}
+
+TEST(ViewController, AProjectThatDoesNotLoadGivesTheDefaultTemplatePopup) {
+    testing::TempHome home;
+    StartRig rig(home.path() / "prefs.plist");
+    rig.services.lastProjectLoads = false;
+    rig.controller.loadApp();
+    EXPECT_EQ(rig.popupTexts(), (Steps{kNotLoaded}));
+}
+
+TEST(ViewController, LoadEmptyProjectLoadsTheTemplateWithoutPopupAndIsCleared) {
+    testing::TempHome home;
+    StartRig rig(home.path() / "prefs.plist");
+    rig.settings.setBool(true, "loadEmptyProject");
+    rig.controller.loadApp();
+    EXPECT_TRUE(rig.services.has("loadDefaultTemplate"));
+    EXPECT_FALSE(rig.services.has("loadLastProject"));
+    EXPECT_TRUE(rig.popups.popups().empty());
+    EXPECT_FALSE(platform::UserDefaults(rig.store.file()).boolForKey("loadEmptyProject"))
+        << "written at once";
+}
+
+/** Starts the app in a child process on the store file, waits until it has loaded and
+    kills it before its success mark. */
+void startAndKillBeforeTheSuccessMark(const std::filesystem::path& storeFile) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        {
+            StartRig rig(storeFile);
+            rig.controller.loadApp();
+            const char byte = 1;
+            if (write(ready[1], &byte, 1) != 1) _exit(2);
+            pause(); // until killed
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+TEST(ViewController, AStartKilledBeforeTheSuccessMarkOpensTheDefaultTemplateNextTime) {
+    testing::TempHome home;
+    const std::filesystem::path storeFile = home.path() / "prefs.plist";
+    startAndKillBeforeTheSuccessMark(storeFile);
+    EXPECT_FALSE(platform::UserDefaults(storeFile).boolForKey("launchedSuccessfully"));
+
+    {
+        StartRig next(storeFile);
+        next.controller.loadApp();
+        EXPECT_TRUE(next.services.has("loadDefaultTemplate"));
+        EXPECT_FALSE(next.services.has("loadLastProject"));
+        EXPECT_EQ(next.popupTexts(), (Steps{kNotLoaded}));
+        next.controller.markLaunchedSuccessfully();
+    }
+    EXPECT_TRUE(platform::UserDefaults(storeFile).boolForKey("launchedSuccessfully"));
+
+    StartRig clean(storeFile);
+    clean.controller.loadApp();
+    EXPECT_TRUE(clean.services.has("loadLastProject"));
+    EXPECT_FALSE(clean.services.has("loadDefaultTemplate"));
+    EXPECT_TRUE(clean.popups.popups().empty());
+}
+
+TEST(ViewController, WakeupSleepAndQuitFollowTheLoadedState) {
+    testing::TempHome home;
+    StartRig rig(home.path() / "prefs.plist");
+    rig.controller.wakeup();
+    rig.controller.sleep();
+    ASSERT_TRUE(waitFor([&] { return rig.services.has("stopRendering"); }));
+    EXPECT_EQ(rig.services.steps(), (Steps{"stopRendering"})) << "before loading only rendering stops";
+
+    rig.controller.loadApp();
+    const size_t loaded = rig.services.steps().size();
+    rig.services.inBackground = true;
+    rig.controller.wakeup();
+    EXPECT_EQ(rig.services.steps().size(), loaded) << "no audio or rendering in the background";
+
+    rig.services.audioInBackground = true;
+    rig.controller.sleep();
+    ASSERT_TRUE(waitFor([&] { return rig.services.steps().size() == loaded + 3; }));
+    const Steps afterSleep = rig.services.steps();
+    Steps slept(afterSleep.begin() + long(loaded), afterSleep.end());
+    std::sort(slept.begin(), slept.end()); // rendering stops on another queue
+    EXPECT_EQ(slept, (Steps{"saveProjectInBackground", "sleepAudio", "stopRendering"}));
+    EXPECT_TRUE(platform::UserDefaults(rig.store.file()).boolForKey("launchedSuccessfully"))
+        << "settings saved";
+
+    rig.controller.quit();
+    ASSERT_TRUE(rig.controller.waitUntilQuit(5));
+    const Steps all = rig.services.steps();
+    ASSERT_GE(all.size(), 6u);
+    EXPECT_EQ(Steps(all.end() - 6, all.end()), (Steps{"stopRendering", "stopPlayback", "sleepMidi",
+                                                      "saveProject", "emptyEngine", "stopAudioEngine"}));
+}
+
+/** A loaded controller whose GUI controller has one full-screen view that logs its
+    touches, on a 1024 x 768 root. */
+struct TouchRig {
+    testing::TempHome home;
+    testing::ScreenForTest screen{{512, 384, 2.0f, 60}};
+    StartRig start{home.path() / "prefs.plist"};
+    GuiConstants constants;
+    testing::TouchLog log;
+    platform::View view;
+    std::shared_ptr<testing::RecordingView> screenView;
+
+    TouchRig() {
+        view.setFrame(platform::CGRectMake(0, 0, 512, 384));
+        view.setContentScaleFactor(2.0f);
+        screenView = std::make_shared<testing::RecordingView>(start.pixwell, "view", log, 0);
+        screenView->setVisible(true);
+        screenView->setFrame({{0, 0}, {1024, 768}});
+        start.services.guiControllerFactory = [this] {
+            GuiController::Views views;
+            views.toolBarView = screenView;
+            return std::make_unique<GuiController>(views, start.pixwell, start.popups, constants, nullptr);
+        };
+        start.controller.loadApp();
+    }
+    platform::Touch touch(uint64_t id, platform::TouchPhase phase, platform::CGPoint at,
+                          platform::CGPoint previous) {
+        platform::Touch t;
+        t.hash = id;
+        t.phase = phase;
+        t.location = at;
+        t.previousLocation = previous;
+        t.view = &view;
+        return t;
+    }
+    std::vector<std::string> settledEvents() {
+        start.controller.touchQueue().sync([] {});
+        return log.events();
+    }
+};
+
+TEST(ViewController, TouchIntakeForwardsChangesInOrderOnTheTouchQueue) {
+    TouchRig rig;
+    const platform::Touch began = rig.touch(7, platform::TouchPhase::Began, {10, 10}, {10, 10});
+    rig.start.controller.touchesBegan({&began});
+    EXPECT_TRUE(rig.settledEvents().empty()) << "ignored while not rendering";
+    EXPECT_EQ(rig.start.pixwell.touchHandler().getTouchCount(), 0);
+
+    rig.start.pixwell.setRunning(true);
+    const platform::Touch first = rig.touch(1, platform::TouchPhase::Began, {10, 10}, {10, 10});
+    const platform::Touch second = rig.touch(2, platform::TouchPhase::Began, {20, 20}, {20, 20});
+    rig.start.controller.touchesBegan({&first, &second});
+    const platform::Touch still = rig.touch(1, platform::TouchPhase::Moved, {10, 10}, {10, 10});
+    rig.start.controller.touchesMoved({&still});
+    const platform::Touch moved = rig.touch(1, platform::TouchPhase::Moved, {12, 10}, {10, 10});
+    rig.start.controller.touchesMoved({&moved});
+    const platform::Touch lifted = rig.touch(1, platform::TouchPhase::Ended, {12, 10}, {12, 10});
+    rig.start.controller.touchesEnded({&lifted});
+    const platform::Touch cancelled = rig.touch(2, platform::TouchPhase::Cancelled, {20, 20}, {20, 20});
+    rig.start.controller.touchesCancelled({&cancelled});
+    const platform::Touch unknown = rig.touch(9, platform::TouchPhase::Moved, {5, 5}, {1, 1});
+    rig.start.controller.touchesMoved({&unknown});
+
+    EXPECT_EQ(rig.settledEvents(),
+              (Steps{"view began 1", "view began 2", "view moved 1", "view ended 1", "view ended 2"}));
+    EXPECT_EQ(rig.start.pixwell.touchHandler().getTouchCount(), 0)
+        << "ended and cancelled touches are removed";
+    rig.start.pixwell.setRunning(false);
+}
+
+} // namespace
+} // namespace tonaro
