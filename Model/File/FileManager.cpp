@@ -151,6 +151,22 @@ FileManager::FileManager()
     createFolderTree();
     emptyDir(tempDir_);
     emptyDir(audioDir_ / "Samples/Backup");
+    removeStaleTempFiles();
+}
+
+void FileManager::removeStaleTempFiles() const {
+    std::error_code ec;
+    for (stdfs::directory_iterator it(projectDir_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_directory(typeError)) continue;
+        platform::fs::removeStaleTempFilesIn(it->path());
+        platform::fs::removeStaleTempFilesIn(it->path() / "Backup");
+    }
+    platform::fs::removeStaleTempFilesIn(instrDir_);
+    for (stdfs::recursive_directory_iterator it(instrDir_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError)) platform::fs::removeStaleTempFilesIn(it->path());
+    }
 }
 
 FileManager::~FileManager() {

@@ -225,6 +225,9 @@ public:
 
 private:
     void createFolderTree() const;
+    /** Removes the temporary files that killed saves left in the project folders, their
+        "Backup" folders and the instruments tree. */
+    void removeStaleTempFiles() const;
     /** Applies the move or copy after the common checks. */
     static bool transferPath(const Path& from, const Path& to, bool overwrite, bool copy);
     static bool transferPathRenameIfExists(const Path& from, Path& to, bool renameIfExists, bool copy);

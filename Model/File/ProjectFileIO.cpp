@@ -30,6 +30,7 @@
 #include "Sonnery/Sound/SNSound.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
+#include "platform/FileSystem.h"
 #include "platform/Localize.h"
 #include "platform/NamedException.h"
 
@@ -255,6 +256,8 @@ bool ProjectFileIO::writeProjectToFile(const Path& path) {
     std::lock_guard lock(writeLock_);
     if (path.empty() || !path.has_filename()) return false;
     const Path folder = path.parent_path().empty() ? Path(".") : path.parent_path();
+    // Writers of this project hold writeLock_: temporary files of its name are left by a killed save.
+    platform::fs::removeStaleTempFiles(path);
     auto file = ChunkFile::createUniqueFile(folder, path.filename().string());
     if (!file) return false;
     const Path temp = file->path();

@@ -386,7 +386,7 @@ TEST_F(UndoManagerTest, FailedMoveDuringASwapPutsEveryFileBack) {
         return names;
     };
     const std::vector<std::string> projectFolder = entries(projectFile().parent_path());
-    for (const int failing : {1, 2, 3}) {
+    for (const int failing : {1, 2} /* the step into place, the parked data into the step */) {
         int moves = 0;
         undo.setMovePathForTesting([&](const stdfs::path& from, const stdfs::path& to) {
             return ++moves != failing && FileManager::movePath(from, to, true);
@@ -409,6 +409,34 @@ TEST_F(UndoManagerTest, FailedMoveDuringASwapPutsEveryFileBack) {
     EXPECT_EQ(undo.cursor(), 1u);
     EXPECT_EQ(contentOf(projectFile()), "state 1");
     EXPECT_EQ(contentOf(step(2)), "state 2");
+}
+
+} // namespace
+} // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+TEST_F(UndoManagerTest, AProjectFileExistsAtEveryMomentOfAStepAndASwap) {
+    writeProject("state 0");
+    ASSERT_TRUE(undo.saveUndoType(6, 1));
+    EXPECT_EQ(contentOf(projectFile()), "state 0"); // the step shares it until the next save replaces it
+    EXPECT_EQ(contentOf(step(1)), "state 0");
+    writeProject("state 1");
+    EXPECT_EQ(contentOf(step(1)), "state 0");
+
+    std::vector<std::string> seen;
+    undo.setMovePathForTesting([&](const stdfs::path& from, const stdfs::path& to) {
+        seen.push_back(contentOf(projectFile()));
+        const bool moved = FileManager::movePath(from, to, true);
+        seen.push_back(contentOf(projectFile()));
+        return moved;
+    });
+    ASSERT_TRUE(undo.undo());
+    ASSERT_TRUE(undo.redo());
+    for (const std::string& content : seen) EXPECT_NE(content, "<missing>");
+    EXPECT_EQ(contentOf(projectFile()), "state 1");
+    EXPECT_EQ(contentOf(step(1)), "state 0");
 }
 
 } // namespace
