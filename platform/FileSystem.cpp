@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace platform::fs {
@@ -54,6 +55,21 @@ std::optional<std::string> readTextFile(const stdfs::path& p) {
     if (!in || isDirectory(p)) return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> readTextFile(const stdfs::path& p, std::size_t maxBytes) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in || isDirectory(p)) return std::nullopt;
+    std::string text;
+    constexpr std::size_t kBlock = 1 << 16;
+    while (in && text.size() <= maxBytes) {
+        const std::size_t start = text.size();
+        text.resize(start + kBlock);
+        in.read(text.data() + start, std::streamsize(kBlock));
+        text.resize(start + std::size_t(in.gcount()));
+    }
+    if (in.bad() || text.size() > maxBytes) return std::nullopt;
     return text;
 }
 
@@ -122,14 +138,29 @@ std::string_view tempFileTarget(std::string_view name) {
     return name.substr(1, dot - 1);
 }
 
+/** When this process started, near enough: a temporary file whose status last changed
+    before it was left by an earlier process; those of this process may be in use. */
+const timespec kProcessStart = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+bool changedBeforeThisProcess(const stdfs::path& p) {
+    struct stat info {};
+    if (::lstat(p.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const timespec& changed = info.st_ctim;
+    return changed.tv_sec < kProcessStart.tv_sec ||
+           (changed.tv_sec == kProcessStart.tv_sec && changed.tv_nsec < kProcessStart.tv_nsec);
+}
+
 int removeTempFilesIf(const stdfs::path& folder, const std::function<bool(std::string_view)>& targetMatches) {
     int removed = 0;
     std::error_code ec;
     for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         const std::string_view target = tempFileTarget(name);
-        std::error_code typeError;
-        if (target.empty() || !targetMatches(target) || !it->is_regular_file(typeError)) continue;
+        if (target.empty() || !targetMatches(target) || !changedBeforeThisProcess(it->path())) continue;
         if (::unlink(it->path().c_str()) == 0) ++removed;
     }
     return removed;

@@ -18,12 +18,15 @@ bool createDirectories(const std::filesystem::path& p);
 bool removeTree(const std::filesystem::path& p);
 std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& p);
 std::optional<std::string> readTextFile(const std::filesystem::path& p);
+/** The text of a file of at most `maxBytes`; nothing for a longer one, which is not read further. */
+std::optional<std::string> readTextFile(const std::filesystem::path& p, std::size_t maxBytes);
 /** Writes a temporary file beside `p`, flushes it and renames it over `p`. */
 bool writeFileAtomically(const std::filesystem::path& p, std::span<const uint8_t> bytes);
 bool writeFileAtomically(const std::filesystem::path& p, const std::string& text);
 /** Removes the temporary files that writeFileAtomically() and its kin leave beside `p`
-    when the writer dies before its rename ("." + name + "." and six letters or digits).
-    Call it only where no other writer of `p` is at work. Answers how many went. */
+    when the writer dies before its rename ("." + name + "." and six letters or digits),
+    those of earlier processes only: the files of this process's writers stay. Answers
+    how many went. */
 int removeStaleTempFiles(const std::filesystem::path& p);
 /** The same for every name in the folder (not below it). */
 int removeStaleTempFilesIn(const std::filesystem::path& folder);

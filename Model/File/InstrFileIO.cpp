@@ -31,7 +31,8 @@ using namespace instrfile;
 
 namespace {
 
-constexpr int16_t kMaxSampleCount = 32767;
+// A text form holds at most kMaxSampleCount samples of a few hundred bytes each.
+constexpr size_t kMaxIniFileSize = 64 * 1024 * 1024;
 constexpr const char* kProgressNotification = "popupProgressUpdate";
 constexpr const char* kNoteLetters[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
@@ -275,8 +276,9 @@ std::optional<std::string> InstrFileIO::loadInstrFile(ChunkFile* file, Instrumen
 
 bool InstrFileIO::loadIniFile(const std::string& path, Instrument* instr) {
     if (path.empty() || !instr) return false;
-    const std::optional<std::string> text = platform::fs::readTextFile(path);
+    const std::optional<std::string> text = platform::fs::readTextFile(path, kMaxIniFileSize);
     if (!text) return false;
+    if (text->find_first_not_of(" \t\r\n") == std::string::npos) return false; // no instrument in it
     if (!text->empty() && platform::toWide(nullptr, text->c_str(), 0, platform::kCodePageUtf8) == 0)
         return false;
     InstrIniReader reader(*this, *instr, stdfs::path(path).parent_path());
@@ -285,8 +287,7 @@ bool InstrFileIO::loadIniFile(const std::string& path, Instrument* instr) {
         if (!reader.readLine(text->substr(start, end - start))) return false;
         start = end + 1;
     }
-    reader.finish();
-    return true;
+    return reader.finish();
 }
 
 // ---- Writing ----

@@ -256,8 +256,7 @@ bool ProjectFileIO::writeProjectToFile(const Path& path) {
     std::lock_guard lock(writeLock_);
     if (path.empty() || !path.has_filename()) return false;
     const Path folder = path.parent_path().empty() ? Path(".") : path.parent_path();
-    // Writers of this project hold writeLock_: temporary files of its name are left by a killed save.
-    platform::fs::removeStaleTempFiles(path);
+    platform::fs::removeStaleTempFiles(path); // left by a save that was killed
     auto file = ChunkFile::createUniqueFile(folder, path.filename().string());
     if (!file) return false;
     const Path temp = file->path();
