@@ -211,7 +211,8 @@ FileManager::Path FileManager::getValidPath(const Path& path) const {
     if (path.empty()) return path;
     const std::string stem = path.stem().string();
     const std::string valid = getValidFileName(stem).value_or("");
-    if (valid == stem) return path;
+    // A name the rules reduce to nothing would leave only the extension: a hidden file.
+    if (valid == stem || valid.empty()) return path;
     return path.parent_path() / (valid + path.extension().string());
 }
 

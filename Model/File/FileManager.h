@@ -91,7 +91,8 @@ public:
     /** The name without / \ ? : % * | " < > [ ] ; & ^ + = , . and then without white space
         and line breaks at both ends; no name and an empty name come back as they are. */
     std::optional<std::string> getValidFileName(const std::optional<std::string>& name) const;
-    /** The path with a valid base name (its extension kept); unchanged when already valid. */
+    /** The path with a valid base name (its extension kept); unchanged when already valid
+        or when no character of the base name is valid (the name never starts with "."). */
     Path getValidPath(const Path& path) const;
     /** A FileType code; the extension compared in lower case. */
     static int32_t getTypeOfPath(const Path& path);
