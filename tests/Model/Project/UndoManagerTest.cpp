@@ -8,6 +8,8 @@
 #include <string>
 
 #include "Model/File/FileManager.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
 #include "platform/FileSystem.h"
 #include "platform/PropertyList.h"
 #include "tests/Model/Project/ModelTestSupport.h"
@@ -139,6 +141,40 @@ TEST_F(UndoManagerTest, NewChangeAfterUndoDiscardsTheRedoSteps) {
     EXPECT_EQ(rowsOfStep2, 1);
     EXPECT_EQ(reloaded.getUndoTypeForCursor(2), 23);
     EXPECT_EQ(reloaded.getUndoTypeForCursor(3), 0);
+}
+
+TEST_F(UndoManagerTest, DamagedTablesAreKeptBesideReportedAndReplaced) {
+    saveChanges(2, 27);
+    undo.audioFile(files.getProjectAudioPath(projectName) / "Take.wav",
+                   files.getProjectAudioPath(projectName) / "Lead.wav");
+    // A binary list whose key holds U+0000, and one cut short.
+    std::vector<uint8_t> zeroInKey = platform::PropertyList(platform::PropertyList::Dictionary{{"aXb", 1}}).toBinary();
+    std::replace(zeroInKey.begin(), zeroInKey.end(), uint8_t('X'), uint8_t(0));
+    std::vector<uint8_t> cut = platform::PropertyList::readFile(backup() / ".renametable.dat")->toBinary();
+    cut.resize(cut.size() / 2);
+    ASSERT_TRUE(platform::fs::writeFileAtomically(backup() / ".actiontable.dat", zeroInKey));
+    ASSERT_TRUE(platform::fs::writeFileAtomically(backup() / ".renametable.dat", cut));
+
+    std::vector<std::string> shown;
+    PopupController::sharedInstance().setShowHandlerForTesting(
+        [&](const std::shared_ptr<PopupView>& popup, bool) { shown.push_back(popup->text()); });
+    UndoManager restarted(files);
+    restarted.setProjectFileName(projectName);
+    restarted.updateCursor();
+    restarted.loadActionList();
+    EXPECT_EQ(restarted.getUndoParamsForCursor(2), std::nullopt);
+    EXPECT_TRUE(restarted.readRenamedAudioFileTable().empty());
+    EXPECT_TRUE(restarted.readRenamedAudioFileTable().empty()); // reported once: the damaged table is gone
+    PopupController::sharedInstance().setShowHandlerForTesting(nullptr);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(platform::fs::readFile(backup() / ".actiontable.dat.damaged"), std::optional(zeroInKey));
+    EXPECT_EQ(platform::fs::readFile(backup() / ".renametable.dat.damaged"), std::optional(cut));
+
+    restarted.addActionType(6, 1); // the history goes on with a fresh table
+    UndoManager again(files);
+    again.setProjectFileName(projectName);
+    again.loadActionList();
+    EXPECT_EQ(again.getUndoTypeForCursor(2), 6);
 }
 
 TEST_F(UndoManagerTest, HistoryAndTablesSurviveARestart) {
