@@ -39,7 +39,6 @@ constexpr uint8_t kDataByteMask = 0x7F;
 constexpr uint32_t kFallbackInstrId = 1;
 constexpr uint8_t kDrumChannel = 9;
 constexpr uint8_t kMaxDrumProgram = 50;
-constexpr uint8_t kMaxMidiValue = 127;
 constexpr float kMaxPitchbendRange = 48.0f;
 constexpr float kMicrosecondsPerMinute = 60000000.0f;
 constexpr uint32_t kTempoTrackEndDelta = 96;
@@ -69,7 +68,10 @@ enum MetaType : uint8_t {
 };
 
 [[noreturn]] void fail(const char* fmt, auto... args) {
-    throw NamedException::format(kLoadException, fmt, args...);
+    if constexpr (sizeof...(args) == 0)
+        throw NamedException(kLoadException, fmt);
+    else
+        throw NamedException::format(kLoadException, fmt, args...);
 }
 
 InstrLibrary& library() {
@@ -532,8 +534,10 @@ bool MidiFileIO::writeMidiFile(const std::filesystem::path& path, const std::str
     std::vector<std::shared_ptr<MidiTrack>> tracks;
     {
         platform::MonitorGuard lock(song_.tracksLock());
-        for (const auto& t : song_.tracks())
-            if (typeid(*t) == typeid(MidiTrack)) tracks.push_back(std::static_pointer_cast<MidiTrack>(t));
+        for (const auto& t : song_.tracks()) {
+            const TrackTemplate& track = *t;
+            if (typeid(track) == typeid(MidiTrack)) tracks.push_back(std::static_pointer_cast<MidiTrack>(t));
+        }
     }
     std::sort(tracks.begin(), tracks.end(),
               [](const auto& a, const auto& b) { return a->trackNumber() < b->trackNumber(); });

@@ -240,7 +240,8 @@ void SongTrackList::copyInsertEffects(const SNBus& from, SNBus& to, bool& iaaNot
         copy->setPreFader(effect->preFader());
         copy->setDryWet(effect->dryWet());
         // An inter-app effect is inserted without its node, which serves one bus only.
-        if (typeid(*effect) == typeid(SNEffectIAA)) iaaNotCopied = true;
+        const auto& original = *effect;
+        if (typeid(original) == typeid(SNEffectIAA)) iaaNotCopied = true;
         std::stringstream params;
         effect->getParams(params);
         copy->setParams(params);
