@@ -1,15 +1,19 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace platform::fs {
@@ -51,6 +55,21 @@ std::optional<std::string> readTextFile(const stdfs::path& p) {
     if (!in || isDirectory(p)) return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> readTextFile(const stdfs::path& p, std::size_t maxBytes) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in || isDirectory(p)) return std::nullopt;
+    std::string text;
+    constexpr std::size_t kBlock = 1 << 16;
+    while (in && text.size() <= maxBytes) {
+        const std::size_t start = text.size();
+        text.resize(start + kBlock);
+        in.read(text.data() + start, std::streamsize(kBlock));
+        text.resize(start + std::size_t(in.gcount()));
+    }
+    if (in.bad() || text.size() > maxBytes) return std::nullopt;
     return text;
 }
 
@@ -103,6 +122,92 @@ bool writeFileAtomically(const stdfs::path& p, std::span<const uint8_t> bytes) {
 
 bool writeFileAtomically(const stdfs::path& p, const std::string& text) {
     return writeFileAtomically(p, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+namespace {
+
+constexpr size_t kTempSuffixLength = 6; // mkstemp's XXXXXX
+
+/** The target name of a temporary file "." + name + ".XXXXXX", or empty. */
+std::string_view tempFileTarget(std::string_view name) {
+    if (name.size() < 3 + kTempSuffixLength || name.front() != '.') return {};
+    const size_t dot = name.size() - kTempSuffixLength - 1;
+    if (name[dot] != '.') return {};
+    for (const char c : name.substr(dot + 1))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return {};
+    return name.substr(1, dot - 1);
+}
+
+/** When this process started, near enough: a temporary file whose status last changed
+    before it was left by an earlier process; those of this process may be in use. */
+const timespec kProcessStart = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+bool changedBeforeThisProcess(const stdfs::path& p) {
+    struct stat info {};
+    if (::lstat(p.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const timespec& changed = info.st_ctim;
+    return changed.tv_sec < kProcessStart.tv_sec ||
+           (changed.tv_sec == kProcessStart.tv_sec && changed.tv_nsec < kProcessStart.tv_nsec);
+}
+
+int removeTempFilesIf(const stdfs::path& folder, const std::function<bool(std::string_view)>& targetMatches) {
+    int removed = 0;
+    std::error_code ec;
+    for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string_view target = tempFileTarget(name);
+        if (target.empty() || !targetMatches(target) || !changedBeforeThisProcess(it->path())) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+} // namespace
+
+int removeStaleTempFiles(const stdfs::path& p) {
+    const std::string name = p.filename().string();
+    if (name.empty()) return 0;
+    return removeTempFilesIf(p.parent_path().empty() ? stdfs::path(".") : p.parent_path(),
+                             [&name](std::string_view target) { return target == name; });
+}
+
+int removeStaleTempFilesIn(const stdfs::path& folder) {
+    return removeTempFilesIf(folder, [](std::string_view) { return true; });
+}
+
+stdfs::path keepDamagedCopy(const stdfs::path& p) {
+    stdfs::path copy = p;
+    copy += ".damaged";
+    if (!copyFile(p, copy)) return {};
+    return copy;
+}
+
+bool syncFile(const stdfs::path& p) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    return (::close(fd) == 0) && synced;
+}
+
+bool linkOrCopyFile(const stdfs::path& from, const stdfs::path& to) {
+    std::string temp = (to.parent_path() / ("." + to.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    // link(2) refuses an existing name: the reserved name is freed just before.
+    ::unlink(temp.c_str());
+    bool ok = ::link(from.c_str(), temp.c_str()) == 0 || (copyFile(from, temp) && syncFile(temp));
+    if (ok) ok = ::rename(temp.c_str(), to.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(to.parent_path());
+    return true;
 }
 
 bool moveItem(const stdfs::path& from, const stdfs::path& to, bool replace) {

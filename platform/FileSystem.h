@@ -18,9 +18,26 @@ bool createDirectories(const std::filesystem::path& p);
 bool removeTree(const std::filesystem::path& p);
 std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& p);
 std::optional<std::string> readTextFile(const std::filesystem::path& p);
+/** The text of a file of at most `maxBytes`; nothing for a longer one, which is not read further. */
+std::optional<std::string> readTextFile(const std::filesystem::path& p, std::size_t maxBytes);
 /** Writes a temporary file beside `p`, flushes it and renames it over `p`. */
 bool writeFileAtomically(const std::filesystem::path& p, std::span<const uint8_t> bytes);
 bool writeFileAtomically(const std::filesystem::path& p, const std::string& text);
+/** Removes the temporary files that writeFileAtomically() and its kin leave beside `p`
+    when the writer dies before its rename ("." + name + "." and six letters or digits),
+    those of earlier processes only: the files of this process's writers stay. Answers
+    how many went. */
+int removeStaleTempFiles(const std::filesystem::path& p);
+/** The same for every name in the folder (not below it). */
+int removeStaleTempFilesIn(const std::filesystem::path& folder);
+/** Makes `to` a hard link to the file `from` (a copy where links fail), replacing `to` in
+    one rename, so that `to` is whole or absent at every moment. */
+bool linkOrCopyFile(const std::filesystem::path& from, const std::filesystem::path& to);
+/** Keeps a copy of a file that could not be read beside it ("NAME.damaged", replacing an
+    older copy), so that a fresh file may take its place; the copy's path, empty on failure. */
+std::filesystem::path keepDamagedCopy(const std::filesystem::path& p);
+/** Flushes a written file's data to the disk. */
+bool syncFile(const std::filesystem::path& p);
 /** rename(2), falling back to copy and unlink across filesystems. Without `replace`
     an existing target makes it fail. */
 bool moveItem(const std::filesystem::path& from, const std::filesystem::path& to, bool replace);

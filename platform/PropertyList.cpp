@@ -14,6 +14,8 @@
 namespace platform {
 namespace {
 
+constexpr std::string_view kBinarySignature = "bplist00";
+
 // Nesting deeper than this is taken as hostile input.
 constexpr int kMaxDepth = 512;
 
@@ -124,11 +126,13 @@ std::optional<PropertyList> fromNode(plist_t node, int depth) {
         return arrayFrom(node, depth);
     case PLIST_STRING:
     case PLIST_KEY: {
+        if (plist_get_node_type(node) == PLIST_STRING) {
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            return PropertyList(text ? std::string(text, length) : std::string());
+        }
         char* raw = nullptr;
-        if (plist_get_node_type(node) == PLIST_KEY)
-            plist_get_key_val(node, &raw);
-        else
-            plist_get_string_val(node, &raw);
+        plist_get_key_val(node, &raw);
         MallocPtr text(raw);
         return PropertyList(std::string(text ? text.get() : ""));
     }
@@ -171,6 +175,61 @@ std::optional<PropertyList> fromNode(plist_t node, int depth) {
     }
 }
 
+// The binary form's trailer and object markers.
+constexpr size_t kTrailerSize = 32;
+constexpr uint8_t kAsciiStringMarker = 0x5;
+constexpr uint8_t kUtf16StringMarker = 0x6;
+constexpr uint8_t kIntegerMarker = 0x1;
+constexpr uint8_t kCountInNextInteger = 0xF;
+
+/** A big-endian unsigned number of `size` (1..8) bytes at `at`; false past `end`. */
+bool readBigEndian(std::span<const uint8_t> bytes, uint64_t at, uint64_t size, uint64_t& value) {
+    if (size == 0 || size > 8 || at > bytes.size() || bytes.size() - at < size) return false;
+    value = 0;
+    for (uint64_t i = 0; i < size; ++i) value = value << 8 | bytes[at + i];
+    return true;
+}
+
+/** The string object at `offset` holds a zero code unit (libplist asserts on those). */
+bool stringObjectHoldsZero(std::span<const uint8_t> bytes, uint64_t offset) {
+    const uint8_t marker = bytes[offset];
+    const uint8_t kind = marker >> 4;
+    if (kind != kAsciiStringMarker && kind != kUtf16StringMarker) return false;
+    uint64_t count = marker & 0xF;
+    uint64_t at = offset + 1;
+    if (count == kCountInNextInteger) {
+        if (at >= bytes.size() || bytes[at] >> 4 != kIntegerMarker) return false;
+        const uint64_t size = uint64_t(1) << (bytes[at] & 0xF);
+        if (!readBigEndian(bytes, at + 1, size, count)) return false;
+        at += 1 + size;
+    }
+    const uint64_t unit = kind == kUtf16StringMarker ? 2 : 1;
+    if (at > bytes.size() || count > (bytes.size() - at) / unit) return false; // refused by the parser
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint64_t first = at + i * unit;
+        if (bytes[first] == 0 && (unit == 1 || bytes[first + 1] == 0)) return true;
+    }
+    return false;
+}
+
+/** A binary property list whose strings or keys hold U+0000. */
+bool binaryHoldsZeroInAString(std::span<const uint8_t> bytes) {
+    if (bytes.size() < kBinarySignature.size() + kTrailerSize) return false;
+    const uint64_t trailer = bytes.size() - kTrailerSize;
+    const uint64_t offsetSize = bytes[trailer + 6];
+    uint64_t objects = 0, table = 0;
+    if (!readBigEndian(bytes, trailer + 8, 8, objects) || !readBigEndian(bytes, trailer + 24, 8, table))
+        return false;
+    if (offsetSize == 0 || offsetSize > 8 || table > trailer || objects > (trailer - table) / offsetSize)
+        return false; // refused by the parser
+    for (uint64_t i = 0; i < objects; ++i) {
+        uint64_t offset = 0;
+        readBigEndian(bytes, table + i * offsetSize, offsetSize, offset);
+        if (offset < trailer && stringObjectHoldsZero(bytes, offset)) return true;
+    }
+    return false;
+}
+
 std::optional<PropertyList> fromRoot(plist_t root) {
     PlistPtr owner(root);
     if (!root) return std::nullopt;
@@ -180,8 +239,6 @@ std::optional<PropertyList> fromRoot(plist_t root) {
 bool fitsLength(std::size_t size) {
     return size > 0 && size <= std::numeric_limits<uint32_t>::max();
 }
-
-constexpr std::string_view kBinarySignature = "bplist00";
 
 int64_t saturatingInt(double d) {
     if (std::isnan(d)) return 0;
@@ -270,6 +327,8 @@ std::optional<PropertyList> PropertyList::parseXml(std::string_view xml) {
 
 std::optional<PropertyList> PropertyList::parseBinary(std::span<const uint8_t> bytes) {
     if (!fitsLength(bytes.size())) return std::nullopt;
+    // libplist aborts on strings and keys that hold U+0000: such a file is refused.
+    if (binaryHoldsZeroInAString(bytes)) return std::nullopt;
     plist_t root = nullptr;
     plist_from_bin(reinterpret_cast<const char*>(bytes.data()), uint32_t(bytes.size()), &root);
     return fromRoot(root);

@@ -39,9 +39,16 @@ UserDefaults& UserDefaults::standard() {
 }
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
+    fs::removeStaleTempFiles(file_);
+    if (!fs::exists(file_)) return;
     if (auto stored = PropertyList::readFile(file_);
-        stored && stored->type() == PropertyList::Type::Dictionary)
+        stored && stored->type() == PropertyList::Type::Dictionary) {
         values_ = stored->asDictionary();
+        return;
+    }
+    damagedCopy_ = fs::keepDamagedCopy(file_);
+    std::fprintf(stderr, "settings file refused: %s: no property list dictionary; kept as %s, starting with the defaults\n",
+                 file_.c_str(), damagedCopy_.c_str());
 }
 
 void UserDefaults::registerDefaults(const PropertyList::Dictionary& defaults) {
@@ -142,6 +149,7 @@ bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
     if (!dirty_) return true;
     fs::createDirectories(file_.parent_path());
+    fs::removeStaleTempFiles(file_); // left by a process killed while it saved
     if (!PropertyList(values_).writeAtomically(file_, PropertyList::Format::Xml)) return false;
     dirty_ = false;
     return true;

@@ -42,12 +42,16 @@ public:
     bool synchronize();
 
     const std::filesystem::path& file() const { return file_; }
+    /** The copy of a damaged settings file that was refused at creation (the store then
+        starts with the defaults); empty when the file was read or missing. */
+    const std::filesystem::path& damagedCopy() const { return damagedCopy_; }
 
 private:
     PropertyList lookup(const std::string& key) const;
     void store(const std::string& key, PropertyList value);
 
     std::filesystem::path file_;
+    std::filesystem::path damagedCopy_;
     mutable std::mutex mutex_; // guards values_, defaults_, dirty_
     PropertyList::Dictionary values_;
     PropertyList::Dictionary defaults_;

@@ -687,6 +687,13 @@ void Sequencer::restartSoundingRegions(SoundLane& track, int32_t tick) {
     }
 }
 
+/** An audio take closed at a cycle jump, completed once the jump is due. */
+struct Sequencer::TakeHandOver {
+    std::shared_ptr<SoundLane> track;
+    std::shared_ptr<AudioRegion> region;
+    std::shared_ptr<SNAudioFileWriter> writer;
+};
+
 void Sequencer::finishLoop() {
     Song& song = *services_.song;
     const uint64_t due = services_.clock->getMachTimeFromNowPlus(double(seconds(1)));
@@ -748,13 +755,6 @@ void Sequencer::silenceTrack(TrackTemplate& track) {
 }
 
 // Recording
-
-/** An audio take closed at a cycle jump, completed once the jump is due. */
-struct Sequencer::TakeHandOver {
-    std::shared_ptr<SoundLane> track;
-    std::shared_ptr<AudioRegion> region;
-    std::shared_ptr<SNAudioFileWriter> writer;
-};
 
 void Sequencer::startRecording() {
     Song& song = *services_.song;

@@ -151,6 +151,22 @@ FileManager::FileManager()
     createFolderTree();
     emptyDir(tempDir_);
     emptyDir(audioDir_ / "Samples/Backup");
+    removeStaleTempFiles();
+}
+
+void FileManager::removeStaleTempFiles() const {
+    std::error_code ec;
+    for (stdfs::directory_iterator it(projectDir_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_directory(typeError)) continue;
+        platform::fs::removeStaleTempFilesIn(it->path());
+        platform::fs::removeStaleTempFilesIn(it->path() / "Backup");
+    }
+    platform::fs::removeStaleTempFilesIn(instrDir_);
+    for (stdfs::recursive_directory_iterator it(instrDir_, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError)) platform::fs::removeStaleTempFilesIn(it->path());
+    }
 }
 
 FileManager::~FileManager() {
@@ -195,7 +211,8 @@ FileManager::Path FileManager::getValidPath(const Path& path) const {
     if (path.empty()) return path;
     const std::string stem = path.stem().string();
     const std::string valid = getValidFileName(stem).value_or("");
-    if (valid == stem) return path;
+    // A name the rules reduce to nothing would leave only the extension: a hidden file.
+    if (valid == stem || valid.empty()) return path;
     return path.parent_path() / (valid + path.extension().string());
 }
 

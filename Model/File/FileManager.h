@@ -91,7 +91,8 @@ public:
     /** The name without / \ ? : % * | " < > [ ] ; & ^ + = , . and then without white space
         and line breaks at both ends; no name and an empty name come back as they are. */
     std::optional<std::string> getValidFileName(const std::optional<std::string>& name) const;
-    /** The path with a valid base name (its extension kept); unchanged when already valid. */
+    /** The path with a valid base name (its extension kept); unchanged when already valid
+        or when no character of the base name is valid (the name never starts with "."). */
     Path getValidPath(const Path& path) const;
     /** A FileType code; the extension compared in lower case. */
     static int32_t getTypeOfPath(const Path& path);
@@ -225,6 +226,9 @@ public:
 
 private:
     void createFolderTree() const;
+    /** Removes the temporary files that killed saves left in the project folders, their
+        "Backup" folders and the instruments tree. */
+    void removeStaleTempFiles() const;
     /** Applies the move or copy after the common checks. */
     static bool transferPath(const Path& from, const Path& to, bool overwrite, bool copy);
     static bool transferPathRenameIfExists(const Path& from, Path& to, bool renameIfExists, bool copy);

@@ -23,14 +23,7 @@ constexpr uint16_t kOldestVersion = 5;
 constexpr uint32_t kMinNameSize = 3;
 constexpr uint32_t kMinIconSize = 7;
 constexpr uint32_t kMinSinfSize = 41;
-constexpr uint32_t kMaxSustainFrame = 100000000;
 constexpr uint32_t kIconColorLimit = 16777216;
-constexpr uint16_t kCategoryLimit = 32768;
-constexpr uint16_t kSortLimit = 32767;
-constexpr float kMaxGain = 100;
-constexpr float kMaxDefaultTime = 100;
-constexpr float kMaxSampleOffset = 1000;
-constexpr float kMaxSustainFade = 10;
 
 } // namespace
 
@@ -85,6 +78,7 @@ std::optional<std::string> InstrChunkReader::readChunk(const std::string& id) {
 
 std::optional<std::string> InstrChunkReader::readHead(uint32_t size) {
     if (size < kHeadSize) return formatText("header chunk size %u too short", size);
+    if (size > file_.bytesLeft()) return formatText("header chunk size %u beyond the end of the file", size);
     if (!file_.read(version_) || version_ < kOldestVersion)
         return formatText("cannot read version %u", unsigned(version_));
     int16_t count = 0;
@@ -115,7 +109,7 @@ std::optional<std::string> InstrChunkReader::readHead(uint32_t size) {
     if (!file_.read(value) || !inRange(value, 0, kMaxDefaultTime))
         return formatText("cannot read defaultRelease %f", double(value));
     instr_.setDefaultRelease(value);
-    if (!file_.read(value) || !(value >= 0 && value < 1))
+    if (!file_.read(value) || !(value >= 0 && value < kDefaultOffsetLimit))
         return formatText("cannot read defaultOffset %f", double(value));
     instr_.setDefaultOffset(value);
     uint8_t lowest = 0, highest = 0, multitimbral = 0;

@@ -31,7 +31,8 @@ using namespace instrfile;
 
 namespace {
 
-constexpr int16_t kMaxSampleCount = 32767;
+// A text form holds at most kMaxSampleCount samples of a few hundred bytes each.
+constexpr size_t kMaxIniFileSize = 64 * 1024 * 1024;
 constexpr const char* kProgressNotification = "popupProgressUpdate";
 constexpr const char* kNoteLetters[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
@@ -147,17 +148,40 @@ std::string iniSample(const InstrFileIO& io, const Instrument& instr, const Samp
     return text;
 }
 
-/** The sound as a WAV file named by its WAV name in `folder`; false when it cannot be written. */
-bool writeWavOfSound(SNSound& sound, const stdfs::path& folder) {
-    const std::optional<std::string> name = FileManager::getSafeFileName(sound.wavName());
-    if (!name) return false;
-    const stdfs::path wav = folder / *name;
-    platform::fs::removeTree(wav);
+/** The sound as a WAV file in a new temporary file beside its place `wav`; that path, or
+    none when it cannot be written. The sound reads its data before anything is replaced,
+    so that saving onto its own file keeps the data. */
+std::optional<stdfs::path> writeWavBeside(SNSound& sound, const stdfs::path& wav) {
+    platform::fs::removeStaleTempFiles(wav);
+    stdfs::path temp;
+    std::FILE* reserved = FileManager::createTempFileBeside(wav, temp);
+    if (!reserved) return std::nullopt;
+    std::fclose(reserved);
+    bool written = false;
     try {
-        return sound.saveToFile(wav.string());
+        written = sound.saveToFile(temp.string()) && platform::fs::syncFile(temp);
     } catch (const platform::NamedException&) {
-        return false;
     }
+    if (written) return temp;
+    FileManager::deletePath(temp);
+    return std::nullopt;
+}
+
+/** A temporary file and the place it is renamed to. */
+struct PendingFile {
+    stdfs::path temp;
+    stdfs::path target;
+};
+
+/** Renames every file into place; false when one fails (the rest are still placed). */
+bool placeFiles(const std::vector<PendingFile>& files) {
+    bool placed = true;
+    for (const PendingFile& file : files) {
+        if (FileManager::movePath(file.temp, file.target, true)) continue;
+        FileManager::deletePath(file.temp);
+        placed = false;
+    }
+    return placed;
 }
 
 } // namespace
@@ -252,8 +276,9 @@ std::optional<std::string> InstrFileIO::loadInstrFile(ChunkFile* file, Instrumen
 
 bool InstrFileIO::loadIniFile(const std::string& path, Instrument* instr) {
     if (path.empty() || !instr) return false;
-    const std::optional<std::string> text = platform::fs::readTextFile(path);
+    const std::optional<std::string> text = platform::fs::readTextFile(path, kMaxIniFileSize);
     if (!text) return false;
+    if (text->find_first_not_of(" \t\r\n") == std::string::npos) return false; // no instrument in it
     if (!text->empty() && platform::toWide(nullptr, text->c_str(), 0, platform::kCodePageUtf8) == 0)
         return false;
     InstrIniReader reader(*this, *instr, stdfs::path(path).parent_path());
@@ -262,8 +287,7 @@ bool InstrFileIO::loadIniFile(const std::string& path, Instrument* instr) {
         if (!reader.readLine(text->substr(start, end - start))) return false;
         start = end + 1;
     }
-    reader.finish();
-    return true;
+    return reader.finish();
 }
 
 // ---- Writing ----
@@ -276,6 +300,7 @@ bool InstrFileIO::writeInstr(Instrument* instr, const std::string& path, bool /*
     // The new file goes beside the target, so that the rename stays in one filesystem and
     // the user's file is replaced only by a complete one.
     const stdfs::path target(path);
+    platform::fs::removeStaleTempFiles(target);
     const std::unique_ptr<ChunkFile> file =
         ChunkFile::createUniqueFile(target.parent_path(), target.filename().string());
     if (!file) return false;
@@ -294,12 +319,22 @@ bool InstrFileIO::writeInstr(Instrument* instr, const std::string& path) {
     instr->sortSamples();
     const stdfs::path folder = stdfs::path(path).parent_path();
     std::string text = iniHeader(*this, *instr);
+    // Every file is written beside its place first and renamed into it after, so that a
+    // file is whole at every moment and no sound's own data is removed before it is read.
+    std::vector<PendingFile> files;
     bool written = true;
     for (const auto& sample : instr->getSamples()) {
         if (!sample->sound()) continue;
         text += iniSample(*this, *instr, *sample, *sample->sound());
-        written = writeWavOfSound(*sample->sound(), folder) && written;
+        const std::optional<std::string> name = FileManager::getSafeFileName(sample->sound()->wavName());
+        const std::optional<stdfs::path> temp = name ? writeWavBeside(*sample->sound(), folder / *name) : std::nullopt;
+        if (temp)
+            files.push_back({*temp, folder / *name});
+        else
+            written = false;
     }
+    written = placeFiles(files) && written;
+    platform::fs::removeStaleTempFiles(path);
     return platform::fs::writeFileAtomically(path, text) && written;
 }
 

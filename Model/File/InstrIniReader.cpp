@@ -61,8 +61,7 @@ bool InstrIniReader::readLine(const std::string& line) {
         return true;
     }
     if (line.starts_with("[SAMPLE]")) {
-        if (!instr_.name()) return false;
-        finishSample();
+        if (!instr_.name() || !finishSample() || ++sampleCount_ > kMaxSampleCount) return false;
         sample_ = instr_.addSample();
         sample_->createSound();
         inSample_ = true;
@@ -77,11 +76,7 @@ bool InstrIniReader::readLine(const std::string& line) {
         value.pop_back();
     while (!value.empty() && (value.front() == '\r' || value.front() == '\n'))
         value.erase(0, 1);
-    if (inSample_)
-        readSampleKey(key, value);
-    else
-        readHeaderKey(key, value);
-    return true;
+    return inSample_ ? readSampleKey(key, value) : readHeaderKey(key, value);
 }
 
 void InstrIniReader::setKey(const std::string& value, void (Instrument::*setter)(uint8_t)) {
@@ -89,7 +84,7 @@ void InstrIniReader::setKey(const std::string& value, void (Instrument::*setter)
     if (key >= 0) (instr_.*setter)(uint8_t(key));
 }
 
-void InstrIniReader::readHeaderKey(const std::string& key, const std::string& value) {
+bool InstrIniReader::readHeaderKey(const std::string& key, const std::string& value) {
     if (key == "version") {
         version_ = parseNumber<int>(value).value_or(version_);
     } else if (key == "type") {
@@ -98,8 +93,10 @@ void InstrIniReader::readHeaderKey(const std::string& key, const std::string& va
         if (auto v = parseNumber<long long>(value)) instr_.setInstrId(*v < 0 ? 0 : uint32_t(*v));
     } else if (key == "category") {
         if (auto v = parseNumber<long long>(value)) instr_.setCategory(uint16_t(*v));
+        if (instr_.category() >= kCategoryLimit) return false;
     } else if (key == "sort") {
         if (auto v = parseNumber<long long>(value)) instr_.setSort(uint16_t(*v));
+        if (instr_.sort() >= kSortLimit) return false;
     } else if (key == "name") {
         instr_.setName(value);
     } else if (key.starts_with("name_")) {
@@ -109,12 +106,16 @@ void InstrIniReader::readHeaderKey(const std::string& key, const std::string& va
         linkedFile_ = value;
     } else if (key == "gain") {
         if (auto v = parseNumber<float>(value)) instr_.setGain(*v);
+        return inRange(instr_.gain(), 0, kMaxGain);
     } else if (key == "attack") {
         if (auto v = parseNumber<float>(value)) instr_.setDefaultAttack(*v);
+        return inRange(instr_.defaultAttack(), 0, kMaxDefaultTime);
     } else if (key == "release") {
         if (auto v = parseNumber<float>(value)) instr_.setDefaultRelease(*v);
+        return inRange(instr_.defaultRelease(), 0, kMaxDefaultTime);
     } else if (key == "offset") {
         if (auto v = parseNumber<float>(value)) instr_.setDefaultOffset(*v);
+        return instr_.defaultOffset() >= 0 && instr_.defaultOffset() < kDefaultOffsetLimit;
     } else if (key == "lowestkey") {
         setKey(value, &Instrument::setLowestKey);
     } else if (key == "highestkey") {
@@ -145,9 +146,10 @@ void InstrIniReader::readHeaderKey(const std::string& key, const std::string& va
     } else if (key == "icon") {
         instr_.setIconName(value);
     }
+    return true;
 }
 
-void InstrIniReader::readSampleKey(const std::string& key, const std::string& value) {
+bool InstrIniReader::readSampleKey(const std::string& key, const std::string& value) {
     Sample& sample = *sample_;
     SNSound& sound = *sample.sound();
     if (key == "filename") {
@@ -163,6 +165,7 @@ void InstrIniReader::readSampleKey(const std::string& key, const std::string& va
         if (baseKey >= 0) sample.setBaseKey(uint8_t(baseKey));
     } else if (key == "gain") {
         if (auto v = parseNumber<float>(value)) sample.setGain(*v);
+        return inRange(sample.gain(), 0, kMaxGain);
     } else if (key == "offset") {
         std::string number = value;
         if (number.ends_with("%")) {
@@ -176,11 +179,12 @@ void InstrIniReader::readSampleKey(const std::string& key, const std::string& va
     } else if (key == "sustain") {
         sound.setSustainEnabled(parseBool(value));
     } else if (key == "sustainfade") {
-        if (auto v = parseNumber<float>(value)) sound.setSustainFadeDuration(*v);
+        // The loop fields never refuse the file: out of range they become 0, as in the chunked form.
+        if (auto v = parseNumber<float>(value)) sound.setSustainFadeDuration(inRange(*v, 0, kMaxSustainFade) ? *v : 0);
     } else if (key == "sustaininpoint" || key == "sustainintrigger" || key == "sustainouttrigger") {
         const auto v = parseNumber<long long>(value);
-        if (!v) return;
-        const auto frame = uint64_t(*v);
+        if (!v) return true;
+        const uint64_t frame = *v >= 0 && *v <= kMaxSustainFrame ? uint64_t(*v) : 0;
         if (key == "sustaininpoint")
             sound.setSustainInPoint(frame);
         else if (key == "sustainintrigger")
@@ -188,6 +192,7 @@ void InstrIniReader::readSampleKey(const std::string& key, const std::string& va
         else
             sound.setSustainOutTrigger(frame);
     }
+    return true;
 }
 
 void InstrIniReader::attachSound(SNSound& sound) {
@@ -200,8 +205,8 @@ void InstrIniReader::attachSound(SNSound& sound) {
     }
 }
 
-void InstrIniReader::finishSample() {
-    if (!sample_) return;
+bool InstrIniReader::finishSample() {
+    if (!sample_) return true;
     if (pendingHigh_ >= pendingLow_ && int8_t(pendingLow_) >= 0 && int8_t(pendingHigh_) >= 0)
         sample_->setKeyRange({pendingLow_, uint64_t(pendingHigh_ - pendingLow_ + 1)});
     SNSound& sound = *sample_->sound();
@@ -210,14 +215,18 @@ void InstrIniReader::finishSample() {
         sample_->setOffset(
             float(double(sample_->offset()) * double(sound.bufferLength()) / 100 / sound.sampleRate()));
     pendingLow_ = pendingHigh_ = kNoPendingKey;
+    const bool named = !sound.wavName().empty();
+    const bool offsetInRange = inRange(sample_->offset(), 0, kMaxSampleOffset);
     sample_.reset();
+    return named && offsetInRange;
 }
 
-void InstrIniReader::finish() {
-    finishSample();
+bool InstrIniReader::finish() {
+    if (!finishSample()) return false;
     if (localizedNames_) instr_.setLocalizedNames(*localizedNames_);
     instr_.autoMapSamples(false);
     instr_.setIsSamplerInstr(true);
+    return true;
 }
 
 } // namespace tonaro

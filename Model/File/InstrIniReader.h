@@ -24,16 +24,20 @@ public:
     InstrIniReader(InstrFileIO& io, Instrument& instr, const std::filesystem::path& folder)
         : io_(io), instr_(instr), folder_(folder) {}
 
-    /** false when a sample starts before the instrument has a name. */
+    /** false when a sample starts before the instrument has a name, or a value lies
+        outside the limits the chunked form refuses. */
     bool readLine(const std::string& line);
-    /** Finishes the last sample, sets the names and maps unmapped samples. */
-    void finish();
+    /** Finishes the last sample, sets the names and maps unmapped samples; false when a
+        value was refused, a sample has no file name or there are too many samples. */
+    bool finish();
 
 private:
-    void readHeaderKey(const std::string& key, const std::string& value);
-    void readSampleKey(const std::string& key, const std::string& value);
+    // Each answers false for a value that the chunked form refuses.
+    bool readHeaderKey(const std::string& key, const std::string& value);
+    bool readSampleKey(const std::string& key, const std::string& value);
     void setKey(const std::string& value, void (Instrument::*setter)(uint8_t));
-    void finishSample();
+    /** false for a sample without a file name or with an offset beyond the limit. */
+    bool finishSample();
     void attachSound(SNSound& sound);
 
     static constexpr uint8_t kNoPendingKey = 255;
@@ -49,6 +53,7 @@ private:
     std::shared_ptr<Sample> sample_;
     uint8_t pendingLow_ = kNoPendingKey;
     uint8_t pendingHigh_ = kNoPendingKey;
+    int sampleCount_ = 0;
 };
 
 } // namespace tonaro

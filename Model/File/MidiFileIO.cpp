@@ -4,10 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <typeinfo>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/File/FileManager.h"
+#include "Model/File/FileRefusalNotice.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/FormatText.h"
@@ -31,10 +33,12 @@ namespace {
 
 constexpr const char* kLoadException = "MIDILoadException";
 constexpr uint32_t kMaxChunkLength = 10000000;
+constexpr size_t kHeaderSize = 14;     // "MThd", length, format, track count, division
+constexpr size_t kChunkHeaderSize = 8; // id, length
+constexpr uint8_t kDataByteMask = 0x7F;
 constexpr uint32_t kFallbackInstrId = 1;
 constexpr uint8_t kDrumChannel = 9;
 constexpr uint8_t kMaxDrumProgram = 50;
-constexpr uint8_t kMaxMidiValue = 127;
 constexpr float kMaxPitchbendRange = 48.0f;
 constexpr float kMicrosecondsPerMinute = 60000000.0f;
 constexpr uint32_t kTempoTrackEndDelta = 96;
@@ -64,7 +68,10 @@ enum MetaType : uint8_t {
 };
 
 [[noreturn]] void fail(const char* fmt, auto... args) {
-    throw NamedException::format(kLoadException, fmt, args...);
+    if constexpr (sizeof...(args) == 0)
+        throw NamedException(kLoadException, fmt);
+    else
+        throw NamedException::format(kLoadException, fmt, args...);
 }
 
 InstrLibrary& library() {
@@ -97,6 +104,8 @@ struct MidiFileIO::ChunkState {
     bool volumeSet = false;
     bool panSet = false;
     bool channelEventSeen = false;
+    uint16_t chunkTrackNumber = 0; // the track the chunk fills once it holds a channel event
+    std::vector<MidiTrack*> filled;  // tracks that received events of this chunk
 
     uint32_t songTick(float scale) const {
         return uint32_t(std::min(double(scale) * double(time), double(Song::kMaxTicks - 1)));
@@ -135,19 +144,42 @@ bool MidiFileIO::loadMidiFile(const std::filesystem::path& path) {
     setProgress(0.0f);
     flagEOF_ = false;
     if (path.empty()) return false;
-    auto bytes = platform::fs::readFile(path);
-    if (!bytes) return false;
-    in_ = std::move(*bytes);
-    inPos_ = 0;
     try {
+        if (!readBoundedFile(path)) return false;
+        inPos_ = 0;
         readFile();
     } catch (const NamedException& e) {
         std::fprintf(stderr, "MIDI file import failed: %s: %s\n", path.c_str(), e.reason().c_str());
+        FileRefusalNotice::show(e.reason());
         in_.clear();
+        trackEnds_.clear();
         return false;
     }
     in_.clear();
+    trackEnds_.clear();
     return true;
+}
+
+bool MidiFileIO::readBoundedFile(const std::filesystem::path& path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return false;
+    // The header decides how much a file can hold: each of its chunks is shorter than
+    // kMaxChunkLength, so nothing beyond that is read.
+    in_.assign(kHeaderSize, 0);
+    in_.resize(std::fread(in_.data(), 1, kHeaderSize, file.get()));
+    inPos_ = 0;
+    uint16_t format, trackCount, division;
+    readHeader(format, trackCount, division);
+    const uint64_t bound = kHeaderSize + uint64_t(trackCount) * (kChunkHeaderSize + kMaxChunkLength);
+    constexpr size_t kBlock = 1 << 16;
+    while (in_.size() < bound) {
+        const size_t start = in_.size();
+        in_.resize(start + size_t(std::min<uint64_t>(kBlock, bound - start)));
+        const size_t got = std::fread(in_.data() + start, 1, in_.size() - start, file.get());
+        in_.resize(start + got);
+        if (got == 0) break;
+    }
+    return !std::ferror(file.get());
 }
 
 void MidiFileIO::readFile() {
@@ -159,12 +191,12 @@ void MidiFileIO::readFile() {
     uint16_t format, trackCount, division;
     readHeader(format, trackCount, division);
     scale_ = float(kSongTicksPerQuarter) / float(std::max<uint16_t>(division, 1));
-    addMidiTracksUntilTotal(uint32_t(firstTrack_) + trackCount);
 
     for (int k = 0; k < trackCount && !flagEOF_; ++k) {
         setProgress(float(k + 1) * 0.5f / float(trackCount));
         ChunkState chunk;
         readTrackChunk(k, format, chunk);
+        noteTrackEnds(chunk);
         if (format == 1 && k == 0 && !chunk.channelEventSeen && song_.getTrackCount() > firstTrack_)
             deleteTrack(std::dynamic_pointer_cast<MidiTrack>(song_.getTrackNumber(song_.getTrackCount())));
     }
@@ -193,8 +225,10 @@ void MidiFileIO::readTrackChunk(int k, uint16_t format, ChunkState& chunk) {
         return;
     }
     if (format != 1 || k != 0) {
-        selectTrackNumber(uint16_t(std::min<uint32_t>(firstTrack_ + std::max<uint32_t>(k, lastChannel_ + 1u), 0xffff)),
-                          chunk);
+        // The chunk's track is added with its first channel event: a chunk without any adds none.
+        chunk.chunkTrackNumber =
+            uint16_t(std::min<uint32_t>(firstTrack_ + std::max<uint32_t>(k, lastChannel_ + 1u), 0xffff));
+        if (chunk.chunkTrackNumber <= song_.getTrackCount()) selectTrackNumber(chunk.chunkTrackNumber, chunk);
         const auto instr = chunk.track ? chunk.track->instr() : nullptr;
         chunk.instrChosen = instr && instr->instrId() != kFallbackInstrId;
     }
@@ -220,6 +254,8 @@ void MidiFileIO::readTrackChunk(int k, uint16_t format, ChunkState& chunk) {
         }
         for (int i = read; i < getNumParametersForStatus(status); ++i) data[size_t(i)] = readU8();
         if (flagEOF_) raiseUnexpectedEnd(k);
+        // Data bytes are 7-bit: a byte with the top bit set is masked, as standard readers do.
+        for (uint8_t& byte : data) byte &= kDataByteMask;
         readChannelEvent(status, data.data(), format, chunk);
     }
 }
@@ -227,6 +263,7 @@ void MidiFileIO::readTrackChunk(int k, uint16_t format, ChunkState& chunk) {
 void MidiFileIO::readChannelEvent(uint8_t status, const uint8_t* data, uint16_t format, ChunkState& chunk) {
     const uint8_t channel = status & 0x0F;
     chunk.channelEventSeen = true;
+    if (!chunk.track && chunk.chunkTrackNumber > 0) selectTrackNumber(chunk.chunkTrackNumber, chunk);
     if (channel != lastChannel_) {
         selectTrackNumber(uint16_t(firstTrack_ + 1 + channel), chunk);
         if (channel == kDrumChannel)
@@ -241,6 +278,8 @@ void MidiFileIO::readChannelEvent(uint8_t status, const uint8_t* data, uint16_t 
     lastChannel_ = channel;
     if (!chunk.track) return; // the song takes no more tracks
     MidiTrack& track = *chunk.track;
+    if (std::find(chunk.filled.begin(), chunk.filled.end(), &track) == chunk.filled.end())
+        chunk.filled.push_back(&track);
     const uint32_t pos = chunk.songTick(scale_);
     switch (status & 0xF0) {
     case 0x90:
@@ -379,7 +418,15 @@ void MidiFileIO::readMetaEvent(uint8_t type, const std::vector<uint8_t>& data, i
     }
 }
 
+void MidiFileIO::noteTrackEnds(const ChunkState& chunk) {
+    const uint32_t end = chunk.songTick(scale_);
+    for (MidiTrack* track : chunk.filled) trackEnds_[track] = std::max(trackEnds_[track], end);
+}
+
 void MidiFileIO::finishImport() {
+    // A note that its chunk never ends lasts to the end of that chunk.
+    for (const auto& [track, end] : trackEnds_) track->recordMissingNoteOffEventsTo(end);
+    trackEnds_.clear();
     for (uint16_t n = song_.getTrackCount(); n > firstTrack_; --n) {
         auto track = std::dynamic_pointer_cast<MidiTrack>(song_.getTrackNumber(n));
         if (track && track->getNumRecordedEventsOfType(MidiEvent::kNoteOn) == 0) deleteTrack(track);
@@ -487,8 +534,10 @@ bool MidiFileIO::writeMidiFile(const std::filesystem::path& path, const std::str
     std::vector<std::shared_ptr<MidiTrack>> tracks;
     {
         platform::MonitorGuard lock(song_.tracksLock());
-        for (const auto& t : song_.tracks())
-            if (typeid(*t) == typeid(MidiTrack)) tracks.push_back(std::static_pointer_cast<MidiTrack>(t));
+        for (const auto& t : song_.tracks()) {
+            const TrackTemplate& track = *t;
+            if (typeid(track) == typeid(MidiTrack)) tracks.push_back(std::static_pointer_cast<MidiTrack>(t));
+        }
     }
     std::sort(tracks.begin(), tracks.end(),
               [](const auto& a, const auto& b) { return a->trackNumber() < b->trackNumber(); });

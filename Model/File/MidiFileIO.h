@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <map>
 #include <vector>
 
 namespace tonaro {
@@ -47,6 +48,9 @@ private:
     struct ChunkState;
 
     // Reading
+    /** Reads the file into in_ after its header, no more than its chunks can hold; raises
+        for a bad header, false when the file cannot be read. */
+    bool readBoundedFile(const std::filesystem::path& path);
     void readFile();
     void readHeader(uint16_t& format, uint16_t& trackCount, uint16_t& division);
     void readTrackChunk(int k, uint16_t format, ChunkState& chunk);
@@ -55,6 +59,8 @@ private:
     void readProgramChange(uint8_t channel, uint8_t program, uint16_t format, ChunkState& chunk);
     void readSystemEvent(uint8_t status, int k, uint16_t format, ChunkState& chunk);
     void readMetaEvent(uint8_t type, const std::vector<uint8_t>& data, int k, uint16_t format, ChunkState& chunk);
+    /** Records the chunk's end as the end of the tracks it filled. */
+    void noteTrackEnds(const ChunkState& chunk);
     void finishImport();
     /** Makes track number `number` the current one, adding MIDI tracks up to it. */
     void selectTrackNumber(uint16_t number, ChunkState& chunk);
@@ -108,6 +114,7 @@ private:
     bool signatureSet_ = false;
     bool rpnMsbZero_ = false;
     bool rpnLsbZero_ = false;
+    std::map<MidiTrack*, uint32_t> trackEnds_; // song tick of the last chunk end of each filled track
 
     std::vector<uint8_t> out_; // the file being written
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include "Model/File/AudioFileSearch.h"
 #include "Model/File/ChunkFile.h"
 #include "Model/File/FileManager.h"
+#include "Model/File/FileRefusalNotice.h"
 #include "Model/File/ProjectHeadChunk.h"
 #include "Model/File/ProjectKeyboardChunk.h"
 #include "Model/File/ProjectLoad.h"
@@ -29,6 +31,7 @@
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "Model/ViewModels/PopupPresenter.h"
+#include "platform/FileSystem.h"
 #include "platform/Localize.h"
 #include "platform/NamedException.h"
 
@@ -199,6 +202,7 @@ ChunkExtent ProjectFileIO::readChunk(ProjectLoad& load, const std::optional<std:
 }
 
 void ProjectFileIO::finishLoad(ProjectLoad& load) {
+    reportMissingAudioFiles(load);
     linkFrozenTracks(load);
     song_.updateLengthAllowDecrease(true);
     selectTrack(load);
@@ -207,6 +211,18 @@ void ProjectFileIO::finishLoad(ProjectLoad& load) {
     SongRegionEditor editor(song_);
     editor.deleteEmptyAudioRegions();
     editor.sortAllRegions();
+}
+
+void ProjectFileIO::reportMissingAudioFiles(const ProjectLoad& load) {
+    if (load.missingAudioFiles.empty()) return;
+    std::string names;
+    for (const std::string& name : std::set<std::string>(load.missingAudioFiles.begin(), load.missingAudioFiles.end())) {
+        std::fprintf(stderr, "project audio file missing or unreadable: %s: %s\n", load.projectName.c_str(), name.c_str());
+        names += "\n" + name;
+    }
+    FileRefusalNotice::show(platform::L("These audio files are missing or cannot be read; their events stay in the "
+                                        "song, silent, until the files are back:") +
+                            names);
 }
 
 void ProjectFileIO::linkFrozenTracks(const ProjectLoad& load) {
@@ -256,6 +272,7 @@ bool ProjectFileIO::writeProjectToFile(const Path& path) {
     std::lock_guard lock(writeLock_);
     if (path.empty() || !path.has_filename()) return false;
     const Path folder = path.parent_path().empty() ? Path(".") : path.parent_path();
+    platform::fs::removeStaleTempFiles(path); // left by a save that was killed
     auto file = ChunkFile::createUniqueFile(folder, path.filename().string());
     if (!file) return false;
     const Path temp = file->path();

@@ -105,6 +105,9 @@ private:
     void readChunks(ProjectLoad& load);
     ChunkExtent readChunk(ProjectLoad& load, const std::optional<std::string>& id);
     void finishLoad(ProjectLoad& load);
+    /** Logs the audio files that regions refer to and that could not be loaded, and names
+        them to the user once. */
+    void reportMissingAudioFiles(const ProjectLoad& load);
     void linkFrozenTracks(const ProjectLoad& load);
     void selectTrack(const ProjectLoad& load);
     void shareAudioFiles();

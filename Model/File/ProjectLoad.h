@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Model/File/ChunkFile.h"
 #include "platform/NamedException.h"
@@ -51,6 +52,8 @@ public:
     std::map<uint16_t, uint16_t> freezeTable;
     /** Validated audio-file path → the sound loaded for it. */
     std::map<std::string, std::shared_ptr<SNSound>> sounds;
+    /** Names of the audio files that regions refer to and that could not be loaded. */
+    std::vector<std::string> missingAudioFiles;
     /** Track number → id of the hosted unit its plug-in chunk restores. */
     std::map<uint16_t, uint32_t> pendingAudioUnitIds;
 

@@ -145,6 +145,10 @@ void ProjectRegionChunk::readAudioRegion(ProjectLoad& load, uint16_t headerSize,
     }
     track.addRegion(region);
     if (fileName) findSound(load, track, *region, *fileName, tempo);
+    if (fileName && !region->sound()) {
+        region->setMissingFileName(*fileName);
+        load.missingAudioFiles.push_back(*fileName);
+    }
     const uint32_t known = knownAudioBlock(v, ProjectLoad::unitsOf(fileName));
     if (blockSize > known) load.file.skip(blockSize - known);
     accounted += header + blockSize;
@@ -283,6 +287,7 @@ void ProjectRegionChunk::writeAudioBlock(ChunkFile& file, const AudioRegion& reg
     const auto& sound = region.sound();
     std::optional<std::string> fileName;
     if (sound && !sound->path().empty()) fileName = std::filesystem::path(sound->path()).filename().string();
+    else if (region.missingFileName()) fileName = region.missingFileName();
     const SNStretchParams& params = region.elastiqueParams();
     file.write(knownAudioBlock(30, ChunkFile::stringUnits(fileName)));
     file.write(region.inPoint());

@@ -45,6 +45,8 @@ constexpr float kAudioTrackPitchbendRange = 2.0f;
 constexpr uint8_t kModulationWheel = 1;
 /** The synth parameter that holds the modulation wheel's position. */
 constexpr int kSynthModulationParam = 16777217;
+constexpr float kDefaultModulation = 0.0f;
+constexpr float kMaxControllerValue = 127.0f;
 constexpr uint8_t kInputKindInterApp = 4;
 constexpr uint8_t kInputKindAudioUnit = 5;
 
@@ -259,7 +261,8 @@ void ProjectTrackChunk::applyMidi(ProjectLoad& load, const Fields& f, const std:
         auto event = std::make_shared<MidiEvent>();
         event->setType(MidiEvent::kControlChange);
         event->setKey(kModulationWheel);
-        event->setValue(uint16_t(std::clamp(f.modulation, 0.0f, 1.0f) * 127.0f));
+        const float modulation = std::isfinite(f.modulation) ? std::clamp(f.modulation, 0.0f, 1.0f) : kDefaultModulation;
+        event->setValue(uint16_t(modulation * kMaxControllerValue));
         TrackMediator::triggerMidiTrack(track.get(), event, 0);
     }
 }

@@ -82,7 +82,8 @@ std::shared_ptr<Instrument> InstrLibrary::getInstrForMidiProgram(uint32_t progra
         for (size_t position = 0; position < longest; ++position)
             for (const auto& instr : instruments_) {
                 const auto& programs = instr->midiEquivalents();
-                if (position < programs.size() && int64_t(programs[position]) == int64_t(program)) return instr;
+                if (position < programs.size() && programs[position] >= 0 && uint32_t(programs[position]) == program)
+                    return instr;
             }
     }
     return getInstrWithId(kFallbackInstrId);

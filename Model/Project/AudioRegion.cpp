@@ -204,6 +204,7 @@ void AudioRegion::copyFieldsTo(AudioRegion& copy) const {
     copy.setRecording(false);
     copy.lengthExact_ = lengthExact_;
     copy.inPoint_ = inPoint_;
+    copy.missingFileName_ = missingFileName_;
 }
 
 void AudioRegion::applyStretchSettingsOf(const AudioRegion& source) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "Model/Project/RegionTemplate.h"
 #include "Sonnery/Sound/SNStretchParams.h"
@@ -35,6 +37,10 @@ public:
     std::shared_ptr<RegionTemplate> deepCopy() const override;
 
     const std::shared_ptr<SNSound>& sound() const { return sound_; }
+    /** The audio file name the region was loaded with when that file was missing or could
+        not be read: the region stays, silent, and is saved with this name. */
+    const std::optional<std::string>& missingFileName() const { return missingFileName_; }
+    void setMissingFileName(std::optional<std::string> name) { missingFileName_ = std::move(name); }
     /** Nothing for the same sound; names the region after the sound's file (no notice). */
     void setSound(std::shared_ptr<SNSound> sound);
     /** First frame in the stretched sound. */
@@ -91,6 +97,7 @@ private:
     void applyStretchSettingsOf(const AudioRegion& source);
 
     std::shared_ptr<SNSound> sound_;
+    std::optional<std::string> missingFileName_;
     uint32_t inPoint_ = 0;
     double lengthExact_ = 0;
     SNStretchParams elastiqueParams_;

@@ -15,8 +15,7 @@
 #include "Sonnery/Input/SNAudioUnitExt.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Sonnery.h"
-#include "View/Popup/PopupController.h"
-#include "View/Popup/PopupProgressView.h"
+#include "Model/ViewModels/PopupPresenter.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
 #include "platform/Thread.h"
@@ -47,14 +46,13 @@ std::string format(const std::string& pattern, const std::string& text, unsigned
 }
 
 void showAlert(const std::string& title, const std::string& text) {
-    auto popup = std::make_shared<PopupView>();
-    popup->setTitle(title);
-    popup->setText(text);
-    popup->setIcon("popup_icon_error");
-    popup->setHasOkBtn(true);
-    popup->setOkButtonText(L("OK"));
-    popup->setHasCancelBtn(false);
-    platform::DispatchQueue::global().async([popup] { PopupController::sharedInstance().showPopup(popup, false); });
+    PopupContent content;
+    content.title = title;
+    content.text = text;
+    content.icon = "popup_icon_error";
+    content.hasOkBtn = true;
+    content.okButtonText = L("OK");
+    platform::DispatchQueue::global().async([content] { PopupPresenter::shared().showMessage(content, false); });
 }
 
 bool isFrozen(const TrackTemplate* track) { return track && track->frozenByTrack(); }
@@ -179,20 +177,17 @@ void AudioUnitLoader::reset() {
 }
 
 void AudioUnitLoader::showProgressPopup() {
-    auto popup = std::make_shared<PopupProgressView>();
-    popup->setTitle(L("Loading Plugins"));
-    popup->setIcon("popup_icon_progress");
-    popup->setHasOkBtn(false);
-    popup->setHasCancelBtn(false);
-    const uint32_t total = batchTotal_, remaining = auInitializeCount_;
-    popup->setProgressBlock([total, remaining] { return total ? float(total - remaining + 1) / float(total) : 1.0f; });
-    popup->setCancelBlock([this] {
+    PopupContent content;
+    content.title = L("Loading Plugins");
+    content.icon = "popup_icon_progress";
+    content.cancelBlock = [this] {
         std::lock_guard<std::recursive_mutex> guard(lock_);
         makeNewPopup_ = true;
         SNAudioUnitExtConnected(nullptr); // skip the unit in progress
-    });
-    popup_ = popup;
-    PopupController::sharedInstance().showPopup(popup, true);
+    };
+    const uint32_t total = batchTotal_, remaining = auInitializeCount_;
+    popup_ = PopupPresenter::shared().showProgress(
+        content, [total, remaining] { return total ? float(total - remaining + 1) / float(total) : 1.0f; }, true);
     if (popupPause_ > 0) platform::Thread::sleepFor(popupPause_);
 }
 
@@ -458,24 +453,19 @@ void AudioUnitLoader::showAUnotFoundPopup() {
     auNotFound_ = false;
 }
 
-std::shared_ptr<PopupProgressView> AudioUnitLoader::getAudioUnitLoadingPopup() const {
+PopupPresenter::PopupPtr AudioUnitLoader::getAudioUnitLoadingPopup() const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (!popup_) return nullptr;
-    const auto shown = PopupController::sharedInstance().popups();
-    return std::find(shown.begin(), shown.end(), popup_) != shown.end() ? popup_ : nullptr;
+    return popup_ && PopupPresenter::shared().isShown(popup_) ? popup_ : nullptr;
 }
 
 void AudioUnitLoader::makeAudioUnitLoadingPopupClosable() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    auto popup = getAudioUnitLoadingPopup();
-    if (!popup) return;
-    popup->setHasCancelBtn(true);
-    popup->setCancelButtonText(auInitializeCount_ > 1 ? L("Skip") : L("Close"));
+    if (auto popup = getAudioUnitLoadingPopup()) popup->offerCancel(auInitializeCount_ > 1 ? L("Skip") : L("Close"));
 }
 
 void AudioUnitLoader::closeAudioUnitLoadingPopup() {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (popup_) PopupController::sharedInstance().closePopup(popup_);
+    if (popup_) PopupPresenter::shared().dismiss(popup_);
     popup_.reset();
     platform::postLater("trackSelected", platform::QueuePriority::Low);
 }

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "Model/ViewModels/PopupPresenter.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
 
 class AudioUnitToLoad;
 class MidiTrack;
-class PopupProgressView;
 class SNAudioUnitExt;
 class SNAudioUnitExtNode;
 class SNEffectAU;
@@ -77,7 +77,7 @@ public:
 
     // Popups
 
-    std::shared_ptr<PopupProgressView> getAudioUnitLoadingPopup() const;
+    PopupPresenter::PopupPtr getAudioUnitLoadingPopup() const;
     void makeAudioUnitLoadingPopupClosable();
     void closeAudioUnitLoadingPopup();
     void showAUnotFoundPopup();
@@ -127,7 +127,7 @@ private:
     uint32_t auNotFoundCount_ = 0;
     bool showErrors_ = true;
     bool makeNewPopup_ = false;
-    std::shared_ptr<PopupProgressView> popup_;
+    PopupPresenter::PopupPtr popup_;
     Song* song_ = nullptr;
     double popupPause_ = 0.2;
     std::function<void(const std::string&)> progressObserver_;

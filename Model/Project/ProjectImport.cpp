@@ -9,7 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include "Model/File/AudioFileConverter.h"
 #include "Model/File/FileManager.h"
+#include "Model/File/FileRefusalNotice.h"
 #include "Model/File/MidiFileIO.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/AudiobusTrackSync.h"
@@ -27,6 +29,7 @@
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/Dispatch.h"
 #include "platform/FileSystem.h"
+#include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -101,6 +104,21 @@ bool copyWhole(const Path& from, const Path& to) {
                         platform::fs::moveItem(temp, to, true);
     if (!copied) FileManager::deletePath(temp);
     return copied;
+}
+
+/** A WAV file is checked before anything is copied: one that cannot be read (an empty
+    file, a damaged header) is refused with the converter's error. A missing source is
+    left to the copy, which fails. */
+bool isReadableAudioFile(const Path& source) {
+    std::error_code ec;
+    if (FileManager::getTypeOfPath(source) != FileManager::kWav || !stdfs::is_regular_file(source, ec)) return true;
+    float sampleRate = 0, bits = 0;
+    uint8_t channels = 0;
+    AudioFileConverter::sharedInstance().getSampleRate(sampleRate, bits, channels, source);
+    if (sampleRate > 0 && channels > 0) return true;
+    std::fprintf(stderr, "audio import refused: %s: no readable audio file\n", source.c_str());
+    FileRefusalNotice::show(platform::L("Unknown audio file conversion error"));
+    return false;
 }
 
 /** Copies the audio file to `target`, or to the next free numbered variant of it (which
@@ -214,6 +232,7 @@ bool Project::append(const std::string& path, uint32_t pos, uint16_t atTrack, bo
 std::shared_ptr<TrackTemplate> Project::addAudioFile(const std::string& path, uint32_t pos, uint16_t atTrack,
                                                      bool merge, bool factoryFile) {
     const Path source(path);
+    if (!isReadableAudioFile(source)) return nullptr;
     Path target = FileManager::sharedInstance().getProjectAudioPath(projectFileName()) / source.filename();
     bool copied = true;
     if (!FileManager::isPath(target, source)) {

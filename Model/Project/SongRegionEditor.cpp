@@ -312,7 +312,8 @@ bool SongRegionEditor::moveSelectedRegionsByTracks(int16_t d) {
                                    [&](const auto& t) { return t->trackNumber() == target; });
             if (it == tracks.end()) return false;
             const auto& dest = *it;
-            if (typeid(*dest) != typeid(*source) || dest->frozenByTrack()) return false;
+            const TrackTemplate &destTrack = *dest, &sourceTrack = *source;
+            if (typeid(destTrack) != typeid(sourceTrack) || dest->frozenByTrack()) return false;
             moves.emplace_back(source, dest);
         }
         if (moves.empty()) return false;

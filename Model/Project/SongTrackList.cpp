@@ -268,10 +268,11 @@ void SongTrackList::copyInsertEffects(const SNBus& from, SNBus& to, bool& iaaNot
         copy->setPreFader(effect->preFader());
         copy->setDryWet(effect->dryWet());
         // An inter-app effect is inserted without its node, which serves one bus only.
-        if (typeid(*effect) == typeid(SNEffectIAA)) iaaNotCopied = true;
-        if (typeid(*effect) == typeid(SNEffectAU)) {
+        const auto& original = *effect;
+        if (typeid(original) == typeid(SNEffectIAA)) iaaNotCopied = true;
+        if (typeid(original) == typeid(SNEffectAU)) {
             // The unit itself is created by the loader, with the source unit's state.
-            if (const auto node = static_cast<const SNEffectAU&>(*effect).node()) {
+            if (const auto node = static_cast<const SNEffectAU&>(original).node()) {
                 const std::vector<uint8_t> state = node->saveState(true);
                 AudioUnitLoader::sharedInstance().addAudioUnitEffectToInit(
                     std::make_shared<AudioUnitToLoad>(std::static_pointer_cast<SNEffectAU>(copy), node->blueprintId(),

@@ -331,7 +331,9 @@ void SoundLane::deleteEmptyRegions() {
         MonitorGuard lock(regionsLock());
         for (const auto& r : regions()) {
             AudioRegion* region = asAudio(r);
-            if (region && (!region->sound() || region->sound()->wavName().empty())) empty.push_back(r);
+            // A region whose file went missing stays, silent, with the file's name.
+            if (region && !region->missingFileName() && (!region->sound() || region->sound()->wavName().empty()))
+                empty.push_back(r);
         }
     }
     if (empty.empty()) return;

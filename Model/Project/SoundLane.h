@@ -51,8 +51,8 @@ public:
     const std::shared_ptr<SNAudioFileWriter>& audioFileWriter() const { return audioFileWriter_; }
     void setAudioFileWriter(std::shared_ptr<SNAudioFileWriter> writer) { audioFileWriter_ = std::move(writer); }
     /** The track whose frozen rendering this track plays. */
-    const std::shared_ptr<TrackTemplate>& freezesTrack() const { return freezesTrack_; }
-    void setFreezesTrack(std::shared_ptr<TrackTemplate> track) { freezesTrack_ = std::move(track); }
+    std::shared_ptr<TrackTemplate> freezesTrack() const { return freezesTrack_.lock(); }
+    void setFreezesTrack(const std::shared_ptr<TrackTemplate>& track) { freezesTrack_ = track; }
 
     /** Creates and adds a region; a recording region gets its events when the take ends. */
     std::shared_ptr<AudioRegion> addRegionAtTick(uint32_t tick, uint32_t length, std::shared_ptr<SNSound> sound,
@@ -89,7 +89,7 @@ private:
     bool monitoring_ = false;
     std::optional<std::string> audioRecPath_;
     std::shared_ptr<SNAudioFileWriter> audioFileWriter_;
-    std::shared_ptr<TrackTemplate> freezesTrack_;
+    std::weak_ptr<TrackTemplate> freezesTrack_; // the frozen track holds this lane: no cycle
 };
 
 } // namespace tonaro

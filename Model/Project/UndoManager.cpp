@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Model/File/FileManager.h"
+#include "Model/File/FileRefusalNotice.h"
 #include "platform/FileSystem.h"
 #include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
@@ -89,6 +90,21 @@ int32_t readInt(const std::string& text) {
 /** A single path component, safe to join to a folder. */
 bool isPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+/** The table stored at `path`; none when it is missing or damaged. A damaged table is
+    kept beside under another name, logged and reported, so that the history goes on
+    without it. */
+std::optional<platform::PropertyList> readTable(const std::filesystem::path& path) {
+    if (!platform::fs::exists(path)) return std::nullopt;
+    std::optional<platform::PropertyList> table = platform::PropertyList::readFile(path);
+    if (table && table->type() == platform::PropertyList::Type::Array) return table;
+    const std::filesystem::path copy = platform::fs::keepDamagedCopy(path);
+    std::fprintf(stderr, "undo table refused: %s: no property list array; kept as %s\n", path.c_str(),
+                 copy.c_str());
+    FileRefusalNotice::showDamaged(path.filename().string());
+    platform::fs::removeTree(path);
+    return std::nullopt;
 }
 
 void postCursorChanged() {
@@ -185,16 +201,18 @@ bool UndoManager::saveUndoType(int32_t type, uint16_t trackNumber) {
     if (!platform::fs::exists(project)) return false;
     deleteRedos();
     ++cursor_;
-    const bool moved = movePath(project, getFilePathForCursor(cursor_));
-    if (moved) {
+    // The step shares the project file's data: the project file stays in place until the
+    // next save replaces it in one rename.
+    const bool kept = platform::fs::linkOrCopyFile(project, getFilePathForCursor(cursor_));
+    if (kept) {
         addActionType(type, trackNumber);
     } else {
-        std::fprintf(stderr, "undo step failed: %s: could not move it to step %u\n", project.c_str(),
+        std::fprintf(stderr, "undo step failed: %s: could not keep it as step %u\n", project.c_str(),
                      cursor_);
         --cursor_;
     }
     postCursorChanged();
-    return moved;
+    return kept;
 }
 
 bool UndoManager::movePath(const Path& from, const Path& to) const {
@@ -205,21 +223,20 @@ bool UndoManager::swapProjectFileWithStep(uint32_t n) {
     const Path step = getFilePathForCursor(n);
     const Path project = projectFilePath();
     if (!platform::fs::exists(project)) return placeStep(step, project);
-    // The project file waits beside itself, so that every move is a rename within the project.
+    // The project file's data waits under a second name beside it, so that the step
+    // replaces the project file in one rename and a project file exists at every moment.
     Path parked;
     std::FILE* reserved = FileManager::createTempFileBeside(project, parked);
     if (reserved) std::fclose(reserved);
-    if (!reserved || !movePath(project, parked)) {
-        std::fprintf(stderr, "undo swap failed: %s: could not move it aside\n", project.c_str());
+    if (!reserved || !platform::fs::linkOrCopyFile(project, parked)) {
+        std::fprintf(stderr, "undo swap failed: %s: could not keep it aside\n", project.c_str());
         if (reserved) FileManager::deletePath(parked);
         return false;
     }
     if (!movePath(step, project)) {
         std::fprintf(stderr, "undo swap failed: %s: could not move it to %s\n", step.c_str(),
                      project.c_str());
-        if (!movePath(parked, project))
-            std::fprintf(stderr, "undo swap rollback failed: the project file is kept as %s\n",
-                         parked.c_str());
+        FileManager::deletePath(parked);
         return false;
     }
     return keepParkedAsStep(parked, step, project);
@@ -235,7 +252,7 @@ bool UndoManager::keepParkedAsStep(const Path& parked, const Path& step, const P
     if (movePath(parked, step)) return true;
     std::fprintf(stderr, "undo swap failed: %s: could not move the project file to %s\n", parked.c_str(),
                  step.c_str());
-    if (!movePath(project, step) || !movePath(parked, project))
+    if (!platform::fs::linkOrCopyFile(project, step) || !movePath(parked, project))
         std::fprintf(stderr, "undo swap rollback failed: %s, %s, %s\n", project.c_str(), step.c_str(),
                      parked.c_str());
     return false;
@@ -336,7 +353,7 @@ void UndoManager::loadActionList() {
     if (projectFileName_.empty()) return;
     std::lock_guard lock(actionLock_);
     actionList_.clear();
-    const std::optional<platform::PropertyList> table = platform::PropertyList::readFile(actionTablePath());
+    const std::optional<platform::PropertyList> table = readTable(actionTablePath());
     if (!table) return;
     for (const platform::PropertyList& entry : table->asArray()) {
         if (entry.type() != platform::PropertyList::Type::Array) continue;
@@ -369,7 +386,7 @@ void UndoManager::writeActionListLocked() {
 std::vector<UndoManager::RenameRow> UndoManager::readRenamedAudioFileTable() const {
     std::vector<RenameRow> rows;
     if (projectFileName_.empty()) return rows;
-    const std::optional<platform::PropertyList> table = platform::PropertyList::readFile(renameTablePath());
+    const std::optional<platform::PropertyList> table = readTable(renameTablePath());
     if (!table) return rows;
     for (const platform::PropertyList& entry : table->asArray()) {
         if (entry.type() != platform::PropertyList::Type::Array) continue;

@@ -54,8 +54,9 @@ public:
     Path getNewestUndoFile() const;
     /** The cursor becomes the number of the newest step file (0 without one). */
     void updateCursor();
-    /** Moves the project file into the history as the next step and records the action;
-        false when there is no project file or the move failed. Posts "undoCursorChanged". */
+    /** Keeps the project file as the next step of the history (a hard link or a copy: the
+        project file stays) and records the action; false when there is no project file or
+        the step could not be made. Posts "undoCursorChanged". */
     bool saveUndoType(int32_t type, uint16_t trackNumber);
     /** Swaps the project file with step `cursor` and moves the cursor down. false when
         there is nothing to undo or a move failed: then every file is back in its place,
@@ -115,12 +116,13 @@ private:
     Path renameTablePath() const;
     /** Step files of the "Backup" folder in listing order. */
     std::vector<Path> listStepFiles() const;
-    /** Exchanges the project file with step file n through a temporary name beside the
-        project file; a failed move undoes the moves before it. */
+    /** Exchanges the project file with step file n through a second name of the project
+        file's data beside it, replacing each file in one rename; a failed move undoes the
+        moves before it. */
     bool swapProjectFileWithStep(uint32_t n);
     /** Moves the step into place; a missing project file (nothing to keep) leaves no step. */
     bool placeStep(const Path& step, const Path& project);
-    /** Moves the parked project file to the step; else puts both files back. */
+    /** Moves the parked project data to the step; else puts both files back. */
     bool keepParkedAsStep(const Path& parked, const Path& step, const Path& project);
     std::optional<std::string> describeRow(const std::optional<ActionRow>& row) const;
     void writeActionListLocked();

@@ -10,6 +10,7 @@ class SilentPresenter final : public PopupPresenter {
     class Silent final : public Popup {
     public:
         void setText(std::string) override {}
+        void offerCancel(std::string) override {}
     };
 
 public:
@@ -18,6 +19,7 @@ public:
         return std::make_shared<Silent>();
     }
     void dismiss(const PopupPtr&) override {}
+    bool isShown(const PopupPtr&) override { return false; }
     void dismissProgressPopups() override {}
 };
 

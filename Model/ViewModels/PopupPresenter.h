@@ -35,6 +35,8 @@ public:
     public:
         virtual ~Popup() = default;
         virtual void setText(std::string text) = 0;
+        /** Shows the cancel button, with that text. */
+        virtual void offerCancel(std::string buttonText) = 0;
     };
     using PopupPtr = std::shared_ptr<Popup>;
 
@@ -51,6 +53,8 @@ public:
     virtual PopupPtr showProgress(const PopupContent& content, std::function<float()> progress,
                                   bool onTop) = 0;
     virtual void dismiss(const PopupPtr& popup) = 0;
+    /** The popup is shown or waiting to be shown. */
+    virtual bool isShown(const PopupPtr& popup) = 0;
     /** Dismisses every progress popup. */
     virtual void dismissProgressPopups() = 0;
 };

@@ -146,7 +146,9 @@ bool SNBus::isEffectPreFaderAtIndex(uint16_t index) const {
 
 const std::type_info* SNBus::getEffectClassAtIndex(uint16_t index) const {
     SemaphoreGuard guard(effectsLock_);
-    return index < effects_.size() ? &typeid(*effects_[index]) : nullptr;
+    if (index >= effects_.size()) return nullptr;
+    const auto& effect = *effects_[index];
+    return &typeid(effect);
 }
 
 int16_t SNBus::getIndexOfEffect(const SNEffectTemplate* effect) const {

@@ -40,15 +40,74 @@ uint64_t fileSizeOf(int fd) {
 }
 
 // The last kSearchWindowBytes of a file and the offset at which they start.
-std::optional<std::pair<std::string, uint64_t>> readTail(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    FdCloser closer{fd};
+std::optional<std::pair<std::string, uint64_t>> readTail(int fd) {
     const uint64_t size = fileSizeOf(fd);
     const uint64_t count = std::min(size, SNAudioFileTempo::kSearchWindowBytes);
     std::string tail(count, '\0');
     if (!riff::readAt(fd, size - count, tail.data(), count)) return std::nullopt;
     return std::make_pair(std::move(tail), size - count);
+}
+
+/** A tempo chunk appended after bytes that the chunk walk cannot read: an "iXML" chunk
+    in the last kSearchWindowBytes that ends the file (with or without its pad byte). */
+std::optional<riff::Chunk> trailingChunk(int fd, uint64_t fileSize) {
+    const auto tail = readTail(fd);
+    if (!tail) return std::nullopt;
+    const std::string& bytes = tail->first;
+    for (size_t at = bytes.rfind(kChunkId); at != std::string::npos; at = at == 0 ? std::string::npos : bytes.rfind(kChunkId, at - 1)) {
+        if (at + riff::kChunkHeaderBytes > bytes.size()) continue;
+        riff::Chunk chunk;
+        std::copy(kChunkId.begin(), kChunkId.end(), chunk.id.begin());
+        chunk.offset = tail->second + at;
+        chunk.declaredSize = riff::loadLE32(reinterpret_cast<const uint8_t*>(bytes.data() + at + 4));
+        chunk.size = chunk.declaredSize;
+        const uint64_t end = chunk.contentOffset() + chunk.size;
+        if (end == fileSize || chunk.paddedEnd() == fileSize) return chunk;
+    }
+    return std::nullopt;
+}
+
+/** The chunk that holds the file's tempo, the one both reading and writing use: the last
+    "iXML" chunk of the walk, or one appended after what the walk could read. */
+std::optional<riff::Chunk> tempoChunkOf(int fd, const riff::ChunkList& list) {
+    if (!list.complete)
+        if (auto trailing = trailingChunk(fd, list.fileSize)) return trailing;
+    if (const riff::Chunk* last = list.last(kChunkId)) return *last;
+    return std::nullopt;
+}
+
+/** The chunk's content starts within the last kSearchWindowBytes of the file. */
+bool inSearchWindow(const riff::Chunk& chunk, uint64_t fileSize) {
+    return fileSize - std::min(fileSize, chunk.contentOffset()) <= SNAudioFileTempo::kSearchWindowBytes;
+}
+
+/** The text of the file's tempo: the tempo chunk's content in a WAV file, the last
+    "<BWFXML>" text of the last kSearchWindowBytes in another file; from that tag on. */
+std::optional<std::string> tempoText(const std::string& path, uint64_t* chunkOffset = nullptr) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    FdCloser closer{fd};
+    std::string text;
+    if (const auto list = riff::readChunkList(fd)) {
+        const auto chunk = tempoChunkOf(fd, *list);
+        if (!chunk || !inSearchWindow(*chunk, list->fileSize)) return std::nullopt;
+        const uint64_t bytes = std::min<uint64_t>(chunk->size, SNAudioFileTempo::kSearchWindowBytes);
+        text.assign(size_t(bytes), '\0');
+        if (!riff::readAt(fd, chunk->contentOffset(), text.data(), bytes)) return std::nullopt;
+        if (chunkOffset) *chunkOffset = chunk->offset;
+        const auto open = text.find(kOpenTag);
+        if (open == std::string::npos) return std::nullopt;
+        return text.substr(open);
+    }
+    auto tail = readTail(fd);
+    if (!tail) return std::nullopt;
+    const auto open = tail->first.rfind(kOpenTag);
+    if (open == std::string::npos) return std::nullopt;
+    if (chunkOffset) {
+        const auto id = tail->first.rfind(kChunkId, open);
+        *chunkOffset = id == std::string::npos ? 0 : tail->second + id;
+    }
+    return tail->first.substr(open);
 }
 
 // Header, text and pad byte of an "iXML" chunk.
@@ -156,12 +215,9 @@ float SNAudioFileTempo::getTempoFromFile(const std::string& path) {
 
 float SNAudioFileTempo::getTempoFromFileWithXml(const std::string& path) {
     musicalTempoTagValue_ = 0;
-    const auto tail = readTail(path);
-    if (!tail) return 0;
-    const std::string& bytes = tail->first;
-    const auto open = bytes.rfind(kOpenTag);
-    if (open == std::string::npos) return 0;
-    std::string_view xml = std::string_view(bytes).substr(open);
+    const std::optional<std::string> text = tempoText(path);
+    if (!text) return 0;
+    std::string_view xml = *text;
     const auto close = xml.find(kCloseTag);
     if (close != std::string_view::npos) xml = xml.substr(0, close + kCloseTag.size());
     if (!parse(xml)) return 0;
@@ -205,10 +261,8 @@ std::string SNAudioFileTempo::getXMLStringForTempo(float tempo) {
 
 int64_t SNAudioFileTempo::getPositionForXMLString(const std::string& path) {
     if (path.empty()) return 0;
-    const auto tail = readTail(path);
-    if (!tail) return 0;
-    const auto at = tail->first.rfind(kChunkId);
-    return at == std::string::npos ? 0 : int64_t(tail->second + at);
+    uint64_t offset = 0;
+    return tempoText(path, &offset) ? int64_t(offset) : 0;
 }
 
 bool SNAudioFileTempo::saveTempo(float tempo, const std::string& path) {
@@ -226,9 +280,9 @@ bool SNAudioFileTempo::saveTempo(float tempo, const std::string& path) {
         appendToPlainFile(path, chunk);
         return true;
     }
-    // The reader looks for the text only near the end: replace the last chunk when the
-    // new text still lies there, otherwise append a new one.
-    const riff::Chunk* old = list->last(kChunkId);
+    // The reader looks for the text only near the end: replace the tempo chunk when the
+    // new text still lies there, otherwise append a new one, which becomes the tempo chunk.
+    const std::optional<riff::Chunk> old = tempoChunkOf(fd, *list);
     if (old && !old->truncated()) {
         const uint64_t tailBytes = list->fileSize - std::min(old->paddedEnd(), list->fileSize);
         const uint64_t textFromEnd = chunk.size() - riff::kChunkHeaderBytes - xml.find(kOpenTag) + tailBytes;

@@ -17,16 +17,19 @@ public:
     /** The tempo in beats per minute; 0 for an empty path, a file without tempo or a value
         outside 0 < t <= 1000. */
     float getTempoFromFile(const std::string& path);
-    /** The tempo found in the XML text near the end of the file, 0 when there is none. */
+    /** The tempo found in the XML text of the tempo chunk, when that lies near the end of
+        the file, 0 when there is none. The tempo chunk of a WAV file is the one the writer
+        replaces: the last "iXML" chunk of its chunk list, or one appended after bytes the
+        list cannot read; in another file the last text near its end. */
     float getTempoFromFileWithXml(const std::string& path);
-    /** Writes the tempo chunk: the last "iXML" chunk near the end of a WAV file is replaced
-        in place, otherwise a new chunk is appended; the RIFF size follows. Write errors
+    /** Writes the tempo chunk: the tempo chunk near the end of a WAV file is replaced in
+        place, otherwise a new chunk is appended; the RIFF size follows. Write errors
         are not reported: false only for an empty path. */
     bool saveTempo(float tempo, const std::string& path);
     /** The chunk's XML text for a tempo, with one decimal. */
     static std::string getXMLStringForTempo(float tempo);
-    /** Byte offset of the chunk id "iXML" nearest to the end of the file within its last
-        kSearchWindowBytes; 0 when there is none or the file cannot be opened. */
+    /** Byte offset of the tempo chunk's id when the reader takes its text; 0 when there is
+        none or the file cannot be opened. */
     int64_t getPositionForXMLString(const std::string& path);
 
     // Parser state.

@@ -58,6 +58,11 @@ void PopupController::dismiss(const PopupPtr& popup) {
     if (auto view = std::dynamic_pointer_cast<PopupView>(popup)) closePopup(view);
 }
 
+bool PopupController::isShown(const PopupPtr& popup) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return std::find(popups_.begin(), popups_.end(), popup) != popups_.end();
+}
+
 void PopupController::showPopup(std::shared_ptr<PopupView> popup, bool onTop) {
     if (!popup) return;
     ShowHandler handler;

@@ -30,6 +30,7 @@ public:
     PopupPtr showMessage(const PopupContent& content, bool onTop) override;
     PopupPtr showProgress(const PopupContent& content, std::function<float()> progress, bool onTop) override;
     void dismiss(const PopupPtr& popup) override;
+    bool isShown(const PopupPtr& popup) override;
     void dismissProgressPopups() override { closeProgressPopups(); }
     /** A popup is shown. */
     bool isPopupVisible() const;

@@ -20,6 +20,10 @@ public:
     void setTitle(std::string title) { title_ = std::move(title); }
     const std::string& text() const { return text_; }
     void setText(std::string text) override { text_ = std::move(text); }
+    void offerCancel(std::string buttonText) override {
+        hasCancelBtn_ = true;
+        cancelButtonText_ = std::move(buttonText);
+    }
     /** Texture name: "popup_icon_warning", "popup_icon_error" or "popup_icon_progress". */
     const std::string& icon() const { return icon_; }
     void setIcon(std::string icon) { icon_ = std::move(icon); }

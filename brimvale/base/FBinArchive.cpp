@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "brimvale/base/ClassFactory.h"
 #include "brimvale/base/CmArchive.h"
@@ -283,16 +284,37 @@ bool FBinArchive::read(FAttributes& attributes) {
 }
 
 void FBinArchive::bindReferences() {
-    for (FXmlReference* reference : references_) {
-        auto found = instances_.find(reference->id());
-        if (found != instances_.end()) reference->bind(found->second);
+    for (size_t i = 0; i < references_.size(); ++i) {
+        FXmlReference* reference = references_[i];
+        const auto found = instances_.find(reference->id());
+        if (found == instances_.end()) continue;
+        // A record that would hold itself through this reference keeps it unbound.
+        const std::optional<int64_t> owner = referenceOwners_[i];
+        if (owner && holds(reference->id(), *owner)) continue;
+        reference->bind(found->second);
+        if (owner) holdings_.emplace(*owner, reference->id());
     }
+}
+
+bool FBinArchive::holds(int64_t from, int64_t to) const {
+    std::vector<int64_t> pending{from};
+    std::unordered_set<int64_t> seen;
+    while (!pending.empty()) {
+        const int64_t id = pending.back();
+        pending.pop_back();
+        if (id == to) return true;
+        if (!seen.insert(id).second) continue;
+        const auto [first, last] = holdings_.equal_range(id);
+        for (auto it = first; it != last; ++it) pending.push_back(it->second);
+    }
+    return false;
 }
 
 FXmlReference* FBinArchive::newReference(int64_t id) {
     auto* reference = new FXmlReference(id);
     reference->retain();
     references_.push_back(reference);
+    referenceOwners_.push_back(recordStack_.empty() ? std::nullopt : std::optional(recordStack_.back()));
     return reference;
 }
 
@@ -301,7 +323,11 @@ FXmlInstance* FBinArchive::readRecord(int depth) {
     int64_t id = 0;
     if (!readString(className, stream_) || !stream_.readInt64(id)) return nullptr;
     auto* tree = new FAttributes;
-    if (!readTree(*tree, depth + 1)) {
+    if (!recordStack_.empty()) holdings_.emplace(recordStack_.back(), id);
+    recordStack_.push_back(id);
+    const bool read = readTree(*tree, depth + 1);
+    recordStack_.pop_back();
+    if (!read) {
         tree->release();
         return nullptr;
     }

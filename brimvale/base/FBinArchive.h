@@ -2,6 +2,7 @@
 // The binary form of an attribute tree on a byte stream.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -72,6 +73,9 @@ private:
     /** A placeholder with one reference for the caller, or null when the record is unreadable. */
     FXmlInstance* readRecord(int depth);
     FXmlReference* newReference(int64_t id);
+    /** Whether the record `from` holds the record `to`, itself or through the records and
+        bound references of its tree. */
+    bool holds(int64_t from, int64_t to) const;
     /** The count, bounded: false when it claims more elements of `minElementSize` bytes than the
         stream has left. A negative count reads as 0. */
     bool readCount(int32_t& count, int32_t minElementSize);
@@ -89,6 +93,13 @@ private:
     std::unordered_map<int64_t, FXmlInstance*> instances_;
     /** References read, to be bound; each holds one reference. */
     std::vector<FXmlReference*> references_;
+    /** For each reference, the id of the innermost record whose tree holds it, if any. */
+    std::vector<std::optional<int64_t>> referenceOwners_;
+    /** Ids of the records being read, innermost last. */
+    std::vector<int64_t> recordStack_;
+    /** Record id -> ids its tree holds: nested records, then the targets of bound references.
+        A reference is bound only where it closes no cycle, which reference counts would leak. */
+    std::unordered_multimap<int64_t, int64_t> holdings_;
 };
 
 } // namespace Brimvale

@@ -85,6 +85,34 @@ TEST(PropertyList, BadInputAnswersNothing) {
     EXPECT_FALSE(PropertyList::parseBinary(bytes));
 }
 
+/** The binary form of `value` with the code unit 'X' of its strings and keys turned into U+0000. */
+std::vector<uint8_t> binaryWithZeroForX(const PropertyList& value, bool utf16) {
+    std::vector<uint8_t> bytes = value.toBinary();
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (utf16 && bytes[i] == 0 && bytes[i + 1] == 'X') bytes[i + 1] = 0;
+        if (!utf16 && bytes[i] == 'X') bytes[i] = 0;
+    }
+    return bytes;
+}
+
+TEST(PropertyList, BinaryStringsAndKeysHoldingUPlus0000AreRefused) {
+    struct Case {
+        const char* what;
+        PropertyList value;
+        bool utf16;
+    };
+    const Case cases[] = {
+        {"UTF-16 string", PropertyList::Array{"\xc3\xa9X\xc3\xa9"}, true},
+        {"UTF-16 key", PropertyList::Dictionary{{"k\xc3\xa9X", 1}}, true},
+        {"ASCII string", PropertyList::Array{"aXb"}, false},
+        {"ASCII key", PropertyList::Dictionary{{"aXb", "v"}}, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(PropertyList::parseBinary(c.value.toBinary())) << c.what;
+        EXPECT_FALSE(PropertyList::parseBinary(binaryWithZeroForX(c.value, c.utf16))) << c.what;
+    }
+}
+
 TEST(PropertyList, TypedReadsConvertNumbersAndFallBackOtherwise) {
     EXPECT_EQ(PropertyList(2.9).asInteger(), 2);
     EXPECT_DOUBLE_EQ(PropertyList(3).asReal(), 3.0);

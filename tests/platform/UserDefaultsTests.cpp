@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "tests/support/TempHome.h"
 
@@ -61,6 +62,24 @@ TEST(UserDefaults, ValuesSurviveARestartOfTheStore) {
     EXPECT_FLOAT_EQ(again.floatForKey("gain"), 0.5f);
     EXPECT_EQ(again.stringForKey("path"), "/a/b");
     EXPECT_EQ(again.dictionaryForKey("window").at("y").asInteger(), 20);
+}
+
+TEST(UserDefaults, DamagedFileIsKeptBesideAndTheStoreStartsWithDefaults) {
+    tonaro::testing::TempHome home;
+    const auto file = home.path() / "damaged.plist";
+    std::vector<uint8_t> bytes = PropertyList(PropertyList::Dictionary{{"tempo", 90}}).toBinary();
+    bytes.resize(bytes.size() - 3);
+    ASSERT_TRUE(fs::writeFileAtomically(file, bytes));
+
+    UserDefaults defaults(file);
+    defaults.registerDefaults({{"tempo", 120}});
+    EXPECT_EQ(defaults.integerForKey("tempo"), 120);
+    ASSERT_FALSE(defaults.damagedCopy().empty());
+    EXPECT_EQ(fs::readFile(defaults.damagedCopy()), std::optional(bytes));
+    defaults.setInteger("tempo", 100);
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(file).integerForKey("tempo"), 100);
+    EXPECT_TRUE(UserDefaults(file).damagedCopy().empty());
 }
 
 TEST(UserDefaults, StandardStoreLivesInThePreferencesFolder) {

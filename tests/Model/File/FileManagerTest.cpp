@@ -45,6 +45,8 @@ TEST_F(FileManagerTest, ValidNamesAndPaths) {
     EXPECT_EQ(files.getValidFileName(std::nullopt), std::nullopt);
     EXPECT_EQ(files.getValidPath("/a/b/Take: 1.wav"), fs::path("/a/b/Take 1.wav"));
     EXPECT_EQ(files.getValidPath("/a/b/Fine.wav"), fs::path("/a/b/Fine.wav"));
+    for (const char* nothingValid : {"/a/b/??.wav", "/a/b/ .wav", "/a/b/..wav", "/a/b/:;.wav"})
+        EXPECT_EQ(files.getValidPath(nothingValid), fs::path(nothingValid)); // never the hidden "/a/b/.wav"
 }
 
 TEST_F(FileManagerTest, TypeCodes) {

@@ -235,6 +235,16 @@ TEST_F(InstrFileIOTest, HeaderFieldsOutsideTheirLimitsAnswerTheirMessages) {
     }
 }
 
+TEST_F(InstrFileIOTest, AHeaderSizeBeyondTheEndOfTheFileIsRefused) {
+    std::vector<uint8_t> bytes = pianoBytes();
+    const size_t head = findChunk(bytes, "HEAD");
+    bytes.resize(head + 8 + 40); // the HEAD body and a few bytes more
+    const uint32_t size = 5000;
+    for (int i = 0; i < 4; ++i) bytes[head + 4 + size_t(i)] = uint8_t(size >> (8 * i));
+    Instrument read;
+    EXPECT_EQ(loadBytes(bytes, read), std::optional<std::string>("header chunk size 5000 beyond the end of the file"));
+}
+
 TEST_F(InstrFileIOTest, SampleCountOfTheHeaderIsAMinimum) {
     std::vector<uint8_t> bytes = pianoBytes();
     const size_t count = findChunk(bytes, "HEAD") + 8 + 2;

@@ -203,5 +203,53 @@ TEST_F(InstrFileIOTextTest, WriterReportsAWavFileThatCannotBeWritten) {
     EXPECT_TRUE(stdfs::exists(set / "low.wav"));
 }
 
+TEST_F(InstrFileIOTextTest, ValuesTheChunkedFormRefusesAreRefused) {
+    writeWav("a", 100);
+    const struct {
+        const char* what;
+        const char* text;
+    } refused[] = {
+        {"empty file", ""},
+        {"blank file", "\n \r\n"},
+        {"default offset", "name=P\noffset=2\n"},
+        {"gain", "name=P\ngain=500\n"},
+        {"negative attack", "name=P\nattack=-1\n"},
+        {"release", "name=P\nrelease=101\n"},
+        {"category", "name=P\ncategory=40000\n"},
+        {"sort", "name=P\nsort=32767\n"},
+        {"sample offset", "name=P\n[SAMPLE]\nfilename=a.wav\nkey=C3\noffset=5000\n"},
+        {"sample gain", "name=P\n[SAMPLE]\nfilename=a.wav\nkey=C3\ngain=101\n"},
+        {"sample without a file name", "name=P\n[SAMPLE]\nkey=C3\n[SAMPLE]\nfilename=a.wav\nkey=D3\n"},
+        {"last sample without a file name", "name=P\n[SAMPLE]\nkey=C3\n"},
+    };
+    for (const auto& c : refused) {
+        Instrument instr;
+        EXPECT_FALSE(load(c.text, instr)) << c.what;
+    }
+    Instrument atTheLimits;
+    ASSERT_TRUE(load("name=P\ngain=100\noffset=0.99\ncategory=32767\n[SAMPLE]\nfilename=a.wav\nkey=C3\n"
+                     "offset=1000\nsustainFade=50\nsustainInPoint=100000001\n",
+                     atTheLimits));
+    const SNSound& sound = *atTheLimits.getSampleAtIndex(0)->sound();
+    EXPECT_EQ(sound.sustainFadeDuration(), 0.0f); // loop fields out of range become 0
+    EXPECT_EQ(sound.sustainInPoint(), 0u);
+}
+
+TEST_F(InstrFileIOTextTest, SavingOntoItselfKeepsEverySample) {
+    const stdfs::path ini = set / "Piano.ini";
+    ASSERT_TRUE(io.writeInstr(makePiano(platform::temporaryFolder()).get(), ini.string()));
+    const auto first = io.loadInstrFromFile(ini.string());
+    ASSERT_TRUE(first);
+    const std::vector<uint8_t> low = soundData(*first->getSampleWithName("Low")->sound());
+    ASSERT_FALSE(low.empty());
+
+    ASSERT_TRUE(io.writeInstr(first.get(), ini.string())); // the sounds read the WAV files they replace
+    const auto again = io.loadInstrFromFile(ini.string());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(soundData(*again->getSampleWithName("Low")->sound()), low);
+    for (const auto& entry : stdfs::directory_iterator(set))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path(); // no temporary file left
+}
+
 } // namespace
 } // namespace tonaro

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Model/Audio/AudioController.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
@@ -258,6 +266,77 @@ TEST_F(MidiFileIOTest, AHeaderTrackCountBeyondTheSongLimitStopsAtTheLimit) {
     ASSERT_TRUE(load(header(1, 60000) + track({}) + track(note(0, 60)) + track(note(1, 62))));
     EXPECT_EQ(song_.getTrackCount(), Song::kMaxTracks);
     EXPECT_EQ(keys(*midiTrack(Song::kMaxTracks)), std::vector<uint8_t>{60});
+}
+
+TEST_F(MidiFileIOTest, AHeaderDeclaringManyTracksAddsOnlyTheTracksItsChunksFill) {
+    testing::NoticeCounter trackListChanges("trackListChanged");
+    ASSERT_TRUE(load(header(1, 10000) + track({}) + track(note(0, 60))));
+    EXPECT_EQ(song_.getTrackCount(), 1);
+    EXPECT_LE(trackListChanges.count(), 2); // the one track added, not ten thousand
+    ASSERT_TRUE(load(header(1, 10000)));
+    EXPECT_EQ(song_.getTrackCount(), 1);
+}
+
+TEST_F(MidiFileIOTest, DataBytesWithTheTopBitSetAreMasked) {
+    ASSERT_TRUE(load(header(0, 1) + track({0x00, 0x90, 0x80 | 60, 0x80 | 100, 0x30, 0x80, 0x80 | 60, 0})));
+    const auto r = region(*midiTrack(1));
+    ASSERT_EQ(r->notes().size(), 1u);
+    EXPECT_EQ(r->notes()[0]->key(), 60);
+    EXPECT_EQ(r->notes()[0]->velocity(), 100);
+}
+
+TEST_F(MidiFileIOTest, ANoteNeverEndedLastsToTheEndOfItsTrackAndIsExported) {
+    // Note on at 0, a text event at 96, the end of the track; division 48 = song ticks.
+    ASSERT_TRUE(load(header(1, 3) + track({}) + track({0x00, 0x90, 60, 100, 0x60, 0xFF, 0x01, 0x00}) +
+                     track({0x00, 0x91, 62, 100, 0x10, 0xFF, 0x01, 0x00})));
+    ASSERT_EQ(song_.getTrackCount(), 2);
+    for (const auto& [number, length] : {std::pair{1, 96u}, std::pair{2, 16u}}) {
+        const auto r = region(*midiTrack(uint16_t(number)));
+        ASSERT_EQ(r->notes().size(), 1u) << number;
+        EXPECT_EQ(r->notes()[0]->length(), length) << number;
+    }
+    ASSERT_TRUE(MidiFileIO(song_).writeMidiFile(home_.path() / "out.mid", "Open"));
+    testing::FakeAutomator automator;
+    Song back(automator);
+    ASSERT_TRUE(MidiFileIO(back).loadMidiFile(home_.path() / "out.mid"));
+    ASSERT_EQ(back.getTrackCount(), 2);
+    EXPECT_EQ(region(*std::dynamic_pointer_cast<MidiTrack>(back.getTrackNumber(1)))->notes()[0]->length(), 96u);
+}
+
+/** Feeds `prefix` and then zeros without end into a named pipe, until the reader closes it. */
+class EndlessPipe {
+public:
+    EndlessPipe(const stdfs::path& path, Bytes prefix) : path_(path) {
+        std::signal(SIGPIPE, SIG_IGN);
+        ::mkfifo(path.c_str(), 0600);
+        writer_ = std::thread([this, prefix = std::move(prefix)] {
+            const int fd = ::open(path_.c_str(), O_WRONLY);
+            if (fd < 0) return;
+            bool ok = ::write(fd, prefix.data(), prefix.size()) == ssize_t(prefix.size());
+            const Bytes zeros(1 << 16, 0);
+            while (ok) ok = ::write(fd, zeros.data(), zeros.size()) > 0;
+            ::close(fd);
+        });
+    }
+    ~EndlessPipe() { writer_.join(); }
+
+private:
+    stdfs::path path_;
+    std::thread writer_;
+};
+
+TEST_F(MidiFileIOTest, NoMoreIsReadThanTheHeaderAllows) {
+    const stdfs::path pipe = home_.path() / "endless.mid";
+    {
+        EndlessPipe feed(pipe, Bytes{'R', 'I', 'F', 'F'} + be(6, 4) + Bytes(6, 0));
+        EXPECT_FALSE(MidiFileIO(song_).loadMidiFile(pipe));
+    }
+    stdfs::remove(pipe);
+    {
+        EndlessPipe feed(pipe, header(0, 1) + track(note(0, 60)));
+        EXPECT_TRUE(MidiFileIO(song_).loadMidiFile(pipe));
+    }
+    EXPECT_EQ(song_.getTrackCount(), 1);
 }
 
 class MidiFileWriteTest : public MidiFileIOTest {

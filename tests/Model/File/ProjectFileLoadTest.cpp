@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Model/Audio/AudioController.h"
 #include "Model/File/ProjectFileIO.h"
 #include "Model/Instr/InstrLibrary.h"
@@ -216,6 +218,35 @@ Bytes withHead(uint16_t tracks = 1) {
 
 Bytes withMidiTrack(float volume = 1.0f) {
     return withHead().chunk("TINF", testing::trackPayload(1, false, volume));
+}
+
+TEST_F(ProjectFileLoadTest, AModulationThatIsNoNumberBecomesTheDefault) {
+    struct Case {
+        float stored;
+        int sent;
+    };
+    const Case cases[] = {{0.5f, 63}, {std::nanf(""), 0}, {INFINITY, 0}, {-INFINITY, 0}, {7.0f, 127}};
+    for (const Case& c : cases) {
+        int modulation = -1;
+        TrackMediator::setEventHandlerForTesting([&](MidiTrack&, const std::shared_ptr<MidiEvent>& e, int32_t) {
+            if (e->type() == MidiEvent::kControlChange && e->key() == 1) modulation = e->value();
+        });
+        const Bytes file = withHead().chunk("TINF", testing::trackPayload(1, false, 1.0f, c.stored));
+        EXPECT_TRUE(io.loadProjectFromFile(writeProject(file))) << c.stored << ": " << io.lastLoadError();
+        TrackMediator::setEventHandlerForTesting(nullptr);
+        EXPECT_EQ(modulation, c.sent) << c.stored;
+        song.clear();
+    }
+}
+
+TEST_F(ProjectFileLoadTest, AFrozenTrackAndItsSourceAreReleasedWithTheSong) {
+    ASSERT_TRUE(io.loadProjectFromFile(installFixture("v9.tqp"))) << io.lastLoadError();
+    std::weak_ptr<TrackTemplate> guitar = track<SoundLane>(1);
+    std::weak_ptr<TrackTemplate> bass = track<MidiTrack>(2);
+    ASSERT_TRUE(track<MidiTrack>(2)->frozenByTrack());
+    song.clear();
+    EXPECT_TRUE(guitar.expired());
+    EXPECT_TRUE(bass.expired());
 }
 
 TEST_F(ProjectFileLoadTest, EveryMalformedFileAnswersNoWithItsReason) {

@@ -16,6 +16,8 @@
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Buses/SNBusFeed.h"
 #include "Sonnery/Sound/SNSound.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/support/FileBytes.h"
 
@@ -269,7 +271,7 @@ TEST_F(ProjectFileRoundTripTest, AudioRegionsFreezeLinksAndSharedSounds) {
     addAudioRegion(*second, "missing.wav", 100, 10); // dropped with its file
     testing::writeSilentWav(audio / "broken.wav", 44100);
     addAudioRegion(*second, "broken.wav", 200, 10);
-    testing::writeAll(audio / "broken.wav", {'n', 'o', 'p', 'e'}); // found but no sound: dropped
+    testing::writeAll(audio / "broken.wav", {'n', 'o', 'p', 'e'}); // found but no sound: kept, silent
 
     saveAndLoad();
     auto l = loadedTrack<SoundLane>(1);
@@ -280,7 +282,11 @@ TEST_F(ProjectFileRoundTripTest, AudioRegionsFreezeLinksAndSharedSounds) {
     EXPECT_EQ(l->freezesTrack(), f);
     platform::MonitorGuard lockL(l->regionsLock()), lockS(s->regionsLock());
     ASSERT_EQ(l->regions().size(), 3u);
-    ASSERT_EQ(s->regions().size(), 1u);
+    ASSERT_EQ(s->regions().size(), 2u);
+    auto silent = std::dynamic_pointer_cast<AudioRegion>(s->regions()[1]);
+    ASSERT_TRUE(silent);
+    EXPECT_FALSE(silent->sound());
+    EXPECT_EQ(silent->missingFileName(), std::optional<std::string>("broken.wav"));
     auto a = std::dynamic_pointer_cast<AudioRegion>(l->regions()[0]);
     auto b = std::dynamic_pointer_cast<AudioRegion>(l->regions()[1]);
     auto c = std::dynamic_pointer_cast<AudioRegion>(l->regions()[2]);
@@ -297,6 +303,52 @@ TEST_F(ProjectFileRoundTripTest, AudioRegionsFreezeLinksAndSharedSounds) {
     EXPECT_EQ(a->elastiqueParams().algo, 1);
     EXPECT_EQ(c->length(), 96u);
     EXPECT_EQ(b->pos(), 400u);
+}
+
+TEST_F(ProjectFileRoundTripTest, RegionsOfAMissingAudioFileStaySilentAreNamedOnceAndSavedBack) {
+    const fs::path audio = files.getProjectAudioPath("Song.tqp");
+    testing::writeSilentWav(audio / "gone.wav", 44100);
+    auto lane = add<SoundLane>(song);
+    addAudioRegion(*lane, "gone.wav", 0, 96);
+    addAudioRegion(*lane, "gone.wav", 200, 48);
+    const fs::path saved = audio / "gone.wav.kept";
+    fs::rename(audio / "gone.wav", saved);
+
+    std::vector<std::string> shown;
+    PopupController::sharedInstance().setShowHandlerForTesting(
+        [&](const std::shared_ptr<PopupView>& popup, bool) { shown.push_back(popup->text()); });
+    saveAndLoad();
+    PopupController::sharedInstance().setShowHandlerForTesting(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("\ngone.wav"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[0].find("gone.wav"), shown[0].rfind("gone.wav")); // named once
+    {
+        auto l = loadedTrack<SoundLane>(1);
+        platform::MonitorGuard lock(l->regionsLock());
+        ASSERT_EQ(l->regions().size(), 2u);
+        for (const auto& r : l->regions())
+            EXPECT_EQ(std::dynamic_pointer_cast<AudioRegion>(r)->missingFileName(), std::optional<std::string>("gone.wav"));
+    }
+
+    // Saved back as it was: with the file in place again the regions play it.
+    const fs::path resaved = projectFile("Again.tqp");
+    ASSERT_TRUE(loadedIo.writeProjectToFile(resaved));
+    testing::writeSilentWav(files.getProjectAudioPath("Again.tqp") / "gone.wav", 44100);
+    Automator againAutomator;
+    Song again(againAutomator);
+    ProjectFileIO againIo(again);
+    againIo.setProject(&loadedSettings);
+    ASSERT_TRUE(againIo.loadProjectFromFile(resaved)) << againIo.lastLoadError();
+    auto l = std::dynamic_pointer_cast<SoundLane>(again.getTrackNumber(1));
+    ASSERT_TRUE(l);
+    platform::MonitorGuard lock(l->regionsLock());
+    ASSERT_EQ(l->regions().size(), 2u);
+    for (const auto& r : l->regions()) {
+        const auto region = std::dynamic_pointer_cast<AudioRegion>(r);
+        ASSERT_TRUE(region->sound());
+        EXPECT_EQ(fs::path(region->sound()->path()).filename(), "gone.wav");
+        EXPECT_EQ(region->missingFileName(), std::nullopt);
+    }
 }
 
 TEST_F(ProjectFileRoundTripTest, StoredAudioFileNamesStayInsideTheProject) {

@@ -16,6 +16,8 @@
 #include "Model/Project/SongTrackList.h"
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/Sound/SNSound.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempHome.h"
@@ -275,6 +277,25 @@ TEST_F(ProjectAudioFileTest, AFailedCopyGivesTheTrackWithoutARegionAndLeavesNoFi
         EXPECT_TRUE(stdfs::is_empty(audioFolder() / "Backup")); // only the backup folder is there
         EXPECT_EQ(std::distance(stdfs::directory_iterator(audioFolder()), stdfs::directory_iterator()), 1);
     }
+}
+
+TEST_F(ProjectAudioFileTest, AnEmptyOrUnreadableWavIsRefusedWithTheConverterError) {
+    std::vector<std::string> shown;
+    PopupController::sharedInstance().setShowHandlerForTesting(
+        [&](const std::shared_ptr<PopupView>& popup, bool) { shown.push_back(popup->text()); });
+    const stdfs::path empty = home.path() / "Media" / "Empty.wav";
+    const stdfs::path damaged = home.path() / "Media" / "Damaged.wav";
+    stdfs::create_directories(empty.parent_path());
+    testing::writeAll(empty, Bytes{});
+    testing::writeAll(damaged, Bytes{'R', 'I', 'F', 'F', 1, 2, 3});
+    for (const stdfs::path& source : {empty, damaged}) {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(project.addAudioFile(source.string(), 0, 0, false, false), nullptr);
+    }
+    PopupController::sharedInstance().setShowHandlerForTesting(nullptr);
+    EXPECT_EQ(song.getTrackCount(), 0);
+    EXPECT_EQ(std::distance(stdfs::directory_iterator(audioFolder()), stdfs::directory_iterator()), 1);
+    EXPECT_EQ(shown, std::vector<std::string>(2, "Unknown audio file conversion error"));
 }
 
 } // namespace

@@ -33,12 +33,13 @@ public:
     }
 };
 
-class ProjectFixture {
+/** A project in the home that TONARO_HOME names. */
+class ProjectFixtureInHome {
 public:
     using Path = std::filesystem::path;
 
-    ProjectFixture() { FileManager::setSharedInstanceForTesting(&files); }
-    ~ProjectFixture() {
+    ProjectFixtureInHome() { FileManager::setSharedInstanceForTesting(&files); }
+    ~ProjectFixtureInHome() {
         project.clearAllButUndos();
         FileManager::setSharedInstanceForTesting(nullptr);
     }
@@ -63,10 +64,16 @@ public:
         return platform::fs::readTextFile(path).value_or("<missing>");
     }
 
-    TempHome home;
     FileManager files;
     UndoManager undo{files};
     RecordingProject project{undo};
 };
+
+struct TempHomeHolder {
+    TempHome home;
+};
+
+/** A project in a temporary home of its own. */
+class ProjectFixture : public TempHomeHolder, public ProjectFixtureInHome {};
 
 } // namespace tonaro::testing

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "Model/File/FileManager.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupView.h"
 #include "platform/FileSystem.h"
 #include "platform/PropertyList.h"
 #include "tests/Model/Project/ModelTestSupport.h"
@@ -139,6 +141,40 @@ TEST_F(UndoManagerTest, NewChangeAfterUndoDiscardsTheRedoSteps) {
     EXPECT_EQ(rowsOfStep2, 1);
     EXPECT_EQ(reloaded.getUndoTypeForCursor(2), 23);
     EXPECT_EQ(reloaded.getUndoTypeForCursor(3), 0);
+}
+
+TEST_F(UndoManagerTest, DamagedTablesAreKeptBesideReportedAndReplaced) {
+    saveChanges(2, 27);
+    undo.audioFile(files.getProjectAudioPath(projectName) / "Take.wav",
+                   files.getProjectAudioPath(projectName) / "Lead.wav");
+    // A binary list whose key holds U+0000, and one cut short.
+    std::vector<uint8_t> zeroInKey = platform::PropertyList(platform::PropertyList::Dictionary{{"aXb", 1}}).toBinary();
+    std::replace(zeroInKey.begin(), zeroInKey.end(), uint8_t('X'), uint8_t(0));
+    std::vector<uint8_t> cut = platform::PropertyList::readFile(backup() / ".renametable.dat")->toBinary();
+    cut.resize(cut.size() / 2);
+    ASSERT_TRUE(platform::fs::writeFileAtomically(backup() / ".actiontable.dat", zeroInKey));
+    ASSERT_TRUE(platform::fs::writeFileAtomically(backup() / ".renametable.dat", cut));
+
+    std::vector<std::string> shown;
+    PopupController::sharedInstance().setShowHandlerForTesting(
+        [&](const std::shared_ptr<PopupView>& popup, bool) { shown.push_back(popup->text()); });
+    UndoManager restarted(files);
+    restarted.setProjectFileName(projectName);
+    restarted.updateCursor();
+    restarted.loadActionList();
+    EXPECT_EQ(restarted.getUndoParamsForCursor(2), std::nullopt);
+    EXPECT_TRUE(restarted.readRenamedAudioFileTable().empty());
+    EXPECT_TRUE(restarted.readRenamedAudioFileTable().empty()); // reported once: the damaged table is gone
+    PopupController::sharedInstance().setShowHandlerForTesting(nullptr);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(platform::fs::readFile(backup() / ".actiontable.dat.damaged"), std::optional(zeroInKey));
+    EXPECT_EQ(platform::fs::readFile(backup() / ".renametable.dat.damaged"), std::optional(cut));
+
+    restarted.addActionType(6, 1); // the history goes on with a fresh table
+    UndoManager again(files);
+    again.setProjectFileName(projectName);
+    again.loadActionList();
+    EXPECT_EQ(again.getUndoTypeForCursor(2), 6);
 }
 
 TEST_F(UndoManagerTest, HistoryAndTablesSurviveARestart) {
@@ -386,7 +422,7 @@ TEST_F(UndoManagerTest, FailedMoveDuringASwapPutsEveryFileBack) {
         return names;
     };
     const std::vector<std::string> projectFolder = entries(projectFile().parent_path());
-    for (const int failing : {1, 2, 3}) {
+    for (const int failing : {1, 2} /* the step into place, the parked data into the step */) {
         int moves = 0;
         undo.setMovePathForTesting([&](const stdfs::path& from, const stdfs::path& to) {
             return ++moves != failing && FileManager::movePath(from, to, true);
@@ -409,6 +445,34 @@ TEST_F(UndoManagerTest, FailedMoveDuringASwapPutsEveryFileBack) {
     EXPECT_EQ(undo.cursor(), 1u);
     EXPECT_EQ(contentOf(projectFile()), "state 1");
     EXPECT_EQ(contentOf(step(2)), "state 2");
+}
+
+} // namespace
+} // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+TEST_F(UndoManagerTest, AProjectFileExistsAtEveryMomentOfAStepAndASwap) {
+    writeProject("state 0");
+    ASSERT_TRUE(undo.saveUndoType(6, 1));
+    EXPECT_EQ(contentOf(projectFile()), "state 0"); // the step shares it until the next save replaces it
+    EXPECT_EQ(contentOf(step(1)), "state 0");
+    writeProject("state 1");
+    EXPECT_EQ(contentOf(step(1)), "state 0");
+
+    std::vector<std::string> seen;
+    undo.setMovePathForTesting([&](const stdfs::path& from, const stdfs::path& to) {
+        seen.push_back(contentOf(projectFile()));
+        const bool moved = FileManager::movePath(from, to, true);
+        seen.push_back(contentOf(projectFile()));
+        return moved;
+    });
+    ASSERT_TRUE(undo.undo());
+    ASSERT_TRUE(undo.redo());
+    for (const std::string& content : seen) EXPECT_NE(content, "<missing>");
+    EXPECT_EQ(contentOf(projectFile()), "state 1");
+    EXPECT_EQ(contentOf(step(1)), "state 0");
 }
 
 } // namespace

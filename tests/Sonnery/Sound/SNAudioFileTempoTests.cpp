@@ -174,6 +174,48 @@ TEST_F(SNAudioFileTempoTest, ChunkIdInsideSampleDataIsLeftAlone) {
     EXPECT_EQ(readAll(path).size(), dataEnd + 8 + textBytes + (textBytes & 1));
 }
 
+/** A RIFF/WAVE file of the chunks. */
+std::vector<uint8_t> riffOf(const std::vector<uint8_t>& chunks) {
+    std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F'};
+    put32(bytes, uint32_t(chunks.size() + 4));
+    bytes.insert(bytes.end(), {'W', 'A', 'V', 'E'});
+    bytes.insert(bytes.end(), chunks.begin(), chunks.end());
+    return bytes;
+}
+
+const std::string kMonoFmt = {1, 0, 1, 0, 0x44, (char)0xac, 0, 0, (char)0x88, 0x58, 1, 0, 2, 0, 16, 0};
+
+TEST_F(SNAudioFileTempoTest, TempoTextInsideTheAudioDataIsNotTheTempo) {
+    std::vector<uint8_t> chunks;
+    putChunk(chunks, "fmt ", kMonoFmt);
+    putChunk(chunks, "iXML", SNAudioFileTempo::getXMLStringForTempo(80));
+    const std::string fake = SNAudioFileTempo::getXMLStringForTempo(55);
+    putChunk(chunks, "data", std::string(1000, '\x01') + fake);
+    const std::string path = file("fake.wav");
+    writeAll(path, riffOf(chunks));
+    EXPECT_FLOAT_EQ(SNAudioFileTempo().getTempoFromFile(path), 80);
+
+    SNAudioFileTempo().saveTempo(120, path);
+    EXPECT_FLOAT_EQ(SNAudioFileTempo().getTempoFromFile(path), 120);
+    EXPECT_EQ(countChunks(readAll(path), "iXML"), 1u);
+}
+
+TEST_F(SNAudioFileTempoTest, TempoAfterBytesTheChunkWalkCannotReadReadsBack) {
+    std::vector<uint8_t> chunks;
+    putChunk(chunks, "fmt ", kMonoFmt);
+    putChunk(chunks, "data", std::string(1000, '\x01'));
+    chunks.insert(chunks.end(), {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a}); // no chunk header
+    const std::string path = file("tail.wav");
+    writeAll(path, riffOf(chunks));
+
+    SNAudioFileTempo().saveTempo(128, path);
+    EXPECT_FLOAT_EQ(SNAudioFileTempo().getTempoFromFile(path), 128);
+    const size_t size = readAll(path).size();
+    SNAudioFileTempo().saveTempo(130, path);
+    EXPECT_FLOAT_EQ(SNAudioFileTempo().getTempoFromFile(path), 130);
+    EXPECT_EQ(readAll(path).size(), size); // the appended chunk is replaced, not appended again
+}
+
 TEST_F(SNAudioFileTempoTest, OldUnpaddedChunkBeyondTheRiffEndIsReplacedAndTheSizeRepaired) {
     const std::string path = file("old.wav");
     writeWav(path);

@@ -123,6 +123,45 @@ TEST(FBinArchive, AnUnregisteredClassGivesAPlaceholderThatResolvesToNull) {
     EXPECT_EQ(back.getObject("o", nullptr), nullptr);
 }
 
+/** An entry holding an object record of an unregistered class with the given id, whose
+    tree holds the entries `inner` (their count first). */
+std::vector<uint8_t> recordEntry(char name, uint8_t id, const std::vector<uint8_t>& inner) {
+    std::vector<uint8_t> bytes{2, 0, 0, 0, uint8_t(name), 0, 2, 0, 20, 0, 12, 0, 0, 0};
+    for (char c : std::string("NoSuchClass")) bytes.push_back(uint8_t(c));
+    bytes.push_back(0);
+    for (uint8_t b : {id, uint8_t(0), uint8_t(0), uint8_t(0), uint8_t(0), uint8_t(0), uint8_t(0), uint8_t(0)})
+        bytes.push_back(b);
+    bytes.insert(bytes.end(), inner.begin(), inner.end());
+    return bytes;
+}
+
+/** An entry holding a reference to the id. */
+std::vector<uint8_t> referenceEntry(char name, uint8_t id) {
+    return {2, 0, 0, 0, uint8_t(name), 0, 2, 0, 21, 0, id, 0, 0, 0, 0, 0, 0, 0};
+}
+
+std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A reference binds with a reference count: a record that held itself through one would
+// never be released. The test process's leak check sees such a cycle.
+TEST(FBinArchive, AReferenceThatWouldMakeARecordHoldItselfStaysUnbound) {
+    const std::vector<uint8_t> one{1, 0, 0, 0};
+    const std::vector<uint8_t> two{2, 0, 0, 0};
+    const std::vector<uint8_t> archives[] = {
+        one + recordEntry('a', 1, one + referenceEntry('r', 1)),                               // itself
+        two + recordEntry('a', 1, one + referenceEntry('r', 2)) + recordEntry('b', 2, one + referenceEntry('r', 1)),
+        one + recordEntry('a', 1, one + recordEntry('b', 2, one + referenceEntry('r', 1))), // its parent
+    };
+    for (const auto& bytes : archives) {
+        FAttributes back;
+        EXPECT_TRUE(readBack(bytes, back));
+        EXPECT_TRUE(back.hasAttribute("a"));
+    }
+}
+
 TEST(FBinArchive, RefusesCountsAndSizesBeyondTheStreamAndDeepNesting) {
     struct Case {
         const char* what;

@@ -1,0 +1,51 @@
+#!/bin/sh
+# Runs every fuzz harness of a libFuzzer build for SECONDS each, PARALLEL at a time, from
+# its seed corpus; prints each harness's executions and fails when one found a crash, a
+# hang or a leak. Usage: run-fuzz.sh BUILD_DIR SECONDS PARALLEL
+set -eu
+build=$1
+seconds=$2
+parallel=$3
+seeds="$build/fuzz-seeds"
+corpus="$build/fuzz-corpus"
+logs="$build/fuzz-logs"
+export TONARO_RESOURCES="$(cd "$(dirname "$0")/.." && pwd)/resources"
+mkdir -p "$corpus" "$logs"
+"$build/tests/fuzz/fuzz_seeds" "$seeds"
+
+harnesses=$(cd "$build/tests/fuzz" && ls *Fuzz | sort)
+run() {
+  name=$1
+  kind=${name%Fuzz}
+  mkdir -p "$corpus/$kind" "$logs/$name"
+  # Inputs that take more than 10 s, or more than 2 GB, count as findings.
+  "$build/tests/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$logs/$name/" "$corpus/$kind" "$seeds/$kind" >"$logs/$name/log" 2>&1
+}
+
+status=0
+running=0
+pids=""
+for name in $harnesses; do
+  run "$name" &
+  pids="$pids $!:$name"
+  running=$((running + 1))
+  if [ "$running" -ge "$parallel" ]; then
+    for entry in $pids; do
+      if ! wait "${entry%%:*}"; then status=1; fi
+    done
+    pids=""
+    running=0
+  fi
+done
+for entry in $pids; do
+  if ! wait "${entry%%:*}"; then status=1; fi
+done
+
+for name in $harnesses; do
+  log="$logs/$name/log"
+  runs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -1 || true)
+  finding=$(grep -m1 -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error|SUMMARY' "$log" || true)
+  echo "$name: ${runs:-no summary}${finding:+ -- $finding}"
+done
+exit $status

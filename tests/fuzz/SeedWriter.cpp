@@ -1,0 +1,169 @@
+// Writes the seed corpus of every fuzz harness into <folder>/<harness>/, each file made by
+// the project's own writers: fuzz_seeds <folder>.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Model/Audio/Automator.h"
+#include "Model/Effects/EffectMediator.h"
+#include "Model/Effects/SNDravikHallReverb.h"
+#include "Model/File/FileManager.h"
+#include "Model/File/InstrFileIO.h"
+#include "Model/File/MidiFileIO.h"
+#include "Model/File/PresetFileIO.h"
+#include "Model/File/ProjectFileIO.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Sonnery/Sound/SNAudioFileTempo.h"
+#include "brimvale/base/FAttributes.h"
+#include "brimvale/base/FBinArchive.h"
+#include "brimvale/base/FMemoryStream.h"
+#include "platform/MidiPacketListBuilder.h"
+#include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
+#include "tests/Model/Instr/InstrTestSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+namespace {
+
+using namespace tonaro;
+namespace stdfs = std::filesystem;
+
+void writeBytes(const stdfs::path& path, const std::vector<uint8_t>& bytes) {
+    stdfs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+/** A song of two MIDI tracks with a few notes each. */
+void fillSong(Song& song) {
+    SongTrackList list(song);
+    for (int t = 0; t < 2; ++t) {
+        auto track = list.addMidiTrackWithInstr(nullptr, false);
+        if (!track) continue;
+        auto region = std::make_shared<MidiRegion>();
+        region->setPos(0);
+        region->setLength(384);
+        for (uint32_t k = 0; k < 4; ++k) {
+            auto note = std::make_shared<MidiNote>();
+            note->setPos(k * 96);
+            note->setLength(48);
+            note->setKey(uint8_t(60 + 3 * k + t));
+            note->setVelocity(100);
+            region->addNote(note);
+        }
+        track->addRegion(region);
+    }
+}
+
+void writeProjectAndMidiSeeds(const stdfs::path& out) {
+    FileManager files;
+    FileManager::setSharedInstanceForTesting(&files);
+    Automator automator;
+    Song song(automator);
+    fillSong(song);
+    stdfs::create_directories(out / "ProjectFile");
+    stdfs::create_directories(out / "MidiFile");
+    ProjectFileIO(song).writeProjectToFile(out / "ProjectFile" / "two-tracks.tqp");
+    MidiFileIO(song).writeMidiFile(out / "MidiFile" / "two-tracks.mid", "Seed");
+    song.clear();
+    ProjectFileIO(song).writeProjectToFile(out / "ProjectFile" / "empty.tqp");
+    FileManager::setSharedInstanceForTesting(nullptr);
+}
+
+void writeInstrumentSeeds(const stdfs::path& out) {
+    const stdfs::path raw = fuzz::home() / "raw";
+    stdfs::create_directories(raw);
+    const auto piano = testing::makePiano(raw);
+    InstrFileIO io;
+    stdfs::create_directories(out / "InstrFile");
+    io.writeInstr(piano.get(), (out / "InstrFile" / "piano.tqi").string(), false);
+    // The text form names its WAV files: the seed is the text alone.
+    const stdfs::path text = fuzz::home() / "text";
+    stdfs::create_directories(text);
+    io.writeInstr(piano.get(), (text / "piano.ini").string());
+    stdfs::create_directories(out / "InstrText");
+    stdfs::copy_file(text / "piano.ini", out / "InstrText" / "piano.ini", stdfs::copy_options::overwrite_existing);
+    // A WAV file as samples are written, with its tempo chunk.
+    stdfs::create_directories(out / "WavFile");
+    const auto sound = piano->getSamples().front()->sound();
+    sound->saveToFile((out / "WavFile" / "sample.wav").string());
+    sound->saveToFile((out / "WavFile" / "tempo.wav").string());
+    SNAudioFileTempo().saveTempo(96.0f, (out / "WavFile" / "tempo.wav").string());
+
+    stdfs::create_directories(out / "PresetFile");
+    Instrument synth(Instrument::kSynth);
+    PresetFileIO::savePlugin(&synth, PresetFileIO::kInstrument, out / "PresetFile" / "instrument.tqpreset");
+    auto reverb = EffectMediator::getDefaultEffectOfType<SNDravikHallReverb>();
+    PresetFileIO::savePlugin(reverb.get(), PresetFileIO::kEffect, out / "PresetFile" / "reverb.tqpreset");
+}
+
+void writePropertyListSeeds(const stdfs::path& out) {
+    const platform::PropertyList value(platform::PropertyList::Dictionary{
+        {"lastProject", "Song"},
+        {"tempo", int64_t(120)},
+        {"gain", 0.5},
+        {"flag", true},
+        {"data", platform::PropertyList::Data{0, 1, 2}},
+        {"rows", platform::PropertyList::Array{platform::PropertyList::Array{int64_t(1), int64_t(6), int64_t(2)}}},
+        {"\xc3\xa9t\xc3\xa9", "\xc3\xa9"},
+    });
+    writeBytes(out / "PropertyList" / "settings.bplist", value.toBinary());
+    const std::string xml = value.toXml();
+    writeBytes(out / "PropertyList" / "settings.plist", std::vector<uint8_t>(xml.begin(), xml.end()));
+}
+
+void writeMidiPacketSeeds(const stdfs::path& out) {
+    std::vector<uint8_t> storage(256);
+    platform::MidiPacketListBuilder builder(storage);
+    const std::vector<uint8_t> noteOn = {0x90, 60, 100}, noteOff = {0x80, 60, 0}, bend = {0xE0, 0, 64};
+    const std::vector<uint8_t> sysex = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+    builder.add(0, noteOn);
+    builder.add(1000, noteOff);
+    builder.add(2000, bend);
+    builder.add(3000, sysex);
+    const platform::MidiPacketList list = builder.list();
+    writeBytes(out / "MidiPacket" / "four-packets.bin", std::vector<uint8_t>(storage.begin(), storage.begin() + long(list.usedBytes())));
+}
+
+void writeArchiveSeeds(const stdfs::path& out) {
+    using namespace Brimvale;
+    FAttributes attributes;
+    attributes.setInt("count", 3);
+    attributes.setFloat("gain", 0.5);
+    attributes.setString8("name", "Seed");
+    FMemoryStream stream;
+    FBinArchive(stream, true).write(attributes);
+    writeBytes(out / "BinArchive" / "three-entries.bin",
+               std::vector<uint8_t>(stream.getData(), stream.getData() + stream.getSize()));
+    // Element starts as the XML harness decodes them: op, attribute count, (name index, text).
+    writeBytes(out / "XmlArchive" / "document.bin",
+               {0x00, 0x00,                                       // <doc>
+                0x82, 0x02, 0x00, 0x01, 'n', 0x01, 0x02, '4', '2', // <int name="n" value="42"/>
+                0x86, 0x02, 0x00, 0x01, 's', 0x01, 0x02, 'h', 'i', // <string name="s" value="hi"/>
+                0x01, 0x02, 'o', 'k'});                              // text
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
+        return 2;
+    }
+    const stdfs::path out = argv[1];
+    fuzz::home();
+    writeProjectAndMidiSeeds(out);
+    writeInstrumentSeeds(out);
+    writePropertyListSeeds(out);
+    writeMidiPacketSeeds(out);
+    writeArchiveSeeds(out);
+    return 0;
+}
