@@ -103,6 +103,10 @@ public:
         algo = std::move(owned);
         setupParameters(kTable);
     }
+    void processAlgo(float** inputs, float** outputs, int32_t frames) override {
+        AlgoAccessor::processAlgo(inputs, outputs, frames);
+        detectSilence(outputs, frames, 2);
+    }
     GainAlgo* gain;
 };
 
