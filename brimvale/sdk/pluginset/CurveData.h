@@ -29,9 +29,12 @@ public:
     virtual int32_t idAt(uint32_t index) const;
     virtual bool hasId(int32_t id) const { return slotOf(id) >= 0; }
 
-private:
+protected:
     /** The first slot of the id, or -1. */
     int32_t slotOf(int32_t id) const;
+    uint32_t idCount() const { return uint32_t(ids_.size()); }
+
+private:
 
     std::unique_ptr<float[]> values_;
     uint32_t capacity_;

@@ -85,7 +85,7 @@ tresult EditController2::initialize(FUnknown* context) {
     values->setOwner(static_cast<IPlugController*>(this));
     for (int32_t i = 0; i < parameterCount_; ++i) {
         const Descriptor* d = parameterInfo.descriptorAt(i);
-        if (d == nullptr) continue;
+        if (d == nullptr || !isParameterRegistered(d->id)) continue;
         Binding::IValue2* value = makeValueFor(*d);
         indexList.push_back(i);
         if (value != nullptr && d->type != Descriptor::kTypeIntegerOwnText) {

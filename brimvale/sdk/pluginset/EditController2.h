@@ -119,6 +119,8 @@ protected:
     /** The module's class factory, else the one found by prepareHostServices. */
     IHostClasses* hostClasses() const;
     Binding::IValue2* valueOf(uint32_t id) const;
+    /** Whether initialize makes a value for the id; all ids here. */
+    virtual bool isParameterRegistered(uint32_t) { return true; }
     /** Makes the value of one row by its type; null for types without a base value. */
     Binding::IValue2* makeValueFor(const Descriptor& d);
 
