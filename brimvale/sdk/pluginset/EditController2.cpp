@@ -36,6 +36,10 @@ void copyWide(const char* text, char16_t* out) {
     out[n] = 0;
 }
 
+/** The app side's class factory, shared by the set's controllers: one reference per holder. */
+IHostClasses* gSharedHostClasses = nullptr;
+int32_t gSharedHostClassHolders = 0;
+
 } // namespace
 
 EditController2::EditController2(const Descriptor* table, int32_t count, const UnitDescriptor* units,
@@ -46,7 +50,6 @@ EditController2::EditController2(const Descriptor* table, int32_t count, const U
 EditController2::~EditController2() {
     values.reset();
     units_->release();
-    if (contextHostClasses != nullptr) contextHostClasses->release();
 }
 
 tresult EditController2::findInterface(const FUID& iid, void** obj) {
@@ -63,42 +66,65 @@ tresult EditController2::findInterface(const FUID& iid, void** obj) {
 }
 
 IHostClasses* EditController2::hostClasses() const {
-    IHostClasses* module = moduleHostClasses();
-    return module != nullptr ? module : contextHostClasses;
+    if constexpr (kAppSide) return gSharedHostClasses;
+    return moduleHostClasses();
 }
 
-void EditController2::prepareHostServices(FUnknown* context) {
-    if constexpr (!kAppSide) return;
-    if (context == nullptr || contextHostClasses != nullptr) return;
+IHostClasses* EditController2::sharedHostClasses() {
+    return gSharedHostClasses;
+}
+
+void EditController2::acquireHostClassFactory(FUnknown* context) {
     void* answer = nullptr;
-    if (context->findInterface(IHostClasses::iid, &answer) == kResultOk)
-        contextHostClasses = static_cast<IHostClasses*>(answer);
+    const bool found =
+        context != nullptr && context->findInterface(IHostClasses::iid, &answer) == kResultOk && answer != nullptr;
+    if (holdsSharedHostClasses) {
+        // The controller's earlier reference goes; the newest answer replaces the shared one.
+        if (gSharedHostClasses != nullptr) gSharedHostClasses->release();
+        --gSharedHostClassHolders;
+        holdsSharedHostClasses = false;
+    }
+    if (!found) {
+        if (gSharedHostClassHolders == 0) gSharedHostClasses = nullptr;
+        return;
+    }
+    auto* classes = static_cast<IHostClasses*>(answer);
+    if (gSharedHostClasses != nullptr && gSharedHostClasses != classes) {
+        // Holders of the previous factory now hold the new one instead.
+        for (int32_t i = 0; i < gSharedHostClassHolders; ++i) {
+            classes->retain();
+            gSharedHostClasses->release();
+        }
+    }
+    gSharedHostClasses = classes;
+    ++gSharedHostClassHolders;
+    holdsSharedHostClasses = true;
 }
 
 tresult EditController2::initialize(FUnknown* context) {
     const tresult result = EditController::initialize(context);
-    if (!skipHostSetup && moduleHostClasses() == nullptr) prepareHostServices(context);
+    if constexpr (kAppSide) {
+        if (gSharedHostClasses == nullptr) acquireHostClassFactory(context);
+    } else if (!skipHostSetup && moduleHostClasses() == nullptr) {
+        prepareHostServices(context);
+    }
+    buildValues();
+    return result;
+}
+
+void EditController2::buildValues() {
     if (!values) {
-        if (hostClasses() == nullptr) return result;
+        if (hostClasses() == nullptr) return;
         values = std::make_unique<ControllerValueList>(hostClasses(), nullptr);
     }
     values->setOwner(static_cast<IPlugController*>(this));
     for (int32_t i = 0; i < parameterCount_; ++i) {
         const Descriptor* d = parameterInfo.descriptorAt(i);
         if (d == nullptr || !isParameterRegistered(d->id)) continue;
-        Binding::IValue2* value = makeValueFor(*d);
+        makeValueFor(*d);
         indexList.push_back(i);
-        if (value != nullptr && d->type != Descriptor::kTypeIntegerOwnText) {
-            void* answer = nullptr;
-            if (value->findInterface(Binding::IStringRepresentationTarget::iid, &answer) == kResultOk) {
-                auto* target = static_cast<Binding::IStringRepresentationTarget*>(answer);
-                target->setStringRepresentation(this);
-                target->release();
-            }
-        }
     }
     attachStringRepresentation();
-    return result;
 }
 
 Binding::IValue2* EditController2::makeValueFor(const Descriptor& d) {
@@ -136,6 +162,17 @@ tresult EditController2::attachStringRepresentation() {
 tresult EditController2::terminate() {
     values.reset();
     indexList.clear();
+    if (holdsSharedHostClasses) {
+        holdsSharedHostClasses = false;
+        // The last holder clears the pointer, so that nobody uses a released factory.
+        if (--gSharedHostClassHolders == 0) {
+            IHostClasses* last = gSharedHostClasses;
+            gSharedHostClasses = nullptr;
+            if (last != nullptr) last->release();
+        } else if (gSharedHostClasses != nullptr) {
+            gSharedHostClasses->release();
+        }
+    }
     return EditController::terminate();
 }
 
@@ -202,6 +239,7 @@ tresult EditController2::fillParameterInfo(int32_t index, ParameterInfo& info) {
     info.id = d->id;
     copyWide(d->title, info.title);
     copyWide(d->units, info.units);
+    if constexpr (kAppSide) copyWide(d->name, info.shortTitle);
     info.defaultNormalizedValue = plainToNormalized(d->id, d->defaultValue);
     info.unitId = d->unitId;
     int32_t flags = d->flags & ~Descriptor::kPrivate;
@@ -285,7 +323,8 @@ tresult EditController2::findValueByTitle(const char* title, Binding::IValue2** 
 
 tresult EditController2::valueChanged(Binding::IValue2* value, int32_t id) {
     if (value == nullptr) return kInvalidArgument;
-    const float x = std::clamp(value->getNormalized(), 0.0f, 1.0f);
+    // The app side passes the value on unchanged; the synth side limits it to 0..1.
+    const float x = kAppSide ? value->getNormalized() : std::clamp(value->getNormalized(), 0.0f, 1.0f);
     if (Binding::IValue2* listed = valueOf(uint32_t(id))) listed->setNormalizedEx(x, false);
     if (!applyingState && editHandler_ != nullptr) performEdit(ParamId(id), x);
     return kResultOk;

@@ -106,9 +106,13 @@ public:
     virtual tresult sendBinaryMessage(const char* id, const void* data, uint32_t size);
     virtual tresult setPlainValue(int32_t id, bool notify, float value);
     virtual tresult setNormalizedValueNotify(int32_t id, bool notify, float value);
-    /** Finds the host's class factory in the context (the app side's build, where the module
-        has none); nothing on the synth side. */
-    virtual void prepareHostServices(FUnknown* context);
+    /** Nothing here: the synth side's module holds the host's class factory. */
+    virtual void prepareHostServices(FUnknown*) {}
+    /** App side: asks the context for its class factory and keeps it, with the reference the
+        request adds, as the set's shared factory (null when refused). */
+    void acquireHostClassFactory(FUnknown* context);
+    /** App side: the shared factory while a controller holds it. */
+    static IHostClasses* sharedHostClasses();
 
     ControllerValueList* valueList() const { return values.get(); }
     Param::ParameterInfoAccessor& parameterTable() { return parameterInfo; }
@@ -119,6 +123,8 @@ protected:
     /** The module's class factory, else the one found by prepareHostServices. */
     IHostClasses* hostClasses() const;
     Binding::IValue2* valueOf(uint32_t id) const;
+    /** The value list and one value per registered row of a value-making type. */
+    void buildValues();
     /** Whether initialize makes a value for the id; all ids here. */
     virtual bool isParameterRegistered(uint32_t) { return true; }
     /** Makes the value of one row by its type; null for types without a base value. */
@@ -131,7 +137,7 @@ protected:
     std::vector<int32_t> indexList;
     bool applyingState = false;
     bool skipHostSetup;
-    IHostClasses* contextHostClasses = nullptr; // one reference
+    bool holdsSharedHostClasses = false; // one reference of the shared factory
 };
 
 } // namespace Brimvale::Kmx::inline BRIMVALE_SIDE

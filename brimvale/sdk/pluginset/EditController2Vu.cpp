@@ -56,6 +56,14 @@ void EditController2Vu::setOutputMeterRange(int32_t first, int32_t count, int32_
 }
 
 tresult EditController2Vu::initialize(FUnknown* context) {
+    if constexpr (kAppSide) {
+        // Every metering controller asks its context and holds one reference of the answer.
+        const tresult result = EditController::initialize(context);
+        acquireHostClassFactory(context);
+        buildValues();
+        setupMeters();
+        return result;
+    }
     const tresult result = EditController2::initialize(context);
     setupMeters();
     return result;

@@ -305,7 +305,13 @@ bool PluginKmx::handleSilentInput(ProcessData& data) {
     if (data.outputs != nullptr && data.numOutputs > 0) data.outputs[0].silenceFlags = data.inputs[0].silenceFlags;
     clearOutputs(data);
     accessor->processSilence(data.numSamples);
-    fader32->cancelFade();
+    if constexpr (kAppSide) {
+        // A running fade goes on through silence instead of being cut short.
+        float** outputs = channelsOf(data.outputs, data.numOutputs, 0);
+        if (fader32->isFading() && outputs != nullptr) fader32->processWithSideChain(outputs, outputs, outputs, data.numSamples);
+    } else {
+        fader32->cancelFade();
+    }
     if (dryDelayUsed) {
         if (dryDelay32) dryDelay32->reset();
         dryDelayUsed = false;
@@ -434,7 +440,8 @@ tresult PluginKmx::processBypassedPlain(ProcessData& data) {
     for (int32_t c = 0; c < channels; ++c)
         if (inputs[c] != outputs[c]) std::memcpy(outputs[c], inputs[c], sizeof(float) * size_t(frames));
     if (!fader32->isFading()) {
-        data.outputs[0].silenceFlags = data.inputs[0].silenceFlags;
+        // The app side leaves the outputs' flags as the host handed them over.
+        if constexpr (!kAppSide) data.outputs[0].silenceFlags = data.inputs[0].silenceFlags;
         return kResultOk;
     }
     fader32->processWithSideChain(processed, outputs, outputs, frames);

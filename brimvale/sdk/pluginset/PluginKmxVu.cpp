@@ -71,8 +71,16 @@ tresult PluginKmxVu::setProcessing(bool state) {
 
 tresult PluginKmxVu::setupProcessing(ProcessSetup& setup) {
     const double previousRate = processSetup_.sampleRate;
+    const bool rebuilt = setup.maxSamplesPerBlock != processSetup_.maxSamplesPerBlock ||
+                         setup.sampleRate != previousRate || !accessor || (latencyCompensatedBypass && !dryDelay32);
     const tresult result = PluginKmx::setupProcessing(setup);
-    if (result == kResultOk && setup.sampleRate != previousRate) sendValueMessage(kSampleRateMessage, setup.sampleRate);
+    if constexpr (kAppSide) {
+        // The app side reports the rate on every rebuild, also for a new block size alone.
+        if (result != kResultOk || !rebuilt) return result;
+        sendValueMessage(kSampleRateMessage, setup.sampleRate);
+    } else if (result == kResultOk && setup.sampleRate != previousRate) {
+        sendValueMessage(kSampleRateMessage, setup.sampleRate);
+    }
     meterTimer.setSampleRate(processSetup_.sampleRate);
     return result;
 }

@@ -10,6 +10,7 @@
 #include "brimvale/sdk/host/AudioHost.h"
 #include "brimvale/sdk/kmx/ModuleContext.h"
 #include "brimvale/sdk/pluginset/CurveData.h"
+#include "brimvale/sdk/pluginset/EditController2Vu.h"
 #include "tests/brimvale/sdk/SdkTestDoubles.h"
 #include "tests/brimvale/sdk/pluginset/TestEffect.h"
 
@@ -102,6 +103,7 @@ TEST_F(EditController2Test, DescribesRowsWithHostFlagsAndStepCounts) {
     ParameterInfo info;
     ASSERT_EQ(controller->describeParameterById(kThreshold, info), Brimvale::kResultOk);
     EXPECT_EQ(text8(info.title), "threshold");
+    EXPECT_EQ(text8(info.shortTitle), kAppSide ? "threshold" : ""); // the app side names the row
     EXPECT_DOUBLE_EQ(info.defaultNormalizedValue, 40.0 / 60);
     EXPECT_EQ(controller->describeParameter(kControllerRows, info), Brimvale::kResultFalse);
     EXPECT_EQ(controller->describeParameterById(99, info), Brimvale::kResultFalse);
@@ -135,11 +137,11 @@ TEST_F(EditController2Test, WritesAndParsesValueTexts) {
     EXPECT_EQ(controller->textToValue(kBypass, u"On", normalized), Brimvale::kResultFalse);
 }
 
-TEST_F(EditController2Test, ViewEditsReachTheHostClampedButAppliedStatesAreNotEchoed) {
+TEST_F(EditController2Test, ViewEditsReachTheHostButAppliedStatesAreNotEchoed) {
     Brimvale::Binding::IValue2* gain = controller->valueList()->find(int32_t(kGain));
     gain->setFloatValue(30.0f, true); // beyond the value's range: 1.25 normalized
     ASSERT_EQ(handler->performed.size(), 1u);
-    EXPECT_EQ(handler->performed[0], 1.0);
+    EXPECT_EQ(handler->performed[0], kAppSide ? 1.25 : 1.0); // the app side passes it on unchanged
 
     // A processor state: ten records counted at 140 bytes, gain twice (the first applies).
     GainEffect* effect = new GainEffect();
@@ -191,6 +193,40 @@ TEST_F(EditController2Test, KnowsTheHostByNameIgnoringCase) {
     EXPECT_TRUE(named);
     controller->isHostNamed("Cadenzo", named);
     EXPECT_FALSE(named);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditController2Sharing, MeteringControllersEachHoldTheSharedClassFactoryUntilTheyEnd) {
+    if constexpr (!kAppSide) GTEST_SKIP() << "the synth side's factory belongs to the module";
+    auto* host = new AudioHost();
+    auto references = [host] {
+        host->retain();
+        return host->release();
+    };
+    const uint32_t before = references();
+    auto* first = new EditController2Vu(kTable, kRows, nullptr, 0, nullptr, 0);
+    auto* second = new EditController2Vu(kTable, kRows, nullptr, 0, nullptr, 0);
+    auto* plain = new EditController2(kTable, kRows, nullptr, 0);
+    first->initialize(static_cast<IHostApplication*>(host));
+    second->initialize(static_cast<IHostApplication*>(host)); // asks again
+    plain->initialize(static_cast<IHostApplication*>(host));  // takes the shared one
+    // Three kept contexts, two shared-factory references and one per value list.
+    EXPECT_EQ(references(), before + 8);
+    EXPECT_EQ(plain->parameterCount(), kRows);
+    first->terminate();
+    EXPECT_NE(EditController2::sharedHostClasses(), nullptr);
+    second->terminate();
+    EXPECT_EQ(EditController2::sharedHostClasses(), nullptr); // never used once released
+    EXPECT_EQ(plain->parameterCount(), kRows);                // its list keeps its own reference
+    plain->terminate();
+    EXPECT_EQ(references(), before);
+    first->release();
+    second->release();
+    plain->release();
+    host->release();
 }
 
 } // namespace

@@ -158,6 +158,14 @@ TEST_F(MeteringTest, ProcessorTellsTheControllerAndResetsPeaksOnRequest) {
     setup.sampleRate = 48000;
     effect->setupProcessing(setup);
     EXPECT_EQ(peer->received.back(), "sampleRate");
+    peer->received.clear();
+    setup.maxSamplesPerBlock = 256; // the block size alone
+    effect->setupProcessing(setup);
+    EXPECT_EQ(peer->received.size(), kAppSide ? 1u : 0u); // the app side tells the rate on every rebuild
+    effect->setupProcessing(setup);
+    EXPECT_EQ(peer->received.size(), kAppSide ? 1u : 0u);
+    setup.maxSamplesPerBlock = 512;
+    effect->setupProcessing(setup);
 
     block();
     ASSERT_GT(effect->meters->inputPeakLevel(), 0.0f);
