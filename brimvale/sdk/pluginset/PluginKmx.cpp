@@ -585,11 +585,8 @@ constexpr int32_t kProgramVersion = 1;
 constexpr int32_t kBankReservedBytes = 124;
 constexpr int32_t kOldBankReservedBytes = 128; // banks before version 2 have no current program
 constexpr int32_t kProgramNameBytes = 28;
-/** Detection looks at the word 16 bytes on for a bank's chunk magic or a program's fx magic. */
+/** Without a chunk magic first, detection looks at the word 16 bytes on. */
 constexpr int32_t kDetectionSkipBytes = 12;
-constexpr int32_t kDetectionWordOffset = 16;
-/** A program's chunk magic and size precede its fx magic. */
-constexpr int32_t kFxMagicOffset = 8;
 
 /** Bytes between the streamer's position and the stream's end; -1 when the stream cannot tell. */
 int64_t bytesLeft(FStreamer& streamer) {
@@ -686,11 +683,8 @@ tresult PluginKmx::readOldFormatState(int32_t id, int32_t version, IBStream* str
         streamer.readRaw(skipped, kDetectionSkipBytes);
         int32_t kind = 0;
         streamer.readInt32(kind);
-        if (kind == kProgramMagic) {
-            // A lone program: read it from its own chunk magic, just before the size and fx magic.
-            streamer.seek(start + kDetectionWordOffset - kFxMagicOffset, FStreamer::kSeekSet);
-            return readOldFormatProgram(id, version, streamer);
-        }
+        // A lone program follows its 16-byte header and "FxCk" word.
+        if (kind == kProgramMagic) return readOldFormatProgram(id, version, streamer);
         if (kind != kChunkMagic) {
             streamer.seek(start, FStreamer::kSeekSet);
             return kResultFalse;

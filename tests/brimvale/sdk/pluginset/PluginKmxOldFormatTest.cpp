@@ -169,9 +169,9 @@ TEST(PluginKmxOldFormat, CurrentFormatStateIsRecognisedAndReadFromTheStart) {
     EXPECT_DOUBLE_EQ(effect->algo->gainDb, 12.0);
 }
 
-TEST(PluginKmxOldFormat, LoneProgramAfterAPrefixIsRead) {
+TEST(PluginKmxOldFormat, LoneProgramAfterItsHeaderWordIsRead) {
     Bytes bytes;
-    bytes.word(0x11111111).word(0x22222222).program(kOldId, {0, 7, 0});
+    bytes.word(0x11111111).zeroes(12).text("FxCk").program(kOldId, {0, 7, 0});
     OldEffect effect;
     ASSERT_EQ(effect->setState(&bytes.stream()), Brimvale::kResultOk);
     EXPECT_DOUBLE_EQ(effect->algo->gainDb, 7.0);
