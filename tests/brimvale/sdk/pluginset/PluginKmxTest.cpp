@@ -260,3 +260,38 @@ TEST(PluginKmx, TableWithoutBypassRowUsesTheReservedBypassId) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PluginKmxSides, PlainBypassFlagsAndFadesThroughSilenceFollowTheBuild) {
+    EffectHolder effect; // no latency: the plain bypass
+    effect->prepare(64);
+    Block loud(64, 0.5f);
+    effect->process(loud.data); // the algorithm no longer reports silence
+    effect->setBypassState(1);
+    Block bypassed(64, 0.5f);
+    bypassed.outputs.silenceFlags = 2; // stale flags from the host
+    effect->process(bypassed.data);
+    // The app side leaves the host's output flags; the synth side copies the input's.
+    EXPECT_EQ(bypassed.outputs.silenceFlags, kAppSide ? 2u : 0u);
+
+    Block toggle(64, 0.5f);
+    toggle.change(kBypass, 0.0); // fade back in
+    effect->process(toggle.data);
+    ASSERT_TRUE(effect->bypassFader().isFading());
+    const int32_t position = effect->bypassFader().fadePosition();
+    Block silent(64, 0.0f);
+    silent.inputs.silenceFlags = 3;
+    for (int i = 0; i < 3; ++i) { // until the algorithm's output reads silent
+        Block quiet(64, 0.0f);
+        effect->process(quiet.data);
+    }
+    effect->process(silent.data);
+    EXPECT_EQ(silent.out[0][5], 0.0f);
+    if constexpr (kAppSide)
+        EXPECT_GT(effect->bypassFader().fadePosition(), position); // the fade goes on
+    else
+        EXPECT_FALSE(effect->bypassFader().isFading()); // the fade is cancelled
+}
+
+} // namespace
