@@ -1,4 +1,5 @@
 #include "brimvale/sdk/pluginset/VuMeterData.h"
+#include "brimvale/sdk/pluginset/VuMeterPhData.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,28 @@ TEST(VuMeterData, FallsBackWithTheClockAndMergesValuesOfOneMillisecond) {
     meter->now += 1.0;
     meter->setValueForId(10, 0.2f); // the larger merged value shows
     EXPECT_FLOAT_EQ(meter->displayedLevel(0), 0.5f);
+    meter->release();
+}
+
+} // namespace
+
+namespace {
+
+using Brimvale::Kmx::VuMeterPhData;
+
+TEST(VuMeterPhData, HoldsPeaksWithoutAClockAndKeepsMaximaUntilReset) {
+    auto* meter = new VuMeterPhData(2, {10, 11}, nullptr);
+    meter->setValueForId(10, 0.8f);
+    meter->setValueForId(10, 0.2f); // no clock: the level drops, the peak stays
+    float held = 0, maximum = 0;
+    ASSERT_TRUE(meter->valueForId(VuMeterPhData::kFirstHeldId, held));
+    EXPECT_FLOAT_EQ(held, meter->mapToDisplay(0.8f));
+    ASSERT_TRUE(meter->valueForId(VuMeterPhData::kFirstMaximumId, maximum));
+    EXPECT_FLOAT_EQ(maximum, meter->mapToDisplay(0.8f));
+    EXPECT_FALSE(meter->valueForId(VuMeterPhData::kFirstHeldId + 2, held)); // beyond the capacity
+    meter->resetMaxima();
+    meter->valueForId(VuMeterPhData::kFirstMaximumId, maximum);
+    EXPECT_EQ(maximum, 0.0f);
     meter->release();
 }
 
