@@ -17,6 +17,7 @@
 #include "brimvale/sdk/host/IMessage.h"
 #include "brimvale/sdk/kmx/ModuleContext.h"
 #include "brimvale/sdk/pluginset/CurveData.h"
+#include "brimvale/sdk/pluginset/PeerMessage.h"
 #include "brimvale/sdk/pluginset/PluginKmx.h"
 
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
@@ -410,36 +411,29 @@ tresult EditController2::isHostNamed(const char* name, bool& named) {
 
 // ---- Messages
 
+// The controller answers 0 whether or not a message could be made, except for binary data.
 tresult EditController2::sendIntMessage(const char* id, int64_t value) {
-    IMessage* message = createMessage();
-    if (message == nullptr) return kResultOk;
-    message->setMessageId(id);
-    message->attributes()->setInt(id, value);
-    sendToPeer(message);
-    message->release();
+    sendPeerMessage(*this, id, [&](IAttributeList& a) { a.setInt(id, value); }, kResultOk);
     return kResultOk;
 }
 
 tresult EditController2::sendTextMessage(const char* id, const char* text) {
-    IMessage* message = createMessage();
-    if (message == nullptr) return kResultOk;
-    message->setMessageId(id);
     const std::string narrow = text != nullptr ? text : "";
     const std::u16string wide(narrow.begin(), narrow.end());
-    message->attributes()->setString(id, wide.c_str());
-    sendToPeer(message);
-    message->release();
+    sendPeerMessage(*this, id, [&](IAttributeList& a) { a.setString(id, wide.c_str()); }, kResultOk);
     return kResultOk;
 }
 
 tresult EditController2::sendBinaryMessage(const char* id, const void* data, uint32_t size) {
-    IMessage* message = createMessage();
-    if (message == nullptr) return kResultFalse;
-    message->setMessageId(id);
-    message->attributes()->setBinary(kBinaryKey, data, size);
-    sendToPeer(message);
-    message->release();
-    return kResultOk;
+    bool made = false;
+    sendPeerMessage(
+        *this, id,
+        [&](IAttributeList& a) {
+            made = true;
+            a.setBinary(kBinaryKey, data, size);
+        },
+        kResultFalse);
+    return made ? kResultOk : kResultFalse;
 }
 
 } // namespace Brimvale::Kmx::inline BRIMVALE_SIDE

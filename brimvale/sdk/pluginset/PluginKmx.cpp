@@ -16,6 +16,7 @@
 #include "brimvale/sdk/kmx/AudioBus.h"
 #include "brimvale/sdk/kmx/IStreamAttributes.h"
 #include "brimvale/sdk/pluginset/ISuspendable.h"
+#include "brimvale/sdk/pluginset/PeerMessage.h"
 
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
@@ -451,45 +452,21 @@ tresult PluginKmx::processBypassedPlain(ProcessData& data) {
 // ---- Messages
 
 tresult PluginKmx::sendTextMessage(const char* id, const char* text) {
-    if (text == nullptr) text = "";
-    IMessage* message = createMessage();
-    if (message == nullptr) return kResultFalse;
-    message->setMessageId(id);
-    const std::u16string wide(text, text + std::strlen(text));
-    message->attributes()->setString(id, wide.c_str());
-    const tresult result = sendToPeer(message);
-    message->release();
-    return result;
+    const std::string narrow = text != nullptr ? text : "";
+    const std::u16string wide(narrow.begin(), narrow.end());
+    return sendPeerMessage(*this, id, [&](IAttributeList& a) { a.setString(id, wide.c_str()); }, kResultFalse);
 }
 
 tresult PluginKmx::sendIntMessage(const char* id, int64_t value) {
-    IMessage* message = createMessage();
-    if (message == nullptr) return kResultFalse;
-    message->setMessageId(id);
-    message->attributes()->setInt(id, value);
-    const tresult result = sendToPeer(message);
-    message->release();
-    return result;
+    return sendPeerMessage(*this, id, [&](IAttributeList& a) { a.setInt(id, value); }, kResultFalse);
 }
 
 tresult PluginKmx::sendValueMessage(const char* id, double value) {
-    IMessage* message = createMessage();
-    if (message == nullptr) return kResultFalse;
-    message->setMessageId(id);
-    message->attributes()->setFloat(kValueKey, value);
-    const tresult result = sendToPeer(message);
-    message->release();
-    return result;
+    return sendPeerMessage(*this, id, [&](IAttributeList& a) { a.setFloat(kValueKey, value); }, kResultFalse);
 }
 
 tresult PluginKmx::sendBinaryMessage(const char* id, const void* data, uint32_t size) {
-    IMessage* message = createMessage();
-    if (message == nullptr) return kResultFalse;
-    message->setMessageId(id);
-    message->attributes()->setBinary(kBinaryKey, data, size);
-    const tresult result = sendToPeer(message);
-    message->release();
-    return result;
+    return sendPeerMessage(*this, id, [&](IAttributeList& a) { a.setBinary(kBinaryKey, data, size); }, kResultFalse);
 }
 
 // ---- State

@@ -8,6 +8,7 @@
 #include "brimvale/sdk/host/IMessage.h"
 #include "brimvale/sdk/host/IParameterChanges.h"
 #include "brimvale/sdk/host/IPlatform.h"
+#include "brimvale/sdk/pluginset/PeerMessage.h"
 
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
@@ -52,13 +53,13 @@ int32_t PluginKmxVu::busChannels(int32_t direction) {
 tresult PluginKmxVu::setActive(bool state) {
     const tresult result = PluginKmx::setActive(state);
     if (idleRegistrationPending) registerIdleHandler();
-    if (IMessage* message = createMessage()) {
-        message->setMessageId(kChannelsMessage);
-        message->attributes()->setInt(kChannelsIn, busChannels(kInput));
-        message->attributes()->setInt(kChannelsOut, busChannels(kOutput));
-        sendToPeer(message);
-        message->release();
-    }
+    sendPeerMessage(
+        *this, kChannelsMessage,
+        [this](IAttributeList& a) {
+            a.setInt(kChannelsIn, busChannels(kInput));
+            a.setInt(kChannelsOut, busChannels(kOutput));
+        },
+        kResultFalse);
     metersMessageAccepted = sendIntMessage(kMetersMessage, state ? 1 : 0) == kResultOk;
     return result;
 }
