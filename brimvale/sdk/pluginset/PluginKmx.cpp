@@ -491,7 +491,7 @@ bool PluginKmx::isProjectStateStream(IBStream* stream) {
 
 int32_t PluginKmx::alignStateSizeTo144(int32_t count) {
     const float x = float(count) / float(kStateLengthUnit);
-    const float whole = std::floor(x);
+    const float whole = std::trunc(x);
     constexpr float kTolerance = 0.05f;
     return x - whole > kTolerance ? (int32_t(whole) + 1) * kStateLengthUnit : count;
 }

@@ -193,7 +193,7 @@ TEST(PluginKmx, StateHoldsACountInEntryUnitsThenOneRecordPerParameter) {
 TEST(PluginKmx, StateSizeAlignmentRoundsUpOnlyBeyondFivePercent) {
     struct Case {
         int32_t stored, read;
-    } cases[] = {{1400, 1440}, {1447, 1447}, {1440, 1440}, {0, 0}, {150, 150}, {160, 288}};
+    } cases[] = {{1400, 1440}, {1447, 1447}, {1440, 1440}, {0, 0}, {7, 7}, {8, 144}, {150, 150}, {152, 288}, {160, 288}, {4900, 4900}, {-5, -5}};
     for (const Case& c : cases)
         EXPECT_EQ(PluginKmx::alignStateSizeTo144(c.stored), c.read) << c.stored;
 }
