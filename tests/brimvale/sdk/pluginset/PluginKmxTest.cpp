@@ -295,3 +295,46 @@ TEST(PluginKmxSides, PlainBypassFlagsAndFadesThroughSilenceFollowTheBuild) {
 }
 
 } // namespace
+
+#include "brimvale/sdk/host/KmxAttributeList.h"
+#include "brimvale/sdk/kmx/IStreamAttributes.h"
+
+namespace {
+
+/** An empty state stream whose attributes may hold a "StateType". */
+class AttributedStream final : public Brimvale::FObject, public Brimvale::IBStream, public IStreamAttributes {
+public:
+    explicit AttributedStream(bool offersAttributes) : offers(offersAttributes) {}
+    ~AttributedStream() override { list->release(); }
+    Brimvale::tresult findInterface(const Brimvale::FUID& iid, void** obj) override {
+        if (offers && iid == IStreamAttributes::iid) return answerInterface(static_cast<IStreamAttributes*>(this), obj);
+        return FObject::findInterface(iid, obj);
+    }
+    BRIMVALE_REFCOUNT_METHODS(FObject)
+    Brimvale::tresult read(void*, int32_t, int32_t* n) override { return *n = 0, Brimvale::kResultFalse; }
+    Brimvale::tresult write(const void*, int32_t, int32_t* n) override { return *n = 0, Brimvale::kResultFalse; }
+    Brimvale::tresult seek(int64_t, int32_t, int64_t*) override { return Brimvale::kResultFalse; }
+    Brimvale::tresult tell(int64_t* p) override { return *p = 0, Brimvale::kResultOk; }
+    IAttributeList* getAttributes() override { return list; }
+
+    bool offers;
+    KmxAttributeList* list = new KmxAttributeList();
+};
+
+TEST(PluginKmx, ProjectStatesAreToldByTheirStateType) {
+    struct Case {
+        const char16_t* type;
+        bool project;
+    } cases[] = {{u"Project", true}, {u"Projects", true}, {u"project", false}, {u"Preset", false}};
+    for (const Case& c : cases) {
+        AttributedStream stream(true);
+        stream.list->setString("StateType", c.type);
+        EXPECT_EQ(PluginKmx::isProjectStateStream(&stream), c.project);
+    }
+    AttributedStream plain(false);
+    plain.list->setString("StateType", u"Project");
+    EXPECT_FALSE(PluginKmx::isProjectStateStream(&plain));
+    EXPECT_FALSE(PluginKmx::isProjectStateStream(nullptr));
+}
+
+} // namespace
