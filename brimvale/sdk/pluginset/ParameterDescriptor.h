@@ -11,6 +11,15 @@ struct ParameterDescriptor {
     static constexpr int32_t kTextBytes = 128;
     static constexpr int32_t kFormatBytes = 12;
 
+    // Value types.
+    static constexpr int32_t kTypeInteger = 0;
+    static constexpr int32_t kTypeContinuous = 1;
+    static constexpr int32_t kTypeSwitch = 2;
+    static constexpr int32_t kTypeIntegerOwnText = 3; // values keep their own text conversion
+    static constexpr int32_t kTypeList = 4;
+    static constexpr int32_t kTypeLogarithmic = 6;
+    static constexpr int32_t kTypePlaceholder = 7; // not a parameter
+
     // Flag bits.
     static constexpr int32_t kAutomatable = 0x1;
     static constexpr int32_t kReadOnly = 0x2;

@@ -31,7 +31,7 @@ FUnknown* createUnavailableEffect(void*) {
 }
 
 FUnknown* createPresetCompatibility(void*) {
-    return new PluginPresetCompatibility();
+    return static_cast<IPluginBase*>(new PluginPresetCompatibility());
 }
 
 ClassInfo2 classInfo(const FUID& id, int32_t cardinality, const char* category, const char* name,
