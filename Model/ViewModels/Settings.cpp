@@ -6,6 +6,7 @@
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/Sequencer.h"
+#include "Model/File/FileRefusalNotice.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/ViewModels/CpuLoadMeter.h"
 #include "Model/ViewModels/Keyboard.h"
@@ -153,6 +154,8 @@ void Settings::prepareSettings() {
 }
 
 void Settings::loadSettings() {
+    // A refused settings file was kept beside and replaced by the defaults: say so once.
+    if (!store_.damagedCopy().empty()) FileRefusalNotice::showDamaged(store_.damagedCopy().stem().string());
     const Services s = services();
     if (s.player) s.player->setPolyphony(unsigned(getIntForKey("polyphony") & kLow16));
     if (s.audioController) s.audioController->setBackgroundAudio(getBoolForKey("backgroundAudio"));
