@@ -630,5 +630,4 @@ void FileManager::monitorFired() {
     });
 }
 
-
 } // namespace tonaro
