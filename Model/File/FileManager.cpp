@@ -484,8 +484,8 @@ FileManager::Path FileManager::checkProjectFolderStructure(const std::string& fo
 }
 
 std::optional<std::string> FileManager::duplicateProject(const std::string& oldName,
-                                                         const std::string& newName, bool /*copyBackups*/,
-                                                         bool /*considerUnRedos*/) const {
+                                                         const std::string& newName, bool copyBackups,
+                                                         bool considerUnRedos) const {
     const std::optional<std::string> oldSafe = getSafeFileName(oldName);
     const std::optional<std::string> newSafe = getSafeFileName(newName);
     if (!oldSafe || !newSafe || *oldSafe != oldName || *newSafe != newName) return std::nullopt;
@@ -509,7 +509,40 @@ std::optional<std::string> FileManager::duplicateProject(const std::string& oldN
                      newFolder.c_str());
     createDir(newFolder / "Audio/Backup");
     createDir(newFolder / "Backup");
+    const std::string oldBase = Path(oldName).stem().string();
+    const std::string newBase = newFolder.stem().string();
+    if (copyBackups)
+        renameEntries(
+            oldFolder / "Backup", newFolder / "Backup", [&](const std::string& name) { return name.starts_with(oldBase); },
+            [&](const std::string& name) { return newBase + name.substr(oldBase.size()); }, false);
+    if (considerUnRedos) {
+        // Only this project's own trashed files: "O - " must begin the name, so that a project
+        // whose name ends in O's name keeps its files.
+        const std::string oldPrefix = oldBase + " - ";
+        const auto isTrashed = [&](const std::string& name) {
+            return name.starts_with(oldPrefix) && name.find("deleted") != std::string::npos;
+        };
+        const auto renamed = [&](const std::string& name) { return newBase + " - " + name.substr(oldPrefix.size()); };
+        renameEntries(trashDir_, trashDir_, isTrashed, renamed, true);
+        renameEntries(audioDir_ / "User", audioDir_ / "User", isTrashed, renamed, true);
+    }
     return newFolder.filename().string();
+}
+
+void FileManager::renameEntries(const Path& folder, const Path& targetFolder,
+                                const std::function<bool(const std::string&)>& matches,
+                                const std::function<std::string(const std::string&)>& rename, bool overwrite) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (matches(it->path().filename().string())) names.push_back(it->path().filename().string());
+    for (const std::string& name : names) {
+        Path to = targetFolder / rename(name);
+        if (overwrite)
+            movePath(folder / name, to, true);
+        else
+            movePathToRenameIfExists(folder / name, to, false);
+    }
 }
 
 FileManager::Path FileManager::getProjectFilePath(const std::string& folderName) const {
@@ -612,10 +645,6 @@ void FileManager::monitorFired() {
             if (auto manager = self.lock()) (*manager)->autoSortFilesInDocumentsDir();
         });
     });
-}
-
-void FileManager::autoSortFilesInDocumentsDir() {
-    if (autoSortHandler_) autoSortHandler_();
 }
 
 } // namespace tonaro

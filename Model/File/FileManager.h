@@ -1,12 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,14 @@ public:
         kSynthPreset = 15,
         kPreset = 16,
         kOther = 17,
+    };
+
+    /** Results of zipFile() and unzipFile(). */
+    enum ZipResult : int32_t {
+        kZipOK = 0,
+        kZipFailed = 1,
+        kZipCancelled = 2, // zip only
+        kZipNoSpace = 4,   // unzip only
     };
 
     /** The one instance, created on first use. */
@@ -169,9 +180,11 @@ public:
     /** Copies the project `oldName` (folder name with extension) into a new folder `newName`,
         or its next duplicate when taken: the project file under the new name (whole or not
         at all), "Audio" and "Audio/Backup" (empty when they cannot be copied) and an empty
-        "Backup". Answers the new folder name; nothing when either name is not a plain
-        file name or the project file could not be copied. Minimal form: the step files
-        (copyBackups) and the trashed audio files (considerUnRedos) stay behind. */
+        "Backup". copyBackups moves the old backups ("O…") over as "N…"; considerUnRedos
+        renames the trashed audio files "O - … deleted …" of the trash and of the audio
+        "User" folder to "N - …", so the moved undo history still finds them. Answers the
+        new folder name; nothing when either name is not a plain file name or the project
+        file could not be copied. */
     std::optional<std::string> duplicateProject(const std::string& oldName, const std::string& newName,
                                                 bool copyBackups, bool considerUnRedos) const;
     /** projects/N/N. */
@@ -211,13 +224,47 @@ public:
     void stopMonitoring();
     /** The watch's callback. */
     void monitorFired();
-    /** Minimal form: sorting comes with Documents sorting; runs the handler installed for
-        testing. */
-    void autoSortFilesInDocumentsDir();
-    /** Tests: receives every sort (an empty handler: none). */
-    void setAutoSortHandlerForTesting(std::function<void()> handler) { autoSortHandler_ = std::move(handler); }
 
-    // Zip progress
+    // Documents sorting and factory content (background threads, one sort at a time)
+
+    /** Moves what lies directly in Documents (and its "Inbox") to its place: zip files
+        unpacked, project folders into "Projects", loose project files into new project
+        folders with their audio files, instruments, presets, synth presets, audio and
+        MIDI files into their "User" folders; then posts "filesImported" (when something
+        arrived, "paths": the full paths), "folderChanged", "instrFolderChanged",
+        "presetFolderChanged" and "rebuildInstrTree". Answers the number imported. */
+    int32_t autoSortFilesInDocumentsDir();
+    /** Installs the factory archives whose version in the settings is older than this
+        build's, then sorts; true when it sorted. */
+    bool updateFactoryFiles();
+    /** Tests: receives every sort in its place (an empty handler: the sort runs). */
+    void setAutoSortHandlerForTesting(std::function<void()> handler) { autoSortHandler_ = std::move(handler); }
+    /** Tests: the folder of the factory archives ("name.dat"); the bundle's by default. */
+    void setFactoryArchiveDirForTesting(const Path& folder) { factoryArchiveDir_ = folder; }
+
+    // Zip archives (deflate level 9, one entry per file, named by its last component)
+
+    /** Adds the file to the archive: append adds to it (creating it when missing); else a
+        new archive, an existing one deleted (overwrite) or avoided by its next duplicate
+        path. Reads in 4096-byte blocks, updating progress(); stops with kZipCancelled when
+        cancelled() is set. A ZipResult. */
+    int32_t zipFile(const Path& source, const Path& archive, bool overwrite, bool append);
+    /** Extracts every file entry into the destination: flat (createDirs false: the last
+        component of each name) or with the archive's folders. Skips "__MACOSX" and names
+        starting with "."; refuses names leading out of the destination; lower-cases
+        extensions; replaces an existing file (overwrite) or takes its next duplicate path.
+        kZipNoSpace when an entry is larger than the free space + 10 MB; kZipFailed for a
+        damaged entry (also data running past its declared size), which is removed.
+        Ignores cancelled(). A ZipResult. */
+    int32_t unzipFile(const Path& archive, const Path& destination, bool overwrite, bool createDirs);
+    /** The project bundle: the project file, the "wav" files of its "Audio" folder and the
+        user files of the editable sampler instruments it uses, side by side. The archive
+        is deleted on any failure. */
+    bool zipProject(const std::string& folderName, const Path& archive);
+    /** Tests: the free MB that unzipFile() sees (an empty function: getAvailableDiskMB()). */
+    void setAvailableDiskMbForTesting(std::function<float()> probe) { diskProbe_ = std::move(probe); }
+
+    // Zip progress: written by the running zip, read and set from the main thread
 
     float progress() const { return progress_; }
     void setProgress(float progress) { progress_ = progress; }
@@ -233,6 +280,23 @@ private:
     static bool transferPath(const Path& from, const Path& to, bool overwrite, bool copy);
     static bool transferPathRenameIfExists(const Path& from, Path& to, bool renameIfExists, bool copy);
     static Path getDuplicatePath(const Path& path, uint16_t number);
+    /** Moves the entries of `folder` whose names pass `matches` to targetFolder/rename(name). */
+    static void renameEntries(const Path& folder, const Path& targetFolder,
+                              const std::function<bool(const std::string&)>& matches,
+                              const std::function<std::string(const std::string&)>& rename, bool overwrite);
+    /** The steps of autoSortFilesInDocumentsDir(); names are added to the imported set. */
+    void sortInbox();
+    void sortZipFiles();
+    void sortProjects(std::set<std::string>& imported);
+    void importLooseProjectFile(const Path& file, std::set<std::string>& imported);
+    void sortSingleFiles(std::set<std::string>& imported, std::set<std::string>& deleted);
+    /** The folder a single file of Documents belongs in, empty for none; may add it to the
+        delete set instead. */
+    Path getSortTarget(const Path& file, std::set<std::string>& deleted);
+    /** Moves the factory effect presets unpacked into `tree` to their plug-in folders. */
+    void installEffectPresets(const Path& tree);
+    /** unzipFile() for one open entry. */
+    int32_t extractCurrentEntry(void* archive, const Path& destination, bool overwrite, bool createDirs);
 
     Path documentsDir_, libraryDir_, tempDir_, inboxDir_, audioDir_, midiDir_, projectDir_, mixdownDir_, instrDir_,
         effectDir_, trashDir_, synthelleDir_, deruRidarevDir_, deruRidarevUserDir_, synthellePreviewDir_,
@@ -243,8 +307,11 @@ private:
     std::unique_ptr<platform::FolderWatch> watch_;
     std::function<void()> autoSortHandler_;
     std::shared_ptr<FileManager*> self_; // weak references of scheduled sorts
-    float progress_ = 0.0f;
-    bool cancelled_ = false;
+    std::function<float()> diskProbe_;
+    Path factoryArchiveDir_;
+    std::recursive_mutex sortLock_;
+    std::atomic<float> progress_ = 0.0f;
+    std::atomic<bool> cancelled_ = false;
 };
 
 } // namespace tonaro

@@ -60,7 +60,7 @@ void SharedAppServices::loadConstantsForScreen(int32_t screenType) {
 }
 
 bool SharedAppServices::updateFactoryFiles() {
-    return false;
+    return FileManager::sharedInstance().updateFactoryFiles();
 }
 
 void SharedAppServices::autoSortDocuments() {

@@ -1,0 +1,325 @@
+// Zip archives and project bundles of FileManager, written and read with minizip.
+
+#include "Model/File/FileManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <unzip.h>
+#include <zip.h>
+
+#include "Model/File/ProjectFileIO.h"
+#include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Instrument.h"
+#include "platform/NamedException.h"
+
+namespace tonaro {
+
+namespace stdfs = std::filesystem;
+
+namespace {
+
+/** Data moves through one buffer of this size, so archives of any size need constant memory. */
+constexpr size_t kBlockSize = 4096;
+constexpr int kCompressionLevel = 9;
+constexpr int kDeflateMemLevel = 8;
+/** General-purpose flag: the entry's name is UTF-8. */
+constexpr unsigned long kUtf8NameFlag = 1u << 11;
+constexpr uint64_t kZip64Threshold = 0xffffffffull;
+constexpr double kBytesPerMb = 1048576.0;
+/** An entry must fit into the free space plus this margin. */
+constexpr double kFreeSpaceMarginMb = 10.0;
+constexpr size_t kMaxEntryNameBytes = 65535;
+constexpr mode_t kExtractedFileMode = 0644;
+constexpr const char* kMacResourceFolder = "__MACOSX";
+
+bool isAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x80; });
+}
+
+bool itemExists(const stdfs::path& path) {
+    std::error_code ec;
+    return stdfs::exists(stdfs::symlink_status(path, ec));
+}
+
+tm_zip currentZipDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    tm_zip date{};
+    date.tm_sec = uInt(local.tm_sec);
+    date.tm_min = uInt(local.tm_min);
+    date.tm_hour = uInt(local.tm_hour);
+    date.tm_mday = uInt(local.tm_mday);
+    date.tm_mon = uInt(local.tm_mon);
+    date.tm_year = uInt(local.tm_year + 1900);
+    return date;
+}
+
+/** The components of an entry name, split at "/" and "\". */
+std::vector<std::string> nameComponents(const std::string& name) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : name) {
+        if (c == '/' || c == '\\') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(part);
+    return parts;
+}
+
+std::string withLowerCaseExtension(std::string name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return name;
+    std::transform(name.begin() + long(dot), name.end(), name.begin() + long(dot),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return name;
+}
+
+/** The path, with the symbolic links of its existing part resolved, is the folder or lies in it. */
+bool liesInside(const stdfs::path& folder, const stdfs::path& path) {
+    std::error_code ec;
+    const stdfs::path root = stdfs::canonical(folder, ec);
+    if (ec) return false;
+    const stdfs::path real = stdfs::weakly_canonical(path, ec);
+    if (ec) return false;
+    const stdfs::path relative = real.lexically_relative(root);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+/** The entry's path relative to the destination, or nothing when it is skipped: resource
+    forks and hidden files, and names that would lead out of the destination. */
+std::optional<stdfs::path> relativeTarget(const std::string& name, bool createDirs) {
+    if (name.find(kMacResourceFolder) != std::string::npos) return std::nullopt;
+    std::vector<std::string> parts = nameComponents(name);
+    const std::string last = parts.back();
+    if (last.empty() || last.starts_with(".")) return std::nullopt;
+    if (!createDirs) return stdfs::path(withLowerCaseExtension(last));
+    if (name.starts_with("/") || name.starts_with("\\")) return std::nullopt;
+    stdfs::path relative;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (parts[i] == "..") return std::nullopt;
+        if (parts[i].empty() || parts[i] == ".") continue;
+        relative /= parts[i];
+    }
+    return relative / withLowerCaseExtension(last);
+}
+
+void setModificationDate(const stdfs::path& path, const tm_unz& date) {
+    std::tm local{};
+    local.tm_sec = int(date.tm_sec);
+    local.tm_min = int(date.tm_min);
+    local.tm_hour = int(date.tm_hour);
+    local.tm_mday = int(date.tm_mday);
+    local.tm_mon = int(date.tm_mon);
+    local.tm_year = int(date.tm_year) - 1900;
+    local.tm_isdst = -1;
+    const std::time_t time = std::mktime(&local);
+    if (time == -1) return;
+    const struct timespec times[2] = {{time, 0}, {time, 0}};
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+} // namespace
+
+int32_t FileManager::zipFile(const Path& source, const Path& archive, bool overwrite, bool append) {
+    progress_ = 0.0f;
+    cancelled_ = false;
+    zip_fileinfo info{};
+    info.tmz_date = currentZipDate();
+
+    Path target = archive;
+    const bool archiveExists = itemExists(target);
+    if (archiveExists && !append) {
+        if (overwrite)
+            deletePath(target);
+        else
+            target = getNextDuplicatePathOf(target);
+    }
+    // The source opens first, so that a missing one leaves the archive as it was.
+    std::FILE* in = std::fopen(source.c_str(), "rb");
+    if (!in) return kZipFailed;
+    std::error_code ec;
+    const uint64_t size = stdfs::file_size(source, ec);
+    if (ec) {
+        std::fclose(in);
+        return kZipFailed;
+    }
+    ::zipFile zip = zipOpen64(target.c_str(), append && archiveExists ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE);
+    const std::string name = source.filename().string();
+    if (!zip || zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                        kCompressionLevel, 0, -MAX_WBITS, kDeflateMemLevel, Z_DEFAULT_STRATEGY,
+                                        nullptr, 0, 0, isAscii(name) ? 0 : kUtf8NameFlag,
+                                        size >= kZip64Threshold ? 1 : 0) != ZIP_OK) {
+        if (zip) zipClose(zip, nullptr);
+        std::fclose(in);
+        return kZipFailed;
+    }
+
+    int32_t result = kZipOK;
+    unsigned char block[kBlockSize];
+    uint64_t done = 0;
+    while (true) {
+        if (cancelled_) {
+            result = kZipCancelled;
+            break;
+        }
+        const size_t read = std::fread(block, 1, kBlockSize, in);
+        if (read > 0) {
+            done += read;
+            progress_ = size > 0 ? float(double(done) / double(size)) : 1.0f;
+            if (zipWriteInFileInZip(zip, block, unsigned(read)) != ZIP_OK) {
+                result = kZipFailed;
+                break;
+            }
+        }
+        if (read < kBlockSize) {
+            if (std::ferror(in)) result = kZipFailed;
+            break;
+        }
+    }
+    std::fclose(in);
+    if (zipCloseFileInZip(zip) != ZIP_OK) result = kZipFailed;
+    if (zipClose(zip, nullptr) != ZIP_OK) result = kZipFailed;
+    return result;
+}
+
+int32_t FileManager::unzipFile(const Path& archive, const Path& destination, bool overwrite, bool createDirs) {
+    progress_ = 0.0f;
+    cancelled_ = false;
+    unzFile unzip = unzOpen64(archive.c_str());
+    if (!unzip) return kZipFailed;
+    createDir(destination);
+    if (unzGoToFirstFile(unzip) != UNZ_OK) {
+        unzClose(unzip);
+        return kZipFailed;
+    }
+    int32_t result = kZipOK;
+    do {
+        result = extractCurrentEntry(unzip, destination, overwrite, createDirs);
+    } while (result == kZipOK && unzGoToNextFile(unzip) == UNZ_OK);
+    unzClose(unzip);
+    return result;
+}
+
+int32_t FileManager::extractCurrentEntry(void* archive, const Path& destination, bool overwrite, bool createDirs) {
+    unzFile unzip = archive;
+    unz_file_info64 info{};
+    std::string name(kMaxEntryNameBytes + 1, '\0');
+    if (unzOpenCurrentFile(unzip) != UNZ_OK) return kZipFailed;
+    if (unzGetCurrentFileInfo64(unzip, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK) {
+        unzCloseCurrentFile(unzip);
+        return kZipFailed;
+    }
+    name.resize(std::min<size_t>(info.size_filename, kMaxEntryNameBytes));
+
+    const float freeMb = diskProbe_ ? diskProbe_() : getAvailableDiskMB();
+    if (freeMb >= 0.0f && double(info.uncompressed_size) / kBytesPerMb > double(freeMb) + kFreeSpaceMarginMb) {
+        unzCloseCurrentFile(unzip);
+        return kZipNoSpace;
+    }
+    if (name.ends_with("/") || name.ends_with("\\")) {
+        if (createDirs && !name.starts_with(kMacResourceFolder)) {
+            // The checks of a file in that folder apply to the folder.
+            const std::optional<Path> folder = relativeTarget(name + "x", true);
+            if (folder && liesInside(destination, destination / folder->parent_path()))
+                createDir(destination / folder->parent_path());
+        }
+        unzCloseCurrentFile(unzip);
+        return kZipOK;
+    }
+    const std::optional<Path> relative = relativeTarget(name, createDirs);
+    Path target = relative ? destination / *relative : Path();
+    if (!relative || !liesInside(destination, target)) {
+        unzCloseCurrentFile(unzip);
+        return kZipOK;
+    }
+    createDir(target.parent_path());
+    if (itemExists(target)) {
+        // Only a file is replaced; a folder of that name stays and the entry takes a new name.
+        std::error_code ec;
+        if (overwrite && !stdfs::is_directory(stdfs::symlink_status(target, ec)))
+            deletePath(target);
+        else
+            target = getNextDuplicatePathOf(target);
+    }
+    // A folder inside the destination may be a link that leads out of it.
+    const int fd = liesInside(destination, target.parent_path())
+                       ? ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kExtractedFileMode)
+                       : -1;
+    if (fd < 0) {
+        unzCloseCurrentFile(unzip);
+        return kZipOK;
+    }
+
+    int32_t result = kZipOK;
+    unsigned char block[kBlockSize];
+    uint64_t written = 0;
+    while (true) {
+        const int read = unzReadCurrentFile(unzip, block, unsigned(kBlockSize));
+        if (read == 0) break;
+        // The declared size decided the free-space test: data beyond it is refused.
+        if (read < 0 || written + uint64_t(read) > info.uncompressed_size ||
+            ::write(fd, block, size_t(read)) != read) {
+            result = kZipFailed;
+            break;
+        }
+        written += uint64_t(read);
+        progress_ = info.uncompressed_size > 0 ? float(double(written) / double(info.uncompressed_size)) : 1.0f;
+    }
+    if (::close(fd) != 0) result = kZipFailed;
+    if (unzCloseCurrentFile(unzip) != UNZ_OK) result = kZipFailed; // a CRC mismatch among others
+    if (result != kZipOK) {
+        std::fprintf(stderr, "unzip failed: %s: entry %s is damaged\n", target.c_str(), name.c_str());
+        deletePath(target);
+        return result;
+    }
+    if (info.dosDate != 0) setModificationDate(target, info.tmu_date);
+    return kZipOK;
+}
+
+bool FileManager::zipProject(const std::string& folderName, const Path& archive) {
+    std::vector<Path> files = {getProjectFilePath(folderName)};
+    std::vector<Path> audio;
+    std::error_code ec;
+    for (stdfs::directory_iterator it(getProjectAudioPath(folderName), ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && getTypeOfPath(it->path()) == kWav) audio.push_back(it->path());
+    std::sort(audio.begin(), audio.end());
+    files.insert(files.end(), audio.begin(), audio.end());
+    try {
+        for (uint32_t id : ProjectFileIO::getInstrumentIDsOfProject(getProjectFilePath(folderName))) {
+            const std::shared_ptr<Instrument> instr = InstrLibrary::sharedInstance().getInstrWithId(id);
+            if (!instr || !instr->isSamplerInstr() || !instr->isEditable()) continue;
+            const std::optional<std::string> fileName = getSafeFileName(instr->sourceFileName());
+            if (!fileName) {
+                deletePath(archive);
+                return false;
+            }
+            files.push_back(deruRidarevUserDir_ / *fileName);
+        }
+    } catch (const platform::NamedException& e) {
+        std::fprintf(stderr, "project bundle failed: %s: %s\n", folderName.c_str(), e.what());
+        deletePath(archive);
+        return false;
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (zipFile(files[i], archive, i == 0, i > 0) != kZipOK) {
+            deletePath(archive);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace tonaro
