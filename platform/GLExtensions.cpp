@@ -18,6 +18,7 @@ GLExtensions load() {
     fetch(e.glBindFramebufferOES, "glBindFramebufferOES");
     fetch(e.glDeleteFramebuffersOES, "glDeleteFramebuffersOES");
     fetch(e.glFramebufferRenderbufferOES, "glFramebufferRenderbufferOES");
+    fetch(e.glFramebufferTexture2DOES, "glFramebufferTexture2DOES");
     fetch(e.glCheckFramebufferStatusOES, "glCheckFramebufferStatusOES");
     fetch(e.glGenRenderbuffersOES, "glGenRenderbuffersOES");
     fetch(e.glBindRenderbufferOES, "glBindRenderbufferOES");

@@ -15,6 +15,7 @@ struct GLExtensions {
     PFNGLBINDFRAMEBUFFEROESPROC glBindFramebufferOES = nullptr;
     PFNGLDELETEFRAMEBUFFERSOESPROC glDeleteFramebuffersOES = nullptr;
     PFNGLFRAMEBUFFERRENDERBUFFEROESPROC glFramebufferRenderbufferOES = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DOESPROC glFramebufferTexture2DOES = nullptr;
     PFNGLCHECKFRAMEBUFFERSTATUSOESPROC glCheckFramebufferStatusOES = nullptr;
     PFNGLGENRENDERBUFFERSOESPROC glGenRenderbuffersOES = nullptr;
     PFNGLBINDRENDERBUFFEROESPROC glBindRenderbufferOES = nullptr;

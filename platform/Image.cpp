@@ -1,12 +1,15 @@
 #include "platform/Image.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
+#include <cstdio> // before jpeglib.h, which needs FILE
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+
+#include <jpeglib.h>
+#include <png.h>
 
 namespace platform {
 
@@ -48,6 +51,129 @@ bool Image::writePng(const std::string& path) const {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+namespace {
+
+std::optional<Image> finishRead(png_image& png) {
+    const bool hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    const bool isGrey = (png.format & PNG_FORMAT_FLAG_COLOR) == 0;
+    png.format = PNG_FORMAT_RGBA;
+    Image image(int(png.width), int(png.height));
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    image.hasAlpha = hasAlpha;
+    image.isGrey = isGrey;
+    return image;
+}
+
+// Larger images than this are refused before their pixels are allocated.
+constexpr png_uint_32 kMaxDecodedSide = 32768;
+
+/** After a successful begin-read: the pixels, unless the size is out of bounds. */
+std::optional<Image> decodeStarted(png_image& png) {
+    if (png.width == 0 || png.height == 0 || png.width > kMaxDecodedSide || png.height > kMaxDecodedSide) {
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    return finishRead(png);
+}
+
+} // namespace
+
+std::optional<Image> Image::readPng(const std::string& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
+    return decodeStarted(png);
+}
+
+std::optional<Image> Image::decodePng(const uint8_t* bytes, size_t length) {
+    if (!bytes || length == 0) return std::nullopt;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes, length)) return std::nullopt;
+    return decodeStarted(png);
+}
+
+namespace {
+
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegErrorExit(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
+void jpegIgnoreMessage(j_common_ptr) {}
+
+} // namespace
+
+std::optional<Image> Image::decodeJpeg(const uint8_t* bytes, size_t length) {
+    if (!bytes || length < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8) return std::nullopt;
+    // Everything the decoder writes lives behind pointers set before the jump point, so an
+    // error's longjmp leaves nothing in an indeterminate state.
+    struct State {
+        jpeg_decompress_struct info{};
+        JpegError error{};
+        Image image;
+        std::vector<uint8_t> row;
+    };
+    const auto state = std::make_unique<State>();
+    jpeg_decompress_struct& info = state->info;
+    info.err = jpeg_std_error(&state->error.manager);
+    state->error.manager.error_exit = jpegErrorExit;
+    state->error.manager.output_message = jpegIgnoreMessage;
+    if (setjmp(state->error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(length));
+    jpeg_read_header(&info, TRUE);
+    const bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
+    info.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxDecodedSide ||
+        info.image_height > kMaxDecodedSide) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    jpeg_start_decompress(&info);
+    Image& image = state->image;
+    image = Image(int(info.output_width), int(info.output_height));
+    image.hasAlpha = false;
+    image.isGrey = grey;
+    const int channels = info.output_components;
+    state->row.resize(size_t(info.output_width) * size_t(channels));
+    while (info.output_scanline < info.output_height) {
+        const int y = int(info.output_scanline);
+        JSAMPROW rows[1] = {state->row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+        for (int x = 0; x < image.width; ++x) {
+            uint8_t* p = image.at(x, y);
+            const uint8_t* s = &state->row[size_t(x) * size_t(channels)];
+            p[0] = s[0];
+            p[1] = channels == 1 ? s[0] : s[1];
+            p[2] = channels == 1 ? s[0] : s[2];
+            p[3] = 255;
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return std::move(image);
+}
+
+std::optional<Image> Image::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8)
+        return decodeJpeg(bytes.data(), bytes.size());
+    return decodePng(bytes.data(), bytes.size());
 }
 
 } // namespace platform

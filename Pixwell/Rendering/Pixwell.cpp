@@ -31,7 +31,7 @@ constexpr GLint kMaxAntiAliasingSamples = 2;
 Pixwell::Pixwell() : Pixwell(PWThread::sharedInstance()) {}
 
 Pixwell::Pixwell(PWThread& renderThread)
-    : textureManager_(std::make_unique<PWTextureManager>()), renderThread_(renderThread) {
+    : textureManager_(std::make_unique<PWTextureManager>(renderThread)), renderThread_(renderThread) {
     srandom(std::random_device{}());
     const platform::ScreenInfo screen = platform::Screen::main();
     screenScale_ = screen.scale;

@@ -1,0 +1,231 @@
+#include "platform/BitmapContext.h"
+
+#include <cstring>
+
+#include "platform/Font.h"
+#include "platform/FontFace.h"
+
+namespace platform {
+
+struct BitmapContext::Surface {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    ~Surface() {
+        if (cr) cairo_destroy(cr);
+        if (surface) cairo_surface_destroy(surface);
+    }
+};
+
+namespace {
+
+constexpr const char* kEllipsis = "\xE2\x80\xA6";
+
+// A Cairo image surface of straight RGBA8 pixels, premultiplied on the way in.
+cairo_surface_t* surfaceForImage(const Image& image) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return surface;
+    cairo_surface_flush(surface);
+    uint8_t* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < image.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = image.at(x, y);
+            uint32_t a = image.hasAlpha ? p[3] : 255, r = p[0], g = p[1], b = p[2];
+            if (!image.premultiplied && a != 255) {
+                r = (r * a + 127) / 255;
+                g = (g * a + 127) / 255;
+                b = (b * a + 127) / 255;
+            }
+            row[x] = a << 24 | r << 16 | g << 8 | b;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+// The UTF-8 code points of a line, each as its bytes.
+std::vector<std::string> codePoints(const std::string& text) {
+    std::vector<std::string> points;
+    for (size_t i = 0; i < text.size();) {
+        size_t n = 1;
+        const auto lead = uint8_t(text[i]);
+        if (lead >= 0xF0)
+            n = 4;
+        else if (lead >= 0xE0)
+            n = 3;
+        else if (lead >= 0xC0)
+            n = 2;
+        points.push_back(text.substr(i, n));
+        i += n;
+    }
+    return points;
+}
+
+// The line with characters taken from its middle until it fits `width`.
+std::string truncatedInMiddle(const std::string& line, const Font& font, double width) {
+    if (font.widthOfLine(line) <= width) return line;
+    std::vector<std::string> points = codePoints(line);
+    while (!points.empty()) {
+        points.erase(points.begin() + std::ptrdiff_t(points.size() / 2));
+        std::string head, tail;
+        for (size_t i = 0; i < points.size(); ++i)
+            ((i < (points.size() + 1) / 2) ? head : tail) += points[i];
+        const std::string candidate = head + kEllipsis + tail;
+        if (font.widthOfLine(candidate) <= width) return candidate;
+    }
+    return kEllipsis;
+}
+
+} // namespace
+
+BitmapContext::BitmapContext(int width, int height, Layout layout)
+    : width_(width), height_(height), layout_(layout), surface_(std::make_unique<Surface>()) {
+    if (width <= 0 || height <= 0) return;
+    surface_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface_->surface) != CAIRO_STATUS_SUCCESS) return;
+    surface_->cr = cairo_create(surface_->surface);
+    // Bottom-left origin, y up.
+    cairo_translate(surface_->cr, 0, height);
+    cairo_scale(surface_->cr, 1, -1);
+    clear();
+}
+
+BitmapContext::~BitmapContext() = default;
+
+bool BitmapContext::valid() const {
+    return surface_->cr && cairo_status(surface_->cr) == CAIRO_STATUS_SUCCESS;
+}
+
+int BitmapContext::bytesPerPixel(Layout layout) {
+    switch (layout) {
+    case Layout::RGB555:
+        return 2;
+    case Layout::G8:
+    case Layout::A8:
+        return 1;
+    case Layout::RGBX8888:
+    case Layout::RGBA8888:
+        return 4;
+    }
+    return 4;
+}
+
+void BitmapContext::clear() {
+    if (!valid()) return;
+    cairo_save(surface_->cr);
+    cairo_set_operator(surface_->cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(surface_->cr);
+    cairo_restore(surface_->cr);
+}
+
+void BitmapContext::translate(double dx, double dy) {
+    if (valid()) cairo_translate(surface_->cr, dx, dy);
+}
+
+void BitmapContext::scale(double sx, double sy) {
+    if (valid()) cairo_scale(surface_->cr, sx, sy);
+}
+
+void BitmapContext::drawImage(const Image& image, const CGRect& rect) {
+    if (!valid() || image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < size_t(image.width) * size_t(image.height) * 4)
+        return;
+    cairo_surface_t* source = surfaceForImage(image);
+    cairo_t* cr = surface_->cr;
+    cairo_save(cr);
+    // Upright in y-up coordinates: the image's top row lands at the rectangle's top.
+    cairo_translate(cr, rect.origin.x, rect.origin.y + rect.size.height);
+    cairo_scale(cr, rect.size.width / image.width, -rect.size.height / image.height);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, image.width, image.height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(source);
+}
+
+void BitmapContext::fillRect(const CGRect& rect, float r, float g, float b, float a) {
+    if (!valid()) return;
+    cairo_t* cr = surface_->cr;
+    cairo_set_source_rgba(cr, r, g, b, a);
+    cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_fill(cr);
+}
+
+void BitmapContext::drawText(const std::string& text, const CGRect& rect, const Font& font,
+                             TextAlignment alignment, bool truncateMiddle, float r, float g, float b,
+                             float a) {
+    if (!valid() || text.empty()) return;
+    cairo_t* cr = surface_->cr;
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    cairo_clip(cr);
+    cairo_set_font_face(cr, font.face().cairoFace);
+    cairo_set_font_size(cr, font.pointSize());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    cairo_set_source_rgba(cr, r, g, b, a);
+    const double ascender = font.ascender(), lineHeight = font.lineHeight();
+    double baseline = rect.origin.y + ascender;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (truncateMiddle) line = truncatedInMiddle(line, font, rect.size.width);
+        const double lineWidth = font.widthOfLine(line);
+        double x = rect.origin.x;
+        if (alignment == TextAlignment::Right)
+            x += rect.size.width - lineWidth;
+        else if (alignment == TextAlignment::Centre)
+            x += (rect.size.width - lineWidth) / 2;
+        cairo_move_to(cr, x, baseline);
+        cairo_show_text(cr, line.c_str());
+        if (end == std::string::npos) break;
+        start = end + 1;
+        baseline += lineHeight;
+    }
+    cairo_restore(cr);
+}
+
+std::vector<uint8_t> BitmapContext::pixels() const {
+    const int bpp = bytesPerPixel(layout_);
+    std::vector<uint8_t> out(size_t(width_ > 0 ? width_ : 0) * size_t(height_ > 0 ? height_ : 0) *
+                             size_t(bpp));
+    if (!valid()) return out;
+    cairo_surface_flush(surface_->surface);
+    const uint8_t* data = cairo_image_surface_get_data(surface_->surface);
+    const int stride = cairo_image_surface_get_stride(surface_->surface);
+    uint8_t* o = out.data();
+    for (int y = 0; y < height_; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < width_; ++x) {
+            const uint32_t p = row[x];
+            const uint8_t a = uint8_t(p >> 24), r = uint8_t(p >> 16), g = uint8_t(p >> 8), b = uint8_t(p);
+            switch (layout_) {
+            case Layout::RGBA8888:
+                *o++ = r, *o++ = g, *o++ = b, *o++ = a;
+                break;
+            case Layout::RGBX8888:
+                *o++ = r, *o++ = g, *o++ = b, *o++ = 255;
+                break;
+            case Layout::RGB555: {
+                const uint16_t v = uint16_t((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+                *o++ = uint8_t(v), *o++ = uint8_t(v >> 8);
+                break;
+            }
+            case Layout::G8:
+                *o++ = uint8_t((r * 77u + g * 150u + b * 29u + 128u) >> 8);
+                break;
+            case Layout::A8:
+                *o++ = a;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace platform

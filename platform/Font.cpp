@@ -1,0 +1,179 @@
+#include "platform/Font.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "platform/FontFace.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kLiberationFolder = "/usr/share/fonts/truetype/liberation2/";
+constexpr const char* kDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
+
+struct FontTableRow {
+    std::string_view name;
+    const char* folder;
+    const char* file;
+};
+
+// Metric-compatible or close faces from the system's packages; the first row is the default.
+constexpr FontTableRow kFontTable[] = {
+    {"Helvetica", kLiberationFolder, "LiberationSans-Regular.ttf"},
+    {"Helvetica-Bold", kLiberationFolder, "LiberationSans-Bold.ttf"},
+    {"HelveticaNeue", kLiberationFolder, "LiberationSans-Regular.ttf"},
+    {"HelveticaNeue-Bold", kLiberationFolder, "LiberationSans-Bold.ttf"},
+    {"Geneva", kDejaVuFolder, "DejaVuSans.ttf"},
+    {"American Typewriter", kDejaVuFolder, "DejaVuSansMono.ttf"},
+};
+
+FT_Library freeTypeLibrary() {
+    static FT_Library library = [] {
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0) std::fprintf(stderr, "font: FreeType could not start\n");
+        return lib;
+    }();
+    return library;
+}
+
+std::mutex facesLock;
+std::map<std::string, std::weak_ptr<FontFace>> openFaces; // guarded by facesLock
+
+std::shared_ptr<FontFace> openFace(const std::string& file) {
+    std::lock_guard<std::mutex> guard(facesLock);
+    if (auto face = openFaces[file].lock()) return face;
+    FT_Library library = freeTypeLibrary();
+    if (!library) return nullptr;
+    auto face = std::make_shared<FontFace>();
+    face->file = file;
+    if (FT_New_Face(library, file.c_str(), 0, &face->ftFace) != 0) {
+        std::fprintf(stderr, "font: %s: cannot be opened\n", file.c_str());
+        face->ftFace = nullptr;
+        return nullptr;
+    }
+    face->cairoFace = cairo_ft_font_face_create_for_ft_face(face->ftFace, 0);
+    openFaces[file] = face;
+    return face;
+}
+
+struct ScaledFont {
+    explicit ScaledFont(const FontFace& face, double points) : font(face.scaledFont(points)) {}
+    ~ScaledFont() { cairo_scaled_font_destroy(font); }
+    cairo_scaled_font_t* font;
+};
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return lines;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+FontFace::~FontFace() {
+    if (cairoFace) cairo_font_face_destroy(cairoFace);
+    if (ftFace) FT_Done_Face(ftFace);
+}
+
+cairo_scaled_font_t* FontFace::scaledFont(double points) const {
+    cairo_matrix_t fontMatrix, ctm;
+    cairo_matrix_init_scale(&fontMatrix, points, points);
+    cairo_matrix_init_identity(&ctm);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_scaled_font_t* font = cairo_scaled_font_create(cairoFace, &fontMatrix, &ctm, options);
+    cairo_font_options_destroy(options);
+    return font;
+}
+
+std::string Font::fileForName(const std::string& name) {
+    for (const FontTableRow& row : kFontTable)
+        if (row.name == name) return std::string(row.folder) + row.file;
+    return std::string(kFontTable[0].folder) + kFontTable[0].file;
+}
+
+std::shared_ptr<Font> Font::named(const std::string& name, double points) {
+    auto face = openFace(fileForName(name));
+    if (!face) return nullptr;
+    return std::make_shared<Font>(name, points, std::move(face));
+}
+
+Font::Font(std::string name, double points, std::shared_ptr<FontFace> face)
+    : name_(std::move(name)), points_(points), face_(std::move(face)) {}
+
+double Font::ascender() const {
+    ScaledFont scaled(*face_, points_);
+    cairo_font_extents_t extents;
+    cairo_scaled_font_extents(scaled.font, &extents);
+    return extents.ascent;
+}
+
+double Font::descender() const {
+    ScaledFont scaled(*face_, points_);
+    cairo_font_extents_t extents;
+    cairo_scaled_font_extents(scaled.font, &extents);
+    return extents.descent;
+}
+
+double Font::lineHeight() const {
+    ScaledFont scaled(*face_, points_);
+    cairo_font_extents_t extents;
+    cairo_scaled_font_extents(scaled.font, &extents);
+    return extents.height;
+}
+
+double Font::widthOfLine(const std::string& line) const {
+    if (line.empty()) return 0;
+    ScaledFont scaled(*face_, points_);
+    cairo_text_extents_t extents;
+    cairo_scaled_font_text_extents(scaled.font, line.c_str(), &extents);
+    return extents.x_advance;
+}
+
+CGSize Font::measure(const std::string& text, CGSize constraint, bool wrap) const {
+    const double limit = constraint.width > 0 ? constraint.width : 0;
+    double width = 0;
+    int lineCount = 0;
+    for (const std::string& line : splitLines(text)) {
+        if (!wrap || limit == 0) {
+            width = std::max(width, widthOfLine(line));
+            ++lineCount;
+            continue;
+        }
+        // Greedy breaking at spaces; a word wider than the limit stays on its own line.
+        std::string current;
+        size_t pos = 0;
+        do {
+            const size_t next = line.find(' ', pos);
+            const std::string word =
+                line.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+            const std::string candidate = current.empty() ? word : current + " " + word;
+            if (!current.empty() && widthOfLine(candidate) > limit) {
+                width = std::max(width, widthOfLine(current));
+                ++lineCount;
+                current = word;
+            } else {
+                current = candidate;
+            }
+            pos = next == std::string::npos ? std::string::npos : next + 1;
+        } while (pos != std::string::npos);
+        width = std::max(width, widthOfLine(current));
+        ++lineCount;
+    }
+    CGSize size{width, lineCount * lineHeight()};
+    if (limit > 0 && size.width > limit) size.width = limit;
+    if (constraint.height > 0 && size.height > constraint.height) size.height = constraint.height;
+    return size;
+}
+
+} // namespace platform
