@@ -77,6 +77,11 @@ size_t PWNodeGroup::getNodeCount() const {
     return nodes_.size();
 }
 
+std::vector<std::shared_ptr<PWNodeTemplate>> PWNodeGroup::nodes() const {
+    platform::SemaphoreGuard guard(nodesLock_);
+    return nodes_;
+}
+
 void PWNodeGroup::sortNodes() {
     {
         platform::SemaphoreGuard guard(nodesLock_);

@@ -35,6 +35,8 @@ public:
     void removeAllNodes();
     size_t getNodeCount() const;
     size_t nodeCount() const { return getNodeCount(); }
+    /** A copy of the child list, in drawing order once sorted. */
+    std::vector<std::shared_ptr<PWNodeTemplate>> nodes() const;
     /** Sorts by ascending z and asks for a frame. */
     void sortNodes();
     bool identicalTextures() const { return identicalTextures_; }
