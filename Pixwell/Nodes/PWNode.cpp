@@ -98,8 +98,11 @@ void PWNode::removeAllTextures() {
 }
 
 void PWNode::dropTexturesLocked() {
-    if (PWTextureManager* manager = textureManager())
-        for (const auto& texture : textures_) manager->unloadTexture(texture.get());
+    PWTextureManager* manager = textureManager();
+    for (const auto& texture : textures_) {
+        const uint32_t bytes = texture->unload();
+        if (manager) manager->addTextureMemoryByteCount(-int32_t(bytes));
+    }
     textures_.clear();
 }
 

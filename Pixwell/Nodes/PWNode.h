@@ -92,6 +92,8 @@ protected:
     /** Removes every texture, taking their bytes off the manager's count; caller holds
         texLock_. */
     void dropTexturesLocked();
+    /** Where the vertex buffer's GL name lives, for textures that fill it. */
+    const uint32_t* vertexBufferName() const { return &vertexBuffer_; }
 
     mutable platform::Semaphore texLock_{1};
     std::vector<std::shared_ptr<PWTexture>> textures_; // guarded by texLock_

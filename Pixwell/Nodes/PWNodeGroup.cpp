@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <typeinfo>
 
+#include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
@@ -149,6 +150,10 @@ PWNode* PWNodeGroup::addNodeAtZ(uint16_t z, const PWNode& other) {
     for (uint16_t state = 0, count = other.getTextureCount(); state < count; ++state)
         textures.push_back(other.getTextureForState(state));
     return addNodeWithTextures(z, textures);
+}
+
+PWLabel* PWNodeGroup::addLabelAtZ(uint16_t z, std::shared_ptr<PWFont> font) {
+    return adopt(std::make_shared<PWLabel>(textureManager(), std::move(font)), z);
 }
 
 void PWNodeGroup::addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& prefix) {

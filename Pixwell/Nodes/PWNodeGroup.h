@@ -8,6 +8,8 @@
 
 namespace tonaro {
 
+class PWFont;
+class PWLabel;
 class PWNode;
 class PWTexture;
 
@@ -64,6 +66,7 @@ public:
     PWNode* addNodeAtZ(uint16_t z, const std::vector<std::string>& textureNames);
     /** All textures of `other`, in state order. */
     PWNode* addNodeAtZ(uint16_t z, const PWNode& other);
+    PWLabel* addLabelAtZ(uint16_t z, std::shared_ptr<PWFont> font);
     /** A horizontal three-slice line of the textures prefix + "_l", "_m" and "_r". */
     void addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& texturePrefix);
 
