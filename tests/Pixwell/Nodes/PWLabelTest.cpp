@@ -20,9 +20,9 @@ using test::Bytes;
 
 constexpr float kCharWidth = 10; // every glyph advances by this at the font's size
 
-/** A glyph font of size 10 on an opaque white 4 x 4 texture: printable ASCII and "§",
-    every glyph 10 pixels wide; "é" is missing. */
-std::shared_ptr<PWFont> glyphFont(const testing::TempHome& home, PWThread& thread) {
+/** A glyph font of size 10 on a loaded 4 x 4 texture of bytes `texel` (opaque white by
+    default): printable ASCII and "§", every glyph 10 pixels wide; "é" is missing. */
+std::shared_ptr<PWFont> glyphFont(const testing::TempHome& home, PWThread& thread, uint8_t texel = 0xFF) {
     Bytes table;
     std::vector<uint16_t> characters;
     for (uint16_t c = 32; c < 127; ++c) characters.push_back(c);
@@ -36,11 +36,13 @@ std::shared_ptr<PWFont> glyphFont(const testing::TempHome& home, PWThread& threa
         const auto* p = reinterpret_cast<const uint8_t*>(&g);
         table.insert(table.end(), p, p + sizeof g);
     }
-    const std::string path = (home.path() / "glyphs.pwt").string();
+    const std::string path = (home.path() / ("glyphs" + std::to_string(texel) + ".pwt")).string();
     test::writeBytes(path, test::concat({test::headerChunk({}), test::chunk("FNT", table),
-                                         test::chunk("PIX", Bytes(16 * 4, 0xFF))}));
+                                         test::chunk("PIX", Bytes(16 * 4, texel))}));
     auto font = std::make_shared<PWFont>(PWFont::kGlyphTable, &thread);
-    font->setGlyphTexture(PWTexture::initWithFilepath(path, &thread));
+    auto texture = PWTexture::initWithFilepath(path, &thread);
+    texture->load();
+    font->setGlyphTexture(texture);
     font->setSize(kCharWidth);
     return font;
 }
@@ -220,6 +222,50 @@ TEST(LabelDrawing, DrawsGlyphQuadsOverTheirShadow) {
     EXPECT_EQ(pixel(31, 8), (std::array<int, 4>{0, 0, 0, 255})) << "the shadow beside and below";
     EXPECT_EQ(pixel(5, 15), (std::array<int, 4>{0, 0, 0, 0})) << "nothing left of the text";
     EXPECT_EQ(pixel(35, 15), (std::array<int, 4>{0, 0, 0, 0})) << "nothing right of the shadow";
+}
+
+TEST(LabelDrawing, OnlyOpaquePlainNodesInOpaqueSurroundingsAreDrawnWithoutBlending) {
+    testing::TempHome home;
+    test::SceneRig rig;
+    ASSERT_TRUE(rig.attachLayer());
+    PWNodeGroup* back = rig.root.addGroupAtZ(1);
+    PWNode* blue = back->addNodeWithBlankTextureAtZ(1);
+    blue->setAlignment(0);
+    blue->setSize({128, 64});
+    blue->setColor(PWColor::colorWithR(0, 0, 1));
+
+    const std::string clearPath = (home.path() / "clear.pwt").string();
+    test::writeBytes(clearPath, test::concat({test::headerChunk({}), test::chunk("PIX", Bytes(16 * 4, 0))}));
+    auto clear = PWTexture::initWithFilepath(clearPath, &rig.thread);
+    clear->load();
+    rig.root.textureManager().initTexture(clear.get());
+    PWNodeGroup* front = rig.root.addGroupAtZ(2);
+    const auto place = [](PWNodeTemplate* node, double x) {
+        node->setAlignment(0);
+        node->setPosition({x, 0});
+        node->setSize({20, 10});
+    };
+    PWNode* opaque = front->addNodeAtZ(1, clear);
+    opaque->setOpaque(true);
+    place(opaque, 0);
+    place(front->addNodeAtZ(1, clear), 30);
+    PWLabel* label = front->addLabelAtZ(1, glyphFont(home, rig.thread, 0));
+    label->setOpaque(true);
+    label->setTextAlignment(PWLabel::kLeft);
+    place(label, 60);
+    label->setText("AB");
+
+    rig.root.setRunning(true);
+    ASSERT_TRUE(test::waitFor([&] { return rig.drawable.presentCount() >= 1; }));
+    ASSERT_TRUE(rig.waitTicks(2));
+    const platform::Image frame = rig.readFrame();
+    const auto pixel = [&](int x, int y) {
+        const uint8_t* p = frame.at(x, frame.height - 1 - y);
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(pixel(10, 5), (std::array<int, 4>{0, 0, 0, 0})) << "an opaque plain node replaces what is below";
+    EXPECT_EQ(pixel(40, 5), (std::array<int, 4>{0, 0, 255, 255})) << "a node not opaque blends";
+    EXPECT_EQ(pixel(70, 5), (std::array<int, 4>{0, 0, 255, 255})) << "a label always blends";
 }
 
 } // namespace
