@@ -38,10 +38,13 @@ void PWAnimation::setDuration(float duration) {
 float PWAnimation::limitValue(float value) const {
     switch (type_) {
     case kScale:
-    case kPulseScale: return std::max(value, 0.0f);
+    case kPulseScale:
+        return std::max(value, 0.0f);
     case kFade:
-    case kPulseAlpha: return std::clamp(value, 0.0f, 1.0f);
-    default: return value;
+    case kPulseAlpha:
+        return std::clamp(value, 0.0f, 1.0f);
+    default:
+        return value;
     }
 }
 

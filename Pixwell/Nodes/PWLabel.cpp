@@ -90,10 +90,11 @@ PWLabel::~PWLabel() {
 
 std::string PWLabel::description() const {
     char text[1024];
-    std::snprintf(text, sizeof text,
-                  "<PWLabel | z=%u | text=%s | alpha=%.2f | frame=%s | %svisible | %sscreen | textWidth=%.0f>",
-                  unsigned(z()), getText().c_str(), double(getAlpha()), rectText(storedFrame()).c_str(),
-                  isVisible() ? "" : "in", offScreen() ? "off" : "on", double(textWidth_));
+    std::snprintf(
+        text, sizeof text,
+        "<PWLabel | z=%u | text=%s | alpha=%.2f | frame=%s | %svisible | %sscreen | textWidth=%.0f>",
+        unsigned(z()), getText().c_str(), double(getAlpha()), rectText(storedFrame()).c_str(),
+        isVisible() ? "" : "in", offScreen() ? "off" : "on", double(textWidth_));
     return text;
 }
 
@@ -309,7 +310,8 @@ std::u16string PWLabel::layoutPlatform(const std::u16string& text) {
     platform::CGSize constraint = size();
     if (!trimVertically_) constraint.height *= double(lineCount(text));
     const auto& system = font_->systemFont();
-    const platform::CGSize measured = system ? system->measure(toUtf8(text), constraint, true) : platform::CGSize{};
+    const platform::CGSize measured =
+        system ? system->measure(toUtf8(text), constraint, true) : platform::CGSize{};
     textWidth_ = float(measured.width);
     textHeight_ = float(measured.height);
     adoptMeasuredSize(measured);
@@ -332,7 +334,8 @@ std::u16string PWLabel::layoutSystemFont(const std::u16string& text) {
 
 void PWLabel::layoutCharacters(const std::u16string& text) {
     textAsciiValues_.clear();
-    for (char16_t c : text) textAsciiValues_.push_back(uint8_t(c));
+    for (char16_t c : text)
+        textAsciiValues_.push_back(uint8_t(c));
     const float h = float(size().height);
     textHeight_ = font_->type() == PWFont::kCharacterTextures ? font_->size() : h;
     const auto& strip = font_->glyphTexture();
@@ -400,7 +403,8 @@ void PWLabel::buildGlyphQuads() {
         widths = multilineWidths_;
     }
     const bool lines = multiline_;
-    manager->allocVBO(&textVBO_, uint32_t(std::min<size_t>(4 * text.size(), PWTextureManager::kMaxRectVertices)));
+    manager->allocVBO(&textVBO_,
+                      uint32_t(std::min<size_t>(4 * text.size(), PWTextureManager::kMaxRectVertices)));
     manager->resizeIndexBufferForVBO(&textVBO_);
     const float size = font_->size();
     const float lineStep = size * font_->lineHeightFactor() * lineHeightFactor_;
@@ -433,8 +437,10 @@ void PWLabel::buildGlyphQuads() {
         const float s = size / float(glyph->height);
         const float left = pen + (lines && lineBegins ? 0 : s * float(glyph->A));
         const float right = left + s * float(glyph->width);
-        const float u0 = glyph->topLeft.x, v0 = glyph->topLeft.y, u1 = glyph->bottomRight.x, v1 = glyph->bottomRight.y;
-        const float quad[4][4] = {{left, bottom, u0, v1}, {right, bottom, u1, v1}, {left, top, u0, v0}, {right, top, u1, v0}};
+        const float u0 = glyph->topLeft.x, v0 = glyph->topLeft.y, u1 = glyph->bottomRight.x,
+                    v1 = glyph->bottomRight.y;
+        const float quad[4][4] = {
+            {left, bottom, u0, v1}, {right, bottom, u1, v1}, {left, top, u0, v0}, {right, top, u1, v0}};
         for (const auto& v : quad) {
             uint8_t* at = textVBO_.data + size_t(vertex++) * textVBO_.dataStructSize;
             std::memcpy(at + textVBO_.dataStructOffsetP, v, 2 * sizeof(float));

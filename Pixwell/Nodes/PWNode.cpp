@@ -33,11 +33,12 @@ std::string PWNode::description() const {
         if (!textures_.empty()) first = textures_.front()->description();
     }
     char text[1024];
-    std::snprintf(text, sizeof text,
-                  "<PWNode | z=%u | state=%lu/%lu | alpha=%.2f | frame=%s | %svisible | %sscreen | Texture 1:\n   %s>",
-                  unsigned(z()), static_cast<unsigned long>(state_), static_cast<unsigned long>(count ? count - 1 : 0),
-                  double(getAlpha()), rectText(storedFrame()).c_str(), isVisible() ? "" : "in",
-                  offScreen() ? "off" : "on", first.c_str());
+    std::snprintf(
+        text, sizeof text,
+        "<PWNode | z=%u | state=%lu/%lu | alpha=%.2f | frame=%s | %svisible | %sscreen | Texture 1:\n   %s>",
+        unsigned(z()), static_cast<unsigned long>(state_), static_cast<unsigned long>(count ? count - 1 : 0),
+        double(getAlpha()), rectText(storedFrame()).c_str(), isVisible() ? "" : "in",
+        offScreen() ? "off" : "on", first.c_str());
     return text;
 }
 
@@ -69,7 +70,8 @@ void PWNode::setTexture(std::shared_ptr<PWTexture> texture, uint16_t state) {
         if (state < textures_.size())
             textures_[state] = texture;
         else
-            while (textures_.size() <= state) textures_.push_back(texture);
+            while (textures_.size() <= state)
+                textures_.push_back(texture);
         if (state == 0 && autoSetSize_) setSizeToFitTextureLocked();
     }
     vboChanged_ = true;

@@ -37,7 +37,8 @@ std::string PWNodeGroup::description() const {
         if (!nodes_.empty()) first = nodes_.front()->description();
     }
     char text[4096];
-    std::snprintf(text, sizeof text, "<PWNodeGroup | z=%u | %lu nodes | frame=%s | %svisible | %sscreen | Node 1:\n   %s>",
+    std::snprintf(text, sizeof text,
+                  "<PWNodeGroup | z=%u | %lu nodes | frame=%s | %svisible | %sscreen | Node 1:\n   %s>",
                   unsigned(z()), static_cast<unsigned long>(count), rectText(storedFrame()).c_str(),
                   isVisible() ? "" : "in", offScreen() ? "off" : "on", first.c_str());
     return text;
@@ -58,7 +59,8 @@ void PWNodeGroup::removeNode(PWNodeTemplate* node) {
     renderThread().runBlockAfterRendering([this, node] {
         std::shared_ptr<PWNodeTemplate> removed; // released after the lock
         platform::SemaphoreGuard guard(nodesLock_);
-        const auto it = std::find_if(nodes_.begin(), nodes_.end(), [node](const auto& n) { return n.get() == node; });
+        const auto it =
+            std::find_if(nodes_.begin(), nodes_.end(), [node](const auto& n) { return n.get() == node; });
         if (it == nodes_.end()) return;
         if (typeid(*node) == typeid(PWNodeGroup)) static_cast<PWNodeGroup*>(node)->removeAllNodes();
         removed = std::move(*it);
@@ -86,7 +88,8 @@ std::vector<std::shared_ptr<PWNodeTemplate>> PWNodeGroup::nodes() const {
 void PWNodeGroup::sortNodes() {
     {
         platform::SemaphoreGuard guard(nodesLock_);
-        std::sort(nodes_.begin(), nodes_.end(), [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
+        std::sort(nodes_.begin(), nodes_.end(),
+                  [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
         requireSorting_ = false;
     }
     requestRendering();
@@ -107,7 +110,8 @@ PWNodeGroup* PWNodeGroup::addGroupAtZ(uint16_t z) {
     return adopt(std::move(group), z);
 }
 
-PWNode* PWNodeGroup::addNodeWithTextures(uint16_t z, const std::vector<std::shared_ptr<PWTexture>>& textures) {
+PWNode* PWNodeGroup::addNodeWithTextures(uint16_t z,
+                                         const std::vector<std::shared_ptr<PWTexture>>& textures) {
     auto node = std::make_shared<PWNode>(textureManager());
     for (const auto& texture : textures) {
         if (!texture) break;
@@ -185,13 +189,15 @@ void PWNodeGroup::updateFrame() {
 
 void PWNodeGroup::updateNodeFrames() {
     platform::SemaphoreGuard guard(nodesLock_);
-    for (const auto& node : nodes_) node->setFrameChanged(true);
+    for (const auto& node : nodes_)
+        node->setFrameChanged(true);
 }
 
 void PWNodeGroup::updateIsOffScreen() {
     PWNodeTemplate::updateIsOffScreen();
     platform::SemaphoreGuard guard(nodesLock_);
-    for (const auto& node : nodes_) node->setOffScreenChanged(true);
+    for (const auto& node : nodes_)
+        node->setOffScreenChanged(true);
 }
 
 void PWNodeGroup::animate() {
@@ -248,13 +254,15 @@ void PWNodeGroup::applyTransform(bool undo) const {
     glTranslatef(-ox, -oy, 0);
 }
 
-void PWNodeGroup::renderChild(PWNodeTemplate& child, const PWColor& group, bool groupWhite, float groupAlpha) {
+void PWNodeGroup::renderChild(PWNodeTemplate& child, const PWColor& group, bool groupWhite,
+                              float groupAlpha) {
     const PWColor& inherited = parentGlColor();
     const bool inheritedWhite = inherited.isWhite();
     const bool plain = isPlainNode(child);
     const auto* node = plain ? static_cast<PWNode*>(&child) : nullptr;
     const bool special = node && node->applySpecialBlendFunction();
-    const bool blend = !(node && node->opaque() && !child.isTranslucent() && groupAlpha == 1 && inherited.alpha() == 1);
+    const bool blend =
+        !(node && node->opaque() && !child.isTranslucent() && groupAlpha == 1 && inherited.alpha() == 1);
 
     if (child.hasColor()) {
         const PWColor own = child.getColor();

@@ -315,7 +315,8 @@ void PWNodeTemplate::touchMovedFrom(platform::CGPoint from, platform::CGPoint to
     setAcceleration({0, 0});
     setVelocity({0, 0});
     PWThread& thread = renderThread();
-    if (turningBack(from.x, to.x, touchMoveStartPos_.x, dx) && turningBack(from.y, to.y, touchMoveStartPos_.y, dy)) {
+    if (turningBack(from.x, to.x, touchMoveStartPos_.x, dx) &&
+        turningBack(from.y, to.y, touchMoveStartPos_.y, dy)) {
         touchMoveStartPos_ = to;
         touchMoveSpeed_ = {0, 0};
     } else {
@@ -323,7 +324,8 @@ void PWNodeTemplate::touchMovedFrom(platform::CGPoint from, platform::CGPoint to
                      clampFloat(float(scrollMinPos_.y), float(position_.y + dy), float(scrollMaxPos_.y))});
         const double t = thread.getElapsedSecondsSince(touchMoveLastTime_);
         if (t > 0)
-            touchMoveSpeed_ = {estimatedSpeed(touchMoveSpeed_.x, dx, t), estimatedSpeed(touchMoveSpeed_.y, dy, t)};
+            touchMoveSpeed_ = {estimatedSpeed(touchMoveSpeed_.x, dx, t),
+                               estimatedSpeed(touchMoveSpeed_.y, dy, t)};
         else
             touchMoveSpeed_ = {0, 0};
     }
@@ -450,8 +452,10 @@ void PWNodeTemplate::stepRotation(float fps) {
 
 void PWNodeTemplate::animate() {
     const float fps = renderThread().fps();
-    const AxisStep x{&position_.x, &velocity_.x, &acceleration_.x, scrollTarget_.x, scrollMinPos_.x, scrollMaxPos_.x};
-    const AxisStep y{&position_.y, &velocity_.y, &acceleration_.y, scrollTarget_.y, scrollMinPos_.y, scrollMaxPos_.y};
+    const AxisStep x{&position_.x,    &velocity_.x,    &acceleration_.x,
+                     scrollTarget_.x, scrollMinPos_.x, scrollMaxPos_.x};
+    const AxisStep y{&position_.y,    &velocity_.y,    &acceleration_.y,
+                     scrollTarget_.y, scrollMinPos_.y, scrollMaxPos_.y};
     if (fps > 0) {
         stepPosition(x, fps);
         stepPosition(y, fps);
@@ -505,7 +509,8 @@ void PWNodeTemplate::removeAnimations() {
 
 bool PWNodeTemplate::isAnimationTypeActive(int32_t type) const {
     platform::SemaphoreGuard guard(aniLock_);
-    return std::any_of(animations_.begin(), animations_.end(), [type](const auto& a) { return a->type() == type; });
+    return std::any_of(animations_.begin(), animations_.end(),
+                       [type](const auto& a) { return a->type() == type; });
 }
 
 void PWNodeTemplate::finishAnimations() {
@@ -556,7 +561,8 @@ void PWNodeTemplate::animationPass() {
                     continue;
                 }
                 float p = a.progress();
-                while (p >= 1) p -= 1;
+                while (p >= 1)
+                    p -= 1;
                 a.setProgress(p);
             }
             applyAnimation(a);
@@ -567,7 +573,8 @@ void PWNodeTemplate::animationPass() {
         }
     }
     if (hide) setVisible(false);
-    for (const PWAnimation* a : ended) removeAnimation(a);
+    for (const PWAnimation* a : ended)
+        removeAnimation(a);
 }
 
 void PWNodeTemplate::applyAnimation(const PWAnimation& a) {
@@ -594,8 +601,12 @@ void PWNodeTemplate::applyAnimation(const PWAnimation& a) {
             setSize({x, y});
         break;
     }
-    case PWAnimation::kFade: setAlpha(float(a.startValue() + t * (a.endValue() - a.startValue()))); break;
-    case PWAnimation::kPulseAlpha: setAlpha(float(a.startValue() + pulse * (a.endValue() - a.startValue()))); break;
+    case PWAnimation::kFade:
+        setAlpha(float(a.startValue() + t * (a.endValue() - a.startValue())));
+        break;
+    case PWAnimation::kPulseAlpha:
+        setAlpha(float(a.startValue() + pulse * (a.endValue() - a.startValue())));
+        break;
     case PWAnimation::kScale:
     case PWAnimation::kPulseScale: {
         const double f = a.type() == PWAnimation::kScale ? t : pulse;
@@ -603,11 +614,12 @@ void PWNodeTemplate::applyAnimation(const PWAnimation& a) {
         break;
     }
     case PWAnimation::kWobble:
-        setRotationAngle(a.progress() == 1
-                             ? 0.0f
-                             : float(a.endValue() * std::sin(2 * std::numbers::pi * (a.progress() + a.startValue()))));
+        setRotationAngle(a.progress() == 1 ? 0.0f
+                                           : float(a.endValue() * std::sin(2 * std::numbers::pi *
+                                                                           (a.progress() + a.startValue()))));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

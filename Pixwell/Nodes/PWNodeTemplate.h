@@ -208,7 +208,7 @@ private:
     void applyAnimation(const PWAnimation& animation);
     void updateRotating();
 
-    PWTextureManager* textureManager_; // not owned
+    PWTextureManager* textureManager_;   // not owned
     PWNodeGroup* parentGroup_ = nullptr; // not owned
     std::atomic<bool> visible_{true};
     uint16_t z_ = 0;

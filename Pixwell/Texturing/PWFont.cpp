@@ -1,5 +1,4 @@
 #include "Pixwell/Texturing/PWFont.h"
-#include "Pixwell/Texturing/PWUtf16.h"
 
 #include <GLES/gl.h>
 
@@ -12,6 +11,7 @@
 
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
+#include "Pixwell/Texturing/PWUtf16.h"
 #include "platform/BitmapContext.h"
 #include "platform/Font.h"
 

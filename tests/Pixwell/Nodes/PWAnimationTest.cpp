@@ -85,18 +85,21 @@ TEST_F(NodeAnimations, ALoopingRecordWrapsAndNeverEnds) {
     pulse.setStartValue(1);
     pulse.setEndValue(0);
     const PWAnimation* queued = node.addAnimation(pulse);
-    for (int i = 0; i < 4; ++i) node.animate();
+    for (int i = 0; i < 4; ++i)
+        node.animate();
     EXPECT_FLOAT_EQ(queued->progress(), 1.1f);
     node.animate();
     EXPECT_NEAR(queued->progress(), 0.1f + 1 / 3.0f, 1e-5) << "wrapped to 0.1, applied, advanced";
-    for (int i = 0; i < 100; ++i) node.animate();
+    for (int i = 0; i < 100; ++i)
+        node.animate();
     EXPECT_TRUE(node.isAnimationTypeActive(PWAnimation::kPulseAlpha));
 }
 
 TEST_F(NodeAnimations, TheDefaultEasingCoversHalfTheDistanceInAQuarterOfTheTime) {
     node.addAnimation(PWAnimation::move(1, {0, 20}, {100, 20}));
     node.setPosition({0, 77});
-    for (int i = 0; i < 16; ++i) node.animate(); // the 16th applies progress 15/60
+    for (int i = 0; i < 16; ++i)
+        node.animate(); // the 16th applies progress 15/60
     EXPECT_EQ(node.position(), (CGPoint{50, 77})) << "an axis without change keeps the node's value";
     animateUntilDone();
     EXPECT_EQ(node.position(), (CGPoint{100, 77}));
@@ -109,7 +112,8 @@ TEST_F(NodeAnimations, ResizeRoundsToWholePixelsUnlessSubPixelsAreAllowed) {
     grow.setEndCoord({3, 10});
     node.setAllowSubPx(true);
     node.addAnimation(grow);
-    for (int i = 0; i < 11; ++i) node.animate(); // progress 10/60
+    for (int i = 0; i < 11; ++i)
+        node.animate(); // progress 10/60
     EXPECT_NEAR(node.size().width, 0.5, 1e-5);
     node.setAllowSubPx(false);
     node.animate(); // 11/60: 0.55 and 1.83
@@ -134,7 +138,8 @@ TEST_F(NodeAnimations, AWobbleStartsAtItsAmplitudePassesMinusAndEndsAtZero) {
     node.animate();
     EXPECT_NEAR(node.rotationAngle(), 10, 1e-4);
     EXPECT_TRUE(node.rotating());
-    while (queued->progress() < 0.45f) node.animate();
+    while (queued->progress() < 0.45f)
+        node.animate();
     node.animate(); // applies progress 0.5
     EXPECT_NEAR(node.rotationAngle(), -10, 1e-3);
     animateUntilDone();

@@ -25,7 +25,8 @@ constexpr float kCharWidth = 10; // every glyph advances by this at the font's s
 std::shared_ptr<PWFont> glyphFont(const testing::TempHome& home, PWThread& thread, uint8_t texel = 0xFF) {
     Bytes table;
     std::vector<uint16_t> characters;
-    for (uint16_t c = 32; c < 127; ++c) characters.push_back(c);
+    for (uint16_t c = 32; c < 127; ++c)
+        characters.push_back(c);
     characters.push_back(0xA7);
     test::appendU16(table, uint16_t(characters.size()));
     for (uint16_t c : characters) {
@@ -58,7 +59,8 @@ protected:
     static float quadBottom(const PWLabel& l, size_t quad) {
         float y;
         const PWVBO& vbo = l.textVBO();
-        std::memcpy(&y, vbo.data + 4 * quad * vbo.dataStructSize + vbo.dataStructOffsetP + sizeof(float), sizeof y);
+        std::memcpy(&y, vbo.data + 4 * quad * vbo.dataStructSize + vbo.dataStructOffsetP + sizeof(float),
+                    sizeof y);
         return y;
     }
 
@@ -263,7 +265,8 @@ TEST(LabelDrawing, OnlyOpaquePlainNodesInOpaqueSurroundingsAreDrawnWithoutBlendi
         const uint8_t* p = frame.at(x, frame.height - 1 - y);
         return std::array<int, 4>{p[0], p[1], p[2], p[3]};
     };
-    EXPECT_EQ(pixel(10, 5), (std::array<int, 4>{0, 0, 0, 0})) << "an opaque plain node replaces what is below";
+    EXPECT_EQ(pixel(10, 5), (std::array<int, 4>{0, 0, 0, 0}))
+        << "an opaque plain node replaces what is below";
     EXPECT_EQ(pixel(40, 5), (std::array<int, 4>{0, 0, 255, 255})) << "a node not opaque blends";
     EXPECT_EQ(pixel(70, 5), (std::array<int, 4>{0, 0, 255, 255})) << "a label always blends";
 }

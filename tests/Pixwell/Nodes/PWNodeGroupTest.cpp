@@ -20,9 +20,11 @@ std::string outputPath(const char* name) {
     return std::string(::testing::TempDir()) + name;
 }
 
-void expectPixel(const platform::Image& frame, int x, int yFromBottom, std::array<int, 4> rgba, const char* what) {
+void expectPixel(const platform::Image& frame, int x, int yFromBottom, std::array<int, 4> rgba,
+                 const char* what) {
     const uint8_t* p = frame.at(x, frame.height - 1 - yFromBottom);
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(int(p[c]), rgba[size_t(c)], 2) << what << ", channel " << c;
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(int(p[c]), rgba[size_t(c)], 2) << what << ", channel " << c;
 }
 
 /** A blank-textured rectangle: the node draws its vertex colour. */

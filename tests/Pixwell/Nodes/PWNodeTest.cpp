@@ -18,7 +18,8 @@ using platform::CGSize;
 class Node : public ::testing::Test {
 protected:
     std::shared_ptr<PWTexture> texture(double w, double h, const std::string& path = "") {
-        auto t = path.empty() ? std::make_shared<PWTexture>(&rig.thread) : std::make_shared<PWTexture>(path, &rig.thread);
+        auto t = path.empty() ? std::make_shared<PWTexture>(&rig.thread)
+                              : std::make_shared<PWTexture>(path, &rig.thread);
         t->setContentSize({w, h});
         return t;
     }
@@ -31,7 +32,8 @@ TEST_F(Node, StatesAreClampedToTheLastTextureAndKeptWithoutTextures) {
     node.setState(5);
     EXPECT_EQ(node.state(), 5) << "no textures: taken unchanged";
     node.setState(0);
-    for (int i = 0; i < 3; ++i) node.addTexture(texture(10, 10));
+    for (int i = 0; i < 3; ++i)
+        node.addTexture(texture(10, 10));
     node.setState(5);
     EXPECT_EQ(node.state(), 2);
 }
@@ -41,7 +43,8 @@ TEST_F(Node, SettingATextureBeyondTheListRepeatsIt) {
     const auto late = texture(4, 4);
     node.setTexture(late, 3);
     ASSERT_EQ(node.getTextureCount(), 4);
-    for (uint16_t state = 1; state <= 3; ++state) EXPECT_EQ(node.getTextureForState(state), late);
+    for (uint16_t state = 1; state <= 3; ++state)
+        EXPECT_EQ(node.getTextureForState(state), late);
     EXPECT_EQ(node.getTextureForState(4), nullptr);
     node.setTexture(nullptr, 0);
     EXPECT_EQ(node.getTextureCount(), 4);
@@ -69,7 +72,8 @@ TEST_F(Node, FindsTheStateOfATexturePath) {
 }
 
 TEST_F(Node, AnOverrideShowsItsStateForAWhileAndASecondOneRestoresFirst) {
-    for (int i = 0; i < 3; ++i) node.addTexture(texture(10, 10));
+    for (int i = 0; i < 3; ++i)
+        node.addTexture(texture(10, 10));
     node.overrideState(7, 0);
     EXPECT_EQ(node.overridenState(), -1) << "a state without texture is ignored";
 
@@ -128,8 +132,9 @@ void writeLineTextures(const std::string& name) {
     test::PwtHeader header;
     header.width = header.contentWidth = 8;
     for (const char* suffix : {"_l", "_m", "_r"})
-        test::writeBytes((platform::libraryFolder() / (name + suffix + ".pwt")).string(),
-                         test::concat({test::headerChunk(header), test::chunk("PIX", test::patternPixels(32, 4))}));
+        test::writeBytes(
+            (platform::libraryFolder() / (name + suffix + ".pwt")).string(),
+            test::concat({test::headerChunk(header), test::chunk("PIX", test::patternPixels(32, 4))}));
 }
 
 TEST(NodeGroupLine, EndPiecesShareANarrowLineAndAWideOneGetsAMiddle) {
@@ -139,7 +144,8 @@ TEST(NodeGroupLine, EndPiecesShareANarrowLineAndAWideOneGetsAMiddle) {
     PWNodeGroup group(&rig.manager);
     const auto widths = [&group] {
         std::vector<std::pair<double, double>> pieces; // x, width
-        for (const auto& node : group.nodes()) pieces.emplace_back(node->frame().origin.x, node->frame().size.width);
+        for (const auto& node : group.nodes())
+            pieces.emplace_back(node->frame().origin.x, node->frame().size.width);
         std::sort(pieces.begin(), pieces.end());
         return pieces;
     };
