@@ -175,7 +175,7 @@ void PWNode::overrideState(uint16_t state, double seconds) {
     setFrameChanged(true);
     if (seconds > 0)
         platform::DispatchQueue::global(platform::QueuePriority::Low)
-            .after(platform::Seconds(seconds), [this, alive = std::weak_ptr<bool>(alive_)] {
+            .after(platform::Seconds(seconds), [this, alive = aliveToken()] {
                 if (alive.lock()) resetState();
             });
 }

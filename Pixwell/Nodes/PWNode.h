@@ -113,8 +113,6 @@ private:
     bool applySpecialBlendFunction_ = false;
     bool isStatic_ = true;
     uint32_t vertexBuffer_ = 0;
-    /** Watched by the override timer, which may fire after the node is gone. */
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace tonaro

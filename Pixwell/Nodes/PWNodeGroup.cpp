@@ -56,7 +56,8 @@ void PWNodeGroup::addNode(std::shared_ptr<PWNodeTemplate> node) {
 
 void PWNodeGroup::removeNode(PWNodeTemplate* node) {
     if (!node) return;
-    renderThread().runBlockAfterRendering([this, node] {
+    renderThread().runBlockAfterRendering([this, node, alive = aliveToken()] {
+        if (!alive.lock()) return;               // the group went first
         std::shared_ptr<PWNodeTemplate> removed; // released after the lock
         platform::SemaphoreGuard guard(nodesLock_);
         const auto it =

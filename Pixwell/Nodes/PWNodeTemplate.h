@@ -191,6 +191,8 @@ protected:
     void requestRendering() const;
 
     mutable platform::Semaphore colorLock_{1};
+    /** Watched by deferred tasks, which may run after the node is gone. */
+    std::weak_ptr<bool> aliveToken() const { return alive_; }
 
 private:
     struct AxisStep {
@@ -242,6 +244,7 @@ private:
     platform::CGPoint touchMoveSpeed_;
     platform::CGPoint touchMoveStartPos_;
     uint64_t touchMoveLastTime_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     mutable platform::Semaphore aniLock_{1};
     std::unordered_set<std::unique_ptr<PWAnimation>> animations_; // guarded by aniLock_
 };

@@ -7,6 +7,7 @@
 
 #include "NodeTestSupport.h"
 #include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Rendering/PWRenderTarget.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "platform/Image.h"
 
@@ -130,6 +131,29 @@ TEST(NodeGroup, ANodeRemovedWhileDrawnStaysForThatFrameOnly) {
     ASSERT_TRUE(waitFor([&] { return sibling->drawn.load() == 2; }));
     EXPECT_EQ(node->drawn.load(), 1);
     EXPECT_EQ(node->parentGroup(), group);
+}
+
+TEST(NodeGroup, ARemovalQueuedByAGroupThatIsGoneDoesNothing) {
+    struct Ticks final : PWRenderTarget {
+        void render() override { ++count; }
+        platform::MonitorLock& monitor() override { return lock; }
+        platform::MonitorLock lock;
+        std::atomic<int> count{0};
+    } ticks;
+    PWThread thread; // on the real clock: its display link must tick
+    PWTextureManager manager(thread);
+    thread.startWithTarget(&ticks);
+    ASSERT_TRUE(waitFor([&] { return ticks.count.load() > 0; })); // the thread's run loop exists
+    auto group = std::make_unique<PWNodeGroup>(&manager);
+    auto node = std::make_shared<CountingNode>(&manager);
+    group->addNode(node);
+    group->removeNode(node.get()); // queued for after the next frame
+    EXPECT_EQ(group->getNodeCount(), 1u);
+    group.reset();
+    const int seen = ticks.count.load();
+    EXPECT_TRUE(waitFor([&] { return ticks.count.load() >= seen + 2; }));
+    thread.stop();
+    EXPECT_EQ(node.use_count(), 1);
 }
 
 TEST(NodeGroup, RemovingAPlainGroupEmptiesIt) {
