@@ -485,6 +485,59 @@ void PWLabel::drawTexture() {
         drawGlyphs();
     else if (font_->type() == PWFont::kSystem || overrideFontTypeToNice_)
         drawPlatformTexture();
+    else
+        drawCharacters();
+}
+
+void PWLabel::drawCharacters() {
+    std::vector<uint8_t> characters;
+    {
+        platform::SemaphoreGuard guard(textLock_);
+        characters = textAsciiValues_;
+    }
+    const bool strip = font_->type() == PWFont::kCharacterStrip;
+    const auto& stripTexture = font_->glyphTexture();
+    if (strip && (!stripTexture || stripTexture->contentSize().height <= 0)) return;
+    const platform::CGRect& f = storedFrame();
+    const bool backwards = textAlignment_ == kRight;
+    if (backwards) std::reverse(characters.begin(), characters.end());
+    double pen = backwards                   ? f.origin.x + f.size.width
+                 : textAlignment_ == kCentre ? f.origin.x + (f.size.width - textWidth_) / 2
+                                             : f.origin.x;
+    const auto widthOf = [this](uint8_t c) {
+        const auto it = font_->charWidths().find(c);
+        return it == font_->charWidths().end() ? 0.0 : double(it->second);
+    };
+    bool first = true;
+    for (uint8_t c : characters) {
+        double advance = widthOf(c) + (strip && first ? 0 : charSpacing_);
+        first = false;
+        PWTexture* texture = nullptr;
+        platform::CGRect rect{{0, f.origin.y}, {font_->size(), f.size.height}};
+        std::optional<platform::CGRect> clipping;
+        if (strip) {
+            const double stripWidth = stripTexture->contentSize().width;
+            const auto position = font_->charPositions().find(c);
+            if (position == font_->charPositions().end() || stripWidth <= 0) continue;
+            advance *= f.size.height / stripTexture->contentSize().height;
+            rect.size.width = advance;
+            clipping = platform::CGRect{{position->second / stripWidth, 0}, {widthOf(c) / stripWidth, 1}};
+            texture = stripTexture.get();
+        } else {
+            const auto it = font_->charTextures().find(c);
+            if (it == font_->charTextures().end() || !it->second) continue;
+            texture = it->second.get();
+        }
+        if (backwards) pen = std::trunc(pen - advance);
+        rect.origin.x = pen;
+        if (clipping)
+            texture->fillVBO(vertexBufferName(), rect, false, *clipping);
+        else
+            texture->fillVBO(vertexBufferName(), rect, false);
+        texture->setVBO(*vertexBufferName());
+        texture->draw();
+        if (!backwards) pen = std::trunc(pen + advance);
+    }
 }
 
 void PWLabel::drawGlyphs() {

@@ -115,6 +115,8 @@ private:
     void buildPlatformTexture();
     void drawGlyphs();
     void drawPlatformTexture();
+    /** Types 1 and 2: each character in turn from its own texture or the strip. */
+    void drawCharacters();
 
     std::shared_ptr<PWFont> font_;
     int32_t textAlignment_ = kCentre;

@@ -196,6 +196,21 @@ TEST_F(Label, ASizeChangeLaysATrimmedTextOutAgain) {
     EXPECT_EQ(l->textWidth(), 150);
 }
 
+TEST_F(Label, StripCharactersAreMeasuredAtTheLabelsHeight) {
+    auto strip = std::make_shared<PWFont>(PWFont::kCharacterStrip, &rig.thread);
+    auto texture = std::make_shared<PWTexture>(&rig.thread);
+    texture->setContentSize({12, 4});
+    strip->loadCharactersWithWidthsFromTexture({"A", "B"}, {5, 7}, texture);
+    PWLabel l(&rig.manager, strip);
+    l.setSize({100, 8}); // twice the strip's height
+    l.setCharSpacing(1);
+    l.setText("ABA");
+    EXPECT_EQ(l.textAsciiValues(), (std::vector<uint8_t>{'A', 'B', 'A'}));
+    EXPECT_EQ(l.textWidth(), (6 + 8 + 6) * 2);
+    EXPECT_EQ(l.textHeight(), 8);
+    EXPECT_EQ(l.textVBO().glDesignation, 0u) << "no glyph quads for a strip font";
+}
+
 TEST(LabelDrawing, DrawsGlyphQuadsOverTheirShadow) {
     testing::TempHome home;
     test::SceneRig rig;
@@ -224,6 +239,41 @@ TEST(LabelDrawing, DrawsGlyphQuadsOverTheirShadow) {
     EXPECT_EQ(pixel(31, 8), (std::array<int, 4>{0, 0, 0, 255})) << "the shadow beside and below";
     EXPECT_EQ(pixel(5, 15), (std::array<int, 4>{0, 0, 0, 0})) << "nothing left of the text";
     EXPECT_EQ(pixel(35, 15), (std::array<int, 4>{0, 0, 0, 0})) << "nothing right of the shadow";
+}
+
+TEST(LabelDrawing, DrawsStripCharactersSideBySide) {
+    testing::TempHome home;
+    test::SceneRig rig;
+    ASSERT_TRUE(rig.attachLayer());
+    test::PwtHeader header;
+    header.width = 16;
+    header.contentWidth = 12;
+    const std::string path = (home.path() / "strip.pwt").string();
+    test::writeBytes(path,
+                     test::concat({test::headerChunk(header), test::chunk("PIX", Bytes(16 * 4 * 4, 0xFF))}));
+    auto texture = PWTexture::initWithFilepath(path, &rig.thread);
+    texture->load();
+    rig.root.textureManager().initTexture(texture.get());
+    auto strip = std::make_shared<PWFont>(PWFont::kCharacterStrip, &rig.thread);
+    strip->loadCharactersWithWidthsFromTexture({"A", "B"}, {5, 7}, texture);
+    PWLabel* l = rig.root.addGroupAtZ(1)->addLabelAtZ(1, strip);
+    l->setAlignment(0);
+    l->setTextAlignment(PWLabel::kLeft);
+    l->setSize({60, 8});
+    l->setPosition({10, 10});
+    l->setColor(PWColor::colorWithR(0, 1, 0));
+    l->setText("AB");
+    rig.root.setRunning(true);
+    ASSERT_TRUE(test::waitFor([&] { return rig.drawable.presentCount() >= 1; }));
+    ASSERT_TRUE(rig.waitTicks(2));
+    const platform::Image frame = rig.readFrame();
+    const auto pixel = [&](int x, int y) {
+        const uint8_t* p = frame.at(x, frame.height - 1 - y);
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(pixel(15, 14), (std::array<int, 4>{0, 255, 0, 255})) << "A: 10 pixels from x 10";
+    EXPECT_EQ(pixel(30, 14), (std::array<int, 4>{0, 255, 0, 255})) << "B: 14 pixels from x 20";
+    EXPECT_EQ(pixel(40, 14), (std::array<int, 4>{0, 0, 0, 0})) << "nothing after the text";
 }
 
 TEST(LabelDrawing, OnlyOpaquePlainNodesInOpaqueSurroundingsAreDrawnWithoutBlending) {
