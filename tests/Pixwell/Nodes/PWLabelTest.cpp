@@ -48,6 +48,12 @@ std::shared_ptr<PWFont> glyphFont(const testing::TempHome& home, PWThread& threa
     return font;
 }
 
+/** The pixel at (x, y from the bottom) of a frame read top row first. */
+std::array<int, 4> rgbaAt(const platform::Image& frame, int x, int y) {
+    const uint8_t* p = frame.at(x, frame.height - 1 - y);
+    return {p[0], p[1], p[2], p[3]};
+}
+
 class Label : public ::testing::Test {
 protected:
     std::unique_ptr<PWLabel> label(double width, double height = 100) {
@@ -230,10 +236,7 @@ TEST(LabelDrawing, DrawsGlyphQuadsOverTheirShadow) {
     ASSERT_TRUE(rig.waitTicks(2));
     const platform::Image frame = rig.readFrame();
     EXPECT_TRUE(frame.writePng(std::string(::testing::TempDir()) + "label_shadow.png"));
-    const auto pixel = [&](int x, int y) {
-        const uint8_t* p = frame.at(x, frame.height - 1 - y);
-        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
-    };
+    const auto pixel = [&frame](int x, int y) { return rgbaAt(frame, x, y); };
     EXPECT_EQ(pixel(15, 15), (std::array<int, 4>{255, 0, 0, 255})) << "the first glyph";
     EXPECT_EQ(pixel(28, 15), (std::array<int, 4>{255, 0, 0, 255})) << "the second glyph";
     EXPECT_EQ(pixel(31, 8), (std::array<int, 4>{0, 0, 0, 255})) << "the shadow beside and below";
@@ -267,10 +270,7 @@ TEST(LabelDrawing, DrawsStripCharactersSideBySide) {
     ASSERT_TRUE(test::waitFor([&] { return rig.drawable.presentCount() >= 1; }));
     ASSERT_TRUE(rig.waitTicks(2));
     const platform::Image frame = rig.readFrame();
-    const auto pixel = [&](int x, int y) {
-        const uint8_t* p = frame.at(x, frame.height - 1 - y);
-        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
-    };
+    const auto pixel = [&frame](int x, int y) { return rgbaAt(frame, x, y); };
     EXPECT_EQ(pixel(15, 14), (std::array<int, 4>{0, 255, 0, 255})) << "A: 10 pixels from x 10";
     EXPECT_EQ(pixel(30, 14), (std::array<int, 4>{0, 255, 0, 255})) << "B: 14 pixels from x 20";
     EXPECT_EQ(pixel(40, 14), (std::array<int, 4>{0, 0, 0, 0})) << "nothing after the text";
@@ -311,10 +311,7 @@ TEST(LabelDrawing, OnlyOpaquePlainNodesInOpaqueSurroundingsAreDrawnWithoutBlendi
     ASSERT_TRUE(test::waitFor([&] { return rig.drawable.presentCount() >= 1; }));
     ASSERT_TRUE(rig.waitTicks(2));
     const platform::Image frame = rig.readFrame();
-    const auto pixel = [&](int x, int y) {
-        const uint8_t* p = frame.at(x, frame.height - 1 - y);
-        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
-    };
+    const auto pixel = [&frame](int x, int y) { return rgbaAt(frame, x, y); };
     EXPECT_EQ(pixel(10, 5), (std::array<int, 4>{0, 0, 0, 0}))
         << "an opaque plain node replaces what is below";
     EXPECT_EQ(pixel(40, 5), (std::array<int, 4>{0, 0, 255, 255})) << "a node not opaque blends";
