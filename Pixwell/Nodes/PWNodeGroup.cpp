@@ -1,8 +1,50 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 
+#include <GLES/gl.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <typeinfo>
+
+#include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Texturing/PWTexture.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
 
 namespace tonaro {
+
+namespace {
+
+bool isPlainNode(const PWNodeTemplate& node) {
+    return typeid(node) == typeid(PWNode);
+}
+
+} // namespace
+
+PWNodeGroup::PWNodeGroup(PWTextureManager* textureManager) : PWNodeTemplate(textureManager) {
+    setAlignment(0);
+}
+
+PWNodeGroup::~PWNodeGroup() = default;
+
+std::string PWNodeGroup::description() const {
+    std::string first = "none";
+    size_t count;
+    {
+        platform::SemaphoreGuard guard(nodesLock_);
+        count = nodes_.size();
+        if (!nodes_.empty()) first = nodes_.front()->description();
+    }
+    char text[4096];
+    std::snprintf(text, sizeof text,
+                  "<PWNodeGroup | z=%u | %lu nodes | frame=%s | %svisible | %sscreen | Node 1:\n   %s>",
+                  unsigned(z()), static_cast<unsigned long>(count), rectText(storedFrame()).c_str(),
+                  isVisible() ? "" : "in", offScreen() ? "off" : "on", first.c_str());
+    return text;
+}
+
+// Children
 
 void PWNodeGroup::addNode(std::shared_ptr<PWNodeTemplate> node) {
     if (!node) return;
@@ -12,49 +54,278 @@ void PWNodeGroup::addNode(std::shared_ptr<PWNodeTemplate> node) {
     requireSorting_ = true;
 }
 
-void PWNodeGroup::removeAllNodes() {
-    platform::SemaphoreGuard guard(nodesLock_);
-    nodes_.clear();
+void PWNodeGroup::removeNode(PWNodeTemplate* node) {
+    if (!node) return;
+    renderThread().runBlockAfterRendering([this, node, alive = aliveToken()] {
+        if (!alive.lock()) return;               // the group went first
+        std::shared_ptr<PWNodeTemplate> removed; // released after the lock
+        platform::SemaphoreGuard guard(nodesLock_);
+        const auto it =
+            std::find_if(nodes_.begin(), nodes_.end(), [node](const auto& n) { return n.get() == node; });
+        if (it == nodes_.end()) return;
+        if (typeid(*node) == typeid(PWNodeGroup)) static_cast<PWNodeGroup*>(node)->removeAllNodes();
+        removed = std::move(*it);
+        nodes_.erase(it);
+        requireSorting_ = true;
+    });
 }
 
-size_t PWNodeGroup::nodeCount() const {
+void PWNodeGroup::removeAllNodes() {
+    std::vector<std::shared_ptr<PWNodeTemplate>> removed; // released after the lock
+    platform::SemaphoreGuard guard(nodesLock_);
+    removed.swap(nodes_);
+}
+
+size_t PWNodeGroup::getNodeCount() const {
     platform::SemaphoreGuard guard(nodesLock_);
     return nodes_.size();
 }
 
-std::vector<std::shared_ptr<PWNodeTemplate>> PWNodeGroup::snapshot() const {
+std::vector<std::shared_ptr<PWNodeTemplate>> PWNodeGroup::nodes() const {
     platform::SemaphoreGuard guard(nodesLock_);
     return nodes_;
 }
 
+void PWNodeGroup::sortNodes() {
+    {
+        platform::SemaphoreGuard guard(nodesLock_);
+        std::sort(nodes_.begin(), nodes_.end(),
+                  [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
+        requireSorting_ = false;
+    }
+    requestRendering();
+}
+
+// Factories
+
+template <typename T> T* PWNodeGroup::adopt(std::shared_ptr<T> node, uint16_t z) {
+    T* raw = node.get();
+    raw->setZ(z);
+    addNode(std::move(node));
+    return raw;
+}
+
+PWNodeGroup* PWNodeGroup::addGroupAtZ(uint16_t z) {
+    auto group = std::make_shared<PWNodeGroup>(textureManager());
+    group->setSize(size());
+    return adopt(std::move(group), z);
+}
+
+PWNode* PWNodeGroup::addNodeWithTextures(uint16_t z,
+                                         const std::vector<std::shared_ptr<PWTexture>>& textures) {
+    auto node = std::make_shared<PWNode>(textureManager());
+    for (const auto& texture : textures) {
+        if (!texture) break;
+        node->addTexture(texture);
+    }
+    return adopt(std::move(node), z);
+}
+
+PWNode* PWNodeGroup::addNodeWithoutTextureAtZ(uint16_t z) {
+    return addNodeWithTextures(z, {});
+}
+
+PWNode* PWNodeGroup::addNodeWithBlankTextureAtZ(uint16_t z) {
+    return addNodeWithTextures(z, {textureManager() ? textureManager()->blankTexture() : nullptr});
+}
+
+PWNode* PWNodeGroup::addNodeAtZ(uint16_t z, std::shared_ptr<PWTexture> texture) {
+    return addNodeWithTextures(z, {std::move(texture)});
+}
+
+PWNode* PWNodeGroup::addNodeAtZ(uint16_t z, const std::vector<std::shared_ptr<PWTexture>>& textures) {
+    return addNodeWithTextures(z, textures);
+}
+
+PWNode* PWNodeGroup::addNodeAtZ(uint16_t z, const std::string& textureName) {
+    return addNodeAtZ(z, std::vector<std::string>{textureName});
+}
+
+PWNode* PWNodeGroup::addNodeAtZ(uint16_t z, const std::vector<std::string>& textureNames) {
+    std::vector<std::shared_ptr<PWTexture>> textures;
+    for (const std::string& name : textureNames) {
+        if (name.empty() || !textureManager()) break;
+        textures.push_back(textureManager()->addTextureNamed(name));
+    }
+    return addNodeWithTextures(z, textures);
+}
+
+PWNode* PWNodeGroup::addNodeAtZ(uint16_t z, const PWNode& other) {
+    std::vector<std::shared_ptr<PWTexture>> textures;
+    for (uint16_t state = 0, count = other.getTextureCount(); state < count; ++state)
+        textures.push_back(other.getTextureForState(state));
+    return addNodeWithTextures(z, textures);
+}
+
+PWLabel* PWNodeGroup::addLabelAtZ(uint16_t z, std::shared_ptr<PWFont> font) {
+    return adopt(std::make_shared<PWLabel>(textureManager(), std::move(font)), z);
+}
+
+void PWNodeGroup::addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& prefix) {
+    if (!textureManager()) return;
+    const auto left = textureManager()->addTextureNamed(prefix + "_l");
+    const auto middle = textureManager()->addTextureNamed(prefix + "_m");
+    const auto right = textureManager()->addTextureNamed(prefix + "_r");
+    const double lw = left ? left->contentSize().width : 0, rw = right ? right->contentSize().width : 0;
+    const double w = frame.size.width, h = frame.size.height;
+    const bool endsFit = w > lw + rw;
+    const double leftWidth = endsFit ? lw : w / 2, rightWidth = endsFit ? rw : w / 2;
+    const auto piece = [&](std::shared_ptr<PWTexture> texture, double x, double width) {
+        PWNode* node = addNodeAtZ(z, std::move(texture));
+        node->setAlignment(0);
+        node->setPosition({x, frame.origin.y});
+        node->setSize({width, h});
+    };
+    piece(left, frame.origin.x, leftWidth);
+    piece(right, frame.origin.x + w - rightWidth, rightWidth);
+    if (endsFit) piece(middle, frame.origin.x + leftWidth, w - leftWidth - rightWidth);
+}
+
+// Per-frame passes
+
+void PWNodeGroup::updateFrame() {
+    PWNodeTemplate::updateFrame();
+    if (renderOffScreenNodes_) setOffScreen(false);
+}
+
+void PWNodeGroup::updateNodeFrames() {
+    platform::SemaphoreGuard guard(nodesLock_);
+    for (const auto& node : nodes_)
+        node->setFrameChanged(true);
+}
+
+void PWNodeGroup::updateIsOffScreen() {
+    PWNodeTemplate::updateIsOffScreen();
+    platform::SemaphoreGuard guard(nodesLock_);
+    for (const auto& node : nodes_)
+        node->setOffScreenChanged(true);
+}
+
 void PWNodeGroup::animate() {
-    for (const auto& node : snapshot())
+    PWNodeTemplate::animate();
+    platform::SemaphoreGuard guard(nodesLock_);
+    for (const auto& node : nodes_)
         if (node->visible()) node->animate();
 }
 
 void PWNodeGroup::preRender() {
-    {
-        platform::SemaphoreGuard guard(nodesLock_);
-        if (requireSorting_) {
-            std::stable_sort(nodes_.begin(), nodes_.end(),
-                             [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
-            requireSorting_ = false;
-        }
+    if (frameChanged()) {
+        updateFrame();
+        updateNodeFrames();
     }
-    for (const auto& node : snapshot())
+    if (offScreenChanged()) updateIsOffScreen();
+    if (requireSorting_) sortNodes();
+    platform::SemaphoreGuard guard(nodesLock_);
+    for (const auto& node : nodes_)
         if (node->visible()) node->preRender();
-}
-
-void PWNodeGroup::render() {
-    for (const auto& node : snapshot())
-        if (node->isVisible()) node->render();
 }
 
 bool PWNodeGroup::areAnimationsActive() const {
     if (!visible()) return false;
-    for (const auto& node : snapshot())
-        if (node->visible() && node->areAnimationsActive()) return true;
-    return false;
+    if (PWNodeTemplate::areAnimationsActive()) return true;
+    platform::SemaphoreGuard guard(nodesLock_);
+    return std::any_of(nodes_.begin(), nodes_.end(),
+                       [](const auto& node) { return node->visible() && node->areAnimationsActive(); });
+}
+
+void PWNodeGroup::applyTransform(bool undo) const {
+    const platform::CGRect& f = storedFrame();
+    const GLfloat ox = GLfloat(f.origin.x), oy = GLfloat(f.origin.y);
+    const GLfloat ax = GLfloat(rotationAnchor().x), ay = GLfloat(rotationAnchor().y);
+    const GLfloat px = GLfloat(position().x - f.origin.x), py = GLfloat(position().y - f.origin.y);
+    const GLfloat sx = GLfloat(scale().width), sy = GLfloat(scale().height);
+    const auto rotate = [&](GLfloat angle) {
+        glTranslatef(ax, ay, 0);
+        glRotatef(angle, 0, 0, -1);
+        glTranslatef(-ax, -ay, 0);
+    };
+    const auto scaleBy = [&](GLfloat x, GLfloat y) {
+        glTranslatef(px, py, 0);
+        glScalef(x, y, 1);
+        glTranslatef(-px, -py, 0);
+    };
+    if (!undo) {
+        glTranslatef(ox, oy, 0);
+        if (rotating()) rotate(rotationAngle());
+        if (scaling()) scaleBy(sx, sy);
+        return;
+    }
+    if (scaling()) scaleBy(1 / sx, 1 / sy);
+    if (rotating()) rotate(-rotationAngle());
+    glTranslatef(-ox, -oy, 0);
+}
+
+void PWNodeGroup::renderChild(PWNodeTemplate& child, const PWColor& group, bool groupWhite,
+                              float groupAlpha) {
+    const PWColor& inherited = parentGlColor();
+    const bool inheritedWhite = inherited.isWhite();
+    const bool plain = isPlainNode(child);
+    const auto* node = plain ? static_cast<PWNode*>(&child) : nullptr;
+    const bool special = node && node->applySpecialBlendFunction();
+    const bool blend =
+        !(node && node->opaque() && !child.isTranslucent() && groupAlpha == 1 && inherited.alpha() == 1);
+
+    if (child.hasColor()) {
+        const PWColor own = child.getColor();
+        if (!groupWhite)
+            inherited.glColorMultipliedWithColor(&group, &own);
+        else if (inheritedWhite)
+            own.glColor();
+        else
+            inherited.glColorMultipliedWithColor(&own);
+    } else if (!groupWhite) {
+        inherited.glColorMultipliedWithColor(&group);
+    } else if (inheritedWhite) {
+        glColor4f(1, 1, 1, 1);
+    } else {
+        inherited.glColor();
+    }
+
+    if (special) {
+        glBlendFunc(node->blendFunctionSrc(), node->blendFunctionDst());
+        child.render();
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else if (blend) {
+        child.render();
+    } else {
+        glDisable(GL_BLEND);
+        child.render();
+        glEnable(GL_BLEND);
+    }
+}
+
+void PWNodeGroup::render() {
+    parentGlColor().setCurrentGlColor();
+    PWColor group;
+    {
+        platform::SemaphoreGuard guard(colorLock_);
+        group = color();
+    }
+    const bool groupWhite = group.isWhite();
+    applyTransform(false);
+    PWTexture* shared = nullptr;
+    {
+        platform::SemaphoreGuard guard(nodesLock_);
+        if (identicalTextures_ && nodes_.size() >= 2) {
+            if (const auto* first = dynamic_cast<const PWNode*>(nodes_.front().get())) {
+                const auto texture = first->getTextureForState(0);
+                shared = texture.get();
+                if (shared) {
+                    shared->bind();
+                    shared->setAutoBinding(false);
+                }
+            }
+        }
+        for (const auto& child : nodes_)
+            if (child->isVisible() && (renderOffScreenNodes_ || !child->offScreen()))
+                renderChild(*child, group, groupWhite, group.alpha());
+    }
+    applyTransform(true);
+    if (parentGroup())
+        parentGlColor().glColor();
+    else
+        glColor4f(1, 1, 1, 1);
+    if (shared) shared->setAutoBinding(true);
 }
 
 } // namespace tonaro

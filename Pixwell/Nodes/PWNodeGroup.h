@@ -1,45 +1,102 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Pixwell/Nodes/PWNodeTemplate.h"
-#include "platform/Sync.h"
 
 namespace tonaro {
 
-class PWTextureManager;
+class PWFont;
+class PWLabel;
+class PWNode;
+class PWTexture;
 
-/** A node that holds child nodes and draws them in ascending z. Minimal form: the child
-    list and the per-frame passes; the widget factories come with the nodes. */
+/** A node holding an ordered list of child nodes, kept sorted by ascending z. Its frame is
+    the coordinate origin of its children; it passes the per-frame calls down, combines
+    colours down the tree and decides per child how to blend. Its factories create,
+    configure and add a child in one call; the group owns what they return. */
 class PWNodeGroup : public PWNodeTemplate {
 public:
-    explicit PWNodeGroup(PWTextureManager* textureManager) : textureManager_(textureManager) {}
+    /** Empty, alignment 0 (bottom-left). */
+    explicit PWNodeGroup(PWTextureManager* textureManager);
+    ~PWNodeGroup() override;
 
-    PWTextureManager* textureManager() const { return textureManager_; }
+    std::string description() const override;
+
+    // Children
 
     /** nullptr: nothing. Sets the child's parent group and appends it; re-sorts before the
         next pre-render. */
     void addNode(std::shared_ptr<PWNodeTemplate> node);
+    /** nullptr: nothing. Removed after the frame in progress (a plain group is emptied
+        first), so a frame never loses a child halfway through. */
+    void removeNode(PWNodeTemplate* node);
     /** Empties the list at once. */
     void removeAllNodes();
-    size_t nodeCount() const;
+    size_t getNodeCount() const;
+    size_t nodeCount() const { return getNodeCount(); }
+    /** A copy of the child list, in drawing order once sorted. */
+    std::vector<std::shared_ptr<PWNodeTemplate>> nodes() const;
+    /** Sorts by ascending z and asks for a frame. */
+    void sortNodes();
+    bool identicalTextures() const { return identicalTextures_; }
+    /** All children draw the same texture: it is bound once per frame. */
+    void setIdenticalTextures(bool identical) { identicalTextures_ = identical; }
+    bool renderOffScreenNodes() const { return renderOffScreenNodes_; }
+    void setRenderOffScreenNodes(bool render) { renderOffScreenNodes_ = render; }
+    bool requireSorting() const { return requireSorting_; }
+    void setRequireSorting(bool require) { requireSorting_ = require; }
 
+    // Factories (each child gets this group's texture manager and the z given)
+
+    /** A group of this group's size. */
+    PWNodeGroup* addGroupAtZ(uint16_t z);
+    PWNode* addNodeWithoutTextureAtZ(uint16_t z);
+    /** With the manager's blank texture. */
+    PWNode* addNodeWithBlankTextureAtZ(uint16_t z);
+    /** nullptr: without texture. */
+    PWNode* addNodeAtZ(uint16_t z, std::shared_ptr<PWTexture> texture);
+    /** The textures in order, up to the first nullptr. */
+    PWNode* addNodeAtZ(uint16_t z, const std::vector<std::shared_ptr<PWTexture>>& textures);
+    /** One texture loaded by name (none for an empty name). */
+    PWNode* addNodeAtZ(uint16_t z, const std::string& textureName);
+    /** Textures loaded by name, up to the first empty name. */
+    PWNode* addNodeAtZ(uint16_t z, const std::vector<std::string>& textureNames);
+    /** All textures of `other`, in state order. */
+    PWNode* addNodeAtZ(uint16_t z, const PWNode& other);
+    PWLabel* addLabelAtZ(uint16_t z, std::shared_ptr<PWFont> font);
+    /** A horizontal three-slice line of the textures prefix + "_l", "_m" and "_r". */
+    void addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& texturePrefix);
+
+    // Per-frame passes (render thread)
+
+    void updateFrame() override;
+    /** Marks every child's frame changed (their origin moved). */
+    void updateNodeFrames();
+    /** Its own test, then marks the children for theirs. */
+    void updateIsOffScreen() override;
+    /** Own and visible children's motion and animations. */
     void animate() override;
-    /** Sorts the children when asked to, then pre-renders the visible ones. */
+    /** Frame, off-screen and sorting updates, then the visible children's. */
     void preRender() override;
-    /** Draws the children that answer isVisible(), in list order. */
+    /** Draws the visible on-screen children in list order with the combined colour. */
     void render() override;
-    /** Visible, and a visible child animates. */
+    /** Visible, and it or a visible child animates. */
     bool areAnimationsActive() const override;
 
 private:
-    std::vector<std::shared_ptr<PWNodeTemplate>> snapshot() const;
+    template <typename T> T* adopt(std::shared_ptr<T> node, uint16_t z);
+    PWNode* addNodeWithTextures(uint16_t z, const std::vector<std::shared_ptr<PWTexture>>& textures);
+    void applyTransform(bool undo) const;
+    void renderChild(PWNodeTemplate& child, const PWColor& group, bool groupWhite, float groupAlpha);
 
-    PWTextureManager* textureManager_; // not owned
     mutable platform::Semaphore nodesLock_{1};
     std::vector<std::shared_ptr<PWNodeTemplate>> nodes_; // guarded by nodesLock_
-    bool requireSorting_ = false;                        // guarded by nodesLock_
+    bool identicalTextures_ = false;
+    bool renderOffScreenNodes_ = false;
+    bool requireSorting_ = false;
 };
 
 } // namespace tonaro

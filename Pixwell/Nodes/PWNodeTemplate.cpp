@@ -1,22 +1,626 @@
 #include "Pixwell/Nodes/PWNodeTemplate.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#include "Pixwell/Nodes/PWAnimation.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
+#include "Pixwell/Touch/PWGeometry.h"
+#include "platform/NotificationCenter.h"
 
 namespace tonaro {
 
-void PWNodeTemplate::setVisible(bool visible) {
-    if (visible_.exchange(visible) == visible) return;
-    PWThread::sharedInstance().setRequireRendering(true);
+namespace {
+
+constexpr const char* kAnimationsChanged = "animationsChanged";
+/** A finger that rested this long before lifting does not fling. */
+constexpr double kRestBeforeLiftSeconds = 0.1;
+/** Fling speeds are limited to this many screen widths (heights) per second. */
+constexpr double kMaxFlingScreensPerSecond = 5;
+
+/** Nearest whole number in single precision, ties to even. */
+double roundPixel(double v) {
+    return double(std::nearbyint(float(v)));
 }
 
-platform::CGRect PWNodeTemplate::getAbsoluteFrame() const {
+/** Overlap on one axis; a zero-length extent touching the other counts. */
+bool overlaps(double aMin, double aLen, double bMin, double bLen) {
+    const double lo = std::max(aMin, bMin), hi = std::min(aMin + aLen, bMin + bLen);
+    return lo < hi || (lo == hi && (aLen == 0 || bLen == 0));
+}
+
+bool intersects(const platform::CGRect& a, const platform::CGRect& b) {
+    return overlaps(a.origin.x, a.size.width, b.origin.x, b.size.width) &&
+           overlaps(a.origin.y, a.size.height, b.origin.y, b.size.height);
+}
+
+double raisedScale(double factor) {
+    if (std::fabs(factor) >= PWNodeTemplate::kMinScale) return factor;
+    return factor < 0 ? -PWNodeTemplate::kMinScale : PWNodeTemplate::kMinScale;
+}
+
+double sign(double v) {
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+} // namespace
+
+PWNodeTemplate::PWNodeTemplate(PWTextureManager* textureManager) : textureManager_(textureManager) {
+    setFrameChanged(true);
+}
+
+PWNodeTemplate::~PWNodeTemplate() = default;
+
+PWThread& PWNodeTemplate::renderThread() const {
+    return textureManager_ ? textureManager_->renderThread() : PWThread::sharedInstance();
+}
+
+void PWNodeTemplate::requestRendering() const {
+    renderThread().setRequireRendering(true);
+}
+
+void PWNodeTemplate::postAnimationsChanged() {
+    platform::NotificationCenter::defaultCenter().post(kAnimationsChanged);
+}
+
+std::string PWNodeTemplate::rectText(const platform::CGRect& rect) {
+    char text[128];
+    std::snprintf(text, sizeof text, "{{%g, %g}, {%g, %g}}", rect.origin.x, rect.origin.y, rect.size.width,
+                  rect.size.height);
+    return text;
+}
+
+std::string PWNodeTemplate::description() const {
+    char text[512];
+    std::snprintf(text, sizeof text, "<PWNodeTemplate | z=%u | alpha=%.2f | frame=%s | %svisible | %sscreen>",
+                  unsigned(z_), double(getAlpha()), rectText(frame_).c_str(), isVisible() ? "" : "in",
+                  offScreen_ ? "off" : "on");
+    return text;
+}
+
+// Geometry
+
+void PWNodeTemplate::setPosition(platform::CGPoint position) {
+    if (position == position_) {
+        offScreenChanged_ = true;
+        return;
+    }
+    if (position.x > kMaxCoordinate || position.y > kMaxCoordinate) return;
+    position_ = position;
+    setFrameChanged(true);
+}
+
+void PWNodeTemplate::setSize(const platform::CGSize& size) {
+    if (size == size_) {
+        offScreenChanged_ = true;
+        return;
+    }
+    if (size.width > kMaxCoordinate || size.height > kMaxCoordinate) return;
+    if (size_.width != 0 && size_.height != 0) {
+        rotationAnchor_.x *= size.width / size_.width;
+        rotationAnchor_.y *= size.height / size_.height;
+    }
+    size_ = size;
+    setFrameChanged(true);
+}
+
+void PWNodeTemplate::setAlignment(uint8_t alignment) {
+    if (alignment > kMaxAlignment) alignment = kCentreAlignment;
+    if (alignment == alignment_) return;
+    alignment_ = alignment;
+    setFrameChanged(true);
+}
+
+void PWNodeTemplate::setFrameChanged(bool changed) {
+    frameChanged_ = changed;
+    if (!changed) return;
+    offScreenChanged_ = true;
+    requestRendering();
+    if (scrollable_) scrolled_ = true;
+}
+
+const platform::CGRect& PWNodeTemplate::frame() {
+    if (frameChanged_) updateFrame();
+    return frame_;
+}
+
+platform::CGRect PWNodeTemplate::getAbsoluteFrame() {
     platform::CGRect rect = frame();
-    for (const PWNodeGroup* group = parentGroup_; group; group = group->parentGroup()) {
-        rect.origin.x += group->position().x;
-        rect.origin.y += group->position().y;
+    for (PWNodeTemplate* p = parentGroup_; p; p = p->parentGroup_) {
+        const platform::CGPoint& origin = p->frame().origin;
+        rect.origin.x += origin.x;
+        rect.origin.y += origin.y;
     }
     return rect;
+}
+
+platform::CGPoint PWNodeTemplate::getAbsolutePos() {
+    return getAbsoluteFrame().origin;
+}
+
+double PWNodeTemplate::halfSizeForAlignment(double length) const {
+    return allowSubPx_ ? length / 2 : roundPixel(length / 2);
+}
+
+void PWNodeTemplate::updateFrame() {
+    // Columns of the alignment codes: 0 left, 1 centre, 2 right; rows bottom, middle, top.
+    const int column = alignment_ % 3, row = alignment_ / 3;
+    const double w = size_.width, h = size_.height;
+    double x = position_.x, y = position_.y;
+    if (column == 1) x -= halfSizeForAlignment(w);
+    if (column == 2) x -= w;
+    if (row == 1) y -= halfSizeForAlignment(h);
+    if (row == 2) y -= h;
+    frame_ = {{x, y}, size_};
+    offScreenChanged_ = true;
+    frameChanged_ = false;
+}
+
+void PWNodeTemplate::updateIsOffScreen() {
+    offScreen_ = textureManager_ && !intersects(getAbsoluteFrame(), textureManager_->screenRect());
+    offScreenChanged_ = false;
+}
+
+void PWNodeTemplate::preRender() {
+    if (frameChanged_) updateFrame();
+    if (offScreenChanged_) updateIsOffScreen();
+}
+
+void PWNodeTemplate::setScale(platform::CGSize scale) {
+    scale_ = {raisedScale(scale.width), raisedScale(scale.height)};
+    scaling_ = scale_.width + scale_.height != 2;
+    requestRendering();
+}
+
+void PWNodeTemplate::updateRotating() {
+    rotating_ = rotationAngle_ != 0 || rotationVelocity_ != 0 || rotationAcceleration_ != 0;
+}
+
+void PWNodeTemplate::setRotationAngle(float angle) {
+    rotationAngle_ = angle;
+    updateRotating();
+    requestRendering();
+}
+
+void PWNodeTemplate::setRotationVelocity(float velocity) {
+    rotationVelocity_ = velocity;
+    updateRotating();
+}
+
+void PWNodeTemplate::setRotationAcceleration(float acceleration) {
+    rotationAcceleration_ = acceleration;
+    updateRotating();
+}
+
+// Visibility and colour
+
+void PWNodeTemplate::setVisible(bool visible) {
+    if (visible_.exchange(visible) == visible) return;
+    requestRendering();
+    if (areAnimationsActive()) postAnimationsChanged();
+}
+
+bool PWNodeTemplate::isVisible() const {
+    return visible() && getAlpha() > 0.0f;
+}
+
+bool PWNodeTemplate::isReallyVisible() const {
+    for (const PWNodeTemplate* n = this; n; n = n->parentGroup_)
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+bool PWNodeTemplate::isTranslucent() const {
+    return getAlpha() != 1.0f;
+}
+
+bool PWNodeTemplate::hasColor() const {
+    platform::SemaphoreGuard guard(colorLock_);
+    return !color_.isWhite();
+}
+
+PWColor PWNodeTemplate::getColor() const {
+    platform::SemaphoreGuard guard(colorLock_);
+    return color_;
+}
+
+float PWNodeTemplate::getAlpha() const {
+    platform::SemaphoreGuard guard(colorLock_);
+    return color_.alpha();
+}
+
+void PWNodeTemplate::setAlpha(float alpha) {
+    {
+        platform::SemaphoreGuard guard(colorLock_);
+        if (color_.alpha() == alpha) return;
+        color_.setAlpha(alpha);
+    }
+    requestRendering();
+}
+
+void PWNodeTemplate::setColor(const PWColor& color) {
+    if (&color == &color_) return;
+    {
+        platform::SemaphoreGuard guard(colorLock_);
+        color_ = color;
+    }
+    requestRendering();
+}
+
+void PWNodeTemplate::glColor() const {
+    platform::SemaphoreGuard guard(colorLock_);
+    color_.glColor();
+}
+
+// Motion and scrolling
+
+void PWNodeTemplate::setVelocity(platform::CGPoint velocity) {
+    if (velocity == velocity_) return;
+    velocity_ = velocity;
+    postAnimationsChanged();
+}
+
+void PWNodeTemplate::setAcceleration(platform::CGPoint acceleration) {
+    if (acceleration == acceleration_) return;
+    acceleration_ = acceleration;
+    postAnimationsChanged();
+}
+
+void PWNodeTemplate::setScrollMinPos(platform::CGPoint pos) {
+    scrollMinPos_ = pos;
+    position_.x = std::max(position_.x, pos.x);
+    position_.y = std::max(position_.y, pos.y);
+    setFrameChanged(true);
+}
+
+void PWNodeTemplate::setScrollMaxPos(platform::CGPoint pos) {
+    scrollMaxPos_ = pos;
+    position_.x = std::min(position_.x, pos.x);
+    position_.y = std::min(position_.y, pos.y);
+    setFrameChanged(true);
+}
+
+void PWNodeTemplate::touchBegan(platform::CGPoint point) {
+    setAcceleration({0, 0});
+    setVelocity({0, 0});
+    scrollTargetEnabled_ = false;
+    touched_ = true;
+    touchMoveStartPos_ = point;
+    touchMoveLastTime_ = renderThread().getMachTime();
+    touchMoveSpeed_ = {0, 0};
+}
+
+namespace {
+
+/** The finger moves back toward where this direction began, or not at all. */
+bool turningBack(double from, double to, double start, float d) {
+    return d == 0 || (to < from && to > start) || (to > from && to < start);
+}
+
+/** The geometric mean of the previous estimate and this event's speed, signed by d. */
+double estimatedSpeed(double speed, float d, double seconds) {
+    if (speed == 0) speed = d / seconds;
+    return sign(d) * std::sqrt(std::fabs(speed) * std::fabs(d) / seconds);
+}
+
+} // namespace
+
+void PWNodeTemplate::touchMovedFrom(platform::CGPoint from, platform::CGPoint to) {
+    const float dx = float(to.x - from.x), dy = float(to.y - from.y);
+    setAcceleration({0, 0});
+    setVelocity({0, 0});
+    PWThread& thread = renderThread();
+    if (turningBack(from.x, to.x, touchMoveStartPos_.x, dx) &&
+        turningBack(from.y, to.y, touchMoveStartPos_.y, dy)) {
+        touchMoveStartPos_ = to;
+        touchMoveSpeed_ = {0, 0};
+    } else {
+        setPosition({clampFloat(float(scrollMinPos_.x), float(position_.x + dx), float(scrollMaxPos_.x)),
+                     clampFloat(float(scrollMinPos_.y), float(position_.y + dy), float(scrollMaxPos_.y))});
+        const double t = thread.getElapsedSecondsSince(touchMoveLastTime_);
+        if (t > 0)
+            touchMoveSpeed_ = {estimatedSpeed(touchMoveSpeed_.x, dx, t),
+                               estimatedSpeed(touchMoveSpeed_.y, dy, t)};
+        else
+            touchMoveSpeed_ = {0, 0};
+    }
+    touchMoveLastTime_ = thread.getMachTime();
+    touched_ = true;
+    scrolled_ = true;
+    scrollTargetEnabled_ = false;
+    requestRendering();
+}
+
+double PWNodeTemplate::flingBraking(double v, double pos, double minPos, double maxPos, float fps) const {
+    if (v == 0 || minPos == maxPos) return 0;
+    const double a = -v * scrollDecelleration_ * fps;
+    if (v > 0) {
+        if (pos == maxPos) return 0;
+        return std::min(a, -v * v / 2 / (maxPos - pos));
+    }
+    if (pos == minPos) return 0;
+    return std::max(a, v * v / 2 / (pos - minPos));
+}
+
+void PWNodeTemplate::touchEnded(platform::CGPoint) {
+    touched_ = false;
+    PWThread& thread = renderThread();
+    if (thread.getElapsedSecondsSince(touchMoveLastTime_) > kRestBeforeLiftSeconds) touchMoveSpeed_ = {0, 0};
+    const platform::CGRect screen = textureManager_ ? textureManager_->screenRect() : platform::CGRect{};
+    const double maxX = kMaxFlingScreensPerSecond * screen.size.width;
+    const double maxY = kMaxFlingScreensPerSecond * screen.size.height;
+    const double vx = std::clamp(touchMoveSpeed_.x, -maxX, maxX);
+    const double vy = std::clamp(touchMoveSpeed_.y, -maxY, maxY);
+    const float fps = thread.fps();
+    const double ax = flingBraking(vx, position_.x, scrollMinPos_.x, scrollMaxPos_.x, fps);
+    const double ay = flingBraking(vy, position_.y, scrollMinPos_.y, scrollMaxPos_.y, fps);
+    if (ax != 0 || ay != 0) {
+        setAcceleration({ax, ay});
+        setVelocity({vx, vy});
+    }
+    scrolled_ = true;
+    scrollTargetEnabled_ = false;
+    requestRendering();
+}
+
+void PWNodeTemplate::scrollToPos(platform::CGPoint target, float duration) {
+    if (duration <= 0) {
+        setAcceleration({0, 0});
+        setVelocity({0, 0});
+        setPosition(target);
+        return;
+    }
+    scrollTarget_ = target;
+    scrollTargetEnabled_ = true;
+    const auto axis = [duration](double to, double from, double& v, double& a) {
+        const float distance = float(to - from);
+        v = 2 * distance / duration;
+        a = distance == 0 ? 0 : -(v * v) / 2 / distance;
+    };
+    platform::CGPoint v, a;
+    axis(target.x, position_.x, v.x, a.x);
+    axis(target.y, position_.y, v.y, a.y);
+    setVelocity(v);
+    setAcceleration(a);
+}
+
+// One motion step
+
+void PWNodeTemplate::stepPosition(AxisStep axis, float fps) {
+    double& pos = *axis.position;
+    double& v = *axis.velocity;
+    if (v == 0) return;
+    const double old = pos;
+    pos = old + v / fps;
+    if (scrollable_) {
+        bool stop = false;
+        double stopAt = 0;
+        if (scrollTargetEnabled_) {
+            const double t = axis.target;
+            stop = (t < old && (pos <= t || v > 0)) || (t > old && (pos >= t || v < 0)) || t == old;
+            stopAt = t;
+        }
+        if (!stop && pos <= axis.minPos) {
+            stop = true;
+            stopAt = axis.minPos;
+        } else if (!stop && pos >= axis.maxPos) {
+            stop = true;
+            stopAt = axis.maxPos;
+        }
+        if (stop) {
+            pos = stopAt;
+            *axis.acceleration = 0;
+            v = 0;
+            postAnimationsChanged();
+        }
+    }
+    if (!allowSubPx_) pos = roundPixel(pos);
+    setFrameChanged(true);
+    requestRendering();
+}
+
+void PWNodeTemplate::stepVelocity(AxisStep axis, float fps) {
+    double& v = *axis.velocity;
+    double& a = *axis.acceleration;
+    if (a == 0) return;
+    const double old = v;
+    v = old + a / fps;
+    if (accelStopAtHalt_ && (v == 0 || (old > 0 && v < 0) || (old < 0 && v > 0))) {
+        a = 0;
+        v = 0;
+        setFrameChanged(true);
+        requestRendering();
+        postAnimationsChanged();
+    }
+}
+
+void PWNodeTemplate::stepRotation(float fps) {
+    if (rotationAcceleration_ != 0) {
+        rotationVelocity_ += rotationAcceleration_ / fps;
+        requestRendering();
+    }
+    if (rotationVelocity_ != 0) {
+        rotationAngle_ += rotationVelocity_ / fps;
+        requestRendering();
+    }
+}
+
+void PWNodeTemplate::animate() {
+    const float fps = renderThread().fps();
+    const AxisStep x{&position_.x,    &velocity_.x,    &acceleration_.x,
+                     scrollTarget_.x, scrollMinPos_.x, scrollMaxPos_.x};
+    const AxisStep y{&position_.y,    &velocity_.y,    &acceleration_.y,
+                     scrollTarget_.y, scrollMinPos_.y, scrollMaxPos_.y};
+    if (fps > 0) {
+        stepPosition(x, fps);
+        stepPosition(y, fps);
+        stepVelocity(x, fps);
+        stepVelocity(y, fps);
+        stepRotation(fps);
+    }
+    animationPass();
+}
+
+bool PWNodeTemplate::areAnimationsActive() const {
+    if (!visible()) return false;
+    {
+        platform::SemaphoreGuard guard(aniLock_);
+        if (!animations_.empty()) return true;
+    }
+    return velocity_.x != 0 || velocity_.y != 0 || acceleration_.x != 0 || acceleration_.y != 0;
+}
+
+// Animations
+
+PWAnimation* PWNodeTemplate::addAnimation(const PWAnimation& animation) {
+    if (animation.type() < 0 || animation.type() > PWAnimation::kLastType || animation.duration() <= 0)
+        return nullptr;
+    auto record = std::make_unique<PWAnimation>(animation);
+    if (record->exponent() <= 0) record->setExponent(1);
+    PWAnimation* queued = record.get();
+    {
+        platform::SemaphoreGuard guard(aniLock_);
+        animations_.insert(std::move(record));
+    }
+    postAnimationsChanged();
+    return queued;
+}
+
+void PWNodeTemplate::removeAnimation(const PWAnimation* animation) {
+    {
+        platform::SemaphoreGuard guard(aniLock_);
+        std::erase_if(animations_, [animation](const auto& a) { return a.get() == animation; });
+    }
+    postAnimationsChanged();
+}
+
+void PWNodeTemplate::removeAnimations() {
+    {
+        platform::SemaphoreGuard guard(aniLock_);
+        animations_.clear();
+    }
+    postAnimationsChanged();
+}
+
+bool PWNodeTemplate::isAnimationTypeActive(int32_t type) const {
+    platform::SemaphoreGuard guard(aniLock_);
+    return std::any_of(animations_.begin(), animations_.end(),
+                       [type](const auto& a) { return a->type() == type; });
+}
+
+void PWNodeTemplate::finishAnimations() {
+    {
+        platform::SemaphoreGuard guard(aniLock_);
+        for (const auto& a : animations_) {
+            a->setLoop(false);
+            a->setProgress(1);
+        }
+    }
+    animate();
+    removeAnimations();
+}
+
+void PWNodeTemplate::finishAnimationsOfType(int32_t type) {
+    std::vector<const PWAnimation*> finished;
+    {
+        platform::SemaphoreGuard guard(aniLock_);
+        for (const auto& a : animations_) {
+            if (a->type() != type) continue;
+            a->setProgress(1);
+            finished.push_back(a.get());
+        }
+    }
+    animate();
+    {
+        platform::SemaphoreGuard guard(aniLock_);
+        std::erase_if(animations_, [&finished](const auto& a) {
+            return std::find(finished.begin(), finished.end(), a.get()) != finished.end();
+        });
+    }
+    postAnimationsChanged();
+}
+
+void PWNodeTemplate::animationPass() {
+    std::vector<const PWAnimation*> ended;
+    bool hide = false;
+    {
+        platform::SemaphoreGuard guard(aniLock_);
+        if (animations_.empty()) return;
+        const float fps = renderThread().fps();
+        for (const auto& record : animations_) {
+            PWAnimation& a = *record;
+            if (a.progress() > 1) {
+                if (!a.loop()) {
+                    ended.push_back(&a);
+                    hide = hide || a.hideWhenFinished();
+                    continue;
+                }
+                float p = a.progress();
+                while (p >= 1)
+                    p -= 1;
+                a.setProgress(p);
+            }
+            applyAnimation(a);
+            if (a.progress() == 1)
+                a.setProgress(1.1f);
+            else
+                a.setProgress(std::min(a.progress() + 1 / (a.duration() * fps), 1.0f));
+        }
+    }
+    if (hide) setVisible(false);
+    for (const PWAnimation* a : ended)
+        removeAnimation(a);
+}
+
+void PWNodeTemplate::applyAnimation(const PWAnimation& a) {
+    const double t = a.easedProgress();
+    const double pulse = std::sin(std::numbers::pi * t);
+    const auto between = [](double start, double end, double fraction, double current) {
+        return start == end ? current : start + (end - start) * fraction;
+    };
+    const platform::CGPoint& s = a.startCoord();
+    const platform::CGPoint& e = a.endCoord();
+    switch (a.type()) {
+    case PWAnimation::kMove:
+    case PWAnimation::kResize: {
+        const bool move = a.type() == PWAnimation::kMove;
+        const double cx = move ? position_.x : size_.width, cy = move ? position_.y : size_.height;
+        double x = between(s.x, e.x, t, cx), y = between(s.y, e.y, t, cy);
+        if (!allowSubPx_) {
+            x = roundPixel(x);
+            y = roundPixel(y);
+        }
+        if (move)
+            setPosition({x, y});
+        else
+            setSize({x, y});
+        break;
+    }
+    case PWAnimation::kFade:
+        setAlpha(float(a.startValue() + t * (a.endValue() - a.startValue())));
+        break;
+    case PWAnimation::kPulseAlpha:
+        setAlpha(float(a.startValue() + pulse * (a.endValue() - a.startValue())));
+        break;
+    case PWAnimation::kScale:
+    case PWAnimation::kPulseScale: {
+        const double f = a.type() == PWAnimation::kScale ? t : pulse;
+        setScale({between(s.x, e.x, f, scale_.width), between(s.y, e.y, f, scale_.height)});
+        break;
+    }
+    case PWAnimation::kWobble:
+        setRotationAngle(a.progress() == 1 ? 0.0f
+                                           : float(a.endValue() * std::sin(2 * std::numbers::pi *
+                                                                           (a.progress() + a.startValue()))));
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace tonaro

@@ -2,70 +2,251 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "Pixwell/Nodes/PWColor.h"
 #include "platform/Geometry.h"
+#include "platform/Sync.h"
 
 namespace tonaro {
 
+class PWAnimation;
 class PWNodeGroup;
+class PWTextureManager;
+class PWThread;
 
-/** The base of every scene-graph node. Minimal form: depth, size, visibility and colour,
-    and the per-frame passes a group calls; geometry, motion and scrolling come later. */
+/** The base of every scene-graph node: parent, visibility, z order, position with an
+    anchor alignment, size and the frame derived from both, colour, rotation and scale,
+    a motion model stepped once per frame, scrolling within a range with touch dragging and
+    fling, and a queue of animations. Coordinates are pixels, origin bottom-left, relative
+    to the parent's frame origin. Changed from the main thread and the touch queue; read,
+    pre-rendered and animated on the render thread. */
 class PWNodeTemplate {
 public:
-    PWNodeTemplate() = default;
-    virtual ~PWNodeTemplate() = default;
+    /** Positions and sizes above this on either axis are ignored. */
+    static constexpr double kMaxCoordinate = 2097152.0;
+    static constexpr uint8_t kMaxAlignment = 8;
+    static constexpr uint8_t kCentreAlignment = 4;
+    static constexpr double kMinScale = 0.001;
+    static constexpr float kDefaultScrollDecelleration = 0.02f;
+
+    /** Without a manager, GL requests go to the shared render thread. */
+    explicit PWNodeTemplate(PWTextureManager* textureManager = nullptr);
+    virtual ~PWNodeTemplate();
     PWNodeTemplate(const PWNodeTemplate&) = delete;
     PWNodeTemplate& operator=(const PWNodeTemplate&) = delete;
 
-    uint16_t z() const { return z_; }
-    /** Does not re-sort the parent's list. */
-    void setZ(uint16_t z) { z_ = z; }
+    PWTextureManager* textureManager() const { return textureManager_; }
+    /** The manager's render thread, else the shared one. */
+    PWThread& renderThread() const;
     /** -1, 0 or 1 by ascending z. */
     int compare(const PWNodeTemplate& other) const { return z_ < other.z_ ? -1 : (z_ > other.z_ ? 1 : 0); }
+    virtual std::string description() const;
 
-    const platform::CGSize& size() const { return size_; }
-    void setSize(const platform::CGSize& size) { size_ = size; }
-    /** Lower-left corner in the parent group's coordinates. */
-    const platform::CGPoint& position() const { return position_; }
-    void setPosition(const platform::CGPoint& position) { position_ = position; }
-    /** Position and size. */
-    platform::CGRect frame() const { return {position_, size_}; }
-    /** The frame offset by the positions of all parent groups (screen coordinates). */
-    platform::CGRect getAbsoluteFrame() const;
-
-    bool visible() const { return visible_.load(); }
-    /** When changed: stores it and asks the render thread for a frame. */
-    void setVisible(bool visible);
-    /** Visible with alpha above 0. */
-    bool isVisible() const { return visible() && color_.alpha() > 0.0f; }
-
-    const PWColor& color() const { return color_; }
-    void setColor(const PWColor& color) { color_ = color; }
-    void setAlpha(float alpha) { color_.setAlpha(alpha); }
+    // Tree and order
 
     PWNodeGroup* parentGroup() const { return parentGroup_; }
     void setParentGroup(PWNodeGroup* group) { parentGroup_ = group; }
+    uint16_t z() const { return z_; }
+    /** Does not re-sort the parent's list. */
+    void setZ(uint16_t z) { z_ = z; }
+
+    // Geometry
+
+    const platform::CGPoint& position() const { return position_; }
+    /** Above kMaxCoordinate: ignored; the same value only re-evaluates off-screen. */
+    void setPosition(platform::CGPoint position);
+    const platform::CGSize& size() const { return size_; }
+    /** As setPosition(); also scales the rotation anchor with the size. */
+    virtual void setSize(const platform::CGSize& size);
+    uint8_t alignment() const { return alignment_; }
+    /** Values above 8 become 4 (centre). */
+    void setAlignment(uint8_t alignment);
+    bool frameChanged() const { return frameChanged_; }
+    /** YES also re-evaluates off-screen, asks for a frame and marks a scrollable node
+        scrolled. */
+    virtual void setFrameChanged(bool changed);
+    /** The frame relative to the parent, recomputed first when it changed. */
+    const platform::CGRect& frame();
+    /** The frame moved by the frame origins of all ancestors. */
+    platform::CGRect getAbsoluteFrame();
+    /** The absolute bottom-left corner. */
+    platform::CGPoint getAbsolutePos();
+    /** Frame from position, size and alignment. */
+    virtual void updateFrame();
+    /** offScreen = the absolute frame misses the manager's screen rectangle. */
+    virtual void updateIsOffScreen();
+    bool offScreen() const { return offScreen_; }
+    bool offScreenChanged() const { return offScreenChanged_; }
+    void setOffScreenChanged(bool changed) { offScreenChanged_ = changed; }
+    bool allowSubPx() const { return allowSubPx_; }
+    void setAllowSubPx(bool allow) { allowSubPx_ = allow; }
+
+    const platform::CGSize& scale() const { return scale_; }
+    /** Factors below 0.001 in magnitude become ±0.001; scaling = the sum is not 2. */
+    void setScale(platform::CGSize scale);
+    bool scaling() const { return scaling_; }
+    /** Degrees, positive turns clockwise. */
+    float rotationAngle() const { return rotationAngle_; }
+    void setRotationAngle(float angle);
+    float rotationVelocity() const { return rotationVelocity_; }
+    void setRotationVelocity(float velocity);
+    float rotationAcceleration() const { return rotationAcceleration_; }
+    void setRotationAcceleration(float acceleration);
+    /** Relative to the frame origin. */
+    const platform::CGPoint& rotationAnchor() const { return rotationAnchor_; }
+    void setRotationAnchor(platform::CGPoint anchor) { rotationAnchor_ = anchor; }
+    bool rotating() const { return rotating_; }
+
+    // Visibility and colour (colour operations hold the colour lock)
+
+    bool visible() const { return visible_.load(); }
+    /** When changed: stores it, asks for a frame and, when the node then animates, posts
+        "animationsChanged". */
+    virtual void setVisible(bool visible);
+    /** Visible with alpha above 0. */
+    bool isVisible() const;
+    /** isVisible() of the node and every ancestor. */
+    bool isReallyVisible() const;
+    /** Alpha is not 1. */
+    bool isTranslucent() const;
+    /** Not opaque white. */
+    bool hasColor() const;
+    PWColor getColor() const;
+    /** The colour itself, without lock (render thread). */
+    const PWColor& color() const { return color_; }
+    const PWColor* getColorPtr() const { return &color_; }
+    float getAlpha() const;
+    void setAlpha(float alpha);
+    void setColor(const PWColor& color);
+    /** Render context. The current GL colour from the node colour, premultiplied. */
+    void glColor() const;
+    PWColor& parentGlColor() { return parentGlColor_; }
+
+    // Motion and scrolling (velocities in pixels per second)
+
+    const platform::CGPoint& velocity() const { return velocity_; }
+    /** When different: stores it and posts "animationsChanged". */
+    void setVelocity(platform::CGPoint velocity);
+    const platform::CGPoint& acceleration() const { return acceleration_; }
+    void setAcceleration(platform::CGPoint acceleration);
+    bool isMoving() const { return velocity_.x != 0 || velocity_.y != 0; }
+    bool accelStopAtHalt() const { return accelStopAtHalt_; }
+    void setAccelStopAtHalt(bool stop) { accelStopAtHalt_ = stop; }
+    bool touched() const { return touched_; }
+    void setTouched(bool touched) { touched_ = touched; }
+    bool scrollable() const { return scrollable_; }
+    void setScrollable(bool scrollable) { scrollable_ = scrollable; }
+    bool scrolled() const { return scrolled_; }
+    void setScrolled(bool scrolled) { scrolled_ = scrolled; }
+    float scrollDecelleration() const { return scrollDecelleration_; }
+    void setScrollDecelleration(float factor) { scrollDecelleration_ = factor; }
+    const platform::CGPoint& scrollMinPos() const { return scrollMinPos_; }
+    /** Raises the position on each axis below it. */
+    void setScrollMinPos(platform::CGPoint pos);
+    const platform::CGPoint& scrollMaxPos() const { return scrollMaxPos_; }
+    /** Lowers the position on each axis above it. */
+    void setScrollMaxPos(platform::CGPoint pos);
+    const platform::CGPoint& touchMoveSpeed() const { return touchMoveSpeed_; }
+    /** Points in the coordinates of the position. A drag starts from rest. */
+    void touchBegan(platform::CGPoint point);
+    void touchMovedFrom(platform::CGPoint from, platform::CGPoint to);
+    /** Flings with the drag speed, braked to stop at or before the range's bounds. */
+    void touchEnded(platform::CGPoint point);
+    /** Decelerates uniformly onto `target` in `duration` seconds; 0 or less jumps. */
+    void scrollToPos(platform::CGPoint target, float duration);
+
+    // Animations (any thread, under the animation lock)
+
+    /** Queues a copy; ignored (nullptr) for a type above 7 or a duration of 0 or less;
+        an exponent of 0 or less becomes 1. Answers the queued record, valid until removed. */
+    PWAnimation* addAnimation(const PWAnimation& animation);
+    void removeAnimation(const PWAnimation* animation);
+    void removeAnimations();
+    bool isAnimationTypeActive(int32_t type) const;
+    /** Every record applies its end state once, then all are removed (none hides). */
+    void finishAnimations();
+    void finishAnimationsOfType(int32_t type);
 
     // Per-frame passes (render thread)
 
-    /** Render thread. Advances motion and animations by one frame. */
-    virtual void animate() {}
-    /** Render thread. Brings the node up to date before drawing. */
-    virtual void preRender() {}
-    /** Render thread, GL context current. Draws the node. */
+    /** Render thread. One motion step, then the animation pass. */
+    virtual void animate();
+    /** Render thread. Frame and off-screen updates when marked. */
+    virtual void preRender();
+    /** Render thread, GL context current. Draws nothing here. */
     virtual void render() {}
-    /** The node moves or animates, so every frame must be drawn. */
-    virtual bool areAnimationsActive() const { return false; }
+    /** Visible, with animations queued or velocity or acceleration. */
+    virtual bool areAnimationsActive() const;
+
+protected:
+    /** The frame as last computed, without an update. */
+    const platform::CGRect& storedFrame() const { return frame_; }
+    void setOffScreen(bool offScreen) { offScreen_ = offScreen; }
+    static void postAnimationsChanged();
+    /** "{{x, y}, {w, h}}" for log texts. */
+    static std::string rectText(const platform::CGRect& rect);
+    void requestRendering() const;
+
+    mutable platform::Semaphore colorLock_{1};
+    /** Watched by deferred tasks, which may run after the node is gone. */
+    std::weak_ptr<bool> aliveToken() const { return alive_; }
 
 private:
-    uint16_t z_ = 0;
-    platform::CGSize size_;
-    platform::CGPoint position_;
-    std::atomic<bool> visible_{false};
-    PWColor color_;
+    struct AxisStep {
+        double* position;
+        double* velocity;
+        double* acceleration;
+        double target, minPos, maxPos;
+    };
+    double halfSizeForAlignment(double length) const;
+    void stepPosition(AxisStep axis, float fps);
+    void stepVelocity(AxisStep axis, float fps);
+    void stepRotation(float fps);
+    double flingBraking(double v, double pos, double minPos, double maxPos, float fps) const;
+    void animationPass();
+    void applyAnimation(const PWAnimation& animation);
+    void updateRotating();
+
+    PWTextureManager* textureManager_;   // not owned
     PWNodeGroup* parentGroup_ = nullptr; // not owned
+    std::atomic<bool> visible_{true};
+    uint16_t z_ = 0;
+    uint8_t alignment_ = kCentreAlignment;
+    platform::CGPoint position_;
+    platform::CGSize size_;
+    platform::CGRect frame_;
+    bool frameChanged_ = true;
+    bool offScreen_ = false;
+    bool offScreenChanged_ = true;
+    platform::CGPoint velocity_;
+    platform::CGPoint acceleration_;
+    bool accelStopAtHalt_ = true;
+    bool allowSubPx_ = false;
+    PWColor color_;         // guarded by colorLock_
+    PWColor parentGlColor_; // render thread
+    float rotationAngle_ = 0;
+    float rotationVelocity_ = 0;
+    float rotationAcceleration_ = 0;
+    platform::CGPoint rotationAnchor_;
+    bool rotating_ = false;
+    platform::CGSize scale_;
+    bool scaling_ = false;
+    bool touched_ = false;
+    bool scrollable_ = false;
+    bool scrolled_ = false;
+    float scrollDecelleration_ = kDefaultScrollDecelleration;
+    platform::CGPoint scrollMinPos_, scrollMaxPos_;
+    platform::CGPoint scrollTarget_;
+    bool scrollTargetEnabled_ = false;
+    platform::CGPoint touchMoveSpeed_;
+    platform::CGPoint touchMoveStartPos_;
+    uint64_t touchMoveLastTime_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    mutable platform::Semaphore aniLock_{1};
+    std::unordered_set<std::unique_ptr<PWAnimation>> animations_; // guarded by aniLock_
 };
 
 } // namespace tonaro

@@ -11,6 +11,7 @@
 
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
+#include "Pixwell/Texturing/PWUtf16.h"
 #include "platform/BitmapContext.h"
 #include "platform/Font.h"
 
@@ -45,33 +46,6 @@ float charWidthFactor(char c) {
     for (const CharWidth& row : kCharWidths)
         if (row.characters.find(c) != std::string_view::npos) return row.factor;
     return 1.0f;
-}
-
-/** UTF-16 code units of UTF-8 text. */
-std::u16string utf16(const std::string& text) {
-    std::u16string out;
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = uint8_t(text[i]);
-        uint32_t cp = lead;
-        size_t n = 1;
-        if (lead >= 0xF0)
-            cp = lead & 0x07, n = 4;
-        else if (lead >= 0xE0)
-            cp = lead & 0x0F, n = 3;
-        else if (lead >= 0xC0)
-            cp = lead & 0x1F, n = 2;
-        for (size_t k = 1; k < n && i + k < text.size(); ++k)
-            cp = cp << 6 | (uint8_t(text[i + k]) & 0x3F);
-        i += n;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(char16_t(0xD800 + (cp >> 10)));
-            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
-    }
-    return out;
 }
 
 int characterKey(const std::string& character) {
@@ -284,7 +258,7 @@ float PWFont::widthAtIndex(const PWGlyph& glyph, size_t index, size_t count, flo
 
 float PWFont::getWidthOfText(const std::string& text, float charSpacing) const {
     if (!measurable(text)) return 0;
-    const std::u16string units = utf16(text);
+    const std::u16string units = toUtf16(text);
     float width = 0;
     for (size_t i = 0; i < units.size(); ++i)
         if (const PWGlyph* glyph = getGlyphForChar(units[i]))
@@ -295,7 +269,7 @@ float PWFont::getWidthOfText(const std::string& text, float charSpacing) const {
 uint16_t PWFont::getCharIndexAtWidth(float width, const std::string& text, float charSpacing,
                                      int32_t alignment) const {
     if (!measurable(text)) return 0;
-    const std::u16string units = utf16(text);
+    const std::u16string units = toUtf16(text);
     const size_t n = units.size();
     float sum = 0;
     for (size_t step = 0; step < n; ++step) {
@@ -309,7 +283,7 @@ uint16_t PWFont::getCharIndexAtWidth(float width, const std::string& text, float
 }
 
 bool PWFont::containsAllCharsOfString(const std::string& text) const {
-    for (char16_t unit : utf16(text))
+    for (char16_t unit : toUtf16(text))
         if (unit >= kFirstPrintable && !getGlyphForChar(uint16_t(unit))) return false;
     return true;
 }

@@ -106,6 +106,8 @@ public:
     bool autoLoadNewTextures() const { return autoLoadNewTextures_; }
     void setAutoLoadNewTextures(bool autoLoad) { autoLoadNewTextures_ = autoLoad; }
     int32_t textureMemoryByteCount() const { return textureMemoryByteCount_; }
+    /** For textures a node makes and frees itself (rendered text). */
+    void addTextureMemoryByteCount(int32_t bytes) { textureMemoryByteCount_ += bytes; }
     int32_t textureFiltering() const { return textureFiltering_; }
     void setTextureFiltering(int32_t filtering) { textureFiltering_ = filtering; }
     const std::string& postfix() const { return postfix_; }

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Pixwell/Nodes/PWNodeTemplate.h"
+
+namespace tonaro {
+
+class PWTexture;
+
+/** A node that draws one texture, chosen by its display state from a list of state
+    textures, into its frame through its own vertex buffer. The base of every widget. */
+class PWNode : public PWNodeTemplate {
+public:
+    /** Generates the vertex buffer on the render context. */
+    explicit PWNode(PWTextureManager* textureManager);
+    /** The vertex buffer is deleted after the frame in progress. */
+    ~PWNode() override;
+
+    std::string description() const override;
+
+    // Textures and state
+
+    /** nullptr: nothing. The first texture sets the size when autoSetSize. */
+    void addTexture(std::shared_ptr<PWTexture> texture);
+    void addTextureNamed(const std::string& name);
+    /** Replaces the texture at `state`, or appends it until the list reaches `state`. */
+    void setTexture(std::shared_ptr<PWTexture> texture, uint16_t state);
+    void setTextureNamed(const std::string& name, uint16_t state);
+    void removeTexture(const PWTexture* texture);
+    void removeAllTextures();
+    /** Unloads every loaded texture other than the current state's. */
+    void unloadUnusedTextures();
+    uint16_t getTextureCount() const;
+    std::shared_ptr<PWTexture> getTextureForState(uint16_t state) const;
+    /** -1 when no texture has that path. */
+    int32_t getStateOfTextureWithPath(const std::string& path) const;
+    /** Content width over height of the current texture; 1 without one. */
+    double getAspectRatio() const;
+    /** Size = the current texture's content size, rotation anchor its centre. */
+    void setSizeToFitTexture();
+    /** Clamped to the last texture; during an override only the state to return to. */
+    void setState(uint16_t state);
+    /** Shows `state` for `seconds` (0 or less: until resetState()); ignored for a state
+        without texture. */
+    void overrideState(uint16_t state, double seconds);
+    void resetState();
+    uint16_t state() const { return state_; }
+    int16_t overridenState() const { return overridenState_; }
+
+    // Geometry and drawing
+
+    /** YES also marks the vertex buffer changed. */
+    void setFrameChanged(bool changed) override;
+    /** When now visible, the frame is marked changed. */
+    void setVisible(bool visible) override;
+    /** Shows the part of the texture between the corners (texture content pixels). */
+    void setClipping(bool clipping, platform::CGPoint bottomLeft, platform::CGPoint topRight);
+    /** Top-right = bottom-left + the node's size. */
+    void setClipping(bool clipping, platform::CGPoint bottomLeft);
+    bool clipping() const { return clipping_; }
+    const platform::CGRect& clippingRect() const { return clippingRect_; }
+    /** Render thread. Refills the vertex buffer for the frame. */
+    virtual void updateVBO();
+    /** Render thread. Draws the current texture. */
+    virtual void drawTexture();
+    /** Render thread. Refills when marked, rotates and scales, draws. */
+    void render() override;
+
+    bool vboChanged() const { return vboChanged_; }
+    void setVboChanged(bool changed) { vboChanged_ = changed; }
+    uint32_t vertexBuffer() const { return vertexBuffer_; }
+    bool opaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+    bool isStatic() const { return isStatic_; }
+    void setIsStatic(bool isStatic) { isStatic_ = isStatic; }
+    bool autoSetSize() const { return autoSetSize_; }
+    void setAutoSetSize(bool autoSetSize) { autoSetSize_ = autoSetSize; }
+    uint32_t blendFunctionSrc() const { return blendFunctionSrc_; }
+    void setBlendFunctionSrc(uint32_t factor) { blendFunctionSrc_ = factor; }
+    uint32_t blendFunctionDst() const { return blendFunctionDst_; }
+    void setBlendFunctionDst(uint32_t factor) { blendFunctionDst_ = factor; }
+    bool applySpecialBlendFunction() const { return applySpecialBlendFunction_; }
+    void setApplySpecialBlendFunction(bool apply) { applySpecialBlendFunction_ = apply; }
+
+protected:
+    /** The current state's texture, nullptr when none; caller holds texLock_. */
+    PWTexture* currentTexture() const;
+    /** Removes every texture, taking their bytes off the manager's count; caller holds
+        texLock_. */
+    void dropTexturesLocked();
+    /** Where the vertex buffer's GL name lives, for textures that fill it. */
+    const uint32_t* vertexBufferName() const { return &vertexBuffer_; }
+
+    mutable platform::Semaphore texLock_{1};
+    std::vector<std::shared_ptr<PWTexture>> textures_; // guarded by texLock_
+
+private:
+    void setSizeToFitTextureLocked();
+
+    uint16_t state_ = 0;
+    int16_t overridenState_ = -1;
+    bool opaque_ = false;
+    bool autoSetSize_ = true;
+    bool vboChanged_ = true;
+    platform::CGRect clippingRect_;
+    bool clipping_ = false;
+    uint32_t blendFunctionSrc_;
+    uint32_t blendFunctionDst_;
+    bool applySpecialBlendFunction_ = false;
+    bool isStatic_ = true;
+    uint32_t vertexBuffer_ = 0;
+};
+
+} // namespace tonaro
