@@ -9,8 +9,9 @@
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
 /** The class factory of a plug-in module: classes registered once after construction, listed by
-    index and created by class id (the first record of an id wins). */
-class CPluginFactory final : public LightObject<IPluginFactory3> {
+    index and created by class id (the first record of an id wins). A module's factory may fill
+    its list on demand by replacing classCount and attachHostContext. */
+class CPluginFactory : public LightObject<IPluginFactory3> {
 public:
     /** Makes a new object holding one reference, or null. */
     using CreateFunction = FUnknown* (*)(void* context);
@@ -39,6 +40,9 @@ public:
     /** Keeps nothing: 0 on the synth side, 3 (not implemented) on the app side. */
     tresult attachHostContext(FUnknown* context) override;
 
+protected:
+    ~CPluginFactory() override;
+
 private:
     struct ClassRecord {
         ClassInfo2 info;
@@ -47,7 +51,6 @@ private:
         void* context;
     };
 
-    ~CPluginFactory() override;
     bool validIndex(int32_t index, const void* out) const;
 
     FactoryInfo info_;

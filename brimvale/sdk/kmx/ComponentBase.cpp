@@ -12,6 +12,9 @@ namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 namespace {
 
 constexpr int kUtf8 = 65001;
+constexpr int kUsAscii = 20127;
+/** The app side hands text messages on as 7-bit text (other characters become '?'). */
+constexpr int kTextMessageCodePage = kAppSide ? kUsAscii : kUtf8;
 
 } // namespace
 
@@ -73,9 +76,9 @@ tresult ComponentBase::notify(IMessage* message) {
     if (attributes == nullptr || attributes->getString(kTextAttribute, text, kTextMessageUnits) != kResultOk)
         return kResultFalse;
     text[kTextMessageUnits - 1] = 0; // whatever the list wrote, the text ends in the buffer
-    String utf8(text);
-    const bool converted = utf8.toMultiByte(kUtf8);
-    return handleTextMessage(converted ? utf8.text8() : "");
+    String converted(text);
+    const bool ok = converted.toMultiByte(kTextMessageCodePage);
+    return handleTextMessage(ok ? converted.text8() : "");
 }
 
 IMessage* ComponentBase::createMessage() {

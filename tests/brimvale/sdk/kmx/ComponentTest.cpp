@@ -144,6 +144,11 @@ TEST_F(ComponentTest, TextMessagesReachTheHookWithTheirTextCutToTheBuffer) {
     ASSERT_EQ(effect->texts.size(), 2u);
     EXPECT_EQ(effect->texts[0], "preset loaded");
     EXPECT_EQ(effect->texts[1], std::string(ComponentBase::kTextMessageUnits - 1, 'k'));
+    message = textMessage(u"Gr\u00f6\u00dfe");
+    effect->notify(message);
+    message->release();
+    EXPECT_EQ(effect->texts.back(), kAppSide ? "Gr??e" : "Gr\303\266\303\237e"); // the app side passes 7-bit text
+    effect->texts.pop_back();
 
     PeerDouble peer;
     message = effect->createMessage();
