@@ -3,6 +3,9 @@
 // Brimvale::Beatloom inside the build's inline namespace, so each build keeps its own
 // process-wide tables.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "brimvale/sdk/Kmx.h"
 
 namespace Brimvale::Beatloom::inline BRIMVALE_SIDE {
