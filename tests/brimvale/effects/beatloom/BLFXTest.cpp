@@ -81,7 +81,8 @@ TEST(BLFX, ActivateShutdownAndReprepare) {
     EXPECT_TRUE(e.fx->isActive());
     EXPECT_EQ(e.fx->activate(), 1);
     EXPECT_EQ(e.fx->latencySamples(), 32u);
-    EXPECT_EQ(e.fx->processContext().state & Kmx::ProcessContext::kTempoValid, Kmx::ProcessContext::kTempoValid);
+    EXPECT_EQ(e.fx->processContext().state & Kmx::ProcessContext::kTempoValid,
+              Kmx::ProcessContext::kTempoValid);
     EXPECT_EQ(processStereo(*e.fx), 1);
     EXPECT_EQ(e.fx->setMaxSamplesPerBlock(256), 1);
     e.fx->setSampleRate(48000.0);
@@ -121,7 +122,8 @@ TEST(BLFX, ContextStateWordsFollowPlayingAndCycle) {
         bool playing, cycle;
         uint32_t state;
     };
-    const Case cases[] = {{false, false, 0x2E00}, {true, false, 0x2E02}, {false, true, 0x3E04}, {true, true, 0x3E06}};
+    const Case cases[] = {
+        {false, false, 0x2E00}, {true, false, 0x2E02}, {false, true, 0x3E04}, {true, true, 0x3E06}};
     for (const Case& c : cases) {
         Effect e;
         e.fx->activate();
