@@ -10,6 +10,7 @@
 #include "brimvale/effects/beatloom/CrossfadeTables.h"
 #include "brimvale/effects/beatloom/TimeStretch.h"
 #include "tests/brimvale/effects/beatloom/BeatloomTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace beatloomtest;
 using Brimvale::Beatloom::CrossfadeTables;
@@ -259,6 +260,47 @@ TEST(BLFXSingleComponentProcessing, FadesComeFromTheSharedTables) {
     Rig rig;
     EXPECT_EQ(CrossfadeTables::length(), kFade);
     EXPECT_EQ(CrossfadeTables::handleCount(), 3); // stutter, cycle, gate
+}
+
+TEST(BLFXSingleComponentProcessing, ProcessAllocatesNothing) {
+    Rig rig;
+    for (Kmx::ParamId id : {3001u, 3002u, 3003u, 3004u}) {
+        rig.queue(id, id == 3002 ? 1.0 : 0.5); // "Slur 4" on the stretchers' spectral path
+    }
+    auto* out = new Kmx::ParameterChanges(8);
+    EventListDouble events;
+    events.note(66, true); // held again every block: the stack's top is replaced
+    events.note(50, true);
+    std::vector<float> left = drumLoop(kBlock), right = left, outLeft(kBlock), outRight(kBlock);
+    float* ins[] = {left.data(), right.data()};
+    float* outs[] = {outLeft.data(), outRight.data()};
+    Kmx::BusBuffers inBus{2, 0, ins}, outBus{2, 0, outs};
+    Kmx::ProcessContext context;
+    context.state = Kmx::ProcessContext::kPlaying | Kmx::ProcessContext::kCycleActive;
+    context.tempo = 140.0;
+    context.sampleRate = 44100.0;
+    context.timeSigNumerator = 4;
+    context.timeSigDenominator = 4;
+    context.cycleEndMusic = 8.0;
+    Kmx::ProcessData data;
+    data.numSamples = kBlock;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    data.inputParameterChanges = rig.changes;
+    data.outputParameterChanges = out;
+    data.inputEvents = &events;
+    data.processContext = &context;
+    rig.component->process(data); // the output list's queues are made here
+    const tonaro::testing::ThreadAllocationCount count;
+    for (int block = 0; block < 200; ++block) {
+        context.projectTimeMusic += 140.0 / 60.0 * kBlock / 44100.0;
+        out->clearQueue();
+        ASSERT_EQ(rig.component->process(data), Brimvale::kResultOk);
+    }
+    EXPECT_EQ(count.total(), 0u);
+    EXPECT_EQ(rig.component->stretcher(0)->stretchFactor(), 4.0f);
+    out->release();
 }
 
 } // namespace
