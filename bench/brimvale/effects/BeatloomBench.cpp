@@ -57,7 +57,8 @@ void BeatloomProcessBlock(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kFrames);
-    state.counters["realtime%"] = benchmark::Counter(double(kFrames) / kRate * 100.0,
+    // Per-block time as a percentage of the block's duration.
+    state.counters["realtime_percent"] = benchmark::Counter(double(kFrames) / kRate / 100.0,
                                                      benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
     changes->release();
