@@ -255,7 +255,6 @@ TEST(BLFXSingleComponent, LatencyIsStretcherFrameOnceSetUp) {
     BLFXSingleComponent* component = new BLFXSingleComponent();
     component->initialize(nullptr);
     EXPECT_EQ(component->getLatencySamples(), 0u);
-    Kmx::BusBuffers none;
     Kmx::ProcessData data;
     EXPECT_EQ(component->process(data), kResultFalse);
     for (double rate : {44100.0, 96000.0}) {
@@ -264,10 +263,13 @@ TEST(BLFXSingleComponent, LatencyIsStretcherFrameOnceSetUp) {
         ASSERT_EQ(component->setupProcessing(setup), kResultOk);
         EXPECT_EQ(component->getLatencySamples(), uint32_t(kLatency));
     }
+    // The app build waits for its module's start-up; the factory build does not.
+    EXPECT_EQ(component->process(data), kAppSide ? kResultFalse : kResultOk);
+    Brimvale::Beatloom::BeatloomModule::initModule(nullptr);
+    EXPECT_EQ(component->process(data), kResultOk);
     component->terminate();
     component->release();
     EXPECT_EQ(Brimvale::Beatloom::TimeStretch::instanceCount(), 0);
-    (void)none;
 }
 
 TEST(BLFXSingleComponent, InterfacesOfEachBuild) {
