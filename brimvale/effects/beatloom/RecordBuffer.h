@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "brimvale/effects/beatloom/Beatloom.h"
+
+namespace Brimvale::Beatloom::inline BRIMVALE_SIDE {
+
+/** Per channel a ring of the last `length` frames (silent at first) and one write position. */
+class RecordBuffer final {
+public:
+    RecordBuffer(int32_t channelCount, int32_t length);
+
+    /** Audio thread. Stores `frames` frames of every channel and advances the position. */
+    void write(float* const* channels, int32_t frames);
+
+    const float* channel(int32_t index) const { return rings_[static_cast<size_t>(index)].data(); }
+    int32_t length() const { return length_; }
+    int32_t writePosition() const { return writePosition_; }
+
+private:
+    std::vector<std::vector<float>> rings_;
+    int32_t length_;
+    int32_t writePosition_ = 0;
+};
+
+} // namespace Brimvale::Beatloom::inline BRIMVALE_SIDE
