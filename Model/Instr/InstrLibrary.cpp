@@ -35,6 +35,10 @@ constexpr uint8_t kFirstOctaveNumber = 0;
 constexpr uint8_t kLastMidiKey = 108;
 constexpr const char* kInstrExtension = "tqi";
 constexpr const char* kSynthPresetExtension = "kmxpreset";
+constexpr int32_t kAuItemType = Instrument::kAudioUnit;
+constexpr int kInstrumentUnitType = 0;
+constexpr int kMidiProcessorUnitType = 3;
+constexpr const char* kUserPresetFolder = "User";
 constexpr const char* kMetronomeResource = "metronome";
 constexpr const char* kInitPresetName = "Init Preset";
 constexpr const char* kArpPresetSuffix = " Arp";
@@ -91,6 +95,11 @@ std::vector<stdfs::path> synthPresetFilesBelow(const stdfs::path& dir) {
 
 Sonnery* engineRoot() { return Sonnery::instanceIfCreated(); }
 
+SNAudioUnitExt* audioUnitHost() {
+    Sonnery* root = engineRoot();
+    return root ? root->audioUnitExt() : nullptr;
+}
+
 } // namespace
 
 InstrLibrary& InstrLibrary::sharedInstance() {
@@ -113,6 +122,10 @@ InstrLibrary::InstrLibrary()
     instrFileIO_->setFirstOctaveNumber(kFirstOctaveNumber);
     rebuildObserver_ = platform::NotificationCenter::defaultCenter().observe(
         "rebuildInstrTree", nullptr, [this](const platform::Notification&) { rebuildInstrTree(); });
+    connectedObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        "SNAudioUnitExtConnected", nullptr, [this](const platform::Notification& note) {
+            fillTreeWithConnectedAuxFactoryPresets(uint32_t(note.userInfo.intValue("uniqueId")));
+        });
 }
 
 InstrLibrary::~InstrLibrary() = default;
@@ -483,6 +496,7 @@ void InstrLibrary::rebuildInstrTree() {
         root->setName(platform::L("Instruments"));
         root->setIconSorting(true);
         const auto none = addItem(root, platform::L("No Instrument"), 0, 0, "instr_icon_none");
+        buildAudioUnitBranch(root);
         const auto retroRigs = addItem(root, platform::L("RetroRigs"), 0, 0, "instr_icon_retrorigs");
         const auto sonimo = addItem(root, platform::L("Sonimo"), 0, 0, "instr_icon_piano");
         retroRigs->setIsFolder(true);
@@ -600,6 +614,105 @@ void InstrLibrary::updateSynthelleUserTreeAndNotify(bool notify) {
     if (notify) platform::NotificationCenter::defaultCenter().post("instrTreeFolderChanged");
 }
 
+void InstrLibrary::buildAudioUnitBranch(const std::shared_ptr<InstrTreeItem>& root) const {
+    SNAudioUnitExt* host = audioUnitHost();
+    if (!host || !host->availability()) return;
+    auto units = host->getBlueprintNodesOfType(kInstrumentUnitType, true, false);
+    if (units.empty()) return;
+    const auto folded = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    std::stable_sort(units.begin(), units.end(),
+                     [&](const auto& a, const auto& b) { return folded(a->name()) < folded(b->name()); });
+    const auto branch = addItem(root, platform::L("Audio Units"), kAuItemType, 0, "instr_icon_aux");
+    for (const auto& unit : units) {
+        const std::string icon = unit->getTextureFileName();
+        const auto item = addItem(branch, unit->name(), kAuItemType, unit->blueprintId(), icon, false);
+        const auto factory = addItem(item, platform::L("Factory Presets"), kAuItemType, unit->blueprintId(), icon, false);
+        const auto user = addItem(item, platform::L("My Presets"), kAuItemType, unit->blueprintId(), icon, false);
+        factory->setIsFolder(true);
+        user->setIsFolder(true);
+        user->setPath(getUserDirForNodeName(unit->name()));
+        fillWithUnitPresets(*user, *user->path(), unit->blueprintId(), icon);
+    }
+}
+
+void InstrLibrary::fillWithUnitPresets(InstrTreeItem& folder, const std::string& dir, uint32_t blueprintId,
+                                       const std::string& icon) const {
+    std::error_code ec;
+    std::vector<stdfs::path> files;
+    for (const auto& entry : stdfs::directory_iterator(dir, ec))
+        if (FileManager::getTypeOfPath(entry.path()) == FileManager::kPreset && !entry.path().stem().empty())
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        auto item = std::make_shared<InstrTreeItem>();
+        item->setType(kAuItemType);
+        item->setIcon(icon);
+        item->setName(file.stem().string());
+        item->setPath(file.string());
+        item->setIdentifier(blueprintId);
+        folder.addChild(item);
+    }
+}
+
+std::string InstrLibrary::getUserDirForNodeName(const std::string& name) const {
+    FileManager& files = FileManager::sharedInstance();
+    const std::string folder = files.getValidFileName(name).value_or("");
+    return (files.instrDir() / (folder.empty() ? "Audio Unit" : folder) / kUserPresetFolder).string();
+}
+
+std::shared_ptr<InstrTreeItem> InstrLibrary::getAuxFolderForNodeId(uint32_t blueprintId) const {
+    Lock lock(lock_);
+    auto units = instrTree_ ? instrTree_->getChildWithType(kAuItemType, 0u, true, false) : nullptr;
+    return units ? units->getChildWithType(kAuItemType, blueprintId, true, false) : nullptr;
+}
+
+void InstrLibrary::fillTreeWithConnectedAuxFactoryPresets(uint32_t uniqueId) {
+    SNAudioUnitExt* host = audioUnitHost();
+    auto node = host ? host->getConnectedNodeWithUniqueId(uniqueId) : nullptr;
+    if (!node || (node->type() != kInstrumentUnitType && node->type() != kMidiProcessorUnitType)) return;
+    auto unit = getAuxFolderForNodeId(node->blueprintId());
+    if (!unit) return;
+    auto factory = unit->getChildWithType(kAuItemType, std::optional<std::string>(), true, false);
+    if (factory && factory->childCount() == 0)
+        for (const auto& name : node->getFactoryPresetNames()) {
+            auto item = std::make_shared<InstrTreeItem>();
+            item->setType(kAuItemType);
+            item->setIcon(factory->icon());
+            item->setName(name);
+            item->setPath(name);
+            item->setIdentifier(node->blueprintId());
+            factory->addChild(item);
+        }
+    platform::NotificationCenter::defaultCenter().post("instrTreeFolderChanged");
+}
+
+void InstrLibrary::updateAuxUserPresets(const SNAudioUnitExtNode& node, bool notify) {
+    if (node.type() != kInstrumentUnitType && node.type() != kMidiProcessorUnitType) return;
+    auto unit = getAuxFolderForNodeId(node.blueprintId());
+    if (!unit) return;
+    const std::string dir = getUserDirForNodeName(node.name());
+    if (auto user = unit->getChildWithType(kAuItemType, dir, true, false)) {
+        user->deleteChildren();
+        fillWithUnitPresets(*user, dir, node.blueprintId(), user->icon());
+    }
+    if (notify) platform::NotificationCenter::defaultCenter().post("instrTreeFolderChanged");
+}
+
+std::shared_ptr<InstrTreeItem> InstrLibrary::getInstrTreeItemForAuxNode(const SNAudioUnitExtNode* node) const {
+    if (!node) return getInstrTreeItemForInstr(nullptr);
+    auto unit = getAuxFolderForNodeId(node->blueprintId());
+    if (!unit) return nullptr;
+    const std::string preset = node->presetName();
+    const std::string path = node->isFactoryPreset()
+                                 ? preset
+                                 : (stdfs::path(getUserDirForNodeName(node->name())) / (preset + ".tqpreset")).string();
+    auto item = unit->getChildWithType(kAuItemType, path, false, true);
+    return item ? item : unit;
+}
+
 std::shared_ptr<InstrTreeItem> InstrLibrary::getTreeRootFolder() const {
     Lock lock(lock_);
     return instrTree_;
@@ -623,6 +736,8 @@ std::shared_ptr<InstrTreeItem> InstrLibrary::getInstrTreeItemForInstr(const Inst
         const uint32_t nodeId = instr->interAppNode() ? instr->interAppNode()->nodeId() : instr->instrId();
         return interApp ? interApp->getChildWithType(Instrument::kInterApp, nodeId, false, false) : nullptr;
     }
+    case Instrument::kAudioUnit:
+        return getInstrTreeItemForAuxNode(instr->auNode().get());
     default:
         return nullptr;
     }

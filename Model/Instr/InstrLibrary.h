@@ -128,6 +128,18 @@ public:
     void updateDeruRidarevUserTreeAndNotify(bool notify);
     /** Refills the synth's "My Presets"; posts "instrTreeFolderChanged" when asked. */
     void updateSynthelleUserTreeAndNotify(bool notify);
+    /** Fills the "Factory Presets" of the connected unit of that unique id once; posts
+        "instrTreeFolderChanged". */
+    void fillTreeWithConnectedAuxFactoryPresets(uint32_t uniqueId);
+    /** Refills the unit's "My Presets" from its user folder. */
+    void updateAuxUserPresets(const SNAudioUnitExtNode& node, bool notify);
+    /** The unit's item in "Audio Units"; nullptr when there is none. */
+    std::shared_ptr<InstrTreeItem> getAuxFolderForNodeId(uint32_t blueprintId) const;
+    /** The unit's user preset folder: "User" in its instrument folder. */
+    std::string getUserDirForNodeName(const std::string& name) const;
+    /** The preset item of the node's current preset, else the unit item; nullptr answers
+        "No Instrument". */
+    std::shared_ptr<InstrTreeItem> getInstrTreeItemForAuxNode(const SNAudioUnitExtNode* node) const;
     std::shared_ptr<InstrTreeItem> getTreeRootFolder() const;
     /** The item that stands for the instrument below `folder` (none: the root); nullptr
         answers "No Instrument". */
@@ -143,6 +155,9 @@ private:
     bool removeSamplesOutsideFile(Instrument& instr, const std::string& path) const;
     std::shared_ptr<InstrTreeItem> makeInstrItem(const Instrument& instr,
                                                  const std::shared_ptr<InstrTreeItem>& parent) const;
+    void buildAudioUnitBranch(const std::shared_ptr<InstrTreeItem>& root) const;
+    void fillWithUnitPresets(InstrTreeItem& folder, const std::string& dir, uint32_t blueprintId,
+                             const std::string& icon) const;
     void buildSynthelleBranch(const std::shared_ptr<InstrTreeItem>& root, const std::string& noneIcon) const;
     void fillWithSynthPresets(const std::shared_ptr<InstrTreeItem>& folder, const std::string& dir,
                               const std::string& icon, bool skipInitPreset) const;
@@ -161,6 +176,7 @@ private:
     const std::set<int> muteGroupAltKits_{41, 42, 46};
     const std::vector<std::string> iconSortOrderInstr_;
     platform::ObserverToken rebuildObserver_;
+    platform::ObserverToken connectedObserver_;
 };
 
 } // namespace tonaro
