@@ -634,27 +634,20 @@ void InstrLibrary::buildAudioUnitBranch(const std::shared_ptr<InstrTreeItem>& ro
         factory->setIsFolder(true);
         user->setIsFolder(true);
         user->setPath(getUserDirForNodeName(unit->name()));
-        fillWithUnitPresets(*user, *user->path(), unit->blueprintId(), icon);
+        fillWithUnitPresets(user, *user->path(), unit->blueprintId(), icon);
     }
 }
 
-void InstrLibrary::fillWithUnitPresets(InstrTreeItem& folder, const std::string& dir, uint32_t blueprintId,
-                                       const std::string& icon) const {
+void InstrLibrary::fillWithUnitPresets(const std::shared_ptr<InstrTreeItem>& folder, const std::string& dir,
+                                       uint32_t blueprintId, const std::string& icon) const {
     std::error_code ec;
     std::vector<stdfs::path> files;
     for (const auto& entry : stdfs::directory_iterator(dir, ec))
         if (FileManager::getTypeOfPath(entry.path()) == FileManager::kPreset && !entry.path().stem().empty())
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-        auto item = std::make_shared<InstrTreeItem>();
-        item->setType(kAuItemType);
-        item->setIcon(icon);
-        item->setName(file.stem().string());
-        item->setPath(file.string());
-        item->setIdentifier(blueprintId);
-        folder.addChild(item);
-    }
+    for (const auto& file : files)
+        addItem(folder, file.stem().string(), kAuItemType, blueprintId, icon, false)->setPath(file.string());
 }
 
 std::string InstrLibrary::getUserDirForNodeName(const std::string& name) const {
@@ -677,15 +670,8 @@ void InstrLibrary::fillTreeWithConnectedAuxFactoryPresets(uint32_t uniqueId) {
     if (!unit) return;
     auto factory = unit->getChildWithType(kAuItemType, std::optional<std::string>(), true, false);
     if (factory && factory->childCount() == 0)
-        for (const auto& name : node->getFactoryPresetNames()) {
-            auto item = std::make_shared<InstrTreeItem>();
-            item->setType(kAuItemType);
-            item->setIcon(factory->icon());
-            item->setName(name);
-            item->setPath(name);
-            item->setIdentifier(node->blueprintId());
-            factory->addChild(item);
-        }
+        for (const auto& name : node->getFactoryPresetNames())
+            addItem(factory, name, kAuItemType, node->blueprintId(), factory->icon(), false)->setPath(name);
     platform::NotificationCenter::defaultCenter().post("instrTreeFolderChanged");
 }
 
@@ -696,7 +682,7 @@ void InstrLibrary::updateAuxUserPresets(const SNAudioUnitExtNode& node, bool not
     const std::string dir = getUserDirForNodeName(node.name());
     if (auto user = unit->getChildWithType(kAuItemType, dir, true, false)) {
         user->deleteChildren();
-        fillWithUnitPresets(*user, dir, node.blueprintId(), user->icon());
+        fillWithUnitPresets(user, dir, node.blueprintId(), user->icon());
     }
     if (notify) platform::NotificationCenter::defaultCenter().post("instrTreeFolderChanged");
 }
