@@ -355,6 +355,7 @@ bool SNSound::setInstrFile(const std::string& path, uint32_t startPos, uint64_t 
     dataFormat_.mFormatFlags = kIntegerPcmFlags;
     bufferIsFloat_ = false;
     fileCursor_ = startPos;
+    instrFileStartPos_ = startPos;
     const uint32_t bpf = getBytesPerFrame();
     bufferLength_ = bpf ? bytes / bpf : 0;
     bufferByteSize_ = bytes;

@@ -92,6 +92,8 @@ public:
     /** Makes the sound `bytes` bytes of an instrument file from byte `startPos` on. Set
         channels, bitRate and sampleRate first. False for an empty path or 0 bytes. */
     bool setInstrFile(const std::string& path, uint32_t startPos, uint64_t bytes);
+    /** Byte where the data starts in its instrument file; 0 for other sources. */
+    uint64_t instrFileStartPos() const { return instrFileStartPos_; }
     /** Closes the file handle; every reader reopens it when needed. */
     void closeFile();
 
@@ -250,6 +252,7 @@ private:
 
     std::atomic<bool> loaded_{false};
     std::string path_;
+    uint64_t instrFileStartPos_ = 0;
     std::string wavName_;
     uint8_t sampleFormat_ = 0;
     uint8_t channels_ = 1;
