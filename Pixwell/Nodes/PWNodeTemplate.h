@@ -29,6 +29,8 @@ public:
     static constexpr double kMaxCoordinate = 2097152.0;
     static constexpr uint8_t kMaxAlignment = 8;
     static constexpr uint8_t kCentreAlignment = 4;
+    /** The position is the frame's lower-left corner. */
+    static constexpr uint8_t kLowerLeftAlignment = 0;
     static constexpr double kMinScale = 0.001;
     static constexpr float kDefaultScrollDecelleration = 0.02f;
 

@@ -5,6 +5,7 @@
 namespace tonaro {
 
 PlainRectNode::PlainRectNode(const platform::CGRect& frame, const PWColor& color) {
+    setAlignment(kLowerLeftAlignment);
     setPosition(frame.origin);
     setSize(frame.size);
     setColor(color);
@@ -12,7 +13,7 @@ PlainRectNode::PlainRectNode(const platform::CGRect& frame, const PWColor& color
 }
 
 void PlainRectNode::render() {
-    const platform::CGRect r = getAbsoluteFrame();
+    const platform::CGRect r = frame(); // the group has moved to its own origin
     const auto x0 = GLfloat(r.origin.x), y0 = GLfloat(r.origin.y);
     const auto x1 = GLfloat(r.origin.x + r.size.width), y1 = GLfloat(r.origin.y + r.size.height);
     const GLfloat vertices[] = {x0, y0, x1, y0, x0, y1, x1, y1};

@@ -29,6 +29,7 @@ ViewTemplate::~ViewTemplate() {
 
 void ViewTemplate::createRootGroupAtZ(uint16_t z) {
     rootGroup_ = pixwell_.addGroupAtZ(z);
+    rootGroup_->setAlignment(PWNodeTemplate::kLowerLeftAlignment); // a view's frame origin is its lower-left corner
 }
 
 void ViewTemplate::setVisible(bool visible) {

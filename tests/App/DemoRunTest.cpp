@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/AudioFile.h"
+#include "platform/Image.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -42,6 +43,15 @@ TEST(DemoRun, AHeadlessStartWritesAScreenshotAndAMixdownThatIsNotSilent) {
     char signature[8] = {};
     in.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    // The views' dark, opaque backdrops cover the whole screen: corners and centre alike.
+    const auto shot = platform::Image::readPng(png.string());
+    ASSERT_TRUE(shot);
+    for (auto [x, y] : {std::pair{0, 0}, {shot->width - 1, 0}, {0, shot->height - 1},
+                        {shot->width - 1, shot->height - 1}, {shot->width / 2, shot->height / 2}}) {
+        const uint8_t* pixel = shot->at(x, y);
+        EXPECT_LT(pixel[0] + pixel[1] + pixel[2], 3 * 128) << "a light pixel at " << x << "," << y;
+        EXPECT_EQ(pixel[3], 255) << "nothing drawn at " << x << "," << y;
+    }
 
     const fs::path wav = home.path() / DemoRun::kMixdownName;
     ASSERT_TRUE(fs::exists(wav));

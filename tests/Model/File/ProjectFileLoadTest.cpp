@@ -244,6 +244,7 @@ TEST_F(ProjectFileLoadTest, AFrozenTrackAndItsSourceAreReleasedWithTheSong) {
     std::weak_ptr<TrackTemplate> guitar = track<SoundLane>(1);
     std::weak_ptr<TrackTemplate> bass = track<MidiTrack>(2);
     ASSERT_TRUE(track<MidiTrack>(2)->frozenByTrack());
+    io.waitForTrackInputs(); // the audio track's queued input setting holds it until it has run
     song.clear();
     EXPECT_TRUE(guitar.expired());
     EXPECT_TRUE(bass.expired());
