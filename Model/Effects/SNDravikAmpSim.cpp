@@ -65,23 +65,23 @@ void SNDravikAmpSim::setSampleRate(float sampleRate) {
 }
 
 void SNDravikAmpSim::setModel(int32_t value) {
-    if (storeSelection(model_, value)) setRequireUpdate(true);
+    setSelection(*this, model_, value);
 }
 
 void SNDravikAmpSim::setDrive(float value) {
-    if (storeUnitParameter(drive_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, drive_, value);
 }
 
 void SNDravikAmpSim::setFeedback(float value) {
-    if (storeUnitParameter(feedback_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, feedback_, value);
 }
 
 void SNDravikAmpSim::setTreble(float value) {
-    if (storeUnitParameter(treble_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, treble_, value);
 }
 
 void SNDravikAmpSim::setStereo(bool value) {
-    if (storeSelection(stereo_, value)) setRequireUpdate(true);
+    setSelection(*this, stereo_, value);
 }
 
 bool SNDravikAmpSim::isSilent() {

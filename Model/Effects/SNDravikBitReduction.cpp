@@ -22,19 +22,19 @@ constexpr int32_t kCompand = 1;
 SNDravikBitReduction::SNDravikBitReduction() = default;
 
 void SNDravikBitReduction::setMode(int32_t value) {
-    if (storeSelection(mode_, value)) setRequireUpdate(true);
+    setSelection(*this, mode_, value);
 }
 
 void SNDravikBitReduction::setRate(float value) {
-    if (storeUnitParameter(rate_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, rate_, value);
 }
 
 void SNDravikBitReduction::setDepth(float value) {
-    if (storeUnitParameter(depth_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, depth_, value);
 }
 
 void SNDravikBitReduction::setSlew(float value) {
-    if (storeUnitParameter(slew_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, slew_, value);
 }
 
 int32_t SNDravikBitReduction::holdFrames() const {

@@ -38,15 +38,15 @@ void SNDravikChorus::setSampleRate(float sampleRate) {
 }
 
 void SNDravikChorus::setRate(float value) {
-    if (storeUnitParameter(rate_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, rate_, value);
 }
 
 void SNDravikChorus::setDepth(float value) {
-    if (storeUnitParameter(depth_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, depth_, value);
 }
 
 void SNDravikChorus::setPreDelay(float value) {
-    if (storeUnitParameter(preDelay_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, preDelay_, value);
 }
 
 void SNDravikChorus::update() {

@@ -26,23 +26,23 @@ float slope(float ratio) {
 SNDravikCompressor::SNDravikCompressor() = default;
 
 void SNDravikCompressor::setGain(float value) {
-    if (storeUnitParameter(gain_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, gain_, value);
 }
 
 void SNDravikCompressor::setThreshold(float value) {
-    if (storeUnitParameter(threshold_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, threshold_, value);
 }
 
 void SNDravikCompressor::setRatio(float value) {
-    if (storeUnitParameter(ratio_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, ratio_, value);
 }
 
 void SNDravikCompressor::setAttackTime(float value) {
-    if (storeUnitParameter(attackTime_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, attackTime_, value);
 }
 
 void SNDravikCompressor::setReleaseTime(float value) {
-    if (storeUnitParameter(releaseTime_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, releaseTime_, value);
 }
 
 bool SNDravikCompressor::isSilent() {

@@ -43,15 +43,15 @@ bool SNDravikEarlyReflections::isSilent() {
 }
 
 void SNDravikEarlyReflections::setTime(float value) {
-    if (storeUnitParameter(time_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, time_, value);
 }
 
 void SNDravikEarlyReflections::setLowEq(float value) {
-    if (storeUnitParameter(lowEq_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, lowEq_, value);
 }
 
 void SNDravikEarlyReflections::setHighEq(float value) {
-    if (storeUnitParameter(highEq_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, highEq_, value);
 }
 
 void SNDravikEarlyReflections::updateTime() {

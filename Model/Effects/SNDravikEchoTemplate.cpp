@@ -41,11 +41,11 @@ void SNDravikEchoTemplate::setTempo(float tempo) {
 }
 
 void SNDravikEchoTemplate::setSync(bool value) {
-    if (storeSelection(sync_, value)) setRequireUpdate(true);
+    setSelection(*this, sync_, value);
 }
 
 void SNDravikEchoTemplate::setTime(float value) {
-    if (storeUnitParameter(time_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, time_, value);
 }
 
 void SNDravikEchoTemplate::setDamp(float value) {
@@ -57,7 +57,7 @@ void SNDravikEchoTemplate::setFeedback(float value) {
 }
 
 void SNDravikEchoTemplate::setBalance(float value) {
-    if (storeUnitParameter(balance_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, balance_, value);
 }
 
 void SNDravikEchoTemplate::updateTime() {

@@ -9,19 +9,19 @@ namespace tonaro {
 SNDravikEnhancer::SNDravikEnhancer() : denorm_(kDravikDenormal) {}
 
 void SNDravikEnhancer::setLowDepth(float value) {
-    if (storeUnitParameter(lowDepth_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, lowDepth_, value);
 }
 
 void SNDravikEnhancer::setLowTune(float value) {
-    if (storeUnitParameter(lowTune_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, lowTune_, value);
 }
 
 void SNDravikEnhancer::setHighDepth(float value) {
-    if (storeUnitParameter(highDepth_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, highDepth_, value);
 }
 
 void SNDravikEnhancer::setHighTune(float value) {
-    if (storeUnitParameter(highTune_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, highTune_, value);
 }
 
 void SNDravikEnhancer::update() {

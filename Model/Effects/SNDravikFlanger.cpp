@@ -35,19 +35,19 @@ void SNDravikFlanger::setSampleRate(float sampleRate) {
 }
 
 void SNDravikFlanger::setRate(float value) {
-    if (storeUnitParameter(rate_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, rate_, value);
 }
 
 void SNDravikFlanger::setDepth(float value) {
-    if (storeUnitParameter(depth_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, depth_, value);
 }
 
 void SNDravikFlanger::setFeedback(float value) {
-    if (storeUnitParameter(feedback_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, feedback_, value);
 }
 
 void SNDravikFlanger::setPreDelay(float value) {
-    if (storeUnitParameter(preDelay_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, preDelay_, value);
 }
 
 void SNDravikFlanger::update() {

@@ -21,23 +21,23 @@ float openLevel(float gain) {
 SNDravikGate::SNDravikGate() = default;
 
 void SNDravikGate::setGain(float value) {
-    if (storeUnitParameter(gain_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, gain_, value);
 }
 
 void SNDravikGate::setThreshold(float value) {
-    if (storeUnitParameter(threshold_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, threshold_, value);
 }
 
 void SNDravikGate::setRange(float value) {
-    if (storeUnitParameter(range_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, range_, value);
 }
 
 void SNDravikGate::setAttackTime(float value) {
-    if (storeUnitParameter(attackTime_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, attackTime_, value);
 }
 
 void SNDravikGate::setReleaseTime(float value) {
-    if (storeUnitParameter(releaseTime_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, releaseTime_, value);
 }
 
 bool SNDravikGate::isSilent() {

@@ -58,7 +58,7 @@ bool SNDravikHallReverb::isSilent() {
 }
 
 void SNDravikHallReverb::setTime(float value) {
-    if (storeUnitParameter(time_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, time_, value);
 }
 
 void SNDravikHallReverb::setPreDelay(float value) {
@@ -68,15 +68,15 @@ void SNDravikHallReverb::setPreDelay(float value) {
 }
 
 void SNDravikHallReverb::setDamp(float value) {
-    if (storeUnitParameter(damp_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, damp_, value);
 }
 
 void SNDravikHallReverb::setLowEq(float value) {
-    if (storeUnitParameter(lowEq_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, lowEq_, value);
 }
 
 void SNDravikHallReverb::setHighEq(float value) {
-    if (storeUnitParameter(highEq_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, highEq_, value);
 }
 
 void SNDravikHallReverb::update() {

@@ -24,19 +24,19 @@ float cube(float x) {
 SNDravikLimiter::SNDravikLimiter() = default;
 
 void SNDravikLimiter::setOutputGain(float value) {
-    if (storeUnitParameter(outputGain_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, outputGain_, value);
 }
 
 void SNDravikLimiter::setDrive(float value) {
-    if (storeUnitParameter(drive_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, drive_, value);
 }
 
 void SNDravikLimiter::setAttackTime(float value) {
-    if (storeUnitParameter(attackTime_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, attackTime_, value);
 }
 
 void SNDravikLimiter::setReleaseTime(float value) {
-    if (storeUnitParameter(releaseTime_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, releaseTime_, value);
 }
 
 bool SNDravikLimiter::isSilent() {

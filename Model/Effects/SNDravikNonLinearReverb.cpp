@@ -57,15 +57,15 @@ bool SNDravikNonLinearReverb::isSilent() {
 }
 
 void SNDravikNonLinearReverb::setTime(float value) {
-    if (storeUnitParameter(time_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, time_, value);
 }
 
 void SNDravikNonLinearReverb::setLowEq(float value) {
-    if (storeUnitParameter(lowEq_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, lowEq_, value);
 }
 
 void SNDravikNonLinearReverb::setHighEq(float value) {
-    if (storeUnitParameter(highEq_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, highEq_, value);
 }
 
 void SNDravikNonLinearReverb::updateTime() {

@@ -23,15 +23,15 @@ float shape(float s) {
 SNDravikOverdrive::SNDravikOverdrive() = default;
 
 void SNDravikOverdrive::setDrive(float value) {
-    if (storeUnitParameter(drive_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, drive_, value);
 }
 
 void SNDravikOverdrive::setBias(float value) {
-    if (storeUnitParameter(bias_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, bias_, value);
 }
 
 void SNDravikOverdrive::setOutputGain(float value) {
-    if (storeUnitParameter(outputGain_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, outputGain_, value);
 }
 
 void SNDravikOverdrive::update() {

@@ -26,15 +26,15 @@ bool SNDravikPanTremolo::isSilent() {
 }
 
 void SNDravikPanTremolo::setRate(float value) {
-    if (storeUnitParameter(rate_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, rate_, value);
 }
 
 void SNDravikPanTremolo::setPhase(float value) {
-    if (storeUnitParameter(phase_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, phase_, value);
 }
 
 void SNDravikPanTremolo::setShape(float value) {
-    if (storeUnitParameter(shape_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, shape_, value);
 }
 
 void SNDravikPanTremolo::update() {

@@ -8,6 +8,7 @@
 #include <istream>
 #include <ostream>
 
+#include "Sonnery/Effects/SNEffectTemplate.h"
 #include "Sonnery/SNBufferFunctions.h"
 
 namespace tonaro {
@@ -37,6 +38,16 @@ template <typename T> bool storeSelection(std::atomic<T>& selection, T value) {
     if (value == selection.load(std::memory_order_relaxed)) return false;
     selection.store(value, std::memory_order_relaxed);
     return true;
+}
+
+/** The setter rule of an effect's 0..1 parameter: a stored value raises the update flag. */
+inline void setUnitParameter(SNEffectTemplate& effect, std::atomic<float>& parameter, float value) {
+    if (storeUnitParameter(parameter, value)) effect.setRequireUpdate(true);
+}
+
+/** The setter rule of an effect's selection: a stored value raises the update flag. */
+template <typename T> void setSelection(SNEffectTemplate& effect, std::atomic<T>& selection, T value) {
+    if (storeSelection(selection, value)) effect.setRequireUpdate(true);
 }
 
 inline float loadRelaxed(const std::atomic<float>& value) {

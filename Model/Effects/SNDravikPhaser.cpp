@@ -17,23 +17,23 @@ constexpr float kMinRate = 20000.0f;
 SNDravikPhaser::SNDravikPhaser() : denorm_(kDravikDenormal) {}
 
 void SNDravikPhaser::setRate(float value) {
-    if (storeUnitParameter(rate_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, rate_, value);
 }
 
 void SNDravikPhaser::setDepth(float value) {
-    if (storeUnitParameter(depth_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, depth_, value);
 }
 
 void SNDravikPhaser::setFeedback(float value) {
-    if (storeUnitParameter(feedback_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, feedback_, value);
 }
 
 void SNDravikPhaser::setStereoWidth(float value) {
-    if (storeUnitParameter(stereoWidth_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, stereoWidth_, value);
 }
 
 void SNDravikPhaser::setPhase(float value) {
-    if (storeUnitParameter(phase_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, phase_, value);
 }
 
 void SNDravikPhaser::update() {

@@ -56,31 +56,31 @@ bool SNDravikRotarySpeaker::isSilent() {
 }
 
 void SNDravikRotarySpeaker::setDirt(float value) {
-    if (storeUnitParameter(dirt_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, dirt_, value);
 }
 void SNDravikRotarySpeaker::setRate(float value) {
-    if (storeUnitParameter(rate_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, rate_, value);
 }
 void SNDravikRotarySpeaker::setWidth(float value) {
-    if (storeUnitParameter(width_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, width_, value);
 }
 void SNDravikRotarySpeaker::setTone(float value) {
-    if (storeUnitParameter(tone_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, tone_, value);
 }
 void SNDravikRotarySpeaker::setLoHi(float value) {
-    if (storeUnitParameter(loHi_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, loHi_, value);
 }
 void SNDravikRotarySpeaker::setSpeedLow(float value) {
-    if (storeUnitParameter(speedLow_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, speedLow_, value);
 }
 void SNDravikRotarySpeaker::setSpeedHigh(float value) {
-    if (storeUnitParameter(speedHigh_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, speedHigh_, value);
 }
 void SNDravikRotarySpeaker::setAccelLow(float value) {
-    if (storeUnitParameter(accelLow_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, accelLow_, value);
 }
 void SNDravikRotarySpeaker::setAccelHigh(float value) {
-    if (storeUnitParameter(accelHigh_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, accelHigh_, value);
 }
 
 void SNDravikRotarySpeaker::update() {

@@ -20,15 +20,15 @@ constexpr float kMaxTrebleCoefficient = 1.6f;
 SNDravikShelfEQ::SNDravikShelfEQ() : denorm_(kDravikDenormal) {}
 
 void SNDravikShelfEQ::setOutputGain(float value) {
-    if (storeUnitParameter(outputGain_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, outputGain_, value);
 }
 
 void SNDravikShelfEQ::setBass(float value) {
-    if (storeUnitParameter(bass_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, bass_, value);
 }
 
 void SNDravikShelfEQ::setTreble(float value) {
-    if (storeUnitParameter(treble_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, treble_, value);
 }
 
 void SNDravikShelfEQ::update() {

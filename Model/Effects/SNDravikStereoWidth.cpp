@@ -35,27 +35,27 @@ void SNDravikStereoWidth::setSampleRate(float sampleRate) {
 }
 
 void SNDravikStereoWidth::setDelay(float value) {
-    if (storeUnitParameter(delay_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, delay_, value);
 }
 
 void SNDravikStereoWidth::setWidth(float value) {
-    if (storeUnitParameter(width_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, width_, value);
 }
 
 void SNDravikStereoWidth::setGain(float value) {
-    if (storeUnitParameter(gain_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, gain_, value);
 }
 
 void SNDravikStereoWidth::setLow(float value) {
-    if (storeUnitParameter(low_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, low_, value);
 }
 
 void SNDravikStereoWidth::setMid(float value) {
-    if (storeUnitParameter(mid_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, mid_, value);
 }
 
 void SNDravikStereoWidth::setHigh(float value) {
-    if (storeUnitParameter(high_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, high_, value);
 }
 
 bool SNDravikStereoWidth::isSilent() {

@@ -42,31 +42,31 @@ void SNDravikTalkBox::setBeat(double beat) {
 }
 
 void SNDravikTalkBox::setVowel(int32_t value) {
-    if (storeSelection(vowel_, value)) setRequireUpdate(true);
+    setSelection(*this, vowel_, value);
 }
 
 void SNDravikTalkBox::setSync(bool value) {
-    if (storeSelection(sync_, value)) setRequireUpdate(true);
+    setSelection(*this, sync_, value);
 }
 
 void SNDravikTalkBox::setRate(float value) {
-    if (storeUnitParameter(rate_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, rate_, value);
 }
 
 void SNDravikTalkBox::setDepth(float value) {
-    if (storeUnitParameter(depth_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, depth_, value);
 }
 
 void SNDravikTalkBox::setAttack(float value) {
-    if (storeUnitParameter(attack_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, attack_, value);
 }
 
 void SNDravikTalkBox::setRelease(float value) {
-    if (storeUnitParameter(release_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, release_, value);
 }
 
 void SNDravikTalkBox::setEnvAmount(float value) {
-    if (storeUnitParameter(envAmount_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, envAmount_, value);
 }
 
 void SNDravikTalkBox::update() {

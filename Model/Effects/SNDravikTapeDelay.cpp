@@ -48,11 +48,11 @@ void SNDravikTapeDelay::setTempo(float tempo) {
 }
 
 void SNDravikTapeDelay::setSync(bool value) {
-    if (storeSelection(sync_, value)) setRequireUpdate(true);
+    setSelection(*this, sync_, value);
 }
 
 void SNDravikTapeDelay::setTime(float value) {
-    if (storeUnitParameter(time_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, time_, value);
 }
 
 void SNDravikTapeDelay::setFeedback(float value) {
@@ -64,15 +64,15 @@ void SNDravikTapeDelay::setVintage(float value) {
 }
 
 void SNDravikTapeDelay::setHead(int index, float value) {
-    if (storeUnitParameter(head_[index], value)) setRequireUpdate(true);
+    setUnitParameter(*this, head_[index], value);
 }
 
 void SNDravikTapeDelay::setPano34(float value) {
-    if (storeUnitParameter(pano34_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, pano34_, value);
 }
 
 void SNDravikTapeDelay::setVolume34(float value) {
-    if (storeUnitParameter(volume34_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, volume34_, value);
 }
 
 void SNDravikTapeDelay::updateTempo() {

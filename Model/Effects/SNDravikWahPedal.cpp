@@ -39,31 +39,31 @@ void SNDravikWahPedal::setBeat(double beat) {
 }
 
 void SNDravikWahPedal::setMode(int32_t value) {
-    if (storeSelection(mode_, value)) setRequireUpdate(true);
+    setSelection(*this, mode_, value);
 }
 
 void SNDravikWahPedal::setSync(bool value) {
-    if (storeSelection(sync_, value)) setRequireUpdate(true);
+    setSelection(*this, sync_, value);
 }
 
 void SNDravikWahPedal::setPedal(float value) {
-    if (storeUnitParameter(pedal_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, pedal_, value);
 }
 
 void SNDravikWahPedal::setRate(float value) {
-    if (storeUnitParameter(rate_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, rate_, value);
 }
 
 void SNDravikWahPedal::setDepth(float value) {
-    if (storeUnitParameter(depth_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, depth_, value);
 }
 
 void SNDravikWahPedal::setResonance(float value) {
-    if (storeUnitParameter(resonance_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, resonance_, value);
 }
 
 void SNDravikWahPedal::setTracking(float value) {
-    if (storeUnitParameter(tracking_, value)) setRequireUpdate(true);
+    setUnitParameter(*this, tracking_, value);
 }
 
 void SNDravikWahPedal::update() {
