@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "Model/Effects/SNDravikDynamicsMeters.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
 
 namespace tonaro {
 
 /** Feed-forward compressor with a linked stereo envelope, a slow-starting release and
     make-up gain. Parameters are 0..1; gain, threshold and ratio glide over a block. */
-class SNDravikCompressor final : public SNEffectTemplate {
+class SNDravikCompressor final : public SNEffectTemplate, public SNDravikDynamicsMeters {
 public:
     static constexpr uint32_t kTypeId = 6;
 
@@ -44,15 +45,6 @@ public:
     float releaseTime() const { return releaseTime_.load(std::memory_order_relaxed); }
     void setReleaseTime(float value);
 
-    // Meters of the last block; the editor overwrites them to let its meters fall back.
-
-    /** Peak absolute input, linear. */
-    float inLevel() const { return inLevel_.load(std::memory_order_relaxed); }
-    void setInLevel(float value) { inLevel_.store(value, std::memory_order_relaxed); }
-    /** Gain factor of the deepest reduction, 1 = none. */
-    float reduction() const { return reduction_.load(std::memory_order_relaxed); }
-    void setReduction(float value) { reduction_.store(value, std::memory_order_relaxed); }
-
 protected:
     std::shared_ptr<SNEffectTemplate> newInstance() const override {
         return std::make_shared<SNDravikCompressor>();
@@ -66,7 +58,6 @@ private:
     std::atomic<float> ratio_{0.5f};
     std::atomic<float> attackTime_{0.5f};
     std::atomic<float> releaseTime_{0.5f};
-    std::atomic<float> inLevel_{0.0f};
     // Audio thread.
     float realGain_ = 0.75f;
     float realThreshold_ = 0.4f;
@@ -75,7 +66,6 @@ private:
     float rel_ = 0.0f;
     float env_ = 0.0f;
     double hld_ = 0.0;
-    std::atomic<float> reduction_{1.0f};
 };
 
 } // namespace tonaro

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "Model/Effects/SNDravikDynamicsMeters.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
 
 namespace tonaro {
 
 /** Noise gate with a peak envelope, a 50 ms hold and separate opening and closing rates;
     open it applies the gain, closed the range factor. Parameters are 0..1. */
-class SNDravikGate final : public SNEffectTemplate {
+class SNDravikGate final : public SNEffectTemplate, public SNDravikDynamicsMeters {
 public:
     static constexpr uint32_t kTypeId = 15;
 
@@ -44,13 +45,6 @@ public:
     float releaseTime() const { return releaseTime_.load(std::memory_order_relaxed); }
     void setReleaseTime(float value);
 
-    // Meters of the last block; the editor overwrites them to let its meters fall back.
-
-    float inLevel() const { return inLevel_.load(std::memory_order_relaxed); }
-    void setInLevel(float value) { inLevel_.store(value, std::memory_order_relaxed); }
-    float reduction() const { return reduction_.load(std::memory_order_relaxed); }
-    void setReduction(float value) { reduction_.store(value, std::memory_order_relaxed); }
-
 protected:
     std::shared_ptr<SNEffectTemplate> newInstance() const override {
         return std::make_shared<SNDravikGate>();
@@ -64,7 +58,6 @@ private:
     std::atomic<float> range_{1.0f};
     std::atomic<float> attackTime_{0.1f};
     std::atomic<float> releaseTime_{0.3f};
-    std::atomic<float> inLevel_{0.0f};
     // Audio thread.
     float realGain_ = 0.5f;
     float env_ = 0.0f;
@@ -74,7 +67,6 @@ private:
     float rel_ = 0.0f;
     int32_t gate_ = 0;
     int32_t gmax_ = 0;
-    std::atomic<float> reduction_{1.0f};
 };
 
 } // namespace tonaro

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Model/Effects/SNDravikDynamicsMeters.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
 
 namespace tonaro {
@@ -11,7 +12,7 @@ namespace tonaro {
 /** Drive-and-limit effect: the input is amplified, its envelope above full scale divides it
     back down, and the output gain sets the final level. Parameters are 0..1; output gain
     and drive glide over a block. */
-class SNDravikLimiter final : public SNEffectTemplate {
+class SNDravikLimiter final : public SNEffectTemplate, public SNDravikDynamicsMeters {
 public:
     static constexpr uint32_t kTypeId = 32;
 
@@ -42,13 +43,6 @@ public:
     float releaseTime() const { return releaseTime_.load(std::memory_order_relaxed); }
     void setReleaseTime(float value);
 
-    // Meters of the last block; the editor overwrites them to let its meters fall back.
-
-    float inLevel() const { return inLevel_.load(std::memory_order_relaxed); }
-    void setInLevel(float value) { inLevel_.store(value, std::memory_order_relaxed); }
-    float reduction() const { return reduction_.load(std::memory_order_relaxed); }
-    void setReduction(float value) { reduction_.store(value, std::memory_order_relaxed); }
-
 protected:
     std::shared_ptr<SNEffectTemplate> newInstance() const override {
         return std::make_shared<SNDravikLimiter>();
@@ -61,14 +55,12 @@ private:
     std::atomic<float> drive_{0.5f};
     std::atomic<float> attackTime_{0.2f};
     std::atomic<float> releaseTime_{0.4f};
-    std::atomic<float> inLevel_{0.0f};
     // Audio thread.
     float realGain_ = 0.4f;
     float realDrive_ = 0.5f;
     float att_ = 0.0f;
     float rel_ = 0.0f;
     float env_ = 0.0f;
-    std::atomic<float> reduction_{1.0f};
 };
 
 } // namespace tonaro
