@@ -1,5 +1,5 @@
 // The app's small effects on a stereo block of 512 frames at 44.1 kHz: the limiter on a loud
-// signal. Goal: 1 % of real time each, that
+// signal and the four-band equaliser with every band active. Goal: 1 % of real time each, that
 // is under 116 us a block (a block lasts 11.6 ms). Built once per side.
 
 #include <benchmark/benchmark.h>
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "brimvale/effects/dsp/Algo_4BandEQ.h"
 #include "brimvale/effects/dsp/Algo_BrickwallLimiter.h"
 
 namespace {
@@ -50,5 +51,23 @@ void LimiterProcessBlock(benchmark::State& state) {
     countFrames(state);
 }
 BENCHMARK(LimiterProcessBlock);
+
+void FourBandEQProcessBlock(benchmark::State& state) {
+    Algo_4BandEQ eq;
+    eq.setup(kChannels, kRate);
+    // Low shelf, two bells, high shelf, all switched on with gains.
+    const float settings[][2] = {{1, 1},   {2, 4},    {3, 120},  {0, 1},  {6, -3},  {7, 800},  {5, 1},
+                                 {10, 5},  {11, 3000}, {9, 1},   {14, 1}, {15, -4}, {16, 8000}, {13, 1}};
+    for (const auto& s : settings)
+        eq.setParameter(int64_t(s[0]), s[1]);
+    StereoBlock block(0.25f);
+    for (auto _ : state) {
+        eq.process(block.pointers, kFrames);
+        benchmark::DoNotOptimize(block.pointers[0]);
+        benchmark::ClobberMemory();
+    }
+    countFrames(state);
+}
+BENCHMARK(FourBandEQProcessBlock);
 
 } // namespace
