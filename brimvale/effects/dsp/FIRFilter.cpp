@@ -45,7 +45,20 @@ void FIRFilter::filterChunk(const float* input, float* output, int32_t frames) {
     const int32_t history = taps - 1;
     float* block = line + history;
     std::memcpy(block, input, sizeof(float) * size_t(frames));
-    for (int32_t i = 0; i < frames; ++i) {
+    // Several outputs at once, each summed in tap order as a single one would be: the
+    // independent sums vectorise without reordering any addition.
+    constexpr int32_t kLanes = 8;
+    int32_t i = 0;
+    for (; i + kLanes <= frames; i += kLanes) {
+        const float* x = block + i;
+        float sums[kLanes] = {};
+        for (int32_t j = 0; j < taps; ++j)
+            for (int32_t lane = 0; lane < kLanes; ++lane)
+                sums[lane] += h[j] * x[lane - j];
+        for (int32_t lane = 0; lane < kLanes; ++lane)
+            output[i + lane] = sums[lane];
+    }
+    for (; i < frames; ++i) {
         const float* x = block + i;
         float sum = 0.0f;
         for (int32_t j = 0; j < taps; ++j)
