@@ -39,7 +39,8 @@ void BrickwallLimiterProcessBlock(benchmark::State& state) {
     }
     for (auto _ : state) {
         for (int32_t c = 0; c < kChannels; ++c)
-            std::copy(source[c].begin(), source[c].end(), block[c].begin()); // limit the loud block every time
+            std::copy(source[c].begin(), source[c].end(),
+                      block[c].begin()); // limit the loud block every time
         limiter.process(pointers, pointers, kFrames);
         benchmark::DoNotOptimize(pointers[0]);
         benchmark::ClobberMemory();

@@ -56,12 +56,15 @@ void FourBandEQProcessBlock(benchmark::State& state) {
     Algo_4BandEQ eq;
     eq.setup(kChannels, kRate);
     // Low shelf, two bells, high shelf, all switched on with gains.
-    const float settings[][2] = {{1, 1},   {2, 4},    {3, 120},  {0, 1},  {6, -3},  {7, 800},  {5, 1},
-                                 {10, 5},  {11, 3000}, {9, 1},   {14, 1}, {15, -4}, {16, 8000}, {13, 1}};
+    const float settings[][2] = {{1, 1},  {2, 4},     {3, 120}, {0, 1},  {6, -3},  {7, 800},   {5, 1},
+                                 {10, 5}, {11, 3000}, {9, 1},   {14, 1}, {15, -4}, {16, 8000}, {13, 1}};
     for (const auto& s : settings)
         eq.setParameter(int64_t(s[0]), s[1]);
+    const StereoBlock source(0.25f);
     StereoBlock block(0.25f);
     for (auto _ : state) {
+        for (int64_t c = 0; c < kChannels; ++c)
+            block.samples[c] = source.samples[c]; // the same level every time
         eq.process(block.pointers, kFrames);
         benchmark::DoNotOptimize(block.pointers[0]);
         benchmark::ClobberMemory();

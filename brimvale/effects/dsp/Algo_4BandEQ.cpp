@@ -52,10 +52,11 @@ Algo_4BandEQ::Algo_4BandEQ() : SmallEffect(kParameters) {}
 
 bool Algo_4BandEQ::targetOf(int64_t id, Target& target) {
     static constexpr Target kTargets[] = {
-        {0, Field::On}, {0, Field::Type}, {0, Field::Gain}, {0, Field::Frequency}, {0, Field::Q},
-        {1, Field::On}, {1, Field::Gain}, {1, Field::Frequency}, {1, Field::Q},
-        {2, Field::On}, {2, Field::Gain}, {2, Field::Frequency}, {2, Field::Q},
-        {3, Field::On}, {3, Field::Type}, {3, Field::Gain}, {3, Field::Frequency}, {3, Field::Q},
+        {0, Field::On},        {0, Field::Type}, {0, Field::Gain}, {0, Field::Frequency},
+        {0, Field::Q},         {1, Field::On},   {1, Field::Gain}, {1, Field::Frequency},
+        {1, Field::Q},         {2, Field::On},   {2, Field::Gain}, {2, Field::Frequency},
+        {2, Field::Q},         {3, Field::On},   {3, Field::Type}, {3, Field::Gain},
+        {3, Field::Frequency}, {3, Field::Q},
     };
     if (id < 0 || id >= int64_t(std::size(kTargets))) return false;
     target = kTargets[id];

@@ -18,8 +18,8 @@ class Algo_4BandEQ final : public SmallEffect {
 public:
     static constexpr int64_t kBands = 4;
     static constexpr int64_t kParameterCount = 20;
-    static constexpr int64_t kReset = 18;      // has no effect
-    static constexpr int64_t kCurveId = 19;    // the response curve of getCurve, no table row
+    static constexpr int64_t kReset = 18;   // has no effect
+    static constexpr int64_t kCurveId = 19; // the response curve of getCurve, no table row
     static constexpr float kCurveLowHz = 20.0f;
     static constexpr float kCurveSpanHz = 19800.0f;
 

@@ -132,8 +132,8 @@ void Algo_BrickwallLimiter::process(float** buffers, int64_t frames) {
             gain = gain * releaseKeep + target * releaseCoefficient;
 
         for (int64_t c = 0; c < channels; ++c) {
-            const float y =
-                std::clamp(delayLines[size_t(c)][size_t(readPosition)] * gain, -thresholdLinear, thresholdLinear);
+            const float y = std::clamp(delayLines[size_t(c)][size_t(readPosition)] * gain, -thresholdLinear,
+                                       thresholdLinear);
             outputPeak = std::max(outputPeak, y);
             buffers[c][i] = y;
         }

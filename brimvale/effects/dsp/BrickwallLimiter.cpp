@@ -166,7 +166,8 @@ void BrickwallLimiter::setParameter(int32_t id, double value) {
         processMode = isOn(value) ? &BrickwallLimiter::processLinked : &BrickwallLimiter::processUnlinked;
         break;
     case kTruePeak:
-        peakDetector = isOn(value) ? &BrickwallLimiter::truePeakDetector : &BrickwallLimiter::samplePeakDetector;
+        peakDetector =
+            isOn(value) ? &BrickwallLimiter::truePeakDetector : &BrickwallLimiter::samplePeakDetector;
         break;
     default:
         break;
@@ -239,7 +240,8 @@ float BrickwallLimiter::computeGainAutoRelease(int32_t c, float x) {
 
 // ---- Detectors
 
-void BrickwallLimiter::rectifyAndLink(float** signal, float* peaks, int32_t channels, int32_t length, bool link) {
+void BrickwallLimiter::rectifyAndLink(float** signal, float* peaks, int32_t channels, int32_t length,
+                                      bool link) {
     for (int32_t c = 0; c < channels; ++c) {
         float* s = signal[c];
         float m = 0.0f;
@@ -294,11 +296,12 @@ void BrickwallLimiter::process(float** inputs, float** outputs, int32_t frames) 
         (this->*processMode)(inputs, outputs, frames);
         return;
     }
+    // Longer blocks than the buffers hold run in pieces of the block size.
+    if (channelCount > kMaxPieceChannels) return;
     float* in[kMaxPieceChannels];
     float* out[kMaxPieceChannels];
-    const int32_t channels = std::min(channelCount, kMaxPieceChannels);
     for (int32_t done = 0; done < frames; done += blockSize) {
-        for (int32_t c = 0; c < channels; ++c) {
+        for (int32_t c = 0; c < channelCount; ++c) {
             in[c] = inputs[c] + done;
             out[c] = outputs[c] + done;
         }

@@ -23,9 +23,9 @@ class BrickwallLimiter : public Dynamics {
 public:
     /** Parameter ids of setParameter. */
     enum ParameterId : int32_t {
-        kCeiling = 0,     // dB
-        kRelease = 2,     // ms
-        kOutputGain = 9,  // dB
+        kCeiling = 0,    // dB
+        kRelease = 2,    // ms
+        kOutputGain = 9, // dB
         kAutoRelease = 10,
         kResetMeter = 11,
         kResetInputPeak = 12,

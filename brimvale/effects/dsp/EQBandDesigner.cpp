@@ -61,7 +61,8 @@ EQBandDesigner::Design EQBandDesigner::bell() const {
     const double GB2 = (kBellBandEdgeRatio * G) * (kBellBandEdgeRatio * G);
     const double T = 1.0 / sampleRate;
     const double wc = prewarped(frequency, sampleRate);
-    const double wl = 2.0 * sampleRate * std::tan(std::numbers::pi * frequency * T / std::sqrt(1.0 / q + 1.0));
+    const double wl =
+        2.0 * sampleRate * std::tan(std::numbers::pi * frequency * T / std::sqrt(1.0 / q + 1.0));
     const double B = wl * wc * std::sqrt(G * G - GB2) / ((wc * wc - wl * wl) * std::sqrt(GB2 - 1.0));
     const double K = T * T * wc * wc;
     const double W = 2.0 * T * wc;
@@ -87,12 +88,13 @@ EQBandDesigner::Design EQBandDesigner::shelf(bool high) const {
     const double wc = prewarped(f, sampleRate);
     const double wa = (high ? kHighShelfSpread : kLowShelfSpread) * wc;
     const double A = wc * wc, C = wa * wa;
-    const double R = high ? A * C * (GB2 - G2) /
-                                (A * C * ((G2 + 2.0 * G - 1.0) * GB2 - 2.0 * G * G2) + A * A * G2 * (G2 - GB2) -
-                                 C * C * G2 * (GB2 - 1.0))
-                          : A * C * (GB2 - G2) /
-                                (C * C * G2 * (G2 - GB2) + A * C * ((G2 - 2.0 * G - 1.0) * GB2 - 2.0 * G * G2) +
-                                 A * A * G2 * (1.0 - GB2));
+    const double R =
+        high ? A * C * (GB2 - G2) /
+                   (A * C * ((G2 + 2.0 * G - 1.0) * GB2 - 2.0 * G * G2) + A * A * G2 * (G2 - GB2) -
+                    C * C * G2 * (GB2 - 1.0))
+             : A * C * (GB2 - G2) /
+                   (C * C * G2 * (G2 - GB2) + A * C * ((G2 - 2.0 * G - 1.0) * GB2 - 2.0 * G * G2) +
+                    A * A * G2 * (1.0 - GB2));
     const double g0 = std::sqrt(G2 / ((G - 1.0) * (G - 1.0) + 1.0 / R));
     const double r = std::sqrt(R);
     const double K = T * T * C;

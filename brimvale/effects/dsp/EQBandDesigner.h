@@ -34,9 +34,9 @@ struct EQBandDesigner {
     double denominator[3] = {1.0, 0.0, 0.0}; // 1, a1, a2
     double sampleRate = 44100.0;
     double qFloor = kQFloor;
-    double qScale = kQScale; // bell Q = max(qFloor, qScaled x qScale)
+    double qScale = kQScale;                       // bell Q = max(qFloor, qScaled x qScale)
     double minGain = kMinGain, maxGain = kMaxGain; // the range that sets the cut filters' width
-    float frequency = 0.0f; // Hz
+    float frequency = 0.0f;                        // Hz
     float qScaled = 0.0f;
     float gain = 0.0f; // dB
     int64_t type = kBell;

@@ -9,7 +9,8 @@ void SmallEffect::getParameterName(int64_t index, char* out, size_t outSize) {
     if (out == nullptr || outSize == 0 || index < 0 || index >= parameterCount) return;
     // Indices past the table's rows (a request id without a row) have an empty name.
     const char* name = index < int64_t(table.size()) ? table[size_t(index)].name : "";
-    const size_t length = std::min(strnlen(name, SmallEffectParameter::kNameSize - 1), outSize - 1);
+    const char* end = std::find(name, name + SmallEffectParameter::kNameSize - 1, '\0');
+    const size_t length = std::min(size_t(end - name), outSize - 1);
     std::memcpy(out, name, length);
     out[length] = '\0';
 }

@@ -16,6 +16,8 @@ public:
 
     void getParameterName(int64_t index, char* out, size_t outSize) override;
     int64_t getParameterCount() override { return parameterCount; }
+    /** The static table: ranges for callers to clamp to, defaults and names. */
+    std::span<const SmallEffectParameter> parameterTable() const { return table; }
 
     int64_t parameterCount = 0; // 0 until setup
     int64_t channels = 0;

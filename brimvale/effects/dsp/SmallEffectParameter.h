@@ -21,7 +21,7 @@ struct SmallEffectParameter {
 };
 
 static_assert(offsetof(SmallEffectParameter, minimum) == 8 && offsetof(SmallEffectParameter, maximum) == 12 &&
-              offsetof(SmallEffectParameter, defaultValue) == 16 && offsetof(SmallEffectParameter, name) == 20 &&
-              sizeof(SmallEffectParameter) == 88);
+              offsetof(SmallEffectParameter, defaultValue) == 16 &&
+              offsetof(SmallEffectParameter, name) == 20 && sizeof(SmallEffectParameter) == 88);
 
 } // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE

@@ -91,14 +91,14 @@ TEST(Algo_4BandEQTest, BandActivityFollowsSwitchTypeAndGain) {
         bool on, active;
     };
     const Case cases[] = {
-        {1, 0, 0.0f, true, false},  // bell at 0 dB
-        {1, 0, 6.0f, true, true},   // bell boost
+        {1, 0, 0.0f, true, false},   // bell at 0 dB
+        {1, 0, 6.0f, true, true},    // bell boost
         {2, 0, -6.0f, false, false}, // switched off
-        {0, 1, 0.0f, true, false},  // low shelf at 0 dB
-        {3, 1, 3.0f, true, true},   // high shelf
-        {0, 2, 0.0f, true, true},   // low cut, whatever its gain
-        {3, 2, 0.0f, true, true},   // high cut
-        {3, 2, 0.0f, false, false}, // high cut switched off
+        {0, 1, 0.0f, true, false},   // low shelf at 0 dB
+        {3, 1, 3.0f, true, true},    // high shelf
+        {0, 2, 0.0f, true, true},    // low cut, whatever its gain
+        {3, 2, 0.0f, true, true},    // high cut
+        {3, 2, 0.0f, false, false},  // high cut switched off
     };
     for (const Case& c : cases) {
         Equaliser e;
@@ -144,7 +144,7 @@ TEST(Algo_4BandEQTest, FrequenciesAreLimitedBelowNyquistAndForTheCuts) {
         {1, 0, 44100.0f, 20.0f, 20.0f},
         {3, 2, 44100.0f, 15000.0f, 12000.0f}, // high cut: at most 12 kHz
         {3, 2, 96000.0f, 40000.0f, 12000.0f},
-        {0, 2, 44100.0f, 20.0f, 50.0f},       // low cut: at least 50 Hz
+        {0, 2, 44100.0f, 20.0f, 50.0f}, // low cut: at least 50 Hz
         {0, 2, 44100.0f, 30000.0f, 22000.0f},
         {3, 1, 48000.0f, 30000.0f, 23950.0f}, // high shelf
     };
@@ -179,13 +179,13 @@ TEST(Algo_4BandEQTest, CurveShowsEachDesignAtItsFrequencies) {
         float expectedDb, tolerance;
     };
     const Case cases[] = {
-        {1, 0, 12.0f, 1000.0f, 1000.0, 12.0f, 0.2f},   // bell centre
-        {1, 0, 12.0f, 1000.0f, 20.0, 0.0f, 0.1f},      // bell far below
-        {0, 1, 6.0f, 1000.0f, 20.0, 6.0f, 0.2f},       // low shelf below its corner
+        {1, 0, 12.0f, 1000.0f, 1000.0, 12.0f, 0.2f}, // bell centre
+        {1, 0, 12.0f, 1000.0f, 20.0, 0.0f, 0.1f},    // bell far below
+        {0, 1, 6.0f, 1000.0f, 20.0, 6.0f, 0.2f},     // low shelf below its corner
         {0, 1, 6.0f, 1000.0f, 19800.0, 0.0f, 0.1f},
-        {3, 1, -6.0f, 1000.0f, 19800.0, -6.0f, 0.2f},  // high shelf above its corner
+        {3, 1, -6.0f, 1000.0f, 19800.0, -6.0f, 0.2f}, // high shelf above its corner
         {3, 1, -6.0f, 1000.0f, 20.0, 0.0f, 0.1f},
-        {0, 2, 0.0f, 1000.0f, 20.0, -60.0f, 20.0f},    // low cut: 12 dB per octave below
+        {0, 2, 0.0f, 1000.0f, 20.0, -60.0f, 20.0f}, // low cut: 12 dB per octave below
         {0, 2, 0.0f, 1000.0f, 19800.0, 0.0f, 0.1f},
         {3, 2, 0.0f, 1000.0f, 19800.0, -70.0f, 20.0f}, // high cut: 12 dB per octave above
         {3, 2, 0.0f, 1000.0f, 20.0, 0.0f, 0.1f},

@@ -81,8 +81,8 @@ TEST(Algo_BrickwallLimiterTest, LoudDrumLoopAndInterSamplePeaksNeverPassTheCeili
     struct Case {
         float thresholdDb, peak, rate;
     };
-    const Case cases[] = {{0.0f, 4.0f, 44100.0f}, {-6.0f, 2.0f, 48000.0f}, {-20.0f, 1.0f, 44100.0f},
-                          {-3.0f, 8.0f, 96000.0f}};
+    const Case cases[] = {
+        {0.0f, 4.0f, 44100.0f}, {-6.0f, 2.0f, 48000.0f}, {-20.0f, 1.0f, 44100.0f}, {-3.0f, 8.0f, 96000.0f}};
     for (const Case& c : cases) {
         Limiter l(2, c.rate);
         l.algo->setParameter(Algo_BrickwallLimiter::kThreshold, c.thresholdDb);

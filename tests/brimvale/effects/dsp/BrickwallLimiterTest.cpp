@@ -90,8 +90,8 @@ TEST(BrickwallLimiterTest, NoOutputSampleExceedsTheCeilingOnDrumsOrInterSamplePe
         int32_t channels, block;
     };
     const Case cases[] = {
-        {0.0, true, false, 2, kBlock}, {0.0, true, true, 2, kBlock},   {-6.0, false, false, 2, 100},
-        {-6.0, false, true, 2, kBlock}, {-12.0, true, true, 1, 64},    {-3.0, true, false, 3, 1000},
+        {0.0, true, false, 2, kBlock},  {0.0, true, true, 2, kBlock}, {-6.0, false, false, 2, 100},
+        {-6.0, false, true, 2, kBlock}, {-12.0, true, true, 1, 64},   {-3.0, true, false, 3, 1000},
     };
     for (const Case& c : cases) {
         Rig rig(c.channels);
@@ -106,8 +106,9 @@ TEST(BrickwallLimiterTest, NoOutputSampleExceedsTheCeilingOnDrumsOrInterSamplePe
         }
         rig.run(signal, c.block);
         const auto ceiling = float(rig.limiter.getParameter(BrickwallLimiter::kCeiling));
-        const std::string label = "ceiling " + std::to_string(c.ceilingDb) + (c.linked ? " linked" : " unlinked") +
-                                  (c.truePeak ? " true peak" : "") + ", block " + std::to_string(c.block);
+        const std::string label = "ceiling " + std::to_string(c.ceilingDb) +
+                                  (c.linked ? " linked" : " unlinked") + (c.truePeak ? " true peak" : "") +
+                                  ", block " + std::to_string(c.block);
         EXPECT_LE(largestMagnitude(signal), ceiling) << label;
         EXPECT_GT(largestMagnitude(signal), 0.8f * ceiling) << label;
     }

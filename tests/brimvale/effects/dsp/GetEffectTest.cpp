@@ -45,16 +45,20 @@ TEST(GetEffectTest, SetupGivesEveryParameterItsNameAndDefault) {
         float value; // getParameter after setup
     };
     const Row rows[] = {
-        {0, 0, "Threshold", 0.0f},  {0, 1, "Release", 5.0f},         {0, 2, "Level In", 0.0f},
-        {0, 3, "Level Out", 0.0f},  {0, 4, "Gain Red", 0.0f},        {0, 5, "Reset Level In", 0.0f},
+        {0, 0, "Threshold", 0.0f},       {0, 1, "Release", 5.0f},
+        {0, 2, "Level In", 0.0f},        {0, 3, "Level Out", 0.0f},
+        {0, 4, "Gain Red", 0.0f},        {0, 5, "Reset Level In", 0.0f},
         {0, 6, "Reset Level Out", 0.0f}, {0, 7, "Reset Gain Red", 0.0f},
-        {1, 0, "EQ1 On", 0.0f},     {1, 1, "EQ1 Type", 0.0f},        {1, 2, "EQ1 Gain", 0.0f},
-        {1, 3, "EQ1 Freq", 100.0f}, {1, 4, "EQ1 Q", 1.0f},           {1, 5, "EQ2 On", 0.0f},
-        {1, 6, "EQ2 Gain", 0.0f},   {1, 7, "EQ2 Freq", 100.0f},      {1, 8, "EQ2 Q", 1.0f},
-        {1, 9, "EQ3 On", 0.0f},     {1, 10, "EQ3 Gain", 0.0f},       {1, 11, "EQ3 Freq", 100.0f},
-        {1, 12, "EQ3 Q", 1.0f},     {1, 13, "EQ4 On", 0.0f},         {1, 14, "EQ4 Type", 0.0f},
-        {1, 15, "EQ4 Gain", 0.0f},  {1, 16, "EQ4 Freq", 100.0f},     {1, 17, "EQ4 Q", 1.0f},
-        {1, 18, "Reset", 0.0f},     {1, 19, "", 0.0f},
+        {1, 0, "EQ1 On", 0.0f},          {1, 1, "EQ1 Type", 0.0f},
+        {1, 2, "EQ1 Gain", 0.0f},        {1, 3, "EQ1 Freq", 100.0f},
+        {1, 4, "EQ1 Q", 1.0f},           {1, 5, "EQ2 On", 0.0f},
+        {1, 6, "EQ2 Gain", 0.0f},        {1, 7, "EQ2 Freq", 100.0f},
+        {1, 8, "EQ2 Q", 1.0f},           {1, 9, "EQ3 On", 0.0f},
+        {1, 10, "EQ3 Gain", 0.0f},       {1, 11, "EQ3 Freq", 100.0f},
+        {1, 12, "EQ3 Q", 1.0f},          {1, 13, "EQ4 On", 0.0f},
+        {1, 14, "EQ4 Type", 0.0f},       {1, 15, "EQ4 Gain", 0.0f},
+        {1, 16, "EQ4 Freq", 100.0f},     {1, 17, "EQ4 Q", 1.0f},
+        {1, 18, "Reset", 0.0f},          {1, 19, "", 0.0f},
     };
     std::unique_ptr<iAlgo> effects[] = {effect(0), effect(1)};
     EXPECT_EQ(effects[0]->getParameterCount(), 0);
@@ -66,6 +70,31 @@ TEST(GetEffectTest, SetupGivesEveryParameterItsNameAndDefault) {
         iAlgo& algo = *effects[row.effect];
         EXPECT_EQ(nameOf(algo, row.id), row.name) << "effect " << row.effect << " id " << row.id;
         EXPECT_FLOAT_EQ(algo.getParameter(row.id), row.value) << "effect " << row.effect << " id " << row.id;
+    }
+}
+
+TEST(GetEffectTest, TableRowsGiveIdRangeAndDefault) {
+    struct Row {
+        int32_t effect;
+        int64_t id;
+        float minimum, maximum, defaultValue;
+    };
+    const Row rows[] = {
+        {0, 0, -20, 0, 0}, {0, 1, 3, 1000, 5}, {0, 2, 0, 1, 0},     {0, 7, 0, 1, 0},
+        {1, 0, 0, 1, 0},   {1, 1, 0, 2, 0},    {1, 2, -24, 24, 0},  {1, 3, 20, 20000, 100},
+        {1, 4, 0, 12, 1},  {1, 14, 0, 2, 0},   {1, 15, -24, 24, 0}, {1, 16, 20, 20000, 100},
+        {1, 17, 0, 12, 1}, {1, 18, 0, 1, 0},
+    };
+    std::unique_ptr<iAlgo> effects[] = {effect(0), effect(1)};
+    const size_t sizes[] = {8, 19};
+    for (const Row& row : rows) {
+        const auto table = dynamic_cast<SmallEffect&>(*effects[row.effect]).parameterTable();
+        ASSERT_EQ(table.size(), sizes[row.effect]);
+        const SmallEffectParameter& p = table[size_t(row.id)];
+        EXPECT_EQ(p.id, row.id);
+        EXPECT_EQ(p.minimum, row.minimum) << "effect " << row.effect << " id " << row.id;
+        EXPECT_EQ(p.maximum, row.maximum) << "effect " << row.effect << " id " << row.id;
+        EXPECT_EQ(p.defaultValue, row.defaultValue) << "effect " << row.effect << " id " << row.id;
     }
 }
 

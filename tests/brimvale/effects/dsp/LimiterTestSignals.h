@@ -21,7 +21,8 @@ inline std::vector<float> drumLoop(int64_t frames, double rate, float peak, unsi
     for (int64_t i = 0; i < frames; ++i) {
         const double inBeat = std::fmod(double(i), beat);
         const double inHalf = std::fmod(double(i), beat * 0.5);
-        const double kick = std::exp(-inBeat / (rate * 0.08)) * std::sin(2.0 * std::numbers::pi * 55.0 * inBeat / rate);
+        const double kick =
+            std::exp(-inBeat / (rate * 0.08)) * std::sin(2.0 * std::numbers::pi * 55.0 * inBeat / rate);
         const double hat = inHalf < inBeat ? 0.6 * std::exp(-inHalf / (rate * 0.02)) * noise(generator) : 0.0;
         samples[size_t(i)] = float(kick + hat + 0.01 * noise(generator));
         largest = std::max(largest, std::fabs(samples[size_t(i)]));
@@ -44,7 +45,8 @@ inline std::vector<float> squareWave(int64_t frames, int64_t period, float ampli
 inline std::vector<float> interSamplePeaks(int64_t frames, float amplitude) {
     std::vector<float> samples(static_cast<size_t>(frames));
     for (int64_t i = 0; i < frames; ++i)
-        samples[size_t(i)] = amplitude * float(std::sin(std::numbers::pi * 0.5 * double(i) + std::numbers::pi * 0.25));
+        samples[size_t(i)] =
+            amplitude * float(std::sin(std::numbers::pi * 0.5 * double(i) + std::numbers::pi * 0.25));
     return samples;
 }
 
