@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "brimvale/effects/pluginset/ChambraSEController.h"
+#include "brimvale/effects/pluginset/ChambraSEKmx.h"
 #include "brimvale/sdk/pluginset/InputFilterPluginFx.h"
 #include "brimvale/sdk/pluginset/PluginFx.h"
 #include "platform/Bundle.h"
@@ -27,6 +29,14 @@ ModuleState& module() {
     return state;
 }
 
+namespace Effects = Brimvale::PluginSet;
+
+/** The effect classes of the set, one line per effect. */
+const PluginSetClasses kPluginSetClasses[] = {
+    {"Chambra SE", Effects::ChambraPlugin::ChambraSEKmx::createInstance,
+     Effects::ChambraPlugin::ChambraSEController::createInstance},
+};
+
 bool initModule() {
     return true;
 }
@@ -36,6 +46,12 @@ bool deinitModule() {
 }
 
 } // namespace
+
+const PluginSetClasses* pluginSetClassesNamed(const char* name) {
+    for (const PluginSetClasses& classes : kPluginSetClasses)
+        if (name != nullptr && std::strcmp(classes.name, name) == 0) return &classes;
+    return nullptr;
+}
 
 bool pluginSetModuleEntry(const platform::Bundle* bundle) {
     ModuleState& state = module();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brimvale/sdk/pluginset/PlugPresetComp.h"
+#include "brimvale/sdk/pluginset/PluginSetEntry.h"
 #include "brimvale/sdk/pluginset/PluginPresetCompatibility.h"
 
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
@@ -24,8 +25,8 @@ template <size_t N> void copyText(char (&to)[N], const char* from) {
     to[N - 1] = 0;
 }
 
-/** The effects' processor and controller classes are made by the effect classes; until those
-    are linked into the set, their creation answers null and the host finds nothing to load. */
+/** An effect whose classes are not in the set yet: its creation answers null and the host finds
+    nothing to load. */
 FUnknown* createUnavailableEffect(void*) {
     return nullptr;
 }
@@ -83,7 +84,7 @@ const PluginSetFactory::Effect PluginSetFactory::kEffects[7] = {
     {"Input Filter", "Fx|EQ", FUID(0x5A3C0601, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E606),
      FUID(0x5A3C0602, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E606)},
     {"Chambra SE", "Fx|Reverb", FUID(0x5A3C0701, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E607),
-     FUID(0x5A3C0702, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E607)},
+     FUID(0xA72CD71D, 0x163B4EE3, 0x85430E6A, 0x97CD0AFB)},
 };
 
 const FUID PluginSetFactory::kCompatibilityId{0x5A3C0801, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E608};
@@ -115,7 +116,9 @@ tresult PluginSetFactory::attachHostContext(FUnknown*) {
 
 void PluginSetFactory::registerClasses() {
     for (size_t row = 0; row < std::size(kEffects); ++row) {
-        registerEffectClassPair(kEffects[row], createUnavailableEffect, createUnavailableEffect);
+        const PluginSetClasses* classes = pluginSetClassesNamed(kEffects[row].name);
+        registerEffectClassPair(kEffects[row], classes != nullptr ? classes->createProcessor : createUnavailableEffect,
+                                classes != nullptr ? classes->createController : createUnavailableEffect);
         // The two compressors accept each other's presets; the records are kept once per process.
         if (row == kCompressor || row == kStandardCompressor) {
             const Effect& other = kEffects[row == kCompressor ? kStandardCompressor : kCompressor];
