@@ -5,6 +5,10 @@
 
 #include "brimvale/effects/pluginset/ChambraSEController.h"
 #include "brimvale/effects/pluginset/ChambraSEKmx.h"
+#include "brimvale/effects/pluginset/ChSaturatorTubeCtrl.h"
+#include "brimvale/effects/pluginset/ChSaturatorTubeKmx.h"
+#include "brimvale/effects/pluginset/ChannelSaturatorCtrl.h"
+#include "brimvale/effects/pluginset/ChannelSaturatorKmx.h"
 #include "brimvale/sdk/pluginset/InputFilterPluginFx.h"
 #include "brimvale/sdk/pluginset/PluginFx.h"
 #include "platform/Bundle.h"
@@ -35,6 +39,10 @@ namespace Effects = Brimvale::PluginSet;
 const PluginSetClasses kPluginSetClasses[] = {
     {"Chambra SE", Effects::ChambraPlugin::ChambraSEKmx::createInstance,
      Effects::ChambraPlugin::ChambraSEController::createInstance},
+    {"Tape Saturation", Effects::SaturatorPlugin::ChannelSaturatorKmx::createInstance,
+     Effects::SaturatorPlugin::ChannelSaturatorCtrl::createInstance},
+    {"Tube Saturation", Effects::SaturatorPlugin::ChSaturatorTubeKmx::createInstance,
+     Effects::SaturatorPlugin::ChSaturatorTubeCtrl::createInstance},
 };
 
 bool initModule() {

@@ -72,9 +72,9 @@ const FactoryInfo& factoryInfo() {
 
 const PluginSetFactory::Effect PluginSetFactory::kEffects[7] = {
     {"Tape Saturation", "Channel Saturator", FUID(0x5A3C0101, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E601),
-     FUID(0x5A3C0102, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E601)},
+     FUID(0x44DA0334, 0x6417478F, 0x968A2C6D, 0x4072ABE2)},
     {"Tube Saturation", "Channel Saturator", FUID(0x5A3C0201, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E602),
-     FUID(0x5A3C0202, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E602)},
+     FUID(0xBAC8AA83, 0x757D48C3, 0xAF0B129A, 0x541F68E8)},
     {"Compressor", "Fx|Dynamics", FUID(0x5A3C0301, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E603),
      FUID(0x5A3C0302, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E603)},
     {"Standard Compressor", "Channel Compressor", FUID(0x5A3C0401, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E604),
