@@ -17,6 +17,7 @@
 #include "brimvale/effects/pluginset/ChambraTables.h"
 #include "brimvale/effects/pluginset/ChambraUnitData.h"
 #include "brimvale/effects/pluginset/ChambraValueMapping.h"
+#include "brimvale/effects/pluginset/EffectTexts.h"
 #include "brimvale/effects/pluginset/ExpTransformer.h"
 #include "brimvale/effects/pluginset/PowTransformer.h"
 #include "brimvale/sdk/host/AudioFloatTransformerValue.h"
@@ -33,7 +34,6 @@ using namespace Brimvale::Kmx;
 
 namespace {
 
-constexpr int32_t kTextUnitsMax = 127;
 constexpr const char* kDefaultFormat = "%.1f";
 constexpr const char* kMeterFormat = "%.1f";
 constexpr double kSwitchThreshold = 0.5;
@@ -41,26 +41,6 @@ constexpr int32_t kStateSkipBytes = 16;
 constexpr int32_t kBigEndian = 1;
 constexpr int32_t kShortState = 3640;
 
-constexpr int32_t fourChars(const char (&text)[5]) {
-    return int32_t(uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 |
-                   uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3])));
-}
-constexpr int32_t kChunkMagic = fourChars("CcnK");
-constexpr int32_t kBankChunk = fourChars("FBCh");
-constexpr int32_t kProgramChunk = fourChars("FPCh");
-
-void copyWide(const char* text, char16_t* out) {
-    int32_t n = 0;
-    for (; text[n] != 0 && n < kTextUnitsMax; ++n)
-        out[n] = char16_t(uint8_t(text[n]));
-    out[n] = 0;
-}
-
-void formatInto(char16_t* out, const char* format, double value) {
-    char buffer[kTextUnitsMax + 1] = {};
-    std::snprintf(buffer, sizeof(buffer), format, value);
-    copyWide(buffer, out);
-}
 
 /** The row's format, or the default when it has none. */
 std::string formatOf(const Param::ParameterDescriptor& d) {
@@ -228,15 +208,15 @@ tresult ChambraController::valueToText(ParamId id, ParamValue normalized, char16
     const Descriptor* d = parameterInfo.descriptorOf(id);
     if (d == nullptr) return kResultOk;
     if (d->type == Descriptor::kTypeLogarithmic && ChambraValueMapping::isMapped(id))
-        formatInto(text, formatOf(*d).c_str(), normalizedToPlain(id, normalized));
+        formatWide(text, formatOf(*d).c_str(), normalizedToPlain(id, normalized));
     else if (d->type == Descriptor::kTypeSwitch)
         copyWide(normalized < kSwitchThreshold ? "Off" : "On", text);
     else if (isMeter(id))
-        formatInto(text, kMeterFormat, parameterInfo.denormalize(id, normalized));
+        formatWide(text, kMeterFormat, parameterInfo.denormalize(id, normalized));
     else if (id == uint32_t(ChambraTables::kMaxMeterId))
-        formatInto(text, kMeterFormat, 20.0 * std::log10(normalized));
+        formatWide(text, kMeterFormat, 20.0 * std::log10(normalized));
     else
-        formatInto(text, formatOf(*d).c_str(), parameterInfo.denormalize(id, normalized));
+        formatWide(text, formatOf(*d).c_str(), parameterInfo.denormalize(id, normalized));
     return kResultOk;
 }
 
@@ -303,24 +283,14 @@ void ChambraController::importBankText(const char* data, int32_t size) {
 
 // ---- State
 
-bool ChambraController::readChunk(IBStream* stream) {
-    IBStreamer streamer(stream, kBigEndian);
-    int32_t size = 0, kind = 0;
-    if (!streamer.readInt32(size) || !streamer.readInt32(kind)) return false;
-    if (kind == kBankChunk) unitData->readBankChunk(streamer);
-    else if (kind == kProgramChunk) unitData->readProgramChunk(streamer);
-    else return false;
-    return true;
-}
-
 tresult ChambraController::applyComponentState(IBStream* stream) {
     if (stream == nullptr) return kResultOk;
     IBStreamer streamer(stream, kBigEndian);
     const int64_t start = streamer.tell();
     int32_t magic = 0;
     if (streamer.seek(kStateSkipBytes, FStreamer::kSeekCurrent) >= 0 && streamer.readInt32(magic) &&
-        magic == kChunkMagic) {
-        readChunk(stream);
+        magic == ChambraUnitData::kChunkMagic) {
+        unitData->readChunk(stream);
         return kResultOk;
     }
     streamer.seek(start, FStreamer::kSeekSet);

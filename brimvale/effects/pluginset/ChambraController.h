@@ -59,8 +59,6 @@ protected:
     int32_t ownRowCount() const { return parameterCount_ - meterRows; }
     /** Sets the normalized values on the rows of index 0, 1, 2, ... (not bypass), reporting them. */
     void applyRowValues(const std::vector<float>& values);
-    /** The 'CcnK' chunk after its magic; false when it is neither a program nor a bank. */
-    bool readChunk(IBStream* stream);
     static double randomVariation();
     /** Sets a value's normalized position (through its transformer when it has one). */
     void setNormalizedOn(Binding::IValue2* value, float normalized, bool notify);

@@ -20,14 +20,6 @@ using namespace Brimvale::Kmx;
 
 namespace {
 
-constexpr int32_t fourChars(const char (&text)[5]) {
-    return int32_t(uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 |
-                   uint32_t(uint8_t(text[2])) << 8 | uint32_t(uint8_t(text[3])));
-}
-
-constexpr int32_t kChunkMagic = fourChars("CcnK");
-constexpr int32_t kBankChunk = fourChars("FBCh");
-constexpr int32_t kProgramChunk = fourChars("FPCh");
 constexpr int32_t kChunkSecondLookSkip = 12; // the second look for a chunk is at byte 16
 constexpr int32_t kBigEndian = 1;
 constexpr double kSwitchThreshold = 0.5;
@@ -160,21 +152,6 @@ void ChambraKmx::takeBypassFromAccessor() {
     bypassState = accessor->getParameter(int32_t(bypassId)) >= kSwitchThreshold ? 1 : 0;
 }
 
-tresult ChambraKmx::readChunk(IBStream* stream) {
-    IBStreamer streamer(stream, kBigEndian);
-    int32_t size = 0, kind = 0;
-    if (!streamer.readInt32(size) || !streamer.readInt32(kind)) return kResultFalse;
-    if (kind == kBankChunk) {
-        unitData->readBankChunk(streamer);
-        return kResultOk;
-    }
-    if (kind == kProgramChunk) {
-        unitData->readProgramChunk(streamer);
-        return kResultOk;
-    }
-    return kResultFalse;
-}
-
 tresult ChambraKmx::readRecordState(IBStream* stream, bool textOtherwise) {
     IBStreamer streamer(stream);
     int32_t length = 0;
@@ -194,9 +171,9 @@ tresult ChambraKmx::setState(IBStream* stream) {
     const int64_t start = streamer.tell();
     int32_t magic = 0;
     streamer.readInt32(magic);
-    if (magic != kChunkMagic && streamer.seek(kChunkSecondLookSkip, FStreamer::kSeekCurrent) >= 0)
+    if (magic != ChambraUnitData::kChunkMagic && streamer.seek(kChunkSecondLookSkip, FStreamer::kSeekCurrent) >= 0)
         streamer.readInt32(magic);
-    if (magic == kChunkMagic) return readChunk(stream);
+    if (magic == ChambraUnitData::kChunkMagic) return unitData->readChunk(stream) ? kResultOk : kResultFalse;
     streamer.seek(start, FStreamer::kSeekSet);
     return readRecordState(stream, false);
 }

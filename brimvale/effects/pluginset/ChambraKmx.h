@@ -58,8 +58,6 @@ public:
 protected:
     /** The record state: a native length, then the records. */
     tresult readRecordState(IBStream* stream, bool textOtherwise);
-    /** A 'CcnK' chunk at the stream's position (its magic read); 1 when it is neither. */
-    tresult readChunk(IBStream* stream);
     void takeBypassFromAccessor();
 
     ChambraUnitData* unitData; // one reference

@@ -47,15 +47,6 @@ const std::vector<D>& parameterRows() {
     return rows;
 }
 
-Kmx::UnitDescriptor unit(int32_t id, int32_t parent, const char* name) {
-    Kmx::UnitDescriptor u{};
-    u.id = id;
-    u.parentUnitId = parent;
-    std::strncpy(u.name, name, sizeof(u.name) - 1);
-    u.programListId = -1;
-    return u;
-}
-
 } // namespace
 
 const Param::ParameterDescriptor* ChambraTables::parameters() {
@@ -69,8 +60,8 @@ const Param::ParameterDescriptor* ChambraTables::meters() {
 
 const Kmx::UnitDescriptor* ChambraTables::units() {
     static const Kmx::UnitDescriptor rows[kUnitCount] = {
-        unit(0, -1, "Global"),       unit(1, 0, "Meter"),    unit(2, 0, "ReverbCharacter"), unit(3, 0, "InputFilters"),
-        unit(4, 0, "Damping"),       unit(5, 0, "Envelope"), unit(6, 0, "Surround"),
+        unitRow(0, -1, "Global"),       unitRow(1, 0, "Meter"),    unitRow(2, 0, "ReverbCharacter"), unitRow(3, 0, "InputFilters"),
+        unitRow(4, 0, "Damping"),       unitRow(5, 0, "Envelope"), unitRow(6, 0, "Surround"),
     };
     return rows;
 }

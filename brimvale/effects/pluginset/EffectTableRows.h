@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "brimvale/sdk/kmx/UnitDescriptor.h"
 #include "brimvale/sdk/pluginset/ParameterDescriptor.h"
 
 namespace Brimvale::PluginSet {
@@ -34,6 +35,16 @@ inline Param::ParameterDescriptor descriptorRow(uint32_t id, const char* name, c
     d.precision = v.precision;
     d.unitId = v.unitId;
     return d;
+}
+
+/** A unit of a controller's unit table, without a program list. */
+inline Kmx::UnitDescriptor unitRow(int32_t id, int32_t parent, const char* name) {
+    Kmx::UnitDescriptor u{};
+    u.id = id;
+    u.parentUnitId = parent;
+    std::strncpy(u.name, name, sizeof(u.name) - 1);
+    u.programListId = -1;
+    return u;
 }
 
 /** The read-only output meters: `channels` rows "outputGain<n>" ("OutVu <n+1>") from `firstId`,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "brimvale/effects/pluginset/EffectTexts.h"
 #include "brimvale/sdk/kmx/XmlRepresentationHelper.h"
 #include "brimvale/sdk/pluginset/PluginSetFactory.h"
 
@@ -13,18 +14,8 @@ using namespace Brimvale::Kmx;
 
 namespace {
 
-constexpr int32_t kTextUnitsMax = 127;
 constexpr const char* kDefaultFormat = "%.1f";
 constexpr double kSwitchThreshold = 0.5;
-
-void formatInto(char16_t* out, const char* format, double value) {
-    char buffer[kTextUnitsMax + 1] = {};
-    std::snprintf(buffer, sizeof(buffer), format, value);
-    int32_t n = 0;
-    for (; buffer[n] != 0 && n < kTextUnitsMax; ++n)
-        out[n] = char16_t(uint8_t(buffer[n]));
-    out[n] = 0;
-}
 
 } // namespace
 
@@ -41,15 +32,15 @@ tresult SaturatorCtrl::valueToText(ParamId id, ParamValue normalized, char16_t t
     const Descriptor* d = parameterInfo.descriptorOf(id);
     if (d == nullptr) return kResultOk;
     if (d->type == Descriptor::kTypeSwitch) {
-        formatInto(text, normalized < kSwitchThreshold ? "Off" : "On", 0.0);
+        copyWide(normalized < kSwitchThreshold ? "Off" : "On", text);
     } else if (effect.isMeter(id)) {
-        formatInto(text, kDefaultFormat, parameterInfo.denormalize(id, normalized));
+        formatWide(text, kDefaultFormat, parameterInfo.denormalize(id, normalized));
     } else if (int32_t(id) == effect.maxMeterId) {
-        formatInto(text, kDefaultFormat, 20.0 * std::log10(normalized));
+        formatWide(text, kDefaultFormat, 20.0 * std::log10(normalized));
     } else {
         char format[Descriptor::kFormatBytes + 1] = {};
         std::memcpy(format, d->format, Descriptor::kFormatBytes);
-        formatInto(text, format[0] != 0 ? format : kDefaultFormat, parameterInfo.denormalize(id, normalized));
+        formatWide(text, format[0] != 0 ? format : kDefaultFormat, parameterInfo.denormalize(id, normalized));
     }
     return kResultOk;
 }

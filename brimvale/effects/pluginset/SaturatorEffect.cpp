@@ -15,19 +15,10 @@ constexpr int32_t kAuto = D::kAutomatable;
 constexpr int32_t kKnob = 0;
 constexpr int32_t kSwitchLayer = 3;
 
-Kmx::UnitDescriptor unit(int32_t id, int32_t parent, const char* name) {
-    Kmx::UnitDescriptor u{};
-    u.id = id;
-    u.parentUnitId = parent;
-    std::strncpy(u.name, name, sizeof(u.name) - 1);
-    u.programListId = -1;
-    return u;
-}
-
 } // namespace
 
 const Kmx::UnitDescriptor* SaturatorEffect::units() {
-    static const Kmx::UnitDescriptor rows[kUnitCount] = {unit(0, -1, "Global"), unit(1, 0, "Meter")};
+    static const Kmx::UnitDescriptor rows[kUnitCount] = {unitRow(0, -1, "Global"), unitRow(1, 0, "Meter")};
     return rows;
 }
 

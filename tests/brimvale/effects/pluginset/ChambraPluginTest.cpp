@@ -153,6 +153,29 @@ TEST(ChambraKmxTest, OldProgramAndBankTextsSetTheValuesInTableOrder) {
 
 #if defined(BRIMVALE_SIDE_APP)
 
+void putBigEndian(std::vector<uint8_t>& bytes, uint32_t v) {
+    for (int32_t shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(uint8_t(v >> shift));
+}
+
+TEST(ChambraKmxTest, AnOlderProgramChunkInTheStateImportsItsText) {
+    auto kmx = preparedProcessor(false);
+    std::vector<float> values(24, 0.75f);
+    const std::vector<char> program = programText(1, values);
+    std::vector<uint8_t> bytes;
+    for (uint32_t word : {0x43636E4Bu, 0u, 0x46504368u, 1u, 0x43686D62u, 1u, 1u}) // CcnK, size, FPCh, ...
+        putBigEndian(bytes, word);
+    bytes.resize(bytes.size() + 28, 0); // program name
+    putBigEndian(bytes, uint32_t(program.size()));
+    bytes.insert(bytes.end(), program.begin(), program.end());
+    auto* stream = new MemStream(bytes.data(), int32_t(bytes.size()));
+    EXPECT_EQ(kmx->setState(stream), kResultOk);
+    stream->release();
+    BRIMVALE_DSP_NAMESPACE::ParameterEntry* entries = kmx->chambraAccessor()->getParameterEntries();
+    EXPECT_FLOAT_EQ(float(entries[0].value), 0.75f);
+    EXPECT_FLOAT_EQ(float(entries[23].value), 0.75f);
+}
+
 /** The reverb's SE controller over the app's host, which offers the value factory. */
 class ChambraControllerTest : public ::testing::Test {
 protected:

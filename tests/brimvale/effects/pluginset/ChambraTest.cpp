@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brimvale/effects/pluginset/ChambraMappings.h"
+#include "tests/support/AllocationCounter.h"
 
 using namespace Brimvale::PluginSet::ChambraPlugin;
 
@@ -145,6 +146,23 @@ TEST(ChambraTest, BypassOnAndOffClearsTheTail) {
     reverb->setParameter(Chambra::kBypass, 0.0);
     reverb->process(in.ptr(), out.ptr(), kBlock);
     EXPECT_EQ(energy(out), 0.0);
+}
+
+TEST(ChambraTest, ProcessingAndLayoutChangesAllocateNothing) {
+    auto reverb = wetReverb();
+    Buffers in(2), out(2);
+    in.data[0][0] = 1.0f;
+    reverb->process(in.ptr(), out.ptr(), kBlock);
+    const tonaro::testing::ThreadAllocationCount count;
+    for (double x : {0.1, 0.9, 0.4}) {
+        reverb->setParameter(Chambra::kEfficiency, x);
+        reverb->setParameter(Chambra::kTime, x);
+        reverb->setParameter(Chambra::kHiShelfGain, x);
+        reverb->setParameter(Chambra::kPreDelay, x);
+        for (int32_t b = 0; b < 4; ++b)
+            reverb->process(in.ptr(), out.ptr(), kBlock);
+    }
+    EXPECT_EQ(count.total(), 0u);
 }
 
 TEST(ChambraTest, InfiniteAndNaNInputsBecomeSilence) {
