@@ -304,7 +304,7 @@ tresult ChambraController::applyComponentState(IBStream* stream) {
 void ChambraController::applyStateRecords(IBStream* stream, int32_t length) {
     if (!values || stream == nullptr) return;
     int32_t records = length == kShortState ? ChambraTables::kParameterCount : length / PluginKmx::kStateLengthUnit;
-    records = std::clamp(records, 0, ownRowCount());
+    records = std::clamp(records, 0, int32_t(ChambraTables::kParameterCount)); // the processor's whole table
     applyingState = true;
     IBStreamer streamer(stream);
     for (int32_t r = 0; r < records; ++r) {

@@ -211,6 +211,32 @@ TEST_F(ChambraControllerTest, TheSmallerEditionShowsSevenParametersInItsOrder) {
     EXPECT_STREQ(controller->viewName(), "AudioPlugChambraSE");
 }
 
+TEST_F(ChambraControllerTest, TheProcessorsRecordAndTextStatesSetTheValues) {
+    std::vector<uint8_t> records;
+    putInt(records, 3640);
+    for (int32_t id = 0; id < ChambraTables::kParameterCount; ++id)
+        putRecord(records, ChambraTables::parameters()[id].name, id, 0.3);
+    auto* stream = new MemStream(records.data(), int32_t(records.size()));
+    EXPECT_EQ(controller->applyComponentState(stream), kResultOk);
+    stream->release();
+    for (uint32_t id : {9u, 1u, 19u, 0u})
+        EXPECT_NEAR(controller->normalizedValue(id), 0.3, 1e-6) << id; // curved and plain rows alike
+
+    // A text state: preamble, flag (23 values), name line, values for the full table's rows.
+    std::string text(180, ' ');
+    text += std::string(1, '\0') + " Hall\n";
+    for (int32_t i = 0; i < 23; ++i)
+        text += (i == 9 ? "0.8" : "0.6") + std::string("\n");
+    std::vector<uint8_t> bytes;
+    putInt(bytes, int32_t(text.size()));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    stream = new MemStream(bytes.data(), int32_t(bytes.size()));
+    controller->applyComponentState(stream);
+    stream->release();
+    EXPECT_NEAR(controller->normalizedValue(9), 0.8, 1e-6);
+    EXPECT_NEAR(controller->normalizedValue(1), 0.6, 1e-6);
+}
+
 TEST_F(ChambraControllerTest, CurvedRowsAreShownThroughTheReverbsMappings) {
     EXPECT_EQ(text(1, 0.5), "1.41");  // 100 x 200^0.5 ms
     EXPECT_EQ(text(9, 0.5), "125");   // (22.36 x 0.5)^2 ms
