@@ -1,9 +1,6 @@
 #include "brimvale/effects/pluginset/ChambraAcc.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 
 #include "brimvale/base/IBStreamer.h"
 #include "brimvale/effects/pluginset/Chambra.h"
@@ -12,7 +9,6 @@
 #include "brimvale/sdk/pluginset/ParameterDescriptor.h"
 
 namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE {
-
 
 ChambraAcc::ChambraAcc(int32_t blockSize, float sampleRate)
     : AlgoAccessorVu(ChambraTables::kParameterCount, ChambraTables::parameters()) {
