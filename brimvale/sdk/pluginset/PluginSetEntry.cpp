@@ -3,6 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "brimvale/effects/pluginset/ChambraSEController.h"
+#include "brimvale/effects/pluginset/ChambraSEKmx.h"
+#include "brimvale/effects/pluginset/ChSaturatorTubeCtrl.h"
+#include "brimvale/effects/pluginset/ChSaturatorTubeKmx.h"
+#include "brimvale/effects/pluginset/ChannelSaturatorCtrl.h"
+#include "brimvale/effects/pluginset/ChannelSaturatorKmx.h"
 #include "brimvale/sdk/pluginset/InputFilterPluginFx.h"
 #include "brimvale/sdk/pluginset/PluginFx.h"
 #include "platform/Bundle.h"
@@ -27,6 +33,18 @@ ModuleState& module() {
     return state;
 }
 
+namespace Effects = Brimvale::PluginSet;
+
+/** The effect classes of the set, one line per effect. */
+const PluginSetClasses kPluginSetClasses[] = {
+    {"Chambra SE", Effects::ChambraPlugin::ChambraSEKmx::createInstance,
+     Effects::ChambraPlugin::ChambraSEController::createInstance},
+    {"Tape Saturation", Effects::SaturatorPlugin::ChannelSaturatorKmx::createInstance,
+     Effects::SaturatorPlugin::ChannelSaturatorCtrl::createInstance},
+    {"Tube Saturation", Effects::SaturatorPlugin::ChSaturatorTubeKmx::createInstance,
+     Effects::SaturatorPlugin::ChSaturatorTubeCtrl::createInstance},
+};
+
 bool initModule() {
     return true;
 }
@@ -36,6 +54,12 @@ bool deinitModule() {
 }
 
 } // namespace
+
+const PluginSetClasses* pluginSetClassesNamed(const char* name) {
+    for (const PluginSetClasses& classes : kPluginSetClasses)
+        if (name != nullptr && std::strcmp(classes.name, name) == 0) return &classes;
+    return nullptr;
+}
 
 bool pluginSetModuleEntry(const platform::Bundle* bundle) {
     ModuleState& state = module();

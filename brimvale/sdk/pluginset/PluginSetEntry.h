@@ -6,6 +6,10 @@
 
 #include "brimvale/sdk/Kmx.h"
 
+namespace Brimvale {
+class FUnknown;
+}
+
 namespace platform {
 class Bundle;
 }
@@ -13,6 +17,16 @@ class Bundle;
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
 class IPluginFx;
+
+/** The create functions of one effect of the set: its processor and its controller. */
+struct PluginSetClasses {
+    const char* name;
+    FUnknown* (*createProcessor)(void*);
+    FUnknown* (*createController)(void*);
+};
+
+/** The classes of the effect named `name`; null while the set has no such effect class. */
+const PluginSetClasses* pluginSetClassesNamed(const char* name);
 
 /** Records the bundle (may be null; the first one's path is kept) and starts the module;
     answers whether it started. */

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brimvale/sdk/pluginset/PlugPresetComp.h"
+#include "brimvale/sdk/pluginset/PluginSetEntry.h"
 #include "brimvale/sdk/pluginset/PluginPresetCompatibility.h"
 
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
@@ -24,8 +25,8 @@ template <size_t N> void copyText(char (&to)[N], const char* from) {
     to[N - 1] = 0;
 }
 
-/** The effects' processor and controller classes are made by the effect classes; until those
-    are linked into the set, their creation answers null and the host finds nothing to load. */
+/** An effect whose classes are not in the set yet: its creation answers null and the host finds
+    nothing to load. */
 FUnknown* createUnavailableEffect(void*) {
     return nullptr;
 }
@@ -71,9 +72,9 @@ const FactoryInfo& factoryInfo() {
 
 const PluginSetFactory::Effect PluginSetFactory::kEffects[7] = {
     {"Tape Saturation", "Channel Saturator", FUID(0x5A3C0101, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E601),
-     FUID(0x5A3C0102, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E601)},
+     FUID(0x44DA0334, 0x6417478F, 0x968A2C6D, 0x4072ABE2)},
     {"Tube Saturation", "Channel Saturator", FUID(0x5A3C0201, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E602),
-     FUID(0x5A3C0202, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E602)},
+     FUID(0xBAC8AA83, 0x757D48C3, 0xAF0B129A, 0x541F68E8)},
     {"Compressor", "Fx|Dynamics", FUID(0x5A3C0301, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E603),
      FUID(0x5A3C0302, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E603)},
     {"Standard Compressor", "Channel Compressor", FUID(0x5A3C0401, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E604),
@@ -83,7 +84,7 @@ const PluginSetFactory::Effect PluginSetFactory::kEffects[7] = {
     {"Input Filter", "Fx|EQ", FUID(0x5A3C0601, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E606),
      FUID(0x5A3C0602, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E606)},
     {"Chambra SE", "Fx|Reverb", FUID(0x5A3C0701, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E607),
-     FUID(0x5A3C0702, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E607)},
+     FUID(0xA72CD71D, 0x163B4EE3, 0x85430E6A, 0x97CD0AFB)},
 };
 
 const FUID PluginSetFactory::kCompatibilityId{0x5A3C0801, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E608};
@@ -115,7 +116,9 @@ tresult PluginSetFactory::attachHostContext(FUnknown*) {
 
 void PluginSetFactory::registerClasses() {
     for (size_t row = 0; row < std::size(kEffects); ++row) {
-        registerEffectClassPair(kEffects[row], createUnavailableEffect, createUnavailableEffect);
+        const PluginSetClasses* classes = pluginSetClassesNamed(kEffects[row].name);
+        registerEffectClassPair(kEffects[row], classes != nullptr ? classes->createProcessor : createUnavailableEffect,
+                                classes != nullptr ? classes->createController : createUnavailableEffect);
         // The two compressors accept each other's presets; the records are kept once per process.
         if (row == kCompressor || row == kStandardCompressor) {
             const Effect& other = kEffects[row == kCompressor ? kStandardCompressor : kCompressor];

@@ -1,0 +1,113 @@
+// The reverb and the saturation stages per 512-frame stereo block at 44.1 kHz, one layout
+// rebuild of the reverb, and the memory of eight reverb instances.
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <memory>
+#include <vector>
+
+#include "brimvale/effects/pluginset/ChSaturatorTube.h"
+#include "brimvale/effects/pluginset/Chambra.h"
+#include "brimvale/effects/pluginset/ChannelSaturator.h"
+
+namespace {
+
+using namespace Brimvale::PluginSet;
+
+constexpr int32_t kFrames = 512;
+constexpr double kRate = 44100.0;
+
+struct Block {
+    Block() : data(2, std::vector<float>(kFrames)) {
+        for (int32_t i = 0; i < kFrames; ++i)
+            data[0][size_t(i)] = data[1][size_t(i)] = 0.3f * float((i * 7919) % 1000) / 1000.0f - 0.15f;
+        pointers = {data[0].data(), data[1].data()};
+        out = data;
+        outPointers = {out[0].data(), out[1].data()};
+    }
+    std::vector<std::vector<float>> data, out;
+    std::vector<float*> pointers, outPointers;
+};
+
+/** Reports the share of real time a block takes. */
+void reportRealTime(benchmark::State& state) {
+    state.counters["realtime_share"] = benchmark::Counter(
+        double(state.iterations()) * kFrames / kRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void ReverbDensity64(benchmark::State& state) {
+    auto reverb = ChambraPlugin::Chambra::create(kRate, kFrames);
+    reverb->setParameter(ChambraPlugin::Chambra::kEfficiency, 0.0);
+    reverb->setParameter(ChambraPlugin::Chambra::kTime, 0.5);
+    Block block;
+    for (auto _ : state) {
+        reverb->process(block.pointers.data(), block.outPointers.data(), kFrames);
+        benchmark::DoNotOptimize(block.out[0][0]);
+    }
+    reportRealTime(state);
+}
+BENCHMARK(ReverbDensity64);
+
+void ReverbLayoutRebuild192ms(benchmark::State& state) {
+    const auto rate = float(state.range(0));
+    auto engine = ChambraPlugin::WorkerFpu::create();
+    ChambraPlugin::ClickFreePlanner planner(engine.get(), rate);
+    planner.setDensity(64);
+    float size = 192.0f;
+    for (auto _ : state) {
+        size = size == 192.0f ? 191.99f : 192.0f;
+        planner.setSize(size);
+        planner.flush(); // the rebuild that tick runs at the end of the fade
+    }
+    state.counters["ring"] = double(planner.ringLength());
+}
+BENCHMARK(ReverbLayoutRebuild192ms)->Arg(44100)->Arg(96000)->Unit(benchmark::kMicrosecond);
+
+void TapeDualOversampled(benchmark::State& state) {
+    SaturatorPlugin::ChannelSaturator tape(kFrames, kRate);
+    tape.initialize();
+    tape.setChannelCounts(2, 2, 0);
+    tape.setProcessing(true);
+    tape.setParameter(SaturatorPlugin::ChannelSaturator::kMode, 1.0);
+    tape.setParameter(SaturatorPlugin::ChannelSaturator::kOversampling, 1.0);
+    tape.setParameter(SaturatorPlugin::ChannelSaturator::kDrive, 12.0);
+    Block block;
+    for (auto _ : state) {
+        tape.process(block.pointers.data(), block.outPointers.data(), kFrames);
+        benchmark::DoNotOptimize(block.out[0][0]);
+    }
+    reportRealTime(state);
+}
+BENCHMARK(TapeDualOversampled);
+
+void TubeOversampled(benchmark::State& state) {
+    SaturatorPlugin::ChSaturatorTube tube(kFrames, kRate);
+    tube.initialize();
+    tube.setChannelCounts(2, 2, 0);
+    tube.setProcessing(true);
+    tube.setParameter(SaturatorPlugin::ChSaturatorTube::kOversampling, 1.0);
+    tube.setParameter(SaturatorPlugin::ChSaturatorTube::kDrive, 6.0);
+    Block block;
+    for (auto _ : state) {
+        tube.process(block.pointers.data(), block.outPointers.data(), kFrames);
+        benchmark::DoNotOptimize(block.out[0][0]);
+    }
+    reportRealTime(state);
+}
+BENCHMARK(TubeOversampled);
+
+void ReverbMemoryOfEight(benchmark::State& state) {
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        std::vector<std::unique_ptr<ChambraPlugin::Chambra>> reverbs;
+        for (int32_t i = 0; i < 8; ++i)
+            reverbs.push_back(ChambraPlugin::Chambra::create(kRate, kFrames));
+        const size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
+        state.counters["MiB"] = double(after - before) / (1024.0 * 1024.0);
+    }
+}
+BENCHMARK(ReverbMemoryOfEight)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

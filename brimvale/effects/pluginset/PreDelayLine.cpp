@@ -1,0 +1,66 @@
+#include "brimvale/effects/pluginset/PreDelayLine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE {
+
+std::unique_ptr<PreDelayLine> PreDelayLine::create(float sampleRate) {
+    std::unique_ptr<float[]> buffer(new (std::nothrow) float[size_t(2 * kFrames)]);
+    if (!buffer) return nullptr;
+    std::memset(buffer.get(), 0, sizeof(float) * size_t(2 * kFrames));
+    return std::unique_ptr<PreDelayLine>(new (std::nothrow) PreDelayLine(sampleRate, std::move(buffer)));
+}
+
+PreDelayLine::PreDelayLine(float rate, std::unique_ptr<float[]> samples)
+    : sampleRate(rate), buffer(std::move(samples)) {}
+
+void PreDelayLine::setDelay(float ms) {
+    ms = std::max(ms, 0.0f);
+    if (ms == delay) return;
+    delay = ms;
+    if (fadeLeft == 0) applyDelay(false);
+}
+
+void PreDelayLine::applyDelay(bool atOnce) {
+    const int32_t frames = std::min(int32_t(std::trunc(delay * sampleRate / 1000.0f)), kMaxDelayFrames);
+    const int32_t target = (writeIndex - 2 * frames) & kIndexMask;
+    if (atOnce) {
+        readIndex = target;
+        fadeLeft = 0;
+        return;
+    }
+    if (target == readIndex) return;
+    oldReadIndex = readIndex;
+    readIndex = target;
+    fadeLeft = int32_t(std::trunc(sampleRate * fadeTime / 1000.0f)) + 1;
+    fadePos = 0.0f;
+    fadeStep = 1.0f / float(fadeLeft);
+}
+
+void PreDelayLine::clear() {
+    std::memset(buffer.get(), 0, sizeof(float) * size_t(2 * kFrames));
+    applyDelay(true);
+}
+
+void PreDelayLine::frame(float inL, float inR, float& outL, float& outR) {
+    float* samples = buffer.get();
+    samples[writeIndex] = inL;
+    samples[writeIndex + 1] = inR;
+    writeIndex = (writeIndex + 2) & kIndexMask;
+    outL = samples[readIndex];
+    outR = samples[readIndex + 1];
+    readIndex = (readIndex + 2) & kIndexMask;
+    if (fadeLeft <= 0) return;
+    const float in = std::sqrt(fadePos);
+    const float out = std::sqrt(1.0f - fadePos);
+    outL = in * outL + out * samples[oldReadIndex];
+    outR = in * outR + out * samples[oldReadIndex + 1];
+    oldReadIndex = (oldReadIndex + 2) & kIndexMask;
+    fadePos += fadeStep;
+    if (--fadeLeft == 0) applyDelay(false);
+}
+
+} // namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE

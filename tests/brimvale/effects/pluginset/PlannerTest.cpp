@@ -1,0 +1,198 @@
+#include "brimvale/effects/pluginset/ClickFreePlanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "brimvale/effects/pluginset/WorkerFpu.h"
+
+using namespace Brimvale::PluginSet::ChambraPlugin;
+
+namespace {
+
+bool isPrime(int32_t c) {
+    for (int32_t d = 2; d * d <= c; ++d)
+        if (c % d == 0) return false;
+    return true;
+}
+
+struct RingCase {
+    float rate;
+    float sizeMs;
+    int32_t density;
+    int32_t ring;
+};
+
+class PlannerRingTest : public ::testing::TestWithParam<RingCase> {};
+
+TEST_P(PlannerRingTest, RingLengthIsTheNextPrimeOfAtLeastTheTapsAndIsCapped) {
+    const RingCase c = GetParam();
+    Planner planner(nullptr, c.rate);
+    planner.setDensity(c.density);
+    planner.setSize(c.sizeMs);
+    EXPECT_EQ(planner.ringLength(), c.ring);
+    EXPECT_EQ(planner.taps(), 2 * std::clamp(c.density, 1, 64));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlannerRingTest,
+                         ::testing::Values(RingCase{1000, 0.1f, 1, 2},  // below the taps: raised to 2
+                                           RingCase{1000, 1.5f, 1, 3},  // 3 stays
+                                           RingCase{1000, 2.0f, 1, 5},  // 4 becomes 5
+                                           RingCase{44100, 1.0f, 0, 89}, // density 0 counts as 1: 88 -> 89
+                                           RingCase{44100, 12.0f, 64, 67741},
+                                           RingCase{200000, 192.0f, 64, 0x480000}, // capped, not prime
+                                           RingCase{1000, 1.0f, 99, 131}));        // density 64: 128 -> 131
+
+TEST(PlannerTest, LayoutIsFixedBySeedSizeDensityAndRateWithDistinctTapsAndNearestSuccessors) {
+    auto layout = [](int32_t seed) {
+        Planner planner(nullptr, 48000.0f);
+        planner.setDensity(40);
+        planner.setSize(3.0f);
+        planner.setSeed(seed);
+        std::vector<float> values;
+        for (int32_t t = 0; t < planner.taps(); ++t) {
+            values.push_back(float(planner.positionOf(t)));
+            values.push_back(planner.valueAt(Planner::kWeightA, t));
+            values.push_back(planner.valueAt(Planner::kWeightB, t));
+        }
+        return values;
+    };
+    EXPECT_EQ(layout(1234), layout(1234));
+    EXPECT_NE(layout(1234), layout(1235));
+
+    Planner planner(nullptr, 48000.0f);
+    planner.setDensity(64);
+    planner.setSize(0.01f); // a ring of 131 samples for 128 taps: collisions are redrawn
+    ASSERT_TRUE(isPrime(planner.ringLength()));
+    std::set<int32_t> positions;
+    for (int32_t t = 0; t < planner.taps(); ++t) {
+        positions.insert(planner.positionOf(t));
+        EXPECT_LT(planner.positionOf(t), planner.ringLength());
+    }
+    EXPECT_EQ(int32_t(positions.size()), planner.taps());
+    for (int32_t i = 0; i < planner.taps(); ++i) {
+        auto distance = [&](int32_t k) {
+            const int32_t d = planner.positionOf(k) - planner.positionOf(i);
+            return d <= 0 ? d + planner.ringLength() : d;
+        };
+        for (int32_t k = 0; k < planner.taps(); ++k)
+            EXPECT_LE(distance(planner.nextTapOf(i)), distance(k));
+        // The output weight follows the successor's parity.
+        const bool odd = (planner.nextTapOf(i) & 1) != 0;
+        EXPECT_GT(std::abs(odd ? planner.valueAt(Planner::kWeightB, i) : planner.valueAt(Planner::kWeightA, i)),
+                  std::abs(odd ? planner.valueAt(Planner::kWeightA, i) : planner.valueAt(Planner::kWeightB, i)));
+    }
+}
+
+TEST(PlannerTest, NonPositiveHighFrequencyIsIgnored) {
+    Planner planner(nullptr, 44100.0f);
+    planner.setHighFreq(0.0f);
+    planner.setHighFreq(-5.0f);
+    EXPECT_EQ(planner.getHighFreq(), 6000.0f);
+    planner.setHighFreq(8000.0f);
+    EXPECT_EQ(planner.getHighFreq(), 8000.0f);
+}
+
+/** An engine with its planner, run in 64-frame chunks. */
+struct Network {
+    static constexpr int32_t kChunk = 64;
+
+    explicit Network(float rate = 44100.0f) : engine(WorkerFpu::create()), planner(engine.get(), rate) {
+        planner.setDiffusionFreq(2000.0f);
+    }
+    /** Energy of all four outputs over `frames`, with an impulse first when asked. */
+    double run(int32_t frames, bool impulse = false) {
+        double energy = 0.0;
+        std::vector<float> l(kChunk), r(kChunk), o0(kChunk), o1(kChunk), o2(kChunk), o3(kChunk);
+        for (int32_t done = 0; done < frames; done += kChunk) {
+            std::fill(l.begin(), l.end(), 0.0f);
+            std::fill(r.begin(), r.end(), 0.0f);
+            if (impulse && done == 0) l[0] = r[0] = 1.0f;
+            engine->process(kChunk, l.data(), r.data(), o0.data(), o1.data(), o2.data(), o3.data());
+            planner.tick(kChunk);
+            for (int32_t i = 0; i < kChunk; ++i)
+                energy += double(o0[i]) * o0[i] + double(o1[i]) * o1[i] + double(o2[i]) * o2[i] +
+                          double(o3[i]) * o3[i];
+        }
+        return energy;
+    }
+
+    std::unique_ptr<WorkerFpu> engine;
+    ClickFreePlanner planner;
+};
+
+TEST(ClickFreePlannerTest, ATailDecaysBySixtyDecibelsOverTheDecayTime) {
+    Network net;
+    net.planner.setDensity(16);
+    net.planner.setSize(4.0f);
+    net.planner.setDecayTime(500.0f);
+    net.planner.flush();
+    net.run(2048); // gains settle
+    const double first = net.run(4410, true);
+    const int32_t decayFrames = 22050; // 500 ms
+    net.run(decayFrames - 4410);
+    const double later = net.run(4410);
+    ASSERT_GT(first, 0.0);
+    const double dropDb = 10.0 * std::log10(first / later);
+    EXPECT_GT(dropDb, 45.0);
+    EXPECT_LT(dropDb, 75.0);
+}
+
+TEST(ClickFreePlannerTest, HoldKeepsTheInputOutAndTheTailUndecayed) {
+    Network net;
+    net.planner.setDensity(8);
+    net.planner.setSize(2.0f);
+    net.planner.setDecayTime(300.0f);
+    net.planner.flush();
+    net.run(2048);
+    net.run(256, true);
+    net.planner.setHold(true);
+    net.run(2048); // the ramps reach hold
+    EXPECT_EQ(net.engine->inputGain(), 0.0f);
+    const double before = net.run(4410);
+    net.run(44100);
+    const double after = net.run(4410, true); // the impulse stays out
+    EXPECT_GT(before, 0.0);
+    EXPECT_NEAR(10.0 * std::log10(after / before), 0.0, 1.0);
+}
+
+TEST(ClickFreePlannerTest, LayoutChangesWaitForHoldToEndAndThenFade) {
+    Network net;
+    net.planner.setHold(true);
+    const int32_t ring = net.planner.ringLength();
+    net.planner.setSize(10.0f);
+    EXPECT_TRUE(net.planner.isRebuildPending());
+    net.run(4096);
+    EXPECT_EQ(net.planner.ringLength(), ring);
+    net.planner.setHold(false);
+    EXPECT_FALSE(net.planner.isRebuildPending());
+    EXPECT_TRUE(net.planner.isFading());
+    net.run(64);
+    EXPECT_EQ(net.planner.ringLength(), ring); // still fading out
+    net.run(882);
+    EXPECT_FALSE(net.planner.isFading());
+    EXPECT_NE(net.planner.ringLength(), ring);
+    EXPECT_EQ(net.engine->ringLength(), net.planner.ringLength());
+}
+
+TEST(ClickFreePlannerTest, EveryTapReadsItsOwnRingCellAsTheCursorWraps) {
+    Network net;
+    net.planner.setDensity(64);
+    net.planner.setSize(0.05f);
+    net.planner.flush();
+    for (int32_t round = 0; round < 3; ++round) {
+        net.run(net.planner.ringLength() + 7);
+        std::set<int64_t> cells;
+        for (int32_t t = 0; t < net.engine->tapCount(); ++t) {
+            const int64_t at = net.engine->tapIndex(t);
+            EXPECT_GE(at, 0);
+            EXPECT_LT(at, net.engine->ringLength());
+            cells.insert(at);
+        }
+        EXPECT_EQ(int32_t(cells.size()), net.engine->tapCount());
+    }
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+#include "brimvale/effects/pluginset/ChSaturatorTube.h"
+#include "brimvale/effects/pluginset/ChannelSaturator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/support/AllocationCounter.h"
+
+using namespace Brimvale::PluginSet::SaturatorPlugin;
+namespace Dsp = BRIMVALE_DSP_NAMESPACE;
+
+namespace {
+
+constexpr int32_t kBlock = 256;
+
+struct Stereo {
+    explicit Stereo(float amplitude = 0.0f, float cycles = 0.0f) : data(2, std::vector<float>(kBlock, 0.0f)) {
+        for (int32_t i = 0; i < kBlock; ++i)
+            data[0][size_t(i)] = data[1][size_t(i)] = amplitude * std::sin(6.2831853f * cycles * float(i) / kBlock);
+        pointers = {data[0].data(), data[1].data()};
+    }
+    float** ptr() { return pointers.data(); }
+    float peak() const {
+        float p = 0.0f;
+        for (const auto& channel : data)
+            for (float x : channel)
+                p = std::max(p, std::abs(x));
+        return p;
+    }
+    std::vector<std::vector<float>> data;
+    std::vector<float*> pointers;
+};
+
+template <class Algorithm> std::unique_ptr<Algorithm> prepared(double rate = 44100.0) {
+    auto algo = std::make_unique<Algorithm>(kBlock, rate);
+    algo->initialize();
+    algo->setChannelCounts(2, 2, 0);
+    algo->reset();
+    algo->setProcessing(true);
+    return algo;
+}
+
+TEST(TapeSaturatorTest, TheCurveIsAsymmetricAndSaturatesAtOnePointSix) {
+    struct Case {
+        float m, y;
+    };
+    for (const Case c : {Case{0.0f, 0.0f}, Case{1.0f, 1.6f}, Case{-1.0f, -1.6f}, Case{0.5f, 1.025f},
+                         Case{-0.5f, -0.875f}})
+        EXPECT_NEAR(Dsp::ChTapeSaturator::shapeSample(c.m), c.y, 1e-6) << c.m;
+}
+
+TEST(TapeSaturatorTest, TheStageLimitsLoudInputBeforeTheCurveAndPassesSilence) {
+    Dsp::ChTapeSaturator stage(kBlock, 44100.0);
+    stage.initialize();
+    stage.setChannelCounts(2, 2, 0);
+    Stereo silence;
+    stage.processWithSideChain(silence.ptr(), silence.ptr(), silence.ptr(), kBlock);
+    EXPECT_EQ(silence.peak(), 0.0f);
+    float peak = 0.0f;
+    for (int32_t b = 0; b < 8; ++b) {
+        Stereo sine(1.0f, 4.0f);
+        stage.processWithSideChain(sine.ptr(), sine.ptr(), sine.ptr(), kBlock);
+        if (b > 2) peak = std::max(peak, sine.peak());
+    }
+    EXPECT_NEAR(peak, 1.6f, 0.05f);
+}
+
+struct CompensationCase {
+    double mode, autoGain, drive, output;
+    float expectedDb;
+};
+
+class TapeCompensationTest : public ::testing::TestWithParam<CompensationCase> {};
+
+TEST_P(TapeCompensationTest, TheOutputGainFollowsTheModesCurveOrTheFixedCorrection) {
+    const CompensationCase c = GetParam();
+    auto tape = prepared<ChannelSaturator>();
+    tape->setParameter(ChannelSaturator::kMode, c.mode);
+    tape->setParameter(ChannelSaturator::kAutoGain, c.autoGain);
+    tape->setParameter(ChannelSaturator::kDrive, c.drive);
+    tape->setParameter(ChannelSaturator::kOutput, c.output);
+    EXPECT_NEAR(20.0f * std::log10(tape->outputTarget()), c.expectedDb, 1e-3);
+    EXPECT_NEAR(tape->inputTarget(), std::pow(10.0, c.drive / (c.mode > 0.5 ? 40.0 : 20.0)), 1e-4);
+    EXPECT_EQ(tape->isDual(), c.mode > 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TapeCompensationTest,
+                         ::testing::Values(CompensationCase{0, 1, 0, 0, -5.0f}, CompensationCase{1, 1, 0, 0, -10.0f},
+                                           CompensationCase{0, 1, 24, 0, -15.0f}, CompensationCase{1, 1, 24, 3, -12.0f},
+                                           CompensationCase{0, 1, 5, 0, -7.5f}, CompensationCase{1, 1, 5, 0, -12.5f},
+                                           CompensationCase{0, 0, 12, 2, -13.0f}, CompensationCase{1, 0, 0, -6, -21.0f}));
+
+TEST(ChannelSaturatorTest, FlatBandsStayBypassed) {
+    auto tape = prepared<ChannelSaturator>();
+    EXPECT_TRUE(tape->lowShelfOf(0)->isBypassed());
+    EXPECT_TRUE(tape->highCutOf(1)->isBypassed());
+    tape->setParameter(ChannelSaturator::kLowShelf, 1.5);
+    tape->setParameter(ChannelSaturator::kHighCut, 15000.0);
+    EXPECT_FALSE(tape->lowShelfOf(0)->isBypassed());
+    EXPECT_FALSE(tape->highCutOf(1)->isBypassed());
+    tape->setParameter(ChannelSaturator::kLowShelf, 0.0);
+    tape->setParameter(ChannelSaturator::kHighCut, 20000.0);
+    EXPECT_TRUE(tape->lowShelfOf(1)->isBypassed());
+    EXPECT_TRUE(tape->highCutOf(0)->isBypassed());
+}
+
+struct RateCase {
+    double rate;
+    int32_t factor;
+    double stageRateOversampled;
+};
+
+class SaturatorRateTest : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(SaturatorRateTest, OversamplingMultipliesTheRateOnlyWhereItResamples) {
+    const RateCase c = GetParam();
+    auto tape = prepared<ChannelSaturator>(c.rate);
+    auto tube = prepared<ChSaturatorTube>(c.rate);
+    EXPECT_EQ(tape->oversamplingFactor(), c.factor);
+    EXPECT_EQ(tube->oversamplingFactor(), c.factor);
+    tape->setParameter(ChannelSaturator::kOversampling, 1.0);
+    tube->setParameter(ChSaturatorTube::kOversampling, 1.0);
+    EXPECT_EQ(tape->stageRate(), c.stageRateOversampled);
+    EXPECT_EQ(tube->dcRate(), c.stageRateOversampled);
+    tape->setParameter(ChannelSaturator::kOversampling, 0.0);
+    EXPECT_EQ(tape->stageRate(), c.rate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaturatorRateTest,
+                         ::testing::Values(RateCase{44100, 8, 352800}, RateCase{88200, 4, 352800},
+                                           RateCase{96000, 4, 384000}, RateCase{192000, 4, 192000}));
+
+TEST(SaturatorTest, SwitchingOversamplingWhileProcessingAllocatesNothing) {
+    auto tape = prepared<ChannelSaturator>();
+    auto tube = prepared<ChSaturatorTube>();
+    tape->setParameter(ChannelSaturator::kMode, 1.0);
+    Stereo in(0.5f, 3.0f), out;
+    const tonaro::testing::ThreadAllocationCount count;
+    for (double on : {1.0, 0.0, 1.0}) {
+        tape->setParameter(ChannelSaturator::kOversampling, on);
+        tube->setParameter(ChSaturatorTube::kOversampling, on);
+        tape->setParameter(ChannelSaturator::kDrive, 12.0 * on);
+        tube->setParameter(ChSaturatorTube::kDrive, 2.0 + on);
+        for (int32_t b = 0; b < 4; ++b) {
+            tape->process(in.ptr(), out.ptr(), kBlock);
+            tube->process(in.ptr(), out.ptr(), kBlock);
+        }
+    }
+    EXPECT_EQ(count.total(), 0u);
+    EXPECT_GT(out.peak(), 0.0f);
+    EXPECT_TRUE(std::isfinite(out.peak()));
+}
+
+TEST(SaturatorTest, SilenceInGivesSilenceOutAfterReset) {
+    auto tape = prepared<ChannelSaturator>();
+    auto tube = prepared<ChSaturatorTube>();
+    tube->setParameter(ChSaturatorTube::kDrive, 6.0);
+    tube->processSilence(kBlock); // the drive glide ends
+    tube->reset();
+    for (int32_t b = 0; b < 4; ++b) {
+        Stereo tapeOut, tubeOut, silence;
+        tape->process(silence.ptr(), tapeOut.ptr(), kBlock);
+        tube->process(silence.ptr(), tubeOut.ptr(), kBlock);
+        EXPECT_EQ(tapeOut.peak(), 0.0f);
+        EXPECT_LT(tubeOut.peak(), 1e-6f);
+    }
+}
+
+TEST(ChSaturatorTubeTest, DriveAtOrBelowOneIsRaisedTo1_01) {
+    auto tube = prepared<ChSaturatorTube>();
+    for (double drive : {1.001, 1.0, 0.2}) {
+        tube->setParameter(ChSaturatorTube::kDrive, 4.0);
+        tube->setParameter(ChSaturatorTube::kDrive, drive);
+        EXPECT_FLOAT_EQ(tube->driveGain(), 1.01f) << drive;
+    }
+    tube->setParameter(ChSaturatorTube::kDrive, 7.5);
+    EXPECT_FLOAT_EQ(tube->driveGain(), 7.5f);
+}
+
+TEST(ChSaturatorTubeTest, TheHighDeEmphasisIsAQuarterAlsoAfterRebuilding) {
+    auto tube = prepared<ChSaturatorTube>();
+    tube->setParameter(ChSaturatorTube::kHighFreq, 4.0);
+    Dsp::BiquadSection expected(44100.0);
+    Dsp::FilterFade::designSection(expected, Dsp::FilterFade::kHighShelf, false, 4000.0, 0.7, -1.0);
+    auto same = [&](const Dsp::BiquadSection* s) {
+        for (int32_t k = 0; k < 5; ++k)
+            if (s->designed[k] != expected.designed[k]) return false;
+        return true;
+    };
+    EXPECT_TRUE(same(tube->section(0, 3)));
+    tube->setChannelCounts(1, 1, 0);
+    EXPECT_TRUE(same(tube->section(0, 3)));
+    tube->initialize();
+    EXPECT_TRUE(same(tube->section(0, 3)));
+    EXPECT_NEAR(ChSaturatorTube::silenceResponse(1.0f), std::atan(-0.05f), 1e-7);
+    EXPECT_FLOAT_EQ(ChSaturatorTube::silenceResponse(0.0f), -0.05f);
+}
+
+} // namespace
