@@ -60,10 +60,12 @@ std::optional<stdfs::path> HttpConnection::filePathForURI(const std::string& uri
     return containedPath(documentRoot_, *decoded);
 }
 
-std::optional<stdfs::path> HttpConnection::containedPath(const stdfs::path& root, const std::string& relativePath) {
+std::optional<stdfs::path> HttpConnection::containedPath(const stdfs::path& root,
+                                                         const std::string& relativePath) {
     if (root.empty()) return std::nullopt;
     std::string relative = relativePath;
-    while (!relative.empty() && relative.front() == '/') relative.erase(relative.begin());
+    while (!relative.empty() && relative.front() == '/')
+        relative.erase(relative.begin());
     const stdfs::path lexicalRoot = root.lexically_normal();
     const stdfs::path joined = (lexicalRoot / relative).lexically_normal();
     if (!isWithin(joined, lexicalRoot)) return std::nullopt;

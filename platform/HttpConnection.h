@@ -39,7 +39,8 @@ public:
     /** The response for the request, after its whole body was passed on; nullptr answers
         404. Default: a file inside the document root, or the listing of a browseable
         folder named with a final "/". */
-    virtual std::unique_ptr<HttpResponse> httpResponseForMethod(const std::string& method, const std::string& path);
+    virtual std::unique_ptr<HttpResponse> httpResponseForMethod(const std::string& method,
+                                                                const std::string& path);
 
     /** The request being served. */
     const HttpRequest& request() const { return request_; }

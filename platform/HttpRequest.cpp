@@ -10,8 +10,10 @@ namespace platform {
 namespace {
 
 std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -21,7 +23,8 @@ template <typename Visit> void forEachPair(std::string_view text, char separator
         const size_t end = text.find(separator);
         const std::string_view item = trim(text.substr(0, end));
         const size_t equals = item.find('=');
-        if (equals != std::string_view::npos && visit(trim(item.substr(0, equals)), item.substr(equals + 1))) return;
+        if (equals != std::string_view::npos && visit(trim(item.substr(0, equals)), item.substr(equals + 1)))
+            return;
         if (end == std::string_view::npos) return;
         text.remove_prefix(end + 1);
     }

@@ -8,11 +8,20 @@ namespace {
 
 std::string contentTypeOf(const std::filesystem::path& path) {
     std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     static const std::pair<const char*, const char*> kTypes[] = {
-        {".html", "text/html; charset=utf-8"}, {".txt", "text/plain; charset=utf-8"}, {".gif", "image/gif"},
-        {".png", "image/png"}, {".wav", "audio/wav"}, {".mp3", "audio/mpeg"}, {".m4a", "audio/mp4"},
-        {".ogg", "audio/ogg"}, {".flac", "audio/flac"}, {".mid", "audio/midi"}, {".midi", "audio/midi"},
+        {".html", "text/html; charset=utf-8"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".gif", "image/gif"},
+        {".png", "image/png"},
+        {".wav", "audio/wav"},
+        {".mp3", "audio/mpeg"},
+        {".m4a", "audio/mp4"},
+        {".ogg", "audio/ogg"},
+        {".flac", "audio/flac"},
+        {".mid", "audio/midi"},
+        {".midi", "audio/midi"},
         {".zip", "application/zip"},
     };
     for (const auto& [extension, type] : kTypes)

@@ -13,8 +13,8 @@ namespace platform {
 class HttpResponse final {
 public:
     /** A body from memory. */
-    static std::unique_ptr<HttpResponse> data(std::string body, std::string contentType = "text/html; charset=utf-8",
-                                              int status = 200);
+    static std::unique_ptr<HttpResponse>
+    data(std::string body, std::string contentType = "text/html; charset=utf-8", int status = 200);
     /** The file's content (application/octet-stream unless its extension is known). */
     static std::unique_ptr<HttpResponse> file(std::filesystem::path path);
     /** A short plain-text body naming the status. */
@@ -22,7 +22,9 @@ public:
     /** A redirection (303) to `location`. */
     static std::unique_ptr<HttpResponse> redirect(std::string location);
 
-    void addHeader(std::string name, std::string value) { headers_.emplace_back(std::move(name), std::move(value)); }
+    void addHeader(std::string name, std::string value) {
+        headers_.emplace_back(std::move(name), std::move(value));
+    }
     /** The connection is closed after this response. */
     void setCloseConnection(bool close) { close_ = close; }
 

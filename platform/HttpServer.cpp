@@ -8,8 +8,8 @@
 #include <boost/beast/http.hpp>
 
 #include <chrono>
-#include <limits>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -33,10 +33,13 @@ constexpr auto kIdleTimeout = std::chrono::seconds(60);
 constexpr auto kDrainTimeout = std::chrono::seconds(5);
 /** Bytes of a request body handed to the connection at a time. */
 constexpr size_t kBodyChunkBytes = 256 * 1024;
+constexpr size_t kReadBufferBytes = 64 * 1024;
 constexpr uint32_t kHeaderLimitBytes = 64 * 1024;
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
-std::string text(beast::string_view view) { return std::string(view.data(), view.size()); }
+std::string text(beast::string_view view) {
+    return std::string(view.data(), view.size());
+}
 
 } // namespace
 
@@ -44,9 +47,14 @@ std::string text(beast::string_view view) { return std::string(view.data(), view
     and writes the response; runs only on the server's thread. */
 class HttpServerSession final : public std::enable_shared_from_this<HttpServerSession> {
 public:
-    HttpServerSession(tcp::socket socket, std::unique_ptr<HttpConnection> connection, std::filesystem::path root)
+    HttpServerSession(tcp::socket socket, std::unique_ptr<HttpConnection> connection,
+                      std::filesystem::path root)
         : stream_(std::move(socket)), connection_(std::move(connection)), root_(std::move(root)),
-          chunk_(kBodyChunkBytes) {}
+          chunk_(kBodyChunkBytes) {
+        // Socket reads fill the free capacity of the buffer (at most 64 KB each): without
+        // room the body would arrive in reads of 512 bytes.
+        buffer_.reserve(kReadBufferBytes);
+    }
 
     void run() { readHeader(); }
 
@@ -68,10 +76,11 @@ private:
 
     void drain() {
         stream_.expires_after(kDrainTimeout);
-        stream_.async_read_some(asio::buffer(chunk_), [self = shared_from_this()](beast::error_code ec, size_t) {
-            if (ec) return self->close();
-            self->drain();
-        });
+        stream_.async_read_some(asio::buffer(chunk_),
+                                [self = shared_from_this()](beast::error_code ec, size_t) {
+                                    if (ec) return self->close();
+                                    self->drain();
+                                });
     }
 
     void readHeader() {
@@ -79,8 +88,9 @@ private:
         parser_->header_limit(kHeaderLimitBytes);
         parser_->body_limit(std::numeric_limits<std::uint64_t>::max()); // bodies are streamed, never held
         stream_.expires_after(kIdleTimeout);
-        http::async_read_header(stream_, buffer_, *parser_,
-                                [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
+        http::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
     }
 
     void onHeader(beast::error_code ec) {
@@ -121,7 +131,8 @@ private:
         const size_t query = request.target.find('?');
         request.path = request.target.substr(0, query);
         if (query != std::string::npos) request.query = request.target.substr(query + 1);
-        for (const auto& field : message) request.headers.emplace_back(text(field.name_string()), text(field.value()));
+        for (const auto& field : message)
+            request.headers.emplace_back(text(field.name_string()), text(field.value()));
         beast::error_code ec;
         const tcp::endpoint peer = stream_.socket().remote_endpoint(ec);
         if (!ec) request.peerAddress = peer.address().to_string();
@@ -152,7 +163,8 @@ private:
 
     void finishRequest() {
         const HttpRequest& request = connection_->request_;
-        std::unique_ptr<HttpResponse> response = connection_->httpResponseForMethod(request.method, request.path);
+        std::unique_ptr<HttpResponse> response =
+            connection_->httpResponseForMethod(request.method, request.path);
         if (!response) response = HttpResponse::status(404, "Not Found");
         respond(std::move(response));
     }
@@ -172,8 +184,8 @@ private:
             }
             response = HttpResponse::status(404, "Not Found");
         }
-        auto message = std::make_shared<http::response<http::string_body>>(http::int_to_status(response->statusCode()),
-                                                                            version, response->body());
+        auto message = std::make_shared<http::response<http::string_body>>(
+            http::int_to_status(response->statusCode()), version, response->body());
         send(std::move(message), *response, keepAlive);
     }
 
@@ -181,7 +193,8 @@ private:
     void send(std::shared_ptr<http::response<Body>> message, const HttpResponse& response, bool keepAlive) {
         message->set(http::field::server, "Tonaro");
         message->set(http::field::content_type, response.contentType());
-        for (const auto& [name, value] : response.headers()) message->insert(name, value);
+        for (const auto& [name, value] : response.headers())
+            message->insert(name, value);
         message->keep_alive(keepAlive);
         message->prepare_payload();
         stream_.expires_after(kIdleTimeout);
@@ -245,17 +258,37 @@ public:
 
 HttpServer::HttpServer() : impl_(std::make_unique<Impl>()) {}
 
-HttpServer::~HttpServer() { stop(); }
+HttpServer::~HttpServer() {
+    stop();
+}
 
-void HttpServer::setType(std::string type) { impl_->type = std::move(type); }
-void HttpServer::setPort(uint16_t port) { impl_->port = port; }
-void HttpServer::setConnectionFactory(ConnectionFactory factory) { impl_->factory = std::move(factory); }
-void HttpServer::setDocumentRoot(std::filesystem::path root) { impl_->root = std::move(root); }
-void HttpServer::setName(std::string name) { impl_->name = std::move(name); }
-void HttpServer::setDomain(std::string domain) { impl_->domain = std::move(domain); }
-const std::filesystem::path& HttpServer::documentRoot() const { return impl_->root; }
-bool HttpServer::isRunning() const { return impl_->running; }
-uint16_t HttpServer::listeningPort() const { return impl_->running ? impl_->boundPort : impl_->port; }
+void HttpServer::setType(std::string type) {
+    impl_->type = std::move(type);
+}
+void HttpServer::setPort(uint16_t port) {
+    impl_->port = port;
+}
+void HttpServer::setConnectionFactory(ConnectionFactory factory) {
+    impl_->factory = std::move(factory);
+}
+void HttpServer::setDocumentRoot(std::filesystem::path root) {
+    impl_->root = std::move(root);
+}
+void HttpServer::setName(std::string name) {
+    impl_->name = std::move(name);
+}
+void HttpServer::setDomain(std::string domain) {
+    impl_->domain = std::move(domain);
+}
+const std::filesystem::path& HttpServer::documentRoot() const {
+    return impl_->root;
+}
+bool HttpServer::isRunning() const {
+    return impl_->running;
+}
+uint16_t HttpServer::listeningPort() const {
+    return impl_->running ? impl_->boundPort : impl_->port;
+}
 
 bool HttpServer::start(std::string* error) {
     if (impl_->running) return true;
@@ -271,7 +304,8 @@ bool HttpServer::start(std::string* error) {
         d.boundPort = d.acceptor->local_endpoint().port();
     } catch (const boost::system::system_error& e) {
         if (error) *error = e.code().message();
-        std::fprintf(stderr, "HTTP server not started on port %u: %s\n", unsigned(d.port), e.code().message().c_str());
+        std::fprintf(stderr, "HTTP server not started on port %u: %s\n", unsigned(d.port),
+                     e.code().message().c_str());
         d.acceptor.reset();
         return false;
     }

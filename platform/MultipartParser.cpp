@@ -15,7 +15,8 @@ std::optional<std::string> parameter(std::string_view header, std::string_view k
     size_t at = 0;
     while ((at = header.find(';', at)) != std::string_view::npos) {
         ++at;
-        while (at < header.size() && header[at] == ' ') ++at;
+        while (at < header.size() && header[at] == ' ')
+            ++at;
         if (header.compare(at, key.size(), key) != 0 || at + key.size() >= header.size() ||
             header[at + key.size()] != '=')
             continue;
@@ -49,12 +50,22 @@ void MultipartParser::feed(std::span<const uint8_t> bytes) {
     bool progressing = true;
     while (progressing) {
         switch (state_) {
-        case State::Preamble: progressing = skipPreamble(); break;
-        case State::AfterDelimiter: progressing = readDelimiterEnd(); break;
-        case State::Headers: progressing = readHeaders(); break;
-        case State::Data: progressing = readData(); break;
+        case State::Preamble:
+            progressing = skipPreamble();
+            break;
+        case State::AfterDelimiter:
+            progressing = readDelimiterEnd();
+            break;
+        case State::Headers:
+            progressing = readHeaders();
+            break;
+        case State::Data:
+            progressing = readData();
+            break;
         case State::Done:
-        case State::Failed: progressing = false; break;
+        case State::Failed:
+            progressing = false;
+            break;
         }
     }
     buffer_.erase(0, consumed_);
@@ -65,7 +76,8 @@ bool MultipartParser::skipPreamble() {
     const size_t at = buffer_.find(delimiter_, consumed_);
     if (at == std::string::npos) {
         // Keep what may be the start of the delimiter.
-        if (buffer_.size() - consumed_ >= delimiter_.size()) consumed_ = buffer_.size() - delimiter_.size() + 1;
+        if (buffer_.size() - consumed_ >= delimiter_.size())
+            consumed_ = buffer_.size() - delimiter_.size() + 1;
         return false;
     }
     consumed_ = at + delimiter_.size();
@@ -120,12 +132,14 @@ bool MultipartParser::readData() {
         const size_t keep = delimiter_.size() - 1;
         if (buffer_.size() - consumed_ > keep) {
             const size_t end = buffer_.size() - keep;
-            handler_.partData({reinterpret_cast<const uint8_t*>(buffer_.data()) + consumed_, end - consumed_});
+            handler_.partData(
+                {reinterpret_cast<const uint8_t*>(buffer_.data()) + consumed_, end - consumed_});
             consumed_ = end;
         }
         return false;
     }
-    if (at > consumed_) handler_.partData({reinterpret_cast<const uint8_t*>(buffer_.data()) + consumed_, at - consumed_});
+    if (at > consumed_)
+        handler_.partData({reinterpret_cast<const uint8_t*>(buffer_.data()) + consumed_, at - consumed_});
     handler_.partEnded();
     consumed_ = at + delimiter_.size();
     state_ = State::AfterDelimiter;

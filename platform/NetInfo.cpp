@@ -33,7 +33,8 @@ std::vector<Interface> upInterfaces() {
         Interface item;
         item.name = entry->ifa_name;
         item.address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr;
-        if (entry->ifa_netmask) item.netmask = reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr;
+        if (entry->ifa_netmask)
+            item.netmask = reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr;
         std::error_code ec;
         item.wireless = std::filesystem::exists("/sys/class/net/" + item.name + "/wireless", ec);
         found.push_back(item);
@@ -65,7 +66,9 @@ std::optional<std::string> NetInfo::interfaceIPv4Address(const std::string& name
     return std::nullopt;
 }
 
-bool NetInfo::hasWifiInterface() { return !upInterfaces().empty(); }
+bool NetInfo::hasWifiInterface() {
+    return !upInterfaces().empty();
+}
 
 bool NetInfo::isLocalNetworkAddress(const std::string& ipv4) {
     in_addr peer{};
@@ -83,8 +86,8 @@ std::optional<std::string> NetInfo::reverseLookup(const std::string& ipv4) {
     address.sin_family = AF_INET;
     if (inet_pton(AF_INET, ipv4.c_str(), &address.sin_addr) != 1) return std::nullopt;
     char host[NI_MAXHOST] = {};
-    if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address, host, sizeof host, nullptr, 0,
-                    NI_NAMEREQD) != 0)
+    if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address, host, sizeof host, nullptr,
+                    0, NI_NAMEREQD) != 0)
         return std::nullopt;
     return std::string(host);
 }

@@ -17,9 +17,10 @@ std::function<std::unique_ptr<ServiceAnnouncer>()> gFactory; // guarded by gFact
 /** Used where no Avahi daemon answers. */
 class LoggingAnnouncer final : public ServiceAnnouncer {
 public:
-    void announce(const std::string& name, const std::string& type, const std::string&, uint16_t port) override {
-        std::fprintf(stderr, "service announcement skipped: %s %s on port %u: no Avahi daemon\n", name.c_str(),
-                     type.c_str(), unsigned(port));
+    void announce(const std::string& name, const std::string& type, const std::string&,
+                  uint16_t port) override {
+        std::fprintf(stderr, "service announcement skipped: %s %s on port %u: no Avahi daemon\n",
+                     name.c_str(), type.c_str(), unsigned(port));
     }
     void withdraw() override {}
 };
@@ -51,18 +52,20 @@ public:
         std::string avahiType = type;
         if (!avahiType.empty() && avahiType.back() == '.') avahiType.pop_back();
         avahi_threaded_poll_lock(poll_);
-        if (!group_) group_ = avahi_entry_group_new(client_, nullptr, nullptr);
-        else avahi_entry_group_reset(group_);
-        int result = group_ ? avahi_entry_group_add_service(group_, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET,
-                                                            AvahiPublishFlags(0), name.c_str(), avahiType.c_str(),
-                                                            domain.empty() ? nullptr : domain.c_str(), nullptr,
-                                                            port, nullptr)
-                            : avahi_client_errno(client_);
+        if (!group_)
+            group_ = avahi_entry_group_new(client_, nullptr, nullptr);
+        else
+            avahi_entry_group_reset(group_);
+        int result =
+            group_ ? avahi_entry_group_add_service(
+                         group_, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, AvahiPublishFlags(0), name.c_str(),
+                         avahiType.c_str(), domain.empty() ? nullptr : domain.c_str(), nullptr, port, nullptr)
+                   : avahi_client_errno(client_);
         if (result >= 0) result = avahi_entry_group_commit(group_);
         avahi_threaded_poll_unlock(poll_);
         if (result < 0)
-            std::fprintf(stderr, "service announcement failed: %s %s on port %u: %s\n", name.c_str(), type.c_str(),
-                         unsigned(port), avahi_strerror(result));
+            std::fprintf(stderr, "service announcement failed: %s %s on port %u: %s\n", name.c_str(),
+                         type.c_str(), unsigned(port), avahi_strerror(result));
     }
 
     void withdraw() override {

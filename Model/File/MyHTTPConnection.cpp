@@ -23,7 +23,7 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-constexpr const char* kListedExtensions[] = {"tqp", "tqt", "mid",  "midi", "wav", "m4a",       "mp3",
+constexpr const char* kListedExtensions[] = {"tqp", "tqt",  "mid", "midi", "wav", "m4a",       "mp3",
                                              "ogg", "flac", "zip", "tqi",  "ini", "kmxpreset", "tqpreset"};
 constexpr std::string_view kValidFilenameCharacters =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-,_() .";
@@ -72,7 +72,8 @@ std::string truncatedToUnits(const std::string& text, size_t maxUnits) {
     size_t units = 0, end = 0;
     while (end < text.size()) {
         size_t next = end + 1;
-        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+            ++next;
         const size_t add = (static_cast<unsigned char>(text[end]) & 0xF8) == 0xF0 ? 2 : 1;
         if (units + add > maxUnits) break;
         units += add;
@@ -85,7 +86,8 @@ std::string pageAsset(const char* name, const std::string& token) {
     std::string text;
     if (const auto path = platform::Bundle::main().resourcePath(name, "txt"))
         text = platform::fs::readTextFile(*path).value_or(std::string());
-    for (size_t at; (at = text.find(kTokenPlaceholder)) != std::string::npos;) text.replace(at, kTokenPlaceholder.size(), token);
+    for (size_t at; (at = text.find(kTokenPlaceholder)) != std::string::npos;)
+        text.replace(at, kTokenPlaceholder.size(), token);
     return text;
 }
 
@@ -103,7 +105,9 @@ std::string urlPath(const std::string& url) {
 
 MyHTTPConnection::MyHTTPConnection(std::shared_ptr<const WifiAccessGate> gate) : gate_(std::move(gate)) {}
 
-MyHTTPConnection::~MyHTTPConnection() { endUpload(false); }
+MyHTTPConnection::~MyHTTPConnection() {
+    endUpload(false);
+}
 
 // Hooks
 
@@ -132,7 +136,8 @@ std::string MyHTTPConnection::directoryListing(const stdfs::path& folder) {
     };
     if (!atRoot) {
         page += format("<tr class=\"table_cell%i\">", nextClass());
-        page += format("<td align=\"center\"><img src=\"%s\" width=\"20\" height=\"15\"/></td>", kDirectoryIcon);
+        page +=
+            format("<td align=\"center\"><img src=\"%s\" width=\"20\" height=\"15\"/></td>", kDirectoryIcon);
         page += "<td align=\"left\" width=\"100%\" colspan=\"3\">&nbsp;<a href=\"..\">..</a></td>";
         page += "</tr>";
     }
@@ -145,9 +150,10 @@ std::string MyHTTPConnection::directoryListing(const stdfs::path& folder) {
             if (!search.empty()) continue;
             const std::string link = platform::percentEncode(entry.name) + "/";
             page += format("<tr class=\"table_cell%i\">", nextClass());
-            page += format("<td align=\"center\"><img src=\"%s\" width=\"20\" height=\"15\"/>&nbsp;</td>", kDirectoryIcon);
-            page += format("<td align=\"left\" width=\"100\" colspan=\"3\">&nbsp;<a href=\"%s\">%s</a></td>", link.c_str(),
-                           platform::htmlEscape(entry.name + "/").c_str());
+            page += format("<td align=\"center\"><img src=\"%s\" width=\"20\" height=\"15\"/>&nbsp;</td>",
+                           kDirectoryIcon);
+            page += format("<td align=\"left\" width=\"100\" colspan=\"3\">&nbsp;<a href=\"%s\">%s</a></td>",
+                           link.c_str(), platform::htmlEscape(entry.name + "/").c_str());
             page += "</tr>\n";
             continue;
         }
@@ -285,7 +291,8 @@ void MyHTTPConnection::partEnded() {
 
 void MyHTTPConnection::beginUpload(const std::string& filename) {
     postHeaderOK_ = false;
-    const std::string name = filename.substr(filename.rfind('\\') == std::string::npos ? 0 : filename.rfind('\\') + 1);
+    const std::string name =
+        filename.substr(filename.rfind('\\') == std::string::npos ? 0 : filename.rfind('\\') + 1);
     if (name.empty()) return; // no file chosen
     if (!tokenValid_) {
         std::fprintf(stderr, "Wi-Fi upload refused: %s: the form carries no valid token\n", name.c_str());
@@ -345,8 +352,8 @@ std::optional<stdfs::path> MyHTTPConnection::formFolder() const {
 }
 
 bool MyHTTPConnection::isDocumentRoot(const stdfs::path& folder) const {
-    std::error_code a, b;
-    return stdfs::equivalent(folder, documentRoot(), a) && !a && !b;
+    std::error_code ec;
+    return stdfs::equivalent(folder, documentRoot(), ec);
 }
 
 std::string MyHTTPConnection::fieldValue(const std::string& name) const {

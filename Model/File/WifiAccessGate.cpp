@@ -58,7 +58,8 @@ std::string randomHex(size_t bytes) {
 bool equalSecrets(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     unsigned char difference = 0;
-    for (size_t i = 0; i < a.size(); ++i) difference |= (unsigned char)(a[i] ^ b[i]);
+    for (size_t i = 0; i < a.size(); ++i)
+        difference |= (unsigned char)(a[i] ^ b[i]);
     return difference == 0;
 }
 
@@ -75,12 +76,16 @@ WifiAccessGate::WifiAccessGate(std::function<bool(const std::string&)> isLocalPe
       sessionKey_(randomHex(16)), formToken_(randomHex(16)) {
     uint8_t bytes[kAccessCodeLength];
     fillRandom(bytes, sizeof bytes);
-    for (uint8_t byte : bytes) accessCode_ += kCodeSymbols[byte % kCodeSymbols.size()];
+    for (uint8_t byte : bytes)
+        accessCode_ += kCodeSymbols[byte % kCodeSymbols.size()];
 }
 
-bool WifiAccessGate::isFormTokenValid(std::string_view token) const { return equalSecrets(token, formToken_); }
+bool WifiAccessGate::isFormTokenValid(std::string_view token) const {
+    return equalSecrets(token, formToken_);
+}
 
-std::unique_ptr<platform::HttpResponse> WifiAccessGate::refusalFor(const platform::HttpRequest& request) const {
+std::unique_ptr<platform::HttpResponse>
+WifiAccessGate::refusalFor(const platform::HttpRequest& request) const {
     using platform::HttpResponse;
     if (!isLocalPeer_(request.peerAddress)) {
         std::fprintf(stderr, "Wi-Fi server: request from %s refused: outside the local network\n",
@@ -95,8 +100,8 @@ std::unique_ptr<platform::HttpResponse> WifiAccessGate::refusalFor(const platfor
         // Back to the page asked for, never to another host ("//host").
         const bool plainPath = request.path.starts_with("/") && !request.path.starts_with("//");
         auto redirect = HttpResponse::redirect(plainPath ? request.path : "/");
-        redirect->addHeader("Set-Cookie",
-                            std::string(kCookieName) + "=" + sessionKey_ + "; Path=/; HttpOnly; SameSite=Strict");
+        redirect->addHeader("Set-Cookie", std::string(kCookieName) + "=" + sessionKey_ +
+                                              "; Path=/; HttpOnly; SameSite=Strict");
         return redirect;
     }
     auto login = HttpResponse::data(kLoginPage, "text/html; charset=utf-8", 401);

@@ -26,8 +26,8 @@ constexpr auto kWifiCheckPause = std::chrono::milliseconds(10);
 /** Addresses shorter than this ("1.2.3.4" is seven) are looked up again. */
 constexpr size_t kShortestAddress = 8;
 constexpr std::string_view kInvalidBonjourCharacters[] = {".", ",", "!", "*", "'", "\u00B4", "`", "(", ")",
-                                                         ";", ":", "@", "&", "=", "+", "$", "/", "?",
-                                                         "%", "#", "[", "]", "{", "}", "\""};
+                                                          ";", ":", "@", "&", "=", "+",      "$", "/", "?",
+                                                          "%", "#", "[", "]", "{", "}",      "\""};
 /** Folders whose files the pages may not delete. */
 constexpr const char* kProtectedFolders[] = {"Factory", "Factory Drums"};
 
@@ -48,8 +48,9 @@ WifiServer::WifiServer() {
     auto& center = platform::NotificationCenter::defaultCenter();
     changedObserver_ = center.observe("serverChangedFiles", nullptr,
                                       [this](const platform::Notification&) { serverChangedFiles(); });
-    deletedObserver_ = center.observe("serverDeletedFile", nullptr,
-                                      [this](const platform::Notification& note) { serverDeletedFile(note); });
+    deletedObserver_ =
+        center.observe("serverDeletedFile", nullptr,
+                       [this](const platform::Notification& note) { serverDeletedFile(note); });
 }
 
 WifiServer::~WifiServer() {
@@ -121,7 +122,9 @@ void WifiServer::showError(const std::string& title, const std::string& text) co
 
 // Address
 
-std::string WifiServer::serverAddress() const { return "http://" + localIP_ + ":" + std::to_string(port()); }
+std::string WifiServer::serverAddress() const {
+    return "http://" + localIP_ + ":" + std::to_string(port());
+}
 
 std::string WifiServer::accessCode() const {
     std::lock_guard lock(gateLock_);
@@ -133,7 +136,9 @@ std::string WifiServer::formToken() const {
     return gate_ ? gate_->formToken() : std::string();
 }
 
-uint16_t WifiServer::port() const { return httpServer_ ? httpServer_->listeningPort() : port_; }
+uint16_t WifiServer::port() const {
+    return httpServer_ ? httpServer_->listeningPort() : port_;
+}
 
 void WifiServer::getIP() {
     std::optional<std::string> address = platform::NetInfo::interfaceIPv4Address("en0");
@@ -165,7 +170,9 @@ bool WifiServer::isBonjourNameValid() const {
 
 // Notifications
 
-void WifiServer::serverChangedFiles() { FileManager::sharedInstance().autoSortFilesInDocumentsDir(); }
+void WifiServer::serverChangedFiles() {
+    FileManager::sharedInstance().autoSortFilesInDocumentsDir();
+}
 
 void WifiServer::serverDeletedFile(const platform::Notification& notification) {
     const stdfs::path path = notification.userInfo.stringValue("filePath");
@@ -177,14 +184,17 @@ void WifiServer::serverDeletedFile(const platform::Notification& notification) {
     const int32_t type = FileManager::getTypeOfPath(path);
     const std::string parentName = path.parent_path().filename().string();
     bool isProtected = type == FileManager::kTemplateFile || type == FileManager::kTemplateFolder;
-    for (const char* name : kProtectedFolders) isProtected = isProtected || parentName == name;
-    if (!regularFile || !inside || isProtected || !MyHTTPConnection::isListedFileName(path.filename().string())) {
+    for (const char* name : kProtectedFolders)
+        isProtected = isProtected || parentName == name;
+    if (!regularFile || !inside || isProtected ||
+        !MyHTTPConnection::isListedFileName(path.filename().string())) {
         std::fprintf(stderr, "Wi-Fi deletion refused: %s\n", path.c_str());
         return;
     }
     if (!FileManager::deletePath(path)) return;
     auto& center = platform::NotificationCenter::defaultCenter();
-    if (type == FileManager::kInstrFile || type == FileManager::kSynthPreset) center.post("instrFolderChanged");
+    if (type == FileManager::kInstrFile || type == FileManager::kSynthPreset)
+        center.post("instrFolderChanged");
     if (type == FileManager::kPreset) {
         center.post("instrFolderChanged");
         center.post("presetFolderChanged");
@@ -207,6 +217,8 @@ bool WifiServer::checkNetworkConnectionWith(const std::optional<std::string>& ho
     return hostName && platform::NetInfo::isHostReachable(*hostName);
 }
 
-stdfs::path WifiServer::documentRoot() const { return FileManager::sharedInstance().documentsDir(); }
+stdfs::path WifiServer::documentRoot() const {
+    return FileManager::sharedInstance().documentsDir();
+}
 
 } // namespace tonaro

@@ -83,7 +83,9 @@ public:
     /** Replaces the Wi-Fi check. */
     void setWifiCheckForTesting(std::function<bool()> check) { wifiCheck_ = std::move(check); }
     /** Replaces the local-network test of peers. */
-    void setPeerCheckForTesting(std::function<bool(const std::string&)> check) { peerCheck_ = std::move(check); }
+    void setPeerCheckForTesting(std::function<bool(const std::string&)> check) {
+        peerCheck_ = std::move(check);
+    }
 
 private:
     std::filesystem::path documentRoot() const;

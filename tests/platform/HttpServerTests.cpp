@@ -47,12 +47,14 @@ public:
         seen_.bodyBytes += chunk.size();
         ++seen_.chunks;
     }
-    std::unique_ptr<HttpResponse> httpResponseForMethod(const std::string& method, const std::string& path) override {
+    std::unique_ptr<HttpResponse> httpResponseForMethod(const std::string& method,
+                                                        const std::string& path) override {
         {
             std::lock_guard lock(seen_.lock);
             seen_.paths.push_back(path);
         }
-        if (method == "POST") return HttpResponse::data("posted " + std::to_string(seen_.bodyBytes), "text/plain");
+        if (method == "POST")
+            return HttpResponse::data("posted " + std::to_string(seen_.bodyBytes), "text/plain");
         return HttpConnection::httpResponseForMethod(method, path);
     }
 
@@ -69,7 +71,8 @@ struct Announcement {
 class RecordingAnnouncer final : public ServiceAnnouncer {
 public:
     explicit RecordingAnnouncer(std::vector<Announcement>& log) : log_(log) {}
-    void announce(const std::string& name, const std::string& type, const std::string&, uint16_t port) override {
+    void announce(const std::string& name, const std::string& type, const std::string&,
+                  uint16_t port) override {
         log_.push_back({name, type, port, false});
     }
     void withdraw() override { log_.back().withdrawn = true; }
@@ -86,7 +89,8 @@ protected:
         std::ofstream(root_ / "sub" / "a file.txt") << "inside";
         std::ofstream(home_.path() / "secret.txt") << "outside";
         fs::create_symlink(home_.path() / "secret.txt", root_ / "link.txt");
-        ServiceAnnouncer::setFactoryForTesting([this] { return std::make_unique<RecordingAnnouncer>(announcements_); });
+        ServiceAnnouncer::setFactoryForTesting(
+            [this] { return std::make_unique<RecordingAnnouncer>(announcements_); });
         server_.setType("_http._tcp.");
         server_.setName("Tonaro");
         server_.setPort(0);
@@ -117,18 +121,21 @@ protected:
 
 TEST_F(HttpServerTest, ServesFilesInsideTheRootOnly) {
     EXPECT_EQ(curl(shellQuoted(url("/sub/a%20file.txt"))), "inside 200");
-    const std::string outside[] = {"/../secret.txt", "/sub/../../secret.txt", "/%2e%2e/secret.txt", "/link.txt",
-                                   "/sub/", "/missing.txt", "/bad%zz"};
-    for (const std::string& path : outside) EXPECT_EQ(curl(shellQuoted(url(path))).substr(0, 3), "Not") << path;
+    const std::string outside[] = {
+        "/../secret.txt", "/sub/../../secret.txt", "/%2e%2e/secret.txt", "/link.txt", "/sub/", "/missing.txt",
+        "/bad%zz"};
+    for (const std::string& path : outside)
+        EXPECT_EQ(curl(shellQuoted(url(path))).substr(0, 3), "Not") << path;
 }
 
 TEST_F(HttpServerTest, StreamsALargeBodyInPiecesAndKeepsTheConnection) {
     const fs::path upload = home_.path() / "upload.bin";
     std::ofstream(upload, std::ios::binary) << std::string(3 * 1024 * 1024 + 17, 'x');
     // Two requests over one connection: the body with Expect: 100-continue, then a GET.
-    const std::string out = runCommand("curl -s -v -w ' %{http_code}' --data-binary @" + shellQuoted(upload.string()) +
-                                       " " + shellQuoted(url("/post")) + " --next -w ' %{http_code}' " +
-                                       shellQuoted(url("/sub/a%20file.txt")) + " 2>&1");
+    const std::string out =
+        runCommand("curl -s -v -w ' %{http_code}' --data-binary @" + shellQuoted(upload.string()) + " " +
+                   shellQuoted(url("/post")) + " --next -w ' %{http_code}' " +
+                   shellQuoted(url("/sub/a%20file.txt")) + " 2>&1");
     EXPECT_NE(out.find("posted 3145745"), std::string::npos) << out;
     EXPECT_NE(out.find("inside"), std::string::npos) << out;
     EXPECT_NE(out.find("Re-using existing connection"), std::string::npos) << out;

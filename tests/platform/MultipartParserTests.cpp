@@ -20,7 +20,9 @@ struct Recorded {
 class Recorder final : public MultipartParser::Handler {
 public:
     std::vector<Recorded> parts;
-    void partBegan(const MultipartParser::Part& part) override { parts.push_back({part.name, part.filename, {}, false}); }
+    void partBegan(const MultipartParser::Part& part) override {
+        parts.push_back({part.name, part.filename, {}, false});
+    }
     void partData(std::span<const uint8_t> bytes) override {
         parts.back().data.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
@@ -42,13 +44,15 @@ std::vector<Recorded> parse(const std::string& body, size_t pieceSize, bool* fin
     Recorder recorder;
     MultipartParser parser(kBoundary, recorder);
     for (size_t at = 0; at < body.size(); at += pieceSize)
-        parser.feed({reinterpret_cast<const uint8_t*>(body.data()) + at, std::min(pieceSize, body.size() - at)});
+        parser.feed(
+            {reinterpret_cast<const uint8_t*>(body.data()) + at, std::min(pieceSize, body.size() - at)});
     if (finished) *finished = parser.finished();
     return recorder.parts;
 }
 
 TEST(MultipartParser, PartsComeOutWholeForEveryPieceSize) {
-    const std::string fileData = "RIFF\r\n\r\n--" + kBoundary.substr(0, 10) + "\r\n-\r" + std::string(1, '\0') + "end";
+    const std::string fileData =
+        "RIFF\r\n\r\n--" + kBoundary.substr(0, 10) + "\r\n-\r" + std::string(1, '\0') + "end";
     const std::string body = formBody(fileData);
     for (size_t piece = 1; piece <= body.size(); ++piece) {
         bool finished = false;
@@ -80,8 +84,8 @@ TEST(MultipartParser, TruncatedAndMalformedBodiesDoNotFinish) {
     EXPECT_TRUE(parser.failed());
 
     MultipartParser endless(kBoundary, recorder);
-    const std::string head = "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"x\"\r\n" +
-                             std::string(20000, 'h');
+    const std::string head =
+        "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"x\"\r\n" + std::string(20000, 'h');
     endless.feed({reinterpret_cast<const uint8_t*>(head.data()), head.size()});
     EXPECT_TRUE(endless.failed());
 }

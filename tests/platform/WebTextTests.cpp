@@ -21,7 +21,8 @@ TEST(WebText, PercentDecodeReadsEscapesAndRefusesMalformedOnes) {
         {"%zz", std::nullopt},
         {"a%00b", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(percentDecode(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(percentDecode(c.in), c.out) << c.in;
 }
 
 TEST(WebText, PercentEncodeLeavesOnlyUnreservedBytes) {

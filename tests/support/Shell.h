@@ -13,7 +13,8 @@ inline std::string runCommand(const std::string& command, int* status = nullptr)
     if (!pipe) return out;
     char buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+        out.append(buf, n);
     const int rc = pclose(pipe);
     if (status) *status = rc;
     return out;
@@ -22,7 +23,8 @@ inline std::string runCommand(const std::string& command, int* status = nullptr)
 /** The text in single quotes for a POSIX shell. */
 inline std::string shellQuoted(const std::string& text) {
     std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 

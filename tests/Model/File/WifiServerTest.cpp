@@ -42,7 +42,8 @@ std::string readText(const fs::path& p) {
 
 size_t count(const std::string& text, const std::string& part) {
     size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
     return n;
 }
 
@@ -96,16 +97,19 @@ protected:
     /** "status body"; with the session cookie unless `options` say otherwise. */
     std::string get(const std::string& path, const std::string& options = "") const {
         const std::string cookies = options.empty() ? "-b " + shellQuoted(jar) : options;
-        const std::string out = runCommand("curl -s --path-as-is -w '\\n%{http_code}' " + cookies + " " +
-                                           shellQuoted(url(path)));
+        const std::string out =
+            runCommand("curl -s --path-as-is -w '\\n%{http_code}' " + cookies + " " + shellQuoted(url(path)));
         const size_t split = out.rfind('\n');
         return out.substr(split + 1) + " " + out.substr(0, split);
     }
     /** Posts a multipart form from the page of `folder` (its Referer); "status body". */
-    std::string post(const std::string& folder, const std::vector<std::string>& fields, bool withToken = true) const {
+    std::string post(const std::string& folder, const std::vector<std::string>& fields,
+                     bool withToken = true) const {
         std::string form = withToken ? "-F " + shellQuoted("token=" + server.formToken()) : std::string();
-        for (const std::string& field : fields) form += " -F " + shellQuoted(field);
-        return get(folder, "-b " + shellQuoted(jar) + " -H " + shellQuoted("Referer: " + url(folder)) + " " + form);
+        for (const std::string& field : fields)
+            form += " -F " + shellQuoted(field);
+        return get(folder,
+                   "-b " + shellQuoted(jar) + " -H " + shellQuoted("Referer: " + url(folder)) + " " + form);
     }
     std::string upload(const std::string& folder, const std::string& name, const std::string& content,
                        bool withToken = true) const {
@@ -119,11 +123,13 @@ protected:
         const int first = folder == docs ? 1 : 2;
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i].name == name)
-                return "f_" + std::to_string(int(i) + first) + "=" + MyHTTPConnection::createMD5fromString(name);
+                return "f_" + std::to_string(int(i) + first) + "=" +
+                       MyHTTPConnection::createMD5fromString(name);
         return "f_0=none";
     }
     void waitForSorts(int expected) const {
-        for (int i = 0; i < 500 && sorts < expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 500 && sorts < expected; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
     testing::TempHome home;
@@ -149,7 +155,8 @@ TEST_F(WifiServerTest, EveryRequestNeedsTheCodeOfThisStartThenItsCookie) {
     EXPECT_NE(headers.find("Location: /Song.wav"), std::string::npos);
     EXPECT_NE(headers.find("HttpOnly; SameSite=Strict"), std::string::npos);
     std::string lowerCode = server.accessCode();
-    for (char& c : lowerCode) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lowerCode)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(get("/?code=" + lowerCode, noCookie).substr(0, 3), "303");
     EXPECT_EQ(server.accessCode().size(), 8u);
 
@@ -173,8 +180,9 @@ TEST_F(WifiServerTest, PeersOutsideTheLocalNetworkAreRefused) {
     server.setPeerCheckForTesting([](const std::string&) { return false; });
     server.start();
     EXPECT_EQ(get("/?code=" + server.accessCode(), "-H 'X-None: 1'"), "403 Forbidden\n");
-    EXPECT_EQ(server.serverAddress(), server.localIP().empty() ? "" : "http://" + server.localIP() + ":" +
-                                                                          std::to_string(server.port()));
+    EXPECT_EQ(server.serverAddress(),
+              server.localIP().empty() ? ""
+                                       : "http://" + server.localIP() + ":" + std::to_string(server.port()));
 }
 
 TEST_F(WifiServerTest, PagesListFoldersAndListedFilesEscaped) {
@@ -194,17 +202,19 @@ TEST_F(WifiServerTest, PagesListFoldersAndListedFilesEscaped) {
     EXPECT_EQ(count(page, "name=\"token\" value=\"" + server.formToken() + "\""), 3u);
     // Every entry takes a number, the hidden one too.
     const std::string field = checkbox(docs, "a&b <i>.wav");
-    EXPECT_NE(page.find("name=\"" + field.substr(0, field.find('=')) + "\" value=\"" + field.substr(field.find('=') + 1)),
+    EXPECT_NE(page.find("name=\"" + field.substr(0, field.find('=')) + "\" value=\"" +
+                        field.substr(field.find('=') + 1)),
               std::string::npos);
 
     const std::string sub = get("/Audio/");
     EXPECT_NE(sub.find("<tr class=\"table_cell2\"><td align=\"center\"><img src=\"web_icon_dir.gif\""),
               std::string::npos);
     EXPECT_NE(sub.find("width=\"100%\" colspan=\"3\">&nbsp;<a href=\"..\">..</a>"), std::string::npos);
-    EXPECT_NE(sub.find("<tr class=\"table_cell1\"><td align=\"center\"><img src=\"web_icon_dir.gif\" width=\"20\" "
-                       "height=\"15\"/>&nbsp;</td><td align=\"left\" width=\"100\" colspan=\"3\">&nbsp;<a "
-                       "href=\"User/\">User/</a>"),
-              std::string::npos);
+    EXPECT_NE(
+        sub.find("<tr class=\"table_cell1\"><td align=\"center\"><img src=\"web_icon_dir.gif\" width=\"20\" "
+                 "height=\"15\"/>&nbsp;</td><td align=\"left\" width=\"100\" colspan=\"3\">&nbsp;<a "
+                 "href=\"User/\">User/</a>"),
+        std::string::npos);
     EXPECT_EQ(get("/Audio/web_icon_dir.gif").substr(0, 9), "200 GIF89");
 }
 
@@ -214,7 +224,8 @@ TEST_F(WifiServerTest, DownloadsStayInsideTheDocuments) {
     fs::create_symlink(home.path() / "outside.wav", docs / "link.wav");
     fs::create_directory_symlink(home.path(), docs / "away");
     EXPECT_EQ(get("/Audio/User/My%20Song.wav"), "200 song bytes");
-    for (const char* path : {"/../outside.wav", "/Audio/../../outside.wav", "/link.wav", "/away/outside.wav", "/away/"})
+    for (const char* path :
+         {"/../outside.wav", "/Audio/../../outside.wav", "/link.wav", "/away/outside.wav", "/away/"})
         EXPECT_EQ(get(path).substr(0, 3), "404") << path;
 }
 
@@ -262,12 +273,15 @@ TEST_F(WifiServerTest, UploadsWithBadNamesFoldersOrTokensCreateNothing) {
 
 TEST_F(WifiServerTest, SearchShowsMatchingFilesOnlyUntilCleared) {
     fs::create_directories(docs / "Drums");
-    for (const char* name : {"drum loop.wav", "Big Drum.mid", "DRUMS.zip", "bass.wav"}) writeText(docs / name, "x");
+    for (const char* name : {"drum loop.wav", "Big Drum.mid", "DRUMS.zip", "bass.wav"})
+        writeText(docs / name, "x");
     // The search text belongs to the connection: both requests go over one.
     const std::string jarOption = "-b " + shellQuoted(jar) + " -H " + shellQuoted("Referer: " + url("/"));
-    const std::string searchForm = "-F " + shellQuoted("token=" + server.formToken()) + " -F mode=search -F search=drum";
-    const std::string pages = runCommand("curl -s " + jarOption + " " + searchForm + " " + shellQuoted(url("/")) +
-                                         " --next " + jarOption + " " + shellQuoted(url("/")));
+    const std::string searchForm =
+        "-F " + shellQuoted("token=" + server.formToken()) + " -F mode=search -F search=drum";
+    const std::string pages =
+        runCommand("curl -s " + jarOption + " " + searchForm + " " + shellQuoted(url("/")) + " --next " +
+                   jarOption + " " + shellQuoted(url("/")));
     const size_t second = pages.find("<!DOCTYPE", 1);
     ASSERT_NE(second, std::string::npos);
     for (const std::string& page : {pages.substr(0, second), pages.substr(second)}) {
@@ -277,10 +291,10 @@ TEST_F(WifiServerTest, SearchShowsMatchingFilesOnlyUntilCleared) {
         EXPECT_EQ(page.find("bass.wav"), std::string::npos);
         EXPECT_EQ(page.find("Drums/"), std::string::npos);
     }
-    const std::string cleared = runCommand("curl -s " + jarOption + " " + searchForm + " " + shellQuoted(url("/")) +
-                                           " --next " + jarOption + " -F " +
-                                           shellQuoted("token=" + server.formToken()) +
-                                           " -F mode=search -F 'search=enter substring' " + shellQuoted(url("/")));
+    const std::string cleared =
+        runCommand("curl -s " + jarOption + " " + searchForm + " " + shellQuoted(url("/")) + " --next " +
+                   jarOption + " -F " + shellQuoted("token=" + server.formToken()) +
+                   " -F mode=search -F 'search=enter substring' " + shellQuoted(url("/")));
     const std::string last = cleared.substr(cleared.rfind("<!DOCTYPE"));
     EXPECT_NE(last.find("bass.wav"), std::string::npos);
     EXPECT_NE(last.find("Drums/"), std::string::npos);
@@ -303,8 +317,9 @@ TEST_F(WifiServerTest, DeletionTakesOnlyListedFilesOfThePage) {
                checkbox(docs, "Projects"), checkbox(docs, "link.wav"), "f_999=x"});
     post("/Audio/Factory%20Drums/", {"mode=delete", checkbox(docs / "Audio" / "Factory Drums", "Kick.wav")});
     post("/", {"token=forged", "mode=delete", checkbox(docs, "Keep.wav")}, false);
-    for (const fs::path& kept : {docs / "Keep.wav", docs / "Song.tqt", docs / "Audio" / "Factory Drums" / "Kick.wav",
-                                 docs / "Projects" / "Song.tqp" / "Song.tqp", home.path() / "outside.wav"})
+    for (const fs::path& kept :
+         {docs / "Keep.wav", docs / "Song.tqt", docs / "Audio" / "Factory Drums" / "Kick.wav",
+          docs / "Projects" / "Song.tqp" / "Song.tqp", home.path() / "outside.wav"})
         EXPECT_TRUE(fs::exists(kept)) << kept;
     EXPECT_TRUE(fs::is_symlink(docs / "link.wav"));
 }
@@ -325,14 +340,16 @@ TEST_F(WifiServerTest, DeletedNotificationsAreCheckedAgainstTheDocuments) {
     EXPECT_TRUE(fs::exists(home.path() / "outside.wav"));
     remove(docs / "Lead.tqpreset");
     EXPECT_FALSE(fs::exists(docs / "Lead.tqpreset"));
-    EXPECT_EQ(posted, (std::vector<std::string>{"instrFolderChanged", "presetFolderChanged", "rebuildInstrTree"}));
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{"instrFolderChanged", "presetFolderChanged", "rebuildInstrTree"}));
 }
 
 TEST_F(WifiServerTest, AnUploadToTheRootIsSortedIntoTheAudioFolder) {
     files.setAutoSortHandlerForTesting({});
     upload("/", "My Song.wav", "RIFF");
     const fs::path sorted = files.audioDir() / "User" / "My Song.wav";
-    for (int i = 0; i < 400 && !fs::exists(sorted); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 400 && !fs::exists(sorted); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(fs::exists(sorted));
     EXPECT_FALSE(fs::exists(docs / "My Song.wav"));
 }
@@ -341,9 +358,12 @@ TEST(WifiServerNames, FileNamesDigestsAndStartWithoutWifi) {
     const struct {
         const char* name;
         bool valid;
-    } names[] = {{"My Song (2).wav", true}, {"", true},           {"Gitarre&Bass.wav", false}, {"a/b_c-d,e.mid", true},
-                 {"\xC3\xA4.wav", false},  {"semi;colon", false}, {"x\\y.wav", false}};
-    for (const auto& c : names) EXPECT_EQ(MyHTTPConnection::isFilenameValid(c.name), c.valid) << c.name;
+    } names[] = {{"My Song (2).wav", true},   {"", true},
+                 {"Gitarre&Bass.wav", false}, {"a/b_c-d,e.mid", true},
+                 {"\xC3\xA4.wav", false},     {"semi;colon", false},
+                 {"x\\y.wav", false}};
+    for (const auto& c : names)
+        EXPECT_EQ(MyHTTPConnection::isFilenameValid(c.name), c.valid) << c.name;
     EXPECT_FALSE(MyHTTPConnection::isFilenameValid(std::string(256, 'a')));
     EXPECT_TRUE(MyHTTPConnection::isFilenameValid(std::string(255, 'a')));
     EXPECT_EQ(MyHTTPConnection::createMD5fromString("My Song.wav"), platform::Md5::hexDigest("My Song.wav"));
