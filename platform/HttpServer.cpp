@@ -31,6 +31,8 @@ namespace {
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 /** How long a closing connection may still send before it is cut. */
 constexpr auto kDrainTimeout = std::chrono::seconds(5);
+/** Bytes of an unwanted body read before such a connection is cut. */
+constexpr size_t kMaxDrainBytes = 4 * 1024 * 1024;
 /** Bytes of a request body handed to the connection at a time. */
 constexpr size_t kBodyChunkBytes = 256 * 1024;
 constexpr size_t kReadBufferBytes = 64 * 1024;
@@ -66,7 +68,7 @@ public:
 
 private:
     /** Ends the connection after a response: the peer gets the whole response even while
-        it is still sending a body, which is read and dropped until it closes. */
+        it is still sending a body, which is read and dropped until it closes (up to a bound). */
     void finishConnection() {
         beast::error_code ec;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
@@ -77,8 +79,9 @@ private:
     void drain() {
         stream_.expires_after(kDrainTimeout);
         stream_.async_read_some(asio::buffer(chunk_),
-                                [self = shared_from_this()](beast::error_code ec, size_t) {
-                                    if (ec) return self->close();
+                                [self = shared_from_this()](beast::error_code ec, size_t bytes) {
+                                    self->drained_ += bytes;
+                                    if (ec || self->drained_ > kMaxDrainBytes) return self->close();
                                     self->drain();
                                 });
     }
@@ -212,6 +215,7 @@ private:
     std::unique_ptr<HttpConnection> connection_;
     std::filesystem::path root_;
     std::vector<char> chunk_;
+    size_t drained_ = 0;
 };
 
 class HttpServer::Impl {

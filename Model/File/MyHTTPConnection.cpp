@@ -180,9 +180,7 @@ void MyHTTPConnection::prepareForBodyWithSize(std::optional<uint64_t> size) {
     bodyReceived_ = true;
     fields_.clear();
     tokenValid_ = false;
-    postHeaderOK_ = false;
     filesUploaded_ = false;
-    serverMode_ = kModeNone;
     parser_.reset();
     if (const auto type = request().header("Content-Type"))
         if (auto boundary = platform::MultipartParser::boundaryOf(*type))
@@ -290,7 +288,6 @@ void MyHTTPConnection::partEnded() {
 }
 
 void MyHTTPConnection::beginUpload(const std::string& filename) {
-    postHeaderOK_ = false;
     const std::string name =
         filename.substr(filename.rfind('\\') == std::string::npos ? 0 : filename.rfind('\\') + 1);
     if (name.empty()) return; // no file chosen
@@ -323,14 +320,12 @@ void MyHTTPConnection::beginUpload(const std::string& filename) {
         return;
     }
     uploadPath_ = path;
-    postHeaderOK_ = true;
 }
 
 void MyHTTPConnection::endUpload(bool complete) {
     if (!upload_) return;
     const bool written = std::fclose(upload_) == 0;
     upload_ = nullptr;
-    postHeaderOK_ = false;
     if (complete && written) {
         filesUploaded_ = true;
         return;
@@ -368,9 +363,8 @@ void MyHTTPConnection::applyFormFields() {
         return;
     }
     const std::string mode = fieldValue("mode");
-    serverMode_ = mode == "search" ? kModeSearch : mode == "delete" ? kModeDelete : kModeNone;
-    if (serverMode_ == kModeSearch) applySearch(fieldValue("search"));
-    if (serverMode_ == kModeDelete) {
+    if (mode == "search") applySearch(fieldValue("search"));
+    if (mode == "delete") {
         applyDeletions();
         platform::postLater("serverChangedFiles", platform::QueuePriority::Default);
     }

@@ -63,9 +63,6 @@ public:
     const std::string& searchString() const { return searchString_; }
 
 private:
-    /** Form modes of a posted form. */
-    enum ServerMode : uint8_t { kModeNone = 0, kModeSearch = 2, kModeDelete = 3 };
-
     // Parts of a posted body
     void partBegan(const platform::MultipartParser::Part& part) override;
     void partData(std::span<const uint8_t> bytes) override;
@@ -94,12 +91,10 @@ private:
     std::vector<std::pair<std::string, std::string>> fields_; // plain fields of the form, in order
     bool tokenValid_ = false;
 
-    std::FILE* upload_ = nullptr; // the open upload file while postHeaderOK_
+    std::FILE* upload_ = nullptr; // the file part being written, if any
     std::filesystem::path uploadPath_;
-    bool postHeaderOK_ = false;
     bool filesUploaded_ = false;
 
-    uint8_t serverMode_ = kModeNone;
     std::string searchString_;
     bool invalidFilenamePopupShown_ = false;
 };

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/HttpRequest.h"
@@ -25,14 +25,11 @@ constexpr const char* kLoginPage =
     "<input type=\"submit\" value=\"OK\">\n"
     "</form>\n</body></html>\n";
 
-/** Random bytes from the kernel; the process stops rather than serve with a guessable code. */
+/** Random bytes from the kernel; throws when there are none, so no guessable code is made. */
 void fillRandom(uint8_t* bytes, size_t count) {
     while (count > 0) {
         uint8_t block[16];
-        if (!platform::generateUuid(block)) {
-            std::fprintf(stderr, "Wi-Fi server: no random source for its access code\n");
-            std::abort();
-        }
+        if (!platform::generateUuid(block)) throw std::runtime_error("no random source for the access code");
         // Bytes 6 and 8 carry the identifier's version and variant bits.
         for (size_t i = 0; i < sizeof block && count > 0; ++i) {
             if (i == 6 || i == 8) continue;

@@ -24,7 +24,8 @@ public:
     /** The hidden field of every form that carries the token. */
     static constexpr const char* kTokenField = "token";
 
-    /** `isLocalPeer` decides on the peer's IPv4 address; empty: the machine's interfaces. */
+    /** `isLocalPeer` decides on the peer's IPv4 address; empty: the machine's interfaces.
+        Throws std::runtime_error when the kernel gives no random bytes. */
     explicit WifiAccessGate(std::function<bool(const std::string&)> isLocalPeer = {});
 
     /** Eight letters and digits, shown with the server's address. */

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -76,7 +77,14 @@ void WifiServer::start() {
                   platform::L("Connect the device with an existing Wi-Fi network and try again."));
         return;
     }
-    auto gate = std::make_shared<const WifiAccessGate>(peerCheck_);
+    std::shared_ptr<const WifiAccessGate> gate;
+    try {
+        gate = std::make_shared<const WifiAccessGate>(peerCheck_);
+    } catch (const std::runtime_error& e) {
+        enabled_ = false;
+        showError(platform::L("Wi-Fi Server Error"), e.what());
+        return;
+    }
     auto server = std::make_unique<platform::HttpServer>();
     server->setType(kServiceType);
     server->setPort(port_);

@@ -180,9 +180,9 @@ TEST_F(WifiServerTest, PeersOutsideTheLocalNetworkAreRefused) {
     server.setPeerCheckForTesting([](const std::string&) { return false; });
     server.start();
     EXPECT_EQ(get("/?code=" + server.accessCode(), "-H 'X-None: 1'"), "403 Forbidden\n");
-    EXPECT_EQ(server.serverAddress(),
-              server.localIP().empty() ? ""
-                                       : "http://" + server.localIP() + ":" + std::to_string(server.port()));
+    // The setup view's address: an interface address, else the host's name.
+    EXPECT_FALSE(server.localIP().empty());
+    EXPECT_EQ(server.serverAddress(), "http://" + server.localIP() + ":" + std::to_string(server.port()));
 }
 
 TEST_F(WifiServerTest, PagesListFoldersAndListedFilesEscaped) {
