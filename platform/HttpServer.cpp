@@ -157,10 +157,11 @@ private:
 
     void onBody(beast::error_code ec) {
         if (ec == http::error::need_buffer) ec = {};
-        if (ec) return close();
+        // What arrived goes on even when the peer then hung up.
         const size_t received = chunk_.size() - parser_->get().body().size;
         if (received > 0)
             connection_->processBodyData({reinterpret_cast<const uint8_t*>(chunk_.data()), received});
+        if (ec) return close();
         readBody();
     }
 

@@ -147,6 +147,12 @@ TEST_F(HttpServerTest, StreamsALargeBodyInPiecesAndKeepsTheConnection) {
 TEST_F(HttpServerTest, RefusesBeforeTheBodyAndAnswersUnsupportedMethods) {
     EXPECT_EQ(curl("-H 'X-Refuse: 1' --data-binary hello " + shellQuoted(url("/post"))), "Forbidden\n 403");
     EXPECT_EQ(curl("-X DELETE " + shellQuoted(url("/sub/a%20file.txt"))), "Method Not Allowed\n 405");
+    // A large body behind a refusal: the client still reads the whole answer.
+    const fs::path large = home_.path() / "large.bin";
+    std::ofstream(large, std::ios::binary) << std::string(2 * 1024 * 1024, 'x');
+    EXPECT_EQ(curl("-H 'X-Refuse: 1' -H 'Expect:' --data-binary @" + shellQuoted(large.string()) + " " +
+                   shellQuoted(url("/post"))),
+              "Forbidden\n 403");
     std::lock_guard lock(seen_.lock);
     EXPECT_EQ(seen_.bodyBytes, 0u);
     EXPECT_TRUE(seen_.paths.empty());

@@ -271,6 +271,39 @@ TEST_F(WifiServerTest, UploadsWithBadNamesFoldersOrTokensCreateNothing) {
     EXPECT_EQ(sorts, 0);
 }
 
+TEST_F(WifiServerTest, AnUploadCutOffMidwayLeavesNoFile) {
+    // Python sends the head and half a file part with the session cookie, then hangs up.
+    const std::string script = R"(
+import socket, sys
+port, jar, token = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+cookie = [l.split()[-1] for l in open(jar) if 'tonaro_access' in l][0]
+part = ('--b0undary\r\nContent-Disposition: form-data; name="token"\r\n\r\n' + token +
+        '\r\n--b0undary\r\nContent-Disposition: form-data; name="file"; filename="Cut.wav"\r\n\r\n').encode()
+body = part + b'x' * 100000
+head = ('POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: tonaro_access=' + cookie +
+        '\r\nContent-Type: multipart/form-data; boundary=b0undary\r\nContent-Length: ' +
+        str(len(body) + 100000) + '\r\n\r\n').encode()
+s = socket.create_connection(('127.0.0.1', port))
+s.sendall(head + body)
+s.close()
+)";
+    const fs::path file = home.path() / "cut.py";
+    writeText(file, script);
+    int status = -1;
+    runCommand("python3 " + shellQuoted(file.string()) + " " + std::to_string(server.port()) + " " +
+                   shellQuoted(jar) + " " + server.formToken(),
+               &status);
+    ASSERT_EQ(status, 0);
+    // The server notices the hang-up, then removes the part it wrote.
+    bool gone = false;
+    for (int i = 0; i < 400 && !gone; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        gone = !fs::exists(docs / "Cut.wav") && get("/").substr(0, 3) == "200";
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(sorts, 0);
+}
+
 TEST_F(WifiServerTest, SearchShowsMatchingFilesOnlyUntilCleared) {
     fs::create_directories(docs / "Drums");
     for (const char* name : {"drum loop.wav", "Big Drum.mid", "DRUMS.zip", "bass.wav"})
