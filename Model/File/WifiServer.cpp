@@ -12,6 +12,7 @@
 #include "Model/ViewModels/PopupPresenter.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
+#include "platform/HttpConnection.h"
 #include "platform/HttpServer.h"
 #include "platform/Localize.h"
 #include "platform/NetInfo.h"
@@ -31,12 +32,6 @@ constexpr std::string_view kInvalidBonjourCharacters[] = {".", ",", "!", "*", "'
                                                           "%", "#", "[", "]", "{", "}",      "\""};
 /** Folders whose files the pages may not delete. */
 constexpr const char* kProtectedFolders[] = {"Factory", "Factory Drums"};
-
-/** `inner` lies below `outer`; both canonical. */
-bool isBelow(const stdfs::path& inner, const stdfs::path& outer) {
-    const stdfs::path relative = inner.lexically_relative(outer);
-    return !relative.empty() && *relative.begin() != ".." && relative != ".";
-}
 
 } // namespace
 
@@ -183,19 +178,21 @@ void WifiServer::serverChangedFiles() {
 }
 
 void WifiServer::serverDeletedFile(const platform::Notification& notification) {
-    const stdfs::path path = notification.userInfo.stringValue("filePath");
+    const stdfs::path posted = notification.userInfo.stringValue("filePath");
+    const stdfs::path root = documentRoot();
+    const std::string relative =
+        posted.is_absolute() ? posted.lexically_relative(root).string() : std::string();
+    const std::optional<stdfs::path> inside =
+        relative.empty() ? std::nullopt : platform::HttpConnection::containedPath(root, relative);
+    const stdfs::path path = inside.value_or(posted);
     std::error_code ec;
-    const bool regularFile = stdfs::symlink_status(path, ec).type() == stdfs::file_type::regular;
-    const stdfs::path folder = stdfs::canonical(path.parent_path(), ec);
-    const stdfs::path root = stdfs::canonical(documentRoot(), ec);
-    const bool inside = !ec && (folder == root || isBelow(folder, root));
+    const bool regularFile = inside && stdfs::symlink_status(path, ec).type() == stdfs::file_type::regular;
     const int32_t type = FileManager::getTypeOfPath(path);
     const std::string parentName = path.parent_path().filename().string();
     bool isProtected = type == FileManager::kTemplateFile || type == FileManager::kTemplateFolder;
     for (const char* name : kProtectedFolders)
         isProtected = isProtected || parentName == name;
-    if (!regularFile || !inside || isProtected ||
-        !MyHTTPConnection::isListedFileName(path.filename().string())) {
+    if (!regularFile || isProtected || !MyHTTPConnection::isListedFileName(path.filename().string())) {
         std::fprintf(stderr, "Wi-Fi deletion refused: %s\n", path.c_str());
         return;
     }

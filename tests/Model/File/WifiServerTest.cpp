@@ -370,6 +370,9 @@ TEST_F(WifiServerTest, DeletedNotificationsAreCheckedAgainstTheDocuments) {
     };
     remove(home.path() / "outside.wav");
     remove(docs / ".." / "outside.wav");
+    remove(fs::relative(docs / "Lead.tqpreset"));
+    remove(docs);
+    EXPECT_TRUE(fs::exists(docs / "Lead.tqpreset"));
     EXPECT_TRUE(fs::exists(home.path() / "outside.wav"));
     remove(docs / "Lead.tqpreset");
     EXPECT_FALSE(fs::exists(docs / "Lead.tqpreset"));
