@@ -1,0 +1,61 @@
+#include "brimvale/effects/pluginset/phaser/PhaserController.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "brimvale/effects/pluginset/phaser/PhaserTable.h"
+
+namespace Brimvale::PluginSet::PhaserPlugin::inline BRIMVALE_SIDE {
+
+using namespace Brimvale::Kmx;
+
+namespace {
+
+constexpr int32_t kTextUnits = 127;
+constexpr int32_t kLastModMode = 1;
+constexpr int32_t kLastSyncNote = 17;
+
+void copyText(const char* from, char16_t text[128]) {
+    int32_t n = 0;
+    for (; from[n] != 0 && n < kTextUnits; ++n)
+        text[n] = char16_t(uint8_t(from[n]));
+    text[n] = 0;
+}
+
+} // namespace
+
+FUnknown* PhaserController::create(void*) {
+    return static_cast<IEditController*>(new PhaserController());
+}
+
+PhaserController::PhaserController()
+    : EditController2(kPhaserTable, kPhaserRows, kPhaserUnits, kPhaserUnitRows), firstPage{1, 5, 0} {}
+
+tresult PhaserController::initialize(FUnknown* context) {
+    const tresult result = EditController2::initialize(context);
+    if (!values) return result;
+    for (const Descriptor& row : kPhaserTable) {
+        if (row.type != Descriptor::kTypeList) continue;
+        const char* const* texts = int32_t(row.id) == kSyncNoteId ? kSyncNoteTexts : kModModeTexts;
+        values->addStringListValue(int32_t(row.id), row.name, texts, int32_t(row.defaultValue),
+                                   (row.flags & Descriptor::kAutomatable) != 0, float(row.defaultValue));
+    }
+    attachStringRepresentation();
+    return result;
+}
+
+tresult PhaserController::valueToText(ParamId id, ParamValue normalized, char16_t text[128]) {
+    if (!values) return kResultFalse;
+    const double plain = parameterInfo.denormalize(id, normalized);
+    if (int32_t(id) == kSyncNoteId) {
+        copyText(kSyncNoteTexts[std::clamp(int32_t(plain), 0, kLastSyncNote)], text);
+        return kResultOk;
+    }
+    if (int32_t(id) == kModModeId) {
+        copyText(kModModeTexts[std::clamp(int32_t(plain + 0.5), 0, kLastModMode)], text);
+        return kResultOk;
+    }
+    return EditController2::valueToText(id, normalized, text);
+}
+
+} // namespace Brimvale::PluginSet::PhaserPlugin::inline BRIMVALE_SIDE
