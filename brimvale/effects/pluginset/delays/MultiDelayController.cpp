@@ -1,5 +1,6 @@
 #include "brimvale/effects/pluginset/delays/MultiDelayController.h"
 
+#include "brimvale/effects/pluginset/ListValues.h"
 #include "brimvale/effects/pluginset/delays/MultiDelayTable.h"
 
 namespace Brimvale::PluginSet::DelaysPlugin::inline BRIMVALE_SIDE {
@@ -16,12 +17,8 @@ MultiDelayController::MultiDelayController()
 tresult MultiDelayController::initialize(FUnknown* context) {
     const tresult result = EditController2::initialize(context);
     if (!values) return result;
-    for (const Descriptor& row : kMultiDelayTable) {
-        if (row.type != Descriptor::kTypeList) continue;
-        const char* const* texts = int32_t(row.id) == kSyncNoteId ? kSyncNoteTexts : kDelayModeTexts;
-        values->addStringListValue(int32_t(row.id), row.name, texts, int32_t(row.defaultValue),
-                                   (row.flags & Descriptor::kAutomatable) != 0, float(row.defaultValue));
-    }
+    addListValues(*values, kMultiDelayTable, kMultiDelayRows,
+                  {{kSyncNoteId, kSyncNoteTexts}, {kDelayModeId, kDelayModeTexts}});
     attachStringRepresentation();
     return result;
 }

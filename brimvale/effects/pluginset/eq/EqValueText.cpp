@@ -6,6 +6,7 @@
 
 #include "brimvale/base/String.h"
 #include "brimvale/effects/dsp/NoteTextToFrequency.h"
+#include "brimvale/effects/pluginset/ListValues.h"
 #include "brimvale/effects/pluginset/eq/HighEndEQTable.h"
 
 namespace Brimvale::PluginSet::HighendEQPlugin::inline BRIMVALE_SIDE {
@@ -30,12 +31,10 @@ Kmx::SkewMapping EqValueText::frequencyMapping() {
 
 void EqValueText::addBandValues(Kmx::ControllerValueList& values, const Descriptor* rows, int32_t count,
                                 const char* const* typeTexts) {
+    addListValues(values, rows, count, {{17, typeTexts}, {18, typeTexts}});
     for (int32_t i = 0; i < count; ++i) {
         const Descriptor& row = rows[i];
-        if (isTypeRow(row))
-            values.addStringListValue(int32_t(row.id), row.name, typeTexts, int32_t(row.defaultValue),
-                                      (row.flags & Descriptor::kAutomatable) != 0, float(row.defaultValue));
-        else if (row.type == Descriptor::kTypeLogarithmic && isFrequencyId(row.id))
+        if (row.type == Descriptor::kTypeLogarithmic && isFrequencyId(row.id))
             // The value holds the normalized position; the controllers map it to Hz.
             values.addFloatValue(int32_t(row.id), row.name, row.precision, (row.flags & Descriptor::kAutomatable) != 0,
                                  false, 0.0f, 1.0f, float(frequencyMapping().toNormalized(row.defaultValue)));

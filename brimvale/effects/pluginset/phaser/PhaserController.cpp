@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "brimvale/effects/pluginset/ListValues.h"
 #include "brimvale/effects/pluginset/phaser/PhaserTable.h"
 
 namespace Brimvale::PluginSet::PhaserPlugin::inline BRIMVALE_SIDE {
@@ -34,12 +35,7 @@ PhaserController::PhaserController()
 tresult PhaserController::initialize(FUnknown* context) {
     const tresult result = EditController2::initialize(context);
     if (!values) return result;
-    for (const Descriptor& row : kPhaserTable) {
-        if (row.type != Descriptor::kTypeList) continue;
-        const char* const* texts = int32_t(row.id) == kSyncNoteId ? kSyncNoteTexts : kModModeTexts;
-        values->addStringListValue(int32_t(row.id), row.name, texts, int32_t(row.defaultValue),
-                                   (row.flags & Descriptor::kAutomatable) != 0, float(row.defaultValue));
-    }
+    addListValues(*values, kPhaserTable, kPhaserRows, {{kSyncNoteId, kSyncNoteTexts}, {kModModeId, kModModeTexts}});
     attachStringRepresentation();
     return result;
 }
