@@ -7,6 +7,7 @@
 #include "brimvale/base/String.h"
 #include "brimvale/effects/dsp/NoteTextToFrequency.h"
 #include "brimvale/effects/pluginset/ListValues.h"
+#include "brimvale/effects/pluginset/WideText.h"
 #include "brimvale/effects/pluginset/eq/HighEndEQTable.h"
 
 namespace Brimvale::PluginSet::HighendEQPlugin::inline BRIMVALE_SIDE {
@@ -51,13 +52,6 @@ double EqValueText::toNormalized(Param::ParameterInfoAccessor& table, uint32_t i
     return table.normalize(id, plain);
 }
 
-void EqValueText::copyText(const char* from, char16_t text[128]) {
-    int32_t n = 0;
-    for (; from[n] != 0 && n < kTextUnits; ++n)
-        text[n] = char16_t(uint8_t(from[n]));
-    text[n] = 0;
-}
-
 tresult EqValueText::valueToText(Param::ParameterInfoAccessor& table, const char* const* typeTexts, uint32_t id,
                                  double normalized, char16_t text[128]) {
     text[0] = 0;
@@ -77,7 +71,7 @@ tresult EqValueText::valueToText(Param::ParameterInfoAccessor& table, const char
     } else {
         std::snprintf(buffer, sizeof(buffer), format[0] != 0 ? format : kFineFormat, table.denormalize(id, normalized));
     }
-    copyText(buffer, text);
+    copyWideText(buffer, text);
     return kResultOk;
 }
 

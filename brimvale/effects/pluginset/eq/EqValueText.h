@@ -28,8 +28,6 @@ public:
                                double& normalized);
     static double toPlain(Param::ParameterInfoAccessor& table, uint32_t id, double normalized);
     static double toNormalized(Param::ParameterInfoAccessor& table, uint32_t id, double plain);
-    /** At most 127 units and a terminator. */
-    static void copyText(const char* from, char16_t text[128]);
 };
 
 } // namespace Brimvale::PluginSet::HighendEQPlugin::inline BRIMVALE_SIDE

@@ -7,6 +7,7 @@
 
 #include "brimvale/base/Binding/IValue2.h"
 #include "brimvale/base/IBStreamer.h"
+#include "brimvale/effects/pluginset/WideText.h"
 #include "brimvale/effects/pluginset/eq/EqBandController.h"
 #include "brimvale/effects/pluginset/eq/EqBandDataSpectrum.h"
 #include "brimvale/effects/pluginset/eq/EqBandTables.h"
@@ -131,7 +132,7 @@ tresult HighEndEQController::valueToText(ParamId id, ParamValue normalized, char
         const double shown = int32_t(id) == kOutputMaxLevelId ? 20.0 * std::log10(normalized)
                                                                : parameterInfo.denormalize(id, normalized);
         std::snprintf(buffer, sizeof(buffer), kMeterFormat, shown);
-        EqValueText::copyText(buffer, text);
+        copyWideText(buffer, text);
         return kResultOk;
     }
     EqValueText::valueToText(parameterInfo, kMainTypeTexts, id, normalized, text);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "brimvale/effects/pluginset/ListValues.h"
+#include "brimvale/effects/pluginset/WideText.h"
 #include "brimvale/effects/pluginset/phaser/PhaserTable.h"
 
 namespace Brimvale::PluginSet::PhaserPlugin::inline BRIMVALE_SIDE {
@@ -12,16 +13,8 @@ using namespace Brimvale::Kmx;
 
 namespace {
 
-constexpr int32_t kTextUnits = 127;
 constexpr int32_t kLastModMode = 1;
 constexpr int32_t kLastSyncNote = 17;
-
-void copyText(const char* from, char16_t text[128]) {
-    int32_t n = 0;
-    for (; from[n] != 0 && n < kTextUnits; ++n)
-        text[n] = char16_t(uint8_t(from[n]));
-    text[n] = 0;
-}
 
 } // namespace
 
@@ -44,11 +37,11 @@ tresult PhaserController::valueToText(ParamId id, ParamValue normalized, char16_
     if (!values) return kResultFalse;
     const double plain = parameterInfo.denormalize(id, normalized);
     if (int32_t(id) == kSyncNoteId) {
-        copyText(kSyncNoteTexts[std::clamp(int32_t(plain), 0, kLastSyncNote)], text);
+        copyWideText(kSyncNoteTexts[std::clamp(int32_t(plain), 0, kLastSyncNote)], text);
         return kResultOk;
     }
     if (int32_t(id) == kModModeId) {
-        copyText(kModModeTexts[std::clamp(int32_t(plain + 0.5), 0, kLastModMode)], text);
+        copyWideText(kModModeTexts[std::clamp(int32_t(plain + 0.5), 0, kLastModMode)], text);
         return kResultOk;
     }
     return EditController2::valueToText(id, normalized, text);
