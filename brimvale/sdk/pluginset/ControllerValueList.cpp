@@ -51,6 +51,8 @@ Binding::IValue2* ControllerValueList::addValue(int32_t id, const char* title, b
                                                 float) {
     Binding::IValue2* value = make(AudioValue::kClassId);
     if (value == nullptr) return nullptr;
+    // An on/off value spans 0 .. 1, so that normalized values reach it and read back.
+    value->setMax(1);
     value->setValueEx(on ? 1 : 0, false);
     value->setFloatDefault(on ? 1.0f : 0.0f);
     value->setState(kAutomatableFlag, automatable);

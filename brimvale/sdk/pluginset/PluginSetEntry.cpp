@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "brimvale/effects/pluginset/ChannelInputController.h"
+#include "brimvale/effects/pluginset/ChannelInputKmx.h"
 #include "brimvale/sdk/pluginset/InputFilterPluginFx.h"
 #include "brimvale/sdk/pluginset/PluginFx.h"
 #include "platform/Bundle.h"
@@ -22,6 +24,13 @@ struct ModuleState {
     std::filesystem::path path;
 };
 
+namespace ChannelInput = Brimvale::PluginSet::ChannelInputPlugin;
+
+/** One line per effect whose classes are built. */
+const EffectClassCreators kEffectClasses[] = {
+    {"Input Filter", &ChannelInput::ChannelInputKmx::create, &ChannelInput::ChannelInputController::create},
+};
+
 ModuleState& module() {
     static ModuleState state;
     return state;
@@ -36,6 +45,12 @@ bool deinitModule() {
 }
 
 } // namespace
+
+const EffectClassCreators* findEffectClassCreators(const char* name) {
+    for (const EffectClassCreators& effect : kEffectClasses)
+        if (name != nullptr && std::strcmp(effect.name, name) == 0) return &effect;
+    return nullptr;
+}
 
 bool pluginSetModuleEntry(const platform::Bundle* bundle) {
     ModuleState& state = module();

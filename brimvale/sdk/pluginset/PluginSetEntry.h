@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "brimvale/base/FUnknown.h"
 #include "brimvale/sdk/Kmx.h"
 
 namespace platform {
@@ -13,6 +14,16 @@ class Bundle;
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
 class IPluginFx;
+
+/** The create functions of an effect's two classes, by its factory name. */
+struct EffectClassCreators {
+    using CreateFunction = FUnknown* (*)(void* context);
+    const char* name;
+    CreateFunction processor;
+    CreateFunction controller;
+};
+/** The effect classes built into the set; null for a name whose classes are not there. */
+const EffectClassCreators* findEffectClassCreators(const char* name);
 
 /** Records the bundle (may be null; the first one's path is kept) and starts the module;
     answers whether it started. */

@@ -4,7 +4,9 @@
 #include <mutex>
 #include <string>
 
+#include "brimvale/effects/pluginset/ChannelInputTable.h"
 #include "brimvale/sdk/pluginset/PlugPresetComp.h"
+#include "brimvale/sdk/pluginset/PluginSetEntry.h"
 #include "brimvale/sdk/pluginset/PluginPresetCompatibility.h"
 
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
@@ -24,8 +26,8 @@ template <size_t N> void copyText(char (&to)[N], const char* from) {
     to[N - 1] = 0;
 }
 
-/** The effects' processor and controller classes are made by the effect classes; until those
-    are linked into the set, their creation answers null and the host finds nothing to load. */
+/** An effect whose classes are not linked into the set: its creation answers null and the host
+    finds nothing to load. */
 FUnknown* createUnavailableEffect(void*) {
     return nullptr;
 }
@@ -80,8 +82,8 @@ const PluginSetFactory::Effect PluginSetFactory::kEffects[7] = {
      FUID(0x5A3C0402, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E604)},
     {"Noise Gate", "Channel Gate", FUID(0x5A3C0501, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E605),
      FUID(0x5A3C0502, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E605)},
-    {"Input Filter", "Fx|EQ", FUID(0x5A3C0601, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E606),
-     FUID(0x5A3C0602, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E606)},
+    {"Input Filter", "Fx|EQ", PluginSet::ChannelInputPlugin::kChannelInputProcessorId,
+     PluginSet::ChannelInputPlugin::kChannelInputControllerId},
     {"Chambra SE", "Fx|Reverb", FUID(0x5A3C0701, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E607),
      FUID(0x5A3C0702, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E607)},
 };
@@ -115,7 +117,9 @@ tresult PluginSetFactory::attachHostContext(FUnknown*) {
 
 void PluginSetFactory::registerClasses() {
     for (size_t row = 0; row < std::size(kEffects); ++row) {
-        registerEffectClassPair(kEffects[row], createUnavailableEffect, createUnavailableEffect);
+        const EffectClassCreators* built = findEffectClassCreators(kEffects[row].name);
+        registerEffectClassPair(kEffects[row], built != nullptr ? built->processor : createUnavailableEffect,
+                                built != nullptr ? built->controller : createUnavailableEffect);
         // The two compressors accept each other's presets; the records are kept once per process.
         if (row == kCompressor || row == kStandardCompressor) {
             const Effect& other = kEffects[row == kCompressor ? kStandardCompressor : kCompressor];
