@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "brimvale/effects/pluginset/ChannelGateController.h"
+#include "brimvale/effects/pluginset/ChannelGateKmx.h"
 #include "brimvale/effects/pluginset/ChannelInputController.h"
 #include "brimvale/effects/pluginset/ChannelInputKmx.h"
 #include "brimvale/sdk/pluginset/InputFilterPluginFx.h"
@@ -25,10 +27,12 @@ struct ModuleState {
 };
 
 namespace ChannelInput = Brimvale::PluginSet::ChannelInputPlugin;
+namespace Dynamics = Brimvale::PluginSet::DynamicsPlugin;
 
 /** One line per effect whose classes are built. */
 const EffectClassCreators kEffectClasses[] = {
     {"Input Filter", &ChannelInput::ChannelInputKmx::create, &ChannelInput::ChannelInputController::create},
+    {"Noise Gate", &Dynamics::ChannelGateKmx::create, &Dynamics::ChannelGateController::create},
 };
 
 ModuleState& module() {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "brimvale/effects/pluginset/ChannelGateTable.h"
 #include "brimvale/effects/pluginset/ChannelInputTable.h"
 #include "brimvale/sdk/pluginset/PlugPresetComp.h"
 #include "brimvale/sdk/pluginset/PluginSetEntry.h"
@@ -80,8 +81,8 @@ const PluginSetFactory::Effect PluginSetFactory::kEffects[7] = {
      FUID(0x5A3C0302, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E603)},
     {"Standard Compressor", "Channel Compressor", FUID(0x5A3C0401, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E604),
      FUID(0x5A3C0402, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E604)},
-    {"Noise Gate", "Channel Gate", FUID(0x5A3C0501, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E605),
-     FUID(0x5A3C0502, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E605)},
+    {"Noise Gate", "Channel Gate", PluginSet::DynamicsPlugin::kChannelGateProcessorId,
+     PluginSet::DynamicsPlugin::kChannelGateControllerId},
     {"Input Filter", "Fx|EQ", PluginSet::ChannelInputPlugin::kChannelInputProcessorId,
      PluginSet::ChannelInputPlugin::kChannelInputControllerId},
     {"Chambra SE", "Fx|Reverb", FUID(0x5A3C0701, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E607),

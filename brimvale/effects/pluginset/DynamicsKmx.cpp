@@ -1,0 +1,86 @@
+#include "brimvale/effects/pluginset/DynamicsKmx.h"
+
+#include <cstring>
+#include <vector>
+
+#include "brimvale/effects/pluginset/MeterRows.h"
+#include "brimvale/sdk/host/IAttributeList.h"
+#include "brimvale/sdk/host/IMessage.h"
+
+namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
+
+using namespace Brimvale::Kmx;
+
+namespace {
+
+constexpr double kOn = 0.5;
+
+std::vector<int32_t> idsFrom(int32_t first) {
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < kMeterChannels; ++i)
+        ids.push_back(first + i);
+    return ids;
+}
+
+} // namespace
+
+DynamicsKmx::DynamicsKmx(const Descriptor* table, int32_t count, const FUID& controller, Meters meters)
+    : PluginKmxVu(table, count), meterIds(meters), controllerId(controller) {}
+
+tresult DynamicsKmx::initialize(FUnknown* context) {
+    const tresult result = PluginKmxVu::initialize(context);
+    controllerClass_ = controllerId;
+    addAudioInput(u"Stereo In", kStereo);
+    addAudioOutput(u"Stereo Out", kStereo);
+    addAudioInput(u"Aux In", kStereo, kAux);
+    setSideChainSupported(true);
+    inputMetersOn = outputMetersOn = meterIds.levels;
+    const std::vector<int32_t> inputs = idsFrom(meterIds.firstInput);
+    const std::vector<int32_t> outputs = idsFrom(meterIds.firstOutput);
+    setInputMeterParameters(inputs.data(), kMeterChannels);
+    setOutputMeterParameters(outputs.data(), kMeterChannels);
+    inputMaxId = meterIds.inputMax;
+    outputMaxId = meterIds.outputMax;
+    if (meterIds.reduction >= 0) {
+        reductionMeterOn = true;
+        setReductionMeterParameter(meterIds.reduction);
+    }
+    return result;
+}
+
+void DynamicsKmx::followLatencyParameter(int32_t id) {
+    latencyParameter = id;
+    if (accessor) latencyValue = accessor->getParameter(id);
+}
+
+void DynamicsKmx::takeLatencyValue() {
+    if (accessor && latencyParameter != kNoLatencyParameter)
+        latencyValue = accessor->getParameter(latencyParameter) >= kOn ? 1.0 : 0.0;
+}
+
+tresult DynamicsKmx::setActive(bool state) {
+    if (accessor) {
+        accessor->setProcessing(state);
+        if (latencyParameter != kNoLatencyParameter) accessor->setParameter(latencyParameter, latencyValue);
+    }
+    return PluginKmxVu::setActive(state);
+}
+
+tresult DynamicsKmx::notify(IMessage* message) {
+    if (message != nullptr && message->messageId() != nullptr &&
+        std::strcmp(message->messageId(), kChangeLatencyMessage) == 0) {
+        double value = 0.0;
+        if (message->attributes() != nullptr && message->attributes()->getFloat("latency", value) == kResultOk)
+            latencyValue = value;
+        return kResultOk;
+    }
+    return PluginKmxVu::notify(message);
+}
+
+tresult DynamicsKmx::setupProcessing(ProcessSetup& setup) {
+    const tresult result = PluginKmxVu::setupProcessing(setup);
+    takeLatencyValue();
+    return result;
+}
+
+} // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

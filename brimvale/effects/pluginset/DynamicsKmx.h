@@ -1,0 +1,52 @@
+#pragma once
+// What the processors of the dynamics effects share.
+
+#include "brimvale/sdk/pluginset/PluginKmxVu.h"
+
+namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
+
+/** A metering processor with the buses of the dynamics effects ("Stereo In", "Stereo Out" and
+    the side chain "Aux In") and the "Live" switch: the controller's "changeLatency" message
+    stores the value, which reaches the algorithm at the next activation (so the latency changes
+    only then). */
+class DynamicsKmx : public Kmx::PluginKmxVu {
+public:
+    static constexpr int32_t kNoLatencyParameter = -1;
+    static constexpr const char* kChangeLatencyMessage = "changeLatency";
+    static constexpr const char* kResetReductionMessage = "resetGRMeter";
+
+    /** The meter ids of an effect. */
+    struct Meters {
+        int32_t firstInput;
+        int32_t firstOutput;
+        int32_t inputMax;
+        int32_t outputMax;
+        int32_t reduction; // -1: none
+        bool levels;       // whether the level meters are on
+    };
+
+    DynamicsKmx(const Descriptor* table, int32_t count, const FUID& controllerId, Meters meters);
+
+    /** Buses, side chain and meters. */
+    tresult initialize(FUnknown* context) override;
+    /** The accessor's processing state and the stored latency value, then the metering base. */
+    tresult setActive(bool state) override;
+    /** "changeLatency" (float "latency") stores the value; others as the metering base. */
+    tresult notify(Kmx::IMessage* message) override;
+    tresult setupProcessing(Kmx::ProcessSetup& setup) override;
+
+    double storedLatencyValue() const { return latencyValue; }
+
+protected:
+    /** Called by createAlgorithm: the latency parameter and its value from the accessor. */
+    void followLatencyParameter(int32_t id);
+    /** The stored value from the accessor's latency parameter (1 when on, else 0). */
+    void takeLatencyValue();
+
+    int32_t latencyParameter = kNoLatencyParameter;
+    double latencyValue = 1.0;
+    Meters meterIds;
+    FUID controllerId;
+};
+
+} // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE
