@@ -1,10 +1,12 @@
 #include "brimvale/effects/pluginset/DynamicsKmx.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "brimvale/effects/pluginset/MeterRows.h"
 #include "brimvale/sdk/host/IAttributeList.h"
+#include "brimvale/sdk/host/IHostApplication.h"
 #include "brimvale/sdk/host/IMessage.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
@@ -14,6 +16,11 @@ using namespace Brimvale::Kmx;
 namespace {
 
 constexpr double kOn = 0.5;
+constexpr double kReductionRangeDb = 20.0;
+constexpr int32_t kReductionId = 40;
+constexpr int32_t kReductionMaxId = 41;
+constexpr int32_t kReductionPeakHoldId = 45;
+constexpr int32_t kNameUnits = 128;
 
 std::vector<int32_t> idsFrom(int32_t first) {
     std::vector<int32_t> ids;
@@ -79,8 +86,38 @@ tresult DynamicsKmx::notify(IMessage* message) {
 
 tresult DynamicsKmx::setupProcessing(ProcessSetup& setup) {
     const tresult result = PluginKmxVu::setupProcessing(setup);
+    reductionMeter.setup(processSetup_.sampleRate);
     takeLatencyValue();
     return result;
+}
+
+tresult DynamicsKmx::process(ProcessData& data) {
+    if (data.numSamples > 0) reductionMeter.advance(data.numSamples);
+    return PluginKmxVu::process(data);
+}
+
+bool DynamicsKmx::isHostNamed(const char* name) const {
+    void* answer = nullptr;
+    if (hostContext() == nullptr || hostContext()->findInterface(IHostApplication::iid, &answer) != kResultOk ||
+        answer == nullptr)
+        return false;
+    auto* application = static_cast<IHostApplication*>(answer);
+    char16_t host[kNameUnits] = {};
+    const bool named = application->hostName(host) == kResultOk &&
+                       std::equal(name, name + std::strlen(name) + 1, host,
+                                  [](char a, char16_t b) { return char16_t(uint8_t(a)) == b; });
+    application->release();
+    return named;
+}
+
+void DynamicsKmx::writeReduction(IParameterChanges* changes, double maximumRangeDb) {
+    double gain = accessor->getParameter(kReductionId);
+    if (gain > GainReductionMeter::kNoReductionAbove) gain = 1.0;
+    const double value = GainReductionMeter::normalized(gain, kReductionRangeDb);
+    addPoint(changes, kReductionId, value);
+    addPoint(changes, kReductionPeakHoldId, reductionMeter.peakHold(value));
+    const double maximum = GainReductionMeter::normalized(accessor->getParameter(kReductionMaxId), maximumRangeDb);
+    addPoint(changes, kReductionMaxId, GainReductionMeter::maximumValue(maximum));
 }
 
 } // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

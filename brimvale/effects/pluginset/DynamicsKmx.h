@@ -1,6 +1,7 @@
 #pragma once
 // What the processors of the dynamics effects share.
 
+#include "brimvale/effects/pluginset/GainReductionMeter.h"
 #include "brimvale/sdk/pluginset/PluginKmxVu.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
@@ -34,6 +35,8 @@ public:
     /** "changeLatency" (float "latency") stores the value; others as the metering base. */
     tresult notify(Kmx::IMessage* message) override;
     tresult setupProcessing(Kmx::ProcessSetup& setup) override;
+    /** Audio thread. Advances the peak hold of the reduction meter, then processes. */
+    tresult process(Kmx::ProcessData& data) override;
 
     double storedLatencyValue() const { return latencyValue; }
 
@@ -42,7 +45,13 @@ protected:
     void followLatencyParameter(int32_t id);
     /** The stored value from the accessor's latency parameter (1 when on, else 0). */
     void takeLatencyValue();
+    /** Whether the host application's name is `name` (false without one). */
+    bool isHostNamed(const char* name) const;
+    /** Audio thread. The gain reduction (40), its peak hold (45) and its held maximum (41, on a
+        meter of `maximumRangeDb`). */
+    void writeReduction(Kmx::IParameterChanges* changes, double maximumRangeDb);
 
+    GainReductionMeter reductionMeter;
     int32_t latencyParameter = kNoLatencyParameter;
     double latencyValue = 1.0;
     Meters meterIds;

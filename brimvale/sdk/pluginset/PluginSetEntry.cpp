@@ -7,6 +7,8 @@
 #include "brimvale/effects/pluginset/ChannelGateKmx.h"
 #include "brimvale/effects/pluginset/ChannelInputController.h"
 #include "brimvale/effects/pluginset/ChannelInputKmx.h"
+#include "brimvale/effects/pluginset/CompressorController.h"
+#include "brimvale/effects/pluginset/CompressorKmx.h"
 #include "brimvale/sdk/pluginset/InputFilterPluginFx.h"
 #include "brimvale/sdk/pluginset/PluginFx.h"
 #include "platform/Bundle.h"
@@ -33,6 +35,7 @@ namespace Dynamics = Brimvale::PluginSet::DynamicsPlugin;
 const EffectClassCreators kEffectClasses[] = {
     {"Input Filter", &ChannelInput::ChannelInputKmx::create, &ChannelInput::ChannelInputController::create},
     {"Noise Gate", &Dynamics::ChannelGateKmx::create, &Dynamics::ChannelGateController::create},
+    {"Compressor", &Dynamics::CompressorKmx::create, &Dynamics::CompressorController::create},
 };
 
 ModuleState& module() {

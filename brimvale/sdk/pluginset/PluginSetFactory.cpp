@@ -6,6 +6,7 @@
 
 #include "brimvale/effects/pluginset/ChannelGateTable.h"
 #include "brimvale/effects/pluginset/ChannelInputTable.h"
+#include "brimvale/effects/pluginset/CompressorTable.h"
 #include "brimvale/sdk/pluginset/PlugPresetComp.h"
 #include "brimvale/sdk/pluginset/PluginSetEntry.h"
 #include "brimvale/sdk/pluginset/PluginPresetCompatibility.h"
@@ -77,10 +78,10 @@ const PluginSetFactory::Effect PluginSetFactory::kEffects[7] = {
      FUID(0x5A3C0102, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E601)},
     {"Tube Saturation", "Channel Saturator", FUID(0x5A3C0201, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E602),
      FUID(0x5A3C0202, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E602)},
-    {"Compressor", "Fx|Dynamics", FUID(0x5A3C0301, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E603),
-     FUID(0x5A3C0302, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E603)},
-    {"Standard Compressor", "Channel Compressor", FUID(0x5A3C0401, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E604),
-     FUID(0x5A3C0402, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E604)},
+    {"Compressor", "Fx|Dynamics", PluginSet::DynamicsPlugin::kCompressorProcessorId,
+     PluginSet::DynamicsPlugin::kCompressorControllerId},
+    {"Standard Compressor", "Channel Compressor", PluginSet::DynamicsPlugin::kChCompressorProcessorId,
+     PluginSet::DynamicsPlugin::kChCompressorControllerId},
     {"Noise Gate", "Channel Gate", PluginSet::DynamicsPlugin::kChannelGateProcessorId,
      PluginSet::DynamicsPlugin::kChannelGateControllerId},
     {"Input Filter", "Fx|EQ", PluginSet::ChannelInputPlugin::kChannelInputProcessorId,

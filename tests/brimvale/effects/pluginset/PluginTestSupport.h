@@ -8,11 +8,13 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "brimvale/base/IBStream.h"
 #include "brimvale/sdk/host/AudioFx.h"
+#include "brimvale/sdk/host/IHostApplication.h"
 #include "brimvale/sdk/host/IParamValueQueue.h"
 #include "brimvale/sdk/host/KmxAttributeList.h"
 #include "brimvale/sdk/host/ParameterChanges.h"
@@ -132,14 +134,39 @@ struct EffectRig {
     int64_t t = 0;
 };
 
+/** A host context that answers only its application's name. */
+class NamedHost final : public Brimvale::FObject, public IHostApplication {
+public:
+    explicit NamedHost(const char* hostName) : name(hostName) {}
+    Brimvale::tresult findInterface(const Brimvale::FUID& iid, void** obj) override {
+        if (iid == IHostApplication::iid) return answerInterface(static_cast<IHostApplication*>(this), obj);
+        return FObject::findInterface(iid, obj);
+    }
+    BRIMVALE_REFCOUNT_METHODS(FObject)
+    Brimvale::tresult hostName(char16_t out[128]) override {
+        size_t n = 0;
+        for (; n < name.size() && n < 127; ++n)
+            out[n] = char16_t(name[n]);
+        out[n] = 0;
+        return Brimvale::kResultOk;
+    }
+    Brimvale::tresult createInstance(const Brimvale::FUID*, const Brimvale::FUID*, void** obj) override {
+        *obj = nullptr;
+        return Brimvale::kResultFalse;
+    }
+
+private:
+    std::string name;
+};
+
 /** A processor made by its create function, set up for stereo at 44.1 kHz in 512-frame blocks
     and active; its blocks carry input and output change lists that the test reads. */
 template <class Processor> struct ProcessorRig {
     static constexpr int32_t kBlock = 512;
     static constexpr double kRate = 44100.0;
 
-    ProcessorRig() {
-        kmx->initialize(nullptr);
+    explicit ProcessorRig(Brimvale::FUnknown* context = nullptr) {
+        kmx->initialize(context);
         ProcessSetup setup;
         setup.maxSamplesPerBlock = kBlock;
         setup.sampleRate = kRate;
