@@ -106,7 +106,7 @@ void CompressorKmx::writeMeterValues(IParameterChanges* changes) {
     if (!accessor || changes == nullptr) return;
     writeLevels(changes, kInput, inputMeterIds, inputMaxId);
     writeLevels(changes, kOutput, outputMeterIds, outputMaxId);
-    writeReduction(changes, kMaximumRangeDb);
+    writeReduction(changes, accessor->getParameter(kGainReduction), kMaximumRangeDb);
 }
 
 } // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

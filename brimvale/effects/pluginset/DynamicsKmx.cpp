@@ -110,8 +110,7 @@ bool DynamicsKmx::isHostNamed(const char* name) const {
     return named;
 }
 
-void DynamicsKmx::writeReduction(IParameterChanges* changes, double maximumRangeDb) {
-    double gain = accessor->getParameter(kReductionId);
+void DynamicsKmx::writeReduction(IParameterChanges* changes, double gain, double maximumRangeDb) {
     if (gain > GainReductionMeter::kNoReductionAbove) gain = 1.0;
     const double value = GainReductionMeter::normalized(gain, kReductionRangeDb);
     addPoint(changes, kReductionId, value);

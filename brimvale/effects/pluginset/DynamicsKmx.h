@@ -47,9 +47,9 @@ protected:
     void takeLatencyValue();
     /** Whether the host application's name is `name` (false without one). */
     bool isHostNamed(const char* name) const;
-    /** Audio thread. The gain reduction (40), its peak hold (45) and its held maximum (41, on a
-        meter of `maximumRangeDb`). */
-    void writeReduction(Kmx::IParameterChanges* changes, double maximumRangeDb);
+    /** Audio thread. The gain reduction (40) from the accessor's lowest gain `gain`, its peak hold
+        (45) and its held maximum (41, on a meter of `maximumRangeDb`). */
+    void writeReduction(Kmx::IParameterChanges* changes, double gain, double maximumRangeDb);
 
     GainReductionMeter reductionMeter;
     int32_t latencyParameter = kNoLatencyParameter;

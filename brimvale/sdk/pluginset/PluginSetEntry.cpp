@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "brimvale/effects/pluginset/ChCompressorController.h"
+#include "brimvale/effects/pluginset/ChCompressorKmx.h"
 #include "brimvale/effects/pluginset/ChannelGateController.h"
 #include "brimvale/effects/pluginset/ChannelGateKmx.h"
 #include "brimvale/effects/pluginset/ChannelInputController.h"
@@ -36,6 +38,7 @@ const EffectClassCreators kEffectClasses[] = {
     {"Input Filter", &ChannelInput::ChannelInputKmx::create, &ChannelInput::ChannelInputController::create},
     {"Noise Gate", &Dynamics::ChannelGateKmx::create, &Dynamics::ChannelGateController::create},
     {"Compressor", &Dynamics::CompressorKmx::create, &Dynamics::CompressorController::create},
+    {"Standard Compressor", &Dynamics::ChCompressorKmx::create, &Dynamics::ChCompressorController::create},
 };
 
 ModuleState& module() {

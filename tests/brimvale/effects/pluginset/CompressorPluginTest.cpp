@@ -26,11 +26,6 @@ constexpr double kRate = 44100.0;
 constexpr int32_t kBlock = 512;
 constexpr int32_t kLookAheadSamples = 88;
 
-/** Normalized on the table's range. */
-double normalized(int32_t row, double plain) {
-    const auto& d = kCompressorTable[row];
-    return (plain - d.minimum) / (d.maximum - d.minimum);
-}
 
 TEST(CompressorAlgoTest, ParametersReachTheCompressor) {
     CompressorAlgo algo(kBlock, kRate);
@@ -188,6 +183,12 @@ TEST(CompressorPlugin, TheMakeupModeFollowsTheHostUnlessTheStateStoresIt) {
 }
 
 #if defined(BRIMVALE_SIDE_APP)
+
+/** Normalized on the table's range. */
+double normalized(int32_t row, double plain) {
+    const auto& d = kCompressorTable[row];
+    return (plain - d.minimum) / (d.maximum - d.minimum);
+}
 
 TEST(CompressorPlugin, ReductionTextsSnapToHalfDecibelsAndTheCurveFollowsThresholdAndRatio) {
     EffectRig rig("Compressor");
