@@ -5,18 +5,11 @@
 
 #include "brimvale/effects/pluginset/ChCompressorImp.h"
 #include "brimvale/effects/pluginset/CompressorTable.h"
-#include "brimvale/sdk/host/IParamValueQueue.h"
 #include "brimvale/sdk/host/IParameterChanges.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
 
 using namespace Brimvale::Kmx;
-
-namespace {
-
-constexpr double kOn = 0.5;
-
-} // namespace
 
 FUnknown* ChCompressorKmx::create(void*) {
     return static_cast<IAudioProcessor*>(new ChCompressorKmx());
@@ -37,44 +30,17 @@ void ChCompressorKmx::createAlgorithm() {
     applyDefaultValues();
 }
 
-tresult ChCompressorKmx::setActive(bool state) {
-    if (!state) sendValueMessage(kResetReductionMessage, 0.0);
-    return DynamicsKmx::setActive(state);
-}
-
 tresult ChCompressorKmx::setState(IBStream* stream) {
-    if (!accessor) createAlgorithm();
-    if (!accessor) return kResultFalse;
-    if (stream == nullptr) return kInvalidArgument;
-    accessor->setParameter(kMakeupModeId, isHostNamed(kStrongMakeupHost) ? 1.0 : 0.0);
-    if (readCurrentState(stream) != kResultOk) return kResultFalse;
-    bypassState = accessor->getParameter(int32_t(bypassId)) >= kOn ? 1 : 0;
-    return kResultOk;
+    const tresult result = readStateWithHostMakeupMode(stream, kMakeupModeId, kStrongMakeupHost);
+    return result;
 }
 
 void ChCompressorKmx::setBypass(double value) {
-    const int32_t state = value >= kOn ? 1 : 0;
-    if (state == bypassState) return;
-    PluginKmx::setBypass(value);
-    meterOutput = true;
-    if (state == 1) sendValueMessage(kResetReductionMessage, 0.0);
+    if (changeBypass(value)) meterOutput = true;
 }
 
 void ChCompressorKmx::applyInputParameterChanges(ProcessData& data) {
-    IParameterChanges* changes = data.inputParameterChanges;
-    const bool sounding = data.inputs != nullptr && data.numInputs > 0 && data.inputs[0].silenceFlags == 0;
-    for (int32_t q = 0; changes != nullptr && q < changes->queueCount(); ++q) {
-        IParamValueQueue* queue = changes->queueAt(q);
-        if (queue == nullptr) continue;
-        int32_t offset = 0;
-        ParamValue value = 0;
-        if (queue->point(queue->pointCount() - 1, offset, value) != kResultOk) continue;
-        const ParamId id = queue->parameterId();
-        if (id == bypassId) setBypass(value);
-        if (id == bypassId && value >= kOn && sounding) continue;
-        if (accessor) accessor->setParameter(int32_t(id), double(float(parameterInfo.denormalize(id, value))));
-    }
-    if (data.outputParameterChanges != nullptr) writeOutputParameterChanges(data.outputParameterChanges);
+    applyChangesHoldingBypass(data);
 }
 
 void ChCompressorKmx::writeOutputParameterChanges(IParameterChanges* changes) {
@@ -94,7 +60,7 @@ tresult ChCompressorKmx::processBypassedPlain(ProcessData& data) {
         if (inputs[c] != outputs[c]) std::memcpy(outputs[c], inputs[c], sizeof(float) * size_t(frames));
     if (fading) {
         fader32->processWithSideChain(processed, outputs, outputs, frames);
-        if (!fader32->isFading() && isBypassed()) accessor->setParameter(int32_t(bypassId), 1.0);
+        finishBypassFade(fading);
     }
     return kResultOk;
 }

@@ -19,8 +19,6 @@ public:
     ChCompressorKmx();
 
     void createAlgorithm() override;
-    /** Switching off also resets the controller's reduction display. */
-    tresult setActive(bool state) override;
     tresult setState(IBStream* stream) override;
     /** Audio thread. As the compressor's; every change lets the meters run again. */
     void setBypass(double value) override;

@@ -22,8 +22,6 @@ public:
     CompressorKmx();
 
     void createAlgorithm() override;
-    /** Switching off also resets the controller's reduction display. */
-    tresult setActive(bool state) override;
     tresult setState(IBStream* stream) override;
     /** Audio thread. Arms the fade on a change; turning on resets the reduction display. */
     void setBypass(double value) override;

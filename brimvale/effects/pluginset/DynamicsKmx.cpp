@@ -8,6 +8,8 @@
 #include "brimvale/sdk/host/IAttributeList.h"
 #include "brimvale/sdk/host/IHostApplication.h"
 #include "brimvale/sdk/host/IMessage.h"
+#include "brimvale/sdk/host/IParamValueQueue.h"
+#include "brimvale/sdk/host/IParameterChanges.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
 
@@ -66,6 +68,7 @@ void DynamicsKmx::takeLatencyValue() {
 }
 
 tresult DynamicsKmx::setActive(bool state) {
+    if (!state && meterIds.reduction >= 0) sendValueMessage(kResetReductionMessage, 0.0);
     if (accessor) {
         accessor->setProcessing(state);
         if (latencyParameter != kNoLatencyParameter) accessor->setParameter(latencyParameter, latencyValue);
@@ -117,6 +120,47 @@ void DynamicsKmx::writeReduction(IParameterChanges* changes, double gain, double
     addPoint(changes, kReductionPeakHoldId, reductionMeter.peakHold(value));
     const double maximum = GainReductionMeter::normalized(accessor->getParameter(kReductionMaxId), maximumRangeDb);
     addPoint(changes, kReductionMaxId, GainReductionMeter::maximumValue(maximum));
+}
+
+bool DynamicsKmx::changeBypass(double value) {
+    const int32_t state = value >= kOn ? 1 : 0;
+    if (state == bypassState) return false;
+    PluginKmx::setBypass(value);
+    if (state == 1) sendValueMessage(kResetReductionMessage, 0.0);
+    return true;
+}
+
+void DynamicsKmx::applyChangesHoldingBypass(ProcessData& data) {
+    IParameterChanges* changes = data.inputParameterChanges;
+    const bool sounding = data.inputs != nullptr && data.numInputs > 0 && data.inputs[0].silenceFlags == 0;
+    for (int32_t q = 0; changes != nullptr && q < changes->queueCount(); ++q) {
+        IParamValueQueue* queue = changes->queueAt(q);
+        if (queue == nullptr) continue;
+        int32_t offset = 0;
+        ParamValue value = 0;
+        if (queue->point(queue->pointCount() - 1, offset, value) != kResultOk) continue;
+        const ParamId id = queue->parameterId();
+        if (id == bypassId) {
+            setBypass(value);
+            if (value >= kOn && sounding) continue;
+        }
+        if (accessor) accessor->setParameter(int32_t(id), double(float(parameterInfo.denormalize(id, value))));
+    }
+    if (data.outputParameterChanges != nullptr) writeOutputParameterChanges(data.outputParameterChanges);
+}
+
+void DynamicsKmx::finishBypassFade(bool wasFading) {
+    if (wasFading && !fader32->isFading() && isBypassed()) accessor->setParameter(int32_t(bypassId), 1.0);
+}
+
+tresult DynamicsKmx::readStateWithHostMakeupMode(IBStream* stream, int32_t modeId, const char* host) {
+    if (!accessor) createAlgorithm();
+    if (!accessor) return kResultFalse;
+    if (stream == nullptr) return kInvalidArgument;
+    accessor->setParameter(modeId, isHostNamed(host) ? 1.0 : 0.0);
+    if (readCurrentState(stream) != kResultOk) return kResultFalse;
+    bypassState = accessor->getParameter(int32_t(bypassId)) >= kOn ? 1 : 0;
+    return kResultOk;
 }
 
 } // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

@@ -30,7 +30,8 @@ public:
 
     /** Buses, side chain and meters. */
     tresult initialize(FUnknown* context) override;
-    /** The accessor's processing state and the stored latency value, then the metering base. */
+    /** The accessor's processing state and the stored latency value, then the metering base;
+        with a reduction meter, switching off resets the controller's reduction display. */
     tresult setActive(bool state) override;
     /** "changeLatency" (float "latency") stores the value; others as the metering base. */
     tresult notify(Kmx::IMessage* message) override;
@@ -50,6 +51,20 @@ protected:
     /** Audio thread. The gain reduction (40) from the accessor's lowest gain `gain`, its peak hold
         (45) and its held maximum (41, on a meter of `maximumRangeDb`). */
     void writeReduction(Kmx::IParameterChanges* changes, double gain, double maximumRangeDb);
+
+    /** Audio thread. Arms the fade when the on/off state changes; turning on resets the
+        controller's reduction display. Answers whether the state changed. */
+    bool changeBypass(double value);
+    /** Audio thread. The last point of each change, denormalized, to the accessor, except bypass
+        turning on over a sounding input, which the algorithm takes when the fade has ended; then
+        the meters. */
+    void applyChangesHoldingBypass(Kmx::ProcessData& data);
+    /** Audio thread. After a bypassed block: when its fade has just ended, the algorithm takes
+        its bypass. */
+    void finishBypassFade(bool wasFading);
+    /** The current state format, the make-up mode (`modeId`) first set from the host's name:
+        1 in a host named `host`, else 0; a stored mode wins. */
+    tresult readStateWithHostMakeupMode(IBStream* stream, int32_t modeId, const char* host);
 
     GainReductionMeter reductionMeter;
     int32_t latencyParameter = kNoLatencyParameter;
