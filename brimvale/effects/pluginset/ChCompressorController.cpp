@@ -1,11 +1,12 @@
 #include "brimvale/effects/pluginset/ChCompressorController.h"
 
 #include <cstdio>
-#include <cstring>
+#include <iterator>
 
 #include "brimvale/base/Binding/IValue2.h"
 #include "brimvale/effects/pluginset/CharacteristicsData.h"
 #include "brimvale/effects/pluginset/CompressorTable.h"
+#include "brimvale/effects/pluginset/ControllerTexts.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
 
@@ -15,10 +16,6 @@ namespace {
 
 constexpr int32_t kTextUnits = 127;
 
-struct FunctionName {
-    const char* name;
-    uint32_t id;
-};
 constexpr FunctionName kFunctionNames[] = {
     {"Comp:Threshold", 0},      {"Comp:Ratio", 9},           {"Comp:Attack", 1},
     {"Comp:Release", 2},        {"Comp:AutoRelease", 14},    {"Comp:AutoMakeUp", 10},
@@ -46,10 +43,7 @@ tresult ChCompressorController::valueToText(ParamId id, ParamValue normalized, c
     if (!values) return kResultFalse;
     char buffer[kTextUnits + 1] = {};
     std::snprintf(buffer, sizeof(buffer), "%.1f", normalizedToPlain(id, normalized));
-    int32_t n = 0;
-    for (; buffer[n] != 0; ++n)
-        text[n] = char16_t(buffer[n]);
-    text[n] = 0;
+    copyToHostText(buffer, text);
     return kResultOk;
 }
 
@@ -63,14 +57,7 @@ tresult ChCompressorController::valueChanged(Binding::IValue2* value, int32_t id
 }
 
 tresult ChCompressorController::getParameterIdFromFunctionName(const char* functionName, uint32_t& id) {
-    for (const FunctionName& entry : kFunctionNames) {
-        if (functionName != nullptr && std::strcmp(functionName, entry.name) == 0) {
-            id = entry.id;
-            return kResultOk;
-        }
-    }
-    id = uint32_t(-1);
-    return kResultFalse;
+    return findFunctionName(kFunctionNames, int32_t(std::size(kFunctionNames)), functionName, id);
 }
 
 } // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

@@ -6,11 +6,10 @@
 #include <cstring>
 
 #include "brimvale/base/Binding/IValue2.h"
-#include "brimvale/base/Binding/IValueTransformTarget.h"
 #include "brimvale/base/String.h"
 #include "brimvale/effects/pluginset/ChannelGateTable.h"
+#include "brimvale/effects/pluginset/ControllerTexts.h"
 #include "brimvale/effects/pluginset/MeterRows.h"
-#include "brimvale/sdk/pluginset/LogTransformer.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
 
@@ -22,13 +21,6 @@ constexpr int32_t kFilterFrequencyId = 11;
 constexpr int32_t kRangeId = 42;
 constexpr double kFilterMidHz = 1000.0;
 constexpr int32_t kTextUnits = 127;
-
-void copyWide(const char* text, char16_t* out) {
-    int32_t n = 0;
-    for (; text[n] != 0 && n < kTextUnits; ++n)
-        out[n] = char16_t(uint8_t(text[n]));
-    out[n] = 0;
-}
 
 /** The row's format (at most 12 bytes, maybe unterminated), or "%.1f" when it has none. */
 void formatOf(const ParameterDescriptor& row, char (&format)[ParameterDescriptor::kFormatBytes + 1]) {
@@ -58,15 +50,7 @@ tresult ChannelGateController::initialize(FUnknown* context) {
     if (values && values->find(kFilterFrequencyId) == nullptr) {
         Binding::IValue2* value = values->addFloatValue(kFilterFrequencyId, row.name, row.precision, true, false,
                                                         float(row.minimum), float(row.maximum), float(row.defaultValue));
-        void* answer = nullptr;
-        if (value != nullptr && value->findInterface(Binding::IValueTransformTarget::iid, &answer) == kResultOk) {
-            auto* target = static_cast<Binding::IValueTransformTarget*>(answer);
-            auto* transformer =
-                new LogTransformer(float(row.minimum), float(row.maximum), 0.5f, float(kFilterMidHz));
-            target->setTransformer(transformer);
-            transformer->release();
-            target->release();
-        }
+        attachLogTransformer(value, float(row.minimum), float(row.maximum), float(kFilterMidHz));
         attachStringRepresentation();
     }
     return result;
@@ -95,7 +79,7 @@ tresult ChannelGateController::valueToText(ParamId id, ParamValue normalized, ch
     } else {
         std::snprintf(buffer, sizeof(buffer), format, normalizedToPlain(id, normalized));
     }
-    copyWide(buffer, text);
+    copyToHostText(buffer, text);
     return kResultOk;
 }
 

@@ -4,16 +4,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "brimvale/base/Binding/IValue2.h"
-#include "brimvale/base/Binding/IValueTransformTarget.h"
 #include "brimvale/base/String.h"
 #include "brimvale/effects/dsp/NoteTextToFrequency.h"
 #include "brimvale/effects/pluginset/ChannelInputTable.h"
+#include "brimvale/effects/pluginset/ControllerTexts.h"
 #include "brimvale/effects/pluginset/PreFilterDataSpectrum.h"
 #include "brimvale/sdk/host/IAttributeList.h"
 #include "brimvale/sdk/host/IMessage.h"
-#include "brimvale/sdk/pluginset/LogTransformer.h"
 #include "brimvale/sdk/pluginset/PluginKmx.h"
 
 namespace Brimvale::PluginSet::ChannelInputPlugin::inline BRIMVALE_SIDE {
@@ -43,22 +43,11 @@ constexpr int32_t kTextUnits = 127;
 constexpr int32_t kStateMessage = 1;
 constexpr const char* kSampleRateMessage = "sampleRate";
 
-struct FunctionName {
-    const char* name;
-    uint32_t id;
-};
 constexpr FunctionName kFunctionNames[] = {
     {"IF:Gain", 0},    {"IF:PhaseInvert", 1}, {"IF:LCOn", 2},  {"IF:LCFreq", 3},
     {"IF:HCOn", 4},    {"IF:HCFreq", 5},      {"Eq:FastParamChange", 8},
     {"active", 7},     {"IF:LCSlope", 9},     {"IF:HCSlope", 10},
 };
-
-void copyWide(const char* text, char16_t* out) {
-    int32_t n = 0;
-    for (; text[n] != 0 && n < kTextUnits; ++n)
-        out[n] = char16_t(uint8_t(text[n]));
-    out[n] = 0;
-}
 
 bool isCurveParameter(int32_t id) {
     return id != kBypassId && id != kActiveId && id != kFastParamChangeId;
@@ -109,13 +98,7 @@ void ChannelInputController::addCutoffValue(const Descriptor& row) {
     Binding::IValue2* value =
         values->addFloatValue(int32_t(row.id), row.name, row.precision, (row.flags & Descriptor::kAutomatable) != 0,
                               false, float(row.minimum), float(row.maximum), float(row.defaultValue));
-    void* answer = nullptr;
-    if (value == nullptr || value->findInterface(Binding::IValueTransformTarget::iid, &answer) != kResultOk) return;
-    auto* target = static_cast<Binding::IValueTransformTarget*>(answer);
-    auto* transformer = new LogTransformer(float(row.minimum), float(row.maximum), 0.5f, float(kCutoffMidHz));
-    target->setTransformer(transformer);
-    transformer->release();
-    target->release();
+    attachLogTransformer(value, float(row.minimum), float(row.maximum), float(kCutoffMidHz));
 }
 
 tresult ChannelInputController::terminate() {
@@ -163,7 +146,7 @@ tresult ChannelInputController::valueToText(ParamId id, ParamValue normalized, c
         const int32_t index = std::clamp(int32_t(normalizedToPlain(id, normalized) + 0.5), 0, kSlopeCount - 1);
         std::snprintf(buffer, sizeof(buffer), "%s", kSlopeTexts[index]);
     }
-    copyWide(buffer, text);
+    copyToHostText(buffer, text);
     return kResultOk;
 }
 
@@ -247,14 +230,7 @@ void ChannelInputController::applyStateRecords(IBStream* stream, int32_t count) 
 // ---- Remote function names
 
 tresult ChannelInputController::getParameterIdFromFunctionName(const char* functionName, uint32_t& id) {
-    for (const FunctionName& entry : kFunctionNames) {
-        if (functionName != nullptr && std::strcmp(functionName, entry.name) == 0) {
-            id = entry.id;
-            return kResultOk;
-        }
-    }
-    id = uint32_t(-1);
-    return kResultFalse;
+    return findFunctionName(kFunctionNames, int32_t(std::size(kFunctionNames)), functionName, id);
 }
 
 // ---- Response curve

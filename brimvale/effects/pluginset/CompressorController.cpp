@@ -6,6 +6,7 @@
 #include "brimvale/base/Binding/IValue2.h"
 #include "brimvale/effects/pluginset/CharacteristicsData.h"
 #include "brimvale/effects/pluginset/CompressorTable.h"
+#include "brimvale/effects/pluginset/ControllerTexts.h"
 #include "brimvale/sdk/host/IAttributeList.h"
 #include "brimvale/sdk/kmx/IEditHandler.h"
 #include "brimvale/sdk/pluginset/PeerMessage.h"
@@ -48,10 +49,7 @@ tresult CompressorController::valueToText(ParamId id, ParamValue normalized, cha
     if (!values) return kResultFalse;
     char buffer[kTextUnits + 1] = {};
     std::snprintf(buffer, sizeof(buffer), "%.1f", halfDecibelGrid(normalizedToPlain(id, normalized)));
-    int32_t n = 0;
-    for (; buffer[n] != 0; ++n)
-        text[n] = char16_t(buffer[n]);
-    text[n] = 0;
+    copyToHostText(buffer, text);
     return kResultOk;
 }
 

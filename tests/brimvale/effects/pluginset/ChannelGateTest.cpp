@@ -144,6 +144,25 @@ TEST(ChannelGateAlgoTest, OutputsCarryAnAlternatingDither) {
     EXPECT_FLOAT_EQ(a.left[1], -ChannelGateAlgo::kDither);
 }
 
+TEST(ChannelGateAlgoTest, BlocksLongerThanTheSideChainBuffersRunInPieces) {
+    // Prepared for 64 frames, given 1000: the filtered detector never overruns its buffers.
+    ChannelGateAlgo gate(64, kRate);
+    gate.initialize();
+    gate.setChannelCounts(2, 2, 0);
+    gate.setProcessing(true);
+    gate.setParameter(ChannelGateAlgo::kThreshold, -60.0);
+    gate.setParameter(ChannelGateAlgo::kSideChainOn, 1.0);
+    gate.setParameter(ChannelGateAlgo::kFilterType, 1.0);
+    gate.setParameter(ChannelGateAlgo::kFilterFrequency, 1000.0);
+    std::vector<float> left(1000), right(1000);
+    for (size_t k = 0; k < left.size(); ++k)
+        left[k] = right[k] = 0.5f * float(std::sin(2.0 * M_PI * 1000.0 * double(k) / kRate));
+    const std::vector<float> input = left;
+    float* io[] = {left.data(), right.data()};
+    gate.process(io, io, 1000);
+    EXPECT_NEAR(left[999], input[999], 0.05f); // the gate opened within the block
+}
+
 TEST(ChannelGateImpTest, MetersAreReadOnceAndTheStateComesFromTheGate) {
     ChannelGateImp imp(kBlock, kRate);
     imp.setChannelCounts(2, 2, 0);
