@@ -5,7 +5,6 @@
 
 #include "brimvale/effects/pluginset/ChCompressorImp.h"
 #include "brimvale/effects/pluginset/CompressorTable.h"
-#include "brimvale/sdk/host/IParameterChanges.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
 
@@ -19,6 +18,7 @@ ChCompressorKmx::ChCompressorKmx()
     : DynamicsKmx(kChCompressorTable, kCompressorRows, kChCompressorControllerId,
                   {kCompressorFirstInputMeter, kCompressorFirstOutputMeter, kCompressorInputMax, kCompressorOutputMax,
                    kGainReduction, false}) {
+    delaysAlgorithmBypass = true;
     setLatencyCompensatedBypass(false);
 }
 
@@ -37,10 +37,6 @@ tresult ChCompressorKmx::setState(IBStream* stream) {
 
 void ChCompressorKmx::setBypass(double value) {
     if (changeBypass(value)) meterOutput = true;
-}
-
-void ChCompressorKmx::applyInputParameterChanges(ProcessData& data) {
-    applyChangesHoldingBypass(data);
 }
 
 void ChCompressorKmx::writeOutputParameterChanges(IParameterChanges* changes) {

@@ -22,8 +22,6 @@ public:
     tresult setState(IBStream* stream) override;
     /** Audio thread. As the compressor's; every change lets the meters run again. */
     void setBypass(double value) override;
-    /** Audio thread. Bypass turning on over a sounding input waits for the fade's end. */
-    void applyInputParameterChanges(Kmx::ProcessData& data) override;
     /** Audio thread. The meters while their output is on, whatever the bypass. */
     void writeOutputParameterChanges(Kmx::IParameterChanges* changes) override;
     /** Audio thread. */

@@ -5,7 +5,6 @@
 #include "brimvale/effects/pluginset/ChannelGateAlgo.h"
 #include "brimvale/effects/pluginset/ChannelGateImp.h"
 #include "brimvale/effects/pluginset/ChannelGateTable.h"
-#include "brimvale/sdk/host/IParamValueQueue.h"
 #include "brimvale/sdk/host/IParameterChanges.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
@@ -48,21 +47,8 @@ tresult ChannelGateKmx::setState(IBStream* stream) {
     return result;
 }
 
-void ChannelGateKmx::applyInputParameterChanges(ProcessData& data) {
-    IParameterChanges* changes = data.inputParameterChanges;
-    for (int32_t q = 0; changes != nullptr && q < changes->queueCount(); ++q) {
-        IParamValueQueue* queue = changes->queueAt(q);
-        if (queue == nullptr) continue;
-        int32_t offset = 0;
-        ParamValue value = 0;
-        if (queue->point(queue->pointCount() - 1, offset, value) != kResultOk) continue;
-        const ParamId id = queue->parameterId();
-        if (id == bypassId) setBypass(value);
-        const double plain =
-            id == kFilterFrequencyId ? frequencyMapping.toPlain(value) : parameterInfo.denormalize(id, value);
-        if (accessor) accessor->setParameter(int32_t(id), double(float(plain)));
-    }
-    if (data.outputParameterChanges != nullptr) writeOutputParameterChanges(data.outputParameterChanges);
+double ChannelGateKmx::plainValue(uint32_t id, double normalized) {
+    return id == kFilterFrequencyId ? frequencyMapping.toPlain(normalized) : DynamicsKmx::plainValue(id, normalized);
 }
 
 void ChannelGateKmx::writeMeterValues(IParameterChanges* changes) {

@@ -19,8 +19,8 @@ public:
 
     void createAlgorithm() override;
     tresult setState(IBStream* stream) override;
-    /** Audio thread. The filter frequency through its mapping, others through the table. */
-    void applyInputParameterChanges(Kmx::ProcessData& data) override;
+    /** The filter frequency through its mapping, others through the table. */
+    double plainValue(uint32_t id, double normalized) override;
     /** Audio thread. Levels as the base writes them, then the gate state. */
     void writeMeterValues(Kmx::IParameterChanges* changes) override;
 

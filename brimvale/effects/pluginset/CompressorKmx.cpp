@@ -5,7 +5,6 @@
 
 #include "brimvale/effects/pluginset/CompressorImp.h"
 #include "brimvale/effects/pluginset/CompressorTable.h"
-#include "brimvale/sdk/host/IParameterChanges.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
 
@@ -18,7 +17,9 @@ FUnknown* CompressorKmx::create(void*) {
 CompressorKmx::CompressorKmx()
     : DynamicsKmx(kCompressorTable, kCompressorRows, kCompressorControllerId,
                   {kCompressorFirstInputMeter, kCompressorFirstOutputMeter, kCompressorInputMax, kCompressorOutputMax,
-                   kGainReduction, true}) {}
+                   kGainReduction, true}) {
+    delaysAlgorithmBypass = true;
+}
 
 void CompressorKmx::createAlgorithm() {
     releaseAlgorithm();
@@ -37,10 +38,6 @@ tresult CompressorKmx::setState(IBStream* stream) {
 
 void CompressorKmx::setBypass(double value) {
     changeBypass(value);
-}
-
-void CompressorKmx::applyInputParameterChanges(ProcessData& data) {
-    applyChangesHoldingBypass(data);
 }
 
 tresult CompressorKmx::processBypassed(ProcessData& data) {

@@ -25,8 +25,6 @@ public:
     tresult setState(IBStream* stream) override;
     /** Audio thread. Arms the fade on a change; turning on resets the reduction display. */
     void setBypass(double value) override;
-    /** Audio thread. Bypass turning on over a sounding input waits for the fade's end. */
-    void applyInputParameterChanges(Kmx::ProcessData& data) override;
     /** Audio thread. */
     tresult processBypassed(Kmx::ProcessData& data) override;
     /** Audio thread. */

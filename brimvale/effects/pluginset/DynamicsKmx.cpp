@@ -130,7 +130,11 @@ bool DynamicsKmx::changeBypass(double value) {
     return true;
 }
 
-void DynamicsKmx::applyChangesHoldingBypass(ProcessData& data) {
+double DynamicsKmx::plainValue(uint32_t id, double normalized) {
+    return parameterInfo.denormalize(id, normalized);
+}
+
+void DynamicsKmx::applyInputParameterChanges(ProcessData& data) {
     IParameterChanges* changes = data.inputParameterChanges;
     const bool sounding = data.inputs != nullptr && data.numInputs > 0 && data.inputs[0].silenceFlags == 0;
     for (int32_t q = 0; changes != nullptr && q < changes->queueCount(); ++q) {
@@ -142,9 +146,10 @@ void DynamicsKmx::applyChangesHoldingBypass(ProcessData& data) {
         const ParamId id = queue->parameterId();
         if (id == bypassId) {
             setBypass(value);
-            if (value >= kOn && sounding) continue;
+            // The algorithm takes its bypass when the fade has ended (finishBypassFade).
+            if (delaysAlgorithmBypass && value >= kOn && sounding) continue;
         }
-        if (accessor) accessor->setParameter(int32_t(id), double(float(parameterInfo.denormalize(id, value))));
+        if (accessor) accessor->setParameter(int32_t(id), double(float(plainValue(id, value))));
     }
     if (data.outputParameterChanges != nullptr) writeOutputParameterChanges(data.outputParameterChanges);
 }

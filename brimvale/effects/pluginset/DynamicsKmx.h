@@ -36,6 +36,10 @@ public:
     /** "changeLatency" (float "latency") stores the value; others as the metering base. */
     tresult notify(Kmx::IMessage* message) override;
     tresult setupProcessing(Kmx::ProcessSetup& setup) override;
+    /** Audio thread. The last point of each change as a plain value to the accessor; the bypass
+        also arms the fade. With `delaysAlgorithmBypass`, bypass turning on over a sounding input
+        reaches the algorithm only when the fade has ended. Then the meters. */
+    void applyInputParameterChanges(Kmx::ProcessData& data) override;
     /** Audio thread. Advances the peak hold of the reduction meter, then processes. */
     tresult process(Kmx::ProcessData& data) override;
 
@@ -55,10 +59,8 @@ protected:
     /** Audio thread. Arms the fade when the on/off state changes; turning on resets the
         controller's reduction display. Answers whether the state changed. */
     bool changeBypass(double value);
-    /** Audio thread. The last point of each change, denormalized, to the accessor, except bypass
-        turning on over a sounding input, which the algorithm takes when the fade has ended; then
-        the meters. */
-    void applyChangesHoldingBypass(Kmx::ProcessData& data);
+    /** The plain value of a normalized change for the accessor; through the table here. */
+    virtual double plainValue(uint32_t id, double normalized);
     /** Audio thread. After a bypassed block: when its fade has just ended, the algorithm takes
         its bypass. */
     void finishBypassFade(bool wasFading);
@@ -67,6 +69,7 @@ protected:
     tresult readStateWithHostMakeupMode(IBStream* stream, int32_t modeId, const char* host);
 
     GainReductionMeter reductionMeter;
+    bool delaysAlgorithmBypass = false;
     int32_t latencyParameter = kNoLatencyParameter;
     double latencyValue = 1.0;
     Meters meterIds;
