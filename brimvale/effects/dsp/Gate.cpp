@@ -32,31 +32,17 @@ float Gate::getGateState() const {
     return g < kStateOpenFrom ? 0.5f : 1.0f;
 }
 
-float Gate::computeGain(int32_t c, float x) {
+template <bool kAutoRelease> float Gate::gate(int32_t c, float x) {
     const float detector = followDetector(c, x);
-    float& meanSquare = meanSquareState[size_t(c)];
-    float& peak = peakState[size_t(c)];
-    if (meanSquare < kFlushBelow) meanSquare = 0.0f;
-    if (peak < kFlushBelow) peak = 0.0f;
-    const float target = decide(detector);
-    targetGain = target;
-    float& g = gainState[size_t(c)];
-    if (g < target) {
-        g = g * attackKeep + target * attackCoefficient;
-        holdCounter = 0;
-    } else if (holdCounter < holdSamples) {
-        ++holdCounter;
-    } else {
-        g = g * releaseKeep + target * releaseCoefficient;
+    if constexpr (!kAutoRelease) {
+        // The followers settle to exact silence; this sample's detector was taken before.
+        float& meanSquare = meanSquareState[size_t(c)];
+        float& peak = peakState[size_t(c)];
+        if (meanSquare < kFlushBelow) meanSquare = 0.0f;
+        if (peak < kFlushBelow) peak = 0.0f;
     }
-    if (g < kFlushBelow) g = 0.0f;
-    return g;
-}
-
-float Gate::computeGainAutoRelease(int32_t c, float x) {
-    const float detector = followDetector(c, x);
     const float target = decide(detector);
-    if (detector < threshold) ++autoReleaseCounter;
+    if (kAutoRelease && detector < threshold) ++autoReleaseCounter;
     targetGain = target;
     float& g = gainState[size_t(c)];
     if (g < target) {
@@ -64,7 +50,7 @@ float Gate::computeGainAutoRelease(int32_t c, float x) {
         holdCounter = 0;
     } else if (holdCounter < holdSamples) {
         ++holdCounter;
-        if (autoReleaseCounter >= 1) {
+        if (kAutoRelease && autoReleaseCounter >= 1) {
             const int32_t n = std::clamp(autoReleaseCounter, kAutoReleaseMinCount, kAutoReleaseMaxCount);
             releaseKeep = float(std::exp(-1000.0 / (sampleRate * double(kAutoReleaseMsPerCount * float(n)))));
             releaseCoefficient = 1.0f - releaseKeep;
@@ -72,9 +58,18 @@ float Gate::computeGainAutoRelease(int32_t c, float x) {
         }
     } else {
         g = g * releaseKeep + target * releaseCoefficient;
-        autoReleaseCounter = 0;
+        if (kAutoRelease) autoReleaseCounter = 0;
     }
+    if (!kAutoRelease && g < kFlushBelow) g = 0.0f;
     return g;
+}
+
+float Gate::computeGain(int32_t channel, float detector) {
+    return gate<false>(channel, detector);
+}
+
+float Gate::computeGainAutoRelease(int32_t channel, float detector) {
+    return gate<true>(channel, detector);
 }
 
 } // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

@@ -32,6 +32,9 @@ protected:
     float computeGain(int32_t channel, float detector) override;
     float computeGainAutoRelease(int32_t channel, float detector) override;
 
+    /** Audio thread. One sample of the variant: followers, the open or closed target, then
+        attack toward opening, hold and release toward closing. */
+    template <bool kAutoRelease> float gate(int32_t channel, float x);
     /** Audio thread. The open (1) or closed (range) target for a detector value. */
     float decide(float detector) const { return detector < threshold ? rangeGain : 1.0f; }
 

@@ -3,12 +3,20 @@
 #include <cstring>
 #include <vector>
 
-#include "brimvale/effects/pluginset/ChambraSEController.h"
-#include "brimvale/effects/pluginset/ChambraSEKmx.h"
+#include "brimvale/effects/pluginset/ChCompressorController.h"
+#include "brimvale/effects/pluginset/ChCompressorKmx.h"
 #include "brimvale/effects/pluginset/ChSaturatorTubeCtrl.h"
 #include "brimvale/effects/pluginset/ChSaturatorTubeKmx.h"
+#include "brimvale/effects/pluginset/ChambraSEController.h"
+#include "brimvale/effects/pluginset/ChambraSEKmx.h"
+#include "brimvale/effects/pluginset/ChannelGateController.h"
+#include "brimvale/effects/pluginset/ChannelGateKmx.h"
+#include "brimvale/effects/pluginset/ChannelInputController.h"
+#include "brimvale/effects/pluginset/ChannelInputKmx.h"
 #include "brimvale/effects/pluginset/ChannelSaturatorCtrl.h"
 #include "brimvale/effects/pluginset/ChannelSaturatorKmx.h"
+#include "brimvale/effects/pluginset/CompressorController.h"
+#include "brimvale/effects/pluginset/CompressorKmx.h"
 #include "brimvale/sdk/pluginset/InputFilterPluginFx.h"
 #include "brimvale/sdk/pluginset/PluginFx.h"
 #include "platform/Bundle.h"
@@ -28,15 +36,16 @@ struct ModuleState {
     std::filesystem::path path;
 };
 
-ModuleState& module() {
-    static ModuleState state;
-    return state;
-}
-
+namespace ChannelInput = Brimvale::PluginSet::ChannelInputPlugin;
+namespace Dynamics = Brimvale::PluginSet::DynamicsPlugin;
 namespace Effects = Brimvale::PluginSet;
 
-/** The effect classes of the set, one line per effect. */
-const PluginSetClasses kPluginSetClasses[] = {
+/** One line per effect whose classes are built. */
+const EffectClassCreators kEffectClasses[] = {
+    {"Input Filter", &ChannelInput::ChannelInputKmx::create, &ChannelInput::ChannelInputController::create},
+    {"Noise Gate", &Dynamics::ChannelGateKmx::create, &Dynamics::ChannelGateController::create},
+    {"Compressor", &Dynamics::CompressorKmx::create, &Dynamics::CompressorController::create},
+    {"Standard Compressor", &Dynamics::ChCompressorKmx::create, &Dynamics::ChCompressorController::create},
     {"Chambra SE", Effects::ChambraPlugin::ChambraSEKmx::createInstance,
      Effects::ChambraPlugin::ChambraSEController::createInstance},
     {"Tape Saturation", Effects::SaturatorPlugin::ChannelSaturatorKmx::createInstance,
@@ -44,6 +53,11 @@ const PluginSetClasses kPluginSetClasses[] = {
     {"Tube Saturation", Effects::SaturatorPlugin::ChSaturatorTubeKmx::createInstance,
      Effects::SaturatorPlugin::ChSaturatorTubeCtrl::createInstance},
 };
+
+ModuleState& module() {
+    static ModuleState state;
+    return state;
+}
 
 bool initModule() {
     return true;
@@ -55,9 +69,9 @@ bool deinitModule() {
 
 } // namespace
 
-const PluginSetClasses* pluginSetClassesNamed(const char* name) {
-    for (const PluginSetClasses& classes : kPluginSetClasses)
-        if (name != nullptr && std::strcmp(classes.name, name) == 0) return &classes;
+const EffectClassCreators* findEffectClassCreators(const char* name) {
+    for (const EffectClassCreators& effect : kEffectClasses)
+        if (name != nullptr && std::strcmp(effect.name, name) == 0) return &effect;
     return nullptr;
 }
 

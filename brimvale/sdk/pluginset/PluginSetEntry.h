@@ -4,11 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "brimvale/base/FUnknown.h"
 #include "brimvale/sdk/Kmx.h"
-
-namespace Brimvale {
-class FUnknown;
-}
 
 namespace platform {
 class Bundle;
@@ -18,15 +15,15 @@ namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
 class IPluginFx;
 
-/** The create functions of one effect of the set: its processor and its controller. */
-struct PluginSetClasses {
+/** The create functions of an effect's two classes, by its factory name. */
+struct EffectClassCreators {
+    using CreateFunction = FUnknown* (*)(void* context);
     const char* name;
-    FUnknown* (*createProcessor)(void*);
-    FUnknown* (*createController)(void*);
+    CreateFunction processor;
+    CreateFunction controller;
 };
-
-/** The classes of the effect named `name`; null while the set has no such effect class. */
-const PluginSetClasses* pluginSetClassesNamed(const char* name);
+/** The effect classes built into the set; null for a name whose classes are not there. */
+const EffectClassCreators* findEffectClassCreators(const char* name);
 
 /** Records the bundle (may be null; the first one's path is kept) and starts the module;
     answers whether it started. */

@@ -4,6 +4,9 @@
 #include <mutex>
 #include <string>
 
+#include "brimvale/effects/pluginset/ChannelGateTable.h"
+#include "brimvale/effects/pluginset/ChannelInputTable.h"
+#include "brimvale/effects/pluginset/CompressorTable.h"
 #include "brimvale/sdk/pluginset/PlugPresetComp.h"
 #include "brimvale/sdk/pluginset/PluginSetEntry.h"
 #include "brimvale/sdk/pluginset/PluginPresetCompatibility.h"
@@ -25,8 +28,8 @@ template <size_t N> void copyText(char (&to)[N], const char* from) {
     to[N - 1] = 0;
 }
 
-/** An effect whose classes are not in the set yet: its creation answers null and the host finds
-    nothing to load. */
+/** An effect whose classes are not linked into the set: its creation answers null and the host
+    finds nothing to load. */
 FUnknown* createUnavailableEffect(void*) {
     return nullptr;
 }
@@ -75,14 +78,14 @@ const PluginSetFactory::Effect PluginSetFactory::kEffects[7] = {
      FUID(0x44DA0334, 0x6417478F, 0x968A2C6D, 0x4072ABE2)},
     {"Tube Saturation", "Channel Saturator", FUID(0x5A3C0201, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E602),
      FUID(0xBAC8AA83, 0x757D48C3, 0xAF0B129A, 0x541F68E8)},
-    {"Compressor", "Fx|Dynamics", FUID(0x5A3C0301, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E603),
-     FUID(0x5A3C0302, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E603)},
-    {"Standard Compressor", "Channel Compressor", FUID(0x5A3C0401, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E604),
-     FUID(0x5A3C0402, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E604)},
-    {"Noise Gate", "Channel Gate", FUID(0x5A3C0501, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E605),
-     FUID(0x5A3C0502, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E605)},
-    {"Input Filter", "Fx|EQ", FUID(0x5A3C0601, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E606),
-     FUID(0x5A3C0602, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E606)},
+    {"Compressor", "Fx|Dynamics", PluginSet::DynamicsPlugin::kCompressorProcessorId,
+     PluginSet::DynamicsPlugin::kCompressorControllerId},
+    {"Standard Compressor", "Channel Compressor", PluginSet::DynamicsPlugin::kChCompressorProcessorId,
+     PluginSet::DynamicsPlugin::kChCompressorControllerId},
+    {"Noise Gate", "Channel Gate", PluginSet::DynamicsPlugin::kChannelGateProcessorId,
+     PluginSet::DynamicsPlugin::kChannelGateControllerId},
+    {"Input Filter", "Fx|EQ", PluginSet::ChannelInputPlugin::kChannelInputProcessorId,
+     PluginSet::ChannelInputPlugin::kChannelInputControllerId},
     {"Chambra SE", "Fx|Reverb", FUID(0x5A3C0701, 0x7B2E4F10, 0x9D61A2B3, 0xC4D5E607),
      FUID(0xA72CD71D, 0x163B4EE3, 0x85430E6A, 0x97CD0AFB)},
 };
@@ -116,9 +119,9 @@ tresult PluginSetFactory::attachHostContext(FUnknown*) {
 
 void PluginSetFactory::registerClasses() {
     for (size_t row = 0; row < std::size(kEffects); ++row) {
-        const PluginSetClasses* classes = pluginSetClassesNamed(kEffects[row].name);
-        registerEffectClassPair(kEffects[row], classes != nullptr ? classes->createProcessor : createUnavailableEffect,
-                                classes != nullptr ? classes->createController : createUnavailableEffect);
+        const EffectClassCreators* built = findEffectClassCreators(kEffects[row].name);
+        registerEffectClassPair(kEffects[row], built != nullptr ? built->processor : createUnavailableEffect,
+                                built != nullptr ? built->controller : createUnavailableEffect);
         // The two compressors accept each other's presets; the records are kept once per process.
         if (row == kCompressor || row == kStandardCompressor) {
             const Effect& other = kEffects[row == kCompressor ? kStandardCompressor : kCompressor];

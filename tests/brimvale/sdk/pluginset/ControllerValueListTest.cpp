@@ -38,6 +38,17 @@ TEST_F(ControllerValueListTest, KeepsValuesSortedByIdAndFindsThemEvenWhenIdsAreS
     EXPECT_EQ(list.find(1)->getInt(), 1);
 }
 
+TEST_F(ControllerValueListTest, OnOffValuesTakeAndAnswerNormalizedValues) {
+    ControllerValueList list(host, nullptr);
+    Brimvale::Binding::IValue2* value = list.addValue(2, "switch", false, true, 0);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->getNormalized(), 0.0f);
+    value->setNormalizedEx(1.0f, false);
+    EXPECT_EQ(value->getNormalized(), 1.0f);
+    EXPECT_EQ(value->getInt(), 1);
+    EXPECT_EQ(list.addValue(3, "on", true, true, 1)->getNormalized(), 1.0f);
+}
+
 TEST_F(ControllerValueListTest, StringListWithoutIndexShowsTheFirstTextAndSetsNoDefault) {
     ControllerValueList list(host, nullptr);
     const char* texts[] = {"Soft", "Hard", "Clip", nullptr};

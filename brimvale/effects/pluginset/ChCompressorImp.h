@@ -1,0 +1,31 @@
+#pragma once
+// The channel compressor's accessor.
+
+#include "brimvale/effects/pluginset/CompressorImp.h"
+
+namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
+
+/** Owns a ChCompressorAlgo (automatic make-up on, soft knee off and 1 ms hold until the table's
+    values arrive); measures only the output levels, and not while bypassed. */
+class ChCompressorImp final : public CompressorImp {
+public:
+    static constexpr int32_t kBypassId = 15;
+
+    ChCompressorImp(int32_t maxBlockSize, double sampleRate);
+
+    /** Audio thread. The bypass id also sets the accessor's own flag. */
+    void setParameter(int32_t id, double value) override;
+    /** Audio thread. */
+    void processAlgo(float** inputs, float** outputs, int32_t frames) override;
+    /** Audio thread. */
+    void processAlgoWithSideChain(float** inputs, float** outputs, float** sideChainInputs, int32_t frames) override;
+
+    bool isBypassed() const { return bypassed; }
+
+private:
+    void measureOutput(float** outputs, int32_t frames);
+
+    bool bypassed = false;
+};
+
+} // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

@@ -1,0 +1,31 @@
+#pragma once
+// The controller of the noise gate ("Noise Gate").
+
+#include "brimvale/effects/dsp/SkewMapping.h"
+#include "brimvale/sdk/pluginset/EditController2Vu.h"
+
+namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
+
+/** Values, texts and parsing of the gate's parameters and meters: the filter frequency on a
+    1 kHz-centred curve, "-oo" for the lowest range, the gate state as a small picture.
+    Controller thread. */
+class ChannelGateController final : public Kmx::EditController2Vu {
+public:
+    static constexpr double kRangeClosedBelow = 1e-6;
+
+    static FUnknown* create(void* context);
+
+    ChannelGateController();
+
+    tresult initialize(FUnknown* context) override;
+    tresult valueToText(Kmx::ParamId id, Kmx::ParamValue normalized, char16_t text[128]) override;
+    /** A number must be in the text (1 otherwise). */
+    tresult textToValue(Kmx::ParamId id, const char16_t* text, Kmx::ParamValue& normalized) override;
+    Kmx::ParamValue normalizedToPlain(Kmx::ParamId id, Kmx::ParamValue normalized) override;
+    Kmx::ParamValue plainToNormalized(Kmx::ParamId id, Kmx::ParamValue plain) override;
+
+private:
+    Kmx::SkewMapping frequencyMapping;
+};
+
+} // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

@@ -1,0 +1,75 @@
+#include "brimvale/effects/pluginset/CompressorController.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "brimvale/base/Binding/IValue2.h"
+#include "brimvale/effects/pluginset/CharacteristicsData.h"
+#include "brimvale/effects/pluginset/CompressorTable.h"
+#include "brimvale/effects/pluginset/ControllerTexts.h"
+#include "brimvale/sdk/host/IAttributeList.h"
+#include "brimvale/sdk/kmx/IEditHandler.h"
+#include "brimvale/sdk/pluginset/PeerMessage.h"
+
+namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
+
+using namespace Brimvale::Kmx;
+
+namespace {
+
+constexpr double kOn = 0.5;
+constexpr int32_t kTextUnits = 127;
+constexpr const char* kChangeLatencyMessage = "changeLatency";
+
+/** v with its fraction snapped to 0, -0.5 or -1 (toward the deeper half decibel). */
+double halfDecibelGrid(double v) {
+    const double whole = std::trunc(v);
+    const double fraction = v - whole;
+    return whole + (fraction > -0.25 ? 0.0 : fraction > -0.75 ? -0.5 : -1.0);
+}
+
+} // namespace
+
+FUnknown* CompressorController::create(void*) {
+    return static_cast<IEditController*>(new CompressorController());
+}
+
+CompressorController::CompressorController()
+    : CompressorControllerBase(kCompressorTable, kCompressorRows, compressorMeterRows()) {}
+
+tresult CompressorController::initialize(FUnknown* context) {
+    const tresult result = CompressorControllerBase::initialize(context);
+    if (Binding::IValue2* value = valueOf(kLiveId)) live = value->getNormalized() >= kOn;
+    return result;
+}
+
+tresult CompressorController::valueToText(ParamId id, ParamValue normalized, char16_t text[128]) {
+    if (int32_t(id) != kGainReduction && int32_t(id) != kGainReductionPeakHold)
+        return EditController2Vu::valueToText(id, normalized, text);
+    if (!values) return kResultFalse;
+    char buffer[kTextUnits + 1] = {};
+    std::snprintf(buffer, sizeof(buffer), "%.1f", halfDecibelGrid(normalizedToPlain(id, normalized)));
+    copyToHostText(buffer, text);
+    return kResultOk;
+}
+
+tresult CompressorController::valueChanged(Binding::IValue2* value, int32_t id) {
+    if (value == nullptr) return kInvalidArgument;
+    const float x = value->getNormalized();
+    if (Binding::IValue2* listed = valueOf(uint32_t(id))) listed->setNormalizedEx(x, false);
+    if (id == CharacteristicsData::kThresholdId || id == CharacteristicsData::kRatioId) updateCurve(id, x);
+    if (id == kLiveId) {
+        const bool on = x >= kOn;
+        if (on != live) {
+            live = on;
+            sendPeerMessage(*this, kChangeLatencyMessage,
+                            [&](IAttributeList& a) { a.setFloat("latency", on ? 1.0 : 0.0); }, kResultOk);
+            if (editHandler_ != nullptr) editHandler_->restart(kLatencyChanged);
+        }
+        return kResultOk;
+    }
+    if (!applyingState && editHandler_ != nullptr) performEdit(ParamId(id), x);
+    return kResultOk;
+}
+
+} // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

@@ -1,0 +1,31 @@
+#pragma once
+// The controller of the compressor ("Compressor").
+
+#include "brimvale/effects/pluginset/CompressorControllerBase.h"
+
+namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
+
+/** The compressor's values and texts (gain reduction on a half-decibel grid) and the "Live"
+    switch: a change tells the processor ("changeLatency") and asks the host to restart the
+    component for its new latency, instead of being sent as an edit. Controller thread. */
+class CompressorController final : public CompressorControllerBase {
+public:
+    static constexpr int32_t kLiveId = 8;
+    /** The host's restart flag for a changed latency. */
+    static constexpr int32_t kLatencyChanged = 8;
+
+    static FUnknown* create(void* context);
+
+    CompressorController();
+
+    tresult initialize(FUnknown* context) override;
+    tresult valueToText(Kmx::ParamId id, Kmx::ParamValue normalized, char16_t text[128]) override;
+    tresult valueChanged(Binding::IValue2* value, int32_t id) override;
+
+    bool isLive() const { return live; }
+
+private:
+    bool live = false;
+};
+
+} // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

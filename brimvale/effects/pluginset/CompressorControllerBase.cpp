@@ -1,0 +1,118 @@
+#include "brimvale/effects/pluginset/CompressorControllerBase.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "brimvale/base/Binding/IValue2.h"
+#include "brimvale/effects/pluginset/CharacteristicsData.h"
+#include "brimvale/effects/pluginset/CompressorTable.h"
+#include "brimvale/effects/pluginset/MeterRows.h"
+#include "brimvale/sdk/host/IHostClasses.h"
+#include "brimvale/sdk/host/IMessage.h"
+#include "brimvale/sdk/host/IPlatform.h"
+
+namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
+
+using namespace Brimvale::Kmx;
+
+namespace {
+
+constexpr const char* kResetReductionMessage = "resetGRMeter";
+constexpr int32_t kResetMaximumId = 42;
+constexpr double kOn = 0.5;
+
+/** The host platform through the context's class creation (one reference), or null. */
+IPlatform* platformOf(FUnknown* context) {
+    void* answer = nullptr;
+    if (context == nullptr || context->findInterface(IHostClasses::iid, &answer) != kResultOk || answer == nullptr)
+        return nullptr;
+    auto* classes = static_cast<IHostClasses*>(answer);
+    void* platform = nullptr;
+    const tresult made = classes->createInstance(IPlatform::iid, &platform);
+    classes->release();
+    return made == kResultOk ? static_cast<IPlatform*>(platform) : nullptr;
+}
+
+} // namespace
+
+CompressorControllerBase::CompressorControllerBase(const Descriptor* table, int32_t count,
+                                                   const std::vector<Descriptor>& meters)
+    : EditController2Vu(table, count, meters.data(), int32_t(meters.size()), kCompressorUnits, 2) {
+    setInputMeterRange(kCompressorFirstInputMeter, kMeterChannels, kCompressorInputMax);
+    setOutputMeterRange(kCompressorFirstOutputMeter, kMeterChannels, kCompressorOutputMax);
+}
+
+tresult CompressorControllerBase::initialize(FUnknown* context) {
+    const tresult result = EditController2Vu::initialize(context);
+    if (curve == nullptr) curve = new CharacteristicsData(this);
+    fillCurveData(*curve, {CharacteristicsData::kThresholdId, CharacteristicsData::kRatioId});
+    if (IPlatform* platform = platformOf(hostContext())) {
+        idleRegistered = platform->addIdleHandler(this) == kResultOk;
+        platform->release();
+    }
+    return result;
+}
+
+tresult CompressorControllerBase::terminate() {
+    if (curve != nullptr) {
+        curve->release();
+        curve = nullptr;
+    }
+    if (idleRegistered) {
+        if (IPlatform* platform = platformOf(hostContext())) {
+            platform->removeIdleHandler(this);
+            platform->release();
+        }
+        idleRegistered = false;
+    }
+    return EditController2Vu::terminate();
+}
+
+tresult CompressorControllerBase::notify(IMessage* message) {
+    if (message != nullptr && message->messageId() != nullptr &&
+        std::strcmp(message->messageId(), kResetReductionMessage) == 0) {
+        target = 1.0f;
+        return kResultOk;
+    }
+    return EditController2Vu::notify(message);
+}
+
+void CompressorControllerBase::updateCurve(int32_t id, float normalized) {
+    if (curve == nullptr) return;
+    curve->setValueForId(id, normalized);
+    curve->changed(id);
+    float stored = 0.0f;
+    if (curve->valueForId(id, stored))
+        if (Binding::IValue2* value = valueOf(uint32_t(id))) value->setNormalizedEx(stored, false);
+}
+
+tresult CompressorControllerBase::setNormalizedValue(ParamId id, ParamValue normalized) {
+    const auto n = int32_t(id);
+    if (n == CharacteristicsData::kThresholdId || n == CharacteristicsData::kRatioId) {
+        Binding::IValue2* value = valueOf(id);
+        if (value == nullptr) return kResultFalse;
+        if (std::fabs(double(value->getNormalized()) - normalized) > kCurveTolerance) updateCurve(n, float(normalized));
+        return kResultOk;
+    }
+    if (n == kGainReduction) {
+        target = float(normalized);
+        return kResultOk;
+    }
+    const tresult result = EditController2Vu::setNormalizedValue(id, normalized);
+    if (n == kResetMaximumId) {
+        Binding::IValue2* reset = valueOf(id);
+        Binding::IValue2* maximum = valueOf(uint32_t(kGainReductionMax));
+        if (reset != nullptr && maximum != nullptr && reset->getNormalized() > kOn) maximum->setNormalizedEx(1.0f, false);
+    }
+    return result;
+}
+
+void CompressorControllerBase::onIdle() {
+    Binding::IValue2* display = valueOf(uint32_t(kGainReduction));
+    if (display == nullptr) return;
+    if (resetsWhenMetersStop() && !metersProcessing()) target = 1.0f;
+    const float x = display->getNormalized();
+    display->setNormalizedEx(target - x > kDisplayRecoveryStep ? x + kDisplayRecoveryStep : target, false);
+}
+
+} // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

@@ -1,0 +1,66 @@
+#pragma once
+// The parameter tables of the compressor and the channel compressor.
+
+#include <vector>
+
+#include "brimvale/sdk/Kmx.h"
+#include "brimvale/sdk/kmx/UnitDescriptor.h"
+#include "brimvale/sdk/pluginset/ParameterDescriptor.h"
+
+namespace Brimvale::PluginSet::DynamicsPlugin {
+
+using Brimvale::Param::ParameterDescriptor;
+
+inline constexpr FUID kCompressorProcessorId{0x5B38F282, 0x81144FFE, 0x80285FF7, 0xCCF20483};
+inline constexpr FUID kCompressorControllerId{0x4135D206, 0x30834032, 0xBA049FB7, 0x6659B276};
+inline constexpr FUID kChCompressorProcessorId{0xE022B597, 0x2163463C, 0xBA203670, 0x8D5AF5A5};
+inline constexpr FUID kChCompressorControllerId{0x86D2C53B, 0x151849F2, 0xBDF815CF, 0x7CE72264};
+
+inline constexpr int32_t kCompressorRows = 14;
+
+// id, name, title, units, minimum, maximum, default, step, type, flags, format, precision, unit
+inline constexpr ParameterDescriptor kCompressorTable[kCompressorRows] = {
+    {0, "threshold", "Threshold", "dB", -60, 0, -20, 0.1, 1, 1, "%.1f", 1, 0},
+    {9, "ratio", "Ratio", ":1", 1, 8, 2, 0.01, 1, 1, "%.2f", 2, 0},
+    {1, "attack", "Attack", "ms", 0.1, 100, 1, 0.1, 1, 1, "%.1f", 1, 0},
+    {2, "release", "Release", "ms", 10, 1000, 500, 1, 1, 1, "%.0f", 0, 0},
+    {14, "autorelease", "Auto Release", "On/Off", 0, 1, 0, 1, 2, 1, "%.0f", 0, 0},
+    {3, "hold", "Hold", "ms", 0, 5000, 1, 1, 1, 1, "%.0f", 0, 0},
+    {4, "makeUp", "MakeUp", "dB", 0, 24, 0, 0.1, 1, 1, "%.1f", 1, 0},
+    {10, "automakeup", "AutoMakeUp", "On/Off", 0, 1, 1, 1, 2, 1, "%.0f", 0, 0},
+    {5, "softknee", "SoftKnee", "On/Off", 0, 1, 1, 1, 2, 1, "%.0f", 0, 0},
+    {6, "rms", "Rms", "%", 0, 100, 80, 1, 1, 1, "%.0f", 0, 0},
+    {8, "live", "Live", "On/Off", 0, 1, 0, 1, 2, 0, "%.0f", 0, 0},
+    {42, "resetMaxGainRed", "Gain Red Reset", "", 0, 1, 0, 1, 0, 1, "%.0f", 0, 1},
+    {15, "bypass", "Bypass", "On/Off", 0, 1, 0, 1, 2, 65536, "%.0f", 0, 0},
+    {46, "makeupMode", "MakeupMode", "", 0, 1, 0, 1, 0, 0, "%.0f", 0, 0},
+};
+
+/** The channel compressor's rows: hold, soft knee, rms and the reset are not automatable. */
+inline constexpr ParameterDescriptor kChCompressorTable[kCompressorRows] = {
+    kCompressorTable[0], kCompressorTable[1], kCompressorTable[2], kCompressorTable[3], kCompressorTable[4],
+    {3, "hold", "Hold", "ms", 0, 5000, 1, 1, 1, 0, "%.0f", 0, 0},
+    kCompressorTable[6], kCompressorTable[7],
+    {5, "softknee", "SoftKnee", "On/Off", 0, 1, 1, 1, 2, 0, "%.0f", 0, 0},
+    {6, "rms", "Rms", "%", 0, 100, 80, 1, 1, 0, "%.0f", 0, 0},
+    kCompressorTable[10],
+    {42, "resetMaxGainRed", "Gain Red Reset", "", 0, 1, 0, 1, 0, 0, "%.0f", 0, 1},
+    kCompressorTable[12], kCompressorTable[13],
+};
+
+inline constexpr Brimvale::Kmx::UnitDescriptor kCompressorUnits[] = {{0, -1, "Global", -1}, {1, 0, "Meter", -1}};
+
+/** Meter ids of both compressors. */
+inline constexpr int32_t kCompressorFirstInputMeter = 16;
+inline constexpr int32_t kCompressorFirstOutputMeter = 28;
+inline constexpr int32_t kCompressorInputMax = 43;
+inline constexpr int32_t kCompressorOutputMax = 44;
+inline constexpr int32_t kGainReduction = 40;
+inline constexpr int32_t kGainReductionMax = 41;
+inline constexpr int32_t kGainReductionPeakHold = 45;
+
+/** The compressor's 29 meter rows and the channel compressor's three. */
+const std::vector<ParameterDescriptor>& compressorMeterRows();
+const std::vector<ParameterDescriptor>& chCompressorMeterRows();
+
+} // namespace Brimvale::PluginSet::DynamicsPlugin

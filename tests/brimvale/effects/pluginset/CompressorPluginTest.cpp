@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "brimvale/effects/pluginset/CharacteristicsData.h"
+#include "brimvale/effects/pluginset/CompressorAlgo.h"
+#include "brimvale/effects/pluginset/CompressorController.h"
+#include "brimvale/effects/pluginset/CompressorImp.h"
+#include "brimvale/effects/pluginset/CompressorKmx.h"
+#include "brimvale/effects/pluginset/CompressorTable.h"
+#include "brimvale/effects/pluginset/GainReductionMeter.h"
+#include "brimvale/sdk/host/AudioMessage.h"
+#include "brimvale/sdk/host/IAttributeList.h"
+#include "brimvale/sdk/kmx/IEditController.h"
+#include "tests/brimvale/effects/pluginset/PluginTestSupport.h"
+
+using namespace plugintest;
+using namespace Brimvale;
+using namespace Brimvale::PluginSet::DynamicsPlugin;
+
+namespace {
+
+constexpr double kRate = 44100.0;
+constexpr int32_t kBlock = 512;
+constexpr int32_t kLookAheadSamples = 88;
+
+
+TEST(CompressorAlgoTest, ParametersReachTheCompressor) {
+    CompressorAlgo algo(kBlock, kRate);
+    algo.initialize();
+    for (const auto& row : kCompressorTable)
+        algo.setParameter(int32_t(row.id), row.defaultValue);
+    EXPECT_EQ(algo.getLatencySamples(), kLookAheadSamples);
+    EXPECT_EQ(algo.getParameter(CompressorAlgo::kLive), 0.0);
+    algo.setParameter(CompressorAlgo::kLive, 1.0);
+    EXPECT_EQ(algo.getLatencySamples(), 0);
+    EXPECT_EQ(algo.getParameter(CompressorAlgo::kLive), 1.0);
+    // Threshold -20 dB, ratio 2: automatic make-up 10^(10 x 0.025 / divisor).
+    EXPECT_NEAR(algo.makeupTarget(), std::pow(10.0f, 0.25f / 3.0f), 1e-5);
+    algo.setParameter(CompressorAlgo::kMakeupMode, 1.0);
+    EXPECT_NEAR(algo.makeupTarget(), std::pow(10.0f, 0.25f / 1.5f), 1e-5);
+    algo.setParameter(CompressorAlgo::kHold, 0.0);
+    EXPECT_EQ(algo.holdLength(), 4);
+    algo.setParameter(CompressorAlgo::kRelease, 200.0);
+    const float manual = algo.release();
+    algo.setParameter(CompressorAlgo::kAutoRelease, 1.0);
+    algo.setParameter(CompressorAlgo::kAutoRelease, 0.0);
+    EXPECT_EQ(algo.release(), manual);
+}
+
+TEST(CompressorImpTest, AStateWithMoreRecordsThanParametersIsIgnored) {
+    CompressorImp imp(kBlock, kRate);
+    StateStream tooLong;
+    std::vector<std::pair<int32_t, double>> records(15, {0, -40.0});
+    tooLong.writeRecords(records);
+    int32_t count = 0;
+    tooLong.read(&count, 4, nullptr);
+    imp.readState(&tooLong, count);
+    EXPECT_EQ(imp.getParameterEntries()[0].value, -20.0);
+    StateStream fits;
+    fits.writeRecords({{0, -40.0}});
+    fits.read(&count, 4, nullptr);
+    imp.readState(&fits, count);
+    EXPECT_EQ(imp.getParameterEntries()[0].value, -40.0);
+}
+
+TEST(GainReductionMeterTest, MeterValuesAreClampedAndNeverMinusInfinity) {
+    struct Case {
+        double gain, range, expected;
+    };
+    const Case cases[] = {{1.0, 20, 1.0}, {0.1, 20, 0.0}, {0.0, 20, 0.0}, {-1.0, 60, 0.0},
+                          {std::pow(10.0, -0.5), 20, 0.5}, {2.0, 20, 1.0}, {std::pow(10.0, -1.5), 60, 0.5}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(GainReductionMeter::normalized(c.gain, c.range), c.expected, 1e-9) << c.gain;
+    EXPECT_EQ(GainReductionMeter::maximumValue(0.995), 1.0);
+    EXPECT_EQ(GainReductionMeter::maximumValue(0.0), 0.001);
+    EXPECT_EQ(GainReductionMeter::maximumValue(0.5), 0.5);
+}
+
+TEST(GainReductionMeterTest, PeakHoldKeepsTheDeepestValueForThreeQuartersOfASecond) {
+    GainReductionMeter meter;
+    meter.setup(kRate);
+    EXPECT_EQ(meter.peakHold(0.5), 0.5);
+    meter.advance(int32_t(kRate * 0.5));
+    EXPECT_EQ(meter.peakHold(0.7), 0.5);
+    EXPECT_EQ(meter.peakHold(0.4), 0.4); // deeper: taken, and the hold starts again
+    meter.advance(int32_t(kRate * 0.7));
+    EXPECT_EQ(meter.peakHold(0.8), 0.4);
+    meter.advance(int32_t(kRate * 0.06));
+    EXPECT_EQ(meter.peakHold(0.8), 0.8);
+    EXPECT_EQ(meter.peakHold(0.9), 0.9); // after the hold it follows
+}
+
+TEST(CompressorPlugin, LiveChangesTheLatencyAtTheNextActivation) {
+    ProcessorRig<CompressorKmx> rig;
+    EXPECT_EQ(rig.kmx->getLatencySamples(), uint32_t(kLookAheadSamples));
+    auto* message = new Kmx::AudioMessage();
+    message->setMessageId("changeLatency");
+    message->attributes()->setFloat("latency", 1.0);
+    rig.kmx->notify(message);
+    message->release();
+    EXPECT_EQ(rig.kmx->getLatencySamples(), uint32_t(kLookAheadSamples));
+    rig.kmx->setActive(false);
+    rig.kmx->setActive(true);
+    EXPECT_EQ(rig.kmx->getLatencySamples(), 0u);
+    EXPECT_EQ(rig.kmx->storedLatencyValue(), 1.0);
+}
+
+TEST(CompressorPlugin, GainReductionMetersWithPeakHoldAndMaximum) {
+    ProcessorRig<CompressorKmx> rig;
+    std::vector<double> reduction, peakHold, maximum;
+    auto run = [&](int32_t blocks, double level) {
+        for (int32_t i = 0; i < blocks; ++i) {
+            ASSERT_EQ(rig.block(1000.0, level), kResultOk);
+            if (rig.output(kGainReduction) < 0.0) continue;
+            reduction.push_back(rig.output(kGainReduction));
+            peakHold.push_back(rig.output(kGainReductionPeakHold));
+            maximum.push_back(rig.output(kGainReductionMax));
+        }
+    };
+    run(100, 0.005); // below the threshold: no reduction
+    EXPECT_EQ(reduction.back(), 1.0);
+    EXPECT_EQ(maximum.back(), 1.0);
+    EXPECT_GE(rig.output(kCompressorFirstInputMeter), 0.0);
+    run(200, 0.9); // loud: steady reduction
+    const double deep = reduction.back();
+    EXPECT_GT(deep, 0.0);
+    EXPECT_LT(deep, 0.9);
+    // The held maximum is on a 60 dB meter, the reduction on a 20 dB one.
+    const double deepOnMaximumScale = (20.0 * deep - 20.0 + 60.0) / 60.0;
+    EXPECT_LE(maximum.back(), deepOnMaximumScale + 1e-3);
+    for (size_t i = 0; i < reduction.size(); ++i)
+        ASSERT_LE(peakHold[i], reduction[i] + 1e-12) << i;
+    run(300, 0.005);
+    EXPECT_EQ(reduction.back(), 1.0);
+    EXPECT_EQ(peakHold.back(), 1.0);
+    EXPECT_LE(maximum.back(), deepOnMaximumScale + 1e-3); // held until reset
+    rig.set(42, 1.0);
+    run(4, 0.005);
+    EXPECT_EQ(maximum.back(), 1.0);
+}
+
+TEST(CompressorPlugin, BypassKeepsTheLookAheadDelay) {
+    ProcessorRig<CompressorKmx> rig;
+    rig.set(15, 1.0);
+    for (int32_t i = 0; i < 30; ++i)
+        rig.block(441.0, 0.5);
+    // The output is the input of 88 samples before.
+    const int64_t start = rig.t - kBlock;
+    for (int32_t k = 0; k < kBlock; ++k)
+        ASSERT_NEAR(rig.left[size_t(k)],
+                    float(0.5 * std::sin(2.0 * M_PI * 441.0 * double(start + k - kLookAheadSamples) / kRate)), 1e-6)
+            << k;
+}
+
+TEST(CompressorPlugin, TheMakeupModeFollowsTheHostUnlessTheStateStoresIt) {
+    struct Case {
+        const char* host;
+        bool storeMode;
+        double mode;
+    };
+    const Case cases[] = {{"Cadenzo", false, 1.0}, {"Cadenzo", true, 0.0}, {"KRNVWrapper", false, 0.0}};
+    for (const Case& c : cases) {
+        auto* host = new NamedHost(c.host);
+        {
+            ProcessorRig<CompressorKmx> rig(static_cast<Kmx::IHostApplication*>(host));
+            StateStream state;
+            if (c.storeMode)
+                state.writeRecords({{0, -30.0}, {46, 0.0}});
+            else
+                state.writeRecords({{0, -30.0}});
+            ASSERT_EQ(rig.kmx->setState(&state), kResultOk);
+            const auto* entries = rig.kmx->algorithmAccessor()->getParameterEntries();
+            for (int32_t i = 0; i < kCompressorRows; ++i)
+                if (entries[i].id == 46) {
+                    EXPECT_EQ(entries[i].value, c.mode) << c.host << " " << c.storeMode;
+                }
+        }
+        host->release();
+    }
+}
+
+#if defined(BRIMVALE_SIDE_APP)
+
+/** Normalized on the table's range. */
+double normalized(int32_t row, double plain) {
+    const auto& d = kCompressorTable[row];
+    return (plain - d.minimum) / (d.maximum - d.minimum);
+}
+
+TEST(CompressorPlugin, ReductionTextsSnapToHalfDecibelsAndTheCurveFollowsThresholdAndRatio) {
+    EffectRig rig("Compressor");
+    auto* controller = dynamic_cast<CompressorController*>(rig.controller());
+    ASSERT_NE(controller, nullptr);
+    auto text = [&](double dB) { return std::string(rig.fx->valueText(kGainReduction, (dB + 20.0) / 20.0)); };
+    EXPECT_EQ(text(-3.4), "-3.5");
+    EXPECT_EQ(text(-3.2), "-3.0");
+    EXPECT_EQ(text(-3.8), "-4.0");
+    EXPECT_EQ(text(0.0), "0.0");
+    EXPECT_NEAR(controller->curveData()->endPoint(), 5.0 / 6.0, 1e-6); // -20 dB, 2:1
+    controller->setNormalizedValue(9, normalized(1, 8.0));
+    EXPECT_NEAR(controller->curveData()->endPoint(), 2.0 / 3.0 + (1.0 / 3.0) / 8.0, 1e-6);
+    EXPECT_NEAR(controller->normalizedValue(9), 1.0, 1e-6);
+}
+
+TEST(CompressorPlugin, TheReductionDisplayFallsAtOnceAndRecoversSlowly) {
+    EffectRig rig("Compressor");
+    auto* controller = dynamic_cast<CompressorController*>(rig.controller());
+    ASSERT_NE(controller, nullptr);
+    rig.run(0.05);
+    rig.idle();
+    ASSERT_TRUE(controller->metersProcessing());
+    controller->setNormalizedValue(kGainReduction, 0.5);
+    controller->onIdle();
+    EXPECT_FLOAT_EQ(controller->normalizedValue(kGainReduction), 0.5f);
+    controller->setNormalizedValue(kGainReduction, 0.6);
+    controller->onIdle();
+    EXPECT_FLOAT_EQ(controller->normalizedValue(kGainReduction), 0.53f);
+    controller->onIdle();
+    EXPECT_FLOAT_EQ(controller->normalizedValue(kGainReduction), 0.56f);
+    controller->onIdle();
+    EXPECT_FLOAT_EQ(controller->normalizedValue(kGainReduction), 0.59f);
+    controller->onIdle();
+    EXPECT_FLOAT_EQ(controller->normalizedValue(kGainReduction), 0.6f);
+}
+
+TEST(CompressorPlugin, CompressesThroughTheHostInterface) {
+    EffectRig rig("Compressor");
+    EXPECT_EQ(rig.fx->latencySamples(), uint32_t(kLookAheadSamples));
+    rig.set(0, normalized(0, -30.0));
+    rig.set(9, normalized(1, 4.0));
+    rig.set(10, 0.0); // no make-up
+    rig.run(1.0, 1000.0, 0.5);
+    EXPECT_LT(rig.peak(), 0.3f);
+    EXPECT_GT(rig.peak(), 0.05f);
+}
+
+#endif
+
+} // namespace
