@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <typeinfo>
 
+#include "Pixwell/Nodes/PWButton.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Rendering/PWThread.h"
@@ -159,6 +160,17 @@ PWNode* PWNodeGroup::addNodeAtZ(uint16_t z, const PWNode& other) {
 
 PWLabel* PWNodeGroup::addLabelAtZ(uint16_t z, std::shared_ptr<PWFont> font) {
     return adopt(std::make_shared<PWLabel>(textureManager(), std::move(font)), z);
+}
+
+PWButton* PWNodeGroup::addButtonAtZ(uint16_t z, const PWButtonStyle* style, const std::string& iconName) {
+    constexpr int kButtonStates = 3;
+    auto button = std::make_shared<PWButton>(textureManager());
+    if (style) button->setStyle(*style);
+    if (!iconName.empty() && textureManager())
+        if (auto icon = textureManager()->addTextureNamed(iconName))
+            for (int i = 0; i < kButtonStates; ++i)
+                button->addTexture(icon);
+    return adopt(std::move(button), z);
 }
 
 void PWNodeGroup::addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& prefix) {

@@ -8,6 +8,8 @@
 
 namespace tonaro {
 
+class PWButton;
+class PWButtonStyle;
 class PWFont;
 class PWLabel;
 class PWNode;
@@ -67,6 +69,9 @@ public:
     /** All textures of `other`, in state order. */
     PWNode* addNodeAtZ(uint16_t z, const PWNode& other);
     PWLabel* addLabelAtZ(uint16_t z, std::shared_ptr<PWFont> font);
+    /** Alignment 0; the style applied when given; an icon that loads becomes the texture
+        of all three button states. */
+    PWButton* addButtonAtZ(uint16_t z, const PWButtonStyle* style, const std::string& iconName);
     /** A horizontal three-slice line of the textures prefix + "_l", "_m" and "_r". */
     void addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& texturePrefix);
 

@@ -161,8 +161,12 @@ void PWNodeTemplate::updateFrame() {
     frameChanged_ = false;
 }
 
+bool PWNodeTemplate::missesScreen(const platform::CGRect& absolute) const {
+    return textureManager_ && !intersects(absolute, textureManager_->screenRect());
+}
+
 void PWNodeTemplate::updateIsOffScreen() {
-    offScreen_ = textureManager_ && !intersects(getAbsoluteFrame(), textureManager_->screenRect());
+    offScreen_ = missesScreen(getAbsoluteFrame());
     offScreenChanged_ = false;
 }
 

@@ -59,7 +59,7 @@ public:
 
     const platform::CGPoint& position() const { return position_; }
     /** Above kMaxCoordinate: ignored; the same value only re-evaluates off-screen. */
-    void setPosition(platform::CGPoint position);
+    virtual void setPosition(platform::CGPoint position);
     const platform::CGSize& size() const { return size_; }
     /** As setPosition(); also scales the rotation anchor with the size. */
     virtual void setSize(const platform::CGSize& size);
@@ -187,6 +187,8 @@ protected:
     /** The frame as last computed, without an update. */
     const platform::CGRect& storedFrame() const { return frame_; }
     void setOffScreen(bool offScreen) { offScreen_ = offScreen; }
+    /** An absolute rectangle lies wholly outside the manager's screen rectangle. */
+    bool missesScreen(const platform::CGRect& absolute) const;
     static void postAnimationsChanged();
     /** "{{x, y}, {w, h}}" for log texts. */
     static std::string rectText(const platform::CGRect& rect);
