@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <typeinfo>
 
+#include "Pixwell/Nodes/PWBox.h"
 #include "Pixwell/Nodes/PWButton.h"
+#include "Pixwell/Nodes/PWKnob.h"
+#include "Pixwell/Nodes/PWSlider.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Rendering/PWThread.h"
@@ -171,6 +174,18 @@ PWButton* PWNodeGroup::addButtonAtZ(uint16_t z, const PWButtonStyle* style, cons
             for (int i = 0; i < kButtonStates; ++i)
                 button->addTexture(icon);
     return adopt(std::move(button), z);
+}
+
+PWSlider* PWNodeGroup::addSliderAtZ(uint16_t z) {
+    return adopt(std::make_shared<PWSlider>(textureManager()), z);
+}
+
+PWKnob* PWNodeGroup::addKnobAtZ(uint16_t z) {
+    return adopt(std::make_shared<PWKnob>(textureManager()), z);
+}
+
+PWBox* PWNodeGroup::addBoxAtZ(uint16_t z) {
+    return adopt(std::make_shared<PWBox>(textureManager()), z);
 }
 
 void PWNodeGroup::addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& prefix) {

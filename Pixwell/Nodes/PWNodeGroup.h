@@ -8,7 +8,10 @@
 
 namespace tonaro {
 
+class PWBox;
 class PWButton;
+class PWKnob;
+class PWSlider;
 class PWButtonStyle;
 class PWFont;
 class PWLabel;
@@ -72,6 +75,9 @@ public:
     /** Alignment 0; the style applied when given; an icon that loads becomes the texture
         of all three button states. */
     PWButton* addButtonAtZ(uint16_t z, const PWButtonStyle* style, const std::string& iconName);
+    PWSlider* addSliderAtZ(uint16_t z);
+    PWKnob* addKnobAtZ(uint16_t z);
+    PWBox* addBoxAtZ(uint16_t z);
     /** A horizontal three-slice line of the textures prefix + "_l", "_m" and "_r". */
     void addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& texturePrefix);
 
