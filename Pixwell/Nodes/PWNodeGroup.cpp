@@ -8,6 +8,8 @@
 
 #include "Pixwell/Nodes/PWBox.h"
 #include "Pixwell/Nodes/PWButton.h"
+#include "Pixwell/Nodes/PWGauge.h"
+#include "Pixwell/Nodes/PWGraph.h"
 #include "Pixwell/Nodes/PWKnob.h"
 #include "Pixwell/Nodes/PWSlider.h"
 #include "Pixwell/Nodes/PWLabel.h"
@@ -186,6 +188,14 @@ PWKnob* PWNodeGroup::addKnobAtZ(uint16_t z) {
 
 PWBox* PWNodeGroup::addBoxAtZ(uint16_t z) {
     return adopt(std::make_shared<PWBox>(textureManager()), z);
+}
+
+PWGauge* PWNodeGroup::addGaugeAtZ(uint16_t z, uint8_t needles, uint8_t units) {
+    return adopt(std::make_shared<PWGauge>(textureManager(), needles, units), z);
+}
+
+PWGraph* PWNodeGroup::addGraphAtZ(uint16_t z) {
+    return adopt(std::make_shared<PWGraph>(textureManager()), z);
 }
 
 void PWNodeGroup::addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& prefix) {

@@ -13,6 +13,8 @@ class PWButton;
 class PWKnob;
 class PWSlider;
 class PWButtonStyle;
+class PWGauge;
+class PWGraph;
 class PWFont;
 class PWLabel;
 class PWNode;
@@ -78,6 +80,9 @@ public:
     PWSlider* addSliderAtZ(uint16_t z);
     PWKnob* addKnobAtZ(uint16_t z);
     PWBox* addBoxAtZ(uint16_t z);
+    /** Needle and unit counts are fixed for the gauge's life. */
+    PWGauge* addGaugeAtZ(uint16_t z, uint8_t needles, uint8_t units);
+    PWGraph* addGraphAtZ(uint16_t z);
     /** A horizontal three-slice line of the textures prefix + "_l", "_m" and "_r". */
     void addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& texturePrefix);
 

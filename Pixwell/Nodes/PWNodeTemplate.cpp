@@ -129,6 +129,11 @@ const platform::CGRect& PWNodeTemplate::frame() {
     return frame_;
 }
 
+void PWNodeTemplate::updateFrameKeepingMark() {
+    PWNodeTemplate::updateFrame();
+    frameChanged_ = true;
+}
+
 platform::CGRect PWNodeTemplate::getAbsoluteFrame() {
     platform::CGRect rect = frame();
     for (PWNodeTemplate* p = parentGroup_; p; p = p->parentGroup_) {
