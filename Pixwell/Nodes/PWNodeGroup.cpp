@@ -13,6 +13,7 @@
 #include "Pixwell/Nodes/PWKnob.h"
 #include "Pixwell/Nodes/PWSlider.h"
 #include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Nodes/PWList.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
@@ -196,6 +197,10 @@ PWGauge* PWNodeGroup::addGaugeAtZ(uint16_t z, uint8_t needles, uint8_t units) {
 
 PWGraph* PWNodeGroup::addGraphAtZ(uint16_t z) {
     return adopt(std::make_shared<PWGraph>(textureManager()), z);
+}
+
+PWList* PWNodeGroup::addListAtZ(uint16_t z) {
+    return adopt(std::make_shared<PWList>(textureManager()), z);
 }
 
 void PWNodeGroup::addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& prefix) {

@@ -11,6 +11,7 @@ namespace tonaro {
 class PWBox;
 class PWButton;
 class PWKnob;
+class PWList;
 class PWSlider;
 class PWButtonStyle;
 class PWGauge;
@@ -83,6 +84,7 @@ public:
     /** Needle and unit counts are fixed for the gauge's life. */
     PWGauge* addGaugeAtZ(uint16_t z, uint8_t needles, uint8_t units);
     PWGraph* addGraphAtZ(uint16_t z);
+    PWList* addListAtZ(uint16_t z);
     /** A horizontal three-slice line of the textures prefix + "_l", "_m" and "_r". */
     void addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& texturePrefix);
 
