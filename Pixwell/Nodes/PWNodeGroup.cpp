@@ -8,6 +8,7 @@
 
 #include "Pixwell/Nodes/PWBox.h"
 #include "Pixwell/Nodes/PWButton.h"
+#include "Pixwell/Nodes/PWComboBox.h"
 #include "Pixwell/Nodes/PWGauge.h"
 #include "Pixwell/Nodes/PWGraph.h"
 #include "Pixwell/Nodes/PWKnob.h"
@@ -15,6 +16,7 @@
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWList.h"
 #include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWPulldown.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -201,6 +203,14 @@ PWGraph* PWNodeGroup::addGraphAtZ(uint16_t z) {
 
 PWList* PWNodeGroup::addListAtZ(uint16_t z) {
     return adopt(std::make_shared<PWList>(textureManager()), z);
+}
+
+PWPulldown* PWNodeGroup::addPulldownAtZ(uint16_t z) {
+    return adopt(std::make_shared<PWPulldown>(textureManager()), z);
+}
+
+PWComboBox* PWNodeGroup::addComboboxAtZ(uint16_t z) {
+    return adopt(std::make_shared<PWComboBox>(textureManager()), z);
 }
 
 void PWNodeGroup::addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& prefix) {

@@ -12,8 +12,10 @@ class PWBox;
 class PWButton;
 class PWKnob;
 class PWList;
+class PWPulldown;
 class PWSlider;
 class PWButtonStyle;
+class PWComboBox;
 class PWGauge;
 class PWGraph;
 class PWFont;
@@ -85,6 +87,8 @@ public:
     PWGauge* addGaugeAtZ(uint16_t z, uint8_t needles, uint8_t units);
     PWGraph* addGraphAtZ(uint16_t z);
     PWList* addListAtZ(uint16_t z);
+    PWPulldown* addPulldownAtZ(uint16_t z);
+    PWComboBox* addComboboxAtZ(uint16_t z);
     /** A horizontal three-slice line of the textures prefix + "_l", "_m" and "_r". */
     void addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& texturePrefix);
 
