@@ -1,6 +1,7 @@
 #pragma once
 // Fonts and textures that the node and widget tests draw with.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ constexpr float kGlyphWidth = 10;
 
 /** A glyph font of size 10 on a loaded 4 x 4 texture of bytes `texel` (opaque white by
     default): printable ASCII and "§", every glyph 10 pixels wide; "é" is missing. */
-inline std::shared_ptr<PWFont> glyphFont(const testing::TempHome& home, PWThread& thread, uint8_t texel = 0xFF) {
+inline std::shared_ptr<PWFont> glyphFont(const std::filesystem::path& dir, PWThread& thread, uint8_t texel = 0xFF) {
     Bytes table;
     std::vector<uint16_t> characters;
     for (uint16_t c = 32; c < 127; ++c)
@@ -34,7 +35,7 @@ inline std::shared_ptr<PWFont> glyphFont(const testing::TempHome& home, PWThread
         const auto* p = reinterpret_cast<const uint8_t*>(&g);
         table.insert(table.end(), p, p + sizeof g);
     }
-    const std::string path = (home.path() / ("glyphs" + std::to_string(texel) + ".pwt")).string();
+    const std::string path = (dir / ("glyphs" + std::to_string(texel) + ".pwt")).string();
     writeBytes(path, concat({headerChunk({}), chunk("FNT", table), chunk("PIX", Bytes(16 * 4, texel))}));
     auto font = std::make_shared<PWFont>(PWFont::kGlyphTable, &thread);
     auto texture = PWTexture::initWithFilepath(path, &thread);
@@ -42,6 +43,10 @@ inline std::shared_ptr<PWFont> glyphFont(const testing::TempHome& home, PWThread
     font->setGlyphTexture(texture);
     font->setSize(kGlyphWidth);
     return font;
+}
+
+inline std::shared_ptr<PWFont> glyphFont(const testing::TempHome& home, PWThread& thread, uint8_t texel = 0xFF) {
+    return glyphFont(home.path(), thread, texel);
 }
 
 /** A registered, loaded texture of one colour (0xRRGGBB, alpha 0..255) and size. */
