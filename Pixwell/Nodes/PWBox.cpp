@@ -4,6 +4,7 @@
 
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWPixelRound.h"
+#include "Pixwell/Nodes/PWWidgetLabels.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr uint8_t kMiddleLeft = 3;
 constexpr double kGapFactor = 0.015;
-constexpr platform::CGPoint kShadowOffset{1, -1};
 
 } // namespace
 
@@ -39,12 +39,7 @@ void PWBox::setFont(std::shared_ptr<PWFont> font) {
 }
 
 void PWBox::setFontShadowColor(std::optional<PWColor> color) {
-    if (!label_) return;
-    label_->setShadowEnabled(color.has_value());
-    if (!color) return;
-    label_->setShadowColor(*color);
-    label_->setShadowOffset(kShadowOffset);
-    label_->setShadowSizeFactor({1, 1});
+    if (label_) applyFontShadow(*label_, color);
 }
 
 void PWBox::setText(const std::string& text) {

@@ -8,6 +8,7 @@
 #include "Pixwell/Nodes/PWButtonStyle.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWPixelRound.h"
+#include "Pixwell/Nodes/PWWidgetLabels.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"
@@ -17,7 +18,6 @@ namespace tonaro {
 
 namespace {
 
-constexpr platform::CGPoint kShadowOffset{1, -1};
 
 /** Text alignment of the horizontal part of a node alignment code. */
 int32_t textAlignmentForCode(int32_t code) {
@@ -103,12 +103,7 @@ void PWButton::setFont(std::shared_ptr<PWFont> font) {
 }
 
 void PWButton::setFontShadowColor(std::optional<PWColor> color) {
-    if (!label_) return;
-    label_->setShadowEnabled(color.has_value());
-    if (!color) return;
-    label_->setShadowColor(*color);
-    label_->setShadowOffset(kShadowOffset);
-    label_->setShadowSizeFactor({1, 1});
+    if (label_) applyFontShadow(*label_, color);
 }
 
 void PWButton::setLabelAlignment(int32_t alignment) {

@@ -106,11 +106,10 @@ void PWGauge::drawTexture() {
     const float W = float(f.size.width), H = float(f.size.height);
     const GLfloat fx = GLfloat(f.origin.x), fy = GLfloat(f.origin.y);
     glTranslatef(fx, fy, 0);
-    const auto drawBoardQuad = [this](PWTexture* texture) {
-        texture->setVBO(vertexBuffer());
-        texture->draw();
-    };
-    if (boardTexture_) drawBoardQuad(boardTexture_.get());
+    if (boardTexture_) {
+        boardTexture_->setVBO(vertexBuffer());
+        boardTexture_->draw();
+    }
     if (unitEnabled_ && unit_ >= 1 && unit_ <= unitTextures_.size())
         if (PWTexture* t = unitTextures_[unit_ - 1u].get()) {
             const double b = boardTexture_ ? boardTexture_->contentSize().width : W;

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "Pixwell/Nodes/PWLabel.h"
-#include "Pixwell/Nodes/PWValueFormat.h"
+#include "Pixwell/Nodes/PWWidgetLabels.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"

@@ -417,12 +417,12 @@ std::shared_ptr<PWListColumn> PWList::getColumnAtIndex(uint8_t index) const {
     return index < columns_.size() ? columns_[index] : nullptr;
 }
 
-void PWList::setColumnWidth(uint8_t column, float width) {
+void PWList::setColumn(uint8_t column, float width) {
     if (auto c = getColumnAtIndex(column)) c->setWidth(width);
     changed();
 }
 
-void PWList::setColumnFolderContentShift(uint8_t column, float shift, platform::CGSize folderIconSize) {
+void PWList::setColumn(uint8_t column, float shift, platform::CGSize folderIconSize) {
     if (auto c = getColumnAtIndex(column)) {
         c->setFolderContentShiftX(shift);
         c->setFolderIconSize(folderIconSize);

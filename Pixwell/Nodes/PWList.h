@@ -84,8 +84,8 @@ public:
     void addColumn(std::shared_ptr<PWListColumn> column);
     uint8_t getColumnCount() const;
     std::shared_ptr<PWListColumn> getColumnAtIndex(uint8_t index) const;
-    void setColumnWidth(uint8_t column, float width);
-    void setColumnFolderContentShift(uint8_t column, float shift, platform::CGSize folderIconSize);
+    void setColumn(uint8_t column, float width);
+    void setColumn(uint8_t column, float shift, platform::CGSize folderIconSize);
     void deleteAllColumns();
 
     // Appearance and geometry

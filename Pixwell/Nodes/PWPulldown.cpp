@@ -9,6 +9,7 @@
 #include "Pixwell/Nodes/PWList.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Nodes/PWPixelRound.h"
+#include "Pixwell/Nodes/PWWidgetLabels.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"
@@ -26,7 +27,6 @@ constexpr float kScrollSeconds = 0.5f;
 constexpr float kThumbMin = 0.25f;
 constexpr float kThumbMax = 0.9f;
 constexpr float kBarWidthShare = 0.05f;
-constexpr platform::CGPoint kShadowOffset{1, -1};
 
 double firstContentHeight(const PWPulldown::TextureSet& set, double fallback) {
     return set.empty() ? fallback : set.front()->contentSize().height;
@@ -47,7 +47,7 @@ void PWPulldown::setItemNames(std::vector<std::string> names) {
     requireListRebuild_ = true;
 }
 
-void PWPulldown::setItemActive(uint16_t item, bool active) {
+void PWPulldown::setItem(uint16_t item, bool active) {
     if (item >= itemNames_.size() || item >= activeItems_.size()) return;
     activeItems_[item] = active;
     if (!isList_ || !list_) return;
@@ -318,12 +318,7 @@ void PWPulldown::setFont(std::shared_ptr<PWFont> font, std::optional<PWColor> sh
     label->setTrimming(true);
     label->setAutoRequireRendering(false);
     if (labelColorOff_) label->setColor(*labelColorOff_);
-    if (shadowColor) {
-        label->setShadowEnabled(true);
-        label->setShadowColor(*shadowColor);
-        label->setShadowOffset(kShadowOffset);
-        label->setShadowSizeFactor({1, 1});
-    }
+    if (shadowColor) applyFontShadow(*label, shadowColor);
     itemLabel_ = std::move(label);
     setLabelAlignment(labelAlignment_);
 }

@@ -32,7 +32,7 @@ public:
     /** All items active; the list is rebuilt at the next pre-render. */
     void setItemNames(std::vector<std::string> names);
     const std::vector<std::string>& itemNames() const { return itemNames_; }
-    void setItemActive(uint16_t item, bool active);
+    void setItem(uint16_t item, bool active);
     void clearDisabledItems();
     void setSelectedItem(uint16_t item);
     uint16_t selectedItem() const { return selectedItem_; }

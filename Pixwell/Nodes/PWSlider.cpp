@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Pixwell/Nodes/PWLabel.h"
-#include "Pixwell/Nodes/PWValueFormat.h"
+#include "Pixwell/Nodes/PWWidgetLabels.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -33,10 +33,9 @@ PWSlider::PWSlider(PWTextureManager* textureManager) : PWNode(textureManager) {
 }
 
 PWSlider::~PWSlider() {
-    const GLuint buffers[2] = {boardVBO_, handleVBO_};
-    if (buffers[0] || buffers[1])
-        renderThread().runBlockAfterRendering([b0 = buffers[0], b1 = buffers[1]] {
-            const GLuint names[2] = {b0, b1};
+    if (boardVBO_ || handleVBO_)
+        renderThread().runBlockAfterRendering([board = boardVBO_, handle = handleVBO_] {
+            const GLuint names[2] = {board, handle};
             glDeleteBuffers(2, names);
         });
 }

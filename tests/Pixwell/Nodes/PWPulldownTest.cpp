@@ -43,7 +43,7 @@ TEST_F(Pulldown, PicksTheItemUnderTheFingerAndSkipsInactiveOnes) {
                           Case{{-1, 110}, -1}, Case{{101, 110}, -1}}) {
         EXPECT_EQ(p.getItemIndexFromPoint(c.point, false), c.item) << c.point.x << ", " << c.point.y;
     }
-    p.setItemActive(1, false);
+    p.setItem(1, false);
     EXPECT_EQ(p.getItemIndexFromPoint({50, 90}, false), -1);
     EXPECT_EQ(p.getItemIndexFromPoint({50, 90}, true), 1);
     EXPECT_EQ(p.getIndexOfNextActiveItem(), 0);

@@ -1,7 +1,8 @@
 #pragma once
-// The value label text of the scene graph's value controls.
+// Label settings that several widgets share.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "Pixwell/Nodes/PWLabel.h"
@@ -15,6 +16,15 @@ inline void formatValueLabel(PWLabel* label, const std::string& format, float va
     char text[128];
     std::snprintf(text, sizeof text, format.c_str(), double(factor != 0 ? value * factor : value));
     label->setText(text);
+}
+
+/** The widgets' text shadow: on exactly with a colour, then offset (1, -1) at full size. */
+inline void applyFontShadow(PWLabel& label, const std::optional<PWColor>& color) {
+    label.setShadowEnabled(color.has_value());
+    if (!color) return;
+    label.setShadowColor(*color);
+    label.setShadowOffset({1, -1});
+    label.setShadowSizeFactor({1, 1});
 }
 
 } // namespace tonaro
