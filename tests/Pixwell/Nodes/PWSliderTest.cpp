@@ -108,5 +108,28 @@ TEST_F(Slider, TheHandleAndTouchAreaFollowTheValue) {
     EXPECT_EQ(v.handleRect().origin, (platform::CGPoint{-10, 15}));
 }
 
+TEST_F(Slider, AProgressBarFromZeroIsAtLeastOnePixelLong) {
+    struct Row {
+        float min, max, value;
+        platform::CGRect bar;
+    };
+    const Row rows[] = {
+        {-1, 1, 0, {{100, 0}, {1, 10}}},       // the value 0 at the centre, 1 pixel
+        {-1, 1, 0.5f, {{100, 0}, {50, 10}}},   // from the centre to the value
+        {-1, 1, -0.002f, {{100, 0}, {-1, 10}}}, // backwards, at least 1 pixel
+        {0, 10, 15, {{0, 0}, {200, 10}}},      // clamped to the range
+    };
+    for (const Row& row : rows) {
+        PWSlider& s = slider(row.min, row.max);
+        s.setProgressBarVisible(true);
+        s.setValue(row.value);
+        rig.thread.runBlock([&] {
+            s.updateVBO();
+            s.drawTexture();
+        });
+        EXPECT_EQ(s.progressBarRect(), row.bar) << row.value;
+    }
+}
+
 } // namespace
 } // namespace tonaro
