@@ -168,5 +168,36 @@ TEST(PulldownDrawing, EndItemsUseTheirSetsAndTheSelectionItsOwn) {
     rig.root.setRunning(false);
 }
 
+TEST(PulldownDrawing, ListModeDrawsTheRowsInTheWindowAndTheScrollBar) {
+    test::SceneRig rig({96, 64, 1.0f, 60});
+    ASSERT_TRUE(rig.attachLayer());
+    PWTextureManager& manager = rig.root.textureManager();
+    test::solidTexture(manager, "row", 4, 4, 0x00FF00);
+    test::solidTexture(manager, "row_sel", 4, 4, 0xFFFF00);
+    PWPulldown* p = rig.root.addGroupAtZ(1)->addPulldownAtZ(1);
+    p->setAlignment(0);
+    p->setPosition({0, 44});
+    p->setSize({60, 10});
+    p->setListTexture("row", "row_sel");
+    p->setItemNames(std::vector<std::string>(20, "x"));
+    p->setBounds({{0, 4}, {96, 40}});
+    p->setOpen(true);
+    ASSERT_TRUE(p->isList()) << "200 pixels of items do not fit above y 4";
+    rig.root.setRunning(true);
+    ASSERT_TRUE(rig.waitTicks(3));
+    const platform::Image frame = rig.readFrame();
+    rig.root.setRunning(false);
+    EXPECT_EQ(rgbAt(frame, 10, 40), 0xFFFF00u) << "the selected first row";
+    EXPECT_EQ(rgbAt(frame, 10, 30), 0x00FF00u) << "the next row";
+    EXPECT_EQ(rgbAt(frame, 10, 2), 0x000000u) << "nothing below the window";
+    EXPECT_TRUE(p->scrollbarVisible());
+    const platform::CGRect thumb = p->scrollbarRect()[0];
+    EXPECT_EQ(thumb.origin.y, 34) << "a quarter of the window, at the top";
+    EXPECT_EQ(thumb.size.height, 10);
+    EXPECT_NEAR(thumb.size.width, 3, 1e-5) << "5 % of the width without textures";
+    EXPECT_NEAR(thumb.origin.x, 57, 1e-5);
+    EXPECT_EQ(rgbAt(frame, 58, 40), 0xFFFFFFu) << "the blank thumb";
+}
+
 } // namespace
 } // namespace tonaro
