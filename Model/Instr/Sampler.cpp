@@ -76,7 +76,8 @@ Sampler::Sampler()
     instrFileIO_->setFirstOctaveNumber(kFirstOctaveNumber);
     t_->setName(std::string(kTrackName));
     auto& center = platform::NotificationCenter::defaultCenter();
-    viewClosedObserver_ = center.observe("samplerViewClosed", nullptr, [this](const auto&) { saveInstrument(); });
+    viewClosedObserver_ =
+        center.observe("samplerViewClosed", nullptr, [this](const auto&) { saveInstrument(); });
     rackClosedObserver_ =
         center.observe("samplerInstrRackClosed", nullptr, [this](const auto&) { saveInstrument(); });
 }
@@ -99,8 +100,9 @@ bool Sampler::createNewInstrument() {
     PopupContent content;
     content.title = platform::L("New instrument");
     content.hasCancelBtn = true;
-    PopupPresenter::shared().showTextInput(content, platform::L("Enter an instrument name"),
-                                           [this](const std::string& text) { createNewInstrumentNamed(text); });
+    PopupPresenter::shared().showTextInput(
+        content, platform::L("Enter an instrument name"),
+        [this](const std::string& text) { createNewInstrumentNamed(text); });
     return true;
 }
 
@@ -188,7 +190,8 @@ bool Sampler::saveInstrument(bool now) {
 
 void Sampler::dispatchSavingInstrument(const std::shared_ptr<Instrument>& instr) {
     if (!instr || !instr->isEditable() || instr->saving()) return;
-    const std::string path = (FileManager::sharedInstance().deruRidarevUserDir() / instr->sourceFileName()).string();
+    const std::string path =
+        (FileManager::sharedInstance().deruRidarevUserDir() / instr->sourceFileName()).string();
     instr->setSaving(true);
     const uint8_t firstKey = instrFileIO_->firstMidiKey(), firstOctave = instrFileIO_->firstOctaveNumber();
     platform::DispatchQueue::global().async([instr, path, firstKey, firstOctave] {

@@ -65,7 +65,8 @@ public:
 void writeWav(const stdfs::path& path, uint32_t rate, uint16_t bits, uint32_t frames) {
     std::vector<uint8_t> b;
     const auto put = [&](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> (8 * i)));
+        for (int i = 0; i < bytes; ++i)
+            b.push_back(uint8_t(v >> (8 * i)));
     };
     const auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
     const uint32_t width = bits / 8, data = frames * width;
@@ -113,7 +114,8 @@ protected:
     struct Counter {
         explicit Counter(const std::string& name)
             : token(platform::NotificationCenter::defaultCenter().observe(name, nullptr,
-                                                                         [this](const auto&) { ++count; })) {}
+                                                                          [this](const auto&) { ++count; })) {
+        }
         std::atomic<int> count{0};
         platform::ObserverToken token;
     };
@@ -133,7 +135,8 @@ TEST(SamplerTimeLimit, BudgetLessReserveOverTwoBytesPerFrame) {
     } cases[] = {
         {10 * kMb, false, 524.4}, {10 * kMb, true, 262.2}, {180 * kMb, false, 167.8}, {0, false, 524.4}};
     for (const auto& c : cases)
-        EXPECT_NEAR(Sampler::recordingTimeLimit(c.sampleBytes, 44100, c.stereo), c.seconds, 0.05) << c.sampleBytes;
+        EXPECT_NEAR(Sampler::recordingTimeLimit(c.sampleBytes, 44100, c.stereo), c.seconds, 0.05)
+            << c.sampleBytes;
     EXPECT_LT(Sampler::recordingTimeLimit(196 * kMb, 44100, false), 1.0);
 }
 
@@ -210,7 +213,8 @@ TEST_F(SamplerTest, BackgroundSaveWritesUntilNoChangeIsLeft) {
     sampler.setInstrument(instr);
     sampler.setRequireSaving(true);
     EXPECT_FALSE(sampler.saveInstrument(false));
-    for (int i = 0; i < 500 && instr->saving(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && instr->saving(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(instr->saving());
     EXPECT_FALSE(instr->saveMe());
     EXPECT_TRUE(stdfs::exists(userDir() / "Pad.tqi"));
@@ -220,7 +224,8 @@ TEST_F(SamplerTest, BackgroundSaveWritesUntilNoChangeIsLeft) {
     instr->setGain(0.5f);
     instr->setSaveMe(true);
     sampler.setInstrument(userInstrument("Other"));
-    for (int i = 0; i < 500 && instr->saving(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && instr->saving(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto written = InstrFileIO().loadInstrFromFile((userDir() / "Pad.tqi").string());
     ASSERT_TRUE(written);
     EXPECT_EQ(written->gain(), 0.5f);
@@ -275,7 +280,8 @@ TEST_F(SamplerTest, RecordingIsRefusedWithoutAUsableInput) {
 }
 
 TEST_F(SamplerTest, ImportsAreConvertedToSixteenBitsAtTheSamplerRate) {
-    const stdfs::path ready = scratch / "ready.wav", deep = scratch / "deep.wav", text = scratch / "notes.txt";
+    const stdfs::path ready = scratch / "ready.wav", deep = scratch / "deep.wav",
+                      text = scratch / "notes.txt";
     writeWav(ready, 44100, 16, 2000);
     writeWav(deep, 44100, 24, 2000);
     testing::writeAll(text, {'h', 'i'});
