@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Model/File/FileManager.h"
+#include "Model/File/InstrFileIO.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Sample.h"
 #include "Model/Instr/Sampler.h"
@@ -82,6 +83,19 @@ float keysSample(uint32_t frame, uint32_t /*channel*/) {
                  (std::sin(kTwoPi * kMiddleC * t) + 0.25 * std::sin(2 * kTwoPi * kMiddleC * t)));
 }
 
+/** A short sine click, higher on the first beat of a bar. */
+constexpr uint32_t kClickFrames = uint32_t(FactoryContent::kSampleRate * 0.05);
+float click(uint32_t frame, double hz) {
+    const double t = seconds(frame);
+    return float(0.8 * std::min(1.0, t * 2000) * std::exp(-t * 90) * std::sin(kTwoPi * hz * t));
+}
+float barClick(uint32_t frame, uint32_t /*channel*/) {
+    return click(frame, 1760.0);
+}
+float beatClick(uint32_t frame, uint32_t /*channel*/) {
+    return click(frame, 1320.0);
+}
+
 /** Eighth notes through each minor-seventh chord of the chord loop, an octave up. */
 std::shared_ptr<MidiRegion> melodyRegion(uint32_t ticks) {
     constexpr uint8_t kChordRoots[] = {69, 65, 67, 64}; // A, F, G, E: two beats each
@@ -139,6 +153,33 @@ bool FactoryContent::writeChordLoop(const std::filesystem::path& path) {
 
 bool FactoryContent::writeKeysTone(const std::filesystem::path& path) {
     return writeSound(path, kToneFrames, keysSample);
+}
+
+bool FactoryContent::writeMetronomeInstrument(const std::filesystem::path& path,
+                                              const std::filesystem::path& scratch) {
+    // A fixed id, so that the same file comes out on every run.
+    constexpr uint32_t kMetronomeInstrId = 99998;
+    Instrument instr;
+    instr.setInstrId(kMetronomeInstrId);
+    instr.setName(std::string(kMetronomeName));
+    instr.setHighestKey(kBeatClickKey);
+    instr.setLowestKey(kBarClickKey);
+    const struct {
+        const char* name;
+        uint8_t key;
+        float (*sample)(uint32_t, uint32_t);
+    } clicks[] = {{"Bar Click", kBarClickKey, barClick}, {"Beat Click", kBeatClickKey, beatClick}};
+    for (const auto& c : clicks) {
+        const std::filesystem::path wav = scratch / (std::string(c.name) + ".wav");
+        auto sound = std::make_shared<SNSound>();
+        if (!writeSound(wav, kClickFrames, c.sample) || !sound->setAudioFile(wav.string())) return false;
+        const std::shared_ptr<Sample> sample = instr.addSample();
+        sample->setName(c.name);
+        sample->setBaseKey(c.key);
+        sample->setKeyRange({c.key, 1});
+        sample->setSound(std::move(sound));
+    }
+    return InstrFileIO().writeInstr(&instr, path.string(), false);
 }
 
 bool FactoryContent::hasDemoTracks(const Project& project) {

@@ -39,6 +39,15 @@ public:
     static bool hasDemoTracks(const Project& project);
     /** Writes the demo instrument's tone (at kKeysBaseKey) likewise. */
     static bool writeKeysTone(const std::filesystem::path& path);
+    /** Resource name of the metronome's click instrument ("metronome.tqi" in the bundle). */
+    static constexpr const char* kMetronomeName = "metronome";
+    /** Keys of the clicks on the first beat of a bar and on the other beats. */
+    static constexpr uint8_t kBarClickKey = 24;
+    static constexpr uint8_t kBeatClickKey = 25;
+    /** Writes the metronome's click instrument, two generated clicks, whose WAV files go
+        into `scratch` first; false when a file could not be written. */
+    static bool writeMetronomeInstrument(const std::filesystem::path& path,
+                                         const std::filesystem::path& scratch);
     /** Makes the demo instrument with the sampler from the tone written into `folder`, puts it
         on the song's first MIDI track and gives that track a region of the melody; true
         without a MIDI track, false when the instrument could not be made. */
