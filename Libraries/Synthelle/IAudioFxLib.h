@@ -35,9 +35,13 @@ public:
     platform::DispatchQueue& getUIQueue() { return uiQueue_; }
     platform::DispatchQueue& getAudioQueue() { return audioQueue_; }
 
-    /** Audio thread. Runs `task` on `queue` and waits for it, allocating nothing; false
-        (the task did not run) when the hand-over to the queue is full. */
+    /** Audio thread. Runs `task` on `queue` and waits for it, allocating nothing (at once when
+        called on the queue); false (the task did not run) when the hand-over is full. */
     template <typename Fn> static bool runAndWait(platform::DispatchQueue& queue, const Fn& task) {
+        if (queue.isCurrent()) {
+            task();
+            return true;
+        }
         platform::Semaphore done(0);
         struct Hop {
             const Fn* task;

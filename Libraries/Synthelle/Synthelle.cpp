@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "Libraries/Synthelle/IAudioFxLib.h"
@@ -108,6 +109,7 @@ void Synthelle::setParameter(int32_t id, double value) {
 }
 
 void Synthelle::preconfigureParams() {
+    if (!fx_) return;
     queueChange(kDistortionTypeParam, 0.0);
     queueChange(kArpStepsParam, kSixteenSteps);
     if (fx_->normalizedValue(kArpRestartModeParam) == kRestartSyncToHost)
@@ -191,8 +193,12 @@ void Synthelle::calculateStereoBuffer(float** buffers, uint32_t length) {
     fx_->setCycleStartMusic(quartersOf(loopStart, tempo, rate));
     fx_->setCycleEndMusic(quartersOf(loopEnd, tempo, rate));
     fx_->setTimeSignature(numerator, denominator);
-    IAudioFxLib::runAndWait(audioQueue_,
-                            [&] { fx_->process(buffers, kStereo, buffers, kStereo, int32_t(length)); });
+    const bool rendered = IAudioFxLib::runAndWait(
+        audioQueue_, [&] { fx_->process(buffers, kStereo, buffers, kStereo, int32_t(length)); });
+    // A block the synth never saw sounds as silence.
+    if (!rendered)
+        for (uint32_t c = 0; c < kStereo; ++c)
+            if (buffers[c]) std::memset(buffers[c], 0, length * sizeof(float));
 }
 
 // Presets

@@ -263,6 +263,8 @@ void Sampler::startRecording() {
         paths.hidden.string(), t_->inputType(), t_->inputId(), t_->stereo(), float(rate), kBitsPerSample);
     if (!writer) {
         std::fprintf(stderr, "sampler: cannot record into %s\n", paths.hidden.c_str());
+        recId_->fetch_add(1); // the time-limit check does nothing
+        lastRecPath_.reset();
         t_->setAudioRecPath(std::nullopt);
         recording_ = false;
         platform::post("samplerRecordingAborted");
