@@ -7,9 +7,17 @@
 #include <vector>
 
 #include "Model/File/FileManager.h"
+#include "Model/File/InstrFileIO.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Instr/Sample.h"
+#include "Model/Instr/Sampler.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/TrackTemplate.h"
+#include "Sonnery/Sound/SNSound.h"
 #include "platform/AudioTypes.h"
 #include "platform/ExtAudioFile.h"
 
@@ -65,9 +73,60 @@ float chordSample(uint32_t frame, uint32_t channel) {
     return float(0.06 * envelope * s);
 }
 
+/** A soft electric-piano tone at middle C: a sine with a little second harmonic, decaying. */
+constexpr uint32_t kToneFrames = uint32_t(FactoryContent::kSampleRate * 1.5);
+float keysSample(uint32_t frame, uint32_t /*channel*/) {
+    constexpr double kMiddleC = 261.6256;
+    const double t = seconds(frame);
+    const double envelope = std::min(1.0, t * 200) * std::exp(-t * 2.5);
+    return float(0.5 * envelope *
+                 (std::sin(kTwoPi * kMiddleC * t) + 0.25 * std::sin(2 * kTwoPi * kMiddleC * t)));
+}
+
+/** A short sine click, higher on the first beat of a bar. */
+constexpr uint32_t kClickFrames = uint32_t(FactoryContent::kSampleRate * 0.05);
+float click(uint32_t frame, double hz) {
+    const double t = seconds(frame);
+    return float(0.8 * std::min(1.0, t * 2000) * std::exp(-t * 90) * std::sin(kTwoPi * hz * t));
+}
+float barClick(uint32_t frame, uint32_t /*channel*/) {
+    return click(frame, 1760.0);
+}
+float beatClick(uint32_t frame, uint32_t /*channel*/) {
+    return click(frame, 1320.0);
+}
+
+/** Eighth notes through each minor-seventh chord of the chord loop, an octave up. */
+std::shared_ptr<MidiRegion> melodyRegion(uint32_t ticks) {
+    constexpr uint8_t kChordRoots[] = {69, 65, 67, 64}; // A, F, G, E: two beats each
+    constexpr uint8_t kChordSteps[] = {0, 3, 7, 10};
+    constexpr uint32_t kEighth = kTicksPerBeat / 2;
+    constexpr uint8_t kVelocity = 100;
+    auto region = std::make_shared<MidiRegion>();
+    region->setPos(0);
+    region->setLength(ticks);
+    for (uint32_t tick = 0, n = 0; tick < ticks; tick += kEighth, ++n) {
+        auto note = std::make_shared<MidiNote>();
+        note->setPos(tick);
+        note->setLength(kEighth - 4);
+        note->setKey(uint8_t(kChordRoots[(n / 4) % std::size(kChordRoots)] + kChordSteps[n % 4]));
+        note->setVelocity(kVelocity);
+        region->addNote(std::move(note));
+    }
+    return region;
+}
+
+std::shared_ptr<MidiTrack> firstMidiTrack(Song& song) {
+    platform::MonitorGuard lock(song.tracksLock());
+    for (const std::shared_ptr<TrackTemplate>& track : song.tracks())
+        if (auto midi = std::dynamic_pointer_cast<MidiTrack>(track)) return midi;
+    return nullptr;
+}
+
 } // namespace
 
-bool FactoryContent::writeLoop(const std::filesystem::path& path, float (*sample)(uint32_t, uint32_t)) {
+bool FactoryContent::writeSound(const std::filesystem::path& path, uint32_t frames,
+                                float (*sample)(uint32_t, uint32_t)) {
     platform::OSStatus status = 0;
     auto file = platform::ExtAudioFile::create(
         path, platform::ExtAudioFileType::WAVE,
@@ -76,20 +135,51 @@ bool FactoryContent::writeLoop(const std::filesystem::path& path, float (*sample
         std::fprintf(stderr, "factory loop not written: %s: status %d\n", path.c_str(), int(status));
         return false;
     }
-    std::vector<int16_t> frames(size_t(kLoopFrames) * kChannels);
-    for (uint32_t i = 0; i < kLoopFrames; ++i)
+    std::vector<int16_t> data(size_t(frames) * kChannels);
+    for (uint32_t i = 0; i < frames; ++i)
         for (uint32_t c = 0; c < kChannels; ++c)
-            frames[size_t(i) * kChannels + c] = int16_t(std::clamp(sample(i, c), -1.0f, 1.0f) * kFullScale);
-    const bool written = file->write(kLoopFrames, frames.data()) == 0;
+            data[size_t(i) * kChannels + c] = int16_t(std::clamp(sample(i, c), -1.0f, 1.0f) * kFullScale);
+    const bool written = file->write(frames, data.data()) == 0;
     return file->close() == 0 && written;
 }
 
 bool FactoryContent::writeDrumLoop(const std::filesystem::path& path) {
-    return writeLoop(path, drumSample);
+    return writeSound(path, kLoopFrames, drumSample);
 }
 
 bool FactoryContent::writeChordLoop(const std::filesystem::path& path) {
-    return writeLoop(path, chordSample);
+    return writeSound(path, kLoopFrames, chordSample);
+}
+
+bool FactoryContent::writeKeysTone(const std::filesystem::path& path) {
+    return writeSound(path, kToneFrames, keysSample);
+}
+
+bool FactoryContent::writeMetronomeInstrument(const std::filesystem::path& path,
+                                              const std::filesystem::path& scratch) {
+    // A fixed id, so that the same file comes out on every run.
+    constexpr uint32_t kMetronomeInstrId = 99998;
+    Instrument instr;
+    instr.setInstrId(kMetronomeInstrId);
+    instr.setName(std::string(kMetronomeName));
+    instr.setHighestKey(kBeatClickKey);
+    instr.setLowestKey(kBarClickKey);
+    const struct {
+        const char* name;
+        uint8_t key;
+        float (*sample)(uint32_t, uint32_t);
+    } clicks[] = {{"Bar Click", kBarClickKey, barClick}, {"Beat Click", kBeatClickKey, beatClick}};
+    for (const auto& c : clicks) {
+        const std::filesystem::path wav = scratch / (std::string(c.name) + ".wav");
+        auto sound = std::make_shared<SNSound>();
+        if (!writeSound(wav, kClickFrames, c.sample) || !sound->setAudioFile(wav.string())) return false;
+        const std::shared_ptr<Sample> sample = instr.addSample();
+        sample->setName(c.name);
+        sample->setBaseKey(c.key);
+        sample->setKeyRange({c.key, 1});
+        sample->setSound(std::move(sound));
+    }
+    return InstrFileIO().writeInstr(&instr, path.string(), false);
 }
 
 bool FactoryContent::hasDemoTracks(const Project& project) {
@@ -115,6 +205,35 @@ bool FactoryContent::addDemoTracks(Project& project, const std::filesystem::path
             project.addAudioFile(loop.string(), repeat * kLoopTicks, number, true, false);
     }
     project.song().setLength(std::max(project.song().length(), kLoopRepeats * kLoopTicks));
+    return addDemoMelody(project, folder);
+}
+
+bool FactoryContent::addDemoMelody(Project& project, const std::filesystem::path& folder) {
+    const std::shared_ptr<MidiTrack> track = firstMidiTrack(project.song());
+    if (!track) return true;
+    const std::filesystem::path tonePath = folder / (std::string(kKeysName) + ".wav");
+    Sampler& sampler = Sampler::sharedInstance();
+    const std::optional<std::string> tone =
+        writeKeysTone(tonePath) ? sampler.loadAudioFile(tonePath.string()) : std::nullopt;
+    auto sound = std::make_shared<SNSound>();
+    if (!tone || !sound->setAudioFile(*tone)) return false;
+
+    // The instrument goes onto the selected track.
+    project.song().setSelectedTrack(track);
+    const std::shared_ptr<Instrument> instr = sampler.createNewInstrumentNamed(kKeysName);
+    if (!instr) return false;
+    const std::shared_ptr<Sample> sample = instr->addSample();
+    sample->setName(kKeysName);
+    sample->setBaseKey(kKeysBaseKey);
+    sample->setSound(std::move(sound));
+    instr->autoMapSamples(true);
+    sampler.setRequireSaving(true);
+    if (!sampler.saveInstrument(true)) return false;
+
+    constexpr uint32_t kMelodyTicks = kLoopRepeats * kLoopBeats * kTicksPerBeat;
+    track->addRegion(melodyRegion(kMelodyTicks));
+    track->calculateEventsAndNotify(true);
+    project.loadRequiredInstr();
     return true;
 }
 

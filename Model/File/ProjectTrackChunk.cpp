@@ -11,7 +11,7 @@
 #include "Model/Project/AudioUnitLoader.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Model/Instr/Instrument.h"
-#include "Model/Instr/Synthelle.h"
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Song.h"

@@ -11,7 +11,7 @@
 #include "Model/Instr/InstrTreeItem.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Sample.h"
-#include "Model/Instr/Synthelle.h"
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Texturing/PWTexture.h"

@@ -158,6 +158,10 @@ std::shared_ptr<Sample> Instrument::getSampleWithBaseKey(uint8_t key) const {
 
 std::vector<std::shared_ptr<Sample>> Instrument::getSamplesForKey(uint8_t key) const {
     platform::SemaphoreGuard guard(samplesLock_);
+    return samplesForKeyLocked(key);
+}
+
+std::vector<std::shared_ptr<Sample>> Instrument::samplesForKeyLocked(uint8_t key) const {
     std::vector<std::shared_ptr<Sample>> answer;
     const size_t n = samples_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -275,7 +279,10 @@ bool Instrument::canPlayNotes() const {
 }
 
 std::vector<Instrument::NoteSample> Instrument::getNoteSamplesForKey(uint8_t key, uint8_t velocity) const {
-    const std::vector<std::shared_ptr<Sample>> samples = getSamplesForKey(key);
+    // The lock is held for the whole of a load from disk: a note meanwhile plays nothing.
+    if (!samplesLock_.tryWait()) return {};
+    const std::vector<std::shared_ptr<Sample>> samples = samplesForKeyLocked(key);
+    samplesLock_.signal();
     const float grading = getVolumeGradingGainForKey(key);
     std::vector<NoteSample> voices;
     for (size_t i = 0; i < samples.size(); ++i) {

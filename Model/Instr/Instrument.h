@@ -188,7 +188,8 @@ public:
     /** Notes play: not loading and a gain above 0. */
     bool canPlayNotes() const;
     /** The samples of `key` that can sound (sound loaded, not being edited, gain above 0),
-        weighted against their neighbour in the answer when several play the key. */
+        weighted against their neighbour in the answer when several play the key. Never
+        waits: none while another thread holds the sample list (a load from disk). */
     std::vector<NoteSample> getNoteSamplesForKey(uint8_t key, uint8_t velocity) const;
     /** Keys whose voices a note on `key` stops: the other keys of its mute groups, ascending. */
     std::vector<uint8_t> getKeysMutedByKey(uint8_t key) const;
@@ -201,6 +202,9 @@ public:
     std::string description() const;
 
 private:
+    /** getSamplesForKey() with samplesLock held by the caller. */
+    std::vector<std::shared_ptr<Sample>> samplesForKeyLocked(uint8_t key) const;
+
     int32_t type_ = kSampler;
     std::shared_ptr<SNSynthTemplate> synth_;
     std::shared_ptr<SNInterAppNode> interAppNode_;

@@ -4,7 +4,7 @@
 
 #include "Model/Audio/Arpeggiator.h"
 #include "Model/Instr/Instrument.h"
-#include "Model/Instr/Synthelle.h"
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/Buses/SNBus.h"

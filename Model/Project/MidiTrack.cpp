@@ -9,7 +9,7 @@
 #include "Model/IO/MidiIO.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
-#include "Model/Instr/Synthelle.h"
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/FormatText.h"
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiNote.h"

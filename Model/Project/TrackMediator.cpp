@@ -13,7 +13,7 @@
 #include "Model/Audio/Trigger.h"
 #include "Model/IO/MidiIO.h"
 #include "Model/Instr/Instrument.h"
-#include "Model/Instr/Synthelle.h"
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiEventRouter.h"
 #include "Model/Project/MidiTrack.h"

@@ -52,6 +52,12 @@ public:
     /** A popup that polls `progress` for 0..1. */
     virtual PopupPtr showProgress(const PopupContent& content, std::function<float()> progress,
                                   bool onTop) = 0;
+    /** A popup with a text field showing `placeholder` while empty; confirming runs
+        `confirmed` with the text. By default nothing is shown (nullptr). */
+    virtual PopupPtr showTextInput(const PopupContent& /*content*/, const std::string& /*placeholder*/,
+                                   std::function<void(const std::string&)> /*confirmed*/) {
+        return nullptr;
+    }
     virtual void dismiss(const PopupPtr& popup) = 0;
     /** The popup is shown or waiting to be shown. */
     virtual bool isShown(const PopupPtr& popup) = 0;

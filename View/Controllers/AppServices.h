@@ -64,6 +64,11 @@ public:
     /** Removes inputs, sources and buses and idles the engine. */
     virtual void emptyEngine() = 0;
     virtual void stopAudioEngine() = 0;
+    /** The sampler saves its instrument in the background. */
+    virtual void saveSamplerInstrument() {}
+    /** The synth library's idle timer stops; then, at the end, the library. */
+    virtual void stopSynthIdleTimer() {}
+    virtual void exitSynthLibrary() {}
 };
 
 } // namespace tonaro

@@ -1,10 +1,12 @@
 #include "View/Controllers/SharedAppServices.h"
 
+#include "Libraries/Synthelle/IAudioFxLib.h"
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Sequencer.h"
 #include "Model/File/FileManager.h"
 #include "Model/IO/MidiIO.h"
 #include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Sampler.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/TrackMediator.h"
 #include "Pixwell/Rendering/PWView.h"
@@ -156,6 +158,18 @@ void SharedAppServices::emptyEngine() {
 
 void SharedAppServices::stopAudioEngine() {
     Sonnery::sharedInstance().stopAudioEngine();
+}
+
+void SharedAppServices::saveSamplerInstrument() {
+    Sampler::sharedInstance().saveInstrument();
+}
+
+void SharedAppServices::stopSynthIdleTimer() {
+    IAudioFxLib::sharedInstance().stopIdleTimer();
+}
+
+void SharedAppServices::exitSynthLibrary() {
+    IAudioFxLib::sharedInstance().globalExit();
 }
 
 } // namespace tonaro

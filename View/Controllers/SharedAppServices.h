@@ -48,6 +48,9 @@ public:
     void releaseMemory() override;
     void emptyEngine() override;
     void stopAudioEngine() override;
+    void saveSamplerInstrument() override;
+    void stopSynthIdleTimer() override;
+    void exitSynthLibrary() override;
 
 private:
     std::unique_ptr<LaunchScreen> launchScreen_;

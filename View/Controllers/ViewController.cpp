@@ -120,6 +120,7 @@ void ViewController::sleep() {
     if (!services_.backgroundAudio()) services_.stopPlayback();
     platform::post("sleep");
     services_.saveProjectInBackground();
+    services_.saveSamplerInstrument();
     services_.sleepAudio();
     settings_.saveSettings();
 }
@@ -132,13 +133,16 @@ void ViewController::quit() {
 }
 
 void ViewController::shutDown() {
+    services_.stopSynthIdleTimer();
     services_.setRendering(false);
     if (!initialized_) return;
     services_.stopPlayback();
+    services_.saveSamplerInstrument();
     services_.sleepMidi();
     platform::post("sleep");
     services_.saveProject();
     services_.emptyEngine();
+    services_.exitSynthLibrary();
     services_.stopAudioEngine();
     settings_.saveSettings();
 }

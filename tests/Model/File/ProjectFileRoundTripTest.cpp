@@ -5,7 +5,7 @@
 #include "Model/File/ProjectRegionChunk.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
-#include "Model/Instr/Synthelle.h"
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiNote.h"

@@ -15,7 +15,7 @@
 #include "Model/Instr/InstrTreeItem.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Sample.h"
-#include "Model/Instr/Synthelle.h"
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Sonnery/Input/SNInterAppNode.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/NotificationCenter.h"

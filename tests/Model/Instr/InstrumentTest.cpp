@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Model/Instr/Sample.h"
@@ -193,6 +199,29 @@ TEST_F(InstrumentTest, NoteGainsFollowVelocityCrossfadeAndGrading) {
     ASSERT_EQ(voices.size(), 2u);
     EXPECT_NEAR(voices[0].maxGain / voices[0].eventGain, 0.75, 1e-6);
     EXPECT_NEAR(voices[1].maxGain / voices[1].eventGain, 0.25, 1e-6);
+}
+
+TEST_F(InstrumentTest, ANoteDuringALoadFromDiskPlaysNothingInsteadOfWaiting) {
+    Instrument instr;
+    addSample(instr, 60, 0, 127, makeSound(folder, "ready", 100));
+    instr.load();
+    // The second sound's file is a pipe: its load holds the sample list until a writer opens it.
+    auto slow = makeSound(folder, "slow", 100);
+    const std::filesystem::path pipe = folder / "slow.raw";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    addSample(instr, 72, 1, 0, slow);
+    std::thread loader([&] { instr.load(); });
+    bool skipped = false;
+    for (int i = 0; i < 500 && !skipped; ++i) {
+        skipped = instr.getNoteSamplesForKey(60, 127).empty();
+        if (!skipped) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(skipped);
+    const int writer = open(pipe.c_str(), O_WRONLY);
+    close(writer);
+    loader.join();
+    EXPECT_EQ(instr.getNoteSamplesForKey(60, 127).size(), 1u);
 }
 
 TEST_F(InstrumentTest, NoteSkipsSamplesThatCannotSound) {

@@ -13,7 +13,7 @@
 #include "Model/Audio/Automator.h"
 #include "Model/IO/MidiIO.h"
 #include "Model/Instr/Instrument.h"
-#include "Model/Instr/Synthelle.h"
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
 #include "Sonnery/Buses/SNBus.h"

@@ -11,7 +11,7 @@
 #include "Model/File/FileManager.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
-#include "Model/Instr/Synthelle.h"
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/SoundLane.h"
@@ -295,7 +295,11 @@ TEST_F(ProjectInstrSelectionTest, InterAppInstrumentIsInstalledAndTheOldOneRelea
 
 TEST_F(ProjectInstrSelectionTest, SynthPresetLoadsIntoTheTracksSynth) {
     const auto preset = files.tempDir() / "Bright Lead.kmxpreset";
-    ASSERT_TRUE(platform::fs::writeFileAtomically(preset, "preset bytes"));
+    {
+        Synthelle source;
+        source.setParameter(300, 0.25);
+        ASSERT_TRUE(source.savePresetToFile(preset.string()));
+    }
     auto synthInstr = InstrLibrary::sharedInstance().createSynthelleInstr();
     auto track = selectedMidiTrackWith(synthInstr);
     project.song().setTempo(97);
@@ -306,8 +310,8 @@ TEST_F(ProjectInstrSelectionTest, SynthPresetLoadsIntoTheTracksSynth) {
     auto& synth = static_cast<Synthelle&>(*synthInstr->synth());
     EXPECT_EQ(synth.presetName(), "Bright Lead");
     EXPECT_EQ(synth.tempo(), 97.0);
-    const std::string bytes = "preset bytes";
-    EXPECT_EQ(track->presetOriginal(), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(synth.getParameter(300), 0.25);
+    EXPECT_EQ(track->presetOriginal(), synth.savePresetToData());
     EXPECT_FALSE(track->presetEdited());
     EXPECT_EQ(*track->name(), "Bright Lead");
 }

@@ -13,7 +13,7 @@
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Trigger.h"
 #include "Model/Instr/Instrument.h"
-#include "Model/Instr/Synthelle.h"
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/TrackMediator.h"
 #include "Model/ViewModels/Keyboard.h"

@@ -68,6 +68,9 @@ public:
     void releaseMemory() override { record("releaseMemory"); }
     void emptyEngine() override { record("emptyEngine"); }
     void stopAudioEngine() override { record("stopAudioEngine"); }
+    void saveSamplerInstrument() override { record("saveSamplerInstrument"); }
+    void stopSynthIdleTimer() override { record("stopSynthIdleTimer"); }
+    void exitSynthLibrary() override { record("exitSynthLibrary"); }
 
 private:
     void record(std::string step) {

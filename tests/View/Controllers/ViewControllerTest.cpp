@@ -198,20 +198,21 @@ TEST(ViewController, WakeupSleepAndQuitFollowTheLoadedState) {
 
     rig.services.audioInBackground = true;
     rig.controller.sleep();
-    ASSERT_TRUE(waitFor([&] { return rig.services.steps().size() == loaded + 3; }));
+    ASSERT_TRUE(waitFor([&] { return rig.services.steps().size() == loaded + 4; }));
     const Steps afterSleep = rig.services.steps();
     Steps slept(afterSleep.begin() + long(loaded), afterSleep.end());
     std::sort(slept.begin(), slept.end()); // rendering stops on another queue
-    EXPECT_EQ(slept, (Steps{"saveProjectInBackground", "sleepAudio", "stopRendering"}));
+    EXPECT_EQ(slept, (Steps{"saveProjectInBackground", "saveSamplerInstrument", "sleepAudio", "stopRendering"}));
     EXPECT_TRUE(platform::UserDefaults(rig.store.file()).boolForKey("launchedSuccessfully"))
         << "settings saved";
 
     rig.controller.quit();
     ASSERT_TRUE(rig.controller.waitUntilQuit(5));
     const Steps all = rig.services.steps();
-    ASSERT_GE(all.size(), 6u);
-    EXPECT_EQ(Steps(all.end() - 6, all.end()), (Steps{"stopRendering", "stopPlayback", "sleepMidi",
-                                                      "saveProject", "emptyEngine", "stopAudioEngine"}));
+    ASSERT_GE(all.size(), 9u);
+    EXPECT_EQ(Steps(all.end() - 9, all.end()),
+              (Steps{"stopSynthIdleTimer", "stopRendering", "stopPlayback", "saveSamplerInstrument", "sleepMidi",
+                     "saveProject", "emptyEngine", "exitSynthLibrary", "stopAudioEngine"}));
 }
 
 /** A loaded controller whose GUI controller has one full-screen view that logs its

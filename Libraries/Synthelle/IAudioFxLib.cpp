@@ -1,0 +1,56 @@
+#include "Libraries/Synthelle/IAudioFxLib.h"
+
+#include <atomic>
+
+#include "Sonnery/Sonnery.h"
+#include "sonvar/registry/SynthelleEntry.h"
+
+namespace tonaro {
+namespace {
+
+std::atomic<bool> gInitDone{false};
+std::atomic<bool> gExitDone{false};
+
+bool engineIsIdle() {
+    const Sonnery* engine = Sonnery::instanceIfCreated();
+    return !engine || engine->idle();
+}
+
+} // namespace
+
+IAudioFxLib& IAudioFxLib::sharedInstance() {
+    static auto* library = new IAudioFxLib(); // lives for the run: synths die on other threads at exit
+    return *library;
+}
+
+IAudioFxLib::IAudioFxLib() : uiQueue_("IAudioFxUIQueue"), audioQueue_("IAudioFxAudioQueue") {}
+
+void IAudioFxLib::globalInit() {
+    if (gInitDone.exchange(true)) return;
+    uiQueue_.sync([] { Brimvale::Synthelle::audioFxInit(); });
+    idleTimer_ =
+        uiQueue_.timer(platform::Seconds(kIdleIntervalSeconds), platform::Seconds(kIdleIntervalSeconds),
+                       platform::Seconds(kIdleLeewaySeconds), [this] {
+                           if (idleTick(engineIsIdle())) Brimvale::Synthelle::audioFxIdle();
+                       });
+}
+
+bool IAudioFxLib::idleTick(bool engineIdle) {
+    const bool runIdle = !(engineIdle && engineWasIdle_);
+    engineWasIdle_ = engineIdle;
+    return runIdle;
+}
+
+void IAudioFxLib::stopIdleTimer() {
+    if (!idleTimer_) return;
+    idleTimer_->cancel();
+    idleTimer_.reset();
+}
+
+void IAudioFxLib::globalExit() {
+    if (gExitDone.exchange(true)) return;
+    stopIdleTimer();
+    uiQueue_.sync([] { Brimvale::Synthelle::audioFxExit(); });
+}
+
+} // namespace tonaro
