@@ -68,6 +68,9 @@ const Song& AudioController::song() const {
 
 // Engine life
 
+/** Rewind, play and record in the routing app's panel. */
+constexpr int kRoutingButtons = 2;
+
 void AudioController::loadAudio() {
     Sonnery& root = sonnery();
     Settings& settings = services_.settings ? *services_.settings : Settings::sharedInstance();
@@ -85,6 +88,9 @@ void AudioController::loadAudio() {
     if (std::shared_ptr<SNBus> output = root.router().getOutputBusNumber(kMasterBusNumber))
         masterBus_->addOutputBus(output);
     root.router().addBus(masterBus_);
+    if (SNAudioBus* routing = root.isiOSAppOnMac() ? nullptr : root.audiobus())
+        routing->initAudio(settings.getStringForKey("audiobusRegistrationKey"), "tqro", kRoutingButtons, "Input", "Input",
+                           "Output", "Output");
     root.startAudioEngine();
 }
 

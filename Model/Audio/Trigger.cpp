@@ -20,6 +20,7 @@
 #include "Model/Project/SoundLane.h"
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Rendering/PWThread.h"
+#include "Sonnery/Input/SNInterAppNode.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Player/SNSource.h"
 #include "Sonnery/Player/SNSynthTemplate.h"
@@ -126,8 +127,8 @@ uint32_t Trigger::playMidiTrack(MidiTrack* track, const MidiEvent* event, uint32
         if (instr->auNode()) instr->auNode()->setKey(event->key(), true, velocity, event->channel());
         return 0;
     case Instrument::kInterApp:
-        // The inter-app nodes come with the inter-app instruments; the engine wakes for them.
         services_.sonnery->setIdle(false);
+        if (instr->interAppNode()) instr->interAppNode()->setKey(event->key(), true, velocity, event->channel());
         return 0;
     default:
         return playSamples(*track, *event, noteId, trigger);
@@ -182,7 +183,7 @@ void Trigger::stopMuteGroupsOfKey(MidiTrack& track, uint32_t instrId, uint8_t ke
                                                            SNPlayer::kUrgencyFastRelease);
 }
 
-void Trigger::stopMidiTrack(MidiTrack* track, int32_t key, int32_t noteId, uint8_t /*channel*/) {
+void Trigger::stopMidiTrack(MidiTrack* track, int32_t key, int32_t noteId, uint8_t channel) {
     if (!track) return;
     const std::shared_ptr<Instrument> instr = track->instr();
     if (!instr) return;
@@ -191,6 +192,8 @@ void Trigger::stopMidiTrack(MidiTrack* track, int32_t key, int32_t noteId, uint8
                                                            noteId, key, SNPlayer::kUrgencyRelease);
     else if (instr->type() == Instrument::kSynth && instr->synth())
         instr->synth()->setKey(uint8_t(key), false, 0.0f);
+    else if (instr->type() == Instrument::kInterApp && instr->interAppNode())
+        instr->interAppNode()->setKey(uint8_t(key), false, 0.0f, channel);
 }
 
 uint32_t Trigger::playSoundLane(SoundLane* track, AudioRegion* region, uint32_t noteId, uint64_t inPoint,

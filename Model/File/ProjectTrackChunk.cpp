@@ -10,6 +10,7 @@
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Project/AudioUnitLoader.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "Sonnery/Input/SNInterAppAudio.h"
 #include "Model/Instr/Instrument.h"
 #include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/MidiEvent.h"
@@ -280,7 +281,15 @@ void ProjectTrackChunk::applyInstrument(ProjectLoad& load, const Fields& f, cons
         } else {
             load.pendingAudioUnitIds[track->trackNumber()] = f.instrId;
         }
-    } else if (f.inputKind != kInputKindInterApp) {
+    } else if (f.inputKind == kInputKindInterApp) {
+        platform::DispatchQueue::global().async([track, instrId = f.instrId, name = f.name] {
+            SNInterAppAudio* host = Sonnery::sharedInstance().interAppAudio();
+            const auto node = host ? host->getNodeWithId(instrId) : nullptr;
+            if (!node) return; // the app is not installed: the track keeps no instrument
+            if (auto instr = InstrLibrary::sharedInstance().createInstrFromInterAppNode(node)) track->setInstr(instr, true);
+            track->setName(name);
+        });
+    } else {
         if (auto instr = InstrLibrary::sharedInstance().getInstrWithId(f.instrId)) track->setInstr(instr, true);
     }
     track->setFrozenByTrack(nullptr);

@@ -70,9 +70,14 @@ uint8_t unitChannel(const MidiEvent& e) {
     return e.channel() > 0 ? uint8_t(e.channel() - 1) : 0;
 }
 
+/** The channel argument of a node: 0-based for Audio Unit nodes, the event's 1..16 for
+    inter-app nodes. */
+uint8_t nodeChannel(const SNAudioUnitExtNode&, const MidiEvent& e) { return unitChannel(e); }
+uint8_t nodeChannel(const SNInterAppNode&, const MidiEvent& e) { return e.channel(); }
+
 /** Hands one event to an Audio Unit or inter-app node. */
 template <typename Node> void sendToNode(Node& node, const MidiEvent& e) {
-    const uint8_t channel = unitChannel(e);
+    const uint8_t channel = nodeChannel(node, e);
     const auto value = uint8_t(std::min<uint16_t>(e.value(), kMaxKey));
     switch (e.type()) {
     case MidiEvent::kNoteOn:

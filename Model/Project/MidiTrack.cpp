@@ -19,6 +19,8 @@
 #include "Sonnery/Input/SNAudioUnitExt.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Input/SNInputMonitor.h"
+#include "Sonnery/Input/SNInterAppAudio.h"
+#include "Sonnery/Input/SNInterAppNode.h"
 #include "Sonnery/Input/SNInputType.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Player/SNSource.h"
@@ -123,10 +125,29 @@ SNAudioUnitExt* unitHost() {
     return root ? root->audioUnitExt() : nullptr;
 }
 
+SNInterAppAudio* interAppHost() {
+    Sonnery* root = Sonnery::instanceIfCreated();
+    return root ? root->interAppAudio() : nullptr;
+}
+
+/** Serialises connecting and disconnecting the inter-app instruments of all tracks. */
+platform::DispatchQueue& interAppConnectionQueue() {
+    static platform::DispatchQueue queue("iaaConnectionQueue");
+    return queue;
+}
+
 /** The live engine root, which owns the hosts and the input monitor. */
 Sonnery& engineRoot() {
     Sonnery* root = Sonnery::instanceIfCreated();
     return root ? *root : Sonnery::sharedInstance();
+}
+
+/** Ends the monitoring of an inter-app instrument's input and disconnects its node. */
+void disconnectInterAppInstr(uint32_t instrId, const std::shared_ptr<SNInterAppNode>& node, SNBus* bus) {
+    SNInputMonitor& monitor = engineRoot().inputMonitor();
+    monitor.setMonitoring(false, SNInputTypeInterApp, instrId, true, bus);
+    monitor.setMetering(false, SNInputTypeInterApp, instrId, true);
+    if (SNInterAppAudio* host = interAppHost(); host && node) host->disconnectNode(node);
 }
 
 } // namespace
@@ -140,7 +161,7 @@ MidiTrack::MidiTrack() {
 
 MidiTrack::~MidiTrack() {
     connectedToken_.reset();
-    if (auto instr = this->instr()) detachInstr(*instr);
+    if (auto instr = this->instr()) disconnectInstrType(instr->type(), instr->instrId(), instr->interAppNode(), instr->auNode());
     deleteAllMidiEffects();
 }
 
@@ -202,7 +223,10 @@ void MidiTrack::attachInstr(const Instrument& instr) {
         monitor.setMetering(true, SNInputTypeAudioUnit, instr.auNode()->uniqueId(), true);
         return;
     }
-    // Inter-app instruments have no engine node yet.
+    if (instr.type() == Instrument::kInterApp) {
+        attachInterAppInstr(instr);
+        return;
+    }
     if (instr.type() != Instrument::kSynth || !instr.synth()) return;
     auto source = std::make_shared<SNSource>();
     source->setSynth(instr.synth());
@@ -212,12 +236,39 @@ void MidiTrack::attachInstr(const Instrument& instr) {
     player().addSource(std::move(source));
 }
 
-void MidiTrack::detachInstr(const Instrument& instr) {
-    disconnectInstrType(instr.type(), instr.instrId(), instr.auNode());
+void MidiTrack::attachInterAppInstr(const Instrument& instr) {
+    const std::shared_ptr<SNInterAppNode> node = instr.interAppNode();
+    auto monitorNode = [id = instr.instrId(), bus = bus()] {
+        SNInputMonitor& monitor = engineRoot().inputMonitor();
+        monitor.setMonitoring(true, SNInputTypeInterApp, id, true, bus.get());
+        monitor.setMetering(true, SNInputTypeInterApp, id, true);
+    };
+    if (node && node->audioUnit()) {
+        monitorNode();
+        return;
+    }
+    interAppConnectionQueue().async([node, monitorNode] {
+        if (SNInterAppAudio* host = interAppHost()) host->connectNode(node);
+        monitorNode();
+    });
 }
 
-void MidiTrack::disconnectInstrType(int32_t type, uint32_t /*instrId*/,
+void MidiTrack::detachInstr(const Instrument& instr) {
+    if (instr.type() != Instrument::kInterApp) {
+        disconnectInstrType(instr.type(), instr.instrId(), instr.interAppNode(), instr.auNode());
+        return;
+    }
+    interAppConnectionQueue().async([id = instr.instrId(), node = instr.interAppNode(), bus = bus()] {
+        disconnectInterAppInstr(id, node, bus.get());
+    });
+}
+
+void MidiTrack::disconnectInstrType(int32_t type, uint32_t instrId, const std::shared_ptr<SNInterAppNode>& iaaNode,
                                     const std::shared_ptr<SNAudioUnitExtNode>& auNode) {
+    if (type == Instrument::kInterApp) {
+        disconnectInterAppInstr(instrId, iaaNode, bus().get());
+        return;
+    }
     if (type == Instrument::kAudioUnit) {
         if (!auNode) return;
         SNInputMonitor& monitor = engineRoot().inputMonitor();
@@ -291,7 +342,8 @@ void MidiTrack::releaseAllKeys() {
         if (instr->auNode()) instr->auNode()->releaseAllKeys();
         break;
     case Instrument::kInterApp:
-        break; // no engine node yet
+        if (instr->interAppNode()) instr->interAppNode()->releaseAllKeys();
+        break;
     default:
         // Note id 0: the voices played live, not those the sequencer started.
         player().stopSourcesWithTrackId(int32_t(trackId()), int32_t(instr->instrId()), 0, -1, SNPlayer::kUrgencyRelease);

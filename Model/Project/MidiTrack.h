@@ -22,6 +22,7 @@ class Arpeggiator;
 class Instrument;
 class MidiRegion;
 class SNAudioUnitExtNode;
+class SNInterAppNode;
 class SNSource;
 
 /** The track kind that plays MIDI regions through an instrument: the instrument and its
@@ -66,8 +67,9 @@ public:
     void autoSetNameForInstr(const Instrument* instr, const Instrument* oldInstr);
     /** The synth's preset name, else the instrument name (file-safe), else "MIDI Track n". */
     std::string getInstrName(const Instrument* instr) const;
-    /** Detaches an instrument of that kind and id (a hosted one with its node) from the engine. */
-    void disconnectInstrType(int32_t type, uint32_t instrId,
+    /** Detaches an instrument of that kind and id (an inter-app or hosted one with its
+        node) from the engine. */
+    void disconnectInstrType(int32_t type, uint32_t instrId, const std::shared_ptr<SNInterAppNode>& iaaNode = nullptr,
                              const std::shared_ptr<SNAudioUnitExtNode>& auNode = nullptr);
     /** Stops every note sounding on the track's instrument. */
     void releaseAllKeys();
@@ -324,6 +326,7 @@ private:
 
     void attachInstr(const Instrument& instr);
     void detachInstr(const Instrument& instr);
+    void attachInterAppInstr(const Instrument& instr);
     void removeAutomationOfInstr(const Instrument& instr);
     void applyInstrDefaults(const Instrument* instr);
     void portChanged(bool releaseMidiIn, bool releaseMidiOut);

@@ -26,6 +26,7 @@
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Input/SNAudioUnitExt.h"
 #include "Sonnery/Input/SNInputMonitor.h"
+#include "Model/Project/TrackFreezer.h"
 #include "Sonnery/Input/SNInterAppAudio.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Input/SNAudioUnitExt.h"
@@ -491,7 +492,22 @@ void Project::applyAutoQuantizeToRegions(const std::vector<std::shared_ptr<Regio
     saveWithUndoType(kUndoTypeAutoQuantization, 0);
 }
 
-void Project::unfreezeTrack(const std::shared_ptr<TrackTemplate>& /*track*/) {}
+TrackFreezer& Project::freezer() {
+    if (!freezer_) {
+        TrackFreezer::Services services;
+        services.project = this;
+        freezer_ = std::make_unique<TrackFreezer>(std::move(services));
+    }
+    return *freezer_;
+}
+
+void Project::freezeTrack(const std::shared_ptr<TrackTemplate>& track) {
+    freezer().freezeTrack(track);
+}
+
+void Project::unfreezeTrack(const std::shared_ptr<TrackTemplate>& track) {
+    freezer().unfreezeTrack(track);
+}
 
 void Project::didReceiveMemoryWarning() {
     song_->freeUnusedMem();

@@ -23,6 +23,7 @@ class ProjectFileIO;
 class RegionTemplate;
 class SNInterAppNode;
 class Song;
+class TrackFreezer;
 class TrackTemplate;
 class UndoManager;
 
@@ -209,6 +210,8 @@ public:
 
     /** Restores the track that a freeze track holds; minimal form: does nothing. */
     void unfreezeTrack(const std::shared_ptr<TrackTemplate>& track);
+    /** Renders the track into a freeze track below it and releases its plug-ins. */
+    void freezeTrack(const std::shared_ptr<TrackTemplate>& track);
 
 private:
     struct KeptState;
@@ -239,7 +242,10 @@ private:
     void selectTrackAfterReload(const KeptState& kept);
     void finishUndoRedo();
 
+    TrackFreezer& freezer();
+
     UndoManager* undoManager_; // nullptr: the shared one, made on first use
+    std::unique_ptr<TrackFreezer> freezer_; // made on first use
     std::unique_ptr<Song> song_;
     std::unique_ptr<ProjectFileIO> projectFileIO_;
     std::unique_ptr<MidiFileIO> midiFileIO_;

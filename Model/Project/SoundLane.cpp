@@ -8,7 +8,11 @@
 #include "Model/Project/FormatText.h"
 #include "Model/Project/MidiEvent.h"
 #include "Sonnery/Input/SNAudioBus.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
 #include "Sonnery/Input/SNInputMonitor.h"
+#include "Sonnery/Input/SNInterAppAudio.h"
+#include "Sonnery/Input/SNInterAppNode.h"
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNAudioFileWriter.h"
 #include "Sonnery/Sound/SNSound.h"
@@ -17,6 +21,7 @@
 
 namespace tonaro {
 
+using platform::DispatchQueue;
 using platform::postLater;
 using platform::MonitorGuard;
 using platform::QueuePriority;
@@ -30,6 +35,13 @@ constexpr int32_t kInterAppInput = 2;
 SNInputMonitor* inputMonitor() {
     Sonnery* root = Sonnery::instanceIfCreated();
     return root ? &root->inputMonitor() : nullptr;
+}
+
+constexpr const char* kGeneratorSuffix = " (Generator)";
+
+SNInterAppAudio* interAppHost() {
+    Sonnery* root = Sonnery::instanceIfCreated();
+    return root ? root->interAppAudio() : nullptr;
 }
 
 SNAudioBus* audiobus() {
@@ -70,13 +82,29 @@ void SoundLane::switchMonitoringOff() {
     }
 }
 
-void SoundLane::setInputType(int32_t type, uint32_t inputId, bool stereo, bool /*connect*/, bool force) {
-    // The inter-app host is not part of this build: its nodes are never found.
-    if (type == inputType_ && inputId == inputId_ && stereo == stereo_ && !force) return;
+void SoundLane::setInputType(int32_t type, uint32_t inputId, bool stereo, bool connect, bool force) {
+    if (type != inputType_ || inputId != inputId_ || stereo != stereo_ || force) switchInput(type, inputId, stereo);
+    if (type != kInterAppInput || inputId == 0 || !connect) return;
+    SNInterAppAudio* host = interAppHost();
+    const auto node = host ? host->getNodeWithId(inputId) : nullptr;
+    if (!node || node->audioUnit()) return;
+    DispatchQueue::global(QueuePriority::Background).async([node] {
+        if (SNInterAppAudio* live = interAppHost()) live->connectNode(node);
+        postLater("trackIOChanged", QueuePriority::Default);
+    });
+}
+
+void SoundLane::switchInput(int32_t type, uint32_t inputId, bool stereo) {
     const bool wasMonitoring = monitoring_;
     SNInputMonitor* monitor = inputMonitor();
     const bool wasMetered = monitor && monitor->isMeteringType(inputType_, inputId_, stereo_);
     switchMonitoringOff();
+    if (inputType_ == kInterAppInput && inputId_ != 0) {
+        DispatchQueue::global(QueuePriority::Background).async([oldId = inputId_] {
+            SNInterAppAudio* host = interAppHost();
+            if (auto node = host ? host->getNodeWithId(oldId) : nullptr) host->disconnectNode(node);
+        });
+    }
     inputType_ = type;
     inputId_ = inputId;
     stereo_ = stereo;
@@ -87,11 +115,32 @@ void SoundLane::setInputType(int32_t type, uint32_t inputId, bool stereo, bool /
     }
     if (monitor && (wasMetered || interAppNode)) monitor->setMetering(true, type, inputId, stereo);
     SNAudioBus* routing = type == kAudiobusInput ? audiobus() : nullptr;
-    if (routing && routing->isAudioInputPortConnected(inputId))
+    if (type == kInterAppInput)
+        takeInterAppNameAndIcon();
+    else if (routing && routing->isAudioInputPortConnected(inputId))
         updateAudiobusNameAndIcon();
     else
         setIcon(nullptr);
     postLater("trackIOChanged", QueuePriority::Default);
+}
+
+void SoundLane::takeInterAppNameAndIcon() {
+    SNInterAppAudio* host = interAppHost();
+    const auto node = host ? host->getNodeWithId(inputId_) : nullptr;
+    if (!node) {
+        setIcon(nullptr);
+        return;
+    }
+    if (node->image())
+        setIcon(Pixwell::sharedInstance().textureManager().addTextureFromUIImage(node->image().get(),
+                                                                                 node->getTextureFileName(), false));
+    {
+        MonitorGuard lock(regionsLock());
+        if (!regions().empty() || node->name().empty()) return;
+    }
+    std::string name = node->name();
+    if (name.ends_with(kGeneratorSuffix)) name.resize(name.size() - std::string_view(kGeneratorSuffix).size());
+    if (!name.empty()) setName(name);
 }
 
 void SoundLane::setMonitoring(bool monitoring, bool updateUI) {

@@ -78,6 +78,10 @@ public:
     void deleteEmptyRegions();
 
 private:
+    /** The input change itself (steps before the connection of an inter-app node). */
+    void switchInput(int32_t type, uint32_t inputId, bool stereo);
+    /** The inter-app node's icon and, on an empty track, its name. */
+    void takeInterAppNameAndIcon();
     /** Runs `edit` on each selected audio region under the region-list lock, then rebuilds
         the events when any was edited; answers how many were. */
     uint16_t editSelectedAudioRegions(const std::function<void(AudioRegion&)>& edit);

@@ -130,6 +130,7 @@ void Settings::prepareSettings() {
         {"mixdownRealtime", kNo},
         {"mixdownCompatibility", kNo},
         {"audiobusPanelPosition", 1},
+        {"audiobusRegistrationKey", ""}, // issued by the routing app's maker; empty: not registered
         {"autoArmSelectedTrack", kYes},
         {"returnToStartOnStop", kNo},
         {"midiInOnlyForArmedTracks", kYes},

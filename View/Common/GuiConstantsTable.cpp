@@ -9,6 +9,7 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {1, 33, 22, 65, 40}, // bottom button style: icon shift and size
     {2, 0.5, 2, 44, 12}, // bottom button style: label shift
     {30, -1, -2, 0, 0},  // a shared shift
+    {32, 0, 0, 40, 40},  // close button of the instrument panels
     {151, 0, 0, 0, 50},  // menu bar height
     {158, 66, 15, 88, 5},    {159, -1.5, 3, 35, 30},
     {161, 6, 0, 202, 39},    {165, 1, 2, 37, 35},     // inspector
@@ -17,7 +18,12 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {248, 0, 0, 0, 336},                              // input panel height beside a hosted instrument's view
     {295, 0, 0, 0, 382},                              // instrument rack's maximum height
     {296, 0, 0, 0, 40},                               // effect racks' height beyond the effect panel
+    {297, 0, 0, 1, 40},                               // instrument panel menu divider
+    {306, 0, 0, 60, 40},                              // instrument-browser button
+    {308, -20, 290, 0, 0},                            // inter-app logo, from the right edge
     {667, 114, 315, 584, 2}, {668, 114, 314, 2, 116}, // effect rack separators
+    {733, 250, 170, 120, 120}, {734, 560, 170, 140, 140}, {735, 0, 0, 124, 124},
+    {736, 0, 0, 160, 40},    {737, 380, 170, 40, 40}, {738, 60, 0, 0, 0}, // inter-app instrument panel
     {739, 0, 0, 810, 342},                            // effect panel size
     {750, 5, 138, 77, 80},   {771, 4, 134, 77, 80},
     {944, 5, 308, 77, 80}, // effect panel template and panels

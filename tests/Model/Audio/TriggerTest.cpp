@@ -17,6 +17,7 @@
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Player/SNSource.h"
 #include "tests/Model/Audio/TransportTestSupport.h"
+#include "Sonnery/Input/SNInterAppNode.h"
 #include "tests/Sonnery/Input/HostedUnitRig.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 
@@ -331,6 +332,33 @@ TEST(Trigger, HostedInstrumentsPlayTheNoteThemselves) {
     on.setChannel(3);
     EXPECT_EQ(rig.trigger.playMidiTrack(track.get(), &on, 0, true), 0u);
     EXPECT_EQ(testing::echoedMidi(*node), (std::vector<std::vector<uint8_t>>{{0x92, 64, 127}}));
+    EXPECT_EQ(rig.voices(*track), 0u);
+}
+
+/** An inter-app node that records the keys it is sent. */
+class KeyLoggingNode final : public SNInterAppNode {
+public:
+    using SNInterAppNode::SNInterAppNode;
+    std::vector<std::string> keys;
+    void setKey(uint8_t key, bool down, float velocity, uint8_t channel) override {
+        keys.push_back(std::to_string(key) + (down ? " on " : " off ") + std::to_string(int(velocity * 127 + 0.5f)) +
+                       " ch" + std::to_string(channel));
+    }
+};
+
+TEST(Trigger, InterAppInstrumentsGetTheNoteAndItsKeyUpOnTheEventsChannel) {
+    TriggerRig rig;
+    auto node = std::make_shared<KeyLoggingNode>(42);
+    auto instr = std::make_shared<Instrument>(Instrument::kInterApp);
+    instr->setInterAppNode(node);
+    auto track = testing::appendTrack<MidiTrack>(rig.song);
+    track->setBus(std::make_shared<SNBus>());
+    track->setInstr(instr, false);
+    MidiEvent on = noteOn(60, 100);
+    on.setChannel(3);
+    EXPECT_EQ(rig.trigger.playMidiTrack(track.get(), &on, 0, true), 0u);
+    rig.trigger.stopMidiTrack(track.get(), 60, 0, 3);
+    EXPECT_EQ(node->keys, (std::vector<std::string>{"60 on 100 ch3", "60 off 0 ch3"}));
     EXPECT_EQ(rig.voices(*track), 0u);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "Model/Audio/AudioController.h"
 #include "Model/File/ProjectFileIO.h"
 #include "Model/File/ProjectRegionChunk.h"
@@ -15,11 +18,15 @@
 #include "Model/Project/TrackMediator.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Buses/SNBusFeed.h"
+#include "Sonnery/Input/SNInterAppAudio.h"
+#include "Sonnery/Input/SNInterAppNode.h"
+#include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/TestInterAppPeers.h"
 
 namespace tonaro {
 namespace {
@@ -411,6 +418,30 @@ TEST_F(ProjectFileRoundTripTest, FailedSaveLeavesTheOldProjectAndOnlyItsOwnTempF
     EXPECT_TRUE(fs::exists(files.tempDir() / "other-work.tmp"));
     ASSERT_TRUE(loadedIo.loadProjectFromFile(path));
     EXPECT_EQ(loaded.getTrackCount(), 2);
+}
+
+TEST_F(ProjectFileRoundTripTest, AnInterAppInstrumentIsRestoredFromTheHostByItsId) {
+    platform::InterAppAudioRegistry::shared().resetForTesting();
+    testing::publishTestPeer(platform::kAudioUnitType_RemoteInstrument, "inst", "Keys");
+    SNInterAppAudio& host = *Sonnery::sharedInstance().interAppAudio();
+    host.nodeListChanged();
+    const auto node = host.getNodesOfType(SNInterAppNode::kInstrument).at(0);
+    auto track = add<MidiTrack>(song);
+    track->setInstr(InstrLibrary::sharedInstance().createInstrFromInterAppNode(node), false);
+    track->setName("Keys track");
+
+    saveAndLoad();
+    auto loadedKeys = loadedTrack<MidiTrack>(1);
+    ASSERT_TRUE(loadedKeys);
+    // The instrument is made from a task on a global queue.
+    for (int i = 0; i < 500 && !loadedKeys->instr(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(loadedKeys->instr());
+    EXPECT_EQ(loadedKeys->instr()->type(), Instrument::kInterApp);
+    EXPECT_EQ(loadedKeys->instr()->interAppNode(), node);
+    for (int i = 0; i < 500 && loadedKeys->name() != "Keys track"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(loadedKeys->name(), "Keys track");
+    platform::InterAppAudioRegistry::shared().resetForTesting();
 }
 
 } // namespace

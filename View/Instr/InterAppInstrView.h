@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "View/Controllers/ViewTemplate.h"
+#include "platform/NotificationCenter.h"
+
+namespace tonaro {
+
+class PWNode;
+class PWNodeGroup;
+class PWNodeTemplate;
+class SNInterAppNode;
+
+/** The instrument panel of a MIDI track that plays another app's inter-app instrument: the
+    app's icon beside this app's own frame, three arrows that pulse while the connection is
+    being made, a tap on the icon opens the app, and a menu bar with the instrument-browser
+    and close buttons. Main thread; connection notices arrive on a background queue. */
+class InterAppInstrView final : public ViewTemplate {
+public:
+    static constexpr uint16_t kDefaultZ = 1;
+    /** Alpha of the app icon while its instrument is not connected. */
+    static constexpr float kDisconnectedAlpha = 0.3f;
+
+    InterAppInstrView();
+    /** Its group at depth `z` of the scene root, created hidden. */
+    explicit InterAppInstrView(Pixwell& pixwell, uint16_t z = kDefaultZ);
+    ~InterAppInstrView() override;
+
+    /** Shown: the picture's textures are loaded and sized after the next frame. */
+    void setVisible(bool visible) override;
+    void setFrame(const platform::CGRect& frame) override;
+    /** The selected MIDI track's icon and connection state. */
+    void update();
+    void toggleInstrBrowser();
+    void closeInstrBrowser();
+    void showConnectingIndicator();
+    void hideConnectingIndicator();
+    void appIconTouched();
+    void touchEnded(const PWTouch& touch) override;
+
+    // Parts (tests)
+    PWNode& btnBrowser() const { return *btnBrowser_; }
+    PWNode& btnClose() const { return *btnClose_; }
+    PWNode& appIcon() const { return *appIcon_; }
+    PWNode& arrow(size_t i) const { return *arrow_[i]; }
+    PWNodeGroup& groupMenu() const { return *groupMenu_; }
+    PWNodeGroup& groupGui() const { return *groupGui_; }
+
+private:
+    static constexpr size_t kArrows = 3;
+
+    void buildNodes();
+    void observeNotices();
+    void interAppConnecting(const platform::Notification& n);
+    void interAppConnectingEnded(const platform::Notification& n);
+    /** The notice names the selected track's instrument node. */
+    bool isSelectedInstrNode(const platform::Notification& n) const;
+    std::shared_ptr<SNInterAppNode> selectedInstrNode() const;
+    void applyVisibility(bool visible);
+    float connectedAlpha() const;
+
+    PWNodeGroup* groupMenu_ = nullptr;
+    PWNode* menuBg_ = nullptr;
+    PWNode* leftDivider_ = nullptr;
+    PWNode* btnBrowser_ = nullptr;
+    PWNode* btnClose_ = nullptr;
+    PWNodeGroup* groupGui_ = nullptr;
+    PWNode* bg_ = nullptr;
+    PWNode* logo_ = nullptr;
+    PWNode* appIconBg_ = nullptr;
+    PWNode* appIconBgCover_ = nullptr;
+    PWNode* appIcon_ = nullptr;
+    PWNode* tonaroIcon_ = nullptr;
+    std::array<PWNode*, kArrows> arrow_{};
+    std::vector<platform::ObserverToken> observers_;
+};
+
+} // namespace tonaro

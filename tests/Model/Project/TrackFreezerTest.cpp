@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "Model/Audio/AudioController.h"
+#include "Model/Audio/Automator.h"
+#include "Model/File/FileManager.h"
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Model/Project/SoundLane.h"
+#include "Model/Project/TrackFreezer.h"
+#include "Model/Project/UndoManager.h"
+#include "Model/ViewModels/PopupPresenter.h"
+#include "Model/ViewModels/Settings.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Buses/SNRouter.h"
+#include "Sonnery/Effects/SNFilter.h"
+#include "Sonnery/Sonnery.h"
+#include "tests/Model/File/ProjectFileTestSupport.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProject = "Song.tqp";
+
+/** Records the popups shown and dismissed. */
+class RecordingPopups final : public PopupPresenter {
+public:
+    struct Shown final : Popup {
+        PopupContent content;
+        void setText(std::string text) override { content.text = std::move(text); }
+        void offerCancel(std::string) override {}
+    };
+    std::vector<std::shared_ptr<Shown>> shown;
+    int dismissed = 0;
+    PopupPtr showMessage(const PopupContent& content, bool) override { return add(content); }
+    PopupPtr showProgress(const PopupContent& content, std::function<float()>, bool) override { return add(content); }
+    void dismiss(const PopupPtr&) override { ++dismissed; }
+    bool isShown(const PopupPtr&) override { return false; }
+    void dismissProgressPopups() override {}
+
+private:
+    PopupPtr add(const PopupContent& content) {
+        auto popup = std::make_shared<Shown>();
+        popup->content = content;
+        shown.push_back(popup);
+        return popup;
+    }
+};
+
+/** The app's project in a temporary home; the rendering writes a second of silence and
+    ends at once (finishing, or cancelling when the test says so). */
+struct FreezeWorld {
+    FreezeWorld() {
+        setenv("TONARO_AUDIO", "null", 1);
+        project.setProjectFileName(kProject);
+        FileManager::sharedInstance().createProjectFolderStructure(kProject);
+        Sonnery::sharedInstance().router().setOutputBusCount(2);
+    }
+
+    std::shared_ptr<SoundLane> addAudioTrackWithRegion(const std::string& name) {
+        auto lane = SongTrackList(song).addSoundLaneWithEffects(false);
+        lane->setName(name);
+        auto region = std::make_shared<AudioRegion>();
+        region->setPos(96);
+        region->setLength(192);
+        lane->addRegion(region);
+        return lane;
+    }
+    int32_t lastUndoType() const { return undo().getUndoTypeForCursor(undo().cursor()); }
+    uint16_t lastUndoTrack() const { return undo().getTrackNumberForCursor(undo().cursor()); }
+    UndoManager& undo() const { return project.undoManager(); }
+
+    testing::TempHome home;
+    Project& project = Project::sharedInstance();
+    Song& song = project.song();
+    RecordingPopups popups;
+    bool renderCancels = false;
+    bool renderStarts = true;
+    int renders = 0;
+    TrackFreezer freezer{TrackFreezer::Services{
+        &project, nullptr, nullptr, nullptr, nullptr, &popups,
+        [this](const TrackTemplate&, const fs::path& file, std::function<void()> finish, std::function<void()> cancel) {
+            ++renders;
+            if (!renderStarts) return false;
+            testing::writeSilentWav(file, 44100);
+            (renderCancels ? cancel : finish)();
+            return true;
+        },
+        [] {}, [] { return 96u; }, [] { return true; }, [] { return 100.0f; }, [this] { return pluginsLoading; },
+        [] { return 0.0f; }, [] {}, [](std::function<void()> task) { task(); }}};
+    bool pluginsLoading = false;
+};
+
+TEST(TrackFreezerTest, FreezingTrackThreeOfFiveAddsTheFreezeTrackAsTrackFour) {
+    FreezeWorld w;
+    std::vector<std::shared_ptr<SoundLane>> lanes;
+    for (int i = 1; i <= 5; ++i) lanes.push_back(w.addAudioTrackWithRegion("Track " + std::to_string(i)));
+    lanes[2]->setColor(PWColor::colorWithHex(0x336699));
+    w.project.save(); // the state before the freeze
+    w.freezer.freezeTrack(lanes[2]);
+
+    ASSERT_EQ(w.song.getTrackCount(), 6);
+    const auto freeze = std::dynamic_pointer_cast<SoundLane>(w.song.getTrackNumber(4));
+    ASSERT_TRUE(freeze);
+    EXPECT_EQ(freeze->name(), "Track 3");
+    EXPECT_EQ(freeze->color(), lanes[2]->color());
+    EXPECT_EQ(lanes[3]->trackNumber(), 5);
+    EXPECT_EQ(lanes[4]->trackNumber(), 6);
+    EXPECT_EQ(lanes[2]->frozenByTrack(), freeze);
+    EXPECT_EQ(freeze->freezesTrack(), lanes[2]);
+    EXPECT_TRUE(fs::exists(FileManager::sharedInstance().getProjectAudioPath(kProject) / "Track 3 Freeze.wav"));
+    EXPECT_EQ(w.lastUndoType(), TrackFreezer::kUndoTypeFrozen);
+    EXPECT_EQ(w.lastUndoTrack(), 4);
+    EXPECT_EQ(w.song.freezingTrack(), 0u);
+    EXPECT_EQ(w.popups.dismissed, 1); // the progress popup
+}
+
+TEST(TrackFreezerTest, TracksWithoutContentFrozenOnesAndFreezeTracksAreNotFrozen) {
+    FreezeWorld w;
+    auto empty = SongTrackList(w.song).addMidiTrackWithInstr(nullptr, false);
+    auto lane = w.addAudioTrackWithRegion("Drums");
+    w.freezer.freezeTrack(empty);
+    EXPECT_EQ(w.renders, 0);
+    w.freezer.freezeTrack(lane);
+    ASSERT_EQ(w.renders, 1);
+    w.freezer.freezeTrack(lane); // frozen already
+    w.freezer.freezeTrack(lane->frozenByTrack()); // a freeze track
+    EXPECT_EQ(w.renders, 1);
+    EXPECT_EQ(w.song.getTrackCount(), 3);
+}
+
+TEST(TrackFreezerTest, LoadingPluginsOrAMixdownThatDoesNotStartShowTheirErrors) {
+    FreezeWorld w;
+    auto lane = w.addAudioTrackWithRegion("Drums");
+    w.pluginsLoading = true;
+    w.freezer.freezeTrack(lane);
+    EXPECT_EQ(w.renders, 0);
+    ASSERT_EQ(w.popups.shown.size(), 1u);
+    EXPECT_EQ(w.popups.shown[0]->content.title, "Error");
+    EXPECT_EQ(w.popups.shown[0]->content.text.rfind("Freeze is not possible while", 0), 0u);
+
+    w.pluginsLoading = false;
+    w.renderStarts = false;
+    w.freezer.freezeTrack(lane);
+    ASSERT_EQ(w.popups.shown.size(), 3u); // the progress popup, then the error
+    EXPECT_EQ(w.popups.shown[2]->content.text, "Could not write the file\nDrums Freeze.wav");
+    EXPECT_FALSE(lane->frozenByTrack());
+    EXPECT_EQ(w.song.getTrackCount(), 1);
+}
+
+TEST(TrackFreezerTest, CancellingRestoresEveryNotedState) {
+    FreezeWorld w;
+    auto source = w.addAudioTrackWithRegion("Lead");
+    auto other = w.addAudioTrackWithRegion("Bass");
+    other->setMute(true);
+    source->bus()->setGain(0.7f);
+    source->bus()->setPan(-0.3f);
+    source->removeOutputBusNumber(1);
+    source->addOutputBusNumber(2);
+    auto stereoOut = AudioController::sharedInstance().getOutputBusNumber(1);
+    ASSERT_TRUE(stereoOut);
+    stereoOut->setGain(0.5f);
+    auto filter = std::make_shared<SNFilter>();
+    filter->setEnabled(true);
+    stereoOut->addEffect(filter);
+    const std::vector<uint8_t> buses = source->getOutputBusNumbers();
+    const uint32_t cursor = w.undo().cursor();
+
+    w.renderCancels = true;
+    w.freezer.freezeTrack(source);
+    EXPECT_FLOAT_EQ(source->bus()->gain(), 0.7f);
+    EXPECT_FLOAT_EQ(source->bus()->pan(), -0.3f);
+    EXPECT_EQ(source->getOutputBusNumbers(), buses);
+    EXPECT_TRUE(other->mute());
+    EXPECT_FALSE(source->mute());
+    EXPECT_FLOAT_EQ(stereoOut->gain(), 0.5f);
+    EXPECT_TRUE(filter->enabled());
+    EXPECT_EQ(w.song.freezingTrack(), 0u);
+    EXPECT_EQ(w.song.getTrackCount(), 2);
+    EXPECT_FALSE(source->frozenByTrack());
+    EXPECT_EQ(w.undo().cursor(), cursor); // nothing saved
+}
+
+/** The freeze track's volume after freezing a track at volume 0.6. */
+float freezeTrackVolume(bool volumeAutomated) {
+    FreezeWorld w;
+    auto source = w.addAudioTrackWithRegion("Lead");
+    source->bus()->setGain(0.6f);
+    if (volumeAutomated) Automator::sharedInstance().addAutomationWithType(1, int32_t(source->trackNumber()) * 100);
+    w.freezer.freezeTrack(source);
+    EXPECT_FLOAT_EQ(source->bus()->gain(), 0.6f);
+    return source->frozenByTrack() ? source->frozenByTrack()->bus()->gain() : -1.0f;
+}
+
+TEST(TrackFreezerTest, TheFreezeTrackTakesTheSourceVolume) {
+    EXPECT_FLOAT_EQ(freezeTrackVolume(false), 0.6f);
+}
+
+TEST(TrackFreezerTest, WithVolumeAutomationTheFreezeTrackKeepsFullVolume) {
+    EXPECT_FLOAT_EQ(freezeTrackVolume(true), 1.0f);
+}
+
+TEST(TrackFreezerTest, UnfreezingDeletesTheFreezeTrackAndSavesTheStep) {
+    FreezeWorld w;
+    auto source = w.addAudioTrackWithRegion("Lead");
+    w.addAudioTrackWithRegion("Bass");
+    w.freezer.freezeTrack(source);
+    ASSERT_EQ(w.song.getTrackCount(), 3);
+    w.freezer.unfreezeTrack(source);
+    EXPECT_EQ(w.song.getTrackCount(), 2);
+    EXPECT_FALSE(source->frozenByTrack());
+    EXPECT_EQ(w.song.selectedTrack(), source);
+    EXPECT_EQ(w.lastUndoType(), TrackFreezer::kUndoTypeUnfrozen);
+    EXPECT_EQ(w.lastUndoTrack(), 2);
+    EXPECT_FALSE(w.project.loading());
+    w.freezer.unfreezeTrack(source); // not frozen: nothing
+    EXPECT_EQ(w.lastUndoType(), TrackFreezer::kUndoTypeUnfrozen);
+}
+
+TEST(TrackFreezerTest, AFrozenTrackIsSavedLoadedAndUnfrozen) {
+    FreezeWorld w;
+    auto source = w.addAudioTrackWithRegion("Lead");
+    w.freezer.freezeTrack(source);
+    ASSERT_EQ(w.song.getTrackCount(), 2);
+    w.project.save();
+    ASSERT_TRUE(w.project.load(FileManager::sharedInstance().getProjectFilePath(kProject).string()));
+    ASSERT_EQ(w.song.getTrackCount(), 2);
+    const auto loaded = w.song.getTrackNumber(1);
+    const auto freeze = std::dynamic_pointer_cast<SoundLane>(w.song.getTrackNumber(2));
+    ASSERT_TRUE(loaded && freeze);
+    EXPECT_EQ(loaded->frozenByTrack(), freeze);
+    EXPECT_EQ(freeze->freezesTrack(), loaded);
+    w.freezer.unfreezeTrack(loaded);
+    EXPECT_EQ(w.song.getTrackCount(), 1);
+    EXPECT_FALSE(loaded->frozenByTrack());
+}
+
+} // namespace
+} // namespace tonaro
