@@ -53,12 +53,15 @@ constexpr std::array<const char*, 11> kReservedShortNames = {"Reverb",    "Delay
 
 EffectMediator::Services gServices;
 
-Song& song() {
-    return gServices.song ? *gServices.song : Project::sharedInstance().song();
+Automator& automator() {
+    return gServices.automator ? *gServices.automator : Automator::sharedInstance();
 }
 
-Automator& automator() {
-    return gServices.automator ? *gServices.automator : song().automator();
+/** The song whose tracks the target ids name: the automation store's when it was given one. */
+Song& song() {
+    if (gServices.song) return *gServices.song;
+    if (Song* given = automator().givenSong()) return *given;
+    return Project::sharedInstance().song();
 }
 
 AudioController& audioController() {

@@ -24,7 +24,7 @@ class TrackTemplate;
 class EffectMediator final {
 public:
     /** What the operations read and change; missing ones are the shared ones, looked up
-        at each use. */
+        at each use (the song: the shared automation store's, else the project's). */
     struct Services {
         Song* song = nullptr;
         Automator* automator = nullptr;
