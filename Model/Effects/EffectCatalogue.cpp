@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Model/Effects/SNBrimvaleBrickwall.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikAmpSim.h"
@@ -54,6 +55,7 @@ const std::array kEntries = {
     TONARO_EFFECT(SNDravikPhaser, 9, 9, "Phaser"),
     TONARO_EFFECT(SNDravikFlanger, 10, 10, "Flanger"),
     TONARO_EFFECT(SNBrimvaleVeritone, 11, 11, "Veritone"),
+    TONARO_EFFECT(SNBrimvaleBrickwall, 12, 12, "Brickwall"),
     TONARO_EFFECT(SNEffectIAA, 0, EffectCatalogue::kInterAppCode, "Inter-App Audio"),
     TONARO_EFFECT(SNPhaseInverter, 14, 14, "PhaseInverter"),
     TONARO_EFFECT(SNDravikGate, 15, 15, "Noise Gate"),

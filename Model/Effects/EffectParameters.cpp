@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "Model/Effects/SNBrimvaleBrickwall.h"
+#include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikAmpSim.h"
 #include "Model/Effects/SNDravikBitReduction.h"
 #include "Model/Effects/SNDravikChorus.h"
@@ -106,12 +108,14 @@ void addDravikShared(Table& t) {
     t[3] = {TONARO_PARAM(SNDelay, feedback, setFeedback),          TONARO_PARAM(SNDravikFlanger, feedback, setFeedback),
             TONARO_PARAM(SNDravikPhaser, feedback, setFeedback),   TONARO_PARAM(SNDravikTapeDelay, feedback, setFeedback),
             TONARO_PARAM(SNDravikEchoTemplate, feedback, setFeedback)};
-    t[4] = {TONARO_PARAM(SNDravikCompressor, threshold, setThreshold), TONARO_PARAM(SNDravikGate, threshold, setThreshold)};
+    t[4] = {TONARO_PARAM(SNDravikCompressor, threshold, setThreshold), TONARO_PARAM(SNDravikGate, threshold, setThreshold),
+            TONARO_PARAM(SNBrimvaleBrickwall, getThreshold, setThreshold)};
     t[5] = {TONARO_PARAM(SNDravikCompressor, attackTime, setAttackTime), TONARO_PARAM(SNDravikLimiter, attackTime, setAttackTime),
             TONARO_PARAM(SNDravikGate, attackTime, setAttackTime), TONARO_PARAM(SNDravikTalkBox, attack, setAttack)};
     t[6] = {TONARO_PARAM(SNDravikCompressor, releaseTime, setReleaseTime),
             TONARO_PARAM(SNDravikLimiter, releaseTime, setReleaseTime),
-            TONARO_PARAM(SNDravikGate, releaseTime, setReleaseTime), TONARO_PARAM(SNDravikTalkBox, release, setRelease)};
+            TONARO_PARAM(SNDravikGate, releaseTime, setReleaseTime),
+            TONARO_PARAM(SNBrimvaleBrickwall, getRelease, setRelease), TONARO_PARAM(SNDravikTalkBox, release, setRelease)};
     t[7] = {TONARO_PARAM(SNDravikLimiter, drive, setDrive), TONARO_PARAM(SNDravikAmpSim, drive, setDrive),
             TONARO_PARAM(SNDravikOverdrive, drive, setDrive)};
     t[8] = {TONARO_PARAM(SNDravikShelfEQ, bass, setBass), TONARO_PARAM(SNDravikStereoWidth, low, setLow),
@@ -172,11 +176,33 @@ void addDravikSpecific(Table& t) {
     t[151] = {TONARO_PARAM(SNDravikEnhancer, highTune, setHighTune)};
 }
 
+#define TONARO_BAND(getter, setter, band) \
+    numbered<SNBrimvaleVeritone, &SNBrimvaleVeritone::getter, &SNBrimvaleVeritone::setter>(band)
+
+void addSmallEffects(Table& t) {
+    // Bands 1..4 at 103, 108, 113, 118: on, gain, frequency, Q, and for bands 1 and 4 the type.
+    constexpr std::array<uint32_t, 4> kBandBase = {103, 108, 113, 118};
+    for (int band = 1; band <= 4; ++band) {
+        const uint32_t base = kBandBase[size_t(band - 1)];
+        t[base] = {TONARO_BAND(getEqEnabled, setEqEnabled, band)};
+        t[base + 1] = {TONARO_BAND(getEqGain, setEqGain, band)};
+        t[base + 2] = {TONARO_BAND(getEqFrequency, setEqFrequency, band)};
+        t[base + 3] = {TONARO_BAND(getEqQ, setEqQ, band)};
+    }
+    t[107] = {TONARO_BAND(getEqType, setEqType, 1)};
+    t[122] = {TONARO_BAND(getEqType, setEqType, 4)};
+    t[128] = {TONARO_PARAM(SNBrimvaleBrickwall, getThreshold, setThreshold)};
+    t[129] = {TONARO_PARAM(SNBrimvaleBrickwall, getRelease, setRelease)};
+}
+
+#undef TONARO_BAND
+
 const Table& table() {
     static const Table t = [] {
         Table built;
         addDravikShared(built);
         addDravikSpecific(built);
+        addSmallEffects(built);
         return built;
     }();
     return t;

@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "Model/Effects/SNBrimvaleBrickwall.h"
+#include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikAmpSim.h"
 #include "Model/Effects/SNDravikBitReduction.h"
 #include "Model/Effects/SNDravikChorus.h"
@@ -69,10 +71,41 @@ template <typename C, auto Get, auto Set> Field field(Width width, const char* m
             [](SNEffectTemplate& e, int, float v) { callSet(static_cast<C&>(e), Set, v); }, message, 0, limit};
 }
 
+template <typename Obj, typename Base, typename A> void callSet(Obj& o, void (Base::*set)(int, A), int arg, float v) {
+    (o.*set)(arg, as<std::decay_t<A>>(v));
+}
+
+/** A field whose accessors take a band number first. */
+template <typename C, auto Get, auto Set> Field numbered(Width width, const char* message, int arg, uint8_t limit = 0) {
+    return {width, [](const SNEffectTemplate& e, int n) { return float((static_cast<const C&>(e).*Get)(n)); },
+            [](SNEffectTemplate& e, int n, float v) { callSet(static_cast<C&>(e), Set, n, v); }, message, arg, limit};
+}
+
 #define TONARO_PAIR(Class, getter, setter, width, message, ...) \
     field<Class, &Class::getter, &Class::setter>(width, message, ##__VA_ARGS__)
 
 using Table = std::array<std::vector<Field>, 32>;
+
+#define TONARO_BAND(getter, setter, width, message, band, ...) \
+    numbered<SNBrimvaleVeritone, &SNBrimvaleVeritone::getter, &SNBrimvaleVeritone::setter>(width, message, band, ##__VA_ARGS__)
+
+void addSmallEffects(Table& t) {
+    constexpr uint8_t kEqTypes = 3;
+    for (int band = 1; band <= SNBrimvaleVeritone::kBands; ++band) {
+        t[11].push_back(TONARO_BAND(getEqEnabled, setEqEnabled, Width::Bool, "Cannot read Veritone %i enabled", band));
+        if (band == 1 || band == SNBrimvaleVeritone::kBands)
+            t[11].push_back(TONARO_BAND(getEqType, setEqType, Width::U8, "Cannot read Veritone %i type", band, kEqTypes));
+        t[11].push_back(TONARO_BAND(getEqGain, setEqGain, Width::F32, "Cannot read Veritone %i gain", band));
+        t[11].push_back(TONARO_BAND(getEqFrequency, setEqFrequency, Width::F32, "Cannot read Veritone %i frequency", band));
+        t[11].push_back(TONARO_BAND(getEqQ, setEqQ, Width::F32, "Cannot read Veritone %i Q", band));
+    }
+    t[12] = {field<SNBrimvaleBrickwall, &SNBrimvaleBrickwall::getThreshold, &SNBrimvaleBrickwall::setThreshold>(
+                 Width::F32, "Cannot read brickwall threshold"),
+             field<SNBrimvaleBrickwall, &SNBrimvaleBrickwall::getRelease, &SNBrimvaleBrickwall::setRelease>(
+                 Width::F32, "Cannot read brickwall release")};
+}
+
+#undef TONARO_BAND
 
 void addDynamicsAndTone(Table& t) {
     t[0] = {TONARO_PAIR(SNDravikLimiter, outputGain, setOutputGain, Width::F32, "Cannot read limiter gain"),
@@ -216,6 +249,7 @@ const Table& table() {
         addDynamicsAndTone(built);
         addDistortionAndModulation(built);
         addDelaysAndFilters(built);
+        addSmallEffects(built);
         return built;
     }();
     return t;

@@ -127,9 +127,12 @@ TEST_F(ProjectEffectChunksTest, EveryEffectTypeRoundTripsWithItsByteCount) {
         EXPECT_TRUE(effect->enabled());
         EXPECT_FLOAT_EQ(effect->wet(), 0.75f);
     }
+    // Saved again, the tracks' effects give the same bytes (the load added the master's limiter).
     const fs::path again = projectFile("Again.tqp");
     ASSERT_TRUE(loadedIo.writeProjectToFile(again));
-    EXPECT_EQ(payloadsOf(again, "EFFX"), written);
+    auto rewritten = payloadsOf(again, "EFFX");
+    std::erase_if(rewritten, [](const std::vector<uint8_t>& p) { return p[4] == 0 && p[5] == 0; });
+    EXPECT_TRUE(rewritten == written);
 }
 
 TEST_F(ProjectEffectChunksTest, AutomationLanesRoundTripAndReplaceTheirNamesake) {
