@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Model/Effects/SNBrimvaleBeatloom.h"
 #include "Model/Effects/SNBrimvaleBrickwall.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
@@ -72,6 +73,7 @@ const std::array kEntries = {
     TONARO_EFFECT(SNDravikWahPedal, 26, 26, "Wah Pedal"),
     TONARO_EFFECT(SNDravikEnhancer, 27, 27, "Enhancer"),
     TONARO_EFFECT(SNEffectAU, 0, EffectCatalogue::kAudioUnitCode, "Audio Unit"),
+    TONARO_EFFECT(SNBrimvaleBeatloom, 29, 29, "WhirlFX"),
     TONARO_EFFECT(SNBrimvaleChannelStrip, 30, 30, "Channel Strip"),
     TONARO_EFFECT(SNDravikLimiter, 32, 0, "Limiter"),
 };

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Model/Effects/SNBrimvaleBeatloom.h"
 #include "Model/Effects/SNBrimvaleBrickwall.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikAmpSim.h"
@@ -147,9 +148,11 @@ void addDravikSpecific(Table& t) {
     t[100] = {TONARO_PARAM(SNDravikHallReverb, preDelay, setPreDelay)};
     t[101] = {TONARO_PARAM(SNDelay, time, setTime)};
     t[102] = {TONARO_PARAM(SNDelay, timing, setTiming)};
-    t[123] = {TONARO_PARAM(SNFilter, type, setType)};
-    t[124] = {TONARO_PARAM(SNFilter, frequency, setFrequency)};
-    t[125] = {TONARO_PARAM(SNFilter, resonance, setResonance)};
+    t[123] = {TONARO_PARAM(SNFilter, type, setType), TONARO_PARAM(SNBrimvaleBeatloom, getFilterType, setFilterType)};
+    t[124] = {TONARO_PARAM(SNFilter, frequency, setFrequency),
+              TONARO_PARAM(SNBrimvaleBeatloom, getFilterFrequency, setFilterFrequency)};
+    t[125] = {TONARO_PARAM(SNFilter, resonance, setResonance),
+              TONARO_PARAM(SNBrimvaleBeatloom, getFilterResonance, setFilterResonance)};
     t[126] = {TONARO_PARAM(SNDravikCompressor, ratio, setRatio)};
     t[127] = {TONARO_PARAM(SNDravikAmpSim, model, setModel)};
     t[130] = {TONARO_PARAM(SNDravikGate, range, setRange)};
@@ -191,6 +194,11 @@ void addSmallEffects(Table& t) {
     }
     t[107] = {TONARO_BAND(getEqType, setEqType, 1)};
     t[122] = {TONARO_BAND(getEqType, setEqType, 4)};
+    for (uint32_t trigger = 0; trigger < SNBrimvaleBeatloom::kTriggers; ++trigger)
+        t[kFirstLoopTrigger + trigger] = {
+            numbered<SNBrimvaleBeatloom, &SNBrimvaleBeatloom::getParam, &SNBrimvaleBeatloom::setParam>(int(trigger))};
+    t[kLoopGrid] = {TONARO_PARAM(SNBrimvaleBeatloom, getGrid, setGrid)};
+    t[kLoopFilter] = {TONARO_PARAM(SNBrimvaleBeatloom, isFilterEnabled, setFilterEnabled)};
     t[128] = {TONARO_PARAM(SNBrimvaleBrickwall, getThreshold, setThreshold)};
     t[129] = {TONARO_PARAM(SNBrimvaleBrickwall, getRelease, setRelease)};
 }

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Model/Effects/SNBrimvaleBeatloom.h"
 #include "Model/Effects/SNBrimvaleBrickwall.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikAmpSim.h"
@@ -103,6 +104,10 @@ void addSmallEffects(Table& t) {
                  Width::F32, "Cannot read brickwall threshold"),
              field<SNBrimvaleBrickwall, &SNBrimvaleBrickwall::getRelease, &SNBrimvaleBrickwall::setRelease>(
                  Width::F32, "Cannot read brickwall release")};
+    t[29] = {field<SNBrimvaleBeatloom, &SNBrimvaleBeatloom::getGrid, &SNBrimvaleBeatloom::setGrid>(
+                 Width::F32, "Cannot read WhirlFX grid"),
+             field<SNBrimvaleBeatloom, &SNBrimvaleBeatloom::getFilterType, &SNBrimvaleBeatloom::setFilterType>(
+                 Width::U8, "Cannot read WhirlFX filter type", 3)};
 }
 
 #undef TONARO_BAND
