@@ -4,6 +4,7 @@
 
 #include "Model/Effects/SNBrimvaleBeatloom.h"
 #include "Model/Effects/SNBrimvaleBrickwall.h"
+#include "Model/Effects/SNBrimvaleChambraSE.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikAmpSim.h"
@@ -75,6 +76,7 @@ const std::array kEntries = {
     TONARO_EFFECT(SNEffectAU, 0, EffectCatalogue::kAudioUnitCode, "Audio Unit"),
     TONARO_EFFECT(SNBrimvaleBeatloom, 29, 29, "WhirlFX"),
     TONARO_EFFECT(SNBrimvaleChannelStrip, 30, 30, "Channel Strip"),
+    TONARO_EFFECT(SNBrimvaleChambraSE, 31, 31, "Chambra SE"),
     TONARO_EFFECT(SNDravikLimiter, 32, 0, "Limiter"),
 };
 

@@ -11,6 +11,7 @@
 #include "Model/Effects/EffectCatalogue.h"
 #include "Model/Effects/EffectParameters.h"
 #include "Model/Effects/EffectTarget.h"
+#include "Model/Effects/SNBrimvaleChambraSE.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikHallReverb.h"
@@ -157,7 +158,7 @@ bool EffectMediator::hasEffectUI(const SNEffectTemplate* effect) {
 bool EffectMediator::isSendEffectWetByDefault(const std::type_info& type) {
     return type == typeid(SNDravikHallReverb) || type == typeid(SNDelay) || type == typeid(SNDravikNonLinearReverb) ||
            type == typeid(SNDravikLongDelay) || type == typeid(SNDravikStereoDelay) ||
-           type == typeid(SNDravikTapeDelay) || (EffectCatalogue::entryOf(type) && EffectCatalogue::entryOf(type)->typeId == 31);
+           type == typeid(SNDravikTapeDelay) || type == typeid(SNBrimvaleChambraSE);
 }
 
 // Creation

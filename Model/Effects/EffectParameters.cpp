@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
-#include <type_traits>
 #include <vector>
 
+#include "Model/Effects/EffectAccessors.h"
 #include "Model/Effects/SNBrimvaleBeatloom.h"
 #include "Model/Effects/SNBrimvaleBrickwall.h"
+#include "Model/Effects/SNBrimvaleChambraSE.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikAmpSim.h"
 #include "Model/Effects/SNDravikBitReduction.h"
@@ -61,26 +61,7 @@ template <typename C> bool isA(const SNEffectTemplate& e) {
     return dynamic_cast<const C*>(&e) != nullptr;
 }
 
-/** The value as the setter's argument type; integers are clamped into their range. */
-template <typename A> A as(float v) {
-    using T = std::decay_t<A>;
-    if constexpr (std::is_same_v<T, bool>) {
-        return v != 0.0f;
-    } else if constexpr (std::is_integral_v<T>) {
-        const float lo = float(std::numeric_limits<T>::lowest()), hi = float(std::numeric_limits<T>::max());
-        return T(std::clamp(std::isfinite(v) ? v : 0.0f, lo, hi));
-    } else {
-        return T(v);
-    }
-}
-
-template <typename Obj, typename Base, typename A> void callSet(Obj& o, void (Base::*set)(A), float v) {
-    (o.*set)(as<A>(v));
-}
-
-template <typename Obj, typename Base, typename A> void callSet(Obj& o, void (Base::*set)(int, A), int arg, float v) {
-    (o.*set)(arg, as<A>(v));
-}
+using effect_accessors::callSet;
 
 template <typename C, auto Get, auto Set> Binding plain() {
     return {&isA<C>, [](const SNEffectTemplate& e, int) { return float((static_cast<const C&>(e).*Get)()); },
@@ -146,6 +127,10 @@ void addDravikShared(Table& t) {
 
 void addDravikSpecific(Table& t) {
     t[100] = {TONARO_PARAM(SNDravikHallReverb, preDelay, setPreDelay)};
+    // The set reverb's parameters by number.
+    constexpr std::array<std::pair<uint32_t, int>, 5> kReverb = {{{100, 0}, {11, 1}, {23, 2}, {8, 3}, {9, 4}}};
+    for (const auto& [index, param] : kReverb)
+        t[index].push_back(numbered<SNBrimvaleChambraSE, &SNBrimvaleChambraSE::getParam, &SNBrimvaleChambraSE::setParam>(param));
     t[101] = {TONARO_PARAM(SNDelay, time, setTime)};
     t[102] = {TONARO_PARAM(SNDelay, timing, setTiming)};
     t[123] = {TONARO_PARAM(SNFilter, type, setType), TONARO_PARAM(SNBrimvaleBeatloom, getFilterType, setFilterType)};

@@ -2,11 +2,12 @@
 
 #include <array>
 #include <cmath>
-#include <type_traits>
 #include <vector>
 
+#include "Model/Effects/EffectAccessors.h"
 #include "Model/Effects/SNBrimvaleBeatloom.h"
 #include "Model/Effects/SNBrimvaleBrickwall.h"
+#include "Model/Effects/SNBrimvaleChambraSE.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikAmpSim.h"
 #include "Model/Effects/SNDravikBitReduction.h"
@@ -58,22 +59,11 @@ constexpr uint16_t kFilterCode = 5;
 constexpr uint16_t kDelayCode = 2;
 constexpr uint8_t kFilterTypes = 3;
 
-template <typename A> A as(float v) {
-    if constexpr (std::is_same_v<A, bool>) return v != 0.0f;
-    else return A(v);
-}
-
-template <typename Obj, typename Base, typename A> void callSet(Obj& o, void (Base::*set)(A), float v) {
-    (o.*set)(as<std::decay_t<A>>(v));
-}
+using effect_accessors::callSet;
 
 template <typename C, auto Get, auto Set> Field field(Width width, const char* message, uint8_t limit = 0) {
     return {width, [](const SNEffectTemplate& e, int) { return float((static_cast<const C&>(e).*Get)()); },
             [](SNEffectTemplate& e, int, float v) { callSet(static_cast<C&>(e), Set, v); }, message, 0, limit};
-}
-
-template <typename Obj, typename Base, typename A> void callSet(Obj& o, void (Base::*set)(int, A), int arg, float v) {
-    (o.*set)(arg, as<std::decay_t<A>>(v));
 }
 
 /** A field whose accessors take a band number first. */
@@ -104,6 +94,12 @@ void addSmallEffects(Table& t) {
                  Width::F32, "Cannot read brickwall threshold"),
              field<SNBrimvaleBrickwall, &SNBrimvaleBrickwall::getRelease, &SNBrimvaleBrickwall::setRelease>(
                  Width::F32, "Cannot read brickwall release")};
+    constexpr std::array<const char*, 5> kReverbWords = {
+        "Cannot read Chambra SE predelay", "Cannot read Chambra SE time", "Cannot read Chambra SE diffusion",
+        "Cannot read Chambra SE LoEq", "Cannot read Chambra SE HiEq"};
+    for (int i = 0; i < 5; ++i)
+        t[31].push_back(numbered<SNBrimvaleChambraSE, &SNBrimvaleChambraSE::getParam, &SNBrimvaleChambraSE::setParam>(
+            Width::F32, kReverbWords[size_t(i)], i));
     t[29] = {field<SNBrimvaleBeatloom, &SNBrimvaleBeatloom::getGrid, &SNBrimvaleBeatloom::setGrid>(
                  Width::F32, "Cannot read WhirlFX grid"),
              field<SNBrimvaleBeatloom, &SNBrimvaleBeatloom::getFilterType, &SNBrimvaleBeatloom::setFilterType>(
