@@ -6,6 +6,8 @@
 #include "Model/Audio/Automator.h"
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/Sequencer.h"
+#include "Model/Effects/EffectMediator.h"
+#include "Model/Effects/SNBrimvaleBrickwall.h"
 #include "Model/IO/MidiIO.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Project/FormatText.h"
@@ -182,7 +184,21 @@ void AudioController::clearBuses() {
 }
 
 void AudioController::addPostFaderBrickwall() {
-    // The brick-wall limiter arrives with the effect models; until then the slot stays empty.
+    SNBus& master = *masterBus_;
+    const uint16_t count = master.getEffectCount();
+    if (count > 0) {
+        const auto last = master.getEffectAtIndex(uint16_t(count - 1));
+        if (last && typeid(*last) == typeid(SNBrimvaleBrickwall)) {
+            last->setPreFader(false);
+            master.countPrePostFaderEffects();
+            return;
+        }
+    }
+    auto limiter = EffectMediator::getDefaultEffectOfType<SNBrimvaleBrickwall>();
+    limiter->setEnabled(false);
+    limiter->setPreFader(false);
+    master.addEffect(limiter);
+    master.countPrePostFaderEffects();
 }
 
 uint16_t AudioController::getSendBusCount() const {

@@ -80,8 +80,8 @@ public:
     /** Observer of "SNSampleRateChanged", also called when a loaded project's rate became the
         engine's: posts "showTrovaryInfoOverlay" with the new rate as its "text". */
     void showSampleRateChangedPopup() const;
-    /** The master bus ends with a post-fader brick-wall limiter; minimal form: the slot
-        stays empty until the effect models bring the limiter. */
+    /** The master bus ends with a post-fader brick-wall limiter: one in the last slot is set
+        post-fader, else a new disabled one is appended. */
     void addPostFaderBrickwall();
     const std::shared_ptr<SNBus>& masterBus() const { return masterBus_; }
     uint16_t getSendBusCount() const;

@@ -575,12 +575,10 @@ Automator::HostedUnit Automator::hostedUnitAt(int32_t target) const {
             if (instr) unit.node = instr->auNode();
             return unit;
         }
-        // Track number x 100 + k: the track's k-th insert.
-        const auto& bus = track->bus();
-        const int index = target % kTrackStep - 1;
-        const auto effect = bus && index < bus->getEffectCount() ? bus->getEffectAtIndex(uint16_t(index)) : nullptr;
-        if (effect && typeid(*effect) == typeid(SNEffectAU)) unit.effect = std::static_pointer_cast<SNEffectAU>(effect);
     }
+    // A hosted insert on a track, an output bus or a send bus.
+    const auto effect = EffectMediator::getEffectWithTargetId(target);
+    if (effect && typeid(*effect) == typeid(SNEffectAU)) unit.effect = std::static_pointer_cast<SNEffectAU>(effect);
     return unit;
 }
 
@@ -619,8 +617,10 @@ std::string Automator::getNameOfType(uint32_t type, int32_t target) const {
     if (type == kAnyType || target == 0) return {};
     std::string name;
     if (type >= AutomationTypeTable::kFirstEffectParam && type <= AutomationTypeTable::kLastEffectParam) {
-        // "<effect name> <parameter>"; the effect names come with the effect models.
-        name = " " + platform::L(AutomationTypeTable::name(type));
+        // "<effect name> <parameter>".
+        const auto effect = EffectMediator::getEffectWithTargetId(target);
+        name = (effect ? EffectMediator::getNameOfEffect(*effect) : std::string()) + " " +
+               platform::L(AutomationTypeTable::name(type));
     } else if (type < kFirstHostedType) {
         const std::string key = AutomationTypeTable::name(type);
         if (!key.empty()) name = platform::L(key);
@@ -685,10 +685,9 @@ void Automator::applyValue(float value, uint32_t type, int32_t target) {
         else if (type == AutomationTypeTable::kMute)
             controller.setOutputBus(bus, value > 0, false);
     }
-    // Built-in effect targets are set through the effect models; hosted inserts take their ids.
-    if (type >= kFirstHostedType)
-        if (const HostedUnit unit = hostedUnitAt(target); unit.effect && unit.effect->enabled())
-            unit.effect->setParameter(type, value, true);
+    // Effect slots: the generic setter, which leaves disabled effects alone.
+    if (!isTrackOrBusBoundary(target) && (type >= AutomationTypeTable::kFirstEffectParam))
+        EffectMediator::setEffectId(target, EffectMediator::getParamForAutomationType(type), value, false, true);
 }
 
 void Automator::applyToTrack(float value, uint32_t type, uint16_t number) {

@@ -23,9 +23,9 @@ class Song;
     and target, in creation order, and one automation mode per target (0 off, 1 read,
     2 write). It converts, names and prints the values of every type and applies the lanes
     at every cursor move of the song.
-    Target ids: n × 100 track n, n × 100 + s the insert in slot s of track n, -b × 100 output
-    bus b, -(b × 100 + 1 + i) effect i of output bus b, -(10000 + k × 100) the effect of send
-    bus k, INT32_MAX any target in queries. Type 0 is any type in queries.
+    Target ids: n × 100 track n, n × 100 + s + 1 the insert in slot s of track n, -b × 100
+    output bus b, -(b × 100 + 1 + i) effect i of output bus b, -(10100 + k × 100) the effect of
+    send bus k, INT32_MAX any target in queries. Type 0 is any type in queries.
     Locks: the store lock (lanes, count, flags) before a lane's lock (its points); the mode
     lock is never held with the store lock. Lanes are reference-counted: a lane handed out
     stays valid while it is held, and its points are read under its lock. */
@@ -52,6 +52,8 @@ public:
     static void setSharedInstanceForTesting(Automator* instance);
     /** The song whose tracks the target ids name. */
     void setSong(Song* song) { song_ = song; }
+    /** The song given to this store; nullptr: the project's. */
+    Song* givenSong() const { return song_; }
 
     // Queries
 

@@ -1,38 +1,121 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace tonaro {
 
+class AudioController;
+class Automator;
 class SNBus;
 class SNEffectTemplate;
+class Song;
 class TrackTemplate;
 
-/** Creates effects and changes the effect chains of buses together with their automation.
-    Minimal form: default effects without factory presets, inserting into a chain and the
-    default inserts of a new track; automation targets and the effect catalogue come with
-    the effect models. Main thread. */
+/** The one place that knows every effect of the app: names, default instances, the target
+    ids that address effect slots, one parameter index space with a generic getter and
+    setter, and the chain changes (add, replace, delete, move) that keep each effect's
+    automation lanes with it. It holds no state; every operation is static.
+    Main thread, except the generic setter (also the playback thread) and the hosted-unit
+    automation handler (the unit's thread). */
 class EffectMediator final {
 public:
-    /** A new effect of the class with its default settings, stereo. */
+    /** What the operations read and change; missing ones are the shared ones, looked up
+        at each use (the song: the shared automation store's, else the project's). */
+    struct Services {
+        Song* song = nullptr;
+        Automator* automator = nullptr;
+        AudioController* audioController = nullptr;
+        /** The transport plays; the shared sequencer when empty. */
+        std::function<bool()> playing;
+    };
+
+    /** A current value that counts as absent. */
+    static constexpr float kNoValue = 2147483648.0f;
+    static constexpr int32_t kWriteMode = 2;
+
+    static EffectMediator& sharedInstance();
+    /** Tests: the services every operation uses until called again (empty: the shared ones). */
+    static void setServicesForTesting(Services services);
+
+    // Naming and classification
+
+    /** The display name; for a hosted or inter-app effect its node's name. */
+    static std::string getNameOfEffect(const SNEffectTemplate& effect);
+    /** The localised display name of the class named; "" for unknown names. */
+    static std::string getNameOfEffectClassName(const std::string& className);
+    /** Whether the effect has an editor panel. */
+    static bool hasEffectUI(const SNEffectTemplate* effect);
+    /** Exactly the reverbs and delays start fully wet on a send bus. */
+    static bool isSendEffectWetByDefault(const std::type_info& type);
+
+    // Creation
+
+    /** A new stereo effect of the class with its "Default" factory preset applied when
+        that file exists; not inserted anywhere. */
     template <typename Effect> static std::shared_ptr<Effect> getDefaultEffectOfType() {
         auto effect = std::make_shared<Effect>();
-        effect->setChannels(2);
+        prepareDefaultEffect(*effect);
         return effect;
     }
-    /** A new stereo effect of the class of `like`; minimal form: with the mix and scheduling
-        settings of `like`, which every caller sets anew. */
+    /** The same for the exact class of `like` (known classes), else a copy of its mix and
+        scheduling settings. */
     static std::shared_ptr<SNEffectTemplate> getDefaultEffectOfType(const SNEffectTemplate& like);
-    /** The display name of the effect; minimal form: "" until the effect catalogue exists. */
-    static std::string getNameOfEffect(const SNEffectTemplate& effect);
-    /** Puts the effect into the bus at the slot, replacing the one there when asked; at or
-        beyond the end it is appended. Nothing for a null effect or bus. */
+
+    // Addressing
+
+    /** The id of the slot holding the effect: the master bus, then the send effects, then
+        the tracks; 0 when it sits nowhere (also on output buses other than the master). */
+    static int32_t getTargetId(const SNEffectTemplate* effect);
+    /** The effect in the addressed slot; nullptr for an empty or invalid one. */
+    static std::shared_ptr<SNEffectTemplate> getEffectWithTargetId(int32_t targetId);
+
+    // Parameters
+
+    /** Hosted-unit types (100000 and above) pass unchanged; an unlisted type names no
+        parameter (EffectParameters::kNoParam). */
+    static uint32_t getParamForAutomationType(uint32_t type);
+    /** 0 for an index without automation type. */
+    static uint32_t getAutomationTypeForParam(uint32_t index);
+    /** The parameter's value; a hosted unit's parameter of that id; 0 when the index does
+        not apply. */
+    static float getCurrentValueOfEffect(const SNEffectTemplate* effect, uint32_t index);
+    /** The generic setter: a changed value is set through the index's setter, marks the
+        preset modified, is written as automation (with `write`, while playing, in write
+        mode) and posts "effectParamChanged". With onlyIfEnabled a disabled effect is left. */
+    static void setEffectId(int32_t targetId, uint32_t index, float value, bool write, bool onlyIfEnabled);
+    /** Records the current value as a point (start and end of a gesture). */
+    static void writeCurrentValueOfEffectId(int32_t targetId, uint32_t index);
+    /** Ends a gesture: a lane being written plays back again. */
+    static void touchEndedForEffectId(int32_t targetId, uint32_t type);
+    /** nullptr is ignored; a change posts "trackEffectChanged". */
+    static void setEffect(SNEffectTemplate* effect, bool enabled);
+
+    // Chain changes (main thread); nothing for a null effect or bus
+
+    /** Inserts (or, with replace, replaces) the effect at the slot; the lanes of the slots
+        after it move up with their effects; a replacement by another class loses the
+        slot's lanes. */
     static void addEffect(std::shared_ptr<SNEffectTemplate> effect, uint32_t index, SNBus* bus, bool replace);
-    /** A new track's chain starts with a channel strip and an equaliser, both disabled;
-        minimal form: added only to a bus that has neither. */
+    /** Removes the slot (a send bus as a whole) with its lanes; the followers' lanes move down. */
+    static void deleteEffectAtIndex(uint32_t index, SNBus* bus);
+    /** Moves the effect with its lanes and automation mode. */
+    static void moveEffectFromIndex(uint32_t from, uint32_t to, SNBus* bus);
+    /** A hosted unit's parameter changes are recorded under its present target id. */
+    static void updateAutomationTargetIdOfEffect(SNEffectTemplate* effect);
+    /** A track's chain starts with a channel strip and an EQ, both disabled. */
     static void addDefaultInsertsForTrack(TrackTemplate* track);
+
+private:
+    EffectMediator() = default;
+    static void prepareDefaultEffect(SNEffectTemplate& effect);
+    /** Step of the generic setter that records automation; `old` goes first for stepped lanes. */
+    static void writeAutomation(int32_t targetId, uint32_t index, float old, float value);
+    /** Shifts the lanes of slots `from`..`to` of the chain in which `id` addresses `slot`. */
+    static void shiftSlots(int32_t id, uint32_t slot, uint32_t from, uint32_t to, int32_t offset);
 };
 
 } // namespace tonaro

@@ -10,23 +10,31 @@
 #include <unistd.h>
 
 #include "Model/Audio/AudioController.h"
+#include "Model/Audio/Automator.h"
 #include "Model/File/AudioFileSearch.h"
 #include "Model/File/ChunkFile.h"
 #include "Model/File/FileManager.h"
 #include "Model/File/FileRefusalNotice.h"
+#include "Model/File/ProjectAutomationChunk.h"
+#include "Model/File/ProjectEffectChunk.h"
 #include "Model/File/ProjectHeadChunk.h"
 #include "Model/File/ProjectKeyboardChunk.h"
 #include "Model/File/ProjectLoad.h"
+#include "Model/File/ProjectMidiEffectChunk.h"
 #include "Model/File/ProjectOutputBusChunk.h"
 #include "Model/File/ProjectFileScan.h"
 #include "Model/File/ProjectPadChunk.h"
+#include "Model/File/ProjectPluginChunk.h"
 #include "Model/File/ProjectRegionChunk.h"
 #include "Model/File/ProjectTrackChunk.h"
 #include "Model/Project/AudioRegion.h"
+#include "Model/Project/AudioUnitLoader.h"
+#include "Model/Project/AudioUnitToLoad.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SongRegionEditor.h"
 #include "Model/Project/SoundLane.h"
+#include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
@@ -194,7 +202,11 @@ ChunkExtent ProjectFileIO::readChunk(ProjectLoad& load, const std::optional<std:
     if (*id == "TINF") return ProjectTrackChunk::read(load);
     if (*id == "TREG") return ProjectRegionChunk::read(load);
     if (*id == "TPAD") return ProjectPadChunk::read(load);
-    // Every other id, the effect, plug-in, MIDI-effect and automation chunks included.
+    if (*id == "KMXP") return ProjectPluginChunk::read(load);
+    if (*id == "MIFX") return ProjectMidiEffectChunk::read(load);
+    if (*id == "AUTO") return ProjectAutomationChunk::read(load);
+    if (*id == "EFFX") return ProjectEffectChunk::read(load);
+    // Every other id.
     if (id->size() != 4) load.fail("Cannot read chunk ID %s", id->c_str());
     ChunkExtent extent;
     extent.size = load.need<uint32_t>("Cannot read size of unknown chunk ID %s", id->c_str());
@@ -202,6 +214,8 @@ ChunkExtent ProjectFileIO::readChunk(ProjectLoad& load, const std::optional<std:
 }
 
 void ProjectFileIO::finishLoad(ProjectLoad& load) {
+    load.parkedEffects.clear(); // effects of tracks that never came
+    queuePendingAudioUnits(load);
     reportMissingAudioFiles(load);
     linkFrozenTracks(load);
     song_.updateLengthAllowDecrease(true);
@@ -211,6 +225,15 @@ void ProjectFileIO::finishLoad(ProjectLoad& load) {
     SongRegionEditor editor(song_);
     editor.deleteEmptyAudioRegions();
     editor.sortAllRegions();
+}
+
+void ProjectFileIO::queuePendingAudioUnits(ProjectLoad& load) {
+    // A hosted instrument whose track had no plug-in chunk starts with the unit's own state.
+    for (const auto& [number, unitId] : load.pendingAudioUnitIds)
+        if (auto track = std::dynamic_pointer_cast<MidiTrack>(song_.getTrackNumber(number)))
+            AudioUnitLoader::sharedInstance().addAudioUnitInstrToInit(
+                std::make_shared<AudioUnitToLoad>(track, unitId, nullptr, 0, std::string()), unitId);
+    load.pendingAudioUnitIds.clear();
 }
 
 void ProjectFileIO::reportMissingAudioFiles(const ProjectLoad& load) {
@@ -291,25 +314,49 @@ bool ProjectFileIO::writeProjectToFile(const Path& path) {
 }
 
 void ProjectFileIO::writeChunks(ChunkFile& file) {
-    platform::MonitorGuard lock(song_.tracksLock());
-    ProjectHeadChunk::write(file, *this);
-    // The master bus is output bus 1 also when the router has no output buses yet.
-    const uint8_t outputBuses = std::max<uint8_t>(Sonnery::sharedInstance().router().outputBusCount(), 1);
-    for (uint8_t bus = 1; bus <= outputBuses; ++bus)
-        ProjectOutputBusChunk::write(file, bus, song_.automator());
-    ProjectKeyboardChunk::write(file);
-    for (const auto& track : song_.tracks()) {
-        const bool midi = dynamic_cast<MidiTrack*>(track.get()) != nullptr;
-        if (!midi && !dynamic_cast<SoundLane*>(track.get())) continue;
-        ProjectTrackChunk::write(file, song_, *track);
-        bool hasRegions;
-        {
-            platform::MonitorGuard regionsLock(track->regionsLock());
-            hasRegions = !track->regions().empty();
+    {
+        platform::MonitorGuard lock(song_.tracksLock());
+        ProjectHeadChunk::write(file, *this);
+        // The master bus is output bus 1 also when the router has no output buses yet.
+        const uint8_t outputBuses = std::max<uint8_t>(Sonnery::sharedInstance().router().outputBusCount(), 1);
+        for (uint8_t bus = 1; bus <= outputBuses; ++bus)
+            ProjectOutputBusChunk::write(file, bus, song_.automator());
+        ProjectKeyboardChunk::write(file);
+        writeEffectChunks(file);
+        for (const auto& track : song_.tracks()) {
+            const bool midi = dynamic_cast<MidiTrack*>(track.get()) != nullptr;
+            if (!midi && !dynamic_cast<SoundLane*>(track.get())) continue;
+            ProjectTrackChunk::write(file, song_, *track);
+            bool hasRegions;
+            {
+                platform::MonitorGuard regionsLock(track->regionsLock());
+                hasRegions = !track->regions().empty();
+            }
+            if (hasRegions) ProjectRegionChunk::write(file, *track);
+            if (!midi) continue;
+            auto& midiTrack = static_cast<MidiTrack&>(*track);
+            ProjectPadChunk::write(file, midiTrack);
+            ProjectPluginChunk::write(file, midiTrack);
+            for (uint8_t slot = 0; slot < midiTrack.getMidiEffectCount(); ++slot)
+                ProjectMidiEffectChunk::write(file, midiTrack, slot);
         }
-        if (hasRegions) ProjectRegionChunk::write(file, *track);
-        if (midi) ProjectPadChunk::write(file, static_cast<MidiTrack&>(*track));
     }
+    for (const auto& lane : song_.automator().copyAutomations())
+        ProjectAutomationChunk::write(file, *lane);
+}
+
+void ProjectFileIO::writeEffectChunks(ChunkFile& file) {
+    const Automator& automator = song_.automator();
+    const auto writeBus = [&](const SNBus* bus, int16_t code) {
+        if (!bus) return;
+        const auto effects = bus->copyEffectsToArray();
+        for (size_t i = 0; i < effects.size(); ++i)
+            ProjectEffectChunk::writeEffect(*effects[i], file, code, uint8_t(i), automator);
+    };
+    AudioController& audio = AudioController::sharedInstance();
+    writeBus(audio.getOutputBusNumber(1).get(), 0);
+    for (uint16_t k = 0; k < audio.getSendBusCount(); ++k) writeBus(audio.getSendBus(k).get(), int16_t(-(k + 1)));
+    for (const auto& track : song_.tracks()) writeBus(track->bus().get(), int16_t(track->trackNumber()));
 }
 
 } // namespace tonaro

@@ -19,11 +19,10 @@ class Song;
 struct ChunkExtent;
 
 /** Reader and writer of the project file: the signature 0x99 "tqr" 0x0D 0x0A 0x1A 0x0A,
-    then little-endian chunks ("HEAD", "OUTB", "KEYB", "TINF", "TREG", "TPAD"; others are
-    skipped by their size). Loading refills the one song; saving writes it back through a
-    temporary file in the target's folder that is renamed over the target.
-    Not read or written yet: the plug-in, MIDI-effect, automation and effect chunks
-    ("KMXP", "MIFX", "AUTO", "EFFX"), which a load skips. */
+    then little-endian chunks ("HEAD", "OUTB", "KEYB", "EFFX", "TINF", "TREG", "TPAD", "KMXP",
+    "MIFX", "AUTO"; others are skipped by their size). Loading refills the one song; saving
+    writes it back through a temporary file in the target's folder that is renamed over the
+    target. */
 class ProjectFileIO final {
 public:
     using Path = std::filesystem::path;
@@ -105,6 +104,8 @@ private:
     void readChunks(ProjectLoad& load);
     ChunkExtent readChunk(ProjectLoad& load, const std::optional<std::string>& id);
     void finishLoad(ProjectLoad& load);
+    /** Hosted instruments whose track had no plug-in chunk go to the loader without state. */
+    void queuePendingAudioUnits(ProjectLoad& load);
     /** Logs the audio files that regions refer to and that could not be loaded, and names
         them to the user once. */
     void reportMissingAudioFiles(const ProjectLoad& load);
@@ -112,6 +113,8 @@ private:
     void selectTrack(const ProjectLoad& load);
     void shareAudioFiles();
     void writeChunks(ChunkFile& file);
+    /** "EFFX" of the master bus, the send buses and the tracks, each in chain order. */
+    void writeEffectChunks(ChunkFile& file);
 
     Song& song_;
     ProjectSettings* project_ = nullptr;

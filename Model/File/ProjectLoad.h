@@ -14,6 +14,7 @@
 namespace tonaro {
 
 class ProjectFileIO;
+class SNBus;
 class SNSound;
 class Song;
 
@@ -54,6 +55,8 @@ public:
     std::map<std::string, std::shared_ptr<SNSound>> sounds;
     /** Names of the audio files that regions refer to and that could not be loaded. */
     std::vector<std::string> missingAudioFiles;
+    /** Track number → spare bus collecting the track's "EFFX" effects until its "TINF". */
+    std::map<uint16_t, std::shared_ptr<SNBus>> parkedEffects;
     /** Track number → id of the hosted unit its plug-in chunk restores. */
     std::map<uint16_t, uint32_t> pendingAudioUnitIds;
 

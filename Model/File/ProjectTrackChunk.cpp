@@ -5,6 +5,7 @@
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Automator.h"
+#include "Model/Effects/EffectMediator.h"
 #include "Model/File/ChunkFile.h"
 #include "Model/File/ProjectFileIO.h"
 #include "Model/Instr/InstrLibrary.h"
@@ -205,7 +206,16 @@ void ProjectTrackChunk::apply(ProjectLoad& load, const Fields& f, const std::sha
     track->setTextNotes(f.textNotes.value_or(""));
     if (auto lane = std::dynamic_pointer_cast<SoundLane>(track)) applyAudioInput(load, f, lane, frozen);
     if (midi) applyMidi(load, f, midi, frozen);
+    takeParkedEffects(load, *track);
     track->setName(f.name);
+}
+
+void ProjectTrackChunk::takeParkedEffects(ProjectLoad& load, TrackTemplate& track) {
+    const auto parked = load.parkedEffects.find(track.trackNumber());
+    if (parked == load.parkedEffects.end() || !track.bus()) return;
+    track.bus()->copyEffectsFromBus(parked->second.get());
+    for (const auto& effect : track.bus()->copyEffectsToArray())
+        EffectMediator::updateAutomationTargetIdOfEffect(effect.get());
 }
 
 void ProjectTrackChunk::applySends(const std::vector<Send>& sends, TrackTemplate& track) {

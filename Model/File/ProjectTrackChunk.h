@@ -59,6 +59,8 @@ private:
     static void readMixerFields(ProjectLoad& load, Fields& f);
     static void readRoutingFields(ProjectLoad& load, Fields& f);
     static void apply(ProjectLoad& load, const Fields& f, const std::shared_ptr<TrackTemplate>& track);
+    /** The effects that "EFFX" chunks parked for the track move onto its bus. */
+    static void takeParkedEffects(ProjectLoad& load, TrackTemplate& track);
     static void applySends(const std::vector<Send>& sends, TrackTemplate& track);
     static void applyAudioInput(ProjectLoad& load, const Fields& f, const std::shared_ptr<SoundLane>& lane,
                                 bool frozen);

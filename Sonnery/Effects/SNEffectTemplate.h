@@ -72,13 +72,13 @@ public:
 
     /** Dry (input) gain 0..1. */
     float dry() const { return dry_.load(std::memory_order_relaxed); }
-    void setDry(float dry);
+    virtual void setDry(float dry);
     /** Wet (processed) gain 0..1. */
     float wet() const { return wet_.load(std::memory_order_relaxed); }
-    void setWet(float wet);
+    virtual void setWet(float wet);
     /** Combined mix 0..1: 0 fully dry, 0.5 both at unity, 1 fully wet. */
     float dryWet() const { return dryWet_.load(std::memory_order_relaxed); }
-    void setDryWet(float dryWet);
+    virtual void setDryWet(float dryWet);
 
     /** Preset name and flags; a hosted-unit insert keeps them in its unit. */
     virtual std::string presetName() const;

@@ -5,6 +5,7 @@
 #include "Model/Audio/Automator.h"
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/Mixdown.h"
+#include "Model/Effects/SNBrimvaleBrickwall.h"
 #include "Model/Project/Song.h"
 #include "Model/ViewModels/Settings.h"
 #include "Sonnery/Buses/SNBus.h"
@@ -140,8 +141,15 @@ TEST(AudioController, ClearingResetsTheOutputBusesAndRemovesSends) {
     EXPECT_EQ(rig.router().getOutputBusNumber(1)->getEffectCount(), 0);
     EXPECT_EQ(rig.controller.getSendBusCount(), 0);
     EXPECT_GE(changed.count(), 1);
-    rig.controller.addPostFaderBrickwall(); // no limiter until the effect models exist
-    EXPECT_EQ(rig.controller.masterBus()->getEffectCount(), 0);
+    // The master ends with one disabled post-fader limiter, however often it is asked for.
+    rig.controller.addPostFaderBrickwall();
+    rig.controller.masterBus()->getEffectAtIndex(0)->setPreFader(true);
+    rig.controller.addPostFaderBrickwall();
+    ASSERT_EQ(rig.controller.masterBus()->getEffectCount(), 1);
+    const auto limiter = rig.controller.masterBus()->getEffectAtIndex(0);
+    EXPECT_EQ(typeid(*limiter), typeid(SNBrimvaleBrickwall));
+    EXPECT_FALSE(limiter->enabled());
+    EXPECT_FALSE(limiter->preFader());
 }
 
 TEST(AudioController, SleepWithoutBackgroundAudioStopsTheEngineAndWakeUpStartsIt) {

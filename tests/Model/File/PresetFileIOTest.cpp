@@ -104,9 +104,10 @@ TEST_F(PresetFileIOTest, EffectPresetRoundTripsThroughTheParameterStream) {
     ASSERT_TRUE(PresetFileIO::savePlugin(&saved, PresetFileIO::kEffect, path));
 
     const auto bytes = readAll(path);
-    ASSERT_EQ(bytes.size(), 30u + 8u + 13u); // no name; dry/wet, type byte, two floats
+    // The header names the effect ("Filter", 6 code units); dry/wet, type byte, two floats.
+    ASSERT_EQ(bytes.size(), 30u + 2u * 6u + 8u + 13u);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 8, PresetFileIO::kSignature));
-    EXPECT_EQ(le32(bytes, 12), 9u);
+    EXPECT_EQ(le32(bytes, 12), 2u * 6u + 9u);
     EXPECT_EQ(bytes[18], PresetFileIO::kEffect);
     EXPECT_EQ(bytes[19], 0); // not a hosted unit
     EXPECT_EQ(le32(bytes, 20), SNFilter::kTypeId);

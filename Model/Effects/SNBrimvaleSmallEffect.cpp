@@ -1,0 +1,128 @@
+#include "Model/Effects/SNBrimvaleSmallEffect.h"
+
+#include <algorithm>
+
+#include "Sonnery/SNBufferFunctions.h"
+#include "brimvale/effects/dsp/GetEffect.h"
+#include "brimvale/effects/dsp/SmallEffect.h"
+
+namespace tonaro {
+
+namespace {
+
+constexpr int64_t kChannels = 2;
+
+} // namespace
+
+struct SNBrimvaleSmallEffect::Algorithm {
+    explicit Algorithm(int32_t index) : fx(GetEffect(index)) {}
+    std::unique_ptr<Brimvale::DSP::iAlgo> fx;
+};
+
+SNBrimvaleSmallEffect::SNBrimvaleSmallEffect(int32_t algorithmIndex, uint32_t paramCount)
+    : algorithmIndex_(algorithmIndex), paramCount_(std::min(paramCount, kMaxParams)) {
+    setChannels(2);
+    fx_ = std::make_unique<Algorithm>(algorithmIndex);
+    curveFx_ = std::make_unique<Algorithm>(algorithmIndex);
+    for (auto* a : {fx_.get(), curveFx_.get()})
+        if (a->fx) a->fx->setup(kChannels, this->sampleRate());
+    for (uint32_t i = 0; i < paramCount_; ++i)
+        params_[i].store(fx_->fx ? fx_->fx->getParameter(i) : 0.0f, std::memory_order_relaxed);
+    allocTmpBuffer(kSNMaxFramesPerBlock);
+}
+
+SNBrimvaleSmallEffect::~SNBrimvaleSmallEffect() = default;
+
+bool SNBrimvaleSmallEffect::hasAlgorithm() const {
+    return fx_->fx != nullptr;
+}
+
+float SNBrimvaleSmallEffect::param(uint32_t index) const {
+    return index < paramCount_ ? params_[index].load(std::memory_order_relaxed) : 0.0f;
+}
+
+void SNBrimvaleSmallEffect::setAlgorithmParam(uint32_t index, float value) {
+    if (index >= paramCount_) return;
+    params_[index].store(value, std::memory_order_relaxed);
+    changedParams_.fetch_or(1u << index, std::memory_order_release);
+}
+
+void SNBrimvaleSmallEffect::setAlgorithmParamNow(uint32_t index, float value) {
+    if (fx_->fx) fx_->fx->setParameter(index, value);
+}
+
+float SNBrimvaleSmallEffect::algorithmParamNow(uint32_t index) {
+    return fx_->fx ? fx_->fx->getParameter(index) : 0.0f;
+}
+
+void SNBrimvaleSmallEffect::setSampleRate(float sampleRate) {
+    if (sampleRate == this->sampleRate()) return;
+    SNEffectTemplate::setSampleRate(sampleRate);
+    sampleRateChanged_.store(true, std::memory_order_release);
+}
+
+void SNBrimvaleSmallEffect::allocTmpBuffer(uint32_t frames) {
+    if (frames <= tmpBufferAllocated_) return;
+    for (auto& b : tmpBuffer_) b.assign(frames, 0.0f);
+    tmpBufferAllocated_ = frames;
+}
+
+void SNBrimvaleSmallEffect::curve(int64_t id, float* points, uint32_t count) {
+    std::lock_guard<std::mutex> lock(curveLock_);
+    if (!curveFx_->fx || !points) return;
+    for (uint32_t i = 0; i < paramCount_; ++i) curveFx_->fx->setParameter(i, param(i));
+    curveFx_->fx->getCurve(id, points, count);
+}
+
+void SNBrimvaleSmallEffect::applyPendingParams() {
+    if (!fx_->fx) return;
+    auto* small = dynamic_cast<Brimvale::DSP::SmallEffect*>(fx_->fx.get());
+    if (sampleRateChanged_.exchange(false, std::memory_order_acquire) && small) small->sampleRate = sampleRate();
+    uint32_t changed = changedParams_.exchange(0, std::memory_order_acquire);
+    for (uint32_t i = 0; changed != 0; ++i, changed >>= 1)
+        if (changed & 1u) fx_->fx->setParameter(i, params_[i].load(std::memory_order_relaxed));
+}
+
+void SNBrimvaleSmallEffect::process(float** channels, uint32_t frames) {
+    if (fx_->fx) fx_->fx->process(channels, frames);
+}
+
+void SNBrimvaleSmallEffect::renderBuffer(float** buffer, uint32_t length) {
+    if (!buffer || !buffer[0]) return;
+    if (requireUpdate()) update();
+    beforeProcess();
+    applyPendingParams();
+    const float dry = this->dry(), wet = this->wet();
+    const bool mixChanged = dry != realDry_ || wet != realWet_;
+    if (!mixChanged && dryWet() == 0.0f) return;
+    const bool stereo = channels() > 1 && buffer[1];
+    // Blocks longer than the processing buffers go through in slices.
+    for (uint32_t done = 0; done < length;) {
+        const uint32_t n = std::min(length - done, tmpBufferAllocated_);
+        float* in[2] = {buffer[0] + done, stereo ? buffer[1] + done : nullptr};
+        if (dry == 0.0f) {
+            float* work[2] = {in[0], stereo ? in[1] : tmpBuffer_[1].data()};
+            if (!stereo) std::fill_n(work[1], n, 0.0f);
+            process(work, n);
+        } else {
+            for (int c = 0; c < 2; ++c) {
+                if (in[c]) std::copy_n(in[c], n, tmpBuffer_[c].data());
+                else std::fill_n(tmpBuffer_[c].data(), n, 0.0f);
+            }
+            float* work[2] = {tmpBuffer_[0].data(), tmpBuffer_[1].data()};
+            process(work, n);
+            for (int c = 0; c < 2; ++c) {
+                if (!in[c]) continue;
+                for (uint32_t i = 0; i < n; ++i) in[c][i] = (dry < 1.0f ? in[c][i] * dry : in[c][i]) + work[c][i] * wet;
+            }
+        }
+        done += n;
+    }
+    afterProcess();
+    if (mixChanged) {
+        realDry_ = dry;
+        realWet_ = wet;
+    }
+}
+
+} // namespace tonaro

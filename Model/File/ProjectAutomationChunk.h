@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Model/File/ProjectLoad.h"
+
+namespace tonaro {
+
+class AutomationLane;
+class ChunkFile;
+
+/** The project file's "AUTO" chunk: one automation lane with its flags and points. */
+class ProjectAutomationChunk final {
+public:
+    static constexpr uint32_t kMinimumSize = 13;
+    static constexpr uint32_t kFixedSize = 17;
+    static constexpr uint32_t kPointSize = 9;
+
+    /** Replaces a lane of the same type and target. Refuses a point count the chunk's
+        size cannot hold. */
+    static ChunkExtent read(ProjectLoad& load);
+    /** Nothing for a lane whose type, target or point count is 0. */
+    static void write(ChunkFile& file, const AutomationLane& lane);
+};
+
+} // namespace tonaro
