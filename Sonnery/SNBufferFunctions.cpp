@@ -68,7 +68,7 @@ void interpolateAt(const float* __restrict in, uint32_t lastIndex, const float* 
         const float a = in[index];
         const float between = a + frac * (in[index + 1] - a);
         const float edge = atEnd ? end : first;
-        out[i] = after & !atEnd ? between : edge;
+        out[i] = (after & !atEnd) ? between : edge;
     }
 }
 
