@@ -16,6 +16,11 @@
 
 namespace tonaro {
 
+// Loops of the render path in two forms, chosen by the processor when the program starts:
+// the wide one (eight floats a step, gathers) and the plain one do the same arithmetic, with
+// no fused multiply-add, so that their samples are identical.
+#define TONARO_WIDE_AND_PLAIN __attribute__((target_clones("avx2", "default")))
+
 namespace {
 
 constexpr float kInt16Scale = 32768.0f;
@@ -46,6 +51,7 @@ float clipForConversion(float x, float lo, float hi) {
 // not above 0 (NaN included) give in[0], those at or past lastIndex give in[lastIndex].
 // Branch-free: the interpolation always reads inside the source and selects pick the
 // ends, so the loop vectorises.
+TONARO_WIDE_AND_PLAIN
 void interpolateAt(const float* __restrict in, uint32_t lastIndex, const float* __restrict at,
                    float* __restrict out, uint32_t n) {
     const float last = float(lastIndex);
@@ -62,7 +68,20 @@ void interpolateAt(const float* __restrict in, uint32_t lastIndex, const float* 
         const float a = in[index];
         const float between = a + frac * (in[index + 1] - a);
         const float edge = atEnd ? end : first;
-        out[i] = after & !atEnd ? between : edge;
+        out[i] = (after & !atEnd) ? between : edge;
+    }
+}
+
+// positions[i] = start + i * step, in double; the counter runs in int32 chunks so that its
+// conversion vectorises (chunk base + j is the same integer as i).
+TONARO_WIDE_AND_PLAIN
+void positionsFrom(double origin, double step, float* __restrict positions, uint32_t n) {
+    for (uint32_t chunk = 0; chunk < n; chunk += kResampleChunk) {
+        const uint32_t count = std::min(kResampleChunk, n - chunk);
+        const double base = double(chunk);
+        float* out = positions + chunk;
+        for (int32_t j = 0; j < int32_t(count); ++j)
+            out[j] = float(origin + (base + double(j)) * step);
     }
 }
 
@@ -101,6 +120,7 @@ void addBuffers(const float* a, const float* b, float* out, uint32_t n) {
         out[i] = a[i] + b[i];
 }
 
+TONARO_WIDE_AND_PLAIN
 void addBuffersWithFactor(const float* src, float* dst, uint32_t n, float factor) {
     if (!src || !dst || n == 0 || factor == 0.0f) return;
     if (factor == 1.0f) {
@@ -127,6 +147,7 @@ void multiplyBufferByFactor(float* buf, uint32_t n, uint32_t stride, float facto
         buf[size_t(i) * stride] *= factor;
 }
 
+TONARO_WIDE_AND_PLAIN
 float multiplyBufferWithRamp(float* buf, uint32_t n, uint32_t stride, float start, float end) {
     if (!buf || n == 0 || stride == 0) return start;
     if (start == 1.0f && end == 1.0f) return 1.0f;
@@ -135,6 +156,11 @@ float multiplyBufferWithRamp(float* buf, uint32_t n, uint32_t stride, float star
         return start;
     }
     const float step = (end - start) / float(n);
+    if (stride == 1) { // the same arithmetic in a loop the compiler vectorises
+        for (uint32_t i = 0; i < n; ++i)
+            buf[i] *= start + float(i) * step;
+        return end;
+    }
     for (uint32_t i = 0; i < n; ++i)
         buf[size_t(i) * stride] *= start + float(i) * step;
     return end;
@@ -238,19 +264,42 @@ float getInt16BufferAbsMax(const int16_t* buf, uint32_t n) {
     return float(peak) / kInt16Scale;
 }
 
+void getInt16BufferMinMax(const int16_t* buf, uint32_t frames, uint32_t channels, float* lo, float* hi) {
+    if (!buf || !lo || !hi || frames == 0 || channels < 1 || channels > 2) return;
+    // Lanes of one channel each (the lane count is a multiple of 1 and 2), so that the
+    // compiler vectorises the integer minimum and maximum; the extremes convert last,
+    // exactly as each sample would.
+    constexpr uint32_t kLanes = 16;
+    const size_t n = size_t(frames) * channels;
+    int16_t laneLo[kLanes], laneHi[kLanes];
+    for (uint32_t j = 0; j < kLanes; ++j)
+        laneLo[j] = laneHi[j] = buf[j % channels];
+    size_t i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        for (uint32_t j = 0; j < kLanes; ++j) {
+            const int16_t x = buf[i + j];
+            laneLo[j] = x < laneLo[j] ? x : laneLo[j];
+            laneHi[j] = x > laneHi[j] ? x : laneHi[j];
+        }
+    for (uint32_t ch = 0; ch < channels; ++ch) {
+        int16_t l = laneLo[ch], h = laneHi[ch];
+        for (uint32_t j = ch; j < kLanes; j += channels) {
+            l = std::min(l, laneLo[j]);
+            h = std::max(h, laneHi[j]);
+        }
+        for (size_t k = i + ch; k < n; k += channels) {
+            l = std::min(l, buf[k]);
+            h = std::max(h, buf[k]);
+        }
+        lo[ch] = float(l) / kInt16Scale;
+        hi[ch] = float(h) / kInt16Scale;
+    }
+}
+
 void resampleBuffer(const float* src, uint32_t srcLength, float* dst, uint32_t dstLength, float* positions,
                     float start, double step) {
     if (!src || !dst || !positions || srcLength == 0 || dstLength == 0 || !(start >= 0.0f)) return;
-    // Positions in double, as i * step from the start; the counter runs in int32 chunks so
-    // that its conversion vectorises (chunk base + j is the same integer as i).
-    const double origin = start;
-    for (uint32_t chunk = 0; chunk < dstLength; chunk += kResampleChunk) {
-        const uint32_t count = std::min(kResampleChunk, dstLength - chunk);
-        const double base = double(chunk);
-        float* out = positions + chunk;
-        for (int32_t j = 0; j < int32_t(count); ++j)
-            out[j] = float(origin + (base + double(j)) * step);
-    }
+    positionsFrom(start, step, positions, dstLength);
     if (srcLength == 1) {
         std::fill(dst, dst + dstLength, src[0]);
         return;
@@ -321,6 +370,7 @@ void convertFloatBufferToInt(const float* src, float* scratch, void* dst, uint8_
     }
 }
 
+TONARO_WIDE_AND_PLAIN
 void convertInt16BufferToFloat(const int16_t* src, float* dst, uint32_t n, uint32_t stride) {
     if (!src || !dst || stride == 0) return;
     if (stride == 1) { // mono: a loop the compiler vectorises

@@ -48,6 +48,9 @@ void getBufferMin(const float* buf, float* out, uint32_t n, uint32_t stride);
 void getBufferMax(const float* buf, float* out, uint32_t n, uint32_t stride);
 /** Largest magnitude times 2^-15 (-32768 gives 1.0). */
 float getInt16BufferAbsMax(const int16_t* buf, uint32_t n);
+/** Per channel of 1 or 2 interleaved channels, the smallest and largest sample times 2^-15
+    (as getBufferMin and getBufferMax of the converted samples give them). */
+void getInt16BufferMinMax(const int16_t* buf, uint32_t frames, uint32_t channels, float* lo, float* hi);
 
 /** dst[i] = src linearly interpolated at positions[i] = start + i * step; positions at or
     beyond the last sample give the last sample (sources are read up to 2^24 frames).

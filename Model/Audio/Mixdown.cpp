@@ -461,6 +461,7 @@ std::shared_ptr<SNSound> Mixdown::openForEdit(const std::string& path) const {
     auto sound = std::make_shared<SNSound>();
     sound->setAutoReadWriteTempo(false);
     sound->setSaveWaveformCacheToFile(false);
+    sound->setWaveformDeferredUntilEdit(true);
     sound->setCachingRequired(true);
     if (!sound->setAudioFile(path) || sound->bufferLength() <= 1) return nullptr;
     const float freeMb = availableDiskMb();

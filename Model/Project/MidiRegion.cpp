@@ -68,7 +68,9 @@ bool contains(const MidiRegion::NoteList& notes, const std::shared_ptr<MidiNote>
     return std::find(notes.begin(), notes.end(), note) != notes.end();
 }
 
+// A list in order already (as after an import) stays as it is, as the stable sort would leave it.
 template <typename List, typename Less> void stableSort(List& list, Less less) {
+    if (std::is_sorted(list.begin(), list.end(), less)) return;
     std::stable_sort(list.begin(), list.end(), less);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiNote.h"
@@ -60,22 +61,32 @@ uint32_t MidiTake::getNumRecordedEventsOfType(int32_t type) const {
 
 void MidiTake::recordMissingNoteOffEventsTo(uint32_t tick) {
     MonitorGuard guard(lock_);
+    // Each note-on's first later note-off of its channel and key, found in one backward pass.
+    constexpr uint32_t kNone = UINT32_MAX;
+    constexpr size_t kSlots = 1 << 16; // channel and key, one byte each
+    std::vector<uint32_t> nextOff(kSlots, kNone);
+    std::vector<uint32_t> offOf(events_.size(), kNone);
+    for (size_t i = events_.size(); i-- > 0;) {
+        const MidiEvent& e = *events_[i];
+        const size_t slot = size_t(e.channel()) << 8 | e.key();
+        if (e.type() == MidiEvent::kNoteOff)
+            nextOff[slot] = uint32_t(i);
+        else if (e.type() == MidiEvent::kNoteOn)
+            offOf[i] = nextOff[slot];
+    }
     EventList closing;
     for (size_t i = 0; i < events_.size(); ++i) {
         const MidiEvent& on = *events_[i];
         if (on.type() != MidiEvent::kNoteOn) continue;
-        const auto off = std::find_if(events_.begin() + std::ptrdiff_t(i) + 1, events_.end(), [&](const auto& e) {
-            return e->type() == MidiEvent::kNoteOff && e->key() == on.key() && e->channel() == on.channel();
-        });
-        if (off == events_.end()) {
+        if (offOf[i] == kNone) {
             auto noteOff = std::make_shared<MidiEvent>();
             noteOff->setType(MidiEvent::kNoteOff);
             noteOff->setKey(on.key());
             noteOff->setChannel(on.channel());
             noteOff->setPos(tick);
             closing.push_back(std::move(noteOff));
-        } else if ((*off)->pos() == on.pos()) {
-            (*off)->setPos(on.pos() + 1);
+        } else if (MidiEvent& off = *events_[offOf[i]]; off.pos() == on.pos()) {
+            off.setPos(on.pos() + 1);
         }
     }
     for (auto& noteOff : closing)

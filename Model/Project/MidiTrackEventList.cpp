@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiNote.h"
@@ -21,11 +22,33 @@ MidiRegion* playableRegion(const std::shared_ptr<RegionTemplate>& region) {
     return midi && !midi->recording() ? midi : nullptr;
 }
 
-/** MidiEvent::compare() < 0, inlined for the sort of large lists: by tick, and at one tick a
-    note-on after every other kind. */
-bool playsBefore(const std::shared_ptr<MidiEvent>& a, const std::shared_ptr<MidiEvent>& b) {
-    if (a->pos() != b->pos()) return a->pos() < b->pos();
-    return a->type() != MidiEvent::kNoteOn && b->type() == MidiEvent::kNoteOn;
+/** The order of MidiEvent::compare() < 0 as one number: by tick, and at one tick a note-on
+    after every other kind. */
+uint64_t playOrderKey(const MidiEvent& e) {
+    return uint64_t(e.pos()) << 1 | uint64_t(e.type() == MidiEvent::kNoteOn);
+}
+
+/** A stable sort by play order: keys with the list position as tie-break, sorted as plain
+    numbers, then the events moved into that order. */
+void sortByPlayOrder(MidiTrackEventList::EventList& events) {
+    struct Entry {
+        uint64_t key;
+        uint32_t index;
+        bool operator<(const Entry& o) const { return key != o.key ? key < o.key : index < o.index; }
+    };
+    std::vector<Entry> order(events.size());
+    bool sorted = true;
+    for (size_t i = 0; i < events.size(); ++i) {
+        order[i] = {playOrderKey(*events[i]), uint32_t(i)};
+        sorted = sorted && (i == 0 || order[i - 1].key <= order[i].key);
+    }
+    if (sorted) return;
+    std::sort(order.begin(), order.end());
+    MidiTrackEventList::EventList result;
+    result.reserve(events.size());
+    for (const Entry& entry : order)
+        result.push_back(std::move(events[entry.index]));
+    events.swap(result);
 }
 
 uint32_t endOf(const MidiRegion& region) {
@@ -88,7 +111,7 @@ void MidiTrackEventList::build(const RegionList& regions, EventList& events, Pre
         SemaphoreGuard regionEvents(region->eventsLock());
         addRegionEvents(*region, events, presence);
     }
-    std::stable_sort(events.begin(), events.end(), playsBefore);
+    sortByPlayOrder(events);
 }
 
 void MidiTrackEventList::addNoteEvents(MidiRegion& region, EventList& events, KeyRange& keys, uint32_t& nextId) {

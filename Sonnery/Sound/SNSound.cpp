@@ -306,7 +306,7 @@ bool SNSound::setAudioFile(const std::string& path) {
         failAudioFile();
         return false;
     }
-    calculateWaveformCache();
+    if (!waveformDeferredUntilEdit_) calculateWaveformCache();
     recalculateCaches();
     return true;
 }
@@ -931,17 +931,27 @@ void SNSound::computeWaveform(uint32_t pairs) {
     SemaphoreGuard guard(fileLock_);
     FrameReader reader(*this, kCalcWaveformException);
     std::vector<uint8_t> raw(framesPerPair * bpf);
-    std::vector<float> samples(framesPerPair * channels_);
+    // 16-bit samples give their extremes without conversion; the others are converted first.
+    const bool int16Samples = !bufferIsFloat_ && bitRate_ == 16;
+    std::vector<float> samples(int16Samples ? 0 : framesPerPair * channels_);
     uint64_t pair = 0;
     for (uint64_t h = 0; h < bufferLength_; h += framesPerPair, ++pair) {
         const uint64_t k = std::min(framesPerPair, bufferLength_ - h);
         reader.read(raw.data(), h, k);
         setProgressValue(float(h) / float(bufferLength_));
-        toFloat(raw.data(), bufferIsFloat_, bitRate_, samples.data(), k * channels_);
+        float chunkLo[2] = {}, chunkHi[2] = {};
+        if (int16Samples) {
+            getInt16BufferMinMax(reinterpret_cast<const int16_t*>(raw.data()), uint32_t(k), channels_, chunkLo,
+                                 chunkHi);
+        } else {
+            toFloat(raw.data(), bufferIsFloat_, bitRate_, samples.data(), k * channels_);
+            for (uint8_t ch = 0; ch < channels_; ++ch) {
+                getBufferMin(samples.data() + ch, &chunkLo[ch], uint32_t(k), channels_);
+                getBufferMax(samples.data() + ch, &chunkHi[ch], uint32_t(k), channels_);
+            }
+        }
         for (uint8_t ch = 0; ch < channels_; ++ch) {
-            float lo = 0, hi = 0;
-            getBufferMin(samples.data() + ch, &lo, uint32_t(k), channels_);
-            getBufferMax(samples.data() + ch, &hi, uint32_t(k), channels_);
+            const float lo = chunkLo[ch], hi = chunkHi[ch];
             float* values = waveformCache_[ch].data();
             if (pair < pairs) {
                 values[2 * pair] = lo;

@@ -178,6 +178,9 @@ public:
     bool saveWaveformCacheToFile() const { return saveWaveformCacheToFile_; }
     /** Keep the overview in a hidden file beside the audio file. */
     void setSaveWaveformCacheToFile(bool v) { saveWaveformCacheToFile_ = v; }
+    /** Opening a file leaves the overview empty: a sound opened only to be edited gets its
+        overview once, from the edited file. */
+    void setWaveformDeferredUntilEdit(bool v) { waveformDeferredUntilEdit_ = v; }
     std::string getWaveformCacheFilePath() const;
     /** ".<name without extension>.cache" */
     static std::string getWaveformCacheFileNameFor(const std::string& fileName);
@@ -290,6 +293,7 @@ private:
     uint32_t waveformZoom1To2SppThreshold_ = 0;
     platform::Semaphore waveformCacheLock_{1};
     bool saveWaveformCacheToFile_ = false;
+    bool waveformDeferredUntilEdit_ = false;
 
     bool cachingRequired_ = false;
     std::vector<std::shared_ptr<SNSoundCache>> caches_; // guarded by cachesLock

@@ -143,6 +143,37 @@ TEST(SNBufferFunctions, PeaksAndExtremes) {
     EXPECT_EQ(getInt16BufferAbsMax(ints.data(), 3), 1.0f);
 }
 
+TEST(SNBufferFunctions, Int16MinMaxEqualsTheExtremesOfTheConvertedSamples) {
+    // Lengths below, at and past the vector width, extremes at either end and in the tail.
+    for (const uint32_t channels : {1u, 2u})
+        for (const uint32_t frames : {1u, 7u, 8u, 16u, 17u, 1000u, 1031u}) {
+            SCOPED_TRACE(::testing::Message() << channels << " ch, " << frames << " frames");
+            std::vector<int16_t> ints(size_t(frames) * channels);
+            uint32_t seed = frames * 7919u + channels;
+            for (auto& x : ints) {
+                seed = seed * 1664525u + 1013904223u;
+                x = int16_t(seed >> 16);
+            }
+            ints.front() = 32767;
+            ints.back() = -32768;
+            std::vector<float> samples(ints.size());
+            convertInt16BufferToFloat(ints.data(), samples.data(), uint32_t(ints.size()), 1);
+            float lo[2] = {}, hi[2] = {};
+            getInt16BufferMinMax(ints.data(), frames, channels, lo, hi);
+            for (uint32_t ch = 0; ch < channels; ++ch) {
+                float expectedLo = 0, expectedHi = 0;
+                getBufferMin(samples.data() + ch, &expectedLo, frames, channels);
+                getBufferMax(samples.data() + ch, &expectedHi, frames, channels);
+                EXPECT_EQ(lo[ch], expectedLo) << "channel " << ch;
+                EXPECT_EQ(hi[ch], expectedHi) << "channel " << ch;
+            }
+        }
+    float untouched[2] = {5, 5};
+    getInt16BufferMinMax(nullptr, 4, 1, untouched, untouched);
+    getInt16BufferMinMax(std::vector<int16_t>(12).data(), 4, 3, untouched, untouched);
+    EXPECT_EQ(untouched[0], 5.0f);
+}
+
 TEST(SNBufferFunctions, ReverseInvertAtanAndInterleave) {
     std::vector<float> buf = {1, 9, 2, 9, 3, 9};
     reverseBuffer(buf.data(), 3, 2);

@@ -94,6 +94,53 @@ TEST(MidiTake, HeldNotesAreClosedAtTheEndOfTheTake) {
                                     {10, 290, 60, 100, 5}, {30, 1, 62, 100, 1}}));
 }
 
+// Each note-on's first later note-off searched one by one, as the reference.
+std::vector<std::shared_ptr<MidiEvent>> closedOneByOne(std::vector<std::shared_ptr<MidiEvent>> events,
+                                                       uint32_t tick) {
+    std::vector<std::shared_ptr<MidiEvent>> closing;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const MidiEvent& on = *events[i];
+        if (on.type() != MidiEvent::kNoteOn) continue;
+        size_t j = i + 1;
+        while (j < events.size() && !(events[j]->type() == MidiEvent::kNoteOff && events[j]->key() == on.key() &&
+                                      events[j]->channel() == on.channel()))
+            ++j;
+        if (j == events.size())
+            closing.push_back(event(MidiEvent::kNoteOff, tick, on.key(), 0, on.channel()));
+        else if (events[j]->pos() == on.pos())
+            events[j]->setPos(on.pos() + 1);
+    }
+    events.insert(events.end(), closing.begin(), closing.end());
+    return events;
+}
+
+TEST(MidiTake, MissingNoteOffsMatchTheOneByOneSearchOnAMixedTake) {
+    // Few keys, channels and ticks, so that note-offs are shared, repeated and on their note's tick.
+    std::vector<std::shared_ptr<MidiEvent>> recorded;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 600; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t r = seed >> 8;
+        const int32_t types[] = {MidiEvent::kNoteOn, MidiEvent::kNoteOff, MidiEvent::kControlChange};
+        recorded.push_back(event(types[r % 3], (r >> 2) % 40, uint8_t(60 + (r >> 8) % 4), 64,
+                                 uint8_t(1 + (r >> 12) % 2)));
+    }
+    std::vector<std::shared_ptr<MidiEvent>> copies;
+    for (const auto& e : recorded)
+        copies.push_back(std::make_shared<MidiEvent>(*e));
+    const auto expected = closedOneByOne(copies, 500);
+
+    MidiTrack track;
+    for (const auto& e : recorded)
+        track.recordEvent(e);
+    track.recordMissingNoteOffEventsTo(500);
+    platform::MonitorGuard lock(track.recEvents().lock());
+    const auto& take = track.recEvents().events();
+    ASSERT_EQ(take.size(), expected.size());
+    for (size_t i = 0; i < take.size(); ++i)
+        EXPECT_EQ(*take[i], *expected[i]) << "event " << i;
+}
+
 TEST(MidiTake, NoteOffsCloseTheEarliestOpenNoteOfTheirKeyAndChannel) {
     MidiTrack track;
     auto region = makeRegion<MidiRegion>(0, 400);

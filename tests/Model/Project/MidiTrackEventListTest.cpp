@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "Model/Project/MidiEvent.h"
@@ -162,6 +164,36 @@ TEST(MidiTrackEventList, RebuildNumbersNotesAcrossRegionsAndSharesRegionEvents) 
     EXPECT_FALSE(track.hasEventTypeCcAny()); // the control change lies after its region
     EXPECT_EQ(track.lowestKey(), 60);
     EXPECT_EQ(track.highestKey(), 67);
+}
+
+TEST(MidiTrackEventList, EventsKeepTheStableOrderOfTheirComparison) {
+    // Notes of many lengths and controllers on shared ticks: the built list is the stable
+    // sort, by MidiEvent::compare, of the events in the order they are gathered.
+    MidiRegion::NoteList notes;
+    MidiRegion::EventList controllers;
+    for (uint32_t i = 0; i < 300; ++i) {
+        notes.push_back(note(i * 3, 1 + (i * 37) % 50, uint8_t(40 + i % 30)));
+        if (i % 4 == 0) controllers.push_back(controller(i * 3 + (i % 3), uint8_t(i % 5), uint16_t(i % 128)));
+    }
+    MidiTrack track;
+    track.addRegion(region(0, 2000, notes, controllers));
+    track.calculateEventsAndNotify(false);
+
+    std::vector<std::shared_ptr<MidiEvent>> expected;
+    for (const auto& n : notes) {
+        expected.push_back(event(MidiEvent::kNoteOn, n->pos(), n->key(), 0));
+        expected.push_back(event(MidiEvent::kNoteOff, n->pos() + n->length(), n->key(), 0));
+    }
+    expected.insert(expected.end(), controllers.begin(), controllers.end());
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
+    ASSERT_EQ(track.events().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const MidiEvent& got = *track.events()[i];
+        EXPECT_EQ(std::make_tuple(got.type(), got.pos(), got.key()),
+                  std::make_tuple(expected[i]->type(), expected[i]->pos(), expected[i]->key()))
+            << "event " << i;
+    }
 }
 
 TEST(MidiTrackEventList, KeyRangeCoversTheVisitedNotes) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Sonnery/Sound/SNEditAction.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/NamedException.h"
 #include "tests/Sonnery/Sound/TestWavFiles.h"
@@ -115,6 +116,28 @@ TEST_F(SNSoundWaveformTest, ChunkBeyondTheLastPairMergesIntoIt) {
     EXPECT_NEAR(values[2 * 8191], -1.0f, 1e-4);
     EXPECT_NEAR(values[2 * 8191 + 1], 0.25f, 1e-4);
     EXPECT_NEAR(values[2 * 8190], 0.25f, 1e-4);
+}
+
+TEST_F(SNSoundWaveformTest, DeferredOverviewIsMadeOnceFromTheEditedFile) {
+    const std::string path = file("d.wav");
+    writeWav(path, WavLayout{2, 16}, 100'000,
+             [](uint64_t f, uint32_t ch) { return ch ? -double(f % 300) / 600 : double(f % 100) / 200; });
+    SNSound edited;
+    edited.setAutoReadWriteTempo(false);
+    edited.setWaveformDeferredUntilEdit(true);
+    ASSERT_TRUE(edited.setAudioFile(path));
+    EXPECT_EQ(edited.waveformCacheLength(), 0u);
+    EXPECT_EQ(edited.getWaveformCacheForChannel(0), nullptr);
+    ASSERT_TRUE(edited.editRange({0, 60'000}, kSNEditTrim, 0.0f));
+
+    SNSound reopened;
+    reopened.setAutoReadWriteTempo(false);
+    ASSERT_TRUE(reopened.setAudioFile(path));
+    ASSERT_EQ(reopened.bufferLength(), 60'000u);
+    ASSERT_GT(reopened.waveformCacheLength(), 0u);
+    EXPECT_EQ(edited.waveformCacheLength(), reopened.waveformCacheLength());
+    EXPECT_EQ(overview(edited, 0), overview(reopened, 0));
+    EXPECT_EQ(overview(edited, 1), overview(reopened, 1));
 }
 
 TEST_F(SNSoundWaveformTest, OverviewFileBesideTheAudioIsReusedWhileNewerAndRecomputedAfterAChange) {
