@@ -17,6 +17,7 @@
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Sonnery/Input/SNAudioUnitExt.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "Sonnery/Input/SNInterAppAudio.h"
 #include "Sonnery/Input/SNInterAppNode.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Sonnery.h"
@@ -36,6 +37,7 @@ constexpr uint8_t kLastMidiKey = 108;
 constexpr const char* kInstrExtension = "tqi";
 constexpr const char* kSynthPresetExtension = "kmxpreset";
 constexpr int32_t kAuItemType = Instrument::kAudioUnit;
+constexpr int kInterAppInstrumentNodeType = 1;
 constexpr int kInstrumentUnitType = 0;
 constexpr int kMidiProcessorUnitType = 3;
 constexpr const char* kUserPresetFolder = "User";
@@ -98,6 +100,21 @@ Sonnery* engineRoot() { return Sonnery::instanceIfCreated(); }
 SNAudioUnitExt* audioUnitHost() {
     Sonnery* root = engineRoot();
     return root ? root->audioUnitExt() : nullptr;
+}
+
+SNInterAppAudio* interAppHost() {
+    Sonnery* root = engineRoot();
+    return root && root->isInterAppAudioAvailable() ? root->interAppAudio() : nullptr;
+}
+
+/** Sorts by a case-insensitive comparison of the names. */
+template <typename Node> void sortByFoldedName(std::vector<std::shared_ptr<Node>>& nodes) {
+    const auto folded = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [&](const auto& a, const auto& b) { return folded(a->name()) < folded(b->name()); });
 }
 
 } // namespace
@@ -498,6 +515,7 @@ void InstrLibrary::rebuildInstrTree() {
         root->setIconSorting(true);
         const auto none = addItem(root, platform::L("No Instrument"), 0, 0, "instr_icon_none");
         buildAudioUnitBranch(root);
+        buildInterAppBranch(root);
         const auto retroRigs = addItem(root, platform::L("RetroRigs"), 0, 0, "instr_icon_retrorigs");
         const auto sonimo = addItem(root, platform::L("Sonimo"), 0, 0, "instr_icon_piano");
         retroRigs->setIsFolder(true);
@@ -620,12 +638,7 @@ void InstrLibrary::buildAudioUnitBranch(const std::shared_ptr<InstrTreeItem>& ro
     if (!host || !host->availability()) return;
     auto units = host->getBlueprintNodesOfType(kInstrumentUnitType, true, false);
     if (units.empty()) return;
-    const auto folded = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-        return text;
-    };
-    std::stable_sort(units.begin(), units.end(),
-                     [&](const auto& a, const auto& b) { return folded(a->name()) < folded(b->name()); });
+    sortByFoldedName(units);
     const auto branch = addItem(root, platform::L("Audio Units"), kAuItemType, 0, "instr_icon_aux");
     for (const auto& unit : units) {
         const std::string icon = unit->getTextureFileName();
@@ -637,6 +650,17 @@ void InstrLibrary::buildAudioUnitBranch(const std::shared_ptr<InstrTreeItem>& ro
         user->setPath(getUserDirForNodeName(unit->name()));
         fillWithUnitPresets(user, *user->path(), unit->blueprintId(), icon);
     }
+}
+
+void InstrLibrary::buildInterAppBranch(const std::shared_ptr<InstrTreeItem>& root) const {
+    SNInterAppAudio* host = interAppHost();
+    if (!host) return;
+    auto nodes = host->getNodesOfType(kInterAppInstrumentNodeType);
+    if (nodes.empty()) return;
+    sortByFoldedName(nodes);
+    const auto branch = addItem(root, platform::L("Inter-App"), Instrument::kInterApp, 0, "instr_icon_iaa");
+    for (const auto& node : nodes)
+        addItem(branch, node->name(), Instrument::kInterApp, node->nodeId(), node->getTextureFileName(), false);
 }
 
 void InstrLibrary::fillWithUnitPresets(const std::shared_ptr<InstrTreeItem>& folder, const std::string& dir,

@@ -156,6 +156,7 @@ private:
     std::shared_ptr<InstrTreeItem> makeInstrItem(const Instrument& instr,
                                                  const std::shared_ptr<InstrTreeItem>& parent) const;
     void buildAudioUnitBranch(const std::shared_ptr<InstrTreeItem>& root) const;
+    void buildInterAppBranch(const std::shared_ptr<InstrTreeItem>& root) const;
     void fillWithUnitPresets(const std::shared_ptr<InstrTreeItem>& folder, const std::string& dir,
                              uint32_t blueprintId, const std::string& icon) const;
     void buildSynthelleBranch(const std::shared_ptr<InstrTreeItem>& root, const std::string& noneIcon) const;
