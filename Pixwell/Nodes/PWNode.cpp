@@ -168,6 +168,10 @@ void PWNode::setState(uint16_t state) {
 
 void PWNode::overrideState(uint16_t state, double seconds) {
     if (state >= getTextureCount()) return;
+    beginOverride(state, seconds);
+}
+
+void PWNode::beginOverride(uint16_t state, double seconds) {
     if (overridenState_ >= 0) resetState();
     overridenState_ = int16_t(state_);
     state_ = state;

@@ -43,11 +43,11 @@ public:
     /** Size = the current texture's content size, rotation anchor its centre. */
     void setSizeToFitTexture();
     /** Clamped to the last texture; during an override only the state to return to. */
-    void setState(uint16_t state);
+    virtual void setState(uint16_t state);
     /** Shows `state` for `seconds` (0 or less: until resetState()); ignored for a state
         without texture. */
-    void overrideState(uint16_t state, double seconds);
-    void resetState();
+    virtual void overrideState(uint16_t state, double seconds);
+    virtual void resetState();
     uint16_t state() const { return state_; }
     int16_t overridenState() const { return overridenState_; }
 
@@ -87,6 +87,13 @@ public:
     void setApplySpecialBlendFunction(bool apply) { applySpecialBlendFunction_ = apply; }
 
 protected:
+    /** Stores the state as it is, without clamping or marking anything. */
+    void storeState(uint16_t state) { state_ = state; }
+    /** The state to return to after an override; -1 for none. */
+    void storeOverridenState(int16_t state) { overridenState_ = state; }
+    /** Ends an active override, keeps the state to return to, shows `state` and, for
+        `seconds` above 0, schedules resetState(). */
+    void beginOverride(uint16_t state, double seconds);
     /** The current state's texture, nullptr when none; caller holds texLock_. */
     PWTexture* currentTexture() const;
     /** Removes every texture, taking their bytes off the manager's count; caller holds

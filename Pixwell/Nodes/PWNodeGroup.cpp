@@ -6,8 +6,17 @@
 #include <cstdio>
 #include <typeinfo>
 
+#include "Pixwell/Nodes/PWBox.h"
+#include "Pixwell/Nodes/PWButton.h"
+#include "Pixwell/Nodes/PWComboBox.h"
+#include "Pixwell/Nodes/PWGauge.h"
+#include "Pixwell/Nodes/PWGraph.h"
+#include "Pixwell/Nodes/PWKnob.h"
 #include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Nodes/PWList.h"
 #include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWPulldown.h"
+#include "Pixwell/Nodes/PWSlider.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -159,6 +168,49 @@ PWNode* PWNodeGroup::addNodeAtZ(uint16_t z, const PWNode& other) {
 
 PWLabel* PWNodeGroup::addLabelAtZ(uint16_t z, std::shared_ptr<PWFont> font) {
     return adopt(std::make_shared<PWLabel>(textureManager(), std::move(font)), z);
+}
+
+PWButton* PWNodeGroup::addButtonAtZ(uint16_t z, const PWButtonStyle* style, const std::string& iconName) {
+    constexpr int kButtonStates = 3;
+    auto button = std::make_shared<PWButton>(textureManager());
+    if (style) button->setStyle(*style);
+    if (!iconName.empty() && textureManager())
+        if (auto icon = textureManager()->addTextureNamed(iconName))
+            for (int i = 0; i < kButtonStates; ++i)
+                button->addTexture(icon);
+    return adopt(std::move(button), z);
+}
+
+PWSlider* PWNodeGroup::addSliderAtZ(uint16_t z) {
+    return adopt(std::make_shared<PWSlider>(textureManager()), z);
+}
+
+PWKnob* PWNodeGroup::addKnobAtZ(uint16_t z) {
+    return adopt(std::make_shared<PWKnob>(textureManager()), z);
+}
+
+PWBox* PWNodeGroup::addBoxAtZ(uint16_t z) {
+    return adopt(std::make_shared<PWBox>(textureManager()), z);
+}
+
+PWGauge* PWNodeGroup::addGaugeAtZ(uint16_t z, uint8_t needles, uint8_t units) {
+    return adopt(std::make_shared<PWGauge>(textureManager(), needles, units), z);
+}
+
+PWGraph* PWNodeGroup::addGraphAtZ(uint16_t z) {
+    return adopt(std::make_shared<PWGraph>(textureManager()), z);
+}
+
+PWList* PWNodeGroup::addListAtZ(uint16_t z) {
+    return adopt(std::make_shared<PWList>(textureManager()), z);
+}
+
+PWPulldown* PWNodeGroup::addPulldownAtZ(uint16_t z) {
+    return adopt(std::make_shared<PWPulldown>(textureManager()), z);
+}
+
+PWComboBox* PWNodeGroup::addComboboxAtZ(uint16_t z) {
+    return adopt(std::make_shared<PWComboBox>(textureManager()), z);
 }
 
 void PWNodeGroup::addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& prefix) {

@@ -8,6 +8,16 @@
 
 namespace tonaro {
 
+class PWBox;
+class PWButton;
+class PWKnob;
+class PWList;
+class PWPulldown;
+class PWSlider;
+class PWButtonStyle;
+class PWComboBox;
+class PWGauge;
+class PWGraph;
 class PWFont;
 class PWLabel;
 class PWNode;
@@ -67,6 +77,18 @@ public:
     /** All textures of `other`, in state order. */
     PWNode* addNodeAtZ(uint16_t z, const PWNode& other);
     PWLabel* addLabelAtZ(uint16_t z, std::shared_ptr<PWFont> font);
+    /** Alignment 0; the style applied when given; an icon that loads becomes the texture
+        of all three button states. */
+    PWButton* addButtonAtZ(uint16_t z, const PWButtonStyle* style, const std::string& iconName);
+    PWSlider* addSliderAtZ(uint16_t z);
+    PWKnob* addKnobAtZ(uint16_t z);
+    PWBox* addBoxAtZ(uint16_t z);
+    /** Needle and unit counts are fixed for the gauge's life. */
+    PWGauge* addGaugeAtZ(uint16_t z, uint8_t needles, uint8_t units);
+    PWGraph* addGraphAtZ(uint16_t z);
+    PWList* addListAtZ(uint16_t z);
+    PWPulldown* addPulldownAtZ(uint16_t z);
+    PWComboBox* addComboboxAtZ(uint16_t z);
     /** A horizontal three-slice line of the textures prefix + "_l", "_m" and "_r". */
     void addLineAtZ(uint16_t z, const platform::CGRect& frame, const std::string& texturePrefix);
 

@@ -129,6 +129,11 @@ const platform::CGRect& PWNodeTemplate::frame() {
     return frame_;
 }
 
+void PWNodeTemplate::updateFrameKeepingMark() {
+    PWNodeTemplate::updateFrame();
+    frameChanged_ = true;
+}
+
 platform::CGRect PWNodeTemplate::getAbsoluteFrame() {
     platform::CGRect rect = frame();
     for (PWNodeTemplate* p = parentGroup_; p; p = p->parentGroup_) {
@@ -161,8 +166,12 @@ void PWNodeTemplate::updateFrame() {
     frameChanged_ = false;
 }
 
+bool PWNodeTemplate::missesScreen(const platform::CGRect& absolute) const {
+    return textureManager_ && !intersects(absolute, textureManager_->screenRect());
+}
+
 void PWNodeTemplate::updateIsOffScreen() {
-    offScreen_ = textureManager_ && !intersects(getAbsoluteFrame(), textureManager_->screenRect());
+    offScreen_ = missesScreen(getAbsoluteFrame());
     offScreenChanged_ = false;
 }
 

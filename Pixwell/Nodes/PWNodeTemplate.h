@@ -59,7 +59,7 @@ public:
 
     const platform::CGPoint& position() const { return position_; }
     /** Above kMaxCoordinate: ignored; the same value only re-evaluates off-screen. */
-    void setPosition(platform::CGPoint position);
+    virtual void setPosition(platform::CGPoint position);
     const platform::CGSize& size() const { return size_; }
     /** As setPosition(); also scales the rotation anchor with the size. */
     virtual void setSize(const platform::CGSize& size);
@@ -71,7 +71,7 @@ public:
         scrolled. */
     virtual void setFrameChanged(bool changed);
     /** The frame relative to the parent, recomputed first when it changed. */
-    const platform::CGRect& frame();
+    virtual const platform::CGRect& frame();
     /** The frame moved by the frame origins of all ancestors. */
     platform::CGRect getAbsoluteFrame();
     /** The absolute bottom-left corner. */
@@ -187,6 +187,10 @@ protected:
     /** The frame as last computed, without an update. */
     const platform::CGRect& storedFrame() const { return frame_; }
     void setOffScreen(bool offScreen) { offScreen_ = offScreen; }
+    /** The template's frame update, leaving the frame marked changed. */
+    void updateFrameKeepingMark();
+    /** An absolute rectangle lies wholly outside the manager's screen rectangle. */
+    bool missesScreen(const platform::CGRect& absolute) const;
     static void postAnimationsChanged();
     /** "{{x, y}, {w, h}}" for log texts. */
     static std::string rectText(const platform::CGRect& rect);

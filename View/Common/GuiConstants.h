@@ -2,15 +2,22 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+
+#include "Pixwell/Nodes/PWButtonStyle.h"
 
 #include "View/Common/GuiConstantsTable.h"
 #include "platform/Geometry.h"
 
 namespace tonaro {
 
+class PWFont;
+class PWTextureManager;
+
 /** The layout table of the screen class the app runs on: 1133 rectangles, sizes, points
-    and numbers addressed by entry number, scaled from the base class. Loaded once at start
-    before any view exists; afterwards read from any thread without a lock. */
+    and numbers addressed by entry number, scaled from the base class, with the seven
+    fonts and ten button styles all views share. Loaded once at start before any view
+    exists; afterwards read from any thread without a lock. */
 class GuiConstants final {
 public:
     static constexpr uint32_t kEntryCount = GuiConstantsTable::kEntryCount;
@@ -33,8 +40,10 @@ public:
         single precision to the nearest whole number, ties to even. */
     static double scaledEntryValue(double value, float factor);
 
-    /** Fills the table for class 0..8; other values load class 0. */
-    void loadConstantsForScreen(int32_t screenType);
+    /** Fills the table, the fonts and the button styles for class 0..8; other values load
+        class 0. The glyph texture and the boards come from `textureManager`; without one
+        (tests) the fonts have no glyphs and the styles no boards. */
+    void loadConstantsForScreen(int32_t screenType, PWTextureManager* textureManager = nullptr);
 
     int32_t screenType() const { return screenType_; }
     float scaleFactor() const { return scaleFactor_; }
@@ -59,16 +68,53 @@ public:
         return index < kEntryCount ? float(guiRects_[index].origin.x) : 0.0f;
     }
 
-    /** The style of wide popup buttons (PopupView::setBtnStyle()). */
-    int32_t btnStylePopupWide() const { return kBtnStylePopupWide; }
+    // Fonts (glyph fonts sharing one glyph texture; nullptr before loading)
+
+    enum FontIndex { kFontVeryTiny, kFontTiny, kFontSmall, kFontMedium, kFontBig, kFontVeryBig, kFontHuge, kFontCount };
+    const std::shared_ptr<PWFont>& fontVeryTiny() const { return fonts_[kFontVeryTiny]; }
+    const std::shared_ptr<PWFont>& fontTiny() const { return fonts_[kFontTiny]; }
+    const std::shared_ptr<PWFont>& fontSmall() const { return fonts_[kFontSmall]; }
+    const std::shared_ptr<PWFont>& fontMedium() const { return fonts_[kFontMedium]; }
+    const std::shared_ptr<PWFont>& fontBig() const { return fonts_[kFontBig]; }
+    const std::shared_ptr<PWFont>& fontVeryBig() const { return fonts_[kFontVeryBig]; }
+    const std::shared_ptr<PWFont>& fontHuge() const { return fonts_[kFontHuge]; }
+
+    // Button styles (three states each: normal, on, dimmed)
+
+    enum StyleIndex {
+        kStyleBottom,
+        kStyleSmallIconText,
+        kStyleSmallText,
+        kStyleCheckbox,
+        kStylePopup,
+        kStylePopupWide,
+        kStylePopupWider,
+        kStylePopupExtraWide,
+        kStyleEditorTool,
+        kStyleSynthelleMenu,
+        kStyleCount
+    };
+    const PWButtonStyle* btnStyleBottom() const { return &styles_[kStyleBottom]; }
+    const PWButtonStyle* btnStyleSmallIconText() const { return &styles_[kStyleSmallIconText]; }
+    const PWButtonStyle* btnStyleSmallText() const { return &styles_[kStyleSmallText]; }
+    const PWButtonStyle* btnStyleCheckbox() const { return &styles_[kStyleCheckbox]; }
+    const PWButtonStyle* btnStylePopup() const { return &styles_[kStylePopup]; }
+    const PWButtonStyle* btnStylePopupWide() const { return &styles_[kStylePopupWide]; }
+    const PWButtonStyle* btnStylePopupWider() const { return &styles_[kStylePopupWider]; }
+    const PWButtonStyle* btnStylePopupExtraWide() const { return &styles_[kStylePopupExtraWide]; }
+    const PWButtonStyle* btnStyleEditorTool() const { return &styles_[kStyleEditorTool]; }
+    const PWButtonStyle* btnStyleSynthelleMenu() const { return &styles_[kStyleSynthelleMenu]; }
 
 private:
-    static constexpr int32_t kBtnStylePopupWide = 2;
+    void loadFonts(PWTextureManager* textureManager);
+    void loadButtonStyles(PWTextureManager* textureManager);
 
     int32_t screenType_ = 0;
     float scaleFactor_ = 1.0f;
     float scaleFactorTex_ = 1.0f;
     std::array<platform::CGRect, kEntryCount> guiRects_{};
+    std::array<std::shared_ptr<PWFont>, kFontCount> fonts_;
+    std::array<PWButtonStyle, kStyleCount> styles_;
 };
 
 } // namespace tonaro

@@ -55,8 +55,7 @@ platform::CGSize SharedAppServices::screenSize() {
 }
 
 void SharedAppServices::loadConstantsForScreen(int32_t screenType) {
-    // Textures come with the texture manager; the constants do not wait for them.
-    GuiConstants::sharedInstance().loadConstantsForScreen(screenType);
+    GuiConstants::sharedInstance().loadConstantsForScreen(screenType, &Pixwell::sharedInstance().textureManager());
 }
 
 bool SharedAppServices::updateFactoryFiles() {

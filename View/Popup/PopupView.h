@@ -8,6 +8,7 @@
 
 namespace tonaro {
 
+class PWButtonStyle;
 class PWTouch;
 
 /** A popup with a title, a text, an icon and its buttons. Minimal form: the fields the
@@ -36,9 +37,9 @@ public:
     void setOkButtonText(std::string text) { okButtonText_ = std::move(text); }
     const std::string& cancelButtonText() const { return cancelButtonText_; }
     void setCancelButtonText(std::string text) { cancelButtonText_ = std::move(text); }
-    /** A button style of the GUI constants; 0: the default. */
-    int32_t btnStyle() const { return btnStyle_; }
-    void setBtnStyle(int32_t style) { btnStyle_ = style; }
+    /** A button style of the GUI constants; nullptr: the default. */
+    const PWButtonStyle* btnStyle() const { return btnStyle_; }
+    void setBtnStyle(const PWButtonStyle* style) { btnStyle_ = style; }
     /** Run when the user taps OK or cancel; empty: nothing. */
     const std::function<void()>& okBlock() const { return okBlock_; }
     void setOkBlock(std::function<void()> block) { okBlock_ = std::move(block); }
@@ -53,7 +54,7 @@ public:
 
 private:
     std::string title_, text_, icon_, okButtonText_, cancelButtonText_;
-    int32_t btnStyle_ = 0;
+    const PWButtonStyle* btnStyle_ = nullptr;
     std::function<void()> okBlock_, cancelBlock_;
     bool hasOkBtn_ = false;
     bool hasCancelBtn_ = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "NodeTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"
@@ -18,35 +19,8 @@ namespace {
 using platform::CGSize;
 using test::Bytes;
 
-constexpr float kCharWidth = 10; // every glyph advances by this at the font's size
-
-/** A glyph font of size 10 on a loaded 4 x 4 texture of bytes `texel` (opaque white by
-    default): printable ASCII and "§", every glyph 10 pixels wide; "é" is missing. */
-std::shared_ptr<PWFont> glyphFont(const testing::TempHome& home, PWThread& thread, uint8_t texel = 0xFF) {
-    Bytes table;
-    std::vector<uint16_t> characters;
-    for (uint16_t c = 32; c < 127; ++c)
-        characters.push_back(c);
-    characters.push_back(0xA7);
-    test::appendU16(table, uint16_t(characters.size()));
-    for (uint16_t c : characters) {
-        PWGlyph g{};
-        g.character = c;
-        g.C = g.width = g.height = uint16_t(kCharWidth);
-        g.bottomRight = {1, 1};
-        const auto* p = reinterpret_cast<const uint8_t*>(&g);
-        table.insert(table.end(), p, p + sizeof g);
-    }
-    const std::string path = (home.path() / ("glyphs" + std::to_string(texel) + ".pwt")).string();
-    test::writeBytes(path, test::concat({test::headerChunk({}), test::chunk("FNT", table),
-                                         test::chunk("PIX", Bytes(16 * 4, texel))}));
-    auto font = std::make_shared<PWFont>(PWFont::kGlyphTable, &thread);
-    auto texture = PWTexture::initWithFilepath(path, &thread);
-    texture->load();
-    font->setGlyphTexture(texture);
-    font->setSize(kCharWidth);
-    return font;
-}
+constexpr float kCharWidth = test::kGlyphWidth;
+using test::glyphFont;
 
 /** The pixel at (x, y from the bottom) of a frame read top row first. */
 std::array<int, 4> rgbaAt(const platform::Image& frame, int x, int y) {

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "Pixwell/Nodes/PWButtonStyle.h"
+#include "Pixwell/Texturing/PWFont.h"
+#include "tests/Pixwell/Nodes/NodeTestSupport.h"
+#include "tests/Pixwell/Nodes/WidgetTestSupport.h"
+
 #include <cmath>
 
 namespace tonaro {
@@ -105,6 +112,63 @@ TEST(GuiConstants, OutOfRangeReadsGiveNullAndZero) {
     EXPECT_EQ(g.getSize(1123).height, 770);
     EXPECT_EQ(g.getFloat(0), 0.0f);
     EXPECT_EQ(loaded(0).getFloat(2), 0.5f);
+}
+
+} // namespace
+} // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+TEST(GuiConstantsStyles, TenStylesOfThreeStatesFromTheirEntriesFontsAndColours) {
+    testing::TempHome home;
+    test::NodeRig rig;
+    GuiConstants constants;
+    constants.loadConstantsForScreen(1, &rig.manager);
+    const PWButtonStyle& bottom = *constants.btnStyleBottom();
+    EXPECT_EQ(bottom.size(), (platform::CGSize{130, 84}));
+    EXPECT_EQ(bottom.iconSize(), (platform::CGSize{130, 80}));
+    EXPECT_EQ(bottom.font(), constants.fontTiny());
+    EXPECT_EQ(bottom.labelAlignment(), 1);
+    ASSERT_EQ(bottom.labelShifts().size(), 3u);
+    EXPECT_EQ(bottom.iconShifts()[2], (platform::CGPoint{66, 44}));
+    EXPECT_EQ(bottom.labelShifts()[0], (platform::CGPoint{1, 4}));
+    EXPECT_TRUE(bottom.boards().empty()) << "no board images in this tree";
+    EXPECT_TRUE(bottom.iconColors()[0].isWhite()) << "none is white";
+    EXPECT_EQ(bottom.iconColors()[1], PWColor::colorWithHex(0x012E43));
+    EXPECT_EQ(bottom.iconColors()[2], PWColor::white(0.5f));
+    EXPECT_EQ(bottom.labelColors()[2], PWColor::colorWithHex(0x9DA7AD, 0.5f));
+    const PWButtonStyle& popup = *constants.btnStylePopupWide();
+    EXPECT_EQ(popup.boardColors()[2], PWColor::white(0.5f));
+    EXPECT_EQ(popup.labelColors()[1], PWColor::colorWithHex(0x0A394F));
+    EXPECT_EQ(popup.font(), constants.fontSmall());
+    EXPECT_EQ(constants.btnStyleSmallText()->labelAlignment(), 4);
+    EXPECT_EQ(constants.btnStyleCheckbox()->labelAlignment(), 0);
+    EXPECT_EQ(constants.btnStyleSynthelleMenu()->labelColors()[0], PWColor::colorWithHex(0x000000));
+    for (const auto& font : {constants.fontVeryTiny(), constants.fontHuge()}) {
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->fontFace(), "HelveticaNeue-Bold");
+        EXPECT_FLOAT_EQ(font->niceFontHeightFactor(), 0.8f);
+    }
+    EXPECT_FLOAT_EQ(constants.fontTiny()->lineHeightFactor(), 0.85f);
+    EXPECT_FLOAT_EQ(constants.fontSmall()->lineHeightFactor(), 1.0f);
+}
+
+TEST(GuiConstantsStyles, FontSizesAreFactorsOfTheGlyphHeight) {
+    testing::TempHome home;
+    test::NodeRig rig;
+    test::glyphFont(home, rig.thread); // writes glyphs255.pwt, glyphs 10 high
+    // The glyph texture is looked up by its name.
+    std::filesystem::copy_file(home.path() / "glyphs255.pwt", home.path() / "font_mpro.pwt");
+    rig.manager.addTextureFromFile((home.path() / "font_mpro.pwt").string());
+    GuiConstants constants;
+    constants.loadConstantsForScreen(1, &rig.manager); // font factor 1
+    EXPECT_FLOAT_EQ(constants.fontVeryTiny()->size(), 2.4f);
+    EXPECT_FLOAT_EQ(constants.fontMedium()->size(), 5);
+    EXPECT_FLOAT_EQ(constants.fontHuge()->size(), 10);
+    constants.loadConstantsForScreen(0, &rig.manager); // font factor 0.5
+    EXPECT_FLOAT_EQ(constants.fontHuge()->size(), 5);
+    EXPECT_EQ(constants.fontBig()->glyphTexture(), constants.fontVeryTiny()->glyphTexture());
 }
 
 } // namespace
