@@ -238,6 +238,16 @@ TEST_F(SongRuler, PinchKeepsTheTicksUnderTheFingers) {
     EXPECT_NEAR(ruler.getTickFromX(100), 1200, 0.01) << "a finger at x 0 changes nothing";
 }
 
+TEST_F(SongRuler, PinchThatCannotStartAtTickZeroLeavesTheRange) {
+    ruler.setSize({1000, 40});
+    ruler.setStartTick(0, 1000, false);
+    // Finger 2 holds tick 0 right of the edge: no mapping starts at or after tick 0 until
+    // finger 1 would pass finger 2.
+    ruler.setStartTickFromTouchPoints({900, 0}, {1000, 0}, {50, 0}, {0, 0}, 1000);
+    EXPECT_FLOAT_EQ(ruler.startTick(), 0);
+    EXPECT_FLOAT_EQ(ruler.endTick(), 1000);
+}
+
 TEST_F(SongRuler, PlayheadSnapsToTheNearestGridPoint) {
     ruler.setSize({768, 40});
     ruler.setStartTick(0, 768, false);
