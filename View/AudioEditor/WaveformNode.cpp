@@ -9,6 +9,7 @@
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "Sonnery/Sound/SNSound.h"
+#include "View/Common/VertexBuffer.h"
 #include "platform/Sync.h"
 
 namespace tonaro {
@@ -19,11 +20,6 @@ constexpr uint32_t kMinVertices = 64;
 constexpr uint32_t kVerticesPerColumn = 2;
 /** Low quality draws every other column. */
 constexpr uint32_t kLowQualityStride = 2;
-
-void putVertex(PWVBO& vbo, uint32_t index, float x, float y) {
-    const float xy[2] = {x, y};
-    std::memcpy(vbo.data + size_t(index) * vbo.dataStructSize + vbo.dataStructOffsetP, xy, sizeof xy);
-}
 
 } // namespace
 
@@ -61,7 +57,8 @@ void WaveformNode::setStartSec(float start, float range, bool animated) {
 void WaveformNode::setSize(const platform::CGSize& size) {
     PWNode::setSize(size);
     if (PWTextureManager* manager = textureManager())
-        manager->allocVBO(&lineVBO_, std::max(uint32_t(kVerticesPerColumn * 2 * this->size().width), kMinVertices));
+        manager->allocVBO(&lineVBO_,
+                          std::max(uint32_t(kVerticesPerColumn * 2 * this->size().width), kMinVertices));
 }
 
 const platform::CGRect& WaveformNode::frame() {
@@ -83,7 +80,8 @@ void WaveformNode::updateFrame() {
     const uint8_t rows = showStereo_ && channels > 1 ? 2 : 1;
     manager->allocVBO(&lineVBO_, kVerticesPerColumn * columns * rows);
     const float rowHeight = float(size().height) / rows;
-    const double secondsPerSlot = sound_->getLengthSec() / std::max<uint32_t>(sound_->waveformCacheLength(), 1);
+    const double secondsPerSlot =
+        sound_->getLengthSec() / std::max<uint32_t>(sound_->waveformCacheLength(), 1);
     const uint32_t stride = lowQuality_ ? kLowQualityStride : 1;
     platform::SemaphoreGuard guard(sound_->waveformCacheLock());
     for (uint8_t row = 0; row < rows; ++row) {
@@ -93,9 +91,11 @@ void WaveformNode::updateFrame() {
         for (uint32_t x = 0; x < columns; x += stride) {
             const double sec = secStart_ + double(secRange_) * x / columns;
             const uint32_t slot = std::min(uint32_t(sec / secondsPerSlot), sound_->waveformCacheLength() - 1);
-            const float lo = std::clamp(pairs[2 * slot], -1.0f, 1.0f), hi = std::clamp(pairs[2 * slot + 1], -1.0f, 1.0f);
+            const float lo = std::clamp(pairs[2 * slot], -1.0f, 1.0f),
+                        hi = std::clamp(pairs[2 * slot + 1], -1.0f, 1.0f);
             putVertex(lineVBO_, lineVBO_.count++, float(x) + 0.5f, mid + lo * rowHeight / 2);
-            putVertex(lineVBO_, lineVBO_.count++, float(x) + 0.5f, mid + std::max(hi, lo + 2 / rowHeight) * rowHeight / 2);
+            putVertex(lineVBO_, lineVBO_.count++, float(x) + 0.5f,
+                      mid + std::max(hi, lo + 2 / rowHeight) * rowHeight / 2);
         }
     }
     manager->finalizeVBO(&lineVBO_);

@@ -165,7 +165,8 @@ void AudioRegionView::drawContent() {
     waveform_->render();
     PWColor& inherited = parentGlColor();
     inherited.glColorMultipliedWithColor(&labelColor_);
-    for (PWNode* node : {static_cast<PWNode*>(stretchIcon_.get()), static_cast<PWNode*>(stretchLabel_.get())}) {
+    for (PWNode* node :
+         {static_cast<PWNode*>(stretchIcon_.get()), static_cast<PWNode*>(stretchLabel_.get())}) {
         if (!node->visible()) continue;
         node->preRender();
         node->render();

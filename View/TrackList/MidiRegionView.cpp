@@ -9,6 +9,7 @@
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
+#include "View/Common/VertexBuffer.h"
 
 namespace tonaro {
 
@@ -18,15 +19,11 @@ constexpr uint32_t kInitialVertices = 64;
 constexpr uint32_t kVerticesPerNote = 4;
 constexpr int kHighestKey = 127;
 
-void putVertex(PWVBO& vbo, uint32_t index, float x, float y) {
-    const float xy[2] = {x, y};
-    std::memcpy(vbo.data + size_t(index) * vbo.dataStructSize + vbo.dataStructOffsetP, xy, sizeof xy);
-}
-
 } // namespace
 
 MidiRegionView::MidiRegionView(PWTextureManager* textureManager) : RegionViewTemplate(textureManager) {
-    if (textureManager) textureManager->initVBO(&noteVBO_, kInitialVertices, PWVBO::kRectangles, false, false, false);
+    if (textureManager)
+        textureManager->initVBO(&noteVBO_, kInitialVertices, PWVBO::kRectangles, false, false, false);
 }
 
 MidiRegionView::~MidiRegionView() {
@@ -67,7 +64,8 @@ void MidiRegionView::layoutNotes() {
     const double range = std::max(keyHigh_ - keyLow_, 1);
     const double m = height * verticalBorder_;
     const double u = height - 2 * m;
-    const double nh = std::clamp(u / range, double(minNoteHeight_), double(std::max(minNoteHeight_, maxNoteHeight_)));
+    const double nh =
+        std::clamp(u / range, double(minNoteHeight_), double(std::max(minNoteHeight_, maxNoteHeight_)));
     const platform::CGRect& f = storedFrame();
     double cL = 0, cR = width, o = 0;
     if (clippingEnabled()) {
@@ -78,7 +76,8 @@ void MidiRegionView::layoutNotes() {
     const double regionPos = region->pos(), regionEnd = regionPos + region->length();
     const double pxPerTick = width / region->length();
     platform::SemaphoreGuard guard(region->notesLock());
-    const uint32_t wanted = std::min<uint64_t>(uint64_t(region->notes().size()) * kVerticesPerNote, kMaxVertices);
+    const uint32_t wanted =
+        std::min<uint64_t>(uint64_t(region->notes().size()) * kVerticesPerNote, kMaxVertices);
     if (wanted) manager->allocVBO(&noteVBO_, wanted);
     const uint32_t capacity = std::min(std::min(noteVBO_.allocated, kMaxVertices), wanted);
     uint32_t count = 0;
@@ -97,7 +96,8 @@ void MidiRegionView::layoutNotes() {
             x1 = std::clamp(x1, 0.0, width);
             x2 = std::clamp(x2, x1 + 1, std::max(width, x1 + 1));
         }
-        const double y = m + std::clamp((u - nh) * (note->key() - keyLow_) / range, 0.0, std::max(u - nh, 0.0));
+        const double y =
+            m + std::clamp((u - nh) * (note->key() - keyLow_) / range, 0.0, std::max(u - nh, 0.0));
         putVertex(noteVBO_, count++, float(o + x1), float(y));
         putVertex(noteVBO_, count++, float(o + x2), float(y));
         putVertex(noteVBO_, count++, float(o + x1), float(y + nh));

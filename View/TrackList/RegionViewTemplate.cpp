@@ -19,6 +19,7 @@
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "Pixwell/Touch/PWTouch.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Common/VertexBuffer.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -45,11 +46,6 @@ constexpr float kHandleAlphaIdle = 0.6f;
 constexpr double kLowerHandleMinHeightFactor = 1.2;
 constexpr float kFreezeIconInset = 1.2f;
 
-void putVertex(PWVBO& vbo, uint32_t index, float x, float y) {
-    const float xy[2] = {x, y};
-    std::memcpy(vbo.data + size_t(index) * vbo.dataStructSize + vbo.dataStructOffsetP, xy, sizeof xy);
-}
-
 void fillRect(PWTextureManager& manager, double x, double y, double w, double h) {
     if (w <= 0 || h <= 0) return;
     manager.drawBlankTextureWithDynamicVBOinRect(platform::CGRectMake(x, y, w, h));
@@ -66,8 +62,8 @@ RegionViewTemplate::RegionViewTemplate(PWTextureManager* textureManager)
     titleLabel_->setTextAlignment(PWLabel::kLeft);
     titleLabel_->setAlpha(0.8f);
     titleLabel_->setTrimming(true);
-    const uint8_t anchors[kHandleCount] = {kAnchorLowerRight, kAnchorLowerLeft, kAnchorUpperLeft, kAnchorUpperRight,
-                                           kAnchorTopCentre};
+    const uint8_t anchors[kHandleCount] = {kAnchorLowerRight, kAnchorLowerLeft, kAnchorUpperLeft,
+                                           kAnchorUpperRight, kAnchorTopCentre};
     for (uint8_t i = 0; i < kHandleCount; ++i) {
         auto node = std::make_shared<PWNode>(textureManager);
         node->addTextureNamed("region_handle");
@@ -78,7 +74,8 @@ RegionViewTemplate::RegionViewTemplate(PWTextureManager* textureManager)
     handles_[kHandleLeft]->setTextureNamed("region_handle_left", 1);
     for (uint8_t i : {kHandleRight, kHandleLeft})
         handles_[i]->setSize(gc.getSize(kLowerHandleSizeEntry));
-    if (textureManager) textureManager->initVBO(&handleLineVBO_, kInitialVertices, PWVBO::kLines, false, false, false);
+    if (textureManager)
+        textureManager->initVBO(&handleLineVBO_, kInitialVertices, PWVBO::kLines, false, false, false);
 }
 
 RegionViewTemplate::~RegionViewTemplate() {
@@ -124,8 +121,8 @@ PWColor RegionViewTemplate::contentColorSel() const {
 void RegionViewTemplate::setTopHandlesVisible(bool visible) {
     if (visible == topHandlesVisible_) return;
     topHandlesVisible_ = visible;
-    const platform::CGSize size = GuiConstants::sharedInstance().getSize(visible ? kLowerHandleSizeEntry
-                                                                                 : kLowerHandleArrowSizeEntry);
+    const platform::CGSize size =
+        GuiConstants::sharedInstance().getSize(visible ? kLowerHandleSizeEntry : kLowerHandleArrowSizeEntry);
     for (uint8_t i : {kHandleRight, kHandleLeft}) {
         handles_[i]->setState(visible ? 0 : 1);
         handles_[i]->setSize(size);
@@ -211,17 +208,22 @@ void RegionViewTemplate::touchMoved(PWTouch& touch, uint32_t tick, uint16_t snap
     bool stretched = false;
     if (handleTouched_[kHandleLeft]) {
         const int32_t d = int32_t(moved + touchStartPos_ - region_->pos());
-        if (manual) editor.stretchSelectedRegionsBy(d, true, snap, tuplet);
-        else editor.changeSelectedRegionOffsetBy(d, snap, tuplet);
+        if (manual)
+            editor.stretchSelectedRegionsBy(d, true, snap, tuplet);
+        else
+            editor.changeSelectedRegionOffsetBy(d, snap, tuplet);
         stretched = manual;
     } else if (handleTouched_[kHandleRight]) {
         const int32_t d = int32_t(moved + touchStartLength_ - region_->length());
-        if (manual) editor.stretchSelectedRegionsBy(d, false, snap, tuplet);
-        else editor.changeSelectedRegionLengthBy(d, snap, tuplet);
+        if (manual)
+            editor.stretchSelectedRegionsBy(d, false, snap, tuplet);
+        else
+            editor.changeSelectedRegionLengthBy(d, snap, tuplet);
         stretched = manual;
     } else if (handleTouched_[kHandleGain]) {
         const double height = size().height;
-        if (height > 0) editor.changeSelectedRegionGainBy(float((touch.pos().y - touch.posPrev().y) / height));
+        if (height > 0)
+            editor.changeSelectedRegionGainBy(float((touch.pos().y - touch.posPrev().y) / height));
     } else if (handleTouched_[kHandleAttack]) {
         editor.changeSelectedRegionAttackBy(int32_t(moved + touchStartAttack_ - region_->attackTicks()));
     } else if (handleTouched_[kHandleRelease]) {
@@ -270,14 +272,16 @@ void RegionViewTemplate::layoutHandles(float attackX, float releaseX, float gain
     handles_[kHandleGain]->setPosition({attackX + (releaseX - attackX) / 2, gainY - h.y});
     const double q = std::max(handles_[kHandleLeft]->size().height, kMinTouchSizeFactor * size().height);
     const double shift = q / 4;
-    const platform::CGPoint offsets[kHandleCount] = {{0, -shift}, {0, 0}, {-shift, 0}, {-shift, -shift}, {0, -shift}};
+    const platform::CGPoint offsets[kHandleCount] = {
+        {0, -shift}, {0, 0}, {-shift, 0}, {-shift, -shift}, {0, -shift}};
     for (uint8_t i = 0; i < kHandleCount; ++i) {
         const platform::CGPoint o = handles_[i]->frame().origin;
         handleTouchRects_[i] = platform::CGRectMake(o.x + offsets[i].x, o.y + offsets[i].y, q, q);
     }
     for (uint8_t i : {kHandleAttack, kHandleRelease, kHandleGain})
         handles_[i]->setVisible(topHandlesVisible_);
-    topHandlesTouched_ = handleTouched_[kHandleAttack] || handleTouched_[kHandleGain] || handleTouched_[kHandleRelease];
+    topHandlesTouched_ =
+        handleTouched_[kHandleAttack] || handleTouched_[kHandleGain] || handleTouched_[kHandleRelease];
     bottomHandlesTouched_ = handleTouched_[kHandleLeft] || handleTouched_[kHandleRight];
 }
 
@@ -409,7 +413,8 @@ void RegionViewTemplate::drawRecordingIcon() {
     glPushMatrix();
     glTranslatef(w / 2, h / 2, 0);
     glRotatef(-recIconRotationAngle_, 0, 0, 1);
-    if (recordingTexture_) textureManager()->drawTexture(recordingTexture_.get(), platform::CGRectMake(-s / 2, -s / 2, s, s));
+    if (recordingTexture_)
+        textureManager()->drawTexture(recordingTexture_.get(), platform::CGRectMake(-s / 2, -s / 2, s, s));
     glPopMatrix();
     recIconRotationAngle_ += kRecIconDegreesPerFrame;
 }
@@ -426,7 +431,9 @@ void RegionViewTemplate::drawHandleLinesAndHandles(bool sel) {
         inherited.glColor();
     }
     if (!(sel && drawHandlesIfHighlighted_)) return;
-    const float lowerAlpha = !topHandlesVisible_ ? 1.0f : bottomHandlesTouched_ ? kHandleAlphaTouched : kHandleAlphaIdle;
+    const float lowerAlpha = !topHandlesVisible_     ? 1.0f
+                             : bottomHandlesTouched_ ? kHandleAlphaTouched
+                                                     : kHandleAlphaIdle;
     const bool lowerFit = size().height > kLowerHandleMinHeightFactor * handles_[kHandleLeft]->size().height;
     for (uint8_t i : {kHandleRight, kHandleLeft}) {
         handles_[i]->setAlpha(lowerAlpha);
@@ -448,8 +455,9 @@ void RegionViewTemplate::drawFreezeIcon() {
     const float scale = GuiConstants::sharedInstance().scaleFactorTex();
     const platform::CGSize content = freezeTexture_->contentSize();
     const double sw = content.width * scale, sh = content.height * scale;
-    textureManager()->drawTexture(freezeTexture_.get(), platform::CGRectMake(size().width - kFreezeIconInset * sw,
-                                                                             size().height - kFreezeIconInset * sh, sw, sh));
+    textureManager()->drawTexture(freezeTexture_.get(),
+                                  platform::CGRectMake(size().width - kFreezeIconInset * sw,
+                                                       size().height - kFreezeIconInset * sh, sw, sh));
 }
 
 void RegionViewTemplate::drawTexture() {
@@ -464,13 +472,16 @@ void RegionViewTemplate::drawTexture() {
     glTranslatef(GLfloat(fx), GLfloat(fy), 0);
     const bool clipLeft = clippedLeft();
     const double leftShift = clipLeft ? clippingLeftX_ - fx : 0;
-    const float vw = float(clipLeft ? std::min(fx + fw - clippingLeftX_, double(clippingRightX_ - clippingLeftX_)) : fw);
+    const float vw =
+        float(clipLeft ? std::min(fx + fw - clippingLeftX_, double(clippingRightX_ - clippingLeftX_)) : fw);
     glTranslatef(GLfloat(leftShift), 0, 0);
     drawBackground(vw, float(fh), sel);
     PWTexture::unbind();
     {
         platform::SemaphoreGuard guard(colorLock_);
-        const PWColor& content = isMutedOrFrozen() ? contentColorMute_ : sel ? contentColorSel_ : contentColor_;
+        const PWColor& content = isMutedOrFrozen() ? contentColorMute_
+                                 : sel             ? contentColorSel_
+                                                   : contentColor_;
         inherited.glColorMultipliedWithColor(&content);
     }
     drawContent();

@@ -26,7 +26,13 @@ class TrackTemplate;
 class RegionViewTemplate : public PWNode {
 public:
     static constexpr uint8_t kHandleCount = 5;
-    enum Handle : uint8_t { kHandleRight = 0, kHandleLeft = 1, kHandleAttack = 2, kHandleRelease = 3, kHandleGain = 4 };
+    enum Handle : uint8_t {
+        kHandleRight = 0,
+        kHandleLeft = 1,
+        kHandleAttack = 2,
+        kHandleRelease = 3,
+        kHandleGain = 4
+    };
     /** The note and line buffers stop here (10,922 rectangles). */
     static constexpr uint32_t kMaxVertices = 43690;
 
@@ -141,7 +147,7 @@ private:
     void drawFreezeIcon();
 
     Song* song_ = nullptr;
-    PWColor contentColor_ = PWColor::white(); // guarded by colorLock_
+    PWColor contentColor_ = PWColor::white();    // guarded by colorLock_
     PWColor contentColorSel_ = PWColor::white(); // guarded by colorLock_
     PWColor contentColorMute_ = PWColor::colorWithHex(0x666666);
     std::shared_ptr<PWTexture> bgTextureOff_, bgTextureOn_, recordingTexture_, freezeTexture_;

@@ -23,7 +23,8 @@ float atLeast(float v, float width) {
 } // namespace
 
 SelectionRectNode::SelectionRectNode(PWTextureManager* textureManager) : PWNode(textureManager) {
-    if (textureManager) textureManager->initVBO(&lineVBO_, kOutlineVertices, PWVBO::kLines, false, false, false);
+    if (textureManager)
+        textureManager->initVBO(&lineVBO_, kOutlineVertices, PWVBO::kLines, false, false, false);
 }
 
 SelectionRectNode::~SelectionRectNode() {

@@ -9,6 +9,7 @@
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
+#include "View/Common/VertexBuffer.h"
 #include "View/TrackList/RulerGridData.h"
 
 namespace tonaro {
@@ -16,11 +17,6 @@ namespace tonaro {
 namespace {
 
 constexpr uint32_t kInitialVertices = 64;
-
-void putVertex(PWVBO& vbo, uint32_t index, float x, float y) {
-    const float xy[2] = {x, y};
-    std::memcpy(vbo.data + size_t(index) * vbo.dataStructSize + vbo.dataStructOffsetP, xy, sizeof xy);
-}
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "Pixwell/Touch/PWTouch.h"
 #include "Sonnery/Sonnery.h"
+#include "View/Common/VertexBuffer.h"
 #include "View/TrackList/RulerDelegate.h"
 
 namespace tonaro {
@@ -48,11 +49,6 @@ constexpr double kScrubBeatFraction = 0.5;
 /** Labels further left than this many font sizes are hidden. */
 constexpr float kLabelLeftLimit = 10;
 constexpr float kLabelWidthFactor = 4;
-
-void putVertex(PWVBO& vbo, uint32_t index, float x, float y) {
-    const float xy[2] = {x, y};
-    std::memcpy(vbo.data + size_t(index) * vbo.dataStructSize + vbo.dataStructOffsetP, xy, sizeof xy);
-}
 
 double sign(double v) {
     return v < 0 ? -1.0 : 1.0;
@@ -163,8 +159,10 @@ float SongRulerNode::stepTowards(float& value, float& dest, float low) const {
     double step = sign(d) * scrollSpeed_ * std::pow(std::fabs(d), kScrollExponent);
     if (std::fabs(step) < 1) step = sign(d);
     value = float(value - step);
-    if (value <= low) value = dest = low;
-    else if (value >= kMaxTick) value = dest = kMaxTick;
+    if (value <= low)
+        value = dest = low;
+    else if (value >= kMaxTick)
+        value = dest = kMaxTick;
     return value;
 }
 
@@ -191,8 +189,10 @@ void SongRulerNode::zoomGesturePx(float px, float center, bool animated) {
     const double bars = std::max((endTickDest_ - startTickDest_) / tpb, 1.0);
     const double current = std::trunc(double(endTick_) - startTick_);
     double range = std::trunc(current - bars * zoomSpeed_ * px);
-    if (range < maxZoomTicks_) range = maxZoomTicks_;
-    else if (range > max) range = std::trunc(max);
+    if (range < maxZoomTicks_)
+        range = maxZoomTicks_;
+    else if (range > max)
+        range = std::trunc(max);
     double mid = startTick_ + current / 2;
     mid += kZoomCentreShift * (getTickFromX(center) - mid);
     const double half = range / 2;
@@ -257,9 +257,12 @@ void SongRulerNode::autoScrollForTick(uint32_t tick) {
     const double left = startTick_ + kAutoScrollEdge * r;
     const double right = startTick_ + (1 - kAutoScrollEdge) * r;
     double start;
-    if (tick < left) start = std::max(startTickDest_ + kAutoScrollJump * (tick - left), 0.0);
-    else if (tick > right) start = startTickDest_ + kAutoScrollJump * (tick - right);
-    else return;
+    if (tick < left)
+        start = std::max(startTickDest_ + kAutoScrollJump * (tick - left), 0.0);
+    else if (tick > right)
+        start = startTickDest_ + kAutoScrollJump * (tick - right);
+    else
+        return;
     setStartTick(float(start), float(start + r), true);
 }
 
@@ -305,7 +308,9 @@ std::array<double, SongRulerNode::kDivisionCount> SongRulerNode::divisionLengths
     for (uint8_t k = 1; k < kDivisionCount; ++k)
         lengths[k] = kWholeNoteBeats * song_.ticksPerBeat() / double(1u << k);
     if (snapTicks_ == 0 || snapTuplet_ == kStraight) return lengths;
-    const double factor = snapTuplet_ == kDotted ? kDottedFactor : snapTuplet_ == kTriplet ? kTripletFactor : 1.0;
+    const double factor = snapTuplet_ == kDotted    ? kDottedFactor
+                          : snapTuplet_ == kTriplet ? kTripletFactor
+                                                    : 1.0;
     for (uint8_t k = std::max<uint8_t>(lastVisibleDivision_, 1); k < kDivisionCount; ++k)
         lengths[k] *= factor;
     if (lastVisibleDivision_ == 0) lengths[0] *= factor;
@@ -321,8 +326,8 @@ void SongRulerNode::emptyGrid() {
     barLabelGridData_.xCoords.clear();
 }
 
-uint8_t SongRulerNode::findLastCalculatedDivision(const std::array<double, kDivisionCount>& lengths, double width,
-                                                  double range, float fontSize) {
+uint8_t SongRulerNode::findLastCalculatedDivision(const std::array<double, kDivisionCount>& lengths,
+                                                  double width, double range, float fontSize) {
     uint8_t last = 0;
     for (uint8_t k = 0; k < kDivisionCount; ++k) {
         RulerGridData& data = gridData_[k];
@@ -419,7 +424,8 @@ void SongRulerNode::playheadMovedTo(int32_t tick) {
     const double width = size().width;
     const double perPixel = width > 0 ? song_.length() / width : song_.ticksPerBeat() * kScrubBeatFraction;
     const int64_t w = int64_t(std::min(perPixel, song_.ticksPerBeat() * kScrubBeatFraction));
-    transport_.scrubSong(uint32_t(std::max<int64_t>(cursor - w, 0)), uint32_t(std::max<int64_t>(cursor + w, 0)));
+    transport_.scrubSong(uint32_t(std::max<int64_t>(cursor - w, 0)),
+                         uint32_t(std::max<int64_t>(cursor + w, 0)));
 }
 
 void SongRulerNode::touchBegan(PWTouch& touch) {

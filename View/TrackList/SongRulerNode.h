@@ -168,7 +168,7 @@ private:
 
     Song& song_;
     Transport transport_;
-    std::mutex lock_; // held by calculateVisibleGrid()
+    std::mutex lock_;                    // held by calculateVisibleGrid()
     std::set<RulerDelegate*> delegates_; // guarded by delegatesLock_
     mutable std::mutex delegatesLock_;
     bool requireUpdateDrawables_ = false;

@@ -80,7 +80,9 @@ TrackHeaderView::Actions TrackHeaderView::Actions::shared() {
     a.saveInBackground = [] { Project::sharedInstance().saveInBackground(); };
     // Freezing renders through the mixdown; its project entry point is not there yet.
     a.freezeTrack = [](const std::shared_ptr<TrackTemplate>&) {};
-    a.unfreezeTrack = [](const std::shared_ptr<TrackTemplate>& t) { Project::sharedInstance().unfreezeTrack(t); };
+    a.unfreezeTrack = [](const std::shared_ptr<TrackTemplate>& t) {
+        Project::sharedInstance().unfreezeTrack(t);
+    };
     a.confirm = [](const std::string& title, const std::string& text, std::function<void()> ok) {
         auto popup = std::make_shared<PopupView>();
         popup->setTitle(title);
@@ -94,15 +96,16 @@ TrackHeaderView::Actions TrackHeaderView::Actions::shared() {
     return a;
 }
 
-TrackHeaderView::TrackHeaderView(PWNodeGroup* group, uint16_t z) : TrackHeaderView(Pixwell::sharedInstance(), group, z) {}
+TrackHeaderView::TrackHeaderView(PWNodeGroup* group, uint16_t z)
+    : TrackHeaderView(Pixwell::sharedInstance(), group, z) {}
 
 TrackHeaderView::TrackHeaderView(Pixwell& pixwell, PWNodeGroup* group, uint16_t z)
     : ViewTemplate(pixwell), actions_(Actions::shared()) {
     createRootGroupInGroup(group, z);
     setVisible(true);
     build();
-    bgColorObserver_ = platform::NotificationCenter::defaultCenter().observe("bgColorChanged", nullptr,
-                                                                             [this](const auto&) { update(); });
+    bgColorObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        "bgColorChanged", nullptr, [this](const auto&) { update(); });
 }
 
 TrackHeaderView::~TrackHeaderView() {
@@ -219,8 +222,11 @@ void TrackHeaderView::update() {
     const bool monitoring = monitorUsable && lane->isMonitoring();
     colorStripe_->setColor(track_->color());
     const uint8_t bgSetting = Settings::sharedInstance().bgColor();
-    bg_->setColor(PWColor::colorWithHex(highlighted_ ? kHighlightedBg : bgSetting != 0 ? kDarkBg : kBrightBg));
-    const PWColor text = highlighted_ ? PWColor::colorWithHex(0x000000, kTextAlpha) : PWColor::white(kTextAlpha);
+    bg_->setColor(PWColor::colorWithHex(highlighted_     ? kHighlightedBg
+                                        : bgSetting != 0 ? kDarkBg
+                                                         : kBrightBg));
+    const PWColor text =
+        highlighted_ ? PWColor::colorWithHex(0x000000, kTextAlpha) : PWColor::white(kTextAlpha);
     labelNumber_->setText(std::to_string(track_->trackNumber()));
     labelNumber_->setColor(text);
     labelName_->setText(track_->name().value_or(""));
@@ -252,7 +258,9 @@ void TrackHeaderView::updateVisibility(bool monitorUsable) {
 
 void TrackHeaderView::updateIcon() {
     std::shared_ptr<PWTexture> texture = track_->icon();
-    if (!texture) texture = isAudioTrack() ? audioTexture_ : pixwell_.textureManager().addTextureNamed("instr_icon_none");
+    if (!texture)
+        texture =
+            isAudioTrack() ? audioTexture_ : pixwell_.textureManager().addTextureNamed("instr_icon_none");
     if (!texture || icon_->getStateOfTextureWithPath(texture->filepath()) >= 0) return;
     icon_->removeAllTextures();
     icon_->addTexture(texture);
@@ -293,7 +301,8 @@ bool TrackHeaderView::isFreezeTrackUntouched(const TrackTemplate& frozen, const 
     const SNBus* bus = freezeTrack.bus().get();
     if (!bus || bus->getEffectCount() != 2) return false;
     const auto first = bus->getEffectAtIndex(0), second = bus->getEffectAtIndex(1);
-    if (!dynamic_cast<const SNBrimvaleVeritone*>(first.get()) || !dynamic_cast<const SNBrimvaleChannelStrip*>(second.get()))
+    if (!dynamic_cast<const SNBrimvaleVeritone*>(first.get()) ||
+        !dynamic_cast<const SNBrimvaleChannelStrip*>(second.get()))
         return false;
     if (first->enabled() || second->enabled()) return false;
     const auto* region = dynamic_cast<const AudioRegion*>(freezeTrack.regions().front().get());
@@ -327,10 +336,11 @@ void TrackHeaderView::freezeBtnTouched() {
     }
     const unsigned f = freezeTrack->trackNumber(), t = track_->trackNumber();
     char text[256];
-    std::snprintf(text, sizeof text,
-                  "Track %u has been modified. By unfreezing track %u, the changes made on track %u are lost and the "
-                  "project may sound different.",
-                  f, t, f);
+    std::snprintf(
+        text, sizeof text,
+        "Track %u has been modified. By unfreezing track %u, the changes made on track %u are lost and the "
+        "project may sound different.",
+        f, t, f);
     actions_.confirm("Unfreeze?", text, unfreezeTask());
 }
 
@@ -340,9 +350,11 @@ void TrackHeaderView::iconTouched() {
     const bool wasSelected = song.selectedTrack() == track_;
     if (!wasSelected) TrackMediator::selectTrack(track_);
     if (!isAudioTrack()) {
-        platform::DispatchQueue::global(platform::QueuePriority::Default).after(kInstrRackDelay, [wasSelected] {
-            platform::NotificationCenter::defaultCenter().post(wasSelected ? "toggleInstrRack" : "showInstrRack");
-        });
+        platform::DispatchQueue::global(platform::QueuePriority::Default)
+            .after(kInstrRackDelay, [wasSelected] {
+                platform::NotificationCenter::defaultCenter().post(wasSelected ? "toggleInstrRack"
+                                                                               : "showInstrRack");
+            });
     }
 }
 
@@ -366,9 +378,12 @@ void TrackHeaderView::touchEnded(const PWTouch& touch) {
     const platform::CGPoint start{touch.posStart().x - origin.x, touch.posStart().y - origin.y};
     using Action = void (TrackHeaderView::*)();
     const std::pair<PWNode*, Action> targets[] = {
-        {buttons_[kMute], &TrackHeaderView::muteBtnTouched},   {buttons_[kSolo], &TrackHeaderView::soloBtnTouched},
-        {buttons_[kArm], &TrackHeaderView::armBtnTouched},     {buttons_[kMonitor], &TrackHeaderView::monitorBtnTouched},
-        {buttons_[kFreeze], &TrackHeaderView::freezeBtnTouched}, {icon_, &TrackHeaderView::iconTouched},
+        {buttons_[kMute], &TrackHeaderView::muteBtnTouched},
+        {buttons_[kSolo], &TrackHeaderView::soloBtnTouched},
+        {buttons_[kArm], &TrackHeaderView::armBtnTouched},
+        {buttons_[kMonitor], &TrackHeaderView::monitorBtnTouched},
+        {buttons_[kFreeze], &TrackHeaderView::freezeBtnTouched},
+        {icon_, &TrackHeaderView::iconTouched},
     };
     for (const auto& [node, action] : targets) {
         if (!node->visible()) continue;

@@ -33,7 +33,8 @@ public:
         /** Called on the global default-priority queue. */
         std::function<void(const std::shared_ptr<TrackTemplate>&)> unfreezeTrack;
         /** Asks before unfreezing; `ok` runs on confirmation. */
-        std::function<void(const std::string& title, const std::string& text, std::function<void()> ok)> confirm;
+        std::function<void(const std::string& title, const std::string& text, std::function<void()> ok)>
+            confirm;
         static Actions shared();
     };
 

@@ -52,8 +52,10 @@ TrackTimelineView::TrackTimelineView(Pixwell& pixwell, PWNodeGroup* group, uint1
     selectedBg_->setColor(PWColor::colorWithHex(kSelectedBgColor, kSelectedBgAlpha));
     selectedBg_->setVisible(false);
     auto& center = platform::NotificationCenter::defaultCenter();
-    contentObserver_ = center.observe("trackContentChanged", nullptr, [this](const auto&) { updateRegions(); });
-    colorObserver_ = center.observe("trackColorChanged", nullptr, [this](const auto&) { updateRegionColors(); });
+    contentObserver_ =
+        center.observe("trackContentChanged", nullptr, [this](const auto&) { updateRegions(); });
+    colorObserver_ =
+        center.observe("trackColorChanged", nullptr, [this](const auto&) { updateRegionColors(); });
 }
 
 TrackTimelineView::~TrackTimelineView() {
@@ -79,7 +81,8 @@ std::vector<std::shared_ptr<RegionViewTemplate>> TrackTimelineView::regionViews(
     return regionViews_;
 }
 
-std::shared_ptr<RegionViewTemplate> TrackTimelineView::getNewViewForRegion(const std::shared_ptr<RegionTemplate>& region) {
+std::shared_ptr<RegionViewTemplate>
+TrackTimelineView::getNewViewForRegion(const std::shared_ptr<RegionTemplate>& region) {
     if (!region || !track_) return nullptr;
     PWTextureManager* manager = &pixwell_.textureManager();
     std::shared_ptr<RegionViewTemplate> view;
@@ -197,7 +200,8 @@ void TrackTimelineView::gridChangedLocked() {
         RegionViewTemplate& view = *regionViews_[i];
         const auto& region = view.region();
         if (!region) continue;
-        const double width = std::max(scale, double(std::nearbyint(ruler_->convertTicksToPx(float(region->length())))));
+        const double width =
+            std::max(scale, double(std::nearbyint(ruler_->convertTicksToPx(float(region->length())))));
         view.setSize({width, h});
         const double x = std::nearbyint(ruler_->getXfromTick(float(region->pos())));
         view.setPosition({x, std::nearbyint((rowHeight - h) * 0.5)});
@@ -206,7 +210,8 @@ void TrackTimelineView::gridChangedLocked() {
             const RegionViewTemplate& other = *regionViews_[j];
             const double otherX = other.position().x, otherRight = otherX + other.size().width;
             if (otherRight > x)
-                view.addOverlappingRegionFrom(float(std::max(x, otherX) - x), float(std::min(otherRight, x + width) - x));
+                view.addOverlappingRegionFrom(float(std::max(x, otherX) - x),
+                                              float(std::min(otherRight, x + width) - x));
         }
     }
 }

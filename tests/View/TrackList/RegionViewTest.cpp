@@ -56,7 +56,8 @@ protected:
     static Rect rect(const PWVBO& vbo, uint32_t note) {
         float v[8];
         for (uint32_t i = 0; i < 4; ++i)
-            std::memcpy(v + 2 * i, vbo.data + size_t(4 * note + i) * vbo.dataStructSize + vbo.dataStructOffsetP,
+            std::memcpy(v + 2 * i,
+                        vbo.data + size_t(4 * note + i) * vbo.dataStructSize + vbo.dataStructOffsetP,
                         2 * sizeof(float));
         return {v[0], v[1], v[6], v[7]};
     }
@@ -115,8 +116,8 @@ TEST_F(RegionViews, KeyRangeWideningStopsAtKeyZero) {
 
 TEST_F(RegionViews, NotesOutsideTheRegionAreSkippedAndShortNotesDrawnOnePixelWide) {
     region->setPos(100);
-    addNote(50, 10, 60);  // before the region
-    addNote(100, 0, 62);  // shorter than a pixel
+    addNote(50, 10, 60); // before the region
+    addNote(100, 0, 62); // shorter than a pixel
     addNote(150, 10, 64);
     addNote(292, 10, 64); // at the region end: ends the pass
     addNote(300, 10, 64);
@@ -149,7 +150,8 @@ TEST_F(RegionViews, ReleaseDragCountsFromTheTouchStartValue) {
     region->setSelected(true);
     view.updateFrame();
     const platform::CGRect release = view.handleTouchRect(RegionViewTemplate::kHandleRelease);
-    PWTouch touch = touchAt(release.origin.x + release.size.width / 2, release.origin.y + release.size.height / 2);
+    PWTouch touch =
+        touchAt(release.origin.x + release.size.width / 2, release.origin.y + release.size.height / 2);
     view.touchBegan(touch, 150);
     ASSERT_TRUE(view.isHandleTouched(RegionViewTemplate::kHandleRelease));
     view.touchMoved(touch, 155, 0, 1);

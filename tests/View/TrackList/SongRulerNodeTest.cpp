@@ -178,11 +178,13 @@ TEST_F(SongRuler, DottedAndTripletSnapsScaleTheFinerDivisions) {
     ruler.setSnapTuplet(3);
     ruler.calculateVisibleGrid(); // 0 to 768 at 8 px per tick: every division is calculated
     for (auto [division, length] : {std::pair{3, 16.0f}, {4, 8.0f}, {5, 4.0f}, {6, 2.0f}})
-        EXPECT_FLOAT_EQ(ruler.getLineCoordsOfDivision(uint8_t(division))->lineDistance, length * 8) << division;
+        EXPECT_FLOAT_EQ(ruler.getLineCoordsOfDivision(uint8_t(division))->lineDistance, length * 8)
+            << division;
     ruler.setSnapTuplet(2);
     ruler.calculateVisibleGrid();
     for (auto [division, length] : {std::pair{3, 36.0f}, {4, 18.0f}, {5, 9.0f}, {6, 4.5f}})
-        EXPECT_FLOAT_EQ(ruler.getLineCoordsOfDivision(uint8_t(division))->lineDistance, length * 8) << division;
+        EXPECT_FLOAT_EQ(ruler.getLineCoordsOfDivision(uint8_t(division))->lineDistance, length * 8)
+            << division;
     EXPECT_TRUE(lines(1).empty()) << "straight divisions above the snap are hidden in a dotted grid";
     EXPECT_TRUE(lines(2).empty());
     EXPECT_FALSE(lines(3).empty());

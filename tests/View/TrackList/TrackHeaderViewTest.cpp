@@ -113,7 +113,8 @@ TEST_F(TrackHeader, LowHeadersHideIconAndButtons) {
     header.setFrame({{0, 0}, {300, std::min(iconLimit, armLimit)}});
     EXPECT_FALSE(header.button(TrackHeaderView::kArm).visible() && header.icon().visible());
     header.setFrame({{0, 0}, {300, 0}});
-    for (auto b : {TrackHeaderView::kMute, TrackHeaderView::kSolo, TrackHeaderView::kArm, TrackHeaderView::kFreeze})
+    for (auto b :
+         {TrackHeaderView::kMute, TrackHeaderView::kSolo, TrackHeaderView::kArm, TrackHeaderView::kFreeze})
         EXPECT_FALSE(header.button(b).visible()) << int(b);
     EXPECT_FALSE(header.icon().visible());
 }
@@ -146,8 +147,9 @@ TEST_F(TrackHeader, ModifiedFreezeTrackAsksFirst) {
     lane->regions().front()->setPos(1);
     header.freezeBtnTouched();
     EXPECT_EQ(log.confirmTitle, "Unfreeze?");
-    EXPECT_EQ(log.confirmText, "Track 3 has been modified. By unfreezing track 2, the changes made on track 3 are "
-                               "lost and the project may sound different.");
+    EXPECT_EQ(log.confirmText,
+              "Track 3 has been modified. By unfreezing track 2, the changes made on track 3 are "
+              "lost and the project may sound different.");
     EXPECT_EQ(log.unfreezes.load(), 0);
     log.confirmOk();
     EXPECT_TRUE(waitForUnfreezes(1));

@@ -151,7 +151,9 @@ TEST(SelectionRect, OutlineKeepsAtLeastTheLineWidthAndItsSign) {
     rect.setLineWidth(2);
     const auto vertex = [&](uint32_t i) {
         float xy[2];
-        std::memcpy(xy, rect.lineVBO().data + size_t(i) * rect.lineVBO().dataStructSize + rect.lineVBO().dataStructOffsetP,
+        std::memcpy(xy,
+                    rect.lineVBO().data + size_t(i) * rect.lineVBO().dataStructSize +
+                        rect.lineVBO().dataStructOffsetP,
                     sizeof xy);
         return platform::CGPoint{xy[0], xy[1]};
     };
