@@ -17,6 +17,10 @@ ViewTemplate::~ViewTemplate() {
     if (!rootGroup_) return;
     PWNodeGroup* group = rootGroup_;
     rootGroup_ = nullptr;
+    if (parentGroup_) {
+        parentGroup_->removeNode(group);
+        return;
+    }
     Pixwell* root = &pixwell_;
     if (group->areAnimationsActive()) {
         platform::DispatchQueue::global(platform::QueuePriority::Low)
@@ -30,6 +34,16 @@ ViewTemplate::~ViewTemplate() {
 void ViewTemplate::createRootGroupAtZ(uint16_t z) {
     rootGroup_ = pixwell_.addGroupAtZ(z);
     rootGroup_->setAlignment(PWNodeTemplate::kLowerLeftAlignment); // a view's frame origin is its lower-left corner
+}
+
+void ViewTemplate::createRootGroupInGroup(PWNodeGroup* parent, uint16_t z) {
+    if (!parent) {
+        createRootGroupAtZ(z);
+        return;
+    }
+    parentGroup_ = parent;
+    rootGroup_ = parent->addGroupAtZ(z);
+    rootGroup_->setAlignment(PWNodeTemplate::kLowerLeftAlignment);
 }
 
 void ViewTemplate::setVisible(bool visible) {

@@ -51,6 +51,8 @@ public:
 protected:
     /** Creates the root group at depth `z` of the scene-graph root. */
     void createRootGroupAtZ(uint16_t z);
+    /** Creates the root group at depth `z` of `parent`, or of the scene-graph root without one. */
+    void createRootGroupInGroup(PWNodeGroup* parent, uint16_t z);
     void addTouchId(uint32_t id);
     void removeTouchId(uint32_t id);
 
@@ -58,7 +60,8 @@ protected:
 
 private:
     bool visible_ = false;
-    PWNodeGroup* rootGroup_ = nullptr; // owned by the scene-graph root
+    PWNodeGroup* rootGroup_ = nullptr; // owned by the scene-graph root or parentGroup_
+    PWNodeGroup* parentGroup_ = nullptr; // nullptr: the scene-graph root
     mutable std::mutex touchLock_;
     std::set<uint32_t> touchIDs_; // guarded by touchLock_
 };

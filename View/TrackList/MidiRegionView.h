@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Pixwell/Texturing/PWVBO.h"
+#include "View/TrackList/RegionViewTemplate.h"
+
+namespace tonaro {
+
+/** A region view that draws the MIDI region's notes as small rectangles over the key range
+    of the whole track, widened to at least an octave. */
+class MidiRegionView final : public RegionViewTemplate {
+public:
+    static constexpr uint8_t kMinKeySpan = 12;
+
+    explicit MidiRegionView(PWTextureManager* textureManager);
+    ~MidiRegionView() override;
+
+    bool drawOffRegionNotes() const { return drawOffRegionNotes_; }
+    void setDrawOffRegionNotes(bool v) { drawOffRegionNotes_ = v; }
+    uint8_t minNoteHeight() const { return minNoteHeight_; }
+    void setMinNoteHeight(uint8_t v) { minNoteHeight_ = v; }
+    uint8_t maxNoteHeight() const { return maxNoteHeight_; }
+    void setMaxNoteHeight(uint8_t v) { maxNoteHeight_ = v; }
+    /** Empty margin above and below the notes, a fraction of the view height. */
+    float verticalBorder() const { return verticalBorder_; }
+    void setVerticalBorder(float v) { verticalBorder_ = v; }
+    const PWVBO& noteVBO() const { return noteVBO_; }
+    /** Lowest and highest key of the last layout. */
+    uint8_t keyLow() const { return keyLow_; }
+    uint8_t keyHigh() const { return keyHigh_; }
+
+    /** Render thread. The template's layout, then the note rectangles. */
+    void updateFrame() override;
+    void didReceiveMemoryWarning() override;
+
+protected:
+    void drawContent() override;
+
+private:
+    void updateKeyRange();
+    void layoutNotes();
+
+    bool drawOffRegionNotes_ = false;
+    uint8_t minNoteHeight_ = 1;
+    uint8_t maxNoteHeight_ = 1;
+    float verticalBorder_ = 0;
+    uint8_t keyLow_ = 0;
+    uint8_t keyHigh_ = 127;
+    PWVBO noteVBO_;
+};
+
+} // namespace tonaro

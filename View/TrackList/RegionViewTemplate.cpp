@@ -1,0 +1,503 @@
+#include "View/TrackList/RegionViewTemplate.h"
+
+#include <GLES/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/RegionTemplate.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongRegionEditor.h"
+#include "Model/Project/TrackTemplate.h"
+#include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Texturing/PWFont.h"
+#include "Pixwell/Texturing/PWTexture.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
+#include "Pixwell/Touch/PWTouch.h"
+#include "View/Common/GuiConstants.h"
+#include "View/Common/VertexBuffer.h"
+#include "platform/NotificationCenter.h"
+
+namespace tonaro {
+
+namespace {
+
+constexpr uint32_t kInitialVertices = 64;
+constexpr uint32_t kTitleEntry = 224;
+constexpr uint32_t kLowerHandleSizeEntry = 225;
+constexpr uint32_t kLowerHandleArrowSizeEntry = 226;
+constexpr uint32_t kHandleOffsetEntry = 227;
+constexpr uint8_t kAnchorLowerLeft = 0, kAnchorLowerRight = 2, kAnchorUpperLeft = 6, kAnchorTopCentre = 7,
+                  kAnchorUpperRight = 8;
+constexpr double kMinTouchSizeFactor = 0.3;
+constexpr float kRecordingAlpha = 0.5f;
+constexpr uint32_t kManualStretchFrame = 0x71D4FC;
+constexpr float kThickFrameFactor = 3;
+constexpr float kInnerFrameAlpha = 0.5f;
+constexpr float kRecIconSizeFactor = 0.2f;
+constexpr float kRecIconDegreesPerFrame = 10;
+constexpr float kLineAlpha = 0.6f;
+constexpr float kHandleAlphaTouched = 0.95f;
+constexpr float kHandleAlphaIdle = 0.6f;
+constexpr double kLowerHandleMinHeightFactor = 1.2;
+constexpr float kFreezeIconInset = 1.2f;
+
+void fillRect(PWTextureManager& manager, double x, double y, double w, double h) {
+    if (w <= 0 || h <= 0) return;
+    manager.drawBlankTextureWithDynamicVBOinRect(platform::CGRectMake(x, y, w, h));
+}
+
+} // namespace
+
+RegionViewTemplate::RegionViewTemplate(PWTextureManager* textureManager)
+    : PWNode(textureManager), titleLabel_(std::make_shared<PWLabel>(textureManager)) {
+    setAlignment(kLowerLeftAlignment);
+    const GuiConstants& gc = GuiConstants::sharedInstance();
+    titleLabel_->setFont(gc.fontSmall());
+    titleLabel_->setAlignment(kAnchorUpperLeft);
+    titleLabel_->setTextAlignment(PWLabel::kLeft);
+    titleLabel_->setAlpha(0.8f);
+    titleLabel_->setTrimming(true);
+    const uint8_t anchors[kHandleCount] = {kAnchorLowerRight, kAnchorLowerLeft, kAnchorUpperLeft,
+                                           kAnchorUpperRight, kAnchorTopCentre};
+    for (uint8_t i = 0; i < kHandleCount; ++i) {
+        auto node = std::make_shared<PWNode>(textureManager);
+        node->addTextureNamed("region_handle");
+        node->setAlignment(anchors[i]);
+        handles_[i] = std::move(node);
+    }
+    handles_[kHandleRight]->setTextureNamed("region_handle_right", 1);
+    handles_[kHandleLeft]->setTextureNamed("region_handle_left", 1);
+    for (uint8_t i : {kHandleRight, kHandleLeft})
+        handles_[i]->setSize(gc.getSize(kLowerHandleSizeEntry));
+    if (textureManager)
+        textureManager->initVBO(&handleLineVBO_, kInitialVertices, PWVBO::kLines, false, false, false);
+}
+
+RegionViewTemplate::~RegionViewTemplate() {
+    if (PWTextureManager* manager = textureManager()) manager->releaseVBO(&handleLineVBO_);
+}
+
+Song& RegionViewTemplate::song() const {
+    return song_ ? *song_ : Project::sharedInstance().song();
+}
+
+void RegionViewTemplate::setRegion(std::shared_ptr<RegionTemplate> region) {
+    if (region == region_) return;
+    region_ = std::move(region);
+    setFrameChanged(true);
+}
+
+void RegionViewTemplate::forceUpdate() {
+    setFrameChanged(true);
+}
+
+// Look
+
+void RegionViewTemplate::setContentColor(const PWColor& color) {
+    platform::SemaphoreGuard guard(colorLock_);
+    if (!(contentColor_ == color)) contentColor_ = color.copy();
+}
+
+void RegionViewTemplate::setContentColorSel(const PWColor& color) {
+    platform::SemaphoreGuard guard(colorLock_);
+    if (!(contentColorSel_ == color)) contentColorSel_ = color.copy();
+}
+
+PWColor RegionViewTemplate::contentColor() const {
+    platform::SemaphoreGuard guard(colorLock_);
+    return contentColor_;
+}
+
+PWColor RegionViewTemplate::contentColorSel() const {
+    platform::SemaphoreGuard guard(colorLock_);
+    return contentColorSel_;
+}
+
+void RegionViewTemplate::setTopHandlesVisible(bool visible) {
+    if (visible == topHandlesVisible_) return;
+    topHandlesVisible_ = visible;
+    const platform::CGSize size =
+        GuiConstants::sharedInstance().getSize(visible ? kLowerHandleSizeEntry : kLowerHandleArrowSizeEntry);
+    for (uint8_t i : {kHandleRight, kHandleLeft}) {
+        handles_[i]->setState(visible ? 0 : 1);
+        handles_[i]->setSize(size);
+    }
+}
+
+void RegionViewTemplate::clearOverlappingRegions() {
+    platform::SemaphoreGuard guard(overlapLock_);
+    overlappingRegions_.clear();
+}
+
+void RegionViewTemplate::addOverlappingRegionFrom(float from, float to) {
+    platform::SemaphoreGuard guard(overlapLock_);
+    overlappingRegions_.push_back({from, to});
+}
+
+std::vector<platform::CGPoint> RegionViewTemplate::overlappingRegions() const {
+    platform::SemaphoreGuard guard(overlapLock_);
+    return overlappingRegions_;
+}
+
+bool RegionViewTemplate::isMutedOrFrozen() const {
+    return (region_ && region_->mute()) || (track_ && track_->frozenByTrack());
+}
+
+bool RegionViewTemplate::clippedLeft() const {
+    return clippingEnabled_ && storedFrame().origin.x < clippingLeftX_;
+}
+
+bool RegionViewTemplate::isManualStretch() const {
+    return Project::sharedInstance().manualStretch();
+}
+
+// Handles
+
+bool RegionViewTemplate::isLowerHandleTouched() const {
+    return handleTouched_[kHandleLeft] || handleTouched_[kHandleRight];
+}
+bool RegionViewTemplate::isLowerLeftHandleTouched() const {
+    return handleTouched_[kHandleLeft];
+}
+bool RegionViewTemplate::isLowerRightHandleTouched() const {
+    return handleTouched_[kHandleRight];
+}
+
+bool RegionViewTemplate::takeHandle(platform::CGPoint local) {
+    const auto* audio = dynamic_cast<const AudioRegion*>(region_.get());
+    const bool manual = audio && isManualStretch();
+    if (audio && !manual && platform::CGRectContainsPoint(handleTouchRects_[kHandleLeft], local) &&
+        platform::CGRectContainsPoint(handleTouchRects_[kHandleRight], local)) {
+        handleTouched_[audio->inPoint() != 0 ? kHandleLeft : kHandleRight] = true;
+        return true;
+    }
+    for (uint8_t i = 0; i < kHandleCount; ++i) {
+        if (!platform::CGRectContainsPoint(handleTouchRects_[i], local)) continue;
+        handleTouched_[i] = handles_[i]->visible();
+        if (manual && (i == kHandleLeft || i == kHandleRight)) sendStrechNotification_ = true;
+        return handleTouched_[i];
+    }
+    return false;
+}
+
+void RegionViewTemplate::touchBegan(PWTouch& touch, uint32_t tick) {
+    const platform::CGPoint origin = frame().origin;
+    const platform::CGPoint local{touch.pos().x - origin.x, touch.pos().y - origin.y};
+    setTouched(false);
+    touchStartTick_ = tick;
+    if (region_) {
+        touchStartPos_ = region_->pos();
+        touchStartLength_ = region_->length();
+        touchStartAttack_ = region_->attackTicks();
+        touchStartRelease_ = region_->releaseTicks();
+        if (highlightIfSelected_ && region_->selected() && takeHandle(local)) setTouched(true);
+    }
+    updateFrame();
+}
+
+void RegionViewTemplate::touchMoved(PWTouch& touch, uint32_t tick, uint16_t snap, uint8_t tuplet) {
+    if (!touched() || !region_) return;
+    SongRegionEditor editor(song());
+    const bool manual = isManualStretch();
+    const int64_t moved = int64_t(tick) - int64_t(touchStartTick_);
+    bool stretched = false;
+    if (handleTouched_[kHandleLeft]) {
+        const int32_t d = int32_t(moved + touchStartPos_ - region_->pos());
+        if (manual)
+            editor.stretchSelectedRegionsBy(d, true, snap, tuplet);
+        else
+            editor.changeSelectedRegionOffsetBy(d, snap, tuplet);
+        stretched = manual;
+    } else if (handleTouched_[kHandleRight]) {
+        const int32_t d = int32_t(moved + touchStartLength_ - region_->length());
+        if (manual)
+            editor.stretchSelectedRegionsBy(d, false, snap, tuplet);
+        else
+            editor.changeSelectedRegionLengthBy(d, snap, tuplet);
+        stretched = manual;
+    } else if (handleTouched_[kHandleGain]) {
+        const double height = size().height;
+        if (height > 0)
+            editor.changeSelectedRegionGainBy(float((touch.pos().y - touch.posPrev().y) / height));
+    } else if (handleTouched_[kHandleAttack]) {
+        editor.changeSelectedRegionAttackBy(int32_t(moved + touchStartAttack_ - region_->attackTicks()));
+    } else if (handleTouched_[kHandleRelease]) {
+        editor.changeSelectedRegionReleaseBy(int32_t(moved - touchStartRelease_ + region_->releaseTicks()));
+    }
+    if (stretched && sendStrechNotification_) {
+        sendStrechNotification_ = false;
+        platform::NotificationCenter::defaultCenter().post("stretchHandleTouched");
+    }
+}
+
+void RegionViewTemplate::touchEnded(PWTouch&, uint32_t) {
+    if (touched() && (handleTouched_[kHandleAttack] || handleTouched_[kHandleRelease]) && track_)
+        track_->setEventCursorInvalid(true);
+    setTouched(false);
+    handleTouched_.fill(false);
+    sendStrechNotification_ = false;
+    updateFrame();
+}
+
+// Layout
+
+const platform::CGRect& RegionViewTemplate::frame() {
+    if (frameChanged()) updateFrameKeepingMark();
+    return storedFrame();
+}
+
+void RegionViewTemplate::layoutTitle() {
+    const GuiConstants& gc = GuiConstants::sharedInstance();
+    const platform::CGPoint p = gc.getPoint(kTitleEntry);
+    double width = size().width - 2 * p.x;
+    if (PWNodeGroup* parent = parentGroup()) width = std::min(width, parent->size().width);
+    const double fontSize = titleLabel_->font() ? titleLabel_->font()->size() : 0;
+    titleLabel_->setSize({std::max(width, 0.0), fontSize});
+    titleLabel_->setPosition({p.x, size().height + p.y});
+    titleLabel_->setVisible(width > 2 * fontSize);
+}
+
+void RegionViewTemplate::layoutHandles(float attackX, float releaseX, float gainY) {
+    const platform::CGPoint h = GuiConstants::sharedInstance().getPoint(kHandleOffsetEntry);
+    const double w = size().width;
+    handles_[kHandleRight]->setPosition({w - h.x, h.y});
+    handles_[kHandleLeft]->setPosition({h.x, h.y});
+    handles_[kHandleAttack]->setPosition({h.x + attackX, gainY - h.y});
+    handles_[kHandleRelease]->setPosition({releaseX - h.x, gainY - h.y});
+    handles_[kHandleGain]->setPosition({attackX + (releaseX - attackX) / 2, gainY - h.y});
+    const double q = std::max(handles_[kHandleLeft]->size().height, kMinTouchSizeFactor * size().height);
+    const double shift = q / 4;
+    const platform::CGPoint offsets[kHandleCount] = {
+        {0, -shift}, {0, 0}, {-shift, 0}, {-shift, -shift}, {0, -shift}};
+    for (uint8_t i = 0; i < kHandleCount; ++i) {
+        const platform::CGPoint o = handles_[i]->frame().origin;
+        handleTouchRects_[i] = platform::CGRectMake(o.x + offsets[i].x, o.y + offsets[i].y, q, q);
+    }
+    for (uint8_t i : {kHandleAttack, kHandleRelease, kHandleGain})
+        handles_[i]->setVisible(topHandlesVisible_);
+    topHandlesTouched_ =
+        handleTouched_[kHandleAttack] || handleTouched_[kHandleGain] || handleTouched_[kHandleRelease];
+    bottomHandlesTouched_ = handleTouched_[kHandleLeft] || handleTouched_[kHandleRight];
+}
+
+void RegionViewTemplate::layoutLines(float attackX, float releaseX, float gainY) {
+    PWTextureManager* manager = textureManager();
+    if (!manager) return;
+    const float w = float(size().width);
+    const float b = 2 * borderWidth_;
+    const float top = gainY - b;
+    const uint32_t count = (drawAttackLines_ ? 4 : 0) + (drawReleaseLines_ ? 4 : 0) + (drawGainLine_ ? 2 : 0);
+    if (count) manager->allocVBO(&handleLineVBO_, count);
+    uint32_t i = 0;
+    const auto line = [&](float x1, float y1, float x2, float y2) {
+        putVertex(handleLineVBO_, i++, x1, y1);
+        putVertex(handleLineVBO_, i++, x2, y2);
+    };
+    if (drawAttackLines_) {
+        line(b, b, attackX, top);
+        line(attackX, b, attackX, top);
+    }
+    if (drawReleaseLines_) {
+        line(w - b, b, releaseX, top);
+        line(releaseX, b, releaseX, top);
+    }
+    if (drawGainLine_) line(attackX, top, releaseX, top);
+    handleLineVBO_.count = i;
+    manager->finalizeVBO(&handleLineVBO_);
+}
+
+void RegionViewTemplate::updateFrame() {
+    PWNode::updateFrame();
+    layoutTitle();
+    float attackX = 0, releaseX = float(size().width), gainY = float(size().height);
+    if (region_ && region_->length() > 0) {
+        const double p = size().width / region_->length();
+        attackX = float(region_->attackTicks() * p);
+        releaseX = float(size().width - region_->releaseTicks() * p);
+        gainY = float(size().height * std::min(region_->gain(), 1.0f));
+    }
+    layoutHandles(attackX, releaseX, gainY);
+    drawAttackLines_ = region_ && region_->attackTicks() != 0;
+    drawReleaseLines_ = region_ && region_->releaseTicks() != 0;
+    drawGainLine_ = region_ && region_->gain() < 1;
+    layoutLines(attackX, releaseX, gainY);
+}
+
+void RegionViewTemplate::preRender() {
+    PWNode::preRender();
+    if (region_ && region_->selected() && highlightIfSelected_)
+        for (const auto& h : handles_)
+            h->preRender();
+}
+
+// Drawing
+
+void RegionViewTemplate::drawBackground(float vw, float fh, bool sel) {
+    PWTextureManager& manager = *textureManager();
+    PWColor& inherited = parentGlColor();
+    const std::shared_ptr<PWTexture>& chosen = sel ? bgTextureOn_ : bgTextureOff_;
+    PWTexture* texture = chosen ? chosen.get() : manager.blankTexture().get();
+    const PWColor c = isMutedOrFrozen() || !track_ ? muteColor_ : track_->color();
+    const float a = region_->recording() ? kRecordingAlpha : 1.0f;
+    const auto paint = [&](double x0, double x1, const PWColor& color, float alpha) {
+        if (x1 <= x0) return;
+        inherited.glColorMultipliedWithColor(&color, alpha);
+        manager.drawTexture(texture, platform::CGRectMake(x0, 0, x1 - x0, fh));
+    };
+    platform::SemaphoreGuard guard(overlapLock_);
+    if (overlappingRegions_.empty()) {
+        paint(0, vw, c, a);
+        return;
+    }
+    const double shift = clippedLeft() ? storedFrame().origin.x - clippingLeftX_ : 0;
+    double x = 0;
+    for (const platform::CGPoint& span : overlappingRegions_) {
+        const double from = std::clamp(span.x + shift, 0.0, double(vw));
+        const double to = std::clamp(span.y + shift, 0.0, double(vw));
+        if (to <= from) continue;
+        paint(x, from, c, a);
+        paint(std::max(from, x), to, overlappingColor_, 1.0f);
+        x = std::max(x, to);
+    }
+    paint(x, vw, c, a);
+}
+
+void RegionViewTemplate::drawBorder(float vw, float fh, bool sel) {
+    const float bw = borderWidth_;
+    if (bw <= 0) return;
+    PWTextureManager& manager = *textureManager();
+    PWColor& inherited = parentGlColor();
+    const platform::CGRect& f = storedFrame();
+    const bool leftShown = !clippingEnabled_ || f.origin.x >= clippingLeftX_;
+    const bool rightShown = !clippingEnabled_ || f.origin.x + f.size.width <= clippingRightX_;
+    if (!topHandlesVisible_ && sel) {
+        const float t = kThickFrameFactor * bw;
+        const PWColor frameColor = PWColor::colorWithHex(kManualStretchFrame);
+        inherited.glColorMultipliedWithColor(&frameColor);
+        fillRect(manager, 0, 0, vw, t);
+        fillRect(manager, 0, fh - t, vw, t);
+        if (leftShown) fillRect(manager, 0, t, t, fh - 2 * t);
+        if (rightShown) fillRect(manager, vw - t, t, t, fh - 2 * t);
+        return;
+    }
+    PWColor outer = PWColor::white();
+    if (!sel && track_) {
+        const PWColor& tc = track_->color();
+        outer = PWColor::colorWithR(tc.r() / 2, tc.g() / 2, tc.b() / 2);
+        outer.setAlpha(tc.alpha());
+    }
+    inherited.glColorMultipliedWithColor(&outer);
+    fillRect(manager, 0, 0, vw, bw);
+    fillRect(manager, 0, fh - bw, vw, bw);
+    if (leftShown) fillRect(manager, 0, bw, bw, fh - 2 * bw);
+    if (rightShown) fillRect(manager, vw - bw, bw, bw, fh - 2 * bw);
+    const PWColor inner = PWColor::white(kInnerFrameAlpha);
+    inherited.glColorMultipliedWithColor(&inner);
+    const float x0 = leftShown ? bw : 0;
+    const float iw = vw - x0 - (rightShown ? bw : 0);
+    fillRect(manager, x0, bw, iw, bw);
+    fillRect(manager, x0, fh - 2 * bw, iw, bw);
+    if (leftShown) fillRect(manager, bw, 2 * bw, bw, fh - 4 * bw);
+    if (rightShown) fillRect(manager, vw - 2 * bw, 2 * bw, bw, fh - 4 * bw);
+}
+
+void RegionViewTemplate::drawRecordingIcon() {
+    parentGlColor().glColor();
+    const float w = float(size().width), h = float(size().height);
+    const float s = std::min(kRecIconSizeFactor * h, w);
+    glPushMatrix();
+    glTranslatef(w / 2, h / 2, 0);
+    glRotatef(-recIconRotationAngle_, 0, 0, 1);
+    if (recordingTexture_)
+        textureManager()->drawTexture(recordingTexture_.get(), platform::CGRectMake(-s / 2, -s / 2, s, s));
+    glPopMatrix();
+    recIconRotationAngle_ += kRecIconDegreesPerFrame;
+}
+
+void RegionViewTemplate::drawHandleLinesAndHandles(bool sel) {
+    PWColor& inherited = parentGlColor();
+    const bool anyLine = drawAttackLines_ || drawReleaseLines_ || drawGainLine_;
+    if ((drawHandleLinesAlways_ || (sel && drawHandlesIfHighlighted_)) && anyLine && handleLineVBO_.count) {
+        PWTexture::unbind();
+        inherited.glColorWithAlpha(kLineAlpha);
+        glLineWidth(handleLineWidth_);
+        textureManager()->drawVBO(&handleLineVBO_);
+        glLineWidth(1);
+        inherited.glColor();
+    }
+    if (!(sel && drawHandlesIfHighlighted_)) return;
+    const float lowerAlpha = !topHandlesVisible_     ? 1.0f
+                             : bottomHandlesTouched_ ? kHandleAlphaTouched
+                                                     : kHandleAlphaIdle;
+    const bool lowerFit = size().height > kLowerHandleMinHeightFactor * handles_[kHandleLeft]->size().height;
+    for (uint8_t i : {kHandleRight, kHandleLeft}) {
+        handles_[i]->setAlpha(lowerAlpha);
+        handles_[i]->setVisible(lowerFit);
+        handles_[i]->parentGlColor() = inherited;
+        handles_[i]->render();
+    }
+    const float topAlpha = topHandlesTouched_ ? kHandleAlphaTouched : kHandleAlphaIdle;
+    for (uint8_t i : {kHandleAttack, kHandleRelease, kHandleGain}) {
+        handles_[i]->setAlpha(topAlpha);
+        handles_[i]->parentGlColor() = inherited;
+        handles_[i]->render();
+    }
+    inherited.glColor();
+}
+
+void RegionViewTemplate::drawFreezeIcon() {
+    if (!freezeTexture_) return;
+    const float scale = GuiConstants::sharedInstance().scaleFactorTex();
+    const platform::CGSize content = freezeTexture_->contentSize();
+    const double sw = content.width * scale, sh = content.height * scale;
+    textureManager()->drawTexture(freezeTexture_.get(),
+                                  platform::CGRectMake(size().width - kFreezeIconInset * sw,
+                                                       size().height - kFreezeIconInset * sh, sw, sh));
+}
+
+void RegionViewTemplate::drawTexture() {
+    PWTextureManager* manager = textureManager();
+    if (!manager || !region_) return;
+    const platform::CGRect f = storedFrame();
+    const double fx = f.origin.x, fy = f.origin.y, fw = f.size.width, fh = f.size.height;
+    if (clippingEnabled_ && (fx > clippingRightX_ || fx + fw < clippingLeftX_)) return;
+    const bool sel = highlightIfSelected_ && region_->selected();
+    PWColor& inherited = parentGlColor();
+    inherited.setCurrentGlColor();
+    glTranslatef(GLfloat(fx), GLfloat(fy), 0);
+    const bool clipLeft = clippedLeft();
+    const double leftShift = clipLeft ? clippingLeftX_ - fx : 0;
+    const float vw =
+        float(clipLeft ? std::min(fx + fw - clippingLeftX_, double(clippingRightX_ - clippingLeftX_)) : fw);
+    glTranslatef(GLfloat(leftShift), 0, 0);
+    drawBackground(vw, float(fh), sel);
+    PWTexture::unbind();
+    {
+        platform::SemaphoreGuard guard(colorLock_);
+        const PWColor& content = isMutedOrFrozen() ? contentColorMute_
+                                 : sel             ? contentColorSel_
+                                                   : contentColor_;
+        inherited.glColorMultipliedWithColor(&content);
+    }
+    drawContent();
+    drawBorder(vw, float(fh), sel);
+    glTranslatef(GLfloat(-leftShift), 0, 0);
+    if (region_->recording()) {
+        drawRecordingIcon();
+    } else {
+        inherited.glColorMultipliedWithColor(&labelColor_);
+        titleLabel_->preRender();
+        titleLabel_->render();
+        inherited.glColor();
+        drawHandleLinesAndHandles(sel);
+        if (track_ && track_->frozenByTrack()) drawFreezeIcon();
+    }
+    glTranslatef(GLfloat(-fx), GLfloat(-fy), 0);
+}
+
+} // namespace tonaro

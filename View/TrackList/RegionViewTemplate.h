@@ -1,0 +1,185 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Pixwell/Nodes/PWColor.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Texturing/PWVBO.h"
+#include "platform/Sync.h"
+
+namespace tonaro {
+
+class PWLabel;
+class PWTexture;
+class PWTouch;
+class RegionTemplate;
+class Song;
+class TrackTemplate;
+
+/** Draws one region of a track in the arrange view: background in the track colour with
+    overlapped spans marked, content, border, name, recording indicator, frozen icon, fade
+    and gain lines, and five handles whose drags edit the selected regions. Layout and
+    drawing on the render thread; touches on the touch queue, which runs the layout. */
+class RegionViewTemplate : public PWNode {
+public:
+    static constexpr uint8_t kHandleCount = 5;
+    enum Handle : uint8_t {
+        kHandleRight = 0,
+        kHandleLeft = 1,
+        kHandleAttack = 2,
+        kHandleRelease = 3,
+        kHandleGain = 4
+    };
+    /** The note and line buffers stop here (10,922 rectangles). */
+    static constexpr uint32_t kMaxVertices = 43690;
+
+    explicit RegionViewTemplate(PWTextureManager* textureManager);
+    ~RegionViewTemplate() override;
+
+    /** A different region is retained and the frame marked changed. */
+    virtual void setRegion(std::shared_ptr<RegionTemplate> region);
+    const std::shared_ptr<RegionTemplate>& region() const { return region_; }
+    /** Marks the frame changed. */
+    virtual void forceUpdate();
+    /** Edits go to this song; the shared project's by default. */
+    void setSong(Song* song) { song_ = song; }
+
+    // Look (colours copied under the colour lock)
+
+    void setContentColor(const PWColor& color);
+    void setContentColorSel(const PWColor& color);
+    PWColor contentColor() const;
+    PWColor contentColorSel() const;
+    void setTopHandlesVisible(bool visible);
+    bool topHandlesVisible() const { return topHandlesVisible_; }
+    void clearOverlappingRegions();
+    /** A span of this view's pixels that another region overlaps. */
+    void addOverlappingRegionFrom(float from, float to);
+    std::vector<platform::CGPoint> overlappingRegions() const;
+
+    // Handles
+
+    bool isLowerHandleTouched() const;
+    bool isLowerLeftHandleTouched() const;
+    bool isLowerRightHandleTouched() const;
+    bool isHandleTouched(uint8_t handle) const { return handleTouched_[handle]; }
+    PWNode& handle(uint8_t index) { return *handles_[index]; }
+    const platform::CGRect& handleTouchRect(uint8_t index) const { return handleTouchRects_[index]; }
+    virtual void touchBegan(PWTouch& touch, uint32_t tick);
+    /** Edits the selected regions by the drag from the touch-start values. */
+    void touchMoved(PWTouch& touch, uint32_t tick, uint16_t snap, uint8_t tuplet);
+    virtual void touchEnded(PWTouch& touch, uint32_t tick);
+
+    // Properties
+
+    const std::shared_ptr<TrackTemplate>& track() const { return track_; }
+    void setTrack(std::shared_ptr<TrackTemplate> track) { track_ = std::move(track); }
+    const PWColor& labelColor() const { return labelColor_; }
+    void setLabelColor(const PWColor& c) { labelColor_ = c; }
+    void setBgTextureOff(std::shared_ptr<PWTexture> t) { bgTextureOff_ = std::move(t); }
+    void setBgTextureOn(std::shared_ptr<PWTexture> t) { bgTextureOn_ = std::move(t); }
+    void setRecordingTexture(std::shared_ptr<PWTexture> t) { recordingTexture_ = std::move(t); }
+    void setFreezeTexture(std::shared_ptr<PWTexture> t) { freezeTexture_ = std::move(t); }
+    bool highlightIfSelected() const { return highlightIfSelected_; }
+    void setHighlightIfSelected(bool v) { highlightIfSelected_ = v; }
+    bool drawHandlesIfHighlighted() const { return drawHandlesIfHighlighted_; }
+    void setDrawHandlesIfHighlighted(bool v) { drawHandlesIfHighlighted_ = v; }
+    bool drawHandleLinesAlways() const { return drawHandleLinesAlways_; }
+    void setDrawHandleLinesAlways(bool v) { drawHandleLinesAlways_ = v; }
+    float handleLineWidth() const { return handleLineWidth_; }
+    void setHandleLineWidth(float v) { handleLineWidth_ = v; }
+    float borderWidth() const { return borderWidth_; }
+    void setBorderWidth(float v) { borderWidth_ = v; }
+    bool clippingEnabled() const { return clippingEnabled_; }
+    void setClippingEnabled(bool v) { clippingEnabled_ = v; }
+    float clippingLeftX() const { return clippingLeftX_; }
+    void setClippingLeftX(float v) { clippingLeftX_ = v; }
+    float clippingRightX() const { return clippingRightX_; }
+    void setClippingRightX(float v) { clippingRightX_ = v; }
+    uint32_t touchStartTick() const { return touchStartTick_; }
+    void setTouchStartTick(uint32_t v) { touchStartTick_ = v; }
+    uint32_t touchStartPos() const { return touchStartPos_; }
+    void setTouchStartPos(uint32_t v) { touchStartPos_ = v; }
+    PWLabel& titleLabel() { return *titleLabel_; }
+    const PWVBO& handleLineVBO() const { return handleLineVBO_; }
+    bool drawAttackLines() const { return drawAttackLines_; }
+    bool drawReleaseLines() const { return drawReleaseLines_; }
+    bool drawGainLine() const { return drawGainLine_; }
+
+    // Node overrides
+
+    /** The base frame only; the changed mark stays for the render-time updateFrame(). */
+    const platform::CGRect& frame() override;
+    /** Render thread, and after touch begins and ends. Lays out label, handles and lines. */
+    void updateFrame() override;
+    void preRender() override;
+    void drawTexture() override;
+    virtual void didReceiveMemoryWarning() {}
+
+protected:
+    /** Render thread. Drawn between background and border in the content colour. */
+    virtual void drawContent() {}
+    /** The region is muted or its track frozen. */
+    bool isMutedOrFrozen() const;
+    /** Clipping is on and the view starts left of the clip edge. */
+    bool clippedLeft() const;
+    Song& song() const;
+    bool topHandlesTouched() const { return topHandlesTouched_; }
+
+    std::shared_ptr<RegionTemplate> region_;
+    std::shared_ptr<TrackTemplate> track_;
+    std::shared_ptr<PWLabel> titleLabel_;
+    PWColor labelColor_ = PWColor::white();
+
+private:
+    void layoutTitle();
+    void layoutHandles(float attackX, float releaseX, float gainY);
+    void layoutLines(float attackX, float releaseX, float gainY);
+    bool takeHandle(platform::CGPoint local);
+    bool isManualStretch() const;
+    void drawBackground(float vw, float fh, bool sel);
+    void drawBorder(float vw, float fh, bool sel);
+    void drawRecordingIcon();
+    void drawHandleLinesAndHandles(bool sel);
+    void drawFreezeIcon();
+
+    Song* song_ = nullptr;
+    PWColor contentColor_ = PWColor::white();    // guarded by colorLock_
+    PWColor contentColorSel_ = PWColor::white(); // guarded by colorLock_
+    PWColor contentColorMute_ = PWColor::colorWithHex(0x666666);
+    std::shared_ptr<PWTexture> bgTextureOff_, bgTextureOn_, recordingTexture_, freezeTexture_;
+    float recIconRotationAngle_ = 0;
+    bool highlightIfSelected_ = true;
+    bool drawHandlesIfHighlighted_ = true;
+    bool drawHandleLinesAlways_ = true;
+    float handleLineWidth_ = 1.0f;
+    float borderWidth_ = 0;
+    std::vector<platform::CGPoint> overlappingRegions_; // guarded by overlapLock_
+    mutable platform::Semaphore overlapLock_{1};
+    PWColor overlappingColor_ = PWColor::white(0.4f);
+    PWColor muteColor_ = PWColor::colorWithHex(0xAAAAAA);
+    bool clippingEnabled_ = false;
+    float clippingLeftX_ = 0;
+    float clippingRightX_ = 0;
+    std::array<std::shared_ptr<PWNode>, kHandleCount> handles_;
+    std::array<bool, kHandleCount> handleTouched_{};
+    std::array<platform::CGRect, kHandleCount> handleTouchRects_{};
+    PWVBO handleLineVBO_;
+    bool drawAttackLines_ = false;
+    bool drawReleaseLines_ = false;
+    bool drawGainLine_ = false;
+    uint32_t touchStartTick_ = 0;
+    uint32_t touchStartPos_ = 0;
+    uint32_t touchStartLength_ = 0;
+    uint32_t touchStartAttack_ = 0;
+    uint32_t touchStartRelease_ = 0;
+    bool topHandlesVisible_ = true;
+    bool topHandlesTouched_ = false;
+    bool bottomHandlesTouched_ = false;
+    bool sendStrechNotification_ = false;
+};
+
+} // namespace tonaro

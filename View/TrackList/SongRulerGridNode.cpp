@@ -1,0 +1,98 @@
+#include "View/TrackList/SongRulerGridNode.h"
+
+#include <GLES/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Texturing/PWTexture.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
+#include "View/Common/VertexBuffer.h"
+#include "View/TrackList/RulerGridData.h"
+
+namespace tonaro {
+
+namespace {
+
+constexpr uint32_t kInitialVertices = 64;
+
+} // namespace
+
+SongRulerGridNode::SongRulerGridNode(PWTextureManager* textureManager) : PWNode(textureManager) {
+    setAlignment(kLowerLeftAlignment);
+    if (textureManager)
+        for (PWVBO& vbo : lineVBO_)
+            textureManager->initVBO(&vbo, kInitialVertices, PWVBO::kLines, false, false, false);
+}
+
+SongRulerGridNode::~SongRulerGridNode() {
+    if (PWTextureManager* manager = textureManager())
+        for (PWVBO& vbo : lineVBO_)
+            manager->releaseVBO(&vbo);
+}
+
+void SongRulerGridNode::setDivision(uint8_t division, const PWColor& color) {
+    if (division >= kDivisionCount) return;
+    lineColor_[division] = color;
+}
+
+void SongRulerGridNode::updateGrid(RulerGridData* gridData, uint8_t upToDivision) {
+    lastDrawnDivision_ = std::min(upToDivision, lastVisibleDivision_);
+    gridData_ = gridData;
+    setFrameChanged(true);
+    renderThread().setRequireRendering(true);
+}
+
+const platform::CGRect& SongRulerGridNode::frame() {
+    if (frameChanged()) updateFrameKeepingMark();
+    return storedFrame();
+}
+
+void SongRulerGridNode::updateFrame() {
+    PWNode::updateFrame();
+    PWTextureManager* manager = textureManager();
+    if (!gridData_ || !manager) return;
+    const float height = float(size().height);
+    for (uint8_t k = 0; k < kDivisionCount; ++k) {
+        PWVBO& vbo = lineVBO_[k];
+        uint32_t count = 0;
+        if (k <= lastDrawnDivision_) {
+            const RulerGridData& data = gridData_[k];
+            std::lock_guard guard(data.xCoordsLock);
+            manager->allocVBO(&vbo, uint32_t(2 * data.xCoords.size()));
+            for (float x : data.xCoords) {
+                if (x < 0) continue;
+                putVertex(vbo, count++, x, 0);
+                putVertex(vbo, count++, x, height);
+            }
+        }
+        vbo.count = count;
+        manager->finalizeVBO(&vbo);
+    }
+}
+
+void SongRulerGridNode::drawTexture() {
+    PWTextureManager* manager = textureManager();
+    if (!manager) return;
+    const platform::CGRect& f = storedFrame();
+    const GLfloat fx = GLfloat(f.origin.x), fy = GLfloat(f.origin.y);
+    glTranslatef(fx, fy, 0);
+    PWColor& inherited = parentGlColor();
+    inherited.setCurrentGlColor();
+    PWTexture::unbind();
+    for (int k = kDivisionCount - 1; k >= 0; --k) {
+        if (!lineVBO_[size_t(k)].count) continue;
+        inherited.glColorMultipliedWithColor(&lineColor_[size_t(k)]);
+        manager->drawVBO(&lineVBO_[size_t(k)]);
+    }
+    glTranslatef(-fx, -fy, 0);
+}
+
+void SongRulerGridNode::didReceiveMemoryWarning() {
+    for (PWVBO& vbo : lineVBO_)
+        PWTextureManager::freeUnusedMemFromVBO(&vbo);
+}
+
+} // namespace tonaro

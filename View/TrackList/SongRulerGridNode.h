@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "Pixwell/Nodes/PWColor.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Texturing/PWVBO.h"
+#include "View/TrackList/RulerDelegate.h"
+
+namespace tonaro {
+
+struct RulerGridData;
+
+/** Draws the song ruler's division lines at full height across a tall area (the background
+    of the tracks), with its own colours and finest division. */
+class SongRulerGridNode : public PWNode, public RulerDelegate {
+public:
+    static constexpr uint8_t kDivisionCount = 7;
+
+    explicit SongRulerGridNode(PWTextureManager* textureManager);
+    ~SongRulerGridNode() override;
+
+    /** Ignored above division 6. */
+    void setDivision(uint8_t division, const PWColor& color);
+    /** Keeps the ruler's records and asks for a rebuild at the next pre-render. */
+    void updateGrid(RulerGridData* gridData, uint8_t upToDivision) override;
+
+    uint8_t lastVisibleDivision() const { return lastVisibleDivision_; }
+    void setLastVisibleDivision(uint8_t v) { lastVisibleDivision_ = v; }
+    uint8_t snapTuplet() const { return snapTuplet_; }
+    void setSnapTuplet(uint8_t v) { snapTuplet_ = v; }
+    uint8_t lastDrawnDivision() const { return lastDrawnDivision_; }
+    const PWVBO& lineVBO(uint8_t division) const { return lineVBO_[division]; }
+
+    /** The base frame only; the changed mark stays for the render-time updateFrame(). */
+    const platform::CGRect& frame() override;
+    /** Render thread. Rebuilds the full-height lines. */
+    void updateFrame() override;
+    void drawTexture() override;
+    void didReceiveMemoryWarning();
+
+private:
+    uint8_t lastVisibleDivision_ = kDivisionCount - 1;
+    uint8_t snapTuplet_ = 1;
+    uint8_t lastDrawnDivision_ = 0;
+    RulerGridData* gridData_ = nullptr; // the ruler's, not owned
+    std::array<PWColor, kDivisionCount> lineColor_;
+    std::array<PWVBO, kDivisionCount> lineVBO_;
+};
+
+} // namespace tonaro

@@ -1,0 +1,214 @@
+#include "View/TrackList/RegionViewTemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Touch/PWTouch.h"
+#include "View/AudioEditor/WaveformNode.h"
+#include "View/Common/GuiConstants.h"
+#include "View/TrackList/AudioRegionView.h"
+#include "View/TrackList/MidiRegionView.h"
+#include "platform/Touch.h"
+#include "tests/Pixwell/Nodes/NodeTestSupport.h"
+
+namespace tonaro {
+namespace {
+
+struct Rect {
+    float x1, y1, x2, y2;
+};
+
+class RegionViews : public ::testing::Test {
+protected:
+    RegionViews() {
+        GuiConstants::sharedInstance().loadConstantsForScreen(0);
+        track->setTrackNumber(1);
+        region->setPos(0);
+        region->setLength(192);
+        track->addRegion(region);
+        {
+            platform::MonitorGuard lock(song().tracksLock());
+            song().tracks().push_back(track);
+        }
+        view.setTrack(track);
+        view.setRegion(region);
+        view.setSize({192, 100});
+    }
+
+    static Song& song() { return Project::sharedInstance().song(); }
+
+    void addNote(uint32_t pos, uint32_t length, uint8_t key) {
+        auto note = std::make_shared<MidiNote>();
+        note->setPos(pos);
+        note->setLength(length);
+        note->setKey(key);
+        region->addNote(note);
+    }
+
+    static Rect rect(const PWVBO& vbo, uint32_t note) {
+        float v[8];
+        for (uint32_t i = 0; i < 4; ++i)
+            std::memcpy(v + 2 * i,
+                        vbo.data + size_t(4 * note + i) * vbo.dataStructSize + vbo.dataStructOffsetP,
+                        2 * sizeof(float));
+        return {v[0], v[1], v[6], v[7]};
+    }
+
+    static PWTouch touchAt(double x, double y) {
+        platform::Touch raw{};
+        PWTouch touch(raw);
+        touch.shiftBy({x - touch.pos().x, y - touch.pos().y});
+        return touch;
+    }
+
+    test::NodeRig rig;
+    std::shared_ptr<MidiTrack> track = std::make_shared<MidiTrack>();
+    std::shared_ptr<MidiRegion> region = std::make_shared<MidiRegion>();
+    MidiRegionView view{&rig.manager};
+};
+
+TEST_F(RegionViews, FadeAndGainLinesFollowTheRegion) {
+    view.updateFrame();
+    EXPECT_FALSE(view.drawAttackLines() || view.drawReleaseLines() || view.drawGainLine());
+    EXPECT_EQ(view.handleLineVBO().count, 0u);
+    region->setAttackTicks(48);
+    region->setReleaseTicks(24);
+    region->setGain(0.5f);
+    view.updateFrame();
+    EXPECT_EQ(view.handleLineVBO().count, 10u);
+    const platform::CGPoint h = GuiConstants::sharedInstance().getPoint(227);
+    EXPECT_DOUBLE_EQ(view.handle(RegionViewTemplate::kHandleGain).position().x, 48 + (168 - 48) / 2.0);
+    EXPECT_DOUBLE_EQ(view.handle(RegionViewTemplate::kHandleGain).position().y, 50 - h.y);
+    EXPECT_DOUBLE_EQ(view.handle(RegionViewTemplate::kHandleRight).position().x, 192 - h.x);
+}
+
+TEST_F(RegionViews, NotesOfOneKeyLieInTheMiddleOfAnOctave) {
+    addNote(0, 48, 60);
+    addNote(96, 48, 60);
+    track->calculateEventsAndNotify(false);
+    view.setMaxNoteHeight(10);
+    view.updateFrame();
+    EXPECT_EQ(view.keyLow(), 54);
+    EXPECT_EQ(view.keyHigh(), 66);
+    ASSERT_EQ(view.noteVBO().count, 8u);
+    const Rect r = rect(view.noteVBO(), 1);
+    EXPECT_FLOAT_EQ(r.x1, 96);
+    EXPECT_FLOAT_EQ(r.x2, 144);
+    EXPECT_NEAR(r.y1, (100 - 8.333) * 6 / 12, 0.01) << "note height 100/12 capped by nothing";
+}
+
+TEST_F(RegionViews, KeyRangeWideningStopsAtKeyZero) {
+    addNote(0, 48, 0);
+    addNote(48, 48, 5);
+    track->calculateEventsAndNotify(false);
+    view.updateFrame();
+    EXPECT_EQ(view.keyLow(), 0);
+    EXPECT_EQ(view.keyHigh(), 8);
+}
+
+TEST_F(RegionViews, NotesOutsideTheRegionAreSkippedAndShortNotesDrawnOnePixelWide) {
+    region->setPos(100);
+    addNote(50, 10, 60); // before the region
+    addNote(100, 0, 62); // shorter than a pixel
+    addNote(150, 10, 64);
+    addNote(292, 10, 64); // at the region end: ends the pass
+    addNote(300, 10, 64);
+    track->calculateEventsAndNotify(false);
+    view.updateFrame();
+    ASSERT_EQ(view.noteVBO().count, 8u);
+    const Rect r = rect(view.noteVBO(), 0);
+    EXPECT_FLOAT_EQ(r.x1, 0);
+    EXPECT_FLOAT_EQ(r.x2, 1);
+}
+
+TEST_F(RegionViews, ManyNotesStopAtTheBufferCapacity) {
+    region->setLength(20000);
+    MidiRegion::NoteList notes;
+    for (uint32_t i = 0; i < 12000; ++i) {
+        notes.push_back(std::make_shared<MidiNote>());
+        notes.back()->setPos(i);
+        notes.back()->setLength(1);
+        notes.back()->setKey(60);
+    }
+    region->addNotes(notes);
+    view.updateFrame();
+    EXPECT_LE(view.noteVBO().count, RegionViewTemplate::kMaxVertices);
+    EXPECT_EQ(view.noteVBO().count % 4, 0u);
+    EXPECT_GT(view.noteVBO().count, 40000u);
+}
+
+TEST_F(RegionViews, ReleaseDragCountsFromTheTouchStartValue) {
+    region->setReleaseTicks(50);
+    region->setSelected(true);
+    view.updateFrame();
+    const platform::CGRect release = view.handleTouchRect(RegionViewTemplate::kHandleRelease);
+    PWTouch touch =
+        touchAt(release.origin.x + release.size.width / 2, release.origin.y + release.size.height / 2);
+    view.touchBegan(touch, 150);
+    ASSERT_TRUE(view.isHandleTouched(RegionViewTemplate::kHandleRelease));
+    view.touchMoved(touch, 155, 0, 1);
+    view.touchMoved(touch, 160, 0, 1);
+    EXPECT_EQ(region->releaseTicks(), 40u);
+    view.touchEnded(touch, 160);
+    EXPECT_FALSE(view.isHandleTouched(RegionViewTemplate::kHandleRelease));
+    EXPECT_FALSE(view.touched());
+}
+
+TEST_F(RegionViews, UnselectedRegionsTakeNoHandle) {
+    view.updateFrame();
+    const platform::CGRect right = view.handleTouchRect(RegionViewTemplate::kHandleRight);
+    PWTouch touch = touchAt(right.origin.x + 1, right.origin.y + 1);
+    view.touchBegan(touch, 190);
+    EXPECT_FALSE(view.touched());
+    EXPECT_EQ(view.touchStartPos(), 0u);
+    EXPECT_EQ(view.touchStartTick(), 190u);
+}
+
+TEST(AudioRegionViews, StretchBadgeShowsOneDecimalBelowAHundredPercent) {
+    test::NodeRig rig;
+    GuiConstants::sharedInstance().loadConstantsForScreen(0);
+    auto region = std::make_shared<AudioRegion>();
+    region->setLength(192);
+    AudioRegionView view(&rig.manager);
+    view.setRegion(region);
+    view.setSize({400, 200});
+    for (auto [stretch, text] : {std::pair{0.755f, "75.5%"}, {1.25f, "125%"}}) {
+        region->setStretch(stretch, 2);
+        view.updateStretchIcon();
+        EXPECT_EQ(view.stretchLabel().getText(), text);
+    }
+}
+
+TEST(AudioRegionViews, WaveformWindowIsCutAtTheClipEdges) {
+    test::NodeRig rig;
+    GuiConstants::sharedInstance().loadConstantsForScreen(0);
+    Song& song = Project::sharedInstance().song();
+    auto region = std::make_shared<AudioRegion>();
+    region->setLength(192);
+    region->setLengthExact(192);
+    AudioRegionView view(&rig.manager);
+    view.setRegion(region);
+    view.setSize({200, 50});
+    view.setPosition({-100, 0});
+    view.setClippingEnabled(true);
+    view.setClippingLeftX(0);
+    view.setClippingRightX(1000);
+    view.updateFrame();
+    EXPECT_DOUBLE_EQ(view.waveform().size().width, 100) << "only the half right of the clip edge";
+    const float regionSeconds = song.convertTicksToSeconds(192);
+    EXPECT_NEAR(view.waveform().secStartDest(), regionSeconds / 2, 1e-4);
+    view.setPosition({2000, 0});
+    view.updateFrame();
+    EXPECT_DOUBLE_EQ(view.waveform().size().width, 0) << "entirely outside";
+}
+
+} // namespace
+} // namespace tonaro

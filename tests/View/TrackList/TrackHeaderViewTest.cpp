@@ -1,0 +1,164 @@
+#include "View/TrackList/TrackHeaderView.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "Model/Effects/SNBrimvaleChannelStrip.h"
+#include "Model/Effects/SNBrimvaleVeritone.h"
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/SoundLane.h"
+#include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "View/Common/GuiConstants.h"
+
+namespace tonaro {
+namespace {
+
+struct ActionLog {
+    std::vector<bool> setPlaying;
+    int saves = 0;
+    int freezes = 0;
+    std::atomic<int> unfreezes{0};
+    std::string confirmTitle, confirmText;
+    std::function<void()> confirmOk;
+};
+
+class TrackHeader : public ::testing::Test {
+protected:
+    TrackHeader() {
+        GuiConstants::sharedInstance().loadConstantsForScreen(0);
+        TrackHeaderView::Actions a;
+        a.playing = [] { return false; };
+        a.routingConnectedToSelf = [] { return false; };
+        a.setPlaying = [this](bool p) { log.setPlaying.push_back(p); };
+        a.saveInBackground = [this] { ++log.saves; };
+        a.freezeTrack = [this](const auto&) { ++log.freezes; };
+        a.unfreezeTrack = [this](const auto&) { ++log.unfreezes; };
+        a.confirm = [this](const std::string& title, const std::string& text, std::function<void()> ok) {
+            log.confirmTitle = title;
+            log.confirmText = text;
+            log.confirmOk = std::move(ok);
+        };
+        header.setActions(a);
+        midi->setTrackNumber(2);
+        header.setTrack(midi);
+        header.setFrame({{0, 0}, {300, tallHeight()}});
+    }
+
+    static double tallHeight() {
+        const GuiConstants& gc = GuiConstants::sharedInstance();
+        return std::max(-gc.getPoint(213).y, -gc.getPoint(218).y) + 10;
+    }
+
+    bool waitForUnfreezes(int n) {
+        for (int i = 0; i < 200 && log.unfreezes.load() < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return log.unfreezes.load() == n;
+    }
+
+    /** A freeze track as the freeze leaves it: one region from the frozen track's start to its end. */
+    std::shared_ptr<SoundLane> freezeTrackFor(const std::shared_ptr<TrackTemplate>& frozen) {
+        auto lane = std::make_shared<SoundLane>();
+        lane->setTrackNumber(3);
+        auto bus = std::make_shared<SNBus>();
+        auto veritone = std::make_shared<SNBrimvaleVeritone>();
+        auto strip = std::make_shared<SNBrimvaleChannelStrip>();
+        veritone->setEnabled(false);
+        strip->setEnabled(false);
+        bus->addEffect(veritone);
+        bus->addEffect(strip);
+        lane->setBus(bus);
+        auto region = std::make_shared<AudioRegion>();
+        region->setPos(0);
+        region->setLength(frozen->getRealLength());
+        lane->addRegion(region);
+        frozen->setFrozenByTrack(lane);
+        return lane;
+    }
+
+    PWThread thread;
+    Pixwell pixwell{thread};
+    ActionLog log;
+    TrackHeaderView header{pixwell, nullptr, 1};
+    std::shared_ptr<MidiTrack> midi = std::make_shared<MidiTrack>();
+};
+
+TEST_F(TrackHeader, ShowsNumberNameAndButtonStatesOfTheTrack) {
+    midi->setName(std::string("Bass"));
+    midi->setSolo(true);
+    midi->setArmed(true);
+    header.update();
+    EXPECT_EQ(header.labelNumber().getText(), "2");
+    EXPECT_EQ(header.labelName().getText(), "Bass");
+    EXPECT_EQ(header.button(TrackHeaderView::kSolo).state(), 1);
+    EXPECT_EQ(header.button(TrackHeaderView::kMute).state(), 0);
+    EXPECT_FALSE(header.button(TrackHeaderView::kMonitor).visible()) << "MIDI tracks cannot monitor";
+    header.setHighlighted(true);
+    EXPECT_EQ(header.button(TrackHeaderView::kSolo).state(), 3);
+    EXPECT_EQ(header.button(TrackHeaderView::kArm).state(), 3);
+}
+
+TEST_F(TrackHeader, LowHeadersHideIconAndButtons) {
+    const GuiConstants& gc = GuiConstants::sharedInstance();
+    const double iconLimit = -gc.getPoint(213).y, armLimit = -gc.getPoint(218).y;
+    header.setFrame({{0, 0}, {300, std::min(iconLimit, armLimit)}});
+    EXPECT_FALSE(header.button(TrackHeaderView::kArm).visible() && header.icon().visible());
+    header.setFrame({{0, 0}, {300, 0}});
+    for (auto b :
+         {TrackHeaderView::kMute, TrackHeaderView::kSolo, TrackHeaderView::kArm, TrackHeaderView::kFreeze})
+        EXPECT_FALSE(header.button(b).visible()) << int(b);
+    EXPECT_FALSE(header.icon().visible());
+}
+
+TEST_F(TrackHeader, FrozenTracksIgnoreMuteAndShowTheFreezeButtonOn) {
+    freezeTrackFor(midi);
+    header.update();
+    EXPECT_EQ(header.button(TrackHeaderView::kFreeze).state(), 1);
+    header.muteBtnTouched();
+    EXPECT_FALSE(midi->mute());
+    EXPECT_EQ(log.saves, 0);
+}
+
+TEST_F(TrackHeader, UntouchedFreezeTrackUnfreezesWithoutAsking) {
+    auto region = std::make_shared<MidiRegion>();
+    region->setLength(192);
+    midi->addRegion(region);
+    freezeTrackFor(midi);
+    header.freezeBtnTouched();
+    EXPECT_EQ(log.setPlaying, std::vector<bool>{false});
+    EXPECT_TRUE(log.confirmTitle.empty());
+    EXPECT_TRUE(waitForUnfreezes(1));
+}
+
+TEST_F(TrackHeader, ModifiedFreezeTrackAsksFirst) {
+    auto region = std::make_shared<MidiRegion>();
+    region->setLength(192);
+    midi->addRegion(region);
+    auto lane = freezeTrackFor(midi);
+    lane->regions().front()->setPos(1);
+    header.freezeBtnTouched();
+    EXPECT_EQ(log.confirmTitle, "Unfreeze?");
+    EXPECT_EQ(log.confirmText,
+              "Track 3 has been modified. By unfreezing track 2, the changes made on track 3 are "
+              "lost and the project may sound different.");
+    EXPECT_EQ(log.unfreezes.load(), 0);
+    log.confirmOk();
+    EXPECT_TRUE(waitForUnfreezes(1));
+}
+
+TEST_F(TrackHeader, AnUnfrozenTrackIsFrozen) {
+    header.freezeBtnTouched();
+    EXPECT_EQ(log.freezes, 1);
+}
+
+} // namespace
+} // namespace tonaro
