@@ -35,7 +35,7 @@ FUnknown* CompressorController::create(void*) {
 }
 
 CompressorController::CompressorController()
-    : CompressorControllerBase(kCompressorTable, kCompressorRows, compressorMeterRows()) {}
+    : CompressorControllerBase(kCompressorPluginTable, kCompressorPluginRows, compressorMeterRows()) {}
 
 tresult CompressorController::initialize(FUnknown* context) {
     const tresult result = CompressorControllerBase::initialize(context);

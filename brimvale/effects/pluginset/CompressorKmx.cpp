@@ -15,7 +15,7 @@ FUnknown* CompressorKmx::create(void*) {
 }
 
 CompressorKmx::CompressorKmx()
-    : DynamicsKmx(kCompressorTable, kCompressorRows, kCompressorControllerId,
+    : DynamicsKmx(kCompressorPluginTable, kCompressorPluginRows, kCompressorControllerId,
                   {kCompressorFirstInputMeter, kCompressorFirstOutputMeter, kCompressorInputMax, kCompressorOutputMax,
                    kGainReduction, true}) {
     delaysAlgorithmBypass = true;
