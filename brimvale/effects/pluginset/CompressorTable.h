@@ -100,8 +100,19 @@ inline constexpr int32_t kGainReduction = 40;
 inline constexpr int32_t kGainReductionMax = 41;
 inline constexpr int32_t kGainReductionPeakHold = 45;
 
-/** The compressor's 29 meter rows and the channel compressor's three. */
+inline constexpr int32_t kGainReductionScaled = 47;
+
+} // namespace Brimvale::PluginSet::DynamicsPlugin
+
+namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
+
+/** The synth build's compressor meters add the scaled reduction (47) and span 40 dB of
+    reduction; the app build's span 20 dB. */
+inline constexpr bool kCompressorHasScaledReduction = !Brimvale::Kmx::kAppSide;
+
+/** The compressor's meter rows (29, or 30 with the scaled reduction) and the channel
+    compressor's three. */
 const std::vector<ParameterDescriptor>& compressorMeterRows();
 const std::vector<ParameterDescriptor>& chCompressorMeterRows();
 
-} // namespace Brimvale::PluginSet::DynamicsPlugin
+} // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

@@ -240,6 +240,47 @@ TEST(CompressorPlugin, GainReductionMetersWithPeakHoldAndMaximum) {
     EXPECT_EQ(maximum.back(), 1.0);
 }
 
+TEST(CompressorPlugin, TheReductionMeterSpansFortyDecibelsInTheSynthBuild) {
+    const auto& rows = compressorMeterRows();
+    auto minimumOf = [&](uint32_t id) {
+        for (const auto& row : rows)
+            if (row.id == id) return row.minimum;
+        return 1.0;
+    };
+    const double range = CompressorKmx::kCompressorReductionRangeDb;
+    EXPECT_EQ(rows.size(), kCompressorHasScaledReduction ? 30u : 29u);
+    EXPECT_EQ(minimumOf(kGainReduction), -range);
+    EXPECT_EQ(minimumOf(kGainReductionPeakHold), -range);
+    EXPECT_EQ(minimumOf(kGainReductionScaled), kCompressorHasScaledReduction ? -40.0 : 1.0);
+    EXPECT_EQ(range, kCompressorHasScaledReduction ? 40.0 : 20.0);
+
+    ProcessorRig<CompressorKmx> rig;
+    rig.set(0, 40.0 / 60.0); // threshold -20 dB
+    double reduction = -1.0, maximum = -1.0;
+    for (int32_t i = 0; i < 200; ++i) {
+        rig.block(1000.0, 0.9);
+        if (rig.output(kGainReduction) < 0.0) continue;
+        reduction = rig.output(kGainReduction);
+        maximum = rig.output(kGainReductionMax);
+    }
+    ASSERT_GT(reduction, 0.0);
+    ASSERT_LT(reduction, 0.95);
+    // The same steady reduction on the 60 dB maximum meter.
+    EXPECT_NEAR(maximum, (range * reduction - range + 60.0) / 60.0, 0.02);
+}
+
+TEST(CompressorController, TheScaledReductionBendsTheDecibelCurve) {
+    struct Case {
+        float shownDb, scaledDb;
+    };
+    const Case cases[] = {{0.0f, 0.0f}, {-0.5f, -0.49f}, {-10.0f, -7.8523f}, {-3.0f, -2.4893f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(20.0f * std::log10(CompressorController::scaledReduction(std::pow(10.0f, c.shownDb / 20.0f))),
+                    c.scaledDb, 1e-3)
+            << c.shownDb;
+    EXPECT_EQ(CompressorController::scaledReduction(0.0f), 0.0f);
+}
+
 TEST(CompressorPlugin, BypassKeepsTheLookAheadDelay) {
     ProcessorRig<CompressorKmx> rig;
     rig.set(15, 1.0);
