@@ -109,6 +109,7 @@ tresult ChannelInputKmx::processMain(ProcessData& data) {
     if (zeroLength) accessor->setProcessing(false);
     applyInputParameterChanges(data);
     if (zeroLength) accessor->setProcessing(active);
+    if constexpr (kReportsWithTheChanges) reportActivity(data);
 
     if (data.inputs != nullptr && data.numInputs > 0 && (zeroLength || data.inputs[0].silenceFlags != 0)) {
         if (zeroLength) {
@@ -132,7 +133,7 @@ tresult ChannelInputKmx::processMain(ProcessData& data) {
     if (inputs == nullptr || outputs == nullptr || !mainInputActive || !mainOutputActive) return kResultFalse;
     accessor->process(inputs, outputs, data.numSamples);
     updateIdle();
-    reportActivity(data);
+    if constexpr (!kReportsWithTheChanges) reportActivity(data);
     afterProcess(data);
     return kResultOk;
 }

@@ -28,6 +28,9 @@ public:
     /** In the synth build the first block after a state load is processed in full even when
         the algorithm was idle before. */
     static constexpr bool kLoadedStateProcessedInFull = !Kmx::kAppSide;
+    /** The synth build reports "active" right after applying a block's changes, so silent and
+        empty blocks report as well; the app build after processing a block in full. */
+    static constexpr bool kReportsWithTheChanges = !Kmx::kAppSide;
 
     /** The factory's create function: the processor interface of a new instance. */
     static FUnknown* create(void* context);

@@ -100,6 +100,34 @@ TEST(InputFilterPlugin, SixtyFourBitSamplesAreRefused) {
     EXPECT_EQ(rig.kmx->setupProcessing(setup), kResultFalse);
 }
 
+TEST(InputFilterPlugin, SilentBlocksReportTheStatusInTheSynthBuild) {
+    if constexpr (!ChannelInputKmx::kReportsWithTheChanges) GTEST_SKIP();
+    ProcessorRig<ChannelInputKmx> rig;
+    std::vector<float> left(size_t(rig.kBlock)), right(size_t(rig.kBlock));
+    float* channels[] = {left.data(), right.data()};
+    BusBuffers input, output;
+    input.numChannels = output.numChannels = 2;
+    input.channelBuffers32 = output.channelBuffers32 = channels;
+    rig.set(kLowCutOn, 1.0);
+    std::vector<double> written;
+    for (int32_t i = 0; i < 60; ++i) {
+        input.silenceFlags = 3;
+        ProcessData data;
+        data.numSamples = rig.kBlock;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &input;
+        data.outputs = &output;
+        data.inputParameterChanges = rig.inputChanges;
+        data.outputParameterChanges = rig.outputChanges;
+        rig.outputChanges->clearQueue();
+        ASSERT_EQ(rig.kmx->process(data), kResultOk);
+        rig.inputChanges->clearQueue();
+        if (rig.output(kActive) >= 0.0) written.push_back(rig.output(kActive));
+    }
+    EXPECT_EQ(written, std::vector<double>{1.0});
+    EXPECT_EQ(output.silenceFlags, 3u);
+}
+
 TEST(InputFilterPlugin, TheFirstBlockAfterAStateLoadIsProcessedInFull) {
     if constexpr (!ChannelInputKmx::kLoadedStateProcessedInFull) GTEST_SKIP();
     ProcessorRig<ChannelInputKmx> rig;
