@@ -75,11 +75,24 @@ tresult CompressorController::valueToText(ParamId id, ParamValue normalized, cha
     return kResultOk;
 }
 
+void CompressorController::showHighRatio(bool on) {
+    CharacteristicsData* curve = curveData();
+    if (curve == nullptr) return;
+    curve->setHighRatio(on);
+    curve->changed(kHighRatioId);
+}
+
+tresult CompressorController::setNormalizedValue(ParamId id, ParamValue normalized) {
+    if (int32_t(id) == kHighRatioId) showHighRatio(normalized >= kOn);
+    return CompressorControllerBase::setNormalizedValue(id, normalized);
+}
+
 tresult CompressorController::valueChanged(Binding::IValue2* value, int32_t id) {
     if (value == nullptr) return kInvalidArgument;
     const float x = value->getNormalized();
     if (Binding::IValue2* listed = valueOf(uint32_t(id))) listed->setNormalizedEx(x, false);
     if (id == CharacteristicsData::kThresholdId || id == CharacteristicsData::kRatioId) updateCurve(id, x);
+    if (id == kHighRatioId) showHighRatio(x >= kOn);
     if (id == kLiveId) {
         const bool on = x >= kOn;
         if (on != live) {

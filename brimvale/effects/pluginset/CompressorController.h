@@ -21,6 +21,8 @@ public:
     tresult initialize(FUnknown* context) override;
     tresult valueToText(Kmx::ParamId id, Kmx::ParamValue normalized, char16_t text[128]) override;
     tresult valueChanged(Binding::IValue2* value, int32_t id) override;
+    /** HighRatio also marks the curve data; then as the base. */
+    tresult setNormalizedValue(Kmx::ParamId id, Kmx::ParamValue normalized) override;
     /** The shown reduction as the base moves it; in the synth build also its scaled form (47). */
     void onIdle() override;
 
@@ -31,6 +33,9 @@ public:
     bool isLive() const { return live; }
 
 private:
+    /** Marks the curve data's high-ratio state and announces it to the curve's views. */
+    void showHighRatio(bool on);
+
     bool live = false;
 };
 

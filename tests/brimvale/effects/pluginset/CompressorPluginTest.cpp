@@ -13,6 +13,7 @@
 #include "brimvale/effects/pluginset/CompressorKmx.h"
 #include "brimvale/effects/pluginset/CompressorTable.h"
 #include "brimvale/effects/pluginset/GainReductionMeter.h"
+#include "brimvale/sdk/host/AudioHost.h"
 #include "brimvale/sdk/host/AudioMessage.h"
 #include "brimvale/sdk/host/IAttributeList.h"
 #include "brimvale/sdk/kmx/IEditController.h"
@@ -267,6 +268,19 @@ TEST(CompressorPlugin, TheReductionMeterSpansFortyDecibelsInTheSynthBuild) {
     ASSERT_LT(reduction, 0.95);
     // The same steady reduction on the 60 dB maximum meter.
     EXPECT_NEAR(maximum, (range * reduction - range + 60.0) / 60.0, 0.02);
+}
+
+TEST(CompressorController, HighRatioMarksTheCurveData) {
+    if constexpr (!kCompressorHasHighRatioAndDryMix) GTEST_SKIP();
+    auto* controller = new CompressorController();
+    controller->initialize(static_cast<IHostApplication*>(Kmx::AudioHost::instance()));
+    ASSERT_NE(controller->curveData(), nullptr);
+    controller->setNormalizedValue(kHighRatioId, 1.0);
+    EXPECT_TRUE(controller->curveData()->isHighRatio());
+    controller->setNormalizedValue(kHighRatioId, 0.0);
+    EXPECT_FALSE(controller->curveData()->isHighRatio());
+    controller->terminate();
+    controller->release();
 }
 
 TEST(CompressorController, TheScaledReductionBendsTheDecibelCurve) {
