@@ -84,8 +84,8 @@ void ChannelInputKmx::updateIdle() {
 
 tresult ChannelInputKmx::processMain(ProcessData& data) {
     const bool noChanges = data.inputParameterChanges != nullptr && data.inputParameterChanges->queueCount() == 0;
-    if (noChanges && idle != 0 && stateLoaded == 0 && data.inputs != nullptr && data.outputs != nullptr && data.numInputs > 0 &&
-        data.numOutputs > 0) {
+    if (noChanges && idle != 0 && stateLoaded == 0 && data.inputs != nullptr && data.outputs != nullptr &&
+        data.numInputs > 0 && data.numOutputs > 0) {
         // Nothing would change the signal: copy without touching the algorithm.
         BusBuffers& in = data.inputs[0];
         BusBuffers& out = data.outputs[0];

@@ -61,7 +61,8 @@ void CompressorController::onIdle() {
     if constexpr (kCompressorHasScaledReduction) {
         Binding::IValue2* shown = valueOf(uint32_t(kGainReduction));
         Binding::IValue2* scaled = valueOf(uint32_t(kGainReductionScaled));
-        if (shown != nullptr && scaled != nullptr) scaled->setNormalizedEx(scaledReduction(shown->getNormalized()), false);
+        if (shown != nullptr && scaled != nullptr)
+            scaled->setNormalizedEx(scaledReduction(shown->getNormalized()), false);
     }
 }
 

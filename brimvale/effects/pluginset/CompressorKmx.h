@@ -16,8 +16,6 @@ public:
     static constexpr int32_t kMakeupModeId = 46;
     static constexpr const char* kStrongMakeupHost = "Cadenzo";
     static constexpr double kMaximumRangeDb = 60.0;
-    /** The synth build's reduction meter spans 40 dB, the app build's 20 dB. */
-    static constexpr double kCompressorReductionRangeDb = Kmx::kAppSide ? 20.0 : 40.0;
 
     static FUnknown* create(void* context);
 

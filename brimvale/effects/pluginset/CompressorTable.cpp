@@ -9,14 +9,13 @@ namespace {
 constexpr int32_t kMeterUnit = 1;
 
 std::vector<ParameterDescriptor> makeCompressorRows() {
+    const double reductionMinimum = -kCompressorReductionRangeDb;
     std::vector<ParameterDescriptor> rows;
-    if constexpr (kCompressorHasScaledReduction) {
-        rows.push_back(meterRow(kGainReduction, "gainreduction", "Gain Reduction", "dB", -40, 0, 0.01, "%.1f", 1, kMeterUnit));
-        rows.push_back(meterRow(kGainReductionScaled, "gainreductionscaled", "Gain Reduction", "dB", -40, 0, 0.01, "%.2f",
-                                2, kMeterUnit));
-    } else {
-        rows.push_back(meterRow(kGainReduction, "gainreduction", "Gain Reduction", "dB", -20, 0, 0.01, "%.1f", 1, kMeterUnit));
-    }
+    rows.push_back(meterRow(kGainReduction, "gainreduction", "Gain Reduction", "dB", reductionMinimum, 0, 0.01, "%.1f",
+                            1, kMeterUnit));
+    if constexpr (kCompressorHasScaledReduction)
+        rows.push_back(meterRow(kGainReductionScaled, "gainreductionscaled", "Gain Reduction", "dB", reductionMinimum,
+                                0, 0.01, "%.2f", 2, kMeterUnit));
     appendLevelRows(rows, kCompressorFirstInputMeter, "inputGain", "InVu ", "%.1f", 1, kMeterUnit);
     appendLevelRows(rows, kCompressorFirstOutputMeter, "outputGain", "OutVu ", "%.1f", 1, kMeterUnit);
     if constexpr (kCompressorHasScaledReduction)
@@ -28,7 +27,6 @@ std::vector<ParameterDescriptor> makeCompressorRows() {
     rows.push_back(meterRow(kCompressorInputMax, "maxInputGain", "Input Max", "dB", -60, 3, 0.01, "%.1f", 1, kMeterUnit));
     rows.push_back(
         meterRow(kCompressorOutputMax, "maxOutputGain", "Output Max", "dB", -60, 3, 0.01, "%.1f", 1, kMeterUnit));
-    const double reductionMinimum = kCompressorHasScaledReduction ? -40 : -20;
     rows.push_back(meterRow(kGainReductionPeakHold, "gainReductionPH", "Gain Red PH", "dB", reductionMinimum, 0, 0.1,
                             "%.1f", 1, kMeterUnit));
     return rows;

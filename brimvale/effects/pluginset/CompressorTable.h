@@ -109,6 +109,8 @@ namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
 /** The synth build's compressor meters add the scaled reduction (47) and span 40 dB of
     reduction; the app build's span 20 dB. */
 inline constexpr bool kCompressorHasScaledReduction = !Brimvale::Kmx::kAppSide;
+/** The span of the compressor's reduction meter (40) and its peak hold (45). */
+inline constexpr double kCompressorReductionRangeDb = kCompressorHasScaledReduction ? 40.0 : 20.0;
 
 /** The compressor's meter rows (29, or 30 with the scaled reduction) and the channel
     compressor's three. */

@@ -248,7 +248,7 @@ TEST(CompressorPlugin, TheReductionMeterSpansFortyDecibelsInTheSynthBuild) {
             if (row.id == id) return row.minimum;
         return 1.0;
     };
-    const double range = CompressorKmx::kCompressorReductionRangeDb;
+    const double range = kCompressorReductionRangeDb;
     EXPECT_EQ(rows.size(), kCompressorHasScaledReduction ? 30u : 29u);
     EXPECT_EQ(minimumOf(kGainReduction), -range);
     EXPECT_EQ(minimumOf(kGainReductionPeakHold), -range);
