@@ -1,13 +1,14 @@
-// 512 stereo frames at 44.1 kHz through the channel strip's input filter (both cuts at
-// 48 dB/oct), noise gate (side-chain filter on) and compressor (look-ahead and soft knee), and
-// the compressor and gate on a 10 s decay to silence, which must not slow down at denormal
-// levels. "RealTimePercent" is the time per block as a share of the block's 11.6 ms.
+// 512 stereo frames at 48 kHz through the input filter (both cuts at 48 dB/oct, and idle),
+// noise gate (side-chain filter on) and compressor (look-ahead and soft knee), and the
+// compressor and gate on a 10 s decay to silence, which must not slow down at denormal levels.
+// "RealTimePercent" is the time per block as a share of the block's 10.7 ms.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "brimvale/effects/pluginset/ChannelGateAlgo.h"
@@ -23,7 +24,7 @@ using Brimvale::PluginSet::DynamicsPlugin::ChannelGateAlgo;
 using Brimvale::PluginSet::DynamicsPlugin::CompressorAlgo;
 
 constexpr int32_t kFrames = 512;
-constexpr double kRate = 44100.0;
+constexpr double kRate = 48000.0;
 constexpr double kBlockSeconds = kFrames / kRate;
 
 /** A stereo signal: a 220 Hz tone with a little noise, `amplitude` times `decay` per block. */
@@ -81,9 +82,31 @@ void InputFilterBothCuts48dB(benchmark::State& state) {
 }
 BENCHMARK(InputFilterBothCuts48dB);
 
+/** Nothing to do: the block is one copy per channel. */
+void InputFilterIdle(benchmark::State& state) {
+    ChannelInput input(kFrames, kRate);
+    prime(input);
+    input.setParameter(ChannelInput::kGain, 0.0);
+    Signal signal;
+    std::vector<float> left(kFrames), right(kFrames);
+    float* outputs[] = {left.data(), right.data()};
+    for (auto _ : state) {
+        input.process(signal.channels, outputs, kFrames);
+        benchmark::DoNotOptimize(left.data());
+    }
+    reportRealTime(state);
+}
+BENCHMARK(InputFilterIdle);
+
 template <class Algorithm, class Table> void setDefaults(Algorithm& algorithm, const Table& table) {
     for (const auto& row : table)
         algorithm.setParameter(int32_t(row.id), row.defaultValue);
+}
+
+/** The compressor plug-in's rows of this build. */
+std::span<const Brimvale::Param::ParameterDescriptor> compressorRows() {
+    using namespace Brimvale::PluginSet::DynamicsPlugin;
+    return {kCompressorPluginTable, size_t(kCompressorPluginRows)};
 }
 
 void NoiseGateWithSideChainFilter(benchmark::State& state) {
@@ -104,7 +127,7 @@ BENCHMARK(NoiseGateWithSideChainFilter);
 void CompressorLookAheadSoftKnee(benchmark::State& state) {
     CompressorAlgo compressor(kFrames, kRate);
     prime(compressor);
-    setDefaults(compressor, Brimvale::PluginSet::DynamicsPlugin::kCompressorTable);
+    setDefaults(compressor, compressorRows());
     compressor.setParameter(CompressorAlgo::kSoftKnee, 1.0);
     Signal signal;
     for (auto _ : state) {
@@ -125,7 +148,7 @@ void DecayToSilence(benchmark::State& state) {
     auto gate = std::make_unique<ChannelGateAlgo>(kFrames, kRate);
     prime(*compressor);
     prime(*gate);
-    setDefaults(*compressor, Brimvale::PluginSet::DynamicsPlugin::kCompressorTable);
+    setDefaults(*compressor, compressorRows());
     setDefaults(*gate, Brimvale::PluginSet::DynamicsPlugin::kChannelGateAccessorTable);
     for (auto _ : state) {
         Signal signal;

@@ -84,8 +84,8 @@ void ChannelInputKmx::updateIdle() {
 
 tresult ChannelInputKmx::processMain(ProcessData& data) {
     const bool noChanges = data.inputParameterChanges != nullptr && data.inputParameterChanges->queueCount() == 0;
-    if (noChanges && idle != 0 && data.inputs != nullptr && data.outputs != nullptr && data.numInputs > 0 &&
-        data.numOutputs > 0) {
+    if (noChanges && idle != 0 && stateLoaded == 0 && data.inputs != nullptr && data.outputs != nullptr &&
+        data.numInputs > 0 && data.numOutputs > 0) {
         // Nothing would change the signal: copy without touching the algorithm.
         BusBuffers& in = data.inputs[0];
         BusBuffers& out = data.outputs[0];
@@ -94,11 +94,14 @@ tresult ChannelInputKmx::processMain(ProcessData& data) {
             if (in.channelBuffers32[c] != out.channelBuffers32[c])
                 std::memcpy(out.channelBuffers32[c], in.channelBuffers32[c], sizeof(float) * size_t(data.numSamples));
         out.silenceFlags = in.silenceFlags;
-        // The report goes on, so that the step back to inactive reaches the host as well.
-        activityTimer.advance(data.numSamples);
-        if (accessor) reportActivity(data);
+        if constexpr (kReportsWhileIdle) {
+            // The report goes on, so that the step back to inactive reaches the host as well.
+            activityTimer.advance(data.numSamples);
+            if (accessor) reportActivity(data);
+        }
         return kResultOk;
     }
+    if (data.inputParameterChanges != nullptr) stateLoaded = 0;
     if (!accessor) return kInternalError;
     if (data.numSamples < 0 || data.numSamples > processSetup_.maxSamplesPerBlock) return kResultFalse;
     activityTimer.advance(data.numSamples);
@@ -106,6 +109,7 @@ tresult ChannelInputKmx::processMain(ProcessData& data) {
     if (zeroLength) accessor->setProcessing(false);
     applyInputParameterChanges(data);
     if (zeroLength) accessor->setProcessing(active);
+    if constexpr (kReportsWithTheChanges) reportActivity(data);
 
     if (data.inputs != nullptr && data.numInputs > 0 && (zeroLength || data.inputs[0].silenceFlags != 0)) {
         if (zeroLength) {
@@ -129,7 +133,7 @@ tresult ChannelInputKmx::processMain(ProcessData& data) {
     if (inputs == nullptr || outputs == nullptr || !mainInputActive || !mainOutputActive) return kResultFalse;
     accessor->process(inputs, outputs, data.numSamples);
     updateIdle();
-    reportActivity(data);
+    if constexpr (!kReportsWithTheChanges) reportActivity(data);
     afterProcess(data);
     return kResultOk;
 }
@@ -155,6 +159,10 @@ tresult ChannelInputKmx::setState(IBStream* stream) {
     accessor->setParameter(int32_t(kHighCutSlopeId), kMissingSlope);
     if (readCurrentState(stream) != kResultOk) return kResultFalse;
     if (!project) accessor->setParameter(int32_t(kFastParamChangeId), fastParamChange);
+    if constexpr (kLoadedStateProcessedInFull) {
+        idle = 0;
+        stateLoaded = 1;
+    }
     bypassState = accessor->getParameter(int32_t(bypassId)) >= kOn ? 1 : 0;
     return kResultOk;
 }

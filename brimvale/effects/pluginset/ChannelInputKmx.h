@@ -22,6 +22,15 @@ public:
     /** The slope a state without slope values reads as (24 dB/oct). */
     static constexpr double kMissingSlope = 2.0;
     static constexpr double kActivityReportSeconds = 0.5;
+    /** The app build keeps reporting "active" while it copies idle blocks; the synth build
+        reports only from blocks it processes. */
+    static constexpr bool kReportsWhileIdle = Kmx::kAppSide;
+    /** In the synth build the first block after a state load is processed in full even when
+        the algorithm was idle before. */
+    static constexpr bool kLoadedStateProcessedInFull = !Kmx::kAppSide;
+    /** The synth build reports "active" right after applying a block's changes, so silent and
+        empty blocks report as well; the app build after processing a block in full. */
+    static constexpr bool kReportsWithTheChanges = !Kmx::kAppSide;
 
     /** The factory's create function: the processor interface of a new instance. */
     static FUnknown* create(void* context);
@@ -53,6 +62,7 @@ private:
     Kmx::MeterUpdateTimer activityTimer;
     uint8_t reportedActive = 0;
     uint8_t idle = 0;
+    uint8_t stateLoaded = 0;
 };
 
 } // namespace Brimvale::PluginSet::ChannelInputPlugin::inline BRIMVALE_SIDE

@@ -22,6 +22,12 @@ public:
     /** Stores the value, then derives the end point. */
     void setValueForId(int32_t id, float normalized) override;
     float endPoint() const { return values()[kEndPoint]; }
+    /** Whether the compressor's high-ratio switch is on (for views of the curve). */
+    bool isHighRatio() const { return highRatio; }
+    void setHighRatio(bool on) { highRatio = on; }
+
+private:
+    bool highRatio = false;
 };
 
 } // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

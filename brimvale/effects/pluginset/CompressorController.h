@@ -21,10 +21,21 @@ public:
     tresult initialize(FUnknown* context) override;
     tresult valueToText(Kmx::ParamId id, Kmx::ParamValue normalized, char16_t text[128]) override;
     tresult valueChanged(Binding::IValue2* value, int32_t id) override;
+    /** HighRatio also marks the curve data; then as the base. */
+    tresult setNormalizedValue(Kmx::ParamId id, Kmx::ParamValue normalized) override;
+    /** The shown reduction as the base moves it; in the synth build also its scaled form (47). */
+    void onIdle() override;
+
+    /** The scaled reduction of a shown one (both normalized, 1 = none): 0.98 of the decibels,
+        flattened to slope 0.8 below about -0.69 dB and to 0.4 below about -7.77 dB. */
+    static float scaledReduction(float shown);
 
     bool isLive() const { return live; }
 
 private:
+    /** Marks the curve data's high-ratio state and announces it to the curve's views. */
+    void showHighRatio(bool on);
+
     bool live = false;
 };
 

@@ -8,13 +8,13 @@
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
 
 CompressorImp::CompressorImp(int32_t maxBlockSize, double sampleRate)
-    : DynamicsMeterAccessor(kCompressorRows, kCompressorTable,
+    : DynamicsMeterAccessor(kCompressorPluginRows, kCompressorPluginTable,
                             {kCompressorFirstInputMeter, kCompressorFirstOutputMeter, kCompressorInputMax,
                              kCompressorOutputMax}) {
     auto owned = std::make_unique<CompressorAlgo>(maxBlockSize, sampleRate);
     owned->setParameter(CompressorAlgo::kAutoMakeup, 0.0);
     algo = std::move(owned);
-    setupParameters(kCompressorTable);
+    setupParameters(kCompressorPluginTable);
     tailSamples = 0;
 }
 
@@ -28,6 +28,12 @@ CompressorImp::CompressorImp(std::unique_ptr<CompressorAlgo> algorithm, const De
 
 void CompressorImp::readState(Brimvale::IBStream* stream, int32_t byteLength) {
     if (byteLength / kStateLengthUnit > parameterCount) return;
+    if constexpr (kCompressorHasHighRatioAndDryMix) {
+        if (!entries) return;
+        // Older states hold neither: both read as off.
+        for (int32_t i = 0; i < parameterCount; ++i)
+            if (entries[i].id == kHighRatioId || entries[i].id == kDryMixId) entries[i].value = 0.0;
+    }
     DynamicsMeterAccessor::readState(stream, byteLength);
 }
 

@@ -15,7 +15,7 @@ FUnknown* CompressorKmx::create(void*) {
 }
 
 CompressorKmx::CompressorKmx()
-    : DynamicsKmx(kCompressorTable, kCompressorRows, kCompressorControllerId,
+    : DynamicsKmx(kCompressorPluginTable, kCompressorPluginRows, kCompressorControllerId,
                   {kCompressorFirstInputMeter, kCompressorFirstOutputMeter, kCompressorInputMax, kCompressorOutputMax,
                    kGainReduction, true}) {
     delaysAlgorithmBypass = true;
@@ -68,7 +68,7 @@ void CompressorKmx::writeMeterValues(IParameterChanges* changes) {
     if (!accessor || changes == nullptr) return;
     writeLevels(changes, kInput, inputMeterIds, inputMaxId);
     writeLevels(changes, kOutput, outputMeterIds, outputMaxId);
-    writeReduction(changes, accessor->getParameter(kGainReduction), kMaximumRangeDb);
+    writeReduction(changes, accessor->getParameter(kGainReduction), kMaximumRangeDb, kCompressorReductionRangeDb);
 }
 
 } // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

@@ -48,6 +48,47 @@ inline constexpr ParameterDescriptor kChCompressorTable[kCompressorRows] = {
     kCompressorTable[12], kCompressorTable[13],
 };
 
+} // namespace Brimvale::PluginSet::DynamicsPlugin
+
+namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
+
+/** The synth build's compressor adds a high-ratio switch and a dry mix; its table also keeps
+    the units in the formats. */
+inline constexpr bool kCompressorHasHighRatioAndDryMix = !Brimvale::Kmx::kAppSide;
+
+inline constexpr int32_t kHighRatioId = 48;
+inline constexpr int32_t kDryMixId = 49;
+inline constexpr int32_t kCompressorPluginRows = kCompressorHasHighRatioAndDryMix ? 16 : kCompressorRows;
+
+namespace detail {
+inline constexpr ParameterDescriptor kCompressorSynthTable[16] = {
+    {0, "threshold", "Threshold", "", -60, 0, -20, 0.1, 1, 1, "%.1f dB", 1, 0},
+    {9, "ratio", "Ratio", "", 1, 8, 2, 0.01, 1, 1, "%.2f:1", 2, 0},
+    {1, "attack", "Attack", "", 0.1, 100, 1, 0.1, 1, 1, "%.1f ms", 1, 0},
+    {2, "release", "Release", "", 10, 1000, 500, 1, 1, 1, "%.0f ms", 0, 0},
+    {14, "autorelease", "Auto Release", "", 0, 1, 0, 1, 2, 1, "%.0f", 0, 0},
+    {3, "hold", "Hold", "", 0, 5000, 1, 1, 1, 1, "%.0f ms", 0, 0},
+    {4, "makeUp", "MakeUp", "", 0, 24, 0, 0.1, 1, 1, "%.1f dB", 1, 0},
+    {10, "automakeup", "AutoMakeUp", "On/Off", 0, 1, 1, 1, 2, 1, "%.0f", 0, 0},
+    {5, "softknee", "SoftKnee", "On/Off", 0, 1, 1, 1, 2, 1, "%.0f", 0, 0},
+    {6, "rms", "Rms", "", 0, 100, 80, 1, 1, 1, "%.0f %%", 0, 0},
+    {kHighRatioId, "limit", "HighRatio", "", 0, 1, 0, 1, 2, 1, "%.0f", 0, 0},
+    {kDryMixId, "drymix", "DryMix", "", 0, 100, 0, 1, 1, 1, "%.0f %%", 0, 0},
+    {8, "live", "Live", "On/Off", 0, 1, 0, 1, 2, 0, "%.0f", 0, 0},
+    {42, "resetMaxGainRed", "Gain Red Reset", "", 0, 1, 0, 1, 0, 1, "%.0f", 0, 1},
+    {15, "bypass", "Bypass", "On/Off", 0, 1, 0, 1, 2, 65536, "%.0f", 0, 0},
+    {46, "makeupMode", "MakeupMode", "", 0, 1, 0, 1, 0, 0, "%.0f", 0, 0},
+};
+} // namespace detail
+
+/** The compressor plug-in's rows in this build (the channel compressor keeps kChCompressorTable). */
+inline constexpr const ParameterDescriptor* kCompressorPluginTable =
+    kCompressorHasHighRatioAndDryMix ? detail::kCompressorSynthTable : kCompressorTable;
+
+} // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE
+
+namespace Brimvale::PluginSet::DynamicsPlugin {
+
 inline constexpr Brimvale::Kmx::UnitDescriptor kCompressorUnits[] = {{0, -1, "Global", -1}, {1, 0, "Meter", -1}};
 
 /** Meter ids of both compressors. */
@@ -59,8 +100,21 @@ inline constexpr int32_t kGainReduction = 40;
 inline constexpr int32_t kGainReductionMax = 41;
 inline constexpr int32_t kGainReductionPeakHold = 45;
 
-/** The compressor's 29 meter rows and the channel compressor's three. */
+inline constexpr int32_t kGainReductionScaled = 47;
+
+} // namespace Brimvale::PluginSet::DynamicsPlugin
+
+namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
+
+/** The synth build's compressor meters add the scaled reduction (47) and span 40 dB of
+    reduction; the app build's span 20 dB. */
+inline constexpr bool kCompressorHasScaledReduction = !Brimvale::Kmx::kAppSide;
+/** The span of the compressor's reduction meter (40) and its peak hold (45). */
+inline constexpr double kCompressorReductionRangeDb = kCompressorHasScaledReduction ? 40.0 : 20.0;
+
+/** The compressor's meter rows (29, or 30 with the scaled reduction) and the channel
+    compressor's three. */
 const std::vector<ParameterDescriptor>& compressorMeterRows();
 const std::vector<ParameterDescriptor>& chCompressorMeterRows();
 
-} // namespace Brimvale::PluginSet::DynamicsPlugin
+} // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

@@ -18,7 +18,6 @@ using namespace Brimvale::Kmx;
 namespace {
 
 constexpr double kOn = 0.5;
-constexpr double kReductionRangeDb = 20.0;
 constexpr int32_t kReductionId = 40;
 constexpr int32_t kReductionMaxId = 41;
 constexpr int32_t kReductionPeakHoldId = 45;
@@ -113,9 +112,10 @@ bool DynamicsKmx::isHostNamed(const char* name) const {
     return named;
 }
 
-void DynamicsKmx::writeReduction(IParameterChanges* changes, double gain, double maximumRangeDb) {
+void DynamicsKmx::writeReduction(IParameterChanges* changes, double gain, double maximumRangeDb,
+                                 double reductionRangeDb) {
     if (gain > GainReductionMeter::kNoReductionAbove) gain = 1.0;
-    const double value = GainReductionMeter::normalized(gain, kReductionRangeDb);
+    const double value = GainReductionMeter::normalized(gain, reductionRangeDb);
     addPoint(changes, kReductionId, value);
     addPoint(changes, kReductionPeakHoldId, reductionMeter.peakHold(value));
     const double maximum = GainReductionMeter::normalized(accessor->getParameter(kReductionMaxId), maximumRangeDb);

@@ -13,6 +13,8 @@ namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
 class DynamicsKmx : public Kmx::PluginKmxVu {
 public:
     static constexpr int32_t kNoLatencyParameter = -1;
+    /** The span the gain reduction (40) and its peak hold (45) are normalized over. */
+    static constexpr double kReductionRangeDb = 20.0;
     static constexpr const char* kChangeLatencyMessage = "changeLatency";
     static constexpr const char* kResetReductionMessage = "resetGRMeter";
 
@@ -53,8 +55,10 @@ protected:
     /** Whether the host application's name is `name` (false without one). */
     bool isHostNamed(const char* name) const;
     /** Audio thread. The gain reduction (40) from the accessor's lowest gain `gain`, its peak hold
-        (45) and its held maximum (41, on a meter of `maximumRangeDb`). */
-    void writeReduction(Kmx::IParameterChanges* changes, double gain, double maximumRangeDb);
+        (45) on a meter of `reductionRangeDb` and its held maximum (41, on a meter of
+        `maximumRangeDb`). */
+    void writeReduction(Kmx::IParameterChanges* changes, double gain, double maximumRangeDb,
+                        double reductionRangeDb = kReductionRangeDb);
 
     /** Audio thread. Arms the fade when the on/off state changes; turning on resets the
         controller's reduction display. Answers whether the state changed. */

@@ -42,7 +42,13 @@ TEST(InputFilterPlugin, TheActiveParameterIsReportedEveryHalfSecondWhenItChanges
     rig.set(kLowCutOn, 1.0);
     EXPECT_EQ(writesOfActive(60), std::vector<double>{1.0});
     rig.set(kLowCutOn, 0.0);
-    EXPECT_EQ(writesOfActive(60), std::vector<double>{0.0});
+    // The step back falls due after the fade-out, when blocks are copied while idle.
+    const std::vector<double> stepBack = writesOfActive(60);
+    EXPECT_TRUE(rig.kmx->isIdle());
+    if constexpr (ChannelInputKmx::kReportsWhileIdle)
+        EXPECT_EQ(stepBack, std::vector<double>{0.0});
+    else
+        EXPECT_TRUE(stepBack.empty());
 }
 
 /** A processor made by the factory's create function, ready to take states. */
@@ -80,6 +86,60 @@ TEST(InputFilterPlugin, PresetsKeepFastParamChangeAndMissingSlopesRead24dB) {
         EXPECT_EQ(p.entry(kLowCutSlope), 2.0);
         EXPECT_EQ(p.entry(10), 2.0);
     }
+}
+
+TEST(InputFilterPlugin, SixtyFourBitSamplesAreRefused) {
+    ProcessorRig<ChannelInputKmx> rig;
+    EXPECT_EQ(rig.kmx->canProcessSampleSize(kSample32), kResultOk);
+    EXPECT_EQ(rig.kmx->canProcessSampleSize(kSample64), kResultFalse);
+    ProcessSetup setup;
+    setup.maxSamplesPerBlock = rig.kBlock;
+    setup.sampleRate = rig.kRate;
+    setup.symbolicSampleSize = kSample64;
+    rig.kmx->setActive(false);
+    EXPECT_EQ(rig.kmx->setupProcessing(setup), kResultFalse);
+}
+
+TEST(InputFilterPlugin, SilentBlocksReportTheStatusInTheSynthBuild) {
+    if constexpr (!ChannelInputKmx::kReportsWithTheChanges) GTEST_SKIP();
+    ProcessorRig<ChannelInputKmx> rig;
+    std::vector<float> left(size_t(rig.kBlock)), right(size_t(rig.kBlock));
+    float* channels[] = {left.data(), right.data()};
+    BusBuffers input, output;
+    input.numChannels = output.numChannels = 2;
+    input.channelBuffers32 = output.channelBuffers32 = channels;
+    rig.set(kLowCutOn, 1.0);
+    std::vector<double> written;
+    for (int32_t i = 0; i < 60; ++i) {
+        input.silenceFlags = 3;
+        ProcessData data;
+        data.numSamples = rig.kBlock;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &input;
+        data.outputs = &output;
+        data.inputParameterChanges = rig.inputChanges;
+        data.outputParameterChanges = rig.outputChanges;
+        rig.outputChanges->clearQueue();
+        ASSERT_EQ(rig.kmx->process(data), kResultOk);
+        rig.inputChanges->clearQueue();
+        if (rig.output(kActive) >= 0.0) written.push_back(rig.output(kActive));
+    }
+    EXPECT_EQ(written, std::vector<double>{1.0});
+    EXPECT_EQ(output.silenceFlags, 3u);
+}
+
+TEST(InputFilterPlugin, TheFirstBlockAfterAStateLoadIsProcessedInFull) {
+    if constexpr (!ChannelInputKmx::kLoadedStateProcessedInFull) GTEST_SKIP();
+    ProcessorRig<ChannelInputKmx> rig;
+    for (int32_t i = 0; i < 3; ++i)
+        rig.block(1000.0, 0.5);
+    ASSERT_TRUE(rig.kmx->isIdle());
+    StateStream stream(u"Project");
+    stream.writeRecords({{int32_t(kGain), -6.0}});
+    ASSERT_EQ(rig.kmx->setState(&stream), kResultOk);
+    for (int32_t i = 0; i < 20; ++i)
+        rig.block(1000.0, 0.5);
+    EXPECT_NEAR(rig.peak(), 0.5f * std::pow(10.0f, -0.3f), 1e-3);
 }
 
 // The set's effects made by name are the app side's.

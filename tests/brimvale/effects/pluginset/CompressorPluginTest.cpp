@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "brimvale/effects/pluginset/CompressorKmx.h"
 #include "brimvale/effects/pluginset/CompressorTable.h"
 #include "brimvale/effects/pluginset/GainReductionMeter.h"
+#include "brimvale/sdk/host/AudioHost.h"
 #include "brimvale/sdk/host/AudioMessage.h"
 #include "brimvale/sdk/host/IAttributeList.h"
 #include "brimvale/sdk/kmx/IEditController.h"
@@ -53,7 +56,7 @@ TEST(CompressorAlgoTest, ParametersReachTheCompressor) {
 TEST(CompressorImpTest, AStateWithMoreRecordsThanParametersIsIgnored) {
     CompressorImp imp(kBlock, kRate);
     StateStream tooLong;
-    std::vector<std::pair<int32_t, double>> records(15, {0, -40.0});
+    std::vector<std::pair<int32_t, double>> records(size_t(kCompressorPluginRows) + 1, {0, -40.0});
     tooLong.writeRecords(records);
     int32_t count = 0;
     tooLong.read(&count, 4, nullptr);
@@ -64,6 +67,102 @@ TEST(CompressorImpTest, AStateWithMoreRecordsThanParametersIsIgnored) {
     fits.read(&count, 4, nullptr);
     imp.readState(&fits, count);
     EXPECT_EQ(imp.getParameterEntries()[0].value, -40.0);
+}
+
+/** A prepared, active compressor at the plug-in table's defaults. */
+std::unique_ptr<CompressorAlgo> defaultCompressor(int32_t channels = 1) {
+    auto algo = std::make_unique<CompressorAlgo>(kBlock, kRate);
+    algo->initialize();
+    algo->setChannelCounts(channels, channels, 0);
+    for (int32_t i = 0; i < kCompressorPluginRows; ++i)
+        algo->setParameter(int32_t(kCompressorPluginTable[i].id), kCompressorPluginTable[i].defaultValue);
+    algo->setProcessing(true);
+    return algo;
+}
+
+TEST(CompressorAlgoTest, HighRatioForcesTwentyAndRestoresTheLastRatio) {
+    if constexpr (!kCompressorHasHighRatioAndDryMix) GTEST_SKIP();
+    auto algo = defaultCompressor();
+    EXPECT_EQ(algo->compressionRatio(), 2.0f);
+    algo->setParameter(CompressorAlgo::kHighRatio, 1.0);
+    EXPECT_EQ(algo->compressionRatio(), 20.0f);
+    algo->setParameter(CompressorAlgo::kRatio, 4.0);
+    EXPECT_EQ(algo->compressionRatio(), 20.0f);
+    algo->setParameter(CompressorAlgo::kHighRatio, 0.0);
+    EXPECT_EQ(algo->compressionRatio(), 4.0f);
+}
+
+TEST(CompressorAlgoTest, DryMixAddsTheInputAlignedWithTheCompressedSignal) {
+    if constexpr (!kCompressorHasHighRatioAndDryMix) GTEST_SKIP();
+    struct Case {
+        double live;
+        int32_t channels;
+        int32_t latency;
+    };
+    const Case cases[] = {{1.0, 1, 0}, {0.0, 1, kLookAheadSamples}, {0.0, 2, kLookAheadSamples},
+                          {0.0, 3, kLookAheadSamples}, {1.0, 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels * 10 + int32_t(c.live));
+        auto wet = defaultCompressor(c.channels);
+        auto mixed = defaultCompressor(c.channels);
+        for (CompressorAlgo* algo : {wet.get(), mixed.get()}) {
+            algo->setParameter(CompressorAlgo::kLive, c.live);
+            algo->setParameter(CompressorAlgo::kThreshold, -40.0);
+            algo->setParameter(CompressorAlgo::kRatio, 8.0);
+        }
+        mixed->setParameter(CompressorAlgo::kDryMix, 100.0);
+        std::vector<std::vector<float>> a(size_t(c.channels), std::vector<float>(kBlock));
+        std::vector<std::vector<float>> b = a;
+        std::vector<float> history;
+        double worst = 0.0;
+        for (int32_t block = 0; block < 20; ++block) {
+            std::vector<float*> pa, pb;
+            for (int32_t ch = 0; ch < c.channels; ++ch) {
+                for (int32_t k = 0; k < kBlock; ++k) {
+                    const auto x = float(0.8 * std::sin(0.05 * double(block * kBlock + k) + ch));
+                    a[size_t(ch)][size_t(k)] = b[size_t(ch)][size_t(k)] = x;
+                    if (ch == 0) history.push_back(x);
+                }
+                pa.push_back(a[size_t(ch)].data());
+                pb.push_back(b[size_t(ch)].data());
+            }
+            wet->process(pa.data(), pa.data(), kBlock); // in place
+            mixed->process(pb.data(), pb.data(), kBlock);
+            if (block < 10) continue; // the dry ramp takes 0.1 s
+            for (int32_t k = 0; k < kBlock; ++k) {
+                const int32_t at = block * kBlock + k - c.latency;
+                const double dry = at >= 0 ? history[size_t(at)] : 0.0;
+                worst = std::max(worst, std::fabs(double(b[0][size_t(k)] - a[0][size_t(k)]) - dry));
+            }
+        }
+        EXPECT_LT(worst, 1e-4); // the float ramp lands within a few ulps of 1
+        EXPECT_EQ(mixed->getLatencySamples(), c.latency);
+    }
+}
+
+TEST(CompressorImpTest, AStateWithoutHighRatioAndDryMixTurnsBothOff) {
+    if constexpr (!kCompressorHasHighRatioAndDryMix) GTEST_SKIP();
+    CompressorImp imp(kBlock, kRate);
+    auto entry = [&](int32_t id) {
+        for (int32_t i = 0; i < imp.getParameterCount(); ++i)
+            if (imp.getParameterEntries()[i].id == id) return imp.getParameterEntries()[i].value;
+        return -1.0;
+    };
+    ASSERT_EQ(imp.getParameterCount(), 16);
+    int32_t count = 0;
+    StateStream with;
+    with.writeRecords({{CompressorAlgo::kHighRatio, 1.0}, {CompressorAlgo::kDryMix, 150.0}});
+    with.read(&count, 4, nullptr);
+    imp.readState(&with, count);
+    EXPECT_EQ(entry(CompressorAlgo::kHighRatio), 1.0);
+    EXPECT_EQ(entry(CompressorAlgo::kDryMix), 100.0); // clamped to the row
+    StateStream without;
+    without.writeRecords({{0, -30.0}});
+    without.read(&count, 4, nullptr);
+    imp.readState(&without, count);
+    EXPECT_EQ(entry(CompressorAlgo::kHighRatio), 0.0);
+    EXPECT_EQ(entry(CompressorAlgo::kDryMix), 0.0);
+    EXPECT_EQ(entry(0), -30.0);
 }
 
 TEST(GainReductionMeterTest, MeterValuesAreClampedAndNeverMinusInfinity) {
@@ -140,6 +239,60 @@ TEST(CompressorPlugin, GainReductionMetersWithPeakHoldAndMaximum) {
     rig.set(42, 1.0);
     run(4, 0.005);
     EXPECT_EQ(maximum.back(), 1.0);
+}
+
+TEST(CompressorPlugin, TheReductionMeterSpansFortyDecibelsInTheSynthBuild) {
+    const auto& rows = compressorMeterRows();
+    auto minimumOf = [&](uint32_t id) {
+        for (const auto& row : rows)
+            if (row.id == id) return row.minimum;
+        return 1.0;
+    };
+    const double range = kCompressorReductionRangeDb;
+    EXPECT_EQ(rows.size(), kCompressorHasScaledReduction ? 30u : 29u);
+    EXPECT_EQ(minimumOf(kGainReduction), -range);
+    EXPECT_EQ(minimumOf(kGainReductionPeakHold), -range);
+    EXPECT_EQ(minimumOf(kGainReductionScaled), kCompressorHasScaledReduction ? -40.0 : 1.0);
+    EXPECT_EQ(range, kCompressorHasScaledReduction ? 40.0 : 20.0);
+
+    ProcessorRig<CompressorKmx> rig;
+    rig.set(0, 40.0 / 60.0); // threshold -20 dB
+    double reduction = -1.0, maximum = -1.0;
+    for (int32_t i = 0; i < 200; ++i) {
+        rig.block(1000.0, 0.9);
+        if (rig.output(kGainReduction) < 0.0) continue;
+        reduction = rig.output(kGainReduction);
+        maximum = rig.output(kGainReductionMax);
+    }
+    ASSERT_GT(reduction, 0.0);
+    ASSERT_LT(reduction, 0.95);
+    // The same steady reduction on the 60 dB maximum meter.
+    EXPECT_NEAR(maximum, (range * reduction - range + 60.0) / 60.0, 0.02);
+}
+
+TEST(CompressorController, HighRatioMarksTheCurveData) {
+    if constexpr (!kCompressorHasHighRatioAndDryMix) GTEST_SKIP();
+    auto* controller = new CompressorController();
+    controller->initialize(static_cast<IHostApplication*>(Kmx::AudioHost::instance()));
+    ASSERT_NE(controller->curveData(), nullptr);
+    controller->setNormalizedValue(kHighRatioId, 1.0);
+    EXPECT_TRUE(controller->curveData()->isHighRatio());
+    controller->setNormalizedValue(kHighRatioId, 0.0);
+    EXPECT_FALSE(controller->curveData()->isHighRatio());
+    controller->terminate();
+    controller->release();
+}
+
+TEST(CompressorController, TheScaledReductionBendsTheDecibelCurve) {
+    struct Case {
+        float shownDb, scaledDb;
+    };
+    const Case cases[] = {{0.0f, 0.0f}, {-0.5f, -0.49f}, {-10.0f, -7.8523f}, {-3.0f, -2.4893f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(20.0f * std::log10(CompressorController::scaledReduction(std::pow(10.0f, c.shownDb / 20.0f))),
+                    c.scaledDb, 1e-3)
+            << c.shownDb;
+    EXPECT_EQ(CompressorController::scaledReduction(0.0f), 0.0f);
 }
 
 TEST(CompressorPlugin, BypassKeepsTheLookAheadDelay) {
