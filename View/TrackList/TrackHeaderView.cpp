@@ -78,8 +78,7 @@ TrackHeaderView::Actions TrackHeaderView::Actions::shared() {
     };
     a.setPlaying = [](bool playing) { Sequencer::sharedInstance().setPlaying(playing); };
     a.saveInBackground = [] { Project::sharedInstance().saveInBackground(); };
-    // Freezing renders through the mixdown; its project entry point is not there yet.
-    a.freezeTrack = [](const std::shared_ptr<TrackTemplate>&) {};
+    a.freezeTrack = [](const std::shared_ptr<TrackTemplate>& t) { Project::sharedInstance().freezeTrack(t); };
     a.unfreezeTrack = [](const std::shared_ptr<TrackTemplate>& t) {
         Project::sharedInstance().unfreezeTrack(t);
     };
