@@ -253,6 +253,10 @@ void MidiTrack::attachInterAppInstr(const Instrument& instr) {
     });
 }
 
+void MidiTrack::waitForInterAppConnections() {
+    interAppConnectionQueue().sync([] {});
+}
+
 void MidiTrack::detachInstr(const Instrument& instr) {
     if (instr.type() != Instrument::kInterApp) {
         disconnectInstrType(instr.type(), instr.instrId(), instr.interAppNode(), instr.auNode());

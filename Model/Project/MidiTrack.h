@@ -63,6 +63,8 @@ public:
         (unless frozen); with autoSetParams also the names, envelope, icon, input kind and
         the old instrument's automation. Posts "instrChanged" (low-priority queue). */
     void setInstr(std::shared_ptr<Instrument> instr, bool autoSetParams);
+    /** Waits until the inter-app instruments of all tracks are connected or disconnected as asked. */
+    static void waitForInterAppConnections();
     /** Renames the track and its regions that still carry the old instrument's name. */
     void autoSetNameForInstr(const Instrument* instr, const Instrument* oldInstr);
     /** The synth's preset name, else the instrument name (file-safe), else "MIDI Track n". */

@@ -58,6 +58,9 @@ struct PanelRig {
         instr->setInterAppNode(node);
         track = SongTrackList(Project::sharedInstance().song()).addMidiTrackWithInstr(nullptr, false);
         track->setInstr(instr, false);
+        // The panel starts from a disconnected instrument; setting it may have connected it.
+        MidiTrack::waitForInterAppConnections();
+        if (node->audioUnit()) node->uninitialize();
         Project::sharedInstance().song().setSelectedTrack(track);
         panel = std::make_unique<InterAppInstrView>(pixwell);
         panel->setFrame({{0, 0}, {kWidth, GuiConstants::sharedInstance().getSize(295).height}});
