@@ -8,7 +8,7 @@
 #include "Model/File/ProjectFileIO.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
-#include "Model/Instr/Synthelle.h"
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/AudioUnitLoader.h"
 #include "Model/Project/AudioUnitToLoad.h"
 #include "Model/Project/MidiTrack.h"

@@ -11,7 +11,7 @@
 #include "Model/File/ProjectEffectParameters.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
-#include "Model/Instr/Synthelle.h"
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/Buses/SNBus.h"
