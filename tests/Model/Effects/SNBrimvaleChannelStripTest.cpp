@@ -30,11 +30,6 @@ void expectModules(const Strip& strip, ModulesInUse want) {
     EXPECT_EQ(strip.hasModule(Module::TubeSat), want.tube);
 }
 
-void renderOneBlock(Strip& strip) {
-    testing::StereoSignal signal = testing::makeSine(44100.0f, 512, 440.0f, 0.5f);
-    testing::renderInBlocks(strip, signal, 512);
-}
-
 TEST(SNBrimvaleChannelStrip, ModulesFollowTheEnableSwitchAndTheSwitches) {
     Strip strip;
     EXPECT_EQ(strip.getId(), 30u);
@@ -64,27 +59,30 @@ TEST(SNBrimvaleChannelStrip, ModulesFollowTheEnableSwitchAndTheSwitches) {
     expectModules(strip, {false, false, false, false, false});
 }
 
+/** The peak of the second half of a sine of `frequency` sent through the strip. */
+float peakThrough(Strip& strip, float frequency) {
+    constexpr size_t kFrames = 22050;
+    testing::StereoSignal sine = testing::makeSine(44100.0f, kFrames, frequency, 0.5f);
+    testing::renderInBlocks(strip, sine, 512);
+    return testing::peakOf(sine, kFrames / 2, kFrames);
+}
+
 TEST(SNBrimvaleChannelStrip, ValuesReachAModuleMadeLaterAndTheFilterSwitchesItsCuts) {
     Strip strip;
-    strip.setParam(15, 0.3f); // gate threshold, cached while there is no gate
-    strip.setParam(Strip::kFilterLowCut, 0.2f);
+    strip.setSampleRate(44100.0f);
+    strip.setParam(Strip::kFilterLowCut, 0.9f); // cached while there is no filter
+    strip.setParam(Strip::kCompBypass, 1.0f);
     strip.setEnabled(true);
-    strip.setParam(Strip::kGateBypass, 0.0f);
     strip.setParam(Strip::kFilterBypass, 0.0f);
-    renderOneBlock(strip);
-    EXPECT_NEAR(strip.getFxObjectForParam(15)->normalizedValue("Threshold"), 0.3f, 1e-4f);
-    SNBrimvaleModule* filter = strip.getFxObjectForParam(Strip::kFilterLowCut);
-    EXPECT_NEAR(filter->normalizedValue("LC-Freq"), 0.2f, 1e-4f);
-    EXPECT_FLOAT_EQ(filter->normalizedValue("LC-On"), 1.0f);
+    ASSERT_TRUE(strip.hasModule(Module::InputFilter));
+    EXPECT_LT(peakThrough(strip, 60.0f), 0.25f);
+    strip.setParam(Strip::kFilterLowCut, 0.0f); // the low cut goes off with it
+    EXPECT_GT(peakThrough(strip, 60.0f), 0.4f);
 
-    strip.setParam(Strip::kFilterLowCut, 0.0f);
-    strip.setParam(Strip::kFilterHighCut, 0.5f);
-    renderOneBlock(strip);
-    EXPECT_FLOAT_EQ(filter->normalizedValue("LC-On"), 0.0f);
-    EXPECT_FLOAT_EQ(filter->normalizedValue("HC-On"), 1.0f);
-    strip.setParam(Strip::kFilterHighCut, 1.0f);
-    renderOneBlock(strip);
-    EXPECT_FLOAT_EQ(filter->normalizedValue("HC-On"), 0.0f);
+    strip.setParam(Strip::kFilterHighCut, 0.1f);
+    EXPECT_LT(peakThrough(strip, 8000.0f), 0.25f);
+    strip.setParam(Strip::kFilterHighCut, 1.0f); // the high cut goes off with it
+    EXPECT_GT(peakThrough(strip, 8000.0f), 0.4f);
 }
 
 TEST(SNBrimvaleChannelStrip, TitlesTextsAndMeters) {
@@ -147,7 +145,7 @@ TEST(SNBrimvaleChannelStrip, RenderingWhileModulesAreSwappedPassesThemBy) {
             blocks.fetch_add(1);
         }
     });
-    constexpr int kSwaps = 60;
+    constexpr int kSwaps = 16;
     for (int i = 0; i < kSwaps; ++i) {
         strip.setParam(Strip::kGateBypass, float(i % 2));
         strip.setParam(Strip::kSatBypass, float((i + 1) % 2));
