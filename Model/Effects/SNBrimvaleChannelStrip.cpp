@@ -41,6 +41,22 @@ bool inRange(int index, int first, int last) {
     return index >= first && index <= last;
 }
 
+/** The parameters a module is sent. */
+std::pair<int, int> rangeOf(Strip::Module module) {
+    switch (module) {
+    case Strip::Module::InputFilter: return {kFilterFirst, kFilterLast};
+    case Strip::Module::Compressor: return {kCompFirst, kCompLast};
+    case Strip::Module::Gate: return {kGateFirst, kGateLast};
+    case Strip::Module::TapeSat:
+    case Strip::Module::TubeSat: break;
+    }
+    return {kSatFirst, kSatLast};
+}
+
+constexpr std::array<Strip::Module, 5> kPlanOrder = {Strip::Module::InputFilter, Strip::Module::Gate,
+                                                     Strip::Module::Compressor, Strip::Module::TapeSat,
+                                                     Strip::Module::TubeSat};
+
 } // namespace
 
 SNBrimvaleChannelStrip::SNBrimvaleChannelStrip() {
@@ -50,7 +66,7 @@ SNBrimvaleChannelStrip::SNBrimvaleChannelStrip() {
 
 SNBrimvaleChannelStrip::~SNBrimvaleChannelStrip() {
     SNEffectTemplate::setEnabled(false);
-    updateSubmodules();
+    updateSubmodules(); // reaches the main thread only when a module exists
 }
 
 const SNBrimvaleModule& SNBrimvaleChannelStrip::moduleOf(Module module) const {
@@ -102,41 +118,43 @@ SNBrimvaleModule& SNBrimvaleChannelStrip::getSelectedSaturator() {
     return getParam(kSatType) == 0.0f ? tapeSat_ : tubeSat_;
 }
 
-void SNBrimvaleChannelStrip::raiseChangedFlags(int first, int last) {
+void SNBrimvaleChannelStrip::raiseChangedFlags(Module module) {
+    const auto [first, last] = rangeOf(module);
     uint32_t flags = 0;
     for (int i = first; i <= last; ++i)
         if (getParam(i) != kDefaults[size_t(i)]) flags |= 1u << uint32_t(i);
     paramsChanged_.fetch_or(flags, std::memory_order_release);
 }
 
+bool SNBrimvaleChannelStrip::wanted(Module module) const {
+    if (!enabled()) return false;
+    switch (module) {
+    case Module::InputFilter: return switchOn(kFilterBypass);
+    case Module::Gate: return switchOn(kGateBypass);
+    case Module::Compressor: return switchOn(kCompBypass);
+    case Module::TapeSat: return switchOn(kSatBypass) && getParam(kSatType) == 0.0f;
+    case Module::TubeSat: break;
+    }
+    return switchOn(kSatBypass) && getParam(kSatType) == 1.0f;
+}
+
 void SNBrimvaleChannelStrip::updateSubmodules() {
+    bool change = false;
+    for (Module m : kPlanOrder) change = change || wanted(m) != hasModule(m);
     // On the main thread, so plans from several threads never interleave.
-    runOnMainThreadWithoutDeadlocking([this] { planSubmodules(); });
+    if (change) runOnMainThreadWithoutDeadlocking([this] { planSubmodules(); });
 }
 
 void SNBrimvaleChannelStrip::planSubmodules() {
-    struct Plan {
-        SNBrimvaleModule& module;
-        bool wanted;
-        int first, last;
-    };
-    const bool on = enabled();
-    const float type = getParam(kSatType);
-    const Plan plans[] = {
-        {inputFilter_, on && switchOn(kFilterBypass), kFilterFirst, kFilterLast},
-        {gate_, on && switchOn(kGateBypass), kGateFirst, kGateLast},
-        {compressor_, on && switchOn(kCompBypass), kCompFirst, kCompLast},
-        {tapeSat_, on && switchOn(kSatBypass) && type == 0.0f, kSatFirst, kSatLast},
-        {tubeSat_, on && switchOn(kSatBypass) && type == 1.0f, kSatFirst, kSatLast},
-    };
-    for (const Plan& plan : plans) {
-        const bool exists = plan.module.exists();
-        if (plan.wanted && !exists) {
+    for (Module m : kPlanOrder) {
+        SNBrimvaleModule& module = moduleOf(m);
+        const bool want = wanted(m), exists = module.exists();
+        if (want && !exists) {
             // Flags are raised once the module is in place, so no render lowers them before.
-            if (plan.module.create(sampleRate(), maxSamplesPerBlock_.load(std::memory_order_relaxed)))
-                raiseChangedFlags(plan.first, plan.last);
-        } else if (!plan.wanted && exists) {
-            plan.module.destroy();
+            if (module.create(sampleRate(), maxSamplesPerBlock_.load(std::memory_order_relaxed)))
+                raiseChangedFlags(m);
+        } else if (!want && exists) {
+            module.destroy();
         }
     }
 }

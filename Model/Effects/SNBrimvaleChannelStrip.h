@@ -82,9 +82,10 @@ private:
     const SNBrimvaleModule& moduleOf(Module module) const;
     SNBrimvaleModule& moduleOf(Module module) { return const_cast<SNBrimvaleModule&>(std::as_const(*this).moduleOf(module)); }
     bool switchOn(int index) const { return getParam(index) == 0.0f; }
+    bool wanted(Module module) const;
     void planSubmodules();
-    /** Raises the flags of the values in [first, last] that differ from their defaults. */
-    void raiseChangedFlags(int first, int last);
+    /** Raises the flags of the module's values that differ from their defaults. */
+    void raiseChangedFlags(Module module);
     void sendChangedParams(SNBrimvaleModule::RenderScope& filter, SNBrimvaleModule::RenderScope& comp,
                            SNBrimvaleModule::RenderScope& gate, SNBrimvaleModule::RenderScope& tape,
                            SNBrimvaleModule::RenderScope& tube);
