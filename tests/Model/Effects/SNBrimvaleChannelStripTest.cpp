@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Model/Effects/EffectParameters.h"
+#include "Model/File/ProjectEffectParameters.h"
 #include "tests/Model/Effects/EffectTestSupport.h"
 
 namespace tonaro {
@@ -117,6 +118,9 @@ TEST(SNBrimvaleChannelStrip, StreamHoldsTheMixAndTwentySixParametersAndReplansTh
     copy.setParams(in);
     EXPECT_FLOAT_EQ(copy.getParam(18), 0.7f);
     expectModules(copy, {false, true, true, false, false});
+    // The project file's block: three switches more from version 21 on.
+    EXPECT_EQ(ProjectEffectParameters::byteCount(Strip::kTypeId, 21), 77u);
+    EXPECT_EQ(ProjectEffectParameters::byteCount(Strip::kTypeId, 20), 74u);
 }
 
 TEST(SNBrimvaleChannelStrip, LongBlocksPassInSlicesAndTheSignalStaysFinite) {
