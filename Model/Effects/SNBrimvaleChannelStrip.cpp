@@ -13,13 +13,14 @@ namespace {
 using Strip = SNBrimvaleChannelStrip;
 
 constexpr std::array<const char*, Strip::kParamCount> kTitles = {
-    nullptr,   "LC-Freq",    "HC-Freq", nullptr,  "AutoMakeUp", "Auto Release", "Ratio",      "Threshold", "Attack",
-    "Release", "MakeUp",     nullptr,   "SCOn",   "Listen",     "Range",        "Threshold",  "Attack",    "Release",
-    "FilterFreq", "Q",       nullptr,   nullptr,  "Drive",      "LF",           "HF",         "Output"};
+    nullptr,  "LC-Freq", "HC-Freq",    nullptr, "AutoMakeUp", "Auto Release", "Ratio", "Threshold",
+    "Attack", "Release", "MakeUp",     nullptr, "SCOn",       "Listen",       "Range", "Threshold",
+    "Attack", "Release", "FilterFreq", "Q",     nullptr,      nullptr,        "Drive", "LF",
+    "HF",     "Output"};
 constexpr std::array<float, Strip::kParamCount> kDefaults = {
-    1.0f, 0.0f,     1.0f,     0.0f, 1.0f,     0.0f,      0.142857f, 0.666667f, 0.009009f,
-    0.494949f, 0.0f, 1.0f,    0.0f, 0.0f,     0.0f,      0.666667f, 0.0009f,   0.141414f,
-    0.421782f, 0.009901f, 1.0f, 0.0f, 0.0f,   0.5f,      1.0f,      0.666667f};
+    1.0f,      0.0f,      1.0f, 0.0f, 1.0f, 0.0f, 0.142857f, 0.666667f, 0.009009f,
+    0.494949f, 0.0f,      1.0f, 0.0f, 0.0f, 0.0f, 0.666667f, 0.0009f,   0.141414f,
+    0.421782f, 0.009901f, 1.0f, 0.0f, 0.0f, 0.5f, 1.0f,      0.666667f};
 
 // Parameter ranges of the modules.
 constexpr int kFilterFirst = 1, kFilterLast = 2;
@@ -44,11 +45,15 @@ bool inRange(int index, int first, int last) {
 /** The parameters a module is sent. */
 std::pair<int, int> rangeOf(Strip::Module module) {
     switch (module) {
-    case Strip::Module::InputFilter: return {kFilterFirst, kFilterLast};
-    case Strip::Module::Compressor: return {kCompFirst, kCompLast};
-    case Strip::Module::Gate: return {kGateFirst, kGateLast};
+    case Strip::Module::InputFilter:
+        return {kFilterFirst, kFilterLast};
+    case Strip::Module::Compressor:
+        return {kCompFirst, kCompLast};
+    case Strip::Module::Gate:
+        return {kGateFirst, kGateLast};
     case Strip::Module::TapeSat:
-    case Strip::Module::TubeSat: break;
+    case Strip::Module::TubeSat:
+        break;
     }
     return {kSatFirst, kSatLast};
 }
@@ -61,7 +66,8 @@ constexpr std::array<Strip::Module, 5> kPlanOrder = {Strip::Module::InputFilter,
 
 SNBrimvaleChannelStrip::SNBrimvaleChannelStrip() {
     setChannels(2);
-    for (uint32_t i = 0; i < kParamCount; ++i) params_[i].store(kDefaults[i], std::memory_order_relaxed);
+    for (uint32_t i = 0; i < kParamCount; ++i)
+        params_[i].store(kDefaults[i], std::memory_order_relaxed);
 }
 
 SNBrimvaleChannelStrip::~SNBrimvaleChannelStrip() {
@@ -71,11 +77,16 @@ SNBrimvaleChannelStrip::~SNBrimvaleChannelStrip() {
 
 const SNBrimvaleModule& SNBrimvaleChannelStrip::moduleOf(Module module) const {
     switch (module) {
-    case Module::InputFilter: return inputFilter_;
-    case Module::Compressor: return compressor_;
-    case Module::Gate: return gate_;
-    case Module::TapeSat: return tapeSat_;
-    case Module::TubeSat: break;
+    case Module::InputFilter:
+        return inputFilter_;
+    case Module::Compressor:
+        return compressor_;
+    case Module::Gate:
+        return gate_;
+    case Module::TapeSat:
+        return tapeSat_;
+    case Module::TubeSat:
+        break;
     }
     return tubeSat_;
 }
@@ -129,18 +140,24 @@ void SNBrimvaleChannelStrip::raiseChangedFlags(Module module) {
 bool SNBrimvaleChannelStrip::wanted(Module module) const {
     if (!enabled()) return false;
     switch (module) {
-    case Module::InputFilter: return switchOn(kFilterBypass);
-    case Module::Gate: return switchOn(kGateBypass);
-    case Module::Compressor: return switchOn(kCompBypass);
-    case Module::TapeSat: return switchOn(kSatBypass) && getParam(kSatType) == 0.0f;
-    case Module::TubeSat: break;
+    case Module::InputFilter:
+        return switchOn(kFilterBypass);
+    case Module::Gate:
+        return switchOn(kGateBypass);
+    case Module::Compressor:
+        return switchOn(kCompBypass);
+    case Module::TapeSat:
+        return switchOn(kSatBypass) && getParam(kSatType) == 0.0f;
+    case Module::TubeSat:
+        break;
     }
     return switchOn(kSatBypass) && getParam(kSatType) == 1.0f;
 }
 
 void SNBrimvaleChannelStrip::updateSubmodules() {
     bool change = false;
-    for (Module m : kPlanOrder) change = change || wanted(m) != hasModule(m);
+    for (Module m : kPlanOrder)
+        change = change || wanted(m) != hasModule(m);
     // On the main thread, so plans from several threads never interleave.
     if (change) runOnMainThreadWithoutDeadlocking([this] { planSubmodules(); });
 }
@@ -176,17 +193,20 @@ void SNBrimvaleChannelStrip::setEnabled(bool enabled) {
 void SNBrimvaleChannelStrip::setSampleRate(float sampleRate) {
     if (sampleRate == this->sampleRate()) return;
     SNEffectTemplate::setSampleRate(sampleRate);
-    for (SNBrimvaleModule* m : {&inputFilter_, &compressor_, &gate_, &tapeSat_, &tubeSat_}) m->setSampleRate(sampleRate);
+    for (SNBrimvaleModule* m : {&inputFilter_, &compressor_, &gate_, &tapeSat_, &tubeSat_})
+        m->setSampleRate(sampleRate);
 }
 
 void SNBrimvaleChannelStrip::setMaxSamplesPerBlock(uint32_t frames) {
     if (frames == 0 || frames == maxSamplesPerBlock_.load(std::memory_order_relaxed)) return;
     maxSamplesPerBlock_.store(frames, std::memory_order_relaxed);
-    for (SNBrimvaleModule* m : {&inputFilter_, &compressor_, &gate_, &tapeSat_, &tubeSat_}) m->setMaxSamplesPerBlock(frames);
+    for (SNBrimvaleModule* m : {&inputFilter_, &compressor_, &gate_, &tapeSat_, &tubeSat_})
+        m->setMaxSamplesPerBlock(frames);
 }
 
 uint32_t SNBrimvaleChannelStrip::getLatency() {
-    return inputFilter_.latency() + gate_.latency() + compressor_.latency() + getSelectedSaturator().latency();
+    return inputFilter_.latency() + gate_.latency() + compressor_.latency() +
+           getSelectedSaturator().latency();
 }
 
 void SNBrimvaleChannelStrip::sendChangedParams(SNBrimvaleModule::RenderScope& filter,
@@ -202,10 +222,14 @@ void SNBrimvaleChannelStrip::sendChangedParams(SNBrimvaleModule::RenderScope& fi
         const float value = params_[size_t(i)].load(std::memory_order_relaxed);
         const char* title = kTitles[size_t(i)];
         SNBrimvaleModule::RenderScope* targets[2] = {nullptr, nullptr};
-        if (inRange(i, kFilterFirst, kFilterLast)) targets[0] = &filter;
-        else if (inRange(i, kCompFirst, kCompLast)) targets[0] = &comp;
-        else if (inRange(i, kGateFirst, kGateLast)) targets[0] = &gate;
-        else targets[0] = &tape, targets[1] = &tube;
+        if (inRange(i, kFilterFirst, kFilterLast))
+            targets[0] = &filter;
+        else if (inRange(i, kCompFirst, kCompLast))
+            targets[0] = &comp;
+        else if (inRange(i, kGateFirst, kGateLast))
+            targets[0] = &gate;
+        else
+            targets[0] = &tape, targets[1] = &tube;
         for (SNBrimvaleModule::RenderScope* target : targets) {
             if (!target) continue;
             if (target->busy()) retry |= 1u << uint32_t(i); // a module being made gets it next block
@@ -219,7 +243,8 @@ void SNBrimvaleChannelStrip::sendChangedParams(SNBrimvaleModule::RenderScope& fi
 
 void SNBrimvaleChannelStrip::renderBuffer(float** buffer, uint32_t length) {
     if (!buffer || !buffer[0]) return;
-    SNBrimvaleModule::RenderScope filter(inputFilter_), gate(gate_), comp(compressor_), tape(tapeSat_), tube(tubeSat_);
+    SNBrimvaleModule::RenderScope filter(inputFilter_), gate(gate_), comp(compressor_), tape(tapeSat_),
+        tube(tubeSat_);
     if (firstRendering_) {
         filter.setByTitle("LC-Slope", kSlopeOnFirstBlock);
         filter.setByTitle("HC-Slope", kSlopeOnFirstBlock);
@@ -245,7 +270,8 @@ void SNBrimvaleChannelStrip::renderBuffer(float** buffer, uint32_t length) {
 
 void SNBrimvaleChannelStrip::getParams(std::ostream& out) const {
     SNEffectTemplate::getParams(out);
-    for (uint32_t i = 0; i < kParamCount; ++i) writeFloat(out, params_[i].load(std::memory_order_relaxed));
+    for (uint32_t i = 0; i < kParamCount; ++i)
+        writeFloat(out, params_[i].load(std::memory_order_relaxed));
 }
 
 void SNBrimvaleChannelStrip::setParams(std::istream& in) {

@@ -76,11 +76,15 @@ public:
     bool hasModule(Module module) const { return moduleOf(module).exists(); }
 
 protected:
-    std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNBrimvaleChannelStrip>(); }
+    std::shared_ptr<SNEffectTemplate> newInstance() const override {
+        return std::make_shared<SNBrimvaleChannelStrip>();
+    }
 
 private:
     const SNBrimvaleModule& moduleOf(Module module) const;
-    SNBrimvaleModule& moduleOf(Module module) { return const_cast<SNBrimvaleModule&>(std::as_const(*this).moduleOf(module)); }
+    SNBrimvaleModule& moduleOf(Module module) {
+        return const_cast<SNBrimvaleModule&>(std::as_const(*this).moduleOf(module));
+    }
     bool switchOn(int index) const { return getParam(index) == 0.0f; }
     bool wanted(Module module) const;
     void planSubmodules();

@@ -11,8 +11,8 @@
 #include "Model/Effects/EffectMediator.h"
 #include "Model/Effects/EffectTarget.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
-#include "Model/Project/SoundLane.h"
 #include "Model/Project/Song.h"
+#include "Model/Project/SoundLane.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Effects/SNFilter.h"
 
@@ -57,8 +57,9 @@ void BM_ChannelStripAllModulesOff(benchmark::State& state) {
         strip.renderBuffer(buffers, kBlock);
         benchmark::DoNotOptimize(left.data());
     }
-    state.counters["rt_percent"] = benchmark::Counter(
-        double(kBlock) / kSampleRate / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["rt_percent"] =
+        benchmark::Counter(double(kBlock) / kSampleRate / 100.0,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ChannelStripAllModulesOff);
 

@@ -156,7 +156,8 @@ TEST(SNBrimvaleChannelStrip, RenderingWhileModulesAreSwappedPassesThemBy) {
         strip.setParam(Strip::kSatType, float(i % 3 == 0));
         strip.setParam(22, 0.01f * float(i));
     }
-    while (blocks.load() < 4) std::this_thread::yield();
+    while (blocks.load() < 4)
+        std::this_thread::yield();
     stop = true;
     audio.join();
     strip.setEnabled(false);

@@ -45,7 +45,8 @@ struct HostedProjectRig : testing::HostedUnitRig, testing::ProjectFileFixture {
         track->setTrackNumber(uint16_t(song.tracks().size()));
         return track;
     }
-    template <typename Unit> static void setValue(SNAudioUnitExtNode& node, platform::AUParameterAddress at, float v) {
+    template <typename Unit>
+    static void setValue(SNAudioUnitExtNode& node, platform::AUParameterAddress at, float v) {
         dynamic_cast<Unit&>(*node.auAudioUnit()).parameterTree()->parameterWithAddress(at)->setValue(v);
     }
     /** Loads the file into `loaded` and runs the units it queued. */
@@ -56,7 +57,8 @@ struct HostedProjectRig : testing::HostedUnitRig, testing::ProjectFileFixture {
         AudioUnitLoader& loader = AudioUnitLoader::sharedInstance();
         loader.setSong(&loaded);
         loader.initAUsAfterLoading();
-        for (int i = 0; i < 1000 && loader.isLoading(); ++i) platform::Thread::sleepFor(0.005);
+        for (int i = 0; i < 1000 && loader.isLoading(); ++i)
+            platform::Thread::sleepFor(0.005);
         return !loader.isLoading();
     }
 };
@@ -64,8 +66,8 @@ struct HostedProjectRig : testing::HostedUnitRig, testing::ProjectFileFixture {
 TEST(ProjectHostedUnitsTest, AnInsertAnInstrumentAndAMidiEffectComeBackWithTheirState) {
     HostedProjectRig rig;
     auto track = rig.addMidiTrack();
-    auto instr = InstrLibrary::sharedInstance().createInstrFromAudioUnitNode(rig.liveNode(testing::kEchoInstrument),
-                                                                           track.get());
+    auto instr = InstrLibrary::sharedInstance().createInstrFromAudioUnitNode(
+        rig.liveNode(testing::kEchoInstrument), track.get());
     track->setInstr(instr, true);
     HostedProjectRig::setValue<TestEchoInstrument>(*instr->auNode(), TestEchoInstrument::kLevel, 0.3f);
     auto midiEffect = rig.liveNode(testing::kMidiProcessor);
