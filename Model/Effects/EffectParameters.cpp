@@ -9,6 +9,7 @@
 #include "Model/Effects/SNBrimvaleBeatloom.h"
 #include "Model/Effects/SNBrimvaleBrickwall.h"
 #include "Model/Effects/SNBrimvaleChambraSE.h"
+#include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikAmpSim.h"
 #include "Model/Effects/SNDravikBitReduction.h"
@@ -186,6 +187,10 @@ void addSmallEffects(Table& t) {
     t[kLoopFilter] = {TONARO_PARAM(SNBrimvaleBeatloom, isFilterEnabled, setFilterEnabled)};
     t[128] = {TONARO_PARAM(SNBrimvaleBrickwall, getThreshold, setThreshold)};
     t[129] = {TONARO_PARAM(SNBrimvaleBrickwall, getRelease, setRelease)};
+    for (uint32_t param = 0; param < SNBrimvaleChannelStrip::kParamCount; ++param)
+        t[kFirstStripParam + param] = {
+            numbered<SNBrimvaleChannelStrip, &SNBrimvaleChannelStrip::getParam, &SNBrimvaleChannelStrip::setParam>(
+                int(param))};
 }
 
 #undef TONARO_BAND

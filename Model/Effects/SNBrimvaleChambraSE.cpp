@@ -117,8 +117,8 @@ void SNBrimvaleChambraSE::renderBuffer(float** buffer, uint32_t length) {
             float* at[2] = {buffer[0] + done, count > 1 ? buffer[1] + done : nullptr};
             scope.process(at, count, std::min(slice, length - done));
         }
-    } else {
-        paramsChanged_.store(0, std::memory_order_relaxed); // values stay in the cache
+    } else if (!scope.busy()) {
+        paramsChanged_.store(0, std::memory_order_relaxed); // no effect: values stay in the cache
     }
     // Silence: the absolute peak of the first channel.
     float peak = 0.0f;

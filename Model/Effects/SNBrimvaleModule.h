@@ -47,6 +47,8 @@ public:
         RenderScope(const RenderScope&) = delete;
         RenderScope& operator=(const RenderScope&) = delete;
         bool active() const { return active_; }
+        /** The module is being swapped: values meant for it wait for a later block. */
+        bool busy() const { return !locked_; }
         /** Queues the value for the next process call. */
         void setByTitle(const char* title, float value);
         /** In place. */

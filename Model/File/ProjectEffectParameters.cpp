@@ -1,5 +1,6 @@
 #include "Model/File/ProjectEffectParameters.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "Model/Effects/SNBrimvaleBeatloom.h"
 #include "Model/Effects/SNBrimvaleBrickwall.h"
 #include "Model/Effects/SNBrimvaleChambraSE.h"
+#include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikAmpSim.h"
 #include "Model/Effects/SNDravikBitReduction.h"
@@ -41,7 +43,8 @@ namespace tonaro {
 
 namespace {
 
-enum class Width : uint8_t { F32, U8, Bool };
+/** `Flag`: written truncated to an integer, read back as 1 when non-zero. */
+enum class Width : uint8_t { F32, U8, Bool, Flag };
 
 /** One stored field: its width, accessors, failure text (formatted with `arg`), the first
     code value read as 0 for a byte field (0: none) and the first file version holding it. */
@@ -107,6 +110,50 @@ void addSmallEffects(Table& t) {
 }
 
 #undef TONARO_BAND
+
+void addChannelStrip(Table& t) {
+    constexpr uint16_t kFromVersion = 21;
+    struct StripField {
+        Width width;
+        int param;
+        const char* message;
+        uint16_t fromVersion = 0;
+    };
+    constexpr std::array<StripField, SNBrimvaleChannelStrip::kParamCount> kFields = {{
+        {Width::Flag, 0, "Cannot read ChannelStrip filter bypass"},
+        {Width::F32, 1, "Cannot read ChannelStrip filter lowcut"},
+        {Width::F32, 2, "Cannot read ChannelStrip filter hicut"},
+        {Width::Flag, 3, "Cannot read ChannelStrip comp bypass"},
+        {Width::Flag, 4, "Cannot read ChannelStrip comp autoMakeUp"},
+        {Width::F32, 6, "Cannot read ChannelStrip comp ratio"},
+        {Width::F32, 7, "Cannot read ChannelStrip comp thresh"},
+        {Width::F32, 8, "Cannot read ChannelStrip comp attack"},
+        {Width::F32, 9, "Cannot read ChannelStrip comp release"},
+        {Width::F32, 10, "Cannot read ChannelStrip comp makeup"},
+        {Width::Flag, 11, "Cannot read ChannelStrip gate bypass"},
+        {Width::F32, 15, "Cannot read ChannelStrip gate thresh"},
+        {Width::F32, 16, "Cannot read ChannelStrip gate attack"},
+        {Width::F32, 17, "Cannot read ChannelStrip gate release"},
+        {Width::F32, 14, "Cannot read ChannelStrip gate range"},
+        {Width::F32, 18, "Cannot read ChannelStrip gate freq"},
+        {Width::F32, 19, "Cannot read ChannelStrip gate Q"},
+        {Width::Flag, 20, "Cannot read ChannelStrip sat bypass"},
+        {Width::Flag, 21, "Cannot read ChannelStrip sat type"},
+        {Width::F32, 22, "Cannot read ChannelStrip sat drive"},
+        {Width::F32, 23, "Cannot read ChannelStrip sat EQlow"},
+        {Width::F32, 24, "Cannot read ChannelStrip sat EQhigh"},
+        {Width::F32, 25, "Cannot read ChannelStrip sat gain"},
+        {Width::Flag, 5, "Cannot read ChannelStrip comp autoRelease", kFromVersion},
+        {Width::Flag, 12, "Cannot read ChannelStrip gate sidechain", kFromVersion},
+        {Width::Flag, 13, "Cannot read ChannelStrip gate listen", kFromVersion},
+    }};
+    for (const StripField& f : kFields) {
+        Field stored = numbered<SNBrimvaleChannelStrip, &SNBrimvaleChannelStrip::getParam,
+                                &SNBrimvaleChannelStrip::setParam>(f.width, f.message, f.param);
+        stored.fromVersion = f.fromVersion;
+        t[SNBrimvaleChannelStrip::kTypeId].push_back(stored);
+    }
+}
 
 void addDynamicsAndTone(Table& t) {
     t[0] = {TONARO_PAIR(SNDravikLimiter, outputGain, setOutputGain, Width::F32, "Cannot read limiter gain"),
@@ -251,6 +298,7 @@ const Table& table() {
         addDistortionAndModulation(built);
         addDelaysAndFilters(built);
         addSmallEffects(built);
+        addChannelStrip(built);
         return built;
     }();
     return t;
@@ -270,7 +318,6 @@ uint32_t fixedByteCount(uint16_t code) {
     case 14: return 0;
     case 28: return 8;
     case 29: return 5;
-    case 30: return 77;
     case 31: return 20;
     default: return 0;
     }
@@ -299,7 +346,7 @@ void ProjectEffectParameters::write(ChunkFile& file, const SNEffectTemplate& eff
     for (const Field& f : table()[code]) {
         const float v = f.get(effect, f.arg);
         if (f.width == Width::F32) file.write(v);
-        else if (f.width == Width::U8) file.write(uint8_t(std::trunc(v)));
+        else if (f.width == Width::U8 || f.width == Width::Flag) file.write(uint8_t(std::clamp(std::trunc(v), 0.0f, 255.0f)));
         else file.write(bool(v != 0.0f));
     }
 }
@@ -314,7 +361,7 @@ void ProjectEffectParameters::read(ProjectLoad& load, SNEffectTemplate& effect, 
             continue;
         }
         uint8_t byte = load.need<uint8_t>(f.message, f.arg);
-        if (f.width == Width::Bool) byte = byte != 0;
+        if (f.width == Width::Bool || f.width == Width::Flag) byte = byte != 0;
         if (f.limit != 0 && byte >= f.limit) {
             if (code == kFilterCode) load.fail(f.message, unsigned(byte));
             byte = 0;

@@ -1,0 +1,288 @@
+#include "Model/Effects/SNBrimvaleChannelStrip.h"
+
+#include <algorithm>
+#include <istream>
+#include <ostream>
+
+#include "Sonnery/SNBufferFunctions.h"
+
+namespace tonaro {
+
+namespace {
+
+using Strip = SNBrimvaleChannelStrip;
+
+constexpr std::array<const char*, Strip::kParamCount> kTitles = {
+    nullptr,  "LC-Freq", "HC-Freq",    nullptr, "AutoMakeUp", "Auto Release", "Ratio", "Threshold",
+    "Attack", "Release", "MakeUp",     nullptr, "SCOn",       "Listen",       "Range", "Threshold",
+    "Attack", "Release", "FilterFreq", "Q",     nullptr,      nullptr,        "Drive", "LF",
+    "HF",     "Output"};
+constexpr std::array<float, Strip::kParamCount> kDefaults = {
+    1.0f,      0.0f,      1.0f, 0.0f, 1.0f, 0.0f, 0.142857f, 0.666667f, 0.009009f,
+    0.494949f, 0.0f,      1.0f, 0.0f, 0.0f, 0.0f, 0.666667f, 0.0009f,   0.141414f,
+    0.421782f, 0.009901f, 1.0f, 0.0f, 0.0f, 0.5f, 1.0f,      0.666667f};
+
+// Parameter ranges of the modules.
+constexpr int kFilterFirst = 1, kFilterLast = 2;
+constexpr int kCompFirst = 4, kCompLast = 10;
+constexpr int kGateFirst = 12, kGateLast = 19;
+constexpr int kSatFirst = 22, kSatLast = 25;
+constexpr float kSlopeOnFirstBlock = 0.5f;
+
+bool valid(int index) {
+    return index >= 0 && uint32_t(index) < Strip::kParamCount;
+}
+
+bool isSwitch(int index) {
+    return index == Strip::kFilterBypass || index == Strip::kCompBypass || index == Strip::kGateBypass ||
+           index == Strip::kSatBypass || index == Strip::kSatType;
+}
+
+bool inRange(int index, int first, int last) {
+    return index >= first && index <= last;
+}
+
+/** The parameters a module is sent. */
+std::pair<int, int> rangeOf(Strip::Module module) {
+    switch (module) {
+    case Strip::Module::InputFilter:
+        return {kFilterFirst, kFilterLast};
+    case Strip::Module::Compressor:
+        return {kCompFirst, kCompLast};
+    case Strip::Module::Gate:
+        return {kGateFirst, kGateLast};
+    case Strip::Module::TapeSat:
+    case Strip::Module::TubeSat:
+        break;
+    }
+    return {kSatFirst, kSatLast};
+}
+
+constexpr std::array<Strip::Module, 5> kPlanOrder = {Strip::Module::InputFilter, Strip::Module::Gate,
+                                                     Strip::Module::Compressor, Strip::Module::TapeSat,
+                                                     Strip::Module::TubeSat};
+
+} // namespace
+
+SNBrimvaleChannelStrip::SNBrimvaleChannelStrip() {
+    setChannels(2);
+    for (uint32_t i = 0; i < kParamCount; ++i)
+        params_[i].store(kDefaults[i], std::memory_order_relaxed);
+}
+
+SNBrimvaleChannelStrip::~SNBrimvaleChannelStrip() {
+    SNEffectTemplate::setEnabled(false);
+    updateSubmodules(); // reaches the main thread only when a module exists
+}
+
+const SNBrimvaleModule& SNBrimvaleChannelStrip::moduleOf(Module module) const {
+    switch (module) {
+    case Module::InputFilter:
+        return inputFilter_;
+    case Module::Compressor:
+        return compressor_;
+    case Module::Gate:
+        return gate_;
+    case Module::TapeSat:
+        return tapeSat_;
+    case Module::TubeSat:
+        break;
+    }
+    return tubeSat_;
+}
+
+void SNBrimvaleChannelStrip::setParam(int index, float value) {
+    if (!valid(index) || params_[size_t(index)].load(std::memory_order_relaxed) == value) return;
+    params_[size_t(index)].store(value, std::memory_order_relaxed);
+    paramsChanged_.fetch_or(1u << uint32_t(index), std::memory_order_release);
+    if (isSwitch(index)) updateSubmodules();
+}
+
+float SNBrimvaleChannelStrip::getParam(int index) const {
+    return valid(index) ? params_[size_t(index)].load(std::memory_order_relaxed) : 0.0f;
+}
+
+float SNBrimvaleChannelStrip::getParamDefault(int index) {
+    return valid(index) ? kDefaults[size_t(index)] : 0.0f;
+}
+
+const char* SNBrimvaleChannelStrip::getParamIdString(int index) {
+    return valid(index) ? kTitles[size_t(index)] : nullptr;
+}
+
+std::string SNBrimvaleChannelStrip::getStringForParam(int index, float value, bool /*withUnit*/) {
+    if (isSwitch(index) && index != kSatType) return getParam(index) == 1.0f ? "On" : "Off";
+    SNBrimvaleModule* module = getFxObjectForParam(index);
+    const char* title = getParamIdString(index);
+    return module && title ? module->valueText(title, value) : std::string();
+}
+
+SNBrimvaleModule* SNBrimvaleChannelStrip::getFxObjectForParam(int index) {
+    if (inRange(index, kFilterFirst, kFilterLast)) return &inputFilter_;
+    if (inRange(index, kCompFirst, kCompLast)) return &compressor_;
+    if (inRange(index, kGateFirst, kGateLast)) return &gate_;
+    if (inRange(index, kSatFirst, kSatLast)) return &getSelectedSaturator();
+    return nullptr;
+}
+
+SNBrimvaleModule& SNBrimvaleChannelStrip::getSelectedSaturator() {
+    return getParam(kSatType) == 0.0f ? tapeSat_ : tubeSat_;
+}
+
+void SNBrimvaleChannelStrip::raiseChangedFlags(Module module) {
+    const auto [first, last] = rangeOf(module);
+    uint32_t flags = 0;
+    for (int i = first; i <= last; ++i)
+        if (getParam(i) != kDefaults[size_t(i)]) flags |= 1u << uint32_t(i);
+    paramsChanged_.fetch_or(flags, std::memory_order_release);
+}
+
+bool SNBrimvaleChannelStrip::wanted(Module module) const {
+    if (!enabled()) return false;
+    switch (module) {
+    case Module::InputFilter:
+        return switchOn(kFilterBypass);
+    case Module::Gate:
+        return switchOn(kGateBypass);
+    case Module::Compressor:
+        return switchOn(kCompBypass);
+    case Module::TapeSat:
+        return switchOn(kSatBypass) && getParam(kSatType) == 0.0f;
+    case Module::TubeSat:
+        break;
+    }
+    return switchOn(kSatBypass) && getParam(kSatType) == 1.0f;
+}
+
+void SNBrimvaleChannelStrip::updateSubmodules() {
+    bool change = false;
+    for (Module m : kPlanOrder)
+        change = change || wanted(m) != hasModule(m);
+    // On the main thread, so plans from several threads never interleave.
+    if (change) runOnMainThreadWithoutDeadlocking([this] { planSubmodules(); });
+}
+
+void SNBrimvaleChannelStrip::planSubmodules() {
+    for (Module m : kPlanOrder) {
+        SNBrimvaleModule& module = moduleOf(m);
+        const bool want = wanted(m), exists = module.exists();
+        if (want && !exists) {
+            // Flags are raised once the module is in place, so no render lowers them before.
+            if (module.create(sampleRate(), maxSamplesPerBlock_.load(std::memory_order_relaxed)))
+                raiseChangedFlags(m);
+        } else if (!want && exists) {
+            module.destroy();
+        }
+    }
+}
+
+float SNBrimvaleChannelStrip::getCompReduction() {
+    return switchOn(kCompBypass) ? compressor_.normalizedValue("Gain Reduction") : 0.0f;
+}
+
+float SNBrimvaleChannelStrip::getGateReduction() {
+    return switchOn(kGateBypass) ? gate_.normalizedValue("State") : 0.0f;
+}
+
+void SNBrimvaleChannelStrip::setEnabled(bool enabled) {
+    if (enabled == this->enabled()) return;
+    SNEffectTemplate::setEnabled(enabled);
+    updateSubmodules();
+}
+
+void SNBrimvaleChannelStrip::setSampleRate(float sampleRate) {
+    if (sampleRate == this->sampleRate()) return;
+    SNEffectTemplate::setSampleRate(sampleRate);
+    for (SNBrimvaleModule* m : {&inputFilter_, &compressor_, &gate_, &tapeSat_, &tubeSat_})
+        m->setSampleRate(sampleRate);
+}
+
+void SNBrimvaleChannelStrip::setMaxSamplesPerBlock(uint32_t frames) {
+    if (frames == 0 || frames == maxSamplesPerBlock_.load(std::memory_order_relaxed)) return;
+    maxSamplesPerBlock_.store(frames, std::memory_order_relaxed);
+    for (SNBrimvaleModule* m : {&inputFilter_, &compressor_, &gate_, &tapeSat_, &tubeSat_})
+        m->setMaxSamplesPerBlock(frames);
+}
+
+uint32_t SNBrimvaleChannelStrip::getLatency() {
+    return inputFilter_.latency() + gate_.latency() + compressor_.latency() +
+           getSelectedSaturator().latency();
+}
+
+void SNBrimvaleChannelStrip::sendChangedParams(SNBrimvaleModule::RenderScope& filter,
+                                               SNBrimvaleModule::RenderScope& comp,
+                                               SNBrimvaleModule::RenderScope& gate,
+                                               SNBrimvaleModule::RenderScope& tape,
+                                               SNBrimvaleModule::RenderScope& tube) {
+    // Flags are taken before the values are read: a value set meanwhile is sent next block.
+    const uint32_t changed = paramsChanged_.exchange(0, std::memory_order_acquire);
+    uint32_t retry = 0;
+    for (int i = 0; uint32_t(i) < kParamCount; ++i) {
+        if (!(changed & (1u << uint32_t(i))) || isSwitch(i)) continue;
+        const float value = params_[size_t(i)].load(std::memory_order_relaxed);
+        const char* title = kTitles[size_t(i)];
+        SNBrimvaleModule::RenderScope* targets[2] = {nullptr, nullptr};
+        if (inRange(i, kFilterFirst, kFilterLast))
+            targets[0] = &filter;
+        else if (inRange(i, kCompFirst, kCompLast))
+            targets[0] = &comp;
+        else if (inRange(i, kGateFirst, kGateLast))
+            targets[0] = &gate;
+        else
+            targets[0] = &tape, targets[1] = &tube;
+        for (SNBrimvaleModule::RenderScope* target : targets) {
+            if (!target) continue;
+            if (target->busy()) retry |= 1u << uint32_t(i); // a module being made gets it next block
+            target->setByTitle(title, value);
+            if (i == kFilterLowCut) target->setByTitle("LC-On", value > 0.0f ? 1.0f : 0.0f);
+            if (i == kFilterHighCut) target->setByTitle("HC-On", value < 1.0f ? 1.0f : 0.0f);
+        }
+    }
+    if (retry) paramsChanged_.fetch_or(retry, std::memory_order_relaxed);
+}
+
+void SNBrimvaleChannelStrip::renderBuffer(float** buffer, uint32_t length) {
+    if (!buffer || !buffer[0]) return;
+    SNBrimvaleModule::RenderScope filter(inputFilter_), gate(gate_), comp(compressor_), tape(tapeSat_),
+        tube(tubeSat_);
+    if (firstRendering_) {
+        filter.setByTitle("LC-Slope", kSlopeOnFirstBlock);
+        filter.setByTitle("HC-Slope", kSlopeOnFirstBlock);
+        firstRendering_ = false;
+    }
+    sendChangedParams(filter, comp, gate, tape, tube);
+    SNBrimvaleModule::RenderScope* chain[] = {
+        switchOn(kFilterBypass) ? &filter : nullptr,
+        switchOn(kGateBypass) ? &gate : nullptr,
+        switchOn(kCompBypass) ? &comp : nullptr,
+        switchOn(kSatBypass) ? (getParam(kSatType) == 0.0f ? &tape : &tube) : nullptr,
+    };
+    const int32_t count = channels() > 1 && buffer[1] ? 2 : 1;
+    const uint32_t slice = std::max<uint32_t>(maxSamplesPerBlock_.load(std::memory_order_relaxed), 1);
+    for (SNBrimvaleModule::RenderScope* module : chain) {
+        if (!module || !module->active()) continue;
+        for (uint32_t done = 0; done < length; done += slice) {
+            float* at[2] = {buffer[0] + done, count > 1 ? buffer[1] + done : nullptr};
+            module->process(at, count, std::min(slice, length - done));
+        }
+    }
+}
+
+void SNBrimvaleChannelStrip::getParams(std::ostream& out) const {
+    SNEffectTemplate::getParams(out);
+    for (uint32_t i = 0; i < kParamCount; ++i)
+        writeFloat(out, params_[i].load(std::memory_order_relaxed));
+}
+
+void SNBrimvaleChannelStrip::setParams(std::istream& in) {
+    SNEffectTemplate::setParams(in);
+    float v = 0.0f;
+    for (uint32_t i = 0; i < kParamCount; ++i)
+        if (readFloat(in, v)) {
+            params_[i].store(v, std::memory_order_relaxed);
+            paramsChanged_.fetch_or(1u << i, std::memory_order_release);
+        }
+    updateSubmodules();
+}
+
+} // namespace tonaro
