@@ -354,6 +354,7 @@ TEST(Trigger, InterAppInstrumentsGetTheNoteAndItsKeyUpOnTheEventsChannel) {
     auto track = testing::appendTrack<MidiTrack>(rig.song);
     track->setBus(std::make_shared<SNBus>());
     track->setInstr(instr, false);
+    MidiTrack::waitForInterAppConnections(); // setting it may connect it on the connection queue
     MidiEvent on = noteOn(60, 100);
     on.setChannel(3);
     EXPECT_EQ(rig.trigger.playMidiTrack(track.get(), &on, 0, true), 0u);
