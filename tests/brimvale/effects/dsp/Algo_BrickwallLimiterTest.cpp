@@ -40,14 +40,6 @@ struct Limiter {
     Algo_BrickwallLimiter* limiter;
 };
 
-float largestMagnitude(const std::vector<std::vector<float>>& signal) {
-    float m = 0.0f;
-    for (const auto& channel : signal)
-        for (float s : channel)
-            m = std::max(m, std::fabs(s));
-    return m;
-}
-
 TEST(Algo_BrickwallLimiterTest, SetupSizesLookAheadWindowThresholdAndRelease) {
     struct Case {
         float rate;
@@ -68,7 +60,7 @@ TEST(Algo_BrickwallLimiterTest, FullScaleSquareWaveComesOutAtTheCeilingDelayedBy
     std::vector<std::vector<float>> signal = {square, square};
     l.run(signal);
     const float ceiling = l.limiter->threshold();
-    EXPECT_LE(largestMagnitude(signal), ceiling);
+    EXPECT_LE(limitertest::largestMagnitude(signal), ceiling);
     for (int64_t i = 0; i < 43; ++i)
         ASSERT_EQ(signal[0][size_t(i)], 0.0f) << i;
     EXPECT_GT(signal[0][43], 0.0f);
@@ -95,9 +87,9 @@ TEST(Algo_BrickwallLimiterTest, LoudDrumLoopAndInterSamplePeaksNeverPassTheCeili
         signal[1].insert(signal[1].end(), peaks.begin(), peaks.end());
         l.run(signal);
         const float ceiling = std::pow(10.0f, (c.thresholdDb - 0.01f) * 0.05f);
-        EXPECT_LE(largestMagnitude(signal), ceiling) << c.thresholdDb;
+        EXPECT_LE(limitertest::largestMagnitude(signal), ceiling) << c.thresholdDb;
         // Limiting, not silencing: the loop still comes out near the ceiling.
-        EXPECT_GT(largestMagnitude(signal), 0.9f * ceiling) << c.thresholdDb;
+        EXPECT_GT(limitertest::largestMagnitude(signal), 0.9f * ceiling) << c.thresholdDb;
     }
 }
 

@@ -45,14 +45,6 @@ struct Rig {
     BrickwallLimiter limiter;
 };
 
-float largestMagnitude(const std::vector<std::vector<float>>& signal) {
-    float m = 0.0f;
-    for (const auto& channel : signal)
-        for (float s : channel)
-            m = std::max(m, std::fabs(s));
-    return m;
-}
-
 TEST(BrickwallLimiterTest, InitializeSetsLookAheadWindowAttackReleaseAndHold) {
     struct Case {
         double rate;
@@ -109,8 +101,8 @@ TEST(BrickwallLimiterTest, NoOutputSampleExceedsTheCeilingOnDrumsOrInterSamplePe
         const std::string label = "ceiling " + std::to_string(c.ceilingDb) +
                                   (c.linked ? " linked" : " unlinked") + (c.truePeak ? " true peak" : "") +
                                   ", block " + std::to_string(c.block);
-        EXPECT_LE(largestMagnitude(signal), ceiling) << label;
-        EXPECT_GT(largestMagnitude(signal), 0.8f * ceiling) << label;
+        EXPECT_LE(limitertest::largestMagnitude(signal), ceiling) << label;
+        EXPECT_GT(limitertest::largestMagnitude(signal), 0.8f * ceiling) << label;
     }
 }
 
@@ -200,7 +192,7 @@ TEST(BrickwallLimiterTest, TruePeakReportsInterSamplePeaksAboveTheLargestSample)
         Rig rig(1);
         rig.limiter.setParameter(BrickwallLimiter::kTruePeak, truePeak ? 1.0 : 0.0);
         std::vector<std::vector<float>> signal = {limitertest::interSamplePeaks(2048, 0.8f)};
-        const float largestSample = largestMagnitude(signal);
+        const float largestSample = limitertest::largestMagnitude(signal);
         rig.run(signal);
         const float peak = rig.limiter.takeInputPeak(0);
         if (truePeak)
@@ -221,7 +213,7 @@ TEST(BrickwallLimiterTest, ChannelCountChangesRebuildAndUnequalCountsAreRefused)
     EXPECT_EQ(rig.limiter.holdSamples(), 44);
     std::vector<std::vector<float>> signal = {limitertest::drumLoop(4096, 44100.0, 3.0f)};
     rig.run(signal);
-    EXPECT_LE(largestMagnitude(signal), 0.99908f);
+    EXPECT_LE(limitertest::largestMagnitude(signal), 0.99908f);
     EXPECT_EQ(rig.limiter.takeInputPeak(1), 0.0f);
 }
 

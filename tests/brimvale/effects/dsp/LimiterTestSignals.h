@@ -50,4 +50,13 @@ inline std::vector<float> interSamplePeaks(int64_t frames, float amplitude) {
     return samples;
 }
 
+/** The largest absolute sample of all channels. */
+inline float largestMagnitude(const std::vector<std::vector<float>>& signal) {
+    float m = 0.0f;
+    for (const auto& channel : signal)
+        for (float s : channel)
+            m = std::max(m, std::fabs(s));
+    return m;
+}
+
 } // namespace limitertest
