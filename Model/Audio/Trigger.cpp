@@ -230,7 +230,7 @@ void Trigger::playMetronomeBeat(uint8_t beat, bool trigger) {
     if (!instr) return;
     const uint8_t key = beat == 1 ? kBarBeatKey : kOtherBeatKey;
     std::shared_ptr<Sample> click;
-    for (const std::shared_ptr<Sample>& sample : instr->getSamplesForKey(key))
+    for (const std::shared_ptr<Sample>& sample : instr->tryGetSamplesForKey(key))
         if (sample->baseKey() == key) click = sample;
     if (!click) return;
     const auto buses = metronome.getBuses();
@@ -324,7 +324,7 @@ void Trigger::scrubMidiTrack(MidiTrack* track, MidiRegion* region, MidiNote* not
         return;
     const std::shared_ptr<Instrument> instr = track->instr();
     if (!instr || instr->loading() || instr->gain() <= 0) return;
-    const std::vector<std::shared_ptr<Sample>> samples = instr->getSamplesForKey(note->key());
+    const std::vector<std::shared_ptr<Sample>> samples = instr->tryGetSamplesForKey(note->key());
     if (samples.empty()) return;
     const Sample& sample = *samples.front();
     const std::shared_ptr<SNSound>& sound = sample.sound();

@@ -161,6 +161,14 @@ std::vector<std::shared_ptr<Sample>> Instrument::getSamplesForKey(uint8_t key) c
     return samplesForKeyLocked(key);
 }
 
+std::vector<std::shared_ptr<Sample>> Instrument::tryGetSamplesForKey(uint8_t key) const {
+    // The lock is held for the whole of a load from disk.
+    if (!samplesLock_.tryWait()) return {};
+    std::vector<std::shared_ptr<Sample>> samples = samplesForKeyLocked(key);
+    samplesLock_.signal();
+    return samples;
+}
+
 std::vector<std::shared_ptr<Sample>> Instrument::samplesForKeyLocked(uint8_t key) const {
     std::vector<std::shared_ptr<Sample>> answer;
     const size_t n = samples_.size();
@@ -279,10 +287,8 @@ bool Instrument::canPlayNotes() const {
 }
 
 std::vector<Instrument::NoteSample> Instrument::getNoteSamplesForKey(uint8_t key, uint8_t velocity) const {
-    // The lock is held for the whole of a load from disk: a note meanwhile plays nothing.
-    if (!samplesLock_.tryWait()) return {};
-    const std::vector<std::shared_ptr<Sample>> samples = samplesForKeyLocked(key);
-    samplesLock_.signal();
+    // A note during a load from disk plays nothing.
+    const std::vector<std::shared_ptr<Sample>> samples = tryGetSamplesForKey(key);
     const float grading = getVolumeGradingGainForKey(key);
     std::vector<NoteSample> voices;
     for (size_t i = 0; i < samples.size(); ++i) {

@@ -157,6 +157,8 @@ public:
         below a range starting at or below lowestKey, the last above a range reaching
         highestKey. */
     std::vector<std::shared_ptr<Sample>> getSamplesForKey(uint8_t key) const;
+    /** getSamplesForKey() without waiting: none while a load from disk holds the samples. */
+    std::vector<std::shared_ptr<Sample>> tryGetSamplesForKey(uint8_t key) const;
     /** Appends a new empty sample. */
     std::shared_ptr<Sample> addSample();
     void removeSample(const std::shared_ptr<Sample>& sample);
