@@ -1,0 +1,16 @@
+#include "View/MidiEditor/MidiEditorView.h"
+
+#include "Pixwell/Rendering/Pixwell.h"
+#include "platform/NotificationCenter.h"
+
+namespace tonaro {
+
+MidiEditorView::MidiEditorView() : MidiEditorView(Pixwell::sharedInstance()) {}
+
+void MidiEditorView::setDrawMode(bool on) {
+    if (on == drawMode_) return;
+    drawMode_ = on;
+    platform::NotificationCenter::defaultCenter().post("midiEditorModeChanged");
+}
+
+} // namespace tonaro

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "View/Controllers/ViewTemplate.h"
+
+namespace tonaro {
+
+class MidiRegion;
+class SongRulerNode;
+
+/** The MIDI editor. Minimal form: the state the arrange view and the bars read and set; no piano roll yet. */
+class MidiEditorView : public ViewTemplate {
+public:
+    MidiEditorView();
+    explicit MidiEditorView(Pixwell& pixwell) : ViewTemplate(pixwell) {}
+
+    const std::shared_ptr<MidiRegion>& region() const { return region_; }
+    void setRegion(std::shared_ptr<MidiRegion> region, bool /*autozoom*/) { region_ = std::move(region); }
+
+    bool drawMode() const { return drawMode_; }
+    /** A change posts "midiEditorModeChanged". */
+    void setDrawMode(bool on);
+    bool paramMode() const { return false; }
+    bool followPlayhead() const { return followPlayhead_; }
+    void setFollowPlayhead(bool on) { followPlayhead_ = on; }
+
+    /** The piano roll's ruler; nullptr until it exists. */
+    SongRulerNode* ruler() const { return nullptr; }
+    void didReceiveMemoryWarning() {}
+
+private:
+    std::shared_ptr<MidiRegion> region_;
+    bool drawMode_ = false;
+    bool followPlayhead_ = true;
+};
+
+} // namespace tonaro
