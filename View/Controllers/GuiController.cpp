@@ -43,8 +43,9 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
     // Priority order of the routing; views not there yet are left out.
     for (ViewTemplate* view :
          {static_cast<ViewTemplate*>(views_.dragAndDropView.get()), views_.menuBarView.get(),
-          static_cast<ViewTemplate*>(views_.samplerEditorView.get()), static_cast<ViewTemplate*>(views_.trovaryView.get()),
-          views_.toolBarView.get(), static_cast<ViewTemplate*>(views_.trackListView.get())})
+          static_cast<ViewTemplate*>(views_.samplerEditorView.get()),
+          static_cast<ViewTemplate*>(views_.trovaryView.get()), views_.toolBarView.get(),
+          static_cast<ViewTemplate*>(views_.trackListView.get())})
         if (view) touchableViews_.push_back(view);
     if (views_.menuBarView) views_.menuBarView->setVisible(true);
     if (views_.trackListView) views_.trackListView->setVisible(true);
@@ -57,10 +58,6 @@ GuiController::~GuiController() = default;
 
 TrackListView* GuiController::trackListView() const {
     return views_.trackListView.get();
-}
-
-DragAndDropView* GuiController::dragAndDropView() const {
-    return views_.dragAndDropView.get();
 }
 
 void GuiController::wireViews() {

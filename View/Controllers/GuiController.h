@@ -9,9 +9,9 @@
 
 namespace tonaro {
 
+class DragAndDropView;
 class GuiConstants;
 class MenuBarView;
-class DragAndDropView;
 class Pixwell;
 class PopupController;
 class PWTouch;
@@ -69,7 +69,6 @@ public:
     ViewTemplate* menuBarView() const { return views_.menuBarView.get(); }
     ViewTemplate* toolBarView() const { return views_.toolBarView.get(); }
     TrackListView* trackListView() const;
-    DragAndDropView* dragAndDropView() const;
     /** The views that take part in touch routing, first tried first. */
     const std::vector<ViewTemplate*>& touchableViews() const { return touchableViews_; }
 

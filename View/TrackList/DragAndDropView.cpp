@@ -48,6 +48,8 @@ constexpr float kBoxAlpha = 0.5f;
 constexpr uint32_t kLabelColor = 0x2D3940;
 constexpr float kCursorLineAlpha = 0.5f;
 constexpr const char* kForbiddenTexture = "draganddrop_forbidden";
+constexpr uint8_t kCentreLeftAlignment = 3;
+constexpr int32_t kTextAlignLeft = 0;
 
 constexpr float kFadeSeconds = 0.2f;
 constexpr std::chrono::milliseconds kAutoScrollDelay{900};
@@ -120,13 +122,13 @@ void DragAndDropView::build() {
     root->setAlpha(0);
 
     dragGroup_ = root->addGroupAtZ(1);
-    dragGroup_->setAlignment(3);
+    dragGroup_->setAlignment(kCentreLeftAlignment);
     dragBg_ = dragGroup_->addNodeWithBlankTextureAtZ(1);
     dragBg_->setAlignment(PWNodeTemplate::kLowerLeftAlignment);
     dragBg_->setPosition({0, 0});
     nameLabel_ = dragGroup_->addLabelAtZ(2, GuiConstants::sharedInstance().fontMedium());
-    nameLabel_->setAlignment(3);
-    nameLabel_->setTextAlignment(0);
+    nameLabel_->setAlignment(kCentreLeftAlignment);
+    nameLabel_->setTextAlignment(kTextAlignLeft);
     nameLabel_->setTrimming(true);
     cursorLine_ = dragGroup_->addNodeWithBlankTextureAtZ(3);
     cursorLine_->setAlignment(PWNodeTemplate::kLowerLeftAlignment);
@@ -141,7 +143,7 @@ void DragAndDropView::build() {
 void DragAndDropView::setFilePath(const std::string& path) {
     namespace fs = std::filesystem;
     FileManager& files = FileManager::sharedInstance();
-    if (path != filePath_) filePath_ = path;
+    filePath_ = path;
     const fs::path file(path);
     const fs::path parent = file.parent_path();
     filePathType_ = uint8_t(FileManager::getTypeOfPath(file));
@@ -204,9 +206,10 @@ void DragAndDropView::dragMoved(platform::CGPoint p) {
     const double top = trovaryTop();
     const bool typeTemplate = filePathType_ == FileManager::kTemplateFile;
 
-    setIsOverDeleteBtn(!samplerMode &&
-                       (isTrashFile_ || (!isFactoryInstr_ && !typeTemplate && !isFactoryFile_ && !isCurrentProject_)) &&
-                       isOverBtn(trovary_->btnDelete(), p));
+    setIsOverDeleteBtn(
+        !samplerMode &&
+        (isTrashFile_ || (!isFactoryInstr_ && !typeTemplate && !isFactoryFile_ && !isCurrentProject_)) &&
+        isOverBtn(trovary_->btnDelete(), p));
     setIsOverShareBtn(!samplerMode && !typeTemplate && !isFactoryInstr_ && !isTrashFile_ &&
                       isOverBtn(trovary_->btnShare(), p));
     setIsOverTrackList(!samplerMode && p.y > top && p.x > trackListFrame().origin.x);
@@ -223,8 +226,8 @@ void DragAndDropView::placeBox(platform::CGPoint p) {
     platform::CGPoint boxPos = p;
     if (isOverTrackList_ && (isAudioFile_ || isMidiFile_)) {
         const auto track = getTrackFromPoint(p);
-        const uint16_t n = track ? track->trackNumber()
-                                 : uint16_t(Project::sharedInstance().song().getTrackCount() + 1);
+        const uint16_t n =
+            track ? track->trackNumber() : uint16_t(Project::sharedInstance().song().getTrackCount() + 1);
         const uint32_t tick = getTickForX(float(p.x), true);
         const platform::CGRect list = trackListFrame();
         SongRulerNode* songRuler = ruler();
@@ -372,7 +375,8 @@ void DragAndDropView::touchMoved(const PWTouch& touch) {
     if (touch.movedAmplyY() && pos.y != touch.posPrev().y) autoScrollVertically(float(pos.y - list.origin.y));
     SongRulerNode* songRuler = ruler();
     if (songRuler && touch.movedAmplyX() && pos.x != touch.posPrev().x) {
-        const float tick = songRuler->getTickFromX(float(pos.x - list.origin.x - songRuler->frame().origin.x));
+        const float tick =
+            songRuler->getTickFromX(float(pos.x - list.origin.x - songRuler->frame().origin.x));
         songRuler->autoScrollForTick(uint32_t(std::max(0.0f, tick)));
     }
 }
@@ -409,12 +413,13 @@ std::shared_ptr<TrackTemplate> DragAndDropView::getTrackFromPoint(platform::CGPo
 uint32_t DragAndDropView::getTickForX(float x, bool snap) const {
     SongRulerNode* songRuler = ruler();
     if (!songRuler) return 0;
-    const float tick = songRuler->getTickFromX(x - float(trackListFrame().origin.x) - float(songRuler->frame().origin.x));
+    const float tick =
+        songRuler->getTickFromX(x - float(trackListFrame().origin.x) - float(songRuler->frame().origin.x));
     const uint32_t t = uint32_t(std::max(0.0f, tick));
     if (!snap) return t;
     const Project& project = Project::sharedInstance();
-    return MidiNote::quantizeTick(
-        t, project.song().getSnapQuantParamsForTicks(project.snapTicks(), project.snapTuplet(), kSnapAtOrBefore));
+    return MidiNote::quantizeTick(t, project.song().getSnapQuantParamsForTicks(
+                                         project.snapTicks(), project.snapTuplet(), kSnapAtOrBefore));
 }
 
 platform::CGRect DragAndDropView::trackListFrame() const {

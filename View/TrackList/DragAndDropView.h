@@ -36,7 +36,8 @@ public:
     /** What the drops change in the model; the shared project and track mediator by default. */
     struct Actions {
         /** Imports a MIDI file's tracks at a tick, merged onto a track; false on failure. */
-        std::function<bool(const std::string& path, uint32_t tick, uint16_t trackNumber, bool merge)> appendMidiFile;
+        std::function<bool(const std::string& path, uint32_t tick, uint16_t trackNumber, bool merge)>
+            appendMidiFile;
         std::function<void(int32_t undoType, uint16_t trackNumber)> saveInBackgroundWithUndoType;
         std::function<void(const std::shared_ptr<TrackTemplate>&)> selectTrack;
         std::function<void(const std::string& path)> selectInstrAtPath;

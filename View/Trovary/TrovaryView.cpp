@@ -18,7 +18,8 @@ constexpr int32_t kAudioImportedUndoType = 36;
 
 TrovaryView::TrovaryView() : TrovaryView(Pixwell::sharedInstance()) {}
 
-TrovaryView::TrovaryView(Pixwell& pixwell) : ViewTemplate(pixwell), mixdownPopup_(std::make_unique<ViewTemplate>(pixwell)) {
+TrovaryView::TrovaryView(Pixwell& pixwell)
+    : ViewTemplate(pixwell), mixdownPopup_(std::make_unique<ViewTemplate>(pixwell)) {
     build();
 }
 
@@ -68,8 +69,10 @@ bool TrovaryView::loadAudioFile(const std::string& path, uint32_t tick, uint16_t
     FileManager& files = FileManager::sharedInstance();
     if (!files.isAudioFile(path)) return false;
     Project& project = Project::sharedInstance();
-    const bool onTrack = dynamic_cast<SoundLane*>(project.song().getTrackNumber(trackNumber).get()) != nullptr;
-    const auto track = project.addAudioFile(path, tick, onTrack ? trackNumber : 0, onTrack, files.isFactoryFile(path));
+    const bool onTrack =
+        dynamic_cast<SoundLane*>(project.song().getTrackNumber(trackNumber).get()) != nullptr;
+    const auto track =
+        project.addAudioFile(path, tick, onTrack ? trackNumber : 0, onTrack, files.isFactoryFile(path));
     if (!track) return false;
     platform::post("scrollToSelectedTrack");
     project.saveInBackgroundWithUndoType(kAudioImportedUndoType, track->trackNumber());

@@ -110,7 +110,8 @@ TEST(DragAndDropDrawing, TheBoxCoversTheTargetRowFromTheDropTickAndShowsWhereADr
     const uint8_t* inBox = pixel(allowed.frame, boxX + 100, 170);
     const uint8_t* outside = pixel(allowed.frame, boxX + 250, 170);
     EXPECT_GT(int(inBox[2]) - int(inBox[0]), int(outside[2]) - int(outside[0]) + 8) << "the box's blue tint";
-    EXPECT_LT(int(pixel(allowed.frame, boxX, 170)[2]), int(inBox[2]) - 10) << "the dark cursor line at the drop tick";
+    EXPECT_LT(int(pixel(allowed.frame, boxX, 170)[2]), int(inBox[2]) - 10)
+        << "the dark cursor line at the drop tick";
     EXPECT_LT(int(pixel(allowed.frame, boxX + 100, 194)[0]), 150) << "no forbidden icon";
 
     const Drawn forbidden = drawDragOf("Song.mid", "drag_forbidden.png");

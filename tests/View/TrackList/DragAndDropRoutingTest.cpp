@@ -73,7 +73,8 @@ TEST(DragAndDropRouting, TheControllerGivesTheOverlayItsPeersTheWholeScreenAndFi
     EXPECT_EQ(rig.trovary->dragAndDropView(), rig.overlay.get());
     EXPECT_EQ(rig.overlay->rootGroup()->frame(), (platform::CGRect{{0, 0}, {1024, 768}}));
     EXPECT_EQ(rig.controller->touchableViews(),
-              (std::vector<ViewTemplate*>{rig.overlay.get(), rig.sampler.get(), rig.trovary.get(), rig.trackList.get()}));
+              (std::vector<ViewTemplate*>{rig.overlay.get(), rig.sampler.get(), rig.trovary.get(),
+                                          rig.trackList.get()}));
     EXPECT_FALSE(rig.overlay->visible()) << "hidden until a drag starts";
 }
 
@@ -87,7 +88,8 @@ TEST(DragAndDropRouting, TheDraggingTouchMovesAndEndsInTheOverlayNotInTheTrackLi
     rig.overlay->touchBegan(began);
 
     PWTouch moving(began);
-    const auto moveTo = [&](platform::CGPoint points, platform::CGPoint previous, platform::TouchPhase phase) {
+    const auto moveTo = [&](platform::CGPoint points, platform::CGPoint previous,
+                            platform::TouchPhase phase) {
         moving.updateFromUITouch(platform::Touch{3, phase, points, previous, 0, &rig.view});
     };
     moveTo({250, 100}, {250, 309}, platform::TouchPhase::Moved);

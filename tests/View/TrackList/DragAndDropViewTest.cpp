@@ -177,7 +177,8 @@ TEST_F(DragPlacement, ABoxOverTheTrackListCoversTheTargetRowFromTheGridLineAtOrB
     for (const Case& c : cases) {
         const CGPoint box = boxAt({DragRig::xOfTick(c.fingerTick), DragRig::yOfRow(c.rowUnderFinger)});
         EXPECT_DOUBLE_EQ(box.x, DragRig::xOfTick(c.boxTick)) << c.what;
-        EXPECT_DOUBLE_EQ(box.y, rowY0 - RowsOverlay::kRowHeight * c.boxRow + RowsOverlay::kRowHeight / 2) << c.what;
+        EXPECT_DOUBLE_EQ(box.y, rowY0 - RowsOverlay::kRowHeight * c.boxRow + RowsOverlay::kRowHeight / 2)
+            << c.what;
     }
     const uint32_t offGrid = uint32_t(5 * beat() + 7);
     EXPECT_EQ(rig.overlay->getTickForX(float(DragRig::xOfTick(offGrid)), false), offGrid) << "unsnapped";
@@ -221,7 +222,8 @@ class DragDrop : public ::testing::Test {
 protected:
     DragDrop() { Project::sharedInstance().setSnapTicks(beat()); }
     static uint16_t beat() { return Project::sharedInstance().song().ticksPerBeat(); }
-    /** What a drag from the file list to `target` asks of the browser and the model once it leaves the list. */
+    /** What a drag from the file list to `target` asks of the browser and the model once it leaves the list.
+     */
     Calls dropAt(const std::string& path, CGPoint target) {
         auto touch = rig.beginDrag(path, kBrowserFileList);
         rig.log.clear();
@@ -244,22 +246,37 @@ TEST_F(DragDrop, AReleaseWhereAllowedPerformsTheDropOfThatTarget) {
         Calls calls;
     };
     const Case cases[] = {
-        {"audio on an audio track", f.audio, {atTick, DragRig::yOfRow(2)},
+        {"audio on an audio track",
+         f.audio,
+         {atTick, DragRig::yOfRow(2)},
          {"selectTrack 2", "loadAudioFile " + f.audio + " " + tick + " 2", "deselectFileListRow"}},
-        {"audio on a new track", f.audio, {atTick, DragRig::yOfRow(4)},
+        {"audio on a new track",
+         f.audio,
+         {atTick, DragRig::yOfRow(4)},
          {"loadAudioFile " + f.audio + " " + tick + " 4", "deselectFileListRow"}},
-        {"MIDI merged onto a MIDI track", f.midi, {atTick, DragRig::yOfRow(1)},
-         {"selectTrack 1", "append " + f.midi + " " + tick + " 1 merge", "saveUndo 35 1", "deselectFileListRow"}},
+        {"MIDI merged onto a MIDI track",
+         f.midi,
+         {atTick, DragRig::yOfRow(1)},
+         {"selectTrack 1", "append " + f.midi + " " + tick + " 1 merge", "saveUndo 35 1",
+          "deselectFileListRow"}},
         {"audio on a MIDI track", f.audio, {atTick, DragRig::yOfRow(1)}, {}},
-        {"a project on the track list", f.otherProject, row(2),
+        {"a project on the track list",
+         f.otherProject,
+         row(2),
          {"save", "loadProject " + f.otherProject, "updateBtns", "flagCurrentProject"}},
-        {"a template on the track list", f.templateFile, row(2),
+        {"a template on the track list",
+         f.templateFile,
+         row(2),
          {"save", "loadTemplate " + f.templateFile, "updateBtns", "flagCurrentProject"}},
         {"trashed audio on Audio", f.trashedAudio, DragRig::folderRow(0), {"restoreFile " + f.trashedAudio}},
-        {"trashed project on Projects", f.trashedProject, DragRig::folderRow(3),
+        {"trashed project on Projects",
+         f.trashedProject,
+         DragRig::folderRow(3),
          {"restoreFile " + f.trashedProject}},
         {"trashed audio on MIDI", f.trashedAudio, DragRig::folderRow(1), {}},
-        {"a project on Mixdown", f.otherProject, DragRig::folderRow(4),
+        {"a project on Mixdown",
+         f.otherProject,
+         DragRig::folderRow(4),
          {"selectFolder 4", "save", "loadProject " + f.otherProject}},
         {"audio on Trash", f.audio, DragRig::folderRow(5), {"deleteFile " + f.audio}},
         {"open project on Trash", f.openProject, DragRig::folderRow(5), {}},
@@ -366,7 +383,8 @@ TEST_F(DragDrop, AnInstrumentDropGivesUpWaitingForASelectionThatNeverComes) {
     rig.drag(f.instr, row(1));
     EXPECT_EQ(instrDrops, 1) << "given to the track selected by then";
     EXPECT_EQ(song.selectedTrack(), rig.audio);
-    EXPECT_TRUE(test::waitFor([&] { return !rig.log.calls().empty(); })) << "the browser flags the instrument";
+    EXPECT_TRUE(test::waitFor([&] { return !rig.log.calls().empty(); }))
+        << "the browser flags the instrument";
 }
 
 TEST_F(DragDrop, EnteringTheTrackListPausesAutoScrollForAWhile) {
