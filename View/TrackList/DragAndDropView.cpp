@@ -68,6 +68,8 @@ constexpr int32_t kMixdownFolder = 4;
 constexpr int32_t kTrashFolder = 5;
 
 constexpr const char* kUserFolderName = "User";
+/** What the sampler keyboard takes to clear its drop preview. */
+constexpr platform::CGPoint kNoKeyboardPoint{-1, 1};
 
 /** Drawing of the scene graph paused for the lifetime of the guard. */
 class RenderingPause {
@@ -217,7 +219,7 @@ void DragAndDropView::dragMoved(platform::CGPoint p) {
     const double keyRangesY = keyboard ? keyboard->groupKeyRanges()->position().y : 0;
     setIsOverSampler(samplerMode && keyboard && p.y > top && p.y < top + keyRangesY);
     setIsOverFolderId(folderUnder(p));
-    if (!isOverSampler_ && keyboard) keyboard->dragIsOver({-1, 1});
+    if (!isOverSampler_ && keyboard) keyboard->dragIsOver(kNoKeyboardPoint);
     placeBox(p);
 }
 
@@ -245,8 +247,7 @@ void DragAndDropView::placeBox(platform::CGPoint p) {
     } else if (isOverSampler_) {
         // Only audio files become samples; anything else is refused here already.
         allowed = isAudioFile_;
-        const platform::CGPoint keyboardPoint{p.x, p.y - trovary_->rootGroup()->size().height};
-        samplerKeyboard()->dragIsOver(allowed ? keyboardPoint : platform::CGPoint{-1, 1});
+        samplerKeyboard()->dragIsOver(allowed ? keyboardPointOf(p) : kNoKeyboardPoint);
     } else if (isOverFolderId_ < kNoFolder) {
         allowed = folderAllows(isOverFolderId_);
     } else if (isOverDeleteBtn_) {
@@ -386,7 +387,7 @@ void DragAndDropView::touchEnded(const PWTouch& touch) {
     const platform::CGPoint q{touch.pos().x - origin.x, touch.pos().y - origin.y};
     removeTouchId(touch.touchId());
     if ((!touch.movedAmplyX() && !touch.movedAmplyY()) || !isAllowed_) {
-        if (SamplerKeyboardView* keyboard = samplerKeyboard()) keyboard->dragIsOver({-1, 1});
+        if (SamplerKeyboardView* keyboard = samplerKeyboard()) keyboard->dragIsOver(kNoKeyboardPoint);
     } else if (isOverTrackList_) {
         dropFileOverTrackListAt(q);
     } else if (isOverSampler_) {
@@ -433,6 +434,10 @@ double DragAndDropView::trovaryTop() const {
 
 SamplerKeyboardView* DragAndDropView::samplerKeyboard() const {
     return samplerEditorView_ ? &samplerEditorView_->samplerKeyboardView() : nullptr;
+}
+
+platform::CGPoint DragAndDropView::keyboardPointOf(platform::CGPoint p) const {
+    return {p.x, p.y - trovary_->rootGroup()->size().height};
 }
 
 bool DragAndDropView::isOverBtn(PWNode* button, platform::CGPoint p) const {
@@ -531,7 +536,7 @@ void DragAndDropView::openOtherFile() {
 void DragAndDropView::dropFileOverSamplerAt(platform::CGPoint q) {
     SamplerKeyboardView* keyboard = samplerKeyboard();
     if (!keyboard || !isAudioFile_) return;
-    keyboard->dropFileAt({q.x, q.y - trovary_->rootGroup()->size().height}, filePath_);
+    keyboard->dropFileAt(keyboardPointOf(q), filePath_);
 }
 
 void DragAndDropView::dropFileOverFolder() {

@@ -143,6 +143,8 @@ private:
     /** y of the browser's upper edge on screen. */
     double trovaryTop() const;
     SamplerKeyboardView* samplerKeyboard() const;
+    /** A screen point in the sampler keyboard's coordinates. */
+    platform::CGPoint keyboardPointOf(platform::CGPoint p) const;
     bool isOverBtn(PWNode* button, platform::CGPoint p) const;
     int32_t folderUnder(platform::CGPoint p) const;
     /** Box position and allowed state for the place `p`. */
