@@ -13,6 +13,7 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {151, 0, 0, 0, 50},  // menu bar height
     {158, 66, 15, 88, 5},    {159, -1.5, 3, 35, 30},
     {161, 6, 0, 202, 39},    {165, 1, 2, 37, 35},     // inspector
+    {210, 0, 0, 150, 104},                            // track row
     {212, 0, -58, 28, 28},                            // track header
     {247, 0, 0, 0, 382},                              // input panel height
     {248, 0, 0, 0, 336},                              // input panel height beside a hosted instrument's view
@@ -37,6 +38,8 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {1054, 0, 0, 0, 385},                           // media browser's maximum height
     {1100, 0, 0, 0, 385},                           // setup's maximum height
     {1123, 0, 0, 0, 385},                           // notepad's maximum height
+    {1128, 0, 0, 600, 41},   {1129, 0, 0, 200, 0},  {1130, 5, 0, 0, 0},
+    {1131, 0, 0, 2, 0},      {1132, 0, 0, 35, 32},  // drag-and-drop box
 };
 
 constexpr GuiConstantsTable::Entry kClassOne[] = {

@@ -13,7 +13,10 @@
 #include "View/MenuBars/ToolBarView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTimeStretch.h"
+#include "View/Sampler/SamplerEditorView.h"
+#include "View/TrackList/DragAndDropView.h"
 #include "View/TrackList/TrackListView.h"
+#include "View/Trovary/TrovaryView.h"
 
 namespace tonaro {
 
@@ -22,6 +25,9 @@ GuiController::Views GuiController::createViews() {
     views.menuBarView = std::make_shared<MenuBarView>();
     views.trackListView = std::make_shared<TrackListView>();
     views.toolBarView = std::make_shared<ToolBarView>();
+    views.trovaryView = std::make_shared<TrovaryView>();
+    views.dragAndDropView = std::make_shared<DragAndDropView>();
+    views.samplerEditorView = std::make_shared<SamplerEditorView>();
     return views;
 }
 
@@ -33,9 +39,13 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
                              const GuiConstants& constants, Sonnery* sonnery)
     : views_(std::move(views)), pixwell_(pixwell), popupController_(popups), constants_(constants),
       sonnery_(sonnery) {
+    wireViews();
     // Priority order of the routing; views not there yet are left out.
-    for (ViewTemplate* view : {views_.menuBarView.get(), views_.toolBarView.get(),
-                               static_cast<ViewTemplate*>(views_.trackListView.get())})
+    for (ViewTemplate* view :
+         {static_cast<ViewTemplate*>(views_.dragAndDropView.get()), views_.menuBarView.get(),
+          static_cast<ViewTemplate*>(views_.samplerEditorView.get()),
+          static_cast<ViewTemplate*>(views_.trovaryView.get()), views_.toolBarView.get(),
+          static_cast<ViewTemplate*>(views_.trackListView.get())})
         if (view) touchableViews_.push_back(view);
     if (views_.menuBarView) views_.menuBarView->setVisible(true);
     if (views_.trackListView) views_.trackListView->setVisible(true);
@@ -48,6 +58,15 @@ GuiController::~GuiController() = default;
 
 TrackListView* GuiController::trackListView() const {
     return views_.trackListView.get();
+}
+
+void GuiController::wireViews() {
+    if (views_.trovaryView) views_.trovaryView->setDragAndDropView(views_.dragAndDropView.get());
+    if (DragAndDropView* overlay = views_.dragAndDropView.get()) {
+        overlay->setTrovary(views_.trovaryView.get());
+        overlay->setTrackList(views_.trackListView.get());
+        overlay->setSamplerEditorView(views_.samplerEditorView.get());
+    }
 }
 
 void GuiController::updateLayout() {
@@ -63,6 +82,7 @@ void GuiController::updateLayout() {
     if (views_.trackListView)
         views_.trackListView->setFrame(
             {{inspX + inspW, bottom}, {screen.width - (inspX + inspW), toolY - double(bottom)}});
+    if (views_.dragAndDropView) views_.dragAndDropView->setFrame({{0, 0}, screen});
 }
 
 void GuiController::preRender() {
@@ -123,6 +143,12 @@ bool GuiController::routeToPopup(Phase phase, const PWTouch& touch) {
     return used || !dynamic_cast<PopupTimeStretch*>(popup.get());
 }
 
+bool GuiController::routeToExclusiveView(Phase phase, const PWTouch& touch) {
+    if (!views_.trovaryView || !views_.trovaryView->exclusiveTouch()) return false;
+    deliver(*views_.trovaryView, phase, touch);
+    return true;
+}
+
 void GuiController::deliver(ViewTemplate& view, Phase phase, const PWTouch& touch) {
     switch (phase) {
     case Phase::Began:
@@ -138,7 +164,7 @@ void GuiController::deliver(ViewTemplate& view, Phase phase, const PWTouch& touc
 }
 
 void GuiController::touchBegan(const PWTouch& touch) {
-    if (routeToPopup(Phase::Began, touch)) return;
+    if (routeToPopup(Phase::Began, touch) || routeToExclusiveView(Phase::Began, touch)) return;
     ViewTemplate* receiver = nullptr;
     for (ViewTemplate* view : touchableViews_) {
         if (!view->visible() || !view->rootGroup()) continue;
@@ -154,7 +180,7 @@ void GuiController::touchBegan(const PWTouch& touch) {
 }
 
 void GuiController::touchMoved(const PWTouch& touch) {
-    if (routeToPopup(Phase::Moved, touch)) return;
+    if (routeToPopup(Phase::Moved, touch) || routeToExclusiveView(Phase::Moved, touch)) return;
     for (ViewTemplate* view : touchableViews_) {
         if (view->visible() && view->isTouchedBy(touch)) {
             deliver(*view, Phase::Moved, touch);
@@ -164,7 +190,7 @@ void GuiController::touchMoved(const PWTouch& touch) {
 }
 
 void GuiController::touchEnded(const PWTouch& touch) {
-    if (routeToPopup(Phase::Ended, touch)) return;
+    if (routeToPopup(Phase::Ended, touch) || routeToExclusiveView(Phase::Ended, touch)) return;
     // A view hidden during the gesture still sees it end.
     for (ViewTemplate* view : touchableViews_) {
         if (view->isTouchedBy(touch)) {

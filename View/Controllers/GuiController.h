@@ -9,14 +9,17 @@
 
 namespace tonaro {
 
+class DragAndDropView;
 class GuiConstants;
 class MenuBarView;
 class Pixwell;
 class PopupController;
 class PWTouch;
+class SamplerEditorView;
 class Sonnery;
 class ToolBarView;
 class TrackListView;
+class TrovaryView;
 class ViewTemplate;
 
 /** Owns the top-level views, routes every touch to the popup or view that must receive
@@ -30,6 +33,9 @@ public:
         std::shared_ptr<ViewTemplate> menuBarView;
         std::shared_ptr<ViewTemplate> toolBarView;
         std::shared_ptr<TrackListView> trackListView;
+        std::shared_ptr<TrovaryView> trovaryView;
+        std::shared_ptr<DragAndDropView> dragAndDropView;
+        std::shared_ptr<SamplerEditorView> samplerEditorView;
     };
 
     /** Frames between two level notices while the engine runs. */
@@ -70,6 +76,10 @@ private:
     enum class Phase { Began, Moved, Ended };
 
     static Views createViews();
+    /** Gives the views their peers. */
+    void wireViews();
+    /** The media browser while it claims every touch: true when it took the touch. */
+    bool routeToExclusiveView(Phase phase, const PWTouch& touch);
     /** Popup steps of the routing: true when the touch went to the front popup. */
     bool routeToPopup(Phase phase, const PWTouch& touch);
     void deliver(ViewTemplate& view, Phase phase, const PWTouch& touch);

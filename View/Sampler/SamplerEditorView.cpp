@@ -1,0 +1,19 @@
+#include "View/Sampler/SamplerEditorView.h"
+
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "View/Sampler/SamplerKeyboardView.h"
+
+namespace tonaro {
+
+SamplerEditorView::SamplerEditorView() : SamplerEditorView(Pixwell::sharedInstance()) {}
+
+SamplerEditorView::SamplerEditorView(Pixwell& pixwell) : ViewTemplate(pixwell) {
+    createRootGroupAtZ(kDepth);
+    rootGroup()->setVisible(false);
+    samplerKeyboardView_ = std::make_unique<SamplerKeyboardView>(*rootGroup());
+}
+
+SamplerEditorView::~SamplerEditorView() = default;
+
+} // namespace tonaro
