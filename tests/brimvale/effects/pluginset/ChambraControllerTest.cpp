@@ -85,18 +85,18 @@ TEST_P(ChambraTextTest, ValuesAreShownInTheUnitsOfTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChambraTextTest,
-                         ::testing::Values(TextCase{1, kOneSecond, "1.00"},  // time, seconds
-                                           TextCase{9, 0.5, "125"},          // pre-delay, square law
-                                           TextCase{3, 0.0, "10"},           // low amount, percent
-                                           TextCase{5, 1.0, "400"},          // high amount
-                                           TextCase{16, 0.5, "25"},          // envelope amount, percent
-                                           TextCase{2, 1.0, "1000"},         // low crossover, Hz
-                                           TextCase{0, 0.4, "40"},           // mix, linear
-                                           TextCase{11, 0.75, "0.0"},        // shelf gain, dB
+                         ::testing::Values(TextCase{1, kOneSecond, "1.00"}, // time, seconds
+                                           TextCase{9, 0.5, "125"},         // pre-delay, square law
+                                           TextCase{3, 0.0, "10"},          // low amount, percent
+                                           TextCase{5, 1.0, "400"},         // high amount
+                                           TextCase{16, 0.5, "25"},         // envelope amount, percent
+                                           TextCase{2, 1.0, "1000"},        // low crossover, Hz
+                                           TextCase{0, 0.4, "40"},          // mix, linear
+                                           TextCase{11, 0.75, "0.0"},       // shelf gain, dB
                                            TextCase{24, 0.6, "On"}, TextCase{15, 0.2, "Off"},
-                                           TextCase{29, 1.0, "3.0"},         // a meter, linear
-                                           TextCase{41, 0.5, "-6.0"},        // the maximum, in dB
-                                           TextCase{77, 0.5, ""}));          // no such row
+                                           TextCase{29, 1.0, "3.0"},  // a meter, linear
+                                           TextCase{41, 0.5, "-6.0"}, // the maximum, in dB
+                                           TextCase{77, 0.5, ""}));   // no such row
 
 struct ParseCase {
     uint32_t id;
@@ -111,11 +111,14 @@ TEST_P(ChambraParseTest, TextsAreReadInTheUnitsOfTheTable) {
     const ParseCase& c = GetParam();
     double normalized = -1.0;
     EXPECT_EQ(controller->textToValue(c.id, c.text, normalized), c.result);
-    if (c.result == kResultOk) EXPECT_NEAR(normalized, c.normalized, 1e-5);
+    if (c.result == kResultOk) {
+        EXPECT_NEAR(normalized, c.normalized, 1e-5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChambraParseTest,
-                         ::testing::Values(ParseCase{9, u"500", kResultOk, 1.0}, ParseCase{9, u"125", kResultOk, 0.5},
+                         ::testing::Values(ParseCase{9, u"500", kResultOk, 1.0},
+                                           ParseCase{9, u"125", kResultOk, 0.5},
                                            ParseCase{1, u"1", kResultOk, kOneSecond},
                                            ParseCase{3, u"100", kResultOk, std::log(10.0) / std::log(40.0)},
                                            ParseCase{0, u"25", kResultOk, 0.25},

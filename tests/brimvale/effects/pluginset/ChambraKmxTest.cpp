@@ -15,6 +15,7 @@
 #include "brimvale/effects/pluginset/ChambraAcc.h"
 #include "brimvale/effects/pluginset/ChambraSEKmx.h"
 #include "brimvale/effects/pluginset/ChambraTables.h"
+#include "brimvale/effects/pluginset/ChambraValueMapping.h"
 #include "brimvale/sdk/host/IConnectionPoint.h"
 #include "brimvale/sdk/host/IIdleHandler.h"
 #include "brimvale/sdk/kmx/IAudioProcessor.h"
@@ -63,9 +64,12 @@ protected:
         return result;
     }
     double entry(int32_t id) const { return kmx->chambraAccessor()->getParameterEntries()[id].value; }
+    /** The row's default as the processor hands it over: through the mapping where it has one. */
     double defaultOf(int32_t id) const {
         const auto& row = ChambraTables::parameters()[id];
-        return (row.defaultValue - row.minimum) / (row.maximum - row.minimum);
+        return ChambraValueMapping::isMapped(uint32_t(id))
+                   ? ChambraValueMapping::toNormalized(uint32_t(id), row.defaultValue)
+                   : (row.defaultValue - row.minimum) / (row.maximum - row.minimum);
     }
 
     AudioHost* host = new AudioHost();
@@ -109,12 +113,15 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChambraRecordTest,
-    ::testing::Values(
-        RecordCase{"clamped", 3744, {{0, 2.0}, {1, -1.0}, {99, 0.3}}, {{0, 1.0}, {1, 0.0}}},
-        RecordCase{"repeated id", 3744, {{7, 0.2}, {7, 0.9}}, {{7, ChambraAcc::kSkipsRepeatedRecordIds ? 0.2 : 0.9}}},
-        RecordCase{"not a number", 3744, {{8, kNaN}, {9, 0.25}}, {{8, -1.0}, {9, 0.25}}},
-        RecordCase{"25 records", 3500, {{0, 0.1}, {25, 1.0}}, {{0, 0.1}, {25, 1.0}, {24, -1.0}}},
-        RecordCase{"too many records", 27 * 144, {{0, 0.9}}, {{0, -1.0}}}));
+    ::testing::Values(RecordCase{"clamped", 3744, {{0, 2.0}, {1, -1.0}, {99, 0.3}}, {{0, 1.0}, {1, 0.0}}},
+                      RecordCase{"repeated id",
+                                 3744,
+                                 {{7, 0.2}, {7, 0.9}},
+                                 {{7, ChambraAcc::kSkipsRepeatedRecordIds ? 0.2 : 0.9}}},
+                      RecordCase{"not a number", 3744, {{8, kNaN}, {9, 0.25}}, {{8, -1.0}, {9, 0.25}}},
+                      RecordCase{
+                          "25 records", 3500, {{0, 0.1}, {25, 1.0}}, {{0, 0.1}, {25, 1.0}, {24, -1.0}}},
+                      RecordCase{"too many records", 27 * 144, {{0, 0.9}}, {{0, -1.0}}}));
 
 TEST_F(ChambraProcessorTest, TheAccessorReadsAShortLengthAsTheWholeTableOnlyInTheAppBuild) {
     ASSERT_EQ(kmx->initialize(static_cast<IHostApplication*>(host)), kResultOk);

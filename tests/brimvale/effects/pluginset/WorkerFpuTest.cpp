@@ -40,7 +40,8 @@ public:
 
     void setCoefficients(const Coefficients& c, int32_t ramp) {
         for (int32_t t = 0; t < kTaps; ++t) {
-            const float target[6] = {c.g0L[t], c.a1L[t] + c.b1L[t], c.a1L[t], c.g0H[t], c.a1H[t] + c.b1H[t], c.a1H[t]};
+            const float target[6] = {c.g0L[t], c.a1L[t] + c.b1L[t], c.a1L[t],
+                                     c.g0H[t], c.a1H[t] + c.b1H[t], c.a1H[t]};
             for (int32_t k = 0; k < 6; ++k) {
                 if (ramp <= 0)
                     coef[t][k] = target[k];
@@ -106,8 +107,8 @@ private:
 };
 
 void setCoefficients(WorkerFpu& worker, const Coefficients& c, int32_t ramp) {
-    worker.setFilterCoefficients(c.g0L.data(), c.b1L.data(), c.a1L.data(), c.g0H.data(), c.b1H.data(), c.a1H.data(),
-                                 ramp);
+    worker.setFilterCoefficients(c.g0L.data(), c.b1L.data(), c.a1L.data(), c.g0H.data(), c.b1H.data(),
+                                 c.a1H.data(), ramp);
 }
 
 TEST(WorkerFpuTest, TheButterflyFiltersAndWrapMatchAPlainModuloRing) {
@@ -137,12 +138,14 @@ TEST(WorkerFpuTest, TheButterflyFiltersAndWrapMatchAPlainModuloRing) {
         for (int32_t i = 0; i < kBlock; ++i)
             x[i] = signal(random), y[i] = signal(random);
         std::array<std::array<float, kBlock>, 4> out{};
-        worker->process(kBlock, x.data(), y.data(), out[0].data(), out[1].data(), out[2].data(), out[3].data());
+        worker->process(kBlock, x.data(), y.data(), out[0].data(), out[1].data(), out[2].data(),
+                        out[3].data());
         for (int32_t i = 0; i < kBlock; ++i) {
             float expected[4];
             reference.sample(x[i], y[i], expected);
             for (int32_t k = 0; k < 4; ++k)
-                ASSERT_NEAR(out[k][i], expected[k], 1e-4f) << "block " << block << " frame " << i << " sum " << k;
+                ASSERT_NEAR(out[k][i], expected[k], 1e-4f)
+                    << "block " << block << " frame " << i << " sum " << k;
         }
     }
 }
