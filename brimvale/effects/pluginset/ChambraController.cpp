@@ -1,6 +1,7 @@
 #include "brimvale/effects/pluginset/ChambraController.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -319,7 +320,7 @@ void ChambraController::applyStateRecords(IBStream* stream, int32_t length) {
     records = std::clamp(records, 0, int32_t(ChambraTables::kParameterCount)); // the processor's whole table
     applyingState = true;
     IBStreamer streamer(stream);
-    std::vector<int32_t> matched;
+    std::array<bool, ChambraTables::kParameterCount> matched{};
     for (int32_t r = 0; r < records; ++r) {
         char name[BRIMVALE_DSP_NAMESPACE::ParameterEntry::kNameBytes];
         int32_t id = 0;
@@ -329,11 +330,8 @@ void ChambraController::applyStateRecords(IBStream* stream, int32_t length) {
             break; // the state ends early: what was read stays
         int32_t index = 0;
         if (id < 0 || parameterInfo.indexOfId(uint32_t(id), index) != kResultOk || index >= ownRowCount()) continue;
-        if (std::isnan(value)) continue;
-        if (ChambraAcc::kSkipsRepeatedRecordIds) {
-            if (std::find(matched.begin(), matched.end(), index) != matched.end()) continue;
-            matched.push_back(index);
-        }
+        if (std::isnan(value) || (ChambraAcc::kSkipsRepeatedRecordIds && matched[size_t(index)])) continue;
+        matched[size_t(index)] = true;
         if (Binding::IValue2* target = valueOf(uint32_t(id)))
             setNormalizedOn(target, float(std::clamp(value, 0.0, 1.0)), true);
     }

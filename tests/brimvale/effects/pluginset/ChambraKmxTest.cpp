@@ -171,6 +171,22 @@ TEST_F(ChambraProcessorTest, EveryNewAccessorTellsTheRateAndAnUnchangedSetUpNoth
     kmx->disconnect(peer);
 }
 
+TEST_F(ChambraProcessorTest, HostValuesReachTheReverbNormalizedAndTheBypassStartsItsFade) {
+    effecttest::prepare(*kmx, host, peer, kRate, kFrames);
+    EXPECT_EQ(peer->count("channelSetup"), 1);
+    EXPECT_FALSE(kmx->hasSurroundBuses());
+    effecttest::Block block(kFrames, 0.1f);
+    block.change(1, 0.25);
+    block.change(24, 1.0);
+    ASSERT_EQ(kmx->process(block.data), kResultOk);
+    EXPECT_EQ(entry(1), 0.25);
+    EXPECT_EQ(entry(24), 1.0);
+    EXPECT_TRUE(kmx->isBypassed());
+    EXPECT_NEAR(kmx->chambraAccessor()->chambra()->network().getDecayTime(), 100.0 * std::pow(200.0, 0.25),
+                0.05);
+    kmx->disconnect(peer);
+}
+
 TEST_F(ChambraProcessorTest, AnOfflineRunGetsAllLinesAndTheEditionItsDefaultsBack) {
     effecttest::prepare(*kmx, host, nullptr, kRate, kFrames);
     ASSERT_EQ(prepare(kFrames, kRate, kOffline), kResultOk);
