@@ -187,6 +187,22 @@ TEST_F(ChambraProcessorTest, HostValuesReachTheReverbNormalizedAndTheBypassStart
     kmx->disconnect(peer);
 }
 
+TEST_F(ChambraProcessorTest, ProcessingWithChangesReplansAndMetersAllocatesNothing) {
+    effecttest::prepare(*kmx, host, peer, kRate, kFrames);
+    effecttest::Block block(kFrames, 0.2f);
+    size_t allocations = 0;
+    for (int32_t b = 0; b < 80; ++b) {
+        block.clearChanges();
+        block.change(1, b % 2 == 0 ? 0.3 : 0.6); // time, and with it the size: a re-plan
+        block.change(7, b % 3 == 0 ? 0.0 : 0.5); // efficiency: the line count
+        block.change(9, 0.1 * double(b % 5));    // pre-delay cross-fades
+        const tonaro::testing::ThreadAllocationCount count;
+        ASSERT_EQ(kmx->process(block.data), kResultOk);
+        allocations += count.total();
+    }
+    EXPECT_EQ(allocations, 0u);
+}
+
 TEST_F(ChambraProcessorTest, AnOfflineRunGetsAllLinesAndTheEditionItsDefaultsBack) {
     effecttest::prepare(*kmx, host, nullptr, kRate, kFrames);
     ASSERT_EQ(prepare(kFrames, kRate, kOffline), kResultOk);
