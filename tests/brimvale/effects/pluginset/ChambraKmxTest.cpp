@@ -15,7 +15,6 @@
 #include "brimvale/effects/pluginset/ChambraAcc.h"
 #include "brimvale/effects/pluginset/ChambraSEKmx.h"
 #include "brimvale/effects/pluginset/ChambraTables.h"
-#include "brimvale/effects/pluginset/ChambraValueMapping.h"
 #include "brimvale/sdk/host/IConnectionPoint.h"
 #include "brimvale/sdk/host/IIdleHandler.h"
 #include "brimvale/sdk/kmx/IAudioProcessor.h"
@@ -23,6 +22,7 @@
 #include "brimvale/sdk/kmx/IProgramListData.h"
 #include "brimvale/sdk/kmx/ModuleContext.h"
 #include "brimvale/sdk/pluginset/ISuspendable.h"
+#include "tests/brimvale/effects/pluginset/ChambraTestSupport.h"
 #include "tests/brimvale/effects/pluginset/EffectPluginHarness.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -64,13 +64,7 @@ protected:
         return result;
     }
     double entry(int32_t id) const { return kmx->chambraAccessor()->getParameterEntries()[id].value; }
-    /** The row's default as the processor hands it over: through the mapping where it has one. */
-    double defaultOf(int32_t id) const {
-        const auto& row = ChambraTables::parameters()[id];
-        return ChambraValueMapping::isMapped(uint32_t(id))
-                   ? ChambraValueMapping::toNormalized(uint32_t(id), row.defaultValue)
-                   : (row.defaultValue - row.minimum) / (row.maximum - row.minimum);
-    }
+    double defaultOf(int32_t id) const { return chambratest::normalizedDefault(id); }
 
     AudioHost* host = new AudioHost();
     effecttest::RecordingPeer* peer = new effecttest::RecordingPeer();

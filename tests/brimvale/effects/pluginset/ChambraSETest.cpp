@@ -15,10 +15,10 @@
 #include "brimvale/effects/pluginset/ChambraAcc.h"
 #include "brimvale/effects/pluginset/ChambraSEKmx.h"
 #include "brimvale/effects/pluginset/ChambraTables.h"
-#include "brimvale/effects/pluginset/ChambraValueMapping.h"
 #include "brimvale/sdk/host/AudioHost.h"
 #include "brimvale/sdk/kmx/ModuleContext.h"
 #include "platform/AudioFile.h"
+#include "tests/brimvale/effects/pluginset/ChambraTestSupport.h"
 #include "tests/brimvale/effects/pluginset/EffectPluginHarness.h"
 
 namespace {
@@ -67,13 +67,7 @@ protected:
         }
     }
     double entry(int32_t id) const { return kmx->chambraAccessor()->getParameterEntries()[id].value; }
-    /** The row's default as the processor hands it over: through the mapping where it has one. */
-    double defaultOf(int32_t id) const {
-        const auto& row = ChambraTables::parameters()[id];
-        return ChambraValueMapping::isMapped(uint32_t(id))
-                   ? ChambraValueMapping::toNormalized(uint32_t(id), row.defaultValue)
-                   : (row.defaultValue - row.minimum) / (row.maximum - row.minimum);
-    }
+    double defaultOf(int32_t id) const { return chambratest::normalizedDefault(id); }
     void expectControllerShowsTheProcessor() {
         for (uint32_t id : kVisibleIds)
             EXPECT_NEAR(controller->normalizedValue(id), entry(int32_t(id)), 1e-6) << "id " << id;
