@@ -6,9 +6,15 @@
 namespace {
 thread_local std::size_t tAllocations = 0;
 thread_local std::size_t tDeallocations = 0;
+thread_local std::size_t tFailingSize = 0; // 0: none fails
+
+void refuseWhenTooLarge(std::size_t size) {
+    if (tFailingSize != 0 && size >= tFailingSize) throw std::bad_alloc();
+}
 
 void* allocate(std::size_t size) {
     ++tAllocations;
+    refuseWhenTooLarge(size);
     if (size == 0) size = 1;
     if (void* p = std::malloc(size)) return p;
     throw std::bad_alloc();
@@ -16,6 +22,7 @@ void* allocate(std::size_t size) {
 
 void* allocateAligned(std::size_t size, std::align_val_t align) {
     ++tAllocations;
+    refuseWhenTooLarge(size);
     const std::size_t a = static_cast<std::size_t>(align);
     const std::size_t rounded = ((size ? size : 1) + a - 1) / a * a;
     if (void* p = std::aligned_alloc(a, rounded)) return p;
@@ -65,5 +72,8 @@ ThreadAllocationCount::ThreadAllocationCount()
     : startAllocations_(tAllocations), startDeallocations_(tDeallocations) {}
 std::size_t ThreadAllocationCount::allocations() const { return tAllocations - startAllocations_; }
 std::size_t ThreadAllocationCount::deallocations() const { return tDeallocations - startDeallocations_; }
+
+FailingLargeAllocations::FailingLargeAllocations(std::size_t bytes) : previous_(tFailingSize) { tFailingSize = bytes; }
+FailingLargeAllocations::~FailingLargeAllocations() { tFailingSize = previous_; }
 
 } // namespace tonaro::testing

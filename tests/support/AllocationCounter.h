@@ -20,6 +20,19 @@ private:
     std::size_t startDeallocations_;
 };
 
+/** While alive, every allocation of at least `bytes` made by the calling thread fails (as when
+    memory runs out), so that tests can reach the paths that answer a failed allocation. */
+class FailingLargeAllocations final {
+public:
+    explicit FailingLargeAllocations(std::size_t bytes);
+    ~FailingLargeAllocations();
+    FailingLargeAllocations(const FailingLargeAllocations&) = delete;
+    FailingLargeAllocations& operator=(const FailingLargeAllocations&) = delete;
+
+private:
+    std::size_t previous_;
+};
+
 /** Raw counters of the calling thread since it started. */
 std::size_t threadAllocations();
 std::size_t threadDeallocations();

@@ -1,5 +1,7 @@
 // The reverb and the saturation stages per 512-frame stereo block at 44.1 kHz, one layout
-// rebuild of the reverb, and the memory of eight reverb instances.
+// rebuild of the reverb, and the memory of eight reverb instances. The reverb's smaller edition
+// at 48 kHz: 116 lines (goal: 10 % of real time) and 128 lines for offline export (goal: 12 %);
+// a layout rebuild within one block's real time (10.7 ms at 48 kHz).
 
 #include <benchmark/benchmark.h>
 
@@ -63,7 +65,31 @@ void ReverbLayoutRebuild192ms(benchmark::State& state) {
     }
     state.counters["ring"] = double(planner.ringLength());
 }
-BENCHMARK(ReverbLayoutRebuild192ms)->Arg(44100)->Arg(96000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReverbLayoutRebuild192ms)->Arg(44100)->Arg(48000)->Arg(96000)->Unit(benchmark::kMicrosecond);
+
+/** The smaller edition at 48 kHz with its table defaults; an offline run uses all 128 lines. */
+void ReverbEditionSE48k(benchmark::State& state) {
+    using ChambraPlugin::Chambra;
+    constexpr double kRate48 = 48000.0;
+    const bool offline = state.range(0) != 0;
+    auto reverb = Chambra::create(kRate48, kFrames);
+    reverb->setParameter(Chambra::kEdition, double(Chambra::kEditionSE));
+    reverb->setParameter(Chambra::kTime, 0.434588); // 1 s
+    reverb->setParameter(Chambra::kEfficiency, 0.1);  // 58 pairs
+    reverb->setParameter(Chambra::kMix, 0.4);
+    reverb->setParameter(Chambra::kDiffusion, 0.5);
+    reverb->setParameter(Chambra::kProcessMode, offline ? 2.0 : 0.0);
+    Block block;
+    reverb->process(block.pointers.data(), block.outPointers.data(), kFrames);
+    for (auto _ : state) {
+        reverb->process(block.pointers.data(), block.outPointers.data(), kFrames);
+        benchmark::DoNotOptimize(block.out[0][0]);
+    }
+    state.counters["lines"] = double(2 * reverb->network().getDensity());
+    state.counters["realtime_share"] = benchmark::Counter(double(state.iterations()) * kFrames / kRate48,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ReverbEditionSE48k)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void TapeDualOversampled(benchmark::State& state) {
     SaturatorPlugin::ChannelSaturator tape(kFrames, kRate);

@@ -88,7 +88,8 @@ void Chambra::setParameter(int32_t id, double value) {
     case kHighFreq: planner->setHighFreq(m.highFreq.toPlain(x)); break;
     case kHighAmount: planner->setHighDecayRatio(m.decayRatio.toPlain(x)); break;
     case kSize:
-        if (edition_ != kEditionSE) planner->setSize(m.size.toPlain(x));
+        if (kSizeParameterOnlyInModeA ? edition_ == kEditionFull : edition_ != kEditionSE)
+            planner->setSize(m.size.toPlain(x));
         break;
     case kEfficiency:
         efficiency = x;
@@ -277,7 +278,7 @@ void Chambra::process(float** inputs, float** outputs, int32_t frames) {
 }
 
 void Chambra::runNetwork(float** inputs, int32_t offset, int32_t n) {
-    const int32_t channels = fourChannel ? 4 : 2;
+    const int32_t channels = fourChannel && kCleansRearInputs ? 4 : 2;
     for (int32_t c = 0; c < channels; ++c)
         for (int32_t i = 0; i < n; ++i)
             clean[size_t(c)][size_t(i)] = finiteOrZero(inputs[c][offset + i]);
@@ -356,8 +357,8 @@ void Chambra::processFourChannel(float** inputs, float** outputs, int32_t frames
             const float fr = a * rf + w * lf + b * d * inR;
             const float rl = (1.0f - b) * d * inL + a * lr + w * rr;
             const float rrOut = (1.0f - b) * d * inR + w * lr + a * rr;
-            const float rearL = clean[2][at];
-            const float rearR = clean[3][at];
+            const float rearL = kCleansRearInputs ? clean[2][at] : inputs[2][offset + i];
+            const float rearR = kCleansRearInputs ? clean[3][at] : inputs[3][offset + i];
             const float out[4] = {rotate ? fr : fl, rotate ? rrOut : fr, (rotate ? fl : rl) + rearL,
                                   (rotate ? rl : rrOut) + rearR};
             for (int32_t c = 0; c < 4; ++c)

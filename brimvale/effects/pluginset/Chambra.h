@@ -59,6 +59,12 @@ public:
     static constexpr float kGainGlideMs = 10.0f;
     static constexpr float kShelfGlideSeconds = 0.023f;
     static constexpr float kFlushLevel = 1e-20f;
+    /** The app build lets the size parameter act in every size mode but 'B'; the synth build
+        only in mode 'A' (another mode sets no size at all). */
+    static constexpr bool kSizeParameterOnlyInModeA = !Kmx::kAppSide;
+    /** The app build also replaces non-finite rear inputs of the quad routine by 0; the synth
+        build passes them to the rear outputs as they come. */
+    static constexpr bool kCleansRearInputs = Kmx::kAppSide;
 
     /** Null when a buffer cannot be allocated. */
     static std::unique_ptr<Chambra> create(double sampleRate, int32_t blockSize);

@@ -1,6 +1,8 @@
 #include "brimvale/effects/pluginset/ChambraAcc.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "brimvale/base/IBStreamer.h"
 #include "brimvale/effects/pluginset/Chambra.h"
@@ -49,7 +51,7 @@ void ChambraAcc::readState(Brimvale::IBStream* stream, int32_t byteLength) {
         storeTextValues(ChambraPresetText::stateValues(stream));
         return;
     }
-    if (byteLength == kShortStateLength) byteLength = kFullStateLength;
+    if (kTakesShortLengthAsFull && byteLength == kShortStateLength) byteLength = kFullStateLength;
     const int32_t records = byteLength / kStateLengthUnit;
     if (records < 0 || records > parameterCount) return; // a longer state is not this effect's
     readRecords(stream, records);
@@ -57,6 +59,7 @@ void ChambraAcc::readState(Brimvale::IBStream* stream, int32_t byteLength) {
 
 void ChambraAcc::readRecords(Brimvale::IBStream* stream, int32_t records) {
     Brimvale::IBStreamer streamer(stream);
+    std::array<bool, ChambraTables::kParameterCount> matched{};
     for (int32_t r = 0; r < records; ++r) {
         char name[BRIMVALE_DSP_NAMESPACE::ParameterEntry::kNameBytes];
         int32_t id = 0;
@@ -65,7 +68,10 @@ void ChambraAcc::readRecords(Brimvale::IBStream* stream, int32_t records) {
             !streamer.readDouble(value))
             break; // a short state ends at its last whole record
         int32_t index = -1;
-        if (!findParameterIndex(id, index)) entries[index].value = std::clamp(value, 0.0, 1.0);
+        if (findParameterIndex(id, index) || index >= int32_t(matched.size()) || std::isnan(value)) continue;
+        if (kSkipsRepeatedRecordIds && matched[size_t(index)]) continue;
+        matched[size_t(index)] = true;
+        entries[index].value = std::clamp(value, 0.0, 1.0);
     }
     sendAllParameters();
 }

@@ -19,6 +19,12 @@ public:
     /** A record state of this length holds the 26 records of 3744 bytes. */
     static constexpr int32_t kShortStateLength = 3640;
     static constexpr int32_t kFullStateLength = 3744;
+    /** The app build's accessor reads a record state of 3640 bytes as 26 records; the synth
+        build's as the 25 whole records of 144 bytes (its edition aligns the count first). */
+    static constexpr bool kTakesShortLengthAsFull = Kmx::kAppSide;
+    /** The synth build matches each record to an entry no earlier record matched, so a repeated
+        id is skipped; the app build lets the last record of an id win. */
+    static constexpr bool kSkipsRepeatedRecordIds = !Kmx::kAppSide;
 
     /** Without an algorithm when its buffers cannot be allocated (see hasAlgorithm). */
     ChambraAcc(int32_t blockSize, float sampleRate);
@@ -33,7 +39,8 @@ public:
     /** Audio thread. Runs the algorithm and measures the output levels. */
     void processAlgo(float** inputs, float** outputs, int32_t frames) override;
     /** kTextState reads the text state; otherwise records, each clamped to 0..1 and matched by
-        id, when the table has that many rows. Stops at the first short read. */
+        id, when the table has that many rows. Stops at the first short read; a record whose value
+        is not a number is skipped. */
     void readState(Brimvale::IBStream* stream, int32_t byteLength) override;
 
     /** An old program text of `size` bytes: flag, name line, values in table order. */

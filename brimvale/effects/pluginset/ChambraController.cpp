@@ -1,6 +1,7 @@
 #include "brimvale/effects/pluginset/ChambraController.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "brimvale/base/IBStream.h"
 #include "brimvale/base/IBStreamer.h"
 #include "brimvale/effects/pluginset/Chambra.h"
+#include "brimvale/effects/pluginset/ChambraAcc.h"
 #include "brimvale/effects/pluginset/ChambraKmx.h"
 #include "brimvale/effects/pluginset/ChambraPresetText.h"
 #include "brimvale/effects/pluginset/ChambraTables.h"
@@ -23,6 +25,7 @@
 #include "brimvale/sdk/host/AudioFloatTransformerValue.h"
 #include "brimvale/sdk/host/IAttributeList.h"
 #include "brimvale/sdk/host/IHostClasses.h"
+#include "brimvale/sdk/host/IIdleHandler.h"
 #include "brimvale/sdk/host/IMessage.h"
 #include "brimvale/sdk/kmx/IProgramListData.h"
 #include "brimvale/sdk/kmx/ModuleContext.h"
@@ -70,6 +73,12 @@ ChambraController::~ChambraController() {
 }
 
 tresult ChambraController::findInterface(const FUID& iid, void** obj) {
+    const bool withheld = (!ChambraKmx::kReadsOlderPresets && iid == IProgramListData::iid) ||
+                          (!kOffersIdleHandler && iid == IIdleHandler::iid);
+    if (withheld) {
+        if (obj != nullptr) *obj = nullptr;
+        return kNoInterface;
+    }
     if (iid == IProgramListData::iid) return unitData->findInterface(iid, obj);
     return EditController2Vu::findInterface(iid, obj);
 }
@@ -186,7 +195,7 @@ tresult ChambraController::valueChanged(Binding::IValue2* value, int32_t id) {
 tresult ChambraController::hasFeature(const char* feature) const {
     if (feature == nullptr) return kResultFalse;
     if (std::strcmp(feature, "hasDisplay") == 0) return kResultOk;
-    if (std::strcmp(feature, "hasSurround") == 0 && surround) return kResultOk;
+    if (kFollowsChannelSetup && std::strcmp(feature, "hasSurround") == 0 && surround) return kResultOk;
     return kResultFalse;
 }
 
@@ -241,7 +250,7 @@ tresult ChambraController::notify(IMessage* message) {
     const char* id = message->messageId();
     IAttributeList& attributes = *message->attributes();
     const bool program = std::strcmp(id, ChambraKmx::kPresetMessage) == 0;
-    if (program || std::strcmp(id, ChambraKmx::kBankMessage) == 0) {
+    if (ChambraKmx::kReadsOlderPresets && (program || std::strcmp(id, ChambraKmx::kBankMessage) == 0)) {
         const void* data = nullptr;
         uint32_t size = 0;
         if (attributes.getBinary(ChambraKmx::kValuesAttribute, data, size) == kResultOk && data != nullptr) {
@@ -252,7 +261,7 @@ tresult ChambraController::notify(IMessage* message) {
         }
         return kResultOk;
     }
-    if (std::strcmp(id, ChambraKmx::kChannelSetupMessage) == 0) {
+    if (kFollowsChannelSetup && std::strcmp(id, ChambraKmx::kChannelSetupMessage) == 0) {
         int64_t value = 0;
         if (attributes.getInt(ChambraKmx::kSurroundAttribute, value) == kResultOk) surround = value > 0;
         return kResultOk;
@@ -285,15 +294,17 @@ void ChambraController::importBankText(const char* data, int32_t size) {
 
 tresult ChambraController::applyComponentState(IBStream* stream) {
     if (stream == nullptr) return kResultOk;
-    IBStreamer streamer(stream, kBigEndian);
-    const int64_t start = streamer.tell();
-    int32_t magic = 0;
-    if (streamer.seek(kStateSkipBytes, FStreamer::kSeekCurrent) >= 0 && streamer.readInt32(magic) &&
-        magic == ChambraUnitData::kChunkMagic) {
-        unitData->readChunk(stream);
-        return kResultOk;
+    if constexpr (ChambraKmx::kReadsOlderPresets) {
+        IBStreamer streamer(stream, kBigEndian);
+        const int64_t start = streamer.tell();
+        int32_t magic = 0;
+        if (streamer.seek(kStateSkipBytes, FStreamer::kSeekCurrent) >= 0 && streamer.readInt32(magic) &&
+            magic == ChambraUnitData::kChunkMagic) {
+            unitData->readChunk(stream);
+            return kResultOk;
+        }
+        streamer.seek(start, FStreamer::kSeekSet);
     }
-    streamer.seek(start, FStreamer::kSeekSet);
     IBStreamer native(stream);
     int32_t length = 0;
     if (native.readInt32(length) && values) applyStateRecords(stream, PluginKmx::alignStateSizeTo144(length));
@@ -303,10 +314,13 @@ tresult ChambraController::applyComponentState(IBStream* stream) {
 
 void ChambraController::applyStateRecords(IBStream* stream, int32_t length) {
     if (!values || stream == nullptr) return;
-    int32_t records = length == kShortState ? ChambraTables::kParameterCount : length / PluginKmx::kStateLengthUnit;
+    int32_t records = ChambraAcc::kTakesShortLengthAsFull && length == kShortState
+                          ? ChambraTables::kParameterCount
+                          : length / PluginKmx::kStateLengthUnit;
     records = std::clamp(records, 0, int32_t(ChambraTables::kParameterCount)); // the processor's whole table
     applyingState = true;
     IBStreamer streamer(stream);
+    std::array<bool, ChambraTables::kParameterCount> matched{};
     for (int32_t r = 0; r < records; ++r) {
         char name[BRIMVALE_DSP_NAMESPACE::ParameterEntry::kNameBytes];
         int32_t id = 0;
@@ -316,7 +330,10 @@ void ChambraController::applyStateRecords(IBStream* stream, int32_t length) {
             break; // the state ends early: what was read stays
         int32_t index = 0;
         if (id < 0 || parameterInfo.indexOfId(uint32_t(id), index) != kResultOk || index >= ownRowCount()) continue;
-        if (Binding::IValue2* target = valueOf(uint32_t(id))) setNormalizedOn(target, float(value), true);
+        if (std::isnan(value) || (ChambraAcc::kSkipsRepeatedRecordIds && matched[size_t(index)])) continue;
+        matched[size_t(index)] = true;
+        if (Binding::IValue2* target = valueOf(uint32_t(id)))
+            setNormalizedOn(target, float(std::clamp(value, 0.0, 1.0)), true);
     }
     applyingState = false;
 }

@@ -17,6 +17,11 @@ using Kmx::ParamValue;
 class ChambraController : public Kmx::EditController2Vu {
 public:
     static constexpr const char* kViewName = "AudioPlugChambra";
+    /** The app build's controller keeps the processor's "channelSetup" and answers "hasSurround"
+        from it; the synth build's takes no notice and answers no. */
+    static constexpr bool kFollowsChannelSetup = Kmx::kAppSide;
+    /** The app build offers the base's idle-handler interface; the synth build does not. */
+    static constexpr bool kOffersIdleHandler = Kmx::kAppSide;
 
     ChambraController();
     ~ChambraController() override;
@@ -39,7 +44,8 @@ public:
     /** The random-variation id sets a random variation. */
     tresult setNormalizedValue(ParamId id, ParamValue normalized) override;
     tresult valueChanged(Binding::IValue2* value, int32_t id) override;
-    /** `length` bytes of records (26 for 3640). */
+    /** `length` bytes of records (26 for 3640 in the app build), each clamped to 0..1; records
+        that are not numbers, and in the synth build repeated ids, are skipped. */
     void applyStateRecords(IBStream* stream, int32_t length) override;
 
     /** 0 (yes) for "hasDisplay", and for "hasSurround" while the buses are surround; else 1. */

@@ -8,10 +8,12 @@
 #include "brimvale/effects/pluginset/ChambraUnitData.h"
 #include "brimvale/effects/pluginset/ChambraValueMapping.h"
 #include "brimvale/sdk/host/IAttributeList.h"
+#include "brimvale/sdk/host/IIdleHandler.h"
 #include "brimvale/sdk/host/IParamValueQueue.h"
 #include "brimvale/sdk/host/IParameterChanges.h"
 #include "brimvale/sdk/kmx/AudioBus.h"
 #include "brimvale/sdk/kmx/IProgramListData.h"
+#include "brimvale/sdk/pluginset/ISuspendable.h"
 #include "brimvale/sdk/pluginset/PeerMessage.h"
 
 namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE {
@@ -38,13 +40,20 @@ ChambraKmx::~ChambraKmx() {
 }
 
 tresult ChambraKmx::findInterface(const FUID& iid, void** obj) {
+    const bool withheld = (!kReadsOlderPresets && iid == IProgramListData::iid) ||
+                          (!kOffersIdleAndSuspend && (iid == ISuspendable::iid || iid == IIdleHandler::iid));
+    if (withheld) {
+        if (obj != nullptr) *obj = nullptr;
+        return kNoInterface;
+    }
     if (iid == IProgramListData::iid) return unitData->findInterface(iid, obj);
     return PluginKmxVu::findInterface(iid, obj);
 }
 
 tresult ChambraKmx::initialize(FUnknown* context) {
     const tresult result = PluginKmxVu::initialize(context);
-    controllerClass_ = kControllerId;
+    if (kBusesOnlyAfterBaseInitialize && result != kResultOk) return result;
+    if constexpr (!kBusesOnlyAfterBaseInitialize) controllerClass_ = kControllerId;
     addAudioInput(u"Stereo In", kStereo);
     addAudioOutput(u"Stereo Out", kStereo);
     outputMetersOn = true;
@@ -98,8 +107,13 @@ void ChambraKmx::applyInputParameterChanges(ProcessData& data) {
 }
 
 tresult ChambraKmx::setupProcessing(ProcessSetup& setup) {
+    const bool rebuilt = setup.maxSamplesPerBlock != processSetup_.maxSamplesPerBlock || !accessor;
+    const bool sameRate = setup.sampleRate == processSetup_.sampleRate;
     const tresult result = PluginKmxVu::setupProcessing(setup);
-    if (result == kResultOk && accessor) accessor->setParameter(Chambra::kProcessMode, double(setup.processMode));
+    if (result != kResultOk) return result;
+    if (!accessor) return kResultFalse; // the reverb's buffers could not be allocated
+    if (kAddsRateMessageOnRebuild && rebuilt && sameRate) sendValueMessage(kSampleRateMessage, setup.sampleRate);
+    accessor->setParameter(Chambra::kProcessMode, double(setup.processMode));
     return result;
 }
 
@@ -167,6 +181,7 @@ tresult ChambraKmx::setState(IBStream* stream) {
     if (!accessor) createAlgorithm();
     if (!accessor) return kResultFalse;
     if (stream == nullptr) return kInvalidArgument;
+    if constexpr (!kReadsOlderPresets) return readRecordState(stream, false);
     IBStreamer streamer(stream, kBigEndian);
     const int64_t start = streamer.tell();
     int32_t magic = 0;

@@ -20,6 +20,19 @@ public:
     static constexpr const char* kChannelSetupMessage = "channelSetup";
     static constexpr const char* kValuesAttribute = "values";
     static constexpr const char* kSurroundAttribute = "hasSurround";
+    static constexpr const char* kSampleRateMessage = "sampleRate";
+    /** The app build reads the older program and bank chunks and texts (its unit-data
+        interface); the synth build reads record and text states only. */
+    static constexpr bool kReadsOlderPresets = Kmx::kAppSide;
+    /** The app build offers the base's suspendable and idle-handler interfaces; the synth build
+        offers neither. */
+    static constexpr bool kOffersIdleAndSuspend = Kmx::kAppSide;
+    /** The synth build adds no buses when the base's initialize fails and leaves the
+        controller's class id to the edition. */
+    static constexpr bool kBusesOnlyAfterBaseInitialize = !Kmx::kAppSide;
+    /** The synth build tells the controller the rate with every new accessor, also when only the
+        block size changed (the app build's base already does). */
+    static constexpr bool kAddsRateMessageOnRebuild = !Kmx::kAppSide;
 
     ChambraKmx();
     ~ChambraKmx() override;
@@ -36,8 +49,10 @@ public:
     /** Equal stereo or quad buses are kept (0); anything else becomes stereo or quad (1). */
     tresult setBusArrangements(Kmx::SpeakerArrangement* inputs, int32_t numIns, Kmx::SpeakerArrangement* outputs,
                                int32_t numOuts) override;
-    /** As the base, then the set-up's process mode to the algorithm. */
+    /** As the base, then the set-up's process mode to the algorithm; 1 when the reverb's buffers
+        could not be allocated. */
     tresult setupProcessing(Kmx::ProcessSetup& setup) override;
+    /** Leaves no accessor when the reverb's buffers cannot be allocated. */
     void createAlgorithm() override;
     /** Normalized defaults (through the mappings where the reverb has them). */
     void applyDefaultValues() override;

@@ -1,6 +1,8 @@
 #include "brimvale/effects/pluginset/ChambraPresetText.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -11,7 +13,7 @@ namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE {
 namespace {
 
 constexpr int32_t kStatePreambleBytes = 180;
-constexpr int32_t kStateNameBytes = 23;
+constexpr char kStateFlagFor24 = 1;
 constexpr int32_t kProgramNameStart = 2;
 constexpr int32_t kProgramNameEnd = 26;
 constexpr int32_t kBankCountAt = 2;
@@ -40,7 +42,7 @@ public:
         if (at >= size) return false;
         const int32_t end = findNewline(at, at + ChambraPresetText::kValueLineBytes + 1);
         const int32_t stop = end >= 0 ? end : std::min(at + ChambraPresetText::kValueLineBytes, size);
-        out = std::strtof(std::string(data + at, size_t(stop - at)).c_str(), nullptr);
+        out = ChambraPresetText::parseNumber(data + at, data + stop);
         newlineAt = stop;
         moveTo(end >= 0 ? end + 1 : stop);
         return true;
@@ -117,19 +119,32 @@ std::vector<float> ChambraPresetText::stateValues(Brimvale::IBStream* stream) {
         if (!readByte(c)) return {};
     char flag = 0;
     if (!readByte(flag) || !readByte(c)) return {};
-    for (int32_t i = 0; i < kStateNameBytes && readByte(c) && c != '\n'; ++i) {
+    for (int32_t i = 0; i < kStateNameLineLimit && readByte(c) && c != '\n'; ++i) {
     }
-    const int32_t count = flag != 0 ? kValuesWithFlag : kValuesWithoutFlag;
+    const int32_t count = flag == kStateFlagFor24 ? kValuesWithFlag : kValuesWithoutFlag;
     std::vector<float> values;
     bool more = true;
     while (more && int32_t(values.size()) < count) {
-        std::string line;
-        while (int32_t(line.size()) <= kValueLineBytes && (more = readByte(c)) && c != '\n')
-            line.push_back(c);
-        if (line.empty() && !more) break;
-        values.push_back(std::strtof(line.c_str(), nullptr));
+        // One line into a bounded, terminated buffer; the stream's end ends the last line.
+        char line[kValueLineBytes + 1] = {};
+        int32_t length = 0;
+        for (int32_t read = 0; read < kStateValueLineLimit && (more = readByte(c)) && c != '\n'; ++read)
+            if (length < kValueLineBytes) line[length++] = c;
+        if (length == 0 && !more) break;
+        values.push_back(parseNumber(line, line + length));
     }
     return values;
+}
+
+float ChambraPresetText::parseNumber(const char* begin, const char* end) {
+    if (begin == nullptr || end <= begin) return 0.0f;
+    while (begin < end && (*begin == ' ' || *begin == '\t' || *begin == '\r')) ++begin;
+    if (begin < end && *begin == '+') {
+        if (++begin < end && *begin == '-') return 0.0f; // one sign only
+    }
+    float value = 0.0f;
+    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
+    return error == std::errc() && stop != begin && std::isfinite(value) ? value : 0.0f;
 }
 
 } // namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE

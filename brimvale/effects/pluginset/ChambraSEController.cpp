@@ -1,5 +1,6 @@
 #include "brimvale/effects/pluginset/ChambraSEController.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "brimvale/base/Binding/IValue2.h"
@@ -60,14 +61,17 @@ tresult ChambraSEController::applyComponentState(IBStream* stream) {
     length = PluginKmx::alignStateSizeTo144(length);
     if (isRecordLength(length)) {
         applyStateRecords(stream, length);
-        return kResultOk;
+    } else {
+        // A text state names the full table's rows by index; its values are clamped as the
+        // processor clamps them.
+        const std::vector<float> text = ChambraPresetText::stateValues(stream);
+        applyingState = true;
+        for (size_t i = 0; i < text.size() && i < size_t(ChambraTables::kParameterCount); ++i)
+            if (Binding::IValue2* value = valueOf(ChambraTables::parameters()[i].id))
+                setNormalizedOn(value, std::clamp(text[i], 0.0f, 1.0f), true);
+        applyingState = false;
     }
-    // A text state names the full table's rows by index.
-    const std::vector<float> text = ChambraPresetText::stateValues(stream);
-    applyingState = true;
-    for (size_t i = 0; i < text.size() && i < size_t(ChambraTables::kParameterCount); ++i)
-        if (Binding::IValue2* value = valueOf(ChambraTables::parameters()[i].id)) setNormalizedOn(value, text[i], true);
-    applyingState = false;
+    afterComponentState();
     return kResultOk;
 }
 

@@ -11,6 +11,7 @@ FUnknown* ChambraSEKmx::createInstance(void*) {
 
 tresult ChambraSEKmx::initialize(FUnknown* context) {
     const tresult result = ChambraKmx::initialize(context);
+    if (kBusesOnlyAfterBaseInitialize && result != kResultOk) return result;
     controllerClass_ = kSEControllerId;
     return result;
 }
@@ -24,7 +25,11 @@ tresult ChambraSEKmx::setState(IBStream* stream) {
 
 void ChambraSEKmx::createAlgorithm() {
     ChambraKmx::createAlgorithm();
-    if (accessor) accessor->setParameter(Chambra::kEdition, double(Chambra::kEditionSE));
+    if (!accessor) return;
+    accessor->setParameter(Chambra::kEdition, double(Chambra::kEditionSE));
+    // The defaults went in before the size followed the time: the time again sets the size.
+    if (const auto* entries = accessor->getParameterEntries())
+        accessor->setParameter(Chambra::kTime, entries[Chambra::kTime].value);
 }
 
 } // namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE

@@ -15,7 +15,8 @@ public:
 
     tresult initialize(FUnknown* context) override;
     tresult setState(IBStream* stream) override;
-    /** The full edition's, then the SE edition set on the algorithm. */
+    /** The full edition's, then the SE edition set on the algorithm and the time handed over
+        again, so that the size follows it from the start. */
     void createAlgorithm() override;
 };
 

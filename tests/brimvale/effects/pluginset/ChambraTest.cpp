@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brimvale/effects/pluginset/ChambraMappings.h"
+#include "brimvale/effects/pluginset/EnvelopeFollower.h"
 #include "tests/support/AllocationCounter.h"
 
 using namespace Brimvale::PluginSet::ChambraPlugin;
@@ -244,6 +245,139 @@ TEST(ChambraTest, FourChannelsRouteTheDryFrontAndRearAndRotate) {
     EXPECT_EQ(reverb->getData(Chambra::kPeakData, peaks, 0), 1);
     EXPECT_GT(peaks[0], 0.0f);
     EXPECT_EQ(reverb->getData(Chambra::kPeakData, nullptr, 0), 1);
+}
+
+struct SizeModeCase {
+    double mode;
+    bool sizeFollowsSizeParameter;
+    bool sizeFollowsTime;
+};
+
+class ChambraSizeModeTest : public ::testing::TestWithParam<SizeModeCase> {};
+
+TEST_P(ChambraSizeModeTest, TheSizeModeChoosesWhatSetsTheSize) {
+    const SizeModeCase c = GetParam();
+    auto reverb = Chambra::create(kRate, kBlock);
+    reverb->setParameter(Chambra::kEdition, c.mode);
+    const float initial = reverb->network().getSize();
+    const FFXMappingExpon& size = ChambraMappings::shared().size;
+    reverb->setParameter(Chambra::kSize, 0.75);
+    EXPECT_NEAR(reverb->network().getSize(), c.sizeFollowsSizeParameter ? size.toPlain(0.75f) : initial, 1e-3);
+    reverb->setParameter(Chambra::kTime, 0.5);
+    const float expected = c.sizeFollowsTime            ? size.toPlain(0.25f)
+                           : c.sizeFollowsSizeParameter ? size.toPlain(0.75f)
+                                                        : initial;
+    EXPECT_NEAR(reverb->network().getSize(), expected, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChambraSizeModeTest,
+                         ::testing::Values(SizeModeCase{65.0, true, false}, SizeModeCase{66.0, false, true},
+                                           SizeModeCase{65.6, false, true}, // rounds to 66
+                                           SizeModeCase{70.0, !Chambra::kSizeParameterOnlyInModeA, false}));
+
+TEST(ChambraTest, DistanceMovesThePreDelayBetweenFrontAndRearInQuad) {
+    auto reverb = Chambra::create(kRate, kBlock);
+    reverb->setParameter(Chambra::kPreDelay, 0.8);
+    EXPECT_NEAR(reverb->frontLine().delayMs(), 500.0f * 0.64f, 1e-2); // stereo: the front line alone
+    ASSERT_EQ(reverb->setChannelCounts(4, 4, 0), 0);
+    reverb->setParameter(Chambra::kDistance, 0.25);
+    EXPECT_NEAR(reverb->frontLine().delayMs(), 500.0f * 0.2f * 0.2f, 1e-2);
+    EXPECT_NEAR(reverb->rearLine().delayMs(), 500.0f * 0.6f * 0.6f, 1e-2);
+}
+
+TEST(ChambraTest, NonFiniteRearInputsReachOnlyTheRearOutputs) {
+    auto reverb = wetReverb();
+    ASSERT_EQ(reverb->setChannelCounts(4, 4, 0), 0);
+    Buffers in(4), out(4);
+    in.data[0][0] = 1.0f;
+    in.data[2][5] = std::numeric_limits<float>::quiet_NaN();
+    in.data[3][9] = std::numeric_limits<float>::infinity();
+    for (int32_t b = 0; b < 4; ++b)
+        reverb->process(in.ptr(), out.ptr(), kBlock);
+    for (int32_t c = 0; c < 2; ++c)
+        for (float x : out.data[size_t(c)])
+            ASSERT_TRUE(std::isfinite(x));
+    EXPECT_EQ(std::isnan(out.data[2][5]), !Chambra::kCleansRearInputs);
+    EXPECT_EQ(std::isinf(out.data[3][9]), !Chambra::kCleansRearInputs);
+}
+
+struct FollowerCase {
+    float rate;
+    float attackMs;
+    float releaseMs;
+};
+
+class EnvelopeFollowerTest : public ::testing::TestWithParam<FollowerCase> {};
+
+TEST_P(EnvelopeFollowerTest, AttackAndReleaseCloseNinetyNinePercentOfAStepInTheirTime) {
+    const FollowerCase c = GetParam();
+    EnvelopeFollower follower;
+    follower.setSampleRate(c.rate);
+    follower.setAttack(c.attackMs);
+    follower.setRelease(c.releaseMs);
+    follower.setExponent(0.5f); // amount 1: the gain is the smoothed |x|
+    const auto attackFrames = int32_t(c.attackMs * c.rate / 1000.0f);
+    float gain = 0.0f;
+    for (int32_t i = 0; i < attackFrames; ++i)
+        gain = follower.process(0.5f);
+    EXPECT_NEAR(follower.level(), 0.99f * 0.25f, 0.003f);
+    for (int32_t i = 0; i < 20 * attackFrames; ++i)
+        gain = follower.process(0.5f);
+    EXPECT_NEAR(gain, 0.5f, 1e-3f);
+    const auto releaseFrames = int32_t(c.releaseMs * c.rate / 1000.0f);
+    for (int32_t i = 0; i < releaseFrames; ++i)
+        follower.process(0.0f);
+    EXPECT_NEAR(follower.level(), 0.01f * 0.25f, 0.003f);
+    follower.setExponent(0.0f);
+    EXPECT_EQ(follower.process(0.3f), 1.0f); // amount 0: no envelope gain
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnvelopeFollowerTest,
+                         ::testing::Values(FollowerCase{44100, 10, 1500}, FollowerCase{48000, 200, 30},
+                                           FollowerCase{96000, 1500, 10}));
+
+TEST(ChambraTest, ShelfCoefficientsGlideGeometricallyOverTwentyThreeMilliseconds) {
+    auto reverb = Chambra::create(kRate, kBlock);
+    reverb->setParameter(Chambra::kLoShelfGain, 0.0); // -18 dB
+    const ShelfCoefficientRamp::Set target = Chambra::designShelf(false, 25.0f / float(kRate), -18.0f);
+    Buffers in(2, 1), out(2, 1);
+    const auto ramp = int32_t(kRate * 0.023); // 1014 frames
+    for (int32_t i = 0; i < ramp / 2; ++i)
+        reverb->process(in.ptr(), out.ptr(), 1);
+    // Halfway along the bit patterns: near the geometric mean of start and end.
+    EXPECT_NEAR(reverb->lowShelf().b0, std::sqrt(target.b0), 0.1f * std::sqrt(target.b0));
+    for (int32_t i = ramp / 2; i < ramp - 1; ++i)
+        reverb->process(in.ptr(), out.ptr(), 1);
+    EXPECT_NE(reverb->lowShelf().b0, target.b0);
+    reverb->process(in.ptr(), out.ptr(), 1);
+    EXPECT_FLOAT_EQ(reverb->lowShelf().b0, target.b0);
+    EXPECT_FLOAT_EQ(reverb->lowShelf().pole, target.pole);
+    EXPECT_FLOAT_EQ(reverb->lowShelf().zero, target.zero);
+}
+
+TEST(ChambraTest, CreationAnswersNullWhenTheRingOrALineCannotBeAllocated) {
+    {
+        const tonaro::testing::FailingLargeAllocations noRing(16 << 20);
+        EXPECT_EQ(WorkerFpu::create(), nullptr);
+        EXPECT_EQ(Chambra::create(kRate, kBlock), nullptr);
+    }
+    {
+        const tonaro::testing::FailingLargeAllocations noLines(1 << 20);
+        EXPECT_EQ(Chambra::create(kRate, kBlock), nullptr);
+    }
+    EXPECT_NE(Chambra::create(kRate, kBlock), nullptr);
+}
+
+TEST(ChambraTest, IndexesAboveTwentyEightAndOtherQueriesChangeAndAnswerNothing) {
+    auto reverb = Chambra::create(kRate, kBlock);
+    const float size = reverb->network().getSize();
+    reverb->setParameter(29, 1.0);
+    reverb->setParameter(-1, 1.0);
+    EXPECT_EQ(reverb->network().getSize(), size);
+    float peaks[2] = {1.0f, 1.0f};
+    EXPECT_EQ(reverb->getData(25, peaks, 0), 0);
+    EXPECT_EQ(peaks[0], 1.0f);
+    EXPECT_EQ(reverb->getParameter(Chambra::kMix), 0.0);
 }
 
 } // namespace

@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlannerRingTest,
                                            RingCase{44100, 1.0f, 0, 89}, // density 0 counts as 1: 88 -> 89
                                            RingCase{44100, 12.0f, 64, 67741},
                                            RingCase{200000, 192.0f, 64, 0x480000}, // capped, not prime
+                                           RingCase{192000, 192.0f, 64, 0x480000}, // exactly the whole ring
                                            RingCase{1000, 1.0f, 99, 131}));        // density 64: 128 -> 131
 
 TEST(PlannerTest, LayoutIsFixedBySeedSizeDensityAndRateWithDistinctTapsAndNearestSuccessors) {
@@ -85,6 +86,145 @@ TEST(PlannerTest, LayoutIsFixedBySeedSizeDensityAndRateWithDistinctTapsAndNeares
                   std::abs(odd ? planner.valueAt(Planner::kWeightA, i) : planner.valueAt(Planner::kWeightB, i)));
     }
 }
+
+struct DrawCase {
+    int32_t seed;
+    float rate;
+    float sizeMs;
+    int32_t pairs;
+    int32_t ring;
+    std::vector<int32_t> positions;
+    std::vector<int32_t> next;
+};
+
+class PlannerDrawTest : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(PlannerDrawTest, TheSeededGeneratorPlacesAndLinksTheTaps) {
+    const DrawCase c = GetParam();
+    Planner planner(nullptr, c.rate);
+    planner.setDensity(c.pairs);
+    planner.setSize(c.sizeMs);
+    planner.setSeed(c.seed);
+    ASSERT_EQ(planner.ringLength(), c.ring);
+    ASSERT_EQ(planner.taps(), int32_t(c.positions.size()));
+    for (int32_t t = 0; t < planner.taps(); ++t) {
+        EXPECT_EQ(planner.positionOf(t), c.positions[size_t(t)]) << t;
+        EXPECT_EQ(planner.nextTapOf(t), c.next[size_t(t)]) << t;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlannerDrawTest,
+    ::testing::Values(DrawCase{1000, 48000, 1.0f, 1, 97, {0, 75}, {1, 0}},
+                      DrawCase{1, 44100, 2.0f, 2, 353, {125, 19, 225, 146}, {3, 0, 1, 2}},
+                      DrawCase{564, 48000, 12.0f, 4, 4621, {2494, 2828, 931, 1783, 887, 1144, 2431, 3923},
+                               {1, 7, 5, 6, 2, 3, 0, 4}},
+                      DrawCase{2, 1000, 0.01f, 2, 5, {1, 3, 4, 2}, {3, 2, 0, 1}}, // six redraws
+                      DrawCase{1, 1000, 0.01f, 1, 2, {0, 1}, {1, 0}}));           // one redraw
+
+/** The gain of y = b0 (1 + b1 z^-1) / (1 - a1 z^-1) at DC (z = 1) or at Nyquist (z = -1). */
+double sectionGain(float b0, float b1, float a1, bool nyquist) {
+    const double z = nyquist ? -1.0 : 1.0;
+    return std::abs(double(b0) * (1.0 + double(b1) * z) / (1.0 - double(a1) * z));
+}
+
+struct DampingCase {
+    float decayMs;
+    float lowRatio;
+    float highRatio;
+    float lowHz;
+    float highHz;
+};
+
+class PlannerDampingTest : public ::testing::TestWithParam<DampingCase> {};
+
+TEST_P(PlannerDampingTest, EachLineLosesSixtyDecibelsOverTheDecayTimeTimesItsBandRatio) {
+    const DampingCase c = GetParam();
+    constexpr float kRate = 48000.0f;
+    auto engine = WorkerFpu::create(); // without an engine a plan sets no filters
+    Planner planner(engine.get(), kRate);
+    planner.setDensity(8);
+    planner.setSize(5.0f);
+    planner.setDecayTime(c.decayMs);
+    planner.setLowDecayRatio(c.lowRatio);
+    planner.setHighDecayRatio(c.highRatio);
+    planner.setLowFreq(c.lowHz);
+    planner.setHighFreq(c.highHz);
+    const double perSample = 1000.0 / (double(c.decayMs) * kRate);
+    for (int32_t i = 0; i < planner.taps(); ++i) {
+        const int32_t k = planner.nextTapOf(i);
+        int32_t delta = planner.positionOf(k) - planner.positionOf(i);
+        if (delta < 1) delta += planner.ringLength();
+        const double g = delta + 1;
+        auto loop = [&](bool nyquist) {
+            return sectionGain(planner.valueAt(Planner::kGain1, k), planner.valueAt(Planner::kZero1, k),
+                               planner.valueAt(Planner::kPole1, k), nyquist) *
+                   sectionGain(planner.valueAt(Planner::kGain2, k), planner.valueAt(Planner::kZero2, k),
+                               planner.valueAt(Planner::kPole2, k), nyquist);
+        };
+        // 1/sqrt(2) cancels the butterfly's gain.
+        EXPECT_NEAR(loop(false), M_SQRT1_2 * std::pow(0.001, perSample * g / c.lowRatio), 1e-4) << i;
+        EXPECT_NEAR(loop(true), M_SQRT1_2 * std::pow(0.001, perSample * g / c.highRatio), 1e-4) << i;
+        EXPECT_LT(planner.valueAt(Planner::kGain2, k), 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlannerDampingTest,
+                         ::testing::Values(DampingCase{1500, 0.5f, 0.5f, 60, 6000},
+                                           DampingCase{400, 2.0f, 0.1f, 200, 3000},
+                                           DampingCase{9000, 4.0f, 1.0f, 25, 30000})); // corner above 0.49 fs
+
+TEST(PlannerTest, CrossoversAboveTheLimitActAsPointFortyNineOfTheRate) {
+    auto engine = WorkerFpu::create();
+    auto coefficients = [&](float highHz) {
+        Planner planner(engine.get(), 44100.0f);
+        planner.setDensity(4);
+        planner.setHighDecayRatio(0.3f);
+        planner.setHighFreq(highHz);
+        std::vector<float> v;
+        for (int32_t t = 0; t < planner.taps(); ++t)
+            v.push_back(planner.valueAt(Planner::kZero2, t)), v.push_back(planner.valueAt(Planner::kPole2, t));
+        return v;
+    };
+    EXPECT_EQ(coefficients(0.49f * 44100.0f), coefficients(40000.0f));
+}
+
+TEST(PlannerTest, HoldMakesEveryLineLossFreeWithNoInput) {
+    auto engine = WorkerFpu::create();
+    Planner planner(engine.get(), 44100.0f);
+    planner.setDensity(3);
+    planner.setHold(true);
+    for (int32_t t = 0; t < planner.taps(); ++t) {
+        EXPECT_FLOAT_EQ(planner.valueAt(Planner::kGain1, t), std::sqrt(0.70710677f));
+        EXPECT_FLOAT_EQ(planner.valueAt(Planner::kGain2, t), -std::sqrt(0.70710677f));
+        for (auto table : {Planner::kZero1, Planner::kPole1, Planner::kZero2, Planner::kPole2})
+            EXPECT_EQ(planner.valueAt(table, t), 0.0f);
+    }
+    engine->advance(882);
+    EXPECT_EQ(engine->inputGain(), 0.0f);
+    EXPECT_EQ(engine->outputGain(), 1.0f);
+}
+
+struct GainCase {
+    float decayMs;
+    int32_t pairs;
+};
+
+class PlannerGainTest : public ::testing::TestWithParam<GainCase> {};
+
+TEST_P(PlannerGainTest, TheInputGainFallsWithTheDecayTimeAndTheLineCount) {
+    const GainCase c = GetParam();
+    auto engine = WorkerFpu::create();
+    Planner planner(engine.get(), 48000.0f);
+    planner.setDensity(c.pairs);
+    planner.setDecayTime(c.decayMs);
+    engine->advance(960); // the 20 ms gain ramp
+    EXPECT_NEAR(engine->inputGain(), std::sqrt(1000.0f / c.decayMs) / std::sqrt(float(c.pairs)), 1e-6f);
+    EXPECT_EQ(engine->outputGain(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlannerGainTest,
+                         ::testing::Values(GainCase{1500, 1}, GainCase{100, 58}, GainCase{20000, 64}));
 
 TEST(PlannerTest, NonPositiveHighFrequencyIsIgnored) {
     Planner planner(nullptr, 44100.0f);
@@ -175,6 +315,39 @@ TEST(ClickFreePlannerTest, LayoutChangesWaitForHoldToEndAndThenFade) {
     EXPECT_FALSE(net.planner.isFading());
     EXPECT_NE(net.planner.ringLength(), ring);
     EXPECT_EQ(net.engine->ringLength(), net.planner.ringLength());
+}
+
+TEST(ClickFreePlannerTest, AReplanFadesOutPlansAndFadesInAndARepeatRestartsTheFade) {
+    constexpr float kRate = 48000.0f;
+    constexpr int32_t kFade = 960; // 20 ms
+    Network net(kRate);
+    net.planner.setDensity(4);
+    net.planner.flush();
+    net.run(2 * kFade);
+    ASSERT_EQ(net.engine->outputGain(), 1.0f);
+    const int32_t ring = net.planner.ringLength();
+
+    net.planner.setSize(7.0f);
+    net.run(7 * Network::kChunk);
+    EXPECT_NEAR(net.engine->outputGain(), 1.0f - 448.0f / kFade, 1e-4f); // fading out
+    EXPECT_EQ(net.planner.ringLength(), ring);
+    const float atRestart = net.engine->outputGain();
+    net.planner.setSeed(77); // asked again during the fade: a whole new fade from here
+    net.run(7 * Network::kChunk);
+    EXPECT_NEAR(net.engine->outputGain(), atRestart * (1.0f - 448.0f / kFade), 1e-4f);
+    EXPECT_EQ(net.planner.ringLength(), ring);
+    net.run(8 * Network::kChunk); // 960 samples after the restart: the plan ran once
+    EXPECT_FALSE(net.planner.isFading());
+    Planner expected(nullptr, kRate);
+    expected.setDensity(4);
+    expected.setSize(7.0f);
+    expected.setSeed(77);
+    ASSERT_EQ(net.planner.ringLength(), expected.ringLength());
+    for (int32_t t = 0; t < expected.taps(); ++t)
+        EXPECT_EQ(net.planner.positionOf(t), expected.positionOf(t));
+    EXPECT_LT(net.engine->outputGain(), 0.1f); // fading in from silence
+    net.run(kFade);
+    EXPECT_EQ(net.engine->outputGain(), 1.0f);
 }
 
 TEST(ClickFreePlannerTest, EveryTapReadsItsOwnRingCellAsTheCursorWraps) {
