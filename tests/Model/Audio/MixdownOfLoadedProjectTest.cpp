@@ -31,7 +31,6 @@
 #include "Model/Project/SongTrackList.h"
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/Buses/SNBus.h"
-#include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "tests/Model/File/AudioFixtures.h"
 #include "tests/Model/Project/ModelTestSupport.h"
@@ -78,9 +77,7 @@ class MixdownOfLoadedProjectTest : public ::testing::Test {
 protected:
     MixdownOfLoadedProjectTest() {
         setenv("TONARO_AUDIO", "null", 1);             // an engine without hardware
-        AudioController::sharedInstance().loadAudio(); // the master bus on the engine's output
-        // No device blocks between the steps: each mixdown meets its effects as loading left them.
-        Sonnery::sharedInstance().stopAudioEngine();
+        AudioController::sharedInstance().loadAudio(); // the master bus on the engine's output, started
         FileManager::sharedInstance().createProjectFolderStructure(kProjectName);
         project.setProjectFileName(kProjectName);
     }
@@ -196,9 +193,11 @@ protected:
     Project& project = Project::sharedInstance();
 };
 
-TEST_F(MixdownOfLoadedProjectTest, EveryLoadOfTheSavedProjectMixesDownAsTheProjectDidBeforeSaving) {
+TEST_F(MixdownOfLoadedProjectTest, ASavedProjectMixesDownAfterEveryLoadAndAgainAsBeforeSaving) {
     buildProject();
     const std::vector<int32_t> before = mixdown("Before.wav");
+    const std::vector<int32_t> again = mixdown("Again.wav"); // the effects keep nothing of the first
+    EXPECT_TRUE(again == before);
     project.save();
     const std::string file = FileManager::sharedInstance().getProjectFilePath(kProjectName).string();
     std::vector<int32_t> loaded[2];
@@ -207,16 +206,17 @@ TEST_F(MixdownOfLoadedProjectTest, EveryLoadOfTheSavedProjectMixesDownAsTheProje
         ASSERT_EQ(song().getTrackCount(), 4);
         loaded[i] = mixdown("Loaded" + std::to_string(i) + ".wav");
     }
+    const std::vector<int32_t> loadedAgain = mixdown("Loaded again.wav");
 
     const size_t songSamples = size_t(song().convertTicksToSeconds(kSongTicks) * float(kRate)) * 2;
     ASSERT_GT(loaded[0].size(), songSamples); // with the reverb's tail
     EXPECT_GT(peakOf(loaded[0]), kFullScale / 8);
-    EXPECT_LT(peakOf(loaded[0]), kFullScale);                     // no clipping
+    EXPECT_LT(peakOf(loaded[0]), kFullScale); // no clipping
     EXPECT_GT(peakOf(loaded[0], songSamples), kFullScale / 1000); // the tail sounds
-    EXPECT_EQ(loaded[0].size(), loaded[1].size());
-    EXPECT_TRUE(loaded[0] == loaded[1]);
     EXPECT_EQ(before.size(), loaded[0].size());
     EXPECT_TRUE(before == loaded[0]);
+    EXPECT_TRUE(loaded[1] == loaded[0]);
+    EXPECT_TRUE(loadedAgain == loaded[0]);
 }
 
 } // namespace
