@@ -7,6 +7,7 @@
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Sequencer.h"
+#include "Model/Effects/EffectMediator.h"
 #include "Model/File/AudioFileConverter.h"
 #include "Model/File/FileManager.h"
 #include "Model/Project/Project.h"
@@ -41,6 +42,7 @@ constexpr float kBytesPer16BitStereoFrame = 4.0f;
 constexpr float kAacSpaceFactor = 1.5f;
 constexpr float kFlacSpaceFactor = 2.0f;
 constexpr uint32_t kBitsPerKbit = 1000;
+constexpr uint8_t kMasterBusNumber = 1;
 
 void showNormalizeFailedPopup() {
     platform::DispatchQueue::main().async([] {
@@ -216,6 +218,7 @@ void Mixdown::start() {
         return;
     }
     running_ = true;
+    restartEffects();
     if (!rangeEnabled_ || rangeEndTick_ < rangeStartTick_) {
         rangeStartTick_ = 0;
         rangeEndTick_ = song.getRealLength();
@@ -225,6 +228,21 @@ void Mixdown::start() {
     sequencer().setPlaying(true);
     song.setLastCursor(cursor);
     post("mixdownChanged");
+}
+
+void Mixdown::restartEffects() {
+    std::vector<std::shared_ptr<SNBus>> buses;
+    {
+        Song& song = this->song();
+        platform::MonitorGuard lock(song.tracksLock());
+        for (const auto& track : song.tracks())
+            buses.push_back(track->bus());
+    }
+    AudioController& audio = audioController();
+    for (uint16_t k = 0; k < audio.getSendBusCount(); ++k)
+        buses.push_back(audio.getSendBus(k));
+    buses.push_back(audio.getOutputBusNumber(kMasterBusNumber));
+    EffectMediator::restartEffectsOfTheSet(buses);
 }
 
 bool Mixdown::prepareTrackPass() {

@@ -176,6 +176,8 @@ private:
     void setTempPath(const std::filesystem::path& path);
     /** The next track alone audible; false when the tracks are done. */
     bool prepareTrackPass();
+    /** The effects of the set start the pass from rest (waits for the main thread). */
+    void restartEffects();
     void rememberEngineSettings();
     void restoreEngineSettings();
     void unmuteAfterSeparateTracks();

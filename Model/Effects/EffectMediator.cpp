@@ -13,6 +13,7 @@
 #include "Model/Effects/EffectTarget.h"
 #include "Model/Effects/SNBrimvaleChambraSE.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
+#include "Model/Effects/SNBrimvaleSmallEffect.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikHallReverb.h"
 #include "Model/Effects/SNDravikLongDelay.h"
@@ -404,6 +405,20 @@ void EffectMediator::addDefaultInsertsForTrack(TrackTemplate* track) {
         auto created = getDefaultEffectOfType<SNBrimvaleChannelStrip>();
         created->setEnabled(false);
         addEffect(created, kStripSlot, bus, false);
+    }
+}
+
+void EffectMediator::restartEffectsOfTheSet(const std::vector<std::shared_ptr<SNBus>>& buses) {
+    for (const std::shared_ptr<SNBus>& bus : buses) {
+        if (!bus) continue;
+        for (const std::shared_ptr<SNEffectTemplate>& effect : bus->copyEffectsToArray()) {
+            if (auto* strip = dynamic_cast<SNBrimvaleChannelStrip*>(effect.get()))
+                strip->restartModules();
+            else if (auto* reverb = dynamic_cast<SNBrimvaleChambraSE*>(effect.get()))
+                reverb->restartEffect();
+            else if (auto* small = dynamic_cast<SNBrimvaleSmallEffect*>(effect.get()))
+                small->restartAlgorithm();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace tonaro {
 
@@ -108,6 +109,10 @@ public:
     static void updateAutomationTargetIdOfEffect(SNEffectTemplate* effect);
     /** A track's chain starts with a channel strip and an EQ, both disabled. */
     static void addDefaultInsertsForTrack(TrackTemplate* track);
+    /** Not the audio thread (waits for the main thread). The effects of the set on the buses
+        start from rest with their present values, as just loaded ones do: a rendering then
+        does not depend on what was played before it. */
+    static void restartEffectsOfTheSet(const std::vector<std::shared_ptr<SNBus>>& buses);
 
 private:
     EffectMediator() = default;

@@ -99,6 +99,13 @@ uint32_t SNBrimvaleChambraSE::getLatency() {
     return fx_.latency();
 }
 
+void SNBrimvaleChambraSE::restartEffect() {
+    fx_.destroy();
+    if (!fx_.create(sampleRate(), maxSamplesPerBlock_.load(std::memory_order_relaxed))) return;
+    silentFrameCount_.store(0, std::memory_order_relaxed);
+    paramsChanged_.fetch_or((1u << kParamCount) - 1, std::memory_order_release); // as a load sends them
+}
+
 void SNBrimvaleChambraSE::sendChangedParams(SNBrimvaleModule::RenderScope& scope) {
     // Flags are taken before the values are read: a value set meanwhile is sent next block.
     uint32_t changed = paramsChanged_.exchange(0, std::memory_order_acquire);

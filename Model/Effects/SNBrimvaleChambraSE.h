@@ -46,6 +46,9 @@ public:
     /** Main thread. */
     void setMaxSamplesPerBlock(uint32_t frames);
     uint32_t getLatency();
+    /** Not the audio thread (waits for the main thread). Replaces the effect by a new one that
+        receives every cached value, as after loading: no tail of what was played before. */
+    void restartEffect();
     bool hasEffect() const { return fx_.exists(); }
 
     /** Audio thread. Blocks longer than the prepared size go through in slices. */

@@ -176,6 +176,15 @@ void SNBrimvaleChannelStrip::planSubmodules() {
     }
 }
 
+void SNBrimvaleChannelStrip::restartModules() {
+    runOnMainThreadWithoutDeadlocking([this] {
+        for (SNBrimvaleModule* m : {&inputFilter_, &compressor_, &gate_, &tapeSat_, &tubeSat_})
+            m->destroy();
+        firstRendering_.store(true, std::memory_order_release);
+        planSubmodules();
+    });
+}
+
 float SNBrimvaleChannelStrip::getCompReduction() {
     return switchOn(kCompBypass) ? compressor_.normalizedValue("Gain Reduction") : 0.0f;
 }
@@ -245,10 +254,9 @@ void SNBrimvaleChannelStrip::renderBuffer(float** buffer, uint32_t length) {
     if (!buffer || !buffer[0]) return;
     SNBrimvaleModule::RenderScope filter(inputFilter_), gate(gate_), comp(compressor_), tape(tapeSat_),
         tube(tubeSat_);
-    if (firstRendering_) {
+    if (firstRendering_.exchange(false, std::memory_order_acquire)) {
         filter.setByTitle("LC-Slope", kSlopeOnFirstBlock);
         filter.setByTitle("HC-Slope", kSlopeOnFirstBlock);
-        firstRendering_ = false;
     }
     sendChangedParams(filter, comp, gate, tape, tube);
     SNBrimvaleModule::RenderScope* chain[] = {

@@ -52,6 +52,10 @@ public:
     /** Makes the modules the switches ask for and removes the others (main thread; a
         caller elsewhere waits). */
     void updateSubmodules();
+    /** Not the audio thread (waits for the main thread). Replaces the modules in use by new
+        ones that receive the cached values off their defaults: the next block starts from
+        rest, whatever was played before. */
+    void restartModules();
     /** The compressor's normalised gain reduction; 0 when bypassed or absent. */
     float getCompReduction();
     /** The noise gate's normalised state; 0 when bypassed or absent. */
@@ -102,7 +106,7 @@ private:
     std::array<std::atomic<float>, kParamCount> params_{};
     std::atomic<uint32_t> paramsChanged_{0};
     std::atomic<uint32_t> maxSamplesPerBlock_{kInitialMaxSamplesPerBlock};
-    bool firstRendering_ = true; // audio thread
+    std::atomic<bool> firstRendering_{true};
 };
 
 } // namespace tonaro

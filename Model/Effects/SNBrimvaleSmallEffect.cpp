@@ -15,17 +15,17 @@ constexpr int64_t kChannels = 2;
 } // namespace
 
 struct SNBrimvaleSmallEffect::Algorithm {
-    explicit Algorithm(int32_t index) : fx(GetEffect(index)) {}
+    Algorithm(int32_t index, float sampleRate) : fx(GetEffect(index)) {
+        if (fx) fx->setup(kChannels, sampleRate);
+    }
     std::unique_ptr<Brimvale::DSP::iAlgo> fx;
 };
 
 SNBrimvaleSmallEffect::SNBrimvaleSmallEffect(int32_t algorithmIndex, uint32_t paramCount)
     : algorithmIndex_(algorithmIndex), paramCount_(std::min(paramCount, kMaxParams)) {
     setChannels(2);
-    fx_ = std::make_unique<Algorithm>(algorithmIndex);
-    curveFx_ = std::make_unique<Algorithm>(algorithmIndex);
-    for (auto* a : {fx_.get(), curveFx_.get()})
-        if (a->fx) a->fx->setup(kChannels, this->sampleRate());
+    fx_ = std::make_unique<Algorithm>(algorithmIndex, sampleRate());
+    curveFx_ = std::make_unique<Algorithm>(algorithmIndex, sampleRate());
     for (uint32_t i = 0; i < paramCount_; ++i)
         params_[i].store(fx_->fx ? fx_->fx->getParameter(i) : 0.0f, std::memory_order_relaxed);
     allocTmpBuffer(kSNMaxFramesPerBlock);
@@ -67,6 +67,15 @@ void SNBrimvaleSmallEffect::allocTmpBuffer(uint32_t frames) {
     tmpBufferAllocated_ = frames;
 }
 
+void SNBrimvaleSmallEffect::restartAlgorithm() {
+    auto fresh = std::make_unique<Algorithm>(algorithmIndex_, sampleRate());
+    {
+        platform::SemaphoreGuard guard(algorithmLock_); // waits for a block being rendered
+        fx_.swap(fresh);
+    }
+    changedParams_.fetch_or((1u << paramCount_) - 1, std::memory_order_release); // as a load sends them
+}
+
 void SNBrimvaleSmallEffect::curve(int64_t id, float* points, uint32_t count) {
     std::lock_guard<std::mutex> lock(curveLock_);
     if (!curveFx_->fx || !points) return;
@@ -88,7 +97,12 @@ void SNBrimvaleSmallEffect::process(float** channels, uint32_t frames) {
 }
 
 void SNBrimvaleSmallEffect::renderBuffer(float** buffer, uint32_t length) {
-    if (!buffer || !buffer[0]) return;
+    if (!buffer || !buffer[0] || !algorithmLock_.tryWait()) return; // a restart swaps the algorithm
+    renderWithAlgorithm(buffer, length);
+    algorithmLock_.signal();
+}
+
+void SNBrimvaleSmallEffect::renderWithAlgorithm(float** buffer, uint32_t length) {
     if (requireUpdate()) update();
     beforeProcess();
     applyPendingParams();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Sonnery/Effects/SNEffectTemplate.h"
+#include "platform/Sync.h"
 
 namespace tonaro {
 
@@ -30,6 +31,10 @@ public:
     uint32_t tmpBufferAllocated() const { return tmpBufferAllocated_; }
     /** Not audio thread. Grows both processing buffers to `frames`. */
     void allocTmpBuffer(uint32_t frames);
+    /** Not the audio thread. Replaces the algorithm by a new one that receives every cached
+        value at the next block, as after loading: nothing of what was played before stays in
+        its delay lines and envelopes. A block rendered during the swap passes unprocessed. */
+    void restartAlgorithm();
 
 protected:
     /** Makes the algorithm of the index (0 limiter, 1 EQ) for two channels at the engine's
@@ -58,9 +63,12 @@ private:
     struct Algorithm;
 
     void applyPendingParams();
+    /** Audio thread, holding algorithmLock_. */
+    void renderWithAlgorithm(float** buffer, uint32_t length);
     void process(float** channels, uint32_t frames);
 
-    std::unique_ptr<Algorithm> fx_;
+    std::unique_ptr<Algorithm> fx_; // the audio thread uses it while holding algorithmLock_
+    platform::Semaphore algorithmLock_{1};
     std::unique_ptr<Algorithm> curveFx_; // guarded by curveLock_
     std::mutex curveLock_;
     const int32_t algorithmIndex_;

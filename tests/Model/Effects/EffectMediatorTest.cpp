@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Model/Effects/EffectCatalogue.h"
 #include "Model/Effects/EffectParameters.h"
 #include "Model/Effects/EffectTarget.h"
+#include "Model/Effects/SNBrimvaleBrickwall.h"
+#include "Model/Effects/SNBrimvaleChambraSE.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikChorus.h"
@@ -18,6 +22,7 @@
 #include "Sonnery/Effects/SNEffectAU.h"
 #include "Sonnery/Effects/SNFilter.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "tests/Model/Effects/EffectTestSupport.h"
 #include "tests/Model/Effects/MediatorTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 
@@ -323,6 +328,56 @@ TEST_F(EffectMediatorTest, PlaybackDrivesEffectsThroughTheSetterAndUnlistedTypes
     chorus->setEnabled(false);
     rig.automator.applyValue(0.6f, 10001, 201);
     EXPECT_FLOAT_EQ(chorus->rate(), 0.3f);
+}
+
+TEST(EffectMediator, RestartedEffectsOfTheSetRenderAsNewOnesWithTheSameValues) {
+    constexpr uint32_t kBlock = 256;
+    const testing::StereoSignal loud = testing::makeSine(44100.0f, 8192, 150.0f, 0.9f);
+    const testing::StereoSignal input = testing::makeSine(44100.0f, 8192, 440.0f, 0.5f);
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<SNEffectTemplate>()> make;
+    } cases[] = {
+        {"channel strip",
+         [] {
+             auto strip = std::make_shared<SNBrimvaleChannelStrip>();
+             strip->setEnabled(true);
+             strip->setParam(SNBrimvaleChannelStrip::kFilterBypass, 0.0f);
+             strip->setParam(SNBrimvaleChannelStrip::kFilterLowCut, 0.3f);
+             strip->setParam(SNBrimvaleChannelStrip::kSatBypass, 0.0f);
+             return strip;
+         }},
+        {"reverb",
+         [] {
+             auto reverb = std::make_shared<SNBrimvaleChambraSE>();
+             reverb->setEnabled(true);
+             reverb->setParam(1, 0.8f); // time
+             return reverb;
+         }},
+        {"brick-wall",
+         [] {
+             auto limiter = std::make_shared<SNBrimvaleBrickwall>();
+             limiter->setEnabled(true);
+             limiter->setThreshold(-9.0f);
+             limiter->setDryWet(1.0f);
+             return limiter;
+         }},
+    };
+    for (const Case& c : cases) {
+        auto fresh = c.make();
+        testing::StereoSignal expected = input;
+        testing::renderInBlocks(*fresh, expected, kBlock);
+
+        auto used = c.make();
+        auto bus = std::make_shared<SNBus>();
+        bus->addEffect(used);
+        testing::StereoSignal before = loud; // leaves envelopes, delay lines and a tail behind
+        testing::renderInBlocks(*used, before, kBlock);
+        EffectMediator::restartEffectsOfTheSet({bus});
+        testing::StereoSignal after = input;
+        testing::renderInBlocks(*used, after, kBlock);
+        EXPECT_TRUE(after.left == expected.left && after.right == expected.right) << c.name;
+    }
 }
 
 } // namespace

@@ -1,0 +1,212 @@
+#pragma once
+// The mixdown benchmarks' song on an engine without hardware: audio tracks that play regions
+// of in-memory sines through their buses into output bus 1, MIDI tracks whose notes reach
+// their sample instruments through the rig's track mediator and trigger, and the offline
+// mixdown of it timed as a multiple of real time (one rendering thread, 64-frame blocks).
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Model/Audio/AudioController.h"
+#include "Model/Audio/Automator.h"
+#include "Model/Audio/Metronome.h"
+#include "Model/Audio/Mixdown.h"
+#include "Model/Audio/Sequencer.h"
+#include "Model/Audio/Trigger.h"
+#include "Model/File/AudioFileConverter.h"
+#include "Model/File/FileManager.h"
+#include "Model/IO/MidiIO.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Instr/Sample.h"
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SoundLane.h"
+#include "Model/Project/TrackMediator.h"
+#include "Model/ViewModels/Settings.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Buses/SNRouter.h"
+#include "Sonnery/SNEngine.h"
+#include "Sonnery/Sonnery.h"
+#include "Sonnery/Sound/SNAudioFileWriter.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "bench/Model/BenchRegions.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro::bench {
+
+inline constexpr uint32_t kMixdownBar = 192;
+inline constexpr uint32_t kMixdownSongTicks = 90 * kMixdownBar; // 3 minutes at 120 bpm
+inline constexpr double kMixdownSongSeconds = 180.0;
+
+/** An engine whose I/O never starts. */
+class SilentEngine final : public SNEngine {
+public:
+    void start() override {}
+    void stop() override {}
+};
+
+/** A mono 16-bit WAV of a quiet sine, loaded into memory. */
+inline std::shared_ptr<SNSound> sineSound(const std::filesystem::path& path, float seconds, float hz) {
+    constexpr float kRate = 44100.0f;
+    const auto frames = uint32_t(seconds * kRate);
+    std::vector<float> samples(frames);
+    for (uint32_t i = 0; i < frames; ++i)
+        samples[i] = 0.05f * std::sin(6.2831853f * hz * float(i) / kRate);
+    auto writer = SNAudioFileWriter::create(path.string(), 0, 0, false, kRate, 16, frames * 2);
+    writer->setRecording(true);
+    writer->writeFloatLeft(samples.data(), nullptr, frames);
+    writer->closeFile();
+    auto sound = std::make_shared<SNSound>();
+    sound->setAutoReadWriteTempo(false);
+    sound->setAudioFile(path.string());
+    sound->load();
+    return sound;
+}
+
+struct MixdownRig {
+    static constexpr uint32_t kRegionTicks = 4 * kMixdownBar;
+    static constexpr uint32_t kNoteSpacing = 12;
+
+    testing::TempHome home;
+    Automator automator;
+    Song song{automator};
+    Metronome metronome;
+    Settings settings;
+    MidiIO midi;
+    PWThread clock;
+    std::unique_ptr<Sonnery> root = std::make_unique<Sonnery>(
+        Sonnery::Components{std::make_shared<SilentEngine>(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, [](double, std::function<void()>) {}});
+    Trigger trigger{Trigger::Services{root.get(), &song, &metronome, &settings, &clock}};
+    FileManager files;
+    AudioController controller{{root.get(), &settings, &automator, &song, &metronome, [] { return false; }}};
+    AudioFileConverter converter;
+    Mixdown mixdown{{root.get(), &song, nullptr, &controller, &converter, &files, &settings, {}, {}}};
+    Sequencer transport{{root.get(),
+                         &song,
+                         &metronome,
+                         &midi,
+                         &trigger,
+                         &mixdown,
+                         &settings,
+                         &clock,
+                         {},
+                         [](int32_t, uint16_t) {},
+                         true,
+                         nullptr,
+                         nullptr,
+                         {}}};
+    TrackMediator mediator{makeMediatorServices()};
+    std::vector<std::shared_ptr<SoundLane>> audioTracks;
+
+    TrackMediator::Services makeMediatorServices() {
+        TrackMediator::Services services;
+        services.song = &song;
+        services.automator = &automator;
+        services.sonnery = root.get();
+        services.trigger = &trigger;
+        services.midiIO = &midi;
+        services.settings = &settings;
+        services.audioController = &controller;
+        services.playing = [this] { return transport.playing(); };
+        services.recording = [] { return false; };
+        return services;
+    }
+
+    MixdownRig(int audioTrackCount, int midiTrackCount) {
+        TrackMediator::setSharedInstanceForTesting(&mediator); // notes reach this rig's trigger
+        root->router().setOutputBusCount(1);
+        song.setLength(kMixdownSongTicks);
+        mixdown.setSequencer(&transport);
+        for (int t = 0; t < audioTrackCount; ++t)
+            addAudioTrack(t);
+        for (int t = 0; t < midiTrackCount; ++t)
+            addMidiTrack(t);
+    }
+    ~MixdownRig() { TrackMediator::setSharedInstanceForTesting(nullptr); }
+
+    /** A bus of the render order that plays into output bus 1. */
+    std::shared_ptr<SNBus> outputBus(uint8_t renderOrder = 0) {
+        auto bus = std::make_shared<SNBus>();
+        bus->setRenderOrder(renderOrder);
+        root->router().addBus(bus);
+        bus->addOutputBus(root->router().getOutputBusNumber(1));
+        return bus;
+    }
+    void append(const std::shared_ptr<TrackTemplate>& track) {
+        platform::MonitorGuard lock(song.tracksLock());
+        song.tracks().push_back(track);
+        track->setTrackNumber(uint16_t(song.tracks().size()));
+    }
+    void addAudioTrack(int t) {
+        auto track = std::make_shared<SoundLane>();
+        track->setBus(outputBus());
+        append(track);
+        auto sound = sineSound(home.path() / ("a" + std::to_string(t) + ".wav"), 8.0f, 110.0f * float(t + 1));
+        sound->setSharedAudioFile(true);
+        for (uint32_t pos = 0; pos < kMixdownSongTicks; pos += kRegionTicks) {
+            auto region = std::make_shared<AudioRegion>();
+            region->setPos(pos);
+            region->setLength(kRegionTicks);
+            region->setSound(sound);
+            track->addRegion(region);
+        }
+        audioTracks.push_back(track);
+    }
+    void addMidiTrack(int t) {
+        auto instr = std::make_shared<Instrument>(Instrument::kSampler);
+        instr->setInstrId(uint32_t(100 + t));
+        auto sample = instr->addSample();
+        sample->setSound(sineSound(home.path() / ("m" + std::to_string(t) + ".wav"), 1.0f, 220.0f));
+        sample->setBaseKey(60);
+        sample->setKeyRange({0, 128});
+        auto track = std::make_shared<MidiTrack>();
+        track->setBus(outputBus());
+        track->setInstr(instr, false);
+        append(track);
+        auto region = regionOfRepeatedNote(kMixdownSongTicks, uint32_t(t % 4), kNoteSpacing, uint8_t(48 + t));
+        track->addRegion(region);
+    }
+};
+
+/** One offline mixdown of the whole song per iteration, from start() until the WAV is in
+    place; the figure includes the thread's 0.1 s start pause. Counters: the playback
+    thread's part ("render_s"), "x_realtime", and what was rendered ("frames", "blocks"). */
+template <typename MakeRig> void timeOfflineMixdowns(benchmark::State& state, MakeRig makeRig) {
+    for (auto _ : state) {
+        auto rig = makeRig(); // not timed: the figure is the manual time below
+        std::atomic<bool> finished{false};
+        rig->mixdown.setFinishBlock([&] { finished = true; });
+        rig->mixdown.setPath((rig->home.path() / "Mix.wav").string());
+        rig->mixdown.setRangeEnabled(true);
+        rig->mixdown.setRangeEndTick(kMixdownSongTicks);
+        rig->mixdown.setTailEnabled(false);
+        const auto start = std::chrono::steady_clock::now();
+        rig->mixdown.start();
+        while (rig->transport.playing())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const double rendered =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        while (!finished)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["render_s"] = rendered;
+        state.SetIterationTime(elapsed);
+        state.counters["x_realtime"] = kMixdownSongSeconds / elapsed;
+        state.counters["frames"] = double(rig->mixdown.renderedFrames());
+        state.counters["blocks"] = double(rig->mixdown.renderedFrames()) / Sequencer::kOfflineBlockFrames;
+    }
+}
+
+} // namespace tonaro::bench

@@ -1,0 +1,223 @@
+// A project whose every track carries an effect of the set, with a send to the reverb,
+// mixed down on the app's own engine, project and mixdown before saving and after loading.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Model/Audio/AudioController.h"
+#include "Model/Audio/Mixdown.h"
+#include "Model/Effects/EffectMediator.h"
+#include "Model/Effects/SNBrimvaleBrickwall.h"
+#include "Model/Effects/SNBrimvaleChambraSE.h"
+#include "Model/Effects/SNBrimvaleChannelStrip.h"
+#include "Model/Effects/SNBrimvaleVeritone.h"
+#include "Model/File/FileManager.h"
+#include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Instr/Sample.h"
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Model/Project/SoundLane.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "tests/Model/File/AudioFixtures.h"
+#include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProjectName = "Effects.tqp";
+constexpr uint32_t kBar = 192;
+constexpr uint32_t kSongTicks = 2 * kBar;
+constexpr uint32_t kRate = 44100;
+constexpr int kMixdownTimeoutMs = 120000;
+constexpr int kStripThreshold = 7;
+constexpr int kStripDrive = 22;
+constexpr int kReverbTime = 1;
+constexpr int32_t kFullScale = (1 << 23) - 1;
+constexpr float kTrackGain = 0.3f;
+constexpr float kSendLevel = 0.5f;
+
+/** The 24-bit samples of a mixdown, interleaved. */
+std::vector<int32_t> samplesOf(const fs::path& path) {
+    const testing::WavContent wav = testing::readWav(path);
+    std::vector<int32_t> samples;
+    if (wav.bits != 24) return samples;
+    for (size_t i = 0; i + 3 <= wav.data.size(); i += 3)
+        samples.push_back(int32_t(uint32_t(wav.data[i]) << 8 | uint32_t(wav.data[i + 1]) << 16 |
+                                  uint32_t(wav.data[i + 2]) << 24) >>
+                          8);
+    return samples;
+}
+
+int32_t peakOf(const std::vector<int32_t>& samples, size_t from = 0) {
+    int32_t peak = 0;
+    for (size_t i = from; i < samples.size(); ++i)
+        peak = std::max(peak, std::abs(samples[i]));
+    return peak;
+}
+
+/** The app's shared project, engine, audio controller and mixdown in a temporary home. */
+class MixdownOfLoadedProjectTest : public ::testing::Test {
+protected:
+    MixdownOfLoadedProjectTest() {
+        setenv("TONARO_AUDIO", "null", 1);             // an engine without hardware
+        AudioController::sharedInstance().loadAudio(); // the master bus on the engine's output, started
+        FileManager::sharedInstance().createProjectFolderStructure(kProjectName);
+        project.setProjectFileName(kProjectName);
+    }
+    ~MixdownOfLoadedProjectTest() override { project.clearAllButUndos(); }
+
+    Song& song() { return project.song(); }
+    fs::path audioFolder() { return FileManager::sharedInstance().getProjectAudioPath(kProjectName); }
+
+    template <typename Effect> static std::shared_ptr<Effect> insert(TrackTemplate& track) {
+        auto effect = EffectMediator::getDefaultEffectOfType<Effect>();
+        effect->setEnabled(true);
+        EffectMediator::addEffect(effect, uint32_t(track.bus()->getEffectCount()), track.bus().get(), false);
+        return effect;
+    }
+    std::shared_ptr<SoundLane> addAudioTrack(const std::string& file, uint32_t pos) {
+        testing::writeFixtureWav(audioFolder() / file, kRate, 1, kRate);
+        auto lane = SongTrackList(song()).addSoundLaneWithEffects(false);
+        auto region = testing::makeRegion<AudioRegion>(pos, kBar);
+        lane->setRegion(*region, (audioFolder() / file).string(), song().tempo());
+        lane->addRegion(region);
+        return lane;
+    }
+    /** A MIDI track of a sampler instrument of the library (a project names its
+        instrument by id) with a note every half bar. */
+    std::shared_ptr<MidiTrack> addSamplerTrack(uint32_t instrId, uint8_t key) {
+        const fs::path file = home.path() / ("Sample" + std::to_string(instrId) + ".wav");
+        testing::writeFixtureWav(file, kRate, 1, kRate / 2);
+        auto sound = std::make_shared<SNSound>();
+        sound->setAudioFile(file.string());
+        sound->load();
+        auto instr = std::make_shared<Instrument>(Instrument::kSampler);
+        instr->setInstrId(instrId);
+        auto sample = instr->addSample();
+        sample->setSound(sound);
+        sample->setBaseKey(60);
+        sample->setKeyRange({0, 128});
+        InstrLibrary::sharedInstance().addInstr(instr);
+        auto track = SongTrackList(song()).addMidiTrackWithInstr(instr, false);
+        auto region = testing::makeRegion<MidiRegion>(0, kSongTicks);
+        for (uint32_t tick = 0; tick < kSongTicks; tick += kBar / 2) {
+            auto note = std::make_shared<MidiNote>();
+            note->setPos(tick);
+            note->setLength(kBar / 4);
+            note->setKey(key);
+            note->setVelocity(100);
+            region->addNote(note);
+        }
+        track->addRegion(region);
+        return track;
+    }
+
+    /** Two audio and two MIDI tracks, each with an effect of the set at values off their
+        defaults, all sending to the reverb. */
+    void buildProject() {
+        auto drums = addAudioTrack("Drums.wav", 0);
+        auto strip = insert<SNBrimvaleChannelStrip>(*drums);
+        strip->setParam(SNBrimvaleChannelStrip::kFilterBypass, 0.0f);
+        strip->setParam(SNBrimvaleChannelStrip::kFilterLowCut, 0.2f);
+        strip->setParam(kStripThreshold, 0.3f);
+        strip->setParam(SNBrimvaleChannelStrip::kSatBypass, 0.0f);
+        strip->setParam(kStripDrive, 0.6f);
+
+        auto keys = addAudioTrack("Keys.wav", 0);
+        auto eq = insert<SNBrimvaleVeritone>(*keys);
+        eq->setEqEnabled(1, true);
+        eq->setEqGain(1, 9.0f);
+        eq->setEqFrequency(1, 2000.0f);
+        eq->setEqQ(1, 2.0f);
+
+        auto bass = addSamplerTrack(9001, 48);
+        auto limiter = insert<SNBrimvaleBrickwall>(*bass);
+        limiter->setThreshold(-12.0f);
+        limiter->setRelease(40.0f);
+
+        auto lead = addSamplerTrack(9002, 67);
+        auto tube = insert<SNBrimvaleChannelStrip>(*lead);
+        tube->setParam(SNBrimvaleChannelStrip::kCompBypass, 1.0f);
+        tube->setParam(SNBrimvaleChannelStrip::kSatBypass, 0.0f);
+        tube->setParam(SNBrimvaleChannelStrip::kSatType, 1.0f);
+        tube->setParam(kStripDrive, 0.8f);
+
+        for (TrackTemplate* track :
+             std::initializer_list<TrackTemplate*>{drums.get(), keys.get(), bass.get(), lead.get()})
+            track->setVolume(kTrackGain);
+
+        auto sendBus = AudioController::sharedInstance().addSendBus();
+        SongTrackList(song()).addSendBusForAllTracks(sendBus, kSendLevel, true);
+        auto reverb = EffectMediator::getDefaultEffectOfType<SNBrimvaleChambraSE>();
+        reverb->setEnabled(true);
+        reverb->setParam(kReverbTime, 0.7f);
+        EffectMediator::addEffect(reverb, 0, sendBus.get(), false);
+        song().setLength(kSongTicks);
+        song().setBitRate(24);
+    }
+
+    /** The whole song with its tail, through the app's mixdown. */
+    std::vector<int32_t> mixdown(const std::string& name) {
+        Mixdown& mixdown = Mixdown::sharedInstance();
+        std::atomic<bool> finished{false};
+        mixdown.setFinishBlock([&] { finished = true; });
+        const fs::path path = home.path() / name;
+        mixdown.setPath(path.string());
+        mixdown.setRangeEnabled(false);
+        mixdown.setTailEnabled(true);
+        mixdown.start();
+        EXPECT_TRUE(mixdown.running()) << name;
+        EXPECT_TRUE(testing::waitFor([&] { return finished && !mixdown.running(); }, kMixdownTimeoutMs))
+            << name;
+        return samplesOf(path);
+    }
+
+    testing::TempHome home;
+    Project& project = Project::sharedInstance();
+};
+
+TEST_F(MixdownOfLoadedProjectTest, ASavedProjectMixesDownAfterEveryLoadAndAgainAsBeforeSaving) {
+    buildProject();
+    const std::vector<int32_t> before = mixdown("Before.wav");
+    const std::vector<int32_t> again = mixdown("Again.wav"); // the effects keep nothing of the first
+    EXPECT_TRUE(again == before);
+    project.save();
+    const std::string file = FileManager::sharedInstance().getProjectFilePath(kProjectName).string();
+    std::vector<int32_t> loaded[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(project.load(file));
+        ASSERT_EQ(song().getTrackCount(), 4);
+        loaded[i] = mixdown("Loaded" + std::to_string(i) + ".wav");
+    }
+    const std::vector<int32_t> loadedAgain = mixdown("Loaded again.wav");
+
+    const size_t songSamples = size_t(song().convertTicksToSeconds(kSongTicks) * float(kRate)) * 2;
+    ASSERT_GT(loaded[0].size(), songSamples); // with the reverb's tail
+    EXPECT_GT(peakOf(loaded[0]), kFullScale / 8);
+    EXPECT_LT(peakOf(loaded[0]), kFullScale); // no clipping
+    EXPECT_GT(peakOf(loaded[0], songSamples), kFullScale / 1000); // the tail sounds
+    EXPECT_EQ(before.size(), loaded[0].size());
+    EXPECT_TRUE(before == loaded[0]);
+    EXPECT_TRUE(loaded[1] == loaded[0]);
+    EXPECT_TRUE(loadedAgain == loaded[0]);
+}
+
+} // namespace
+} // namespace tonaro
