@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "Model/Effects/EffectAccessors.h"
@@ -59,7 +60,8 @@ struct Binding {
 };
 
 template <typename C> bool isA(const SNEffectTemplate& e) {
-    return dynamic_cast<const C*>(&e) != nullptr;
+    if constexpr (std::is_base_of_v<C, SNEffectTemplate>) return true; // every effect is one
+    else return dynamic_cast<const C*>(&e) != nullptr;
 }
 
 using effect_accessors::callSet;
