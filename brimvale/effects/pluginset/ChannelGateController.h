@@ -2,6 +2,7 @@
 // The controller of the noise gate ("Noise Gate").
 
 #include "brimvale/effects/dsp/SkewMapping.h"
+#include "brimvale/sdk/kmx/XmlRepresentationHelper.h"
 #include "brimvale/sdk/pluginset/EditController2Vu.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
@@ -23,6 +24,9 @@ public:
     tresult textToValue(Kmx::ParamId id, const char16_t* text, Kmx::ParamValue& normalized) override;
     Kmx::ParamValue normalizedToPlain(Kmx::ParamId id, Kmx::ParamValue normalized) override;
     Kmx::ParamValue plainToNormalized(Kmx::ParamId id, Kmx::ParamValue plain) override;
+    /** "Generic 2 Cells", "Generic 4 Cells" and "Generic 8 Cells" into the stream; 1 (nothing
+        written) for other names. */
+    tresult getXmlRepresentationStream(const Kmx::RepresentationInfo& info, IBStream* stream);
 
 private:
     Kmx::SkewMapping frequencyMapping;
