@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "brimvale/effects/pluginset/ChannelBWLimiterKmx.h"
 #include "brimvale/effects/pluginset/ChannelGateKmx.h"
 #include "brimvale/sdk/kmx/IAudioProcessor.h"
 #include "brimvale/sdk/kmx/IComponent.h"
@@ -16,6 +17,7 @@ struct Case {
 };
 const Case kCases[] = {
     {"Noise Gate", &PluginSet::DynamicsPlugin::ChannelGateKmx::create},
+    {"Brick-wall limiter", &PluginSet::DynamicsPlugin::ChannelBWLimiterKmx::create},
 };
 
 TEST(ChannelStripSampleSize, SixtyFourBitSamplesAreRefused) {
