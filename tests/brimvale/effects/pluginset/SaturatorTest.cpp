@@ -1,5 +1,6 @@
 #include "brimvale/effects/pluginset/ChSaturatorTube.h"
 #include "brimvale/effects/pluginset/ChannelSaturator.h"
+#include "brimvale/effects/pluginset/ChannelSaturatorAcc.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,69 @@ TEST(TapeSaturatorTest, TheStageLimitsLoudInputBeforeTheCurveAndPassesSilence) {
         if (b > 2) peak = std::max(peak, sine.peak());
     }
     EXPECT_NEAR(peak, 1.6f, 0.05f);
+}
+
+TEST(TapeSaturatorTest, TheEnvelopeRidesAFullScaleSquareDrivenBy24dB) {
+    constexpr double kRate = 44100.0;
+    Dsp::ChTapeSaturator stage(kBlock, kRate);
+    stage.initialize();
+    stage.setChannelCounts(2, 2, 0);
+    const float drive = std::pow(10.0f, 24.0f / 20.0f); // about 15.8
+    Stereo square;
+    for (int32_t i = 0; i < kBlock; ++i)
+        square.data[0][size_t(i)] = square.data[1][size_t(i)] = (i / 32) % 2 == 0 ? drive : -drive;
+    stage.processWithSideChain(square.ptr(), square.ptr(), square.ptr(), kBlock);
+    // 0.062 ms of attack: after half a millisecond the envelope has the peak.
+    EXPECT_NEAR(stage.envelopeLevel(), drive, 0.01f * drive);
+    for (int32_t i = 32; i < kBlock; ++i)
+        ASSERT_NEAR(std::abs(square.data[0][size_t(i)]), 1.6f, 0.02f) << i;
+}
+
+TEST(TapeSaturatorTest, AQuietSineGainsTwiceTheSingleModesCompensation) {
+    auto tape = prepared<ChannelSaturator>();
+    std::vector<float> left(kBlock), right(kBlock);
+    float* io[] = {left.data(), right.data()};
+    float peak = 0.0f;
+    for (int32_t b = 0; b < 40; ++b) { // past the 30 ms ramps
+        for (int32_t i = 0; i < kBlock; ++i)
+            left[size_t(i)] = right[size_t(i)] = 0.01f * std::sin(6.2831853f * 1000.0f * float(b * kBlock + i) / 44100.0f);
+        tape->process(io, io, kBlock);
+        peak = 0.0f;
+        for (float x : left)
+            peak = std::max(peak, std::abs(x));
+    }
+    EXPECT_NEAR(peak / 0.01f, 2.0f * std::pow(10.0f, -5.0f / 20.0f), 0.02f); // about +1 dB
+}
+
+TEST(TapeSaturatorTest, DualModeSplitsTheDriveEquallyOverBothStages) {
+    auto tape = prepared<ChannelSaturator>();
+    tape->setParameter(ChannelSaturator::kMode, 1.0);
+    tape->setParameter(ChannelSaturator::kDrive, 12.0);
+    EXPECT_NEAR(tape->inputTarget(), std::pow(10.0f, 6.0f / 20.0f), 1e-5);
+    EXPECT_NEAR(tape->interStageTarget(), std::pow(10.0f, 6.0f / 20.0f), 1e-5);
+    tape->setParameter(ChannelSaturator::kMode, 0.0);
+    EXPECT_NEAR(tape->inputTarget(), std::pow(10.0f, 12.0f / 20.0f), 1e-5);
+    EXPECT_EQ(tape->interStageTarget(), 1.0f);
+}
+
+TEST(ChannelSaturatorAccTest, SilenceIsTestedOnlyAfterTheSettlingInterval) {
+    ChannelSaturatorAcc acc(kBlock, 44100.0f);
+    acc.setChannelCounts(2, 2, 0);
+    acc.setProcessing(true);
+    Stereo silence, out;
+    // 256-frame blocks: the interval of 1024 samples is due with the fourth block.
+    const bool settled[] = {false, false, false, true, true};
+    for (bool due : settled) {
+        acc.process(silence.ptr(), out.ptr(), kBlock);
+        EXPECT_EQ(acc.isSilent(), ChannelSaturatorAcc::kTestsSilenceAfterSettling ? due : true);
+    }
+    acc.processSilence(kBlock);
+    acc.process(silence.ptr(), out.ptr(), kBlock);
+    EXPECT_EQ(acc.isSilent(), !ChannelSaturatorAcc::kTestsSilenceAfterSettling);
+    Stereo loud(0.5f, 3.0f);
+    for (int32_t b = 0; b < 5; ++b)
+        acc.process(loud.ptr(), out.ptr(), kBlock);
+    EXPECT_EQ(acc.isSilent(), !ChannelSaturatorAcc::kTestsSilenceAfterSettling);
 }
 
 struct CompensationCase {
