@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "brimvale/effects/pluginset/ChannelBWLimiterKmx.h"
+#include "brimvale/effects/pluginset/ChSaturatorTubeKmx.h"
 #include "brimvale/effects/pluginset/ChannelGateKmx.h"
+#include "brimvale/effects/pluginset/ChannelSaturatorKmx.h"
 #include "brimvale/sdk/kmx/IAudioProcessor.h"
 #include "brimvale/sdk/kmx/IComponent.h"
 
@@ -18,6 +20,8 @@ struct Case {
 const Case kCases[] = {
     {"Noise Gate", &PluginSet::DynamicsPlugin::ChannelGateKmx::create},
     {"Brick-wall limiter", &PluginSet::DynamicsPlugin::ChannelBWLimiterKmx::create},
+    {"Tape Saturation", &PluginSet::SaturatorPlugin::ChannelSaturatorKmx::createInstance},
+    {"Tube Saturation", &PluginSet::SaturatorPlugin::ChSaturatorTubeKmx::createInstance},
 };
 
 TEST(ChannelStripSampleSize, SixtyFourBitSamplesAreRefused) {
