@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "brimvale/base/Binding/IValue2.h"
 #include "brimvale/effects/pluginset/BWLimiterTable.h"
@@ -26,13 +27,6 @@ constexpr const char* kDefaultFormat = "%.1f";
 constexpr const char* kRepresentations[] = {"Generic 2 Cells", "Generic 4 Cells", "Generic 8 Cells"};
 constexpr double kOn = 0.5;
 constexpr int32_t kTextUnits = 127;
-
-std::vector<int32_t> idRange(int32_t first, int32_t count) {
-    std::vector<int32_t> ids;
-    for (int32_t i = 0; i < count; ++i)
-        ids.push_back(first + i);
-    return ids;
-}
 
 } // namespace
 
@@ -67,18 +61,8 @@ tresult ChannelBWLimiterController::terminate() {
     return EditController2Vu::terminate();
 }
 
-void ChannelBWLimiterController::setupMeters() {
-    if (inputMeterData == nullptr) {
-        inputMeterData = new VuMeterPhData(uint32_t(inputMeterCount), idRange(firstInputMeterId, inputMeterCount), this);
-        inputMeterData->addDependent(this);
-    }
-    if (outputMeterData == nullptr) {
-        outputMeterData =
-            new VuMeterPhData(uint32_t(outputMeterCount), idRange(firstOutputMeterId, outputMeterCount), this);
-        outputMeterData->addDependent(this);
-    }
-    inputLevels.assign(size_t(inputMeterCount), 0.0f);
-    outputLevels.assign(size_t(outputMeterCount), 0.0f);
+VuMeterData* ChannelBWLimiterController::makeMeterData(uint32_t capacity, std::vector<int32_t> ids) {
+    return new VuMeterPhData(capacity, std::move(ids), this);
 }
 
 tresult ChannelBWLimiterController::notify(IMessage* message) {

@@ -20,7 +20,7 @@ public:
     tresult initialize(FUnknown* context) override;
     tresult terminate() override;
     /** Peak-hold meter data for both sides. */
-    void setupMeters() override;
+    Kmx::VuMeterData* makeMeterData(uint32_t capacity, std::vector<int32_t> ids) override;
     /** "resetGRMeter" returns the display to no reduction; others as the metering base. */
     tresult notify(Kmx::IMessage* message) override;
     /** 41 sets the display target; 11 while its value is on resets the held maximum (42). */
