@@ -19,6 +19,8 @@ using namespace Brimvale::Kmx;
 
 namespace {
 
+constexpr int32_t kThresholdId = 0;
+constexpr int32_t kReleaseId = 2;
 constexpr int32_t kFilterFrequencyId = 11;
 constexpr int32_t kRangeId = 42;
 constexpr double kFilterMidHz = 1000.0;
@@ -61,6 +63,7 @@ ChannelGateController::ChannelGateController()
 }
 
 tresult ChannelGateController::initialize(FUnknown* context) {
+    if constexpr (kListsFirstPageIds) firstPage = {kThresholdId, kReleaseId};
     const tresult result = EditController2Vu::initialize(context);
     const ParameterDescriptor& row = kChannelGateTable[10];
     if (values && values->find(kFilterFrequencyId) == nullptr) {

@@ -67,6 +67,9 @@ TEST(BWLimiterAccTest, OversampledOutputMetersCatchPeaksBetweenSamples) {
         EXPECT_NEAR(level, oversampled ? 0.5 : 0.5 * std::sqrt(0.5), 0.02) << oversampled;
         EXPECT_EQ(acc.getParameter(kLimiterFirstOutputMeter), 0.0); // taken by the read
         EXPECT_NEAR(acc.getParameter(kLimiterFirstInputMeter), 0.5 * (oversampled ? 1.0 : std::sqrt(0.5)), 0.02);
+        EXPECT_GT(acc.getParameter(kLimiterInputMax), 0.3);
+        acc.resetInputPeak(); // "resetMaxLevelIn"
+        EXPECT_EQ(acc.getParameter(kLimiterInputMax), 0.0);
     }
 }
 

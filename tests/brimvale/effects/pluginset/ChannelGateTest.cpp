@@ -252,6 +252,9 @@ TEST(NoiseGatePlugin, TextsOfRangeFrequencyAndState) {
     EXPECT_EQ(rig.controller->textToValue(11, u"20", normalized), kResultOk);
     EXPECT_EQ(normalized, 0.0);
     EXPECT_NE(rig.controller->textToValue(0, u"loud", normalized), kResultOk);
+    const std::vector<int32_t> firstPage = ChannelGateController::kListsFirstPageIds ? std::vector<int32_t>{0, 2}
+                                                                                     : std::vector<int32_t>{};
+    EXPECT_EQ(rig.controller->firstPageIds(), firstPage);
 }
 
 TEST(NoiseGatePlugin, RemoteRepresentationsForTheGenericCellCounts) {
