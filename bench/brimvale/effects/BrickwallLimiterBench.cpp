@@ -1,6 +1,9 @@
 // The brick-wall limiter on a loud stereo block of 512 frames at 44.1 kHz, linked, with the
 // sample-peak and with the true-peak (four-times oversampled) detector. Goal with true peak:
-// 3 % of real time, that is under 348 us a block (a block lasts 11.6 ms). Built once per side.
+// 3 % of real time, that is under 348 us a block (a block lasts 11.6 ms). Then the limiter
+// plug-in's accessor at 48 kHz with oversampling on (true-peak detection and output meters on
+// the four-times upsampled output); "RealTimePercent" is the time per block as a share of the
+// block's 10.7 ms (goal 3 %). Built once per side.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +12,8 @@
 #include <vector>
 
 #include "brimvale/effects/dsp/BrickwallLimiter.h"
+#include "brimvale/effects/pluginset/BWLimiterAcc.h"
+#include "brimvale/effects/pluginset/BWLimiterTable.h"
 
 namespace {
 
@@ -48,5 +53,35 @@ void BrickwallLimiterProcessBlock(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFrames * kChannels);
 }
 BENCHMARK(BrickwallLimiterProcessBlock)->Arg(0)->Arg(1);
+
+void BWLimiterAccOversampledMetering(benchmark::State& state) {
+    using namespace Brimvale::PluginSet::DynamicsPlugin;
+    constexpr double kPluginRate = 48000.0;
+    BWLimiterAcc acc(kFrames, kPluginRate);
+    acc.setChannelCounts(kChannels, kChannels, 0);
+    acc.setProcessing(true);
+    acc.setParameter(kLimiterThreshold, -6.0);
+    acc.setParameter(kLimiterOversample, 1.0);
+    std::vector<float> source[kChannels], block[kChannels];
+    float* pointers[kChannels];
+    for (int32_t c = 0; c < kChannels; ++c) {
+        source[c].resize(kFrames);
+        for (int32_t i = 0; i < kFrames; ++i)
+            source[c][size_t(i)] = 2.0f * float(std::sin(0.05 * double(i) + double(c)));
+        block[c] = source[c];
+        pointers[c] = block[c].data();
+    }
+    for (auto _ : state) {
+        for (int32_t c = 0; c < kChannels; ++c)
+            std::copy(source[c].begin(), source[c].end(), block[c].begin());
+        acc.process(pointers, pointers, kFrames);
+        benchmark::DoNotOptimize(acc.getParameter(kLimiterFirstOutputMeter));
+        benchmark::ClobberMemory();
+    }
+    state.counters["RealTimePercent"] =
+        benchmark::Counter(double(state.iterations()) * (kFrames / kPluginRate) / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BWLimiterAccOversampledMetering);
 
 } // namespace

@@ -43,6 +43,11 @@ float ChSaturatorTube::silenceResponse(float g) {
     return kBias * (k + 1.0f) / (k * std::abs(kBias) + 1.0f);
 }
 
+float ChSaturatorTube::driveFor(float value) {
+    if constexpr (kKeepsDrivesAboveOne) return value <= 1.0f ? kMinDrive : value;
+    return std::max(value, kMinDrive);
+}
+
 const Dsp::BiquadSection* ChSaturatorTube::section(int32_t channel, int32_t which) const {
     if (channel < 0 || channel >= int32_t(channels.size())) return nullptr;
     const Channel& c = channels[size_t(channel)];
@@ -69,7 +74,7 @@ void ChSaturatorTube::setParameter(int32_t id, double value) {
     switch (id) {
     case kDrive:
         if (v == drive) break;
-        drive = std::max(v, kMinDrive); // the table's minimum of 1.001 also becomes 1.01
+        drive = driveFor(v);
         driveRamp.setTarget(drive);
         outputRamp.setTarget(fromDb(output));
         break;

@@ -35,6 +35,9 @@ public:
     static constexpr double kHighRate = 88200.0;
     static constexpr double kMaxOversampledRate = 96000.0;
     static constexpr int32_t kDcBlockSize = 2048;
+    /** Drives of 1.0 or less become kMinDrive. The app build raises every drive below kMinDrive
+        (the table's minimum of 1.001 too); the synth build uses drives above 1.0 as they are. */
+    static constexpr bool kKeepsDrivesAboveOne = !Kmx::kAppSide;
 
     ChSaturatorTube(int32_t blockSize, double sampleRate);
     ~ChSaturatorTube() override;
@@ -55,9 +58,14 @@ public:
 
     /** The shaper's answer to silence at drive gain g. */
     static float silenceResponse(float g);
+    /** The shaper gain a drive value gives. */
+    static float driveFor(float value);
 
     int32_t oversamplingFactor() const { return factor; }
     float driveGain() const { return drive; }
+    /** The shaper gain and the output gain where their glides are now. */
+    float currentDrive() { return driveRamp.getGain(); }
+    float currentOutput() { return outputRamp.getGain(); }
     double dcRate() const { return dc ? dc->getSampleRate() : sampleRate; }
     /** The post high shelf's designed coefficients of a channel (b0, b1, b2, a1, a2). */
     const Dsp::BiquadSection* section(int32_t channel, int32_t which) const;

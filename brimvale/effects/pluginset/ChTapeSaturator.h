@@ -11,6 +11,9 @@ class ChTapeSaturator final : public TapeSaturator {
 public:
     static constexpr float kFloor = 1e-6f;
     static constexpr float kCurve = 0.4f;
+    /** The synth build forms the curve's terms in double precision from a single-precision m^2
+        and rounds its two halves to single precision; the app build stays in single precision. */
+    static constexpr bool kCurveTermsInDouble = !Kmx::kAppSide;
 
     using TapeSaturator::TapeSaturator;
 
@@ -20,6 +23,11 @@ public:
     /** The curve for one limited sample. */
     static float shapeSample(float m) {
         const float m2 = m * m;
+        if constexpr (kCurveTermsInDouble) {
+            const double u = m, u2 = m2, c = kCurve;
+            const auto even = float(u + c * u2 - c * u2 * u2);
+            return float((u - c * u2 * u) + double(even));
+        }
         const float m3 = m2 * m;
         return (m - kCurve * m3) + (kCurve * m2 + m - kCurve * m2 * m2);
     }

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "brimvale/base/Binding/IValue2.h"
 #include "brimvale/base/String.h"
 #include "brimvale/effects/pluginset/ChannelGateTable.h"
 #include "brimvale/effects/pluginset/ControllerTexts.h"
 #include "brimvale/effects/pluginset/MeterRows.h"
+#include "brimvale/sdk/pluginset/PluginSetFactory.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
 
@@ -17,10 +19,26 @@ using namespace Brimvale::Kmx;
 
 namespace {
 
+constexpr int32_t kThresholdId = 0;
+constexpr int32_t kReleaseId = 2;
 constexpr int32_t kFilterFrequencyId = 11;
 constexpr int32_t kRangeId = 42;
 constexpr double kFilterMidHz = 1000.0;
 constexpr int32_t kTextUnits = 127;
+constexpr const char* kPluginName = "Noise Gate";
+constexpr const char* kPageName = "Page 1";
+
+/** A remote control cell: layer type and parameter id. */
+struct RemoteCell {
+    int32_t layerType;
+    uint32_t parameterId;
+};
+constexpr int32_t kKnob = XmlRepresentationHelper::kKnob;
+constexpr int32_t kSwitch = XmlRepresentationHelper::kSwitch;
+constexpr RemoteCell kTwoCells[] = {{kKnob, 0}};
+constexpr RemoteCell kFourCells[] = {{kKnob, 0}, {kKnob, 1}, {kKnob, 2}};
+constexpr RemoteCell kEightCells[] = {{kKnob, 0},    {kKnob, 42},  {kKnob, 1},  {kKnob, 2},  {kSwitch, 13},
+                                      {kSwitch, 7}, {kSwitch, 9}, {kKnob, 10}, {kKnob, 11}, {kKnob, 12}};
 
 /** The row's format (at most 12 bytes, maybe unterminated), or "%.1f" when it has none. */
 void formatOf(const ParameterDescriptor& row, char (&format)[ParameterDescriptor::kFormatBytes + 1]) {
@@ -45,6 +63,7 @@ ChannelGateController::ChannelGateController()
 }
 
 tresult ChannelGateController::initialize(FUnknown* context) {
+    if constexpr (kListsFirstPageIds) firstPage = {kThresholdId, kReleaseId};
     const tresult result = EditController2Vu::initialize(context);
     const ParameterDescriptor& row = kChannelGateTable[10];
     if (values && values->find(kFilterFrequencyId) == nullptr) {
@@ -90,6 +109,26 @@ tresult ChannelGateController::textToValue(ParamId id, const char16_t* text, Par
     if (!scanned.scanFloat(number, 0, true)) return kResultFalse;
     normalized = int32_t(id) == kFilterFrequencyId ? std::clamp(frequencyMapping.toNormalizedClamped(number), 0.0, 1.0)
                                                    : parameterInfo.normalize(id, number);
+    return kResultOk;
+}
+
+tresult ChannelGateController::getXmlRepresentationStream(const RepresentationInfo& info, IBStream* stream) {
+    std::span<const RemoteCell> cells;
+    if (std::strcmp(info.name, "Generic 2 Cells") == 0)
+        cells = kTwoCells;
+    else if (std::strcmp(info.name, "Generic 4 Cells") == 0)
+        cells = kFourCells;
+    else if (std::strcmp(info.name, "Generic 8 Cells") == 0)
+        cells = kEightCells;
+    else
+        return kResultFalse;
+    uint8_t classId[16] = {};
+    kChannelGateControllerId.copyBytesTo(classId);
+    XmlRepresentationHelper writer(info, PluginSetFactory::kVendor, kPluginName, classId, stream);
+    writer.startPage(kPageName);
+    for (const RemoteCell& cell : cells)
+        writer.addCellWithLayer(cell.layerType, cell.parameterId, nullptr, nullptr);
+    writer.endPage();
     return kResultOk;
 }
 

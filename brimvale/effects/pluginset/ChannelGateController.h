@@ -1,7 +1,10 @@
 #pragma once
 // The controller of the noise gate ("Noise Gate").
 
+#include <vector>
+
 #include "brimvale/effects/dsp/SkewMapping.h"
+#include "brimvale/sdk/kmx/XmlRepresentationHelper.h"
 #include "brimvale/sdk/pluginset/EditController2Vu.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
@@ -12,6 +15,8 @@ namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
 class ChannelGateController final : public Kmx::EditController2Vu {
 public:
     static constexpr double kRangeClosedBelow = 1e-6;
+    /** The synth build lists threshold and release as the ids a host shows first. */
+    static constexpr bool kListsFirstPageIds = !Kmx::kAppSide;
 
     static FUnknown* create(void* context);
 
@@ -23,8 +28,15 @@ public:
     tresult textToValue(Kmx::ParamId id, const char16_t* text, Kmx::ParamValue& normalized) override;
     Kmx::ParamValue normalizedToPlain(Kmx::ParamId id, Kmx::ParamValue normalized) override;
     Kmx::ParamValue plainToNormalized(Kmx::ParamId id, Kmx::ParamValue plain) override;
+    /** "Generic 2 Cells", "Generic 4 Cells" and "Generic 8 Cells" into the stream; 1 (nothing
+        written) for other names. */
+    tresult getXmlRepresentationStream(const Kmx::RepresentationInfo& info, IBStream* stream);
+
+    /** Threshold and release in the synth build; empty in the app build. */
+    const std::vector<int32_t>& firstPageIds() const { return firstPage; }
 
 private:
+    std::vector<int32_t> firstPage;
     Kmx::SkewMapping frequencyMapping;
 };
 

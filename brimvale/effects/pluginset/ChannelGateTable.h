@@ -12,8 +12,6 @@ namespace Brimvale::PluginSet::DynamicsPlugin {
 using Brimvale::Param::ParameterDescriptor;
 
 inline constexpr FUID kChannelGateProcessorId{0xC3B0615A, 0x2A444991, 0xB423673D, 0xEE2379A7};
-inline constexpr FUID kChannelGateControllerId{0xD53949AB, 0x02B74F53, 0x8B755977, 0xA47EBEF1};
-
 inline constexpr int32_t kChannelGateRows = 14;
 
 // id, name, title, units, minimum, maximum, default, step, type, flags, format, precision, unit
@@ -60,3 +58,12 @@ inline constexpr const char* kGateStateTexts[] = {"<>----", "--<>--", "----<>"};
 const std::vector<ParameterDescriptor>& channelGateMeterRows();
 
 } // namespace Brimvale::PluginSet::DynamicsPlugin
+
+namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
+
+/** Each build's gate controller is a class of its own. */
+inline constexpr FUID kChannelGateControllerId = Brimvale::Kmx::kAppSide
+                                                     ? FUID{0xD53949AB, 0x02B74F53, 0x8B755977, 0xA47EBEF1}
+                                                     : FUID{0xD53949AB, 0x02B75053, 0x8B755977, 0xA47EBEF1};
+
+} // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

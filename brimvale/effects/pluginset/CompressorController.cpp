@@ -26,13 +26,6 @@ constexpr float kFirstBendSlope = 0.8f;
 constexpr float kSecondBendDb = -7.7694526f;
 constexpr float kSecondBendSlope = 0.4f;
 
-/** v with its fraction snapped to 0, -0.5 or -1 (toward the deeper half decibel). */
-double halfDecibelGrid(double v) {
-    const double whole = std::trunc(v);
-    const double fraction = v - whole;
-    return whole + (fraction > -0.25 ? 0.0 : fraction > -0.75 ? -0.5 : -1.0);
-}
-
 } // namespace
 
 FUnknown* CompressorController::create(void*) {

@@ -6,8 +6,8 @@
 #include "brimvale/base/Binding/IValue2.h"
 #include "brimvale/effects/pluginset/CharacteristicsData.h"
 #include "brimvale/effects/pluginset/CompressorTable.h"
+#include "brimvale/effects/pluginset/HostPlatform.h"
 #include "brimvale/effects/pluginset/MeterRows.h"
-#include "brimvale/sdk/host/IHostClasses.h"
 #include "brimvale/sdk/host/IMessage.h"
 #include "brimvale/sdk/host/IPlatform.h"
 
@@ -20,18 +20,6 @@ namespace {
 constexpr const char* kResetReductionMessage = "resetGRMeter";
 constexpr int32_t kResetMaximumId = 42;
 constexpr double kOn = 0.5;
-
-/** The host platform through the context's class creation (one reference), or null. */
-IPlatform* platformOf(FUnknown* context) {
-    void* answer = nullptr;
-    if (context == nullptr || context->findInterface(IHostClasses::iid, &answer) != kResultOk || answer == nullptr)
-        return nullptr;
-    auto* classes = static_cast<IHostClasses*>(answer);
-    void* platform = nullptr;
-    const tresult made = classes->createInstance(IPlatform::iid, &platform);
-    classes->release();
-    return made == kResultOk ? static_cast<IPlatform*>(platform) : nullptr;
-}
 
 } // namespace
 
@@ -46,7 +34,7 @@ tresult CompressorControllerBase::initialize(FUnknown* context) {
     const tresult result = EditController2Vu::initialize(context);
     if (curve == nullptr) curve = new CharacteristicsData(this);
     fillCurveData(*curve, {CharacteristicsData::kThresholdId, CharacteristicsData::kRatioId});
-    if (IPlatform* platform = platformOf(hostContext())) {
+    if (IPlatform* platform = hostPlatformOf(hostContext())) {
         idleRegistered = platform->addIdleHandler(this) == kResultOk;
         platform->release();
     }
@@ -59,7 +47,7 @@ tresult CompressorControllerBase::terminate() {
         curve = nullptr;
     }
     if (idleRegistered) {
-        if (IPlatform* platform = platformOf(hostContext())) {
+        if (IPlatform* platform = hostPlatformOf(hostContext())) {
             platform->removeIdleHandler(this);
             platform->release();
         }

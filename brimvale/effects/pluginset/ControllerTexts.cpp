@@ -1,5 +1,6 @@
 #include "brimvale/effects/pluginset/ControllerTexts.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "brimvale/base/Binding/IValue2.h"
@@ -30,6 +31,12 @@ void attachLogTransformer(Binding::IValue2* value, float minimum, float maximum,
     target->setTransformer(transformer);
     transformer->release();
     target->release();
+}
+
+double halfDecibelGrid(double dB) {
+    const double whole = std::trunc(dB);
+    const double fraction = dB - whole;
+    return whole + (fraction > -0.25 ? 0.0 : fraction > -0.75 ? -0.5 : -1.0);
 }
 
 tresult findFunctionName(const FunctionName* entries, int32_t count, const char* name, uint32_t& id) {

@@ -22,6 +22,9 @@ struct FunctionName {
 void copyToHostText(const char* text, char16_t* out);
 /** Gives a float value the logarithmic-looking curve through normalized 0.5 -> `midPlain`. */
 void attachLogTransformer(Binding::IValue2* value, float minimum, float maximum, float midPlain);
+/** A reduction in dB (0 or below) with its fraction snapped to 0, -0.5 or -1: toward the deeper
+    half decibel. */
+double halfDecibelGrid(double dB);
 /** 0 and the id of `name` in the `count` entries; 1 and -1 (as unsigned) for other names. */
 tresult findFunctionName(const FunctionName* entries, int32_t count, const char* name, uint32_t& id);
 

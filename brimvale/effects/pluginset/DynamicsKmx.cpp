@@ -18,8 +18,6 @@ using namespace Brimvale::Kmx;
 namespace {
 
 constexpr double kOn = 0.5;
-constexpr int32_t kReductionId = 40;
-constexpr int32_t kReductionMaxId = 41;
 constexpr int32_t kReductionPeakHoldId = 45;
 constexpr int32_t kNameUnits = 128;
 
@@ -40,8 +38,10 @@ tresult DynamicsKmx::initialize(FUnknown* context) {
     controllerClass_ = controllerId;
     addAudioInput(u"Stereo In", kStereo);
     addAudioOutput(u"Stereo Out", kStereo);
-    addAudioInput(u"Aux In", kStereo, kAux);
-    setSideChainSupported(true);
+    if (meterIds.sideChainBus) {
+        addAudioInput(u"Aux In", kStereo, kAux);
+        setSideChainSupported(true);
+    }
     inputMetersOn = outputMetersOn = meterIds.levels;
     const std::vector<int32_t> inputs = idsFrom(meterIds.firstInput);
     const std::vector<int32_t> outputs = idsFrom(meterIds.firstOutput);
@@ -116,10 +116,11 @@ void DynamicsKmx::writeReduction(IParameterChanges* changes, double gain, double
                                  double reductionRangeDb) {
     if (gain > GainReductionMeter::kNoReductionAbove) gain = 1.0;
     const double value = GainReductionMeter::normalized(gain, reductionRangeDb);
-    addPoint(changes, kReductionId, value);
+    addPoint(changes, meterIds.reduction, value);
     addPoint(changes, kReductionPeakHoldId, reductionMeter.peakHold(value));
-    const double maximum = GainReductionMeter::normalized(accessor->getParameter(kReductionMaxId), maximumRangeDb);
-    addPoint(changes, kReductionMaxId, GainReductionMeter::maximumValue(maximum));
+    const double maximum =
+        GainReductionMeter::normalized(accessor->getParameter(meterIds.reductionMax), maximumRangeDb);
+    addPoint(changes, meterIds.reductionMax, GainReductionMeter::maximumValue(maximum));
 }
 
 bool DynamicsKmx::changeBypass(double value) {

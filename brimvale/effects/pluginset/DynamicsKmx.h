@@ -6,8 +6,8 @@
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
 
-/** A metering processor with the buses of the dynamics effects ("Stereo In", "Stereo Out" and
-    the side chain "Aux In") and the "Live" switch: the controller's "changeLatency" message
+/** A metering processor with the buses of the dynamics effects ("Stereo In", "Stereo Out" and,
+    for effects with a side chain, "Aux In") and the "Live" switch: the controller's "changeLatency" message
     stores the value, which reaches the algorithm at the next activation (so the latency changes
     only then). */
 class DynamicsKmx : public Kmx::PluginKmxVu {
@@ -26,6 +26,8 @@ public:
         int32_t outputMax;
         int32_t reduction; // -1: none
         bool levels;       // whether the level meters are on
+        int32_t reductionMax = 41;
+        bool sideChainBus = true;
     };
 
     DynamicsKmx(const Descriptor* table, int32_t count, const FUID& controllerId, Meters meters);
@@ -54,9 +56,9 @@ protected:
     void takeLatencyValue();
     /** Whether the host application's name is `name` (false without one). */
     bool isHostNamed(const char* name) const;
-    /** Audio thread. The gain reduction (40) from the accessor's lowest gain `gain`, its peak hold
-        (45) on a meter of `reductionRangeDb` and its held maximum (41, on a meter of
-        `maximumRangeDb`). */
+    /** Audio thread. The gain reduction (the reduction id) from the accessor's lowest gain `gain`,
+        its peak hold (45) on a meter of `reductionRangeDb` and its held maximum (the maximum id, on
+        a meter of `maximumRangeDb`). */
     void writeReduction(Kmx::IParameterChanges* changes, double gain, double maximumRangeDb,
                         double reductionRangeDb = kReductionRangeDb);
 

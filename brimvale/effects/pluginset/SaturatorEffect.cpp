@@ -52,7 +52,8 @@ const SaturatorEffect& SaturatorEffect::tube() {
         "AudioPlugChSaturatorTube",
         FUID(0xBAC8AA83, 0x757D48C3, 0xAF0B129A, 0x541F68E8),
         {
-            descriptorRow(0, "drive", "Drive", "dB", {1.001, 12, 3, 0.1, kFloat, kAuto, "%.1f", 1, 0}),
+            // The drive is the shaper's linear gain: no unit (it is not decibels).
+            descriptorRow(0, "drive", "Drive", "", {1.001, 12, 3, 0.1, kFloat, kAuto, "%.1f", 1, 0}),
             descriptorRow(2, "lf", "LF", "dB", {-6, 0, 0, 0.1, kFloat, kAuto, "%.1f", 1, 0}),
             descriptorRow(3, "hf", "HF", "dB", {-6, 6, 0, 0.1, kFloat, kAuto, "%.1f", 1, 0}),
             descriptorRow(1, "output", "Output", "dB", {-24, 12, 0, 0.1, kFloat, kAuto, "%.1f", 1, 0}),

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "brimvale/sdk/host/IAttributeList.h"
 #include "brimvale/sdk/host/IMessage.h"
@@ -71,16 +72,19 @@ tresult EditController2Vu::initialize(FUnknown* context) {
 
 void EditController2Vu::setupMeters() {
     if (inputMeterData == nullptr) {
-        inputMeterData = new VuMeterData(uint32_t(inputMeterCount), idRange(firstInputMeterId, inputMeterCount), this);
+        inputMeterData = makeMeterData(uint32_t(inputMeterCount), idRange(firstInputMeterId, inputMeterCount));
         inputMeterData->addDependent(this);
     }
     if (outputMeterData == nullptr) {
-        outputMeterData =
-            new VuMeterData(uint32_t(outputMeterCount), idRange(firstOutputMeterId, outputMeterCount), this);
+        outputMeterData = makeMeterData(uint32_t(outputMeterCount), idRange(firstOutputMeterId, outputMeterCount));
         outputMeterData->addDependent(this);
     }
     inputLevels.assign(size_t(inputMeterCount), 0.0f);
     outputLevels.assign(size_t(outputMeterCount), 0.0f);
+}
+
+VuMeterData* EditController2Vu::makeMeterData(uint32_t capacity, std::vector<int32_t> ids) {
+    return new VuMeterData(capacity, std::move(ids), this);
 }
 
 void EditController2Vu::releaseMeterData() {

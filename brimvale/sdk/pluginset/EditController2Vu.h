@@ -40,6 +40,8 @@ public:
     void update(FUnknown* changed, int32_t message) override;
 
     virtual void setupMeters();
+    /** A meter data object for `capacity` meters (ids in order); plain level meters here. */
+    virtual VuMeterData* makeMeterData(uint32_t capacity, std::vector<int32_t> ids);
     /** Levels of up to `channels` meters to the data (silence below 1e-9). */
     virtual void pushLevels(int32_t channels, const std::vector<float>& levels, int32_t firstId, int32_t count,
                             VuMeterData* data);

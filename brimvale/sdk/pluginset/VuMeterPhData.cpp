@@ -60,4 +60,10 @@ void VuMeterPhData::resetMaxima() {
     maxValue = 0.0f;
 }
 
+void VuMeterPhData::clear() {
+    std::fill(displayed.begin(), displayed.end(), 0.0f);
+    std::fill(held.begin(), held.end(), 0.0f);
+    resetMaxima();
+}
+
 } // namespace Brimvale::Kmx::inline BRIMVALE_SIDE

@@ -27,6 +27,8 @@ public:
     void holdPeak(int32_t index, bool& changed, float level) override;
     /** Zeroes every maximum and the shown maximum. */
     void resetMaxima();
+    /** Zeroes every level, held peak and maximum. */
+    void clear();
 
 private:
     float peakDecayRate = 2.0f;

@@ -145,7 +145,7 @@ TEST(ChannelGateAlgoTest, OutputsCarryAnAlternatingDither) {
 }
 
 TEST(ChannelGateAlgoTest, BlocksLongerThanTheSideChainBuffersRunInPieces) {
-    // Prepared for 64 frames, given 1000: the filtered detector never overruns its buffers.
+    // Prepared for 64 frames, given 3000 (more than a filter section ever held): the filtered detector never overruns its buffers.
     ChannelGateAlgo gate(64, kRate);
     gate.initialize();
     gate.setChannelCounts(2, 2, 0);
@@ -154,13 +154,13 @@ TEST(ChannelGateAlgoTest, BlocksLongerThanTheSideChainBuffersRunInPieces) {
     gate.setParameter(ChannelGateAlgo::kSideChainOn, 1.0);
     gate.setParameter(ChannelGateAlgo::kFilterType, 1.0);
     gate.setParameter(ChannelGateAlgo::kFilterFrequency, 1000.0);
-    std::vector<float> left(1000), right(1000);
+    std::vector<float> left(3000), right(3000);
     for (size_t k = 0; k < left.size(); ++k)
         left[k] = right[k] = 0.5f * float(std::sin(2.0 * M_PI * 1000.0 * double(k) / kRate));
     const std::vector<float> input = left;
     float* io[] = {left.data(), right.data()};
-    gate.process(io, io, 1000);
-    EXPECT_NEAR(left[999], input[999], 0.05f); // the gate opened within the block
+    gate.process(io, io, 3000);
+    EXPECT_NEAR(left[2999], input[2999], 0.05f); // the gate opened within the block
 }
 
 TEST(ChannelGateImpTest, MetersAreReadOnceAndTheStateComesFromTheGate) {
@@ -198,29 +198,102 @@ TEST(NoiseGatePlugin, GatesAndWritesItsStateWithTheMeters) {
     EXPECT_EQ(rig.kmx->getLatencySamples(), 0u);
 }
 
-#if defined(BRIMVALE_SIDE_APP)
+TEST(ChannelGateAlgoTest, TheRangesBottomIsStoredAsZero) {
+    struct Case {
+        double rangeDb;
+        float gain;
+    };
+    const Case cases[] = {{-100.0, 0.0f}, {-99.5, 0.0f}, {-99.0, std::pow(10.0f, -99.0f * 0.05f)}, {0.0, 1.0f}};
+    for (const Case& c : cases) {
+        Algo a;
+        a.gate.setParameter(ChannelGateAlgo::kRange, c.rangeDb);
+        EXPECT_EQ(a.gate.range(), c.gain) << c.rangeDb;
+    }
+}
 
-std::string text(EffectRig& rig, uint32_t id, double normalized) {
-    const char* t = rig.fx->valueText(id, normalized);
-    return t != nullptr ? t : "";
+TEST(ChannelGateAlgoTest, OnlyThePlainKernelFlushesTinyGainsToZero) {
+    for (bool automatic : {false, true}) {
+        Algo a;
+        a.gate.setParameter(ChannelGateAlgo::kRelease, 10.0);
+        a.gate.setParameter(ChannelGateAlgo::kAutoRelease, automatic ? 1.0 : 0.0);
+        int64_t t = 0;
+        for (int32_t i = 0; i < 20; ++i)
+            a.block(0.5f, t);
+        for (int32_t i = 0; i < 260; ++i) // 3 s closed
+            a.block(0.0f, t);
+        // Automatic release glides at 100 ms: far below 1e-9 by now, yet never flushed.
+        if (automatic) {
+            EXPECT_GT(a.gate.channelGain(0), 0.0f);
+            EXPECT_LT(a.gate.channelGain(0), 1e-9f);
+        } else {
+            EXPECT_EQ(a.gate.channelGain(0), 0.0f);
+        }
+    }
 }
 
 TEST(NoiseGatePlugin, TextsOfRangeFrequencyAndState) {
+    ControllerRig<ChannelGateController> rig(ChannelGateController::create(nullptr));
+    struct Case {
+        uint32_t id;
+        double normalized;
+        const char* text;
+    };
+    const Case cases[] = {
+        {42, 0.0, "-oo"},          {42, 2e-6, "-100.0"},      {42, 0.5, "-50.0"},        {11, 0.5, "1000"},
+        {11, 0.0, "50"},           {11, 1.0, "20000"},        {13, 1.0, "On"},           {13, 0.2, "Off"},
+        {kGateState, 0.0, "<>----"}, {kGateState, 0.5, "--<>--"}, {kGateState, 1.0, "----<>"}, {39, 0.1, "-20.0"},
+        {10, 0.5, "1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rig.text(c.id, c.normalized), c.text) << c.id << " " << c.normalized;
+    ParamValue normalized = 0;
+    EXPECT_EQ(rig.controller->textToValue(11, u"2000 Hz", normalized), kResultOk);
+    EXPECT_NEAR(rig.controller->normalizedToPlain(11, normalized), 2000.0, 1.0);
+    EXPECT_EQ(rig.controller->textToValue(11, u"20", normalized), kResultOk);
+    EXPECT_EQ(normalized, 0.0);
+    EXPECT_NE(rig.controller->textToValue(0, u"loud", normalized), kResultOk);
+    const std::vector<int32_t> firstPage = ChannelGateController::kListsFirstPageIds ? std::vector<int32_t>{0, 2}
+                                                                                     : std::vector<int32_t>{};
+    EXPECT_EQ(rig.controller->firstPageIds(), firstPage);
+}
+
+TEST(NoiseGatePlugin, RemoteRepresentationsForTheGenericCellCounts) {
+    ControllerRig<ChannelGateController> rig(ChannelGateController::create(nullptr));
+    struct Case {
+        const char* name;
+        std::vector<int32_t> ids;
+    };
+    const Case cases[] = {{"Generic 2 Cells", {0}},
+                          {"Generic 4 Cells", {0, 1, 2}},
+                          {"Generic 8 Cells", {0, 42, 1, 2, 13, 7, 9, 10, 11, 12}}};
+    for (const Case& c : cases) {
+        const auto [result, xml] = rig.representation(c.name);
+        EXPECT_EQ(result, kResultOk) << c.name;
+        EXPECT_EQ(cellIds(xml), c.ids) << c.name;
+        EXPECT_NE(xml.find("vendor=\"Brimvale Media Technologies\""), std::string::npos);
+        EXPECT_NE(xml.find("<page name=\"Page 1\""), std::string::npos);
+    }
+    const auto [eight, xml] = rig.representation("Generic 8 Cells");
+    EXPECT_NE(xml.find("switch"), std::string::npos);
+    const auto [other, none] = rig.representation("Generic 16 Cells");
+    EXPECT_EQ(other, kResultFalse);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(NoiseGatePlugin, EachBuildNamesItsOwnControllerClass) {
+    const FUID synthController{0xD53949AB, 0x02B75053, 0x8B755977, 0xA47EBEF1};
+    EXPECT_EQ(kChannelGateControllerId == synthController, !Kmx::kAppSide);
+    ProcessorRig<ChannelGateKmx> rig;
+    uint8_t controller[16] = {};
+    EXPECT_EQ(rig.kmx->getControllerClassId(controller), kResultOk);
+    EXPECT_EQ(FUID(controller), kChannelGateControllerId);
+}
+
+#if defined(BRIMVALE_SIDE_APP)
+
+TEST(NoiseGatePlugin, GatesThroughTheHostInterface) {
     EffectRig rig("Noise Gate");
     ASSERT_NE(rig.controller(), nullptr);
-    EXPECT_EQ(text(rig, 42, 0.0), "-oo");
-    EXPECT_EQ(text(rig, 42, 2e-6), "-100.0");
-    EXPECT_EQ(text(rig, 42, 0.5), "-50.0");
-    EXPECT_EQ(text(rig, 11, 0.5), "1000");
-    EXPECT_EQ(text(rig, 13, 1.0), "On");
-    EXPECT_EQ(text(rig, kGateState, 0.0), "<>----");
-    EXPECT_EQ(text(rig, kGateState, 0.5), "--<>--");
-    EXPECT_EQ(text(rig, kGateState, 1.0), "----<>");
-    EXPECT_EQ(text(rig, 39, 0.1), "-20.0");
-    ParamValue normalized = 0;
-    EXPECT_EQ(rig.controller()->textToValue(11, u"2000 Hz", normalized), kResultOk);
-    EXPECT_NEAR(rig.controller()->normalizedToPlain(11, normalized), 2000.0, 1.0);
-    EXPECT_NE(rig.controller()->textToValue(0, u"loud", normalized), kResultOk);
     rig.run(0.2, 1000.0, 0.5);
     EXPECT_NEAR(rig.peak(), 0.5f, 1e-3);
 }

@@ -14,12 +14,17 @@
 
 #include "brimvale/base/IBStream.h"
 #include "brimvale/sdk/host/AudioFx.h"
+#include "brimvale/sdk/host/AudioHost.h"
+#include "brimvale/sdk/host/MemStream.h"
 #include "brimvale/sdk/host/IHostApplication.h"
 #include "brimvale/sdk/host/IParamValueQueue.h"
 #include "brimvale/sdk/host/KmxAttributeList.h"
 #include "brimvale/sdk/host/ParameterChanges.h"
 #include "brimvale/sdk/pluginset/PluginKmx.h"
+#include "brimvale/sdk/kmx/IEditController.h"
 #include "brimvale/sdk/kmx/IStreamAttributes.h"
+#include "brimvale/sdk/kmx/ModuleContext.h"
+#include "brimvale/sdk/kmx/XmlRepresentationHelper.h"
 #include "brimvale/sdk/pluginset/IPluginFx.h"
 #include "brimvale/sdk/pluginset/PluginSetEntry.h"
 
@@ -246,5 +251,51 @@ template <class Processor> struct ProcessorRig {
     std::vector<float> left = std::vector<float>(kBlock), right = std::vector<float>(kBlock);
     int64_t t = 0;
 };
+
+/** A controller made by a create function, initialized with a host of its own that makes its
+    values (through the module context on the synth side); texts come back as 8-bit text. */
+template <class Controller> struct ControllerRig {
+    explicit ControllerRig(Brimvale::FUnknown* made)
+        : controller(static_cast<Controller*>(static_cast<IEditController*>(made))) {
+        if constexpr (!kAppSide) initModuleContext(static_cast<IHostApplication*>(host));
+        controller->initialize(static_cast<IHostApplication*>(host));
+    }
+    ~ControllerRig() {
+        controller->terminate();
+        controller->release();
+        if constexpr (!kAppSide) exitModuleContext();
+        host->release();
+    }
+    std::string text(uint32_t id, double normalized) {
+        char16_t wide[128] = {};
+        if (controller->valueToText(id, normalized, wide) != Brimvale::kResultOk) return "(refused)";
+        std::string narrow;
+        for (const char16_t* c = wide; *c != 0; ++c)
+            narrow += char(*c);
+        return narrow;
+    }
+    /** The answer to a remote representation request and the bytes written. */
+    std::pair<Brimvale::tresult, std::string> representation(const char* name) {
+        std::vector<char> buffer(8192, 0);
+        auto* stream = new MemStream(buffer.data(), int32_t(buffer.size()));
+        RepresentationInfo info;
+        std::strncpy(info.name, name, sizeof(info.name) - 1);
+        const Brimvale::tresult result = controller->getXmlRepresentationStream(info, stream);
+        stream->release();
+        return {result, std::string(buffer.data())};
+    }
+
+    AudioHost* host = new AudioHost();
+    Controller* controller;
+};
+
+/** The parameter ids of the cells of a remote representation, in order. */
+inline std::vector<int32_t> cellIds(const std::string& xml) {
+    std::vector<int32_t> ids;
+    const std::string key = "parameterID=\"";
+    for (size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1))
+        ids.push_back(std::stoi(xml.substr(at + key.size())));
+    return ids;
+}
 
 } // namespace plugintest

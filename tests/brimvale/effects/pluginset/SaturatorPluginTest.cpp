@@ -13,6 +13,54 @@
 #include "brimvale/sdk/host/MemStream.h"
 #include "brimvale/sdk/pluginset/PluginFx.h"
 #include "brimvale/sdk/pluginset/PluginSetEntry.h"
+#include "tests/brimvale/effects/pluginset/PluginTestSupport.h"
+
+namespace {
+
+using namespace Brimvale::PluginSet::SaturatorPlugin;
+
+struct ControllerCase {
+    const char* name;
+    Brimvale::FUnknown* (*create)(void*);
+    std::vector<int32_t> fourAndEightCells;
+    std::vector<std::pair<uint32_t, double>> values;
+    std::vector<const char*> texts;
+};
+
+/** The texts, remote cells and drive units of a saturation controller, in both builds. */
+template <class Controller> void checkController(const ControllerCase& c, const char16_t* driveUnits) {
+    plugintest::ControllerRig<Controller> rig(c.create(nullptr));
+    for (size_t i = 0; i < c.values.size(); ++i)
+        EXPECT_EQ(rig.text(c.values[i].first, c.values[i].second), c.texts[i]) << c.name << " " << c.values[i].first;
+    for (const char* name : {"Generic 4 Cells", "Generic 8 Cells"}) {
+        const auto [result, xml] = rig.representation(name);
+        EXPECT_EQ(result, Brimvale::kResultOk) << c.name;
+        EXPECT_EQ(plugintest::cellIds(xml), c.fourAndEightCells) << c.name << " " << name;
+    }
+    EXPECT_EQ(plugintest::cellIds(rig.representation("Generic 2 Cells").second), std::vector<int32_t>{0}) << c.name;
+    EXPECT_EQ(rig.representation("Generic 3 Cells").first, Brimvale::kResultFalse) << c.name;
+    Brimvale::Kmx::ParameterInfo drive;
+    ASSERT_EQ(rig.controller->describeParameter(0, drive), Brimvale::kResultOk);
+    EXPECT_EQ(std::u16string(drive.units), std::u16string(driveUnits)) << c.name;
+}
+
+TEST(SaturatorControllers, TextsRemoteCellsAndTheDrivesUnit) {
+    // Tape: drive in dB; tube: the drive is a linear gain, shown without a unit.
+    checkController<ChannelSaturatorCtrl>({"Tape Saturation",
+                                           &ChannelSaturatorCtrl::createInstance,
+                                           {0, 2, 1, 5, 3, 4, 6},
+                                           {{0, 0.5}, {2, 0.7}, {5, 0.2}, {8, 1.0}, {20, 0.1}, {4, 1.0}},
+                                           {"12.0", "On", "Off", "3.0", "-20.0", "20000"}},
+                                          u"dB");
+    checkController<ChSaturatorTubeCtrl>({"Tube Saturation",
+                                          &ChSaturatorTubeCtrl::createInstance,
+                                          {0, 2, 3, 1, 4},
+                                          {{0, 0.0}, {0, 1.0}, {4, 1.0}, {6, 0.0}, {18, 1.0}, {3, 0.5}},
+                                          {"1.0", "12.0", "On", "-60.0", "0.0", "0.0"}},
+                                         u"");
+}
+
+} // namespace
 
 #if defined(BRIMVALE_SIDE_APP)
 

@@ -1,9 +1,12 @@
 #include "brimvale/effects/pluginset/ChSaturatorTube.h"
+#include "brimvale/effects/pluginset/ChSaturatorTubeAcc.h"
 #include "brimvale/effects/pluginset/ChannelSaturator.h"
+#include "brimvale/effects/pluginset/ChannelSaturatorAcc.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "tests/support/AllocationCounter.h"
@@ -65,6 +68,69 @@ TEST(TapeSaturatorTest, TheStageLimitsLoudInputBeforeTheCurveAndPassesSilence) {
         if (b > 2) peak = std::max(peak, sine.peak());
     }
     EXPECT_NEAR(peak, 1.6f, 0.05f);
+}
+
+TEST(TapeSaturatorTest, TheEnvelopeRidesAFullScaleSquareDrivenBy24dB) {
+    constexpr double kRate = 44100.0;
+    Dsp::ChTapeSaturator stage(kBlock, kRate);
+    stage.initialize();
+    stage.setChannelCounts(2, 2, 0);
+    const float drive = std::pow(10.0f, 24.0f / 20.0f); // about 15.8
+    Stereo square;
+    for (int32_t i = 0; i < kBlock; ++i)
+        square.data[0][size_t(i)] = square.data[1][size_t(i)] = (i / 32) % 2 == 0 ? drive : -drive;
+    stage.processWithSideChain(square.ptr(), square.ptr(), square.ptr(), kBlock);
+    // 0.062 ms of attack: after half a millisecond the envelope has the peak.
+    EXPECT_NEAR(stage.envelopeLevel(), drive, 0.01f * drive);
+    for (int32_t i = 32; i < kBlock; ++i)
+        ASSERT_NEAR(std::abs(square.data[0][size_t(i)]), 1.6f, 0.02f) << i;
+}
+
+TEST(TapeSaturatorTest, AQuietSineGainsTwiceTheSingleModesCompensation) {
+    auto tape = prepared<ChannelSaturator>();
+    std::vector<float> left(kBlock), right(kBlock);
+    float* io[] = {left.data(), right.data()};
+    float peak = 0.0f;
+    for (int32_t b = 0; b < 40; ++b) { // past the 30 ms ramps
+        for (int32_t i = 0; i < kBlock; ++i)
+            left[size_t(i)] = right[size_t(i)] = 0.01f * std::sin(6.2831853f * 1000.0f * float(b * kBlock + i) / 44100.0f);
+        tape->process(io, io, kBlock);
+        peak = 0.0f;
+        for (float x : left)
+            peak = std::max(peak, std::abs(x));
+    }
+    EXPECT_NEAR(peak / 0.01f, 2.0f * std::pow(10.0f, -5.0f / 20.0f), 0.02f); // about +1 dB
+}
+
+TEST(TapeSaturatorTest, DualModeSplitsTheDriveEquallyOverBothStages) {
+    auto tape = prepared<ChannelSaturator>();
+    tape->setParameter(ChannelSaturator::kMode, 1.0);
+    tape->setParameter(ChannelSaturator::kDrive, 12.0);
+    EXPECT_NEAR(tape->inputTarget(), std::pow(10.0f, 6.0f / 20.0f), 1e-5);
+    EXPECT_NEAR(tape->interStageTarget(), std::pow(10.0f, 6.0f / 20.0f), 1e-5);
+    tape->setParameter(ChannelSaturator::kMode, 0.0);
+    EXPECT_NEAR(tape->inputTarget(), std::pow(10.0f, 12.0f / 20.0f), 1e-5);
+    EXPECT_EQ(tape->interStageTarget(), 1.0f);
+}
+
+TEST(ChannelSaturatorAccTest, SilenceIsTestedOnlyAfterTheSettlingInterval) {
+    ChannelSaturatorAcc acc(kBlock, 44100.0f);
+    acc.setChannelCounts(2, 2, 0);
+    acc.setProcessing(true);
+    Stereo silence, out;
+    // 256-frame blocks: the interval of 1024 samples is due with the fourth block.
+    const bool settled[] = {false, false, false, true, true};
+    for (bool due : settled) {
+        acc.process(silence.ptr(), out.ptr(), kBlock);
+        EXPECT_EQ(acc.isSilent(), ChannelSaturatorAcc::kTestsSilenceAfterSettling ? due : true);
+    }
+    acc.processSilence(kBlock);
+    acc.process(silence.ptr(), out.ptr(), kBlock);
+    EXPECT_EQ(acc.isSilent(), !ChannelSaturatorAcc::kTestsSilenceAfterSettling);
+    Stereo loud(0.5f, 3.0f);
+    for (int32_t b = 0; b < 5; ++b)
+        acc.process(loud.ptr(), out.ptr(), kBlock);
+    EXPECT_EQ(acc.isSilent(), !ChannelSaturatorAcc::kTestsSilenceAfterSettling);
 }
 
 struct CompensationCase {
@@ -170,13 +236,80 @@ TEST(SaturatorTest, SilenceInGivesSilenceOutAfterReset) {
 
 TEST(ChSaturatorTubeTest, DriveAtOrBelowOneIsRaisedTo1_01) {
     auto tube = prepared<ChSaturatorTube>();
-    for (double drive : {1.001, 1.0, 0.2}) {
+    // The table's minimum of 1.001 stays in the synth build; the app build raises it too.
+    const float minimum = ChSaturatorTube::kKeepsDrivesAboveOne ? 1.001f : 1.01f;
+    for (auto [drive, expected] : {std::pair{1.001, minimum}, std::pair{1.0, 1.01f}, std::pair{0.2, 1.01f}}) {
         tube->setParameter(ChSaturatorTube::kDrive, 4.0);
         tube->setParameter(ChSaturatorTube::kDrive, drive);
-        EXPECT_FLOAT_EQ(tube->driveGain(), 1.01f) << drive;
+        EXPECT_FLOAT_EQ(tube->driveGain(), expected) << drive;
     }
     tube->setParameter(ChSaturatorTube::kDrive, 7.5);
     EXPECT_FLOAT_EQ(tube->driveGain(), 7.5f);
+}
+
+TEST(ChSaturatorTubeTest, SwitchingOversamplingAtRestKeepsTheSetGains) {
+    auto tube = prepared<ChSaturatorTube>();
+    tube->setParameter(ChSaturatorTube::kDrive, 6.0);
+    tube->setParameter(ChSaturatorTube::kOutput, -3.0);
+    tube->processSilence(kBlock); // both glides end
+    ASSERT_FLOAT_EQ(tube->currentDrive(), 6.0f);
+    for (double on : {1.0, 0.0}) {
+        tube->setParameter(ChSaturatorTube::kOversampling, on);
+        Stereo in(0.1f, 3.0f), out;
+        tube->process(in.ptr(), out.ptr(), kBlock);
+        EXPECT_FLOAT_EQ(tube->currentDrive(), 6.0f) << on;
+        EXPECT_NEAR(tube->currentOutput(), std::pow(10.0f, -3.0f / 20.0f), 1e-6) << on;
+    }
+}
+
+/** The small-signal gain of a quiet sine at `hz` through a tube with these emphasis gains. */
+float smallSignalGain(double lowDb, double highDb, float hz) {
+    auto tube = prepared<ChSaturatorTube>();
+    tube->setParameter(ChSaturatorTube::kDrive, 3.0);
+    tube->setParameter(ChSaturatorTube::kLowFreq, lowDb);
+    tube->setParameter(ChSaturatorTube::kHighFreq, highDb);
+    tube->processSilence(kBlock);
+    tube->reset();
+    std::vector<float> left(kBlock), right(kBlock);
+    float* io[] = {left.data(), right.data()};
+    float peak = 0.0f;
+    for (int32_t b = 0; b < 60; ++b) {
+        for (int32_t i = 0; i < kBlock; ++i)
+            left[size_t(i)] = right[size_t(i)] = 1e-3f * std::sin(6.2831853f * hz * float(b * kBlock + i) / 44100.0f);
+        tube->process(io, io, kBlock);
+        if (b < 40) continue;
+        for (float x : left)
+            peak = std::max(peak, std::abs(x));
+    }
+    return peak / 1e-3f;
+}
+
+TEST(ChSaturatorTubeTest, EmphasisPairsUndoTheLowShelfAndThreeQuartersOfTheHighShelf) {
+    struct Case {
+        double lowDb, highDb;
+        float hz, changeDb;
+    };
+    const Case cases[] = {{-6.0, 0.0, 100.0f, 0.0f}, {0.0, 6.0, 16000.0f, 4.5f}, {0.0, -6.0, 16000.0f, -4.5f}};
+    for (const Case& c : cases) {
+        const float flat = smallSignalGain(0.0, 0.0, c.hz);
+        const float shaped = smallSignalGain(c.lowDb, c.highDb, c.hz);
+        EXPECT_NEAR(20.0f * std::log10(shaped / flat), c.changeDb, 0.4f) << c.lowDb << " " << c.highDb;
+    }
+    // For small signals the shaper's gain is D^0.3 / (1 + bias^2): about +2.8 dB at drive 3.
+    EXPECT_NEAR(20.0f * std::log10(smallSignalGain(0.0, 0.0, 1000.0f)), 20.0f * std::log10(std::pow(3.0f, 0.3f) / 1.0025f), 0.1f);
+}
+
+TEST(ChSaturatorTubeAccTest, PushingTheParametersPreChargesTheDcBlockerForThePushedDrive) {
+    ChSaturatorTubeAcc acc(kBlock, 44100.0f);
+    acc.setChannelCounts(2, 2, 0);
+    acc.setParameter(ChSaturatorTube::kDrive, 10.0);
+    acc.sendAllParameters();
+    acc.setProcessing(true);
+    Stereo silence, out;
+    acc.process(silence.ptr(), out.ptr(), kBlock);
+    // Without the pre-charge the bias offset (10^-0.7 x atan(-0.05), about -0.01) would step out.
+    EXPECT_LT(out.peak(), 1e-5f);
+    EXPECT_EQ(acc.getTailSamples(), 4410);
 }
 
 TEST(ChSaturatorTubeTest, TheHighDeEmphasisIsAQuarterAlsoAfterRebuilding) {
