@@ -172,21 +172,26 @@ float multiplyBuffersWithRamp(float* left, float* right, uint32_t n, uint32_t st
 }
 
 TONARO_WIDE_AND_PLAIN
-void spreadMonoWithGain(float* left, float* right, uint32_t n, float start, float end, bool ramp, float panLeft,
-                        float panRight) {
+void spreadMonoWithGain(float* __restrict left, float* __restrict right, uint32_t n, float start, float end,
+                        bool ramp, float panLeft, float panRight) {
     if (!left || !right || n == 0) return;
-    // The separate passes skip a factor of 1 (the same as multiplying by it) and write
-    // zeros for a factor of 0; a ramp that does not move is a factor.
+    // The separate passes write zeros for a factor of 0 and skip a factor of 1 (the same
+    // as multiplying by it); a ramp that does not move is a factor.
     if (ramp && start == end) ramp = false;
-    const float step = ramp ? (end - start) / float(n) : 0.0f;
-    const bool silent = !ramp && start == 0.0f;
-    const bool leftSilent = panLeft == 0.0f, rightSilent = panRight == 0.0f;
-    for (uint32_t i = 0; i < n; ++i) {
-        const float gain = ramp ? start + float(i) * step : start;
-        const float g = silent ? 0.0f : left[i] * gain;
-        right[i] = rightSilent ? 0.0f : g * panRight;
-        left[i] = leftSilent ? 0.0f : g * panLeft;
+    if (!ramp && start == 0.0f) {
+        std::fill(right, right + n, panRight == 0.0f ? 0.0f : 0.0f * panRight);
+        std::fill(left, left + n, panLeft == 0.0f ? 0.0f : 0.0f * panLeft);
+        return;
     }
+    // start + i * 0 is start itself (start is not -0 here).
+    const float step = ramp ? (end - start) / float(n) : 0.0f;
+    for (int32_t i = 0; i < int32_t(n); ++i) {
+        const float g = left[i] * (start + float(i) * step);
+        right[i] = g * panRight;
+        left[i] = g * panLeft;
+    }
+    if (panRight == 0.0f) std::fill(right, right + n, 0.0f);
+    if (panLeft == 0.0f) std::fill(left, left + n, 0.0f);
 }
 
 void multiplyBuffers(float* a, const float* b, uint32_t n, uint32_t strideA) {

@@ -36,7 +36,7 @@ float multiplyBuffersWithRamp(float* left, float* right, uint32_t n, uint32_t st
 /** Spreads the mono block in `left` to both channels with its gain and pan, as
     multiplyBufferWithRamp(left, n, 1, start, end) (or multiplyBufferByFactor with `start`
     without `ramp`), a copy to `right` and multiplyBufferByFactor of each side by its pan
-    factor give it, sample for sample, in one pass. */
+    factor give it, sample for sample, in one pass. `left` and `right` are distinct. */
 void spreadMonoWithGain(float* left, float* right, uint32_t n, float start, float end, bool ramp, float panLeft,
                         float panRight);
 /** a[i * strideA] *= b[i]. */

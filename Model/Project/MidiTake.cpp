@@ -126,6 +126,7 @@ bool MidiTake::writeToRegion(MidiRegion& region) {
             }
         }
         events_.clear();
+        noteEvents_ = SharedBatch<MidiEvent>(); // its last block goes with the take
     }
     if (notesAdded) region.sortNotes();
     if (eventsChanged) region.sortEvents();
