@@ -26,6 +26,8 @@ namespace {
 constexpr float kInt16Scale = 32768.0f;
 constexpr float kInt24Scale = 8388608.0f;
 constexpr float kInt32Scale = 2147483648.0f;
+// Added to and taken from a float of magnitude up to 2^22, rounds it to an integer.
+constexpr float kRoundingBias = 12582912.0f; // 1.5 * 2^23
 // Positions are computed this many at a time with a 32-bit counter.
 constexpr uint32_t kResampleChunk = 1u << 16;
 // Source frames from here on are not read: positions are floats, exact up to 2^24.
@@ -47,41 +49,37 @@ float clipForConversion(float x, float lo, float hi) {
     return x < lo ? lo : (x > hi ? hi : x);
 }
 
-// Linear interpolation of in[0..lastIndex] (lastIndex >= 1) at each position; positions
-// not above 0 (NaN included) give in[0], those at or past lastIndex give in[lastIndex].
-// Branch-free: the interpolation always reads inside the source and selects pick the
-// ends, so the loop vectorises.
+// Linear interpolation of in[0..lastIndex] (lastIndex >= 1) at positions[i] = origin + i *
+// step (in double, stored as floats); positions not above 0 (NaN included) give in[0],
+// those at or past lastIndex give in[lastIndex]. Branch-free: the interpolation always
+// reads inside the source and selects pick the ends, so the loop vectorises. The counter
+// runs in int32 chunks so that its conversion vectorises (chunk base + j is the same
+// integer as i).
 TONARO_WIDE_AND_PLAIN
-void interpolateAt(const float* __restrict in, uint32_t lastIndex, const float* __restrict at,
-                   float* __restrict out, uint32_t n) {
+void interpolateFrom(const float* __restrict in, uint32_t lastIndex, double origin, double step,
+                     float* __restrict positions, float* __restrict out, uint32_t n) {
     const float last = float(lastIndex);
     const float first = in[0];
     const float end = in[lastIndex];
     const int32_t lastLeft = int32_t(lastIndex - 1);
-    for (uint32_t i = 0; i < n; ++i) {
-        const float position = at[i];
-        const bool after = position > 0.0f;
-        const bool atEnd = position >= last;
-        const float inside = atEnd ? last : (after ? position : 0.0f);
-        const int32_t index = std::min(int32_t(inside), lastLeft);
-        const float frac = inside - float(index);
-        const float a = in[index];
-        const float between = a + frac * (in[index + 1] - a);
-        const float edge = atEnd ? end : first;
-        out[i] = (after & !atEnd) ? between : edge;
-    }
-}
-
-// positions[i] = start + i * step, in double; the counter runs in int32 chunks so that its
-// conversion vectorises (chunk base + j is the same integer as i).
-TONARO_WIDE_AND_PLAIN
-void positionsFrom(double origin, double step, float* __restrict positions, uint32_t n) {
     for (uint32_t chunk = 0; chunk < n; chunk += kResampleChunk) {
         const uint32_t count = std::min(kResampleChunk, n - chunk);
         const double base = double(chunk);
-        float* out = positions + chunk;
-        for (int32_t j = 0; j < int32_t(count); ++j)
-            out[j] = float(origin + (base + double(j)) * step);
+        float* at = positions + chunk;
+        float* to = out + chunk;
+        for (int32_t j = 0; j < int32_t(count); ++j) {
+            const float position = float(origin + (base + double(j)) * step);
+            at[j] = position;
+            const bool after = position > 0.0f;
+            const bool atEnd = position >= last;
+            const float inside = atEnd ? last : (after ? position : 0.0f);
+            const int32_t index = std::min(int32_t(inside), lastLeft);
+            const float frac = inside - float(index);
+            const float a = in[index];
+            const float between = a + frac * (in[index + 1] - a);
+            const float edge = atEnd ? end : first;
+            to[j] = (after & !atEnd) ? between : edge;
+        }
     }
 }
 
@@ -171,6 +169,29 @@ float multiplyBuffersWithRamp(float* left, float* right, uint32_t n, uint32_t st
     if (!left || !right || n == 0 || stride == 0) return start;
     multiplyBufferWithRamp(left, n, stride, start, end);
     return multiplyBufferWithRamp(right, n, stride, start, end);
+}
+
+TONARO_WIDE_AND_PLAIN
+void spreadMonoWithGain(float* __restrict left, float* __restrict right, uint32_t n, float start, float end,
+                        bool ramp, float panLeft, float panRight) {
+    if (!left || !right || n == 0) return;
+    // The separate passes write zeros for a factor of 0 and skip a factor of 1 (the same
+    // as multiplying by it); a ramp that does not move is a factor.
+    if (ramp && start == end) ramp = false;
+    if (!ramp && start == 0.0f) {
+        std::fill(right, right + n, panRight == 0.0f ? 0.0f : 0.0f * panRight);
+        std::fill(left, left + n, panLeft == 0.0f ? 0.0f : 0.0f * panLeft);
+        return;
+    }
+    // start + i * 0 is start itself (start is not -0 here).
+    const float step = ramp ? (end - start) / float(n) : 0.0f;
+    for (int32_t i = 0; i < int32_t(n); ++i) {
+        const float g = left[i] * (start + float(i) * step);
+        right[i] = g * panRight;
+        left[i] = g * panLeft;
+    }
+    if (panRight == 0.0f) std::fill(right, right + n, 0.0f);
+    if (panLeft == 0.0f) std::fill(left, left + n, 0.0f);
 }
 
 void multiplyBuffers(float* a, const float* b, uint32_t n, uint32_t strideA) {
@@ -299,13 +320,14 @@ void getInt16BufferMinMax(const int16_t* buf, uint32_t frames, uint32_t channels
 void resampleBuffer(const float* src, uint32_t srcLength, float* dst, uint32_t dstLength, float* positions,
                     float start, double step) {
     if (!src || !dst || !positions || srcLength == 0 || dstLength == 0 || !(start >= 0.0f)) return;
-    positionsFrom(start, step, positions, dstLength);
     if (srcLength == 1) {
+        for (uint32_t i = 0; i < dstLength; ++i)
+            positions[i] = float(double(start) + double(i) * step);
         std::fill(dst, dst + dstLength, src[0]);
         return;
     }
     const uint32_t lastIndex = std::min(srcLength, kResampleMaxSource) - 1;
-    interpolateAt(src, lastIndex, positions, dst, dstLength);
+    interpolateFrom(src, lastIndex, start, step, positions, dst, dstLength);
 }
 
 void interleaveBuffers(const float* left, const float* right, float* out, uint32_t n) {
@@ -324,11 +346,15 @@ void deinterleaveBuffer(const float* in, float* left, float* right, uint32_t n) 
     }
 }
 
+TONARO_WIDE_AND_PLAIN
 void convertFloatBufferToInt16(const float* src, float* scratch, int16_t* dst, uint32_t n) {
     if (!src || !scratch || !dst || n == 0) return;
     for (uint32_t i = 0; i < n; ++i) {
-        scratch[i] = clipForConversion(src[i] * kInt16Scale, -32768.0f, 32767.0f);
-        dst[i] = int16_t(std::lrint(scratch[i]));
+        const float clipped = clipForConversion(src[i] * kInt16Scale, -32768.0f, 32767.0f);
+        scratch[i] = clipped;
+        // lrint of a clipped sample: adding and taking away 1.5 * 2^23 rounds it to an
+        // integer in the current rounding mode, as lrint does, in a loop that vectorises.
+        dst[i] = int16_t(int32_t((clipped + kRoundingBias) - kRoundingBias));
     }
 }
 

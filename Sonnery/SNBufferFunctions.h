@@ -33,6 +33,12 @@ void multiplyBufferByFactor(float* buf, uint32_t n, uint32_t stride, float facto
 float multiplyBufferWithRamp(float* buf, uint32_t n, uint32_t stride, float start, float end);
 /** The same ramp on two channels. */
 float multiplyBuffersWithRamp(float* left, float* right, uint32_t n, uint32_t stride, float start, float end);
+/** Spreads the mono block in `left` to both channels with its gain and pan, as
+    multiplyBufferWithRamp(left, n, 1, start, end) (or multiplyBufferByFactor with `start`
+    without `ramp`), a copy to `right` and multiplyBufferByFactor of each side by its pan
+    factor give it, sample for sample, in one pass. `left` and `right` are distinct. */
+void spreadMonoWithGain(float* left, float* right, uint32_t n, float start, float end, bool ramp, float panLeft,
+                        float panRight);
 /** a[i * strideA] *= b[i]. */
 void multiplyBuffers(float* a, const float* b, uint32_t n, uint32_t strideA);
 void atanBuffer(float* buf, uint32_t n);

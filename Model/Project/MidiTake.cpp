@@ -49,6 +49,16 @@ bool MidiTake::recordEvent(std::shared_ptr<MidiEvent> event) {
     return true;
 }
 
+void MidiTake::recordNoteEvent(int32_t type, uint8_t key, uint16_t value, uint32_t pos) {
+    MonitorGuard guard(lock_);
+    auto event = noteEvents_.make();
+    event->setType(type);
+    event->setKey(key);
+    event->setValue(value);
+    event->setPos(pos);
+    events_.push_back(std::move(event));
+}
+
 uint32_t MidiTake::getNumRecordedEvents() const {
     MonitorGuard guard(lock_);
     return uint32_t(events_.size());
@@ -74,23 +84,21 @@ void MidiTake::recordMissingNoteOffEventsTo(uint32_t tick) {
         else if (e.type() == MidiEvent::kNoteOn)
             offOf[i] = nextOff[slot];
     }
-    EventList closing;
-    for (size_t i = 0; i < events_.size(); ++i) {
+    const size_t recorded = events_.size();
+    for (size_t i = 0; i < recorded; ++i) {
         const MidiEvent& on = *events_[i];
         if (on.type() != MidiEvent::kNoteOn) continue;
         if (offOf[i] == kNone) {
-            auto noteOff = std::make_shared<MidiEvent>();
+            auto noteOff = noteEvents_.make();
             noteOff->setType(MidiEvent::kNoteOff);
             noteOff->setKey(on.key());
             noteOff->setChannel(on.channel());
             noteOff->setPos(tick);
-            closing.push_back(std::move(noteOff));
+            events_.push_back(std::move(noteOff));
         } else if (MidiEvent& off = *events_[offOf[i]]; off.pos() == on.pos()) {
             off.setPos(on.pos() + 1);
         }
     }
-    for (auto& noteOff : closing)
-        recordEvent(std::move(noteOff));
 }
 
 bool MidiTake::writeToRegion(MidiRegion& region) {
@@ -100,11 +108,12 @@ bool MidiTake::writeToRegion(MidiRegion& region) {
         MonitorGuard guard(lock_);
         if (events_.empty()) return false;
         std::unique_ptr<OpenNotes> open;
+        SharedBatch<MidiNote> made;
         for (const auto& v : events_) {
             if (v->type() == MidiEvent::kNoteOn) {
                 SemaphoreGuard notes(region.notesLock());
                 if (!open) open = std::make_unique<OpenNotes>(region);
-                addOpenNote(region, *v, *open);
+                addOpenNote(region, *v, *open, made);
                 notesAdded = true;
             } else if (v->type() == MidiEvent::kNoteOff) {
                 SemaphoreGuard notes(region.notesLock());
@@ -117,14 +126,16 @@ bool MidiTake::writeToRegion(MidiRegion& region) {
             }
         }
         events_.clear();
+        noteEvents_ = SharedBatch<MidiEvent>(); // its last block goes with the take
     }
     if (notesAdded) region.sortNotes();
     if (eventsChanged) region.sortEvents();
     return true;
 }
 
-void MidiTake::addOpenNote(MidiRegion& region, const MidiEvent& noteOn, OpenNotes& open) {
-    auto note = std::make_shared<MidiNote>();
+void MidiTake::addOpenNote(MidiRegion& region, const MidiEvent& noteOn, OpenNotes& open,
+                           SharedBatch<MidiNote>& made) {
+    auto note = made.make();
     note->setPos(noteOn.pos());
     note->setKey(noteOn.key());
     note->setVelocity(uint8_t(noteOn.value() & 0xFF));

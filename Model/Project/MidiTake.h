@@ -4,11 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "Model/Project/SharedBatch.h"
 #include "platform/Sync.h"
 
 namespace tonaro {
 
 class MidiEvent;
+class MidiNote;
 class MidiRegion;
 
 /** The events of the MIDI take being recorded on a track, in recording order, under the
@@ -30,6 +32,9 @@ public:
 
     /** Appends the event object itself; false for nullptr. */
     bool recordEvent(std::shared_ptr<MidiEvent> event);
+    /** Appends a new note-on or note-off of these fields, channel 1. The take's note
+        events never reach a region as objects, so they are made in blocks. */
+    void recordNoteEvent(int32_t type, uint8_t key, uint16_t value, uint32_t pos);
     uint32_t getNumRecordedEvents() const;
     uint32_t getNumRecordedEventsOfType(int32_t type) const;
     /** Closes every note-on without a later note-off of its key and channel by a note-off
@@ -45,12 +50,14 @@ private:
     class OpenNotes;
 
     /** Caller holds the region's notesLock; `open` indexes the region's open notes. */
-    static void addOpenNote(MidiRegion& region, const MidiEvent& noteOn, OpenNotes& open);
+    static void addOpenNote(MidiRegion& region, const MidiEvent& noteOn, OpenNotes& open,
+                            SharedBatch<MidiNote>& made);
     static void closeOpenNote(const MidiEvent& noteOff, OpenNotes& open);
     /** Caller holds the region's eventsLock. */
     static void mergeEvent(MidiRegion& region, const std::shared_ptr<MidiEvent>& event);
 
-    EventList events_; // guarded by lock_
+    EventList events_;                   // guarded by lock_
+    SharedBatch<MidiEvent> noteEvents_; // guarded by lock_
     mutable platform::MonitorLock lock_;
 };
 

@@ -592,12 +592,13 @@ uint16_t MidiTrack::changeSelectedRegionReleaseBy(int32_t d) {
 // Recording
 
 bool MidiTrack::recordNoteOn(uint8_t key, uint32_t pos, uint8_t velocity) {
-    return recordEvent(
-        newEvent(MidiEvent::kNoteOn, std::min(key, kMaxMidiValue), std::min(velocity, kMaxMidiValue), pos));
+    recEvents_.recordNoteEvent(MidiEvent::kNoteOn, std::min(key, kMaxMidiValue), std::min(velocity, kMaxMidiValue), pos);
+    return true;
 }
 
 bool MidiTrack::recordNoteOff(uint8_t key, uint32_t pos) {
-    return recordEvent(newEvent(MidiEvent::kNoteOff, std::min(key, kMaxMidiValue), 0, pos));
+    recEvents_.recordNoteEvent(MidiEvent::kNoteOff, std::min(key, kMaxMidiValue), 0, pos);
+    return true;
 }
 
 bool MidiTrack::recordEventType(int32_t type, uint8_t key, uint16_t value, uint32_t pos) {

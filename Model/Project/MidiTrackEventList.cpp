@@ -28,25 +28,60 @@ uint64_t playOrderKey(const MidiEvent& e) {
     return uint64_t(e.pos()) << 1 | uint64_t(e.type() == MidiEvent::kNoteOn);
 }
 
+struct PlayOrderEntry {
+    uint64_t key;
+    uint32_t index;
+};
+
+/** Lists shorter than this are sorted by comparison. */
+constexpr size_t kRadixSortMinSize = 256;
+constexpr unsigned kRadixBits = 11;
+constexpr size_t kRadixBuckets = size_t(1) << kRadixBits;
+/** A key holds a tick (32 bits) and the note-on bit. */
+constexpr unsigned kPlayOrderKeyBits = 33;
+
+/** Least-significant-digit radix sort of the entries by key, stable, so that equal keys
+    keep their list order; a digit that all keys share is skipped. */
+void radixSortByKey(std::vector<PlayOrderEntry>& entries) {
+    std::vector<PlayOrderEntry> other(entries.size());
+    std::vector<size_t> start(kRadixBuckets);
+    for (unsigned shift = 0; shift < kPlayOrderKeyBits; shift += kRadixBits) {
+        std::fill(start.begin(), start.end(), 0);
+        for (const PlayOrderEntry& e : entries)
+            ++start[(e.key >> shift) & (kRadixBuckets - 1)];
+        if (start[(entries.front().key >> shift) & (kRadixBuckets - 1)] == entries.size()) continue;
+        size_t sum = 0;
+        for (size_t& s : start) {
+            const size_t count = s;
+            s = sum;
+            sum += count;
+        }
+        for (const PlayOrderEntry& e : entries)
+            other[start[(e.key >> shift) & (kRadixBuckets - 1)]++] = e;
+        entries.swap(other);
+    }
+}
+
 /** A stable sort by play order: keys with the list position as tie-break, sorted as plain
     numbers, then the events moved into that order. */
 void sortByPlayOrder(MidiTrackEventList::EventList& events) {
-    struct Entry {
-        uint64_t key;
-        uint32_t index;
-        bool operator<(const Entry& o) const { return key != o.key ? key < o.key : index < o.index; }
-    };
-    std::vector<Entry> order(events.size());
+    std::vector<PlayOrderEntry> order(events.size());
     bool sorted = true;
     for (size_t i = 0; i < events.size(); ++i) {
         order[i] = {playOrderKey(*events[i]), uint32_t(i)};
         sorted = sorted && (i == 0 || order[i - 1].key <= order[i].key);
     }
     if (sorted) return;
-    std::sort(order.begin(), order.end());
+    if (order.size() >= kRadixSortMinSize) {
+        radixSortByKey(order);
+    } else {
+        std::sort(order.begin(), order.end(), [](const PlayOrderEntry& a, const PlayOrderEntry& b) {
+            return a.key != b.key ? a.key < b.key : a.index < b.index;
+        });
+    }
     MidiTrackEventList::EventList result;
     result.reserve(events.size());
-    for (const Entry& entry : order)
+    for (const PlayOrderEntry& entry : order)
         result.push_back(std::move(events[entry.index]));
     events.swap(result);
 }
@@ -55,8 +90,9 @@ uint32_t endOf(const MidiRegion& region) {
     return region.pos() + region.length();
 }
 
-std::shared_ptr<MidiEvent> noteEvent(int32_t type, uint32_t pos, const MidiNote& note, uint16_t value, uint32_t id) {
-    auto e = std::make_shared<MidiEvent>();
+std::shared_ptr<MidiEvent> noteEvent(SharedBatch<MidiEvent>& made, int32_t type, uint32_t pos, const MidiNote& note,
+                                     uint16_t value, uint32_t id) {
+    auto e = made.make();
     e->setType(type);
     e->setPos(pos);
     e->setKey(note.key());
@@ -101,12 +137,14 @@ void MidiTrackEventList::build(const RegionList& regions, EventList& events, Pre
     presence = {};
     keys = {};
     uint32_t nextId = 1;
+    // The played note events live as long as this list: they are made in blocks.
+    SharedBatch<MidiEvent> made;
     for (const auto& r : regions) {
         MidiRegion* region = playableRegion(r);
         if (!region) continue;
         {
             SemaphoreGuard notes(region->notesLock());
-            addNoteEvents(*region, events, keys, nextId);
+            addNoteEvents(*region, events, keys, nextId, made);
         }
         SemaphoreGuard regionEvents(region->eventsLock());
         addRegionEvents(*region, events, presence);
@@ -114,15 +152,20 @@ void MidiTrackEventList::build(const RegionList& regions, EventList& events, Pre
     sortByPlayOrder(events);
 }
 
-void MidiTrackEventList::addNoteEvents(MidiRegion& region, EventList& events, KeyRange& keys, uint32_t& nextId) {
+void MidiTrackEventList::addNoteEvents(MidiRegion& region, EventList& events, KeyRange& keys, uint32_t& nextId,
+                                       SharedBatch<MidiEvent>& made) {
     const uint32_t end = endOf(region);
+    if (!region.mute()) {
+        const size_t needed = events.size() + 2 * region.notes().size();
+        if (needed > events.capacity()) events.reserve(std::max(needed, 2 * events.capacity()));
+    }
     for (const auto& n : region.notes()) {
         keys.lowest = std::min(keys.lowest, n->key());
         keys.highest = std::max(keys.highest, n->key());
         if (region.mute() || n->pos() < region.pos()) continue;
         if (n->pos() >= end) break;
-        events.push_back(noteEvent(MidiEvent::kNoteOn, n->pos(), *n, noteOnValue(region, *n), nextId));
-        events.push_back(noteEvent(MidiEvent::kNoteOff, noteOffPos(region, *n), *n, 0, nextId));
+        events.push_back(noteEvent(made, MidiEvent::kNoteOn, n->pos(), *n, noteOnValue(region, *n), nextId));
+        events.push_back(noteEvent(made, MidiEvent::kNoteOff, noteOffPos(region, *n), *n, 0, nextId));
         ++nextId;
     }
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "Model/Project/SharedBatch.h"
+
 namespace tonaro {
 
 class MidiEvent;
@@ -67,7 +69,8 @@ public:
 
 private:
     /** Caller holds the region's notesLock. */
-    static void addNoteEvents(MidiRegion& region, EventList& events, KeyRange& keys, uint32_t& nextId);
+    static void addNoteEvents(MidiRegion& region, EventList& events, KeyRange& keys, uint32_t& nextId,
+                              SharedBatch<MidiEvent>& made);
     /** Caller holds the region's eventsLock. */
     static void addRegionEvents(MidiRegion& region, EventList& events, Presence& presence);
 };

@@ -379,10 +379,15 @@ void SNSource::checkSync(uint32_t n, float busRate) {
     }
 }
 
-double SNSource::pitchRatio(float busRate) const {
+double SNSource::pitchRatio(float busRate) {
     const float range = pitchbendRange();
     const float bend = clampf((pitchbend() - pitchbendOffset()) * pitchbendScale(), -range, range);
-    double ratio = std::exp2((double(pitchSemitones()) + bend) / 12.0);
+    const double semitones = double(pitchSemitones()) + bend;
+    if (semitones != pitchRatioSemitones_) { // a voice's pitch seldom moves
+        pitchRatioSemitones_ = semitones;
+        pitchRatioOfSemitones_ = std::exp2(semitones / 12.0);
+    }
+    double ratio = pitchRatioOfSemitones_;
     if (!(ratio > 0)) ratio = 1.0;
     const float soundRate = sound_->sampleRate();
     if (soundRate != busRate && busRate > 0) ratio *= double(soundRate) / busRate;
@@ -566,13 +571,7 @@ void SNSource::applyGain(const Block& b, float* const out[2], float start, float
     const uint32_t n = b.frames;
     const float left = panL(), right = panR();
     if (!b.stereo) {
-        if (ramp)
-            multiplyBufferWithRamp(out[0], n, 1, start, end);
-        else
-            multiplyBufferByFactor(out[0], n, 1, start);
-        std::memcpy(out[1], out[0], n * sizeof(float));
-        multiplyBufferByFactor(out[0], n, 1, left);
-        multiplyBufferByFactor(out[1], n, 1, right);
+        spreadMonoWithGain(out[0], out[1], n, start, end, ramp, left, right);
         return;
     }
     if (left == right) {

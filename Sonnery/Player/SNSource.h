@@ -204,7 +204,7 @@ private:
     void reserveOutput(uint32_t frames);
     bool renderSound(uint32_t n, float* const out[2]);
     void checkSync(uint32_t n, float busRate);
-    double pitchRatio(float busRate) const;
+    double pitchRatio(float busRate);
     bool readFrames(Block& b);
     void endBlockAt(uint32_t written, Block& b);
     bool readChunk(uint64_t pos, uint32_t frames, uint32_t offset, const Block& b);
@@ -244,6 +244,8 @@ private:
     std::atomic<float> pitchbendScale_{2.0f};
     std::atomic<float> pitchbendRange_{2.0f};
     std::atomic<float> pitchbendOffset_{0.0f};
+    double pitchRatioSemitones_ = 0.0;   // audio thread: the last pitch in semitones
+    double pitchRatioOfSemitones_ = 1.0; // and its frequency ratio
 
     std::atomic<bool> attacking_{false};
     std::atomic<bool> releasing_{false};

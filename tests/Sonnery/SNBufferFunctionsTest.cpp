@@ -258,12 +258,61 @@ TEST(SNBufferFunctions, ResampleGivesTheSamplesOfTheOneByOneLoopBitForBit) {
     }
 }
 
+TEST(SNBufferFunctions, MonoSpreadGivesTheSamplesOfTheSeparatePassesBitForBit) {
+    struct Case {
+        float start, end;
+        bool ramp;
+        float panLeft, panRight;
+    } cases[] = {
+        {0.8f, 0.3f, true, 1.0f, 1.0f},  {0.0f, 0.7f, true, 0.4f, 1.0f},   {0.5f, 0.5f, true, 1.0f, 0.25f},
+        {1.0f, 1.0f, true, 0.6f, 1.0f},  {0.0f, 0.0f, true, 1.0f, 1.0f},   {0.7f, 0.9f, false, 1.0f, 0.0f},
+        {1.0f, 0.2f, false, 0.0f, 0.5f}, {0.0f, 1.0f, false, 0.3f, 0.8f},  {-0.0f, 1.0f, false, 1.0f, -0.5f},
+        {0.33f, 0.66f, true, 0.0f, 0.0f},
+    };
+    constexpr uint32_t kFrames = 67; // not a whole number of vector steps
+    std::vector<float> mono(kFrames);
+    for (uint32_t i = 0; i < kFrames; ++i)
+        mono[i] = std::sin(float(i) * 0.7f) * (i % 5 == 0 ? -1.0f : 0.9f);
+    mono[3] = -0.0f;
+    for (const Case& c : cases) {
+        std::vector<float> left = mono, right(kFrames, 9.0f);
+        spreadMonoWithGain(left.data(), right.data(), kFrames, c.start, c.end, c.ramp, c.panLeft, c.panRight);
+        std::vector<float> expectedLeft = mono, expectedRight(kFrames);
+        if (c.ramp)
+            multiplyBufferWithRamp(expectedLeft.data(), kFrames, 1, c.start, c.end);
+        else
+            multiplyBufferByFactor(expectedLeft.data(), kFrames, 1, c.start);
+        expectedRight = expectedLeft;
+        multiplyBufferByFactor(expectedLeft.data(), kFrames, 1, c.panLeft);
+        multiplyBufferByFactor(expectedRight.data(), kFrames, 1, c.panRight);
+        EXPECT_EQ(std::memcmp(left.data(), expectedLeft.data(), kFrames * sizeof(float)), 0)
+            << c.start << " " << c.end << " " << c.ramp << " " << c.panLeft;
+        EXPECT_EQ(std::memcmp(right.data(), expectedRight.data(), kFrames * sizeof(float)), 0)
+            << c.start << " " << c.end << " " << c.ramp << " " << c.panRight;
+    }
+}
+
 TEST(SNBufferFunctions, FloatToInt16RoundsAndClips) {
     const std::vector<float> src = {1.0f, -1.0f, 0.5f, 2.0f, -2.0f, 0.0f, kNaN, 1.0f / 65536.0f * 3.0f};
     std::vector<float> scratch(src.size());
     std::vector<int16_t> dst(src.size());
     convertFloatBufferToInt16(src.data(), scratch.data(), dst.data(), uint32_t(src.size()));
     EXPECT_EQ(dst, (std::vector<int16_t>{32767, -32768, 16384, 32767, -32768, 0, 0, 2}));
+}
+
+TEST(SNBufferFunctions, FloatToInt16RoundsEverySampleAsLrint) {
+    // Every sixteenth-step of the 16-bit range and past it, ties included.
+    std::vector<float> src;
+    for (int32_t step = -16 * 32770; step <= 16 * 32770; ++step)
+        src.push_back(float(step) / 16.0f / 32768.0f);
+    std::vector<float> scratch(src.size());
+    std::vector<int16_t> dst(src.size());
+    convertFloatBufferToInt16(src.data(), scratch.data(), dst.data(), uint32_t(src.size()));
+    for (size_t i = 0; i < src.size(); ++i) {
+        const float clipped = std::fmin(std::fmax(src[i] * 32768.0f, -32768.0f), 32767.0f);
+        ASSERT_EQ(dst[i], int16_t(std::lrint(clipped))) << src[i];
+        ASSERT_EQ(scratch[i], clipped);
+    }
 }
 
 TEST(SNBufferFunctions, FloatToInt24TruncatesAndPacksLittleEndian) {

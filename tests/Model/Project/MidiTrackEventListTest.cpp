@@ -168,31 +168,40 @@ TEST(MidiTrackEventList, RebuildNumbersNotesAcrossRegionsAndSharesRegionEvents) 
 
 TEST(MidiTrackEventList, EventsKeepTheStableOrderOfTheirComparison) {
     // Notes of many lengths and controllers on shared ticks: the built list is the stable
-    // sort, by MidiEvent::compare, of the events in the order they are gathered.
-    MidiRegion::NoteList notes;
-    MidiRegion::EventList controllers;
-    for (uint32_t i = 0; i < 300; ++i) {
-        notes.push_back(note(i * 3, 1 + (i * 37) % 50, uint8_t(40 + i % 30)));
-        if (i % 4 == 0) controllers.push_back(controller(i * 3 + (i % 3), uint8_t(i % 5), uint16_t(i % 128)));
-    }
-    MidiTrack track;
-    track.addRegion(region(0, 2000, notes, controllers));
-    track.calculateEventsAndNotify(false);
+    // sort, by MidiEvent::compare, of the events in the order they are gathered. Short and
+    // long lists, on ticks that fit in a few bits and on ticks up to the song's end.
+    struct Case {
+        uint32_t noteCount;
+        uint32_t spacing;
+    };
+    for (const Case c : {Case{300, 3}, Case{40, 3}, Case{3000, 5000}}) {
+        SCOPED_TRACE(::testing::Message() << c.noteCount << " notes " << c.spacing << " ticks apart");
+        MidiRegion::NoteList notes;
+        MidiRegion::EventList controllers;
+        for (uint32_t i = 0; i < c.noteCount; ++i) {
+            notes.push_back(note(i * c.spacing, 1 + (i * 37) % 50, uint8_t(40 + i % 30)));
+            if (i % 4 == 0)
+                controllers.push_back(controller(i * c.spacing + (i % 3), uint8_t(i % 5), uint16_t(i % 128)));
+        }
+        MidiTrack track;
+        track.addRegion(region(0, c.noteCount * c.spacing + 100, notes, controllers));
+        track.calculateEventsAndNotify(false);
 
-    std::vector<std::shared_ptr<MidiEvent>> expected;
-    for (const auto& n : notes) {
-        expected.push_back(event(MidiEvent::kNoteOn, n->pos(), n->key(), 0));
-        expected.push_back(event(MidiEvent::kNoteOff, n->pos() + n->length(), n->key(), 0));
-    }
-    expected.insert(expected.end(), controllers.begin(), controllers.end());
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
-    ASSERT_EQ(track.events().size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const MidiEvent& got = *track.events()[i];
-        EXPECT_EQ(std::make_tuple(got.type(), got.pos(), got.key()),
-                  std::make_tuple(expected[i]->type(), expected[i]->pos(), expected[i]->key()))
-            << "event " << i;
+        std::vector<std::shared_ptr<MidiEvent>> expected;
+        for (const auto& n : notes) {
+            expected.push_back(event(MidiEvent::kNoteOn, n->pos(), n->key(), 0));
+            expected.push_back(event(MidiEvent::kNoteOff, n->pos() + n->length(), n->key(), 0));
+        }
+        expected.insert(expected.end(), controllers.begin(), controllers.end());
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
+        ASSERT_EQ(track.events().size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const MidiEvent& got = *track.events()[i];
+            ASSERT_EQ(std::make_tuple(got.type(), got.pos(), got.key()),
+                      std::make_tuple(expected[i]->type(), expected[i]->pos(), expected[i]->key()))
+                << "event " << i;
+        }
     }
 }
 
