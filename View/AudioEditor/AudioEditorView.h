@@ -17,10 +17,15 @@ public:
     const std::shared_ptr<AudioRegion>& region() const { return region_; }
     void setRegion(std::shared_ptr<AudioRegion> region) { region_ = std::move(region); }
 
+    /** The ruler counts bars (true) or time. */
+    bool rulerShowsBars() const { return rulerShowsBars_; }
+    void setRulerShowsBars(bool bars) { rulerShowsBars_ = bars; }
+
     void didReceiveMemoryWarning() {}
 
 private:
     std::shared_ptr<AudioRegion> region_;
+    bool rulerShowsBars_ = true;
 };
 
 } // namespace tonaro
