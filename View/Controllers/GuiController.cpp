@@ -21,7 +21,9 @@ GuiController::Views GuiController::createViews() {
     Views views;
     views.menuBarView = std::make_shared<MenuBarView>();
     views.trackListView = std::make_shared<TrackListView>();
-    views.toolBarView = std::make_shared<ToolBarView>();
+    auto toolBar = std::make_shared<ToolBarView>();
+    toolBar->setTrackList(views.trackListView.get());
+    views.toolBarView = toolBar;
     return views;
 }
 
@@ -40,6 +42,7 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
     if (views_.menuBarView) views_.menuBarView->setVisible(true);
     if (views_.trackListView) views_.trackListView->setVisible(true);
     updateLayout();
+    if (auto* toolBar = dynamic_cast<ToolBarView*>(views_.toolBarView.get())) toolBar->update();
     layoutObserver_ = platform::NotificationCenter::defaultCenter().observe(
         "updateScreenLayout", nullptr, [this](const platform::Notification&) { updateLayout(); });
 }

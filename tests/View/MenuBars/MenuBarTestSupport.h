@@ -50,12 +50,10 @@ private:
 /** A 1024 x 768 scene root with its layout constants in a temporary home. */
 struct BarScene {
     BarScene() {
-        platform::Screen::setMainForTesting(platform::ScreenInfo{512, 384, 2.0f, 60});
         view.setFrame(platform::CGRectMake(0, 0, 512, 384));
         view.setContentScaleFactor(2.0f);
         GuiConstants::sharedInstance().loadConstantsForScreen(0);
     }
-    ~BarScene() { platform::Screen::setMainForTesting(std::nullopt); }
 
     /** A touch at a scene point. */
     PWTouch touch(uint64_t id, platform::CGPoint scenePos,
@@ -68,6 +66,11 @@ struct BarScene {
         return PWTouch(t);
     }
 
+    /** Set before the root reads the screen. */
+    struct MainScreen {
+        MainScreen() { platform::Screen::setMainForTesting(platform::ScreenInfo{512, 384, 2.0f, 60}); }
+        ~MainScreen() { platform::Screen::setMainForTesting(std::nullopt); }
+    } screen;
     tonaro::testing::TempHome home;
     platform::View view;
     PWThread thread;
