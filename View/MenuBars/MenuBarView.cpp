@@ -17,7 +17,6 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWThread.h"
-#include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Sonnery/Input/SNAudioBus.h"
 #include "Sonnery/Sonnery.h"
@@ -26,7 +25,7 @@
 #include "View/Effects/EffectRackView.h"
 #include "View/Instr/InstrRackView.h"
 #include "View/MenuBars/BarArtwork.h"
-#include "View/MenuBars/BarTouch.h"
+#include "View/MenuBars/BarHelpers.h"
 #include "View/MidiEditor/MidiEditorView.h"
 #include "View/Notepad/NotepadView.h"
 #include "View/Popup/PopupController.h"
@@ -81,22 +80,6 @@ Metronome& metronome() {
     return InstrLibrary::sharedInstance().metronome();
 }
 
-std::shared_ptr<PWFont> fontAt(int index) {
-    const GuiConstants& constants = GuiConstants::sharedInstance();
-    switch (index) {
-    case GuiConstants::kFontTiny:
-        return constants.fontTiny();
-    case GuiConstants::kFontSmall:
-        return constants.fontSmall();
-    default:
-        return constants.fontBig();
-    }
-}
-
-double fontSizeOf(const PWLabel* label) {
-    return label->font() ? label->font()->size() : 0.0;
-}
-
 } // namespace
 
 uint8_t MenuBarView::lcdUpdateStride = 0;
@@ -126,8 +109,9 @@ PWNode* MenuBarView::addButton(const std::string& baseName, uint8_t alignment) {
     return node;
 }
 
-PWLabel* MenuBarView::addLabel(uint16_t z, int font, uint8_t alignment, int32_t textAlignment, uint32_t colour) {
-    PWLabel* label = rootGroup()->addLabelAtZ(z, fontAt(font));
+PWLabel* MenuBarView::addLabel(uint16_t z, std::shared_ptr<PWFont> font, uint8_t alignment,
+                               int32_t textAlignment, uint32_t colour) {
+    PWLabel* label = rootGroup()->addLabelAtZ(z, std::move(font));
     label->setAlignment(alignment);
     label->setTextAlignment(textAlignment);
     label->setColor(PWColor::colorWithHex(colour));
@@ -136,6 +120,7 @@ PWLabel* MenuBarView::addLabel(uint16_t z, int font, uint8_t alignment, int32_t 
 
 void MenuBarView::buildNodes() {
     PWTextureManager& textures = pixwell_.textureManager();
+    const GuiConstants& constants = GuiConstants::sharedInstance();
     PWNodeGroup* group = rootGroup();
     menuBg_ = group->addNodeAtZ(1, BarArtwork::texture(textures, "menu_bg"));
     menuBg_->setAlignment(kAlignBottomLeft);
@@ -151,13 +136,13 @@ void MenuBarView::buildNodes() {
 
     cursorLcd_ = group->addNodeAtZ(2, BarArtwork::texture(textures, "frame_lcd"));
     cursorLcd_->setAlignment(kAlignCentre);
-    labelCursor_ = addLabel(3, GuiConstants::kFontBig, kAlignRightMiddle, kTextRight, kDisplayTextColour);
+    labelCursor_ = addLabel(3, constants.fontBig(), kAlignRightMiddle, kTextRight, kDisplayTextColour);
     labelCursor_->setText("1.1.1");
     tempoLcd_ = group->addNodeAtZ(2, BarArtwork::texture(textures, "frame_tempo_0"));
     tempoLcd_->setAlignment(kAlignCentre);
-    labelTempo_ = addLabel(3, GuiConstants::kFontSmall, kAlignLeftMiddle, kTextLeft, kDisplayTextColour);
+    labelTempo_ = addLabel(3, constants.fontSmall(), kAlignLeftMiddle, kTextLeft, kDisplayTextColour);
     labelTempo_->setText("120.0 BPM");
-    labelSignature_ = addLabel(3, GuiConstants::kFontSmall, kAlignRightMiddle, kTextRight, kDisplayTextColour);
+    labelSignature_ = addLabel(3, constants.fontSmall(), kAlignRightMiddle, kTextRight, kDisplayTextColour);
     labelSignature_->setText("4/4");
 
     btnTrovary_ = addButton("btn_trovary", kAlignCentre);
@@ -168,21 +153,21 @@ void MenuBarView::buildNodes() {
     btnSetup_ = addButton("btn_setup", kAlignCentre);
     btnHelp_ = addButton("btn_help", kAlignCentre);
 
-    auto addHint = [&](PWNodeGroup*& hint, PWNode*& bg, PWLabel*& label, int font) {
+    auto addHint = [&](PWNodeGroup*& hint, PWNode*& bg, PWLabel*& label, std::shared_ptr<PWFont> font) {
         hint = group->addGroupAtZ(10);
         hint->setAlignment(kAlignBottomLeft);
         hint->setVisible(false);
         bg = hint->addNodeAtZ(1, BarArtwork::texture(textures, "keyboard_warning"));
         bg->setAlignment(kAlignBottomLeft);
         bg->setAlpha(1.0f);
-        label = hint->addLabelAtZ(2, fontAt(font));
+        label = hint->addLabelAtZ(2, std::move(font));
         label->setAlignment(kAlignTopLeft);
         label->setTextAlignment(kTextLeft);
         label->setColor(PWColor::colorWithHex(kHintTextColour));
         label->setMultiline(true);
     };
-    addHint(groupKeyBtnInfo_, keyBtnInfoBg_, keyBtnInfoLabel_, GuiConstants::kFontSmall);
-    addHint(groupTrovaryInfo_, trovaryInfoBg_, trovaryInfoLabel_, GuiConstants::kFontTiny);
+    addHint(groupKeyBtnInfo_, keyBtnInfoBg_, keyBtnInfoLabel_, constants.fontSmall());
+    addHint(groupTrovaryInfo_, trovaryInfoBg_, trovaryInfoLabel_, constants.fontTiny());
     trovaryInfoLabel_->setAutoLineBreaks(true);
     trovaryInfoLabel_->setAutoLineBreakLimit(2);
     trovaryInfoLabel_->setTrimming(true);
@@ -191,7 +176,8 @@ void MenuBarView::buildNodes() {
 void MenuBarView::observeNotifications() {
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     auto on = [&](const char* name, void (MenuBarView::*handler)()) {
-        center.addObserver(this, name, nullptr, [this, handler](const platform::Notification&) { (this->*handler)(); });
+        center.addObserver(this, name, nullptr,
+                           [this, handler](const platform::Notification&) { (this->*handler)(); });
     };
     on("closeBottomView", &MenuBarView::closeBottomView);
     on("closeTrovary", &MenuBarView::closeTrovary);
@@ -241,8 +227,9 @@ void MenuBarView::setFrame(const platform::CGRect& frame) {
 
 void MenuBarView::layoutViewButtons(double w, double h) {
     const platform::CGSize size{kViewButtonWidth * h, kViewButtonHeight * h};
-    const std::pair<PWNode*, double> buttons[] = {{btnTrovary_, kTrovaryX}, {btnKeys_, kKeysX}, {btnPads_, kKeysX},
-                                                  {btnMixer_, kMixerX},     {btnSetup_, kSetupX}, {btnHelp_, kHelpX}};
+    const std::pair<PWNode*, double> buttons[] = {{btnTrovary_, kTrovaryX}, {btnKeys_, kKeysX},
+                                                  {btnPads_, kKeysX},       {btnMixer_, kMixerX},
+                                                  {btnSetup_, kSetupX},     {btnHelp_, kHelpX}};
     for (const auto& [button, x] : buttons) {
         button->setSize(size);
         button->setPosition({w * x, 0.5 * h});
@@ -269,14 +256,15 @@ void MenuBarView::layoutDisplays(double w, double h) {
         return f;
     };
     const platform::CGRect cursor = placeDisplay(cursorLcd_, kCursorLcdX, cursorLcdTouchRect_);
-    labelCursor_->setSize({0.9 * cursor.size.width, fontSizeOf(labelCursor_)});
+    labelCursor_->setSize({0.9 * cursor.size.width, bar::fontSize(labelCursor_)});
     labelCursor_->setPosition(
         {cursor.origin.x + 0.94 * cursor.size.width, cursor.origin.y + 0.53 * cursor.size.height});
 
     const platform::CGRect tempo = placeDisplay(tempoLcd_, kTempoLcdX, tempoLcdTouchRect_);
-    labelTempo_->setSize({0.65 * tempo.size.width, fontSizeOf(labelTempo_)});
-    labelTempo_->setPosition({tempo.origin.x + 0.066 * tempo.size.width, tempo.origin.y + 0.5 * tempo.size.height});
-    labelSignature_->setSize({0.35 * tempo.size.width, fontSizeOf(labelSignature_)});
+    labelTempo_->setSize({0.65 * tempo.size.width, bar::fontSize(labelTempo_)});
+    labelTempo_->setPosition(
+        {tempo.origin.x + 0.066 * tempo.size.width, tempo.origin.y + 0.5 * tempo.size.height});
+    labelSignature_->setSize({0.35 * tempo.size.width, bar::fontSize(labelSignature_)});
     labelSignature_->setPosition(
         {tempo.origin.x + 0.95 * tempo.size.width, tempo.origin.y + 0.5 * tempo.size.height});
 }
@@ -307,7 +295,8 @@ void MenuBarView::updateTransportButtons() {
     btnLoop_->setState(song().looping() ? kStateOn : kStateOff);
     btnPlay_->setState(seq.playing() ? kStateOn : kStateOff);
     btnRec_->setState(recording ? kStateOn : kStateOff);
-    btnMetronome_->setState((recording ? click.enabledAtRec() : click.enabledAtPlay()) ? kStateOn : kStateOff);
+    btnMetronome_->setState((recording ? click.enabledAtRec() : click.enabledAtPlay()) ? kStateOn
+                                                                                       : kStateOff);
     updatePunchBlink();
     mirrorTransportToRouting();
 }
@@ -315,8 +304,7 @@ void MenuBarView::updateTransportButtons() {
 void MenuBarView::updatePunchBlink() {
     const Song& s = song();
     const int64_t cursor = s.cursor();
-    const bool outsidePunch =
-        cursor < int64_t(s.markerLeft()) - 1 || cursor > int64_t(s.markerRight());
+    const bool outsidePunch = cursor < int64_t(s.markerLeft()) - 1 || cursor > int64_t(s.markerRight());
     const bool blink = sequencer().recording() && metronome().punchIn() && outsidePunch;
     const bool pulsing = btnRec_->isAnimationTypeActive(PWAnimation::kPulseAlpha);
     if (blink && !pulsing) {
@@ -442,8 +430,8 @@ void MenuBarView::rewindBtnTimerFire() {
 
 void MenuBarView::startRewindTimer() {
     platform::runOnMainWithoutDeadlocking([this] {
-        rewindBtnTimer_ = platform::RunLoop::main().addTimer(platform::Seconds(kRewindHoldSeconds),
-                                                             platform::Seconds(0), [this] { rewindBtnTimerFire(); });
+        rewindBtnTimer_ = platform::RunLoop::main().addTimer(
+            platform::Seconds(kRewindHoldSeconds), platform::Seconds(0), [this] { rewindBtnTimerFire(); });
     });
 }
 
@@ -499,16 +487,16 @@ void MenuBarView::keysBtnTouched() {
         return;
     }
     if (s.getMidiTrackCount() > 0) {
-        keyBtnInfoLabel_->setText(platform::L(btnPads_->visible()
-                                                  ? "The pads can only be opened\nif a MIDI track is selected."
-                                                  : "The keyboard can only be opened\nif a MIDI track is selected."));
+        keyBtnInfoLabel_->setText(platform::L(
+            btnPads_->visible() ? "The pads can only be opened\nif a MIDI track is selected."
+                                : "The keyboard can only be opened\nif a MIDI track is selected."));
         flashHint(groupKeyBtnInfo_, kKeyHintSeconds);
         return;
     }
     PWThread& renderThread = pixwell_.renderThread();
     renderThread.setAllowRendering(false);
-    const std::shared_ptr<MidiTrack> track =
-        SongTrackList(s).addMidiTrackWithInstr(InstrLibrary::sharedInstance().getInstrWithId(kDefaultInstrId), true);
+    const std::shared_ptr<MidiTrack> track = SongTrackList(s).addMidiTrackWithInstr(
+        InstrLibrary::sharedInstance().getInstrWithId(kDefaultInstrId), true);
     if (!track) {
         renderThread.setAllowRendering(true);
         return;

@@ -19,6 +19,7 @@ class InstrRackView;
 class MidiEditorView;
 class NotepadView;
 class PopupTempoView;
+class PWFont;
 class PWLabel;
 class PWNode;
 class PWNodeGroup;
@@ -155,7 +156,8 @@ private:
     void buildNodes();
     void observeNotifications();
     PWNode* addButton(const std::string& baseName, uint8_t alignment);
-    PWLabel* addLabel(uint16_t z, int font, uint8_t alignment, int32_t textAlignment, uint32_t colour);
+    PWLabel* addLabel(uint16_t z, std::shared_ptr<PWFont> font, uint8_t alignment, int32_t textAlignment,
+                      uint32_t colour);
     void layoutViewButtons(double w, double h);
     void layoutTransportButtons(double w, double h);
     void layoutDisplays(double w, double h);

@@ -27,7 +27,6 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
-#include "Pixwell/Texturing/PWFont.h"
 #include "Sonnery/Effects/SNEffectAU.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "View/AudioEditor/AudioEditorView.h"
@@ -37,7 +36,7 @@
 #include "View/Effects/MidiEffectView.h"
 #include "View/Instr/InstrRackView.h"
 #include "View/MenuBars/BarArtwork.h"
-#include "View/MenuBars/BarTouch.h"
+#include "View/MenuBars/BarHelpers.h"
 #include "View/MidiEditor/MidiEditorView.h"
 #include "View/Popup/PopupAudioTransposeView.h"
 #include "View/Popup/PopupController.h"
@@ -102,22 +101,6 @@ std::string formatWithStrings(std::string format, std::initializer_list<std::str
     return format;
 }
 
-std::shared_ptr<PWFont> fontAt(int index) {
-    const GuiConstants& constants = GuiConstants::sharedInstance();
-    switch (index) {
-    case GuiConstants::kFontTiny:
-        return constants.fontTiny();
-    case GuiConstants::kFontMedium:
-        return constants.fontMedium();
-    default:
-        return constants.fontSmall();
-    }
-}
-
-double fontSizeOf(const PWLabel* label) {
-    return label->font() ? label->font()->size() : 0.0;
-}
-
 } // namespace
 
 std::atomic<bool> ToolBarView::splitActive{false};
@@ -144,14 +127,16 @@ ToolBarView::~ToolBarView() {
 }
 
 PWNode* ToolBarView::addButton(const std::string& baseName) {
-    PWNode* node = rootGroup()->addNodeAtZ(
-        2, BarArtwork::textures(pixwell_.textureManager(), {baseName + "_0", baseName + "_1", baseName + "_0"}));
+    PWNode* node =
+        rootGroup()->addNodeAtZ(2, BarArtwork::textures(pixwell_.textureManager(),
+                                                        {baseName + "_0", baseName + "_1", baseName + "_0"}));
     node->setAlignment(kAlignBottomLeft);
     return node;
 }
 
-PWLabel* ToolBarView::addLabel(uint16_t z, int font, uint8_t alignment, int32_t textAlignment) {
-    PWLabel* label = rootGroup()->addLabelAtZ(z, fontAt(font));
+PWLabel* ToolBarView::addLabel(uint16_t z, std::shared_ptr<PWFont> font, uint8_t alignment,
+                               int32_t textAlignment) {
+    PWLabel* label = rootGroup()->addLabelAtZ(z, std::move(font));
     label->setAlignment(alignment);
     label->setTextAlignment(textAlignment);
     label->setColor(PWColor::colorWithHex(kLabelColour));
@@ -162,6 +147,7 @@ PWLabel* ToolBarView::addLabel(uint16_t z, int font, uint8_t alignment, int32_t 
 
 void ToolBarView::buildNodes() {
     PWTextureManager& textures = pixwell_.textureManager();
+    const GuiConstants& constants = GuiConstants::sharedInstance();
     bg_ = rootGroup()->addNodeAtZ(1, BarArtwork::texture(textures, "toolbar_bg"));
     bg_->setAlignment(kAlignBottomLeft);
     bg_->setPosition({0, 0});
@@ -179,14 +165,14 @@ void ToolBarView::buildNodes() {
     btnTranspose_ = addButton("btn_transpose");
     btnQuantize_ = addButton("btn_quantize");
     btnQuantizeEdit_ = addButton("btn_quantizeedit");
-    quantizeLabel_ = addLabel(4, GuiConstants::kFontMedium, kAlignLeftMiddle, kTextLeft);
+    quantizeLabel_ = addLabel(4, constants.fontMedium(), kAlignLeftMiddle, kTextLeft);
     quantizeLabel_->setText("1/16");
-    autoQLabel_ = addLabel(5, GuiConstants::kFontTiny, kAlignCentre, kTextCentre);
+    autoQLabel_ = addLabel(5, constants.fontTiny(), kAlignCentre, kTextCentre);
     autoQLabel_->setText(platform::L("AutoQ"));
-    btnSnap_ = rootGroup()->addNodeAtZ(
-        2, BarArtwork::textures(textures, {"btn_snap_off_0", "btn_snap_off_1", "btn_snap_on_0", "btn_snap_on_1"}));
+    btnSnap_ = rootGroup()->addNodeAtZ(2, BarArtwork::textures(textures, {"btn_snap_off_0", "btn_snap_off_1",
+                                                                          "btn_snap_on_0", "btn_snap_on_1"}));
     btnSnap_->setAlignment(kAlignBottomLeft);
-    snapLabel_ = addLabel(3, GuiConstants::kFontTiny, kAlignCentre, kTextCentre);
+    snapLabel_ = addLabel(3, constants.fontTiny(), kAlignCentre, kTextCentre);
     snapLabel_->setText("1/8");
     btnStretch_ = rootGroup()->addNodeAtZ(
         2, BarArtwork::textures(textures, {"btn_stretch_0", "btn_stretch_1", "btn_stretch_2"}));
@@ -198,7 +184,7 @@ void ToolBarView::buildNodes() {
     undoInfoBg_ = groupUndoInfo_->addNodeAtZ(1, BarArtwork::texture(textures, "keyboard_warning"));
     undoInfoBg_->setAlignment(kAlignBottomLeft);
     undoInfoBg_->setAlpha(1.0f);
-    undoInfoLabel_ = groupUndoInfo_->addLabelAtZ(2, fontAt(GuiConstants::kFontSmall));
+    undoInfoLabel_ = groupUndoInfo_->addLabelAtZ(2, GuiConstants::sharedInstance().fontSmall());
     undoInfoLabel_->setAlignment(kAlignTopLeft);
     undoInfoLabel_->setTextAlignment(kTextLeft);
     undoInfoLabel_->setColor(PWColor::colorWithHex(kHintTextColour));
@@ -220,12 +206,13 @@ void ToolBarView::createPopups() {
 void ToolBarView::observeNotifications() {
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     auto on = [&](const char* name, void (ToolBarView::*handler)()) {
-        center.addObserver(this, name, nullptr, [this, handler](const platform::Notification&) { (this->*handler)(); });
+        center.addObserver(this, name, nullptr,
+                           [this, handler](const platform::Notification&) { (this->*handler)(); });
     };
-    for (const char* name : {"toggleMidiEditor", "toggleAudioEditor", "trackListModeChanged", "midiEditorModeChanged",
-                             "audioEditorModeChanged", "automationEditorSelectionChanged", "regionSelected",
-                             "regionsDeleted", "trackListChanged", "undoCursorChanged", "closePopupOnTop",
-                             "snapGridChanged"})
+    for (const char* name :
+         {"toggleMidiEditor", "toggleAudioEditor", "trackListModeChanged", "midiEditorModeChanged",
+          "audioEditorModeChanged", "automationEditorSelectionChanged", "regionSelected", "regionsDeleted",
+          "trackListChanged", "undoCursorChanged", "closePopupOnTop", "snapGridChanged"})
         on(name, &ToolBarView::update);
     on("quantizationChanged", &ToolBarView::updateQuantization);
     on("quantize", &ToolBarView::quantizeBtnTouched);
@@ -276,11 +263,11 @@ void ToolBarView::setFrame(const platform::CGRect& frame) {
 
 void ToolBarView::placeLabelsAndPopups(double b, double H) {
     const platform::CGPoint edit = btnQuantizeEdit_->position(), snap = btnSnap_->position();
-    quantizeLabel_->setSize({b, fontSizeOf(quantizeLabel_)});
+    quantizeLabel_->setSize({b, bar::fontSize(quantizeLabel_)});
     quantizeLabel_->setPosition({edit.x + 0.25 * b, edit.y + 0.52 * H});
-    autoQLabel_->setSize({b, fontSizeOf(autoQLabel_)});
+    autoQLabel_->setSize({b, bar::fontSize(autoQLabel_)});
     autoQLabel_->setPosition({edit.x + 0.53 * b, edit.y + 0.19 * H});
-    snapLabel_->setSize({b, fontSizeOf(snapLabel_)});
+    snapLabel_->setSize({b, bar::fontSize(snapLabel_)});
     snapLabel_->setPosition({snap.x + 0.5 * b, snap.y + 0.19 * H});
 
     snapPopup_->setToolbarSnapBtnRect(btnSnap_->getAbsoluteFrame());
@@ -295,7 +282,7 @@ void ToolBarView::placeLabelsAndPopups(double b, double H) {
     groupUndoInfo_->setSize(hint);
     undoInfoBg_->setSize(hint);
     undoInfoBg_->setPosition({0, 0});
-    undoInfoLabel_->setSize({0.8 * hint.width, fontSizeOf(undoInfoLabel_)});
+    undoInfoLabel_->setSize({0.8 * hint.width, bar::fontSize(undoInfoLabel_)});
     undoInfoLabel_->setPosition(constants.getPoint(kUndoInfoLabelEntry));
 }
 
@@ -421,7 +408,8 @@ void ToolBarView::updateMidiEditorStates() {
 
 void ToolBarView::updateAudioEditorStates() {
     const bool selected = SongRegionEditor(song()).areRegionsSelected();
-    for (PWNode* off : {btnSelect_, btnGlue_, btnErase_, btnDraw_, btnMute_, btnCopy_, btnPaste_, btnTranspose_})
+    for (PWNode* off :
+         {btnSelect_, btnGlue_, btnErase_, btnDraw_, btnMute_, btnCopy_, btnPaste_, btnTranspose_})
         off->setState(kDisabled);
     btnSplit_->setState(usable(selected));
     AudioUndoManager& undo = audioEditor_->undoManager();
@@ -454,8 +442,8 @@ void ToolBarView::updateStretch(bool allSelectedAudio) {
 }
 
 void ToolBarView::updateAlphas() {
-    for (PWNode* button : {btnSelect_, btnSplit_, btnGlue_, btnErase_, btnDraw_, btnMute_, btnCopy_, btnPaste_,
-                           btnUndo_, btnRedo_, btnTranspose_, btnQuantize_, btnStretch_})
+    for (PWNode* button : {btnSelect_, btnSplit_, btnGlue_, btnErase_, btnDraw_, btnMute_, btnCopy_,
+                           btnPaste_, btnUndo_, btnRedo_, btnTranspose_, btnQuantize_, btnStretch_})
         button->setAlpha(button->state() == kDisabled ? kDisabledAlpha : 1.0f);
 }
 
@@ -491,12 +479,13 @@ void ToolBarView::runCommand(std::function<void()> command) {
         std::lock_guard guard(commandsLock_);
         ++commandsRunning_;
     }
-    platform::DispatchQueue::global(platform::QueuePriority::Default).async([this, command = std::move(command)] {
-        command();
-        std::lock_guard guard(commandsLock_);
-        --commandsRunning_;
-        commandsDone_.notify_all();
-    });
+    platform::DispatchQueue::global(platform::QueuePriority::Default)
+        .async([this, command = std::move(command)] {
+            command();
+            std::lock_guard guard(commandsLock_);
+            --commandsRunning_;
+            commandsDone_.notify_all();
+        });
 }
 
 void ToolBarView::waitForCommands() {
@@ -649,7 +638,8 @@ void ToolBarView::paste() {
     Project& p = project();
     Song& s = song();
     const uint16_t snapTicks = p.snapTicks();
-    uint32_t tick = MidiNote::quantizeTick(songCursor(), s.getSnapQuantParamsForTicks(snapTicks, p.snapTuplet()));
+    uint32_t tick =
+        MidiNote::quantizeTick(songCursor(), s.getSnapQuantParamsForTicks(snapTicks, p.snapTuplet()));
     clipboard_.setAutoMoveQuantGrid(snapTicks != 0 ? uint8_t(4 * s.ticksPerBeat() / snapTicks) : 0);
     if (const std::shared_ptr<MidiRegion> region = editedRegion()) {
         tick = std::clamp(tick, region->pos(), region->pos() + region->length());
@@ -662,7 +652,8 @@ void ToolBarView::paste() {
             clipboard_.pasteNotesToRegion(*region, tick);
         }
     } else if (shown(automationEditor_)) {
-        clipboard_.pasteAutomationType(uint32_t(automationEditor_->type()), automationEditor_->targetId(), tick);
+        clipboard_.pasteAutomationType(uint32_t(automationEditor_->type()), automationEditor_->targetId(),
+                                       tick);
     } else if (!shown(audioEditor_)) {
         const std::shared_ptr<TrackTemplate> track = s.selectedTrack();
         clipboard_.pasteRegionsAtTrack(track ? track->trackNumber() : 0, tick);
@@ -733,8 +724,9 @@ void ToolBarView::saveHostedUnitChanges() {
         if (node && node->paramChangeFlag()) {
             node->setParamChangeFlag(false);
             const int32_t target = effectRack_->getTargetId();
-            p.saveWithUndoType(kUndoTypePluginEffect,
-                               target >= int32_t(kFirstTrackTargetId) ? uint16_t(target / kTargetIdsPerTrack) : 0);
+            p.saveWithUndoType(kUndoTypePluginEffect, target >= int32_t(kFirstTrackTargetId)
+                                                          ? uint16_t(target / kTargetIdsPerTrack)
+                                                          : 0);
         } else {
             p.save();
         }
@@ -764,7 +756,8 @@ namespace {
 
 std::optional<std::string> nextDescription(bool undo) {
     const UndoManager& history = Project::sharedInstance().undoManager();
-    std::optional<std::string> text = undo ? history.getDescriptionForNextUndo() : history.getDescriptionForNextRedo();
+    std::optional<std::string> text =
+        undo ? history.getDescriptionForNextUndo() : history.getDescriptionForNextRedo();
     if (text && text->empty()) text.reset();
     return text;
 }
@@ -779,7 +772,7 @@ void ToolBarView::showUndoInfoOverlay(bool undo) {
     groupUndoInfo_->setPosition({f.origin.x + 0.1 * f.size.width, -rootGroup()->size().height});
     undoInfoLabel_->setText(platform::L(undo ? "Undo" : "Redo") + ": " + *description);
     platform::CGPoint at = GuiConstants::sharedInstance().getPoint(kUndoInfoLabelEntry);
-    if (undoInfoLabel_->multilineCount() >= 2) at.y += std::round(kHintLift * fontSizeOf(undoInfoLabel_));
+    if (undoInfoLabel_->multilineCount() >= 2) at.y += std::round(kHintLift * bar::fontSize(undoInfoLabel_));
     undoInfoLabel_->setPosition(at);
     groupUndoInfo_->setVisible(true);
     groupUndoInfo_->removeAnimations();
@@ -931,10 +924,11 @@ void ToolBarView::loadTimeStretchPopup() {
         timeStretchPopup_->setAlgorithm(topLeft->elastiqueParams().algo);
     }
     const auto& list = timeStretchPopup_->regions();
-    const bool anyAuto = std::any_of(list.begin(), list.end(), [](const std::shared_ptr<RegionTemplate>& region) {
-        const auto audio = std::dynamic_pointer_cast<AudioRegion>(region);
-        return audio && audio->autoStretch();
-    });
+    const bool anyAuto =
+        std::any_of(list.begin(), list.end(), [](const std::shared_ptr<RegionTemplate>& region) {
+            const auto audio = std::dynamic_pointer_cast<AudioRegion>(region);
+            return audio && audio->autoStretch();
+        });
     if (!anyAuto) timeStretchPopup_->setManStretch(true);
 }
 
@@ -947,37 +941,39 @@ void ToolBarView::closeTimeStretchPopup() {
 void ToolBarView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
     const platform::CGPoint p = bar::localPoint(touch, rootGroup()->frame());
-    auto hits = [&p](PWNode* node, bool anyState = false) {
-        return (anyState || node->state() != kDisabled) && platform::CGRectContainsPoint(node->frame(), p);
+    /** A button, its action, whether it reacts when disabled and whether it lets the touch go. */
+    struct Target {
+        PWNode* button;
+        void (ToolBarView::*action)();
+        bool anyState, releasesTouch;
     };
-    const std::pair<PWNode*, void (ToolBarView::*)()> keepingTouch[] = {
-        {btnSelect_, &ToolBarView::selectBtnTouched}, {btnSplit_, &ToolBarView::splitBtnTouched},
-        {btnGlue_, &ToolBarView::glueBtnTouched},     {btnErase_, &ToolBarView::eraseBtnTouched},
-        {btnDraw_, &ToolBarView::drawBtnTouched},     {btnMute_, &ToolBarView::muteBtnTouched},
-        {btnCopy_, &ToolBarView::copyBtnTouched},     {btnPaste_, &ToolBarView::pasteBtnTouched},
-        {btnUndo_, &ToolBarView::undoBtnTouched},     {btnRedo_, &ToolBarView::redoBtnTouched}};
-    for (const auto& [button, action] : keepingTouch)
-        if (hits(button)) {
-            (this->*action)();
-            return;
+    const Target targets[] = {
+        {btnSelect_, &ToolBarView::selectBtnTouched, false, false},
+        {btnSplit_, &ToolBarView::splitBtnTouched, false, false},
+        {btnGlue_, &ToolBarView::glueBtnTouched, false, false},
+        {btnErase_, &ToolBarView::eraseBtnTouched, false, false},
+        {btnDraw_, &ToolBarView::drawBtnTouched, false, false},
+        {btnMute_, &ToolBarView::muteBtnTouched, false, false},
+        {btnCopy_, &ToolBarView::copyBtnTouched, false, false},
+        {btnPaste_, &ToolBarView::pasteBtnTouched, false, false},
+        {btnUndo_, &ToolBarView::undoBtnTouched, false, false},
+        {btnRedo_, &ToolBarView::redoBtnTouched, false, false},
+        {btnTranspose_, &ToolBarView::transposeBtnTouched, false, true},
+        {btnQuantize_, &ToolBarView::quantizeBtnTouched, false, false},
+        {btnQuantizeEdit_, &ToolBarView::quantizeEditBtnTouched, false, true},
+        {btnSnap_, &ToolBarView::snapBtnTouched, true, true},
+        {btnStretch_, &ToolBarView::stretchBtnTouched, false, true},
+    };
+    for (const Target& target : targets) {
+        if (!target.anyState && target.button->state() == kDisabled) continue;
+        if (!platform::CGRectContainsPoint(target.button->frame(), p)) continue;
+        (this->*target.action)();
+        if (target.releasesTouch) {
+            removeTouchId(touch.touchId());
+            bar::removeFromTouchHandler(pixwell_, touch);
         }
-    if (hits(btnQuantize_)) {
-        quantizeBtnTouched();
         return;
     }
-    void (ToolBarView::*action)() = nullptr;
-    if (hits(btnTranspose_))
-        action = &ToolBarView::transposeBtnTouched;
-    else if (hits(btnQuantizeEdit_))
-        action = &ToolBarView::quantizeEditBtnTouched;
-    else if (hits(btnSnap_, true))
-        action = &ToolBarView::snapBtnTouched;
-    else if (hits(btnStretch_))
-        action = &ToolBarView::stretchBtnTouched;
-    if (!action) return;
-    (this->*action)();
-    removeTouchId(touch.touchId());
-    bar::removeFromTouchHandler(pixwell_, touch);
 }
 
 void ToolBarView::touchMoved(const PWTouch&) {}

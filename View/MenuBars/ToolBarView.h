@@ -26,6 +26,7 @@ class PopupQuantizeView;
 class PopupSnapView;
 class PopupTimeStretch;
 class PopupTransposeView;
+class PWFont;
 class PWLabel;
 class PWNode;
 class PWNodeGroup;
@@ -155,7 +156,9 @@ public:
     PWNodeGroup* groupUndoInfo() const { return groupUndoInfo_; }
     PWLabel* undoInfoLabel() const { return undoInfoLabel_; }
     const std::shared_ptr<PopupTransposeView>& transposePopup() const { return transposePopup_; }
-    const std::shared_ptr<PopupAudioTransposeView>& audioTransposePopup() const { return audioTransposePopup_; }
+    const std::shared_ptr<PopupAudioTransposeView>& audioTransposePopup() const {
+        return audioTransposePopup_;
+    }
     const std::shared_ptr<PopupQuantizeView>& quantizePopup() const { return quantizePopup_; }
     const std::shared_ptr<PopupSnapView>& snapPopup() const { return snapPopup_; }
     const std::shared_ptr<PopupTimeStretch>& timeStretchPopup() const { return timeStretchPopup_; }
@@ -171,7 +174,7 @@ private:
     void createPopups();
     void observeNotifications();
     PWNode* addButton(const std::string& baseName);
-    PWLabel* addLabel(uint16_t z, int font, uint8_t alignment, int32_t textAlignment);
+    PWLabel* addLabel(uint16_t z, std::shared_ptr<PWFont> font, uint8_t alignment, int32_t textAlignment);
     void placeLabelsAndPopups(double b, double H);
     Context context() const;
     /** The region the MIDI editor edits; nullptr when none or the editor is hidden. */

@@ -20,7 +20,8 @@ TEST(ProjectUndoRedoActive, OfTasksStartingTogetherExactlyOneSetsTheFlag) {
         std::vector<std::thread> tasks;
         for (int i = 0; i < kTasks; ++i)
             tasks.emplace_back([&] {
-                while (!go.load()) std::this_thread::yield();
+                while (!go.load())
+                    std::this_thread::yield();
                 if (project.trySetUndoRedoActive()) winners.fetch_add(1);
             });
         go.store(true);

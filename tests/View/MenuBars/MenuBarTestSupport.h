@@ -24,12 +24,12 @@ namespace tonaro::test {
 class PostedLog {
 public:
     explicit PostedLog(std::set<std::string> names) : names_(std::move(names)) {
-        platform::NotificationCenter::defaultCenter().addObserver(
-            this, "", nullptr, [this](const platform::Notification& n) {
-                if (!names_.count(n.name)) return;
-                std::lock_guard guard(lock_);
-                posted_.push_back(n.name);
-            });
+        platform::NotificationCenter::defaultCenter().addObserver(this, "", nullptr,
+                                                                  [this](const platform::Notification& n) {
+                                                                      if (!names_.count(n.name)) return;
+                                                                      std::lock_guard guard(lock_);
+                                                                      posted_.push_back(n.name);
+                                                                  });
     }
     ~PostedLog() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
     std::vector<std::string> take() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Model/Audio/Metronome.h"
+#include "Model/Audio/Sequencer.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
@@ -26,6 +27,7 @@
 #include "View/Sampler/SamplerEditorView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
 
 namespace tonaro {
@@ -35,9 +37,10 @@ using Names = std::vector<std::string>;
 constexpr double kBarY = 728, kBarH = 40, kWidth = 1024;
 
 const std::set<std::string> kViewNotices = {
-    "toggleTrovary",      "toggleInputView", "toggleMixer",         "toggleInstrRack", "toggleMidiEditor",
-    "toggleAudioEditor",  "toggleSetup",     "toggleNotepad",       "toggleHelp",      "toggleSamplerEditor",
-    "hideAutomationEditor", "hideEffectRack", "hideMidiEffectView", "closeTimeStretch", "centerPlayhead"};
+    "toggleTrovary",      "toggleInputView",     "toggleMixer",          "toggleInstrRack",
+    "toggleMidiEditor",   "toggleAudioEditor",   "toggleSetup",          "toggleNotepad",
+    "toggleHelp",         "toggleSamplerEditor", "hideAutomationEditor", "hideEffectRack",
+    "hideMidiEffectView", "closeTimeStretch",    "centerPlayhead"};
 
 /** A menu bar over the top 40 pixels with the lower views it looks at; the log is
     registered first, so it sees the notices in the order they are posted. */
@@ -85,8 +88,9 @@ TEST(MenuBarView, LaysOutTransportDisplaysAndViewButtonsFromTheBarHeightAndWidth
     MenuBarRig rig;
     const double b = 1.06 * kBarH, c = 0.4898 * kWidth;
     const std::vector<std::pair<PWNode*, double>> transport = {
-        {rig.bar->btnRewind(), c - 3 * b}, {rig.bar->btnForward(), c - 2 * b}, {rig.bar->btnLoop(), c - b},
-        {rig.bar->btnPlay(), c},           {rig.bar->btnRec(), c + b},         {rig.bar->btnMetronome(), c + 2 * b}};
+        {rig.bar->btnRewind(), c - 3 * b}, {rig.bar->btnForward(), c - 2 * b},
+        {rig.bar->btnLoop(), c - b},       {rig.bar->btnPlay(), c},
+        {rig.bar->btnRec(), c + b},        {rig.bar->btnMetronome(), c + 2 * b}};
     for (const auto& [button, x] : transport) {
         EXPECT_NEAR(button->frame().origin.x, x, 1e-6);
         EXPECT_EQ(button->frame().origin.y, 0);
@@ -110,8 +114,15 @@ TEST(MenuBarView, PositionTextsInBarsAndTimeModes) {
         int32_t ticks;
         const char* text;
     };
-    for (const Case& c : {Case{0, "1.1.1"}, {48, "1.2.1"}, {60, "1.2.2"}, {191, "1.4.4"}, {192, "2.1.1"},
-                          {768, "5.1.1"}, {-192, "-1.1.1"}, {-180, "-1.1.2"}, {-1, "-1.4.4"}})
+    for (const Case& c : {Case{0, "1.1.1"},
+                          {48, "1.2.1"},
+                          {60, "1.2.2"},
+                          {191, "1.4.4"},
+                          {192, "2.1.1"},
+                          {768, "5.1.1"},
+                          {-192, "-1.1.1"},
+                          {-180, "-1.1.2"},
+                          {-1, "-1.4.4"}})
         EXPECT_EQ(rig.bar->barsText(c.ticks), c.text) << c.ticks;
     EXPECT_EQ(MenuBarView::timeText(90.5f), "1:30.500");
     EXPECT_EQ(MenuBarView::timeText(-1.5f), "-0:01.500");
@@ -175,7 +186,8 @@ TEST(MenuBarView, RewindJumpsToThePreviousMarkerAndAfterAHeldPressToTheStart) {
     EXPECT_EQ(rig.bar->btnRewind()->state(), 1) << "the press shows for 0.2 s";
     EXPECT_TRUE(rig.bar->isTouchedBy(rig.touch(7, {rewind.x, rewind.y + kBarY})));
     ASSERT_TRUE(rig.bar->isRewindTimerArmed());
-    ASSERT_TRUE(platform::MainLoop::runUntil([&] { return rig.bar->rewindBtnTimerFired(); }, platform::Seconds(3)));
+    ASSERT_TRUE(
+        platform::MainLoop::runUntil([&] { return rig.bar->rewindBtnTimerFired(); }, platform::Seconds(3)));
     EXPECT_EQ(song.cursor(), 0) << "held 0.7 s: the song start";
     EXPECT_FALSE(rig.bar->isRewindTimerArmed());
 
@@ -188,6 +200,23 @@ TEST(MenuBarView, RewindJumpsToThePreviousMarkerAndAfterAHeldPressToTheStart) {
     rig.tap(rig.bar->btnRewind(), 9);
     EXPECT_EQ(song.cursor(), 2 * 192);
     EXPECT_FALSE(rig.bar->isRewindTimerArmed()) << "the end of a short press cancels the timer";
+}
+
+TEST(MenuBarView, PlayStartsAndStopsTheSequencerAndARewindWhilePlayingRestartsIt) {
+    MenuBarRig rig;
+    Sequencer& sequencer = Sequencer::sharedInstance();
+    Song& song = Project::sharedInstance().song();
+    song.setLength(64 * 192);
+    rig.tap(rig.bar->btnPlay());
+    ASSERT_TRUE(sequencer.playing());
+    EXPECT_EQ(rig.bar->btnPlay()->state(), 1);
+    ASSERT_TRUE(test::waitFor([&] { return song.cursor() > 0; }));
+    rig.tap(rig.bar->btnRewind());
+    EXPECT_TRUE(sequencer.playing()) << "playback goes on from the new position";
+    EXPECT_LT(song.cursor(), 192);
+    rig.tap(rig.bar->btnPlay());
+    EXPECT_FALSE(sequencer.playing());
+    EXPECT_EQ(rig.bar->btnPlay()->state(), 0);
 }
 
 TEST(MenuBarView, ForwardJumpsToTheNextMarkerAndNothingMovesWhileLoading) {
@@ -210,7 +239,8 @@ TEST(MenuBarView, ViewButtonsReactInsideTheirEnlargedTouchAreasOnly) {
     MenuBarRig rig;
     const platform::CGRect mixer = rig.bar->btnMixer()->frame();
     rig.tapAt({mixer.origin.x + mixer.size.width * 1.08, mixer.origin.y + mixer.size.height / 2});
-    EXPECT_EQ(rig.posted.take(), (Names{"toggleMixer", "hideAutomationEditor", "hideEffectRack", "hideMidiEffectView"}));
+    EXPECT_EQ(rig.posted.take(),
+              (Names{"toggleMixer", "hideAutomationEditor", "hideEffectRack", "hideMidiEffectView"}));
     EXPECT_EQ(rig.bar->btnMixer()->state(), 1);
     const platform::CGRect play = rig.bar->btnPlay()->frame();
     rig.tapAt({play.origin.x + play.size.width / 2, play.origin.y + play.size.height * 1.05});
@@ -224,8 +254,8 @@ TEST(MenuBarView, OpeningAViewClosesThoseThatMayNotStayOpenWithIt) {
     ASSERT_EQ(rig.bar->btnKeys()->state(), 1);
     rig.posted.take();
     rig.post("toggleMixer");
-    EXPECT_EQ(rig.posted.take(), (Names{"toggleMixer", "toggleInputView", "hideAutomationEditor", "hideEffectRack",
-                                        "hideMidiEffectView"}));
+    EXPECT_EQ(rig.posted.take(), (Names{"toggleMixer", "toggleInputView", "hideAutomationEditor",
+                                        "hideEffectRack", "hideMidiEffectView"}));
     EXPECT_EQ(rig.bar->btnKeys()->state(), 0);
     EXPECT_EQ(rig.bar->btnMixer()->state(), 1);
 
@@ -242,8 +272,8 @@ TEST(MenuBarView, OpeningAViewClosesThoseThatMayNotStayOpenWithIt) {
     rig.posted.take();
     rig.post("toggleTrovary");
     EXPECT_EQ(rig.posted.take(),
-              (Names{"toggleTrovary", "toggleNotepad", "toggleSetup", "toggleInputView", "hideAutomationEditor",
-                     "hideEffectRack", "hideMidiEffectView", "closeTimeStretch"}));
+              (Names{"toggleTrovary", "toggleNotepad", "toggleSetup", "toggleInputView",
+                     "hideAutomationEditor", "hideEffectRack", "hideMidiEffectView", "closeTimeStretch"}));
     EXPECT_EQ(rig.bar->btnTrovary()->state(), 1);
     EXPECT_EQ(rig.bar->btnSetup()->state(), 0);
     EXPECT_EQ(rig.bar->btnKeys()->state(), 0);
@@ -284,7 +314,8 @@ TEST(MenuBarView, SetupAndHelpCloseHostedUnitViewsAndTheFurtherHandlers) {
     rig.post("closeTrovary");
     EXPECT_EQ(rig.posted.take(), Names{}) << "the browser is closed already";
     rig.post("closeBottomView");
-    EXPECT_EQ(rig.posted.take(), (Names{"toggleSetup", "hideAutomationEditor", "hideEffectRack", "hideMidiEffectView"}));
+    EXPECT_EQ(rig.posted.take(),
+              (Names{"toggleSetup", "hideAutomationEditor", "hideEffectRack", "hideMidiEffectView"}));
     rig.post("toggleInputView");
     rig.posted.take();
     rig.post("samplerViewOpened");
@@ -313,13 +344,15 @@ TEST(MenuBarView, TheKeyboardButtonOpensTheInputViewHintsOrCreatesAMidiTrack) {
     rig.tap(rig.bar->btnKeys());
     EXPECT_EQ(rig.posted.take(), Names{}) << "an audio track selected: only the hint";
     EXPECT_TRUE(rig.bar->groupKeyBtnInfo()->visible());
-    EXPECT_EQ(rig.bar->keyBtnInfoLabel()->getText(), "The keyboard can only be opened\nif a MIDI track is selected.");
+    EXPECT_EQ(rig.bar->keyBtnInfoLabel()->getText(),
+              "The keyboard can only be opened\nif a MIDI track is selected.");
     EXPECT_EQ(song.getMidiTrackCount(), 1);
 }
 
 TEST(MenuBarView, TheMediaBrowserHintShowsOnlyATextThatIsNotEmpty) {
     MenuBarRig rig;
-    platform::NotificationCenter::defaultCenter().post("showTrovaryInfoOverlay", nullptr, {{"text", std::string("")}});
+    platform::NotificationCenter::defaultCenter().post("showTrovaryInfoOverlay", nullptr,
+                                                       {{"text", std::string("")}});
     EXPECT_FALSE(rig.bar->groupTrovaryInfo()->visible());
     platform::NotificationCenter::defaultCenter().post("showTrovaryInfoOverlay", nullptr,
                                                        {{"text", std::string("Drag a file onto a track")}});

@@ -319,7 +319,8 @@ TEST(ToolBarView, UndoRestoresTheStepAndNamesItUnderTheBar) {
     rig.bar->update();
     rig.tap(rig.bar->btnSplit());
     rig.settle();
-    const uint16_t regionsAfterSplit = uint16_t(song().getTrackNumber(song().getTrackCount())->regions().size());
+    const uint16_t regionsAfterSplit =
+        uint16_t(song().getTrackNumber(song().getTrackCount())->regions().size());
     ASSERT_EQ(regionsAfterSplit, 2);
     rig.bar->update();
     ASSERT_EQ(rig.bar->btnUndo()->state(), ToolBarView::kNormal);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Touch/PWTouch.h"
 #include "Pixwell/Touch/PWTouchHandler.h"
 #include "platform/Geometry.h"
+
+// What the menu bar and the tool bar share: touch points, touch areas, label heights.
 
 namespace tonaro::bar {
 
@@ -23,6 +27,11 @@ inline void removeFromTouchHandler(Pixwell& pixwell, const PWTouch& touch) {
     const platform::CGRect everywhere{{-1e9, -1e9}, {2e9, 2e9}};
     for (const auto& record : pixwell.touchHandler().getTouchesWithStartPosInRect(everywhere))
         if (record->touchId() == touch.touchId()) pixwell.touchHandler().removeTouch(record);
+}
+
+/** The size of the label's font; 0 without one. */
+inline double fontSize(const PWLabel* label) {
+    return label->font() ? label->font()->size() : 0.0;
 }
 
 } // namespace tonaro::bar
