@@ -24,9 +24,12 @@
 #include "View/AudioEditor/AudioEditorView.h"
 #include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/MidiEditor/MidiEditorView.h"
+#include "View/Popup/PopupAudioTransposeView.h"
 #include "View/Popup/PopupController.h"
+#include "View/Popup/PopupQuantizeView.h"
 #include "View/Popup/PopupSnapView.h"
 #include "View/Popup/PopupTimeStretch.h"
+#include "View/Popup/PopupTransposeView.h"
 #include "View/TrackList/TrackListView.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
@@ -334,6 +337,26 @@ TEST(ToolBarView, UndoRestoresTheStepAndNamesItUnderTheBar) {
     EXPECT_EQ(rig.bar->btnRedo()->state(), ToolBarView::kNormal);
 }
 
+TEST(ToolBarView, AFailedRedoShowsItsErrorPopup) {
+    ToolBarRig rig;
+    ASSERT_TRUE(Project::sharedInstance().loadDefaultTemplate());
+    addSelectedMidiRegion();
+    song().setCursor(192 + 96);
+    rig.bar->splitBtnTouched();
+    rig.settle();
+    ASSERT_FALSE(Project::sharedInstance().undoManager().hasRedo());
+    rig.bar->redoBtnTouched(); // as a notice or a touch that beat the button's update would
+    rig.settle();
+    std::shared_ptr<PopupView> popup;
+    for (const auto& shown : PopupController::sharedInstance().popups())
+        if (shown->title() == "Redo failed") popup = shown;
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->text(), "Could not locate the backup file of\nMy Project");
+    EXPECT_EQ(popup->icon(), "popup_icon_error");
+    EXPECT_TRUE(popup->hasOkBtn());
+    EXPECT_FALSE(Project::sharedInstance().undoRedoActive());
+}
+
 TEST(ToolBarView, AnUndoWhileAnotherRunsIsDropped) {
     ToolBarRig rig;
     ASSERT_TRUE(Project::sharedInstance().loadDefaultTemplate());
@@ -350,6 +373,50 @@ TEST(ToolBarView, AnUndoWhileAnotherRunsIsDropped) {
     rig.bar->undoBtnTouched();
     rig.settle();
     EXPECT_EQ(Project::sharedInstance().undoManager().cursor(), cursor - 1);
+}
+
+TEST(ToolBarView, TransposeOpensTheMidiOrTheAudioPopupForTheSelection) {
+    ToolBarRig rig;
+    PopupController& popups = PopupController::sharedInstance();
+    const auto region = addSelectedMidiRegion();
+    rig.bar->update();
+    rig.tap(rig.bar->btnTranspose());
+    ASSERT_TRUE(popups.isShown(rig.bar->transposePopup()));
+    EXPECT_TRUE(rig.bar->transposePopup()->hasOkBtn());
+    EXPECT_FALSE(rig.bar->transposePopup()->applyToSelectedNotes());
+    EXPECT_EQ(rig.bar->transposePopup()->regions(), (PopupRegionsView::RegionList{region}));
+    EXPECT_EQ(rig.bar->btnTranspose()->state(), ToolBarView::kActive);
+    EXPECT_FALSE(rig.bar->isTouched()) << "a popup button lets the touch go";
+    popups.closePopup(rig.bar->transposePopup());
+
+    region->setSelected(false);
+    auto lane = SongTrackList(song()).addSoundLaneWithEffects(false);
+    auto audio = std::make_shared<AudioRegion>();
+    audio->setLength(192);
+    audio->setPitch(2.0f, 1, 0.5f, 64);
+    lane->addRegion(audio);
+    audio->setSelected(true);
+    rig.bar->update();
+    rig.tap(rig.bar->btnTranspose());
+    ASSERT_TRUE(popups.isShown(rig.bar->audioTransposePopup()));
+    EXPECT_EQ(rig.bar->audioTransposePopup()->pitch(), 2.0f);
+    EXPECT_EQ(rig.bar->audioTransposePopup()->algorithm(), 1);
+    EXPECT_EQ(rig.bar->audioTransposePopup()->shift(), 0.5f);
+    EXPECT_EQ(rig.bar->audioTransposePopup()->order(), 64u);
+}
+
+TEST(ToolBarView, TheQuantizeSettingOpensItsPopupPointingAtTheQuantizeButton) {
+    ToolBarRig rig;
+    addSelectedMidiRegion();
+    rig.bar->update();
+    rig.tap(rig.bar->btnQuantizeEdit());
+    ASSERT_TRUE(PopupController::sharedInstance().isShown(rig.bar->quantizePopup()));
+    EXPECT_EQ(rig.bar->btnQuantizeEdit()->state(), ToolBarView::kActive);
+    EXPECT_EQ(rig.bar->quantizePopup()->quantBtnRect(), rig.bar->btnQuantize()->getAbsoluteFrame());
+    EXPECT_EQ(rig.bar->quantizePopup()->regions().size(), 1u);
+    EXPECT_EQ(rig.bar->quantizeLabel()->getText(), "1/16");
+    rig.bar->update();
+    EXPECT_EQ(rig.bar->btnQuantizeEdit()->state(), ToolBarView::kNormal);
 }
 
 TEST(ToolBarView, QuantizeQuantizesTheSelectedMidiRegionsAndReleasesItsPress) {
