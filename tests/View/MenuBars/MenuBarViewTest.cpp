@@ -62,6 +62,12 @@ struct MenuBarRig : test::BarScene {
         bar->setVisible(true);
         bar->setFrame({{0, kBarY}, {kWidth, kBarH}});
     }
+    /** A bar whose group still animates stays on screen a while after it goes; here the
+        scene goes with it. */
+    ~MenuBarRig() {
+        bar->groupKeyBtnInfo()->removeAnimations();
+        bar->groupTrovaryInfo()->removeAnimations();
+    }
     /** Taps the centre of a node of the bar. */
     void tap(const PWNode* node, uint64_t id = 1) { tapAt(centreOf(node), id); }
     void tapAt(platform::CGPoint local, uint64_t id = 1) {

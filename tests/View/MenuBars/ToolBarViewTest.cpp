@@ -68,6 +68,7 @@ struct ToolBarRig : test::BarScene {
     ~ToolBarRig() {
         bar->waitForCommands();
         Project::sharedInstance().waitForBackgroundSaves();
+        bar->groupUndoInfo()->removeAnimations(); // the scene goes with the bar
     }
     /** A touch on the centre of a button, begun and ended. */
     void tap(PWNode* node, uint64_t id = 1) {
