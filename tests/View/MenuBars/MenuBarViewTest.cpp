@@ -225,6 +225,28 @@ TEST(MenuBarView, PlayStartsAndStopsTheSequencerAndARewindWhilePlayingRestartsIt
     EXPECT_EQ(rig.bar->btnPlay()->state(), 0);
 }
 
+TEST(MenuBarView, RecordStartsAndStopsARecordingAndTheJumpsWaitForItsEnd) {
+    MenuBarRig rig;
+    Sequencer& sequencer = Sequencer::sharedInstance();
+    Song& song = Project::sharedInstance().song();
+    song.setLength(64 * 192);
+    song.setMarkerRight(8 * 192);
+    SongTrackList(song).addMidiTrackWithInstr(nullptr, false)->setArmed(true);
+    rig.tap(rig.bar->btnRec());
+    ASSERT_TRUE(sequencer.recording());
+    EXPECT_EQ(rig.bar->btnRec()->state(), 1);
+    ASSERT_TRUE(test::waitFor([&] { return song.cursor() > 0; }));
+    const int32_t cursor = song.cursor();
+    rig.bar->forwardRewindBtnTouched(true, false);
+    EXPECT_GE(song.cursor(), cursor) << "no jump while recording";
+    EXPECT_LT(song.cursor(), 8 * 192);
+    rig.tap(rig.bar->btnRec());
+    EXPECT_FALSE(sequencer.recording());
+    EXPECT_EQ(rig.bar->btnRec()->state(), 0);
+    sequencer.setPlaying(false);
+    Project::sharedInstance().waitForBackgroundSaves();
+}
+
 TEST(MenuBarView, ForwardJumpsToTheNextMarkerAndNothingMovesWhileLoading) {
     MenuBarRig rig;
     Song& song = Project::sharedInstance().song();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Model/Audio/Sequencer.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/Clipboard.h"
 #include "Model/Project/MidiNote.h"
@@ -356,6 +357,23 @@ TEST(ToolBarView, AFailedRedoShowsItsErrorPopup) {
     EXPECT_EQ(popup->icon(), "popup_icon_error");
     EXPECT_TRUE(popup->hasOkBtn());
     EXPECT_FALSE(Project::sharedInstance().undoRedoActive());
+}
+
+TEST(ToolBarView, WhileRecordingRedoIsOffAndAnUndoFirstEndsTheRecording) {
+    ToolBarRig rig;
+    Sequencer& sequencer = Sequencer::sharedInstance();
+    song().setLength(64 * 192);
+    SongTrackList(song()).addMidiTrackWithInstr(nullptr, false)->setArmed(true);
+    sequencer.setRecording(true);
+    ASSERT_TRUE(sequencer.recording());
+    rig.bar->update();
+    EXPECT_EQ(rig.bar->btnRedo()->state(), ToolBarView::kDisabled);
+    rig.bar->redoBtnTouched();
+    EXPECT_TRUE(sequencer.recording()) << "a redo while recording does nothing";
+    rig.bar->undoBtnTouched();
+    EXPECT_FALSE(sequencer.recording());
+    EXPECT_FALSE(sequencer.playing());
+    rig.settle();
 }
 
 TEST(ToolBarView, AnUndoWhileAnotherRunsIsDropped) {
