@@ -60,9 +60,7 @@ constexpr double kLcdWidth = 2.55, kLcdHeight = 0.63, kCursorLcdX = 0.2578, kTem
 constexpr double kLcdTouchMargin = 0.1;
 constexpr double kHintWidth = 5.2, kHintHeight = 0.9, kHintDrop = 0.82;
 
-void post(const char* name) {
-    platform::NotificationCenter::defaultCenter().post(name);
-}
+using platform::post;
 
 Project& project() {
     return Project::sharedInstance();

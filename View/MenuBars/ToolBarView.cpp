@@ -704,10 +704,10 @@ void ToolBarView::undoRedo(bool undo) {
         render.waitUntilAfterRendering();
         const bool editing = shown(midiEditor_);
         if (editing) midiEditor_->rememberRegion();
-        platform::NotificationCenter::defaultCenter().post("effectRackRemember");
+        platform::post("effectRackRemember");
         const bool done = undo ? p.undo() : p.redo();
         if (editing) midiEditor_->recallRegion();
-        platform::NotificationCenter::defaultCenter().post("effectRackRecall");
+        platform::post("effectRackRecall");
         render.setAllowRendering(true);
         if (large) closeUndoInfoPopup();
         if (!done) showUndoErrorPopupTitle(platform::L(undo ? "Undo failed" : "Redo failed"));
@@ -910,7 +910,7 @@ void ToolBarView::stretchBtnTouched() {
         PopupController::sharedInstance().closePopup(timeStretchPopup_);
         return;
     }
-    platform::NotificationCenter::defaultCenter().post("closeTrovary");
+    platform::post("closeTrovary");
     btnStretch_->setState(kActive);
     loadTimeStretchPopup();
     showBehind(timeStretchPopup_);

@@ -26,6 +26,7 @@ class PopupQuantizeView;
 class PopupSnapView;
 class PopupTimeStretch;
 class PopupTransposeView;
+class PopupView;
 class PWFont;
 class PWLabel;
 class PWNode;
@@ -189,8 +190,8 @@ private:
     /** The time-stretch popup takes the selected regions and the top-left audio region's stretch. */
     void loadTimeStretchPopup();
     void flash(PWNode* button);
-    bool isPopupShown(const std::shared_ptr<class PopupView>& popup) const;
-    void showBehind(const std::shared_ptr<class PopupView>& popup);
+    bool isPopupShown(const std::shared_ptr<PopupView>& popup) const;
+    void showBehind(const std::shared_ptr<PopupView>& popup);
     /** The quantize popup's regions: the edited region, else the selected MIDI regions. */
     void loadQuantizeTargets();
     /** Runs the command on the default global queue, counted until it ends. */
