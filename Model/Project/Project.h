@@ -75,6 +75,8 @@ public:
     /** Set by the tool bar while an undo or redo runs. */
     bool undoRedoActive() const { return undoRedoActive_.load(); }
     void setUndoRedoActive(bool v) { undoRedoActive_.store(v); }
+    /** Sets undoRedoActive in one step; false when it was set already. */
+    bool trySetUndoRedoActive() { return !undoRedoActive_.exchange(true); }
     bool manualStretch() const { return manualStretch_.load(); }
     void setManualStretch(bool v) { manualStretch_.store(v); }
     /** The project file is larger than 0.02 MB or its folder larger than 20 MB. */

@@ -11,6 +11,9 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {30, -1, -2, 0, 0},  // a shared shift
     {32, 0, 0, 40, 40},  // close button of the instrument panels
     {151, 0, 0, 0, 50},  // menu bar height
+    {152, 0, 0, 0, 44},  // tool bar height
+    {153, 0, 0, 300, 56}, // tool bar's undo hint: size
+    {154, 14, 44, 0, 0}, // tool bar's undo hint: label's top-left corner
     {158, 66, 15, 88, 5},    {159, -1.5, 3, 35, 30},
     {161, 6, 0, 202, 39},    {165, 1, 2, 37, 35},     // inspector
     {210, 0, 0, 150, 104},                            // track row

@@ -19,6 +19,7 @@ void PlainRectNode::render() {
     const GLfloat vertices[] = {x0, y0, x1, y0, x0, y1, x1, y1};
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0); // the vertices are client memory, not a textured node's buffer
     color().glColor();
     glVertexPointer(2, GL_FLOAT, 0, vertices);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

@@ -50,6 +50,7 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
     if (views_.menuBarView) views_.menuBarView->setVisible(true);
     if (views_.trackListView) views_.trackListView->setVisible(true);
     updateLayout();
+    if (auto* toolBar = dynamic_cast<ToolBarView*>(views_.toolBarView.get())) toolBar->update();
     layoutObserver_ = platform::NotificationCenter::defaultCenter().observe(
         "updateScreenLayout", nullptr, [this](const platform::Notification&) { updateLayout(); });
 }
@@ -61,6 +62,8 @@ TrackListView* GuiController::trackListView() const {
 }
 
 void GuiController::wireViews() {
+    if (auto* toolBar = dynamic_cast<ToolBarView*>(views_.toolBarView.get()))
+        toolBar->setTrackList(views_.trackListView.get());
     if (views_.trovaryView) views_.trovaryView->setDragAndDropView(views_.dragAndDropView.get());
     if (DragAndDropView* overlay = views_.dragAndDropView.get()) {
         overlay->setTrovary(views_.trovaryView.get());

@@ -1,5 +1,6 @@
 #include "View/MidiEditor/MidiEditorView.h"
 
+#include "Model/Project/MidiRegion.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "platform/NotificationCenter.h"
 
@@ -11,6 +12,10 @@ void MidiEditorView::setDrawMode(bool on) {
     if (on == drawMode_) return;
     drawMode_ = on;
     platform::NotificationCenter::defaultCenter().post("midiEditorModeChanged");
+}
+
+void MidiEditorView::eraseSelectionAnimated(bool /*animated*/) {
+    if (region_) region_->deleteSelectedNotes();
 }
 
 } // namespace tonaro

@@ -22,6 +22,14 @@ public:
     /** A change posts "midiEditorModeChanged". */
     void setDrawMode(bool on);
     bool paramMode() const { return false; }
+    /** Event kind edited in parameter mode; 5 is a controller, numbered parameterCC(). */
+    int32_t parameter() const { return 0; }
+    uint8_t parameterCC() const { return 0; }
+    /** Deletes the selected notes of the region. */
+    virtual void eraseSelectionAnimated(bool animated);
+    /** Around an undo or redo, which replaces the region objects. */
+    virtual void rememberRegion() {}
+    virtual void recallRegion() {}
     bool followPlayhead() const { return followPlayhead_; }
     void setFollowPlayhead(bool on) { followPlayhead_ = on; }
 

@@ -12,6 +12,8 @@ SamplerEditorView::SamplerEditorView(Pixwell& pixwell) : ViewTemplate(pixwell) {
     createRootGroupAtZ(kDepth);
     rootGroup()->setVisible(false);
     samplerKeyboardView_ = std::make_unique<SamplerKeyboardView>(*rootGroup());
+    toggleObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        "toggleSamplerEditor", nullptr, [this](const platform::Notification&) { toggle(); });
 }
 
 SamplerEditorView::~SamplerEditorView() = default;

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "View/Popup/PopupView.h"
+
+namespace tonaro {
+
+/** The popup that edits the song's tempo and signature. Minimal form: a popup without
+    buttons; its controls come with the popup views. */
+class PopupTempoView : public PopupView {};
+
+} // namespace tonaro

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "View/Popup/PopupRegionsView.h"
+
+namespace tonaro {
+
+/** The popup that transposes MIDI regions or selected notes. Minimal form: its targets. */
+class PopupTransposeView : public PopupRegionsView {};
+
+} // namespace tonaro

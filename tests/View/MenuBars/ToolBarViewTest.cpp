@@ -1,0 +1,481 @@
+#include "View/MenuBars/ToolBarView.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Model/Audio/Sequencer.h"
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/Clipboard.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongRegionEditor.h"
+#include "Model/Project/SongTrackList.h"
+#include "Model/Project/SoundLane.h"
+#include "Model/Project/UndoManager.h"
+#include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "View/AudioEditor/AudioEditorView.h"
+#include "View/AutomationEditor/AutomationEditorView.h"
+#include "View/MidiEditor/MidiEditorView.h"
+#include "View/Popup/PopupAudioTransposeView.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupQuantizeView.h"
+#include "View/Popup/PopupSnapView.h"
+#include "View/Popup/PopupTimeStretch.h"
+#include "View/Popup/PopupTransposeView.h"
+#include "View/TrackList/TrackListView.h"
+#include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/View/MenuBars/MenuBarTestSupport.h"
+
+namespace tonaro {
+namespace {
+
+constexpr double kBarY = 674, kBarH = 44, kWidth = 1024;
+
+/** An audio editor whose split runs a probe while the split is under way. */
+class ProbedAudioEditor final : public AudioEditorView {
+public:
+    using AudioEditorView::AudioEditorView;
+    void splitBtnTouched() override {
+        ++splits;
+        if (duringSplit) duringSplit();
+    }
+    std::atomic<int> splits{0};
+    std::function<void()> duringSplit;
+};
+
+/** A tool bar under the menu bar with the track list and editors it looks at. */
+struct ToolBarRig : test::BarScene {
+    ToolBarRig() {
+        bar = std::make_unique<ToolBarView>(pixwell);
+        trackList = std::make_unique<TrackListView>(pixwell);
+        midiEditor = std::make_unique<MidiEditorView>(pixwell);
+        audioEditor = std::make_unique<ProbedAudioEditor>(pixwell);
+        automationEditor = std::make_unique<AutomationEditorView>(pixwell);
+        bar->setTrackList(trackList.get());
+        bar->setMidiEditor(midiEditor.get());
+        bar->setAudioEditor(audioEditor.get());
+        bar->setAutomationEditor(automationEditor.get());
+        bar->setFrame({{0, kBarY}, {kWidth, kBarH}});
+    }
+    ~ToolBarRig() {
+        bar->waitForCommands();
+        Project::sharedInstance().waitForBackgroundSaves();
+        bar->groupUndoInfo()->removeAnimations(); // the scene goes with the bar
+    }
+    /** A touch on the centre of a button, begun and ended. */
+    void tap(PWNode* node, uint64_t id = 1) {
+        const platform::CGRect f = node->frame();
+        const platform::CGPoint at{f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2 + kBarY};
+        bar->touchBegan(touch(id, at));
+        bar->touchEnded(touch(id, at, platform::TouchPhase::Ended));
+    }
+    /** The commands have run and their saves are on disk. */
+    void settle() {
+        bar->waitForCommands();
+        Project::sharedInstance().waitForBackgroundSaves();
+    }
+    static std::string nextUndoText() {
+        return Project::sharedInstance().undoManager().getDescriptionForNextUndo().value_or("");
+    }
+
+    std::unique_ptr<ToolBarView> bar;
+    std::unique_ptr<TrackListView> trackList;
+    std::unique_ptr<MidiEditorView> midiEditor;
+    std::unique_ptr<ProbedAudioEditor> audioEditor;
+    std::unique_ptr<AutomationEditorView> automationEditor;
+};
+
+Song& song() {
+    return Project::sharedInstance().song();
+}
+
+/** A selected MIDI region of two bars at bar 2 on a new MIDI track, with two notes. */
+std::shared_ptr<MidiRegion> addSelectedMidiRegion(uint32_t pos = 192) {
+    auto track = SongTrackList(song()).addMidiTrackWithInstr(nullptr, false);
+    auto region = std::make_shared<MidiRegion>();
+    region->setPos(pos);
+    region->setLength(2 * 192);
+    for (uint32_t at : {0u, 200u}) {
+        auto note = std::make_shared<MidiNote>();
+        note->setPos(pos + at);
+        note->setLength(40);
+        note->setKey(60);
+        region->addNote(note);
+    }
+    track->addRegion(region);
+    region->setSelected(true);
+    return region;
+}
+
+TEST(ToolBarView, ButtonsFormFiveGroupsWithGapsOnlyWhenTheBarHasRoom) {
+    struct Case {
+        double width;
+        double select, split, mute, undo, redo;
+    };
+    for (const Case& c : {Case{1024, 0, 64, 320, 400, 464}, Case{2048, 19.2, 102.4, 435.2, 718.4, 801.6}}) {
+        ToolBarRig rig;
+        rig.bar->setFrame({{0, 0}, {c.width, 40}});
+        const std::pair<PWNode*, double> expected[] = {{rig.bar->btnSelect(), c.select},
+                                                       {rig.bar->btnSplit(), c.split},
+                                                       {rig.bar->btnMute(), c.mute},
+                                                       {rig.bar->btnUndo(), c.undo},
+                                                       {rig.bar->btnRedo(), c.redo}};
+        for (const auto& [button, x] : expected)
+            EXPECT_NEAR(button->position().x, x, 1e-9) << c.width;
+        EXPECT_EQ(rig.bar->btnSelect()->size(), (platform::CGSize{64, 40}));
+        const double stretchEnd = rig.bar->btnStretch()->position().x + 64;
+        EXPECT_NEAR(c.width - stretchEnd, c.select, 1e-9) << "the same margin at both ends";
+        EXPECT_EQ(rig.bar->btnQuantizeEdit()->position().x, rig.bar->btnQuantize()->position().x + 64);
+    }
+}
+
+TEST(ToolBarView, PlacesItselfUnderTheMenuBar) {
+    ToolBarRig rig;
+    ToolBarView fresh(rig.pixwell);
+    EXPECT_EQ(fresh.rootGroup()->frame(), (platform::CGRect{{0, 768 - 50 - 44}, {1024, 44}}));
+    EXPECT_TRUE(fresh.visible());
+}
+
+TEST(ToolBarView, ArrangeViewStatesFollowTheTracksAndTheSelection) {
+    ToolBarRig rig;
+    rig.bar->update();
+    EXPECT_EQ(rig.bar->btnSelect()->state(), ToolBarView::kDisabled) << "no track";
+    EXPECT_EQ(rig.bar->btnSelect()->getAlpha(), 0.5f);
+    SongTrackList(song()).addSoundLaneWithEffects(false);
+    rig.bar->update();
+    EXPECT_EQ(rig.bar->btnSelect()->state(), ToolBarView::kNormal);
+    EXPECT_EQ(rig.bar->btnSelect()->getAlpha(), 1.0f);
+    EXPECT_EQ(rig.bar->btnDraw()->state(), ToolBarView::kDisabled) << "no MIDI track";
+    EXPECT_EQ(rig.bar->btnSplit()->state(), ToolBarView::kDisabled) << "nothing selected";
+
+    const auto region = addSelectedMidiRegion();
+    rig.bar->update();
+    EXPECT_EQ(rig.bar->btnDraw()->state(), ToolBarView::kNormal);
+    for (PWNode* on : {rig.bar->btnSplit(), rig.bar->btnErase(), rig.bar->btnMute(), rig.bar->btnCopy(),
+                       rig.bar->btnTranspose(), rig.bar->btnQuantize()})
+        EXPECT_EQ(on->state(), ToolBarView::kNormal);
+    EXPECT_EQ(rig.bar->btnGlue()->state(), ToolBarView::kDisabled) << "one region only";
+    EXPECT_EQ(rig.bar->btnStretch()->state(), ToolBarView::kDisabled) << "not all audio";
+
+    region->setMute(true);
+    rig.trackList->setDrawMode(true); // posts "trackListModeChanged"
+    EXPECT_EQ(rig.bar->btnMute()->state(), ToolBarView::kActive);
+    EXPECT_EQ(rig.bar->btnDraw()->state(), ToolBarView::kActive);
+}
+
+TEST(ToolBarView, InTheMidiEditorSelectAndDrawShowItsModeAndGlueAndMuteAreOff) {
+    ToolBarRig rig;
+    const auto region = addSelectedMidiRegion();
+    rig.midiEditor->setRegion(region, false);
+    rig.midiEditor->setVisible(true);
+    rig.bar->update();
+    EXPECT_EQ(rig.bar->btnSelect()->state(), ToolBarView::kActive);
+    EXPECT_EQ(rig.bar->btnDraw()->state(), ToolBarView::kNormal);
+    EXPECT_EQ(rig.bar->btnGlue()->state(), ToolBarView::kDisabled);
+    EXPECT_EQ(rig.bar->btnMute()->state(), ToolBarView::kDisabled);
+    EXPECT_EQ(rig.bar->btnErase()->state(), ToolBarView::kDisabled) << "no note selected";
+
+    rig.tap(rig.bar->btnDraw());
+    EXPECT_TRUE(rig.midiEditor->drawMode());
+    EXPECT_TRUE(rig.trackList->drawMode()) << "mirrored to the track list";
+    EXPECT_EQ(rig.bar->btnSelect()->state(), ToolBarView::kNormal);
+    EXPECT_EQ(rig.bar->btnDraw()->state(), ToolBarView::kActive);
+    rig.tap(rig.bar->btnSelect());
+    EXPECT_FALSE(rig.midiEditor->drawMode());
+    EXPECT_FALSE(rig.trackList->drawMode());
+}
+
+TEST(ToolBarView, SelectAndDrawToolsOfTheArrangeViewExcludeEachOther) {
+    ToolBarRig rig;
+    addSelectedMidiRegion();
+    rig.bar->update();
+    rig.tap(rig.bar->btnSelect());
+    EXPECT_TRUE(rig.trackList->selectMode());
+    EXPECT_EQ(rig.bar->btnSelect()->state(), ToolBarView::kActive);
+    rig.tap(rig.bar->btnDraw());
+    EXPECT_TRUE(rig.trackList->drawMode());
+    EXPECT_FALSE(rig.trackList->selectMode());
+    rig.tap(rig.bar->btnMute());
+    EXPECT_FALSE(rig.trackList->drawMode()) << "commands end both modes";
+}
+
+TEST(ToolBarView, SnapLabelAndStateFollowTheProjectsGrid) {
+    ToolBarRig rig;
+    Project& project = Project::sharedInstance();
+    struct Case {
+        uint16_t ticks;
+        uint8_t tuplet;
+        const char* text;
+        uint16_t state;
+    };
+    for (const Case& c : {Case{0, 1, "OFF", 0}, Case{192, 1, "BARS", 2}, Case{12, 3, "1/16T", 2},
+                          Case{24, 2, "1/8D", 2}, Case{48, 1, "1/4", 2}}) {
+        project.setSnapTicks(c.ticks);
+        project.setSnapTuplet(c.tuplet);
+        rig.bar->update();
+        EXPECT_EQ(rig.bar->snapLabel()->getText(), c.text) << c.ticks;
+        EXPECT_EQ(rig.bar->btnSnap()->state(), c.state) << c.ticks;
+    }
+    rig.tap(rig.bar->btnSnap());
+    EXPECT_EQ(rig.bar->btnSnap()->state(), 3) << "on, with its popup";
+    EXPECT_TRUE(PopupController::sharedInstance().isShown(rig.bar->snapPopup()));
+    EXPECT_EQ(rig.bar->snapPopup()->toolbarSnapBtnRect(), rig.bar->btnSnap()->getAbsoluteFrame());
+}
+
+TEST(ToolBarView, SplitCutsTheSelectedRegionsAtTheCursorAsOneUndoStep) {
+    ToolBarRig rig;
+    ASSERT_TRUE(Project::sharedInstance().loadDefaultTemplate());
+    addSelectedMidiRegion();
+    song().setCursor(192 + 96);
+    rig.bar->update();
+    rig.tap(rig.bar->btnSplit());
+    rig.settle();
+    EXPECT_EQ(song().getTrackNumber(song().getTrackCount())->regions().size(), 2u);
+    EXPECT_EQ(ToolBarRig::nextUndoText(), "Events split");
+    EXPECT_FALSE(ToolBarView::isSplitActive());
+}
+
+TEST(ToolBarView, ASplitWhileAnotherRunsIsDropped) {
+    ToolBarRig rig;
+    rig.audioEditor->setVisible(true);
+    bool nested = true;
+    rig.audioEditor->duringSplit = [&] { nested = rig.bar->split(); };
+    EXPECT_TRUE(rig.bar->split());
+    EXPECT_FALSE(nested) << "the split under way holds the flag";
+    EXPECT_EQ(rig.audioEditor->splits.load(), 1);
+    rig.audioEditor->duringSplit = nullptr;
+    EXPECT_TRUE(rig.bar->split()) << "the flag is released afterwards";
+}
+
+TEST(ToolBarView, EraseMuteAndGlueEachRecordTheirUndoStep) {
+    ToolBarRig rig;
+    ASSERT_TRUE(Project::sharedInstance().loadDefaultTemplate());
+    const auto first = addSelectedMidiRegion(0);
+    auto second = std::make_shared<MidiRegion>();
+    second->setPos(3 * 192);
+    second->setLength(192);
+    song().getTrackOfRegion(first.get())->addRegion(second);
+    second->setSelected(true);
+    rig.bar->update();
+    rig.tap(rig.bar->btnMute());
+    rig.settle();
+    EXPECT_TRUE(first->mute() && second->mute());
+    EXPECT_EQ(ToolBarRig::nextUndoText(), "Events muted");
+    rig.bar->update();
+    ASSERT_EQ(rig.bar->btnGlue()->state(), ToolBarView::kNormal);
+    rig.tap(rig.bar->btnGlue());
+    rig.settle();
+    EXPECT_EQ(SongRegionEditor(song()).getSelectedMidiRegions().size(), 1u);
+    EXPECT_EQ(ToolBarRig::nextUndoText(), "Events glued");
+    rig.bar->update();
+    rig.tap(rig.bar->btnErase());
+    rig.settle();
+    EXPECT_FALSE(SongRegionEditor(song()).areRegionsSelected());
+    EXPECT_EQ(ToolBarRig::nextUndoText(), "Events deleted");
+}
+
+TEST(ToolBarView, PasteInTheMidiEditorBeyondTheRegionsEndPastesAtItsEnd) {
+    ToolBarRig rig;
+    Project::sharedInstance().setSnapTicks(0);
+    const auto region = addSelectedMidiRegion();
+    Clipboard::sharedInstance().copyNotes({region->notes().front()});
+    rig.midiEditor->setRegion(region, false);
+    rig.midiEditor->setVisible(true);
+    song().setLength(16 * 192);
+    song().setCursor(10 * 192);
+    rig.bar->update();
+    ASSERT_EQ(rig.bar->btnPaste()->state(), ToolBarView::kNormal);
+    rig.tap(rig.bar->btnPaste());
+    rig.settle();
+    ASSERT_EQ(region->notes().size(), 3u);
+    EXPECT_EQ(region->getSelectedNotes().front()->pos(), region->pos() + region->length());
+}
+
+TEST(ToolBarView, CopyAndPasteRegionsInTheArrangeViewAndATouchOnADisabledButtonDoesNothing) {
+    ToolBarRig rig;
+    const auto region = addSelectedMidiRegion();
+    rig.bar->update();
+    ASSERT_EQ(rig.bar->btnPaste()->state(), ToolBarView::kDisabled);
+    rig.tap(rig.bar->btnPaste());
+    rig.settle();
+    EXPECT_EQ(song().getTrackNumber(1)->regions().size(), 1u);
+    rig.tap(rig.bar->btnCopy());
+    rig.settle();
+    EXPECT_TRUE(Clipboard::sharedInstance().containsRegions());
+    EXPECT_EQ(rig.bar->btnPaste()->state(), ToolBarView::kNormal) << "the copy's update";
+    EXPECT_EQ(rig.bar->btnUndo()->state(), ToolBarView::kDisabled) << "back to its state before the copy";
+}
+
+TEST(ToolBarView, UndoRestoresTheStepAndNamesItUnderTheBar) {
+    ToolBarRig rig;
+    ASSERT_TRUE(Project::sharedInstance().loadDefaultTemplate());
+    addSelectedMidiRegion();
+    Project::sharedInstance().save(); // the state the undo returns to
+    song().setCursor(192 + 96);
+    rig.bar->update();
+    rig.tap(rig.bar->btnSplit());
+    rig.settle();
+    const uint16_t regionsAfterSplit =
+        uint16_t(song().getTrackNumber(song().getTrackCount())->regions().size());
+    ASSERT_EQ(regionsAfterSplit, 2);
+    rig.bar->update();
+    ASSERT_EQ(rig.bar->btnUndo()->state(), ToolBarView::kNormal);
+    rig.tap(rig.bar->btnUndo());
+    rig.settle();
+    EXPECT_EQ(rig.bar->undoInfoLabel()->getText(), "Undo: Events split");
+    EXPECT_TRUE(rig.bar->groupUndoInfo()->visible());
+    EXPECT_EQ(song().getTrackNumber(song().getTrackCount())->regions().size(), 1u);
+    EXPECT_FALSE(Project::sharedInstance().undoRedoActive());
+    EXPECT_TRUE(Project::sharedInstance().undoManager().hasRedo());
+    EXPECT_EQ(rig.bar->btnRedo()->state(), ToolBarView::kNormal);
+}
+
+TEST(ToolBarView, AFailedRedoShowsItsErrorPopup) {
+    ToolBarRig rig;
+    ASSERT_TRUE(Project::sharedInstance().loadDefaultTemplate());
+    addSelectedMidiRegion();
+    song().setCursor(192 + 96);
+    rig.bar->splitBtnTouched();
+    rig.settle();
+    ASSERT_FALSE(Project::sharedInstance().undoManager().hasRedo());
+    rig.bar->redoBtnTouched(); // as a notice or a touch that beat the button's update would
+    rig.settle();
+    std::shared_ptr<PopupView> popup;
+    for (const auto& shown : PopupController::sharedInstance().popups())
+        if (shown->title() == "Redo failed") popup = shown;
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->text(), "Could not locate the backup file of\nMy Project");
+    EXPECT_EQ(popup->icon(), "popup_icon_error");
+    EXPECT_TRUE(popup->hasOkBtn());
+    EXPECT_FALSE(Project::sharedInstance().undoRedoActive());
+}
+
+TEST(ToolBarView, WhileRecordingRedoIsOffAndAnUndoFirstEndsTheRecording) {
+    ToolBarRig rig;
+    Sequencer& sequencer = Sequencer::sharedInstance();
+    song().setLength(64 * 192);
+    SongTrackList(song()).addMidiTrackWithInstr(nullptr, false)->setArmed(true);
+    sequencer.setRecording(true);
+    ASSERT_TRUE(sequencer.recording());
+    rig.bar->update();
+    EXPECT_EQ(rig.bar->btnRedo()->state(), ToolBarView::kDisabled);
+    rig.bar->redoBtnTouched();
+    EXPECT_TRUE(sequencer.recording()) << "a redo while recording does nothing";
+    rig.bar->undoBtnTouched();
+    EXPECT_FALSE(sequencer.recording());
+    EXPECT_FALSE(sequencer.playing());
+    rig.settle();
+}
+
+TEST(ToolBarView, AnUndoWhileAnotherRunsIsDropped) {
+    ToolBarRig rig;
+    ASSERT_TRUE(Project::sharedInstance().loadDefaultTemplate());
+    addSelectedMidiRegion();
+    song().setCursor(192 + 96);
+    rig.bar->splitBtnTouched();
+    rig.settle();
+    const uint32_t cursor = Project::sharedInstance().undoManager().cursor();
+    Project::sharedInstance().setUndoRedoActive(true);
+    rig.bar->undoBtnTouched();
+    rig.settle();
+    EXPECT_EQ(Project::sharedInstance().undoManager().cursor(), cursor);
+    Project::sharedInstance().setUndoRedoActive(false);
+    rig.bar->undoBtnTouched();
+    rig.settle();
+    EXPECT_EQ(Project::sharedInstance().undoManager().cursor(), cursor - 1);
+}
+
+TEST(ToolBarView, TransposeOpensTheMidiOrTheAudioPopupForTheSelection) {
+    ToolBarRig rig;
+    PopupController& popups = PopupController::sharedInstance();
+    const auto region = addSelectedMidiRegion();
+    rig.bar->update();
+    rig.tap(rig.bar->btnTranspose());
+    ASSERT_TRUE(popups.isShown(rig.bar->transposePopup()));
+    EXPECT_TRUE(rig.bar->transposePopup()->hasOkBtn());
+    EXPECT_FALSE(rig.bar->transposePopup()->applyToSelectedNotes());
+    EXPECT_EQ(rig.bar->transposePopup()->regions(), (PopupRegionsView::RegionList{region}));
+    EXPECT_EQ(rig.bar->btnTranspose()->state(), ToolBarView::kActive);
+    EXPECT_FALSE(rig.bar->isTouched()) << "a popup button lets the touch go";
+    popups.closePopup(rig.bar->transposePopup());
+
+    region->setSelected(false);
+    auto lane = SongTrackList(song()).addSoundLaneWithEffects(false);
+    auto audio = std::make_shared<AudioRegion>();
+    audio->setLength(192);
+    audio->setPitch(2.0f, 1, 0.5f, 64);
+    lane->addRegion(audio);
+    audio->setSelected(true);
+    rig.bar->update();
+    rig.tap(rig.bar->btnTranspose());
+    ASSERT_TRUE(popups.isShown(rig.bar->audioTransposePopup()));
+    EXPECT_EQ(rig.bar->audioTransposePopup()->pitch(), 2.0f);
+    EXPECT_EQ(rig.bar->audioTransposePopup()->algorithm(), 1);
+    EXPECT_EQ(rig.bar->audioTransposePopup()->shift(), 0.5f);
+    EXPECT_EQ(rig.bar->audioTransposePopup()->order(), 64u);
+}
+
+TEST(ToolBarView, TheQuantizeSettingOpensItsPopupPointingAtTheQuantizeButton) {
+    ToolBarRig rig;
+    addSelectedMidiRegion();
+    rig.bar->update();
+    rig.tap(rig.bar->btnQuantizeEdit());
+    ASSERT_TRUE(PopupController::sharedInstance().isShown(rig.bar->quantizePopup()));
+    EXPECT_EQ(rig.bar->btnQuantizeEdit()->state(), ToolBarView::kActive);
+    EXPECT_EQ(rig.bar->quantizePopup()->quantBtnRect(), rig.bar->btnQuantize()->getAbsoluteFrame());
+    EXPECT_EQ(rig.bar->quantizePopup()->regions().size(), 1u);
+    EXPECT_EQ(rig.bar->quantizeLabel()->getText(), "1/16");
+    rig.bar->update();
+    EXPECT_EQ(rig.bar->btnQuantizeEdit()->state(), ToolBarView::kNormal);
+}
+
+TEST(ToolBarView, QuantizeQuantizesTheSelectedMidiRegionsAndReleasesItsPress) {
+    ToolBarRig rig;
+    ASSERT_TRUE(Project::sharedInstance().loadDefaultTemplate());
+    Project::sharedInstance().setQuantization({16, 1, false, 0.0f, 1.0f, false, 0, 0, 0});
+    const auto region = addSelectedMidiRegion();
+    rig.bar->update();
+    rig.tap(rig.bar->btnQuantize());
+    EXPECT_EQ(rig.bar->btnQuantize()->z(), 4) << "raised while pressed";
+    rig.settle();
+    EXPECT_EQ(region->notes().back()->pos(), 396u) << "tick 392 onto the 1/16 grid";
+    EXPECT_EQ(ToolBarRig::nextUndoText(), "Events quantized");
+    EXPECT_TRUE(test::waitFor([&] { return rig.bar->btnQuantize()->state() == ToolBarView::kNormal; }));
+    EXPECT_EQ(rig.bar->btnQuantize()->z(), 2);
+}
+
+TEST(ToolBarView, TheTimeStretchPopupOpensForAudioAndClosesWhenTheSelectionIsNotAllAudio) {
+    ToolBarRig rig;
+    PopupController& popups = PopupController::sharedInstance();
+    auto lane = SongTrackList(song()).addSoundLaneWithEffects(false);
+    auto audio = std::make_shared<AudioRegion>();
+    audio->setPos(0);
+    audio->setLength(192);
+    lane->addRegion(audio);
+    audio->setSelected(true);
+    rig.bar->update();
+    ASSERT_EQ(rig.bar->btnStretch()->state(), ToolBarView::kNormal);
+    test::PostedLog posted({"closeTrovary"});
+    rig.tap(rig.bar->btnStretch());
+    EXPECT_TRUE(popups.isShown(rig.bar->timeStretchPopup()));
+    EXPECT_EQ(posted.take(), std::vector<std::string>{"closeTrovary"});
+    EXPECT_TRUE(rig.bar->timeStretchPopup()->manStretch()) << "no region follows the tempo";
+    EXPECT_EQ(rig.bar->timeStretchPopup()->regions().size(), 1u);
+
+    addSelectedMidiRegion();
+    rig.bar->update();
+    EXPECT_FALSE(popups.isShown(rig.bar->timeStretchPopup()));
+    EXPECT_EQ(rig.bar->btnStretch()->state(), ToolBarView::kDisabled);
+}
+
+} // namespace
+} // namespace tonaro
