@@ -9,7 +9,10 @@
 #include "Sonnery/Input/SNInputMonitor.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Common/GuiConstants.h"
+#include "View/AudioEditor/AudioEditorView.h"
+#include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/MenuBars/MenuBarView.h"
+#include "View/MidiEditor/MidiEditorView.h"
 #include "View/MenuBars/ToolBarView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTimeStretch.h"
@@ -21,6 +24,9 @@ GuiController::Views GuiController::createViews() {
     Views views;
     views.menuBarView = std::make_shared<MenuBarView>();
     views.trackListView = std::make_shared<TrackListView>();
+    views.midiEditorView = std::make_shared<MidiEditorView>();
+    views.audioEditorView = std::make_shared<AudioEditorView>();
+    views.automationEditorView = std::make_shared<AutomationEditorView>();
     views.toolBarView = std::make_shared<ToolBarView>();
     return views;
 }
@@ -40,6 +46,12 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
     if (views_.menuBarView) views_.menuBarView->setVisible(true);
     if (views_.trackListView) views_.trackListView->setVisible(true);
     updateLayout();
+    if (TrackListView* trackList = views_.trackListView.get()) {
+        trackList->setMidiEditor(views_.midiEditorView.get());
+        trackList->setAudioEditor(views_.audioEditorView.get());
+        trackList->setAutomationEditor(views_.automationEditorView.get());
+        trackList->updateTrackList();
+    }
     layoutObserver_ = platform::NotificationCenter::defaultCenter().observe(
         "updateScreenLayout", nullptr, [this](const platform::Notification&) { updateLayout(); });
 }

@@ -9,8 +9,11 @@
 
 namespace tonaro {
 
+class AudioEditorView;
+class AutomationEditorView;
 class GuiConstants;
 class MenuBarView;
+class MidiEditorView;
 class Pixwell;
 class PopupController;
 class PWTouch;
@@ -30,6 +33,9 @@ public:
         std::shared_ptr<ViewTemplate> menuBarView;
         std::shared_ptr<ViewTemplate> toolBarView;
         std::shared_ptr<TrackListView> trackListView;
+        std::shared_ptr<MidiEditorView> midiEditorView;
+        std::shared_ptr<AudioEditorView> audioEditorView;
+        std::shared_ptr<AutomationEditorView> automationEditorView;
     };
 
     /** Frames between two level notices while the engine runs. */
