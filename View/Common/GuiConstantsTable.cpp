@@ -19,8 +19,8 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {211, 0, 0, 0, 24},                               // smallest row height, header title band
     {212, 0, -58, 28, 28},   {213, 0, -60, 32, 32},   // track header: icon and its frame
     {214, 4, -26, 0, 0},     {215, 6, -20, 0, 0},     // track header: number and name
-    {216, 6, -56, 30, 26},   {217, 40, -56, 30, 26},  {218, 74, -56, 30, 26},
-    {219, 108, -56, 30, 26}, {220, 150, -56, 30, 26}, // track header buttons
+    {216, 4, -56, 26, 26},   {217, 34, -56, 26, 26},  {218, 64, -56, 26, 26},
+    {219, 94, -56, 26, 26},  {220, 157, -56, 26, 26}, // track header buttons
     {221, 0, 0, 0, 1},                                // track header bottom line
     {222, 0, 0, 1, 0},       {223, 0, 0, 1, 0},       // region handle lines and border
     {224, 4, -14, 0, 0},     {225, 0, 0, 12, 20},     {226, 0, 0, 8, 10},

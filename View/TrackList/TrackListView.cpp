@@ -119,6 +119,19 @@ constexpr BgColors kBgColors[3] = {
 };
 constexpr float kMarkerAreaAlpha = 0.9f;
 
+// Row artwork, registered while the view is made: rows are built under the view's lock on any
+// thread, and an image loaded off the main thread waits for the main queue.
+constexpr const char* kRowTextures[] = {
+    "btn_mute_0",         "btn_mute_1",       "btn_mute_sel_0",      "btn_mute_sel_1",
+    "btn_solo_0",         "btn_solo_1",       "btn_solo_sel_0",      "btn_solo_sel_1",
+    "btn_arm_0",          "btn_arm_1",        "btn_arm_sel_0",       "btn_monitoring_0",
+    "btn_monitoring_1",   "btn_monitoring_sel_0", "btn_freeze_0",    "btn_freeze_1",
+    "btn_freeze_sel_0",   "frame_icon",       "trovary_fileicon_audio", "instr_icon_none",
+    "event_bg_0",         "event_bg_1",       "spinner_rec",         "event_icon_freeze",
+    "region_handle",      "region_handle_right", "region_handle_left", "audioregion_icon_stretch_man",
+    "audioregion_icon_stretch_auto", nullptr,
+};
+
 const BgColors& bgColorsForSetting(uint8_t setting) {
     return setting == 0 || setting == 2 ? kBgColors[setting] : kBgColors[1];
 }
@@ -180,6 +193,7 @@ PWNode* TrackListView::makeNode(Node n, PWNodeGroup& group, uint16_t z, const st
 }
 
 void TrackListView::build() {
+    pixwell_.textureManager().addTexturesNamed(kRowTextures);
     createRootGroupAtZ(kDepth);
     rootGroup()->setVisible(false);
     rootGroup()->setRenderOffScreenNodes(true);
@@ -341,9 +355,11 @@ void TrackListView::setAllowRendering(bool allow) {
 // Layout
 
 void TrackListView::setFrame(const platform::CGRect& frame) {
-    if (rootGroup()->frame() == frame) return;
+    if (laidOutFrame_ == frame) return;
+    laidOutFrame_ = frame;
     setAllowRendering(false);
-    ViewTemplate::setFrame(frame);
+    rootGroup()->setPosition(frame.origin);
+    rootGroup()->setSize(frame.size);
     layoutLocked();
     layoutTrackList();
     updateMarkers();

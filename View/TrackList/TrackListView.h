@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
@@ -219,6 +220,7 @@ private:
     bool selectMode_ = false;
     bool markerMoveMode_ = false;
     float verticalZoom_ = 1.0f;
+    std::optional<platform::CGRect> laidOutFrame_; // the root group starts at the screen's frame, not laid out
     uint32_t playheadUpdateStride_ = 0;
 
     PWNodeGroup* groupTop_ = nullptr; // the nodes below are owned by their groups
