@@ -4,6 +4,7 @@
 Sizes are pixels of the 2048-pixel screen class; the views scale them to their layout entries.
 Run from the repository root: python3 scripts/arrange_artwork.py
 """
+import math
 import struct
 import zlib
 from pathlib import Path
@@ -118,7 +119,6 @@ def track_button(kind, state):
     elif kind == "arm":
         c.circle(cx, cy, 11, (255, 255, 255) if lit else hex_rgb(0xE0443C))
     else:  # freeze: a six-armed star
-        import math
         for k in range(3):
             a = k * math.pi / 3
             dx, dy = math.cos(a), math.sin(a)
@@ -206,6 +206,40 @@ def main():
             c.rect(0, y, 4, y + 1, (v, v, v))
         c.write(name)
 
+    # Region handles, recording and freeze marks, stretch badges
+    c = Canvas(24, 40)
+    c.rounded(4, 4, 20, 36, 5, (255, 255, 255))
+    c.write("region_handle")
+    for name, tip, base in (("region_handle_left", 5, 19), ("region_handle_right", 19, 5)):
+        c = Canvas(24, 40)
+        c.rounded(4, 4, 20, 36, 5, (255, 255, 255))
+        c.polygon([(tip, 20), (base, 12), (base, 28)], (40, 40, 40))
+        c.write(name)
+    c = Canvas(24, 24)
+    c.circle(12, 12, 9, hex_rgb(0xE0443C))
+    c.write("spinner_rec")
+    c = Canvas(24, 24)
+    for k in range(3):
+        a = k * math.pi / 3
+        dx, dy = math.cos(a), math.sin(a)
+        c.shape(lambda x, y, dx=dx, dy=dy: abs((x - 12) * dy - (y - 12) * dx) < 1.3 and
+                abs((x - 12) * dx + (y - 12) * dy) < 10, (255, 255, 255))
+    c.write("event_icon_freeze")
+    for name, fill in (("audioregion_icon_stretch_man", False), ("audioregion_icon_stretch_auto", True)):
+        c = Canvas(32, 24)
+        c.rounded(1, 1, 31, 23, 5, (255, 255, 255), 0.9 if fill else 0.5)
+        ink = (30, 30, 30)
+        c.rect(8, 11, 24, 13, ink)
+        c.polygon([(4, 12), (10, 7), (10, 17)], ink)
+        c.polygon([(28, 12), (22, 7), (22, 17)], ink)
+        c.write(name)
+
+    # The glyph texture of the shared fonts: one blank glyph 60 pixels high that sets the font
+    # sizes; every text is drawn with the platform's font at those sizes.
+    Canvas(4, 60).write("font_mpro")
+    (OUT / "font_mpro.ini").write_text("NumFont=1\n0Char=32\n0A=0\n0C=15\n0Wid=4\n0Hgt=60\n"
+                                        "0X1=0\n0Y1=0\n0X2=1\n0Y2=1\n")
+
     # Track header icons
     c = Canvas(64, 64)
     c.rounded(2, 2, 62, 62, 10, hex_rgb(0x1E252B), 0.6)
@@ -220,7 +254,6 @@ def main():
         c.rect(x - 2.5, 14, x + 2.5, 31, (0, 0, 0), 0.9)
     c.write("instr_icon_none")
     c = Canvas(56, 56)  # waveform
-    import math
     for x in range(6, 50):
         amp = 16 * abs(math.sin(x * 0.45)) * (1 - abs(x - 28) / 26) + 2
         c.rect(x, 28 - amp, x + 1, 28 + amp, (255, 255, 255))
