@@ -17,6 +17,7 @@ void PlainRectNode::render() {
     const auto x0 = GLfloat(r.origin.x), y0 = GLfloat(r.origin.y);
     const auto x1 = GLfloat(r.origin.x + r.size.width), y1 = GLfloat(r.origin.y + r.size.height);
     const GLfloat vertices[] = {x0, y0, x1, y0, x0, y1, x1, y1};
+    glBindBuffer(GL_ARRAY_BUFFER, 0); // client-side vertices, whatever buffer a node drawn before left bound
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     color().glColor();

@@ -832,6 +832,218 @@ void TrackListView::updateGrid(RulerGridData*, uint8_t) {
     updateMarkers();
 }
 
+// Touches
+
+platform::CGPoint TrackListView::inView(platform::CGPoint scenePoint) const {
+    const platform::CGPoint origin = rootGroup()->frame().origin;
+    return {scenePoint.x - origin.x, scenePoint.y - origin.y};
+}
+
+platform::CGRect TrackListView::headerColumn() const {
+    return {{0, 0}, {node(Node::kHeaderBg).size().width, rootGroup()->size().height - groupTop_->size().height}};
+}
+
+platform::CGRect TrackListView::inTopBar(Node n) const {
+    platform::CGRect f = node(n).frame();
+    f.origin.x += groupTop_->frame().origin.x;
+    f.origin.y += groupTop_->frame().origin.y;
+    return f;
+}
+
+platform::CGRect TrackListView::rulerArea() const {
+    platform::CGRect f = ruler_->frame();
+    f.origin.x += groupTop_->frame().origin.x;
+    f.origin.y += groupTop_->frame().origin.y;
+    return f;
+}
+
+platform::CGRect TrackListView::inTrackButtons(Node n) const {
+    platform::CGRect f = node(n).frame();
+    f.origin.x += groupTrackBtns_->frame().origin.x;
+    f.origin.y += groupTrackBtns_->frame().origin.y;
+    return f;
+}
+
+uint8_t TrackListView::touchesStartedIn(const platform::CGRect& area) const {
+    const platform::CGPoint origin = rootGroup()->frame().origin;
+    const platform::CGRect absolute{{area.origin.x + origin.x, area.origin.y + origin.y}, area.size};
+    return pixwell_.touchHandler().getTouchCountWithStartPosInRect(absolute);
+}
+
+PWTouch TrackListView::touchInRuler(const PWTouch& touch) const {
+    const platform::CGPoint root = rootGroup()->frame().origin, top = groupTop_->frame().origin,
+                            ruler = ruler_->frame().origin;
+    return PWTouch(touch, {root.x + top.x + ruler.x, root.y + top.y + ruler.y});
+}
+
+void TrackListView::touchBegan(const PWTouch& touch) {
+    addTouchId(touch.touchId());
+    const platform::CGPoint p = inView(touch.pos());
+    const platform::CGRect column = headerColumn();
+    if (platform::CGRectContainsPoint(column, p)) {
+        if (touchesStartedIn(column) != 1) return; // a second finger pinches
+        if (!groupList_->isMoving()) {
+            const platform::CGPoint list = groupList_->frame().origin;
+            std::lock_guard guard(headersLock_);
+            for (const auto& header : headers_) {
+                platform::CGRect f = header->rootGroup()->frame();
+                f.origin.x += list.x;
+                f.origin.y += list.y;
+                if (!platform::CGRectContainsPoint(f, p)) continue;
+                const platform::CGPoint origin = rootGroup()->frame().origin;
+                header->touchBegan(PWTouch(touch, {origin.x + list.x, origin.y + list.y}));
+                break;
+            }
+        }
+        groupList_->touchBegan(p);
+        return;
+    }
+    const platform::CGRect ruler = rulerArea();
+    if (platform::CGRectContainsPoint(ruler, p) && touchesStartedIn(ruler) == 1 &&
+        !Project::sharedInstance().loading()) {
+        PWTouch local = touchInRuler(touch);
+        ruler_->touchBegan(local);
+    }
+}
+
+void TrackListView::touchMoved(const PWTouch& touch) {
+    const platform::CGPoint p = inView(touch.pos()), s = inView(touch.posStart()), q = inView(touch.posPrev());
+    const platform::CGRect column = headerColumn();
+    if (platform::CGRectContainsPoint(column, s)) {
+        const uint8_t n = touchesStartedIn(column);
+        if (n == 2)
+            listPinched();
+        else if (n == 1 && touch.movedAmplyY())
+            groupList_->touchMovedFrom(q, p);
+        return;
+    }
+    const platform::CGRect ruler = rulerArea();
+    if (platform::CGRectContainsPoint(ruler, s) && touchesStartedIn(ruler) == 1 &&
+        !Project::sharedInstance().loading()) {
+        PWTouch local = touchInRuler(touch);
+        ruler_->touchMoved(local);
+    }
+}
+
+void TrackListView::touchEnded(const PWTouch& touch) {
+    const platform::CGPoint p = inView(touch.pos()), s = inView(touch.posStart());
+    bool keepPanel = false;
+    if (platform::CGRectContainsPoint(headerColumn(), s)) {
+        headerTouchEnded(touch, p, keepPanel);
+    } else {
+        topBarTouchEnded(p, s);
+        const platform::CGRect ruler = rulerArea();
+        if (platform::CGRectContainsPoint(ruler, s) && touchesStartedIn(ruler) == 1) {
+            PWTouch local = touchInRuler(touch);
+            ruler_->touchEnded(local);
+        }
+    }
+    finishTouch(touch, keepPanel);
+}
+
+void TrackListView::headerTouchEnded(const PWTouch& touch, platform::CGPoint p, bool& keepPanel) {
+    if (touchesStartedIn(headerColumn()) == 1) {
+        bool scrolled = false, button = false;
+        if (touch.movedAmplyY() || groupList_->isMoving()) {
+            groupList_->touchEnded(p);
+            scrolled = true;
+        } else {
+            button = trackButtonTapped(p, inView(touch.posStart()), keepPanel);
+        }
+        bool held = false;
+        {
+            std::lock_guard guard(headersLock_);
+            for (const auto& header : headers_) {
+                if (!header->isTouchedBy(touch)) continue;
+                held = true;
+                if (button || scrolled) {
+                    header->clearTouches();
+                } else {
+                    const platform::CGPoint origin = rootGroup()->frame().origin, list = groupList_->frame().origin;
+                    auto local = std::make_shared<PWTouch>(touch, platform::CGPoint{origin.x + list.x, origin.y + list.y});
+                    platform::DispatchQueue::global(platform::QueuePriority::Default)
+                        .async([header, local] { header->touchEnded(*local); });
+                }
+                break;
+            }
+        }
+        if (!held && !button && !scrolled) headerColumnTapped(p, touch.amplyMoveThreshold());
+    }
+    groupList_->setTouched(false);
+}
+
+bool TrackListView::trackButtonTapped(platform::CGPoint p, platform::CGPoint s, bool& keepPanel) {
+    const auto tapped = [&](const platform::CGRect& r) {
+        return platform::CGRectContainsPoint(r, p) && platform::CGRectContainsPoint(r, s);
+    };
+    if (node(Node::kBtnAddTrack).state() == 1) {
+        platform::CGRect half = inTrackButtons(Node::kAddTrackPanel);
+        half.size.width /= 2;
+        const bool audio = tapped(half);
+        half.origin.x += half.size.width;
+        if (audio || tapped(half)) {
+            addTrackButtonTouchedAudio(audio, false);
+            keepPanel = true;
+            return true;
+        }
+    }
+    if (tapped(inTrackButtons(Node::kBtnAddTrack))) {
+        addTrackButtonTouched();
+        keepPanel = true;
+        return true;
+    }
+    if (tapped(inTrackButtons(Node::kBtnDuplicateTrack))) {
+        addTrackButtonTouchedAudio(false, true);
+        return true;
+    }
+    if (tapped(inTrackButtons(Node::kBtnDeleteTrack))) {
+        deleteTrackButtonTouched();
+        return true;
+    }
+    return false;
+}
+
+void TrackListView::headerColumnTapped(platform::CGPoint p, float threshold) {
+    PWThread& clock = pixwell_.textureManager().renderThread();
+    if (lastTouchTime_ != 0 && clock.getElapsedSecondsSince(lastTouchTime_) < kDoubleTapSeconds) {
+        lastTouchTime_ = 0;
+        if (std::hypot(p.x - lastHeaderTapPoint_.x, p.y - lastHeaderTapPoint_.y) < threshold) trackListDoubleTapped();
+        return;
+    }
+    lastTouchTime_ = clock.getMachTime();
+    lastHeaderTapPoint_ = p;
+}
+
+void TrackListView::topBarTouchEnded(platform::CGPoint p, platform::CGPoint s) {
+    const std::pair<Node, void (TrackListView::*)()> buttons[] = {
+        {Node::kBtnFollowPlayhead, &TrackListView::followPlayheadButtonTouched},
+        {Node::kBtnMute, &TrackListView::muteButtonTouched},
+        {Node::kBtnSolo, &TrackListView::soloButtonTouched},
+    };
+    for (const auto& [button, action] : buttons) {
+        const platform::CGRect r = inTopBar(button);
+        if (platform::CGRectContainsPoint(r, p) && platform::CGRectContainsPoint(r, s)) {
+            (this->*action)();
+            return;
+        }
+    }
+}
+
+void TrackListView::finishTouch(const PWTouch& touch, bool keepPanel) {
+    if (!keepPanel && node(Node::kBtnAddTrack).state() == 1) addTrackButtonTouched();
+    if (requireSaveOnTouchEnded_) {
+        const auto selected = song_.selectedTrack();
+        actions_.save(currentUndoType_,
+                      currentUndoType_ == kUndoTypeTrackMoved && selected ? selected->trackNumber() : 0);
+        requireSaveOnTouchEnded_ = false;
+    }
+    removeTouchId(touch.touchId());
+}
+
+void TrackListView::trackListDoubleTapped() {
+    addTrackButtonTouchedAudio(dynamic_cast<const SoundLane*>(song_.selectedTrack().get()) != nullptr, false);
+}
+
 // Track buttons
 
 void TrackListView::addTrackButtonTouched() {

@@ -18,6 +18,7 @@ class AudioEditorView;
 class AutomationEditorView;
 class MidiEditorView;
 class PWNode;
+class PWTouch;
 class PopupView;
 class RegionTemplate;
 class RegionViewTemplate;
@@ -47,6 +48,7 @@ public:
     static constexpr int32_t kUndoTypeAudioTrackAdded = 2;
     static constexpr int32_t kUndoTypeMidiTrackDeleted = 3;
     static constexpr int32_t kUndoTypeAudioTrackDeleted = 4;
+    static constexpr int32_t kUndoTypeTrackMoved = 5;
     static constexpr int32_t kUndoTypeTrackDuplicated = 51;
 
     /** What the view reads of the transport and how it saves; the shared ones by default. */
@@ -127,6 +129,16 @@ public:
     /** Passes the project's snap grid to the ruler and the grid. */
     void updateSnapTicks();
     void updateGrid(RulerGridData* gridData, uint8_t upToDivision) override;
+
+    // Touches: routed by where they start (header column, top bar, ruler, track buttons)
+
+    static constexpr double kDoubleTapSeconds = 0.5;
+
+    void touchBegan(const PWTouch& touch) override;
+    void touchMoved(const PWTouch& touch) override;
+    void touchEnded(const PWTouch& touch) override;
+    /** A double tap on the empty header column: a track of the selected track's kind. */
+    void trackListDoubleTapped();
 
     // Track buttons
 
@@ -210,6 +222,22 @@ private:
     void scrollListTo(double y, float duration);
     std::shared_ptr<TrackTemplate> addOrDuplicateTrack(bool& audio, bool duplicate);
     void setAllowRendering(bool allow);
+    platform::CGPoint inView(platform::CGPoint scenePoint) const;
+    /** Areas in view coordinates. */
+    platform::CGRect headerColumn() const;
+    platform::CGRect inTopBar(Node n) const;
+    platform::CGRect rulerArea() const;
+    platform::CGRect inTrackButtons(Node n) const;
+    /** Touches that started in an area given in view coordinates. */
+    uint8_t touchesStartedIn(const platform::CGRect& area) const;
+    /** A copy of the touch in the coordinates of the ruler. */
+    PWTouch touchInRuler(const PWTouch& touch) const;
+    void headerTouchEnded(const PWTouch& touch, platform::CGPoint p, bool& keepPanel);
+    /** Answers whether a track button or the panel took the tap; sets keepPanel for the panel. */
+    bool trackButtonTapped(platform::CGPoint p, platform::CGPoint s, bool& keepPanel);
+    void headerColumnTapped(platform::CGPoint p, float threshold);
+    void topBarTouchEnded(platform::CGPoint p, platform::CGPoint s);
+    void finishTouch(const PWTouch& touch, bool keepPanel);
     /** The task, run only while the view lives; the view waits for it when destroyed. */
     std::function<void()> whileAlive(std::function<void()> task) const;
 
@@ -222,6 +250,12 @@ private:
     float verticalZoom_ = 1.0f;
     std::optional<platform::CGRect> laidOutFrame_; // the root group starts at the screen's frame, not laid out
     uint32_t playheadUpdateStride_ = 0;
+
+    // Touch state (touch queue)
+    uint64_t lastTouchTime_ = 0; // render-thread clock; 0: no tap that can start a double tap
+    platform::CGPoint lastHeaderTapPoint_{0, 0};
+    bool requireSaveOnTouchEnded_ = false;
+    int32_t currentUndoType_ = 0;
 
     PWNodeGroup* groupTop_ = nullptr; // the nodes below are owned by their groups
     PWNodeGroup* groupList_ = nullptr;

@@ -87,6 +87,41 @@ protected:
     std::vector<std::shared_ptr<PopupView>> popups;
 };
 
+/** The track list with touches through the scene's touch handler; y counted from the bottom. */
+class TrackListTouches : public TrackList {
+protected:
+    TrackListTouches() {
+        screen.setFrame(platform::CGRectMake(0, 0, kWidth, 768));
+        screen.setContentScaleFactor(1);
+    }
+
+    platform::Touch platformTouch(uint64_t id, double x, double y) {
+        platform::Touch t;
+        t.hash = id;
+        t.view = &screen;
+        t.location = t.previousLocation = {x, 768 - y};
+        return t;
+    }
+    /** A touch down, moved to (toX, toY) in `steps` moves, and lifted. */
+    void drag(double x, double y, double toX, double toY, int steps = 1) {
+        platform::Touch t = platformTouch(++lastId, x, y);
+        auto touch = pixwell.touchHandler().createTouchForUITouch(t);
+        view->touchBegan(*touch);
+        for (int i = 1; i <= steps; ++i) {
+            t.previousLocation = t.location;
+            t.location = {x + (toX - x) * i / steps, 768 - (y + (toY - y) * i / steps)};
+            pixwell.touchHandler().updateTouchWithUITouch(t);
+            view->touchMoved(*touch);
+        }
+        view->touchEnded(*touch);
+        pixwell.touchHandler().removeTouch(touch);
+    }
+    void tap(double x, double y) { drag(x, y, x, y, 0); }
+
+    platform::View screen;
+    uint64_t lastId = 0;
+};
+
 TEST_F(TrackList, RowsFollowTheSongByIndexAndSetTheScrollRange) {
     addMidiTracks(3);
     TrackMediator::selectTrack(song().getTrackNumber(2));
@@ -416,6 +451,46 @@ TEST_F(TrackList, MidiEditorClosesWhenItsRegionIsDeleted) {
     }
     view->updateEditors();
     EXPECT_FALSE(midiEditor.visible());
+}
+
+TEST_F(TrackListTouches, TrackButtonsAndThePanelAnswerTaps) {
+    addMidiTracks(2);
+    TrackMediator::selectTrack(song().getTrackNumber(1));
+    tap(100, 20); // the add button
+    EXPECT_EQ(view->node(Node::kBtnAddTrack).state(), 1);
+    tap(50, 80); // the panel's left half
+    EXPECT_EQ(song().getTrackCount(), 3);
+    EXPECT_TRUE(dynamic_cast<SoundLane*>(song().getTrackNumber(2).get())) << "an audio track below track 1";
+    EXPECT_EQ(view->node(Node::kBtnAddTrack).state(), 1) << "the panel stays open";
+    tap(150, 80); // the right half
+    EXPECT_TRUE(dynamic_cast<MidiTrack*>(song().selectedTrack().get()));
+    tap(98, 658); // mute all, in the top bar
+    EXPECT_EQ(view->node(Node::kBtnAddTrack).state(), 0) << "any other touch closes the panel";
+    EXPECT_TRUE(song().isAnyTrackMute());
+    tap(20, 656); // follow playhead
+    EXPECT_FALSE(view->followPlayhead());
+    drag(100, 20, 100, 300); // starts on the add button, ends elsewhere: no tap
+    EXPECT_EQ(view->node(Node::kBtnAddTrack).state(), 0);
+}
+
+TEST_F(TrackListTouches, HeaderColumnDragScrollsTheRows) {
+    addMidiTracks(15);
+    drag(150, 100, 150, 400, 6);
+    EXPECT_GT(view->groupList().position().y, 0) << "rows pushed up";
+}
+
+TEST_F(TrackListTouches, ADoubleTapOnTheEmptyHeaderColumnAddsATrackOfTheSelectedKind) {
+    addMidiTracks(1);
+    SongTrackList(song()).addSoundLaneWithEffects(false);
+    TrackMediator::selectTrack(song().getTrackNumber(2));
+    tap(150, 200); // below the two rows
+    EXPECT_EQ(song().getTrackCount(), 2) << "one tap adds nothing";
+    tap(152, 202);
+    ASSERT_EQ(song().getTrackCount(), 3);
+    EXPECT_TRUE(dynamic_cast<SoundLane*>(song().getTrackNumber(3).get())) << "audio after an audio track";
+    tap(150, 200);
+    tap(150, 250 + 100); // too far from the first tap
+    EXPECT_EQ(song().getTrackCount(), 3);
 }
 
 } // namespace
