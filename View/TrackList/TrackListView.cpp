@@ -360,13 +360,13 @@ void TrackListView::setFrame(const platform::CGRect& frame) {
     setAllowRendering(false);
     rootGroup()->setPosition(frame.origin);
     rootGroup()->setSize(frame.size);
-    layoutLocked();
+    layoutParts();
     layoutTrackList();
     updateMarkers();
     setAllowRendering(true);
 }
 
-void TrackListView::layoutLocked() {
+void TrackListView::layoutParts() {
     const GuiConstants& gc = GuiConstants::sharedInstance();
     const double W = rootGroup()->size().width, H = rootGroup()->size().height;
     const double wh = gc.getSize(kRowEntry).width, hr = gc.getSize(kRulerEntry).height;
@@ -449,11 +449,6 @@ void TrackListView::layoutRows(double h, double top) {
         timelineHorLines_[k]->setPosition({wh, top - h * double(k + 1)});
         timelineHorLines_[k]->setSize({timelineW, lineH});
     }
-}
-
-void TrackListView::setVisible(bool visible) {
-    if (visible == this->visible()) return;
-    ViewTemplate::setVisible(visible);
 }
 
 void TrackListView::updateBgColor() {
@@ -739,7 +734,7 @@ void TrackListView::placeMarkerMoveModeRect() {
 }
 
 bool TrackListView::isTimelineTouched() const {
-    return false;
+    return false; // timeline and region touches are not routed yet
 }
 
 std::function<void()> TrackListView::whileAlive(std::function<void()> task) const {
@@ -876,6 +871,11 @@ PWTouch TrackListView::touchInRuler(const PWTouch& touch) const {
     return PWTouch(touch, {root.x + top.x + ruler.x, root.y + top.y + ruler.y});
 }
 
+PWTouch TrackListView::touchInList(const PWTouch& touch) const {
+    const platform::CGPoint root = rootGroup()->frame().origin, list = groupList_->frame().origin;
+    return PWTouch(touch, {root.x + list.x, root.y + list.y});
+}
+
 void TrackListView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
     const platform::CGPoint p = inView(touch.pos());
@@ -890,8 +890,7 @@ void TrackListView::touchBegan(const PWTouch& touch) {
                 f.origin.x += list.x;
                 f.origin.y += list.y;
                 if (!platform::CGRectContainsPoint(f, p)) continue;
-                const platform::CGPoint origin = rootGroup()->frame().origin;
-                header->touchBegan(PWTouch(touch, {origin.x + list.x, origin.y + list.y}));
+                header->touchBegan(touchInList(touch));
                 break;
             }
         }
@@ -959,8 +958,7 @@ void TrackListView::headerTouchEnded(const PWTouch& touch, platform::CGPoint p, 
                 if (button || scrolled) {
                     header->clearTouches();
                 } else {
-                    const platform::CGPoint origin = rootGroup()->frame().origin, list = groupList_->frame().origin;
-                    auto local = std::make_shared<PWTouch>(touch, platform::CGPoint{origin.x + list.x, origin.y + list.y});
+                    auto local = std::make_shared<PWTouch>(touchInList(touch));
                     platform::DispatchQueue::global(platform::QueuePriority::Default)
                         .async([header, local] { header->touchEnded(*local); });
                 }

@@ -73,7 +73,6 @@ public:
 
     /** Lays the view out; nothing for the frame it has. */
     void setFrame(const platform::CGRect& frame) override;
-    void setVisible(bool visible) override;
     /** Matches the rows to the song's tracks by index; nothing while the project loads. */
     void updateTrackList();
     /** Places the rows and sets the scroll range. */
@@ -209,7 +208,7 @@ private:
     void observeEvents();
     PWNode* makeNode(Node n, PWNodeGroup& group, uint16_t z, const std::vector<std::string>& textures,
                      uint8_t anchor);
-    void layoutLocked();
+    void layoutParts();
     void layoutRows(double h, double top);
     void matchHeader(size_t i, const std::shared_ptr<TrackTemplate>& track, bool selected);
     void matchTimeline(size_t i, const std::shared_ptr<TrackTemplate>& track, double h, double top);
@@ -232,6 +231,8 @@ private:
     uint8_t touchesStartedIn(const platform::CGRect& area) const;
     /** A copy of the touch in the coordinates of the ruler. */
     PWTouch touchInRuler(const PWTouch& touch) const;
+    /** A copy of the touch in the coordinates of the rows' group (headers, timelines). */
+    PWTouch touchInList(const PWTouch& touch) const;
     void headerTouchEnded(const PWTouch& touch, platform::CGPoint p, bool& keepPanel);
     /** Answers whether a track button or the panel took the tap; sets keepPanel for the panel. */
     bool trackButtonTapped(platform::CGPoint p, platform::CGPoint s, bool& keepPanel);
