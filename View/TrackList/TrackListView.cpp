@@ -8,6 +8,7 @@
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioRegion.h"
+#include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
@@ -897,12 +898,94 @@ void TrackListView::touchBegan(const PWTouch& touch) {
         groupList_->touchBegan(p);
         return;
     }
+    if (markerTouchBegan(touch, p)) return;
     const platform::CGRect ruler = rulerArea();
     if (platform::CGRectContainsPoint(ruler, p) && touchesStartedIn(ruler) == 1 &&
         !Project::sharedInstance().loading()) {
         PWTouch local = touchInRuler(touch);
         ruler_->touchBegan(local);
     }
+}
+
+platform::CGRect TrackListView::markerArea(Node marker) const {
+    const platform::CGRect f = inTopBar(marker);
+    return {{f.origin.x - f.size.width / 2, f.origin.y - f.size.height / 2}, {2 * f.size.width, 2 * f.size.height}};
+}
+
+bool TrackListView::markerTouchBegan(const PWTouch& touch, platform::CGPoint p) {
+    const bool left = node(Node::kMarkerLeft).visible() && platform::CGRectContainsPoint(markerArea(Node::kMarkerLeft), p);
+    const bool right =
+        node(Node::kMarkerRight).visible() && platform::CGRectContainsPoint(markerArea(Node::kMarkerRight), p);
+    if (!left && !right) return false;
+    if (left && right) {
+        (song_.markerLeft() != 0 ? markerTouchIdLeft_ : markerTouchIdRight_) = touch.touchId();
+        return true;
+    }
+    (left ? markerTouchIdLeft_ : markerTouchIdRight_) = touch.touchId();
+    markerTouchMovedAmply_ = false;
+    const uint32_t generation = ++tapHoldTimerId_;
+    platform::DispatchQueue::global(platform::QueuePriority::Default)
+        .after(std::chrono::duration<double>(kMarkerHoldSeconds), whileAlive([this, generation] {
+                   if (tapHoldTimerId_ == generation && !markerTouchMovedAmply_) setMarkerMoveMode(true);
+               }));
+    return true;
+}
+
+void TrackListView::setMarkerMoveMode(bool on) {
+    if (on == markerMoveMode_) return;
+    markerMoveMode_ = on;
+    SelectionRectNode& frame = *markerMoveModeRect_;
+    frame.removeAnimations();
+    frame.addAnimation(PWAnimation::fade(kPanelFadeSeconds, frame.getAlpha(), on ? 1.0f : 0.0f));
+    if (on) {
+        updateMarkers();
+        frame.setVisible(true);
+        return;
+    }
+    platform::DispatchQueue::global(platform::QueuePriority::Default)
+        .after(std::chrono::duration<double>(kPanelFadeSeconds), whileAlive([this] {
+                   if (!markerMoveMode_) markerMoveModeRect_->setVisible(false);
+               }));
+}
+
+uint32_t TrackListView::snapLocator(int64_t tick) const {
+    const QuantParams q = song_.getSnapQuantParamsForTicks(Project::sharedInstance().snapTicks(), 1);
+    return MidiNote::quantizeTick(uint32_t(std::max<int64_t>(tick, 0)), q);
+}
+
+void TrackListView::markerLeftMovedTo(float x) {
+    const int64_t left = song_.markerLeft(), right = song_.markerRight();
+    const int64_t t = std::min(std::max<int64_t>(int64_t(ruler_->getTickFromX(x)), 0), right - song_.ticksPerBeat());
+    const int64_t q = snapLocator(t);
+    if (q == left) return;
+    int64_t d = q - left;
+    if (markerMoveMode_) {
+        d = std::max(d, -left);
+        song_.setMarkerLeft(uint32_t(left + d));
+        song_.setMarkerRight(uint32_t(right + d));
+    } else if (left + d >= 0) {
+        song_.setMarkerLeft(uint32_t(left + d));
+        ++tapHoldTimerId_;
+    }
+    ruler_->autoScrollForTick(uint32_t(q));
+}
+
+void TrackListView::markerRightMovedTo(float x) {
+    const int64_t left = song_.markerLeft(), right = song_.markerRight();
+    const auto limit = int64_t(ruler_->overlengthFactor() * float(song_.length()));
+    const int64_t t = std::min(std::max<int64_t>(int64_t(ruler_->getTickFromX(x)), left + song_.ticksPerBeat()), limit);
+    const int64_t q = snapLocator(t);
+    if (q == right) return;
+    int64_t d = q - right;
+    if (markerMoveMode_) {
+        d = std::max(d, -left);
+        song_.setMarkerLeft(uint32_t(left + d));
+        song_.setMarkerRight(uint32_t(right + d));
+    } else if (right + d > left) {
+        song_.setMarkerRight(uint32_t(right + d));
+        ++tapHoldTimerId_;
+    }
+    ruler_->autoScrollForTick(uint32_t(q));
 }
 
 void TrackListView::touchMoved(const PWTouch& touch) {
@@ -916,6 +999,16 @@ void TrackListView::touchMoved(const PWTouch& touch) {
             groupList_->touchMovedFrom(q, p);
         return;
     }
+    const bool leftMarker = touch.touchId() == markerTouchIdLeft_, rightMarker = touch.touchId() == markerTouchIdRight_;
+    if (leftMarker || rightMarker) {
+        if (touch.movedAmplyX() || touch.movedAmplyY()) markerTouchMovedAmply_ = true;
+        const float x = float(p.x - ruler_->frame().origin.x - groupTop_->frame().origin.x);
+        if (leftMarker)
+            markerLeftMovedTo(x);
+        else
+            markerRightMovedTo(x);
+        return;
+    }
     const platform::CGRect ruler = rulerArea();
     if (platform::CGRectContainsPoint(ruler, s) && touchesStartedIn(ruler) == 1 &&
         !Project::sharedInstance().loading()) {
@@ -926,15 +1019,22 @@ void TrackListView::touchMoved(const PWTouch& touch) {
 
 void TrackListView::touchEnded(const PWTouch& touch) {
     const platform::CGPoint p = inView(touch.pos()), s = inView(touch.posStart());
+    ++tapHoldTimerId_;
     bool keepPanel = false;
     if (platform::CGRectContainsPoint(headerColumn(), s)) {
         headerTouchEnded(touch, p, keepPanel);
     } else {
         topBarTouchEnded(p, s);
         const platform::CGRect ruler = rulerArea();
-        if (platform::CGRectContainsPoint(ruler, s) && touchesStartedIn(ruler) == 1) {
-            PWTouch local = touchInRuler(touch);
-            ruler_->touchEnded(local);
+        if (touch.touchId() == markerTouchIdLeft_ || touch.touchId() == markerTouchIdRight_) {
+            (touch.touchId() == markerTouchIdLeft_ ? markerTouchIdLeft_ : markerTouchIdRight_) = 0;
+            setMarkerMoveMode(false);
+        } else if (platform::CGRectContainsPoint(ruler, s)) {
+            markerTouchIdLeft_ = markerTouchIdRight_ = 0;
+            if (touchesStartedIn(ruler) == 1) {
+                PWTouch local = touchInRuler(touch);
+                ruler_->touchEnded(local);
+            }
         }
     }
     finishTouch(touch, keepPanel);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,7 +88,8 @@ public:
     bool selectMode() const { return selectMode_; }
     void setSelectMode(bool on);
     bool markerMoveMode() const { return markerMoveMode_; }
-    void setMarkerMoveMode(bool on) { markerMoveMode_ = on; }
+    /** Both locators move together; the frame around them fades in or out. */
+    void setMarkerMoveMode(bool on);
 
     // Rows
 
@@ -132,12 +134,17 @@ public:
     // Touches: routed by where they start (header column, top bar, ruler, track buttons)
 
     static constexpr double kDoubleTapSeconds = 0.5;
+    /** A marker held this long without moving amply moves both locators together. */
+    static constexpr double kMarkerHoldSeconds = 0.9;
 
     void touchBegan(const PWTouch& touch) override;
     void touchMoved(const PWTouch& touch) override;
     void touchEnded(const PWTouch& touch) override;
     /** A double tap on the empty header column: a track of the selected track's kind. */
     void trackListDoubleTapped();
+    /** Drags of a locator to `x` in ruler coordinates, snapped to the straight grid. */
+    void markerLeftMovedTo(float x);
+    void markerRightMovedTo(float x);
 
     // Track buttons
 
@@ -239,6 +246,11 @@ private:
     void headerColumnTapped(platform::CGPoint p, float threshold);
     void topBarTouchEnded(platform::CGPoint p, platform::CGPoint s);
     void finishTouch(const PWTouch& touch, bool keepPanel);
+    /** A marker's frame in view coordinates, doubled around its centre. */
+    platform::CGRect markerArea(Node marker) const;
+    /** Answers whether the touch took a locator. */
+    bool markerTouchBegan(const PWTouch& touch, platform::CGPoint p);
+    uint32_t snapLocator(int64_t tick) const;
     /** The task, run only while the view lives; the view waits for it when destroyed. */
     std::function<void()> whileAlive(std::function<void()> task) const;
 
@@ -256,6 +268,9 @@ private:
     uint64_t lastTouchTime_ = 0; // render-thread clock; 0: no tap that can start a double tap
     platform::CGPoint lastHeaderTapPoint_{0, 0};
     bool requireSaveOnTouchEnded_ = false;
+    std::atomic<uint32_t> tapHoldTimerId_{0}; // every increment cancels the pending holds
+    uint32_t markerTouchIdLeft_ = 0, markerTouchIdRight_ = 0; // 0: none
+    std::atomic<bool> markerTouchMovedAmply_{false};
     int32_t currentUndoType_ = 0;
 
     PWNodeGroup* groupTop_ = nullptr; // the nodes below are owned by their groups

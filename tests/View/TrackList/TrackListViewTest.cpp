@@ -493,5 +493,41 @@ TEST_F(TrackListTouches, ADoubleTapOnTheEmptyHeaderColumnAddsATrackOfTheSelected
     EXPECT_EQ(song().getTrackCount(), 3);
 }
 
+TEST_F(TrackListTouches, LocatorDragsSnapToTheGridAndKeepABeatApart) {
+    Project::sharedInstance().setSnapTicks(48);
+    song().setMarkerLeft(96);
+    song().setMarkerRight(384);
+    view->updateMarkers();
+    const double markerY = kTop + 8; // in the ruler, on the markers
+    drag(kHeaderW + 96 + 5, markerY, kHeaderW + 150 + 5, markerY);
+    EXPECT_EQ(song().markerLeft(), 144u) << "150 snaps to the beat at 144";
+    drag(kHeaderW + 144 + 5, markerY, kHeaderW + 700, markerY);
+    EXPECT_EQ(song().markerLeft(), 384u - 48) << "stops a beat before the right locator";
+    drag(kHeaderW + 384 - 5, markerY, kHeaderW + 10, markerY);
+    EXPECT_EQ(song().markerRight(), 384u) << "the right one stops a beat after the left one";
+    EXPECT_FALSE(view->markerMoveMode());
+}
+
+TEST_F(TrackListTouches, HoldingAMarkerMovesBothLocatorsUntilItIsReleased) {
+    Project::sharedInstance().setSnapTicks(48);
+    song().setMarkerLeft(96);
+    song().setMarkerRight(288);
+    view->updateMarkers();
+    const double markerY = kTop + 8;
+    platform::Touch t = platformTouch(7, kHeaderW + 96 + 5, markerY);
+    auto touch = pixwell.touchHandler().createTouchForUITouch(t);
+    view->touchBegan(*touch);
+    ASSERT_TRUE(waitFor([&] { return view->markerMoveMode(); }));
+    t.previousLocation = t.location;
+    t.location.x -= 200; // far left: the pair stops at tick 0
+    pixwell.touchHandler().updateTouchWithUITouch(t);
+    view->touchMoved(*touch);
+    EXPECT_EQ(song().markerLeft(), 0u);
+    EXPECT_EQ(song().markerRight(), 192u);
+    view->touchEnded(*touch);
+    pixwell.touchHandler().removeTouch(touch);
+    EXPECT_FALSE(view->markerMoveMode());
+}
+
 } // namespace
 } // namespace tonaro
