@@ -174,6 +174,7 @@ TEST_F(TrackList, RowLookupPrefersTheFirstRowAboveAndClampsBelow) {
     for (const auto& c : cases)
         EXPECT_EQ(view->getTrackNumberFromY(float(c.y), c.clamp), c.track) << "y " << c.y << " clamp " << c.clamp;
     EXPECT_FLOAT_EQ(view->getYOfTrackNumber(2), float(kTop - 2 * kRowH)) << "lower edge of row 2";
+    addMidiTracks(9); // room to scroll: a late row update keeps the position within the range
     view->groupList().setPosition({0, 100}); // scrolled up by 100
     EXPECT_EQ(view->getTrackNumberFromY(float(kTop - 1), false), 2) << "row 1 is pushed out above";
     EXPECT_FLOAT_EQ(view->getYOfTrackNumber(2), float(kTop - 2 * kRowH + 100));
