@@ -12,9 +12,13 @@
 #include "Model/Audio/Sequencer.h"
 #include "Model/File/FileManager.h"
 #include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
+#include "View/Controllers/GuiController.h"
 #include "View/Controllers/ViewController.h"
+#include "View/TrackList/SongRulerNode.h"
+#include "View/TrackList/TrackListView.h"
 #include "platform/Application.h"
 #include "platform/GLContext.h"
 #include "platform/GLExtensions.h"
@@ -60,6 +64,7 @@ void DemoRun::run() {
             if (ok) project.save();
         }
     }
+    if (ok) showWholeSong();
     ok = ok && playForAWhile();
     ok = ok && writeScreenshot(screenshot);
     if (ok) std::printf("Tonaro: screenshot %s\n", screenshot.c_str());
@@ -78,12 +83,20 @@ bool DemoRun::waitUntilLoaded() const {
     return loaded;
 }
 
+void DemoRun::showWholeSong() const {
+    GuiController* gui = delegate_.viewController()->guiController();
+    if (TrackListView* trackList = gui ? gui->trackListView() : nullptr)
+        trackList->ruler()->setStartTick(0, float(Project::sharedInstance().song().length()) * kSongViewFactor,
+                                         false);
+}
+
 bool DemoRun::playForAWhile() const {
     Sequencer& sequencer = Sequencer::sharedInstance();
     sequencer.setPlaying(true);
     std::this_thread::sleep_for(std::chrono::duration<double>(kPlaySeconds));
     const bool played = sequencer.playing();
     sequencer.setPlaying(false);
+    Project::sharedInstance().song().setCursor(kScreenshotCursorTicks);
     if (!played) std::fprintf(stderr, "demo: the song did not play\n");
     return played;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <thread>
 
@@ -13,6 +14,11 @@ class AppDelegate;
 class DemoRun final {
 public:
     static constexpr double kPlaySeconds = 3;
+    /** Where the playhead is left for the screenshot (the 3 s played at 120 bpm), so that
+        every run shows the same frame. */
+    static constexpr int32_t kScreenshotCursorTicks = 6 * 48;
+    /** The arrange view shows the whole song and a little room after it. */
+    static constexpr float kSongViewFactor = 1.05f;
     static constexpr double kLoadTimeoutSeconds = 60;
     static constexpr double kMixdownTimeoutSeconds = 120;
     static constexpr const char* kScreenshotName = "demo-screenshot.png";
@@ -32,6 +38,7 @@ private:
     void run();
     bool waitUntilLoaded() const;
     bool playForAWhile() const;
+    void showWholeSong() const;
     static bool writeScreenshot(const std::filesystem::path& path);
     static bool writeMixdown(const std::filesystem::path& path);
 

@@ -16,8 +16,25 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {154, 14, 44, 0, 0}, // tool bar's undo hint: label's top-left corner
     {158, 66, 15, 88, 5},    {159, -1.5, 3, 35, 30},
     {161, 6, 0, 202, 39},    {165, 1, 2, 37, 35},     // inspector
-    {210, 0, 0, 150, 104},                            // track row
-    {212, 0, -58, 28, 28},                            // track header
+    {3, 0, 0, 40, 30},                                // follow-playhead button
+    {33, 0, 0, 0, 6},                                 // shadow under the song ruler
+    {210, 40, 0, 200, 64},                            // track header: stripe width; column width, row height
+    {211, 0, 0, 0, 24},                               // smallest row height, header title band
+    {212, 0, -58, 28, 28},   {213, 0, -60, 32, 32},   // track header: icon and its frame
+    {214, 4, -26, 0, 0},     {215, 6, -20, 0, 0},     // track header: number and name
+    {216, 4, -56, 26, 26},   {217, 34, -56, 26, 26},  {218, 64, -56, 26, 26},
+    {219, 94, -56, 26, 26},  {220, 157, -56, 26, 26}, // track header buttons
+    {221, 0, 0, 0, 1},                                // track header bottom line
+    {222, 0, 0, 1, 0},       {223, 0, 0, 1, 0},       // region handle lines and border
+    {224, 4, -14, 0, 0},     {225, 0, 0, 12, 20},     {226, 0, 0, 8, 10},
+    {227, 0, 4, 0, 0},       {228, 0, 0, 0, 6},       {229, 18, 24, 0, 0}, // region views
+    {230, 0, 0, 1, 0},       {231, 0, 0, 0, 1},       // track list separators
+    {232, 0, 0, 180, 90},    {233, 0, 0, 0, 40},      {234, 0, 0, 66, 40}, // track buttons
+    {235, 4, 2, 0, 0},       {236, 80, 2, 36, 30},    {237, 120, 2, 36, 30}, // top bar buttons
+    {238, 0, 0, 1, 0},       {239, 0, 0, 2, 0},       // rubber band and locator frame lines
+    {240, 0, 0, 16, 12},     {241, 0, 0, 16, 12},     // stretch badges
+    {242, 0, 0, 0, 34},      {243, 3, 14, 0, 0},      // song ruler height and labels
+    {244, 0, 0, 0, 6},       {245, 0, 0, 10, 16},     {246, 0, 0, 2, 0}, // shadow, locator, playhead
     {247, 0, 0, 0, 382},                              // input panel height
     {248, 0, 0, 0, 336},                              // input panel height beside a hosted instrument's view
     {295, 0, 0, 0, 382},                              // instrument rack's maximum height

@@ -8,9 +8,12 @@
 #include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Input/SNInputMonitor.h"
 #include "Sonnery/Sonnery.h"
+#include "View/AudioEditor/AudioEditorView.h"
+#include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/Common/GuiConstants.h"
 #include "View/MenuBars/MenuBarView.h"
 #include "View/MenuBars/ToolBarView.h"
+#include "View/MidiEditor/MidiEditorView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTimeStretch.h"
 #include "View/Sampler/SamplerEditorView.h"
@@ -24,6 +27,9 @@ GuiController::Views GuiController::createViews() {
     Views views;
     views.menuBarView = std::make_shared<MenuBarView>();
     views.trackListView = std::make_shared<TrackListView>();
+    views.midiEditorView = std::make_shared<MidiEditorView>();
+    views.audioEditorView = std::make_shared<AudioEditorView>();
+    views.automationEditorView = std::make_shared<AutomationEditorView>();
     views.toolBarView = std::make_shared<ToolBarView>();
     views.trovaryView = std::make_shared<TrovaryView>();
     views.dragAndDropView = std::make_shared<DragAndDropView>();
@@ -50,6 +56,7 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
     if (views_.menuBarView) views_.menuBarView->setVisible(true);
     if (views_.trackListView) views_.trackListView->setVisible(true);
     updateLayout();
+    if (views_.trackListView) views_.trackListView->updateTrackList();
     if (auto* toolBar = dynamic_cast<ToolBarView*>(views_.toolBarView.get())) toolBar->update();
     layoutObserver_ = platform::NotificationCenter::defaultCenter().observe(
         "updateScreenLayout", nullptr, [this](const platform::Notification&) { updateLayout(); });
@@ -62,8 +69,22 @@ TrackListView* GuiController::trackListView() const {
 }
 
 void GuiController::wireViews() {
-    if (auto* toolBar = dynamic_cast<ToolBarView*>(views_.toolBarView.get()))
+    if (TrackListView* trackList = views_.trackListView.get()) {
+        trackList->setMidiEditor(views_.midiEditorView.get());
+        trackList->setAudioEditor(views_.audioEditorView.get());
+        trackList->setAutomationEditor(views_.automationEditorView.get());
+    }
+    if (auto* menuBar = dynamic_cast<MenuBarView*>(views_.menuBarView.get())) {
+        menuBar->setMidiEditor(views_.midiEditorView.get());
+        menuBar->setAudioEditor(views_.audioEditorView.get());
+        menuBar->setSamplerEditorView(views_.samplerEditorView.get());
+    }
+    if (auto* toolBar = dynamic_cast<ToolBarView*>(views_.toolBarView.get())) {
         toolBar->setTrackList(views_.trackListView.get());
+        toolBar->setMidiEditor(views_.midiEditorView.get());
+        toolBar->setAudioEditor(views_.audioEditorView.get());
+        toolBar->setAutomationEditor(views_.automationEditorView.get());
+    }
     if (views_.trovaryView) views_.trovaryView->setDragAndDropView(views_.dragAndDropView.get());
     if (DragAndDropView* overlay = views_.dragAndDropView.get()) {
         overlay->setTrovary(views_.trovaryView.get());

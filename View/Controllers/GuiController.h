@@ -9,9 +9,12 @@
 
 namespace tonaro {
 
+class AudioEditorView;
+class AutomationEditorView;
 class DragAndDropView;
 class GuiConstants;
 class MenuBarView;
+class MidiEditorView;
 class Pixwell;
 class PopupController;
 class PWTouch;
@@ -36,6 +39,9 @@ public:
         std::shared_ptr<TrovaryView> trovaryView;
         std::shared_ptr<DragAndDropView> dragAndDropView;
         std::shared_ptr<SamplerEditorView> samplerEditorView;
+        std::shared_ptr<MidiEditorView> midiEditorView;
+        std::shared_ptr<AudioEditorView> audioEditorView;
+        std::shared_ptr<AutomationEditorView> automationEditorView;
     };
 
     /** Frames between two level notices while the engine runs. */

@@ -14,6 +14,7 @@
 #include "View/Popup/PopupView.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
+#include "platform/RunLoop.h"
 #include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
 
@@ -148,8 +149,10 @@ void ViewController::shutDown() {
 }
 
 bool ViewController::waitUntilQuit(double timeoutSeconds) {
-    constexpr double kNsPerSecond = 1e9;
-    return quitDone_.wait(int64_t(timeoutSeconds * kNsPerSecond));
+    // The main queue keeps turning meanwhile: a frame still being drawn waits for it to draw
+    // its texts, and the shutdown waits for that frame.
+    return platform::RunLoop::main().runUntil([this] { return quitDone_.tryWait(); },
+                                              platform::Seconds(timeoutSeconds));
 }
 
 void ViewController::didReceiveMemoryWarning() {

@@ -48,7 +48,8 @@ public:
     void sleep();
     /** Returns at once; shuts the app down on the global queue. */
     void quit();
-    /** Waits for the shutdown that quit() started; false after `timeoutSeconds`. */
+    /** Main thread. Waits for the shutdown that quit() started, turning the main run loop;
+        false after `timeoutSeconds`. */
     bool waitUntilQuit(double timeoutSeconds);
     /** The success mark of a start: "launchedSuccessfully" YES, written at once. */
     void markLaunchedSuccessfully();

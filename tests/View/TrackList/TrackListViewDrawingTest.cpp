@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SoundLane.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "View/Common/GuiConstants.h"
+#include "View/TrackList/SongRulerNode.h"
+#include "View/TrackList/TrackListView.h"
+#include "tests/Pixwell/Rendering/GoldenImage.h"
+#include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/support/TempHome.h"
+#include "platform/RunLoop.h"
+
+namespace tonaro {
+namespace {
+
+using test::SceneRig;
+
+constexpr uint32_t kRate = 44100;
+constexpr uint32_t kBeatFrames = kRate / 2; // 120 bpm
+
+void put16(std::ofstream& out, uint16_t v) {
+    out.put(char(v & 0xFF));
+    out.put(char(v >> 8));
+}
+void put32(std::ofstream& out, uint32_t v) {
+    put16(out, uint16_t(v & 0xFFFF));
+    put16(out, uint16_t(v >> 16));
+}
+
+/** A mono 16-bit WAV of `beats` decaying 110 Hz hits, one per beat. */
+std::shared_ptr<SNSound> drumSound(const std::filesystem::path& path, uint32_t beats) {
+    const uint32_t frames = beats * kBeatFrames;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write("RIFF", 4);
+        put32(out, 36 + frames * 2);
+        out.write("WAVEfmt ", 8);
+        put32(out, 16);
+        put16(out, 1);
+        put16(out, 1);
+        put32(out, kRate);
+        put32(out, kRate * 2);
+        put16(out, 2);
+        put16(out, 16);
+        out.write("data", 4);
+        put32(out, frames * 2);
+        for (uint32_t i = 0; i < frames; ++i) {
+            const double t = double(i % kBeatFrames) / kRate;
+            const double v = 0.9 * std::exp(-t * 9) * std::sin(2 * M_PI * 110 * t);
+            put16(out, uint16_t(int16_t(std::lround(v * 32767))));
+        }
+    }
+    auto sound = std::make_shared<SNSound>();
+    sound->setAutoReadWriteTempo(false);
+    if (!sound->setAudioFile(path.string())) return nullptr;
+    sound->load();
+    return sound;
+}
+
+std::shared_ptr<MidiRegion> melody() {
+    auto region = std::make_shared<MidiRegion>();
+    region->setLength(4 * 192);
+    region->setName(std::string("Keys"), false);
+    for (uint32_t i = 0; i < 16; ++i) {
+        auto note = std::make_shared<MidiNote>();
+        note->setPos(i * 48);
+        note->setLength(40);
+        note->setKey(uint8_t(60 + (i % 4) * 3));
+        region->addNote(note);
+    }
+    return region;
+}
+
+TEST(TrackListDrawing, ShowsHeadersRegionsRulerAndPlayhead) {
+    testing::TempHome home;
+    SceneRig rig({512, 256, 1.0f, 60});
+    ASSERT_TRUE(rig.attachLayer());
+    GuiConstants::sharedInstance().loadConstantsForScreen(0, &rig.root.textureManager());
+    // The shared fonts draw on the rig's thread: they are replaced before the rig goes.
+    struct FontsOfRig {
+        ~FontsOfRig() { GuiConstants::sharedInstance().loadConstantsForScreen(0); }
+    } fontsOfRig;
+    Song& song = Project::sharedInstance().song();
+    song.setLength(8 * 192);
+
+    auto keys = std::make_shared<MidiTrack>();
+    keys->setName(std::string("Keys"));
+    keys->setColor(PWColor::colorWithHex(0x428EBD));
+    keys->addRegion(melody());
+    auto drums = std::make_shared<SoundLane>();
+    drums->setName(std::string("Drums"));
+    drums->setColor(PWColor::colorWithHex(0x6A5ACD));
+    auto loop = std::make_shared<AudioRegion>();
+    loop->setSound(drumSound(home.path() / "drums.wav", 4));
+    ASSERT_TRUE(loop->sound());
+    loop->setLength(4 * 48);
+    loop->setLengthExact(4 * 48);
+    loop->setPos(192);
+    loop->setName(std::string("Drums"), false);
+    drums->addRegion(loop);
+    {
+        platform::MonitorGuard guard(song.tracksLock());
+        song.tracks() = {keys, drums};
+        keys->setTrackNumber(1);
+        drums->setTrackNumber(2);
+    }
+    song.setSelectedTrack(keys);
+    song.setMarkerLeft(0);
+    song.setMarkerRight(192);
+    song.setLooping(true);
+    song.setCursor(300);
+
+    TrackListView view(rig.root);
+    TrackListView::Actions actions;
+    actions.playing = actions.precounting = actions.mixdownRunning = [] { return false; };
+    actions.save = [](int32_t, uint16_t) {};
+    actions.showPopup = [](std::shared_ptr<PopupView>) {};
+    view.setActions(std::move(actions));
+    view.setFrame({{0, 0}, {512, 256}});
+    view.setVisible(true);
+    view.updateTrackList();
+    view.ruler()->setStartTick(0, 4 * 192, false);
+    view.updateSnapTicks();
+
+    rig.root.setRunning(true);
+    // Labels draw their text on the main queue, so the main run loop turns while waiting.
+    const auto runUntil = [](const std::function<bool()>& done) {
+        return platform::RunLoop::main().runUntil(done, platform::Seconds(10));
+    };
+    ASSERT_TRUE(runUntil([&] { return rig.drawable.presentCount() >= 1; }));
+    const int ticks = rig.ticks.ticks.load() + 10;
+    ASSERT_TRUE(runUntil([&] { return rig.ticks.ticks.load() >= ticks; }));
+    const platform::Image frame = rig.readFrame();
+    EXPECT_TRUE(test::matchesGolden(frame, "track_list_view.png", 16));
+}
+
+} // namespace
+} // namespace tonaro

@@ -1,0 +1,534 @@
+#include "View/TrackList/TrackListView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "Model/Instr/Instrument.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Model/Project/SoundLane.h"
+#include "Model/Project/TrackMediator.h"
+#include "Model/ViewModels/Settings.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Touch/PWTouchHandler.h"
+#include "View/Common/GuiConstants.h"
+#include "View/MidiEditor/MidiEditorView.h"
+#include "View/Popup/PopupView.h"
+#include "View/TrackList/SongRulerGridNode.h"
+#include "View/TrackList/SongRulerNode.h"
+#include "View/TrackList/TrackHeaderView.h"
+#include "View/TrackList/TrackTimelineView.h"
+#include "platform/Touch.h"
+#include "platform/View.h"
+#include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro {
+namespace {
+
+using Node = TrackListView::Node;
+using test::waitFor;
+
+// Class-0 layout: header column 200, rows 64 (smallest 24), ruler 34, track-button bar 40.
+constexpr double kWidth = 1024, kHeight = 674;
+constexpr double kHeaderW = 200, kRowH = 64, kRulerH = 34, kBarH = 40;
+constexpr double kTop = kHeight - kRulerH;
+
+/** The arrange view on a 1024 x 674 frame over the shared song, saving into a log. */
+class TrackList : public ::testing::Test {
+protected:
+    TrackList() {
+        GuiConstants::sharedInstance().loadConstantsForScreen(0);
+        song().setLength(64 * 192);
+        view = std::make_unique<TrackListView>(pixwell);
+        TrackListView::Actions actions;
+        actions.playing = [this] { return playing; };
+        actions.precounting = [] { return false; };
+        actions.mixdownRunning = [] { return false; };
+        actions.save = [this](int32_t type, uint16_t track) {
+            std::lock_guard guard(savesLock);
+            saves.emplace_back(type, track);
+        };
+        actions.showPopup = [this](std::shared_ptr<PopupView> popup) { popups.push_back(std::move(popup)); };
+        view->setActions(std::move(actions));
+        view->setFrame({{0, 0}, {kWidth, kHeight}});
+        view->ruler()->setStartTick(0, float(kWidth - kHeaderW), false); // one pixel per tick
+    }
+
+    static Song& song() { return Project::sharedInstance().song(); }
+
+    std::shared_ptr<TrackTemplate> addMidiTrack() { return SongTrackList(song()).addMidiTrackWithInstr(nullptr, false); }
+    void addMidiTracks(int n) {
+        for (int i = 0; i < n; ++i)
+            addMidiTrack();
+    }
+    std::vector<std::pair<int32_t, uint16_t>> savesSoFar() {
+        std::lock_guard guard(savesLock);
+        return saves;
+    }
+
+    testing::TempHome home;
+    PWThread thread;
+    Pixwell pixwell{thread};
+    std::unique_ptr<TrackListView> view;
+    bool playing = false;
+    std::mutex savesLock;
+    std::vector<std::pair<int32_t, uint16_t>> saves; // guarded by savesLock
+    std::vector<std::shared_ptr<PopupView>> popups;
+};
+
+/** The track list with touches through the scene's touch handler; y counted from the bottom. */
+class TrackListTouches : public TrackList {
+protected:
+    TrackListTouches() {
+        screen.setFrame(platform::CGRectMake(0, 0, kWidth, 768));
+        screen.setContentScaleFactor(1);
+    }
+
+    platform::Touch platformTouch(uint64_t id, double x, double y) {
+        platform::Touch t;
+        t.hash = id;
+        t.view = &screen;
+        t.location = t.previousLocation = {x, 768 - y};
+        return t;
+    }
+    /** A touch down, moved to (toX, toY) in `steps` moves, and lifted. */
+    void drag(double x, double y, double toX, double toY, int steps = 1) {
+        platform::Touch t = platformTouch(++lastId, x, y);
+        auto touch = pixwell.touchHandler().createTouchForUITouch(t);
+        view->touchBegan(*touch);
+        for (int i = 1; i <= steps; ++i) {
+            t.previousLocation = t.location;
+            t.location = {x + (toX - x) * i / steps, 768 - (y + (toY - y) * i / steps)};
+            pixwell.touchHandler().updateTouchWithUITouch(t);
+            view->touchMoved(*touch);
+        }
+        view->touchEnded(*touch);
+        pixwell.touchHandler().removeTouch(touch);
+    }
+    void tap(double x, double y) { drag(x, y, x, y, 0); }
+
+    platform::View screen;
+    uint64_t lastId = 0;
+};
+
+TEST_F(TrackList, RowsFollowTheSongByIndexAndSetTheScrollRange) {
+    addMidiTracks(3);
+    TrackMediator::selectTrack(song().getTrackNumber(2));
+    view->updateTrackList();
+    const auto headers = view->headers();
+    const auto timelines = view->timelines();
+    ASSERT_EQ(headers.size(), 3u);
+    ASSERT_EQ(timelines.size(), 3u);
+    ASSERT_EQ(view->timelineHorLines().size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        const double y = kTop - kRowH * double(k + 1);
+        EXPECT_EQ(headers[k]->rootGroup()->frame(), (platform::CGRect{{0, y}, {kHeaderW, kRowH}}));
+        EXPECT_EQ(timelines[k]->rootGroup()->frame(), (platform::CGRect{{kHeaderW, y}, {kWidth - kHeaderW, kRowH}}));
+        EXPECT_EQ(view->timelineHorLines()[k]->position(), (platform::CGPoint{kHeaderW, y}));
+        EXPECT_EQ(headers[k]->track(), song().getTrackNumber(uint16_t(k + 1)));
+        EXPECT_EQ(headers[k]->highlighted(), k == 1);
+    }
+    EXPECT_EQ(view->groupList().scrollMaxPos().y, 0) << "three rows and the bar fit";
+
+    addMidiTracks(9);
+    EXPECT_EQ(view->groupList().scrollMaxPos().y, std::ceil(12 * kRowH + kBarH - kTop));
+    SongTrackList(song()).deleteTrack(song().getTrackNumber(1));
+    view->updateTrackList();
+    ASSERT_EQ(view->headers().size(), 11u);
+    EXPECT_EQ(view->headers()[0], headers[0]) << "rows are reused by index";
+    EXPECT_EQ(view->headers()[0]->track(), song().getTrackNumber(1));
+    EXPECT_EQ(view->timelines()[0], timelines[0]);
+    EXPECT_EQ(view->timelines()[0]->track(), song().getTrackNumber(1));
+    EXPECT_EQ(view->timelineHorLines().size(), 11u);
+}
+
+TEST_F(TrackList, ASongWithoutTracksHasNoRows) {
+    view->updateTrackList();
+    EXPECT_TRUE(view->headers().empty());
+    EXPECT_EQ(view->groupList().scrollMaxPos().y, 0);
+    EXPECT_EQ(view->getTrackNumberFromY(float(kTop - 10), true), -1);
+}
+
+TEST_F(TrackList, RowLookupPrefersTheFirstRowAboveAndClampsBelow) {
+    addMidiTracks(3);
+    const struct {
+        double y;
+        bool clamp;
+        int16_t track;
+    } cases[] = {
+        {kTop + 20, false, 1},        {kTop - 1, false, 1},   {kTop - kRowH - 1, false, 2},
+        {kTop - 3 * kRowH + 1, true, 3}, {kTop - 3 * kRowH - 5, false, -1}, {kTop - 3 * kRowH - 5, true, 3},
+        {10, true, 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(view->getTrackNumberFromY(float(c.y), c.clamp), c.track) << "y " << c.y << " clamp " << c.clamp;
+    EXPECT_FLOAT_EQ(view->getYOfTrackNumber(2), float(kTop - 2 * kRowH)) << "lower edge of row 2";
+    addMidiTracks(9); // room to scroll: a late row update keeps the position within the range
+    view->groupList().setPosition({0, 100}); // scrolled up by 100
+    EXPECT_EQ(view->getTrackNumberFromY(float(kTop - 1), false), 2) << "row 1 is pushed out above";
+    EXPECT_FLOAT_EQ(view->getYOfTrackNumber(2), float(kTop - 2 * kRowH + 100));
+}
+
+TEST_F(TrackList, PinchInTheHeaderColumnZoomsTheRowsWithinTheirLimits) {
+    addMidiTracks(2);
+    platform::View screen;
+    screen.setFrame(platform::CGRectMake(0, 0, kWidth, 768));
+    screen.setContentScaleFactor(1);
+    PWTouchHandler& touches = pixwell.touchHandler();
+    // Two fingers in the header column around scene y 300; touch locations count y from the top.
+    platform::Touch a, b;
+    a.hash = 1;
+    b.hash = 2;
+    a.view = b.view = &screen;
+    a.location = a.previousLocation = {50, 768 - 300.0};
+    b.location = b.previousLocation = {50, 768 - 400.0};
+    touches.createTouchForUITouch(a);
+    touches.createTouchForUITouch(b);
+    const auto pinch = [&](double fromDistance, double toDistance) {
+        b.previousLocation = {50, 768 - (300 + fromDistance)};
+        b.location = {50, 768 - (300 + toDistance)};
+        touches.updateTouchWithUITouch(b);
+        view->listPinched();
+    };
+    pinch(100, 300);
+    EXPECT_NEAR(view->verticalZoom(), 1.2f, 1e-6);
+    EXPECT_NEAR(view->headers()[1]->rootGroup()->frame().size.height, kRowH * 1.2, 1e-4);
+    for (int i = 0; i < 3; ++i)
+        pinch(0, 400);
+    EXPECT_FLOAT_EQ(view->verticalZoom(), TrackListView::kMaxVerticalZoom);
+    for (int i = 0; i < 6; ++i)
+        pinch(400, 0);
+    EXPECT_FLOAT_EQ(view->verticalZoom(), float(24 / kRowH)) << "smallest row height";
+
+    platform::Touch c = a;
+    c.hash = 3;
+    touches.createTouchForUITouch(c);
+    pinch(100, 400);
+    EXPECT_FLOAT_EQ(view->verticalZoom(), float(24 / kRowH)) << "a third finger freezes the zoom";
+    touches.removeAllTouches();
+}
+
+TEST_F(TrackList, PlayheadMovesEveryThirdEventDuringPlaybackAndHidesOffTheRuler) {
+    PWNode& playhead = view->node(Node::kPlayhead);
+    playhead.setSize({10, kHeight});
+    song().setCursor(100);
+    view->updatePlayhead();
+    EXPECT_TRUE(playhead.visible());
+    EXPECT_EQ(playhead.position().x, kHeaderW + 100);
+
+    playing = true;
+    view->setFollowPlayhead(false);
+    song().setCursor(150);
+    view->updatePlayhead();
+    view->updatePlayhead();
+    EXPECT_EQ(playhead.position().x, kHeaderW + 100) << "two events skipped";
+    view->updatePlayhead();
+    EXPECT_EQ(playhead.position().x, kHeaderW + 150);
+    playing = false;
+
+    view->ruler()->setStartTick(1, float(kWidth - kHeaderW + 1), false);
+    song().setCursor(0); // x -1: exactly 0.1 playhead widths left of the ruler
+    view->updatePlayhead();
+    EXPECT_FALSE(playhead.visible());
+    view->ruler()->setStartTick(0, float(kWidth - kHeaderW), false);
+    view->updatePlayhead();
+    EXPECT_TRUE(playhead.visible());
+}
+
+TEST_F(TrackList, LocatorsSpanTheRangeAndTheTimelineBandShowsOnlyWhileLooping) {
+    song().setMarkerLeft(100);
+    song().setMarkerRight(300);
+    song().setLooping(false);
+    view->updateMarkers();
+    const PWNode& left = view->node(Node::kMarkerLeft);
+    EXPECT_EQ(left.position(), (platform::CGPoint{kHeaderW + 100, 0}));
+    EXPECT_EQ(view->node(Node::kMarkerRight).position(), (platform::CGPoint{kHeaderW + 300, 0}));
+    EXPECT_EQ(view->node(Node::kRulerMarkerArea).size(), (platform::CGSize{200, kRulerH}));
+    EXPECT_EQ(view->node(Node::kTimelineMarkerArea).size(), (platform::CGSize{200, kTop}));
+    EXPECT_FALSE(view->node(Node::kTimelineMarkerArea).visible());
+    const PWNode& joint = view->node(Node::kMarkerJoint);
+    EXPECT_EQ(joint.position().x, left.position().x + left.size().width);
+    EXPECT_TRUE(joint.visible());
+    song().setLooping(true);
+    view->updateMarkers();
+    EXPECT_TRUE(view->node(Node::kTimelineMarkerArea).visible());
+
+    song().setMarkerLeft(5000);
+    song().setMarkerRight(6000);
+    view->updateMarkers();
+    EXPECT_FALSE(view->node(Node::kMarkerLeft).visible());
+    EXPECT_FALSE(view->node(Node::kMarkerJoint).visible());
+}
+
+TEST_F(TrackList, SnapGridSetsTheFinestDivisionsOfRulerAndGrid) {
+    const struct {
+        uint16_t ticks;
+        uint8_t tuplet;
+        uint8_t rulerDivision, gridDivision;
+    } cases[] = {
+        {192, 1, 1, 0}, {48, 1, 3, 2}, {48, 3, 2, 2}, {12, 2, 4, 4}, {3, 1, 6, 6}, {0, 1, 6, 7},
+    };
+    for (const auto& c : cases) {
+        Project::sharedInstance().setSnapTicks(c.ticks);
+        Project::sharedInstance().setSnapTuplet(c.tuplet);
+        view->updateSnapTicks();
+        EXPECT_EQ(view->ruler()->snapTicks(), c.ticks);
+        EXPECT_EQ(view->ruler()->lastVisibleDivision(), c.rulerDivision) << c.ticks << "/" << int(c.tuplet);
+        EXPECT_EQ(view->timelineGrid().lastVisibleDivision(), c.gridDivision) << c.ticks << "/" << int(c.tuplet);
+        EXPECT_EQ(view->timelineGrid().snapTuplet(), view->ruler()->snapTuplet());
+    }
+}
+
+TEST_F(TrackList, BackgroundColoursFollowTheSetting) {
+    const struct {
+        uint8_t setting;
+        uint32_t timeline, header;
+        PWColor grid0;
+    } cases[] = {
+        {0, 0xD0D2D4, 0x2A343F, PWColor::colorWithHex(0x000000, 0.5f)},
+        {1, 0x5A6973, 0x353F48, PWColor::white(0.5f)},
+        {2, 0x2F3840, 0x353F48, PWColor::white(0.5f)},
+        {7, 0x5A6973, 0x353F48, PWColor::white(0.5f)},
+    };
+    for (const auto& c : cases) {
+        Settings::sharedInstance().setBgColor(c.setting);
+        view->updateBgColor();
+        EXPECT_EQ(view->node(Node::kTimelineBg).getColor(), PWColor::colorWithHex(c.timeline)) << int(c.setting);
+        EXPECT_EQ(view->node(Node::kHeaderBg).getColor(), PWColor::colorWithHex(c.header)) << int(c.setting);
+    }
+}
+
+TEST_F(TrackList, NewTracksGoBelowTheSelectedOneWithTheirUndoSteps) {
+    addMidiTracks(10);
+    TrackMediator::selectTrack(song().getTrackNumber(1));
+    view->addTrackButtonTouchedAudio(false, false);
+    ASSERT_EQ(song().getTrackCount(), 11);
+    const auto added = song().selectedTrack();
+    EXPECT_EQ(added->trackNumber(), 2) << "moved from 11 to just below track 1";
+    EXPECT_TRUE(dynamic_cast<MidiTrack*>(added.get()));
+
+    TrackMediator::selectTrack(song().getTrackNumber(11));
+    view->addTrackButtonTouchedAudio(true, false);
+    EXPECT_EQ(song().selectedTrack()->trackNumber(), 12) << "below the last track: no move";
+    EXPECT_TRUE(dynamic_cast<SoundLane*>(song().selectedTrack().get()));
+
+    TrackMediator::selectTrack(song().getTrackNumber(3));
+    view->addTrackButtonTouchedAudio(true, true);
+    EXPECT_EQ(song().selectedTrack()->trackNumber(), 4);
+    EXPECT_TRUE(dynamic_cast<MidiTrack*>(song().selectedTrack().get())) << "a duplicate keeps its kind";
+    EXPECT_EQ(savesSoFar(), (std::vector<std::pair<int32_t, uint16_t>>{
+                                {TrackListView::kUndoTypeMidiTrackAdded, 2},
+                                {TrackListView::kUndoTypeAudioTrackAdded, 12},
+                                {TrackListView::kUndoTypeTrackDuplicated, 3}}));
+    EXPECT_EQ(view->headers().size(), 13u);
+    EXPECT_TRUE(popups.empty());
+}
+
+TEST_F(TrackList, NewMidiTrackTakesTheAttackAndReleaseOfASampleInstrument) {
+    auto first = std::dynamic_pointer_cast<MidiTrack>(addMidiTrack());
+    auto instr = std::make_shared<Instrument>();
+    instr->setDefaultAttack(0.25f);
+    instr->setDefaultRelease(0.75f);
+    first->setInstr(instr, false);
+    TrackMediator::selectTrack(first);
+    view->addTrackButtonTouchedAudio(false, false);
+    auto added = std::dynamic_pointer_cast<MidiTrack>(song().selectedTrack());
+    ASSERT_TRUE(added && added != first);
+    ASSERT_TRUE(added->instr());
+    EXPECT_NE(added->instr(), instr) << "a copy of the selected track's instrument";
+    EXPECT_FLOAT_EQ(added->attackDuration(), 0.25f);
+    EXPECT_FLOAT_EQ(added->releaseDuration(), 0.75f);
+}
+
+TEST_F(TrackList, DeletingTheSelectedTrackRecordsItsNumberAndKind) {
+    addMidiTracks(2);
+    SongTrackList(song()).addSoundLaneWithEffects(false);
+    TrackMediator::selectTrack(song().getTrackNumber(3));
+    view->deleteTrackButtonTouched();
+    ASSERT_TRUE(waitFor([&] { return !savesSoFar().empty(); }));
+    TrackMediator::selectTrack(song().getTrackNumber(1));
+    view->deleteTrackButtonTouched();
+    ASSERT_TRUE(waitFor([&] { return savesSoFar().size() == 2; }));
+    EXPECT_EQ(savesSoFar(), (std::vector<std::pair<int32_t, uint16_t>>{
+                                {TrackListView::kUndoTypeAudioTrackDeleted, 3},
+                                {TrackListView::kUndoTypeMidiTrackDeleted, 1}}));
+    EXPECT_EQ(song().getTrackCount(), 1);
+    ASSERT_TRUE(waitFor([&] { return view->headers().size() == 1; }));
+}
+
+TEST_F(TrackList, AddTrackPanelOpensAndClosesWithItsButton) {
+    PWNode& button = view->node(Node::kBtnAddTrack);
+    PWNode& panel = view->node(Node::kAddTrackPanel);
+    view->closeAddTrackPanel();
+    EXPECT_EQ(button.state(), 0) << "closing a closed panel does nothing";
+    view->addTrackButtonTouched();
+    EXPECT_EQ(button.state(), 1);
+    panel.finishAnimations();
+    EXPECT_FLOAT_EQ(panel.getAlpha(), 0.97f);
+    EXPECT_EQ(panel.position(), (platform::CGPoint{button.position().x + button.size().width / 2, kBarH}));
+    view->closeAddTrackPanel();
+    EXPECT_EQ(button.state(), 0);
+    panel.finishAnimations();
+    EXPECT_FLOAT_EQ(panel.getAlpha(), 0);
+}
+
+TEST_F(TrackList, MuteAndSoloButtonsToggleAllTracks) {
+    addMidiTracks(2);
+    song().setTrackMute(song().getTrackNumber(1), true);
+    view->muteButtonTouched();
+    EXPECT_FALSE(song().isAnyTrackMute()) << "one muted track: all are unmuted";
+    view->muteButtonTouched();
+    EXPECT_TRUE(song().getTrackNumber(1)->mute() && song().getTrackNumber(2)->mute());
+    view->soloButtonTouched();
+    EXPECT_TRUE(song().getTrackNumber(1)->solo() && song().getTrackNumber(2)->solo());
+    EXPECT_EQ(savesSoFar(), (std::vector<std::pair<int32_t, uint16_t>>(3, {0, 0}))) << "saved without undo steps";
+}
+
+TEST_F(TrackList, FollowPlayheadReachesTheEditorsAndTheButton) {
+    MidiEditorView midiEditor(pixwell);
+    view->setMidiEditor(&midiEditor);
+    view->followPlayheadButtonTouched();
+    EXPECT_FALSE(view->followPlayhead());
+    EXPECT_FALSE(midiEditor.followPlayhead());
+    EXPECT_EQ(view->node(Node::kBtnFollowPlayhead).state(), 0);
+    playing = true;
+    view->enableFollowPlayhead();
+    EXPECT_FALSE(view->followPlayhead()) << "not while playing";
+    playing = false;
+    view->setDrawMode(true);
+    view->enableFollowPlayhead();
+    EXPECT_FALSE(view->followPlayhead()) << "not in draw mode";
+    view->setDrawMode(false);
+    view->enableFollowPlayhead();
+    EXPECT_TRUE(view->followPlayhead());
+    EXPECT_TRUE(midiEditor.followPlayhead());
+    EXPECT_EQ(view->node(Node::kBtnFollowPlayhead).state(), 1);
+}
+
+TEST_F(TrackList, ScrollsOnlyWhenTheSelectedRowIsOutOfSight) {
+    addMidiTracks(20);
+    TrackMediator::selectTrack(song().getTrackNumber(3));
+    view->scrollToSelectedTrack();
+    EXPECT_FALSE(view->groupList().isMoving());
+    TrackMediator::selectTrack(song().getTrackNumber(18));
+    view->scrollToSelectedTrack();
+    EXPECT_GT(view->groupList().velocity().y, 0) << "pushed up towards the lower rows";
+
+    view->groupList().setVelocity({0, 0});
+    view->groupList().setAcceleration({0, 0});
+    view->autoScrollVertically(float(kTop / 2));
+    EXPECT_FALSE(view->groupList().isMoving()) << "away from the edges";
+    view->autoScrollVertically(5);
+    EXPECT_GT(view->groupList().velocity().y, 0) << "near the lower edge";
+}
+
+TEST_F(TrackList, MidiEditorClosesWhenItsRegionIsDeleted) {
+    auto track = std::dynamic_pointer_cast<MidiTrack>(addMidiTrack());
+    auto region = std::make_shared<MidiRegion>();
+    region->setLength(192);
+    track->addRegion(region);
+    view->updateTrackList();
+    MidiEditorView midiEditor(pixwell);
+    midiEditor.setVisible(true);
+    midiEditor.setRegion(region, false);
+    view->setMidiEditor(&midiEditor);
+    view->updateEditors();
+    EXPECT_TRUE(midiEditor.visible());
+    EXPECT_EQ(view->getRegionViewForRegion(region.get()), view->timelines()[0]->regionViews()[0].get());
+    {
+        platform::MonitorGuard guard(track->regionsLock());
+        track->regions().clear();
+    }
+    view->updateEditors();
+    EXPECT_FALSE(midiEditor.visible());
+}
+
+TEST_F(TrackListTouches, TrackButtonsAndThePanelAnswerTaps) {
+    addMidiTracks(2);
+    TrackMediator::selectTrack(song().getTrackNumber(1));
+    tap(100, 20); // the add button
+    EXPECT_EQ(view->node(Node::kBtnAddTrack).state(), 1);
+    tap(50, 80); // the panel's left half
+    EXPECT_EQ(song().getTrackCount(), 3);
+    EXPECT_TRUE(dynamic_cast<SoundLane*>(song().getTrackNumber(2).get())) << "an audio track below track 1";
+    EXPECT_EQ(view->node(Node::kBtnAddTrack).state(), 1) << "the panel stays open";
+    tap(150, 80); // the right half
+    EXPECT_TRUE(dynamic_cast<MidiTrack*>(song().selectedTrack().get()));
+    tap(98, 658); // mute all, in the top bar
+    EXPECT_EQ(view->node(Node::kBtnAddTrack).state(), 0) << "any other touch closes the panel";
+    EXPECT_TRUE(song().isAnyTrackMute());
+    tap(20, 656); // follow playhead
+    EXPECT_FALSE(view->followPlayhead());
+    drag(100, 20, 100, 300); // starts on the add button, ends elsewhere: no tap
+    EXPECT_EQ(view->node(Node::kBtnAddTrack).state(), 0);
+}
+
+TEST_F(TrackListTouches, HeaderColumnDragScrollsTheRows) {
+    addMidiTracks(15);
+    drag(150, 100, 150, 400, 6);
+    EXPECT_GT(view->groupList().position().y, 0) << "rows pushed up";
+}
+
+TEST_F(TrackListTouches, ADoubleTapOnTheEmptyHeaderColumnAddsATrackOfTheSelectedKind) {
+    addMidiTracks(1);
+    SongTrackList(song()).addSoundLaneWithEffects(false);
+    TrackMediator::selectTrack(song().getTrackNumber(2));
+    tap(150, 200); // below the two rows
+    EXPECT_EQ(song().getTrackCount(), 2) << "one tap adds nothing";
+    tap(152, 202);
+    ASSERT_EQ(song().getTrackCount(), 3);
+    EXPECT_TRUE(dynamic_cast<SoundLane*>(song().getTrackNumber(3).get())) << "audio after an audio track";
+    tap(150, 200);
+    tap(150, 250 + 100); // too far from the first tap
+    EXPECT_EQ(song().getTrackCount(), 3);
+}
+
+TEST_F(TrackListTouches, LocatorDragsSnapToTheGridAndKeepABeatApart) {
+    Project::sharedInstance().setSnapTicks(48);
+    song().setMarkerLeft(96);
+    song().setMarkerRight(384);
+    view->updateMarkers();
+    const double markerY = kTop + 8; // in the ruler, on the markers
+    drag(kHeaderW + 96 + 5, markerY, kHeaderW + 150 + 5, markerY);
+    EXPECT_EQ(song().markerLeft(), 144u) << "150 snaps to the beat at 144";
+    drag(kHeaderW + 144 + 5, markerY, kHeaderW + 700, markerY);
+    EXPECT_EQ(song().markerLeft(), 384u - 48) << "stops a beat before the right locator";
+    drag(kHeaderW + 384 - 5, markerY, kHeaderW + 10, markerY);
+    EXPECT_EQ(song().markerRight(), 384u) << "the right one stops a beat after the left one";
+    EXPECT_FALSE(view->markerMoveMode());
+}
+
+TEST_F(TrackListTouches, HoldingAMarkerMovesBothLocatorsUntilItIsReleased) {
+    Project::sharedInstance().setSnapTicks(48);
+    song().setMarkerLeft(96);
+    song().setMarkerRight(288);
+    view->updateMarkers();
+    const double markerY = kTop + 8;
+    platform::Touch t = platformTouch(7, kHeaderW + 96 + 5, markerY);
+    auto touch = pixwell.touchHandler().createTouchForUITouch(t);
+    view->touchBegan(*touch);
+    ASSERT_TRUE(waitFor([&] { return view->markerMoveMode(); }));
+    t.previousLocation = t.location;
+    t.location.x -= 200; // far left: the pair stops at tick 0
+    pixwell.touchHandler().updateTouchWithUITouch(t);
+    view->touchMoved(*touch);
+    EXPECT_EQ(song().markerLeft(), 0u);
+    EXPECT_EQ(song().markerRight(), 192u);
+    view->touchEnded(*touch);
+    pixwell.touchHandler().removeTouch(touch);
+    EXPECT_FALSE(view->markerMoveMode());
+}
+
+} // namespace
+} // namespace tonaro
