@@ -83,14 +83,6 @@ private:
     PWThread& thread_;
 };
 
-/** The arrange view's row zoom while the view has one; 1 before that. */
-template <typename View> float rowZoomOf(const View& view) {
-    if constexpr (requires { view.verticalZoom(); })
-        return float(view.verticalZoom());
-    else
-        return 1.0f;
-}
-
 } // namespace
 
 DragAndDropView::Actions DragAndDropView::Actions::shared() {
@@ -461,7 +453,7 @@ float DragAndDropView::yOfTrackNumber(uint16_t n) const {
 }
 
 float DragAndDropView::verticalZoom() const {
-    return trackList_ ? rowZoomOf(*trackList_) : 1.0f;
+    return trackList_ ? trackList_->verticalZoom() : 1.0f;
 }
 
 SongRulerNode* DragAndDropView::ruler() const {

@@ -27,7 +27,7 @@ using test::waitFor;
 
 constexpr double kListY = 96;
 constexpr float kRowsTop = 150;
-constexpr float kRowHeight = 104;
+constexpr float kRowHeight = 64; // layout entry 210's row height
 constexpr double kRulerX = 100;
 
 /** One row height of the layout table, hanging from kRowsTop of the track list. */
@@ -106,16 +106,16 @@ TEST(DragAndDropDrawing, TheBoxCoversTheTargetRowFromTheDropTickAndShowsWhereADr
     const Drawn allowed = drawDragOf("Loop.wav", "drag_allowed.png");
     const int boxX = allowed.boxX;
     ASSERT_EQ(boxX, int(kRulerX) + 768 / 4);
-    // The box covers row 1 (y 142 to 246) from boxX, 200 pixels wide.
-    const uint8_t* inBox = pixel(allowed.frame, boxX + 100, 170);
-    const uint8_t* outside = pixel(allowed.frame, boxX + 250, 170);
+    // The box covers row 1 (y 182 to 246) from boxX, 200 pixels wide.
+    const uint8_t* inBox = pixel(allowed.frame, boxX + 100, 200);
+    const uint8_t* outside = pixel(allowed.frame, boxX + 250, 200);
     EXPECT_GT(int(inBox[2]) - int(inBox[0]), int(outside[2]) - int(outside[0]) + 8) << "the box's blue tint";
-    EXPECT_LT(int(pixel(allowed.frame, boxX, 170)[2]), int(inBox[2]) - 10)
+    EXPECT_LT(int(pixel(allowed.frame, boxX, 200)[2]), int(inBox[2]) - 10)
         << "the dark cursor line at the drop tick";
-    EXPECT_LT(int(pixel(allowed.frame, boxX + 100, 194)[0]), 150) << "no forbidden icon";
+    EXPECT_LT(int(pixel(allowed.frame, boxX + 100, 214)[0]), 150) << "no forbidden icon";
 
     const Drawn forbidden = drawDragOf("Song.mid", "drag_forbidden.png");
-    const uint8_t* icon = pixel(forbidden.frame, boxX + 100, 194);
+    const uint8_t* icon = pixel(forbidden.frame, boxX + 100, 214);
     EXPECT_GT(int(icon[0]), 150) << "the forbidden icon in the middle of the box";
     EXPECT_LT(int(icon[1]), 120);
 }

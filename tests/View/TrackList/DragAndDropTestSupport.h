@@ -85,7 +85,7 @@ private:
 class RowsOverlay final : public DragAndDropView {
 public:
     static constexpr float kTop = 400;
-    static constexpr float kRowHeight = 104;
+    static constexpr float kRowHeight = 64; // layout entry 210's row height
 
     RowsOverlay(Pixwell& pixwell, SongRulerNode* ruler) : DragAndDropView(pixwell), ruler_(ruler) {}
     std::vector<float> scrolledY;
