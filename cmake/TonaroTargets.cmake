@@ -1,5 +1,10 @@
 # Source collection per folder, so that adding a class needs no build edit.
 
+# Every test finds the bundle's resources; the software GL renderer draws on the calling
+# thread, so no renderer threads are left running when the leak checker stops the process.
+set(TONARO_TEST_PROPERTIES ENVIRONMENT "TONARO_RESOURCES=${CMAKE_SOURCE_DIR}/resources"
+    ENVIRONMENT_MODIFICATION "LP_NUM_THREADS=set:0")
+
 function(tonaro_collect_sources out)
   set(all)
   foreach(folder IN LISTS ARGN)
@@ -46,7 +51,7 @@ function(tonaro_test_program name folder)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE tonaro_test_support ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "TONARO_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
+                       PROPERTIES ${TONARO_TEST_PROPERTIES})
 endfunction()
 
 # One Google Benchmark program per source file of bench/<folder>/.
@@ -79,5 +84,5 @@ function(tonaro_sided_test_program name library prefix)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE tonaro_test_support ${library} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${prefix}."
-                       PROPERTIES ENVIRONMENT "TONARO_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
+                       PROPERTIES ${TONARO_TEST_PROPERTIES})
 endfunction()
