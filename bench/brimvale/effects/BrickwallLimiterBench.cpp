@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/brimvale/effects/RealTimePercent.h"
 #include "brimvale/effects/dsp/BrickwallLimiter.h"
 #include "brimvale/effects/pluginset/BWLimiterAcc.h"
 #include "brimvale/effects/pluginset/BWLimiterTable.h"
@@ -24,6 +25,26 @@ constexpr int32_t kFrames = 512;
 constexpr int32_t kChannels = 2;
 constexpr int32_t kWindow = 350;
 
+/** A stereo sine at +6 dB over full scale, restored before every block. */
+struct LoudBlock {
+    std::vector<float> source[kChannels], block[kChannels];
+    float* pointers[kChannels];
+
+    LoudBlock() {
+        for (int32_t c = 0; c < kChannels; ++c) {
+            source[c].resize(kFrames);
+            for (int32_t i = 0; i < kFrames; ++i)
+                source[c][size_t(i)] = 2.0f * float(std::sin(0.05 * double(i) + double(c)));
+            block[c] = source[c];
+            pointers[c] = block[c].data();
+        }
+    }
+    void refill() {
+        for (int32_t c = 0; c < kChannels; ++c)
+            std::copy(source[c].begin(), source[c].end(), block[c].begin());
+    }
+};
+
 /** range(0): 1 with the true-peak detector, 0 with the sample-peak detector. */
 void BrickwallLimiterProcessBlock(benchmark::State& state) {
     BrickwallLimiter limiter(kFrames, kWindow, kRate);
@@ -33,21 +54,11 @@ void BrickwallLimiterProcessBlock(benchmark::State& state) {
     limiter.setProcessing(true);
     limiter.setParameter(BrickwallLimiter::kCeiling, -6.0);
     limiter.setParameter(BrickwallLimiter::kTruePeak, double(state.range(0)));
-    std::vector<float> source[kChannels], block[kChannels];
-    float* pointers[kChannels];
-    for (int32_t c = 0; c < kChannels; ++c) {
-        source[c].resize(kFrames);
-        for (int32_t i = 0; i < kFrames; ++i)
-            source[c][size_t(i)] = 2.0f * float(std::sin(0.05 * double(i) + double(c)));
-        block[c] = source[c];
-        pointers[c] = block[c].data();
-    }
+    LoudBlock loud;
     for (auto _ : state) {
-        for (int32_t c = 0; c < kChannels; ++c)
-            std::copy(source[c].begin(), source[c].end(),
-                      block[c].begin()); // limit the loud block every time
-        limiter.process(pointers, pointers, kFrames);
-        benchmark::DoNotOptimize(pointers[0]);
+        loud.refill(); // limit the loud block every time
+        limiter.process(loud.pointers, loud.pointers, kFrames);
+        benchmark::DoNotOptimize(loud.pointers[0]);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kFrames * kChannels);
@@ -62,25 +73,14 @@ void BWLimiterAccOversampledMetering(benchmark::State& state) {
     acc.setProcessing(true);
     acc.setParameter(kLimiterThreshold, -6.0);
     acc.setParameter(kLimiterOversample, 1.0);
-    std::vector<float> source[kChannels], block[kChannels];
-    float* pointers[kChannels];
-    for (int32_t c = 0; c < kChannels; ++c) {
-        source[c].resize(kFrames);
-        for (int32_t i = 0; i < kFrames; ++i)
-            source[c][size_t(i)] = 2.0f * float(std::sin(0.05 * double(i) + double(c)));
-        block[c] = source[c];
-        pointers[c] = block[c].data();
-    }
+    LoudBlock loud;
     for (auto _ : state) {
-        for (int32_t c = 0; c < kChannels; ++c)
-            std::copy(source[c].begin(), source[c].end(), block[c].begin());
-        acc.process(pointers, pointers, kFrames);
+        loud.refill();
+        acc.process(loud.pointers, loud.pointers, kFrames);
         benchmark::DoNotOptimize(acc.getParameter(kLimiterFirstOutputMeter));
         benchmark::ClobberMemory();
     }
-    state.counters["RealTimePercent"] =
-        benchmark::Counter(double(state.iterations()) * (kFrames / kPluginRate) / 100.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportRealTimePercent(state, kFrames / kPluginRate);
 }
 BENCHMARK(BWLimiterAccOversampledMetering);
 

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "bench/brimvale/effects/RealTimePercent.h"
 #include "brimvale/effects/pluginset/ChannelGateAlgo.h"
 #include "brimvale/effects/pluginset/ChannelGateTable.h"
 #include "brimvale/effects/pluginset/ChannelInput.h"
@@ -47,10 +48,8 @@ struct Signal {
     }
 };
 
-/** The measured time as a percentage of `seconds` of audio per iteration. */
 void reportRealTime(benchmark::State& state, double seconds = kBlockSeconds) {
-    state.counters["RealTimePercent"] = benchmark::Counter(double(state.iterations()) * seconds / 100.0,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportRealTimePercent(state, seconds);
 }
 
 template <class Algorithm> void prime(Algorithm& algorithm) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/brimvale/effects/RealTimePercent.h"
 #include "brimvale/effects/pluginset/ChSaturatorTube.h"
 #include "brimvale/effects/pluginset/Chambra.h"
 #include "brimvale/effects/pluginset/ChannelSaturator.h"
@@ -33,10 +34,8 @@ struct Block {
     std::vector<float*> pointers, outPointers;
 };
 
-/** Reports the share of real time a block takes. */
 void reportRealTime(benchmark::State& state) {
-    state.counters["realtime_share"] = benchmark::Counter(
-        double(state.iterations()) * kFrames / kRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportRealTimePercent(state, kFrames / kRate);
 }
 
 void ReverbDensity64(benchmark::State& state) {
@@ -86,8 +85,7 @@ void ReverbEditionSE48k(benchmark::State& state) {
         benchmark::DoNotOptimize(block.out[0][0]);
     }
     state.counters["lines"] = double(2 * reverb->network().getDensity());
-    state.counters["realtime_share"] = benchmark::Counter(double(state.iterations()) * kFrames / kRate48,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportRealTimePercent(state, kFrames / kRate48);
 }
 BENCHMARK(ReverbEditionSE48k)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

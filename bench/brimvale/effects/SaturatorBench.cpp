@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/brimvale/effects/RealTimePercent.h"
 #include "brimvale/effects/pluginset/ChSaturatorTube.h"
 #include "brimvale/effects/pluginset/ChannelSaturator.h"
 
@@ -32,8 +33,7 @@ struct Block {
 };
 
 void reportRealTime(benchmark::State& state) {
-    state.counters["RealTimePercent"] = benchmark::Counter(double(state.iterations()) * kFrames / kRate / 100.0,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportRealTimePercent(state, kFrames / kRate);
 }
 
 template <class Algorithm> void prime(Algorithm& algorithm) {
