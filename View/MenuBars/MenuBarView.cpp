@@ -630,32 +630,24 @@ void MenuBarView::toggleInstrRack() {
 }
 
 void MenuBarView::toggleMidiEditor() {
-    if (!midiEditor_) return;
-    midiEditor_->setVisible(!midiEditor_->visible());
-    if (midiEditor_->visible()) {
-        if (isShown(instrRack_)) post("toggleInstrRack");
-        if (isShown(notepadView_)) post("toggleNotepad");
-        if (isOpen(btnSetup_)) post("toggleSetup");
-        postFirstOpen({{"toggleInputView", isInputViewOpen()},
-                       {"toggleMixer", isOpen(btnMixer_)},
-                       {"toggleTrovary", isOpen(btnTrovary_)},
-                       {"toggleAudioEditor", isShown(audioEditor_)}});
-        hideEditorPanels(true);
-    }
-    closeHelpIfOpen();
+    toggleEditor(midiEditor_, "toggleAudioEditor", isShown(audioEditor_));
 }
 
 void MenuBarView::toggleAudioEditor() {
-    if (!audioEditor_) return;
-    audioEditor_->setVisible(!audioEditor_->visible());
-    if (audioEditor_->visible()) {
+    toggleEditor(audioEditor_, "toggleMidiEditor", isShown(midiEditor_));
+}
+
+void MenuBarView::toggleEditor(ViewTemplate* editor, const char* otherEditorToggle, bool otherEditorShown) {
+    if (!editor) return;
+    editor->setVisible(!editor->visible());
+    if (editor->visible()) {
         if (isShown(instrRack_)) post("toggleInstrRack");
         if (isShown(notepadView_)) post("toggleNotepad");
         if (isOpen(btnSetup_)) post("toggleSetup");
         postFirstOpen({{"toggleInputView", isInputViewOpen()},
                        {"toggleMixer", isOpen(btnMixer_)},
                        {"toggleTrovary", isOpen(btnTrovary_)},
-                       {"toggleMidiEditor", isShown(midiEditor_)}});
+                       {otherEditorToggle, otherEditorShown}});
         hideEditorPanels(true);
     }
     closeHelpIfOpen();

@@ -104,6 +104,8 @@ public:
     void toggleInstrRack();
     void toggleMidiEditor();
     void toggleAudioEditor();
+    /** Shows or hides one of the two editors; showing it closes the other lower views. */
+    void toggleEditor(ViewTemplate* editor, const char* otherEditorToggle, bool otherEditorShown);
     void toggleSetup();
     void toggleNotepad();
     void toggleHelp();
