@@ -39,6 +39,7 @@
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerGridNode.h"
 #include "View/TrackList/SongRulerNode.h"
+#include "View/TrackList/TimelineGestures.h"
 #include "View/TrackList/TrackHeaderView.h"
 #include "View/TrackList/TrackTimelineView.h"
 #include "platform/Dispatch.h"
@@ -107,6 +108,7 @@ constexpr double kAutoScrollMaxStep = 200;
 constexpr double kFollowPlayheadEdge = 0.85;
 constexpr double kPlayheadVisibleMargin = 0.1;
 constexpr auto kScrollAfterAddDelay = std::chrono::milliseconds(10);
+constexpr const char* kHoldQueueName = "trackList.holds";
 
 // Colours after the bgColor setting: bright (0), grey (1, and any unknown value), dark (2)
 struct BgColors {
@@ -159,7 +161,8 @@ TrackListView::Actions TrackListView::Actions::shared() {
 TrackListView::TrackListView() : TrackListView(Pixwell::sharedInstance()) {}
 
 TrackListView::TrackListView(Pixwell& pixwell)
-    : ViewTemplate(pixwell), song_(Project::sharedInstance().song()), actions_(Actions::shared()) {
+    : ViewTemplate(pixwell), song_(Project::sharedInstance().song()), actions_(Actions::shared()),
+      timelineGestures_(std::make_unique<TimelineGestures>(*this)) {
     build();
     updateBgColor();
     observeEvents();
@@ -735,7 +738,7 @@ void TrackListView::placeMarkerMoveModeRect() {
 }
 
 bool TrackListView::isTimelineTouched() const {
-    return false; // timeline and region touches are not routed yet
+    return timelineGestures_->touchedRegionView() != nullptr;
 }
 
 std::function<void()> TrackListView::whileAlive(std::function<void()> task) const {
@@ -745,6 +748,14 @@ std::function<void()> TrackListView::whileAlive(std::function<void()> task) cons
             task();
         }
     };
+}
+
+void TrackListView::afterOnTouchQueue(double seconds, std::function<void()> task) {
+    if (!touchQueue_) {
+        if (!ownTouchQueue_) ownTouchQueue_ = std::make_unique<platform::DispatchQueue>(kHoldQueueName);
+        touchQueue_ = ownTouchQueue_.get();
+    }
+    touchQueue_->after(std::chrono::duration<double>(seconds), whileAlive(std::move(task)));
 }
 
 void TrackListView::updatePlayhead() {
@@ -879,6 +890,7 @@ PWTouch TrackListView::touchInList(const PWTouch& touch) const {
 
 void TrackListView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
+    timelineGestures_->reset();
     const platform::CGPoint p = inView(touch.pos());
     const platform::CGRect column = headerColumn();
     if (platform::CGRectContainsPoint(column, p)) {
@@ -904,7 +916,38 @@ void TrackListView::touchBegan(const PWTouch& touch) {
         !Project::sharedInstance().loading()) {
         PWTouch local = touchInRuler(touch);
         ruler_->touchBegan(local);
+        return;
     }
+    timelineTouchBegan(touch, p);
+}
+
+platform::CGRect TrackListView::timelineArea() const {
+    return node(Node::kTimelineBg).frame();
+}
+
+void TrackListView::timelineTouchBegan(const PWTouch& touch, platform::CGPoint p) {
+    const platform::CGRect area = timelineArea();
+    if (!platform::CGRectContainsPoint(area, p) || touchesStartedIn(area) > 1) return;
+    if (drawMode_) return;
+    if (timelineGestures_->isRegionHandleTouchBegan(touch)) return;
+    timelineGestures_->timelineTouchBegan(touch);
+    if (!selectMode_ && !timelineGestures_->touchedRegionView()) groupList_->touchBegan(p);
+}
+
+void TrackListView::timelineTouchMoved(const PWTouch& touch, platform::CGPoint p, platform::CGPoint q) {
+    const uint8_t n = touchesStartedIn(timelineArea());
+    if (drawMode_ || timelineGestures_->touchMoved(touch, p, n) || selectMode_) return;
+    if (n == 1 && touch.movedAmplyY()) groupList_->touchMovedFrom(q, p);
+}
+
+void TrackListView::timelineTouchEnded(const PWTouch& touch, platform::CGPoint p) {
+    const uint8_t n = touchesStartedIn(timelineArea());
+    if (!drawMode_ && !selectMode_ && !timelineGestures_->touchEnded(touch, p, n) && n == 1) {
+        if (touch.movedAmplyY()) groupList_->touchEnded(p);
+        if (!touch.movedAmplyX() && !touch.movedAmplyY() && !timelineGestures_->touchSetMarkers())
+            timelineGestures_->emptyTimelineTapped(p);
+    }
+    timelineGestures_->finishTouch();
 }
 
 platform::CGRect TrackListView::markerArea(Node marker) const {
@@ -922,12 +965,12 @@ bool TrackListView::markerTouchBegan(const PWTouch& touch, platform::CGPoint p) 
         return true;
     }
     (left ? markerTouchIdLeft_ : markerTouchIdRight_) = touch.touchId();
-    markerTouchMovedAmply_ = false;
+    holdTouchId_ = touch.touchId();
+    holdTouchMovedAmply_ = false;
     const uint32_t generation = ++tapHoldTimerId_;
-    platform::DispatchQueue::global(platform::QueuePriority::Default)
-        .after(std::chrono::duration<double>(kMarkerHoldSeconds), whileAlive([this, generation] {
-                   if (tapHoldTimerId_ == generation && !markerTouchMovedAmply_) setMarkerMoveMode(true);
-               }));
+    afterOnTouchQueue(kMarkerHoldSeconds, [this, generation] {
+        if (tapHoldTimerId_ == generation && !holdTouchMovedAmply_) setMarkerMoveMode(true);
+    });
     return true;
 }
 
@@ -990,6 +1033,7 @@ void TrackListView::markerRightMovedTo(float x) {
 
 void TrackListView::touchMoved(const PWTouch& touch) {
     const platform::CGPoint p = inView(touch.pos()), s = inView(touch.posStart()), q = inView(touch.posPrev());
+    if (touch.touchId() == holdTouchId_ && (touch.movedAmplyX() || touch.movedAmplyY())) holdTouchMovedAmply_ = true;
     const platform::CGRect column = headerColumn();
     if (platform::CGRectContainsPoint(column, s)) {
         const uint8_t n = touchesStartedIn(column);
@@ -1001,7 +1045,6 @@ void TrackListView::touchMoved(const PWTouch& touch) {
     }
     const bool leftMarker = touch.touchId() == markerTouchIdLeft_, rightMarker = touch.touchId() == markerTouchIdRight_;
     if (leftMarker || rightMarker) {
-        if (touch.movedAmplyX() || touch.movedAmplyY()) markerTouchMovedAmply_ = true;
         const float x = float(p.x - ruler_->frame().origin.x - groupTop_->frame().origin.x);
         if (leftMarker)
             markerLeftMovedTo(x);
@@ -1014,7 +1057,9 @@ void TrackListView::touchMoved(const PWTouch& touch) {
         !Project::sharedInstance().loading()) {
         PWTouch local = touchInRuler(touch);
         ruler_->touchMoved(local);
+        return;
     }
+    if (platform::CGRectContainsPoint(timelineArea(), s)) timelineTouchMoved(touch, p, q);
 }
 
 void TrackListView::touchEnded(const PWTouch& touch) {
@@ -1035,6 +1080,8 @@ void TrackListView::touchEnded(const PWTouch& touch) {
                 PWTouch local = touchInRuler(touch);
                 ruler_->touchEnded(local);
             }
+        } else if (platform::CGRectContainsPoint(timelineArea(), s)) {
+            timelineTouchEnded(touch, p);
         }
     }
     finishTouch(touch, keepPanel);
@@ -1136,6 +1183,8 @@ void TrackListView::finishTouch(const PWTouch& touch, bool keepPanel) {
         requireSaveOnTouchEnded_ = false;
     }
     removeTouchId(touch.touchId());
+    holdTouchId_ = 0;
+    timelineGestures_->reset();
 }
 
 void TrackListView::trackListDoubleTapped() {

@@ -13,6 +13,10 @@
 #include "View/TrackList/RulerDelegate.h"
 #include "platform/NotificationCenter.h"
 
+namespace platform {
+class DispatchQueue;
+}
+
 namespace tonaro {
 
 class AudioEditorView;
@@ -27,6 +31,7 @@ class SelectionRectNode;
 class Song;
 class SongRulerGridNode;
 class SongRulerNode;
+class TimelineGestures;
 class TrackHeaderView;
 class TrackTemplate;
 class TrackTimelineView;
@@ -69,6 +74,8 @@ public:
     ~TrackListView() override;
 
     void setActions(Actions actions) { actions_ = std::move(actions); }
+    /** The queue that delivers the touches; the hold timers fire on it. */
+    void setTouchQueue(platform::DispatchQueue* queue) { touchQueue_ = queue; }
 
     // Layout
 
@@ -145,6 +152,8 @@ public:
     /** Drags of a locator to `x` in ruler coordinates, snapped to the straight grid. */
     void markerLeftMovedTo(float x);
     void markerRightMovedTo(float x);
+    /** Timeline and region gestures with the normal tool. */
+    TimelineGestures& timelineGestures() const { return *timelineGestures_; }
 
     // Track buttons
 
@@ -208,6 +217,8 @@ public:
     void setAutomationEditor(AutomationEditorView* editor) { automationEditor_ = editor; }
 
 private:
+    friend class TimelineGestures;
+
     void build();
     void buildTopBar();
     void buildTrackButtons();
@@ -253,6 +264,12 @@ private:
     uint32_t snapLocator(int64_t tick) const;
     /** The task, run only while the view lives; the view waits for it when destroyed. */
     std::function<void()> whileAlive(std::function<void()> task) const;
+    /** Runs the task on the touch queue after `seconds`, while the view lives. */
+    void afterOnTouchQueue(double seconds, std::function<void()> task);
+    platform::CGRect timelineArea() const;
+    void timelineTouchBegan(const PWTouch& touch, platform::CGPoint p);
+    void timelineTouchMoved(const PWTouch& touch, platform::CGPoint p, platform::CGPoint q);
+    void timelineTouchEnded(const PWTouch& touch, platform::CGPoint p);
 
     Song& song_;
     Actions actions_;
@@ -270,7 +287,8 @@ private:
     bool requireSaveOnTouchEnded_ = false;
     std::atomic<uint32_t> tapHoldTimerId_{0}; // every increment cancels the pending holds
     uint32_t markerTouchIdLeft_ = 0, markerTouchIdRight_ = 0; // 0: none
-    std::atomic<bool> markerTouchMovedAmply_{false};
+    uint32_t holdTouchId_ = 0; // the touch a pending hold waits on
+    bool holdTouchMovedAmply_ = false;
     int32_t currentUndoType_ = 0;
 
     PWNodeGroup* groupTop_ = nullptr; // the nodes below are owned by their groups
@@ -294,6 +312,9 @@ private:
     AudioEditorView* audioEditor_ = nullptr;
     AutomationEditorView* automationEditor_ = nullptr;
     std::vector<platform::ObserverToken> observers_;
+    std::unique_ptr<TimelineGestures> timelineGestures_;
+    platform::DispatchQueue* touchQueue_ = nullptr;
+    std::unique_ptr<platform::DispatchQueue> ownTouchQueue_; // without a touch queue set
     std::shared_ptr<std::mutex> alive_ = std::make_shared<std::mutex>();
 };
 
