@@ -38,6 +38,8 @@ public:
     /** Sorts the song's regions when the touch changed them. */
     void finishTouch();
 
+    /** Touches the view that now shows the region, after the rows were rebuilt. */
+    void retouchRegion(const RegionTemplate* region);
     void regionsMoved(platform::CGPoint p);
     void regionTapped();
     void regionDoubleTapped();
@@ -56,8 +58,6 @@ private:
     void startRegionHold(const PWTouch& touch);
     void handleMoved(const PWTouch& touch, platform::CGPoint p);
     void setLocatorsToTouchedRegion();
-    /** Touches the view that now shows the region, after the rows were rebuilt. */
-    void retouchRegion(const RegionTemplate* region);
 
     TrackListView& view_;
     std::shared_ptr<TrackTimelineView> touchedTimeline_;

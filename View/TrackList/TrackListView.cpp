@@ -35,6 +35,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "View/TrackList/AudioRegionView.h"
+#include "View/TrackList/EditToolGestures.h"
 #include "View/TrackList/RegionViewTemplate.h"
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerGridNode.h"
@@ -162,7 +163,8 @@ TrackListView::TrackListView() : TrackListView(Pixwell::sharedInstance()) {}
 
 TrackListView::TrackListView(Pixwell& pixwell)
     : ViewTemplate(pixwell), song_(Project::sharedInstance().song()), actions_(Actions::shared()),
-      timelineGestures_(std::make_unique<TimelineGestures>(*this)) {
+      timelineGestures_(std::make_unique<TimelineGestures>(*this)),
+      editToolGestures_(std::make_unique<EditToolGestures>(*this)) {
     build();
     updateBgColor();
     observeEvents();
@@ -837,6 +839,7 @@ void TrackListView::updateSnapTicks() {
 void TrackListView::updateGrid(RulerGridData*, uint8_t) {
     updatePlayhead();
     updateMarkers();
+    if (selectMode_ && selectionNode_->visible()) editToolGestures_->updateSelectionRect();
 }
 
 // Touches
@@ -928,21 +931,42 @@ platform::CGRect TrackListView::timelineArea() const {
 void TrackListView::timelineTouchBegan(const PWTouch& touch, platform::CGPoint p) {
     const platform::CGRect area = timelineArea();
     if (!platform::CGRectContainsPoint(area, p) || touchesStartedIn(area) > 1) return;
-    if (drawMode_) return;
+    if (drawMode_) {
+        editToolGestures_->drawRegionAtPoint(p);
+        return;
+    }
     if (timelineGestures_->isRegionHandleTouchBegan(touch)) return;
     timelineGestures_->timelineTouchBegan(touch);
-    if (!selectMode_ && !timelineGestures_->touchedRegionView()) groupList_->touchBegan(p);
+    if (selectMode_)
+        editToolGestures_->selectionRectTouchBegan(p);
+    else if (!timelineGestures_->touchedRegionView())
+        groupList_->touchBegan(p);
 }
 
 void TrackListView::timelineTouchMoved(const PWTouch& touch, platform::CGPoint p, platform::CGPoint q) {
     const uint8_t n = touchesStartedIn(timelineArea());
-    if (drawMode_ || timelineGestures_->touchMoved(touch, p, n) || selectMode_) return;
+    if (drawMode_) {
+        if (n == 1) editToolGestures_->drawTouchMoved(p);
+        return;
+    }
+    if (timelineGestures_->touchMoved(touch, p, n)) return;
+    if (selectMode_) {
+        if (n == 1)
+            editToolGestures_->selectionRectTouchMoved(p);
+        else if (n == 2 && selectionNode_->visible())
+            editToolGestures_->selectionRectTouchEnded(touch);
+        return;
+    }
     if (n == 1 && touch.movedAmplyY()) groupList_->touchMovedFrom(q, p);
 }
 
 void TrackListView::timelineTouchEnded(const PWTouch& touch, platform::CGPoint p) {
     const uint8_t n = touchesStartedIn(timelineArea());
-    if (!drawMode_ && !selectMode_ && !timelineGestures_->touchEnded(touch, p, n) && n == 1) {
+    if (drawMode_ && editToolGestures_->drawing()) {
+        editToolGestures_->drawTouchEnded();
+    } else if (selectMode_) {
+        editToolGestures_->selectionRectTouchEnded(touch);
+    } else if (!timelineGestures_->touchEnded(touch, p, n) && n == 1) {
         if (touch.movedAmplyY()) groupList_->touchEnded(p);
         if (!touch.movedAmplyX() && !touch.movedAmplyY() && !timelineGestures_->touchSetMarkers())
             timelineGestures_->emptyTimelineTapped(p);

@@ -29,6 +29,7 @@ class RegionTemplate;
 class RegionViewTemplate;
 class SelectionRectNode;
 class Song;
+class EditToolGestures;
 class SongRulerGridNode;
 class SongRulerNode;
 class TimelineGestures;
@@ -154,6 +155,8 @@ public:
     void markerRightMovedTo(float x);
     /** Timeline and region gestures with the normal tool. */
     TimelineGestures& timelineGestures() const { return *timelineGestures_; }
+    /** The draw tool and the rubber band. */
+    EditToolGestures& editToolGestures() const { return *editToolGestures_; }
 
     // Track buttons
 
@@ -217,6 +220,7 @@ public:
     void setAutomationEditor(AutomationEditorView* editor) { automationEditor_ = editor; }
 
 private:
+    friend class EditToolGestures;
     friend class TimelineGestures;
 
     void build();
@@ -313,6 +317,7 @@ private:
     AutomationEditorView* automationEditor_ = nullptr;
     std::vector<platform::ObserverToken> observers_;
     std::unique_ptr<TimelineGestures> timelineGestures_;
+    std::unique_ptr<EditToolGestures> editToolGestures_;
     platform::DispatchQueue* touchQueue_ = nullptr;
     std::unique_ptr<platform::DispatchQueue> ownTouchQueue_; // without a touch queue set
     std::shared_ptr<std::mutex> alive_ = std::make_shared<std::mutex>();

@@ -30,6 +30,7 @@
 #include "View/Popup/PopupView.h"
 #include "View/TrackList/SongRulerGridNode.h"
 #include "View/TrackList/RegionViewTemplate.h"
+#include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackHeaderView.h"
 #include "View/TrackList/TrackTimelineView.h"
@@ -701,6 +702,53 @@ TEST_F(TrackListRegions, DraggingTheRightHandleOfASelectedRegionResizesItInOneUn
     EXPECT_EQ(region->pos(), 0u);
     EXPECT_EQ(region->length(), 192u + 96);
     EXPECT_EQ(savesSoFar(), (std::vector<std::pair<int32_t, uint16_t>>{{24, 0}}));
+}
+
+TEST_F(TrackListRegions, TheDrawToolDrawsOneSnappedRegionOnAMidiTrackThenEnds) {
+    Project::sharedInstance().setSnapTicks(48);
+    addMidiTracks(1);
+    showRegions();
+    auto ended = platform::NotificationCenter::defaultCenter().observe(
+        "endDrawMode", nullptr, [log = events](const auto&) { log->push_back("endDrawMode"); });
+    view->setDrawMode(true);
+    tap(xOfTick(100), yOfRow(1));
+    EXPECT_TRUE(song().getTrackNumber(1)->regions().empty()) << "a tap draws nothing";
+    EXPECT_TRUE(view->drawMode());
+    drag(xOfTick(100), yOfRow(1), xOfTick(300), yOfRow(1), 4);
+    const auto& regions = song().getTrackNumber(1)->regions();
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0]->pos(), 96u) << "the start snaps down to the beat";
+    EXPECT_EQ(regions[0]->pos() + regions[0]->length(), 288u) << "the end snaps to the beat at the finger";
+    EXPECT_TRUE(regions[0]->selected());
+    EXPECT_FALSE(view->drawMode());
+    EXPECT_EQ(count("endDrawMode"), 1u);
+    EXPECT_EQ(savesSoFar(), (std::vector<std::pair<int32_t, uint16_t>>{{17, 0}}));
+}
+
+TEST_F(TrackListRegions, TheRubberBandSelectsTheRegionsInsideAndATapTogglesOne) {
+    addMidiTracks(3);
+    const auto a = addRegion(1, 0, 192), b = addRegion(2, 192, 192), c = addRegion(3, 0, 192),
+               d = addRegion(1, 600, 96);
+    showRegions();
+    view->setSelectMode(true);
+    drag(xOfTick(50), yOfRow(1), xOfTick(350), yOfRow(2), 4);
+    EXPECT_TRUE(a->selected());
+    EXPECT_TRUE(b->selected());
+    EXPECT_FALSE(c->selected()) << "below the band";
+    EXPECT_FALSE(d->selected()) << "after the band";
+    EXPECT_FALSE(view->selectMode()) << "a drag ends the select tool";
+    EXPECT_FALSE(view->selectionNode().visible());
+
+    view->setSelectMode(true);
+    tap(xOfTick(100), yOfRow(3));
+    EXPECT_TRUE(c->selected());
+    tap(xOfTick(150), yOfRow(1)); // beside the gain handle in the middle
+    EXPECT_FALSE(a->selected()) << "a tap toggles";
+    EXPECT_TRUE(view->selectMode()) << "taps keep the select tool";
+    tap(xOfTick(750), yOfRow(2));
+    EXPECT_FALSE(b->selected());
+    EXPECT_FALSE(c->selected()) << "a tap on empty space deselects all";
+    EXPECT_TRUE(savesSoFar().empty());
 }
 
 } // namespace
