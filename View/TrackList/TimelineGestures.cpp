@@ -26,6 +26,7 @@
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
 #include "View/TrackList/TrackTimelineView.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -272,6 +273,57 @@ void TimelineGestures::finishTouch() {
     requireRegionSorting_ = false;
     touchedTimeline_.reset();
     touchedRegionView_.reset();
+}
+
+void TimelineGestures::rulerGesture(std::function<void(SongRulerNode&)> gesture) {
+    platform::DispatchQueue::global(platform::QueuePriority::Default)
+        .async(view_.whileAlive([this, gesture = std::move(gesture)] {
+            gesture(*view_.ruler_);
+            if (view_.actions_.playing()) view_.setFollowPlayhead(false);
+        }));
+}
+
+void TimelineGestures::timelineSlideGestureDistance(float d) {
+    rulerGesture([d](SongRulerNode& ruler) { ruler.scrollGesturePx(d, true); });
+}
+
+void TimelineGestures::timelinePinchedDistance(float d, float center) {
+    const float x = float(center - view_.groupTop_->frame().origin.x - view_.ruler_->frame().origin.x);
+    rulerGesture([d, x](SongRulerNode& ruler) { ruler.zoomGesturePx(d, x, false); });
+}
+
+platform::CGRect TimelineGestures::absoluteTimelineArea() const {
+    platform::CGRect area = view_.timelineArea();
+    const platform::CGPoint root = view_.rootGroup()->frame().origin;
+    area.origin.x += root.x;
+    area.origin.y += root.y;
+    return area;
+}
+
+void TimelineGestures::selectToolPinch(const PWTouch& touch) {
+    const PWTouchHandler& handler = view_.pixwell_.touchHandler();
+    const platform::CGRect area = absoluteTimelineArea();
+    const platform::CGPoint change = handler.getDistanceChangeFromTouch(touch, area);
+    const platform::CGPoint centre = handler.getCenterOfTouch(touch, area);
+    timelinePinchedDistance(float(change.x), float(centre.x - view_.rootGroup()->frame().origin.x));
+}
+
+void TimelineGestures::twoFingerZoom(const PWTouch& touch) {
+    std::shared_ptr<PWTouch> other;
+    for (const auto& t : view_.pixwell_.touchHandler().getTouchesWithPosInRect(absoluteTimelineArea())) {
+        if (t->touchId() == touch.touchId()) continue;
+        other = t;
+        break;
+    }
+    if (!other) return;
+    const bool touchIsRight = touch.pos().x > other->pos().x;
+    const PWTouch& left = touchIsRight ? *other : touch;
+    const PWTouch& right = touchIsRight ? touch : *other;
+    if (right.pos().x - left.pos().x < kMinZoomSpan) return;
+    const platform::CGPoint root = view_.rootGroup()->frame().origin, ruler = view_.ruler_->frame().origin;
+    const auto local = [&](platform::CGPoint q) { return platform::CGPoint{q.x - root.x - ruler.x, q.y - root.y - ruler.y}; };
+    view_.ruler_->setStartTickFromTouchPoints(local(left.pos()), local(left.posPrev()), local(right.pos()),
+                                              local(right.posPrev()), float(view_.ruler_->size().width));
 }
 
 void TimelineGestures::regionTapped() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/Geometry.h"
@@ -9,6 +10,7 @@ namespace tonaro {
 
 class PWTouch;
 class RegionTemplate;
+class SongRulerNode;
 class RegionViewTemplate;
 class TrackListView;
 class TrackTimelineView;
@@ -20,6 +22,8 @@ class TimelineGestures {
 public:
     /** A region held this long without moving amply sets the locators to it. */
     static constexpr double kRegionHoldSeconds = 0.9;
+    /** Closer fingers do not zoom the timeline. */
+    static constexpr double kMinZoomSpan = 50;
 
     explicit TimelineGestures(TrackListView& view) : view_(view) {}
 
@@ -43,6 +47,14 @@ public:
     void regionsMoved(platform::CGPoint p);
     void regionTapped();
     void regionDoubleTapped();
+    /** Scrolls the ruler by a one-finger slide of d pixels. */
+    void timelineSlideGestureDistance(float d);
+    /** Zooms the ruler by d pixels of pinch around the x `center` in view coordinates. */
+    void timelinePinchedDistance(float d, float center);
+    /** Two fingers at least kMinZoomSpan apart keep the ticks under them. */
+    void twoFingerZoom(const PWTouch& touch);
+    /** The rubber-band tool's pinch around the fingers' centre. */
+    void selectToolPinch(const PWTouch& touch);
     /** Creates a MIDI region spanning the locators on the MIDI track under p. */
     void timelineDoubleTappedAt(platform::CGPoint p);
 
@@ -53,6 +65,9 @@ public:
 private:
     /** The tick under x in view coordinates. */
     float tickAt(double x) const;
+    /** Runs a ruler gesture off the touch queue; a user gesture stops following the playhead. */
+    void rulerGesture(std::function<void(SongRulerNode&)> gesture);
+    platform::CGRect absoluteTimelineArea() const;
     /** A copy of the touch in the coordinates of the timeline's root group. */
     PWTouch touchInTimeline(const PWTouch& touch, const TrackTimelineView& timeline) const;
     void startRegionHold(const PWTouch& touch);

@@ -951,13 +951,20 @@ void TrackListView::timelineTouchMoved(const PWTouch& touch, platform::CGPoint p
     }
     if (timelineGestures_->touchMoved(touch, p, n)) return;
     if (selectMode_) {
-        if (n == 1)
+        if (n == 1) {
             editToolGestures_->selectionRectTouchMoved(p);
-        else if (n == 2 && selectionNode_->visible())
-            editToolGestures_->selectionRectTouchEnded(touch);
+        } else if (n == 2) {
+            if (selectionNode_->visible()) editToolGestures_->selectionRectTouchEnded(touch);
+            timelineGestures_->selectToolPinch(touch);
+        }
         return;
     }
-    if (n == 1 && touch.movedAmplyY()) groupList_->touchMovedFrom(q, p);
+    if (n == 2) {
+        timelineGestures_->twoFingerZoom(touch);
+    } else if (n == 1) {
+        if (touch.movedX()) timelineGestures_->timelineSlideGestureDistance(float(p.x - q.x));
+        if (touch.movedAmplyY()) groupList_->touchMovedFrom(q, p);
+    }
 }
 
 void TrackListView::timelineTouchEnded(const PWTouch& touch, platform::CGPoint p) {

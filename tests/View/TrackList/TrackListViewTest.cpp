@@ -751,5 +751,41 @@ TEST_F(TrackListRegions, TheRubberBandSelectsTheRegionsInsideAndATapTogglesOne) 
     EXPECT_TRUE(savesSoFar().empty());
 }
 
+TEST_F(TrackListRegions, ASlideOnTheEmptyTimelineScrollsTheRulerAndStopsFollowingDuringPlayback) {
+    addMidiTracks(1);
+    showRegions();
+    view->ruler()->setStartTick(960, 960 + float(kWidth - kHeaderW), false);
+    playing = true;
+    drag(xOfTick(500), yOfRow(1), xOfTick(400), yOfRow(1), 4);
+    EXPECT_TRUE(waitFor([&] { return view->ruler()->startTickDest() > 960.0f; })) << "left slides go later";
+    EXPECT_TRUE(waitFor([&] { return !view->followPlayhead(); }));
+}
+
+TEST_F(TrackListRegions, TwoFingersApartZoomTheTimelineButCloseOnesDoNot) {
+    addMidiTracks(1);
+    showRegions();
+    const auto spread = [&](double left, double right, double by) {
+        platform::Touch a = platformTouch(++lastId, xOfTick(left), yOfRow(1));
+        platform::Touch b = platformTouch(++lastId, xOfTick(right), yOfRow(1));
+        auto ta = pixwell.touchHandler().createTouchForUITouch(a);
+        auto tb = pixwell.touchHandler().createTouchForUITouch(b);
+        began(*ta);
+        began(*tb);
+        b.previousLocation = b.location;
+        b.location.x += by;
+        pixwell.touchHandler().updateTouchWithUITouch(b);
+        moved(*tb);
+        ended(*tb);
+        ended(*ta);
+        pixwell.touchHandler().removeTouch(tb);
+        pixwell.touchHandler().removeTouch(ta);
+    };
+    const float span = view->ruler()->endTick() - view->ruler()->startTick();
+    spread(300, 320, 10);
+    EXPECT_FLOAT_EQ(view->ruler()->endTick() - view->ruler()->startTick(), span) << "closer than 50 points";
+    spread(100, 500, 100);
+    EXPECT_LT(view->ruler()->endTick() - view->ruler()->startTick(), span) << "spreading zooms in";
+}
+
 } // namespace
 } // namespace tonaro
