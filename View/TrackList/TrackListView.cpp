@@ -42,6 +42,7 @@
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TimelineGestures.h"
 #include "View/TrackList/TrackHeaderView.h"
+#include "View/TrackList/TrackMoveGesture.h"
 #include "View/TrackList/TrackTimelineView.h"
 #include "platform/Dispatch.h"
 
@@ -156,6 +157,10 @@ TrackListView::Actions TrackListView::Actions::shared() {
     a.showPopup = [](std::shared_ptr<PopupView> popup) {
         PopupController::sharedInstance().showPopup(std::move(popup), false);
     };
+    a.recording = [] { return Sequencer::sharedInstance().recording(); };
+    a.setPlaying = [](bool on) {
+        platform::runOnMainWithoutDeadlocking([on] { Sequencer::sharedInstance().setPlaying(on); });
+    };
     return a;
 }
 
@@ -164,7 +169,8 @@ TrackListView::TrackListView() : TrackListView(Pixwell::sharedInstance()) {}
 TrackListView::TrackListView(Pixwell& pixwell)
     : ViewTemplate(pixwell), song_(Project::sharedInstance().song()), actions_(Actions::shared()),
       timelineGestures_(std::make_unique<TimelineGestures>(*this)),
-      editToolGestures_(std::make_unique<EditToolGestures>(*this)) {
+      editToolGestures_(std::make_unique<EditToolGestures>(*this)),
+      trackMove_(std::make_unique<TrackMoveGesture>(*this)) {
     build();
     updateBgColor();
     observeEvents();
@@ -894,22 +900,15 @@ PWTouch TrackListView::touchInList(const PWTouch& touch) const {
 void TrackListView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
     timelineGestures_->reset();
+    if (trackMove_->active()) {
+        trackMove_->endTrackMoveMode();
+        return;
+    }
     const platform::CGPoint p = inView(touch.pos());
     const platform::CGRect column = headerColumn();
     if (platform::CGRectContainsPoint(column, p)) {
         if (touchesStartedIn(column) != 1) return; // a second finger pinches
-        if (!groupList_->isMoving()) {
-            const platform::CGPoint list = groupList_->frame().origin;
-            std::lock_guard guard(headersLock_);
-            for (const auto& header : headers_) {
-                platform::CGRect f = header->rootGroup()->frame();
-                f.origin.x += list.x;
-                f.origin.y += list.y;
-                if (!platform::CGRectContainsPoint(f, p)) continue;
-                header->touchBegan(touchInList(touch));
-                break;
-            }
-        }
+        if (!groupList_->isMoving()) trackMove_->trackHeaderTouchBegan(touch);
         groupList_->touchBegan(p);
         return;
     }
@@ -1065,13 +1064,19 @@ void TrackListView::markerRightMovedTo(float x) {
 void TrackListView::touchMoved(const PWTouch& touch) {
     const platform::CGPoint p = inView(touch.pos()), s = inView(touch.posStart()), q = inView(touch.posPrev());
     if (touch.touchId() == holdTouchId_ && (touch.movedAmplyX() || touch.movedAmplyY())) holdTouchMovedAmply_ = true;
+    if (trackMove_->active()) {
+        trackMove_->trackMovedToPoint(p);
+        return;
+    }
     const platform::CGRect column = headerColumn();
     if (platform::CGRectContainsPoint(column, s)) {
         const uint8_t n = touchesStartedIn(column);
-        if (n == 2)
+        if (n == 2) {
             listPinched();
-        else if (n == 1 && touch.movedAmplyY())
+        } else if (n == 1 && touch.movedAmplyY()) {
+            trackMove_->cancelHold();
             groupList_->touchMovedFrom(q, p);
+        }
         return;
     }
     const bool leftMarker = touch.touchId() == markerTouchIdLeft_, rightMarker = touch.touchId() == markerTouchIdRight_;
@@ -1097,7 +1102,9 @@ void TrackListView::touchEnded(const PWTouch& touch) {
     const platform::CGPoint p = inView(touch.pos()), s = inView(touch.posStart());
     ++tapHoldTimerId_;
     bool keepPanel = false;
-    if (platform::CGRectContainsPoint(headerColumn(), s)) {
+    if (trackMove_->active()) {
+        trackMove_->endTrackMoveMode();
+    } else if (platform::CGRectContainsPoint(headerColumn(), s)) {
         headerTouchEnded(touch, p, keepPanel);
     } else {
         topBarTouchEnded(p, s);
@@ -1215,6 +1222,7 @@ void TrackListView::finishTouch(const PWTouch& touch, bool keepPanel) {
     }
     removeTouchId(touch.touchId());
     holdTouchId_ = 0;
+    trackMove_->cancelHold();
     timelineGestures_->reset();
 }
 

@@ -34,6 +34,7 @@ class SongRulerGridNode;
 class SongRulerNode;
 class TimelineGestures;
 class TrackHeaderView;
+class TrackMoveGesture;
 class TrackTemplate;
 class TrackTimelineView;
 
@@ -66,6 +67,8 @@ public:
         /** Saves in the background; undo type 0 records no undo step. */
         std::function<void(int32_t undoType, uint16_t trackNumber)> save;
         std::function<void(std::shared_ptr<PopupView>)> showPopup;
+        std::function<bool()> recording = [] { return false; };
+        std::function<void(bool)> setPlaying = [](bool) {};
         static Actions shared();
     };
 
@@ -155,6 +158,8 @@ public:
     void markerRightMovedTo(float x);
     /** Timeline and region gestures with the normal tool. */
     TimelineGestures& timelineGestures() const { return *timelineGestures_; }
+    /** Moving a track by holding its header. */
+    TrackMoveGesture& trackMoveGesture() const { return *trackMove_; }
     /** The draw tool and the rubber band. */
     EditToolGestures& editToolGestures() const { return *editToolGestures_; }
 
@@ -222,6 +227,7 @@ public:
 private:
     friend class EditToolGestures;
     friend class TimelineGestures;
+    friend class TrackMoveGesture;
 
     void build();
     void buildTopBar();
@@ -318,6 +324,7 @@ private:
     std::vector<platform::ObserverToken> observers_;
     std::unique_ptr<TimelineGestures> timelineGestures_;
     std::unique_ptr<EditToolGestures> editToolGestures_;
+    std::unique_ptr<TrackMoveGesture> trackMove_;
     platform::DispatchQueue* touchQueue_ = nullptr;
     std::unique_ptr<platform::DispatchQueue> ownTouchQueue_; // without a touch queue set
     std::shared_ptr<std::mutex> alive_ = std::make_shared<std::mutex>();

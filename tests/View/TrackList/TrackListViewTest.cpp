@@ -33,6 +33,7 @@
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackHeaderView.h"
+#include "View/TrackList/TrackMoveGesture.h"
 #include "View/TrackList/TrackTimelineView.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
@@ -785,6 +786,28 @@ TEST_F(TrackListRegions, TwoFingersApartZoomTheTimelineButCloseOnesDoNot) {
     EXPECT_FLOAT_EQ(view->ruler()->endTick() - view->ruler()->startTick(), span) << "closer than 50 points";
     spread(100, 500, 100);
     EXPECT_LT(view->ruler()->endTick() - view->ruler()->startTick(), span) << "spreading zooms in";
+}
+
+TEST_F(TrackListTouches, HoldingAHeaderMovesTheTrackToTheRowsTheFingerPassesInOneUndoStep) {
+    addMidiTracks(3);
+    const auto first = song().getTrackNumber(1);
+    view->updateTrackList();
+    platform::Touch t = platformTouch(++lastId, 100, kTop - kRowH * 0.5);
+    auto touch = pixwell.touchHandler().createTouchForUITouch(t);
+    began(*touch);
+    ASSERT_TRUE(waitFor([&] { touchQueue.sync([] {}); return view->trackMoveGesture().active(); }));
+    EXPECT_EQ(song().selectedTrack(), first);
+    for (int row = 2; row <= 3; ++row) {
+        t.previousLocation = t.location;
+        t.location.y = 768 - (kTop - kRowH * (row - 0.5));
+        pixwell.touchHandler().updateTouchWithUITouch(t);
+        moved(*touch);
+    }
+    ended(*touch);
+    pixwell.touchHandler().removeTouch(touch);
+    EXPECT_FALSE(view->trackMoveGesture().active());
+    EXPECT_EQ(song().getTrackNumber(3), first);
+    EXPECT_EQ(savesSoFar(), (std::vector<std::pair<int32_t, uint16_t>>{{5, 3}}));
 }
 
 } // namespace
