@@ -22,14 +22,9 @@ namespace tonaro {
 
 namespace {
 
-constexpr int32_t kUndoTypeRegionDrawn = 17;
 constexpr int32_t kSnapDown = 1;
 
 } // namespace
-
-float EditToolGestures::tickAt(double x) const {
-    return view_.ruler_->getTickFromX(float(x - view_.groupTop_->frame().origin.x - view_.ruler_->frame().origin.x));
-}
 
 void EditToolGestures::drawRegionAtPoint(platform::CGPoint p) {
     const int16_t t = view_.getTrackNumberFromY(float(p.y), false);
@@ -37,7 +32,7 @@ void EditToolGestures::drawRegionAtPoint(platform::CGPoint p) {
     const auto track = view_.song_.getTrackNumber(uint16_t(t));
     if (!track || track->frozenByTrack()) return;
     const Project& project = Project::sharedInstance();
-    const auto tick = uint32_t(std::max(0.0f, tickAt(p.x)));
+    const auto tick = uint32_t(std::max(0.0f, view_.tickAtX(p.x)));
     selectionStartTick_ = float(MidiNote::quantizeTick(
         tick, view_.song_.getSnapQuantParamsForTicks(project.snapTicks(), project.snapTuplet(), kSnapDown)));
 }
@@ -46,7 +41,7 @@ void EditToolGestures::drawTouchMoved(platform::CGPoint p) {
     Song& song = view_.song_;
     const Project& project = Project::sharedInstance();
     const uint16_t snap = project.snapTicks();
-    const float e = tickAt(p.x);
+    const float e = view_.tickAtX(p.x);
     if (!drawnRegion_) {
         const int16_t t = view_.getTrackNumberFromY(float(p.y), false);
         if (t < 1 || e < 0) return;
@@ -62,7 +57,7 @@ void EditToolGestures::drawTouchMoved(platform::CGPoint p) {
         track->calculateEventsAndNotify(true);
         drawnRegion_ = std::move(region);
         view_.requireSaveOnTouchEnded_ = true;
-        view_.currentUndoType_ = kUndoTypeRegionDrawn;
+        view_.currentUndoType_ = TrackListView::kUndoTypeRegionDrawn;
     }
     const int64_t pos = drawnRegion_->pos(), length = drawnRegion_->length();
     int64_t d = int64_t(e) - pos - length;
@@ -83,14 +78,14 @@ void EditToolGestures::drawTouchEnded() {
 
 void EditToolGestures::selectionRectTouchBegan(platform::CGPoint p) {
     view_.timelineGestures().setTouchedRegionView(nullptr);
-    selectionStartTick_ = selectionEndTick_ = tickAt(p.x);
+    selectionStartTick_ = selectionEndTick_ = view_.tickAtX(p.x);
     selectionStartY_ = selectionEndY_ = float(p.y - view_.groupList_->frame().origin.y);
     view_.selectionNode_->setVisible(true);
     updateSelectionRect();
 }
 
 void EditToolGestures::selectionRectTouchMoved(platform::CGPoint p) {
-    selectionEndTick_ = tickAt(p.x);
+    selectionEndTick_ = view_.tickAtX(p.x);
     selectionEndY_ = float(p.y - view_.groupList_->frame().origin.y);
     view_.ruler_->autoScrollForTick(uint32_t(std::max(0.0f, selectionEndTick_)));
     view_.autoScrollVertically(float(p.y));

@@ -33,8 +33,6 @@ public:
     void updateSelectionRect();
 
 private:
-    float tickAt(double x) const;
-
     TrackListView& view_;
     std::shared_ptr<MidiRegion> drawnRegion_;
     float selectionStartTick_ = 0, selectionEndTick_ = 0;

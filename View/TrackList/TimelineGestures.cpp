@@ -33,20 +33,25 @@ namespace tonaro {
 
 namespace {
 
-constexpr int32_t kUndoTypeRegionDrawn = 17;
-constexpr int32_t kUndoTypeRegionsMoved = 23;
-constexpr int32_t kUndoTypeHandleMoved = 24;
-constexpr int32_t kUndoTypeTimeStretch = 47;
+void post(const char* name) {
+    platform::NotificationCenter::defaultCenter().post(name);
+}
 
-void post(const char* name) { platform::NotificationCenter::defaultCenter().post(name); }
+bool movedAmply(const PWTouch& touch) {
+    return touch.movedAmplyX() || touch.movedAmplyY();
+}
 
-bool movedAmply(const PWTouch& touch) { return touch.movedAmplyX() || touch.movedAmplyY(); }
-
-bool isFrozen(const std::shared_ptr<TrackTemplate>& track) { return !track || track->frozenByTrack() != nullptr; }
+bool isFrozen(const std::shared_ptr<TrackTemplate>& track) {
+    return !track || track->frozenByTrack() != nullptr;
+}
 
 /** Exactly a MIDI or an audio region view, not a subclass. */
-bool isMidiView(const RegionViewTemplate& v) { return typeid(v) == typeid(MidiRegionView); }
-bool isAudioView(const RegionViewTemplate& v) { return typeid(v) == typeid(AudioRegionView); }
+bool isMidiView(const RegionViewTemplate& v) {
+    return typeid(v) == typeid(MidiRegionView);
+}
+bool isAudioView(const RegionViewTemplate& v) {
+    return typeid(v) == typeid(AudioRegionView);
+}
 
 } // namespace
 
@@ -55,10 +60,6 @@ void TimelineGestures::reset() {
     touchedRegionView_.reset();
     requireRegionSorting_ = false;
     touchSetMarkers_ = false;
-}
-
-float TimelineGestures::tickAt(double x) const {
-    return view_.ruler_->getTickFromX(float(x - view_.groupTop_->frame().origin.x - view_.ruler_->frame().origin.x));
 }
 
 PWTouch TimelineGestures::touchInTimeline(const PWTouch& touch, const TrackTimelineView& timeline) const {
@@ -74,7 +75,8 @@ void TimelineGestures::timelineTouchBegan(const PWTouch& touch) {
     {
         std::lock_guard guard(view_.timelinesLock_);
         for (const auto& timeline : view_.timelines_) {
-            if (!platform::CGRectContainsPoint(timeline->rootGroup()->frame(), p) || isFrozen(timeline->track()))
+            if (!platform::CGRectContainsPoint(timeline->rootGroup()->frame(), p) ||
+                isFrozen(timeline->track()))
                 continue;
             hit = timeline->getRegionViewAtPoint(p);
             touchedTimeline_ = hit ? timeline : nullptr;
@@ -130,7 +132,7 @@ void TimelineGestures::setLocatorsToTouchedRegion() {
 
 bool TimelineGestures::isRegionHandleTouchBegan(const PWTouch& touch) {
     if (!SongRegionEditor(view_.song_).areRegionsSelected()) return false;
-    const float tick = tickAt(view_.inView(touch.pos()).x);
+    const float tick = view_.tickAtX(view_.inView(touch.pos()).x);
     std::lock_guard guard(view_.timelinesLock_);
     for (const auto& timeline : view_.timelines_) {
         if (!timeline->areRegionsSelected() || isFrozen(timeline->track())) continue;
@@ -175,13 +177,15 @@ void TimelineGestures::handleMoved(const PWTouch& touch, platform::CGPoint p) {
     PWTouch local = touchInTimeline(touch, *touchedTimeline_);
     touchedRegionView_->touchMoved(local, uint32_t(t), project.snapTicks(), project.snapTuplet());
     view_.requireSaveOnTouchEnded_ = true;
-    view_.currentUndoType_ = project.manualStretch() ? kUndoTypeTimeStretch : kUndoTypeHandleMoved;
+    view_.currentUndoType_ =
+        project.manualStretch() ? TrackListView::kUndoTypeTimeStretch : TrackListView::kUndoTypeHandleMoved;
     if (!touchedRegionView_->isLowerHandleTouched()) return;
     if (isAudioView(*touchedRegionView_)) {
         const auto audio = std::static_pointer_cast<AudioRegion>(touchedRegionView_->region());
         if (touchedRegionView_->isLowerLeftHandleTouched() && audio->inPoint() == 0) return;
         if (touchedRegionView_->isLowerRightHandleTouched() && audio->sound()) {
-            const auto soundTicks = int64_t(view_.song_.convertSecondsToTicks(audio->sound()->getLengthSec()));
+            const auto soundTicks =
+                int64_t(view_.song_.convertSecondsToTicks(audio->sound()->getLengthSec()));
             if (int64_t(audio->length()) >= soundTicks - 1) return;
         }
     }
@@ -190,16 +194,17 @@ void TimelineGestures::handleMoved(const PWTouch& touch, platform::CGPoint p) {
 
 void TimelineGestures::regionsMoved(platform::CGPoint p) {
     view_.setAllowRendering(false);
-    const auto t = int64_t(tickAt(p.x));
+    const auto t = int64_t(view_.tickAtX(p.x));
     if (t >= 0) {
         const Project& project = Project::sharedInstance();
         SongRegionEditor editor(view_.song_);
-        const uint32_t startPos = touchedRegionView_->touchStartPos(), startTick = touchedRegionView_->touchStartTick();
+        const uint32_t startPos = touchedRegionView_->touchStartPos(),
+                       startTick = touchedRegionView_->touchStartTick();
         const std::shared_ptr<RegionTemplate> region = touchedRegionView_->region();
         const auto d = int32_t(t + int64_t(startPos) - int64_t(startTick) - int64_t(region->pos()));
         if (editor.moveSelectedRegionsByTicks(d, project.snapTicks(), project.snapTuplet()) > 0) {
             view_.requireSaveOnTouchEnded_ = true;
-            view_.currentUndoType_ = kUndoTypeRegionsMoved;
+            view_.currentUndoType_ = TrackListView::kUndoTypeRegionsMoved;
         }
         const std::shared_ptr<TrackTemplate>& track = touchedRegionView_->track();
         const int16_t o = track ? int16_t(track->trackNumber()) : 0;
@@ -210,7 +215,7 @@ void TimelineGestures::regionsMoved(platform::CGPoint p) {
             touchedRegionView_->setTouchStartPos(startPos);
             touchedRegionView_->setTouchStartTick(startTick);
             view_.requireSaveOnTouchEnded_ = true;
-            view_.currentUndoType_ = kUndoTypeRegionsMoved;
+            view_.currentUndoType_ = TrackListView::kUndoTypeRegionsMoved;
         }
         view_.ruler_->autoScrollForTick(uint32_t(t));
         view_.autoScrollVertically(float(p.y));
@@ -232,7 +237,7 @@ void TimelineGestures::retouchRegion(const RegionTemplate* region) {
 bool TimelineGestures::touchEnded(const PWTouch& touch, platform::CGPoint p, uint8_t touchesInTimeline) {
     if (!touchedRegionView_) return false;
     if (touchedRegionView_->touched()) {
-        const float tick = tickAt(p.x);
+        const float tick = view_.tickAtX(p.x);
         if (tick >= 0 && touchedTimeline_) {
             PWTouch local = touchInTimeline(touch, *touchedTimeline_);
             touchedRegionView_->touchEnded(local, uint32_t(tick));
@@ -321,7 +326,9 @@ void TimelineGestures::twoFingerZoom(const PWTouch& touch) {
     const PWTouch& right = touchIsRight ? touch : *other;
     if (right.pos().x - left.pos().x < kMinZoomSpan) return;
     const platform::CGPoint root = view_.rootGroup()->frame().origin, ruler = view_.ruler_->frame().origin;
-    const auto local = [&](platform::CGPoint q) { return platform::CGPoint{q.x - root.x - ruler.x, q.y - root.y - ruler.y}; };
+    const auto local = [&](platform::CGPoint q) {
+        return platform::CGPoint{q.x - root.x - ruler.x, q.y - root.y - ruler.y};
+    };
     view_.ruler_->setStartTickFromTouchPoints(local(left.pos()), local(left.posPrev()), local(right.pos()),
                                               local(right.posPrev()), float(view_.ruler_->size().width));
 }
@@ -372,7 +379,8 @@ void TimelineGestures::regionTapped() {
 
 void TimelineGestures::regionDoubleTapped() {
     view_.lastTouchTime_ = 0;
-    if (!touchedRegionView_ || !touchedRegionView_->region() || touchedRegionView_->region()->recording()) return;
+    if (!touchedRegionView_ || !touchedRegionView_->region() || touchedRegionView_->region()->recording())
+        return;
     RegionViewTemplate& regionView = *touchedRegionView_;
     if (isMidiView(regionView)) {
         if (view_.midiEditor_)
@@ -394,7 +402,7 @@ void TimelineGestures::timelineDoubleTappedAt(platform::CGPoint p) {
     if (t < 1) return;
     const std::shared_ptr<TrackTemplate> track = song.getTrackNumber(uint16_t(t));
     if (!track || typeid(*track) != typeid(MidiTrack) || isFrozen(track)) return;
-    const float tick = tickAt(p.x);
+    const float tick = view_.tickAtX(p.x);
     if (tick < float(song.markerLeft()) || tick > float(song.markerRight())) return;
     SongRegionEditor(song).deselectAllRegions();
     TrackMediator::selectTrack(track);
@@ -407,7 +415,7 @@ void TimelineGestures::timelineDoubleTappedAt(platform::CGPoint p) {
     track->addRegion(region);
     track->calculateEventsAndNotify(true);
     view_.requireSaveOnTouchEnded_ = true;
-    view_.currentUndoType_ = kUndoTypeRegionDrawn;
+    view_.currentUndoType_ = TrackListView::kUndoTypeRegionDrawn;
 }
 
 } // namespace tonaro

@@ -59,12 +59,12 @@ public:
     void timelineDoubleTappedAt(platform::CGPoint p);
 
     RegionViewTemplate* touchedRegionView() const { return touchedRegionView_.get(); }
-    void setTouchedRegionView(std::shared_ptr<RegionViewTemplate> view) { touchedRegionView_ = std::move(view); }
+    void setTouchedRegionView(std::shared_ptr<RegionViewTemplate> view) {
+        touchedRegionView_ = std::move(view);
+    }
     bool touchSetMarkers() const { return touchSetMarkers_; }
 
 private:
-    /** The tick under x in view coordinates. */
-    float tickAt(double x) const;
     /** Runs a ruler gesture off the touch queue; a user gesture stops following the playhead. */
     void rulerGesture(std::function<void(SongRulerNode&)> gesture);
     platform::CGRect absoluteTimelineArea() const;

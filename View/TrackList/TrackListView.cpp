@@ -927,6 +927,10 @@ platform::CGRect TrackListView::timelineArea() const {
     return node(Node::kTimelineBg).frame();
 }
 
+float TrackListView::tickAtX(double x) const {
+    return ruler_->getTickFromX(float(x - groupTop_->frame().origin.x - ruler_->frame().origin.x));
+}
+
 void TrackListView::timelineTouchBegan(const PWTouch& touch, platform::CGPoint p) {
     const platform::CGRect area = timelineArea();
     if (!platform::CGRectContainsPoint(area, p) || touchesStartedIn(area) > 1) return;

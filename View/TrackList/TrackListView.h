@@ -57,6 +57,10 @@ public:
     static constexpr int32_t kUndoTypeMidiTrackDeleted = 3;
     static constexpr int32_t kUndoTypeAudioTrackDeleted = 4;
     static constexpr int32_t kUndoTypeTrackMoved = 5;
+    static constexpr int32_t kUndoTypeRegionDrawn = 17;
+    static constexpr int32_t kUndoTypeRegionsMoved = 23;
+    static constexpr int32_t kUndoTypeHandleMoved = 24;
+    static constexpr int32_t kUndoTypeTimeStretch = 47;
     static constexpr int32_t kUndoTypeTrackDuplicated = 51;
 
     /** What the view reads of the transport and how it saves; the shared ones by default. */
@@ -277,6 +281,8 @@ private:
     /** Runs the task on the touch queue after `seconds`, while the view lives. */
     void afterOnTouchQueue(double seconds, std::function<void()> task);
     platform::CGRect timelineArea() const;
+    /** The ruler's tick under x in view coordinates. */
+    float tickAtX(double x) const;
     void timelineTouchBegan(const PWTouch& touch, platform::CGPoint p);
     void timelineTouchMoved(const PWTouch& touch, platform::CGPoint p, platform::CGPoint q);
     void timelineTouchEnded(const PWTouch& touch, platform::CGPoint p);
