@@ -12,6 +12,7 @@
 #include "View/Controllers/GuiController.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
+#include "View/TrackList/TrackListView.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/RunLoop.h"
@@ -56,6 +57,8 @@ void ViewController::loadApp() {
     services_.createProject();
     settings_.loadSettings();
     guiController_ = services_.createGuiController();
+    if (guiController_ && guiController_->trackListView())
+        guiController_->trackListView()->setTouchQueue(touchQueue_.get());
     services_.installGuiController(guiController_.get());
 
     bool loadEmptyProject = false;

@@ -35,11 +35,14 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "View/TrackList/AudioRegionView.h"
+#include "View/TrackList/EditToolGestures.h"
 #include "View/TrackList/RegionViewTemplate.h"
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerGridNode.h"
 #include "View/TrackList/SongRulerNode.h"
+#include "View/TrackList/TimelineGestures.h"
 #include "View/TrackList/TrackHeaderView.h"
+#include "View/TrackList/TrackMoveGesture.h"
 #include "View/TrackList/TrackTimelineView.h"
 #include "platform/Dispatch.h"
 
@@ -107,6 +110,7 @@ constexpr double kAutoScrollMaxStep = 200;
 constexpr double kFollowPlayheadEdge = 0.85;
 constexpr double kPlayheadVisibleMargin = 0.1;
 constexpr auto kScrollAfterAddDelay = std::chrono::milliseconds(10);
+constexpr const char* kHoldQueueName = "trackList.holds";
 
 // Colours after the bgColor setting: bright (0), grey (1, and any unknown value), dark (2)
 struct BgColors {
@@ -153,13 +157,20 @@ TrackListView::Actions TrackListView::Actions::shared() {
     a.showPopup = [](std::shared_ptr<PopupView> popup) {
         PopupController::sharedInstance().showPopup(std::move(popup), false);
     };
+    a.recording = [] { return Sequencer::sharedInstance().recording(); };
+    a.setPlaying = [](bool on) {
+        platform::runOnMainWithoutDeadlocking([on] { Sequencer::sharedInstance().setPlaying(on); });
+    };
     return a;
 }
 
 TrackListView::TrackListView() : TrackListView(Pixwell::sharedInstance()) {}
 
 TrackListView::TrackListView(Pixwell& pixwell)
-    : ViewTemplate(pixwell), song_(Project::sharedInstance().song()), actions_(Actions::shared()) {
+    : ViewTemplate(pixwell), song_(Project::sharedInstance().song()), actions_(Actions::shared()),
+      timelineGestures_(std::make_unique<TimelineGestures>(*this)),
+      editToolGestures_(std::make_unique<EditToolGestures>(*this)),
+      trackMove_(std::make_unique<TrackMoveGesture>(*this)) {
     build();
     updateBgColor();
     observeEvents();
@@ -735,7 +746,7 @@ void TrackListView::placeMarkerMoveModeRect() {
 }
 
 bool TrackListView::isTimelineTouched() const {
-    return false; // timeline and region touches are not routed yet
+    return timelineGestures_->touchedRegionView() != nullptr;
 }
 
 std::function<void()> TrackListView::whileAlive(std::function<void()> task) const {
@@ -745,6 +756,14 @@ std::function<void()> TrackListView::whileAlive(std::function<void()> task) cons
             task();
         }
     };
+}
+
+void TrackListView::afterOnTouchQueue(double seconds, std::function<void()> task) {
+    if (!touchQueue_) {
+        if (!ownTouchQueue_) ownTouchQueue_ = std::make_unique<platform::DispatchQueue>(kHoldQueueName);
+        touchQueue_ = ownTouchQueue_.get();
+    }
+    touchQueue_->after(std::chrono::duration<double>(seconds), whileAlive(std::move(task)));
 }
 
 void TrackListView::updatePlayhead() {
@@ -826,6 +845,7 @@ void TrackListView::updateSnapTicks() {
 void TrackListView::updateGrid(RulerGridData*, uint8_t) {
     updatePlayhead();
     updateMarkers();
+    if (selectMode_ && selectionNode_->visible()) editToolGestures_->updateSelectionRect();
 }
 
 // Touches
@@ -879,22 +899,16 @@ PWTouch TrackListView::touchInList(const PWTouch& touch) const {
 
 void TrackListView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
+    timelineGestures_->reset();
+    if (trackMove_->active()) {
+        trackMove_->endTrackMoveMode();
+        return;
+    }
     const platform::CGPoint p = inView(touch.pos());
     const platform::CGRect column = headerColumn();
     if (platform::CGRectContainsPoint(column, p)) {
         if (touchesStartedIn(column) != 1) return; // a second finger pinches
-        if (!groupList_->isMoving()) {
-            const platform::CGPoint list = groupList_->frame().origin;
-            std::lock_guard guard(headersLock_);
-            for (const auto& header : headers_) {
-                platform::CGRect f = header->rootGroup()->frame();
-                f.origin.x += list.x;
-                f.origin.y += list.y;
-                if (!platform::CGRectContainsPoint(f, p)) continue;
-                header->touchBegan(touchInList(touch));
-                break;
-            }
-        }
+        if (!groupList_->isMoving()) trackMove_->trackHeaderTouchBegan(touch);
         groupList_->touchBegan(p);
         return;
     }
@@ -904,7 +918,70 @@ void TrackListView::touchBegan(const PWTouch& touch) {
         !Project::sharedInstance().loading()) {
         PWTouch local = touchInRuler(touch);
         ruler_->touchBegan(local);
+        return;
     }
+    timelineTouchBegan(touch, p);
+}
+
+platform::CGRect TrackListView::timelineArea() const {
+    return node(Node::kTimelineBg).frame();
+}
+
+float TrackListView::tickAtX(double x) const {
+    return ruler_->getTickFromX(float(x - groupTop_->frame().origin.x - ruler_->frame().origin.x));
+}
+
+void TrackListView::timelineTouchBegan(const PWTouch& touch, platform::CGPoint p) {
+    const platform::CGRect area = timelineArea();
+    if (!platform::CGRectContainsPoint(area, p) || touchesStartedIn(area) > 1) return;
+    if (drawMode_) {
+        editToolGestures_->drawRegionAtPoint(p);
+        return;
+    }
+    if (timelineGestures_->isRegionHandleTouchBegan(touch)) return;
+    timelineGestures_->timelineTouchBegan(touch);
+    if (selectMode_)
+        editToolGestures_->selectionRectTouchBegan(p);
+    else if (!timelineGestures_->touchedRegionView())
+        groupList_->touchBegan(p);
+}
+
+void TrackListView::timelineTouchMoved(const PWTouch& touch, platform::CGPoint p, platform::CGPoint q) {
+    const uint8_t n = touchesStartedIn(timelineArea());
+    if (drawMode_) {
+        if (n == 1) editToolGestures_->drawTouchMoved(p);
+        return;
+    }
+    if (timelineGestures_->touchMoved(touch, p, n)) return;
+    if (selectMode_) {
+        if (n == 1) {
+            editToolGestures_->selectionRectTouchMoved(p);
+        } else if (n == 2) {
+            if (selectionNode_->visible()) editToolGestures_->selectionRectTouchEnded(touch);
+            timelineGestures_->selectToolPinch(touch);
+        }
+        return;
+    }
+    if (n == 2) {
+        timelineGestures_->twoFingerZoom(touch);
+    } else if (n == 1) {
+        if (touch.movedX()) timelineGestures_->timelineSlideGestureDistance(float(p.x - q.x));
+        if (touch.movedAmplyY()) groupList_->touchMovedFrom(q, p);
+    }
+}
+
+void TrackListView::timelineTouchEnded(const PWTouch& touch, platform::CGPoint p) {
+    const uint8_t n = touchesStartedIn(timelineArea());
+    if (drawMode_ && editToolGestures_->drawing()) {
+        editToolGestures_->drawTouchEnded();
+    } else if (selectMode_) {
+        editToolGestures_->selectionRectTouchEnded(touch);
+    } else if (!timelineGestures_->touchEnded(touch, p, n) && n == 1) {
+        if (touch.movedAmplyY()) groupList_->touchEnded(p);
+        if (!touch.movedAmplyX() && !touch.movedAmplyY() && !timelineGestures_->touchSetMarkers())
+            timelineGestures_->emptyTimelineTapped(p);
+    }
+    timelineGestures_->finishTouch();
 }
 
 platform::CGRect TrackListView::markerArea(Node marker) const {
@@ -922,12 +999,12 @@ bool TrackListView::markerTouchBegan(const PWTouch& touch, platform::CGPoint p) 
         return true;
     }
     (left ? markerTouchIdLeft_ : markerTouchIdRight_) = touch.touchId();
-    markerTouchMovedAmply_ = false;
+    holdTouchId_ = touch.touchId();
+    holdTouchMovedAmply_ = false;
     const uint32_t generation = ++tapHoldTimerId_;
-    platform::DispatchQueue::global(platform::QueuePriority::Default)
-        .after(std::chrono::duration<double>(kMarkerHoldSeconds), whileAlive([this, generation] {
-                   if (tapHoldTimerId_ == generation && !markerTouchMovedAmply_) setMarkerMoveMode(true);
-               }));
+    afterOnTouchQueue(kMarkerHoldSeconds, [this, generation] {
+        if (tapHoldTimerId_ == generation && !holdTouchMovedAmply_) setMarkerMoveMode(true);
+    });
     return true;
 }
 
@@ -990,18 +1067,24 @@ void TrackListView::markerRightMovedTo(float x) {
 
 void TrackListView::touchMoved(const PWTouch& touch) {
     const platform::CGPoint p = inView(touch.pos()), s = inView(touch.posStart()), q = inView(touch.posPrev());
+    if (touch.touchId() == holdTouchId_ && (touch.movedAmplyX() || touch.movedAmplyY())) holdTouchMovedAmply_ = true;
+    if (trackMove_->active()) {
+        trackMove_->trackMovedToPoint(p);
+        return;
+    }
     const platform::CGRect column = headerColumn();
     if (platform::CGRectContainsPoint(column, s)) {
         const uint8_t n = touchesStartedIn(column);
-        if (n == 2)
+        if (n == 2) {
             listPinched();
-        else if (n == 1 && touch.movedAmplyY())
+        } else if (n == 1 && touch.movedAmplyY()) {
+            trackMove_->cancelHold();
             groupList_->touchMovedFrom(q, p);
+        }
         return;
     }
     const bool leftMarker = touch.touchId() == markerTouchIdLeft_, rightMarker = touch.touchId() == markerTouchIdRight_;
     if (leftMarker || rightMarker) {
-        if (touch.movedAmplyX() || touch.movedAmplyY()) markerTouchMovedAmply_ = true;
         const float x = float(p.x - ruler_->frame().origin.x - groupTop_->frame().origin.x);
         if (leftMarker)
             markerLeftMovedTo(x);
@@ -1014,14 +1097,18 @@ void TrackListView::touchMoved(const PWTouch& touch) {
         !Project::sharedInstance().loading()) {
         PWTouch local = touchInRuler(touch);
         ruler_->touchMoved(local);
+        return;
     }
+    if (platform::CGRectContainsPoint(timelineArea(), s)) timelineTouchMoved(touch, p, q);
 }
 
 void TrackListView::touchEnded(const PWTouch& touch) {
     const platform::CGPoint p = inView(touch.pos()), s = inView(touch.posStart());
     ++tapHoldTimerId_;
     bool keepPanel = false;
-    if (platform::CGRectContainsPoint(headerColumn(), s)) {
+    if (trackMove_->active()) {
+        trackMove_->endTrackMoveMode();
+    } else if (platform::CGRectContainsPoint(headerColumn(), s)) {
         headerTouchEnded(touch, p, keepPanel);
     } else {
         topBarTouchEnded(p, s);
@@ -1035,6 +1122,8 @@ void TrackListView::touchEnded(const PWTouch& touch) {
                 PWTouch local = touchInRuler(touch);
                 ruler_->touchEnded(local);
             }
+        } else if (platform::CGRectContainsPoint(timelineArea(), s)) {
+            timelineTouchEnded(touch, p);
         }
     }
     finishTouch(touch, keepPanel);
@@ -1136,6 +1225,9 @@ void TrackListView::finishTouch(const PWTouch& touch, bool keepPanel) {
         requireSaveOnTouchEnded_ = false;
     }
     removeTouchId(touch.touchId());
+    holdTouchId_ = 0;
+    trackMove_->cancelHold();
+    timelineGestures_->reset();
 }
 
 void TrackListView::trackListDoubleTapped() {

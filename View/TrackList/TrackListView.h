@@ -13,6 +13,10 @@
 #include "View/TrackList/RulerDelegate.h"
 #include "platform/NotificationCenter.h"
 
+namespace platform {
+class DispatchQueue;
+}
+
 namespace tonaro {
 
 class AudioEditorView;
@@ -25,9 +29,12 @@ class RegionTemplate;
 class RegionViewTemplate;
 class SelectionRectNode;
 class Song;
+class EditToolGestures;
 class SongRulerGridNode;
 class SongRulerNode;
+class TimelineGestures;
 class TrackHeaderView;
+class TrackMoveGesture;
 class TrackTemplate;
 class TrackTimelineView;
 
@@ -50,6 +57,10 @@ public:
     static constexpr int32_t kUndoTypeMidiTrackDeleted = 3;
     static constexpr int32_t kUndoTypeAudioTrackDeleted = 4;
     static constexpr int32_t kUndoTypeTrackMoved = 5;
+    static constexpr int32_t kUndoTypeRegionDrawn = 17;
+    static constexpr int32_t kUndoTypeRegionsMoved = 23;
+    static constexpr int32_t kUndoTypeHandleMoved = 24;
+    static constexpr int32_t kUndoTypeTimeStretch = 47;
     static constexpr int32_t kUndoTypeTrackDuplicated = 51;
 
     /** What the view reads of the transport and how it saves; the shared ones by default. */
@@ -60,6 +71,8 @@ public:
         /** Saves in the background; undo type 0 records no undo step. */
         std::function<void(int32_t undoType, uint16_t trackNumber)> save;
         std::function<void(std::shared_ptr<PopupView>)> showPopup;
+        std::function<bool()> recording = [] { return false; };
+        std::function<void(bool)> setPlaying = [](bool) {};
         static Actions shared();
     };
 
@@ -69,6 +82,8 @@ public:
     ~TrackListView() override;
 
     void setActions(Actions actions) { actions_ = std::move(actions); }
+    /** The queue that delivers the touches; the hold timers fire on it. */
+    void setTouchQueue(platform::DispatchQueue* queue) { touchQueue_ = queue; }
 
     // Layout
 
@@ -145,6 +160,12 @@ public:
     /** Drags of a locator to `x` in ruler coordinates, snapped to the straight grid. */
     void markerLeftMovedTo(float x);
     void markerRightMovedTo(float x);
+    /** Timeline and region gestures with the normal tool. */
+    TimelineGestures& timelineGestures() const { return *timelineGestures_; }
+    /** Moving a track by holding its header. */
+    TrackMoveGesture& trackMoveGesture() const { return *trackMove_; }
+    /** The draw tool and the rubber band. */
+    EditToolGestures& editToolGestures() const { return *editToolGestures_; }
 
     // Track buttons
 
@@ -208,6 +229,10 @@ public:
     void setAutomationEditor(AutomationEditorView* editor) { automationEditor_ = editor; }
 
 private:
+    friend class EditToolGestures;
+    friend class TimelineGestures;
+    friend class TrackMoveGesture;
+
     void build();
     void buildTopBar();
     void buildTrackButtons();
@@ -253,6 +278,14 @@ private:
     uint32_t snapLocator(int64_t tick) const;
     /** The task, run only while the view lives; the view waits for it when destroyed. */
     std::function<void()> whileAlive(std::function<void()> task) const;
+    /** Runs the task on the touch queue after `seconds`, while the view lives. */
+    void afterOnTouchQueue(double seconds, std::function<void()> task);
+    platform::CGRect timelineArea() const;
+    /** The ruler's tick under x in view coordinates. */
+    float tickAtX(double x) const;
+    void timelineTouchBegan(const PWTouch& touch, platform::CGPoint p);
+    void timelineTouchMoved(const PWTouch& touch, platform::CGPoint p, platform::CGPoint q);
+    void timelineTouchEnded(const PWTouch& touch, platform::CGPoint p);
 
     Song& song_;
     Actions actions_;
@@ -270,7 +303,8 @@ private:
     bool requireSaveOnTouchEnded_ = false;
     std::atomic<uint32_t> tapHoldTimerId_{0}; // every increment cancels the pending holds
     uint32_t markerTouchIdLeft_ = 0, markerTouchIdRight_ = 0; // 0: none
-    std::atomic<bool> markerTouchMovedAmply_{false};
+    uint32_t holdTouchId_ = 0; // the touch a pending hold waits on
+    bool holdTouchMovedAmply_ = false;
     int32_t currentUndoType_ = 0;
 
     PWNodeGroup* groupTop_ = nullptr; // the nodes below are owned by their groups
@@ -294,6 +328,11 @@ private:
     AudioEditorView* audioEditor_ = nullptr;
     AutomationEditorView* automationEditor_ = nullptr;
     std::vector<platform::ObserverToken> observers_;
+    std::unique_ptr<TimelineGestures> timelineGestures_;
+    std::unique_ptr<EditToolGestures> editToolGestures_;
+    std::unique_ptr<TrackMoveGesture> trackMove_;
+    platform::DispatchQueue* touchQueue_ = nullptr;
+    std::unique_ptr<platform::DispatchQueue> ownTouchQueue_; // without a touch queue set
     std::shared_ptr<std::mutex> alive_ = std::make_shared<std::mutex>();
 };
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,9 +29,14 @@
 #include "View/MidiEditor/MidiEditorView.h"
 #include "View/Popup/PopupView.h"
 #include "View/TrackList/SongRulerGridNode.h"
+#include "View/TrackList/RegionViewTemplate.h"
+#include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackHeaderView.h"
+#include "View/TrackList/TrackMoveGesture.h"
 #include "View/TrackList/TrackTimelineView.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Touch.h"
 #include "platform/View.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
@@ -93,7 +102,13 @@ protected:
     TrackListTouches() {
         screen.setFrame(platform::CGRectMake(0, 0, kWidth, 768));
         screen.setContentScaleFactor(1);
+        view->setTouchQueue(&touchQueue);
     }
+
+    /** Delivers on the touch queue, as the app does. */
+    void began(const PWTouch& touch) { touchQueue.sync([&] { view->touchBegan(touch); }); }
+    void moved(const PWTouch& touch) { touchQueue.sync([&] { view->touchMoved(touch); }); }
+    void ended(const PWTouch& touch) { touchQueue.sync([&] { view->touchEnded(touch); }); }
 
     platform::Touch platformTouch(uint64_t id, double x, double y) {
         platform::Touch t;
@@ -106,18 +121,19 @@ protected:
     void drag(double x, double y, double toX, double toY, int steps = 1) {
         platform::Touch t = platformTouch(++lastId, x, y);
         auto touch = pixwell.touchHandler().createTouchForUITouch(t);
-        view->touchBegan(*touch);
+        began(*touch);
         for (int i = 1; i <= steps; ++i) {
             t.previousLocation = t.location;
             t.location = {x + (toX - x) * i / steps, 768 - (y + (toY - y) * i / steps)};
             pixwell.touchHandler().updateTouchWithUITouch(t);
-            view->touchMoved(*touch);
+            moved(*touch);
         }
-        view->touchEnded(*touch);
+        ended(*touch);
         pixwell.touchHandler().removeTouch(touch);
     }
     void tap(double x, double y) { drag(x, y, x, y, 0); }
 
+    platform::DispatchQueue touchQueue{"test.touchQueue"};
     platform::View screen;
     uint64_t lastId = 0;
 };
@@ -517,17 +533,281 @@ TEST_F(TrackListTouches, HoldingAMarkerMovesBothLocatorsUntilItIsReleased) {
     const double markerY = kTop + 8;
     platform::Touch t = platformTouch(7, kHeaderW + 96 + 5, markerY);
     auto touch = pixwell.touchHandler().createTouchForUITouch(t);
-    view->touchBegan(*touch);
+    began(*touch);
     ASSERT_TRUE(waitFor([&] { return view->markerMoveMode(); }));
     t.previousLocation = t.location;
     t.location.x -= 200; // far left: the pair stops at tick 0
     pixwell.touchHandler().updateTouchWithUITouch(t);
-    view->touchMoved(*touch);
+    moved(*touch);
     EXPECT_EQ(song().markerLeft(), 0u);
     EXPECT_EQ(song().markerRight(), 192u);
-    view->touchEnded(*touch);
+    ended(*touch);
     pixwell.touchHandler().removeTouch(touch);
     EXPECT_FALSE(view->markerMoveMode());
+}
+
+TEST_F(TrackListTouches, HoldTimersFireOnTheTouchQueue) {
+    song().setMarkerLeft(96);
+    song().setMarkerRight(288);
+    view->updateMarkers();
+    platform::Touch t = platformTouch(9, kHeaderW + 96 + 5, kTop + 8);
+    auto touch = pixwell.touchHandler().createTouchForUITouch(t);
+    began(*touch);
+    bool modeWhileQueueBusy = true;
+    touchQueue.async([&] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(TrackListView::kMarkerHoldSeconds + 0.4));
+        modeWhileQueueBusy = view->markerMoveMode();
+    });
+    ASSERT_TRUE(waitFor([&] { return view->markerMoveMode(); }));
+    EXPECT_FALSE(modeWhileQueueBusy) << "the hold waits for the touch queue";
+    ended(*touch);
+    pixwell.touchHandler().removeTouch(touch);
+}
+
+/** Regions on MIDI tracks; the timeline shows one pixel per tick from the header column on. */
+class TrackListRegions : public TrackListTouches {
+protected:
+    std::shared_ptr<MidiRegion> addRegion(uint16_t trackNumber, uint32_t pos, uint32_t length) {
+        auto region = std::make_shared<MidiRegion>();
+        region->setPos(pos);
+        region->setLength(length);
+        song().getTrackNumber(trackNumber)->addRegion(region);
+        return region;
+    }
+    void showRegions() {
+        view->updateTrackList();
+        for (const auto& timeline : view->timelines())
+            timeline->updateRegions();
+    }
+    static double xOfTick(double tick) { return kHeaderW + tick; }
+    static double yOfRow(int trackNumber) { return kTop - kRowH * (trackNumber - 0.5); }
+    size_t count(const char* name) const {
+        return size_t(std::count(events->begin(), events->end(), std::string(name)));
+    }
+
+    TrackListRegions() {
+        for (const char* name : {"toggleMidiEditor", "hideAutomationEditor", "regionSelected", "trackListModeChanged"})
+            tokens.push_back(platform::NotificationCenter::defaultCenter().observe(
+                name, nullptr, [log = events, name](const auto&) { log->push_back(name); }));
+    }
+
+    std::shared_ptr<std::vector<std::string>> events = std::make_shared<std::vector<std::string>>();
+    std::vector<platform::ObserverToken> tokens;
+};
+
+TEST_F(TrackListRegions, TapSelectsTheRegionAndItsTrackAndTheEmptyTimelineDeselects) {
+    addMidiTracks(2);
+    const auto a = addRegion(1, 0, 192), b = addRegion(2, 192, 192);
+    a->setSelected(true);
+    showRegions();
+    tap(xOfTick(250), yOfRow(2));
+    EXPECT_TRUE(b->selected());
+    EXPECT_FALSE(a->selected());
+    EXPECT_EQ(song().selectedTrack(), song().getTrackNumber(2));
+    EXPECT_EQ(count("regionSelected"), 1u);
+    tap(xOfTick(600), yOfRow(1));
+    EXPECT_FALSE(b->selected());
+    EXPECT_EQ(song().selectedTrack(), song().getTrackNumber(1));
+    EXPECT_TRUE(savesSoFar().empty()) << "taps change nothing to undo";
+}
+
+TEST_F(TrackListRegions, DoubleTapsOpenTheEditorOrCreateARegionBetweenTheLocators) {
+    addMidiTracks(1);
+    const auto region = addRegion(1, 0, 192);
+    MidiEditorView editor(pixwell);
+    view->setMidiEditor(&editor);
+    showRegions();
+    tap(xOfTick(50), yOfRow(1));
+    tap(xOfTick(50), yOfRow(1));
+    EXPECT_EQ(editor.region(), region);
+    EXPECT_EQ(count("toggleMidiEditor"), 1u);
+    EXPECT_EQ(count("hideAutomationEditor"), 1u);
+
+    song().setMarkerLeft(384);
+    song().setMarkerRight(768);
+    tap(xOfTick(500), yOfRow(1));
+    tap(xOfTick(500), yOfRow(1));
+    const auto& regions = song().getTrackNumber(1)->regions();
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions[1]->pos(), 384u);
+    EXPECT_EQ(regions[1]->length(), 384u);
+    EXPECT_TRUE(regions[1]->selected());
+    EXPECT_EQ(savesSoFar(), (std::vector<std::pair<int32_t, uint16_t>>{{17, 0}}));
+
+    tap(xOfTick(900), yOfRow(1));
+    tap(xOfTick(900), yOfRow(1));
+    EXPECT_EQ(song().getTrackNumber(1)->regions().size(), 2u) << "outside the locators";
+}
+
+TEST_F(TrackListRegions, HoldingARegionSetsTheLocatorsToItAndLoops) {
+    addMidiTracks(1);
+    addRegion(1, 480, 192);
+    showRegions();
+    song().setLooping(false);
+    platform::Touch t = platformTouch(++lastId, xOfTick(500), yOfRow(1));
+    auto touch = pixwell.touchHandler().createTouchForUITouch(t);
+    began(*touch);
+    ASSERT_TRUE(waitFor([&] { return song().looping(); }));
+    EXPECT_EQ(song().markerLeft(), 480u);
+    EXPECT_EQ(song().markerRight(), 672u);
+    ended(*touch);
+    pixwell.touchHandler().removeTouch(touch);
+    EXPECT_EQ(count("regionSelected"), 0u) << "a hold is not a tap";
+}
+
+TEST_F(TrackListRegions, DraggingSelectedRegionsMovesThemOnTheGridAndAcrossTracksInOneUndoStep) {
+    Project::sharedInstance().setSnapTicks(48);
+    addMidiTracks(3);
+    const auto a = addRegion(1, 96, 192), b = addRegion(2, 192, 96);
+    a->setSelected(true);
+    b->setSelected(true);
+    showRegions();
+    drag(xOfTick(150), yOfRow(1), xOfTick(150 + 100), yOfRow(2), 4);
+    EXPECT_EQ(a->pos(), 96u + 96) << "100 ticks snap to two beats";
+    EXPECT_EQ(b->pos(), 192u + 96);
+    EXPECT_EQ(song().getTrackNumber(2)->regions().size(), 1u);
+    EXPECT_EQ(song().getTrackNumber(3)->regions().size(), 1u);
+    EXPECT_EQ(song().getTrackNumber(3)->regions()[0], b);
+    EXPECT_EQ(savesSoFar(), (std::vector<std::pair<int32_t, uint16_t>>{{23, 0}}));
+}
+
+TEST_F(TrackListRegions, FrozenTracksAndRecordingRegionsTakeNoEdits) {
+    addMidiTracks(2);
+    const auto frozen = addRegion(1, 0, 192), recording = addRegion(2, 0, 192);
+    song().getTrackNumber(1)->setFrozenByTrack(song().getTrackNumber(2));
+    recording->setSelected(true);
+    recording->setRecording(true);
+    showRegions();
+    tap(xOfTick(50), yOfRow(1));
+    EXPECT_FALSE(frozen->selected());
+    EXPECT_EQ(song().selectedTrack(), song().getTrackNumber(1)) << "the tap still selects the track";
+    drag(xOfTick(50), yOfRow(2), xOfTick(250), yOfRow(2), 4);
+    EXPECT_EQ(recording->pos(), 0u);
+    EXPECT_TRUE(savesSoFar().empty());
+}
+
+TEST_F(TrackListRegions, DraggingTheRightHandleOfASelectedRegionResizesItInOneUndoStep) {
+    Project::sharedInstance().setSnapTicks(48);
+    addMidiTracks(1);
+    const auto region = addRegion(1, 0, 192);
+    region->setSelected(true);
+    showRegions();
+    RegionViewTemplate* regionView = view->getRegionViewForRegion(region.get());
+    ASSERT_NE(regionView, nullptr);
+    regionView->updateFrame();
+    const platform::CGRect handle = regionView->handleTouchRect(RegionViewTemplate::kHandleRight);
+    const platform::CGRect row = view->timelines()[0]->rootGroup()->frame();
+    const double x = row.origin.x + regionView->position().x + handle.origin.x + handle.size.width / 2;
+    const double y = row.origin.y + regionView->position().y + handle.origin.y + handle.size.height / 2;
+    drag(x, y, x + 96, y, 4);
+    EXPECT_EQ(region->pos(), 0u);
+    EXPECT_EQ(region->length(), 192u + 96);
+    EXPECT_EQ(savesSoFar(), (std::vector<std::pair<int32_t, uint16_t>>{{24, 0}}));
+}
+
+TEST_F(TrackListRegions, TheDrawToolDrawsOneSnappedRegionOnAMidiTrackThenEnds) {
+    Project::sharedInstance().setSnapTicks(48);
+    addMidiTracks(1);
+    showRegions();
+    auto ended = platform::NotificationCenter::defaultCenter().observe(
+        "endDrawMode", nullptr, [log = events](const auto&) { log->push_back("endDrawMode"); });
+    view->setDrawMode(true);
+    tap(xOfTick(100), yOfRow(1));
+    EXPECT_TRUE(song().getTrackNumber(1)->regions().empty()) << "a tap draws nothing";
+    EXPECT_TRUE(view->drawMode());
+    drag(xOfTick(100), yOfRow(1), xOfTick(300), yOfRow(1), 4);
+    const auto& regions = song().getTrackNumber(1)->regions();
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0]->pos(), 96u) << "the start snaps down to the beat";
+    EXPECT_EQ(regions[0]->pos() + regions[0]->length(), 288u) << "the end snaps to the beat at the finger";
+    EXPECT_TRUE(regions[0]->selected());
+    EXPECT_FALSE(view->drawMode());
+    EXPECT_EQ(count("endDrawMode"), 1u);
+    EXPECT_EQ(savesSoFar(), (std::vector<std::pair<int32_t, uint16_t>>{{17, 0}}));
+}
+
+TEST_F(TrackListRegions, TheRubberBandSelectsTheRegionsInsideAndATapTogglesOne) {
+    addMidiTracks(3);
+    const auto a = addRegion(1, 0, 192), b = addRegion(2, 192, 192), c = addRegion(3, 0, 192),
+               d = addRegion(1, 600, 96);
+    showRegions();
+    view->setSelectMode(true);
+    drag(xOfTick(50), yOfRow(1), xOfTick(350), yOfRow(2), 4);
+    EXPECT_TRUE(a->selected());
+    EXPECT_TRUE(b->selected());
+    EXPECT_FALSE(c->selected()) << "below the band";
+    EXPECT_FALSE(d->selected()) << "after the band";
+    EXPECT_FALSE(view->selectMode()) << "a drag ends the select tool";
+    EXPECT_FALSE(view->selectionNode().visible());
+
+    view->setSelectMode(true);
+    tap(xOfTick(100), yOfRow(3));
+    EXPECT_TRUE(c->selected());
+    tap(xOfTick(150), yOfRow(1)); // beside the gain handle in the middle
+    EXPECT_FALSE(a->selected()) << "a tap toggles";
+    EXPECT_TRUE(view->selectMode()) << "taps keep the select tool";
+    tap(xOfTick(750), yOfRow(2));
+    EXPECT_FALSE(b->selected());
+    EXPECT_FALSE(c->selected()) << "a tap on empty space deselects all";
+    EXPECT_TRUE(savesSoFar().empty());
+}
+
+TEST_F(TrackListRegions, ASlideOnTheEmptyTimelineScrollsTheRulerAndStopsFollowingDuringPlayback) {
+    addMidiTracks(1);
+    showRegions();
+    view->ruler()->setStartTick(960, 960 + float(kWidth - kHeaderW), false);
+    playing = true;
+    drag(xOfTick(500), yOfRow(1), xOfTick(400), yOfRow(1), 4);
+    EXPECT_TRUE(waitFor([&] { return view->ruler()->startTickDest() > 960.0f; })) << "left slides go later";
+    EXPECT_TRUE(waitFor([&] { return !view->followPlayhead(); }));
+}
+
+TEST_F(TrackListRegions, TwoFingersApartZoomTheTimelineButCloseOnesDoNot) {
+    addMidiTracks(1);
+    showRegions();
+    const auto spread = [&](double left, double right, double by) {
+        platform::Touch a = platformTouch(++lastId, xOfTick(left), yOfRow(1));
+        platform::Touch b = platformTouch(++lastId, xOfTick(right), yOfRow(1));
+        auto ta = pixwell.touchHandler().createTouchForUITouch(a);
+        auto tb = pixwell.touchHandler().createTouchForUITouch(b);
+        began(*ta);
+        began(*tb);
+        b.previousLocation = b.location;
+        b.location.x += by;
+        pixwell.touchHandler().updateTouchWithUITouch(b);
+        moved(*tb);
+        ended(*tb);
+        ended(*ta);
+        pixwell.touchHandler().removeTouch(tb);
+        pixwell.touchHandler().removeTouch(ta);
+    };
+    const float span = view->ruler()->endTick() - view->ruler()->startTick();
+    spread(300, 320, 10);
+    EXPECT_FLOAT_EQ(view->ruler()->endTick() - view->ruler()->startTick(), span) << "closer than 50 points";
+    spread(100, 500, 100);
+    EXPECT_LT(view->ruler()->endTick() - view->ruler()->startTick(), span) << "spreading zooms in";
+}
+
+TEST_F(TrackListTouches, HoldingAHeaderMovesTheTrackToTheRowsTheFingerPassesInOneUndoStep) {
+    addMidiTracks(3);
+    const auto first = song().getTrackNumber(1);
+    view->updateTrackList();
+    platform::Touch t = platformTouch(++lastId, 100, kTop - kRowH * 0.5);
+    auto touch = pixwell.touchHandler().createTouchForUITouch(t);
+    began(*touch);
+    ASSERT_TRUE(waitFor([&] { touchQueue.sync([] {}); return view->trackMoveGesture().active(); }));
+    EXPECT_EQ(song().selectedTrack(), first);
+    for (int row = 2; row <= 3; ++row) {
+        t.previousLocation = t.location;
+        t.location.y = 768 - (kTop - kRowH * (row - 0.5));
+        pixwell.touchHandler().updateTouchWithUITouch(t);
+        moved(*touch);
+    }
+    ended(*touch);
+    pixwell.touchHandler().removeTouch(touch);
+    EXPECT_FALSE(view->trackMoveGesture().active());
+    EXPECT_EQ(song().getTrackNumber(3), first);
+    EXPECT_EQ(savesSoFar(), (std::vector<std::pair<int32_t, uint16_t>>{{5, 3}}));
 }
 
 } // namespace
