@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -55,6 +56,8 @@ constexpr double kLoadTimeoutSeconds = 60;
 constexpr double kStepTimeoutSeconds = 10;
 constexpr double kQuitTimeoutSeconds = 30;
 constexpr int kDragSteps = 8;
+/** Longer than the list's scroll to a new row. */
+constexpr auto kRowSettle = std::chrono::milliseconds(300);
 constexpr uint64_t kFinger = 1;
 
 template <typename Done> bool waitFor(Done done, double seconds = kStepTimeoutSeconds) {
@@ -91,12 +94,13 @@ size_t midiRegionCount(Song& song) {
     views' own nodes; the variants say how a finger reaches the window. */
 class ArrangeDriver {
 public:
-    explicit ArrangeDriver(AppDelegate& delegate) : delegate_(delegate) {}
+    ArrangeDriver(AppDelegate& delegate, bool window) : delegate_(delegate), window_(window) {}
     virtual ~ArrangeDriver() = default;
 
     /** Runs the script on the calling thread; answers what failed, empty when all held. */
     std::string run() {
         if (!waitFor([this] { return loaded(); }, kLoadTimeoutSeconds)) return "the app did not finish loading";
+        if (window_ && !platform::Application::shared().window()) return "the app opened no window";
         GuiController& gui = *delegate_.viewController()->guiController();
         TrackListView& list = *gui.trackListView();
         auto& menuBar = dynamic_cast<MenuBarView&>(*gui.menuBarView());
@@ -128,19 +132,29 @@ public:
                 if (!before.count(track.get())) added = track;
         }
         if (!added) return "the added track is not in the song";
-        std::shared_ptr<TrackTimelineView> timeline;
-        if (!waitFor([&] {
-                for (const auto& row : list.timelines())
-                    if (row->track() == added && row->rootGroup()) timeline = row;
-                return timeline != nullptr;
-            }))
-            return "the added track got no timeline";
         const uint32_t undoAfterAdd = waitForUndoStep(project, 0);
+        if (undoAfterAdd == 0) return "the added track is no undo step";
 
         // Draw a region in the new track's timeline.
         tap(centreOf(offset(toolBar.btnDraw()->frame(), origin(toolBar))));
         if (!waitFor([&] { return list.drawMode(); })) return "the draw button did not switch the draw tool on";
-        const CGRect row = offset(timeline->rootGroup()->frame(), add(origin(list), list.groupList().frame().origin));
+        // The list scrolls to the new row a moment after the add; the row is drawn in once
+        // its timeline shows the track and rests.
+        CGRect inView{};
+        auto lastChange = Clock::now();
+        if (!waitFor([&] {
+                std::optional<CGRect> now;
+                for (const auto& timeline : list.timelines())
+                    if (timeline->track() == added && timeline->rootGroup())
+                        now = offset(timeline->rootGroup()->frame(), list.groupList().frame().origin);
+                if (!now) return false;
+                if (!(*now == inView)) lastChange = Clock::now();
+                inView = *now;
+                return Clock::now() - lastChange > kRowSettle &&
+                       list.getTrackNumberFromY(float(centreOf(inView).y), false) == added->trackNumber();
+            }))
+            return "the new track's row did not come to rest in view";
+        const CGRect row = offset(inView, origin(list));
         const double y = row.origin.y + row.size.height / 2;
         drag({row.origin.x + row.size.width * 0.3, y}, {row.origin.x + row.size.width * 0.6, y});
         if (!waitFor([&] { return midiRegionCount(song) == 1 && !list.drawMode(); }))
@@ -216,6 +230,7 @@ private:
     }
 
     AppDelegate& delegate_;
+    bool window_;
 };
 
 /** Touches handed to the application on the main queue, as the window would. */
@@ -256,7 +271,7 @@ protected:
         }
         lastX_ = x;
         lastY_ = y;
-        SDL_PushEvent(&event);
+        if (SDL_PushEvent(&event) != 1) std::fprintf(stderr, "mouse event not queued: %s\n", SDL_GetError());
     }
 
 private:
@@ -268,7 +283,7 @@ private:
 template <typename Driver> [[noreturn]] void runAppWith(bool window) {
     setenv("TONARO_VIDEO", window ? "window" : "headless", 1);
     AppDelegate delegate;
-    Driver driver(delegate);
+    Driver driver(delegate, window);
     std::string failure;
     std::thread script([&] {
         failure = driver.run();
