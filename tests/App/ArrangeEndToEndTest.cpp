@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -23,9 +22,9 @@
 #include "App/AppDelegate.h"
 #include "Model/Audio/Sequencer.h"
 #include "Model/Project/MidiRegion.h"
-#include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
+#include "Model/Project/TrackTemplate.h"
 #include "Model/Project/UndoManager.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
@@ -79,14 +78,19 @@ CGRect offset(CGRect r, CGPoint by) {
     return r;
 }
 
-size_t midiRegionCount(Song& song) {
-    std::lock_guard tracksGuard(song.tracksLock());
+size_t midiRegionCount(const TrackTemplate& track) {
+    std::lock_guard guard(track.regionsLock());
     size_t count = 0;
-    for (const auto& track : song.tracks()) {
-        std::lock_guard regionsGuard(track->regionsLock());
-        for (const auto& region : track->regions())
-            if (dynamic_cast<const MidiRegion*>(region.get())) ++count;
-    }
+    for (const auto& region : track.regions())
+        if (dynamic_cast<const MidiRegion*>(region.get())) ++count;
+    return count;
+}
+
+size_t midiRegionCount(Song& song) {
+    std::lock_guard guard(song.tracksLock());
+    size_t count = 0;
+    for (const auto& track : song.tracks())
+        count += midiRegionCount(*track);
     return count;
 }
 
@@ -108,7 +112,8 @@ public:
         Project& project = Project::sharedInstance();
         Song& song = project.song();
         Sequencer& sequencer = Sequencer::sharedInstance();
-        if (song.getTrackCount() != 2 || song.getMidiTrackCount() != 1) return "not the default template's two tracks";
+        if (song.getTrackCount() != 2 || song.getMidiTrackCount() != 1 || midiRegionCount(song) != 0)
+            return "not the default template's two empty tracks";
 
         // Add a MIDI track through the track buttons' panel.
         std::set<const TrackTemplate*> before;
@@ -157,8 +162,8 @@ public:
         const CGRect row = offset(inView, origin(list));
         const double y = row.origin.y + row.size.height / 2;
         drag({row.origin.x + row.size.width * 0.3, y}, {row.origin.x + row.size.width * 0.6, y});
-        if (!waitFor([&] { return midiRegionCount(song) == 1 && !list.drawMode(); }))
-            return "the drag drew no region, or the draw tool stayed on";
+        if (!waitFor([&] { return midiRegionCount(*added) == 1 && midiRegionCount(song) == 1 && !list.drawMode(); }))
+            return "the drag drew no region in the new track, or the draw tool stayed on";
         const uint32_t undoAfterDraw = waitForUndoStep(project, undoAfterAdd);
         if (undoAfterDraw != undoAfterAdd + 1) return "the drawn region is not one undo step";
 
