@@ -1,0 +1,368 @@
+// The headless app driven only by touches, and the windowed app by mouse events through SDL:
+// add a track, draw a region, play, stop, undo.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "App/AppDelegate.h"
+#include "Model/Audio/Sequencer.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/TrackTemplate.h"
+#include "Model/Project/UndoManager.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/PWView.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "View/Controllers/GuiController.h"
+#include "View/Controllers/ViewController.h"
+#include "View/MenuBars/MenuBarView.h"
+#include "View/MenuBars/ToolBarView.h"
+#include "View/TrackList/TrackListView.h"
+#include "View/TrackList/TrackTimelineView.h"
+#include "platform/Application.h"
+#include "platform/Dispatch.h"
+#include "tests/support/TempHome.h"
+
+extern char** environ;
+
+namespace tonaro {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using platform::CGPoint;
+using platform::CGRect;
+
+constexpr auto kStepPause = std::chrono::milliseconds(30);
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
+constexpr double kLoadTimeoutSeconds = 60;
+constexpr double kStepTimeoutSeconds = 10;
+constexpr double kQuitTimeoutSeconds = 30;
+constexpr int kDragSteps = 8;
+/** Longer than the list's scroll to a new row. */
+constexpr auto kRowSettle = std::chrono::milliseconds(300);
+constexpr uint64_t kFinger = 1;
+
+template <typename Done> bool waitFor(Done done, double seconds = kStepTimeoutSeconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+}
+
+CGPoint centreOf(const CGRect& r) {
+    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+}
+
+CGRect offset(CGRect r, CGPoint by) {
+    r.origin.x += by.x;
+    r.origin.y += by.y;
+    return r;
+}
+
+size_t midiRegionCount(const TrackTemplate& track) {
+    std::lock_guard guard(track.regionsLock());
+    size_t count = 0;
+    for (const auto& region : track.regions())
+        if (dynamic_cast<const MidiRegion*>(region.get())) ++count;
+    return count;
+}
+
+size_t midiRegionCount(Song& song) {
+    std::lock_guard guard(song.tracksLock());
+    size_t count = 0;
+    for (const auto& track : song.tracks())
+        count += midiRegionCount(*track);
+    return count;
+}
+
+/** Plays the arrange view's gestures on the running app with one finger, found by the
+    views' own nodes; the variants say how a finger reaches the window. */
+class ArrangeDriver {
+public:
+    ArrangeDriver(AppDelegate& delegate, bool window) : delegate_(delegate), window_(window) {}
+    virtual ~ArrangeDriver() = default;
+
+    /** Runs the script on the calling thread; answers what failed, empty when all held. */
+    std::string run() {
+        if (!waitFor([this] { return loaded(); }, kLoadTimeoutSeconds)) return "the app did not finish loading";
+        if (window_ && !platform::Application::shared().window()) return "the app opened no window";
+        GuiController& gui = *delegate_.viewController()->guiController();
+        TrackListView& list = *gui.trackListView();
+        auto& menuBar = dynamic_cast<MenuBarView&>(*gui.menuBarView());
+        auto& toolBar = dynamic_cast<ToolBarView&>(*gui.toolBarView());
+        Project& project = Project::sharedInstance();
+        Song& song = project.song();
+        Sequencer& sequencer = Sequencer::sharedInstance();
+        if (song.getTrackCount() != 2 || song.getMidiTrackCount() != 1 || midiRegionCount(song) != 0)
+            return "not the default template's two empty tracks";
+
+        // Add a MIDI track through the track buttons' panel.
+        std::set<const TrackTemplate*> before;
+        {
+            std::lock_guard guard(song.tracksLock());
+            for (const auto& track : song.tracks())
+                before.insert(track.get());
+        }
+        const CGPoint buttons = add(origin(list), list.groupTrackBtns().frame().origin);
+        tap(centreOf(offset(list.node(TrackListView::Node::kBtnAddTrack).frame(), buttons)));
+        if (!waitFor([&] { return list.node(TrackListView::Node::kBtnAddTrack).state() == 1; }))
+            return "the add-track button did not open its panel";
+        const CGRect panel = offset(list.node(TrackListView::Node::kAddTrackPanel).frame(), buttons);
+        tap({panel.origin.x + panel.size.width * 0.75, panel.origin.y + panel.size.height / 2});
+        if (!waitFor([&] { return song.getTrackCount() == 3 && song.getMidiTrackCount() == 2; }))
+            return "the panel's MIDI half added no MIDI track";
+        std::shared_ptr<TrackTemplate> added;
+        {
+            std::lock_guard guard(song.tracksLock());
+            for (const auto& track : song.tracks())
+                if (!before.count(track.get())) added = track;
+        }
+        if (!added) return "the added track is not in the song";
+        const uint32_t undoAfterAdd = waitForUndoStep(project, 0);
+        if (undoAfterAdd == 0) return "the added track is no undo step";
+
+        // Draw a region in the new track's timeline.
+        tap(centreOf(offset(toolBar.btnDraw()->frame(), origin(toolBar))));
+        if (!waitFor([&] { return list.drawMode(); })) return "the draw button did not switch the draw tool on";
+        // The list scrolls to the new row a moment after the add; the row is drawn in once
+        // its timeline shows the track and rests.
+        CGRect inView{};
+        auto lastChange = Clock::now();
+        if (!waitFor([&] {
+                std::optional<CGRect> now;
+                for (const auto& timeline : list.timelines())
+                    if (timeline->track() == added && timeline->rootGroup())
+                        now = offset(timeline->rootGroup()->frame(), list.groupList().frame().origin);
+                if (!now) return false;
+                if (!(*now == inView)) lastChange = Clock::now();
+                inView = *now;
+                return Clock::now() - lastChange > kRowSettle &&
+                       list.getTrackNumberFromY(float(centreOf(inView).y), false) == added->trackNumber();
+            }))
+            return "the new track's row did not come to rest in view";
+        const CGRect row = offset(inView, origin(list));
+        const double y = row.origin.y + row.size.height / 2;
+        drag({row.origin.x + row.size.width * 0.3, y}, {row.origin.x + row.size.width * 0.6, y});
+        if (!waitFor([&] { return midiRegionCount(*added) == 1 && midiRegionCount(song) == 1 && !list.drawMode(); }))
+            return "the drag drew no region in the new track, or the draw tool stayed on";
+        const uint32_t undoAfterDraw = waitForUndoStep(project, undoAfterAdd);
+        if (undoAfterDraw != undoAfterAdd + 1) return "the drawn region is not one undo step";
+
+        // Play until the song cursor moves, then stop.
+        const int32_t start = song.cursor();
+        const CGPoint play = centreOf(offset(menuBar.btnPlay()->frame(), origin(menuBar)));
+        tap(play);
+        if (!waitFor([&] { return sequencer.playing() && song.cursor() > start; }))
+            return "the play button did not move the song cursor";
+        tap(play);
+        if (!waitFor([&] { return !sequencer.playing(); })) return "the play button did not stop the song";
+
+        // One undo takes the region away and keeps the track.
+        tap(centreOf(offset(toolBar.btnUndo()->frame(), origin(toolBar))));
+        if (!waitFor([&] { return project.undoManager().cursor() == undoAfterAdd && midiRegionCount(song) == 0; }))
+            return "the undo button did not take the drawn region away";
+        toolBar.waitForCommands();
+        if (song.getTrackCount() != 3) return "the undo took the added track away too";
+        return {};
+    }
+
+protected:
+    /** Delivers a change of the finger at a window point (points, from the upper left). */
+    virtual void touch(platform::TouchPhase phase, CGPoint windowPoint) = 0;
+
+private:
+    bool loaded() const {
+        ViewController* controller = delegate_.viewController();
+        if (!controller || !controller->initialized() || !Pixwell::sharedInstance().running()) return false;
+        GuiController* gui = controller->guiController();
+        return gui && gui->trackListView() && gui->menuBarView() && gui->toolBarView();
+    }
+
+    static CGPoint add(CGPoint a, CGPoint b) { return {a.x + b.x, a.y + b.y}; }
+    static CGPoint origin(const ViewTemplate& view) { return view.rootGroup()->frame().origin; }
+
+    /** A scene point (pixels, from the lower left) in window points. */
+    static CGPoint toWindow(CGPoint scene) {
+        const PWView& view = PWView::sharedInstance();
+        const double scale = view.contentScaleFactor();
+        const CGRect b = view.bounds();
+        const double sceneHeight = std::min(b.size.width, b.size.height) * scale;
+        return {scene.x / scale, (sceneHeight - scene.y) / scale};
+    }
+
+    void step(platform::TouchPhase phase, CGPoint scene) {
+        touch(phase, toWindow(scene));
+        std::this_thread::sleep_for(kStepPause);
+    }
+
+    void tap(CGPoint scene) {
+        step(platform::TouchPhase::Began, scene);
+        step(platform::TouchPhase::Ended, scene);
+    }
+
+    void drag(CGPoint from, CGPoint to) {
+        step(platform::TouchPhase::Began, from);
+        for (int i = 1; i <= kDragSteps; ++i) {
+            const double f = double(i) / kDragSteps;
+            step(platform::TouchPhase::Moved, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        }
+        step(platform::TouchPhase::Ended, to);
+    }
+
+    /** The undo cursor once a save after `past` has recorded its step (or `past` on timeout). */
+    static uint32_t waitForUndoStep(Project& project, uint32_t past) {
+        waitFor([&] { return project.undoManager().cursor() > past; });
+        return project.undoManager().cursor();
+    }
+
+    AppDelegate& delegate_;
+    bool window_;
+};
+
+/** Touches handed to the application on the main queue, as the window would. */
+class TouchDriver final : public ArrangeDriver {
+public:
+    using ArrangeDriver::ArrangeDriver;
+
+protected:
+    void touch(platform::TouchPhase phase, CGPoint windowPoint) override {
+        platform::DispatchQueue::main().sync(
+            [&] { platform::Application::shared().injectTouch(kFinger, phase, windowPoint); });
+    }
+};
+
+/** The left mouse button pushed into the window's SDL event queue. */
+class MouseDriver final : public ArrangeDriver {
+public:
+    using ArrangeDriver::ArrangeDriver;
+
+protected:
+    void touch(platform::TouchPhase phase, CGPoint windowPoint) override {
+        SDL_Event event{};
+        const int x = int(windowPoint.x), y = int(windowPoint.y);
+        if (phase == platform::TouchPhase::Moved) {
+            event.type = SDL_MOUSEMOTION;
+            event.motion.state = SDL_BUTTON_LMASK;
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.xrel = x - lastX_;
+            event.motion.yrel = y - lastY_;
+        } else {
+            event.type = phase == platform::TouchPhase::Began ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = phase == platform::TouchPhase::Began ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        lastX_ = x;
+        lastY_ = y;
+        if (SDL_PushEvent(&event) != 1) std::fprintf(stderr, "mouse event not queued: %s\n", SDL_GetError());
+    }
+
+private:
+    int lastX_ = 0, lastY_ = 0;
+};
+
+/** Runs the app with the driver on a thread of its own, then ends the process with 0 when
+    the script held (the engine and the render thread live until the process ends). */
+template <typename Driver> [[noreturn]] void runAppWith(bool window) {
+    setenv("TONARO_VIDEO", window ? "window" : "headless", 1);
+    AppDelegate delegate;
+    Driver driver(delegate, window);
+    std::string failure;
+    std::thread script([&] {
+        failure = driver.run();
+        platform::Application::shared().terminate(failure.empty() ? 0 : 1);
+    });
+    char name[] = "tonaro";
+    char* argv[] = {name, nullptr};
+    platform::Application::shared().run(1, argv, delegate);
+    script.join();
+    if (delegate.viewController() && !delegate.viewController()->waitUntilQuit(kQuitTimeoutSeconds))
+        failure += " (the shutdown did not finish)";
+    if (!failure.empty()) std::fprintf(stderr, "arrange script: %s\n", failure.c_str());
+    std::fflush(nullptr);
+    std::_Exit(failure.empty() ? 0 : 1);
+}
+
+/** An Xvfb server of this test's own on a free display; DISPLAY points at it. */
+class VirtualDisplay {
+public:
+    static std::string serverPath() {
+        for (const char* dir : {"/usr/bin", "/usr/local/bin"}) {
+            const std::filesystem::path p = std::filesystem::path(dir) / "Xvfb";
+            if (std::filesystem::exists(p)) return p.string();
+        }
+        return {};
+    }
+
+    bool start() {
+        const std::string server = serverPath();
+        for (int display = 500 + getpid() % 100; display < 800; ++display) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+            if (std::filesystem::exists(socket) ||
+                std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+                continue;
+            const std::string name = ":" + std::to_string(display);
+            char* argv[] = {const_cast<char*>(server.c_str()), const_cast<char*>(name.c_str()),
+                            const_cast<char*>("-screen"),      const_cast<char*>("0"),
+                            const_cast<char*>("1280x1024x24"), const_cast<char*>("-nolisten"),
+                            const_cast<char*>("tcp"),          nullptr};
+            if (posix_spawn(&pid_, server.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+            if (!waitFor([&] { return std::filesystem::exists(socket); })) return false;
+            setenv("DISPLAY", name.c_str(), 1);
+            return true;
+        }
+        return false;
+    }
+
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+// Each run is a forked process of its own:
+// the app's shared services start once per process and the display libraries keep their
+// allocations for the life of the process.
+
+TEST(ArrangeEndToEnd, TouchesAddATrackDrawARegionPlayStopAndUndoInTheHeadlessApp) {
+    testing::TempHome home;
+    EXPECT_EXIT(runAppWith<TouchDriver>(false), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ArrangeEndToEnd, MouseEventsThroughSdlDoTheSameInAWindow) {
+    if (VirtualDisplay::serverPath().empty())
+        GTEST_SKIP() << "Xvfb is not installed (package xvfb): the windowed run is not checked";
+    testing::TempHome home;
+    VirtualDisplay display;
+    ASSERT_TRUE(display.start()) << "Xvfb did not start";
+    EXPECT_EXIT(runAppWith<MouseDriver>(true), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace tonaro
