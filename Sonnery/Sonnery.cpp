@@ -40,6 +40,22 @@ struct Sonnery::Lifeline {
     Sonnery* root;
 };
 
+namespace {
+
+/** The current root's Lifeline, for tasks that outlive roots; never destroyed, since queued
+    tasks may still ask for it while the process exits. */
+struct CurrentLifeline {
+    std::mutex lock;
+    std::weak_ptr<void> life; // a Sonnery::Lifeline; guarded by lock
+};
+
+CurrentLifeline& currentLifeline() {
+    static auto* current = new CurrentLifeline();
+    return *current;
+}
+
+} // namespace
+
 /** The rest of going idle, queued from the render cycle without allocating. */
 struct Sonnery::IdleNotice {
     Sonnery* root;
@@ -71,6 +87,9 @@ Sonnery::Sonnery(Components c)
     }
     engine_->attachToRoot(this);
     gCurrentRoot.store(this, std::memory_order_release);
+    CurrentLifeline& current = currentLifeline();
+    std::lock_guard<std::mutex> lock(current.lock);
+    current.life = lifeline_;
 }
 
 Sonnery::~Sonnery() {
@@ -78,6 +97,11 @@ Sonnery::~Sonnery() {
     engine_->attachToRoot(nullptr); // no callback runs into this root any more
     Sonnery* self = this;
     gCurrentRoot.compare_exchange_strong(self, nullptr);
+    {
+        CurrentLifeline& current = currentLifeline();
+        std::lock_guard<std::mutex> lock(current.lock);
+        if (current.life.lock() == lifeline_) current.life.reset();
+    }
     {
         std::unique_lock<std::shared_mutex> lock(lifeline_->mutex);
         lifeline_->root = nullptr;
@@ -93,6 +117,18 @@ Sonnery& Sonnery::sharedInstance() {
 
 Sonnery* Sonnery::instanceIfCreated() {
     return gCurrentRoot.load(std::memory_order_acquire);
+}
+
+void Sonnery::withCurrentRoot(const std::function<void(Sonnery&)>& task) {
+    std::shared_ptr<Lifeline> life;
+    {
+        CurrentLifeline& current = currentLifeline();
+        std::lock_guard<std::mutex> lock(current.lock);
+        life = std::static_pointer_cast<Lifeline>(current.life.lock());
+    }
+    if (!life) return;
+    std::shared_lock<std::shared_mutex> lock(life->mutex);
+    if (life->root) task(*life->root);
 }
 
 float Sonnery::currentEngineSampleRate() {

@@ -64,6 +64,9 @@ public:
     static Sonnery& sharedInstance();
     /** The most recently created live root, or nullptr; never creates one. */
     static Sonnery* instanceIfCreated();
+    /** Runs `task` on that root, if there is one, while the root cannot be destroyed; for
+        tasks on other queues, which may outlive a root. */
+    static void withCurrentRoot(const std::function<void(Sonnery&)>& task);
     /** The engine rate of that root, 44100 without one (initial rate of buses and effects). */
     static float currentEngineSampleRate();
 

@@ -215,9 +215,7 @@ void SNAudioUnitExtNode::initialize() {
     setParamChangedBlock(paramChangedBlock_);
     buildParamHashTable();
     start();
-    platform::DispatchQueue::global().async([] {
-        if (Sonnery* root = Sonnery::instanceIfCreated()) root->setIdle(false);
-    });
+    platform::DispatchQueue::global().async([] { Sonnery::withCurrentRoot([](Sonnery& root) { root.setIdle(false); }); });
 }
 
 void SNAudioUnitExtNode::start() {
@@ -383,9 +381,11 @@ OSStatus SNAudioUnitExtNode::renderToBuffer(AudioBufferList* list, uint32_t fram
         // found again by its id so that a node gone meanwhile is not touched.
         const uint32_t id = uniqueId_;
         platform::asyncFromRealtime(platform::DispatchQueue::global(), [id] {
-            Sonnery* root = Sonnery::instanceIfCreated();
-            SNAudioUnitExt* host = root ? root->audioUnitExt() : nullptr;
-            if (auto node = host ? host->getConnectedNodeWithUniqueId(id) : nullptr) node->releaseAudioUnitBrutally(true);
+            Sonnery::withCurrentRoot([id](Sonnery& root) {
+                SNAudioUnitExt* host = root.audioUnitExt();
+                if (auto node = host ? host->getConnectedNodeWithUniqueId(id) : nullptr)
+                    node->releaseAudioUnitBrutally(true);
+            });
         });
     }
     return status;

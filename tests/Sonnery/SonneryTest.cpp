@@ -388,6 +388,20 @@ TEST(Sonnery, InputsGoToTheRecorderThenTheMonitorAndOfflineModeToTheHosts) {
     EXPECT_EQ(engine.log.calls(), (Calls{"iaa.setRenderingOffline", "au.setRenderingOffline"}));
 }
 
+// Tasks on other queues reach the root through this; one destroyed meanwhile is not touched.
+TEST(Sonnery, ATaskForTheCurrentRootRunsOnlyWhileThatRootLives) {
+    Sonnery* reached = nullptr;
+    auto task = [&reached](Sonnery& root) { reached = &root; };
+    {
+        testing::SpyEngineRoot live;
+        Sonnery::withCurrentRoot(task);
+        EXPECT_EQ(reached, live.root.get());
+    }
+    reached = nullptr;
+    Sonnery::withCurrentRoot(task);
+    EXPECT_EQ(reached, nullptr);
+}
+
 TEST(Sonnery, SharedInstanceOwnsMinimalEngineObjects) {
     Sonnery& root = Sonnery::sharedInstance();
     EXPECT_EQ(&root, &Sonnery::sharedInstance());
