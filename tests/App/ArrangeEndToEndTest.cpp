@@ -14,9 +14,6 @@
 #include <string>
 #include <thread>
 
-#include <csignal>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "App/AppDelegate.h"
@@ -39,8 +36,7 @@
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "tests/support/TempHome.h"
-
-extern char** environ;
+#include "tests/support/VirtualDisplay.h"
 
 namespace tonaro {
 namespace {
@@ -305,47 +301,6 @@ template <typename Driver> [[noreturn]] void runAppWith(bool window) {
     std::_Exit(failure.empty() ? 0 : 1);
 }
 
-/** An Xvfb server of this test's own on a free display; DISPLAY points at it. */
-class VirtualDisplay {
-public:
-    static std::string serverPath() {
-        for (const char* dir : {"/usr/bin", "/usr/local/bin"}) {
-            const std::filesystem::path p = std::filesystem::path(dir) / "Xvfb";
-            if (std::filesystem::exists(p)) return p.string();
-        }
-        return {};
-    }
-
-    bool start() {
-        const std::string server = serverPath();
-        for (int display = 500 + getpid() % 100; display < 800; ++display) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-            if (std::filesystem::exists(socket) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-                continue;
-            const std::string name = ":" + std::to_string(display);
-            char* argv[] = {const_cast<char*>(server.c_str()), const_cast<char*>(name.c_str()),
-                            const_cast<char*>("-screen"),      const_cast<char*>("0"),
-                            const_cast<char*>("1280x1024x24"), const_cast<char*>("-nolisten"),
-                            const_cast<char*>("tcp"),          nullptr};
-            if (posix_spawn(&pid_, server.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-            if (!waitFor([&] { return std::filesystem::exists(socket); })) return false;
-            setenv("DISPLAY", name.c_str(), 1);
-            return true;
-        }
-        return false;
-    }
-
-    ~VirtualDisplay() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-
-private:
-    pid_t pid_ = 0;
-};
-
 // Each run is a forked process of its own:
 // the app's shared services start once per process and the display libraries keep their
 // allocations for the life of the process.
@@ -356,10 +311,10 @@ TEST(ArrangeEndToEnd, TouchesAddATrackDrawARegionPlayStopAndUndoInTheHeadlessApp
 }
 
 TEST(ArrangeEndToEnd, MouseEventsThroughSdlDoTheSameInAWindow) {
-    if (VirtualDisplay::serverPath().empty())
+    if (testing::VirtualDisplay::serverPath().empty())
         GTEST_SKIP() << "Xvfb is not installed (package xvfb): the windowed run is not checked";
     testing::TempHome home;
-    VirtualDisplay display;
+    testing::VirtualDisplay display("1280x1024x24", 500);
     ASSERT_TRUE(display.start()) << "Xvfb did not start";
     EXPECT_EXIT(runAppWith<MouseDriver>(true), ::testing::ExitedWithCode(0), "");
 }

@@ -3,64 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "SceneTestSupport.h"
 #include "platform/Window.h"
-
-extern char** environ;
+#include "tests/support/VirtualDisplay.h"
 
 namespace tonaro {
 namespace {
 
 using test::QuadNode;
 using test::waitFor;
-
-/** An Xvfb server of this test's own on a free display; DISPLAY points at it. */
-class VirtualDisplay {
-public:
-    static std::string serverPath() {
-        for (const char* dir : {"/usr/bin", "/usr/local/bin"}) {
-            const std::filesystem::path p = std::filesystem::path(dir) / "Xvfb";
-            if (std::filesystem::exists(p)) return p.string();
-        }
-        return {};
-    }
-
-    bool start() {
-        const std::string server = serverPath();
-        for (int display = 90 + getpid() % 100; display < 400; ++display) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-            if (std::filesystem::exists(socket) ||
-                std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-                continue;
-            const std::string name = ":" + std::to_string(display);
-            char* argv[] = {const_cast<char*>(server.c_str()), const_cast<char*>(name.c_str()),
-                            const_cast<char*>("-screen"),      const_cast<char*>("0"),
-                            const_cast<char*>("320x240x24"),   const_cast<char*>("-nolisten"),
-                            const_cast<char*>("tcp"),          nullptr};
-            if (posix_spawn(&pid_, server.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-            if (!waitFor([&] { return std::filesystem::exists(socket); })) return false;
-            setenv("DISPLAY", name.c_str(), 1);
-            return true;
-        }
-        return false;
-    }
-
-    ~VirtualDisplay() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-
-private:
-    pid_t pid_ = 0;
-};
 
 /** Draws a blue and a half-transparent red quad into a 64x32 window on the display and
     checks the presented frame; answers the number of wrong pixels. */
@@ -106,9 +61,9 @@ int renderInWindowAndCount() {
 }
 
 TEST(PixwellWindow, PresentsTheBlendedFrameIntoAnSdlWindow) {
-    if (VirtualDisplay::serverPath().empty())
+    if (testing::VirtualDisplay::serverPath().empty())
         GTEST_SKIP() << "Xvfb is not installed (package xvfb): the window frame is not checked";
-    VirtualDisplay display;
+    testing::VirtualDisplay display("320x240x24", 90);
     ASSERT_TRUE(display.start()) << "Xvfb did not start";
     // In a child process: the display libraries keep allocations for the life of the
     // process, which the leak checker would report.

@@ -1,0 +1,67 @@
+#include "tests/support/VirtualDisplay.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tonaro::testing {
+
+namespace {
+
+constexpr int kDisplaysTried = 300;
+constexpr auto kSocketTimeout = std::chrono::seconds(10);
+
+bool waitForPath(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + kSocketTimeout;
+    while (!std::filesystem::exists(path)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string VirtualDisplay::serverPath() {
+    for (const char* dir : {"/usr/bin", "/usr/local/bin"}) {
+        const std::filesystem::path p = std::filesystem::path(dir) / "Xvfb";
+        if (std::filesystem::exists(p)) return p.string();
+    }
+    return {};
+}
+
+bool VirtualDisplay::start() {
+    const std::string server = serverPath();
+    const int first = firstDisplay_ + getpid() % 100;
+    for (int display = first; display < first + kDisplaysTried; ++display) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+        if (std::filesystem::exists(socket) || std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+            continue;
+        const std::string name = ":" + std::to_string(display);
+        char* argv[] = {const_cast<char*>(server.c_str()), const_cast<char*>(name.c_str()),
+                        const_cast<char*>("-screen"),      const_cast<char*>("0"),
+                        const_cast<char*>(screen_.c_str()), const_cast<char*>("-nolisten"),
+                        const_cast<char*>("tcp"),          nullptr};
+        if (posix_spawn(&pid_, server.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+        if (!waitForPath(socket)) return false;
+        setenv("DISPLAY", name.c_str(), 1);
+        return true;
+    }
+    return false;
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+}
+
+} // namespace tonaro::testing
