@@ -12,6 +12,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/Dispatch.h"
 
 namespace tonaro {
@@ -50,19 +54,19 @@ float clipForConversion(float x, float lo, float hi) {
 }
 
 // Linear interpolation of in[0..lastIndex] (lastIndex >= 1) at positions[i] = origin + i *
-// step (in double, stored as floats); positions not above 0 (NaN included) give in[0],
-// those at or past lastIndex give in[lastIndex]. Branch-free: the interpolation always
-// reads inside the source and selects pick the ends, so the loop vectorises. The counter
-// runs in int32 chunks so that its conversion vectorises (chunk base + j is the same
-// integer as i).
+// step (in double, stored as floats) for i from `from` to n; positions not above 0 (NaN
+// included) give in[0], those at or past lastIndex give in[lastIndex]. Branch-free: the
+// interpolation always reads inside the source and selects pick the ends, so the loop
+// vectorises. The counter runs in int32 chunks so that its conversion vectorises (chunk
+// base + j is the same integer as i).
 TONARO_WIDE_AND_PLAIN
 void interpolateFrom(const float* __restrict in, uint32_t lastIndex, double origin, double step,
-                     float* __restrict positions, float* __restrict out, uint32_t n) {
+                     float* __restrict positions, float* __restrict out, uint32_t from, uint32_t n) {
     const float last = float(lastIndex);
     const float first = in[0];
     const float end = in[lastIndex];
     const int32_t lastLeft = int32_t(lastIndex - 1);
-    for (uint32_t chunk = 0; chunk < n; chunk += kResampleChunk) {
+    for (uint32_t chunk = from; chunk < n; chunk += kResampleChunk) {
         const uint32_t count = std::min(kResampleChunk, n - chunk);
         const double base = double(chunk);
         float* at = positions + chunk;
@@ -81,6 +85,75 @@ void interpolateFrom(const float* __restrict in, uint32_t lastIndex, double orig
             to[j] = (after & !atEnd) ? between : edge;
         }
     }
+}
+
+#if defined(__x86_64__)
+// interpolateFrom eight outputs at a time without gathers: the eight read their neighbours
+// from two windows of 16 source frames by permutes while their indices lie within 15 of
+// the first one's and the windows inside the source; elsewhere they gather. Each step is
+// the plain loop's operation on the same values, so the samples are identical. Answers
+// how many outputs it made (a multiple of 8).
+__attribute__((target("avx2"))) uint32_t interpolateEightsAvx2(const float* __restrict in, uint32_t lastIndex,
+                                                               double origin, double step,
+                                                               float* __restrict positions,
+                                                               float* __restrict out, uint32_t n) {
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 last = _mm256_set1_ps(float(lastIndex));
+    const __m256 first = _mm256_set1_ps(in[0]);
+    const __m256 end = _mm256_set1_ps(in[lastIndex]);
+    const __m256i lastLeft = _mm256_set1_epi32(int32_t(lastIndex - 1));
+    const __m256i windowEnd = _mm256_set1_epi32(15);
+    const __m256i secondHalf = _mm256_set1_epi32(7);
+    const __m256d originV = _mm256_set1_pd(origin);
+    const __m256d stepV = _mm256_set1_pd(step);
+    const __m256d lanesLow = _mm256_setr_pd(0, 1, 2, 3);
+    const __m256d lanesHigh = _mm256_setr_pd(4, 5, 6, 7);
+    uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256d base = _mm256_set1_pd(double(i));
+        const __m128 low =
+            _mm256_cvtpd_ps(_mm256_add_pd(originV, _mm256_mul_pd(_mm256_add_pd(base, lanesLow), stepV)));
+        const __m128 high =
+            _mm256_cvtpd_ps(_mm256_add_pd(originV, _mm256_mul_pd(_mm256_add_pd(base, lanesHigh), stepV)));
+        const __m256 position = _mm256_set_m128(high, low);
+        _mm256_storeu_ps(positions + i, position);
+        const __m256 after = _mm256_cmp_ps(position, zero, _CMP_GT_OQ);
+        const __m256 atEnd = _mm256_cmp_ps(position, last, _CMP_GE_OQ);
+        const __m256 inside = _mm256_blendv_ps(_mm256_and_ps(after, position), last, atEnd);
+        const __m256i index = _mm256_min_epi32(_mm256_cvttps_epi32(inside), lastLeft);
+        const __m256 frac = _mm256_sub_ps(inside, _mm256_cvtepi32_ps(index));
+        const int32_t firstIndex = _mm256_cvtsi256_si32(index);
+        const __m256i offset = _mm256_sub_epi32(index, _mm256_set1_epi32(firstIndex));
+        const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(offset, windowEnd),
+                                                _mm256_cmpgt_epi32(_mm256_setzero_si256(), offset));
+        __m256 a, b;
+        if (uint32_t(firstIndex) + 16 <= lastIndex && _mm256_testz_si256(outside, outside)) {
+            const float* window = in + firstIndex;
+            const __m256 fromSecond = _mm256_castsi256_ps(_mm256_cmpgt_epi32(offset, secondHalf));
+            a = _mm256_blendv_ps(_mm256_permutevar8x32_ps(_mm256_loadu_ps(window), offset),
+                                 _mm256_permutevar8x32_ps(_mm256_loadu_ps(window + 8), offset), fromSecond);
+            b = _mm256_blendv_ps(_mm256_permutevar8x32_ps(_mm256_loadu_ps(window + 1), offset),
+                                 _mm256_permutevar8x32_ps(_mm256_loadu_ps(window + 9), offset), fromSecond);
+        } else {
+            a = _mm256_i32gather_ps(in, index, 4);
+            b = _mm256_i32gather_ps(in + 1, index, 4);
+        }
+        const __m256 between = _mm256_add_ps(a, _mm256_mul_ps(frac, _mm256_sub_ps(b, a)));
+        const __m256 edge = _mm256_blendv_ps(first, end, atEnd);
+        _mm256_storeu_ps(out + i, _mm256_blendv_ps(edge, between, _mm256_andnot_ps(atEnd, after)));
+    }
+    return i;
+}
+#endif
+
+/** Outputs made eight at a time where the processor has the instructions; the rest is left. */
+uint32_t interpolateEights(const float* in, uint32_t lastIndex, double origin, double step, float* positions,
+                           float* out, uint32_t n) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return interpolateEightsAvx2(in, lastIndex, origin, step, positions, out, n);
+#endif
+    return 0;
 }
 
 } // namespace
@@ -327,7 +400,8 @@ void resampleBuffer(const float* src, uint32_t srcLength, float* dst, uint32_t d
         return;
     }
     const uint32_t lastIndex = std::min(srcLength, kResampleMaxSource) - 1;
-    interpolateFrom(src, lastIndex, start, step, positions, dst, dstLength);
+    const uint32_t made = interpolateEights(src, lastIndex, start, step, positions, dst, dstLength);
+    interpolateFrom(src, lastIndex, start, step, positions, dst, made, dstLength);
 }
 
 void interleaveBuffers(const float* left, const float* right, float* out, uint32_t n) {

@@ -78,12 +78,6 @@ void SNBus::allocateBufferForLength(uint32_t frames) {
     bufferAllocated_ = frames;
 }
 
-void SNBus::raiseUsedFrames(uint32_t frames) {
-    uint32_t used = usedFrames_.load(std::memory_order_relaxed);
-    while (frames > used && !usedFrames_.compare_exchange_weak(used, frames, std::memory_order_relaxed)) {
-    }
-}
-
 float* SNBus::getBufferForChannel(uint32_t channel, uint32_t framesToWrite) {
     if (channel > 1) return nullptr;
     raiseUsedFrames(std::min(framesToWrite, bufferAllocated_));
@@ -95,11 +89,13 @@ const float* SNBus::getBufferForChannel(uint32_t channel) const {
 }
 
 void SNBus::clearBuffer() {
-    SemaphoreGuard guard(bufferLock_);
     // Frames past the high-water mark are still zero, so the whole allocation ends up zero.
-    const uint32_t used = std::min(usedFrames_.exchange(0, std::memory_order_relaxed), bufferAllocated_);
-    for (auto& channel : buffer_)
-        std::memset(channel.data(), 0, used * sizeof(float));
+    const uint32_t used = std::min(usedFrames_.load(std::memory_order_relaxed), bufferAllocated_);
+    if (used != 0) {
+        for (auto& channel : buffer_)
+            std::memset(channel.data(), 0, used * sizeof(float));
+        usedFrames_.store(0, std::memory_order_relaxed);
+    }
     setBufferEmpty(true);
 }
 
@@ -393,9 +389,12 @@ std::vector<SNBusFeed> SNBus::copyOutputsToArray() const {
 void SNBus::render(uint32_t frames) {
     const uint32_t n = std::min(bufferAllocated_, frames);
     if (n == 0) return;
+    const bool preFaderEffects = preFaderEffectsExist_.load(std::memory_order_relaxed);
+    const bool postFaderEffects = postFaderEffectsExist_.load(std::memory_order_relaxed);
+    if (!preFaderEffects && !postFaderEffects && bufferEmpty()) return; // nothing to meter, fade or send
     raiseUsedFrames(n);
-    if (preFaderEffectsExist_.load(std::memory_order_relaxed)) processEffectsPreFader(true, n);
-    if (!postFaderEffectsExist_.load(std::memory_order_relaxed)) {
+    if (preFaderEffects) processEffectsPreFader(true, n);
+    if (!postFaderEffects) {
         // The usual bus: one hold of each lock for fader, metering and sends.
         SemaphoreGuard outputs(outputsLock_);
         SemaphoreGuard buffer(bufferLock_);
@@ -454,7 +453,8 @@ void SNBus::applyFaderLocked(uint32_t n) {
 void SNBus::sendToOutputsLocked(uint32_t n) {
     for (auto& feed : outputs_) {
         if (!feed.enabled.load(std::memory_order_relaxed) || !feed.bus) continue;
-        feed.bus->addStereoBuffer(buffer_[0].data(), buffer_[1].data(), n, feed.level.load(std::memory_order_relaxed));
+        feed.bus->addStereoBuffer(buffer_[0].data(), buffer_[1].data(), n,
+                                  feed.level.load(std::memory_order_relaxed));
     }
 }
 

@@ -60,7 +60,8 @@ public:
     float* getBufferForChannel(uint32_t channel, uint32_t framesToWrite = UINT32_MAX);
     /** Channel 0 or 1 for reading; nullptr for others. */
     const float* getBufferForChannel(uint32_t channel) const;
-    /** Audio thread. Zeroes both channels and marks the bus empty. */
+    /** Audio thread, at the start of the render cycle (the router's locks order it before
+        every writer). Zeroes both channels and marks the bus empty. */
     void clearBuffer();
     /** Audio thread. Adds buffer * factor into channel 0 or 1 (others ignored), at most
         bufferAllocated() frames, and marks the bus not empty. */
@@ -151,7 +152,11 @@ public:
     std::string description() const;
 
 private:
-    void raiseUsedFrames(uint32_t frames);
+    /** Render thread, like every writer of the buffer: a plain load and store suffice. */
+    void raiseUsedFrames(uint32_t frames) {
+        if (frames > usedFrames_.load(std::memory_order_relaxed))
+            usedFrames_.store(frames, std::memory_order_relaxed);
+    }
     // The steps of render(); the caller holds bufferLock_ (and outputsLock_ before it for sends).
     void applyFaderLocked(uint32_t n);
     void calculateLevelsLocked(uint32_t n);
@@ -187,7 +192,8 @@ private:
 
     std::vector<float> buffer_[2]; // guarded by bufferLock_
     uint32_t bufferAllocated_ = 0;
-    std::atomic<uint32_t> usedFrames_{0}; // high-water mark of written frames since the last clear
+    std::atomic<uint32_t> usedFrames_{
+        0}; // high-water mark of written frames since the last clear; render thread
     std::atomic<bool> bufferEmpty_{true};
     mutable platform::Semaphore bufferLock_{1};
 

@@ -34,6 +34,9 @@ constexpr double kMaxFillerPeriod = 0.02;
 constexpr double kMinFillerPeriod = 0.001;
 constexpr size_t kMaxListedCaches = 2 * SNPlayer::kMaxSources;
 constexpr size_t kRetiredCapacity = 4 * SNPlayer::kMaxSources;
+// Retired objects are freed by a pass on the queue every this many seconds while they come;
+// the audio thread wakes the queue at once only when the list is half full.
+constexpr double kFreeingPeriod = 0.01;
 
 // Shared by all players.
 std::atomic<uint8_t> overdueCheckStride{0};
@@ -504,6 +507,7 @@ void SNPlayer::processRemoveQueueLocked() {
 }
 
 bool SNPlayer::addSourcesToQueue() {
+    bool sustainPassWanted = false;
     {
         SemaphoreGuard guard(sourcesToAddLock_);
         const uint16_t waiting = sourcesToAddCount_.load(std::memory_order_relaxed);
@@ -525,12 +529,13 @@ bool SNPlayer::addSourcesToQueue() {
                 continue;
             }
             if (added->requiresCacheFilling()) addCacheOf(*added);
+            if (added->needsNextSustainPass()) sustainPassWanted = true;
         }
         sourcesToAddCount_.store(0, std::memory_order_release);
     }
     enforcePolyphony();
     scheduleCacheThread();
-    scheduleHousekeeping(); // prepares the coming passes of sustain loops
+    if (sustainPassWanted) scheduleHousekeeping(); // prepares the coming passes of sustain loops
     return true;
 }
 
@@ -627,12 +632,22 @@ void SNPlayer::removeCache(const SNSoundCache* cache) {
 
 void SNPlayer::retire(std::shared_ptr<void>&& object) {
     if (!object) return;
+    bool halfFull;
     {
         SemaphoreGuard guard(handoverLock_);
         if (retired_.size() < retired_.capacity()) retired_.push_back(std::move(object));
+        halfFull = retired_.size() >= retired_.capacity() / 2;
     }
     object.reset(); // only when the list was full
-    scheduleHousekeeping();
+    if (halfFull) {
+        scheduleHousekeeping();
+        return;
+    }
+    retiredWaiting_.store(true, std::memory_order_release);
+    if (freeingChainRunning_.exchange(true, std::memory_order_acq_rel) || post(&SNPlayer::freeRetired))
+        return;
+    freeingChainRunning_.store(false, std::memory_order_release);
+    scheduleHousekeeping(); // the hand-over ring is full: the render pass asks again
 }
 
 // Polyphony
@@ -717,7 +732,7 @@ bool SNPlayer::post(void (SNPlayer::*task)()) {
 }
 
 void SNPlayer::scheduleCacheThread() {
-    if (shuttingDown_.load(std::memory_order_acquire)) return;
+    if (!cacheThreadMayRun()) return; // the pass would end at once
     if (cacheThreadRunning_.exchange(true, std::memory_order_acq_rel)) return;
     if (!post(&SNPlayer::cacheThread)) cacheThreadRunning_.store(false, std::memory_order_release);
 }
@@ -793,12 +808,34 @@ void SNPlayer::scheduleHousekeeping() {
 void SNPlayer::housekeeping() {
     housekeepingScheduled_.store(false, std::memory_order_release);
     housekeepingWanted_.store(false, std::memory_order_release);
+    freeRetiredObjects();
+    prepareSustainPasses();
+}
+
+void SNPlayer::freeRetiredObjects() {
     {
         SemaphoreGuard guard(handoverLock_);
         retiredScratch_.swap(retired_); // both keep their fixed capacity
     }
     retiredScratch_.clear(); // voices and caches that left on the audio thread go here
-    prepareSustainPasses();
+}
+
+void SNPlayer::freeRetired() {
+    const bool retiredMeanwhile = retiredWaiting_.exchange(false, std::memory_order_acq_rel);
+    freeRetiredObjects();
+    if (!retiredMeanwhile) {
+        freeingChainRunning_.store(false, std::memory_order_release);
+        // An object retired meanwhile restarts the chain unless the audio thread did.
+        if (!retiredWaiting_.load(std::memory_order_acquire) ||
+            freeingChainRunning_.exchange(true, std::memory_order_acq_rel))
+            return;
+    }
+    soundCachingQueue_->after(platform::Seconds(kFreeingPeriod), [this] {
+        if (shuttingDown_.load(std::memory_order_acquire))
+            freeingChainRunning_.store(false, std::memory_order_release);
+        else
+            freeRetired();
+    });
 }
 
 void SNPlayer::prepareSustainPasses() {

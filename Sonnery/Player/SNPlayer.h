@@ -168,6 +168,10 @@ private:
     double nextCachePassDelay(bool someAlmostEmpty, bool allFull, bool cachesAdded, double elapsed) const;
     void scheduleHousekeeping();
     void housekeeping();
+    void freeRetiredObjects();
+    /** A pass of the freeing chain: frees what was retired, then again after a period
+        while objects keep coming. */
+    void freeRetired();
     void prepareSustainPasses();
 
     void waitForQueuedTasks() const;
@@ -216,6 +220,8 @@ private:
     std::vector<const SNSource*> playingScratch_;           // queue side
     std::atomic<bool> housekeepingScheduled_{false};
     std::atomic<bool> housekeepingWanted_{false};
+    std::atomic<bool> retiredWaiting_{false};      // retired since the last freeing pass
+    std::atomic<bool> freeingChainRunning_{false}; // a freeing pass is queued or timed
 
     std::atomic<int> tasksInFlight_{0}; // handed to the queue and not finished
     std::atomic<bool> shuttingDown_{false};

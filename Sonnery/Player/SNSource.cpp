@@ -30,6 +30,13 @@ enum NextPassState : uint8_t { kNoPass, kPassReady, kPassRequested, kPassTaken }
 
 std::atomic<uint32_t> sourceIdCounter{1};
 
+/** Starts loading [from, end) into the cache; a hint that never faults. */
+void prefetchForReading(const uint8_t* from, const uint8_t* end) {
+    constexpr size_t kCacheLine = 64;
+    for (; from < end; from += kCacheLine)
+        __builtin_prefetch(from, 0, 3);
+}
+
 } // namespace
 
 /** What one render pass works with, fixed at its start. */
@@ -451,7 +458,11 @@ bool SNSource::readFromMemory(uint64_t pos, uint32_t frames, uint32_t offset, co
     SemaphoreGuard guard(sound.bufferLock());
     const uint8_t* data = sound.bufferData();
     if (!data || !sound.loaded() || pos + frames > sound.bufferLength()) return false;
+    const size_t bytes = size_t(frames) * sound.getBytesPerFrame();
     const uint8_t* src = data + pos * sound.getBytesPerFrame();
+    // The next block reads on from here: its frames arrive while the other voices render.
+    const uint8_t* next = src + bytes;
+    prefetchForReading(next, std::min(next + bytes, data + sound.bufferByteSize()));
     float* left = b.in[0] + offset;
     if (sound.bufferIsFloat()) {
         const auto* samples = reinterpret_cast<const float*>(src);

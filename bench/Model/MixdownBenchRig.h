@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -179,9 +180,23 @@ struct MixdownRig {
     }
 };
 
+/** FNV-1a over a file's bytes (0 when it cannot be read): equal digests, equal mixdowns. */
+inline uint32_t fileDigest(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    uint32_t hash = 2166136261u;
+    char byte;
+    bool any = false;
+    while (in.get(byte)) {
+        hash = (hash ^ uint8_t(byte)) * 16777619u;
+        any = true;
+    }
+    return any ? hash : 0;
+}
+
 /** One offline mixdown of the whole song per iteration, from start() until the WAV is in
     place; the figure includes the thread's 0.1 s start pause. Counters: the playback
-    thread's part ("render_s"), "x_realtime", and what was rendered ("frames", "blocks"). */
+    thread's part ("render_s"), "x_realtime", what was rendered ("frames", "blocks") and a
+    digest of the file ("digest"), so that runs of two builds can be compared. */
 template <typename MakeRig> void timeOfflineMixdowns(benchmark::State& state, MakeRig makeRig) {
     for (auto _ : state) {
         auto rig = makeRig(); // not timed: the figure is the manual time below
@@ -206,6 +221,7 @@ template <typename MakeRig> void timeOfflineMixdowns(benchmark::State& state, Ma
         state.counters["x_realtime"] = kMixdownSongSeconds / elapsed;
         state.counters["frames"] = double(rig->mixdown.renderedFrames());
         state.counters["blocks"] = double(rig->mixdown.renderedFrames()) / Sequencer::kOfflineBlockFrames;
+        state.counters["digest"] = double(fileDigest(rig->home.path() / "Mix.wav"));
     }
 }
 

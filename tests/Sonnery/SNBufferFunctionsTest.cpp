@@ -230,11 +230,15 @@ TEST(SNBufferFunctions, ResampleGivesTheSamplesOfTheOneByOneLoopBitForBit) {
         float start;
         double step;
     } cases[] = {
-        {4096, 256, 0.0f, 1.07},        {4096, 4096, 17.3f, 0.93},   {1000, 333, 2.5f, 1.0 / 3.0},
-        {300, 300, 0.0f, 1.0},          {64, 200, 3.75f, 0.5},       {64, 200, 60.0f, 0.25}, // runs past the end
-        {2, 9, 0.0f, 0.125},            {1, 5, 0.0f, 0.7},           {50, 40, 0.0f, -0.5}, // before the start
-        {50, 40, 10.0f, 0.0},           {50, 40, 0.0f, std::nan("")}, {20, 7, 0.0f, 1e30},
-        {5000, 70000, 0.01f, 0.0711},   // more than one chunk of positions
+        {4096, 256, 0.0f, 1.07},      {4096, 4096, 17.3f, 0.93},
+        {1000, 333, 2.5f, 1.0 / 3.0}, {300, 300, 0.0f, 1.0},
+        {64, 200, 3.75f, 0.5},        {64, 200, 60.0f, 0.25}, // runs past the end
+        {2, 9, 0.0f, 0.125},          {1, 5, 0.0f, 0.7},
+        {50, 40, 0.0f, -0.5}, // before the start
+        {50, 40, 10.0f, 0.0},         {50, 40, 0.0f, std::nan("")},
+        {20, 7, 0.0f, 1e30},          {5000, 70000, 0.01f, 0.0711}, // more than one chunk of positions
+        {4096, 251, 0.3f, 1.9},       {4096, 300, 1.0f, 2.5},
+        {100, 123, 0.0f, 0.9}, // wider steps, the end
     };
     uint32_t seed = 12345;
     auto next = [&seed] {
@@ -264,9 +268,9 @@ TEST(SNBufferFunctions, MonoSpreadGivesTheSamplesOfTheSeparatePassesBitForBit) {
         bool ramp;
         float panLeft, panRight;
     } cases[] = {
-        {0.8f, 0.3f, true, 1.0f, 1.0f},  {0.0f, 0.7f, true, 0.4f, 1.0f},   {0.5f, 0.5f, true, 1.0f, 0.25f},
-        {1.0f, 1.0f, true, 0.6f, 1.0f},  {0.0f, 0.0f, true, 1.0f, 1.0f},   {0.7f, 0.9f, false, 1.0f, 0.0f},
-        {1.0f, 0.2f, false, 0.0f, 0.5f}, {0.0f, 1.0f, false, 0.3f, 0.8f},  {-0.0f, 1.0f, false, 1.0f, -0.5f},
+        {0.8f, 0.3f, true, 1.0f, 1.0f},   {0.0f, 0.7f, true, 0.4f, 1.0f},  {0.5f, 0.5f, true, 1.0f, 0.25f},
+        {1.0f, 1.0f, true, 0.6f, 1.0f},   {0.0f, 0.0f, true, 1.0f, 1.0f},  {0.7f, 0.9f, false, 1.0f, 0.0f},
+        {1.0f, 0.2f, false, 0.0f, 0.5f},  {0.0f, 1.0f, false, 0.3f, 0.8f}, {-0.0f, 1.0f, false, 1.0f, -0.5f},
         {0.33f, 0.66f, true, 0.0f, 0.0f},
     };
     constexpr uint32_t kFrames = 67; // not a whole number of vector steps

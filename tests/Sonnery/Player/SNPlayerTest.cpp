@@ -395,6 +395,29 @@ TEST_F(SNPlayerTest, SynthVoicesAnswerForTheirSynths) {
     EXPECT_EQ(player_.getNumPlayingSources(), 0);
 }
 
+// Ended voices leave the audio thread and are freed on the queue, also when no further
+// cycle runs: one voice, and a burst of more than the hand-over list holds at half.
+TEST_F(SNPlayerTest, EndedVoicesAreFreedAfterTheCyclesStop) {
+    for (int burst : {1, 600}) {
+        player_.setPolyphony(256);
+        std::vector<std::weak_ptr<SNSource>> ended;
+        for (int added = 0; added < burst;) {
+            for (int i = 0; i < 200 && added < burst; ++i, ++added) {
+                auto v = voice(uint32_t(added));
+                ended.push_back(v);
+                player_.addSource(std::move(v));
+            }
+            cycle();
+            player_.stopSourcesWithTrackId(-1, -1, -1, -1, SNPlayer::kUrgencyRemove);
+            cycle();
+        }
+        EXPECT_EQ(player_.getNumPlayingSources(), 0);
+        EXPECT_TRUE(eventually([&] {
+            return std::all_of(ended.begin(), ended.end(), [](const auto& v) { return v.expired(); });
+        })) << burst;
+    }
+}
+
 TEST_F(SNPlayerTest, AddingAVoiceWakesTheEngine) {
     testing::CallLog log;
     Sonnery::Components components;
