@@ -27,6 +27,7 @@
 #include "Model/Project/SongRegionEditor.h"
 #include "Model/Project/SoundLane.h"
 #include "Model/Project/TrackMediator.h"
+#include "Model/ViewModels/PopupPresenter.h"
 #include "Model/ViewModels/Settings.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Sonnery/Buses/SNRouter.h"
@@ -43,7 +44,6 @@
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNAudioFileWriter.h"
 #include "Sonnery/Sound/SNSound.h"
-#include "Model/ViewModels/PopupPresenter.h"
 #include "platform/Dispatch.h"
 #include "platform/Thread.h"
 
@@ -54,6 +54,8 @@ using platform::post;
 namespace {
 
 constexpr double kMixdownStartPause = 0.1;
+constexpr double kInstrumentPollSeconds = 0.01;
+constexpr int kInstrumentPolls = 500; // 5 s at most for instruments still loading
 constexpr double kHostStartPause = 0.02;
 constexpr double kMidiStartPause = 0.001;
 constexpr double kHousekeepingDelay = 0.6;
@@ -71,7 +73,8 @@ constexpr float kRecordingLimitHours = 4.0f;
 /** Key-ups for the playing keys on their channels, then sustain off on channel 1. */
 void silenceHostedUnit(SNAudioUnitExtNode& node, const MidiTrackEventList::EventList& playingKeys) {
     constexpr uint8_t kFirstChannel = 1;
-    for (const auto& key : playingKeys) node.setKey(key->key(), false, 0.0f, key->channel());
+    for (const auto& key : playingKeys)
+        node.setKey(key->key(), false, 0.0f, key->channel());
     node.setCC(kSustainController, 0, kFirstChannel);
 }
 
@@ -333,9 +336,10 @@ void Sequencer::prepareRun(Run& run) {
     const Settings& settings = *services_.settings;
     if (settings.mixdownRealtime() || (hostConnected && settings.mixdownCompatibility()))
         run.blockFrames = sonnery.engine().getBufferLength();
-    if (mixdown.running())
+    if (mixdown.running()) {
         sleep(kMixdownStartPause);
-    else if (hostConnected)
+        waitForLoadingInstruments();
+    } else if (hostConnected)
         sleep(kHostStartPause);
     song.calculateEventsAndNotify(false);
     services_.trigger->emptySourceCache();
@@ -350,6 +354,20 @@ void Sequencer::prepareRun(Run& run) {
     run.clockDivisor = uint8_t(run.ticksPerBeat / kClocksPerBeat);
     if (run.clockDivisor == 0) run.clockDivisor = 1;
     run.timebase = services_.clock->machTimebaseInfo();
+}
+
+void Sequencer::waitForLoadingInstruments() const {
+    for (int poll = 0; poll < kInstrumentPolls && songHasLoadingInstrument(); ++poll)
+        sleep(kInstrumentPollSeconds);
+}
+
+bool Sequencer::songHasLoadingInstrument() const {
+    Song& song = *services_.song;
+    platform::MonitorGuard lock(song.tracksLock());
+    for (const auto& track : song.tracks())
+        if (const auto* midi = dynamic_cast<const MidiTrack*>(track.get()))
+            if (const auto instr = midi->instr(); instr && instr->loading()) return true;
+    return false;
 }
 
 void Sequencer::startMidiClock(const Run& /*run*/) {
@@ -990,8 +1008,7 @@ void Sequencer::stopRecordingSoundLane(const std::shared_ptr<SoundLane>& track,
         return;
     }
     if (takeRate != engineRate)
-        RecordedTakeConverter(*services_.converter, FileManager::sharedInstance(),
-                              PopupPresenter::shared())
+        RecordedTakeConverter(*services_.converter, FileManager::sharedInstance(), PopupPresenter::shared())
             .convert(path, engineRate);
     soundLaneSavingQueue_->async([this, region, path, track] { writeRegion(region, path.string(), track); });
 }

@@ -186,6 +186,10 @@ private:
     // Playback thread
     void playbackThread();
     void prepareRun(Run& run);
+    /** Before a mixdown: waits, bounded, while an instrument of the song reads its samples,
+        whose notes would otherwise be skipped. */
+    void waitForLoadingInstruments() const;
+    bool songHasLoadingInstrument() const;
     void startMidiClock(const Run& run);
     void runTickLoop(Run& run);
     Step resynchronise(Run& run);

@@ -255,7 +255,15 @@ uint32_t Instrument::getSizeOfUnloadedSamples() const {
     return uint32_t(bytes);
 }
 
+bool Instrument::everySoundLoadedIs(bool loaded) const {
+    platform::SemaphoreGuard guard(samplesLock_);
+    return std::all_of(samples_.begin(), samples_.end(), [loaded](const auto& sample) {
+        return !sample->sound() || sample->sound()->loaded() == loaded;
+    });
+}
+
 int32_t Instrument::load() {
+    if (everySoundLoadedIs(true)) return 0; // nothing to read: notes go on playing
     LoadingFlag flag(loading_);
     platform::SemaphoreGuard guard(samplesLock_);
     int64_t bytes = 0;
@@ -272,6 +280,7 @@ int32_t Instrument::load() {
 }
 
 int32_t Instrument::unload() {
+    if (everySoundLoadedIs(false)) return 0;
     LoadingFlag flag(loading_);
     platform::SemaphoreGuard guard(samplesLock_);
     int64_t bytes = 0;

@@ -204,6 +204,7 @@ public:
     std::string description() const;
 
 private:
+    bool everySoundLoadedIs(bool loaded) const;
     /** getSamplesForKey() with samplesLock held by the caller. */
     std::vector<std::shared_ptr<Sample>> samplesForKeyLocked(uint8_t key) const;
 

@@ -9,8 +9,14 @@
 #include <vector>
 
 #include "Model/Audio/MixdownFreeze.h"
+#include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioRegion.h"
+#include "Model/Project/MidiEvent.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
 #include "Model/Project/SoundLane.h"
+#include "Model/Project/TrackMediator.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Effects/SNComb.h"
@@ -174,6 +180,51 @@ TEST(Mixdown, RendersTheRangeOfflineAndGivesTheEngineBack) {
     EXPECT_TRUE(rig.engine.root->interAppAudio()->allowStartStop());
     EXPECT_EQ(rig.song.cursor(), 0); // rewound
     EXPECT_EQ(changed.settle(2), 2); // started and finished
+}
+
+// Right after a project load an instrument may still read its samples, and the trigger
+// skips its notes: a mixdown waits for it, at most 5 s, before the first tick.
+TEST(Mixdown, WaitsBoundedForInstrumentsThatStillLoad) {
+    for (bool becomesReady : {true, false}) {
+        testing::MixdownRig rig;
+        rig.song.setLength(kBar);
+        auto instr = std::make_shared<Instrument>(Instrument::kSampler);
+        auto track = testing::appendTrack<MidiTrack>(rig.song);
+        track->setInstr(instr, false);
+        auto region = testing::makeRegion<MidiRegion>(0, kBar);
+        auto note = std::make_shared<MidiNote>();
+        note->setLength(kBeat);
+        note->setKey(60);
+        note->setVelocity(100);
+        region->addNote(note);
+        track->addRegion(region);
+        std::atomic<int> notes{0};
+        std::atomic<bool> loadingAtFirstNote{false};
+        TrackMediator::setEventHandlerForTesting(
+            [&](MidiTrack&, const std::shared_ptr<MidiEvent>& event, int32_t) {
+                if (event->type() == MidiEvent::kNoteOn && notes++ == 0)
+                    loadingAtFirstNote = instr->loading();
+            });
+        std::atomic<bool> finished{false};
+        rig.mixdown.setFinishBlock([&] { finished = true; });
+        rig.mixdown.setPath((rig.home.path() / "Song.wav").string());
+        instr->setLoading(true);
+        rig.sleeper.allow(2); // the start pause and one wait
+        rig.mixdown.start();
+        ASSERT_TRUE(rig.sleeper.waitUntilHeld());
+        EXPECT_EQ(notes, 0);
+        if (becomesReady) instr->setLoading(false);
+        rig.sleeper.allowAll();
+        EXPECT_TRUE(testing::waitFor([&] { return finished.load(); }, 10000)) << becomesReady;
+        EXPECT_EQ(notes, 1);
+        EXPECT_EQ(loadingAtFirstNote, !becomesReady);
+        const size_t waits = rig.sleeper.calls().size() - 1;
+        if (becomesReady)
+            EXPECT_EQ(waits, 2u);
+        else
+            EXPECT_EQ(waits, 500u); // 5 s of 10 ms waits, then it renders
+        TrackMediator::setEventHandlerForTesting({});
+    }
 }
 
 TEST(Mixdown, RealTimeMixdownIsPacedInEngineBuffers) {

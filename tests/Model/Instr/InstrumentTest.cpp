@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -222,6 +223,26 @@ TEST_F(InstrumentTest, ANoteDuringALoadFromDiskPlaysNothingInsteadOfWaiting) {
     close(writer);
     loader.join();
     EXPECT_EQ(instr.getNoteSamplesForKey(60, 127).size(), 1u);
+}
+
+// Loading an instrument whose sounds are all in memory reads nothing, so it never reports
+// loading, which would make the trigger skip its notes and a mixdown wait (a project load
+// asks every instrument of the song to load).
+TEST_F(InstrumentTest, LoadingAnInstrumentAlreadyInMemoryNeverReportsLoading) {
+    Instrument instr;
+    addSample(instr, 60, 0, 127, makeSound(folder, "a", 100));
+    addSample(instr, 72, 0, 127, makeSound(folder, "b", 100));
+    instr.load();
+    std::atomic<int> loads{0};
+    std::thread loader([&] {
+        for (; loads < 20000; ++loads)
+            instr.load();
+    });
+    int loading = 0;
+    while (loads < 20000)
+        loading += instr.loading() ? 1 : 0;
+    loader.join();
+    EXPECT_EQ(loading, 0);
 }
 
 TEST_F(InstrumentTest, NoteSkipsSamplesThatCannotSound) {
