@@ -192,8 +192,8 @@ private:
 
     std::vector<float> buffer_[2]; // guarded by bufferLock_
     uint32_t bufferAllocated_ = 0;
-    std::atomic<uint32_t> usedFrames_{
-        0}; // high-water mark of written frames since the last clear; render thread
+    // High-water mark of written frames since the last clear; render thread.
+    std::atomic<uint32_t> usedFrames_{0};
     std::atomic<bool> bufferEmpty_{true};
     mutable platform::Semaphore bufferLock_{1};
 

@@ -121,14 +121,19 @@ TEST(NodeGroup, ANodeRemovedWhileDrawnStaysForThatFrameOnly) {
     node->setZ(1);
     sibling->setZ(2);
     node->onRender = [&] { group->removeNode(node.get()); }; // while the group walks its list
+    std::atomic<int> nodeDrawsAtFirstSiblingDraw{-1};
+    sibling->onRender = [&] {
+        if (sibling->drawn.load() == 1) nodeDrawsAtFirstSiblingDraw = node->drawn.load();
+    };
     group->addNode(node);
     group->addNode(sibling);
     group->removeNode(nullptr);
     rig.root.setRunning(true);
     ASSERT_TRUE(waitFor([&] { return group->getNodeCount() == 1; }));
-    EXPECT_EQ(sibling->drawn.load(), 1) << "the rest of the frame was drawn";
+    EXPECT_EQ(nodeDrawsAtFirstSiblingDraw.load(), 1) << "the rest of that frame was drawn";
+    const int siblingDraws = sibling->drawn.load();
     rig.thread.setRequireRendering(true);
-    ASSERT_TRUE(waitFor([&] { return sibling->drawn.load() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return sibling->drawn.load() > siblingDraws; }));
     EXPECT_EQ(node->drawn.load(), 1);
     EXPECT_EQ(node->parentGroup(), group);
 }
