@@ -8,9 +8,7 @@
 #include "brimvale/base/Binding/IValue2.h"
 #include "brimvale/effects/pluginset/BWLimiterTable.h"
 #include "brimvale/effects/pluginset/ControllerTexts.h"
-#include "brimvale/effects/pluginset/HostPlatform.h"
 #include "brimvale/effects/pluginset/MeterRows.h"
-#include "brimvale/sdk/host/IMessage.h"
 #include "brimvale/sdk/pluginset/PluginSetFactory.h"
 #include "brimvale/sdk/pluginset/VuMeterPhData.h"
 
@@ -20,7 +18,6 @@ using namespace Brimvale::Kmx;
 
 namespace {
 
-constexpr const char* kResetReductionMessage = "resetGRMeter";
 constexpr const char* kPluginName = "Brickwall Limiter";
 constexpr const char* kPageName = "Page 1";
 constexpr const char* kDefaultFormat = "%.1f";
@@ -35,43 +32,14 @@ FUnknown* ChannelBWLimiterController::create(void*) {
 }
 
 ChannelBWLimiterController::ChannelBWLimiterController()
-    : EditController2Vu(kBWLimiterTable, kBWLimiterRows, bwLimiterMeterRows().data(),
-                        int32_t(bwLimiterMeterRows().size()), kBWLimiterUnits, kBWLimiterUnitCount) {
+    : ReductionDisplayController(kBWLimiterTable, kBWLimiterRows, bwLimiterMeterRows().data(),
+                                 int32_t(bwLimiterMeterRows().size()), kBWLimiterUnits, kBWLimiterUnitCount) {
     setInputMeterRange(kLimiterFirstInputMeter, kMeterChannels, kLimiterInputMax);
     setOutputMeterRange(kLimiterFirstOutputMeter, kMeterChannels, kLimiterOutputMax);
 }
 
-tresult ChannelBWLimiterController::initialize(FUnknown* context) {
-    const tresult result = EditController2Vu::initialize(context);
-    if (IPlatform* platform = hostPlatformOf(hostContext())) {
-        idleRegistered = platform->addIdleHandler(this) == kResultOk;
-        platform->release();
-    }
-    return result;
-}
-
-tresult ChannelBWLimiterController::terminate() {
-    if (idleRegistered) {
-        if (IPlatform* platform = hostPlatformOf(hostContext())) {
-            platform->removeIdleHandler(this);
-            platform->release();
-        }
-        idleRegistered = false;
-    }
-    return EditController2Vu::terminate();
-}
-
 VuMeterData* ChannelBWLimiterController::makeMeterData(uint32_t capacity, std::vector<int32_t> ids) {
     return new VuMeterPhData(capacity, std::move(ids), this);
-}
-
-tresult ChannelBWLimiterController::notify(IMessage* message) {
-    if (message != nullptr && message->messageId() != nullptr &&
-        std::strcmp(message->messageId(), kResetReductionMessage) == 0) {
-        target = 1.0f;
-        return kResultOk;
-    }
-    return EditController2Vu::notify(message);
 }
 
 tresult ChannelBWLimiterController::setNormalizedValue(ParamId id, ParamValue normalized) {
@@ -82,11 +50,12 @@ tresult ChannelBWLimiterController::setNormalizedValue(ParamId id, ParamValue no
     if (int32_t(id) == kLimiterResetMaximum) {
         Binding::IValue2* reset = valueOf(id);
         if (reset != nullptr && reset->getNormalized() > kOn) {
-            if (Binding::IValue2* maximum = valueOf(uint32_t(kLimiterReductionMax))) maximum->setNormalizedEx(1.0f, false);
+            if (Binding::IValue2* maximum = valueOf(uint32_t(kLimiterReductionMax)))
+                maximum->setNormalizedEx(1.0f, false);
             return kResultOk;
         }
     }
-    return EditController2Vu::setNormalizedValue(id, normalized);
+    return ReductionDisplayController::setNormalizedValue(id, normalized);
 }
 
 void ChannelBWLimiterController::update(FUnknown* changed, int32_t message) {
@@ -99,20 +68,18 @@ void ChannelBWLimiterController::update(FUnknown* changed, int32_t message) {
             static_cast<VuMeterPhData*>(input ? inputMeterData : outputMeterData)->clear();
         }
     }
-    EditController2Vu::update(changed, message);
+    ReductionDisplayController::update(changed, message);
 }
 
 void ChannelBWLimiterController::onIdle() {
-    Binding::IValue2* display = valueOf(uint32_t(kLimiterReduction));
-    if (display == nullptr) return;
-    const float x = display->getNormalized();
-    display->setNormalizedEx(target - x > kDisplayRecoveryStep ? x + kDisplayRecoveryStep : target, false);
+    moveDisplayTowardTarget(kLimiterReduction);
 }
 
 tresult ChannelBWLimiterController::valueToText(ParamId id, ParamValue normalized, char16_t text[128]) {
     if (!valueList()) return kResultFalse;
     const Descriptor* row = parameterInfo.descriptorOf(id);
-    if (row == nullptr || row->type == Descriptor::kTypeSwitch) return EditController2::valueToText(id, normalized, text);
+    if (row == nullptr || row->type == Descriptor::kTypeSwitch)
+        return EditController2::valueToText(id, normalized, text);
     const auto n = int32_t(id);
     const double plain = normalizedToPlain(id, normalized);
     char buffer[kTextUnits + 1] = {};
@@ -131,7 +98,8 @@ tresult ChannelBWLimiterController::valueToText(ParamId id, ParamValue normalize
     return kResultOk;
 }
 
-tresult ChannelBWLimiterController::getXmlRepresentationStream(const RepresentationInfo& info, IBStream* stream) {
+tresult ChannelBWLimiterController::getXmlRepresentationStream(const RepresentationInfo& info,
+                                                               IBStream* stream) {
     bool known = false;
     for (const char* name : kRepresentations)
         known = known || std::strcmp(info.name, name) == 0;

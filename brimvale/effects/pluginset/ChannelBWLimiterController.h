@@ -1,28 +1,21 @@
 #pragma once
 // The controller of the brick-wall limiter.
 
+#include "brimvale/effects/pluginset/ReductionDisplayController.h"
 #include "brimvale/sdk/kmx/XmlRepresentationHelper.h"
-#include "brimvale/sdk/pluginset/EditController2Vu.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
 
-/** Values and texts of the limiter with peak-hold level meters and a gain-reduction display that
-    follows deeper reduction at once and recovers by at most 0.03 (1.2 dB) per idle call. It has
-    no editor view. Registers its idle handler with the host platform. Controller thread. */
-class ChannelBWLimiterController final : public Kmx::EditController2Vu {
+/** Values and texts of the limiter with peak-hold level meters and a gain-reduction display. It
+    has no editor view. Controller thread. */
+class ChannelBWLimiterController final : public ReductionDisplayController {
 public:
-    static constexpr float kDisplayRecoveryStep = 0.03f;
-
     static FUnknown* create(void* context);
 
     ChannelBWLimiterController();
 
-    tresult initialize(FUnknown* context) override;
-    tresult terminate() override;
     /** Peak-hold meter data for both sides. */
     Kmx::VuMeterData* makeMeterData(uint32_t capacity, std::vector<int32_t> ids) override;
-    /** "resetGRMeter" returns the display to no reduction; others as the metering base. */
-    tresult notify(Kmx::IMessage* message) override;
     /** 41 sets the display target; 11 while its value is on resets the held maximum (42). */
     tresult setNormalizedValue(Kmx::ParamId id, Kmx::ParamValue normalized) override;
     /** A reset request of a side's meter data also zeroes its maximum value and the data. */
@@ -33,12 +26,6 @@ public:
     tresult valueToText(Kmx::ParamId id, Kmx::ParamValue normalized, char16_t text[128]) override;
     /** The three generic representations: one cell for the threshold. 1 for other names. */
     tresult getXmlRepresentationStream(const Kmx::RepresentationInfo& info, IBStream* stream);
-
-    float displayTarget() const { return target; }
-
-private:
-    float target = 1.0f;
-    bool idleRegistered = false;
 };
 
 } // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

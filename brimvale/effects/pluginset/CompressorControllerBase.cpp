@@ -1,15 +1,11 @@
 #include "brimvale/effects/pluginset/CompressorControllerBase.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "brimvale/base/Binding/IValue2.h"
 #include "brimvale/effects/pluginset/CharacteristicsData.h"
 #include "brimvale/effects/pluginset/CompressorTable.h"
-#include "brimvale/effects/pluginset/HostPlatform.h"
 #include "brimvale/effects/pluginset/MeterRows.h"
-#include "brimvale/sdk/host/IMessage.h"
-#include "brimvale/sdk/host/IPlatform.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
 
@@ -17,7 +13,6 @@ using namespace Brimvale::Kmx;
 
 namespace {
 
-constexpr const char* kResetReductionMessage = "resetGRMeter";
 constexpr int32_t kResetMaximumId = 42;
 constexpr double kOn = 0.5;
 
@@ -25,19 +20,15 @@ constexpr double kOn = 0.5;
 
 CompressorControllerBase::CompressorControllerBase(const Descriptor* table, int32_t count,
                                                    const std::vector<Descriptor>& meters)
-    : EditController2Vu(table, count, meters.data(), int32_t(meters.size()), kCompressorUnits, 2) {
+    : ReductionDisplayController(table, count, meters.data(), int32_t(meters.size()), kCompressorUnits, 2) {
     setInputMeterRange(kCompressorFirstInputMeter, kMeterChannels, kCompressorInputMax);
     setOutputMeterRange(kCompressorFirstOutputMeter, kMeterChannels, kCompressorOutputMax);
 }
 
 tresult CompressorControllerBase::initialize(FUnknown* context) {
-    const tresult result = EditController2Vu::initialize(context);
+    const tresult result = ReductionDisplayController::initialize(context);
     if (curve == nullptr) curve = new CharacteristicsData(this);
     fillCurveData(*curve, {CharacteristicsData::kThresholdId, CharacteristicsData::kRatioId});
-    if (IPlatform* platform = hostPlatformOf(hostContext())) {
-        idleRegistered = platform->addIdleHandler(this) == kResultOk;
-        platform->release();
-    }
     return result;
 }
 
@@ -46,23 +37,7 @@ tresult CompressorControllerBase::terminate() {
         curve->release();
         curve = nullptr;
     }
-    if (idleRegistered) {
-        if (IPlatform* platform = hostPlatformOf(hostContext())) {
-            platform->removeIdleHandler(this);
-            platform->release();
-        }
-        idleRegistered = false;
-    }
-    return EditController2Vu::terminate();
-}
-
-tresult CompressorControllerBase::notify(IMessage* message) {
-    if (message != nullptr && message->messageId() != nullptr &&
-        std::strcmp(message->messageId(), kResetReductionMessage) == 0) {
-        target = 1.0f;
-        return kResultOk;
-    }
-    return EditController2Vu::notify(message);
+    return ReductionDisplayController::terminate();
 }
 
 void CompressorControllerBase::updateCurve(int32_t id, float normalized) {
@@ -79,28 +54,27 @@ tresult CompressorControllerBase::setNormalizedValue(ParamId id, ParamValue norm
     if (n == CharacteristicsData::kThresholdId || n == CharacteristicsData::kRatioId) {
         Binding::IValue2* value = valueOf(id);
         if (value == nullptr) return kResultFalse;
-        if (std::fabs(double(value->getNormalized()) - normalized) > kCurveTolerance) updateCurve(n, float(normalized));
+        if (std::fabs(double(value->getNormalized()) - normalized) > kCurveTolerance)
+            updateCurve(n, float(normalized));
         return kResultOk;
     }
     if (n == kGainReduction) {
         target = float(normalized);
         return kResultOk;
     }
-    const tresult result = EditController2Vu::setNormalizedValue(id, normalized);
+    const tresult result = ReductionDisplayController::setNormalizedValue(id, normalized);
     if (n == kResetMaximumId) {
         Binding::IValue2* reset = valueOf(id);
         Binding::IValue2* maximum = valueOf(uint32_t(kGainReductionMax));
-        if (reset != nullptr && maximum != nullptr && reset->getNormalized() > kOn) maximum->setNormalizedEx(1.0f, false);
+        if (reset != nullptr && maximum != nullptr && reset->getNormalized() > kOn)
+            maximum->setNormalizedEx(1.0f, false);
     }
     return result;
 }
 
 void CompressorControllerBase::onIdle() {
-    Binding::IValue2* display = valueOf(uint32_t(kGainReduction));
-    if (display == nullptr) return;
     if (resetsWhenMetersStop() && !metersProcessing()) target = 1.0f;
-    const float x = display->getNormalized();
-    display->setNormalizedEx(target - x > kDisplayRecoveryStep ? x + kDisplayRecoveryStep : target, false);
+    moveDisplayTowardTarget(kGainReduction);
 }
 
 } // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE
