@@ -11,12 +11,12 @@
 #include <atomic>
 #include <memory>
 
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Audio/Automator.h"
 #include "Model/Audio/Metronome.h"
 #include "Model/Audio/Trigger.h"
 #include "Model/IO/MidiIO.h"
 #include "Model/Instr/Instrument.h"
-#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiEventRouter.h"
 #include "Model/Project/MidiTrack.h"
@@ -30,18 +30,13 @@
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
+#include "bench/Model/EngineBenchRig.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace tonaro {
 namespace {
 
 constexpr uint8_t kMidiEffects = 4;
-
-class SilentEngine final : public SNEngine {
-public:
-    void start() override {}
-    void stop() override {}
-};
 
 class ConnectedUnitHost final : public SNAudioUnitExt {
 public:
@@ -60,13 +55,12 @@ struct Rig {
     MidiIO midi;
     PWThread clock;
     std::unique_ptr<Sonnery> root = std::make_unique<Sonnery>(Sonnery::Components{
-        std::make_shared<SilentEngine>(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        std::make_shared<bench::SilentEngine>(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
         std::make_shared<ConnectedUnitHost>(), [](double, std::function<void()>) {}});
     Trigger trigger{Trigger::Services{root.get(), &song, &metronome, &settings, &clock}};
     TrackMediator mediator{TrackMediator::Services{&song, &automator, root.get(), &trigger, &midi, &settings,
                                                    &keyboard, nullptr, [this] { return playing.load(); },
-                                                   [] { return false; },
-                                                   nullptr, nullptr}};
+                                                   [] { return false; }, nullptr, nullptr}};
     std::shared_ptr<MidiTrack> track = std::make_shared<MidiTrack>();
     std::atomic<bool> playing{true};
 
@@ -93,7 +87,9 @@ void BM_SequencerNoteThroughFourMidiEffectsToTheInstrument(benchmark::State& sta
     const auto notices = Notices(state.range(0));
     rig.playing = notices != kAtOnce;
     rig.root->setRenderingOffline(notices == kNone);
-    state.SetLabel(notices == kAtOnce ? "notice per note" : notices == kPerFrame ? "notices per frame" : "no notices");
+    state.SetLabel(notices == kAtOnce     ? "notice per note"
+                   : notices == kPerFrame ? "notices per frame"
+                                          : "no notices");
     auto note = std::make_shared<MidiEvent>();
     note->setType(MidiEvent::kNoteOn);
     note->setKey(60);

@@ -16,45 +16,27 @@
 #include <thread>
 #include <vector>
 
-#include "Model/Audio/AudioController.h"
-#include "Model/Audio/Automator.h"
-#include "Model/Audio/Metronome.h"
 #include "Model/Audio/Mixdown.h"
 #include "Model/Audio/Sequencer.h"
-#include "Model/Audio/Trigger.h"
-#include "Model/File/AudioFileConverter.h"
-#include "Model/File/FileManager.h"
-#include "Model/IO/MidiIO.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Sample.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
-#include "Model/Project/TrackMediator.h"
-#include "Model/ViewModels/Settings.h"
-#include "Pixwell/Rendering/PWThread.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Buses/SNRouter.h"
-#include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNAudioFileWriter.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "bench/Model/BenchRegions.h"
-#include "tests/support/TempHome.h"
+#include "bench/Model/EngineBenchRig.h"
 
 namespace tonaro::bench {
 
 inline constexpr uint32_t kMixdownBar = 192;
 inline constexpr uint32_t kMixdownSongTicks = 90 * kMixdownBar; // 3 minutes at 120 bpm
 inline constexpr double kMixdownSongSeconds = 180.0;
-
-/** An engine whose I/O never starts. */
-class SilentEngine final : public SNEngine {
-public:
-    void start() override {}
-    void stop() override {}
-};
 
 /** A mono 16-bit WAV of a quiet sine, loaded into memory. */
 inline std::shared_ptr<SNSound> sineSound(const std::filesystem::path& path, float seconds, float hz) {
@@ -74,25 +56,10 @@ inline std::shared_ptr<SNSound> sineSound(const std::filesystem::path& path, flo
     return sound;
 }
 
-struct MixdownRig {
+struct MixdownRig : EngineRig {
     static constexpr uint32_t kRegionTicks = 4 * kMixdownBar;
     static constexpr uint32_t kNoteSpacing = 12;
 
-    testing::TempHome home;
-    Automator automator;
-    Song song{automator};
-    Metronome metronome;
-    Settings settings;
-    MidiIO midi;
-    PWThread clock;
-    std::unique_ptr<Sonnery> root = std::make_unique<Sonnery>(
-        Sonnery::Components{std::make_shared<SilentEngine>(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, [](double, std::function<void()>) {}});
-    Trigger trigger{Trigger::Services{root.get(), &song, &metronome, &settings, &clock}};
-    FileManager files;
-    AudioController controller{{root.get(), &settings, &automator, &song, &metronome, [] { return false; }}};
-    AudioFileConverter converter;
-    Mixdown mixdown{{root.get(), &song, nullptr, &controller, &converter, &files, &settings, {}, {}}};
     Sequencer transport{{root.get(),
                          &song,
                          &metronome,
@@ -107,22 +74,8 @@ struct MixdownRig {
                          nullptr,
                          nullptr,
                          {}}};
-    TrackMediator mediator{makeMediatorServices()};
+    TrackMediator mediator{mediatorServices([this] { return transport.playing(); })};
     std::vector<std::shared_ptr<SoundLane>> audioTracks;
-
-    TrackMediator::Services makeMediatorServices() {
-        TrackMediator::Services services;
-        services.song = &song;
-        services.automator = &automator;
-        services.sonnery = root.get();
-        services.trigger = &trigger;
-        services.midiIO = &midi;
-        services.settings = &settings;
-        services.audioController = &controller;
-        services.playing = [this] { return transport.playing(); };
-        services.recording = [] { return false; };
-        return services;
-    }
 
     MixdownRig(int audioTrackCount, int midiTrackCount) {
         TrackMediator::setSharedInstanceForTesting(&mediator); // notes reach this rig's trigger

@@ -14,29 +14,17 @@
 #include <thread>
 #include <vector>
 
-#include "Model/Audio/AudioController.h"
-#include "Model/Audio/Automator.h"
-#include "Model/Audio/Metronome.h"
-#include "Model/Audio/Mixdown.h"
 #include "Model/Audio/Sequencer.h"
-#include "Model/Audio/Trigger.h"
-#include "Model/File/AudioFileConverter.h"
-#include "Model/File/FileManager.h"
-#include "Model/IO/MidiIO.h"
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/TrackMediator.h"
-#include "Model/ViewModels/Settings.h"
-#include "Pixwell/Rendering/PWThread.h"
-#include "Sonnery/SNEngine.h"
-#include "Sonnery/Sonnery.h"
 #include "bench/Model/BenchRegions.h"
+#include "bench/Model/EngineBenchRig.h"
 #include "platform/HostTime.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Thread.h"
-#include "tests/support/TempHome.h"
 
 namespace tonaro {
 namespace {
@@ -44,45 +32,9 @@ namespace {
 constexpr int kTracks = 32;
 constexpr uint32_t kNoteSpacing = 12; // a note every sixteenth on every track
 
-/** An engine whose I/O never starts. */
-class SilentEngine final : public SNEngine {
-public:
-    void start() override {}
-    void stop() override {}
-};
-
-struct Rig {
-    testing::TempHome home; // the mixdown's file manager and temporary folder
-    Automator automator;
-    Song song{automator};
-    Metronome metronome;
-    Settings settings;
-    MidiIO midi;
-    PWThread clock;
-    std::unique_ptr<Sonnery> root = std::make_unique<Sonnery>(Sonnery::Components{
-        std::make_shared<SilentEngine>(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        [](double, std::function<void()>) {}});
-    Trigger trigger{Trigger::Services{root.get(), &song, &metronome, &settings, &clock}};
-    FileManager files;
-    AudioController controller{{root.get(), &settings, &automator, &song, &metronome, [] { return false; }}};
-    AudioFileConverter converter;
-    Mixdown mixdown{{root.get(), &song, nullptr, &controller, &converter, &files, &settings, {}, {}}};
+struct Rig : bench::EngineRig {
     Sequencer* transport = nullptr; // set by the benchmark that runs one
-    TrackMediator mediator{makeMediatorServices()};
-
-    TrackMediator::Services makeMediatorServices() {
-        TrackMediator::Services services;
-        services.song = &song;
-        services.automator = &automator;
-        services.sonnery = root.get();
-        services.trigger = &trigger;
-        services.midiIO = &midi;
-        services.settings = &settings;
-        services.audioController = &controller;
-        services.playing = [this] { return transport && transport->playing(); };
-        services.recording = [] { return false; };
-        return services;
-    }
+    TrackMediator mediator{mediatorServices([this] { return transport && transport->playing(); })};
 
     explicit Rig(uint32_t lengthTicks) {
         TrackMediator::setSharedInstanceForTesting(&mediator); // notes reach this rig's engine
@@ -139,7 +91,8 @@ void tickStartJitter(benchmark::State& state) {
             if (!sequencer || !sequencer->playbackThreadRunning()) return;
             const uint64_t now = platform::hostTime();
             const int64_t done = int64_t(rig.song.cursor()) - sequencer->playbackStartCursor();
-            const uint64_t due = sequencer->playbackStartTime() + Sequencer::nanosecondsPerTick(120, 48) * uint64_t(done);
+            const uint64_t due =
+                sequencer->playbackStartTime() + Sequencer::nanosecondsPerTick(120, 48) * uint64_t(done);
             std::lock_guard<std::mutex> lock(mutex);
             lateness.push_back(int64_t(now) - int64_t(due));
         };
@@ -185,7 +138,8 @@ void offlineBlockOverhead(benchmark::State& state) {
         rig.mixdown.start();
         while (rig.mixdown.running())
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double blocks = double(rig.mixdown.renderedFrames()) / Sequencer::kOfflineBlockFrames;
         state.SetIterationTime(elapsed);
         state.counters["blocks"] = blocks;

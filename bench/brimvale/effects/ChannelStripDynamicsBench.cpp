@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "bench/brimvale/effects/PrimeStereo.h"
 #include "bench/brimvale/effects/RealTimePercent.h"
 #include "brimvale/effects/pluginset/ChannelGateAlgo.h"
 #include "brimvale/effects/pluginset/ChannelGateTable.h"
@@ -40,7 +41,8 @@ struct Signal {
         for (int32_t k = 0; k < kFrames; ++k, ++t) {
             seed = seed * 1664525u + 1013904223u;
             const double noise = double(seed >> 8) / double(1u << 24) - 0.5;
-            const double x = amplitude * (std::sin(2.0 * std::numbers::pi * 220.0 * double(t) / kRate) + 0.1 * noise);
+            const double x =
+                amplitude * (std::sin(2.0 * std::numbers::pi * 220.0 * double(t) / kRate) + 0.1 * noise);
             left[size_t(k)] = float(x);
             right[size_t(k)] = float(0.7 * x);
         }
@@ -52,15 +54,9 @@ void reportRealTime(benchmark::State& state, double seconds = kBlockSeconds) {
     reportRealTimePercent(state, seconds);
 }
 
-template <class Algorithm> void prime(Algorithm& algorithm) {
-    algorithm.initialize();
-    algorithm.setChannelCounts(2, 2, 0);
-    algorithm.setProcessing(true);
-}
-
 void InputFilterBothCuts48dB(benchmark::State& state) {
     ChannelInput input(kFrames, kRate);
-    prime(input);
+    primeStereo(input);
     input.setParameter(ChannelInput::kLowCutSlope, 4.0);
     input.setParameter(ChannelInput::kHighCutSlope, 4.0);
     input.setParameter(ChannelInput::kLowCutFrequency, 80.0);
@@ -84,7 +80,7 @@ BENCHMARK(InputFilterBothCuts48dB);
 /** Nothing to do: the block is one copy per channel. */
 void InputFilterIdle(benchmark::State& state) {
     ChannelInput input(kFrames, kRate);
-    prime(input);
+    primeStereo(input);
     input.setParameter(ChannelInput::kGain, 0.0);
     Signal signal;
     std::vector<float> left(kFrames), right(kFrames);
@@ -110,7 +106,7 @@ std::span<const Brimvale::Param::ParameterDescriptor> compressorRows() {
 
 void NoiseGateWithSideChainFilter(benchmark::State& state) {
     ChannelGateAlgo gate(kFrames, kRate);
-    prime(gate);
+    primeStereo(gate);
     setDefaults(gate, Brimvale::PluginSet::DynamicsPlugin::kChannelGateAccessorTable);
     gate.setParameter(ChannelGateAlgo::kSideChainOn, 1.0);
     Signal signal;
@@ -125,7 +121,7 @@ BENCHMARK(NoiseGateWithSideChainFilter);
 
 void CompressorLookAheadSoftKnee(benchmark::State& state) {
     CompressorAlgo compressor(kFrames, kRate);
-    prime(compressor);
+    primeStereo(compressor);
     setDefaults(compressor, compressorRows());
     compressor.setParameter(CompressorAlgo::kSoftKnee, 1.0);
     Signal signal;
@@ -145,8 +141,8 @@ void DecayToSilence(benchmark::State& state) {
     const double decay = std::pow(0.5, kBlockSeconds / 0.1);
     auto compressor = std::make_unique<CompressorAlgo>(kFrames, kRate);
     auto gate = std::make_unique<ChannelGateAlgo>(kFrames, kRate);
-    prime(*compressor);
-    prime(*gate);
+    primeStereo(*compressor);
+    primeStereo(*gate);
     setDefaults(*compressor, compressorRows());
     setDefaults(*gate, Brimvale::PluginSet::DynamicsPlugin::kChannelGateAccessorTable);
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/brimvale/effects/PrimeStereo.h"
 #include "bench/brimvale/effects/RealTimePercent.h"
 #include "brimvale/effects/pluginset/ChSaturatorTube.h"
 #include "brimvale/effects/pluginset/ChannelSaturator.h"
@@ -36,15 +37,9 @@ void reportRealTime(benchmark::State& state) {
     reportRealTimePercent(state, kFrames / kRate);
 }
 
-template <class Algorithm> void prime(Algorithm& algorithm) {
-    algorithm.initialize();
-    algorithm.setChannelCounts(2, 2, 0);
-    algorithm.setProcessing(true);
-}
-
 void TapeDualOversampled8x(benchmark::State& state) {
     ChannelSaturator tape(kFrames, kRate);
-    prime(tape);
+    primeStereo(tape);
     tape.setParameter(ChannelSaturator::kMode, 1.0);
     tape.setParameter(ChannelSaturator::kOversampling, 1.0);
     tape.setParameter(ChannelSaturator::kDrive, 12.0);
@@ -61,7 +56,7 @@ BENCHMARK(TapeDualOversampled8x);
 
 void TubeOversampled8x(benchmark::State& state) {
     ChSaturatorTube tube(kFrames, kRate);
-    prime(tube);
+    primeStereo(tube);
     tube.setParameter(ChSaturatorTube::kOversampling, 1.0);
     tube.setParameter(ChSaturatorTube::kDrive, 6.0);
     tube.setParameter(ChSaturatorTube::kLowFreq, -3.0);

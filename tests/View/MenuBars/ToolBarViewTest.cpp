@@ -116,6 +116,15 @@ std::shared_ptr<MidiRegion> addSelectedMidiRegion(uint32_t pos = 192) {
     return region;
 }
 
+/** The default template with a selected MIDI region, split at the cursor by the button's action. */
+void splitASelectedRegionOfTheTemplate(ToolBarRig& rig) {
+    ASSERT_TRUE(Project::sharedInstance().loadDefaultTemplate());
+    addSelectedMidiRegion();
+    song().setCursor(192 + 96);
+    rig.bar->splitBtnTouched();
+    rig.settle();
+}
+
 TEST(ToolBarView, ButtonsFormFiveGroupsWithGapsOnlyWhenTheBarHasRoom) {
     struct Case {
         double width;
@@ -341,11 +350,7 @@ TEST(ToolBarView, UndoRestoresTheStepAndNamesItUnderTheBar) {
 
 TEST(ToolBarView, AFailedRedoShowsItsErrorPopup) {
     ToolBarRig rig;
-    ASSERT_TRUE(Project::sharedInstance().loadDefaultTemplate());
-    addSelectedMidiRegion();
-    song().setCursor(192 + 96);
-    rig.bar->splitBtnTouched();
-    rig.settle();
+    ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig));
     ASSERT_FALSE(Project::sharedInstance().undoManager().hasRedo());
     rig.bar->redoBtnTouched(); // as a notice or a touch that beat the button's update would
     rig.settle();
@@ -378,11 +383,7 @@ TEST(ToolBarView, WhileRecordingRedoIsOffAndAnUndoFirstEndsTheRecording) {
 
 TEST(ToolBarView, AnUndoWhileAnotherRunsIsDropped) {
     ToolBarRig rig;
-    ASSERT_TRUE(Project::sharedInstance().loadDefaultTemplate());
-    addSelectedMidiRegion();
-    song().setCursor(192 + 96);
-    rig.bar->splitBtnTouched();
-    rig.settle();
+    ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig));
     const uint32_t cursor = Project::sharedInstance().undoManager().cursor();
     Project::sharedInstance().setUndoRedoActive(true);
     rig.bar->undoBtnTouched();
