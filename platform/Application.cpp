@@ -121,7 +121,8 @@ void Application::injectTouches(const std::vector<WheelGesture::FingerChange>& c
     std::vector<Touch*> changed;
     for (size_t i = 0; i < changes.size(); ++i) {
         const WheelGesture::FingerChange& change = changes[i];
-        if (Touch* touch = applyTouchChange(change.id, change.phase, change.location)) changed.push_back(touch);
+        if (Touch* touch = applyTouchChange(change.id, change.phase, change.location))
+            changed.push_back(touch);
         if (i + 1 == changes.size() || changes[i + 1].phase != change.phase) {
             deliverTouches(change.phase, changed);
             changed.clear();
