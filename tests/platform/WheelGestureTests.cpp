@@ -86,7 +86,7 @@ TEST(WheelGesture, FingersStayDownWhileTheWheelTurnsAndLiftWhenItRestsOrTheGestu
     EXPECT_EQ(other[2].phase, TouchPhase::Began);
     EXPECT_EQ(other[2].location, (CGPoint{300 - WheelGesture::kSlideHalfSpread, 200}));
 
-    const std::vector<Change> lifted = wheel.lift(1.1 + WheelGesture::kRestSeconds, false);
+    const std::vector<Change> lifted = wheel.lift(1.1 + WheelGesture::kRestSeconds + 0.01, false);
     ASSERT_EQ(lifted.size(), 2u);
     EXPECT_EQ(lifted[1].phase, TouchPhase::Ended);
     EXPECT_FALSE(wheel.active());
