@@ -62,14 +62,17 @@ void DemoRun::run() {
         if (!FactoryContent::hasDemoTracks(project)) {
             ok = FactoryContent::addDemoTracks(project, FileManager::sharedInstance().tempDir() / "factory");
             if (ok) project.save();
+        } else if (FactoryContent::disarmTracks(project.song())) {
+            project.save();
         }
     }
     if (ok) showWholeSong();
     ok = ok && playForAWhile();
     ok = ok && writeScreenshot(screenshot);
     if (ok) std::printf("Tonaro: screenshot %s\n", screenshot.c_str());
-    ok = ok && writeMixdown(mixdown);
-    if (ok) std::printf("Tonaro: mixdown %s\n", mixdown.c_str());
+    const std::optional<std::filesystem::path> written = ok ? writeMixdown(mixdown) : std::nullopt;
+    ok = ok && written;
+    if (ok) std::printf("Tonaro: mixdown %s\n", written->c_str());
     std::fflush(stdout);
     exitCode_ = ok ? 0 : kFailed;
     platform::Application::shared().terminate(exitCode_);
@@ -120,21 +123,23 @@ bool DemoRun::writeScreenshot(const std::filesystem::path& path) {
     return true;
 }
 
-bool DemoRun::writeMixdown(const std::filesystem::path& path) {
+std::optional<std::filesystem::path> DemoRun::writeMixdown(const std::filesystem::path& path) {
     Mixdown& mixdown = Mixdown::sharedInstance();
     mixdown.setPath(path.string());
     mixdown.setRangeEnabled(false);
     mixdown.start();
     if (!mixdown.running()) {
         std::fprintf(stderr, "demo: mixdown did not start: %s\n", path.c_str());
-        return false;
+        return std::nullopt;
     }
     const bool finished = waitFor([&] { return !mixdown.running(); }, kMixdownTimeoutSeconds);
-    if (!finished || !std::filesystem::exists(path)) {
-        std::fprintf(stderr, "demo: mixdown not written: %s\n", path.c_str());
-        return false;
+    // An earlier file of the name is kept: the mixdown then took a numbered name.
+    const std::filesystem::path written = mixdown.path();
+    if (!finished || !std::filesystem::exists(written)) {
+        std::fprintf(stderr, "demo: mixdown not written: %s\n", written.c_str());
+        return std::nullopt;
     }
-    return true;
+    return written;
 }
 
 } // namespace tonaro

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace tonaro {
@@ -40,7 +41,8 @@ private:
     bool playForAWhile() const;
     void showWholeSong() const;
     static bool writeScreenshot(const std::filesystem::path& path);
-    static bool writeMixdown(const std::filesystem::path& path);
+    /** The file written: `path`, or a numbered name beside it when `path` exists. */
+    static std::optional<std::filesystem::path> writeMixdown(const std::filesystem::path& path);
 
     AppDelegate& delegate_;
     std::thread thread_;

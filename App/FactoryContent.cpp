@@ -105,6 +105,7 @@ std::shared_ptr<MidiRegion> melodyRegion(uint32_t ticks) {
     auto region = std::make_shared<MidiRegion>();
     region->setPos(0);
     region->setLength(ticks);
+    region->setName(std::string(FactoryContent::kKeysName), false);
     for (uint32_t tick = 0, n = 0; tick < ticks; tick += kEighth, ++n) {
         auto note = std::make_shared<MidiNote>();
         note->setPos(tick);
@@ -182,6 +183,16 @@ bool FactoryContent::writeMetronomeInstrument(const std::filesystem::path& path,
     return InstrFileIO().writeInstr(&instr, path.string(), false);
 }
 
+bool FactoryContent::disarmTracks(Song& song) {
+    bool changed = false;
+    platform::MonitorGuard lock(song.tracksLock());
+    for (const std::shared_ptr<TrackTemplate>& track : song.tracks()) {
+        changed = changed || track->armed();
+        track->setArmed(false);
+    }
+    return changed;
+}
+
 bool FactoryContent::hasDemoTracks(const Project& project) {
     for (const std::filesystem::path& file :
          FileManager::sharedInstance().getProjectAudioFilePaths(project.projectFileName()))
@@ -205,7 +216,10 @@ bool FactoryContent::addDemoTracks(Project& project, const std::filesystem::path
             project.addAudioFile(loop.string(), repeat * kLoopTicks, number, true, false);
     }
     project.song().setLength(std::max(project.song().length(), kLoopRepeats * kLoopTicks));
-    return addDemoMelody(project, folder);
+    const bool added = addDemoMelody(project, folder);
+    // Selecting a new track arms it; a first Record must not overwrite the demo.
+    disarmTracks(project.song());
+    return added;
 }
 
 bool FactoryContent::addDemoMelody(Project& project, const std::filesystem::path& folder) {

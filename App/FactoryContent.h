@@ -7,6 +7,7 @@
 namespace tonaro {
 
 class Project;
+class Song;
 
 /** The demo content the app makes for itself from generated sounds: a drum loop and a
     chord loop, placed on audio tracks of the open project, and a melody that the song's
@@ -35,6 +36,8 @@ public:
         project's song, repeated, then adds the melody; false when a loop could not be made
         or placed or the melody's instrument could not be made. */
     static bool addDemoTracks(Project& project, const std::filesystem::path& folder);
+    /** Takes the record arm off every track of the song; true when one was armed. */
+    static bool disarmTracks(Song& song);
     /** The open project already holds the demo loops. */
     static bool hasDemoTracks(const Project& project);
     /** Writes the demo instrument's tone (at kKeysBaseKey) likewise. */

@@ -69,16 +69,16 @@ void Application::terminate(int exitCode) {
     RunLoop::main().stop();
 }
 
-void Application::injectTouch(uint64_t id, TouchPhase phase, CGPoint location) {
+Touch* Application::applyTouchChange(uint64_t id, TouchPhase phase, CGPoint location) {
     auto it = touches_.find(id);
     if (phase == TouchPhase::Began) {
-        if (it != touches_.end()) return; // already down
+        if (it != touches_.end()) return nullptr; // already down
         auto touch = std::make_unique<Touch>();
         touch->hash = id;
         touch->previousLocation = location;
         it = touches_.emplace(id, std::move(touch)).first;
     } else if (it == touches_.end()) {
-        return;
+        return nullptr;
     }
     Touch& touch = *it->second;
     if (phase != TouchPhase::Began) touch.previousLocation = touch.location;
@@ -86,25 +86,60 @@ void Application::injectTouch(uint64_t id, TouchPhase phase, CGPoint location) {
     touch.phase = phase;
     touch.timestamp = monotonicSeconds();
     touch.view = rootView_;
-    if (rootView_) {
-        const View::Touches changed{&touch};
+    return &touch;
+}
+
+void Application::deliverTouches(TouchPhase phase, const std::vector<Touch*>& changed) {
+    if (rootView_ && !changed.empty()) {
+        const View::Touches touches(changed.begin(), changed.end());
         switch (phase) {
         case TouchPhase::Began:
-            rootView_->touchesBegan(changed);
+            rootView_->touchesBegan(touches);
             break;
         case TouchPhase::Moved:
         case TouchPhase::Stationary:
-            rootView_->touchesMoved(changed);
+            rootView_->touchesMoved(touches);
             break;
         case TouchPhase::Ended:
-            rootView_->touchesEnded(changed);
+            rootView_->touchesEnded(touches);
             break;
         case TouchPhase::Cancelled:
-            rootView_->touchesCancelled(changed);
+            rootView_->touchesCancelled(touches);
             break;
         }
     }
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(id);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+        for (const Touch* touch : changed)
+            touches_.erase(touch->hash);
+}
+
+void Application::injectTouch(uint64_t id, TouchPhase phase, CGPoint location) {
+    injectTouches({{id, phase, location}});
+}
+
+void Application::injectTouches(const std::vector<WheelGesture::FingerChange>& changes) {
+    std::vector<Touch*> changed;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const WheelGesture::FingerChange& change = changes[i];
+        if (Touch* touch = applyTouchChange(change.id, change.phase, change.location))
+            changed.push_back(touch);
+        if (i + 1 == changes.size() || changes[i + 1].phase != change.phase) {
+            deliverTouches(change.phase, changed);
+            changed.clear();
+        }
+    }
+}
+
+void Application::wheelTurned(double x, double y, bool flipped) {
+    if (flipped) {
+        x = -x;
+        y = -y;
+    }
+    int px = 0, py = 0;
+    SDL_GetMouseState(&px, &py);
+    const SDL_Keymod mods = SDL_GetModState();
+    injectTouches(wheel_.turn(CGPointMake(px, py), x, y, (mods & KMOD_SHIFT) != 0, (mods & KMOD_CTRL) != 0,
+                              monotonicSeconds()));
 }
 
 bool Application::pumpEvents() {
@@ -120,9 +155,15 @@ bool Application::pumpEvents() {
         case SDL_QUIT:
             keepRunning = false;
             break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID)
+                wheelTurned(event.wheel.x, event.wheel.y, event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED);
+            break;
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                injectTouches(wheel_.lift(monotonicSeconds(), true)); // a click ends a wheel gesture
                 injectTouch(kMouseTouchId, TouchPhase::Began, CGPointMake(event.button.x, event.button.y));
+            }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.state & SDL_BUTTON_LMASK))
@@ -147,6 +188,7 @@ bool Application::pumpEvents() {
             break;
         }
     }
+    injectTouches(wheel_.lift(monotonicSeconds(), false));
     if (rootView_) rootView_->layoutIfNeeded();
     return keepRunning;
 }

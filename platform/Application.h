@@ -10,6 +10,7 @@
 #include "platform/Geometry.h"
 #include "platform/RunLoop.h"
 #include "platform/Touch.h"
+#include "platform/WheelGesture.h"
 
 namespace platform {
 
@@ -54,6 +55,9 @@ public:
         finger; Began starts a touch, Moved moves it, Ended and Cancelled finish it.
         Changes of an unknown touch other than Began are ignored. */
     void injectTouch(uint64_t id, TouchPhase phase, CGPoint location);
+    /** Several changes at once: each run of one phase reaches the root view as one event
+        that carries all its touches, so a two-finger move arrives whole. */
+    void injectTouches(const std::vector<WheelGesture::FingerChange>& changes);
     /** Number of touches that have begun and not finished. */
     size_t activeTouchCount() const { return touches_.size(); }
 
@@ -66,7 +70,13 @@ private:
 
     std::unique_ptr<Window> window_;
     View* rootView_ = nullptr;
+    /** The touch `id` after the change, or nullptr for a change of an unknown touch. */
+    Touch* applyTouchChange(uint64_t id, TouchPhase phase, CGPoint location);
+    void deliverTouches(TouchPhase phase, const std::vector<Touch*>& changed);
+    void wheelTurned(double x, double y, bool flipped);
+
     std::map<uint64_t, std::unique_ptr<Touch>> touches_;
+    WheelGesture wheel_;
     int exitCode_ = 0;
 };
 

@@ -213,24 +213,26 @@ bool GLContext::present(Drawable& drawable) {
         drawable.didPresent(nullptr);
         return true;
     }
-    copyToWindow(drawable);
     Image captured;
     const bool capture = drawable.capturesPresentedFrames();
-    if (capture) captured = readPixels(0, 0, drawable.pixelWidth(), drawable.pixelHeight());
+    copyToWindow(drawable, capture ? &captured : nullptr);
     swap(drawable);
     drawable.didPresent(capture ? &captured : nullptr);
     return true;
 }
 
-void GLContext::copyToWindow(Drawable& drawable) {
+void GLContext::copyToWindow(Drawable& drawable, Image* captured) {
     // The bound framebuffer's picture goes into a texture that a quad draws into the
     // window's framebuffer; the caller's framebuffer, matrices and texture are restored.
     const auto& ext = GLExtensions::get();
     const int w = drawable.pixelWidth(), h = drawable.pixelHeight();
     Image frame = readPixels(0, 0, w, h); // rows top first
-    GLint framebuffer = 0, texture = 0;
+    GLint framebuffer = 0, texture = 0, arrayBuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &framebuffer);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    const GLboolean blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
+    const GLboolean colorArray = glIsEnabled(GL_COLOR_ARRAY);
     if (!presentTexture_) glGenTextures(1, &presentTexture_);
     glBindTexture(GL_TEXTURE_2D, presentTexture_);
     const int tw = nextPowerOfTwo(w), th = nextPowerOfTwo(h);
@@ -256,6 +258,11 @@ void GLContext::copyToWindow(Drawable& drawable) {
     const GLfloat u = GLfloat(w) / GLfloat(tw), v = GLfloat(h) / GLfloat(th);
     const GLfloat vertices[] = {-1, 1, 1, 1, -1, -1, 1, -1};
     const GLfloat coords[] = {0, 0, u, 0, 0, v, u, v};
+    // The quad's arrays are in client memory: a bound vertex buffer would be read instead.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisableClientState(GL_COLOR_ARRAY);
     glEnable(GL_TEXTURE_2D);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -263,6 +270,11 @@ void GLContext::copyToWindow(Drawable& drawable) {
     glTexCoordPointer(2, GL_FLOAT, 0, coords);
     glColor4f(1, 1, 1, 1);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (captured) *captured = readPixels(0, 0, w, h);
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
+    if (blend) glEnable(GL_BLEND);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    if (colorArray) glEnableClientState(GL_COLOR_ARRAY);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

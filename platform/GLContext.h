@@ -78,7 +78,9 @@ protected:
     virtual void swap(Drawable& drawable) = 0;
 
 private:
-    void copyToWindow(Drawable& drawable);
+    /** Draws the bound framebuffer's picture into the window's; `captured`, when given,
+        receives what the window then holds. */
+    void copyToWindow(Drawable& drawable, Image* captured);
 
     Api api_;
     uint32_t presentTexture_ = 0; // window presents: the streaming texture

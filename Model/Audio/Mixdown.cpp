@@ -359,6 +359,7 @@ void Mixdown::finish() {
         failPass(tempPath, "the file could not be moved into place", run);
         return;
     }
+    if (last) setPath(target.string()); // the name taken beside an earlier file
     endPass(last, true, run);
 }
 

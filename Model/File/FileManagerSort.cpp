@@ -260,6 +260,7 @@ bool FileManager::updateFactoryFiles() {
     const Path archives = factoryArchiveDir_.empty() ? platform::Bundle::main().path() : factoryArchiveDir_;
     Settings& settings = Settings::sharedInstance();
     bool sortNeeded = false;
+    std::vector<std::string> missing;
     for (const FactoryStep& step : factorySteps()) {
         const bool folderMissing = step.requiredFolder && !itemExists(step.requiredFolder(*this));
         if (settings.getIntForKey(step.key) >= step.version && !folderMissing) continue;
@@ -273,13 +274,20 @@ bool FileManager::updateFactoryFiles() {
             createDir(destination);
             const Path file = archives / (std::string(archive.name) + "." + kFactoryArchiveType);
             const bool unpacked = unzipFile(file, destination, true, step.effectPresets) == kZipOK;
-            if (!unpacked) std::fprintf(stderr, "factory content not installed: %s\n", file.c_str());
+            if (!unpacked) missing.push_back(file.filename().string());
             if (i == 0 || !step.firstDecides) succeeded = succeeded && unpacked;
         }
         if (!succeeded) continue;
         if (step.effectPresets) installEffectPresets(step.archives[0].destination(*this));
         settings.setObject(platform::PropertyList(step.version), step.key);
         sortNeeded = true;
+    }
+    if (!missing.empty()) {
+        std::string names;
+        for (const std::string& name : missing)
+            names += (names.empty() ? "" : ", ") + name;
+        std::fprintf(stderr, "factory content not installed: %zu archives missing or unreadable in %s: %s\n", missing.size(),
+                     archives.c_str(), names.c_str());
     }
     if (sortNeeded) {
         autoSortFilesInDocumentsDir();

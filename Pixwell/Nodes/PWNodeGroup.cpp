@@ -98,8 +98,9 @@ std::vector<std::shared_ptr<PWNodeTemplate>> PWNodeGroup::nodes() const {
 void PWNodeGroup::sortNodes() {
     {
         platform::SemaphoreGuard guard(nodesLock_);
-        std::sort(nodes_.begin(), nodes_.end(),
-                  [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
+        // Siblings of equal z keep the order they were added in (a backdrop added first stays below).
+        std::stable_sort(nodes_.begin(), nodes_.end(),
+                         [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
         requireSorting_ = false;
     }
     requestRendering();

@@ -266,8 +266,8 @@ void Pixwell::removeGroup(PWNodeGroup* group) {
 
 void Pixwell::sortGroups() {
     platform::SemaphoreGuard guard(groupsLock_);
-    std::sort(groups_.begin(), groups_.end(),
-              [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
+    std::stable_sort(groups_.begin(), groups_.end(), // equal z: the order they were added in
+                     [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
     requireGroupSorting_ = false;
     renderThread_.setRequireRendering(true);
 }

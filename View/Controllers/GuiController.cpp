@@ -1,5 +1,6 @@
 #include "View/Controllers/GuiController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Pixwell/Nodes/PWNodeGroup.h"
@@ -18,6 +19,7 @@
 #include "View/Popup/PopupTimeStretch.h"
 #include "View/Sampler/SamplerEditorView.h"
 #include "View/TrackList/DragAndDropView.h"
+#include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
 #include "View/Trovary/TrovaryView.h"
 
@@ -93,11 +95,34 @@ void GuiController::wireViews() {
     }
 }
 
+std::vector<GuiController::BottomPanel> GuiController::bottomPanels() const {
+    std::vector<BottomPanel> panels;
+    const auto add = [&](ViewTemplate* view, uint32_t capEntry) {
+        if (view) panels.push_back({view, capEntry});
+    };
+    add(views_.trovaryView.get(), kTrovaryCapEntry);
+    add(views_.midiEditorView.get(), kMidiEditorCapEntry);
+    add(views_.audioEditorView.get(), kAudioEditorCapEntry);
+    add(views_.automationEditorView.get(), kAutomationEditorCapEntry);
+    return panels;
+}
+
+float GuiController::bottomOfArrangeView() const {
+    float bottom = 0.0f;
+    for (const BottomPanel& panel : bottomPanels()) {
+        PWNodeGroup* group = panel.view->rootGroup();
+        if (!group || !group->visible()) continue;
+        const double cap = constants_.getSize(panel.capEntry).height;
+        bottom = std::max(bottom, float(group->frame().origin.y + std::min(group->size().height, cap)));
+    }
+    return bottom;
+}
+
 void GuiController::updateLayout() {
     const double menuH = constants_.getSize(GuiConstants::kMenuBarHeightEntry).height;
-    // No inspector and no bottom panel yet: the arrange view starts at x 0 and y 0.
+    // No inspector yet: the arrange view starts at x 0.
     const double inspX = 0, inspW = 0;
-    const float bottom = 0.0f;
+    const float bottom = bottomOfArrangeView();
     const platform::CGSize screen = pixwell_.screenSize();
     const double toolY = views_.toolBarView && views_.toolBarView->rootGroup()
                              ? views_.toolBarView->rootGroup()->position().y
@@ -109,13 +134,36 @@ void GuiController::updateLayout() {
     if (views_.dragAndDropView) views_.dragAndDropView->setFrame({{0, 0}, screen});
 }
 
+bool GuiController::isLayoutAnimating() const {
+    for (ViewTemplate* view : {views_.toolBarView.get(), static_cast<ViewTemplate*>(views_.trovaryView.get()),
+                               static_cast<ViewTemplate*>(views_.midiEditorView.get()),
+                               static_cast<ViewTemplate*>(views_.audioEditorView.get()),
+                               static_cast<ViewTemplate*>(views_.automationEditorView.get())})
+        if (view && view->rootGroup() && view->rootGroup()->areAnimationsActive()) return true;
+    return false;
+}
+
 void GuiController::preRender() {
     // Layout follows animating views frame by frame and settles once after the last one.
-    if (!layoutSettled_) {
+    if (isLayoutAnimating()) {
+        layoutSettled_ = false;
+        updateLayout();
+    } else if (!layoutSettled_) {
         layoutSettled_ = true;
         updateLayout();
     }
+    scrollRulers();
     levelMetering();
+}
+
+void GuiController::scrollRulers() {
+    const auto step = [](SongRulerNode* ruler) {
+        if (ruler && ruler->scrolling()) ruler->scroll();
+    };
+    if (views_.trackListView) step(views_.trackListView->ruler());
+    if (views_.midiEditorView && views_.midiEditorView->visible()) step(views_.midiEditorView->ruler());
+    if (views_.automationEditorView && views_.automationEditorView->visible())
+        step(views_.automationEditorView->ruler());
 }
 
 void GuiController::levelMetering() {

@@ -58,6 +58,12 @@ public:
     GuiController(const GuiController&) = delete;
     GuiController& operator=(const GuiController&) = delete;
 
+    /** Layout entries whose height caps how far a bottom panel pushes the arrange view up. */
+    static constexpr uint32_t kTrovaryCapEntry = 1054;
+    static constexpr uint32_t kMidiEditorCapEntry = 986;
+    static constexpr uint32_t kAudioEditorCapEntry = 1004;
+    static constexpr uint32_t kAutomationEditorCapEntry = 1025;
+
     /** Render thread. Once per frame. */
     void preRender() override;
     /** Places the menu bar and the arrange view; also on "updateScreenLayout". */
@@ -81,7 +87,20 @@ public:
 private:
     enum class Phase { Began, Moved, Ended };
 
+    struct BottomPanel {
+        ViewTemplate* view;
+        uint32_t capEntry;
+    };
+
     static Views createViews();
+    /** The panels that slide in from the bottom, with the entries of their caps. */
+    std::vector<BottomPanel> bottomPanels() const;
+    /** The top of the highest visible bottom panel, each counted up to its cap. */
+    float bottomOfArrangeView() const;
+    /** A view whose frame the layout follows is animating. */
+    bool isLayoutAnimating() const;
+    /** Render thread. One step of each ruler's animated range change. */
+    void scrollRulers();
     /** Gives the views their peers. */
     void wireViews();
     /** The media browser while it claims every touch: true when it took the touch. */

@@ -69,8 +69,10 @@ void SharedAppServices::autoSortDocuments() {
 }
 
 void SharedAppServices::createInstruments() {
-    // The library creates its instruments on use; the metronome clicks on output bus 1.
-    InstrLibrary::sharedInstance().metronome();
+    // The instruments of the bundle and the user's own, so that a project finds the ones it uses.
+    InstrLibrary& library = InstrLibrary::sharedInstance();
+    library.createAllInstruments();
+    library.metronome();
 }
 
 void SharedAppServices::createProject() {

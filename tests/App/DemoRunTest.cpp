@@ -61,5 +61,52 @@ TEST(DemoRun, AHeadlessStartWritesAScreenshotAndAMixdownThatIsNotSilent) {
     EXPECT_NE(out.find(wav.string()), std::string::npos) << "and the mixdown";
 }
 
+/** Samples of a 16-bit PCM file. */
+std::vector<int16_t> samplesOf(const fs::path& path) {
+    platform::OSStatus status = 0;
+    auto file = platform::AudioFile::open(path, status);
+    if (!file || file->dataFormat().mBitsPerChannel != 16) return {};
+    std::vector<int16_t> samples(file->dataByteCount() / 2);
+    uint32_t bytes = uint32_t(samples.size() * 2);
+    file->readBytes(0, bytes, samples.data());
+    return samples;
+}
+
+TEST(DemoRun, ASecondRunReloadsTheDemoSongAndPlaysItAsTheFirstDid) {
+    testing::TempHome home;
+    const auto run = [&](const char* log) {
+        const std::string command = std::string("TONARO_VIDEO=headless ASAN_OPTIONS=detect_leaks=0 '") +
+                                    TONARO_APP_PATH + "' > '" + (home.path() / log).string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::string out((std::istreambuf_iterator<char>(std::ifstream(home.path() / log).rdbuf())), {});
+        EXPECT_EQ(status, 0) << out;
+        return out;
+    };
+    run("first.txt");
+    const std::string second = run("second.txt");
+
+    // The first mixdown is kept; the second takes the next free name and says so.
+    const fs::path first = home.path() / DemoRun::kMixdownName;
+    const fs::path next = home.path() / "demo-mixdown (1).wav";
+    ASSERT_TRUE(fs::exists(first));
+    ASSERT_TRUE(fs::exists(next));
+    EXPECT_NE(second.find("mixdown " + next.string()), std::string::npos) << second;
+    // The reloaded song plays the melody on its sampler instrument as before: the same mix.
+    const std::vector<int16_t> a = samplesOf(first), b = samplesOf(next);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    double difference = 0, energy = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        difference += std::pow(double(a[i]) - b[i], 2);
+        energy += std::pow(double(a[i]), 2);
+    }
+    EXPECT_LT(difference, energy * 1e-4) << "the second mixdown differs from the first";
+    // One line for all missing factory archives.
+    size_t lines = 0;
+    for (size_t at = second.find("factory content"); at != std::string::npos; at = second.find("factory content", at + 1))
+        ++lines;
+    EXPECT_LE(lines, 1u) << second;
+}
+
 } // namespace
 } // namespace tonaro

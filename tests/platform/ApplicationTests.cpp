@@ -23,9 +23,11 @@ public:
     void touchesEnded(const Touches& t) override { record(t); }
     void touchesCancelled(const Touches& t) override { record(t); }
     std::vector<Event> events;
+    std::vector<size_t> eventSizes; // touches per event
 
 private:
     void record(const Touches& touches) {
+        eventSizes.push_back(touches.size());
         for (const Touch* t : touches)
             events.push_back({t->phase, t->location, t->previousLocation, t->view});
     }
@@ -52,6 +54,26 @@ TEST(Application, InjectedTouchesReachTheRootViewWithTheirPreviousLocation) {
     EXPECT_EQ(view.events[2].phase, TouchPhase::Ended);
     EXPECT_EQ(view.events[2].previous, (CGPoint{15, 25}));
     EXPECT_EQ(view.events[2].view, &view);
+}
+
+TEST(Application, ChangesInjectedTogetherArriveAsOneEventPerPhase) {
+    Application& app = Application::shared();
+    RecordingView view;
+    app.setRootView(&view);
+    app.injectTouches({{1, TouchPhase::Began, {10, 10}},
+                       {2, TouchPhase::Began, {90, 10}},
+                       {1, TouchPhase::Moved, {10, 30}},
+                       {2, TouchPhase::Moved, {90, 30}},
+                       {3, TouchPhase::Moved, {0, 0}}}); // never began: left out
+    EXPECT_EQ(app.activeTouchCount(), 2u);
+    app.injectTouches({{1, TouchPhase::Ended, {10, 30}}, {2, TouchPhase::Ended, {90, 30}}});
+    EXPECT_EQ(app.activeTouchCount(), 0u);
+    app.setRootView(nullptr);
+
+    EXPECT_EQ(view.eventSizes, (std::vector<size_t>{2, 2, 2}));
+    ASSERT_EQ(view.events.size(), 6u);
+    EXPECT_EQ(view.events[3].location, (CGPoint{90, 30}));
+    EXPECT_EQ(view.events[3].previous, (CGPoint{90, 10}));
 }
 
 TEST(Application, UnhandledTouchesGoOnToTheNextResponder) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
@@ -15,7 +17,9 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTimeStretch.h"
 #include "View/Popup/PopupView.h"
+#include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
+#include "View/Trovary/TrovaryView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Touch.h"
 #include "platform/View.h"
@@ -76,6 +80,53 @@ TEST(GuiController, LaysOutTheMenuBarOnTopAndTheArrangeViewUnderTheToolBar) {
     EXPECT_TRUE(rig.trackList->visible());
     EXPECT_EQ(rig.controller->touchableViews(),
               (std::vector<ViewTemplate*>{rig.menuBar.get(), rig.toolBar.get(), rig.trackList.get()}));
+}
+
+TEST(GuiController, TheArrangeViewStandsOnAVisibleBottomPanelCountedUpToItsCap) {
+    RoutingRig rig;
+    auto browser = std::make_shared<TrovaryView>(rig.pixwell);
+    rig.views.trovaryView = browser;
+    GuiController controller(rig.views, rig.pixwell, rig.popups, rig.constants, nullptr);
+    const double cap = rig.constants.getSize(GuiController::kTrovaryCapEntry).height;
+    struct Case {
+        const char* what;
+        bool visible;
+        double y, height, bottom;
+    };
+    const Case cases[] = {
+        {"hidden: down to y 0", false, 0, 200, 0},
+        {"shown: on its top", true, 0, cap / 2, cap / 2},
+        {"sliding in: follows its top", true, -cap / 4, cap / 2, cap / 4},
+        {"taller than its cap: counts with the cap", true, 0, cap + 100, cap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        browser->setVisible(c.visible);
+        browser->rootGroup()->setPosition({0, c.y});
+        browser->rootGroup()->setSize({1024, c.height});
+        controller.updateLayout();
+        const platform::CGRect f = rig.trackList->rootGroup()->frame();
+        EXPECT_FLOAT_EQ(float(f.origin.y), float(c.bottom));
+        EXPECT_FLOAT_EQ(float(f.size.height), float(674 - c.bottom)) << "up to the tool bar";
+    }
+}
+
+TEST(GuiController, EachFrameStepsTheTrackListRulerUntilItsAnimatedRangeIsReached) {
+    RoutingRig rig;
+    Project::sharedInstance().song().setLength(16 * 192);
+    SongRulerNode& ruler = *rig.trackList->ruler();
+    ruler.setStartTick(0, 4 * 192, false);
+    ruler.setStartTick(192, 5 * 192, true);
+    ASSERT_TRUE(ruler.scrolling());
+    int frames = 0;
+    while (ruler.scrolling() && frames < 1000) {
+        rig.controller->preRender();
+        ++frames;
+    }
+    EXPECT_FALSE(ruler.scrolling()) << "the range never arrived";
+    EXPECT_GT(frames, 1) << "an animated change takes several frames";
+    EXPECT_FLOAT_EQ(ruler.startTick(), 192);
+    EXPECT_FLOAT_EQ(ruler.endTick(), 5 * 192);
 }
 
 TEST(GuiController, ATouchGoesToTheFirstVisibleViewUnderItAndItsMovesAndEndFollow) {

@@ -14,6 +14,7 @@
 #include "Sonnery/Sound/SNSound.h"
 #include "View/Common/GuiConstants.h"
 #include "View/TrackList/SongRulerNode.h"
+#include "View/TrackList/TrackHeaderView.h"
 #include "View/TrackList/TrackListView.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
@@ -142,6 +143,72 @@ TEST(TrackListDrawing, ShowsHeadersRegionsRulerAndPlayhead) {
     ASSERT_TRUE(runUntil([&] { return rig.ticks.ticks.load() >= ticks; }));
     const platform::Image frame = rig.readFrame();
     EXPECT_TRUE(test::matchesGolden(frame, "track_list_view.png", 16));
+}
+
+TEST(TrackListDrawing, EveryRowOfASongOfManyTracksShowsItsHeader) {
+    // Enough rows that the list's group sorts more siblings than a short insertion sort would.
+    constexpr int kTracks = 8;
+    testing::TempHome home;
+    SceneRig rig({768, 600, 1.0f, 60}); // landscape, as the app's screens are
+    ASSERT_TRUE(rig.attachLayer());
+    GuiConstants::sharedInstance().loadConstantsForScreen(0, &rig.root.textureManager());
+    struct FontsOfRig {
+        ~FontsOfRig() { GuiConstants::sharedInstance().loadConstantsForScreen(0); }
+    } fontsOfRig;
+    Song& song = Project::sharedInstance().song();
+    std::vector<uint32_t> colours;
+    std::vector<std::shared_ptr<TrackTemplate>> tracks;
+    for (int i = 0; i < kTracks; ++i) {
+        auto track = std::make_shared<MidiTrack>();
+        colours.push_back(0x204060u + uint32_t(i) * 0x181008u);
+        track->setColor(PWColor::colorWithHex(colours.back()));
+        track->setTrackNumber(uint16_t(i + 1));
+        tracks.push_back(track);
+    }
+    TrackListView view(rig.root);
+    TrackListView::Actions actions;
+    actions.playing = actions.precounting = actions.mixdownRunning = [] { return false; };
+    actions.save = [](int32_t, uint16_t) {};
+    actions.showPopup = [](std::shared_ptr<PopupView>) {};
+    view.setActions(std::move(actions));
+    view.setFrame({{0, 0}, {768, 600}});
+    view.setVisible(true);
+    // The rows come one edit at a time, as tracks are added.
+    for (int rows = 1; rows <= kTracks; ++rows) {
+        {
+            platform::MonitorGuard guard(song.tracksLock());
+            song.tracks().assign(tracks.begin(), tracks.begin() + rows);
+        }
+        view.updateTrackList();
+    }
+    ASSERT_EQ(view.headers().size(), size_t(kTracks));
+
+    rig.root.setRunning(true);
+    const auto runUntil = [](const std::function<bool()>& done) {
+        return platform::RunLoop::main().runUntil(done, platform::Seconds(10));
+    };
+    ASSERT_TRUE(runUntil([&] { return rig.drawable.presentCount() >= 1; }));
+    const int ticks = rig.ticks.ticks.load() + 10;
+    ASSERT_TRUE(runUntil([&] { return rig.ticks.ticks.load() >= ticks; }));
+    const platform::Image frame = rig.readFrame();
+    const std::vector<std::shared_ptr<TrackHeaderView>> headers = view.headers();
+    int rowsSeen = 0;
+    for (int i = 0; i < kTracks; ++i) {
+        // The colour stripe at the header's left edge, low in its row, below the ruler's shadow
+        // (image rows run top down).
+        const platform::CGRect row = headers[size_t(i)]->rootGroup()->frame();
+        const double sceneY = view.groupList().frame().origin.y + row.origin.y + row.size.height / 4;
+        const double listTop = view.groupTop().frame().origin.y, listBottom = view.groupTrackBtns().size().height;
+        if (sceneY >= listTop || sceneY <= listBottom) continue; // scrolled under the bars
+        ++rowsSeen;
+        const int y = frame.height - 1 - int(sceneY);
+        const uint8_t* p = frame.at(2, y);
+        const uint32_t c = colours[size_t(i)];
+        const int expected[] = {int(c >> 16), int((c >> 8) & 0xFF), int(c & 0xFF)};
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(int(p[ch]), expected[ch], 3) << "row " << i + 1 << " channel " << ch;
+    }
+    EXPECT_GE(rowsSeen, kTracks - 2);
 }
 
 } // namespace
