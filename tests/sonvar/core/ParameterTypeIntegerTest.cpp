@@ -19,11 +19,7 @@ using namespace Sonvar;
 using sonvartest::parsed;
 using sonvartest::shown;
 
-/** Releases a type at the end of a test. */
-struct TypeDeleter {
-    void operator()(ParameterType* type) const { type->release(); }
-};
-using TypeRef = std::unique_ptr<ParameterType, TypeDeleter>;
+using sonvartest::TypeRef;
 
 struct IntegerTypes {
     TypeRef int100{new ParameterTypeInt(0, 100, u"", u"%.0f", 1)};

@@ -1,12 +1,19 @@
 #pragma once
 // Text helpers for the parameter-type tests: shown texts as UTF-8, parses as optional values.
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "sonvar/core/ParameterType.h"
 
 namespace sonvartest {
+
+/** Releases a reference-counted object at the end of a test. */
+struct Releaser {
+    template <class T> void operator()(T* object) const { object->release(); }
+};
+using TypeRef = std::unique_ptr<Sonvar::ParameterType, Releaser>;
 
 /** UTF-8 of a UTF-16 text (every unit below 0x800 is enough here). */
 std::string utf8(const char16_t* text);
