@@ -82,10 +82,15 @@ void ParamValueQueue::insertAfter(Point* before, Point* point) {
 }
 
 void ParamValueQueue::removePoints() {
-    ParameterPool& pool = ParameterPool::pointPool();
+    ParameterPool::Chain chain;
+    removePoints(chain);
+    ParameterPool::pointPool().pushChain(chain);
+}
+
+void ParamValueQueue::removePoints(ParameterPool::Chain& chain) {
     while (first_ != nullptr) {
         Point* next = first_->next;
-        pool.push(first_);
+        chain.append(first_);
         first_ = next;
     }
     last_ = nullptr;

@@ -44,6 +44,8 @@ public:
 
     /** Audio thread. Gives every point back to the pool. */
     void removePoints();
+    /** Audio thread. Moves every point into `chain`, to be given back with other queues' points. */
+    void removePoints(ParameterPool::Chain& chain);
 
 private:
     void insertAfter(Point* before, Point* point);

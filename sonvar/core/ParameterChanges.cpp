@@ -8,7 +8,11 @@ namespace Sonvar {
 
 using Brimvale::tresult;
 
-ParameterChanges::ParameterChanges(ParameterPool::Growth growth) : growth_(growth) {}
+ParameterChanges::ParameterChanges(ParameterPool::Growth growth)
+    : growth_(growth), idSlots_(size_t(kIdSlots), IdSlot{0, -1}) {
+    indexed_.reserve(size_t(kIndexedQueues));
+    indexedSlots_.reserve(size_t(kIndexedQueues));
+}
 
 ParameterChanges::~ParameterChanges() {
     clear();
@@ -35,21 +39,49 @@ uint32_t ParameterChanges::release() {
     return uint32_t(left);
 }
 
+uint32_t ParameterChanges::slotOf(Brimvale::Kmx::ParamId id) {
+    return (uint32_t(id) * 2654435769u) & uint32_t(kIdSlots - 1);
+}
+
+int32_t ParameterChanges::findIndex(Brimvale::Kmx::ParamId id) const {
+    for (uint32_t slot = slotOf(id);; slot = (slot + 1) & uint32_t(kIdSlots - 1)) {
+        const IdSlot& entry = idSlots_[slot];
+        if (entry.index < 0) break;
+        if (entry.id == id) return entry.index;
+    }
+    // Queues beyond the indexed ones are only in the list.
+    if (queueCount_ <= kIndexedQueues) return -1;
+    int32_t position = kIndexedQueues;
+    for (LinkedParamValueQueue* queue = indexed_.back()->next; queue != nullptr; queue = queue->next, ++position) {
+        if (queue->parameterId() == id) return position;
+    }
+    return -1;
+}
+
+void ParameterChanges::indexQueue(LinkedParamValueQueue* queue, int32_t index) {
+    if (index >= kIndexedQueues) return;
+    uint32_t slot = slotOf(queue->parameterId());
+    while (idSlots_[slot].index >= 0)
+        slot = (slot + 1) & uint32_t(kIdSlots - 1);
+    idSlots_[slot] = {queue->parameterId(), index};
+    indexed_.push_back(queue);
+    indexedSlots_.push_back(int32_t(slot));
+}
+
 Brimvale::Kmx::IParamValueQueue* ParameterChanges::queueAt(int32_t index) {
     if (index < 0 || index >= queueCount_) return nullptr;
-    LinkedParamValueQueue* queue = first_;
-    for (int32_t i = 0; i < index; ++i)
+    if (index < kIndexedQueues) return indexed_[size_t(index)];
+    LinkedParamValueQueue* queue = indexed_.back();
+    for (int32_t i = kIndexedQueues - 1; i < index; ++i)
         queue = queue->next;
     return queue;
 }
 
 Brimvale::Kmx::IParamValueQueue* ParameterChanges::findOrAddQueue(Brimvale::Kmx::ParamId id, int32_t& index) {
-    int32_t position = 0;
-    for (LinkedParamValueQueue* queue = first_; queue != nullptr; queue = queue->next, ++position) {
-        if (queue->parameterId() == id) {
-            index = position;
-            return queue;
-        }
+    const int32_t found = findIndex(id);
+    if (found >= 0) {
+        index = found;
+        return queueAt(found);
     }
     void* element = ParameterPool::queuePool().take(growth_);
     if (element == nullptr) return nullptr;
@@ -62,18 +94,28 @@ Brimvale::Kmx::IParamValueQueue* ParameterChanges::findOrAddQueue(Brimvale::Kmx:
     }
     last_ = added;
     index = int32_t(queueCount_);
+    indexQueue(added, index);
     ++queueCount_;
     return added;
 }
 
 void ParameterChanges::clear() {
-    ParameterPool& pool = ParameterPool::queuePool();
+    for (int32_t slot : indexedSlots_)
+        idSlots_[size_t(slot)].index = -1;
+    indexedSlots_.clear();
+    indexed_.clear();
+    // Every point and every queue goes back with one swap per pool.
+    ParameterPool::Chain points;
+    ParameterPool::Chain queues;
     while (first_ != nullptr) {
         LinkedParamValueQueue* queue = first_;
         first_ = queue->next;
+        queue->removePoints(points);
         queue->~LinkedParamValueQueue();
-        pool.push(queue);
+        queues.append(queue);
     }
+    ParameterPool::pointPool().pushChain(points);
+    ParameterPool::queuePool().pushChain(queues);
     last_ = nullptr;
     queueCount_ = 0;
 }

@@ -14,6 +14,17 @@ uint8_t* poolElementAt(void* block, int32_t elementSize, int32_t index) {
 
 } // namespace
 
+void ParameterPool::Chain::append(void* element) {
+    LockFree::TaggedStack::setLink(element, nullptr);
+    if (last != nullptr) {
+        LockFree::TaggedStack::setLink(last, element);
+    } else {
+        first = element;
+    }
+    last = element;
+    ++count;
+}
+
 ParameterPool::ParameterPool(int32_t elementSize, int32_t blockSize)
     : elementSize_(elementSize < 8 ? 8 : elementSize), blockSize_(blockSize < 2 ? 2 : blockSize) {}
 
@@ -31,27 +42,57 @@ ParameterPool& ParameterPool::queuePool() {
     return pool;
 }
 
+LockFree::TaggedPointer ParameterPool::readHead() {
+    // Two plain atomic words: a torn pair only makes the following compare-and-swap fail.
+    LockFree::TaggedPointer seen;
+    seen.counter = std::atomic_ref<uint64_t>(freeHead_.counter).load(std::memory_order_acquire);
+    seen.pointer = std::atomic_ref<void*>(freeHead_.pointer).load(std::memory_order_acquire);
+    return seen;
+}
+
 void* ParameterPool::pop() {
-    void* element = freeElements_.pop();
-    if (element != nullptr) freeCount_.fetch_sub(1, std::memory_order_relaxed);
+    LockFree::TaggedPointer seen = readHead();
+    while (seen.pointer != nullptr) {
+        const LockFree::TaggedPointer wanted{LockFree::TaggedStack::linkOf(seen.pointer),
+                                             ((seen.counter & ~kCountMask) + kTagStep) |
+                                                 ((seen.counter - 1) & kCountMask)};
+        if (LockFree::compareExchange128(&freeHead_, &seen, &wanted)) return seen.pointer;
+    }
+    return nullptr;
+}
+
+void* ParameterPool::take(Growth growth) {
+    void* element = pop();
+    if (element == nullptr && growth == Growth::whenEmpty && addBlock()) element = pop();
+    if (element == nullptr && growth == Growth::never) countDroppedChange();
     return element;
 }
 
 void ParameterPool::push(void* element) {
     if (element == nullptr) return;
-    freeElements_.push(element);
-    freeCount_.fetch_add(1, std::memory_order_relaxed);
+    Chain single;
+    single.append(element);
+    pushChain(single);
+}
+
+void ParameterPool::pushChain(const Chain& chain) {
+    if (chain.first == nullptr) return;
+    LockFree::TaggedPointer seen = readHead();
+    LockFree::TaggedPointer wanted;
+    do {
+        LockFree::TaggedStack::setLink(chain.last, seen.pointer);
+        wanted = {chain.first,
+                  ((seen.counter & ~kCountMask) + kTagStep) | ((seen.counter + uint64_t(chain.count)) & kCountMask)};
+    } while (!LockFree::compareExchange128(&freeHead_, &seen, &wanted));
 }
 
 bool ParameterPool::addBlock() {
     void* block = ::operator new(size_t(elementSize_) * size_t(blockSize_), std::nothrow);
     if (block == nullptr) return false;
-    // Thread the free elements into one chain and hand it over with a single swap.
-    for (int32_t i = 1; i < blockSize_ - 1; ++i)
-        LockFree::TaggedStack::setLink(poolElementAt(block, elementSize_, i),
-                                       poolElementAt(block, elementSize_, i + 1));
-    freeElements_.pushChain(poolElementAt(block, elementSize_, 1), poolElementAt(block, elementSize_, blockSize_ - 1));
-    freeCount_.fetch_add(blockSize_ - 1, std::memory_order_relaxed);
+    Chain fresh;
+    for (int32_t i = 1; i < blockSize_; ++i)
+        fresh.append(poolElementAt(block, elementSize_, i));
+    pushChain(fresh);
     blocks_.push(block);
     blockCount_.fetch_add(1, std::memory_order_relaxed);
     return true;
@@ -63,9 +104,16 @@ void ParameterPool::refill() {
     }
 }
 
+int64_t ParameterPool::freeCount() {
+    return int64_t(readHead().counter & kCountMask);
+}
+
 void ParameterPool::freeAllBlocks() {
-    freeElements_.popAll();
-    freeCount_.store(0, std::memory_order_relaxed);
+    LockFree::TaggedPointer seen = readHead();
+    LockFree::TaggedPointer empty;
+    do {
+        empty = {nullptr, (seen.counter & ~kCountMask) + kTagStep};
+    } while (!LockFree::compareExchange128(&freeHead_, &seen, &empty));
     void* block = blocks_.popAll();
     while (block != nullptr) {
         void* next = LockFree::TaggedStack::linkOf(block);
@@ -73,13 +121,6 @@ void ParameterPool::freeAllBlocks() {
         block = next;
     }
     blockCount_.store(0, std::memory_order_relaxed);
-}
-
-void* ParameterPool::take(Growth growth) {
-    void* element = pop();
-    if (element == nullptr && growth == Growth::whenEmpty && addBlock()) element = pop();
-    if (element == nullptr && growth == Growth::never) countDroppedChange();
-    return element;
 }
 
 int64_t ParameterPool::droppedChanges() {

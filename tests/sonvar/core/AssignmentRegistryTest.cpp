@@ -6,8 +6,11 @@
 #include "sonvar/core/AssignmentRegistry.h"
 #include "sonvar/core/ModuleProcessor.h"
 #include "sonvar/core/ParameterAssignmentProc.h"
+#include "tests/sonvar/core/ParameterTypeTesting.h"
 
 namespace {
+
+using sonvartest::referencesOf;
 
 using namespace Sonvar;
 
@@ -21,11 +24,6 @@ private:
     int& destroyed_;
 };
 
-int referencesOf(Brimvale::FObject& object) {
-    const int count = int(object.retain()) - 1;
-    object.release();
-    return count;
-}
 
 /** A list of assignments of (target, id) pairs; the list takes the new assignments' references. */
 std::unique_ptr<AssignmentList> listOf(std::initializer_list<std::pair<ModuleProcessor*, int32_t>> targets) {

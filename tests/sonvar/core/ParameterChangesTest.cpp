@@ -120,6 +120,28 @@ TEST_F(ParameterChangesTest, AKnownIdAnswersItsQueueAndANewIdIsAppended) {
     EXPECT_EQ(first->parameterId(), 100u);
 }
 
+TEST_F(ParameterChangesTest, ManyQueuesAreFoundByIdAndIndexBeyondTheIndexedOnes) {
+    ParameterChanges changes;
+    constexpr int32_t kQueues = ParameterChanges::kIndexedQueues + 100;
+    const auto idOf = [](int32_t i) { return Brimvale::Kmx::ParamId(i) << 16 | Brimvale::Kmx::ParamId(i % 3); };
+    for (int round = 0; round < 2; ++round) {
+        for (int32_t i = 0; i < kQueues; ++i) {
+            int32_t index = -1;
+            ASSERT_NE(changes.findOrAddQueue(idOf(i), index), nullptr);
+            ASSERT_EQ(index, i);
+        }
+        for (int32_t i : {0, 1, ParameterChanges::kIndexedQueues - 1, ParameterChanges::kIndexedQueues, kQueues - 1}) {
+            int32_t index = -1;
+            IParamValueQueue* queue = changes.findOrAddQueue(idOf(i), index);
+            EXPECT_EQ(index, i);
+            EXPECT_EQ(changes.queueAt(i), queue);
+            EXPECT_EQ(queue->parameterId(), idOf(i));
+        }
+        EXPECT_EQ(changes.queueCount(), kQueues);
+        changes.clear();
+    }
+}
+
 TEST_F(ParameterChangesTest, ClearReturnsEverythingToThePoolsForTheNextBlock) {
     ParameterPool& points = ParameterPool::pointPool();
     ParameterPool& queues = ParameterPool::queuePool();

@@ -15,6 +15,13 @@ struct Releaser {
 };
 using TypeRef = std::unique_ptr<Sonvar::ParameterType, Releaser>;
 
+/** The reference count of an object, read by one retain and release. */
+template <class T> int32_t referencesOf(T& object) {
+    const int32_t count = int32_t(object.retain()) - 1;
+    object.release();
+    return count;
+}
+
 /** UTF-8 of a UTF-16 text (every unit below 0x800 is enough here). */
 std::string utf8(const char16_t* text);
 

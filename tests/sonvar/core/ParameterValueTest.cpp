@@ -18,6 +18,8 @@
 
 namespace {
 
+using sonvartest::referencesOf;
+
 using namespace Sonvar;
 using Brimvale::Binding::Value;
 using sonvartest::TypeRef;
@@ -33,11 +35,6 @@ public:
     std::vector<int32_t> messages;
 };
 
-int32_t referencesOf(Brimvale::FObject& object) {
-    const int32_t count = int32_t(object.retain()) - 1;
-    object.release();
-    return count;
-}
 
 std::string textOf(Value& value) {
     Brimvale::String text;
