@@ -11,6 +11,9 @@ public:
     ParameterTypeData() : ParameterTypeNoText(u"", u"", 1) {}
 
     const char* className() const override { return "ParameterTypeData"; }
+    bool isTypeOf(const char* name, bool askBase = true) const override {
+        return isSameName(name, "ParameterTypeData") || (askBase && ParameterTypeNoText::isTypeOf(name, true));
+    }
 
     Brimvale::Binding::Value* createValue() override { return new T(); }
     int32_t getValueKind() const override { return kKindData; }

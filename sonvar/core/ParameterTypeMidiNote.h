@@ -11,6 +11,9 @@ public:
     ParameterTypeMidiNote();
 
     const char* className() const override { return "ParameterTypeMidiNote"; }
+    bool isTypeOf(const char* name, bool askBase = true) const override {
+        return isSameName(name, "ParameterTypeMidiNote") || (askBase && ParameterTypeInt::isTypeOf(name, true));
+    }
 
     double toPlain(double normalized) const override;
     double toNormalized(double plain) const override { return plain / 127.0; }

@@ -9,6 +9,10 @@ namespace Sonvar {
 class ParameterTypeRAMSaveData final : public ParameterTypeData<RAMSaveDataValue> {
 public:
     const char* className() const override { return "ParameterTypeRAMSaveData"; }
+    bool isTypeOf(const char* name, bool askBase = true) const override {
+        return isSameName(name, "ParameterTypeRAMSaveData") ||
+               (askBase && ParameterTypeData<RAMSaveDataValue>::isTypeOf(name, true));
+    }
     ParameterType* clone() const override { return new ParameterTypeRAMSaveData(*this); }
 };
 

@@ -72,6 +72,8 @@ TEST(ParameterTypeCloneTest, EveryCloneMapsShowsAndReadsLikeItsSource) {
         TypeRef clone(source->clone());
         const std::string name = source->className();
         EXPECT_STREQ(clone->className(), source->className());
+        EXPECT_TRUE(clone->isTypeOf(source->className(), false)) << name;
+        EXPECT_TRUE(clone->isTypeOf("ParameterType", true)) << name;
         EXPECT_TRUE(clone->unit() == source->unit()) << name;
         EXPECT_TRUE(clone->format() == source->format()) << name;
         EXPECT_EQ(clone->stepCount(), source->stepCount()) << name;
