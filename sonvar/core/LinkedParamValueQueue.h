@@ -14,7 +14,7 @@ public:
     LinkedParamValueQueue* next = nullptr;
 };
 
-static_assert(sizeof(LinkedParamValueQueue) <= ParameterPool::kQueueElementSize,
+static_assert(sizeof(LinkedParamValueQueue) <= kQueueNodeSize,
               "a linked queue fits a queue-pool element");
 
 } // namespace Sonvar

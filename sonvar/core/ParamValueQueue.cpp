@@ -6,7 +6,7 @@ namespace Sonvar {
 
 using Brimvale::tresult;
 
-ParamValueQueue::ParamValueQueue(Brimvale::Kmx::ParamId id, ParameterPool::Growth growth)
+ParamValueQueue::ParamValueQueue(Brimvale::Kmx::ParamId id, LockFree::NodePool::Growth growth)
     : parameterId_(id), growth_(growth) {}
 
 ParamValueQueue::~ParamValueQueue() {
@@ -57,7 +57,7 @@ tresult ParamValueQueue::addPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValu
         index = position;
         return Brimvale::kResultOk;
     }
-    void* element = ParameterPool::pointPool().take(growth_);
+    void* element = pointPool().take(growth_);
     if (element == nullptr) return Brimvale::kResultFalse;
     auto* added = new (element) Point{sampleOffset, value, nullptr, nullptr};
     insertAfter(before, added);
@@ -82,12 +82,12 @@ void ParamValueQueue::insertAfter(Point* before, Point* point) {
 }
 
 void ParamValueQueue::removePoints() {
-    ParameterPool::Chain chain;
+    LockFree::NodePool::Chain chain;
     removePoints(chain);
-    ParameterPool::pointPool().pushChain(chain);
+    pointPool().pushChain(chain);
 }
 
-void ParamValueQueue::removePoints(ParameterPool::Chain& chain) {
+void ParamValueQueue::removePoints(LockFree::NodePool::Chain& chain) {
     while (first_ != nullptr) {
         Point* next = first_->next;
         chain.append(first_);

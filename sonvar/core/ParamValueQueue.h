@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "brimvale/sdk/host/IParamValueQueue.h"
-#include "sonvar/core/ParameterPool.h"
+#include "sonvar/core/EnginePools.h"
 
 namespace Sonvar {
 
@@ -21,9 +21,9 @@ public:
         Point* prev;
         Point* next;
     };
-    static_assert(sizeof(Point) <= ParameterPool::kPointElementSize, "a point fits a point-pool element");
+    static_assert(sizeof(Point) <= kPointNodeSize, "a point fits a point-pool element");
 
-    ParamValueQueue(Brimvale::Kmx::ParamId id, ParameterPool::Growth growth);
+    ParamValueQueue(Brimvale::Kmx::ParamId id, LockFree::NodePool::Growth growth);
     /** Gives the points back to the point pool. */
     virtual ~ParamValueQueue();
     ParamValueQueue(const ParamValueQueue&) = delete;
@@ -45,14 +45,14 @@ public:
     /** Audio thread. Gives every point back to the pool. */
     void removePoints();
     /** Audio thread. Moves every point into `chain`, to be given back with other queues' points. */
-    void removePoints(ParameterPool::Chain& chain);
+    void removePoints(LockFree::NodePool::Chain& chain);
 
 private:
     void insertAfter(Point* before, Point* point);
 
     std::atomic<int32_t> refCount_{1};
     Brimvale::Kmx::ParamId parameterId_;
-    ParameterPool::Growth growth_;
+    LockFree::NodePool::Growth growth_;
     Point* first_ = nullptr;
     Point* last_ = nullptr;
     int64_t pointCount_ = 0;

@@ -8,7 +8,7 @@ namespace Sonvar {
 
 using Brimvale::tresult;
 
-ParameterChanges::ParameterChanges(ParameterPool::Growth growth)
+ParameterChanges::ParameterChanges(LockFree::NodePool::Growth growth)
     : growth_(growth), idSlots_(size_t(kIdSlots), IdSlot{0, -1}) {
     indexed_.reserve(size_t(kIndexedQueues));
     indexedSlots_.reserve(size_t(kIndexedQueues));
@@ -83,7 +83,7 @@ Brimvale::Kmx::IParamValueQueue* ParameterChanges::findOrAddQueue(Brimvale::Kmx:
         index = found;
         return queueAt(found);
     }
-    void* element = ParameterPool::queuePool().take(growth_);
+    void* element = queuePool().take(growth_);
     if (element == nullptr) return nullptr;
     auto* added = new (element) LinkedParamValueQueue(id, growth_);
     added->prev = last_;
@@ -105,8 +105,8 @@ void ParameterChanges::clear() {
     indexedSlots_.clear();
     indexed_.clear();
     // Every point and every queue goes back with one swap per pool.
-    ParameterPool::Chain points;
-    ParameterPool::Chain queues;
+    LockFree::NodePool::Chain points;
+    LockFree::NodePool::Chain queues;
     while (first_ != nullptr) {
         LinkedParamValueQueue* queue = first_;
         first_ = queue->next;
@@ -114,8 +114,8 @@ void ParameterChanges::clear() {
         queue->~LinkedParamValueQueue();
         queues.append(queue);
     }
-    ParameterPool::pointPool().pushChain(points);
-    ParameterPool::queuePool().pushChain(queues);
+    pointPool().pushChain(points);
+    queuePool().pushChain(queues);
     last_ = nullptr;
     queueCount_ = 0;
 }

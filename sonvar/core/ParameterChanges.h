@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "brimvale/sdk/host/IParameterChanges.h"
-#include "sonvar/core/ParameterPool.h"
+#include "sonvar/core/EnginePools.h"
 
 namespace Sonvar {
 
@@ -23,7 +23,7 @@ public:
     static constexpr int32_t kIndexedQueues = 1024;
 
     /** Control side: makes the index and id tables. */
-    explicit ParameterChanges(ParameterPool::Growth growth = ParameterPool::Growth::never);
+    explicit ParameterChanges(LockFree::NodePool::Growth growth = LockFree::NodePool::Growth::never);
     /** Clears first. */
     virtual ~ParameterChanges();
     ParameterChanges(const ParameterChanges&) = delete;
@@ -59,7 +59,7 @@ private:
     void indexQueue(LinkedParamValueQueue* queue, int32_t index);
 
     std::atomic<int32_t> refCount_{1};
-    ParameterPool::Growth growth_;
+    LockFree::NodePool::Growth growth_;
     LinkedParamValueQueue* first_ = nullptr;
     LinkedParamValueQueue* last_ = nullptr;
     int64_t queueCount_ = 0;

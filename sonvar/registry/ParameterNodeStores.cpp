@@ -2,15 +2,15 @@
 
 #include <mutex>
 
-#include "sonvar/core/ParameterPool.h"
+#include "sonvar/core/EnginePools.h"
 
 namespace Sonvar {
 
 void createParameterNodeStores() {
     static std::once_flag created;
     std::call_once(created, [] {
-        ParameterPool::pointPool().addBlock();
-        ParameterPool::queuePool().addBlock();
+        pointPool().addBlock();
+        queuePool().addBlock();
     });
 }
 

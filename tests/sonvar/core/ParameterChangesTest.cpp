@@ -6,14 +6,16 @@
 
 #include "sonvar/core/ParamValueQueue.h"
 #include "sonvar/core/ParameterChanges.h"
-#include "sonvar/core/ParameterPool.h"
+#include "sonvar/core/EnginePools.h"
 #include "sonvar/registry/ParameterNodeStores.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
 
 using Sonvar::ParameterChanges;
-using Sonvar::ParameterPool;
+using LockFree::NodePool;
+using Sonvar::pointPool;
+using Sonvar::queuePool;
 using Brimvale::Kmx::IParamValueQueue;
 
 struct ReadPoint {
@@ -143,8 +145,8 @@ TEST_F(ParameterChangesTest, ManyQueuesAreFoundByIdAndIndexBeyondTheIndexedOnes)
 }
 
 TEST_F(ParameterChangesTest, ClearReturnsEverythingToThePoolsForTheNextBlock) {
-    ParameterPool& points = ParameterPool::pointPool();
-    ParameterPool& queues = ParameterPool::queuePool();
+    LockFree::NodePool& points = pointPool();
+    LockFree::NodePool& queues = queuePool();
     const int64_t freePoints = points.freeCount();
     const int64_t freeQueues = queues.freeCount();
     ParameterChanges changes;
@@ -165,7 +167,7 @@ TEST_F(ParameterChangesTest, ClearReturnsEverythingToThePoolsForTheNextBlock) {
 }
 
 TEST_F(ParameterChangesTest, ReleasingTheLastReferenceReturnsItsElements) {
-    ParameterPool& points = ParameterPool::pointPool();
+    LockFree::NodePool& points = pointPool();
     const int64_t freePoints = points.freeCount();
     auto* changes = new ParameterChanges;
     int32_t index = 0;
@@ -183,29 +185,29 @@ TEST_F(ParameterChangesTest, ReleasingTheLastReferenceReturnsItsElements) {
 }
 
 TEST_F(ParameterChangesTest, AControlSideListGrowsAnExhaustedPoolByOneBlock) {
-    ParameterPool& points = ParameterPool::pointPool();
+    LockFree::NodePool& points = pointPool();
     const int64_t blocks = points.blockCount();
-    ParameterChanges changes(ParameterPool::Growth::whenEmpty);
+    ParameterChanges changes(LockFree::NodePool::Growth::whenEmpty);
     int32_t index = 0;
     IParamValueQueue* queue = changes.findOrAddQueue(1, index);
     const int64_t toTake = points.freeCount() + 1;
     for (int64_t i = 0; i < toTake; ++i)
         ASSERT_EQ(queue->addPoint(int32_t(i), 0.5, index), Brimvale::kResultOk);
     EXPECT_EQ(points.blockCount(), blocks + 1);
-    EXPECT_EQ(points.freeCount(), ParameterPool::kBlockSize - 2);
+    EXPECT_EQ(points.freeCount(), LockFree::NodePool::kBlockSize - 2);
     changes.clear();
 }
 
 TEST_F(ParameterChangesTest, TheAudioThreadDropsAndCountsAChangeWhenAPoolIsDryAndAllocatesNothing) {
-    ParameterPool& points = ParameterPool::pointPool();
-    ParameterChanges holder(ParameterPool::Growth::never);
+    LockFree::NodePool& points = pointPool();
+    ParameterChanges holder(LockFree::NodePool::Growth::never);
     int32_t index = 0;
     IParamValueQueue* hoarder = holder.findOrAddQueue(1, index);
     const int64_t available = points.freeCount();
     for (int64_t i = 0; i < available; ++i)
         ASSERT_EQ(hoarder->addPoint(int32_t(i), 0.5, index), Brimvale::kResultOk);
     const int64_t blocks = points.blockCount();
-    const int64_t dropped = ParameterPool::droppedChanges();
+    const int64_t dropped = points.failedTakes();
 
     ParameterChanges audio;
     tonaro::testing::ThreadAllocationCount allocations;
@@ -218,7 +220,7 @@ TEST_F(ParameterChangesTest, TheAudioThreadDropsAndCountsAChangeWhenAPoolIsDryAn
     EXPECT_EQ(index, 3);
     EXPECT_EQ(allocations.total(), 0u);
     EXPECT_EQ(points.blockCount(), blocks);
-    EXPECT_EQ(ParameterPool::droppedChanges(), dropped + 1);
+    EXPECT_EQ(points.failedTakes(), dropped + 1);
 
     // The control side tops the pool up again.
     holder.clear();
@@ -227,7 +229,7 @@ TEST_F(ParameterChangesTest, TheAudioThreadDropsAndCountsAChangeWhenAPoolIsDryAn
 }
 
 TEST_F(ParameterChangesTest, RefillAddsABlockOnlyBelowTheLowWaterMark) {
-    ParameterPool pool(16, 100);
+    LockFree::NodePool pool(16, 100);
     pool.refill();
     EXPECT_EQ(pool.blockCount(), 1);
     EXPECT_EQ(pool.freeCount(), 99);
@@ -263,7 +265,7 @@ TEST_F(ParameterChangesTest, AWarmBlockOfChangesAllocatesNothing) {
 }
 
 TEST_F(ParameterChangesTest, FourThreadsTakingAndReturningElementsLoseNone) {
-    ParameterPool pool(32, 1000);
+    LockFree::NodePool pool(32, 1000);
     ASSERT_TRUE(pool.addBlock());
     std::vector<int32_t*> fresh;
     while (auto* element = static_cast<int32_t*>(pool.pop()))
