@@ -5,7 +5,7 @@
 
 namespace Sonvar {
 
-/** min -1 with an off text, else 0; max from the specification's largest "a:b" bound, else 129
+/** min -1 with an off text, else 0; max from the controller range text's largest "a:b" bound, else 129
     (short list) or 146. */
 class ParameterTypeMidiController final : public ParameterTypeInt {
     BRIMVALE_CLASS(ParameterTypeMidiController, ParameterTypeInt)
@@ -20,7 +20,7 @@ public:
     bool toString(double normalized, char16_t* buffer, int32_t length) const override;
     /** The first integer in the text. */
     bool fromString(const char16_t* text, double& normalized) const override;
-    /** A controller menu value given this type's specification. */
+    /** A controller menu value given this type's controller range text. */
     Brimvale::Binding::Value* createValue() override;
     ParameterType* clone() const override { return new ParameterTypeMidiController(*this); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The menu value that lists MIDI controllers by number and name.
 //
-// Smallest form so far: it keeps the specification, the off text, the short-list flag and the
-// index bound and answers its range; building the menu from the specification comes with the
+// Smallest form so far: it keeps the controller range text, the off text, the short-list flag and the
+// index bound and answers its range; building the menu from that text comes with the
 // MIDI controller filter.
 
 #include <string>
@@ -17,7 +17,7 @@ public:
     static constexpr int32_t kShortListBound = 129;
     static constexpr int32_t kFullListBound = 146;
 
-    /** Specification "-1:255;", the bound 129 with `shortList`, else 146. */
+    /** Range text "-1:255;", the bound 129 with `shortList`, else 146. */
     MidiControllerValue(bool shortList, std::u16string offText);
     /** Shares the menu. */
     MidiControllerValue(const MidiControllerValue&) = default;
