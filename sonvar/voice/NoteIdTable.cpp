@@ -5,12 +5,14 @@
 namespace Sonvar {
 
 NoteIdTable::NoteIdTable(bool marked) : entries_(new Entry[kEntries]), marked_(marked) {
-    for (int32_t i = 0; i < kEntries; ++i) appendUse(&entries_[i]);
+    for (int32_t i = 0; i < kEntries; ++i)
+        appendUse(&entries_[i]);
     if (!marked_) touched_ = new Entry*[kTouchedCapacity]();
 }
 
 NoteIdTable::~NoteIdTable() {
-    for (Bucket& bucket : buckets_) bucket = Bucket{};
+    for (Bucket& bucket : buckets_)
+        bucket = Bucket{};
     delete[] entries_;
     delete[] touched_;
 }
@@ -20,7 +22,9 @@ int32_t NoteIdTable::nextId() {
     return marked_ ? counter_ + kMarkedFlag : counter_;
 }
 
-int32_t NoteIdTable::newNoteId() { return nextId(); }
+int32_t NoteIdTable::newNoteId() {
+    return nextId();
+}
 
 int32_t NoteIdTable::assign(int32_t incoming, bool skipLookup, bool markLive) {
     int32_t id = nextId();
@@ -80,12 +84,14 @@ void NoteIdTable::clear() {
 
 int32_t NoteIdTable::pairCount() const {
     int32_t pairs = 0;
-    for (const Bucket& bucket : buckets_) pairs += bucket.count;
+    for (const Bucket& bucket : buckets_)
+        pairs += bucket.count;
     return pairs;
 }
 
 NoteIdTable::Entry* NoteIdTable::find(int32_t engineId) {
-    for (Entry* entry = buckets_[engineId & (kBuckets - 1)].first; entry != nullptr; entry = entry->nextInBucket)
+    for (Entry* entry = buckets_[engineId & (kBuckets - 1)].first; entry != nullptr;
+         entry = entry->nextInBucket)
         if (entry->engineId == engineId) return entry;
     return nullptr;
 }

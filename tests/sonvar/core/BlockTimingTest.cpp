@@ -45,14 +45,22 @@ TEST(BlockTimingTest, TheLoadIsTimeTakenOverTimeMadeForTheLastThreeCalls) {
         std::vector<float> loads;
     };
     const std::vector<Case> cases = {
-        {"three half-time calls", {{5'805'000, 512}, {5'805'000, 512}, {5'805'000, 512}}, 44100.0,
+        {"three half-time calls",
+         {{5'805'000, 512}, {5'805'000, 512}, {5'805'000, 512}},
+         44100.0,
          {0.5f, 0.5f, 0.5f}},
-        {"the first calls count only what was seen", {{11'610'000, 512}, {0, 512}, {0, 1024}},
-         44100.0, {1.0f, 0.5f, 0.25f}},
-        {"a fourth call replaces the first", {{11'610'000, 512}, {0, 512}, {0, 512}, {0, 512}},
-         44100.0, {1.0f, 0.5f, 1.0f / 3.0f, 0.0f}},
+        {"the first calls count only what was seen",
+         {{11'610'000, 512}, {0, 512}, {0, 1024}},
+         44100.0,
+         {1.0f, 0.5f, 0.25f}},
+        {"a fourth call replaces the first",
+         {{11'610'000, 512}, {0, 512}, {0, 512}, {0, 512}},
+         44100.0,
+         {1.0f, 0.5f, 1.0f / 3.0f, 0.0f}},
         {"the sample rate scales the load", {{5'805'000, 512}}, 88200.0, {1.0f}},
-        {"a call without samples still adds its time", {{5'805'000, 512}, {1'000'000, 0}}, 44100.0,
+        {"a call without samples still adds its time",
+         {{5'805'000, 512}, {1'000'000, 0}},
+         44100.0,
          {0.5f, 0.5f + 44100.0f * 1e-3f / 512.0f}},
         {"nothing made yet leaves the load at 0", {{5'000'000, 0}}, 44100.0, {0.0f}},
     };

@@ -66,19 +66,33 @@ TEST_F(EngineOutputEventsTest, ProducedEventsReachTheHostMarkedLiveUnlessTheHost
         std::vector<Delivered> delivered;
     };
     const std::vector<Case> cases = {
-        {"a note-on gets its pitch's output id", {}, {noteOn(60, 0.5f, 7)},
+        {"a note-on gets its pitch's output id",
+         {},
+         {noteOn(60, 0.5f, 7)},
          {{Type::kNoteOn, 60, 0.5f, 1060, 1}}},
-        {"a note-off loses its velocity", {}, {noteOff(62, 0.7f, 9, 1)},
+        {"a note-off loses its velocity",
+         {},
+         {noteOff(62, 0.7f, 9, 1)},
          {{Type::kNoteOff, 62, 0.0f, 1062, 1}}},
         {"other kinds keep their payload", {}, {controller(3)}, {{Type::kController, 0, 0.0f, 0, 1}}},
-        {"an echo of the host's note-on is left out, note id aside", {noteOn(60, 0.5f, 3)},
-         {noteOn(60, 0.5f, 44, 1), noteOn(61, 0.5f, 45)}, {{Type::kNoteOn, 61, 0.5f, 1061, 1}}},
-        {"an echo within one velocity step is left out", {noteOff(64, 0.5f, 3)},
-         {noteOff(64, 0.5f + 0.5f / 127.0f, 12)}, {}},
-        {"a host event of other flags is no echo", {noteOn(60, 0.5f, 3, 1)}, {noteOn(60, 0.5f, 3)},
+        {"an echo of the host's note-on is left out, note id aside",
+         {noteOn(60, 0.5f, 3)},
+         {noteOn(60, 0.5f, 44, 1), noteOn(61, 0.5f, 45)},
+         {{Type::kNoteOn, 61, 0.5f, 1061, 1}}},
+        {"an echo within one velocity step is left out",
+         {noteOff(64, 0.5f, 3)},
+         {noteOff(64, 0.5f + 0.5f / 127.0f, 12)},
+         {}},
+        {"a host event of other flags is no echo",
+         {noteOn(60, 0.5f, 3, 1)},
+         {noteOn(60, 0.5f, 3)},
          {{Type::kNoteOn, 60, 0.5f, 1060, 1}}},
-        {"the queue's order is kept", {}, {noteOn(60, 0.5f, 1), noteOff(60, 0.5f, 1), noteOn(48, 1.0f, 2)},
-         {{Type::kNoteOn, 60, 0.5f, 1060, 1}, {Type::kNoteOff, 60, 0.0f, 1060, 1}, {Type::kNoteOn, 48, 1.0f, 1048, 1}}},
+        {"the queue's order is kept",
+         {},
+         {noteOn(60, 0.5f, 1), noteOff(60, 0.5f, 1), noteOn(48, 1.0f, 2)},
+         {{Type::kNoteOn, 60, 0.5f, 1060, 1},
+          {Type::kNoteOff, 60, 0.0f, 1060, 1},
+          {Type::kNoteOn, 48, 1.0f, 1048, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,8 +100,10 @@ TEST_F(EngineOutputEventsTest, ProducedEventsReachTheHostMarkedLiveUnlessTheHost
         EventList hostInput;
         EventList hostOutput;
         EventList kept;
-        for (Event event : c.hostInput) hostInput.addEvent(event);
-        for (const Event& event : c.produced) queue.push(event);
+        for (Event event : c.hostInput)
+            hostInput.addEvent(event);
+        for (const Event& event : c.produced)
+            queue.push(event);
 
         EXPECT_EQ(Sonvar::sendOutputEvents(queue, hostInput, hostOutput, kept), int32_t(c.delivered.size()));
         EXPECT_TRUE(queue.isEmpty());

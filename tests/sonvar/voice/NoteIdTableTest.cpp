@@ -29,7 +29,8 @@ TEST(NoteIdTableTest, IdsCountFromOneAndMarkedTablesCarryTheirFlag) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NoteIdTable table(c.marked);
-        for (int32_t id : c.ids) EXPECT_EQ(table.assign(c.incoming, true, c.markLive), id);
+        for (int32_t id : c.ids)
+            EXPECT_EQ(table.assign(c.incoming, true, c.markLive), id);
     }
 }
 
@@ -45,7 +46,8 @@ TEST(NoteIdTableTest, TheCounterWrapsAfterItsMaskAndNewIdsRecordNothing) {
     EXPECT_EQ(table.pairCount(), 1);
 
     NoteIdTable wrapping(false);
-    for (int32_t i = 0; i < NoteIdTable::kIdMask - 1; ++i) wrapping.newNoteId();
+    for (int32_t i = 0; i < NoteIdTable::kIdMask - 1; ++i)
+        wrapping.newNoteId();
     EXPECT_EQ(wrapping.newNoteId(), NoteIdTable::kIdMask);
     EXPECT_EQ(wrapping.newNoteId(), 0);
     EXPECT_EQ(wrapping.newNoteId(), 1);
@@ -85,7 +87,8 @@ TEST(NoteIdTableTest, TheOldestPairGivesWayUnlessItWasUsedInTheBlock) {
     {
         NoteIdTable table(false);
         std::vector<int32_t> ids;
-        for (int32_t i = 0; i < NoteIdTable::kEntries + 1; ++i) ids.push_back(table.assign(1000 + i, true, false));
+        for (int32_t i = 0; i < NoteIdTable::kEntries + 1; ++i)
+            ids.push_back(table.assign(1000 + i, true, false));
         EXPECT_EQ(table.translate(ids[0]), -1);
         EXPECT_EQ(table.translate(ids[1]), 1001);
         EXPECT_EQ(table.translate(ids.back()), 1000 + NoteIdTable::kEntries);
@@ -95,7 +98,8 @@ TEST(NoteIdTableTest, TheOldestPairGivesWayUnlessItWasUsedInTheBlock) {
         // A plain table keeps a pair used in the block once the block's end moves it up.
         NoteIdTable table(false);
         const int32_t first = table.assign(1000, true, false);
-        for (int32_t i = 1; i < NoteIdTable::kEntries; ++i) table.assign(1000 + i, true, false);
+        for (int32_t i = 1; i < NoteIdTable::kEntries; ++i)
+            table.assign(1000 + i, true, false);
         EXPECT_EQ(table.translate(first), 1000);
         table.clear();
         const int32_t second = table.assign(2000, true, false);
@@ -107,7 +111,8 @@ TEST(NoteIdTableTest, TheOldestPairGivesWayUnlessItWasUsedInTheBlock) {
         // A marked table moves a used pair up at once.
         NoteIdTable table(true);
         const int32_t first = table.assign(1000, true, false);
-        for (int32_t i = 1; i < NoteIdTable::kEntries; ++i) table.assign(1000 + i, true, false);
+        for (int32_t i = 1; i < NoteIdTable::kEntries; ++i)
+            table.assign(1000 + i, true, false);
         EXPECT_EQ(table.translate(first), 1000);
         table.assign(2000, true, false);
         EXPECT_EQ(table.translate(first), 1000);
@@ -118,9 +123,11 @@ TEST(NoteIdTableTest, TheOldestPairGivesWayUnlessItWasUsedInTheBlock) {
 TEST(NoteIdTableTest, APairUsedOftenInOneBlockIsRecordedOnce) {
     NoteIdTable table(false);
     std::vector<int32_t> ids;
-    for (int32_t i = 0; i < NoteIdTable::kEntries; ++i) ids.push_back(table.assign(i, true, false));
+    for (int32_t i = 0; i < NoteIdTable::kEntries; ++i)
+        ids.push_back(table.assign(i, true, false));
     for (int32_t round = 0; round < 3; ++round)
-        for (int32_t id : ids) table.translate(id);
+        for (int32_t id : ids)
+            table.translate(id);
     EXPECT_EQ(table.touchedCount(), NoteIdTable::kEntries);
     table.clear();
     EXPECT_EQ(table.touchedCount(), 0);
