@@ -138,7 +138,7 @@ TEST_F(EngineOutputEventsTest, KeptCopiesKeepTheHostsNextInputFromEchoingThemBac
     Event fresh = noteOn(67, 0.5f, 2, 1);
     nextHostInput.addEvent(fresh);
     EventList merged;
-    merged.mergeRange(&nextHostInput, 0, 512, 0, &kept, EventList::kMatchIgnoreNoteId);
+    merged.mergeRange(&nextHostInput, 0, 512, 0, &kept, EventList::kMatchStrict);
     ASSERT_EQ(merged.eventCount(), 1);
     EXPECT_EQ(merged.eventAt(0)->noteOn.pitch, 67);
 }
