@@ -5,6 +5,7 @@
 #include "brimvale/base/ClassFactory.h"
 #include "platform/Text.h"
 #include "sonvar/core/EngineContext.h"
+#include "sonvar/core/EnginePools.h"
 
 namespace Sonvar {
 
@@ -57,6 +58,12 @@ Engine::~Engine() {
     keptEvents_.clear();
     mergedHostInput_.clear();
     context_->release();
+}
+
+void Engine::onIdle() {
+    eventNodePool().refill();
+    pointPool().refill();
+    queuePool().refill();
 }
 
 Brimvale::tresult Engine::findInterface(const Brimvale::FUID& asked, void** obj) {

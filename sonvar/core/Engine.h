@@ -37,6 +37,10 @@ public:
     uint32_t retain() override;
     uint32_t release() override;
 
+    /** Control side, from the controller's idle message: refills the engine's element pools that
+        fell below their low-water mark (the audio thread never allocates from them). */
+    void onIdle();
+
     const PlugDescription& description() const { return *description_; }
     EngineContext& context() const { return *context_; }
     const Brimvale::Kmx::ProcessSetup& setup() const { return setup_; }

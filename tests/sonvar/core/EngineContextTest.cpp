@@ -9,6 +9,8 @@
 #include "brimvale/base/MetaClass.h"
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/EngineContext.h"
+#include "sonvar/core/EngineEventTypes.h"
+#include "sonvar/core/EnginePools.h"
 
 namespace {
 
@@ -182,6 +184,27 @@ TEST(EngineContextTest, RegisteredClassesAreMadeThroughTheContext) {
             EXPECT_EQ(static_cast<Brimvale::FUnknown*>(obj)->release(), 0u);
         }
     }
+}
+
+TEST(EngineContextTest, IdleRefillsAnEventPoolBelowItsLowWaterMark) {
+    EngineRef engine;
+    LockFree::NodePool& pool = Sonvar::eventNodePool();
+    pool.refill();
+    Sonvar::EventList hoard(LockFree::NodePool::Growth::never);
+    Brimvale::Kmx::Event event;
+    event.type = Sonvar::EngineEventType::kController;
+    while (pool.freeCount() >= pool.lowWaterMark())
+        hoard.addEvent(event);
+    const int64_t blocks = pool.blockCount();
+    // The audio thread's list takes what is left and then drops, allocating nothing.
+    while (pool.freeCount() > 0)
+        hoard.addEvent(event);
+    EXPECT_EQ(hoard.addEvent(event), Brimvale::kResultFalse);
+    EXPECT_EQ(pool.blockCount(), blocks);
+    engine.engine->onIdle();
+    EXPECT_EQ(pool.blockCount(), blocks + 1);
+    EXPECT_GE(pool.freeCount(), pool.lowWaterMark());
+    hoard.clear();
 }
 
 } // namespace
