@@ -1,20 +1,24 @@
 #pragma once
 // The instrument engine: one per plug-in processor, listed process-wide while it lives.
 //
-// Smallest form so far: identity, the process-wide registry, the engine context and the block
-// state already built (event lists, produced-event queue, note ids, velocity memory, CPU load).
+// Runs its processor tree once per host audio call, in sub-blocks of at most 1024 samples.
 
 #include <atomic>
 #include <vector>
 
 #include "brimvale/base/FLock.h"
 #include "brimvale/base/FUnknown.h"
+#include "brimvale/base/ProfileMinMaxClient.h"
 #include "brimvale/sdk/kmx/KmxTypes.h"
+#include "sonvar/core/BlockContext.h"
 #include "sonvar/core/BlockTiming.h"
 #include "sonvar/core/EngineNoteInput.h"
 #include "sonvar/core/EventList.h"
 #include "sonvar/core/EventLockFreeQueue.h"
+#include "sonvar/core/ModuleProcessor.h"
 #include "sonvar/core/PlugDescription.h"
+#include "sonvar/core/ProjectTimeSimulator.h"
+#include "sonvar/core/SyncPointer.h"
 #include "sonvar/voice/NoteIdTable.h"
 
 namespace Sonvar {
@@ -37,14 +41,64 @@ public:
     uint32_t retain() override;
     uint32_t release() override;
 
+    /** Longest run of the processor tree, in samples. */
+    static constexpr int32_t kMaxSubBlock = 1024;
+    /** Output busses and channels per bus the split path hands on. */
+    static constexpr int32_t kMaxSplitBusses = 64;
+    static constexpr int32_t kMaxSplitChannels = 2;
+    static constexpr int32_t kInputCopyChannels = 2;
+
+    /** Audio thread, under the engine lock. Prepares the audio input, merges the host's events,
+        runs the root once per sub-block and sends the produced events; answers the root's result
+        of the last sub-block run (0 without a root). Stops at the first sub-block whose root
+        answers non-zero; the output busses then keep the silence of the sub-blocks run. */
+    int32_t process(Brimvale::Kmx::ProcessData& data);
+    /** Control side. Stores a changed (or forced) set-up and gives it to the pending root;
+        sizes the input copy; 0. */
+    int32_t setupProcessing(const Brimvale::Kmx::ProcessSetup& setup, bool force);
+    /** Control side. A changed state goes to the pending root. */
+    void setProcessing(bool state);
+    int32_t initialize();
+    int32_t reset();
+    /** Control side, under the registry lock. The audio thread takes the new root at the next
+        block begin. While not processing the old roots go at once; otherwise the retired root is
+        released by `onIdle`. Answers 1. */
+    int32_t setRootProcessor(ModuleProcessor* processor);
+    /** The newest root handed in. */
+    ModuleProcessor* getRootProcessor() const { return root_.pending(); }
+    /** The root the audio thread runs. */
+    ModuleProcessor* activeRootProcessor() const { return root_.active(); }
+    bool hasRetiredRoot() const { return root_.hasRetired(); }
+    /** The engine's set-up, and its processing state when processing. */
+    void prepareProcessor(ModuleProcessor* processor);
+    /** As prepareProcessor, touching only what differs. */
+    void prepareProcessorTree(ModuleProcessor* processor);
+    /** Bus indexes outside 0..63 are ignored. */
+    void setBusActive(int32_t bus, bool state);
+    bool isBusActive(int32_t bus) const;
+
     /** Control side, from the controller's idle message: refills the engine's element pools that
-        fell below their low-water mark (the audio thread never allocates from them). */
+        fell below their low-water mark (the audio thread never allocates from them), releases the
+        retired root and lets the pending root collect its garbage. */
     void onIdle();
 
     const PlugDescription& description() const { return *description_; }
     EngineContext& context() const { return *context_; }
     const Brimvale::Kmx::ProcessSetup& setup() const { return setup_; }
     float cpuLoad() const { return timing_.load(); }
+    bool isStarted() const { return started_; }
+    bool isSetUp() const { return setUp_; }
+    bool isProcessing() const { return processing_; }
+    /** Samples processed since construction; the start of the current sub-block. */
+    int64_t position() const { return position_; }
+    /** Audio thread, inside `process`: the call's audio input, or null when it is silent. */
+    const Brimvale::Kmx::BusBuffers* blockInputBus() const { return blockInputBus_; }
+    int32_t subBlockOffset() const { return subBlockOffset_; }
+    BlockContext& blockContext() { return blockContext_; }
+    Brimvale::ProfileMinMaxClient& profileClient() { return *profile_; }
+    ProjectTimeSimulator& projectTimeSimulator() { return simulator_; }
+    /** The instance's "Enable NRPN" setting, copied into every block context. */
+    void setNrpnEnabled(bool on) { nrpnEnabled_ = on; }
 
     EventList& blockInputEvents() { return blockInputEvents_; }
     EventList& keptEvents() { return keptEvents_; }
@@ -61,6 +115,18 @@ protected:
     virtual ~Engine();
 
 private:
+    void prepareAudioInput(const Brimvale::Kmx::ProcessData& data);
+    static void clearOutputs(const Brimvale::Kmx::ProcessData& data);
+    void mergeHostInput(const Brimvale::Kmx::ProcessData& data);
+    void beginBlock();
+    void prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t offset, int32_t count);
+    /** Pre-hooks, the root's process and post-hooks of the prepared sub-block. */
+    int32_t runSubBlock();
+    int32_t processSplit(Brimvale::Kmx::ProcessData& data);
+    void applySetup(ModuleProcessor* processor);
+    void applyProcessingState(ModuleProcessor* processor);
+    void sizeInputCopy(int32_t capacity);
+
     std::atomic<uint32_t> refCount_{1};
     const PlugDescription* description_;
     Brimvale::Base::Thread::FLock lock_{"FLock"};
@@ -72,6 +138,24 @@ private:
     NoteIdTable noteIds_{false};
     EngineNoteInput noteInput_;
     BlockTiming timing_;
+    Brimvale::ProfileMinMaxClient* profile_;
+    ProjectTimeSimulator simulator_;
+    LockFree::SyncPointer<ModuleProcessor> root_;
+    BlockContext blockContext_;
+    const Brimvale::Kmx::BusBuffers* blockInputBus_ = nullptr;
+    Brimvale::Kmx::BusBuffers inputCopyBus_;
+    std::vector<float> inputCopyStorage_;
+    float* inputCopyChannels_[kInputCopyChannels] = {};
+    int32_t inputCopyCapacity_ = 0;
+    Brimvale::Kmx::BusBuffers splitBusses_[kMaxSplitBusses];
+    float* splitChannels_[kMaxSplitBusses][kMaxSplitChannels] = {};
+    int64_t position_ = 0;
+    int32_t subBlockOffset_ = 0;
+    uint64_t activeBusMask_ = 0;
+    bool started_ = false;
+    bool setUp_ = false;
+    bool processing_ = false;
+    bool nrpnEnabled_ = false;
     EngineContext* context_;
 };
 

@@ -32,6 +32,13 @@ public:
         versions_.collect();
     }
 
+    /** Control side, while the audio thread is known not to run: drops pending, active and
+        retired at once. */
+    void clear() {
+        ControlSideGuard::Scope serial(versions_.guard());
+        versions_.clear();
+    }
+
     /** Audio thread: the object in use. */
     T* active() const { return versions_.active(); }
     T* inUse() const { return versions_.active(); }

@@ -45,6 +45,19 @@ public:
     }
     /** Control side. Drops the retired version, if any. */
     void collect() { Drop::drop(retired_.exchange(nullptr, std::memory_order_acq_rel)); }
+    /** Control side, while the audio thread is known not to run: drops every version at once and
+        leaves pending and active empty. */
+    void clear() {
+        collect();
+        TaggedPointer seen = readUnit();
+        TaggedPointer empty{nullptr, 0};
+        while (!compareExchange128(&unit_, &seen, &empty)) {
+        }
+        T* pending = static_cast<T*>(seen.pointer);
+        T* active = asPointer(seen.counter);
+        if (active != pending) Drop::drop(active);
+        Drop::drop(pending);
+    }
 
     /** Audio thread. Adopts pending; true when a new version became active. Nothing while a
         retired version waits. */
