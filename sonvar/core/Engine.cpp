@@ -1,0 +1,426 @@
+#include "sonvar/core/Engine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "brimvale/base/ClassFactory.h"
+#include "platform/HostTime.h"
+#include "platform/Text.h"
+#include "sonvar/core/EngineContext.h"
+#include "sonvar/core/EngineOutputEvents.h"
+#include "sonvar/core/EnginePools.h"
+
+namespace Sonvar {
+
+namespace {
+
+/** The registry's list and lock, made by a static initializer before any engine. */
+struct EngineList {
+    Brimvale::Base::Thread::FLock lock{"FLock"};
+    std::vector<Engine*> engines;
+};
+
+EngineList& engineList() {
+    static EngineList list;
+    return list;
+}
+
+[[maybe_unused]] const EngineList& engineListAtStartUp = engineList();
+
+/** Holds a lock for its scope. */
+class Locked {
+public:
+    explicit Locked(Brimvale::Base::Thread::FLock& lock) : lock_(lock) { lock_.lock(); }
+    ~Locked() { lock_.unlock(); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    Brimvale::Base::Thread::FLock& lock_;
+};
+
+bool sameProcessSetup(const Brimvale::Kmx::ProcessSetup& a, const Brimvale::Kmx::ProcessSetup& b) {
+    return a.processMode == b.processMode && a.symbolicSampleSize == b.symbolicSampleSize &&
+           a.maxSamplesPerBlock == b.maxSamplesPerBlock && a.sampleRate == b.sampleRate;
+}
+
+} // namespace
+
+const PlugDescription& defaultPlugDescription() {
+    static const PlugDescription description;
+    return description;
+}
+
+// Engine
+
+Engine::Engine(const PlugDescription* description)
+    : description_(description != nullptr ? description : &defaultPlugDescription()),
+      blockInputEvents_(LockFree::NodePool::Growth::never), keptEvents_(LockFree::NodePool::Growth::never),
+      mergedHostInput_(LockFree::NodePool::Growth::never), profile_(new Brimvale::ProfileMinMaxClient),
+      context_(new EngineContext(*this)) {
+    inputCopyBus_.channelBuffers32 = inputCopyChannels_;
+    EngineRegistry::add(this);
+}
+
+Engine::~Engine() {
+    EngineRegistry::remove(this);
+    blockInputEvents_.clear();
+    keptEvents_.clear();
+    mergedHostInput_.clear();
+    profile_->release();
+    context_->release();
+}
+
+void Engine::onIdle() {
+    eventNodePool().refill();
+    pointPool().refill();
+    queuePool().refill();
+    root_.collect();
+    if (ModuleProcessor* root = root_.pending()) root->collectGarbage(0);
+}
+
+// Block processing
+
+int32_t Engine::process(Brimvale::Kmx::ProcessData& data) {
+    Locked locked(lock_);
+    prepareAudioInput(data);
+    clearOutputs(data);
+    mergeHostInput(data);
+    const uint64_t start = platform::hostTime();
+    beginBlock();
+    int32_t result = 0;
+    if (data.numSamples <= kMaxSubBlock) {
+        prepareSubBlock(data, 0, data.numSamples);
+        result = runSubBlock();
+        position_ += data.numSamples;
+    } else {
+        result = processSplit(data);
+    }
+    if (data.outputEvents != nullptr)
+        sendOutputEvents(outputEvents_, mergedHostInput_, *data.outputEvents, keptEvents_);
+    const auto duration = int64_t(platform::hostTime() - start);
+    profile_->addBlock(data.numSamples, duration);
+    timing_.record(duration, data.numSamples, setup_.sampleRate);
+    blockInputBus_ = nullptr;
+    return result;
+}
+
+void Engine::prepareAudioInput(const Brimvale::Kmx::ProcessData& data) {
+    blockInputBus_ = nullptr;
+    if (data.numInputs < 1 || data.inputs == nullptr) return;
+    const Brimvale::Kmx::BusBuffers& input = data.inputs[0];
+    if (input.silenceFlags != 0) return;
+    const bool inPlace = data.numOutputs > 0 && data.outputs != nullptr && input.numChannels > 0 &&
+                         data.outputs[0].numChannels > 0 &&
+                         input.channelBuffers32[0] == data.outputs[0].channelBuffers32[0];
+    if (!inPlace) {
+        blockInputBus_ = &input;
+        return;
+    }
+    const int32_t channels = std::min(inputCopyBus_.numChannels, input.numChannels);
+    const int32_t samples = std::max(0, std::min(inputCopyCapacity_, data.numSamples));
+    for (int32_t c = 0; c < channels; ++c)
+        std::memcpy(inputCopyChannels_[c], input.channelBuffers32[c], size_t(samples) * sizeof(float));
+    inputCopyBus_.silenceFlags = ~uint64_t(0) << channels;
+    blockInputBus_ = &inputCopyBus_;
+}
+
+void Engine::clearOutputs(const Brimvale::Kmx::ProcessData& data) {
+    if (data.outputs == nullptr) return;
+    for (int32_t b = 0; b < data.numOutputs; ++b) {
+        Brimvale::Kmx::BusBuffers& bus = data.outputs[b];
+        for (int32_t c = 0; c < bus.numChannels && data.numSamples > 0; ++c) {
+            if (bus.channelBuffers32[c] != nullptr)
+                std::memset(bus.channelBuffers32[c], 0, size_t(data.numSamples) * sizeof(float));
+        }
+        bus.silenceFlags = ~uint64_t(0);
+    }
+}
+
+void Engine::mergeHostInput(const Brimvale::Kmx::ProcessData& data) {
+    mergedHostInput_.clear();
+    if (data.inputEvents != nullptr)
+        mergedHostInput_.mergeRange(data.inputEvents, 0, data.numSamples, 0, &keptEvents_, EventList::kMatchStrict);
+    keptEvents_.clear();
+}
+
+void Engine::beginBlock() {
+    root_.commit();
+    if (ModuleProcessor* root = root_.active()) root->commitChanges();
+}
+
+void Engine::prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t offset, int32_t count) {
+    blockContext_ = BlockContext{};
+    blockContext_.processData = data;
+    blockContext_.processData.numSamples = count;
+    blockContext_.engine = this;
+    blockContext_.nrpnEnabled = nrpnEnabled_;
+    blockContext_.blockStart = position_;
+    if (data.inputEvents != nullptr) blockInputEvents_.appendRange(data.inputEvents, offset, count, offset);
+    noteInput_.assignNoteIds(blockInputEvents_, noteIds_);
+    blockContext_.processData.inputEvents = &blockInputEvents_;
+    blockContext_.outputEventQueue = &outputEvents_;
+    subBlockOffset_ = offset;
+}
+
+int32_t Engine::runSubBlock() {
+    ModuleProcessor* root = root_.active();
+    noteInput_.addKeyCompanions(blockInputEvents_, noteIds_);
+    simulator_.beginBlock(blockContext_.processData, setup_.sampleRate);
+    if (blockContext_.processData.processContext == nullptr)
+        blockContext_.processData.processContext = simulator_.getProcessContext(false);
+    if (root != nullptr) root->prepareBlock(blockContext_);
+    const int32_t result = root != nullptr ? root->process(blockContext_) : 0;
+    if (root != nullptr) root->endBlock(blockContext_);
+    noteIds_.clear();
+    simulator_.endBlock(blockContext_.processData);
+    blockInputEvents_.clear();
+    return result;
+}
+
+int32_t Engine::processSplit(Brimvale::Kmx::ProcessData& data) {
+    const int32_t busCount = data.outputs != nullptr ? std::min(data.numOutputs, kMaxSplitBusses) : 0;
+    uint64_t silence[kMaxSplitBusses];
+    for (int32_t b = 0; b < busCount; ++b) {
+        splitBusses_[b].numChannels = std::min(data.outputs[b].numChannels, kMaxSplitChannels);
+        splitBusses_[b].channelBuffers32 = splitChannels_[b];
+        silence[b] = data.outputs[b].silenceFlags;
+    }
+    Brimvale::Kmx::ProcessContext transport;
+    if (data.processContext != nullptr) transport = *data.processContext;
+
+    int32_t result = 0;
+    for (int32_t offset = 0; offset < data.numSamples && result == 0; offset += kMaxSubBlock) {
+        const int32_t count = std::min(data.numSamples - offset, kMaxSubBlock);
+        prepareSubBlock(data, offset, count);
+        if (data.processContext != nullptr) blockContext_.processData.processContext = &transport;
+        for (int32_t b = 0; b < busCount; ++b) {
+            splitBusses_[b].silenceFlags = data.outputs[b].silenceFlags;
+            for (int32_t c = 0; c < splitBusses_[b].numChannels; ++c)
+                splitChannels_[b][c] = data.outputs[b].channelBuffers32[c] + offset;
+        }
+        blockContext_.processData.outputs = splitBusses_;
+        blockContext_.processData.numOutputs = busCount;
+        result = runSubBlock();
+        position_ += count;
+        if (data.processContext != nullptr) {
+            transport.projectTimeSamples += count;
+            if (transport.sampleRate > 0)
+                transport.projectTimeMusic += count * transport.tempo / (transport.sampleRate * 60.0);
+        }
+        for (int32_t b = 0; b < busCount; ++b) silence[b] &= splitBusses_[b].silenceFlags;
+    }
+    // Also after a failing sub-block: what the sub-blocks run wrote stays marked as sound.
+    for (int32_t b = 0; b < busCount; ++b) data.outputs[b].silenceFlags = silence[b];
+    return result;
+}
+
+// Set-up, processing state and root
+
+int32_t Engine::setupProcessing(const Brimvale::Kmx::ProcessSetup& setup, bool force) {
+    if (force || !sameProcessSetup(setup, setup_)) {
+        setup_ = setup;
+        if (ModuleProcessor* root = root_.pending()) applySetup(root);
+    }
+    sizeInputCopy(setup_.maxSamplesPerBlock);
+    setUp_ = true;
+    return 0;
+}
+
+void Engine::sizeInputCopy(int32_t capacity) {
+    capacity = std::max(capacity, 0);
+    if (inputCopyBus_.numChannels == kInputCopyChannels && inputCopyCapacity_ >= capacity) return;
+    inputCopyStorage_.assign(size_t(capacity) * kInputCopyChannels, 0.0f);
+    for (int32_t c = 0; c < kInputCopyChannels; ++c)
+        inputCopyChannels_[c] = inputCopyStorage_.data() + size_t(c) * size_t(capacity);
+    inputCopyCapacity_ = capacity;
+    inputCopyBus_.numChannels = kInputCopyChannels;
+}
+
+void Engine::setProcessing(bool state) {
+    if (state == processing_) return;
+    processing_ = state;
+    if (ModuleProcessor* root = root_.pending()) applyProcessingState(root);
+}
+
+void Engine::applySetup(ModuleProcessor* processor) {
+    processor->setupProcessing(setup_);
+}
+
+void Engine::applyProcessingState(ModuleProcessor* processor) {
+    if (processor->isProcessing() == processing_) return;
+    if (processing_) {
+        processor->setActive(true);
+        processor->setProcessing(true);
+    } else {
+        processor->setProcessing(false);
+        processor->setActive(false);
+    }
+}
+
+void Engine::prepareProcessor(ModuleProcessor* processor) {
+    if (processor == nullptr) return;
+    processor->setupProcessing(setup_);
+    if (processing_) {
+        processor->setActive(true);
+        processor->setProcessing(true);
+    }
+}
+
+void Engine::prepareProcessorTree(ModuleProcessor* processor) {
+    if (processor == nullptr) return;
+    if (processing_ && !sameProcessSetup(processor->processSetup(), setup_)) processor->setupProcessing(setup_);
+    applyProcessingState(processor);
+}
+
+int32_t Engine::setRootProcessor(ModuleProcessor* processor) {
+    if (processor == root_.pending()) return 1;
+    if (processor != nullptr && !processor->isProcessing()) {
+        applySetup(processor);
+        applyProcessingState(processor);
+    }
+    Locked locked(EngineRegistry::lock());
+    if (!processing_) root_.clear();
+    if (processor != nullptr) root_.set(processor);
+    return 1;
+}
+
+int32_t Engine::initialize() {
+    started_ = true;
+    return 0;
+}
+
+int32_t Engine::reset() {
+    started_ = false;
+    return 0;
+}
+
+void Engine::setBusActive(int32_t bus, bool state) {
+    if (bus < 0 || bus >= 64) return;
+    const uint64_t bit = uint64_t(1) << bus;
+    activeBusMask_ = state ? activeBusMask_ | bit : activeBusMask_ & ~bit;
+}
+
+bool Engine::isBusActive(int32_t bus) const {
+    return bus >= 0 && bus < 64 && (activeBusMask_ & (uint64_t(1) << bus)) != 0;
+}
+
+Brimvale::tresult Engine::findInterface(const Brimvale::FUID& asked, void** obj) {
+    if (asked == Brimvale::FUnknown::iid || asked == Engine::iid) {
+        retain();
+        *obj = this;
+        return Brimvale::kResultOk;
+    }
+    *obj = nullptr;
+    return Brimvale::kNoInterface;
+}
+
+uint32_t Engine::retain() {
+    return refCount_.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint32_t Engine::release() {
+    const uint32_t count = refCount_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (count == 0) delete this;
+    return count;
+}
+
+// EngineRegistry
+
+void EngineRegistry::add(Engine* engine) {
+    EngineList& list = engineList();
+    Locked locked(list.lock);
+    if (std::find(list.engines.begin(), list.engines.end(), engine) == list.engines.end())
+        list.engines.push_back(engine);
+}
+
+void EngineRegistry::remove(Engine* engine) {
+    EngineList& list = engineList();
+    Locked locked(list.lock);
+    list.engines.erase(std::remove(list.engines.begin(), list.engines.end(), engine), list.engines.end());
+}
+
+std::vector<Engine*> EngineRegistry::engines() {
+    EngineList& list = engineList();
+    Locked locked(list.lock);
+    return list.engines;
+}
+
+Brimvale::Base::Thread::FLock& EngineRegistry::lock() {
+    return engineList().lock;
+}
+
+// EngineContext
+
+Brimvale::tresult EngineContext::findInterface(const Brimvale::FUID& asked, void** obj) {
+    if (asked == Brimvale::FUnknown::iid || asked == EngineContext::iid ||
+        asked == Brimvale::Kmx::IHostClasses::iid) {
+        retain();
+        *obj = static_cast<Brimvale::Kmx::IHostClasses*>(this);
+        return Brimvale::kResultOk;
+    }
+    if (asked == Brimvale::Kmx::IHostApplication::iid) {
+        retain();
+        *obj = static_cast<Brimvale::Kmx::IHostApplication*>(&hostApplication_);
+        return Brimvale::kResultOk;
+    }
+    *obj = nullptr;
+    return Brimvale::kNoInterface;
+}
+
+uint32_t EngineContext::retain() {
+    return refCount_.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint32_t EngineContext::release() {
+    const uint32_t count = refCount_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (count == 0) delete this;
+    return count;
+}
+
+Brimvale::tresult EngineContext::createInstance(const Brimvale::FUID& classId, void** obj) {
+    Brimvale::FUnknown* created = nullptr;
+    if (Brimvale::ClassFactory* factory = Brimvale::ClassFactory::instance(true))
+        created = factory->createInstance(classId);
+    *obj = created;
+    return created != nullptr ? Brimvale::kResultOk : Brimvale::kResultFalse;
+}
+
+Brimvale::tresult EngineContext::ImpKmxHostApplication::findInterface(const Brimvale::FUID& asked,
+                                                                      void** obj) {
+    return context_.findInterface(asked, obj);
+}
+
+uint32_t EngineContext::ImpKmxHostApplication::retain() {
+    return context_.retain();
+}
+
+uint32_t EngineContext::ImpKmxHostApplication::release() {
+    return context_.release();
+}
+
+Brimvale::tresult EngineContext::ImpKmxHostApplication::hostName(char16_t name[128]) {
+    name[0] = 0;
+    const char* text = context_.engine() != nullptr ? context_.engine()->description().name : nullptr;
+    if (text != nullptr && text[0] != 0) {
+        if (platform::toWide(name, text, 127, platform::kCodePageUtf8) == 0) name[0] = 0;
+    }
+    return Brimvale::kResultOk;
+}
+
+Brimvale::tresult EngineContext::ImpKmxHostApplication::createInstance(const Brimvale::FUID* classId,
+                                                                       const Brimvale::FUID* interfaceId,
+                                                                       void** obj) {
+    if (obj == nullptr) return Brimvale::kInvalidArgument;
+    *obj = nullptr;
+    if (classId == nullptr || interfaceId == nullptr) return Brimvale::kInvalidArgument;
+    void* created = nullptr;
+    const Brimvale::tresult made = context_.createInstance(*classId, &created);
+    if (made != Brimvale::kResultOk || created == nullptr) return made;
+    auto* object = static_cast<Brimvale::FUnknown*>(created);
+    const Brimvale::tresult answer = object->findInterface(*interfaceId, obj);
+    object->release();
+    return answer;
+}
+
+} // namespace Sonvar

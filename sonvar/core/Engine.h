@@ -1,0 +1,176 @@
+#pragma once
+// The instrument engine: one per plug-in processor, listed process-wide while it lives.
+//
+// Runs its processor tree once per host audio call, in sub-blocks of at most 1024 samples.
+
+#include <atomic>
+#include <vector>
+
+#include "brimvale/base/FLock.h"
+#include "brimvale/base/FUnknown.h"
+#include "brimvale/base/ProfileMinMaxClient.h"
+#include "brimvale/sdk/kmx/KmxTypes.h"
+#include "sonvar/core/BlockContext.h"
+#include "sonvar/core/BlockTiming.h"
+#include "sonvar/core/EngineNoteInput.h"
+#include "sonvar/core/EventList.h"
+#include "sonvar/core/EventLockFreeQueue.h"
+#include "sonvar/core/ModuleProcessor.h"
+#include "sonvar/core/PlugDescription.h"
+#include "sonvar/core/ProjectTimeSimulator.h"
+#include "sonvar/core/SyncPointer.h"
+#include "sonvar/voice/NoteIdTable.h"
+
+namespace Sonvar {
+
+class EngineContext;
+
+/** Starts with one reference; `release` deletes it at zero. Construction and destruction are the
+    control side's. */
+class Engine : public Brimvale::FUnknown {
+public:
+    static constexpr Brimvale::FUID iid{0x2C84E9A1, 0x7F6B4D35, 0xA0C3185E, 0x94D2B6F7};
+
+    /** `description` (kept, not copied) may be null: the default record is used. */
+    explicit Engine(const PlugDescription* description);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /** FUnknown and the engine's own id, with a reference added. */
+    Brimvale::tresult findInterface(const Brimvale::FUID& iid, void** obj) override;
+    uint32_t retain() override;
+    uint32_t release() override;
+
+    /** Longest run of the processor tree, in samples. */
+    static constexpr int32_t kMaxSubBlock = 1024;
+    /** Output busses and channels per bus the split path hands on. */
+    static constexpr int32_t kMaxSplitBusses = 64;
+    static constexpr int32_t kMaxSplitChannels = 2;
+    static constexpr int32_t kInputCopyChannels = 2;
+
+    /** Audio thread, under the engine lock. Prepares the audio input, merges the host's events,
+        runs the root once per sub-block and sends the produced events; answers the root's result
+        of the last sub-block run (0 without a root). Stops at the first sub-block whose root
+        answers non-zero; the output busses then keep the silence of the sub-blocks run. */
+    int32_t process(Brimvale::Kmx::ProcessData& data);
+    /** Control side. Stores a changed (or forced) set-up and gives it to the pending root;
+        sizes the input copy; 0. */
+    int32_t setupProcessing(const Brimvale::Kmx::ProcessSetup& setup, bool force);
+    /** Control side. A changed state goes to the pending root. */
+    void setProcessing(bool state);
+    int32_t initialize();
+    int32_t reset();
+    /** Control side, under the registry lock. The audio thread takes the new root at the next
+        block begin. While not processing the old roots go at once; otherwise the retired root is
+        released by `onIdle`. Answers 1. */
+    int32_t setRootProcessor(ModuleProcessor* processor);
+    /** The newest root handed in. */
+    ModuleProcessor* getRootProcessor() const { return root_.pending(); }
+    /** The root the audio thread runs. */
+    ModuleProcessor* activeRootProcessor() const { return root_.active(); }
+    bool hasRetiredRoot() const { return root_.hasRetired(); }
+    /** The engine's set-up, and its processing state when processing. */
+    void prepareProcessor(ModuleProcessor* processor);
+    /** As prepareProcessor, touching only what differs. */
+    void prepareProcessorTree(ModuleProcessor* processor);
+    /** Bus indexes outside 0..63 are ignored. */
+    void setBusActive(int32_t bus, bool state);
+    bool isBusActive(int32_t bus) const;
+
+    /** Control side, from the controller's idle message: refills the engine's element pools that
+        fell below their low-water mark (the audio thread never allocates from them), releases the
+        retired root and lets the pending root collect its garbage. */
+    void onIdle();
+
+    const PlugDescription& description() const { return *description_; }
+    EngineContext& context() const { return *context_; }
+    const Brimvale::Kmx::ProcessSetup& setup() const { return setup_; }
+    float cpuLoad() const { return timing_.load(); }
+    bool isStarted() const { return started_; }
+    bool isSetUp() const { return setUp_; }
+    bool isProcessing() const { return processing_; }
+    /** Samples processed since construction; the start of the current sub-block. */
+    int64_t position() const { return position_; }
+    /** Audio thread, inside `process`: the call's audio input, or null when it is silent. */
+    const Brimvale::Kmx::BusBuffers* blockInputBus() const { return blockInputBus_; }
+    int32_t subBlockOffset() const { return subBlockOffset_; }
+    BlockContext& blockContext() { return blockContext_; }
+    Brimvale::ProfileMinMaxClient& profileClient() { return *profile_; }
+    ProjectTimeSimulator& projectTimeSimulator() { return simulator_; }
+    /** The instance's "Enable NRPN" setting, copied into every block context. */
+    void setNrpnEnabled(bool on) { nrpnEnabled_ = on; }
+
+    EventList& blockInputEvents() { return blockInputEvents_; }
+    EventList& keptEvents() { return keptEvents_; }
+    EventList& mergedHostInput() { return mergedHostInput_; }
+    EventLockFreeQueue& outputEventQueue() { return outputEvents_; }
+    NoteIdTable& noteIdTable() { return noteIds_; }
+    EngineNoteInput& noteInput() { return noteInput_; }
+    BlockTiming& timing() { return timing_; }
+    Brimvale::Base::Thread::FLock& lock() { return lock_; }
+
+    uint32_t referenceCount() const { return refCount_.load(std::memory_order_relaxed); }
+
+protected:
+    virtual ~Engine();
+
+private:
+    void prepareAudioInput(const Brimvale::Kmx::ProcessData& data);
+    static void clearOutputs(const Brimvale::Kmx::ProcessData& data);
+    void mergeHostInput(const Brimvale::Kmx::ProcessData& data);
+    void beginBlock();
+    void prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t offset, int32_t count);
+    /** Pre-hooks, the root's process and post-hooks of the prepared sub-block. */
+    int32_t runSubBlock();
+    int32_t processSplit(Brimvale::Kmx::ProcessData& data);
+    void applySetup(ModuleProcessor* processor);
+    void applyProcessingState(ModuleProcessor* processor);
+    void sizeInputCopy(int32_t capacity);
+
+    std::atomic<uint32_t> refCount_{1};
+    const PlugDescription* description_;
+    Brimvale::Base::Thread::FLock lock_{"FLock"};
+    EventList blockInputEvents_;
+    EventList keptEvents_;
+    EventList mergedHostInput_;
+    EventLockFreeQueue outputEvents_;
+    Brimvale::Kmx::ProcessSetup setup_;
+    NoteIdTable noteIds_{false};
+    EngineNoteInput noteInput_;
+    BlockTiming timing_;
+    Brimvale::ProfileMinMaxClient* profile_;
+    ProjectTimeSimulator simulator_;
+    LockFree::SyncPointer<ModuleProcessor> root_;
+    BlockContext blockContext_;
+    const Brimvale::Kmx::BusBuffers* blockInputBus_ = nullptr;
+    Brimvale::Kmx::BusBuffers inputCopyBus_;
+    std::vector<float> inputCopyStorage_;
+    float* inputCopyChannels_[kInputCopyChannels] = {};
+    int32_t inputCopyCapacity_ = 0;
+    Brimvale::Kmx::BusBuffers splitBusses_[kMaxSplitBusses];
+    float* splitChannels_[kMaxSplitBusses][kMaxSplitChannels] = {};
+    int64_t position_ = 0;
+    int32_t subBlockOffset_ = 0;
+    uint64_t activeBusMask_ = 0;
+    bool started_ = false;
+    bool setUp_ = false;
+    bool processing_ = false;
+    bool nrpnEnabled_ = false;
+    EngineContext* context_;
+};
+
+/** The process-wide list of live engines (not counted references). Engines add themselves at the
+    end of their construction and remove themselves at the start of their destruction; nothing
+    walks the list on the audio thread. Its lock also serialises every engine's root change. */
+class EngineRegistry {
+public:
+    /** Appends the engine unless it is listed. */
+    static void add(Engine* engine);
+    /** Takes the engine out, the others keeping their order. */
+    static void remove(Engine* engine);
+    /** A copy of the list, for inspection. */
+    static std::vector<Engine*> engines();
+    static Brimvale::Base::Thread::FLock& lock();
+};
+
+} // namespace Sonvar

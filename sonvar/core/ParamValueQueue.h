@@ -1,0 +1,61 @@
+#pragma once
+// The changes of one parameter in a block, with points taken from the process-wide point pool.
+
+#include <atomic>
+#include <cstdint>
+
+#include "brimvale/sdk/host/IParamValueQueue.h"
+#include "sonvar/core/EnginePools.h"
+
+namespace Sonvar {
+
+/** (sample offset, normalised value) points in ascending offset order, no two at one offset. The
+    queue lives in a pool element owned by its ParameterChanges: retain and release count but
+    never free it. One thread at a time. */
+class ParamValueQueue : public Brimvale::Kmx::IParamValueQueue {
+public:
+    /** One point, one element of the point pool. While free its first 8 bytes hold the pool link. */
+    struct Point {
+        int32_t sampleOffset;
+        double value;
+        Point* prev;
+        Point* next;
+    };
+    static_assert(sizeof(Point) <= kPointNodeSize, "a point fits a point-pool element");
+
+    ParamValueQueue(Brimvale::Kmx::ParamId id, LockFree::NodePool::Growth growth);
+    /** Gives the points back to the point pool. */
+    virtual ~ParamValueQueue();
+    ParamValueQueue(const ParamValueQueue&) = delete;
+    ParamValueQueue& operator=(const ParamValueQueue&) = delete;
+
+    /** Answers FUnknown and IParamValueQueue. */
+    Brimvale::tresult findInterface(const Brimvale::FUID& iid, void** obj) override;
+    uint32_t retain() override;
+    uint32_t release() override;
+
+    Brimvale::Kmx::ParamId parameterId() override { return parameterId_; }
+    int32_t pointCount() override { return int32_t(pointCount_); }
+    /** 1 for an index outside the points (outputs untouched); else the index-th earliest point. */
+    Brimvale::tresult point(int32_t index, int32_t& sampleOffset, Brimvale::Kmx::ParamValue& value) override;
+    /** Audio thread. A point at an existing offset takes the new value; otherwise a new point is
+        inserted in offset order. Answers 1 (change dropped) when no point could be had. */
+    Brimvale::tresult addPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValue value, int32_t& index) override;
+
+    /** Audio thread. Gives every point back to the pool. */
+    void removePoints();
+    /** Audio thread. Moves every point into `chain`, to be given back with other queues' points. */
+    void removePoints(LockFree::NodePool::Chain& chain);
+
+private:
+    void insertAfter(Point* before, Point* point);
+
+    std::atomic<int32_t> refCount_{1};
+    Brimvale::Kmx::ParamId parameterId_;
+    LockFree::NodePool::Growth growth_;
+    Point* first_ = nullptr;
+    Point* last_ = nullptr;
+    int64_t pointCount_ = 0;
+};
+
+} // namespace Sonvar

@@ -1,0 +1,71 @@
+#pragma once
+// The engine's parameter changes of one block and direction, built from the process-wide pools.
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "brimvale/sdk/host/IParameterChanges.h"
+#include "sonvar/core/EnginePools.h"
+
+namespace Sonvar {
+
+class LinkedParamValueQueue;
+
+/** One queue per changed parameter, in the order they were added. Queues and points come from
+    the pools and go back on `clear`, so a block allocates nothing while the pools have elements.
+    A list of `Growth::never` (the audio thread's) drops a change when a pool is dry and counts
+    it; one of `Growth::whenEmpty` (control side) grows the pool instead. The first kIndexedQueues
+    queues are also found by index and by id in tables made with the list, so a block of many
+    parameters costs no list walks. Starts with one reference; one thread at a time. */
+class ParameterChanges final : public Brimvale::Kmx::IParameterChanges {
+public:
+    static constexpr int32_t kIndexedQueues = 1024;
+
+    /** Control side: makes the index and id tables. */
+    explicit ParameterChanges(LockFree::NodePool::Growth growth = LockFree::NodePool::Growth::never);
+    /** Clears first. */
+    virtual ~ParameterChanges();
+    ParameterChanges(const ParameterChanges&) = delete;
+    ParameterChanges& operator=(const ParameterChanges&) = delete;
+
+    /** Answers FUnknown and IParameterChanges. */
+    Brimvale::tresult findInterface(const Brimvale::FUID& iid, void** obj) override;
+    uint32_t retain() override;
+    /** Deletes the list at zero. */
+    uint32_t release() override;
+
+    int32_t queueCount() override { return int32_t(queueCount_); }
+    /** Null outside 0..queueCount - 1. */
+    Brimvale::Kmx::IParamValueQueue* queueAt(int32_t index) override;
+    /** Audio thread. The queue of `id` and its index; a new id is appended. Null (the change is
+        dropped) when no queue element could be had. */
+    Brimvale::Kmx::IParamValueQueue* findOrAddQueue(Brimvale::Kmx::ParamId id, int32_t& index) override;
+
+    /** Audio thread. Gives every queue and point back to the pools. */
+    void clear();
+
+private:
+    /** One entry of the open-addressing id table; index -1 marks a free slot. */
+    struct IdSlot {
+        Brimvale::Kmx::ParamId id;
+        int32_t index;
+    };
+    static constexpr int32_t kIdSlots = 2 * kIndexedQueues; // a power of two, at most half full
+
+    static uint32_t slotOf(Brimvale::Kmx::ParamId id);
+    /** Index of the queue of `id`, or -1. */
+    int32_t findIndex(Brimvale::Kmx::ParamId id) const;
+    void indexQueue(LinkedParamValueQueue* queue, int32_t index);
+
+    std::atomic<int32_t> refCount_{1};
+    LockFree::NodePool::Growth growth_;
+    LinkedParamValueQueue* first_ = nullptr;
+    LinkedParamValueQueue* last_ = nullptr;
+    int64_t queueCount_ = 0;
+    std::vector<LinkedParamValueQueue*> indexed_; // capacity kIndexedQueues, never grown
+    std::vector<int32_t> indexedSlots_;           // the id-table slot of each indexed queue
+    std::vector<IdSlot> idSlots_;                 // kIdSlots entries
+};
+
+} // namespace Sonvar

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "sonvar/core/AssignmentList.h"
+#include "sonvar/core/AssignmentRegistry.h"
+#include "sonvar/core/ModuleProcessor.h"
+#include "sonvar/core/ParameterAssignmentProc.h"
+#include "tests/sonvar/core/ParameterTypeTesting.h"
+
+namespace {
+
+using sonvartest::referencesOf;
+
+using namespace Sonvar;
+
+/** A processor that counts its destruction. */
+class CountedProcessor final : public ModuleProcessor {
+public:
+    explicit CountedProcessor(int& destroyed) : destroyed_(destroyed) {}
+    ~CountedProcessor() override { ++destroyed_; }
+
+private:
+    int& destroyed_;
+};
+
+
+/** A list of assignments of (target, id) pairs; the list takes the new assignments' references. */
+std::unique_ptr<AssignmentList> listOf(std::initializer_list<std::pair<ModuleProcessor*, int32_t>> targets) {
+    auto list = std::make_unique<AssignmentList>();
+    for (const auto& [target, id] : targets)
+        list->add(new ParameterAssignmentProc(target, id));
+    return list;
+}
+
+TEST(AssignmentRegistryTest, TheLaterDuplicateInAListWins) {
+    int destroyed = 0;
+    auto* layer = new CountedProcessor(destroyed);
+    AssignmentRegistry registry;
+    auto list = listOf({{layer, 0x10005}, {layer, 0x10005}});
+    ParameterAssignmentProc* later = list->assignments()[1];
+    registry.setList(3, std::move(list));
+    EXPECT_EQ(registry.findAssignment(layer, 0x10005), later);
+    EXPECT_EQ(later->list(), registry.findList(3));
+    EXPECT_EQ(registry.findList(3)->key(), 3);
+    EXPECT_EQ(registry.findList(4), nullptr);
+    EXPECT_EQ(registry.findAssignment(layer, 0x10006), nullptr);
+    layer->release();
+}
+
+TEST(AssignmentRegistryTest, ExtraTargetsMapToTheirAssignment) {
+    int destroyed = 0;
+    auto* zone = new CountedProcessor(destroyed);
+    auto* parentLayer = new CountedProcessor(destroyed);
+    AssignmentRegistry registry;
+    auto list = std::make_unique<AssignmentList>();
+    auto* assignment = new ParameterAssignmentProc(zone, 7);
+    assignment->addExtraTarget(parentLayer);
+    list->add(assignment);
+    registry.setList(1, std::move(list));
+    EXPECT_EQ(registry.findAssignment(parentLayer, 7), assignment);
+    EXPECT_EQ(registry.findAssignment(zone, 7), assignment);
+    zone->release();
+    parentLayer->release();
+}
+
+TEST(AssignmentRegistryTest, ReplacingAListDropsTheTargetsOnlyItHad) {
+    int destroyed = 0;
+    auto* a = new CountedProcessor(destroyed);
+    auto* b = new CountedProcessor(destroyed);
+    auto* shared = new CountedProcessor(destroyed);
+    AssignmentRegistry registry;
+    registry.setList(1, listOf({{a, 1}, {shared, 9}}));
+    auto other = listOf({{shared, 9}});
+    ParameterAssignmentProc* otherShared = other->assignments()[0];
+    registry.setList(2, std::move(other));
+    registry.setList(1, listOf({{b, 1}}));
+    EXPECT_EQ(registry.findAssignment(a, 1), nullptr);
+    EXPECT_NE(registry.findAssignment(b, 1), nullptr);
+    // The shared target was taken over by list 2 and stays with it.
+    EXPECT_EQ(registry.findAssignment(shared, 9), otherShared);
+    EXPECT_EQ(registry.listCount(), 2);
+    a->release();
+    b->release();
+    shared->release();
+}
+
+TEST(AssignmentRegistryTest, DestroyingTheRegistryReleasesEveryAssignmentAndTargetOnce) {
+    int destroyed = 0;
+    auto* a = new CountedProcessor(destroyed);
+    auto* b = new CountedProcessor(destroyed);
+    {
+        AssignmentRegistry registry;
+        auto list = listOf({{a, 1}, {b, 2}});
+        list->assignments()[0]->addExtraTarget(b);
+        registry.setList(1, std::move(list));
+        registry.setList(5, listOf({{a, 3}}));
+        EXPECT_EQ(referencesOf(*a), 3);
+        EXPECT_EQ(referencesOf(*b), 3);
+        registry.setList(5, listOf({}));
+        EXPECT_EQ(referencesOf(*a), 2);
+    }
+    EXPECT_EQ(referencesOf(*a), 1);
+    EXPECT_EQ(referencesOf(*b), 1);
+    a->release();
+    b->release();
+    EXPECT_EQ(destroyed, 2);
+}
+
+} // namespace
