@@ -62,9 +62,7 @@ void SNDravikHallReverb::setTime(float value) {
 }
 
 void SNDravikHallReverb::setPreDelay(float value) {
-    if (!storeUnitParameter(preDelay_, value)) return;
-    clearPreDelay_.store(true, std::memory_order_relaxed);
-    setRequireUpdate(true);
+    setUnitParameter(*this, preDelay_, value);
 }
 
 void SNDravikHallReverb::setDamp(float value) {
@@ -94,6 +92,7 @@ void SNDravikHallReverb::update() {
 
 void SNDravikHallReverb::clear() {
     prepos_ = pos_ = 0;
+    preTapCleared_ = true;
     hpfbuf_ = lpfbuf_ = 0.0f;
     std::fill(std::begin(d_), std::end(d_), 0.0f);
     const int32_t n = lineFrames(sampleRate());
@@ -122,10 +121,6 @@ bool SNDravikHallReverb::linesReady() {
 void SNDravikHallReverb::renderBuffer(float** buffer, uint32_t length) {
     if (requireClear()) clear();
     if (requireUpdate()) update();
-    if (clearPreDelay_.exchange(false, std::memory_order_relaxed)) {
-        prepos_ = 0;
-        pre_.zero();
-    }
     if (channels() == 1)
         process<false>(buffer, length);
     else
@@ -159,7 +154,11 @@ template <bool Stereo> void SNDravikHallReverb::process(float** buffer, uint32_t
     int32_t idx[kCombs];
     for (int k = 0; k < kCombs; ++k)
         idx[k] = wrapped(pos_ + int32_t(offsets[k]), n);
-    int32_t preRead = wrapped(prepos_ + predel_, preSize);
+    if (preTapCleared_)
+        preTap_.reset(predel_);
+    else
+        preTap_.aim(predel_);
+    preTapCleared_ = false;
 
     float* L = buffer[0];
     float* R = Stereo ? buffer[1] : nullptr;
@@ -170,7 +169,7 @@ template <bool Stereo> void SNDravikHallReverb::process(float** buffer, uint32_t
         const float inR = Stereo ? R[i] : 0.0f;
         pre[prepos_] = Stereo ? std::min(inL, kInputLimit) + std::min(inR, kInputLimit)
                               : 2.0f * std::min(inL, kInputLimit);
-        lpfbuf_ += lpf_ * (kInputLevel * pre[preRead] - lpfbuf_) + denorm_;
+        lpfbuf_ += lpf_ * (kInputLevel * preTap_.read(pre, prepos_, preSize) - lpfbuf_) + denorm_;
         const float x = lpfbuf_ - hpfbuf_;
         hpfbuf_ += hpf_ * x;
         float s = x;
@@ -182,7 +181,7 @@ template <bool Stereo> void SNDravikHallReverb::process(float** buffer, uint32_t
         }
         const float M = s;
         if (--prepos_ < 0) prepos_ = preSize - 1;
-        if (--preRead < 0) preRead = preSize - 1;
+        preTap_.step();
         if (--pos_ < 0) pos_ = n - 1;
         for (int32_t& k : a)
             if (--k < 0) k = n - 1;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Model/Effects/SNDravikBuffer.h"
+#include "Model/Effects/SNDravikTapFade.h"
 #include "Model/Effects/SNDravikSilenceCount.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
 
@@ -36,7 +37,7 @@ public:
     /** Decay: the comb feedback. */
     float time() const { return time_.load(std::memory_order_relaxed); }
     void setTime(float value);
-    /** Up to 0.399 s. A change also empties the pre-delay at the next block. */
+    /** Up to 0.399 s. A change cross-fades to the new time; the reverb keeps sounding. */
     float preDelay() const { return preDelay_.load(std::memory_order_relaxed); }
     void setPreDelay(float value);
     /** Brightness of the decay, 1 brightest. */
@@ -66,10 +67,11 @@ private:
     std::atomic<float> damp_{0.7f};
     std::atomic<float> lowEq_{0.3f};
     std::atomic<float> highEq_{0.7f};
-    std::atomic<bool> clearPreDelay_{false}; // raised by setPreDelay, honoured by the audio thread
     // Audio thread.
     SNDravikBuffer pre_; // 4 x delmax
     int32_t prepos_ = 0, predel_ = 0;
+    SNDravikTapFade preTap_;
+    bool preTapCleared_ = true; // the next block takes the pre-delay at once
     SNDravikBuffer del_; // diffuser
     int32_t pos_ = 0;
     SNDravikBuffer comb_[kCombs];

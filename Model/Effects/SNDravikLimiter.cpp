@@ -95,7 +95,9 @@ template <bool Stereo> void SNDravikLimiter::process(float** buffer, uint32_t le
         const float yl = D * xl, yr = D * xr;
         const float p = Stereo ? std::max(std::fabs(yl), std::fabs(yr)) : std::fabs(yl);
         env += (p - env) * (env < p ? att_ : rel_);
-        const float v = env > 1.0f ? O / env : O;
+        // The envelope lags a sharp attack: the last stage holds the driven peak at O.
+        const float envelopeGain = env > 1.0f ? O / env : O;
+        const float v = p * envelopeGain > O ? O / p : envelopeGain;
         if (wetOnly) {
             left[i] = yl * v;
             if (Stereo) right[i] = yr * v;
@@ -103,7 +105,7 @@ template <bool Stereo> void SNDravikLimiter::process(float** buffer, uint32_t le
             left[i] = dry * xl + wet * yl * v;
             if (Stereo) right[i] = dry * xr + wet * yr * v;
         }
-        meter = std::min(meter, env > 1.0f ? 1.0f / env : 1.0f);
+        meter = std::min(meter, v / O);
         peak = std::max(peak, Stereo ? std::max(std::fabs(xl), std::fabs(xr)) : std::fabs(xl));
     }
     env_ = flushEnvelope(env);

@@ -10,8 +10,8 @@
 namespace tonaro {
 
 /** Drive-and-limit effect: the input is amplified, its envelope above full scale divides it
-    back down, and the output gain sets the final level. Parameters are 0..1; output gain
-    and drive glide over a block. */
+    back down, and the output gain sets the final level, which the processed signal never
+    exceeds. Parameters are 0..1; output gain and drive glide over a block. */
 class SNDravikLimiter final : public SNEffectTemplate, public SNDravikDynamicsMeters {
 public:
     static constexpr uint32_t kTypeId = 32;

@@ -33,24 +33,25 @@ void SNDravikShelfEQ::setTreble(float value) {
 
 void SNDravikShelfEQ::update() {
     const float sr = sampleRate();
-    gainFactor_ = std::exp(2.7631f * outputGain() - 1.38155f);
+    Shelves& t = target_;
+    t.gainFactor = std::exp(2.7631f * outputGain() - 1.38155f);
     const float c = bass() - 0.5f;
     if (c > 0.0f) {
-        lF_ = kBassBoostHz / sr;
-        lG_ = 12.0f * c * c;
+        t.lF = kBassBoostHz / sr;
+        t.lG = 12.0f * c * c;
     } else {
-        lF_ = kBassCutHz / sr;
-        lG_ = 1.9f * c;
+        t.lF = kBassCutHz / sr;
+        t.lG = 1.9f * c;
     }
-    const float t = treble() - 0.5f;
-    if (t > 0.0f) {
-        hF_ = kTrebleBoostHz / sr;
-        hG_ = 12.0f * t * t;
+    const float tr = treble() - 0.5f;
+    if (tr > 0.0f) {
+        t.hF = kTrebleBoostHz / sr;
+        t.hG = 12.0f * tr * tr;
     } else {
-        hF_ = kTrebleCutHz / sr;
-        hG_ = 1.8f * t;
+        t.hF = kTrebleCutHz / sr;
+        t.hG = 1.8f * tr;
     }
-    hF_ = std::min(hF_, kMaxTrebleCoefficient);
+    t.hF = std::min(t.hF, kMaxTrebleCoefficient);
     setRequireUpdate(false);
 }
 
@@ -60,30 +61,53 @@ void SNDravikShelfEQ::clear() {
 }
 
 void SNDravikShelfEQ::renderBuffer(float** buffer, uint32_t length) {
-    if (requireClear()) clear();
+    const bool cleared = requireClear();
+    if (cleared) clear();
     if (requireUpdate()) update();
+    if (cleared) applied_ = target_; // a fresh start takes the parameters at once
     const float dry = this->dry();
     const float wet = this->wet();
     const SNDravikMixRamp mix(realDry_, realWet_, dry, wet, length);
     if (!mix.active() && dryWet() == 0.0f) return;
+    const bool glide = !(applied_ == target_);
     const uint8_t count = channels();
     for (uint8_t c = 0; buffer && c < count; ++c) {
-        float* x = buffer[c];
-        if (!x) continue;
-        float l = l_[c], h = h_[c];
-        for (uint32_t i = 0; i < length; ++i) {
-            const float in = x[i];
-            l += lF_ * (in - l) + denorm_;
-            const float hp = in - h;
-            h += hF_ * hp + denorm_;
-            const float y = std::clamp(gainFactor_ * (in + lG_ * l + hG_ * hp), -1.0f, 1.0f);
-            x[i] = dry == 0.0f ? wet * y : wet * y + dry * in;
-        }
-        l_[c] = l;
-        h_[c] = h;
+        if (!buffer[c]) continue;
+        if (glide)
+            processChannel<true>(buffer[c], length, c, applied_, target_, dry, wet);
+        else
+            processChannel<false>(buffer[c], length, c, target_, target_, dry, wet);
     }
+    applied_ = target_;
     mix.finish(realDry_, realWet_);
     denorm_ = -denorm_;
+}
+
+template <bool Glide>
+void SNDravikShelfEQ::processChannel(float* x, uint32_t length, int channel, const Shelves& from, const Shelves& to,
+                                     float dry, float wet) {
+    const float n1 = length ? 1.0f / float(length) : 0.0f;
+    Shelves k = to;
+    float l = l_[channel], h = h_[channel];
+    for (uint32_t i = 0; i < length; ++i) {
+        if constexpr (Glide) {
+            const float a = float(i) * n1;
+            k.gainFactor = from.gainFactor + a * (to.gainFactor - from.gainFactor);
+            k.lF = from.lF + a * (to.lF - from.lF);
+            k.lG = from.lG + a * (to.lG - from.lG);
+            k.hF = from.hF + a * (to.hF - from.hF);
+            k.hG = from.hG + a * (to.hG - from.hG);
+        }
+        const float in = x[i];
+        l += k.lF * (in - l) + denorm_;
+        const float hp = in - h;
+        h += k.hF * hp + denorm_;
+        // No clipping here: the bus has the headroom, a boosted tone stays clean.
+        const float y = k.gainFactor * (in + k.lG * l + k.hG * hp);
+        x[i] = dry == 0.0f ? wet * y : wet * y + dry * in;
+    }
+    l_[channel] = l;
+    h_[channel] = h;
 }
 
 void SNDravikShelfEQ::getParams(std::ostream& out) const {

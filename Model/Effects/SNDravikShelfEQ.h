@@ -8,8 +8,8 @@
 
 namespace tonaro {
 
-/** Bass and treble shelves with an output gain, the processed signal limited to -1..1.
-    Parameters are 0..1, 0.5 flat. */
+/** Bass and treble shelves with an output gain. Parameters are 0..1, 0.5 flat; a change glides
+    over the next block. */
 class SNDravikShelfEQ final : public SNEffectTemplate {
 public:
     static constexpr uint32_t kTypeId = 3;
@@ -45,12 +45,23 @@ private:
     std::atomic<float> outputGain_{0.5f};
     std::atomic<float> bass_{0.5f};
     std::atomic<float> treble_{0.5f};
+    /** The output gain and both shelves' coefficients and gains. */
+    struct Shelves {
+        float gainFactor = 1.0f;
+        float lF = 0.0f, lG = 0.0f;
+        float hF = 0.0f, hG = 0.0f;
+        bool operator==(const Shelves&) const = default;
+    };
+    /** Audio thread. One channel's block, the shelves moving from `from` to `to` when Glide. */
+    template <bool Glide>
+    void processChannel(float* x, uint32_t length, int channel, const Shelves& from, const Shelves& to, float dry,
+                        float wet);
+
     // Audio thread.
-    float gainFactor_ = 1.0f;
+    Shelves applied_; // what the last block ended with
+    Shelves target_;  // from the parameters
     float l_[2] = {0.0f, 0.0f}; // low-pass state per channel
     float h_[2] = {0.0f, 0.0f}; // second low-pass, the treble band is its complement
-    float lF_ = 0.0f, lG_ = 0.0f;
-    float hF_ = 0.0f, hG_ = 0.0f;
     float denorm_;
 };
 

@@ -21,6 +21,7 @@ float SNDravikStereoDelay::feedbackGain(float feedback) const {
 
 void SNDravikStereoDelay::clearStates() {
     damp0_ = damp1_ = 0.0f;
+    tapsCleared_ = true;
 }
 
 bool SNDravikStereoDelay::renderLines(float* left, float* right, uint32_t length, SNDravikMixRamp& mix) {
@@ -31,9 +32,14 @@ template <bool Stereo>
 bool SNDravikStereoDelay::render(float* L, float* R, uint32_t length, SNDravikMixRamp& mix) {
     float* del = del_.data();
     const int32_t delmax = delmax_.load(std::memory_order_relaxed);
-    int32_t li = pos_ + timing_.ldel(), ri = pos_ + timing_.rdel();
-    if (li >= delmax) li -= delmax;
-    if (ri >= delmax) ri -= delmax;
+    if (tapsCleared_) {
+        leftTap_.reset(timing_.ldel());
+        rightTap_.reset(timing_.rdel());
+        tapsCleared_ = false;
+    } else {
+        leftTap_.aim(timing_.ldel());
+        rightTap_.aim(timing_.rdel());
+    }
     const float fbk = fbk_.load(std::memory_order_relaxed);
     const float o = std::fabs(fbk);
     const float hidamp = hidamp_.load(std::memory_order_relaxed);
@@ -43,7 +49,7 @@ bool SNDravikStereoDelay::render(float* L, float* R, uint32_t length, SNDravikMi
     for (uint32_t i = 0; i < length; ++i) {
         const float m = mix.mix();
         const float dryGain = 1.0f - m * m, wetGain = 2.0f * m - m * m;
-        const float a = del[2 * li], b = del[2 * ri + 1];
+        const float a = leftTap_.read(del, pos, delmax, 2, 0), b = rightTap_.read(del, pos, delmax, 2, 1);
         const float A = straight ? a : b, B = straight ? b : a;
         const float xl = L[i];
         const float xr = Stereo ? R[i] : xl;
@@ -58,8 +64,8 @@ bool SNDravikStereoDelay::render(float* L, float* R, uint32_t length, SNDravikMi
             L[i] = dryGain * xl + 0.5f * wetGain * (A + B);
         }
         if (--pos < 0) pos = delmax - 1;
-        if (--li < 0) li = delmax - 1;
-        if (--ri < 0) ri = delmax - 1;
+        leftTap_.step();
+        rightTap_.step();
         if (silent && (xl * xl > 0.0f || xr * xr > 0.0f || L[i] * L[i] > kSilentLevel ||
                        (Stereo && R[i] * R[i] > kSilentLevel)))
             silent = false;

@@ -4,12 +4,13 @@
 #include <memory>
 
 #include "Model/Effects/SNDravikEchoTemplate.h"
+#include "Model/Effects/SNDravikTapFade.h"
 
 namespace tonaro {
 
 /** Stereo echo: a damped delay line per side, fed back straight (feedback above 0.5) or
     crossed (ping-pong, below 0.5); the time is free up to 1.5 s or a note value at the song
-    tempo, and the balance shortens one side. */
+    tempo, and the balance shortens one side. A new time cross-fades into place. */
 class SNDravikStereoDelay final : public SNDravikEchoTemplate {
 public:
     static constexpr uint32_t kTypeId = 17;
@@ -32,6 +33,8 @@ private:
 
     // Audio thread.
     float damp0_ = 0.0f, damp1_ = 0.0f;
+    SNDravikTapFade leftTap_, rightTap_; // a new time cross-fades
+    bool tapsCleared_ = true;            // the next block takes the times at once
 };
 
 } // namespace tonaro

@@ -121,6 +121,7 @@ void SNDravikTapeDelay::update() {
 
 void SNDravikTapeDelay::clear() {
     pos_ = 0;
+    headsCleared_ = true;
     hpf0_ = lpf0_ = 0.0f;
     modi_ = modp_ = 0;
     modf_ = 0.0f;
@@ -181,12 +182,13 @@ void SNDravikTapeDelay::renderBuffer(float** buffer, uint32_t length) {
         denorm_ = -denorm_;
         return; // no tape: the block passes unchanged
     }
-    int32_t t[kHeads];
     for (int k = 0; k < kHeads; ++k) {
-        t[k] = pos_ + delK_[k];
-        while (t[k] >= delmax_)
-            t[k] -= delmax_;
+        if (headsCleared_)
+            heads_[k].reset(delK_[k]);
+        else
+            heads_[k].aim(delK_[k]);
     }
+    headsCleared_ = false;
     const float vintage = this->vintage();
     const float age = 1.0f + vintage * vintage;
     const float g = age * fbk_.load(std::memory_order_relaxed);
@@ -198,7 +200,8 @@ void SNDravikTapeDelay::renderBuffer(float** buffer, uint32_t length) {
     for (uint32_t i = 0; i < length; ++i) {
         const float m = mix.mix();
         const float dryGain = 1.0f - m * m, wetGain = 0.25f * age * m;
-        const float t1 = del[t[0]], t2 = del[t[1]], t3 = del[t[2]], t4 = del[t[3]];
+        const float t1 = heads_[0].read(del, pos_, delmax_), t2 = heads_[1].read(del, pos_, delmax_);
+        const float t3 = heads_[2].read(del, pos_, delmax_), t4 = heads_[3].read(del, pos_, delmax_);
         const float xl = L[i];
         const float xr = stereo ? R[i] : 0.0f;
         const float sum34 = t3 + t4;
@@ -219,8 +222,8 @@ void SNDravikTapeDelay::renderBuffer(float** buffer, uint32_t length) {
         lpf0_ += denorm_ + lpfF * (fb + hp - lpf0_);
         del[pos_] = wow(lpf0_);
         if (--pos_ < 0) pos_ = delmax_ - 1;
-        for (int32_t& k : t)
-            if (--k < 0) k = delmax_ - 1;
+        for (SNDravikTapFade& head : heads_)
+            head.step();
         if (silent && (xl * xl > 0.0f || xr * xr > 0.0f || L[i] * L[i] > kSilentLevel ||
                        (stereo && R[i] * R[i] > kSilentLevel)))
             silent = false;

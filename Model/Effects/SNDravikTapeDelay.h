@@ -7,13 +7,14 @@
 
 #include "Model/Effects/SNDravikBuffer.h"
 #include "Model/Effects/SNDravikSilenceCount.h"
+#include "Model/Effects/SNDravikTapFade.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
 
 namespace tonaro {
 
 /** Tape echo: four playback heads on a 10 s tape, input filters and wow that follow the
     tape's age, and a feedback loop that compresses itself. The time is free (50 ms to 3 s)
-    or a note value at the song tempo. */
+    or a note value at the song tempo; the heads cross-fade to a new time. */
 class SNDravikTapeDelay final : public SNEffectTemplate {
 public:
     static constexpr uint32_t kTypeId = 16;
@@ -103,6 +104,8 @@ private:
     int32_t delmax_ = 1;
     int32_t pos_ = 0;
     int32_t delK_[kHeads] = {0, 0, 0, 0};
+    SNDravikTapFade heads_[kHeads];
+    bool headsCleared_ = true; // the next block places the heads at once
     float hpf0_ = 0.0f, lpf0_ = 0.0f;
     float pan34_ = 0.0f, mix34_ = 0.0f;
     float env_ = 1.0f;

@@ -1,7 +1,7 @@
 // 512 stereo frames at 48 kHz through the loop-mashing component with one effect group active
 // (a fresh entry every grid step), with "Slur 4" on the stretchers' frequency-domain path, and
-// the rebuild of its processing objects. Built once per side: the synth side is the factory
-// build (1024-sample stretcher frames). Real time for one block is 512 / 48000 s = 10.7 ms.
+// the rebuild of its processing objects. Built once per side; both sides stretch with
+// 1024-sample frames. Real time for one block is 512 / 48000 s = 10.7 ms.
 
 #include <benchmark/benchmark.h>
 

@@ -29,8 +29,8 @@ public:
     static constexpr Kmx::ParamId kFirstButtonId = 1000;
     static constexpr int32_t kButtons = 19;
     static constexpr int32_t kMaxChannels = 8;
-    /** Frame size of the stretchers, their latency. */
-    static constexpr int32_t kStretchFrame = kAppSide ? 32 : 1024;
+    /** Frame size of the stretchers, their latency: long enough to resolve a tone's pitch. */
+    static constexpr int32_t kStretchFrame = 1024;
     static constexpr int32_t kStretchOverlap = 4;
     static constexpr double kRecordSeconds = 8.5;
     static constexpr int32_t kMinCapacity = 2048;

@@ -161,6 +161,10 @@ void TimeStretch::analyse() {
     spectrum[n] = spectrum[1];
     spectrum[n + 1] = 0.0f;
     spectrum[1] = 0.0f;
+    // The two real bins keep their sign; a magnitude with a running phase would turn a sign
+    // change into a DC offset.
+    signedDc_ = 2.0f * spectrum[0];
+    signedNyquist_ = 2.0f * spectrum[n];
     for (int32_t k = 0; k <= n / 2; ++k) {
         const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
         magnitudes_[k] = 2.0f * std::sqrt(re * re + im * im);
@@ -204,7 +208,8 @@ void TimeStretch::synthesise() {
         spectrum[2 * j] = synthesisMagnitudes_[j] * std::cos(phaseSums_[j]);
         spectrum[2 * j + 1] = synthesisMagnitudes_[j] * std::sin(phaseSums_[j]);
     }
-    spectrum[1] = spectrum[m];
+    spectrum[0] = signedDc_;
+    spectrum[1] = synthesisMagnitudes_[m / 2] != 0.0f ? signedNyquist_ : 0.0f;
     shared().fft[sizeIndex(factor_)]->transform(spectrum, work_.data(), nullptr,
                                                 RealFft::Direction::Backward);
 }

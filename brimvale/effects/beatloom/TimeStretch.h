@@ -71,6 +71,8 @@ private:
     std::vector<float> phaseSums_;
     std::vector<float> synthesisFrequencies_;
     std::vector<float> synthesisMagnitudes_;
+    float signedDc_ = 0.0f;      // the analysis frame's DC bin, doubled like the magnitudes
+    float signedNyquist_ = 0.0f; // and its Nyquist bin
     float binFrequency_;
     float expectedAdvance_;
 };

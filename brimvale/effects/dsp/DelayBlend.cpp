@@ -16,7 +16,7 @@ DelayBlend::DelayBlend(int32_t maxBlockSize, double rate, float capacity)
 
 void DelayBlend::setBlendTime(float ms) {
     blendLength = std::max(int32_t(double(ms * 0.001f) * sampleRate), 1);
-    blendFactor = std::pow(kWeightGrowth, 1.0f / float(blendLength));
+    weightStep = 1.0f / float(blendLength);
 }
 
 void DelayBlend::startBlend() {
@@ -35,9 +35,16 @@ void DelayBlend::startBlend() {
     blending = processing;
     blendCounter = 0;
     lastOutput = buffer != nullptr ? buffer[*oldRead] : 0.0f;
-    weight = kStartWeight;
-    blendFactor = std::pow(kWeightGrowth, 1.0f / float(blendLength));
+    weightStep = 1.0f / float(blendLength);
+    weight = weightStep;
     changePending = false;
+}
+
+void DelayBlend::placeAtOnce() {
+    readIndex = secondRead = wrapped(writeIndex - delaySamples);
+    blending = false;
+    changePending = false;
+    blendCounter = 0;
 }
 
 void DelayBlend::processSilence(int32_t) {
@@ -47,26 +54,28 @@ void DelayBlend::processSilence(int32_t) {
     blending = false;
     changePending = false;
     blendCounter = 0;
-    blendFactor = 1.0f;
 }
 
 void DelayBlend::setProcessing(bool on) {
     processing = on;
     if (!on) reset();
+    fed = false;
     writeIndex = size - 1;
-    readIndex = secondRead = size - 1 - delaySamples;
-    startBlend();
+    placeAtOnce();
 }
 
 void DelayBlend::reset() {
     Delay::reset();
+    fed = false;
     secondRead = wrapped(writeIndex - delaySamples);
 }
 
 void DelayBlend::changeDelay(int32_t samples, float ms) {
     delaySamples = std::clamp(samples, 0, size - 1);
     delayMs = ms;
-    if (blending)
+    if (!fed)
+        placeAtOnce(); // nothing sounds yet: the line starts at the time set
+    else if (blending)
         changePending = true;
     else
         startBlend();
@@ -87,19 +96,19 @@ void DelayBlend::setDelaySamples(int32_t samples) {
 
 float DelayBlend::step(float x) {
     buffer[writeIndex] = x;
+    fed = true;
     float y;
     if (blending) {
         y = float(double(buffer[*oldRead]) * (1.0 - double(weight)) +
                   double(weight) * double(buffer[*newRead]));
         lastOutput = y;
-        weight *= blendFactor;
+        weight = std::min(weight + weightStep, 1.0f);
         *oldRead = (*oldRead + 1) & mask;
         *newRead = (*newRead + 1) & mask;
         writeIndex = (writeIndex + 1) & mask;
         if (++blendCounter >= blendLength) {
             blending = false;
             blendCounter = 0;
-            blendFactor = 1.0f;
             if (changePending) startBlend();
         }
         return y;

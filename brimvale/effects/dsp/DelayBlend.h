@@ -6,9 +6,10 @@
 namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
 
 /** DelayPow2 whose delay changes blend from the old read position to the new one over the blend
-    time (50 ms by default), with a weight growing geometrically from 1e-5 to about 0.9999. A change
-    during a blend waits and starts a new blend when the running one ends. While processing is off
-    a change moves the read position at once. */
+    time (50 ms by default), with a weight growing linearly to 1 (equal gain, so that nearly equal
+    signals do not swell). A change during a blend waits and starts a new blend when the running
+    one ends. While processing is off, or before the line has been fed since a reset, a change
+    moves the read position at once. */
 class DelayBlend final : public DelayPow2 {
 public:
     static constexpr float kInitialDelayMs = 1.0f;
@@ -39,11 +40,11 @@ public:
 
 private:
     static constexpr float kCapacityShare = 0.99f;
-    static constexpr float kStartWeight = 1e-5f;
-    static constexpr float kWeightGrowth = 99990.0f; // the weight's growth over one blend
 
     /** Reads the new position next to the old one from now on. */
     void startBlend();
+    /** Both read positions at the stored delay, no blend. */
+    void placeAtOnce();
     /** Stores the requested delay and blends to it, or marks it pending during a blend. */
     void changeDelay(int32_t samples, float ms);
     float step(float x);
@@ -56,10 +57,11 @@ private:
     int32_t secondRead = 0;
     int32_t blendCounter = 0;
     int32_t blendLength = 0;
-    float blendFactor = 1.0f;
+    float weightStep = 1.0f;
     float lastOutput = 0.0f;
-    float weight = kStartWeight;
+    float weight = 0.0f;
     bool changePending = false;
+    bool fed = false; // a sample was written since the last reset
 };
 
 } // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE

@@ -21,8 +21,8 @@ constexpr double kHighShelfSpread = 30.0;
 constexpr double kLowShelfSpread = 0.1;
 constexpr double kLowestFrequency = 50.0;
 constexpr double kNyquistMargin = 50.0;
-constexpr double kHighCutLimit = 12000.0;
 constexpr double kReferenceRate = 44100.0;
+constexpr double kButterworthQ = 0.70710678118654752;
 constexpr double kCutWidthHz = 7600.0;
 constexpr double kCutWidthRateSlope = 0.8;
 constexpr double kCutWidthGainSpan = -3000.0;
@@ -120,18 +120,18 @@ EQBandDesigner::Design EQBandDesigner::shelf(bool high) const {
 
 EQBandDesigner::Design EQBandDesigner::cut(bool high) {
     double f = std::clamp(double(frequency), kLowestFrequency, sampleRate * 0.5 - kNyquistMargin);
-    if (high) f = std::min(f, kHighCutLimit);
     frequency = float(f);
     f = frequency;
 
+    // A bilinear design tuned at f itself; the gain widens (below 0 dB) or narrows the knee,
+    // the neutral width giving a Butterworth response, 3 dB down at f.
     const double fs = sampleRate;
-    const double width = ((fs - kReferenceRate) * kCutWidthRateSlope / kReferenceRate + 1.0) * kCutWidthHz +
-                         ((double(gain) - minGain) / (maxGain - minGain) - 0.5) * kCutWidthGainSpan;
-    const double f1 = f - width, f2 = f + width;
-    const double w0 = kTwoPiSingle * ((f1 + f2) / 2.0) / fs;
-    const double bandwidth = (f2 - f1) * kTwoPiSingle / fs;
+    const double neutralWidth = ((fs - kReferenceRate) * kCutWidthRateSlope / kReferenceRate + 1.0) * kCutWidthHz;
+    const double width = neutralWidth + ((double(gain) - minGain) / (maxGain - minGain) - 0.5) * kCutWidthGainSpan;
+    const double q = kButterworthQ * neutralWidth / width;
+    const double w0 = kTwoPiSingle * f / fs;
     const double s = std::sin(w0), c = std::cos(w0);
-    const double alpha = s * std::sinh(w0 * bandwidth * std::numbers::ln2 / (2.0 * s));
+    const double alpha = s / (2.0 * q);
     Design d;
     d.a0 = 1.0 + alpha;
     d.a1 = -2.0 * c;

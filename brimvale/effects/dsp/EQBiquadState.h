@@ -36,11 +36,16 @@ struct EQBiquadState {
             py1 = y;
             samples[i] = y;
         }
-        x1 = px1;
-        x2 = px2;
-        y1 = py1;
-        y2 = py2;
+        // A decaying tail ends at 0 instead of running on in subnormal numbers.
+        x1 = flushed(px1);
+        x2 = flushed(px2);
+        y1 = flushed(py1);
+        y2 = flushed(py2);
     }
+
+    /** History values below this (about -400 dB) are flushed to 0 after each block. */
+    static constexpr float kFlushBelow = 1e-20f;
+    static float flushed(float v) { return v < kFlushBelow && v > -kFlushBelow ? 0.0f : v; }
 
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;

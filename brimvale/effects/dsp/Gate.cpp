@@ -48,6 +48,8 @@ template <bool kAutoRelease> float Gate::gate(int32_t c, float x) {
     if (g < target) {
         g = g * attackKeep + target * attackCoefficient;
         holdCounter = 0;
+    } else if (detector >= threshold) {
+        holdCounter = 0; // open: the hold starts when the level falls below the threshold
     } else if (holdCounter < holdSamples) {
         ++holdCounter;
         if (kAutoRelease && autoReleaseCounter >= 1) {

@@ -1,6 +1,7 @@
 #include "brimvale/effects/dsp/Resampler8HQ.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
 
@@ -40,6 +41,17 @@ Resampler8HQ::Resampler8HQ(int32_t maxBlockSize, int32_t resampleFactor, double 
     const float denominator[] = {1.0f, band.a1, band.a2, band.a3, band.a4};
     filter.setCoefficients(numerator, denominator);
     filter.prepare();
+    // Group delay at DC of b/a: the first moments over the sums of the coefficients.
+    double b = 0.0, bMoment = 0.0, a = 0.0, aMoment = 0.0;
+    for (int32_t k = 0; k < 5; ++k) {
+        b += numerator[k], bMoment += k * double(numerator[k]);
+        a += denominator[k], aMoment += k * double(denominator[k]);
+    }
+    dcDelay = bMoment / b - aMoment / a;
+}
+
+int32_t Resampler8HQ::roundTripLatency() const {
+    return int32_t(std::lround(2.0 * dcDelay / double(factor)));
 }
 
 int32_t Resampler8HQ::setChannelCounts(int32_t inputs, int32_t outputs, int32_t) {

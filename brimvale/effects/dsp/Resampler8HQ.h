@@ -27,12 +27,16 @@ public:
     virtual void resample(float* input, float* output, int32_t count) = 0;
 
     int32_t resampleFactor() const { return factor; }
+    /** The delay of an up- and down-sampling pair like this one for low frequencies, in whole
+        samples at the base rate: the filter's delay at DC, twice, over the factor. */
+    int32_t roundTripLatency() const;
     float gain() const { return outputGain; }
 
 protected:
     float outputGain;
     int32_t phase = 0;
     int32_t factor;
+    double dcDelay = 0.0; // the filter's group delay at DC, in samples at the oversampled rate
     Tool::Filter::IIRFilter<4> filter;
 };
 

@@ -61,6 +61,10 @@ public:
     /** The shaper gain a drive value gives. */
     static float driveFor(float value);
 
+    /** The resampling round trip's delay while oversampling, else 0. */
+    int32_t getLatencySamples() override {
+        return resamples() && !channels.empty() ? channels.front().up->roundTripLatency() : 0;
+    }
     int32_t oversamplingFactor() const { return factor; }
     float driveGain() const { return drive; }
     /** The shaper gain and the output gain where their glides are now. */

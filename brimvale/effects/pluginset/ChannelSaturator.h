@@ -61,6 +61,8 @@ public:
     void updateGains(int32_t mode, float driveDb, float outputDb);
 
     // Queries.
+    /** The resampling round trip's delay while oversampling, else 0. */
+    int32_t getLatencySamples() override { return resamples() && !up.empty() ? up.front()->roundTripLatency() : 0; }
     int32_t oversamplingFactor() const { return factor; }
     bool isOversampling() const { return oversampling; }
     /** The rate the stages run at. */

@@ -54,8 +54,9 @@ void PreDelayLine::frame(float inL, float inR, float& outL, float& outR) {
     outR = samples[readIndex + 1];
     readIndex = (readIndex + 2) & kIndexMask;
     if (fadeLeft <= 0) return;
-    const float in = std::sqrt(fadePos);
-    const float out = std::sqrt(1.0f - fadePos);
+    // Equal gain: a small move fades between nearly equal signals, which must not swell.
+    const float in = fadePos;
+    const float out = 1.0f - fadePos;
     outL = in * outL + out * samples[oldReadIndex];
     outR = in * outR + out * samples[oldReadIndex + 1];
     oldReadIndex = (oldReadIndex + 2) & kIndexMask;

@@ -8,7 +8,7 @@
 
 namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE {
 
-/** An interleaved stereo line of 131,072 frames. A new delay cross-fades (equal power, 25 ms)
+/** An interleaved stereo line of 131,072 frames. A new delay cross-fades (equal gain, 25 ms)
     from the old read position to the new one; a change during a cross-fade waits for its end. */
 class PreDelayLine {
 public:

@@ -12,10 +12,12 @@ InputFilterPluginFx::InputFilterPluginFx(const char* className, IPluginFactory* 
 
 int32_t InputFilterPluginFx::queueParameterChange(uint32_t id, int32_t sampleOffset, double normalized) {
     const bool slope = id == kLowCutSlope || id == kHighCutSlope;
-    if (!slope || controller() == nullptr) return AudioFx::queueParameterChange(id, sampleOffset, normalized);
+    const int32_t queued = AudioFx::queueParameterChange(id, sampleOffset, normalized);
+    if (!slope || controller() == nullptr) return queued;
+    // The processor filters with the slope the controller draws.
     if (platform::isMainThread())
-        return controller()->setNormalizedValue(id, normalized) == kResultOk ? 1 : 0;
-    return slopes_.push({id, normalized}) ? 1 : 0;
+        return controller()->setNormalizedValue(id, normalized) == kResultOk ? queued : 0;
+    return slopes_.push({id, normalized}) ? queued : 0;
 }
 
 void InputFilterPluginFx::onIdle() {

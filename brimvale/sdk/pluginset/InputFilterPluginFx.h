@@ -8,9 +8,10 @@
 
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
-/** The input filter of the effect set: its two slope parameters go to the controller, which
-    draws the filter curve from them, and never to the processor. A slope set off the main
-    thread waits for the idle pass, so that only the main thread calls the controller. */
+/** The input filter of the effect set: its two slope parameters go to the processor like any
+    other and also straight to the controller, which draws the filter curve from them. A slope
+    set off the main thread reaches the controller in the idle pass, so that only the main
+    thread calls the controller. */
 class InputFilterPluginFx final : public PluginFx {
 public:
     static constexpr ParamId kLowCutSlope = 9;
@@ -21,8 +22,8 @@ public:
     explicit InputFilterPluginFx(const char* className);
     InputFilterPluginFx(const char* className, IPluginFactory* factory);
 
-    /** Audio thread for ids other than the slopes. Slopes: set on the controller at once on the
-        main thread (1 when it accepts), else queued for idle (0 when the queue is full). */
+    /** Audio thread. Queues the change for the processor; slopes are also set on the controller
+        at once on the main thread (0 when it refuses), else queued for idle (0 when full). */
     int32_t queueParameterChange(uint32_t id, int32_t sampleOffset, double normalized) override;
     /** Delivers the waiting output changes and slopes. */
     void onIdle() override;

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Model/Effects/SNDravikDelayTiming.h"
+#include "Model/Effects/SNDravikHallReverb.h"
 #include "Model/Effects/SNDravikLongDelay.h"
 #include "Model/Effects/SNDravikStereoDelay.h"
 #include "Model/Effects/SNDravikTapeDelay.h"
@@ -169,6 +172,62 @@ TEST(DelayEffects, SilentAfterMoreThanTheDelayTimeOfSilence) {
         renderBlock(*c.effect, more, 0, kBlock);
         EXPECT_FALSE(silentAtMinimum) << c.effect->getId();
         EXPECT_TRUE(c.effect->isSilent()) << c.effect->getId();
+    }
+}
+
+TEST(DelayEffects, ATimeChangeWhileATonePassesGivesNoClick) {
+    // A steady low tone runs through; the time moves once its echoes have settled. A jump of
+    // the read position shows as a spike in the output's second difference.
+    constexpr float kRate = 48000.0f;
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<SNEffectTemplate>()> make;
+        std::function<void(SNEffectTemplate&)> move;
+    };
+    const Case cases[] = {
+        {"StereoDelay",
+         [] {
+             auto e = makeDelay<SNDravikStereoDelay>(kRate);
+             e->setSync(false);
+             e->setTime(0.3f);
+             e->setFeedback(0.5f); // no feedback
+             return e;
+         },
+         [](SNEffectTemplate& e) { static_cast<SNDravikStereoDelay&>(e).setTime(0.35f); }},
+        {"TapeDelay",
+         [] {
+             auto e = makeDelay<SNDravikTapeDelay>(kRate);
+             e->setSync(false);
+             e->setTime(0.3f);
+             e->setFeedback(0.0f);
+             e->setVintage(0.0f); // no wow
+             return e;
+         },
+         [](SNEffectTemplate& e) { static_cast<SNDravikTapeDelay&>(e).setTime(0.35f); }},
+        {"HallReverb pre-delay",
+         [] {
+             auto e = makeDelay<SNDravikHallReverb>(kRate);
+             e->setPreDelay(0.5f);
+             return e;
+         },
+         [](SNEffectTemplate& e) { static_cast<SNDravikHallReverb&>(e).setPreDelay(0.6f); }},
+    };
+    constexpr size_t kMove = 96 * kBlock; // about 1 s in
+    for (const Case& c : cases) {
+        auto e = c.make();
+        StereoSignal s = makeSine(kRate, kMove + 40 * kBlock, 220.0f, 0.5f);
+        for (size_t offset = 0; offset < s.frames(); offset += kBlock) {
+            if (offset == kMove) c.move(*e);
+            renderBlock(*e, s, offset, kBlock);
+        }
+        const float steady = clickPeakOf(s.left, kMove - 20 * kBlock, kMove);
+        const float moving = clickPeakOf(s.left, kMove, s.frames());
+        EXPECT_GT(steady, 0.0f) << c.name;
+        // The cross-fade's corners leave about 1e-3; a jump of the read position leaves 0.1 to 1.
+        EXPECT_LT(moving, steady + 3e-3f) << c.name << ": a click where the time moves";
+        std::string file = std::string("time-move-") + c.name + ".wav";
+        std::replace(file.begin(), file.end(), ' ', '-');
+        writeWav(renderFolder() / file, s, uint32_t(kRate));
     }
 }
 

@@ -147,5 +147,46 @@ TEST(DynamicsEffects, LimiterOutputPeakSettlesAtTheOutputGain) {
     EXPECT_NEAR(e->inLevel(), 0.5f, 1e-3f);
 }
 
+TEST(DynamicsEffects, LimiterDrumsNeverPassTheCeiling) {
+    // The ceiling is the output level O; the slowest attack let drum hits through by up to 21 dB.
+    struct Case {
+        float attack, drive, outputGain;
+    };
+    const Case cases[] = {{1.0f, 0.5f, 1.0f}, {1.0f, 1.0f, 0.4f}, {0.2f, 0.5f, 0.4f}, {0.5f, 0.0f, 0.7f},
+                          {0.0f, 1.0f, 0.0f}};
+    for (const Case& c : cases) {
+        auto e = makeEffect<SNDravikLimiter>();
+        e->setDryWet(1.0f);
+        e->setAttackTime(c.attack);
+        e->setDrive(c.drive);
+        e->setOutputGain(c.outputGain);
+        StereoSignal settle(kBlock); // the mix and the parameters glide in from their defaults
+        renderBlock(*e, settle, 0, kBlock);
+        StereoSignal s = makeTestLoop(kRate, 2.0f);
+        renderInBlocks(*e, s, kBlock);
+        const float ceiling = std::exp(4.6052f * c.outputGain - 3.0f);
+        EXPECT_LE(peakOf(s, 0, s.frames()), ceiling * 1.0001f)
+            << "attack " << c.attack << " drive " << c.drive << " gain " << c.outputGain;
+        EXPECT_GT(peakOf(s, 0, s.frames()), 0.9f * ceiling) << "the loudest hits reach the ceiling";
+        if (c.attack == 1.0f && c.outputGain == 1.0f)
+            writeWav(renderFolder() / "limiter-drums-slowest-attack.wav", s, uint32_t(kRate));
+    }
+}
+
+TEST(DynamicsEffects, LimiterBelowTheCeilingIsDriveTimesOutputLevel) {
+    auto e = makeEffect<SNDravikLimiter>();
+    e->setDryWet(1.0f);
+    e->setDrive(0.0f); // D = 2: a 0.2 sine is driven to 0.4, below full scale
+    StereoSignal settle(kBlock);
+    renderBlock(*e, settle, 0, kBlock);
+    const StereoSignal input = makeSine(kRate, 4 * kBlock, 300.0f, 0.2f);
+    StereoSignal s = input;
+    renderInBlocks(*e, s, kBlock);
+    const float O = std::exp(4.6052f * 0.4f - 3.0f);
+    for (size_t i = 0; i < s.frames(); i += 13)
+        ASSERT_NEAR(s.left[i], 2.0f * O * input.left[i], 1e-6f) << i;
+    EXPECT_EQ(e->reduction(), 1.0f);
+}
+
 } // namespace
 } // namespace tonaro::testing

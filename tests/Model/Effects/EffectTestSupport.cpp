@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -112,6 +113,32 @@ float peakOf(const StereoSignal& signal, size_t from, size_t to) {
         }
     }
     return peak;
+}
+
+float clickPeakOf(const std::vector<float>& channel, size_t from, size_t to) {
+    float peak = 0.0f;
+    for (size_t i = std::max<size_t>(from, 2); i < to && i < channel.size(); ++i)
+        peak = std::max(peak, std::fabs(channel[i] - 2.0f * channel[i - 1] + channel[i - 2]));
+    return peak;
+}
+
+float residualShareOf(const std::vector<float>& channel, size_t from, size_t to, float frequency,
+                      float sampleRate) {
+    const double w = 2.0 * std::numbers::pi * double(frequency) / double(sampleRate);
+    double c = 0.0, s = 0.0, cc = 0.0, ss = 0.0, cs = 0.0, energy = 0.0;
+    for (size_t i = from; i < to; ++i) {
+        const double x = channel[i], u = std::cos(w * double(i)), v = std::sin(w * double(i));
+        c += x * u, s += x * v, cc += u * u, ss += v * v, cs += u * v, energy += x * x;
+    }
+    // Least squares over the cosine and the sine of the window.
+    const double det = cc * ss - cs * cs;
+    const double a = (c * ss - s * cs) / det, b = (s * cc - c * cs) / det;
+    double residual = 0.0;
+    for (size_t i = from; i < to; ++i) {
+        const double e = channel[i] - a * std::cos(w * double(i)) - b * std::sin(w * double(i));
+        residual += e * e;
+    }
+    return energy > 0.0 ? float(residual / energy) : 0.0f;
 }
 
 bool hasSubnormal(const StereoSignal& signal, size_t from, size_t to) {

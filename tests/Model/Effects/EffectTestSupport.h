@@ -43,6 +43,13 @@ std::filesystem::path renderFolder();
 
 /** Peak magnitude of frames [from, to) of both channels; NaN when a sample is not finite. */
 float peakOf(const StereoSignal& signal, size_t from, size_t to);
+/** The largest magnitude of the left channel's second difference over [from, to): near 0 for
+    a smooth low tone, large at a click or a jump. */
+float clickPeakOf(const std::vector<float>& channel, size_t from, size_t to);
+/** The share of the left channel's energy in [from, to) that a best-fitting sine of
+    `frequency` does not explain: distortion, noise and clicks. */
+float residualShareOf(const std::vector<float>& channel, size_t from, size_t to, float frequency,
+                      float sampleRate);
 /** Whether a sample in [from, to) is subnormal. */
 bool hasSubnormal(const StereoSignal& signal, size_t from, size_t to);
 

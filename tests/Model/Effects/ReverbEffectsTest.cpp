@@ -49,7 +49,7 @@ TEST(ReverbEffects, HallPreDelayHoldsBackTheReverb) {
     }
 }
 
-TEST(ReverbEffects, NewPreDelayEmptiesThePreDelayRingAtTheNextBlock) {
+TEST(ReverbEffects, ANewPreDelayKeepsTheSoundWaitingInTheLine) {
     auto e = makeReverb<SNDravikHallReverb>();
     e->setPreDelay(1.0f);
     StereoSignal s(30000);
@@ -59,7 +59,10 @@ TEST(ReverbEffects, NewPreDelayEmptiesThePreDelayRingAtTheNextBlock) {
     caller.join();
     for (size_t offset = kBlock; offset + kBlock <= s.frames(); offset += kBlock)
         renderBlock(*e, s, offset, kBlock);
-    EXPECT_LT(peakOf(s, kBlock, s.frames()), kHeard) << "the waiting impulse was dropped";
+    // 0.9 x (48000 x 0.399 x 0.9) frames after the impulse, after the cross-fade to the new tap
+    // (the first block also carries the dry impulse while the mix settles).
+    EXPECT_EQ(firstHeard(s, kBlock), 100 + 15513 - kBlock);
+    EXPECT_GT(peakOf(s, kBlock, s.frames()), 1000.0f * kHeard) << "the waiting impulse is heard";
 }
 
 TEST(ReverbEffects, DryMixKeepsTheInputAndReportsSilence) {

@@ -24,16 +24,17 @@ template <typename Effect> std::shared_ptr<Effect> makeEffect(uint8_t channels =
     return e;
 }
 
-TEST(ToneStereoEffects, ShelfEQLimitsTheProcessedSignalBeforeAddingDry) {
+TEST(ToneStereoEffects, ShelfEQScalesTheProcessedSignalWithoutClipping) {
     struct Case {
         float outputGain, dryWet, input, expected;
     };
+    const float loudest = std::exp(1.38155f);
     const Case cases[] = {
         {0.5f, 1.0f, 0.5f, 0.5f}, // flat
-        {1.0f, 1.0f, 0.5f, 1.0f}, // 0.5 * 3.98 limited to 1
-        {0.5f, 1.0f, -1.5f, -1.0f},
-        {1.0f, 0.5f, 0.5f, 1.5f}, // the dry part comes after the limit
-        {0.0f, 1.0f, 0.5f, 0.5f * std::exp(-1.38155f)},
+        {1.0f, 1.0f, 0.5f, 0.5f * loudest},
+        {0.5f, 1.0f, -1.5f, -1.5f},
+        {1.0f, 0.5f, 0.5f, 0.5f * loudest + 0.5f}, // wet and dry both at full level
+        {0.0f, 1.0f, 0.5f, 0.5f / loudest},
     };
     for (const Case& c : cases) {
         auto e = makeEffect<SNDravikShelfEQ>(1);
@@ -120,6 +121,43 @@ TEST(ToneStereoEffects, StereoWidthDelaysTheSideSignal) {
     EXPECT_NEAR(s.right[0], g, 1e-6f);
     EXPECT_NEAR(s.right[kDelay - 1], 0.0f, 1e-6f);
     EXPECT_NEAR(s.left[kDelay] - s.right[kDelay], 2.0f * g, 1e-5f) << "the side arrives 768 frames late";
+}
+
+TEST(ToneStereoEffects, ShelfEQBoostsALoudBassToneWithoutDistortion) {
+    // Bass +12 dB on a -6 dBFS tone: the processed signal passes full scale cleanly.
+    auto e = makeEffect<SNDravikShelfEQ>(1);
+    e->setDryWet(1.0f);
+    e->setBass(1.0f);
+    StereoSignal s = makeSine(kRate, size_t(kRate / 2), 100.0f, 0.5f);
+    renderInBlocks(*e, s, kBlock);
+    const size_t from = s.frames() / 2;
+    EXPECT_GT(peakOf(s, from, s.frames()), 1.2f);
+    EXPECT_LT(residualShareOf(s.left, from, s.frames(), 100.0f, kRate), 1e-6f);
+}
+
+TEST(ToneStereoEffects, ShelfEQKnobMovesGlideWithoutZipper) {
+    // Each knob jumps across its range while a tone plays: the output stays a smooth tone.
+    struct Case {
+        const char* knob;
+        void (SNDravikShelfEQ::*set)(float);
+        float frequency;
+    };
+    const Case cases[] = {{"bass", &SNDravikShelfEQ::setBass, 100.0f},
+                          {"treble", &SNDravikShelfEQ::setTreble, 2000.0f},
+                          {"outputGain", &SNDravikShelfEQ::setOutputGain, 100.0f}};
+    for (const Case& c : cases) {
+        auto e = makeEffect<SNDravikShelfEQ>(1);
+        e->setDryWet(1.0f);
+        StereoSignal s = makeSine(kRate, 40 * kBlock, c.frequency, 0.25f);
+        for (size_t block = 0; block < 40; ++block) {
+            if (block >= 20 && block < 28) ((*e).*c.set)(block % 2 == 0 ? 1.0f : 0.0f); // a fast drag
+            renderBlock(*e, s, block * kBlock, kBlock);
+        }
+        const float steady = clickPeakOf(s.left, 10 * kBlock, 20 * kBlock);
+        const float moving = clickPeakOf(s.left, 20 * kBlock, 30 * kBlock);
+        // The tone itself grows up to 4 times; a gain step would add a jump of that size.
+        EXPECT_LT(moving, 4.5f * steady + 0.01f) << c.knob;
+    }
 }
 
 } // namespace

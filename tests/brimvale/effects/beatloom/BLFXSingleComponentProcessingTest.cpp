@@ -18,7 +18,7 @@ using Brimvale::Beatloom::kAppSide;
 
 namespace {
 
-constexpr int32_t kLatency = kAppSide ? 32 : 1024;
+constexpr int32_t kLatency = 1024;
 constexpr int32_t kStep = 22050; // "1/4" at 120 bpm and 44100 Hz
 constexpr int32_t kFade = 441;
 constexpr int32_t kBlock = 512;
@@ -218,6 +218,46 @@ TEST(BLFXSingleComponentProcessing, SlurFourStretchesByFourAtTheStep) {
         peak = std::max(peak, std::abs(v));
     }
     EXPECT_GT(peak, 0.05f);
+}
+
+TEST(BLFXSingleComponentProcessing, SlurredSinesKeepTheirPitchAndGainNoDc) {
+    constexpr double kRate = 44100.0;
+    struct Case {
+        double value; // group 2 entry: 6 "Slur 2", 7 "Slur 4"
+        double hz;
+    };
+    for (const Case& c : {Case{6.0 / 7, 440.0}, Case{1.0, 440.0}, Case{6.0 / 7, 110.0}, Case{1.0, 2500.0}}) {
+        std::vector<float> sine(size_t(3 * kRate));
+        for (size_t i = 0; i < sine.size(); ++i)
+            sine[i] = 0.5f * float(std::sin(2.0 * M_PI * c.hz * double(i) / kRate));
+        Rig rig;
+        rig.queue(3002, c.value);
+        const std::vector<float> out = rig.run(sine);
+        // From the first step on the stretched tone plays; one second of it is judged.
+        const size_t from = size_t(kRate), to = size_t(2 * kRate);
+        double sum = 0.0, energy = 0.0, tone = 0.0;
+        for (size_t i = from; i < to; ++i) {
+            sum += out[i];
+            energy += double(out[i]) * out[i];
+        }
+        // The strongest frequency in 10 Hz steps, and the share of the energy near the tone.
+        double strongest = 0.0, strongestShare = 0.0;
+        for (double hz = 50.0; hz <= 5000.0; hz += hz >= c.hz - 5.0 && hz < c.hz + 5.0 ? 0.5 : 10.0) {
+            double re = 0.0, im = 0.0;
+            for (size_t i = from; i < to; ++i) {
+                re += out[i] * std::cos(2.0 * M_PI * hz * double(i) / kRate);
+                im += out[i] * std::sin(2.0 * M_PI * hz * double(i) / kRate);
+            }
+            const double share = 2.0 * (re * re + im * im) / (double(to - from) * energy);
+            if (share > strongestShare) strongestShare = share, strongest = hz;
+            if (std::fabs(hz - c.hz) <= 5.0) tone = std::max(tone, share);
+        }
+        EXPECT_NEAR(strongest, c.hz, 5.0) << "pitch, entry " << c.value;
+        const double n = double(to - from);
+        EXPECT_LT(std::fabs(sum / n), 1e-3) << "DC, entry " << c.value << " at " << c.hz << " Hz";
+        EXPECT_GT(energy / n, 0.01) << "entry " << c.value << " at " << c.hz << " Hz is heard";
+        EXPECT_GT(tone, 0.5) << "share of the tone, entry " << c.value << " at " << c.hz << " Hz";
+    }
 }
 
 TEST(BLFXSingleComponentProcessing, BypassPassesEveryGroupThroughTheStretchers) {

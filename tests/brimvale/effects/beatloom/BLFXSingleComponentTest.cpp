@@ -18,7 +18,7 @@ using Brimvale::Beatloom::kAppSide;
 
 namespace {
 
-constexpr int32_t kLatency = kAppSide ? 32 : 1024;
+constexpr int32_t kLatency = BLFXSingleComponent::kStretchFrame;
 
 std::u16string text(const char16_t* units) {
     return std::u16string(units);
@@ -391,7 +391,7 @@ TEST(BLFXSingleComponent, EarlyChangesFallDueAtOnce) {
     // Events are applied at the first sixteenth boundary, 5512 samples in.
     const std::vector<float> input = drumLoop(6144);
     rig.run(input);
-    // App build: 32 - 44.1 samples clamps to 0 rather than wrapping to a time never reached.
+    // The change falls due a latency less 1 ms after the start, before the boundary.
     EXPECT_EQ(rig.component->events().count(), 0);
     EXPECT_EQ(rig.component->groupEntry(4), 2);
     EXPECT_EQ(rig.component->groupTransition(4), 1);

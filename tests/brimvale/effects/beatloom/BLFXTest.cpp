@@ -80,7 +80,7 @@ TEST(BLFX, ActivateShutdownAndReprepare) {
     EXPECT_EQ(e.fx->activate(), 1);
     EXPECT_TRUE(e.fx->isActive());
     EXPECT_EQ(e.fx->activate(), 1);
-    EXPECT_EQ(e.fx->latencySamples(), 32u);
+    EXPECT_EQ(e.fx->latencySamples(), uint32_t(Brimvale::Beatloom::BLFXSingleComponent::kStretchFrame));
     EXPECT_EQ(e.fx->processContext().state & Kmx::ProcessContext::kTempoValid,
               Kmx::ProcessContext::kTempoValid);
     EXPECT_EQ(processStereo(*e.fx), 1);

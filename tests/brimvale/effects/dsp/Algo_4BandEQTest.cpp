@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -134,7 +135,7 @@ TEST(Algo_4BandEQTest, SmallGainsAreExactlyFlat) {
     }
 }
 
-TEST(Algo_4BandEQTest, FrequenciesAreLimitedBelowNyquistAndForTheCuts) {
+TEST(Algo_4BandEQTest, FrequenciesAreLimitedBelowNyquistAndTheLowCutAbove50Hz) {
     struct Case {
         int band;
         float type, rate, frequency, stored;
@@ -142,8 +143,9 @@ TEST(Algo_4BandEQTest, FrequenciesAreLimitedBelowNyquistAndForTheCuts) {
     const Case cases[] = {
         {1, 0, 44100.0f, 30000.0f, 22000.0f}, // bell: below Nyquist - 50
         {1, 0, 44100.0f, 20.0f, 20.0f},
-        {3, 2, 44100.0f, 15000.0f, 12000.0f}, // high cut: at most 12 kHz
-        {3, 2, 96000.0f, 40000.0f, 12000.0f},
+        {3, 2, 44100.0f, 15000.0f, 15000.0f}, // high cut: where it is set
+        {3, 2, 96000.0f, 40000.0f, 40000.0f},
+        {3, 2, 44100.0f, 30000.0f, 22000.0f},
         {0, 2, 44100.0f, 20.0f, 50.0f}, // low cut: at least 50 Hz
         {0, 2, 44100.0f, 30000.0f, 22000.0f},
         {3, 1, 48000.0f, 30000.0f, 23950.0f}, // high shelf
@@ -209,6 +211,53 @@ TEST(Algo_4BandEQTest, CurveAnswersOnlyItsIdAndOnePointSitsAt20Hz) {
     const std::vector<float> single = e.curve(1);
     EXPECT_FALSE(std::isnan(single[0]));
     EXPECT_FLOAT_EQ(single[0], e.curve()[0]);
+}
+
+/** The level in dB of a unit sine of `hz` after the equaliser, measured after it has settled. */
+float sineGainDb(Equaliser& e, double hz, float rate) {
+    constexpr size_t kFrames = 8192, kSettled = 4096;
+    std::vector<float> sine(kFrames);
+    for (size_t i = 0; i < kFrames; ++i)
+        sine[i] = float(std::sin(2.0 * std::numbers::pi * hz * double(i) / double(rate)));
+    const std::vector<float> out = e.run(sine);
+    double in = 0.0, filtered = 0.0;
+    for (size_t i = kSettled; i < kFrames; ++i) {
+        in += double(sine[i]) * sine[i];
+        filtered += double(out[i]) * out[i];
+    }
+    return float(10.0 * std::log10(filtered / in));
+}
+
+TEST(Algo_4BandEQTest, RenderedCutsAre3dBDownAtTheFrequencySet) {
+    struct Case {
+        int band;
+        float rate, frequency;
+        double passHz;
+    };
+    const Case cases[] = {
+        {3, 44100.0f, 8000.0f, 2000.0},  {3, 44100.0f, 12000.0f, 3000.0}, {3, 44100.0f, 16000.0f, 4000.0},
+        {3, 48000.0f, 16000.0f, 4000.0}, {0, 44100.0f, 100.0f, 400.0},    {0, 44100.0f, 1000.0f, 4000.0},
+    };
+    for (const Case& c : cases) {
+        Equaliser e(1, c.rate);
+        e.band(c.band, 2, 0.0f, c.frequency);
+        EXPECT_NEAR(sineGainDb(e, c.frequency, c.rate), -3.01f, 0.2f) << c.frequency << " Hz at " << c.rate;
+        EXPECT_NEAR(sineGainDb(e, c.passHz, c.rate), 0.0f, 0.3f) << c.frequency << " Hz at " << c.rate;
+        EXPECT_NEAR(at(e.curve(), c.frequency), -3.01f, 0.3f) << "curve, " << c.frequency << " Hz";
+    }
+}
+
+TEST(Algo_4BandEQTest, SilenceAfterASoundComesOutAsZerosNotSubnormals) {
+    Equaliser e;
+    e.band(0, 1, 12.0f, 80.0f); // a low shelf rings longest
+    e.band(1, 0, 9.0f, 300.0f);
+    e.band(3, 2, 0.0f, 10000.0f);
+    e.run(noise(4096));
+    std::vector<float> silence;
+    for (int block = 0; block < 400; ++block)
+        silence = e.run(std::vector<float>(512, 0.0f));
+    for (float x : silence)
+        ASSERT_EQ(x, 0.0f);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ TEST(DelayBlendTest, StartsAtOneMillisecondOrJustBelowASmallCapacity) {
     EXPECT_EQ(small.getDelaySamples(), 1);
 }
 
-TEST(DelayBlendTest, ChangesMoveAtOnceWhileOffAndBlendWhileProcessing) {
+TEST(DelayBlendTest, ChangesMoveAtOnceWhileOffOrUnfedAndBlendWhileProcessing) {
     DelayBlend line(512, kRate, 100.0f);
     line.setDelaySamples(10);
     EXPECT_FALSE(line.isBlending()) << "not processing: the read position moves at once";
@@ -37,6 +37,8 @@ TEST(DelayBlendTest, ChangesMoveAtOnceWhileOffAndBlendWhileProcessing) {
     EXPECT_EQ(out[10], 1.0f);
 
     line.setProcessing(true);
+    line.setDelaySamples(15);
+    EXPECT_FALSE(line.isBlending()) << "nothing was fed since the start: the new time holds at once";
     run(line, 100);
     line.setDelaySamples(20);
     EXPECT_TRUE(line.isBlending());
@@ -52,7 +54,7 @@ TEST(DelayBlendTest, ChangesMoveAtOnceWhileOffAndBlendWhileProcessing) {
     EXPECT_FALSE(line.isBlending());
 }
 
-TEST(DelayBlendTest, TheBlendWeightGrowsFromTheOldPositionToTheNew) {
+TEST(DelayBlendTest, TheBlendWeightGrowsLinearlyFromTheOldPositionToTheNew) {
     DelayBlend line(512, 1000.0, 100.0f);
     line.setBlendTime(10.0f); // 10 samples
     line.setProcessing(true);
@@ -64,15 +66,9 @@ TEST(DelayBlendTest, TheBlendWeightGrowsFromTheOldPositionToTheNew) {
     ASSERT_FALSE(line.isBlending());
     line.setDelaySamples(5);
     line.processBlock(in.data() + 20, out.data() + 20, 20);
-    // Within the blend the output is x[t - 1] - 4 w, w growing geometrically from 1e-5.
-    float lastWeight = 0.0f;
-    for (size_t t = 20; t < 30; ++t) {
-        const float w = (in[t - 1] - out[t]) / 4.0f;
-        EXPECT_GT(w, lastWeight) << t;
-        lastWeight = w;
-    }
-    EXPECT_NEAR((in[19] - out[20]) / 4.0f, 1e-5f, 1e-5f);
-    EXPECT_NEAR(lastWeight, 1e-5f * std::pow(99990.0f, 0.9f), 1e-3f); // the tenth weight
+    // Within the blend the output is x[t - 1] - 4 w, w growing linearly by a tenth per sample.
+    for (size_t t = 20; t < 30; ++t)
+        EXPECT_NEAR((in[t - 1] - out[t]) / 4.0f, float(t - 19) / 10.0f, 1e-5f) << t;
     for (size_t t = 30; t < 40; ++t)
         EXPECT_EQ(out[t], in[t - 5]) << t;
 }

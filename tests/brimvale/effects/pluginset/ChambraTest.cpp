@@ -121,6 +121,24 @@ TEST(ChambraTest, ThePreDelayCrossFadesAndTakesAChangeAfterTheRunningFade) {
     EXPECT_EQ(line->delayFrames(), PreDelayLine::kMaxDelayFrames);
 }
 
+TEST(ChambraTest, MovingThePreDelayKeepsTheLevelOfATone) {
+    // A slow knob move: 10 ms, then a step of 0.2 ms every fade. Nearly equal signals are
+    // faded into each other, which must not swell (equal power gave up to +3 dB, a zipper).
+    constexpr float kRate = 44100.0f;
+    auto line = PreDelayLine::create(kRate);
+    line->setDelay(10.0f);
+    float l = 0, r = 0, steady = 0, moving = 0;
+    for (int32_t i = 0; i < 44100; ++i) {
+        const float x = 0.5f * std::sin(2.0f * 3.14159265f * 200.0f * float(i) / kRate);
+        if (i >= 22050 && i % 1103 == 0) line->setDelay(10.0f + 0.2f * float((i - 22050) / 1103 + 1));
+        line->frame(x, x, l, r);
+        (i < 22050 ? steady : moving) = std::max(i < 22050 ? steady : moving, std::fabs(l));
+    }
+    EXPECT_NEAR(steady, 0.5f, 1e-3f);
+    EXPECT_LT(moving, 1.01f * steady);
+    EXPECT_GT(moving, 0.98f * steady);
+}
+
 /** A reverb with a short, audible tail: mix full wet, no pre-delay. */
 std::unique_ptr<Chambra> wetReverb() {
     auto reverb = Chambra::create(kRate, kBlock);

@@ -87,6 +87,32 @@ TEST(ChannelGateAlgoTest, HoldAndAutomaticReleaseSettings) {
     EXPECT_EQ(a.gate.getLatencySamples(), 0);
 }
 
+TEST(ChannelGateAlgoTest, TheHoldCountsFromTheMomentTheLevelFallsBelowTheThreshold) {
+    // A loud burst, then a quiet tone below the threshold: the gate holds the quiet tone for the
+    // hold time after the burst, then closes quickly.
+    constexpr float kQuiet = 0.002f;
+    const double blockMs = 1000.0 * kBlock / kRate;
+    for (double holdMs : {10.0, 250.0, 1000.0, 2000.0}) {
+        Algo a;
+        a.gate.setParameter(ChannelGateAlgo::kThreshold, -30.0);
+        a.gate.setParameter(ChannelGateAlgo::kAttack, 0.1);
+        a.gate.setParameter(ChannelGateAlgo::kRelease, 1.0);
+        a.gate.setParameter(ChannelGateAlgo::kRms, 0.0);
+        a.gate.setParameter(ChannelGateAlgo::kRange, -100.0);
+        a.gate.setParameter(ChannelGateAlgo::kHold, holdMs);
+        int64_t t = 0;
+        for (int32_t i = 0; i < 86; ++i) // 1 s open
+            a.block(0.5f, t);
+        int32_t openBlocks = 0;
+        while (openBlocks < 400 && a.block(kQuiet, t) > 0.5f * kQuiet)
+            ++openBlocks;
+        const double heldMs = openBlocks * blockMs;
+        EXPECT_GE(heldMs, holdMs - blockMs) << "hold " << holdMs << " ms";
+        // The detector takes some 40 ms to fall from the burst below the threshold.
+        EXPECT_LE(heldMs, holdMs + 5.0 * blockMs) << "hold " << holdMs << " ms";
+    }
+}
+
 TEST(ChannelGateAlgoTest, FilterTypesAndTheirQuality) {
     struct Case {
         double type;

@@ -226,6 +226,24 @@ TEST(InputFilterPlugin, SlopesGoToTheControllerAndShapeTheCurve) {
     EXPECT_EQ(controller.normalizedValue(kLowCutSlope), 1.0);
 }
 
+TEST(InputFilterPlugin, TheRenderedSlopeIsTheOneTheCurveDraws) {
+    // A low cut at 1 kHz; tones one and two octaves below give the slope per octave.
+    auto levelDb = [](int32_t slope, double hz) {
+        EffectRig rig("Input Filter");
+        rig.set(kLowCutOn, 1.0);
+        rig.set(kLowCutFrequency, 0.5);
+        EXPECT_EQ(rig.fx->setParameterByTitle("LC-Slope", slope / 4.0), 1);
+        rig.run(0.4, hz);
+        EXPECT_EQ(rig.fx->normalizedValue(kLowCutSlope), slope / 4.0) << "the curve's slope";
+        return 20.0f * std::log10(rig.peak() / 0.5f);
+    };
+    const float nominal[] = {6.0f, 12.0f, 24.0f, 36.0f, 48.0f};
+    for (int32_t slope = 0; slope <= 4; ++slope) {
+        const float perOctave = levelDb(slope, 500.0) - levelDb(slope, 250.0);
+        EXPECT_NEAR(perOctave, nominal[slope], 0.25f * nominal[slope]) << "slope index " << slope;
+    }
+}
+
 TEST(InputFilterPlugin, RemoteFunctionNames) {
     EffectRig rig("Input Filter");
     Brimvale::Kmx::IParameterFunctionName& names = controllerOf(rig);

@@ -198,6 +198,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaturatorRateTest,
                          ::testing::Values(RateCase{44100, 8, 352800}, RateCase{88200, 4, 352800},
                                            RateCase{96000, 4, 384000}, RateCase{192000, 4, 192000}));
 
+/** The delay in samples of a quiet tone of one cycle per block through the algorithm. */
+template <class Algorithm> double toneDelay(double rate, int32_t oversamplingId, bool oversampling) {
+    auto algo = prepared<Algorithm>(rate);
+    algo->setParameter(0, 1.0); // the gentlest drive of both
+    algo->setParameter(oversamplingId, oversampling ? 1.0 : 0.0);
+    Stereo in(0.05f, 1.0f), out;
+    for (int32_t b = 0; b < 200; ++b)
+        algo->process(in.ptr(), out.ptr(), kBlock);
+    double re = 0.0, im = 0.0;
+    for (int32_t i = 0; i < kBlock; ++i) {
+        const double angle = 2.0 * M_PI * double(i) / kBlock;
+        re += out.data[0][size_t(i)] * std::cos(angle);
+        im += out.data[0][size_t(i)] * std::sin(angle);
+    }
+    // The input is sin(angle): its phase lead over the output, in samples.
+    const double lag = std::atan2(-re, im);
+    return lag * kBlock / (2.0 * M_PI);
+}
+
+TEST_P(SaturatorRateTest, TheReportedLatencyIsTheDelayOversamplingAdds) {
+    const RateCase c = GetParam();
+    auto check = [&](auto made, int32_t id, const char* name) {
+        using Algorithm = typename decltype(made)::element_type;
+        auto algo = prepared<Algorithm>(c.rate);
+        EXPECT_EQ(algo->getLatencySamples(), 0) << name;
+        algo->setParameter(id, 1.0);
+        const double added = toneDelay<Algorithm>(c.rate, id, true) - toneDelay<Algorithm>(c.rate, id, false);
+        EXPECT_NEAR(double(algo->getLatencySamples()), added, 0.5) << name << " at " << c.rate;
+    };
+    check(std::unique_ptr<ChannelSaturator>(), ChannelSaturator::kOversampling, "tape");
+    check(std::unique_ptr<ChSaturatorTube>(), ChSaturatorTube::kOversampling, "tube");
+}
+
 TEST(SaturatorTest, SwitchingOversamplingWhileProcessingAllocatesNothing) {
     auto tape = prepared<ChannelSaturator>();
     auto tube = prepared<ChSaturatorTube>();

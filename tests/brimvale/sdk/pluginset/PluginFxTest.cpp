@@ -80,7 +80,7 @@ protected:
     std::array<float, kFrames> right{};
 };
 
-TEST_F(InputFilterPluginFxTest, SlopesSetByTitleReachTheControllerAtOnceAndNeverTheProcessor) {
+TEST_F(InputFilterPluginFxTest, SlopesSetByTitleReachTheControllerAtOnceAndTheProcessorWithTheBlock) {
     ASSERT_TRUE(fx->isLoaded());
     EXPECT_EQ(fx->setParameterByTitle("LC-Slope", 0.5), 1);
     EXPECT_EQ(fx->normalizedValue(9), 0.5);
@@ -88,7 +88,7 @@ TEST_F(InputFilterPluginFxTest, SlopesSetByTitleReachTheControllerAtOnceAndNever
     EXPECT_EQ(fx->normalizedValue(10), 0.75);
     EXPECT_EQ(fx->queueParameterChange(8, 4, 0.2), 1);
     block();
-    EXPECT_EQ(pluginLog().processorChanges, (std::vector<Change>{{8, 4, 0.2}}));
+    EXPECT_EQ(pluginLog().processorChanges, (std::vector<Change>{{9, 0, 0.5}, {10, 16, 0.75}, {8, 4, 0.2}}));
 }
 
 TEST_F(InputFilterPluginFxTest, ASlopeSetOffTheMainThreadWaitsForTheIdlePass) {

@@ -101,6 +101,23 @@ TEST(MultiDelaysAlgo, PingPongAlternatesAndFeedsBackFromTheLongerLine) {
     }
 }
 
+TEST(MultiDelaysAlgo, AnActiveEffectStartsAtTheTimeSetBeforeSoundArrives) {
+    // Switched on, then set (as a stored state is), then fed: the first echo comes at the
+    // time set, not from where the line started.
+    auto algo = delays(10, 10, 0, 100);
+    algo->setProcessing(true);
+    algo->setParameter(0, 250);
+    algo->setParameter(8, 250);
+    std::vector<std::vector<float>> in(2, std::vector<float>(24000, 0.0f));
+    in[0][0] = in[1][0] = 1.0f;
+    auto out = run(*algo, in);
+    const size_t peak = peakNear(out[0], 12000);
+    EXPECT_NEAR(double(peak), 12000.0, 2.0);
+    EXPECT_GT(std::fabs(out[0][peak]), 0.5f);
+    for (size_t i = 0; i < 11000; ++i)
+        ASSERT_NEAR(out[0][i], 0.0f, 1e-6f) << i;
+}
+
 TEST(MultiDelaysAlgo, CrossSendsTheLeftInputThroughLineBFirst) {
     auto algo = delays(300, 100, 50, 100);
     algo->setRouting(MultiDelaysAlgo::kCross);
