@@ -10,30 +10,14 @@
 
 #include "platform/AudioDevice.h"
 #include "platform/AudioTypes.h"
+#include "platform/AudioUnitTypes.h"
 
 namespace platform {
 
 class AudioSession;
 
-enum class AudioUnitScope : uint32_t { Global = 0, Input = 1, Output = 2 };
 constexpr uint32_t kAudioIOUnitOutputElement = 0;
 constexpr uint32_t kAudioIOUnitInputElement = 1;
-
-// Statuses.
-constexpr OSStatus kAudioParamError = -50;
-constexpr OSStatus kAudioUnitErr_InvalidProperty = -10879;
-constexpr OSStatus kAudioUnitErr_InvalidElement = -10877;
-constexpr OSStatus kAudioUnitErr_TooManyFramesToProcess = -10874;
-constexpr OSStatus kAudioUnitErr_FormatNotSupported = -10868;
-constexpr OSStatus kAudioUnitErr_Uninitialized = -10867;
-constexpr OSStatus kAudioUnitErr_CannotDoInCurrentContext = -10863;
-constexpr OSStatus kAudioUnitErr_Initialized = -10849;
-constexpr OSStatus kAudioUnitErr_NoConnection = -10876;
-
-/** Render and input callbacks: context, action flags, time stamp, element (bus), frames,
-    buffers (nullptr for the input callback). Audio thread. */
-using AURenderCallback = OSStatus (*)(void* context, uint32_t* actionFlags, const AudioTimeStamp* timeStamp,
-                                      uint32_t bus, uint32_t frames, AudioBufferList* data);
 
 /** An I/O unit on the session's device. Properties are set on the main thread while the
     unit is uninitialised (formats, channel map, enabling, slice size, callbacks); start

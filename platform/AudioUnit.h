@@ -16,20 +16,11 @@
 #include <vector>
 
 #include "platform/AudioTypes.h"
+#include "platform/AudioUnitTypes.h"
 #include "platform/PropertyList.h"
 #include "platform/Sync.h"
 
 namespace platform {
-
-// Status codes
-
-constexpr OSStatus kAudioUnitErr_Uninitialized = -10867;
-constexpr OSStatus kAudioUnitErr_TooManyFramesToProcess = -10874;
-constexpr OSStatus kAudioUnitErr_FailedInitialization = -10875;
-constexpr OSStatus kAudioUnitErr_NoConnection = -10876;
-constexpr OSStatus kAudioUnitErr_InvalidElement = -10877;
-constexpr OSStatus kAudioUnitErr_InvalidParameter = -10878;
-constexpr OSStatus kAudioComponentErr_NotFound = -66748;
 
 // Render action flags (kAudioUnitRenderAction_OutputIsSilence = 16 is in AudioTypes.h)
 

@@ -40,9 +40,10 @@ void InterAppAudioUnit::setConnectedListener(std::function<void(InterAppAudioUni
     connectedListener_ = std::move(listener);
 }
 
-void InterAppAudioUnit::setInputCallback(AURenderCallback callback) {
+void InterAppAudioUnit::setInputCallback(AURenderCallback callback, void* context) {
     std::lock_guard<std::mutex> lock(mutex_);
-    inputCallback_ = std::move(callback);
+    inputCallback_ = callback;
+    inputContext_ = context;
 }
 
 void InterAppAudioUnit::setStreamFormat(AudioUnitScope scope, const AudioStreamBasicDescription& format) {
@@ -127,7 +128,7 @@ void InterAppAudioUnit::setInterAppConnected(bool connected) {
 OSStatus InterAppAudioUnit::pullInput(uint32_t* flags, const AudioTimeStamp* timeStamp, uint32_t frames,
                                       AudioBufferList* data) {
     if (!inputCallback_) return kAudioUnitErr_NoConnection;
-    return inputCallback_(flags, timeStamp, 0, frames, data);
+    return inputCallback_(inputContext_, flags, timeStamp, 0, frames, data);
 }
 
 // Registry

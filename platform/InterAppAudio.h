@@ -16,6 +16,7 @@
 
 #include "platform/AudioTypes.h"
 #include "platform/AudioUnit.h"
+#include "platform/AudioUnitTypes.h"
 #include "platform/Image.h"
 
 namespace platform {
@@ -31,9 +32,6 @@ enum RemoteControlEvent : uint32_t {
     kRemoteControlEvent_ToggleRecord = 2,
     kRemoteControlEvent_Rewind = 3,
 };
-
-/** Scopes of the format properties. */
-enum class AudioUnitScope { Global, Input, Output };
 
 // Host callbacks: the remote unit asks the host for its transport. Every output pointer
 // may be null; the callbacks answer 0.
@@ -55,10 +53,6 @@ struct HostCallbackInfo {
     HostCallbackTransportState transportStateProc = nullptr;
     HostCallbackTransportState2 transportStateProc2 = nullptr;
 };
-
-/** Audio thread. Supplies `frames` of input into `data`; answers 0 on success. */
-using AURenderCallback = std::function<OSStatus(uint32_t* flags, const AudioTimeStamp* timeStamp, uint32_t bus,
-                                                uint32_t frames, AudioBufferList* data)>;
 
 class InterAppAudioUnit;
 
@@ -110,8 +104,8 @@ public:
     void setHostCallbacks(const HostCallbackInfo& info);
     /** The connected-state listener, called with this unit when that state changes. */
     void setConnectedListener(std::function<void(InterAppAudioUnit* unit)> listener);
-    /** The render callback on the input scope (effects). */
-    void setInputCallback(AURenderCallback callback);
+    /** The render callback on the input scope (effects), called with `context`. */
+    void setInputCallback(AURenderCallback callback, void* context);
     void setStreamFormat(AudioUnitScope scope, const AudioStreamBasicDescription& format);
     AudioStreamBasicDescription streamFormat(AudioUnitScope scope) const;
     void setSampleRate(AudioUnitScope scope, double rate);
@@ -150,7 +144,8 @@ private:
     std::function<void(uint32_t)> remoteControlListener_;
     std::function<void(InterAppAudioUnit*)> connectedListener_;
     HostCallbackInfo hostCallbacks_;
-    AURenderCallback inputCallback_; // set before rendering starts
+    AURenderCallback inputCallback_ = nullptr; // set before rendering starts
+    void* inputContext_ = nullptr;
     AudioStreamBasicDescription inputFormat_;
     AudioStreamBasicDescription outputFormat_;
     std::atomic<uint32_t> offline_{0};

@@ -194,6 +194,8 @@ void Trigger::stopMidiTrack(MidiTrack* track, int32_t key, int32_t noteId, uint8
         instr->synth()->setKey(uint8_t(key), false, 0.0f);
     else if (instr->type() == Instrument::kInterApp && instr->interAppNode())
         instr->interAppNode()->setKey(uint8_t(key), false, 0.0f, channel);
+    else if (instr->type() == Instrument::kAudioUnit && instr->auNode())
+        instr->auNode()->setKey(uint8_t(key), false, 0.0f, channel);
 }
 
 uint32_t Trigger::playSoundLane(SoundLane* track, AudioRegion* region, uint32_t noteId, uint64_t inPoint,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -34,7 +35,7 @@ public:
     /** Stores a different path and recomputes the cursor from its copies. */
     void setAudioFilePath(const Path& path);
     /** Number of the copy that the next undo restores; 0 = nothing to undo. */
-    uint32_t cursor() const { return cursor_; }
+    uint32_t cursor() const { return cursor_.load(); }
 
     /** The cursor becomes the number of the newest undo copy; 0 without a path. */
     void updateCursor();
@@ -84,7 +85,7 @@ private:
     FileManager& files_;
     mutable std::mutex lock_;
     Path audioFilePath_; // guarded by lock_
-    uint32_t cursor_ = 0;
+    std::atomic<uint32_t> cursor_{0}; // written by the command that changes the history; read by the bars
 };
 
 } // namespace tonaro

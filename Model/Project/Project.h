@@ -210,7 +210,8 @@ public:
     virtual void loadRequiredInstr();
     // Freezing
 
-    /** Restores the track that a freeze track holds; minimal form: does nothing. */
+    /** Gives a frozen track back its plug-ins and ends its freeze track's hold (deleting that
+        track when the setting says so); saved as an undo step. Nothing for a track not frozen. */
     void unfreezeTrack(const std::shared_ptr<TrackTemplate>& track);
     /** Renders the track into a freeze track below it and releases its plug-ins. */
     void freezeTrack(const std::shared_ptr<TrackTemplate>& track);

@@ -208,7 +208,7 @@ bool UndoManager::saveUndoType(int32_t type, uint16_t trackNumber) {
         addActionType(type, trackNumber);
     } else {
         std::fprintf(stderr, "undo step failed: %s: could not keep it as step %u\n", project.c_str(),
-                     cursor_);
+                     cursor_.load());
         --cursor_;
     }
     postCursorChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,7 +41,7 @@ public:
     const std::string& projectFileName() const { return projectFileName_; }
     void setProjectFileName(const std::string& name) { projectFileName_ = name; }
     /** Number of the step that the next undo restores; 0 = nothing to undo. */
-    uint32_t cursor() const { return cursor_; }
+    uint32_t cursor() const { return cursor_.load(); }
 
     // Steps
 
@@ -130,7 +131,7 @@ private:
     FileManager& files_;
     MoveFunction move_;
     std::string projectFileName_;
-    uint32_t cursor_ = 0;
+    std::atomic<uint32_t> cursor_{0}; // written by the command that changes the history; read by the bars
     mutable std::mutex actionLock_;
     std::vector<ActionRow> actionList_; // guarded by actionLock_
 };

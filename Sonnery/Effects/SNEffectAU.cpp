@@ -87,16 +87,10 @@ void SNEffectAU::renderBuffer(float** buffer, uint32_t length) {
     }
     for (uint32_t c = 0; c < channels; ++c)
         if (buffer[c]) std::copy_n(output_[c].data(), length, buffer[c]);
-    if (!node_->embedded() || node_->renderingOffline()) {
-        silenceCheckCounter_ = uint16_t((silenceCheckCounter_ + 1) % kSilenceCheckInterval);
-        if (silenceCheckCounter_ == 1) {
-            // The absolute peak: a signal that only swings negative is not silence.
-            const float peak = getBufferAbsMax(buffer[0], length);
-            silence_ = peak * peak < kSilenceEnergy;
-        }
-    } else {
+    if (!node_->embedded() || node_->renderingOffline())
+        silenceCheck_.check(buffer[0], length, silence_);
+    else
         silence_ = unitSilent;
-    }
 }
 
 void SNEffectAU::getParams(std::ostream& out) const {

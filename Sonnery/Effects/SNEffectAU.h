@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Sonnery/Effects/SNEffectTemplate.h"
+#include "Sonnery/Effects/SNOutputSilenceCheck.h"
 #include "platform/AudioTypes.h"
 #include "platform/Sync.h"
 
@@ -65,8 +66,6 @@ protected:
     std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNEffectAU>(); }
 
 private:
-    static constexpr uint16_t kSilenceCheckInterval = 100;
-    static constexpr float kSilenceEnergy = 1e-10f;
     static constexpr uint32_t kMaxChannels = 2;
 
     mutable platform::Semaphore nodeLock_{1};       // node against replacement during parameter and preset calls
@@ -76,7 +75,7 @@ private:
     uint32_t bufferAllocated_ = 0;
     platform::AudioTimeStamp timestamp_;
     bool silence_ = false;
-    uint16_t silenceCheckCounter_ = 0;
+    SNOutputSilenceCheck silenceCheck_;
 };
 
 } // namespace tonaro

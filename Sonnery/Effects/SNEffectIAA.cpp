@@ -76,12 +76,7 @@ void SNEffectIAA::renderBuffer(float** io, uint32_t length) {
     }
     if (!mixIn) return;
     takeOutput(io, channels, length, n, ratio);
-    silenceCheckCounter_ = uint16_t((silenceCheckCounter_ + 1) % kSilenceCheckInterval);
-    if (silenceCheckCounter_ == 1) {
-        float largest = 0;
-        getBufferMax(io[0], &largest, length, 1); // the largest value, not magnitude
-        silence_ = largest * largest < kSilenceEnergy;
-    }
+    silenceCheck_.check(io[0], length, silence_);
 }
 
 void SNEffectIAA::pushInput(SNInterAppNode& node, float** io, uint32_t length, uint32_t n, double ratio) {

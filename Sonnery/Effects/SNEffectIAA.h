@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Sonnery/Effects/SNEffectTemplate.h"
+#include "Sonnery/Effects/SNOutputSilenceCheck.h"
 #include "Sonnery/SNRenderScratch.h"
 #include "platform/AudioTypes.h"
 #include "platform/Sync.h"
@@ -40,8 +41,6 @@ protected:
     std::shared_ptr<SNEffectTemplate> newInstance() const override { return std::make_shared<SNEffectIAA>(); }
 
 private:
-    static constexpr uint16_t kSilenceCheckInterval = 100;
-    static constexpr float kSilenceEnergy = 1e-10f;
     static constexpr uint32_t kMaxChannels = 2;
 
     void pushInput(SNInterAppNode& node, float** io, uint32_t length, uint32_t n, double ratio);
@@ -53,7 +52,7 @@ private:
     SNRenderScratch resampled_{kMaxChannels + 1};  // input at the node's rate, then the positions
     platform::AudioTimeStamp timestamp_;
     bool silence_ = false;
-    uint16_t silenceCheckCounter_ = 0;
+    SNOutputSilenceCheck silenceCheck_;
 };
 
 } // namespace tonaro

@@ -141,14 +141,7 @@ void SNInterAppAudio::installHostCallbacks(const NodePtr& node) {
     info.transportStateProc2 = &SNInterAppAudio::transportStateCallback2;
     unit->setHostCallbacks(info);
     unit->setConnectedListener([this](platform::InterAppAudioUnit* changed) { handleConnectionChanged(changed); });
-    if (node->hasInput()) {
-        SNInterAppNode* raw = node.get(); // the unit dies with its node
-        unit->setInputCallback([raw](uint32_t*, const platform::AudioTimeStamp*, uint32_t, uint32_t frames,
-                                     platform::AudioBufferList* data) {
-            raw->copyBufferToABL(data, frames);
-            return platform::kNoErr;
-        });
-    }
+    if (node->hasInput()) unit->setInputCallback(&SNInterAppAudio::inputCallback, node.get()); // dies with its node
 }
 
 void SNInterAppAudio::disconnectNode(const NodePtr& node) {
@@ -262,6 +255,12 @@ void SNInterAppAudio::cycleBeats(const Transport& t, double* cycleStartBeat, dou
     const double samplesPerBeat = double(sampleRate()) * 60.0 / t.tempo;
     if (cycleStartBeat && t.leftLocator >= 0) *cycleStartBeat = t.leftLocator / samplesPerBeat;
     if (cycleEndBeat && t.rightLocator >= 0) *cycleEndBeat = t.rightLocator / samplesPerBeat;
+}
+
+platform::OSStatus SNInterAppAudio::inputCallback(void* node, uint32_t*, const platform::AudioTimeStamp*, uint32_t,
+                                                  uint32_t frames, platform::AudioBufferList* data) {
+    static_cast<SNInterAppNode*>(node)->copyBufferToABL(data, frames);
+    return platform::kNoErr;
 }
 
 platform::OSStatus SNInterAppAudio::tempoCallback(void* host, double* currentBeat, double* currentTempo) {

@@ -82,6 +82,9 @@ public:
 
     // Host callbacks the other apps call (public for the platform's function pointers)
 
+    /** Audio thread. Hands the other app the input that the node holds (`node` is the node). */
+    static platform::OSStatus inputCallback(void* node, uint32_t* flags, const platform::AudioTimeStamp* timeStamp,
+                                            uint32_t bus, uint32_t frames, platform::AudioBufferList* data);
     static platform::OSStatus tempoCallback(void* host, double* currentBeat, double* currentTempo);
     static platform::OSStatus transportStateCallback(void* host, bool* isPlaying, bool* changed, double* sample,
                                                      bool* isCycling, double* cycleStartBeat, double* cycleEndBeat);

@@ -57,7 +57,7 @@ bool isAudioView(const RegionViewTemplate& v) {
 
 void TimelineGestures::reset() {
     touchedTimeline_.reset();
-    touchedRegionView_.reset();
+    setTouchedRegionView(nullptr);
     requireRegionSorting_ = false;
     touchSetMarkers_ = false;
 }
@@ -83,7 +83,7 @@ void TimelineGestures::timelineTouchBegan(const PWTouch& touch) {
             break;
         }
     }
-    touchedRegionView_ = hit;
+    setTouchedRegionView(hit);
     if (hit != touchedRegionViewPrev_.lock()) view_.lastTouchTime_ = 0;
     touchedRegionViewPrev_ = hit;
     if (hit && hit->region()) startRegionHold(touch);
@@ -126,7 +126,7 @@ void TimelineGestures::setLocatorsToTouchedRegion() {
         song.setMarkerLeft(from);
     }
     song.setLooping(true);
-    touchedRegionView_.reset();
+    setTouchedRegionView(nullptr);
     touchSetMarkers_ = true;
 }
 
@@ -146,7 +146,7 @@ bool TimelineGestures::isRegionHandleTouchBegan(const PWTouch& touch) {
                 regionView.touchBegan(local, uint32_t(tick));
             }
             if (!regionView.touched()) continue;
-            touchedRegionView_ = *it;
+            setTouchedRegionView(*it);
             touchedTimeline_ = timeline;
             view_.lastTouchTime_ = 0;
             return true;
@@ -227,7 +227,7 @@ void TimelineGestures::retouchRegion(const RegionTemplate* region) {
     for (const auto& timeline : view_.timelines()) {
         for (const auto& regionView : timeline->regionViews()) {
             if (regionView->region().get() != region) continue;
-            touchedRegionView_ = regionView;
+            setTouchedRegionView(regionView);
             touchedTimeline_ = timeline;
             return;
         }
@@ -277,7 +277,7 @@ void TimelineGestures::finishTouch() {
     if (requireRegionSorting_) SongRegionEditor(view_.song_).sortAllRegions();
     requireRegionSorting_ = false;
     touchedTimeline_.reset();
-    touchedRegionView_.reset();
+    setTouchedRegionView(nullptr);
 }
 
 void TimelineGestures::rulerGesture(std::function<void(SongRulerNode&)> gesture) {

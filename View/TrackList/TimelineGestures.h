@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,7 +62,10 @@ public:
     RegionViewTemplate* touchedRegionView() const { return touchedRegionView_.get(); }
     void setTouchedRegionView(std::shared_ptr<RegionViewTemplate> view) {
         touchedRegionView_ = std::move(view);
+        regionTouched_.store(touchedRegionView_ != nullptr, std::memory_order_relaxed);
     }
+    /** Any thread. A region view holds the touch. */
+    bool isRegionTouched() const { return regionTouched_.load(std::memory_order_relaxed); }
     bool touchSetMarkers() const { return touchSetMarkers_; }
 
 private:
@@ -76,7 +80,8 @@ private:
 
     TrackListView& view_;
     std::shared_ptr<TrackTimelineView> touchedTimeline_;
-    std::shared_ptr<RegionViewTemplate> touchedRegionView_;
+    std::shared_ptr<RegionViewTemplate> touchedRegionView_; // touch queue; set through setTouchedRegionView
+    std::atomic<bool> regionTouched_{false};                 // follows touchedRegionView_
     std::weak_ptr<RegionViewTemplate> touchedRegionViewPrev_;
     bool requireRegionSorting_ = false;
     bool touchSetMarkers_ = false;

@@ -746,7 +746,7 @@ void TrackListView::placeMarkerMoveModeRect() {
 }
 
 bool TrackListView::isTimelineTouched() const {
-    return timelineGestures_->touchedRegionView() != nullptr;
+    return timelineGestures_->isRegionTouched();
 }
 
 std::function<void()> TrackListView::whileAlive(std::function<void()> task) const {

@@ -53,10 +53,10 @@ void IIRBiQuadFilter::runSection(Section& s, const float* input, float* output, 
     x1 = input[1];
     y1 = b0 * x1 + s.s2 + (b1 * x2 - a1 * y2);
     output[1] = y1;
-    // The feedback of the last output is added last, which keeps the recursion short.
+    // Left to right in this grouping: renders are bit-exact with the section's definition.
     for (int32_t i = 2; i < frames; ++i) {
         const float x = input[i];
-        const float y = (b0 * x + b1 * x1 + b2 * x2 - a2 * y2) - a1 * y1;
+        const float y = b0 * x + (b1 * x1 - a1 * y1) + (b2 * x2 - a2 * y2);
         output[i] = y;
         x2 = x1;
         x1 = x;

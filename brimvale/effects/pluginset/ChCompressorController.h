@@ -3,6 +3,7 @@
 
 #include "brimvale/effects/pluginset/CompressorControllerBase.h"
 #include "brimvale/sdk/IParameterFunctionName.h"
+#include "brimvale/sdk/kmx/XmlRepresentationHelper.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
 
@@ -21,6 +22,9 @@ public:
     tresult valueToText(Kmx::ParamId id, Kmx::ParamValue normalized, char16_t text[128]) override;
     tresult valueChanged(Binding::IValue2* value, int32_t id) override;
     tresult getParameterIdFromFunctionName(const char* functionName, uint32_t& id) override;
+    /** "Generic 2 Cells", "Generic 4 Cells" and "Generic 8 Cells" into the stream; 1 (nothing
+        written) for other names. */
+    tresult getXmlRepresentationStream(const Kmx::RepresentationInfo& info, IBStream* stream);
 
 protected:
     bool resetsWhenMetersStop() const override { return false; }

@@ -318,7 +318,7 @@ TEST(Trigger, ScrubPreviewsStartInTheirReleaseAndFadeWithinTheSound) {
     EXPECT_EQ(rig.player().getSourceIdsForTrackId(0, -1, -1).size(), 1u);
 }
 
-TEST(Trigger, HostedInstrumentsPlayTheNoteThemselves) {
+TEST(Trigger, HostedInstrumentsPlayTheNoteAndItsKeyUpThemselves) {
     TriggerRig rig;
     auto node = testing::liveTestNode(*rig.engine.root->audioUnitExt(), testing::kEchoInstrument);
     ASSERT_TRUE(node);
@@ -332,6 +332,8 @@ TEST(Trigger, HostedInstrumentsPlayTheNoteThemselves) {
     on.setChannel(3);
     EXPECT_EQ(rig.trigger.playMidiTrack(track.get(), &on, 0, true), 0u);
     EXPECT_EQ(testing::echoedMidi(*node), (std::vector<std::vector<uint8_t>>{{0x92, 64, 127}}));
+    rig.trigger.stopMidiTrack(track.get(), 64, 0, 3);
+    EXPECT_EQ(testing::echoedMidi(*node), (std::vector<std::vector<uint8_t>>{{0x92, 64, 127}, {0x82, 64, 0}}));
     EXPECT_EQ(rig.voices(*track), 0u);
 }
 

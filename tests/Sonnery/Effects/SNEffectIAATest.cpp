@@ -81,7 +81,7 @@ TEST(SNEffectIAATest, ANodeAtAnotherRateRendersMoreFramesAndGivesBackTheBlock) {
     EXPECT_FLOAT_EQ(block.left[255], 0.5f);
 }
 
-TEST(SNEffectIAATest, SilenceTestUsesTheLargestValueAndAFailedRenderIsSilent) {
+TEST(SNEffectIAATest, SilenceTestUsesTheLargestMagnitudeAndAFailedRenderIsSilent) {
     struct Row {
         const char* name;
         float level;
@@ -90,7 +90,9 @@ TEST(SNEffectIAATest, SilenceTestUsesTheLargestValueAndAFailedRenderIsSilent) {
     } rows[] = {
         {"positive", 0.25f, false, false},
         {"negative only", -0.25f, false, false},
-        {"largest value zero", -0.25f, true, true},
+        {"negative with a zero sample", -0.25f, true, false},
+        {"below the silence level", -2e-6f, false, true},
+        {"all zero", 0.0f, false, true},
     };
     for (const Row& r : rows) {
         InterAppRig rig;

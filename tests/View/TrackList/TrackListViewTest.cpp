@@ -32,6 +32,7 @@
 #include "View/TrackList/RegionViewTemplate.h"
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerNode.h"
+#include "View/TrackList/TimelineGestures.h"
 #include "View/TrackList/TrackHeaderView.h"
 #include "View/TrackList/TrackMoveGesture.h"
 #include "View/TrackList/TrackTimelineView.h"
@@ -653,6 +654,36 @@ TEST_F(TrackListRegions, HoldingARegionSetsTheLocatorsToItAndLoops) {
     ended(*touch);
     pixwell.touchHandler().removeTouch(touch);
     EXPECT_EQ(count("regionSelected"), 0u) << "a hold is not a tap";
+}
+
+TEST_F(TrackListRegions, TheTouchedRegionFlagThatThePlayheadReadsFollowsTheTouchAndTheHold) {
+    addMidiTracks(1);
+    addRegion(1, 480, 192);
+    showRegions();
+    song().setLooping(false);
+    const TimelineGestures& gestures = view->timelineGestures();
+    platform::Touch t = platformTouch(++lastId, xOfTick(500), yOfRow(1));
+    auto touch = pixwell.touchHandler().createTouchForUITouch(t);
+    began(*touch);
+    EXPECT_TRUE(gestures.isRegionTouched());
+    ended(*touch);
+    pixwell.touchHandler().removeTouch(touch);
+    EXPECT_FALSE(gestures.isRegionTouched());
+
+    t = platformTouch(++lastId, xOfTick(900), yOfRow(1)); // the empty timeline
+    touch = pixwell.touchHandler().createTouchForUITouch(t);
+    began(*touch);
+    EXPECT_FALSE(gestures.isRegionTouched());
+    ended(*touch);
+    pixwell.touchHandler().removeTouch(touch);
+
+    t = platformTouch(++lastId, xOfTick(500), yOfRow(1));
+    touch = pixwell.touchHandler().createTouchForUITouch(t);
+    began(*touch);
+    ASSERT_TRUE(waitFor([&] { return song().looping(); }));
+    EXPECT_FALSE(gestures.isRegionTouched()) << "the hold lets the region go";
+    ended(*touch);
+    pixwell.touchHandler().removeTouch(touch);
 }
 
 TEST_F(TrackListRegions, DraggingSelectedRegionsMovesThemOnTheGridAndAcrossTracksInOneUndoStep) {

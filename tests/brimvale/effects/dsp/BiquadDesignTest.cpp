@@ -183,6 +183,46 @@ TEST(BiquadDesignTest, BlocksOfAnyLengthInPlaceOrNotMatchOneContinuousRun) {
     }
 }
 
+/** One block of the transposed direct form II section in float, in the grouping
+    y = b0 x + (b1 x1 - a1 y1) + (b2 x2 - a2 y2), the terms before the block taken from the
+    states s1 and s2. */
+void floatBlock(const float* d, float& s1, float& s2, const float* x, float* y, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (i == 0)
+            y[0] = d[0] * x[0] + s1;
+        else if (i == 1)
+            y[1] = d[0] * x[1] + s2 + (d[1] * x[0] - d[3] * y[0]);
+        else
+            y[i] = d[0] * x[i] + (d[1] * x[i - 1] - d[3] * y[i - 1]) + (d[2] * x[i - 2] - d[4] * y[i - 2]);
+    }
+    if (n == 0) return;
+    const float last = (d[1] * x[n - 1] - d[3] * y[n - 1]);
+    s1 = n == 1 ? last + s2 : last + (d[2] * x[n - 2] - d[4] * y[n - 2]);
+    s2 = d[2] * x[n - 1] - d[4] * y[n - 1];
+}
+
+TEST(BiquadDesignTest, EverySampleFollowsTheFloatGroupingBitForBit) {
+    for (int type : {0, 5, 9, 13}) {
+        BiquadSection section = designed(type, 2500, 1.5, 7);
+        std::vector<float> x(900);
+        for (size_t n = 0; n < x.size(); ++n)
+            x[n] = float(0.7 * std::sin(0.043 * double(n)) + 0.2 * std::sin(1.9 * double(n)));
+        std::vector<float> expected(x.size()), actual = x;
+        float s1 = 0, s2 = 0;
+        size_t at = 0;
+        for (int n : {1, 2, 3, 1, 250, 643}) {
+            floatBlock(section.designed, s1, s2, x.data() + at, expected.data() + at, n);
+            section.processBlock(actual.data() + at, actual.data() + at, n);
+            at += size_t(n);
+        }
+        ASSERT_EQ(at, x.size());
+        for (size_t n = 0; n < x.size(); ++n)
+            ASSERT_EQ(actual[n], expected[n]) << "type " << type << " sample " << n;
+        EXPECT_EQ(section.filter.section(0).s1, s1) << type;
+        EXPECT_EQ(section.filter.section(0).s2, s2) << type;
+    }
+}
+
 TEST(BiquadDesignTest, BlocksLongerThanTheOldScratchLimitAreFiltered) {
     BiquadSection section = designed(0, 500, 1, 0);
     std::vector<float> x(20000, 1.0f);

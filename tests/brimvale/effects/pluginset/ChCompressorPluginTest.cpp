@@ -82,6 +82,29 @@ TEST(StandardCompressorPlugin, CompressesAndBypassesWithoutDelay) {
         ASSERT_NEAR(rig.left[size_t(k)], float(0.9 * std::sin(2.0 * M_PI * 1000.0 * double(start + k) / kRate)), 1e-6);
 }
 
+TEST(StandardCompressorPlugin, RemoteRepresentationsForTheGenericCellCounts) {
+    ControllerRig<ChCompressorController> rig(ChCompressorController::create(nullptr));
+    struct Case {
+        const char* name;
+        std::vector<int32_t> ids;
+    };
+    const std::vector<int32_t> four = Kmx::kAppSide ? std::vector<int32_t>{0, 9, 1} : std::vector<int32_t>{0, 9, 1, 2};
+    const Case cases[] = {{"Generic 2 Cells", {0, 9}}, {"Generic 4 Cells", four}, {"Generic 8 Cells", {0, 9, 1, 2, 14, 4, 10}}};
+    for (const Case& c : cases) {
+        const auto [result, xml] = rig.representation(c.name);
+        EXPECT_EQ(result, kResultOk) << c.name;
+        EXPECT_EQ(cellIds(xml), c.ids) << c.name;
+        EXPECT_NE(xml.find("vendor=\"Brimvale Media Technologies\""), std::string::npos) << c.name;
+        EXPECT_NE(xml.find("name=\"Standard Compressor\""), std::string::npos) << c.name;
+        EXPECT_NE(xml.find("<page name=\"Page 1\""), std::string::npos) << c.name;
+    }
+    const auto [eight, xml] = rig.representation("Generic 8 Cells");
+    EXPECT_NE(xml.find("switch"), std::string::npos);
+    const auto [other, none] = rig.representation("Generic 16 Cells");
+    EXPECT_EQ(other, kResultFalse);
+    EXPECT_TRUE(none.empty());
+}
+
 #if defined(BRIMVALE_SIDE_APP)
 
 TEST(StandardCompressorPlugin, TextsFunctionNamesAndTheHostInterface) {
