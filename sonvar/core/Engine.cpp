@@ -59,11 +59,13 @@ Engine::Engine(const PlugDescription* description)
       mergedHostInput_(LockFree::NodePool::Growth::never), profile_(new Brimvale::ProfileMinMaxClient),
       context_(new EngineContext(*this)) {
     inputCopyBus_.channelBuffers32 = inputCopyChannels_;
+    incoming_.set(new ParameterRing(kIncomingCapacity, ParameterRecord{}));
     EngineRegistry::add(this);
 }
 
 Engine::~Engine() {
     EngineRegistry::remove(this);
+    pendingChanges_.clear();
     blockInputEvents_.clear();
     keptEvents_.clear();
     mergedHostInput_.clear();
@@ -75,6 +77,7 @@ void Engine::onIdle() {
     eventNodePool().refill();
     pointPool().refill();
     queuePool().refill();
+    incoming_.collect();
     root_.collect();
     if (ModuleProcessor* root = root_.pending()) root->collectGarbage(0);
 }
@@ -146,7 +149,71 @@ void Engine::mergeHostInput(const Brimvale::Kmx::ProcessData& data) {
 
 void Engine::beginBlock() {
     root_.commit();
+    drainIncoming();
     if (ModuleProcessor* root = root_.active()) root->commitChanges();
+}
+
+// Parameter transport
+
+void Engine::drainIncoming() {
+    ParameterRecord record;
+    do {
+        if (ParameterRing* ring = incoming_.active()) {
+            while (ring->pop(record)) {
+                if (record.processor != nullptr)
+                    record.processor->scheduleParameterChange(*this, record.parameterId, position_, 1, record.value);
+            }
+        }
+    } while (incoming_.commit()); // the replaced ring was drained above and is retired now
+}
+
+int32_t Engine::queueParameterChange(ModuleProcessor* processor, int32_t parameterId, double value) {
+    if (processor == nullptr) return 0;
+    if (processor->isDirectParameter(parameterId)) {
+        if (processor->prepareParameterChange(parameterId, value)) processor->setParameterValue(parameterId, value);
+        return 1;
+    }
+    if (!processor->prepareParameterChange(parameterId, value)) return 1;
+    const ParameterRecord record(processor, nullptr, parameterId, 0, value);
+    ParameterRing* ring = incoming_.pending();
+    if (ring->push(record)) return 1;
+    growIncoming(ring);
+    incoming_.pending()->push(record);
+    return 1;
+}
+
+void Engine::growIncoming(ParameterRing* full) {
+    auto* grown = new ParameterRing(full->capacity() * 2, ParameterRecord{});
+    // A ring the audio thread never took keeps no records behind: they move, in order. The
+    // active ring is drained by the audio thread before it takes the new one.
+    if (full != incoming_.active()) {
+        ParameterRecord record;
+        while (full->pop(record))
+            grown->push(record);
+    }
+    incoming_.set(grown);
+}
+
+void Engine::scheduleParameterChange(ModuleProcessor* processor, int32_t parameterId, double value) {
+    if (processor->isMuted()) return;
+    pendingChanges_.enlist(processor);
+    int32_t index = 0;
+    if (Brimvale::Kmx::IParamValueQueue* queue =
+            processor->scheduledChanges().findOrAddQueue(Brimvale::Kmx::ParamId(parameterId), index))
+        queue->addPoint(0, value, index);
+}
+
+void Engine::enlistProcessor(ModuleProcessor* processor) {
+    pendingChanges_.enlist(processor);
+}
+
+void Engine::markChangesApplied(ModuleProcessor* processor) {
+    PendingChangeList::markApplied(processor);
+}
+
+void Engine::flushQueues() {
+    Locked locked(lock_);
+    beginBlock();
 }
 
 void Engine::prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t offset, int32_t count) {
@@ -171,6 +238,7 @@ int32_t Engine::runSubBlock() {
         blockContext_.processData.processContext = simulator_.getProcessContext(false);
     if (root != nullptr) root->prepareBlock(blockContext_);
     const int32_t result = root != nullptr ? root->process(blockContext_) : 0;
+    pendingChanges_.walk(blockContext_);
     if (root != nullptr) root->endBlock(blockContext_);
     noteIds_.clear();
     simulator_.endBlock(blockContext_.processData);
@@ -292,6 +360,7 @@ int32_t Engine::initialize() {
 
 int32_t Engine::reset() {
     started_ = false;
+    pendingChanges_.clear();
     return 0;
 }
 

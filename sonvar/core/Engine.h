@@ -16,6 +16,8 @@
 #include "sonvar/core/EventList.h"
 #include "sonvar/core/EventLockFreeQueue.h"
 #include "sonvar/core/ModuleProcessor.h"
+#include "sonvar/core/ParameterRecord.h"
+#include "sonvar/core/PendingChangeList.h"
 #include "sonvar/core/PlugDescription.h"
 #include "sonvar/core/ProjectTimeSimulator.h"
 #include "sonvar/core/SyncPointer.h"
@@ -77,9 +79,31 @@ public:
     void setBusActive(int32_t bus, bool state);
     bool isBusActive(int32_t bus) const;
 
+    /** Capacity of the first incoming parameter queue. */
+    static constexpr uint32_t kIncomingCapacity = 1024;
+
+    /** Control side (one serial thread). Queues a change for the processor's next block: a direct
+        parameter is set at once, a change the processor refuses is left out; a full queue is
+        replaced by one of twice the size, keeping the order. 1 when handled or queued, 0 for a
+        null processor. */
+    int32_t queueParameterChange(ModuleProcessor* processor, int32_t parameterId, double value);
+    /** Audio thread. Adds the change to the processor's scheduled changes and lists the
+        processor for the end of the sub-block (nothing while it is muted). */
+    void scheduleParameterChange(ModuleProcessor* processor, int32_t parameterId, double value);
+    /** Audio thread. Lists the processor without a change. */
+    void enlistProcessor(ModuleProcessor* processor);
+    /** Audio thread. The processor applied its scheduled changes itself. */
+    void markChangesApplied(ModuleProcessor* processor);
+    /** Control side, while no audio runs: the block begin under the engine lock, so that queued
+        changes reach the processors. */
+    void flushQueues();
+    /** The incoming parameter queue the control side pushes to. */
+    const ParameterRing& incomingQueue() const { return *incoming_.pending(); }
+    PendingChangeList& pendingChanges() { return pendingChanges_; }
+
     /** Control side, from the controller's idle message: refills the engine's element pools that
-        fell below their low-water mark (the audio thread never allocates from them), releases the
-        retired root and lets the pending root collect its garbage. */
+        fell below their low-water mark (the audio thread never allocates from them), deletes the
+        retired incoming queue, releases the retired root and lets the pending root collect its garbage. */
     void onIdle();
 
     const PlugDescription& description() const { return *description_; }
@@ -119,6 +143,8 @@ private:
     static void clearOutputs(const Brimvale::Kmx::ProcessData& data);
     void mergeHostInput(const Brimvale::Kmx::ProcessData& data);
     void beginBlock();
+    void drainIncoming();
+    void growIncoming(ParameterRing* full);
     void prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t offset, int32_t count);
     /** Pre-hooks, the root's process and post-hooks of the prepared sub-block. */
     int32_t runSubBlock();
@@ -141,6 +167,8 @@ private:
     Brimvale::ProfileMinMaxClient* profile_;
     ProjectTimeSimulator simulator_;
     LockFree::SyncPointer<ModuleProcessor> root_;
+    LockFree::SyncPointer<ParameterRing, LockFree::OwnedHolding> incoming_;
+    PendingChangeList pendingChanges_;
     BlockContext blockContext_;
     const Brimvale::Kmx::BusBuffers* blockInputBus_ = nullptr;
     Brimvale::Kmx::BusBuffers inputCopyBus_;
