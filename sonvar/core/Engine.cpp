@@ -6,7 +6,9 @@
 #include "brimvale/base/ClassFactory.h"
 #include "platform/HostTime.h"
 #include "platform/Text.h"
+#include "sonvar/core/AssignmentList.h"
 #include "sonvar/core/EngineContext.h"
+#include "sonvar/core/EngineEventTypes.h"
 #include "sonvar/core/EngineOutputEvents.h"
 #include "sonvar/core/EnginePools.h"
 
@@ -78,6 +80,7 @@ void Engine::onIdle() {
     pointPool().refill();
     queuePool().refill();
     incoming_.collect();
+    plugTable_.collect();
     root_.collect();
     if (ModuleProcessor* root = root_.pending()) root->collectGarbage(0);
 }
@@ -90,7 +93,7 @@ int32_t Engine::process(Brimvale::Kmx::ProcessData& data) {
     clearOutputs(data);
     mergeHostInput(data);
     const uint64_t start = platform::hostTime();
-    beginBlock();
+    beginBlock(data);
     int32_t result = 0;
     if (data.numSamples <= kMaxSubBlock) {
         prepareSubBlock(data, 0, data.numSamples);
@@ -147,8 +150,10 @@ void Engine::mergeHostInput(const Brimvale::Kmx::ProcessData& data) {
     keptEvents_.clear();
 }
 
-void Engine::beginBlock() {
+void Engine::beginBlock(const Brimvale::Kmx::ProcessData& data) {
     root_.commit();
+    plugTable_.commit();
+    applyHostParameterChanges(data);
     drainIncoming();
     if (ModuleProcessor* root = root_.active()) root->commitChanges();
 }
@@ -169,6 +174,17 @@ void Engine::drainIncoming() {
 
 int32_t Engine::queueParameterChange(ModuleProcessor* processor, int32_t parameterId, double value) {
     if (processor == nullptr) return 0;
+    if (const AssignmentRegistry* table = plugTable_.pending(); table != nullptr && plugCallback_) {
+        const ParameterAssignmentProc* assignment = table->findAssignment(processor, parameterId);
+        const int32_t plugId = assignment != nullptr && assignment->list() != nullptr ? assignment->list()->key()
+                                                                                      : AssignmentList::kNoKey;
+        if (plugId != AssignmentList::kNoKey) {
+            const double range = assignment->max - assignment->min;
+            double normalised = range != 0.0 ? (value - assignment->min) / range : 0.0;
+            normalised = normalised > 0.0 ? std::min(normalised, 1.0) : 0.0;
+            if (plugCallback_(plugId, normalised, 0)) return 1;
+        }
+    }
     if (processor->isDirectParameter(parameterId)) {
         if (processor->prepareParameterChange(parameterId, value)) processor->setParameterValue(parameterId, value);
         return 1;
@@ -213,7 +229,81 @@ void Engine::markChangesApplied(ModuleProcessor* processor) {
 
 void Engine::flushQueues() {
     Locked locked(lock_);
-    beginBlock();
+    beginBlock(Brimvale::Kmx::ProcessData{});
+}
+
+void Engine::applyHostParameterChanges(const Brimvale::Kmx::ProcessData& data) {
+    Brimvale::Kmx::IParameterChanges* changes = data.inputParameterChanges;
+    if (changes == nullptr) return;
+    const int32_t count = changes->queueCount();
+    for (int32_t i = 0; i < count; ++i) {
+        Brimvale::Kmx::IParamValueQueue* queue = changes->queueAt(i);
+        if (queue == nullptr) continue;
+        const int32_t points = queue->pointCount();
+        int32_t offset = 0;
+        double value = 0;
+        if (points < 1 || queue->point(points - 1, offset, value) != Brimvale::kResultOk) continue;
+        const auto id = int32_t(queue->parameterId());
+        if (isMidiControllerId(id))
+            applyMidiController(id, position_ + offset, value);
+        else
+            applyPlugParameter(id, position_ + offset, value);
+    }
+}
+
+void Engine::applyMidiController(int32_t id, int64_t position, double value) {
+    const int32_t bus = (id >> 12) & 0xFF;
+    const int32_t channel = (id >> 8) & 0x0F;
+    const int32_t controller = id & 0xFF;
+    if (controller != 120 && controller != 121 && controller != 123) return;
+    Brimvale::Kmx::Event event;
+    event.type = EngineEventType::kController;
+    event.busIndex = bus;
+    const int16_t payload[3] = {int16_t(controller), int16_t(value * 127.0), int16_t(channel)};
+    std::memcpy(&event.noteOn, payload, sizeof payload);
+    blockInputEvents_.addEvent(event);
+    if (controller != 121) return;
+    // Reset all controllers.
+    static constexpr struct {
+        int32_t controller;
+        double value;
+    } kResets[] = {{11, 1.0}, {1, 0.0},   {64, 0.0},  {65, 0.0}, {66, 0.0},
+                   {67, 0.0}, {129, 0.5}, {128, 0.0}, {100, 1.0}, {101, 1.0}};
+    for (const auto& reset : kResets) applyMidiController(midiControllerId(bus, channel, reset.controller), position, reset.value);
+}
+
+double Engine::mapAssignedValue(const ParameterAssignmentProc& assignment, double value) {
+    switch (assignment.type) {
+    case 0:
+        return (1.0 - value) * assignment.min + value * assignment.max;
+    case 2:
+        return value >= 0.5 ? assignment.max : assignment.min;
+    default:
+        return value;
+    }
+}
+
+void Engine::applyPlugParameter(int32_t plugId, int64_t position, double value) {
+    AssignmentRegistry* table = plugTable_.active();
+    if (table == nullptr) return;
+    const AssignmentList* list = table->findList(plugId);
+    if (list == nullptr) return;
+    for (ParameterAssignmentProc* assignment : list->assignments()) {
+        const double mapped = mapAssignedValue(*assignment, value);
+        for (ModuleProcessor* processor : assignment->extraTargets())
+            processor->scheduleParameterChange(*this, assignment->parameterId(), position, 0, mapped);
+        if (ModuleProcessor* target = assignment->target())
+            target->scheduleParameterChange(*this, assignment->parameterId(), position, 0, mapped);
+    }
+}
+
+void Engine::setPlugParameterTable(AssignmentRegistry* table) {
+    plugTable_.set(table);
+}
+
+int32_t Engine::setPlugParameterCallback(PlugParameterCallback callback) {
+    plugCallback_.swap(callback);
+    return 0;
 }
 
 void Engine::prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t offset, int32_t count) {
@@ -348,7 +438,10 @@ int32_t Engine::setRootProcessor(ModuleProcessor* processor) {
         applyProcessingState(processor);
     }
     Locked locked(EngineRegistry::lock());
-    if (!processing_) root_.clear();
+    if (!processing_) {
+        root_.clear();
+        plugTable_.clear();
+    }
     if (processor != nullptr) root_.set(processor);
     return 1;
 }
@@ -361,6 +454,7 @@ int32_t Engine::initialize() {
 int32_t Engine::reset() {
     started_ = false;
     pendingChanges_.clear();
+    plugTable_.clear();
     return 0;
 }
 

@@ -4,12 +4,14 @@
 // Runs its processor tree once per host audio call, in sub-blocks of at most 1024 samples.
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "brimvale/base/FLock.h"
 #include "brimvale/base/FUnknown.h"
 #include "brimvale/base/ProfileMinMaxClient.h"
 #include "brimvale/sdk/kmx/KmxTypes.h"
+#include "sonvar/core/AssignmentRegistry.h"
 #include "sonvar/core/BlockContext.h"
 #include "sonvar/core/BlockTiming.h"
 #include "sonvar/core/EngineNoteInput.h"
@@ -82,8 +84,32 @@ public:
     /** Capacity of the first incoming parameter queue. */
     static constexpr uint32_t kIncomingCapacity = 1024;
 
+    /** Called with (plug-level parameter id, normalised value, flags); true when the change
+        becomes a host change of the plug-level parameter. */
+    using PlugParameterCallback = std::function<bool(int32_t, double, int32_t)>;
+    /** MIDI-controller parameter ids: 0x01000000 | bus << 12 | channel << 8 | controller. */
+    static constexpr int32_t kMidiControllerIdBase = 0x01000000;
+    static bool isMidiControllerId(int32_t id) { return (uint32_t(id) >> 20) == 0x010; }
+    static int32_t midiControllerId(int32_t bus, int32_t channel, int32_t controller) {
+        return kMidiControllerIdBase | bus << 12 | channel << 8 | controller;
+    }
+    /** An assignment's mapping of a normalised value: mode 0 the range, mode 2 a switch between
+        minimum and maximum at 0.5, any other mode the value itself. */
+    static double mapAssignedValue(const ParameterAssignmentProc& assignment, double value);
+
+    /** Control side. The engine owns the table; the audio thread takes it at the next block begin
+        and the replaced one goes at idle. */
+    void setPlugParameterTable(AssignmentRegistry* table);
+    AssignmentRegistry* plugParameterTable() const { return plugTable_.pending(); }
+    /** Control side; must not overlap a change queued on another thread. 0. */
+    int32_t setPlugParameterCallback(PlugParameterCallback callback);
+    /** Audio thread. Drives every assignment of the plug-level parameter with the value. */
+    void applyPlugParameter(int32_t plugId, int64_t position, double value);
+
     /** Control side (one serial thread). Queues a change for the processor's next block: a direct
-        parameter is set at once, a change the processor refuses is left out; a full queue is
+        parameter is set at once, a change the processor refuses is left out, a change of an
+        assigned parameter that the plug parameter callback takes comes back as a host change of
+        its plug-level parameter; a full queue is
         replaced by one of twice the size, keeping the order. 1 when handled or queued, 0 for a
         null processor. */
     int32_t queueParameterChange(ModuleProcessor* processor, int32_t parameterId, double value);
@@ -142,7 +168,9 @@ private:
     void prepareAudioInput(const Brimvale::Kmx::ProcessData& data);
     static void clearOutputs(const Brimvale::Kmx::ProcessData& data);
     void mergeHostInput(const Brimvale::Kmx::ProcessData& data);
-    void beginBlock();
+    void beginBlock(const Brimvale::Kmx::ProcessData& data);
+    void applyHostParameterChanges(const Brimvale::Kmx::ProcessData& data);
+    void applyMidiController(int32_t id, int64_t position, double value);
     void drainIncoming();
     void growIncoming(ParameterRing* full);
     void prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t offset, int32_t count);
@@ -169,6 +197,8 @@ private:
     LockFree::SyncPointer<ModuleProcessor> root_;
     LockFree::SyncPointer<ParameterRing, LockFree::OwnedHolding> incoming_;
     PendingChangeList pendingChanges_;
+    LockFree::SyncPointer<AssignmentRegistry, LockFree::OwnedHolding> plugTable_;
+    PlugParameterCallback plugCallback_;
     BlockContext blockContext_;
     const Brimvale::Kmx::BusBuffers* blockInputBus_ = nullptr;
     Brimvale::Kmx::BusBuffers inputCopyBus_;

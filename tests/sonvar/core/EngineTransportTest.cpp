@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+#include <memory>
+#include <tuple>
 #include <vector>
 
+#include "sonvar/core/AssignmentList.h"
 #include "sonvar/core/Engine.h"
+#include "sonvar/core/EngineEventTypes.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -218,6 +224,147 @@ TEST(EngineTransportTest, DrainingAndApplyingAllocateNothing) {
             EXPECT_EQ(allocations.total(), 0u);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+using Sonvar::AssignmentList;
+using Sonvar::AssignmentRegistry;
+using Sonvar::ParameterAssignmentProc;
+
+ParameterAssignmentProc* assignment(ModuleProcessor* target, int32_t id, int32_t mode, double min, double max) {
+    auto* made = new ParameterAssignmentProc(target, id, mode);
+    made->min = min;
+    made->max = max;
+    return made;
+}
+
+/** A table with one list under `plugId`. */
+AssignmentRegistry* tableWith(int32_t plugId, ParameterAssignmentProc* only) {
+    auto list = std::make_unique<AssignmentList>(plugId);
+    list->add(only);
+    auto* table = new AssignmentRegistry;
+    table->setList(plugId, std::move(list));
+    return table;
+}
+
+/** The host's changes of one call: (id, offset, value) points. */
+struct HostChanges {
+    HostChanges(std::initializer_list<std::tuple<int32_t, int32_t, double>> points) {
+        for (const auto& [id, offset, value] : points) {
+            int32_t index = 0;
+            changes->findOrAddQueue(Brimvale::Kmx::ParamId(id), index)->addPoint(offset, value, index);
+        }
+    }
+    ~HostChanges() { changes->release(); }
+    Sonvar::ParameterChanges* changes = new Sonvar::ParameterChanges(LockFree::NodePool::Growth::whenEmpty);
+};
+
+/** A root that keeps the controller events of its blocks. */
+class ControllerRoot final : public ModuleProcessor {
+public:
+    int32_t process(BlockContext& context) override {
+        for (int32_t i = 0; i < context.processData.inputEvents->eventCount(); ++i) {
+            Brimvale::Kmx::Event event;
+            context.processData.inputEvents->eventAt(i, event);
+            if (event.type != Sonvar::EngineEventType::kController) continue;
+            int16_t payload[3];
+            std::memcpy(payload, &event.noteOn, sizeof payload);
+            controllers.push_back({payload[0], payload[1], payload[2], event.busIndex});
+        }
+        return 0;
+    }
+    std::vector<std::array<int32_t, 4>> controllers; // controller, value, channel, bus
+};
+
+int32_t runWithChanges(Engine* engine, Sonvar::ParameterChanges* changes) {
+    std::vector<float> left(64);
+    float* channels[1] = {left.data()};
+    BusBuffers bus;
+    bus.numChannels = 1;
+    bus.channelBuffers32 = channels;
+    ProcessData data;
+    data.numSamples = 64;
+    data.numOutputs = 1;
+    data.outputs = &bus;
+    data.inputParameterChanges = changes;
+    return engine->process(data);
+}
+
+TEST(EngineAssignmentTest, AssignedValuesAreMappedByMode) {
+    struct Case {
+        int32_t mode;
+        double min, max, value, expected;
+    };
+    for (const Case& c : {Case{0, 0.2, 0.6, 0.5, 0.4}, Case{0, 0.2, 0.6, 0.0, 0.2}, Case{0, 1.0, 0.0, 0.25, 0.75},
+                          Case{2, 0.0, 1.0, 0.49, 0.0}, Case{2, 0.0, 1.0, 0.5, 1.0}, Case{2, 0.3, 0.7, 0.9, 0.7},
+                          Case{5, 0.2, 0.6, 0.9, 0.9}}) {
+        ParameterAssignmentProc* made = assignment(nullptr, 1, c.mode, c.min, c.max);
+        EXPECT_DOUBLE_EQ(Engine::mapAssignedValue(*made, c.value), c.expected) << "mode " << c.mode << " value " << c.value;
+        made->release();
+    }
+}
+
+TEST(EngineAssignmentTest, AHostChangeDrivesTheExtraTargetsThenTheTarget) {
+    TransportFixture fixture;
+    ProcessorRef target;
+    ProcessorRef extra;
+    ParameterAssignmentProc* made = assignment(target.p, 12, 0, 0.0, 0.5);
+    made->addExtraTarget(extra.p);
+    fixture.engine->setPlugParameterTable(tableWith(7, made));
+    HostChanges host{{7, 0, 0.2}, {7, 30, 0.8}, {8, 0, 1.0}}; // the last point counts; 8 has no list
+    runWithChanges(fixture.engine, host.changes);
+    EXPECT_EQ(target->scheduled, (std::vector<Change>{{12, 0.4}}));
+    EXPECT_EQ(extra->scheduled, (std::vector<Change>{{12, 0.4}}));
+    EXPECT_EQ(target->origins, std::vector<int32_t>{0});
+    EXPECT_EQ(target->applied, (std::vector<Change>{{12, 0.4}})); // by the walk
+    fixture.engine->setPlugParameterTable(nullptr);
+    fixture.run(64);
+    fixture.engine->onIdle();
+    EXPECT_EQ(target->references(), 1u);
+    EXPECT_EQ(extra->references(), 1u);
+}
+
+TEST(EngineAssignmentTest, TheCallbackTurnsAnAssignedEditIntoAPlugLevelChange) {
+    for (bool taken : {true, false}) {
+        TransportFixture fixture;
+        ProcessorRef processor;
+        fixture.engine->setPlugParameterTable(tableWith(3, assignment(processor.p, 9, 0, 0.2, 0.6)));
+        std::vector<std::tuple<int32_t, double, int32_t>> calls;
+        fixture.engine->setPlugParameterCallback([&](int32_t index, double value, int32_t flags) {
+            calls.emplace_back(index, value, flags);
+            return taken;
+        });
+        EXPECT_EQ(fixture.engine->queueParameterChange(processor.p, 9, 0.5), 1);
+        EXPECT_EQ(fixture.engine->queueParameterChange(processor.p, 10, 0.5), 1); // not assigned
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(std::get<0>(calls[0]), 3);
+        EXPECT_DOUBLE_EQ(std::get<1>(calls[0]), 0.75);
+        EXPECT_EQ(std::get<2>(calls[0]), 0);
+        fixture.run(64);
+        const std::vector<Change> expected =
+            taken ? std::vector<Change>{{10, 0.5}} : std::vector<Change>{{9, 0.5}, {10, 0.5}};
+        EXPECT_EQ(processor->scheduled, expected) << (taken ? "taken" : "refused");
+        EXPECT_EQ(fixture.engine->setPlugParameterCallback({}), 0);
+    }
+}
+
+TEST(EngineAssignmentTest, AllNotesAndResetControllersReachTheBlockAsControllerEvents) {
+    TransportFixture fixture;
+    auto* root = new ControllerRoot;
+    fixture.engine->setRootProcessor(root);
+    HostChanges host{{Engine::midiControllerId(0, 0, 121), 0, 1.0},
+                     {Engine::midiControllerId(2, 5, 123), 0, 0.5},
+                     {Engine::midiControllerId(0, 0, 7), 0, 0.5}};
+    runWithChanges(fixture.engine, host.changes);
+    EXPECT_EQ(root->controllers, (std::vector<std::array<int32_t, 4>>{{121, 127, 0, 0}, {123, 63, 5, 2}}));
+    EXPECT_TRUE(Engine::isMidiControllerId(Engine::midiControllerId(255, 15, 129)));
+    EXPECT_FALSE(Engine::isMidiControllerId(0x00020003));
+    fixture.engine->setProcessing(false);
+    fixture.engine->setRootProcessor(nullptr);
+    root->release();
 }
 
 } // namespace
