@@ -11,6 +11,7 @@
 #include "sonvar/core/EngineEventTypes.h"
 #include "sonvar/core/EngineOutputEvents.h"
 #include "sonvar/core/EnginePools.h"
+#include "sonvar/core/ModuleController.h"
 
 namespace Sonvar {
 
@@ -62,6 +63,7 @@ Engine::Engine(const PlugDescription* description)
       context_(new EngineContext(*this)) {
     inputCopyBus_.channelBuffers32 = inputCopyChannels_;
     incoming_.set(new ParameterRing(kIncomingCapacity, ParameterRecord{}));
+    outgoing_.set(new ParameterRing(kOutgoingCapacity, ParameterRecord{}));
     EngineRegistry::add(this);
 }
 
@@ -81,6 +83,7 @@ void Engine::onIdle() {
     queuePool().refill();
     incoming_.collect();
     plugTable_.collect();
+    deliverOutgoing();
     root_.collect();
     if (ModuleProcessor* root = root_.pending()) root->collectGarbage(0);
 }
@@ -151,6 +154,7 @@ void Engine::mergeHostInput(const Brimvale::Kmx::ProcessData& data) {
 }
 
 void Engine::beginBlock(const Brimvale::Kmx::ProcessData& data) {
+    outgoing_.commit();
     root_.commit();
     plugTable_.commit();
     applyHostParameterChanges(data);
@@ -174,7 +178,12 @@ void Engine::drainIncoming() {
 
 int32_t Engine::queueParameterChange(ModuleProcessor* processor, int32_t parameterId, double value) {
     if (processor == nullptr) return 0;
-    if (const AssignmentRegistry* table = plugTable_.pending(); table != nullptr && plugCallback_) {
+    // The controller's echo of the value being delivered to it.
+    ModuleProcessor* delivering = deliveringProcessor_.load(std::memory_order_acquire);
+    const bool deliveringThisId = delivering != nullptr && deliveringId_.load(std::memory_order_acquire) == parameterId;
+    if (deliveringThisId && delivering == processor) return 0;
+    const bool echoOfPeer = deliveringThisId && delivering->connectedPeer() == processor->connectedPeer();
+    if (const AssignmentRegistry* table = plugTable_.pending(); table != nullptr && plugCallback_ && !echoOfPeer) {
         const ParameterAssignmentProc* assignment = table->findAssignment(processor, parameterId);
         const int32_t plugId = assignment != nullptr && assignment->list() != nullptr ? assignment->list()->key()
                                                                                       : AssignmentList::kNoKey;
@@ -292,9 +301,84 @@ void Engine::applyPlugParameter(int32_t plugId, int64_t position, double value) 
         const double mapped = mapAssignedValue(*assignment, value);
         for (ModuleProcessor* processor : assignment->extraTargets())
             processor->scheduleParameterChange(*this, assignment->parameterId(), position, 0, mapped);
-        if (ModuleProcessor* target = assignment->target())
-            target->scheduleParameterChange(*this, assignment->parameterId(), position, 0, mapped);
+        ModuleProcessor* target = assignment->target();
+        if (target == nullptr) continue;
+        target->scheduleParameterChange(*this, assignment->parameterId(), position, 0, mapped);
+        if (ParameterRing* ring = outgoing_.active())
+            ring->push(ParameterRecord(target, assignment, assignment->parameterId(), 0, mapped));
     }
+}
+
+bool Engine::postOutputParameterChange(ModuleProcessor* processor, int32_t parameterId, uint8_t feedback,
+                                       double value) {
+    ParameterRing* ring = outgoing_.active();
+    return ring != nullptr && ring->push(ParameterRecord(processor, nullptr, parameterId, feedback, value));
+}
+
+ModuleProcessor* Engine::getDeliveringParameter(int32_t* parameterId) const {
+    if (parameterId != nullptr) *parameterId = deliveringId_.load(std::memory_order_acquire);
+    return deliveringProcessor_.load(std::memory_order_acquire);
+}
+
+void Engine::deliverOutgoing() {
+    if (ParameterRing* retired = outgoing_.retired()) {
+        deliverRing(*retired);
+        if (!retired->isEmpty()) return;
+        outgoing_.collect();
+    }
+    ParameterRing* active = outgoing_.active();
+    if (active == nullptr) return;
+    const uint32_t fill = active->size();
+    deliverRing(*active);
+    // A larger ring already waiting for the audio thread is not replaced.
+    if (fill > active->capacity() / 2 && active == outgoing_.pending())
+        outgoing_.set(new ParameterRing(active->capacity() * 2, ParameterRecord{}));
+}
+
+int32_t Engine::deliverRing(ParameterRing& ring) {
+    // Later reports of one parameter fold into its first: last value and assignment, feedback
+    // flags joined.
+    delivery_.clear();
+    ParameterRecord record;
+    while (ring.pop(record)) {
+        if (record.processor == nullptr) continue;
+        auto same = std::find_if(delivery_.begin(), delivery_.end(), [&record](const ParameterRecord& seen) {
+            return seen.processor == record.processor && seen.parameterId == record.parameterId;
+        });
+        if (same == delivery_.end()) {
+            delivery_.push_back(record);
+            continue;
+        }
+        same->value = record.value;
+        same->feedback |= record.feedback;
+        if (record.assignment != nullptr) record.assignment->retain();
+        if (same->assignment != nullptr) same->assignment->release();
+        same->assignment = record.assignment;
+    }
+    for (const ParameterRecord& e : delivery_) {
+        deliverTo(e.processor, e);
+        if (e.assignment != nullptr)
+            for (ModuleProcessor* extra : e.assignment->extraTargets()) deliverTo(extra, e);
+    }
+    const auto delivered = int32_t(delivery_.size());
+    delivery_.clear();
+    return delivered;
+}
+
+void Engine::deliverTo(ModuleProcessor* processor, const ParameterRecord& record) {
+    Brimvale::FUnknown* peer = processor->connectedPeer();
+    void* found = nullptr;
+    if (peer == nullptr || peer->findInterface(ModuleController::iid, &found) != Brimvale::kResultOk || found == nullptr)
+        return;
+    auto* controller = static_cast<ModuleController*>(found);
+    if (record.feedback == 0) {
+        deliveringId_.store(record.parameterId, std::memory_order_release);
+        deliveringProcessor_.store(processor, std::memory_order_release);
+    }
+    controller->takeProcessorValue(processor, record.parameterId, nullptr, record.value);
+    deliveringProcessor_.store(nullptr, std::memory_order_release);
+    deliveringId_.store(-1, std::memory_order_release);
+    controller->release();
 }
 
 void Engine::setPlugParameterTable(AssignmentRegistry* table) {
@@ -455,6 +539,7 @@ int32_t Engine::reset() {
     started_ = false;
     pendingChanges_.clear();
     plugTable_.clear();
+    outgoing_.clear();
     return 0;
 }
 

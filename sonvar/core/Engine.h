@@ -83,6 +83,17 @@ public:
 
     /** Capacity of the first incoming parameter queue. */
     static constexpr uint32_t kIncomingCapacity = 1024;
+    /** Capacity of the first outgoing parameter queue. */
+    static constexpr uint32_t kOutgoingCapacity = 4096;
+
+    /** Audio thread. Reports a processor's value to its module controller at the next idle call;
+        false (dropped) when the outgoing queue is full or gone. */
+    bool postOutputParameterChange(ModuleProcessor* processor, int32_t parameterId, uint8_t feedback, double value);
+    /** Control side: the processor (and, when asked, the id) whose value is being handed to its
+        controller right now, or null. */
+    ModuleProcessor* getDeliveringParameter(int32_t* parameterId = nullptr) const;
+    /** The outgoing queue the audio thread writes, or null after reset. */
+    const ParameterRing* outgoingQueue() const { return outgoing_.pending(); }
 
     /** Called with (plug-level parameter id, normalised value, flags); true when the change
         becomes a host change of the plug-level parameter. */
@@ -129,7 +140,9 @@ public:
 
     /** Control side, from the controller's idle message: refills the engine's element pools that
         fell below their low-water mark (the audio thread never allocates from them), deletes the
-        retired incoming queue, releases the retired root and lets the pending root collect its garbage. */
+        retired incoming queue, hands the reported values to the module controllers (repeats of
+        one parameter as one call with the last value; a queue found more than half full is
+        replaced by one twice as large), releases the retired root and lets the pending root collect its garbage. */
     void onIdle();
 
     const PlugDescription& description() const { return *description_; }
@@ -172,6 +185,10 @@ private:
     void applyHostParameterChanges(const Brimvale::Kmx::ProcessData& data);
     void applyMidiController(int32_t id, int64_t position, double value);
     void drainIncoming();
+    void deliverOutgoing();
+    /** Empties the ring into the controllers; answers the number of calls made. */
+    int32_t deliverRing(ParameterRing& ring);
+    void deliverTo(ModuleProcessor* processor, const ParameterRecord& record);
     void growIncoming(ParameterRing* full);
     void prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t offset, int32_t count);
     /** Pre-hooks, the root's process and post-hooks of the prepared sub-block. */
@@ -199,6 +216,10 @@ private:
     PendingChangeList pendingChanges_;
     LockFree::SyncPointer<AssignmentRegistry, LockFree::OwnedHolding> plugTable_;
     PlugParameterCallback plugCallback_;
+    LockFree::SyncPointer<ParameterRing, LockFree::OwnedHolding> outgoing_;
+    std::atomic<ModuleProcessor*> deliveringProcessor_{nullptr};
+    std::atomic<int32_t> deliveringId_{-1};
+    std::vector<ParameterRecord> delivery_; // idle side: one delivery's records, coalesced
     BlockContext blockContext_;
     const Brimvale::Kmx::BusBuffers* blockInputBus_ = nullptr;
     Brimvale::Kmx::BusBuffers inputCopyBus_;

@@ -68,6 +68,10 @@ public:
     bool isActive() const { return active_; }
     bool isProcessing() const { return processing_; }
 
+    /** The peer the processor is connected to (its module controller's side); not counted. */
+    void setConnectedPeer(Brimvale::FUnknown* peer) { peer_ = peer; }
+    Brimvale::FUnknown* connectedPeer() const { return peer_; }
+
     ParameterChanges& scheduledChanges() { return *scheduled_; }
     /** While set, scheduled changes are ignored. */
     void setMuted(bool muted) { muted_ = muted; }
@@ -85,6 +89,7 @@ private:
     friend class PendingChangeList;
 
     ParameterChanges* scheduled_ = new ParameterChanges;
+    Brimvale::FUnknown* peer_ = nullptr;
     ModuleProcessor* pendingLink_ = nullptr;
     std::atomic<bool> done_{false};
     std::atomic<bool> listed_{false};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "sonvar/core/AssignmentList.h"
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/EngineEventTypes.h"
+#include "sonvar/core/ModuleController.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -365,6 +367,99 @@ TEST(EngineAssignmentTest, AllNotesAndResetControllersReachTheBlockAsControllerE
     fixture.engine->setProcessing(false);
     fixture.engine->setRootProcessor(nullptr);
     root->release();
+}
+
+} // namespace
+
+namespace {
+
+/** Records what processors report and may answer with an edit of its own. */
+class RecordingController final : public Sonvar::ModuleController {
+public:
+    Brimvale::tresult takeProcessorValue(ModuleProcessor* processor, int32_t id, Brimvale::IBStream*,
+                                         double value) override {
+        taken.push_back({id, value});
+        if (reaction) reaction(processor, id);
+        return Brimvale::kResultOk;
+    }
+    std::vector<Change> taken;
+    std::function<void(ModuleProcessor*, int32_t)> reaction;
+};
+
+TEST(EngineReportTest, RepeatedReportsReachTheControllerOnceWithTheLastValue) {
+    TransportFixture fixture;
+    ProcessorRef processor;
+    ProcessorRef unconnected;
+    auto* controller = new RecordingController;
+    processor->setConnectedPeer(controller);
+    fixture.run(64);
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(fixture.engine->postOutputParameterChange(processor.p, 4, 0, 0.1 * i));
+    EXPECT_TRUE(fixture.engine->postOutputParameterChange(processor.p, 5, 0, 0.5));
+    EXPECT_TRUE(fixture.engine->postOutputParameterChange(unconnected.p, 4, 0, 0.5));
+    fixture.engine->onIdle();
+    ASSERT_EQ(controller->taken.size(), 2u);
+    EXPECT_EQ(controller->taken[0].id, 4);
+    EXPECT_DOUBLE_EQ(controller->taken[0].value, 0.9);
+    EXPECT_EQ(controller->taken[1], (Change{5, 0.5}));
+    EXPECT_EQ(processor->references(), 1u);
+    EXPECT_EQ(unconnected->references(), 1u);
+    controller->release();
+}
+
+TEST(EngineReportTest, TheDeliveringMarkerStopsTheControllersEcho) {
+    TransportFixture fixture;
+    ProcessorRef processor;
+    auto* controller = new RecordingController;
+    processor->setConnectedPeer(controller);
+    std::vector<int32_t> answers;
+    controller->reaction = [&](ModuleProcessor* reported, int32_t id) {
+        int32_t markedId = 0;
+        EXPECT_EQ(fixture.engine->getDeliveringParameter(&markedId), reported);
+        EXPECT_EQ(markedId, id);
+        answers.push_back(fixture.engine->queueParameterChange(reported, id, 0.3));     // the echo
+        answers.push_back(fixture.engine->queueParameterChange(reported, id + 1, 0.3)); // another id
+    };
+    fixture.run(64);
+    fixture.engine->postOutputParameterChange(processor.p, 2, 0, 0.3);
+    fixture.engine->onIdle();
+    EXPECT_EQ(answers, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(fixture.engine->getDeliveringParameter(), nullptr);
+    fixture.run(64);
+    EXPECT_EQ(processor->scheduled, (std::vector<Change>{{3, 0.3}}));
+    controller->release();
+}
+
+TEST(EngineReportTest, AFullOutgoingQueueDropsAndIsReplacedAtIdle) {
+    TransportFixture fixture;
+    ProcessorRef processor;
+    fixture.run(64);
+    int32_t queued = 0;
+    for (int32_t i = 0; i < 5000; ++i) queued += fixture.engine->postOutputParameterChange(processor.p, i, 0, 0.5) ? 1 : 0;
+    EXPECT_EQ(queued, int32_t(Engine::kOutgoingCapacity - LockFree::Ring<int>::kReservedSlots));
+    fixture.engine->onIdle(); // more than half full: a ring twice as large waits for the audio thread
+    EXPECT_EQ(fixture.engine->outgoingQueue()->capacity(), 2 * Engine::kOutgoingCapacity);
+    fixture.run(64);
+    queued = 0;
+    for (int32_t i = 0; i < 5000; ++i) queued += fixture.engine->postOutputParameterChange(processor.p, i, 0, 0.5) ? 1 : 0;
+    EXPECT_EQ(queued, 5000);
+    fixture.engine->onIdle(); // the old ring goes once drained
+    fixture.engine->onIdle();
+    EXPECT_EQ(processor->references(), 1u);
+    fixture.engine->reset();
+    EXPECT_FALSE(fixture.engine->postOutputParameterChange(processor.p, 1, 0, 0.5)); // gone after reset
+}
+
+TEST(EngineReportTest, AssignedValuesAreReportedToTheTargetsController) {
+    TransportFixture fixture;
+    ProcessorRef target;
+    auto* controller = new RecordingController;
+    target->setConnectedPeer(controller);
+    fixture.engine->setPlugParameterTable(tableWith(7, assignment(target.p, 12, 2, 0.0, 1.0)));
+    HostChanges host{{7, 0, 0.7}};
+    runWithChanges(fixture.engine, host.changes);
+    fixture.engine->onIdle();
+    EXPECT_EQ(controller->taken, (std::vector<Change>{{12, 1.0}}));
+    controller->release();
 }
 
 } // namespace
