@@ -16,6 +16,7 @@ class EmptyRoot final : public Sonvar::ModuleProcessor {};
 
 void BM_EngineProcess512With64Events(benchmark::State& state) {
     auto* engine = new Sonvar::Engine(nullptr);
+    engine->initialize();
     engine->setupProcessing(Brimvale::Kmx::ProcessSetup{}, false);
     engine->setProcessing(true);
     auto* root = new EmptyRoot;

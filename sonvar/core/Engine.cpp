@@ -70,6 +70,7 @@ Engine::Engine(const PlugDescription* description)
 Engine::~Engine() {
     EngineRegistry::remove(this);
     pendingChanges_.clear();
+    setMidiPortCount(0);
     blockInputEvents_.clear();
     keptEvents_.clear();
     mergedHostInput_.clear();
@@ -264,6 +265,9 @@ void Engine::applyMidiController(int32_t id, int64_t position, double value) {
     const int32_t bus = (id >> 12) & 0xFF;
     const int32_t channel = (id >> 8) & 0x0F;
     const int32_t controller = id & 0xFF;
+    if (MIDIMonitor* monitor = getMidiMonitor(bus))
+        monitor->setController(channel, controller, position,
+                               float(MIDIMonitor::controllerToStored(controller, true, value)));
     if (controller != 120 && controller != 121 && controller != 123) return;
     Brimvale::Kmx::Event event;
     event.type = EngineEventType::kController;
@@ -406,6 +410,13 @@ void Engine::prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t off
 
 int32_t Engine::runSubBlock() {
     ModuleProcessor* root = root_.active();
+    if (!monitors_.empty()) {
+        const int32_t count = blockInputEvents_.eventCount();
+        for (int32_t i = 0; i < count; ++i) {
+            const Brimvale::Kmx::Event& event = *blockInputEvents_.eventAt(i);
+            if (MIDIMonitor* monitor = getMidiMonitor(event.busIndex)) monitor->handleEvent(blockContext_, event);
+        }
+    }
     noteInput_.addKeyCompanions(blockInputEvents_, noteIds_);
     simulator_.beginBlock(blockContext_.processData, setup_.sampleRate);
     if (blockContext_.processData.processContext == nullptr)
@@ -417,6 +428,7 @@ int32_t Engine::runSubBlock() {
     noteIds_.clear();
     simulator_.endBlock(blockContext_.processData);
     blockInputEvents_.clear();
+    for (MIDIMonitor* monitor : monitors_) monitor->resetChannel(-1);
     return result;
 }
 
@@ -532,6 +544,7 @@ int32_t Engine::setRootProcessor(ModuleProcessor* processor) {
 
 int32_t Engine::initialize() {
     started_ = true;
+    setMidiPortCount(description_->midiInputPortCount);
     return 0;
 }
 
@@ -541,6 +554,19 @@ int32_t Engine::reset() {
     plugTable_.clear();
     outgoing_.clear();
     return 0;
+}
+
+void Engine::setMidiPortCount(int32_t count) {
+    count = std::max(count, 0);
+    while (int32_t(monitors_.size()) > count) {
+        delete monitors_.back();
+        monitors_.pop_back();
+    }
+    while (int32_t(monitors_.size()) < count) monitors_.push_back(new MIDIMonitor);
+}
+
+MIDIMonitor* Engine::getMidiMonitor(int32_t port) const {
+    return port >= 0 && port < int32_t(monitors_.size()) ? monitors_[size_t(port)] : nullptr;
 }
 
 void Engine::setBusActive(int32_t bus, bool state) {

@@ -17,6 +17,7 @@
 #include "sonvar/core/EngineNoteInput.h"
 #include "sonvar/core/EventList.h"
 #include "sonvar/core/EventLockFreeQueue.h"
+#include "sonvar/core/MIDIMonitor.h"
 #include "sonvar/core/ModuleProcessor.h"
 #include "sonvar/core/ParameterRecord.h"
 #include "sonvar/core/PendingChangeList.h"
@@ -77,6 +78,11 @@ public:
     void prepareProcessor(ModuleProcessor* processor);
     /** As prepareProcessor, touching only what differs. */
     void prepareProcessorTree(ModuleProcessor* processor);
+    /** Control side, while no audio runs. One monitor per MIDI input port. */
+    void setMidiPortCount(int32_t count);
+    /** Null for a port without a monitor. */
+    MIDIMonitor* getMidiMonitor(int32_t port) const;
+
     /** Bus indexes outside 0..63 are ignored. */
     void setBusActive(int32_t bus, bool state);
     bool isBusActive(int32_t bus) const;
@@ -219,6 +225,7 @@ private:
     LockFree::SyncPointer<ParameterRing, LockFree::OwnedHolding> outgoing_;
     std::atomic<ModuleProcessor*> deliveringProcessor_{nullptr};
     std::atomic<int32_t> deliveringId_{-1};
+    std::vector<MIDIMonitor*> monitors_;
     std::vector<ParameterRecord> delivery_; // idle side: one delivery's records, coalesced
     BlockContext blockContext_;
     const Brimvale::Kmx::BusBuffers* blockInputBus_ = nullptr;

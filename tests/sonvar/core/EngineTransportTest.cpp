@@ -463,3 +463,48 @@ TEST(EngineReportTest, AssignedValuesAreReportedToTheTargetsController) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EngineMonitorTest, ControllerIdsReachThePortsMonitorAnd121ResetsTheChannel) {
+    TransportFixture fixture;
+    fixture.engine->initialize(); // one monitor: the default description's single MIDI port
+    ASSERT_NE(fixture.engine->getMidiMonitor(0), nullptr);
+    EXPECT_EQ(fixture.engine->getMidiMonitor(1), nullptr);
+    Sonvar::MIDIMonitor& monitor = *fixture.engine->getMidiMonitor(0);
+    HostChanges first{{Engine::midiControllerId(0, 3, 1), 0, 1.0},
+                      {Engine::midiControllerId(0, 3, 64), 0, 1.0},
+                      {Engine::midiControllerId(0, 3, 11), 0, 0.0},
+                      {Engine::midiControllerId(1, 3, 1), 0, 0.5}}; // port 1 has no monitor
+    runWithChanges(fixture.engine, first.changes);
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 1), 1.0f);
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 64), 1.0f);
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 11), 0.0f);
+    EXPECT_FALSE(monitor.hasChanged(3, 1)); // marks cleared at the end of the sub-block
+
+    HostChanges reset{{Engine::midiControllerId(0, 3, 121), 0, 0.0}};
+    runWithChanges(fixture.engine, reset.changes);
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 1), 0.0f);
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 64), 0.0f);
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 11), 1.0f);
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 129), 0.0f); // pitch bend centred
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 100), 1.0f);
+    fixture.engine->setMidiPortCount(0);
+    EXPECT_EQ(fixture.engine->getMidiMonitor(0), nullptr);
+}
+
+TEST(EngineMonitorTest, StoredControllerValues) {
+    struct Case {
+        int32_t number;
+        bool bipolar;
+        double value, expected;
+    };
+    for (const Case& c : {Case{7, true, 1.0, 1.0}, Case{7, true, 0.0, 0.0}, Case{7, true, 64.0 / 127.0, 63.0 / 126.0},
+                          Case{129, true, 0.5, 0.0}, Case{129, false, 0.5, 0.5}, Case{129, true, 1.0, 1.0},
+                          Case{100, true, 0.3, 0.3}}) {
+        EXPECT_NEAR(Sonvar::MIDIMonitor::controllerToStored(c.number, c.bipolar, c.value), c.expected, 1e-9)
+            << c.number << " " << c.value;
+    }
+}
+
+} // namespace
