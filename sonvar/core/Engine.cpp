@@ -6,9 +6,12 @@
 #include "brimvale/base/ClassFactory.h"
 #include "platform/HostTime.h"
 #include "platform/Text.h"
+#include "sonvar/core/AssignmentList.h"
 #include "sonvar/core/EngineContext.h"
+#include "sonvar/core/EngineEventTypes.h"
 #include "sonvar/core/EngineOutputEvents.h"
 #include "sonvar/core/EnginePools.h"
+#include "sonvar/core/ModuleController.h"
 
 namespace Sonvar {
 
@@ -59,11 +62,15 @@ Engine::Engine(const PlugDescription* description)
       mergedHostInput_(LockFree::NodePool::Growth::never), profile_(new Brimvale::ProfileMinMaxClient),
       context_(new EngineContext(*this)) {
     inputCopyBus_.channelBuffers32 = inputCopyChannels_;
+    incoming_.set(new ParameterRing(kIncomingCapacity, ParameterRecord{}));
+    outgoing_.set(new ParameterRing(kOutgoingCapacity, ParameterRecord{}));
     EngineRegistry::add(this);
 }
 
 Engine::~Engine() {
     EngineRegistry::remove(this);
+    pendingChanges_.clear();
+    setMidiPortCount(0);
     blockInputEvents_.clear();
     keptEvents_.clear();
     mergedHostInput_.clear();
@@ -75,6 +82,9 @@ void Engine::onIdle() {
     eventNodePool().refill();
     pointPool().refill();
     queuePool().refill();
+    incoming_.collect();
+    plugTable_.collect();
+    deliverOutgoing();
     root_.collect();
     if (ModuleProcessor* root = root_.pending()) root->collectGarbage(0);
 }
@@ -87,7 +97,7 @@ int32_t Engine::process(Brimvale::Kmx::ProcessData& data) {
     clearOutputs(data);
     mergeHostInput(data);
     const uint64_t start = platform::hostTime();
-    beginBlock();
+    beginBlock(data);
     int32_t result = 0;
     if (data.numSamples <= kMaxSubBlock) {
         prepareSubBlock(data, 0, data.numSamples);
@@ -144,9 +154,244 @@ void Engine::mergeHostInput(const Brimvale::Kmx::ProcessData& data) {
     keptEvents_.clear();
 }
 
-void Engine::beginBlock() {
+void Engine::beginBlock(const Brimvale::Kmx::ProcessData& data) {
+    outgoing_.commit();
     root_.commit();
+    plugTable_.commit();
+    applyHostParameterChanges(data);
+    drainIncoming();
     if (ModuleProcessor* root = root_.active()) root->commitChanges();
+}
+
+// Parameter transport
+
+void Engine::drainIncoming() {
+    ParameterRecord record;
+    do {
+        if (ParameterRing* ring = incoming_.active()) {
+            while (ring->pop(record)) {
+                if (record.processor != nullptr)
+                    record.processor->scheduleParameterChange(*this, record.parameterId, position_, 1, record.value);
+            }
+        }
+    } while (incoming_.commit()); // the replaced ring was drained above and is retired now
+}
+
+int32_t Engine::queueParameterChange(ModuleProcessor* processor, int32_t parameterId, double value) {
+    if (processor == nullptr) return 0;
+    // The controller's echo of the value being delivered to it.
+    ModuleProcessor* delivering = deliveringProcessor_.load(std::memory_order_acquire);
+    const bool deliveringThisId = delivering != nullptr && deliveringId_.load(std::memory_order_acquire) == parameterId;
+    if (deliveringThisId && delivering == processor) return 0;
+    const bool echoOfPeer = deliveringThisId && delivering->connectedPeer() == processor->connectedPeer();
+    if (const AssignmentRegistry* table = plugTable_.pending(); table != nullptr && plugCallback_ && !echoOfPeer) {
+        const ParameterAssignmentProc* assignment = table->findAssignment(processor, parameterId);
+        const int32_t plugId = assignment != nullptr && assignment->list() != nullptr ? assignment->list()->key()
+                                                                                      : AssignmentList::kNoKey;
+        if (plugId != AssignmentList::kNoKey) {
+            const double range = assignment->max - assignment->min;
+            double normalised = range != 0.0 ? (value - assignment->min) / range : 0.0;
+            normalised = normalised > 0.0 ? std::min(normalised, 1.0) : 0.0;
+            if (plugCallback_(plugId, normalised, 0)) return 1;
+        }
+    }
+    if (processor->isDirectParameter(parameterId)) {
+        if (processor->prepareParameterChange(parameterId, value)) processor->setParameterValue(parameterId, value);
+        return 1;
+    }
+    if (!processor->prepareParameterChange(parameterId, value)) return 1;
+    const ParameterRecord record(processor, nullptr, parameterId, 0, value);
+    ParameterRing* ring = incoming_.pending();
+    if (ring->push(record)) return 1;
+    growIncoming(ring);
+    incoming_.pending()->push(record);
+    return 1;
+}
+
+void Engine::growIncoming(ParameterRing* full) {
+    auto* grown = new ParameterRing(full->capacity() * 2, ParameterRecord{});
+    // A ring the audio thread never took keeps no records behind: they move, in order. The
+    // active ring is drained by the audio thread before it takes the new one.
+    if (full != incoming_.active()) {
+        ParameterRecord record;
+        while (full->pop(record))
+            grown->push(record);
+    }
+    incoming_.set(grown);
+}
+
+void Engine::scheduleParameterChange(ModuleProcessor* processor, int32_t parameterId, double value) {
+    if (processor->isMuted()) return;
+    pendingChanges_.enlist(processor);
+    int32_t index = 0;
+    if (Brimvale::Kmx::IParamValueQueue* queue =
+            processor->scheduledChanges().findOrAddQueue(Brimvale::Kmx::ParamId(parameterId), index))
+        queue->addPoint(0, value, index);
+}
+
+void Engine::enlistProcessor(ModuleProcessor* processor) {
+    pendingChanges_.enlist(processor);
+}
+
+void Engine::markChangesApplied(ModuleProcessor* processor) {
+    PendingChangeList::markApplied(processor);
+}
+
+void Engine::flushQueues() {
+    Locked locked(lock_);
+    beginBlock(Brimvale::Kmx::ProcessData{});
+}
+
+void Engine::applyHostParameterChanges(const Brimvale::Kmx::ProcessData& data) {
+    Brimvale::Kmx::IParameterChanges* changes = data.inputParameterChanges;
+    if (changes == nullptr) return;
+    const int32_t count = changes->queueCount();
+    for (int32_t i = 0; i < count; ++i) {
+        Brimvale::Kmx::IParamValueQueue* queue = changes->queueAt(i);
+        if (queue == nullptr) continue;
+        const int32_t points = queue->pointCount();
+        int32_t offset = 0;
+        double value = 0;
+        if (points < 1 || queue->point(points - 1, offset, value) != Brimvale::kResultOk) continue;
+        const auto id = int32_t(queue->parameterId());
+        if (isMidiControllerId(id))
+            applyMidiController(id, position_ + offset, value);
+        else
+            applyPlugParameter(id, position_ + offset, value);
+    }
+}
+
+void Engine::applyMidiController(int32_t id, int64_t position, double value) {
+    const int32_t bus = (id >> 12) & 0xFF;
+    const int32_t channel = (id >> 8) & 0x0F;
+    const int32_t controller = id & 0xFF;
+    if (MIDIMonitor* monitor = getMidiMonitor(bus))
+        monitor->setController(channel, controller, position,
+                               float(MIDIMonitor::controllerToStored(controller, true, value)));
+    if (controller != 120 && controller != 121 && controller != 123) return;
+    Brimvale::Kmx::Event event;
+    event.type = EngineEventType::kController;
+    event.busIndex = bus;
+    const int16_t payload[3] = {int16_t(controller), int16_t(value * 127.0), int16_t(channel)};
+    std::memcpy(&event.noteOn, payload, sizeof payload);
+    blockInputEvents_.addEvent(event);
+    if (controller != 121) return;
+    // Reset all controllers.
+    static constexpr struct {
+        int32_t controller;
+        double value;
+    } kResets[] = {{11, 1.0}, {1, 0.0},   {64, 0.0},  {65, 0.0}, {66, 0.0},
+                   {67, 0.0}, {129, 0.5}, {128, 0.0}, {100, 1.0}, {101, 1.0}};
+    for (const auto& reset : kResets) applyMidiController(midiControllerId(bus, channel, reset.controller), position, reset.value);
+}
+
+double Engine::mapAssignedValue(const ParameterAssignmentProc& assignment, double value) {
+    switch (assignment.type) {
+    case 0:
+        return (1.0 - value) * assignment.min + value * assignment.max;
+    case 2:
+        return value >= 0.5 ? assignment.max : assignment.min;
+    default:
+        return value;
+    }
+}
+
+void Engine::applyPlugParameter(int32_t plugId, int64_t position, double value) {
+    AssignmentRegistry* table = plugTable_.active();
+    if (table == nullptr) return;
+    const AssignmentList* list = table->findList(plugId);
+    if (list == nullptr) return;
+    for (ParameterAssignmentProc* assignment : list->assignments()) {
+        const double mapped = mapAssignedValue(*assignment, value);
+        for (ModuleProcessor* processor : assignment->extraTargets())
+            processor->scheduleParameterChange(*this, assignment->parameterId(), position, 0, mapped);
+        ModuleProcessor* target = assignment->target();
+        if (target == nullptr) continue;
+        target->scheduleParameterChange(*this, assignment->parameterId(), position, 0, mapped);
+        if (ParameterRing* ring = outgoing_.active())
+            ring->push(ParameterRecord(target, assignment, assignment->parameterId(), 0, mapped));
+    }
+}
+
+bool Engine::postOutputParameterChange(ModuleProcessor* processor, int32_t parameterId, uint8_t feedback,
+                                       double value) {
+    ParameterRing* ring = outgoing_.active();
+    return ring != nullptr && ring->push(ParameterRecord(processor, nullptr, parameterId, feedback, value));
+}
+
+ModuleProcessor* Engine::getDeliveringParameter(int32_t* parameterId) const {
+    if (parameterId != nullptr) *parameterId = deliveringId_.load(std::memory_order_acquire);
+    return deliveringProcessor_.load(std::memory_order_acquire);
+}
+
+void Engine::deliverOutgoing() {
+    if (ParameterRing* retired = outgoing_.retired()) {
+        deliverRing(*retired);
+        if (!retired->isEmpty()) return;
+        outgoing_.collect();
+    }
+    ParameterRing* active = outgoing_.active();
+    if (active == nullptr) return;
+    const uint32_t fill = active->size();
+    deliverRing(*active);
+    // A larger ring already waiting for the audio thread is not replaced.
+    if (fill > active->capacity() / 2 && active == outgoing_.pending())
+        outgoing_.set(new ParameterRing(active->capacity() * 2, ParameterRecord{}));
+}
+
+int32_t Engine::deliverRing(ParameterRing& ring) {
+    // Later reports of one parameter fold into its first: last value and assignment, feedback
+    // flags joined.
+    delivery_.clear();
+    ParameterRecord record;
+    while (ring.pop(record)) {
+        if (record.processor == nullptr) continue;
+        auto same = std::find_if(delivery_.begin(), delivery_.end(), [&record](const ParameterRecord& seen) {
+            return seen.processor == record.processor && seen.parameterId == record.parameterId;
+        });
+        if (same == delivery_.end()) {
+            delivery_.push_back(record);
+            continue;
+        }
+        same->value = record.value;
+        same->feedback |= record.feedback;
+        if (record.assignment != nullptr) record.assignment->retain();
+        if (same->assignment != nullptr) same->assignment->release();
+        same->assignment = record.assignment;
+    }
+    for (const ParameterRecord& e : delivery_) {
+        deliverTo(e.processor, e);
+        if (e.assignment != nullptr)
+            for (ModuleProcessor* extra : e.assignment->extraTargets()) deliverTo(extra, e);
+    }
+    const auto delivered = int32_t(delivery_.size());
+    delivery_.clear();
+    return delivered;
+}
+
+void Engine::deliverTo(ModuleProcessor* processor, const ParameterRecord& record) {
+    Brimvale::FUnknown* peer = processor->connectedPeer();
+    void* found = nullptr;
+    if (peer == nullptr || peer->findInterface(ModuleController::iid, &found) != Brimvale::kResultOk || found == nullptr)
+        return;
+    auto* controller = static_cast<ModuleController*>(found);
+    if (record.feedback == 0) {
+        deliveringId_.store(record.parameterId, std::memory_order_release);
+        deliveringProcessor_.store(processor, std::memory_order_release);
+    }
+    controller->takeProcessorValue(processor, record.parameterId, nullptr, record.value);
+    deliveringProcessor_.store(nullptr, std::memory_order_release);
+    deliveringId_.store(-1, std::memory_order_release);
+    controller->release();
+}
+
+void Engine::setPlugParameterTable(AssignmentRegistry* table) {
+    plugTable_.set(table);
+}
+
+int32_t Engine::setPlugParameterCallback(PlugParameterCallback callback) {
+    plugCallback_.swap(callback);
+    return 0;
 }
 
 void Engine::prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t offset, int32_t count) {
@@ -165,16 +410,25 @@ void Engine::prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t off
 
 int32_t Engine::runSubBlock() {
     ModuleProcessor* root = root_.active();
+    if (!monitors_.empty()) {
+        const int32_t count = blockInputEvents_.eventCount();
+        for (int32_t i = 0; i < count; ++i) {
+            const Brimvale::Kmx::Event& event = *blockInputEvents_.eventAt(i);
+            if (MIDIMonitor* monitor = getMidiMonitor(event.busIndex)) monitor->handleEvent(blockContext_, event);
+        }
+    }
     noteInput_.addKeyCompanions(blockInputEvents_, noteIds_);
     simulator_.beginBlock(blockContext_.processData, setup_.sampleRate);
     if (blockContext_.processData.processContext == nullptr)
         blockContext_.processData.processContext = simulator_.getProcessContext(false);
     if (root != nullptr) root->prepareBlock(blockContext_);
     const int32_t result = root != nullptr ? root->process(blockContext_) : 0;
+    pendingChanges_.walk(blockContext_);
     if (root != nullptr) root->endBlock(blockContext_);
     noteIds_.clear();
     simulator_.endBlock(blockContext_.processData);
     blockInputEvents_.clear();
+    for (MIDIMonitor* monitor : monitors_) monitor->resetChannel(-1);
     return result;
 }
 
@@ -280,19 +534,39 @@ int32_t Engine::setRootProcessor(ModuleProcessor* processor) {
         applyProcessingState(processor);
     }
     Locked locked(EngineRegistry::lock());
-    if (!processing_) root_.clear();
+    if (!processing_) {
+        root_.clear();
+        plugTable_.clear();
+    }
     if (processor != nullptr) root_.set(processor);
     return 1;
 }
 
 int32_t Engine::initialize() {
     started_ = true;
+    setMidiPortCount(description_->midiInputPortCount);
     return 0;
 }
 
 int32_t Engine::reset() {
     started_ = false;
+    pendingChanges_.clear();
+    plugTable_.clear();
+    outgoing_.clear();
     return 0;
+}
+
+void Engine::setMidiPortCount(int32_t count) {
+    count = std::max(count, 0);
+    while (int32_t(monitors_.size()) > count) {
+        delete monitors_.back();
+        monitors_.pop_back();
+    }
+    while (int32_t(monitors_.size()) < count) monitors_.push_back(new MIDIMonitor);
+}
+
+MIDIMonitor* Engine::getMidiMonitor(int32_t port) const {
+    return port >= 0 && port < int32_t(monitors_.size()) ? monitors_[size_t(port)] : nullptr;
 }
 
 void Engine::setBusActive(int32_t bus, bool state) {

@@ -4,18 +4,23 @@
 // Runs its processor tree once per host audio call, in sub-blocks of at most 1024 samples.
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "brimvale/base/FLock.h"
 #include "brimvale/base/FUnknown.h"
 #include "brimvale/base/ProfileMinMaxClient.h"
 #include "brimvale/sdk/kmx/KmxTypes.h"
+#include "sonvar/core/AssignmentRegistry.h"
 #include "sonvar/core/BlockContext.h"
 #include "sonvar/core/BlockTiming.h"
 #include "sonvar/core/EngineNoteInput.h"
 #include "sonvar/core/EventList.h"
 #include "sonvar/core/EventLockFreeQueue.h"
+#include "sonvar/core/MIDIMonitor.h"
 #include "sonvar/core/ModuleProcessor.h"
+#include "sonvar/core/ParameterRecord.h"
+#include "sonvar/core/PendingChangeList.h"
 #include "sonvar/core/PlugDescription.h"
 #include "sonvar/core/ProjectTimeSimulator.h"
 #include "sonvar/core/SyncPointer.h"
@@ -73,13 +78,77 @@ public:
     void prepareProcessor(ModuleProcessor* processor);
     /** As prepareProcessor, touching only what differs. */
     void prepareProcessorTree(ModuleProcessor* processor);
+    /** Control side, while no audio runs. One monitor per MIDI input port. */
+    void setMidiPortCount(int32_t count);
+    /** Null for a port without a monitor. */
+    MIDIMonitor* getMidiMonitor(int32_t port) const;
+
     /** Bus indexes outside 0..63 are ignored. */
     void setBusActive(int32_t bus, bool state);
     bool isBusActive(int32_t bus) const;
 
+    /** Capacity of the first incoming parameter queue. */
+    static constexpr uint32_t kIncomingCapacity = 1024;
+    /** Capacity of the first outgoing parameter queue. */
+    static constexpr uint32_t kOutgoingCapacity = 4096;
+
+    /** Audio thread. Reports a processor's value to its module controller at the next idle call;
+        false (dropped) when the outgoing queue is full or gone. */
+    bool postOutputParameterChange(ModuleProcessor* processor, int32_t parameterId, uint8_t feedback, double value);
+    /** Control side: the processor (and, when asked, the id) whose value is being handed to its
+        controller right now, or null. */
+    ModuleProcessor* getDeliveringParameter(int32_t* parameterId = nullptr) const;
+    /** The outgoing queue the audio thread writes, or null after reset. */
+    const ParameterRing* outgoingQueue() const { return outgoing_.pending(); }
+
+    /** Called with (plug-level parameter id, normalised value, flags); true when the change
+        becomes a host change of the plug-level parameter. */
+    using PlugParameterCallback = std::function<bool(int32_t, double, int32_t)>;
+    /** MIDI-controller parameter ids: 0x01000000 | bus << 12 | channel << 8 | controller. */
+    static constexpr int32_t kMidiControllerIdBase = 0x01000000;
+    static bool isMidiControllerId(int32_t id) { return (uint32_t(id) >> 20) == 0x010; }
+    static int32_t midiControllerId(int32_t bus, int32_t channel, int32_t controller) {
+        return kMidiControllerIdBase | bus << 12 | channel << 8 | controller;
+    }
+    /** An assignment's mapping of a normalised value: mode 0 the range, mode 2 a switch between
+        minimum and maximum at 0.5, any other mode the value itself. */
+    static double mapAssignedValue(const ParameterAssignmentProc& assignment, double value);
+
+    /** Control side. The engine owns the table; the audio thread takes it at the next block begin
+        and the replaced one goes at idle. */
+    void setPlugParameterTable(AssignmentRegistry* table);
+    AssignmentRegistry* plugParameterTable() const { return plugTable_.pending(); }
+    /** Control side; must not overlap a change queued on another thread. 0. */
+    int32_t setPlugParameterCallback(PlugParameterCallback callback);
+    /** Audio thread. Drives every assignment of the plug-level parameter with the value. */
+    void applyPlugParameter(int32_t plugId, int64_t position, double value);
+
+    /** Control side (one serial thread). Queues a change for the processor's next block: a direct
+        parameter is set at once, a change the processor refuses is left out, a change of an
+        assigned parameter that the plug parameter callback takes comes back as a host change of
+        its plug-level parameter; a full queue is
+        replaced by one of twice the size, keeping the order. 1 when handled or queued, 0 for a
+        null processor. */
+    int32_t queueParameterChange(ModuleProcessor* processor, int32_t parameterId, double value);
+    /** Audio thread. Adds the change to the processor's scheduled changes and lists the
+        processor for the end of the sub-block (nothing while it is muted). */
+    void scheduleParameterChange(ModuleProcessor* processor, int32_t parameterId, double value);
+    /** Audio thread. Lists the processor without a change. */
+    void enlistProcessor(ModuleProcessor* processor);
+    /** Audio thread. The processor applied its scheduled changes itself. */
+    void markChangesApplied(ModuleProcessor* processor);
+    /** Control side, while no audio runs: the block begin under the engine lock, so that queued
+        changes reach the processors. */
+    void flushQueues();
+    /** The incoming parameter queue the control side pushes to. */
+    const ParameterRing& incomingQueue() const { return *incoming_.pending(); }
+    PendingChangeList& pendingChanges() { return pendingChanges_; }
+
     /** Control side, from the controller's idle message: refills the engine's element pools that
-        fell below their low-water mark (the audio thread never allocates from them), releases the
-        retired root and lets the pending root collect its garbage. */
+        fell below their low-water mark (the audio thread never allocates from them), deletes the
+        retired incoming queue, hands the reported values to the module controllers (repeats of
+        one parameter as one call with the last value; a queue found more than half full is
+        replaced by one twice as large), releases the retired root and lets the pending root collect its garbage. */
     void onIdle();
 
     const PlugDescription& description() const { return *description_; }
@@ -118,7 +187,15 @@ private:
     void prepareAudioInput(const Brimvale::Kmx::ProcessData& data);
     static void clearOutputs(const Brimvale::Kmx::ProcessData& data);
     void mergeHostInput(const Brimvale::Kmx::ProcessData& data);
-    void beginBlock();
+    void beginBlock(const Brimvale::Kmx::ProcessData& data);
+    void applyHostParameterChanges(const Brimvale::Kmx::ProcessData& data);
+    void applyMidiController(int32_t id, int64_t position, double value);
+    void drainIncoming();
+    void deliverOutgoing();
+    /** Empties the ring into the controllers; answers the number of calls made. */
+    int32_t deliverRing(ParameterRing& ring);
+    void deliverTo(ModuleProcessor* processor, const ParameterRecord& record);
+    void growIncoming(ParameterRing* full);
     void prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t offset, int32_t count);
     /** Pre-hooks, the root's process and post-hooks of the prepared sub-block. */
     int32_t runSubBlock();
@@ -141,6 +218,15 @@ private:
     Brimvale::ProfileMinMaxClient* profile_;
     ProjectTimeSimulator simulator_;
     LockFree::SyncPointer<ModuleProcessor> root_;
+    LockFree::SyncPointer<ParameterRing, LockFree::OwnedHolding> incoming_;
+    PendingChangeList pendingChanges_;
+    LockFree::SyncPointer<AssignmentRegistry, LockFree::OwnedHolding> plugTable_;
+    PlugParameterCallback plugCallback_;
+    LockFree::SyncPointer<ParameterRing, LockFree::OwnedHolding> outgoing_;
+    std::atomic<ModuleProcessor*> deliveringProcessor_{nullptr};
+    std::atomic<int32_t> deliveringId_{-1};
+    std::vector<MIDIMonitor*> monitors_;
+    std::vector<ParameterRecord> delivery_; // idle side: one delivery's records, coalesced
     BlockContext blockContext_;
     const Brimvale::Kmx::BusBuffers* blockInputBus_ = nullptr;
     Brimvale::Kmx::BusBuffers inputCopyBus_;

@@ -46,6 +46,8 @@ public:
     T* pending() const { return versions_.pending(); }
     T* newest() const { return versions_.pending(); }
     bool hasRetired() const { return versions_.hasRetired(); }
+    /** Control side: the object the audio thread gave up, until collected. */
+    T* retired() const { return versions_.retired(); }
 
 private:
     struct DropObject {

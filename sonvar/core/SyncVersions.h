@@ -77,6 +77,7 @@ public:
     T* pending() const { return static_cast<T*>(std::atomic_ref<void*>(unit_.pointer).load(std::memory_order_acquire)); }
     T* active() const { return asPointer(std::atomic_ref<uint64_t>(unit_.counter).load(std::memory_order_acquire)); }
     bool hasRetired() const { return retired_.load(std::memory_order_acquire) != nullptr; }
+    T* retired() const { return retired_.load(std::memory_order_acquire); }
     /** Serialises the control side (checked in debug builds). */
     ControlSideGuard& guard() { return guard_; }
 

@@ -1,0 +1,66 @@
+#pragma once
+// One parameter change travelling between the control side and the audio thread.
+
+#include <cstdint>
+
+#include "sonvar/core/ModuleProcessor.h"
+#include "sonvar/core/ParameterAssignmentProc.h"
+#include "sonvar/core/Ring.h"
+
+namespace Sonvar {
+
+/** Holds a counted reference to its processor (null: cancelled) and to the assignment that made
+    it (may be null); copies take references, overwriting releases the old ones. */
+struct ParameterRecord {
+    ParameterRecord() = default;
+    ParameterRecord(ModuleProcessor* processor, ParameterAssignmentProc* assignment, int32_t parameterId,
+                    uint8_t feedback, double value)
+        : processor(processor), assignment(assignment), parameterId(parameterId), feedback(feedback),
+          value(value) {
+        retainAll();
+    }
+    ParameterRecord(const ParameterRecord& other)
+        : processor(other.processor), assignment(other.assignment), parameterId(other.parameterId),
+          feedback(other.feedback), value(other.value) {
+        retainAll();
+    }
+    ParameterRecord& operator=(const ParameterRecord& other) {
+        if (this == &other) return *this;
+        ParameterRecord old(std::move(*this));
+        processor = other.processor;
+        assignment = other.assignment;
+        parameterId = other.parameterId;
+        feedback = other.feedback;
+        value = other.value;
+        retainAll();
+        return *this;
+    }
+    ParameterRecord(ParameterRecord&& other) noexcept
+        : processor(other.processor), assignment(other.assignment), parameterId(other.parameterId),
+          feedback(other.feedback), value(other.value) {
+        other.processor = nullptr;
+        other.assignment = nullptr;
+    }
+    ~ParameterRecord() {
+        if (processor != nullptr) processor->release();
+        if (assignment != nullptr) assignment->release();
+    }
+
+    ModuleProcessor* processor = nullptr;
+    ParameterAssignmentProc* assignment = nullptr;
+    /** -1 in the empty record. */
+    int32_t parameterId = -1;
+    uint8_t feedback = 0;
+    double value = 0;
+
+private:
+    void retainAll() {
+        if (processor != nullptr) processor->retain();
+        if (assignment != nullptr) assignment->retain();
+    }
+};
+
+/** The engine's parameter queues. */
+using ParameterRing = LockFree::Ring<ParameterRecord>;
+
+} // namespace Sonvar

@@ -1,0 +1,78 @@
+#include "sonvar/core/PendingChangeList.h"
+
+#include "sonvar/core/ModuleProcessor.h"
+
+namespace Sonvar {
+
+void PendingChangeList::enlist(ModuleProcessor* processor) {
+    bool wasListed = false;
+    if (processor->listed_.compare_exchange_strong(wasListed, true, std::memory_order_acq_rel)) {
+        processor->retain();
+        bool done = true;
+        // A processor still physically in the list (unlisted by a done mark not yet walked over)
+        // only loses its mark.
+        if (!processor->done_.compare_exchange_strong(done, false, std::memory_order_acq_rel)) push(processor);
+        return;
+    }
+    processor->done_.store(false, std::memory_order_release);
+}
+
+void PendingChangeList::markApplied(ModuleProcessor* processor) {
+    if (processor->listed_.load(std::memory_order_acquire)) processor->done_.store(true, std::memory_order_release);
+}
+
+void PendingChangeList::walk(BlockContext& context) {
+    ModuleProcessor* kept = nullptr;
+    int32_t calls = 0;
+    while (calls < kWalkBudget) {
+        ModuleProcessor* processor = pop();
+        if (processor == nullptr) break;
+        bool done = true;
+        if (processor->done_.compare_exchange_strong(done, false, std::memory_order_acq_rel)) {
+            unlist(processor);
+            continue;
+        }
+        ++calls;
+        if (processor->processIfDue(context) == 0) {
+            unlist(processor);
+        } else {
+            processor->pendingLink_ = kept;
+            kept = processor;
+        }
+    }
+    while (kept != nullptr) {
+        ModuleProcessor* next = kept->pendingLink_;
+        kept->done_.store(false, std::memory_order_release);
+        push(kept);
+        kept = next;
+    }
+}
+
+void PendingChangeList::clear() {
+    while (ModuleProcessor* processor = pop()) {
+        processor->done_.store(false, std::memory_order_release);
+        unlist(processor);
+    }
+}
+
+void PendingChangeList::push(ModuleProcessor* processor) {
+    ModuleProcessor* head = head_.load(std::memory_order_acquire);
+    do {
+        processor->pendingLink_ = head;
+    } while (!head_.compare_exchange_weak(head, processor, std::memory_order_acq_rel));
+}
+
+ModuleProcessor* PendingChangeList::pop() {
+    ModuleProcessor* head = head_.load(std::memory_order_acquire);
+    while (head != nullptr && !head_.compare_exchange_weak(head, head->pendingLink_, std::memory_order_acq_rel)) {
+    }
+    if (head != nullptr) head->pendingLink_ = nullptr;
+    return head;
+}
+
+void PendingChangeList::unlist(ModuleProcessor* processor) {
+    processor->listed_.store(false, std::memory_order_release);
+    processor->release();
+}
+
+} // namespace Sonvar

@@ -1,0 +1,45 @@
+#pragma once
+// The processors holding scheduled parameter changes, waiting for the end of a sub-block.
+
+#include <atomic>
+#include <cstdint>
+
+namespace Sonvar {
+
+class ModuleProcessor;
+struct BlockContext;
+
+/** An intrusive stack through the processors' own links; while a processor is listed the list
+    holds a reference to it. Pushed by any audio-thread code, walked only at the end of a
+    sub-block (audio thread) or emptied by the engine's reset. */
+class PendingChangeList {
+public:
+    /** Processor calls one walk makes at most; the rest wait for the next sub-block. */
+    static constexpr int32_t kWalkBudget = 64;
+
+    PendingChangeList() = default;
+    PendingChangeList(const PendingChangeList&) = delete;
+    PendingChangeList& operator=(const PendingChangeList&) = delete;
+
+    /** Lists the processor (taking a reference) unless it is listed; a listed one has its done
+        mark cleared, so it stays. */
+    void enlist(ModuleProcessor* processor);
+    /** The processor applied its scheduled changes itself: the walk drops it without a call. */
+    static void markApplied(ModuleProcessor* processor);
+    /** Applies due changes: each listed processor, up to the budget, gets `processIfDue`; those
+        that already processed past the sub-block stay listed. */
+    void walk(BlockContext& context);
+    /** Unlists every processor without a call. */
+    void clear();
+
+    bool isEmpty() const { return head_.load(std::memory_order_acquire) == nullptr; }
+
+private:
+    void push(ModuleProcessor* processor);
+    ModuleProcessor* pop();
+    static void unlist(ModuleProcessor* processor);
+
+    std::atomic<ModuleProcessor*> head_{nullptr};
+};
+
+} // namespace Sonvar

@@ -1,0 +1,510 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "sonvar/core/AssignmentList.h"
+#include "sonvar/core/Engine.h"
+#include "sonvar/core/EngineEventTypes.h"
+#include "sonvar/core/ModuleController.h"
+#include "tests/support/AllocationCounter.h"
+
+namespace {
+
+using Brimvale::Kmx::BusBuffers;
+using Brimvale::Kmx::ProcessData;
+using Sonvar::BlockContext;
+using Sonvar::Engine;
+using Sonvar::ModuleProcessor;
+
+struct Change {
+    int32_t id;
+    double value;
+    bool operator==(const Change&) const = default;
+};
+
+/** Records the values it is given; the flags choose how it takes changes. */
+class ParameterProcessor final : public ModuleProcessor {
+public:
+    void scheduleParameterChange(Engine& engine, int32_t id, int64_t position, int32_t origin, double value) override {
+        scheduled.push_back({id, value});
+        origins.push_back(origin);
+        ModuleProcessor::scheduleParameterChange(engine, id, position, origin, value);
+    }
+    bool isDirectParameter(int32_t id) override { return id == directId; }
+    bool prepareParameterChange(int32_t id, double) override { return id != refusedId; }
+    void setParameterValue(int32_t id, double value) override { applied.push_back({id, value}); }
+    int32_t processIfDue(BlockContext& context) override {
+        ++dueCalls;
+        return ModuleProcessor::processIfDue(context);
+    }
+
+    uint32_t references() {
+        retain();
+        return release();
+    }
+
+    std::vector<Change> scheduled;
+    std::vector<int32_t> origins;
+    std::vector<Change> applied;
+    int32_t directId = -1;
+    int32_t refusedId = -1;
+    int dueCalls = 0;
+};
+
+/** An engine processing without a root; `run` makes one host call. */
+struct TransportFixture {
+    TransportFixture() {
+        engine->setupProcessing(Brimvale::Kmx::ProcessSetup{}, false);
+        engine->setProcessing(true);
+        engine->onIdle(); // fills the change pools, as the controller's first idle call does
+    }
+    ~TransportFixture() {
+        engine->reset();
+        engine->release();
+    }
+    /** At most 1024 samples. */
+    void run(int32_t samples) {
+        float* channels[2] = {left.data(), right.data()};
+        BusBuffers bus;
+        bus.numChannels = 2;
+        bus.channelBuffers32 = channels;
+        ProcessData data;
+        data.numSamples = samples;
+        data.numOutputs = 1;
+        data.outputs = &bus;
+        engine->process(data);
+    }
+    Engine* engine = new Engine(nullptr);
+    std::vector<float> left = std::vector<float>(1024);
+    std::vector<float> right = std::vector<float>(1024);
+};
+
+struct ProcessorRef {
+    ProcessorRef() : p(new ParameterProcessor) {}
+    ~ProcessorRef() { p->release(); }
+    ParameterProcessor* operator->() const { return p; }
+    ParameterProcessor* p;
+};
+
+std::vector<Change> counting(int32_t count) {
+    std::vector<Change> changes;
+    for (int32_t i = 0; i < count; ++i) changes.push_back({i % 7, double(i)});
+    return changes;
+}
+
+TEST(EngineTransportTest, AFullIncomingQueueIsReplacedByOneTwiceAsLargeKeepingTheOrder) {
+    for (bool afterABlock : {false, true}) {
+        TransportFixture fixture;
+        ProcessorRef processor;
+        if (afterABlock) fixture.run(64); // the first ring is the active one
+        const std::vector<Change> changes = counting(1025);
+        for (size_t i = 0; i < changes.size(); ++i) {
+            EXPECT_EQ(fixture.engine->queueParameterChange(processor.p, changes[i].id, changes[i].value), 1);
+            const uint32_t expected = i < 1016 ? 1024u : 2048u; // eight slots stay in reserve
+            ASSERT_EQ(fixture.engine->incomingQueue().capacity(), expected) << "change " << i + 1;
+        }
+        EXPECT_EQ(processor->references(), 1u + 1025u); // each record holds the processor
+        fixture.run(64);
+        EXPECT_EQ(processor->scheduled, changes) << (afterABlock ? "after a block" : "before any block");
+        EXPECT_EQ(processor->origins, std::vector<int32_t>(1025, 1));
+        fixture.engine->onIdle();
+        EXPECT_EQ(processor->references(), 1u);
+    }
+}
+
+TEST(EngineTransportTest, DirectRefusedAndMissingTargets) {
+    TransportFixture fixture;
+    ProcessorRef processor;
+    processor->directId = 3;
+    processor->refusedId = 4;
+    EXPECT_EQ(fixture.engine->queueParameterChange(processor.p, 3, 0.25), 1);
+    EXPECT_EQ(processor->applied, (std::vector<Change>{{3, 0.25}})); // at once, on this thread
+    EXPECT_EQ(fixture.engine->queueParameterChange(processor.p, 4, 0.5), 1);
+    EXPECT_EQ(fixture.engine->queueParameterChange(nullptr, 5, 0.5), 0);
+    fixture.run(64);
+    EXPECT_TRUE(processor->scheduled.empty());
+}
+
+TEST(EngineTransportTest, ScheduledChangesAreAppliedAtTheEndOfTheSubBlock) {
+    TransportFixture fixture;
+    ProcessorRef processor;
+    fixture.engine->queueParameterChange(processor.p, 1, 0.1);
+    fixture.engine->queueParameterChange(processor.p, 1, 0.2); // same parameter: the last wins
+    fixture.engine->queueParameterChange(processor.p, 2, 0.3);
+    fixture.run(64);
+    EXPECT_EQ(processor->dueCalls, 1);
+    EXPECT_EQ(processor->applied, (std::vector<Change>{{1, 0.2}, {2, 0.3}}));
+    EXPECT_FALSE(processor->isListed());
+    EXPECT_TRUE(fixture.engine->pendingChanges().isEmpty());
+    EXPECT_EQ(processor->scheduledChanges().queueCount(), 0);
+    EXPECT_EQ(processor->references(), 1u);
+}
+
+TEST(EngineTransportTest, AProcessorAheadOfTheBlockKeepsItsChangesForTheNextOne) {
+    TransportFixture fixture;
+    ProcessorRef processor;
+    processor->setProcessedEnd(fixture.engine->position() + 100);
+    fixture.engine->queueParameterChange(processor.p, 1, 0.5);
+    fixture.run(64); // sub-block 0..63 is behind the processor
+    EXPECT_TRUE(processor->applied.empty());
+    EXPECT_TRUE(processor->isListed());
+    fixture.run(64); // 64..127 starts before 100: still ahead
+    EXPECT_TRUE(processor->applied.empty());
+    fixture.run(64);
+    EXPECT_EQ(processor->applied, (std::vector<Change>{{1, 0.5}}));
+    EXPECT_EQ(processor->dueCalls, 3);
+    EXPECT_EQ(processor->references(), 1u);
+}
+
+TEST(EngineTransportTest, AppliedMutedAndReEnlistedProcessors) {
+    TransportFixture fixture;
+    ProcessorRef applied;
+    ProcessorRef muted;
+    ProcessorRef twice;
+    muted->setMuted(true);
+    fixture.engine->queueParameterChange(applied.p, 1, 0.5);
+    fixture.engine->queueParameterChange(muted.p, 1, 0.5);
+    fixture.engine->flushQueues(); // the block begin without audio: changes scheduled, not yet applied
+    EXPECT_TRUE(applied->isListed());
+    EXPECT_FALSE(muted->isListed());
+    fixture.engine->markChangesApplied(applied.p);
+    fixture.engine->enlistProcessor(twice.p);
+    fixture.engine->enlistProcessor(twice.p);
+    fixture.run(64);
+    EXPECT_EQ(applied->dueCalls, 0); // it applied them itself
+    EXPECT_FALSE(applied->isListed());
+    EXPECT_EQ(twice->dueCalls, 1);
+    for (ParameterProcessor* p : {applied.p, muted.p, twice.p}) EXPECT_EQ(p->references(), 1u);
+}
+
+TEST(EngineTransportTest, AWalkMakesAtMost64CallsAndTheRestWait) {
+    TransportFixture fixture;
+    std::vector<ProcessorRef> processors(70);
+    for (ProcessorRef& processor : processors) fixture.engine->queueParameterChange(processor.p, 1, 1.0);
+    fixture.run(64);
+    int called = 0;
+    for (ProcessorRef& processor : processors) called += processor->dueCalls;
+    EXPECT_EQ(called, 64);
+    fixture.run(64);
+    for (ProcessorRef& processor : processors) {
+        EXPECT_EQ(processor->dueCalls, 1);
+        EXPECT_EQ(processor->applied.size(), 1u);
+    }
+}
+
+TEST(EngineTransportTest, ResetUnlistsWithoutApplying) {
+    TransportFixture fixture;
+    ProcessorRef processor;
+    fixture.engine->queueParameterChange(processor.p, 1, 0.5);
+    fixture.engine->flushQueues();
+    fixture.engine->reset();
+    EXPECT_FALSE(processor->isListed());
+    EXPECT_TRUE(processor->applied.empty());
+    EXPECT_EQ(processor->references(), 1u);
+}
+
+TEST(EngineTransportTest, DrainingAndApplyingAllocateNothing) {
+    TransportFixture fixture;
+    std::vector<ProcessorRef> processors(16);
+    fixture.run(64);
+    for (int round = 0; round < 2; ++round) {
+        for (ProcessorRef& processor : processors) {
+            processor->scheduled.reserve(64);
+            processor->origins.reserve(64);
+            processor->applied.reserve(64);
+            for (int32_t id = 0; id < 16; ++id) fixture.engine->queueParameterChange(processor.p, id, 0.5);
+        }
+        fixture.engine->onIdle();
+        tonaro::testing::ThreadAllocationCount allocations;
+        fixture.run(64);
+        if (round == 1) {
+            EXPECT_EQ(allocations.total(), 0u);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+using Sonvar::AssignmentList;
+using Sonvar::AssignmentRegistry;
+using Sonvar::ParameterAssignmentProc;
+
+ParameterAssignmentProc* assignment(ModuleProcessor* target, int32_t id, int32_t mode, double min, double max) {
+    auto* made = new ParameterAssignmentProc(target, id, mode);
+    made->min = min;
+    made->max = max;
+    return made;
+}
+
+/** A table with one list under `plugId`. */
+AssignmentRegistry* tableWith(int32_t plugId, ParameterAssignmentProc* only) {
+    auto list = std::make_unique<AssignmentList>(plugId);
+    list->add(only);
+    auto* table = new AssignmentRegistry;
+    table->setList(plugId, std::move(list));
+    return table;
+}
+
+/** The host's changes of one call: (id, offset, value) points. */
+struct HostChanges {
+    HostChanges(std::initializer_list<std::tuple<int32_t, int32_t, double>> points) {
+        for (const auto& [id, offset, value] : points) {
+            int32_t index = 0;
+            changes->findOrAddQueue(Brimvale::Kmx::ParamId(id), index)->addPoint(offset, value, index);
+        }
+    }
+    ~HostChanges() { changes->release(); }
+    Sonvar::ParameterChanges* changes = new Sonvar::ParameterChanges(LockFree::NodePool::Growth::whenEmpty);
+};
+
+/** A root that keeps the controller events of its blocks. */
+class ControllerRoot final : public ModuleProcessor {
+public:
+    int32_t process(BlockContext& context) override {
+        for (int32_t i = 0; i < context.processData.inputEvents->eventCount(); ++i) {
+            Brimvale::Kmx::Event event;
+            context.processData.inputEvents->eventAt(i, event);
+            if (event.type != Sonvar::EngineEventType::kController) continue;
+            int16_t payload[3];
+            std::memcpy(payload, &event.noteOn, sizeof payload);
+            controllers.push_back({payload[0], payload[1], payload[2], event.busIndex});
+        }
+        return 0;
+    }
+    std::vector<std::array<int32_t, 4>> controllers; // controller, value, channel, bus
+};
+
+int32_t runWithChanges(Engine* engine, Sonvar::ParameterChanges* changes) {
+    std::vector<float> left(64);
+    float* channels[1] = {left.data()};
+    BusBuffers bus;
+    bus.numChannels = 1;
+    bus.channelBuffers32 = channels;
+    ProcessData data;
+    data.numSamples = 64;
+    data.numOutputs = 1;
+    data.outputs = &bus;
+    data.inputParameterChanges = changes;
+    return engine->process(data);
+}
+
+TEST(EngineAssignmentTest, AssignedValuesAreMappedByMode) {
+    struct Case {
+        int32_t mode;
+        double min, max, value, expected;
+    };
+    for (const Case& c : {Case{0, 0.2, 0.6, 0.5, 0.4}, Case{0, 0.2, 0.6, 0.0, 0.2}, Case{0, 1.0, 0.0, 0.25, 0.75},
+                          Case{2, 0.0, 1.0, 0.49, 0.0}, Case{2, 0.0, 1.0, 0.5, 1.0}, Case{2, 0.3, 0.7, 0.9, 0.7},
+                          Case{5, 0.2, 0.6, 0.9, 0.9}}) {
+        ParameterAssignmentProc* made = assignment(nullptr, 1, c.mode, c.min, c.max);
+        EXPECT_DOUBLE_EQ(Engine::mapAssignedValue(*made, c.value), c.expected) << "mode " << c.mode << " value " << c.value;
+        made->release();
+    }
+}
+
+TEST(EngineAssignmentTest, AHostChangeDrivesTheExtraTargetsThenTheTarget) {
+    TransportFixture fixture;
+    ProcessorRef target;
+    ProcessorRef extra;
+    ParameterAssignmentProc* made = assignment(target.p, 12, 0, 0.0, 0.5);
+    made->addExtraTarget(extra.p);
+    fixture.engine->setPlugParameterTable(tableWith(7, made));
+    HostChanges host{{7, 0, 0.2}, {7, 30, 0.8}, {8, 0, 1.0}}; // the last point counts; 8 has no list
+    runWithChanges(fixture.engine, host.changes);
+    EXPECT_EQ(target->scheduled, (std::vector<Change>{{12, 0.4}}));
+    EXPECT_EQ(extra->scheduled, (std::vector<Change>{{12, 0.4}}));
+    EXPECT_EQ(target->origins, std::vector<int32_t>{0});
+    EXPECT_EQ(target->applied, (std::vector<Change>{{12, 0.4}})); // by the walk
+    fixture.engine->setPlugParameterTable(nullptr);
+    fixture.run(64);
+    fixture.engine->onIdle();
+    EXPECT_EQ(target->references(), 1u);
+    EXPECT_EQ(extra->references(), 1u);
+}
+
+TEST(EngineAssignmentTest, TheCallbackTurnsAnAssignedEditIntoAPlugLevelChange) {
+    for (bool taken : {true, false}) {
+        TransportFixture fixture;
+        ProcessorRef processor;
+        fixture.engine->setPlugParameterTable(tableWith(3, assignment(processor.p, 9, 0, 0.2, 0.6)));
+        std::vector<std::tuple<int32_t, double, int32_t>> calls;
+        fixture.engine->setPlugParameterCallback([&](int32_t index, double value, int32_t flags) {
+            calls.emplace_back(index, value, flags);
+            return taken;
+        });
+        EXPECT_EQ(fixture.engine->queueParameterChange(processor.p, 9, 0.5), 1);
+        EXPECT_EQ(fixture.engine->queueParameterChange(processor.p, 10, 0.5), 1); // not assigned
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(std::get<0>(calls[0]), 3);
+        EXPECT_DOUBLE_EQ(std::get<1>(calls[0]), 0.75);
+        EXPECT_EQ(std::get<2>(calls[0]), 0);
+        fixture.run(64);
+        const std::vector<Change> expected =
+            taken ? std::vector<Change>{{10, 0.5}} : std::vector<Change>{{9, 0.5}, {10, 0.5}};
+        EXPECT_EQ(processor->scheduled, expected) << (taken ? "taken" : "refused");
+        EXPECT_EQ(fixture.engine->setPlugParameterCallback({}), 0);
+    }
+}
+
+TEST(EngineAssignmentTest, AllNotesAndResetControllersReachTheBlockAsControllerEvents) {
+    TransportFixture fixture;
+    auto* root = new ControllerRoot;
+    fixture.engine->setRootProcessor(root);
+    HostChanges host{{Engine::midiControllerId(0, 0, 121), 0, 1.0},
+                     {Engine::midiControllerId(2, 5, 123), 0, 0.5},
+                     {Engine::midiControllerId(0, 0, 7), 0, 0.5}};
+    runWithChanges(fixture.engine, host.changes);
+    EXPECT_EQ(root->controllers, (std::vector<std::array<int32_t, 4>>{{121, 127, 0, 0}, {123, 63, 5, 2}}));
+    EXPECT_TRUE(Engine::isMidiControllerId(Engine::midiControllerId(255, 15, 129)));
+    EXPECT_FALSE(Engine::isMidiControllerId(0x00020003));
+    fixture.engine->setProcessing(false);
+    fixture.engine->setRootProcessor(nullptr);
+    root->release();
+}
+
+} // namespace
+
+namespace {
+
+/** Records what processors report and may answer with an edit of its own. */
+class RecordingController final : public Sonvar::ModuleController {
+public:
+    Brimvale::tresult takeProcessorValue(ModuleProcessor* processor, int32_t id, Brimvale::IBStream*,
+                                         double value) override {
+        taken.push_back({id, value});
+        if (reaction) reaction(processor, id);
+        return Brimvale::kResultOk;
+    }
+    std::vector<Change> taken;
+    std::function<void(ModuleProcessor*, int32_t)> reaction;
+};
+
+TEST(EngineReportTest, RepeatedReportsReachTheControllerOnceWithTheLastValue) {
+    TransportFixture fixture;
+    ProcessorRef processor;
+    ProcessorRef unconnected;
+    auto* controller = new RecordingController;
+    processor->setConnectedPeer(controller);
+    fixture.run(64);
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(fixture.engine->postOutputParameterChange(processor.p, 4, 0, 0.1 * i));
+    EXPECT_TRUE(fixture.engine->postOutputParameterChange(processor.p, 5, 0, 0.5));
+    EXPECT_TRUE(fixture.engine->postOutputParameterChange(unconnected.p, 4, 0, 0.5));
+    fixture.engine->onIdle();
+    ASSERT_EQ(controller->taken.size(), 2u);
+    EXPECT_EQ(controller->taken[0].id, 4);
+    EXPECT_DOUBLE_EQ(controller->taken[0].value, 0.9);
+    EXPECT_EQ(controller->taken[1], (Change{5, 0.5}));
+    EXPECT_EQ(processor->references(), 1u);
+    EXPECT_EQ(unconnected->references(), 1u);
+    controller->release();
+}
+
+TEST(EngineReportTest, TheDeliveringMarkerStopsTheControllersEcho) {
+    TransportFixture fixture;
+    ProcessorRef processor;
+    auto* controller = new RecordingController;
+    processor->setConnectedPeer(controller);
+    std::vector<int32_t> answers;
+    controller->reaction = [&](ModuleProcessor* reported, int32_t id) {
+        int32_t markedId = 0;
+        EXPECT_EQ(fixture.engine->getDeliveringParameter(&markedId), reported);
+        EXPECT_EQ(markedId, id);
+        answers.push_back(fixture.engine->queueParameterChange(reported, id, 0.3));     // the echo
+        answers.push_back(fixture.engine->queueParameterChange(reported, id + 1, 0.3)); // another id
+    };
+    fixture.run(64);
+    fixture.engine->postOutputParameterChange(processor.p, 2, 0, 0.3);
+    fixture.engine->onIdle();
+    EXPECT_EQ(answers, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(fixture.engine->getDeliveringParameter(), nullptr);
+    fixture.run(64);
+    EXPECT_EQ(processor->scheduled, (std::vector<Change>{{3, 0.3}}));
+    controller->release();
+}
+
+TEST(EngineReportTest, AFullOutgoingQueueDropsAndIsReplacedAtIdle) {
+    TransportFixture fixture;
+    ProcessorRef processor;
+    fixture.run(64);
+    int32_t queued = 0;
+    for (int32_t i = 0; i < 5000; ++i) queued += fixture.engine->postOutputParameterChange(processor.p, i, 0, 0.5) ? 1 : 0;
+    EXPECT_EQ(queued, int32_t(Engine::kOutgoingCapacity - LockFree::Ring<int>::kReservedSlots));
+    fixture.engine->onIdle(); // more than half full: a ring twice as large waits for the audio thread
+    EXPECT_EQ(fixture.engine->outgoingQueue()->capacity(), 2 * Engine::kOutgoingCapacity);
+    fixture.run(64);
+    queued = 0;
+    for (int32_t i = 0; i < 5000; ++i) queued += fixture.engine->postOutputParameterChange(processor.p, i, 0, 0.5) ? 1 : 0;
+    EXPECT_EQ(queued, 5000);
+    fixture.engine->onIdle(); // the old ring goes once drained
+    fixture.engine->onIdle();
+    EXPECT_EQ(processor->references(), 1u);
+    fixture.engine->reset();
+    EXPECT_FALSE(fixture.engine->postOutputParameterChange(processor.p, 1, 0, 0.5)); // gone after reset
+}
+
+TEST(EngineReportTest, AssignedValuesAreReportedToTheTargetsController) {
+    TransportFixture fixture;
+    ProcessorRef target;
+    auto* controller = new RecordingController;
+    target->setConnectedPeer(controller);
+    fixture.engine->setPlugParameterTable(tableWith(7, assignment(target.p, 12, 2, 0.0, 1.0)));
+    HostChanges host{{7, 0, 0.7}};
+    runWithChanges(fixture.engine, host.changes);
+    fixture.engine->onIdle();
+    EXPECT_EQ(controller->taken, (std::vector<Change>{{12, 1.0}}));
+    controller->release();
+}
+
+} // namespace
+
+namespace {
+
+TEST(EngineMonitorTest, ControllerIdsReachThePortsMonitorAnd121ResetsTheChannel) {
+    TransportFixture fixture;
+    fixture.engine->initialize(); // one monitor: the default description's single MIDI port
+    ASSERT_NE(fixture.engine->getMidiMonitor(0), nullptr);
+    EXPECT_EQ(fixture.engine->getMidiMonitor(1), nullptr);
+    Sonvar::MIDIMonitor& monitor = *fixture.engine->getMidiMonitor(0);
+    HostChanges first{{Engine::midiControllerId(0, 3, 1), 0, 1.0},
+                      {Engine::midiControllerId(0, 3, 64), 0, 1.0},
+                      {Engine::midiControllerId(0, 3, 11), 0, 0.0},
+                      {Engine::midiControllerId(1, 3, 1), 0, 0.5}}; // port 1 has no monitor
+    runWithChanges(fixture.engine, first.changes);
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 1), 1.0f);
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 64), 1.0f);
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 11), 0.0f);
+    EXPECT_FALSE(monitor.hasChanged(3, 1)); // marks cleared at the end of the sub-block
+
+    HostChanges reset{{Engine::midiControllerId(0, 3, 121), 0, 0.0}};
+    runWithChanges(fixture.engine, reset.changes);
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 1), 0.0f);
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 64), 0.0f);
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 11), 1.0f);
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 129), 0.0f); // pitch bend centred
+    EXPECT_FLOAT_EQ(monitor.controllerValue(3, 100), 1.0f);
+    fixture.engine->setMidiPortCount(0);
+    EXPECT_EQ(fixture.engine->getMidiMonitor(0), nullptr);
+}
+
+TEST(EngineMonitorTest, StoredControllerValues) {
+    struct Case {
+        int32_t number;
+        bool bipolar;
+        double value, expected;
+    };
+    for (const Case& c : {Case{7, true, 1.0, 1.0}, Case{7, true, 0.0, 0.0}, Case{7, true, 64.0 / 127.0, 63.0 / 126.0},
+                          Case{129, true, 0.5, 0.0}, Case{129, false, 0.5, 0.5}, Case{129, true, 1.0, 1.0},
+                          Case{100, true, 0.3, 0.3}}) {
+        EXPECT_NEAR(Sonvar::MIDIMonitor::controllerToStored(c.number, c.bipolar, c.value), c.expected, 1e-9)
+            << c.number << " " << c.value;
+    }
+}
+
+} // namespace
