@@ -33,7 +33,8 @@ PopupProgressView::PopupProgressView(Pixwell& pixwell) : PopupView(pixwell) {
 
 void PopupProgressView::buildProgressNodes() {
     PWNodeGroup* board = groupPopup();
-    progressBg_ = board->addNodeAtZ(kProgressTrackZ, std::string("slider_horizontal_bg_1"));
+    progressBg_ = board->addNodeWithoutTextureAtZ(kProgressTrackZ);
+    setNodeTexture(progressBg_, "slider_horizontal_bg_1");
     progressBg_->setAutoSetSize(false);
     progressBg_->setAlignment(0);
     progressBg_->setVisible(false);
@@ -42,7 +43,8 @@ void PopupProgressView::buildProgressNodes() {
     progressBar_->setAlignment(0);
     progressBar_->setColor(PWColor::colorWithHex(kProgressBarColor));
     progressBar_->setVisible(false);
-    spinner_ = board->addNodeAtZ(kProgressSpinnerZ, std::string("effect_spinner"));
+    spinner_ = board->addNodeWithoutTextureAtZ(kProgressSpinnerZ);
+    setNodeTexture(spinner_, "effect_spinner");
     spinner_->setAutoSetSize(false);
     spinner_->setAlignment(PWNodeTemplate::kCentreAlignment);
     spinner_->setRotationVelocity(kSpinnerSpeed);

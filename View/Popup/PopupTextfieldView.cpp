@@ -26,7 +26,8 @@ PopupTextfieldView::PopupTextfieldView() : PopupTextfieldView(Pixwell::sharedIns
 
 PopupTextfieldView::PopupTextfieldView(Pixwell& pixwell)
     : PopupView(pixwell), textfield_(std::make_shared<platform::TextField>()) {
-    textfieldBg_ = groupPopup()->addNodeAtZ(kTextfieldBgZ, std::string("popup_textfield"));
+    textfieldBg_ = groupPopup()->addNodeWithoutTextureAtZ(kTextfieldBgZ);
+    setNodeTexture(textfieldBg_, "popup_textfield");
     textfieldBg_->setAutoSetSize(false);
     textfieldBg_->setAlignment(1);
     platform::TextField& field = *textfield_;

@@ -17,6 +17,7 @@
 #include "Pixwell/Touch/PWTouchHandler.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Popup/PopupRootView.h"
+#include "View/Popup/PopupTextureLoader.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
 #include "platform/NotificationCenter.h"
@@ -61,11 +62,19 @@ bool popupRectContains(const CGRect& r, CGPoint p) {
 
 PopupView::PopupView() : PopupView(Pixwell::sharedInstance()) {}
 
-PopupView::PopupView(Pixwell& pixwell) : view_(std::make_unique<PopupRootView>(pixwell, kRootZ)) {
+PopupView::PopupView(Pixwell& pixwell)
+    : view_(std::make_unique<PopupRootView>(pixwell, kRootZ)),
+      textures_(std::make_unique<PopupTextureLoader>(pixwell)) {
     buildNodes();
 }
 
-PopupView::~PopupView() = default;
+PopupView::~PopupView() {
+    textures_.reset(); // no texture arrives once the nodes go
+}
+
+void PopupView::setNodeTexture(PWNode* node, const std::string& name) {
+    textures_->setTexture(node, name);
+}
 
 Pixwell& PopupView::pixwell() const {
     return view_->pixwell();
@@ -106,12 +115,14 @@ void PopupView::buildNodes() {
     groupPopup_->setAlignment(PWNodeTemplate::kCentreAlignment);
     groupPopup_->setPosition({popupRoundedHalf(screen.width), popupRoundedHalf(screen.height)});
 
-    bg_ = groupPopup_->addNodeAtZ(kPopupBoardZ, std::string("popup_board"));
+    bg_ = groupPopup_->addNodeWithoutTextureAtZ(kPopupBoardZ);
+    setNodeTexture(bg_, "popup_board");
     bg_->setAutoSetSize(false);
     bg_->setAlignment(0);
     bg_->setPosition({0, 0});
 
-    arrow_ = groupPopup_->addNodeAtZ(kPopupArrowZ, std::string("popup_arrow"));
+    arrow_ = groupPopup_->addNodeWithoutTextureAtZ(kPopupArrowZ);
+    setNodeTexture(arrow_, "popup_arrow");
     arrow_->setAutoSetSize(false);
     arrow_->setAlignment(7);
     arrow_->setSize(constants().getSize(kPopupArrowEntry));
@@ -153,8 +164,9 @@ void PopupView::buildLabels() {
     textLabel_->setAutoLineBreaks(true);
     textLabel_->setMultiline(true);
     textLabel_->setTrimming(false);
-    const float textHeight = c.fontSmall() ? c.fontSmall()->size() : 0;
-    textLabel_->setSize({boardWidth - 2 * c.getPoint(kPopupTextEntry).x, textHeight});
+    // As tall as the screen: the label measures and draws its wrapped lines within its
+    // own height, and the board follows the measured height.
+    textLabel_->setSize({boardWidth - 2 * c.getPoint(kPopupTextEntry).x, screen.height});
     textLabel_->setPosition(centre);
 }
 
@@ -216,15 +228,10 @@ void PopupView::setIcon(std::string name) {
         std::lock_guard guard(fieldsLock_);
         iconName_ = name;
     }
+    setNodeTexture(icon_, name);
     if (name.empty()) {
-        icon_->removeAllTextures();
         icon_->setVisible(false);
         return;
-    }
-    const std::shared_ptr<PWTexture> texture = pixwell().textureManager().addTextureNamed(name);
-    if (!texture || icon_->getStateOfTextureWithPath(texture->filepath()) < 0) {
-        icon_->removeAllTextures();
-        icon_->addTexture(texture);
     }
     icon_->setVisible(true);
     autoLayout();

@@ -16,6 +16,7 @@ namespace tonaro {
 class GuiConstants;
 class Pixwell;
 class PopupRootView;
+class PopupTextureLoader;
 class PWButton;
 class PWButtonStyle;
 class PWLabel;
@@ -151,6 +152,8 @@ protected:
     bool pressedOn(PWButton* button, platform::CGPoint end, platform::CGPoint start) const;
     /** The point lies outside the board group. */
     bool outsideBoard(platform::CGPoint point) const;
+    /** Gives a node of the popup its texture without waiting for the main thread. */
+    void setNodeTexture(PWNode* node, const std::string& name);
     /** Marks the popup closing; false when it already was (a second press). */
     bool beginClosing() { return !closing_.exchange(true); }
     /** Runs `block` on the global default-priority queue with the popup kept alive, then
@@ -169,6 +172,7 @@ private:
     void applyButtonStyle(PWButton& button, const PWButtonStyle& style);
 
     std::unique_ptr<PopupRootView> view_;
+    std::unique_ptr<PopupTextureLoader> textures_;
     mutable std::mutex fieldsLock_;
     std::string title_, text_, iconName_, okButtonText_, cancelButtonText_; // guarded by fieldsLock_
     Block okBlock_, cancelBlock_;                                       // guarded by fieldsLock_

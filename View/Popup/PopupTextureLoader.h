@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace tonaro {
+
+class Pixwell;
+class PWNode;
+
+/** Gives a popup's nodes their textures without making a thread wait for the main
+    thread: a texture already loaded, or any texture on the main thread, is attached at
+    once; otherwise it is loaded on the main queue and attached there, unless the popup is
+    gone by then. Popups are built and configured on background queues while the main
+    thread may itself wait for those queues. */
+class PopupTextureLoader final {
+public:
+    explicit PopupTextureLoader(Pixwell& pixwell);
+    /** Waits for an attachment in progress; later ones are dropped. */
+    ~PopupTextureLoader();
+    PopupTextureLoader(const PopupTextureLoader&) = delete;
+    PopupTextureLoader& operator=(const PopupTextureLoader&) = delete;
+
+    /** Replaces the node's textures with the named one (empty: removes them). */
+    void setTexture(PWNode* node, const std::string& name);
+
+private:
+    struct Gate {
+        std::mutex lock;
+        bool open = true; // guarded by lock
+    };
+    Pixwell& pixwell_;
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
+
+} // namespace tonaro
