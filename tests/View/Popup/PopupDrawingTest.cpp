@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "Pixwell/Nodes/PWList.h"
@@ -12,6 +13,7 @@
 #include "View/Popup/PopupListView.h"
 #include "View/Popup/PopupView.h"
 #include "platform/Image.h"
+#include "platform/RunLoop.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
 #include "tests/View/Popup/PopupTestSupport.h"
 
@@ -41,14 +43,18 @@ platform::Image drawn(PopupScene& scene, PopupView& popup, const CGRect& area) {
     popup.setAnimateFadeIn(false);
     popup.setAnimateScaling(false);
     popup.setVisible(true);
-    EXPECT_TRUE(scene.rig.attachLayer());
     scene.root().setRunning(true);
-    EXPECT_TRUE(test::waitFor([&] { return scene.rig.drawable.presentCount() >= 1; }));
-    EXPECT_TRUE(scene.rig.waitTicks(4));
-    const platform::Image image = cropped(scene.rig.readFrame(), area);
-    image.writePng(std::string(::testing::TempDir()) + "popup_drawn.png");
+    // Labels draw their text on the main queue, so the main run loop turns while waiting.
+    const auto runUntil = [](const std::function<bool()>& done, double seconds = 10) {
+        return platform::RunLoop::main().runUntil(done, platform::Seconds(seconds));
+    };
+    EXPECT_TRUE(runUntil([&] { return scene.rig.drawable.presentCount() >= 1; }));
+    // The labels' textures are made by the first frames; then the scene rests.
+    runUntil([] { return false; }, 0.5);
+    const platform::Image frame = scene.rig.readFrame();
+    frame.writePng(std::string(::testing::TempDir()) + "popup_frame.png");
     scene.root().setRunning(false);
-    return image;
+    return cropped(frame, area);
 }
 
 CGRect grown(CGRect r, double by) {
@@ -57,6 +63,8 @@ CGRect grown(CGRect r, double by) {
 
 TEST(PopupDrawing, AQuestionWithIconAndTwoButtons) {
     PopupScene scene;
+    ASSERT_TRUE(scene.rig.attachLayer());
+    GuiConstants::sharedInstance().loadConstantsForScreen(0, &scene.root().textureManager());
     PopupView popup(scene.root());
     popup.setHasCancelBtn(true);
     popup.setIcon("popup_icon_warning");
@@ -68,6 +76,8 @@ TEST(PopupDrawing, AQuestionWithIconAndTwoButtons) {
 
 TEST(PopupDrawing, AListPopupWithItsCoversAndScrollbar) {
     PopupScene scene;
+    ASSERT_TRUE(scene.rig.attachLayer());
+    GuiConstants::sharedInstance().loadConstantsForScreen(0, &scene.root().textureManager());
     PopupListView popup(scene.root());
     popup.setTitle("Inputs");
     popup.setAddRowsBlock([](PWList& list) {
@@ -86,9 +96,11 @@ TEST(PopupDrawing, AListPopupWithItsCoversAndScrollbar) {
 
 TEST(PopupDrawing, AButtonMatrixWithItsArrow) {
     PopupScene scene;
+    ASSERT_TRUE(scene.rig.attachLayer());
+    GuiConstants::sharedInstance().loadConstantsForScreen(0, &scene.root().textureManager());
     PopupBtnMatrixView popup(scene.root());
     popup.setHasOkBtn(false);
-    popup.setButtonSize({44, 32});
+    popup.setButtonSize({88, 36});
     popup.setLastButtonSpansColumns(true);
     popup.setButtonCount(9, 4);
     popup.setButton(8, "ALL");
