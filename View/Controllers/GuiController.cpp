@@ -110,6 +110,8 @@ void GuiController::updateLayout() {
 }
 
 void GuiController::preRender() {
+    // Visible list popups follow their scrolling.
+    popupController_.preRender();
     // Layout follows animating views frame by frame and settles once after the last one.
     if (!layoutSettled_) {
         layoutSettled_ = true;

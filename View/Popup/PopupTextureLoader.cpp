@@ -39,7 +39,7 @@ void PopupTextureLoader::setTexture(PWNode* node, const std::string& name) {
         attachPopupTexture(node, loaded);
         return;
     }
-    platform::DispatchQueue::main().async([gate = gate_, &textures, node, name] {
+    platform::DispatchQueue::global(platform::QueuePriority::Default).async([gate = gate_, &textures, node, name] {
         const std::shared_ptr<PWTexture> texture = textures.addTextureNamed(name);
         std::lock_guard guard(gate->lock);
         if (gate->open) attachPopupTexture(node, texture);
