@@ -46,4 +46,15 @@ void PopupTextureLoader::setTexture(PWNode* node, const std::string& name) {
     });
 }
 
+void PopupTextureLoader::runOnMain(std::function<void()> task) {
+    if (platform::isMainThread()) {
+        task();
+        return;
+    }
+    platform::DispatchQueue::main().async([gate = gate_, task = std::move(task)] {
+        std::lock_guard guard(gate->lock);
+        if (gate->open) task();
+    });
+}
+
 } // namespace tonaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +25,9 @@ public:
 
     /** Replaces the node's textures with the named one (empty: removes them). */
     void setTexture(PWNode* node, const std::string& name);
+    /** Runs the task at once on the main thread, else later on the main queue unless the
+        popup is gone by then (label texts are measured there). */
+    void runOnMain(std::function<void()> task);
 
 private:
     struct Gate {

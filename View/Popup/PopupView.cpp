@@ -72,6 +72,10 @@ PopupView::~PopupView() {
     textures_.reset(); // no texture arrives once the nodes go
 }
 
+void PopupView::onMainThread(std::function<void()> task) {
+    textures_->runOnMain(std::move(task));
+}
+
 void PopupView::setNodeTexture(PWNode* node, const std::string& name) {
     textures_->setTexture(node, name);
 }
@@ -174,10 +178,12 @@ void PopupView::buildButtons() {
     const PWButtonStyle* style = constants().btnStylePopup();
     btnOk_ = groupPopup_->addButtonAtZ(kPopupContentZ, style, "");
     btnOk_->setAlignment(1);
-    btnOk_->setText(platform::L("OK"));
+    PWButton* ok = btnOk_;
+    onMainThread([ok] { ok->setText(platform::L("OK")); });
     btnCancel_ = groupPopup_->addButtonAtZ(kPopupContentZ, style, "");
     btnCancel_->setAlignment(1);
-    btnCancel_->setText(platform::L("Cancel"));
+    PWButton* cancel = btnCancel_;
+    onMainThread([cancel] { cancel->setText(platform::L("Cancel")); });
     btnCancel_->setVisible(false);
 }
 
@@ -194,8 +200,10 @@ void PopupView::setTitle(std::string title) {
         if (title == title_) return;
         title_ = title;
     }
-    titleLabel_->setText(title);
-    autoLayout();
+    onMainThread([this, title] {
+        titleLabel_->setText(title);
+        autoLayout();
+    });
 }
 
 std::string PopupView::text() const {
@@ -209,8 +217,10 @@ void PopupView::setText(std::string text) {
         if (text == text_) return;
         text_ = text;
     }
-    textLabel_->setText(text);
-    autoLayout();
+    onMainThread([this, text] {
+        textLabel_->setText(text);
+        autoLayout();
+    });
 }
 
 void PopupView::offerCancel(std::string buttonText) {
@@ -259,7 +269,7 @@ std::string PopupView::okButtonText() const {
 }
 
 void PopupView::setOkButtonText(std::string text) {
-    if (!text.empty()) btnOk_->setText(text);
+    if (!text.empty()) onMainThread([this, text] { btnOk_->setText(text); });
     std::lock_guard guard(fieldsLock_);
     okButtonText_ = std::move(text);
 }
@@ -270,7 +280,7 @@ std::string PopupView::cancelButtonText() const {
 }
 
 void PopupView::setCancelButtonText(std::string text) {
-    if (!text.empty()) btnCancel_->setText(text);
+    if (!text.empty()) onMainThread([this, text] { btnCancel_->setText(text); });
     std::lock_guard guard(fieldsLock_);
     cancelButtonText_ = std::move(text);
 }
@@ -285,8 +295,10 @@ void PopupView::setButtonsMultiline(bool multiline) {
 void PopupView::setBtnStyle(const PWButtonStyle* style) {
     if (!style) return;
     btnStyle_ = style;
-    applyButtonStyle(*btnOk_, *style);
-    applyButtonStyle(*btnCancel_, *style);
+    onMainThread([this, style] {
+        applyButtonStyle(*btnOk_, *style);
+        applyButtonStyle(*btnCancel_, *style);
+    });
 }
 
 void PopupView::applyButtonStyle(PWButton& button, const PWButtonStyle& style) {

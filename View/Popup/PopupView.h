@@ -152,6 +152,8 @@ protected:
     bool pressedOn(PWButton* button, platform::CGPoint end, platform::CGPoint start) const;
     /** The point lies outside the board group. */
     bool outsideBoard(platform::CGPoint point) const;
+    /** Runs the task on the main thread: at once there, else queued (never waiting). */
+    void onMainThread(std::function<void()> task);
     /** Gives a node of the popup its texture without waiting for the main thread. */
     void setNodeTexture(PWNode* node, const std::string& name);
     /** Marks the popup closing; false when it already was (a second press). */
