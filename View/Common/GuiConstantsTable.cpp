@@ -60,6 +60,19 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {1123, 0, 0, 0, 385},                           // notepad's maximum height
     {1128, 0, 0, 600, 41},   {1129, 0, 0, 200, 0},  {1130, 5, 0, 0, 0},
     {1131, 0, 0, 2, 0},      {1132, 0, 0, 35, 32},  // drag-and-drop box
+    {9, 0, 0, 120, 40},      {10, 0, 14, 0, 0},     // popup button style: size, label shift
+    {11, 0, 0, 180, 40},     {12, 0, 0, 300, 40},   {13, 0, 0, 240, 40}, // wider popup buttons
+    {35, 0, 0, 44, 0},       {38, 0, 0, 36, 0},     {39, 0, 0, 24, 24},  // list popup icon columns
+    {41, -1, 0, 6, 40},                             // list popup scrollbar handle
+    {42, 0, 0, 420, 180},    {43, 0, 0, 28, 16},    // popup board, its arrow
+    {44, 20, -14, 0, 0},     {45, 24, -10, 0, 0},   // popup title and text insets
+    {46, 46, -34, 40, 40},   {47, 0, 16, 0, 100},   // popup icon; button row, board beyond the text
+    {48, 0, 54, 300, 14},    {49, 3, 3, 294, 8},    {50, 0, 64, 36, 36}, // progress popup
+    {51, 0, 20, 0, 0},       {52, 0, 64, 360, 36},  // text-field popup
+    {53, 8, 0, 360, 440},    {54, 0, -10, 0, 0},    {55, 0, 0, 0, 40},   {56, 0, 0, 0, 1},
+    {57, 10, 0, 0, 0},       {58, 6, 0, 0, 0},      {59, 0, 0, 0, 48},   {60, 4, 0, 0, 1},
+    {61, 0, 0, 0, 6},        {62, -4, 0, 8, 0},     // list popup
+    {63, 14, 0, 0, 0},                              // button-matrix popup: the arrow's room
 };
 
 constexpr GuiConstantsTable::Entry kClassOne[] = {

@@ -144,6 +144,8 @@ bool GuiController::isLayoutAnimating() const {
 }
 
 void GuiController::preRender() {
+    // Visible list popups follow their scrolling.
+    popupController_.preRender();
     // Layout follows animating views frame by frame and settles once after the last one.
     if (isLayoutAnimating()) {
         layoutSettled_ = false;

@@ -14,6 +14,9 @@ class RegionTemplate;
     stretch settings it starts from; its controls come with the popup views. */
 class PopupAudioTransposeView : public PopupView {
 public:
+    /** No buttons; closes on a touch outside its board. */
+    PopupAudioTransposeView() { configureAsToolPopup(true, false); }
+
     using RegionList = std::vector<std::shared_ptr<RegionTemplate>>;
 
     /** Back to an unchanged pitch, no regions. */

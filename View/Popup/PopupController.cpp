@@ -1,29 +1,42 @@
 #include "View/Popup/PopupController.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "View/Common/GuiConstants.h"
+#include "View/Popup/PopupListView.h"
 #include "View/Popup/PopupProgressView.h"
+#include "View/Popup/PopupTextfieldView.h"
 #include "View/Popup/PopupView.h"
+#include "platform/NotificationCenter.h"
 
 namespace tonaro {
 
 namespace {
 
-void fill(PopupView& popup, const PopupContent& content) {
-    popup.setTitle(content.title);
-    popup.setText(content.text);
-    popup.setIcon(content.icon);
+void fillPopupFromContent(PopupView& popup, const PopupContent& content) {
+    if (content.wideButtons) popup.setBtnStyle(GuiConstants::sharedInstance().btnStylePopupWide());
     popup.setHasOkBtn(content.hasOkBtn);
     popup.setHasCancelBtn(content.hasCancelBtn);
     popup.setOkButtonText(content.okButtonText);
     popup.setCancelButtonText(content.cancelButtonText);
-    if (content.wideButtons) popup.setBtnStyle(GuiConstants::sharedInstance().btnStylePopupWide());
     popup.setOkBlock(content.okBlock);
     popup.setCancelBlock(content.cancelBlock);
+    popup.setTitle(content.title);
+    popup.setText(content.text);
+    popup.setIcon(content.icon);
 }
 
 } // namespace
+
+PopupController::PopupController() {
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, "closePopupOnTop", nullptr, [this](const platform::Notification&) { closePopupOnTop(); });
+}
+
+PopupController::~PopupController() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 PopupController& PopupController::sharedInstance() {
     static PopupController* instance = [] {
@@ -38,9 +51,136 @@ PopupController& PopupController::sharedInstance() {
 // Linked wherever the popup views are: their controller presents the model's popups.
 [[maybe_unused]] const bool kPresenterInstalled = (PopupController::sharedInstance(), true);
 
+// The queue
+
+void PopupController::showPopup(std::shared_ptr<PopupView> popup, bool onTop) {
+    if (!popup) return;
+    platform::post("closeTimeStretch");
+    platform::post("closeHelp");
+    ShowHandler handler;
+    {
+        std::lock_guard guard(lock_);
+        if (onTop && !popups_.empty()) {
+            popups_.front()->setVisible(false);
+            popup->setVisible(true);
+            if (popup->visible()) popups_.insert(popups_.begin(), popup);
+        } else {
+            popups_.push_back(popup);
+            if (popups_.size() == 1) popup->setVisible(true);
+        }
+        handler = showHandler_;
+    }
+    platform::post("hideAUViewAndRack");
+    if (handler) handler(popup, onTop);
+}
+
+void PopupController::closePopup(const std::shared_ptr<PopupView>& popup) {
+    if (!popup) return;
+    {
+        std::lock_guard guard(lock_);
+        const bool wasInFront = !popups_.empty() && popups_.front() == popup && popup->visible();
+        popup->setVisible(false);
+        popups_.erase(std::remove(popups_.begin(), popups_.end(), popup), popups_.end());
+        if (wasInFront) showFront();
+    }
+    postPopupClosedWhenEmpty();
+}
+
+void PopupController::closePopupOnTop() {
+    std::lock_guard guard(lock_);
+    if (popups_.empty()) return;
+    const std::shared_ptr<PopupView> closed = popups_.front();
+    closed->setVisible(false);
+    const bool reopen = closed->reopenClosedViews();
+    popups_.erase(popups_.begin());
+    if (!popups_.empty())
+        showFront();
+    else if (reopen)
+        postPopupClosedLater();
+}
+
+void PopupController::closeProgressPopups() {
+    {
+        std::lock_guard guard(lock_);
+        Queue closed;
+        for (const auto& popup : popups_)
+            if (typeid(*popup) == typeid(PopupProgressView)) {
+                popup->setVisible(false);
+                closed.push_back(popup);
+            }
+        popups_.erase(std::remove_if(popups_.begin(), popups_.end(),
+                                     [&closed](const std::shared_ptr<PopupView>& popup) {
+                                         return std::find(closed.begin(), closed.end(), popup) != closed.end();
+                                     }),
+                      popups_.end());
+        showFront();
+    }
+    postPopupClosedWhenEmpty();
+}
+
+void PopupController::closeAllPopups() {
+    {
+        std::lock_guard guard(lock_);
+        if (!popups_.empty()) popups_.front()->setVisible(false);
+        popups_.clear();
+    }
+    postPopupClosedLater();
+}
+
+void PopupController::preRender() {
+    std::lock_guard guard(lock_);
+    for (const auto& popup : popups_) {
+        if (!popup->visible()) continue;
+        if (auto* list = dynamic_cast<PopupListView*>(popup.get())) list->updateScrollbar();
+    }
+}
+
+void PopupController::showFront() {
+    if (!popups_.empty()) popups_.front()->setVisible(true);
+}
+
+void PopupController::postPopupClosedLater() {
+    platform::NotificationCenter::defaultCenter().postAsync("popupClosed", nullptr, {}, platform::QueuePriority::Low);
+}
+
+void PopupController::postPopupClosedWhenEmpty() const {
+    bool empty = false;
+    {
+        std::lock_guard guard(lock_);
+        empty = popups_.empty();
+    }
+    if (empty) postPopupClosedLater();
+}
+
+// Queries
+
+bool PopupController::isPopupVisible() const {
+    std::lock_guard guard(lock_);
+    return !popups_.empty();
+}
+
+std::shared_ptr<PopupView> PopupController::getTopPopup() const {
+    std::lock_guard guard(lock_);
+    return popups_.empty() ? nullptr : popups_.front();
+}
+
+std::shared_ptr<PopupView> PopupController::getPopupWithTitle(const std::string& title) const {
+    std::lock_guard guard(lock_);
+    for (const auto& popup : popups_)
+        if (popup->title() == title) return popup;
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<PopupView>> PopupController::popups() const {
+    std::lock_guard guard(lock_);
+    return popups_;
+}
+
+// The model's popups
+
 PopupPresenter::PopupPtr PopupController::showMessage(const PopupContent& content, bool onTop) {
     auto popup = std::make_shared<PopupView>();
-    fill(*popup, content);
+    fillPopupFromContent(*popup, content);
     showPopup(popup, onTop);
     return popup;
 }
@@ -48,9 +188,25 @@ PopupPresenter::PopupPtr PopupController::showMessage(const PopupContent& conten
 PopupPresenter::PopupPtr PopupController::showProgress(const PopupContent& content, std::function<float()> progress,
                                                        bool onTop) {
     auto popup = std::make_shared<PopupProgressView>();
-    fill(*popup, content);
     popup->setProgressBlock(std::move(progress));
+    PopupContent withoutButtons = content;
+    withoutButtons.hasOkBtn = false;
+    if (withoutButtons.icon.empty()) withoutButtons.icon = PopupProgressView::kIconName;
+    fillPopupFromContent(*popup, withoutButtons);
     showPopup(popup, onTop);
+    return popup;
+}
+
+PopupPresenter::PopupPtr PopupController::showTextInput(const PopupContent& content, const std::string& placeholder,
+                                                        std::function<void(const std::string&)> confirmed) {
+    auto popup = std::make_shared<PopupTextfieldView>();
+    PopupContent withOk = content;
+    withOk.hasOkBtn = true;
+    if (withOk.icon.empty()) withOk.icon = PopupTextfieldView::kIconName;
+    fillPopupFromContent(*popup, withOk);
+    popup->setTextfieldPlaceholder(placeholder);
+    popup->setOkTextFieldBlock(std::move(confirmed));
+    showPopup(popup, false);
     return popup;
 }
 
@@ -59,56 +215,13 @@ void PopupController::dismiss(const PopupPtr& popup) {
 }
 
 bool PopupController::isShown(const PopupPtr& popup) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard guard(lock_);
     return std::find(popups_.begin(), popups_.end(), popup) != popups_.end();
 }
 
-void PopupController::showPopup(std::shared_ptr<PopupView> popup, bool onTop) {
-    if (!popup) return;
-    ShowHandler handler;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (onTop)
-            popups_.insert(popups_.begin(), popup);
-        else
-            popups_.push_back(popup);
-        handler = showHandler_;
-    }
-    if (handler) handler(popup, onTop);
-}
-
 void PopupController::setShowHandlerForTesting(ShowHandler handler) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard guard(lock_);
     showHandler_ = std::move(handler);
-}
-
-void PopupController::closePopup(const std::shared_ptr<PopupView>& popup) {
-    std::lock_guard<std::mutex> guard(lock_);
-    popups_.erase(std::remove(popups_.begin(), popups_.end(), popup), popups_.end());
-}
-
-void PopupController::closeProgressPopups() {
-    std::lock_guard<std::mutex> guard(lock_);
-    popups_.erase(std::remove_if(popups_.begin(), popups_.end(),
-                                 [](const std::shared_ptr<PopupView>& popup) {
-                                     return dynamic_cast<const PopupProgressView*>(popup.get()) != nullptr;
-                                 }),
-                  popups_.end());
-}
-
-bool PopupController::isPopupVisible() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return !popups_.empty();
-}
-
-std::shared_ptr<PopupView> PopupController::getTopPopup() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return popups_.empty() ? nullptr : popups_.front();
-}
-
-std::vector<std::shared_ptr<PopupView>> PopupController::popups() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return popups_;
 }
 
 } // namespace tonaro

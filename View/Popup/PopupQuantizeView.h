@@ -13,7 +13,8 @@ class Project;
     setting's name and the quantizing; its controls come with the popup views. */
 class PopupQuantizeView : public PopupRegionsView {
 public:
-    explicit PopupQuantizeView(Project& project) : project_(project) {}
+    /** No buttons; closes on a touch outside its board. */
+    explicit PopupQuantizeView(Project& project) : project_(project) { configureAsToolPopup(true, false); }
 
     /** "1/16", "1/8T", "1/4D" …, "OFF" without a grid. */
     std::string getGridString() const;

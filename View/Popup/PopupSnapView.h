@@ -9,6 +9,9 @@ namespace tonaro {
     with the popup views. */
 class PopupSnapView : public PopupView {
 public:
+    /** No buttons; closes on a touch outside its board. */
+    PopupSnapView() { configureAsToolPopup(true, false); }
+
     /** The snap button's rectangle in screen pixels. */
     void setToolbarSnapBtnRect(const platform::CGRect& rect) { snapBtnRect_ = rect; }
     const platform::CGRect& toolbarSnapBtnRect() const { return snapBtnRect_; }

@@ -15,6 +15,9 @@ class TrackListView;
     form: the touch answers; its controls come with the popup views. */
 class PopupTimeStretch : public PopupView {
 public:
+    /** No buttons, not modal: it keeps open on touches elsewhere. */
+    PopupTimeStretch() { configureAsToolPopup(false, false); }
+
     bool touchBegan(const PWTouch&) override { return false; }
     bool touchMoved(const PWTouch&) override { return false; }
     bool touchEnded(const PWTouch&) override { return false; }

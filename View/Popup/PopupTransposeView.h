@@ -5,6 +5,10 @@
 namespace tonaro {
 
 /** The popup that transposes MIDI regions or selected notes. Minimal form: its targets. */
-class PopupTransposeView : public PopupRegionsView {};
+class PopupTransposeView : public PopupRegionsView {
+public:
+    /** With OK; closes on a touch outside its board. */
+    PopupTransposeView() { configureAsToolPopup(true, true); }
+};
 
 } // namespace tonaro

@@ -157,7 +157,8 @@ TEST(MenuBarView, TempoDisplayShowsTheSongsTempoAndOpensTheTempoPopup) {
     EXPECT_EQ(rig.bar->labelTempo()->getText(), "97.5 BPM");
     EXPECT_EQ(rig.bar->labelSignature()->getText(), "3/4");
     rig.tapAt(MenuBarRig::centreOf(rig.bar->tempoLcd()));
-    EXPECT_EQ(rig.posted.take(), (Names{"closeTimeStretch"}));
+    // The menu bar's own notice, then the popup controller's at the start of every show.
+    EXPECT_EQ(rig.posted.take(), (Names{"closeTimeStretch", "closeTimeStretch"}));
     EXPECT_EQ(PopupController::sharedInstance().getTopPopup(), rig.bar->tempoPopup());
 }
 

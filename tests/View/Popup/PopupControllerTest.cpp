@@ -5,9 +5,12 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupView.h"
+#include "tests/View/Popup/PopupTestSupport.h"
 
 namespace tonaro {
 namespace {
+
+using test::PopupScene;
 
 TEST(PopupController, PresentsTheModelsPopupsAsPopupViews) {
     PopupController popups;
@@ -60,6 +63,151 @@ TEST(PopupController, TheSharedControllerPresentsTheModelsPopups) {
     PopupPresenter::shared().showMessage(content, true);
     ASSERT_TRUE(shared.isPopupVisible());
     EXPECT_EQ(shared.getTopPopup()->title(), "Recording stopped");
+}
+
+/** Popups A, B and C on the scene, titled so. */
+struct Queue {
+    explicit Queue(PopupScene& scene) {
+        for (auto* p : {&a, &b, &c}) *p = std::make_shared<PopupView>(scene.root());
+        a->setTitle("A");
+        b->setTitle("B");
+        c->setTitle("C");
+    }
+    std::string shown() const {
+        std::string s;
+        for (const auto& p : {a, b, c})
+            if (p->visible()) s += p->title();
+        return s;
+    }
+    std::shared_ptr<PopupView> a, b, c;
+};
+
+TEST(PopupController, OnePopupIsShownAndTheOthersWait) {
+    PopupScene scene;
+    PopupController popups;
+    Queue q(scene);
+    popups.showPopup(q.a, false);
+    popups.showPopup(q.b, false);
+    EXPECT_EQ(q.shown(), "A");
+    popups.closePopupOnTop();
+    EXPECT_EQ(q.shown(), "B");
+    EXPECT_EQ(popups.getTopPopup(), q.b);
+
+    // On top: the front one waits behind and returns.
+    popups.showPopup(q.c, true);
+    EXPECT_EQ(q.shown(), "C");
+    ASSERT_EQ(popups.popups().size(), 2u);
+    EXPECT_EQ(popups.popups()[1], q.b);
+    EXPECT_EQ(popups.getPopupWithTitle("B"), q.b);
+    popups.closePopup(q.c);
+    EXPECT_EQ(q.shown(), "B");
+
+    // Closing a waiting one changes nothing shown and posts nothing.
+    popups.showPopup(q.a, false);
+    test::NoticeRecorder notices({"popupClosed"});
+    popups.closePopup(q.a);
+    EXPECT_EQ(q.shown(), "B");
+    test::settle();
+    EXPECT_EQ(notices.count("popupClosed"), 0u);
+    EXPECT_EQ(popups.getPopupWithTitle("A"), nullptr);
+
+    // On top of an empty queue: a plain show.
+    popups.closeAllPopups();
+    popups.showPopup(q.c, true);
+    EXPECT_EQ(q.shown(), "C");
+    EXPECT_EQ(popups.popups().size(), 1u);
+}
+
+/** A progress popup of a class of its own. */
+class ImportProgress final : public PopupProgressView {
+public:
+    using PopupProgressView::PopupProgressView;
+};
+
+TEST(PopupController, ProgressPopupsCloseByTheirExactClass) {
+    PopupScene scene;
+    PopupController popups;
+    auto progress = std::make_shared<PopupProgressView>(scene.root());
+    auto error = std::make_shared<PopupView>(scene.root());
+    auto import = std::make_shared<ImportProgress>(scene.root());
+    popups.showPopup(error, false);
+    popups.showPopup(import, false);
+    popups.showPopup(progress, true);
+    EXPECT_TRUE(progress->visible());
+    popups.closeProgressPopups();
+    EXPECT_FALSE(progress->visible());
+    EXPECT_TRUE(error->visible()) << "the error behind the progress popup shows";
+    ASSERT_EQ(popups.popups().size(), 2u);
+    EXPECT_EQ(popups.popups()[1], import) << "a subclass is no progress popup here";
+}
+
+TEST(PopupController, PopupClosedComesLaterFromABackgroundQueueUnlessSuppressed) {
+    PopupScene scene;
+    PopupController popups;
+    test::NoticeRecorder notices({"popupClosed"});
+    const struct {
+        const char* what;
+        bool reopen;
+        size_t expected;
+    } cases[] = {{"reopening", true, 1}, {"keeping the views hidden", false, 0}};
+    for (const auto& c : cases) {
+        notices.clear();
+        auto popup = std::make_shared<PopupView>(scene.root());
+        popup->setReopenClosedViews(c.reopen);
+        popups.showPopup(popup, false);
+        popups.closePopupOnTop();
+        if (c.expected) {
+            ASSERT_TRUE(test::waitFor([&] { return notices.count("popupClosed") > 0; })) << c.what;
+        }
+        test::settle();
+        EXPECT_EQ(notices.count("popupClosed"), c.expected) << c.what;
+        EXPECT_TRUE(notices.allFromOtherThreads("popupClosed")) << c.what;
+    }
+    notices.clear();
+    popups.closeAllPopups();
+    ASSERT_TRUE(test::waitFor([&] { return notices.count("popupClosed") == 1; })) << "an empty queue still posts";
+    EXPECT_TRUE(notices.allFromOtherThreads("popupClosed"));
+    notices.clear();
+    popups.closePopup(std::make_shared<PopupView>(scene.root()));
+    ASSERT_TRUE(test::waitFor([&] { return notices.count("popupClosed") == 1; })) << "a popup never queued";
+}
+
+TEST(PopupController, AShowPostsItsNoticesInOrderAndAPopupClosesItselfByNotice) {
+    PopupScene scene;
+    PopupController popups;
+    test::NoticeRecorder notices({"closeTimeStretch", "closeHelp", "hideAUViewAndRack"});
+    auto popup = std::make_shared<PopupView>(scene.root());
+    popups.showPopup(popup, false);
+    EXPECT_EQ(notices.posted(), (std::vector<std::string>{"closeTimeStretch", "closeHelp", "hideAUViewAndRack"}));
+    popups.showPopup(nullptr, false);
+    EXPECT_EQ(notices.posted().size(), 3u) << "nothing for no popup";
+    popup->okBtnTouched();
+    EXPECT_FALSE(popups.isPopupVisible());
+}
+
+/** Asks the controller from inside its own show and hide, as callbacks may. */
+class ReenteringPopup final : public PopupView {
+public:
+    ReenteringPopup(Pixwell& root, PopupController& popups) : PopupView(root), popups_(popups) {}
+    void setVisible(bool visible) override {
+        PopupView::setVisible(visible);
+        seenInQueue = popups_.getTopPopup() != nullptr || popups_.isPopupVisible();
+        if (!visible) popups_.closeProgressPopups();
+    }
+    bool seenInQueue = false;
+
+private:
+    PopupController& popups_;
+};
+
+TEST(PopupController, APopupMayCallTheControllerFromItsOwnShowAndHide) {
+    PopupScene scene;
+    PopupController popups;
+    auto popup = std::make_shared<ReenteringPopup>(scene.root(), popups);
+    popups.showPopup(popup, false);
+    EXPECT_TRUE(popup->seenInQueue);
+    popups.closePopupOnTop();
+    EXPECT_FALSE(popups.isPopupVisible());
 }
 
 } // namespace

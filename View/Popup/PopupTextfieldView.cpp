@@ -1,0 +1,161 @@
+#include "View/Popup/PopupTextfieldView.h"
+
+#include <cmath>
+
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/PWView.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "View/Common/GuiConstants.h"
+#include "platform/Dispatch.h"
+
+namespace tonaro {
+
+namespace {
+
+constexpr uint32_t kTextfieldBoardEntry = 51; // point y: board offset above 0.6 of the screen
+constexpr uint32_t kTextfieldBgEntry = 52;    // size: field background; point y: its position
+constexpr double kTextfieldBoardHeightShare = 0.6;
+constexpr uint16_t kTextfieldBgZ = 2;
+constexpr float kTextfieldFontSize = 16;
+constexpr uint32_t kTextfieldWhite = 0xFFFFFFFF;
+
+} // namespace
+
+PopupTextfieldView::PopupTextfieldView() : PopupTextfieldView(Pixwell::sharedInstance()) {}
+
+PopupTextfieldView::PopupTextfieldView(Pixwell& pixwell)
+    : PopupView(pixwell), textfield_(std::make_shared<platform::TextField>()) {
+    textfieldBg_ = groupPopup()->addNodeWithoutTextureAtZ(kTextfieldBgZ);
+    setNodeTexture(textfieldBg_, "popup_textfield");
+    textfieldBg_->setAutoSetSize(false);
+    textfieldBg_->setAlignment(1);
+    platform::TextField& field = *textfield_;
+    field.setDelegate(this);
+    field.setPlaceholder("");
+    field.setFont("Helvetica", kTextfieldFontSize);
+    field.setTextColor(kTextfieldWhite);
+    field.setClearButtonAlways(true);
+    field.setAutocorrection(false);
+    field.setReturnKey(platform::TextField::ReturnKey::Done);
+    field.setKeyboardAppearance(platform::TextField::KeyboardAppearance::Dark);
+    field.setHidden(true);
+    setIcon(kIconName);
+}
+
+PopupTextfieldView::~PopupTextfieldView() {
+    textfield_->setDelegate(nullptr); // waits for a delegate call in progress
+}
+
+void PopupTextfieldView::onMainQueue(std::function<void()> task) const {
+    if (platform::isMainThread()) {
+        task();
+        return;
+    }
+    platform::DispatchQueue::main().async(std::move(task));
+}
+
+void PopupTextfieldView::setTextfieldText(const std::string& text) {
+    textfield_->setText(text);
+}
+
+void PopupTextfieldView::setTextfieldPlaceholder(const std::string& placeholder) {
+    textfield_->setPlaceholder(placeholder);
+}
+
+PopupTextfieldView::TextBlock PopupTextfieldView::okTextFieldBlock() const {
+    std::lock_guard guard(blockLock_);
+    return okTextFieldBlock_;
+}
+
+void PopupTextfieldView::setOkTextFieldBlock(TextBlock block) {
+    std::lock_guard guard(blockLock_);
+    okTextFieldBlock_ = std::move(block);
+}
+
+void PopupTextfieldView::autoLayout() {
+    PopupView::autoLayout();
+    if (!textfieldBg_) return; // the base constructor lays out before the field exists
+    const GuiConstants& c = constants();
+    const platform::CGSize screen = screenSize();
+    groupPopup()->setPosition({std::nearbyint(float(screen.width / 2)),
+                               std::nearbyint(float(kTextfieldBoardHeightShare * screen.height)) +
+                                   c.getPoint(kTextfieldBoardEntry).y});
+    textfieldBg_->setSize(c.getSize(kTextfieldBgEntry));
+    textfieldBg_->setPosition({std::nearbyint(float(groupPopup()->size().width / 2)), c.getPoint(kTextfieldBgEntry).y});
+    const platform::CGRect frame = PWView::convertPixwellToUIRect(textfieldBg_->getAbsoluteFrame());
+    std::shared_ptr<platform::TextField> field = textfield_;
+    onMainQueue([field, frame] { field->setFrame(frame); });
+}
+
+void PopupTextfieldView::setVisible(bool visible) {
+    if (visible == this->visible()) return;
+    PopupView::setVisible(visible);
+    std::shared_ptr<platform::TextField> field = textfield_;
+    onMainQueue([field, visible] { field->fadeTo(!visible, kFadeSeconds); });
+    if (visible) openKeyboard();
+}
+
+void PopupTextfieldView::openKeyboard() {
+    std::shared_ptr<platform::TextField> field = textfield_;
+    onMainQueue([field, open = keyboardIsOpen_] {
+        open->store(true);
+        field->becomeFirstResponder();
+    });
+}
+
+void PopupTextfieldView::closeKeyboard() {
+    if (!keyboardIsOpen_->exchange(false)) return;
+    std::shared_ptr<platform::TextField> field = textfield_;
+    onMainQueue([field] { field->resignFirstResponder(); });
+}
+
+void PopupTextfieldView::okBtnTouched() {
+    const std::string text = textfield_->text();
+    if (text.empty()) return;
+    closeKeyboard();
+    if (!beginClosing()) return;
+    const TextBlock block = okTextFieldBlock();
+    runAndClose([block, text] {
+        if (block) block(text);
+    });
+}
+
+void PopupTextfieldView::cancelBtnTouched() {
+    closeKeyboard();
+    PopupView::cancelBtnTouched();
+}
+
+void PopupTextfieldView::clearTextButtonPressed() {
+    std::shared_ptr<platform::TextField> field = textfield_;
+    onMainQueue([field, open = keyboardIsOpen_] {
+        field->setText("");
+        if (!open->exchange(true)) field->becomeFirstResponder();
+    });
+}
+
+// The field's delegate (main thread)
+
+bool PopupTextfieldView::textFieldShouldBeginEditing(platform::TextField&) {
+    return visible();
+}
+
+void PopupTextfieldView::textFieldDidBeginEditing(platform::TextField&) {
+    keyboardIsOpen_->store(true);
+}
+
+void PopupTextfieldView::textFieldDidEndEditing(platform::TextField&) {
+    keyboardIsOpen_->store(false);
+}
+
+bool PopupTextfieldView::textFieldShouldReturn(platform::TextField& field) {
+    field.resignFirstResponder();
+    keyboardIsOpen_->store(false);
+    std::shared_ptr<PopupView> self = weak_from_this().lock();
+    platform::DispatchQueue::global(platform::QueuePriority::Default).async([self] {
+        if (self) self->okBtnTouched();
+    });
+    return true;
+}
+
+} // namespace tonaro

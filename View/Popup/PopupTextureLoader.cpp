@@ -1,0 +1,60 @@
+#include "View/Popup/PopupTextureLoader.h"
+
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Texturing/PWTexture.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
+#include "platform/Dispatch.h"
+
+namespace tonaro {
+
+namespace {
+
+void attachPopupTexture(PWNode* node, const std::shared_ptr<PWTexture>& texture) {
+    if (texture && node->getStateOfTextureWithPath(texture->filepath()) == 0 && node->getTextureCount() == 1) return;
+    node->removeAllTextures();
+    node->addTexture(texture);
+}
+
+} // namespace
+
+PopupTextureLoader::PopupTextureLoader(Pixwell& pixwell) : pixwell_(pixwell) {}
+
+PopupTextureLoader::~PopupTextureLoader() {
+    std::lock_guard guard(gate_->lock);
+    gate_->open = false;
+}
+
+void PopupTextureLoader::setTexture(PWNode* node, const std::string& name) {
+    if (name.empty()) {
+        node->removeAllTextures();
+        return;
+    }
+    PWTextureManager& textures = pixwell_.textureManager();
+    if (platform::isMainThread()) {
+        attachPopupTexture(node, textures.addTextureNamed(name));
+        return;
+    }
+    if (std::shared_ptr<PWTexture> loaded = textures.getTextureNamed(name)) {
+        attachPopupTexture(node, loaded);
+        return;
+    }
+    platform::DispatchQueue::global(platform::QueuePriority::Default).async([gate = gate_, &textures, node, name] {
+        const std::shared_ptr<PWTexture> texture = textures.addTextureNamed(name);
+        std::lock_guard guard(gate->lock);
+        if (gate->open) attachPopupTexture(node, texture);
+    });
+}
+
+void PopupTextureLoader::runOnMain(std::function<void()> task) {
+    if (platform::isMainThread()) {
+        task();
+        return;
+    }
+    platform::DispatchQueue::main().async([gate = gate_, task = std::move(task)] {
+        std::lock_guard guard(gate->lock);
+        if (gate->open) task();
+    });
+}
+
+} // namespace tonaro

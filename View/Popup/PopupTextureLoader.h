@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace tonaro {
+
+class Pixwell;
+class PWNode;
+
+/** Gives a popup's nodes their textures without making a thread wait for the main
+    thread: a texture already loaded, or any texture on the main thread, is attached at
+    once; otherwise it is loaded on a global queue and attached there, unless the popup is
+    gone by then. Popups are built and configured on background queues while the main
+    thread may itself wait for those queues, and loading waits for the main thread. */
+class PopupTextureLoader final {
+public:
+    explicit PopupTextureLoader(Pixwell& pixwell);
+    /** Waits for an attachment in progress; later ones are dropped. */
+    ~PopupTextureLoader();
+    PopupTextureLoader(const PopupTextureLoader&) = delete;
+    PopupTextureLoader& operator=(const PopupTextureLoader&) = delete;
+
+    /** Replaces the node's textures with the named one (empty: removes them). */
+    void setTexture(PWNode* node, const std::string& name);
+    /** Runs the task at once on the main thread, else later on the main queue unless the
+        popup is gone by then (label texts are measured there). */
+    void runOnMain(std::function<void()> task);
+
+private:
+    struct Gate {
+        std::mutex lock;
+        bool open = true; // guarded by lock
+    };
+    Pixwell& pixwell_;
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+};
+
+} // namespace tonaro

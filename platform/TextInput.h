@@ -1,0 +1,108 @@
+#pragma once
+// One-line text entry laid over the scene-graph view. Headless it is scripted: tests (and
+// the app's scripts) type into the field and press its keys.
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "platform/Geometry.h"
+
+namespace platform {
+
+class TextField;
+
+/** Told of the field's editing; every call runs on the main thread. */
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    /** Whether the field may become first responder. */
+    virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
+    virtual void textFieldDidBeginEditing(TextField&) {}
+    virtual void textFieldDidEndEditing(TextField&) {}
+    /** The return key; true: handled. */
+    virtual bool textFieldShouldReturn(TextField&) { return true; }
+};
+
+/** A text field: text, placeholder, look, visibility and first-responder state. Its state
+    may be read from any thread; changes and the delegate run on the main thread. */
+class TextField final {
+public:
+    enum class ReturnKey { Default, Done };
+    enum class KeyboardAppearance { Default, Dark };
+
+    TextField() = default;
+    TextField(const TextField&) = delete;
+    TextField& operator=(const TextField&) = delete;
+
+    /** nullptr: none. Waits until a delegate call in progress has returned. */
+    void setDelegate(TextFieldDelegate* delegate);
+
+    std::string text() const;
+    void setText(const std::string& text);
+    std::string placeholder() const;
+    void setPlaceholder(const std::string& placeholder);
+
+    // Look (plain settings)
+
+    /** Points, y down, in the scene-graph view. */
+    CGRect frame() const;
+    void setFrame(const CGRect& frame);
+    bool hidden() const { return hidden_.load(); }
+    void setHidden(bool hidden) { hidden_.store(hidden); }
+    float alpha() const { return alpha_.load(); }
+    void setAlpha(float alpha) { alpha_.store(alpha); }
+    /** Seconds of the fade that the last visibility change asked for. */
+    double lastFadeSeconds() const { return lastFadeSeconds_.load(); }
+    /** Hides or shows the field, fading over `seconds`. */
+    void fadeTo(bool hidden, double seconds);
+    std::string fontName() const;
+    float fontSize() const { return fontSize_.load(); }
+    void setFont(const std::string& name, float size);
+    /** 0xRRGGBBAA. */
+    uint32_t textColor() const { return textColor_.load(); }
+    void setTextColor(uint32_t rgba) { textColor_.store(rgba); }
+    bool clearButtonAlways() const { return clearButtonAlways_.load(); }
+    void setClearButtonAlways(bool v) { clearButtonAlways_.store(v); }
+    bool autocorrection() const { return autocorrection_.load(); }
+    void setAutocorrection(bool v) { autocorrection_.store(v); }
+    ReturnKey returnKey() const { return returnKey_.load(); }
+    void setReturnKey(ReturnKey key) { returnKey_.store(key); }
+    KeyboardAppearance keyboardAppearance() const { return keyboardAppearance_.load(); }
+    void setKeyboardAppearance(KeyboardAppearance a) { keyboardAppearance_.store(a); }
+
+    // Editing (main thread)
+
+    bool isFirstResponder() const { return firstResponder_.load(); }
+    /** Asks the delegate; answers whether the field now edits. */
+    bool becomeFirstResponder();
+    void resignFirstResponder();
+
+    // Scripted input (main thread): what a user does with the keyboard
+
+    /** Appends to the text while the field edits; answers whether it did. */
+    bool typeText(const std::string& text);
+    /** The return key: asks the delegate. */
+    void pressReturn();
+    /** The clear button: empties the text. */
+    void pressClearButton();
+
+private:
+    mutable std::mutex stateLock_;
+    std::string text_, placeholder_, fontName_; // guarded by stateLock_
+    CGRect frame_;                              // guarded by stateLock_
+    std::recursive_mutex delegateLock_;         // held during delegate calls
+    TextFieldDelegate* delegate_ = nullptr;     // guarded by delegateLock_
+    std::atomic<bool> hidden_{false};
+    std::atomic<float> alpha_{1.0f};
+    std::atomic<double> lastFadeSeconds_{0};
+    std::atomic<float> fontSize_{17};
+    std::atomic<uint32_t> textColor_{0x000000FF};
+    std::atomic<bool> clearButtonAlways_{false};
+    std::atomic<bool> autocorrection_{true};
+    std::atomic<ReturnKey> returnKey_{ReturnKey::Default};
+    std::atomic<KeyboardAppearance> keyboardAppearance_{KeyboardAppearance::Default};
+    std::atomic<bool> firstResponder_{false};
+};
+
+} // namespace platform

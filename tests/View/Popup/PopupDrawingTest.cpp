@@ -1,0 +1,114 @@
+// What the popups look like: a question, a list popup and a button matrix with its arrow,
+// each compared with a small stored image.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Pixwell/Nodes/PWList.h"
+#include "Pixwell/Nodes/PWListRow.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "View/Popup/PopupBtnMatrixView.h"
+#include "View/Popup/PopupListView.h"
+#include "View/Popup/PopupView.h"
+#include "platform/Image.h"
+#include "platform/RunLoop.h"
+#include "tests/Pixwell/Rendering/GoldenImage.h"
+#include "tests/View/Popup/PopupTestSupport.h"
+
+namespace tonaro {
+namespace {
+
+using platform::CGRect;
+using test::PopupScene;
+
+constexpr int kGoldenTolerance = 12;
+
+/** The part of the frame under a rectangle of scene pixels (y from the bottom). */
+platform::Image cropped(const platform::Image& frame, const CGRect& r) {
+    const int x0 = std::max(0, int(r.origin.x)), w = std::min(frame.width - x0, int(r.size.width));
+    const int top = std::max(0, frame.height - int(r.origin.y + r.size.height));
+    const int h = std::min(frame.height - top, int(r.size.height));
+    platform::Image out(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            std::copy_n(frame.at(x0 + x, top + y), 4, out.at(x, y));
+    return out;
+}
+
+/** Shows the popup at once, draws a few frames and answers the part under `area`. */
+platform::Image drawn(PopupScene& scene, PopupView& popup, const CGRect& area) {
+    popup.setDimScreen(false);
+    popup.setAnimateFadeIn(false);
+    popup.setAnimateScaling(false);
+    popup.setVisible(true);
+    scene.root().setRunning(true);
+    // Labels draw their text on the main queue, so the main run loop turns while waiting.
+    const auto runUntil = [](const std::function<bool()>& done, double seconds = 10) {
+        return platform::RunLoop::main().runUntil(done, platform::Seconds(seconds));
+    };
+    EXPECT_TRUE(runUntil([&] { return scene.rig.drawable.presentCount() >= 1; }));
+    // The labels' textures are made by the first frames; then the scene rests.
+    runUntil([] { return false; }, 0.5);
+    const platform::Image frame = scene.rig.readFrame();
+    frame.writePng(std::string(::testing::TempDir()) + "popup_frame.png");
+    scene.root().setRunning(false);
+    return cropped(frame, area);
+}
+
+CGRect grown(CGRect r, double by) {
+    return {{r.origin.x - by, r.origin.y - by}, {r.size.width + 2 * by, r.size.height + 2 * by}};
+}
+
+TEST(PopupDrawing, AQuestionWithIconAndTwoButtons) {
+    PopupScene scene;
+    ASSERT_TRUE(scene.rig.attachLayer());
+    GuiConstants::sharedInstance().loadConstantsForScreen(0, &scene.root().textureManager());
+    PopupView popup(scene.root());
+    popup.setHasCancelBtn(true);
+    popup.setIcon("popup_icon_warning");
+    popup.setTitle("Replace file?");
+    popup.setText("A file named Loop.wav is already in the song's folder.");
+    const platform::Image image = drawn(scene, popup, grown(popup.groupPopup()->getAbsoluteFrame(), 4));
+    EXPECT_TRUE(test::matchesGolden(image, "popup_question.png", kGoldenTolerance));
+}
+
+TEST(PopupDrawing, AListPopupWithItsCoversAndScrollbar) {
+    PopupScene scene;
+    ASSERT_TRUE(scene.rig.attachLayer());
+    GuiConstants::sharedInstance().loadConstantsForScreen(0, &scene.root().textureManager());
+    PopupListView popup(scene.root());
+    popup.setTitle("Inputs");
+    popup.setAddRowsBlock([](PWList& list) {
+        for (int i = 1; i <= 14; ++i) {
+            auto row = std::make_shared<PWListRow>();
+            row->setData({"Input " + std::to_string(i)});
+            row->setSortData({0});
+            row->setSelected(i == 3);
+            list.addRow(row);
+        }
+    });
+    popup.setFrame({{40, 40}, {300, 360}});
+    const platform::Image image = drawn(scene, popup, popup.rootGroup()->getAbsoluteFrame());
+    EXPECT_TRUE(test::matchesGolden(image, "popup_list.png", kGoldenTolerance));
+}
+
+TEST(PopupDrawing, AButtonMatrixWithItsArrow) {
+    PopupScene scene;
+    ASSERT_TRUE(scene.rig.attachLayer());
+    GuiConstants::sharedInstance().loadConstantsForScreen(0, &scene.root().textureManager());
+    PopupBtnMatrixView popup(scene.root());
+    popup.setHasOkBtn(false);
+    popup.setButtonSize({88, 36});
+    popup.setLastButtonSpansColumns(true);
+    popup.setButtonCount(9, 4);
+    popup.setButton(8, "ALL");
+    popup.setGetBtnStateBlock([](uint16_t i) { return i == 2 ? 1 : 0; });
+    popup.setAnchor({60, 200});
+    const platform::Image image = drawn(scene, popup, grown(popup.rootGroup()->getAbsoluteFrame(), 24));
+    EXPECT_TRUE(test::matchesGolden(image, "popup_matrix.png", kGoldenTolerance));
+}
+
+} // namespace
+} // namespace tonaro

@@ -1,0 +1,225 @@
+#include "View/Popup/PopupView.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "Pixwell/Nodes/PWAnimation.h"
+#include "Pixwell/Nodes/PWButton.h"
+#include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "tests/View/Popup/PopupTestSupport.h"
+
+namespace tonaro {
+namespace {
+
+using platform::CGPoint;
+using test::PopupScene;
+
+constexpr uint32_t kBoard = 42;
+constexpr uint32_t kIcon = 46;
+
+/** Words of five characters, about `characters` in all. */
+std::string words(size_t characters) {
+    std::string text;
+    while (text.size() < characters) text += "word ";
+    return text;
+}
+
+/** Counts its layouts. */
+class CountingPopup final : public PopupView {
+public:
+    using PopupView::PopupView;
+    void autoLayout() override {
+        ++layouts;
+        PopupView::autoLayout();
+    }
+    int layouts = 0;
+};
+
+TEST(PopupView, BoardHeightStaysBetweenTheMinimumAndTheScreen) {
+    PopupScene scene;
+    const double minimum = GuiConstants::sharedInstance().getSize(kBoard).height;
+    const struct {
+        size_t characters;
+        double expected; // 0: above the minimum and below the screen
+    } cases[] = {{5, minimum}, {6000, test::kPopupSceneHeight}, {400, 0}};
+    for (const auto& c : cases) {
+        PopupView popup(scene.root());
+        popup.setText(words(c.characters));
+        const double height = popup.groupPopup()->size().height;
+        if (c.expected > 0) {
+            EXPECT_DOUBLE_EQ(height, c.expected) << c.characters << " characters";
+        } else {
+            EXPECT_TRUE(height > minimum && height < test::kPopupSceneHeight) << height;
+        }
+        EXPECT_EQ(popup.bg()->size(), popup.groupPopup()->size());
+    }
+}
+
+TEST(PopupView, ButtonsSitWhereTheirCountSays) {
+    PopupScene scene;
+    const struct {
+        bool ok, cancel;
+        double okShift, cancelShift; // from the board's centre, in board widths
+    } cases[] = {{true, false, 0, 0}, {false, true, 0, 0}, {true, true, -0.25, 0.25}};
+    for (const auto& c : cases) {
+        PopupView popup(scene.root());
+        popup.setHasOkBtn(c.ok);
+        popup.setHasCancelBtn(c.cancel);
+        popup.setText("Keep the take?");
+        const double w = popup.bg()->size().width, cx = std::nearbyint(w / 2);
+        EXPECT_EQ(popup.btnOk()->visible(), c.ok);
+        EXPECT_EQ(popup.btnCancel()->visible(), c.cancel);
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(popup.btnOk()->position().x, std::nearbyint(cx + c.okShift * w));
+        }
+        if (c.cancel) {
+            EXPECT_DOUBLE_EQ(popup.btnCancel()->position().x, std::nearbyint(cx + c.cancelShift * w));
+        }
+        EXPECT_DOUBLE_EQ(popup.btnOk()->position().y, popup.btnCancel()->position().y);
+    }
+}
+
+TEST(PopupView, TheIconGivesWayToAWideTitleButKeepsOneIconWidthFromTheEdge) {
+    PopupScene scene;
+    const GuiConstants& c = GuiConstants::sharedInstance();
+    const double iconWidth = c.getSize(kIcon).width;
+    PopupView shortTitle(scene.root());
+    shortTitle.setTitle("Error");
+    shortTitle.setIcon("popup_icon_error");
+    EXPECT_TRUE(shortTitle.iconNode()->visible());
+    EXPECT_DOUBLE_EQ(shortTitle.iconNode()->position().x, c.getPoint(kIcon).x);
+
+    PopupView wideTitle(scene.root());
+    wideTitle.setIcon("popup_icon_error");
+    wideTitle.setTitle("A very long title that reaches far across the board");
+    const double x = wideTitle.iconNode()->position().x;
+    EXPECT_LE(x, c.getPoint(kIcon).x);
+    EXPECT_GE(x, iconWidth) << "the icon's centre stays one icon width from the board's edge";
+
+    wideTitle.setIcon("");
+    EXPECT_FALSE(wideTitle.iconNode()->visible());
+    EXPECT_EQ(wideTitle.iconNode()->getTextureCount(), 0);
+}
+
+TEST(PopupView, AnEqualTitleOrTextLaysOutOnce) {
+    PopupScene scene;
+    CountingPopup popup(scene.root());
+    popup.setTitle("Error");
+    popup.setTitle("Error");
+    popup.setText("Gone");
+    popup.setText("Gone");
+    EXPECT_EQ(popup.layouts, 2);
+}
+
+enum class Chosen { None, Ok, Cancel };
+
+TEST(PopupView, AButtonCountsOnlyWhenTheTouchStartsAndEndsOnIt) {
+    PopupScene scene;
+    const CGPoint outside{20, 20};
+    struct Case {
+        const char* what;
+        bool closesOnOutsideTouch;
+        int heldFingers;
+        int from, to; // 0 OK, 1 Cancel, 2 outside the board, 3 on the board's text
+        Chosen expected;
+    };
+    const Case cases[] = {
+        {"OK", false, 0, 0, 0, Chosen::Ok},
+        {"Cancel", false, 0, 1, 1, Chosen::Cancel},
+        {"from OK to outside", false, 0, 0, 2, Chosen::None},
+        {"from outside onto OK", false, 0, 2, 0, Chosen::None},
+        {"outside, closing on outside touches", true, 0, 2, 2, Chosen::Cancel},
+        {"outside with a second finger down", true, 1, 2, 2, Chosen::None},
+        {"outside, not closing on outside touches", false, 0, 2, 2, Chosen::None},
+        {"on the board", true, 0, 3, 3, Chosen::None},
+    };
+    for (const Case& c : cases) {
+        auto popup = std::make_shared<PopupView>(scene.root());
+        popup->setHasCancelBtn(true);
+        popup->setText("Replace the file?");
+        popup->setClosesOnOutsideTouch(c.closesOnOutsideTouch);
+        std::atomic<int> oks{0}, cancels{0};
+        popup->setOkBlock([&] { ++oks; });
+        popup->setCancelBlock([&] { ++cancels; });
+        test::NoticeRecorder notices({"closePopupOnTop"});
+        const CGPoint points[] = {PopupScene::centreOf(popup->btnOk()), PopupScene::centreOf(popup->btnCancel()),
+                                  outside, PopupScene::centreOf(popup->bg())};
+        scene.tap(*popup, points[c.from], points[c.to], c.heldFingers);
+        if (c.expected == Chosen::None) {
+            test::settle();
+        } else {
+            ASSERT_TRUE(test::waitFor([&] { return oks + cancels > 0; })) << c.what;
+        }
+        EXPECT_EQ(oks.load(), c.expected == Chosen::Ok ? 1 : 0) << c.what;
+        EXPECT_EQ(cancels.load(), c.expected == Chosen::Cancel ? 1 : 0) << c.what;
+        EXPECT_EQ(notices.count("closePopupOnTop"), c.expected == Chosen::None ? 0u : 1u) << c.what;
+    }
+}
+
+TEST(PopupView, EachBlockRunsOnceOnAGlobalQueueAndASecondPressDoesNothing) {
+    PopupScene scene;
+    auto popup = std::make_shared<PopupView>(scene.root());
+    popup->setHasCancelBtn(true);
+    std::atomic<int> oks{0}, cancels{0};
+    std::atomic<bool> onCallerThread{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    popup->setOkBlock([&] {
+        onCallerThread = std::this_thread::get_id() == caller;
+        ++oks;
+    });
+    popup->setCancelBlock([&] { ++cancels; });
+    test::NoticeRecorder notices({"closePopupOnTop"});
+    popup->setVisible(true);
+    scene.tap(*popup, PopupScene::centreOf(popup->btnOk()), PopupScene::centreOf(popup->btnOk()));
+    scene.tap(*popup, PopupScene::centreOf(popup->btnOk()), PopupScene::centreOf(popup->btnOk()));
+    scene.tap(*popup, PopupScene::centreOf(popup->btnCancel()), PopupScene::centreOf(popup->btnCancel()));
+    popup->cancelBtnTouched();
+    ASSERT_TRUE(test::waitFor([&] { return oks == 1; }));
+    test::settle();
+    EXPECT_EQ(oks.load(), 1);
+    EXPECT_EQ(cancels.load(), 0);
+    EXPECT_FALSE(onCallerThread.load());
+    EXPECT_EQ(notices.count("closePopupOnTop"), 1u);
+
+    // Shown again, the popup takes a press once more.
+    popup->setVisible(false);
+    popup->setVisible(true);
+    EXPECT_FALSE(popup->closing());
+    popup->cancelBtnTouched();
+    ASSERT_TRUE(test::waitFor([&] { return cancels == 1; }));
+}
+
+TEST(PopupView, ShowingFadesAndScalesInAndHidingFadesOut) {
+    PopupScene scene;
+    PopupView popup(scene.root());
+    EXPECT_FALSE(popup.rootGroup()->visible());
+    popup.setVisible(true);
+    EXPECT_TRUE(popup.rootGroup()->visible());
+    EXPECT_TRUE(popup.screenCover()->visible());
+    EXPECT_TRUE(popup.rootGroup()->isAnimationTypeActive(PWAnimation::kFade));
+    EXPECT_TRUE(popup.groupPopup()->isAnimationTypeActive(PWAnimation::kScale));
+    popup.setVisible(false);
+    EXPECT_TRUE(popup.rootGroup()->visible()) << "the fade hides the group when it ends";
+    EXPECT_TRUE(popup.rootGroup()->isAnimationTypeActive(PWAnimation::kFade));
+
+    PopupView plain(scene.root());
+    plain.setDimScreen(false);
+    plain.setAnimateFadeIn(false);
+    plain.setAnimateFadeOut(false);
+    plain.setAnimateScaling(false);
+    plain.setVisible(true);
+    EXPECT_FLOAT_EQ(plain.rootGroup()->getAlpha(), 1.0f);
+    EXPECT_FALSE(plain.screenCover()->visible());
+    EXPECT_FALSE(plain.groupPopup()->isAnimationTypeActive(PWAnimation::kScale));
+    plain.setVisible(false);
+    EXPECT_FALSE(plain.rootGroup()->visible());
+}
+
+} // namespace
+} // namespace tonaro
