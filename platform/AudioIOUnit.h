@@ -22,13 +22,9 @@ constexpr uint32_t kAudioIOUnitInputElement = 1;
 // Statuses.
 constexpr OSStatus kAudioParamError = -50;
 constexpr OSStatus kAudioUnitErr_InvalidProperty = -10879;
-constexpr OSStatus kAudioUnitErr_InvalidElement = -10877;
-constexpr OSStatus kAudioUnitErr_TooManyFramesToProcess = -10874;
 constexpr OSStatus kAudioUnitErr_FormatNotSupported = -10868;
-constexpr OSStatus kAudioUnitErr_Uninitialized = -10867;
 constexpr OSStatus kAudioUnitErr_CannotDoInCurrentContext = -10863;
 constexpr OSStatus kAudioUnitErr_Initialized = -10849;
-constexpr OSStatus kAudioUnitErr_NoConnection = -10876;
 
 /** Render and input callbacks: context, action flags, time stamp, element (bus), frames,
     buffers (nullptr for the input callback). Audio thread. */

@@ -9,6 +9,11 @@ namespace platform {
 
 using OSStatus = int32_t;
 constexpr OSStatus kNoErr = 0;
+// Statuses of both the I/O unit and the hosted units.
+constexpr OSStatus kAudioUnitErr_Uninitialized = -10867;
+constexpr OSStatus kAudioUnitErr_TooManyFramesToProcess = -10874;
+constexpr OSStatus kAudioUnitErr_NoConnection = -10876;
+constexpr OSStatus kAudioUnitErr_InvalidElement = -10877;
 
 /** One buffer of a buffer list: interleaved channels, a byte size and the data. */
 struct AudioBuffer {

@@ -23,11 +23,7 @@ namespace platform {
 
 // Status codes
 
-constexpr OSStatus kAudioUnitErr_Uninitialized = -10867;
-constexpr OSStatus kAudioUnitErr_TooManyFramesToProcess = -10874;
 constexpr OSStatus kAudioUnitErr_FailedInitialization = -10875;
-constexpr OSStatus kAudioUnitErr_NoConnection = -10876;
-constexpr OSStatus kAudioUnitErr_InvalidElement = -10877;
 constexpr OSStatus kAudioUnitErr_InvalidParameter = -10878;
 constexpr OSStatus kAudioComponentErr_NotFound = -66748;
 
