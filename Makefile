@@ -10,7 +10,7 @@ FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 2
 
-.PHONY: setup test bench demo fuzz format clean
+.PHONY: setup test test-build test-run bench demo fuzz format clean
 
 setup:
 	@./scripts/setup.sh
@@ -25,8 +25,14 @@ $(RELEASE_DIR)/build.ninja: | setup
 $(BENCH_DIR)/build.ninja: | setup
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTONARO_TESTS=OFF -DTONARO_BENCH=ON
 
-test: setup $(TEST_DIR)/build.ninja
+test: test-build
+	$(MAKE) --no-print-directory test-run
+
+# The two halves of `make test`, which .ci/run times apart.
+test-build: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
+
+test-run:
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest -j $(JOBS) --output-on-failure --timeout 300
 

@@ -25,14 +25,47 @@ function(tonaro_component_library name folder)
   endif()
 endfunction()
 
-# One build of code compiled twice (the SDK's app and synth sides): the folders' sources with
-# the build's definition, which users of the library compile with too.
-function(tonaro_sided_library name definition base)
+# Sets <sided> to the sources of the folders whose code depends on the build (they name the
+# build's namespace or definition) and <sideless> to the rest, whose code is the same in both.
+function(tonaro_split_sided_sources sided sideless)
   tonaro_collect_sources(sources ${ARGN})
+  set(with)
+  set(without)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} marks REGEX "BRIMVALE_SIDE|kAppSide" LIMIT_COUNT 1)
+    if(marks)
+      list(APPEND with ${source})
+    else()
+      list(APPEND without ${source})
+    endif()
+  endforeach()
+  set(${sided} ${with} PARENT_SCOPE)
+  set(${sideless} ${without} PARENT_SCOPE)
+endfunction()
+
+# The code of the folders that is the same in both builds, compiled once; its headers ask for a
+# build, so it compiles in the app one.
+function(tonaro_sideless_library name base)
+  tonaro_split_sided_sources(sided sideless ${ARGN})
+  if(sideless)
+    add_library(${name} STATIC ${sideless})
+    target_compile_definitions(${name} PRIVATE BRIMVALE_SIDE_APP)
+    target_link_libraries(${name} PUBLIC ${base})
+  endif()
+endfunction()
+
+# One build of code compiled twice (the SDK's app and synth sides): the folders' sources with
+# the build's definition, which users of the library compile with too; `common` is the
+# library of their build-independent code, when there is one.
+function(tonaro_sided_library name definition base common)
+  tonaro_split_sided_sources(sources sideless ${ARGN})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_compile_definitions(${name} PUBLIC ${definition})
     target_link_libraries(${name} PUBLIC ${base})
+    if(TARGET ${common})
+      target_link_libraries(${name} PUBLIC ${common})
+    endif()
   endif()
 endfunction()
 
