@@ -143,6 +143,12 @@ bool PWThread::isRunning() const {
 void PWThread::render() {
     if (PWRenderTarget* target = renderTarget_.load()) {
         platform::MonitorGuard frame(target->monitor());
+        beginFrame();
+        // Ends the frame also when the target throws, so that no waiter hangs.
+        struct FrameEnd {
+            PWThread& thread;
+            ~FrameEnd() { thread.endFrame(); }
+        } frameEnd{*this};
         if (allowRendering_.load()) {
             target->render();
         } else if (secondsForTicks(int64_t(getMachTime() - previousRenderTime_.load())) >
@@ -170,8 +176,30 @@ void PWThread::runQueuedBlocks() {
     });
 }
 
+void PWThread::beginFrame() {
+    std::lock_guard<std::mutex> guard(frameLock_);
+    inFrame_ = true;
+    frameThread_ = std::this_thread::get_id();
+}
+
+void PWThread::endFrame() {
+    {
+        std::lock_guard<std::mutex> guard(frameLock_);
+        inFrame_ = false;
+        ++framesEnded_;
+    }
+    frameEnded_.notify_all();
+}
+
 void PWThread::waitUntilAfterRendering() {
-    if (PWRenderTarget* target = renderTarget_.load()) platform::MonitorGuard wait(target->monitor());
+    // Waiting for the end count rather than for the monitor: the render thread takes the
+    // monitor again as soon as it lets go of it when frames overrun their period, so a
+    // waiter on the monitor could miss frame after frame. A suspension made before this
+    // call is seen by every frame that begins after the check below.
+    std::unique_lock<std::mutex> lock(frameLock_);
+    if (!inFrame_ || frameThread_ == std::this_thread::get_id()) return;
+    const uint64_t ended = framesEnded_;
+    frameEnded_.wait(lock, [&] { return framesEnded_ != ended; });
 }
 
 void PWThread::measureFps() {

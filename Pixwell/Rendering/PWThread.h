@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,7 +66,8 @@ public:
     /** Render thread. One display tick: the target's frame when rendering is allowed (else
         the suspension watchdog), then the tasks queued for after the frame. */
     void render();
-    /** Blocks until the frame in progress (if any) has ended. */
+    /** Blocks until the frame in progress (if any) has ended; a frame that begins right
+        after it does not prolong the wait. At once on the thread that draws the frame. */
     void waitUntilAfterRendering();
     /** Render thread. After a presented frame: the frame rate from the previous one. */
     void measureFps();
@@ -103,6 +105,9 @@ private:
     /** Render thread body: display link on the thread's run loop until stop(). */
     void openGlThreadMainLoop();
     void runQueuedBlocks();
+    /** Render thread. Mark the frame of one tick, under the target's monitor. */
+    void beginFrame();
+    void endFrame();
     int64_t ticksForSeconds(double seconds) const;
     double secondsForTicks(int64_t ticks) const;
 
@@ -119,6 +124,12 @@ private:
     std::atomic<std::thread::id> openGlLockOwner_{};
 
     std::atomic<PWRenderTarget*> renderTarget_{nullptr};
+
+    std::mutex frameLock_;
+    std::condition_variable frameEnded_;
+    bool inFrame_ = false;        // guarded by frameLock_
+    std::thread::id frameThread_; // guarded by frameLock_
+    uint64_t framesEnded_ = 0;    // guarded by frameLock_
 
     std::atomic<bool> requireRendering_{true};
     std::atomic<bool> allowRendering_{true};

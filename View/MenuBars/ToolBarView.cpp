@@ -657,6 +657,8 @@ void ToolBarView::paste() {
     } else if (!shown(audioEditor_)) {
         const std::shared_ptr<TrackTemplate> track = s.selectedTrack();
         clipboard_.pasteRegionsAtTrack(track ? track->trackNumber() : 0, tick);
+        // Pasted behind a region or onto a new track, the block may lie out of sight.
+        if (trackList_) trackList_->showFirstSelectedRegion();
     }
     p.saveInBackgroundWithUndoType(kUndoTypePaste, 0);
 }

@@ -42,6 +42,8 @@ constexpr double kZoomCentreShift = 0.01;
 constexpr double kPinchStep = 0.1;
 constexpr double kMinPinchTicks = 20;
 constexpr double kPlayheadLead = 0.15;
+/** The share of the range, from its start, in which a tick to show counts as in view. */
+constexpr double kShowTickRangeShare = 0.85;
 constexpr double kAutoScrollEdge = 0.04;
 /** 0.05 of the range over the 0.04 edge. */
 constexpr double kAutoScrollJump = 1.25;
@@ -247,8 +249,18 @@ void SongRulerNode::zoomAllAnimated(bool animated) {
 }
 
 void SongRulerNode::zoomToPlayheadAnimated(bool animated) {
+    moveRangeToLeadTick(song_.cursor(), animated);
+}
+
+void SongRulerNode::showTickAnimated(float tick, bool animated) {
     const double r = double(endTickDest_) - startTickDest_;
-    const double start = std::max(song_.cursor() - kPlayheadLead * r, 0.0);
+    if (tick >= startTickDest_ && tick <= startTickDest_ + kShowTickRangeShare * r) return;
+    moveRangeToLeadTick(tick, animated);
+}
+
+void SongRulerNode::moveRangeToLeadTick(double tick, bool animated) {
+    const double r = double(endTickDest_) - startTickDest_;
+    const double start = std::max(tick - kPlayheadLead * r, 0.0);
     setStartTick(float(start), float(start + r), animated);
 }
 

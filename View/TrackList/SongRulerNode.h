@@ -74,6 +74,9 @@ public:
     void centerTick(float tick, bool animated);
     void zoomAllAnimated(bool animated);
     void zoomToPlayheadAnimated(bool animated);
+    /** Keeps the zoom and moves the range so that `tick` stands where a zoom to the playhead
+        puts the cursor; nothing while the tick lies in the range before its last 15 %. */
+    void showTickAnimated(float tick, bool animated);
     /** Keeps `tick` inside the inner 92 % of the range. */
     void autoScrollForTick(uint32_t tick);
     /** Positive pixels move towards earlier ticks. */
@@ -160,6 +163,8 @@ private:
     void placeDivisionLines(const std::array<double, kDivisionCount>& lengths, double width, double start,
                             double end, double pixelsPerBar, float fontSize);
     void tellDelegates();
+    /** The range, of the destination's width, with `tick` at the playhead's lead. */
+    void moveRangeToLeadTick(double tick, bool animated);
     void updateDivisionBuffers();
     void updateLabels();
     std::shared_ptr<PWLabel> makeLabel() const;

@@ -634,9 +634,19 @@ void TrackListView::scrollListTo(double y, float duration) {
 }
 
 void TrackListView::scrollToSelectedTrack() {
-    const std::shared_ptr<TrackTemplate> selected = song_.selectedTrack();
-    if (!selected) return;
-    const uint16_t n = selected->trackNumber();
+    if (const std::shared_ptr<TrackTemplate> selected = song_.selectedTrack())
+        scrollToTrackNumber(selected->trackNumber());
+}
+
+void TrackListView::showFirstSelectedRegion() {
+    const std::shared_ptr<RegionTemplate> first = SongRegionEditor(song_).getFirstSelectedRegion();
+    if (!first) return;
+    if (const std::shared_ptr<TrackTemplate> track = song_.getTrackOfRegion(first.get()))
+        scrollToTrackNumber(track->trackNumber());
+    ruler_->showTickAnimated(float(first->pos()), true);
+}
+
+void TrackListView::scrollToTrackNumber(uint16_t n) {
     const double h = rowHeight();
     const double y = getYOfTrackNumber(n);
     const double listH = groupList_->size().height;

@@ -122,6 +122,9 @@ public:
     void listPinched();
     /** Scrolls the rows so that the selected track's row shows. */
     void scrollToSelectedTrack();
+    /** Brings the song's first selected region into sight, as after a paste: the rows scroll
+        to its track and the ruler, keeping its zoom, to its start. Nothing without one. */
+    void showFirstSelectedRegion();
     /** Scrolls the rows while a drag at `y` (view coordinates) nears their upper or lower edge. */
     void autoScrollVertically(float y);
     void setAudioRegionViewsTopHandlesVisible(bool visible);
@@ -251,6 +254,8 @@ private:
     bool isTimelineTouched() const;
     void placeMarkerMoveModeRect();
     void scrollListTo(double y, float duration);
+    /** Scrolls the rows so that the row of `trackNumber` shows, when it does not. */
+    void scrollToTrackNumber(uint16_t trackNumber);
     std::shared_ptr<TrackTemplate> addOrDuplicateTrack(bool& audio, bool duplicate);
     void setAllowRendering(bool allow);
     platform::CGPoint inView(platform::CGPoint scenePoint) const;

@@ -230,5 +230,58 @@ TEST(PWThreadRendering, WaitUntilAfterRenderingWaitsForTheFrameInProgress) {
     releaser.join();
 }
 
+TEST(PWThreadRendering, WaitUntilAfterRenderingReturnsWhenTheNextFrameFollowsAtOnce) {
+    // The first frame overruns its display period, so the next one begins as soon as it ends;
+    // that one is held until the waiter has returned, for at most 2 s.
+    test::SceneRig rig;
+    std::atomic<int> frame{0};
+    std::atomic<bool> firstHeld{false}, releaseFirst{false}, waiterReturned{false};
+    std::atomic<bool> secondDone{false}, secondReleasedByWaiter{false};
+    const auto holdUntil = [](const std::atomic<bool>& flag) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!flag.load() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return flag.load();
+    };
+    rig.ticks.onPreRender = [&] {
+        const int n = frame.fetch_add(1) + 1;
+        if (n == 3) {
+            firstHeld.store(true);
+            holdUntil(releaseFirst);
+        } else if (n == 4) {
+            secondReleasedByWaiter.store(holdUntil(waiterReturned));
+            secondDone.store(true);
+        }
+    };
+    rig.root.setRunning(true);
+    ASSERT_TRUE(waitFor([&] { return firstHeld.load(); }));
+    std::thread waiter([&] {
+        rig.thread.waitUntilAfterRendering();
+        waiterReturned.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the waiter waits for the first frame
+    releaseFirst.store(true);
+    waiter.join();
+    ASSERT_TRUE(waitFor([&] { return secondDone.load(); }));
+    EXPECT_TRUE(secondReleasedByWaiter.load()) << "the wait lasted beyond the frame it was called in";
+}
+
+TEST(PWThreadRendering, NoFrameIsDrawnOnceTheWaitAfterASuspensionReturned) {
+    test::SceneRig rig;
+    rig.ticks.onPreRender = [] { std::this_thread::sleep_for(std::chrono::milliseconds(3)); };
+    rig.root.setRunning(true);
+    ASSERT_TRUE(rig.waitTicks(2));
+    for (int round = 0; round < 10; ++round) {
+        rig.thread.waitUntilAfterRendering();
+        rig.thread.setAllowRendering(false);
+        rig.thread.waitUntilAfterRendering();
+        const int frames = rig.ticks.ticks.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        EXPECT_EQ(rig.ticks.ticks.load(), frames) << "round " << round;
+        rig.thread.setAllowRendering(true);
+        ASSERT_TRUE(rig.waitTicks(1));
+    }
+}
+
 } // namespace
 } // namespace tonaro

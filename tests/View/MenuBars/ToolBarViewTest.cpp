@@ -31,6 +31,7 @@
 #include "View/Popup/PopupSnapView.h"
 #include "View/Popup/PopupTimeStretch.h"
 #include "View/Popup/PopupTransposeView.h"
+#include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
@@ -322,6 +323,37 @@ TEST(ToolBarView, CopyAndPasteRegionsInTheArrangeViewAndATouchOnADisabledButtonD
     EXPECT_TRUE(Clipboard::sharedInstance().containsRegions());
     EXPECT_EQ(rig.bar->btnPaste()->state(), ToolBarView::kNormal) << "the copy's update";
     EXPECT_EQ(rig.bar->btnUndo()->state(), ToolBarView::kDisabled) << "back to its state before the copy";
+}
+
+TEST(ToolBarView, RegionsPastedBehindTheCopiedOneOutOfSightAreScrolledIntoView) {
+    ToolBarRig rig;
+    ASSERT_TRUE(Project::sharedInstance().loadDefaultTemplate());
+    const auto region = addSelectedMidiRegion(0);
+    region->setLength(4 * 192); // the whole range the arrange view shows at first
+    const auto track = song().getTrackOfRegion(region.get());
+    ASSERT_TRUE(track);
+    song().setSelectedTrack(track);
+    song().setCursor(0);
+    SongRulerNode& ruler = *rig.trackList->ruler();
+    ASSERT_FLOAT_EQ(ruler.startTickDest(), 0);
+    ASSERT_FLOAT_EQ(ruler.endTickDest(), 4 * 192);
+    rig.bar->update();
+    rig.tap(rig.bar->btnCopy());
+    rig.settle();
+    rig.tap(rig.bar->btnPaste());
+    rig.settle();
+    std::shared_ptr<RegionTemplate> pasted;
+    {
+        std::lock_guard guard(track->regionsLock());
+        ASSERT_EQ(track->regions().size(), 2u);
+        pasted = track->regions().back();
+    }
+    EXPECT_EQ(pasted->pos(), 4u * 192) << "the paste moves behind the region under the cursor";
+    EXPECT_TRUE(pasted->selected());
+    EXPECT_LE(ruler.startTickDest(), float(pasted->pos()));
+    EXPECT_LT(float(pasted->pos()), ruler.startTickDest() + 0.85f * (ruler.endTickDest() - ruler.startTickDest()))
+        << "the arrange view moves to where the regions went";
+    EXPECT_EQ(rig.nextUndoText(), "Events pasted");
 }
 
 TEST(ToolBarView, UndoRestoresTheStepAndNamesItUnderTheBar) {

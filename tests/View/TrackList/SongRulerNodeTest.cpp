@@ -229,6 +229,32 @@ TEST_F(SongRuler, AnimatedRangeChangesStepTowardsTheDestination) {
     EXPECT_FLOAT_EQ(ruler.endTick(), 1768);
 }
 
+TEST_F(SongRuler, ShowingATickKeepsTheZoomAndMovesOnlyForATickOutOfSight) {
+    ruler.setSize({768, 40});
+    struct Case {
+        float tick;
+        float start; // expected start of the range 768 wide, from a range at 768 to 1536
+    };
+    const Case cases[] = {
+        {768, 768},           // the range's start
+        {768 + 652, 768},     // within its first 85 %
+        {768 + 700, 1468 - 115.2f}, // in its last 15 %: to the playhead's lead
+        {2000, 2000 - 115.2f},      // beyond its end
+        {500, 500 - 115.2f},        // before its start
+        {50, 0},                    // near the song start: the range starts at 0
+    };
+    for (const Case& c : cases) {
+        ruler.setStartTick(768, 1536, false);
+        ruler.showTickAnimated(c.tick, false);
+        EXPECT_FLOAT_EQ(ruler.startTick(), c.start) << "tick " << c.tick;
+        EXPECT_FLOAT_EQ(ruler.endTick() - ruler.startTick(), 768) << "tick " << c.tick;
+    }
+    ruler.setStartTick(768, 1536, false);
+    ruler.showTickAnimated(4000, true);
+    EXPECT_TRUE(ruler.scrolling()) << "animated, towards the tick";
+    EXPECT_FLOAT_EQ(ruler.startTickDest(), 4000 - 115.2f);
+}
+
 TEST_F(SongRuler, PinchKeepsTheTicksUnderTheFingers) {
     ruler.setSize({1000, 40});
     ruler.setStartTick(1000, 2000, false);

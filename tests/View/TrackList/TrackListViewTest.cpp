@@ -702,6 +702,26 @@ TEST_F(TrackListRegions, DraggingSelectedRegionsMovesThemOnTheGridAndAcrossTrack
     EXPECT_EQ(savesSoFar(), (std::vector<std::pair<int32_t, uint16_t>>{{23, 0}}));
 }
 
+TEST_F(TrackListRegions, ShowingTheFirstSelectedRegionScrollsTheRowsAndTheRulerOnlyWhenItIsOutOfSight) {
+    addMidiTracks(20);
+    const auto inSight = addRegion(2, 100, 192);
+    inSight->setSelected(true);
+    showRegions();
+    view->showFirstSelectedRegion();
+    EXPECT_FALSE(view->groupList().isMoving());
+    EXPECT_FLOAT_EQ(view->ruler()->startTickDest(), 0);
+
+    inSight->setSelected(false);
+    const auto later = addRegion(18, 5000, 192), first = addRegion(19, 3000, 192);
+    later->setSelected(true);
+    first->setSelected(true);
+    view->showFirstSelectedRegion();
+    EXPECT_GT(view->groupList().velocity().y, 0) << "up towards the row of the earliest region";
+    const float range = float(kWidth - kHeaderW);
+    EXPECT_FLOAT_EQ(view->ruler()->startTickDest(), 3000 - 0.15f * range);
+    EXPECT_FLOAT_EQ(view->ruler()->endTickDest() - view->ruler()->startTickDest(), range) << "the zoom stays";
+}
+
 TEST_F(TrackListRegions, FrozenTracksAndRecordingRegionsTakeNoEdits) {
     addMidiTracks(2);
     const auto frozen = addRegion(1, 0, 192), recording = addRegion(2, 0, 192);
