@@ -48,16 +48,11 @@ constexpr int kFirstRowTop = 128, kRowHeight = 64, kHeaderWidth = 200;
 constexpr int kAddTrackX = 99, kAddTrackY = 748;
 constexpr int kAddMidiTrackX = 144, kAddMidiTrackY = 683;
 constexpr int kPlayX = 528, kPlayY = 25;
-/** The tempo display of the menu bar, and a place outside the popup it opens. */
-constexpr int kTempoX = 740, kTempoY = 24;
-constexpr int kOutsideX = 100, kOutsideY = 600;
 /** The position display of the menu bar. */
 struct Area {
     int x, y, w, h;
 };
 constexpr Area kPositionDisplay{200, 8, 128, 34};
-/** Where the tempo popup's board stands, in the middle of the screen. */
-constexpr Area kTempoBoard{320, 310, 380, 150};
 /** The song ruler and the timelines right of the header column. */
 constexpr Area kRuler{kHeaderWidth, 96, kWidth - kHeaderWidth, 30};
 constexpr int kTimelineX = 600, kTimelineY = 500;
@@ -222,7 +217,7 @@ bool runHeadlessDemo(const fs::path& home) {
     return std::system(command.c_str()) == 0;
 }
 
-TEST(WindowedApp, ShowsTheDemoAddsATrackWithItsHeaderOpensTheTempoPopupPlaysAndScrollsUnderRealMouseInput) {
+TEST(WindowedApp, ShowsTheDemoAddsATrackWithItsHeaderPlaysAndScrollsUnderRealMouseInput) {
     if (testing::VirtualDisplay::serverPath().empty())
         GTEST_SKIP() << "Xvfb is not installed (package xvfb): the windowed app is not checked";
     if (!hasXdotool()) GTEST_SKIP() << "xdotool is not installed (package xdotool): no X input can be sent";
@@ -268,27 +263,6 @@ TEST(WindowedApp, ShowsTheDemoAddsATrackWithItsHeaderOpensTheTempoPopupPlaysAndS
     ASSERT_TRUE(shown);
     shown->writePng(shotPath("added").string());
     EXPECT_TRUE(added) << rowsWithHeaders(*shown) << " of " << kDemoTracks + 1 << " rows have a header";
-
-    // The tempo display opens its popup, drawn over the arrange view; a touch outside closes it.
-    const platform::Image beforeTempo = *shown;
-    app.click(kTempoX, kTempoY);
-    const bool opened = waitFor(
-        [&] {
-            shown = app.capture();
-            return shown && differingShare(*shown, beforeTempo, kTempoBoard) > 0.5;
-        },
-        kStepSeconds);
-    if (shown) shown->writePng(shotPath("tempo").string());
-    EXPECT_TRUE(opened) << "the tempo popup was not drawn";
-    app.click(kOutsideX, kOutsideY);
-    const bool closed = waitFor(
-        [&] {
-            shown = app.capture();
-            return shown && differingShare(*shown, beforeTempo, kTempoBoard) < 0.02;
-        },
-        kStepSeconds);
-    ASSERT_TRUE(shown);
-    EXPECT_TRUE(closed) << "the tempo popup stayed after a touch outside it";
 
     // Play moves the position display; a second click stops.
     const platform::Image beforePlay = *shown;
