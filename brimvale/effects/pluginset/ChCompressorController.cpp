@@ -9,6 +9,7 @@
 #include "brimvale/effects/pluginset/CharacteristicsData.h"
 #include "brimvale/effects/pluginset/CompressorTable.h"
 #include "brimvale/effects/pluginset/ControllerTexts.h"
+#include "brimvale/effects/pluginset/GenericCellRepresentation.h"
 #include "brimvale/sdk/pluginset/PluginSetFactory.h"
 
 namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE {
@@ -29,20 +30,15 @@ constexpr FunctionName kFunctionNames[] = {
 constexpr const char* kChCompressorPluginName = "Standard Compressor";
 constexpr const char* kChCompressorPageName = "Page 1";
 
-/** A remote control cell: layer type and parameter id. */
-struct ChCompressorCell {
-    int32_t layerType;
-    uint32_t parameterId;
-};
 constexpr int32_t kChCompressorKnob = XmlRepresentationHelper::kKnob;
 constexpr int32_t kChCompressorSwitch = XmlRepresentationHelper::kSwitch;
-constexpr ChCompressorCell kChCompressorTwoCells[] = {{kChCompressorKnob, 0}, {kChCompressorKnob, 9}};
+constexpr RemoteCell kChCompressorTwoCells[] = {{kChCompressorKnob, 0}, {kChCompressorKnob, 9}};
 // The synth build also offers the release among four cells.
-constexpr ChCompressorCell kChCompressorFourCellsApp[] = {
+constexpr RemoteCell kChCompressorFourCellsApp[] = {
     {kChCompressorKnob, 0}, {kChCompressorKnob, 9}, {kChCompressorKnob, 1}};
-constexpr ChCompressorCell kChCompressorFourCellsSynth[] = {
+constexpr RemoteCell kChCompressorFourCellsSynth[] = {
     {kChCompressorKnob, 0}, {kChCompressorKnob, 9}, {kChCompressorKnob, 1}, {kChCompressorKnob, 2}};
-constexpr ChCompressorCell kChCompressorEightCells[] = {
+constexpr RemoteCell kChCompressorEightCells[] = {
     {kChCompressorKnob, 0},    {kChCompressorKnob, 9}, {kChCompressorKnob, 1},   {kChCompressorKnob, 2},
     {kChCompressorSwitch, 14}, {kChCompressorKnob, 4}, {kChCompressorSwitch, 10}};
 
@@ -84,24 +80,10 @@ tresult ChCompressorController::getParameterIdFromFunctionName(const char* funct
 }
 
 tresult ChCompressorController::getXmlRepresentationStream(const RepresentationInfo& info, IBStream* stream) {
-    std::span<const ChCompressorCell> cells;
-    if (std::strcmp(info.name, "Generic 2 Cells") == 0)
-        cells = kChCompressorTwoCells;
-    else if (std::strcmp(info.name, "Generic 4 Cells") == 0)
-        cells = kAppSide ? std::span<const ChCompressorCell>(kChCompressorFourCellsApp)
-                         : std::span<const ChCompressorCell>(kChCompressorFourCellsSynth);
-    else if (std::strcmp(info.name, "Generic 8 Cells") == 0)
-        cells = kChCompressorEightCells;
-    else
-        return kResultFalse;
-    uint8_t classId[16] = {};
-    kChCompressorControllerId.copyBytesTo(classId);
-    XmlRepresentationHelper writer(info, PluginSetFactory::kVendor, kChCompressorPluginName, classId, stream);
-    writer.startPage(kChCompressorPageName);
-    for (const ChCompressorCell& cell : cells)
-        writer.addCellWithLayer(cell.layerType, cell.parameterId, nullptr, nullptr);
-    writer.endPage();
-    return kResultOk;
+    const std::span<const RemoteCell> four = kAppSide ? std::span<const RemoteCell>(kChCompressorFourCellsApp)
+                                                      : std::span<const RemoteCell>(kChCompressorFourCellsSynth);
+    return writeGenericCellRepresentation(info, stream, kChCompressorControllerId, kChCompressorPluginName,
+                                          kChCompressorPageName, {kChCompressorTwoCells, four, kChCompressorEightCells});
 }
 
 } // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

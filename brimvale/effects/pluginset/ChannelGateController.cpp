@@ -10,6 +10,7 @@
 #include "brimvale/base/String.h"
 #include "brimvale/effects/pluginset/ChannelGateTable.h"
 #include "brimvale/effects/pluginset/ControllerTexts.h"
+#include "brimvale/effects/pluginset/GenericCellRepresentation.h"
 #include "brimvale/effects/pluginset/MeterRows.h"
 #include "brimvale/sdk/pluginset/PluginSetFactory.h"
 
@@ -28,11 +29,6 @@ constexpr int32_t kTextUnits = 127;
 constexpr const char* kPluginName = "Noise Gate";
 constexpr const char* kPageName = "Page 1";
 
-/** A remote control cell: layer type and parameter id. */
-struct RemoteCell {
-    int32_t layerType;
-    uint32_t parameterId;
-};
 constexpr int32_t kKnob = XmlRepresentationHelper::kKnob;
 constexpr int32_t kSwitch = XmlRepresentationHelper::kSwitch;
 constexpr RemoteCell kTwoCells[] = {{kKnob, 0}};
@@ -113,23 +109,8 @@ tresult ChannelGateController::textToValue(ParamId id, const char16_t* text, Par
 }
 
 tresult ChannelGateController::getXmlRepresentationStream(const RepresentationInfo& info, IBStream* stream) {
-    std::span<const RemoteCell> cells;
-    if (std::strcmp(info.name, "Generic 2 Cells") == 0)
-        cells = kTwoCells;
-    else if (std::strcmp(info.name, "Generic 4 Cells") == 0)
-        cells = kFourCells;
-    else if (std::strcmp(info.name, "Generic 8 Cells") == 0)
-        cells = kEightCells;
-    else
-        return kResultFalse;
-    uint8_t classId[16] = {};
-    kChannelGateControllerId.copyBytesTo(classId);
-    XmlRepresentationHelper writer(info, PluginSetFactory::kVendor, kPluginName, classId, stream);
-    writer.startPage(kPageName);
-    for (const RemoteCell& cell : cells)
-        writer.addCellWithLayer(cell.layerType, cell.parameterId, nullptr, nullptr);
-    writer.endPage();
-    return kResultOk;
+    return writeGenericCellRepresentation(info, stream, kChannelGateControllerId, kPluginName, kPageName,
+                                          {kTwoCells, kFourCells, kEightCells});
 }
 
 ParamValue ChannelGateController::normalizedToPlain(ParamId id, ParamValue normalized) {
