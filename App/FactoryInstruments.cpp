@@ -23,6 +23,17 @@ constexpr uint8_t kKitLowestKey = 35;
 constexpr uint8_t kKitHighestKey = 59;
 constexpr float kKitRelease = 0.3f;
 
+/** The sampler's default loop: back from two thirds of the sound to one third, crossfaded
+    over a sixth of its length. */
+void setMiddleThirdLoop(SNSound& sound, uint64_t frames) {
+    const auto trigger = uint64_t(double(frames) * 2 / 3);
+    sound.setSustainInPoint(frames / 3);
+    sound.setSustainFadeDuration(float(double(frames) / FactoryAudio::kSampleRate / 6));
+    sound.setSustainInTrigger(trigger);
+    sound.setSustainOutTrigger(trigger);
+    sound.setSustainEnabled(true);
+}
+
 /** General MIDI programs (1-based) from `first` to `last`. */
 std::vector<int> programs(std::initializer_list<std::pair<int, int>> spans) {
     std::vector<int> out;
@@ -53,13 +64,13 @@ FactoryAudio tonalPreview(const FactoryInstruments::Definition& d) {
 const std::vector<FactoryInstruments::Definition>& FactoryInstruments::tonal() {
     static const std::vector<Definition> all = {
         {1, "Grand Piano", "Grand Piano", FactoryVoice::kPiano, 1, "instr_icon_piano", {36, 60, 84},
-         programs({{1, 8}, {9, 16}, {17, 24}}), 1.8, 0.3f, 21, 108},
+         programs({{1, 8}, {9, 16}, {17, 24}}), 1.8, false, 0.3f, 21, 108},
         {2, "Finger Bass", "Finger Bass", FactoryVoice::kBass, 2, "instr_icon_bass", {28, 40, 52},
-         programs({{33, 40}, {44, 44}}), 1.4, 0.08f, 24, 72},
+         programs({{33, 40}, {44, 44}}), 1.4, false, 0.08f, 24, 72},
         {3, "Warm Strings", "Warm Strings", FactoryVoice::kStrings, 10, "instr_icon_strings", {48, 72},
-         programs({{49, 56}, {41, 48}, {89, 96}, {53, 55}}), 2.2, 0.5f, 28, 103},
+         programs({{49, 56}, {41, 48}, {89, 96}, {53, 55}}), 2.2, true, 0.5f, 28, 103},
         {4, "Square Lead", "Square Lead", FactoryVoice::kLead, 13, "instr_icon_synth", {60, 84},
-         programs({{81, 88}, {57, 80}, {97, 104}}), 1.2, 0.12f, 36, 108},
+         programs({{81, 88}, {57, 80}, {97, 104}}), 1.2, true, 0.12f, 36, 108},
     };
     return all;
 }
@@ -100,7 +111,7 @@ std::shared_ptr<Instrument> FactoryInstruments::describeDrumKit() {
 }
 
 bool FactoryInstruments::addSample(Instrument& instr, const std::vector<float>& signal, const std::string& name,
-                                   uint8_t baseKey, const fs::path& scratch) {
+                                   uint8_t baseKey, bool sustains, const fs::path& scratch) {
     FactoryAudio audio(1, uint32_t(signal.size()));
     audio.mix(signal, 0, 1.0f);
     const fs::path wav = scratch / (name + ".wav");
@@ -110,6 +121,7 @@ bool FactoryInstruments::addSample(Instrument& instr, const std::vector<float>& 
     sample->setName(name);
     sample->setBaseKey(baseKey);
     sample->setSound(std::move(sound));
+    if (sustains) setMiddleThirdLoop(*sample->sound(), signal.size());
     return true;
 }
 
@@ -117,7 +129,7 @@ bool FactoryInstruments::writeTonal(const Definition& d, const fs::path& folder,
     const std::shared_ptr<Instrument> instr = describe(d);
     for (uint8_t key : d.sampleKeys)
         if (!addSample(*instr, FactorySynth::note(d.voice, key, d.sampleSeconds),
-                       std::string(d.fileName) + " " + std::to_string(key), key, scratch))
+                       std::string(d.fileName) + " " + std::to_string(key), key, d.sustains, scratch))
             return false;
     instr->autoMapSamples(true);
     return InstrFileIO().writeInstr(instr.get(), (folder / instr->sourceFileName()).string(), false);
@@ -128,7 +140,7 @@ bool FactoryInstruments::writeDrumKit(const fs::path& folder, const fs::path& sc
     for (FactoryDrum drum : FactorySynth::allDrums()) {
         const uint8_t key = FactorySynth::drumKey(drum);
         if (!addSample(*kit, FactorySynth::drum(drum), std::string(kDrumKitFileName) + " " + std::to_string(key), key,
-                       scratch))
+                       false, scratch))
             return false;
         kit->getSampleWithBaseKey(key)->setKeyRange({key, 1});
     }

@@ -30,6 +30,8 @@ public:
         /** General MIDI programs (1-based), best match first. */
         std::vector<int> midiPrograms;
         double sampleSeconds;
+        /** The samples loop while a note is held (a steady tone) instead of dying away. */
+        bool sustains;
         float release;
         uint8_t lowestKey;
         uint8_t highestKey;
@@ -57,7 +59,7 @@ private:
                            const std::filesystem::path& scratch);
     static bool writeDrumKit(const std::filesystem::path& folder, const std::filesystem::path& scratch);
     static bool addSample(Instrument& instr, const std::vector<float>& signal, const std::string& name,
-                          uint8_t baseKey, const std::filesystem::path& scratch);
+                          uint8_t baseKey, bool sustains, const std::filesystem::path& scratch);
 };
 
 } // namespace tonaro

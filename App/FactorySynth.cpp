@@ -7,7 +7,7 @@
 namespace tonaro {
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kSynthTwoPi = 2 * std::numbers::pi;
 
 /** A fixed-seed noise value in -1..1 for sample n of stream `seed`. */
 float synthNoise(uint32_t n, uint32_t seed) {
@@ -28,7 +28,7 @@ double pianoAt(double hz, double t) {
     double s = 0;
     for (int k = 1; k <= 6; ++k) {
         const double partial = hz * k * std::sqrt(1 + 0.0004 * k * k);
-        s += std::sin(kTwoPi * partial * t) * std::exp(-t * (1.2 + 1.1 * k)) / k;
+        s += std::sin(kSynthTwoPi * partial * t) * std::exp(-t * (1.2 + 1.1 * k)) / k;
     }
     return 0.55 * s;
 }
@@ -36,8 +36,8 @@ double pianoAt(double hz, double t) {
 /** A round sine with a plucked second and third harmonic. */
 double bassAt(double hz, double t) {
     return 0.6 * std::exp(-t * 1.6) *
-           (std::sin(kTwoPi * hz * t) + 0.35 * std::exp(-t * 8) * std::sin(2 * kTwoPi * hz * t) +
-            0.15 * std::exp(-t * 12) * std::sin(3 * kTwoPi * hz * t));
+           (std::sin(kSynthTwoPi * hz * t) + 0.35 * std::exp(-t * 8) * std::sin(2 * kSynthTwoPi * hz * t) +
+            0.15 * std::exp(-t * 12) * std::sin(3 * kSynthTwoPi * hz * t));
 }
 
 /** Three slightly detuned saw-like stacks with a slow swell. */
@@ -45,16 +45,16 @@ double stringsAt(double hz, double t) {
     double s = 0;
     for (double detune : {0.997, 1.0, 1.004})
         for (int k = 1; k <= 5; ++k)
-            s += std::sin(kTwoPi * hz * detune * k * t + k) / (k * 1.3);
+            s += std::sin(kSynthTwoPi * hz * detune * k * t + k) / (k * 1.3);
     return 0.16 * std::min(1.0, t / 0.25) * s;
 }
 
 /** A soft square wave with vibrato. */
 double leadAt(double hz, double t) {
-    const double vibrato = 1 + 0.004 * std::sin(kTwoPi * 5.5 * t) * std::min(1.0, t * 3);
+    const double vibrato = 1 + 0.004 * std::sin(kSynthTwoPi * 5.5 * t) * std::min(1.0, t * 3);
     double s = 0;
     for (int k = 1; k <= 9; k += 2)
-        s += std::sin(kTwoPi * hz * vibrato * k * t) / k;
+        s += std::sin(kSynthTwoPi * hz * vibrato * k * t) / k;
     return 0.35 * s;
 }
 
@@ -91,13 +91,13 @@ float hiss(size_t n, uint32_t seed) {
 double drumAt(FactoryDrum drum, size_t n, double t) {
     switch (drum) {
     case FactoryDrum::kKick: {
-        const double phase = kTwoPi * (48 * t + 110 / 28.0 * (1 - std::exp(-t * 28)));
+        const double phase = kSynthTwoPi * (48 * t + 110 / 28.0 * (1 - std::exp(-t * 28)));
         return 0.9 * std::sin(phase) * std::exp(-t * 7);
     }
     case FactoryDrum::kSnare:
-        return 0.35 * std::sin(kTwoPi * 190 * t) * std::exp(-t * 25) + 0.45 * synthNoise(uint32_t(n), 2) * std::exp(-t * 16);
+        return 0.35 * std::sin(kSynthTwoPi * 190 * t) * std::exp(-t * 25) + 0.45 * synthNoise(uint32_t(n), 2) * std::exp(-t * 16);
     case FactoryDrum::kClap: {
-        const double bursts = t < 0.03 ? 0.6 + 0.4 * std::cos(kTwoPi * t / 0.01) : 1.0;
+        const double bursts = t < 0.03 ? 0.6 + 0.4 * std::cos(kSynthTwoPi * t / 0.01) : 1.0;
         return 0.6 * bursts * hiss(n, 3) * std::exp(-t * 14);
     }
     case FactoryDrum::kClosedHat:
@@ -107,13 +107,13 @@ double drumAt(FactoryDrum drum, size_t n, double t) {
     case FactoryDrum::kOpenHat:
         return 0.45 * hiss(n, 6) * std::exp(-t * 7);
     case FactoryDrum::kLowTom:
-        return 0.8 * std::sin(kTwoPi * (95 * t + 60 / 15.0 * (1 - std::exp(-t * 15)))) * std::exp(-t * 7);
+        return 0.8 * std::sin(kSynthTwoPi * (95 * t + 60 / 15.0 * (1 - std::exp(-t * 15)))) * std::exp(-t * 7);
     case FactoryDrum::kHighTom:
-        return 0.8 * std::sin(kTwoPi * (150 * t + 80 / 15.0 * (1 - std::exp(-t * 15)))) * std::exp(-t * 8);
+        return 0.8 * std::sin(kSynthTwoPi * (150 * t + 80 / 15.0 * (1 - std::exp(-t * 15)))) * std::exp(-t * 8);
     case FactoryDrum::kCrash:
         return 0.4 * (hiss(n, 7) + 0.3 * synthNoise(uint32_t(n), 8)) * std::exp(-t * 3.5);
     case FactoryDrum::kRide:
-        return 0.25 * (hiss(n, 9) * std::exp(-t * 6) + 0.5 * std::sin(kTwoPi * 3100 * t) * std::exp(-t * 5));
+        return 0.25 * (hiss(n, 9) * std::exp(-t * 6) + 0.5 * std::sin(kSynthTwoPi * 3100 * t) * std::exp(-t * 5));
     }
     return 0;
 }

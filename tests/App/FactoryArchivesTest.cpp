@@ -337,5 +337,35 @@ TEST_F(FactoryArchivesTest, AnImportedBassPartPlaysTheMatchedBassAndANewTrackThe
     EXPECT_GT(magnitudeAt(keysMix, 261.63), 5 * magnitudeAt(keysMix, 200.0));
 }
 
+TEST_F(FactoryArchivesTest, AHeldStringsNoteSoundsOnPastTheLengthOfItsSample) {
+    addFactoryInstruments();
+    const std::shared_ptr<Instrument> strings = InstrLibrary::sharedInstance().getInstrForMidiProgram(49);
+    ASSERT_TRUE(strings);
+    project.selectInstr(strings);
+    const std::shared_ptr<MidiTrack> track = project.song().selectedMidiTrack();
+    ASSERT_TRUE(track);
+    // Eight beats at 120 bpm: four seconds, past the samples' 2.2 s.
+    auto region = std::make_shared<MidiRegion>();
+    region->setLength(8 * kBeat);
+    auto note = std::make_shared<MidiNote>();
+    note->setLength(8 * kBeat);
+    note->setKey(60);
+    note->setVelocity(100);
+    region->addNote(note);
+    track->addRegion(region);
+    project.song().setLength(8 * kBeat);
+    project.loadRequiredInstr();
+    const std::vector<float> mixed = mixdown("Strings.wav");
+    const auto window = [&](double from) {
+        const auto begin = std::min(mixed.size(), size_t(from * 44100));
+        const auto end = std::min(mixed.size(), size_t((from + 0.5) * 44100));
+        return std::vector<float>(mixed.begin() + long(begin), mixed.begin() + long(end));
+    };
+    const double early = magnitudeAt(window(0.5), 261.63);
+    const double late = magnitudeAt(window(3.2), 261.63);
+    EXPECT_GT(early, 0.005);
+    EXPECT_GT(late, 0.3 * early);
+}
+
 } // namespace
 } // namespace tonaro
