@@ -23,14 +23,15 @@ constexpr uint8_t kKitLowestKey = 35;
 constexpr uint8_t kKitHighestKey = 59;
 constexpr float kKitRelease = 0.3f;
 
-/** The sampler's default loop: back from two thirds of the sound to one third, crossfaded
-    over a sixth of its length. */
-void setMiddleThirdLoop(SNSound& sound, uint64_t frames) {
-    const auto trigger = uint64_t(double(frames) * 2 / 3);
-    sound.setSustainInPoint(frames / 3);
-    sound.setSustainFadeDuration(float(double(frames) / FactoryAudio::kSampleRate / 6));
-    sound.setSustainInTrigger(trigger);
-    sound.setSustainOutTrigger(trigger);
+/** A loop without crossfade over one second of the steady part of a sustaining voice,
+    which repeats exactly each second: the jump back is seamless. */
+void setSteadyLoop(SNSound& sound) {
+    const auto in = uint64_t(FactorySynth::kSteadyFrom * FactoryAudio::kSampleRate);
+    const auto out = in + uint64_t(FactoryAudio::kSampleRate);
+    sound.setSustainInPoint(in);
+    sound.setSustainFadeDuration(0);
+    sound.setSustainInTrigger(out);
+    sound.setSustainOutTrigger(out);
     sound.setSustainEnabled(true);
 }
 
@@ -68,9 +69,9 @@ const std::vector<FactoryInstruments::Definition>& FactoryInstruments::tonal() {
         {2, "Finger Bass", "Finger Bass", FactoryVoice::kBass, 2, "instr_icon_bass", {28, 40, 52},
          programs({{33, 40}, {44, 44}}), 1.4, false, 0.08f, 24, 72},
         {3, "Warm Strings", "Warm Strings", FactoryVoice::kStrings, 10, "instr_icon_strings", {48, 72},
-         programs({{49, 56}, {41, 48}, {89, 96}, {53, 55}}), 2.2, true, 0.5f, 28, 103},
+         programs({{49, 56}, {41, 48}, {89, 96}, {53, 55}}), 1.8, true, 0.5f, 28, 103},
         {4, "Square Lead", "Square Lead", FactoryVoice::kLead, 13, "instr_icon_synth", {60, 84},
-         programs({{81, 88}, {57, 80}, {97, 104}}), 1.2, true, 0.12f, 36, 108},
+         programs({{81, 88}, {57, 80}, {97, 104}}), 1.8, true, 0.12f, 36, 108},
     };
     return all;
 }
@@ -121,7 +122,7 @@ bool FactoryInstruments::addSample(Instrument& instr, const std::vector<float>& 
     sample->setName(name);
     sample->setBaseKey(baseKey);
     sample->setSound(std::move(sound));
-    if (sustains) setMiddleThirdLoop(*sample->sound(), signal.size());
+    if (sustains) setSteadyLoop(*sample->sound());
     return true;
 }
 

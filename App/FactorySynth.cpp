@@ -40,21 +40,25 @@ double bassAt(double hz, double t) {
             0.15 * std::exp(-t * 12) * std::sin(3 * kSynthTwoPi * hz * t));
 }
 
-/** Three slightly detuned saw-like stacks with a slow swell. */
+/** Three saw-like stacks 1 Hz apart with a slow swell. With a whole-numbered `hz` every
+    partial repeats each second once the swell is over. */
 double stringsAt(double hz, double t) {
     double s = 0;
-    for (double detune : {0.997, 1.0, 1.004})
+    for (double detune : {-1.0, 0.0, 1.0})
         for (int k = 1; k <= 5; ++k)
-            s += std::sin(kSynthTwoPi * hz * detune * k * t + k) / (k * 1.3);
+            s += std::sin(kSynthTwoPi * (hz * k + detune) * t + k) / (k * 1.3);
     return 0.16 * std::min(1.0, t / 0.25) * s;
 }
 
-/** A soft square wave with vibrato. */
+/** A soft square wave with a 5 Hz vibrato that sets in over the first third of a second;
+    with a whole-numbered `hz` it repeats each second from then on. */
 double leadAt(double hz, double t) {
-    const double vibrato = 1 + 0.004 * std::sin(kSynthTwoPi * 5.5 * t) * std::min(1.0, t * 3);
+    constexpr double kVibratoHz = 5, kDepth = 0.004;
+    const double deviation = std::min(1.0, t * 3) * kDepth * (1 - std::cos(kSynthTwoPi * kVibratoHz * t)) /
+                             (kSynthTwoPi * kVibratoHz);
     double s = 0;
     for (int k = 1; k <= 9; k += 2)
-        s += std::sin(kSynthTwoPi * hz * vibrato * k * t) / k;
+        s += std::sin(kSynthTwoPi * hz * k * (t + deviation)) / k;
     return 0.35 * s;
 }
 
@@ -125,7 +129,9 @@ double FactorySynth::frequencyOfKey(uint8_t key) {
 }
 
 std::vector<float> FactorySynth::note(FactoryVoice voice, uint8_t key, double seconds) {
-    const double hz = frequencyOfKey(key);
+    // The sustaining voices keep whole-numbered frequencies, so that they loop seamlessly.
+    const bool steady = voice == FactoryVoice::kStrings || voice == FactoryVoice::kLead;
+    const double hz = steady ? std::round(frequencyOfKey(key)) : frequencyOfKey(key);
     constexpr double kRelease = 0.05;
     return render(seconds, [&](size_t, double t) {
         const double envelope = attackRelease(t, 0.004, seconds, kRelease);

@@ -16,9 +16,11 @@ enum class FactoryDrum { kKick, kSnare, kClap, kClosedHat, kPedalHat, kOpenHat, 
 class FactorySynth final {
 public:
     static constexpr double kSampleRate = 44100;
+    static constexpr double kSteadyFrom = 0.5;
 
     /** A note of the voice at the key (MIDI numbering, 69 = 440 Hz), `seconds` long
-        including its decay. */
+        including its decay. The strings and the lead are steady from kSteadyFrom seconds
+        on and repeat exactly every second. */
     static std::vector<float> note(FactoryVoice voice, uint8_t key, double seconds);
     /** One drum hit, as long as it rings. */
     static std::vector<float> drum(FactoryDrum drum);

@@ -138,6 +138,21 @@ protected:
             ASSERT_TRUE(InstrLibrary::sharedInstance().addInstrumentFromFile(bundle / name)) << name;
     }
 
+    /** A region at the song's start with middle C held for `noteTicks`; the song lasts
+        `songTicks` and its instruments are loaded. */
+    void playMiddleC(MidiTrack& track, uint32_t noteTicks, uint32_t songTicks) {
+        auto region = std::make_shared<MidiRegion>();
+        region->setLength(songTicks);
+        auto note = std::make_shared<MidiNote>();
+        note->setLength(noteTicks);
+        note->setKey(60);
+        note->setVelocity(100);
+        region->addNote(note);
+        track.addRegion(region);
+        project.song().setLength(songTicks);
+        project.loadRequiredInstr();
+    }
+
     /** The whole song through the app's mixdown, as mono samples. */
     std::vector<float> mixdown(const std::string& name) {
         AudioController::sharedInstance().loadAudio();
@@ -322,16 +337,7 @@ TEST_F(FactoryArchivesTest, AnImportedBassPartPlaysTheMatchedBassAndANewTrackThe
     const std::shared_ptr<MidiTrack> keys = project.song().selectedMidiTrack();
     ASSERT_TRUE(keys && keys->instr());
     EXPECT_EQ(keys->instr()->sourceFileName(), "Grand Piano.tqi");
-    auto region = std::make_shared<MidiRegion>();
-    region->setLength(4 * kBeat);
-    auto note = std::make_shared<MidiNote>();
-    note->setLength(2 * kBeat);
-    note->setKey(60);
-    note->setVelocity(100);
-    region->addNote(note);
-    keys->addRegion(region);
-    project.song().setLength(4 * kBeat);
-    project.loadRequiredInstr();
+    playMiddleC(*keys, 2 * kBeat, 4 * kBeat);
     const std::vector<float> keysMix = mixdown("Keys.wav");
     EXPECT_GT(peakOf(keysMix), 0.05f);
     EXPECT_GT(magnitudeAt(keysMix, 261.63), 5 * magnitudeAt(keysMix, 200.0));
@@ -344,17 +350,8 @@ TEST_F(FactoryArchivesTest, AHeldStringsNoteSoundsOnPastTheLengthOfItsSample) {
     project.selectInstr(strings);
     const std::shared_ptr<MidiTrack> track = project.song().selectedMidiTrack();
     ASSERT_TRUE(track);
-    // Eight beats at 120 bpm: four seconds, past the samples' 2.2 s.
-    auto region = std::make_shared<MidiRegion>();
-    region->setLength(8 * kBeat);
-    auto note = std::make_shared<MidiNote>();
-    note->setLength(8 * kBeat);
-    note->setKey(60);
-    note->setVelocity(100);
-    region->addNote(note);
-    track->addRegion(region);
-    project.song().setLength(8 * kBeat);
-    project.loadRequiredInstr();
+    // Eight beats at 120 bpm: four seconds, past the samples' 1.8 s.
+    playMiddleC(*track, 8 * kBeat, 8 * kBeat);
     const std::vector<float> mixed = mixdown("Strings.wav");
     const auto window = [&](double from) {
         const auto begin = std::min(mixed.size(), size_t(from * 44100));
