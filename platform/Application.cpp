@@ -7,6 +7,7 @@
 
 #include "platform/HostTime.h"
 #include "platform/Screen.h"
+#include "platform/TextInput.h"
 #include "platform/View.h"
 #include "platform/Window.h"
 
@@ -142,6 +143,20 @@ void Application::wheelTurned(double x, double y, bool flipped) {
                               monotonicSeconds()));
 }
 
+void Application::keyPressed(int32_t key) {
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        TextField::pressKeyOfEditingField(TextField::Key::Return);
+        break;
+    case SDLK_BACKSPACE:
+        TextField::pressKeyOfEditingField(TextField::Key::Backspace);
+        break;
+    default:
+        break;
+    }
+}
+
 bool Application::pumpEvents() {
     if (!window_) {
         if (rootView_) rootView_->layoutIfNeeded();
@@ -184,6 +199,12 @@ bool Application::pumpEvents() {
                         CGPointMake(event.tfinger.x * screen.width, event.tfinger.y * screen.height));
             break;
         }
+        case SDL_TEXTINPUT:
+            TextField::typeIntoEditingField(event.text.text);
+            break;
+        case SDL_KEYDOWN:
+            keyPressed(event.key.keysym.sym);
+            break;
         default:
             break;
         }

@@ -17,6 +17,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/MainThreadWaitForbidden.h"
 #include "platform/RunLoop.h"
 #include "platform/Sync.h"
 #include "platform/Thread.h"
@@ -387,6 +388,7 @@ void DispatchQueue::sync(const std::function<void()>& task) {
         task();
         return;
     }
+    if (this == &main()) MainThreadWaitForbidden::check();
     impl_->core->syncFromOutside(task);
 }
 

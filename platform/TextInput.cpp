@@ -1,6 +1,20 @@
 #include "platform/TextInput.h"
 
+#include <cstdint>
+
 namespace platform {
+
+namespace {
+
+std::recursive_mutex gEditingLock; // held while a key reaches the field (its delegate may resign)
+TextField* gEditingField = nullptr; // guarded by gEditingLock: the first responder
+
+} // namespace
+
+TextField::~TextField() {
+    std::lock_guard guard(gEditingLock);
+    if (gEditingField == this) gEditingField = nullptr;
+}
 
 void TextField::setDelegate(TextFieldDelegate* delegate) {
     std::lock_guard guard(delegateLock_);
@@ -59,20 +73,64 @@ bool TextField::becomeFirstResponder() {
     std::lock_guard guard(delegateLock_);
     if (delegate_ && !delegate_->textFieldShouldBeginEditing(*this)) return false;
     firstResponder_.store(true);
+    {
+        std::lock_guard editing(gEditingLock);
+        gEditingField = this;
+    }
     if (delegate_) delegate_->textFieldDidBeginEditing(*this);
     return true;
 }
 
 void TextField::resignFirstResponder() {
     if (!firstResponder_.exchange(false)) return;
+    {
+        std::lock_guard editing(gEditingLock);
+        if (gEditingField == this) gEditingField = nullptr;
+    }
     std::lock_guard guard(delegateLock_);
     if (delegate_) delegate_->textFieldDidEndEditing(*this);
 }
 
 bool TextField::typeText(const std::string& text) {
     if (!firstResponder_.load() || hidden()) return false;
-    std::lock_guard guard(stateLock_);
-    text_ += text;
+    {
+        std::lock_guard guard(stateLock_);
+        text_ += text;
+    }
+    changed();
+    return true;
+}
+
+void TextField::deleteBackward() {
+    if (!firstResponder_.load() || hidden()) return;
+    {
+        std::lock_guard guard(stateLock_);
+        if (text_.empty()) return;
+        size_t cut = text_.size() - 1;
+        while (cut > 0 && (uint8_t(text_[cut]) & 0xC0) == 0x80) // a UTF-8 continuation byte
+            --cut;
+        text_.erase(cut);
+    }
+    changed();
+}
+
+void TextField::changed() {
+    std::lock_guard guard(delegateLock_);
+    if (delegate_) delegate_->textFieldDidChange(*this);
+}
+
+bool TextField::typeIntoEditingField(const std::string& text) {
+    std::lock_guard guard(gEditingLock);
+    return gEditingField && gEditingField->typeText(text);
+}
+
+bool TextField::pressKeyOfEditingField(Key key) {
+    std::lock_guard guard(gEditingLock);
+    if (!gEditingField) return false;
+    if (key == Key::Return)
+        gEditingField->pressReturn();
+    else
+        gEditingField->deleteBackward();
     return true;
 }
 
@@ -84,6 +142,7 @@ void TextField::pressReturn() {
 
 void TextField::pressClearButton() {
     setText("");
+    changed();
 }
 
 } // namespace platform

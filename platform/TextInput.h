@@ -22,6 +22,8 @@ public:
     virtual void textFieldDidEndEditing(TextField&) {}
     /** The return key; true: handled. */
     virtual bool textFieldShouldReturn(TextField&) { return true; }
+    /** The user changed the text (typed, deleted, cleared). */
+    virtual void textFieldDidChange(TextField&) {}
 };
 
 /** A text field: text, placeholder, look, visibility and first-responder state. Its state
@@ -31,7 +33,10 @@ public:
     enum class ReturnKey { Default, Done };
     enum class KeyboardAppearance { Default, Dark };
 
+    enum class Key { Return, Backspace };
+
     TextField() = default;
+    ~TextField();
     TextField(const TextField&) = delete;
     TextField& operator=(const TextField&) = delete;
 
@@ -86,8 +91,19 @@ public:
     void pressReturn();
     /** The clear button: empties the text. */
     void pressClearButton();
+    /** Backspace: removes the last character while the field edits. */
+    void deleteBackward();
+
+    // The keyboard (main thread): key events reach the field that edits, if any
+
+    /** Types into the first responder; answers whether there was one that took the text. */
+    static bool typeIntoEditingField(const std::string& text);
+    /** Presses the key on the first responder; answers whether there was one. */
+    static bool pressKeyOfEditingField(Key key);
 
 private:
+    void changed();
+
     mutable std::mutex stateLock_;
     std::string text_, placeholder_, fontName_; // guarded by stateLock_
     CGRect frame_;                              // guarded by stateLock_

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the popups' boards, arrow, icons, buttons, list covers and scrollbar into resources/.
+"""Draws the popups' boards, arrow, icons, buttons, list covers, back button and scrollbar into resources/.
 
 Sizes are pixels of the 2048-pixel screen class; the popups stretch them to their layout entries.
 Run from the repository root: python3 scripts/popup_artwork.py
@@ -74,6 +74,35 @@ def spinner():
     c.write("effect_spinner")
 
 
+def bar_play_button():
+    """The transport bar's play button, pixel for pixel as the bar draws its own (48x30 face,
+    one-pixel border, the triangle in the middle 0.6 of the height); the list popup's back
+    button shows it mirrored."""
+    w, h = 48, 30
+    c = Canvas(w, h)
+    fill, border, ink = hex_rgb(0x343D44), hex_rgb(0x56636C), hex_rgb(0xC4CDD3)
+    triangle = [(0.2, 0.1), (0.2, 0.9), (0.9, 0.5)]
+
+    def in_triangle(u, v):
+        inside = False
+        for i in range(3):
+            (xi, yi), (xj, yj) = triangle[i], triangle[i - 1]
+            if (yi > v) != (yj > v) and u < (xj - xi) * (v - yi) / (yj - yi) + xi:
+                inside = not inside
+        return inside
+
+    side = 0.6 * h
+    x0, y0 = (w - side) / 2, (h - side) / 2
+    for y in range(h):
+        for x in range(w):
+            rgb = border if x in (0, w - 1) or y in (0, h - 1) else fill
+            u, v = (x + 0.5 - x0) / side, (y + 0.5 - y0) / side
+            if 0 <= u <= 1 and 0 <= v <= 1 and in_triangle(u, v):
+                rgb = ink
+            c.px[y][x] = tuple(k / 255 for k in rgb) + (1.0,)
+    c.write("btn_play_0")
+
+
 def main():
     board("popup_board", 240, 120, 16, BOARD, BOARD_EDGE, 0.97)
     c = Canvas(56, 32)
@@ -95,6 +124,7 @@ def main():
     board("popup_textfield", 180, 36, 6, hex_rgb(0x141A1F), BOARD_EDGE)
     board("slider_horizontal_bg_1", 150, 14, 7, hex_rgb(0x141A1F), BOARD_EDGE)
     spinner()
+    bar_play_button()
     board("padedit_listbg", 64, 64, 0, hex_rgb(0x1B2329), hex_rgb(0x1B2329))
     c = Canvas(64, 48)
     c.rounded(0, 0, 64, 60, 14, BOARD)

@@ -7,6 +7,7 @@
 #include "Model/File/AudioFileConverter.h"
 #include "Model/File/FileManager.h"
 #include "Model/ViewModels/PopupPresenter.h"
+#include "Model/ViewModels/ScopedPopup.h"
 
 namespace tonaro {
 
@@ -23,8 +24,8 @@ bool RecordedTakeConverter::convert(const Path& take, float sampleRate) {
     content.title = "Converting";
     content.text = text;
     content.icon = "popup_icon_progress";
-    const PopupPresenter::PopupPtr popup =
-        popups_.showProgress(content, [&converter = converter_] { return converter.progress(); }, true);
+    const ScopedPopup popup(
+        popups_, popups_.showProgress(content, [&converter = converter_] { return converter.progress(); }, true));
     bool converted = false;
     try {
         converted = convertAndReplace(take, sampleRate);
@@ -32,7 +33,6 @@ bool RecordedTakeConverter::convert(const Path& take, float sampleRate) {
         std::fprintf(stderr, "recording: converting %s to %.0f Hz failed: %s\n", take.c_str(),
                      double(sampleRate), e.what());
     }
-    popups_.dismiss(popup);
     return converted;
 }
 

@@ -53,6 +53,24 @@ using platform::post;
 
 namespace {
 
+/** One take's share of the count of takes being saved: its action runs once, when it goes. */
+class SequencerTakeSaving final {
+public:
+    explicit SequencerTakeSaving(std::function<void()> countOff) : countOff_(std::move(countOff)) {}
+    ~SequencerTakeSaving() {
+        try {
+            countOff_();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "recording: counting a saved take off failed: %s\n", e.what());
+        }
+    }
+    SequencerTakeSaving(const SequencerTakeSaving&) = delete;
+    SequencerTakeSaving& operator=(const SequencerTakeSaving&) = delete;
+
+private:
+    std::function<void()> countOff_;
+};
+
 constexpr double kMixdownStartPause = 0.1;
 constexpr double kInstrumentPollSeconds = 0.01;
 constexpr int kInstrumentPolls = 500; // 5 s at most for instruments still loading
@@ -982,35 +1000,37 @@ void Sequencer::showSavingPopup(size_t trackCount) {
 void Sequencer::stopRecordingSoundLane(const std::shared_ptr<SoundLane>& track,
                                        const std::shared_ptr<AudioRegion>& region,
                                        const std::shared_ptr<SNAudioFileWriter>& writer) {
-    if (!writer || writer->path().empty()) {
-        decreaseTracksToSave();
-        return;
+    // Counted off once when the last holder lets go, however the save ends: done, dropped or
+    // failed; the queued write holds it too.
+    const auto saving = std::make_shared<SequencerTakeSaving>([this] { decreaseTracksToSave(); });
+    try {
+        if (!writer || writer->path().empty()) return;
+        const float takeRate = writer->getSampleRate();
+        const float engineRate = services_.sonnery->engine().sampleRate();
+        writer->closeFile();
+        services_.sonnery->recorder().removeRecAudioFile(writer->path());
+        std::filesystem::path path = writer->path();
+        if (RecordingFileNames::isHidden(path)) {
+            const std::filesystem::path visible = RecordingFileNames::visiblePathOf(path);
+            if (FileManager::movePath(path, visible, true)) path = visible;
+        }
+        if (!region) return;
+        region->setRecording(false);
+        if (!recording_.load() && !(playing_.load() && services_.song->looping())) region->setSelected(true);
+        if (region->length() <= kShortestTakeTicks) {
+            track->deleteRegion(region);
+            track->calculateEventsAndNotify(true);
+            return;
+        }
+        if (takeRate != engineRate)
+            RecordedTakeConverter(*services_.converter, FileManager::sharedInstance(), PopupPresenter::shared())
+                .convert(path, engineRate);
+        soundLaneSavingQueue_->async(
+            [this, region, path, track, saving] { writeRegion(region, path.string(), track); });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "recording: closing the take of track %s failed: %s\n",
+                     track ? track->name().value_or("").c_str() : "", e.what());
     }
-    const float takeRate = writer->getSampleRate();
-    const float engineRate = services_.sonnery->engine().sampleRate();
-    writer->closeFile();
-    services_.sonnery->recorder().removeRecAudioFile(writer->path());
-    std::filesystem::path path = writer->path();
-    if (RecordingFileNames::isHidden(path)) {
-        const std::filesystem::path visible = RecordingFileNames::visiblePathOf(path);
-        if (FileManager::movePath(path, visible, true)) path = visible;
-    }
-    if (!region) {
-        decreaseTracksToSave();
-        return;
-    }
-    region->setRecording(false);
-    if (!recording_.load() && !(playing_.load() && services_.song->looping())) region->setSelected(true);
-    if (region->length() <= kShortestTakeTicks) {
-        track->deleteRegion(region);
-        track->calculateEventsAndNotify(true);
-        decreaseTracksToSave();
-        return;
-    }
-    if (takeRate != engineRate)
-        RecordedTakeConverter(*services_.converter, FileManager::sharedInstance(), PopupPresenter::shared())
-            .convert(path, engineRate);
-    soundLaneSavingQueue_->async([this, region, path, track] { writeRegion(region, path.string(), track); });
 }
 
 void Sequencer::writeRegion(const std::shared_ptr<AudioRegion>& region, const std::string& soundPath,
@@ -1024,7 +1044,6 @@ void Sequencer::writeRegion(const std::shared_ptr<AudioRegion>& region, const st
     else
         track->deleteRegion(region);
     track->calculateEventsAndNotify(true);
-    decreaseTracksToSave();
 }
 
 void Sequencer::decreaseTracksToSave() {
@@ -1033,7 +1052,12 @@ void Sequencer::decreaseTracksToSave() {
         if (pending == 0) return;
     } while (!soundLanesToSave_.compare_exchange_weak(pending, pending - 1));
     if (pending != 1) return;
-    if (requireFinishRecording_.exchange(false)) finishRecording();
+    try {
+        if (requireFinishRecording_.exchange(false)) finishRecording();
+    } catch (const std::exception& e) {
+        // The saving popup closes all the same.
+        std::fprintf(stderr, "recording: finishing the recording failed: %s\n", e.what());
+    }
     PopupPresenter::shared().dismissProgressPopups();
 }
 

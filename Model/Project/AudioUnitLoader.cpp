@@ -1,6 +1,8 @@
 #include "Model/Project/AudioUnitLoader.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Instr/InstrLibrary.h"
@@ -233,7 +235,13 @@ void AudioUnitLoader::initNextAU() {
         ++auNotFoundCount_;
     }
     updateProgressText(blueprint);
-    const bool noticeExpected = restoreIntoTarget(*record, blueprint);
+    bool noticeExpected = false;
+    try {
+        noticeExpected = restoreIntoTarget(*record, blueprint);
+    } catch (const std::exception& e) {
+        // The unit stays unloaded; the queue goes on, and its end closes the popup.
+        std::fprintf(stderr, "audio unit loading: restoring %s failed: %s\n", record->name().c_str(), e.what());
+    }
     if (noticeExpected)
         if (NodePtr node = nodeOfRecord(*record)) expectedUniqueId_ = node->uniqueId();
     if (ausToLoad_ > 0) --ausToLoad_;

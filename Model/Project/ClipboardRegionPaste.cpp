@@ -51,9 +51,7 @@ ClipboardRegionPaste::ClipboardRegionPaste(Clipboard& clipboard, Song& song, con
     : clipboard_(clipboard), song_(song), files_(FileManager::sharedInstance()), quant_(quant),
       audioFolder_(files_.getProjectAudioPath(Project::sharedInstance().projectFileName())) {}
 
-ClipboardRegionPaste::~ClipboardRegionPaste() {
-    if (progress_) PopupPresenter::shared().dismiss(progress_);
-}
+ClipboardRegionPaste::~ClipboardRegionPaste() = default;
 
 int64_t ClipboardRegionPaste::run(uint16_t pasteTrack, uint32_t pasteTick) {
     relinkAudioRegions();
@@ -160,7 +158,7 @@ void ClipboardRegionPaste::showProgressWhenLarge() {
     PopupContent popup;
     popup.title = platform::L("Paste");
     popup.icon = "popup_icon_progress";
-    progress_ = PopupPresenter::shared().showMessage(popup, true);
+    progress_ = ScopedPopup(PopupPresenter::shared(), PopupPresenter::shared().showMessage(popup, true));
 }
 
 // Placement

@@ -8,6 +8,7 @@
 
 #include "Model/Project/QuantParams.h"
 #include "Model/ViewModels/PopupPresenter.h"
+#include "Model/ViewModels/ScopedPopup.h"
 
 namespace tonaro {
 
@@ -78,7 +79,7 @@ private:
     const QuantParams quant_;
     const Path audioFolder_;
     std::map<Path, float> filesToCopy_; // file → MB
-    std::shared_ptr<PopupPresenter::Popup> progress_;
+    ScopedPopup progress_; // closed when the paste ends, however it ends
     int32_t filesCopied_ = 0;
     int32_t regionsPasted_ = 0;
 };

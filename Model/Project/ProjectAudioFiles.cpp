@@ -20,6 +20,7 @@
 #include "Sonnery/Sound/SNAudioFileTempo.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "Model/ViewModels/PopupPresenter.h"
+#include "Model/ViewModels/ScopedPopup.h"
 #include "platform/Dispatch.h"
 #include "platform/FileSystem.h"
 #include "platform/Localize.h"
@@ -290,8 +291,8 @@ void Project::convertAudioFilesToSamplerate(float sampleRate) {
             converter.setCancelled(true);
         };
         PopupPresenter& popups = PopupPresenter::shared();
-        const PopupPresenter::PopupPtr popup =
-            popups.showProgress(content, [&converter] { return converter.progress(); }, true);
+        const ScopedPopup popup(popups,
+                                popups.showProgress(content, [&converter] { return converter.progress(); }, true));
 
         for (size_t k = 1; k <= wavs.size() && !cancelled->load(); ++k) {
             const Path& wav = wavs[k - 1];
@@ -305,7 +306,6 @@ void Project::convertAudioFilesToSamplerate(float sampleRate) {
             if (replaceWithConvertedFile(wav, sampleRate))
                 updateRegionsOfConvertedFile(song(), wav, rate, sampleRate, tempo);
         }
-        popups.dismiss(popup);
     });
 }
 

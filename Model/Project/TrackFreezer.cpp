@@ -177,7 +177,7 @@ void TrackFreezer::freezeTrack(const std::shared_ptr<TrackTemplate>& source) {
         std::filesystem::remove(file, ignored); // the partial file
     };
     services_.resetProgress();
-    freezePopup_ = services_.popups->showProgress(content, services_.progress, true);
+    freezePopup_ = ScopedPopup(*services_.popups, services_.popups->showProgress(content, services_.progress, true));
 
     auto notes = noteAndPrepare(source);
     notes->file = file;
@@ -219,8 +219,13 @@ std::shared_ptr<TrackFreezer::Notes> TrackFreezer::noteAndPrepare(const std::sha
 }
 
 void TrackFreezer::render(const std::shared_ptr<Notes>& notes) {
-    const bool running = services_.render(
-        *notes->source, notes->file, [this, notes] { finish(notes); }, [this, notes] { cancel(notes); });
+    bool running = false;
+    try {
+        running = services_.render(
+            *notes->source, notes->file, [this, notes] { finish(notes); }, [this, notes] { cancel(notes); });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "freeze: rendering %s failed: %s\n", notes->file.c_str(), e.what());
+    }
     if (running) return;
     cancel(notes);
     showError(filled(L("Could not write the file\n%@"), notes->file.filename().string()));
@@ -250,13 +255,15 @@ void TrackFreezer::restoreOutputBuses(const Notes& notes, TrackTemplate& track) 
 }
 
 void TrackFreezer::cancel(const std::shared_ptr<Notes>& notes) {
+    ScopedPopup progress = std::move(freezePopup_); // closed whatever throws below
     restoreStates(*notes);
     restoreOutputBuses(*notes, *notes->source);
-    if (freezePopup_) services_.popups->dismiss(std::exchange(freezePopup_, nullptr));
+    progress.dismiss();
     platform::post("trackMuteSoloChanged");
 }
 
 void TrackFreezer::finish(const std::shared_ptr<Notes>& notes) {
+    ScopedPopup progress = std::move(freezePopup_); // closed whatever throws below
     restoreStates(*notes);
     const auto freeze = createFreezeTrack(*notes);
     TrackTemplate& source = *notes->source;
@@ -277,7 +284,7 @@ void TrackFreezer::finish(const std::shared_ptr<Notes>& notes) {
     } else {
         restoreOutputBuses(*notes, source);
     }
-    if (freezePopup_) services_.popups->dismiss(std::exchange(freezePopup_, nullptr));
+    progress.dismiss();
     platform::post("trackMuteSoloChanged");
     platform::post("switchOffManualStretch");
 }
@@ -405,18 +412,18 @@ void TrackFreezer::reconnectPlugins(const std::shared_ptr<TrackTemplate>& source
 void TrackFreezer::showUnfreezeProgress(uint16_t trackNumber, size_t units) {
     unfreezeAUXCount_.store(uint32_t(units));
     unfreezeAUXTotal_.store(uint32_t(units));
-    if (unfreezePopup_) services_.popups->dismiss(unfreezePopup_);
+    unfreezePopup_.dismiss();
     PopupContent content;
     content.title = L("Loading plug-ins");
     content.text = formattedNumber(L("Unfreezing track %u"), trackNumber);
     content.icon = "popup_icon_progress";
-    unfreezePopup_ = services_.popups->showProgress(
+    unfreezePopup_ = ScopedPopup(*services_.popups, services_.popups->showProgress(
         content,
         [this] {
             const float total = float(unfreezeAUXTotal_.load());
             return total > 0 ? (total - float(unfreezeAUXCount_.load()) + 1.0f) / total : 1.0f;
         },
-        true);
+        true));
 }
 
 void TrackFreezer::closeUnfreezePopupIfFinished() {
@@ -425,7 +432,7 @@ void TrackFreezer::closeUnfreezePopupIfFinished() {
         if (count == 0) return; // no unfreeze waits for units
     } while (!unfreezeAUXCount_.compare_exchange_weak(count, count - 1));
     if (count - 1 != 0) return;
-    if (unfreezePopup_) services_.popups->dismiss(std::exchange(unfreezePopup_, nullptr));
+    unfreezePopup_.dismiss();
 }
 
 } // namespace tonaro

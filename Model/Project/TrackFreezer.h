@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Model/ViewModels/PopupPresenter.h"
+#include "Model/ViewModels/ScopedPopup.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -94,8 +95,8 @@ private:
     std::shared_ptr<SNBus> stereoOut() const;
 
     Services services_;
-    PopupPresenter::PopupPtr freezePopup_;
-    PopupPresenter::PopupPtr unfreezePopup_;
+    ScopedPopup freezePopup_;
+    ScopedPopup unfreezePopup_;
     std::atomic<uint32_t> unfreezeAUXCount_{0};
     std::atomic<uint32_t> unfreezeAUXTotal_{0};
     platform::ObserverToken connectedToken_;

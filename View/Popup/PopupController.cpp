@@ -8,11 +8,22 @@
 #include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupTextfieldView.h"
 #include "View/Popup/PopupView.h"
+#include "platform/MainThreadWaitForbidden.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
 
 namespace {
+
+/** The queue's lock. Its holder never waits for the main thread, which takes it too. */
+class PopupQueueLock final {
+public:
+    explicit PopupQueueLock(std::recursive_mutex& lock) : guard_(lock) {}
+
+private:
+    std::lock_guard<std::recursive_mutex> guard_;
+    platform::MainThreadWaitForbidden noWait_{"the popup queue"};
+};
 
 void fillPopupFromContent(PopupView& popup, const PopupContent& content) {
     if (content.wideButtons) popup.setBtnStyle(GuiConstants::sharedInstance().btnStylePopupWide());
@@ -59,7 +70,7 @@ void PopupController::showPopup(std::shared_ptr<PopupView> popup, bool onTop) {
     platform::post("closeHelp");
     ShowHandler handler;
     {
-        std::lock_guard guard(lock_);
+        const PopupQueueLock guard(lock_);
         if (onTop && !popups_.empty()) {
             popups_.front()->setVisible(false);
             popup->setVisible(true);
@@ -77,7 +88,7 @@ void PopupController::showPopup(std::shared_ptr<PopupView> popup, bool onTop) {
 void PopupController::closePopup(const std::shared_ptr<PopupView>& popup) {
     if (!popup) return;
     {
-        std::lock_guard guard(lock_);
+        const PopupQueueLock guard(lock_);
         const bool wasInFront = !popups_.empty() && popups_.front() == popup && popup->visible();
         popup->setVisible(false);
         popups_.erase(std::remove(popups_.begin(), popups_.end(), popup), popups_.end());
@@ -87,7 +98,7 @@ void PopupController::closePopup(const std::shared_ptr<PopupView>& popup) {
 }
 
 void PopupController::closePopupOnTop() {
-    std::lock_guard guard(lock_);
+    const PopupQueueLock guard(lock_);
     if (popups_.empty()) return;
     const std::shared_ptr<PopupView> closed = popups_.front();
     closed->setVisible(false);
@@ -101,7 +112,7 @@ void PopupController::closePopupOnTop() {
 
 void PopupController::closeProgressPopups() {
     {
-        std::lock_guard guard(lock_);
+        const PopupQueueLock guard(lock_);
         Queue closed;
         for (const auto& popup : popups_)
             if (typeid(*popup) == typeid(PopupProgressView)) {
@@ -120,7 +131,7 @@ void PopupController::closeProgressPopups() {
 
 void PopupController::closeAllPopups() {
     {
-        std::lock_guard guard(lock_);
+        const PopupQueueLock guard(lock_);
         if (!popups_.empty()) popups_.front()->setVisible(false);
         popups_.clear();
     }
@@ -128,7 +139,7 @@ void PopupController::closeAllPopups() {
 }
 
 void PopupController::preRender() {
-    std::lock_guard guard(lock_);
+    const PopupQueueLock guard(lock_);
     for (const auto& popup : popups_) {
         if (!popup->visible()) continue;
         if (auto* list = dynamic_cast<PopupListView*>(popup.get())) list->updateScrollbar();
@@ -146,7 +157,7 @@ void PopupController::postPopupClosedLater() {
 void PopupController::postPopupClosedWhenEmpty() const {
     bool empty = false;
     {
-        std::lock_guard guard(lock_);
+        const PopupQueueLock guard(lock_);
         empty = popups_.empty();
     }
     if (empty) postPopupClosedLater();
@@ -155,24 +166,24 @@ void PopupController::postPopupClosedWhenEmpty() const {
 // Queries
 
 bool PopupController::isPopupVisible() const {
-    std::lock_guard guard(lock_);
+    const PopupQueueLock guard(lock_);
     return !popups_.empty();
 }
 
 std::shared_ptr<PopupView> PopupController::getTopPopup() const {
-    std::lock_guard guard(lock_);
+    const PopupQueueLock guard(lock_);
     return popups_.empty() ? nullptr : popups_.front();
 }
 
 std::shared_ptr<PopupView> PopupController::getPopupWithTitle(const std::string& title) const {
-    std::lock_guard guard(lock_);
+    const PopupQueueLock guard(lock_);
     for (const auto& popup : popups_)
         if (popup->title() == title) return popup;
     return nullptr;
 }
 
 std::vector<std::shared_ptr<PopupView>> PopupController::popups() const {
-    std::lock_guard guard(lock_);
+    const PopupQueueLock guard(lock_);
     return popups_;
 }
 
@@ -215,12 +226,12 @@ void PopupController::dismiss(const PopupPtr& popup) {
 }
 
 bool PopupController::isShown(const PopupPtr& popup) {
-    std::lock_guard guard(lock_);
+    const PopupQueueLock guard(lock_);
     return std::find(popups_.begin(), popups_.end(), popup) != popups_.end();
 }
 
 void PopupController::setShowHandlerForTesting(ShowHandler handler) {
-    std::lock_guard guard(lock_);
+    const PopupQueueLock guard(lock_);
     showHandler_ = std::move(handler);
 }
 

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWView.h"
 #include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Texturing/PWFont.h"
 #include "View/Common/GuiConstants.h"
 #include "platform/Dispatch.h"
 
@@ -17,6 +19,11 @@ constexpr uint32_t kTextfieldBoardEntry = 51; // point y: board offset above 0.6
 constexpr uint32_t kTextfieldBgEntry = 52;    // size: field background; point y: its position
 constexpr double kTextfieldBoardHeightShare = 0.6;
 constexpr uint16_t kTextfieldBgZ = 2;
+constexpr uint16_t kTextfieldLabelZ = 3;
+constexpr uint8_t kTextfieldLabelAlignment = 3; // middle left
+constexpr double kTextfieldLabelInset = 0.05;   // of the field's width, each side
+constexpr uint32_t kTextfieldTextColor = 0xFFFFFF;
+constexpr uint32_t kTextfieldPlaceholderColor = 0x8A979E;
 constexpr float kTextfieldFontSize = 16;
 constexpr uint32_t kTextfieldWhite = 0xFFFFFFFF;
 
@@ -30,6 +37,11 @@ PopupTextfieldView::PopupTextfieldView(Pixwell& pixwell)
     setNodeTexture(textfieldBg_, "popup_textfield");
     textfieldBg_->setAutoSetSize(false);
     textfieldBg_->setAlignment(1);
+    textfieldLabel_ = groupPopup()->addLabelAtZ(kTextfieldLabelZ, constants().fontSmall());
+    textfieldLabel_->setAlignment(kTextfieldLabelAlignment);
+    textfieldLabel_->setTextAlignment(PWLabel::kLeft);
+    textfieldLabel_->setMultiline(false);
+    textfieldLabel_->setTrimming(true);
     platform::TextField& field = *textfield_;
     field.setDelegate(this);
     field.setPlaceholder("");
@@ -57,10 +69,23 @@ void PopupTextfieldView::onMainQueue(std::function<void()> task) const {
 
 void PopupTextfieldView::setTextfieldText(const std::string& text) {
     textfield_->setText(text);
+    showFieldTextOnMain();
 }
 
 void PopupTextfieldView::setTextfieldPlaceholder(const std::string& placeholder) {
     textfield_->setPlaceholder(placeholder);
+    showFieldTextOnMain();
+}
+
+void PopupTextfieldView::showFieldTextOnMain() {
+    // The label goes with the popup's nodes, after the queued task can no longer run.
+    onMainThread([field = textfield_, label = textfieldLabel_] { showFieldText(*field, *label); });
+}
+
+void PopupTextfieldView::showFieldText(const platform::TextField& field, PWLabel& label) {
+    const std::string text = field.text();
+    label.setColor(PWColor::colorWithHex(text.empty() ? kTextfieldPlaceholderColor : kTextfieldTextColor));
+    label.setText(text.empty() ? field.placeholder() : text);
 }
 
 PopupTextfieldView::TextBlock PopupTextfieldView::okTextFieldBlock() const {
@@ -75,14 +100,21 @@ void PopupTextfieldView::setOkTextFieldBlock(TextBlock block) {
 
 void PopupTextfieldView::autoLayout() {
     PopupView::autoLayout();
-    if (!textfieldBg_) return; // the base constructor lays out before the field exists
+    if (!textfieldBg_ || !textfieldLabel_) return; // the base constructor lays out before the field exists
     const GuiConstants& c = constants();
     const platform::CGSize screen = screenSize();
     groupPopup()->setPosition({std::nearbyint(float(screen.width / 2)),
                                std::nearbyint(float(kTextfieldBoardHeightShare * screen.height)) +
                                    c.getPoint(kTextfieldBoardEntry).y});
     textfieldBg_->setSize(c.getSize(kTextfieldBgEntry));
-    textfieldBg_->setPosition({std::nearbyint(float(groupPopup()->size().width / 2)), c.getPoint(kTextfieldBgEntry).y});
+    const double fieldX = std::nearbyint(float(groupPopup()->size().width / 2));
+    const platform::CGSize fieldSize = c.getSize(kTextfieldBgEntry);
+    textfieldBg_->setPosition({fieldX, c.getPoint(kTextfieldBgEntry).y});
+    const double inset = kTextfieldLabelInset * fieldSize.width;
+    const float fontHeight = c.fontSmall() ? c.fontSmall()->size() : 0;
+    textfieldLabel_->setSize({fieldSize.width - 2 * inset, fontHeight});
+    textfieldLabel_->setPosition(
+        {fieldX - fieldSize.width / 2 + inset, c.getPoint(kTextfieldBgEntry).y + fieldSize.height / 2});
     const platform::CGRect frame = PWView::convertPixwellToUIRect(textfieldBg_->getAbsoluteFrame());
     std::shared_ptr<platform::TextField> field = textfield_;
     onMainQueue([field, frame] { field->setFrame(frame); });
@@ -129,7 +161,7 @@ void PopupTextfieldView::cancelBtnTouched() {
 void PopupTextfieldView::clearTextButtonPressed() {
     std::shared_ptr<platform::TextField> field = textfield_;
     onMainQueue([field, open = keyboardIsOpen_] {
-        field->setText("");
+        field->pressClearButton();
         if (!open->exchange(true)) field->becomeFirstResponder();
     });
 }
@@ -146,6 +178,10 @@ void PopupTextfieldView::textFieldDidBeginEditing(platform::TextField&) {
 
 void PopupTextfieldView::textFieldDidEndEditing(platform::TextField&) {
     keyboardIsOpen_->store(false);
+}
+
+void PopupTextfieldView::textFieldDidChange(platform::TextField& field) {
+    showFieldText(field, *textfieldLabel_);
 }
 
 bool PopupTextfieldView::textFieldShouldReturn(platform::TextField& field) {

@@ -47,6 +47,8 @@ public:
     /** The field (scripted input in tests and headless runs). */
     platform::TextField& textfield() const { return *textfield_; }
     PWNode* textfieldBg() const { return textfieldBg_; }
+    /** Draws the field's text on its background, or its placeholder while it is empty. */
+    PWLabel* textfieldLabel() const { return textfieldLabel_; }
 
 private:
     /** Inline on the main thread, else queued to it. */
@@ -56,13 +58,18 @@ private:
     void textFieldDidBeginEditing(platform::TextField&) override;
     void textFieldDidEndEditing(platform::TextField&) override;
     bool textFieldShouldReturn(platform::TextField&) override;
+    void textFieldDidChange(platform::TextField&) override;
+    /** The label follows the field's text: inline on the main thread, else queued there. */
+    void showFieldTextOnMain();
+    static void showFieldText(const platform::TextField& field, PWLabel& label);
 
     std::shared_ptr<platform::TextField> textfield_;
     /** Shared with the tasks queued to the main thread, which may outlive the popup. */
     std::shared_ptr<std::atomic<bool>> keyboardIsOpen_ = std::make_shared<std::atomic<bool>>(false);
     mutable std::mutex blockLock_;
     TextBlock okTextFieldBlock_; // guarded by blockLock_
-    PWNode* textfieldBg_ = nullptr; // owned by the board group
+    PWNode* textfieldBg_ = nullptr;     // owned by the board group
+    PWLabel* textfieldLabel_ = nullptr; // owned by the board group
 };
 
 } // namespace tonaro

@@ -3,12 +3,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Texturing/PWFont.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Controllers/ViewTemplate.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 
@@ -16,19 +22,33 @@ namespace {
 
 constexpr size_t kLongMessageCharacters = 2000;
 
+/** Popups released leave their root a moment later: the root must outlive that. */
+void popupBenchLetRootsGo() {
+    std::this_thread::sleep_for(std::chrono::duration<double>(tonaro::ViewTemplate::kDeferredRemovalSeconds + 0.1));
+}
+
 void BM_PopupAutoLayoutLongMessage(benchmark::State& state) {
     tonaro::PWThread thread;
     tonaro::Pixwell pixwell(thread);
     tonaro::GuiConstants::sharedInstance().loadConstantsForScreen(0, &pixwell.textureManager());
-    tonaro::PopupView popup(pixwell);
+    auto owner = std::make_shared<tonaro::PopupView>(pixwell);
+    tonaro::PopupView& popup = *owner;
     std::string message;
     while (message.size() < kLongMessageCharacters) message += "The file could not be read. ";
     message.resize(kLongMessageCharacters);
     popup.setIcon("popup_icon_error");
     popup.setTitle("Error");
     popup.setText(message);
-    for (auto _ : state)
-        popup.autoLayout();
+    const tonaro::PWLabel& text = *popup.textLabel();
+    if (!text.font() || text.textHeight() < 10 * text.font()->size()) {
+        state.SkipWithError("the message was not laid out in lines (fonts missing? set TONARO_RESOURCES)");
+    } else {
+        for (auto _ : state)
+            popup.autoLayout();
+        state.counters["boardHeight"] = popup.groupPopup()->size().height;
+    }
+    owner.reset();
+    popupBenchLetRootsGo();
     tonaro::GuiConstants::sharedInstance().loadConstantsForScreen(0);
 }
 BENCHMARK(BM_PopupAutoLayoutLongMessage)->Unit(benchmark::kMicrosecond);
@@ -42,6 +62,7 @@ void BM_PopupControllerPreRenderWithoutListPopup(benchmark::State& state) {
     for (auto _ : state)
         popups.preRender();
     popups.closeAllPopups();
+    popupBenchLetRootsGo();
 }
 BENCHMARK(BM_PopupControllerPreRenderWithoutListPopup);
 

@@ -48,11 +48,18 @@ constexpr int kFirstRowTop = 128, kRowHeight = 64, kHeaderWidth = 200;
 constexpr int kAddTrackX = 99, kAddTrackY = 748;
 constexpr int kAddMidiTrackX = 144, kAddMidiTrackY = 683;
 constexpr int kPlayX = 528, kPlayY = 25;
+/** The tempo display of the menu bar, and a place outside the popup it opens. */
+constexpr int kTempoX = 740, kTempoY = 24;
+constexpr int kOutsideX = 100, kOutsideY = 600;
 /** The position display of the menu bar. */
 struct Area {
     int x, y, w, h;
 };
 constexpr Area kPositionDisplay{200, 8, 128, 34};
+/** Where the tempo popup's board stands, in the middle of the screen, and its colour
+    (the board's face over what is behind it). */
+constexpr Area kTempoBoard{320, 310, 380, 150};
+constexpr int kBoardRed = 39, kBoardGreen = 49, kBoardBlue = 60;
 /** The song ruler and the timelines right of the header column. */
 constexpr Area kRuler{kHeaderWidth, 96, kWidth - kHeaderWidth, 30};
 constexpr int kTimelineX = 600, kTimelineY = 500;
@@ -113,6 +120,21 @@ double differingShare(const platform::Image& a, const platform::Image& b, Area a
                 }
         }
     return double(differing) / (area.w * area.h);
+}
+
+/** Share of the area's pixels in the popup board's colour: judged by the board itself, as
+    the arrange view behind it may still be redrawing after the last edit. */
+double boardShare(const platform::Image& image, Area area) {
+    constexpr int kFuzz = 12;
+    int board = 0;
+    for (int y = area.y; y < area.y + area.h; ++y)
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            const uint8_t* p = image.at(x, y);
+            if (std::abs(p[0] - kBoardRed) <= kFuzz && std::abs(p[1] - kBoardGreen) <= kFuzz &&
+                std::abs(p[2] - kBoardBlue) <= kFuzz)
+                ++board;
+        }
+    return double(board) / (area.w * area.h);
 }
 
 double meanBrightness(const platform::Image& image) {
@@ -217,7 +239,7 @@ bool runHeadlessDemo(const fs::path& home) {
     return std::system(command.c_str()) == 0;
 }
 
-TEST(WindowedApp, ShowsTheDemoAddsATrackWithItsHeaderPlaysAndScrollsUnderRealMouseInput) {
+TEST(WindowedApp, ShowsTheDemoAddsATrackWithItsHeaderOpensTheTempoPopupPlaysAndScrollsUnderRealMouseInput) {
     if (testing::VirtualDisplay::serverPath().empty())
         GTEST_SKIP() << "Xvfb is not installed (package xvfb): the windowed app is not checked";
     if (!hasXdotool()) GTEST_SKIP() << "xdotool is not installed (package xdotool): no X input can be sent";
@@ -263,6 +285,29 @@ TEST(WindowedApp, ShowsTheDemoAddsATrackWithItsHeaderPlaysAndScrollsUnderRealMou
     ASSERT_TRUE(shown);
     shown->writePng(shotPath("added").string());
     EXPECT_TRUE(added) << rowsWithHeaders(*shown) << " of " << kDemoTracks + 1 << " rows have a header";
+
+    // The tempo display opens its popup, drawn over the arrange view; a touch outside closes it.
+    ASSERT_LT(boardShare(*shown, kTempoBoard), 0.02) << "the arrange view looks like a popup board";
+    app.click(kTempoX, kTempoY);
+    const bool opened = waitFor(
+        [&] {
+            shown = app.capture();
+            return shown && boardShare(*shown, kTempoBoard) > 0.9;
+        },
+        kStepSeconds);
+    ASSERT_TRUE(shown);
+    shown->writePng(shotPath("tempo").string());
+    EXPECT_TRUE(opened) << "the tempo popup was not drawn";
+    app.click(kOutsideX, kOutsideY);
+    const bool closed = waitFor(
+        [&] {
+            shown = app.capture();
+            return shown && boardShare(*shown, kTempoBoard) < 0.02;
+        },
+        kStepSeconds);
+    ASSERT_TRUE(shown);
+    shown->writePng(shotPath("tempo-closed").string());
+    EXPECT_TRUE(closed) << "the tempo popup stayed after a touch outside it";
 
     // Play moves the position display; a second click stops.
     const platform::Image beforePlay = *shown;

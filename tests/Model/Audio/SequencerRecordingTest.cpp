@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Metronome.h"
@@ -54,6 +56,7 @@ struct RecordingRig : testing::TransportWorld {
     struct SaveLog {
         std::mutex mutex;
         std::vector<std::vector<std::shared_ptr<RegionTemplate>>> saved;
+        std::atomic<bool> fails{false}; // each save throws once it is logged
     };
     std::shared_ptr<SaveLog> saves = std::make_shared<SaveLog>();
     std::mutex savedMutex; // guards shown
@@ -89,6 +92,7 @@ struct RecordingRig : testing::TransportWorld {
         services.saveRecording = [log = saves](const std::vector<std::shared_ptr<RegionTemplate>>& regions) {
             std::lock_guard<std::mutex> lock(log->mutex);
             log->saved.push_back(regions);
+            if (log->fails) throw std::runtime_error("the save failed");
         };
         sequencer = std::make_unique<Sequencer>(std::move(services));
         sleeper.setRunning([transport = sequencer.get()] { return transport->playing(); });
@@ -412,8 +416,14 @@ TEST(SequencerRecording, CycleGivesOneAudioTakePerPassAndOneGrowingMidiRegion) {
 }
 
 TEST(SequencerRecording, LargeTakesShowTheSavingPopupUntilCompleted) {
-    for (const auto& [sizeMb, shown] : {std::pair{40, true}, std::pair{10, false}}) {
+    struct Case {
+        int sizeMb;
+        bool shown;
+        bool saveFails;
+    };
+    for (const auto& [sizeMb, shown, saveFails] : {Case{40, true, false}, Case{10, false, false}, Case{40, true, true}}) {
         RecordingRig rig;
+        rig.saves->fails = saveFails;
         auto audio = rig.addAudioTrack("Vox");
         rig.recordUntilHeld(20);
         rig.feed(*audio, 4410);
@@ -422,7 +432,8 @@ TEST(SequencerRecording, LargeTakesShowTheSavingPopupUntilCompleted) {
         ASSERT_TRUE(rig.stopAndWaitForSave());
         const auto titles = rig.shownTitles();
         EXPECT_EQ(std::count(titles.begin(), titles.end(), "Saving"), shown ? 1 : 0) << sizeMb;
-        EXPECT_TRUE(testing::waitFor([] { return PopupController::sharedInstance().popups().empty(); }));
+        EXPECT_TRUE(testing::waitFor([] { return PopupController::sharedInstance().popups().empty(); }))
+            << "the saving popup stays; the save fails: " << saveFails;
         EXPECT_EQ(audioRegionsOf(*audio).size(), 1u);
     }
 }

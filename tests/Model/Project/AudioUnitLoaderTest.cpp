@@ -1,5 +1,6 @@
 #include "Model/Project/AudioUnitLoader.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <future>
@@ -203,6 +204,24 @@ TEST(AudioUnitLoaderTest, OneErrorPopupPerRunAndTheQueueAdvances) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0]->text(),
               "An error occurred while loading the plug-in\nTest Units: Broken\nPlease reload the project or restart Tonaro.");
+}
+
+TEST(AudioUnitLoaderTest, UnitsThatFailToLoadLeaveNoProgressPopupStanding) {
+    LoaderRig rig;
+    auto track = rig.addMidiTrack();
+    auto a = std::make_shared<SNEffectAU>(), b = std::make_shared<SNEffectAU>();
+    for (const auto& e : {a, b}) track->bus()->addEffect(e);
+    rig.loader.addAudioUnitEffectToInit(effectRecord(a, rig.idOf(testing::kBrokenEffect)), 1);
+    rig.loader.addAudioUnitEffectToInit(effectRecord(b, rig.idOf(testing::kBrokenEffect)), 2);
+    rig.run();
+    const auto progress = rig.popupsTitled("Loading Plugins", 1);
+    ASSERT_EQ(progress.size(), 1u);
+    const auto stillOpen = [&] {
+        const auto open = PopupController::sharedInstance().popups();
+        return std::find(open.begin(), open.end(), progress[0]) != open.end();
+    };
+    for (int i = 0; i < 400 && stillOpen(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(stillOpen()) << "the progress popup stays";
 }
 
 TEST(AudioUnitLoaderTest, RecordsThatCannotBeTakenDoNotStallTheEngine) {

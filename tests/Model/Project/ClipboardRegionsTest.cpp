@@ -23,6 +23,7 @@
 #include "View/Popup/PopupView.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/PopupRecorder.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -88,6 +89,19 @@ struct ClipboardRegionsTest : ::testing::Test {
     std::shared_ptr<AudioRegion> pastedAudio(uint16_t number) const {
         const auto regions = pasted(number);
         return regions.size() == 1 ? std::dynamic_pointer_cast<AudioRegion>(regions[0]) : nullptr;
+    }
+    /** Copies one region more than a paste shows without its progress popup, all of one file. */
+    void copyMoreRegionsThanAPasteShowsWithoutProgress() {
+        const fs::path file = audioFolder() / "hit.wav";
+        writeSilentWav(file, kFrames);
+        auto lane = appendTrack<SoundLane>(song);
+        const auto sound = audioRegion(file, 0)->sound();
+        for (uint32_t i = 0; i <= ClipboardRegionPaste::kProgressAudioRegions; ++i) {
+            auto region = makeRegion<AudioRegion>(i * 96, 96, true);
+            region->setSound(sound);
+            lane->addRegion(region);
+        }
+        clipboard.copySelectedRegions();
     }
     std::vector<std::string> popupTitles() const {
         std::vector<std::string> titles;
@@ -258,16 +272,7 @@ TEST_F(ClipboardRegionsTest, RegionTakesTheSongsSoundOfTheSameFile) {
 }
 
 TEST_F(ClipboardRegionsTest, LargePasteShowsProgressUntilItIsDone) {
-    const fs::path file = audioFolder() / "hit.wav";
-    writeSilentWav(file, kFrames);
-    auto lane = appendTrack<SoundLane>(song);
-    const auto sound = audioRegion(file, 0)->sound();
-    for (uint32_t i = 0; i <= ClipboardRegionPaste::kProgressAudioRegions; ++i) {
-        auto region = makeRegion<AudioRegion>(i * 96, 96, true);
-        region->setSound(sound);
-        lane->addRegion(region);
-    }
-    clipboard.copySelectedRegions();
+    copyMoreRegionsThanAPasteShowsWithoutProgress();
     clipboard.pasteRegionsAtTrack(1, 0);
 
     ASSERT_EQ(popupTitles(), std::vector<std::string>{"Paste"});
@@ -276,6 +281,18 @@ TEST_F(ClipboardRegionsTest, LargePasteShowsProgressUntilItIsDone) {
     EXPECT_EQ(popups[0]->text(), "Pasting event 151 of 151");
     EXPECT_TRUE(PopupController::sharedInstance().popups().empty()) << "closed after the paste";
     EXPECT_EQ(pasted(1).size(), 151u);
+}
+
+TEST_F(ClipboardRegionsTest, ALargePasteThatFailsMidwayClosesItsProgress) {
+    copyMoreRegionsThanAPasteShowsWithoutProgress();
+    testing::PopupRecorder failing;
+    failing.failTextUpdates = true; // the paste throws at its first region
+    failing.install(&PopupController::sharedInstance());
+
+    EXPECT_ANY_THROW(clipboard.pasteRegionsAtTrack(1, 0));
+
+    EXPECT_EQ(failing.shownTitles(), std::vector<std::string>{"Paste"});
+    EXPECT_EQ(failing.openCount(), 0u) << "the progress popup stays";
 }
 
 TEST_F(ClipboardRegionsTest, FileQueriesAndCountsFollowTheContent) {

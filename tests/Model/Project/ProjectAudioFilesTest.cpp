@@ -19,6 +19,7 @@
 #include "platform/FileSystem.h"
 #include "tests/Model/File/AudioFixtures.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/PopupRecorder.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -393,6 +394,20 @@ TEST_F(ProjectRateConversionTest, FileThatFailsToConvertStaysAsItWas) {
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"Backup", "Bad.wav"}));
+}
+
+TEST_F(ProjectRateConversionTest, AConversionThatFailsMidwayClosesItsPopup) {
+    testing::writeFixtureWav(audio("Loop.wav"), 44100, 1, 4410);
+    addRegionPlaying(audio("Loop.wav"));
+    testing::PopupRecorder failing;
+    failing.failTextUpdates = true; // the loop throws at its first file
+    failing.install(&PopupController::sharedInstance());
+
+    project.convertAudioFilesToSamplerate(48000);
+
+    EXPECT_TRUE(testing::waitFor([&] { return !failing.shownTitles().empty() && failing.openCount() == 0; }, 10000))
+        << "the progress popup stays";
+    EXPECT_EQ(failing.shownTitles(), std::vector<std::string>{"Converting"});
 }
 
 TEST_F(ProjectRateConversionTest, FilesAlreadyAtTheRateAreLeftAlone) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "Model/Audio/AudioController.h"
@@ -86,12 +87,14 @@ struct FreezeWorld {
     RecordingPopups popups;
     bool renderCancels = false;
     bool renderStarts = true;
+    bool renderThrows = false;
     int renders = 0;
     TrackFreezer freezer{TrackFreezer::Services{
         &project, nullptr, nullptr, nullptr, nullptr, &popups,
         [this](const TrackTemplate&, const fs::path& file, std::function<void()> finish, std::function<void()> cancel) {
             ++renders;
             if (!renderStarts) return false;
+            if (renderThrows) throw std::runtime_error("the mixdown failed");
             testing::writeSilentWav(file, 44100);
             (renderCancels ? cancel : finish)();
             return true;
@@ -156,6 +159,23 @@ TEST(TrackFreezerTest, LoadingPluginsOrAMixdownThatDoesNotStartShowTheirErrors) 
     EXPECT_EQ(w.popups.shown[2]->content.text, "Could not write the file\nDrums Freeze.wav");
     EXPECT_FALSE(lane->frozenByTrack());
     EXPECT_EQ(w.song.getTrackCount(), 1);
+}
+
+TEST(TrackFreezerTest, AMixdownThatFailsClosesTheProgressRestoresTheTracksAndSaysSo) {
+    FreezeWorld w;
+    auto lane = w.addAudioTrackWithRegion("Drums");
+    auto other = w.addAudioTrackWithRegion("Bass");
+    w.renderThrows = true;
+    w.freezer.freezeTrack(lane);
+
+    ASSERT_EQ(w.popups.shown.size(), 2u); // the progress popup, then the error
+    EXPECT_EQ(w.popups.shown[0]->content.title, "Freezing");
+    EXPECT_EQ(w.popups.dismissed, 1) << "the progress popup stays";
+    EXPECT_EQ(w.popups.shown[1]->content.text, "Could not write the file\nDrums Freeze.wav");
+    EXPECT_EQ(w.song.freezingTrack(), 0u);
+    EXPECT_FALSE(other->mute());
+    EXPECT_FALSE(lane->frozenByTrack());
+    EXPECT_EQ(w.song.getTrackCount(), 2);
 }
 
 TEST(TrackFreezerTest, CancellingRestoresEveryNotedState) {

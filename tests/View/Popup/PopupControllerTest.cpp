@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "View/Common/GuiConstants.h"
 #include "View/Popup/PopupProgressView.h"
 #include "View/Popup/PopupView.h"
+#include "platform/Dispatch.h"
 #include "tests/View/Popup/PopupTestSupport.h"
 
 namespace tonaro {
@@ -208,6 +211,33 @@ TEST(PopupController, APopupMayCallTheControllerFromItsOwnShowAndHide) {
     EXPECT_TRUE(popup->seenInQueue);
     popups.closePopupOnTop();
     EXPECT_FALSE(popups.isPopupVisible());
+}
+
+/** Waits for the main thread while it is shown, as a popup must never do. */
+class MainWaitingPopup final : public PopupView {
+public:
+    using PopupView::PopupView;
+    void setVisible(bool visible) override {
+        PopupView::setVisible(visible);
+        platform::runOnMainWithoutDeadlocking([] {});
+    }
+};
+
+TEST(PopupControllerDeathTest, APopupThatWaitsForTheMainThreadUnderTheQueuesLockAbortsInDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is in debug builds only";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            PopupScene scene;
+            PopupController popups;
+            auto popup = std::make_shared<MainWaitingPopup>(scene.root());
+            // From a background thread, as models show their popups; the main thread might be
+            // waiting for the queue's lock meanwhile.
+            std::thread([&] { popups.showPopup(popup, false); }).join();
+        },
+        "the popup queue waits for the main thread");
 }
 
 } // namespace

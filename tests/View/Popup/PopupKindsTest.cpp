@@ -192,6 +192,37 @@ TEST(PopupTextfieldView, OkAndDoneDeliverANonEmptyTextAndKeepTheKeyboardForAnEmp
     EXPECT_DOUBLE_EQ(field.lastFadeSeconds(), 0.2);
 }
 
+TEST(PopupTextfieldView, TheKeyboardTypesIntoTheShownFieldWhoseLabelDrawsTheTextOrThePlaceholder) {
+    PopupScene scene;
+    PopupController popups;
+    auto popup = std::make_shared<PopupTextfieldView>(scene.root());
+    std::string delivered;
+    popup->setOkTextFieldBlock([&](const std::string& text) { delivered = text; });
+    popup->setTextfieldPlaceholder("Enter an instrument name");
+    using Key = platform::TextField::Key;
+    EXPECT_FALSE(platform::TextField::typeIntoEditingField("x")) << "no field edits while the popup is hidden";
+    popups.showPopup(popup, false);
+    platform::MainLoop::drain();
+    EXPECT_EQ(popup->textfieldLabel()->getText(), "Enter an instrument name");
+
+    EXPECT_TRUE(platform::TextField::typeIntoEditingField("Pian"));
+    EXPECT_TRUE(platform::TextField::typeIntoEditingField("o\u00e9"));
+    EXPECT_TRUE(platform::TextField::pressKeyOfEditingField(Key::Backspace)); // the two bytes of one letter
+    EXPECT_EQ(popup->textfield().text(), "Piano");
+    EXPECT_EQ(popup->textfieldLabel()->getText(), "Piano");
+    for (int i = 0; i < 6; ++i)
+        platform::TextField::pressKeyOfEditingField(Key::Backspace);
+    EXPECT_EQ(popup->textfieldLabel()->getText(), "Enter an instrument name") << "empty again";
+    platform::TextField::typeIntoEditingField("Bass");
+
+    EXPECT_TRUE(platform::TextField::pressKeyOfEditingField(Key::Return));
+    ASSERT_TRUE(test::waitFor([&] {
+        platform::MainLoop::drain();
+        return delivered == "Bass";
+    }));
+    EXPECT_FALSE(platform::TextField::typeIntoEditingField("x")) << "Return ended the editing";
+}
+
 TEST(PopupTextfieldView, APopupShownOnTopHidesTheField) {
     PopupScene scene;
     PopupController popups;
