@@ -1,9 +1,9 @@
 #!/bin/sh
 # Compiles with clang, syntax only, every source that a GCC build compiles (from its
 # compile_commands.json), so code that only GCC accepts is found before the clang builds
-# (fuzzing) break. Sources of one folder are checked together in batches; a failing batch
-# is checked file by file, so only real errors are reported. A source whose text, headers
-# and flags passed before is skipped (stamps in $TONARO_CLANG_CHECK_CACHE, by default
+# (fuzzing) break. The standard headers (and GoogleTest's for tests) are parsed once per
+# flag set into a precompiled header. A source whose text, headers and flags passed before
+# is skipped (stamps in $TONARO_CLANG_CHECK_CACHE, by default
 # ~/.cache/tonaro-clang-syntax). Usage: clang-syntax-check.sh BUILD_DIR [JOBS]
 set -eu
 build=$1
@@ -20,7 +20,6 @@ build, jobs, compiler = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 cache = os.environ.get("TONARO_CLANG_CHECK_CACHE") or os.path.join(
     os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "tonaro-clang-syntax")
 os.makedirs(cache, exist_ok=True)
-BATCH = 12
 # Flags that change code generation only.
 DROPPED = ("-g", "-O0", "-O1", "-O2", "-O3", "-c", "-MD", "-MMD")
 
@@ -74,17 +73,29 @@ def stamp(entry, flags, depfile):
     return digest.hexdigest()
 
 
-def check(files, flags, directory):
-    """clang's output for the files compiled as one translation unit; empty when clean."""
-    with tempfile.NamedTemporaryFile("w", suffix=".cpp", delete=False) as unit:
-        for name in files:
-            unit.write('#include "%s"\n' % name)
-    try:
-        run = subprocess.run([compiler, "-fsyntax-only", "-Wno-everything", *flags, unit.name],
-                             cwd=directory, capture_output=True, text=True)
-        return "" if run.returncode == 0 else run.stderr
-    finally:
-        os.unlink(unit.name)
+# Parsed once per flag set into a precompiled header, which roughly halves the cost of each
+# source; every source still includes what it needs itself.
+PRELUDE = ["algorithm", "array", "atomic", "chrono", "cstdint", "cstdio", "cstring", "filesystem", "functional",
+           "map", "memory", "mutex", "optional", "set", "span", "string", "string_view", "thread", "vector"]
+TEST_PRELUDE = PRELUDE + ["fstream", "sstream", "gtest/gtest.h"]
+
+
+def make_pch(group, folder):
+    flags, is_test, directory = group
+    header = os.path.join(folder, "prelude%d.h" % abs(hash(group)))
+    with open(header, "w") as out:
+        out.writelines("#include <%s>\n" % name for name in (TEST_PRELUDE if is_test else PRELUDE))
+    run = subprocess.run([compiler, "-x", "c++-header", "-Wno-everything", *flags, header, "-o", header + ".pch"],
+                         cwd=directory, capture_output=True, text=True)
+    return header + ".pch" if run.returncode == 0 else None
+
+
+def check(name, flags, directory, pch):
+    """clang's output for the source; empty when it compiles."""
+    extra = ["-include-pch", pch] if pch else []
+    run = subprocess.run([compiler, "-fsyntax-only", "-Wno-everything", *extra, *flags, name],
+                         cwd=directory, capture_output=True, text=True)
+    return "" if run.returncode == 0 else run.stderr
 
 
 entries = json.load(open(os.path.join(build, "compile_commands.json")))
@@ -96,35 +107,20 @@ for entry in entries:
         skipped += 1
         continue
     stamps[entry["file"]] = key
-    group = (os.path.dirname(entry["file"]), tuple(flags), entry["directory"])
+    group = (tuple(flags), "/tests/" in entry["file"], entry["directory"])
     groups.setdefault(group, []).append(entry["file"])
 
-batches = []
-for (folder, flags, directory), files in sorted(groups.items()):
-    files.sort()
-    for i in range(0, len(files), BATCH):
-        batches.append((files[i:i + BATCH], list(flags), directory))
-
-
-def check_batch(batch):
-    files, flags, directory = batch
-    if not check(files, flags, directory):
-        return files, []
-    # The batch may fail only because its files clash with each other: each on its own.
-    errors = [(name, out) for name in files for out in [check([name], flags, directory)] if out]
-    failed = {name for name, _ in errors}
-    return [name for name in files if name not in failed], errors
-
-
 failures = []
-with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-    for passed, errors in pool.map(check_batch, batches):
-        for name in passed:
-            if stamps.get(name):
-                open(os.path.join(cache, stamps[name]), "w").close()
-        failures += errors
+with tempfile.TemporaryDirectory() as folder, concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+    pchs = dict(zip(groups, pool.map(lambda group: make_pch(group, folder), groups)))
+    work = [(name, list(group[0]), group[2], pchs[group]) for group, names in groups.items() for name in names]
+    for (name, *_), out in zip(work, pool.map(lambda job: check(*job), work)):
+        if out:
+            failures.append((name, out))
+        elif stamps.get(name):
+            open(os.path.join(cache, stamps[name]), "w").close()
 
-checked = sum(len(b[0]) for b in batches)
+checked = sum(len(names) for names in groups.values())
 print("clang syntax check: %d sources checked, %d unchanged, %d failed" % (checked, skipped, len(failures)))
 for name, out in failures:
     print("== %s\n%s" % (name, out), file=sys.stderr)
