@@ -153,6 +153,10 @@ TEST_F(HttpServerLoadTest, AGetIsAnsweredBesideAThousandIdleConnectionsInBounded
 }
 
 TEST_F(HttpServerLoadTest, AcceptingAtTheDescriptorLimitWaitsWithoutSpinning) {
+    // One request first: at the limit the sanitizers' own checks could not open descriptors
+    // for the code paths they have not seen yet.
+    ASSERT_NE(getWithin(server_.listeningPort(), "/page.txt", std::chrono::seconds(3)).find("served"),
+              std::string::npos);
     // Sockets made now and connected once no descriptor is left: the server's accept fails.
     std::vector<int> waiting;
     for (int i = 0; i < 4; ++i)
