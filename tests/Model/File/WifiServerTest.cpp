@@ -309,6 +309,7 @@ TEST_F(WifiServerTest, AnUploadLargerThanTheFreeSpaceIsRefusedAndLeavesNothing) 
     files.setAvailableDiskMbForTesting([] { return FileManager::kDiskReserveMb + 3.0f; });
     EXPECT_EQ(upload("/", "Big.wav", std::string(2 * 1048576, 'x')).substr(0, 3), "200");
     EXPECT_EQ(fs::file_size(docs / "Big.wav"), 2u * 1048576);
+    waitForSorts(1);
     EXPECT_EQ(sorts, 1);
 }
 
