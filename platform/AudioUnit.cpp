@@ -1,6 +1,7 @@
 #include "platform/AudioUnit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/Dispatch.h"
@@ -333,8 +334,13 @@ void AUAudioUnit::setFullState(const PropertyList::Dictionary& state) {
         const PropertyList* value = data->second.find(p->identifier());
         if (!value || (value->type() != PropertyList::Type::Real && value->type() != PropertyList::Type::Integer))
             continue;
+        // A stored value is outside input: what is no finite number is skipped, the rest is
+        // held to the parameter's range.
+        const double stored = value->asReal();
+        if (!std::isfinite(stored)) continue;
+        const float low = std::min(p->minValue(), p->maxValue()), high = std::max(p->minValue(), p->maxValue());
+        const float v = float(std::clamp(stored, double(low), double(high)));
         // Applied like a preset: the unit takes the value, observers are not told.
-        const float v = float(value->asReal());
         p->setValueQuietly(v);
         if (parameterTree_->implementorValueObserver) parameterTree_->implementorValueObserver(*p, v);
     }

@@ -342,7 +342,8 @@ public:
     /** The base keeps "type", "subtype", "manufacturer", "version" and "data" (the parameter
         values by identifier); units add their own keys. */
     virtual PropertyList::Dictionary fullState() const;
-    /** Restores what fullState gave; unknown keys are ignored. */
+    /** Restores what fullState gave; unknown keys and values that are no finite number are
+        ignored, the others held to their parameter's range. */
     virtual void setFullState(const PropertyList::Dictionary& state);
 
     /** Calls the completion with the unit's view controller (nullptr: none). */

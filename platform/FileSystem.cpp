@@ -120,6 +120,15 @@ bool writeFileAtomically(const stdfs::path& p, std::span<const uint8_t> bytes) {
     return true;
 }
 
+stdfs::path createTempFileBeside(const stdfs::path& p) {
+    std::string temp = (p.parent_path() / ("." + p.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return {};
+    ::fchmod(fd, 0644);
+    ::close(fd);
+    return temp;
+}
+
 bool writeFileAtomically(const stdfs::path& p, const std::string& text) {
     return writeFileAtomically(p, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }

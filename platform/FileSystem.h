@@ -23,6 +23,10 @@ std::optional<std::string> readTextFile(const std::filesystem::path& p, std::siz
 /** Writes a temporary file beside `p`, flushes it and renames it over `p`. */
 bool writeFileAtomically(const std::filesystem::path& p, std::span<const uint8_t> bytes);
 bool writeFileAtomically(const std::filesystem::path& p, const std::string& text);
+/** Creates an empty file (mode 0644) beside `p` under the temporary name that
+    removeStaleTempFiles() knows ("." + name + "." and six letters or digits), for a writer
+    that renames it into place when complete; its path, empty on failure (errno set). */
+std::filesystem::path createTempFileBeside(const std::filesystem::path& p);
 /** Removes the temporary files that writeFileAtomically() and its kin leave beside `p`
     when the writer dies before its rename ("." + name + "." and six letters or digits),
     those of earlier processes only: the files of this process's writers stay. Answers

@@ -36,6 +36,9 @@ public:
     virtual void prepareForBodyWithSize(std::optional<uint64_t> size) { (void)size; }
     /** One piece of the body as it arrives, in order; bodies are never held whole. */
     virtual void processBodyData(std::span<const uint8_t> chunk) { (void)chunk; }
+    /** Asked after each piece of the body: a response ends the request at once; the rest
+        of the body is not read and the connection closes. Default: none. */
+    virtual std::unique_ptr<HttpResponse> responseCuttingBody() { return nullptr; }
     /** The response for the request, after its whole body was passed on; nullptr answers
         404. Default: a file inside the document root, or the listing of a browseable
         folder named with a final "/". */

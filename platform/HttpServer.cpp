@@ -7,6 +7,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -36,6 +37,12 @@ constexpr size_t kMaxDrainBytes = 4 * 1024 * 1024;
 /** Bytes of a request body handed to the connection at a time. */
 constexpr size_t kBodyChunkBytes = 256 * 1024;
 constexpr size_t kReadBufferBytes = 64 * 1024;
+/** Connections served at once; beyond, the oldest one waiting for a request is closed,
+    else the new one. */
+constexpr size_t kMaxConnections = 64;
+/** Pauses of the accept loop while accepting fails (no descriptors left). */
+constexpr auto kFirstAcceptPause = std::chrono::milliseconds(50);
+constexpr auto kLongestAcceptPause = std::chrono::seconds(1);
 constexpr uint32_t kHeaderLimitBytes = 64 * 1024;
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
@@ -51,14 +58,12 @@ class HttpServerSession final : public std::enable_shared_from_this<HttpServerSe
 public:
     HttpServerSession(tcp::socket socket, std::unique_ptr<HttpConnection> connection,
                       std::filesystem::path root)
-        : stream_(std::move(socket)), connection_(std::move(connection)), root_(std::move(root)),
-          chunk_(kBodyChunkBytes) {
-        // Socket reads fill the free capacity of the buffer (at most 64 KB each): without
-        // room the body would arrive in reads of 512 bytes.
-        buffer_.reserve(kReadBufferBytes);
-    }
+        : stream_(std::move(socket)), connection_(std::move(connection)), root_(std::move(root)) {}
 
     void run() { readHeader(); }
+
+    /** Waiting for a request head, which costs the peer nothing to send again. */
+    bool isWaitingForRequest() const { return waitingForHeader_; }
 
     void close() {
         beast::error_code ec;
@@ -77,6 +82,7 @@ private:
     }
 
     void drain() {
+        allocateBodyBuffers();
         stream_.expires_after(kDrainTimeout);
         stream_.async_read_some(asio::buffer(chunk_),
                                 [self = shared_from_this()](beast::error_code ec, size_t bytes) {
@@ -86,17 +92,33 @@ private:
                                 });
     }
 
+    /** Bodies get their buffers when they arrive, so idle connections hold little memory. */
+    void allocateBodyBuffers() {
+        if (chunk_.empty()) chunk_.resize(kBodyChunkBytes);
+        // Socket reads fill the free capacity of the buffer (at most 64 KB each): without
+        // room the body would arrive in reads of 512 bytes.
+        if (buffer_.capacity() < kReadBufferBytes) buffer_.reserve(kReadBufferBytes);
+    }
+
+    void releaseBodyBuffers() {
+        chunk_.clear();
+        chunk_.shrink_to_fit();
+        buffer_.shrink_to_fit();
+    }
+
     void readHeader() {
         parser_.emplace();
         parser_->header_limit(kHeaderLimitBytes);
         parser_->body_limit(std::numeric_limits<std::uint64_t>::max()); // bodies are streamed, never held
         stream_.expires_after(kIdleTimeout);
+        waitingForHeader_ = true;
         http::async_read_header(
             stream_, buffer_, *parser_,
             [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
     }
 
     void onHeader(beast::error_code ec) {
+        waitingForHeader_ = false;
         // A body already buffered behind the head asks for a body buffer: not an error yet.
         if (ec == http::error::need_buffer) ec = {};
         if (ec) return close();
@@ -147,6 +169,7 @@ private:
 
     void readBody() {
         if (parser_->is_done()) return finishRequest();
+        allocateBodyBuffers();
         auto& body = parser_->get().body();
         body.data = chunk_.data();
         body.size = chunk_.size();
@@ -162,10 +185,15 @@ private:
         if (received > 0)
             connection_->processBodyData({reinterpret_cast<const uint8_t*>(chunk_.data()), received});
         if (ec) return close();
+        if (std::unique_ptr<HttpResponse> cut = connection_->responseCuttingBody()) {
+            cut->setCloseConnection(true);
+            return respond(std::move(cut));
+        }
         readBody();
     }
 
     void finishRequest() {
+        releaseBodyBuffers();
         const HttpRequest& request = connection_->request_;
         std::unique_ptr<HttpResponse> response =
             connection_->httpResponseForMethod(request.method, request.path);
@@ -215,8 +243,9 @@ private:
     std::optional<http::request_parser<http::buffer_body>> parser_;
     std::unique_ptr<HttpConnection> connection_;
     std::filesystem::path root_;
-    std::vector<char> chunk_;
+    std::vector<char> chunk_; // empty until a body arrives
     size_t drained_ = 0;
+    bool waitingForHeader_ = false;
 };
 
 class HttpServer::Impl {
@@ -230,7 +259,9 @@ public:
 
     asio::io_context io;
     std::optional<tcp::acceptor> acceptor;
-    std::vector<std::weak_ptr<HttpServerSession>> sessions; // server thread only
+    std::optional<asio::steady_timer> acceptPause;
+    std::chrono::milliseconds nextAcceptPause = kFirstAcceptPause;
+    std::vector<std::weak_ptr<HttpServerSession>> sessions; // oldest first; server thread only
     std::thread thread;
     std::unique_ptr<ServiceAnnouncer> announcer;
     uint16_t boundPort = 0;
@@ -239,11 +270,12 @@ public:
     void accept() {
         acceptor->async_accept([this](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
-            if (!ec && factory) {
+            if (ec) return pauseAccepting(ec);
+            nextAcceptPause = kFirstAcceptPause;
+            if (factory && makeRoom()) {
                 if (std::unique_ptr<HttpConnection> connection = factory()) {
                     auto session =
                         std::make_shared<HttpServerSession>(std::move(socket), std::move(connection), root);
-                    std::erase_if(sessions, [](const auto& weak) { return weak.expired(); });
                     sessions.push_back(session);
                     session->run();
                 }
@@ -252,9 +284,39 @@ public:
         });
     }
 
+    /** Accepting fails while no descriptor is left: it is tried again after a pause that
+        grows, instead of at once in a loop. */
+    void pauseAccepting(beast::error_code ec) {
+        if (nextAcceptPause == kFirstAcceptPause)
+            std::fprintf(stderr, "HTTP server: accepting paused: %s\n", ec.message().c_str());
+        acceptPause.emplace(io, nextAcceptPause);
+        nextAcceptPause = std::min<std::chrono::milliseconds>(nextAcceptPause * 2, kLongestAcceptPause);
+        acceptPause->async_wait([this](beast::error_code waitError) {
+            if (waitError || !acceptor->is_open()) return;
+            accept();
+        });
+    }
+
+    /** Room for one more connection: below the cap, or once the oldest one waiting for a
+        request is closed. */
+    bool makeRoom() {
+        std::erase_if(sessions, [](const auto& weak) { return weak.expired(); });
+        if (sessions.size() < kMaxConnections) return true;
+        for (auto it = sessions.begin(); it != sessions.end(); ++it) {
+            const std::shared_ptr<HttpServerSession> session = it->lock();
+            if (!session || !session->isWaitingForRequest()) continue;
+            session->close();
+            sessions.erase(it);
+            return true;
+        }
+        std::fprintf(stderr, "HTTP server: connection refused: %zu connections busy\n", sessions.size());
+        return false;
+    }
+
     void closeAll() {
         beast::error_code ec;
         acceptor->close(ec);
+        if (acceptPause) acceptPause->cancel();
         for (const auto& weak : sessions)
             if (auto session = weak.lock()) session->close();
         sessions.clear();

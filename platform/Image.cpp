@@ -69,8 +69,10 @@ std::optional<Image> finishRead(png_image& png) {
     return image;
 }
 
-// Larger images than this are refused before their pixels are allocated.
-constexpr png_uint_32 kMaxDecodedSide = 32768;
+// Larger images than this are refused from their header, before their pixels are allocated:
+// the renderer's largest texture is 4096 a side, and it draws images of up to twice that at
+// half size.
+constexpr png_uint_32 kMaxDecodedSide = 8192;
 
 /** After a successful begin-read: the pixels, unless the size is out of bounds. */
 std::optional<Image> decodeStarted(png_image& png) {

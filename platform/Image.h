@@ -38,7 +38,9 @@ struct Image {
     /** Writes an 8-bit RGBA PNG; false (and a log line) when it cannot. */
     bool writePng(const std::string& path) const;
 
-    /** Decodes a PNG file; nullopt when it is missing or not a PNG it can read. */
+    /** Decodes a PNG file; nullopt when it is missing or not a PNG it can read. Images of
+        more than 8192 pixels a side (twice the largest texture) are refused from their
+        header, before any pixel is decoded; JPEGs likewise. */
     static std::optional<Image> readPng(const std::string& path);
     /** Decodes a PNG held in memory. */
     static std::optional<Image> decodePng(const uint8_t* bytes, size_t length);

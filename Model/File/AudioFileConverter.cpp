@@ -8,6 +8,7 @@
 #include "Model/File/FlacEncoder.h"
 #include "Model/File/OggVorbisDecoder.h"
 #include "platform/AudioFile.h"
+#include "platform/FileSystem.h"
 #include "platform/NamedException.h"
 
 namespace tonaro {
@@ -47,6 +48,24 @@ stdfs::path AudioFileConverter::freeTargetFor(const stdfs::path& target) {
     return FileManager::pathExists(target) ? FileManager::getNextDuplicatePathOf(target) : target;
 }
 
+stdfs::path AudioFileConverter::writeThroughTemp(const stdfs::path& target,
+                                                 const std::function<bool(const stdfs::path&)>& write) {
+    const stdfs::path temp = platform::fs::createTempFileBeside(target);
+    if (temp.empty())
+        throw NamedException::format(kDestinationInvalid, "Cannot create a file beside %s", target.filename().c_str());
+    bool written;
+    try {
+        written = write(temp);
+    } catch (...) {
+        removeFile(temp);
+        throw;
+    }
+    stdfs::path taken;
+    if (written && platform::fs::syncFile(temp)) taken = FileManager::renameToFreeName(temp, target);
+    if (taken.empty()) removeFile(temp);
+    return taken;
+}
+
 void AudioFileConverter::checkDiskSpace(double requiredMb) const {
     const double available = availableDiskMb_();
     if (available > 0 && available < requiredMb)
@@ -62,22 +81,19 @@ stdfs::path AudioFileConverter::convertFile(const stdfs::path& source, const std
     if (!FileManager::pathExists(source))
         throw NamedException::format(kInaccessible, "File not found: %s", source.filename().c_str());
     checkDiskSpace(FileManager::getPathSizeMb(source) * (type == FileManager::kWav ? kWavImportSpaceFactor : kCompressedImportSpaceFactor));
-    const stdfs::path out = freeTargetFor(target);
-
-    bool failure;
+    // Nothing of a failed or cut-off conversion stays: it writes a temporary file.
+    stdfs::path out;
     try {
-        failure = convertByType(type, source, out, sampleRate);
+        out = writeThroughTemp(target, [&](const stdfs::path& temp) {
+            return !convertByType(type, source, temp, sampleRate) && !cancelled();
+        });
     } catch (...) {
-        // Nothing of a failed conversion stays: the name was free before it started.
-        removeFile(out);
         if (cancelled()) throw NamedException(kGeneric, "Audio file conversion cancelled");
         throw;
     }
-    if (failure || cancelled()) {
-        removeFile(out);
+    if (out.empty())
         throw NamedException(kGeneric, cancelled() ? "Audio file conversion cancelled"
                                                    : "Unknown audio file conversion error");
-    }
     return out;
 }
 
@@ -109,14 +125,18 @@ bool AudioFileConverter::convertByType(int32_t type, const stdfs::path& source, 
 }
 
 bool AudioFileConverter::resampleInPlace(const stdfs::path& wav, double sampleRate) {
-    const stdfs::path temp = FileManager::sharedInstance().getUniqueTempPath(wav.filename().string());
+    const stdfs::path temp = platform::fs::createTempFileBeside(wav);
+    if (temp.empty()) return false;
+    bool failed;
     try {
-        convertFile(wav, temp, sampleRate);
+        failed = convertByType(FileManager::kWav, wav, temp, sampleRate) || cancelled();
     } catch (...) {
         removeFile(temp);
         throw;
     }
-    return FileManager::movePath(temp, wav, true);
+    if (!failed && FileManager::movePath(temp, wav, true)) return true;
+    removeFile(temp);
+    return false;
 }
 
 stdfs::path AudioFileConverter::convertWavToAAC(const stdfs::path& wav, const stdfs::path& target, uint32_t bitRate) {
@@ -136,18 +156,11 @@ stdfs::path AudioFileConverter::convertWavToAAC(const stdfs::path& wav, const st
 
 std::optional<stdfs::path> AudioFileConverter::convertWavToFlac(const stdfs::path& wav, const stdfs::path& target,
                                                                 uint32_t compression) {
-    const stdfs::path out = freeTargetFor(target);
     setProgress(0.0f);
-    bool ok;
-    try {
-        ok = FlacEncoder::convert(wav, out, compression, progress_);
-    } catch (...) {
-        removeFile(out);
-        throw;
-    }
-    if (ok) return out;
-    removeFile(out);
-    return std::nullopt;
+    const stdfs::path out = writeThroughTemp(
+        target, [&](const stdfs::path& temp) { return FlacEncoder::convert(wav, temp, compression, progress_); });
+    if (out.empty()) return std::nullopt;
+    return out;
 }
 
 double AudioFileConverter::convertOgg(const stdfs::path& source, const stdfs::path& target, stdfs::path* written) {
@@ -163,17 +176,10 @@ double AudioFileConverter::convertOgg(const stdfs::path& source, const stdfs::pa
 
 int AudioFileConverter::convertFlac(const stdfs::path& source, const stdfs::path& target, stdfs::path* written) {
     if (source.empty() || target.empty()) return 0;
-    const stdfs::path out = freeTargetFor(target);
-    if (written) *written = out;
-    int result;
-    try {
-        result = FlacDecoder::convert(source, out);
-    } catch (...) {
-        removeFile(out);
-        throw;
-    }
-    if (result != 0) removeFile(out);
-    return result;
+    const stdfs::path out =
+        writeThroughTemp(target, [&](const stdfs::path& temp) { return FlacDecoder::convert(source, temp) == 0; });
+    if (written) *written = out.empty() ? freeTargetFor(target) : out;
+    return out.empty() ? 1 : 0;
 }
 
 void AudioFileConverter::getSampleRate(float& sampleRate, float& bitRate, uint8_t& channels,

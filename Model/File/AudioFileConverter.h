@@ -70,8 +70,14 @@ private:
     void checkDiskSpace(double requiredMb) const;
     /** The target, or its next duplicate when it exists. */
     static std::filesystem::path freeTargetFor(const std::filesystem::path& target);
-    /** Converts the written WAV to the rate through a uniquely named temporary file that
-        then replaces it; answers whether the replacement succeeded. */
+    /** Lets `write` fill a temporary file beside the target, flushes it and renames it to
+        the target or its next free duplicate: the name taken. Empty when `write` answered
+        false or the file could not be put in place, and then nothing stays; an exception
+        of `write` passes on after the temporary is removed. */
+    static std::filesystem::path writeThroughTemp(const std::filesystem::path& target,
+                                                  const std::function<bool(const std::filesystem::path&)>& write);
+    /** Converts the written WAV to the rate through a temporary file beside it that then
+        replaces it; answers whether the replacement succeeded. */
     bool resampleInPlace(const std::filesystem::path& wav, double sampleRate);
     /** Runs the conversion step of the source's kind (a FileManager::FileType); answers
         whether it failed. */

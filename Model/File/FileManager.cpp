@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <string_view>
 #include <system_error>
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,14 +160,11 @@ FileManager::FileManager()
 
 void FileManager::removeStaleTempFiles() const {
     std::error_code ec;
-    for (stdfs::directory_iterator it(projectDir_, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (!it->is_directory(typeError)) continue;
-        platform::fs::removeStaleTempFilesIn(it->path());
-        platform::fs::removeStaleTempFilesIn(it->path() / "Backup");
-    }
-    platform::fs::removeStaleTempFilesIn(instrDir_);
-    for (stdfs::recursive_directory_iterator it(instrDir_, ec), end; !ec && it != end; it.increment(ec)) {
+    for (stdfs::directory_iterator it(documentsDir_, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().starts_with(kZipStagingPrefix)) deletePath(it->path());
+    // Saves, uploads and conversions leave theirs beside their targets anywhere in Documents.
+    platform::fs::removeStaleTempFilesIn(documentsDir_);
+    for (stdfs::recursive_directory_iterator it(documentsDir_, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
         if (it->is_directory(typeError)) platform::fs::removeStaleTempFilesIn(it->path());
     }
@@ -279,6 +280,18 @@ FileManager::Path FileManager::getNextDuplicatePathOf(const Path& path) {
         candidate = getDuplicatePath(plain, ++number);
     } while (itemExists(candidate) && number != 0);
     return candidate;
+}
+
+FileManager::Path FileManager::renameToFreeName(const Path& from, const Path& to) {
+    constexpr int kMaxNameTries = 1000;
+    Path path = to;
+    for (int tries = 0; tries < kMaxNameTries; ++tries) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return path;
+        if (errno != EEXIST) break;
+        path = getNextDuplicatePathOf(path);
+    }
+    std::fprintf(stderr, "rename failed: %s to %s: %s\n", from.c_str(), path.c_str(), std::strerror(errno));
+    return {};
 }
 
 FileManager::Path FileManager::getLastExistingDuplicatePathOf(const Path& path) const {

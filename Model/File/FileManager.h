@@ -52,6 +52,9 @@ public:
         kOther = 17,
     };
 
+    /** The hidden folders in Documents that zip imports unpack into. */
+    static constexpr const char* kZipStagingPrefix = ".unpacking-";
+
     /** Results of zipFile() and unzipFile(). */
     enum ZipResult : int32_t {
         kZipOK = 0,
@@ -116,6 +119,9 @@ public:
     std::string getNextDuplicateNameOf(const std::string& name) const;
     /** The first free "base (k).ext" in the same folder, k counting from n + 1. */
     static Path getNextDuplicatePathOf(const Path& path);
+    /** Renames the file to `to` without replacing anything: to its next free duplicate
+        path when `to` is taken. The path taken; empty on failure. */
+    static Path renameToFreeName(const Path& from, const Path& to);
     /** The highest existing consecutive duplicate after the path's own number, else the path. */
     Path getLastExistingDuplicatePathOf(const Path& path) const;
     /** Existence with the letter case repaired: an entry of the folder that differs only
@@ -210,6 +216,10 @@ public:
 
     /** Free MB of the file system holding Documents; -1 when unknown. */
     static float getAvailableDiskMB();
+    /** MB that imports and uploads leave free for the app's own saves. */
+    static constexpr float kDiskReserveMb = 20.0f;
+    /** getAvailableDiskMB(), or what the test probe answers. */
+    float availableDiskMb() const { return diskProbe_ ? diskProbe_() : getAvailableDiskMB(); }
     /** Free memory in MB, with the inactive pages when asked. */
     static float getFreeMemoryMbPlusInactive(bool plusInactive);
 
@@ -253,15 +263,17 @@ public:
         component of each name) or with the archive's folders. Skips "__MACOSX" and names
         starting with "."; refuses names leading out of the destination; lower-cases
         extensions; replaces an existing file (overwrite) or takes its next duplicate path.
-        kZipNoSpace when an entry is larger than the free space + 10 MB; kZipFailed for a
-        damaged entry (also data running past its declared size), which is removed.
-        Ignores cancelled(). A ZipResult. */
+        Before anything is written: kZipNoSpace when the entries' declared sizes together
+        exceed the free space less kDiskReserveMb, kZipFailed when they exceed what the
+        archive's size can hold. kZipFailed for a damaged entry (also data running past its
+        declared size), which is removed. Ignores cancelled(). A ZipResult. */
     int32_t unzipFile(const Path& archive, const Path& destination, bool overwrite, bool createDirs);
     /** The project bundle: the project file, the "wav" files of its "Audio" folder and the
-        user files of the editable sampler instruments it uses, side by side. The archive
-        is deleted on any failure. */
+        user files of the editable sampler instruments it uses, side by side. Written under
+        a temporary name and renamed over the archive when complete: on any failure (or a
+        kill) an earlier archive stays as it was. */
     bool zipProject(const std::string& folderName, const Path& archive);
-    /** Tests: the free MB that unzipFile() sees (an empty function: getAvailableDiskMB()). */
+    /** Tests: the free MB that availableDiskMb() answers (an empty function: getAvailableDiskMB()). */
     void setAvailableDiskMbForTesting(std::function<float()> probe) { diskProbe_ = std::move(probe); }
 
     // Zip progress: written by the running zip, read and set from the main thread
@@ -273,8 +285,8 @@ public:
 
 private:
     void createFolderTree() const;
-    /** Removes the temporary files that killed saves left in the project folders, their
-        "Backup" folders and the instruments tree. */
+    /** Removes the temporary files that killed saves, uploads and conversions left in the
+        Documents tree, and the folders of cut-off zip imports. */
     void removeStaleTempFiles() const;
     /** Applies the move or copy after the common checks. */
     static bool transferPath(const Path& from, const Path& to, bool overwrite, bool copy);
@@ -287,6 +299,11 @@ private:
     /** The steps of autoSortFilesInDocumentsDir(); names are added to the imported set. */
     void sortInbox();
     void sortZipFiles();
+    /** Unpacks a zip of Documents beside it; on failure nothing of it stays, a damaged one is
+        set aside and each is reported once. */
+    void importZipFile(const Path& zip);
+    void setDamagedZipAside(const Path& zip);
+    void reportZipWithoutSpace(const Path& zip);
     void sortProjects(std::set<std::string>& imported);
     void importLooseProjectFile(const Path& file, std::set<std::string>& imported);
     void sortSingleFiles(std::set<std::string>& imported, std::set<std::string>& deleted);
@@ -295,6 +312,11 @@ private:
     Path getSortTarget(const Path& file, std::set<std::string>& deleted);
     /** Moves the factory effect presets unpacked into `tree` to their plug-in folders. */
     void installEffectPresets(const Path& tree);
+    /** The files of the project's bundle; none when an instrument's file name is unsafe or
+        the project file cannot be read. */
+    std::optional<std::vector<Path>> projectBundleFiles(const std::string& folderName) const;
+    /** Whether the archive's entries fit on the disk and its size: a ZipResult. */
+    int32_t checkArchiveFits(void* archive, const Path& path) const;
     /** unzipFile() for one open entry. */
     int32_t extractCurrentEntry(void* archive, const Path& destination, bool overwrite, bool createDirs);
 
@@ -308,6 +330,7 @@ private:
     std::function<void()> autoSortHandler_;
     std::shared_ptr<FileManager*> self_; // weak references of scheduled sorts
     std::function<float()> diskProbe_;
+    std::set<std::string> zipsReportedWithoutSpace_; // name and size; guarded by sortLock_
     Path factoryArchiveDir_;
     std::recursive_mutex sortLock_;
     std::atomic<float> progress_ = 0.0f;

@@ -3,9 +3,13 @@
 #include "Model/File/FileManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <system_error>
 
+#include "Model/File/FileRefusalNotice.h"
 #include "Model/File/InstrFileIO.h"
 #include "Model/File/PresetFileIO.h"
 #include "Model/File/ProjectFileIO.h"
@@ -13,6 +17,7 @@
 #include "Model/Instr/Instrument.h"
 #include "Model/ViewModels/Settings.h"
 #include "platform/Bundle.h"
+#include "platform/Localize.h"
 #include "platform/NamedException.h"
 #include "platform/NotificationCenter.h"
 
@@ -28,6 +33,19 @@ constexpr const char* kStrayBackupMark = " Backup (";
 constexpr const char* kStrayBackupEnd = ").tqp";
 constexpr const char* kFactoryArchiveType = "dat";
 constexpr const char* kEffectPresetTree = "effectPresets";
+/** A damaged zip of Documents is renamed so: the sorting no longer takes it for a zip. */
+constexpr const char* kDamagedZipSuffix = ".damaged";
+
+/** Puts the values in place of the text's "%@" placeholders, in order. */
+void replacePlaceholders(std::string& text, const std::vector<std::string>& values) {
+    size_t from = 0;
+    for (const std::string& value : values) {
+        const size_t at = text.find("%@", from);
+        if (at == std::string::npos) return;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+}
 
 /** The names of a folder's entries that do not begin with ".", sorted. */
 std::vector<std::string> visibleEntries(const stdfs::path& folder) {
@@ -146,9 +164,52 @@ void FileManager::sortInbox() {
 void FileManager::sortZipFiles() {
     for (const std::string& name : visibleEntries(documentsDir_)) {
         const Path zip = documentsDir_ / name;
-        if (getTypeOfPath(zip) != kZip) continue;
-        if (unzipFile(zip, documentsDir_, false, false) == kZipOK) deletePath(zip);
+        if (getTypeOfPath(zip) == kZip) importZipFile(zip);
     }
+}
+
+void FileManager::importZipFile(const Path& zip) {
+    // Unpacked into a hidden folder beside it, which the sorting skips, and moved out only
+    // when every entry is whole.
+    std::string staging = (documentsDir_ / (std::string(kZipStagingPrefix) + "XXXXXX")).string();
+    if (!::mkdtemp(staging.data())) {
+        std::fprintf(stderr, "zip import failed: %s: no staging folder: %s\n", zip.c_str(), std::strerror(errno));
+        return;
+    }
+    const int32_t result = unzipFile(zip, staging, false, false);
+    if (result == kZipOK) {
+        for (const std::string& name : visibleEntries(staging)) {
+            Path target = documentsDir_ / name;
+            movePathToRenameIfExists(Path(staging) / name, target, true);
+        }
+        deletePath(zip);
+    }
+    deletePath(staging);
+    if (result == kZipNoSpace) reportZipWithoutSpace(zip);
+    else if (result != kZipOK) setDamagedZipAside(zip);
+}
+
+void FileManager::setDamagedZipAside(const Path& zip) {
+    Path aside = zip;
+    aside += kDamagedZipSuffix;
+    if (itemExists(aside)) aside = getNextDuplicatePathOf(aside);
+    const bool moved = movePath(zip, aside, false);
+    std::fprintf(stderr, "zip import failed: %s: damaged; %s\n", zip.c_str(),
+                 moved ? ("kept as " + aside.filename().string()).c_str() : "could not be set aside");
+    std::string text = platform::L("%@ could not be unpacked because it is damaged. Nothing of it was imported; "
+                                   "the file was renamed to %@.");
+    replacePlaceholders(text, {zip.filename().string(), (moved ? aside : zip).filename().string()});
+    FileRefusalNotice::show(text);
+}
+
+void FileManager::reportZipWithoutSpace(const Path& zip) {
+    std::error_code ec;
+    const std::string key = zip.filename().string() + "/" + std::to_string(stdfs::file_size(zip, ec));
+    if (!zipsReportedWithoutSpace_.insert(key).second) return; // once per file and start
+    std::string text = platform::L("%@ was not unpacked: its content needs more space than is free on the device. "
+                                   "Free some space and start the app again.");
+    replacePlaceholders(text, {zip.filename().string()});
+    FileRefusalNotice::show(text);
 }
 
 void FileManager::sortProjects(std::set<std::string>& imported) {

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <limits>
 #include <system_error>
 
 #include <fcntl.h>
@@ -18,6 +22,7 @@
 #include "Model/File/ProjectFileIO.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
+#include "platform/FileSystem.h"
 #include "platform/NamedException.h"
 
 namespace tonaro {
@@ -34,8 +39,8 @@ constexpr int kDeflateMemLevel = 8;
 constexpr unsigned long kUtf8NameFlag = 1u << 11;
 constexpr uint64_t kZip64Threshold = 0xffffffffull;
 constexpr double kBytesPerMb = 1048576.0;
-/** An entry must fit into the free space plus this margin. */
-constexpr double kFreeSpaceMarginMb = 10.0;
+/** Deflate packs at most about 1032:1; an archive declaring more holds lies. */
+constexpr double kMaxExpansionRatio = 1100.0;
 constexpr size_t kMaxEntryNameBytes = 65535;
 constexpr mode_t kExtractedFileMode = 0644;
 constexpr const char* kMacResourceFolder = "__MACOSX";
@@ -195,11 +200,42 @@ int32_t FileManager::zipFile(const Path& source, const Path& archive, bool overw
     return result;
 }
 
+int32_t FileManager::checkArchiveFits(void* archive, const Path& path) const {
+    unzFile unzip = archive;
+    uint64_t total = 0;
+    int status = unzGoToFirstFile(unzip);
+    for (; status == UNZ_OK; status = unzGoToNextFile(unzip)) {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(unzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return kZipFailed;
+        if (info.uncompressed_size > std::numeric_limits<uint64_t>::max() - total) return kZipFailed;
+        total += info.uncompressed_size;
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE) return kZipFailed;
+    std::error_code ec;
+    const uintmax_t size = stdfs::file_size(path, ec);
+    if (ec || double(total) > double(std::max<uintmax_t>(size, 1)) * kMaxExpansionRatio) {
+        std::fprintf(stderr, "unzip refused: %s: declares %" PRIu64 " bytes, more than it can hold\n", path.c_str(),
+                     total);
+        return kZipFailed;
+    }
+    const float freeMb = availableDiskMb();
+    if (freeMb >= 0.0f && double(total) / kBytesPerMb > double(freeMb - kDiskReserveMb)) {
+        std::fprintf(stderr, "unzip refused: %s: needs %.1f MB, %.1f MB are free\n", path.c_str(),
+                     double(total) / kBytesPerMb, double(freeMb));
+        return kZipNoSpace;
+    }
+    return kZipOK;
+}
+
 int32_t FileManager::unzipFile(const Path& archive, const Path& destination, bool overwrite, bool createDirs) {
     progress_ = 0.0f;
     cancelled_ = false;
     unzFile unzip = unzOpen64(archive.c_str());
     if (!unzip) return kZipFailed;
+    if (const int32_t fits = checkArchiveFits(unzip, archive); fits != kZipOK) {
+        unzClose(unzip);
+        return fits;
+    }
     createDir(destination);
     if (unzGoToFirstFile(unzip) != UNZ_OK) {
         unzClose(unzip);
@@ -224,11 +260,6 @@ int32_t FileManager::extractCurrentEntry(void* archive, const Path& destination,
     }
     name.resize(std::min<size_t>(info.size_filename, kMaxEntryNameBytes));
 
-    const float freeMb = diskProbe_ ? diskProbe_() : getAvailableDiskMB();
-    if (freeMb >= 0.0f && double(info.uncompressed_size) / kBytesPerMb > double(freeMb) + kFreeSpaceMarginMb) {
-        unzCloseCurrentFile(unzip);
-        return kZipNoSpace;
-    }
     if (name.ends_with("/") || name.ends_with("\\")) {
         if (createDirs && !name.starts_with(kMacResourceFolder)) {
             // The checks of a file in that folder apply to the folder.
@@ -269,7 +300,7 @@ int32_t FileManager::extractCurrentEntry(void* archive, const Path& destination,
     while (true) {
         const int read = unzReadCurrentFile(unzip, block, unsigned(kBlockSize));
         if (read == 0) break;
-        // The declared size decided the free-space test: data beyond it is refused.
+        // The declared sizes decided the free-space test: data beyond them is refused.
         if (read < 0 || written + uint64_t(read) > info.uncompressed_size ||
             ::write(fd, block, size_t(read)) != read) {
             result = kZipFailed;
@@ -290,6 +321,25 @@ int32_t FileManager::extractCurrentEntry(void* archive, const Path& destination,
 }
 
 bool FileManager::zipProject(const std::string& folderName, const Path& archive) {
+    std::optional<std::vector<Path>> files = projectBundleFiles(folderName);
+    if (!files) return false;
+    // Built under a hidden name beside the archive and renamed over it when whole, so a
+    // failure or a kill leaves the previous bundle as it was.
+    const Path temp = platform::fs::createTempFileBeside(archive);
+    if (temp.empty()) {
+        std::fprintf(stderr, "project bundle failed: %s: cannot create a file: %s\n", archive.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    bool ok = true;
+    for (size_t i = 0; i < files->size() && ok; ++i)
+        ok = zipFile((*files)[i], temp, i == 0, i > 0) == kZipOK;
+    ok = ok && platform::fs::syncFile(temp) && ::rename(temp.c_str(), archive.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+std::optional<std::vector<FileManager::Path>> FileManager::projectBundleFiles(const std::string& folderName) const {
     std::vector<Path> files = {getProjectFilePath(folderName)};
     std::vector<Path> audio;
     std::error_code ec;
@@ -302,24 +352,14 @@ bool FileManager::zipProject(const std::string& folderName, const Path& archive)
             const std::shared_ptr<Instrument> instr = InstrLibrary::sharedInstance().getInstrWithId(id);
             if (!instr || !instr->isSamplerInstr() || !instr->isEditable()) continue;
             const std::optional<std::string> fileName = getSafeFileName(instr->sourceFileName());
-            if (!fileName) {
-                deletePath(archive);
-                return false;
-            }
+            if (!fileName) return std::nullopt;
             files.push_back(deruRidarevUserDir_ / *fileName);
         }
     } catch (const platform::NamedException& e) {
         std::fprintf(stderr, "project bundle failed: %s: %s\n", folderName.c_str(), e.what());
-        deletePath(archive);
-        return false;
+        return std::nullopt;
     }
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (zipFile(files[i], archive, i == 0, i > 0) != kZipOK) {
-            deletePath(archive);
-            return false;
-        }
-    }
-    return true;
+    return files;
 }
 
 } // namespace tonaro

@@ -58,8 +58,10 @@ int FlacDecoder::convert(const std::filesystem::path& source, const std::filesys
         throw platform::NamedException::format(kGenericException, "Initializing decoder: %s",
                                                FLAC__StreamDecoderInitStatusString[init]);
     bool ok = FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
-    // Finishing checks the MD5 signature of the decoded samples.
+    // Finishing checks the MD5 signature of the decoded samples (when the stream has one).
     ok = FLAC__stream_decoder_finish(decoder.get()) && ok;
+    // A stream cut before its first or last frame ends without an error of its own.
+    ok = ok && self.samplesWritten_ > 0 && self.samplesWritten_ == self.totalSamples_;
     if (!ok && self.bitsPerSample_ != 16)
         throw platform::NamedException(kGenericException, "FLAC decode works only with 16bit flac streams");
     return ok ? 0 : 1;
@@ -96,6 +98,7 @@ bool FlacDecoder::writeBlock(uint32_t blocksize, const int32_t* const buffer[]) 
         }
     }
     const size_t n = size_t(p - block_.data());
+    samplesWritten_ += blocksize;
     return std::fwrite(block_.data(), 1, n, out_) == n && std::fflush(out_) == 0;
 }
 

@@ -12,7 +12,8 @@ namespace tonaro {
     widened to the next whole byte. All state belongs to the one conversion. */
 class FlacDecoder final {
 public:
-    /** 0 on success, 1 when decoding failed. Raises "NSGenericException" when the target
+    /** 0 on success, 1 when decoding failed, also for a stream without a complete frame or
+        with fewer samples than its header declares. Raises "NSGenericException" when the target
         cannot be opened or the decoder cannot be set up, and "FLAC decode works only with
         16bit flac streams" when a stream of another depth failed. */
     static int convert(const std::filesystem::path& source, const std::filesystem::path& target);
@@ -31,6 +32,7 @@ private:
 
     std::FILE* out_;
     uint64_t totalSamples_ = 0;
+    uint64_t samplesWritten_ = 0; // per channel
     uint32_t sampleRate_ = 0;
     uint32_t channels_ = 0;
     uint32_t bitsPerSample_ = 0;

@@ -5,7 +5,10 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "Model/File/FileManager.h"
 #include "Model/File/WifiAccessGate.h"
@@ -31,11 +34,17 @@ constexpr size_t kMaxFilenameUnits = 255;
 constexpr size_t kMaxSearchUnits = 255;
 /** Plain form fields are short; longer values are cut. */
 constexpr size_t kMaxFieldBytes = 4096;
-/** Tries of free duplicate names for one upload. */
-constexpr int kMaxUploadNameTries = 1000;
 constexpr const char* kDirectoryIcon = "web_icon_dir.gif";
 constexpr const char* kSearchPlaceholder = "enter substring";
 constexpr std::string_view kTokenPlaceholder = "{{token}}";
+/** Bytes of an upload between two looks at the free space. */
+constexpr uint64_t kSpaceCheckBytes = 4 * 1024 * 1024;
+constexpr double kBytesPerMb = 1048576.0;
+constexpr int kInsufficientStorage = 507;
+constexpr const char* kUploadFailedPage =
+    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Tonaro</title></head><body>\n"
+    "<p>The upload was not stored: there is not enough free space on the device, or the file could not "
+    "be written. Nothing of it was kept.</p>\n<p><a href=\"\">Back</a></p>\n</body></html>\n";
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {
@@ -112,7 +121,15 @@ MyHTTPConnection::~MyHTTPConnection() {
 // Hooks
 
 std::unique_ptr<platform::HttpResponse> MyHTTPConnection::refusalForRequest() {
-    return gate_->refusalFor(request());
+    if (std::unique_ptr<platform::HttpResponse> refusal = gate_->refusalFor(request())) return refusal;
+    const std::optional<uint64_t> length = request().contentLength;
+    if (!length) return nullptr;
+    const float freeMb = FileManager::sharedInstance().availableDiskMb();
+    if (freeMb < 0.0f || double(*length) / kBytesPerMb <= double(freeMb - FileManager::kDiskReserveMb))
+        return nullptr;
+    std::fprintf(stderr, "Wi-Fi upload refused: %s: %" PRIu64 " bytes, but %.0f MB are free\n",
+                 request().path.c_str(), *length, double(freeMb));
+    return platform::HttpResponse::data(kUploadFailedPage, "text/html; charset=utf-8", kInsufficientStorage);
 }
 
 bool MyHTTPConnection::isBrowseable(const std::string& path) {
@@ -145,7 +162,7 @@ std::string MyHTTPConnection::directoryListing(const stdfs::path& folder) {
     int number = atRoot ? 1 : 2;
     for (const Entry& entry : listFolder(folder)) {
         const int u = number++;
-        if (entry.name.starts_with(".")) continue;
+        if (isHiddenName(entry.name)) continue;
         if (entry.isFolder) {
             if (!search.empty()) continue;
             const std::string link = platform::percentEncode(entry.name) + "/";
@@ -177,6 +194,7 @@ std::string MyHTTPConnection::directoryListing(const stdfs::path& folder) {
 void MyHTTPConnection::prepareForBodyWithSize(std::optional<uint64_t> size) {
     (void)size;
     endUpload(false);
+    uploadFailed_ = false;
     bodyReceived_ = true;
     fields_.clear();
     tokenValid_ = false;
@@ -227,6 +245,10 @@ bool MyHTTPConnection::isFilenameValid(const std::string& path) {
     return name.find_first_not_of(kValidFilenameCharacters) == std::string::npos;
 }
 
+bool MyHTTPConnection::isHiddenName(const std::string& name) {
+    return name.starts_with(".");
+}
+
 bool MyHTTPConnection::isListedFileName(const std::string& name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
@@ -267,10 +289,7 @@ void MyHTTPConnection::partBegan(const platform::MultipartParser::Part& part) {
 
 void MyHTTPConnection::partData(std::span<const uint8_t> bytes) {
     if (upload_) {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), upload_) != bytes.size()) {
-            std::fprintf(stderr, "Wi-Fi upload failed: %s: cannot write\n", uploadPath_.c_str());
-            endUpload(false);
-        }
+        writeUpload(bytes);
         return;
     }
     if (!partIsFile_ && partValue_.size() < kMaxFieldBytes)
@@ -290,49 +309,91 @@ void MyHTTPConnection::partEnded() {
 void MyHTTPConnection::beginUpload(const std::string& filename) {
     const std::string name =
         filename.substr(filename.rfind('\\') == std::string::npos ? 0 : filename.rfind('\\') + 1);
-    if (name.empty()) return; // no file chosen
+    if (name.empty() || uploadFailed_) return; // no file chosen, or the form is already refused
     if (!tokenValid_) {
         std::fprintf(stderr, "Wi-Fi upload refused: %s: the form carries no valid token\n", name.c_str());
         return;
     }
     const std::optional<stdfs::path> folder = formFolder();
     std::optional<stdfs::path> target;
-    if (folder && isFilenameValid(name) && name != "." && name != "..")
+    if (folder && isFilenameValid(name) && !isHiddenName(name))
         target = containedPath(documentRoot(), (*folder / name).lexically_relative(documentRoot()).string());
     if (!target) {
         std::fprintf(stderr, "Wi-Fi upload refused: %s: invalid name or folder\n", name.c_str());
         showInvalidFilenameAlert();
         return;
     }
-    // An existing file is kept: the upload takes the next free duplicate name.
-    stdfs::path path = *target;
-    for (int tries = 0; tries < kMaxUploadNameTries && !upload_; ++tries) {
-        std::error_code ec;
-        if (stdfs::exists(stdfs::symlink_status(path, ec))) {
-            path = FileManager::getNextDuplicatePathOf(path);
-            continue;
-        }
-        upload_ = std::fopen(path.c_str(), "wbx");
-        if (!upload_ && errno != EEXIST) break;
-    }
+    // The body goes to a hidden name beside the target (the sorting and the pages skip it)
+    // and takes the target's name only once it is complete.
+    const stdfs::path temp = platform::fs::createTempFileBeside(*target);
+    upload_ = temp.empty() ? nullptr : std::fopen(temp.c_str(), "wb");
     if (!upload_) {
-        std::fprintf(stderr, "Wi-Fi upload failed: %s: cannot create the file\n", path.c_str());
+        std::fprintf(stderr, "Wi-Fi upload failed: %s: cannot create a file: %s\n", target->c_str(),
+                     std::strerror(errno));
+        if (!temp.empty()) ::unlink(temp.c_str());
+        failUpload();
         return;
     }
-    uploadPath_ = path;
+    uploadTemp_ = temp;
+    uploadTarget_ = *target;
+    uploadBytesSinceSpaceCheck_ = 0;
+}
+
+void MyHTTPConnection::writeUpload(std::span<const uint8_t> bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), upload_) != bytes.size()) {
+        std::fprintf(stderr, "Wi-Fi upload failed: %s: cannot write: %s\n", uploadTarget_.c_str(),
+                     std::strerror(errno));
+        failUpload();
+        return;
+    }
+    // A body without a length is measured as it comes: the reserve stays free.
+    uploadBytesSinceSpaceCheck_ += bytes.size();
+    if (uploadBytesSinceSpaceCheck_ < kSpaceCheckBytes) return;
+    uploadBytesSinceSpaceCheck_ = 0;
+    const float freeMb = FileManager::sharedInstance().availableDiskMb();
+    if (freeMb >= 0.0f && freeMb < FileManager::kDiskReserveMb) {
+        std::fprintf(stderr, "Wi-Fi upload failed: %s: the disk is full (%.0f MB free)\n", uploadTarget_.c_str(),
+                     double(freeMb));
+        failUpload();
+    }
 }
 
 void MyHTTPConnection::endUpload(bool complete) {
     if (!upload_) return;
-    const bool written = std::fclose(upload_) == 0;
+    bool written = std::fflush(upload_) == 0;
+    if (complete && written) written = ::fsync(::fileno(upload_)) == 0;
+    written = std::fclose(upload_) == 0 && written;
     upload_ = nullptr;
-    if (complete && written) {
+    if (complete && written && moveUploadIntoPlace()) {
         filesUploaded_ = true;
         return;
     }
-    std::error_code ec;
-    stdfs::remove(uploadPath_, ec);
-    std::fprintf(stderr, "Wi-Fi upload incomplete, removed: %s\n", uploadPath_.c_str());
+    if (complete) uploadFailed_ = true; // received whole, but not stored: the error page answers
+    if (::unlink(uploadTemp_.c_str()) == 0)
+        std::fprintf(stderr, "Wi-Fi upload %s: %s: the part received was removed\n",
+                     complete ? "not stored" : "incomplete", uploadTarget_.c_str());
+    else
+        std::fprintf(stderr, "Wi-Fi upload %s: %s: %s could not be removed: %s\n",
+                     complete ? "not stored" : "incomplete", uploadTarget_.c_str(), uploadTemp_.c_str(),
+                     std::strerror(errno));
+}
+
+bool MyHTTPConnection::moveUploadIntoPlace() {
+    const stdfs::path taken = FileManager::renameToFreeName(uploadTemp_, uploadTarget_);
+    if (taken.empty()) return false;
+    uploadTarget_ = taken;
+    return true;
+}
+
+void MyHTTPConnection::failUpload() {
+    endUpload(false);
+    uploadFailed_ = true;
+}
+
+std::unique_ptr<platform::HttpResponse> MyHTTPConnection::responseCuttingBody() {
+    if (!uploadFailed_) return nullptr;
+    uploadFailed_ = false;
+    return platform::HttpResponse::data(kUploadFailedPage, "text/html; charset=utf-8", kInsufficientStorage);
 }
 
 std::optional<stdfs::path> MyHTTPConnection::formFolder() const {

@@ -33,6 +33,7 @@ public:
 
     // Hooks of the server's connection class
 
+    /** The gate's refusal; else 507 for a body longer than the free space less the reserve. */
     std::unique_ptr<platform::HttpResponse> refusalForRequest() override;
     /** Every folder inside the document root. */
     bool isBrowseable(const std::string& path) override;
@@ -42,6 +43,8 @@ public:
     bool supportsMethod(const std::string& method, const std::string& path) override;
     void prepareForBodyWithSize(std::optional<uint64_t> size) override;
     void processBodyData(std::span<const uint8_t> chunk) override;
+    /** The error page (507) once an upload could not be stored. */
+    std::unique_ptr<platform::HttpResponse> responseCuttingBody() override;
     /** Applies a posted form, then answers the file or the folder page the path names. */
     std::unique_ptr<platform::HttpResponse> httpResponseForMethod(const std::string& method,
                                                                   const std::string& path) override;
@@ -53,6 +56,8 @@ public:
     /** The last component has at most 255 characters, all letters, digits or "-,_() .";
         an empty name passes. */
     static bool isFilenameValid(const std::string& path);
+    /** The pages hide the name: it begins with ".". */
+    static bool isHiddenName(const std::string& name);
     /** A file name of the types that pages list (and that may be deleted over them). */
     static bool isListedFileName(const std::string& name);
     /** The folder's entries ordered by name ignoring case, then the folders moved to the
@@ -72,8 +77,15 @@ private:
     std::optional<std::filesystem::path> formFolder() const;
     bool isDocumentRoot(const std::filesystem::path& folder) const;
     void beginUpload(const std::string& filename);
-    /** Closes the upload file; an incomplete one is removed. */
+    void writeUpload(std::span<const uint8_t> bytes);
+    /** Closes the upload's temporary file; a complete one is flushed to the disk and renamed
+        to the upload's name (its next free duplicate when taken meanwhile), else removed;
+        a complete one that could not be stored fails the request. */
     void endUpload(bool complete);
+    /** Drops the upload and answers the error page for the rest of the request. */
+    void failUpload();
+    /** Renames the written temporary file to `uploadTarget_` or its next free duplicate. */
+    bool moveUploadIntoPlace();
     /** The search and delete fields of a whole posted form. */
     void applyFormFields();
     void applySearch(const std::string& value);
@@ -92,7 +104,10 @@ private:
     bool tokenValid_ = false;
 
     std::FILE* upload_ = nullptr; // the file part being written, if any
-    std::filesystem::path uploadPath_;
+    std::filesystem::path uploadTemp_;   // hidden beside the target, so sorting skips it
+    std::filesystem::path uploadTarget_; // the name it takes when complete
+    uint64_t uploadBytesSinceSpaceCheck_ = 0;
+    bool uploadFailed_ = false;
     bool filesUploaded_ = false;
 
     std::string searchString_;

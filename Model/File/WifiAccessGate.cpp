@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/HttpRequest.h"
@@ -68,9 +69,10 @@ std::string upper(std::string text) {
 
 } // namespace
 
-WifiAccessGate::WifiAccessGate(std::function<bool(const std::string&)> isLocalPeer)
+WifiAccessGate::WifiAccessGate(std::function<bool(const std::string&)> isLocalPeer,
+                               std::function<WifiLoginThrottle::Clock::time_point()> now)
     : isLocalPeer_(isLocalPeer ? std::move(isLocalPeer) : platform::NetInfo::isLocalNetworkAddress),
-      sessionKey_(randomHex(16)), formToken_(randomHex(16)) {
+      sessionKey_(randomHex(16)), formToken_(randomHex(16)), throttle_(std::move(now)) {
     uint8_t bytes[kAccessCodeLength];
     fillRandom(bytes, sizeof bytes);
     for (uint8_t byte : bytes)
@@ -93,7 +95,26 @@ WifiAccessGate::refusalFor(const platform::HttpRequest& request) const {
     }
     if (const auto key = request.cookie(kCookieName); key && equalSecrets(*key, sessionKey_)) return nullptr;
     const auto code = request.queryValue(kCodeField);
-    if (request.method == "GET" && code && equalSecrets(upper(*code), accessCode_)) {
+    if (code) {
+        const auto wait = throttle_.waitBeforeAttempt(request.peerAddress);
+        if (wait > WifiLoginThrottle::Clock::duration::zero()) {
+            const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+            auto refusal = HttpResponse::status(429, "Too Many Requests");
+            refusal->addHeader("Retry-After", std::to_string(seconds));
+            refusal->setCloseConnection(request.hasBody);
+            return refusal;
+        }
+    }
+    const bool rightCode = request.method == "GET" && code && equalSecrets(upper(*code), accessCode_);
+    if (code) {
+        if (rightCode) {
+            throttle_.recordSuccess(request.peerAddress);
+        } else {
+            throttle_.recordFailure(request.peerAddress);
+            std::fprintf(stderr, "Wi-Fi server: wrong access code from %s\n", request.peerAddress.c_str());
+        }
+    }
+    if (rightCode) {
         // Back to the page asked for, never to another host ("//host").
         const bool plainPath = request.path.starts_with("/") && !request.path.starts_with("//");
         auto redirect = HttpResponse::redirect(plainPath ? request.path : "/");

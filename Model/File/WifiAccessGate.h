@@ -1,9 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "Model/File/WifiLoginThrottle.h"
 
 namespace platform {
 class HttpResponse;
@@ -14,7 +17,8 @@ namespace tonaro {
 
 /** Who may use the Wi-Fi server: peers of the local network that entered the access code
     of the current start. The code, the session cookie's key and the form token are random
-    per gate, and the gate is made anew at every start. Read-only once made (any thread). */
+    per gate, and the gate is made anew at every start. Any thread: read-only once made but
+    for its throttle of wrong codes, which has its own lock. */
 class WifiAccessGate final {
 public:
     /** The cookie that carries the session key after the code was accepted. */
@@ -25,8 +29,10 @@ public:
     static constexpr const char* kTokenField = "token";
 
     /** `isLocalPeer` decides on the peer's IPv4 address; empty: the machine's interfaces.
-        Throws std::runtime_error when the kernel gives no random bytes. */
-    explicit WifiAccessGate(std::function<bool(const std::string&)> isLocalPeer = {});
+        `now` is the throttle's clock; empty: the steady clock. Throws std::runtime_error
+        when the kernel gives no random bytes. */
+    explicit WifiAccessGate(std::function<bool(const std::string&)> isLocalPeer = {},
+                            std::function<WifiLoginThrottle::Clock::time_point()> now = {});
 
     /** Eight letters and digits, shown with the server's address. */
     const std::string& accessCode() const { return accessCode_; }
@@ -36,7 +42,8 @@ public:
 
     /** nullptr lets the request through: its session cookie is valid. Else: 403 for a peer
         outside the local network; a redirect setting the cookie for a GET with the right
-        code; the login page (401) otherwise. */
+        code; 429 for a code from a peer that sent too many wrong ones and must still wait;
+        the login page (401) otherwise. */
     std::unique_ptr<platform::HttpResponse> refusalFor(const platform::HttpRequest& request) const;
 
 private:
@@ -44,6 +51,7 @@ private:
     std::string accessCode_;
     std::string sessionKey_;
     std::string formToken_;
+    mutable WifiLoginThrottle throttle_;
 };
 
 } // namespace tonaro

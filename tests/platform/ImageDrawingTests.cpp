@@ -97,16 +97,24 @@ TEST(Image, DecodesPngsAndTellsAlphaAndGrey) {
         EXPECT_FALSE(image->premultiplied);
         EXPECT_EQ(Bytes(image->at(0, 0), image->at(0, 0) + 4), Bytes(c.firstPixel, c.firstPixel + 4));
     }
-    // A header claiming 40000 × 40000 pixels is refused before any pixel memory is taken.
-    const Bytes huge = makePng(1, 1, 0, {7});
-    Bytes claimed = huge;
-    const uint8_t side[4] = {0, 0, 0x9C, 0x40};
-    std::copy(side, side + 4, claimed.begin() + 16);
-    std::copy(side, side + 4, claimed.begin() + 20);
-    const uint32_t crc = crc32(&claimed[12], 17) ^ 0xFFFFFFFFu;
-    for (int i = 0; i < 4; ++i)
-        claimed[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
-    EXPECT_FALSE(Image::decodePng(claimed.data(), claimed.size()));
+    // A header claiming more than twice the largest texture (4096) a side is refused before
+    // any pixel memory is taken.
+    const Bytes tiny = makePng(1, 1, 0, {7});
+    const auto claiming = [&tiny](uint32_t width, uint32_t height) {
+        Bytes claimed = tiny;
+        for (int i = 0; i < 4; ++i) {
+            claimed[16 + size_t(i)] = uint8_t(width >> (24 - 8 * i));
+            claimed[20 + size_t(i)] = uint8_t(height >> (24 - 8 * i));
+        }
+        const uint32_t crc = crc32(&claimed[12], 17) ^ 0xFFFFFFFFu;
+        for (int i = 0; i < 4; ++i)
+            claimed[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+        return claimed;
+    };
+    for (const auto& [width, height] : {std::pair{40000u, 40000u}, {30000u, 30000u}, {8193u, 1u}, {1u, 8193u}}) {
+        const Bytes claimed = claiming(width, height);
+        EXPECT_FALSE(Image::decodePng(claimed.data(), claimed.size())) << width << " x " << height;
+    }
     const Bytes garbage{0x89, 'P', 'N', 'G', 0, 0};
     EXPECT_FALSE(Image::decodePng(garbage.data(), garbage.size()));
     EXPECT_FALSE(Image::readPng("/nonexistent/x.png"));

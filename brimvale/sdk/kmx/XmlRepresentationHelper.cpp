@@ -16,6 +16,61 @@ constexpr const char* kLayerTypes[] = {"knob", "pressedKnob", "switchKnob", "swi
                                        "LED",  "link",        "display",    "fader"};
 constexpr char kLineEnd[] = "\r";
 
+/** The reference that stands for an ASCII character in XML text and attributes; none for a
+    character written as it is and for the control characters that XML 1.0 forbids. */
+const char* entityFor(char c) {
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    case '\'':
+        return "&apos;";
+    case '\t':
+        return "&#9;";
+    case '\n':
+        return "&#10;";
+    case '\r':
+        return "&#13;"; // also keeps the document's line ends unambiguous
+    default:
+        return nullptr;
+    }
+}
+
+/** The bytes of the UTF-8 sequence at the start of `text` when it encodes a character that
+    XML 1.0 allows (not a surrogate, U+FFFE or U+FFFF, no overlong form); 0 otherwise. */
+size_t xmlCharacterLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    size_t length = 0;
+    uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kShortest[length] || code > 0x10FFFF) return 0;
+    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) return 0;
+    return length;
+}
+
 std::string_view text(const char* value) {
     return value != nullptr ? std::string_view(value) : std::string_view();
 }
@@ -228,30 +283,28 @@ void XmlRepresentationHelper::writeLine(std::string_view line) {
 
 void XmlRepresentationHelper::writeEscaped(std::string_view value) {
     size_t from = 0;
-    for (size_t i = 0; i < value.size(); ++i) {
+    for (size_t i = 0; i < value.size();) {
+        const auto byte = static_cast<unsigned char>(value[i]);
         const char* entity = nullptr;
-        switch (value[i]) {
-        case '&':
-            entity = "&amp;";
-            break;
-        case '<':
-            entity = "&lt;";
-            break;
-        case '>':
-            entity = "&gt;";
-            break;
-        case '"':
-            entity = "&quot;";
-            break;
-        case '\'':
-            entity = "&apos;";
-            break;
-        default:
-            continue;
+        size_t length = 1;
+        if (byte >= 0x80) {
+            length = xmlCharacterLength(value.substr(i));
+            if (length > 0) {
+                i += length;
+                continue;
+            }
+            length = 1; // dropped: not a character XML 1.0 allows
+        } else {
+            entity = entityFor(char(byte));
+            if (entity == nullptr && byte >= 0x20) {
+                ++i;
+                continue;
+            }
         }
         write(value.substr(from, i - from));
-        write(entity);
-        from = i + 1;
+        if (entity != nullptr) write(entity);
+        i += length;
+        from = i;
     }
     write(value.substr(from));
 }

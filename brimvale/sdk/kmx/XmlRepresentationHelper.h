@@ -65,6 +65,9 @@ private:
     void writeTag(std::string_view name, std::initializer_list<Attribute> attributes, const char* close);
     void writeLine(std::string_view text);
     void write(std::string_view text);
+    /** The text with the reserved characters, tab and line breaks as references; other
+        control characters and bytes that are not a character XML 1.0 allows are dropped,
+        so the document stays well-formed whatever the host's texts hold. */
     void writeEscaped(std::string_view text);
     void writeHead(const RepresentationInfo& info, const char* companyName, const char* pluginName,
                    const uint8_t classId[16]);

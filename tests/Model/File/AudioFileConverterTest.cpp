@@ -160,6 +160,38 @@ TEST_F(AudioFileConverterTest, FlacImportWritesTheStreamsDepth) {
     }
 }
 
+/** The bytes of a FLAC file up to its first frame: "fLaC" and the metadata blocks. */
+size_t flacMetadataEnd(const std::vector<uint8_t>& flac) {
+    size_t at = 4;
+    for (bool last = false; !last && at + 4 <= flac.size();) {
+        last = (flac[at] & 0x80) != 0;
+        at += 4 + ((size_t(flac[at + 1]) << 16) | (size_t(flac[at + 2]) << 8) | flac[at + 3]);
+    }
+    return at;
+}
+
+TEST_F(AudioFileConverterTest, AFlacFileCutShortIsRefusedAndLeavesNothing) {
+    testing::writeFixtureFlac(file("whole.flac"), 44100, 2, 16, 20000);
+    const std::vector<uint8_t> whole = readAll(file("whole.flac"));
+    const size_t metadata = flacMetadataEnd(whole);
+    ASSERT_LT(metadata, whole.size());
+    const struct {
+        const char* what;
+        size_t bytes;
+    } cuts[] = {{"no frame", metadata}, {"part of the first frame", metadata + 10}, {"half", whole.size() / 2}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        testing::writeAll(file("cut.flac"), {whole.begin(), whole.begin() + long(cut.bytes)});
+        stdfs::remove(file("out.wav"));
+        EXPECT_EQ(converter_.convertFlac(file("cut.flac"), file("out.wav")), 1);
+        std::vector<std::string> left;
+        for (const auto& entry : stdfs::directory_iterator(home_.path()))
+            if (entry.is_regular_file() && entry.path().extension() != ".flac") left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{}) << "neither the target nor a temporary file";
+    }
+    EXPECT_EQ(converter_.convertFlac(file("whole.flac"), file("out.wav")), 0);
+}
+
 TEST_F(AudioFileConverterTest, FlacDecodesRunAtTheSameTimeWithoutSharingState) {
     testing::writeFixtureFlac(file("a.flac"), 44100, 2, 16, 200000);
     testing::writeFixtureFlac(file("b.flac"), 32000, 1, 24, 150000);

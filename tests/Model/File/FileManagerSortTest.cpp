@@ -12,6 +12,7 @@
 #include "Model/ViewModels/Settings.h"
 #include "platform/NotificationCenter.h"
 #include "tests/support/FileBytes.h"
+#include "tests/Model/ViewModels/RecordingPopupPresenter.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -56,6 +57,15 @@ std::vector<uint8_t> projectFileUsingAudio(const std::vector<std::string>& names
     }
     putChunk(b, "TREG", regions);
     return b;
+}
+
+/** Text of the numbers from 0 on, `bytes` long: it packs only a few times smaller. */
+std::string countingText(size_t bytes) {
+    std::string text;
+    for (size_t i = 0; text.size() < bytes; ++i)
+        text += std::to_string(i * 7919 % 100003) + " ";
+    text.resize(bytes);
+    return text;
 }
 
 std::set<std::string> entries(const fs::path& folder) {
@@ -151,10 +161,106 @@ TEST_F(FileManagerSortTest, DroppedBundleEndsAsAProjectFolder) {
     EXPECT_TRUE(fs::exists(files.projectDir() / "Song.tqp/Audio/Take 1.wav"));
     EXPECT_FALSE(fs::exists(docs / "Song.zip"));
 
-    // A damaged zip stays where it is.
+    // A damaged zip is set aside, not tried again.
     writeText(docs / "Broken.zip", "not a zip");
     files.autoSortFilesInDocumentsDir();
-    EXPECT_TRUE(fs::exists(docs / "Broken.zip"));
+    EXPECT_EQ(entries(docs).count("Broken.zip"), 0u);
+    EXPECT_EQ(entries(docs).count("Broken.zip.damaged"), 1u);
+}
+
+class ZipImportTest : public FileManagerSortTest {
+protected:
+    void SetUp() override {
+        FileManagerSortTest::SetUp();
+        PopupPresenter::install(&popups);
+    }
+    void TearDown() override { PopupPresenter::install(nullptr); }
+
+    /** A zip of MIDI files with the given contents, flat. */
+    fs::path midiZip(const std::string& name, const std::vector<std::string>& contents) {
+        const fs::path zip = home.path() / name;
+        for (size_t i = 0; i < contents.size(); ++i) {
+            const fs::path source = home.path() / "src" / ("Groove " + std::to_string(i) + ".mid");
+            writeText(source, contents[i]);
+            EXPECT_EQ(files.zipFile(source, zip, false, i > 0), FileManager::kZipOK);
+        }
+        return zip;
+    }
+    /** Every file below the folder, hidden ones too, as relative paths. */
+    std::set<std::string> everythingBelow(const fs::path& folder) {
+        std::set<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(folder))
+            if (!e.is_directory()) found.insert(e.path().lexically_relative(folder).string());
+        return found;
+    }
+
+    testing::RecordingPopupPresenter popups;
+};
+
+TEST_F(ZipImportTest, ADamagedZipIsReportedOnceAndNothingOfItIsImported) {
+    // Three whole entries, then the last one's data cut: its CRC no longer matches.
+    const fs::path zip = midiZip("Grooves.zip", {"MThd one", "MThd two", std::string(5000, 'm')});
+    std::vector<uint8_t> bytes = testing::readAll(zip);
+    // A byte of the last entry's deflated data, just before the central directory, flipped.
+    const size_t central = std::string(bytes.begin(), bytes.end()).find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    bytes[central - 8] ^= 0xFF;
+    testing::writeAll(docs / "Grooves.zip", bytes);
+    const std::set<std::string> before = everythingBelow(docs);
+
+    for (int start = 0; start < 3; ++start)
+        files.autoSortFilesInDocumentsDir();
+    std::set<std::string> after = everythingBelow(docs);
+    EXPECT_EQ(after.erase("Grooves.zip.damaged"), 1u);
+    std::set<std::string> expected = before;
+    expected.erase("Grooves.zip");
+    EXPECT_EQ(after, expected);
+    ASSERT_EQ(popups.shown.size(), 1u);
+    EXPECT_NE(popups.shown[0].text.find("Grooves.zip"), std::string::npos) << popups.shown[0].text;
+    EXPECT_NE(popups.shown[0].text.find("damaged"), std::string::npos) << popups.shown[0].text;
+}
+
+TEST_F(ZipImportTest, AZipLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsWritten) {
+    const fs::path zip = midiZip("Big.zip", {countingText(3 * 1048576), countingText(3 * 1048576)});
+    fs::rename(zip, docs / "Big.zip");
+    files.setAvailableDiskMbForTesting([] { return FileManager::kDiskReserveMb + 5.0f; });
+    const std::set<std::string> before = everythingBelow(docs);
+    files.autoSortFilesInDocumentsDir();
+    files.autoSortFilesInDocumentsDir();
+    EXPECT_EQ(everythingBelow(docs), before) << "the zip stays for a start with more space";
+    ASSERT_EQ(popups.shown.size(), 1u) << "once";
+    EXPECT_NE(popups.shown[0].text.find("Big.zip"), std::string::npos);
+    EXPECT_NE(popups.shown[0].text.find("space"), std::string::npos) << popups.shown[0].text;
+
+    files.setAvailableDiskMbForTesting([] { return FileManager::kDiskReserveMb + 7.0f; });
+    files.autoSortFilesInDocumentsDir();
+    EXPECT_EQ(entries(files.midiDir() / "User"), (std::set<std::string>{"Groove 0.mid", "Groove 1.mid"}));
+    EXPECT_FALSE(fs::exists(docs / "Big.zip"));
+}
+
+TEST_F(ZipImportTest, AZipDeclaringMoreThanItCanHoldIsDamaged) {
+    // 64 KB of archive that claims 1 GB: a bomb or a lie, refused before any entry is read.
+    const fs::path zip = midiZip("Bomb.zip", {std::string(65536, 'z')});
+    std::vector<uint8_t> bytes = testing::readAll(zip);
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t central = text.rfind("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    for (int i = 0; i < 4; ++i) // the central entry's uncompressed size: 1 GB
+        bytes[central + 24 + size_t(i)] = uint8_t((1u << 30) >> (8 * i));
+    testing::writeAll(docs / "Bomb.zip", bytes);
+    files.autoSortFilesInDocumentsDir();
+    EXPECT_TRUE(fs::exists(docs / "Bomb.zip.damaged"));
+    EXPECT_FALSE(fs::exists(files.midiDir() / "User" / "Groove 0.mid"));
+    EXPECT_EQ(popups.shown.size(), 1u);
+}
+
+TEST_F(ZipImportTest, WhatACutOffImportUnpackedIsRemovedAtTheNextStart) {
+    const fs::path staging = docs / (std::string(FileManager::kZipStagingPrefix) + "a1b2c3");
+    writeText(staging / "Half.mid", "MThd");
+    writeText(docs / ".keep", "not an import");
+    FileManager nextStart;
+    EXPECT_FALSE(fs::exists(staging));
+    EXPECT_TRUE(fs::exists(docs / ".keep"));
 }
 
 class FactoryContentTest : public FileManagerSortTest {

@@ -207,28 +207,29 @@ TEST_F(FileManagerZipTest, AFileEntryNeverReplacesAFolder) {
     EXPECT_EQ(readText(work / "dest/Audio (1)."), "xxxx");
 }
 
-TEST_F(FileManagerZipTest, FreeSpaceDecidesPerEntry) {
+TEST_F(FileManagerZipTest, FreeSpaceForTheWholeArchiveDecidesBeforeAnyEntryIsWritten) {
     constexpr size_t kMb = 1048576;
     pythonZip(work / "big.zip", {{"small.wav", 10}, {"big.wav", 30 * kMb}});
+    const float reserve = FileManager::kDiskReserveMb;
     const struct {
         float freeMb;
         int32_t result;
-        bool bigWritten;
+        bool written;
     } cases[] = {
-        {19.0f, FileManager::kZipNoSpace, false}, // 30 MB > 19 + 10
-        {21.0f, FileManager::kZipOK, true},       // 30 MB <= 21 + 10
-        {-1.0f, FileManager::kZipOK, true},       // unknown: no test
+        {reserve + 29.0f, FileManager::kZipNoSpace, false}, // 30 MB and 10 bytes > 29 MB
+        {reserve + 31.0f, FileManager::kZipOK, true},
+        {-1.0f, FileManager::kZipOK, true}, // unknown: no test
     };
     for (const auto& c : cases) {
         const fs::path dest = work / ("dest" + std::to_string(int(c.freeMb)));
         fs::create_directories(dest);
         files.setAvailableDiskMbForTesting([&] { return c.freeMb; });
         EXPECT_EQ(files.unzipFile(work / "big.zip", dest, false, false), c.result) << c.freeMb;
-        EXPECT_TRUE(fs::exists(dest / "small.wav")) << c.freeMb;
-        EXPECT_EQ(fs::exists(dest / "big.wav"), c.bigWritten) << c.freeMb;
+        EXPECT_EQ(fs::exists(dest / "small.wav"), c.written) << c.freeMb;
+        EXPECT_EQ(fs::exists(dest / "big.wav"), c.written) << c.freeMb;
     }
     if (HasFailure()) return;
-    EXPECT_EQ(fs::file_size(work / "dest21/big.wav"), 30 * kMb);
+    EXPECT_EQ(fs::file_size(work / ("dest" + std::to_string(int(reserve + 31.0f))) / "big.wav"), 30 * kMb);
 }
 
 TEST_F(FileManagerZipTest, DataBeyondTheDeclaredSizeFailsAndLeavesNoFile) {
@@ -243,7 +244,7 @@ TEST_F(FileManagerZipTest, DataBeyondTheDeclaredSizeFailsAndLeavesNoFile) {
     ASSERT_EQ(zipCloseFileInZipRaw(zip, 10, crc), ZIP_OK);
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 
-    files.setAvailableDiskMbForTesting([] { return 0.0f; });
+    files.setAvailableDiskMbForTesting([] { return -1.0f; });
     EXPECT_EQ(files.unzipFile(work / "lie.zip", work / "dest", false, false), FileManager::kZipFailed);
     EXPECT_FALSE(fs::exists(work / "dest/lie.wav"));
     EXPECT_EQ(files.unzipFile(work / "missing.zip", work / "dest", false, false), FileManager::kZipFailed);
@@ -275,10 +276,14 @@ TEST_F(FileManagerZipTest, ProjectBundleHoldsProjectWavFilesAndEditableSamplerIn
     EXPECT_EQ(filesBelow(work / "dest"), (std::set<std::string>{"Song.tqp", "Take 1.wav", "Take 2.wav", "My Kit.tqi"}));
     EXPECT_EQ(testing::readAll(work / "dest/Song.tqp"), testing::readAll(files.getProjectFilePath("Song.tqp")));
 
-    // A missing instrument file fails the bundle, which is deleted.
+    // A missing instrument file fails the bundle; the earlier one stays as it was.
+    const std::vector<uint8_t> earlier = testing::readAll(bundle);
     fs::remove(files.deruRidarevUserDir() / "My Kit.tqi");
     EXPECT_FALSE(files.zipProject("Song.tqp", bundle));
-    EXPECT_FALSE(fs::exists(bundle));
+    EXPECT_EQ(testing::readAll(bundle), earlier);
+    EXPECT_EQ(filesBelow(work), (std::set<std::string>{"Song.zip", "dest/Song.tqp", "dest/Take 1.wav",
+                                                         "dest/Take 2.wav", "dest/My Kit.tqi"}))
+        << "no temporary file stays";
 }
 
 TEST_F(FileManagerZipTest, ProjectBundleOfAProjectWithoutAudioHasOneEntry) {
@@ -287,11 +292,11 @@ TEST_F(FileManagerZipTest, ProjectBundleOfAProjectWithoutAudioHasOneEntry) {
     EXPECT_EQ(entryNames(work / "Song.zip"), (std::set<std::string>{"Song.tqp"}));
 }
 
-TEST_F(FileManagerZipTest, UnreadableInstrumentIdsFailTheBundle) {
+TEST_F(FileManagerZipTest, UnreadableInstrumentIdsFailTheBundleAndKeepTheEarlierOne) {
     makeProject({"Take 1.wav"}, {7}, 43);
     writeText(work / "Song.zip", "an older bundle");
     EXPECT_FALSE(files.zipProject("Song.tqp", work / "Song.zip"));
-    EXPECT_FALSE(fs::exists(work / "Song.zip"));
+    EXPECT_EQ(readText(work / "Song.zip"), "an older bundle");
 }
 
 TEST_F(FileManagerZipTest, CancellingEndsTheBundleWithTheArchiveDeleted) {
@@ -314,7 +319,7 @@ TEST_F(FileManagerZipTest, CancellingEndsTheBundleWithTheArchiveDeleted) {
     canceller.join();
     EXPECT_FALSE(built);
     EXPECT_TRUE(files.cancelled());
-    EXPECT_FALSE(fs::exists(work / "Song.zip"));
+    EXPECT_TRUE(fs::is_empty(work)) << "neither the archive nor a temporary file";
 }
 
 TEST_F(FileManagerZipTest, DuplicateMovesBackupsAndOnlyThisProjectsTrashedFiles) {

@@ -3,21 +3,13 @@
 // file loads and no file is missing. TONARO_KILL_COUNT sets the kills per form (50).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Model/File/InstrFileIO.h"
@@ -28,10 +20,9 @@
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "tests/Model/File/KilledChild.h"
 #include "tests/Model/Instr/InstrTestSupport.h"
 #include "tests/Model/Project/ProjectTestSupport.h"
-
-extern char** environ;
 
 namespace tonaro {
 namespace {
@@ -39,9 +30,8 @@ namespace {
 namespace stdfs = std::filesystem;
 
 constexpr const char* kFormVariable = "TONARO_KILL_SAVE_FORM";
-constexpr const char* kCountVariable = "TONARO_KILL_COUNT";
+constexpr const char* kChildTest = "DISABLED_KillSafeSaveChild.SavesUntilKilled";
 constexpr int kDefaultKills = 50;
-constexpr int kReportFd = 3; // the child writes one byte per completed save here
 constexpr int kFirstSaveTimeoutMs = 20000;
 constexpr int kSettingsEntries = 2000;
 constexpr uint64_t kSampleFrames = 20000;
@@ -50,10 +40,7 @@ stdfs::path instrFolder() { return platform::documentsFolder() / "Instruments"; 
 stdfs::path settingsFile() { return platform::libraryFolder() / "kill.plist"; }
 const char* kProjectName = "Song.tqp";
 
-void reportSave() {
-    const char byte = 1;
-    if (::write(kReportFd, &byte, 1) != 1) std::_Exit(0); // the parent is gone
-}
+void reportSave() { testing::KilledChild::report(); }
 
 // ---- The child: saves one form until it is killed ----
 
@@ -121,58 +108,7 @@ TEST(DISABLED_KillSafeSaveChild, SavesUntilKilled) {
 
 // ---- The parent: starts, kills and checks ----
 
-int killCount() {
-    const char* count = std::getenv(kCountVariable);
-    return count && std::atoi(count) > 0 ? std::atoi(count) : kDefaultKills;
-}
-
-/** A child process saving `form` under the current home. */
-class SavingChild final {
-public:
-    explicit SavingChild(const std::string& form) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        readFd_ = fds[0];
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], kReportFd);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const std::string formSetting = std::string(kFormVariable) + "=" + form;
-        std::vector<std::string> env{formSetting};
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string self = stdfs::read_symlink("/proc/self/exe").string();
-        std::string filter = "--gtest_filter=DISABLED_KillSafeSaveChild.SavesUntilKilled";
-        std::string disabled = "--gtest_also_run_disabled_tests";
-        char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
-        if (posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-    }
-    ~SavingChild() {
-        kill();
-        if (readFd_ >= 0) ::close(readFd_);
-    }
-    /** Waits for the next completed save; false when the child ended or took too long. */
-    bool waitForSave(int timeoutMs) {
-        pollfd poll{readFd_, POLLIN, 0};
-        char byte;
-        return ::poll(&poll, 1, timeoutMs) == 1 && ::read(readFd_, &byte, 1) == 1;
-    }
-    void kill() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int readFd_ = -1;
-};
+int killCount() { return testing::killCountOr(kDefaultKills); }
 
 /** Temporary files beside the saved files: "." + name + ".XXXXXX". */
 int tempFilesIn(const stdfs::path& folder) {
@@ -190,20 +126,7 @@ protected:
     /** Kills a saving child `killCount()` times at random moments of its saves and checks
         the files after each kill; the first broken state fails the test. */
     void killWhileSaving(const std::string& form, const std::function<std::string()>& brokenFile) {
-        std::mt19937 random(std::random_device{}());
-        const int kills = killCount();
-        for (int k = 0; k < kills; ++k) {
-            SavingChild child(form);
-            ASSERT_TRUE(child.waitForSave(kFirstSaveTimeoutMs)) << form << ": the child saved nothing, kill " << k;
-            const auto start = std::chrono::steady_clock::now();
-            ASSERT_TRUE(child.waitForSave(kFirstSaveTimeoutMs)) << form << ": kill " << k;
-            const auto period = std::chrono::steady_clock::now() - start;
-            std::this_thread::sleep_for(std::uniform_int_distribution<int64_t>(0, period.count())(random) *
-                                        std::chrono::steady_clock::duration(1));
-            child.kill();
-            const std::string broken = brokenFile();
-            ASSERT_EQ(broken, "") << form << ": after kill " << k;
-        }
+        testing::killAtRandomMoments(kChildTest, kFormVariable, form, killCount(), kFirstSaveTimeoutMs, brokenFile);
     }
 
     /** The file or the step that does not load; empty when all do. */

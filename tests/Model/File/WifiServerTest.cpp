@@ -15,10 +15,10 @@
 
 #include "Model/File/FileManager.h"
 #include "Model/File/MyHTTPConnection.h"
-#include "Model/ViewModels/PopupPresenter.h"
 #include "platform/Md5.h"
 #include "platform/ServiceAnnouncer.h"
 #include "tests/support/Shell.h"
+#include "tests/Model/ViewModels/RecordingPopupPresenter.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -40,29 +40,20 @@ std::string readText(const fs::path& p) {
     return s.str();
 }
 
+/** The names in the folder, hidden ones too. */
+std::vector<std::string> entriesOf(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    return names;
+}
+
 size_t count(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
     return n;
 }
-
-/** Remembers the popups the server asks for. */
-class RecordingPresenter final : public PopupPresenter {
-public:
-    std::vector<PopupContent> shown;
-    PopupPtr showMessage(const PopupContent& content, bool) override {
-        shown.push_back(content);
-        return nullptr;
-    }
-    PopupPtr showProgress(const PopupContent& content, std::function<float()>, bool) override {
-        shown.push_back(content);
-        return nullptr;
-    }
-    void dismiss(const PopupPtr&) override {}
-    bool isShown(const PopupPtr&) override { return false; }
-    void dismissProgressPopups() override {}
-};
 
 class NoAnnouncer final : public platform::ServiceAnnouncer {
 public:
@@ -136,7 +127,7 @@ protected:
     FileManager files;
     fs::path docs = files.documentsDir();
     std::atomic<int> sorts = 0;
-    RecordingPresenter popups;
+    testing::RecordingPopupPresenter popups;
     WifiServer server;
     std::string jar;
 };
@@ -255,6 +246,10 @@ TEST_F(WifiServerTest, UploadsWithBadNamesFoldersOrTokensCreateNothing) {
     EXPECT_EQ(popups.shown[0].okButtonText, "OK");
     upload("/", "..", "x");
     EXPECT_EQ(popups.shown.size(), 2u);
+    // The pages would never show (nor delete) a hidden name.
+    upload("/", ".hidden.wav", "x");
+    EXPECT_EQ(popups.shown.size(), 3u);
+    EXPECT_FALSE(fs::exists(docs / ".hidden.wav"));
 
     upload("/", "NoToken.wav", "x", false);
     post("/", {"token=forged", "file=@/etc/hostname;filename=Forged.wav"}, false);
@@ -298,9 +293,37 @@ s.close()
     bool gone = false;
     for (int i = 0; i < 400 && !gone; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        gone = !fs::exists(docs / "Cut.wav") && get("/").substr(0, 3) == "200";
+        gone = entriesOf(docs).empty() && get("/").substr(0, 3) == "200";
     }
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(gone) << ::testing::PrintToString(entriesOf(docs));
+    EXPECT_EQ(sorts, 0);
+}
+
+TEST_F(WifiServerTest, AnUploadLargerThanTheFreeSpaceIsRefusedAndLeavesNothing) {
+    files.setAvailableDiskMbForTesting([] { return FileManager::kDiskReserveMb + 1.0f; });
+    const std::string answer = upload("/", "Big.wav", std::string(2 * 1048576, 'x'));
+    EXPECT_EQ(answer.substr(0, 3), "507");
+    EXPECT_NE(answer.find("not enough free space"), std::string::npos);
+    EXPECT_TRUE(entriesOf(docs).empty()) << ::testing::PrintToString(entriesOf(docs));
+    // Within the space the same upload is stored.
+    files.setAvailableDiskMbForTesting([] { return FileManager::kDiskReserveMb + 3.0f; });
+    EXPECT_EQ(upload("/", "Big.wav", std::string(2 * 1048576, 'x')).substr(0, 3), "200");
+    EXPECT_EQ(fs::file_size(docs / "Big.wav"), 2u * 1048576);
+    waitForSorts(1);
+    EXPECT_EQ(sorts, 1);
+}
+
+TEST_F(WifiServerTest, AnUploadWithoutALengthStopsWhenTheDiskFills) {
+    // Chunked: the length is unknown before the body; the free space falls below the reserve.
+    files.setAvailableDiskMbForTesting([] { return FileManager::kDiskReserveMb - 1.0f; });
+    const fs::path source = home.path() / "chunked-source";
+    writeText(source, std::string(12 * 1048576, 'x'));
+    const std::string answer =
+        get("/", "-b " + shellQuoted(jar) + " -H 'Transfer-Encoding: chunked' -H 'Expect:' -F " +
+                     shellQuoted("token=" + server.formToken()) + " -F " +
+                     shellQuoted("file=@" + source.string() + ";filename=Endless.wav"));
+    EXPECT_EQ(answer.substr(0, 3), "507") << answer.substr(0, 200);
+    EXPECT_TRUE(entriesOf(docs).empty()) << ::testing::PrintToString(entriesOf(docs));
     EXPECT_EQ(sorts, 0);
 }
 
@@ -408,7 +431,7 @@ TEST(WifiServerNames, FileNamesDigestsAndStartWithoutWifi) {
     testing::TempHome home;
     FileManager files;
     FileManager::setSharedInstanceForTesting(&files);
-    RecordingPresenter popups;
+    testing::RecordingPopupPresenter popups;
     PopupPresenter::install(&popups);
     WifiServer server;
     server.setWifiCheckForTesting([] { return false; });

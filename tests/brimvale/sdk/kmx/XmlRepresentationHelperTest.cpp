@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -205,6 +207,34 @@ TEST_F(XmlRepresentationHelperTest, ReservedCharactersInTextsAreEscaped) {
         "\t<representation name=\"A&amp;B &lt;&quot;x&quot;&gt;\" vendor=\"Remote Co\" version=\"1.0\">");
     EXPECT_EQ(all[5], "<page name=\"&lt;Main&gt;\">");
     EXPECT_EQ(all[9], "<name>In &amp; Out</name>");
+}
+
+TEST_F(XmlRepresentationHelperTest, ControlCharactersAndBrokenTextStillGiveWellFormedXml) {
+    std::strcpy(info.name, "Tab\there\x01\x1F");
+    auto xml = std::make_unique<XmlRepresentationHelper>(info, "Line\nbreak\r", "Bad \xC3(\xED\xA0\x80\xEF\xBF\xBE!",
+                                                         kClassId, stream);
+    xml->startPage("\x07" "Bell \xE2\x82\xAC");
+    xml->startCell();
+    xml->startLayer(XmlRepresentationHelper::kKnob, 1, nullptr, nullptr, false);
+    xml->writeTitleDisplay(parameter(1, u"Null\u0008 and \U0001F3B5"));
+    xml.reset();
+    const std::vector<std::string> all = lines(stream->text);
+    ASSERT_GE(all.size(), 10u);
+    EXPECT_EQ(all[3], "<plugin classID=\"0123456789ABCDEF00010203040506FF\" name=\"Bad (!\" "
+                      "vendor=\"Line&#10;break&#13;\"/>");
+    EXPECT_EQ(all[4], "\t<representation name=\"Tab&#9;here\" vendor=\"Remote Co\" version=\"1.0\">");
+    EXPECT_EQ(all[5], "<page name=\"Bell \xE2\x82\xAC\">");
+    EXPECT_EQ(all[9], "<name>Null and \xF0\x9F\x8E\xB5</name>");
+
+    // An XML 1.0 parser takes the whole document (the DTD is not fetched).
+    const std::string path = ::testing::TempDir() + "representation.xml";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(stream->text.data(), 1, stream->text.size(), out);
+    std::fclose(out);
+    const std::string command = "python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' " + path;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::remove(path.c_str());
 }
 
 } // namespace

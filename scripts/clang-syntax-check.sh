@@ -1,0 +1,128 @@
+#!/bin/sh
+# Compiles with clang, syntax only, every source that a GCC build compiles (from its
+# compile_commands.json), so code that only GCC accepts is found before the clang builds
+# (fuzzing) break. The standard headers (and GoogleTest's for tests) are parsed once per
+# flag set into a precompiled header. A source whose text, headers and flags passed before
+# is skipped (stamps in $TONARO_CLANG_CHECK_CACHE, by default
+# ~/.cache/tonaro-clang-syntax). Usage: clang-syntax-check.sh BUILD_DIR [JOBS]
+set -eu
+build=$1
+jobs=${2:-$(nproc)}
+compiler=${CLANG_CXX:-clang++}
+if ! command -v "$compiler" >/dev/null 2>&1; then
+  echo "clang syntax check: $compiler not found" >&2
+  exit 1
+fi
+exec python3 - "$build" "$jobs" "$compiler" <<'EOF'
+import concurrent.futures, hashlib, json, os, shlex, subprocess, sys, tempfile
+
+build, jobs, compiler = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+cache = os.environ.get("TONARO_CLANG_CHECK_CACHE") or os.path.join(
+    os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "tonaro-clang-syntax")
+os.makedirs(cache, exist_ok=True)
+# Flags that change code generation only.
+DROPPED = ("-g", "-O0", "-O1", "-O2", "-O3", "-c", "-MD", "-MMD")
+
+
+def flags_and_depfile(entry):
+    args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+    while args and os.path.basename(args[0]) in ("ccache", "env") or (args and "=" in args[0]):
+        args = args[1:]
+    flags, depfile, skip = [], None, False
+    for i, arg in enumerate(args[1:], 1):
+        if skip:
+            skip = False
+            continue
+        if arg in ("-o", "-MT", "-MQ"):
+            skip = True
+        elif arg == "-MF":
+            depfile = os.path.join(entry["directory"], args[i + 1])
+            skip = True
+        elif arg in DROPPED or arg.startswith("-fsanitize") or arg.startswith("-fno-sanitize") \
+                or os.path.abspath(os.path.join(entry["directory"], arg)) == entry["file"]:
+            continue
+        else:
+            flags.append(arg)
+    return flags, depfile
+
+
+file_digests = {}
+
+
+def file_digest(name):
+    if name not in file_digests:
+        try:
+            file_digests[name] = hashlib.sha1(open(name, "rb").read()).hexdigest()
+        except OSError:
+            file_digests[name] = None
+    return file_digests[name]
+
+
+def stamp(entry, flags, depfile):
+    """The hash of the source, its headers (from the GCC build's depfile) and the flags."""
+    digest = hashlib.sha1(" ".join(flags).encode())
+    files = [entry["file"]]
+    if depfile and os.path.exists(depfile):
+        text = open(depfile).read().replace("\\\n", " ")
+        files += shlex.split(text.split(":", 1)[1]) if ":" in text else []
+    for name in sorted(set(files)):
+        content = file_digest(name)
+        if content is None:
+            return None
+        digest.update((name + content).encode())
+    return digest.hexdigest()
+
+
+# Parsed once per flag set into a precompiled header, which roughly halves the cost of each
+# source; every source still includes what it needs itself.
+PRELUDE = ["algorithm", "array", "atomic", "chrono", "cstdint", "cstdio", "cstring", "filesystem", "functional",
+           "map", "memory", "mutex", "optional", "set", "span", "string", "string_view", "thread", "vector"]
+TEST_PRELUDE = PRELUDE + ["fstream", "sstream", "gtest/gtest.h"]
+
+
+def make_pch(group, folder):
+    flags, is_test, directory = group
+    header = os.path.join(folder, "prelude%d.h" % abs(hash(group)))
+    with open(header, "w") as out:
+        out.writelines("#include <%s>\n" % name for name in (TEST_PRELUDE if is_test else PRELUDE))
+    run = subprocess.run([compiler, "-x", "c++-header", "-Wno-everything", *flags, header, "-o", header + ".pch"],
+                         cwd=directory, capture_output=True, text=True)
+    return header + ".pch" if run.returncode == 0 else None
+
+
+def check(name, flags, directory, pch):
+    """clang's output for the source; empty when it compiles."""
+    extra = ["-include-pch", pch] if pch else []
+    run = subprocess.run([compiler, "-fsyntax-only", "-Wno-everything", *extra, *flags, name],
+                         cwd=directory, capture_output=True, text=True)
+    return "" if run.returncode == 0 else run.stderr
+
+
+entries = json.load(open(os.path.join(build, "compile_commands.json")))
+groups, stamps, skipped = {}, {}, 0
+for entry in entries:
+    flags, depfile = flags_and_depfile(entry)
+    key = stamp(entry, flags, depfile)
+    if key and os.path.exists(os.path.join(cache, key)):
+        skipped += 1
+        continue
+    stamps[entry["file"]] = key
+    group = (tuple(flags), "/tests/" in entry["file"], entry["directory"])
+    groups.setdefault(group, []).append(entry["file"])
+
+failures = []
+with tempfile.TemporaryDirectory() as folder, concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+    pchs = dict(zip(groups, pool.map(lambda group: make_pch(group, folder), groups)))
+    work = [(name, list(group[0]), group[2], pchs[group]) for group, names in groups.items() for name in names]
+    for (name, *_), out in zip(work, pool.map(lambda job: check(*job), work)):
+        if out:
+            failures.append((name, out))
+        elif stamps.get(name):
+            open(os.path.join(cache, stamps[name]), "w").close()
+
+checked = sum(len(names) for names in groups.values())
+print("clang syntax check: %d sources checked, %d unchanged, %d failed" % (checked, skipped, len(failures)))
+for name, out in failures:
+    print("== %s\n%s" % (name, out), file=sys.stderr)
+sys.exit(1 if failures else 0)
+EOF

@@ -1,0 +1,244 @@
+// Exports and transfers that a kill at any moment cannot leave half done: a child process
+// bundles a project, encodes FLAC or receives Wi-Fi uploads in a loop and is killed with
+// SIGKILL at random moments; afterwards every file under its final name is whole, and what
+// a new start finds of the rest is removed. TONARO_KILL_COUNT sets the kills per form (3).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "Model/File/AudioFileConverter.h"
+#include "Model/File/FileManager.h"
+#include "Model/File/FlacDecoder.h"
+#include "Model/File/WifiServer.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/ServiceAnnouncer.h"
+#include "tests/Model/File/AudioFixtures.h"
+#include "tests/Model/File/KilledChild.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+constexpr const char* kFormVariable = "TONARO_KILL_TRANSFER_FORM";
+constexpr const char* kChildTest = "DISABLED_KillSafeTransferChild.WorksUntilKilled";
+constexpr int kDefaultKills = 3;
+constexpr int kFirstStepTimeoutMs = 20000;
+constexpr size_t kAudioBytes = 256 << 10;
+constexpr uint32_t kFlacFrames = 100000;
+constexpr size_t kUploadBytes = 1 << 20;
+constexpr const char* kProjectName = "Song.tqp";
+
+stdfs::path bundlePath() { return platform::documentsFolder() / "Mixdown" / "Song.zip"; }
+stdfs::path flacTarget() { return platform::documentsFolder() / "Mixdown" / "Song.flac"; }
+stdfs::path flacSource() { return platform::documentsFolder() / "Song.wav.source"; }
+
+/** Byte i of the audio and upload fixtures. */
+uint8_t patternByte(size_t i) { return uint8_t((i * 131 + i / 977) & 0xFF); }
+
+std::vector<uint8_t> pattern(size_t bytes) {
+    std::vector<uint8_t> data(bytes);
+    for (size_t i = 0; i < bytes; ++i)
+        data[i] = patternByte(i);
+    return data;
+}
+
+// ---- The child: works on one form until it is killed ----
+
+void bundleForever() {
+    FileManager files;
+    files.createProjectFolderStructure(kProjectName);
+    testing::writeAll(files.getProjectFilePath(kProjectName), std::vector<uint8_t>(8, 0));
+    for (const char* take : {"Take 1.wav", "Take 2.wav"})
+        testing::writeAll(files.getProjectAudioPath(kProjectName) / take, pattern(kAudioBytes));
+    stdfs::create_directories(bundlePath().parent_path());
+    for (;;) {
+        if (!files.zipProject(kProjectName, bundlePath())) std::_Exit(2);
+        testing::KilledChild::report();
+    }
+}
+
+void encodeFlacForever() {
+    FileManager files;
+    FileManager::setSharedInstanceForTesting(&files);
+    stdfs::create_directories(flacTarget().parent_path());
+    if (!stdfs::exists(flacSource())) testing::writeFixtureWav(flacSource(), 44100, 2, kFlacFrames);
+    AudioFileConverter converter([] { return -1.0; });
+    for (;;) {
+        const std::optional<stdfs::path> written = converter.convertWavToFlac(flacSource(), flacTarget(), 5);
+        if (!written) std::_Exit(2);
+        testing::KilledChild::report();
+        // The next run takes the same name again; the kill may fall between the two.
+        std::error_code ec;
+        stdfs::remove(*written, ec);
+    }
+}
+
+/** Sends the request on a new loopback connection; the whole response. */
+std::string roundTrip(uint16_t port, const std::string& request) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string response;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            response.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    return response;
+}
+
+class SilentAnnouncer final : public platform::ServiceAnnouncer {
+public:
+    void announce(const std::string&, const std::string&, const std::string&, uint16_t) override {}
+    void withdraw() override {}
+};
+
+void uploadForever() {
+    FileManager files;
+    FileManager::setSharedInstanceForTesting(&files);
+    files.setAutoSortHandlerForTesting([] {});
+    platform::ServiceAnnouncer::setFactoryForTesting([] { return std::make_unique<SilentAnnouncer>(); });
+    WifiServer server;
+    server.setPortForTesting(0);
+    server.setWifiCheckForTesting([] { return true; });
+    server.start();
+    if (!server.enabled()) std::_Exit(2);
+    const uint16_t port = server.port();
+    const std::string login = roundTrip(
+        port, "GET /?code=" + server.accessCode() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    const size_t cookieAt = login.find("tonaro_access=");
+    if (cookieAt == std::string::npos) std::_Exit(2);
+    const std::string cookie = login.substr(cookieAt, login.find(';', cookieAt) - cookieAt);
+    const std::vector<uint8_t> content = pattern(kUploadBytes);
+    const std::string body = "--b0undary\r\nContent-Disposition: form-data; name=\"token\"\r\n\r\n" +
+                             server.formToken() +
+                             "\r\n--b0undary\r\nContent-Disposition: form-data; name=\"file\"; "
+                             "filename=\"Take.wav\"\r\nContent-Type: audio/wav\r\n\r\n" +
+                             std::string(content.begin(), content.end()) + "\r\n--b0undary--\r\n";
+    const std::string request = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + cookie +
+                                "\r\nConnection: close\r\nContent-Type: multipart/form-data; boundary=b0undary"
+                                "\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body;
+    for (;;) {
+        if (!roundTrip(port, request).starts_with("HTTP/1.1 200")) std::_Exit(2);
+        testing::KilledChild::report();
+    }
+}
+
+/** A new start: the file manager is made (its clean-up), then Documents is sorted. */
+void startAndSort() {
+    FileManager files;
+    FileManager::setSharedInstanceForTesting(&files);
+    files.autoSortFilesInDocumentsDir();
+    testing::KilledChild::report();
+    std::_Exit(0);
+}
+
+TEST(DISABLED_KillSafeTransferChild, WorksUntilKilled) {
+    const char* form = std::getenv(kFormVariable);
+    if (!form) GTEST_SKIP() << "run by KillSafeTransferTest";
+    const std::string name = form;
+    if (name == "bundle") bundleForever();
+    if (name == "flac") encodeFlacForever();
+    if (name == "upload") uploadForever();
+    if (name == "start") startAndSort();
+    std::_Exit(3);
+}
+
+// ---- The parent: starts, kills and checks ----
+
+/** Hidden temporary files ("." + name + ".XXXXXX") anywhere below the folder. */
+std::vector<std::string> temporariesBelow(const stdfs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : stdfs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.')
+            found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+class KillSafeTransferTest : public ::testing::Test {
+protected:
+    void killWhileWorking(const std::string& form, const std::function<std::string()>& brokenFile) {
+        testing::killAtRandomMoments(kChildTest, kFormVariable, form, testing::killCountOr(kDefaultKills),
+                                     kFirstStepTimeoutMs, brokenFile);
+    }
+    /** Runs the next start's clean-up and sort in a process of its own. */
+    void startAgain() {
+        testing::KilledChild child(kChildTest, kFormVariable, "start");
+        ASSERT_TRUE(child.waitForStep(kFirstStepTimeoutMs));
+        EXPECT_EQ(child.wait(), 0);
+    }
+
+    testing::TempHome home;
+    stdfs::path docs = platform::documentsFolder();
+};
+
+TEST_F(KillSafeTransferTest, ProjectBundleExport) {
+    FileManager files;
+    killWhileWorking("bundle", [&files] {
+        const stdfs::path dest = platform::temporaryFolder() / "unpacked";
+        stdfs::remove_all(dest);
+        if (files.unzipFile(bundlePath(), dest, false, false) != FileManager::kZipOK) return bundlePath().string();
+        for (const char* take : {"Take 1.wav", "Take 2.wav"})
+            if (testing::readAll(dest / take) != pattern(kAudioBytes)) return (dest / take).string();
+        return std::string();
+    });
+    EXPECT_LE(temporariesBelow(bundlePath().parent_path()).size(), 1u);
+    startAgain();
+    EXPECT_EQ(temporariesBelow(docs), std::vector<std::string>());
+}
+
+TEST_F(KillSafeTransferTest, FlacEncoding) {
+    killWhileWorking("flac", [] {
+        const std::vector<uint8_t> expected = testing::readWav(flacSource()).data;
+        for (const auto& entry : stdfs::directory_iterator(flacTarget().parent_path())) {
+            const stdfs::path file = entry.path();
+            if (file.filename().string().starts_with(".")) continue;
+            const stdfs::path decoded = platform::temporaryFolder() / "decoded.wav";
+            if (FlacDecoder::convert(file, decoded) != 0 || testing::readWav(decoded).data != expected)
+                return file.string();
+        }
+        return std::string();
+    });
+    startAgain();
+    EXPECT_EQ(temporariesBelow(docs), std::vector<std::string>());
+}
+
+TEST_F(KillSafeTransferTest, WifiUploadsThenTheNextStartsSort) {
+    const std::vector<uint8_t> expected = pattern(kUploadBytes);
+    const auto wholeFilesIn = [&expected](const stdfs::path& folder) {
+        for (const auto& entry : stdfs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file() || name.starts_with(".")) continue;
+            if (testing::readAll(entry.path()) != expected) return entry.path().string();
+        }
+        return std::string();
+    };
+    killWhileWorking("upload", [&] { return wholeFilesIn(docs); });
+    startAgain();
+    EXPECT_EQ(temporariesBelow(docs), std::vector<std::string>());
+    EXPECT_EQ(wholeFilesIn(docs / "Audio" / "User"), "");
+    EXPECT_FALSE(stdfs::is_empty(docs / "Audio" / "User"));
+}
+
+} // namespace
+} // namespace tonaro
