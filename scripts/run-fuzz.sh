@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs every fuzz harness of a libFuzzer build for SECONDS each, PARALLEL at a time, from
-# its seed corpus; prints each harness's executions and fails when one found a crash, a
+# its seed corpus; prints each harness's inputs and inputs per second and fails when one found a crash, a
 # hang or a leak. Usage: run-fuzz.sh BUILD_DIR SECONDS PARALLEL
 set -eu
 build=$1
@@ -9,18 +9,23 @@ parallel=$3
 seeds="$build/fuzz-seeds"
 corpus="$build/fuzz-corpus"
 logs="$build/fuzz-logs"
-export TONARO_RESOURCES="$(cd "$(dirname "$0")/.." && pwd)/resources"
+source_dir="$(cd "$(dirname "$0")/.." && pwd)"
+export TONARO_RESOURCES="$source_dir/resources"
+regressions="$source_dir/tests/fuzz/regressions"
 mkdir -p "$corpus" "$logs"
 "$build/tests/fuzz/fuzz_seeds" "$seeds"
+"$build/tests/fuzz/fuzz_effect_set_seeds" "$seeds"
 
 harnesses=$(cd "$build/tests/fuzz" && ls *Fuzz | sort)
 run() {
   name=$1
   kind=${name%Fuzz}
   mkdir -p "$corpus/$kind" "$logs/$name"
+  kept="$regressions/$kind"
+  [ -d "$kept" ] || kept=""
   # Inputs that take more than 10 s, or more than 2 GB, count as findings.
   "$build/tests/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$logs/$name/" "$corpus/$kind" "$seeds/$kind" >"$logs/$name/log" 2>&1
+    -artifact_prefix="$logs/$name/" "$corpus/$kind" "$seeds/$kind" $kept >"$logs/$name/log" 2>&1
 }
 
 status=0
@@ -44,8 +49,14 @@ done
 
 for name in $harnesses; do
   log="$logs/$name/log"
-  runs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -1 || true)
+  done_line=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -1 || true)
+  summary="no summary"
+  if [ -n "$done_line" ]; then
+    runs=$(echo "$done_line" | awk '{print $2}')
+    secs=$(echo "$done_line" | awk '{print $5}')
+    summary="$runs inputs in $secs s, $((runs / (secs > 0 ? secs : 1))) inputs/s"
+  fi
   finding=$(grep -m1 -E 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error|SUMMARY' "$log" || true)
-  echo "$name: ${runs:-no summary}${finding:+ -- $finding}"
+  echo "$name: $summary${finding:+ -- $finding}"
 done
 exit $status

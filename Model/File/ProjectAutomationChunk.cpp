@@ -1,5 +1,7 @@
 #include "Model/File/ProjectAutomationChunk.h"
 
+#include <cmath>
+
 #include "Model/Audio/AutomationLane.h"
 #include "Model/Audio/Automator.h"
 #include "Model/File/ChunkFile.h"
@@ -27,7 +29,7 @@ uint32_t legacyType(uint16_t stored) {
 
 ChunkExtent ProjectAutomationChunk::read(ProjectLoad& load) {
     ChunkExtent extent;
-    extent.size = load.needAtLeast(kMinimumSize, "AUTO chunk size %u too short");
+    extent.size = load.needChunkSize(kMinimumSize, "AUTO chunk size %u too short");
     const uint16_t stored = load.need<uint16_t>("Cannot read deprecated automation type");
     uint32_t type = load.version < kFirstVersionWithType ? legacyType(stored) : 0;
     const auto target = int32_t(load.need<uint32_t>("Cannot read automation target ID"));
@@ -44,11 +46,15 @@ ChunkExtent ProjectAutomationChunk::read(ProjectLoad& load) {
     points.values.reserve(count);
     points.curves.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        points.positions.push_back(load.need<uint32_t>("Cannot read automation position"));
-        points.values.push_back(load.need<float>("Cannot read automation value"));
-        points.curves.push_back(load.need<uint8_t>("Cannot read automation curveType"));
+        const auto position = load.need<uint32_t>("Cannot read automation position");
+        const auto value = load.need<float>("Cannot read automation value");
+        const auto curve = load.need<uint8_t>("Cannot read automation curveType");
+        if (!std::isfinite(value)) continue; // a point that is no number is dropped
+        points.positions.push_back(position);
+        points.values.push_back(value);
+        points.curves.push_back(curve);
     }
-    points.selected.assign(count, 0);
+    points.selected.assign(points.positions.size(), 0);
     if (load.version >= kFirstVersionWithType) lane.type = type = load.need<uint32_t>("Cannot read automation type");
     lane.setPoints(std::move(points));
     extent.accounted = kFixedSize + kPointSize * count;

@@ -128,7 +128,7 @@ void place(ProjectLoad& load, const std::shared_ptr<SNEffectTemplate>& effect, c
 
 ChunkExtent ProjectEffectChunk::read(ProjectLoad& load) {
     ChunkExtent extent;
-    extent.size = load.needAtLeast(kMinimumSize, "EFFX chunk size %u too short");
+    extent.size = load.needChunkSize(kMinimumSize, "EFFX chunk size %u too short");
     uint32_t known = 0;
     const Header h = readHeader(load, known);
     if (h.offset > known) load.file.skip(h.offset - known);

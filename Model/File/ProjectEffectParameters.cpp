@@ -357,7 +357,9 @@ void ProjectEffectParameters::read(ProjectLoad& load, SNEffectTemplate& effect, 
     for (const Field& f : table()[code]) {
         if (load.version < f.fromVersion) continue;
         if (f.width == Width::F32) {
-            f.set(effect, f.arg, load.need<float>(f.message, f.arg));
+            // A stored value that is no number leaves the effect's own; the setter clamps the rest.
+            const float value = load.need<float>(f.message, f.arg);
+            if (std::isfinite(value)) f.set(effect, f.arg, value);
             continue;
         }
         uint8_t byte = load.need<uint8_t>(f.message, f.arg);

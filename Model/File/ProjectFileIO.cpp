@@ -210,6 +210,7 @@ ChunkExtent ProjectFileIO::readChunk(ProjectLoad& load, const std::optional<std:
     if (id->size() != 4) load.fail("Cannot read chunk ID %s", id->c_str());
     ChunkExtent extent;
     extent.size = load.need<uint32_t>("Cannot read size of unknown chunk ID %s", id->c_str());
+    if (extent.size > load.file.bytesLeft()) load.fail("Cannot read size of unknown chunk ID %s", id->c_str());
     return extent;
 }
 

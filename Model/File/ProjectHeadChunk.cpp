@@ -57,7 +57,7 @@ uint32_t ProjectHeadChunk::minimumSize(uint16_t version) {
 
 ChunkExtent ProjectHeadChunk::read(ProjectLoad& load) {
     ChunkExtent extent;
-    extent.size = load.need<uint32_t>("Header chunk size %u too short", 0u);
+    extent.size = load.needChunkSize(0, "Header chunk size %u too short");
     uint16_t version = 0;
     if (!load.file.read(version) || version == 0) load.fail("Cannot read version %u", unsigned(version));
     load.version = version;

@@ -17,7 +17,7 @@ constexpr float kReservedValue = 2.0f;
 
 ChunkExtent ProjectKeyboardChunk::read(ProjectLoad& load) {
     ChunkExtent extent;
-    extent.size = load.needAtLeast(kSize, "KEYB chunk size %u too short");
+    extent.size = load.needChunkSize(kSize, "KEYB chunk size %u too short");
     extent.accounted = kSize;
     Keyboard& keyboard = Keyboard::sharedInstance();
     keyboard.setNumRows(std::clamp<uint8_t>(load.need<uint8_t>("Cannot read keyboard row count"), 1, 2));

@@ -88,9 +88,24 @@ public:
         if (!file.read(value) || value < minimum) fail(fmt, +value, args...);
         return value;
     }
+    /** A chunk's size: needAtLeast(), and the same failure when the size claims more bytes
+        than the file holds after it, so that nothing is allocated for a length the file cannot hold. */
+    template <typename... Args> uint32_t needChunkSize(uint32_t minimum, const char* fmt, Args... args) {
+        const uint32_t size = needAtLeast(minimum, fmt, args...);
+        requireInFile(size, fmt, args...);
+        return size;
+    }
+    /** Fails with the text, formatted with `size` and `args`, when `size` bytes are more than the file holds. */
+    template <typename... Args> void requireInFile(uint32_t size, const char* fmt, Args... args) {
+        if (size > file.bytesLeft()) fail(fmt, unsigned(size), args...);
+    }
     /** needAtLeast() with the text's track index and track count appended. */
     template <typename T, typename... Args> T needAtLeastForTrack(T minimum, const char* fmt, Args... args) {
         return needAtLeast<T>(minimum, fmt, args..., unsigned(tracksRead), unsigned(trackCount));
+    }
+    /** needChunkSize() with the text's track index and track count appended. */
+    template <typename... Args> uint32_t needChunkSizeForTrack(uint32_t minimum, const char* fmt, Args... args) {
+        return needChunkSize(minimum, fmt, args..., unsigned(tracksRead), unsigned(trackCount));
     }
     /** The next field, or nothing. */
     template <typename T> std::optional<T> tryRead() {

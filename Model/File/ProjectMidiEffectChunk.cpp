@@ -31,6 +31,8 @@ ChunkExtent ProjectMidiEffectChunk::read(ProjectLoad& load) {
     if (extent.size < kMinimumSize)
         load.fail("MIFX chunk size %u too short (track %u/%u)", extent.size, unsigned(load.tracksRead),
                   unsigned(load.trackCount));
+    load.requireInFile(extent.size, "MIFX chunk size %u too short (track %u/%u)", unsigned(load.tracksRead),
+                       unsigned(load.trackCount));
     const uint16_t number = load.need<uint16_t>("Cannot read track number in MIFX chunk.");
     const auto track = std::dynamic_pointer_cast<MidiTrack>(load.io.song().getTrackNumber(number));
     if (!track) load.fail("MIFX chunk with unknown track number %u", unsigned(number));

@@ -20,7 +20,7 @@ constexpr uint8_t kMasterBus = 1;
 
 ChunkExtent ProjectOutputBusChunk::read(ProjectLoad& load) {
     ChunkExtent extent;
-    extent.size = load.needAtLeast(kMinimumSize, "OUTB chunk size %u too short");
+    extent.size = load.needChunkSize(kMinimumSize, "OUTB chunk size %u too short");
     extent.accounted = load.version >= 9 ? kSize : kMinimumSize;
     const uint8_t channel = load.need<uint8_t>("Cannot read output bus channel %u", 0u);
     if (channel < 1 || channel > kMaxChannel) load.fail("Cannot read output bus channel %u", unsigned(channel));

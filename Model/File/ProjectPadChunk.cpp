@@ -24,7 +24,7 @@ void writeKeySet(ChunkFile& file, const ChordKeys& keys) {
 
 ChunkExtent ProjectPadChunk::read(ProjectLoad& load) {
     ChunkExtent extent;
-    extent.size = load.needAtLeastForTrack(kMinimumSize, "TPAD chunk size %u too short (track %u/%u)");
+    extent.size = load.needChunkSizeForTrack(kMinimumSize, "TPAD chunk size %u too short (track %u/%u)");
     extent.accounted = kMinimumSize;
     const uint16_t number = load.need<uint16_t>("Cannot read track number in TPAD chunk.");
     auto track = std::dynamic_pointer_cast<MidiTrack>(load.io.song().getTrackNumber(number));

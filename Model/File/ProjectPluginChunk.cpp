@@ -67,7 +67,7 @@ void applySynth(ProjectLoad& load, MidiTrack& track, const Header& h, const std:
 
 ChunkExtent ProjectPluginChunk::read(ProjectLoad& load) {
     ChunkExtent extent;
-    extent.size = load.needAtLeastForTrack(kMinimumSize, "KMXP chunk size %u too short (track %u/%u)");
+    extent.size = load.needChunkSizeForTrack(kMinimumSize, "KMXP chunk size %u too short (track %u/%u)");
     const uint16_t offset = load.needAtLeastForTrack(kMinimumOffset, "KMXP subchunk offset %u too short (track %u/%u)");
     Header h;
     h.trackNumber = load.need<uint16_t>("Cannot read track number in KMXP chunk.");

@@ -84,7 +84,7 @@ std::optional<std::string> ProjectRegionChunk::safeAudioFileName(const std::opti
 
 ChunkExtent ProjectRegionChunk::read(ProjectLoad& load) {
     ChunkExtent extent;
-    extent.size = load.needAtLeastForTrack(kMinimumSize, "TREG chunk size %u too short (track %u/%u)");
+    extent.size = load.needChunkSizeForTrack(kMinimumSize, "TREG chunk size %u too short (track %u/%u)");
     extent.accounted = kMinimumSize;
     const uint16_t headerSize =
         load.needAtLeastForTrack(kHeaderSize, "TREG sub chunk offset %u too short (track %u/%u)");

@@ -99,7 +99,7 @@ std::shared_ptr<TrackTemplate> ProjectTrackChunk::addTrack(Song& song, bool audi
 
 ChunkExtent ProjectTrackChunk::read(ProjectLoad& load) {
     ChunkExtent extent;
-    extent.size = load.need<uint32_t>("TINF chunk size %u too short (track #%u)", 0u, unsigned(load.tracksRead));
+    extent.size = load.needChunkSize(0, "TINF chunk size %u too short (track #%u)", unsigned(load.tracksRead));
     extent.accounted = minimumSize(load.version);
     if (extent.size < extent.accounted)
         load.fail("TINF chunk size %u too short (track #%u)", extent.size, unsigned(load.tracksRead));

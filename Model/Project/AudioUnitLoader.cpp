@@ -564,10 +564,11 @@ bool AudioUnitLoader::areAllAUsToLoadCached() const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     auto covered = [](const Queue& queue, std::mutex& lock, const std::vector<RecordPtr>& cache) {
         std::lock_guard<std::mutex> g(lock);
-        for (const auto& [key, records] : queue) {
+        for (const auto& entry : queue) {
+            const std::string& key = entry.first;
             const std::size_t cached = std::size_t(std::count_if(
-                cache.begin(), cache.end(), [&](const RecordPtr& r) { return std::to_string(r->blueprintId()) == key; }));
-            if (cached < records.size()) return false;
+                cache.begin(), cache.end(), [&key](const RecordPtr& r) { return std::to_string(r->blueprintId()) == key; }));
+            if (cached < entry.second.size()) return false;
         }
         return true;
     };

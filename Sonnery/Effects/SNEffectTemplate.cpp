@@ -1,5 +1,6 @@
 #include "Sonnery/Effects/SNEffectTemplate.h"
 
+#include <cmath>
 #include <istream>
 #include <ostream>
 
@@ -150,7 +151,7 @@ void SNEffectTemplate::writeFloat(std::ostream& out, float value) {
 
 bool SNEffectTemplate::readFloat(std::istream& in, float& value) {
     float v;
-    if (!in.read(reinterpret_cast<char*>(&v), sizeof v)) return false;
+    if (!in.read(reinterpret_cast<char*>(&v), sizeof v) || !std::isfinite(v)) return false;
     value = v;
     return true;
 }

@@ -93,7 +93,8 @@ protected:
     virtual std::shared_ptr<SNEffectTemplate> newInstance() const;
 
     static void writeFloat(std::ostream& out, float value);
-    /** Answers whether 4 bytes were read. */
+    /** Answers whether 4 bytes were read and hold a finite value; the value stays otherwise, so
+        that every effect keeps its own for a stored value that is no number. */
     static bool readFloat(std::istream& in, float& value);
 
     /** Audio thread. Gains in force at the start of the next block. */

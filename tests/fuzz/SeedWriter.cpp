@@ -1,7 +1,9 @@
 // Writes the seed corpus of every fuzz harness into <folder>/<harness>/, each file made by
 // the project's own writers: fuzz_seeds <folder>.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,26 +12,36 @@
 
 #include "Model/Audio/Automator.h"
 #include "Model/Effects/EffectMediator.h"
+#include "Model/Effects/SNDravikChorus.h"
 #include "Model/Effects/SNDravikHallReverb.h"
+#include "Model/File/ChunkFile.h"
 #include "Model/File/FileManager.h"
 #include "Model/File/InstrFileIO.h"
 #include "Model/File/MidiFileIO.h"
 #include "Model/File/PresetFileIO.h"
+#include "Model/File/ProjectEffectChunk.h"
 #include "Model/File/ProjectFileIO.h"
+#include "Model/File/ProjectMidiEffectChunk.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
+#include "Sonnery/Effects/SNFilter.h"
+#include "Sonnery/Input/SNAudioUnitStateArchive.h"
 #include "Sonnery/Sound/SNAudioFileTempo.h"
 #include "brimvale/base/FAttributes.h"
 #include "brimvale/base/FBinArchive.h"
 #include "brimvale/base/FMemoryStream.h"
+#include "brimvale/effects/beatloom/BLFXSingleComponent.h"
+#include "brimvale/effects/beatloom/BeatloomModule.h"
+#include "brimvale/sdk/host/MemStream.h"
 #include "platform/MidiPacketListBuilder.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "tests/Model/Instr/InstrTestSupport.h"
+#include "tests/Pixwell/Texturing/PwtFixtures.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
@@ -151,6 +163,128 @@ void writeArchiveSeeds(const stdfs::path& out) {
                 0x01, 0x02, 'o', 'k'});                              // text
 }
 
+std::vector<uint8_t> bytesOfText(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+/** Two leading bytes (chunk kind, version index), then the chunks as the project writer writes them. */
+void writeEffectChunkSeeds(const stdfs::path& out) {
+    const stdfs::path folder = out / "ProjectEffectChunk";
+    stdfs::create_directories(folder);
+    Automator automator;
+    const auto reverb = EffectMediator::getDefaultEffectOfType<SNDravikHallReverb>();
+    const auto chorus = EffectMediator::getDefaultEffectOfType<SNDravikChorus>();
+    const auto filter = EffectMediator::getDefaultEffectOfType<SNFilter>();
+    const struct {
+        const char* name;
+        const SNEffectTemplate& effect;
+        int16_t bus;
+    } effects[] = {{"reverb-master.bin", *reverb, 0}, {"chorus-track.bin", *chorus, 1}, {"filter-send.bin", *filter, -1}};
+    for (const auto& e : effects) {
+        auto file = ChunkFile::createUniqueFile(folder, e.name);
+        file->write(uint8_t(0)).write(uint8_t(29)); // "EFFX", version 30
+        ProjectEffectChunk::writeEffect(e.effect, *file, e.bus, 0, automator);
+        const stdfs::path written = file->path();
+        file->close();
+        stdfs::rename(written, folder / e.name);
+    }
+    // A hosted MIDI effect's chunk in the layout ProjectMidiEffectChunk::write gives it.
+    const std::vector<uint8_t> state = SNAudioUnitStateArchive::archive({{"data", platform::PropertyList::Data{1, 2, 3}}});
+    auto file = ChunkFile::createUniqueFile(folder, "midi-effect.bin");
+    file->write(uint8_t(1)).write(uint8_t(29));
+    file->writeChunkHeader("MIFX", ProjectMidiEffectChunk::kMinimumSize + 2 + uint32_t(state.size()));
+    file->write(uint16_t(1)).write(uint16_t(1)).write(ProjectMidiEffectChunk::kHostedUnit).write(uint32_t(7));
+    file->write(true).write(false).write(true);
+    file->writeString(std::string("P"));
+    file->write(false).write(false).write(uint32_t(state.size()));
+    file->writeBytes(state.data(), state.size());
+    const stdfs::path written = file->path();
+    file->close();
+    stdfs::rename(written, folder / "midi-effect.bin");
+}
+
+void writeHostedUnitSeeds(const stdfs::path& out) {
+    using platform::PropertyList;
+    const PropertyList::Dictionary state{
+        {"version", int64_t(1)},
+        {"name", "Seed"},
+        {"gain", 0.5},
+        {"data", PropertyList::Data{0, 1, 2}},
+        {"nested", PropertyList::Dictionary{{"values", PropertyList::Array{int64_t(1), true, "x"}}}},
+    };
+    writeBytes(out / "HostedUnitState" / "state.bin", SNAudioUnitStateArchive::archive(state));
+}
+
+void writeBeatloomSeeds(const stdfs::path& out) {
+    using Brimvale::Beatloom::BLFXSingleComponent;
+    Brimvale::Beatloom::BeatloomModule::initModule(nullptr);
+    auto* component = new BLFXSingleComponent();
+    component->initialize(nullptr);
+    std::vector<uint8_t> bytes(64);
+    auto* stream = new Brimvale::Kmx::MemStream(bytes.data(), int32_t(bytes.size()));
+    component->getState(stream);
+    int64_t end = 0;
+    stream->tell(&end);
+    stream->release();
+    component->terminate();
+    component->release();
+    bytes.resize(size_t(end));
+    writeBytes(out / "BeatloomState" / "state.bin", bytes);
+}
+
+void writeTextureSeeds(const stdfs::path& out) {
+    using namespace tonaro::test;
+    const PwtHeader header{.pixelFormat = 1, .width = 4, .height = 4, .contentWidth = 4, .contentHeight = 4};
+    const Bytes pixels = patternPixels(16, 4);
+    writeBytes(out / "PackedTexture" / "texture.pwt", concat({headerChunk(header), chunk("PIX", pixels)}));
+    const Bytes atlas = atlasPayload({atlasEntry("knob", {0, 0}, {2, 2}), atlasEntry("fader", {2, 0}, {2, 4})});
+    writeBytes(out / "PackedTexture" / "atlas.pwt", concat({headerChunk(header), chunk("AT2", atlas), chunk("PIX", pixels)}));
+
+    using platform::PropertyList;
+    const PropertyList plist(PropertyList::Dictionary{
+        {"metadata", PropertyList::Dictionary{{"size", "{64,32}"}}},
+        {"frames", PropertyList::Dictionary{
+                       {"knob.png", PropertyList::Dictionary{{"frame", "{{0,0},{16,16}}"},
+                                                             {"sourceSize", "{18,18}"},
+                                                             {"offset", "{1,-1}"},
+                                                             {"rotated", false}}},
+                       {"fader.png", PropertyList::Dictionary{{"frame", "{{16,0},{8,32}}"}, {"rotated", true}}},
+                   }},
+    });
+    writeBytes(out / "AtlasPropertyList" / "atlas.plist", bytesOfText(plist.toXml()));
+    writeBytes(out / "AtlasPropertyList" / "atlas.bplist", plist.toBinary());
+
+    const char* resources = std::getenv("TONARO_RESOURCES");
+    if (resources != nullptr) {
+        stdfs::create_directories(out / "GlyphIni");
+        stdfs::copy_file(stdfs::path(resources) / "font_mpro.ini", out / "GlyphIni" / "font_mpro.ini",
+                         stdfs::copy_options::overwrite_existing);
+    }
+}
+
+void writeWifiSeeds(const stdfs::path& out) {
+    writeBytes(out / "HttpRequest" / "get.txt",
+               bytesOfText("GET /Songs/My%20Song.tqp?folder=Songs&sort=name+asc HTTP/1.1\r\nHost: tonaro.local\r\n"
+                           "Cookie: session=abc; theme=dark\r\nConnection: keep-alive\r\n\r\n"));
+    writeBytes(out / "HttpRequest" / "post.txt",
+               bytesOfText("POST /Songs/ HTTP/1.1\r\nHost: tonaro.local\r\nContent-Type: multipart/form-data; "
+                           "boundary=FuzzBoundary\r\nContent-Length: 10\r\nExpect: 100-continue\r\n\r\n"));
+    writeBytes(out / "HttpRequest" / "chunked.txt",
+               bytesOfText("POST /upload HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"));
+    std::string body = "\x07preamble\r\n--FuzzBoundary\r\nContent-Disposition: form-data; name=\"token\"\r\n\r\nabc"
+                       "\r\n--FuzzBoundary\r\nContent-Disposition: form-data; name=\"file\"; filename=\"Song (2).tqp\"\r\n"
+                       "Content-Type: application/octet-stream\r\n\r\n0123456789\r\n--FuzzBoundary--\r\n";
+    writeBytes(out / "MultipartBody" / "upload.txt", bytesOfText(body));
+}
+
+void writeZipSeeds(const stdfs::path& out) {
+    FileManager files;
+    const stdfs::path source = fuzz::home() / "zip-source" / "Song.tqp";
+    writeBytes(source, std::vector<uint8_t>(ProjectFileIO::kSignature, ProjectFileIO::kSignature + 8));
+    stdfs::create_directories(out / "ZipBundle");
+    files.zipFile(source, out / "ZipBundle" / "song.zip", true, false);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -165,5 +299,11 @@ int main(int argc, char** argv) {
     writePropertyListSeeds(out);
     writeMidiPacketSeeds(out);
     writeArchiveSeeds(out);
+    writeEffectChunkSeeds(out);
+    writeHostedUnitSeeds(out);
+    writeBeatloomSeeds(out);
+    writeTextureSeeds(out);
+    writeWifiSeeds(out);
+    writeZipSeeds(out);
     return 0;
 }

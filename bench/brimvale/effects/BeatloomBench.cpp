@@ -1,14 +1,18 @@
 // 512 stereo frames at 48 kHz through the loop-mashing component with one effect group active
 // (a fresh entry every grid step), with "Slur 4" on the stretchers' frequency-domain path, and
-// the rebuild of its processing objects. Built once per side; both sides stretch with
+// the rebuild of its processing objects, and the read of a stored "dict" record of many
+// distinct keys (linear in the keys). Built once per side; both sides stretch with
 // 1024-sample frames. Real time for one block is 512 / 48000 s = 10.7 ms.
 
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "brimvale/effects/beatloom/BLFXSingleComponent.h"
 #include "brimvale/effects/beatloom/BeatloomModule.h"
+#include "brimvale/effects/beatloom/StateDictionary.h"
+#include "brimvale/sdk/host/MemStream.h"
 #include "brimvale/sdk/host/ParameterChanges.h"
 
 namespace {
@@ -85,5 +89,24 @@ void BeatloomRebuildProcessing(benchmark::State& state) {
     component->release();
 }
 BENCHMARK(BeatloomRebuildProcessing)->Unit(benchmark::kMillisecond);
+
+/** range(0): distinct keys of the record. */
+void BeatloomReadStateRecord(benchmark::State& state) {
+    Brimvale::Beatloom::StateDictionary written;
+    for (int64_t i = 0; i < state.range(0); ++i) written["key" + std::to_string(i)] = int32_t(i);
+    std::vector<uint8_t> record(size_t(state.range(0)) * 16 + 4);
+    auto* out = new Kmx::MemStream(record.data(), int32_t(record.size()));
+    written.write(*out);
+    out->release();
+    for (auto _ : state) {
+        auto* in = new Kmx::MemStream(record.data(), int32_t(record.size()));
+        Brimvale::Beatloom::StateDictionary read;
+        read.read(*in);
+        benchmark::DoNotOptimize(read.entries().size());
+        in->release();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BeatloomReadStateRecord)->Arg(12500)->Arg(37500)->Complexity()->Unit(benchmark::kMillisecond);
 
 } // namespace

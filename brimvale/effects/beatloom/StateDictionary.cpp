@@ -24,13 +24,11 @@ bool writeExactly(IBStream& stream, const void* buffer, int32_t count) {
 } // namespace
 
 int32_t& StateDictionary::operator[](const std::string& key) {
-    for (auto& entry : entries_) {
-        if (entry.first == key) {
-            return entry.second;
-        }
+    const auto [place, added] = indexOfKey_.try_emplace(key, entries_.size());
+    if (added) {
+        entries_.emplace_back(key, 0);
     }
-    entries_.emplace_back(key, 0);
-    return entries_.back().second;
+    return entries_[place->second].second;
 }
 
 void StateDictionary::read(IBStream& stream) {

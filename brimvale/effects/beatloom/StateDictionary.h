@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,8 @@ class StateDictionary final {
 public:
     static constexpr int32_t kMaxKeyLength = 31;
 
-    /** The value of `key`, appended with 0 when absent. */
+    /** The value of `key`, appended with 0 when absent; constant time, so that a record of
+        many keys reads in linear time. */
     int32_t& operator[](const std::string& key);
 
     /** Reads a record into the entries; stops silently at the first problem, keeping what was
@@ -32,6 +34,7 @@ public:
 
 private:
     std::vector<std::pair<std::string, int32_t>> entries_;
+    std::unordered_map<std::string, size_t> indexOfKey_; // key -> its place in entries_
 };
 
 } // namespace Brimvale::Beatloom::inline BRIMVALE_SIDE

@@ -201,6 +201,11 @@ int32_t AlgoAccessor::takeIndexOfId(Brimvale::TLinkedList<int>& indices, int32_t
     return -1;
 }
 
+std::optional<double> AlgoAccessor::storedValueAt(int32_t index, double value) const {
+    if (descriptors == nullptr) return Descriptor::storedValue(value, -HUGE_VAL, HUGE_VAL);
+    return descriptors[index].storedValue(value);
+}
+
 void AlgoAccessor::restoreParameters(const ParameterEntry* source, int32_t byteLength) {
     constexpr auto kEntryBytes = int32_t(sizeof(ParameterEntry));
     if (source != nullptr && entries && byteLength >= kEntryBytes) {
@@ -208,7 +213,8 @@ void AlgoAccessor::restoreParameters(const ParameterEntry* source, int32_t byteL
         copyIndexList(pending);
         for (int32_t i = 0; i < byteLength / kEntryBytes; ++i) {
             const int32_t index = takeIndexOfId(pending, source[i].id);
-            if (index >= 0) entries[index].value = source[i].value;
+            if (index < 0) continue;
+            if (const auto value = storedValueAt(index, source[i].value)) entries[index].value = *value;
         }
     }
     sendAllParameters();
@@ -230,11 +236,7 @@ void AlgoAccessor::readState(Brimvale::IBStream* stream, int32_t byteLength) {
             streamer.readDouble(value);
             const int32_t index = takeIndexOfId(pending, id);
             if (index < 0) continue;
-            if (descriptors != nullptr) {
-                value = std::min(value, descriptors[index].maximum);
-                value = std::max(value, descriptors[index].minimum);
-            }
-            entries[index].value = value;
+            if (const auto checked = storedValueAt(index, value)) entries[index].value = *checked;
         }
     }
     sendAllParameters();

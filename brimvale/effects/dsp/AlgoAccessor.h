@@ -2,6 +2,7 @@
 // The accessor of an effect: owns its algorithm and the current value of every parameter.
 
 #include <memory>
+#include <optional>
 
 #include "brimvale/base/TDictionary.h"
 #include "brimvale/base/TLinkedList.h"
@@ -114,6 +115,9 @@ protected:
     void copyIndexList(Brimvale::TLinkedList<int>& into) const;
     /** Removes from `indices` the first index whose entry has `id`; answers it, or -1. */
     int32_t takeIndexOfId(Brimvale::TLinkedList<int>& indices, int32_t id) const;
+    /** A stored value for the entry at `index`, checked as the whole effect set checks one:
+        nothing when not finite, else clamped to the entry's descriptor range (when there is one). */
+    std::optional<double> storedValueAt(int32_t index, double value) const;
     int32_t applyChannelSetup(int32_t (Algo<double>::*setup)(int32_t, int32_t, int32_t), int32_t inputs,
                               int32_t outputs, int32_t sideChainInputs);
 

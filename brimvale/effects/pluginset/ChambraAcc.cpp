@@ -68,16 +68,20 @@ void ChambraAcc::readRecords(Brimvale::IBStream* stream, int32_t records) {
             !streamer.readDouble(value))
             break; // a short state ends at its last whole record
         int32_t index = -1;
-        if (findParameterIndex(id, index) || index >= int32_t(matched.size()) || std::isnan(value)) continue;
+        if (findParameterIndex(id, index) || index >= int32_t(matched.size())) continue;
+        const auto checked = Brimvale::Param::ParameterDescriptor::storedValue(value, 0.0, 1.0);
+        if (!checked) continue;
         if (kSkipsRepeatedRecordIds && matched[size_t(index)]) continue;
         matched[size_t(index)] = true;
-        entries[index].value = std::clamp(value, 0.0, 1.0);
+        entries[index].value = *checked;
     }
     sendAllParameters();
 }
 
 void ChambraAcc::storeTextValue(int32_t index, float value) {
-    if (index < parameterCount) entries[index].value = std::clamp(double(value), 0.0, 1.0);
+    if (index >= parameterCount) return;
+    if (const auto checked = Brimvale::Param::ParameterDescriptor::storedValue(value, 0.0, 1.0))
+        entries[index].value = *checked;
 }
 
 void ChambraAcc::storeTextValues(const std::vector<float>& values) {

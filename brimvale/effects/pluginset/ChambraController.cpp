@@ -330,10 +330,10 @@ void ChambraController::applyStateRecords(IBStream* stream, int32_t length) {
             break; // the state ends early: what was read stays
         int32_t index = 0;
         if (id < 0 || parameterInfo.indexOfId(uint32_t(id), index) != kResultOk || index >= ownRowCount()) continue;
-        if (std::isnan(value) || (ChambraAcc::kSkipsRepeatedRecordIds && matched[size_t(index)])) continue;
+        const auto checked = Brimvale::Param::ParameterDescriptor::storedValue(value, 0.0, 1.0);
+        if (!checked || (ChambraAcc::kSkipsRepeatedRecordIds && matched[size_t(index)])) continue;
         matched[size_t(index)] = true;
-        if (Binding::IValue2* target = valueOf(uint32_t(id)))
-            setNormalizedOn(target, float(std::clamp(value, 0.0, 1.0)), true);
+        if (Binding::IValue2* target = valueOf(uint32_t(id))) setNormalizedOn(target, float(*checked), true);
     }
     applyingState = false;
 }

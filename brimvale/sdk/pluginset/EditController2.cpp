@@ -211,13 +211,15 @@ void EditController2::applyStateRecords(IBStream* stream, int32_t count) {
             if (d == nullptr || int32_t(d->id) != id) continue;
             Binding::IValue2* target = values->find(id);
             if (target == nullptr) continue;
-            if (d->type == Descriptor::kTypeInteger || d->type == Descriptor::kTypeList)
-                target->setValueEx(int32_t(value + 0.5), true);
-            else if (d->type == Descriptor::kTypeSwitch)
-                target->setValueEx(value > kSwitchThreshold ? 1 : 0, true);
-            else
-                target->setFloatValue(float(value), true);
             pending.erase(index);
+            const auto checked = d->storedValue(value);
+            if (!checked) break;
+            if (d->type == Descriptor::kTypeInteger || d->type == Descriptor::kTypeList)
+                target->setValueEx(int32_t(*checked + 0.5), true);
+            else if (d->type == Descriptor::kTypeSwitch)
+                target->setValueEx(*checked > kSwitchThreshold ? 1 : 0, true);
+            else
+                target->setFloatValue(float(*checked), true);
             break;
         }
     }

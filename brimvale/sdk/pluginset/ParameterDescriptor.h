@@ -1,7 +1,10 @@
 #pragma once
 // One row of an effect's static parameter table.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace Brimvale::Param {
 
@@ -41,6 +44,16 @@ struct ParameterDescriptor {
     char format[kFormatBytes]; // printf format for one double
     int32_t precision;
     int32_t unitId;
+
+    /** A value read from a stored state, preset or project, as every effect of the set applies
+        it: nothing when it is not finite (the parameter keeps its value), else clamped to
+        [lowest, highest]. */
+    static std::optional<double> storedValue(double value, double lowest, double highest) {
+        if (!std::isfinite(value)) return std::nullopt;
+        return std::clamp(value, lowest, highest);
+    }
+    /** storedValue() within this parameter's range. */
+    std::optional<double> storedValue(double value) const { return storedValue(value, minimum, maximum); }
 };
 
 } // namespace Brimvale::Param

@@ -714,7 +714,9 @@ tresult PluginKmx::readOldFormatProgram(int32_t id, int32_t, FStreamer& streamer
     for (int32_t i = 0; i < count && i < oldFormatParameterBound(); ++i) {
         float value = 0.0f;
         streamer.readFloat(value); // a short stream gives 0
-        if (accessor && parameterInfo.descriptorOf(uint32_t(i)) != nullptr) accessor->setParameter(i, value);
+        const Param::ParameterDescriptor* descriptor = parameterInfo.descriptorOf(uint32_t(i));
+        if (!accessor || descriptor == nullptr) continue;
+        if (const auto checked = descriptor->storedValue(value)) accessor->setParameter(i, *checked);
     }
     return kResultOk;
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +125,28 @@ TEST_F(PresetFileIOTest, EffectPresetRoundTripsThroughTheParameterStream) {
     EXPECT_EQ(loaded.presetName(), "Bright");
     EXPECT_FALSE(loaded.isPresetModified());
     EXPECT_TRUE(fs::is_empty(files.tempDir()));
+}
+
+TEST_F(PresetFileIOTest, StoredEffectValuesThatAreNoNumberLeaveTheEffectsOwn) {
+    SNFilter saved;
+    saved.setFrequency(0.7f);
+    const fs::path path = home.path() / "Effects" / "Filter" / "User" / "Broken.tqpreset";
+    ASSERT_TRUE(PresetFileIO::savePlugin(&saved, PresetFileIO::kEffect, path));
+    auto bytes = readAll(path);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::memcpy(&bytes[bytes.size() - 13], &nan, 4); // dry/wet
+    std::memcpy(&bytes[bytes.size() - 8], &inf, 4);  // frequency
+    const float minusInf = -inf;
+    std::memcpy(&bytes[bytes.size() - 4], &minusInf, 4); // resonance
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    SNFilter loaded;
+    const SNFilter defaults;
+    ASSERT_TRUE(PresetFileIO::loadPlugin(&loaded, PresetFileIO::kEffect, path));
+    EXPECT_EQ(loaded.dryWet(), defaults.dryWet());
+    EXPECT_EQ(loaded.frequency(), defaults.frequency());
+    EXPECT_EQ(loaded.resonance(), defaults.resonance());
 }
 
 TEST_F(PresetFileIOTest, NodePresetLayoutWithAFiveUnitName) {

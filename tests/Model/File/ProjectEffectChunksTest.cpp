@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Automator.h"
 #include "Model/Effects/EffectCatalogue.h"
@@ -209,6 +211,32 @@ TEST_F(ProjectEffectChunksTest, TrackEffectsWaitForTheirTrackAndKeepTheirAutomat
     ASSERT_NE(effect, nullptr);
     EXPECT_FLOAT_EQ(effect->depth(), 0.2f);
     EXPECT_EQ(loadedAutomator.getModeForTarget(101), 2);
+}
+
+TEST_F(ProjectEffectChunksTest, StoredValuesThatAreNoNumberLeaveTheEffectsOwnAndDropTheirAutomationPoint) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const auto defaults = EffectMediator::getDefaultEffectOfType<SNDravikChorus>();
+    Bytes chunks;
+    chunks.chunk("EFFX", effectPayload(4, 1, 0, true, Bytes().put(nan).put(inf).put(-inf)));
+    chunks.chunk("AUTO", Bytes()
+                             .put(uint16_t(0)).put(uint32_t(201)).put(uint8_t(1)).put(uint8_t(1)).put(uint8_t(0))
+                             .put(uint32_t(3)).put(uint32_t(0)).put(nan).put(uint8_t(0))
+                             .put(uint32_t(48)).put(0.5f).put(uint8_t(0)).put(uint32_t(96)).put(-inf).put(uint8_t(0))
+                             .put(uint32_t(10001)));
+    Bytes file = testing::signature();
+    file.chunk("HEAD", testing::headPayload(1)).append(chunks).chunk("TINF", testing::trackPayload(1, true));
+    const fs::path path = projectFile("Hand.tqp");
+    file.writeTo(path);
+    ASSERT_TRUE(load(path)) << loadedIo.lastLoadError();
+    auto* effect = dynamic_cast<SNDravikChorus*>(loaded.getTrackNumber(1)->bus()->getEffectAtIndex(0).get());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->rate(), defaults->rate());
+    EXPECT_EQ(effect->depth(), defaults->depth());
+    EXPECT_EQ(effect->preDelay(), defaults->preDelay());
+    const auto points = loadedAutomator.getPos(10001, 201);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points.positions[0], 48u);
+    EXPECT_EQ(points.values[0], 0.5f);
 }
 
 TEST_F(ProjectEffectChunksTest, MidiEffectChunksSkipOtherTypesAndMendTheOversizeOfVersion26) {

@@ -301,8 +301,8 @@ TEST_F(ProjectFileLoadTest, EveryMalformedFileAnswersNoWithItsReason) {
         {"region header 22", withMidiTrack().chunk("TREG", badHeaderSize),
          "TREG sub chunk offset 22 too short (track 1/1)"},
         {"note count", withMidiTrack().chunk("TREG", tooManyNotes), "Cannot read note count 100000001 of track 1/1"},
-        {"truncated events", cut(truncatedEvents), "Cannot read pitch event byte size 0 of track 1/1"},
-        {"note beyond the file", cut(truncatedNote), "Cannot read note count 1 of track 1/1"},
+        {"truncated events", cut(truncatedEvents), "TREG chunk size 79 too short (track 1/1)"},
+        {"note beyond the file", cut(truncatedNote), "TREG chunk size 70 too short (track 1/1)"},
         {"unknown id without size", withHead().raw("ZZZZ").put(uint16_t(1)), "Cannot read size of unknown chunk ID ZZZZ"},
         {"short id", withHead().raw(std::string("AB\0\0", 4)).put(uint32_t(0)), "Cannot read chunk ID AB"},
     };
@@ -311,6 +311,45 @@ TEST_F(ProjectFileLoadTest, EveryMalformedFileAnswersNoWithItsReason) {
         EXPECT_FALSE(fresh.io.loadProjectFromFile(writeProject(c.bytes))) << c.name;
         EXPECT_EQ(fresh.io.lastLoadError(), c.reason) << c.name;
     }
+}
+
+TEST_F(ProjectFileLoadTest, AChunkClaimingMoreThanTheFileHoldsIsRefusedWithItsMessage) {
+    constexpr uint32_t kClaim = 0xFFFFFFF0;
+    const auto claiming = [](Bytes before, const char* id) {
+        return before.raw(id).put(kClaim).append(Bytes().put(uint32_t(0)).put(uint32_t(0)));
+    };
+    struct Case { const char* id; Bytes before; const char* reason; };
+    const std::vector<Case> cases = {
+        {"HEAD", testing::signature(), "Header chunk size 4294967280 too short"},
+        {"TINF", withHead(), "TINF chunk size 4294967280 too short (track #0)"},
+        {"OUTB", withHead(), "OUTB chunk size 4294967280 too short"},
+        {"KEYB", withHead(), "KEYB chunk size 4294967280 too short"},
+        {"TREG", withMidiTrack(), "TREG chunk size 4294967280 too short (track 1/1)"},
+        {"TPAD", withMidiTrack(), "TPAD chunk size 4294967280 too short (track 1/1)"},
+        {"KMXP", withMidiTrack(), "KMXP chunk size 4294967280 too short (track 1/1)"},
+        {"MIFX", withMidiTrack(), "MIFX chunk size 4294967280 too short (track 1/1)"},
+        {"AUTO", withMidiTrack(), "AUTO chunk size 4294967280 too short"},
+        {"EFFX", withMidiTrack(), "EFFX chunk size 4294967280 too short"},
+        {"ZZZZ", withMidiTrack(), "Cannot read size of unknown chunk ID ZZZZ"},
+    };
+    for (const Case& c : cases) {
+        ProjectFileFixture fresh;
+        EXPECT_FALSE(fresh.io.loadProjectFromFile(writeProject(claiming(c.before, c.id)))) << c.id;
+        EXPECT_EQ(fresh.io.lastLoadError(), c.reason) << c.id;
+    }
+}
+
+TEST_F(ProjectFileLoadTest, AHostedUnitStateTheFileCannotHoldIsRefusedBeforeAllocating) {
+    // 180 bytes: an "EFFX" chunk of 0xFFFFFFF0 bytes whose hosted unit claims a state of 0xF0000000.
+    Bytes effect;
+    effect.put(uint16_t(21)).put(uint16_t(28)).put(int16_t(0)).put(uint8_t(0)).put(uint8_t(1));
+    effect.put(0.0f).put(1.0f).put(uint8_t(0)).str("").put(uint8_t(0)).put(uint8_t(0));
+    effect.put(uint32_t(7)).put(uint32_t(0xF0000000));
+    Bytes file = withHead();
+    file.raw("EFFX").put(uint32_t(0xFFFFFFF0)).append(effect);
+    file.b.resize(180, 0xEE);
+    EXPECT_FALSE(io.loadProjectFromFile(writeProject(file)));
+    EXPECT_EQ(io.lastLoadError(), "EFFX chunk size 4294967280 too short");
 }
 
 TEST_F(ProjectFileLoadTest, StrayBytesBetweenAndAfterChunksAreSkipped) {

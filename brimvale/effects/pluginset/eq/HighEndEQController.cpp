@@ -214,8 +214,12 @@ void HighEndEQController::applyStateRecords(IBStream* stream, int32_t count) {
         });
         Binding::IValue2* value = valueOf(uint32_t(id));
         if (match == pending.end() || value == nullptr) continue;
-        const int32_t kind = parameterInfo.descriptorAt(*match)->type;
+        const Descriptor* row = parameterInfo.descriptorAt(*match);
+        const int32_t kind = row->type;
         pending.erase(match);
+        const auto checked = row->storedValue(stored);
+        if (!checked) continue;
+        stored = *checked;
         if (kind == Descriptor::kTypeInteger || kind == Descriptor::kTypeSwitch || kind == Descriptor::kTypeList)
             value->setValueEx(int32_t(stored + 0.5), false);
         else if (isFrequencyId(id))
