@@ -1,9 +1,12 @@
 #pragma once
 // A processor kind's grouping of its parameters into components, built once per process.
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
+#include "brimvale/base/FLock.h"
 #include "brimvale/base/FUID.h"
 #include "brimvale/sdk/kmx/KmxTypes.h"
 #include "sonvar/core/Component.h"
@@ -16,6 +19,19 @@ namespace Sonvar {
 class ComponentLayout {
 public:
     explicit ComponentLayout(const Brimvale::FUID& ownerClassId) : ownerClassId_(ownerClassId) {}
+    /** A processor kind's layout: `published` when set (read without the lock), else made by
+        `build` (answering a complete new layout) under the kind's `lock`, then published. It
+        lives until the process ends. */
+    template <class Build>
+    static ComponentLayout* publishedOnce(std::atomic<ComponentLayout*>& published, Brimvale::Base::Thread::FLock& lock,
+                                          Build&& build) {
+        if (ComponentLayout* layout = published.load(std::memory_order_acquire)) return layout;
+        std::lock_guard<Brimvale::Base::Thread::FLock> locked(lock);
+        if (ComponentLayout* layout = published.load(std::memory_order_acquire)) return layout;
+        ComponentLayout* made = build();
+        published.store(made, std::memory_order_release);
+        return made;
+    }
     ~ComponentLayout();
     ComponentLayout(const ComponentLayout&) = delete;
     ComponentLayout& operator=(const ComponentLayout&) = delete;

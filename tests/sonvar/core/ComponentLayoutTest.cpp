@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,7 +22,7 @@ public:
     static inline int destroyed = 0;
 };
 
-std::vector<ParameterDef> table(std::initializer_list<std::tuple<int32_t, double, int32_t>> entries) {
+std::vector<ParameterDef> layoutTable(std::initializer_list<std::tuple<int32_t, double, int32_t>> entries) {
     std::vector<ParameterDef> defs;
     for (const auto& [id, defaultValue, flags] : entries) {
         ParameterDef def;
@@ -33,18 +35,18 @@ std::vector<ParameterDef> table(std::initializer_list<std::tuple<int32_t, double
     return defs;
 }
 
-std::vector<ParameterDef> ids(int32_t count) {
+std::vector<ParameterDef> layoutIds(int32_t count) {
     std::vector<ParameterDef> defs;
-    for (int32_t i = 0; i < count; ++i) defs.push_back(table({{i, 0.0, 0}})[0]);
+    for (int32_t i = 0; i < count; ++i) defs.push_back(layoutTable({{i, 0.0, 0}})[0]);
     return defs;
 }
 
 /** The layer kind's shape: six own parameters, five groups, two sharing a list name. */
 ComponentLayout* layerLikeLayout() {
     auto* layout = new ComponentLayout(Brimvale::FUID{1, 2, 3, 4});
-    const std::vector<ParameterDef> own = ids(6);
+    const std::vector<ParameterDef> own = layoutIds(6);
     layout->addParameters(own.data(), int32_t(own.size()));
-    const std::vector<ParameterDef> group = ids(8);
+    const std::vector<ParameterDef> group = layoutIds(8);
     layout->addComponentGroup("VoiceManager", 1, group.data(), 8, "Shared");
     layout->addComponentGroup("QuickControl", 2, group.data(), 8, "Shared");
     layout->addComponentGroup("SNAControl", 3, group.data(), 8, "Other");
@@ -75,9 +77,9 @@ TEST(ComponentLayoutTest, GroupsGetUnitsIdsAndSharedProgramLists) {
 TEST(ComponentLayoutTest, TheIdHashFindsEveryIdAndAnswersMinusOneForForeignIds) {
     for (int32_t count : {0, 1, 10, 300, 2000}) {
         ComponentLayout layout(Brimvale::FUID{});
-        const std::vector<ParameterDef> own = ids(count / 2);
+        const std::vector<ParameterDef> own = layoutIds(count / 2);
         layout.addParameters(own.data(), int32_t(own.size()));
-        const std::vector<ParameterDef> group = ids(count - count / 2);
+        const std::vector<ParameterDef> group = layoutIds(count - count / 2);
         layout.addComponentGroup("G", 3, group.data(), int32_t(group.size()), nullptr);
         layout.buildGroupIndex();
         layout.buildIdHash();
@@ -91,7 +93,7 @@ TEST(ComponentLayoutTest, TheIdHashFindsEveryIdAndAnswersMinusOneForForeignIds) 
 
 TEST(ComponentLayoutTest, TenOwnIdsHashToTheirOwnSlots) {
     ComponentLayout layout(Brimvale::FUID{});
-    const std::vector<ParameterDef> own = ids(10);
+    const std::vector<ParameterDef> own = layoutIds(10);
     layout.addParameters(own.data(), 10);
     layout.buildIdHash();
     EXPECT_EQ(layout.hashTableSize(), 16u);
@@ -102,8 +104,8 @@ TEST(ComponentLayoutTest, TenOwnIdsHashToTheirOwnSlots) {
 
 TEST(ComponentLayoutTest, DefaultsSkipDataParametersAndOtherGroups) {
     ComponentLayout layout(Brimvale::FUID{});
-    const std::vector<ParameterDef> first = table({{1, 0.25, 0}, {2, 0.5, ParameterDef::kDataValued}, {3, 0.75, 0}});
-    const std::vector<ParameterDef> second = table({{1, 0.9, 0}});
+    const std::vector<ParameterDef> first = layoutTable({{1, 0.25, 0}, {2, 0.5, ParameterDef::kDataValued}, {3, 0.75, 0}});
+    const std::vector<ParameterDef> second = layoutTable({{1, 0.9, 0}});
     layout.addComponentGroup("A", 1, first.data(), 3, nullptr);
     layout.addComponentGroup("B", 2, second.data(), 1, nullptr);
     layout.buildGroupIndex();
@@ -117,7 +119,7 @@ TEST(ComponentLayoutTest, AReplacedDefaultIsDeletedOnceAndFreshInstancesAreNotDe
     ProbeComponent::destroyed = 0;
     {
         ComponentLayout layout(Brimvale::FUID{});
-        const std::vector<ParameterDef> group = table({{4, 0.5, 0}});
+        const std::vector<ParameterDef> group = layoutTable({{4, 0.5, 0}});
         layout.addComponentGroup("A", 1, group.data(), 1, nullptr);
         layout.buildGroupIndex();
         auto* first = new Sonvar::DefaultComponent<ProbeComponent>;
@@ -137,6 +139,27 @@ TEST(ComponentLayoutTest, AReplacedDefaultIsDeletedOnceAndFreshInstancesAreNotDe
         EXPECT_TRUE(unowned.set.empty());
     }
     EXPECT_EQ(ProbeComponent::destroyed, 4); // fresh, unowned, then the layout's default once
+}
+
+TEST(ComponentLayoutTest, AKindsLayoutIsBuiltOnceForThreadsAskingTogether) {
+    std::atomic<ComponentLayout*> published{nullptr};
+    Brimvale::Base::Thread::FLock lock;
+    std::atomic<int> builds{0};
+    std::vector<ComponentLayout*> answers(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < answers.size(); ++i)
+        threads.emplace_back([&, i] {
+            answers[i] = ComponentLayout::publishedOnce(published, lock, [&] {
+                ++builds;
+                auto* layout = new ComponentLayout(Brimvale::FUID{});
+                layout->buildIdHash();
+                return layout;
+            });
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(builds.load(), 1);
+    for (ComponentLayout* answer : answers) EXPECT_EQ(answer, published.load());
+    delete published.load();
 }
 
 } // namespace

@@ -28,12 +28,12 @@ constexpr Brimvale::FUID kTestControllerClass{0x11111111, 0x22222222, 0x33333333
 
 /** A plug controller: registered under the description's controller class, answers the state
     calls and keeps the messages it is sent. */
-class TestController final : public Brimvale::FObject,
+class PlugTestController final : public Brimvale::FObject,
                              public Brimvale::Kmx::IConnectionPoint,
                              public Sonvar::IPlugComponentState {
-    BRIMVALE_CLASS(TestController, FObject)
+    BRIMVALE_CLASS(PlugTestController, FObject)
 public:
-    TestController()
+    PlugTestController()
         : token(Sonvar::ComponentTokenRegistry::add(static_cast<IPlugComponentState*>(this), kTestControllerClass)) {}
     Brimvale::tresult findInterface(const Brimvale::FUID& iid, void** obj) override {
         if (iid == IPlugComponentState::iid) return answerInterface(static_cast<IPlugComponentState*>(this), obj);
@@ -60,7 +60,7 @@ public:
     int setStates = 0;
 
 private:
-    ~TestController() override { Sonvar::ComponentTokenRegistry::remove(token); }
+    ~PlugTestController() override { Sonvar::ComponentTokenRegistry::remove(token); }
 };
 
 PlugDescription plugDescription(int32_t inputs, int32_t outputs) {
@@ -72,7 +72,7 @@ PlugDescription plugDescription(int32_t inputs, int32_t outputs) {
     return description;
 }
 
-std::vector<std::u16string> busNames(PlugProcessor& processor, int32_t mediaType, int32_t direction) {
+std::vector<std::u16string> plugBusNames(PlugProcessor& processor, int32_t mediaType, int32_t direction) {
     std::vector<std::u16string> names;
     for (int32_t i = 0; i < processor.getBusCount(mediaType, direction); ++i) {
         BusInfo info;
@@ -83,7 +83,7 @@ std::vector<std::u16string> busNames(PlugProcessor& processor, int32_t mediaType
 }
 
 /** Sends "plugconnect" with the token. */
-void sendConnect(PlugProcessor& processor, int64_t token) {
+void sendPlugConnect(PlugProcessor& processor, int64_t token) {
     auto* message = new Brimvale::Kmx::KmxMessage;
     message->setMessageId(PlugProcessor::kConnectMessage);
     message->attributes()->setInt(PlugProcessor::kControllerAttribute, token);
@@ -106,11 +106,11 @@ TEST(PlugProcessorTest, BusesAreNamedFromTheDescription) {
         const PlugDescription description = plugDescription(c.inputs, c.outputs);
         auto* processor = new PlugProcessor(&description);
         processor->initialize(nullptr);
-        EXPECT_EQ(busNames(*processor, Brimvale::Kmx::kEvent, Brimvale::Kmx::kInput), c.eventInputs);
-        EXPECT_EQ(busNames(*processor, Brimvale::Kmx::kEvent, Brimvale::Kmx::kOutput), c.eventOutputs);
-        EXPECT_EQ(busNames(*processor, Brimvale::Kmx::kAudio, Brimvale::Kmx::kOutput),
+        EXPECT_EQ(plugBusNames(*processor, Brimvale::Kmx::kEvent, Brimvale::Kmx::kInput), c.eventInputs);
+        EXPECT_EQ(plugBusNames(*processor, Brimvale::Kmx::kEvent, Brimvale::Kmx::kOutput), c.eventOutputs);
+        EXPECT_EQ(plugBusNames(*processor, Brimvale::Kmx::kAudio, Brimvale::Kmx::kOutput),
                   std::vector<std::u16string>{u"Synth Out"});
-        EXPECT_EQ(busNames(*processor, Brimvale::Kmx::kAudio, Brimvale::Kmx::kInput),
+        EXPECT_EQ(plugBusNames(*processor, Brimvale::Kmx::kAudio, Brimvale::Kmx::kInput),
                   std::vector<std::u16string>{u"Synth SideChain"});
         processor->terminate();
         processor->release();
@@ -166,7 +166,7 @@ TEST(PlugProcessorTest, IoModeProgramDataAndBusActivation) {
     processor->release();
 }
 
-int traceLines(const std::string& path, const std::string& text) {
+int plugTraceLines(const std::string& path, const std::string& text) {
     Brimvale::debugTraceFlush();
     std::ifstream file(path);
     int count = 0;
@@ -189,17 +189,17 @@ TEST(PlugProcessorTest, ProcessIsTracedOnceUntilReArmed) {
         data.numSamples = 32;
         processor->process(data);
         processor->process(data);
-        EXPECT_EQ(traceLines(path, ": process"), 1);
+        EXPECT_EQ(plugTraceLines(path, ": process"), 1);
         processor->setProcessing(true);
         processor->process(data);
-        EXPECT_EQ(traceLines(path, ": process"), 2);
-        EXPECT_EQ(traceLines(path, ": setProcessing state=1"), 1);
+        EXPECT_EQ(plugTraceLines(path, ": process"), 2);
+        EXPECT_EQ(plugTraceLines(path, ": setProcessing state=1"), 1);
         processor->setProcessing(false);
         processor->terminate();
         processor->release();
     }
     Brimvale::setTraceMasks(0, 0);
-    EXPECT_EQ(traceLines(path, ": ~PlugProcessor"), 1);
+    EXPECT_EQ(plugTraceLines(path, ": ~PlugProcessor"), 1);
     Brimvale::setTraceLogPath("");
     std::remove(path.c_str());
 }
@@ -209,11 +209,11 @@ TEST(PlugProcessorTest, StateCallsWithoutAndWithAConnectedController) {
     auto* processor = new PlugProcessor(&description);
     EXPECT_EQ(processor->setState(nullptr), Brimvale::kResultOk);
     EXPECT_EQ(processor->getState(nullptr), Brimvale::kNoInterface);
-    auto* controller = new TestController;
+    auto* controller = new PlugTestController;
     processor->connect(controller);
     ASSERT_EQ(controller->receivedTokens.size(), 1u);
     EXPECT_EQ(uint64_t(controller->receivedTokens[0]), processor->connectionToken()); // a token, not an address
-    sendConnect(*processor, int64_t(controller->token));
+    sendPlugConnect(*processor, int64_t(controller->token));
     EXPECT_TRUE(processor->hasStateHandler());
     EXPECT_EQ(processor->setState(nullptr), 7);
     EXPECT_FALSE(processor->isLoadingState());
@@ -227,22 +227,22 @@ TEST(PlugProcessorTest, StateCallsWithoutAndWithAConnectedController) {
 TEST(PlugProcessorTest, ConnectTokensOfNoLiveControllerOrAnotherClassAreIgnored) {
     const PlugDescription description = plugDescription(1, 0);
     auto* processor = new PlugProcessor(&description);
-    auto* controller = new TestController;
-    sendConnect(*processor, int64_t(controller->token));
+    auto* controller = new PlugTestController;
+    sendPlugConnect(*processor, int64_t(controller->token));
     ASSERT_TRUE(processor->hasStateHandler());
     // The processor's own token names a live component of another class.
-    sendConnect(*processor, int64_t(processor->connectionToken()));
+    sendPlugConnect(*processor, int64_t(processor->connectionToken()));
     EXPECT_FALSE(processor->hasStateHandler());
     const auto gone = int64_t(controller->token);
     controller->release(); // unregistered with its destruction
-    sendConnect(*processor, gone);
-    sendConnect(*processor, int64_t(reinterpret_cast<intptr_t>(processor))); // an address is no token
+    sendPlugConnect(*processor, gone);
+    sendPlugConnect(*processor, int64_t(reinterpret_cast<intptr_t>(processor))); // an address is no token
     EXPECT_FALSE(processor->hasStateHandler());
     processor->release();
 }
 
 /** A root that counts its blocks. */
-class CountingRoot final : public Sonvar::ModuleProcessor {
+class PlugCountingRoot final : public Sonvar::ModuleProcessor {
 public:
     int32_t process(Sonvar::BlockContext&) override {
         ++blocks;
@@ -254,11 +254,11 @@ public:
 TEST(PlugProcessorTest, AHostSequenceDrivesTheEngine) {
     const PlugDescription description = plugDescription(1, 0);
     auto* processor = new PlugProcessor(&description);
-    auto* controller = new TestController;
-    auto* root = new CountingRoot;
+    auto* controller = new PlugTestController;
+    auto* root = new PlugCountingRoot;
     EXPECT_EQ(processor->initialize(nullptr), Brimvale::kResultOk);
     processor->connect(controller);
-    sendConnect(*processor, int64_t(controller->token));
+    sendPlugConnect(*processor, int64_t(controller->token));
     processor->setInstanceProcessor(root);
     Brimvale::Kmx::ProcessSetup setup;
     setup.sampleRate = 48000;

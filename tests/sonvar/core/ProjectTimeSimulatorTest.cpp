@@ -15,7 +15,7 @@ ProcessData simulatorBlock(int32_t samples, ProcessContext* host = nullptr) {
     return data;
 }
 
-ProcessContext hostContext(bool playing, double tempo) {
+ProcessContext simulatorHostContext(bool playing, double tempo) {
     ProcessContext host;
     host.state = ProcessContext::kTempoValid | ProcessContext::kTimeSigValid | (playing ? ProcessContext::kPlaying : 0);
     host.sampleRate = 44100;
@@ -54,7 +54,7 @@ TEST(ProjectTimeSimulatorTest, AStartAtAnOffsetWithoutHostContextPutsQuarterZero
 TEST(ProjectTimeSimulatorTest, WhileTheHostPlaysMode1IsRefusedAndOtherModesStart) {
     for (int32_t mode : {1, 0}) {
         ProjectTimeSimulator simulator;
-        ProcessContext host = hostContext(true, 100);
+        ProcessContext host = simulatorHostContext(true, 100);
         const ProcessData block = simulatorBlock(256, &host);
         simulator.beginBlock(block, 48000);
         EXPECT_EQ(simulator.requestStart(0, mode), mode != 1) << "mode " << mode;
@@ -85,7 +85,7 @@ TEST(ProjectTimeSimulatorTest, ABlockWithoutARequestStopsTheTransport) {
 
 TEST(ProjectTimeSimulatorTest, AHostTempoChangeSwitchesFromRecomputingToAccumulating) {
     ProjectTimeSimulator simulator;
-    ProcessContext host = hostContext(false, 120);
+    ProcessContext host = simulatorHostContext(false, 120);
     const ProcessData block = simulatorBlock(441, &host);
     simulator.beginBlock(block, 44100);
     simulator.requestStart(0, 1);
@@ -102,7 +102,7 @@ TEST(ProjectTimeSimulatorTest, AHostTempoChangeSwitchesFromRecomputingToAccumula
 
 TEST(ProjectTimeSimulatorTest, ABlockWithoutHostContextNoLongerAnswersTheHostAsPlaying) {
     ProjectTimeSimulator simulator;
-    ProcessContext host = hostContext(true, 90);
+    ProcessContext host = simulatorHostContext(true, 90);
     simulator.beginBlock(simulatorBlock(64, &host), 44100);
     EXPECT_DOUBLE_EQ(simulator.getProcessContext(true)->tempo, 90.0);
     simulator.endBlock(simulatorBlock(64, &host));
