@@ -592,6 +592,9 @@ int32_t Engine::reset() {
     pendingChanges_.clear();
     plugTable_.clear();
     outgoing_.clear();
+    deliveryIndex_.clear(); // reports read and not yet delivered go with their ring
+    delivery_.clear();
+    deliveredCount_ = 0;
     return 0;
 }
 

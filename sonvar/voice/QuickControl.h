@@ -8,13 +8,11 @@
 
 #include "brimvale/base/FObject.h"
 #include "sonvar/assignments/QuickControlAssignmentProc.h"
-#include "sonvar/core/Component.h"
 #include "sonvar/core/SyncPointer.h"
 
 namespace Sonvar {
 
 class MIDIMonitor;
-class ModuleProcessor;
 
 /** The assignments of one quick control; holds a reference to each. */
 class QuickControlAssignmentSet {
@@ -86,64 +84,6 @@ private:
     static constexpr int32_t kNoCount = 0;
     const float* value_ = &kNoValue;
     const int32_t* count_ = &kNoCount;
-};
-
-/** One assigned parameter of a module: its own (base) value combined with the quick control. */
-struct QuickControlSink {
-    /** Not counted: the assignment's owner keeps it while sinks use it. */
-    QuickControlAssignmentProc* assignment = nullptr;
-    int32_t parameterId = -1;
-    int32_t lastCount = -1;
-    double base = 0.0;
-    bool hold = false;
-
-    /** The value the parameter takes now (audio thread). */
-    double apply();
-};
-
-/** The sinks of one module processor, replaced as a whole from the control side. */
-class ModuleQuickControls {
-public:
-    using Sinks = std::vector<QuickControlSink>;
-
-    /** Control side: the sinks from the next `commit` on (owned). */
-    void setSinks(Sinks* sinks) { sinks_.set(sinks); }
-    void collect() { sinks_.collect(); }
-    /** Audio thread, at block begin. */
-    void commit() { sinks_.commit(); }
-    QuickControlSink* findSink(int32_t parameterId) const;
-    /** A set of an absolutely assigned parameter holds until the quick control moves. */
-    double filterParameterValue(int32_t parameterId, bool explicitSet, double value);
-    /** After the block: every sink whose quick control moved sets its parameter. */
-    void sendChangedValues(ModuleProcessor& processor);
-
-private:
-    LockFree::SyncPointer<Sinks, LockFree::OwnedHolding> sinks_;
-};
-
-/** A layer's eleven quick controls: ten plain ones and the mod wheel's (index 10). */
-class QuickControlComponent final : public Component<QuickControlComponent> {
-public:
-    static constexpr int32_t kCount = 11;
-    static constexpr int32_t kModWheel = 10;
-    static constexpr int32_t kBypassAllId = 200;
-    static constexpr int32_t kFirstBypassId = 300;
-
-    QuickControlComponent();
-    ~QuickControlComponent() override;
-
-    /** Ids 1..11 positions, 200 bypass all, 300..310 bypass one; others ignored. */
-    void setParameter(int32_t id, double normalized) override;
-    QuickControl* quickControl(int32_t index) const {
-        return index >= 0 && index < kCount ? controls_[size_t(index)] : nullptr;
-    }
-    void bindModWheel(const MIDIMonitor* monitor, int32_t channel);
-    /** The mod wheel's value when it has assignments and moved since the last poll. */
-    bool pollModWheel(double& out);
-
-private:
-    std::array<QuickControl*, kCount> controls_{};
-    int32_t lastModWheelCount_ = -1;
 };
 
 } // namespace Sonvar

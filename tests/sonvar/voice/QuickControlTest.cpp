@@ -5,8 +5,12 @@
 #include "sonvar/core/MIDIMonitor.h"
 #include "sonvar/core/ModuleProcessor.h"
 #include "sonvar/core/ParameterTypeExpDbLevel.h"
+#include "sonvar/voice/ModuleQuickControls.h"
 #include "sonvar/voice/QuickControl.h"
+#include "sonvar/voice/QuickControlComponent.h"
 #include "sonvar/voice/RingModulator.h"
+#include "sonvar/voice/SNAControlComponent.h"
+#include "sonvar/voice/SendGains.h"
 
 namespace {
 
