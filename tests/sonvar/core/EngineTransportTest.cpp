@@ -487,6 +487,22 @@ TEST(EngineReportTest, ARemovedProcessorsQueuedChangesAndReportsAreDropped) {
     controller->release();
 }
 
+TEST(EngineReportTest, ARemoverAndAReaderOfOneRecordNeverBothReleaseItsProcessor) {
+    for (int round = 0; round < 20; ++round) {
+        ProcessorRef processor;
+        Sonvar::ParameterRing ring(4096, Sonvar::ParameterRecord{});
+        for (int32_t i = 0; i < 4000; ++i) ASSERT_TRUE(ring.push(Sonvar::ParameterRecord(processor.p, nullptr, i, 0, 0.5)));
+        std::thread reader([&ring] {
+            Sonvar::ParameterRecord record;
+            while (ring.pop(record)) {
+            }
+        });
+        ring.forEachUnread([&processor](Sonvar::ParameterRecord& record) { record.cancelFor(processor.p); });
+        reader.join();
+        ASSERT_EQ(processor->references(), 1u) << "round " << round;
+    }
+}
+
 TEST(EngineReportTest, DeliveryStopsAfterItsBudgetAndResumesWithTheNewestValues) {
     TransportFixture fixture;
     ProcessorRef processor;
