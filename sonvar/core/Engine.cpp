@@ -79,6 +79,7 @@ Engine::~Engine() {
 }
 
 void Engine::onIdle() {
+    attachedProfiles_.collect();
     eventNodePool().refill();
     pointPool().refill();
     queuePool().refill();
@@ -87,6 +88,22 @@ void Engine::onIdle() {
     deliverOutgoing();
     root_.collect();
     if (ModuleProcessor* root = root_.pending()) root->collectGarbage(0);
+}
+
+bool Engine::attachProfileClient(Brimvale::ProfileMinMaxClient* client) {
+    if (client == nullptr || findAttachedProfile(client) >= 0) return false;
+    return attachedProfiles_.append(client);
+}
+
+bool Engine::detachProfileClient(Brimvale::ProfileMinMaxClient* client) {
+    const int32_t index = findAttachedProfile(client);
+    return index >= 0 && attachedProfiles_.removeAt(index);
+}
+
+int32_t Engine::findAttachedProfile(const Brimvale::ProfileMinMaxClient* client) const {
+    for (int32_t i = 0; i < attachedProfiles_.count(); ++i)
+        if (attachedProfiles_.pendingAt(i) == client) return i;
+    return -1;
 }
 
 // Block processing
@@ -110,6 +127,9 @@ int32_t Engine::process(Brimvale::Kmx::ProcessData& data) {
         sendOutputEvents(outputEvents_, mergedHostInput_, *data.outputEvents, keptEvents_);
     const auto duration = int64_t(platform::hostTime() - start);
     profile_->addBlock(data.numSamples, duration);
+    attachedProfiles_.commit();
+    for (Brimvale::ProfileMinMaxClient* client : attachedProfiles_)
+        client->addBlock(data.numSamples, duration);
     timing_.record(duration, data.numSamples, setup_.sampleRate);
     blockInputBus_ = nullptr;
     return result;
@@ -308,8 +328,9 @@ void Engine::applyPlugParameter(int32_t plugId, int64_t position, double value) 
         ModuleProcessor* target = assignment->target();
         if (target == nullptr) continue;
         target->scheduleParameterChange(*this, assignment->parameterId(), position, 0, mapped);
+        // The audio thread is the only writer of the outgoing ring here.
         if (ParameterRing* ring = outgoing_.active())
-            ring->push(ParameterRecord(target, assignment, assignment->parameterId(), 0, mapped));
+            ring->pushExclusive(ParameterRecord(target, assignment, assignment->parameterId(), 0, mapped));
     }
 }
 
@@ -327,7 +348,7 @@ ModuleProcessor* Engine::getDeliveringParameter(int32_t* parameterId) const {
 void Engine::deliverOutgoing() {
     if (ParameterRing* retired = outgoing_.retired()) {
         deliverRing(*retired);
-        if (!retired->isEmpty()) return;
+        if (!retired->isEmpty() || !delivery_.empty()) return; // the rest first
         outgoing_.collect();
     }
     ParameterRing* active = outgoing_.active();
@@ -340,33 +361,51 @@ void Engine::deliverOutgoing() {
 }
 
 int32_t Engine::deliverRing(ParameterRing& ring) {
-    // Later reports of one parameter fold into its first: last value and assignment, feedback
-    // flags joined.
-    delivery_.clear();
+    // Later reports of one parameter fold into the first one not yet delivered: last value and
+    // assignment, feedback flags joined. What the budget leaves waits for the next call.
+    const uint64_t deadline = platform::hostTime() + kDeliveryBudgetNanoseconds;
     ParameterRecord record;
-    while (ring.pop(record)) {
+    while (platform::hostTime() < deadline && ring.pop(record)) {
         if (record.processor == nullptr) continue;
-        auto same = std::find_if(delivery_.begin(), delivery_.end(), [&record](const ParameterRecord& seen) {
-            return seen.processor == record.processor && seen.parameterId == record.parameterId;
-        });
-        if (same == delivery_.end()) {
-            delivery_.push_back(record);
+        const auto [waiting, added] =
+            deliveryIndex_.try_emplace(DeliveryKey{record.processor, record.parameterId}, delivery_.size());
+        if (added) {
+            delivery_.push_back(std::move(record));
             continue;
         }
-        same->value = record.value;
-        same->feedback |= record.feedback;
+        ParameterRecord& same = delivery_[waiting->second];
+        same.value = record.value;
+        same.feedback |= record.feedback;
         if (record.assignment != nullptr) record.assignment->retain();
-        if (same->assignment != nullptr) same->assignment->release();
-        same->assignment = record.assignment;
+        if (same.assignment != nullptr) same.assignment->release();
+        same.assignment = record.assignment;
     }
-    for (const ParameterRecord& e : delivery_) {
+    int32_t delivered = 0;
+    while (deliveredCount_ < delivery_.size() && platform::hostTime() < deadline) {
+        const ParameterRecord& e = delivery_[deliveredCount_];
+        deliveryIndex_.erase(DeliveryKey{e.processor, e.parameterId});
+        ++deliveredCount_;
+        ++delivered;
         deliverTo(e.processor, e);
         if (e.assignment != nullptr)
             for (ModuleProcessor* extra : e.assignment->extraTargets()) deliverTo(extra, e);
     }
-    const auto delivered = int32_t(delivery_.size());
-    delivery_.clear();
+    if (deliveredCount_ == delivery_.size()) {
+        delivery_.clear();
+        deliveredCount_ = 0;
+    }
     return delivered;
+}
+
+void Engine::removeProcessorFromQueues(ModuleProcessor* processor) {
+    if (processor == nullptr) return;
+    const auto cancel = [processor](ParameterRecord& record) { record.cancelFor(processor); };
+    for (auto* queue : {&incoming_, &outgoing_}) {
+        ParameterRing* active = queue->active();
+        ParameterRing* pending = queue->pending();
+        if (active != nullptr) active->forEachUnread(cancel);
+        if (pending != nullptr && pending != active) pending->forEachUnread(cancel);
+    }
 }
 
 void Engine::deliverTo(ModuleProcessor* processor, const ParameterRecord& record) {
@@ -553,6 +592,9 @@ int32_t Engine::reset() {
     pendingChanges_.clear();
     plugTable_.clear();
     outgoing_.clear();
+    deliveryIndex_.clear(); // reports read and not yet delivered go with their ring
+    delivery_.clear();
+    deliveredCount_ = 0;
     return 0;
 }
 

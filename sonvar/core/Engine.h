@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "brimvale/base/FLock.h"
@@ -23,6 +24,7 @@
 #include "sonvar/core/PendingChangeList.h"
 #include "sonvar/core/PlugDescription.h"
 #include "sonvar/core/ProjectTimeSimulator.h"
+#include "sonvar/core/SyncArray.h"
 #include "sonvar/core/SyncPointer.h"
 #include "sonvar/voice/NoteIdTable.h"
 
@@ -95,6 +97,11 @@ public:
     /** Audio thread. Reports a processor's value to its module controller at the next idle call;
         false (dropped) when the outgoing queue is full or gone. */
     bool postOutputParameterChange(ModuleProcessor* processor, int32_t parameterId, uint8_t feedback, double value);
+    /** Control side, any thread: cancels every queued change for or report from the processor
+        that has not been read yet. */
+    void removeProcessorFromQueues(ModuleProcessor* processor);
+    /** Time one idle call spends delivering one outgoing ring; the rest waits for the next. */
+    static constexpr uint64_t kDeliveryBudgetNanoseconds = 10'000'000;
     /** Control side: the processor (and, when asked, the id) whose value is being handed to its
         controller right now, or null. */
     ModuleProcessor* getDeliveringParameter(int32_t* parameterId = nullptr) const;
@@ -165,6 +172,11 @@ public:
     int32_t subBlockOffset() const { return subBlockOffset_; }
     BlockContext& blockContext() { return blockContext_; }
     Brimvale::ProfileMinMaxClient& profileClient() { return *profile_; }
+    /** Control side (one serial thread). A further client (retained) that records what the
+        profile client records, from the next block on; false when it is attached already. */
+    bool attachProfileClient(Brimvale::ProfileMinMaxClient* client);
+    /** Control side. False when the client is not attached; it is released at a later idle call. */
+    bool detachProfileClient(Brimvale::ProfileMinMaxClient* client);
     ProjectTimeSimulator& projectTimeSimulator() { return simulator_; }
     /** The instance's "Enable NRPN" setting, copied into every block context. */
     void setNrpnEnabled(bool on) { nrpnEnabled_ = on; }
@@ -216,6 +228,8 @@ private:
     EngineNoteInput noteInput_;
     BlockTiming timing_;
     Brimvale::ProfileMinMaxClient* profile_;
+    LockFree::SyncArray<Brimvale::ProfileMinMaxClient*> attachedProfiles_;
+    int32_t findAttachedProfile(const Brimvale::ProfileMinMaxClient* client) const;
     ProjectTimeSimulator simulator_;
     LockFree::SyncPointer<ModuleProcessor> root_;
     LockFree::SyncPointer<ParameterRing, LockFree::OwnedHolding> incoming_;
@@ -226,7 +240,21 @@ private:
     std::atomic<ModuleProcessor*> deliveringProcessor_{nullptr};
     std::atomic<int32_t> deliveringId_{-1};
     std::vector<MIDIMonitor*> monitors_;
-    std::vector<ParameterRecord> delivery_; // idle side: one delivery's records, coalesced
+    // Idle side: reports read, coalesced, delivered up to deliveredCount_; the index finds the
+    // waiting report of a parameter.
+    struct DeliveryKey {
+        const ModuleProcessor* processor;
+        int32_t parameterId;
+        bool operator==(const DeliveryKey&) const = default;
+    };
+    struct DeliveryKeyHash {
+        size_t operator()(const DeliveryKey& key) const {
+            return std::hash<const void*>()(key.processor) ^ (size_t(uint32_t(key.parameterId)) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::vector<ParameterRecord> delivery_;
+    size_t deliveredCount_ = 0;
+    std::unordered_map<DeliveryKey, size_t, DeliveryKeyHash> deliveryIndex_;
     BlockContext blockContext_;
     const Brimvale::Kmx::BusBuffers* blockInputBus_ = nullptr;
     Brimvale::Kmx::BusBuffers inputCopyBus_;

@@ -31,6 +31,7 @@ void MIDIMonitor::handleEvent(const BlockContext& context, const Brimvale::Kmx::
 float MIDIMonitor::setController(int32_t channel, int32_t number, int64_t /*position*/, float value) {
     if (number < 0 || number >= kControllers || channel < 0 || channel >= kChannels) return value;
     values_[channel][number] = value;
+    ++changeCounts_[channel][number];
     changeBits_[channel][number / 32] |= 1u << (number % 32);
     return value;
 }

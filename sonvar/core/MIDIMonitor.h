@@ -28,6 +28,11 @@ public:
     void resetChannel(int32_t channel);
 
     float controllerValue(int32_t channel, int32_t number) const { return values_[channel][number]; }
+    /** Changes of the controller since construction. */
+    int32_t changeCount(int32_t channel, int32_t number) const { return changeCounts_[channel][number]; }
+    /** Where readers that follow the controller find its value and change count. */
+    const float* valueAddress(int32_t channel, int32_t number) const { return &values_[channel][number]; }
+    const int32_t* changeCountAddress(int32_t channel, int32_t number) const { return &changeCounts_[channel][number]; }
     bool hasChanged(int32_t channel, int32_t number) const {
         return (changeBits_[channel][number / 32] & (1u << (number % 32))) != 0;
     }
@@ -38,6 +43,7 @@ public:
 private:
     float values_[kChannels][kControllers];
     uint32_t changeBits_[kChannels][5];
+    int32_t changeCounts_[kChannels][kControllers] = {};
 };
 
 } // namespace Sonvar

@@ -65,6 +65,9 @@ public:
     virtual void setParameterValue(int32_t /*parameterId*/, double /*value*/) {}
 
     const Brimvale::Kmx::ProcessSetup& processSetup() const { return setup_; }
+    /** Whether the host runs the instance in the simple input/output mode. */
+    void setSimpleIoMode(bool simple) { simpleIo_ = simple; }
+    bool isSimpleIoMode() const { return simpleIo_; }
     bool isActive() const { return active_; }
     bool isProcessing() const { return processing_; }
 
@@ -98,6 +101,7 @@ private:
     Brimvale::Kmx::ProcessSetup setup_;
     bool active_ = false;
     bool processing_ = false;
+    bool simpleIo_ = false;
 };
 
 } // namespace Sonvar

@@ -1,6 +1,7 @@
 #pragma once
 // One parameter change travelling between the control side and the audio thread.
 
+#include <atomic>
 #include <cstdint>
 
 #include "sonvar/core/ModuleProcessor.h"
@@ -36,14 +37,33 @@ struct ParameterRecord {
         return *this;
     }
     ParameterRecord(ParameterRecord&& other) noexcept
-        : processor(other.processor), assignment(other.assignment), parameterId(other.parameterId),
+        : processor(other.takeProcessor()), assignment(other.assignment), parameterId(other.parameterId),
           feedback(other.feedback), value(other.value) {
-        other.processor = nullptr;
         other.assignment = nullptr;
+    }
+    /** Takes the processor with an atomic exchange, so that a reader and `cancelFor` never both
+        own it. */
+    ParameterRecord& operator=(ParameterRecord&& other) noexcept {
+        if (this == &other) return *this;
+        ParameterRecord old(std::move(*this));
+        processor = other.takeProcessor();
+        assignment = other.assignment;
+        other.assignment = nullptr;
+        parameterId = other.parameterId;
+        feedback = other.feedback;
+        value = other.value;
+        return *this;
     }
     ~ParameterRecord() {
         if (processor != nullptr) processor->release();
         if (assignment != nullptr) assignment->release();
+    }
+
+    /** Any thread: when the record is `target`'s, releases it and leaves the record cancelled. */
+    void cancelFor(const ModuleProcessor* target) {
+        ModuleProcessor* expected = const_cast<ModuleProcessor*>(target);
+        if (target != nullptr && std::atomic_ref<ModuleProcessor*>(processor).compare_exchange_strong(expected, nullptr))
+            expected->release();
     }
 
     ModuleProcessor* processor = nullptr;
@@ -54,6 +74,9 @@ struct ParameterRecord {
     double value = 0;
 
 private:
+    ModuleProcessor* takeProcessor() {
+        return std::atomic_ref<ModuleProcessor*>(processor).exchange(nullptr, std::memory_order_acq_rel);
+    }
     void retainAll() {
         if (processor != nullptr) processor->retain();
         if (assignment != nullptr) assignment->retain();

@@ -14,6 +14,8 @@ struct PlugDescription {
     int32_t midiInputPortCount = 1;
     int32_t midiOutputPortCount = 0;
     Brimvale::FUID controllerClassId{};
+    /** Put before "Out" and "SideChain" in the audio bus names. */
+    const char* busNamePrefix = "";
 };
 
 /** The record an engine uses when it was given none: no name, one MIDI input. */

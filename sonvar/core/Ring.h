@@ -54,12 +54,36 @@ public:
             if (index == publishIndex_.load(std::memory_order_acquire)) return false;
         } while (!readIndex_.compare_exchange_weak(index, index + 1, std::memory_order_acq_rel));
         Slot& slot = slotAt(index);
-        out = slot.payload;
+        out = std::move(slot.payload);
         slot.payload = empty_;
         slot.readFor.store(index + 1, std::memory_order_release);
         freeRead();
         return true;
     }
+    /** The ring's only writer at the time (no push may overlap it). Claims, writes and publishes
+        one slot without the reserve the concurrent push keeps; false when one slot is left. */
+    bool pushExclusive(const Payload& payload) {
+        const uint32_t index = writeIndex_.load(std::memory_order_relaxed);
+        if (index - freeIndex_.load(std::memory_order_acquire) >= capacity_ - 1) return false;
+        Slot& slot = slotAt(index);
+        slot.payload = payload;
+        slot.writtenFor.store(index + 1, std::memory_order_release);
+        writeIndex_.store(index + 1, std::memory_order_release);
+        publishIndex_.store(index + 1, std::memory_order_release);
+        return true;
+    }
+
+    /** Any thread. Calls `visit` with each published record not yet claimed for reading; a
+        record a reader claims meanwhile may still be visited, so `visit` must change it only
+        atomically. */
+    template <class Visit> void forEachUnread(Visit&& visit) {
+        const uint32_t published = publishIndex_.load(std::memory_order_acquire);
+        for (uint32_t index = readIndex_.load(std::memory_order_acquire); index != published; ++index) {
+            Slot& slot = slotAt(index);
+            if (slot.writtenFor.load(std::memory_order_acquire) == index + 1) visit(slot.payload);
+        }
+    }
+
     /** Any thread. The oldest published record, or the empty record when there is none. */
     Payload pop() {
         Payload out = empty_;

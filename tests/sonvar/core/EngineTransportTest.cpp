@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -460,6 +462,104 @@ TEST(EngineReportTest, AssignedValuesAreReportedToTheTargetsController) {
     fixture.engine->onIdle();
     EXPECT_EQ(controller->taken, (std::vector<Change>{{12, 1.0}}));
     controller->release();
+}
+
+TEST(EngineReportTest, ARemovedProcessorsQueuedChangesAndReportsAreDropped) {
+    TransportFixture fixture;
+    ProcessorRef removed;
+    ProcessorRef kept;
+    auto* controller = new RecordingController;
+    removed->setConnectedPeer(controller);
+    kept->setConnectedPeer(controller);
+    fixture.run(64);
+    fixture.engine->queueParameterChange(removed.p, 1, 0.5);
+    fixture.engine->queueParameterChange(kept.p, 2, 0.5);
+    fixture.engine->postOutputParameterChange(removed.p, 3, 0, 0.5);
+    fixture.engine->postOutputParameterChange(kept.p, 4, 0, 0.5);
+    fixture.engine->removeProcessorFromQueues(removed.p);
+    EXPECT_EQ(removed->references(), 1u); // the records let go of it at once
+    fixture.run(64);
+    fixture.engine->onIdle();
+    EXPECT_TRUE(removed->scheduled.empty());
+    EXPECT_EQ(kept->scheduled, (std::vector<Change>{{2, 0.5}}));
+    EXPECT_EQ(controller->taken, (std::vector<Change>{{4, 0.5}}));
+    EXPECT_EQ(kept->references(), 1u);
+    controller->release();
+}
+
+TEST(EngineReportTest, ARemoverAndAReaderOfOneRecordNeverBothReleaseItsProcessor) {
+    for (int round = 0; round < 20; ++round) {
+        ProcessorRef processor;
+        Sonvar::ParameterRing ring(4096, Sonvar::ParameterRecord{});
+        for (int32_t i = 0; i < 4000; ++i) ASSERT_TRUE(ring.push(Sonvar::ParameterRecord(processor.p, nullptr, i, 0, 0.5)));
+        std::thread reader([&ring] {
+            Sonvar::ParameterRecord record;
+            while (ring.pop(record)) {
+            }
+        });
+        ring.forEachUnread([&processor](Sonvar::ParameterRecord& record) { record.cancelFor(processor.p); });
+        reader.join();
+        ASSERT_EQ(processor->references(), 1u) << "round " << round;
+    }
+}
+
+TEST(EngineReportTest, DeliveryStopsAfterItsBudgetAndResumesWithTheNewestValues) {
+    TransportFixture fixture;
+    ProcessorRef processor;
+    auto* controller = new RecordingController;
+    processor->setConnectedPeer(controller);
+    controller->reaction = [](ModuleProcessor*, int32_t) { std::this_thread::sleep_for(std::chrono::milliseconds(4)); };
+    fixture.run(64);
+    for (int32_t id = 0; id < 10; ++id) fixture.engine->postOutputParameterChange(processor.p, id, 0, 0.1);
+    fixture.engine->onIdle();
+    const size_t first = controller->taken.size();
+    EXPECT_GE(first, 1u);
+    EXPECT_LE(first, 3u); // 4 ms each within 10 ms
+    fixture.engine->postOutputParameterChange(processor.p, 9, 0, 0.9); // 9 still waits: it folds in
+    for (int call = 0; call < 20 && controller->taken.size() < 10; ++call) fixture.engine->onIdle();
+    ASSERT_EQ(controller->taken.size(), 10u);
+    for (int32_t id = 0; id < 10; ++id) EXPECT_EQ(controller->taken[size_t(id)].id, id);
+    EXPECT_DOUBLE_EQ(controller->taken[9].value, 0.9);
+    EXPECT_EQ(processor->references(), 1u);
+    controller->release();
+}
+
+TEST(EngineReportTest, AssignedValuesAreReportedIntoTheReserveTheConcurrentPushKeeps) {
+    TransportFixture fixture;
+    ProcessorRef reporter;
+    ProcessorRef target;
+    auto* controller = new RecordingController;
+    target->setConnectedPeer(controller);
+    fixture.engine->setPlugParameterTable(tableWith(7, assignment(target.p, 12, 0, 0.0, 1.0)));
+    fixture.run(64);
+    while (fixture.engine->postOutputParameterChange(reporter.p, 1, 0, 0.5)) {
+    }
+    HostChanges host{{7, 0, 0.25}};
+    runWithChanges(fixture.engine, host.changes);
+    fixture.engine->onIdle();
+    EXPECT_EQ(controller->taken, (std::vector<Change>{{12, 0.25}}));
+    controller->release();
+}
+
+TEST(EngineProfileTest, AttachedClientsRecordTheBlocksOfTheirTime) {
+    TransportFixture fixture;
+    auto* client = new Brimvale::ProfileMinMaxClient;
+    fixture.run(64);
+    EXPECT_TRUE(fixture.engine->attachProfileClient(client));
+    EXPECT_FALSE(fixture.engine->attachProfileClient(client));
+    fixture.run(64);
+    fixture.run(128);
+    EXPECT_EQ(client->samples(), 192);
+    EXPECT_EQ(client->largestBlock(), 128);
+    EXPECT_EQ(fixture.engine->profileClient().samples(), 256);
+    EXPECT_TRUE(fixture.engine->detachProfileClient(client));
+    EXPECT_FALSE(fixture.engine->detachProfileClient(client));
+    fixture.run(64);
+    fixture.engine->onIdle();
+    EXPECT_EQ(client->samples(), 192);
+    client->retain();
+    EXPECT_EQ(client->release(), 1u); // the engine let go of it
+    client->release();
 }
 
 } // namespace
