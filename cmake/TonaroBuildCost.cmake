@@ -7,8 +7,8 @@
 # that still cannot share a unit is kept out with the SKIP_UNITY_BUILD_INCLUSION source
 # property; sources with their own compile definitions or options stay out by themselves.
 
-set(TONARO_UNITY_BATCH 0 CACHE STRING "Sources of one folder per unity unit (8 saves most); 0 or 1 compiles each alone")
-option(TONARO_PCH "Precompile the standard library, GoogleTest and Google Benchmark headers per target" OFF)
+set(TONARO_UNITY_BATCH 8 CACHE STRING "Sources of one folder per unity unit; 0 or 1 compiles each alone")
+option(TONARO_PCH "Precompile the standard library, GoogleTest and Google Benchmark headers per target" ON)
 
 # What nearly every unit includes; heavy headers of one subsystem stay out.
 set(TONARO_PCH_HEADERS

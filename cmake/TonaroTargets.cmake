@@ -69,7 +69,7 @@ function(tonaro_sided_library name definition base common)
   endif()
 endfunction()
 
-# One GoogleTest program per folder of tests/, each case its own ctest entry.
+# One GoogleTest program per folder of tests/, each suite its own ctest entry.
 function(tonaro_test_program name folder)
   tonaro_collect_sources(sources tests/${folder})
   if(NOT sources)
@@ -83,8 +83,7 @@ function(tonaro_test_program name folder)
   endforeach()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE tonaro_test_support ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ${TONARO_TEST_PROPERTIES})
+  tonaro_discover_test_groups(${name} "" ${TONARO_TEST_PROPERTIES})
 endfunction()
 
 # One Google Benchmark program per source file of bench/<folder>/.
@@ -116,6 +115,5 @@ function(tonaro_sided_test_program name library prefix)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE tonaro_test_support ${library} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${prefix}."
-                       PROPERTIES ${TONARO_TEST_PROPERTIES})
+  tonaro_discover_test_groups(${name} "${prefix}." ${TONARO_TEST_PROPERTIES})
 endfunction()

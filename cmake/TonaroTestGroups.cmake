@@ -1,0 +1,37 @@
+# The ctest entries of a GoogleTest program: one per test suite, whose cases run in one process,
+# since starting a sanitizer-built program costs more than most cases. The suites named in
+# TONARO_ISOLATED_SUITES keep one process per case: their cases leave process-wide state behind.
+#
+# After each link the program's list of cases is written beside it; ctest reads that list through
+# an include file, so the entries follow the cases without a new configure.
+
+# Suites whose cases share a process-wide object (the file manager, the song, the views' scene)
+# that one case leaves changed for the next, or that together outlast the entry time limit.
+set(TONARO_ISOLATED_SUITES
+    ArpeggiatorTest BLFXSingleComponent ClipboardRegionsTest DemoRun DispatchQueue Files/ClipboardFileTest
+    InputFilterPlugin InstrLibraryTest KillSafeSaveTest MenuBarView MidiFileIOTest MidiFileWriteTest
+    MidiTrackMidiEffectsTest ProjectAudioFileTest ProjectAudiobusTracksTest ProjectFileQueryTest
+    ProjectImportTest ProjectInstrSelectionTest ToolBarView TrackFreezerTest TrackList TrackListRegions
+    TrackListTouches TrackTemplate)
+set(TONARO_TEST_LISTER ${CMAKE_CURRENT_LIST_DIR}/TonaroListTests.cmake)
+set(TONARO_TEST_ENTRIES ${CMAKE_CURRENT_LIST_DIR}/TonaroTestEntries.cmake)
+
+# `prefix` goes before every entry's name; ARGN are the entries' test properties.
+function(tonaro_discover_test_groups target prefix)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}.cases)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_entries.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -D program=$<TARGET_FILE:${target}> -D out=${list_file}
+                             -P ${TONARO_TEST_LISTER}
+                     VERBATIM)
+  set(properties)
+  foreach(property IN LISTS ARGN)
+    string(APPEND properties " [==[${property}]==]")
+  endforeach()
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"include([==[${TONARO_TEST_ENTRIES}]==])
+tonaro_add_test_entries([==[$<TARGET_FILE:${target}>]==] [==[${list_file}]==] [==[${prefix}]==]
+  [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${TONARO_ISOLATED_SUITES}]==]${properties})
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
