@@ -35,6 +35,11 @@ def flags_and_depfile(entry):
             continue
         if arg in ("-o", "-MT", "-MQ"):
             skip = True
+        elif arg == "-include" and args[i + 1].endswith("cmake_pch.hxx"):
+            # The build's precompiled header is GCC's; the check makes its own.
+            skip = True
+        elif arg == "-Winvalid-pch":
+            continue
         elif arg == "-MF":
             depfile = os.path.join(entry["directory"], args[i + 1])
             skip = True
@@ -77,7 +82,7 @@ def stamp(entry, flags, depfile):
 # source; every source still includes what it needs itself.
 PRELUDE = ["algorithm", "array", "atomic", "chrono", "cstdint", "cstdio", "cstring", "filesystem", "functional",
            "map", "memory", "mutex", "optional", "set", "span", "string", "string_view", "thread", "vector"]
-TEST_PRELUDE = PRELUDE + ["fstream", "sstream", "gtest/gtest.h"]
+TEST_PRELUDE = PRELUDE + ["fstream", "sstream", "gtest/gtest.h", "gmock/gmock.h"]
 
 
 def make_pch(group, folder):
@@ -101,6 +106,8 @@ def check(name, flags, directory, pch):
 entries = json.load(open(os.path.join(build, "compile_commands.json")))
 groups, stamps, skipped = {}, {}, 0
 for entry in entries:
+    if entry["file"].endswith("cmake_pch.hxx.cxx"):
+        continue
     flags, depfile = flags_and_depfile(entry)
     key = stamp(entry, flags, depfile)
     if key and os.path.exists(os.path.join(cache, key)):
