@@ -82,7 +82,7 @@ def stamp(entry, flags, depfile):
 # source; every source still includes what it needs itself.
 PRELUDE = ["algorithm", "array", "atomic", "chrono", "cstdint", "cstdio", "cstring", "filesystem", "functional",
            "map", "memory", "mutex", "optional", "set", "span", "string", "string_view", "thread", "vector"]
-TEST_PRELUDE = PRELUDE + ["fstream", "sstream", "gtest/gtest.h", "gmock/gmock.h"]
+TEST_PRELUDE = PRELUDE + ["fstream", "sstream", "gtest/gtest.h"]
 
 
 def make_pch(group, folder):
@@ -114,7 +114,9 @@ for entry in entries:
         skipped += 1
         continue
     stamps[entry["file"]] = key
-    group = (tuple(flags), "/tests/" in entry["file"], entry["directory"])
+    # GoogleTest's programs are compiled with its definitions; other programs under tests/ are not.
+    is_test = any("GTEST_" in flag for flag in flags)
+    group = (tuple(flags), is_test, entry["directory"])
     groups.setdefault(group, []).append(entry["file"])
 
 failures = []
