@@ -6,17 +6,24 @@
 # an include file, so the entries follow the cases without a new configure.
 
 # Suites whose cases share a process-wide object (the file manager, the song, the views' scene)
-# that one case leaves changed for the next, or that together outlast the entry time limit; and
-# suites that count notices of any sender, which a case before them may still be posting.
-set(TONARO_ISOLATED_SUITES
-    ArpeggiatorTest BLFXSingleComponent ClipboardRegionsTest DemoRun DispatchQueue Files/ClipboardFileTest
-    InputFilterPlugin InstrLibraryTest KillSafeSaveTest MenuBarView MidiFileIOTest MidiFileWriteTest
-    MidiTrackMidiEffectsTest ProjectAudioFileTest ProjectAudiobusTracksTest ProjectFileQueryTest
-    ProjectImportTest ProjectInstrSelectionTest ToolBarView TrackFreezerTest TrackList TrackListRegions
-    TrackListTouches TrackTemplate
-    AudioCopyNameTest AudioFilePlayer AudioUndoManagerTest MidiTake MidiTrackTest ProjectAudioFilesTest
-    ProjectRateConversionTest ProjectTest RegionTemplate SongBuses SongTrackListTest UndoManagerRenameTest
-    UndoManagerTest)
+# that one case leaves changed for the next, or that together outlast the entry time limit.
+set(TONARO_STATEFUL_SUITES
+    ArpeggiatorTest BLFXSingleComponent ClipboardRegionsTest DemoRun DispatchQueue
+    Files/ClipboardFileTest InputFilterPlugin InstrLibraryTest KillSafeSaveTest MenuBarView
+    MidiFileIOTest MidiFileWriteTest MidiTrackMidiEffectsTest ProjectAudioFileTest
+    ProjectAudiobusTracksTest ProjectFileQueryTest ProjectImportTest ProjectInstrSelectionTest
+    ToolBarView TrackFreezerTest TrackList TrackListRegions TrackListTouches TrackTemplate)
+# Suites that count notices of any sender (tests/Model/Project/ModelTestSupport.h), which a case
+# before them may still be posting from a background queue.
+set(TONARO_NOTICE_COUNTING_SUITES
+    AudioController AudioCopyNameTest AudioFilePlayer AudioUndoManagerTest Automator
+    ClipboardEventPasteTest ClipboardTest EffectCatalogue EffectMediator EffectMediatorTest
+    EffectParameters EffectTarget LoopPrecache Metronome MidiTake MidiTrackChasing
+    MidiTrackEventList MidiTrackTest Mixdown Monitoring MuteSolo PadList ProjectAudioFilesTest
+    ProjectRateConversionTest ProjectTest RegionTemplate Sequencer SongBuses SongFixture
+    SongMonitoring SongRegionEditorTest SongSelection SongTrackListTest Sonnery
+    UndoManagerRenameTest UndoManagerTest)
+set(TONARO_ISOLATED_SUITES ${TONARO_STATEFUL_SUITES} ${TONARO_NOTICE_COUNTING_SUITES})
 set(TONARO_TEST_LISTER ${CMAKE_CURRENT_LIST_DIR}/TonaroListTests.cmake)
 set(TONARO_TEST_ENTRIES ${CMAKE_CURRENT_LIST_DIR}/TonaroTestEntries.cmake)
 
