@@ -213,8 +213,10 @@ void AlgoAccessor::restoreParameters(const ParameterEntry* source, int32_t byteL
         copyIndexList(pending);
         for (int32_t i = 0; i < byteLength / kEntryBytes; ++i) {
             const int32_t index = takeIndexOfId(pending, source[i].id);
-            if (index < 0) continue;
-            if (const auto value = storedValueAt(index, source[i].value)) entries[index].value = *value;
+            // A copy of the entries is taken as it stands, out-of-range values too; only a value
+            // that is no number is refused.
+            if (index < 0 || !std::isfinite(source[i].value)) continue;
+            entries[index].value = source[i].value;
         }
     }
     sendAllParameters();
