@@ -24,31 +24,44 @@ os.makedirs(cache, exist_ok=True)
 DROPPED = ("-g", "-O0", "-O1", "-O2", "-O3", "-c", "-MD", "-MMD")
 
 
-def flags_and_depfile(entry):
+def flags_and_object(entry):
     args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
     while args and os.path.basename(args[0]) in ("ccache", "env") or (args and "=" in args[0]):
         args = args[1:]
-    flags, depfile, skip = [], None, False
+    flags, output, skip = [], None, False
     for i, arg in enumerate(args[1:], 1):
         if skip:
             skip = False
             continue
-        if arg in ("-o", "-MT", "-MQ"):
+        if arg == "-o":
+            output = args[i + 1]
+            skip = True
+        elif arg in ("-MT", "-MQ", "-MF"):
             skip = True
         elif arg == "-include" and args[i + 1].endswith("cmake_pch.hxx"):
             # The build's precompiled header is GCC's; the check makes its own.
             skip = True
         elif arg == "-Winvalid-pch":
             continue
-        elif arg == "-MF":
-            depfile = os.path.join(entry["directory"], args[i + 1])
-            skip = True
         elif arg in DROPPED or arg.startswith("-fsanitize") or arg.startswith("-fno-sanitize") \
                 or os.path.abspath(os.path.join(entry["directory"], arg)) == entry["file"]:
             continue
         else:
             flags.append(arg)
-    return flags, depfile
+    return flags, output
+
+
+def ninja_deps(build):
+    """The files each object was compiled from, as Ninja recorded them (it keeps no depfiles)."""
+    run = subprocess.run(["ninja", "-C", build, "-t", "deps"], capture_output=True, text=True)
+    deps, current = {}, None
+    for line in run.stdout.splitlines():
+        if line and not line.startswith(" "):
+            current = line.split(":", 1)[0]
+            deps[current] = []
+        elif line.strip() and current is not None:
+            deps[current].append(line.strip())
+    return deps
 
 
 file_digests = {}
@@ -63,14 +76,14 @@ def file_digest(name):
     return file_digests[name]
 
 
-def stamp(entry, flags, depfile):
-    """The hash of the source, its headers (from the GCC build's depfile) and the flags."""
+def stamp(entry, flags, deps):
+    """The hash of the source, every file it includes (as the build recorded them) and the
+    flags; None when the build has no record, so that the source is checked."""
+    if deps is None:
+        return None
     digest = hashlib.sha1(" ".join(flags).encode())
-    files = [entry["file"]]
-    if depfile and os.path.exists(depfile):
-        text = open(depfile).read().replace("\\\n", " ")
-        files += shlex.split(text.split(":", 1)[1]) if ":" in text else []
-    for name in sorted(set(files)):
+    files = [entry["file"]] + [os.path.join(entry["directory"], name) for name in deps]
+    for name in sorted(set(os.path.normpath(name) for name in files)):
         content = file_digest(name)
         if content is None:
             return None
@@ -104,12 +117,13 @@ def check(name, flags, directory, pch):
 
 
 entries = json.load(open(os.path.join(build, "compile_commands.json")))
+recorded = ninja_deps(build)
 groups, stamps, skipped = {}, {}, 0
 for entry in entries:
     if entry["file"].endswith("cmake_pch.hxx.cxx"):
         continue
-    flags, depfile = flags_and_depfile(entry)
-    key = stamp(entry, flags, depfile)
+    flags, output = flags_and_object(entry)
+    key = stamp(entry, flags, recorded.get(output))
     if key and os.path.exists(os.path.join(cache, key)):
         skipped += 1
         continue
