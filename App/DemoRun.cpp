@@ -104,9 +104,8 @@ bool DemoRun::playForAWhile() const {
     return played;
 }
 
-bool DemoRun::writeScreenshot(const std::filesystem::path& path) {
+platform::Image DemoRun::captureFrame() {
     Pixwell& root = Pixwell::sharedInstance();
-    // A frame of the arrange view, once the launch screen has gone.
     PWThread::sharedInstance().setRequireRendering(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     platform::Image image;
@@ -116,6 +115,12 @@ bool DemoRun::writeScreenshot(const std::filesystem::path& path) {
         platform::GLExtensions::get().glBindFramebufferOES(GL_FRAMEBUFFER_OES, root.frameBuffer());
         image = platform::GLContext::readPixels(0, 0, int(size.width), int(size.height));
     });
+    return image;
+}
+
+bool DemoRun::writeScreenshot(const std::filesystem::path& path) {
+    // A frame of the arrange view, once the launch screen has gone.
+    const platform::Image image = captureFrame();
     if (image.width == 0 || !image.writePng(path.string())) {
         std::fprintf(stderr, "demo: screenshot not written: %s\n", path.c_str());
         return false;

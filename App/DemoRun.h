@@ -5,6 +5,8 @@
 #include <optional>
 #include <thread>
 
+#include "platform/Image.h"
+
 namespace tonaro {
 
 class AppDelegate;
@@ -34,6 +36,8 @@ public:
     void start();
     /** 0 when everything was written. */
     int exitCode() const { return exitCode_; }
+    /** The scene's next frame as drawn into the frame buffer (empty when there is none). */
+    static platform::Image captureFrame();
 
 private:
     void run();

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "App/AppDelegate.h"
+#include "App/DemoRun.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/ViewModels/PopupPresenter.h"
@@ -77,19 +78,7 @@ void tapScene(CGPoint scene) {
     }
 }
 
-platform::Image screenshot() {
-    Pixwell& root = Pixwell::sharedInstance();
-    PWThread::sharedInstance().setRequireRendering(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    platform::Image image;
-    const platform::CGSize size = root.screenSize();
-    root.renderThread().runBlock([&] {
-        if (!root.frameBuffer()) return;
-        platform::GLExtensions::get().glBindFramebufferOES(GL_FRAMEBUFFER_OES, root.frameBuffer());
-        image = platform::GLContext::readPixels(0, 0, int(size.width), int(size.height));
-    });
-    return image;
-}
+platform::Image screenshot() { return DemoRun::captureFrame(); }
 
 bool looksLikeBoard(const platform::Image& image, CGPoint scene) {
     if (image.width == 0) return false;
