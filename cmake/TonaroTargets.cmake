@@ -69,6 +69,12 @@ function(tonaro_sided_library name definition base common)
   endif()
 endfunction()
 
+# A test program starts once per ctest entry: linked as a fixed-address executable it skips
+# the millions of relocations a position-independent one of this size applies at each start.
+function(tonaro_fast_starting_program name)
+  target_link_options(${name} PRIVATE -no-pie)
+endfunction()
+
 # One GoogleTest program per folder of tests/, each suite its own ctest entry.
 function(tonaro_test_program name folder)
   tonaro_collect_sources(sources tests/${folder})
@@ -83,6 +89,7 @@ function(tonaro_test_program name folder)
   endforeach()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE tonaro_test_support ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
+  tonaro_fast_starting_program(${name})
   tonaro_discover_test_groups(${name} "" ${TONARO_TEST_PROPERTIES})
 endfunction()
 
@@ -115,5 +122,6 @@ function(tonaro_sided_test_program name library prefix)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE tonaro_test_support ${library} GTest::gtest GTest::gmock GTest::gtest_main)
+  tonaro_fast_starting_program(${name})
   tonaro_discover_test_groups(${name} "${prefix}." ${TONARO_TEST_PROPERTIES})
 endfunction()

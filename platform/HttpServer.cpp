@@ -29,7 +29,7 @@ using tcp = asio::ip::tcp;
 namespace {
 
 /** A connection silent this long is closed. */
-constexpr auto kIdleTimeout = std::chrono::seconds(60);
+constexpr auto kIdleTimeout = std::chrono::seconds(75);
 /** How long a closing connection may still send before it is cut. */
 constexpr auto kDrainTimeout = std::chrono::seconds(5);
 /** Bytes of an unwanted body read before such a connection is cut. */

@@ -1,6 +1,7 @@
 #include "Model/Project/Project.h"
 
 #include <cstdio>
+#include <exception>
 #include <set>
 
 #include "Model/Audio/AudioController.h"
@@ -537,8 +538,13 @@ bool Project::undoRedoWrapper(bool undo) {
     kept.trackDisappears = undo ? adds : removes;
 
     setEngineHostsAllowDisconnecting(false);
-    const bool result = exchangeAndReload(undo, kept);
-    finishUndoRedo();
+    bool result = false;
+    try {
+        result = exchangeAndReload(undo, kept);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s failed: %s: %s\n", undo ? "undo" : "redo", projectFilePath().c_str(), e.what());
+    }
+    finishUndoRedo(); // the project is never left loading
     return result;
 }
 

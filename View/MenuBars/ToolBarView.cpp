@@ -697,25 +697,35 @@ void ToolBarView::undoRedo(bool undo) {
         undo ? audioEditor_->undo() : audioEditor_->redo();
     } else {
         if (undo) saveHostedUnitChanges();
-        const bool large = p.isLarge();
-        large ? showUndoInfoPopup(undo) : showUndoInfoOverlay(undo);
-        std::this_thread::sleep_for(kUndoInfoPause);
-        PWThread& render = pixwell_.renderThread();
-        render.waitUntilAfterRendering();
-        render.setAllowRendering(false);
-        render.waitUntilAfterRendering();
-        const bool editing = shown(midiEditor_);
-        if (editing) midiEditor_->rememberRegion();
-        platform::post("effectRackRemember");
-        const bool done = undo ? p.undo() : p.redo();
-        if (editing) midiEditor_->recallRegion();
-        platform::post("effectRackRecall");
-        render.setAllowRendering(true);
-        if (large) closeUndoInfoPopup();
-        if (!done) showUndoErrorPopupTitle(platform::L(undo ? "Undo failed" : "Redo failed"));
+        if (!loadUndoPoint(undo)) showUndoErrorPopupTitle(platform::L(undo ? "Undo failed" : "Redo failed"));
     }
     update();
     p.setUndoRedoActive(false);
+}
+
+bool ToolBarView::loadUndoPoint(bool undo) {
+    Project& p = project();
+    ScopedPopup info;
+    if (p.isLarge()) info = showUndoInfoPopup(undo);
+    else showUndoInfoOverlay(undo);
+    std::this_thread::sleep_for(kUndoInfoPause);
+    PWThread& render = pixwell_.renderThread();
+    render.waitUntilAfterRendering();
+    render.setAllowRendering(false);
+    render.waitUntilAfterRendering();
+    const bool editing = shown(midiEditor_);
+    if (editing) midiEditor_->rememberRegion();
+    platform::post("effectRackRemember");
+    bool done = false;
+    try {
+        done = undo ? p.undo() : p.redo();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s failed: %s\n", undo ? "undo" : "redo", e.what());
+    }
+    if (editing) midiEditor_->recallRegion();
+    platform::post("effectRackRecall");
+    render.setAllowRendering(true);
+    return done;
 }
 
 void ToolBarView::saveHostedUnitChanges() {
@@ -784,27 +794,16 @@ void ToolBarView::showUndoInfoOverlay(bool undo) {
     groupUndoInfo_->addAnimation(fade);
 }
 
-void ToolBarView::showUndoInfoPopup(bool undo) {
+ScopedPopup ToolBarView::showUndoInfoPopup(bool undo) {
     const std::optional<std::string> description = nextDescription(undo);
-    if (!description) return;
-    auto popup = std::make_shared<PopupView>();
-    popup->setHasOkBtn(false);
-    popup->setHasCancelBtn(false);
-    popup->setTitle(platform::L(undo ? "Undo" : "Redo"));
-    popup->setText(formatWithStrings(platform::L("Loading %@ point:\n%@"),
-                                     {platform::L(undo ? "undo" : "redo"), *description}));
-    popup->setIcon("popup_icon_progress");
-    PopupController::sharedInstance().showPopup(popup, true);
-}
-
-void ToolBarView::closeUndoInfoPopup() {
-    PopupController& popups = PopupController::sharedInstance();
-    for (const char* title : {"Undo", "Redo"})
-        for (const auto& popup : popups.popups())
-            if (popup->title() == platform::L(title)) {
-                popups.closePopup(popup);
-                return;
-            }
+    if (!description) return {};
+    PopupContent content;
+    content.title = platform::L(undo ? "Undo" : "Redo");
+    content.text = formatWithStrings(platform::L("Loading %@ point:\n%@"),
+                                     {platform::L(undo ? "undo" : "redo"), *description});
+    content.icon = "popup_icon_progress";
+    PopupPresenter& popups = PopupController::sharedInstance();
+    return ScopedPopup(popups, popups.showMessage(content, true));
 }
 
 void ToolBarView::showUndoErrorPopupTitle(const std::string& title) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "Model/ViewModels/ScopedPopup.h"
 #include "View/Controllers/ViewTemplate.h"
 #include "platform/Geometry.h"
 
@@ -124,8 +125,10 @@ public:
     // Undo information
 
     void showUndoInfoOverlay(bool undo);
-    void showUndoInfoPopup(bool undo);
-    void closeUndoInfoPopup();
+    /** Loads the next undo or redo point with drawing held; false: it failed or threw. */
+    bool loadUndoPoint(bool undo);
+    /** The popup a large project shows while it loads; empty without a description. */
+    ScopedPopup showUndoInfoPopup(bool undo);
     void showUndoErrorPopupTitle(const std::string& title);
 
     // Touches

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Model/Audio/Sequencer.h"
+#include "Model/File/FileManager.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/Clipboard.h"
 #include "Model/Project/MidiNote.h"
@@ -394,6 +399,37 @@ TEST(ToolBarView, AFailedRedoShowsItsErrorPopup) {
     EXPECT_EQ(popup->icon(), "popup_icon_error");
     EXPECT_TRUE(popup->hasOkBtn());
     EXPECT_FALSE(Project::sharedInstance().undoRedoActive());
+}
+
+TEST(ToolBarView, ALargeProjectsUndoThatThrowsClosesItsPopupAndReportsTheFailure) {
+    ToolBarRig rig;
+    ASSERT_NO_FATAL_FAILURE(splitASelectedRegionOfTheTemplate(rig));
+    Project& project = Project::sharedInstance();
+    const std::filesystem::path padding =
+        FileManager::sharedInstance().getProjectFilePath(project.projectFileName()).parent_path() / "padding.bin";
+    { std::ofstream{padding}; }
+    std::filesystem::resize_file(padding, 21u << 20); // sparse: the folder counts as large
+    ASSERT_TRUE(project.isLarge());
+    project.undoManager().setMovePathForTesting(
+        [](const std::filesystem::path&, const std::filesystem::path&) -> bool {
+            throw std::runtime_error("the disk went away");
+        });
+    rig.bar->undoBtnTouched();
+    rig.settle();
+    project.undoManager().setMovePathForTesting(nullptr);
+    std::filesystem::remove(padding);
+
+    std::vector<std::string> titles;
+    for (const auto& shown : PopupController::sharedInstance().popups())
+        titles.push_back(shown->title());
+    const auto has = [&titles](const char* title) {
+        return std::find(titles.begin(), titles.end(), title) != titles.end();
+    };
+    EXPECT_FALSE(has("Undo")) << "the loading popup is closed";
+    EXPECT_TRUE(has("Undo failed"));
+    EXPECT_TRUE(rig.pixwell.renderThread().allowRendering());
+    EXPECT_FALSE(project.undoRedoActive());
+    EXPECT_FALSE(project.loading()) << "the project takes the next undo";
 }
 
 TEST(ToolBarView, WhileRecordingRedoIsOffAndAnUndoFirstEndsTheRecording) {
