@@ -176,7 +176,7 @@ TEST(ParameterValueTest, MidiControllerValuesKeepTheirMenuTexts) {
     EXPECT_EQ(value->getIntMin(), -1);
     EXPECT_EQ(value->getIntMax(), 129);
     value->setIntValue(7);
-    EXPECT_NE(textOf(*value), "7");
+    EXPECT_EQ(textOf(*value), "  7 - MainVolume");
 }
 
 } // namespace
