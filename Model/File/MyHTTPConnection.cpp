@@ -316,7 +316,8 @@ void MyHTTPConnection::beginUpload(const std::string& filename) {
     }
     const std::optional<stdfs::path> folder = formFolder();
     std::optional<stdfs::path> target;
-    if (folder && isFilenameValid(name) && !isHiddenName(name))
+    // A name the pages would hide, or no sort would take, would stay where nobody reaches it.
+    if (folder && isFilenameValid(name) && !isHiddenName(name) && isListedFileName(lower(name)))
         target = containedPath(documentRoot(), (*folder / name).lexically_relative(documentRoot()).string());
     if (!target) {
         std::fprintf(stderr, "Wi-Fi upload refused: %s: invalid name or folder\n", name.c_str());

@@ -250,6 +250,10 @@ TEST_F(WifiServerTest, UploadsWithBadNamesFoldersOrTokensCreateNothing) {
     upload("/", ".hidden.wav", "x");
     EXPECT_EQ(popups.shown.size(), 3u);
     EXPECT_FALSE(fs::exists(docs / ".hidden.wav"));
+    // Nor a name that no sort takes and the pages do not list.
+    upload("/", "notes.txt", "x");
+    EXPECT_EQ(popups.shown.size(), 4u);
+    EXPECT_FALSE(fs::exists(docs / "notes.txt"));
 
     upload("/", "NoToken.wav", "x", false);
     post("/", {"token=forged", "file=@/etc/hostname;filename=Forged.wav"}, false);
