@@ -69,10 +69,18 @@ function(tonaro_sided_library name definition base common)
   endif()
 endfunction()
 
+# The code of the tests themselves compiles at this level in the sanitizer build: assertion
+# macros and fixtures take over half the optimizer's time and little of the run's; the code
+# under test keeps the build's level.
+set(TONARO_TEST_CODE_OPTIMIZATION -O0 CACHE STRING "Optimization of the test programs' own sources in the sanitizer build")
+
 # A test program starts once per ctest entry: linked as a fixed-address executable it skips
 # the millions of relocations a position-independent one of this size applies at each start.
-function(tonaro_fast_starting_program name)
+function(tonaro_test_program_options name)
   target_link_options(${name} PRIVATE -no-pie)
+  if(TONARO_SANITIZE)
+    target_compile_options(${name} PRIVATE ${TONARO_TEST_CODE_OPTIMIZATION})
+  endif()
 endfunction()
 
 # One GoogleTest program per folder of tests/, each suite its own ctest entry.
@@ -89,7 +97,7 @@ function(tonaro_test_program name folder)
   endforeach()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE tonaro_test_support ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
-  tonaro_fast_starting_program(${name})
+  tonaro_test_program_options(${name})
   tonaro_discover_test_groups(${name} "" ${TONARO_TEST_PROPERTIES})
 endfunction()
 
@@ -122,6 +130,6 @@ function(tonaro_sided_test_program name library prefix)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE tonaro_test_support ${library} GTest::gtest GTest::gmock GTest::gtest_main)
-  tonaro_fast_starting_program(${name})
+  tonaro_test_program_options(${name})
   tonaro_discover_test_groups(${name} "${prefix}." ${TONARO_TEST_PROPERTIES})
 endfunction()
