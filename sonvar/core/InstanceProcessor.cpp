@@ -144,6 +144,22 @@ void InstanceProcessor::requestHeap() {
     if (heap_ == nullptr) heap_ = new LockFree::Heap;
 }
 
+// Set-up (control side)
+
+int32_t InstanceProcessor::setupProcessing(const Brimvale::Kmx::ProcessSetup& setup) {
+    const int32_t result = ModuleProcessor::setupProcessing(setup);
+    setupContainerProcessing(setup);
+    for (int32_t i = 0; i < children_.count(); ++i) children_.pendingAt(i)->setupProcessing(setup);
+    return result;
+}
+
+int32_t InstanceProcessor::setProcessing(bool state) {
+    const int32_t result = ModuleProcessor::setProcessing(state);
+    setContainerProcessing(state);
+    for (int32_t i = 0; i < children_.count(); ++i) children_.pendingAt(i)->switchProcessing(state);
+    return result;
+}
+
 // Block hooks (audio thread)
 
 void InstanceProcessor::commitChanges() {

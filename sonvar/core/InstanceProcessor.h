@@ -55,6 +55,9 @@ public:
     VoiceResourceLimiter& voiceLimiter() { return limiter_; }
     LockFree::Heap* heap() const { return heap_; }
 
+    /** Then the MIDI modules and busses, then the children in order. */
+    int32_t setupProcessing(const Brimvale::Kmx::ProcessSetup& setup) override;
+    int32_t setProcessing(bool state) override;
     void commitChanges() override;
     void prepareBlock(BlockContext& context) override;
     int32_t process(BlockContext& context) override;

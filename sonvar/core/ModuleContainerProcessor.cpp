@@ -91,6 +91,16 @@ void ModuleContainerProcessor::setContainerZoneManager(ZoneManager* manager) {
     for (int32_t i = 0; i < busses_.count(); ++i) busses_.pendingAt(i).bus->setZoneManager(manager);
 }
 
+void ModuleContainerProcessor::setupContainerProcessing(const Brimvale::Kmx::ProcessSetup& setup) {
+    for (int32_t i = 0; i < modules_.count(); ++i) modules_.pendingAt(i)->setupProcessing(setup);
+    for (int32_t i = 0; i < busses_.count(); ++i) busses_.pendingAt(i).bus->setupProcessing(setup);
+}
+
+void ModuleContainerProcessor::setContainerProcessing(bool state) {
+    for (int32_t i = 0; i < modules_.count(); ++i) modules_.pendingAt(i)->switchProcessing(state);
+    for (int32_t i = 0; i < busses_.count(); ++i) busses_.pendingAt(i).bus->switchProcessing(state);
+}
+
 void ModuleContainerProcessor::collectContainerGarbage(int32_t mode) {
     modules_.collect();
     busses_.collect();

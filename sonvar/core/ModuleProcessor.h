@@ -64,6 +64,12 @@ public:
         processing_ = state;
         return 0;
     }
+    /** Active, then processing when starting; the reverse when stopping. */
+    void switchProcessing(bool state) {
+        if (state) setActive(true);
+        setProcessing(state);
+        if (!state) setActive(false);
+    }
     /** Control side. The parameter state stream: format byte 1, byte-order byte, 2 reserved, an
         int32 count, then value entries (id, double) and data entries (-1, id, size, bytes). 0 when
         complete, 2 for another format, kTooManyEntries, or the stream's failure. */

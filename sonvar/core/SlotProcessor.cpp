@@ -29,6 +29,20 @@ bool SlotProcessor::hasContent() const {
     return false;
 }
 
+int32_t SlotProcessor::setupProcessing(const Brimvale::Kmx::ProcessSetup& setup) {
+    const int32_t result = ModuleProcessor::setupProcessing(setup);
+    setupContainerProcessing(setup);
+    if (ModuleProcessor* program = program_.pending()) program->setupProcessing(setup);
+    return result;
+}
+
+int32_t SlotProcessor::setProcessing(bool state) {
+    const int32_t result = ModuleProcessor::setProcessing(state);
+    setContainerProcessing(state);
+    if (ModuleProcessor* program = program_.pending()) program->switchProcessing(state);
+    return result;
+}
+
 void SlotProcessor::commitChanges() {
     ModuleProcessor::commitChanges();
     commitContainerChanges();

@@ -39,6 +39,9 @@ public:
     void setPan(float pan) { pan_ = pan; }
     float pan() const { return pan_; }
 
+    /** Then the MIDI modules and busses, then the program. */
+    int32_t setupProcessing(const Brimvale::Kmx::ProcessSetup& setup) override;
+    int32_t setProcessing(bool state) override;
     void commitChanges() override;
     void prepareBlock(BlockContext& context) override;
     int32_t process(BlockContext& context) override;

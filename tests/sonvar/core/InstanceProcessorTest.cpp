@@ -207,6 +207,27 @@ TEST(InstanceProcessorTest, SettingsFromTheTable) {
     instance->release();
 }
 
+TEST(InstanceProcessorTest, SetUpAndProcessingStateReachTheWholeTree) {
+    ToneInstance t;
+    auto* slotBus = new BusProcessor;
+    auto* instanceBus = new BusProcessor;
+    t.slot->insertBus(0, slotBus);
+    t.instance->insertBus(0, instanceBus);
+    Brimvale::Kmx::ProcessSetup setup;
+    setup.sampleRate = 48000.0;
+    t.instance->setupProcessing(setup);
+    for (ModuleProcessor* processor : {static_cast<ModuleProcessor*>(t.slot), static_cast<ModuleProcessor*>(t.program),
+                                       static_cast<ModuleProcessor*>(slotBus), static_cast<ModuleProcessor*>(instanceBus)})
+        EXPECT_DOUBLE_EQ(processor->processSetup().sampleRate, 48000.0);
+    t.instance->switchProcessing(true);
+    EXPECT_TRUE(slotBus->isProcessing() && slotBus->isActive());
+    EXPECT_TRUE(t.program->isProcessing() && instanceBus->isProcessing());
+    t.instance->switchProcessing(false);
+    EXPECT_FALSE(slotBus->isProcessing() || slotBus->isActive() || t.program->isProcessing());
+    slotBus->release();
+    instanceBus->release();
+}
+
 // End to end: engine -> instance -> slot with a tone -> four busses -> host output.
 
 TEST(InstanceProcessorTest, EngineRendersATonedSlotThroughFourBussesWithoutAllocating) {
