@@ -16,12 +16,17 @@ namespace Sonvar {
 
 namespace {
 
-/** Law 3 (constant power, +3 dB) of channel 0 or 1 at `pan`. */
-inline float busPanGain(int32_t channel, float pan) {
-    const float x = channel == 0 ? -pan - 1.0f : pan - 1.0f;
+/** Law 3 (constant power, +3 dB) at `pan` for the side -1 (channel 0) or +1 (channel 1). */
+inline float busSidePanGain(float side, float pan) {
+    const float x = side * pan - 1.0f;
     const float x2 = x * x;
-    return (1.0f - 0.30719095f * x2 + 0.014297743f * x2 * x2) * 1.4142135f;
+    return (1.0f + x2 * (0.014297743f * x2 - 0.30719095f)) * 1.4142135f;
 }
+
+inline float busPanGain(int32_t channel, float pan) {
+    return busSidePanGain(channel == 0 ? -1.0f : 1.0f, pan);
+}
+
 
 inline float busStepToward(float value, float target, float step) {
     if (value < target) return std::min(value + step, target);
@@ -381,41 +386,68 @@ void BusProcessor::mixChannels(Brimvale::Kmx::BusBuffers& target, int32_t offset
                                float step) {
     const bool ramp = gain != currentGain_ || pan != currentPan_;
     if (step <= 0.0f) step = count > 0 ? std::abs(gain - currentGain_) * 1.0001f / float(count) : 1.0f;
-    const float panStep = float(9.0 / sampleRate());
-    float reachedGain = gain;
-    float reachedPan = pan;
     const int32_t channels = std::min(buffers_.numChannels, target.numChannels);
+    const float* in[kChannels] = {};
+    float* out[kChannels] = {};
+    int32_t mixed = 0;
     for (int32_t n = 0; n < channels; ++n) {
         if ((buffers_.silenceFlags >> n) & 1u) continue;
-        const float* in = channels_[n];
-        float* out = target.channelBuffers32[n] + offset;
-        float peak = 0.0f;
-        if (ramp) {
-            // Every channel ramps from the same start, so left and right stay in step.
-            float g = currentGain_;
-            float p = currentPan_;
+        in[n] = channels_[n];
+        out[n] = target.channelBuffers32[n] + offset;
+        ++mixed;
+    }
+    float peak[kChannels] = {};
+    if (mixed > 0 && ramp) {
+        // Gain and pan glide once per sample, the same for every channel.
+        const float panStep = float(9.0 / sampleRate());
+        const bool metered = meterArmed_ > 0;
+        float g = currentGain_;
+        float p = currentPan_;
+        if (mixed == 2 && !metered) {
+            const float* left = in[0];
+            const float* right = in[1];
             for (int32_t i = 0; i < count; ++i) {
                 g = busStepToward(g, gain, step);
                 p = busStepToward(p, pan, panStep);
-                const float sample = in[i] * g * (n < 2 ? busPanGain(n, p) : 1.0f);
-                out[i] += sample;
-                peak = std::max(peak, std::abs(sample));
+                out[0][i] += left[i] * g * busSidePanGain(-1.0f, p);
+                out[1][i] += right[i] * g * busSidePanGain(1.0f, p);
             }
-            reachedGain = g;
-            reachedPan = p;
         } else {
-            const float g = currentGain_ * (pan != 0.0f && n < 2 ? busPanGain(n, pan) : 1.0f);
-            for (int32_t i = 0; i < count; ++i) out[i] += in[i] * g;
-            if (meterArmed_ > 0) {
-                for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(in[i] * g));
+            for (int32_t i = 0; i < count; ++i) {
+                g = busStepToward(g, gain, step);
+                p = busStepToward(p, pan, panStep);
+                for (int32_t n = 0; n < channels; ++n) {
+                    if (in[n] == nullptr) continue;
+                    const float sample = in[n][i] * g * busPanGain(n, p);
+                    out[n][i] += sample;
+                    peak[n] = std::max(peak[n], std::abs(sample));
+                }
             }
         }
+        currentGain_ = g;
+        currentPan_ = p;
+    } else if (mixed > 0) {
+        for (int32_t n = 0; n < channels; ++n) {
+            if (in[n] == nullptr) continue;
+            const float g = currentGain_ * (pan != 0.0f ? busPanGain(n, pan) : 1.0f);
+            const float* source = in[n];
+            float* sink = out[n];
+            for (int32_t i = 0; i < count; ++i) sink[i] += source[i] * g;
+            if (meterArmed_ > 0) {
+                for (int32_t i = 0; i < count; ++i) peak[n] = std::max(peak[n], std::abs(source[i] * g));
+            }
+        }
+    }
+    for (int32_t n = 0; n < channels; ++n) {
+        if (in[n] == nullptr) continue;
         meterActive_ |= uint64_t(1) << n;
-        if (meterArmed_ > 0) updateMeter(n, peak);
+        if (meterArmed_ > 0) updateMeter(n, peak[n]);
     }
     target.silenceFlags &= buffers_.silenceFlags;
-    currentGain_ = reachedGain;
-    currentPan_ = reachedPan;
+    if (!ramp) {
+        currentGain_ = gain;
+        currentPan_ = pan;
+    }
 }
 
 void BusProcessor::updateMeter(int32_t channel, float blockPeak) {

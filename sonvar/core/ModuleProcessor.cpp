@@ -26,6 +26,11 @@ ModuleProcessor::~ModuleProcessor() {
     if (hostContext_ != nullptr) hostContext_->release();
 }
 
+Brimvale::tresult ModuleProcessor::findInterface(const Brimvale::FUID& asked, void** obj) {
+    if (asked == iid) return answerInterface(this, obj);
+    return FObject::findInterface(asked, obj);
+}
+
 uint32_t ModuleProcessor::release() {
     if (hostContext_ != nullptr && !terminated_) {
         // The count after an added reference: 2 means this call gives up the last one.
@@ -214,6 +219,33 @@ int32_t ModuleProcessor::applyInputParameterChanges(BlockContext& context) {
     scheduled_->clear();
     if (context.engine != nullptr) context.engine->markChangesApplied(this);
     return context.processData.numSamples;
+}
+
+int32_t ModuleProcessor::applyQuickControlsToChanges(BlockContext& context) {
+    if (quickControls_ == nullptr) return 0;
+    quickControls_->commit();
+    if (Brimvale::Kmx::IParameterChanges* changes = context.processData.inputParameterChanges) {
+        for (int32_t i = 0; i < changes->queueCount(); ++i) {
+            Brimvale::Kmx::IParamValueQueue* queue = changes->queueAt(i);
+            QuickControlSink* sink = quickControls_->findSink(int32_t(queue->parameterId()));
+            if (sink == nullptr) continue;
+            for (int32_t k = 0; k < queue->pointCount(); ++k) {
+                int32_t offset = 0;
+                double value = 0;
+                if (queue->point(k, offset, value) != Brimvale::kResultOk) continue;
+                sink->base = toControlValue(value);
+                int32_t index = 0;
+                queue->addPoint(offset, fromControlValue(sink->apply()), index); // same offset: replaced
+            }
+        }
+    }
+    const bool added = quickControls_->forEachChangedValue([&](int32_t parameterId, double value) {
+        int32_t index = 0;
+        if (Brimvale::Kmx::IParamValueQueue* queue = scheduled_->findOrAddQueue(Brimvale::Kmx::ParamId(parameterId), index))
+            queue->addPoint(0, fromControlValue(value), index);
+    });
+    if (added && context.engine != nullptr) context.engine->enlistProcessor(this);
+    return 0;
 }
 
 void ModuleProcessor::applyScheduledChanges() {

@@ -106,10 +106,20 @@ public:
         value (through the quick controls); the scheduled changes are emptied. Answers the
         sample count. */
     virtual int32_t applyInputParameterChanges(BlockContext& context);
+    /** Audio thread, before the context's input changes go to a wrapped effect: every point of a
+        quick-controlled parameter takes the quick control's value, and parameters whose quick
+        control moved get a change scheduled. 0. */
+    int32_t applyQuickControlsToChanges(BlockContext& context);
     /** Audio thread. Sets every scheduled parameter to its last value and empties the list. */
     virtual void applyScheduledChanges();
     /** Audio thread. Reports the context's output changes to the engine, then clears them. */
     virtual void publishOutputParameterChanges(BlockContext& context);
+    /** The base writes no state: 3 (not implemented). */
+    virtual int32_t getState(Brimvale::IBStream* /*stream*/) { return Brimvale::kNotImplemented; }
+    virtual uint32_t getLatencySamples() { return 0; }
+    virtual uint32_t getTailSamples() { return 0; }
+    /** Answers the processor's own id, then FObject's. */
+    Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override;
     /** Whether the controller's thread would rather set the parameter at once; the engine queues
         such changes like every other. */
     virtual bool isDirectParameter(int32_t /*parameterId*/) { return false; }
