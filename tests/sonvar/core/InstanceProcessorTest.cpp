@@ -11,6 +11,7 @@
 #include "sonvar/core/SlotProcessor.h"
 #include "sonvar/core/ParameterType.h"
 #include "sonvar/registry/EngineModuleTables.h"
+#include "sonvar/registry/ParameterNodeStores.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -231,6 +232,7 @@ TEST(InstanceProcessorTest, SetUpAndProcessingStateReachTheWholeTree) {
 // End to end: engine -> instance -> slot with a tone -> four busses -> host output.
 
 TEST(InstanceProcessorTest, EngineRendersATonedSlotThroughFourBussesWithoutAllocating) {
+    Sonvar::createParameterNodeStores(); // as the synth's start-up does
     Sonvar::eventNodePool().refill();
     Engine* engine = new Engine(nullptr);
     engine->initialize();
