@@ -38,6 +38,7 @@ public:
     /** Set by the plug-in processor when it installs the instance: every bus without destination
         renders into output bus 0. */
     void setSingleOutput(bool single) { singleOutput_ = single; }
+    bool isSingleOutput() const { return singleOutput_; }
 
     // Audio thread.
     SlotProcessor* getChildProcessor(int32_t index) const;
