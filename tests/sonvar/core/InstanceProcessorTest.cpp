@@ -188,6 +188,26 @@ TEST(InstanceProcessorTest, ChildMoves) {
     }
 }
 
+TEST(InstanceProcessorTest, TheNthFlaggedBusIsCountedInProcessingOrder) {
+    auto* instance = new InstanceProcessor;
+    std::vector<BusProcessor*> busses;
+    for (int32_t i = 0; i < 4; ++i) {
+        busses.push_back(new BusProcessor);
+        instance->insertBus(i, busses.back());
+    }
+    const double aux = Sonvar::busParameterTable().find(34)->type->toNormalized(2.0);
+    busses[1]->setParameterValue(34, aux);
+    busses[3]->setParameterValue(34, aux);
+    busses[3]->setAudioDestination(busses[0]); // rendered before bus 0, still after bus 1
+    instance->commitChanges();
+    EXPECT_EQ(instance->getNthFlaggedBus(0), busses[1]);
+    EXPECT_EQ(instance->getNthFlaggedBus(1), busses[3]);
+    EXPECT_EQ(instance->getNthFlaggedBus(2), nullptr);
+    busses[3]->setAudioDestination(nullptr);
+    for (BusProcessor* bus : busses) bus->release();
+    instance->release();
+}
+
 TEST(InstanceProcessorTest, SettingsFromTheTable) {
     auto* instance = new InstanceProcessor;
     const Sonvar::ParameterTable& table = Sonvar::instanceParameterTable();

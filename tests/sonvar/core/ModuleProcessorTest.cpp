@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "brimvale/base/FMemoryStream.h"
@@ -198,7 +199,12 @@ TEST(ModuleProcessorTest, MalformedStateStreams) {
         ProcessorRef processor;
         EXPECT_EQ(row.state.readInto(*processor.p), row.expected) << row.what;
         processor->commitChanges();
-        if (row.expected == 2) EXPECT_DOUBLE_EQ(processor->getParameterValue(0x00030002), 0.25) << row.what;
+        if (row.expected == 2) {
+            EXPECT_DOUBLE_EQ(processor->getParameterValue(0x00030002), 0.25) << row.what; // nothing applied
+        }
+        if (std::string(row.what) == "cut short") {
+            EXPECT_DOUBLE_EQ(processor->getParameterValue(0x00030002), 0.9); // what was read stays applied
+        }
         EXPECT_TRUE(processor->store(1)->data.empty()) << row.what;
     }
 }
