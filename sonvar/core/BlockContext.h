@@ -9,11 +9,27 @@ namespace Sonvar {
 
 class Engine;
 class EventLockFreeQueue;
+class ModuleProcessor;
+class NoteIdTable;
+class SlotProcessor;
+class BusProcessor;
+
+/** What each level of the tree combines with its parent's and hands down: pitch and gain
+    factors multiplied, pan offsets added. */
+struct BlockTuning {
+    double pitchFactor = 0.0;
+    int32_t reserved = 0;
+    int32_t index = 0;
+    double panOffset = 0.0;
+    double gainFactor = 1.0;
+};
 
 /** The host's process record with the sample count, output busses, process context and input
     events of the sub-block, followed by the engine's extension. One per engine, rewritten for
     every sub-block. */
 struct BlockContext {
+    static constexpr int32_t kAuxBusses = 5;
+
     Brimvale::Kmx::ProcessData processData;
     /** Offset of a nested sub-block a processor runs inside this one; the engine sets 0. */
     int32_t nestedOffset = 0;
@@ -22,6 +38,32 @@ struct BlockContext {
     Engine* engine = nullptr;
     EventLockFreeQueue* outputEventQueue = nullptr;
     bool nrpnEnabled = false;
+
+    // Filled by the instance for its whole subtree.
+    bool treeChanged = false;
+    int32_t* soloCounters = nullptr;
+    ModuleProcessor* rootProcessor = nullptr;
+    BlockTuning* tuning = nullptr;
+    bool slotSoloActive = false;
+    bool latchReset = false;
+    int32_t latchController = -1;
+    bool ecoMode = false;
+    bool noteOnVelocityToNoteOff = false;
+
+    // Filled on the way down the tree.
+    SlotProcessor* slotProcessor = nullptr;
+    BusProcessor* currentBus = nullptr;
+    int32_t bypassFlags = 0;
+    int32_t bufferSetIndex = 0;
+    /** Aux busses 1..4 published by a layer for its zones (entry 0 unused). */
+    BusProcessor* auxBusses[kAuxBusses] = {};
+
+    /** The slot's index, 0 without a slot. */
+    int32_t getSlotIndex() const;
+    /** The slot's note-id table, else the engine's. */
+    NoteIdTable* getNoteIdTable() const;
+    /** Through the slot's table, then the engine's; an id without entry stays unchanged. */
+    int32_t translateNoteId(int32_t id) const;
 };
 
 } // namespace Sonvar

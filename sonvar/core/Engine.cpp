@@ -215,10 +215,8 @@ int32_t Engine::queueParameterChange(ModuleProcessor* processor, int32_t paramet
             if (plugCallback_(plugId, normalised, 0)) return 1;
         }
     }
-    if (processor->isDirectParameter(parameterId)) {
-        if (processor->prepareParameterChange(parameterId, value)) processor->setParameterValue(parameterId, value);
-        return 1;
-    }
+    // Direct parameters too go through the queue: set from this thread they would race the audio
+    // thread's use of the same component.
     if (!processor->prepareParameterChange(parameterId, value)) return 1;
     const ParameterRecord record(processor, nullptr, parameterId, 0, value);
     ParameterRing* ring = incoming_.pending();

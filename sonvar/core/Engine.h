@@ -130,8 +130,8 @@ public:
     /** Audio thread. Drives every assignment of the plug-level parameter with the value. */
     void applyPlugParameter(int32_t plugId, int64_t position, double value);
 
-    /** Control side (one serial thread). Queues a change for the processor's next block: a direct
-        parameter is set at once, a change the processor refuses is left out, a change of an
+    /** Control side (one serial thread). Queues a change for the processor's next block (direct
+        parameters too): a change the processor refuses is left out, a change of an
         assigned parameter that the plug parameter callback takes comes back as a host change of
         its plug-level parameter; a full queue is
         replaced by one of twice the size, keeping the order. 1 when handled or queued, 0 for a
@@ -178,6 +178,12 @@ public:
     /** Control side. False when the client is not attached; it is released at a later idle call. */
     bool detachProfileClient(Brimvale::ProfileMinMaxClient* client);
     ProjectTimeSimulator& projectTimeSimulator() { return simulator_; }
+    /** Audio thread: voices the instance's limiter stopped while they were audible. */
+    void addLimitedVoices(int32_t count) { limitedVoices_ += count; }
+    int64_t limitedVoices() const { return limitedVoices_; }
+    /** The instance's "Note On To Note Off Velocity" setting, for the next block. */
+    void setNoteOnVelocityToNoteOff(bool on) { noteOnVelocityToNoteOff_ = on; }
+    bool noteOnVelocityToNoteOff() const { return noteOnVelocityToNoteOff_; }
     /** The instance's "Enable NRPN" setting, copied into every block context. */
     void setNrpnEnabled(bool on) { nrpnEnabled_ = on; }
 
@@ -270,6 +276,8 @@ private:
     bool setUp_ = false;
     bool processing_ = false;
     bool nrpnEnabled_ = false;
+    bool noteOnVelocityToNoteOff_ = false;
+    int64_t limitedVoices_ = 0;
     EngineContext* context_;
 };
 

@@ -32,6 +32,12 @@ public:
                                                  Brimvale::IBStream* /*stream*/, double /*value*/) {
         return Brimvale::kInvalidArgument;
     }
+    /** Control side. A parameter's normalised value; the base holds none: 0. */
+    virtual double getNormalizedValue(int32_t /*parameterId*/) { return 0.0; }
+    /** Control side. The base holds no values: 3 (not implemented). */
+    virtual Brimvale::tresult setNormalizedValue(int32_t /*parameterId*/, double /*value*/) {
+        return Brimvale::kNotImplemented;
+    }
 };
 
 } // namespace Sonvar

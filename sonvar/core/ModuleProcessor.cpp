@@ -1,35 +1,418 @@
 #include "sonvar/core/ModuleProcessor.h"
 
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "brimvale/base/FMemoryStream.h"
 #include "sonvar/core/BlockContext.h"
+#include "sonvar/core/ComponentLayout.h"
 #include "sonvar/core/Engine.h"
+#include "sonvar/core/EngineContext.h"
+#include "sonvar/voice/ModuleQuickControls.h"
+#include "sonvar/voice/ZoneManager.h"
 
 namespace Sonvar {
 
 ModuleProcessor::~ModuleProcessor() {
+    for (int32_t i = 0; i < componentCount_; ++i) {
+        for (ComponentBase* component : {components_[i].load(), pendingUnique_[i].load()}) {
+            if (component != nullptr && !component->isDefault()) delete component;
+        }
+    }
+    delete quickControls_;
     scheduled_->release();
+    output_->release();
+    if (hostContext_ != nullptr) hostContext_->release();
 }
+
+Brimvale::tresult ModuleProcessor::findInterface(const Brimvale::FUID& asked, void** obj) {
+    if (asked == iid) return answerInterface(this, obj);
+    return FObject::findInterface(asked, obj);
+}
+
+uint32_t ModuleProcessor::release() {
+    if (hostContext_ != nullptr && !terminated_) {
+        // The count after an added reference: 2 means this call gives up the last one.
+        const uint32_t count = FObject::retain();
+        FObject::release();
+        if (count == 2) terminate();
+    }
+    return FObject::release();
+}
+
+Engine* ModuleProcessor::engine() const {
+    if (hostContext_ == nullptr) return nullptr;
+    void* found = nullptr;
+    if (hostContext_->findInterface(EngineContext::iid, &found) != Brimvale::kResultOk || found == nullptr)
+        return nullptr;
+    auto* context = static_cast<EngineContext*>(found);
+    Engine* engine = context->engine();
+    context->release();
+    return engine;
+}
+
+int32_t ModuleProcessor::initialize(Brimvale::FUnknown* context) {
+    if (hostContext_ != nullptr) return 1;
+    hostContext_ = context;
+    if (context != nullptr) context->retain();
+    terminated_ = false;
+    return 0;
+}
+
+int32_t ModuleProcessor::terminate() {
+    terminated_ = true;
+    if (Engine* owner = engine()) owner->removeProcessorFromQueues(this);
+    if (processing_) {
+        setProcessing(false);
+        setActive(false);
+    }
+    if (Brimvale::FUnknown* context = hostContext_) {
+        hostContext_ = nullptr;
+        context->release();
+    }
+    return 0;
+}
+
+int32_t ModuleProcessor::setupProcessing(const Brimvale::Kmx::ProcessSetup& setup) {
+    setup_ = setup;
+    if (setup.sampleRate > 0) inverseSampleRate_ = 1.0 / setup.sampleRate;
+    for (int32_t i = 0; i < componentCount_; ++i) {
+        if (ComponentBase* component = components_[i].load(std::memory_order_acquire))
+            component->setSampleRate(setup.sampleRate);
+    }
+    return 0;
+}
+
+// Components and parameter routing
+
+void ModuleProcessor::setComponents(ComponentBase* const* components, int32_t count) {
+    componentCount_ = count > 0 ? count : 0;
+    components_ = std::make_unique<std::atomic<ComponentBase*>[]>(size_t(componentCount_));
+    pendingUnique_ = std::make_unique<std::atomic<ComponentBase*>[]>(size_t(componentCount_));
+    for (int32_t i = 0; i < componentCount_; ++i) {
+        components_[i].store(components[i]);
+        pendingUnique_[i].store(nullptr);
+    }
+}
+
+ComponentBase* ModuleProcessor::componentAt(int32_t position) const {
+    if (position < 0 || position >= componentCount_) return nullptr;
+    return components_[position].load(std::memory_order_acquire);
+}
+
+int32_t ModuleProcessor::componentPosition(int32_t group) const {
+    const ComponentLayout* layout = getComponentLayout();
+    if (layout == nullptr) return -1;
+    const int32_t position = layout->getUnitIndex(group);
+    return position < componentCount_ ? position : -1;
+}
+
+ComponentBase* ModuleProcessor::getComponentForParameter(int32_t parameterId) {
+    const int32_t position = componentPosition(int32_t(uint32_t(parameterId) >> 16));
+    if (position < 0) return nullptr;
+    if (ComponentBase* waiting = pendingUnique_[position].load(std::memory_order_acquire)) return waiting;
+    return components_[position].load(std::memory_order_acquire);
+}
+
+ComponentBase* ModuleProcessor::makeComponentUnique(int32_t group) {
+    const int32_t position = componentPosition(group);
+    if (position < 0) return nullptr;
+    if (ComponentBase* waiting = pendingUnique_[position].load(std::memory_order_acquire)) return waiting;
+    ComponentBase* component = components_[position].load(std::memory_order_acquire);
+    if (component == nullptr || !component->isDefault()) return component;
+    ComponentBase* copy = component->createInstance();
+    if (copy == nullptr) return component;
+    getComponentLayout()->applyDefaults(*copy, group);
+    copy->setSampleRate(setup_.sampleRate);
+    pendingUnique_[position].store(copy, std::memory_order_release);
+    uniquePending_.store(true, std::memory_order_release);
+    sharedChanged_ = true;
+    return copy;
+}
+
+void ModuleProcessor::commitChanges() {
+    if (quickControls_ != nullptr) quickControls_->commit();
+    if (!uniquePending_.exchange(false, std::memory_order_acq_rel)) return;
+    for (int32_t i = 0; i < componentCount_; ++i) {
+        if (ComponentBase* copy = pendingUnique_[i].exchange(nullptr, std::memory_order_acq_rel))
+            components_[i].store(copy, std::memory_order_release); // the shared one stays the layout's
+    }
+}
+
+bool ModuleProcessor::prepareParameterChange(int32_t parameterId, double value) {
+    if (componentCount_ == 0) return true;
+    ComponentBase* component = getComponentForParameter(parameterId);
+    if (component == nullptr || !component->isDefault()) return true;
+    const ParameterDef* definition = getComponentLayout()->findParameter(parameterId);
+    const double stored = definition != nullptr ? definition->defaultNormalized : component->getParameter(parameterId & 0xFFFF);
+    if (std::abs(stored - value) < 1e-10) return false;
+    makeComponentUnique(int32_t(uint32_t(parameterId) >> 16));
+    return true;
+}
+
+void ModuleProcessor::setParameterValue(int32_t parameterId, double value) {
+    if (ComponentBase* component = getComponentForParameter(parameterId)) component->setParameter(parameterId & 0xFFFF, value);
+}
+
+double ModuleProcessor::getParameterValue(int32_t parameterId) {
+    ComponentBase* component = getComponentForParameter(parameterId);
+    return component != nullptr ? component->getParameter(parameterId & 0xFFFF) : 0.0;
+}
+
+void ModuleProcessor::setParameterData(int32_t parameterId, Brimvale::IBStream* stream) {
+    ComponentBase* component = getComponentForParameter(parameterId);
+    if (component == nullptr) return;
+    if (component->isDefault()) {
+        if (component->isParameterDataEqual(parameterId & 0xFFFF, stream)) return;
+        component = makeComponentUnique(int32_t(uint32_t(parameterId) >> 16));
+        if (component == nullptr || component->isDefault()) return;
+        stream->seek(0, 0, nullptr);
+    }
+    component->setParameterData(parameterId & 0xFFFF, stream);
+}
+
+int32_t ModuleProcessor::getParameterData(int32_t parameterId, Brimvale::IBStream* stream) {
+    ComponentBase* component = getComponentForParameter(parameterId);
+    return component != nullptr ? component->getParameterData(parameterId & 0xFFFF, stream) : -1;
+}
+
+// Change lists
 
 void ModuleProcessor::scheduleParameterChange(Engine& engine, int32_t parameterId, int64_t /*position*/,
                                               int32_t /*origin*/, double value) {
+    if (muted_) return;
     engine.scheduleParameterChange(this, parameterId, value);
 }
 
 int32_t ModuleProcessor::processIfDue(BlockContext& context) {
     if (context.blockStart + context.nestedOffset < processedEnd_) return 1;
-    applyScheduledChanges();
+    Brimvale::Kmx::IParameterChanges* input = context.processData.inputParameterChanges;
+    Brimvale::Kmx::IParameterChanges* output = context.processData.outputParameterChanges;
+    context.processData.inputParameterChanges = scheduled_;
+    context.processData.outputParameterChanges = output_;
+    // The walk unlists the processor itself; a done mark here would keep it from being listed again.
+    Engine* owner = context.engine;
+    context.engine = nullptr;
+    applyInputParameterChanges(context);
+    context.engine = owner;
+    context.processData.inputParameterChanges = input;
+    context.processData.outputParameterChanges = output;
+    return 0;
+}
+
+int32_t ModuleProcessor::applyInputParameterChanges(BlockContext& context) {
+    if (quickControls_ != nullptr) quickControls_->commit();
+    if (Brimvale::Kmx::IParameterChanges* changes = context.processData.inputParameterChanges) {
+        for (int32_t i = 0; i < changes->queueCount(); ++i) {
+            Brimvale::Kmx::IParamValueQueue* queue = changes->queueAt(i);
+            const int32_t points = queue->pointCount();
+            int32_t offset = 0;
+            double value = 0;
+            if (points <= 0 || queue->point(points - 1, offset, value) != Brimvale::kResultOk) continue;
+            const int32_t id = int32_t(queue->parameterId());
+            if (quickControls_ != nullptr) value = quickControls_->filterParameterValue(id, true, value);
+            setParameterValue(id, value);
+        }
+    }
+    if (quickControls_ != nullptr) quickControls_->sendChangedValues(*this);
+    scheduled_->clear();
+    if (context.engine != nullptr) context.engine->markChangesApplied(this);
+    return context.processData.numSamples;
+}
+
+int32_t ModuleProcessor::applyQuickControlsToChanges(BlockContext& context) {
+    if (quickControls_ == nullptr) return 0;
+    quickControls_->commit();
+    if (Brimvale::Kmx::IParameterChanges* changes = context.processData.inputParameterChanges) {
+        for (int32_t i = 0; i < changes->queueCount(); ++i) {
+            Brimvale::Kmx::IParamValueQueue* queue = changes->queueAt(i);
+            QuickControlSink* sink = quickControls_->findSink(int32_t(queue->parameterId()));
+            if (sink == nullptr) continue;
+            for (int32_t k = 0; k < queue->pointCount(); ++k) {
+                int32_t offset = 0;
+                double value = 0;
+                if (queue->point(k, offset, value) != Brimvale::kResultOk) continue;
+                sink->base = toControlValue(value);
+                int32_t index = 0;
+                queue->addPoint(offset, fromControlValue(sink->apply()), index); // same offset: replaced
+            }
+        }
+    }
+    const bool added = quickControls_->forEachChangedValue([&](int32_t parameterId, double value) {
+        int32_t index = 0;
+        if (Brimvale::Kmx::IParamValueQueue* queue = scheduled_->findOrAddQueue(Brimvale::Kmx::ParamId(parameterId), index))
+            queue->addPoint(0, fromControlValue(value), index);
+    });
+    if (added && context.engine != nullptr) context.engine->enlistProcessor(this);
     return 0;
 }
 
 void ModuleProcessor::applyScheduledChanges() {
-    for (int32_t i = 0; i < scheduled_->queueCount(); ++i) {
-        Brimvale::Kmx::IParamValueQueue* queue = scheduled_->queueAt(i);
-        const int32_t points = queue->pointCount();
-        int32_t offset = 0;
-        double value = 0;
-        if (points > 0 && queue->point(points - 1, offset, value) == Brimvale::kResultOk)
-            setParameterValue(int32_t(queue->parameterId()), value);
+    BlockContext context;
+    context.processData.inputParameterChanges = scheduled_;
+    applyInputParameterChanges(context);
+}
+
+void ModuleProcessor::publishOutputParameterChanges(BlockContext& context) {
+    Brimvale::Kmx::IParameterChanges* changes = context.processData.outputParameterChanges;
+    Engine* owner = context.engine;
+    if (!terminated_ && changes != nullptr && owner != nullptr) {
+        for (int32_t i = 0; i < changes->queueCount(); ++i) {
+            Brimvale::Kmx::IParamValueQueue* queue = changes->queueAt(i);
+            const int32_t points = queue->pointCount();
+            int32_t offset = 0;
+            double value = 0;
+            if (points <= 0 || queue->point(points - 1, offset, value) != Brimvale::kResultOk) continue;
+            if (!owner->postOutputParameterChange(this, int32_t(queue->parameterId()), 0, value)) break;
+        }
+        owner->enlistProcessor(this);
+        if (terminated_) owner->removeProcessorFromQueues(this);
     }
-    scheduled_->clear();
+    output_->clear();
+}
+
+void ModuleProcessor::collectGarbage(int32_t /*mode*/) {
+    if (quickControls_ != nullptr) quickControls_->collect();
+}
+
+void ModuleProcessor::setQuickControls(ModuleQuickControls* controls) {
+    if (controls == quickControls_) return;
+    delete quickControls_;
+    quickControls_ = controls;
+}
+
+// Tree links, solo
+
+int32_t ModuleProcessor::setupLinks(LinkContext& link) {
+    links_ = link;
+    if (soloed_) {
+        incrementSoloCount(soloGroups_[0]);
+        incrementSoloCount(soloGroups_[1]);
+    }
+    return 0;
+}
+
+bool ModuleProcessor::needsProcessing(const BlockContext& context) const {
+    return context.blockStart + context.nestedOffset >= processedEnd_;
+}
+
+void ModuleProcessor::markProcessed(const BlockContext& context) {
+    processedEnd_ = context.blockStart + context.nestedOffset + context.processData.numSamples;
+}
+
+void ModuleProcessor::incrementSoloCount(int32_t group) {
+    if (parent_ != nullptr) parent_->incrementSoloCount(group);
+}
+
+void ModuleProcessor::decrementSoloCount(int32_t group) {
+    if (parent_ != nullptr) parent_->decrementSoloCount(group);
+}
+
+void ModuleProcessor::setSolo(bool soloed) {
+    if (soloed == soloed_) return;
+    soloed_ = soloed;
+    for (int32_t group : soloGroups_) {
+        if (soloed)
+            incrementSoloCount(group);
+        else
+            decrementSoloCount(group);
+    }
+}
+
+void ModuleProcessor::setSoloGroup(int32_t which, int32_t index) {
+    int32_t& group = soloGroups_[which & 1];
+    if (group == index) return;
+    if (soloed_) decrementSoloCount(group);
+    group = index;
+    if (soloed_) incrementSoloCount(group);
+}
+
+void ModuleProcessor::signalChange() {
+    if (zoneManager_ != nullptr)
+        zoneManager_->signalChange();
+    else if (parent_ != nullptr)
+        parent_->signalChange();
+}
+
+void ModuleProcessor::requestHeap() {
+    if (parent_ != nullptr) parent_->requestHeap();
+}
+
+// State stream
+
+namespace {
+
+/** Reads exactly `size` bytes; the stream's failure, or -1 when it ran short. */
+int32_t moduleStateRead(Brimvale::IBStream* stream, void* buffer, int32_t size) {
+    int32_t read = 0;
+    const Brimvale::tresult result = stream->read(buffer, size, &read);
+    if (result != Brimvale::kResultOk) return result;
+    return read == size ? 0 : -1;
+}
+
+template <class T> int32_t moduleStateReadValue(Brimvale::IBStream* stream, bool swapped, T& value) {
+    const int32_t result = moduleStateRead(stream, &value, int32_t(sizeof value));
+    if (result != 0 || !swapped) return result;
+    if constexpr (sizeof(T) == 4) {
+        value = std::bit_cast<T>(__builtin_bswap32(std::bit_cast<uint32_t>(value)));
+    } else {
+        value = std::bit_cast<T>(__builtin_bswap64(std::bit_cast<uint64_t>(value)));
+    }
+    return 0;
+}
+
+/** Bytes from the stream's position to its end, or -1 when the stream cannot tell. */
+int64_t moduleStateBytesLeft(Brimvale::IBStream* stream) {
+    int64_t here = 0;
+    int64_t end = 0;
+    if (stream->tell(&here) != Brimvale::kResultOk) return -1;
+    if (stream->seek(0, 2, &end) != Brimvale::kResultOk) return -1;
+    stream->seek(here, 0, nullptr);
+    return end - here;
+}
+
+} // namespace
+
+int32_t ModuleProcessor::setState(Brimvale::IBStream* stream) {
+    if (stream == nullptr) return 2;
+    uint8_t header[4] = {};
+    if (const int32_t result = moduleStateRead(stream, header, 4); result != 0) return result;
+    if (header[0] != 1) return 2;
+    const bool swapped = header[1] != 0;
+    int32_t count = 0;
+    if (const int32_t result = moduleStateReadValue(stream, swapped, count); result != 0) return result;
+    if (count > kMaxStateEntries) return kTooManyEntries;
+    if (count < 1) return 0;
+    return readStateEntries(stream, swapped, count);
+}
+
+int32_t ModuleProcessor::readStateEntries(Brimvale::IBStream* stream, bool swapped, int32_t count) {
+    std::vector<uint8_t> data;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t id = 0;
+        if (const int32_t result = moduleStateReadValue(stream, swapped, id); result != 0) return result;
+        if (id != -1) {
+            double value = 0;
+            if (const int32_t result = moduleStateReadValue(stream, swapped, value); result != 0) return result;
+            if (quickControls_ != nullptr) value = quickControls_->filterParameterValue(id, true, value);
+            if (prepareParameterChange(id, value)) setParameterValue(id, value);
+            continue;
+        }
+        int32_t size = 0;
+        if (const int32_t result = moduleStateReadValue(stream, swapped, id); result != 0) return result;
+        if (const int32_t result = moduleStateReadValue(stream, swapped, size); result != 0) return result;
+        // A size the stream cannot hold is refused before anything is allocated.
+        const int64_t left = moduleStateBytesLeft(stream);
+        if (size < 0 || (left >= 0 && int64_t(size) > left)) return -1;
+        data.resize(size_t(size));
+        if (size > 0) {
+            if (const int32_t result = moduleStateRead(stream, data.data(), size); result != 0) return result;
+        }
+        Brimvale::FMemoryStream bytes(data.data(), size);
+        setParameterData(id, &bytes);
+    }
+    return 0;
 }
 
 } // namespace Sonvar

@@ -1,32 +1,60 @@
 #pragma once
-// The base of every engine processor.
-//
-// Smallest form so far: a reference-counted object that parameter assignments can target, with
-// the block hooks, the set-up and processing state the engine drives and the members of the
-// engine's pending-change list; components, parameter routing to them and the SDK processor
-// interfaces come with the processor tree.
+// The base of every engine processor: block hooks, components and parameter routing, change
+// lists, solo groups, parent and zone-manager links.
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "brimvale/base/FObject.h"
+#include "brimvale/base/FUID.h"
+#include "brimvale/base/IBStream.h"
 #include "brimvale/sdk/kmx/KmxTypes.h"
+#include "sonvar/core/IntrusiveList.h"
+#include "sonvar/core/LinkContext.h"
 #include "sonvar/core/ParameterChanges.h"
 
 namespace Sonvar {
 
+class ComponentBase;
+class ComponentLayout;
 class Engine;
+class ModuleQuickControls;
 class PendingChangeList;
+class ZoneManager;
 struct BlockContext;
 
+/** Starts with one reference. Control side: set-up, state, edits, `collectGarbage`; audio
+    thread: the block hooks under the engine lock. Components are the layout's shared defaults
+    until a change makes one unique: the control side makes the copy and the audio thread swaps it
+    in at the next `commitChanges`. */
 class ModuleProcessor : public Brimvale::FObject {
     BRIMVALE_CLASS(ModuleProcessor, FObject)
 public:
-    /** Control side. Stores the set-up; 0. */
-    virtual int32_t setupProcessing(const Brimvale::Kmx::ProcessSetup& setup) {
-        setup_ = setup;
-        return 0;
-    }
+    static constexpr Brimvale::FUID iid{0x5B0E71C2, 0x94D64A83, 0xB1F2076A, 0x3C8D59E4};
+    /** A state with more entries than this answers kTooManyEntries. */
+    static constexpr int32_t kMaxStateEntries = 20480;
+    static constexpr int32_t kTooManyEntries = -1000;
+    static constexpr int32_t kSoloGroups = 33;
+
+    ModuleProcessor() = default;
+    ModuleProcessor(const ModuleProcessor&) = delete;
+    ModuleProcessor& operator=(const ModuleProcessor&) = delete;
+
+    /** When the last reference of an initialised processor goes, `terminate` runs first. */
+    uint32_t release() override;
+
+    /** Control side. 1 (the first context kept) when a context is set already; else stores and
+        retains it, 0. */
+    virtual int32_t initialize(Brimvale::FUnknown* context);
+    /** Sets terminated, takes the processor out of the engine's queues, stops processing and
+        drops the context. */
+    virtual int32_t terminate();
+    Brimvale::FUnknown* hostContext() const { return hostContext_; }
+    bool isTerminated() const { return terminated_; }
+
+    /** Control side. Stores the set-up; each component gets the sample rate; 0. */
+    virtual int32_t setupProcessing(const Brimvale::Kmx::ProcessSetup& setup);
     virtual int32_t setActive(bool state) {
         active_ = state;
         return 0;
@@ -36,18 +64,36 @@ public:
         processing_ = state;
         return 0;
     }
+    /** Active, then processing when starting; the reverse when stopping. */
+    void switchProcessing(bool state) {
+        if (state) setActive(true);
+        setProcessing(state);
+        if (!state) setActive(false);
+    }
+    /** Control side. The parameter state stream: format byte 1, byte-order byte, 2 reserved, an
+        int32 count, then value entries (id, double) and data entries (-1, id, size, bytes). 0 when
+        complete, 2 for another format, kTooManyEntries, or the stream's failure. */
+    virtual int32_t setState(Brimvale::IBStream* stream);
 
     /** Audio thread, at block begin: adopts the processor's pending publications. */
-    virtual void commitChanges() {}
+    virtual void commitChanges();
     /** Audio thread, per sub-block, before `process`. */
     virtual void prepareBlock(BlockContext& /*context*/) {}
-    /** Audio thread: renders one sub-block of at most 1024 samples; 0 on success. Each processor
-        kind renders its own; the base renders nothing. */
+    /** Audio thread: renders one sub-block of at most 1024 samples; 0 on success. */
     virtual int32_t process(BlockContext& /*context*/) { return 0; }
     /** Audio thread, per sub-block, after `process`. */
     virtual void endBlock(BlockContext& /*context*/) {}
     /** Control side, from the engine's idle call: frees what the audio side retired. */
-    virtual void collectGarbage(int32_t /*mode*/) {}
+    virtual void collectGarbage(int32_t mode);
+    /** Layers, programs and busses prepare the context for their children; 0. */
+    virtual int32_t prepareContext(BlockContext& /*context*/, int32_t /*mode*/) { return 0; }
+    /** A zone manager resets its processors. */
+    virtual void resetState() {}
+
+    /** Stores the links; a soloed processor counts itself in both solo groups; 0. */
+    virtual int32_t setupLinks(LinkContext& link);
+    virtual void setZoneManager(ZoneManager* manager) { zoneManager_ = manager; }
+    ZoneManager* zoneManager() const { return zoneManager_; }
 
     /** Audio thread. A change for the processor: the base schedules it through the engine
         (`origin` 1: from the incoming queue, 0: from the plug parameter table). */
@@ -56,15 +102,90 @@ public:
     /** Audio thread, from the engine's pending-change walk: 1 when the processor already processed
         past the sub-block, else applies the scheduled changes and answers 0. */
     virtual int32_t processIfDue(BlockContext& context);
+    /** Audio thread. Every queue of the context's input changes sets its parameter to its last
+        value (through the quick controls); the scheduled changes are emptied. Answers the
+        sample count. */
+    virtual int32_t applyInputParameterChanges(BlockContext& context);
+    /** Audio thread, before the context's input changes go to a wrapped effect: every point of a
+        quick-controlled parameter takes the quick control's value, and parameters whose quick
+        control moved get a change scheduled. 0. */
+    int32_t applyQuickControlsToChanges(BlockContext& context);
     /** Audio thread. Sets every scheduled parameter to its last value and empties the list. */
     virtual void applyScheduledChanges();
-    /** Whether a change of the parameter is applied on the controller's thread at once. */
+    /** Audio thread. Reports the context's output changes to the engine, then clears them. */
+    virtual void publishOutputParameterChanges(BlockContext& context);
+    /** The base writes no state: 3 (not implemented). */
+    virtual int32_t getState(Brimvale::IBStream* /*stream*/) { return Brimvale::kNotImplemented; }
+    virtual uint32_t getLatencySamples() { return 0; }
+    virtual uint32_t getTailSamples() { return 0; }
+    /** Answers the processor's own id, then FObject's. */
+    Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override;
+    /** Whether the controller's thread would rather set the parameter at once; the engine queues
+        such changes like every other. */
     virtual bool isDirectParameter(int32_t /*parameterId*/) { return false; }
-    /** Whether the change is worth making (the base takes every change). */
-    virtual bool prepareParameterChange(int32_t /*parameterId*/, double /*value*/) { return true; }
-    virtual void setParameterValue(int32_t /*parameterId*/, double /*value*/) {}
+    /** Control side. Whether the change is worth making; makes a shared component unique. */
+    virtual bool prepareParameterChange(int32_t parameterId, double value);
+    /** The owning component sets the parameter (lower 16 bits); nothing without one. */
+    virtual void setParameterValue(int32_t parameterId, double value);
+    /** The owning component's value, 0 without one. */
+    virtual double getParameterValue(int32_t parameterId);
+    /** A data stream for the component, which takes it shared or as a unique copy. */
+    virtual void setParameterData(int32_t parameterId, Brimvale::IBStream* stream);
+    virtual int32_t getParameterData(int32_t parameterId, Brimvale::IBStream* stream);
+
+    virtual double toControlValue(double value) { return value; }
+    virtual double fromControlValue(double value) { return value; }
+    /** Whether a zone manager may drop the processor, or a layer leave it out of its links. */
+    virtual bool isIdle() { return true; }
+    virtual void attachedToZoneManager() {}
+    virtual void detachedFromZoneManager(BlockContext& /*context*/) {}
+    virtual void setParent(ModuleProcessor* parent) { parent_ = parent; }
+    ModuleProcessor* parent() const { return parent_; }
+    virtual bool isActiveForMask(int32_t /*mask*/) { return true; }
+    virtual bool hasActiveChildren() { return false; }
+    /** Solo counts go up the tree to whoever keeps the counters. */
+    virtual void incrementSoloCount(int32_t group);
+    virtual void decrementSoloCount(int32_t group);
+    /** Marks the zone manager changed, else tells the parent. */
+    virtual void signalChange();
+    virtual void requestHeap();
+
+    /** The component that owns the id's group, or null (a unique copy waiting for the audio
+        thread counts). */
+    virtual ComponentBase* getComponentForParameter(int32_t parameterId);
+    /** Control side. Replaces a shared component by a copy initialised for this processor; the
+        audio thread takes the copy at its next `commitChanges`. Answers the component in force. */
+    virtual ComponentBase* makeComponentUnique(int32_t group);
+    virtual const ComponentLayout* getComponentLayout() const { return nullptr; }
+
+    /** Control side. The components (shared defaults or owned ones), copied. */
+    void setComponents(ComponentBase* const* components, int32_t count);
+    int32_t componentCount() const { return componentCount_; }
+    /** The component the audio thread uses at `position`. */
+    ComponentBase* componentAt(int32_t position) const;
+    bool componentsSharedChanged() const { return sharedChanged_; }
+
+    bool needsProcessing(const BlockContext& context) const;
+    void markProcessed(const BlockContext& context);
+
+    /** Counts itself in both solo groups when it changes. */
+    void setSolo(bool soloed);
+    bool isSoloed() const { return soloed_; }
+    /** `which` 0 or 1. */
+    void setSoloGroup(int32_t which, int32_t index);
+    int32_t soloGroup(int32_t which) const { return soloGroups_[which & 1]; }
+
+    void setQuickControls(ModuleQuickControls* controls);
+    ModuleQuickControls* quickControls() const { return quickControls_; }
+
+    void setUID(const Brimvale::FUID& id) { documentId_ = id; }
+    const Brimvale::FUID& getUID() const { return documentId_; }
+    void setAlternateUID(const Brimvale::FUID& id) { alternateId_ = id; }
+    const Brimvale::FUID& alternateUID() const { return alternateId_; }
+    const LinkContext& links() const { return links_; }
 
     const Brimvale::Kmx::ProcessSetup& processSetup() const { return setup_; }
+    double inverseSampleRate() const { return inverseSampleRate_; }
     /** Whether the host runs the instance in the simple input/output mode. */
     void setSimpleIoMode(bool simple) { simpleIo_ = simple; }
     bool isSimpleIoMode() const { return simpleIo_; }
@@ -76,28 +197,65 @@ public:
     Brimvale::FUnknown* connectedPeer() const { return peer_; }
 
     ParameterChanges& scheduledChanges() { return *scheduled_; }
+    ParameterChanges& outputChanges() { return *output_; }
     /** While set, scheduled changes are ignored. */
     void setMuted(bool muted) { muted_ = muted; }
     bool isMuted() const { return muted_; }
+    /** The module's own mute switch. */
+    void setMuteFlag(bool on) { muteFlag_ = on; }
+    bool muteFlag() const { return muteFlag_; }
+    void setRemoved(bool removed) { removed_ = removed; }
+    bool isRemoved() const { return removed_; }
+    void setRegistered(bool registered) { registered_ = registered; }
+    bool isRegistered() const { return registered_; }
     /** Block position up to which the processor has processed. */
     void setProcessedEnd(int64_t end) { processedEnd_ = end; }
     int64_t processedEnd() const { return processedEnd_; }
     bool isListed() const { return listed_.load(std::memory_order_acquire); }
     bool isDoneMarked() const { return done_.load(std::memory_order_acquire); }
 
+    /** The processor's node in its zone manager's list. */
+    ListLink<ModuleProcessor> zoneManagerLink;
+
 protected:
     ~ModuleProcessor() override;
+    /** The engine of the host context, or null. */
+    Engine* engine() const;
 
 private:
     friend class PendingChangeList;
 
+    int32_t componentPosition(int32_t group) const;
+    int32_t readStateEntries(Brimvale::IBStream* stream, bool swapped, int32_t count);
+
     ParameterChanges* scheduled_ = new ParameterChanges;
+    ParameterChanges* output_ = new ParameterChanges;
     Brimvale::FUnknown* peer_ = nullptr;
+    Brimvale::FUnknown* hostContext_ = nullptr;
     ModuleProcessor* pendingLink_ = nullptr;
     std::atomic<bool> done_{false};
     std::atomic<bool> listed_{false};
-    bool muted_ = false;
+    // Components: the audio side's array and the unique copies waiting for it.
+    std::unique_ptr<std::atomic<ComponentBase*>[]> components_;
+    std::unique_ptr<std::atomic<ComponentBase*>[]> pendingUnique_;
+    std::atomic<bool> uniquePending_{false};
+    int32_t componentCount_ = 0;
     int64_t processedEnd_ = 0;
+    ZoneManager* zoneManager_ = nullptr;
+    ModuleProcessor* parent_ = nullptr;
+    ModuleQuickControls* quickControls_ = nullptr;
+    LinkContext links_;
+    double inverseSampleRate_ = 1.0 / 44100.0;
+    Brimvale::FUID alternateId_;
+    Brimvale::FUID documentId_;
+    int32_t soloGroups_[2] = {0, 0};
+    bool soloed_ = false;
+    bool muteFlag_ = false;
+    bool sharedChanged_ = false;
+    bool removed_ = false;
+    bool muted_ = false;
+    bool terminated_ = false;
+    bool registered_ = false;
     Brimvale::Kmx::ProcessSetup setup_;
     bool active_ = false;
     bool processing_ = false;

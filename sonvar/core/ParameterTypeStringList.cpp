@@ -30,7 +30,7 @@ ParameterTypeStringList::ParameterTypeStringList(int32_t count, std::initializer
 
 ParameterTypeStringList::ParameterTypeStringList(int32_t count, const char16_t* const* items)
     : ParameterTypeStringList(0, 1, false) {
-    for (int32_t i = 0; items != nullptr && items[i] != nullptr && (count <= 0 || i < count); ++i)
+    for (int32_t i = 0; items != nullptr && (count <= 0 || i < count) && items[i] != nullptr; ++i)
         appendItem(items[i]);
     takeRangeFromItems(count);
 }

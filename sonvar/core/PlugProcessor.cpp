@@ -8,6 +8,7 @@
 #include "brimvale/sdk/host/IMessage.h"
 #include "brimvale/sdk/host/KmxMessage.h"
 #include "sonvar/core/Engine.h"
+#include "sonvar/core/InstanceProcessor.h"
 #include "sonvar/core/ModuleProcessor.h"
 #include "sonvar/core/ParameterTypeText.h"
 #include "sonvar/registry/ComponentTokenRegistry.h"
@@ -260,6 +261,8 @@ tresult PlugProcessor::readProgramData(int32_t, int32_t, Brimvale::IBStream*) {
 
 void PlugProcessor::setInstanceProcessor(ModuleProcessor* processor) {
     if (processor != nullptr) processor->setSimpleIoMode(ioMode_ == 0);
+    if (auto* instance = dynamic_cast<InstanceProcessor*>(processor))
+        instance->setSingleOutput(buses_.busCount(Brimvale::Kmx::kAudio, Brimvale::Kmx::kOutput) <= 1);
     engine_->setRootProcessor(processor);
 }
 

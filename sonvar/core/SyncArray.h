@@ -82,6 +82,8 @@ public:
     }
     /** The active version's entries, ended by the terminator. */
     const Entry* active() const { return versions_.active(); }
+    /** The active version's entries, for fields the audio thread keeps in them. */
+    Entry* activeEntries() { return versions_.active(); }
     int32_t activeCount() const { return activeCount_; }
     const Entry* begin() const { return versions_.active(); }
     const Entry* end() const { return versions_.active() + activeCount_; }

@@ -72,13 +72,7 @@ double ModuleQuickControls::filterParameterValue(int32_t parameterId, bool expli
 }
 
 void ModuleQuickControls::sendChangedValues(ModuleProcessor& processor) {
-    Sinks* sinks = sinks_.active();
-    if (sinks == nullptr) return;
-    for (QuickControlSink& sink : *sinks) {
-        const QuickControl* control = sink.assignment->quickControl();
-        if (control == nullptr || control->changeCount() == sink.lastCount) continue;
-        processor.setParameterValue(sink.parameterId, sink.apply());
-    }
+    forEachChangedValue([&](int32_t parameterId, double value) { processor.setParameterValue(parameterId, value); });
 }
 
 } // namespace Sonvar

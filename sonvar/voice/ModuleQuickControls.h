@@ -39,6 +39,20 @@ public:
     double filterParameterValue(int32_t parameterId, bool explicitSet, double value);
     /** After the block: every sink whose quick control moved sets its parameter. */
     void sendChangedValues(ModuleProcessor& processor);
+    /** `send(parameterId, value)` for every sink whose quick control moved since its value was
+        last taken; answers whether there was any. */
+    template <class Send> bool forEachChangedValue(Send&& send) {
+        Sinks* sinks = sinks_.active();
+        if (sinks == nullptr) return false;
+        bool any = false;
+        for (QuickControlSink& sink : *sinks) {
+            const QuickControl* control = sink.assignment->quickControl();
+            if (control == nullptr || control->changeCount() == sink.lastCount) continue;
+            send(sink.parameterId, sink.apply());
+            any = true;
+        }
+        return any;
+    }
 
 private:
     LockFree::SyncPointer<Sinks, LockFree::OwnedHolding> sinks_;

@@ -125,11 +125,12 @@ TEST(EngineTransportTest, DirectRefusedAndMissingTargets) {
     processor->directId = 3;
     processor->refusedId = 4;
     EXPECT_EQ(fixture.engine->queueParameterChange(processor.p, 3, 0.25), 1);
-    EXPECT_EQ(processor->applied, (std::vector<Change>{{3, 0.25}})); // at once, on this thread
+    EXPECT_TRUE(processor->applied.empty()); // not on this thread: the audio thread applies it
     EXPECT_EQ(fixture.engine->queueParameterChange(processor.p, 4, 0.5), 1);
     EXPECT_EQ(fixture.engine->queueParameterChange(nullptr, 5, 0.5), 0);
     fixture.run(64);
-    EXPECT_TRUE(processor->scheduled.empty());
+    EXPECT_EQ(processor->applied, (std::vector<Change>{{3, 0.25}}));
+    EXPECT_EQ(processor->scheduled, (std::vector<Change>{{3, 0.25}}));
 }
 
 TEST(EngineTransportTest, ScheduledChangesAreAppliedAtTheEndOfTheSubBlock) {

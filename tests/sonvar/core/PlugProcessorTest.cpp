@@ -14,6 +14,7 @@
 #include "brimvale/sdk/host/IMessage.h"
 #include "brimvale/sdk/host/KmxMessage.h"
 #include "sonvar/core/Engine.h"
+#include "sonvar/core/InstanceProcessor.h"
 #include "sonvar/core/ModuleProcessor.h"
 #include "sonvar/registry/ComponentTokenRegistry.h"
 #include "sonvar/registry/IPlugComponentState.h"
@@ -160,6 +161,18 @@ TEST(PlugProcessorTest, IoModeProgramDataAndBusActivation) {
     uint8_t classId[16] = {};
     EXPECT_EQ(processor->getControllerClassId(classId), Brimvale::kResultOk);
     EXPECT_EQ(std::memcmp(classId, &kTestControllerClass, 16), 0);
+    processor->setInstanceProcessor(nullptr);
+    processor->terminate();
+    instance->release();
+    processor->release();
+}
+
+TEST(PlugProcessorTest, AnInstanceWithOneAudioOutputRendersEverythingIntoIt) {
+    auto* processor = new PlugProcessor(nullptr);
+    processor->initialize(nullptr);
+    auto* instance = new Sonvar::InstanceProcessor;
+    processor->setInstanceProcessor(instance);
+    EXPECT_TRUE(instance->isSingleOutput()); // "Out" is the only audio output
     processor->setInstanceProcessor(nullptr);
     processor->terminate();
     instance->release();

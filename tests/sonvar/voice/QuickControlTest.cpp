@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "sonvar/core/BlockContext.h"
 #include "sonvar/core/MIDIMonitor.h"
 #include "sonvar/core/ModuleProcessor.h"
+#include "sonvar/core/ParameterChanges.h"
 #include "sonvar/core/ParameterTypeExpDbLevel.h"
+#include "sonvar/registry/ParameterNodeStores.h"
 #include "sonvar/voice/ModuleQuickControls.h"
 #include "sonvar/voice/QuickControl.h"
 #include "sonvar/voice/QuickControlComponent.h"
@@ -185,6 +188,51 @@ TEST(ZoneComponentsTest, SendGainsRingModulatorAndSnaBypass) {
     EXPECT_FALSE(sna.bypass);
     sna.setParameter(Sonvar::SNAControlComponent::kBypassId, 0.5);
     EXPECT_TRUE(sna.bypass);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QuickControlSinkTest, ChangesForAWrappedEffectTakeTheQuickControlsValue) {
+    Sonvar::createParameterNodeStores();
+    QuickControlFixture fixture(QuickControlAssignmentProc::kAbsolute, 0.2, 0.8);
+    fixture.component.setParameter(1, 0.5); // the control's position: the sink answers 0.5
+    auto* processor = new Sonvar::ModuleProcessor;
+    auto* controls = new Sonvar::ModuleQuickControls;
+    controls->setSinks(new Sonvar::ModuleQuickControls::Sinks{fixture.sink});
+    processor->setQuickControls(controls);
+    auto* input = new Sonvar::ParameterChanges(LockFree::NodePool::Growth::whenEmpty);
+    int32_t index = 0;
+    Brimvale::Kmx::IParamValueQueue* queue = input->findOrAddQueue(42, index);
+    queue->addPoint(0, 0.1, index);
+    queue->addPoint(10, 0.9, index);
+    input->findOrAddQueue(7, index)->addPoint(0, 0.3, index); // not quick-controlled
+    Sonvar::BlockContext context;
+    context.processData.inputParameterChanges = input;
+    EXPECT_EQ(processor->applyQuickControlsToChanges(context), 0);
+    int32_t offset = 0;
+    double value = 0;
+    ASSERT_EQ(queue->pointCount(), 2);
+    for (int32_t k = 0; k < 2; ++k) {
+        queue->point(k, offset, value);
+        EXPECT_DOUBLE_EQ(value, 0.5) << k;
+    }
+    input->queueAt(1)->point(0, offset, value);
+    EXPECT_DOUBLE_EQ(value, 0.3);
+    EXPECT_EQ(processor->scheduledChanges().queueCount(), 0); // the points carried the value
+    fixture.component.setParameter(1, 0.75);                   // the control moves on its own
+    Sonvar::BlockContext nextBlock;
+    processor->applyQuickControlsToChanges(nextBlock);
+    EXPECT_EQ(processor->scheduledChanges().queueCount(), 1);
+    if (Brimvale::Kmx::IParamValueQueue* scheduled = processor->scheduledChanges().queueAt(0)) {
+        EXPECT_EQ(scheduled->parameterId(), 42u);
+        scheduled->point(0, offset, value);
+        EXPECT_DOUBLE_EQ(value, 0.2 * 0.25 + 0.8 * 0.75);
+    }
+    processor->scheduledChanges().clear();
+    input->release();
+    processor->release();
 }
 
 } // namespace

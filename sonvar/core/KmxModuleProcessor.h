@@ -1,0 +1,31 @@
+#pragma once
+// A processor that hosts a module with a channel mask.
+//
+// Smallest form so far: the channel owner and mask; hosting comes with the module registry.
+
+#include <cstdint>
+
+#include "sonvar/core/ModuleProcessor.h"
+
+namespace Sonvar {
+
+class KmxModuleProcessor : public ModuleProcessor {
+    BRIMVALE_CLASS(KmxModuleProcessor, ModuleProcessor)
+public:
+    static constexpr Brimvale::FUID iid{0x8E24B6D1, 0x0C7F4A52, 0x93E1A8B4, 0x6D05C2F9};
+    static constexpr int32_t kDefaultChannelOwner = 0;
+    static constexpr uint64_t kDefaultChannelMask = 3;
+
+    void setChannelMask(int32_t owner, uint64_t mask) {
+        channelOwner_ = owner;
+        channelMask_ = mask;
+    }
+    virtual uint64_t getChannelMask() const { return channelMask_; }
+    virtual int32_t getChannelOwner() const { return channelOwner_; }
+
+private:
+    int32_t channelOwner_ = kDefaultChannelOwner;
+    uint64_t channelMask_ = kDefaultChannelMask;
+};
+
+} // namespace Sonvar
