@@ -445,8 +445,8 @@ TEST(EngineReportTest, AFullOutgoingQueueDropsAndIsReplacedAtIdle) {
     queued = 0;
     for (int32_t i = 0; i < 5000; ++i) queued += fixture.engine->postOutputParameterChange(processor.p, i, 0, 0.5) ? 1 : 0;
     EXPECT_EQ(queued, 5000);
-    fixture.engine->onIdle(); // the old ring goes once drained
-    fixture.engine->onIdle();
+    // The old ring goes once drained; each idle pass delivers within its time budget.
+    for (int call = 0; call < 200 && processor->references() != 1u; ++call) fixture.engine->onIdle();
     EXPECT_EQ(processor->references(), 1u);
     fixture.engine->reset();
     EXPECT_FALSE(fixture.engine->postOutputParameterChange(processor.p, 1, 0, 0.5)); // gone after reset
@@ -537,7 +537,7 @@ TEST(EngineReportTest, AssignedValuesAreReportedIntoTheReserveTheConcurrentPushK
     }
     HostChanges host{{7, 0, 0.25}};
     runWithChanges(fixture.engine, host.changes);
-    fixture.engine->onIdle();
+    for (int call = 0; call < 200 && controller->taken.empty(); ++call) fixture.engine->onIdle();
     EXPECT_EQ(controller->taken, (std::vector<Change>{{12, 0.25}}));
     controller->release();
 }
