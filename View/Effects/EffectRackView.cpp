@@ -88,6 +88,7 @@ EffectRackView::~EffectRackView() {
     observers_.clear();
     // The rack goes with the app: no slide to wait for.
     rootGroup()->finishAnimations();
+    groupBrowser_->finishAnimations();
     std::lock_guard lock(effectViewLock_);
     effectView_.reset();
 }
