@@ -20,7 +20,8 @@ namespace {
 constexpr uint32_t kChorusWaveEntry = 856;
 constexpr uint32_t kChorusMixTitleEntry = 880, kChorusMixSliderEntry = 881, kChorusMixValueEntry = 882;
 constexpr uint32_t kChorusDepthTitleEntry = 883, kChorusDepthValueEntry = 884, kChorusDepthSliderEntry = 885;
-constexpr uint32_t kChorusRateTitleEntry = 886, kChorusRateValuePointEntry = 846, kChorusRateValueSizeEntry = 887;
+constexpr uint32_t kChorusRateTitleEntry = 886, kChorusRateValuePointEntry = 846,
+                   kChorusRateValueSizeEntry = 887;
 constexpr uint32_t kChorusRateSliderEntry = 888;
 /** ln(400) and ln(20): the rate's law 400^v / 20. */
 constexpr double kChorusRateSpan = 5.991464;
@@ -48,11 +49,13 @@ EffectChorusView::EffectChorusView(Pixwell& pixwell, PWNodeGroup* parent, uint16
     mixTitleLabel_ = addCaption(2, 1, PWLabel::kCentre, kChorusMixTitleEntry, kChorusMixTitleEntry, "Mix");
     mixValueLabel_ = addCaption(3, 2, PWLabel::kCentre, kChorusMixValueEntry, kChorusMixValueEntry, "");
     mixSlider_ = addVerticalSlider(2, kChorusMixSliderEntry);
-    depthTitleLabel_ = addCaption(3, 1, PWLabel::kCentre, kChorusDepthTitleEntry, kChorusDepthTitleEntry, "Depth");
+    depthTitleLabel_ =
+        addCaption(3, 1, PWLabel::kCentre, kChorusDepthTitleEntry, kChorusDepthTitleEntry, "Depth");
     depthValueLabel_ = addCaption(3, 2, PWLabel::kCentre, kChorusDepthValueEntry, kChorusDepthValueEntry, "");
     depthSlider_ = addVerticalSlider(3, kChorusDepthSliderEntry);
     rateTitleLabel_ = addCaption(3, 0, PWLabel::kLeft, kChorusRateTitleEntry, kChorusRateTitleEntry, "Rate");
-    rateValueLabel_ = addCaption(3, 2, PWLabel::kRight, kChorusRateValuePointEntry, kChorusRateValueSizeEntry, "");
+    rateValueLabel_ =
+        addCaption(3, 2, PWLabel::kRight, kChorusRateValuePointEntry, kChorusRateValueSizeEntry, "");
     rateSlider_ = addHorizontalSlider(3, kChorusRateSliderEntry);
 }
 

@@ -107,8 +107,10 @@ float EffectEnhancerView::valueOf(const SNDravikEnhancer& enhancer, Knob knob) {
 
 void EffectEnhancerView::updateFrom(SNEffectTemplate& effect) {
     const auto& enhancer = static_cast<const SNDravikEnhancer&>(effect);
-    for (size_t k = 0; k < kKnobCount; ++k) knobs_[k]->setValue(valueOf(enhancer, Knob(k)));
-    for (size_t k = 0; k < kKnobCount; ++k) valueLabels_[k]->setText(valueText(Knob(k), knobs_[k]->value()));
+    for (size_t k = 0; k < kKnobCount; ++k)
+        knobs_[k]->setValue(valueOf(enhancer, Knob(k)));
+    for (size_t k = 0; k < kKnobCount; ++k)
+        valueLabels_[k]->setText(valueText(Knob(k), knobs_[k]->value()));
     updateValueLabelPositions();
 }
 

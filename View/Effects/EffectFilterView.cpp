@@ -100,10 +100,11 @@ float EffectFilterView::switchValueForType(int type) {
 
 void EffectFilterView::updateFrom(SNEffectTemplate& effect) {
     auto& filter = static_cast<SNFilter&>(effect);
-    if (const float position = switchValueForType(filter.type()); position != 0) typeSlider_->setValue(position);
+    if (const float position = switchValueForType(filter.type()); position != 0)
+        typeSlider_->setValue(position);
     const platform::CGRect& r = panelTouchRect_;
-    crosshair_->setPosition({r.origin.x + r.size.width * filter.frequency(),
-                             r.origin.y + r.size.height * filter.resonance()});
+    crosshair_->setPosition(
+        {r.origin.x + r.size.width * filter.frequency(), r.origin.y + r.size.height * filter.resonance()});
 }
 
 void EffectFilterView::typeSliderTouchedAt(platform::CGPoint point, int64_t phase) {

@@ -41,14 +41,16 @@ const std::type_info* EffectPanelTable::getViewClassForEffect(const SNEffectTemp
     return row == rows.end() ? nullptr : row->second.viewClass;
 }
 
-std::shared_ptr<EffectTemplateView> EffectPanelTable::makePanel(const std::type_info& viewClass, Pixwell& pixwell,
-                                                                PWNodeGroup* parent, uint16_t z) {
+std::shared_ptr<EffectTemplateView> EffectPanelTable::makePanel(const std::type_info& viewClass,
+                                                                Pixwell& pixwell, PWNodeGroup* parent,
+                                                                uint16_t z) {
     for (const auto& [effectClass, row] : panelTableRows())
         if (*row.viewClass == viewClass) return row.maker(pixwell, parent, z);
     return nullptr;
 }
 
-void EffectPanelTable::addRowForTesting(std::type_index effectClass, const std::type_info& viewClass, Maker maker) {
+void EffectPanelTable::addRowForTesting(std::type_index effectClass, const std::type_info& viewClass,
+                                        Maker maker) {
     panelTableRows()[effectClass] = {&viewClass, std::move(maker)};
 }
 

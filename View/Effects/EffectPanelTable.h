@@ -16,7 +16,8 @@ class SNEffectTemplate;
     match) to the panel class and its maker. Classes without a panel open an empty rack. */
 class EffectPanelTable final {
 public:
-    using Maker = std::function<std::shared_ptr<EffectTemplateView>(Pixwell&, PWNodeGroup* parent, uint16_t z)>;
+    using Maker =
+        std::function<std::shared_ptr<EffectTemplateView>(Pixwell&, PWNodeGroup* parent, uint16_t z)>;
 
     /** The panel kind of the effect's class; nullptr when it has none (or for no effect). */
     static const std::type_info* getViewClassForEffect(const SNEffectTemplate* effect);

@@ -170,9 +170,9 @@ void EffectRackView::updateScrollbars() {
         const double minY = presetList_->scrollMinPos().y, maxY = presetList_->scrollMaxPos().y;
         const double part = maxY > minY ? (presetList_->position().y - minY) / (maxY - minY) : 0;
         const double travel = scrollbarBg_->size().height - scrollbarHandle_->size().height;
-        scrollbarHandle_->setPosition({std::ceil(groupPresetList_->size().width +
-                                                 constants_.getPoint(kBrowserHandleEntry).x),
-                                       travel * (1 - part)});
+        scrollbarHandle_->setPosition(
+            {std::ceil(groupPresetList_->size().width + constants_.getPoint(kBrowserHandleEntry).x),
+             travel * (1 - part)});
     }
     presetList_->setScrolled(false);
 }

@@ -39,7 +39,8 @@ constexpr int32_t kPresetEffectType = 0;
 constexpr double kPresetErrorDelaySeconds = 0.2;
 constexpr double kPresetPressedSeconds = 0.2;
 constexpr const char* kSaveFailedText = "The preset could not be saved. Please try again with another name.";
-constexpr const char* kRenameFailedText = "The preset could not be renamed. Please try again with another name.";
+constexpr const char* kRenameFailedText =
+    "The preset could not be renamed. Please try again with another name.";
 constexpr const char* kTrashFailedText =
     "The preset could not be moved to the trash. Please restart Tonaro and try again.";
 constexpr const char* kLoadFailedText = "The preset could not be loaded.";
@@ -53,7 +54,8 @@ bool isUserPresetFile(const fs::path& path) {
 }
 
 std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
@@ -80,27 +82,29 @@ fs::path EffectRackView::presetFolder(const std::string& effectName, const char*
     return FileManager::sharedInstance().getEffectPath(effectName) / kind;
 }
 
-fs::path EffectRackView::getUserPresetPathForName(const std::string& name, const std::string& effectName) const {
+fs::path EffectRackView::getUserPresetPathForName(const std::string& name,
+                                                  const std::string& effectName) const {
     return presetFolder(effectName, kUserFolder) / (name + kPresetExtension);
 }
 
 std::shared_ptr<PWListRow> EffectRackView::folderRow(const std::string& name, int32_t sortKey) const {
     auto row = std::make_shared<PWListRow>();
-    const std::shared_ptr<PWTexture> empty = pixwell_.textureManager().blankTexture();
-    row->setData({Cell(empty), Cell(platform::L(name)), Cell(empty)});
+    row->setData({Cell(), Cell(platform::L(name)), Cell()});
     row->setSortData({sortKey, sortKey, sortKey});
     row->setFolder(true);
     row->setFolderOpened(true);
     return row;
 }
 
-std::shared_ptr<PWListRow> EffectRackView::presetRow(const std::string& id, const std::string& name, int32_t sortKey,
-                                                     const std::shared_ptr<PWListRow>& folder, bool editable) const {
+std::shared_ptr<PWListRow> EffectRackView::presetRow(const std::string& id, const std::string& name,
+                                                     int32_t sortKey,
+                                                     const std::shared_ptr<PWListRow>& folder,
+                                                     bool editable) const {
     auto row = std::make_shared<PWListRow>();
-    PWTextureManager& textures = pixwell_.textureManager();
-    const std::shared_ptr<PWTexture> empty = textures.blankTexture();
     row->setRowId(id);
-    row->setData({Cell(empty), Cell(name), Cell(editable ? textures.addTextureNamed("trovary_icon_edit") : empty)});
+    // An empty cell leaves the icon columns clear.
+    row->setData({Cell(), Cell(name),
+                  editable ? Cell(pixwell_.textureManager().addTextureNamed("trovary_icon_edit")) : Cell()});
     row->setSortData({sortKey, sortKey, sortKey});
     row->setFolderLevel(1);
     row->setParentFolder(folder);
@@ -134,10 +138,12 @@ void EffectRackView::addPresetRows(SNEffectTemplate& effect) {
     if (typeid(effect) == typeid(SNEffectAU)) {
         const std::vector<std::string> names = static_cast<SNEffectAU&>(effect).getFactoryPresetNames();
         int32_t key = 1;
-        for (const std::string& name : names) presetList_->addRow(presetRow(name, name, key++, factory, false));
+        for (const std::string& name : names)
+            presetList_->addRow(presetRow(name, name, key++, factory, false));
         userKey = 1 + int32_t(names.size());
     } else {
-        for (const fs::path& file : presetFilesIn(presetFolder(services_.getNameOfEffect(effect), kFactoryFolder))) {
+        for (const fs::path& file :
+             presetFilesIn(presetFolder(services_.getNameOfEffect(effect), kFactoryFolder))) {
             const std::string name = file.stem().string();
             const int32_t key = name == kDefaultPresetName ? 1 : PWListRow::kNoSortValue;
             presetList_->addRow(presetRow(file.string(), name, key, factory, false));
@@ -153,7 +159,8 @@ void EffectRackView::addPresetRows(SNEffectTemplate& effect) {
 void EffectRackView::flagCurrentPreset() {
     if (services_.projectLoading()) return;
     std::lock_guard lock(rackLock_);
-    if (const std::shared_ptr<PWListRow> selected = presetList_->getSelectedRow()) selected->setSelected(false);
+    if (const std::shared_ptr<PWListRow> selected = presetList_->getSelectedRow())
+        selected->setSelected(false);
     const std::shared_ptr<SNEffectTemplate> effect = getEffect();
     if (!effect || isUnreadyHostedUnit(*effect)) return;
     const std::string name = effect->presetName();
@@ -341,11 +348,13 @@ void EffectRackView::sharePresetBtnPressed() {
     // The middle of the button's top edge, in screen points (y down).
     const platform::CGRect frame = btnSharePreset_->getAbsoluteFrame();
     const double scale = pixwell_.screenScale() > 0 ? pixwell_.screenScale() : 1;
-    const platform::CGRect anchor{{(frame.origin.x + frame.size.width / 2) / scale,
-                                   (pixwell_.screenSize().height - (frame.origin.y + frame.size.height)) / scale},
-                                  {0, 0}};
+    const platform::CGRect anchor{
+        {(frame.origin.x + frame.size.width / 2) / scale,
+         (pixwell_.screenSize().height - (frame.origin.y + frame.size.height)) / scale},
+        {0, 0}};
     const auto present = [this, file, anchor] {
-        platform::OpenInMenu::shared().present(file, anchor, [this] { documentInteractionControllerDidDismissOpenInMenu(); });
+        platform::OpenInMenu::shared().present(
+            file, anchor, [this] { documentInteractionControllerDidDismissOpenInMenu(); });
     };
     if (platform::isMainThread())
         present();

@@ -35,7 +35,8 @@ constexpr float kRackIconBgAlpha = 0.7f;
 constexpr float kRackSlideInExponent = 0.1f;
 constexpr float kRackSlideOutExponent = 0.9f;
 /** The browser's drag areas around the scroll bar, in scroll-bar widths. */
-constexpr double kRackOpenAreaShift = 1.98, kRackOpenAreaWidth = 6, kRackClosedAreaShift = 2, kRackClosedAreaWidth = 4;
+constexpr double kRackOpenAreaShift = 1.98, kRackOpenAreaWidth = 6, kRackClosedAreaShift = 2,
+                 kRackClosedAreaWidth = 4;
 constexpr uint8_t kRackBottomLeft = 0, kRackBottomRight = 2, kRackCentre = 4, kRackTopRight = 8;
 
 /** The number under the key, when the value is one. */
@@ -69,7 +70,8 @@ private:
 EffectRackView::EffectRackView() : EffectRackView(Pixwell::sharedInstance()) {}
 
 EffectRackView::EffectRackView(Pixwell& pixwell)
-    : ViewTemplate(pixwell), services_(EffectViewServices::shared()), constants_(GuiConstants::sharedInstance()) {
+    : ViewTemplate(pixwell), services_(EffectViewServices::shared()),
+      constants_(GuiConstants::sharedInstance()) {
     createRootGroupAtZ(kDepth);
     PWNodeGroup& root = *rootGroup();
     root.setVisible(false);
@@ -105,7 +107,8 @@ void EffectRackView::buildMenu() {
     icon_ = rackNode(*groupMenu_, 3, {"icon_inserts", "icon_sends"}, kRackCentre);
     icon_->setSize(constants_.getSize(kRackIconEntry));
     icon_->setPosition(constants_.getPoint(kRackIconEntry));
-    btnPresets_ = rackNode(*groupMenu_, 3, {"btn_presets_0", "btn_presets_1", "btn_presets_0"}, kRackBottomLeft);
+    btnPresets_ =
+        rackNode(*groupMenu_, 3, {"btn_presets_0", "btn_presets_1", "btn_presets_0"}, kRackBottomLeft);
     btnPresets_->setSize(constants_.getSize(kRackPresetsEntry));
     btnPresets_->setPosition(constants_.getPoint(kRackPresetsEntry));
     btnFullscreen_ = rackNode(*groupMenu_, 3, {"btn_fullscreen_0", "btn_fullscreen_1"}, kRackBottomRight);
@@ -125,7 +128,8 @@ void EffectRackView::observeNotices() {
     };
     on("toggleEffectRack", [this](const platform::Notification& n) { toggle(n); });
     on("hideEffectRack", [this](const platform::Notification&) { hide(); });
-    on("hideEffectRackIfEffectInexistent", [this](const platform::Notification&) { hideIfEffectInexistent(); });
+    on("hideEffectRackIfEffectInexistent",
+       [this](const platform::Notification&) { hideIfEffectInexistent(); });
     on("trackEffectChanged", [this](const platform::Notification&) { update(); });
     on("automationChanged", [this](const platform::Notification&) { update(); });
     on("effectParamChanged", [this](const platform::Notification& n) { updateEffect(n); });
@@ -243,7 +247,8 @@ void EffectRackView::popupClosed() {
     if (!closedByPopup_.exchange(false)) return;
     const std::shared_ptr<EffectTemplateView> panel = effectView();
     if (!panel || !panel->isHostedUnitView()) return;
-    if ((panel->isUnitViewHidden() || !panel->visible()) && panel->targetId() != 0 && panel->hostedUnitExists())
+    if ((panel->isUnitViewHidden() || !panel->visible()) && panel->targetId() != 0 &&
+        panel->hostedUnitExists())
         reopen(panel->targetId());
 }
 
@@ -389,7 +394,8 @@ void EffectRackView::readWriteBtnTouched(bool write) {
 
 void EffectRackView::automatorBtnTouched() {
     const int32_t target = getTargetId();
-    if (target != 0) platform::post("showAutomationEditor", {{"type", int64_t(0)}, {"target", int64_t(target)}});
+    if (target != 0)
+        platform::post("showAutomationEditor", {{"type", int64_t(0)}, {"target", int64_t(target)}});
 }
 
 void EffectRackView::powerBtnTouched() {

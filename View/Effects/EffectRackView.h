@@ -110,7 +110,8 @@ public:
     // Presets
 
     /** The user preset file of the name for the effect named. */
-    std::filesystem::path getUserPresetPathForName(const std::string& name, const std::string& effectName) const;
+    std::filesystem::path getUserPresetPathForName(const std::string& name,
+                                                   const std::string& effectName) const;
     /** Rebuilds the list for the shown effect: factory presets, then "My Presets". */
     void rebuildPresetList();
     /** Selects the row of the effect's current preset. */

@@ -51,7 +51,8 @@ private:
 } // namespace
 
 EffectTemplateView::EffectTemplateView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
-    : ViewTemplate(pixwell), services_(EffectViewServices::shared()), effectClass_(&typeid(SNEffectTemplate)) {
+    : ViewTemplate(pixwell), services_(EffectViewServices::shared()),
+      effectClass_(&typeid(SNEffectTemplate)) {
     createRootGroupInGroup(parent, z);
     PWNodeGroup& root = *rootGroup();
     root.setAlignment(kTemplateBottomCentre);
@@ -160,13 +161,15 @@ void EffectTemplateView::previewBtnReleased() {
 
 void EffectTemplateView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
-    if (previewBtn_->visible() && platform::CGRectContainsPoint(previewBtn_->frame(), panelPoint(touch.pos())))
+    if (previewBtn_->visible() &&
+        platform::CGRectContainsPoint(previewBtn_->frame(), panelPoint(touch.pos())))
         previewBtnTouched();
 }
 
 void EffectTemplateView::touchEnded(const PWTouch& touch) {
     removeTouchId(touch.touchId());
-    if (previewBtn_->visible() && platform::CGRectContainsPoint(previewBtn_->frame(), panelPoint(touch.posStart())))
+    if (previewBtn_->visible() &&
+        platform::CGRectContainsPoint(previewBtn_->frame(), panelPoint(touch.posStart())))
         previewBtnReleased();
 }
 
@@ -190,8 +193,8 @@ void EffectTemplateView::useStandardLook(const std::string& logoTexture) {
     }
     logo_->setSize(c.getSize(kLogoEntry));
     rootGroup()->removeNode(previewBtn_);
-    previewBtn_ =
-        rootGroup()->addNodeAtZ(kTemplateNodeZ, std::vector<std::string>{"effect_btn_preview_0", "effect_btn_preview_1"});
+    previewBtn_ = rootGroup()->addNodeAtZ(
+        kTemplateNodeZ, std::vector<std::string>{"effect_btn_preview_0", "effect_btn_preview_1"});
     previewBtn_->setAllowSubPx(true);
     previewBtn_->setAlignment(kTemplateBottomLeft);
     previewBtn_->setSize(c.getSize(kPreviewBtnEntry));
@@ -224,8 +227,8 @@ PWNode* EffectTemplateView::addShownOnlyNode(uint16_t z, const std::string& text
     return node;
 }
 
-PWLabel* EffectTemplateView::addCaption(uint16_t z, uint8_t alignment, int32_t textAlignment, uint32_t pointEntry,
-                                        uint32_t sizeEntry, const std::string& text) {
+PWLabel* EffectTemplateView::addCaption(uint16_t z, uint8_t alignment, int32_t textAlignment,
+                                        uint32_t pointEntry, uint32_t sizeEntry, const std::string& text) {
     PWLabel* label = rootGroup()->addLabelAtZ(z, constants().fontSmall());
     label->setAlignment(alignment);
     label->setTextAlignment(textAlignment);
@@ -240,7 +243,8 @@ PWSlider* EffectTemplateView::addVerticalSlider(uint16_t z, uint32_t pointEntry)
     const GuiConstants& c = constants();
     PWTextureManager& textures = pixwell_.textureManager();
     PWSlider* slider = rootGroup()->addSliderAtZ(z);
-    slider->addBoard(textures.addTextureNamed("effect_slider_vert_bg"), textures.addTextureNamed("effect_slider_handle"));
+    slider->addBoard(textures.addTextureNamed("effect_slider_vert_bg"),
+                     textures.addTextureNamed("effect_slider_handle"));
     slider->setIsVertical(true);
     slider->setAlignment(kTemplateBottomCentre);
     slider->setPosition(c.getPoint(pointEntry));
@@ -320,8 +324,10 @@ void EffectTemplateView::writeContinuous(std::initializer_list<ParamValue> value
         return;
     }
     if (phase == kPhaseBegan)
-        for (const ParamValue& v : values) services_.writeCurrentValueOfEffectId(target, v.param);
-    for (const ParamValue& v : values) services_.setEffectId(target, v.param, v.value, true, false);
+        for (const ParamValue& v : values)
+            services_.writeCurrentValueOfEffectId(target, v.param);
+    for (const ParamValue& v : values)
+        services_.setEffectId(target, v.param, v.value, true, false);
 }
 
 void EffectTemplateView::resetParameter(uint32_t param, float value) {

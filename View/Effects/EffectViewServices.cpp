@@ -13,9 +13,9 @@
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
 #include "Model/Project/TrackMediator.h"
+#include "Sonnery/Effects/SNEffectTemplate.h"
 #include "Sonnery/Player/SNPlayer.h"
 #include "Sonnery/Sonnery.h"
-#include "Sonnery/Effects/SNEffectTemplate.h"
 
 namespace tonaro {
 namespace {
@@ -68,7 +68,8 @@ void EffectViewServices::setEffectEnabled(SNEffectTemplate* effect, bool enabled
     EffectMediator::setEffect(effect, enabled);
 }
 
-void EffectViewServices::setEffectId(int32_t targetId, uint32_t param, float value, bool write, bool onlyIfEnabled) {
+void EffectViewServices::setEffectId(int32_t targetId, uint32_t param, float value, bool write,
+                                     bool onlyIfEnabled) {
     EffectMediator::setEffectId(targetId, param, value, write, onlyIfEnabled);
 }
 
@@ -104,7 +105,8 @@ void EffectViewServices::startPreview() {
     const std::shared_ptr<TrackTemplate> track = Project::sharedInstance().song().selectedTrack();
     if (!track) return;
     if (typeid(*track) == typeid(MidiTrack)) {
-        TrackMediator::triggerMidiTrack(static_cast<MidiTrack*>(track.get()), previewNote(kNoteOn), kPreviewSource);
+        TrackMediator::triggerMidiTrack(static_cast<MidiTrack*>(track.get()), previewNote(kNoteOn),
+                                        kPreviewSource);
         return;
     }
     if (typeid(*track) != typeid(SoundLane)) return;
@@ -112,19 +114,21 @@ void EffectViewServices::startPreview() {
     if (track->regions().empty()) return;
     auto* region = dynamic_cast<AudioRegion*>(track->regions().front().get());
     if (region)
-        Trigger::sharedInstance().playSoundLane(static_cast<SoundLane*>(track.get()), region, 0, 0, 0.0f, 0.0f,
-                                                true);
+        Trigger::sharedInstance().playSoundLane(static_cast<SoundLane*>(track.get()), region, 0, 0, 0.0f,
+                                                0.0f, true);
 }
 
 void EffectViewServices::stopPreview() {
     const std::shared_ptr<TrackTemplate> track = Project::sharedInstance().song().selectedTrack();
     if (!track) return;
     if (typeid(*track) == typeid(MidiTrack)) {
-        TrackMediator::triggerMidiTrack(static_cast<MidiTrack*>(track.get()), previewNote(kNoteOff), kPreviewSource);
+        TrackMediator::triggerMidiTrack(static_cast<MidiTrack*>(track.get()), previewNote(kNoteOff),
+                                        kPreviewSource);
         return;
     }
     if (typeid(*track) == typeid(SoundLane))
-        Sonnery::sharedInstance().player().stopSourcesWithTrackId(int32_t(track->trackId()), -1, 0, 0, kReleaseRamp);
+        Sonnery::sharedInstance().player().stopSourcesWithTrackId(int32_t(track->trackId()), -1, 0, 0,
+                                                                  kReleaseRamp);
 }
 
 } // namespace tonaro

@@ -83,7 +83,8 @@ TEST(EffectPanelBase, UndoStepsNameTheTrackOfTrackInserts) {
         int32_t target;
         uint16_t track;
     } cases[] = {{0, 0}, {100, 0}, {101, 1}, {1250, 12}, {-101, 0}, {-10100, 0}};
-    for (const auto& c : cases) EXPECT_EQ(EffectTemplateView::undoTrackNumber(c.target), c.track) << c.target;
+    for (const auto& c : cases)
+        EXPECT_EQ(EffectTemplateView::undoTrackNumber(c.target), c.track) << c.target;
     PanelRig<EffectFilterView> rig(std::make_shared<SNFilter>());
     rig.panel->setTargetId(0);
     rig.panel->saveUndo();
@@ -107,11 +108,14 @@ TEST(EffectPanelBase, LargeTexturesAreLoadedOnlyWhileShown) {
     EffectChorusView panel(scene.root(), nullptr, 2);
     panel.setTargetId(kTarget);
     const auto loaded = [](PWNode* node) { return node->getTextureForState(0)->loaded(); };
-    for (PWNode* node : {panel.bg(), panel.panel(), panel.wavemax()}) EXPECT_FALSE(loaded(node));
+    for (PWNode* node : {panel.bg(), panel.panel(), panel.wavemax()})
+        EXPECT_FALSE(loaded(node));
     panel.setVisible(true);
-    for (PWNode* node : {panel.bg(), panel.panel(), panel.wavemax()}) EXPECT_TRUE(loaded(node));
+    for (PWNode* node : {panel.bg(), panel.panel(), panel.wavemax()})
+        EXPECT_TRUE(loaded(node));
     panel.setVisible(false);
-    for (PWNode* node : {panel.bg(), panel.panel(), panel.wavemax()}) EXPECT_FALSE(loaded(node));
+    for (PWNode* node : {panel.bg(), panel.panel(), panel.wavemax()})
+        EXPECT_FALSE(loaded(node));
 }
 
 TEST(EffectPanelBase, RefreshesOnlyWhenItCanShowTheEffect) {
@@ -165,7 +169,8 @@ TEST(EffectPanelPattern, ASliderGestureRecordsItsEndsAndSavesOneUndoStep) {
         EXPECT_NE(calls[1].find(" write"), std::string::npos);
         EXPECT_EQ(calls[2].rfind("set 201 2 ", 0), 0u);
         // A cancelled touch ends the gesture as a lifted finger does.
-        EXPECT_EQ(Calls(calls.begin() + 3, calls.end()), (Calls{"current 201 2", "end 201 1002", "undo 14 2"}))
+        EXPECT_EQ(Calls(calls.begin() + 3, calls.end()),
+                  (Calls{"current 201 2", "end 201 1002", "undo 14 2"}))
             << (cancelled ? "cancelled" : "ended");
     }
 }
@@ -211,7 +216,8 @@ TEST(EffectChorusPanel, TextsFollowTheRateAndPercentLaws) {
         float value;
         const char* rate;
         const char* percent;
-    } cases[] = {{0, "0.05Hz", "0%"}, {0.5f, "1.00Hz", "50%"}, {1, "20.00Hz", "100%"}, {0.456f, "0.77Hz", "46%"}};
+    } cases[] = {
+        {0, "0.05Hz", "0%"}, {0.5f, "1.00Hz", "50%"}, {1, "20.00Hz", "100%"}, {0.456f, "0.77Hz", "46%"}};
     for (const auto& c : cases) {
         EXPECT_EQ(EffectChorusView::rateText(c.value), c.rate);
         EXPECT_EQ(EffectChorusView::percentText(c.value), c.percent);
@@ -224,7 +230,8 @@ TEST(EffectChorusPanel, AQuickSecondTapOnTheMixResetsItThroughTheMediator) {
     chorus->setDryWet(0.9f);
     PanelRig<EffectChorusView> rig(chorus);
     PWSlider& mix = *rig.panel->mixSlider();
-    const CGPoint top = rig.scene_({centre(mix.frame()).x, mix.frame().origin.y + mix.frame().size.height - 12});
+    const CGPoint top =
+        rig.scene_({centre(mix.frame()).x, mix.frame().origin.y + mix.frame().size.height - 12});
     const auto tap = [&] {
         rig.panel->touchBegan(*rig.scene.down(top));
         rig.panel->touchEnded(*rig.scene.up(top));
@@ -280,9 +287,9 @@ TEST(EffectFilterPanel, ThePadWritesFrequencyAndResonanceClampedToItsArea) {
     rig.panel->touchMoved(*rig.scene.move({corner.x - 200, corner.y + r.size.height + 300}));
     rig.panel->touchEnded(*rig.scene.up({corner.x - 200, corner.y + r.size.height + 300}));
     EXPECT_EQ(rig.scene.services.take(),
-              (Calls{"current 201 124", "current 201 125", "set 201 124 0.002 write", "set 201 125 0.004 write",
-                     "set 201 124 0.000 write", "set 201 125 1.000 write", "current 201 124", "end 201 1124",
-                     "current 201 125", "end 201 1125", "undo 14 2"}));
+              (Calls{"current 201 124", "current 201 125", "set 201 124 0.002 write",
+                     "set 201 125 0.004 write", "set 201 124 0.000 write", "set 201 125 1.000 write",
+                     "current 201 124", "end 201 1124", "current 201 125", "end 201 1125", "undo 14 2"}));
 }
 
 TEST(EffectFilterPanel, TheSwitchWritesTheTypeAndSavesOnRelease) {
@@ -291,8 +298,8 @@ TEST(EffectFilterPanel, TheSwitchWritesTheTypeAndSavesOnRelease) {
     const CGPoint middle = rig.scene_(centre(f));
     rig.panel->touchBegan(*rig.scene.down(middle));
     rig.panel->touchEnded(*rig.scene.up(middle));
-    EXPECT_EQ(rig.scene.services.take(), (Calls{"current 201 123", "set 201 123 2.000 write", "current 201 123",
-                                                "set 201 123 2.000 write", "undo 14 2"}));
+    EXPECT_EQ(rig.scene.services.take(), (Calls{"current 201 123", "set 201 123 2.000 write",
+                                                "current 201 123", "set 201 123 2.000 write", "undo 14 2"}));
 }
 
 // Enhancer
@@ -303,9 +310,10 @@ TEST(EffectEnhancerPanel, ValueTextsFollowEachKnobsLaw) {
         K::Knob knob;
         float value;
         const char* text;
-    } cases[] = {{K::kLowTune, 0.5f, "80 Hz"},   {K::kHighTune, 1, "12.0 kHz"}, {K::kLowDepth, 1, "18.0 dB"},
+    } cases[] = {{K::kLowTune, 0.5f, "80 Hz"}, {K::kHighTune, 1, "12.0 kHz"}, {K::kLowDepth, 1, "18.0 dB"},
                  {K::kHighDepth, 0, "0.0 dB"}, {K::kLowTune, 0, "40 Hz"},     {K::kHighTune, 0, "2.0 kHz"}};
-    for (const auto& c : cases) EXPECT_EQ(K::valueText(c.knob, c.value), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(K::valueText(c.knob, c.value), c.text);
 }
 
 TEST(EffectEnhancerPanel, KnobsFollowTheDragLawWithinTheirRange) {
@@ -313,7 +321,8 @@ TEST(EffectEnhancerPanel, KnobsFollowTheDragLawWithinTheirRange) {
         float start;
         CGPoint drag; // points
         float expected;
-    } cases[] = {{0.2f, {100, 50}, 0.8f}, {1.0f, {40, 10}, 1.0f}, {0.0f, {-30, -5}, 0.0f}, {0.5f, {-25, 0}, 0.4f}};
+    } cases[] = {
+        {0.2f, {100, 50}, 0.8f}, {1.0f, {40, 10}, 1.0f}, {0.0f, {-30, -5}, 0.0f}, {0.5f, {-25, 0}, 0.4f}};
     for (const auto& c : cases) {
         auto enhancer = std::make_shared<SNDravikEnhancer>();
         enhancer->setLowDepth(c.start);
@@ -321,7 +330,8 @@ TEST(EffectEnhancerPanel, KnobsFollowTheDragLawWithinTheirRange) {
         const CGPoint knob = rig.at(rig.panel->knob(EffectEnhancerView::kLowDepth)->frame());
         rig.panel->touchBegan(*rig.scene.down(knob));
         rig.panel->touchMoved(*rig.scene.move({knob.x + c.drag.x * 2, knob.y + c.drag.y * 2}));
-        EXPECT_NEAR(enhancer->lowDepth(), c.expected, 1e-4) << c.start << " dragged " << c.drag.x << ", " << c.drag.y;
+        EXPECT_NEAR(enhancer->lowDepth(), c.expected, 1e-4)
+            << c.start << " dragged " << c.drag.x << ", " << c.drag.y;
         rig.panel->touchEnded(*rig.scene.up({knob.x + c.drag.x * 2, knob.y + c.drag.y * 2}));
         EXPECT_EQ(rig.scene.services.take().back(), "undo 14 2");
     }

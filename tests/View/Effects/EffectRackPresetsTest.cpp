@@ -33,6 +33,7 @@ constexpr int32_t kChorusTarget = 201;
 
 struct PresetRig {
     PresetRig() {
+        FileManager::setSharedInstanceForTesting(&files);
         chorus = std::make_shared<SNDravikChorus>();
         scene.services.add(kChorusTarget, chorus);
         folder = FileManager::sharedInstance().getEffectPath(EffectMediator::getNameOfEffect(*chorus));
@@ -41,9 +42,11 @@ struct PresetRig {
     }
     ~PresetRig() {
         PopupController& popups = PopupController::sharedInstance();
-        while (const std::shared_ptr<PopupView> popup = popups.getTopPopup()) popups.closePopup(popup);
+        while (const std::shared_ptr<PopupView> popup = popups.getTopPopup())
+            popups.closePopup(popup);
         // Popups closed while they fade leave the scene a moment later.
-        std::this_thread::sleep_for(std::chrono::duration<double>(ViewTemplate::kDeferredRemovalSeconds + 0.1));
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(ViewTemplate::kDeferredRemovalSeconds + 0.1));
     }
     /** A preset of the chorus at this rate. */
     fs::path write(const std::string& kind, const std::string& name, float rate = 0.5f) {
@@ -95,6 +98,8 @@ struct PresetRig {
     }
 
     test::EffectScene scene;
+    /** The folders of this test's home. */
+    FileManager files;
     EffectRackView rack{scene.root()};
     std::shared_ptr<SNDravikChorus> chorus;
     fs::path folder;
@@ -109,7 +114,8 @@ TEST(EffectRackPresets, DefaultLeadsTheFactoryPresetsAndUserPresetsFollowByName)
     rig.write("User", "Alpha");
     std::ofstream(rig.folder / "User" / "notes.txt") << "not a preset";
     rig.open();
-    EXPECT_EQ(rig.rows(), (Names{"Factory Presets", "Default", "bright", "Warm", "My Presets", "Alpha", "zeta"}));
+    EXPECT_EQ(rig.rows(),
+              (Names{"Factory Presets", "Default", "bright", "Warm", "My Presets", "Alpha", "zeta"}));
 }
 
 TEST(EffectRackPresets, SavingCleansTheNameAndNumbersDuplicates) {
@@ -144,7 +150,8 @@ TEST(EffectRackPresets, OnlyUserPresetsAreRenamed) {
     rig.open();
     rig.select("Warm");
     rig.rack.renamePresetBtnPressed();
-    EXPECT_EQ(PopupController::sharedInstance().getTopPopup(), nullptr) << "a factory preset was offered a rename";
+    EXPECT_EQ(PopupController::sharedInstance().getTopPopup(), nullptr)
+        << "a factory preset was offered a rename";
     EXPECT_TRUE(fs::exists(factory));
 
     rig.select("Mine");
@@ -174,7 +181,8 @@ TEST(EffectRackPresets, DeletingMovesTheFileToTheTrash) {
     rig.rack.deletePresetBtnPressed();
     const std::shared_ptr<PopupView> error = rig.popupTitled("Error");
     ASSERT_TRUE(error) << "deleting without a selected preset said nothing";
-    EXPECT_EQ(error->text(), "The preset could not be moved to the trash. Please restart Tonaro and try again.");
+    EXPECT_EQ(error->text(),
+              "The preset could not be moved to the trash. Please restart Tonaro and try again.");
 }
 
 TEST(EffectRackPresets, ShareAndDeleteActOnlyOnASelectedUserPreset) {
@@ -224,7 +232,8 @@ TEST(EffectRackPresets, LoadingAPresetSetsTheEffectAndSavesOneUndoStep) {
     rig.rack.presetListRowTapped(rig.row("Mine"));
     EXPECT_FLOAT_EQ(rig.chorus->rate(), 0.75f);
     EXPECT_EQ(rig.chorus->presetName(), "Mine");
-    EXPECT_FALSE(rig.chorus->isFactoryPreset()) << "a user preset loaded after a factory one reads as factory";
+    EXPECT_FALSE(rig.chorus->isFactoryPreset())
+        << "a user preset loaded after a factory one reads as factory";
     const auto calls = rig.scene.services.take();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "undo 14 2"), 2);
     EXPECT_TRUE(rig.row("Mine")->selected());

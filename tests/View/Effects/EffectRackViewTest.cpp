@@ -149,7 +149,8 @@ TEST(EffectRackView, ReadWriteAndPowerButtonsStepTheirStatesWithUndo) {
     const bool enabled = chorus->enabled();
     rig.tap(*rig.rack.btnPower(), *rig.rack.btnPower());
     EXPECT_NE(chorus->enabled(), enabled);
-    EXPECT_EQ(rig.scene.services.take(), (Calls{std::string("enable ") + (enabled ? "0" : "1"), "undo 10 0"}));
+    EXPECT_EQ(rig.scene.services.take(),
+              (Calls{std::string("enable ") + (enabled ? "0" : "1"), "undo 10 0"}));
     rig.rack.update();
     EXPECT_EQ(rig.rack.btnPower()->state(), chorus->enabled());
 }
@@ -185,7 +186,8 @@ TEST(EffectRackView, FullscreenOnlyForHostedUnitsThatAreNotTheAppsOwn) {
         rig.rack.setFullscreen(true);
         EXPECT_EQ(rig.rack.fullscreen(), c.fullscreen) << c.target;
         EXPECT_EQ(rig.rack.btnFullscreen()->visible(), c.fullscreen) << c.target;
-        if (c.fullscreen) EXPECT_EQ(rig.rack.rootGroup()->size().height, rig.scene.root().screenSize().height - 50);
+        if (c.fullscreen)
+            EXPECT_EQ(rig.rack.rootGroup()->size().height, rig.scene.root().screenSize().height - 50);
         rig.rack.setFullscreen(false);
     }
     rig.toggle(202);
@@ -259,8 +261,8 @@ TEST(EffectRackBrowser, ADragOpensOrClosesPastItsThresholds) {
         bool open;
         double start, end;
         bool openAfter;
-    } cases[] = {{false, 0, 0.25 * w, false}, {false, 0, 0.35 * w, true},  {false, 0.5 * w, 0.4 * w, false},
-                 {true, w, 0.6 * w, false},   {true, w, 0.75 * w, true},    {true, 0.5 * w, 0.6 * w, true}};
+    } cases[] = {{false, 0, 0.25 * w, false}, {false, 0, 0.35 * w, true}, {false, 0.5 * w, 0.4 * w, false},
+                 {true, w, 0.6 * w, false},   {true, w, 0.75 * w, true},  {true, 0.5 * w, 0.6 * w, true}};
     for (const auto& c : cases)
         EXPECT_EQ(EffectRackView::browserOpenAfterDrag(c.open, c.end, c.start, w), c.openAfter)
             << c.open << " " << c.start << " -> " << c.end;

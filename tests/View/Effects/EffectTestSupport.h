@@ -69,10 +69,11 @@ public:
     }
     void setEffectId(int32_t targetId, uint32_t param, float value, bool write, bool onlyIfEnabled) override {
         char text[96];
-        std::snprintf(text, sizeof text, "set %d %u %.3f%s%s", targetId, param, double(value), write ? " write" : "",
-                      onlyIfEnabled ? " enabled" : "");
+        std::snprintf(text, sizeof text, "set %d %u %.3f%s%s", targetId, param, double(value),
+                      write ? " write" : "", onlyIfEnabled ? " enabled" : "");
         record(text);
-        if (const std::shared_ptr<SNEffectTemplate> effect = getEffectWithTargetId(targetId)) apply(*effect, param, value);
+        if (const std::shared_ptr<SNEffectTemplate> effect = getEffectWithTargetId(targetId))
+            apply(*effect, param, value);
     }
     void writeCurrentValueOfEffectId(int32_t targetId, uint32_t param) override {
         record("current " + std::to_string(targetId) + " " + std::to_string(param));
@@ -141,7 +142,9 @@ struct EffectScene {
     Pixwell& root() { return rig.root; }
     double height() const { return 768 * scale_; }
 
-    platform::CGPoint points(platform::CGPoint scene) const { return {scene.x / scale_, (height() - scene.y) / scale_}; }
+    platform::CGPoint points(platform::CGPoint scene) const {
+        return {scene.x / scale_, (height() - scene.y) / scale_};
+    }
     /** A platform touch at a scene point that comes from the previous one. */
     platform::Touch platformTouch(platform::CGPoint scene, platform::TouchPhase phase) {
         platform::Touch t;

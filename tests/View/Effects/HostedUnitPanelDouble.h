@@ -21,7 +21,8 @@ struct HostedUnitEffectDouble final : SNEffectTemplate {
 
 class HostedUnitPanelDouble final : public EffectTemplateView {
 public:
-    HostedUnitPanelDouble(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z) : EffectTemplateView(pixwell, parent, z) {
+    HostedUnitPanelDouble(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
+        : EffectTemplateView(pixwell, parent, z) {
         setEffectClass<HostedUnitEffectDouble>();
         setPanelSize("effect_bg");
     }
@@ -52,7 +53,8 @@ struct HostedUnitPanelRow {
     HostedUnitPanelRow() {
         EffectPanelTable::addRowForTesting(typeid(HostedUnitEffectDouble), typeid(HostedUnitPanelDouble),
                                            [](Pixwell& pixwell, PWNodeGroup* parent, uint16_t z) {
-                                               return std::make_shared<HostedUnitPanelDouble>(pixwell, parent, z);
+                                               return std::make_shared<HostedUnitPanelDouble>(pixwell, parent,
+                                                                                              z);
                                            });
     }
     ~HostedUnitPanelRow() { EffectPanelTable::removeRowForTesting(typeid(HostedUnitEffectDouble)); }
