@@ -12,6 +12,7 @@
 #include "View/AudioEditor/AudioEditorView.h"
 #include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Effects/EffectRackView.h"
 #include "View/MenuBars/MenuBarView.h"
 #include "View/MenuBars/ToolBarView.h"
 #include "View/MidiEditor/MidiEditorView.h"
@@ -33,6 +34,7 @@ GuiController::Views GuiController::createViews() {
     views.audioEditorView = std::make_shared<AudioEditorView>();
     views.automationEditorView = std::make_shared<AutomationEditorView>();
     views.toolBarView = std::make_shared<ToolBarView>();
+    views.effectRackView = std::make_shared<EffectRackView>();
     views.trovaryView = std::make_shared<TrovaryView>();
     views.dragAndDropView = std::make_shared<DragAndDropView>();
     views.samplerEditorView = std::make_shared<SamplerEditorView>();
@@ -52,7 +54,8 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
     for (ViewTemplate* view :
          {static_cast<ViewTemplate*>(views_.dragAndDropView.get()), views_.menuBarView.get(),
           static_cast<ViewTemplate*>(views_.samplerEditorView.get()),
-          static_cast<ViewTemplate*>(views_.trovaryView.get()), views_.toolBarView.get(),
+          static_cast<ViewTemplate*>(views_.trovaryView.get()),
+          static_cast<ViewTemplate*>(views_.effectRackView.get()), views_.toolBarView.get(),
           static_cast<ViewTemplate*>(views_.trackListView.get())})
         if (view) touchableViews_.push_back(view);
     if (views_.menuBarView) views_.menuBarView->setVisible(true);
@@ -80,12 +83,14 @@ void GuiController::wireViews() {
         menuBar->setMidiEditor(views_.midiEditorView.get());
         menuBar->setAudioEditor(views_.audioEditorView.get());
         menuBar->setSamplerEditorView(views_.samplerEditorView.get());
+        menuBar->setEffectRack(views_.effectRackView.get());
     }
     if (auto* toolBar = dynamic_cast<ToolBarView*>(views_.toolBarView.get())) {
         toolBar->setTrackList(views_.trackListView.get());
         toolBar->setMidiEditor(views_.midiEditorView.get());
         toolBar->setAudioEditor(views_.audioEditorView.get());
         toolBar->setAutomationEditor(views_.automationEditorView.get());
+        toolBar->setEffectRack(views_.effectRackView.get());
     }
     if (views_.trovaryView) views_.trovaryView->setDragAndDropView(views_.dragAndDropView.get());
     if (DragAndDropView* overlay = views_.dragAndDropView.get()) {
@@ -97,9 +102,10 @@ void GuiController::wireViews() {
 
 std::vector<GuiController::BottomPanel> GuiController::bottomPanels() const {
     std::vector<BottomPanel> panels;
-    const auto add = [&](ViewTemplate* view, uint32_t capEntry) {
-        if (view) panels.push_back({view, capEntry});
+    const auto add = [&](ViewTemplate* view, uint32_t capEntry, uint32_t capExtraEntry = 0) {
+        if (view) panels.push_back({view, capEntry, capExtraEntry});
     };
+    add(views_.effectRackView.get(), kEffectRackCapEntry, EffectRackView::kMenuEntry);
     add(views_.trovaryView.get(), kTrovaryCapEntry);
     add(views_.midiEditorView.get(), kMidiEditorCapEntry);
     add(views_.audioEditorView.get(), kAudioEditorCapEntry);
@@ -112,7 +118,8 @@ float GuiController::bottomOfArrangeView() const {
     for (const BottomPanel& panel : bottomPanels()) {
         PWNodeGroup* group = panel.view->rootGroup();
         if (!group || !group->visible()) continue;
-        const double cap = constants_.getSize(panel.capEntry).height;
+        const double cap = constants_.getSize(panel.capEntry).height +
+                           (panel.capExtraEntry ? constants_.getSize(panel.capExtraEntry).height : 0);
         bottom = std::max(bottom, float(group->frame().origin.y + std::min(group->size().height, cap)));
     }
     return bottom;
@@ -138,7 +145,8 @@ bool GuiController::isLayoutAnimating() const {
     for (ViewTemplate* view : {views_.toolBarView.get(), static_cast<ViewTemplate*>(views_.trovaryView.get()),
                                static_cast<ViewTemplate*>(views_.midiEditorView.get()),
                                static_cast<ViewTemplate*>(views_.audioEditorView.get()),
-                               static_cast<ViewTemplate*>(views_.automationEditorView.get())})
+                               static_cast<ViewTemplate*>(views_.automationEditorView.get()),
+                               static_cast<ViewTemplate*>(views_.effectRackView.get())})
         if (view && view->rootGroup() && view->rootGroup()->areAnimationsActive()) return true;
     return false;
 }
@@ -154,8 +162,16 @@ void GuiController::preRender() {
         layoutSettled_ = true;
         updateLayout();
     }
+    followEffectRack();
     scrollRulers();
     levelMetering();
+}
+
+void GuiController::followEffectRack() {
+    EffectRackView* rack = views_.effectRackView.get();
+    if (!rack) return;
+    if (rack->rootGroup()->areAnimationsActive()) rack->setFrame(rack->rootGroup()->frame());
+    if (rack->isScrolling()) rack->updateScrollbars();
 }
 
 void GuiController::scrollRulers() {

@@ -12,6 +12,7 @@ namespace tonaro {
 class AudioEditorView;
 class AutomationEditorView;
 class DragAndDropView;
+class EffectRackView;
 class GuiConstants;
 class MenuBarView;
 class MidiEditorView;
@@ -42,6 +43,7 @@ public:
         std::shared_ptr<MidiEditorView> midiEditorView;
         std::shared_ptr<AudioEditorView> audioEditorView;
         std::shared_ptr<AutomationEditorView> automationEditorView;
+        std::shared_ptr<EffectRackView> effectRackView;
     };
 
     /** Frames between two level notices while the engine runs. */
@@ -60,6 +62,7 @@ public:
 
     /** Layout entries whose height caps how far a bottom panel pushes the arrange view up. */
     static constexpr uint32_t kTrovaryCapEntry = 1054;
+    static constexpr uint32_t kEffectRackCapEntry = 739;
     static constexpr uint32_t kMidiEditorCapEntry = 986;
     static constexpr uint32_t kAudioEditorCapEntry = 1004;
     static constexpr uint32_t kAutomationEditorCapEntry = 1025;
@@ -81,6 +84,7 @@ public:
     ViewTemplate* menuBarView() const { return views_.menuBarView.get(); }
     ViewTemplate* toolBarView() const { return views_.toolBarView.get(); }
     TrackListView* trackListView() const;
+    EffectRackView* effectRackView() const { return views_.effectRackView.get(); }
     /** The views that take part in touch routing, first tried first. */
     const std::vector<ViewTemplate*>& touchableViews() const { return touchableViews_; }
 
@@ -90,6 +94,8 @@ private:
     struct BottomPanel {
         ViewTemplate* view;
         uint32_t capEntry;
+        /** Its height adds to the cap's (0: none). */
+        uint32_t capExtraEntry = 0;
     };
 
     static Views createViews();
@@ -99,6 +105,8 @@ private:
     float bottomOfArrangeView() const;
     /** A view whose frame the layout follows is animating. */
     bool isLayoutAnimating() const;
+    /** Render thread. The effect rack follows its sliding frame and scrolling list. */
+    void followEffectRack();
     /** Render thread. One step of each ruler's animated range change. */
     void scrollRulers();
     /** Gives the views their peers. */

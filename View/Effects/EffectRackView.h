@@ -1,38 +1,242 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "platform/Geometry.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
 
+class EffectTemplateView;
+class EffectViewServices;
+class GuiConstants;
+class PWButton;
+class PWList;
+class PWListRow;
+class PWNode;
+class PWNodeGroup;
+class PWTouch;
 class SNEffectTemplate;
 
-/** The effect rack of one effect slot. Minimal form: the effect it shows with its target
-    id and whether it shows a hosted unit's own view; closes on "hideEffectRack". */
+/** The effect rack: for one effect slot, known only by its target id, the editor panel of
+    the slot's effect under a menu bar (slot icon, presets, fullscreen, automation read,
+    write and editor, power, close) and a preset browser that slides in from the left.
+    Opened, switched and closed by "toggleEffectRack". Touches come on the touch queue;
+    notifications on their posting threads; the panel is replaced under its lock and kept
+    by a reference copied under it, so a background refresh never uses a released panel. */
 class EffectRackView : public ViewTemplate {
 public:
+    /** Depth of the rack's group among the top-level views. */
+    static constexpr uint16_t kDepth = 11;
+    static constexpr uint16_t kPanelZ = 2;
+    /** Undo types of the rack's own steps. */
+    static constexpr int32_t kUndoTypeEffectPower = 10;
+    static constexpr int32_t kUndoTypeAutomationMode = 39;
+    /** Target ids below this address send effects. */
+    static constexpr int32_t kFirstInsertTargetId = -9999;
+    /** Button states: 2 may not act now. */
+    static constexpr uint16_t kStateDisabled = 2;
+    static constexpr double kSlideSeconds = 0.2;
+    static constexpr uint32_t kMenuEntry = 296;
+    static constexpr uint32_t kBrowserEntry = 298;
+    static constexpr uint32_t kFullscreenEntry = 151;
+
     EffectRackView();
     explicit EffectRackView(Pixwell& pixwell);
+    ~EffectRackView() override;
 
-    bool isAUXVisible() const { return auxVisible_; }
-    void setAUXVisible(bool visible) { auxVisible_ = visible; }
-    /** The effect shown; nullptr when none. */
-    const std::shared_ptr<SNEffectTemplate>& getEffect() const { return effect_; }
-    /** The effect slot's target id. */
-    int32_t getTargetId() const { return targetId_; }
-    void setEffect(std::shared_ptr<SNEffectTemplate> effect, int32_t targetId) {
-        effect_ = std::move(effect);
-        targetId_ = targetId;
-    }
+    // Showing an effect
+
+    /** Shows the effect's panel: a new one when the panel class changes, else the same
+        panel pointed at the effect's slot; then the preset list and the buttons. */
+    void setEffect(const std::shared_ptr<SNEffectTemplate>& effect);
+    /** The panel's effect; nullptr without panel. */
+    std::shared_ptr<SNEffectTemplate> getEffect() const;
+    /** The panel's target id; 0 without panel. */
+    int32_t getTargetId() const;
+    /** The panel, copied under the panel lock. */
+    std::shared_ptr<EffectTemplateView> effectView() const;
+
+    /** Opens the hidden rack, switches the open one to another slot, closes it on its own. */
+    void toggle(const platform::Notification& notification);
+    void hide() { setVisible(false); }
+    void hideIfEffectInexistent();
+    /** Posts "toggleEffectRack" for the slot; nothing for 0. */
+    void reopen(int32_t targetId);
+    void remember();
+    void recall();
+    int32_t rememberedEffectId() const { return rememberedEffectId_.load(); }
+    void hideAUViewAndRack();
+    void popupClosed();
+    void updateEffect(const platform::Notification& notification);
+
+    // Layout and visibility
+
+    /** Slides in from the bottom edge or out to it. */
+    void setVisible(bool visible) override;
+    /** Height from the panel (or the screen in fullscreen), then setFrame(). */
+    void autosetFrame();
+    void setFrame(const platform::CGRect& frame) override;
+    void setFullscreen(bool fullscreen);
+    bool fullscreen() const { return fullscreen_.load(); }
+    /** Only the view of a hosted unit that is not one of the app's own plug-ins. */
+    bool supportsFullScreen() const;
+    /** The panel shows a hosted unit's own view. */
+    bool isAUXVisible() const;
+    bool isScrolling() const override;
+    void updateScrollbars() override;
+
+    // Buttons
+
+    /** Refreshes the menu and browser button states. */
+    void update();
+    void readWriteBtnTouched(bool write);
+    void automatorBtnTouched();
+    void powerBtnTouched();
+    /** Opens or closes the preset browser with a slide. */
+    void toggleBrowser();
+    bool browserVisible() const { return browserVisible_.load(); }
+    /** Where a released browser drag leaves the browser: open when true. */
+    static bool browserOpenAfterDrag(bool wasOpen, double endX, double startX, double browserWidth);
+
+    // Presets
+
+    /** The user preset file of the name for the effect named. */
+    std::filesystem::path getUserPresetPathForName(const std::string& name,
+                                                   const std::string& effectName) const;
+    /** Rebuilds the list for the shown effect: factory presets, then "My Presets". */
+    void rebuildPresetList();
+    /** Selects the row of the effect's current preset. */
+    void flagCurrentPreset();
+    /** Opens or closes a folder, or loads the preset (a background queue). */
+    void presetListRowTapped(const std::shared_ptr<PWListRow>& row);
+    void addPresetBtnPressed();
+    void renamePresetBtnPressed();
+    void deletePresetBtnPressed();
+    void sharePresetBtnPressed();
+    /** The open-in menu closed: SHARE is at rest again. */
+    void documentInteractionControllerDidDismissOpenInMenu();
+
+    // Touches
+
+    void touchBegan(const PWTouch& touch) override;
+    void touchMoved(const PWTouch& touch) override;
+    void touchEnded(const PWTouch& touch) override;
+
+    // Nodes
+
+    PWNode* icon() const { return icon_; }
+    PWNode* btnPresets() const { return btnPresets_; }
+    PWNode* btnFullscreen() const { return btnFullscreen_; }
+    PWNode* btnRead() const { return btnRead_; }
+    PWNode* btnWrite() const { return btnWrite_; }
+    PWNode* btnAutomator() const { return btnAutomator_; }
+    PWNode* btnPower() const { return btnPower_; }
+    PWNode* btnClose() const { return btnClose_; }
+    PWNodeGroup* groupBrowser() const { return groupBrowser_; }
+    PWNodeGroup* groupPresetList() const { return groupPresetList_; }
+    PWButton* btnSavePreset() const { return btnSavePreset_; }
+    PWButton* btnSharePreset() const { return btnSharePreset_; }
+    PWButton* btnDeletePreset() const { return btnDeletePreset_; }
+    PWList* presetList() const { return presetList_; }
+    PWNode* scrollbarHandle() const { return scrollbarHandle_; }
 
 private:
-    bool auxVisible_ = false;
-    std::shared_ptr<SNEffectTemplate> effect_;
-    int32_t targetId_ = 0;
-    platform::ObserverToken hideObserver_;
+    void buildMenu();
+    void buildBrowser();
+    void buildPresetList();
+    void observeNotices();
+    /** Another panel class: the new panel made under the lock with rendering paused. */
+    void replacePanel(const std::type_info* viewClass, int32_t targetId);
+    void placeMenu(const platform::CGSize& rack);
+    void placeBrowser(const platform::CGSize& rack);
+    void placePanel(const platform::CGSize& rack);
+    double menuHeight() const;
+    double browserWidth() const;
+    /** The rack's point of a scene point. */
+    platform::CGPoint rackPoint(platform::CGPoint scene) const;
+    /** A node's frame in rack coordinates (its group's origin added). */
+    platform::CGRect rackFrameOf(PWNode& node) const;
+    bool bothPointsIn(PWNode& node, const PWTouch& touch) const;
+    bool inPresetListGroup(platform::CGPoint rack) const;
+    platform::CGPoint listPoint(platform::CGPoint rack) const;
+    bool menuButtonTouched(const PWTouch& touch);
+    void presetListTouchEnded(const PWTouch& touch);
+
+    // Browser drag
+    bool startsBrowserDrag(platform::CGPoint rack, const std::shared_ptr<PWListRow>& row) const;
+    void beginBrowserDrag();
+    void moveBrowserDrag(double fingerX);
+    void endBrowserDrag(double endX, double startX);
+    void moveBrowserTo(double x, bool hideWhenFinished);
+
+    // Presets
+    void addPresetRows(SNEffectTemplate& effect);
+    /** A preset file's row of the list (under the folder). */
+    std::shared_ptr<PWListRow> presetRow(const std::string& id, const std::string& name, int32_t sortKey,
+                                         const std::shared_ptr<PWListRow>& folder, bool editable) const;
+    std::shared_ptr<PWListRow> folderRow(const std::string& name, int32_t sortKey) const;
+    /** The selected row's preset file; empty when the selected row is none. */
+    std::filesystem::path selectedPresetFile() const;
+    void loadPresetRow(const std::string& id);
+    void savePresetNamed(const std::string& text, int32_t targetId, bool hostedUnit);
+    void renamePresetFile(const std::filesystem::path& file, const std::string& text, int32_t targetId,
+                          bool hostedUnit);
+    /** An error popup, `delayed` by 0.2 s on a low-priority queue; OK reopens a hosted unit's rack. */
+    void showPresetError(const std::string& text, bool delayed, int32_t reopenTargetId);
+    /** The effect's parent folder of user presets, or its factory folder. */
+    std::filesystem::path presetFolder(const std::string& effectName, const char* kind) const;
+
+    EffectViewServices& services_;
+    const GuiConstants& constants_;
+
+    mutable std::mutex effectViewLock_;
+    std::shared_ptr<EffectTemplateView> effectView_; // guarded by effectViewLock_
+    std::atomic<int32_t> rememberedEffectId_{0};
+    std::atomic<bool> fullscreen_{false};
+    std::atomic<bool> closedByPopup_{false};
+    std::atomic<bool> presetListScrolled_{false};
+    std::atomic<bool> browserVisible_{false};
+    /** Guards the preset list's rows while they are rebuilt and flagged. */
+    mutable std::recursive_mutex rackLock_;
+
+    PWNode* shadowTop_ = nullptr;
+    PWNode* bg_ = nullptr;
+    PWNodeGroup* groupMenu_ = nullptr;
+    PWNode* menuBg_ = nullptr;
+    PWNode* iconBg_ = nullptr;
+    PWNode* icon_ = nullptr;
+    PWNode* btnPresets_ = nullptr;
+    PWNode* btnFullscreen_ = nullptr;
+    PWNode* btnRead_ = nullptr;
+    PWNode* btnWrite_ = nullptr;
+    PWNode* btnAutomator_ = nullptr;
+    PWNode* btnPower_ = nullptr;
+    PWNode* btnClose_ = nullptr;
+    PWNodeGroup* groupBrowser_ = nullptr;
+    PWNode* browserBg_ = nullptr;
+    PWButton* btnSavePreset_ = nullptr;
+    PWButton* btnSharePreset_ = nullptr;
+    PWButton* btnDeletePreset_ = nullptr;
+    PWNodeGroup* groupPresetList_ = nullptr;
+    PWList* presetList_ = nullptr;
+    PWNode* scrollbarBg_ = nullptr;
+    PWNode* scrollbarHandle_ = nullptr;
+    /** In browser-group coordinates, moved by the group's position when tested. */
+    platform::CGRect browserGestureTouchRectOpen_;
+    platform::CGRect browserGestureTouchRectClosed_;
+    /** Touch queue: a drag of the browser is running. */
+    bool browserDragging_ = false;
+
+    std::vector<platform::ObserverToken> observers_;
 };
 
 } // namespace tonaro

@@ -36,6 +36,7 @@
 #include "platform/GLContext.h"
 #include "platform/GLExtensions.h"
 #include "platform/Image.h"
+#include "tests/support/HeadlessAppScript.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -208,29 +209,9 @@ private:
     std::atomic<int> oks_{0}, cancels_{0};
 };
 
-[[noreturn]] void runHeadlessAppWithScript() {
-    setenv("TONARO_VIDEO", "headless", 1);
-    AppDelegate delegate;
-    PopupScript script(delegate);
-    std::string failure;
-    std::thread driver([&] {
-        failure = script.run();
-        platform::Application::shared().terminate(failure.empty() ? 0 : 1);
-    });
-    char name[] = "tonaro";
-    char* argv[] = {name, nullptr};
-    platform::Application::shared().run(1, argv, delegate);
-    driver.join();
-    if (delegate.viewController() && !delegate.viewController()->waitUntilQuit(30))
-        failure += " (the shutdown did not finish)";
-    if (!failure.empty()) std::fprintf(stderr, "popup script: %s\n", failure.c_str());
-    std::fflush(nullptr);
-    std::_Exit(failure.empty() ? 0 : 1);
-}
-
 TEST(PopupEndToEnd, QuestionsOverTheArrangeViewAnswerByTouchAndLeaveTheViewWorking) {
     testing::TempHome home;
-    EXPECT_EXIT(runHeadlessAppWithScript(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testing::runHeadlessAppScript<PopupScript>("popup script"), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

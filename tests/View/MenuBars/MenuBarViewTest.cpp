@@ -19,6 +19,7 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "View/AudioEditor/AudioEditorView.h"
 #include "View/Effects/EffectRackView.h"
+#include "tests/View/Effects/HostedUnitPanelDouble.h"
 #include "View/Instr/InstrRackView.h"
 #include "View/MidiEditor/MidiEditorView.h"
 #include "View/Notepad/NotepadView.h"
@@ -332,8 +333,10 @@ TEST(MenuBarView, TheEditorsAreShownDirectlyAndTheRacksJudgedBeforeTheyToggle) {
 
 TEST(MenuBarView, SetupAndHelpCloseHostedUnitViewsAndTheFurtherHandlers) {
     MenuBarRig rig;
+    test::HostedUnitPanelRow hostedUnitPanels;
     rig.effectRack->setVisible(true);
-    rig.effectRack->setAUXVisible(true);
+    rig.effectRack->setEffect(std::make_shared<test::HostedUnitEffectDouble>());
+    ASSERT_TRUE(rig.effectRack->isAUXVisible());
     rig.post("toggleHelp");
     EXPECT_EQ(rig.posted.take(), (Names{"toggleHelp", "hideMidiEffectView", "hideEffectRack"}));
     EXPECT_FALSE(rig.effectRack->visible());

@@ -1,0 +1,61 @@
+#include "View/Effects/EffectPanelTable.h"
+
+#include <map>
+
+#include "Model/Effects/SNDravikChorus.h"
+#include "Model/Effects/SNDravikEnhancer.h"
+#include "Sonnery/Effects/SNFilter.h"
+#include "View/Effects/EffectChorusView.h"
+#include "View/Effects/EffectEnhancerView.h"
+#include "View/Effects/EffectFilterView.h"
+
+namespace tonaro {
+namespace {
+
+struct PanelTableRow {
+    const std::type_info* viewClass;
+    EffectPanelTable::Maker maker;
+};
+
+template <typename Panel> PanelTableRow panelRow() {
+    return {&typeid(Panel), [](Pixwell& pixwell, PWNodeGroup* parent, uint16_t z) {
+                return std::make_shared<Panel>(pixwell, parent, z);
+            }};
+}
+
+std::map<std::type_index, PanelTableRow>& panelTableRows() {
+    static std::map<std::type_index, PanelTableRow> rows{
+        {typeid(SNDravikChorus), panelRow<EffectChorusView>()},
+        {typeid(SNFilter), panelRow<EffectFilterView>()},
+        {typeid(SNDravikEnhancer), panelRow<EffectEnhancerView>()},
+    };
+    return rows;
+}
+
+} // namespace
+
+const std::type_info* EffectPanelTable::getViewClassForEffect(const SNEffectTemplate* effect) {
+    if (!effect) return nullptr;
+    const auto& rows = panelTableRows();
+    const auto row = rows.find(std::type_index(typeid(*effect)));
+    return row == rows.end() ? nullptr : row->second.viewClass;
+}
+
+std::shared_ptr<EffectTemplateView> EffectPanelTable::makePanel(const std::type_info& viewClass,
+                                                                Pixwell& pixwell, PWNodeGroup* parent,
+                                                                uint16_t z) {
+    for (const auto& [effectClass, row] : panelTableRows())
+        if (*row.viewClass == viewClass) return row.maker(pixwell, parent, z);
+    return nullptr;
+}
+
+void EffectPanelTable::addRowForTesting(std::type_index effectClass, const std::type_info& viewClass,
+                                        Maker maker) {
+    panelTableRows()[effectClass] = {&viewClass, std::move(maker)};
+}
+
+void EffectPanelTable::removeRowForTesting(std::type_index effectClass) {
+    panelTableRows().erase(effectClass);
+}
+
+} // namespace tonaro

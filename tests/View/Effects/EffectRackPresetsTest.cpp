@@ -1,0 +1,264 @@
+// The rack's preset browser on the chorus: the list's order, saving with cleaned and
+// numbered names, renaming and deleting user presets, sharing, the states of SHARE and
+// DELETE, and loading a preset with its undo step, also from a damaged file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Model/File/FileManager.h"
+#include "Model/File/PresetFileIO.h"
+#include "Pixwell/Nodes/PWButton.h"
+#include "Pixwell/Nodes/PWList.h"
+#include "Pixwell/Nodes/PWListRow.h"
+#include "View/Effects/EffectRackView.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupTextfieldView.h"
+#include "platform/RunLoop.h"
+#include "platform/SystemUI.h"
+#include "tests/View/Effects/EffectTestSupport.h"
+
+namespace tonaro {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+constexpr int32_t kChorusTarget = 201;
+
+struct PresetRig {
+    PresetRig() {
+        FileManager::setSharedInstanceForTesting(&files);
+        chorus = std::make_shared<SNDravikChorus>();
+        scene.services.add(kChorusTarget, chorus);
+        folder = FileManager::sharedInstance().getEffectPath(EffectMediator::getNameOfEffect(*chorus));
+        fs::create_directories(folder / "Factory");
+        fs::create_directories(folder / "User");
+    }
+    ~PresetRig() {
+        PopupController& popups = PopupController::sharedInstance();
+        while (const std::shared_ptr<PopupView> popup = popups.getTopPopup())
+            popups.closePopup(popup);
+        // Popups closed while they fade leave the scene a moment later.
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(ViewTemplate::kDeferredRemovalSeconds + 0.1));
+    }
+    /** A preset of the chorus at this rate. */
+    fs::path write(const std::string& kind, const std::string& name, float rate = 0.5f) {
+        SNDravikChorus settings;
+        settings.setRate(rate);
+        const fs::path path = folder / kind / (name + ".tqpreset");
+        EXPECT_TRUE(PresetFileIO::savePlugin(&settings, 0, path));
+        return path;
+    }
+    void open() {
+        platform::post("toggleEffectRack", {{"effectTargetId", int64_t(kChorusTarget)}});
+        rack.rootGroup()->finishAnimations();
+    }
+    Names rows() const {
+        Names names;
+        PWList& list = *rack.presetList();
+        for (uint32_t i = 0; i < list.getRowCount(); ++i)
+            names.push_back(std::get<std::string>(list.getRowAtIndex(i)->data()[1]));
+        return names;
+    }
+    std::shared_ptr<PWListRow> row(const std::string& name) const {
+        const auto rows = rack.presetList()->getRowsWithData(PWListRow::Cell(name), 1);
+        return rows.empty() ? nullptr : rows.front();
+    }
+    /** Selects the row as the effect's current preset does. */
+    void select(const std::string& name) {
+        chorus->setPresetName(name);
+        rack.update();
+    }
+    /** The front popup once it has the title. */
+    std::shared_ptr<PopupView> popupTitled(const std::string& title) {
+        std::shared_ptr<PopupView> found;
+        test::waitFor([&] {
+            found = PopupController::sharedInstance().getTopPopup();
+            return found && found->title() == title;
+        });
+        return found && found->title() == title ? found : nullptr;
+    }
+    /** Answers the front text popup with the text and closes it. */
+    void answer(const std::string& title, const std::string& text) {
+        const auto popup = std::dynamic_pointer_cast<PopupTextfieldView>(popupTitled(title));
+        ASSERT_TRUE(popup) << "no popup " << title;
+        PopupController::sharedInstance().closePopup(popup);
+        popup->okTextFieldBlock()(text);
+    }
+    void closeFrontPopup() {
+        if (auto popup = PopupController::sharedInstance().getTopPopup())
+            PopupController::sharedInstance().closePopup(popup);
+    }
+
+    test::EffectScene scene;
+    /** The folders of this test's home. */
+    FileManager files;
+    EffectRackView rack{scene.root()};
+    std::shared_ptr<SNDravikChorus> chorus;
+    fs::path folder;
+};
+
+TEST(EffectRackPresets, DefaultLeadsTheFactoryPresetsAndUserPresetsFollowByName) {
+    PresetRig rig;
+    rig.write("Factory", "Warm");
+    rig.write("Factory", "Default");
+    rig.write("Factory", "bright");
+    rig.write("User", "zeta");
+    rig.write("User", "Alpha");
+    std::ofstream(rig.folder / "User" / "notes.txt") << "not a preset";
+    rig.open();
+    EXPECT_EQ(rig.rows(),
+              (Names{"Factory Presets", "Default", "bright", "Warm", "My Presets", "Alpha", "zeta"}));
+}
+
+TEST(EffectRackPresets, SavingCleansTheNameAndNumbersDuplicates) {
+    PresetRig rig;
+    rig.open();
+    const std::pair<const char*, const char*> saves[] = {
+        {" My/Pre?set ", "MyPreset"}, {"MyPreset", "MyPreset (1)"}, {"MyPreset", "MyPreset (2)"}};
+    for (const auto& [typed, stored] : saves) {
+        rig.rack.addPresetBtnPressed();
+        EXPECT_EQ(rig.rack.btnSavePreset()->state(), 1);
+        rig.answer("Save Effect Preset", typed);
+        EXPECT_TRUE(fs::exists(rig.folder / "User" / (std::string(stored) + ".tqpreset"))) << stored;
+        EXPECT_EQ(rig.chorus->presetName(), stored);
+        EXPECT_FALSE(rig.chorus->isFactoryPreset());
+        EXPECT_EQ(rig.rack.btnSavePreset()->state(), 0);
+    }
+    ASSERT_TRUE(rig.row("MyPreset (2)"));
+    EXPECT_TRUE(rig.row("MyPreset (2)")->selected()) << "the preset just saved is not the one flagged";
+
+    rig.rack.addPresetBtnPressed();
+    rig.answer("Save Effect Preset", "...");
+    const std::shared_ptr<PopupView> error = rig.popupTitled("Error");
+    ASSERT_TRUE(error) << "a name of full stops was not refused";
+    EXPECT_EQ(error->text(), "The preset could not be saved. Please try again with another name.");
+    EXPECT_EQ(error->icon(), "popup_icon_error");
+}
+
+TEST(EffectRackPresets, OnlyUserPresetsAreRenamed) {
+    PresetRig rig;
+    const fs::path factory = rig.write("Factory", "Warm");
+    const fs::path user = rig.write("User", "Mine");
+    rig.open();
+    rig.select("Warm");
+    rig.rack.renamePresetBtnPressed();
+    EXPECT_EQ(PopupController::sharedInstance().getTopPopup(), nullptr)
+        << "a factory preset was offered a rename";
+    EXPECT_TRUE(fs::exists(factory));
+
+    rig.select("Mine");
+    rig.rack.renamePresetBtnPressed();
+    const auto popup = std::dynamic_pointer_cast<PopupTextfieldView>(rig.popupTitled("Rename Effect Preset"));
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->textfield().text(), "Mine");
+    rig.answer("Rename Effect Preset", "Yours");
+    EXPECT_FALSE(fs::exists(user));
+    EXPECT_TRUE(fs::exists(rig.folder / "User" / "Yours.tqpreset"));
+    EXPECT_EQ(rig.chorus->presetName(), "Yours");
+    EXPECT_TRUE(rig.row("Yours") && rig.row("Yours")->selected());
+}
+
+TEST(EffectRackPresets, DeletingMovesTheFileToTheTrash) {
+    PresetRig rig;
+    const fs::path user = rig.write("User", "Mine");
+    rig.open();
+    rig.select("Mine");
+    rig.rack.deletePresetBtnPressed();
+    EXPECT_FALSE(fs::exists(user));
+    EXPECT_TRUE(fs::exists(FileManager::sharedInstance().trashDir() / "Mine.tqpreset"));
+    EXPECT_EQ(rig.row("Mine"), nullptr);
+    EXPECT_EQ(rig.chorus->presetName(), "");
+    EXPECT_EQ(PopupController::sharedInstance().getTopPopup(), nullptr);
+
+    rig.rack.deletePresetBtnPressed();
+    const std::shared_ptr<PopupView> error = rig.popupTitled("Error");
+    ASSERT_TRUE(error) << "deleting without a selected preset said nothing";
+    EXPECT_EQ(error->text(),
+              "The preset could not be moved to the trash. Please restart Tonaro and try again.");
+}
+
+TEST(EffectRackPresets, ShareAndDeleteActOnlyOnASelectedUserPreset) {
+    PresetRig rig;
+    rig.write("Factory", "Warm");
+    rig.write("User", "Mine");
+    rig.open();
+    const struct {
+        const char* preset;
+        bool factory;
+        uint16_t state;
+    } cases[] = {{"", false, 2}, {"Warm", true, 2}, {"Mine", false, 0}};
+    for (const auto& c : cases) {
+        rig.chorus->setIsFactoryPreset(c.factory);
+        rig.select(c.preset);
+        EXPECT_EQ(rig.rack.btnSharePreset()->state(), c.state) << c.preset;
+        EXPECT_EQ(rig.rack.btnDeletePreset()->state(), c.state) << c.preset;
+    }
+}
+
+TEST(EffectRackPresets, SharingOffersTheFileInTheOpenInMenu) {
+    PresetRig rig;
+    platform::RecordingOpenInMenu menu;
+    platform::OpenInMenu::install(&menu);
+    const fs::path user = rig.write("User", "Mine");
+    rig.open();
+    rig.select("Mine");
+    rig.rack.sharePresetBtnPressed();
+    platform::RunLoop::main().runUntil([&] { return !menu.presented().empty(); }, platform::Seconds(5));
+    ASSERT_EQ(menu.presented().size(), 1u);
+    EXPECT_EQ(menu.presented()[0].file, user);
+    EXPECT_EQ(rig.rack.btnSharePreset()->state(), 1);
+    menu.dismiss();
+    EXPECT_EQ(rig.rack.btnSharePreset()->state(), 0);
+    platform::OpenInMenu::install(nullptr);
+}
+
+TEST(EffectRackPresets, LoadingAPresetSetsTheEffectAndSavesOneUndoStep) {
+    PresetRig rig;
+    rig.write("Factory", "Warm", 0.25f);
+    rig.write("User", "Mine", 0.75f);
+    rig.open();
+    rig.scene.services.take();
+    rig.rack.presetListRowTapped(rig.row("Warm"));
+    EXPECT_FLOAT_EQ(rig.chorus->rate(), 0.25f);
+    EXPECT_TRUE(rig.chorus->isFactoryPreset());
+    rig.rack.presetListRowTapped(rig.row("Mine"));
+    EXPECT_FLOAT_EQ(rig.chorus->rate(), 0.75f);
+    EXPECT_EQ(rig.chorus->presetName(), "Mine");
+    EXPECT_FALSE(rig.chorus->isFactoryPreset())
+        << "a user preset loaded after a factory one reads as factory";
+    const auto calls = rig.scene.services.take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "undo 14 2"), 2);
+    EXPECT_TRUE(rig.row("Mine")->selected());
+
+    const std::shared_ptr<PWListRow> folder = rig.row("My Presets");
+    rig.rack.presetListRowTapped(folder);
+    EXPECT_FALSE(folder->folderOpened());
+    rig.rack.presetListRowTapped(folder);
+    EXPECT_TRUE(folder->folderOpened());
+}
+
+TEST(EffectRackPresets, ADamagedPresetLoadsNothingAndSaysSo) {
+    PresetRig rig;
+    std::ofstream(rig.folder / "User" / "Broken.tqpreset") << "no preset at all";
+    rig.open();
+    rig.chorus->setRate(0.1f);
+    rig.scene.services.take();
+    EXPECT_NO_THROW(rig.rack.presetListRowTapped(rig.row("Broken")));
+    EXPECT_FLOAT_EQ(rig.chorus->rate(), 0.1f);
+    const auto calls = rig.scene.services.take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "undo 14 2"), 0) << "a failed load saved an undo step";
+    const std::shared_ptr<PopupView> error = rig.popupTitled("Error");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->text(), "The preset could not be loaded.");
+}
+
+} // namespace
+} // namespace tonaro
