@@ -12,6 +12,7 @@
 //   change touch state run on the touch queue.
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -113,7 +114,7 @@ private:
     /** Row height d and note height nh of a rebuild or a query. */
     struct Rows {
         float keyStart, keyRange, rowHeight, noteHeight;
-        bool valid() const { return rowHeight > 0 && rowHeight < 1e30f; }
+        bool valid() const { return rowHeight > 0 && std::isfinite(rowHeight); }
     };
     Rows rowsFor(float height) const;
     platform::CGSize handleSizeFor(const Rows& rows) const;

@@ -109,10 +109,12 @@ private:
     std::shared_ptr<PWFont> labelFont_; // guarded by lock_
     PWColor labelColor_ = PWColor::black(); // guarded by lock_
     PWColor bgColor_;                       // guarded by lock_
-    PWColor whiteKeyOffColor_, whiteKeyOnColor_ = PWColor::black(), blackKeyOffColor_ = PWColor::black(),
-                               blackKeyOnColor_; // guarded by lock_
-    KeyColors colorsGl_{};                       // guarded by lock_
-    platform::CGPoint labelPos_;                 // guarded by lock_
+    PWColor whiteKeyOffColor_;                      // guarded by lock_
+    PWColor whiteKeyOnColor_ = PWColor::black();    // guarded by lock_
+    PWColor blackKeyOffColor_ = PWColor::black();   // guarded by lock_
+    PWColor blackKeyOnColor_;                       // guarded by lock_
+    KeyColors colorsGl_{};                          // the four as bytes; guarded by lock_
+    platform::CGPoint labelPos_;                    // guarded by lock_
 
     std::atomic<float> keyStart_{0};
     std::atomic<float> keyRange_{12.0f};
