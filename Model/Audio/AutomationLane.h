@@ -78,6 +78,8 @@ public:
 
     const std::vector<uint32_t>& positionsLocked() const { return points_.positions; }
     const std::vector<float>& valuesLocked() const { return points_.values; }
+    /** All four arrays, for readers that copy them into buffers of their own. */
+    const Points& pointsLocked() const { return points_; }
     float valueAtLocked(uint32_t tick) const;
     void indexRangeLocked(uint32_t from, uint32_t to, uint32_t& first, uint32_t& last) const;
     bool deleteNearLocked(uint32_t tick, uint32_t threshold);

@@ -53,6 +53,11 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {982, 102, 38, 3, 256},  {983, 106, 38, 3, 256},
     {984, 102, 295, 3, 4},   {985, 106, 295, 3, 4}, // channel strips
     {986, 0, 0, 0, 385},                            // MIDI editor's maximum height
+    {989, -6, 3, 0, 0},                             // MIDI editor keyboard: octave label offset
+    {993, 0, 0, 0, 18},                             // MIDI editor: largest note length handle height
+    {995, 0, 0, 6, 0},                              // MIDI editor: velocity bar width
+    {1003, 0, 0, 14, 14},                           // MIDI editor controller lane: point size
+    {1040, 0, 0, 2, 0},                             // MIDI editor controller lane: line width
     {1004, 0, 0, 0, 385},                           // audio editor's maximum height
     {1025, 0, 0, 0, 385},                           // automation editor's maximum height
     {1054, 0, 0, 0, 385},                           // media browser's maximum height

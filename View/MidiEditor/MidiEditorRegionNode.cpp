@@ -1,0 +1,399 @@
+#include "View/MidiEditor/MidiEditorRegionNode.h"
+
+#include <GLES/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Pixwell/Texturing/PWTexture.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
+#include "View/MidiEditor/EditorVertices.h"
+
+namespace tonaro {
+
+namespace {
+
+constexpr uint32_t kRegionNodeInitialVertices = 64;
+constexpr int kKeysPerOctave = 12;
+constexpr uint8_t kHighestKey = 127;
+/** Line thickness of the E and B lines as a fraction of a row. */
+constexpr float kKeyLineFraction = 0.1f;
+/** The handle is this much lower than the note. */
+constexpr float kHandleInset = 2.0f;
+/** The handle's grab zone reaches this many handle widths into the note... */
+constexpr float kHandleGripInside = 1.4f;
+/** ...and, when nothing follows directly, this many beyond its end. */
+constexpr float kHandleGripBeyond = 0.6f;
+
+bool isBlackKeyOfRow(int note) {
+    return note == 1 || note == 3 || note == 6 || note == 8 || note == 10;
+}
+
+} // namespace
+
+MidiEditorRegionNode::MidiEditorRegionNode(PWTextureManager* textureManager)
+    : MidiEditorRegionSpanNode(textureManager), noteColoring_(&MidiNoteColoring::sharedInstance()) {
+    setAlignment(kLowerLeftAlignment);
+    if (!textureManager) return;
+    textureManager->initVBO(&noteFillVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, true, true, false);
+    textureManager->initVBO(&noteBorderVBO_, kRegionNodeInitialVertices, PWVBO::kLines, false, true, false);
+    textureManager->initVBO(&noteHandleVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, true, false, false);
+    textureManager->initVBO(&blackStripeVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, false, false, false);
+    textureManager->initVBO(&octaveStripeVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, false, false, false);
+    textureManager->initVBO(&crosshairVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, false, false, false);
+}
+
+MidiEditorRegionNode::~MidiEditorRegionNode() {
+    PWTextureManager* manager = textureManager();
+    if (!manager) return;
+    for (PWVBO* vbo :
+         {&noteFillVBO_, &noteBorderVBO_, &noteHandleVBO_, &blackStripeVBO_, &octaveStripeVBO_, &crosshairVBO_})
+        manager->releaseVBO(vbo);
+}
+
+// Settings
+
+void MidiEditorRegionNode::setKeyStart(float key) {
+    if (keyStart_.exchange(key) != key) setFrameChanged(true);
+}
+
+void MidiEditorRegionNode::setKeyRange(float keys) {
+    if (keyRange_.exchange(keys) != keys) setFrameChanged(true);
+}
+
+std::shared_ptr<PWTexture> MidiEditorRegionNode::noteTexture() const {
+    std::lock_guard guard(nodeLock());
+    return noteTexture_;
+}
+
+void MidiEditorRegionNode::setNoteTexture(std::shared_ptr<PWTexture> texture) {
+    std::lock_guard guard(nodeLock());
+    noteTexture_ = std::move(texture);
+}
+
+std::shared_ptr<PWTexture> MidiEditorRegionNode::lengthHandleTexture() const {
+    std::lock_guard guard(nodeLock());
+    return lengthHandleTexture_;
+}
+
+void MidiEditorRegionNode::setLengthHandleTexture(std::shared_ptr<PWTexture> texture) {
+    std::lock_guard guard(nodeLock());
+    lengthHandleTexture_ = std::move(texture);
+}
+
+PWColor MidiEditorRegionNode::bgColor() const {
+    std::lock_guard guard(nodeLock());
+    return bgColor_;
+}
+
+void MidiEditorRegionNode::setBgColor(const PWColor& color) {
+    std::lock_guard guard(nodeLock());
+    bgColor_ = color;
+}
+
+PWColor MidiEditorRegionNode::octaveStripeColor() const {
+    std::lock_guard guard(nodeLock());
+    return octaveStripeColor_;
+}
+
+void MidiEditorRegionNode::setOctaveStripeColor(const PWColor& color) {
+    std::lock_guard guard(nodeLock());
+    octaveStripeColor_ = color;
+}
+
+PWColor MidiEditorRegionNode::blackStripeColor() const {
+    std::lock_guard guard(nodeLock());
+    return blackStripeColor_;
+}
+
+void MidiEditorRegionNode::setBlackStripeColor(const PWColor& color) {
+    std::lock_guard guard(nodeLock());
+    blackStripeColor_ = color;
+}
+
+PWColor MidiEditorRegionNode::crosshairColor() const {
+    std::lock_guard guard(nodeLock());
+    return crosshairColor_;
+}
+
+void MidiEditorRegionNode::setCrosshairColor(const PWColor& color) {
+    std::lock_guard guard(nodeLock());
+    crosshairColor_ = color;
+}
+
+// Crosshair
+
+void MidiEditorRegionNode::setDrawCrosshair(bool on) {
+    drawCrosshair_.store(on);
+    setFrameChanged(true);
+}
+
+void MidiEditorRegionNode::setCrosshairKey(uint8_t key) {
+    if (crosshairKey_.exchange(key) != key && drawCrosshair()) setFrameChanged(true);
+}
+
+void MidiEditorRegionNode::setCrosshairStartTick(float tick) {
+    if (crosshairStartTick_.exchange(tick) != tick && drawCrosshair()) setFrameChanged(true);
+}
+
+void MidiEditorRegionNode::setCrosshairEndTick(float tick) {
+    if (crosshairEndTick_.exchange(tick) != tick && drawCrosshair()) setFrameChanged(true);
+}
+
+// Conversions and hit tests
+
+MidiEditorRegionNode::Rows MidiEditorRegionNode::rowsFor(float height) const {
+    Rows rows{keyStart(), keyRange(), 0, 0};
+    if (rows.keyRange > 0 && height > 0) rows.rowHeight = height / rows.keyRange;
+    rows.noteHeight = rows.rowHeight * noteHeightFactor();
+    return rows;
+}
+
+float MidiEditorRegionNode::getXFromTick(float tick) const {
+    const std::shared_ptr<MidiRegion> shown = region();
+    return spanOf(shown.get()).xFromTick(tick);
+}
+
+float MidiEditorRegionNode::getKeyFromY(float y) const {
+    const float height = float(size().height);
+    return height > 0 ? keyStart() + keyRange() * y / height : keyStart();
+}
+
+float MidiEditorRegionNode::getYFromKey(float key) const {
+    const float range = keyRange();
+    return range > 0 ? float(size().height) * (key - keyStart()) / range : 0;
+}
+
+std::shared_ptr<MidiNote> MidiEditorRegionNode::getNoteAtPos(platform::CGPoint point) const {
+    const std::shared_ptr<MidiRegion> shown = region();
+    if (!shown) return nullptr;
+    const float keyPosition = std::trunc(getKeyFromY(float(point.y)));
+    if (!(keyPosition >= 0 && keyPosition <= kHighestKey)) return nullptr;
+    const float tick = spanOf(shown.get()).tickFromX(float(point.x));
+    const MidiRegion::NoteList found = shown->getNotesAt(tick, uint8_t(keyPosition));
+    if (found.size() <= 1) return found.empty() ? nullptr : found.front();
+
+    MidiRegion::NoteList selected;
+    std::copy_if(found.begin(), found.end(), std::back_inserter(selected),
+                 [](const std::shared_ptr<MidiNote>& n) { return n->selected(); });
+    if (selected.size() == 1) return selected.front();
+    const MidiRegion::NoteList& candidates = selected.size() >= 2 ? selected : found;
+    std::shared_ptr<MidiNote> shortest = candidates.back();
+    for (const std::shared_ptr<MidiNote>& candidate : candidates)
+        if (candidate->length() < shortest->length()) shortest = candidate;
+    return shortest;
+}
+
+platform::CGSize MidiEditorRegionNode::handleSizeFor(const Rows& rows) const {
+    float handleHeight = rows.noteHeight - kHandleInset;
+    const float cap = lengthHandleMaxHeight();
+    if (cap > 0 && handleHeight > cap) handleHeight = cap;
+    float handleWidth = 0;
+    if (const std::shared_ptr<PWTexture> texture = lengthHandleTexture()) {
+        const platform::CGSize content = texture->contentSize();
+        if (content.height > 0) handleWidth = float(content.width) * handleHeight / float(content.height);
+    }
+    return {handleWidth, handleHeight};
+}
+
+platform::CGSize MidiEditorRegionNode::getHandleSize() const {
+    return handleSizeFor(rowsFor(float(size().height)));
+}
+
+bool MidiEditorRegionNode::isPoint(platform::CGPoint point, const MidiNote& note) const {
+    const std::shared_ptr<MidiRegion> shown = region();
+    if (!shown) return false;
+    const Span span = spanOf(shown.get());
+    const float handleWidth = float(getHandleSize().width);
+    const float x1 = span.xFromTick(float(note.pos())), x2 = span.xFromTick(float(note.pos() + note.length()));
+    if (2 * handleWidth > x2 - x1) return false;
+    const float left = std::max(x1, x2 - kHandleGripInside * handleWidth);
+    const MidiRegion::NoteList following = shown->getNotesAt(float(note.pos() + note.length() + 1), note.key());
+    const bool followed = std::any_of(following.begin(), following.end(),
+                                      [&](const std::shared_ptr<MidiNote>& n) { return n.get() != &note; });
+    const float right = followed ? x2 : x2 + kHandleGripBeyond * handleWidth;
+    const float x = float(point.x);
+    return left <= x && x < right;
+}
+
+// Rebuild
+
+void MidiEditorRegionNode::updateFrame() {
+    PWNode::updateFrame();
+    std::lock_guard guard(nodeLock());
+    const std::shared_ptr<MidiRegion> shown = region();
+    if (!shown || !textureManager()) return;
+    const Span span = spanOf(shown.get());
+    const Rows rows = rowsFor(span.height);
+    const Clip clipping = clip();
+    buildKeyStripes(span, rows, clipping);
+    buildCrosshair(span, rows, clipping);
+    buildNotes(*shown, span, rows, clipping);
+    uploadNotes();
+}
+
+void MidiEditorRegionNode::buildKeyStripes(const Span& span, const Rows& rows, const Clip& clipping) {
+    PWTextureManager& manager = *textureManager();
+    uint32_t black = 0, octave = 0;
+    if (rows.valid()) {
+        const float d = rows.rowHeight, thickness = std::ceil(kKeyLineFraction * d);
+        const float left = std::min(clipping.left, clipping.shift), right = clipping.right;
+        const int first = int(std::floor(rows.keyStart)), last = int(std::ceil(rows.keyStart + rows.keyRange));
+        for (int k = first; k <= last; ++k) {
+            const int note = ((k % kKeysPerOctave) + kKeysPerOctave) % kKeysPerOctave;
+            const bool blackKey = isBlackKeyOfRow(note), line = note == 4 || note == 11;
+            if (!blackKey && !line) continue;
+            float lower, upper;
+            if (blackKey) {
+                lower = (float(k) - rows.keyStart) * d;
+                upper = std::min(lower + d, span.height);
+            } else {
+                lower = (float(k) + 1 - rows.keyStart) * d - thickness / 2;
+                upper = lower + thickness;
+            }
+            if (lower > span.height) break;
+            if (upper < 0) continue;
+            PWVBO& vbo = note == 11 ? octaveStripeVBO_ : blackStripeVBO_;
+            uint32_t& used = note == 11 ? octave : black;
+            if (!roomFor(vbo, used, kRectVertices)) manager.allocVBO(&vbo, used + kRectVertices);
+            if (!roomFor(vbo, used, kRectVertices)) break;
+            putRect(vbo, used, left, lower, right, upper);
+            used += kRectVertices;
+        }
+    }
+    blackStripeVBO_.count = black;
+    octaveStripeVBO_.count = octave;
+    manager.finalizeVBO(&blackStripeVBO_);
+    manager.finalizeVBO(&octaveStripeVBO_);
+}
+
+void MidiEditorRegionNode::buildCrosshair(const Span& span, const Rows& rows, const Clip& clipping) {
+    crosshairVBO_.count = 0;
+    if (!drawCrosshair() || !span.convertible() || !rows.valid()) return;
+    const float xs = span.xFromTick(crosshairStartTick()), xe = span.xFromTick(crosshairEndTick());
+    const float centre = (float(crosshairKey()) + 0.5f - rows.keyStart) * rows.rowHeight;
+    const float lower = centre - rows.noteHeight / 2, upper = lower + rows.noteHeight;
+    if (clipping.enabled && !(xs < clipping.right && xe > clipping.left && lower < span.height && upper > 0)) return;
+    const float s = clipping.shift;
+    putRect(crosshairVBO_, 0, s + clipping.left, lower, s + xs, upper);
+    putRect(crosshairVBO_, kRectVertices, s + xs, upper, s + xe, span.height);
+    crosshairVBO_.count = 2 * kRectVertices;
+    textureManager()->finalizeVBO(&crosshairVBO_);
+}
+
+void MidiEditorRegionNode::buildNotes(MidiRegion& region, const Span& span, const Rows& rows,
+                                      const Clip& clipping) {
+    PWTextureManager& manager = *textureManager();
+    const NotePalette palette = noteColoring().palette();
+    const bool offRegion = drawOffRegionNotes();
+    const platform::CGSize handle = handleSizeFor(rows);
+    const float hw = float(handle.width), hh = float(handle.height), s = clipping.shift;
+    const float regionEnd = span.start + span.length;
+    uint32_t built = 0, handles = 0;
+
+    platform::SemaphoreGuard notesGuard(region.notesLock());
+    const MidiRegion::NoteList& notes = region.notes();
+    if (!notes.empty() && span.convertible() && rows.valid()) {
+        const uint32_t bodies = uint32_t(std::min<size_t>(notes.size() * kRectVertices, UINT32_MAX / 2));
+        manager.allocVBO(&noteFillVBO_, bodies);
+        manager.allocVBO(&noteBorderVBO_, 2 * bodies);
+        manager.allocVBO(&noteHandleVBO_, bodies);
+        for (const std::shared_ptr<MidiNote>& note : notes) {
+            if (!roomFor(noteFillVBO_, built * kRectVertices, kRectVertices) ||
+                !roomFor(noteBorderVBO_, built * kOutlineVertices, kOutlineVertices))
+                break;
+            const float start = float(note->pos());
+            if (!offRegion && start < span.start) continue;
+            if (!offRegion && start >= regionEnd) break;
+            float x1 = span.xFromTick(start);
+            if (clipping.enabled && x1 > clipping.right) break;
+            float x2 = span.xFromTick(start + float(note->length()));
+            if (clipping.enabled && x2 < clipping.left) continue;
+            if (!offRegion) {
+                x1 = std::clamp(x1, 0.0f, span.width);
+                x2 = x2 < x1 + 1 ? x1 + 1 : std::min(x2, span.width);
+            }
+            const float lower = (float(note->key()) + 0.5f - rows.keyStart) * rows.rowHeight - rows.noteHeight / 2;
+            if (lower > span.height) continue;
+            const float upper = std::min(lower + rows.noteHeight, span.height);
+            if (upper < 0) continue;
+
+            const uint32_t body = built * kRectVertices, outline = built * kOutlineVertices;
+            putRect(noteFillVBO_, body, s + x1, lower, s + x2, upper);
+            putColor(noteFillVBO_, body, kRectVertices, palette.fillColor(note->selected(), note->velocity(), note->key()));
+            putOutline(noteBorderVBO_, outline, s + x1, lower, s + x2, upper);
+            putColor(noteBorderVBO_, outline, kOutlineVertices, palette.borderColorFor(note->selected()));
+            ++built;
+            if (note->selected() && x2 - x1 >= 2 * hw && roomFor(noteHandleVBO_, handles, kRectVertices)) {
+                const float bottom = lower + (rows.noteHeight - hh) / 2;
+                putRect(noteHandleVBO_, handles, s + x2 - hw, bottom, s + x2, bottom + hh);
+                handles += kRectVertices;
+            }
+        }
+    }
+    noteFillVBO_.count = built * kRectVertices;
+    noteBorderVBO_.count = built * kOutlineVertices;
+    noteHandleVBO_.count = handles;
+}
+
+void MidiEditorRegionNode::uploadNotes() {
+    PWTextureManager& manager = *textureManager();
+    if (noteFillVBO_.requireTexUpdate && noteTexture_) PWTextureManager::fillVBO(&noteFillVBO_, noteTexture_.get());
+    manager.finalizeVBO(&noteFillVBO_);
+    manager.finalizeVBO(&noteBorderVBO_);
+    if (noteHandleVBO_.requireTexUpdate && lengthHandleTexture_)
+        PWTextureManager::fillVBO(&noteHandleVBO_, lengthHandleTexture_.get());
+    manager.finalizeVBO(&noteHandleVBO_);
+}
+
+// Drawing
+
+void MidiEditorRegionNode::drawTexture() {
+    PWTextureManager* manager = textureManager();
+    if (!manager) return;
+    std::lock_guard guard(nodeLock());
+    PWColor& parent = parentGlColor();
+    parent.setCurrentGlColor();
+    const platform::CGRect& f = storedFrame();
+    const GLfloat fx = GLfloat(f.origin.x), fy = GLfloat(f.origin.y);
+    const GLfloat shift = GLfloat(clipTranslation());
+    glTranslatef(fx + shift, fy, 0);
+    double backgroundWidth = f.size.width;
+    if (shift != 0)
+        backgroundWidth = std::min(f.origin.x + f.size.width - clippingLeftX(), double(clippingRightX() - clippingLeftX()));
+
+    PWTexture::unbind();
+    bgColor_.glColorMultipliedWithColor(&parent);
+    manager->drawBlankTextureWithDynamicVBOinRect({{0, 0}, {backgroundWidth, f.size.height}});
+    PWTexture::unbind();
+    blackStripeColor_.glColorMultipliedWithColor(&parent);
+    manager->drawVBO(&blackStripeVBO_);
+    octaveStripeColor_.glColorMultipliedWithColor(&parent);
+    manager->drawVBO(&octaveStripeVBO_);
+    if (drawCrosshair()) {
+        crosshairColor_.glColorMultipliedWithColor(&parent);
+        manager->drawVBO(&crosshairVBO_);
+    }
+
+    parent.glColor();
+    if (noteTexture_) noteTexture_->bind();
+    manager->drawVBO(&noteFillVBO_);
+    PWTexture::unbind();
+    manager->drawVBO(&noteBorderVBO_);
+    glDisableClientState(GL_COLOR_ARRAY);
+    if (lengthHandleTexture_) {
+        lengthHandleTexture_->bind();
+        manager->drawVBO(&noteHandleVBO_);
+    }
+    glTranslatef(-fx - shift, -fy, 0);
+}
+
+void MidiEditorRegionNode::didReceiveMemoryWarning() {
+    std::lock_guard guard(nodeLock());
+    for (PWVBO* vbo : {&noteFillVBO_, &noteBorderVBO_, &noteHandleVBO_, &blackStripeVBO_, &octaveStripeVBO_})
+        PWTextureManager::freeUnusedMemFromVBO(vbo);
+}
+
+} // namespace tonaro

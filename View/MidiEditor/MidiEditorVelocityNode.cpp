@@ -1,0 +1,141 @@
+#include "View/MidiEditor/MidiEditorVelocityNode.h"
+
+#include <GLES/gl.h>
+
+#include <algorithm>
+
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Pixwell/Texturing/PWTexture.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
+#include "View/MidiEditor/EditorVertices.h"
+
+namespace tonaro {
+
+namespace {
+
+constexpr uint32_t kVelocityNodeInitialVertices = 64;
+constexpr float kFullVelocity = 127.0f;
+
+} // namespace
+
+MidiEditorVelocityNode::MidiEditorVelocityNode(PWTextureManager* textureManager)
+    : MidiEditorRegionSpanNode(textureManager), noteColoring_(&MidiNoteColoring::sharedInstance()) {
+    setAlignment(kLowerLeftAlignment);
+    if (!textureManager) return;
+    textureManager->initVBO(&velocityVBO_, kVelocityNodeInitialVertices, PWVBO::kRectangles, false, true, false);
+    textureManager->initVBO(&borderVBO_, kVelocityNodeInitialVertices, PWVBO::kLines, false, true, false);
+}
+
+MidiEditorVelocityNode::~MidiEditorVelocityNode() {
+    if (PWTextureManager* manager = textureManager()) {
+        manager->releaseVBO(&velocityVBO_);
+        manager->releaseVBO(&borderVBO_);
+    }
+}
+
+float MidiEditorVelocityNode::getVelocityFromY(float y) const {
+    const float height = float(size().height);
+    return height > 0 ? y * kFullVelocity / height : 0;
+}
+
+std::vector<std::shared_ptr<MidiNote>> MidiEditorVelocityNode::getNotesAtX(float x, float pxThreshold) const {
+    const std::shared_ptr<MidiRegion> shown = region();
+    if (!shown) return {};
+    const Span span = spanOf(shown.get());
+    const uint32_t from = tickToUnsigned(span.tickFromX(x - pxThreshold / 2));
+    const uint32_t to = tickToUnsigned(span.tickFromX(x + pxThreshold / 2));
+    return shown->getNotesStartingBetweenTick(from, to);
+}
+
+std::vector<std::shared_ptr<MidiNote>> MidiEditorVelocityNode::getNotesAtPoint(platform::CGPoint point,
+                                                                               platform::CGSize threshold) const {
+    std::vector<std::shared_ptr<MidiNote>> notes = getNotesAtX(float(point.x), float(threshold.width));
+    const double height = size().height;
+    std::erase_if(notes, [&](const std::shared_ptr<MidiNote>& note) {
+        return !(point.y < threshold.height + height * note->velocity() / kFullVelocity);
+    });
+    return notes;
+}
+
+void MidiEditorVelocityNode::updateFrame() {
+    PWNode::updateFrame();
+    std::lock_guard guard(nodeLock());
+    const std::shared_ptr<MidiRegion> shown = region();
+    PWTextureManager* manager = textureManager();
+    if (!shown || !manager) return;
+    const Span span = spanOf(shown.get());
+    const Clip clipping = clip();
+    const NotePalette palette = noteColoring().palette();
+    uint32_t built = 0;
+    {
+        platform::SemaphoreGuard notesGuard(shown->notesLock());
+        const std::vector<std::shared_ptr<MidiNote>>& notes = shown->notes();
+        if (!notes.empty() && span.convertible()) {
+            const uint32_t bodies = uint32_t(std::min<size_t>(notes.size() * kRectVertices, UINT32_MAX / 2));
+            manager->allocVBO(&velocityVBO_, bodies);
+            manager->allocVBO(&borderVBO_, 2 * bodies);
+            if (buildBars(notes, false, span, clipping, palette, built))
+                buildBars(notes, true, span, clipping, palette, built);
+        }
+    }
+    velocityVBO_.count = built * kRectVertices;
+    borderVBO_.count = built * kOutlineVertices;
+    manager->finalizeVBO(&velocityVBO_);
+    manager->finalizeVBO(&borderVBO_);
+}
+
+bool MidiEditorVelocityNode::buildBars(const std::vector<std::shared_ptr<MidiNote>>& notes, bool selected,
+                                       const Span& span, const Clip& clipping, const NotePalette& palette,
+                                       uint32_t& built) {
+    const bool offRegion = drawOffRegionNotes();
+    const float width = lineWidth(), regionEnd = span.start + span.length, s = clipping.shift;
+    for (const std::shared_ptr<MidiNote>& note : notes) {
+        if (note->selected() != selected) continue;
+        const float start = float(note->pos());
+        if (!offRegion && start < span.start) continue;
+        if (!offRegion && start > regionEnd) break;
+        float x1 = span.xFromTick(start) - width / 2;
+        if (clipping.enabled && x1 > clipping.right) break;
+        if (!offRegion) x1 = std::clamp(x1, 0.0f, span.width);
+        float x2 = x1 + width;
+        if (clipping.enabled && x2 < clipping.left) continue;
+        if (!offRegion) x2 = x2 < x1 + 1 ? x1 + 1 : std::min(x2, span.width);
+        if (!roomFor(velocityVBO_, built * kRectVertices, kRectVertices) ||
+            !roomFor(borderVBO_, built * kOutlineVertices, kOutlineVertices))
+            return false;
+        const float top = span.height * float(note->velocity()) / kFullVelocity;
+        const uint32_t body = built * kRectVertices, outline = built * kOutlineVertices;
+        putRect(velocityVBO_, body, s + x1, 0, s + x2, top);
+        putColor(velocityVBO_, body, kRectVertices, palette.fillColor(selected, note->velocity(), note->key()));
+        putOutline(borderVBO_, outline, s + x1, 0, s + x2, top);
+        putColor(borderVBO_, outline, kOutlineVertices, palette.borderColorFor(selected));
+        ++built;
+    }
+    return true;
+}
+
+void MidiEditorVelocityNode::drawTexture() {
+    PWTextureManager* manager = textureManager();
+    if (!manager) return;
+    const platform::CGRect& f = storedFrame();
+    if (clippingEnabled() &&
+        (f.origin.x > clippingRightX() || f.origin.x + f.size.width < clippingLeftX()))
+        return;
+    std::lock_guard guard(nodeLock());
+    const GLfloat fx = GLfloat(f.origin.x) + GLfloat(clipTranslation()), fy = GLfloat(f.origin.y);
+    glTranslatef(fx, fy, 0);
+    PWTexture::unbind();
+    manager->drawVBO(&velocityVBO_);
+    manager->drawVBO(&borderVBO_);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glTranslatef(-fx, -fy, 0);
+}
+
+void MidiEditorVelocityNode::didReceiveMemoryWarning() {
+    std::lock_guard guard(nodeLock());
+    PWTextureManager::freeUnusedMemFromVBO(&velocityVBO_);
+    PWTextureManager::freeUnusedMemFromVBO(&borderVBO_);
+}
+
+} // namespace tonaro

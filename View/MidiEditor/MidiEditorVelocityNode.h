@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Model/ViewModels/MidiNoteColoring.h"
+#include "Pixwell/Texturing/PWVBO.h"
+#include "View/MidiEditor/MidiEditorRegionSpanNode.h"
+
+namespace tonaro {
+
+class MidiNote;
+
+/** The velocity lane under the note area: one bar per note at the note's start, as tall as
+    its velocity allows (127 = the lane's height), outlined; selected bars are drawn over the
+    others. Converts touch positions into ticks and velocities and finds the bars under a
+    touch. Threads as stated atop MidiEditorRegionNode.h. */
+class MidiEditorVelocityNode : public MidiEditorRegionSpanNode {
+public:
+    explicit MidiEditorVelocityNode(PWTextureManager* textureManager);
+    ~MidiEditorVelocityNode() override;
+
+    /** Bar width in pixels. */
+    float lineWidth() const { return lineWidth_.load(); }
+    void setLineWidth(float width) { lineWidth_.store(width); }
+    /** The shared colouring unless set; not owned. */
+    MidiNoteColoring& noteColoring() const { return *noteColoring_.load(); }
+    void setNoteColoring(MidiNoteColoring& coloring) { noteColoring_.store(&coloring); }
+
+    // Conversions and hit tests (touch queue or main thread)
+
+    /** y x 127 / height, not limited; 0 without a height. */
+    float getVelocityFromY(float y) const;
+    /** The notes starting within x ± threshold / 2 pixels. */
+    std::vector<std::shared_ptr<MidiNote>> getNotesAtX(float x, float pxThreshold) const;
+    /** Of those at the point's x (threshold's width), the ones whose bar top plus the
+        threshold's height lies above the point; in the region's order. */
+    std::vector<std::shared_ptr<MidiNote>> getNotesAtPoint(platform::CGPoint point, platform::CGSize threshold) const;
+
+    // Render thread
+
+    /** Rebuilds the bars: unselected ones first, then the selected ones. */
+    void updateFrame() override;
+    void drawTexture() override;
+    void didReceiveMemoryWarning();
+
+    const PWVBO& velocityVBO() const { return velocityVBO_; }
+    const PWVBO& borderVBO() const { return borderVBO_; }
+
+private:
+    /** One pass over the notes of one selection state; false once a buffer is full. */
+    bool buildBars(const std::vector<std::shared_ptr<MidiNote>>& notes, bool selected, const Span& span,
+                   const Clip& clip, const NotePalette& palette, uint32_t& built);
+
+    PWVBO velocityVBO_;
+    PWVBO borderVBO_;
+    std::atomic<float> lineWidth_{2.0f};
+    std::atomic<MidiNoteColoring*> noteColoring_;
+};
+
+} // namespace tonaro
