@@ -99,7 +99,8 @@ private:
     float bottomOfArrangeView() const;
     /** A view whose frame the layout follows is animating. */
     bool isLayoutAnimating() const;
-    /** Render thread. One step of each ruler's animated range change. */
+    /** Render thread. One step of each ruler's animated range change; with the MIDI editor
+        shown, also of its key glide, its lane-height easing and its list's scroll bar. */
     void scrollRulers();
     /** Gives the views their peers. */
     void wireViews();
