@@ -571,8 +571,7 @@ void MidiEditorView::update() {
     regionNameLabel_->setText(shown && shown->name() ? *shown->name() : std::string());
     const int32_t kind = parameter_.load();
     std::string name = getNameForParam(kind, parameterCC_.load()).value_or("");
-    if (shown && shown->hasEventsOfType(kind, kind == kVelocity ? kAllKeys : parameterCC_.load()))
-        name += " *";
+    if (hasEventsOfParam(shown.get(), kind, parameterCC_.load())) name += " *";
     paramLabel_->setText(name);
     const int32_t active = helper_.load();
     toolButtons_[kBtnLock]->setState(viewLocked_.load() ? 1 : 0);

@@ -211,6 +211,7 @@ private:
     ZoomDecision decideZoom(const MidiRegion* region, bool autozoom) const;
     /** The track of the shown region; none when it is not in the song. */
     std::shared_ptr<MidiTrack> regionTrack() const;
+    static bool hasEventsOfParam(const MidiRegion* region, int32_t parameter, uint8_t cc);
     void addParamListRow(int32_t parameter, uint8_t cc, uint16_t sort);
     void showEventValueLabel();
     void hideEventValueLabel();

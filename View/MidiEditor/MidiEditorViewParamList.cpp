@@ -49,6 +49,11 @@ std::string paramNumberText(const char* format, int value) {
 
 } // namespace
 
+bool MidiEditorView::hasEventsOfParam(const MidiRegion* region, int32_t kind, uint8_t cc) {
+    // Velocities are the notes' own: never marked.
+    return region && kind != kVelocity && region->hasEventsOfType(kind, cc);
+}
+
 std::optional<std::string> MidiEditorView::getNameForParam(int32_t kind, uint8_t cc) {
     switch (kind) {
     case kVelocity:
@@ -94,7 +99,7 @@ void MidiEditorView::rebuildParamList() {
 
 void MidiEditorView::addParamListRow(int32_t kind, uint8_t cc, uint16_t sort) {
     const std::shared_ptr<MidiRegion> shown = region();
-    const bool hasEvents = shown && shown->hasEventsOfType(kind, kind == kVelocity ? kAllKeys : cc);
+    const bool hasEvents = hasEventsOfParam(shown.get(), kind, cc);
     std::string name = getNameForParam(kind, cc).value_or("");
     if (hasEvents) name += " *";
     auto row = std::make_shared<PWListRow>();
