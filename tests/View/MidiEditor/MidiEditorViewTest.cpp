@@ -126,6 +126,11 @@ struct EditorRig : test::BarScene {
     ~EditorRig() {
         Project::sharedInstance().waitForBackgroundSaves();
         popups.closeAllPopups();
+        for (const auto& popup : opened) {
+            stopAnimations(*popup->rootGroup());
+            popup->rootGroup()->setVisible(false);
+        }
+        opened.clear();
         // The scene goes with the editor: nothing may keep its group for later removal.
         stopAnimations(*editor->rootGroup());
         editor->rootGroup()->setVisible(false);
@@ -145,6 +150,7 @@ struct EditorRig : test::BarScene {
     std::atomic<bool> playing{false}, recording{false};
     SentLog sent;
     PopupController popups;
+    std::vector<std::shared_ptr<PopupView>> opened; // their scene goes with the rig
     test::PostedLog posted{{"midiEditorModeChanged", "resetToolbarDrawAndSelectModes"}};
     std::unique_ptr<MidiEditorView> editor;
 };
@@ -662,6 +668,7 @@ TEST(MidiEditorView, RenamingOffersTheNameWithoutItsExtensionAndIgnoresUnusableN
         rig.editor->renameBtnTouched();
         auto popup = std::dynamic_pointer_cast<PopupTextfieldView>(rig.popups.getTopPopup());
         EXPECT_NE(popup, nullptr);
+        rig.opened.push_back(popup);
         return popup;
     };
     const uint32_t before = rig.undoCursor();
