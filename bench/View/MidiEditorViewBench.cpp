@@ -34,7 +34,8 @@ constexpr platform::ScreenInfo kEditorScreen{1280, 720, 1.0f, 60};
 constexpr uint32_t kEditorCount = 10000;
 constexpr uint32_t kEditorSpacing = 12;
 
-/** A region of 10,000 notes and 10,000 controller events on a new MIDI track. */
+/** A region of 10,000 notes and 10,000 events of the last listed controller, so that the
+    parameter list scans every event for each of the other rows. */
 std::shared_ptr<MidiRegion> busyRegion() {
     Song& song = Project::sharedInstance().song();
     song.clear();
@@ -53,7 +54,7 @@ std::shared_ptr<MidiRegion> busyRegion() {
         notes.push_back(note);
         auto event = std::make_shared<MidiEvent>();
         event->setType(MidiEditorView::kController);
-        event->setKey(uint8_t(i % 128));
+        event->setKey(127);
         event->setPos(i * kEditorSpacing);
         event->setValue(uint16_t(i % 128));
         events.push_back(event);
@@ -123,6 +124,20 @@ void BM_MidiEditorPanelFrame10000Notes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MidiEditorPanelFrame10000Notes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/** The same panel on an empty region: what the frame costs besides the notes. */
+void BM_MidiEditorPanelFrameWithoutNotes(benchmark::State& state) {
+    EditorScene scene;
+    scene.editor->setRegion(std::make_shared<MidiRegion>(), false);
+    scene.thread.setRequireRendering(true);
+    scene.thread.render();
+    for (auto _ : state) {
+        scene.thread.setRequireRendering(true);
+        scene.thread.render();
+        scene.thread.runBlock([] { glFinish(); });
+    }
+}
+BENCHMARK(BM_MidiEditorPanelFrameWithoutNotes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MidiEditorRebuildParamList10000Events(benchmark::State& state) {
     EditorScene scene;
