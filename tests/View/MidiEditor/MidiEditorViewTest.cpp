@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <tuple>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -565,6 +566,49 @@ TEST(MidiEditorView, PreviewsSoundOnlyWithSoundOnAndASecondKeyReleasesTheFirst) 
     rig.editor->releasePianorollKey();
     EXPECT_EQ(rig.sent.take(), std::vector<std::string>{"off 64"});
     EXPECT_EQ(rig.editor->pianorollPlayedKey(), -1);
+}
+
+TEST(MidiEditorView, SelectingTheTouchedNoteLightsItsKeyAndPreviewsIt) {
+    struct Case {
+        bool exclusively, toggle;
+        bool touchedSelected, otherSelected;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {{true, false, true, false, {"on 64 90", "up 64 2"}},
+                          {false, false, true, true, {"on 64 90", "up 64 2"}},
+                          {false, true, false, true, {}}};
+    for (const Case& c : cases) {
+        EditorRig rig;
+        const auto region = regionOnNewTrack(0, {});
+        region->addNote(editorNote(0, 60, 100, true));
+        region->addNote(editorNote(96, 64, 90, true));
+        rig.show(region);
+        rig.editor->pianoroll()->setKey(60, true);
+        rig.editor->setTouchedNote(region->notes()[1]);
+        rig.posted.take();
+        rig.editor->selectTouchedNote(c.exclusively, c.toggle);
+        EXPECT_EQ(region->notes()[1]->selected(), c.touchedSelected);
+        EXPECT_EQ(region->notes()[0]->selected(), c.otherSelected);
+        EXPECT_EQ(rig.editor->pianoroll()->keyDown(64), c.touchedSelected);
+        EXPECT_EQ(rig.editor->pianoroll()->keyDown(60), !c.exclusively) << "an exclusive choice releases the keys";
+        EXPECT_EQ(rig.sent.take(), c.sent);
+        EXPECT_EQ(rig.posted.take(), std::vector<std::string>{"midiEditorModeChanged"});
+    }
+}
+
+TEST(MidiEditorView, KeysPlayedElsewhereLightOnlyForTheShownRegionsTrack) {
+    EditorRig rig;
+    rig.show(regionOnNewTrack(0, {60}));
+    for (const auto& [track, key, down] : {std::tuple{1, 67, true}, {2, 69, true}, {1, 256 + 71, true}}) {
+        platform::UserInfo info;
+        info.set("trackNumber", int64_t(track));
+        info.set("key", int64_t(key));
+        info.set("down", down);
+        platform::NotificationCenter::defaultCenter().post("drawKeyboardKey", nullptr, info);
+    }
+    EXPECT_TRUE(rig.editor->pianoroll()->keyDown(67));
+    EXPECT_FALSE(rig.editor->pianoroll()->keyDown(69)) << "another track";
+    EXPECT_TRUE(rig.editor->pianoroll()->keyDown(71)) << "the key's low 8 bits";
 }
 
 TEST(MidiEditorView, TheRememberedRegionIsFoundAgainAfterAnUndoOrTheEditorCloses) {
