@@ -121,6 +121,8 @@ MidiEditorView::MidiEditorView(Pixwell& pixwell, Services services, PopupControl
 
 MidiEditorView::~MidiEditorView() {
     observers_.clear();
+    // The panel lives as long as its owner: when that goes, the panel goes at once, even mid-slide.
+    rootGroup()->setVisible(false);
     {
         std::lock_guard guard(fallingNotes_->lock);
         fallingNotes_->group = nullptr;
