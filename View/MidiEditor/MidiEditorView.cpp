@@ -524,18 +524,19 @@ std::shared_ptr<MidiTrack> MidiEditorView::regionTrack() const {
 
 MidiEditorView::ZoomDecision MidiEditorView::decideZoom(const MidiRegion* newRegion, bool autozoom) const {
     const bool wanted = newRegion && autozoom;
-    if (previousRegionIndex_ < 0 || previousRegionTrackNumber_ < 1) return {wanted, wanted};
+    const int32_t number = previousRegionTrackNumber_, index = previousRegionIndex_;
+    if (index < 0 || number < 1) return {wanted, wanted};
     Song& song = Project::sharedInstance().song();
     std::lock_guard tracksGuard(song.tracksLock());
     bool differs = true;
-    if (const auto track = song.getTrackOfRegion(newRegion); track && track->trackNumber() == previousRegionTrackNumber_) {
+    if (const auto track = song.getTrackOfRegion(newRegion); track && track->trackNumber() == number) {
         std::lock_guard regionsGuard(track->regionsLock());
         const auto& regions = track->regions();
         const auto at = std::find_if(regions.begin(), regions.end(),
                                      [&](const auto& r) { return r.get() == newRegion; });
-        differs = at == regions.end() || int32_t(at - regions.begin()) != previousRegionIndex_;
+        differs = at == regions.end() || int32_t(at - regions.begin()) != index;
     }
-    const bool moved = newRegion && int64_t(newRegion->pos()) != previousRegionPos_;
+    const bool moved = newRegion && int64_t(newRegion->pos()) != previousRegionPos_.load();
     return {wanted && (differs || moved), wanted && differs};
 }
 

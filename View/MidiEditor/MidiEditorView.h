@@ -230,9 +230,10 @@ private:
     std::atomic<bool> followPlayhead_{true};
     std::atomic<float> keyStartDest_{0};
     std::atomic<int8_t> pianorollPlayedKey_{kNoKey};
-    int32_t previousRegionTrackNumber_ = -1;
-    int32_t previousRegionIndex_ = -1;
-    int32_t previousRegionPos_ = -1;
+    // The remembered region: written by the tool bar's command queue around undo as well
+    std::atomic<int32_t> previousRegionTrackNumber_{-1};
+    std::atomic<int32_t> previousRegionIndex_{-1};
+    std::atomic<int32_t> previousRegionPos_{-1};
     std::atomic<bool> paramMode_{false};
     std::atomic<int32_t> parameter_{kVelocity};
     std::atomic<uint8_t> parameterCC_{1};

@@ -101,7 +101,9 @@ void MidiEditorView::rememberRegion() {
     std::lock_guard tracksGuard(song.tracksLock());
     const auto track = shown ? song.getTrackOfRegion(shown.get()) : nullptr;
     if (!track) {
-        previousRegionTrackNumber_ = previousRegionIndex_ = previousRegionPos_ = -1;
+        previousRegionTrackNumber_ = -1;
+        previousRegionIndex_ = -1;
+        previousRegionPos_ = -1;
         return;
     }
     previousRegionTrackNumber_ = track->trackNumber();
@@ -113,17 +115,16 @@ void MidiEditorView::rememberRegion() {
 }
 
 void MidiEditorView::recallRegion() {
-    if (previousRegionTrackNumber_ < 1 || previousRegionIndex_ < 0) return;
+    const int32_t number = previousRegionTrackNumber_, index = previousRegionIndex_;
+    if (number < 1 || index < 0) return;
     Song& song = Project::sharedInstance().song();
     {
         std::lock_guard tracksGuard(song.tracksLock());
-        const auto track =
-            std::dynamic_pointer_cast<MidiTrack>(song.getTrackNumber(uint16_t(previousRegionTrackNumber_)));
+        const auto track = std::dynamic_pointer_cast<MidiTrack>(song.getTrackNumber(uint16_t(number)));
         if (track) {
             std::lock_guard regionsGuard(track->regionsLock());
-            if (size_t(previousRegionIndex_) < track->regions().size()) {
-                setRegion(std::dynamic_pointer_cast<MidiRegion>(track->regions()[size_t(previousRegionIndex_)]),
-                          false);
+            if (size_t(index) < track->regions().size()) {
+                setRegion(std::dynamic_pointer_cast<MidiRegion>(track->regions()[size_t(index)]), false);
                 return;
             }
         }

@@ -138,11 +138,25 @@ std::string runEditorScript(AppDelegate& delegate) {
     };
     if (!waitUntil(regionInView)) return "the region is not drawn in its track";
 
-    // A double tap opens the editor on the region.
-    tapAt(target);
-    tapAt(target);
-    if (!waitUntil([&] { return editor.visible() && editor.region() == region; }))
-        return "the double tap did not open the MIDI editor on the region";
+    // The region's view rests where it is drawn before the taps aim at it.
+    CGPoint resting = target;
+    auto lastMove = Clock::now();
+    waitUntil([&] {
+        regionInView();
+        if (target.x != resting.x || target.y != resting.y) lastMove = Clock::now();
+        resting = target;
+        return Clock::now() - lastMove > std::chrono::milliseconds(300);
+    });
+
+    // A double tap opens the editor on the region; a loaded machine may stretch the pair
+    // beyond the double-tap time, so a pair that came too slowly is tried again.
+    const auto opened = [&] { return editor.visible() && editor.region() == region; };
+    for (int attempt = 0; attempt < 3 && !opened(); ++attempt) {
+        tapAt(target);
+        tapAt(target);
+        waitUntil(opened, 2);
+    }
+    if (!opened()) return "the double tap did not open the MIDI editor on the region";
     if (!waitUntil([&] { return !editor.rootGroup()->areAnimationsActive(); })) return "the editor kept sliding";
 
     // With the notes selected, the tool bar's erase deletes them in one undo step.
