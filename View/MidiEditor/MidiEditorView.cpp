@@ -567,7 +567,6 @@ void MidiEditorView::update() {
         PWColor background = track->color();
         background.setAlpha(0.4f);
         regionNode_->setBgColor(background);
-        regionBg_->setColor(background);
         eventNode_->setLineColor(track->color());
         MidiNoteColoring::sharedInstance().setNoteFillColor(track->color(), 0.25f);
     }
