@@ -374,7 +374,7 @@ void MidiEditorView::setFrame(const CGRect& frame) {
     shadow_->setSize({W, shadowH});
     shadow_->setPosition({0, H - 1});
     btnClose_->setPosition({W, H});
-    layoutLeftColumn(W, H, P);
+    layoutLeftColumn(H, P);
     layoutRightSide(W, H, P);
     updateScrollbars();
     updateGrid(nullptr, 0);
@@ -382,8 +382,7 @@ void MidiEditorView::setFrame(const CGRect& frame) {
     setAllowRendering(true);
 }
 
-void MidiEditorView::layoutLeftColumn(double W, double H, double P) {
-    (void)W;
+void MidiEditorView::layoutLeftColumn(double H, double P) {
     const double L = gc_.getSize(kEntryLeftColumn).width, R = gc_.getSize(kEntryRulerHeight).height;
     const float area = paramAreaHeight_.load();
     const bool open = paramMode_.load();

@@ -206,7 +206,8 @@ private:
     void buildRuler();
     void buildEditorNodes();
     void observeNotifications();
-    void layoutLeftColumn(double W, double H, double P);
+    /** H: panel height, P: height of the parameter area below the keyboard. */
+    void layoutLeftColumn(double H, double P);
     void layoutRightSide(double W, double H, double P);
     ZoomDecision decideZoom(const MidiRegion* region, bool autozoom) const;
     /** The track of the shown region; none when it is not in the song. */
