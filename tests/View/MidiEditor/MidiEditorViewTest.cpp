@@ -80,10 +80,6 @@ std::shared_ptr<MidiRegion> regionOnNewTrack(uint32_t pos, std::initializer_list
     return region;
 }
 
-std::shared_ptr<MidiTrack> trackOf(const std::shared_ptr<MidiRegion>& region) {
-    return std::dynamic_pointer_cast<MidiTrack>(song().getTrackOfRegion(region.get()));
-}
-
 /** What the editor sent to a track, as text: "on 60 100", "off 60", "cc 64 0", "up 60 0.2". */
 struct SentLog {
     std::mutex lock;
@@ -270,7 +266,9 @@ TEST(MidiEditorView, TheParameterChoosesTheLaneAndUnknownKindsChangeNothing) {
         EXPECT_EQ(rig.editor->velocityNode()->visible(), !c.controllerLane) << c.parameter;
         EXPECT_FALSE(region->areEventsSelected()) << c.parameter;
         EXPECT_EQ(rig.posted.take(), std::vector<std::string>{"midiEditorModeChanged"}) << c.parameter;
-        if (c.controllerLane) EXPECT_EQ(rig.editor->eventNode()->type(), c.shownParameter);
+        if (c.controllerLane) {
+            EXPECT_EQ(rig.editor->eventNode()->type(), c.shownParameter);
+        }
     }
     rig.editor->setParameter(0, 0);
     EXPECT_TRUE(rig.posted.take().empty()) << "the same parameter again";
