@@ -54,6 +54,13 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {984, 102, 295, 3, 4},   {985, 106, 295, 3, 4}, // channel strips
     {986, 0, 0, 0, 385},                            // MIDI editor's maximum height
     {989, -6, 3, 0, 0},                             // MIDI editor keyboard: octave label offset
+    {987, 0, 0, 140, 0},     {988, 0, 0, 56, 0},    {990, 0, 0, 0, 34},  // MIDI editor: columns, ruler
+    {991, -6, 10, 124, 0},                          // MIDI editor: region name inset, parameter label
+    {994, 0, 0, 0, 1},       {996, 0, 0, 1, 0},     {997, 0, 0, 12, 12}, // divider, rubber band
+    {998, 4, -4, 132, 26},   {999, 8, 6, 104, 14},  // MIDI editor parameter pull-down and its label
+    {1001, 8, 0, 126, 0},    {1002, 0, 0, 0, 6},    // parameter list column, lane bands
+    {14, 0, 0, 84, 48},      {15, 26, 20, 32, 24},  {16, 0.5, 3, 0, 0}, // editor-tool buttons
+    {31, 0, -17, 24, 8},     {34, 0, 0, 0, 28},     {40, 0, 0, 8, 0},   // grip, list row, scroll track
     {993, 0, 0, 0, 18},                             // MIDI editor: largest note length handle height
     {995, 0, 0, 6, 0},                              // MIDI editor: velocity bar width
     {1003, 0, 0, 14, 14},                           // MIDI editor controller lane: point size

@@ -179,7 +179,12 @@ void GuiController::scrollRulers() {
         if (ruler && ruler->scrolling()) ruler->scroll();
     };
     if (views_.trackListView) step(views_.trackListView->ruler());
-    if (views_.midiEditorView && views_.midiEditorView->visible()) step(views_.midiEditorView->ruler());
+    if (MidiEditorView* midi = views_.midiEditorView.get(); midi && midi->visible()) {
+        step(midi->ruler());
+        if (midi->needsInertiaStep()) midi->updatePianorollInertia();
+        if (midi->needsParamAreaStep()) midi->preRender();
+        if (midi->isScrolling()) midi->updateScrollbars();
+    }
     if (views_.automationEditorView && views_.automationEditorView->visible())
         step(views_.automationEditorView->ruler());
 }

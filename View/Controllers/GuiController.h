@@ -107,7 +107,8 @@ private:
     bool isLayoutAnimating() const;
     /** Render thread. The effect rack follows its sliding frame and scrolling list. */
     void followEffectRack();
-    /** Render thread. One step of each ruler's animated range change. */
+    /** Render thread. One step of each ruler's animated range change; with the MIDI editor
+        shown, also of its key glide, its lane-height easing and its list's scroll bar. */
     void scrollRulers();
     /** Gives the views their peers. */
     void wireViews();

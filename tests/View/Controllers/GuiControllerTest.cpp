@@ -14,6 +14,8 @@
 #include "Pixwell/Touch/PWTouch.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Common/GuiConstants.h"
+#include "View/MidiEditor/MidiEditorRegionNode.h"
+#include "View/MidiEditor/MidiEditorView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTimeStretch.h"
 #include "View/Popup/PopupView.h"
@@ -127,6 +129,28 @@ TEST(GuiController, EachFrameStepsTheTrackListRulerUntilItsAnimatedRangeIsReache
     EXPECT_GT(frames, 1) << "an animated change takes several frames";
     EXPECT_FLOAT_EQ(ruler.startTick(), 192);
     EXPECT_FLOAT_EQ(ruler.endTick(), 5 * 192);
+}
+
+TEST(GuiController, EachFrameEasesTheShownMidiEditorsKeysAndLaneHeightToTheirTargets) {
+    RoutingRig rig;
+    auto editor = std::make_shared<MidiEditorView>(rig.pixwell);
+    rig.views.midiEditorView = editor;
+    GuiController controller(rig.views, rig.pixwell, rig.popups, rig.constants, nullptr);
+    editor->scrollToKey(80, true);
+    editor->setParamMode(true);
+    controller.preRender();
+    EXPECT_EQ(editor->regionNode()->keyStart(), 0) << "a hidden editor is left alone";
+    EXPECT_EQ(editor->paramAreaHeight(), MidiEditorView::kParamAreaClosed);
+    editor->setVisible(true);
+    int frames = 0;
+    while ((editor->needsInertiaStep() || editor->needsParamAreaStep()) && frames < 200) {
+        controller.preRender();
+        ++frames;
+    }
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(editor->regionNode()->keyStart(), 80);
+    EXPECT_EQ(editor->paramAreaHeight(), MidiEditorView::kParamAreaOpen);
+    editor->rootGroup()->setVisible(false); // the scene goes with the rig
 }
 
 TEST(GuiController, ATouchGoesToTheFirstVisibleViewUnderItAndItsMovesAndEndFollow) {

@@ -1,0 +1,127 @@
+// The MIDI editor panel drawn on a MIDI region of the song: on the velocity lane, and
+// in parameter mode on a controller lane with the parameter list.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "Model/Project/MidiEvent.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
+#include "View/Common/GuiConstants.h"
+#include "View/MidiEditor/MidiEditorView.h"
+#include "View/TrackList/SongRulerNode.h"
+#include "platform/RunLoop.h"
+#include "tests/Pixwell/Rendering/GoldenImage.h"
+#include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro {
+namespace {
+
+constexpr double kWidth = 512, kHeight = 385;
+
+/** A two-bar phrase at bar 2 of a new song's MIDI track, with modulation steps and one pitch
+    bend. */
+std::shared_ptr<MidiRegion> drawnPhrase() {
+    Song& song = Project::sharedInstance().song();
+    song.clear();
+    SongTrackList(song).addSoundLaneWithEffects(false);
+    const std::shared_ptr<MidiTrack> track = SongTrackList(song).addMidiTrackWithInstr(nullptr, false);
+    auto region = std::make_shared<MidiRegion>();
+    region->setPos(192);
+    region->setLength(384);
+    region->setName(std::string("Phrase"), false);
+    const struct {
+        uint32_t at, length;
+        uint8_t key, velocity;
+        bool selected;
+    } notes[] = {{0, 42, 60, 30, false},   {48, 42, 64, 60, false},  {96, 90, 67, 90, true},
+                 {192, 42, 62, 120, false}, {240, 96, 65, 127, true}, {336, 40, 69, 70, false}};
+    for (const auto& n : notes) {
+        auto note = std::make_shared<MidiNote>();
+        note->setPos(192 + n.at);
+        note->setLength(n.length);
+        note->setKey(n.key);
+        note->setVelocity(n.velocity);
+        note->setSelected(n.selected);
+        region->addNote(note);
+    }
+    const uint16_t values[] = {20, 50, 90, 60, 110, 80};
+    for (uint32_t i = 0; i < std::size(values); ++i) {
+        auto event = std::make_shared<MidiEvent>();
+        event->setType(MidiEditorView::kController);
+        event->setKey(1);
+        event->setPos(192 + i * 64 + 16);
+        event->setValue(values[i]);
+        region->addEvent(event);
+    }
+    auto bend = std::make_shared<MidiEvent>();
+    bend->setType(MidiEditorView::kPitchBend);
+    bend->setPos(200);
+    bend->setValue(9000);
+    region->addEvent(bend);
+    track->addRegion(region);
+    return region;
+}
+
+struct DrawnEditor {
+    DrawnEditor() {
+        EXPECT_TRUE(rig.attachLayer());
+        GuiConstants::sharedInstance().loadConstantsForScreen(0, &rig.root.textureManager());
+        region = drawnPhrase();
+        editor = std::make_unique<MidiEditorView>(rig.root);
+        editor->setFrame({{0, 0}, {kWidth, kHeight}});
+        editor->setVisible(true);
+        editor->setRegion(region, true);
+    }
+    ~DrawnEditor() {
+        rig.root.setRunning(false);
+        editor->rootGroup()->setVisible(false);
+        editor.reset();
+        GuiConstants::sharedInstance().loadConstantsForScreen(0);
+        Project::sharedInstance().song().clear();
+    }
+    /** The frame once the slide and the labels are done. */
+    platform::Image frame() {
+        rig.root.setRunning(true);
+        // Labels draw their text on the main queue, so the main run loop turns while waiting.
+        const auto runUntil = [](const std::function<bool()>& done) {
+            return platform::RunLoop::main().runUntil(done, platform::Seconds(10));
+        };
+        EXPECT_TRUE(runUntil([&] { return rig.drawable.presentCount() >= 1; }));
+        EXPECT_TRUE(runUntil([&] { return !editor->rootGroup()->areAnimationsActive(); }));
+        const int ticks = rig.ticks.ticks.load() + 10;
+        EXPECT_TRUE(runUntil([&] { return rig.ticks.ticks.load() >= ticks; }));
+        return rig.readFrame();
+    }
+
+    testing::TempHome home;
+    test::SceneRig rig{{kWidth, 400, 1.0f, 60}};
+    std::shared_ptr<MidiRegion> region;
+    std::unique_ptr<MidiEditorView> editor;
+};
+
+TEST(MidiEditorViewDrawing, TheVelocityLaneUnderTheNotesDrawsAsStored) {
+    DrawnEditor drawn;
+    EXPECT_TRUE(test::matchesGolden(drawn.frame(), "midi_editor_view_velocity.png", 16));
+}
+
+TEST(MidiEditorViewDrawing, ParameterModeWithAControllerLaneDrawsAsStored) {
+    DrawnEditor drawn;
+    drawn.editor->setParameter(MidiEditorView::kController, 1);
+    drawn.editor->setParamMode(true); // the list opens on the lane's row
+    while (drawn.editor->needsParamAreaStep()) drawn.editor->preRender();
+    drawn.editor->update();
+    EXPECT_TRUE(test::matchesGolden(drawn.frame(), "midi_editor_view_controller.png", 16));
+}
+
+} // namespace
+} // namespace tonaro
