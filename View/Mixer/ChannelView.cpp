@@ -111,6 +111,7 @@ void ChannelView::build() {
     icon_->setAutoSetSize(false);
     icon_->setSize(gc.getSize(kIconEntry));
     audioTexture_ = textures.addTextureNamed("trovary_fileicon_audio");
+    noInstrumentTexture_ = textures.addTextureNamed("instr_icon_none");
 
     const std::shared_ptr<PWFont>& small = gc.fontSmall();
     const double fontSize = small ? small->size() : 0;
@@ -333,7 +334,7 @@ void ChannelView::updateIcon(const TrackTemplate& t) {
         icon_->setColor(PWColor::white());
     } else {
         icon_->setColor(highlighted_ ? iconColorSel_ : iconColor_);
-        if (!texture) texture = audio ? audioTexture_ : pixwell_.textureManager().addTextureNamed("instr_icon_none");
+        if (!texture) texture = audio ? audioTexture_ : noInstrumentTexture_;
     }
     // The icon's textures are replaced only when the path differs.
     if (texture && icon_->getStateOfTextureWithPath(texture->filepath()) < 0) {

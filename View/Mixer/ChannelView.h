@@ -174,6 +174,7 @@ private:
     PWNode* icon_ = nullptr;
     PWColor iconColor_, iconColorSel_;
     std::shared_ptr<PWTexture> audioTexture_;
+    std::shared_ptr<PWTexture> noInstrumentTexture_;
     PWLabel* numberLabel_ = nullptr;
     PWLabel* nameLabel_ = nullptr;
     PWNode *btnMute_ = nullptr, *btnSolo_ = nullptr, *btnRead_ = nullptr, *btnWrite_ = nullptr,

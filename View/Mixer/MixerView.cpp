@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <future>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Project/Project.h"
@@ -40,9 +41,12 @@ constexpr uint8_t kMixerTopRight = 8;
 constexpr float kShowExponent = 0.1f, kHideExponent = 0.9f;
 constexpr double kInsertsScreenShare = 0.95;
 constexpr auto kResetLevelsDelay = std::chrono::milliseconds(220);
+/** How long the mixer's destruction waits for the render thread to take its strips away. */
+constexpr auto kRemovalWait = std::chrono::seconds(1);
 
-/** Turns away a rebuild that starts while one runs. */
+/** Turns away a rebuild that starts while one runs; the running one then goes once more. */
 std::atomic<bool> mixerUpdateRunning{false};
+std::atomic<bool> mixerUpdateAgain{false};
 
 /** Pauses drawing for a scope. */
 class MixerRenderPause {
@@ -77,6 +81,22 @@ MixerView::MixerView(Pixwell& pixwell) : ViewTemplate(pixwell), actions_(Section
 
 MixerView::~MixerView() {
     observers_.clear();
+    // The strips leave the row on the render thread; the row must outlive those removals.
+    {
+        std::lock_guard guard(channelsLock_);
+        channels_.clear();
+    }
+    {
+        std::lock_guard guard(outputChannelsLock_);
+        outputChannels_.clear();
+    }
+    globalChannel_.reset();
+    trackInserts_.reset();
+    outputInserts_.reset();
+    auto removed = std::make_shared<std::promise<void>>();
+    std::future<void> done = removed->get_future();
+    pixwell_.renderThread().runBlockAfterRendering([removed] { removed->set_value(); });
+    done.wait_for(kRemovalWait);
 }
 
 void MixerView::build() {
@@ -176,52 +196,59 @@ void MixerView::setFrame(const platform::CGRect& frame) {
 }
 
 void MixerView::updateTrackList() {
-    if (Project::sharedInstance().loading() || mixerUpdateRunning.exchange(true)) return;
-    const uint8_t outputs = Sonnery::sharedInstance().router().outputBusCount();
-    uint16_t tracks = 0;
-    {
+    if (Project::sharedInstance().loading()) return;
+    mixerUpdateAgain.store(true);
+    if (mixerUpdateRunning.exchange(true)) return;
+    // A rebuild asked for meanwhile would otherwise leave the strips a change behind.
+    while (mixerUpdateAgain.exchange(false)) {
+        const uint8_t outputs = Sonnery::sharedInstance().router().outputBusCount();
         MixerRenderPause pause(pixwell_.renderThread());
         const double x = updateTrackStrips();
-        tracks = uint16_t(channels().size());
+        const auto tracks = uint16_t(channels().size());
         updateOutputStrips(x, outputs);
         updateScrollRange(tracks, outputs);
         globalChannel_->update();
     }
     mixerUpdateRunning.store(false);
+    // Asked for between the last pass and the release.
+    if (mixerUpdateAgain.load()) updateTrackList();
 }
 
 double MixerView::updateTrackStrips() {
     Song& song = Project::sharedInstance().song();
     const platform::CGSize s = stripSize();
     const platform::CGPoint p = rowOrigin();
+    // The list is copied under the song's lock and walked without it: a new strip loads its
+    // textures, which may need the main thread, and that thread may be waiting for the song.
+    std::vector<std::shared_ptr<TrackTemplate>> tracks;
+    {
+        std::lock_guard guard(song.tracksLock());
+        tracks.assign(song.tracks().begin(), song.tracks().end());
+    }
+    const auto selected = song.selectedTrack();
     auto x = float(p.x);
     std::lock_guard guard(channelsLock_);
-    size_t count = 0;
-    {
-        std::lock_guard tracks(song.tracksLock());
-        const auto selected = song.selectedTrack();
-        for (const auto& track : song.tracks()) {
-            std::shared_ptr<ChannelView> strip;
-            if (count < channels_.size()) {
-                strip = channels_[count];
-                if (strip->track() == track)
-                    strip->update();
-                else
-                    strip->setTrack(track);
-            } else {
-                strip = std::make_shared<ChannelView>(pixwell_, groupChannels_, 1);
-                strip->setActions(actions_);
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        const auto& track = tracks[i];
+        std::shared_ptr<ChannelView> strip;
+        if (i < channels_.size()) {
+            strip = channels_[i];
+            if (strip->track() == track)
+                strip->update();
+            else
                 strip->setTrack(track);
-                channels_.push_back(strip);
-            }
-            strip->setHighlighted(track == selected);
-            strip->setFrame({{x, p.y}, s});
-            x = float(x + pitch());
-            ++count;
+        } else {
+            strip = std::make_shared<ChannelView>(pixwell_, groupChannels_, 1);
+            strip->setActions(actions_);
+            strip->setTrack(track);
+            channels_.push_back(strip);
         }
+        strip->setHighlighted(track == selected);
+        strip->setFrame({{x, p.y}, s});
+        x = float(x + pitch());
     }
     // Surplus strips leave from the end.
-    while (channels_.size() > count) channels_.pop_back();
+    while (channels_.size() > tracks.size()) channels_.pop_back();
     return x;
 }
 

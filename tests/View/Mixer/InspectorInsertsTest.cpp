@@ -210,15 +210,16 @@ protected:
         host = Sonnery::sharedInstance().audioUnitExt();
         if (host) host->nodeListChanged();
     }
-    std::shared_ptr<SNAudioUnitExtNode> gainBlueprint() {
+    std::shared_ptr<SNAudioUnitExtNode> blueprint(const std::string& name = "Gain") {
         if (!host) return nullptr;
         for (const auto& node : host->getBlueprintNodesOfType(1, true, false))
-            if (node->name().find("Gain") != std::string::npos) return node;
+            if (node->name().find(name) != std::string::npos) return node;
         return nullptr;
     }
-    /** Opens the Audio Unit list for a slot and picks the gain unit; waits for the save. */
-    bool pickGain(uint8_t slot, const std::function<void()>& whileOpen = {}) {
-        const auto blueprint = gainBlueprint();
+    std::shared_ptr<SNAudioUnitExtNode> gainBlueprint() { return blueprint(); }
+    /** Opens the Audio Unit list for a slot and picks a unit; waits for the save. */
+    bool pickGain(uint8_t slot, const std::function<void()>& whileOpen = {}, const std::string& name = "Gain") {
+        const auto blueprint = this->blueprint(name);
         if (!blueprint) return false;
         section->chooser().showAudioUnits(track->bus(), slot, false);
         auto popup = lastList();
@@ -242,7 +243,7 @@ TEST_F(InspectorInsertsHosted, AnotherUnitForAHostedSlotKeepsTheEffectAndDropsIt
     const int32_t target = EffectMediator::getTargetId(effect.get());
     Automator::sharedInstance().addAutomationWithType(1, target);
     ASSERT_GT(Automator::sharedInstance().getAutomationCountForType(0, target), 0u);
-    ASSERT_TRUE(pickGain(0));
+    ASSERT_TRUE(pickGain(0, {}, "Broken")) << "another unit of the list";
     EXPECT_EQ(bus().getEffectAtIndex(0), effect) << "the effect object stays";
     EXPECT_EQ(bus().getEffectCount(), 1);
     EXPECT_EQ(Automator::sharedInstance().getAutomationCountForType(0, target), 0u);

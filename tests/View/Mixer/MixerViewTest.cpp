@@ -40,9 +40,11 @@ protected:
         mixer->setVisible(true);
         mixer->rootGroup()->finishAnimations();
     }
+    /** Adds tracks and waits for the strips (rebuilds also run on the notices' queues). */
     void addTracks(int n) {
         for (int i = 0; i < n; ++i) addMidiTrack();
         mixer->updateTrackList();
+        ASSERT_TRUE(test::waitFor([&] { return mixer->channels().size() == song().getTrackCount(); }));
     }
     double pitch() const {
         const GuiConstants& gc = GuiConstants::sharedInstance();
@@ -88,6 +90,7 @@ TEST_F(MixerViewTest, StripsAreReusedByListPosition) {
     const auto first = strips[0];
     SongTrackList(song()).deleteTrack(song().getTrackNumber(1));
     mixer->updateTrackList();
+    ASSERT_TRUE(test::waitFor([&] { return mixer->channels().size() == 2; }));
     strips = mixer->channels();
     ASSERT_EQ(strips.size(), 2u);
     EXPECT_EQ(strips[0], first) << "the strip stays and takes the track of its position";
