@@ -61,7 +61,7 @@ void markMusicEffects(const std::vector<std::shared_ptr<Node>>& effects,
 
 const std::vector<InsertEffectChooser::Category>& InsertEffectChooser::categories() {
     static const std::vector<Category> rows = {
-        {kNone, "icon_none"},       {kAudioUnits, "icon_aux"},    {kInterApp, "icon_iaa"},
+        {kNone, "icon_none"},       {kAudioUnits, "icon_aux"},     {kInterApp, "icon_iaa"},
         {kQuarvi, "icon_quarvi"},   {kFirstPack, "icon_brimvale"}, {kSecondPack, "icon_brimvale"},
         {kInternal, "icon_tonaro"},
     };
@@ -77,10 +77,10 @@ const std::vector<std::string>& InsertEffectChooser::effectClassesOf(const std::
          {"SNDravikPanTremolo", "SNDravikRotarySpeaker", "SNDravikBitReduction", "SNDravikTalkBox",
           "SNDravikWahPedal", "SNDravikEnhancer"}},
         {kInternal,
-         {"SNBrimvaleChambraSE", "SNDravikHallReverb", "SNDelay", "SNBrimvaleChannelStrip", "SNBrimvaleVeritone",
-          "SNDravikShelfEQ", "SNDravikCompressor", "SNDravikLimiter", "SNDravikGate", "SNBrimvaleBeatloom",
-          "SNFilter", "SNDravikChorus", "SNDravikFlanger", "SNDravikPhaser", "SNDravikAmpSim", "SNDravikOverdrive",
-          "SNPhaseInverter"}},
+         {"SNBrimvaleChambraSE", "SNDravikHallReverb", "SNDelay", "SNBrimvaleChannelStrip",
+          "SNBrimvaleVeritone", "SNDravikShelfEQ", "SNDravikCompressor", "SNDravikLimiter", "SNDravikGate",
+          "SNBrimvaleBeatloom", "SNFilter", "SNDravikChorus", "SNDravikFlanger", "SNDravikPhaser",
+          "SNDravikAmpSim", "SNDravikOverdrive", "SNPhaseInverter"}},
     };
     static const std::vector<std::string> none;
     const auto it = lists.find(category);
@@ -93,6 +93,12 @@ std::recursive_mutex& InsertEffectChooser::chainLock() {
 }
 
 InsertEffectChooser::InsertEffectChooser(InspectorInserts& section) : section_(section) {}
+
+void InsertEffectChooser::loadIcons(PWTextureManager& textures) {
+    textures_ = &textures;
+    for (const Category& category : categories())
+        icons_[category.icon] = textures.addTextureNamed(category.icon);
+}
 
 InsertEffectChooser::Target InsertEffectChooser::targetFor(std::shared_ptr<SNBus> bus, uint8_t slot,
                                                            bool send) const {
@@ -122,8 +128,9 @@ std::shared_ptr<PopupListView> InsertEffectChooser::makeListPopup(uint8_t slot, 
 
 void InsertEffectChooser::addBackButton(PopupListView& popup, const Target& target) {
     popup.setBackButtonTitle(platform::L("Effects"));
-    popup.setBackButtonBlock(
-        [this, bus = target.bus, slot = target.slot, send = target.send] { showCategories(bus, slot, send, false); });
+    popup.setBackButtonBlock([this, bus = target.bus, slot = target.slot, send = target.send] {
+        showCategories(bus, slot, send, false);
+    });
 }
 
 void InsertEffectChooser::showCategories(std::shared_ptr<SNBus> bus, uint8_t slot, bool send, bool animate) {
@@ -148,8 +155,6 @@ void InsertEffectChooser::addCategoryRows(PWList& list) const {
     Sonnery& sonnery = Sonnery::sharedInstance();
     const bool units = sonnery.isAudioUnitExtAvailable();
     const bool interApp = sonnery.isInterAppAudioAvailable();
-    PWTextureManager& textures = list.textureManager() ? *list.textureManager()
-                                                       : Pixwell::sharedInstance().textureManager();
     int32_t place = 0;
     for (const Category& category : categories()) {
         const std::string name = category.name;
@@ -159,7 +164,10 @@ void InsertEffectChooser::addCategoryRows(PWList& list) const {
         }
         auto row = std::make_shared<PWListRow>();
         row->setRowId(name);
-        row->setData({textures.addTextureNamed(category.icon), name});
+        const auto icon = icons_.find(category.icon);
+        row->setData({icon != icons_.end() && icon->second ? PWListRow::Cell(icon->second)
+                                                           : PWListRow::Cell(std::monostate{}),
+                      name});
         row->setSortData({place, place});
         row->setDisabled((name == kAudioUnits && !units) || (name == kInterApp && !interApp));
         list.addRow(row);
@@ -197,8 +205,8 @@ void InsertEffectChooser::showBuiltIn(const std::string& category, std::shared_p
     addBackButton(*popup, target);
     popup->setTextColor(PWColor::colorWithHex(kBuiltInTextColor));
     popup->setAddRowsBlock([category, target](PWList& list) {
-        const bool preFader = target.index < target.bus->getEffectCount() &&
-                              target.bus->isEffectPreFaderAtIndex(target.index);
+        const bool preFader =
+            target.index < target.bus->getEffectCount() && target.bus->isEffectPreFaderAtIndex(target.index);
         const std::type_info* current = preFader ? target.bus->getEffectClassAtIndex(target.index) : nullptr;
         int32_t added = 0;
         for (const std::string& className : effectClassesOf(category)) {
@@ -231,8 +239,10 @@ void InsertEffectChooser::builtInChosen(const std::string& className, const Targ
     if (!effect) return;
     effect->setEnabled(true);
     if (target.send && EffectMediator::isSendEffectWetByDefault(typeid(*effect))) effect->setDryWet(1.0f);
-    const int32_t undoType = InspectorInserts::getUndoEventTypeForChangingEffectSlot(target.index, *target.bus);
-    EffectMediator::addEffect(effect, target.index, target.bus.get(), undoType == InspectorInserts::kUndoEffectChanged);
+    const int32_t undoType =
+        InspectorInserts::getUndoEventTypeForChangingEffectSlot(target.index, *target.bus);
+    EffectMediator::addEffect(effect, target.index, target.bus.get(),
+                              undoType == InspectorInserts::kUndoEffectChanged);
     postHideEffectRack();
     section_.editBtnTouched(target.slot);
     section_.actions().save(undoType, section_.trackNumberForSave());
@@ -253,7 +263,8 @@ void InsertEffectChooser::showHosted(Hosted kind, const Target& target) {
                           : nullptr;
     const uint32_t current = unit ? unit->blueprintId() : 0;
     auto popup = makeListPopup(
-        target.slot, platform::L(kind == Hosted::kAudioUnits ? "Audio Unit Effects" : "Quarvi Effects"), false);
+        target.slot, platform::L(kind == Hosted::kAudioUnits ? "Audio Unit Effects" : "Quarvi Effects"),
+        false);
     addBackButton(*popup, target);
     popup->setAddRowsBlock([this, kind, current](PWList& list) { addHostedRows(kind, list, current); });
     popup->setRowSelectionBlock([this, target](PWList& list) {
@@ -270,8 +281,8 @@ void InsertEffectChooser::showHosted(Hosted kind, const Target& target) {
             std::shared_ptr<SNEffectTemplate> effect;
             Placement placed{InspectorInserts::kUndoEffectChanged, target.index};
             if (auto existing = capturedStillThere<SNEffectAU>(target)) {
-                Automator::sharedInstance().deleteAutomationWithType(Automator::kAnyType,
-                                                                     EffectMediator::getTargetId(existing.get()));
+                Automator::sharedInstance().deleteAutomationWithType(
+                    Automator::kAnyType, EffectMediator::getTargetId(existing.get()));
                 auto node = host->connectNode(blueprint);
                 existing->setNode(node);
                 if (node) node->createAudioUnitAsync();
@@ -323,7 +334,9 @@ void InsertEffectChooser::showInterApp(std::shared_ptr<SNBus> bus, uint8_t slot,
     const uint32_t current = app ? app->nodeId() : 0;
     auto popup = makeListPopup(slot, platform::L("IAA Effect Apps"), false);
     addBackButton(*popup, target);
-    popup->setAddRowsBlock([this, current](PWList& list) { addInterAppRows(list, current); });
+    popup->setAddRowsBlock([this, current, icons = loadInterAppIcons()](PWList& list) {
+        addInterAppRows(list, current, icons);
+    });
     popup->setRowSelectionBlock([this, target](PWList& list) {
         const auto row = list.getSelectedRow();
         if (!row) return;
@@ -353,7 +366,19 @@ void InsertEffectChooser::showInterApp(std::shared_ptr<SNBus> bus, uint8_t slot,
     section_.actions().showPopup(popup, false);
 }
 
-void InsertEffectChooser::addInterAppRows(PWList& list, uint32_t current) const {
+InsertEffectChooser::InterAppIcons InsertEffectChooser::loadInterAppIcons() const {
+    InterAppIcons icons;
+    SNInterAppAudio* host = Sonnery::sharedInstance().interAppAudio();
+    if (!host || !textures_) return icons;
+    for (const int type : {kInterAppEffectType, kInterAppMusicEffectType})
+        for (const auto& node : host->getNodesOfType(type))
+            if (node && node->image())
+                icons[node->nodeId()] =
+                    textures_->addTextureFromUIImage(node->image().get(), node->getTextureFileName(), false);
+    return icons;
+}
+
+void InsertEffectChooser::addInterAppRows(PWList& list, uint32_t current, const InterAppIcons& icons) const {
     SNInterAppAudio* host = Sonnery::sharedInstance().interAppAudio();
     if (!host) return;
     auto nodes = host->getNodesOfType(kInterAppEffectType);
@@ -361,20 +386,19 @@ void InsertEffectChooser::addInterAppRows(PWList& list, uint32_t current) const 
     markMusicEffects(nodes, music);
     nodes.insert(nodes.end(), music.begin(), music.end());
     const Song& song = Project::sharedInstance().song();
-    PWTextureManager* textures = list.textureManager();
     for (const auto& node : nodes) {
         if (!node) continue;
         auto row = std::make_shared<PWListRow>();
         row->setRowId(int64_t(node->nodeId()));
-        std::shared_ptr<PWTexture> icon =
-            textures && node->image() ? textures->addTextureFromUIImage(node->image().get(),
-                                                                        node->getTextureFileName(), false)
-                                      : nullptr;
-        row->setData({icon ? PWListRow::Cell(icon) : PWListRow::Cell(std::monostate{}), node->name()});
+        const auto icon = icons.find(node->nodeId());
+        row->setData({icon != icons.end() && icon->second ? PWListRow::Cell(icon->second)
+                                                          : PWListRow::Cell(std::monostate{}),
+                      node->name()});
         row->setSortData({1, kSortByName});
         const bool selected = node->nodeId() == current;
         row->setSelected(selected);
-        row->setDisabled(!selected && (node->audioUnit() != nullptr || song.isInterAppNodeUsed(node->nodeId())));
+        row->setDisabled(!selected &&
+                         (node->audioUnit() != nullptr || song.isInterAppNodeUsed(node->nodeId())));
         list.addRow(row);
     }
 }
@@ -386,8 +410,9 @@ std::shared_ptr<Effect> InsertEffectChooser::capturedStillThere(const Target& ta
     return std::static_pointer_cast<Effect>(target.captured);
 }
 
-InsertEffectChooser::Placement InsertEffectChooser::placeEffect(const std::shared_ptr<SNEffectTemplate>& effect,
-                                                                const Target& target) const {
+InsertEffectChooser::Placement
+InsertEffectChooser::placeEffect(const std::shared_ptr<SNEffectTemplate>& effect,
+                                 const Target& target) const {
     SNBus& bus = *target.bus;
     const bool unchanged = bus.getEffectAtIndex(target.index) == target.captured;
     uint8_t index = target.index;

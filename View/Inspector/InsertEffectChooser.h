@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,6 +12,8 @@ namespace tonaro {
 class InspectorInserts;
 class PopupListView;
 class PWList;
+class PWTexture;
+class PWTextureManager;
 class SNBus;
 class SNEffectTemplate;
 
@@ -39,6 +42,11 @@ public:
     static const std::vector<std::string>& effectClassesOf(const std::string& category);
 
     explicit InsertEffectChooser(InspectorInserts& section);
+
+    /** Loads the category icons. Called where the section is built: the category rows are
+        filled under the popup queue's lock, whose holder may not wait for the main thread,
+        and loading a texture waits for it. */
+    void loadIcons(PWTextureManager& textures);
 
     void showCategories(std::shared_ptr<SNBus> bus, uint8_t slot, bool send, bool animate);
     void showBuiltIn(const std::string& category, std::shared_ptr<SNBus> bus, uint8_t slot, bool send);
@@ -73,7 +81,10 @@ private:
     void showHosted(Hosted kind, const Target& target);
     void addHostedRows(Hosted kind, PWList& list, uint32_t current) const;
     void hostedChosen(PWList& list, const Target& target);
-    void addInterAppRows(PWList& list, uint32_t current) const;
+    using InterAppIcons = std::map<uint32_t, std::shared_ptr<PWTexture>>;
+    /** The apps' pictures, loaded before their popup shows (see loadIcons). */
+    InterAppIcons loadInterAppIcons() const;
+    void addInterAppRows(PWList& list, uint32_t current, const InterAppIcons& icons) const;
     void interAppChosen(PWList& list, const Target& target);
     struct Placement {
         int32_t undoType;
@@ -89,6 +100,8 @@ private:
                       bool hideRack);
 
     InspectorInserts& section_;
+    std::map<std::string, std::shared_ptr<PWTexture>> icons_; // by icon name; written before any popup
+    PWTextureManager* textures_ = nullptr;                    // set with icons_
 };
 
 } // namespace tonaro

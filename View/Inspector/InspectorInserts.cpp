@@ -35,7 +35,8 @@ constexpr uint32_t kEditEntry = 208;
 constexpr uint32_t kSwapEntry = 209;
 constexpr uint32_t kPopupSizeEntry = 53;
 constexpr uint32_t kPopupCoverEntry = 34;
-constexpr uint8_t kInsertsBottomLeft = 0, kInsertsBottomCentre = 1, kInsertsBottomRight = 2, kInsertsCentre = 4;
+constexpr uint8_t kInsertsBottomLeft = 0, kInsertsBottomCentre = 1, kInsertsBottomRight = 2,
+                  kInsertsCentre = 4;
 constexpr uint32_t kSlotColors[3] = {0x2D363A, 0x212121, 0x657D88};
 constexpr uint32_t kFixedLabelColors[2] = {0x88A8B7, 0x2D363A};
 constexpr float kSwapAlpha = 0.7f;
@@ -64,10 +65,12 @@ InspectorInserts::InspectorInserts(PWNodeGroup* parent, uint16_t z)
 InspectorInserts::InspectorInserts(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
     : InspectorSectionTemplate(pixwell, parent, z), actions_(SectionActions::shared()),
       chooser_(std::make_unique<InsertEffectChooser>(*this)) {
-    for (size_t i = 0; i < slotColor_.size(); ++i) slotColor_[i] = PWColor::colorWithHex(kSlotColors[i]);
+    for (size_t i = 0; i < slotColor_.size(); ++i)
+        slotColor_[i] = PWColor::colorWithHex(kSlotColors[i]);
     for (size_t i = 0; i < fixedLabelColor_.size(); ++i)
         fixedLabelColor_[i] = PWColor::colorWithHex(kFixedLabelColors[i]);
     build();
+    chooser_->loadIcons(pixwell.textureManager());
     auto& center = platform::NotificationCenter::defaultCenter();
     effectObserver_ = center.observe("trackEffectChanged", nullptr, [this](const auto&) { update(); });
     const auto connecting = [this](bool flag) {
@@ -97,7 +100,8 @@ void InspectorInserts::build() {
     setContentHeight(gc.getSize(kInsertsSectionEntry).height - std::rint(h * 0.5));
     headerLabel()->setText(platform::L("Insert Effects"));
     setHeaderIcon("icon_inserts");
-    for (uint8_t i = 0; i < kSlotCapacity; ++i) buildSlot(i);
+    for (uint8_t i = 0; i < kSlotCapacity; ++i)
+        buildSlot(i);
     swapBtn_ = groupContent()->addNodeAtZ(2, std::string("btn_swap_0"));
     swapBtn_->setAutoSetSize(false);
     swapBtn_->setAlignment(kInsertsCentre);
@@ -224,10 +228,12 @@ void InspectorInserts::autoLayout() {
     if (swapBtn_ && slotBg_[0]) {
         const platform::CGRect first = slotBg_[0]->frame();
         swapBtn_->setSize(gc.getSize(kSwapEntry));
-        swapBtn_->setPosition({groupContent()->size().width * 0.73, first.origin.y + first.size.height * 0.5});
+        swapBtn_->setPosition(
+            {groupContent()->size().width * 0.73, first.origin.y + first.size.height * 0.5});
     }
     double v = std::rint(contentHeight() - headerHeight() * 0.5);
-    for (uint8_t i = 0; i < kSlotCapacity; ++i) layoutSlot(i, v);
+    for (uint8_t i = 0; i < kSlotCapacity; ++i)
+        layoutSlot(i, v);
 }
 
 void InspectorInserts::layoutSlot(uint8_t i, double& v) {
@@ -237,14 +243,18 @@ void InspectorInserts::layoutSlot(uint8_t i, double& v) {
     v -= h + r.origin.y;
     const double top = v + h;
     if (slotBg_[i]) slotBg_[i]->setPosition({r.origin.x, v});
-    if (btnPower_[i]) btnPower_[i]->setPosition({gc.getPoint(kPowerEntry).x + r.origin.x, gc.getPoint(kPowerEntry).y + top});
+    if (btnPower_[i])
+        btnPower_[i]->setPosition(
+            {gc.getPoint(kPowerEntry).x + r.origin.x, gc.getPoint(kPowerEntry).y + top});
     if (btnEdit_[i])
-        btnEdit_[i]->setPosition({gc.getPoint(kEditEntry).x + r.origin.x + w, gc.getPoint(kEditEntry).y + top});
+        btnEdit_[i]->setPosition(
+            {gc.getPoint(kEditEntry).x + r.origin.x + w, gc.getPoint(kEditEntry).y + top});
     PWLabel* name = nameLabel_[i];
     if (name) {
         const double fontSize = name->font() ? name->font()->size() : 0;
         double y = top;
-        if (name->multiline() && name->multilineCount() > 1) y -= 0.4 * fontSize * (name->multilineCount() - 1);
+        if (name->multiline() && name->multilineCount() > 1)
+            y -= 0.4 * fontSize * (name->multilineCount() - 1);
         const platform::CGPoint p{gc.getPoint(kNameEntry).x + r.origin.x, gc.getPoint(kNameEntry).y + y};
         name->setPosition(p);
         double right = btnEdit_[i] ? btnEdit_[i]->frame().origin.x : r.origin.x + w;
@@ -310,8 +320,8 @@ void InspectorInserts::update() {
     autoLayout();
 }
 
-bool InspectorInserts::showEffectInSlot(uint8_t j, const std::shared_ptr<SNEffectTemplate>& effect, bool frozen,
-                                        bool swapVisible) {
+bool InspectorInserts::showEffectInSlot(uint8_t j, const std::shared_ptr<SNEffectTemplate>& effect,
+                                        bool frozen, bool swapVisible) {
     if (!effect) return false;
     const bool hasUI = EffectMediator::hasEffectUI(effect.get());
     const bool enabled = effect->enabled();
@@ -359,8 +369,8 @@ void InspectorInserts::updateIcon(uint8_t slot, const std::shared_ptr<SNEffectTe
     }
     const auto node = std::static_pointer_cast<SNEffectIAA>(effect)->node();
     if (!node || !node->image()) return;
-    const auto texture =
-        pixwell_.textureManager().addTextureFromUIImage(node->image().get(), node->getTextureFileName(), false);
+    const auto texture = pixwell_.textureManager().addTextureFromUIImage(node->image().get(),
+                                                                         node->getTextureFileName(), false);
     if (!texture) return;
     if (icon_[slot]->getStateOfTextureWithPath(texture->filepath()) < 0) {
         icon_[slot]->removeAllTextures();
@@ -427,15 +437,16 @@ void InspectorInserts::effectSlotTouched(uint8_t s) {
     showEffectSelectionPopupForBus(bus, std::min(c, s), false, true);
 }
 
-void InspectorInserts::showEffectSelectionPopupForBus(const std::shared_ptr<SNBus>& bus, uint8_t slot, bool send,
-                                                      bool animate) {
+void InspectorInserts::showEffectSelectionPopupForBus(const std::shared_ptr<SNBus>& bus, uint8_t slot,
+                                                      bool send, bool animate) {
     chooser_->showCategories(bus, slot, send, animate);
 }
 
 void InspectorInserts::enableEffectSlot(uint8_t s) {
     const auto bus = getBusForSlot(s);
     const uint8_t index = getEffectIndexForSlot(s);
-    if (bus && index < bus->getEffectCount()) EffectMediator::setEffect(bus->getEffectAtIndex(index).get(), true);
+    if (bus && index < bus->getEffectCount())
+        EffectMediator::setEffect(bus->getEffectAtIndex(index).get(), true);
 }
 
 void InspectorInserts::editBtnTouched(uint8_t s) {

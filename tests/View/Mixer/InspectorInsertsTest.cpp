@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <thread>
+#include <variant>
 
 #include "Model/Audio/Automator.h"
 #include "Model/Effects/EffectMediator.h"
@@ -15,6 +17,7 @@
 #include "Pixwell/Nodes/PWListRow.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Texturing/PWTexture.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Effects/SNEffectAU.h"
 #include "Sonnery/Input/SNAudioUnitExt.h"
@@ -23,6 +26,7 @@
 #include "View/Inspector/InsertEffectChooser.h"
 #include "View/Mixer/MixerOutputInsertsView.h"
 #include "View/Popup/PopupListView.h"
+#include "platform/MainThreadWaitForbidden.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/Mixer/MixerTestSupport.h"
 #include "tests/support/TestAudioUnits.h"
@@ -75,7 +79,8 @@ protected:
 TEST_F(InspectorInsertsSection, TheHintShowsInTheFirstEmptySlotOnly) {
     section->update();
     EXPECT_TRUE(section->emptyLabel(0)->visible());
-    for (uint8_t i = 1; i < 5; ++i) EXPECT_FALSE(section->emptyLabel(i)->visible()) << int(i);
+    for (uint8_t i = 1; i < 5; ++i)
+        EXPECT_FALSE(section->emptyLabel(i)->visible()) << int(i);
     add<SNDravikCompressor>();
     add<SNDravikLimiter>();
     section->update();
@@ -88,16 +93,21 @@ TEST_F(InspectorInsertsSection, TheHintShowsInTheFirstEmptySlotOnly) {
 
 TEST_F(InspectorInsertsSection, UndoTypesReplaceUpToATrailingPostFaderEffect) {
     SNBus empty;
-    EXPECT_EQ(InspectorInserts::getUndoEventTypeForChangingEffectSlot(0, empty), InspectorInserts::kUndoEffectAdded);
+    EXPECT_EQ(InspectorInserts::getUndoEventTypeForChangingEffectSlot(0, empty),
+              InspectorInserts::kUndoEffectAdded);
     add<SNDravikCompressor>();
-    EXPECT_EQ(InspectorInserts::getUndoEventTypeForChangingEffectSlot(0, bus()), InspectorInserts::kUndoEffectChanged);
-    EXPECT_EQ(InspectorInserts::getUndoEventTypeForChangingEffectSlot(1, bus()), InspectorInserts::kUndoEffectAdded);
+    EXPECT_EQ(InspectorInserts::getUndoEventTypeForChangingEffectSlot(0, bus()),
+              InspectorInserts::kUndoEffectChanged);
+    EXPECT_EQ(InspectorInserts::getUndoEventTypeForChangingEffectSlot(1, bus()),
+              InspectorInserts::kUndoEffectAdded);
     auto limiter = add<SNDravikLimiter>();
     limiter->setPreFader(false);
     bus().countPrePostFaderEffects();
-    EXPECT_EQ(InspectorInserts::getUndoEventTypeForChangingEffectSlot(1, bus()), InspectorInserts::kUndoEffectAdded)
+    EXPECT_EQ(InspectorInserts::getUndoEventTypeForChangingEffectSlot(1, bus()),
+              InspectorInserts::kUndoEffectAdded)
         << "a trailing post-fader effect is never replaced";
-    EXPECT_EQ(InspectorInserts::getUndoEventTypeForChangingEffectSlot(0, bus()), InspectorInserts::kUndoEffectChanged);
+    EXPECT_EQ(InspectorInserts::getUndoEventTypeForChangingEffectSlot(0, bus()),
+              InspectorInserts::kUndoEffectChanged);
 }
 
 TEST_F(InspectorInsertsSection, ATapBelowTheFirstEmptySlotAppendsAfterTheLastEffect) {
@@ -144,13 +154,35 @@ TEST_F(InspectorInsertsSection, CategoriesFollowWhatTheEngineCanHost) {
     ASSERT_TRUE(audioUnits && interApp) << "shown, enabled or not";
     EXPECT_EQ(audioUnits->disabled(), !units);
     EXPECT_EQ(interApp->disabled(), !sonnery.isInterAppAudioAvailable());
-    EXPECT_EQ(row(*popup, std::string(InsertEffectChooser::kQuarvi)) != nullptr, units && !sonnery.isiOSAppOnMac())
+    EXPECT_EQ(row(*popup, std::string(InsertEffectChooser::kQuarvi)) != nullptr,
+              units && !sonnery.isiOSAppOnMac())
         << "left out altogether";
     for (const char* always : {InsertEffectChooser::kNone, InsertEffectChooser::kFirstPack,
                                InsertEffectChooser::kSecondPack, InsertEffectChooser::kInternal}) {
         auto r = row(*popup, std::string(always));
         ASSERT_TRUE(r) << always;
         EXPECT_FALSE(r->disabled()) << always;
+    }
+}
+
+TEST_F(InspectorInsertsSection, CategoryRowsFilledWhereNoThreadMayWaitForTheMainOneCarryTheirIcons) {
+    section->showEffectSelectionPopupForBus(track->bus(), 0, false, false);
+    auto popup = lastPopup<PopupListView>();
+    ASSERT_TRUE(popup);
+    // The popup queue fills a shown list's rows under its lock, which forbids waiting for
+    // the main thread; loading a texture there would abort a debug build.
+    std::thread filler([&] {
+        const platform::MainThreadWaitForbidden forbidden("the test's popup queue");
+        popup->rebuildList();
+    });
+    filler.join();
+    for (const InsertEffectChooser::Category& category : InsertEffectChooser::categories()) {
+        auto r = row(*popup, std::string(category.name));
+        if (!r) continue; // left out where the engine cannot host it
+        ASSERT_FALSE(r->data().empty()) << category.name;
+        const auto* icon = std::get_if<std::shared_ptr<PWTexture>>(&r->data().front());
+        EXPECT_TRUE(icon && *icon && (*icon)->filepath().find(category.icon) != std::string::npos)
+            << category.name;
     }
 }
 
@@ -172,7 +204,8 @@ TEST_F(InspectorInsertsSection, SwapExchangesTheFirstTwoEffects) {
     section->swapBtnTouched();
     EXPECT_EQ(bus().getEffectAtIndex(0), second);
     EXPECT_EQ(bus().getEffectAtIndex(1), first);
-    EXPECT_EQ(savesNow().back(), std::make_pair(InspectorInserts::kUndoEffectsRearranged, track->trackNumber()));
+    EXPECT_EQ(savesNow().back(),
+              std::make_pair(InspectorInserts::kUndoEffectsRearranged, track->trackNumber()));
 }
 
 TEST_F(InspectorInsertsSection, PowerButtonDimsTheSlotAndOpensTheChooserWhenEmpty) {
@@ -218,7 +251,8 @@ protected:
     }
     std::shared_ptr<SNAudioUnitExtNode> gainBlueprint() { return blueprint(); }
     /** Opens the Audio Unit list for a slot and picks a unit; waits for the save. */
-    bool pickGain(uint8_t slot, const std::function<void()>& whileOpen = {}, const std::string& name = "Gain") {
+    bool pickGain(uint8_t slot, const std::function<void()>& whileOpen = {},
+                  const std::string& name = "Gain") {
         const auto blueprint = this->blueprint(name);
         if (!blueprint) return false;
         section->chooser().showAudioUnits(track->bus(), slot, false);
@@ -276,7 +310,8 @@ protected:
         panel->setVisible(true);
     }
     void addEffects(int n) {
-        for (int i = 0; i < n; ++i) masterBus->addEffect(EffectMediator::getDefaultEffectOfType<SNDravikCompressor>());
+        for (int i = 0; i < n; ++i)
+            masterBus->addEffect(EffectMediator::getDefaultEffectOfType<SNDravikCompressor>());
     }
     std::shared_ptr<SNBus> masterBus = std::make_shared<SNBus>();
     std::unique_ptr<MixerOutputInsertsView> panel;
@@ -288,13 +323,15 @@ TEST_F(MasterInsertsPanel, TheFixedSlotShowsTheLastEffectAndTheFreeSlotsNeverDo)
     const struct {
         int effects;
         std::vector<bool> shown; // slots 0..3
-    } cases[] = {{1, {false, false, false, true}}, {3, {true, true, false, true}}, {5, {true, true, true, true}}};
+    } cases[] = {
+        {1, {false, false, false, true}}, {3, {true, true, false, true}}, {5, {true, true, true, true}}};
     int total = 0;
     for (const auto& c : cases) {
         addEffects(c.effects - total);
         total = c.effects;
         panel->update();
-        for (uint8_t s = 0; s < 4; ++s) EXPECT_EQ(panel->btnPower(s)->visible(), c.shown[s]) << c.effects << " " << int(s);
+        for (uint8_t s = 0; s < 4; ++s)
+            EXPECT_EQ(panel->btnPower(s)->visible(), c.shown[s]) << c.effects << " " << int(s);
         EXPECT_EQ(panel->getEffectIndexForSlot(3), c.effects - 1);
     }
     panel->setExtended(false);
