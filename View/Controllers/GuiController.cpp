@@ -57,8 +57,8 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
     for (ViewTemplate* view :
          {static_cast<ViewTemplate*>(views_.dragAndDropView.get()), views_.menuBarView.get(),
           static_cast<ViewTemplate*>(views_.samplerEditorView.get()),
-          static_cast<ViewTemplate*>(views_.trovaryView.get()), static_cast<ViewTemplate*>(views_.mixerView.get()),
-          views_.toolBarView.get(),
+          static_cast<ViewTemplate*>(views_.trovaryView.get()),
+          static_cast<ViewTemplate*>(views_.mixerView.get()), views_.toolBarView.get(),
           static_cast<ViewTemplate*>(views_.trackListView.get())})
         if (view) touchableViews_.push_back(view);
     if (views_.menuBarView) views_.menuBarView->setVisible(true);
@@ -218,8 +218,11 @@ void GuiController::updateLevelMeteringRequirement() {
 void GuiController::closeUnusedMixerInserts(const ViewTemplate* receiver) {
     MixerView* mixer = views_.mixerView.get();
     if (!mixer || !mixer->visible() || receiver == mixer) return;
-    const auto unused = [](const ViewTemplate* panel) { return panel && panel->visible() && !panel->isTouched(); };
-    if (unused(mixer->outputInserts()) || unused(mixer->trackInserts())) platform::post("hideMixerInsertsView");
+    const auto unused = [](const ViewTemplate* panel) {
+        return panel && panel->visible() && !panel->isTouched();
+    };
+    if (unused(mixer->outputInserts()) || unused(mixer->trackInserts()))
+        platform::post("hideMixerInsertsView");
 }
 
 bool GuiController::routeToPopup(Phase phase, const PWTouch& touch) {

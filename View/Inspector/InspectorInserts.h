@@ -82,7 +82,8 @@ public:
     void editBtnTouched(uint8_t slot);
     void swapBtnTouched();
     /** The category popup of the chooser for a slot; nothing for a null bus. */
-    void showEffectSelectionPopupForBus(const std::shared_ptr<SNBus>& bus, uint8_t slot, bool send, bool animate);
+    void showEffectSelectionPopupForBus(const std::shared_ptr<SNBus>& bus, uint8_t slot, bool send,
+                                        bool animate);
     void touchEnded(const PWTouch& touch) override;
 
     // Nodes
@@ -114,7 +115,8 @@ private:
     void build();
     void buildSlot(uint8_t i);
     /** Shows effect `effect` in slot j; answers whether it is enabled. */
-    bool showEffectInSlot(uint8_t j, const std::shared_ptr<SNEffectTemplate>& effect, bool frozen, bool swapVisible);
+    bool showEffectInSlot(uint8_t j, const std::shared_ptr<SNEffectTemplate>& effect, bool frozen,
+                          bool swapVisible);
     void showEmptySlot(uint8_t j);
     void layoutSlot(uint8_t i, double& v);
     /** Dispatches a tap to a slot's buttons and background; false when it hit none. */

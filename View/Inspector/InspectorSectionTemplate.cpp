@@ -21,8 +21,8 @@ constexpr uint32_t kContentEntry = 162;
 constexpr uint32_t kLabelEntry = 163;
 constexpr uint32_t kIconEntry = 164;
 constexpr uint32_t kCoverEntry = 165;
-constexpr uint8_t kSectionBottomLeft = 0, kSectionBottomRight = 2, kSectionLeftCentre = 3,
-                  kSectionCentre = 4, kSectionTopLeft = 6;
+constexpr uint8_t kSectionBottomLeft = 0, kSectionBottomRight = 2, kSectionLeftCentre = 3, kSectionCentre = 4,
+                  kSectionTopLeft = 6;
 constexpr uint32_t kClosedHeaderColor = 0xCCCCCC;
 constexpr uint32_t kOpenHeaderColor = 0xFFFFFF;
 constexpr uint32_t kLabelColor = 0x434343;
@@ -198,7 +198,8 @@ void InspectorSectionTemplate::setFrame(const platform::CGRect& r) {
     contentBg_->setPosition({content.origin.x, content.size.height});
 }
 
-std::pair<platform::CGPoint, platform::CGPoint> InspectorSectionTemplate::localPoints(const PWTouch& touch) const {
+std::pair<platform::CGPoint, platform::CGPoint>
+InspectorSectionTemplate::localPoints(const PWTouch& touch) const {
     const platform::CGPoint o = rootGroup()->frame().origin;
     return {{touch.pos().x - o.x, touch.pos().y - o.y}, {touch.posStart().x - o.x, touch.posStart().y - o.y}};
 }

@@ -35,8 +35,10 @@ namespace tonaro {
 
 namespace {
 
-constexpr uint32_t kStripEntry = 962, kStripeEntry = 963, kIconEntry = 964, kNumberEntry = 965, kNameEntry = 966;
-constexpr uint32_t kMuteEntry = 968, kSoloEntry = 969, kReadEntry = 970, kWriteEntry = 971, kEffectEntry = 972;
+constexpr uint32_t kStripEntry = 962, kStripeEntry = 963, kIconEntry = 964, kNumberEntry = 965,
+                   kNameEntry = 966;
+constexpr uint32_t kMuteEntry = 968, kSoloEntry = 969, kReadEntry = 970, kWriteEntry = 971,
+                   kEffectEntry = 972;
 constexpr uint32_t kMonitorEntry = 974, kArmEntry = 975;
 constexpr uint32_t kFaderEntry = 976, kHandleEntry = 977, kVolumeLabelEntry = 978;
 constexpr uint32_t kPanEntry = 979, kPanHandleEntry = 980, kOutputLabelEntry = 981;
@@ -65,7 +67,8 @@ bool channelIsAudio(const TrackTemplate* track) {
 
 } // namespace
 
-ChannelView::ChannelView(PWNodeGroup* parent, uint16_t z) : ChannelView(Pixwell::sharedInstance(), parent, z) {}
+ChannelView::ChannelView(PWNodeGroup* parent, uint16_t z)
+    : ChannelView(Pixwell::sharedInstance(), parent, z) {}
 
 ChannelView::ChannelView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
     : ViewTemplate(pixwell), actions_(SectionActions::shared()), iconColor_(PWColor::colorWithHex(kIconTint)),
@@ -76,7 +79,8 @@ ChannelView::ChannelView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
     auto& center = platform::NotificationCenter::defaultCenter();
     automationObserver_ = center.observe("automationChanged", nullptr, [this](const auto&) { update(); });
     levelObserver_ = center.observe("levelMetering", nullptr, [this](const auto&) { updateLevels(); });
-    hideInsertsObserver_ = center.observe("hideMixerInsertsView", nullptr, [this](const auto&) { hideInsertsPopup(); });
+    hideInsertsObserver_ =
+        center.observe("hideMixerInsertsView", nullptr, [this](const auto&) { hideInsertsPopup(); });
 }
 
 ChannelView::~ChannelView() {
@@ -130,15 +134,19 @@ void ChannelView::build() {
     nameLabel_->setCharSpacing(-pixwell_.screenScale());
     nameLabel_->setTrimming(true);
 
-    btnMute_ = addButton({"btn_mute_ch_0", "btn_mute_ch_1", "btn_mute_ch_sel_0", "btn_mute_ch_sel_1"}, kMuteEntry);
-    btnSolo_ = addButton({"btn_solo_ch_0", "btn_solo_ch_1", "btn_solo_ch_sel_0", "btn_solo_ch_sel_1"}, kSoloEntry);
-    btnRead_ = addButton({"btn_read_ch_0", "btn_read_ch_1", "btn_read_ch_sel_0", "btn_read_ch_sel_1"}, kReadEntry);
-    btnWrite_ =
-        addButton({"btn_write_ch_0", "btn_write_ch_1", "btn_write_ch_sel_0", "btn_write_ch_sel_1"}, kWriteEntry);
-    btnEffect_ = addButton({"btn_effect_0", "btn_effect_1", "btn_effect_sel_0", "btn_effect_sel_1"}, kEffectEntry);
-    btnMonitor_ = addButton({"btn_monitoring_ch_0", "btn_monitoring_ch_1", "btn_monitoring_ch_sel_0",
-                             "btn_monitoring_ch_sel_1"},
-                            kMonitorEntry);
+    btnMute_ =
+        addButton({"btn_mute_ch_0", "btn_mute_ch_1", "btn_mute_ch_sel_0", "btn_mute_ch_sel_1"}, kMuteEntry);
+    btnSolo_ =
+        addButton({"btn_solo_ch_0", "btn_solo_ch_1", "btn_solo_ch_sel_0", "btn_solo_ch_sel_1"}, kSoloEntry);
+    btnRead_ =
+        addButton({"btn_read_ch_0", "btn_read_ch_1", "btn_read_ch_sel_0", "btn_read_ch_sel_1"}, kReadEntry);
+    btnWrite_ = addButton({"btn_write_ch_0", "btn_write_ch_1", "btn_write_ch_sel_0", "btn_write_ch_sel_1"},
+                          kWriteEntry);
+    btnEffect_ =
+        addButton({"btn_effect_0", "btn_effect_1", "btn_effect_sel_0", "btn_effect_sel_1"}, kEffectEntry);
+    btnMonitor_ = addButton(
+        {"btn_monitoring_ch_0", "btn_monitoring_ch_1", "btn_monitoring_ch_sel_0", "btn_monitoring_ch_sel_1"},
+        kMonitorEntry);
     btnArm_ = addButton({"btn_arm_ch_0", "btn_arm_ch_1", "btn_arm_ch_sel_0", "btn_arm_ch_1"}, kArmEntry);
 
     volumeSlider_ = g.addSliderAtZ(4);
@@ -229,8 +237,9 @@ void ChannelView::computeLevelBarTouchRect() {
     const platform::CGRect bar1 = levelBar_[1]->frame();
     const platform::CGRect light = clippingLight_[0]->frame();
     const double covered = (bar1.origin.x + levelBarSizeMax_.width) - bar0.origin.x;
-    levelBarTouchRect_ = {{bar0.origin.x - 0.75 * covered, bar0.origin.y},
-                          {2.5 * covered, (light.origin.y + light.size.height) - bar0.origin.y + 1.5 * covered}};
+    levelBarTouchRect_ = {
+        {bar0.origin.x - 0.75 * covered, bar0.origin.y},
+        {2.5 * covered, (light.origin.y + light.size.height) - bar0.origin.y + 1.5 * covered}};
 }
 
 void ChannelView::setVisible(bool visible) {
@@ -302,7 +311,8 @@ void ChannelView::update() {
         btnEffect_->setVisible(showEffectBtn_);
         outputLabel_->setText(outputLabelText(t->getOutputBusNumbers()));
         volumeLabel_->setText(TrackTemplate::getStringForVolume(gain));
-        const int32_t mode = Automator::sharedInstance().getModeForTarget(TrackMediator::trackTarget(t->trackNumber()));
+        const int32_t mode =
+            Automator::sharedInstance().getModeForTarget(TrackMediator::trackTarget(t->trackNumber()));
         const uint16_t h = highlighted_ ? kHighlightOffset : 0;
         const bool f = t->frozenByTrack() != nullptr;
         bg_->setState(highlighted_ ? 1 : 0);
@@ -327,8 +337,8 @@ void ChannelView::updateIcon(const TrackTemplate& t) {
     const bool audio = channelIsAudio(&t);
     const auto* midi = dynamic_cast<const MidiTrack*>(&t);
     const auto instrument = midi ? midi->instr() : nullptr;
-    const bool hostedIcon = instrument && (instrument->type() == kInterAppInstrument ||
-                                           instrument->type() == kHostedInstrument);
+    const bool hostedIcon =
+        instrument && (instrument->type() == kInterAppInstrument || instrument->type() == kHostedInstrument);
     std::shared_ptr<PWTexture> texture = t.icon();
     if (texture && (audio || hostedIcon)) {
         icon_->setColor(PWColor::white());
@@ -361,8 +371,8 @@ void ChannelView::updateLevels() {
     const auto* lane = dynamic_cast<const SoundLane*>(t.get());
     const bool transportIdle = !actions_.playing() || actions_.recording();
     if (transportIdle && lane && lane->isMonitoring()) {
-        Sonnery::sharedInstance().inputMonitor().getType(lane->inputType(), lane->inputId(), lane->stereo(), levels,
-                                                         clipping);
+        Sonnery::sharedInstance().inputMonitor().getType(lane->inputType(), lane->inputId(), lane->stereo(),
+                                                         levels, clipping);
     } else {
         const auto bus = t->bus();
         if (!bus || !bus->levelMetering()) return;
@@ -389,7 +399,8 @@ void ChannelView::drawLevels(const float* levels, const bool* clipping) {
 }
 
 void ChannelView::resetLevelBars() {
-    for (PWNode* bar : levelBar_) bar->setSize({levelBarSizeMax_.width, 0});
+    for (PWNode* bar : levelBar_)
+        bar->setSize({levelBarSizeMax_.width, 0});
 }
 
 int32_t ChannelView::nextAutomationMode(int32_t mode, bool write) {
@@ -412,8 +423,10 @@ void ChannelView::soloBtnTouched() {
 void ChannelView::readWriteBtnTouched(bool write) {
     const auto t = track();
     if (!t || t->frozenByTrack()) return;
-    const int32_t mode = Automator::sharedInstance().getModeForTarget(TrackMediator::trackTarget(t->trackNumber()));
-    TrackMediator::setTrackNumberAutomationModeEffects(t->trackNumber(), nextAutomationMode(mode, write), true);
+    const int32_t mode =
+        Automator::sharedInstance().getModeForTarget(TrackMediator::trackTarget(t->trackNumber()));
+    TrackMediator::setTrackNumberAutomationModeEffects(t->trackNumber(), nextAutomationMode(mode, write),
+                                                       true);
     actions_.save(kUndoAutomationMode, t->trackNumber());
 }
 
@@ -488,7 +501,9 @@ void ChannelView::outputLabelTouched() {
     });
     popup->setBtnTapBlock([t](uint16_t i) {
         const auto numbers = t->getOutputBusNumbers();
-        const auto has = [&](uint8_t n) { return std::find(numbers.begin(), numbers.end(), n) != numbers.end(); };
+        const auto has = [&](uint8_t n) {
+            return std::find(numbers.begin(), numbers.end(), n) != numbers.end();
+        };
         if (i < kAllButton) {
             const auto number = uint8_t(i + 1);
             if (has(number))
@@ -524,11 +539,12 @@ void ChannelView::volumeSliderTouchedAt(platform::CGPoint point, int64_t phase) 
     const auto t = track();
     if (!t || t->frozenByTrack()) return;
     const uint16_t n = t->trackNumber();
-    sliderDrag(*volumeSlider_, point, phase,
-               [n](float v, bool write, bool onlyIfChanged) {
-                   TrackMediator::setTrackNumberVolumeWriteOnlyIfChanged(n, v, write, onlyIfChanged);
-               },
-               kVolumeType, kUndoVolume, n);
+    sliderDrag(
+        *volumeSlider_, point, phase,
+        [n](float v, bool write, bool onlyIfChanged) {
+            TrackMediator::setTrackNumberVolumeWriteOnlyIfChanged(n, v, write, onlyIfChanged);
+        },
+        kVolumeType, kUndoVolume, n);
     volumeLabel_->setText(TrackTemplate::getStringForVolume(volumeSlider_->value()));
 }
 
@@ -536,11 +552,12 @@ void ChannelView::panSliderTouchedAt(platform::CGPoint point, int64_t phase) {
     const auto t = track();
     if (!t || t->frozenByTrack()) return;
     const uint16_t n = t->trackNumber();
-    sliderDrag(*panSlider_, point, phase,
-               [n](float v, bool write, bool onlyIfChanged) {
-                   TrackMediator::setTrackNumberPanWriteOnlyIfChanged(n, v, write, onlyIfChanged);
-               },
-               kPanType, kUndoPan, n);
+    sliderDrag(
+        *panSlider_, point, phase,
+        [n](float v, bool write, bool onlyIfChanged) {
+            TrackMediator::setTrackNumberPanWriteOnlyIfChanged(n, v, write, onlyIfChanged);
+        },
+        kPanType, kUndoPan, n);
 }
 
 void ChannelView::volumeSliderDoubleTapped() {
@@ -576,7 +593,8 @@ void ChannelView::clippingLightsTouched() {
     platform::DispatchQueue::global().async(life_.guarded([this, t, transportIdle] {
         SNInputMonitor& monitor = Sonnery::sharedInstance().inputMonitor();
         const auto* lane = dynamic_cast<const SoundLane*>(t.get());
-        if (transportIdle && lane && monitor.isMeteringType(lane->inputType(), lane->inputId(), lane->stereo()))
+        if (transportIdle && lane &&
+            monitor.isMeteringType(lane->inputType(), lane->inputId(), lane->stereo()))
             monitor.resetClippingForType(lane->inputType(), lane->inputId(), lane->stereo());
         else if (const auto bus = t->bus())
             bus->resetClipping();

@@ -3,8 +3,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -148,8 +148,8 @@ protected:
     static int32_t nextAutomationMode(int32_t mode, bool write);
     /** The bus's gain writes of a drag in three phases: `set(value, write, onlyIfChanged)`. */
     void sliderDrag(PWSlider& slider, platform::CGPoint point, int64_t phase,
-                    const std::function<void(float, bool, bool)>& set, uint32_t automationType, int32_t undoType,
-                    uint16_t trackNumber);
+                    const std::function<void(float, bool, bool)>& set, uint32_t automationType,
+                    int32_t undoType, uint16_t trackNumber);
     /** Runs the tap tests shared by every strip: true when a button or label took it. */
     bool tapButtons(platform::CGPoint end, platform::CGPoint start);
 

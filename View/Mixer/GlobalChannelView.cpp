@@ -71,14 +71,17 @@ std::set<int32_t> GlobalChannelView::getAllAutomationTargets() {
     std::set<int32_t> targets{kMasterTargetId};
     AudioController& controller = AudioController::sharedInstance();
     if (const auto master = controller.getOutputBusNumber(1))
-        for (int32_t i = 1; i <= master->getEffectCount(); ++i) targets.insert(kMasterTargetId - i);
+        for (int32_t i = 1; i <= master->getEffectCount(); ++i)
+            targets.insert(kMasterTargetId - i);
     for (const auto& track : globalTracks()) {
         const int32_t base = kTargetStep * track->trackNumber();
         targets.insert(base);
         if (const auto bus = track->bus())
-            for (int32_t j = 1; j <= bus->getEffectCount(); ++j) targets.insert(base + j);
+            for (int32_t j = 1; j <= bus->getEffectCount(); ++j)
+                targets.insert(base + j);
     }
-    for (int32_t i = 1; i <= controller.getSendBusCount(); ++i) targets.insert(kSendTargetBase - kTargetStep * i);
+    for (int32_t i = 1; i <= controller.getSendBusCount(); ++i)
+        targets.insert(kSendTargetBase - kTargetStep * i);
     return targets;
 }
 
@@ -107,7 +110,8 @@ void GlobalChannelView::update() {
         armAll &= track->armed();
         muteAll &= track->mute();
         soloAll &= track->solo();
-        if (const auto* lane = dynamic_cast<const SoundLane*>(track.get())) monitorAll &= lane->isMonitoring();
+        if (const auto* lane = dynamic_cast<const SoundLane*>(track.get()))
+            monitorAll &= lane->isMonitoring();
     }
     btnMute()->setState(muteAll ? 1 : 0);
     btnSolo()->setState(soloAll ? 1 : 0);
@@ -131,7 +135,8 @@ void GlobalChannelView::soloBtnTouched() {
 void GlobalChannelView::readWriteBtnTouched(bool write) {
     const int32_t mode = nextAutomationMode(getGlobalAutomationMode(), write);
     Automator& automator = Automator::sharedInstance();
-    for (int32_t target : getAllAutomationTargets()) automator.setMode(mode, target);
+    for (int32_t target : getAllAutomationTargets())
+        automator.setMode(mode, target);
     actions().save(kUndoAutomationMode, 0);
     update();
 }

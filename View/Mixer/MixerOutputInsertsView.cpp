@@ -22,7 +22,8 @@ MixerOutputInsertsView::MixerOutputInsertsView(PWNodeGroup* parent, uint16_t z)
 MixerOutputInsertsView::MixerOutputInsertsView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
     : MixerInsertsView(pixwell, parent, z) {
     const GuiConstants& gc = GuiConstants::sharedInstance();
-    setContentHeight(gc.getSize(kMasterInsertsEntry).height - std::rint(gc.getSize(kMasterHeaderEntry).height * 0.5));
+    setContentHeight(gc.getSize(kMasterInsertsEntry).height -
+                     std::rint(gc.getSize(kMasterHeaderEntry).height * 0.5));
     headerLabel()->setText(platform::L("Master Inserts"));
     removeSwapButton();
     removeSlotNodes(kSlotCapacity - 1);

@@ -134,8 +134,9 @@ void MixerView::observe() {
         observers_.push_back(center.observe(name, nullptr, std::move(handler)));
     };
     on("toggleMixer", [this](const auto&) { toggle(); });
-    for (const char* name : {"trackSelected", "trackVolumePanChanged", "trackColorChanged", "instrChanged",
-                             "trackMuteSoloChanged", "trackArmedChanged", "trackNameChanged", "trackIOChanged"})
+    for (const char* name :
+         {"trackSelected", "trackVolumePanChanged", "trackColorChanged", "instrChanged",
+          "trackMuteSoloChanged", "trackArmedChanged", "trackNameChanged", "trackIOChanged"})
         on(name, [this](const auto&) { updateTrackListIfVisible(); });
     on("trackListChanged", [this](const auto&) { updateTrackList(); });
     on("scrollToSelectedChannel", [this](const auto&) { scrollToSelectedTrack(); });
@@ -147,8 +148,10 @@ void MixerView::observe() {
 
 void MixerView::setActions(SectionActions actions) {
     actions_ = std::move(actions);
-    for (const auto& strip : channels()) strip->setActions(actions_);
-    for (const auto& strip : outputChannels()) strip->setActions(actions_);
+    for (const auto& strip : channels())
+        strip->setActions(actions_);
+    for (const auto& strip : outputChannels())
+        strip->setActions(actions_);
     globalChannel_->setActions(actions_);
     trackInserts_->setActions(actions_);
     outputInserts_->setActions(actions_);
@@ -248,7 +251,8 @@ double MixerView::updateTrackStrips() {
         x = float(x + pitch());
     }
     // Surplus strips leave from the end.
-    while (channels_.size() > tracks.size()) channels_.pop_back();
+    while (channels_.size() > tracks.size())
+        channels_.pop_back();
     return x;
 }
 
@@ -279,7 +283,8 @@ void MixerView::updateOutputStrips(double xAfterTracks, uint8_t outputCount) {
         strip->setFrame({{x, p.y}, stripSize()});
         x = float(x + pitch());
     }
-    while (outputChannels_.size() > outputCount) outputChannels_.pop_back();
+    while (outputChannels_.size() > outputCount)
+        outputChannels_.pop_back();
 }
 
 void MixerView::updateScrollRange(uint16_t trackCount, uint8_t outputCount) {
@@ -312,7 +317,8 @@ void MixerView::setVisible(bool visible) {
         updateTrackList();
         trackInserts_->update();
         outputInserts_->update();
-        for (const auto& strip : channels()) strip->updateLevels();
+        for (const auto& strip : channels())
+            strip->updateLevels();
         PWAnimation slide = PWAnimation::move(kSlideSeconds, {0, -h}, {0, 0});
         slide.setExponent(kShowExponent);
         root.finishAnimations();
@@ -327,7 +333,8 @@ void MixerView::setVisible(bool visible) {
         root.addAnimation(slide);
         platform::DispatchQueue::global().after(kResetLevelsDelay, life_.guarded([this] {
             if (this->visible()) return;
-            for (const auto& strip : channels()) strip->resetLevelBars();
+            for (const auto& strip : channels())
+                strip->resetLevelBars();
         }));
     }
     platform::post("updateLevelMeteringRequirement");
@@ -343,7 +350,8 @@ void MixerView::scrollToSelectedTrack() {
     groupChannels_->setAcceleration({0, 0});
     groupChannels_->setVelocity({0, 0});
     const double maxX = groupChannels_->scrollMaxPos().x, minX = groupChannels_->scrollMinPos().x;
-    groupChannels_->scrollToPos({std::clamp(maxX - d, minX, maxX), groupChannels_->position().y}, kScrollSeconds);
+    groupChannels_->scrollToPos({std::clamp(maxX - d, minX, maxX), groupChannels_->position().y},
+                                kScrollSeconds);
 }
 
 void MixerView::showInsertsView(int64_t n) {
@@ -365,11 +373,13 @@ void MixerView::showInsertsView(int64_t n) {
     const double w = view->rootGroup()->size().width;
     const platform::CGPoint origin = strip->rootGroup()->frame().origin;
     const double absoluteX = strip->rootGroup()->getAbsoluteFrame().origin.x;
-    const double screenWidth = pixwell_.screenSize().width > 0 ? pixwell_.screenSize().width : rootGroup()->size().width;
+    const double screenWidth =
+        pixwell_.screenSize().width > 0 ? pixwell_.screenSize().width : rootGroup()->size().width;
     // Beside the strip, or on its other side when it would reach past most of the screen.
-    const double offset = absoluteX + gc.getPoint(kInsertsBesideEntry).x + w > kInsertsScreenShare * screenWidth
-                              ? gc.getPoint(kInsertsOtherSideEntry).x
-                              : gc.getPoint(kInsertsBesideEntry).x;
+    const double offset =
+        absoluteX + gc.getPoint(kInsertsBesideEntry).x + w > kInsertsScreenShare * screenWidth
+            ? gc.getPoint(kInsertsOtherSideEntry).x
+            : gc.getPoint(kInsertsBesideEntry).x;
     view->setFrame({{float(origin.x + offset), float(origin.y + gc.getPoint(kInsertsOtherSideEntry).y)},
                     {float(w), view->getCurrentHeight()}});
     if (n > 0) {
@@ -445,7 +455,8 @@ void MixerView::touchBegan(const PWTouch& touch) {
         const platform::CGPoint row = offsetOfStrips();
         const platform::CGPoint inRow{touch.pos().x - row.x, touch.pos().y - row.y};
         if (!platform::CGRectContainsPoint(inserts->rootGroup()->frame(), inRow)) {
-            for (const auto& held : pixwell_.touchHandler().getTouchesWithStartPosInRect(rootGroup()->getAbsoluteFrame()))
+            for (const auto& held :
+                 pixwell_.touchHandler().getTouchesWithStartPosInRect(rootGroup()->getAbsoluteFrame()))
                 if (held && held->touchId() == touch.touchId()) pixwell_.touchHandler().removeTouch(held);
             platform::post("hideMixerInsertsView");
         }
@@ -516,7 +527,8 @@ void MixerView::touchEnded(const PWTouch& touch) {
         globalChannel_->touchEnded(PWTouch(touch, o));
         if (count < 2) allowTrackSelection_ = true;
     } else {
-        if (touchScrolls_ && touch.movedAmplyX()) groupChannels_->touchEnded({touch.pos().x - o.x, touch.pos().y - o.y});
+        if (touchScrolls_ && touch.movedAmplyX())
+            groupChannels_->touchEnded({touch.pos().x - o.x, touch.pos().y - o.y});
         endStripTouch(touch, PWTouch(touch, offsetOfStrips()));
         groupChannels_->setTouched(false);
         if (count < 2) allowTrackSelection_ = true;

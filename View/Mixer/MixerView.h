@@ -80,9 +80,11 @@ private:
     /** The touch relative to the strips' group. */
     platform::CGPoint offsetOfStrips() const;
     template <typename Strip>
-    std::shared_ptr<Strip> stripAt(const std::vector<std::shared_ptr<Strip>>& strips, platform::CGPoint point) const;
+    std::shared_ptr<Strip> stripAt(const std::vector<std::shared_ptr<Strip>>& strips,
+                                   platform::CGPoint point) const;
     template <typename Strip>
-    std::shared_ptr<Strip> stripTouchedBy(const std::vector<std::shared_ptr<Strip>>& strips, const PWTouch& touch) const;
+    std::shared_ptr<Strip> stripTouchedBy(const std::vector<std::shared_ptr<Strip>>& strips,
+                                          const PWTouch& touch) const;
     /** The number of touches down that began in the mixer. */
     uint8_t touchCount() const;
     MixerInsertsView* visibleInserts() const;

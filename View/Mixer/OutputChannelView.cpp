@@ -40,7 +40,8 @@ OutputChannelView::OutputChannelView(Pixwell& pixwell, PWNodeGroup* parent, uint
     bg()->setState(kPermanentHighlight);
     icon()->addTexture(textures.addTextureNamed("icon_speaker"));
     icon()->setColor(PWColor::colorWithHex(kSpeakerColor));
-    for (PWNode* hidden : {btnSolo(), btnArm(), btnMonitor()}) hidden->setVisible(false);
+    for (PWNode* hidden : {btnSolo(), btnArm(), btnMonitor()})
+        hidden->setVisible(false);
     nameLabel()->setText(platform::L("Stereo Out"));
     btnMute()->removeAllTextures();
     btnMute()->setTextureNamed("btn_mute_ch_0", 0);
@@ -49,7 +50,8 @@ OutputChannelView::OutputChannelView(Pixwell& pixwell, PWNodeGroup* parent, uint
     volumeSlider()->setScaleType(PWSlider::kFourthPower);
     volumeSlider()->addBoard(nullptr, textures.addTextureNamed("slider_vertical_handle_master"));
     volumeSlider()->setState(1);
-    btnMetronome_ = rootGroup()->addNodeAtZ(3, std::vector<std::string>{"btn_metronome_ch_0", "btn_metronome_ch_1"});
+    btnMetronome_ =
+        rootGroup()->addNodeAtZ(3, std::vector<std::string>{"btn_metronome_ch_0", "btn_metronome_ch_1"});
     btnMetronome_->setAutoSetSize(false);
     btnMetronome_->setAlignment(kOutputBottomLeft);
     btnMetronome_->setSize(GuiConstants::sharedInstance().getSize(kMetronomeEntry));
@@ -94,7 +96,8 @@ void OutputChannelView::setFrame(const platform::CGRect& frame) {
     if (rootGroup()->frame() == frame) return;
     ChannelView::setFrame(frame);
     btnMetronome_->setPosition(GuiConstants::sharedInstance().getPoint(kMetronomeEntry));
-    for (PWNode* hidden : {btnSolo(), btnArm(), btnMonitor()}) hidden->setVisible(false);
+    for (PWNode* hidden : {btnSolo(), btnArm(), btnMonitor()})
+        hidden->setVisible(false);
 }
 
 void OutputChannelView::update() {
@@ -168,21 +171,23 @@ void OutputChannelView::metronomeBtnTouched() {
 
 void OutputChannelView::volumeSliderTouchedAt(platform::CGPoint point, int64_t phase) {
     const uint8_t n = busNumber_;
-    sliderDrag(*volumeSlider(), point, phase,
-               [n](float v, bool write, bool onlyIfChanged) {
-                   AudioController::sharedInstance().setOutputBusGainWriteOnlyIfChanged(n, v, write, onlyIfChanged);
-               },
-               kVolumeType, kUndoVolume, 0);
+    sliderDrag(
+        *volumeSlider(), point, phase,
+        [n](float v, bool write, bool onlyIfChanged) {
+            AudioController::sharedInstance().setOutputBusGainWriteOnlyIfChanged(n, v, write, onlyIfChanged);
+        },
+        kVolumeType, kUndoVolume, 0);
     volumeLabel()->setText(TrackTemplate::getStringForVolume(volumeSlider()->value()));
 }
 
 void OutputChannelView::panSliderTouchedAt(platform::CGPoint point, int64_t phase) {
     const uint8_t n = busNumber_;
-    sliderDrag(*panSlider(), point, phase,
-               [n](float v, bool write, bool onlyIfChanged) {
-                   AudioController::sharedInstance().setOutputBusPanWriteOnlyIfChanged(n, v, write, onlyIfChanged);
-               },
-               kPanType, kUndoPan, 0);
+    sliderDrag(
+        *panSlider(), point, phase,
+        [n](float v, bool write, bool onlyIfChanged) {
+            AudioController::sharedInstance().setOutputBusPanWriteOnlyIfChanged(n, v, write, onlyIfChanged);
+        },
+        kPanType, kUndoPan, 0);
 }
 
 void OutputChannelView::volumeSliderDoubleTapped() {

@@ -74,8 +74,8 @@ protected:
 TEST_F(ChannelStrip, FaderLawPutsUnityAtSevenTenthsAndTwelveDecibelsAtTheTop) {
     EXPECT_FLOAT_EQ(ChannelView::faderPositionForGain(ChannelView::kMaxGain), 1.0f);
     EXPECT_NEAR(ChannelView::faderPositionForGain(1.0f), 0.708f, 0.001f);
-    EXPECT_NEAR(PWSlider::valueFractionForPosition(PWSlider::kFourthPower, 0.708f) * ChannelView::kMaxGain, 1.0f,
-                0.01f);
+    EXPECT_NEAR(PWSlider::valueFractionForPosition(PWSlider::kFourthPower, 0.708f) * ChannelView::kMaxGain,
+                1.0f, 0.01f);
     EXPECT_NEAR(20 * std::log10(ChannelView::kMaxGain), 12.0f, 1e-4f);
 }
 
@@ -83,8 +83,10 @@ TEST_F(ChannelStrip, VolumeLabelFormsDownToMinusInfinity) {
     const struct {
         float gain;
         const char* text;
-    } cases[] = {{1.0f, "0.00"}, {ChannelView::kMaxGain, "12.00"}, {0.5f, "-6.02"},
-                 {1e-5f, "-100.0"}, {1e-9f, "-180.0"}, {9e-10f, "-∞"}, {0.0f, "-∞"}};
+    } cases[] = {{1.0f, "0.00"},    {ChannelView::kMaxGain, "12.00"},
+                 {0.5f, "-6.02"},   {1e-5f, "-100.0"},
+                 {1e-9f, "-180.0"}, {9e-10f, "-∞"},
+                 {0.0f, "-∞"}};
     for (const auto& c : cases) {
         track->bus()->setGain(c.gain);
         strip->update();
@@ -97,7 +99,8 @@ TEST_F(ChannelStrip, OutputLabelForms) {
         std::vector<uint8_t> buses;
         const char* text;
     } cases[] = {{{}, "-/-"}, {{1}, "1/2"}, {{1, 2}, "1/2+"}, {{5}, "9/10"}, {{6, 7}, "11+"}, {{2}, "3/4"}};
-    for (const auto& c : cases) EXPECT_EQ(ChannelView::outputLabelText(c.buses), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(ChannelView::outputLabelText(c.buses), c.text);
 }
 
 TEST_F(ChannelStrip, ButtonStatesFollowTheTrackAndTheHighlightAndAreMaskedWhenFrozen) {
@@ -113,7 +116,8 @@ TEST_F(ChannelStrip, ButtonStatesFollowTheTrackAndTheHighlightAndAreMaskedWhenFr
     EXPECT_EQ(strip->bg()->state(), 1);
     freeze();
     strip->update();
-    for (PWNode* button : {strip->btnMute(), strip->btnSolo(), strip->btnArm(), strip->btnRead(), strip->btnWrite()})
+    for (PWNode* button :
+         {strip->btnMute(), strip->btnSolo(), strip->btnArm(), strip->btnRead(), strip->btnWrite()})
         EXPECT_EQ(button->state(), 2) << "frozen: off, highlighted";
     strip->muteBtnTouched();
     strip->armBtnTouched();
@@ -184,7 +188,8 @@ TEST_F(ChannelStrip, MetersFollowThePowerLawFallSlowlyAndClipTheirTextureInPlace
     const struct {
         float level;
         float fraction;
-    } rising[] = {{3.9e-9f, 0.0f}, {4e-9f, std::pow(4e-9f, 0.2f)}, {0.5f, std::pow(0.5f, 0.2f)}, {2.0f, 1.0f}};
+    } rising[] = {
+        {3.9e-9f, 0.0f}, {4e-9f, std::pow(4e-9f, 0.2f)}, {0.5f, std::pow(0.5f, 0.2f)}, {2.0f, 1.0f}};
     for (const auto& c : rising) {
         strip->resetLevelBars();
         const float levels[2] = {c.level, c.level};
@@ -195,7 +200,8 @@ TEST_F(ChannelStrip, MetersFollowThePowerLawFallSlowlyAndClipTheirTextureInPlace
     strip->drawLevels(silence, noClip);
     EXPECT_NEAR(strip->levelBar(1)->size().height, full * 0.95, 1e-3) << "falls 5 % per update";
     EXPECT_TRUE(strip->levelBar(1)->clipping());
-    EXPECT_NEAR(strip->levelBar(1)->clippingRect().size.height, 0.95, 1e-3) << "the lower 95 % of the texture";
+    EXPECT_NEAR(strip->levelBar(1)->clippingRect().size.height, 0.95, 1e-3)
+        << "the lower 95 % of the texture";
     EXPECT_EQ(strip->levelBar(0)->getTextureForState(0), texture) << "never a new texture";
     const bool clip[2] = {true, false};
     strip->drawLevels(silence, clip);

@@ -14,7 +14,8 @@ namespace {
 /** A section with a content area of its own height and a count of its refreshes. */
 class CountingSection final : public InspectorSectionTemplate {
 public:
-    CountingSection(Pixwell& pixwell, double content) : InspectorSectionTemplate(pixwell, pixwell.addGroupAtZ(1), 1) {
+    CountingSection(Pixwell& pixwell, double content)
+        : InspectorSectionTemplate(pixwell, pixwell.addGroupAtZ(1), 1) {
         setContentHeight(content);
         setFrame({{0, 100}, {202, headerHeight()}});
     }
@@ -63,7 +64,9 @@ TEST_F(InspectorSection, HeightFollowsTheContentScaleAndNeverDropsBelowTheHeader
     const struct {
         double scale;
         double height;
-    } cases[] = {{InspectorSectionTemplate::kFoldedScale, h}, {0.05, h}, {0.5, h * 0.5 + kContent * 0.5},
+    } cases[] = {{InspectorSectionTemplate::kFoldedScale, h},
+                 {0.05, h},
+                 {0.5, h * 0.5 + kContent * 0.5},
                  {1.0, h * 0.5 + kContent}};
     for (const auto& c : cases) {
         a.groupContent()->setScale({1, c.scale});

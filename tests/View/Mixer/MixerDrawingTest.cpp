@@ -58,7 +58,8 @@ TEST_F(MixerDrawing, AFourTrackSongWithAMutedAndASoloedTrackAndPlayedMeters) {
     ASSERT_TRUE(test::waitFor([&] { return mixer.channels().size() == 4; }));
     const float peaks[] = {0.9f, 0.5f, 0.25f, 0.05f};
     const std::shared_ptr<TrackTemplate> tracks[] = {drums, bass, keys, lead};
-    for (int i = 0; i < 4; ++i) playBlock(*tracks[i]->bus(), peaks[i], 220.0 * (i + 1));
+    for (int i = 0; i < 4; ++i)
+        playBlock(*tracks[i]->bus(), peaks[i], 220.0 * (i + 1));
     for (const auto& strip : mixer.channels()) {
         strip->resetLevelBars();
         strip->updateLevels();

@@ -18,12 +18,12 @@
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Touch/PWTouch.h"
+#include "Pixwell/Touch/PWTouchHandler.h"
 #include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Inspector/SectionActions.h"
 #include "View/Popup/PopupView.h"
-#include "Pixwell/Touch/PWTouchHandler.h"
 #include "platform/Touch.h"
 #include "platform/View.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
@@ -52,9 +52,13 @@ public:
         return pixwell_.touchHandler().createTouchForUITouch(t);
     }
     /** The finger of `touch` moved to p. */
-    void move(const std::shared_ptr<PWTouch>& touch, platform::CGPoint p) { update(touch, p, platform::TouchPhase::Moved); }
+    void move(const std::shared_ptr<PWTouch>& touch, platform::CGPoint p) {
+        update(touch, p, platform::TouchPhase::Moved);
+    }
     /** The finger lifted at p; the touch stays in the handler until release(). */
-    void lift(const std::shared_ptr<PWTouch>& touch, platform::CGPoint p) { update(touch, p, platform::TouchPhase::Ended); }
+    void lift(const std::shared_ptr<PWTouch>& touch, platform::CGPoint p) {
+        update(touch, p, platform::TouchPhase::Ended);
+    }
     void release(const std::shared_ptr<PWTouch>& touch) { pixwell_.touchHandler().removeTouch(touch); }
 
 private:
@@ -88,8 +92,12 @@ protected:
     }
 
     static Song& song() { return Project::sharedInstance().song(); }
-    std::shared_ptr<MidiTrack> addMidiTrack() { return SongTrackList(song()).addMidiTrackWithInstr(nullptr, false); }
-    std::shared_ptr<SoundLane> addAudioTrack() { return SongTrackList(song()).addSoundLaneWithEffects(false); }
+    std::shared_ptr<MidiTrack> addMidiTrack() {
+        return SongTrackList(song()).addMidiTrackWithInstr(nullptr, false);
+    }
+    std::shared_ptr<SoundLane> addAudioTrack() {
+        return SongTrackList(song()).addSoundLaneWithEffects(false);
+    }
 
     SectionActions recordingActions() {
         SectionActions a;
@@ -134,8 +142,8 @@ protected:
     Pixwell& pixwell = rig.root;
     bool rendering = false;
     std::mutex lock;
-    std::vector<Save> saves; // guarded by lock
-    int plainSaves = 0;      // guarded by lock
+    std::vector<Save> saves;                        // guarded by lock
+    int plainSaves = 0;                             // guarded by lock
     std::vector<std::shared_ptr<PopupView>> popups; // guarded by lock
     bool playing = false;
 };

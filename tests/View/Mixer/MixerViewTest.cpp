@@ -42,7 +42,8 @@ protected:
     }
     /** Adds tracks and waits for the strips (rebuilds also run on the notices' queues). */
     void addTracks(int n) {
-        for (int i = 0; i < n; ++i) addMidiTrack();
+        for (int i = 0; i < n; ++i)
+            addMidiTrack();
         mixer->updateTrackList();
         ASSERT_TRUE(test::waitFor([&] { return mixer->channels().size() == song().getTrackCount(); }));
     }

@@ -46,7 +46,8 @@ TEST_F(MixerStrips, OutputLabelsRunInPairsThenCountOn) {
         uint8_t bus;
         const char* text;
     } cases[] = {{0, ""}, {1, "1/2"}, {2, "3/4"}, {3, "5/6"}, {4, "7/8"}, {5, "9+"}, {6, "11+"}, {7, "13+"}};
-    for (const auto& c : cases) EXPECT_EQ(OutputChannelView::busLabelText(c.bus), c.text) << int(c.bus);
+    for (const auto& c : cases)
+        EXPECT_EQ(OutputChannelView::busLabelText(c.bus), c.text) << int(c.bus);
 }
 
 TEST_F(MixerStrips, ReadWriteAndInsertsExistOnTheMasterOnly) {
@@ -141,7 +142,8 @@ TEST_F(MixerStrips, GlobalButtonsCountFrozenTracksAsSatisfied) {
 TEST_F(MixerStrips, AnEmptySongShowsEveryGlobalButtonOff) {
     global->setFrame({{0, 0}, GuiConstants::sharedInstance().getSize(962)});
     global->update();
-    for (PWNode* button : {global->btnArm(), global->btnMute(), global->btnSolo()}) EXPECT_EQ(button->state(), 0);
+    for (PWNode* button : {global->btnArm(), global->btnMute(), global->btnSolo()})
+        EXPECT_EQ(button->state(), 0);
     EXPECT_FALSE(global->btnMonitor()->visible());
 }
 
@@ -152,16 +154,19 @@ TEST_F(MixerStrips, TheGlobalModeIsTakenOverAllTargets) {
     const std::set<int32_t> targets = GlobalChannelView::getAllAutomationTargets();
     EXPECT_TRUE(targets.count(OutputChannelView::kMasterTarget));
     EXPECT_TRUE(targets.count(100) && targets.count(200));
-    for (int32_t t : targets) automator.setMode(2, t);
+    for (int32_t t : targets)
+        automator.setMode(2, t);
     EXPECT_EQ(GlobalChannelView::getGlobalAutomationMode(), 2);
     global->readWriteBtnTouched(true);
     EXPECT_EQ(GlobalChannelView::getGlobalAutomationMode(), 1) << "write from all-write goes to read";
     automator.setMode(0, TrackMediator::trackTarget(a->trackNumber()));
     EXPECT_EQ(GlobalChannelView::getGlobalAutomationMode(), 0);
     global->readWriteBtnTouched(false);
-    for (int32_t t : targets) EXPECT_EQ(automator.getModeForTarget(t), 1) << "read from mixed modes with one off";
+    for (int32_t t : targets)
+        EXPECT_EQ(automator.getModeForTarget(t), 1) << "read from mixed modes with one off";
     global->readWriteBtnTouched(false);
-    for (int32_t t : targets) EXPECT_EQ(automator.getModeForTarget(t), 0);
+    for (int32_t t : targets)
+        EXPECT_EQ(automator.getModeForTarget(t), 0);
     EXPECT_EQ(savesNow().back(), std::make_pair(ChannelView::kUndoAutomationMode, uint16_t(0)));
 }
 
