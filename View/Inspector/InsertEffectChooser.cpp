@@ -257,6 +257,17 @@ void InsertEffectChooser::showQuarvi(std::shared_ptr<SNBus> bus, uint8_t slot, b
     if (bus) showHosted(Hosted::kQuarvi, targetFor(std::move(bus), slot, send));
 }
 
+void InsertEffectChooser::onNumberedRowChosen(PopupListView& popup, std::function<void(uint32_t)> chosen) {
+    popup.setRowSelectionBlock([this, chosen = std::move(chosen)](PWList& list) {
+        const auto row = list.getSelectedRow();
+        if (!row) return;
+        platform::DispatchQueue::global().async(section_.guarded([row, chosen] {
+            const PWListRow::Id rowId = row->rowId();
+            if (const auto* id = std::get_if<int64_t>(&rowId)) chosen(uint32_t(*id));
+        }));
+    });
+}
+
 void InsertEffectChooser::showHosted(Hosted kind, const Target& target) {
     const auto unit = chooserIsExactly<SNEffectAU>(target.captured)
                           ? std::static_pointer_cast<SNEffectAU>(target.captured)->node()
@@ -267,39 +278,34 @@ void InsertEffectChooser::showHosted(Hosted kind, const Target& target) {
         false);
     addBackButton(*popup, target);
     popup->setAddRowsBlock([this, kind, current](PWList& list) { addHostedRows(kind, list, current); });
-    popup->setRowSelectionBlock([this, target](PWList& list) {
-        const auto row = list.getSelectedRow();
-        if (!row) return;
-        platform::DispatchQueue::global().async(section_.guarded([this, target, row] {
-            const PWListRow::Id rowId = row->rowId();
-            const auto* id = std::get_if<int64_t>(&rowId);
-            if (!id) return;
-            SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt();
-            const auto blueprint = host ? host->getBlueprintNodeWithId(uint32_t(*id)) : nullptr;
-            if (!blueprint) return;
-            std::lock_guard chain(chainLock());
-            std::shared_ptr<SNEffectTemplate> effect;
-            Placement placed{InspectorInserts::kUndoEffectChanged, target.index};
-            if (auto existing = capturedStillThere<SNEffectAU>(target)) {
-                Automator::sharedInstance().deleteAutomationWithType(
-                    Automator::kAnyType, EffectMediator::getTargetId(existing.get()));
-                auto node = host->connectNode(blueprint);
-                existing->setNode(node);
-                if (node) node->createAudioUnitAsync();
-                EffectMediator::updateAutomationTargetIdOfEffect(existing.get());
-                effect = existing;
-            } else {
-                auto unitEffect = EffectMediator::getDefaultEffectOfType<SNEffectAU>();
-                auto node = host->connectNode(blueprint);
-                unitEffect->setNode(node);
-                if (node) node->createAudioUnitAsync();
-                placed = placeEffect(unitEffect, target);
-                effect = unitEffect;
-            }
-            finishChoice(effect, target, placed, true);
-        }));
-    });
+    onNumberedRowChosen(*popup, [this, target](uint32_t id) { hostedChosen(id, target); });
     section_.actions().showPopup(popup, false);
+}
+
+void InsertEffectChooser::hostedChosen(uint32_t id, const Target& target) {
+    SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt();
+    const auto blueprint = host ? host->getBlueprintNodeWithId(id) : nullptr;
+    if (!blueprint) return;
+    std::lock_guard chain(chainLock());
+    std::shared_ptr<SNEffectTemplate> effect;
+    Placement placed{InspectorInserts::kUndoEffectChanged, target.index};
+    if (auto existing = capturedStillThere<SNEffectAU>(target)) {
+        Automator::sharedInstance().deleteAutomationWithType(Automator::kAnyType,
+                                                             EffectMediator::getTargetId(existing.get()));
+        auto node = host->connectNode(blueprint);
+        existing->setNode(node);
+        if (node) node->createAudioUnitAsync();
+        EffectMediator::updateAutomationTargetIdOfEffect(existing.get());
+        effect = existing;
+    } else {
+        auto unitEffect = EffectMediator::getDefaultEffectOfType<SNEffectAU>();
+        auto node = host->connectNode(blueprint);
+        unitEffect->setNode(node);
+        if (node) node->createAudioUnitAsync();
+        placed = placeEffect(unitEffect, target);
+        effect = unitEffect;
+    }
+    finishChoice(effect, target, placed, true);
 }
 
 void InsertEffectChooser::addHostedRows(Hosted kind, PWList& list, uint32_t current) const {
@@ -337,33 +343,28 @@ void InsertEffectChooser::showInterApp(std::shared_ptr<SNBus> bus, uint8_t slot,
     popup->setAddRowsBlock([this, current, icons = loadInterAppIcons()](PWList& list) {
         addInterAppRows(list, current, icons);
     });
-    popup->setRowSelectionBlock([this, target](PWList& list) {
-        const auto row = list.getSelectedRow();
-        if (!row) return;
-        platform::DispatchQueue::global().async(section_.guarded([this, target, row] {
-            const PWListRow::Id rowId = row->rowId();
-            const auto* id = std::get_if<int64_t>(&rowId);
-            if (!id) return;
-            SNInterAppAudio* host = Sonnery::sharedInstance().interAppAudio();
-            const auto node = host ? host->getNodeWithId(uint32_t(*id)) : nullptr;
-            if (!node) return;
-            InterAppAudioLoader::sharedInstance().openAppAfterLoading(node->nodeId());
-            std::lock_guard chain(chainLock());
-            std::shared_ptr<SNEffectTemplate> effect;
-            Placement placed{InspectorInserts::kUndoEffectChanged, target.index};
-            if (auto existing = capturedStillThere<SNEffectIAA>(target)) {
-                existing->setNode(node);
-                effect = existing;
-            } else {
-                auto appEffect = EffectMediator::getDefaultEffectOfType<SNEffectIAA>();
-                appEffect->setNode(node);
-                placed = placeEffect(appEffect, target);
-                effect = appEffect;
-            }
-            finishChoice(effect, target, placed, false);
-        }));
-    });
+    onNumberedRowChosen(*popup, [this, target](uint32_t id) { interAppChosen(id, target); });
     section_.actions().showPopup(popup, false);
+}
+
+void InsertEffectChooser::interAppChosen(uint32_t id, const Target& target) {
+    SNInterAppAudio* host = Sonnery::sharedInstance().interAppAudio();
+    const auto node = host ? host->getNodeWithId(id) : nullptr;
+    if (!node) return;
+    InterAppAudioLoader::sharedInstance().openAppAfterLoading(node->nodeId());
+    std::lock_guard chain(chainLock());
+    std::shared_ptr<SNEffectTemplate> effect;
+    Placement placed{InspectorInserts::kUndoEffectChanged, target.index};
+    if (auto existing = capturedStillThere<SNEffectIAA>(target)) {
+        existing->setNode(node);
+        effect = existing;
+    } else {
+        auto appEffect = EffectMediator::getDefaultEffectOfType<SNEffectIAA>();
+        appEffect->setNode(node);
+        placed = placeEffect(appEffect, target);
+        effect = appEffect;
+    }
+    finishChoice(effect, target, placed, false);
 }
 
 InsertEffectChooser::InterAppIcons InsertEffectChooser::loadInterAppIcons() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -75,17 +76,20 @@ private:
     /** A back button to the category popup. */
     void addBackButton(PopupListView& popup, const Target& target);
     void addCategoryRows(PWList& list) const;
+    /** A choice in a list whose rows are numbered: `chosen` runs with the number on a global
+        queue while the section lives. */
+    void onNumberedRowChosen(PopupListView& popup, std::function<void(uint32_t)> chosen);
     void categoryChosen(const std::string& name, const Target& target);
     void removeEffect(const Target& target);
     void builtInChosen(const std::string& className, const Target& target);
     void showHosted(Hosted kind, const Target& target);
     void addHostedRows(Hosted kind, PWList& list, uint32_t current) const;
-    void hostedChosen(PWList& list, const Target& target);
+    void hostedChosen(uint32_t blueprintId, const Target& target);
     using InterAppIcons = std::map<uint32_t, std::shared_ptr<PWTexture>>;
     /** The apps' pictures, loaded before their popup shows (see loadIcons). */
     InterAppIcons loadInterAppIcons() const;
     void addInterAppRows(PWList& list, uint32_t current, const InterAppIcons& icons) const;
-    void interAppChosen(PWList& list, const Target& target);
+    void interAppChosen(uint32_t nodeId, const Target& target);
     struct Placement {
         int32_t undoType;
         uint8_t index;

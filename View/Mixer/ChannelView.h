@@ -131,6 +131,8 @@ public:
     PWSlider* panSlider() const { return panSlider_; }
     PWLabel* outputLabel() const { return outputLabel_; }
     PWNode* levelBar(int i) const { return levelBar_[i]; }
+    /** A level bar's size when full. */
+    const platform::CGSize& levelBarSizeMax() const { return levelBarSizeMax_; }
     PWNode* clippingLight(int i) const { return clippingLight_[i]; }
     const platform::CGRect& levelBarTouchRect() const { return levelBarTouchRect_; }
 

@@ -198,6 +198,10 @@ void MixerView::setFrame(const platform::CGRect& frame) {
     updateTrackList();
 }
 
+bool MixerView::updatingTrackList() {
+    return mixerUpdateRunning.load() || mixerUpdateAgain.load();
+}
+
 void MixerView::updateTrackList() {
     if (Project::sharedInstance().loading()) return;
     mixerUpdateAgain.store(true);

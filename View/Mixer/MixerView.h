@@ -43,8 +43,12 @@ public:
     void setFrame(const platform::CGRect& frame) override;
     void setVisible(bool visible) override;
     void toggle();
-    /** Reuses, adds and removes strips to match the song's tracks and the engine's outputs. */
+    /** Reuses, adds and removes strips to match the song's tracks and the engine's outputs.
+        While a rebuild runs (on any thread) it only asks that one to run once more and
+        returns at once. */
     void updateTrackList();
+    /** A rebuild runs or is asked for. */
+    static bool updatingTrackList();
     void updateTrackListIfVisible();
     /** The rebuild on a global queue. */
     void outputsChanged();

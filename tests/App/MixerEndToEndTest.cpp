@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +20,6 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Nodes/PWSlider.h"
-#include "Pixwell/Rendering/PWView.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
@@ -37,19 +34,16 @@
 #include "View/Mixer/MixerView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupListView.h"
-#include "platform/Application.h"
-#include "platform/Dispatch.h"
+#include "tests/App/HeadlessAppScript.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using platform::CGPoint;
 using platform::CGRect;
 
 constexpr auto kStepPause = std::chrono::milliseconds(30);
-constexpr auto kPollInterval = std::chrono::milliseconds(10);
 constexpr auto kSettle = std::chrono::milliseconds(400);
 constexpr double kLoadTimeoutSeconds = 60;
 constexpr double kStepTimeoutSeconds = 10;
@@ -61,12 +55,7 @@ constexpr int kBlocks = 64; // longer than the delay's time
 constexpr uint64_t kFinger = 1;
 
 template <typename Done> bool waitFor(Done done, double seconds = kStepTimeoutSeconds) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    return true;
+    return test::waitUntil(done, seconds);
 }
 
 CGPoint centreOf(const CGRect& r) {
@@ -225,61 +214,19 @@ private:
         return plus(plus(mixer.rootGroup()->frame().origin, mixer.groupChannels()->frame().origin),
                     strip.rootGroup()->frame().origin);
     }
-    /** A scene point (pixels, from the lower left) in window points. */
-    static CGPoint toWindow(CGPoint scene) {
-        const PWView& view = PWView::sharedInstance();
-        const double scale = view.contentScaleFactor();
-        const CGRect b = view.bounds();
-        const double sceneHeight = std::min(b.size.width, b.size.height) * scale;
-        return {scene.x / scale, (sceneHeight - scene.y) / scale};
-    }
-    void step(platform::TouchPhase phase, CGPoint scene) {
-        const CGPoint window = toWindow(scene);
-        platform::DispatchQueue::main().sync(
-            [&] { platform::Application::shared().injectTouch(kFinger, phase, window); });
-        std::this_thread::sleep_for(kStepPause);
-    }
-    void tap(CGPoint scene) {
-        step(platform::TouchPhase::Began, scene);
-        step(platform::TouchPhase::Ended, scene);
-    }
-    void drag(CGPoint from, CGPoint to) {
-        step(platform::TouchPhase::Began, from);
-        for (int i = 1; i <= kDragSteps; ++i) {
-            const double f = double(i) / kDragSteps;
-            step(platform::TouchPhase::Moved, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
-        }
-        step(platform::TouchPhase::Ended, to);
-    }
+    void tap(CGPoint scene) const { finger_.tap(scene); }
+    void drag(CGPoint from, CGPoint to) const { finger_.drag(from, to); }
 
     AppDelegate& delegate_;
+    test::SceneFinger finger_{kFinger, kStepPause, kDragSteps};
 };
-
-/** Runs the app headless with the script on a thread of its own; ends the process with 0
-    when the script held. */
-[[noreturn]] void runMixerScript() {
-    setenv("TONARO_VIDEO", "headless", 1);
-    AppDelegate delegate;
-    MixerScript script(delegate);
-    std::string failure;
-    std::thread driver([&] {
-        failure = script.run();
-        platform::Application::shared().terminate(failure.empty() ? 0 : 1);
-    });
-    char name[] = "tonaro";
-    char* argv[] = {name, nullptr};
-    platform::Application::shared().run(1, argv, delegate);
-    driver.join();
-    if (delegate.viewController() && !delegate.viewController()->waitUntilQuit(kQuitTimeoutSeconds))
-        failure += " (the shutdown did not finish)";
-    if (!failure.empty()) std::fprintf(stderr, "mixer script: %s\n", failure.c_str());
-    std::fflush(nullptr);
-    std::_Exit(failure.empty() ? 0 : 1);
-}
 
 TEST(MixerEndToEnd, TheMenuBarOpensTheMixerWhoseFaderAndInsertSlotChangeTheTrackInOneUndoStepEach) {
     testing::TempHome home;
-    EXPECT_EXIT(runMixerScript(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(test::runHeadlessApp(
+                    "mixer script", [](AppDelegate& delegate) { return MixerScript(delegate).run(); },
+                    kQuitTimeoutSeconds),
+                ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

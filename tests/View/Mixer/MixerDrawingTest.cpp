@@ -55,7 +55,8 @@ TEST_F(MixerDrawing, AFourTrackSongWithAMutedAndASoloedTrackAndPlayedMeters) {
     mixer.setActions(recordingActions());
     mixer.setVisible(true);
     mixer.rootGroup()->finishAnimations();
-    ASSERT_TRUE(test::waitFor([&] { return mixer.channels().size() == 4; }));
+    ASSERT_TRUE(
+        test::waitFor([&] { return !MixerView::updatingTrackList() && mixer.channels().size() == 4; }));
     const float peaks[] = {0.9f, 0.5f, 0.25f, 0.05f};
     const std::shared_ptr<TrackTemplate> tracks[] = {drums, bass, keys, lead};
     for (int i = 0; i < 4; ++i)

@@ -45,7 +45,10 @@ protected:
         for (int i = 0; i < n; ++i)
             addMidiTrack();
         mixer->updateTrackList();
-        ASSERT_TRUE(test::waitFor([&] { return mixer->channels().size() == song().getTrackCount(); }));
+        // A rebuild running elsewhere takes this one over: wait until none runs.
+        ASSERT_TRUE(test::waitFor([&] {
+            return !MixerView::updatingTrackList() && mixer->channels().size() == song().getTrackCount();
+        }));
     }
     double pitch() const {
         const GuiConstants& gc = GuiConstants::sharedInstance();
@@ -91,7 +94,8 @@ TEST_F(MixerViewTest, StripsAreReusedByListPosition) {
     const auto first = strips[0];
     SongTrackList(song()).deleteTrack(song().getTrackNumber(1));
     mixer->updateTrackList();
-    ASSERT_TRUE(test::waitFor([&] { return mixer->channels().size() == 2; }));
+    ASSERT_TRUE(
+        test::waitFor([&] { return !MixerView::updatingTrackList() && mixer->channels().size() == 2; }));
     strips = mixer->channels();
     ASSERT_EQ(strips.size(), 2u);
     EXPECT_EQ(strips[0], first) << "the strip stays and takes the track of its position";
