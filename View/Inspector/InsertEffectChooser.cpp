@@ -37,7 +37,9 @@ constexpr int kInterAppEffectType = 2, kInterAppMusicEffectType = 3;
 constexpr int32_t kSortByName = PWListRow::kNoSortValue;
 
 template <typename Effect> bool chooserIsExactly(const std::shared_ptr<SNEffectTemplate>& effect) {
-    return effect && typeid(*effect) == typeid(Effect);
+    if (!effect) return false;
+    const SNEffectTemplate& e = *effect;
+    return typeid(e) == typeid(Effect);
 }
 
 void postHideEffectRack() {
@@ -238,7 +240,8 @@ void InsertEffectChooser::builtInChosen(const std::string& className, const Targ
     auto effect = made ? EffectMediator::getDefaultEffectOfType(*made) : nullptr;
     if (!effect) return;
     effect->setEnabled(true);
-    if (target.send && EffectMediator::isSendEffectWetByDefault(typeid(*effect))) effect->setDryWet(1.0f);
+    const SNEffectTemplate& chosen = *effect;
+    if (target.send && EffectMediator::isSendEffectWetByDefault(typeid(chosen))) effect->setDryWet(1.0f);
     const int32_t undoType =
         InspectorInserts::getUndoEventTypeForChangingEffectSlot(target.index, *target.bus);
     EffectMediator::addEffect(effect, target.index, target.bus.get(),

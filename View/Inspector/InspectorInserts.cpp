@@ -50,7 +50,9 @@ constexpr double kPowerTouchScale = 1.3;
 constexpr uint16_t kEditLit = 0, kEditPressed = 1, kEditOff = 2;
 
 bool insertsIsInterApp(const std::shared_ptr<SNEffectTemplate>& effect) {
-    return effect && typeid(*effect) == typeid(SNEffectIAA);
+    if (!effect) return false;
+    const SNEffectTemplate& e = *effect;
+    return typeid(e) == typeid(SNEffectIAA);
 }
 
 bool bothIn(const platform::CGRect& r, platform::CGPoint a, platform::CGPoint b) {
