@@ -13,7 +13,9 @@ set(TONARO_STATEFUL_SUITES
     Files/ClipboardFileTest InputFilterPlugin InstrLibraryTest KillSafeSaveTest MenuBarView
     MidiFileIOTest MidiFileWriteTest MidiTrackMidiEffectsTest ProjectAudioFileTest
     ProjectAudiobusTracksTest ProjectFileQueryTest ProjectImportTest ProjectInstrSelectionTest
-    ToolBarView TrackFreezerTest TrackList TrackListRegions TrackListTouches TrackTemplate)
+    ToolBarView TrackFreezerTest TrackList TrackListRegions TrackListTouches TrackTemplate
+    ChannelStrip MixerStrips InspectorSection InspectorInsertsSection InspectorInsertsHosted
+    MasterInsertsPanel MixerViewTest MixerDrawing)
 # Suites that count notices of any sender (tests/Model/Project/ModelTestSupport.h), which a case
 # before them may still be posting from a background queue.
 set(TONARO_NOTICE_COUNTING_SUITES

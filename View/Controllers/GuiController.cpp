@@ -16,6 +16,9 @@
 #include "View/MenuBars/MenuBarView.h"
 #include "View/MenuBars/ToolBarView.h"
 #include "View/MidiEditor/MidiEditorView.h"
+#include "View/Mixer/MixerInsertsView.h"
+#include "View/Mixer/MixerOutputInsertsView.h"
+#include "View/Mixer/MixerView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTimeStretch.h"
 #include "View/Sampler/SamplerEditorView.h"
@@ -30,6 +33,8 @@ GuiController::Views GuiController::createViews() {
     Views views;
     views.menuBarView = std::make_shared<MenuBarView>();
     views.trackListView = std::make_shared<TrackListView>();
+    // The mixer observes "toggleMixer" after the menu bar, which creates first.
+    views.mixerView = std::make_shared<MixerView>();
     views.midiEditorView = std::make_shared<MidiEditorView>();
     views.audioEditorView = std::make_shared<AudioEditorView>();
     views.automationEditorView = std::make_shared<AutomationEditorView>();
@@ -55,7 +60,8 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
          {static_cast<ViewTemplate*>(views_.dragAndDropView.get()), views_.menuBarView.get(),
           static_cast<ViewTemplate*>(views_.samplerEditorView.get()),
           static_cast<ViewTemplate*>(views_.trovaryView.get()),
-          static_cast<ViewTemplate*>(views_.effectRackView.get()), views_.toolBarView.get(),
+          static_cast<ViewTemplate*>(views_.effectRackView.get()),
+          static_cast<ViewTemplate*>(views_.mixerView.get()), views_.toolBarView.get(),
           static_cast<ViewTemplate*>(views_.trackListView.get())})
         if (view) touchableViews_.push_back(view);
     if (views_.menuBarView) views_.menuBarView->setVisible(true);
@@ -65,6 +71,9 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
     if (auto* toolBar = dynamic_cast<ToolBarView*>(views_.toolBarView.get())) toolBar->update();
     layoutObserver_ = platform::NotificationCenter::defaultCenter().observe(
         "updateScreenLayout", nullptr, [this](const platform::Notification&) { updateLayout(); });
+    meteringObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        "updateLevelMeteringRequirement", nullptr,
+        [this](const platform::Notification&) { updateLevelMeteringRequirement(); });
 }
 
 GuiController::~GuiController() = default;
@@ -106,6 +115,7 @@ std::vector<GuiController::BottomPanel> GuiController::bottomPanels() const {
         if (view) panels.push_back({view, capEntry, capExtraEntry});
     };
     add(views_.effectRackView.get(), kEffectRackCapEntry, EffectRackView::kMenuEntry);
+    add(views_.mixerView.get(), kMixerCapEntry);
     add(views_.trovaryView.get(), kTrovaryCapEntry);
     add(views_.midiEditorView.get(), kMidiEditorCapEntry);
     add(views_.audioEditorView.get(), kAudioEditorCapEntry);
@@ -143,6 +153,7 @@ void GuiController::updateLayout() {
 
 bool GuiController::isLayoutAnimating() const {
     for (ViewTemplate* view : {views_.toolBarView.get(), static_cast<ViewTemplate*>(views_.trovaryView.get()),
+                               static_cast<ViewTemplate*>(views_.mixerView.get()),
                                static_cast<ViewTemplate*>(views_.midiEditorView.get()),
                                static_cast<ViewTemplate*>(views_.audioEditorView.get()),
                                static_cast<ViewTemplate*>(views_.automationEditorView.get()),
@@ -218,6 +229,23 @@ void GuiController::postLevels(bool cooldown) {
     if (sonnery.inputMonitor().levelMeteringEnabled()) sonnery.inputMonitor().resetLevels();
 }
 
+void GuiController::updateLevelMeteringRequirement() {
+    const bool needed = views_.mixerView && views_.mixerView->visible();
+    Sonnery& sonnery = sonnery_ ? *sonnery_ : Sonnery::sharedInstance();
+    sonnery.inputMonitor().setLevelMeteringEnabled(needed);
+    if (needed) sonnery.setIdle(false);
+}
+
+void GuiController::closeUnusedMixerInserts(const ViewTemplate* receiver) {
+    MixerView* mixer = views_.mixerView.get();
+    if (!mixer || !mixer->visible() || receiver == mixer) return;
+    const auto unused = [](const ViewTemplate* panel) {
+        return panel && panel->visible() && !panel->isTouched();
+    };
+    if (unused(mixer->outputInserts()) || unused(mixer->trackInserts()))
+        platform::post("hideMixerInsertsView");
+}
+
 bool GuiController::routeToPopup(Phase phase, const PWTouch& touch) {
     if (!popupController_.isPopupVisible()) return false;
     const std::shared_ptr<PopupView> popup = popupController_.getTopPopup();
@@ -269,6 +297,7 @@ void GuiController::touchBegan(const PWTouch& touch) {
         }
     }
     if (receiver) deliver(*receiver, Phase::Began, touch);
+    closeUnusedMixerInserts(receiver);
     // Touching anywhere else closes the track list's panel for adding a track.
     if (views_.trackListView && receiver != views_.trackListView.get())
         views_.trackListView->closeAddTrackPanel();

@@ -16,6 +16,7 @@ class EffectRackView;
 class GuiConstants;
 class MenuBarView;
 class MidiEditorView;
+class MixerView;
 class Pixwell;
 class PopupController;
 class PWTouch;
@@ -44,6 +45,7 @@ public:
         std::shared_ptr<AudioEditorView> audioEditorView;
         std::shared_ptr<AutomationEditorView> automationEditorView;
         std::shared_ptr<EffectRackView> effectRackView;
+        std::shared_ptr<MixerView> mixerView;
     };
 
     /** Frames between two level notices while the engine runs. */
@@ -66,6 +68,7 @@ public:
     static constexpr uint32_t kMidiEditorCapEntry = 986;
     static constexpr uint32_t kAudioEditorCapEntry = 1004;
     static constexpr uint32_t kAutomationEditorCapEntry = 1025;
+    static constexpr uint32_t kMixerCapEntry = 956;
 
     /** Render thread. Once per frame. */
     void preRender() override;
@@ -80,11 +83,14 @@ public:
     void touchEnded(const PWTouch& touch);
 
     void didReceiveMemoryWarning() {}
+    /** The input monitor meters while the mixer is shown; also on "updateLevelMeteringRequirement". */
+    void updateLevelMeteringRequirement();
 
     ViewTemplate* menuBarView() const { return views_.menuBarView.get(); }
     ViewTemplate* toolBarView() const { return views_.toolBarView.get(); }
     TrackListView* trackListView() const;
     EffectRackView* effectRackView() const { return views_.effectRackView.get(); }
+    MixerView* mixerView() const { return views_.mixerView.get(); }
     /** The views that take part in touch routing, first tried first. */
     const std::vector<ViewTemplate*>& touchableViews() const { return touchableViews_; }
 
@@ -119,6 +125,8 @@ private:
     void deliver(ViewTemplate& view, Phase phase, const PWTouch& touch);
     void levelMetering();
     void postLevels(bool cooldown);
+    /** A touch elsewhere closes an insert panel of the mixer that is not in use. */
+    void closeUnusedMixerInserts(const ViewTemplate* receiver);
 
     Views views_;
     Pixwell& pixwell_;
@@ -127,6 +135,7 @@ private:
     Sonnery* sonnery_; // null: the shared engine
     std::vector<ViewTemplate*> touchableViews_;
     platform::ObserverToken layoutObserver_;
+    platform::ObserverToken meteringObserver_;
 
     // preRender state (render thread)
     bool layoutSettled_ = false;

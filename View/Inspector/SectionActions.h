@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace tonaro {
+
+class PopupView;
+
+/** What the inspector sections and the mixer's strips ask of the app beyond the model
+    services: saving with an undo step, showing a popup, the transport's state. The shared
+    project, popup controller and sequencer by default; tests give their own. */
+struct SectionActions {
+    /** Saves the project in the background with an undo step of `undoType`. */
+    std::function<void(int32_t undoType, uint16_t trackNumber)> save;
+    /** Saves the project in the background without an undo step of its own. */
+    std::function<void()> saveInBackground;
+    std::function<void(std::shared_ptr<PopupView> popup, bool onTop)> showPopup;
+    std::function<bool()> playing;
+    std::function<bool()> recording;
+
+    static SectionActions shared();
+};
+
+} // namespace tonaro

@@ -1,0 +1,99 @@
+// The shown mixer with 128 track strips and 12 output strips: one "levelMetering" notice
+// (every strip draws its meters; no texture may be made), and a track-list rebuild whose
+// strips all exist already.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Model/Project/TrackTemplate.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Buses/SNRouter.h"
+#include "Sonnery/Sonnery.h"
+#include "View/Common/GuiConstants.h"
+#include "View/Mixer/ChannelView.h"
+#include "View/Mixer/MixerView.h"
+#include "View/Mixer/OutputChannelView.h"
+#include "platform/NotificationCenter.h"
+
+namespace tonaro {
+namespace {
+
+constexpr int kTracks = 128;
+constexpr uint8_t kOutputs = 12;
+constexpr double kScreenW = 1024, kMixerH = 385;
+
+struct MixerRig {
+    MixerRig() {
+        GuiConstants::sharedInstance().loadConstantsForScreen(0);
+        Song& song = Project::sharedInstance().song();
+        song.clear();
+        Sonnery::sharedInstance().router().setOutputBusCount(kOutputs);
+        for (int i = 0; i < kTracks; ++i) {
+            auto track = SongTrackList(song).addMidiTrackWithInstr(nullptr, false);
+            if (track && track->bus()) track->bus()->setLevelMetering(true);
+        }
+        mixer = std::make_unique<MixerView>(pixwell);
+        mixer->setFrame({{0, 0}, {kScreenW, kMixerH}});
+        mixer->setVisible(true);
+        mixer->rootGroup()->finishAnimations();
+        mixer->updateTrackList();
+        for (const auto& strip : mixer->outputChannels())
+            if (const auto bus = strip->bus()) bus->setLevelMetering(true);
+    }
+    ~MixerRig() {
+        mixer->rootGroup()->setVisible(false);
+        mixer.reset();
+        Project::sharedInstance().song().clear();
+    }
+    PWThread thread;
+    Pixwell pixwell{thread};
+    std::unique_ptr<MixerView> mixer;
+};
+
+void BM_LevelMeteringNotice(benchmark::State& state) {
+    MixerRig rig;
+    // Full bars fall on the next notice of silent buses: the strips that draw are counted.
+    const float full[2] = {1, 1};
+    const bool clear[2] = {false, false};
+    for (const auto& strip : rig.mixer->channels())
+        strip->drawLevels(full, clear);
+    platform::post("levelMetering");
+    int drawn = 0;
+    for (const auto& strip : rig.mixer->channels())
+        drawn += strip->levelBar(0)->size().height < strip->levelBarSizeMax().height ? 1 : 0;
+    const int32_t textureBytes = rig.pixwell.textureManager().textureMemoryByteCount();
+    for (auto _ : state)
+        platform::post("levelMetering");
+    state.counters["trackStrips"] = double(rig.mixer->channels().size());
+    state.counters["trackStripsDrawn"] = drawn;
+    state.counters["outputStrips"] = double(rig.mixer->outputChannels().size());
+    state.counters["textureBytesMade"] =
+        double(rig.pixwell.textureManager().textureMemoryByteCount() - textureBytes);
+}
+BENCHMARK(BM_LevelMeteringNotice)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateTrackListReusingStrips(benchmark::State& state) {
+    MixerRig rig;
+    const int32_t textureBytes = rig.pixwell.textureManager().textureMemoryByteCount();
+    for (auto _ : state) {
+        rig.mixer->updateTrackList();
+        benchmark::DoNotOptimize(rig.mixer->channels().size());
+    }
+    state.counters["trackStrips"] = double(rig.mixer->channels().size());
+    state.counters["textureBytesMade"] =
+        double(rig.pixwell.textureManager().textureMemoryByteCount() - textureBytes);
+}
+BENCHMARK(BM_UpdateTrackListReusingStrips)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace tonaro

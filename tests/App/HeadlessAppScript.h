@@ -1,0 +1,96 @@
+#pragma once
+// What the end-to-end tests of the headless app share: one finger that touches the scene
+// through the platform's touch injection, and a run of the app with a script on a thread of
+// its own that ends the process with the script's verdict.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "App/AppDelegate.h"
+#include "Pixwell/Rendering/PWView.h"
+#include "View/Controllers/ViewController.h"
+#include "platform/Application.h"
+#include "platform/Dispatch.h"
+
+namespace tonaro::test {
+
+/** Polls `done` every 10 ms until it holds (true) or `seconds` have passed (false). */
+template <typename Done> bool waitUntil(Done done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+/** One finger on the scene: points are scene pixels from the lower left. */
+class SceneFinger {
+public:
+    explicit SceneFinger(uint64_t id, std::chrono::milliseconds pause = std::chrono::milliseconds(30),
+                         int dragSteps = 8)
+        : id_(id), pause_(pause), dragSteps_(dragSteps) {}
+
+    /** A scene point in window points. */
+    static platform::CGPoint toWindow(platform::CGPoint scene) {
+        const PWView& view = PWView::sharedInstance();
+        const double scale = view.contentScaleFactor();
+        const platform::CGRect b = view.bounds();
+        const double sceneHeight = std::min(b.size.width, b.size.height) * scale;
+        return {scene.x / scale, (sceneHeight - scene.y) / scale};
+    }
+    void step(platform::TouchPhase phase, platform::CGPoint scene) const {
+        const platform::CGPoint window = toWindow(scene);
+        platform::DispatchQueue::main().sync(
+            [&] { platform::Application::shared().injectTouch(id_, phase, window); });
+        std::this_thread::sleep_for(pause_);
+    }
+    void tap(platform::CGPoint scene) const {
+        step(platform::TouchPhase::Began, scene);
+        step(platform::TouchPhase::Ended, scene);
+    }
+    void drag(platform::CGPoint from, platform::CGPoint to) const {
+        step(platform::TouchPhase::Began, from);
+        for (int i = 1; i <= dragSteps_; ++i) {
+            const double f = double(i) / dragSteps_;
+            step(platform::TouchPhase::Moved, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+        }
+        step(platform::TouchPhase::Ended, to);
+    }
+
+private:
+    uint64_t id_;
+    std::chrono::milliseconds pause_;
+    int dragSteps_;
+};
+
+/** Runs the headless app with `script` on a thread of its own, then ends the process with
+    0 when the script answered no failure (the engine and the render thread live until the
+    process ends); a failure is printed after `what`. */
+[[noreturn]] inline void runHeadlessApp(const char* what,
+                                        const std::function<std::string(AppDelegate&)>& script,
+                                        double quitTimeoutSeconds = 30) {
+    setenv("TONARO_VIDEO", "headless", 1);
+    AppDelegate delegate;
+    std::string failure;
+    std::thread driver([&] {
+        failure = script(delegate);
+        platform::Application::shared().terminate(failure.empty() ? 0 : 1);
+    });
+    char name[] = "tonaro";
+    char* argv[] = {name, nullptr};
+    platform::Application::shared().run(1, argv, delegate);
+    driver.join();
+    if (delegate.viewController() && !delegate.viewController()->waitUntilQuit(quitTimeoutSeconds))
+        failure += " (the shutdown did not finish)";
+    if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", what, failure.c_str());
+    std::fflush(nullptr);
+    std::_Exit(failure.empty() ? 0 : 1);
+}
+
+} // namespace tonaro::test

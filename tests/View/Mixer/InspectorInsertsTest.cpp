@@ -1,0 +1,342 @@
+#include "View/Inspector/InspectorInserts.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <variant>
+
+#include "Model/Audio/Automator.h"
+#include "Model/Effects/EffectMediator.h"
+#include "Model/Effects/SNDravikCompressor.h"
+#include "Model/Effects/SNDravikHallReverb.h"
+#include "Model/Effects/SNDravikLimiter.h"
+#include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Nodes/PWList.h"
+#include "Pixwell/Nodes/PWListRow.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Texturing/PWTexture.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Effects/SNEffectAU.h"
+#include "Sonnery/Input/SNAudioUnitExt.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "Sonnery/Sonnery.h"
+#include "View/Inspector/InsertEffectChooser.h"
+#include "View/Mixer/MixerOutputInsertsView.h"
+#include "View/Popup/PopupListView.h"
+#include "platform/MainThreadWaitForbidden.h"
+#include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/View/Mixer/MixerTestSupport.h"
+#include "tests/support/TestAudioUnits.h"
+
+namespace tonaro {
+namespace {
+
+/** An open inserts section on a fresh audio track. */
+class InspectorInsertsSection : public test::MixerFixture {
+protected:
+    InspectorInsertsSection() {
+        section = std::make_unique<InspectorInserts>(pixwell, pixwell.addGroupAtZ(1), 1);
+        section->setActions(recordingActions());
+        track = addAudioTrack();
+        section->setTrack(track);
+        section->setFrame({{0, 0}, {202, 300}});
+        section->setExtended(true);
+    }
+
+    SNBus& bus() { return *track->bus(); }
+    template <typename Effect> std::shared_ptr<Effect> add() {
+        auto effect = EffectMediator::getDefaultEffectOfType<Effect>();
+        effect->setEnabled(true);
+        bus().addEffect(effect);
+        return effect;
+    }
+    /** The rows of the last popup, rebuilt. */
+    std::shared_ptr<PopupListView> lastList() {
+        auto popup = lastPopup<PopupListView>();
+        if (popup) popup->rebuildList();
+        return popup;
+    }
+    static std::shared_ptr<PWListRow> row(PopupListView& popup, const PWListRow::Id& id) {
+        return popup.list()->getRowWithId(id);
+    }
+    /** Chooses `className` from the built-in list of `category` for a slot. */
+    void choose(const std::string& category, const std::string& className, uint8_t slot, bool send) {
+        section->chooser().showBuiltIn(category, track->bus(), slot, send);
+        auto popup = lastList();
+        ASSERT_TRUE(popup);
+        auto r = row(*popup, className);
+        ASSERT_TRUE(r) << className;
+        popup->selectListRow(r);
+    }
+
+    std::unique_ptr<InspectorInserts> section;
+    std::shared_ptr<SoundLane> track;
+};
+
+TEST_F(InspectorInsertsSection, TheHintShowsInTheFirstEmptySlotOnly) {
+    section->update();
+    EXPECT_TRUE(section->emptyLabel(0)->visible());
+    for (uint8_t i = 1; i < 5; ++i)
+        EXPECT_FALSE(section->emptyLabel(i)->visible()) << int(i);
+    add<SNDravikCompressor>();
+    add<SNDravikLimiter>();
+    section->update();
+    EXPECT_TRUE(section->btnPower(0)->visible() && section->btnPower(1)->visible());
+    EXPECT_FALSE(section->emptyLabel(1)->visible());
+    EXPECT_TRUE(section->emptyLabel(2)->visible());
+    EXPECT_FALSE(section->emptyLabel(3)->visible());
+    EXPECT_TRUE(section->swapBtn()->visible()) << "two effects";
+}
+
+TEST_F(InspectorInsertsSection, UndoTypesReplaceUpToATrailingPostFaderEffect) {
+    SNBus empty;
+    EXPECT_EQ(InspectorInserts::getUndoEventTypeForChangingEffectSlot(0, empty),
+              InspectorInserts::kUndoEffectAdded);
+    add<SNDravikCompressor>();
+    EXPECT_EQ(InspectorInserts::getUndoEventTypeForChangingEffectSlot(0, bus()),
+              InspectorInserts::kUndoEffectChanged);
+    EXPECT_EQ(InspectorInserts::getUndoEventTypeForChangingEffectSlot(1, bus()),
+              InspectorInserts::kUndoEffectAdded);
+    auto limiter = add<SNDravikLimiter>();
+    limiter->setPreFader(false);
+    bus().countPrePostFaderEffects();
+    EXPECT_EQ(InspectorInserts::getUndoEventTypeForChangingEffectSlot(1, bus()),
+              InspectorInserts::kUndoEffectAdded)
+        << "a trailing post-fader effect is never replaced";
+    EXPECT_EQ(InspectorInserts::getUndoEventTypeForChangingEffectSlot(0, bus()),
+              InspectorInserts::kUndoEffectChanged);
+}
+
+TEST_F(InspectorInsertsSection, ATapBelowTheFirstEmptySlotAppendsAfterTheLastEffect) {
+    add<SNDravikCompressor>();
+    section->update();
+    section->effectSlotTouched(4);
+    auto categories = lastList();
+    ASSERT_TRUE(categories);
+    categories->selectListRow(row(*categories, std::string(InsertEffectChooser::kInternal)));
+    auto list = lastList();
+    ASSERT_NE(list, categories);
+    list->selectListRow(row(*list, std::string("SNDravikHallReverb")));
+    ASSERT_EQ(bus().getEffectCount(), 2);
+    EXPECT_TRUE(dynamic_cast<SNDravikHallReverb*>(bus().getEffectAtIndex(1).get()));
+    EXPECT_EQ(savesNow().back(), std::make_pair(InspectorInserts::kUndoEffectAdded, track->trackNumber()));
+}
+
+TEST_F(InspectorInsertsSection, ChoosingForAFilledSlotReplacesItAndNoneRemovesIt) {
+    add<SNDravikCompressor>();
+    choose(InsertEffectChooser::kInternal, "SNDravikLimiter", 0, false);
+    ASSERT_EQ(bus().getEffectCount(), 1);
+    EXPECT_TRUE(dynamic_cast<SNDravikLimiter*>(bus().getEffectAtIndex(0).get()));
+    EXPECT_EQ(savesNow().back().first, InspectorInserts::kUndoEffectChanged);
+    section->showEffectSelectionPopupForBus(track->bus(), 0, false, false);
+    auto categories = lastList();
+    categories->selectListRow(row(*categories, std::string(InsertEffectChooser::kNone)));
+    EXPECT_EQ(bus().getEffectCount(), 0);
+    EXPECT_EQ(savesNow().back().first, InspectorInserts::kUndoEffectRemoved);
+    const size_t saves = savesNow().size();
+    section->showEffectSelectionPopupForBus(track->bus(), 0, false, false);
+    categories = lastList();
+    categories->selectListRow(row(*categories, std::string(InsertEffectChooser::kNone)));
+    EXPECT_EQ(savesNow().size(), saves) << "None on an empty slot changes nothing";
+}
+
+TEST_F(InspectorInsertsSection, CategoriesFollowWhatTheEngineCanHost) {
+    section->showEffectSelectionPopupForBus(track->bus(), 0, false, false);
+    auto popup = lastList();
+    ASSERT_TRUE(popup);
+    Sonnery& sonnery = Sonnery::sharedInstance();
+    const bool units = sonnery.isAudioUnitExtAvailable();
+    auto audioUnits = row(*popup, std::string(InsertEffectChooser::kAudioUnits));
+    auto interApp = row(*popup, std::string(InsertEffectChooser::kInterApp));
+    ASSERT_TRUE(audioUnits && interApp) << "shown, enabled or not";
+    EXPECT_EQ(audioUnits->disabled(), !units);
+    EXPECT_EQ(interApp->disabled(), !sonnery.isInterAppAudioAvailable());
+    EXPECT_EQ(row(*popup, std::string(InsertEffectChooser::kQuarvi)) != nullptr,
+              units && !sonnery.isiOSAppOnMac())
+        << "left out altogether";
+    for (const char* always : {InsertEffectChooser::kNone, InsertEffectChooser::kFirstPack,
+                               InsertEffectChooser::kSecondPack, InsertEffectChooser::kInternal}) {
+        auto r = row(*popup, std::string(always));
+        ASSERT_TRUE(r) << always;
+        EXPECT_FALSE(r->disabled()) << always;
+    }
+}
+
+TEST_F(InspectorInsertsSection, CategoryRowsFilledWhereNoThreadMayWaitForTheMainOneCarryTheirIcons) {
+    section->showEffectSelectionPopupForBus(track->bus(), 0, false, false);
+    auto popup = lastPopup<PopupListView>();
+    ASSERT_TRUE(popup);
+    // The popup queue fills a shown list's rows under its lock, which forbids waiting for
+    // the main thread; loading a texture there would abort a debug build.
+    std::thread filler([&] {
+        const platform::MainThreadWaitForbidden forbidden("the test's popup queue");
+        popup->rebuildList();
+    });
+    filler.join();
+    for (const InsertEffectChooser::Category& category : InsertEffectChooser::categories()) {
+        auto r = row(*popup, std::string(category.name));
+        if (!r) continue; // left out where the engine cannot host it
+        ASSERT_FALSE(r->data().empty()) << category.name;
+        const auto* icon = std::get_if<std::shared_ptr<PWTexture>>(&r->data().front());
+        EXPECT_TRUE(icon && *icon && (*icon)->filepath().find(category.icon) != std::string::npos)
+            << category.name;
+    }
+}
+
+TEST_F(InspectorInsertsSection, OnlySendsStartReverbsFullyWet) {
+    const float fresh = EffectMediator::getDefaultEffectOfType<SNDravikHallReverb>()->dryWet();
+    choose(InsertEffectChooser::kInternal, "SNDravikHallReverb", 0, false);
+    EXPECT_FLOAT_EQ(bus().getEffectAtIndex(0)->dryWet(), fresh);
+    choose(InsertEffectChooser::kInternal, "SNDravikHallReverb", 1, true);
+    EXPECT_FLOAT_EQ(bus().getEffectAtIndex(1)->dryWet(), 1.0f);
+    choose(InsertEffectChooser::kInternal, "SNDravikCompressor", 2, true);
+    EXPECT_FLOAT_EQ(bus().getEffectAtIndex(2)->dryWet(),
+                    EffectMediator::getDefaultEffectOfType<SNDravikCompressor>()->dryWet())
+        << "a compressor is not wet by default";
+}
+
+TEST_F(InspectorInsertsSection, SwapExchangesTheFirstTwoEffects) {
+    auto first = add<SNDravikCompressor>();
+    auto second = add<SNDravikLimiter>();
+    section->swapBtnTouched();
+    EXPECT_EQ(bus().getEffectAtIndex(0), second);
+    EXPECT_EQ(bus().getEffectAtIndex(1), first);
+    EXPECT_EQ(savesNow().back(),
+              std::make_pair(InspectorInserts::kUndoEffectsRearranged, track->trackNumber()));
+}
+
+TEST_F(InspectorInsertsSection, PowerButtonDimsTheSlotAndOpensTheChooserWhenEmpty) {
+    add<SNDravikCompressor>();
+    section->update();
+    section->powerBtnTouched(0);
+    EXPECT_FALSE(bus().getEffectAtIndex(0)->enabled());
+    section->update();
+    EXPECT_EQ(section->btnEdit(0)->state(), 2);
+    EXPECT_FLOAT_EQ(section->nameLabel(0)->getAlpha(), 0.5f);
+    EXPECT_FALSE(section->headerCoverRight()->visible()) << "no effect enabled";
+    EXPECT_EQ(savesNow().back().first, InspectorInserts::kUndoEffectToggled);
+    const size_t popups = this->popups.size();
+    section->powerBtnTouched(1);
+    EXPECT_EQ(this->popups.size(), popups + 1);
+}
+
+TEST_F(InspectorInsertsSection, LongNamesWrapAndALongWordStaysWhole) {
+    PWLabel& label = *section->nameLabel(0);
+    label.setSize({60, label.size().height});
+    InspectorInserts::fitEffectName(label, "Non-Linear Reverb Early Reflections", true);
+    if (label.multiline()) {
+        EXPECT_EQ(label.multilineCount(), 2);
+    }
+    InspectorInserts::fitEffectName(label, "Superextraordinarilylongname", true);
+    EXPECT_EQ(label.getText().find("..."), std::string::npos) << "a single word is shown whole";
+    EXPECT_FALSE(label.multiline());
+}
+
+/** Hosted units: the test units registered and the host's list rebuilt. */
+class InspectorInsertsHosted : public InspectorInsertsSection {
+protected:
+    InspectorInsertsHosted() {
+        testing::registerTestAudioUnits();
+        host = Sonnery::sharedInstance().audioUnitExt();
+        if (host) host->nodeListChanged();
+    }
+    std::shared_ptr<SNAudioUnitExtNode> blueprint(const std::string& name = "Gain") {
+        if (!host) return nullptr;
+        for (const auto& node : host->getBlueprintNodesOfType(1, true, false))
+            if (node->name().find(name) != std::string::npos) return node;
+        return nullptr;
+    }
+    std::shared_ptr<SNAudioUnitExtNode> gainBlueprint() { return blueprint(); }
+    /** Opens the Audio Unit list for a slot and picks a unit; waits for the save. */
+    bool pickGain(uint8_t slot, const std::function<void()>& whileOpen = {},
+                  const std::string& name = "Gain") {
+        const auto blueprint = this->blueprint(name);
+        if (!blueprint) return false;
+        section->chooser().showAudioUnits(track->bus(), slot, false);
+        auto popup = lastList();
+        if (!popup) return false;
+        auto r = row(*popup, int64_t(blueprint->blueprintId()));
+        if (!r) return false;
+        const size_t saves = savesNow().size();
+        if (whileOpen) whileOpen();
+        popup->selectListRow(r);
+        return test::waitFor([&] { return savesNow().size() > saves; });
+    }
+    SNAudioUnitExt* host = nullptr;
+};
+
+TEST_F(InspectorInsertsHosted, AnotherUnitForAHostedSlotKeepsTheEffectAndDropsItsAutomation) {
+    if (!gainBlueprint()) GTEST_SKIP() << "no hosted unit registered";
+    ASSERT_TRUE(pickGain(0));
+    auto effect = bus().getEffectAtIndex(0);
+    ASSERT_TRUE(dynamic_cast<SNEffectAU*>(effect.get()));
+    EXPECT_EQ(savesNow().back().first, InspectorInserts::kUndoEffectAdded);
+    const int32_t target = EffectMediator::getTargetId(effect.get());
+    Automator::sharedInstance().addAutomationWithType(1, target);
+    ASSERT_GT(Automator::sharedInstance().getAutomationCountForType(0, target), 0u);
+    ASSERT_TRUE(pickGain(0, {}, "Broken")) << "another unit of the list";
+    EXPECT_EQ(bus().getEffectAtIndex(0), effect) << "the effect object stays";
+    EXPECT_EQ(bus().getEffectCount(), 1);
+    EXPECT_EQ(Automator::sharedInstance().getAutomationCountForType(0, target), 0u);
+    EXPECT_EQ(savesNow().back().first, InspectorInserts::kUndoEffectChanged);
+}
+
+TEST_F(InspectorInsertsHosted, AChainChangedWhileTheListIsOpenGetsTheUnitAppended) {
+    if (!gainBlueprint()) GTEST_SKIP() << "no hosted unit registered";
+    auto compressor = add<SNDravikCompressor>();
+    std::shared_ptr<SNEffectTemplate> addedMeanwhile;
+    // The list opens for the empty slot 1; meanwhile another view puts an effect there.
+    ASSERT_TRUE(pickGain(1, [&] {
+        addedMeanwhile = EffectMediator::getDefaultEffectOfType<SNDravikLimiter>();
+        bus().addEffect(addedMeanwhile);
+    }));
+    ASSERT_EQ(bus().getEffectCount(), 3) << "nothing replaced";
+    EXPECT_EQ(bus().getEffectAtIndex(0), compressor);
+    EXPECT_EQ(bus().getEffectAtIndex(1), addedMeanwhile);
+    EXPECT_TRUE(dynamic_cast<SNEffectAU*>(bus().getEffectAtIndex(2).get()));
+    EXPECT_EQ(savesNow().back().first, InspectorInserts::kUndoEffectAdded);
+}
+
+/** The master's panel: four slots, the last fixed to the chain's final effect. */
+class MasterInsertsPanel : public test::MixerFixture {
+protected:
+    MasterInsertsPanel() {
+        panel = std::make_unique<MixerOutputInsertsView>(pixwell, pixwell.addGroupAtZ(1), 1);
+        panel->setActions(recordingActions());
+        panel->setBus(masterBus);
+        panel->setVisible(true);
+    }
+    void addEffects(int n) {
+        for (int i = 0; i < n; ++i)
+            masterBus->addEffect(EffectMediator::getDefaultEffectOfType<SNDravikCompressor>());
+    }
+    std::shared_ptr<SNBus> masterBus = std::make_shared<SNBus>();
+    std::unique_ptr<MixerOutputInsertsView> panel;
+};
+
+TEST_F(MasterInsertsPanel, TheFixedSlotShowsTheLastEffectAndTheFreeSlotsNeverDo) {
+    EXPECT_EQ(panel->swapBtn(), nullptr);
+    EXPECT_EQ(panel->slotBg(4), nullptr);
+    const struct {
+        int effects;
+        std::vector<bool> shown; // slots 0..3
+    } cases[] = {
+        {1, {false, false, false, true}}, {3, {true, true, false, true}}, {5, {true, true, true, true}}};
+    int total = 0;
+    for (const auto& c : cases) {
+        addEffects(c.effects - total);
+        total = c.effects;
+        panel->update();
+        for (uint8_t s = 0; s < 4; ++s)
+            EXPECT_EQ(panel->btnPower(s)->visible(), c.shown[s]) << c.effects << " " << int(s);
+        EXPECT_EQ(panel->getEffectIndexForSlot(3), c.effects - 1);
+    }
+    panel->setExtended(false);
+    EXPECT_TRUE(panel->extended()) << "the panel never folds";
+}
+
+} // namespace
+} // namespace tonaro

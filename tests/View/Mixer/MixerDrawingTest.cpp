@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Model/Project/TrackTemplate.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "View/Mixer/ChannelView.h"
+#include "View/Mixer/MixerView.h"
+#include "tests/Pixwell/Rendering/GoldenImage.h"
+#include "tests/View/Mixer/MixerTestSupport.h"
+
+namespace tonaro {
+namespace {
+
+constexpr int kMixerHeight = 385;
+constexpr uint32_t kBlock = 512;
+
+/** One block of a sine of `peak` played through a bus, so its meters have a level. */
+void playBlock(SNBus& bus, float peak, double frequency) {
+    std::vector<float> left(kBlock), right(kBlock);
+    for (uint32_t i = 0; i < kBlock; ++i) {
+        left[i] = peak * float(std::sin(2 * M_PI * frequency * i / 44100.0));
+        right[i] = 0.5f * left[i];
+    }
+    bus.setLevelMetering(true);
+    bus.resetLevels();
+    bus.addStereoBuffer(left.data(), right.data(), kBlock, 1.0f);
+    bus.render(kBlock);
+}
+
+/** The bottom rows of a frame (rows top first). */
+platform::Image bottomRows(const platform::Image& frame, int rows) {
+    platform::Image part(frame.width, rows);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            std::copy_n(frame.at(x, frame.height - rows + y), 4, part.at(x, y));
+    return part;
+}
+
+class MixerDrawing : public test::MixerFixture {};
+
+TEST_F(MixerDrawing, AFourTrackSongWithAMutedAndASoloedTrackAndPlayedMeters) {
+    settle();
+    const auto drums = addAudioTrack(), bass = addAudioTrack();
+    const auto keys = addMidiTrack(), lead = addMidiTrack();
+    drums->setName(std::string("Drums"));
+    bass->setName(std::string("Bass"));
+    keys->setName(std::string("Keys"));
+    lead->setName(std::string("Lead"));
+    bass->setMute(true);
+    keys->setSolo(true);
+    MixerView mixer(pixwell);
+    mixer.setActions(recordingActions());
+    mixer.setVisible(true);
+    mixer.rootGroup()->finishAnimations();
+    ASSERT_TRUE(
+        test::waitFor([&] { return !MixerView::updatingTrackList() && mixer.channels().size() == 4; }));
+    const float peaks[] = {0.9f, 0.5f, 0.25f, 0.05f};
+    const std::shared_ptr<TrackTemplate> tracks[] = {drums, bass, keys, lead};
+    for (int i = 0; i < 4; ++i)
+        playBlock(*tracks[i]->bus(), peaks[i], 220.0 * (i + 1));
+    for (const auto& strip : mixer.channels()) {
+        strip->resetLevelBars();
+        strip->updateLevels();
+    }
+    ASSERT_TRUE(rig.waitTicks(3));
+    const platform::Image frame = rig.readFrame();
+    EXPECT_TRUE(test::matchesGolden(bottomRows(frame, kMixerHeight), "mixer_four_tracks.png", 8));
+    mixer.rootGroup()->setVisible(false);
+}
+
+} // namespace
+} // namespace tonaro
