@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "Sonnery/SNBufferFunctions.h"
@@ -218,27 +219,42 @@ uint32_t SNBrimvaleChannelStrip::getLatency() {
            getSelectedSaturator().latency();
 }
 
-void SNBrimvaleChannelStrip::sendChangedParams(SNBrimvaleModule::RenderScope& filter,
-                                               SNBrimvaleModule::RenderScope& comp,
-                                               SNBrimvaleModule::RenderScope& gate,
-                                               SNBrimvaleModule::RenderScope& tape,
-                                               SNBrimvaleModule::RenderScope& tube) {
+/** The render scopes of one block, each taken when the block first needs its module, so
+    that modules a block neither plays nor sends values to cost it nothing. */
+class SNBrimvaleChannelStrip::ModuleScopes final {
+public:
+    explicit ModuleScopes(SNBrimvaleChannelStrip& strip) : strip_(strip) {}
+
+    SNBrimvaleModule::RenderScope& of(Module module) {
+        auto& scope = scopes_[size_t(module)];
+        if (!scope) scope.emplace(strip_.moduleOf(module));
+        return *scope;
+    }
+
+private:
+    SNBrimvaleChannelStrip& strip_;
+    std::array<std::optional<SNBrimvaleModule::RenderScope>, kPlanOrder.size()> scopes_;
+};
+
+void SNBrimvaleChannelStrip::sendChangedParams(ModuleScopes& scopes) {
     // Flags are taken before the values are read: a value set meanwhile is sent next block.
-    const uint32_t changed = paramsChanged_.exchange(0, std::memory_order_acquire);
+    uint32_t changed = paramsChanged_.load(std::memory_order_relaxed);
+    if (changed == 0) return;
+    changed = paramsChanged_.exchange(0, std::memory_order_acquire);
     uint32_t retry = 0;
     for (int i = 0; uint32_t(i) < kParamCount; ++i) {
         if (!(changed & (1u << uint32_t(i))) || isSwitch(i)) continue;
         const float value = params_[size_t(i)].load(std::memory_order_relaxed);
         const char* title = kTitles[size_t(i)];
-        SNBrimvaleModule::RenderScope* targets[2] = {nullptr, nullptr};
+        std::array<SNBrimvaleModule::RenderScope*, 2> targets = {nullptr, nullptr};
         if (inRange(i, kFilterFirst, kFilterLast))
-            targets[0] = &filter;
+            targets[0] = &scopes.of(Module::InputFilter);
         else if (inRange(i, kCompFirst, kCompLast))
-            targets[0] = &comp;
+            targets[0] = &scopes.of(Module::Compressor);
         else if (inRange(i, kGateFirst, kGateLast))
-            targets[0] = &gate;
+            targets[0] = &scopes.of(Module::Gate);
         else
-            targets[0] = &tape, targets[1] = &tube;
+            targets = {&scopes.of(Module::TapeSat), &scopes.of(Module::TubeSat)};
         for (SNBrimvaleModule::RenderScope* target : targets) {
             if (!target) continue;
             if (target->busy()) retry |= 1u << uint32_t(i); // a module being made gets it next block
@@ -252,26 +268,27 @@ void SNBrimvaleChannelStrip::sendChangedParams(SNBrimvaleModule::RenderScope& fi
 
 void SNBrimvaleChannelStrip::renderBuffer(float** buffer, uint32_t length) {
     if (!buffer || !buffer[0]) return;
-    SNBrimvaleModule::RenderScope filter(inputFilter_), gate(gate_), comp(compressor_), tape(tapeSat_),
-        tube(tubeSat_);
+    ModuleScopes scopes(*this);
     if (firstRendering_.exchange(false, std::memory_order_acquire)) {
+        SNBrimvaleModule::RenderScope& filter = scopes.of(Module::InputFilter);
         filter.setByTitle("LC-Slope", kSlopeOnFirstBlock);
         filter.setByTitle("HC-Slope", kSlopeOnFirstBlock);
     }
-    sendChangedParams(filter, comp, gate, tape, tube);
-    SNBrimvaleModule::RenderScope* chain[] = {
-        switchOn(kFilterBypass) ? &filter : nullptr,
-        switchOn(kGateBypass) ? &gate : nullptr,
-        switchOn(kCompBypass) ? &comp : nullptr,
-        switchOn(kSatBypass) ? (getParam(kSatType) == 0.0f ? &tape : &tube) : nullptr,
-    };
+    sendChangedParams(scopes);
+    std::array<Module, 4> chain{};
+    size_t chained = 0;
+    if (switchOn(kFilterBypass)) chain[chained++] = Module::InputFilter;
+    if (switchOn(kGateBypass)) chain[chained++] = Module::Gate;
+    if (switchOn(kCompBypass)) chain[chained++] = Module::Compressor;
+    if (switchOn(kSatBypass)) chain[chained++] = getParam(kSatType) == 0.0f ? Module::TapeSat : Module::TubeSat;
     const int32_t count = channels() > 1 && buffer[1] ? 2 : 1;
     const uint32_t slice = std::max<uint32_t>(maxSamplesPerBlock_.load(std::memory_order_relaxed), 1);
-    for (SNBrimvaleModule::RenderScope* module : chain) {
-        if (!module || !module->active()) continue;
+    for (size_t m = 0; m < chained; ++m) {
+        SNBrimvaleModule::RenderScope& module = scopes.of(chain[m]);
+        if (!module.active()) continue;
         for (uint32_t done = 0; done < length; done += slice) {
             float* at[2] = {buffer[0] + done, count > 1 ? buffer[1] + done : nullptr};
-            module->process(at, count, std::min(slice, length - done));
+            module.process(at, count, std::min(slice, length - done));
         }
     }
 }

@@ -94,9 +94,10 @@ private:
     void planSubmodules();
     /** Raises the flags of the module's values that differ from their defaults. */
     void raiseChangedFlags(Module module);
-    void sendChangedParams(SNBrimvaleModule::RenderScope& filter, SNBrimvaleModule::RenderScope& comp,
-                           SNBrimvaleModule::RenderScope& gate, SNBrimvaleModule::RenderScope& tape,
-                           SNBrimvaleModule::RenderScope& tube);
+    class ModuleScopes;
+    /** Audio thread. Sends the changed values to their modules; a module being swapped gets
+        its values at a later block. */
+    void sendChangedParams(ModuleScopes& scopes);
 
     SNBrimvaleModule inputFilter_{"Input Filter"};
     SNBrimvaleModule compressor_{"Standard Compressor"};

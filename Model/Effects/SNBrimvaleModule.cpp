@@ -52,6 +52,7 @@ bool SNBrimvaleModule::create(float sampleRate, uint32_t maxFrames) {
     if (!made) return false;
     platform::SemaphoreGuard guard(lock_);
     fx_ = std::move(made);
+    plugin_ = fx_->fx;
     return true;
 }
 
@@ -60,6 +61,7 @@ void SNBrimvaleModule::destroy() {
     {
         platform::SemaphoreGuard guard(lock_); // a running render holds it until its block ends
         taken = std::move(fx_);
+        plugin_ = nullptr;
     }
     if (taken) runOnMainThreadWithoutDeadlocking([&] { taken.reset(); });
 }
@@ -106,7 +108,7 @@ float SNBrimvaleModule::normalizedValue(const std::string& title) {
 
 SNBrimvaleModule::RenderScope::RenderScope(SNBrimvaleModule& module) : module_(module) {
     locked_ = module_.lock_.tryWait();
-    active_ = locked_ && module_.fx_ != nullptr;
+    active_ = locked_ && module_.plugin_ != nullptr;
 }
 
 SNBrimvaleModule::RenderScope::~RenderScope() {
@@ -114,11 +116,11 @@ SNBrimvaleModule::RenderScope::~RenderScope() {
 }
 
 void SNBrimvaleModule::RenderScope::setByTitle(const char* title, float value) {
-    if (active_ && title) module_.fx_->fx->setParameterByTitle(title, double(value));
+    if (active_ && title) module_.plugin_->setParameterByTitle(title, double(value));
 }
 
 void SNBrimvaleModule::RenderScope::process(float** buffers, int32_t channels, uint32_t frames) {
-    if (active_) module_.fx_->fx->process(buffers, channels, buffers, channels, int32_t(frames));
+    if (active_) module_.plugin_->process(buffers, channels, buffers, channels, int32_t(frames));
 }
 
 } // namespace tonaro

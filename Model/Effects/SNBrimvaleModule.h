@@ -6,6 +6,10 @@
 
 #include "platform/Sync.h"
 
+namespace Brimvale::Kmx::inline AppSide {
+class IPluginFx;
+}
+
 namespace tonaro {
 
 /** One effect of the in-process effect set, made by name and driven through its effect
@@ -66,6 +70,8 @@ private:
     std::string name_;
     std::unique_ptr<Effect> fx_; // guarded by lock_
     mutable platform::Semaphore lock_{1};
+    /** The effect of fx_, for the render path (one pointer less to follow); guarded by lock_. */
+    Brimvale::Kmx::IPluginFx* plugin_ = nullptr;
 };
 
 } // namespace tonaro

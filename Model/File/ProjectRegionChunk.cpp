@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
+#include "Model/Project/SharedBatch.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SoundLane.h"
 #include "Sonnery/SNEngine.h"
@@ -72,6 +74,31 @@ std::pair<uint8_t, uint32_t> readRecordListHeader(ProjectLoad& load, uint8_t min
         load.fail(countText, unsigned(count), unsigned(load.tracksRead), unsigned(load.trackCount));
     return {size, count};
 }
+
+/** A note or event list's records, read with one call and handed out field by field; a field
+    the file did not hold fails with its text, as a field-by-field read would. */
+class RegionRecordBytes final {
+public:
+    RegionRecordBytes(ProjectLoad& load, uint8_t size, uint32_t count) : load_(load), bytes_(size_t(size) * count) {
+        read_ = bytes_.empty() ? 0 : std::fread(bytes_.data(), 1, bytes_.size(), load.file.stream());
+    }
+
+    /** The next field; the text gets the record index, the track index and the track count. */
+    template <typename T> T need(const char* fmt, unsigned record) {
+        if (at_ + sizeof(T) > read_) load_.fail(fmt, record, unsigned(load_.tracksRead), unsigned(load_.trackCount));
+        T value;
+        std::memcpy(&value, bytes_.data() + at_, sizeof(T));
+        at_ += sizeof(T);
+        return value;
+    }
+    void skip(size_t bytes) { at_ += bytes; }
+
+private:
+    ProjectLoad& load_;
+    std::vector<uint8_t> bytes_;
+    size_t read_ = 0;
+    size_t at_ = 0;
+};
 
 } // namespace
 
@@ -205,23 +232,23 @@ void ProjectRegionChunk::readMidiRegion(ProjectLoad& load, uint16_t headerSize, 
 void ProjectRegionChunk::readNotes(ProjectLoad& load, MidiRegion& region, uint32_t blockLeft, uint32_t& recordBytes) {
     const auto [size, count] = readRecordListHeader(load, kMinNoteRecord, "Cannot read note byte size %u of track %u/%u",
                                                     "Cannot read note count %u of track %u/%u", blockLeft);
-    const uint8_t known = load.version >= 28 ? 11 : 10;
+    const bool channels = load.version >= 28;
+    const uint8_t known = channels ? 11 : 10;
+    RegionRecordBytes records(load, size, count);
+    SharedBatch<MidiNote> made;
     MidiRegion::NoteList notes;
     notes.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
-        auto note = std::make_shared<MidiNote>();
-        note->setPos(scaledTick(load.needForTrack<uint32_t>("Cannot read note %u position in track %u/%u", i),
-                                load.scale));
-        note->setLength(scaledTick(load.needForTrack<uint32_t>("Cannot read note %u length in track %u/%u", i),
-                                   load.scale));
-        note->setKey(load.needForTrack<uint8_t>("Cannot read note %u key in track %u/%u", i));
-        note->setVelocity(std::min<uint8_t>(load.needForTrack<uint8_t>("Cannot read note %u velocity in track %u/%u", i),
-                                            127));
-        if (load.version >= 28) note->setChannel(load.needForTrack<uint8_t>("Cannot read note %u channel in track %u/%u", i));
-        if (size > known) load.file.skip(size - known);
+        auto note = made.make();
+        note->setPos(scaledTick(records.need<uint32_t>("Cannot read note %u position in track %u/%u", i), load.scale));
+        note->setLength(scaledTick(records.need<uint32_t>("Cannot read note %u length in track %u/%u", i), load.scale));
+        note->setKey(records.need<uint8_t>("Cannot read note %u key in track %u/%u", i));
+        note->setVelocity(std::min<uint8_t>(records.need<uint8_t>("Cannot read note %u velocity in track %u/%u", i), 127));
+        if (channels) note->setChannel(records.need<uint8_t>("Cannot read note %u channel in track %u/%u", i));
+        if (size > known) records.skip(size - known);
         notes.push_back(std::move(note));
     }
-    if (!notes.empty()) region.addNotes(notes);
+    if (!notes.empty()) region.addNotes(std::move(notes));
     recordBytes = uint32_t(count) * size;
 }
 
@@ -234,26 +261,28 @@ void ProjectRegionChunk::readEvents(ProjectLoad& load, MidiRegion& region, const
     const uint8_t known = v >= 28 ? 9 : v >= 10 ? 8 : 6;
     const auto instr = track.instr();
     const bool synth = instr && instr->type() == Instrument::kSynth;
+    RegionRecordBytes records(load, size, count);
+    SharedBatch<MidiEvent> made;
     MidiRegion::EventList events;
     events.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
-        auto event = std::make_shared<MidiEvent>();
-        event->setPos(std::min(load.needForTrack<uint32_t>("Cannot read event %u position in track %u/%u", i), kMaxTick));
-        const uint16_t value = load.needForTrack<uint16_t>("Cannot read event %u in track %u/%u", i);
+        auto event = made.make();
+        event->setPos(std::min(records.need<uint32_t>("Cannot read event %u position in track %u/%u", i), kMaxTick));
+        const uint16_t value = records.need<uint16_t>("Cannot read event %u in track %u/%u", i);
         if (v >= 10) {
             event->setValue(value);
-            event->setType(load.needForTrack<uint8_t>("Cannot read event %u type in track %u/%u", i));
-            event->setKey(load.needForTrack<uint8_t>("Cannot read event %u key in track %u/%u", i));
+            event->setType(records.need<uint8_t>("Cannot read event %u type in track %u/%u", i));
+            event->setKey(records.need<uint8_t>("Cannot read event %u key in track %u/%u", i));
         } else {
             event->setValue(synth ? convertLegacySynthBend(value) : value);
             event->setType(MidiEvent::kPitchBend);
             event->setKey(0);
         }
-        if (v >= 28) event->setChannel(load.needForTrack<uint8_t>("Cannot read event %u channel in track %u/%u", i));
-        if (size > known) load.file.skip(size - known);
+        if (v >= 28) event->setChannel(records.need<uint8_t>("Cannot read event %u channel in track %u/%u", i));
+        if (size > known) records.skip(size - known);
         events.push_back(std::move(event));
     }
-    if (!events.empty()) region.addEvents(events);
+    if (!events.empty()) region.addEvents(std::move(events));
     recordBytes = uint32_t(count) * size;
 }
 

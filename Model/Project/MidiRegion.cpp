@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "Model/Project/FormatText.h"
@@ -66,6 +67,17 @@ uint32_t noteEnd(const MidiNote& n) {
 
 bool contains(const MidiRegion::NoteList& notes, const std::shared_ptr<MidiNote>& note) {
     return std::find(notes.begin(), notes.end(), note) != notes.end();
+}
+
+// Moves the non-null entries of `added` to the end of `list`, which grows once.
+template <typename List> void appendTaken(List& list, List& added) {
+    std::erase(added, nullptr);
+    if (list.empty()) {
+        list = std::move(added);
+        return;
+    }
+    list.reserve(list.size() + added.size());
+    std::move(added.begin(), added.end(), std::back_inserter(list));
 }
 
 // A list in order already (as after an import) stays as it is, as the stable sort would leave it.
@@ -362,10 +374,9 @@ void MidiRegion::addNote(std::shared_ptr<MidiNote> note) {
     sortNotesLocked();
 }
 
-void MidiRegion::addNotes(const NoteList& notes) {
+void MidiRegion::addNotes(NoteList notes) {
     SemaphoreGuard lock(notesLock_);
-    for (const auto& n : notes)
-        if (n) notes_.push_back(n);
+    appendTaken(notes_, notes);
     sortNotesLocked();
 }
 
@@ -482,10 +493,9 @@ void MidiRegion::addEvent(std::shared_ptr<MidiEvent> event) {
     sortEventsLocked();
 }
 
-void MidiRegion::addEvents(const EventList& events) {
+void MidiRegion::addEvents(EventList events) {
     SemaphoreGuard lock(eventsLock_);
-    for (const auto& e : events)
-        if (e) events_.push_back(e);
+    appendTaken(events_, events);
     sortEventsLocked();
 }
 

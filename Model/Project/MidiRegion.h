@@ -103,7 +103,8 @@ public:
     // Note edits
 
     void addNote(std::shared_ptr<MidiNote> note);
-    void addNotes(const NoteList& notes);
+    /** Adds the notes (nullptr entries skipped) and sorts; pass an rvalue to hand the list over. */
+    void addNotes(NoteList notes);
     void sortNotes();
     /** Removes the given note objects. */
     void deleteNotes(const NoteList& notes);
@@ -132,8 +133,8 @@ public:
 
     /** Note-on, note-off and kind 13 are refused. */
     void addEvent(std::shared_ptr<MidiEvent> event);
-    /** Without a kind check. */
-    void addEvents(const EventList& events);
+    /** Without a kind check; nullptr entries skipped. Pass an rvalue to hand the list over. */
+    void addEvents(EventList events);
     void sortEvents();
     /** Removes every event equal in value to one in the list. */
     void deleteEvents(const EventList& events);

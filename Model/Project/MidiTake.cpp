@@ -109,6 +109,7 @@ bool MidiTake::writeToRegion(MidiRegion& region) {
         if (events_.empty()) return false;
         std::unique_ptr<OpenNotes> open;
         SharedBatch<MidiNote> made;
+        reserveNotes(region);
         for (const auto& v : events_) {
             if (v->type() == MidiEvent::kNoteOn) {
                 SemaphoreGuard notes(region.notesLock());
@@ -131,6 +132,14 @@ bool MidiTake::writeToRegion(MidiRegion& region) {
     if (notesAdded) region.sortNotes();
     if (eventsChanged) region.sortEvents();
     return true;
+}
+
+void MidiTake::reserveNotes(MidiRegion& region) const {
+    const auto noteOns = size_t(
+        std::count_if(events_.begin(), events_.end(), [](const auto& e) { return e->type() == MidiEvent::kNoteOn; }));
+    if (noteOns == 0) return;
+    SemaphoreGuard notes(region.notesLock());
+    region.notes().reserve(region.notes().size() + noteOns);
 }
 
 void MidiTake::addOpenNote(MidiRegion& region, const MidiEvent& noteOn, OpenNotes& open,

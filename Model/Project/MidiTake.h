@@ -49,6 +49,8 @@ public:
 private:
     class OpenNotes;
 
+    /** Caller holds lock(). Makes room in the region's notes for every note-on of the take. */
+    void reserveNotes(MidiRegion& region) const;
     /** Caller holds the region's notesLock; `open` indexes the region's open notes. */
     static void addOpenNote(MidiRegion& region, const MidiEvent& noteOn, OpenNotes& open,
                             SharedBatch<MidiNote>& made);

@@ -1,6 +1,9 @@
 // Offline mixdown of a 3-minute song of 16 audio tracks, each through a channel strip with
 // its input filter, compressor and tape saturation on and a send to one reverb bus, as a
-// multiple of real time ("frames": what was rendered).
+// multiple of real time ("frames": what was rendered). And the strips at scale: 8 to 128
+// tracks, each with a strip, over 30 s of the song; "strip_pct" is the playback thread's
+// time per strip beyond the same tracks' mixdown without strips, in % of real time. Goals:
+// 64 strips at least 15x real time; strip_pct at 128 within 1.2x of that at 8.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +25,17 @@ constexpr float kSendLevel = 0.3f;
 constexpr int kStripThreshold = 7;
 constexpr int kStripDrive = 22;
 
+std::shared_ptr<Strip> stripWithFilterCompressorAndTape() {
+    auto strip = std::make_shared<Strip>();
+    strip->setEnabled(true);
+    strip->setParam(Strip::kFilterBypass, 0.0f);
+    strip->setParam(Strip::kFilterLowCut, 0.2f);
+    strip->setParam(kStripThreshold, 0.3f);
+    strip->setParam(Strip::kSatBypass, 0.0f);
+    strip->setParam(kStripDrive, 0.5f);
+    return strip;
+}
+
 std::unique_ptr<bench::MixdownRig> rigWithStripsAndReverb() {
     auto rig = std::make_unique<bench::MixdownRig>(kTracks, 0);
     auto reverb = std::make_shared<SNBrimvaleChambraSE>();
@@ -29,14 +43,7 @@ std::unique_ptr<bench::MixdownRig> rigWithStripsAndReverb() {
     auto sendBus = rig->outputBus(AudioController::kSendBusRenderOrder);
     sendBus->addEffect(reverb);
     for (const auto& track : rig->audioTracks) {
-        auto strip = std::make_shared<Strip>();
-        strip->setEnabled(true);
-        strip->setParam(Strip::kFilterBypass, 0.0f);
-        strip->setParam(Strip::kFilterLowCut, 0.2f);
-        strip->setParam(kStripThreshold, 0.3f);
-        strip->setParam(Strip::kSatBypass, 0.0f);
-        strip->setParam(kStripDrive, 0.5f);
-        track->bus()->addEffect(strip);
+        track->bus()->addEffect(stripWithFilterCompressorAndTape());
         track->bus()->addOutputBus(sendBus)->level.store(kSendLevel);
     }
     return rig;
@@ -47,6 +54,32 @@ void offlineMixdownOfSixteenChannelStripsAndAReverbSend(benchmark::State& state)
 }
 BENCHMARK(offlineMixdownOfSixteenChannelStripsAndAReverbSend)
     ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+constexpr uint32_t kScaleSongTicks = bench::kMixdownSongTicks / 6; // 30 s
+
+void offlineMixdownOfTracksEachWithAChannelStrip(benchmark::State& state) {
+    const auto tracks = int(state.range(0));
+    const double plainSeconds = [tracks] {
+        bench::MixdownRig plain(tracks, 0); // gone before the timed rig is made
+        return bench::runOfflineMixdown(plain, kScaleSongTicks).rendered;
+    }();
+    auto withStrips = [tracks] {
+        auto rig = std::make_unique<bench::MixdownRig>(tracks, 0);
+        for (const auto& track : rig->audioTracks)
+            track->bus()->addEffect(stripWithFilterCompressorAndTape());
+        return rig;
+    };
+    bench::timeOfflineMixdowns(state, withStrips, kScaleSongTicks);
+    const double songSeconds = bench::songSecondsOf(kScaleSongTicks);
+    state.counters["plain_x_realtime"] = songSeconds / plainSeconds;
+    state.counters["strip_pct"] = 100.0 * (state.counters["render_s"] - plainSeconds) / (tracks * songSeconds);
+}
+BENCHMARK(offlineMixdownOfTracksEachWithAChannelStrip)
+    ->RangeMultiplier(2)
+    ->Range(8, 128)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -146,32 +146,49 @@ inline uint32_t fileDigest(const std::filesystem::path& path) {
     return any ? hash : 0;
 }
 
-/** One offline mixdown of the whole song per iteration, from start() until the WAV is in
-    place; the figure includes the thread's 0.1 s start pause. Counters: the playback
+/** Seconds of one offline mixdown of the song's first `songTicks`, from start() until the
+    playback thread ends ("rendered") and until the WAV is in place ("elapsed"). */
+struct MixdownTimes {
+    double rendered = 0.0;
+    double elapsed = 0.0;
+};
+template <typename Rig> MixdownTimes runOfflineMixdown(Rig& rig, uint32_t songTicks) {
+    std::atomic<bool> finished{false};
+    rig.mixdown.setFinishBlock([&] { finished = true; });
+    rig.mixdown.setPath((rig.home.path() / "Mix.wav").string());
+    rig.mixdown.setRangeEnabled(true);
+    rig.mixdown.setRangeEndTick(songTicks);
+    rig.mixdown.setTailEnabled(false);
+    const auto start = std::chrono::steady_clock::now();
+    auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    rig.mixdown.start();
+    while (rig.transport.playing())
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    MixdownTimes times;
+    times.rendered = since();
+    while (!finished)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    times.elapsed = since();
+    return times;
+}
+
+/** Song seconds of the first `songTicks`. */
+inline double songSecondsOf(uint32_t songTicks) {
+    return kMixdownSongSeconds * double(songTicks) / double(kMixdownSongTicks);
+}
+
+/** One offline mixdown of the song's first `songTicks` per iteration, from start() until the
+    WAV is in place; the figure includes the thread's 0.1 s start pause. Counters: the playback
     thread's part ("render_s"), "x_realtime", what was rendered ("frames", "blocks") and a
     digest of the file ("digest"), so that runs of two builds can be compared. */
-template <typename MakeRig> void timeOfflineMixdowns(benchmark::State& state, MakeRig makeRig) {
+template <typename MakeRig>
+void timeOfflineMixdowns(benchmark::State& state, MakeRig makeRig, uint32_t songTicks = kMixdownSongTicks) {
     for (auto _ : state) {
         auto rig = makeRig(); // not timed: the figure is the manual time below
-        std::atomic<bool> finished{false};
-        rig->mixdown.setFinishBlock([&] { finished = true; });
-        rig->mixdown.setPath((rig->home.path() / "Mix.wav").string());
-        rig->mixdown.setRangeEnabled(true);
-        rig->mixdown.setRangeEndTick(kMixdownSongTicks);
-        rig->mixdown.setTailEnabled(false);
-        const auto start = std::chrono::steady_clock::now();
-        rig->mixdown.start();
-        while (rig->transport.playing())
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        const double rendered =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        while (!finished)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        const double elapsed =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["render_s"] = rendered;
-        state.SetIterationTime(elapsed);
-        state.counters["x_realtime"] = kMixdownSongSeconds / elapsed;
+        const MixdownTimes times = runOfflineMixdown(*rig, songTicks);
+        state.counters["render_s"] = times.rendered;
+        state.SetIterationTime(times.elapsed);
+        state.counters["x_realtime"] = songSecondsOf(songTicks) / times.elapsed;
         state.counters["frames"] = double(rig->mixdown.renderedFrames());
         state.counters["blocks"] = double(rig->mixdown.renderedFrames()) / Sequencer::kOfflineBlockFrames;
         state.counters["digest"] = double(fileDigest(rig->home.path() / "Mix.wav"));

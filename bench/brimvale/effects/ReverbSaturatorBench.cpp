@@ -1,12 +1,14 @@
 // The reverb and the saturation stages per 512-frame stereo block at 44.1 kHz, one layout
 // rebuild of the reverb, and the memory of eight reverb instances. The reverb's smaller edition
 // at 48 kHz: 116 lines (goal: 10 % of real time) and 128 lines for offline export (goal: 12 %);
-// a layout rebuild within one block's real time (10.7 ms at 48 kHz).
+// a layout rebuild within one block's real time (10.7 ms at 48 kHz); eight reverbs at 44.1 kHz
+// in at most 40 MiB, made in at most 0.3 s.
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -122,12 +124,16 @@ void TubeOversampled(benchmark::State& state) {
 }
 BENCHMARK(TubeOversampled);
 
+/** Goal: at most 40 MiB and 0.3 s for the eight ("MiB", "create_s"). */
 void ReverbMemoryOfEight(benchmark::State& state) {
     for (auto _ : state) {
         const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+        const auto start = std::chrono::steady_clock::now();
         std::vector<std::unique_ptr<ChambraPlugin::Chambra>> reverbs;
         for (int32_t i = 0; i < 8; ++i)
             reverbs.push_back(ChambraPlugin::Chambra::create(kRate, kFrames));
+        state.counters["create_s"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
         state.counters["MiB"] = double(after - before) / (1024.0 * 1024.0);
     }

@@ -7,15 +7,28 @@ namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
 
 namespace {
 
-/** The block's largest magnitude: |minimum| when it is above the maximum, else the maximum. */
+/** The block's largest magnitude: |minimum| when it is above the maximum, else the maximum.
+    Minimum and maximum run in independent lanes (the compiler vectorises them), joined at the end. */
 template <class Sample> float largestMagnitude(const Sample* samples, int32_t frames) {
-    Sample lo = samples[0];
-    Sample hi = samples[0];
-    for (int32_t i = 1; i < frames; ++i) {
-        lo = std::min(lo, samples[i]);
-        hi = std::max(hi, samples[i]);
+    constexpr int32_t kLanes = 8;
+    Sample lo[kLanes], hi[kLanes];
+    std::fill(lo, lo + kLanes, samples[0]);
+    std::fill(hi, hi + kLanes, samples[0]);
+    int32_t i = 1;
+    for (; i + kLanes <= frames; i += kLanes)
+        for (int32_t k = 0; k < kLanes; ++k) {
+            lo[k] = std::min(lo[k], samples[i + k]);
+            hi[k] = std::max(hi[k], samples[i + k]);
+        }
+    for (; i < frames; ++i) {
+        lo[0] = std::min(lo[0], samples[i]);
+        hi[0] = std::max(hi[0], samples[i]);
     }
-    return float(std::abs(lo) > hi ? std::abs(lo) : hi);
+    for (int32_t k = 1; k < kLanes; ++k) {
+        lo[0] = std::min(lo[0], lo[k]);
+        hi[0] = std::max(hi[0], hi[k]);
+    }
+    return float(std::abs(lo[0]) > hi[0] ? std::abs(lo[0]) : hi[0]);
 }
 
 template <class Sample>

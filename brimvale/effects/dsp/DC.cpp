@@ -46,22 +46,50 @@ void DC::reset() {
     prevOut.assign(prevOut.size(), 0.0f);
 }
 
+namespace {
+
+/** One channel's step of the blocker; the kept output is flushed below kOutputFloor. */
+inline float dcStep(float r, float x, float& x1, float& y1) {
+    const float y = r * y1 + (x - x1);
+    x1 = x;
+    y1 = std::fabs(y) < kOutputFloor ? 0.0f : y;
+    return y;
+}
+
+} // namespace
+
 void DC::process(float** in, float** out, int32_t frames) {
-    for (int32_t c = 0; c < inputs; ++c) {
-        const float r = coefficient[size_t(c)];
-        float x1 = prevIn[size_t(c)];
-        float y1 = prevOut[size_t(c)];
+    // The recursion is serial within a channel: two channels run side by side, so that the
+    // steps of one fill the other's wait.
+    int32_t c = 0;
+    for (; c + 1 < inputs; c += 2) {
+        const auto a = size_t(c), b = size_t(c + 1);
+        const float ra = coefficient[a], rb = coefficient[b];
+        float xa = prevIn[a], ya = prevOut[a], xb = prevIn[b], yb = prevOut[b];
+        const float* inA = in[c];
+        const float* inB = in[c + 1];
+        float* outA = out[c];
+        float* outB = out[c + 1];
+        for (int32_t i = 0; i < frames; ++i) {
+            const float sa = inA[i], sb = inB[i];
+            outA[i] = dcStep(ra, sa, xa, ya);
+            outB[i] = dcStep(rb, sb, xb, yb);
+        }
+        prevIn[a] = xa;
+        prevOut[a] = ya;
+        prevIn[b] = xb;
+        prevOut[b] = yb;
+    }
+    if (c < inputs) {
+        const auto a = size_t(c);
+        const float r = coefficient[a];
+        float x1 = prevIn[a], y1 = prevOut[a];
         const float* x = in[c];
         float* y = out[c];
-        for (int32_t i = 0; i < frames; ++i) {
-            const float xi = x[i];
-            const float yi = r * y1 + (xi - x1);
-            x1 = xi;
-            y[i] = yi;
-            y1 = std::fabs(yi) < kOutputFloor ? 0.0f : yi;
-        }
-        prevIn[size_t(c)] = x1;
-        prevOut[size_t(c)] = y1;
+        for (int32_t i = 0; i < frames; ++i)
+            y[i] = dcStep(r, x[i], x1, y1);
+        prevIn[a] = x1;
+        prevOut[a] = y1;
     }
 }
 

@@ -24,11 +24,11 @@ FilterFade::~FilterFade() {
 }
 
 int32_t FilterFade::initialize() {
-    sectionA = std::make_unique<BiquadSection>(sampleRate);
-    sectionB = std::make_unique<BiquadSection>(sampleRate);
-    staging = std::make_unique<BiquadSection>(sampleRate);
+    sectionA.emplace(sampleRate);
+    sectionB.emplace(sampleRate);
+    staging.emplace(sampleRate);
     currentIsA = true;
-    fader = std::make_unique<CrossFader<float>>(blockSize, fadeCurve, sampleRate, fadeTimeMs);
+    fader.emplace(blockSize, fadeCurve, sampleRate, fadeTimeMs);
     fader->initialize();
     fader->reset();
     fader->setChannelCount(1);
@@ -44,24 +44,24 @@ int32_t FilterFade::terminate() {
     sectionA.reset();
     sectionB.reset();
     staging.reset();
-    if (fader != nullptr) fader->terminate();
+    if (fader) fader->terminate();
     fader.reset();
     terminated = true;
     return kAlgoAccepted;
 }
 
 void FilterFade::reset() {
-    for (BiquadSection* section : {sectionA.get(), sectionB.get()})
+    for (BiquadSection* section : {held(sectionA), held(sectionB)})
         if (section != nullptr) section->filter.clearState();
-    if (fader != nullptr) fader->reset();
+    if (fader) fader->reset();
 }
 
 void FilterFade::setProcessing(bool on) {
     processing = on;
     if (!on)
-        for (BiquadSection* section : {sectionA.get(), sectionB.get()})
+        for (BiquadSection* section : {held(sectionA), held(sectionB)})
             if (section != nullptr) section->filter.clearState();
-    if (fader != nullptr) fader->setProcessing(on);
+    if (fader) fader->setProcessing(on);
 }
 
 int32_t FilterFade::setChannelCounts(int32_t inputs, int32_t outputs, int32_t) {
@@ -98,7 +98,7 @@ void FilterFade::setParameter(int32_t index, double value) {
         if (value >= kSwitchOn) finishNow();
         return;
     case kFadeTimeMs:
-        if (fader != nullptr) fader->setFadeTime(float(value));
+        if (fader) fader->setFadeTime(float(value));
         return;
     default:
         return;
@@ -107,7 +107,7 @@ void FilterFade::setParameter(int32_t index, double value) {
 }
 
 void FilterFade::designParameters() {
-    if (!initialised || fader == nullptr) return;
+    if (!initialised || !fader) return;
     BiquadSection& target = processing ? *next() : *current();
     designSection(target, int32_t(type), false, frequency, width, gainDb);
     if (processing) {
@@ -118,14 +118,14 @@ void FilterFade::designParameters() {
 }
 
 void FilterFade::setFilter(int32_t filterType, bool octaveFlag, double hz, double filterWidth, double db) {
-    if (staging == nullptr) return;
+    if (!staging) return;
     designSection(*staging, filterType, octaveFlag, hz, filterWidth, db);
     stored = staging->coefficients();
     if (!bypassed) applyCoefficients(stored);
 }
 
 void FilterFade::applyCoefficients(const BiquadCoefficients& c) {
-    if (fader == nullptr) return;
+    if (!fader) return;
     if (!processing) {
         current()->load(c);
     } else if (fader->isFading() || changePending) {
@@ -155,7 +155,7 @@ void FilterFade::carryStates() {
 }
 
 void FilterFade::finishNow() {
-    if (fader == nullptr || (!fader->isFading() && !changePending)) return;
+    if (!fader || (!fader->isFading() && !changePending)) return;
     if (changePending) {
         next()->load(pending);
         changePending = false;
@@ -170,7 +170,7 @@ void FilterFade::process(float** inputs, float** outputs, int32_t frames) {
 }
 
 void FilterFade::processFilter(const float* input, float* output, int32_t frames) {
-    if (fader == nullptr) {
+    if (!fader) {
         copySamples(input, output, frames);
         return;
     }

@@ -2,6 +2,7 @@
 // A biquad whose response changes by cross-fading between two sections.
 
 #include <memory>
+#include <optional>
 
 #include "brimvale/effects/dsp/Algo.h"
 #include "brimvale/effects/dsp/BiquadSection.h"
@@ -87,7 +88,7 @@ public:
 
     bool isBypassed() const { return bypassed; }
     bool isChangePending() const { return changePending; }
-    bool isFading() const { return fader != nullptr && fader->isFading(); }
+    bool isFading() const { return fader && fader->isFading(); }
     BiquadCoefficients pendingCoefficients() const { return pending; }
     BiquadCoefficients storedCoefficients() const { return stored; }
     const BiquadSection* currentSection() const { return current(); }
@@ -96,8 +97,11 @@ public:
 private:
     using Routine = void (FilterFade::*)(const float*, float*, int32_t);
 
-    BiquadSection* current() const { return currentIsA ? sectionA.get() : sectionB.get(); }
-    BiquadSection* next() const { return currentIsA ? sectionB.get() : sectionA.get(); }
+    template <class Held> static auto* held(Held& section) { return section ? &*section : nullptr; }
+    BiquadSection* current() { return held(currentIsA ? sectionA : sectionB); }
+    const BiquadSection* current() const { return held(currentIsA ? sectionA : sectionB); }
+    BiquadSection* next() { return held(currentIsA ? sectionB : sectionA); }
+    const BiquadSection* next() const { return held(currentIsA ? sectionB : sectionA); }
     void designParameters();
     void applyCoefficients(const BiquadCoefficients& c);
     /** Loads the set into the next section, carries the states (synth side) and starts a fade. */
@@ -109,24 +113,26 @@ private:
     /** One section over a block (a copy when unity), zeroing its states after a subnormal end. */
     static void runSection(BiquadSection& section, const float* input, float* output, int32_t frames);
 
+    // What every block asks first (the routine, the flags, the fader), then the sections.
     Routine processRoutine = &FilterFade::processFilter;
+    bool initialised = false;
+    bool terminated = false;
+    bool bypassed = false;
+    bool currentIsA = true;
+    bool changePending = false;
     int32_t fadeCurve;
     float type = float(kLowPass);
     float gainDb = 0.0f;
     float frequency = kDefaultFrequency;
     float width = kDefaultWidth;
     float fadeTimeMs;
+    // Held in the object between initialize() and terminate(), so that a filter's data lie together.
+    std::optional<CrossFader<float>> fader;
+    std::optional<BiquadSection> sectionA;
+    std::optional<BiquadSection> sectionB;
+    std::optional<BiquadSection> staging;
     BiquadCoefficients pending;
     BiquadCoefficients stored;
-    std::unique_ptr<BiquadSection> sectionA;
-    std::unique_ptr<BiquadSection> sectionB;
-    std::unique_ptr<BiquadSection> staging;
-    std::unique_ptr<CrossFader<float>> fader;
-    bool initialised = false;
-    bool terminated = false;
-    bool bypassed = false;
-    bool currentIsA = true;
-    bool changePending = false;
 };
 
 } // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE

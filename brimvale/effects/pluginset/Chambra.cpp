@@ -37,9 +37,11 @@ void Chambra::Smoothed::glide() {
 }
 
 std::unique_ptr<Chambra> Chambra::create(double sampleRate, int32_t blockSize) {
-    auto engine = WorkerFpu::create();
-    auto front = PreDelayLine::create(float(sampleRate));
-    auto rear = PreDelayLine::create(float(sampleRate));
+    const auto rate = float(sampleRate);
+    auto engine = WorkerFpu::create(Planner::largestRingFor(rate));
+    const float longestPreDelay = maps().preDelay.toPlain(1.0f);
+    auto front = PreDelayLine::create(rate, longestPreDelay);
+    auto rear = PreDelayLine::create(rate, longestPreDelay);
     if (!engine || !front || !rear) return nullptr;
     return std::unique_ptr<Chambra>(
         new Chambra(sampleRate, blockSize, std::move(engine), std::move(front), std::move(rear)));

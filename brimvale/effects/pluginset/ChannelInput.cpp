@@ -56,20 +56,20 @@ int32_t ChannelInput::terminate() {
 
 void ChannelInput::buildChannels() {
     channels.clear();
-    channels.resize(size_t(channelCount));
+    channels = std::vector<Channel>(size_t(channelCount)); // a channel is made in place, never moved
     for (Channel& channel : channels) {
         for (auto* side : {&channel.lowCut, &channel.highCut}) {
             for (auto& section : *side) {
-                section = std::make_unique<FilterFade>(blockSize, kFadeCurve, sampleRate, fadeTimeMs);
+                section.emplace(blockSize, kFadeCurve, sampleRate, fadeTimeMs);
                 section->initialize();
                 section->reset();
                 section->setProcessing(processing);
             }
         }
-        channel.gain = std::make_unique<FadeObject>(FadeObject::kLinear, float(sampleRate));
+        channel.gain.emplace(FadeObject::kLinear, float(sampleRate));
         channel.gain->setFadeTime(kGainFadeSeconds);
         channel.gain->setEnabled(processing);
-        channel.onePole = std::make_unique<FilterLCHC>(blockSize, sampleRate, kOnePoleLowCutHz, kOnePoleHighCutHz);
+        channel.onePole.emplace(blockSize, sampleRate, kOnePoleLowCutHz, kOnePoleHighCutHz);
         channel.onePole->setProcessing(processing);
     }
     setGainTargets();

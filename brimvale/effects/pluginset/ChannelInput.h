@@ -3,16 +3,14 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "brimvale/effects/dsp/Algo.h"
 #include "brimvale/effects/dsp/BiquadCoefficients.h"
-
-namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
-class FadeObject;
-class FilterFade;
-class FilterLCHC;
-} // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE
+#include "brimvale/effects/dsp/FadeObject.h"
+#include "brimvale/effects/dsp/FilterFade.h"
+#include "brimvale/effects/dsp/FilterLCHC.h"
 
 namespace Brimvale::PluginSet::ChannelInputPlugin::inline BRIMVALE_SIDE {
 
@@ -83,12 +81,14 @@ public:
 private:
     using Routine = void (ChannelInput::*)(float**, float**, int32_t);
 
-    /** Everything one channel owns. */
+    /** Everything one channel owns, held in place (made by buildChannels), so that the
+        channel's data lie together. */
     struct Channel {
-        std::unique_ptr<BRIMVALE_DSP_NAMESPACE::FadeObject> gain;
-        std::array<std::unique_ptr<BRIMVALE_DSP_NAMESPACE::FilterFade>, kMaxSections> lowCut;
-        std::array<std::unique_ptr<BRIMVALE_DSP_NAMESPACE::FilterFade>, kMaxSections> highCut;
-        std::unique_ptr<BRIMVALE_DSP_NAMESPACE::FilterLCHC> onePole;
+        // Their queries are not const: the const queries of the input ask them all the same.
+        mutable std::optional<BRIMVALE_DSP_NAMESPACE::FadeObject> gain;
+        std::array<std::optional<BRIMVALE_DSP_NAMESPACE::FilterFade>, kMaxSections> lowCut;
+        std::array<std::optional<BRIMVALE_DSP_NAMESPACE::FilterFade>, kMaxSections> highCut;
+        mutable std::optional<BRIMVALE_DSP_NAMESPACE::FilterLCHC> onePole;
     };
 
     void buildChannels();

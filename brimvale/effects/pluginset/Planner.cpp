@@ -130,13 +130,18 @@ void Planner::rebuildLayout() {
     buildLayout();
 }
 
-int32_t Planner::computeRingLength() const {
-    int32_t c = int32_t(std::trunc(sampleRate * size * float(tapCount) / 1000.0f + 0.5f));
-    c = std::max(c, tapCount);
+int32_t Planner::ringLengthFor(float rate, float sizeMs, int32_t taps) {
+    int32_t c = int32_t(std::trunc(rate * sizeMs * float(taps) / 1000.0f + 0.5f));
+    c = std::max(c, taps);
     if (c >= 4)
         while (!isPrime(c))
             ++c;
     return std::min(c, kRingCapacity); // a capped ring is not prime
+}
+
+void Planner::setSampleRate(float rate) {
+    sampleRate = rate;
+    if (engine != nullptr) engine->reserveRing(largestRingFor(rate));
 }
 
 void Planner::placeTaps(Random& random) {
@@ -182,7 +187,7 @@ void Planner::placeWeights(Random& random) {
 }
 
 void Planner::buildLayout() {
-    ringLength_ = computeRingLength();
+    ringLength_ = ringLengthFor(sampleRate, size, tapCount);
     Random random(seed);
     placeTaps(random);
     linkTaps();

@@ -20,6 +20,8 @@ public:
     static constexpr int32_t kMaxDensity = kMaxTaps / 2;
     static constexpr int32_t kRingCapacity = 0x480000;
     static constexpr float kRampSeconds = 0.02f;
+    /** The longest mean tap spacing the reverb's size control reaches, ms. */
+    static constexpr float kLargestSizeMs = 192.0f;
 
     /** The float tables per tap, in this order. */
     enum Table : int32_t { kGain1 = 0, kZero1, kPole1, kGain2, kZero2, kPole2, kWeightA, kWeightB, kFloatTables };
@@ -28,7 +30,9 @@ public:
     Planner(Worker* engine, float sampleRate);
     virtual ~Planner() = default;
 
-    virtual void setSampleRate(float rate) { sampleRate = rate; }
+    /** Not on the audio thread. Stores the rate; the engine makes room for the largest layout
+        of a higher rate. */
+    virtual void setSampleRate(float rate);
     virtual float getSampleRate() { return sampleRate; }
     /** Empties the engine's ring, unless hold is on. */
     virtual void clear();
@@ -62,6 +66,12 @@ public:
     virtual void rebuildLayout();
     virtual void updateFilters(float rampSeconds);
     virtual void updateGains(float rampSeconds);
+
+    /** The ring length of a layout: trunc(rate x size x taps / 1000 + 0.5), at least `taps`,
+        the next prime from 4 on, then capped at kRingCapacity. */
+    static int32_t ringLengthFor(float rate, float sizeMs, int32_t taps);
+    /** The ring the largest size and density need at the rate. */
+    static int32_t largestRingFor(float rate) { return ringLengthFor(rate, kLargestSizeMs, kMaxTaps); }
 
     int32_t ringLength() const { return ringLength_; }
     int32_t taps() const { return tapCount; }
@@ -101,8 +111,6 @@ protected:
     std::array<std::array<float, kMaxTaps>, kFloatTables> tables{};
 
 private:
-    /** The ring length for the present rate, size and density: prime, then capped. */
-    int32_t computeRingLength() const;
     void placeTaps(Random& random);
     void linkTaps();
     void placeWeights(Random& random);

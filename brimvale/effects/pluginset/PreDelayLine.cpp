@@ -1,21 +1,27 @@
 #include "brimvale/effects/pluginset/PreDelayLine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
 
 namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE {
 
-std::unique_ptr<PreDelayLine> PreDelayLine::create(float sampleRate) {
-    std::unique_ptr<float[]> buffer(new (std::nothrow) float[size_t(2 * kFrames)]);
+std::unique_ptr<PreDelayLine> PreDelayLine::create(float sampleRate, float longestMs) {
+    int32_t frames = kFrames;
+    if (longestMs > 0.0f) {
+        // One frame more than the delay, and one for the single-precision rounding of applyDelay.
+        const double longest = std::trunc(double(longestMs) * double(sampleRate) / 1000.0) + 2.0;
+        if (longest < double(kFrames)) frames = int32_t(std::bit_ceil(uint32_t(std::max(longest, 1.0))));
+    }
+    std::unique_ptr<float[]> buffer(new (std::nothrow) float[size_t(2 * frames)]());
     if (!buffer) return nullptr;
-    std::memset(buffer.get(), 0, sizeof(float) * size_t(2 * kFrames));
-    return std::unique_ptr<PreDelayLine>(new (std::nothrow) PreDelayLine(sampleRate, std::move(buffer)));
+    return std::unique_ptr<PreDelayLine>(new (std::nothrow) PreDelayLine(sampleRate, frames, std::move(buffer)));
 }
 
-PreDelayLine::PreDelayLine(float rate, std::unique_ptr<float[]> samples)
-    : sampleRate(rate), buffer(std::move(samples)) {}
+PreDelayLine::PreDelayLine(float rate, int32_t lineFrames, std::unique_ptr<float[]> samples)
+    : sampleRate(rate), frames(lineFrames), indexMask(2 * lineFrames - 2), buffer(std::move(samples)) {}
 
 void PreDelayLine::setDelay(float ms) {
     ms = std::max(ms, 0.0f);
@@ -25,8 +31,8 @@ void PreDelayLine::setDelay(float ms) {
 }
 
 void PreDelayLine::applyDelay(bool atOnce) {
-    const int32_t frames = std::min(int32_t(std::trunc(delay * sampleRate / 1000.0f)), kMaxDelayFrames);
-    const int32_t target = (writeIndex - 2 * frames) & kIndexMask;
+    const int32_t delayed = std::min(int32_t(std::trunc(delay * sampleRate / 1000.0f)), maxDelayFrames());
+    const int32_t target = (writeIndex - 2 * delayed) & indexMask;
     if (atOnce) {
         readIndex = target;
         fadeLeft = 0;
@@ -41,7 +47,7 @@ void PreDelayLine::applyDelay(bool atOnce) {
 }
 
 void PreDelayLine::clear() {
-    std::memset(buffer.get(), 0, sizeof(float) * size_t(2 * kFrames));
+    std::memset(buffer.get(), 0, sizeof(float) * size_t(2 * frames));
     applyDelay(true);
 }
 
@@ -49,17 +55,17 @@ void PreDelayLine::frame(float inL, float inR, float& outL, float& outR) {
     float* samples = buffer.get();
     samples[writeIndex] = inL;
     samples[writeIndex + 1] = inR;
-    writeIndex = (writeIndex + 2) & kIndexMask;
+    writeIndex = (writeIndex + 2) & indexMask;
     outL = samples[readIndex];
     outR = samples[readIndex + 1];
-    readIndex = (readIndex + 2) & kIndexMask;
+    readIndex = (readIndex + 2) & indexMask;
     if (fadeLeft <= 0) return;
     // Equal gain: a small move fades between nearly equal signals, which must not swell.
     const float in = fadePos;
     const float out = 1.0f - fadePos;
     outL = in * outL + out * samples[oldReadIndex];
     outR = in * outR + out * samples[oldReadIndex + 1];
-    oldReadIndex = (oldReadIndex + 2) & kIndexMask;
+    oldReadIndex = (oldReadIndex + 2) & indexMask;
     fadePos += fadeStep;
     if (--fadeLeft == 0) applyDelay(false);
 }

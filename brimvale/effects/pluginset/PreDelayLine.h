@@ -8,18 +8,20 @@
 
 namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE {
 
-/** An interleaved stereo line of 131,072 frames. A new delay cross-fades (equal gain, 25 ms)
-    from the old read position to the new one; a change during a cross-fade waits for its end. */
+/** An interleaved stereo line of up to 131,072 frames, sized at creation for the longest delay
+    its owner sets. A new delay cross-fades (equal gain, 25 ms) from the old read position to the
+    new one; a change during a cross-fade waits for its end. */
 class PreDelayLine {
 public:
     static constexpr int32_t kFrames = 131072;
     static constexpr int32_t kMaxDelayFrames = kFrames - 1;
     static constexpr float kFadeTimeMs = 25.0f;
 
-    /** Null when the buffer cannot be allocated. */
-    static std::unique_ptr<PreDelayLine> create(float sampleRate);
+    /** A line that holds delays up to `longestMs` at the rate (a power of two of frames, at
+        most kFrames; without a bound the whole kFrames). Null when the buffer cannot be allocated. */
+    static std::unique_ptr<PreDelayLine> create(float sampleRate, float longestMs = 0.0f);
 
-    /** ms, at least 0. */
+    /** ms, at least 0; a longer delay than the line holds is cut to maxDelayFrames(). */
     void setDelay(float ms);
     /** Zeroes the buffer and applies the stored delay at once. */
     void clear();
@@ -29,12 +31,12 @@ public:
     float delayMs() const { return delay; }
     bool isFading() const { return fadeLeft > 0; }
     /** The delay in frames between writing and reading. */
-    int32_t delayFrames() const { return ((writeIndex - readIndex) & kIndexMask) / 2; }
+    int32_t delayFrames() const { return ((writeIndex - readIndex) & indexMask) / 2; }
+    /** The longest delay the line holds, in frames. */
+    int32_t maxDelayFrames() const { return frames - 1; }
 
 private:
-    static constexpr int32_t kIndexMask = 2 * kFrames - 2; // even indices, wrapping
-
-    PreDelayLine(float sampleRate, std::unique_ptr<float[]> buffer);
+    PreDelayLine(float sampleRate, int32_t frames, std::unique_ptr<float[]> buffer);
     /** The read index for the stored delay; starts a cross-fade when it moves (unless at once). */
     void applyDelay(bool atOnce);
 
@@ -47,7 +49,9 @@ private:
     float delay = 0.0f;
     float fadeTime = kFadeTimeMs;
     float sampleRate;
-    std::unique_ptr<float[]> buffer; // 2 x kFrames
+    int32_t frames;                  // a power of two
+    int32_t indexMask;               // even indices, wrapping
+    std::unique_ptr<float[]> buffer; // 2 x frames
 };
 
 } // namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE

@@ -32,6 +32,9 @@ public:
     virtual void advance(int32_t n) = 0;
     /** Zeroes the ring samples in use and every filter state. */
     virtual void clear() = 0;
+    /** Not on the audio thread, nor while processing. Makes room for rings of up to `samples`,
+        keeping the ring in use; false when that cannot be allocated. */
+    virtual bool reserveRing(int32_t samples) = 0;
 };
 
 } // namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE

@@ -12,16 +12,36 @@ enum Coefficient : int32_t { kGain1 = 0, kOut1, kPole1, kGain2, kOut2, kPole2, k
 
 } // namespace
 
-std::unique_ptr<WorkerFpu> WorkerFpu::create() {
-    std::unique_ptr<float[]> ring(new (std::nothrow) float[size_t(kRingCapacity)]);
-    if (!ring) return nullptr;
-    std::memset(ring.get(), 0, sizeof(float) * size_t(kRingCapacity));
-    return std::unique_ptr<WorkerFpu>(new (std::nothrow) WorkerFpu(std::move(ring)));
+namespace {
+
+std::unique_ptr<float[]> zeroedRing(int32_t samples) {
+    return std::unique_ptr<float[]>(new (std::nothrow) float[size_t(samples)]());
 }
 
-WorkerFpu::WorkerFpu(std::unique_ptr<float[]> samples) : ring(std::move(samples)) {
+} // namespace
+
+std::unique_ptr<WorkerFpu> WorkerFpu::create(int32_t ringSamples) {
+    const int32_t samples = std::clamp(ringSamples, 1, kRingCapacity);
+    auto ring = zeroedRing(samples);
+    if (!ring) return nullptr;
+    return std::unique_ptr<WorkerFpu>(new (std::nothrow) WorkerFpu(std::move(ring), samples));
+}
+
+WorkerFpu::WorkerFpu(std::unique_ptr<float[]> samples, int32_t ringSamples)
+    : capacity(ringSamples), ring(std::move(samples)) {
     for (int32_t t = 0; t < kMaxTaps; ++t)
         offsetList[size_t(t)] = &tapAt(t).offset;
+}
+
+bool WorkerFpu::reserveRing(int32_t samples) {
+    samples = std::min(samples, kRingCapacity);
+    if (samples <= capacity) return true;
+    auto larger = zeroedRing(samples);
+    if (!larger) return false;
+    std::memcpy(larger.get(), ring.get(), sizeof(float) * size_t(length));
+    ring = std::move(larger);
+    capacity = samples;
+    return true;
 }
 
 WorkerFpu::~WorkerFpu() = default;
@@ -29,7 +49,7 @@ WorkerFpu::~WorkerFpu() = default;
 void WorkerFpu::setLayout(int32_t n, int32_t ringLength, const int32_t* positions, const float* weightsA,
                           const float* weightsB) {
     taps = std::clamp(n & ~1, 2, kMaxTaps);
-    length = std::clamp(ringLength, 1, kRingCapacity);
+    length = std::clamp(ringLength, 1, capacity);
     for (int32_t t = 0; t < taps; ++t) {
         Tap& tap = tapAt(t);
         tap = Tap{};

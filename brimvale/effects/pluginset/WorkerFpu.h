@@ -10,7 +10,8 @@ namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE {
 
 /** Taps in pairs: each tap reads the ring at its offset from the cursor, mixes with its partner
     and the input, runs two first-order shelves and an all-pass and writes back in place. The ring
-    is allocated once at its full capacity. */
+    holds the longest layout its owner's rate can ask for (Planner::largestRingFor), up to
+    kRingCapacity; a layout longer than the ring is cut to it. */
 class WorkerFpu final : public Worker {
 public:
     static constexpr int32_t kMaxTaps = 128;
@@ -19,8 +20,8 @@ public:
     /** Coefficients per pair: gain1, zero1 + pole1, pole1, gain2, zero2 + pole2, pole2 of A, then of B. */
     static constexpr int32_t kPairCoefficients = 12;
 
-    /** Null when the ring cannot be allocated. */
-    static std::unique_ptr<WorkerFpu> create();
+    /** A zeroed ring of `ringSamples` (1..kRingCapacity). Null when it cannot be allocated. */
+    static std::unique_ptr<WorkerFpu> create(int32_t ringSamples = kRingCapacity);
     ~WorkerFpu() override;
 
     void setLayout(int32_t taps, int32_t ringLength, const int32_t* positions, const float* weightsA,
@@ -35,9 +36,12 @@ public:
     /** Audio thread. */
     void advance(int32_t n) override;
     void clear() override;
+    bool reserveRing(int32_t samples) override;
 
     int32_t tapCount() const { return taps; }
     int32_t ringLength() const { return length; }
+    /** Samples the ring holds. */
+    int32_t ringCapacity() const { return capacity; }
     float inputGain() const { return inGain; }
     float outputGain() const { return outGain; }
     float diffusionCoefficient() const { return diffusion; }
@@ -61,7 +65,7 @@ private:
         Tap tap[2];
     };
 
-    WorkerFpu(std::unique_ptr<float[]> ring);
+    WorkerFpu(std::unique_ptr<float[]> ring, int32_t capacity);
     /** Audio thread. One step of the gain and coefficient ramps. */
     void stepRamps(bool gains, bool coefficients);
     /** Audio thread. Moves the largest offsets back by one ring length once they reach its end. */
@@ -85,7 +89,8 @@ private:
     std::array<int64_t*, kMaxTaps> offsetList{};
     std::array<std::array<float, kPairCoefficients>, kMaxPairs> increments{};
     std::array<Pair, kMaxPairs> pairs{};
-    std::unique_ptr<float[]> ring; // kRingCapacity samples
+    int32_t capacity;
+    std::unique_ptr<float[]> ring; // capacity samples
 };
 
 } // namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE

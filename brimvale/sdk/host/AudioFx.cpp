@@ -374,7 +374,7 @@ int32_t AudioFx::process(float** inputs, int32_t inputCount, float** outputs, in
 #if defined(BRIMVALE_SIDE_SYNTH)
     recordInto(outputEcho_, *outputChanges_);
 #else
-    transfer_.addChanges(*outputChanges_);
+    if (outputChanges_->queueCount() > 0) transfer_.addChanges(*outputChanges_);
 #endif
     inputChanges_->clearQueue();
     outputChanges_->clearQueue();

@@ -51,4 +51,36 @@ TEST(DCTest, StatesFlushBelowTheirFloors) {
     EXPECT_EQ(dc.processSample(0.0f), 0.0f) << "the tiny previous input was flushed";
 }
 
+TEST(DCTest, EveryChannelCountGivesTheOneChannelRecursionBitForBit) {
+    constexpr int32_t kFrames = 300;
+    for (int32_t channels = 1; channels <= 5; ++channels) {
+        DC dc(kFrames, 44100.0);
+        dc.setChannelCounts(channels, channels, 0);
+        std::vector<std::vector<float>> data(static_cast<size_t>(channels), std::vector<float>(kFrames));
+        std::vector<float*> pointers;
+        for (int32_t c = 0; c < channels; ++c) {
+            for (int32_t i = 0; i < kFrames; ++i) // a tone with an offset, then a tail into the flush floor
+                data[size_t(c)][size_t(i)] = i < 200 ? 0.3f + 0.5f * std::sin(0.05f * float(i * (c + 1))) : 1e-12f;
+            pointers.push_back(data[size_t(c)].data());
+        }
+        const auto input = data;
+        for (int32_t part : {7, kFrames - 7}) { // two calls carry the states across
+            dc.process(pointers.data(), pointers.data(), part);
+            for (auto& p : pointers)
+                p += part;
+        }
+        for (int32_t c = 0; c < channels; ++c) {
+            const float r = dc.pole(c);
+            float x1 = 0.0f, y1 = 0.0f;
+            for (int32_t i = 0; i < kFrames; ++i) {
+                const float x = input[size_t(c)][size_t(i)];
+                const float y = r * y1 + (x - x1);
+                x1 = x;
+                y1 = std::fabs(y) < 1e-11f ? 0.0f : y;
+                ASSERT_EQ(data[size_t(c)][size_t(i)], y) << channels << " channels, channel " << c << ", frame " << i;
+            }
+        }
+    }
+}
+
 } // namespace

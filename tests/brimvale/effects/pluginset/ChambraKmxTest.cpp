@@ -37,7 +37,7 @@ using Brimvale::tresult;
 
 constexpr int32_t kFrames = 512;
 constexpr double kRate = 48000.0;
-constexpr size_t kRingBytes = 16u << 20;
+const size_t kRingBytes = sizeof(float) * size_t(Planner::largestRingFor(float(kRate))); // the ring at the rate
 constexpr int32_t kOffline = 2;
 
 class ChambraProcessorTest : public ::testing::Test {

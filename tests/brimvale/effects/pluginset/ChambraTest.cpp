@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -119,6 +120,21 @@ TEST(ChambraTest, ThePreDelayCrossFadesAndTakesAChangeAfterTheRunningFade) {
     line->clear();
     EXPECT_FALSE(line->isFading());
     EXPECT_EQ(line->delayFrames(), PreDelayLine::kMaxDelayFrames);
+}
+
+TEST(ChambraTest, APreDelaySizedForItsLongestDelayHoldsItAtEveryRate) {
+    for (const float rate : {44100.0f, 48000.0f, 96000.0f, 192000.0f}) {
+        auto line = PreDelayLine::create(rate, 500.0f);
+        const auto longest = int32_t(std::trunc(500.0f * rate / 1000.0f));
+        EXPECT_GE(line->maxDelayFrames(), longest) << rate;
+        EXPECT_LE(line->maxDelayFrames(), std::max(2 * longest, PreDelayLine::kMaxDelayFrames / 4)) << rate;
+        line->setDelay(500.0f);
+        line->clear();
+        EXPECT_EQ(line->delayFrames(), longest) << rate;
+        line->setDelay(5000.0f); // beyond the line: cut to its length
+        line->clear();
+        EXPECT_EQ(line->delayFrames(), line->maxDelayFrames()) << rate;
+    }
 }
 
 TEST(ChambraTest, MovingThePreDelayKeepsTheLevelOfATone) {
@@ -375,7 +391,7 @@ TEST(ChambraTest, ShelfCoefficientsGlideGeometricallyOverTwentyThreeMilliseconds
 
 TEST(ChambraTest, CreationAnswersNullWhenTheRingOrALineCannotBeAllocated) {
     {
-        const tonaro::testing::FailingLargeAllocations noRing(16 << 20);
+        const tonaro::testing::FailingLargeAllocations noRing(sizeof(float) * size_t(Planner::largestRingFor(float(kRate))));
         EXPECT_EQ(WorkerFpu::create(), nullptr);
         EXPECT_EQ(Chambra::create(kRate, kBlock), nullptr);
     }

@@ -239,7 +239,8 @@ TEST(PlannerTest, NonPositiveHighFrequencyIsIgnored) {
 struct Network {
     static constexpr int32_t kChunk = 64;
 
-    explicit Network(float rate = 44100.0f) : engine(WorkerFpu::create()), planner(engine.get(), rate) {
+    explicit Network(float rate = 44100.0f, int32_t ring = WorkerFpu::kRingCapacity)
+        : engine(WorkerFpu::create(ring)), planner(engine.get(), rate) {
         planner.setDiffusionFreq(2000.0f);
     }
     /** Energy of all four outputs over `frames`, with an impulse first when asked. */
@@ -366,6 +367,44 @@ TEST(ClickFreePlannerTest, EveryTapReadsItsOwnRingCellAsTheCursorWraps) {
         }
         EXPECT_EQ(int32_t(cells.size()), net.engine->tapCount());
     }
+}
+
+TEST(ClickFreePlannerTest, TheRingHoldsTheLargestLayoutOfItsRateAndGrowsWithTheRate) {
+    // 44.1 kHz, 192 ms, 128 taps: about 4 MiB of the 18 MiB a 192 kHz layout needs.
+    auto engine = WorkerFpu::create(Planner::largestRingFor(44100.0f));
+    ClickFreePlanner planner(engine.get(), 44100.0f);
+    planner.setDensity(64);
+    planner.setSize(Planner::kLargestSizeMs);
+    planner.flush();
+    EXPECT_EQ(engine->ringCapacity(), 1083809);
+    EXPECT_EQ(engine->ringLength(), planner.ringLength());
+    EXPECT_EQ(engine->ringLength(), engine->ringCapacity());
+
+    planner.setSampleRate(192000.0f);
+    EXPECT_EQ(engine->ringCapacity(), WorkerFpu::kRingCapacity);
+    planner.setSize(191.0f);
+    planner.setSize(Planner::kLargestSizeMs);
+    planner.flush();
+    EXPECT_EQ(engine->ringLength(), WorkerFpu::kRingCapacity); // the whole ring, not cut
+
+    planner.setSampleRate(48000.0f); // a lower rate keeps the ring
+    EXPECT_EQ(engine->ringCapacity(), WorkerFpu::kRingCapacity);
+}
+
+TEST(ClickFreePlannerTest, AGrownRingKeepsTheTailThatPlays) {
+    Network grown(44100.0f, Planner::largestRingFor(44100.0f)), kept;
+    for (Network* net : {&grown, &kept}) {
+        net->planner.setDensity(8);
+        net->planner.setSize(3.0f);
+        net->planner.flush();
+        net->run(2048);      // the fade-in
+        net->run(256, true); // then an impulse enters
+    }
+    grown.planner.setSampleRate(96000.0f); // stored; the plan stays as it is
+    ASSERT_EQ(grown.engine->ringCapacity(), Planner::largestRingFor(96000.0f));
+    const double keptTail = kept.run(4096);
+    EXPECT_GT(keptTail, 0.0);
+    EXPECT_EQ(grown.run(4096), keptTail);
 }
 
 } // namespace
