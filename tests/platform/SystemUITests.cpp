@@ -19,7 +19,7 @@
 namespace platform {
 namespace {
 
-namespace fs = std::filesystem;
+namespace openInFs = std::filesystem;
 
 /** Sets an environment variable for one test and puts the old value back. */
 class ScopedEnv final {
@@ -44,22 +44,22 @@ private:
 class OpenInMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("openin-" + std::to_string(::getpid()) + "-" +
+        dir_ = openInFs::temp_directory_path() / ("openin-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_ / "bin");
+        openInFs::create_directories(dir_ / "bin");
         file_ = dir_ / "Warm Chorus.tqpreset";
         std::ofstream(file_) << "preset";
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { openInFs::remove_all(dir_); }
 
     /** An opener that writes the path it was given next to itself. */
     void installStandInOpener() {
-        const fs::path opener = dir_ / "bin" / "xdg-open";
+        const openInFs::path opener = dir_ / "bin" / "xdg-open";
         std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << (dir_ / "opened").string() << "\"\n";
         ::chmod(opener.c_str(), 0755);
     }
 
-    fs::path dir_, file_;
+    openInFs::path dir_, file_;
 };
 
 TEST_F(OpenInMenuTest, InWindowModeTheFileGoesToTheSystemOpenerAndTheMenuIsDismissedOnce) {
@@ -91,7 +91,7 @@ TEST_F(OpenInMenuTest, HeadlessOrWithoutTheFileNoMenuShowsAndNothingIsDismissed)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(dismissed);
-    EXPECT_FALSE(fs::exists(dir_ / "opened"));
+    EXPECT_FALSE(openInFs::exists(dir_ / "opened"));
 }
 
 TEST_F(OpenInMenuTest, AnInstalledMenuStandsInForTheSystemsUntilUninstalled) {
