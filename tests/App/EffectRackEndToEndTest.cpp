@@ -45,7 +45,7 @@
 #include "platform/Application.h"
 #include "platform/AudioFile.h"
 #include "platform/Dispatch.h"
-#include "tests/support/HeadlessAppScript.h"
+#include "tests/App/HeadlessAppScript.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -330,7 +330,7 @@ private:
 
 TEST(EffectRackEndToEnd, TheFilterPadDarkensTheMixInOneUndoStepAndPresetsRoundTrip) {
     testing::TempHome home;
-    EXPECT_EXIT(testing::runHeadlessAppScript<EffectRackScript>("effect rack script", home.path()),
+    EXPECT_EXIT(test::runHeadlessAppScript<EffectRackScript>("effect rack script", home.path()),
                 ::testing::ExitedWithCode(0), "");
 }
 

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "App/AppDelegate.h"
 #include "Pixwell/Rendering/PWView.h"
@@ -74,9 +76,11 @@ private:
     process ends); a failure is printed after `what`. */
 [[noreturn]] inline void runHeadlessApp(const char* what,
                                         const std::function<std::string(AppDelegate&)>& script,
-                                        double quitTimeoutSeconds = 30) {
+                                        double quitTimeoutSeconds = 30,
+                                        const std::function<void(AppDelegate&)>& beforeStart = {}) {
     setenv("TONARO_VIDEO", "headless", 1);
     AppDelegate delegate;
+    if (beforeStart) beforeStart(delegate);
     std::string failure;
     std::thread driver([&] {
         failure = script(delegate);
@@ -91,6 +95,16 @@ private:
     if (!failure.empty()) std::fprintf(stderr, "%s: %s\n", what, failure.c_str());
     std::fflush(nullptr);
     std::_Exit(failure.empty() ? 0 : 1);
+}
+
+/** The same with a script object: `Script(delegate, args...)` is made before the app starts
+    and its `run()` answers an empty text on success or says what failed. */
+template <typename Script, typename... Args>
+[[noreturn]] void runHeadlessAppScript(const char* what, Args&&... args) {
+    std::unique_ptr<Script> script;
+    runHeadlessApp(
+        what, [&script](AppDelegate&) { return script->run(); }, 30,
+        [&](AppDelegate& delegate) { script = std::make_unique<Script>(delegate, std::forward<Args>(args)...); });
 }
 
 } // namespace tonaro::test

@@ -36,7 +36,7 @@
 #include "platform/GLContext.h"
 #include "platform/GLExtensions.h"
 #include "platform/Image.h"
-#include "tests/support/HeadlessAppScript.h"
+#include "tests/App/HeadlessAppScript.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -211,7 +211,7 @@ private:
 
 TEST(PopupEndToEnd, QuestionsOverTheArrangeViewAnswerByTouchAndLeaveTheViewWorking) {
     testing::TempHome home;
-    EXPECT_EXIT(testing::runHeadlessAppScript<PopupScript>("popup script"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(test::runHeadlessAppScript<PopupScript>("popup script"), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
