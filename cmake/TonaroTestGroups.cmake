@@ -24,7 +24,7 @@ set(TONARO_NOTICE_COUNTING_SUITES
     EffectParameters EffectTarget LoopPrecache Metronome MidiTake MidiTrackChasing
     MidiTrackEventList MidiTrackTest Mixdown Monitoring MuteSolo PadList ProjectAudioFilesTest
     ProjectRateConversionTest ProjectTest RegionTemplate Sequencer SongBuses SongFixture
-    SongMonitoring SongRegionEditorTest SongSelection SongTrackListTest Sonnery
+    SNRouter SongMonitoring SongRegionEditorTest SongSelection SongTrackListTest Sonnery
     UndoManagerRenameTest UndoManagerTest)
 set(TONARO_ISOLATED_SUITES ${TONARO_STATEFUL_SUITES} ${TONARO_NOTICE_COUNTING_SUITES})
 set(TONARO_TEST_LISTER ${CMAKE_CURRENT_LIST_DIR}/TonaroListTests.cmake)
