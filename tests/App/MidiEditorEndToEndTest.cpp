@@ -119,6 +119,7 @@ std::string runEditorScript(AppDelegate& delegate) {
         platform::post("trackContentChanged");
     });
     project.save(); // the state the undo returns to
+    project.waitForBackgroundSaves();
     const uint32_t saved = project.undoManager().cursor();
 
     CGPoint target{};
