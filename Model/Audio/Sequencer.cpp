@@ -384,7 +384,8 @@ bool Sequencer::songHasLoadingInstrument() const {
     platform::MonitorGuard lock(song.tracksLock());
     for (const auto& track : song.tracks())
         if (const auto* midi = dynamic_cast<const MidiTrack*>(track.get()))
-            if (const auto instr = midi->instr(); instr && instr->loading()) return true;
+            // A load queued after the project's may not have begun: its samples are not read yet.
+            if (const auto instr = midi->instr(); instr && (instr->loading() || !instr->isFullyLoaded())) return true;
     return false;
 }
 
