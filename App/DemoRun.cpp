@@ -11,8 +11,6 @@
 #include "Model/Audio/Mixdown.h"
 #include "Model/Audio/Sequencer.h"
 #include "Model/File/FileManager.h"
-#include "Model/Instr/Instrument.h"
-#include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Pixwell/Rendering/PWThread.h"
@@ -72,7 +70,6 @@ void DemoRun::run() {
     ok = ok && playForAWhile();
     ok = ok && writeScreenshot(screenshot);
     if (ok) std::printf("Tonaro: screenshot %s\n", screenshot.c_str());
-    if (ok) waitForInstruments();
     const std::optional<std::filesystem::path> written = ok ? writeMixdown(mixdown) : std::nullopt;
     ok = ok && written;
     if (ok) std::printf("Tonaro: mixdown %s\n", written->c_str());
@@ -87,19 +84,6 @@ bool DemoRun::waitUntilLoaded() const {
                 kLoadTimeoutSeconds);
     if (!loaded) std::fprintf(stderr, "demo: the app did not finish loading\n");
     return loaded;
-}
-
-void DemoRun::waitForInstruments() {
-    const auto allLoaded = [] {
-        Song& song = Project::sharedInstance().song();
-        platform::MonitorGuard lock(song.tracksLock());
-        for (const auto& track : song.tracks())
-            if (const auto* midi = dynamic_cast<const MidiTrack*>(track.get()))
-                if (const auto instr = midi->instr(); instr && !instr->isFullyLoaded()) return false;
-        return true;
-    };
-    if (!waitFor(allLoaded, kLoadTimeoutSeconds))
-        std::fprintf(stderr, "demo: an instrument has not read its samples; the mixdown goes on\n");
 }
 
 void DemoRun::showWholeSong() const {

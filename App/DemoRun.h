@@ -44,10 +44,6 @@ private:
     bool waitUntilLoaded() const;
     bool playForAWhile() const;
     void showWholeSong() const;
-    /** Waits, bounded, until every instrument of the song has read its samples: the instrument
-        library loads them on a queue after the project, and a mixdown started before that
-        plays their notes silent. */
-    static void waitForInstruments();
     static bool writeScreenshot(const std::filesystem::path& path);
     /** The file written: `path`, or a numbered name beside it when `path` exists. */
     static std::optional<std::filesystem::path> writeMixdown(const std::filesystem::path& path);

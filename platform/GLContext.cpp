@@ -200,10 +200,6 @@ GLContext* GLContext::current() {
     return currentContext;
 }
 
-void GLContext::releaseThread() {
-    if (!currentContext) eglReleaseThread();
-}
-
 bool GLContext::renderbufferStorage(Drawable& drawable) {
     const auto& ext = GLExtensions::get();
     if (!ext.glRenderbufferStorageOES) return false;

@@ -59,10 +59,6 @@ public:
     static bool makeCurrent(GLContext* context);
     /** The calling thread's current context, or nullptr. */
     static GLContext* current();
-    /** Gives back the calling thread's EGL state. A thread that borrowed a context for a block
-        calls it once unbound: EGL would otherwise free the state of a thread that has ended a
-        second time when the process exits. */
-    static void releaseThread();
 
     /** Gives the bound renderbuffer RGBA8 storage of the drawable's pixel size. */
     bool renderbufferStorage(Drawable& drawable);

@@ -12,9 +12,6 @@ namespace tonaro {
 
 namespace {
 
-/** The render loop's thread keeps its GL state; other threads borrow the context per block. */
-thread_local bool pwThreadIsRenderLoop = false;
-
 constexpr double kNanosPerSecond = 1e9;
 constexpr double kSecondsPerNano = 1e-9;
 /** A suspension never lifted ends this long after the last presented frame. */
@@ -104,7 +101,6 @@ void PWThread::startWithTarget(PWRenderTarget* target) {
 }
 
 void PWThread::openGlThreadMainLoop() {
-    pwThreadIsRenderLoop = true;
     platform::RunLoop& loop = platform::RunLoop::current();
     {
         std::lock_guard<std::mutex> guard(runLoopLock_);
@@ -251,10 +247,7 @@ void PWThread::runBlock(const Task& task) {
     openGlLockOwner_.store(self);
     if (context) platform::GLContext::makeCurrent(context);
     task();
-    if (context) {
-        platform::GLContext::makeCurrent(nullptr);
-        if (!pwThreadIsRenderLoop) platform::GLContext::releaseThread();
-    }
+    if (context) platform::GLContext::makeCurrent(nullptr);
     openGlLockOwner_.store(std::thread::id());
     openGlLock_.signal();
 }
