@@ -7,7 +7,11 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 
 #include "platform/GLExtensions.h"
 #include "platform/Window.h"
@@ -17,6 +21,49 @@ namespace platform {
 namespace {
 
 thread_local GLContext* currentContext = nullptr;
+
+/** At exit, the EGL library's teardown frees every thread's state without taking its lock;
+    a worker thread binding or releasing a context meanwhile has its state freed twice. The
+    gate lets exit wait, briefly, for switches under way; after it closes, no thread switches
+    contexts any more (a clear only forgets the thread's context). */
+class ContextSwitchGate {
+public:
+    static ContextSwitchGate& shared() {
+        static ContextSwitchGate* gate = [] {
+            auto* made = new ContextSwitchGate();
+            std::atexit([] { ContextSwitchGate::shared().close(); });
+            return made;
+        }();
+        return *gate;
+    }
+
+    /** Whether the caller may switch; each true answer is followed by leave(). */
+    bool enter() {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (closed_) return false;
+        ++switching_;
+        return true;
+    }
+
+    void leave() {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (--switching_ == 0) idle_.notify_all();
+    }
+
+private:
+    static constexpr auto kExitWait = std::chrono::seconds(1);
+
+    void close() {
+        std::unique_lock<std::mutex> lock(lock_);
+        closed_ = true;
+        idle_.wait_for(lock, kExitWait, [this] { return switching_ == 0; });
+    }
+
+    std::mutex lock_;
+    std::condition_variable idle_;
+    int switching_ = 0;   // guarded by lock_
+    bool closed_ = false; // guarded by lock_
+};
 
 /** The process's EGL display on the surfaceless platform, initialised once. */
 EGLDisplay surfacelessDisplay() {
@@ -188,12 +235,17 @@ std::unique_ptr<GLContext> GLContext::create(Api api, GLContext* shareGroup) {
 
 bool GLContext::makeCurrent(GLContext* context) {
     if (context == currentContext) return true;
+    ContextSwitchGate& gate = ContextSwitchGate::shared();
+    if (!gate.enter()) {
+        currentContext = nullptr;
+        return context == nullptr;
+    }
     if (currentContext) currentContext->unbind();
     currentContext = nullptr;
-    if (!context) return true;
-    if (!context->bind()) return false;
-    currentContext = context;
-    return true;
+    const bool bound = !context || context->bind();
+    if (context && bound) currentContext = context;
+    gate.leave();
+    return bound;
 }
 
 GLContext* GLContext::current() {
