@@ -1,7 +1,7 @@
 #!/bin/sh
-# Compiles with clang, syntax only, every source that a GCC build compiles (from its
-# compile_commands.json), so code that only GCC accepts is found before the clang builds
-# (fuzzing) break. The standard headers (and GoogleTest's for tests) are parsed once per
+# Compiles with clang, syntax only, every source of a GCC build (from its
+# compile_commands.json) that the clang build (fuzzing) compiles too: all but the test programs'
+# own sources. So code that only GCC accepts is found before the clang build breaks. The standard headers (and GoogleTest's for tests) are parsed once per
 # flag set into a precompiled header. A source whose text, headers and flags passed before
 # is skipped (stamps in $TONARO_CLANG_CHECK_CACHE, by default
 # ~/.cache/tonaro-clang-syntax). Usage: clang-syntax-check.sh BUILD_DIR [JOBS]
@@ -9,14 +9,15 @@ set -eu
 build=$1
 jobs=${2:-$(nproc)}
 compiler=${CLANG_CXX:-clang++}
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 if ! command -v "$compiler" >/dev/null 2>&1; then
   echo "clang syntax check: $compiler not found" >&2
   exit 1
 fi
-exec python3 - "$build" "$jobs" "$compiler" <<'EOF'
+exec python3 - "$build" "$jobs" "$compiler" "$source_dir" <<'EOF'
 import concurrent.futures, hashlib, json, os, shlex, subprocess, sys, tempfile
 
-build, jobs, compiler = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+build, jobs, compiler, source_dir = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
 cache = os.environ.get("TONARO_CLANG_CHECK_CACHE") or os.path.join(
     os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "tonaro-clang-syntax")
 os.makedirs(cache, exist_ok=True)
@@ -116,7 +117,14 @@ def check(name, flags, directory, pch):
     return "" if run.returncode == 0 else run.stderr
 
 
-entries = json.load(open(os.path.join(build, "compile_commands.json")))
+def built_by_clang(name):
+    """Only the fuzz harnesses of the tests' sources are compiled by the clang build."""
+    path = os.path.relpath(os.path.realpath(name), os.path.realpath(source_dir)).split(os.sep)
+    return path[0] != "tests" or path[1:2] == ["fuzz"]
+
+
+entries = [entry for entry in json.load(open(os.path.join(build, "compile_commands.json")))
+           if built_by_clang(os.path.join(entry["directory"], entry["file"]))]
 recorded = ninja_deps(build)
 groups, stamps, skipped = {}, {}, 0
 for entry in entries:
