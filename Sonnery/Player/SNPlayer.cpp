@@ -544,6 +544,9 @@ void SNPlayer::renderSources(uint32_t frames) {
         SNSource& source = *sources_[i];
         bool alive = false;
         if (!source.removalRequested()) {
+            // Rendering offline outruns the queue that prepares passes ahead: the pass is made here.
+            if (!backgroundCaching() && source.needsNextSustainPass())
+                if (auto now = source.offerNextSustainPass(newSustainPass(source, frames))) addSource(std::move(now));
             alive = source.render(frames);
             if (source.requireSustain()) {
                 source.setRequireSustain(false);
@@ -838,6 +841,13 @@ void SNPlayer::freeRetired() {
     });
 }
 
+std::shared_ptr<SNSource> SNPlayer::newSustainPass(SNSource& source, uint32_t frames) {
+    auto next = std::make_shared<SNSource>();
+    source.configureSustainSource(*next);
+    next->prepareToRender(frames);
+    return next;
+}
+
 void SNPlayer::prepareSustainPasses() {
     sustainScratch_.clear();
     playingScratch_.clear();
@@ -846,6 +856,10 @@ void SNPlayer::prepareSustainPasses() {
         for (auto& source : pendingPasses_)
             sustainScratch_.push_back(std::move(source));
         pendingPasses_.clear();
+    }
+    if (!backgroundCaching()) { // the render pass makes them itself
+        sustainScratch_.clear();
+        return;
     }
     {
         SemaphoreGuard guard(sourcesLock_);
@@ -868,9 +882,7 @@ void SNPlayer::prepareSustainPasses() {
     for (size_t i = 0; i < sustainScratch_.size(); ++i) {
         const std::shared_ptr<SNSource> source = sustainScratch_[i];
         if (!source->needsNextSustainPass() || source->removalRequested()) continue;
-        auto next = std::make_shared<SNSource>();
-        source->configureSustainSource(*next);
-        next->prepareToRender(lastBlockFrames_.load(std::memory_order_relaxed));
+        const std::shared_ptr<SNSource> next = newSustainPass(*source, lastBlockFrames_.load(std::memory_order_relaxed));
         if (std::shared_ptr<SNSource> now = source->offerNextSustainPass(next)) {
             addSource(std::move(now)); // the voice asked for it already
             continue;

@@ -173,6 +173,8 @@ private:
         while objects keep coming. */
     void freeRetired();
     void prepareSustainPasses();
+    /** A new next pass of the source's sustain loop, ready to render blocks of `frames`. */
+    static std::shared_ptr<SNSource> newSustainPass(SNSource& source, uint32_t frames);
 
     void waitForQueuedTasks() const;
     void wakeEngine();

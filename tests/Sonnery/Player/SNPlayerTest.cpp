@@ -460,6 +460,26 @@ TEST_F(SNPlayerTest, CrossFadedLoopChainsPassesWithoutAllocatingOnTheAudioThread
     EXPECT_EQ(allocations, 0u);
 }
 
+// Offline (a mixdown) the render outruns the queue that prepares passes ahead; a held note
+// still loops on without a gap when that queue runs nothing at all.
+TEST_F(SNPlayerTest, RenderingOfflineChainsCrossFadedPassesWithoutTheQueue) {
+    player_.setBackgroundCaching(false);
+    platform::pauseRealtimeDrainingForTesting(true);
+    const std::shared_ptr<void> drainAgain(nullptr, [](void*) { platform::pauseRealtimeDrainingForTesting(false); });
+    auto first = testing::makeVoice(crossFadedSound(2048), bus_);
+    player_.addSource(first);
+    std::set<uint32_t> passes;
+    for (int i = 0; i < 80; ++i) {
+        cycle();
+        for (uint32_t id : player_.getSourceIdsForTrackId(-1, -1, -1))
+            passes.insert(id);
+        const float* left = bus_->getBufferForChannel(0);
+        for (uint32_t f = 0; f < kBlock; ++f)
+            ASSERT_GE(left[f], 0.45f) << "no gap: cycle " << i << " frame " << f;
+    }
+    EXPECT_GE(passes.size(), 12u);
+}
+
 TEST_F(SNPlayerTest, LatePassStartsAsSoonAsItIsMade) {
     auto first = testing::makeVoice(crossFadedSound(1024), bus_);
     platform::pauseRealtimeDrainingForTesting(true); // the queue gets nothing from the audio thread
