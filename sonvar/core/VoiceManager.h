@@ -210,7 +210,7 @@ private:
     bool hasVoiceOfNote(const Voice* voice, bool sameGroup) const;
     bool ownVoicesPlayZone(const ZoneProcessor* zone, bool includeReleased) const;
     void chooseSustainedVoice(int32_t key, int32_t mode, Voice*& chosen);
-    void releaseUnsustained(int32_t key, int32_t keptNoteId, int32_t flags, bool fade, float releaseVelocity);
+    void releaseUnsustained(int32_t key, const Voice* kept, int32_t flags, bool fade, float releaseVelocity);
     void applySustain(int32_t key, int32_t modeOverride, bool fade, int32_t flags, float releaseVelocity);
     void leaveParent();
     /** The parent; for a detached manager its cached root, so that its fading voices still

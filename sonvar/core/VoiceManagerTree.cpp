@@ -272,7 +272,7 @@ void VoiceManager::applySustain(int32_t key, int32_t modeOverride, bool fade, in
     chooseSustainedVoice(key, mode, kept);
     const bool ownsMode = sustainMode_ != kSustainInactive || independent_;
     if (mode != kSustainHoldAll && ownsMode)
-        releaseUnsustained(key, kept != nullptr ? kept->info().noteId : -1, flags, fade, releaseVelocity);
+        releaseUnsustained(key, kept, flags, fade, releaseVelocity);
     for (VoiceManager* child : children_)
         if (child->sustainMode_ != kSustainInactive && child->getVoiceCount() > 0)
             child->applySustain(key, mode, fade, flags, releaseVelocity);
@@ -294,17 +294,17 @@ void VoiceManager::chooseSustainedVoice(int32_t key, int32_t mode, Voice*& chose
             child->chooseSustainedVoice(key, mode, chosen);
 }
 
-void VoiceManager::releaseUnsustained(int32_t key, int32_t keptNoteId, int32_t flags, bool fade, float releaseVelocity) {
+void VoiceManager::releaseUnsustained(int32_t key, const Voice* kept, int32_t flags, bool fade, float releaseVelocity) {
     for (Voice* voice = voices_.first(); voice != nullptr;) {
         Voice* next = VoiceOwnerList::next(voice);
         const int32_t noteId = voice->info().noteId;
-        const bool spared = (keptNoteId != -1 && noteId == keptNoteId) || ((flags & 1) != 0 && (noteId & kLiveNoteIdBit) != 0);
+        const bool spared = (kept != nullptr && noteId == kept->info().noteId) || ((flags & 1) != 0 && (noteId & kLiveNoteIdBit) != 0);
         if (sustainable(*voice, key) && !spared) voice->release(fade, releaseVelocity);
         voice = next;
     }
     for (VoiceManager* child : children_)
         if (child->sustainMode_ == kSustainInactive)
-            child->releaseUnsustained(key, keptNoteId, flags, fade, releaseVelocity);
+            child->releaseUnsustained(key, kept, flags, fade, releaseVelocity);
 }
 
 } // namespace Sonvar

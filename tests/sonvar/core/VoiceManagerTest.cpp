@@ -199,6 +199,31 @@ TEST(VoiceManagerTest, SustainModesKeepTheirVoice) {
     EXPECT_TRUE(voice->isReleased());
 }
 
+TEST(VoiceManagerTest, ResumeTakesTheFadingVoiceOfItsZoneBack) {
+    VoiceRig rig;
+    VoiceManager* layer = rig.addLayer();
+    layer->setTriggerMode(1); // "Resume"
+    auto resumed = [&](int32_t key, int64_t position) {
+        VoiceStartInfo record = rig.note(key, position);
+        record.triggerMode = 1;
+        return rig.play(*layer, record);
+    };
+    Voice* first = resumed(60, 0);
+    const int32_t firstNote = first->info().noteId;
+    first->stop(0);
+    const int32_t freeVoices = rig.pool->freeCount();
+    EXPECT_EQ(resumed(64, 10), first);
+    EXPECT_EQ(rig.pool->freeCount(), freeVoices); // none taken from the pool
+    EXPECT_FLOAT_EQ(first->info().glideFromPitch, 60.0f);
+    EXPECT_TRUE(rig.root->isNoteResumed(firstNote));
+    EXPECT_EQ(rig.root->fadingVoices().count(), 0);
+    EXPECT_EQ(layer->getStoppingCount(), 0);
+    EXPECT_EQ(rig.root->getStoppingCount(), 0);
+    EXPECT_EQ(layer->activeCount(), 1);
+    rig.nextBlock();
+    EXPECT_FALSE(rig.root->isNoteResumed(firstNote));
+}
+
 TEST(VoiceManagerTest, DetachingHandsChildrenUpAndStopsOwnVoices) {
     VoiceRig rig;
     VoiceManager* program = rig.addLayer(true);
