@@ -24,8 +24,11 @@ void dropManager(VoiceManager*& manager) {
 
 } // namespace
 
+VoiceManagerComponent::VoiceManagerComponent() : reserve_(new VoiceManager(false)) {}
+
 VoiceManagerComponent* VoiceManagerComponent::createForProgram() {
     auto* component = new VoiceManagerComponent;
+    dropManager(component->reserve_);
     component->flags_ |= kProgramLevel;
     component->spare_ = component->newManager();
     component->current_ = component->newManager();
@@ -37,6 +40,8 @@ VoiceManagerComponent::~VoiceManagerComponent() {
     dropManager(current_);
     dropManager(spare_);
     dropManager(previous_);
+    dropManager(reserve_);
+    dropManager(retired_);
 }
 
 int32_t VoiceManagerComponent::effectiveSustainMode() const {
@@ -45,6 +50,12 @@ int32_t VoiceManagerComponent::effectiveSustainMode() const {
 
 VoiceManager* VoiceManagerComponent::newManager() const {
     auto* manager = new VoiceManager((flags_ & kProgramLevel) != 0);
+    configure(*manager);
+    return manager;
+}
+
+void VoiceManagerComponent::configure(VoiceManager& m) const {
+    VoiceManager* manager = &m;
     manager->setKeyPolyphony(keyPolyphony_);
     manager->setPolyphony((flags_ & kMonoFlag) != 0 ? 1 : polyphony_);
     manager->setVoiceGroupsOn((flags_ & kVoiceGroupsFlag) != 0);
@@ -58,7 +69,22 @@ VoiceManager* VoiceManagerComponent::newManager() const {
     manager->setProtectedNotes(protectedNotes_);
     manager->setSustainMode(effectiveSustainMode());
     applyGroupTable(*manager);
+}
+
+VoiceManager* VoiceManagerComponent::takeReserve() {
+    VoiceManager* manager = reserve_;
+    reserve_ = nullptr;
+    if (manager == nullptr) return newManager();
+    configure(*manager);
     return manager;
+}
+
+void VoiceManagerComponent::retireCurrent() {
+    if (current_ == nullptr) return;
+    current_->detach();
+    if (retired_ != nullptr) retired_->release();
+    retired_ = current_;
+    current_ = nullptr;
 }
 
 void VoiceManagerComponent::applyGroupTable(VoiceManager& manager) const {
@@ -95,12 +121,11 @@ void VoiceManagerComponent::setVoiceManagerMode(int32_t mode) {
         return;
     }
     if (mode == kModeOn) {
-        if (current_ == nullptr) createManager();
+        if (current_ == nullptr) current_ = takeReserve();
         flags_ &= ~kProgramMode;
         return;
     }
-    if (current_ != nullptr) current_->detach();
-    dropManager(current_);
+    retireCurrent();
     if (mode == kModeProgram)
         flags_ |= kProgramMode;
     else

@@ -42,10 +42,12 @@ public:
         kVoiceGroupsFlag = 16,
     };
 
-    VoiceManagerComponent() = default;
+    /** Control side: also makes the manager that "On" will take, so that switching a layer's
+        manager on from the audio thread allocates nothing. */
+    VoiceManagerComponent();
     /** A program's own component: independent spare and current managers. */
     static VoiceManagerComponent* createForProgram();
-    /** Hands the current manager to its root for detaching; lets all three go. */
+    /** Control side. Hands the current manager to its root for detaching; lets the others go. */
     ~VoiceManagerComponent() override;
 
     void setParameter(int32_t id, double normalized) override;
@@ -72,6 +74,12 @@ public:
 private:
     /** A manager with every current setting; independent for a program-level component. */
     VoiceManager* newManager() const;
+    /** Every current setting onto `manager`. */
+    void configure(VoiceManager& manager) const;
+    /** "On" for a layer: the manager made in advance, else a new one. */
+    VoiceManager* takeReserve();
+    /** "Off" or "Program" for a layer: detached and kept, since the audio thread frees nothing. */
+    void retireCurrent();
     void applyGroupTable(VoiceManager& manager) const;
     void setVoiceManagerMode(int32_t mode);
     void replaceCurrent(VoiceManager* manager);
@@ -80,6 +88,8 @@ private:
     VoiceManager* current_ = nullptr;
     VoiceManager* spare_ = nullptr;
     VoiceManager* previous_ = nullptr;
+    VoiceManager* reserve_ = nullptr;
+    VoiceManager* retired_ = nullptr;
     VoiceGroupsData groups_;
     int32_t polyphony_ = 128;
     int32_t keyPolyphony_ = 128;

@@ -6,6 +6,7 @@
 #include "sonvar/core/VoiceManagerComponent.h"
 #include "sonvar/registry/VoiceParameterTables.h"
 #include "tests/sonvar/core/VoiceTesting.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -26,6 +27,19 @@ TEST(VoiceManagerComponentTest, KeyPolyphonyTopStepMeansNoLimit) {
     EXPECT_EQ(component.currentManager()->keyPolyphony(), 32);
     component.setParameter(VoiceManagerComponent::kKeyPolyphony, 0.0);
     EXPECT_EQ(component.currentManager()->keyPolyphony(), 1);
+}
+
+TEST(VoiceManagerComponentTest, ALayersManagerSwitchedOnAndOffAllocatesAndFreesNothing) {
+    auto* component = new VoiceManagerComponent;
+    component->setParameter(VoiceManagerComponent::kPolyphony, normalizedOf(2, 6));
+    tonaro::testing::ThreadAllocationCount allocations;
+    component->setParameter(VoiceManagerComponent::kVoiceManagerMode, normalizedOf(1, 1));
+    ASSERT_NE(component->currentManager(), nullptr);
+    EXPECT_EQ(component->currentManager()->polyphony(), 6);
+    component->setParameter(VoiceManagerComponent::kVoiceManagerMode, normalizedOf(1, 0));
+    EXPECT_EQ(component->currentManager(), nullptr);
+    EXPECT_EQ(allocations.total(), 0u);
+    delete component;
 }
 
 TEST(VoiceManagerComponentTest, MonoOffRestoresTheLastPolyphony) {
