@@ -20,11 +20,11 @@ size_t noteBucket(int32_t noteId) {
     return size_t(uint32_t(noteId) % uint32_t(VoiceManager::kNoteBuckets));
 }
 
-bool keyInRange(int32_t key) {
+bool voiceKeyInRange(int32_t key) {
     return key >= 0 && key < VoiceManager::kKeys;
 }
 
-void decrementNotBelowZero(int32_t& counter) {
+void decrementVoiceCounter(int32_t& counter) {
     if (counter > 0) --counter;
 }
 
@@ -74,7 +74,7 @@ Voice* VoiceManager::allocate(VoiceStartInfo& record, bool arg, bool link) {
         undoNoteCounting(record, counting);
         return nullptr;
     }
-    if (voice->info().stopping || voice->reused) decrementNotBelowZero(stoppingCount_);
+    if (voice->info().stopping || voice->reused) decrementVoiceCounter(stoppingCount_);
     if (link) {
         voices_.pushBack(voice);
         voice->setOwner(this);
@@ -106,7 +106,7 @@ bool VoiceManager::countNote(VoiceStartInfo& record, bool arg, NoteCounting& cou
         NoteRecord* note = addNoteRecord(*root, record);
         if (note == nullptr) return false;
         ++noteCount_;
-        if (keyInRange(record.key)) ++keyCounts_[size_t(record.key)];
+        if (voiceKeyInRange(record.key)) ++keyCounts_[size_t(record.key)];
         counting.note = note;
     }
     NoteRecord* note = counting.note;
@@ -146,10 +146,10 @@ void VoiceManager::undoNoteCounting(const VoiceStartInfo& record, const NoteCoun
     NoteRecord* note = counting.note;
     if (counting.groupCounted && note != nullptr) {
         VoiceGroup& group = *voiceGroup(record.voiceGroup);
-        decrementNotBelowZero(group.count);
-        decrementNotBelowZero(groupVoiceCount_);
+        decrementVoiceCounter(group.count);
+        decrementVoiceCounter(groupVoiceCount_);
         if (group.exclusiveGroup > 0 && group.exclusiveGroup <= kExclusiveGroupMax)
-            decrementNotBelowZero(exclusiveCounts_[size_t(group.exclusiveGroup)]);
+            decrementVoiceCounter(exclusiveCounts_[size_t(group.exclusiveGroup)]);
         groupList_.pop_back();
         --note->groupPositionCount;
     }
@@ -159,8 +159,8 @@ void VoiceManager::undoNoteCounting(const VoiceStartInfo& record, const NoteCoun
             *link = note->next;
             break;
         }
-        decrementNotBelowZero(noteCount_);
-        if (keyInRange(record.key)) decrementNotBelowZero(keyCounts_[size_t(record.key)]);
+        decrementVoiceCounter(noteCount_);
+        if (voiceKeyInRange(record.key)) decrementVoiceCounter(keyCounts_[size_t(record.key)]);
     }
 }
 
@@ -212,7 +212,7 @@ void VoiceManager::trackMonoChannel(Voice* voice, VoiceStartInfo& record, NoteRe
 
 bool VoiceManager::enforceLimits(VoiceStartInfo& record, bool isNew, bool groupNeedsCount, bool arg) {
     const int32_t key = record.key;
-    if (keyPolyphony_ >= 0 && keyInRange(key)) {
+    if (keyPolyphony_ >= 0 && voiceKeyInRange(key)) {
         const bool overKeyLimit = keyCounts_[size_t(key)] >= keyPolyphony_;
         if (arg && overKeyLimit) return keepsZoneAccepts(record);
         if (isNew) {
@@ -318,7 +318,7 @@ Voice* VoiceManager::chooseVoiceToSteal(const VoiceStealer* stealer, VoiceStartI
 void VoiceManager::onVoiceStopping(Voice* voice, bool unlink, bool countNote, VoiceManager* child) {
     if (unlink && voice->owner() == this) voices_.remove(voice);
     if (!voice->info().recycled) {
-        decrementNotBelowZero(activeCount_);
+        decrementVoiceCounter(activeCount_);
         if (countNote) releaseNoteSlot(voice, child, false);
         ++stoppingCount_;
     }
@@ -328,10 +328,10 @@ void VoiceManager::onVoiceStopping(Voice* voice, bool unlink, bool countNote, Vo
 
 void VoiceManager::onVoiceEnded(Voice* voice, bool unlink, bool countNote, VoiceManager* child) {
     if (voice->info().stopping) {
-        decrementNotBelowZero(stoppingCount_);
+        decrementVoiceCounter(stoppingCount_);
     } else {
         if (unlink && voice->owner() == this) voices_.remove(voice);
-        decrementNotBelowZero(activeCount_);
+        decrementVoiceCounter(activeCount_);
         if (countNote) releaseNoteSlot(voice, child, false);
     }
     if (voiceGroupsOn_) voice->info().voiceGroup = -1;
@@ -343,15 +343,15 @@ void VoiceManager::releaseNoteSlot(Voice* voice, VoiceManager* /*child*/, bool f
     const VoiceStartInfo& info = voice->info();
     // A note holds its slot while any voice of it still sounds in this subtree.
     if (!subtreeHasOtherVoiceOfNote(voice)) {
-        if (!force) decrementNotBelowZero(noteCount_);
-        if (keyInRange(info.key)) decrementNotBelowZero(keyCounts_[size_t(info.key)]);
+        if (!force) decrementVoiceCounter(noteCount_);
+        if (voiceKeyInRange(info.key)) decrementVoiceCounter(keyCounts_[size_t(info.key)]);
     }
     VoiceGroup* group = voiceGroup(info.voiceGroup);
     if (group == nullptr || !voiceGroupsOn_ || force) return;
-    decrementNotBelowZero(group->count);
-    decrementNotBelowZero(groupVoiceCount_);
+    decrementVoiceCounter(group->count);
+    decrementVoiceCounter(groupVoiceCount_);
     if (group->exclusiveGroup > 0 && group->exclusiveGroup <= kExclusiveGroupMax)
-        decrementNotBelowZero(exclusiveCounts_[size_t(group->exclusiveGroup)]);
+        decrementVoiceCounter(exclusiveCounts_[size_t(group->exclusiveGroup)]);
 }
 
 bool VoiceManager::hasVoiceOfNote(const Voice* voice, bool sameGroup) const {
@@ -394,7 +394,7 @@ void VoiceManager::takeOverVoice(Voice* voice, VoiceStartInfo& record, bool coun
             note->groupPositions[note->groupPositionCount++] = uint16_t(groupList_.size());
             groupList_.push_back(record.voiceGroup);
         }
-        if (keyInRange(record.key)) ++keyCounts_[size_t(record.key)];
+        if (voiceKeyInRange(record.key)) ++keyCounts_[size_t(record.key)];
     }
     if (parent_ != nullptr) parent_->takeOverVoice(voice, record, countOld, this);
     if (voice != nullptr) trackMonoChannel(voice, record, note);

@@ -10,13 +10,13 @@ namespace Sonvar {
 
 namespace {
 
-enum VoiceManagerMode : int32_t { kModeOff = 0, kModeOn = 1, kModeProgram = 2 };
+enum VoiceManagerMode : int32_t { kVoiceManagerOff = 0, kVoiceManagerOn = 1, kVoiceManagerProgram = 2 };
 
 constexpr int32_t kKeyPolyphonyAny = 32; // the list's last entry
 constexpr int32_t kKeyStealer = 6;
 constexpr int32_t kKeyStealerLowAmplitude = 7;
 
-void dropManager(VoiceManager*& manager) {
+void dropVoiceManager(VoiceManager*& manager) {
     if (manager == nullptr) return;
     manager->release();
     manager = nullptr;
@@ -28,7 +28,7 @@ VoiceManagerComponent::VoiceManagerComponent() : reserve_(new VoiceManager(false
 
 VoiceManagerComponent* VoiceManagerComponent::createForProgram() {
     auto* component = new VoiceManagerComponent;
-    dropManager(component->reserve_);
+    dropVoiceManager(component->reserve_);
     component->flags_ |= kProgramLevel;
     component->spare_ = component->newManager();
     component->current_ = component->newManager();
@@ -37,11 +37,11 @@ VoiceManagerComponent* VoiceManagerComponent::createForProgram() {
 
 VoiceManagerComponent::~VoiceManagerComponent() {
     if (current_ != nullptr) current_->deferDetach();
-    dropManager(current_);
-    dropManager(spare_);
-    dropManager(previous_);
-    dropManager(reserve_);
-    dropManager(retired_);
+    dropVoiceManager(current_);
+    dropVoiceManager(spare_);
+    dropVoiceManager(previous_);
+    dropVoiceManager(reserve_);
+    dropVoiceManager(retired_);
 }
 
 int32_t VoiceManagerComponent::effectiveSustainMode() const {
@@ -110,7 +110,7 @@ void VoiceManagerComponent::createManager() {
 
 void VoiceManagerComponent::setVoiceManagerMode(int32_t mode) {
     if ((flags_ & kProgramLevel) != 0) {
-        if (mode == kModeOff) {
+        if (mode == kVoiceManagerOff) {
             pendingSwitch_ = true;
         } else if (previous_ != nullptr) {
             replaceCurrent(previous_);
@@ -120,13 +120,13 @@ void VoiceManagerComponent::setVoiceManagerMode(int32_t mode) {
         }
         return;
     }
-    if (mode == kModeOn) {
+    if (mode == kVoiceManagerOn) {
         if (current_ == nullptr) current_ = takeReserve();
         flags_ &= ~kProgramMode;
         return;
     }
     retireCurrent();
-    if (mode == kModeProgram)
+    if (mode == kVoiceManagerProgram)
         flags_ |= kProgramMode;
     else
         flags_ &= ~kProgramMode;

@@ -17,11 +17,11 @@ constexpr int32_t kSustainHoldLast = 1;
 constexpr int32_t kSustainHoldFirst = 2;
 constexpr int32_t kSustainHoldAll = 3;
 
-bool sustainable(const Voice& voice, int32_t key) {
+bool sustainableVoice(const Voice& voice, int32_t key) {
     return (voice.state() == Voice::kStarting || voice.state() == Voice::kPlaying) && (key < 0 || voice.getKey() == key);
 }
 
-void recordSuccessor(Voice& voice, const VoiceStartInfo& newNote, bool resumable) {
+void recordVoiceSuccessor(Voice& voice, const VoiceStartInfo& newNote, bool resumable) {
     VoiceStartInfo& info = voice.info();
     info.successorPosition = newNote.startPosition;
     info.successorNoteId = newNote.noteId;
@@ -188,7 +188,7 @@ void VoiceManager::stopVoicesOfNote(int32_t noteId, int32_t voiceGroup, const Vo
         Voice* next = VoiceOwnerList::next(voice);
         const VoiceStartInfo& info = voice->info();
         if (info.noteId == noteId && (voiceGroup < 0 || info.voiceGroup == voiceGroup)) {
-            recordSuccessor(*voice, newNote, true);
+            recordVoiceSuccessor(*voice, newNote, true);
             voice->stop(0);
         }
         voice = next;
@@ -205,7 +205,7 @@ void VoiceManager::stopExclusiveGroupVoices(const VoiceStartInfo& record, int32_
         const VoiceGroup* group = this->voiceGroup(info.voiceGroup);
         if (group != nullptr && info.voiceGroup != record.voiceGroup && group->exclusiveGroup == exclusiveGroup &&
             info.noteId != record.noteId) {
-            recordSuccessor(*voice, record, false);
+            recordVoiceSuccessor(*voice, record, false);
             info.triggerMode = 0;
             voice->stop(0);
         }
@@ -280,7 +280,7 @@ void VoiceManager::applySustain(int32_t key, int32_t modeOverride, bool fade, in
 
 void VoiceManager::chooseSustainedVoice(int32_t key, int32_t mode, Voice*& chosen) {
     for (Voice* voice = voices_.first(); voice != nullptr; voice = VoiceOwnerList::next(voice)) {
-        if (!sustainable(*voice, key)) continue;
+        if (!sustainableVoice(*voice, key)) continue;
         if (mode == kSustainHoldLoudest) {
             if (chosen == nullptr || voice->getAmplitude() > chosen->getAmplitude()) chosen = voice;
         } else if (mode == kSustainHoldLast) {
@@ -299,7 +299,7 @@ void VoiceManager::releaseUnsustained(int32_t key, const Voice* kept, int32_t fl
         Voice* next = VoiceOwnerList::next(voice);
         const int32_t noteId = voice->info().noteId;
         const bool spared = (kept != nullptr && noteId == kept->info().noteId) || ((flags & 1) != 0 && (noteId & kLiveNoteIdBit) != 0);
-        if (sustainable(*voice, key) && !spared) voice->release(fade, releaseVelocity);
+        if (sustainableVoice(*voice, key) && !spared) voice->release(fade, releaseVelocity);
         voice = next;
     }
     for (VoiceManager* child : children_)

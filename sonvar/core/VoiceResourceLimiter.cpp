@@ -11,7 +11,7 @@ namespace Sonvar {
 namespace {
 
 constexpr float kAudibleAmplitude = 0.0001f;
-constexpr int32_t kRealtimeMode = 0;
+constexpr int32_t kLimiterRealtimeMode = 0;
 
 } // namespace
 
@@ -29,7 +29,7 @@ void VoiceResourceLimiter::setMaxLoad(double load) {
 }
 
 int32_t VoiceResourceLimiter::loadTarget(int32_t mode, double load, int32_t inUse) {
-    if (inUse < 1 || load <= maxLoad_ || mode != kRealtimeMode || maxLoad_ >= 1.0) {
+    if (inUse < 1 || load <= maxLoad_ || mode != kLimiterRealtimeMode || maxLoad_ >= 1.0) {
         escalation_ = 0.0f;
         return inUse;
     }

@@ -6,13 +6,13 @@ namespace Sonvar {
 
 namespace {
 
-constexpr uint32_t kNoteValueLengths[] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 256};
+constexpr uint32_t kVoiceNoteValueLengths[] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 256};
 
 } // namespace
 
 uint32_t VoiceControl::noteValueLength(int32_t index) {
-    return index >= 0 && index < int32_t(sizeof kNoteValueLengths / sizeof kNoteValueLengths[0])
-               ? kNoteValueLengths[index]
+    return index >= 0 && index < int32_t(sizeof kVoiceNoteValueLengths / sizeof kVoiceNoteValueLengths[0])
+               ? kVoiceNoteValueLengths[index]
                : 0;
 }
 

@@ -12,7 +12,7 @@ using Sonvar::Voice;
 using Sonvar::VoiceDataPool;
 
 /** One control-side idle and one audio-side block start. */
-void poolCycle(VoiceDataPool& pool) {
+void voicePoolCycle(VoiceDataPool& pool) {
     pool.update();
     pool.commitResize();
 }
@@ -36,11 +36,11 @@ TEST(VoiceDataPoolTest, GrowsAndShrinksThroughIdleAndBlockStart) {
     auto* pool = new VoiceDataPool(8);
     Voice* held = pool->acquireVoice();
     pool->setVoiceCount(20);
-    poolCycle(*pool);
+    voicePoolCycle(*pool);
     EXPECT_EQ(pool->listedCount(), 52);
     EXPECT_EQ(pool->freeCount(), 51);
     pool->setVoiceCount(2);
-    for (int i = 0; i < 3; ++i) poolCycle(*pool);
+    for (int i = 0; i < 3; ++i) voicePoolCycle(*pool);
     EXPECT_EQ(pool->listedCount(), 34);
     EXPECT_EQ(pool->getVoicesInUse(), 1); // the held voice stayed
     EXPECT_EQ(pool->freeCount(), 33);
@@ -73,7 +73,7 @@ TEST(VoiceDataPoolTest, TheControlSideResizesWhileTheAudioSideTakesVoices) {
     stop = true;
     audio.join();
     pool->setVoiceCount(10);
-    for (int i = 0; i < 4; ++i) poolCycle(*pool);
+    for (int i = 0; i < 4; ++i) voicePoolCycle(*pool);
     EXPECT_EQ(pool->listedCount(), 42);
     EXPECT_EQ(pool->freeCount(), 42);
     EXPECT_EQ(pool->retiredCount(), 0);

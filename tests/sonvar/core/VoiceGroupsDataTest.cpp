@@ -10,7 +10,7 @@ namespace {
 
 using Sonvar::VoiceGroupsData;
 
-std::vector<uint8_t> bytesOf(VoiceGroupsData& data) {
+std::vector<uint8_t> voiceGroupBytesOf(VoiceGroupsData& data) {
     std::vector<uint8_t> bytes(size_t(data.getDataSize()));
     data.getData(bytes.data());
     return bytes;
@@ -29,7 +29,7 @@ std::vector<uint8_t> voiceGroupStream(bool bigEndian, int32_t count, const std::
 
 TEST(VoiceGroupsDataTest, TheEmptyTableAndItsByteOrderTwin) {
     VoiceGroupsData empty;
-    EXPECT_EQ(bytesOf(empty), (std::vector<uint8_t>{0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(voiceGroupBytesOf(empty), (std::vector<uint8_t>{0, 1, 0, 0, 0, 0}));
     VoiceGroupsData little;
     VoiceGroupsData big;
     const std::vector<int32_t> values = {4, 1, 2, 128, 0, 8};
@@ -38,7 +38,7 @@ TEST(VoiceGroupsDataTest, TheEmptyTableAndItsByteOrderTwin) {
     ASSERT_EQ(big.entries().size(), 2u);
     EXPECT_TRUE(big.sameSettings(little));
     EXPECT_EQ(big.entries()[1].stealerType, 8);
-    EXPECT_EQ(bytesOf(big), voiceGroupStream(false, 2, values));
+    EXPECT_EQ(voiceGroupBytesOf(big), voiceGroupStream(false, 2, values));
 }
 
 TEST(VoiceGroupsDataTest, StreamsOfAnotherShapeAreRefusedAndChangeNothing) {

@@ -13,13 +13,13 @@ namespace {
 using Sonvar::VoiceManager;
 using Sonvar::VoiceManagerComponent;
 
-double normalizedOf(int32_t id, double plain) {
+double voiceManagerNormalized(int32_t id, double plain) {
     return Sonvar::voiceManagerParameterTable().find(id)->type->toNormalized(plain);
 }
 
 TEST(VoiceManagerComponentTest, KeyPolyphonyTopStepMeansNoLimit) {
     VoiceManagerComponent component;
-    component.setParameter(VoiceManagerComponent::kVoiceManagerMode, normalizedOf(1, 1)); // "On"
+    component.setParameter(VoiceManagerComponent::kVoiceManagerMode, voiceManagerNormalized(1, 1)); // "On"
     ASSERT_NE(component.currentManager(), nullptr);
     component.setParameter(VoiceManagerComponent::kKeyPolyphony, 1.0);
     EXPECT_EQ(component.currentManager()->keyPolyphony(), -1);
@@ -31,12 +31,12 @@ TEST(VoiceManagerComponentTest, KeyPolyphonyTopStepMeansNoLimit) {
 
 TEST(VoiceManagerComponentTest, ALayersManagerSwitchedOnAndOffAllocatesAndFreesNothing) {
     auto* component = new VoiceManagerComponent;
-    component->setParameter(VoiceManagerComponent::kPolyphony, normalizedOf(2, 6));
+    component->setParameter(VoiceManagerComponent::kPolyphony, voiceManagerNormalized(2, 6));
     tonaro::testing::ThreadAllocationCount allocations;
-    component->setParameter(VoiceManagerComponent::kVoiceManagerMode, normalizedOf(1, 1));
+    component->setParameter(VoiceManagerComponent::kVoiceManagerMode, voiceManagerNormalized(1, 1));
     ASSERT_NE(component->currentManager(), nullptr);
     EXPECT_EQ(component->currentManager()->polyphony(), 6);
-    component->setParameter(VoiceManagerComponent::kVoiceManagerMode, normalizedOf(1, 0));
+    component->setParameter(VoiceManagerComponent::kVoiceManagerMode, voiceManagerNormalized(1, 0));
     EXPECT_EQ(component->currentManager(), nullptr);
     EXPECT_EQ(allocations.total(), 0u);
     delete component;
@@ -45,10 +45,10 @@ TEST(VoiceManagerComponentTest, ALayersManagerSwitchedOnAndOffAllocatesAndFreesN
 TEST(VoiceManagerComponentTest, MonoOffRestoresTheLastPolyphony) {
     VoiceManagerComponent component;
     component.createManager();
-    component.setParameter(VoiceManagerComponent::kPolyphony, normalizedOf(2, 16));
+    component.setParameter(VoiceManagerComponent::kPolyphony, voiceManagerNormalized(2, 16));
     component.setParameter(VoiceManagerComponent::kMonoMode, 1.0);
     EXPECT_EQ(component.currentManager()->polyphony(), 1);
-    component.setParameter(VoiceManagerComponent::kPolyphony, normalizedOf(2, 24)); // while mono
+    component.setParameter(VoiceManagerComponent::kPolyphony, voiceManagerNormalized(2, 24)); // while mono
     EXPECT_EQ(component.currentManager()->polyphony(), 1);
     component.setParameter(VoiceManagerComponent::kMonoMode, 0.0);
     EXPECT_EQ(component.currentManager()->polyphony(), 24);
@@ -58,7 +58,7 @@ TEST(VoiceManagerComponentTest, ProgramModeUsesTheNearestIndependentManager) {
     voicetest::VoiceRig rig;
     VoiceManagerComponent* program = VoiceManagerComponent::createForProgram();
     VoiceManagerComponent layer;
-    layer.setParameter(VoiceManagerComponent::kVoiceManagerMode, normalizedOf(1, 1));
+    layer.setParameter(VoiceManagerComponent::kVoiceManagerMode, voiceManagerNormalized(1, 1));
     Sonvar::LinkContext context;
     context.voiceManager = rig.root;
     EXPECT_TRUE(program->attach(context));
@@ -67,7 +67,7 @@ TEST(VoiceManagerComponentTest, ProgramModeUsesTheNearestIndependentManager) {
     Sonvar::LinkContext below = context;
     EXPECT_TRUE(layer.attach(below));
     EXPECT_EQ(below.voiceManager->parent(), program->currentManager());
-    layer.setParameter(VoiceManagerComponent::kVoiceManagerMode, normalizedOf(1, 2)); // "Program"
+    layer.setParameter(VoiceManagerComponent::kVoiceManagerMode, voiceManagerNormalized(1, 2)); // "Program"
     EXPECT_EQ(layer.currentManager(), nullptr);
     Sonvar::LinkContext again = context;
     again.voiceManager = rig.addLayer(false, program->currentManager());
@@ -82,15 +82,15 @@ TEST(VoiceManagerComponentTest, AManagerMadeLaterHasEverySetting) {
         int32_t id;
         double normalized;
     } settings[] = {
-        {VoiceManagerComponent::kPolyphony, normalizedOf(2, 12)},
+        {VoiceManagerComponent::kPolyphony, voiceManagerNormalized(2, 12)},
         {VoiceManagerComponent::kKeyPolyphony, 1.0 / 32.0},
-        {VoiceManagerComponent::kVoiceMode, normalizedOf(4, 3)},
-        {VoiceManagerComponent::kTriggerMode, normalizedOf(5, 2)},
-        {VoiceManagerComponent::kNoteFadeOut, normalizedOf(9, 250)},
+        {VoiceManagerComponent::kVoiceMode, voiceManagerNormalized(4, 3)},
+        {VoiceManagerComponent::kTriggerMode, voiceManagerNormalized(5, 2)},
+        {VoiceManagerComponent::kNoteFadeOut, voiceManagerNormalized(9, 250)},
         {VoiceManagerComponent::kLowAmplitudeStealing, 1.0},
-        {VoiceManagerComponent::kProtectedNotes, normalizedOf(11, 3)},
+        {VoiceManagerComponent::kProtectedNotes, voiceManagerNormalized(11, 3)},
         {VoiceManagerComponent::kVoiceGroups, 1.0},
-        {VoiceManagerComponent::kSustainMode, normalizedOf(22, 2)},
+        {VoiceManagerComponent::kSustainMode, voiceManagerNormalized(22, 2)},
         {VoiceManagerComponent::kRetriggerVoices, 1.0},
         {VoiceManagerComponent::kIndependentTrunk, 1.0},
         {VoiceManagerComponent::kPlayRelease, 1.0},

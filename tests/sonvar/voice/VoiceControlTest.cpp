@@ -68,7 +68,7 @@ TEST(VoiceControlTest, TheReleaseDelaySwitchChangesOnlyTheReleaseDelay) {
 }
 
 /** Glide offsets after each control block until the glide ends. */
-std::vector<double> glideOffsets(const VoiceControl& control, float interval, int32_t blocks) {
+std::vector<double> voiceGlideOffsets(const VoiceControl& control, float interval, int32_t blocks) {
     Sonvar::VoiceControlledVoice voice(control);
     voice.startGlide(interval);
     std::vector<double> offsets;
@@ -87,24 +87,24 @@ TEST(VoiceControlTest, GlideCurves) {
     control.setParameter(VoiceControl::kGlideTime, voiceControlNormalized(8, 100.0));
     ASSERT_EQ(control.glideSamples, 320);
 
-    std::vector<double> linear = glideOffsets(control, 2.5f, 10);
+    std::vector<double> linear = voiceGlideOffsets(control, 2.5f, 10);
     EXPECT_DOUBLE_EQ(linear[5], 1.25);
     EXPECT_DOUBLE_EQ(linear[10], 0.0);
 
     control.setParameter(VoiceControl::kGlideCurve, voiceControlNormalized(23, 2)); // "Quantized"
-    std::vector<double> quantized = glideOffsets(control, 2.5f, 10);
+    std::vector<double> quantized = voiceGlideOffsets(control, 2.5f, 10);
     EXPECT_EQ(quantized[0], 2.0);
     EXPECT_EQ(quantized[3], 1.0);  // floor(1.75)
     EXPECT_EQ(quantized[7], 0.0);  // floor(0.75)
     EXPECT_EQ(quantized[10], 0.0);
 
     control.setParameter(VoiceControl::kGlideCurve, voiceControlNormalized(23, 1)); // "Exponential"
-    std::vector<double> exponential = glideOffsets(control, 1.0f, 10);
+    std::vector<double> exponential = voiceGlideOffsets(control, 1.0f, 10);
     EXPECT_NEAR(1.0 - exponential[5], std::pow(0.5, 0.25), 1e-9);
 
     control.setParameter(VoiceControl::kGlideCurve, 0.0);
     control.setParameter(VoiceControl::kGlideMode, 1.0); // "Constant Speed": time per semitone
-    std::vector<double> speed = glideOffsets(control, -12.0f, 120);
+    std::vector<double> speed = voiceGlideOffsets(control, -12.0f, 120);
     EXPECT_LT(speed[119], 0.0);
     EXPECT_DOUBLE_EQ(speed[120], 0.0);
 }
