@@ -32,7 +32,9 @@ InstanceProcessor::InstanceProcessor() : ModuleContainerProcessor(*this, false) 
 
 InstanceProcessor::~InstanceProcessor() {
     for (int32_t i = 0; i < children_.count(); ++i) children_.pendingAt(i)->setParent(nullptr);
-    delete allocPool_;
+    allocPool_->release();
+    limiter_->release();
+    voicePool_->release();
     delete heap_;
 }
 
@@ -50,7 +52,7 @@ int32_t InstanceProcessor::initialize(Brimvale::FUnknown* context) {
 }
 
 int32_t InstanceProcessor::terminate() {
-    voicePool_.terminate();
+    voicePool_->terminate();
     releaseHostContext();
     delete heap_;
     heap_ = nullptr;
@@ -117,10 +119,10 @@ void InstanceProcessor::setParameterValue(int32_t parameterId, double value) {
         tune_ = plain;
         pitchFactor_ = std::exp2(plain / 1200.0);
         break;
-    case kInstanceMaxVoices: voicePool_.setMaxVoices(int32_t(plain)); break;
-    case kInstanceMaxCpu: limiter_.setMaxCpu(plain * 0.01); break;
+    case kInstanceMaxVoices: voicePool_->setVoiceCount(int32_t(plain)); break;
+    case kInstanceMaxCpu: limiter_->setMaxLoad(plain * 0.01); break;
     case kInstanceEcoMode: ecoMode_ = value >= 0.5; break;
-    case kInstanceHardStealTime: limiter_.hardStealMs = plain; break;
+    case kInstanceHardStealTime: limiter_->hardStealMs = plain; break;
     case kInstanceLatchController: latchController_ = int32_t(plain); break;
     case kInstanceLatchReset: latchResetPending_ = true; break;
     case kInstanceNoteOnToNoteOff: noteOnVelocityToNoteOff_ = value >= 0.5; break;
@@ -166,7 +168,7 @@ void InstanceProcessor::commitChanges() {
     ModuleProcessor::commitChanges();
     commitContainerChanges();
     children_.commit();
-    voicePool_.commit();
+    voicePool_->commitResize();
     for (SlotProcessor* child : children_) child->commitChanges();
 }
 
@@ -191,7 +193,7 @@ void InstanceProcessor::prepareBlock(BlockContext& context) {
         child->prepareBlock(context);
     }
     if (Engine* owner = context.engine) {
-        const int32_t stopped = limiter_.limitVoices(data.processMode, owner->cpuLoad());
+        const int32_t stopped = limiter_->limitVoices(data.processMode, owner->cpuLoad());
         if (stopped > 0) owner->addLimitedVoices(stopped);
         owner->setNoteOnVelocityToNoteOff(noteOnVelocityToNoteOff_);
         owner->setNrpnEnabled(nrpnEnabled_);
@@ -248,7 +250,7 @@ void InstanceProcessor::endBlock(BlockContext& context) {
 void InstanceProcessor::collectGarbage(int32_t mode) {
     collectContainerGarbage(mode);
     children_.collect();
-    voicePool_.update();
+    voicePool_->update();
     if (heap_ != nullptr) heap_->freeDeferred();
     int32_t last = -1;
     for (int32_t i = 0; i < children_.count(); ++i) {

@@ -9,7 +9,9 @@
 #include "sonvar/core/ModuleContainerProcessor.h"
 #include "sonvar/core/ModuleProcessor.h"
 #include "sonvar/core/SyncArray.h"
+#include "sonvar/core/AllocDataPool.h"
 #include "sonvar/core/VoiceDataPool.h"
+#include "sonvar/core/VoiceResourceLimiter.h"
 
 namespace Sonvar {
 
@@ -52,8 +54,9 @@ public:
     int32_t latchController() const { return latchController_; }
     int32_t soloCount(int32_t group) const { return group >= 0 && group < kSoloGroups ? soloCounters_[group] : 0; }
     int32_t lastActiveChild() const { return lastActiveChild_; }
-    VoiceDataPool& voicePool() { return voicePool_; }
-    VoiceResourceLimiter& voiceLimiter() { return limiter_; }
+    VoiceDataPool& voicePool() { return *voicePool_; }
+    VoiceResourceLimiter& voiceLimiter() { return *limiter_; }
+    AllocDataPool& notePool() { return *allocPool_; }
     LockFree::Heap* heap() const { return heap_; }
 
     /** Then the MIDI modules and busses, then the children in order. */
@@ -79,8 +82,8 @@ protected:
 
 private:
     int32_t soloCounters_[kSoloGroups] = {};
-    VoiceDataPool voicePool_{kDefaultMaxVoices};
-    VoiceResourceLimiter limiter_{voicePool_};
+    VoiceDataPool* voicePool_ = new VoiceDataPool(kDefaultMaxVoices);
+    VoiceResourceLimiter* limiter_ = new VoiceResourceLimiter(*voicePool_);
     AllocDataPool* allocPool_ = new AllocDataPool;
     LockFree::SyncArray<SlotProcessor*> children_;
     BlockTuning tuning_;

@@ -10,6 +10,7 @@ namespace Sonvar {
 class EventList;
 class MIDIMonitor;
 class BusProcessor;
+class VoiceManager;
 
 /** Built by the owner of a link pass (the program processor) and handed down, each container
     replacing the fields for its own children and restoring them afterwards. */
@@ -23,6 +24,8 @@ struct LinkContext {
     /** The container's first plain bus, the destination of a bus without one of its own. */
     BusProcessor* defaultBus = nullptr;
     MIDIMonitor* monitor = nullptr;
+    /** The manager the zones below allocate their voices from (not held). */
+    VoiceManager* voiceManager = nullptr;
     int32_t flags = 0;
     int32_t bypassMask = 0;
     int32_t velocitySettings = 0;

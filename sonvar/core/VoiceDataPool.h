@@ -1,60 +1,113 @@
 #pragma once
-// The voices an instance shares among its slots.
-//
-// Smallest form so far: the maximum voice count and the lock; voices come with the voice
-// subsystem.
+// The voices an instance shares among its slots: all made in advance, handed out lock-free.
 
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "brimvale/base/FLock.h"
+#include "brimvale/base/FObject.h"
+#include "brimvale/base/LockFree/TaggedStack.h"
+#include "sonvar/core/SyncArray.h"
+#include "sonvar/core/SyncPointer.h"
 
 namespace Sonvar {
 
-class VoiceDataPool {
-public:
-    explicit VoiceDataPool(int32_t maxVoices) : maxVoices_(maxVoices) {}
-    VoiceDataPool(const VoiceDataPool&) = delete;
-    VoiceDataPool& operator=(const VoiceDataPool&) = delete;
+class InstanceVoiceManager;
+class Voice;
 
-    int32_t setMaxVoices(int32_t count) {
-        maxVoices_ = count;
-        return 1;
-    }
-    int32_t maxVoices() const { return maxVoices_; }
-    /** Audio thread, at block begin. */
-    void commit() {}
-    /** Control side, from `collectGarbage`. */
-    void update() {}
+/** The configured count plus 32 spare voices. The control side makes and deletes voices and
+    publishes whole voice lists (`update`); the audio thread adopts a list at block start
+    (`commitResize`), takes and returns voices through a lock-free free stack and parks the
+    voices a smaller count leaves over on a lock-free retired stack. */
+class VoiceDataPool final : public Brimvale::FObject {
+    BRIMVALE_CLASS(VoiceDataPool, FObject)
+public:
+    static constexpr int32_t kSpareVoices = 32;
+
+    /** Makes count + 32 voices, all free. */
+    explicit VoiceDataPool(int32_t voiceCount);
+
+    /** Process-wide: a zone kind's voice-processor size; new voices get buffers of the largest
+        size registered. */
+    static void registerVoiceProcessorSize(const char* className, int32_t size);
+    static int32_t voiceProcessorSize();
+
+    /** Any thread: the configured count, taken up by the next `update` and `commitResize`. */
+    void setVoiceCount(int32_t count);
+    /** The configured count. */
+    int32_t getCapacity() const { return voiceCount_.load(std::memory_order_relaxed); }
+
+    // Control side.
+
+    /** Scratch bytes reserved in every voice made from now on. */
+    void setScratchSize(int32_t bytes) { scratchSize_ = bytes; }
+    /** Once per block's idle: `resize`, `Voice::idle` on every voice, then frees what the audio
+        thread gave up. */
+    void update();
+    /** Builds and publishes a list of count + 32 voices when the current one differs: retired
+        voices leave it, new voices join it. */
+    void resize();
+    /** Registers an instance voice manager (held) whose tree the pool steals from. */
+    void addManager(InstanceVoiceManager* manager);
+    void removeManager(InstanceVoiceManager* manager);
     void terminate() {}
-    /** Voices playing now. */
-    int32_t activeVoices() const { return 0; }
+
+    // Audio thread.
+
+    /** At block start: adopts a published list and refills the free stack. */
+    void commitResize();
+    /** A free voice, or null. */
+    Voice* acquireVoice();
+    void releaseVoice(Voice* voice);
+    bool hasFreeVoice() const { return freeCount_.load(std::memory_order_relaxed) > 0; }
+    /** Voices listed, less the free and the retired ones. */
+    int32_t getVoicesInUse() const;
+    /** Voices not free whose stopping flag is set. */
+    int32_t countFadingVoices() const;
+    /** The voice the pool gives up when it must shrink (voice-priority policy, low notes
+        protected first), or null. */
+    Voice* stealVoice();
+
+    int32_t listedCount() const;
+    int32_t freeCount() const { return freeCount_.load(std::memory_order_relaxed); }
+    int32_t retiredCount() const { return retiredCount_.load(std::memory_order_relaxed); }
+    int32_t highWaterMark() const { return highWater_; }
+    int64_t acquisitions() const { return acquisitions_; }
+
+protected:
+    ~VoiceDataPool() override;
 
 private:
-    int32_t maxVoices_;
+    struct VoiceList {
+        std::vector<Voice*> voices;
+    };
+
+    void refillFreeList();
+    Voice* popFree();
+    void pushFree(Voice* voice);
+    Voice* makeVoice() const;
+    /** Audio thread: the retired voices of the active list. */
+    int32_t countRetiredListed() const;
+    /** Pops the retired stack into `doomed_`, leaving those voices out of `list`. */
+    void dropRetired(VoiceList& list);
+    int32_t target() const { return getCapacity() + kSpareVoices; }
+
+    std::atomic<int32_t> voiceCount_;
+    int32_t scratchSize_ = 0;
+    LockFree::SyncPointer<VoiceList, LockFree::OwnedHolding> list_;
+    LockFree::TaggedStack free_;
+    LockFree::TaggedStack retired_;
+    std::atomic<int32_t> freeCount_{0};
+    /** Retired voices of the active list: counted by the audio thread as it retires them and
+        recounted when it adopts a list. */
+    std::atomic<int32_t> retiredCount_{0};
+    LockFree::SyncArray<InstanceVoiceManager*> managers_;
+    /** Control side: retired voices off every list but not yet known to be off the active one. */
+    std::vector<Voice*> doomed_;
     Brimvale::Base::Thread::FLock lock_{"FLock"};
+    int32_t highWater_ = 0;
+    int64_t acquisitions_ = 0;
 };
-
-/** Stops voices beyond the pool's maximum, and in realtime mode enough to bring the load under
-    the CPU ceiling. Smallest form: it knows its settings; without voices it stops none. */
-class VoiceResourceLimiter {
-public:
-    explicit VoiceResourceLimiter(VoiceDataPool& pool) : pool_(pool) {}
-
-    void setMaxCpu(double fraction);
-    double maxCpu() const { return maxLoad_; }
-    double floorLoad() const { return floorLoad_; }
-    /** Voices stopped that were still audible. */
-    int32_t limitVoices(int32_t processMode, double load);
-
-    double hardStealMs = 10.0;
-
-private:
-    VoiceDataPool& pool_;
-    double maxLoad_ = 0.9;
-    double floorLoad_ = 0.9;
-};
-
-/** The per-block store of note records. Smallest form: owned by the instance, unused. */
-class AllocDataPool {};
 
 } // namespace Sonvar

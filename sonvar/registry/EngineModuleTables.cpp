@@ -54,13 +54,6 @@ EngineTableTypes& engineTableTypes() {
     return *types;
 }
 
-ParameterDef tableRow(int32_t id, const char16_t* title, const char* key, ParameterType* type, int32_t flags,
-                      double defaultNormalized) {
-    ParameterDef row;
-    row.set(id, title, key, type, 0, flags, defaultNormalized, 0.0);
-    return row;
-}
-
 std::vector<ParameterDef> makeInstanceRows() {
     EngineTableTypes& t = engineTableTypes();
     return {
@@ -119,6 +112,13 @@ std::vector<ParameterDef> makeBusRows() {
 }
 
 } // namespace
+
+ParameterDef tableRow(int32_t id, const char16_t* title, const char* key, ParameterType* type, int32_t flags,
+                      double defaultNormalized) {
+    ParameterDef row;
+    row.set(id, title, key, type, 0, flags, defaultNormalized, 0.0);
+    return row;
+}
 
 const ParameterDef* ParameterTable::find(int32_t id) const {
     for (int32_t i = 0; i < count; ++i) {

@@ -2,6 +2,7 @@
 // The parameter tables of the instance and bus modules, built once at first use.
 
 #include <cstdint>
+#include <vector>
 
 #include "sonvar/core/ParameterDef.h"
 
@@ -17,6 +18,17 @@ struct ParameterTable {
     /** The plain value of `normalized` by the row's type; `normalized` itself without one. */
     double toPlain(int32_t id, double normalized) const;
 };
+
+/** A table row with unit id 0 and no second value. */
+ParameterDef tableRow(int32_t id, const char16_t* title, const char* key, ParameterType* type, int32_t flags,
+                      double defaultNormalized);
+/** The table of the rows `make` builds, built once and kept for the process; each `Make` type
+    (give each table a lambda of its own) is one table. */
+template <class Make> const ParameterTable& tableOnce(Make make) {
+    static const std::vector<ParameterDef>* rows = new std::vector<ParameterDef>(make());
+    static const ParameterTable table{rows->data(), int32_t(rows->size())};
+    return table;
+}
 
 /** 17 rows. */
 const ParameterTable& instanceParameterTable();

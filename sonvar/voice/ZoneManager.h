@@ -47,6 +47,9 @@ public:
     void signalChange() { changed_ = true; }
     bool isChanged() const { return changed_; }
     void clearChanged() { changed_ = false; }
+    /** Audio thread: this block generated retrigger events (read by the "Keeps Zone" checks). */
+    bool retriggerEmitted() const { return retriggerEmitted_; }
+    void setRetriggerEmitted(bool emitted) { retriggerEmitted_ = emitted; }
 
 private:
     std::vector<MidiModuleProcessor*> modules_;
@@ -55,6 +58,7 @@ private:
     std::vector<BusProcessor*> busses_;
     bool rebuild_ = false;
     bool changed_ = false;
+    bool retriggerEmitted_ = false;
 };
 
 } // namespace Sonvar

@@ -217,9 +217,9 @@ TEST(InstanceProcessorTest, SettingsFromTheTable) {
     instance->setParameterValue(11, table.find(11)->type->toNormalized(100.0));
     EXPECT_NEAR(instance->pitchFactor(), std::exp2(100.0 / 1200.0), 1e-9);
     instance->setParameterValue(20, table.find(20)->defaultNormalized);
-    EXPECT_EQ(instance->voicePool().maxVoices(), 128);
+    EXPECT_EQ(instance->voicePool().getCapacity(), 128);
     instance->setParameterValue(21, table.find(21)->defaultNormalized);
-    EXPECT_NEAR(instance->voiceLimiter().maxCpu(), 0.9, 1e-9);
+    EXPECT_NEAR(instance->voiceLimiter().maxLoad(), 0.9, 1e-9);
     instance->setParameterValue(26, table.find(26)->defaultNormalized);
     EXPECT_DOUBLE_EQ(instance->voiceLimiter().hardStealMs, 5.0);
     instance->setParameterValue(27, 0.0);
