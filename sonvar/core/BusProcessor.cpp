@@ -105,7 +105,7 @@ void BusProcessor::setBusArrangements(uint64_t input, uint64_t output) {
     outputArrangement_ = output;
 }
 
-int32_t BusProcessor::setupProcessing(const Brimvale::Kmx::ProcessSetup& setup) {
+int32_t BusProcessor::setupProcessing(Brimvale::Kmx::ProcessSetup& setup) {
     meterBlockSize_ = -1;
     return ModuleProcessor::setupProcessing(setup);
 }
@@ -123,7 +123,7 @@ void BusProcessor::collectGarbage(int32_t mode) {
     if (!resetImplicitSoloBypass_) return;
     resetImplicitSoloBypass_ = false;
     void* found = nullptr;
-    Brimvale::FUnknown* peer = connectedPeer();
+    Brimvale::FUnknown* peer = peerConnection();
     if (peer == nullptr || peer->findInterface(ModuleController::iid, &found) != Brimvale::kResultOk) return;
     auto* controller = static_cast<ModuleController*>(found);
     if (controller->getNormalizedValue(kBusBypassImplicitSolo) >= 0.5)

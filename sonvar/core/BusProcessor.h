@@ -59,7 +59,7 @@ public:
     bool bypassImplicitSolo() const { return bypassImplicitSolo_; }
     bool resetImplicitSoloBypassRequested() const { return resetImplicitSoloBypass_; }
 
-    int32_t setupProcessing(const Brimvale::Kmx::ProcessSetup& setup) override;
+    int32_t setupProcessing(Brimvale::Kmx::ProcessSetup& setup) override;
     int32_t prepareContext(BlockContext& context, int32_t mode) override;
     void setZoneManager(ZoneManager* manager) override;
     int32_t setupLinks(LinkContext& link) override;

@@ -20,6 +20,11 @@ public:
     /** 0 when taken, -1 when `id` is not a data parameter of the component. */
     virtual int32_t setParameterDataBytes(int32_t /*id*/, const uint8_t* /*bytes*/, int32_t /*count*/) { return -1; }
     virtual int32_t getParameterData(int32_t /*id*/, Brimvale::IBStream* /*stream*/) { return -1; }
+    /** Writes `count` bytes at `offset` of the data parameter `id` in place: 0 when done, -1 when
+        `id` is no data parameter of the component or the range lies outside its data. */
+    virtual int32_t editParameterData(int32_t /*id*/, int32_t /*offset*/, const uint8_t* /*bytes*/, int32_t /*count*/) {
+        return -1;
+    }
     /** Whether this is a layout's shared default. */
     virtual bool isDefault() const { return false; }
     virtual bool isParameterDataEqual(int32_t /*id*/, Brimvale::IBStream* /*stream*/) { return false; }

@@ -203,7 +203,7 @@ int32_t Engine::queueParameterChange(ModuleProcessor* processor, int32_t paramet
     ModuleProcessor* delivering = deliveringProcessor_.load(std::memory_order_acquire);
     const bool deliveringThisId = delivering != nullptr && deliveringId_.load(std::memory_order_acquire) == parameterId;
     if (deliveringThisId && delivering == processor) return 0;
-    const bool echoOfPeer = deliveringThisId && delivering->connectedPeer() == processor->connectedPeer();
+    const bool echoOfPeer = deliveringThisId && delivering->peerConnection() == processor->peerConnection();
     if (const AssignmentRegistry* table = plugTable_.pending(); table != nullptr && plugCallback_ && !echoOfPeer) {
         const ParameterAssignmentProc* assignment = table->findAssignment(processor, parameterId);
         const int32_t plugId = assignment != nullptr && assignment->list() != nullptr ? assignment->list()->key()
@@ -407,7 +407,7 @@ void Engine::removeProcessorFromQueues(ModuleProcessor* processor) {
 }
 
 void Engine::deliverTo(ModuleProcessor* processor, const ParameterRecord& record) {
-    Brimvale::FUnknown* peer = processor->connectedPeer();
+    Brimvale::FUnknown* peer = processor->peerConnection();
     void* found = nullptr;
     if (peer == nullptr || peer->findInterface(ModuleController::iid, &found) != Brimvale::kResultOk || found == nullptr)
         return;

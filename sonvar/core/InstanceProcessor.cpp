@@ -148,7 +148,7 @@ void InstanceProcessor::requestHeap() {
 
 // Set-up (control side)
 
-int32_t InstanceProcessor::setupProcessing(const Brimvale::Kmx::ProcessSetup& setup) {
+int32_t InstanceProcessor::setupProcessing(Brimvale::Kmx::ProcessSetup& setup) {
     const int32_t result = ModuleProcessor::setupProcessing(setup);
     setupContainerProcessing(setup);
     for (int32_t i = 0; i < children_.count(); ++i) children_.pendingAt(i)->setupProcessing(setup);

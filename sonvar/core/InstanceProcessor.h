@@ -26,6 +26,9 @@ public:
     static constexpr int32_t kDefaultMaxVoices = 128;
 
     InstanceProcessor();
+    // The container's bus count and the SDK's count by media type and direction.
+    using ModuleContainerProcessor::getBusCount;
+    using ModuleProcessor::getBusCount;
 
     Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override;
     int32_t initialize(Brimvale::FUnknown* context) override;
@@ -60,7 +63,7 @@ public:
     LockFree::Heap* heap() const { return heap_; }
 
     /** Then the MIDI modules and busses, then the children in order. */
-    int32_t setupProcessing(const Brimvale::Kmx::ProcessSetup& setup) override;
+    int32_t setupProcessing(Brimvale::Kmx::ProcessSetup& setup) override;
     int32_t setProcessing(bool state) override;
     void commitChanges() override;
     void prepareBlock(BlockContext& context) override;

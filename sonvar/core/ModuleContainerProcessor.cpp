@@ -91,7 +91,7 @@ void ModuleContainerProcessor::setContainerZoneManager(ZoneManager* manager) {
     for (int32_t i = 0; i < busses_.count(); ++i) busses_.pendingAt(i).bus->setZoneManager(manager);
 }
 
-void ModuleContainerProcessor::setupContainerProcessing(const Brimvale::Kmx::ProcessSetup& setup) {
+void ModuleContainerProcessor::setupContainerProcessing(Brimvale::Kmx::ProcessSetup& setup) {
     for (int32_t i = 0; i < modules_.count(); ++i) modules_.pendingAt(i)->setupProcessing(setup);
     for (int32_t i = 0; i < busses_.count(); ++i) busses_.pendingAt(i).bus->setupProcessing(setup);
 }

@@ -63,7 +63,7 @@ public:
     int32_t releaseHostContext();
     void setContainerZoneManager(ZoneManager* manager);
     /** The set-up and processing state for every pending MIDI module and bus, in that order. */
-    void setupContainerProcessing(const Brimvale::Kmx::ProcessSetup& setup);
+    void setupContainerProcessing(Brimvale::Kmx::ProcessSetup& setup);
     void setContainerProcessing(bool state);
     void collectContainerGarbage(int32_t mode);
 

@@ -16,29 +16,28 @@ namespace Sonvar {
 
 ModuleProcessor::~ModuleProcessor() {
     for (int32_t i = 0; i < componentCount_; ++i) {
-        for (ComponentBase* component : {components_[i].load(), pendingUnique_[i].load()}) {
+        for (Sonvar::ComponentBase* component : {components_[i].load(), pendingUnique_[i].load()}) {
             if (component != nullptr && !component->isDefault()) delete component;
         }
     }
     delete quickControls_;
     scheduled_->release();
     output_->release();
-    if (hostContext_ != nullptr) hostContext_->release();
 }
 
 Brimvale::tresult ModuleProcessor::findInterface(const Brimvale::FUID& asked, void** obj) {
     if (asked == iid) return answerInterface(this, obj);
-    return FObject::findInterface(asked, obj);
+    return AudioEffect::findInterface(asked, obj);
 }
 
 uint32_t ModuleProcessor::release() {
     if (hostContext_ != nullptr && !terminated_) {
         // The count after an added reference: 2 means this call gives up the last one.
-        const uint32_t count = FObject::retain();
-        FObject::release();
+        const uint32_t count = AudioEffect::retain();
+        AudioEffect::release();
         if (count == 2) terminate();
     }
-    return FObject::release();
+    return AudioEffect::release();
 }
 
 Engine* ModuleProcessor::engine() const {
@@ -52,51 +51,54 @@ Engine* ModuleProcessor::engine() const {
     return engine;
 }
 
-int32_t ModuleProcessor::initialize(Brimvale::FUnknown* context) {
-    if (hostContext_ != nullptr) return 1;
-    hostContext_ = context;
-    if (context != nullptr) context->retain();
-    terminated_ = false;
-    return 0;
+Brimvale::tresult ModuleProcessor::initialize(Brimvale::FUnknown* context) {
+    const Brimvale::tresult result = AudioEffect::initialize(context);
+    if (result == Brimvale::kResultOk) terminated_ = false;
+    return result;
 }
 
-int32_t ModuleProcessor::terminate() {
+Brimvale::tresult ModuleProcessor::terminate() {
     terminated_ = true;
     if (Engine* owner = engine()) owner->removeProcessorFromQueues(this);
     if (processing_) {
         setProcessing(false);
         setActive(false);
     }
-    if (Brimvale::FUnknown* context = hostContext_) {
-        hostContext_ = nullptr;
-        context->release();
-    }
-    return 0;
+    return AudioEffect::terminate();
 }
 
-int32_t ModuleProcessor::setupProcessing(const Brimvale::Kmx::ProcessSetup& setup) {
-    setup_ = setup;
+Brimvale::tresult ModuleProcessor::setupProcessing(Brimvale::Kmx::ProcessSetup& setup) {
+    const Brimvale::tresult result = AudioEffect::setupProcessing(setup);
+    if (result != Brimvale::kResultOk) return result;
     if (setup.sampleRate > 0) inverseSampleRate_ = 1.0 / setup.sampleRate;
     for (int32_t i = 0; i < componentCount_; ++i) {
-        if (ComponentBase* component = components_[i].load(std::memory_order_acquire))
+        if (Sonvar::ComponentBase* component = components_[i].load(std::memory_order_acquire))
             component->setSampleRate(setup.sampleRate);
     }
-    return 0;
+    return result;
+}
+
+Brimvale::tresult ModuleProcessor::process(Brimvale::Kmx::ProcessData& data) {
+    BlockContext context;
+    context.processData = data;
+    context.processData.inputParameterChanges = scheduled_;
+    context.processData.outputParameterChanges = output_;
+    return process(context);
 }
 
 // Components and parameter routing
 
-void ModuleProcessor::setComponents(ComponentBase* const* components, int32_t count) {
+void ModuleProcessor::setComponents(Sonvar::ComponentBase* const* components, int32_t count) {
     componentCount_ = count > 0 ? count : 0;
-    components_ = std::make_unique<std::atomic<ComponentBase*>[]>(size_t(componentCount_));
-    pendingUnique_ = std::make_unique<std::atomic<ComponentBase*>[]>(size_t(componentCount_));
+    components_ = std::make_unique<std::atomic<Sonvar::ComponentBase*>[]>(size_t(componentCount_));
+    pendingUnique_ = std::make_unique<std::atomic<Sonvar::ComponentBase*>[]>(size_t(componentCount_));
     for (int32_t i = 0; i < componentCount_; ++i) {
         components_[i].store(components[i]);
         pendingUnique_[i].store(nullptr);
     }
 }
 
-ComponentBase* ModuleProcessor::componentAt(int32_t position) const {
+Sonvar::ComponentBase* ModuleProcessor::componentAt(int32_t position) const {
     if (position < 0 || position >= componentCount_) return nullptr;
     return components_[position].load(std::memory_order_acquire);
 }
@@ -108,23 +110,23 @@ int32_t ModuleProcessor::componentPosition(int32_t group) const {
     return position < componentCount_ ? position : -1;
 }
 
-ComponentBase* ModuleProcessor::getComponentForParameter(int32_t parameterId) {
+Sonvar::ComponentBase* ModuleProcessor::getComponentForParameter(int32_t parameterId) {
     const int32_t position = componentPosition(int32_t(uint32_t(parameterId) >> 16));
     if (position < 0) return nullptr;
-    if (ComponentBase* waiting = pendingUnique_[position].load(std::memory_order_acquire)) return waiting;
+    if (Sonvar::ComponentBase* waiting = pendingUnique_[position].load(std::memory_order_acquire)) return waiting;
     return components_[position].load(std::memory_order_acquire);
 }
 
-ComponentBase* ModuleProcessor::makeComponentUnique(int32_t group) {
+Sonvar::ComponentBase* ModuleProcessor::makeComponentUnique(int32_t group) {
     const int32_t position = componentPosition(group);
     if (position < 0) return nullptr;
-    if (ComponentBase* waiting = pendingUnique_[position].load(std::memory_order_acquire)) return waiting;
-    ComponentBase* component = components_[position].load(std::memory_order_acquire);
+    if (Sonvar::ComponentBase* waiting = pendingUnique_[position].load(std::memory_order_acquire)) return waiting;
+    Sonvar::ComponentBase* component = components_[position].load(std::memory_order_acquire);
     if (component == nullptr || !component->isDefault()) return component;
-    ComponentBase* copy = component->createInstance();
+    Sonvar::ComponentBase* copy = component->createInstance();
     if (copy == nullptr) return component;
     getComponentLayout()->applyDefaults(*copy, group);
-    copy->setSampleRate(setup_.sampleRate);
+    copy->setSampleRate(processSetup_.sampleRate);
     pendingUnique_[position].store(copy, std::memory_order_release);
     uniquePending_.store(true, std::memory_order_release);
     sharedChanged_ = true;
@@ -135,14 +137,14 @@ void ModuleProcessor::commitChanges() {
     if (quickControls_ != nullptr) quickControls_->commit();
     if (!uniquePending_.exchange(false, std::memory_order_acq_rel)) return;
     for (int32_t i = 0; i < componentCount_; ++i) {
-        if (ComponentBase* copy = pendingUnique_[i].exchange(nullptr, std::memory_order_acq_rel))
+        if (Sonvar::ComponentBase* copy = pendingUnique_[i].exchange(nullptr, std::memory_order_acq_rel))
             components_[i].store(copy, std::memory_order_release); // the shared one stays the layout's
     }
 }
 
 bool ModuleProcessor::prepareParameterChange(int32_t parameterId, double value) {
     if (componentCount_ == 0) return true;
-    ComponentBase* component = getComponentForParameter(parameterId);
+    Sonvar::ComponentBase* component = getComponentForParameter(parameterId);
     if (component == nullptr || !component->isDefault()) return true;
     const ParameterDef* definition = getComponentLayout()->findParameter(parameterId);
     const double stored = definition != nullptr ? definition->defaultNormalized : component->getParameter(parameterId & 0xFFFF);
@@ -152,16 +154,16 @@ bool ModuleProcessor::prepareParameterChange(int32_t parameterId, double value) 
 }
 
 void ModuleProcessor::setParameterValue(int32_t parameterId, double value) {
-    if (ComponentBase* component = getComponentForParameter(parameterId)) component->setParameter(parameterId & 0xFFFF, value);
+    if (Sonvar::ComponentBase* component = getComponentForParameter(parameterId)) component->setParameter(parameterId & 0xFFFF, value);
 }
 
 double ModuleProcessor::getParameterValue(int32_t parameterId) {
-    ComponentBase* component = getComponentForParameter(parameterId);
+    Sonvar::ComponentBase* component = getComponentForParameter(parameterId);
     return component != nullptr ? component->getParameter(parameterId & 0xFFFF) : 0.0;
 }
 
 void ModuleProcessor::setParameterData(int32_t parameterId, Brimvale::IBStream* stream) {
-    ComponentBase* component = getComponentForParameter(parameterId);
+    Sonvar::ComponentBase* component = getComponentForParameter(parameterId);
     if (component == nullptr) return;
     if (component->isDefault()) {
         if (component->isParameterDataEqual(parameterId & 0xFFFF, stream)) return;
@@ -173,8 +175,14 @@ void ModuleProcessor::setParameterData(int32_t parameterId, Brimvale::IBStream* 
 }
 
 int32_t ModuleProcessor::getParameterData(int32_t parameterId, Brimvale::IBStream* stream) {
-    ComponentBase* component = getComponentForParameter(parameterId);
+    Sonvar::ComponentBase* component = getComponentForParameter(parameterId);
     return component != nullptr ? component->getParameterData(parameterId & 0xFFFF, stream) : -1;
+}
+
+int32_t ModuleProcessor::editParameterData(int32_t parameterId, int32_t offset, const uint8_t* bytes, int32_t count) {
+    Sonvar::ComponentBase* component = getComponentForParameter(parameterId);
+    if (component == nullptr || component->isDefault()) return -1;
+    return component->editParameterData(parameterId & 0xFFFF, offset, bytes, count);
 }
 
 // Change lists

@@ -1,14 +1,19 @@
 #pragma once
-// The base of every engine processor: block hooks, components and parameter routing, change
-// lists, solo groups, parent and zone-manager links.
+// The base of every engine processor: an SDK audio effect with block hooks, components and
+// parameter routing, change lists, solo groups, parent and zone-manager links.
+
+#undef BRIMVALE_SIDE_APP
+#ifndef BRIMVALE_SIDE_SYNTH
+#define BRIMVALE_SIDE_SYNTH 1
+#endif
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
-#include "brimvale/base/FObject.h"
 #include "brimvale/base/FUID.h"
 #include "brimvale/base/IBStream.h"
+#include "brimvale/sdk/kmx/AudioEffect.h"
 #include "brimvale/sdk/kmx/KmxTypes.h"
 #include "sonvar/core/IntrusiveList.h"
 #include "sonvar/core/LinkContext.h"
@@ -27,9 +32,10 @@ struct BlockContext;
 /** Starts with one reference. Control side: set-up, state, edits, `collectGarbage`; audio
     thread: the block hooks under the engine lock. Components are the layout's shared defaults
     until a change makes one unique: the control side makes the copy and the audio thread swaps it
-    in at the next `commitChanges`. */
-class ModuleProcessor : public Brimvale::FObject {
-    BRIMVALE_CLASS(ModuleProcessor, FObject)
+    in at the next `commitChanges`. The host context (the engine context) comes from `initialize`,
+    the connected peer (the module controller) from `connect`. */
+class ModuleProcessor : public Brimvale::Kmx::AudioEffect {
+    BRIMVALE_CLASS(ModuleProcessor, AudioEffect)
 public:
     static constexpr Brimvale::FUID iid{0x5B0E71C2, 0x94D64A83, 0xB1F2076A, 0x3C8D59E4};
     /** A state with more entries than this answers kTooManyEntries. */
@@ -41,28 +47,32 @@ public:
     ModuleProcessor(const ModuleProcessor&) = delete;
     ModuleProcessor& operator=(const ModuleProcessor&) = delete;
 
+    /** The processor's own id, then the SDK interfaces (audio processor, component, plug-in
+        base, connection point) and FObject's. */
+    Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override;
+    uint32_t retain() override { return AudioEffect::retain(); }
     /** When the last reference of an initialised processor goes, `terminate` runs first. */
     uint32_t release() override;
 
     /** Control side. 1 (the first context kept) when a context is set already; else stores and
         retains it, 0. */
-    virtual int32_t initialize(Brimvale::FUnknown* context);
-    /** Sets terminated, takes the processor out of the engine's queues, stops processing and
-        drops the context. */
-    virtual int32_t terminate();
-    Brimvale::FUnknown* hostContext() const { return hostContext_; }
+    Brimvale::tresult initialize(Brimvale::FUnknown* context) override;
+    /** Sets terminated, takes the processor out of the engine's queues, stops processing, then
+        the SDK's: the busses, the context and the peer go. */
+    Brimvale::tresult terminate() override;
     bool isTerminated() const { return terminated_; }
 
-    /** Control side. Stores the set-up; each component gets the sample rate; 0. */
-    virtual int32_t setupProcessing(const Brimvale::Kmx::ProcessSetup& setup);
-    virtual int32_t setActive(bool state) {
+    /** Control side. The SDK's set-up (1 for a refused sample size); when it succeeds each
+        component gets the sample rate. */
+    Brimvale::tresult setupProcessing(Brimvale::Kmx::ProcessSetup& setup) override;
+    Brimvale::tresult setActive(bool state) override {
         active_ = state;
-        return 0;
+        return AudioEffect::setActive(state);
     }
-    /** Stores the processing flag. */
-    virtual int32_t setProcessing(bool state) {
+    /** Stores the processing flag, then answers the SDK's. */
+    Brimvale::tresult setProcessing(bool state) override {
         processing_ = state;
-        return 0;
+        return AudioEffect::setProcessing(state);
     }
     /** Active, then processing when starting; the reverse when stopping. */
     void switchProcessing(bool state) {
@@ -73,7 +83,11 @@ public:
     /** Control side. The parameter state stream: format byte 1, byte-order byte, 2 reserved, an
         int32 count, then value entries (id, double) and data entries (-1, id, size, bytes). 0 when
         complete, 2 for another format, kTooManyEntries, or the stream's failure. */
-    virtual int32_t setState(Brimvale::IBStream* stream);
+    Brimvale::tresult setState(Brimvale::IBStream* stream) override;
+    /** Audio thread. The host's form of a block: a fresh block context over a copy of the
+        record, whose parameter changes are the processor's scheduled and output lists; answers
+        `process` for that context. */
+    Brimvale::tresult process(Brimvale::Kmx::ProcessData& data) override;
 
     /** Audio thread, at block begin: adopts the processor's pending publications. */
     virtual void commitChanges();
@@ -114,12 +128,6 @@ public:
     virtual void applyScheduledChanges();
     /** Audio thread. Reports the context's output changes to the engine, then clears them. */
     virtual void publishOutputParameterChanges(BlockContext& context);
-    /** The base writes no state: 3 (not implemented). */
-    virtual int32_t getState(Brimvale::IBStream* /*stream*/) { return Brimvale::kNotImplemented; }
-    virtual uint32_t getLatencySamples() { return 0; }
-    virtual uint32_t getTailSamples() { return 0; }
-    /** Answers the processor's own id, then FObject's. */
-    Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override;
     /** Whether the controller's thread would rather set the parameter at once; the engine queues
         such changes like every other. */
     virtual bool isDirectParameter(int32_t /*parameterId*/) { return false; }
@@ -132,6 +140,9 @@ public:
     /** A data stream for the component, which takes it shared or as a unique copy. */
     virtual void setParameterData(int32_t parameterId, Brimvale::IBStream* stream);
     virtual int32_t getParameterData(int32_t parameterId, Brimvale::IBStream* stream);
+    /** Control side. The owning component writes `count` bytes at `offset` of the data parameter
+        in place; -1 without a component, or while the component is the layout's shared one. */
+    virtual int32_t editParameterData(int32_t parameterId, int32_t offset, const uint8_t* bytes, int32_t count);
 
     virtual double toControlValue(double value) { return value; }
     virtual double fromControlValue(double value) { return value; }
@@ -152,17 +163,17 @@ public:
 
     /** The component that owns the id's group, or null (a unique copy waiting for the audio
         thread counts). */
-    virtual ComponentBase* getComponentForParameter(int32_t parameterId);
+    virtual Sonvar::ComponentBase* getComponentForParameter(int32_t parameterId);
     /** Control side. Replaces a shared component by a copy initialised for this processor; the
         audio thread takes the copy at its next `commitChanges`. Answers the component in force. */
-    virtual ComponentBase* makeComponentUnique(int32_t group);
+    virtual Sonvar::ComponentBase* makeComponentUnique(int32_t group);
     virtual const ComponentLayout* getComponentLayout() const { return nullptr; }
 
     /** Control side. The components (shared defaults or owned ones), copied. */
-    void setComponents(ComponentBase* const* components, int32_t count);
+    void setComponents(Sonvar::ComponentBase* const* components, int32_t count);
     int32_t componentCount() const { return componentCount_; }
     /** The component the audio thread uses at `position`. */
-    ComponentBase* componentAt(int32_t position) const;
+    Sonvar::ComponentBase* componentAt(int32_t position) const;
     bool componentsSharedChanged() const { return sharedChanged_; }
 
     bool needsProcessing(const BlockContext& context) const;
@@ -184,17 +195,12 @@ public:
     const Brimvale::FUID& alternateUID() const { return alternateId_; }
     const LinkContext& links() const { return links_; }
 
-    const Brimvale::Kmx::ProcessSetup& processSetup() const { return setup_; }
     double inverseSampleRate() const { return inverseSampleRate_; }
     /** Whether the host runs the instance in the simple input/output mode. */
     void setSimpleIoMode(bool simple) { simpleIo_ = simple; }
     bool isSimpleIoMode() const { return simpleIo_; }
     bool isActive() const { return active_; }
     bool isProcessing() const { return processing_; }
-
-    /** The peer the processor is connected to (its module controller's side); not counted. */
-    void setConnectedPeer(Brimvale::FUnknown* peer) { peer_ = peer; }
-    Brimvale::FUnknown* connectedPeer() const { return peer_; }
 
     ParameterChanges& scheduledChanges() { return *scheduled_; }
     ParameterChanges& outputChanges() { return *output_; }
@@ -230,14 +236,12 @@ private:
 
     ParameterChanges* scheduled_ = new ParameterChanges;
     ParameterChanges* output_ = new ParameterChanges;
-    Brimvale::FUnknown* peer_ = nullptr;
-    Brimvale::FUnknown* hostContext_ = nullptr;
     ModuleProcessor* pendingLink_ = nullptr;
     std::atomic<bool> done_{false};
     std::atomic<bool> listed_{false};
     // Components: the audio side's array and the unique copies waiting for it.
-    std::unique_ptr<std::atomic<ComponentBase*>[]> components_;
-    std::unique_ptr<std::atomic<ComponentBase*>[]> pendingUnique_;
+    std::unique_ptr<std::atomic<Sonvar::ComponentBase*>[]> components_;
+    std::unique_ptr<std::atomic<Sonvar::ComponentBase*>[]> pendingUnique_;
     std::atomic<bool> uniquePending_{false};
     int32_t componentCount_ = 0;
     int64_t processedEnd_ = 0;
@@ -256,7 +260,6 @@ private:
     bool muted_ = false;
     bool terminated_ = false;
     bool registered_ = false;
-    Brimvale::Kmx::ProcessSetup setup_;
     bool active_ = false;
     bool processing_ = false;
     bool simpleIo_ = false;

@@ -29,7 +29,7 @@ bool SlotProcessor::hasContent() const {
     return false;
 }
 
-int32_t SlotProcessor::setupProcessing(const Brimvale::Kmx::ProcessSetup& setup) {
+int32_t SlotProcessor::setupProcessing(Brimvale::Kmx::ProcessSetup& setup) {
     const int32_t result = ModuleProcessor::setupProcessing(setup);
     setupContainerProcessing(setup);
     if (ModuleProcessor* program = program_.pending()) program->setupProcessing(setup);

@@ -20,6 +20,9 @@ public:
     static constexpr Brimvale::FUID iid{0x2D6F8A41, 0xC3B04E75, 0x91A6D2E8, 0x5F17B03C};
 
     SlotProcessor() : ModuleContainerProcessor(*this, true) {}
+    // The container's bus count and the SDK's count by media type and direction.
+    using ModuleContainerProcessor::getBusCount;
+    using ModuleProcessor::getBusCount;
 
     int32_t initialize(Brimvale::FUnknown* context) override;
     int32_t terminate() override;
@@ -40,7 +43,7 @@ public:
     float pan() const { return pan_; }
 
     /** Then the MIDI modules and busses, then the program. */
-    int32_t setupProcessing(const Brimvale::Kmx::ProcessSetup& setup) override;
+    int32_t setupProcessing(Brimvale::Kmx::ProcessSetup& setup) override;
     int32_t setProcessing(bool state) override;
     void commitChanges() override;
     void prepareBlock(BlockContext& context) override;

@@ -194,7 +194,6 @@ struct SoloFixture {
     ~SoloFixture() {
         for (BusProcessor* bus : busses) {
             bus->setAudioDestination(nullptr);
-            bus->setConnectedPeer(nullptr);
             bus->release();
         }
         instance->release();
@@ -248,7 +247,7 @@ TEST(BusProcessorTest, SoloMutesOthersOfItsGroupButNotImplicitlySoloedBusses) {
     // "Bypass Implicit Solo" on the bus fed by the soloed one mutes it, and since it feeds no
     // soloed bus the next garbage collection switches the setting off through its controller.
     auto* controller = new RecordingController;
-    f.busses[3]->setConnectedPeer(controller);
+    f.busses[3]->connect(controller);
     f.busses[3]->setParameterValue(37, 1.0);
     f.busses[2]->setParameterValue(37, 1.0);
     f.busses[3]->signalChange();

@@ -42,7 +42,7 @@ public:
         if (destroyed_ != nullptr) ++*destroyed_;
     }
 
-    int32_t setupProcessing(const Brimvale::Kmx::ProcessSetup& setup) override {
+    int32_t setupProcessing(Brimvale::Kmx::ProcessSetup& setup) override {
         calls.push_back("setup");
         return ModuleProcessor::setupProcessing(setup);
     }

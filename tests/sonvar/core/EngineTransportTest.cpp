@@ -394,7 +394,7 @@ TEST(EngineReportTest, RepeatedReportsReachTheControllerOnceWithTheLastValue) {
     ProcessorRef processor;
     ProcessorRef unconnected;
     auto* controller = new RecordingController;
-    processor->setConnectedPeer(controller);
+    processor->connect(controller);
     fixture.run(64);
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(fixture.engine->postOutputParameterChange(processor.p, 4, 0, 0.1 * i));
     EXPECT_TRUE(fixture.engine->postOutputParameterChange(processor.p, 5, 0, 0.5));
@@ -413,7 +413,7 @@ TEST(EngineReportTest, TheDeliveringMarkerStopsTheControllersEcho) {
     TransportFixture fixture;
     ProcessorRef processor;
     auto* controller = new RecordingController;
-    processor->setConnectedPeer(controller);
+    processor->connect(controller);
     std::vector<int32_t> answers;
     controller->reaction = [&](ModuleProcessor* reported, int32_t id) {
         int32_t markedId = 0;
@@ -456,7 +456,7 @@ TEST(EngineReportTest, AssignedValuesAreReportedToTheTargetsController) {
     TransportFixture fixture;
     ProcessorRef target;
     auto* controller = new RecordingController;
-    target->setConnectedPeer(controller);
+    target->connect(controller);
     fixture.engine->setPlugParameterTable(tableWith(7, assignment(target.p, 12, 2, 0.0, 1.0)));
     HostChanges host{{7, 0, 0.7}};
     runWithChanges(fixture.engine, host.changes);
@@ -470,8 +470,8 @@ TEST(EngineReportTest, ARemovedProcessorsQueuedChangesAndReportsAreDropped) {
     ProcessorRef removed;
     ProcessorRef kept;
     auto* controller = new RecordingController;
-    removed->setConnectedPeer(controller);
-    kept->setConnectedPeer(controller);
+    removed->connect(controller);
+    kept->connect(controller);
     fixture.run(64);
     fixture.engine->queueParameterChange(removed.p, 1, 0.5);
     fixture.engine->queueParameterChange(kept.p, 2, 0.5);
@@ -508,7 +508,7 @@ TEST(EngineReportTest, DeliveryStopsAfterItsBudgetAndResumesWithTheNewestValues)
     TransportFixture fixture;
     ProcessorRef processor;
     auto* controller = new RecordingController;
-    processor->setConnectedPeer(controller);
+    processor->connect(controller);
     controller->reaction = [](ModuleProcessor*, int32_t) { std::this_thread::sleep_for(std::chrono::milliseconds(4)); };
     fixture.run(64);
     for (int32_t id = 0; id < 10; ++id) fixture.engine->postOutputParameterChange(processor.p, id, 0, 0.1);
@@ -530,7 +530,7 @@ TEST(EngineReportTest, AssignedValuesAreReportedIntoTheReserveTheConcurrentPushK
     ProcessorRef reporter;
     ProcessorRef target;
     auto* controller = new RecordingController;
-    target->setConnectedPeer(controller);
+    target->connect(controller);
     fixture.engine->setPlugParameterTable(tableWith(7, assignment(target.p, 12, 0, 0.0, 1.0)));
     fixture.run(64);
     while (fixture.engine->postOutputParameterChange(reporter.p, 1, 0, 0.5)) {

@@ -79,7 +79,7 @@ protected:
         std::map<char, BusProcessor*> busses;
         for (char name : entryOrder) {
             busses[name] = new BusProcessor;
-            container->insertBus(container->getBusCount(), busses[name]);
+            container->insertBus(container->ModuleContainerProcessor::getBusCount(), busses[name]);
         }
         for (const std::string& route : routes) busses[route[0]]->setAudioDestination(busses[route[1]]);
         container->commitContainerChanges();

@@ -64,7 +64,7 @@ ComponentLayout& processorTestLayout() {
 class LayoutProcessor final : public ModuleProcessor {
 public:
     LayoutProcessor() {
-        ComponentBase* shared[2] = {processorTestLayout().getDefaultComponent(2),
+        Sonvar::ComponentBase* shared[2] = {processorTestLayout().getDefaultComponent(2),
                                     processorTestLayout().getDefaultComponent(3)};
         setComponents(shared, 2);
     }
@@ -233,7 +233,7 @@ TEST(ModuleProcessorTest, TheLastReleaseOfAnInitialisedProcessorTerminatesFirst)
     std::vector<const char*> log;
     auto* processor = new LayoutProcessor;
     processor->log = &log;
-    auto* context = new SoloParent; // any counted object serves as host context
+    auto* context = new Brimvale::FObject; // any counted object serves as host context
     EXPECT_EQ(processor->initialize(context), 0);
     EXPECT_EQ(processor->initialize(context), 1); // the first context stays
     EXPECT_EQ(processor->hostContext(), context);
