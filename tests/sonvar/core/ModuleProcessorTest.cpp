@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "brimvale/base/FMemoryStream.h"
+#include "brimvale/sdk/kmx/IEditController.h"
 #include "sonvar/core/BlockContext.h"
 #include "sonvar/core/ComponentLayout.h"
 #include "sonvar/core/Engine.h"
+#include "sonvar/core/EngineContext.h"
+#include "sonvar/core/EnginePools.h"
+#include "sonvar/core/ModuleController.h"
 #include "sonvar/core/ModuleProcessor.h"
 
 namespace {
@@ -35,9 +39,16 @@ public:
         data.resize(size_t(read));
         dataId = id;
     }
+    int32_t editParameterData(int32_t id, int32_t offset, const uint8_t* bytes, int32_t count) override {
+        if (id != dataId || offset < 0 || count < 0 || size_t(offset) + size_t(count) > data.size()) return -1;
+        std::memcpy(data.data() + offset, bytes, size_t(count));
+        return 0;
+    }
+    void setSampleRate(double rate) override { sampleRate = rate; }
     std::array<double, 16> values{};
     std::vector<uint8_t> data;
     int32_t dataId = -1;
+    double sampleRate = 0.0;
 };
 
 /** Groups 2 and 3 at array positions 0 and 1; every parameter defaults to 0.25. */
@@ -61,7 +72,7 @@ ComponentLayout& processorTestLayout() {
     return *layout;
 }
 
-class LayoutProcessor final : public ModuleProcessor {
+class LayoutProcessor : public ModuleProcessor {
 public:
     LayoutProcessor() {
         Sonvar::ComponentBase* shared[2] = {processorTestLayout().getDefaultComponent(2),
@@ -257,6 +268,223 @@ TEST(ModuleProcessorTest, AProcessorReachedTwiceInOneRangeAppliesItsChangesOnce)
     EXPECT_EQ(processor->processIfDue(context), 1);
     context.nestedOffset = 64;
     EXPECT_TRUE(processor->needsProcessing(context));
+}
+
+} // namespace
+
+namespace {
+
+using Brimvale::FUID;
+using Brimvale::Kmx::IAudioProcessor;
+
+uint32_t referencesOf(Brimvale::FObject* object) {
+    object->retain();
+    return object->release();
+}
+
+TEST(ModuleProcessorSdkTest, TheSdkInterfacesAreAnsweredAtTheirOwnPartsAndOthersRefused) {
+    ProcessorRef processor;
+    LayoutProcessor* p = processor.p;
+    Brimvale::Kmx::ComponentBase* base = p;
+    struct Row {
+        const char* what;
+        FUID id;
+        void* expected; // null: refused
+    };
+    const Row rows[] = {
+        {"own class", ModuleProcessor::iid, static_cast<ModuleProcessor*>(p)},
+        {"audio processor", IAudioProcessor::iid, static_cast<IAudioProcessor*>(p)},
+        {"component", Brimvale::Kmx::IComponent::iid, static_cast<Brimvale::Kmx::IComponent*>(p)},
+        {"plug-in base", Brimvale::Kmx::IPluginBase::iid, static_cast<Brimvale::Kmx::IPluginBase*>(base)},
+        {"connection point", Brimvale::Kmx::IConnectionPoint::iid, static_cast<Brimvale::Kmx::IConnectionPoint*>(p)},
+        {"FUnknown", Brimvale::FUnknown::iid, static_cast<Brimvale::FUnknown*>(static_cast<Brimvale::FObject*>(p))},
+        {"dependent", Brimvale::IDependent::iid, static_cast<Brimvale::IDependent*>(p)},
+        {"FObject", Brimvale::FObject::interfaceId(), static_cast<Brimvale::FObject*>(p)},
+        {"edit controller", Brimvale::Kmx::IEditController::iid, nullptr},
+        {"module controller", Sonvar::ModuleController::iid, nullptr},
+    };
+    for (const Row& row : rows) {
+        void* answer = &processor; // anything but null
+        const Brimvale::tresult result = p->findInterface(row.id, &answer);
+        EXPECT_EQ(answer, row.expected) << row.what;
+        EXPECT_EQ(result, row.expected != nullptr ? Brimvale::kResultOk : Brimvale::kNoInterface) << row.what;
+        EXPECT_EQ(referencesOf(p), row.expected != nullptr ? 2u : 1u) << row.what;
+        if (row.expected != nullptr) p->release();
+    }
+}
+
+TEST(ModuleProcessorSdkTest, ASecondInitializeKeepsTheFirstContextAndATerminatedProcessorStartsAgain) {
+    ProcessorRef processor;
+    auto* first = new Brimvale::FObject;
+    auto* second = new Brimvale::FObject;
+    EXPECT_EQ(processor->initialize(first), Brimvale::kResultOk);
+    EXPECT_EQ(processor->initialize(second), Brimvale::kResultFalse);
+    EXPECT_EQ(processor->hostContext(), first);
+    EXPECT_EQ(referencesOf(first), 2u);
+    EXPECT_EQ(referencesOf(second), 1u);
+    EXPECT_EQ(processor->terminate(), Brimvale::kResultOk);
+    EXPECT_EQ(referencesOf(first), 1u);
+    EXPECT_EQ(processor->hostContext(), nullptr);
+    EXPECT_EQ(processor->initialize(second), Brimvale::kResultOk);
+    EXPECT_FALSE(processor->isTerminated());
+    EXPECT_EQ(processor->terminate(), Brimvale::kResultOk);
+    first->release();
+    second->release();
+}
+
+/** Logs its processing switches, with the references it holds at the time. */
+class SwitchLoggingProcessor final : public ModuleProcessor {
+public:
+    Brimvale::tresult setProcessing(bool state) override {
+        log.push_back(std::string(state ? "processing on" : "processing off") + ", held " +
+                      std::to_string(referencesOf(this)));
+        return ModuleProcessor::setProcessing(state);
+    }
+    Brimvale::tresult setActive(bool state) override {
+        log.push_back(state ? "active on" : "active off");
+        return ModuleProcessor::setActive(state);
+    }
+    std::vector<std::string> log;
+};
+
+class DisconnectLoggingPeer final : public Sonvar::ModuleController {
+public:
+    explicit DisconnectLoggingPeer(std::vector<std::string>& log) : log_(log) {}
+    Brimvale::tresult disconnect(Brimvale::Kmx::IConnectionPoint* other) override {
+        log_.push_back("peer disconnected");
+        return ModuleController::disconnect(other);
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST(ModuleProcessorSdkTest, TerminateLeavesTheEngineQueuesThenStopsThenLetsTheSdkPartsGo) {
+    auto* engine = new Sonvar::Engine(nullptr);
+    engine->setupProcessing(Brimvale::Kmx::ProcessSetup{}, false);
+    engine->setProcessing(true);
+    engine->onIdle();
+    Sonvar::EngineContext& context = engine->context();
+    const uint32_t contextReferences = context.referenceCount();
+    auto* processor = new SwitchLoggingProcessor;
+    auto* peer = new DisconnectLoggingPeer(processor->log);
+    ASSERT_EQ(processor->initialize(&context), Brimvale::kResultOk);
+    ASSERT_EQ(processor->connect(peer), Brimvale::kResultOk);
+    processor->addAudioOutput(u"Out", 3);
+    processor->switchProcessing(true);
+    EXPECT_EQ(context.referenceCount(), contextReferences + 1);
+    EXPECT_EQ(processor->getBusCount(Brimvale::Kmx::kAudio, Brimvale::Kmx::kOutput), 1);
+    EXPECT_EQ(engine->queueParameterChange(processor, 5, 0.5), 1);
+    EXPECT_EQ(referencesOf(processor), 2u); // the queued record holds it
+    processor->log.clear();
+
+    EXPECT_EQ(processor->terminate(), Brimvale::kResultOk);
+    EXPECT_EQ(processor->log, (std::vector<std::string>{"processing off, held 1", "active off", "peer disconnected"}));
+    EXPECT_TRUE(processor->isTerminated());
+    EXPECT_EQ(processor->hostContext(), nullptr);
+    EXPECT_EQ(processor->peerConnection(), nullptr);
+    EXPECT_EQ(context.referenceCount(), contextReferences);
+    EXPECT_EQ(processor->getBusCount(Brimvale::Kmx::kAudio, Brimvale::Kmx::kOutput), 0);
+    EXPECT_EQ(referencesOf(peer), 1u);
+    processor->release();
+    peer->release();
+    engine->reset();
+    engine->release();
+}
+
+TEST(ModuleProcessorSdkTest, OnlyAnAcceptedSetUpReachesTheComponents) {
+    ProcessorRef processor;
+    ASSERT_NE(processor->makeComponentUnique(3), nullptr);
+    processor->commitChanges();
+    Brimvale::Kmx::ProcessSetup setup;
+    setup.sampleRate = 48000.0;
+    setup.symbolicSampleSize = Brimvale::Kmx::kSample64;
+    EXPECT_EQ(processor->setupProcessing(setup), Brimvale::kResultFalse);
+    EXPECT_DOUBLE_EQ(processor->store(1)->sampleRate, 44100.0); // the rate the copy was made with
+    EXPECT_DOUBLE_EQ(processor->inverseSampleRate(), 1.0 / 44100.0);
+    setup.symbolicSampleSize = Brimvale::Kmx::kSample32;
+    EXPECT_EQ(processor->setupProcessing(setup), Brimvale::kResultOk);
+    EXPECT_DOUBLE_EQ(processor->store(1)->sampleRate, 48000.0);
+    EXPECT_DOUBLE_EQ(processor->inverseSampleRate(), 1.0 / 48000.0);
+    EXPECT_DOUBLE_EQ(processor->processSetup().sampleRate, 48000.0);
+}
+
+/** Applies its input changes, reports the sample count as parameter 0x00020001 and keeps what
+    its block context held. */
+class BlockRecordingProcessor final : public LayoutProcessor {
+public:
+    int32_t process(BlockContext& context) override {
+        seen = context;
+        applyInputParameterChanges(context);
+        int32_t index = 0;
+        if (auto* queue = context.processData.outputParameterChanges->findOrAddQueue(0x00020001, index))
+            queue->addPoint(0, context.processData.numSamples / 1024.0, index);
+        return 7;
+    }
+    BlockContext seen;
+};
+
+TEST(ModuleProcessorSdkTest, TheHostsProcessRecordRunsABlockOnTheProcessorsOwnChangeLists) {
+    Sonvar::pointPool().refill();
+    Sonvar::queuePool().refill();
+    auto* processor = new BlockRecordingProcessor;
+    ASSERT_TRUE(processor->prepareParameterChange(0x00030004, 0.8));
+    processor->commitChanges();
+    int32_t index = 0;
+    processor->scheduledChanges().findOrAddQueue(0x00030004, index)->addPoint(10, 0.8, index);
+
+    auto* hostChanges = new Sonvar::ParameterChanges;
+    float left[256] = {};
+    float* channels[1] = {left};
+    Brimvale::Kmx::BusBuffers output;
+    output.numChannels = 1;
+    output.channelBuffers32 = channels;
+    Brimvale::Kmx::ProcessData data;
+    data.numSamples = 256;
+    data.numOutputs = 1;
+    data.outputs = &output;
+    data.inputParameterChanges = hostChanges;
+    data.outputParameterChanges = hostChanges;
+    IAudioProcessor* host = processor;
+    EXPECT_EQ(host->process(data), 7);
+
+    const BlockContext& seen = processor->seen;
+    EXPECT_EQ(seen.processData.numSamples, 256);
+    EXPECT_EQ(seen.processData.outputs, &output);
+    EXPECT_EQ(seen.processData.inputParameterChanges, &processor->scheduledChanges());
+    EXPECT_EQ(seen.processData.outputParameterChanges, &processor->outputChanges());
+    EXPECT_EQ(seen.engine, nullptr); // a fresh extension
+    EXPECT_EQ(seen.blockStart, 0);
+    EXPECT_EQ(data.inputParameterChanges, hostChanges); // the host's record is left as it was
+    EXPECT_DOUBLE_EQ(processor->getParameterValue(0x00030004), 0.8);
+    EXPECT_EQ(processor->scheduledChanges().queueCount(), 0);
+    ASSERT_EQ(processor->outputChanges().queueCount(), 1);
+    EXPECT_EQ(processor->outputChanges().queueAt(0)->parameterId(), 0x00020001u);
+    EXPECT_EQ(hostChanges->queueCount(), 0);
+    processor->outputChanges().clear();
+    hostChanges->release();
+    processor->release();
+}
+
+TEST(ModuleProcessorSdkTest, DataIsEditedInPlaceOnlyInAUniqueComponent) {
+    ProcessorRef processor;
+    const uint8_t patch[2] = {0xAA, 0xBB};
+    struct Refusal {
+        const char* what;
+        int32_t id;
+    };
+    for (const Refusal& row : {Refusal{"no component", 0x00090009}, Refusal{"shared component", 0x00030009}})
+        EXPECT_EQ(processor->editParameterData(row.id, 0, patch, 2), -1) << row.what;
+
+    std::vector<uint8_t> bytes = {1, 2, 3, 4};
+    Brimvale::FMemoryStream stream(bytes.data(), int32_t(bytes.size()));
+    processor->setParameterData(0x00030009, &stream);
+    processor->commitChanges();
+    ASSERT_FALSE(processor->componentAt(1)->isDefault());
+    EXPECT_EQ(processor->editParameterData(0x00030009, 1, patch, 2), 0);
+    EXPECT_EQ(processor->store(1)->data, (std::vector<uint8_t>{1, 0xAA, 0xBB, 4}));
+    EXPECT_EQ(processor->editParameterData(0x00030009, 3, patch, 2), -1); // the component's refusal
+    EXPECT_EQ(processor->store(1)->data, (std::vector<uint8_t>{1, 0xAA, 0xBB, 4}));
 }
 
 } // namespace
