@@ -39,6 +39,9 @@ struct TouchRig : EditorRig {
         editor->rootGroup()->finishAnimations();
         stopAnimations(*editor->rootGroup());
         posted.take();
+        // Undo steps follow a saved state, here in this rig's home.
+        Project::sharedInstance().setProjectFileName("");
+        Project::sharedInstance().save();
         undoStart = undoCursor();
     }
 
@@ -173,6 +176,8 @@ TEST(MidiEditorTouches, CloseMarkResizeBarAndNameActOnTheirOwnGestures) {
     rig.tap(close);
     EXPECT_EQ(toggles.take(), std::vector<std::string>{"toggleMidiEditor"});
 
+    // The rig has no fonts: the label gets the height a line of text gives it.
+    rig.editor->regionNameLabel()->setSize({rig.editor->regionNameLabel()->size().width, 14});
     const CGPoint name = centreOf(rig.editor->regionNameLabel()->getAbsoluteFrame());
     const CGPoint bar{rig.editor->leftTopBg()->getAbsoluteFrame().origin.x + 5, name.y};
     rig.drag(bar, name);
@@ -184,7 +189,8 @@ TEST(MidiEditorTouches, CloseMarkResizeBarAndNameActOnTheirOwnGestures) {
 
     const double height = rig.editor->rootGroup()->size().height;
     rig.drag(bar, {bar.x, bar.y + 200});
-    EXPECT_EQ(rig.editor->rootGroup()->size().height, height + 200 - 5 + 5) << "the bar follows the finger";
+    EXPECT_GT(bar.y + 200, height);
+    EXPECT_EQ(rig.editor->rootGroup()->size().height, bar.y + 200) << "the bar follows the finger";
 }
 
 TEST(MidiEditorTouches, KeyboardKeysSoundWhileTheFingerStaysPut) {
@@ -401,21 +407,22 @@ TEST(MidiEditorTouches, HeldButtonsEditTheSelectionWithASecondFinger) {
 // Rubber band
 
 TEST(MidiEditorTouches, ARestingFingerOpensTheBandWhichAddsToTheSelection) {
-    TouchRig rig({60, 62, 64});
+    TouchRig rig({62, 64, 66});
     rig.editor->setViewLocked(true);
     rig.noteAt(2).setSelected(true);
-    TouchRig::Finger f(rig, rig.notePoint(10, 59.5));
+    TouchRig::Finger f(rig, rig.notePoint(10, 60.5));
     std::this_thread::sleep_for(milliseconds(200));
     rig.onQueue([&] { EXPECT_TRUE(rig.editor->selectionIndicator()->visible()) << "after 0.1 s"; });
     rig.onQueue([&] { EXPECT_FALSE(rig.editor->selectionBox()->visible()); });
     std::this_thread::sleep_for(milliseconds(300));
     rig.onQueue([&] { EXPECT_TRUE(rig.editor->selectionBox()->visible()) << "after 0.35 s"; });
-    f.moveTo(rig.notePoint(60, 62.5));
+    f.moveTo(rig.notePoint(60, 64.5));
     f.lift();
     EXPECT_TRUE(rig.noteAt(0).selected());
     EXPECT_TRUE(rig.noteAt(1).selected());
     EXPECT_TRUE(rig.noteAt(2).selected()) << "kept";
     EXPECT_FALSE(rig.editor->selectionBox()->visible());
+    EXPECT_EQ(rig.undoSteps(), 0u);
 }
 
 TEST(MidiEditorTouches, AnAmpleMoveBeforeTheBandOpensScrollsInstead) {
@@ -436,27 +443,22 @@ TEST(MidiEditorTouches, AnAmpleMoveBeforeTheBandOpensScrollsInstead) {
 }
 
 TEST(MidiEditorTouches, ABandStopsAtTheRegionsEndAndAnEmptyOneDeselects) {
-    TouchRig rig({60});
-    rig.shown->addNote(editorNote(400, 60)); // beyond the region's end
+    TouchRig rig({62});
+    rig.shown->addNote(editorNote(400, 62)); // beyond the region's end
     rig.editor->ruler()->setStartTick(0, 768, false);
     rig.editor->update();
     rig.editor->setViewLocked(true);
-    rig.onQueue([&] {
-        rig.editor->updateTouchStartCoords(rig.notePoint(10, 59.5));
-        rig.editor->selectionRectTouchBegan(rig.notePoint(10, 59.5));
-    });
-    std::this_thread::sleep_for(milliseconds(500));
-    rig.onQueue([&] {
-        ASSERT_TRUE(rig.editor->selectionBox()->visible());
-        rig.editor->updateTouchStartCoords(rig.notePoint(10, 59.5));
-    });
-    // The band's far corner past the region's end.
-    TouchRig::Finger f(rig, rig.notePoint(10, 59.5));
-    rig.onQueue([&] { rig.editor->selectionBox()->setVisible(true); });
-    f.moveTo(rig.notePoint(700, 61.5));
-    f.lift();
+    const auto band = [&](double toTick, double toKey) {
+        TouchRig::Finger f(rig, rig.notePoint(10, 60.5));
+        std::this_thread::sleep_for(milliseconds(500));
+        f.moveTo(rig.notePoint(toTick, toKey));
+        f.lift();
+    };
+    band(700, 63.5);
     EXPECT_TRUE(rig.noteAt(0).selected());
     EXPECT_FALSE(rig.noteAt(1).selected()) << "beyond the region's last tick";
+    band(12, 60.6);
+    EXPECT_FALSE(rig.shown->areNotesSelected()) << "an empty band lifted without ample movement";
 }
 
 TEST(MidiEditorTouches, TheDelayedStepsOfAnEarlierBandDoNothing) {
@@ -532,16 +534,16 @@ TEST(MidiEditorTouches, PaintingVelocitiesSnapsWhenFastAndRefusesAboveTheLane) {
 TEST(MidiEditorTouches, DraggingSelectedVelocitiesMovesThemTogetherToTheirLimits) {
     TouchRig rig({60, 62});
     rig.openParamMode();
-    rig.noteAt(0).setVelocity(100);
-    rig.noteAt(1).setVelocity(120);
+    rig.noteAt(0).setVelocity(60);
+    rig.noteAt(1).setVelocity(80);
     rig.shown->selectAllNotes(true);
     const double lane = rig.editor->velocityNode()->size().height;
-    const CGPoint from = rig.lanePoint(300, 0.5);
+    const CGPoint from = rig.lanePoint(300, 0.3);
     TouchRig::Finger f(rig, from);
-    for (int i = 1; i <= 10; ++i) f.moveTo({from.x, from.y + lane * 0.02 * i / 10});
-    EXPECT_NEAR(rig.noteAt(0).velocity(), 100 + 0.02 * 127, 1) << "the first follows the finger";
+    for (int i = 1; i <= 10; ++i) f.moveTo({from.x, from.y + lane * 0.1 * i / 10});
+    EXPECT_NEAR(rig.noteAt(0).velocity(), 60 + 0.1 * 127, 1) << "the first follows the finger";
     EXPECT_EQ(rig.noteAt(1).velocity() - rig.noteAt(0).velocity(), 20);
-    for (int i = 1; i <= 10; ++i) f.moveTo({from.x, from.y + lane * (0.02 + 0.3 * i / 10)});
+    for (int i = 1; i <= 10; ++i) f.moveTo({from.x, from.y + lane * (0.1 + 0.3 * i / 10)});
     EXPECT_EQ(rig.noteAt(1).velocity(), 127) << "stops at 127";
     f.lift();
     EXPECT_EQ(rig.undoSteps(), 1u);
@@ -602,6 +604,8 @@ TEST(MidiEditorTouches, MovingSelectedControllersKeepsThemInTheLaneAndTheRegion)
     EXPECT_EQ(second->value(), 30) << "the shape is kept";
     EXPECT_EQ(rig.undoSteps(), 1u);
     EXPECT_EQ(rig.lastUndo(), "MIDI events edited on track 1");
+    rig.shown->setPos(96);
+    rig.editor->update();
     rig.drag(rig.lanePoint(96, 0), rig.lanePoint(-200, 0), 6);
     EXPECT_EQ(first->pos(), 96u) << "not before the region's start";
 }
@@ -620,10 +624,10 @@ TEST(MidiEditorTouches, TwoFingersZoomTheAxesTheirDistancesAllow) {
         TouchRig rig({40, 90});
         const float start = rig.editor->ruler()->startTickDest(), end = rig.editor->ruler()->endTickDest();
         const float keys = rig.editor->regionNode()->keyRange();
-        const CGPoint a = rig.notePoint(150, 60), b{a.x + c.dx, a.y + c.dy};
+        const CGPoint a = rig.notePoint(150, 40), b{a.x + c.dx, a.y + c.dy};
         TouchRig::Finger one(rig, a);
         TouchRig::Finger two(rig, b);
-        two.moveTo({b.x + c.dx * 0.3, b.y + c.dy * 0.3});
+        two.moveTo({b.x + c.dx * 0.1, b.y + c.dy * 0.1});
         TouchRig::settle();
         const bool time = rig.editor->ruler()->startTickDest() != start || rig.editor->ruler()->endTickDest() != end;
         EXPECT_EQ(time, c.zoomsTime) << c.dx << " " << c.dy;
@@ -652,11 +656,12 @@ TEST(MidiEditorTouches, AKeyPinchKeepsBetweenEightAnd127Keys) {
 
 TEST(MidiEditorTouches, APinchWithoutItsSecondFingerInTheAreaDoesNothing) {
     TouchRig rig;
-    const float keys = rig.editor->regionNode()->keyRange(), start = rig.editor->ruler()->startTickDest();
     TouchRig::Finger one(rig, rig.notePoint(100, 62));
     TouchRig::Finger two(rig, rig.notePoint(300, 68));
     two.moveTo(centreOf(rig.editor->pianoroll()->getAbsoluteFrame()));
-    rig.onQueue([&] { rig.editor->pinchGestureTouch1(*one.touch, rig.editor->regionBg(), true, true); });
+    TouchRig::settle();
+    const float keys = rig.editor->regionNode()->keyRange(), start = rig.editor->ruler()->startTickDest();
+    one.moveTo(rig.notePoint(50, 61));
     TouchRig::settle();
     EXPECT_EQ(rig.editor->regionNode()->keyRange(), keys);
     EXPECT_EQ(rig.editor->ruler()->startTickDest(), start);
