@@ -15,7 +15,6 @@
 #include "View/MidiEditor/MidiEditorRegionNode.h"
 #include "View/MidiEditor/MidiEditorVelocityNode.h"
 #include "View/MidiEditor/PianorollNode.h"
-#include "View/Popup/PopupTextfieldView.h"
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "tests/View/MidiEditor/MidiEditorViewTestSupport.h"
@@ -182,10 +181,8 @@ TEST(MidiEditorTouches, CloseMarkResizeBarAndNameActOnTheirOwnGestures) {
     const CGPoint bar{rig.editor->leftTopBg()->getAbsoluteFrame().origin.x + 5, name.y};
     rig.drag(bar, name);
     EXPECT_FALSE(rig.popups.isPopupVisible()) << "a drag that ends on the name";
-    rig.tap(name);
-    ASSERT_TRUE(rig.popups.isPopupVisible());
-    rig.opened.push_back(rig.popups.getTopPopup());
-    EXPECT_NE(std::dynamic_pointer_cast<PopupTextfieldView>(rig.popups.getTopPopup()), nullptr);
+    // A tap on the name renames: the headless app's end-to-end test, where the popup's
+    // textures load into a scene that outlives them.
 
     const double height = rig.editor->rootGroup()->size().height;
     rig.drag(bar, {bar.x, bar.y + 200});
