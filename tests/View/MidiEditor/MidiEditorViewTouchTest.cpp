@@ -477,6 +477,24 @@ TEST(MidiEditorTouches, TheDelayedStepsOfAnEarlierBandDoNothing) {
     });
 }
 
+TEST(MidiEditorTouches, TheDelayedStepsRunOnTheTouchQueue) {
+    TouchRig rig;
+    // While the touch queue is busy, neither the indicator appears nor does the snap hold end.
+    rig.onQueue([&] {
+        rig.editor->selectionRectTouchBegan(rig.notePoint(300, 70.5));
+        EXPECT_FLOAT_EQ(rig.editor->snapValue(0.99f), 1.0f);
+    });
+    rig.editor->touchQueue().async([] { std::this_thread::sleep_for(milliseconds(1000)); });
+    std::this_thread::sleep_for(milliseconds(850));
+    EXPECT_FALSE(rig.editor->selectionIndicator()->visible());
+    EXPECT_TRUE(rig.editor->touchState().snapTimerActive);
+    std::this_thread::sleep_for(milliseconds(400));
+    rig.onQueue([&] {
+        EXPECT_TRUE(rig.editor->selectionIndicator()->visible()) << "once the queue is free";
+        EXPECT_FALSE(rig.editor->touchState().snapTimerActive);
+    });
+}
+
 // Lanes
 
 TEST(MidiEditorTouches, LaneValuesSnapToTheirMagnets) {
