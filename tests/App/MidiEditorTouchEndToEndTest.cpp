@@ -127,6 +127,8 @@ public:
         toolBar.waitForCommands();
         finger_.tap(drawMiddle(toolBar.btnDraw()->getAbsoluteFrame()));
         if (!test::waitUntil([&] { return editor.drawMode(); }, kDrawStepSeconds)) return "the draw button did not turn draw mode on";
+        toolBar.waitForCommands();
+        project.waitForBackgroundSaves();
         const uint32_t saved = project.undoManager().cursor();
         const CGPoint from = notePoint(editor, 2.2 * song().ticksPerBeat(), 64.5);
         const CGPoint to = notePoint(editor, 2.9 * song().ticksPerBeat(), 64.5);
@@ -134,7 +136,9 @@ public:
         if (!test::waitUntil([&] { return region_->notes().size() == 1; }, kDrawStepSeconds))
             return "the drag drew " + std::to_string(region_->notes().size()) + " notes";
         project.waitForBackgroundSaves();
-        if (project.undoManager().cursor() != saved + 1) return "the drawn note is not one undo step";
+        if (project.undoManager().cursor() != saved + 1)
+            return "the drawn note made " + std::to_string(int(project.undoManager().cursor()) - int(saved)) +
+                   " undo steps, the last " + project.undoManager().getDescriptionForNextUndo().value_or("");
         if (project.undoManager().getDescriptionForNextUndo().value_or("") !=
             "Notes edited on track " + std::to_string(track_->trackNumber()))
             return "the undo step is not named for the edited notes";
