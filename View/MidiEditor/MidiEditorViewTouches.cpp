@@ -484,8 +484,10 @@ void MidiEditorView::touchEndedInLowerLane(const PWTouch& touch) {
         selectionRectTouchEnded(shifted);
     else if (c == 1)
         eventSelectionTouchEnded(shifted);
-    else if (c > 1 && draw)
+    else if (c > 1 && draw) {
         touches().removeAllTouches();
+        clearTouches(); // their ends no longer arrive
+    }
 }
 
 void MidiEditorView::saveTouchEdit() {

@@ -227,6 +227,22 @@ TEST(MidiEditorTouches, TheZoneIsChosenByTheStartPosition) {
     EXPECT_EQ(rig.editor->pianorollPlayedKey(), -1);
 }
 
+TEST(MidiEditorTouches, PlaybackDoesNotPageWhileATouchMovesNotes) {
+    TouchRig rig;
+    rig.editor->ruler()->setStartTick(0, 384, false);
+    rig.shown->selectAllNotes(true);
+    song().setCursor(360);
+    rig.playing = true;
+    TouchRig::Finger f(rig, rig.notePoint(rig.noteAt(0).pos() + 4, rig.noteAt(0).key() + 0.5));
+    ASSERT_TRUE(rig.editor->touchState().touchChangesPos);
+    for (int i = 0; i < 3; ++i) rig.editor->updatePlayhead();
+    EXPECT_EQ(rig.editor->ruler()->startTickDest(), 0) << "held while the finger moves notes";
+    f.lift();
+    for (int i = 0; i < 3; ++i) rig.editor->updatePlayhead();
+    EXPECT_NE(rig.editor->ruler()->startTickDest(), 0) << "pages once it has let go";
+    rig.playing = false;
+}
+
 // Notes
 
 struct DrawCase {
