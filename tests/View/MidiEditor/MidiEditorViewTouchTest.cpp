@@ -641,6 +641,29 @@ TEST(MidiEditorTouches, MovingSelectedControllersKeepsThemInTheLaneAndTheRegion)
     EXPECT_EQ(first->pos(), 96u) << "not before the region's start";
 }
 
+TEST(MidiEditorTouches, AControllerBandSelectsItsEventsAndAnEmptyOneDeselectsTheKind) {
+    TouchRig rig;
+    rig.openParamMode();
+    rig.editor->setParameter(MidiEditorView::kController, 7);
+    rig.editor->setViewLocked(true);
+    auto low = editorEvent(5, 7, 48), high = editorEvent(5, 7, 96), other = editorEvent(5, 8, 60, true);
+    high->setValue(120);
+    for (const auto& e : {low, high, other}) rig.shown->addEvent(e);
+    const auto band = [&](double fromTick, double fromValue, double toTick, double toValue) {
+        TouchRig::Finger f(rig, rig.lanePoint(fromTick, fromValue));
+        std::this_thread::sleep_for(milliseconds(500));
+        f.moveTo(rig.lanePoint(toTick, toValue));
+        f.lift();
+    };
+    band(30, 0.3, 110, 0.6);
+    EXPECT_TRUE(low->selected()) << "value 64 inside";
+    EXPECT_FALSE(high->selected()) << "value 120 above the band";
+    EXPECT_TRUE(other->selected()) << "another controller is left alone";
+    band(200, 0.1, 250, 0.2);
+    EXPECT_FALSE(low->selected()) << "an empty band deselects the shown kind";
+    EXPECT_TRUE(other->selected());
+}
+
 // Gestures
 
 struct PinchCase {
