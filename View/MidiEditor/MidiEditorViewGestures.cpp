@@ -42,8 +42,9 @@ void MidiEditorView::pinchGestureTouch1(const PWTouch& touch, PWNode* area, bool
     const PWTouch& right = touchIsLeft ? *other : touch;
     const CGPoint origin = rootGroup()->frame().origin;
     const CGPoint shift{groupRuler_->position().x + origin.x, regionBg_->position().y + origin.y};
-    const auto area_ = [&](CGPoint p) { return CGPoint{p.x - shift.x, p.y - shift.y}; };
-    const CGPoint l = area_(left.pos()), lp = area_(left.posPrev()), r = area_(right.pos()), rp = area_(right.posPrev());
+    const auto inNoteArea = [&](CGPoint p) { return CGPoint{p.x - shift.x, p.y - shift.y}; };
+    const CGPoint l = inNoteArea(left.pos()), lp = inNoteArea(left.posPrev());
+    const CGPoint r = inNoteArea(right.pos()), rp = inNoteArea(right.posPrev());
     if (vertical && (!horizontal || std::fabs(r.y - l.y) > kPinchBothAxesMinDy))
         onGestureQueue([this, l, lp, r, rp] { pianorollPinchGestureForPoints(l, lp, r, rp); });
     if (horizontal && r.x - l.x > kPinchMinDx)

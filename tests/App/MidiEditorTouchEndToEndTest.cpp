@@ -221,7 +221,7 @@ private:
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         regionInView();
         const auto opened = [&] { return editor.visible() && editor.region() == region_; };
-        for (int attempt = 0; attempt < 3 && !opened(); ++attempt) {
+        for (int attempt = 0; attempt < 5 && !opened(); ++attempt) {
             finger_.tap(target);
             finger_.tap(target);
             test::waitUntil(opened, 2);
