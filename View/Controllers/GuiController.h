@@ -91,6 +91,7 @@ public:
     TrackListView* trackListView() const;
     EffectRackView* effectRackView() const { return views_.effectRackView.get(); }
     MixerView* mixerView() const { return views_.mixerView.get(); }
+    MidiEditorView* midiEditorView() const { return views_.midiEditorView.get(); }
     /** The views that take part in touch routing, first tried first. */
     const std::vector<ViewTemplate*>& touchableViews() const { return touchableViews_; }
 

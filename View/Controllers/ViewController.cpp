@@ -10,6 +10,7 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Controllers/AppServices.h"
 #include "View/Controllers/GuiController.h"
+#include "View/MidiEditor/MidiEditorView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
 #include "View/TrackList/TrackListView.h"
@@ -59,6 +60,8 @@ void ViewController::loadApp() {
     guiController_ = services_.createGuiController();
     if (guiController_ && guiController_->trackListView())
         guiController_->trackListView()->setTouchQueue(touchQueue_.get());
+    if (guiController_ && guiController_->midiEditorView())
+        guiController_->midiEditorView()->setTouchQueue(touchQueue_.get());
     services_.installGuiController(guiController_.get());
 
     bool loadEmptyProject = false;

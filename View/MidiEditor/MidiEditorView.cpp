@@ -30,6 +30,7 @@
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerGridNode.h"
 #include "View/TrackList/SongRulerNode.h"
+#include "platform/Dispatch.h"
 #include "platform/Localize.h"
 
 namespace tonaro {
@@ -120,6 +121,11 @@ MidiEditorView::MidiEditorView(Pixwell& pixwell, Services services, PopupControl
 }
 
 MidiEditorView::~MidiEditorView() {
+    // No delayed touch step runs from here on, nor is one running.
+    if (const std::shared_ptr<std::mutex> alive = alive_) {
+        std::lock_guard guard(*alive);
+        alive_.reset();
+    }
     observers_.clear();
     // The panel lives as long as its owner: when that goes, the panel goes at once, even mid-slide.
     rootGroup()->setVisible(false);

@@ -12,7 +12,12 @@
 
 #include "View/Controllers/ViewTemplate.h"
 #include "View/TrackList/RulerDelegate.h"
+#include "platform/Geometry.h"
 #include "platform/NotificationCenter.h"
+
+namespace platform {
+class DispatchQueue;
+}
 
 namespace tonaro {
 
@@ -32,6 +37,9 @@ class PWList;
 class PWListRow;
 class PWNode;
 class PWNodeGroup;
+class PWNodeTemplate;
+class PWTouch;
+class PWTouchHandler;
 class SelectionRectNode;
 class SongRulerGridNode;
 class SongRulerNode;
@@ -61,6 +69,9 @@ public:
     static constexpr int32_t kPreviewSource = 7;
     static constexpr uint32_t kMaxAnimatedDeletions = 1000;
     static constexpr int32_t kUndoTypeRenamed = 25;
+    static constexpr int32_t kUndoTypeNotesEdited = 28;
+    static constexpr int32_t kUndoTypeEventsDrawn = 30;
+    static constexpr int32_t kUndoTypeEventsEdited = 31;
     static constexpr int32_t kUndoTypeNotesDeleted = 29;
     static constexpr int32_t kUndoTypeEventsDeleted = 32;
     static constexpr size_t kParamRowCount = 132;
@@ -77,6 +88,33 @@ public:
         /** A note-off of the key after the seconds. */
         std::function<void(MidiTrack*, uint8_t, double)> sendKeyUp;
         static Services shared();
+    };
+
+    /** What the touch in progress edits. Touch queue only, but for the three change flags,
+        which the playhead's follow check reads on its own queue. */
+    struct TouchState {
+        bool requireSaveOnTouchEnded = false;
+        bool touchResizes = false;
+        std::atomic<bool> touchChangesPos{false};
+        std::atomic<bool> touchChangesLength{false};
+        std::atomic<bool> touchChangesVelocity{false};
+        bool touchStartsSelectionRect = false;
+        bool tapTogglesSelection = false;
+        bool tapDeletesNote = false;
+        bool preventDeselectOnTouchEnded = false;
+        uint32_t touchCurrentTick = 0;
+        /** Key (note area), velocity / 127 (velocity lane) or value 0..1 (controller lane). */
+        float touchCurrentValue = 0;
+        uint32_t touchStartTick = 0;
+        float touchStartValue = 0;
+        /** Position, or length when lengths change, of the touched note or event at the start. */
+        uint32_t touchStartEventPos = 0;
+        float touchStartEventValue = 0;
+        /** Host time and panel position of the last tap, for double taps. */
+        uint64_t lastTouchTime = 0;
+        platform::CGPoint lastTouchPos;
+        /** The value snap holds for a while after it pulled a value. */
+        bool snapTimerActive = false;
     };
 
     MidiEditorView();
@@ -168,6 +206,72 @@ public:
     int32_t previousRegionIndex() const { return previousRegionIndex_; }
     int32_t previousRegionPos() const { return previousRegionPos_; }
 
+    // Touch dispatch (touch queue; positions in scene coordinates)
+
+    void touchBegan(const PWTouch& touch) override;
+    void touchMoved(const PWTouch& touch) override;
+    /** Also a cancelled touch. Saves what the touch edited as one undo step. */
+    void touchEnded(const PWTouch& touch) override;
+    void lockBtnTouched();
+    void soundBtnTouched();
+    /** The queue touches arrive on, where the delayed touch steps run; own one without. */
+    void setTouchQueue(platform::DispatchQueue* queue);
+    platform::DispatchQueue& touchQueue();
+    const TouchState& touchState() const { return touch_; }
+
+    // Touch coordinates (points relative to the panel)
+
+    void updateTouchStartCoords(platform::CGPoint p);
+    void updateTouchStartEventCoords();
+    void updateSelectionRect();
+
+    // Note touches: points relative to the note area node, touches in panel coordinates
+
+    void noteTouchBegan(platform::CGPoint p);
+    void noteTouchMoved(const PWTouch& touch);
+    void noteTouchEnded(const PWTouch& touch);
+    /** Ticks of a drawn note: the grid, or by zoom without one. */
+    uint32_t getDrawNoteLength() const;
+    /** Held tool button: a Helper. */
+    void setHelperBtn(int32_t button);
+    void lengthModeMovedFrom(platform::CGPoint q, platform::CGPoint p);
+    void velocityModeMovedFrom(platform::CGPoint q, platform::CGPoint p);
+
+    // Rubber band (points and touches in panel coordinates)
+
+    void selectionRectTouchBegan(platform::CGPoint p);
+    void selectionRectTouchMoved(const PWTouch& touch);
+    void selectionRectTouchEnded(const PWTouch& touch);
+    void abortSelectionIndicator();
+    SelectionRectNode* selectionBox() const { return selectionBox_.get(); }
+    SelectionRectNode* selectionIndicator() const { return selectionIndicator_.get(); }
+
+    // Lower lane touches (points and touches in panel coordinates)
+
+    void velocityTouchBegan(platform::CGPoint p);
+    void velocityTouchMoved(const PWTouch& touch);
+    void velocityTouchEnded(const PWTouch& touch);
+    /** Controller drawing at the touch's start, each move and its end. */
+    void eventDrawModeTouched(const PWTouch& touch);
+    void eventSelectionTouchBegan(platform::CGPoint p);
+    void eventSelectionTouchMoved(const PWTouch& touch);
+    void eventSelectionTouchEnded(const PWTouch& touch);
+    /** A lane value 0..1 pulled to the nearest magnet value when close to one. */
+    float snapValue(float value);
+    /** The controller lane's value tolerance at a panel y. */
+    float getValueThresholdForY(float y) const;
+
+    // Gestures and auto-scroll; all do nothing while the view is locked
+
+    /** Touch in scene coordinates; the other finger is the first other one in the area. */
+    void pinchGestureTouch1(const PWTouch& touch, PWNode* area, bool horizontal, bool vertical);
+    void pianorollPinchGestureForPoints(platform::CGPoint point1, platform::CGPoint pointPrev1,
+                                        platform::CGPoint point2, platform::CGPoint pointPrev2);
+    void timelineSlideGestureDistance(float dx);
+    void pianorollSlideGestureDistance(float dy);
+    void autoScroll(const PWTouch& touch);
+    void autoScrollVertically(float key);
+
     // Nodes (tests and the touch handling)
 
     PianorollNode* pianoroll() const { return pianoroll_.get(); }
@@ -184,6 +288,12 @@ public:
     PWLabel* regionNameLabel() const { return regionNameLabel_; }
     PWLabel* eventValueLabel() const { return eventValueLabel_; }
     PWNode* eventAreaBg() const { return eventAreaBg_; }
+    PWNode* regionBg() const { return regionBg_; }
+    PWNode* btnClose() const { return btnClose_; }
+    PWNode* leftTopBg() const { return leftTopBg_; }
+    PWNode* paramListBg() const { return paramListBg_; }
+    PWNode* paramListCover() const { return paramListCover_; }
+    PWNodeGroup* groupLeft() const { return groupLeft_; }
     PWButton* toolButton(size_t index) const { return toolButtons_[index]; }
 
 private:
@@ -219,6 +329,66 @@ private:
     void setAllowRendering(bool allow) const;
     void send(const std::shared_ptr<MidiEvent>& event) const;
     void applyRename(MidiRegion& target, const std::string& text);
+
+    // Touch helpers
+    enum class Zone { kNone, kNoteArea, kLowerLane };
+    PWTouchHandler& touches() const;
+    platform::CGPoint panelPoint(platform::CGPoint scene) const;
+    /** The touch moved into panel coordinates. */
+    PWTouch inPanel(const PWTouch& touch) const;
+    /** A node's frame in panel coordinates, shifted by the origins of the groups between. */
+    platform::CGRect panelFrame(PWNodeTemplate* node) const;
+    platform::CGRect rulerZone() const;
+    platform::CGRect paramListZone() const;
+    bool paramListShown() const;
+    uint8_t touchesStartedIn(PWNode* node) const;
+    /** The tool button's helper at p, 0 for none. */
+    int32_t helperButtonAt(platform::CGPoint p) const;
+    bool onButton(size_t index, platform::CGPoint p) const;
+    void forgetTouch(const PWTouch& touch);
+    void touchBeganInNoteArea(platform::CGPoint p);
+    void touchBeganInLowerLane(const PWTouch& touch, platform::CGPoint p);
+    void touchMovedInNoteArea(const PWTouch& touch, platform::CGPoint p, platform::CGPoint q);
+    void touchMovedInLowerLane(const PWTouch& touch, platform::CGPoint p, platform::CGPoint q);
+    void touchMovedOnKeyboard(const PWTouch& touch, platform::CGPoint p, platform::CGPoint q);
+    void routeTouchEnd(const PWTouch& touch);
+    bool touchEndedOnButtons(platform::CGPoint p, platform::CGPoint s);
+    void touchEndedInParamList(const PWTouch& touch, platform::CGPoint p);
+    void touchEndedInLowerLane(const PWTouch& touch);
+    void saveTouchEdit();
+    /** Sets the current tick and the value under p in the zone. */
+    void trackTouch(platform::CGPoint p, Zone zone);
+    /** The ruler's tick at a panel x, at least 0. */
+    float tickAtPanelX(double x) const;
+    platform::CGPoint rulerOrigin() const;
+    void afterOnTouchQueue(double seconds, std::function<void()> task);
+    void onGestureQueue(std::function<void()> task);
+    std::function<void()> whileAlive(std::function<void()> task) const;
+    // Notes
+    uint32_t snapDown(int64_t tick) const;
+    uint32_t snapNearest(int64_t tick) const;
+    void drawNoteAt(MidiRegion& region);
+    void moveTouchedSelection(MidiRegion& region);
+    void dragTouchedLength(MidiRegion& region);
+    void startChangingTouchedNote();
+    void redrawNotes();
+    void rebuildTrackEvents();
+    bool isDoubleTap(platform::CGPoint p, float threshold);
+    void noteTapEndedInSelectMode(const PWTouch& touch, bool tap);
+    void noteTapEndedInDrawMode(bool tap);
+    // Rubber band
+    void showSelectionIndicator(uint32_t request, platform::CGPoint p);
+    void openSelectionBand(uint32_t request);
+    void endBandOnNotes(MidiRegion& region, uint32_t lo, uint32_t hi, float vlo, float vhi, bool tap);
+    // Lanes
+    uint8_t laneKey() const;
+    bool dragSnaps(const PWTouch& touch) const;
+    float tickTolerance() const;
+    void paintVelocities(const PWTouch& touch, MidiRegion& region);
+    void dragSelectedVelocities(const PWTouch& touch, MidiRegion& region);
+    void toggleVelocityBarsAt(platform::CGPoint p, float threshold);
+    void endBandOnVelocities(MidiRegion& region, const PWTouch& touch);
+    void finishEventDrawing(const PWTouch& touch, MidiRegion& region, const std::shared_ptr<MidiEvent>& added);
 
     const GuiConstants& gc_;
     Services services_;
@@ -281,6 +451,12 @@ private:
     PWLabel* eventValueLabel_ = nullptr;
     std::shared_ptr<SelectionRectNode> selectionBox_;
     std::shared_ptr<SelectionRectNode> selectionIndicator_;
+
+    TouchState touch_;
+    platform::DispatchQueue* touchQueue_ = nullptr;
+    std::unique_ptr<platform::DispatchQueue> ownTouchQueue_;
+    // Delayed steps run while the view lives: the destructor takes this lock and drops it.
+    std::shared_ptr<std::mutex> alive_ = std::make_shared<std::mutex>();
 
     std::vector<platform::ObserverToken> observers_;
 };

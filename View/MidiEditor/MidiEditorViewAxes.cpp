@@ -40,7 +40,9 @@ void MidiEditorView::updatePlayhead() {
     Song& song = Project::sharedInstance().song();
     const int32_t cursor = song.cursor();
     if (services_.precounting()) return;
-    if (followPlayhead_.load() && !viewLocked_.load() && playing && !services_.recording()) {
+    const bool editing = touch_.touchChangesVelocity.load() || touch_.touchChangesLength.load() ||
+                         touch_.touchChangesPos.load();
+    if (followPlayhead_.load() && !viewLocked_.load() && !editing && playing && !services_.recording()) {
         const float start = ruler_->startTick(), end = ruler_->endTick();
         if (start > float(cursor))
             ruler_->zoomToPlayheadAnimated(true);

@@ -50,8 +50,8 @@ std::string paramNumberText(const char* format, int value) {
 } // namespace
 
 bool MidiEditorView::hasEventsOfParam(const MidiRegion* region, int32_t kind, uint8_t cc) {
-    // Velocities are the notes' own: never marked.
-    return region && kind != kVelocity && region->hasEventsOfType(kind, cc);
+    // Velocities are the notes' own: marked when the region has notes.
+    return region && region->hasEventsOfType(kind, kind == kVelocity ? kAllKeys : cc);
 }
 
 std::optional<std::string> MidiEditorView::getNameForParam(int32_t kind, uint8_t cc) {

@@ -113,11 +113,11 @@ std::string runEditorScript(AppDelegate& delegate) {
         note->setVelocity(100);
         region->addNote(note);
     }
-    platform::DispatchQueue::main().sync([&] {
-        track->addRegion(region);
-        track->calculateEventsAndNotify(true);
-        platform::post("trackContentChanged");
-    });
+    // Off the main thread: the track list builds the region's view there, waiting for the
+    // render thread, which draws labels on the main thread.
+    track->addRegion(region);
+    track->calculateEventsAndNotify(true);
+    platform::post("trackContentChanged");
     project.save(); // the state the undo returns to
     project.waitForBackgroundSaves();
     const uint32_t saved = project.undoManager().cursor();
@@ -152,7 +152,7 @@ std::string runEditorScript(AppDelegate& delegate) {
     // A double tap opens the editor on the region; a loaded machine may stretch the pair
     // beyond the double-tap time, so a pair that came too slowly is tried again.
     const auto opened = [&] { return editor.visible() && editor.region() == region; };
-    for (int attempt = 0; attempt < 3 && !opened(); ++attempt) {
+    for (int attempt = 0; attempt < 5 && !opened(); ++attempt) {
         tapAt(target);
         tapAt(target);
         waitUntil(opened, 2);
