@@ -142,12 +142,23 @@ def triplet_icon(c, ink):
 
 
 def wheel_board(name, with_mod_wheel):
-    c = Canvas(150, 342)
-    fill(c, 0, 0, 150, 342, BOARD)
-    fill(c, 148, 0, 150, 342, BOARD_EDGE)
-    slots = (15, 85) if with_mod_wheel else (50,)
-    for x in slots:
-        c.rounded(x, 342 - 254, x + 50, 342 - 8, 6, SLOT)
+    """The board over the wheels, with a hole where each wheel shows (the wheels lie below it)."""
+    w, h = 150, 342
+    c = Canvas(w, h)
+    holes = [(17, 63), (87, 133)] if with_mod_wheel else [(52, 98)]
+    top, bottom = h - 14 - 236 - 3, h - 14 + 3  # the wheels stand 14 pixels above the bottom
+
+    def in_hole(x, y):
+        return top <= y < bottom and any(x0 <= x < x1 for x0, x1 in holes)
+
+    fill(c, 0, 0, w, h, BOARD)
+    fill(c, w - 2, 0, w, h, BOARD_EDGE)
+    for y in range(top, bottom):
+        for x in range(w):
+            if in_hole(x, y):
+                c.px[y][x] = (0.0, 0.0, 0.0, 0.0)
+    for x0, x1 in holes:
+        c.rounded(x0 - 2, top - 2, x1 + 2, bottom + 2, 5, SLOT, stroke=2)
     c.write(name)
 
 
