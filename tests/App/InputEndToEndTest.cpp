@@ -27,6 +27,7 @@
 #include "Model/Project/Song.h"
 #include "Model/Project/TrackMediator.h"
 #include "Model/Project/UndoManager.h"
+#include "Model/ViewModels/Keyboard.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
@@ -47,6 +48,7 @@ namespace {
 using platform::CGPoint;
 using platform::CGRect;
 using Clock = std::chrono::steady_clock;
+using RegionList = TrackTemplate::RegionList;
 
 constexpr double kInputLoadSeconds = 60, kInputStepSeconds = 10, kInputQuitSeconds = 30;
 constexpr uint32_t kInputPeriod = 256;
@@ -151,23 +153,26 @@ private:
     /** The demo's sampler instrument on the first MIDI track, which is selected, without its melody. */
     std::string prepareSamplerTrack() {
         Project& project = Project::sharedInstance();
-        bool made = false;
-        platform::DispatchQueue::main().sync([&] {
-            const auto folder = FileManager::sharedInstance().tempDir() / "factory";
-            std::filesystem::create_directories(folder);
-            made = FactoryContent::addDemoMelody(project, folder);
-            Song& song = project.song();
-            for (uint16_t n = 1; n <= song.getTrackCount() && !track_; ++n)
-                track_ = std::dynamic_pointer_cast<MidiTrack>(song.getTrackNumber(n));
-            if (!track_) return;
+        if (!test::waitUntil([&] { return !project.loading(); }, kInputLoadSeconds)) return "the project kept loading";
+        const auto folder = FileManager::sharedInstance().tempDir() / "factory";
+        std::filesystem::create_directories(folder);
+        // Off the main thread, as the demo run makes it: the sampler's load waits for the main queue.
+        const bool made = FactoryContent::addDemoMelody(project, folder);
+        // Not on the main thread: the render thread may wait for the main queue while holding
+        // the GL lock that a holder of the regions' lock waits for.
+        Song& song = project.song();
+        for (uint16_t n = 1; n <= song.getTrackCount() && !track_; ++n)
+            track_ = std::dynamic_pointer_cast<MidiTrack>(song.getTrackNumber(n));
+        if (track_) {
+            RegionList all;
             {
                 platform::MonitorGuard regions(track_->regionsLock());
-                const auto all = track_->regions();
-                track_->deleteRegions(all);
+                all = track_->regions();
             }
+            track_->deleteRegions(all);
             track_->calculateEventsAndNotify(true);
             TrackMediator::selectTrack(track_);
-        });
+        }
         if (!made || !track_ || !track_->instr()) return "the demo's sampler track could not be made";
         if (track_->instr()->type() != Instrument::kSampler) return "the demo's instrument is no sampler";
         project.save();
@@ -253,10 +258,9 @@ private:
         const uint32_t saved = project.undoManager().cursor();
         const size_t regionsBefore = midiRegionCount();
         Sequencer& sequencer = Sequencer::sharedInstance();
-        platform::DispatchQueue::main().sync([&] {
-            track_->setArmed(true);
-            sequencer.setRecording(true);
-        });
+        // As the tool bar does, on a thread other than the main one.
+        track_->setArmed(true);
+        sequencer.setRecording(true);
         if (!test::waitUntil([&] { return sequencer.playing() && !sequencer.precounting(); }, kInputStepSeconds))
             return "the recording did not start";
         for (uint8_t position : {kMiddleCPosition, uint8_t(kMiddleCPosition + 2), uint8_t(kMiddleCPosition + 4)}) {
@@ -265,10 +269,7 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
             finger_.step(platform::TouchPhase::Ended, key);
         }
-        platform::DispatchQueue::main().sync([&] {
-            sequencer.setRecording(false);
-            sequencer.setPlaying(false);
-        });
+        sequencer.setPlaying(false); // ends the recording, kept as an undo step
         std::shared_ptr<MidiRegion> recorded;
         const auto found = [&] {
             platform::MonitorGuard regions(track_->regionsLock());
@@ -280,6 +281,10 @@ private:
         if (!test::waitUntil(found, kInputStepSeconds)) return "no new region holds the played keys";
         if (recorded->notes().size() != 3)
             return "the new region holds " + std::to_string(recorded->notes().size()) + " notes, not 3";
+        // The recording is kept as an undo step in the background; nothing may follow it.
+        if (!test::waitUntil([&] { return project.undoManager().cursor() != saved; }, kInputStepSeconds))
+            return "the recording left no undo step";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         project.waitForBackgroundSaves();
         if (project.undoManager().cursor() != saved + 1) return "the recording is not one undo step";
         return {};
