@@ -261,6 +261,17 @@ TEST_F(KeyboardViewTest, ScrollingStoresTheWindowAndStopsAtTheTopEnd) {
     EXPECT_EQ(model.lowerRowRightKey(), 85);
 }
 
+TEST_F(KeyboardViewTest, AKeyboardNotLaidOutYetKeepsTheStoredWindow) {
+    model.setLowerRowLeftKey(40);
+    model.setLowerRowRightKey(60);
+    KeyboardView unplaced(pixwell, nullptr, 1);
+    EXPECT_EQ(model.lowerRowLeftKey(), 40);
+    EXPECT_EQ(model.lowerRowRightKey(), 60);
+    unplaced.setFrame({{0, 0}, {kKeyboardTestWidth, kKeyboardTestHeight}});
+    unplaced.applyKeyboardViewParams();
+    EXPECT_NEAR(unplaced.zoom(), kKeyboardTestWidth / ((35 - 23) * kWhite), 1e-4); // white keys 23 to 35
+}
+
 TEST_F(KeyboardViewTest, TheInstrumentsRangeBoundsTheWindow) {
     auto track = selectMidiTrack();
     track->instr()->setLowestKey(36);
