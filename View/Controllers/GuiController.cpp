@@ -200,7 +200,10 @@ void GuiController::followInputView() {
     const bool keysAnimate = keyboard.groupKeys()->areAnimationsActive();
     if (keysAnimate || inputKeysAnimated_) keyboard.updateMinimap();
     inputKeysAnimated_ = keysAnimate;
-    if (input->areAnimationsActive()) input->setFrame(input->rootGroup()->frame());
+    // The play area follows sliding side groups, once more after their last step.
+    const bool sidesAnimate = input->areAnimationsActive();
+    if (sidesAnimate || inputSidesAnimated_) input->setFrame(input->rootGroup()->frame());
+    inputSidesAnimated_ = sidesAnimate;
 }
 
 void GuiController::followEffectRack() {

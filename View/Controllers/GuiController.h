@@ -150,6 +150,7 @@ private:
     uint8_t idleFrames_ = 0;
     bool cooldownEnded_ = false;
     bool inputKeysAnimated_ = false;
+    bool inputSidesAnimated_ = false;
 };
 
 } // namespace tonaro

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "Model/Project/Chord.h"
 #include "Pixwell/Nodes/PWLabel.h"
@@ -199,6 +201,28 @@ TEST_F(KeyboardViewTest, ChordEditMarksSurviveMidiInputAndToggleWithTouches) {
     keyboard.setChordEditMode(3); // only two chords: nothing marked
     keyboard.updateChordEditMode();
     EXPECT_EQ(keyboard.keyState(24), KeyboardView::kKeyUp);
+}
+
+TEST_F(KeyboardViewTest, EchoesFromAnotherThreadNeverOverwriteAChordMark) {
+    auto track = selectMidiTrack();
+    {
+        platform::MonitorGuard chords(track->chordButtonsLock());
+        track->chordButtons().assign(1, ChordKeys{});
+    }
+    keyboard.setChordEditMode(1);
+    std::atomic<bool> done{false};
+    std::thread echoes([&] {
+        // What the mediator's background queue does while MIDI input plays the key.
+        for (bool down = true; !done.load(); down = !down)
+            keyboard.drawKey(48, down);
+    });
+    for (int i = 0; i < 400; ++i) {
+        keyboard.toggleChordButtonKey(48);
+        const bool inChord = i % 2 == 0;
+        ASSERT_EQ(keyboard.keyState(24) == KeyboardView::kKeyMarked, inChord) << "toggle " << i;
+    }
+    done.store(true);
+    echoes.join();
 }
 
 TEST_F(KeyboardViewTest, KeysOutsideTheRangeAreIgnored) {
