@@ -322,6 +322,7 @@ void InputView::updateWheelRects() {
         rect = {{group.x + f.origin.x, group.y + f.origin.y}, f.size};
         touch = {{rect.origin.x - 0.05 * f.size.width, group.y}, {1.1 * f.size.width, sustainY}};
     };
+    std::lock_guard guard(rectsLock_);
     rects(pitchWheel_, pitchWheelRect_, pitchWheelTouchRect_);
     rects(modWheel_, modWheelRect_, modWheelTouchRect_);
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
@@ -124,10 +125,11 @@ public:
     PWNode* pitchWheel() const { return pitchWheel_; }
     PWNode* modWheel() const { return modWheel_; }
     PWNode* sustainBtn() const { return sustainBtn_; }
-    platform::CGRect pitchWheelRect() const { return pitchWheelRect_; }
-    platform::CGRect pitchWheelTouchRect() const { return pitchWheelTouchRect_; }
-    platform::CGRect modWheelRect() const { return modWheelRect_; }
-    platform::CGRect modWheelTouchRect() const { return modWheelTouchRect_; }
+    /** Panel coordinates; laid out on the render thread, read by the touch queue. */
+    platform::CGRect pitchWheelRect() const { return guardedRect(pitchWheelRect_); }
+    platform::CGRect pitchWheelTouchRect() const { return guardedRect(pitchWheelTouchRect_); }
+    platform::CGRect modWheelRect() const { return guardedRect(modWheelRect_); }
+    platform::CGRect modWheelTouchRect() const { return guardedRect(modWheelTouchRect_); }
     PWNodeGroup* groupNoteRepeat() const { return groupNoteRepeat_; }
 
 private:
@@ -195,8 +197,12 @@ private:
     PWNode* modWheelShadowBottom_ = nullptr;
     PWNode* modWheelShadowTop_ = nullptr;
     PWNode* sustainBtn_ = nullptr;
-    // Panel coordinates; written by the layout, read by the touch handlers
-    platform::CGRect pitchWheelRect_, pitchWheelTouchRect_, modWheelRect_, modWheelTouchRect_;
+    platform::CGRect guardedRect(const platform::CGRect& rect) const {
+        std::lock_guard guard(rectsLock_);
+        return rect;
+    }
+    mutable std::mutex rectsLock_;
+    platform::CGRect pitchWheelRect_, pitchWheelTouchRect_, modWheelRect_, modWheelTouchRect_; // guarded by rectsLock_
 
     PWNodeGroup* groupNoteRepeat_ = nullptr;
     PWNode* noteRepeatBg_ = nullptr;

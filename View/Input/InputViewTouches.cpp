@@ -82,10 +82,10 @@ void InputView::touchBegan(const PWTouch& touch) {
     } else if (wheelsVisible() && platform::CGRectContainsPoint(groupWheel_->frame(), p)) {
         if (platform::CGRectContainsPoint(rectOf(*sustainBtn_), p))
             sustainBtnTouched(true);
-        else if (platform::CGRectContainsPoint(pitchWheelTouchRect_, p))
-            pitchWheelTouchedAt(float(p.y - pitchWheelRect_.origin.y));
-        else if (modWheel_->visible() && platform::CGRectContainsPoint(modWheelTouchRect_, p))
-            modWheelTouchedAt(float(p.y - modWheelRect_.origin.y));
+        else if (platform::CGRectContainsPoint(pitchWheelTouchRect(), p))
+            pitchWheelTouchedAt(float(p.y - pitchWheelRect().origin.y));
+        else if (modWheel_->visible() && platform::CGRectContainsPoint(modWheelTouchRect(), p))
+            modWheelTouchedAt(float(p.y - modWheelRect().origin.y));
     }
     // Note repeat's grid and triplet buttons come with their actions.
 }
@@ -110,10 +110,10 @@ void InputView::touchMoved(const PWTouch& touch) {
         forward(*keyboardView_, touch, &ViewTemplate::touchMoved);
     } else if (wheelsVisible()) {
         // A finger that began on a wheel keeps bending wherever it goes.
-        if (platform::CGRectContainsPoint(pitchWheelTouchRect_, s))
-            pitchWheelTouchedAt(float(p.y - pitchWheelRect_.origin.y));
-        else if (modWheel_->visible() && platform::CGRectContainsPoint(modWheelTouchRect_, s))
-            modWheelTouchedAt(float(p.y - modWheelRect_.origin.y));
+        if (platform::CGRectContainsPoint(pitchWheelTouchRect(), s))
+            pitchWheelTouchedAt(float(p.y - pitchWheelRect().origin.y));
+        else if (modWheel_->visible() && platform::CGRectContainsPoint(modWheelTouchRect(), s))
+            modWheelTouchedAt(float(p.y - modWheelRect().origin.y));
     }
 }
 
@@ -169,7 +169,7 @@ void InputView::touchEnded(const PWTouch& touch) {
         // The pedal lifts wherever the finger ends; the pitch wheel springs back.
         if (platform::CGRectContainsPoint(rectOf(*sustainBtn_), s))
             sustainBtnTouched(false);
-        else if (platform::CGRectContainsPoint(pitchWheelTouchRect_, s))
+        else if (platform::CGRectContainsPoint(pitchWheelTouchRect(), s))
             resetPitchWheel();
     }
 }

@@ -31,12 +31,12 @@ void InputView::sendControl(int32_t type, uint8_t key, uint16_t value) const {
 }
 
 void InputView::pitchWheelTouchedAt(float y) {
-    const float bend = std::clamp(float(2 * y / pitchWheelRect_.size.height - 1), -1.0f, 1.0f);
+    const float bend = std::clamp(float(2 * y / pitchWheelRect().size.height - 1), -1.0f, 1.0f);
     sendControl(MidiEvent::kPitchBend, 0, MidiEvent::convertPitchbendFloatToInt16(bend));
 }
 
 void InputView::modWheelTouchedAt(float y) {
-    const float value = std::clamp(float(y / modWheelRect_.size.height), 0.0f, 1.0f);
+    const float value = std::clamp(float(y / modWheelRect().size.height), 0.0f, 1.0f);
     sendControl(MidiEvent::kControlChange, kWheelsModController, uint16_t(value * 127));
 }
 
@@ -46,7 +46,7 @@ void InputView::sustainBtnTouched(bool down) {
 
 void InputView::resetPitchWheel() {
     const std::shared_ptr<MidiTrack> track = selectedTrack();
-    if (track && track->pitchbend() != 0) pitchWheelTouchedAt(float(pitchWheelRect_.size.height / 2));
+    if (track && track->pitchbend() != 0) pitchWheelTouchedAt(float(pitchWheelRect().size.height / 2));
 }
 
 void InputView::drawWheel(PWNode& wheel, float share) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "View/Controllers/GuiController.h"
@@ -41,22 +45,28 @@ TEST_F(InputGuiControllerTest, EveryFrameOfASideGroupsSlideMovesThePlayArea) {
 }
 
 TEST_F(InputGuiControllerTest, TheMinimapFollowsGlidingKeysAndOnceMoreAfterTheGlide) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // notices the set-up posts later
     KeyboardView& keyboard = *panel->keyboardView();
+    const double width = keyboard.groupMinimapKeys()->frame().size.width;
+    const auto shownCover = [&] { return keyboard.minimapCoverLeft()->size().width; };
+    const auto coverOfKeys = [&] {
+        return std::clamp(keyboard.getKeyboardKeyForX(0) / float(KeyboardView::kKeyCount), 0.0f, 1.0f) * width;
+    };
     keyboard.scrollToKey(0, false);
-    const double coveredBefore = keyboard.minimapCoverLeft()->size().width;
     keyboard.scrollToKey(60, true);
-    EXPECT_TRUE(keyboard.groupKeys()->areAnimationsActive());
+    ASSERT_TRUE(keyboard.groupKeys()->areAnimationsActive());
     keyboard.groupKeys()->setPosition({keyboard.getKeyboardXForKey(20), 0}); // a frame of the glide
+    ASSERT_NE(shownCover(), coverOfKeys());
     gui->preRender();
-    const double covered = keyboard.minimapCoverLeft()->size().width;
-    EXPECT_GT(covered, coveredBefore);
-    keyboard.groupKeys()->finishAnimations();
-    gui->preRender(); // the frame after the glide
-    EXPECT_GT(keyboard.minimapCoverLeft()->size().width, covered);
-    keyboard.groupKeys()->setPosition({keyboard.getKeyboardXForKey(0), 0});
-    const double settled = keyboard.minimapCoverLeft()->size().width;
+    EXPECT_FLOAT_EQ(float(shownCover()), float(coverOfKeys()));
+    keyboard.groupKeys()->finishAnimations(); // the glide's last step
+    ASSERT_NE(shownCover(), coverOfKeys());
     gui->preRender();
-    EXPECT_EQ(keyboard.minimapCoverLeft()->size().width, settled) << "no minimap work while nothing glides";
+    EXPECT_FLOAT_EQ(float(shownCover()), float(coverOfKeys())) << "the frame after the glide";
+    keyboard.groupKeys()->setPosition({keyboard.getKeyboardXForKey(10), 0});
+    const double settled = shownCover();
+    gui->preRender();
+    EXPECT_EQ(shownCover(), settled) << "no minimap work while nothing glides";
 }
 
 } // namespace
