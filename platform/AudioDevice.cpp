@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "platform/HostTime.h"
 #include "platform/NullAudioDevice.h"
@@ -30,7 +32,21 @@ void AudioDevice::notifyMediaServicesReset() {
     if (AudioDeviceListener* l = listener_.load()) l->deviceMediaServicesReset();
 }
 
+namespace {
+std::mutex gTestDeviceLock;
+std::shared_ptr<AudioDevice> gTestDevice; // guarded by gTestDeviceLock
+} // namespace
+
+void setDefaultAudioDeviceForTesting(std::shared_ptr<AudioDevice> device) {
+    std::lock_guard guard(gTestDeviceLock);
+    gTestDevice = std::move(device);
+}
+
 std::shared_ptr<AudioDevice> createDefaultAudioDevice() {
+    {
+        std::lock_guard guard(gTestDeviceLock);
+        if (gTestDevice) return std::exchange(gTestDevice, nullptr);
+    }
     const char* choice = std::getenv("TONARO_AUDIO");
     if (choice && std::strcmp(choice, "null") == 0) return std::make_shared<NullAudioDevice>();
     if (choice && std::strcmp(choice, "sdl") == 0) return std::make_shared<SdlAudioDevice>();

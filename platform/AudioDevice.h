@@ -121,6 +121,9 @@ private:
 /** The device chosen by TONARO_AUDIO: "null", "sdl", or unset: SDL when its default
     playback device opens, else null. */
 std::shared_ptr<AudioDevice> createDefaultAudioDevice();
+/** Tests: the next createDefaultAudioDevice() answers `device` (once), so that a whole app
+    can run on a device the test drives. Call before the shared session is first used. */
+void setDefaultAudioDeviceForTesting(std::shared_ptr<AudioDevice> device);
 
 /** Largest power of two not above n (0 for 0). */
 uint32_t powerOfTwoAtMost(uint32_t n);

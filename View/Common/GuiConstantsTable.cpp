@@ -37,6 +37,16 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {244, 0, 0, 0, 6},       {245, 0, 0, 10, 16},     {246, 0, 0, 2, 0}, // shadow, locator, playhead
     {247, 0, 0, 0, 382},                              // input panel height
     {248, 0, 0, 0, 336},                              // input panel height beside a hosted instrument's view
+    // input panel: menu bar, its buttons (points from the menu's top-left; copy and paste from
+    // its right edge), chord buttons, wheel group, wheels, sustain, note-repeat group
+    {249, 0, 0, 0, 40},      {250, 4, 0, 56, 40},   {251, 64, 0, 96, 40},  {252, 164, 0, 96, 40},
+    {253, 264, 0, 56, 40},  {254, -260, 0, 56, 40}, {255, -200, 0, 56, 40},
+    {256, 330, 0, 0, 0},     {257, 4, 2, 40, 36},
+    {258, 0, 0, 150, 342},   {259, 55, 14, 40, 236}, {260, 20, 14, 40, 236}, {261, 90, 14, 40, 236},
+    {262, 15, 266, 120, 62},  {263, 0, 0, 110, 0},
+    // on-screen keyboard: key height, minimap strip, its shadow and lines, keys, handles
+    {264, 0, 0, 0, 300},     {265, 0, 0, 0, 40},    {266, 0, 0, 0, 6},     {267, 0, 0, 1, 0},
+    {268, 0, 4, 0, 32},      {269, 0, 0, 12, 36},   {29, 1, -2, 0, 0},     {155, 0, 0, 0, 0},
     {295, 0, 0, 0, 382},                              // instrument rack's maximum height
     {296, 0, 0, 0, 40},                               // effect racks' height beyond the effect panel
     {297, 0, 0, 1, 40},                               // instrument panel menu divider

@@ -13,6 +13,10 @@
 #include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Effects/EffectRackView.h"
+#include "View/Input/InputView.h"
+#include "View/Input/KeyboardView.h"
+#include "View/Input/PadView.h"
+#include "View/Instr/InstrRackView.h"
 #include "View/MenuBars/MenuBarView.h"
 #include "View/MenuBars/ToolBarView.h"
 #include "View/MidiEditor/MidiEditorView.h"
@@ -39,6 +43,7 @@ GuiController::Views GuiController::createViews() {
     views.audioEditorView = std::make_shared<AudioEditorView>();
     views.automationEditorView = std::make_shared<AutomationEditorView>();
     views.toolBarView = std::make_shared<ToolBarView>();
+    views.inputView = std::make_shared<InputView>();
     views.effectRackView = std::make_shared<EffectRackView>();
     views.trovaryView = std::make_shared<TrovaryView>();
     views.dragAndDropView = std::make_shared<DragAndDropView>();
@@ -59,6 +64,7 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
     for (ViewTemplate* view :
          {static_cast<ViewTemplate*>(views_.dragAndDropView.get()), views_.menuBarView.get(),
           static_cast<ViewTemplate*>(views_.samplerEditorView.get()),
+          static_cast<ViewTemplate*>(views_.inputView.get()),
           static_cast<ViewTemplate*>(views_.trovaryView.get()),
           static_cast<ViewTemplate*>(views_.effectRackView.get()),
           static_cast<ViewTemplate*>(views_.mixerView.get()),
@@ -115,6 +121,7 @@ std::vector<GuiController::BottomPanel> GuiController::bottomPanels() const {
     const auto add = [&](ViewTemplate* view, uint32_t capEntry, uint32_t capExtraEntry = 0) {
         if (view) panels.push_back({view, capEntry, capExtraEntry});
     };
+    add(views_.inputView.get(), inputViewCapEntry());
     add(views_.effectRackView.get(), kEffectRackCapEntry, EffectRackView::kMenuEntry);
     add(views_.mixerView.get(), kMixerCapEntry);
     add(views_.trovaryView.get(), kTrovaryCapEntry);
@@ -122,6 +129,11 @@ std::vector<GuiController::BottomPanel> GuiController::bottomPanels() const {
     add(views_.audioEditorView.get(), kAudioEditorCapEntry);
     add(views_.automationEditorView.get(), kAutomationEditorCapEntry);
     return panels;
+}
+
+uint32_t GuiController::inputViewCapEntry() const {
+    const auto* rack = dynamic_cast<const InstrRackView*>(views_.inputView ? views_.inputView->instrRackView() : nullptr);
+    return rack && rack->visible() && rack->isAUXVisible() ? InputView::kHeightBesideUnitEntry : InputView::kHeightEntry;
 }
 
 float GuiController::bottomOfArrangeView() const {
@@ -153,7 +165,8 @@ void GuiController::updateLayout() {
 }
 
 bool GuiController::isLayoutAnimating() const {
-    for (ViewTemplate* view : {views_.toolBarView.get(), static_cast<ViewTemplate*>(views_.trovaryView.get()),
+    for (ViewTemplate* view : {views_.toolBarView.get(), static_cast<ViewTemplate*>(views_.inputView.get()),
+                               static_cast<ViewTemplate*>(views_.trovaryView.get()),
                                static_cast<ViewTemplate*>(views_.mixerView.get()),
                                static_cast<ViewTemplate*>(views_.midiEditorView.get()),
                                static_cast<ViewTemplate*>(views_.audioEditorView.get()),
@@ -174,9 +187,24 @@ void GuiController::preRender() {
         layoutSettled_ = true;
         updateLayout();
     }
+    followInputView();
     followEffectRack();
     scrollRulers();
     levelMetering();
+}
+
+void GuiController::followInputView() {
+    InputView* input = views_.inputView.get();
+    if (!input) return;
+    KeyboardView& keyboard = *input->keyboardView();
+    // The minimap follows a gliding keyboard, once more in the frame after the glide.
+    const bool keysAnimate = keyboard.groupKeys()->areAnimationsActive();
+    if (keysAnimate || inputKeysAnimated_) keyboard.updateMinimap();
+    inputKeysAnimated_ = keysAnimate;
+    // The play area follows sliding side groups, once more after their last step.
+    const bool sidesAnimate = input->areAnimationsActive();
+    if (sidesAnimate || inputSidesAnimated_) input->setFrame(input->rootGroup()->frame());
+    inputSidesAnimated_ = sidesAnimate;
 }
 
 void GuiController::followEffectRack() {
@@ -268,8 +296,14 @@ bool GuiController::routeToPopup(Phase phase, const PWTouch& touch) {
 }
 
 bool GuiController::routeToExclusiveView(Phase phase, const PWTouch& touch) {
-    if (!views_.trovaryView || !views_.trovaryView->exclusiveTouch()) return false;
-    deliver(*views_.trovaryView, phase, touch);
+    if (views_.trovaryView && views_.trovaryView->exclusiveTouch()) {
+        deliver(*views_.trovaryView, phase, touch);
+        return true;
+    }
+    // An open pad edit popup claims every touch for the input panel.
+    InputView* input = views_.inputView.get();
+    if (!input || !input->padView()->visible() || !input->padView()->exclusiveTouch()) return false;
+    deliver(*input, phase, touch);
     return true;
 }
 

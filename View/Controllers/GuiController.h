@@ -14,6 +14,7 @@ class AutomationEditorView;
 class DragAndDropView;
 class EffectRackView;
 class GuiConstants;
+class InputView;
 class MenuBarView;
 class MidiEditorView;
 class MixerView;
@@ -46,6 +47,7 @@ public:
         std::shared_ptr<AutomationEditorView> automationEditorView;
         std::shared_ptr<EffectRackView> effectRackView;
         std::shared_ptr<MixerView> mixerView;
+        std::shared_ptr<InputView> inputView;
     };
 
     /** Frames between two level notices while the engine runs. */
@@ -92,6 +94,7 @@ public:
     EffectRackView* effectRackView() const { return views_.effectRackView.get(); }
     MixerView* mixerView() const { return views_.mixerView.get(); }
     MidiEditorView* midiEditorView() const { return views_.midiEditorView.get(); }
+    InputView* inputView() const { return views_.inputView.get(); }
     /** The views that take part in touch routing, first tried first. */
     const std::vector<ViewTemplate*>& touchableViews() const { return touchableViews_; }
 
@@ -114,6 +117,10 @@ private:
     bool isLayoutAnimating() const;
     /** Render thread. The effect rack follows its sliding frame and scrolling list. */
     void followEffectRack();
+    /** Render thread. The play area follows sliding side groups; the minimap a gliding keyboard. */
+    void followInputView();
+    /** The input panel's cap: less beside a hosted instrument's view. */
+    uint32_t inputViewCapEntry() const;
     /** Render thread. One step of each ruler's animated range change; with the MIDI editor
         shown, also of its key glide, its lane-height easing and its list's scroll bar. */
     void scrollRulers();
@@ -143,6 +150,8 @@ private:
     uint8_t meteringFrames_ = 0;
     uint8_t idleFrames_ = 0;
     bool cooldownEnded_ = false;
+    bool inputKeysAnimated_ = false;
+    bool inputSidesAnimated_ = false;
 };
 
 } // namespace tonaro

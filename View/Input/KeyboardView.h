@@ -1,0 +1,183 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "View/Controllers/ViewTemplate.h"
+#include "platform/NotificationCenter.h"
+
+namespace tonaro {
+
+class Keyboard;
+class MidiTrack;
+class PWLabel;
+class PWNode;
+class PWNodeGroup;
+
+/** The input panel's on-screen piano keyboard: one row of 85 keys, keyboard positions 0..84
+    playing MIDI keys 24..108, scrolled and zoomed inside its area, with a minimap strip
+    along its top that shows the whole keyboard, the visible window and two handles that
+    resize it. Touching a key plays it on the selected MIDI track (source 2).
+    Touches arrive on the touch queue as copies relative to the input panel; notifications
+    on their posting threads; the minimap's per-frame update on the render thread.
+    Key states: 0 up, 1 down, 2 marked (a note of the chord being edited); a key node's
+    `touched` flag means held by a finger of this view. Both are changed under keysLock_. */
+class KeyboardView : public ViewTemplate {
+public:
+    static constexpr uint8_t kKeyCount = 85;
+    static constexpr float kMinZoom = 0.35f;
+    static constexpr float kMaxZoom = 3.0f;
+    static constexpr float kInitialZoom = 1.2f;
+    static constexpr float kInitialKey = 50;
+    /** Touch flags besides key + 1: no key under a touch that began on the keys. */
+    static constexpr int32_t kNoKeyFlag = 127;
+    /** The on-screen keyboard's source number at the track mediator. */
+    static constexpr int32_t kKeyboardSource = 2;
+    static constexpr uint8_t kFixedVelocity = 100;
+    enum KeyState : uint16_t { kKeyUp = 0, kKeyDown = 1, kKeyMarked = 2 };
+
+    /** In the scene-graph root at z 1. */
+    explicit KeyboardView(Pixwell& pixwell);
+    /** In `group` (the scene-graph root when null) at `z`; hidden. */
+    KeyboardView(Pixwell& pixwell, PWNodeGroup* group, uint16_t z);
+    ~KeyboardView() override;
+
+    // Layout and display (KeyboardView.cpp)
+
+    void setVisible(bool visible) override;
+    /** Lays the keys and the minimap out; the same rectangle again does nothing. */
+    void setFrame(const platform::CGRect& frame) override;
+    /** MIDI key `key` shown down or up unless marked; keys outside 24..108 change nothing. */
+    void drawKey(uint8_t key, bool down);
+    /** Every key in state 1 loses its touched flag and goes up. */
+    void drawAllKeysUp();
+    /** Marks the keys of the chord being edited; clears the old marks first. */
+    void updateChordEditMode();
+    uint8_t chordEditMode() const { return chordEditMode_.load(); }
+    void setChordEditMode(uint8_t mode) { chordEditMode_.store(mode); }
+    PWNodeGroup* groupKeys() const { return groupKeys_; }
+    float zoom() const { return zoom_.load(); }
+    /** State and touched flag of keyboard position `i` (tests and drawing checks). */
+    uint16_t keyState(uint8_t i) const;
+    bool keyTouched(uint8_t i) const;
+    uint16_t minimapKeyState(uint8_t i) const;
+    PWNode* keyNode(uint8_t i) const { return keys_[i]; }
+    PWNode* keyboardBg() const { return keyboardBg_; }
+    PWNodeGroup* groupMinimap() const { return groupMinimap_; }
+    PWNodeGroup* groupMinimapKeys() const { return groupMinimapKeys_; }
+    PWNodeGroup* groupKeyLabelsC() const { return groupKeyLabelsC_; }
+    PWNodeGroup* groupKeyLabelsNonC() const { return groupKeyLabelsNonC_; }
+    PWNode* minimapCoverLeft() const { return minimapCoverLeft_; }
+    PWNode* minimapCoverRight() const { return minimapCoverRight_; }
+    PWNode* minimapHandleLeft() const { return minimapHandleLeft_; }
+    PWNode* minimapHandleRight() const { return minimapHandleRight_; }
+    /** Labels of the white keys; null for black keys. */
+    PWLabel* keyLabel(uint8_t i) const { return keyLabels_[i]; }
+
+    // Touches and notes (KeyboardViewTouches.cpp); points relative to this view's root
+
+    /** Keyboard position 0..84 under the point, −1 for none. */
+    int16_t getKeyIndexFromPoint(platform::CGPoint p) const;
+    /** 0..1: 1 at the key's front edge. */
+    float getVelocityFromPoint(platform::CGPoint p, bool keyIsWhite) const;
+    /** Active touches of the scene whose point lies on keyboard position `key`. */
+    int getNumTouchesOnKey(uint8_t key) const;
+    void touchBegan(const PWTouch& touch) override;
+    void touchMoved(const PWTouch& touch) override;
+    void touchEnded(const PWTouch& touch) override;
+    /** Note-off for every touched key; the marks stay, so each finger's end sends one more. */
+    void releaseAllTouchedKeys();
+    /** Note-off for every sounding key no finger and no MIDI input holds. */
+    void releaseAllButTouchedKeys();
+    /** Key touches negated: a minimap scroll took them over; their keys sound on. */
+    void flagKeyboardTouchesAsScrolled();
+    /** Adds the MIDI key to the chord being edited, or removes it. */
+    void toggleChordButtonKey(uint8_t key);
+
+    // Zoom, scrolling and minimap (KeyboardViewZoom.cpp)
+
+    /** The zoom that shows positions l to r. */
+    float getZoomFromLeftKey(float left, float right) const;
+    /** Not limited here; `animated` has no effect. */
+    void setZoom(float zoom, bool animated);
+    /** Position k at the left edge, kept inside the instrument's range; stores the window. */
+    void scrollToKey(float key, bool animated);
+    void clampKeyLeft(float& left, float& right) const;
+    /** Keeps the left edge inside the selected instrument's range. */
+    void clampKeyboard();
+    /** Zooms and scrolls to the stored window. */
+    void applyKeyboardViewParams();
+    float getKeyboardXForKey(float key) const;
+    float getKeyboardKeyForX(float x) const;
+    /** Covers and handles follow the visible window. Also render thread, per frame. */
+    void updateMinimap();
+    /** x from the left edge of the minimap keys. */
+    void minimapTouchBeganAtX(float x);
+    void minimapTouchedAtX(float x);
+    void minimapHandleLeftMovedToX(float x);
+    void minimapHandleRightMovedToX(float x);
+
+private:
+    struct KeyRange {
+        float lo, hi;
+    };
+
+    void build(PWNodeGroup* group, uint16_t z);
+    void buildMinimap();
+    void placeKeys();
+    void placeMinimapKeys();
+    void observe();
+    void layOutMinimap(double width);
+    /** White-key width of the texture at zoom 1. */
+    double whiteKeyWidth() const { return whiteKeyWidth_; }
+    /** Height of the keys on screen. */
+    double keyHeight() const;
+    std::shared_ptr<MidiTrack> selectedTrack() const;
+    KeyRange instrumentRange() const;
+    /** Stores the window, rounding the right key the way the left one was rounded. */
+    void storeWindow(float left, float right);
+    void sendNote(uint8_t position, bool on, uint8_t velocity) const;
+    uint8_t velocityAt(platform::CGPoint p, uint8_t position) const;
+    /** Caller holds keysLock_. Marks the key touched, shows it down unless marked, note-on. */
+    void pressKeyLocked(uint8_t position, platform::CGPoint p);
+    /** Caller holds keysLock_. Clears the touched mark, shows it up unless marked, note-off. */
+    void releaseKeyLocked(uint8_t position);
+    /** Caller holds keysLock_. State of the key and its minimap copy. */
+    void setKeyStateLocked(uint8_t position, uint16_t state);
+    platform::CGRect minimapKeysRect() const;
+    platform::CGRect handleTouchRect(PWNode* handle) const;
+    static int flagKey(int32_t flag);
+
+    Keyboard& keyboard_;
+    std::atomic<float> zoom_{1.0f};
+    std::atomic<uint8_t> chordEditMode_{0};
+    double whiteKeyWidth_ = 1;
+    PWNodeGroup* groupKeys_ = nullptr;
+    PWNode* keyboardBg_ = nullptr;
+    std::array<PWNode*, kKeyCount> keys_{};
+    PWNodeGroup* groupKeyLabelsC_ = nullptr;
+    PWNodeGroup* groupKeyLabelsNonC_ = nullptr;
+    std::array<PWLabel*, kKeyCount> keyLabels_{};
+    PWNodeGroup* groupMinimap_ = nullptr;
+    PWNode* minimapBg_ = nullptr;
+    PWNode* minimapShadow_ = nullptr;
+    std::array<PWNode*, 3> minimapBorderLine_{};
+    double groupMinimapDefaultWidth_ = 0;
+    PWNodeGroup* groupMinimapKeys_ = nullptr;
+    std::array<PWNode*, kKeyCount> minimapKeys_{};
+    PWNode* minimapCoverLeft_ = nullptr;
+    PWNode* minimapCoverRight_ = nullptr;
+    PWNode* minimapHandleLeft_ = nullptr;
+    PWNode* minimapHandleRight_ = nullptr;
+    std::atomic<uint32_t> minimapTouchIdLeft_{0};
+    std::atomic<uint32_t> minimapTouchIdRight_{0};
+    float minimapTouchOffsetX_ = 0;          // touch queue
+    mutable std::recursive_mutex keysLock_; // key states and touched flags; re-entered by note echoes
+    std::vector<platform::ObserverToken> observers_;
+};
+
+} // namespace tonaro

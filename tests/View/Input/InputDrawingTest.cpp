@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "View/Input/InputView.h"
+#include "View/Input/KeyboardView.h"
+#include "tests/Pixwell/Rendering/GoldenImage.h"
+#include "tests/View/Input/InputTestSupport.h"
+
+namespace tonaro {
+namespace {
+
+constexpr int kInputPanelRows = 382;
+
+platform::Image inputPanelRows(const platform::Image& frame) {
+    platform::Image part(frame.width, kInputPanelRows);
+    for (int y = 0; y < kInputPanelRows; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            std::copy_n(frame.at(x, frame.height - kInputPanelRows + y), 4, part.at(x, y));
+    return part;
+}
+
+class InputDrawing : public test::InputFixture {};
+
+TEST_F(InputDrawing, ThePanelWithBothWheelsAndAPressedKey) {
+    ASSERT_TRUE(rig.attachLayer());
+    rig.root.setRunning(true);
+    selectMidiTrack(Instrument::kSynth);
+    InputView panel(pixwell);
+    panel.setVisible(true);
+    panel.rootGroup()->finishAnimations();
+    KeyboardView& keyboard = *panel.keyboardView();
+    keyboard.scrollToKey(24, false); // C2 at the left edge
+    keyboard.drawKey(60, true);      // C3 down
+    keyboard.drawKey(63, true);      // D#3 down
+    panel.drawPitchWheel(0.5f);
+    panel.drawModWheel(0.25f);
+    ASSERT_TRUE(rig.waitTicks(3));
+    EXPECT_TRUE(test::matchesGolden(inputPanelRows(rig.readFrame()), "input_panel_keyboard.png", 8));
+    panel.rootGroup()->setVisible(false);
+}
+
+} // namespace
+} // namespace tonaro
