@@ -27,7 +27,7 @@
 namespace platform {
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kIdleConnections = 1000;
@@ -86,7 +86,7 @@ double processCpuSeconds() {
 /** Descriptors open in this process. */
 int openDescriptors() {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
+    for ([[maybe_unused]] const auto& entry : stdfs::directory_iterator("/proc/self/fd"))
         ++count;
     return count;
 }

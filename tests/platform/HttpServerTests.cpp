@@ -19,7 +19,7 @@
 namespace platform {
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 using tonaro::testing::runCommand;
 using tonaro::testing::shellQuoted;
 
@@ -85,10 +85,10 @@ class HttpServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = home_.path() / "root";
-        fs::create_directories(root_ / "sub");
+        stdfs::create_directories(root_ / "sub");
         std::ofstream(root_ / "sub" / "a file.txt") << "inside";
         std::ofstream(home_.path() / "secret.txt") << "outside";
-        fs::create_symlink(home_.path() / "secret.txt", root_ / "link.txt");
+        stdfs::create_symlink(home_.path() / "secret.txt", root_ / "link.txt");
         ServiceAnnouncer::setFactoryForTesting(
             [this] { return std::make_unique<RecordingAnnouncer>(announcements_); });
         server_.setType("_http._tcp.");
@@ -113,7 +113,7 @@ protected:
     }
 
     tonaro::testing::TempHome home_;
-    fs::path root_;
+    stdfs::path root_;
     Seen seen_;
     std::vector<Announcement> announcements_;
     HttpServer server_;
@@ -129,7 +129,7 @@ TEST_F(HttpServerTest, ServesFilesInsideTheRootOnly) {
 }
 
 TEST_F(HttpServerTest, StreamsALargeBodyInPiecesAndKeepsTheConnection) {
-    const fs::path upload = home_.path() / "upload.bin";
+    const stdfs::path upload = home_.path() / "upload.bin";
     std::ofstream(upload, std::ios::binary) << std::string(3 * 1024 * 1024 + 17, 'x');
     // Two requests over one connection: the body with Expect: 100-continue, then a GET.
     const std::string out =
@@ -148,7 +148,7 @@ TEST_F(HttpServerTest, RefusesBeforeTheBodyAndAnswersUnsupportedMethods) {
     EXPECT_EQ(curl("-H 'X-Refuse: 1' --data-binary hello " + shellQuoted(url("/post"))), "Forbidden\n 403");
     EXPECT_EQ(curl("-X DELETE " + shellQuoted(url("/sub/a%20file.txt"))), "Method Not Allowed\n 405");
     // A large body behind a refusal: the client still reads the whole answer.
-    const fs::path large = home_.path() / "large.bin";
+    const stdfs::path large = home_.path() / "large.bin";
     std::ofstream(large, std::ios::binary) << std::string(2 * 1024 * 1024, 'x');
     EXPECT_EQ(curl("-H 'X-Refuse: 1' -H 'Expect:' --data-binary @" + shellQuoted(large.string()) + " " +
                    shellQuoted(url("/post"))),
