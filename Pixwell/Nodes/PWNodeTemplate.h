@@ -183,6 +183,9 @@ public:
     /** Visible, with animations queued or velocity or acceleration. */
     virtual bool areAnimationsActive() const;
 
+    /** Watched by deferred tasks, which may run after the node is gone. */
+    std::weak_ptr<bool> aliveToken() const { return alive_; }
+
 protected:
     /** The frame as last computed, without an update. */
     const platform::CGRect& storedFrame() const { return frame_; }
@@ -197,8 +200,6 @@ protected:
     void requestRendering() const;
 
     mutable platform::Semaphore colorLock_{1};
-    /** Watched by deferred tasks, which may run after the node is gone. */
-    std::weak_ptr<bool> aliveToken() const { return alive_; }
 
 private:
     struct AxisStep {

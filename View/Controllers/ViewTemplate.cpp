@@ -23,9 +23,12 @@ ViewTemplate::~ViewTemplate() {
     }
     Pixwell* root = &pixwell_;
     if (group->areAnimationsActive()) {
+        // The scene may be gone by then (a test's own scene): its groups went with it.
         platform::DispatchQueue::global(platform::QueuePriority::Low)
             .after(std::chrono::duration<double>(kDeferredRemovalSeconds),
-                   [root, group] { root->removeGroup(group); });
+                   [root, group, alive = group->aliveToken()] {
+                       if (!alive.expired()) root->removeGroup(group);
+                   });
         return;
     }
     root->removeGroup(group);
