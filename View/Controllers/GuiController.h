@@ -14,6 +14,7 @@ class AutomationEditorView;
 class DragAndDropView;
 class EffectRackView;
 class GuiConstants;
+class InspectorView;
 class MenuBarView;
 class MidiEditorView;
 class MixerView;
@@ -46,6 +47,7 @@ public:
         std::shared_ptr<AutomationEditorView> automationEditorView;
         std::shared_ptr<EffectRackView> effectRackView;
         std::shared_ptr<MixerView> mixerView;
+        std::shared_ptr<InspectorView> inspectorView;
     };
 
     /** Frames between two level notices while the engine runs. */
@@ -83,7 +85,8 @@ public:
     void touchEnded(const PWTouch& touch);
 
     void didReceiveMemoryWarning() {}
-    /** The input monitor meters while the mixer is shown; also on "updateLevelMeteringRequirement". */
+    /** The input monitor meters while the mixer is shown or the inspector shows its channel
+        section; also on "updateLevelMeteringRequirement". */
     void updateLevelMeteringRequirement();
 
     ViewTemplate* menuBarView() const { return views_.menuBarView.get(); }
@@ -91,6 +94,9 @@ public:
     TrackListView* trackListView() const;
     EffectRackView* effectRackView() const { return views_.effectRackView.get(); }
     MixerView* mixerView() const { return views_.mixerView.get(); }
+    InspectorView* inspectorView() const { return views_.inspectorView.get(); }
+    /** After the start-up project has loaded: the inspector slides out with a selected track. */
+    void extendInspectorIfTrackIsSelected();
     /** The views that take part in touch routing, first tried first. */
     const std::vector<ViewTemplate*>& touchableViews() const { return touchableViews_; }
 
