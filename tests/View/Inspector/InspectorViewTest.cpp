@@ -37,7 +37,13 @@ protected:
         view->setActions(recordingActions());
         view->setSystemLoad({[this] { return idle; }, [this] { return cpu; }, [this] { return voices; }});
     }
-    ~InspectorViewTest() override { AudioController::sharedInstance().removeAllSendBuses(); }
+    ~InspectorViewTest() override {
+        // A moving group is removed later, from a queue, which would outlive this fixture's
+        // Pixwell; hidden, it goes at once.
+        view->rootGroup()->setVisible(false);
+        view.reset();
+        AudioController::sharedInstance().removeAllSendBuses();
+    }
     void place(double height = 674) { view->setFrame({{0, 0}, {kPanelWidth, height}}); }
     void select(const std::shared_ptr<TrackTemplate>& track) {
         song().setSelectedTrack(track);
@@ -52,9 +58,13 @@ protected:
         return f;
     }
     double barWidth() const { return view->sysMeterBar()->size().width; }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
+    /** Frames as the drawing loop makes them: each starts with nothing asking to be drawn, or
+     *  with a redraw asked for. */
+    void frames(int n, bool redraw = false) {
+        for (int i = 0; i < n; ++i) {
+            pixwell.renderThread().setRequireRendering(redraw);
             view->preRenderSystemMetering();
+        }
     }
 
     bool idle = false;
@@ -129,7 +139,9 @@ TEST_F(InspectorViewTest, ASliderDragNeverScrollsTheStackAndAVerticalDragElsewhe
     const auto bus = AudioController::sharedInstance().addSendBus();
     SongTrackList(song()).addSendBusForAllTracks(bus, 0.5f, true);
     bus->addEffect(EffectMediator::getDefaultEffectOfType<SNDravikHallReverb>());
+    view->setExtended(true);
     view->sectionSends()->setExtended(true);
+    view->sectionSends()->groupContent()->finishAnimations(); // unfolded at once: nothing draws here
     view->layoutSections();
     ASSERT_GT(view->groupSections()->scrollMaxPos().y, 0) << "the stack is taller than the panel";
     PWSlider& slider = *view->sectionSends()->levelSlider(0);
@@ -142,17 +154,18 @@ TEST_F(InspectorViewTest, ASliderDragNeverScrollsTheStackAndAVerticalDragElsewhe
     gesture(*view, {from, {from.x + 30, from.y + 30}, {from.x + 60, from.y + 60}});
     EXPECT_EQ(view->groupSections()->position().y, y0);
     EXPECT_GT(track->bus()->getBusFeedOfOutput(bus.get())->level.load(), 0.5f);
-    const platform::CGRect colour = frameOf(*view->sectionColor());
-    const platform::CGPoint c{colour.origin.x + 20, colour.origin.y + colour.size.height / 2};
+    const platform::CGRect routing = frameOf(*view->sectionRouting());
+    ASSERT_GT(routing.origin.y, 0) << "the routing section shows in the panel";
+    const platform::CGPoint c{routing.origin.x + 20, routing.origin.y + routing.size.height / 2};
     gesture(*view, {c, {c.x, c.y + 30}, {c.x, c.y + 60}});
     EXPECT_GT(view->groupSections()->position().y, y0);
-    EXPECT_FALSE(view->sectionColor()->isTouched()) << "the scrolling touch was taken from the section";
+    EXPECT_FALSE(view->sectionRouting()->isTouched()) << "the scrolling touch was taken from the section";
 }
 
 TEST_F(InspectorViewTest, TheSystemMeterRefreshesEveryTenthFrameFallsSlowlyAndOnceWhenIdle) {
     place();
     select(addAudioTrack());
-    pixwell.renderThread().setRequireRendering(false);
+    view->setExtended(true);
     const double full = 88; // width of the bar's layout entry
     cpu = 0.97f;
     frames(9);
@@ -168,8 +181,7 @@ TEST_F(InspectorViewTest, TheSystemMeterRefreshesEveryTenthFrameFallsSlowlyAndOn
     cpu = 0.97f;
     frames(30);
     EXPECT_EQ(barWidth(), 1) << "only once while idle";
-    pixwell.renderThread().setRequireRendering(true);
-    frames(1);
+    frames(1, true);
     EXPECT_EQ(barWidth(), full) << "a frame that redraws anyway refreshes at once";
 }
 
