@@ -1,18 +1,17 @@
 #pragma once
 
-#include <cassert>
-
 #include "Pixwell/Rendering/PWThread.h"
 
 namespace tonaro {
 
 /** Suspends drawing and waits for the frame in progress, for as long as it lives, so a
     view's nodes never show half-changed; every way out of the scope allows drawing again.
-    Not for the render thread, which would suspend the frame it draws: there it does nothing. */
+    On the render thread, inside the frame it draws (the touches of the app reach the sections
+    there), nothing can draw the nodes meanwhile and waiting for the frame would wait for
+    itself: there it does nothing. */
 class RenderPause final {
 public:
     explicit RenderPause(PWThread& thread) : thread_(thread), active_(!thread.isDrawingOnCallingThread()) {
-        assert(active_ && "RenderPause on the render thread");
         if (!active_) return;
         thread_.setAllowRendering(false);
         thread_.waitUntilAfterRendering();
