@@ -135,7 +135,9 @@ void InspectorSends::autoLayout() {
         name.setSize({std::max(0.0, btnEdit(i)->frame().origin.x - p.x), lineHeight});
         emptyLabel(i)->setPosition(
             {gc.getPoint(kSendEmptyEntry).x + r.origin.x + std::rint(w * 0.5), gc.getPoint(kSendEmptyEntry).y + top});
-        emptyLabel(i)->setSize({w, h});
+        // One line high: a label draws its text at the top of its frame.
+        const double hintSize = emptyLabel(i)->font() ? emptyLabel(i)->font()->size() : lineHeight;
+        emptyLabel(i)->setSize({w, hintSize});
         levelSlider_[i]->setPosition(
             {gc.getPoint(kSendSliderEntry).x + r.origin.x, gc.getPoint(kSendSliderEntry).y + top});
         const platform::CGRect edit = btnEdit(i)->frame();

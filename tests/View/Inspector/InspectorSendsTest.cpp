@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include <memory>
 
 #include "Model/Audio/AudioController.h"
@@ -16,6 +18,8 @@
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Buses/SNBusFeed.h"
 #include "View/Inspector/InsertEffectChooser.h"
+#include "Pixwell/Nodes/PWList.h"
+#include "Pixwell/Nodes/PWListRow.h"
 #include "View/Popup/PopupListView.h"
 #include "tests/View/Inspector/InspectorTestSupport.h"
 
@@ -96,7 +100,12 @@ TEST_F(InspectorSendsSection, AReverbChosenForASendStartsFullyWetOnTheBus) {
     auto popup = lastPopup<PopupListView>();
     ASSERT_TRUE(popup);
     popup->rebuildList();
-    popup->selectListRow(popup->list()->getRowWithId(std::string("SNDravikHallReverb")));
+    const auto row = popup->list()->getRowWithId(std::string("SNDravikHallReverb"));
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->data().size(), 2u);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(row->data()[0])) << "the icon column stays empty";
+    EXPECT_TRUE(std::holds_alternative<std::string>(row->data()[1])) << "the name shows in the text column";
+    popup->selectListRow(row);
     const auto effect = controller().getSendEffect(0);
     ASSERT_TRUE(effect);
     EXPECT_NE(dynamic_cast<SNDravikHallReverb*>(effect.get()), nullptr);
