@@ -15,7 +15,10 @@ set(TONARO_STATEFUL_SUITES
     ProjectAudiobusTracksTest ProjectFileQueryTest ProjectImportTest ProjectInstrSelectionTest
     ToolBarView TrackFreezerTest TrackList TrackListRegions TrackListTouches TrackTemplate
     ChannelStrip MixerStrips InspectorSection InspectorInsertsSection InspectorInsertsHosted
-    MasterInsertsPanel MixerViewTest MixerDrawing)
+    MasterInsertsPanel MixerViewTest MixerDrawing
+    InspectorViewTest InspectorDrawing InspectorRoutingSection InspectorRoutingAudioChoices
+    InspectorChannelSection InspectorColorSection InspectorNotepadSection InspectorSendsSection
+    InspectorInstrSection InspectorMidiEffectsSection InspectorAutomationSection)
 # Suites that count notices of any sender (tests/Model/Project/ModelTestSupport.h), which a case
 # before them may still be posting from a background queue.
 set(TONARO_NOTICE_COUNTING_SUITES

@@ -202,6 +202,11 @@ void PWThread::waitUntilAfterRendering() {
     frameEnded_.wait(lock, [&] { return framesEnded_ != ended; });
 }
 
+bool PWThread::isDrawingOnCallingThread() const {
+    std::lock_guard<std::mutex> guard(frameLock_);
+    return inFrame_ && frameThread_ == std::this_thread::get_id();
+}
+
 void PWThread::measureFps() {
     const uint64_t now = getMachTime();
     if (!frameSkipped()) {

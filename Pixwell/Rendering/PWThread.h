@@ -69,6 +69,8 @@ public:
     /** Blocks until the frame in progress (if any) has ended; a frame that begins right
         after it does not prolong the wait. At once on the thread that draws the frame. */
     void waitUntilAfterRendering();
+    /** The calling thread is drawing a frame (the render thread inside its tick). */
+    bool isDrawingOnCallingThread() const;
     /** Render thread. After a presented frame: the frame rate from the previous one. */
     void measureFps();
 
@@ -125,7 +127,7 @@ private:
 
     std::atomic<PWRenderTarget*> renderTarget_{nullptr};
 
-    std::mutex frameLock_;
+    mutable std::mutex frameLock_;
     std::condition_variable frameEnded_;
     bool inFrame_ = false;        // guarded by frameLock_
     std::thread::id frameThread_; // guarded by frameLock_

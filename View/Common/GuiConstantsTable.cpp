@@ -61,6 +61,25 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {34, 0, 0, 0, 40},     // list popups beside an inserts slot: cover height
     {65, 0, 0, 48, 34},    // button-matrix popup of the stereo outputs: button size
     {162, 0, 0, 202, 6},     {163, 12, 0, 150, 0},  {164, -22, 0, 24, 24}, // inspector section
+    // inspector: panel (visible strip when slid in), meter, gap, title, toggle, lower shadow
+    {155, 14, 0, 214, 0},    {156, 6, -2, 202, 30}, {157, 8, 0, 50, 0},  {160, 0, 4, 0, 0},
+    {166, 0, 0, 214, 44},    {167, 36, 0, 0, 0},    {168, 42, 0, 136, 0}, {169, -18, 0, 20, 20},
+    {170, 0, 0, 0, 0},       {202, 0, 0, 0, 44},
+    // routing rows: icon, port label, channel labels; heights, row, pitch, MIDI thru
+    {23, 6, 6, 24, 24},      {24, 36, 8, 78, 20},   {25, -6, 8, 40, 20},  {175, -6, 8, 66, 20},
+    {171, 0, 0, 0, 148},     {172, 0, 0, 0, 108},   {173, 6, -2, 190, 36}, {174, 0, 0, 0, 40},
+    {176, 118, -6, 24, 24},  {64, 0, 0, 40, 34},    {19, 0, 0, 32, 32},   {26, 0, 0, 20, 20},
+    // instrument section: height, origin, icon frame and icon, buttons, attack and release rows
+    {177, 0, 0, 0, 200},     {178, 8, 8, 0, 0},     {179, 0, -40, 64, 64}, {180, 0, 0, 56, 56},
+    {181, 10, -56, 0, 0},    {182, 144, -56, 0, 0}, {183, 0, 56, 90, 16}, {184, 0, 56, 90, 16},
+    {185, 0, 46, 186, 20},   {186, 0, 0, 186, 8},   {187, 0, 18, 90, 16}, {188, 0, 18, 90, 16},
+    {189, 0, 8, 186, 20},    {190, 0, 0, 186, 8},
+    // sends: height, level slider and board, handle, slot
+    {192, 0, 0, 0, 222},     {193, 10, -46, 170, 16}, {194, 0, 0, 170, 6}, {27, 0, 0, 16, 16},
+    {204, 6, 4, 190, 54},
+    // MIDI effects and automation rows, channel, colour and notepad sections
+    {195, 0, 0, 0, 123},     {197, 6, 4, 190, 42},  {198, 38, -6, 0, 0},
+    {196, 0, 0, 0, 384},     {199, 0, 0, 0, 200},   {200, 4, 4, 2, 0},    {201, 0, 0, 0, 160},
     {191, 0, 0, 0, 270},     {203, 6, 4, 190, 42},  {205, 38, -34, 0, 0}, // inserts section
     {206, 0, -30, 0, 0},     {207, 6, -35, 28, 28}, {208, -6, -35, 28, 28}, {209, 0, 0, 22, 22},
     {956, 0, 0, 0, 385},   // mixer's maximum height

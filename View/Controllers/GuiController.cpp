@@ -16,6 +16,8 @@
 #include "View/Input/InputView.h"
 #include "View/Input/KeyboardView.h"
 #include "View/Input/PadView.h"
+#include "View/Inspector/InspectorChannel.h"
+#include "View/Inspector/InspectorView.h"
 #include "View/Instr/InstrRackView.h"
 #include "View/MenuBars/MenuBarView.h"
 #include "View/MenuBars/ToolBarView.h"
@@ -36,6 +38,7 @@ namespace tonaro {
 GuiController::Views GuiController::createViews() {
     Views views;
     views.menuBarView = std::make_shared<MenuBarView>();
+    views.inspectorView = std::make_shared<InspectorView>();
     views.trackListView = std::make_shared<TrackListView>();
     // The mixer observes "toggleMixer" after the menu bar, which creates first.
     views.mixerView = std::make_shared<MixerView>();
@@ -68,7 +71,8 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
           static_cast<ViewTemplate*>(views_.trovaryView.get()),
           static_cast<ViewTemplate*>(views_.effectRackView.get()),
           static_cast<ViewTemplate*>(views_.mixerView.get()),
-          static_cast<ViewTemplate*>(views_.midiEditorView.get()), views_.toolBarView.get(),
+          static_cast<ViewTemplate*>(views_.midiEditorView.get()),
+          static_cast<ViewTemplate*>(views_.inspectorView.get()), views_.toolBarView.get(),
           static_cast<ViewTemplate*>(views_.trackListView.get())})
         if (view) touchableViews_.push_back(view);
     if (views_.menuBarView) views_.menuBarView->setVisible(true);
@@ -150,22 +154,29 @@ float GuiController::bottomOfArrangeView() const {
 
 void GuiController::updateLayout() {
     const double menuH = constants_.getSize(GuiConstants::kMenuBarHeightEntry).height;
-    // No inspector yet: the arrange view starts at x 0.
-    const double inspX = 0, inspW = 0;
+    InspectorView* inspector = views_.inspectorView.get();
+    const platform::CGRect inspFrame = inspector ? inspector->rootGroup()->frame() : platform::CGRect{};
+    const double inspX = inspFrame.origin.x, inspW = inspector ? inspector->rootGroup()->size().width : 0;
     const float bottom = bottomOfArrangeView();
     const platform::CGSize screen = pixwell_.screenSize();
     const double toolY = views_.toolBarView && views_.toolBarView->rootGroup()
                              ? views_.toolBarView->rootGroup()->position().y
                              : screen.height - menuH;
     if (views_.menuBarView) views_.menuBarView->setFrame({{0, screen.height - menuH}, {screen.width, menuH}});
+    if (inspector) {
+        const double b = std::nearbyint(double(bottom));
+        inspector->setFrame({{inspX, b}, {inspW, toolY - b}});
+    }
     if (views_.trackListView)
         views_.trackListView->setFrame(
             {{inspX + inspW, bottom}, {screen.width - (inspX + inspW), toolY - double(bottom)}});
     if (views_.dragAndDropView) views_.dragAndDropView->setFrame({{0, 0}, screen});
+    if (inspector && inspector->rootGroup()->areAnimationsActive()) inspector->layoutSections();
 }
 
 bool GuiController::isLayoutAnimating() const {
-    for (ViewTemplate* view : {views_.toolBarView.get(), static_cast<ViewTemplate*>(views_.inputView.get()),
+    for (ViewTemplate* view : {static_cast<ViewTemplate*>(views_.inspectorView.get()), views_.toolBarView.get(),
+                               static_cast<ViewTemplate*>(views_.inputView.get()),
                                static_cast<ViewTemplate*>(views_.trovaryView.get()),
                                static_cast<ViewTemplate*>(views_.mixerView.get()),
                                static_cast<ViewTemplate*>(views_.midiEditorView.get()),
@@ -191,6 +202,11 @@ void GuiController::preRender() {
     followEffectRack();
     scrollRulers();
     levelMetering();
+    if (views_.inspectorView) views_.inspectorView->preRenderSystemMetering();
+}
+
+void GuiController::extendInspectorIfTrackIsSelected() {
+    if (views_.inspectorView) views_.inspectorView->extendIfTrackIsSelected();
 }
 
 void GuiController::followInputView() {
@@ -259,7 +275,9 @@ void GuiController::postLevels(bool cooldown) {
 }
 
 void GuiController::updateLevelMeteringRequirement() {
-    const bool needed = views_.mixerView && views_.mixerView->visible();
+    const InspectorView* inspector = views_.inspectorView.get();
+    const bool needed = (views_.mixerView && views_.mixerView->visible()) ||
+                        (inspector && inspector->extended() && inspector->sectionChannel()->extended());
     Sonnery& sonnery = sonnery_ ? *sonnery_ : Sonnery::sharedInstance();
     sonnery.inputMonitor().setLevelMeteringEnabled(needed);
     if (needed) sonnery.setIdle(false);

@@ -15,6 +15,7 @@ class DragAndDropView;
 class EffectRackView;
 class GuiConstants;
 class InputView;
+class InspectorView;
 class MenuBarView;
 class MidiEditorView;
 class MixerView;
@@ -48,6 +49,7 @@ public:
         std::shared_ptr<EffectRackView> effectRackView;
         std::shared_ptr<MixerView> mixerView;
         std::shared_ptr<InputView> inputView;
+        std::shared_ptr<InspectorView> inspectorView;
     };
 
     /** Frames between two level notices while the engine runs. */
@@ -85,7 +87,8 @@ public:
     void touchEnded(const PWTouch& touch);
 
     void didReceiveMemoryWarning() {}
-    /** The input monitor meters while the mixer is shown; also on "updateLevelMeteringRequirement". */
+    /** The input monitor meters while the mixer is shown or the inspector shows its channel
+        section; also on "updateLevelMeteringRequirement". */
     void updateLevelMeteringRequirement();
 
     ViewTemplate* menuBarView() const { return views_.menuBarView.get(); }
@@ -95,6 +98,9 @@ public:
     MixerView* mixerView() const { return views_.mixerView.get(); }
     MidiEditorView* midiEditorView() const { return views_.midiEditorView.get(); }
     InputView* inputView() const { return views_.inputView.get(); }
+    InspectorView* inspectorView() const { return views_.inspectorView.get(); }
+    /** After the start-up project has loaded: the inspector slides out with a selected track. */
+    void extendInspectorIfTrackIsSelected();
     /** The views that take part in touch routing, first tried first. */
     const std::vector<ViewTemplate*>& touchableViews() const { return touchableViews_; }
 

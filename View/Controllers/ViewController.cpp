@@ -69,6 +69,7 @@ void ViewController::loadApp() {
     const bool loaded = mayLoadLast ? services_.loadLastProject() : (services_.loadDefaultTemplate(), false);
     platform::post("timelineZoomAll");
     platform::post("rebuildFileList");
+    if (guiController_) guiController_->extendInspectorIfTrackIsSelected();
     services_.monitorDocuments();
     services_.activateMidiIO();
     services_.autoAddAudiobusTracks();

@@ -217,7 +217,7 @@ void InsertEffectChooser::showBuiltIn(const std::string& category, std::shared_p
             const EffectCatalogue::Entry* entry = EffectCatalogue::entryForClassName(className);
             auto row = std::make_shared<PWListRow>();
             row->setRowId(className);
-            row->setData({name});
+            row->setData({std::monostate{}, name}); // the first column holds the icons
             ++added;
             row->setSortData({added, added});
             row->setSelected(current && entry && *current == entry->type);

@@ -65,8 +65,7 @@ InspectorInserts::InspectorInserts(PWNodeGroup* parent, uint16_t z)
     : InspectorInserts(Pixwell::sharedInstance(), parent, z) {}
 
 InspectorInserts::InspectorInserts(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
-    : InspectorSectionTemplate(pixwell, parent, z), actions_(SectionActions::shared()),
-      chooser_(std::make_unique<InsertEffectChooser>(*this)) {
+    : InspectorSectionTemplate(pixwell, parent, z), chooser_(std::make_unique<InsertEffectChooser>(*this)) {
     for (size_t i = 0; i < slotColor_.size(); ++i)
         slotColor_[i] = PWColor::colorWithHex(kSlotColors[i]);
     for (size_t i = 0; i < fixedLabelColor_.size(); ++i)
@@ -90,10 +89,6 @@ InspectorInserts::~InspectorInserts() {
     connectingObserver_.reset();
     connectedObserver_.reset();
     failedObserver_.reset();
-}
-
-void InspectorInserts::setActions(SectionActions actions) {
-    actions_ = std::move(actions);
 }
 
 void InspectorInserts::build() {
@@ -209,11 +204,14 @@ int32_t InspectorInserts::getUndoEventTypeForChangingEffectSlot(uint8_t index, c
 }
 
 platform::CGRect InspectorInserts::getSelectionPopupRectForSlot(uint8_t slot) {
+    return selectionPopupRectBeside(slotBg_[std::min<uint8_t>(slot, kSlotCapacity - 1)]);
+}
+
+platform::CGRect InspectorInserts::selectionPopupRectBeside(PWNode* bg) {
     const GuiConstants& gc = GuiConstants::sharedInstance();
     const platform::CGSize popup = gc.getSize(kPopupSizeEntry);
     const double height = std::rint(popup.height - 0.7 * gc.getSize(kPopupCoverEntry).height);
     const double width = std::rint(popup.width * 0.9);
-    PWNode* bg = slotBg_[std::min<uint8_t>(slot, kSlotCapacity - 1)];
     if (!bg) return {{0, 0}, {width, height}};
     const platform::CGRect r = bg->getAbsoluteFrame();
     return {{r.origin.x + r.size.width, r.origin.y - height * 0.5}, {width, height}};
@@ -419,7 +417,7 @@ void InspectorInserts::powerBtnTouched(uint8_t s) {
     if (index < n) {
         const auto effect = bus->getEffectAtIndex(index);
         EffectMediator::setEffect(effect.get(), !effect->enabled());
-        actions_.save(kUndoEffectToggled, trackNumberForSave());
+        actions().save(kUndoEffectToggled, trackNumberForSave());
         return;
     }
     guard.unlock();
@@ -477,7 +475,7 @@ void InspectorInserts::swapBtnTouched() {
     const auto bus = trackBus();
     if (!bus) return;
     EffectMediator::moveEffectFromIndex(0, 1, bus.get());
-    actions_.save(kUndoEffectsRearranged, trackNumberForSave());
+    actions().save(kUndoEffectsRearranged, trackNumberForSave());
     platform::DispatchQueue::global(platform::QueuePriority::Low).async([] {
         platform::post("hideEffectRack");
         platform::post("hideAutomationEditor");

@@ -8,7 +8,6 @@
 #include "Pixwell/Nodes/PWColor.h"
 #include "View/Inspector/InspectorSectionTemplate.h"
 #include "View/Inspector/LifeGuard.h"
-#include "View/Inspector/SectionActions.h"
 
 namespace tonaro {
 
@@ -38,9 +37,6 @@ public:
     InspectorInserts(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z);
     ~InspectorInserts() override;
 
-    void setActions(SectionActions actions);
-    const SectionActions& actions() const { return actions_; }
-
     // The slot model
 
     virtual uint8_t getSlotCount() const { return kSlotCapacity; }
@@ -56,11 +52,13 @@ public:
     static int32_t getUndoEventTypeForChangingEffectSlot(uint8_t index, const SNBus& bus);
     /** The chooser popups' rectangle beside a slot. */
     platform::CGRect getSelectionPopupRectForSlot(uint8_t slot);
+    /** The list popups' rectangle beside a slot background (null: at the origin). */
+    static platform::CGRect selectionPopupRectBeside(PWNode* slotBg);
 
     // Refresh and layout
 
     void setFrame(const platform::CGRect& frame) override;
-    void autoLayout();
+    virtual void autoLayout();
     /** Every slot from its bus; only while visible. */
     void update() override;
     void updateIcon(uint8_t slot, const std::shared_ptr<SNEffectTemplate>& effect);
@@ -71,14 +69,14 @@ public:
 
     void showSpinner(uint8_t slot);
     void hideSpinner(uint8_t slot);
-    void interAppNodeConnecting(const std::shared_ptr<SNInterAppNode>& node, bool connecting,
+    virtual void interAppNodeConnecting(const std::shared_ptr<SNInterAppNode>& node, bool connecting,
                                 const std::shared_ptr<SNBus>& bus);
 
     // Controls (touch queue)
 
-    void powerBtnTouched(uint8_t slot);
-    void effectSlotTouched(uint8_t slot);
-    void enableEffectSlot(uint8_t slot);
+    virtual void powerBtnTouched(uint8_t slot);
+    virtual void effectSlotTouched(uint8_t slot);
+    virtual void enableEffectSlot(uint8_t slot);
     void editBtnTouched(uint8_t slot);
     void swapBtnTouched();
     /** The category popup of the chooser for a slot; nothing for a null bus. */
@@ -122,7 +120,6 @@ private:
     /** Dispatches a tap to a slot's buttons and background; false when it hit none. */
     bool slotTapped(platform::CGPoint end, platform::CGPoint start);
 
-    SectionActions actions_;
     std::array<bool, kSlotCapacity> slotFixed_{};
     std::array<PWNode*, kSlotCapacity> slotBg_{};
     std::array<PWLabel*, kSlotCapacity> nameLabel_{};

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Inspector/SectionActions.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -44,6 +45,9 @@ public:
     void setFrame(const platform::CGRect& frame) override;
     /** A touch drags a control of the section, so the inspector must not scroll with it. */
     bool touchMovesControl() const { return touchMovesControl_; }
+    /** What the section asks of the app: saves, popups, the transport's state. */
+    void setActions(SectionActions actions) { actions_ = std::move(actions); }
+    const SectionActions& actions() const { return actions_; }
 
     void touchBegan(const PWTouch& touch) override;
     void touchMoved(const PWTouch&) override {}
@@ -82,6 +86,7 @@ private:
     void animateContent(bool opening);
 
     mutable std::recursive_mutex lock_;
+    SectionActions actions_ = SectionActions::shared();
     bool extended_ = false;
     std::shared_ptr<TrackTemplate> track_; // guarded by lock_
     PWNodeGroup* groupHeader_ = nullptr;

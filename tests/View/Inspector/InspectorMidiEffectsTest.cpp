@@ -1,0 +1,119 @@
+#include "View/Inspector/InspectorMidiEffects.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Model/Project/MidiTrack.h"
+#include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Nodes/PWList.h"
+#include "Pixwell/Nodes/PWListRow.h"
+#include "Sonnery/Input/SNAudioUnitExt.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
+#include "Sonnery/Sonnery.h"
+#include "View/Popup/PopupListView.h"
+#include "tests/View/Inspector/InspectorTestSupport.h"
+#include "tests/support/TestAudioUnits.h"
+
+namespace tonaro {
+namespace {
+
+/** An open MIDI-effects section on a MIDI track, the test's MIDI processor registered. */
+class InspectorMidiEffectsSection : public test::InspectorFixture {
+protected:
+    InspectorMidiEffectsSection() {
+        testing::registerTestAudioUnits();
+        if (SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt()) {
+            host->nodeListChanged();
+            const auto nodes = host->getBlueprintNodesOfType(InspectorMidiEffects::kMidiProcessorType, true, false);
+            if (!nodes.empty()) processor = nodes.front();
+        }
+        track = addMidiTrack();
+        section = std::make_unique<InspectorMidiEffects>(pixwell, pixwell.addGroupAtZ(1), 1);
+        section->setActions(recordingActions());
+        section->setTrack(track);
+        section->setFrame({{0, 0}, {202, 300}});
+        section->setExtended(true);
+    }
+    /** Chooses the processor in the list a tap on `slot` opens; waits for its save. */
+    bool choose(uint8_t slot) {
+        tap(*section, centreInSection(*section, *section->slotBg(slot)));
+        auto popup = lastPopup<PopupListView>();
+        if (!popup) return false;
+        popup->rebuildList();
+        const auto row = popup->list()->getRowWithId(int64_t(processor->blueprintId()));
+        if (!row) return false;
+        const size_t before = savesNow().size();
+        popup->selectListRow(row);
+        return test::waitFor([&] { return savesNow().size() > before; });
+    }
+    void chooseNone(uint8_t slot) {
+        section->showAUXEffectSelectionPopup(slot);
+        auto popup = lastPopup<PopupListView>();
+        ASSERT_TRUE(popup);
+        popup->rebuildList();
+        popup->selectListRow(popup->list()->getRowWithId(std::string("None")));
+    }
+
+    std::shared_ptr<SNAudioUnitExtNode> processor;
+    std::shared_ptr<MidiTrack> track;
+    std::unique_ptr<InspectorMidiEffects> section;
+};
+
+TEST_F(InspectorMidiEffectsSection, EverySlotOfATrackWithoutMidiEffectsShowsTheHint) {
+    section->update();
+    for (uint8_t i = 0; i < InspectorMidiEffects::kSlotCount; ++i) {
+        EXPECT_TRUE(section->emptyLabel(i)->visible());
+        EXPECT_FALSE(section->btnPower(i)->visible());
+    }
+    EXPECT_FALSE(section->headerCoverRight()->visible());
+}
+
+TEST_F(InspectorMidiEffectsSection, ATapBelowTheLastEffectAddsToTheFirstFreeSlot) {
+    if (!processor) GTEST_SKIP() << "no MIDI processor registered";
+    int openedSlot = -1;
+    auto observer = platform::NotificationCenter::defaultCenter().observe(
+        "toggleMidiEffectView", nullptr,
+        [&](const platform::Notification& n) { openedSlot = int(n.userInfo.intValue("slot", -1)); });
+    ASSERT_TRUE(choose(2));
+    ASSERT_EQ(track->getMidiEffectCount(), 1);
+    EXPECT_TRUE(track->isMidiEffectEnabled(0));
+    EXPECT_EQ(openedSlot, 0) << "the view opens on the slot that got the effect";
+    EXPECT_EQ(savesNow().back(), Save(InspectorMidiEffects::kUndoEffectAdded, track->trackNumber()));
+    tap(*section, centreInSection(*section, *section->slotBg(0)));
+    auto popup = lastPopup<PopupListView>();
+    ASSERT_TRUE(popup);
+    popup->rebuildList();
+    const auto row = popup->list()->getRowWithId(int64_t(processor->blueprintId()));
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->selected()) << "the list of a filled slot marks the effect it holds";
+}
+
+TEST_F(InspectorMidiEffectsSection, NoneRemovesTheSlotsEffectAndTheNextMovesUp) {
+    if (!processor) GTEST_SKIP() << "no MIDI processor registered";
+    track->setAuxMidiEffectFromBlueprint(processor, 0);
+    track->setAuxMidiEffectFromBlueprint(processor, 1);
+    const auto second = track->getMidiEffect(1);
+    chooseNone(0);
+    ASSERT_EQ(track->getMidiEffectCount(), 1);
+    EXPECT_EQ(track->getMidiEffect(0), second);
+    EXPECT_EQ(savesNow().back(), Save(InspectorMidiEffects::kUndoEffectRemoved, track->trackNumber()));
+    section->update();
+    EXPECT_TRUE(section->btnPower(0)->visible());
+    EXPECT_TRUE(section->emptyLabel(1)->visible());
+}
+
+TEST_F(InspectorMidiEffectsSection, TheMarkerShowsWhileAnySlotHoldsAnEffectEvenSwitchedOff) {
+    if (!processor) GTEST_SKIP() << "no MIDI processor registered";
+    track->setAuxMidiEffectFromBlueprint(processor, 0);
+    track->enableMidiEffect(false, 0);
+    section->update();
+    EXPECT_TRUE(section->headerCoverRight()->visible());
+    EXPECT_EQ(section->btnEdit(0)->state(), 2);
+    section->editBtnTouched(0);
+    EXPECT_TRUE(track->isMidiEffectEnabled(0)) << "the edit button of a disabled effect enables it";
+}
+
+} // namespace
+} // namespace tonaro
