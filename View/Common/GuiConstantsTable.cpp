@@ -46,7 +46,7 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {262, 15, 266, 120, 62},  {263, 0, 0, 110, 0},
     // on-screen keyboard: key height, minimap strip, its shadow and lines, keys, handles
     {264, 0, 0, 0, 300},     {265, 0, 0, 0, 40},    {266, 0, 0, 0, 6},     {267, 0, 0, 1, 0},
-    {268, 0, 4, 0, 32},      {269, 0, 0, 12, 36},   {29, 1, -2, 0, 0},     {155, 0, 0, 0, 0},
+    {268, 0, 4, 0, 32},      {269, 0, 0, 12, 36},   {29, 1, -2, 0, 0},
     {295, 0, 0, 0, 382},                              // instrument rack's maximum height
     {296, 0, 0, 0, 40},                               // effect racks' height beyond the effect panel
     {297, 0, 0, 1, 40},                               // instrument panel menu divider
