@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Model/Effects/EffectMediator.h"
+#include "Model/Effects/EffectParameters.h"
 #include "Model/Effects/SNDravikChorus.h"
 #include "Model/Effects/SNDravikEnhancer.h"
 #include "Pixwell/Touch/PWTouch.h"
@@ -99,6 +100,11 @@ public:
 
 private:
     static void apply(SNEffectTemplate& effect, uint32_t param, float value) {
+        if (!dynamic_cast<SNDravikChorus*>(&effect) && !dynamic_cast<SNFilter*>(&effect) &&
+            !dynamic_cast<SNDravikEnhancer*>(&effect)) {
+            EffectParameters::set(effect, param, value);
+            return;
+        }
         if (param == 0) effect.setDryWet(value);
         if (auto* chorus = dynamic_cast<SNDravikChorus*>(&effect)) {
             if (param == 1) chorus->setRate(value);
