@@ -53,8 +53,6 @@ public:
     PWLabel* valueLabel(Slider slider) const { return valueLabels_[slider]; }
     uint64_t lastTouchTime() const { return lastTouchTime_.load(); }
 
-protected:
-public:
     /** What the two panels draw differently; entries of the layout table. */
     struct EchoLook {
         const char* background;
@@ -81,7 +79,6 @@ public:
     };
 
 protected:
-
     EffectEchoView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z, const EchoLook& look);
     /** The panel's own feedback text; the label owned by the slider keeps its own. */
     virtual std::string feedbackText(float) const { return {}; }

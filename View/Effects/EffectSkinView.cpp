@@ -10,6 +10,7 @@
 #include "Pixwell/Touch/PWTouch.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Effects/EffectEnhancerView.h"
+#include "View/Effects/EffectNoteValues.h"
 #include "View/Effects/EffectViewServices.h"
 #include "platform/Localize.h"
 
@@ -145,7 +146,11 @@ void EffectSkinView::writeUnautomated(uint32_t param, float value, int64_t phase
 
 void EffectSkinView::toggleSync(bool synced, const PWKnob* timeKnob) {
     services().setEffectId(targetId(), kParamSync, synced ? 0.0f : 1.0f, false, false);
-    if (timeKnob) services().setEffectId(targetId(), kParamTime, timeKnob->value(), false, false);
+    if (timeKnob) {
+        const float time = synced ? timeKnob->value()
+                                  : EffectNoteValues::timeForIndex(EffectNoteValues::indexForTime(timeKnob->value()));
+        services().setEffectId(targetId(), kParamTime, time, false, false);
+    }
     saveUndo();
 }
 

@@ -77,7 +77,8 @@ protected:
         step only. */
     void writeUnautomated(uint32_t param, float value, int64_t phase);
     /** The sync switch: the other state, then (given a time knob) the knob's value as the time,
-        both without automation; one undo step. */
+        both without automation; one undo step. Switching on writes the time of the note value
+        the knob will show, so that the effect plays the note the panel reads. */
     void toggleSync(bool synced, const PWKnob* timeKnob);
 };
 

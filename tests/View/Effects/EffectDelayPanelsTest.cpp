@@ -167,6 +167,20 @@ TEST(EffectDelayPanels, SwitchingSyncWritesTheTimeTheKnobHolds) {
     EXPECT_FALSE(hasCall(rig.calls(), "set 201 12 1.000")) << "a touch that left the switch toggled it";
 }
 
+TEST(EffectDelayPanels, SwitchingSyncOnWritesTheTimeOfTheNoteShown) {
+    // Between two notes the panel rounds and the delay truncates: 0.97 reads "7/4" but would
+    // play 8/4 unless the time is snapped as the switch goes on.
+    ShownPanel<EffectStereoDelayView, SNDravikStereoDelay> rig;
+    rig.effect->setSync(false);
+    rig.effect->setTime(0.97f);
+    rig.panel->update();
+    rig.tap(centre(rig.panel->syncBtn()->frame()));
+    rig.panel->update();
+    EXPECT_EQ(rig.panel->timeValueLabel()->getText(), "7/4");
+    EXPECT_FLOAT_EQ(rig.effect->time(), EffectNoteValues::timeForIndex(2));
+    EXPECT_NEAR(1.0f / SNDravikDelayTiming::noteValue(rig.effect->time()), 7.0f, 1e-4);
+}
+
 TEST(EffectDelayPanels, TapeHeadsAreNeverAutomatedButAlwaysUndone) {
     struct Case {
         EffectTapeDelayView::Knob knob;
