@@ -12,9 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,10 +41,10 @@
 #include "View/Effects/EffectRackView.h"
 #include "View/Effects/EffectStereoDelayView.h"
 #include "View/MenuBars/ToolBarView.h"
-#include "platform/AudioFile.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "tests/App/HeadlessAppScript.h"
+#include "tests/App/TestWaveFiles.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -81,55 +79,7 @@ fs::path writeClickLoop(const fs::path& path) {
             data[2 * i] = data[2 * i + 1] = 26000;
     for (uint32_t i = kToneStart; i < kClickFrames; ++i)
         data[2 * i] = data[2 * i + 1] = int16_t(16000 * std::sin(2 * M_PI * 440 * i / kClickRate));
-    const auto u32 = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [](std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    std::ofstream out(path, std::ios::binary);
-    const uint32_t bytes = uint32_t(data.size() * 2);
-    out.write("RIFF", 4);
-    u32(out, 36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(out, 16);
-    u16(out, 1);
-    u16(out, 2);
-    u32(out, kClickRate);
-    u32(out, kClickRate * 4);
-    u16(out, 4);
-    u16(out, 16);
-    out.write("data", 4);
-    u32(out, bytes);
-    out.write(reinterpret_cast<const char*>(data.data()), bytes);
-    return path;
-}
-
-/** The left channel of a mixdown and its rate; empty when the file does not open. */
-std::vector<double> readLeftChannel(const fs::path& path, double& rate) {
-    platform::OSStatus status = 0;
-    const auto file = platform::AudioFile::open(path, status);
-    if (!file) return {};
-    const platform::AudioStreamBasicDescription& f = file->dataFormat();
-    rate = f.mSampleRate;
-    std::vector<uint8_t> bytes(size_t(file->dataByteCount()));
-    uint32_t count = uint32_t(bytes.size());
-    file->readBytes(0, count, bytes.data());
-    const uint32_t channels = std::max<uint32_t>(1, f.mChannelsPerFrame);
-    const uint32_t width = f.mBitsPerChannel / 8;
-    const bool isFloat = (f.mFormatFlags & platform::kAudioFormatFlagIsFloat) != 0;
-    std::vector<double> left;
-    for (size_t frame = 0; width && (frame + 1) * width * channels <= count; ++frame) {
-        const uint8_t* p = bytes.data() + frame * width * channels;
-        double v = 0;
-        if (isFloat && width == 4) {
-            float x;
-            std::memcpy(&x, p, 4);
-            v = x;
-        } else if (width == 2) {
-            v = int16_t(p[0] | (p[1] << 8)) / 32768.0;
-        } else if (width == 3) {
-            v = (int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8) / 8388608.0;
-        }
-        left.push_back(v);
-    }
-    return left;
+    return test::writeStereoWav16(path, data, kClickRate);
 }
 
 /** Seconds from the first click's onset to its first echo's onset (half the echo's peak),
@@ -307,7 +257,7 @@ private:
         if (!mixdown.running() && !fs::exists(mixdown.path())) return "the mixdown " + name + " did not start";
         test::waitUntil([&] { return !mixdown.running(); }, 120);
         double rate = 0;
-        const std::vector<double> left = readLeftChannel(mixdown.path(), rate);
+        const std::vector<double> left = test::readFirstChannel(mixdown.path(), rate);
         const double lag = firstEchoLag(left, rate);
         if (expected <= 0 || std::fabs(lag - expected) > kEchoLagTolerance) {
             double peak = 0;
