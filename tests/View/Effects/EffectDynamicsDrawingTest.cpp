@@ -37,16 +37,6 @@ namespace {
 
 constexpr int kPanelGoldenTolerance = 12;
 
-/** The frame's rows from the bottom edge up to `height` scene pixels, every other pixel. */
-platform::Image panelPart(const platform::Image& frame, int height) {
-    const int h = std::min(height, frame.height) / 2, w = frame.width / 2;
-    platform::Image out(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            std::copy_n(frame.at(2 * x, frame.height - 2 * h + 2 * y), 4, out.at(x, y));
-    return out;
-}
-
 /** The rack opened on the effect at 201; `prepare` runs with its panel before the frame. */
 platform::Image drawRackWith(std::shared_ptr<SNEffectTemplate> effect,
                              const std::function<void(EffectTemplateView&)>& prepare = {}) {
@@ -70,7 +60,7 @@ platform::Image drawRackWith(std::shared_ptr<SNEffectTemplate> effect,
     const platform::Image frame = scene.rig.readFrame();
     scene.root().setRunning(false);
     FileManager::setSharedInstanceForTesting(nullptr);
-    return panelPart(frame, int(rack.rootGroup()->size().height));
+    return test::bottomPartHalved(frame, int(rack.rootGroup()->size().height));
 }
 
 TEST(EffectDynamicsDrawing, TheCompressorWithItsMetersHalfWay) {
