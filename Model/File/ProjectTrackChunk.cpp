@@ -90,7 +90,10 @@ std::shared_ptr<TrackTemplate> ProjectTrackChunk::addTrack(Song& song, bool audi
         audio ? std::shared_ptr<TrackTemplate>(std::make_shared<SoundLane>()) : std::make_shared<MidiTrack>();
     track->setTrackNumber(uint16_t(count + 1));
     track->setColor(SongTrackList::getTrackColor(uint16_t(count)));
+    // As the song's own insert buses: the mixer strips and the dynamics panels read its levels.
     auto bus = std::make_shared<SNBus>();
+    bus->setRenderOrder(0);
+    bus->setLevelMetering(true);
     Sonnery::sharedInstance().router().addBus(bus);
     track->setBus(bus);
     song.tracks().push_back(track);

@@ -28,8 +28,11 @@ double roundPixel(double v) {
     return double(std::nearbyint(float(v)));
 }
 
-/** Overlap on one axis; a zero-length extent touching the other counts. */
+/** Overlap on one axis; a zero-length extent touching the other counts. A negative length
+ *  (a mirrored node) runs from its start the other way. */
 bool overlaps(double aMin, double aLen, double bMin, double bLen) {
+    if (aLen < 0) aMin += aLen, aLen = -aLen;
+    if (bLen < 0) bMin += bLen, bLen = -bLen;
     const double lo = std::max(aMin, bMin), hi = std::min(aMin + aLen, bMin + bLen);
     return lo < hi || (lo == hi && (aLen == 0 || bLen == 0));
 }

@@ -2,12 +2,34 @@
 
 #include <map>
 
+#include "Model/Effects/SNBrimvaleBrickwall.h"
+#include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNDravikChorus.h"
+#include "Model/Effects/SNDravikCompressor.h"
 #include "Model/Effects/SNDravikEnhancer.h"
+#include "Model/Effects/SNDravikGate.h"
+#include "Model/Effects/SNDravikLimiter.h"
+#include "Model/Effects/SNDravikLongDelay.h"
+#include "Model/Effects/SNDravikStereoDelay.h"
+#include "Model/Effects/SNDravikTalkBox.h"
+#include "Model/Effects/SNDravikTapeDelay.h"
+#include "Model/Effects/SNDravikWahPedal.h"
+#include "Sonnery/Effects/SNDelay.h"
 #include "Sonnery/Effects/SNFilter.h"
+#include "View/Effects/EffectBrickwallView.h"
+#include "View/Effects/EffectChannelStripView.h"
 #include "View/Effects/EffectChorusView.h"
+#include "View/Effects/EffectCompressorView.h"
+#include "View/Effects/EffectDelayView.h"
 #include "View/Effects/EffectEnhancerView.h"
 #include "View/Effects/EffectFilterView.h"
+#include "View/Effects/EffectGateView.h"
+#include "View/Effects/EffectLimiterView.h"
+#include "View/Effects/EffectLongDelayView.h"
+#include "View/Effects/EffectStereoDelayView.h"
+#include "View/Effects/EffectTalkBoxView.h"
+#include "View/Effects/EffectTapeDelayView.h"
+#include "View/Effects/EffectWahPedalView.h"
 
 namespace tonaro {
 namespace {
@@ -28,6 +50,17 @@ std::map<std::type_index, PanelTableRow>& panelTableRows() {
         {typeid(SNDravikChorus), panelRow<EffectChorusView>()},
         {typeid(SNFilter), panelRow<EffectFilterView>()},
         {typeid(SNDravikEnhancer), panelRow<EffectEnhancerView>()},
+        {typeid(SNDelay), panelRow<EffectDelayView>()},
+        {typeid(SNDravikTapeDelay), panelRow<EffectTapeDelayView>()},
+        {typeid(SNDravikLongDelay), panelRow<EffectLongDelayView>()},
+        {typeid(SNDravikStereoDelay), panelRow<EffectStereoDelayView>()},
+        {typeid(SNDravikCompressor), panelRow<EffectCompressorView>()},
+        {typeid(SNDravikLimiter), panelRow<EffectLimiterView>()},
+        {typeid(SNBrimvaleBrickwall), panelRow<EffectBrickwallView>()},
+        {typeid(SNDravikGate), panelRow<EffectGateView>()},
+        {typeid(SNBrimvaleChannelStrip), panelRow<EffectChannelStripView>()},
+        {typeid(SNDravikTalkBox), panelRow<EffectTalkBoxView>()},
+        {typeid(SNDravikWahPedal), panelRow<EffectWahPedalView>()},
     };
     return rows;
 }

@@ -46,6 +46,7 @@
 #include "platform/AudioFile.h"
 #include "platform/Dispatch.h"
 #include "tests/App/HeadlessAppScript.h"
+#include "tests/App/TestWaveFiles.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -99,56 +100,17 @@ fs::path writeNoiseLoop(const fs::path& path) {
     std::vector<int16_t> data(size_t(kNoiseFrames) * 2);
     for (int16_t& s : data)
         s = int16_t(sample(random));
-    const auto u32 = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [](std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    std::ofstream out(path, std::ios::binary);
-    const uint32_t bytes = uint32_t(data.size() * 2);
-    out.write("RIFF", 4);
-    u32(out, 36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(out, 16);
-    u16(out, 1);
-    u16(out, 2);
-    u32(out, kNoiseRate);
-    u32(out, kNoiseRate * 4);
-    u16(out, 4);
-    u16(out, 16);
-    out.write("data", 4);
-    u32(out, bytes);
-    out.write(reinterpret_cast<const char*>(data.data()), bytes);
-    return path;
+    return test::writeStereoWav16(path, data, kNoiseRate);
 }
 
 /** The part of a file's energy above the middle of the band: the energy of the first
     difference over the energy of the signal (0.5 for white noise, less when darker). */
 double highBandShare(const fs::path& path) {
-    platform::OSStatus status = 0;
-    const auto file = platform::AudioFile::open(path, status);
-    if (!file) return -1;
-    const platform::AudioStreamBasicDescription& f = file->dataFormat();
-    std::vector<uint8_t> bytes(size_t(file->dataByteCount()));
-    uint32_t count = uint32_t(bytes.size());
-    file->readBytes(0, count, bytes.data());
-    const uint32_t channels = std::max<uint32_t>(1, f.mChannelsPerFrame);
-    const uint32_t width = f.mBitsPerChannel / 8;
-    const bool isFloat = (f.mFormatFlags & platform::kAudioFormatFlagIsFloat) != 0;
-    const auto at = [&](size_t i) -> double {
-        const uint8_t* p = bytes.data() + i * width;
-        if (isFloat && width == 4) {
-            float v;
-            std::memcpy(&v, p, 4);
-            return v;
-        }
-        if (width == 2) return int16_t(p[0] | (p[1] << 8)) / 32768.0;
-        if (width == 3)
-            return (int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8) /
-                   8388608.0;
-        return 0;
-    };
-    const size_t frames = count / (width * channels);
+    double rate = 0;
+    const std::vector<double> samples = test::readFirstChannel(path, rate);
+    if (samples.empty()) return -1;
     double energy = 0, difference = 0, previous = 0;
-    for (size_t i = 0; i < frames; ++i) {
-        const double v = at(i * channels);
+    for (const double v : samples) {
         energy += v * v;
         difference += (v - previous) * (v - previous);
         previous = v;

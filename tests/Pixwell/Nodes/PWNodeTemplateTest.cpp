@@ -83,6 +83,20 @@ TEST_F(NodeTemplate, AbsoluteFrameAndOffScreenFollowTheAncestors) {
     EXPECT_FALSE(node.offScreen());
 }
 
+TEST_F(NodeTemplate, AMirroredNodeIsOnScreenWhereItsFrameRunsBack) {
+    node.setAlignment(0);
+    node.setPosition({400, 5});
+    node.setSize({-150, 10});
+    node.preRender();
+    EXPECT_FALSE(node.offScreen()) << "from 250 to 400";
+    node.setPosition({1400, 5});
+    node.preRender();
+    EXPECT_FALSE(node.offScreen()) << "from 1250 to 1400 overlaps the 1280-pixel screen";
+    node.setPosition({-10, 5});
+    node.preRender();
+    EXPECT_TRUE(node.offScreen()) << "from -160 to -10";
+}
+
 TEST_F(NodeTemplate, ScaleFactorsStayFiniteAndScalingMeansTheirSumIsNotTwo) {
     node.setScale({0.5, 1.5});
     EXPECT_FALSE(node.scaling());

@@ -23,16 +23,6 @@ namespace {
 
 constexpr int kRackGoldenTolerance = 12;
 
-/** The frame's rows from the bottom edge up to `height` scene pixels, every other pixel. */
-platform::Image rackPart(const platform::Image& frame, int height) {
-    const int h = std::min(height, frame.height) / 2, w = frame.width / 2;
-    platform::Image out(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            std::copy_n(frame.at(2 * x, frame.height - 2 * h + 2 * y), 4, out.at(x, y));
-    return out;
-}
-
 TEST(EffectRackDrawing, TheChorusPanelBesideTheOpenBrowser) {
     test::EffectScene scene;
     ASSERT_TRUE(scene.rig.attachLayer());
@@ -66,7 +56,7 @@ TEST(EffectRackDrawing, TheChorusPanelBesideTheOpenBrowser) {
     const platform::Image frame = scene.rig.readFrame();
     frame.writePng(std::string(::testing::TempDir()) + "effect_rack_frame.png");
     scene.root().setRunning(false);
-    const platform::Image image = rackPart(frame, int(rack.rootGroup()->size().height));
+    const platform::Image image = test::bottomPartHalved(frame, int(rack.rootGroup()->size().height));
     EXPECT_TRUE(test::matchesGolden(image, "effect_rack_chorus.png", kRackGoldenTolerance));
     FileManager::setSharedInstanceForTesting(nullptr);
 }

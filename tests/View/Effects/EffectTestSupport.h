@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Model/Effects/EffectMediator.h"
+#include "Model/Effects/EffectParameters.h"
 #include "Model/Effects/SNDravikChorus.h"
 #include "Model/Effects/SNDravikEnhancer.h"
 #include "Pixwell/Touch/PWTouch.h"
@@ -19,6 +21,7 @@
 #include "Sonnery/Effects/SNFilter.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Effects/EffectViewServices.h"
+#include "platform/Image.h"
 #include "platform/View.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/support/TempHome.h"
@@ -99,6 +102,11 @@ public:
 
 private:
     static void apply(SNEffectTemplate& effect, uint32_t param, float value) {
+        if (!dynamic_cast<SNDravikChorus*>(&effect) && !dynamic_cast<SNFilter*>(&effect) &&
+            !dynamic_cast<SNDravikEnhancer*>(&effect)) {
+            EffectParameters::set(effect, param, value);
+            return;
+        }
         if (param == 0) effect.setDryWet(value);
         if (auto* chorus = dynamic_cast<SNDravikChorus*>(&effect)) {
             if (param == 1) chorus->setRate(value);
@@ -181,6 +189,16 @@ struct EffectScene {
 /** The centre of a frame. */
 inline platform::CGPoint centre(const platform::CGRect& f) {
     return {f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2};
+}
+
+/** The frame's rows from the bottom edge up to `height` scene pixels, every other pixel. */
+inline platform::Image bottomPartHalved(const platform::Image& frame, int height) {
+    const int h = std::min(height, frame.height) / 2, w = frame.width / 2;
+    platform::Image out(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            std::copy_n(frame.at(2 * x, frame.height - 2 * h + 2 * y), 4, out.at(x, y));
+    return out;
 }
 
 } // namespace tonaro::test
