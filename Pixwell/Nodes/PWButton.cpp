@@ -9,6 +9,7 @@
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWPixelRound.h"
 #include "Pixwell/Nodes/PWWidgetLabels.h"
+#include "Pixwell/Rendering/PWQuadStore.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"
@@ -62,8 +63,10 @@ PWButton::PWButton(PWTextureManager* textureManager) : PWNode(textureManager) {
 }
 
 PWButton::~PWButton() {
-    if (const GLuint buffer = boardVertexBuffer_)
-        renderThread().runBlockAfterRendering([buffer] { glDeleteBuffers(1, &buffer); });
+    if (const GLuint buffer = boardVertexBuffer_) {
+        PWThread& thread = renderThread();
+        thread.runBlockAfterRendering([&thread, buffer] { thread.quadStore().deleteBuffers(1, &buffer); });
+    }
 }
 
 void PWButton::setStyle(const PWButtonStyle& style) {

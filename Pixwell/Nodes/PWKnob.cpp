@@ -8,6 +8,7 @@
 
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWWidgetLabels.h"
+#include "Pixwell/Rendering/PWQuadStore.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"
@@ -40,10 +41,11 @@ PWKnob::PWKnob(PWTextureManager* textureManager)
 
 PWKnob::~PWKnob() {
     if (knobVertexBuffer_ || knobBaseVertexBuffer_)
-        renderThread().runBlockAfterRendering([b0 = knobVertexBuffer_, b1 = knobBaseVertexBuffer_] {
-            const GLuint names[2] = {b0, b1};
-            glDeleteBuffers(2, names);
-        });
+        renderThread().runBlockAfterRendering(
+            [&thread = renderThread(), b0 = knobVertexBuffer_, b1 = knobBaseVertexBuffer_] {
+                const GLuint names[2] = {b0, b1};
+                thread.quadStore().deleteBuffers(2, names);
+            });
 }
 
 std::string PWKnob::description() const {

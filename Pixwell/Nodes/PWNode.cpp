@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Pixwell/Rendering/PWQuadStore.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -18,8 +19,10 @@ PWNode::PWNode(PWTextureManager* textureManager)
 }
 
 PWNode::~PWNode() {
-    if (const GLuint buffer = vertexBuffer_)
-        renderThread().runBlockAfterRendering([buffer] { glDeleteBuffers(1, &buffer); });
+    if (const GLuint buffer = vertexBuffer_) {
+        PWThread& thread = renderThread();
+        thread.runBlockAfterRendering([&thread, buffer] { thread.quadStore().deleteBuffers(1, &buffer); });
+    }
     platform::SemaphoreGuard guard(texLock_);
     textures_.clear();
 }

@@ -7,6 +7,7 @@
 
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWWidgetLabels.h"
+#include "Pixwell/Rendering/PWQuadStore.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -34,9 +35,9 @@ PWSlider::PWSlider(PWTextureManager* textureManager) : PWNode(textureManager) {
 
 PWSlider::~PWSlider() {
     if (boardVBO_ || handleVBO_)
-        renderThread().runBlockAfterRendering([board = boardVBO_, handle = handleVBO_] {
+        renderThread().runBlockAfterRendering([&thread = renderThread(), board = boardVBO_, handle = handleVBO_] {
             const GLuint names[2] = {board, handle};
-            glDeleteBuffers(2, names);
+            thread.quadStore().deleteBuffers(2, names);
         });
 }
 

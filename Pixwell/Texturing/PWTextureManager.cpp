@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWAtlas.h"
 #include "Pixwell/Texturing/PWTexture.h"
@@ -352,6 +353,9 @@ void PWTextureManager::drawElements(const PWVBO* vbo) const {
 
 void PWTextureManager::drawVBO(const PWVBO* vbo) const {
     if (indexCountForVBO(vbo) == 0) return;
+    PWRenderBatch* batch = PWRenderBatch::active();
+    if (batch && batch->addVertices(*vbo)) return;
+    PWRenderBatch::beginDirectDraw();
     setPointers(vbo);
     drawElements(vbo);
 }
@@ -363,8 +367,9 @@ void PWTextureManager::drawVBO(const PWVBO* vbo, PWTexture* texture, const PWCol
         if (!gl.glBindFramebufferOES) return;
         GLint previous = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
-        gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, texture->glFrameBuffer());
         PWTextureTemplate::unbind();
+        PWRenderBatch::beginDirectDraw(); // the frame's pending draws go to its own framebuffer first
+        gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, texture->glFrameBuffer());
         glDisable(GL_BLEND);
         glColor4f(1, 1, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -378,6 +383,7 @@ void PWTextureManager::drawVBO(const PWVBO* vbo, PWTexture* texture, const PWCol
         glEnable(GL_BLEND);
         glColor4f(1, 1, 1, 1);
         gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(previous));
+        PWRenderBatch::invalidateGlState();
     });
 }
 

@@ -1,0 +1,34 @@
+#include "Pixwell/Rendering/PWQuadStore.h"
+
+#include <GLES/gl.h>
+
+namespace tonaro {
+
+void PWQuadStore::store(uint32_t buffer, const Quad& quad, bool isStatic) {
+    if (buffer == 0) return;
+    Entry& entry = quads_[buffer];
+    entry.quad = quad;
+    entry.isStatic = isStatic;
+    entry.uploaded = false;
+}
+
+PWQuadStore::Entry* PWQuadStore::find(uint32_t buffer) {
+    const auto it = quads_.find(buffer);
+    return it == quads_.end() ? nullptr : &it->second;
+}
+
+void PWQuadStore::upload(uint32_t buffer, Entry& entry) {
+    if (entry.uploaded) return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof entry.quad, entry.quad.data(),
+                 entry.isStatic ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
+    entry.uploaded = true;
+}
+
+void PWQuadStore::deleteBuffers(int count, const uint32_t* buffers) {
+    for (int i = 0; i < count; ++i)
+        quads_.erase(buffers[i]);
+    glDeleteBuffers(count, buffers);
+}
+
+} // namespace tonaro
