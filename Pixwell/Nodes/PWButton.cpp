@@ -59,7 +59,7 @@ const PWColor* ptr(const std::optional<PWColor>& color) {
 PWButton::PWButton(PWTextureManager* textureManager) : PWNode(textureManager) {
     setAutoSetSize(false);
     setAlignment(0);
-    renderThread().runBlock([this] { glGenBuffers(1, &boardVertexBuffer_); });
+    boardVertexBuffer_ = renderThread().quadStore().newBufferName(renderThread());
 }
 
 PWButton::~PWButton() {

@@ -33,10 +33,9 @@ PWKnob::PWKnob(PWTextureManager* textureManager)
     titleLabel_->setTextAlignment(PWLabel::kCentre);
     titleLabel_->setTrimming(true);
     titleLabel_->setMultiline(true);
-    renderThread().runBlock([this] {
-        glGenBuffers(1, &knobVertexBuffer_);
-        glGenBuffers(1, &knobBaseVertexBuffer_);
-    });
+    PWQuadStore& buffers = renderThread().quadStore();
+    knobVertexBuffer_ = buffers.newBufferName(renderThread());
+    knobBaseVertexBuffer_ = buffers.newBufferName(renderThread());
 }
 
 PWKnob::~PWKnob() {

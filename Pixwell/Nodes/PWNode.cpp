@@ -15,7 +15,7 @@ namespace tonaro {
 
 PWNode::PWNode(PWTextureManager* textureManager)
     : PWNodeTemplate(textureManager), blendFunctionSrc_(GL_ONE), blendFunctionDst_(GL_ONE_MINUS_SRC_ALPHA) {
-    renderThread().runBlock([this] { glGenBuffers(1, &vertexBuffer_); });
+    vertexBuffer_ = renderThread().quadStore().newBufferName(renderThread());
 }
 
 PWNode::~PWNode() {

@@ -27,10 +27,9 @@ float clamp01(float v) {
 } // namespace
 
 PWSlider::PWSlider(PWTextureManager* textureManager) : PWNode(textureManager) {
-    renderThread().runBlock([this] {
-        glGenBuffers(1, &boardVBO_);
-        glGenBuffers(1, &handleVBO_);
-    });
+    PWQuadStore& buffers = renderThread().quadStore();
+    boardVBO_ = buffers.newBufferName(renderThread());
+    handleVBO_ = buffers.newBufferName(renderThread());
 }
 
 PWSlider::~PWSlider() {

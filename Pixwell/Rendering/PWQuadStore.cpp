@@ -2,7 +2,29 @@
 
 #include <GLES/gl.h>
 
+#include "Pixwell/Rendering/PWThread.h"
+
 namespace tonaro {
+
+namespace {
+
+constexpr size_t kBufferNameBlock = 256;
+
+} // namespace
+
+uint32_t PWQuadStore::newBufferName(PWThread& thread) {
+    std::lock_guard<std::mutex> guard(namesLock_);
+    if (freeNames_.empty()) {
+        GLuint names[kBufferNameBlock] = {};
+        thread.runBlock([&names] { glGenBuffers(GLsizei(kBufferNameBlock), names); });
+        for (size_t i = kBufferNameBlock; i-- > 0;)
+            if (names[i] != 0) freeNames_.push_back(names[i]);
+        if (freeNames_.empty()) return 0; // no GL context
+    }
+    const uint32_t name = freeNames_.back();
+    freeNames_.pop_back();
+    return name;
+}
 
 void PWQuadStore::store(uint32_t buffer, const Quad& quad, bool isStatic) {
     if (buffer == 0) return;

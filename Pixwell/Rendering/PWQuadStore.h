@@ -3,13 +3,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace tonaro {
 
-/** The CPU copy of every textured quad filled into a node's vertex buffer, by GL buffer
-    name. The batch draws from these copies; the GL buffer itself is written only when a
-    quad is drawn on its own. Render context only (under the GL lock). */
+class PWThread;
+
+/** The vertex buffers of nodes: their GL names, handed out from blocks generated at once,
+    and the CPU copy of every textured quad filled into one, by name. The batch draws from
+    these copies; the GL buffer itself is written only when a quad is drawn on its own.
+    Render context only (under the GL lock), except newBufferName(). */
 class PWQuadStore final {
 public:
     /** Four vertices of x, y, u, v: bottom-left, bottom-right, top-left, top-right. */
@@ -20,6 +25,10 @@ public:
         bool isStatic = true;
         bool uploaded = false; // the GL buffer holds `quad`
     };
+
+    /** Any thread. A name no other buffer has; generates a block of names on `thread`'s
+        context when none is left, so building many nodes does not switch contexts for each. */
+    uint32_t newBufferName(PWThread& thread);
 
     /** Records the quad of `buffer`; the GL buffer is marked stale. */
     void store(uint32_t buffer, const Quad& quad, bool isStatic);
@@ -33,6 +42,8 @@ public:
 
 private:
     std::unordered_map<uint32_t, Entry> quads_;
+    std::mutex namesLock_;
+    std::vector<uint32_t> freeNames_; // guarded by namesLock_
 };
 
 } // namespace tonaro

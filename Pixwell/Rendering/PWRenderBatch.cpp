@@ -14,9 +14,9 @@ namespace {
 
 thread_local PWRenderBatch* activeRenderBatch = nullptr;
 
-constexpr float kBatchCellSize = 32;         // pixels per side of an overlap-grid cell
-constexpr size_t kMaxPendingBatches = 64;    // more distinct batches draw what is pending
-constexpr size_t kMaxBatchVertices = 65532;  // whole quads addressable by 16-bit indices
+constexpr float kBatchCellSize = 32;              // pixels per side of an overlap-grid cell
+constexpr size_t kMaxPendingBatches = 64;         // more distinct batches draw what is pending
+constexpr size_t kMaxBatchVertices = 65532;       // whole quads addressable by 16-bit indices
 constexpr uint32_t kMaxBatchedVboVertices = 1024; // larger buffers draw faster on their own
 constexpr size_t kBatchIndicesPerQuad = 6;
 
@@ -148,8 +148,14 @@ bool PWRenderBatch::addQuad(const float* quad) {
     for (int k = 0; k < 4; ++k) {
         const float* in = quad + 4 * k;
         Vertex& v = vertices[k];
-        v = {m[0] * in[0] + m[4] * in[1] + m[12], m[1] * in[0] + m[5] * in[1] + m[13], in[2], in[3],
-             c[0], c[1], c[2], c[3]};
+        v = {m[0] * in[0] + m[4] * in[1] + m[12],
+             m[1] * in[0] + m[5] * in[1] + m[13],
+             in[2],
+             in[3],
+             c[0],
+             c[1],
+             c[2],
+             c[3]};
         bounds = {std::min(bounds.x0, v.x), std::min(bounds.y0, v.y), std::max(bounds.x1, v.x),
                   std::max(bounds.y1, v.y)};
     }
@@ -180,10 +186,16 @@ bool PWRenderBatch::addVertices(const PWVBO& vbo) {
         std::copy_n(reinterpret_cast<const float*>(at + vbo.dataStructOffsetP), 2, p);
         if (vbo.hasTexData) std::copy_n(reinterpret_cast<const float*>(at + vbo.dataStructOffsetT), 2, uv);
         Vertex& v = vertices[i];
-        v = {m[0] * p[0] + m[4] * p[1] + m[12], m[1] * p[0] + m[5] * p[1] + m[13], uv[0], uv[1],
-             c[0], c[1], c[2], c[3]};
-        bounds = {std::min(bounds.x0, v.x - pad), std::min(bounds.y0, v.y - pad), std::max(bounds.x1, v.x + pad),
-                  std::max(bounds.y1, v.y + pad)};
+        v = {m[0] * p[0] + m[4] * p[1] + m[12],
+             m[1] * p[0] + m[5] * p[1] + m[13],
+             uv[0],
+             uv[1],
+             c[0],
+             c[1],
+             c[2],
+             c[3]};
+        bounds = {std::min(bounds.x0, v.x - pad), std::min(bounds.y0, v.y - pad),
+                  std::max(bounds.x1, v.x + pad), std::max(bounds.y1, v.y + pad)};
     }
     place(key, vertices, vbo.count, bounds);
     return true;
@@ -286,8 +298,8 @@ void PWRenderBatch::drawPending(const Pending& batch, size_t firstVertex) {
     const auto offset = [firstVertex](size_t field) {
         return reinterpret_cast<const void*>(firstVertex * sizeof(Vertex) + field);
     };
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(firstVertex * sizeof(Vertex)), GLsizeiptr(count * sizeof(Vertex)),
-                    batch.vertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(firstVertex * sizeof(Vertex)),
+                    GLsizeiptr(count * sizeof(Vertex)), batch.vertices.data());
     glVertexPointer(2, GL_FLOAT, sizeof(Vertex), offset(offsetof(Vertex, x)));
     glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), offset(offsetof(Vertex, u)));
     glColorPointer(4, GL_FLOAT, sizeof(Vertex), offset(offsetof(Vertex, r)));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Pixwell/Rendering/PWRenderBatch.h"
+#include "Pixwell/Rendering/PWQuadStore.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWAtlas.h"
 #include "Pixwell/Texturing/PWTexture.h"
@@ -225,11 +226,7 @@ uint32_t PWTextureManager::limitForPrimitive(int32_t primitive) {
 void PWTextureManager::initVBO(PWVBO* vbo, uint32_t allocate, int32_t primitive, bool texCoords, bool color,
                                bool isStatic) {
     if (!vbo) return;
-    thread_.runBlock([vbo] {
-        GLuint name = 0;
-        glGenBuffers(1, &name);
-        vbo->glDesignation = name;
-    });
+    vbo->glDesignation = thread_.quadStore().newBufferName(thread_);
     vbo->primitiveType = primitive;
     vbo->isStatic = isStatic;
     vbo->hasTexData = texCoords;

@@ -11,6 +11,7 @@
 #include "tests/Pixwell/Nodes/WidgetTestSupport.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace tonaro {
 namespace {
@@ -118,8 +119,9 @@ TEST_P(RenderBatchInterleaved, DrawsTexturesTakenInTurnInAsFewCallsAsTheirOverla
 }
 
 INSTANTIATE_TEST_SUITE_P(Overlaps, RenderBatchInterleaved,
-                         ::testing::Values(InterleavedCase{"apart", 12, 2}, InterleavedCase{"touching", 10, 2},
-                                         InterleavedCase{"each over the one before", 6, 10}));
+                         ::testing::Values(InterleavedCase{"apart", 12, 2},
+                                           InterleavedCase{"touching", 10, 2},
+                                           InterleavedCase{"each over the one before", 6, 10}));
 
 TEST(RenderBatch, ChangesNoStateOnGlWhenEveryDrawSharesIt) {
     test::SceneRig rig(kBatchScreen);
@@ -137,6 +139,26 @@ TEST(RenderBatch, ChangesNoStateOnGlWhenEveryDrawSharesIt) {
     EXPECT_EQ(stats.drawCalls, 1u);
     EXPECT_LE(stats.stateChanges, 1u) << "at most the texture's binding";
     EXPECT_EQ(stats.batchedDraws, 50u);
+}
+
+TEST(RenderBatch, AFrameAllocatesNothingOnceItsBuffersHaveGrown) {
+    testing::TempHome home;
+    test::SceneRig rig(kBatchScreen);
+    ASSERT_TRUE(rig.attachLayer());
+    addMixedScene(rig, home);
+    rig.root.setRunning(true); // the root becomes the thread's target; this test makes the ticks
+    rig.root.setRunning(false);
+    const auto frame = [&] {
+        rig.thread.setRequireRendering(true);
+        rig.thread.render();
+    };
+    for (int i = 0; i < 3; ++i)
+        frame();
+    ASSERT_GT(rig.thread.renderBatch().lastFrameStats().batchedDraws, 40u);
+    tonaro::testing::ThreadAllocationCount allocations;
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(allocations.allocations(), 0u);
 }
 
 } // namespace
