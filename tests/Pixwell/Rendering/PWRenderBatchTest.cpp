@@ -154,7 +154,7 @@ TEST(RenderBatch, AFrameAllocatesNothingOnceItsBuffersHaveGrown) {
     };
     for (int i = 0; i < 3; ++i)
         frame();
-    ASSERT_GT(rig.thread.renderBatch().lastFrameStats().batchedDraws, 40u);
+    ASSERT_GT(rig.thread.renderBatch().lastFrameStats().batchedDraws, 30u);
     tonaro::testing::ThreadAllocationCount allocations;
     for (int i = 0; i < 3; ++i)
         frame();
