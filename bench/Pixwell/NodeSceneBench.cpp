@@ -59,10 +59,10 @@ std::shared_ptr<PWFont> glyphFont(PWThread& thread) {
                                                   test::chunk("PIX", test::patternPixels(128 * 128, 4))}));
     auto texture = PWTexture::initWithFilepath(path.string(), &thread);
     texture->load();
-    std::filesystem::remove(path);
     auto font = std::make_shared<PWFont>(PWFont::kGlyphTable, &thread);
     font->setGlyphTexture(texture);
     font->setSize(16);
+    std::filesystem::remove(path); // the font reads its glyph table from the file
     return font;
 }
 
