@@ -20,6 +20,7 @@
 #include "View/Common/GuiConstants.h"
 #include "View/TrackList/TrackListView.h"
 #include "platform/GLContext.h"
+#include "platform/RunLoop.h"
 #include "platform/Screen.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -70,6 +71,12 @@ struct ArrangeFrameRig {
         while (root->frameBuffer() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         view = std::make_unique<TrackListView>(*root);
+        TrackListView::Actions actions;
+        actions.playing = actions.precounting = actions.mixdownRunning = [] { return false; };
+        actions.save = [](int32_t, uint16_t) {};
+        actions.showPopup = [](std::shared_ptr<PopupView>) {};
+        view->setActions(std::move(actions));
+        view->setVisible(true);
         view->setFrame({{0, 0}, {double(kArrangeScreen.width), double(kArrangeScreen.height)}});
         view->updateTrackList();
         const GuiConstants& gc = GuiConstants::sharedInstance();
@@ -78,6 +85,8 @@ struct ArrangeFrameRig {
             float(gc.getSize(kArrangeMinRowEntry).height / gc.getSize(kArrangeRowEntry).height));
         view->timelineZoomAll();
         view->layoutTrackList();
+        root->setRunning(true); // the root becomes the thread's target
+        root->setRunning(false);
     }
     ~ArrangeFrameRig() {
         view.reset();
@@ -98,8 +107,11 @@ struct ArrangeFrameRig {
 void BM_ArrangeFrameWholeSong(benchmark::State& state) {
     ArrangeFrameRig rig(uint16_t(state.range(0)), uint32_t(state.range(1)));
     rig.thread.runBlock([&] { rig.thread.renderBatch().setEnabled(state.range(2) != 0); });
-    for (int i = 0; i < 3; ++i) // frames, sorting and buffers settle
+    for (int i = 0; i < 3; ++i) { // frames, sorting and buffers settle; labels draw text on the main queue
         rig.drawFrame();
+        platform::RunLoop::main().runUntil([] { return false; }, platform::Seconds(0.2));
+    }
+    rig.drawFrame();
     testing::ThreadAllocationCount allocations;
     for (auto _ : state)
         rig.drawFrame();
