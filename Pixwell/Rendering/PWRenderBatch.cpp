@@ -14,7 +14,7 @@ namespace {
 
 thread_local PWRenderBatch* activeRenderBatch = nullptr;
 
-constexpr float kBatchCellSize = 32;              // pixels per side of an overlap-grid cell
+constexpr float kBatchCellSize = 16;              // pixels per side of an overlap-grid cell
 constexpr size_t kMaxPendingBatches = 64;         // more distinct batches draw what is pending
 constexpr size_t kMaxBatchVertices = 65532;       // whole quads addressable by 16-bit indices
 constexpr uint32_t kMaxBatchedVboVertices = 1024; // larger buffers draw faster on their own
