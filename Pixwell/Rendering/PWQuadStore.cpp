@@ -13,17 +13,21 @@ constexpr size_t kBufferNameBlock = 256;
 } // namespace
 
 uint32_t PWQuadStore::newBufferName(PWThread& thread) {
-    std::lock_guard<std::mutex> guard(namesLock_);
-    if (freeNames_.empty()) {
-        GLuint names[kBufferNameBlock] = {};
-        thread.runBlock([&names] { glGenBuffers(GLsizei(kBufferNameBlock), names); });
-        for (size_t i = kBufferNameBlock; i-- > 0;)
-            if (names[i] != 0) freeNames_.push_back(names[i]);
-        if (freeNames_.empty()) return 0; // no GL context
+    {
+        std::lock_guard<std::mutex> guard(namesLock_);
+        if (!freeNames_.empty()) {
+            const uint32_t name = freeNames_.back();
+            freeNames_.pop_back();
+            return name;
+        }
     }
-    const uint32_t name = freeNames_.back();
-    freeNames_.pop_back();
-    return name;
+    // Not under namesLock_: the render thread may make a node while it holds the GL lock.
+    GLuint names[kBufferNameBlock] = {};
+    thread.runBlock([&names] { glGenBuffers(GLsizei(kBufferNameBlock), names); });
+    std::lock_guard<std::mutex> guard(namesLock_);
+    for (size_t i = kBufferNameBlock; i-- > 1;)
+        if (names[i] != 0) freeNames_.push_back(names[i]);
+    return names[0]; // 0 without a GL context
 }
 
 void PWQuadStore::store(uint32_t buffer, const Quad& quad, bool isStatic) {

@@ -60,8 +60,7 @@ void PWRenderBatch::beginFrame() {
     columns_ = std::max(1, int(std::ceil(float(viewport[2]) / kBatchCellSize)));
     rows_ = std::max(1, int(std::ceil(float(viewport[3]) / kBatchCellSize)));
     if (cells_.size() < size_t(columns_ * rows_)) cells_.resize(size_t(columns_ * rows_));
-    for (auto& cell : cells_)
-        cell.clear();
+    clearCells();
     activeRenderBatch = this;
 }
 
@@ -255,8 +254,11 @@ void PWRenderBatch::record(const Bounds& bounds, uint16_t batch) {
     int c0, r0, c1, r1;
     cellRange(bounds, c0, r0, c1, r1);
     for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-            cells_[size_t(r * columns_ + c)].push_back({bounds, batch});
+        for (int c = c0; c <= c1; ++c) {
+            auto& cell = cells_[size_t(r * columns_ + c)];
+            if (cell.empty()) touchedCells_.push_back(uint32_t(r * columns_ + c));
+            cell.push_back({bounds, batch});
+        }
 }
 
 void PWRenderBatch::flush() {
@@ -285,8 +287,13 @@ void PWRenderBatch::flush() {
     glPopMatrix();
     glColor4f(color[0], color[1], color[2], color[3]); // an array of colours leaves the current one undefined
     used_ = 0;
-    for (auto& cell : cells_)
-        cell.clear();
+    clearCells();
+}
+
+void PWRenderBatch::clearCells() {
+    for (uint32_t index : touchedCells_)
+        cells_[index].clear();
+    touchedCells_.clear();
 }
 
 void PWRenderBatch::drawPending(const Pending& batch, size_t firstVertex) {

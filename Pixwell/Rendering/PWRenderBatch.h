@@ -108,6 +108,7 @@ private:
     void record(const Bounds& bounds, uint16_t batch);
     void cellRange(const Bounds& bounds, int& c0, int& r0, int& c1, int& r1) const;
     void flush();
+    void clearCells();
     void drawPending(const Pending& batch, size_t firstVertex);
     void ensureBuffers(size_t vertices);
     void applyTexture(uint32_t texture);
@@ -125,6 +126,7 @@ private:
     std::vector<Pending> batches_;
     size_t used_ = 0;
     std::vector<std::vector<CellEntry>> cells_;
+    std::vector<uint32_t> touchedCells_; // cells holding entries
     int columns_ = 0, rows_ = 0;
     uint32_t vertexBuffer_ = 0, indexBuffer_ = 0;
     size_t vertexCapacity_ = 0;
