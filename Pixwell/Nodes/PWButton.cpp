@@ -9,6 +9,7 @@
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWPixelRound.h"
 #include "Pixwell/Nodes/PWWidgetLabels.h"
+#include "Pixwell/Rendering/PWQuadStore.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"
@@ -58,12 +59,14 @@ const PWColor* ptr(const std::optional<PWColor>& color) {
 PWButton::PWButton(PWTextureManager* textureManager) : PWNode(textureManager) {
     setAutoSetSize(false);
     setAlignment(0);
-    renderThread().runBlock([this] { glGenBuffers(1, &boardVertexBuffer_); });
+    boardVertexBuffer_ = renderThread().quadStore().newBufferName(renderThread());
 }
 
 PWButton::~PWButton() {
-    if (const GLuint buffer = boardVertexBuffer_)
-        renderThread().runBlockAfterRendering([buffer] { glDeleteBuffers(1, &buffer); });
+    if (const GLuint buffer = boardVertexBuffer_) {
+        PWThread& thread = renderThread();
+        thread.runBlockAfterRendering([&thread, buffer] { thread.quadStore().deleteBuffers(1, &buffer); });
+    }
 }
 
 void PWButton::setStyle(const PWButtonStyle& style) {

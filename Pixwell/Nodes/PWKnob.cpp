@@ -8,6 +8,7 @@
 
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWWidgetLabels.h"
+#include "Pixwell/Rendering/PWQuadStore.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"
@@ -32,18 +33,18 @@ PWKnob::PWKnob(PWTextureManager* textureManager)
     titleLabel_->setTextAlignment(PWLabel::kCentre);
     titleLabel_->setTrimming(true);
     titleLabel_->setMultiline(true);
-    renderThread().runBlock([this] {
-        glGenBuffers(1, &knobVertexBuffer_);
-        glGenBuffers(1, &knobBaseVertexBuffer_);
-    });
+    PWQuadStore& buffers = renderThread().quadStore();
+    knobVertexBuffer_ = buffers.newBufferName(renderThread());
+    knobBaseVertexBuffer_ = buffers.newBufferName(renderThread());
 }
 
 PWKnob::~PWKnob() {
     if (knobVertexBuffer_ || knobBaseVertexBuffer_)
-        renderThread().runBlockAfterRendering([b0 = knobVertexBuffer_, b1 = knobBaseVertexBuffer_] {
-            const GLuint names[2] = {b0, b1};
-            glDeleteBuffers(2, names);
-        });
+        renderThread().runBlockAfterRendering(
+            [&thread = renderThread(), b0 = knobVertexBuffer_, b1 = knobBaseVertexBuffer_] {
+                const GLuint names[2] = {b0, b1};
+                thread.quadStore().deleteBuffers(2, names);
+            });
 }
 
 std::string PWKnob::description() const {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Pixwell/Rendering/PWQuadStore.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -14,12 +15,14 @@ namespace tonaro {
 
 PWNode::PWNode(PWTextureManager* textureManager)
     : PWNodeTemplate(textureManager), blendFunctionSrc_(GL_ONE), blendFunctionDst_(GL_ONE_MINUS_SRC_ALPHA) {
-    renderThread().runBlock([this] { glGenBuffers(1, &vertexBuffer_); });
+    vertexBuffer_ = renderThread().quadStore().newBufferName(renderThread());
 }
 
 PWNode::~PWNode() {
-    if (const GLuint buffer = vertexBuffer_)
-        renderThread().runBlockAfterRendering([buffer] { glDeleteBuffers(1, &buffer); });
+    if (const GLuint buffer = vertexBuffer_) {
+        PWThread& thread = renderThread();
+        thread.runBlockAfterRendering([&thread, buffer] { thread.quadStore().deleteBuffers(1, &buffer); });
+    }
     platform::SemaphoreGuard guard(texLock_);
     textures_.clear();
 }

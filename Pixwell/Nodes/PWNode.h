@@ -15,7 +15,7 @@ class PWTexture;
     textures, into its frame through its own vertex buffer. The base of every widget. */
 class PWNode : public PWNodeTemplate {
 public:
-    /** Generates the vertex buffer on the render context. */
+    /** Takes a vertex buffer name of the render context. */
     explicit PWNode(PWTextureManager* textureManager);
     /** The vertex buffer is deleted after the frame in progress. */
     ~PWNode() override;

@@ -17,6 +17,7 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWPulldown.h"
 #include "Pixwell/Nodes/PWSlider.h"
+#include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -335,16 +336,27 @@ void PWNodeGroup::renderChild(PWNodeTemplate& child, const PWColor& group, bool 
     }
 
     if (special) {
-        glBlendFunc(node->blendFunctionSrc(), node->blendFunctionDst());
-        child.render();
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        PWRenderBatch::setBlendFunc(node->blendFunctionSrc(), node->blendFunctionDst());
+        renderInTurn(child, plain);
+        PWRenderBatch::setBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     } else if (blend) {
-        child.render();
+        renderInTurn(child, plain);
     } else {
-        glDisable(GL_BLEND);
-        child.render();
-        glEnable(GL_BLEND);
+        PWRenderBatch::setBlending(false);
+        renderInTurn(child, plain);
+        PWRenderBatch::setBlending(true);
     }
+}
+
+void PWNodeGroup::renderInTurn(PWNodeTemplate& child, bool plain) {
+    // Nodes and groups draw through the batch; any other class may draw on GL itself.
+    if (plain || dynamic_cast<PWNode*>(&child) || dynamic_cast<PWNodeGroup*>(&child)) {
+        child.render();
+        return;
+    }
+    PWRenderBatch::prepareDirectDraw();
+    child.render();
+    PWRenderBatch::invalidateGlState();
 }
 
 void PWNodeGroup::render() {

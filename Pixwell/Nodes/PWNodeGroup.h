@@ -113,6 +113,8 @@ private:
     PWNode* addNodeWithTextures(uint16_t z, const std::vector<std::shared_ptr<PWTexture>>& textures);
     void applyTransform(bool undo) const;
     void renderChild(PWNodeTemplate& child, const PWColor& group, bool groupWhite, float groupAlpha);
+    /** Draws the child; a class that may draw on GL itself gets the pending draws done first. */
+    void renderInTurn(PWNodeTemplate& child, bool plain);
 
     mutable platform::Semaphore nodesLock_{1};
     std::vector<std::shared_ptr<PWNodeTemplate>> nodes_; // guarded by nodesLock_

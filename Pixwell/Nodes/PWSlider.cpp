@@ -7,6 +7,7 @@
 
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWWidgetLabels.h"
+#include "Pixwell/Rendering/PWQuadStore.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -26,17 +27,16 @@ float clamp01(float v) {
 } // namespace
 
 PWSlider::PWSlider(PWTextureManager* textureManager) : PWNode(textureManager) {
-    renderThread().runBlock([this] {
-        glGenBuffers(1, &boardVBO_);
-        glGenBuffers(1, &handleVBO_);
-    });
+    PWQuadStore& buffers = renderThread().quadStore();
+    boardVBO_ = buffers.newBufferName(renderThread());
+    handleVBO_ = buffers.newBufferName(renderThread());
 }
 
 PWSlider::~PWSlider() {
     if (boardVBO_ || handleVBO_)
-        renderThread().runBlockAfterRendering([board = boardVBO_, handle = handleVBO_] {
+        renderThread().runBlockAfterRendering([&thread = renderThread(), board = boardVBO_, handle = handleVBO_] {
             const GLuint names[2] = {board, handle};
-            glDeleteBuffers(2, names);
+            thread.quadStore().deleteBuffers(2, names);
         });
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Pixwell/Rendering/PWQuadStore.h"
+#include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWRenderTarget.h"
 #include "platform/DisplayLink.h"
 #include "platform/GLContext.h"
@@ -33,9 +35,11 @@ public:
 
 } // namespace
 
-PWThread::PWThread() : machTimebaseInfo_(platform::hostTimebase()) {}
+PWThread::PWThread() : PWThread(platform::hostTimebase()) {}
 
-PWThread::PWThread(platform::Timebase timebase) : machTimebaseInfo_(timebase) {}
+PWThread::PWThread(platform::Timebase timebase)
+    : machTimebaseInfo_(timebase), renderBatch_(std::make_unique<PWRenderBatch>()),
+      quadStore_(std::make_unique<PWQuadStore>()) {}
 
 PWThread::~PWThread() {
     stop();

@@ -19,6 +19,8 @@ class RunLoop;
 
 namespace tonaro {
 
+class PWQuadStore;
+class PWRenderBatch;
 class PWRenderTarget;
 
 /** The scene graph's render thread and the app's clock. The thread runs its own run loop
@@ -91,6 +93,10 @@ public:
     void runBlockAfterRendering(Task task);
     /** The scene graph's OpenGL ES 1 context, made on first use; nullptr without a driver. */
     platform::GLContext* openGlContext();
+    /** The batch that draws this context's frames. Render context only. */
+    PWRenderBatch& renderBatch() { return *renderBatch_; }
+    /** The copies of the quads filled into vertex buffers of this context. Render context only. */
+    PWQuadStore& quadStore() { return *quadStore_; }
     /** Held by whoever makes the context current. */
     platform::Semaphore& openGlLock() { return openGlLock_; }
 
@@ -122,6 +128,8 @@ private:
 
     std::once_flag contextOnce_;
     std::unique_ptr<platform::GLContext> openGlContext_;
+    std::unique_ptr<PWRenderBatch> renderBatch_; // used under openGlLock_
+    std::unique_ptr<PWQuadStore> quadStore_;     // used under openGlLock_
     platform::Semaphore openGlLock_{1};
     std::atomic<std::thread::id> openGlLockOwner_{};
 

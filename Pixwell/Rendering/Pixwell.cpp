@@ -9,6 +9,7 @@
 
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWDelegate.h"
+#include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "Pixwell/Touch/PWTouchHandler.h"
@@ -219,11 +220,14 @@ void Pixwell::drawFrame() {
         glClear(GL_COLOR_BUFFER_BIT);
         glColor4f(1, 1, 1, 1);
         glPushMatrix();
+        PWRenderBatch& batch = renderThread_.renderBatch();
+        batch.beginFrame();
         {
             platform::SemaphoreGuard guard(groupsLock_);
             for (const auto& group : groups_)
                 if (group->isVisible()) group->render();
         }
+        batch.endFrame();
         glPopMatrix();
         if (aa) {
             glDisable(GL_SCISSOR_TEST);

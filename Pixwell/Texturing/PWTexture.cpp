@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "Pixwell/Rendering/PWQuadStore.h"
+#include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWAtlas.h"
 #include "platform/Bundle.h"
@@ -19,7 +21,7 @@ namespace {
 
 // Searched in this order; a packed file is ready for upload, so it comes first.
 constexpr const char* kImageExtensions[] = {"pwt", "png", "jpg"};
-constexpr GLsizei kQuadBytes = sizeof(PWTexture::Quad);
+constexpr uint32_t kQuadVertices = 4; // a strip of 0, 1, 2, 3
 constexpr GLsizei kVertexStride = 4 * sizeof(float);
 
 bool fileExists(const std::filesystem::path& path) {
@@ -284,10 +286,14 @@ PWTexture::Quad PWTexture::quadForRect(const CGRect& rect, const CGRect& clippin
 }
 
 void PWTexture::upload(const uint32_t* vbo, const Quad& quad, bool isStatic) {
-    thread_->runBlock([vbo, quad, isStatic] {
-        glBindBuffer(GL_ARRAY_BUFFER, *vbo);
-        glBufferData(GL_ARRAY_BUFFER, kQuadBytes, quad.data(), isStatic ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
-    });
+    // The GL buffer is written when the quad is drawn on its own; batches draw the copy.
+    struct Fill {
+        PWQuadStore& store;
+        const uint32_t* vbo;
+        const Quad& quad;
+        bool isStatic;
+    } fill{thread_->quadStore(), vbo, quad, isStatic};
+    thread_->runBlock([&fill] { fill.store.store(*fill.vbo, fill.quad, fill.isStatic); });
 }
 
 void PWTexture::fillVBO(const uint32_t* vbo, const CGRect& rect, bool isStatic) {
@@ -306,6 +312,12 @@ void PWTexture::setIBO(uint32_t indexBuffer, uint32_t count) {
 void PWTexture::draw() {
     if (indexBuffer_ == 0 || vertexBuffer_ == 0) return;
     if (autoBinding_) bind();
+    PWQuadStore& store = thread_->quadStore();
+    PWQuadStore::Entry* copy = store.find(vertexBuffer_);
+    PWRenderBatch* batch = PWRenderBatch::active();
+    if (batch && copy && indexCount_ == kQuadVertices && batch->addQuad(copy->quad.data())) return;
+    PWRenderBatch::beginDirectDraw();
+    if (copy) store.upload(vertexBuffer_, *copy);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);

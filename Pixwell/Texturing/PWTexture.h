@@ -92,12 +92,14 @@ public:
     /** The vertices over `rect` showing the part `clipping` (fractions of the content,
         origin bottom-left). */
     Quad quadForRect(const CGRect& rect, const CGRect& clipping) const;
-    /** Writes quadForRect() into the buffer *vbo names when the GL task runs. */
+    /** Records quadForRect() as the content of the buffer *vbo names (read when the GL task
+        runs); the GL buffer is written when the quad is drawn on its own. */
     void fillVBO(const uint32_t* vbo, const CGRect& rect, bool isStatic);
     void fillVBO(const uint32_t* vbo, const CGRect& rect, bool isStatic, const CGRect& clipping);
     void setIBO(uint32_t indexBuffer, uint32_t count);
     void setVBO(uint32_t vertexBuffer) { vertexBuffer_ = vertexBuffer; }
-    /** Render thread. Draws the quad; the caller sets translation, colour and blending. */
+    /** Render thread. Draws the quad; the caller sets translation, colour and blending. In a
+        frame the quad joins the frame's batch when its buffer was filled by fillVBO(). */
     void draw();
 
 protected:

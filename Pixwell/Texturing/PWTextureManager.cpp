@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "Pixwell/Rendering/PWRenderBatch.h"
+#include "Pixwell/Rendering/PWQuadStore.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWAtlas.h"
 #include "Pixwell/Texturing/PWTexture.h"
@@ -224,11 +226,7 @@ uint32_t PWTextureManager::limitForPrimitive(int32_t primitive) {
 void PWTextureManager::initVBO(PWVBO* vbo, uint32_t allocate, int32_t primitive, bool texCoords, bool color,
                                bool isStatic) {
     if (!vbo) return;
-    thread_.runBlock([vbo] {
-        GLuint name = 0;
-        glGenBuffers(1, &name);
-        vbo->glDesignation = name;
-    });
+    vbo->glDesignation = thread_.quadStore().newBufferName(thread_);
     vbo->primitiveType = primitive;
     vbo->isStatic = isStatic;
     vbo->hasTexData = texCoords;
@@ -352,6 +350,9 @@ void PWTextureManager::drawElements(const PWVBO* vbo) const {
 
 void PWTextureManager::drawVBO(const PWVBO* vbo) const {
     if (indexCountForVBO(vbo) == 0) return;
+    PWRenderBatch* batch = PWRenderBatch::active();
+    if (batch && batch->addVertices(*vbo)) return;
+    PWRenderBatch::beginDirectDraw();
     setPointers(vbo);
     drawElements(vbo);
 }
@@ -363,8 +364,9 @@ void PWTextureManager::drawVBO(const PWVBO* vbo, PWTexture* texture, const PWCol
         if (!gl.glBindFramebufferOES) return;
         GLint previous = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
-        gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, texture->glFrameBuffer());
         PWTextureTemplate::unbind();
+        PWRenderBatch::beginDirectDraw(); // the frame's pending draws go to its own framebuffer first
+        gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, texture->glFrameBuffer());
         glDisable(GL_BLEND);
         glColor4f(1, 1, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -378,6 +380,7 @@ void PWTextureManager::drawVBO(const PWVBO* vbo, PWTexture* texture, const PWCol
         glEnable(GL_BLEND);
         glColor4f(1, 1, 1, 1);
         gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(previous));
+        PWRenderBatch::invalidateGlState();
     });
 }
 

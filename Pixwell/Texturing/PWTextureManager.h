@@ -85,7 +85,9 @@ public:
     static void fillVBO(PWVBO* vbo, const PWTexture* texture);
     /** Uploads `count` vertices. */
     void finalizeVBO(PWVBO* vbo);
-    /** Render thread. Draws the record; the caller binds the texture and sets the colour. */
+    /** Render thread. Draws the record; the caller binds the texture and sets the colour. In
+        a frame a small record without colours joins the frame's batch, copied from `data`
+        (which holds what finalizeVBO() uploaded). */
     void drawVBO(const PWVBO* vbo) const;
     /** Clears the texture's frame buffer and draws the record into it in `color`, flipped
         into texture row order. */

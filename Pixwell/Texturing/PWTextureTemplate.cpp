@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Touch/PWGeometry.h"
 #include "platform/BitmapContext.h"
@@ -186,6 +187,7 @@ void PWTextureTemplate::loadData(const void* data) {
         glGenTextures(1, &name);
         glDesignation_ = name;
         glBindTexture(GL_TEXTURE_2D, name);
+        PWRenderBatch::noteTextureBoundOnGl(name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filtering_);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filtering_);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapping_);
@@ -210,11 +212,11 @@ uint32_t PWTextureTemplate::unload() {
 }
 
 void PWTextureTemplate::bind() {
-    glBindTexture(GL_TEXTURE_2D, glDesignation_);
+    PWRenderBatch::bindTexture(glDesignation_);
 }
 
 void PWTextureTemplate::unbind() {
-    glBindTexture(GL_TEXTURE_2D, 0);
+    PWRenderBatch::bindTexture(0);
 }
 
 // Image conversion

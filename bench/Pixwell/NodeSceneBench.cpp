@@ -14,6 +14,7 @@
 
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Texturing/PWFont.h"
@@ -21,6 +22,7 @@
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "platform/GLContext.h"
 #include "platform/Screen.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/Pixwell/Texturing/PwtFixtures.h"
 
 namespace {
@@ -57,10 +59,10 @@ std::shared_ptr<PWFont> glyphFont(PWThread& thread) {
                                                   test::chunk("PIX", test::patternPixels(128 * 128, 4))}));
     auto texture = PWTexture::initWithFilepath(path.string(), &thread);
     texture->load();
-    std::filesystem::remove(path);
     auto font = std::make_shared<PWFont>(PWFont::kGlyphTable, &thread);
     font->setGlyphTexture(texture);
     font->setSize(16);
+    std::filesystem::remove(path); // the font reads its glyph table from the file
     return font;
 }
 
@@ -86,6 +88,14 @@ struct Scene {
     std::shared_ptr<PWFont> font;
 };
 
+/** GL draw calls and state changes of the last frame, as counters. */
+void reportFrameStats(benchmark::State& state, PWThread& thread) {
+    PWRenderBatch::FrameStats stats;
+    thread.runBlock([&] { stats = thread.renderBatch().lastFrameStats(); });
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["state_changes"] = stats.stateChanges;
+}
+
 void BM_FrameOfNodesAndGlyphLabels(benchmark::State& state) {
     Scene scene;
     PWNodeGroup* nodes = scene.root->addGroupAtZ(1);
@@ -102,15 +112,30 @@ void BM_FrameOfNodesAndGlyphLabels(benchmark::State& state) {
         label->setPosition({double((i * 97) % 1180 + 100), double((i * 29) % 700 + 10)});
         label->setText("Track " + std::to_string(i) + " volume");
     }
+    const bool batched = state.range(0) != 0;
+    scene.thread.runBlock([&] { scene.thread.renderBatch().setEnabled(batched); });
+    for (int i = 0; i < 3; ++i) { // buffers grow to the scene
+        scene.thread.setRequireRendering(true);
+        scene.thread.render();
+    }
+    testing::ThreadAllocationCount allocations;
     for (auto _ : state) {
         scene.thread.setRequireRendering(true);
         scene.thread.render();
         scene.thread.runBlock([] { glFinish(); }); // the rasteriser's work belongs to the frame
     }
+    state.counters["allocations_per_frame"] =
+        benchmark::Counter(double(allocations.total()), benchmark::Counter::kAvgIterations);
+    reportFrameStats(state, scene.thread);
     state.counters["nodes"] = kNodes;
     state.counters["labels"] = kLabels;
 }
-BENCHMARK(BM_FrameOfNodesAndGlyphLabels)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameOfNodesAndGlyphLabels)
+    ->ArgName("batched")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_SetTextOn1000Labels(benchmark::State& state) {
     Scene scene;

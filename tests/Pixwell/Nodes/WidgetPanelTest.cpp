@@ -187,10 +187,8 @@ private:
     std::shared_ptr<PWFont> font_;
 };
 
-TEST(WidgetPanel, DrawsEveryWidgetKindAsStored) {
-    testing::TempHome home;
-    test::SceneRig rig({256, 160, 1.0f, 60});
-    ASSERT_TRUE(rig.attachLayer());
+/** The panel on a backdrop in the rig's root. */
+void addWidgetPanel(test::SceneRig& rig, const testing::TempHome& home) {
     PWNodeGroup* group = rig.root.addGroupAtZ(1);
     PWNode* backdrop = group->addNodeWithBlankTextureAtZ(0);
     backdrop->setAlignment(0);
@@ -206,12 +204,35 @@ TEST(WidgetPanel, DrawsEveryWidgetKindAsStored) {
     panel.addList();
     panel.addPulldown();
     panel.addComboBox();
+}
+
+TEST(WidgetPanel, DrawsEveryWidgetKindAsStored) {
+    testing::TempHome home;
+    test::SceneRig rig({256, 160, 1.0f, 60});
+    ASSERT_TRUE(rig.attachLayer());
+    addWidgetPanel(rig, home);
     rig.root.setRunning(true);
     ASSERT_TRUE(test::waitFor([&] { return rig.drawable.presentCount() >= 1; }));
     ASSERT_TRUE(rig.waitTicks(3));
     const platform::Image frame = rig.readFrame();
     rig.root.setRunning(false);
     EXPECT_TRUE(test::matchesGolden(frame, "widget_panel.png", kTolerance));
+}
+
+TEST(WidgetPanel, DrawsTheSamePixelsBatchedAsDrawnOneByOne) {
+    testing::TempHome home;
+    test::SceneRig rig({256, 160, 1.0f, 60});
+    ASSERT_TRUE(rig.attachLayer());
+    addWidgetPanel(rig, home);
+    rig.root.setRunning(true);
+    ASSERT_TRUE(rig.waitTicks(3));
+    const platform::Image single = rig.drawFrame(false);
+    const PWRenderBatch::FrameStats singleStats = rig.lastFrameStats();
+    const platform::Image batched = rig.drawFrame(true);
+    const PWRenderBatch::FrameStats batchedStats = rig.lastFrameStats();
+    rig.root.setRunning(false);
+    EXPECT_TRUE(test::matchesImage(batched, single, "widget_panel_batched", 0));
+    EXPECT_LT(batchedStats.drawCalls, singleStats.drawCalls);
 }
 
 } // namespace

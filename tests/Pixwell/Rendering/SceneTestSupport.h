@@ -12,6 +12,7 @@
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWDelegate.h"
+#include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "platform/GLContext.h"
@@ -119,6 +120,21 @@ struct SceneRig {
             image = platform::GLContext::readPixels(0, 0, drawable.pixelWidth(), drawable.pixelHeight());
         });
         return image;
+    }
+
+    /** Draws one more frame, batched or each draw in turn, and reads it; the root runs. */
+    platform::Image drawFrame(bool batched) {
+        thread.runBlock([&] { thread.renderBatch().setEnabled(batched); });
+        const uint64_t presented = drawable.presentCount();
+        thread.setRequireRendering(true);
+        waitFor([&] { return drawable.presentCount() > presented; });
+        return readFrame();
+    }
+    /** What the last frame issued on GL. */
+    PWRenderBatch::FrameStats lastFrameStats() {
+        PWRenderBatch::FrameStats stats;
+        thread.runBlock([&] { stats = thread.renderBatch().lastFrameStats(); });
+        return stats;
     }
 
     TestScreen screen;

@@ -1,0 +1,60 @@
+#include "Pixwell/Rendering/PWQuadStore.h"
+
+#include <GLES/gl.h>
+
+#include "Pixwell/Rendering/PWThread.h"
+
+namespace tonaro {
+
+namespace {
+
+constexpr size_t kBufferNameBlock = 256;
+
+} // namespace
+
+uint32_t PWQuadStore::newBufferName(PWThread& thread) {
+    {
+        std::lock_guard<std::mutex> guard(namesLock_);
+        if (!freeNames_.empty()) {
+            const uint32_t name = freeNames_.back();
+            freeNames_.pop_back();
+            return name;
+        }
+    }
+    // Not under namesLock_: the render thread may make a node while it holds the GL lock.
+    GLuint names[kBufferNameBlock] = {};
+    thread.runBlock([&names] { glGenBuffers(GLsizei(kBufferNameBlock), names); });
+    std::lock_guard<std::mutex> guard(namesLock_);
+    for (size_t i = kBufferNameBlock; i-- > 1;)
+        if (names[i] != 0) freeNames_.push_back(names[i]);
+    return names[0]; // 0 without a GL context
+}
+
+void PWQuadStore::store(uint32_t buffer, const Quad& quad, bool isStatic) {
+    if (buffer == 0) return;
+    Entry& entry = quads_[buffer];
+    entry.quad = quad;
+    entry.isStatic = isStatic;
+    entry.uploaded = false;
+}
+
+PWQuadStore::Entry* PWQuadStore::find(uint32_t buffer) {
+    const auto it = quads_.find(buffer);
+    return it == quads_.end() ? nullptr : &it->second;
+}
+
+void PWQuadStore::upload(uint32_t buffer, Entry& entry) {
+    if (entry.uploaded) return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof entry.quad, entry.quad.data(),
+                 entry.isStatic ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
+    entry.uploaded = true;
+}
+
+void PWQuadStore::deleteBuffers(int count, const uint32_t* buffers) {
+    for (int i = 0; i < count; ++i)
+        quads_.erase(buffers[i]);
+    glDeleteBuffers(count, buffers);
+}
+
+} // namespace tonaro

@@ -1,0 +1,165 @@
+// Frames drawn in batches against the same frames drawn one draw at a time.
+
+#include <gtest/gtest.h>
+
+#include <GLES/gl.h>
+
+#include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/PWRenderBatch.h"
+#include "tests/Pixwell/Nodes/WidgetTestSupport.h"
+#include "tests/Pixwell/Rendering/GoldenImage.h"
+#include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/support/AllocationCounter.h"
+
+namespace tonaro {
+namespace {
+
+constexpr platform::ScreenInfo kBatchScreen{128, 96, 1.0f, 60};
+
+PWNode* addBatchNode(PWNodeGroup& group, std::shared_ptr<PWTexture> texture, uint16_t z,
+                     platform::CGRect frame, PWColor color) {
+    PWNode* node = group.addNodeAtZ(z, std::move(texture));
+    node->setAlignment(0);
+    node->setPosition(frame.origin);
+    node->setSize(frame.size);
+    node->setColor(color);
+    return node;
+}
+
+/** Two textures in turn, over and beside each other, in every way a group draws a child. */
+void addMixedScene(test::SceneRig& rig, const testing::TempHome& home) {
+    PWTextureManager& manager = rig.root.textureManager();
+    const auto warm = test::solidTexture(manager, "warm", 4, 4, 0xFF8020, 0xC0);
+    const auto cool = test::solidTexture(manager, "cool", 8, 8, 0x2080FF);
+    PWNodeGroup* base = rig.root.addGroupAtZ(1);
+    addBatchNode(*base, manager.blankTexture(), 0, {{0, 0}, {128, 96}}, PWColor::colorWithHex(0x181818));
+    for (int i = 0; i < 24; ++i) { // a chain where every node covers part of the one before
+        const auto& texture = i % 2 ? warm : cool;
+        PWColor color = PWColor::colorWithH(float(i) / 24, 0.8f, 0.6f).colorWithAlpha(i % 3 ? 0.7f : 1.0f);
+        PWNode* node = addBatchNode(*base, texture, uint16_t(1 + i % 4),
+                                    {{double(4 * i), double(6 + (i * 7) % 30)}, {13, 11}}, color);
+        node->setOpaque(i % 5 == 0);
+    }
+    PWNode* added = addBatchNode(*base, warm, 5, {{20, 40}, {30, 20}}, PWColor::colorWithR(0.3f, 1, 0.3f));
+    added->setApplySpecialBlendFunction(true);
+    added->setBlendFunctionSrc(GL_ONE);
+    added->setBlendFunctionDst(GL_ONE);
+    PWNode* turned = addBatchNode(*base, cool, 5, {{70, 40}, {24, 12}}, PWColor::colorWithHex(0xE0E040));
+    turned->setRotationAngle(30);
+    PWNode* clipped = addBatchNode(*base, cool, 5, {{100, 40}, {8, 8}}, PWColor());
+    clipped->setClipping(true, {2, 2}, {6, 6});
+
+    PWNodeGroup* tinted = rig.root.addGroupAtZ(2);
+    tinted->setPosition({10, 50});
+    tinted->setColor(PWColor::colorWithR(1, 0.5f, 0.5f));
+    tinted->setAlpha(0.8f);
+    PWNodeGroup* inner = tinted->addGroupAtZ(1);
+    inner->setPosition({5, 3});
+    for (int i = 0; i < 6; ++i)
+        addBatchNode(*inner, i % 2 ? warm : manager.blankTexture(), 1, {{double(12 * i), 0}, {16, 16}},
+                     PWColor::colorWithHex(0x80FFFF).colorWithAlpha(0.6f));
+    // A class that draws on GL itself, between and over batched nodes.
+    tinted->addNode(std::make_shared<test::QuadNode>(platform::CGRect{{30, 4}, {20, 8}},
+                                                     PWColor::colorWithR(0.2f, 0.2f, 1)));
+    addBatchNode(*tinted, cool, 3, {{40, 6}, {20, 20}}, PWColor::colorWithHex(0xFFFFFF).colorWithAlpha(0.5f));
+    PWLabel* label = tinted->addLabelAtZ(4, test::glyphFont(home, rig.thread));
+    label->setAlignment(0);
+    label->setSize({80, 10});
+    label->setPosition({2, 24});
+    label->setShadowEnabled(true);
+    label->setShadowOffset({1, -1});
+    label->setText("Batch 42");
+}
+
+TEST(RenderBatch, DrawsTheSamePixelsAsDrawingEachNodeInTurn) {
+    testing::TempHome home;
+    test::SceneRig rig(kBatchScreen);
+    ASSERT_TRUE(rig.attachLayer());
+    addMixedScene(rig, home);
+    rig.root.setRunning(true);
+    ASSERT_TRUE(rig.waitTicks(3));
+    const platform::Image single = rig.drawFrame(false);
+    const PWRenderBatch::FrameStats singleStats = rig.lastFrameStats();
+    const platform::Image batched = rig.drawFrame(true);
+    const PWRenderBatch::FrameStats batchedStats = rig.lastFrameStats();
+    rig.root.setRunning(false);
+    EXPECT_TRUE(test::matchesImage(batched, single, "render_batch", 0));
+    EXPECT_LT(batchedStats.drawCalls, singleStats.drawCalls);
+    EXPECT_LT(batchedStats.stateChanges, singleStats.stateChanges);
+}
+
+struct InterleavedCase {
+    const char* what;
+    double step; // x distance between nodes 10 pixels wide
+    uint32_t drawCalls;
+};
+
+class RenderBatchInterleaved : public ::testing::TestWithParam<InterleavedCase> {};
+
+TEST_P(RenderBatchInterleaved, DrawsTexturesTakenInTurnInAsFewCallsAsTheirOverlapsAllow) {
+    const InterleavedCase& c = GetParam();
+    test::SceneRig rig(kBatchScreen);
+    ASSERT_TRUE(rig.attachLayer());
+    PWTextureManager& manager = rig.root.textureManager();
+    const auto a = test::solidTexture(manager, "a", 4, 4, 0xFF0000);
+    const auto b = test::solidTexture(manager, "b", 4, 4, 0x00FF00);
+    PWNodeGroup* group = rig.root.addGroupAtZ(1);
+    for (int i = 0; i < 10; ++i)
+        addBatchNode(*group, i % 2 ? b : a, 1, {{c.step * i, 10}, {10, 10}}, PWColor());
+    rig.root.setRunning(true);
+    ASSERT_TRUE(rig.waitTicks(2));
+    const platform::Image single = rig.drawFrame(false);
+    EXPECT_EQ(rig.lastFrameStats().drawCalls, 10u);
+    const platform::Image batched = rig.drawFrame(true);
+    EXPECT_EQ(rig.lastFrameStats().drawCalls, c.drawCalls) << c.what;
+    rig.root.setRunning(false);
+    EXPECT_TRUE(test::matchesImage(batched, single, "render_batch_interleaved", 0)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlaps, RenderBatchInterleaved,
+                         ::testing::Values(InterleavedCase{"apart", 12, 2},
+                                           InterleavedCase{"touching", 10, 2},
+                                           InterleavedCase{"each over the one before", 6, 10}));
+
+TEST(RenderBatch, ChangesNoStateOnGlWhenEveryDrawSharesIt) {
+    test::SceneRig rig(kBatchScreen);
+    ASSERT_TRUE(rig.attachLayer());
+    PWNodeGroup* group = rig.root.addGroupAtZ(1);
+    const auto texture = test::solidTexture(rig.root.textureManager(), "same", 4, 4, 0x808080);
+    for (int i = 0; i < 50; ++i)
+        addBatchNode(*group, texture, uint16_t(i % 3), {{double(i % 10) * 9, double(i / 10) * 9}, {12, 12}},
+                     PWColor::colorWithH(float(i) / 50, 1, 0.5f));
+    rig.root.setRunning(true);
+    ASSERT_TRUE(rig.waitTicks(2));
+    rig.drawFrame(true);
+    const PWRenderBatch::FrameStats stats = rig.lastFrameStats();
+    rig.root.setRunning(false);
+    EXPECT_EQ(stats.drawCalls, 1u);
+    EXPECT_LE(stats.stateChanges, 1u) << "at most the texture's binding";
+    EXPECT_EQ(stats.batchedDraws, 50u);
+}
+
+TEST(RenderBatch, AFrameAllocatesNothingOnceItsBuffersHaveGrown) {
+    testing::TempHome home;
+    test::SceneRig rig(kBatchScreen);
+    ASSERT_TRUE(rig.attachLayer());
+    addMixedScene(rig, home);
+    rig.root.setRunning(true); // the root becomes the thread's target; this test makes the ticks
+    rig.root.setRunning(false);
+    const auto frame = [&] {
+        rig.thread.setRequireRendering(true);
+        rig.thread.render();
+    };
+    for (int i = 0; i < 3; ++i)
+        frame();
+    ASSERT_GT(rig.thread.renderBatch().lastFrameStats().batchedDraws, 30u);
+    tonaro::testing::ThreadAllocationCount allocations;
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(allocations.allocations(), 0u);
+}
+
+} // namespace
+} // namespace tonaro
