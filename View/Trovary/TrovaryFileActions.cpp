@@ -84,20 +84,18 @@ std::string formatKhz(const std::string& pattern, float rate) {
     return out;
 }
 
-PopupController& popups() {
-    return PopupController::sharedInstance();
-}
+} // namespace
 
-void showError(const std::string& title, const std::string& text) {
-    auto popup = std::make_shared<PopupView>();
+void TrovaryView::showError(const std::string& title, const std::string& text) {
+    auto popup = std::make_shared<PopupView>(pixwell_);
     popup->setTitle(platform::L(title));
     popup->setText(text);
     popup->setIcon("popup_icon_error");
-    popups().showPopup(popup, true);
+    popups_.showPopup(popup, true);
 }
 
-std::shared_ptr<PopupView> buttonlessPopup(const std::string& title, const std::string& text) {
-    auto popup = std::make_shared<PopupView>();
+std::shared_ptr<PopupView> TrovaryView::buttonlessPopup(const std::string& title, const std::string& text) {
+    auto popup = std::make_shared<PopupView>(pixwell_);
     popup->setHasOkBtn(false);
     popup->setHasCancelBtn(false);
     popup->setTitle(platform::L(title));
@@ -105,6 +103,8 @@ std::shared_ptr<PopupView> buttonlessPopup(const std::string& title, const std::
     popup->setIcon("popup_icon_progress");
     return popup;
 }
+
+namespace {
 
 bool isDrumLoopFolder(const fs::path& path) {
     const std::string folder = path.parent_path().filename().string();
@@ -276,13 +276,13 @@ void TrovaryView::doubleTapInstrument(const PWListRow& row) {
 
 std::shared_ptr<PopupView> TrovaryView::showLoadingPopup(const std::string& name) {
     Project::sharedInstance().projectFileIO().setProgress(0);
-    auto popup = std::make_shared<PopupProgressView>();
+    auto popup = std::make_shared<PopupProgressView>(pixwell_);
     popup->setHasOkBtn(false);
     popup->setTitle(platform::L("Loading"));
     popup->setText(format(platform::L("Loading the project\n%@"), name));
     popup->setIcon("popup_icon_progress");
     popup->setProgressBlock([] { return Project::sharedInstance().projectFileIO().progress(); });
-    popups().showPopup(popup, true);
+    popups_.showPopup(popup, true);
     return popup;
 }
 
@@ -293,7 +293,7 @@ void TrovaryView::loadTemplate(const std::string& path) {
         const std::string stem = fs::path(path).stem().string();
         proposal = stem.substr(0, stem.size() - kDemoMarkLength);
     }
-    auto popup = std::make_shared<PopupTextfieldView>();
+    auto popup = std::make_shared<PopupTextfieldView>(pixwell_);
     popup->setHasCancelBtn(true);
     popup->setTitle(platform::L(demo ? "New project from demo" : "New project"));
     popup->setText("");
@@ -308,9 +308,9 @@ void TrovaryView::loadTemplate(const std::string& path) {
             progress = showLoadingPopup(fs::path(path).stem().string());
         Project::sharedInstance().loadTemplate(path, *name);
         rebuildFileList();
-        if (progress) popups().closePopup(progress);
+        if (progress) popups_.closePopup(progress);
     });
-    popups().showPopup(popup, false);
+    popups_.showPopup(popup, false);
 }
 
 void TrovaryView::loadProject(const std::string& path) {
@@ -325,7 +325,7 @@ void TrovaryView::loadProject(const std::string& path) {
         const std::optional<std::string> copy = files.duplicateProject(
             fs::path(path).filename().string(), removeSnapshotSuffix(name) + ".tqp", false, false);
         if (!copy) {
-            if (progress) popups().closePopup(progress);
+            if (progress) popups_.closePopup(progress);
             showError("Error", platform::L("The snapshot could not be loaded. Make sure that there is enough free "
                                            "disk space and restart the app."));
             return;
@@ -334,7 +334,7 @@ void TrovaryView::loadProject(const std::string& path) {
     }
     Project::sharedInstance().load(target);
     rebuildFileList();
-    if (progress) popups().closePopup(progress);
+    if (progress) popups_.closePopup(progress);
 }
 
 // Audio files
@@ -352,7 +352,7 @@ bool TrovaryView::loadAudioFile(const std::string& path, uint32_t tick, uint16_t
                 loadAudioFileConverting(path, tick, trackNumber, 0);
                 return true;
             }
-            auto question = std::make_shared<PopupView>();
+            auto question = std::make_shared<PopupView>(pixwell_);
             question->setHasCancelBtn(true);
             question->setTitle(platform::L("Convert audio file?"));
             question->setText(formatKhz(platform::L("It is recommended to convert it to %.1fkHz for better sound "
@@ -366,7 +366,7 @@ bool TrovaryView::loadAudioFile(const std::string& path, uint32_t tick, uint16_t
             });
             question->setCancelBlock(
                 [this, path, tick, trackNumber] { loadAudioFileConverting(path, tick, trackNumber, 0); });
-            popups().showPopup(question, true);
+            popups_.showPopup(question, true);
             return true;
         }
     }
@@ -391,21 +391,21 @@ std::optional<std::string> TrovaryView::convertForProject(const std::string& pat
     popup->setCancelBlock([] { AudioFileConverter::sharedInstance().setCancelled(true); });
     popup->setText(format(formatKhz(platform::L("Converting %@\nto %.1fkHz wav format..."), rate),
                           fs::path(path).filename().string()));
-    popups().showPopup(popup, true);
+    popups_.showPopup(popup, true);
     fs::path written;
     try {
         written = converter.convertFile(path, target, Sonnery::sharedInstance().engine().sampleRate());
     } catch (const std::exception& e) {
         // Nothing half-written stays, nothing is added, and the user learns why.
         FileManager::deletePath(target);
-        popups().closePopup(popup);
+        popups_.closePopup(popup);
         if (!converter.cancelled()) showError("Error", e.what());
         converter.setCancelled(false);
         return std::nullopt;
     }
     if (written.empty() || converter.cancelled() || !FileManager::pathExists(written)) {
         if (!written.empty()) FileManager::deletePath(written);
-        popups().closePopup(popup);
+        popups_.closePopup(popup);
         converter.setCancelled(false);
         return std::nullopt;
     }
@@ -428,11 +428,11 @@ bool TrovaryView::loadAudioFileConverting(const std::string& path, uint32_t tick
         source = *converted;
     } else {
         popup->setText(format(platform::L("Adding %@\nto the project..."), fs::path(path).filename().string()));
-        popups().showPopup(popup, true);
+        popups_.showPopup(popup, true);
     }
     const uint16_t count = song.getTrackCount();
     const auto track = project.addAudioFile(source, tick, trackNumber, merge, wasFactoryFile_.exchange(false));
-    popups().closePopup(popup);
+    popups_.closePopup(popup);
     if (!track) return false;
     platform::post("scrollToSelectedTrack");
     const uint16_t undoTrack = merge ? trackNumber : uint16_t(trackNumber < count ? trackNumber + 1 : trackNumber);
@@ -449,13 +449,13 @@ void TrovaryView::renameFileListRow(const Row& row) {
     if (folder == kTrashFolder || !path || FileManager::sharedInstance().isFactoryFile(*path)) return;
     if (folder == kProjectsFolder && isSnapshot(fs::path(*path).stem().string())) return;
     if (folder != kInstrumentsFolder) fileListRowTapped(row);
-    auto popup = std::make_shared<PopupTextfieldView>();
+    auto popup = std::make_shared<PopupTextfieldView>(pixwell_);
     popup->setHasCancelBtn(true);
     popup->setTitle(platform::L("Rename"));
     popup->setText("");
     popup->setTextfieldText(fs::path(*path).stem().string());
     popup->setOkTextFieldBlock([this, row](const std::string& text) { renameFileListRowTo(row, text); });
-    popups().showPopup(popup, false);
+    popups_.showPopup(popup, false);
 }
 
 void TrovaryView::renameFileListRowTo(const Row& row, const std::string& text) {
@@ -493,17 +493,17 @@ void TrovaryView::renameProject(const std::string& oldName, std::string newName)
                         audioMb += FileManager::getPathSizeMb(audio->sound()->path());
     }
     if (audioMb > kLargeProjectAudioMb) {
-        auto popup = std::make_shared<PopupProgressView>();
+        auto popup = std::make_shared<PopupProgressView>(pixwell_);
         popup->setHasOkBtn(false);
         popup->setHasSpinner(true);
         popup->setTitle(platform::L("Renaming"));
         popup->setText(platform::L("Renaming project..."));
         popup->setIcon("popup_icon_progress");
-        popups().showPopup(popup, true);
+        popups_.showPopup(popup, true);
         progress = popup;
     }
     const std::optional<std::string> copy = files.duplicateProject(oldName, newName, true, true);
-    if (progress) popups().closePopup(progress);
+    if (progress) popups_.closePopup(progress);
     const auto failed = [&] {
         if (isOpen) AudioUnitLoader::sharedInstance().clearCachedAudioUnits();
         showError("Error", platform::L("The project could not be renamed. Make sure that there is enough free disk "
@@ -688,13 +688,13 @@ void TrovaryView::restoreBtnTouched() {
 void TrovaryView::emptyTrashBtnTouched() {
     if (getCurrentFolder() != kTrashFolder || fileList_->getRowCount() == 0) return;
     flash(btnEmpty_);
-    auto popup = std::make_shared<PopupView>();
+    auto popup = std::make_shared<PopupView>(pixwell_);
     popup->setHasCancelBtn(true);
     popup->setTitle(platform::L("Empty the trash?"));
     popup->setText(platform::L("All the files in the trash will be permanently deleted!"));
     popup->setIcon("popup_icon_warning");
     popup->setOkBlock([this] { emptyTrash(); });
-    popups().showPopup(popup, false);
+    popups_.showPopup(popup, false);
 }
 
 void TrovaryView::emptyTrash() {
@@ -736,19 +736,19 @@ void TrovaryView::snapshotBtnTouched() {
     std::shared_ptr<PopupView> progress;
     if (project.isLarge()) {
         progress = buttonlessPopup("Snapshot", format(platform::L("Saving a snapshot of\n%@"), name));
-        popups().showPopup(progress, true);
+        popups_.showPopup(progress, true);
     }
     project.save();
     const std::string snapshot = name + " (" + files.getValidFileName(snapshotStamp()).value_or("") + ").tqp";
     if (files.duplicateProject(open, snapshot, false, false)) {
         rebuildFileList();
     } else {
-        if (progress) popups().closePopup(progress);
+        if (progress) popups_.closePopup(progress);
         progress.reset();
         showError("Error", platform::L("The snapshot could not be saved. Make sure that there is enough free disk "
                                        "space and restart the app."));
     }
-    if (progress) popups().closePopup(progress);
+    if (progress) popups_.closePopup(progress);
 }
 
 std::string TrovaryView::importedText(const std::vector<std::string>& paths) {

@@ -325,7 +325,7 @@ void TrovaryView::touchEndedOnFileList(const PWTouch& touch, CGPoint p, CGPoint 
 
 void TrovaryView::triggerDragAndDrop(const PWTouch& touch) {
     clearTouches();
-    if (PopupController::sharedInstance().isPopupVisible() || Project::sharedInstance().loading()) return;
+    if (popups_.isPopupVisible() || Project::sharedInstance().loading()) return;
     const PWTouch t(touch, rootGroup()->frame().origin);
     const Row row = fileList_->getRowAtPoint(t.pos());
     if (!row || row->folder()) return;

@@ -22,6 +22,7 @@
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Popup/PopupController.h"
 #include "View/Trovary/ImportView.h"
 #include "View/Trovary/MixdownView.h"
 #include "View/Trovary/ShareView.h"
@@ -91,7 +92,9 @@ TrovaryView::RenderPause::~RenderPause() {
 
 TrovaryView::TrovaryView() : TrovaryView(Pixwell::sharedInstance()) {}
 
-TrovaryView::TrovaryView(Pixwell& pixwell) : ViewTemplate(pixwell) {
+TrovaryView::TrovaryView(Pixwell& pixwell) : TrovaryView(pixwell, PopupController::sharedInstance()) {}
+
+TrovaryView::TrovaryView(Pixwell& pixwell, PopupController& popups) : ViewTemplate(pixwell), popups_(popups) {
     touchClock_->view = this;
     folderDisplayedOpen_ = Settings::sharedInstance().openedTrovaryFolders();
     sortAscending_.fill(true);
@@ -446,8 +449,8 @@ int32_t TrovaryView::getCurrentFolder() const {
 
 void TrovaryView::selectFolder(int32_t folder) {
     const std::shared_ptr<PWListRow> selected = folderList_->getSelectedRow();
-    if (!selected || trovaryIdOf(*selected) != folder) {
-        if (const auto row = folderList_->getRowAtIndex(uint32_t(std::max(0, folder)))) {
+    if (folder >= 0 && (!selected || trovaryIdOf(*selected) != folder)) {
+        if (const auto row = folderList_->getRowAtIndex(uint32_t(folder))) {
             if (selected) selected->setSelected(false);
             row->setSelected(true);
             rebuildFileList();

@@ -25,6 +25,7 @@ class AudioFilePlayer;
 class DragAndDropView;
 class GuiConstants;
 class ImportView;
+class PopupController;
 class PopupView;
 class PWLabel;
 class PWList;
@@ -75,8 +76,9 @@ public:
 
     /** On the shared scene-graph root. */
     TrovaryView();
-    /** On a root of the caller's (tests). */
+    /** On a root and with popups of the caller's (tests). */
     explicit TrovaryView(Pixwell& pixwell);
+    TrovaryView(Pixwell& pixwell, PopupController& popups);
     ~TrovaryView() override;
 
     // Peers and nodes
@@ -315,6 +317,8 @@ private:
     void doubleTapInstrument(const PWListRow& row);
     void loadProjectFile(const std::string& path);
     std::shared_ptr<PopupView> showLoadingPopup(const std::string& name);
+    void showError(const std::string& title, const std::string& text);
+    std::shared_ptr<PopupView> buttonlessPopup(const std::string& title, const std::string& text);
     void renameProject(const std::string& oldName, std::string newName);
     void renameFile(const std::string& path, std::string newName);
     bool moveToTrash(const std::filesystem::path& path);
@@ -329,6 +333,7 @@ private:
     ViewTemplate* visiblePanel() const;
     void startTapHold(const PWTouch& touch);
 
+    PopupController& popups_;
     std::atomic<bool> exclusiveTouch_{false};
     std::atomic<bool> isSamplerTrovary_{false};
     std::atomic<bool> wasFactoryFile_{false};
