@@ -151,8 +151,7 @@ void TrovaryView::build() {
     buildFolderList();
     buildFileList();
     scrollbarBg_ = root->addNodeAtZ(4, std::string("scrollbar_bg"));
-    scrollbarBg_->setAlignment(2);
-    scrollbarBg_->setOpaque(true);
+    scrollbarBg_->setAlignment(2); // blended: the browser's background shows through its rounded ends
     scrollbarHandle_ = root->addNodeAtZ(5, std::string("scrollbar_handle"));
     scrollbarHandle_->setAlignment(2);
     scrollbarHandle_->setSize(gc().getSize(kScrollHandleEntry));
@@ -246,8 +245,14 @@ void TrovaryView::observeNotifications() {
     };
     on("toggleTrovary", [this](const platform::Notification&) { toggle(); });
     on("openMixdown", [this](const platform::Notification&) { openMixdown(); });
+    // Posted by long jobs (a mixdown, a recording) at their end: the rebuild does not hold them up.
     for (const char* name : {"folderChanged", "rebuildFileList", "samplerRecordingStopped"})
-        on(name, [this](const platform::Notification&) { rebuildFileList(); });
+        on(name, [this](const platform::Notification&) {
+            runInBackground([clock = touchClock_] {
+                std::lock_guard guard(clock->viewLock);
+                if (clock->view) clock->view->rebuildFileList();
+            });
+        });
     on("instrFolderChanged", [this](const platform::Notification&) { instrFolderChanged(); });
     on("projectFolderChanged", [this](const platform::Notification&) { projectFolderChanged(); });
     on("trashFolderChanged", [this](const platform::Notification&) { trashFolderChanged(); });

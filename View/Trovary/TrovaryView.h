@@ -267,7 +267,8 @@ private:
     private:
         PWThread& thread_;
     };
-    /** The touch state shared with the delayed tap-and-hold block. */
+    /** The touch state shared with the delayed tap-and-hold block; also tells delayed work
+        whether the view still lives. */
     struct TouchClock {
         std::atomic<uint64_t> lastTouchTime{0};
         std::atomic<uint32_t> tapHoldTimerId{0};
