@@ -34,6 +34,7 @@
 #include "View/Trovary/TrovaryView.h"
 #include "platform/AudioFile.h"
 #include "tests/App/HeadlessAppScript.h"
+#include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -52,30 +53,13 @@ CGPoint centreOfRect(const CGRect& r) {
 
 /** One second of a 440 Hz sine at `rate`, 16-bit mono. */
 void writeToneWav(const fs::path& path, uint32_t rate) {
-    std::vector<uint8_t> b;
-    const auto put = [&](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            b.push_back(uint8_t(v >> (8 * i)));
-    };
-    const auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    const uint32_t data = rate * 2;
-    tag("RIFF");
-    put(36 + data, 4);
-    tag("WAVE");
-    tag("fmt ");
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(rate, 4);
-    put(rate * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    tag("data");
-    put(data, 4);
-    for (uint32_t i = 0; i < rate; ++i)
-        put(uint32_t(uint16_t(int16_t(12000 * std::sin(2 * M_PI * 440 * i / rate)))), 2);
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::vector<uint8_t> b = testing::monoWavHeader(rate, 16, rate * 2);
+    for (uint32_t i = 0; i < rate; ++i) {
+        const auto v = uint16_t(int16_t(12000 * std::sin(2 * M_PI * 440 * i / rate)));
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    }
+    testing::writeFileBytes(path, b);
 }
 
 /** RMS of the samples of a 16-bit or float mixdown between two fractions of its length. */

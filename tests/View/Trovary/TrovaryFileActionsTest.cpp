@@ -25,29 +25,10 @@ using test::TrovaryRig;
 
 /** A WAV of 441 silent mono frames at `rate` with `bits` per sample. */
 void writeWavAt(const fs::path& path, uint32_t rate, uint16_t bits) {
-    std::vector<uint8_t> b;
-    const auto put = [&](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            b.push_back(uint8_t(v >> (8 * i)));
-    };
-    const auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    const uint32_t frameBytes = bits / 8, data = 441 * frameBytes;
-    tag("RIFF");
-    put(36 + data, 4);
-    tag("WAVE");
-    tag("fmt ");
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(rate, 4);
-    put(rate * frameBytes, 4);
-    put(frameBytes, 2);
-    put(bits, 2);
-    tag("data");
-    put(data, 4);
+    const uint32_t data = 441u * (bits / 8u);
+    std::vector<uint8_t> b = testing::monoWavHeader(rate, bits, data);
     b.resize(b.size() + data, bits == 8 ? 128 : 0);
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    testing::writeFileBytes(path, b);
 }
 
 size_t regionsOn(const TrackTemplate& track) {
