@@ -254,6 +254,8 @@ public:
 protected:
     /** Runs an action on the global default-priority queue (tests may run it at once). */
     virtual void runInBackground(std::function<void()> action);
+    /** Stops answering notifications (a recorder of what others call wants only those calls). */
+    void stopObservingNotifications() { observers_.clear(); }
 
 private:
     /** Suspends rendering while it lives. */
