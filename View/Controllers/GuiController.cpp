@@ -80,6 +80,12 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
     updateLayout();
     if (views_.trackListView) views_.trackListView->updateTrackList();
     if (auto* toolBar = dynamic_cast<ToolBarView*>(views_.toolBarView.get())) toolBar->update();
+    // The app opens with the media browser shown.
+    if (views_.trovaryView) {
+        platform::post("toggleTrovary");
+        views_.trovaryView->rootGroup()->finishAnimations();
+        updateLayout();
+    }
     layoutObserver_ = platform::NotificationCenter::defaultCenter().observe(
         "updateScreenLayout", nullptr, [this](const platform::Notification&) { updateLayout(); });
     meteringObserver_ = platform::NotificationCenter::defaultCenter().observe(
@@ -200,6 +206,7 @@ void GuiController::preRender() {
     }
     followInputView();
     followEffectRack();
+    if (views_.trovaryView && views_.trovaryView->isScrolling()) views_.trovaryView->updateScrollbars();
     scrollRulers();
     levelMetering();
     if (views_.inspectorView) views_.inspectorView->preRenderSystemMetering();

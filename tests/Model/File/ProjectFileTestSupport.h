@@ -70,31 +70,43 @@ public:
     ProjectFileIO io;
 };
 
-/** A 16-bit mono WAV of `frames` silent frames at 44.1 kHz. */
-inline void writeSilentWav(const std::filesystem::path& path, uint32_t frames) {
+/** The header of a PCM mono WAV at `rate` with `bits` per sample whose data takes `dataBytes`. */
+inline std::vector<uint8_t> monoWavHeader(uint32_t rate, uint16_t bits, uint32_t dataBytes) {
     std::vector<uint8_t> b;
     auto put = [&](uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i)
             b.push_back(uint8_t(v >> (8 * i)));
     };
     auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    const uint32_t data = frames * 2;
+    const uint32_t frameBytes = bits / 8u;
     tag("RIFF");
-    put(36 + data, 4);
+    put(36 + dataBytes, 4);
     tag("WAVE");
     tag("fmt ");
     put(16, 4);
     put(1, 2);
     put(1, 2);
-    put(44100, 4);
-    put(88200, 4);
-    put(2, 2);
-    put(16, 2);
+    put(rate, 4);
+    put(rate * frameBytes, 4);
+    put(frameBytes, 2);
+    put(bits, 2);
     tag("data");
-    put(data, 4);
-    b.resize(b.size() + data, 0);
+    put(dataBytes, 4);
+    return b;
+}
+
+/** Writes `bytes` to `path`, making its folder first. */
+inline void writeFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+/** A 16-bit mono WAV of `frames` silent frames at 44.1 kHz. */
+inline void writeSilentWav(const std::filesystem::path& path, uint32_t frames) {
+    std::vector<uint8_t> b = monoWavHeader(44100, 16, frames * 2);
+    b.resize(b.size() + frames * 2, 0);
+    writeFileBytes(path, b);
 }
 
 /** Little-endian bytes of a project file built by hand. */

@@ -104,6 +104,9 @@ TEST(GuiController, TheArrangeViewStandsOnAVisibleBottomPanelCountedUpToItsCap) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         browser->setVisible(c.visible);
+        // The browser (shown at start) slides in and out; here its slide has ended.
+        browser->rootGroup()->finishAnimations();
+        browser->rootGroup()->setVisible(c.visible);
         browser->rootGroup()->setPosition({0, c.y});
         browser->rootGroup()->setSize({1024, c.height});
         controller.updateLayout();

@@ -55,7 +55,10 @@ private:
 /** The browser stand-in that logs the file operations a drop asks for. */
 class RecordingTrovary final : public TrovaryView {
 public:
-    RecordingTrovary(Pixwell& pixwell, CallLog& log) : TrovaryView(pixwell), log_(log) {}
+    RecordingTrovary(Pixwell& pixwell, CallLog& log) : TrovaryView(pixwell), log_(log) {
+        // Only the overlay's calls count, not the browser's answers to the selection's notifications.
+        stopObservingNotifications();
+    }
     void selectFolder(int32_t folder) override {
         TrovaryView::selectFolder(folder);
         log_.add("selectFolder " + std::to_string(folder));

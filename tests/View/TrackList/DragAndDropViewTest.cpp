@@ -277,7 +277,8 @@ TEST_F(DragDrop, AReleaseWhereAllowedPerformsTheDropOfThatTarget) {
         {"a project on Mixdown",
          f.otherProject,
          DragRig::folderRow(4),
-         {"selectFolder 4", "save", "loadProject " + f.otherProject}},
+         // selecting the folder rebuilds its list, which updates the buttons
+         {"updateBtns", "selectFolder 4", "save", "loadProject " + f.otherProject}},
         {"audio on Trash", f.audio, DragRig::folderRow(5), {"deleteFile " + f.audio}},
         {"open project on Trash", f.openProject, DragRig::folderRow(5), {}},
         {"trashed audio on delete", f.trashedAudio, kDeleteBtn, {"deleteFile " + f.trashedAudio}},

@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Draws the media browser's folder icons, file icons, row buttons, sort arrow and its two
+own bottom-button icons into resources/.
+
+Icons are white on transparent: the lists tint them with their column colours. Sizes are
+pixels of the 2048-pixel screen class; the browser scales them to its layout entries.
+Run from the repository root: python3 scripts/trovary_artwork.py
+"""
+import math
+
+from arrange_artwork import OUT, Canvas, hex_rgb
+
+INK = (255, 255, 255)
+
+
+def icon(name, draw, w=48, h=48):
+    c = Canvas(w, h)
+    draw(c)
+    c.write(name)
+
+
+def note(c, x, y, s):
+    """An eighth note with its head at (x, y), s its size."""
+    c.circle(x, y, 0.32 * s, INK)
+    c.rect(x + 0.22 * s, y - 1.3 * s, x + 0.34 * s, y, INK)
+    c.polygon([(x + 0.22 * s, y - 1.3 * s), (x + 0.75 * s, y - 0.9 * s), (x + 0.34 * s, y - 1.05 * s)], INK)
+
+
+def wave(c, x0, x1, cy, amp, width=2.2):
+    c.shape(lambda x, y: x0 <= x <= x1 and abs(y - (cy - amp * math.sin((x - x0) / (x1 - x0) * 4 * math.pi) *
+                                                    math.sin((x - x0) / (x1 - x0) * math.pi))) < width, INK)
+
+
+def keys(c, x0, y0, x1, y1):
+    c.rounded(x0, y0, x1, y1, 3, INK, stroke=2.5)
+    n = 5
+    step = (x1 - x0) / n
+    for i in range(1, n):
+        c.rect(x0 + i * step - 1, y0 + (y1 - y0) * 0.45, x0 + i * step + 1, y1, INK)
+    for i in (1, 2, 4):
+        c.rect(x0 + i * step - 3, y0, x0 + i * step + 3, y0 + (y1 - y0) * 0.55, INK)
+
+
+def folder_icons():
+    icon("trovary_icon_audio", lambda c: (c.rounded(4, 8, 44, 40, 6, INK, stroke=2.5), wave(c, 9, 39, 24, 9)))
+    icon("trovary_icon_midi", lambda c: (c.rounded(4, 8, 44, 40, 6, INK, stroke=2.5), note(c, 18, 32, 12),
+                                         note(c, 30, 28, 12)))
+    icon("trovary_icon_instr", lambda c: keys(c, 5, 12, 43, 36))
+    icon("trovary_icon_project", project_sheet)
+    icon("trovary_icon_mixdown", mixdown_disc)
+    icon("trovary_icon_trash", trash_can)
+
+
+def project_sheet(c, x0=10, y0=5, x1=38, y1=43):
+    c.polygon([(x0, y0), (x1 - 9, y0), (x1, y0 + 9), (x1, y1), (x0, y1)], INK)
+    c.polygon([(x0 + 3, y0 + 3), (x1 - 10, y0 + 3), (x1 - 3, y0 + 10), (x1 - 3, y1 - 3), (x0 + 3, y1 - 3)],
+              (0, 0, 0), 0.0)
+    for k in range(3):
+        c.rect(x0 + 5, y0 + 16 + 7 * k, x1 - 5, y0 + 18 + 7 * k, (30, 30, 30))
+
+
+def mixdown_disc(c):
+    c.circle(24, 24, 19, INK)
+    c.circle(24, 24, 6, (40, 40, 40))
+    c.circle(24, 24, 2.5, INK)
+
+
+def trash_can(c):
+    c.rect(10, 9, 38, 12, INK)
+    c.rect(19, 5, 29, 9, INK)
+    c.polygon([(12, 14), (36, 14), (33, 43), (15, 43)], INK)
+    for x in (19, 24, 29):
+        c.rect(x - 1, 18, x + 1, 39, (40, 40, 40))
+
+
+def file_icons():
+    icon("trovary_fileicon_midi", lambda c: (note(c, 18, 34, 13), note(c, 31, 30, 13)))
+    icon("trovary_fileicon_project", project_sheet)
+    icon("trovary_fileicon_template", template_sheet)
+    icon("trovary_fileicon_mixdown", mixdown_disc)
+    icon("instr_icon_drums", drum)
+    icon("instr_icon_keys", lambda c: keys(c, 4, 13, 44, 35))
+    icon("instr_icon_sampler", sampler_pads)
+    icon("instr_icon_synth", synth_knobs)
+
+
+def template_sheet(c):
+    for dx in (6, 0):
+        c.rounded(8 + dx, 4 + dx, 34 + dx, 38 + dx, 3, INK, stroke=2.5)
+    c.rect(14, 18, 34, 20, INK)
+    c.rect(14, 25, 34, 27, INK)
+
+
+def drum(c):
+    c.shape(lambda x, y: ((x - 24) / 18) ** 2 + ((y - 16) / 6) ** 2 <= 1, INK)
+    c.rect(6, 16, 42, 34, INK)
+    c.shape(lambda x, y: ((x - 24) / 18) ** 2 + ((y - 34) / 6) ** 2 <= 1, INK)
+    c.shape(lambda x, y: ((x - 24) / 15) ** 2 + ((y - 16) / 4) ** 2 <= 1, (60, 60, 60))
+
+
+def sampler_pads(c):
+    for i in range(3):
+        for j in range(3):
+            c.rounded(6 + 13 * i, 6 + 13 * j, 16 + 13 * i, 16 + 13 * j, 2, INK)
+
+
+def synth_knobs(c):
+    c.rounded(4, 10, 44, 38, 4, INK, stroke=2.5)
+    for x in (14, 24, 34):
+        c.circle(x, 20, 4, INK)
+    c.rect(8, 28, 40, 33, INK)
+
+
+def row_buttons():
+    icon("trovary_icon_play", lambda c: (c.circle(18, 18, 16, INK, 0.25),
+                                         c.polygon([(13, 9), (28, 18), (13, 27)], INK)), 36, 36)
+    icon("trovary_icon_stop", lambda c: (c.circle(18, 18, 16, INK, 0.25), c.rect(11, 11, 25, 25, INK)), 36, 36)
+    icon("trovary_icon_snapshot", camera, 36, 36)
+
+
+def camera(c):
+    c.rounded(3, 10, 33, 30, 3, INK, stroke=2.2)
+    c.rect(12, 6, 22, 10, INK)
+    c.circle(18, 20, 6, INK)
+    c.circle(18, 20, 3.5, (0, 0, 0), 0.0)
+
+
+def sort_arrow():
+    icon("trovary_sortarrow", lambda c: c.polygon([(2, 2), (18, 2), (10, 11)], hex_rgb(0x8D9293)), 20, 12)
+
+
+def bottom_buttons():
+    """The restore and empty icons of the bottom button style (65 x 40 icon area)."""
+    def restore(c):
+        c.shape(lambda x, y: 9 <= math.hypot(x - 32, y - 22) <= 12 and not (x > 32 and y < 22), INK)
+        c.polygon([(40, 10), (48, 22), (34, 22)], INK)
+
+    def empty(c):
+        trash = Canvas(48, 48)
+        trash_can(trash)
+        for y in range(48):
+            for x in range(48):
+                px = trash.px[y][x]
+                if px[3] > 0:
+                    c.blend(x + 8, y - 4, tuple(int(v * 255) for v in px[:3]), px[3])
+        c.shape(lambda x, y: abs((x - 50) - (y - 10)) < 2 and 44 <= x <= 60, INK)
+        c.shape(lambda x, y: abs((x - 50) + (y - 30)) < 2 and 44 <= x <= 60, INK)
+
+    icon("btn_restore_0", restore, 65, 40)
+    icon("btn_empty_0", empty, 65, 40)
+
+
+def main():
+    OUT.mkdir(exist_ok=True)
+    folder_icons()
+    file_icons()
+    row_buttons()
+    sort_arrow()
+    bottom_buttons()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,77 @@
+// What the media browser looks like on the Audio folder with a few files, one selected,
+// compared with a small stored image.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "Model/File/FileManager.h"
+#include "Model/Project/Project.h"
+#include "Pixwell/Nodes/PWList.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "View/Common/GuiConstants.h"
+#include "View/Popup/PopupController.h"
+#include "View/Trovary/TrovaryView.h"
+#include "platform/Image.h"
+#include "platform/RunLoop.h"
+#include "tests/Model/File/ProjectFileTestSupport.h"
+#include "tests/Pixwell/Rendering/GoldenImage.h"
+#include "tests/Pixwell/Rendering/SceneTestSupport.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTrovaryGoldenTolerance = 12;
+
+TEST(TrovaryDrawing, TheAudioFolderWithAFewFilesOneSelected) {
+    setenv("TZ", "UTC", 1); // the dates shown
+    testing::TempHome home;
+    FileManager files;
+    FileManager::setSharedInstanceForTesting(&files);
+    {
+        test::SceneRig rig({400, 150, 2.0f, 60});
+        ASSERT_TRUE(rig.attachLayer());
+        GuiConstants::sharedInstance().loadConstantsForScreen(0, &rig.root.textureManager());
+        Project::sharedInstance().setProjectFileName("Song.tqp");
+        using namespace std::chrono_literals;
+        const auto fixed = std::chrono::file_clock::from_sys(
+            std::chrono::sys_seconds{std::chrono::sys_days{std::chrono::year{2025} / 11 / 13} + 6h + 12min});
+        for (const char* name : {"Bass Line.wav", "Chords.wav", "Pad.ogg"}) {
+            const fs::path path = files.audioDir() / name;
+            testing::writeSilentWav(path, 44100);
+            fs::last_write_time(path, fixed);
+        }
+        {
+            PopupController popups;
+            TrovaryView trovary(rig.root, popups);
+            trovary.setFrame({{0, 0}, {800, 300}});
+            trovary.selectFolder(TrovaryView::kAudioFolder);
+            trovary.fileListRowTapped(trovary.fileList().getRowWithId((files.audioDir() / "Chords.wav").string()));
+            trovary.setVisible(true);
+            trovary.rootGroup()->finishAnimations();
+            rig.root.setRunning(true);
+            // Labels draw their text on the main queue, so the main run loop turns while waiting.
+            const auto runUntil = [](const std::function<bool()>& done, double seconds) {
+                return platform::RunLoop::main().runUntil(done, platform::Seconds(seconds));
+            };
+            EXPECT_TRUE(runUntil([&] { return rig.drawable.presentCount() >= 1; }, 10));
+            runUntil([] { return false; }, 0.5);
+            const platform::Image frame = rig.readFrame();
+            rig.root.setRunning(false);
+            EXPECT_TRUE(test::matchesGolden(frame, "trovary_audio.png", kTrovaryGoldenTolerance));
+        }
+        GuiConstants::sharedInstance().loadConstantsForScreen(0);
+        std::this_thread::sleep_for(std::chrono::duration<double>(ViewTemplate::kDeferredRemovalSeconds + 0.1));
+    }
+    FileManager::setSharedInstanceForTesting(nullptr);
+}
+
+} // namespace
+} // namespace tonaro
