@@ -108,7 +108,7 @@ namespace {
 
 bool isDrumLoopFolder(const fs::path& path) {
     const std::string folder = path.parent_path().filename().string();
-    return folder == "Factory Drums" || folder == "Kestrel Drums" || folder == "RetroRigs";
+    return folder == "Factory Drums" || folder == "Tolvane Drums" || folder == "RetroRigs";
 }
 
 uint16_t selectedTrackNumber() {

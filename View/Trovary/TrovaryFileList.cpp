@@ -390,7 +390,7 @@ void TrovaryView::fillMidiRows(RowBatch& batch) {
         }
         if (!files.isMidiFile(path)) return;
         const std::string folder = folderBelow(path, root);
-        const bool drums = folder == "Factory Drums" || folder == "Kestrel Drums" || folder == "RetroRigs";
+        const bool drums = folder == "Factory Drums" || folder == "Tolvane Drums" || folder == "RetroRigs";
         float mb = 0;
         FileManager::Date date;
         files.getFile(path, &mb, &date);

@@ -102,7 +102,7 @@ TrovaryView::TrovaryView(Pixwell& pixwell, PopupController& popups) : ViewTempla
                                   {"User", platform::L("My audio files")},
                                   {"Samples", platform::L("My samples")}};
     displayedMidiFolderNames_ = {{"Factory Drums", platform::L("Drum loops")},
-                                 {"Kestrel Drums", platform::L("Kestrel Signature Drums")},
+                                 {"Tolvane Drums", platform::L("Kestrel Signature Drums")},
                                  {"User", platform::L("My MIDI files")}};
     displayedSynthelleFolderNames_ = {{"Factory", platform::L("Factory Presets")}, {"User", platform::L("My Presets")}};
     build();
