@@ -10,6 +10,7 @@
 #include "sonvar/core/ParameterTypeString.h"
 #include "sonvar/documents/ParameterProxyImp.h"
 #include "sonvar/documents/UndoContext.h"
+#include "tests/sonvar/documents/TestActionHistory.h"
 
 namespace {
 
@@ -55,23 +56,6 @@ struct ProxyTestOwner final : Sonvar::IParameterEditOwner {
     Sonvar::SelectiveExecuterStack* undo = nullptr;
 };
 
-struct ProxyTestHistory final : Sonvar::IActionHistory {
-    ~ProxyTestHistory() {
-        for (auto* action : actions) action->release();
-    }
-    void addAction(Sonvar::SelectiveActionBase* action) override {
-        action->retain();
-        actions.push_back(action);
-    }
-    Sonvar::SelectiveActionBase* lastAction() override { return actions.empty() ? nullptr : actions.back(); }
-    void removeAction(Sonvar::SelectiveActionBase* action) override {
-        actions.erase(std::find(actions.begin(), actions.end(), action));
-        action->release();
-    }
-    Sonvar::SelectiveActionBase* currentMarker() override { return nullptr; }
-    std::vector<Sonvar::SelectiveActionBase*> actions;
-};
-
 Sonvar::ModuleController* newProxyTestController() {
     auto* controller = new Sonvar::ModuleController(Brimvale::FUID(0x9A0C7000, 1, 1, 1), int32_t(proxyTestTable().size()),
                                                     proxyTestTable().data(), nullptr);
@@ -86,7 +70,7 @@ struct ProxyFixture : ::testing::Test {
     void recordEdits() { owner.undo = stack; }
     Sonvar::ModuleController* controller = newProxyTestController();
     ParameterProxyImp proxy{controller};
-    ProxyTestHistory history;
+    SonvarTesting::TestActionHistory history;
     Sonvar::SelectiveExecuterStack* stack = new Sonvar::SelectiveExecuterStack(&history);
     ProxyTestOwner owner;
 };
@@ -177,7 +161,7 @@ TEST_F(ProxyFixture, CopyParametersByIncludeAndExcludeLists) {
     };
     const std::vector<int32_t> numeric = {0, 1, 0x10000, 0x10001};
     for (const Case& c : cases) {
-        ProxyTestHistory copyHistory;
+        SonvarTesting::TestActionHistory copyHistory;
         auto* copyStack = new Sonvar::SelectiveExecuterStack(&copyHistory);
         ProxyTestOwner targetOwner;
         targetOwner.undo = copyStack;

@@ -4,29 +4,12 @@
 #include <vector>
 
 #include "sonvar/documents/UndoContext.h"
+#include "tests/sonvar/documents/TestActionHistory.h"
 
 namespace {
 
 using Sonvar::SelectiveActionBase;
 using Sonvar::SelectiveExecuterStack;
-
-/** The history of an edit host, as a plain list. */
-struct UndoTestHistory final : Sonvar::IActionHistory {
-    ~UndoTestHistory() {
-        for (auto* action : actions) action->release();
-    }
-    void addAction(SelectiveActionBase* action) override {
-        action->retain();
-        actions.push_back(action);
-    }
-    SelectiveActionBase* lastAction() override { return actions.empty() ? nullptr : actions.back(); }
-    void removeAction(SelectiveActionBase* action) override {
-        actions.erase(std::find(actions.begin(), actions.end(), action));
-        action->release();
-    }
-    SelectiveActionBase* currentMarker() override { return nullptr; }
-    std::vector<SelectiveActionBase*> actions;
-};
 
 /** Sets one number of a test document; undo restores it. */
 class SetNumberExecutor final : public Sonvar::SelectiveExecutor {
@@ -64,7 +47,7 @@ std::vector<int32_t> executorValues(const SelectiveActionBase* action) {
 
 struct UndoFixture : ::testing::Test {
     ~UndoFixture() override { stack->release(); }
-    UndoTestHistory history;
+    SonvarTesting::TestActionHistory history;
     SelectiveExecuterStack* stack = new SelectiveExecuterStack(&history);
     int32_t number = 0;
 };
