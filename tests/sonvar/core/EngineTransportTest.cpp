@@ -13,6 +13,8 @@
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/EngineEventTypes.h"
 #include "sonvar/core/ModuleController.h"
+#include "sonvar/core/ParameterDef.h"
+#include "sonvar/documents/IMultiProcessor.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -606,6 +608,52 @@ TEST(EngineMonitorTest, StoredControllerValues) {
         EXPECT_NEAR(Sonvar::MIDIMonitor::controllerToStored(c.number, c.bipolar, c.value), c.expected, 1e-9)
             << c.number << " " << c.value;
     }
+}
+
+} // namespace
+
+namespace {
+
+/** Owner of a controller that records what reaches it. */
+struct ReportRelayOwner final : Sonvar::IMultiProcessor {
+    bool requestControllerUpdate(int32_t, uint32_t) override { return false; }
+    void notifyParameterChanged(int32_t id, uint32_t) override { announced.push_back(id); }
+    int32_t relayParameterValue(int32_t id, uint32_t, double value) override {
+        relayed.push_back({id, value});
+        return 1;
+    }
+    int32_t relayParameterData(int32_t, Brimvale::IBStream*, uint32_t) override { return 1; }
+    std::vector<int32_t> announced;
+    std::vector<Change> relayed;
+};
+
+TEST(EngineReportTest, AConnectedModuleControllerGetsItsValuesQueuedAndTakesReportsBack) {
+    static const std::vector<Sonvar::ParameterDef> defs = [] {
+        std::vector<Sonvar::ParameterDef> made(2);
+        made[0].set(4, u"gain", "gain", nullptr, 0, 0, 0.25, 0.0);
+        made[1].set(5, u"meter", "meter", nullptr, 0, Sonvar::ModuleController::kReadOnly, 0.0, 0.0);
+        return made;
+    }();
+    TransportFixture fixture;
+    ProcessorRef processor;
+    ReportRelayOwner owner;
+    auto* controller = new Sonvar::ModuleController(Brimvale::FUID(0xE2E70001, 1, 1, 1), 2, defs.data(), &owner);
+    controller->initialize(nullptr);
+    Sonvar::ModuleController::connectProcessor(controller, processor.p, fixture.engine);
+    fixture.run(64);
+    EXPECT_EQ(processor->applied, (std::vector<Change>{{4, 0.25}})) << "writable values reach the processor queued";
+
+    EXPECT_TRUE(fixture.engine->postOutputParameterChange(processor.p, 4, 0, 0.5));
+    EXPECT_TRUE(fixture.engine->postOutputParameterChange(processor.p, 5, 0, 0.75));
+    fixture.engine->onIdle();
+    EXPECT_EQ(controller->normalizedValue(4), 0.5);
+    EXPECT_EQ(controller->normalizedValue(5), 0.75);
+    EXPECT_EQ(owner.relayed, (std::vector<Change>{{4, 0.5}}));
+    EXPECT_EQ(owner.announced, std::vector<int32_t>{5}) << "read-only values are only announced";
+
+    controller->disconnectProcessor(processor.p);
+    EXPECT_EQ(processor->peerConnection(), nullptr);
+    controller->release();
 }
 
 } // namespace
