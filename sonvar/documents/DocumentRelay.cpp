@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "sonvar/core/Engine.h"
 #include "sonvar/core/ModuleController.h"
+#include "sonvar/core/ModuleProcessor.h"
+#include "sonvar/documents/ObjectDoc.h"
 #include "sonvar/documents/PendingControllerUpdate.h"
 
 namespace Sonvar {
@@ -58,6 +61,41 @@ bool queueControllerUpdate(ControllerUpdateBatch& batch, ModuleController* contr
     else
         mergeUpdateFlags(found->second, flags);
     return true;
+}
+
+int32_t relayParameterValue(IRelayTarget& part, IObjectDoc* doc, int32_t id, uint32_t flags, double value) {
+    if ((flags & ModuleController::kNoProcessors) == 0 && doc != nullptr) {
+        IObjectContext* context = doc->getObjectContext(true);
+        if (Engine* engine = context != nullptr ? context->getEngine() : nullptr; engine != nullptr) {
+            for (int32_t i = 0; i < part.processorCount(); ++i) {
+                ModuleProcessor* processor = part.processorAt(i);
+                if (processor != nullptr && processor->hostContext() != nullptr)
+                    engine->queueParameterChange(processor, id, value);
+            }
+        }
+    }
+    part.notifyParameterChanged(id, flags);
+    return 1;
+}
+
+int32_t relayParameterData(IRelayTarget& part, int32_t id, Brimvale::IBStream* data, uint32_t flags) {
+    if ((flags & ModuleController::kNoProcessors) == 0) {
+        for (int32_t i = 0; i < part.processorCount(); ++i) {
+            if (ModuleProcessor* processor = part.processorAt(i); processor != nullptr) {
+                if (data != nullptr) data->seek(0, 0, nullptr);
+                processor->setParameterData(id, data);
+            }
+        }
+    }
+    part.notifyParameterChanged(id, flags);
+    return 1;
+}
+
+bool requestControllerUpdate(IObjectDoc* doc, ModuleController* controller, int32_t index, uint32_t flags) {
+    IObjectContext* context = doc != nullptr ? doc->getObjectContext(true) : nullptr;
+    IEditHost* host = context != nullptr ? context->getEditHost() : nullptr;
+    ControllerUpdateBatch* batch = host != nullptr ? host->getControllerUpdateBatch() : nullptr;
+    return batch != nullptr && queueControllerUpdate(*batch, controller, index, flags);
 }
 
 bool isSameObject(Brimvale::FUnknown* a, Brimvale::FUnknown* b) {

@@ -25,22 +25,27 @@ class Observer;
 
 namespace Sonvar {
 
+class Engine;
 class IObjectDoc;
 class SelectiveExecuterStack;
+struct ControllerUpdateBatch;
 
 /** What an object context may supply for edits (none in this system). */
 class IEditHost {
 public:
     virtual SelectiveExecuterStack* getUndoContext() = 0;
+    /** The controller-update batch, when the host offers one. */
+    virtual ControllerUpdateBatch* getControllerUpdateBatch() { return nullptr; }
 
 protected:
     ~IEditHost() = default;
 };
 
-/** The object context of a document tree. Smallest form so far: its edit host. */
+/** The object context of a document tree. Smallest form so far: its edit host and engine. */
 class IObjectContext : public Brimvale::FUnknown {
 public:
     virtual IEditHost* getEditHost() = 0;
+    virtual Engine* getEngine() { return nullptr; }
 
 protected:
     ~IObjectContext() = default;

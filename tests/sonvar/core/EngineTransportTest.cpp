@@ -14,7 +14,9 @@
 #include "sonvar/core/EngineEventTypes.h"
 #include "sonvar/core/ModuleController.h"
 #include "sonvar/core/ParameterDef.h"
+#include "sonvar/documents/DocumentRelay.h"
 #include "sonvar/documents/IMultiProcessor.h"
+#include "sonvar/documents/ObjectDoc.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -654,6 +656,63 @@ TEST(EngineReportTest, AConnectedModuleControllerGetsItsValuesQueuedAndTakesRepo
     controller->disconnectProcessor(processor.p);
     EXPECT_EQ(processor->peerConnection(), nullptr);
     controller->release();
+}
+
+} // namespace
+
+namespace {
+
+/** A context that answers an engine and no edit host. */
+struct EngineOnlyContext final : Sonvar::IObjectContext {
+    Brimvale::tresult findInterface(const Brimvale::FUID&, void**) override { return -1; }
+    uint32_t retain() override { return 1; }
+    uint32_t release() override { return 1; }
+    Sonvar::IEditHost* getEditHost() override { return nullptr; }
+    Sonvar::Engine* getEngine() override { return engine; }
+    Sonvar::Engine* engine = nullptr;
+};
+
+struct RelayTestPart final : Sonvar::IRelayTarget {
+    int32_t processorCount() override { return int32_t(processors.size()); }
+    ModuleProcessor* processorAt(int32_t index) override { return processors[size_t(index)]; }
+    void notifyParameterChanged(int32_t id, uint32_t) override { announced.push_back(id); }
+    std::vector<ModuleProcessor*> processors;
+    std::vector<int32_t> announced;
+};
+
+TEST(DocumentRelayTest, ValuesAreQueuedForInitialisedProcessorsUnlessRefusedAndAlwaysAnnounced) {
+    struct Case {
+        const char* name;
+        bool withEngine;
+        uint32_t flags;
+        bool queued;
+    };
+    const Case cases[] = {
+        {"engine", true, 0, true},
+        {"no-processor flag", true, Sonvar::ModuleController::kNoProcessors, false},
+        {"no engine", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        TransportFixture fixture;
+        ProcessorRef initialised;
+        ProcessorRef bare;
+        EngineOnlyContext context;
+        initialised->initialize(&context);
+        if (c.withEngine) context.engine = fixture.engine;
+        auto* doc = new Sonvar::ObjectDoc;
+        doc->setObjectContext(&context);
+        RelayTestPart part;
+        part.processors = {initialised.p, bare.p};
+        EXPECT_EQ(Sonvar::relayParameterValue(part, doc, 4, c.flags, 0.5), 1) << c.name;
+        fixture.run(64);
+        const std::vector<Change> expected = c.queued ? std::vector<Change>{{4, 0.5}} : std::vector<Change>();
+        EXPECT_EQ(initialised->applied, expected) << c.name;
+        EXPECT_TRUE(bare->applied.empty()) << c.name;
+        EXPECT_EQ(part.announced, std::vector<int32_t>{4}) << c.name;
+        doc->setObjectContext(nullptr);
+        doc->release();
+        initialised->terminate();
+    }
 }
 
 } // namespace
