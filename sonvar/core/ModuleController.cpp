@@ -477,7 +477,7 @@ int32_t ModuleController::refreshFromPeer(int32_t index, int32_t peer) {
         result = pullDataValue(index, processor);
     } else {
         const double value = processor->getParameterValue(parameterDefs_[index].id);
-        if (value != cellValue(index)) getParamValuePtr(index)->value = value;
+        if (value != cellValue(index) && hasCells()) getParamValuePtr(index)->value = value;
     }
     processor->release();
     return result;
@@ -585,8 +585,10 @@ Brimvale::tresult ModuleController::takeProcessorValue(ModuleProcessor* processo
     }
     if (value == cellValue(index)) return Brimvale::kResultOk;
     if ((parameterDefs_[index].flags & kReadOnly) == 0) return setNormalizedValue(Brimvale::Kmx::ParamId(id), value);
+    ValueCell* cell = getParamValuePtr(index);
+    if (cell == nullptr) return Brimvale::kInvalidArgument;
     // Output values bypass an open update batch.
-    getParamValuePtr(index)->value = value;
+    cell->value = value;
     onValueChanged(index, true, 0);
     return Brimvale::kResultOk;
 }
