@@ -86,6 +86,75 @@ private:
     ObjectDocImp::AttributeMap saved_;
 };
 
+class ObjectSetFAttributeExecutor final : public ObjectDocExecutor {
+public:
+    ObjectSetFAttributeExecutor(IObjectDoc* doc, ObjectDocImp* imp, const char* name, Brimvale::FAttributes* block)
+        : ObjectDocExecutor(doc, imp), name_(name), block_(block), old_(imp->getFAttribute(name)) {
+        block_->retain();
+        if (old_ != nullptr) old_->retain();
+    }
+    ~ObjectSetFAttributeExecutor() override {
+        block_->release();
+        if (old_ != nullptr) old_->release();
+    }
+    bool doStep() override { return imp_->_setFAttribute(doc_, name_.c_str(), block_) == 1; }
+    bool undoStep() override {
+        return (old_ != nullptr ? imp_->_setFAttribute(doc_, name_.c_str(), old_) : imp_->_removeFAttribute(doc_, name_.c_str())) == 1;
+    }
+
+private:
+    std::string name_;
+    Brimvale::FAttributes* block_;
+    Brimvale::FAttributes* old_;
+};
+
+class ObjectRemoveFAttributeExecutor final : public ObjectDocExecutor {
+public:
+    ObjectRemoveFAttributeExecutor(IObjectDoc* doc, ObjectDocImp* imp, const char* name)
+        : ObjectDocExecutor(doc, imp), name_(name) {}
+    ~ObjectRemoveFAttributeExecutor() override {
+        if (block_ != nullptr) block_->release();
+    }
+    bool doStep() override {
+        if (block_ == nullptr) {
+            block_ = imp_->getFAttribute(name_.c_str());
+            if (block_ != nullptr) block_->retain();
+        }
+        return imp_->_removeFAttribute(doc_, name_.c_str()) == 1;
+    }
+    bool undoStep() override { return block_ != nullptr && imp_->_setFAttribute(doc_, name_.c_str(), block_) == 1; }
+
+private:
+    std::string name_;
+    Brimvale::FAttributes* block_ = nullptr;
+};
+
+class ObjectRemoveFAttributesExecutor final : public ObjectDocExecutor {
+public:
+    using ObjectDocExecutor::ObjectDocExecutor;
+    ~ObjectRemoveFAttributesExecutor() override {
+        if (set_ != nullptr) set_->release();
+    }
+    bool doStep() override {
+        if (set_ == nullptr) {
+            set_ = imp_->fattributes();
+            if (set_ != nullptr) set_->retain();
+        }
+        return imp_->_removeFAttributes(doc_) == 1;
+    }
+    bool undoStep() override { return set_ != nullptr && imp_->_replaceFAttributes(doc_, set_) == 1; }
+
+private:
+    Brimvale::FAttributes* set_ = nullptr;
+};
+
+void announceFAttributes(ObjectDocImp& imp, IObjectDoc* doc, Brimvale::FAttributes& set) {
+    for (int32_t i = 0; i < set.countAttributes(); ++i) {
+        const AttributeChangedEvent changed(set.getAttributeAt(i)->name());
+        imp.notify(doc, &changed);
+    }
+}
+
 bool docAnswers(IObjectDoc* doc, const Brimvale::FUID& iid) {
     void* found = nullptr;
     if (doc->findInterface(iid, &found) != Brimvale::kResultOk || found == nullptr) return false;
@@ -113,6 +182,7 @@ uint64_t nameChangeMask(IObjectDoc* doc) {
 ObjectDocImp::ObjectDocImp() { uid.generate(); }
 
 ObjectDocImp::~ObjectDocImp() {
+    if (fattributes_ != nullptr) fattributes_->release();
     if (context_ != nullptr) context_->release();
 }
 
@@ -237,6 +307,89 @@ int32_t ObjectDocImp::_replaceAttributes(IObjectDoc* doc, const AttributeMap& re
     return 1;
 }
 
+// Typed attribute blocks
+
+Brimvale::FAttributes* ObjectDocImp::getFAttribute(const char* key) const {
+    return fattributes_ != nullptr && key != nullptr ? fattributes_->getAttributes(key) : nullptr;
+}
+
+int32_t ObjectDocImp::setFAttribute(IObjectDoc* doc, const char* key, Brimvale::FAttributes* block, bool shared) {
+    if (block == nullptr || key == nullptr) return 0;
+    Brimvale::FAttributes* stored = block;
+    if (shared) {
+        block->retain();
+    } else {
+        stored = new Brimvale::FAttributes;
+        if (!block->copyTo(*stored)) {
+            stored->release();
+            return 0;
+        }
+    }
+    int32_t result = 0;
+    if (SelectiveExecuterStack* undo = getExecuterGroup(getObjectContext(true)); undo != nullptr)
+        result = undo->execute(new ObjectSetFAttributeExecutor(doc, this, key, stored)) ? 1 : 0;
+    else
+        result = _setFAttribute(doc, key, stored);
+    stored->release();
+    return result;
+}
+
+int32_t ObjectDocImp::removeFAttribute(IObjectDoc* doc, const char* key) {
+    if (getFAttribute(key) == nullptr) return 0;
+    if (SelectiveExecuterStack* undo = getExecuterGroup(getObjectContext(true)); undo != nullptr)
+        return undo->execute(new ObjectRemoveFAttributeExecutor(doc, this, key)) ? 1 : 0;
+    return _removeFAttribute(doc, key);
+}
+
+int32_t ObjectDocImp::removeFAttributes(IObjectDoc* doc) {
+    if (fattributes_ == nullptr) return 1;
+    if (SelectiveExecuterStack* undo = getExecuterGroup(getObjectContext(true)); undo != nullptr)
+        return undo->execute(new ObjectRemoveFAttributesExecutor(doc, this)) ? 1 : 0;
+    return _removeFAttributes(doc);
+}
+
+int32_t ObjectDocImp::_setFAttribute(IObjectDoc* doc, const char* key, Brimvale::FAttributes* block) {
+    if (fattributes_ == nullptr) fattributes_ = new Brimvale::FAttributes;
+    block->retain();
+    if (!fattributes_->setObject(key, block, Brimvale::FAttributes::kOwned)) {
+        block->release();
+        return 0;
+    }
+    const AttributeChangedEvent changed(key);
+    notify(doc, &changed);
+    return 1;
+}
+
+int32_t ObjectDocImp::_removeFAttribute(IObjectDoc* doc, const char* key) {
+    if (fattributes_ == nullptr || !fattributes_->removeAttribute(key)) return 0;
+    if (fattributes_->countAttributes() == 0) {
+        fattributes_->release();
+        fattributes_ = nullptr;
+    }
+    const AttributeChangedEvent changed(key);
+    notify(doc, &changed);
+    return 1;
+}
+
+int32_t ObjectDocImp::_removeFAttributes(IObjectDoc* doc) {
+    Brimvale::FAttributes* taken = fattributes_;
+    fattributes_ = nullptr;
+    if (taken == nullptr) return 1;
+    announceFAttributes(*this, doc, *taken);
+    taken->release();
+    return 1;
+}
+
+int32_t ObjectDocImp::_replaceFAttributes(IObjectDoc* doc, Brimvale::FAttributes* set) {
+    if (set == fattributes_) return 1;
+    _removeFAttributes(doc);
+    if (set == nullptr) return 1;
+    set->retain();
+    fattributes_ = set;
+    announceFAttributes(*this, doc, *set);
+    return 1;
+}
+
 // Persistence
 
 bool ObjectDocImp::storeAttributes(Brimvale::FAttributes& tree) {
@@ -251,6 +404,7 @@ bool ObjectDocImp::storeAttributes(Brimvale::FAttributes& tree) {
         }
         tree.addAttributes("attributes", nested);
     }
+    if (fattributes_ != nullptr) tree.setObject("fattributes", fattributes_, 0);
     return true;
 }
 
@@ -267,16 +421,27 @@ bool ObjectDocImp::restoreAttributes(Brimvale::FAttributes& tree) {
             (*attributes_)[key != nullptr ? key : ""] = Brimvale::String(value != nullptr ? value : u"");
         }
     }
+    Brimvale::FAttributes* blocks = tree.getAttributes("fattributes");
+    if (blocks != nullptr) blocks->retain();
+    if (fattributes_ != nullptr) fattributes_->release();
+    fattributes_ = blocks;
     return true;
 }
 
 void ObjectDocImp::copyTo(ObjectDocImp& target) const {
     target.name = name;
-    if (!attributes_) return;
-    target.attributes_ = std::make_unique<AttributeMap>(*attributes_);
+    if (!attributes_ && fattributes_ == nullptr) return;
+    target.attributes_ = attributes_ ? std::make_unique<AttributeMap>(*attributes_) : std::make_unique<AttributeMap>();
+    if (fattributes_ == nullptr) return;
+    auto* blocks = new Brimvale::FAttributes;
+    fattributes_->copyTo(*blocks);
+    if (target.fattributes_ != nullptr) target.fattributes_->release();
+    target.fattributes_ = blocks;
 }
 
 bool ObjectDocImp::isEqual(const ObjectDocImp& other) const {
+    if ((fattributes_ == nullptr) != (other.fattributes_ == nullptr)) return false;
+    if (fattributes_ != nullptr && !Brimvale::FAttributes::equalAttributes(fattributes_, other.fattributes_)) return false;
     if (name.compare(other.name) != 0 || name.length() != other.name.length()) return false;
     const std::size_t ownCount = attributes_ ? attributes_->size() : 0;
     const std::size_t otherCount = other.attributes_ ? other.attributes_->size() : 0;

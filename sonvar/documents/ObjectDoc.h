@@ -2,9 +2,9 @@
 // The document interface every node of the engine's document tree implements, its shared
 // implementation and the plain document.
 //
-// Smallest form so far: identity, parent, name, string attributes, object context, events and
-// persistence of those; typed attribute blocks, edit filters and the subtree walks come with
-// the document kinds.
+// Smallest form so far: identity, parent, name, string attributes, typed attribute blocks,
+// object context, events and persistence of those; edit filters, attribute iterators and the
+// subtree walks come with the document kinds.
 
 #include <atomic>
 #include <cstdint>
@@ -123,6 +123,11 @@ public:
     virtual const Brimvale::String* getAttribute(const char* name) = 0;
     virtual int32_t removeAttribute(const char* name) = 0;
     virtual int32_t removeAttributes() = 0;
+    /** With `shared` the block itself is kept, else a copy. */
+    virtual int32_t setFAttribute(const char* name, Brimvale::FAttributes* block, bool shared) = 0;
+    virtual int32_t removeFAttribute(const char* name) = 0;
+    virtual Brimvale::FAttributes* getFAttribute(const char* name) = 0;
+    virtual int32_t removeFAttributes() = 0;
     virtual void setRemoved(bool removed) = 0;
     virtual bool isRemoved() = 0;
     virtual void dispose() = 0;
@@ -157,6 +162,17 @@ public:
     int32_t _removeAttribute(IObjectDoc* doc, const char* name);
     int32_t _removeAttributes(IObjectDoc* doc);
     int32_t _replaceAttributes(IObjectDoc* doc, const AttributeMap& attributes);
+    int32_t _setFAttribute(IObjectDoc* doc, const char* name, Brimvale::FAttributes* block);
+    int32_t _removeFAttribute(IObjectDoc* doc, const char* name);
+    int32_t _removeFAttributes(IObjectDoc* doc);
+    int32_t _replaceFAttributes(IObjectDoc* doc, Brimvale::FAttributes* set);
+
+    int32_t setFAttribute(IObjectDoc* doc, const char* name, Brimvale::FAttributes* block, bool shared);
+    int32_t removeFAttribute(IObjectDoc* doc, const char* name);
+    int32_t removeFAttributes(IObjectDoc* doc);
+    Brimvale::FAttributes* getFAttribute(const char* name) const;
+    /** The typed blocks, or null when the document has none. */
+    Brimvale::FAttributes* fattributes() const { return fattributes_; }
 
     bool storeAttributes(Brimvale::FAttributes& tree);
     bool restoreAttributes(Brimvale::FAttributes& tree);
@@ -174,6 +190,7 @@ private:
     std::atomic<uint32_t> refCount_{1};
     IObjectContext* context_ = nullptr;
     std::unique_ptr<AttributeMap> attributes_;
+    Brimvale::FAttributes* fattributes_ = nullptr;
 };
 
 /** The plain document. */
@@ -212,6 +229,12 @@ public:
     const Brimvale::String* getAttribute(const char* key) override { return ObjectDocImp::getAttribute(key); }
     int32_t removeAttribute(const char* key) override { return ObjectDocImp::removeAttribute(this, key); }
     int32_t removeAttributes() override { return ObjectDocImp::removeAttributes(this); }
+    int32_t setFAttribute(const char* key, Brimvale::FAttributes* block, bool shared) override {
+        return ObjectDocImp::setFAttribute(this, key, block, shared);
+    }
+    int32_t removeFAttribute(const char* key) override { return ObjectDocImp::removeFAttribute(this, key); }
+    Brimvale::FAttributes* getFAttribute(const char* key) override { return ObjectDocImp::getFAttribute(key); }
+    int32_t removeFAttributes() override { return ObjectDocImp::removeFAttributes(this); }
     void setRemoved(bool value) override { removed = value; }
     bool isRemoved() override { return removed; }
     void dispose() override {}

@@ -217,3 +217,58 @@ TEST_F(DocFixture, EditsTakeTheExecutorRoadOnlyWithAnEditHost) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocFixture, TypedBlocksAreKeptSharedOrCopiedAndDroppedWithTheirLast) {
+    auto* block = new Brimvale::FAttributes;
+    block->setInt("depth", 3);
+    EXPECT_EQ(doc->setFAttribute("shape", nullptr, true), 0);
+    EXPECT_EQ(doc->setFAttribute("shape", block, true), 1);
+    EXPECT_EQ(doc->getFAttribute("shape"), block);
+    EXPECT_EQ(doc->setFAttribute("copy", block, false), 1);
+    ASSERT_NE(doc->getFAttribute("copy"), nullptr);
+    EXPECT_NE(doc->getFAttribute("copy"), block);
+    EXPECT_EQ(log.names, (std::vector<std::string>{"shape", "copy"}));
+
+    auto* plain = new ObjectDoc;
+    plain->setName(doc->getName());
+    EXPECT_FALSE(plain->isEqual(doc)) << "one document has typed blocks, the other none";
+    EXPECT_EQ(doc->clone(plain), plain);
+    EXPECT_TRUE(plain->isEqual(doc));
+    plain->release();
+
+    EXPECT_EQ(doc->removeFAttribute("shape"), 1);
+    EXPECT_EQ(doc->removeFAttribute("shape"), 0);
+    EXPECT_EQ(doc->removeFAttribute("copy"), 1);
+    auto* tree = new Brimvale::FAttributes;
+    doc->storeAttributes(*tree);
+    EXPECT_FALSE(tree->hasAttribute("fattributes")) << "the last removal drops the set";
+    EXPECT_EQ(doc->removeFAttributes(), 1);
+    tree->release();
+    block->release();
+}
+
+TEST_F(DocFixture, TypedBlocksPersistAndARestoreWithoutThemDropsThem) {
+    auto* block = new Brimvale::FAttributes;
+    block->setInt("depth", 3);
+    doc->setFAttribute("shape", block, true);
+    auto* tree = new Brimvale::FAttributes;
+    ASSERT_TRUE(doc->storeAttributes(*tree));
+    auto* copy = new ObjectDoc;
+    copy->restoreAttributes(*tree);
+    ASSERT_NE(copy->getFAttribute("shape"), nullptr);
+    int32_t depth = 0;
+    EXPECT_TRUE(copy->getFAttribute("shape")->getInt32("depth", depth));
+    EXPECT_EQ(depth, 3);
+
+    auto* bare = new Brimvale::FAttributes;
+    copy->restoreAttributes(*bare);
+    EXPECT_EQ(copy->getFAttribute("shape"), nullptr);
+    bare->release();
+    copy->release();
+    tree->release();
+    block->release();
+}
+
+} // namespace
