@@ -126,7 +126,7 @@ void BusProcessor::collectGarbage(int32_t mode) {
     Brimvale::FUnknown* peer = peerConnection();
     if (peer == nullptr || peer->findInterface(ModuleController::iid, &found) != Brimvale::kResultOk) return;
     auto* controller = static_cast<ModuleController*>(found);
-    if (controller->getNormalizedValue(kBusBypassImplicitSolo) >= 0.5)
+    if (controller->normalizedValue(kBusBypassImplicitSolo) >= 0.5)
         controller->setNormalizedValue(kBusBypassImplicitSolo, 0.0);
     controller->release();
 }

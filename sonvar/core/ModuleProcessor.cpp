@@ -9,6 +9,7 @@
 #include "sonvar/core/ComponentLayout.h"
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/EngineContext.h"
+#include "sonvar/core/ModuleStateStream.h"
 #include "sonvar/voice/ModuleQuickControls.h"
 #include "sonvar/voice/ZoneManager.h"
 
@@ -349,48 +350,11 @@ void ModuleProcessor::requestHeap() {
 
 // State stream
 
-namespace {
-
-/** Reads exactly `size` bytes; the stream's failure, or -1 when it ran short. */
-int32_t moduleStateRead(Brimvale::IBStream* stream, void* buffer, int32_t size) {
-    int32_t read = 0;
-    const Brimvale::tresult result = stream->read(buffer, size, &read);
-    if (result != Brimvale::kResultOk) return result;
-    return read == size ? 0 : -1;
-}
-
-template <class T> int32_t moduleStateReadValue(Brimvale::IBStream* stream, bool swapped, T& value) {
-    const int32_t result = moduleStateRead(stream, &value, int32_t(sizeof value));
-    if (result != 0 || !swapped) return result;
-    if constexpr (sizeof(T) == 4) {
-        value = std::bit_cast<T>(__builtin_bswap32(std::bit_cast<uint32_t>(value)));
-    } else {
-        value = std::bit_cast<T>(__builtin_bswap64(std::bit_cast<uint64_t>(value)));
-    }
-    return 0;
-}
-
-/** Bytes from the stream's position to its end, or -1 when the stream cannot tell. */
-int64_t moduleStateBytesLeft(Brimvale::IBStream* stream) {
-    int64_t here = 0;
-    int64_t end = 0;
-    if (stream->tell(&here) != Brimvale::kResultOk) return -1;
-    if (stream->seek(0, 2, &end) != Brimvale::kResultOk) return -1;
-    stream->seek(here, 0, nullptr);
-    return end - here;
-}
-
-} // namespace
-
 int32_t ModuleProcessor::setState(Brimvale::IBStream* stream) {
     if (stream == nullptr) return 2;
-    uint8_t header[4] = {};
-    if (const int32_t result = moduleStateRead(stream, header, 4); result != 0) return result;
-    if (header[0] != 1) return 2;
-    const bool swapped = header[1] != 0;
     int32_t count = 0;
-    if (const int32_t result = moduleStateReadValue(stream, swapped, count); result != 0) return result;
-    if (count > kMaxStateEntries) return kTooManyEntries;
+    bool swapped = false;
+    if (const int32_t result = readStateHeader(stream, count, swapped); result != 0) return result;
     if (count < 1) return 0;
     return readStateEntries(stream, swapped, count);
 }
@@ -399,25 +363,16 @@ int32_t ModuleProcessor::readStateEntries(Brimvale::IBStream* stream, bool swapp
     std::vector<uint8_t> data;
     for (int32_t i = 0; i < count; ++i) {
         int32_t id = 0;
-        if (const int32_t result = moduleStateReadValue(stream, swapped, id); result != 0) return result;
+        if (const int32_t result = readStateValue(stream, swapped, id); result != 0) return result;
         if (id != -1) {
             double value = 0;
-            if (const int32_t result = moduleStateReadValue(stream, swapped, value); result != 0) return result;
+            if (const int32_t result = readStateValue(stream, swapped, value); result != 0) return result;
             if (quickControls_ != nullptr) value = quickControls_->filterParameterValue(id, true, value);
             if (prepareParameterChange(id, value)) setParameterValue(id, value);
             continue;
         }
-        int32_t size = 0;
-        if (const int32_t result = moduleStateReadValue(stream, swapped, id); result != 0) return result;
-        if (const int32_t result = moduleStateReadValue(stream, swapped, size); result != 0) return result;
-        // A size the stream cannot hold is refused before anything is allocated.
-        const int64_t left = moduleStateBytesLeft(stream);
-        if (size < 0 || (left >= 0 && int64_t(size) > left)) return -1;
-        data.resize(size_t(size));
-        if (size > 0) {
-            if (const int32_t result = moduleStateRead(stream, data.data(), size); result != 0) return result;
-        }
-        Brimvale::FMemoryStream bytes(data.data(), size);
+        if (const int32_t result = readStateDataEntry(stream, swapped, id, data); result != 0) return result;
+        Brimvale::FMemoryStream bytes(data.data(), int32_t(data.size()));
         setParameterData(id, &bytes);
     }
     return 0;

@@ -223,10 +223,11 @@ public:
     /** The processor's node in its zone manager's list. */
     ListLink<ModuleProcessor> zoneManagerLink;
 
-protected:
-    ~ModuleProcessor() override;
     /** The engine of the host context, or null. */
     Engine* engine() const;
+
+protected:
+    ~ModuleProcessor() override;
 
 private:
     friend class PendingChangeList;

@@ -168,9 +168,9 @@ TEST(BusProcessorTest, BusFlagsAddTheAuxBit) {
 /** Remembers what the bus asked its controller for. */
 class RecordingController final : public Sonvar::ModuleController {
 public:
-    double getNormalizedValue(int32_t id) override { return id == 37 ? bypassImplicitSolo : 0.0; }
-    Brimvale::tresult setNormalizedValue(int32_t id, double value) override {
-        sets.emplace_back(id, value);
+    double normalizedValue(Brimvale::Kmx::ParamId id) override { return id == 37 ? bypassImplicitSolo : 0.0; }
+    Brimvale::tresult setNormalizedValue(Brimvale::Kmx::ParamId id, double value) override {
+        sets.emplace_back(int32_t(id), value);
         return Brimvale::kResultOk;
     }
     double bypassImplicitSolo = 1.0;

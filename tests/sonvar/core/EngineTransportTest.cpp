@@ -13,6 +13,10 @@
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/EngineEventTypes.h"
 #include "sonvar/core/ModuleController.h"
+#include "sonvar/core/ParameterDef.h"
+#include "sonvar/documents/DocumentRelay.h"
+#include "sonvar/documents/IMultiProcessor.h"
+#include "sonvar/documents/ObjectDoc.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -605,6 +609,109 @@ TEST(EngineMonitorTest, StoredControllerValues) {
                           Case{100, true, 0.3, 0.3}}) {
         EXPECT_NEAR(Sonvar::MIDIMonitor::controllerToStored(c.number, c.bipolar, c.value), c.expected, 1e-9)
             << c.number << " " << c.value;
+    }
+}
+
+} // namespace
+
+namespace {
+
+/** Owner of a controller that records what reaches it. */
+struct ReportRelayOwner final : Sonvar::IMultiProcessor {
+    bool requestControllerUpdate(int32_t, uint32_t) override { return false; }
+    void notifyParameterChanged(int32_t id, uint32_t) override { announced.push_back(id); }
+    int32_t relayParameterValue(int32_t id, uint32_t, double value) override {
+        relayed.push_back({id, value});
+        return 1;
+    }
+    int32_t relayParameterData(int32_t, Brimvale::IBStream*, uint32_t) override { return 1; }
+    std::vector<int32_t> announced;
+    std::vector<Change> relayed;
+};
+
+TEST(EngineReportTest, AConnectedModuleControllerGetsItsValuesQueuedAndTakesReportsBack) {
+    static const std::vector<Sonvar::ParameterDef> defs = [] {
+        std::vector<Sonvar::ParameterDef> made(2);
+        made[0].set(4, u"gain", "gain", nullptr, 0, 0, 0.25, 0.0);
+        made[1].set(5, u"meter", "meter", nullptr, 0, Sonvar::ModuleController::kReadOnly, 0.0, 0.0);
+        return made;
+    }();
+    TransportFixture fixture;
+    ProcessorRef processor;
+    ReportRelayOwner owner;
+    auto* controller = new Sonvar::ModuleController(Brimvale::FUID(0xE2E70001, 1, 1, 1), 2, defs.data(), &owner);
+    controller->initialize(nullptr);
+    Sonvar::ModuleController::connectProcessor(controller, processor.p, fixture.engine);
+    fixture.run(64);
+    EXPECT_EQ(processor->applied, (std::vector<Change>{{4, 0.25}})) << "writable values reach the processor queued";
+
+    EXPECT_TRUE(fixture.engine->postOutputParameterChange(processor.p, 4, 0, 0.5));
+    EXPECT_TRUE(fixture.engine->postOutputParameterChange(processor.p, 5, 0, 0.75));
+    fixture.engine->onIdle();
+    EXPECT_EQ(controller->normalizedValue(4), 0.5);
+    EXPECT_EQ(controller->normalizedValue(5), 0.75);
+    EXPECT_EQ(owner.relayed, (std::vector<Change>{{4, 0.5}}));
+    EXPECT_EQ(owner.announced, std::vector<int32_t>{5}) << "read-only values are only announced";
+
+    controller->disconnectProcessor(processor.p);
+    EXPECT_EQ(processor->peerConnection(), nullptr);
+    controller->release();
+}
+
+} // namespace
+
+namespace {
+
+/** A context that answers an engine and no edit host. */
+struct EngineOnlyContext final : Sonvar::IObjectContext {
+    Brimvale::tresult findInterface(const Brimvale::FUID&, void**) override { return -1; }
+    uint32_t retain() override { return 1; }
+    uint32_t release() override { return 1; }
+    Sonvar::IEditHost* getEditHost() override { return nullptr; }
+    Sonvar::Engine* getEngine() override { return engine; }
+    Sonvar::Engine* engine = nullptr;
+};
+
+struct RelayTestPart final : Sonvar::IRelayTarget {
+    int32_t processorCount() override { return int32_t(processors.size()); }
+    ModuleProcessor* processorAt(int32_t index) override { return processors[size_t(index)]; }
+    void notifyParameterChanged(int32_t id, uint32_t) override { announced.push_back(id); }
+    std::vector<ModuleProcessor*> processors;
+    std::vector<int32_t> announced;
+};
+
+TEST(DocumentRelayTest, ValuesAreQueuedForInitialisedProcessorsUnlessRefusedAndAlwaysAnnounced) {
+    struct Case {
+        const char* name;
+        bool withEngine;
+        uint32_t flags;
+        bool queued;
+    };
+    const Case cases[] = {
+        {"engine", true, 0, true},
+        {"no-processor flag", true, Sonvar::ModuleController::kNoProcessors, false},
+        {"no engine", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        TransportFixture fixture;
+        ProcessorRef initialised;
+        ProcessorRef bare;
+        EngineOnlyContext context;
+        initialised->initialize(&context);
+        if (c.withEngine) context.engine = fixture.engine;
+        auto* doc = new Sonvar::ObjectDoc;
+        doc->setObjectContext(&context);
+        RelayTestPart part;
+        part.processors = {initialised.p, bare.p};
+        EXPECT_EQ(Sonvar::relayParameterValue(part, doc, 4, c.flags, 0.5), 1) << c.name;
+        fixture.run(64);
+        const std::vector<Change> expected = c.queued ? std::vector<Change>{{4, 0.5}} : std::vector<Change>();
+        EXPECT_EQ(initialised->applied, expected) << c.name;
+        EXPECT_TRUE(bare->applied.empty()) << c.name;
+        EXPECT_EQ(part.announced, std::vector<int32_t>{4}) << c.name;
+        doc->setObjectContext(nullptr);
+        doc->release();
+        initialised->terminate();
     }
 }
 

@@ -1,0 +1,243 @@
+#pragma once
+// The document interface every node of the engine's document tree implements, its shared
+// implementation and the plain document.
+//
+// Smallest form so far: identity, parent, name, string attributes, typed attribute blocks,
+// object context, events and persistence of those; edit filters, attribute iterators and the
+// subtree walks come with the document kinds.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "brimvale/base/FUID.h"
+#include "brimvale/base/IObservedSubject.h"
+#include "brimvale/base/ObservedSubjectImp.h"
+#include "brimvale/base/String.h"
+#include "brimvale/base/SubjectEvent.h"
+
+namespace Brimvale {
+class FAttributes;
+class Observer;
+}
+
+namespace Sonvar {
+
+class Engine;
+class IObjectDoc;
+class SelectiveExecuterStack;
+struct ControllerUpdateBatch;
+
+/** What an object context may supply for edits (none in this system). */
+class IEditHost {
+public:
+    virtual SelectiveExecuterStack* getUndoContext() = 0;
+    /** The controller-update batch, when the host offers one. */
+    virtual ControllerUpdateBatch* getControllerUpdateBatch() { return nullptr; }
+
+protected:
+    ~IEditHost() = default;
+};
+
+/** The object context of a document tree. Smallest form so far: its edit host and engine. */
+class IObjectContext : public Brimvale::FUnknown {
+public:
+    virtual IEditHost* getEditHost() = 0;
+    virtual Engine* getEngine() { return nullptr; }
+
+protected:
+    ~IObjectContext() = default;
+};
+
+/** The undo context of the context's edit host, or null. */
+SelectiveExecuterStack* getExecuterGroup(IObjectContext* context);
+
+// Interface ids of the document kinds whose names change with their own masks.
+inline constexpr Brimvale::FUID kBusDocIid{0x5D0C0B05, 0x1A2B3C4D, 0x8E9F0A1B, 0x2C3D4E51};
+inline constexpr Brimvale::FUID kLayerDocIid{0x5D0C0B06, 0x1A2B3C4D, 0x8E9F0A1B, 0x2C3D4E52};
+inline constexpr Brimvale::FUID kZoneDocIid{0x5D0C0B07, 0x1A2B3C4D, 0x8E9F0A1B, 0x2C3D4E53};
+
+/** A document event: its kind, a change mask, then the fields of its class. */
+class DocEvent : public Brimvale::SubjectEvent {
+public:
+    DocEvent(int32_t kind, uint64_t mask) : SubjectEvent(0), kind_(kind), mask_(mask) {}
+    int32_t getType() const override { return kind_; }
+    uint64_t mask() const { return mask_; }
+
+private:
+    int32_t kind_;
+    uint64_t mask_;
+};
+
+struct AncestorChangedEvent final : DocEvent {
+    static constexpr int32_t kKind = 4;
+    AncestorChangedEvent(IObjectDoc* doc, IObjectDoc* oldParent) : DocEvent(kKind, 0x800000), doc(doc), oldParent(oldParent) {}
+    IObjectDoc* doc;
+    IObjectDoc* oldParent;
+};
+
+struct NameChangedEvent final : DocEvent {
+    static constexpr int32_t kKind = 8;
+    explicit NameChangedEvent(uint64_t mask) : DocEvent(kKind, mask) {}
+};
+
+struct AttributeChangedEvent final : DocEvent {
+    static constexpr int32_t kKind = 11;
+    explicit AttributeChangedEvent(const char* name) : DocEvent(kKind, 0x1000000000), name(name) {}
+    const char* name;
+};
+
+struct DeletedDocEvent final : DocEvent {
+    DeletedDocEvent() : DocEvent(Brimvale::SubjectEvent::kDeleted, 0x2) {}
+};
+
+/** The change mask of a name change of `doc`, by its kind. */
+uint64_t nameChangeMask(IObjectDoc* doc);
+
+class IObjectDoc : public Brimvale::IObservedSubject {
+public:
+    static constexpr Brimvale::FUID iid{0x0B1EC7D0, 0xC5A14E29, 0x9D36B7F4, 0x21E8A05C};
+
+    virtual ~IObjectDoc() = default;
+    virtual IObjectDoc* getParent() = 0;
+    virtual int32_t setParent(IObjectDoc* parent) = 0;
+    virtual const Brimvale::FUID& getUID() = 0;
+    virtual void setUID(const Brimvale::FUID& uid) = 0;
+    virtual const Brimvale::String& getName() = 0;
+    virtual int32_t setName(const Brimvale::String& name) = 0;
+    virtual IObjectDoc* clone(IObjectDoc* target) = 0;
+    virtual bool isEqual(IObjectDoc* other) = 0;
+    virtual bool storeAttributes(Brimvale::FAttributes& tree) = 0;
+    virtual bool restoreAttributes(Brimvale::FAttributes& tree) = 0;
+    virtual bool setObjectContext(IObjectContext* context) = 0;
+    /** Not reference counted; with `inherited` the parent's when the document has none. */
+    virtual IObjectContext* getObjectContext(bool inherited) = 0;
+    virtual int32_t countChildren() = 0;
+    virtual IObjectDoc* getChild(int32_t index) = 0;
+    /** The observer through which the document watches its children, or null. */
+    virtual Brimvale::Observer* getObserver() = 0;
+    virtual int32_t setAttribute(const char* name, const Brimvale::String& value) = 0;
+    /** Null when absent. */
+    virtual const Brimvale::String* getAttribute(const char* name) = 0;
+    virtual int32_t removeAttribute(const char* name) = 0;
+    virtual int32_t removeAttributes() = 0;
+    /** With `shared` the block itself is kept, else a copy. */
+    virtual int32_t setFAttribute(const char* name, Brimvale::FAttributes* block, bool shared) = 0;
+    virtual int32_t removeFAttribute(const char* name) = 0;
+    virtual Brimvale::FAttributes* getFAttribute(const char* name) = 0;
+    virtual int32_t removeFAttributes() = 0;
+    virtual void setRemoved(bool removed) = 0;
+    virtual bool isRemoved() = 0;
+    virtual void dispose() = 0;
+};
+
+/** The shared part of every document. */
+class ObjectDocImp : public Brimvale::ObservedSubjectImp {
+public:
+    using AttributeMap = std::map<std::string, Brimvale::String>;
+
+    ObjectDocImp();
+    ~ObjectDocImp() override;
+
+    uint32_t retainDoc() { return refCount_.fetch_add(1, std::memory_order_acq_rel) + 1; }
+    /** At zero: disposes, announces the deletion and deletes `doc`. References taken and
+        dropped meanwhile cannot destroy it again. */
+    uint32_t releaseDoc(IObjectDoc* doc);
+
+    int32_t setParent(IObjectDoc* doc, IObjectDoc* parent);
+    bool setObjectContext(IObjectContext* context);
+    IObjectContext* getObjectContext(bool inherited) const;
+
+    int32_t setName(IObjectDoc* doc, const Brimvale::String& name);
+    int32_t setAttribute(IObjectDoc* doc, const char* name, const Brimvale::String& value);
+    const Brimvale::String* getAttribute(const char* name) const;
+    int32_t removeAttribute(IObjectDoc* doc, const char* name);
+    int32_t removeAttributes(IObjectDoc* doc);
+
+    // The direct members: change the document, then tell its own observers.
+    int32_t _setName(IObjectDoc* doc, const Brimvale::String& name);
+    int32_t _setAttribute(IObjectDoc* doc, const char* name, const Brimvale::String& value);
+    int32_t _removeAttribute(IObjectDoc* doc, const char* name);
+    int32_t _removeAttributes(IObjectDoc* doc);
+    int32_t _replaceAttributes(IObjectDoc* doc, const AttributeMap& attributes);
+    int32_t _setFAttribute(IObjectDoc* doc, const char* name, Brimvale::FAttributes* block);
+    int32_t _removeFAttribute(IObjectDoc* doc, const char* name);
+    int32_t _removeFAttributes(IObjectDoc* doc);
+    int32_t _replaceFAttributes(IObjectDoc* doc, Brimvale::FAttributes* set);
+
+    int32_t setFAttribute(IObjectDoc* doc, const char* name, Brimvale::FAttributes* block, bool shared);
+    int32_t removeFAttribute(IObjectDoc* doc, const char* name);
+    int32_t removeFAttributes(IObjectDoc* doc);
+    Brimvale::FAttributes* getFAttribute(const char* name) const;
+    /** The typed blocks, or null when the document has none. */
+    Brimvale::FAttributes* fattributes() const { return fattributes_; }
+
+    bool storeAttributes(Brimvale::FAttributes& tree);
+    bool restoreAttributes(Brimvale::FAttributes& tree);
+    /** Name, and string attributes when this document has any record of them. No events. */
+    void copyTo(ObjectDocImp& target) const;
+    bool isEqual(const ObjectDocImp& other) const;
+    const AttributeMap* attributes() const { return attributes_.get(); }
+
+    Brimvale::FUID uid;
+    Brimvale::String name;
+    IObjectDoc* parent = nullptr;
+    bool removed = false;
+
+private:
+    std::atomic<uint32_t> refCount_{1};
+    IObjectContext* context_ = nullptr;
+    std::unique_ptr<AttributeMap> attributes_;
+    Brimvale::FAttributes* fattributes_ = nullptr;
+};
+
+/** The plain document. */
+class ObjectDoc : public IObjectDoc, public ObjectDocImp {
+public:
+    static constexpr Brimvale::FUID classId{0x0B1EC7D1, 0xC5A14E29, 0x9D36B7F4, 0x21E8A05C};
+
+    Brimvale::tresult findInterface(const Brimvale::FUID& iid, void** obj) override;
+    uint32_t retain() override { return retainDoc(); }
+    uint32_t release() override { return releaseDoc(this); }
+    void addObserver(Brimvale::Observer* observer) override { ObjectDocImp::addObserver(observer); }
+    int32_t removeObserver(Brimvale::Observer* observer) override { return ObjectDocImp::removeObserver(observer); }
+    bool hasObserver(Brimvale::Observer* observer) override { return ObjectDocImp::hasObserver(observer); }
+    int32_t getNotificationCount() override { return ObjectDocImp::getNotificationCount(); }
+    int32_t notify(const Brimvale::SubjectEvent* event) override { return ObjectDocImp::notify(this, event); }
+
+    IObjectDoc* getParent() override { return parent; }
+    int32_t setParent(IObjectDoc* newParent) override { return ObjectDocImp::setParent(this, newParent); }
+    const Brimvale::FUID& getUID() override { return uid; }
+    void setUID(const Brimvale::FUID& id) override { uid = id; }
+    const Brimvale::String& getName() override { return name; }
+    int32_t setName(const Brimvale::String& text) override { return ObjectDocImp::setName(this, text); }
+    /** Copies into `target` when it is a plain document (else null), or into a new one. */
+    IObjectDoc* clone(IObjectDoc* target) override;
+    bool isEqual(IObjectDoc* other) override;
+    bool storeAttributes(Brimvale::FAttributes& tree) override { return ObjectDocImp::storeAttributes(tree); }
+    bool restoreAttributes(Brimvale::FAttributes& tree) override { return ObjectDocImp::restoreAttributes(tree); }
+    bool setObjectContext(IObjectContext* context) override { return ObjectDocImp::setObjectContext(context); }
+    IObjectContext* getObjectContext(bool inherited) override { return ObjectDocImp::getObjectContext(inherited); }
+    int32_t countChildren() override { return 0; }
+    IObjectDoc* getChild(int32_t) override { return nullptr; }
+    Brimvale::Observer* getObserver() override { return nullptr; }
+    int32_t setAttribute(const char* key, const Brimvale::String& value) override {
+        return ObjectDocImp::setAttribute(this, key, value);
+    }
+    const Brimvale::String* getAttribute(const char* key) override { return ObjectDocImp::getAttribute(key); }
+    int32_t removeAttribute(const char* key) override { return ObjectDocImp::removeAttribute(this, key); }
+    int32_t removeAttributes() override { return ObjectDocImp::removeAttributes(this); }
+    int32_t setFAttribute(const char* key, Brimvale::FAttributes* block, bool shared) override {
+        return ObjectDocImp::setFAttribute(this, key, block, shared);
+    }
+    int32_t removeFAttribute(const char* key) override { return ObjectDocImp::removeFAttribute(this, key); }
+    Brimvale::FAttributes* getFAttribute(const char* key) override { return ObjectDocImp::getFAttribute(key); }
+    int32_t removeFAttributes() override { return ObjectDocImp::removeFAttributes(this); }
+    void setRemoved(bool value) override { removed = value; }
+    bool isRemoved() override { return removed; }
+    void dispose() override {}
+};
+
+} // namespace Sonvar
