@@ -44,9 +44,11 @@ constexpr double kStepSeconds = 15;
 // Places in the window (points from the upper left) of the 1024x768 layout.
 /** The track list's rows start under the ruler; each is this high at zoom 1. */
 constexpr int kFirstRowTop = 128, kRowHeight = 64, kHeaderWidth = 200;
+/** The inspector taken in leaves a strip this wide at the left edge; the headers follow it. */
+constexpr int kHeaderLeft = 14;
 /** The add-track button and the panel's MIDI half above it. */
-constexpr int kAddTrackX = 99, kAddTrackY = 748;
-constexpr int kAddMidiTrackX = 144, kAddMidiTrackY = 683;
+constexpr int kAddTrackX = 113, kAddTrackY = 748;
+constexpr int kAddMidiTrackX = 158, kAddMidiTrackY = 683;
 constexpr int kPlayX = 528, kPlayY = 25;
 /** The tempo display of the menu bar, and a place outside the popup it opens. */
 constexpr int kTempoX = 740, kTempoY = 24;
@@ -61,10 +63,14 @@ constexpr Area kPositionDisplay{200, 8, 128, 34};
 constexpr Area kTempoBoard{320, 310, 380, 150};
 constexpr int kBoardRed = 39, kBoardGreen = 49, kBoardBlue = 60;
 /** The song ruler and the timelines right of the header column. */
-constexpr Area kRuler{kHeaderWidth, 96, kWidth - kHeaderWidth, 30};
+constexpr Area kRuler{kHeaderLeft + kHeaderWidth, 96, kWidth - kHeaderLeft - kHeaderWidth, 30};
 constexpr int kTimelineX = 600, kTimelineY = 500;
 /** The demo song's tracks: a MIDI track and an audio track of the template, two demo loops. */
 constexpr int kDemoTracks = 4;
+/** At start the inspector is out beside the rows (a track is selected) and the media browser
+    under them; a tap on the inspector's title arrow and the browser's close mark take them in. */
+constexpr int kInspectorArrowX = 195, kInspectorArrowY = 149;
+constexpr int kBrowserCloseX = 1003, kBrowserCloseY = 403;
 
 /** What the window showed at each step, kept beside the test's output for a look. */
 fs::path shotPath(const char* name) {
@@ -148,7 +154,7 @@ double meanBrightness(const platform::Image& image) {
 }
 
 Area headerOfRow(int row) {
-    return {0, kFirstRowTop + row * kRowHeight + 4, kHeaderWidth, kRowHeight - 8};
+    return {kHeaderLeft, kFirstRowTop + row * kRowHeight + 4, kHeaderWidth, kRowHeight - 8};
 }
 
 /** Rows whose header shows its number, name and buttons. */
@@ -254,23 +260,34 @@ TEST(WindowedApp, ShowsTheDemoAddsATrackWithItsHeaderOpensTheTempoPopupPlaysAndS
     ASSERT_TRUE(app.findWindow()) << "no window appeared\n" << app.log();
     ASSERT_TRUE(app.capture()) << "the X server's pixels cannot be read";
 
-    // The demo project is drawn: the window is not black and shows its rows as the headless frame does.
+    // The demo project is drawn: the window is not black and its bars look as in the headless
+    // frame (which shows the whole song at its end, its rows scrolled).
     std::optional<platform::Image> shown;
     const bool loaded = waitFor(
         [&] {
             shown = app.capture();
-            return shown && rowsWithHeaders(*shown) == kDemoTracks;
+            return shown && differingShare(*shown, *headless, {0, 0, kWidth, 96}) < 0.05;
         },
         kLoadSeconds);
     ASSERT_TRUE(shown);
     shown->writePng(shotPath("start").string());
+    headless->writePng(shotPath("headless").string());
     EXPECT_GT(meanBrightness(*shown), 0.1) << "the window is dark";
-    ASSERT_TRUE(loaded) << rowsWithHeaders(*shown) << " rows have a header\n" << app.log();
-    // The ruler's range and the position differ (the demo's frame shows the whole song at its
-    // end); the bars and the track rows match.
-    EXPECT_LT(differingShare(*shown, *headless, {0, 0, kWidth, 96}), 0.05) << "menu and tool bar";
-    EXPECT_LT(differingShare(*shown, *headless, {0, kFirstRowTop, kHeaderWidth, kDemoTracks * kRowHeight}), 0.05)
-        << "track headers";
+    ASSERT_TRUE(loaded) << "the window's menu and tool bar differ from the headless frame\n" << app.log();
+
+    // With the inspector and the browser taken in, every row shows its header.
+    app.click(kInspectorArrowX, kInspectorArrowY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    app.click(kBrowserCloseX, kBrowserCloseY);
+    const bool arranged = waitFor(
+        [&] {
+            shown = app.capture();
+            return shown && rowsWithHeaders(*shown) == kDemoTracks;
+        },
+        kStepSeconds);
+    ASSERT_TRUE(shown);
+    shown->writePng(shotPath("arranged").string());
+    ASSERT_TRUE(arranged) << rowsWithHeaders(*shown) << " rows have a header\n" << app.log();
 
     // A MIDI track added with the add button and the panel: every row keeps its header.
     app.click(kAddTrackX, kAddTrackY);
