@@ -267,29 +267,36 @@ void PadView::setChordMode(bool chordMode) {
 // Chord buttons
 
 void PadView::updateChordEditMode() {
+    // The lists' locks are left before the pads' lock is taken: the mediator's echoes take
+    // them the other way round.
+    const std::vector<uint8_t> marked = padsOfEditedChordButton();
     std::lock_guard guard(padsLock_);
     for (uint8_t i = 0; i < kPadCount; ++i)
         if (pads_[i]->state() == 1) pads_[i]->setState(0);
+    for (uint8_t pad : marked)
+        lightPadLocked(pad, true);
+}
+
+std::vector<uint8_t> PadView::padsOfEditedChordButton() const {
     const std::shared_ptr<MidiTrack> track = selectedTrack();
     const uint8_t mode = chordEditMode();
-    if (!track || mode == 0) return;
+    if (!track || mode == 0) return {};
     platform::MonitorGuard buttons(track->chordButtonsLock());
-    if (track->chordButtons().size() < mode) return;
+    if (track->chordButtons().size() < mode) return {};
     const ChordKeys& chord = track->chordButtons()[mode - 1];
     if (chordMode()) {
+        // Only the first pad whose keys all lie in the button's; an empty pad does.
         platform::MonitorGuard pads(track->chordPads().lock());
         const auto& list = track->chordPads().pads();
-        for (size_t i = 0; i < std::min<size_t>(list.size(), kPadCount); ++i) {
-            if (std::includes(chord.begin(), chord.end(), list[i].begin(), list[i].end())) {
-                lightPadLocked(uint8_t(i), true);
-                return;
-            }
-        }
-        return;
+        for (size_t i = 0; i < std::min<size_t>(list.size(), kPadCount); ++i)
+            if (std::includes(chord.begin(), chord.end(), list[i].begin(), list[i].end())) return {uint8_t(i)};
+        return {};
     }
+    std::vector<uint8_t> marked;
     for (uint8_t key : chord)
         if (const int16_t pad = track->getDrumPadIndexForKey(key); pad >= 0 && pad < kPadCount)
-            lightPadLocked(uint8_t(pad), true);
+            marked.push_back(uint8_t(pad));
+    return marked;
 }
 
 void PadView::assignChordButtonToPad(uint8_t pad) {

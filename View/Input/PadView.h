@@ -118,6 +118,8 @@ private:
     uint16_t padCountOf(const MidiTrack& track) const;
     std::string drumPadName(const MidiTrack& track, uint8_t key) const;
     void placePad(uint8_t pad, uint8_t column, uint8_t row, const platform::CGSize& grid);
+    /** The pads that the edited chord button's keys mark. */
+    std::vector<uint8_t> padsOfEditedChordButton() const;
     /** Caller holds padsLock_. */
     void lightPadLocked(uint8_t pad, bool lit);
     void sendNote(MidiTrack& track, uint8_t key, bool on, uint8_t velocity) const;

@@ -206,7 +206,10 @@ void PadView::touchEnded(const PWTouch& touch) {
     if (flag == 0 || (!chordMode() && chordEditMode() != 0)) {
         if (!routeButtons(p, s) && anyPopupVisible() && !touch.movedAmplyX() && !touch.movedAmplyY())
             closeEditPopups(); // a tap outside the editor
-    } else if (flag - 1 < kPadCount) {
+    }
+    // A pad touched while a chord button is edited in drum mode sounded too: it is released
+    // like any other, or its note would hang.
+    if (flag >= 1 && flag - 1 < kPadCount) {
         const int16_t held = int16_t(flag - 1);
         bool release;
         {

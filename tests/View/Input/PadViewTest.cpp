@@ -258,9 +258,12 @@ TEST_F(PadViewTest, EditingAChordButtonMarksAndAssignsPads) {
     pads.setChordEditMode(3);
     pads.updateChordEditMode();
     EXPECT_TRUE(pads.padLit(1));
+    const uint8_t k5 = uint8_t(track->getKeyOfDrumPadAtIndex(5));
+    forget();
     auto finger = press(onPad(5));
     slide(finger, onPad(6));
     lift(finger);
+    EXPECT_EQ(sent(), (std::vector<SentEvent>{noteOn(k5, 99), noteOff(k5)})) << "the touched pad does not hang";
     platform::MonitorGuard guard(track->chordButtonsLock());
     EXPECT_EQ(track->chordButtons()[2], (ChordKeys{k1, uint8_t(track->getKeyOfDrumPadAtIndex(5))}))
         << "a touch toggles its key in; sliding adds nothing";
@@ -284,6 +287,47 @@ TEST_F(PadViewTest, ChordModeMarksOnlyTheFirstPadInsideTheButton) {
     pads.setChordEditMode(40);
     pads.updateChordEditMode();
     EXPECT_FALSE(pads.padLit(3)) << "a mode beyond the buttons only unlights";
+}
+
+
+// Locks
+
+TEST_F(PadViewTest, ThePadListsLocksMayBeReenteredOnTheirThread) {
+    auto track = show(Instrument::kSampler);
+    track->setKeys({60, 64}, 0);
+    {
+        platform::MonitorGuard buttons(track->chordButtonsLock());
+        platform::MonitorGuard chords(track->chordPads().lock());
+        track->chordButtons()[0] = {60, 64, 67};
+        pads.setChordEditMode(1);
+        pads.updateChordEditMode(); // takes both locks again
+        auto finger = press(onPad(0));
+        lift(finger);
+    }
+    EXPECT_FALSE(pads.padTouched(0));
+    {
+        platform::MonitorGuard buttons(track->chordButtonsLock());
+        EXPECT_EQ(track->chordButtons()[0], (ChordKeys{60, 64})) << "the touched pad's chord went to the button";
+    }
+}
+
+TEST_F(PadViewTest, EchoesFromAnotherThreadWhileFingersPlayLeaveNoPadHeld) {
+    auto track = show(Instrument::kDrumSampler);
+    const int trackNumber = track->trackNumber();
+    std::atomic<bool> stop{false};
+    std::thread echoes([&] {
+        for (uint8_t k = 0; !stop.load(); ++k)
+            pads.setTrack(trackNumber, uint8_t(track->getKeyOfDrumPadAtIndex(k % 16)), k % 2 == 0);
+    });
+    for (int round = 0; round < 200; ++round) {
+        auto finger = press(onPad(uint8_t(round % 16)));
+        slide(finger, onPad(uint8_t((round + 1) % 16)));
+        lift(finger);
+    }
+    stop.store(true);
+    echoes.join();
+    for (uint8_t i = 0; i < 16; ++i)
+        EXPECT_FALSE(pads.padTouched(i)) << int(i);
 }
 
 // Editors
