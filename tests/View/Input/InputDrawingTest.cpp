@@ -55,7 +55,7 @@ TEST_F(InputDrawing, DrumPadsWithTheDrumEditorOpen) {
     pads.editBtnTouched();
     pads.drumPadEditPopup()->rootGroup()->finishAnimations();
     pads.drawKey(uint8_t(track->getKeyOfDrumPadAtIndex(5)), true);
-    ASSERT_TRUE(rig.waitTicks(3));
+    ASSERT_TRUE(rig.waitTicks(40)); // the list ends its 0.2 s scroll to the pad's key
     EXPECT_TRUE(test::matchesGolden(inputPanelRows(rig.readFrame()), "input_panel_drum_pads.png", 8));
     panel.rootGroup()->setVisible(false);
 }

@@ -481,8 +481,8 @@ TEST_F(PadViewTest, AChordEditorTouchMustStartAndEndOnOneKey) {
 }
 
 TEST_F(PadViewTest, TheDrumsButtonWhileDrumsAreOnChangesNothing) {
-    PadNotices posted("instrChanged");
     show(Instrument::kDrumSampler);
+    PadNotices posted("instrChanged");
     pads.btnDrums()->setState(1);
     pads.drumsChordsBtnTouched(0);
     EXPECT_EQ(posted.take(), 0);
