@@ -335,6 +335,7 @@ TEST_F(PadViewTest, EchoesFromAnotherThreadWhileFingersPlayLeaveNoPadHeld) {
 TEST_F(PadViewTest, TheEditButtonOpensTheEditorOfTheModeAndEveryCloseStoresAnUndoStep) {
     PadNotices posted("keyboardToolsChanged");
     show(Instrument::kDrumSampler);
+    Project::sharedInstance().save(); // a step keeps the project file as it was
     tap(onPad(2));
     pads.editBtnTouched();
     EXPECT_TRUE(pads.drumPadEditPopup()->visible());
