@@ -159,8 +159,9 @@ void PadView::touchMoved(const PWTouch& touch) {
     const platform::CGPoint p = padViewPoint(touch.pos(), rootGroup()->frame().origin);
     const uint16_t count = padCountOf(*track);
     const int16_t held = int16_t(flag - 1);
+    // A held pad that an echo unlit meanwhile is released too, or its note would hang.
     if (held < std::min<int>(count, kPadCount) && !platform::CGRectContainsPoint(groupPads_[held]->frame(), p) &&
-        padLit(uint8_t(held))) {
+        (padLit(uint8_t(held)) || padTouched(uint8_t(held)))) {
         {
             std::lock_guard guard(padsLock_);
             pads_[held]->setTouched(false);
