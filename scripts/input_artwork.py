@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the input panel's keys, minimap handles, menu buttons, wheels, sustain button and
-note-repeat board into resources/.
+"""Draws the input panel's keys, minimap handles, menu buttons, wheels, sustain button,
+note-repeat board, pads with their buttons and editors, and the small text button style into
+resources/.
 
 Sizes are pixels of screen class 0; the views stretch them to their layout entries (the white
 key's width is the keyboard's white-key width at zoom 1).
@@ -196,6 +197,59 @@ def narrow_board():
     c.write("popup_board_narrow")
 
 
+def pad(name, lit):
+    """A square pad face; the view stretches it to the pad's side."""
+    w = h = 100
+    c = Canvas(w, h)
+    c.rounded(2, 2, w - 2, h - 2, 8, FACE_ON if lit else FACE_OFF)
+    c.rounded(2, 2, w - 2, h - 2, 8, (0, 0, 0), 0.4, stroke=2)
+    c.rounded(6, 6, w - 6, h - 6, 6, (255, 255, 255), 0.10 if lit else 0.05, stroke=1)
+    c.write(name)
+
+
+def pad_edit_icon(c, ink):
+    cx, cy = c.w / 2, c.h / 2
+    for dy in (-6, 0, 6):
+        c.rect(cx - 11, cy + dy - 1, cx + 11, cy + dy + 1, ink)
+    for dx, dy in ((-5, -6), (4, 0), (-2, 6)):
+        c.rounded(cx + dx - 2.5, cy + dy - 3.5, cx + dx + 2.5, cy + dy + 3.5, 1.5, ink)
+
+
+def drums_icon(c, ink):
+    cx, cy = c.w / 2, c.h / 2
+    c.rounded(cx - 12, cy - 4, cx + 12, cy + 9, 4, ink, stroke=2)
+    c.rounded(cx - 12, cy - 8, cx + 12, cy - 2, 3, ink)
+    c.polygon([(cx - 8, cy - 15), (cx - 6, cy - 16), (cx + 1, cy - 8), (cx - 1, cy - 7)], ink)
+
+
+def chords_icon(c, ink):
+    cx, cy = c.w / 2, c.h / 2
+    for k, dy in ((-7, 6), (0, 0), (7, -6)):
+        note(c, cx + k, cy + 7 + dy / 3, ink)
+
+
+def small_style(name, lit):
+    """The small text button's board; the buttons stretch it."""
+    w, h = 40, 30
+    c = Canvas(w, h)
+    c.rounded(1, 1, w - 1, h - 1, 5, FACE_ON if lit else FACE_OFF)
+    c.rounded(1, 1, w - 1, h - 1, 5, (0, 0, 0), 0.35, stroke=2)
+    c.write(name)
+
+
+def pad_edit_keys():
+    """The chord editor's keyboard stands upright: keys are wider than tall."""
+    for lit in (0, 1):
+        c = Canvas(60, 36)
+        fill(c, 0, 0, 60, 36, lambda x, y, lit=lit: mix(PRESSED if lit else IVORY, IVORY_EDGE, x / 180))
+        fill(c, 0, 34, 60, 36, IVORY_EDGE)
+        c.write("padedit_key_white_%d" % lit)
+        c = Canvas(36, 22)
+        c.rounded(-4, 1, 36, 21, 3, PRESSED_DARK if lit else EBONY)
+        fill(c, 0, 4, 30, 18, lambda x, y, lit=lit: mix(PRESSED_DARK if lit else EBONY, PRESSED if lit else EBONY_TOP, x / 36))
+        c.write("padedit_key_black_%d" % lit)
+
+
 def main():
     white_key("key_white_0", IVORY)
     white_key("key_white_1", PRESSED)
@@ -214,11 +268,17 @@ def main():
         button("btn_chordedit_%d" % lit, 40, 36, lit, chord_edit_icon)
         button("btn_notetriplet_%d" % lit, 40, 30, lit, triplet_icon)
         sustain("btn_sustain_%d" % lit, lit)
+        pad("pad_%d" % lit, lit)
+        button("btn_padedit_%d" % lit, 56, 36, lit, pad_edit_icon)
+        button("btn_drums_%d" % lit, 66, 36, lit, drums_icon)
+        button("btn_chords_%d" % lit, 66, 36, lit, chords_icon)
+        small_style("btn_style_small_%d" % lit, lit)
     button("btn_padpaste_2", 56, 40, 0, lambda c, ink: paste_icon(c, hex_rgb(0x5F6A72)))
     wheel_board("keyboard_wheel_bg1", False)
     wheel_board("keyboard_wheel_bg2", True)
     wheel()
     narrow_board()
+    pad_edit_keys()
 
 
 if __name__ == "__main__":

@@ -47,6 +47,17 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     // on-screen keyboard: key height, minimap strip, its shadow and lines, keys, handles
     {264, 0, 0, 0, 300},     {265, 0, 0, 0, 40},    {266, 0, 0, 0, 6},     {267, 0, 0, 1, 0},
     {268, 0, 4, 0, 32},      {269, 0, 0, 12, 36},   {29, 1, -2, 0, 0},
+    // pads: edit, drums and chords buttons (x from the panel's left), the cell height that
+    // sets the rows, drum and chord editor frames (panel coordinates)
+    {270, 160, 0, 56, 36},   {271, 230, 0, 66, 36}, {272, 300, 0, 66, 36}, {273, 0, 0, 0, 110},
+    {274, 660, 10, 300, 290}, {285, 560, 8, 400, 300},
+    // drum editor: covers, line and shadow insets, scroll bar, list board, list, rows, column
+    {275, 10, -10, 270, 12}, {276, 10, 10, 270, 10}, {277, 4, 0, 0, 1},    {278, 2, 0, 0, 6},
+    {279, -4, 20, 6, 250},   {280, 10, 10, 270, 270}, {281, 14, 20, 262, 250}, {282, 0, 0, 0, 30},
+    {283, 0, 0, 0, 1},       {284, 8, 0, 246, 0},
+    // chord editor: board, white and black keys, octave label, octave and type buttons
+    {286, 0, 0, 400, 300},   {287, 20, 20, 60, 36}, {288, 20, 0, 36, 22},  {289, 80, 274, 0, 0},
+    {290, 100, 20, 0, 34},   {291, 180, 282, 60, 40},
     {295, 0, 0, 0, 382},                              // instrument rack's maximum height
     {296, 0, 0, 0, 40},                               // effect racks' height beyond the effect panel
     {297, 0, 0, 1, 40},                               // instrument panel menu divider

@@ -15,6 +15,7 @@
 #include "View/Effects/EffectRackView.h"
 #include "View/Input/InputView.h"
 #include "View/Input/KeyboardView.h"
+#include "View/Input/PadDrumEditView.h"
 #include "View/Input/PadView.h"
 #include "View/Inspector/InspectorChannel.h"
 #include "View/Inspector/InspectorView.h"
@@ -228,6 +229,7 @@ void GuiController::followInputView() {
     const bool sidesAnimate = input->areAnimationsActive();
     if (sidesAnimate || inputSidesAnimated_) input->setFrame(input->rootGroup()->frame());
     inputSidesAnimated_ = sidesAnimate;
+    if (PadDrumEditView* drums = input->padView()->drumPadEditPopup(); drums->isScrolling()) drums->updateScrollbars();
 }
 
 void GuiController::followEffectRack() {

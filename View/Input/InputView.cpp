@@ -214,6 +214,8 @@ void InputView::observe() {
     on("drawPitchWheel", wheelNotice("pitchbendFloat", true));
     on("drawModWheel", wheelNotice("mod", false));
     on("sleep", [this](const auto&) { preventHangingControlsOnSleep(); });
+    on("chordEditModeChanged", [this](const auto&) { updateChordEditMode(); });
+    on("trackInstrParamChanged", [this](const auto&) { updateNoteRepeatGridBtns(); });
 }
 
 // Layout
@@ -367,6 +369,7 @@ void InputView::updateLiveTools() {
     btnCopyPads_->setVisible(padButtons);
     btnPastePads_->setVisible(padButtons);
     btnPastePads_->setState(Clipboard::sharedInstance().containsPadMapping(padView_->chordMode()) ? 0 : 2);
+    updateNoteRepeatGridBtns();
 }
 
 // Showing and hiding
@@ -526,9 +529,11 @@ std::shared_ptr<MidiTrack> InputView::addMidiTrack() {
 // Releasing
 
 void InputView::releaseAllTouchedKeysAndPads() {
-    if (keyboardView_->visible())
+    if (keyboardView_->visible()) {
         keyboardView_->releaseAllTouchedKeys();
-    else if (padView_->visible())
+        for (uint8_t i = 0; i < kChordButtonCount; ++i)
+            if (btnChord_[i]->state() == 1) chordBtnReleased(i);
+    } else if (padView_->visible())
         padView_->releaseAllTouchedPads();
     if (visible()) pixwell_.touchHandler().removeAllTouches();
 }

@@ -70,7 +70,34 @@ public:
     /** Sustain button, modulation wheel and pad buttons after the selected track. */
     void updateLiveTools();
     void noteRepeatBtnTouched() { setNoteRepeatVisible(!noteRepeatVisible()); }
+
+    // Note repeat (InputViewLiveTools.cpp): the selected track's arpeggiator in mode 0
+
+    /** Ticks of grid button `index` (1/2 to 1/64) for the song's resolution. */
+    static uint32_t getGridTicksForBtnIndex(unsigned index);
+    /** −1 for 0 ticks, else log2(whole note / ticks) − 1 by integer division. */
+    static int8_t getBtnIndexForGrid(unsigned ticks);
+    /** −1 unless the arpeggiator is enabled. */
+    int8_t getBtnIndexForCurrentGrid() const;
+    void updateNoteRepeatGridBtns();
+    /** Repeats at the button's rate; the lit button switches repeating off. */
+    void noteRepeatGridBtnTouched(unsigned index);
+    /** Straight or triplet, also while repeating is off. */
+    void noteRepeatTripletBtnTouched();
+    PWNode* noteRepeatTripletBtn() const { return noteRepeatTripletBtn_; }
+    PWButton* noteRepeatGridBtn(uint8_t i) const { return noteRepeatGridBtn_[i]; }
+
+    // Chord buttons (InputViewLiveTools.cpp)
+
+    /** Plays chord button `index` (0..9); in edit mode it becomes the edited one. */
+    void chordBtnTouched(uint8_t index);
+    void chordBtnReleased(uint8_t index);
+    /** Edit mode on with the button edited last, or off (saving the project). */
+    void chordEditBtnTouched();
+    /** Edit mode off without saving. */
     void disableChordEditMode();
+    void updateChordEditMode();
+    uint8_t previousEditedChordBtn() const { return previousEditedChordBtn_.load(); }
 
     // Releasing
 
@@ -161,11 +188,15 @@ private:
     bool keyboardTakes(platform::CGPoint p) const;
     void dragHeight(const PWTouch& touch);
     bool routeMenuTouchEnded(platform::CGPoint p, platform::CGPoint s);
+    void noteRepeatTouchBegan(platform::CGPoint p);
+    void noteRepeatTouchMoved(platform::CGPoint p, platform::CGPoint s);
+    /** Sends note-ons or note-offs for chord button `index`'s keys under the list's lock. */
+    void sendChordButton(uint8_t index, bool on) const;
 
     std::atomic<bool> wheelsVisible_{true};
     std::atomic<bool> noteRepeatVisible_{false};
     std::atomic<bool> addingTrack_{false};
-    uint8_t previousEditedChordBtn_ = 1;
+    std::atomic<uint8_t> previousEditedChordBtn_{1};
     ViewTemplate* instrRackView_ = nullptr;  // not owned
     ViewTemplate* midiEffectView_ = nullptr; // not owned
     std::unique_ptr<KeyboardView> keyboardView_;

@@ -66,11 +66,13 @@ void InputView::touchBegan(const PWTouch& touch) {
     if (padViewTakes(p)) {
         forward(*padView_, touch, &ViewTemplate::touchBegan);
     } else if (chords && platform::CGRectContainsPoint(rectOf(*btnChordEdit_), p)) {
-        // Chord editing comes with the chord buttons' actions.
+        chordEditBtnTouched();
     } else if (platform::CGRectContainsPoint(rectOf(*menuBg_), p)) {
         bool onChord = false;
-        for (uint8_t i = 0; chords && i < kChordButtonCount && !onChord; ++i)
+        for (uint8_t i = 0; chords && i < kChordButtonCount && !onChord; ++i) {
             onChord = platform::CGRectContainsPoint(chordRect(i), p);
+            if (onChord) chordBtnTouched(i);
+        }
         bool onButton = onChord;
         for (const PWNode* button : {btnWheel_, btnKeys_, btnPads_, btnNoteRepeat_, btnCopyPads_, btnPastePads_, btnClose_})
             onButton = onButton || menuButtonShownAt(button, p);
@@ -86,8 +88,34 @@ void InputView::touchBegan(const PWTouch& touch) {
             pitchWheelTouchedAt(float(p.y - pitchWheelRect().origin.y));
         else if (modWheel_->visible() && platform::CGRectContainsPoint(modWheelTouchRect(), p))
             modWheelTouchedAt(float(p.y - modWheelRect().origin.y));
+    } else {
+        noteRepeatTouchBegan(p);
     }
-    // Note repeat's grid and triplet buttons come with their actions.
+}
+
+void InputView::noteRepeatTouchBegan(platform::CGPoint p) {
+    if (!noteRepeatVisible() || !platform::CGRectContainsPoint(groupNoteRepeat_->frame(), p)) return;
+    if (platform::CGRectContainsPoint(rectOf(*noteRepeatTripletBtn_), p)) {
+        noteRepeatTripletBtnTouched();
+        return;
+    }
+    for (uint8_t i = 0; i < kGridButtonCount; ++i) {
+        if (platform::CGRectContainsPoint(rectOf(*noteRepeatGridBtn_[i]), p)) {
+            noteRepeatGridBtnTouched(i);
+            return;
+        }
+    }
+}
+
+void InputView::noteRepeatTouchMoved(platform::CGPoint p, platform::CGPoint s) {
+    if (!noteRepeatVisible() || !platform::CGRectContainsPoint(groupNoteRepeat_->frame(), p)) return;
+    int target = -1;
+    for (uint8_t i = 0; i < kGridButtonCount; ++i) {
+        const platform::CGRect r = rectOf(*noteRepeatGridBtn_[i]);
+        if (platform::CGRectContainsPoint(r, p) && !platform::CGRectContainsPoint(r, s)) target = i;
+    }
+    const int8_t current = getBtnIndexForCurrentGrid();
+    if (target >= 0 && current >= 0 && target != current) noteRepeatGridBtnTouched(unsigned(target));
 }
 
 void InputView::dragHeight(const PWTouch& touch) {
@@ -108,12 +136,13 @@ void InputView::touchMoved(const PWTouch& touch) {
         forward(*padView_, touch, &ViewTemplate::touchMoved);
     } else if (keyboardTakes(s)) {
         forward(*keyboardView_, touch, &ViewTemplate::touchMoved);
-    } else if (wheelsVisible()) {
+    } else if (wheelsVisible() && platform::CGRectContainsPoint(pitchWheelTouchRect(), s)) {
         // A finger that began on a wheel keeps bending wherever it goes.
-        if (platform::CGRectContainsPoint(pitchWheelTouchRect(), s))
-            pitchWheelTouchedAt(float(p.y - pitchWheelRect().origin.y));
-        else if (modWheel_->visible() && platform::CGRectContainsPoint(modWheelTouchRect(), s))
-            modWheelTouchedAt(float(p.y - modWheelRect().origin.y));
+        pitchWheelTouchedAt(float(p.y - pitchWheelRect().origin.y));
+    } else if (wheelsVisible() && modWheel_->visible() && platform::CGRectContainsPoint(modWheelTouchRect(), s)) {
+        modWheelTouchedAt(float(p.y - modWheelRect().origin.y));
+    } else {
+        noteRepeatTouchMoved(p, s);
     }
 }
 
@@ -162,7 +191,15 @@ void InputView::touchEnded(const PWTouch& touch) {
         return;
     }
     if (routeMenuTouchEnded(p, s)) return;
-    if (platform::CGRectContainsPoint(rectOf(*menuBg_), s)) return; // chord buttons release with their actions
+    if (platform::CGRectContainsPoint(rectOf(*menuBg_), s)) {
+        for (uint8_t i = 0; i < kChordButtonCount; ++i) {
+            if (platform::CGRectContainsPoint(chordRect(i), s)) {
+                chordBtnReleased(i);
+                break;
+            }
+        }
+        return;
+    }
     if (keyboardTakes(s)) {
         forward(*keyboardView_, touch, &ViewTemplate::touchEnded);
     } else if (wheelsVisible()) {

@@ -3,6 +3,8 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "View/Input/InputView.h"
 #include "View/Input/KeyboardView.h"
+#include "View/Input/PadDrumEditView.h"
+#include "View/Input/PadView.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
 #include "tests/View/Input/InputTestSupport.h"
 
@@ -36,6 +38,25 @@ TEST_F(InputDrawing, ThePanelWithBothWheelsAndAPressedKey) {
     panel.drawModWheel(0.25f);
     ASSERT_TRUE(rig.waitTicks(3));
     EXPECT_TRUE(test::matchesGolden(inputPanelRows(rig.readFrame()), "input_panel_keyboard.png", 8));
+    panel.rootGroup()->setVisible(false);
+}
+
+
+TEST_F(InputDrawing, DrumPadsWithTheDrumEditorOpen) {
+    ASSERT_TRUE(rig.attachLayer());
+    rig.root.setRunning(true);
+    auto track = selectMidiTrack(Instrument::kDrumSampler);
+    track->setInputType(1);
+    InputView panel(pixwell);
+    panel.setVisible(true);
+    panel.rootGroup()->finishAnimations();
+    PadView& pads = *panel.padView();
+    ASSERT_TRUE(pads.visible());
+    pads.editBtnTouched();
+    pads.drumPadEditPopup()->rootGroup()->finishAnimations();
+    pads.drawKey(uint8_t(track->getKeyOfDrumPadAtIndex(5)), true);
+    ASSERT_TRUE(rig.waitTicks(40)); // the list ends its 0.2 s scroll to the pad's key
+    EXPECT_TRUE(test::matchesGolden(inputPanelRows(rig.readFrame()), "input_panel_drum_pads.png", 8));
     panel.rootGroup()->setVisible(false);
 }
 
