@@ -225,8 +225,10 @@ void GuiController::scrollRulers() {
         if (midi->needsParamAreaStep()) midi->preRender();
         if (midi->isScrolling()) midi->updateScrollbars();
     }
-    if (views_.automationEditorView && views_.automationEditorView->visible())
-        step(views_.automationEditorView->ruler());
+    if (AutomationEditorView* automation = views_.automationEditorView.get(); automation && automation->visible()) {
+        step(automation->ruler());
+        if (automation->isScrolling()) automation->updateScrollbars();
+    }
 }
 
 void GuiController::levelMetering() {

@@ -94,6 +94,7 @@ public:
     EffectRackView* effectRackView() const { return views_.effectRackView.get(); }
     MixerView* mixerView() const { return views_.mixerView.get(); }
     MidiEditorView* midiEditorView() const { return views_.midiEditorView.get(); }
+    AutomationEditorView* automationEditorView() const { return views_.automationEditorView.get(); }
     InputView* inputView() const { return views_.inputView.get(); }
     /** The views that take part in touch routing, first tried first. */
     const std::vector<ViewTemplate*>& touchableViews() const { return touchableViews_; }
