@@ -243,6 +243,7 @@ private:
     std::atomic<bool> snapTimerActive_{false};
     std::atomic<bool> touchMoves_{false};
     std::atomic<bool> typeListOpen_{false};
+    std::mutex typeListRebuildLock_; // one rebuild of the type list at a time
     std::atomic<uint8_t> playheadCounter_{0};
     // Draw and select modes saved while the type list is open
     bool savedDrawMode_ = false, savedSelectMode_ = false;

@@ -229,6 +229,8 @@ void AutomationEditorView::addTypeListRowToFolder(const std::shared_ptr<PWListRo
 }
 
 void AutomationEditorView::rebuildTypeList() {
+    // Rebuilds come from the touch queue and from notifications of other threads.
+    std::lock_guard rebuilding(typeListRebuildLock_);
     PWThread& render = pixwell_.textureManager().renderThread();
     render.setAllowRendering(false);
     render.waitUntilAfterRendering();
