@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -234,6 +235,22 @@ TEST(AutomationEditorTouches, ActionsSaveTheirUndoTypesAndEmptyOnesSaveNothing) 
         if (c.row != AutomationEditorView::kReduce) EXPECT_EQ(rig.points().size(), c.left) << c.row;
         else EXPECT_LT(rig.points().size(), 40u);
     }
+}
+
+TEST(AutomationEditorTouches, EraseShowsItsRowAndSwitchesSelectModeOnLaterOnTheTouchQueue) {
+    LaneRig rig;
+    setPoints(1, 100, lanePoints({{96, 1.0f}, {192, 1.0f}, {288, 1.0f}}, true));
+    std::atomic<bool> ranOnTouchQueue{false};
+    rig.onQueue([&] {
+        rig.editor->actionListTouched(AutomationEditorView::kErase, 3);
+        EXPECT_FALSE(rig.editor->selectMode());
+        // Queued behind the delayed reset: the reset has run once this has.
+        rig.editor->touchQueue().after(platform::Seconds(0.3), [&] { ranOnTouchQueue = rig.editor->selectMode(); });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    rig.onQueue([] {});
+    EXPECT_TRUE(ranOnTouchQueue.load()) << "select mode is back on, set from the touch queue";
+    EXPECT_FALSE(rig.editor->actionList()->getRowAtIndex(AutomationEditorView::kErase)->selected());
 }
 
 TEST(AutomationEditorTouches, ReadAndWriteButtonsStepTheMode) {
