@@ -189,7 +189,7 @@ void AutomationEditorView::touchBegan(const PWTouch& touch) {
         return;
     }
     if (automationContains(panelFrame(actionList_), p) && !typeListShown()) {
-        const auto row = actionList_->getRowAtPoint(automationMinus(p, panelFrame(actionList_).origin));
+        const auto row = actionList_->getRowAtPoint(automationMinus(p, panelFrame(groupLeft_).origin));
         const PWListRow::Id id = row ? row->rowId() : PWListRow::Id{};
         if (const auto* i = std::get_if<int64_t>(&id); i && *i >= kSelect && *i <= kMoveHor)
             actionListTouched(int32_t(*i), touch.phase());
@@ -267,7 +267,7 @@ void AutomationEditorView::touchEnded(const PWTouch& touch) {
         timelineTouchEnded(touch, p);
     } else if (automationContains(panelFrame(actionList_), s) && !typeListShown() &&
                (!(touch.movedAmplyX() || touch.movedAmplyY()) || moveHorMode() || moveVertMode())) {
-        const auto row = actionList_->getRowAtPoint(automationMinus(s, panelFrame(actionList_).origin));
+        const auto row = actionList_->getRowAtPoint(automationMinus(s, panelFrame(groupLeft_).origin));
         const PWListRow::Id id = row ? row->rowId() : PWListRow::Id{};
         if (const auto* i = std::get_if<int64_t>(&id); i && *i >= kSelect && *i <= kMoveHor)
             actionListTouched(int32_t(*i), touch.phase());

@@ -68,7 +68,8 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
           static_cast<ViewTemplate*>(views_.trovaryView.get()),
           static_cast<ViewTemplate*>(views_.effectRackView.get()),
           static_cast<ViewTemplate*>(views_.mixerView.get()),
-          static_cast<ViewTemplate*>(views_.midiEditorView.get()), views_.toolBarView.get(),
+          static_cast<ViewTemplate*>(views_.midiEditorView.get()),
+          static_cast<ViewTemplate*>(views_.automationEditorView.get()), views_.toolBarView.get(),
           static_cast<ViewTemplate*>(views_.trackListView.get())})
         if (view) touchableViews_.push_back(view);
     if (views_.menuBarView) views_.menuBarView->setVisible(true);

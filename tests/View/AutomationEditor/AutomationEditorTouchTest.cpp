@@ -253,6 +253,19 @@ TEST(AutomationEditorTouches, EraseShowsItsRowAndSwitchesSelectModeOnLaterOnTheT
     EXPECT_FALSE(rig.editor->actionList()->getRowAtIndex(AutomationEditorView::kErase)->selected());
 }
 
+TEST(AutomationEditorTouches, TappingTheDrawRowSwitchesDrawModeOnAndOff) {
+    LaneRig rig;
+    PWList& actions = *rig.editor->actionList();
+    const CGRect row = actions.getRectOfRowIndex(AutomationEditorView::kDraw);
+    const CGRect list = actions.getAbsoluteFrame();
+    const CGPoint drawRow{list.origin.x + row.size.width / 2,
+                          list.origin.y - actions.frame().origin.y + row.origin.y + row.size.height / 2};
+    rig.tap(drawRow);
+    EXPECT_TRUE(rig.editor->drawMode());
+    rig.tap(drawRow);
+    EXPECT_FALSE(rig.editor->drawMode());
+}
+
 TEST(AutomationEditorTouches, ReadAndWriteButtonsStepTheMode) {
     struct Case {
         int32_t from;
