@@ -118,6 +118,12 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {1040, 0, 0, 2, 0},                             // MIDI editor controller lane: line width
     {1004, 0, 0, 0, 385},                           // audio editor's maximum height
     {1025, 0, 0, 0, 385},                           // automation editor's maximum height
+    {1026, 4, -4, 132, 26},  {1027, 8, 6, 104, 14},  {1028, 0, 0, 0, 28}, // automation editor pull-down, type rows
+    {1029, 0, 0, 4, 0},      {1030, 0, 0, 1, 1},     {1031, 8, 0, 118, 0}, // type-list columns, row icon
+    {1032, 0, 0, 140, 36},   {1033, 0, 0, 40, 0},    {1034, 0, 0, 100, 0}, // action list
+    {1035, 8, 0, 24, 24},    {1036, 40, 0, 0, 0},                          // action icon and text
+    {1037, 4, 4, 42, 36},    {1038, 49, 4, 42, 36},  {1039, 94, 4, 0, 0},  // read, write, target buttons
+    {1041, 0, 0, 14, 14},    {1042, 0, 0, 24, 0},    {1043, 0, 0, 24, 24}, // lane point, value slider
     {1054, 0, 0, 0, 385},                           // media browser's maximum height
     // media browser: header, title dividers, sort arrow, button places, folder list, file list
     {1055, 0, 0, 0, 40},     {1056, 0, 0, 1, 24},   {1057, -16, 0, 10, 6},

@@ -73,6 +73,7 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
           static_cast<ViewTemplate*>(views_.effectRackView.get()),
           static_cast<ViewTemplate*>(views_.mixerView.get()),
           static_cast<ViewTemplate*>(views_.midiEditorView.get()),
+          static_cast<ViewTemplate*>(views_.automationEditorView.get()),
           static_cast<ViewTemplate*>(views_.inspectorView.get()), views_.toolBarView.get(),
           static_cast<ViewTemplate*>(views_.trackListView.get())})
         if (view) touchableViews_.push_back(view);
@@ -250,8 +251,10 @@ void GuiController::scrollRulers() {
         if (midi->needsParamAreaStep()) midi->preRender();
         if (midi->isScrolling()) midi->updateScrollbars();
     }
-    if (views_.automationEditorView && views_.automationEditorView->visible())
-        step(views_.automationEditorView->ruler());
+    if (AutomationEditorView* automation = views_.automationEditorView.get(); automation && automation->visible()) {
+        step(automation->ruler());
+        if (automation->isScrolling()) automation->updateScrollbars();
+    }
 }
 
 void GuiController::levelMetering() {

@@ -97,6 +97,7 @@ public:
     EffectRackView* effectRackView() const { return views_.effectRackView.get(); }
     MixerView* mixerView() const { return views_.mixerView.get(); }
     MidiEditorView* midiEditorView() const { return views_.midiEditorView.get(); }
+    AutomationEditorView* automationEditorView() const { return views_.automationEditorView.get(); }
     InputView* inputView() const { return views_.inputView.get(); }
     InspectorView* inspectorView() const { return views_.inspectorView.get(); }
     /** After the start-up project has loaded: the inspector slides out with a selected track. */

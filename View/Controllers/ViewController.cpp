@@ -10,6 +10,7 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Controllers/AppServices.h"
 #include "View/Controllers/GuiController.h"
+#include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/MidiEditor/MidiEditorView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
@@ -62,6 +63,8 @@ void ViewController::loadApp() {
         guiController_->trackListView()->setTouchQueue(touchQueue_.get());
     if (guiController_ && guiController_->midiEditorView())
         guiController_->midiEditorView()->setTouchQueue(touchQueue_.get());
+    if (guiController_ && guiController_->automationEditorView())
+        guiController_->automationEditorView()->setTouchQueue(touchQueue_.get());
     services_.installGuiController(guiController_.get());
 
     bool loadEmptyProject = false;

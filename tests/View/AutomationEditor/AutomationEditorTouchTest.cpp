@@ -1,0 +1,341 @@
+// The automation editor driven by touches: drawing, taps and the double tap, the rubber band,
+// moves within the lane, the seven actions with their undo steps, the read, write and target
+// buttons, the value slider and the two-finger zoom. Fingers go through the scene's touch
+// handler and reach the editor on its touch queue, as the app's do.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "Pixwell/Nodes/PWList.h"
+#include "Pixwell/Touch/PWTouch.h"
+#include "View/AutomationEditor/AutomationNode.h"
+#include "View/TrackList/SelectionRectNode.h"
+#include "View/TrackList/SongRulerNode.h"
+#include "tests/View/AutomationEditor/AutomationEditorTestSupport.h"
+
+namespace tonaro {
+namespace {
+
+using platform::CGPoint;
+using platform::CGRect;
+
+CGPoint middleOf(const CGRect& r) {
+    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+}
+
+/** The panel open on track 1's volume over ticks 0 to 768; fingers in scene pixels (the panel
+    sits at the origin). */
+struct LaneRig : AutomationRig {
+    LaneRig() {
+        track = addTrack();
+        open();
+        editor->setAutomationType(1, 100);
+        editor->ruler()->setStartTick(0, 768, false);
+        editor->update();
+        Project::sharedInstance().setProjectFileName("");
+        Project::sharedInstance().save();
+        undoStart = undoCursor();
+        posted.take();
+    }
+
+    struct Finger {
+        Finger(LaneRig& rig, CGPoint at) : rig(rig) {
+            t.hash = ++rig.lastFinger;
+            t.view = &rig.view;
+            t.location = t.previousLocation = window(at);
+            touch = rig.pixwell.touchHandler().createTouchForUITouch(t);
+            rig.onQueue([&] { rig.editor->touchBegan(*touch); });
+        }
+        static CGPoint window(CGPoint scene) { return {scene.x / 2, (768 - scene.y) / 2}; }
+        void moveTo(CGPoint at) {
+            t.previousLocation = t.location;
+            t.location = window(at);
+            t.phase = platform::TouchPhase::Moved;
+            if (!rig.pixwell.touchHandler().updateTouchWithUITouch(t)) return;
+            rig.onQueue([&] { rig.editor->touchMoved(*touch); });
+        }
+        void lift() {
+            t.phase = platform::TouchPhase::Ended;
+            if (rig.pixwell.touchHandler().updateTouchWithUITouch(t))
+                rig.onQueue([&] { rig.editor->touchEnded(*touch); });
+            rig.pixwell.touchHandler().removeTouch(touch);
+        }
+        LaneRig& rig;
+        platform::Touch t;
+        std::shared_ptr<PWTouch> touch;
+    };
+
+    /** A scene point of the lane at a tick and a value. */
+    CGPoint at(float tick, float value) const {
+        const AutomationNode& lane = *editor->automationNode();
+        return {lane.position().x + editor->ruler()->getXfromTick(tick), lane.position().y + lane.getYfromValue(value)};
+    }
+    void tap(CGPoint p) { Finger(*this, p).lift(); }
+    void drag(CGPoint from, CGPoint to, int steps = 4) {
+        Finger f(*this, from);
+        for (int i = 1; i <= steps; ++i)
+            f.moveTo({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+        f.lift();
+    }
+    /** Action row `id` tapped (began and ended). */
+    void action(int32_t id) {
+        onQueue([&] {
+            editor->actionListTouched(id, 0);
+            editor->actionListTouched(id, 3);
+        });
+    }
+    AutomationLane::Points points() const { return store().getPos(1, 100); }
+    std::string nextUndo() {
+        Project::sharedInstance().waitForBackgroundSaves();
+        return Project::sharedInstance().undoManager().getDescriptionForNextUndo().value_or("");
+    }
+
+    std::shared_ptr<MidiTrack> track;
+    uint32_t undoStart = 0;
+    uint64_t lastFinger = 0;
+};
+
+AutomationLane::Points lanePoints(std::initializer_list<std::pair<uint32_t, float>> at, bool selected = false) {
+    AutomationLane::Points points;
+    for (const auto& [tick, value] : at) {
+        points.positions.push_back(tick);
+        points.values.push_back(value);
+        points.curves.push_back(2);
+        points.selected.push_back(selected ? 1 : 0);
+    }
+    return points;
+}
+
+TEST(AutomationEditorTouches, DrawingPutsPointsAtSnappedTicksAndSwitchesAnOffLaneToRead) {
+    LaneRig rig;
+    rig.action(AutomationEditorView::kDraw);
+    ASSERT_TRUE(rig.editor->drawMode());
+    rig.drag(rig.at(10, 3.0f), rig.at(200, 0.5f), 6);
+    const AutomationLane::Points drawn = rig.points();
+    ASSERT_GE(drawn.size(), 3u);
+    for (uint32_t tick : drawn.positions) EXPECT_EQ(tick % 24, 0u) << tick;
+    for (size_t i = 1; i < drawn.size(); ++i) EXPECT_LT(drawn.positions[i - 1], drawn.positions[i]) << "one per tick";
+    EXPECT_GT(drawn.values.front(), drawn.values.back()) << "a falling ramp";
+    EXPECT_EQ(store().getModeForTarget(100), Automator::kModeRead);
+    EXPECT_EQ(rig.undoCursor(), rig.undoStart + 2) << "mode changed, then automation edited";
+    EXPECT_TRUE(rig.posted.contains("automationChanged"));
+}
+
+TEST(AutomationEditorTouches, DrawingOverPointsRemovesThoseItPasses) {
+    LaneRig rig;
+    setPoints(1, 100, lanePoints({{50, 1.0f}, {100, 1.0f}, {150, 1.0f}, {600, 1.0f}}));
+    rig.action(AutomationEditorView::kDraw);
+    rig.drag(rig.at(24, 2.0f), rig.at(192, 2.0f), 8);
+    const AutomationLane::Points after = rig.points();
+    for (uint32_t tick : after.positions) EXPECT_TRUE(tick % 24 == 0 || tick == 600) << "an old point stayed at " << tick;
+    EXPECT_EQ(after.positions.back(), 600u) << "points beyond the finger stay";
+}
+
+TEST(AutomationEditorTouches, TapsToggleAPointAndEmptyTapsDeselect) {
+    LaneRig rig;
+    setPoints(1, 100, lanePoints({{96, 1.0f}, {480, 1.0f}}));
+    rig.tap(rig.at(96, 1.0f));
+    EXPECT_EQ(store().getSelectionCountForType(1, 100), 1u);
+    EXPECT_EQ(store().getFirstSelectedPosForType(1, 100), 96u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600)); // no double tap
+    rig.tap(rig.at(300, 3.5f));
+    EXPECT_EQ(store().getSelectionCountForType(1, 100), 0u);
+}
+
+TEST(AutomationEditorTouches, ADoubleTapSelectsEveryPoint) {
+    LaneRig rig;
+    setPoints(1, 100, lanePoints({{96, 1.0f}, {480, 1.0f}, {700, 1.0f}}));
+    bool selectedAll = false;
+    for (int attempt = 0; attempt < 5 && !selectedAll; ++attempt) { // a loaded machine may miss 0.5 s
+        rig.tap(rig.at(300, 3.5f));
+        rig.tap(rig.at(300, 3.5f));
+        selectedAll = store().getSelectionCountForType(1, 100) == 3;
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    }
+    EXPECT_TRUE(selectedAll);
+}
+
+TEST(AutomationEditorTouches, TheRubberBandSelectsThePointsItCovers) {
+    LaneRig rig;
+    setPoints(1, 100, lanePoints({{96, 1.0f}, {192, 1.0f}, {600, 1.0f}}));
+    rig.action(AutomationEditorView::kSelect);
+    ASSERT_TRUE(rig.editor->selectMode());
+    rig.drag(rig.at(48, 0.5f), rig.at(300, 2.0f));
+    EXPECT_EQ(store().getSelectionCountForType(1, 100), 2u);
+    EXPECT_FALSE(rig.editor->selectionNode()->visible());
+    EXPECT_FALSE(rig.editor->selectMode()) << "select mode ends with the touch";
+}
+
+TEST(AutomationEditorTouches, MovesStopAtTheLaneEdgesAndFollowTheMoveRows) {
+    struct Case {
+        int32_t heldRow; // -1: none
+        float dTick, dValue;
+        bool ticksChange, valuesChange;
+    };
+    const Case cases[] = {
+        {-1, 96, 0.0f, true, false},    // the highest point at the top edge: values stay, ticks move
+        {AutomationEditorView::kMoveHor, 96, -1.0f, true, false},
+        {AutomationEditorView::kMoveVert, 96, -1.0f, false, true},
+    };
+    for (const Case& c : cases) {
+        LaneRig rig;
+        const float top = 3.9810717f;
+        setPoints(1, 100, lanePoints({{96, top}, {192, 1.0f}}, true));
+        if (c.heldRow >= 0) rig.onQueue([&] { rig.editor->actionListTouched(c.heldRow, 0); });
+        const float startValue = c.dValue < 0 ? top : 1.0f;
+        const float startTick = c.dValue < 0 ? 96 : 192;
+        rig.drag(rig.at(startTick, startValue), rig.at(startTick + c.dTick, c.dValue < 0 ? 1.0f : top));
+        const AutomationLane::Points after = rig.points();
+        EXPECT_EQ(after.positions.front() != 96, c.ticksChange) << c.heldRow;
+        EXPECT_EQ(after.values.front() != top, c.valuesChange) << c.heldRow;
+        EXPECT_LE(*std::max_element(after.values.begin(), after.values.end()), top + 1e-4f);
+        if (c.heldRow >= 0) rig.onQueue([&] { rig.editor->actionListTouched(c.heldRow, 3); });
+    }
+}
+
+TEST(AutomationEditorTouches, ActionsSaveTheirUndoTypesAndEmptyOnesSaveNothing) {
+    {
+        LaneRig rig; // "Reset all" on an empty lane
+        rig.action(AutomationEditorView::kResetAll);
+        EXPECT_EQ(rig.undoCursor(), rig.undoStart);
+    }
+    {
+        LaneRig rig; // "Reduce" on two points
+        setPoints(1, 100, lanePoints({{0, 1.0f}, {192, 2.0f}}));
+        rig.action(AutomationEditorView::kReduce);
+        EXPECT_EQ(rig.points().size(), 2u);
+        EXPECT_EQ(rig.undoCursor(), rig.undoStart);
+    }
+    struct Case {
+        int32_t row;
+        const char* undo;
+        size_t left;
+    };
+    const Case cases[] = {
+        {AutomationEditorView::kErase, "Automation deleted", 3},
+        {AutomationEditorView::kResetAll, "Automation deleted", 0},
+        {AutomationEditorView::kReduce, "Automation reduced", 0},
+    };
+    for (const Case& c : cases) {
+        LaneRig rig;
+        AutomationLane::Points many;
+        for (uint32_t i = 0; i < 40; ++i) {
+            many.positions.push_back(i * 12);
+            many.values.push_back(1.0f + 0.001f * float(i % 2));
+            many.curves.push_back(2);
+            many.selected.push_back(i < 37 ? 1 : 0);
+        }
+        setPoints(1, 100, many);
+        rig.action(c.row);
+        EXPECT_EQ(rig.undoCursor(), rig.undoStart + 1) << c.row;
+        EXPECT_EQ(rig.nextUndo(), c.undo) << c.row;
+        if (c.row != AutomationEditorView::kReduce) EXPECT_EQ(rig.points().size(), c.left) << c.row;
+        else EXPECT_LT(rig.points().size(), 40u);
+    }
+}
+
+TEST(AutomationEditorTouches, EraseShowsItsRowAndSwitchesSelectModeOnLaterOnTheTouchQueue) {
+    LaneRig rig;
+    setPoints(1, 100, lanePoints({{96, 1.0f}, {192, 1.0f}, {288, 1.0f}}, true));
+    std::atomic<bool> ranOnTouchQueue{false};
+    rig.onQueue([&] {
+        rig.editor->actionListTouched(AutomationEditorView::kErase, 3);
+        EXPECT_FALSE(rig.editor->selectMode());
+        // Queued behind the delayed reset: the reset has run once this has.
+        rig.editor->touchQueue().after(platform::Seconds(0.3), [&] { ranOnTouchQueue = rig.editor->selectMode(); });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    rig.onQueue([] {});
+    EXPECT_TRUE(ranOnTouchQueue.load()) << "select mode is back on, set from the touch queue";
+    EXPECT_FALSE(rig.editor->actionList()->getRowAtIndex(AutomationEditorView::kErase)->selected());
+}
+
+TEST(AutomationEditorTouches, TappingTheDrawRowSwitchesDrawModeOnAndOff) {
+    LaneRig rig;
+    PWList& actions = *rig.editor->actionList();
+    const CGRect row = actions.getRectOfRowIndex(AutomationEditorView::kDraw);
+    const CGRect list = actions.getAbsoluteFrame();
+    const CGPoint drawRow{list.origin.x + row.size.width / 2,
+                          list.origin.y - actions.frame().origin.y + row.origin.y + row.size.height / 2};
+    rig.tap(drawRow);
+    EXPECT_TRUE(rig.editor->drawMode());
+    rig.tap(drawRow);
+    EXPECT_FALSE(rig.editor->drawMode());
+}
+
+TEST(AutomationEditorTouches, ReadAndWriteButtonsStepTheMode) {
+    struct Case {
+        int32_t from;
+        bool write;
+        int32_t to;
+    };
+    const Case cases[] = {
+        {Automator::kModeOff, false, Automator::kModeRead},   {Automator::kModeRead, false, Automator::kModeOff},
+        {Automator::kModeWrite, false, Automator::kModeOff},  {Automator::kModeOff, true, Automator::kModeWrite},
+        {Automator::kModeWrite, true, Automator::kModeRead},
+    };
+    for (const Case& c : cases) {
+        LaneRig rig;
+        store().setMode(c.from, 100);
+        rig.tap(middleOf((c.write ? rig.editor->btnWrite() : rig.editor->btnRead())->getAbsoluteFrame()));
+        EXPECT_EQ(store().getModeForTarget(100), c.to) << c.from << " " << c.write;
+    }
+}
+
+TEST(AutomationEditorTouches, TheTargetButtonOpensTheTargetsPanel) {
+    struct Case {
+        uint32_t type;
+        int32_t target;
+        const char* posted;
+    };
+    const Case cases[] = {{1, 100, "toggleMixer"}, {105, 100, "showInstrRack"}, {10000, 101, "toggleEffectRack"},
+                          {1, -100, "toggleMixer"}};
+    for (const Case& c : cases) {
+        LaneRig rig;
+        rig.editor->setAutomationType(c.type, c.target);
+        rig.posted.take();
+        rig.onQueue([&] { rig.editor->targetBtnTouched(); });
+        const std::vector<std::string> names = rig.posted.take();
+        EXPECT_NE(std::find(names.begin(), names.end(), c.posted), names.end()) << c.posted;
+        EXPECT_NE(std::find(names.begin(), names.end(), "hideAutomationEditor"), names.end());
+    }
+}
+
+TEST(AutomationEditorTouches, TheValueSliderWritesOnlyWhilePlayingInWriteMode) {
+    struct Case {
+        bool playing;
+        int32_t mode;
+        bool writes;
+    };
+    const Case cases[] = {{false, Automator::kModeWrite, false}, {true, Automator::kModeRead, false},
+                          {true, Automator::kModeWrite, true}};
+    for (const Case& c : cases) {
+        LaneRig rig;
+        store().setMode(c.mode, 100);
+        rig.playing = c.playing;
+        rig.tap(middleOf(rig.editor->valueSliderHandle()->getAbsoluteFrame()));
+        EXPECT_EQ(store().getValueCountForType(1, 100) > 0, c.writes) << c.playing << " " << c.mode;
+    }
+}
+
+TEST(AutomationEditorTouches, TwoFingersCloseTogetherDoNotZoom) {
+    for (const double spread : {30.0, 200.0}) {
+        LaneRig rig;
+        const float before = rig.editor->ruler()->endTick() - rig.editor->ruler()->startTick();
+        const CGPoint left = rig.at(200, 1.0f);
+        LaneRig::Finger a(rig, left);
+        LaneRig::Finger b(rig, {left.x + spread, left.y});
+        b.moveTo({left.x + spread * 1.1, left.y});
+        b.moveTo({left.x + spread * 1.2, left.y});
+        const float after = rig.editor->ruler()->endTickDest() - rig.editor->ruler()->startTickDest();
+        b.lift();
+        a.lift();
+        EXPECT_EQ(after != before, spread >= 50) << spread;
+    }
+}
+
+} // namespace
+} // namespace tonaro
