@@ -344,9 +344,9 @@ void InspectorRouting::touchEnded(const PWTouch& touch) {
         audioOutChannelLabelTouched();
         return;
     }
-    const auto both = [&](PWNode& node, PWNodeGroup& row) {
+    const auto both = [&, start = p, end = q](PWNode& node, PWNodeGroup& row) {
         const platform::CGRect f = frameInSection(node, row);
-        return routingIn(f, p) && routingIn(f, q);
+        return routingIn(f, start) && routingIn(f, end);
     };
     if (groupMidiIn_->visible()) {
         if (both(*midiThruBtn_, *groupMidiIn_))
