@@ -39,6 +39,7 @@
 #include "platform/AudioFile.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "tests/App/TestWaveFiles.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -89,24 +90,7 @@ fs::path writeLaneNoise(const fs::path& path) {
     std::uniform_int_distribution<int> sample(-12000, 12000);
     std::vector<int16_t> data(size_t(kLoopFrames) * 2);
     for (int16_t& s : data) s = int16_t(sample(random));
-    const auto u32 = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [](std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    std::ofstream out(path, std::ios::binary);
-    const uint32_t bytes = uint32_t(data.size() * 2);
-    out.write("RIFF", 4);
-    u32(out, 36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(out, 16);
-    u16(out, 1);
-    u16(out, 2);
-    u32(out, kLoopRate);
-    u32(out, kLoopRate * 4);
-    u16(out, 4);
-    u16(out, 16);
-    out.write("data", 4);
-    u32(out, bytes);
-    out.write(reinterpret_cast<const char*>(data.data()), bytes);
-    return path;
+    return test::writeStereoWav16(path, data, kLoopRate);
 }
 
 /** RMS of each quarter of a mixdown; empty when it cannot be read. */
