@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "Model/Instr/Instrument.h"
@@ -54,9 +57,16 @@ protected:
             [this](MidiTrack&, const std::shared_ptr<MidiEvent>& e, int32_t source) {
                 std::lock_guard guard(lock);
                 events.push_back({e->type(), e->key(), e->value(), source});
+                if (e->type() == MidiEvent::kNoteOn) ++soundingNotes;
+                if (e->type() == MidiEvent::kNoteOff) --soundingNotes;
             });
     }
-    ~InputFixture() override { TrackMediator::setEventHandlerForTesting({}); }
+    ~InputFixture() override {
+        // A preview ends by a delayed note-off that reads its track: the track must outlive it.
+        for (int i = 0; i < 200 && soundingNotes.load() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        TrackMediator::setEventHandlerForTesting({});
+    }
 
     static Song& song() { return Project::sharedInstance().song(); }
     /** A selected MIDI track with an instrument of `type` (none for −1). */
@@ -85,6 +95,7 @@ protected:
     Fingers fingers{pixwell};
     std::mutex lock;
     std::vector<SentEvent> events; // guarded by lock
+    std::atomic<int> soundingNotes{0};
 };
 
 } // namespace tonaro::test
