@@ -85,6 +85,10 @@ InspectorInserts::InspectorInserts(Pixwell& pixwell, PWNodeGroup* parent, uint16
 }
 
 InspectorInserts::~InspectorInserts() {
+    stopObservingEffects();
+}
+
+void InspectorInserts::stopObservingEffects() {
     effectObserver_.reset();
     connectingObserver_.reset();
     connectedObserver_.reset();

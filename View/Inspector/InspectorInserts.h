@@ -100,6 +100,8 @@ public:
     std::function<void()> guarded(std::function<void()> task) const { return life_.guarded(std::move(task)); }
 
 protected:
+    /** Ends the notices that call the virtual update: a subclass does it before its own members go. */
+    void stopObservingEffects();
     void setSlotFixed(uint8_t slot, bool fixed) { slotFixed_[slot] = fixed; }
     /** Takes the swap button and the nodes of slot `slot` out of the content group. */
     void removeSwapButton();

@@ -78,6 +78,7 @@ InspectorSends::InspectorSends(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z
 }
 
 InspectorSends::~InspectorSends() {
+    stopObservingEffects();
     levelObserver_.reset();
 }
 
