@@ -41,6 +41,7 @@ std::atomic<TrackMediator*> gTestInstance{nullptr};
 
 std::mutex gHandlerLock;
 TrackMediator::EventHandler gHandler; // guarded by gHandlerLock
+uint64_t gHandlerGeneration = 0;     // guarded by gHandlerLock; counts handler changes
 
 /** Synth parameter of the automation types 100..129. */
 constexpr std::array<int, 30> kSynthParams = {12,  17,  18,  24,  33,  34,  40,  52,  66,  67,
@@ -467,21 +468,31 @@ void TrackMediator::triggerMidiTrackId(uint32_t trackId, const std::shared_ptr<M
 void TrackMediator::triggerMidiTrack(MidiTrack* track, uint8_t key, int32_t source, double seconds) {
     if (!track) return;
     bool toHandler;
+    uint64_t generation;
     {
         std::lock_guard<std::mutex> lock(gHandlerLock);
         toHandler = bool(gHandler);
+        generation = gHandlerGeneration;
     }
     if (!toHandler) {
         sharedInstance().router_->scheduleKeyUp(track->trackId(), key, source, seconds);
         return;
     }
-    // Tests that take the routed events hold their tracks outside any song.
+    // Tests that take the routed events hold their tracks outside any song: the key-up goes
+    // only to the handler it was meant for, whose test may have ended with its track.
     auto keyUp = std::make_shared<MidiEvent>();
     keyUp->setType(MidiEvent::kNoteOff);
     keyUp->setKey(key);
     platform::DispatchQueue::global().after(
-        platform::Seconds(std::max(seconds, 0.0)),
-        [track, keyUp, source] { triggerMidiTrack(track, keyUp, source); });
+        platform::Seconds(std::max(seconds, 0.0)), [track, keyUp, source, generation] {
+            EventHandler handler;
+            {
+                std::lock_guard<std::mutex> lock(gHandlerLock);
+                if (gHandlerGeneration != generation) return;
+                handler = gHandler;
+            }
+            handler(*track, keyUp, source);
+        });
 }
 
 void TrackMediator::midiPanic() {
@@ -512,6 +523,7 @@ void TrackMediator::sonneryEngineStarted() {
 void TrackMediator::setEventHandlerForTesting(EventHandler handler) {
     std::lock_guard<std::mutex> lock(gHandlerLock);
     gHandler = std::move(handler);
+    ++gHandlerGeneration;
 }
 
 } // namespace tonaro
