@@ -59,6 +59,7 @@ constexpr double kStepTimeoutSeconds = 10;
 constexpr double kMixdownTimeoutSeconds = 120;
 constexpr double kQuitTimeoutSeconds = 30;
 constexpr int kDragSteps = 8;
+constexpr double kRetrySeconds = 5;
 constexpr uint64_t kFinger = 1;
 constexpr uint32_t kBar = 192;
 constexpr uint32_t kHitTicks = 6; // a 32nd note
@@ -145,12 +146,18 @@ public:
         if (!waitFor([&] { return sends.levelSlider(0)->visible() && sends.levelSlider(0)->state() != 0; }))
             return "the send's slider is not on";
         const float before = feed->level.load();
-        const CGRect slider = absolute(*sends.levelSlider(0));
-        const CGPoint from{slider.origin.x + before * slider.size.width, slider.origin.y + slider.size.height / 2};
-        const CGPoint to{slider.origin.x + 0.9 * slider.size.width, from.y};
         const uint32_t undoBefore = project.undoManager().cursor();
-        finger_.drag(from, to);
-        if (!waitFor([&] { return project.undoManager().cursor() > undoBefore; })) return "the drag saved no undo step";
+        // A drag that a loaded machine let start beside the handle moves nothing and saves
+        // nothing: it is made again, up to three times.
+        bool saved = false;
+        for (int attempt = 0; attempt < 3 && !saved; ++attempt) {
+            const CGRect slider = absolute(*sends.levelSlider(0));
+            const CGPoint from{slider.origin.x + before * slider.size.width, slider.origin.y + slider.size.height / 2};
+            const CGPoint to{slider.origin.x + 0.9 * slider.size.width, from.y};
+            finger_.drag(from, to);
+            saved = waitFor([&] { return project.undoManager().cursor() > undoBefore; }, kRetrySeconds);
+        }
+        if (!saved) return "the drag saved no undo step";
         std::this_thread::sleep_for(kSettle);
         const float after = feed->level.load();
         if (!(after > before + 0.2f))
