@@ -17,6 +17,18 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {158, 66, 15, 88, 5},    {159, -1.5, 3, 35, 30},
     {161, 6, 0, 202, 39},    {165, 1, 2, 37, 35},     // inspector
     {3, 0, 0, 40, 30},                                // follow-playhead button
+    {4, 20, 15, 40, 30},     {5, 0, 9, 0, 0},        // small icon-text buttons: icon centre and size, label shift
+    {20, 0, 8, 0, 0},        {21, 0, 8, 0, 0},       {22, 0, -4, 0, 0}, // pull-downs: label insets, open offset
+    {28, 0, 0, 114, 28},                              // pull-down: item size
+    {136, 0, 0, 240, 200},   {137, 0, 15, 0, 0},     // quantize popup: board, arrow
+    {138, 16, 166, 0, 0},    {139, 196, 160, 0, 0},  {140, 16, 124, 0, 0}, {141, 110, 116, 114, 30},
+    {142, 16, 80, 0, 0},     {143, 184, 72, 0, 0},   {144, 16, 38, 0, 0},  {145, 224, 38, 60, 16},
+    {146, 16, 22, 208, 12},  {147, 0, 0, 208, 12},   // quantize popup: controls
+    {148, 0, 0, 64, 356},    {149, 0, 15, 0, 0},     {150, 12, -8, 0, 34}, // snap popup: board, arrow, rows
+    {83, 0, 0, 260, 200},    {84, 0, 15, 0, 0},      // transpose popup: board, arrow
+    {85, 16, 170, 0, 0},     {86, 244, 170, 60, 16}, {87, 16, 150, 228, 12}, {88, 0, 0, 228, 12},
+    {89, 16, 118, 0, 0},     {90, 244, 118, 60, 16}, {91, 16, 98, 228, 12},  {92, 0, 0, 228, 12},
+    {93, 0, 12, 0, 0},                                // transpose popup: sliders, OK
     {33, 0, 0, 0, 6},                                 // shadow under the song ruler
     {210, 40, 0, 200, 64},                            // track header: stripe width; column width, row height
     {211, 0, 0, 0, 24},                               // smallest row height, header title band

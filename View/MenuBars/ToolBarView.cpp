@@ -194,11 +194,11 @@ void ToolBarView::buildNodes() {
 }
 
 void ToolBarView::createPopups() {
-    transposePopup_ = std::make_shared<PopupTransposeView>();
+    transposePopup_ = std::make_shared<PopupTransposeView>(project());
     transposePopup_->setHasOkBtn(true);
     audioTransposePopup_ = std::make_shared<PopupAudioTransposeView>();
     quantizePopup_ = std::make_shared<PopupQuantizeView>(project());
-    snapPopup_ = std::make_shared<PopupSnapView>();
+    snapPopup_ = std::make_shared<PopupSnapView>(project());
     timeStretchPopup_ = std::make_shared<PopupTimeStretch>();
     timeStretchPopup_->setTrackList(trackList_);
 }
@@ -833,7 +833,7 @@ void ToolBarView::transposeBtnTouched() {
         transposePopup_->setHasOkBtn(true);
         transposePopup_->setApplyImmediately(false);
         transposePopup_->setApplyToSelectedNotes(region && region->areNotesSelected());
-        transposePopup_->setRegions(shown(midiEditor_) ? PopupRegionsView::RegionList{region}
+        transposePopup_->setRegions(shown(midiEditor_) ? PopupRegionTargets::RegionList{region}
                                                        : regions.getSelectedRegions());
         showBehind(transposePopup_);
     } else {

@@ -1,34 +1,110 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <mutex>
 #include <string>
 
-#include "View/Popup/PopupRegionsView.h"
+#include "Model/Project/QuantParams.h"
+#include "View/Popup/PopupRegionTargets.h"
+#include "View/Popup/PopupView.h"
 #include "platform/Geometry.h"
 
 namespace tonaro {
 
 class Project;
+class PWLabel;
+class PWNode;
+class PWPulldown;
+class PWSlider;
 
-/** The popup of the project's quantize setting; it also quantizes. Minimal form: the
-    setting's name and the quantizing; its controls come with the popup views. */
-class PopupQuantizeView : public PopupRegionsView {
+/** The settings popup of MIDI quantization: the grid (17 straight, dotted and triplet
+    values), note ends, swing and auto-quantize. Every change is stored in the project's
+    record at once; the record is applied to the regions at once or on demand (the tool
+    bar's quantize button). Placed under the tool bar's quantize-edit button. Touches on the
+    touch queue; the tool bar reads and applies from its own queues. */
+class PopupQuantizeView final : public PopupView, public PopupRegionTargets {
 public:
-    /** No buttons; closes on a touch outside its board. */
-    explicit PopupQuantizeView(Project& project) : project_(project) { configureAsToolPopup(true, false); }
+    struct GridItem {
+        const char* name;
+        uint8_t grid;   // note value as a divisor of a whole note
+        uint8_t tuplet; // 1 straight, 2 dotted, 3 triplet
+    };
+    static constexpr size_t kGridItemCount = 17;
+    static const std::array<GridItem, kGridItemCount>& gridItems();
+    /** The pull-down item that shows a record's grid and tuplet. */
+    static uint16_t gridItemIndex(uint8_t grid, uint8_t tuplet);
 
-    /** "1/16", "1/8T", "1/4D" …, "OFF" without a grid. */
-    std::string getGridString() const;
-    bool getAutoQuantize() const;
-    /** Quantizes the notes of the MIDI regions (only the selected ones when asked) with
-        the project's setting; answers whether a region was quantized. */
-    bool apply();
-    /** The quantize button's rectangle in screen pixels. */
-    void setQuantBtnRect(const platform::CGRect& rect) { quantBtnRect_ = rect; }
-    const platform::CGRect& quantBtnRect() const { return quantBtnRect_; }
+    explicit PopupQuantizeView(Project& project);
+    PopupQuantizeView(Project& project, Pixwell& pixwell);
+
+    /** Under the tool bar, pointing at the button whose centre is at `x`. */
+    void setX(double x);
+    void setVisible(bool visible) override;
+    /** Only shows or hides the buttons; nothing moves. */
+    void autoLayout() override;
+
+    // The record
+
+    /** The working record from the project's (all zero without a song), shown. */
+    void updateQuantizationFromProject();
+    /** Shows the working record in the controls. */
+    void update();
+    /** The name of the shown grid ("1/16", "1/8T" ...), read from the project first. */
+    std::string getGridString();
+    bool getAutoQuantize();
+    QuantParams quantization() const;
+    /** Stores the record and quantizes the regions (only their selected notes when asked,
+        counted from the song's start; else all notes, from each region's start), then
+        recalculates the song. Saves nothing. */
+    void apply();
+
+    // Controls (points in board-group coordinates)
+
+    void gridPulldownTouched(platform::CGPoint point);
+    void endsButtonTouched();
+    void autoQButtonTouched();
+    void swingSliderTouchedAt(platform::CGPoint point);
+    void closePulldowns();
+
+    /** Closes without running the cancel block; what was stored stays. */
+    void cancelBtnTouched() override;
+    bool touchBegan(const PWTouch& touch) override;
+    bool touchMoved(const PWTouch& touch) override;
+    bool touchEnded(const PWTouch& touch) override;
+
+    /** The tool bar's quantize button in screen pixels: an outside tap on it quantizes. */
+    void setQuantBtnRect(const platform::CGRect& rect);
+    platform::CGRect quantBtnRect() const;
+
+    PWPulldown* gridPulldown() const { return gridPulldown_; }
+    PWNode* endsBtn() const { return endsBtn_; }
+    PWNode* autoQBtn() const { return autoQBtn_; }
+    PWSlider* swingSlider() const { return swingSlider_; }
+    PWLabel* swingValueLabel() const { return swingValueLabel_; }
 
 private:
+    void build();
+    void buildGridPulldown();
+    /** Hands a copy of the working record to the project. */
+    void storeRecord();
+    template <typename Edit>
+    QuantParams editRecord(Edit edit);
+
     Project& project_;
-    platform::CGRect quantBtnRect_;
+    mutable std::mutex recordLock_;
+    QuantParams quantization_{};            // guarded by recordLock_
+    platform::CGRect quantBtnRect_{};       // guarded by recordLock_
+
+    PWLabel* autoQLabel_ = nullptr; // nodes owned by the board group
+    PWNode* autoQBtn_ = nullptr;
+    PWLabel* gridTitleLabel_ = nullptr;
+    PWPulldown* gridPulldown_ = nullptr;
+    PWLabel* endsTitleLabel_ = nullptr;
+    PWNode* endsBtn_ = nullptr;
+    PWLabel* swingTitleLabel_ = nullptr;
+    PWLabel* swingValueLabel_ = nullptr;
+    PWSlider* swingSlider_ = nullptr;
 };
 
 } // namespace tonaro

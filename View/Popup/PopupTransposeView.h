@@ -1,14 +1,87 @@
 #pragma once
 
-#include "View/Popup/PopupRegionsView.h"
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+#include "View/Popup/PopupControls.h"
+#include "View/Popup/PopupRegionTargets.h"
+#include "View/Popup/PopupView.h"
 
 namespace tonaro {
 
-/** The popup that transposes MIDI regions or selected notes. Minimal form: its targets. */
-class PopupTransposeView : public PopupRegionsView {
+class Project;
+class PWLabel;
+class PWSlider;
+
+/** Transposes MIDI notes by octaves (−4..4) and semitones (−12..12), keeping the moved
+    notes inside the key range of each track's instrument. The values stay between uses; a
+    double tap on a slider sets it back to 0. OK transposes and saves one undo step. Touches
+    on the touch queue; OK's work on the global default-priority queue. */
+class PopupTransposeView final : public PopupView, public PopupRegionTargets {
 public:
-    /** With OK; closes on a touch outside its board. */
-    PopupTransposeView() { configureAsToolPopup(true, true); }
+    static constexpr int kMaxSemitones = 12;
+    static constexpr int kMaxOctaves = 4;
+
+    explicit PopupTransposeView(Project& project);
+    PopupTransposeView(Project& project, Pixwell& pixwell);
+
+    /** Under the tool bar, pointing at the button whose centre is at `x`. */
+    void setX(double x);
+    /** Shows the buttons asked for and places OK under the sliders. */
+    void autoLayout() override;
+    /** The sliders show the values. */
+    void update();
+    /** Both values 0. */
+    void reset();
+    /** Moves the notes of the MIDI regions by octaves × 12 + semitones keys, limited per
+        region to its track's key range, then recalculates the song. */
+    void apply();
+
+    int semitones() const { return semitones_.load(); }
+    int octaves() const { return octaves_.load(); }
+    /** Shift for notes spanning `lowest`..`highest` inside `bottom`..`top`: cut so that the
+        highest note reaches the top at most, else the lowest the bottom at least. */
+    static int limitedShift(int shift, int lowest, int highest, int bottom, int top);
+
+    // Controls (points in board-group coordinates)
+
+    void semitoneSliderTouchedAt(platform::CGPoint point);
+    void octaveSliderTouchedAt(platform::CGPoint point);
+    /** A tap on a slider: within 0.5 s of the last one it sets that slider to 0, else the
+        value at the point (relative to the root group). */
+    void sliderTouchEndedAt(PWSlider* slider, platform::CGPoint point);
+
+    /** Applies unless done already, saves "Events transposed" and closes. */
+    void okBtnTouched() override;
+    /** Closes; nothing is transposed and the values stay. */
+    void cancelBtnTouched() override;
+    bool touchMoved(const PWTouch& touch) override;
+    bool touchEnded(const PWTouch& touch) override;
+
+    PWSlider* semitoneSlider() const { return semitoneSlider_; }
+    PWSlider* octaveSlider() const { return octaveSlider_; }
+    /** Tests set the clock that the double tap is measured by. */
+    void setClock(popup_controls::Clock clock) { clock_ = std::move(clock); }
+
+private:
+    void build();
+    /** Moves the regions' notes by `shift` keys. */
+    void transpose(const RegionList& regions, int shift, bool selectedOnly);
+
+    Project& project_;
+    popup_controls::Clock clock_ = popup_controls::systemClock();
+    std::atomic<int> semitones_{0};
+    std::atomic<int> octaves_{0};
+    /** The clock's nanoseconds at the last single tap on either slider; 0 for none. */
+    std::atomic<int64_t> lastTouchTime_{0};
+
+    PWLabel* semitoneTitleLabel_ = nullptr; // nodes owned by the board group
+    PWLabel* semitoneValueLabel_ = nullptr;
+    PWSlider* semitoneSlider_ = nullptr;
+    PWLabel* octaveTitleLabel_ = nullptr;
+    PWLabel* octaveValueLabel_ = nullptr;
+    PWSlider* octaveSlider_ = nullptr;
 };
 
 } // namespace tonaro

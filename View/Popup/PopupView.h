@@ -161,6 +161,11 @@ protected:
     /** Runs `block` on the global default-priority queue with the popup kept alive, then
         posts "closePopupOnTop" on this thread. The caller has begun closing. */
     void runAndClose(Block block);
+    /** Posts "closePopupOnTop" from the global default-priority queue. */
+    static void postCloseFromGlobalQueue();
+    /** The board's bottom centre at `x`, its top under the menu and tool bars (the tool
+        popups point up at their button). */
+    void placeUnderToolBar(double x);
 
 private:
     void buildNodes();

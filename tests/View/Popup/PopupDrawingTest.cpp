@@ -11,7 +11,12 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "View/Popup/PopupBtnMatrixView.h"
 #include "View/Popup/PopupListView.h"
+#include "View/Popup/PopupQuantizeView.h"
+#include "View/Popup/PopupSnapView.h"
+#include "View/Popup/PopupTransposeView.h"
 #include "View/Popup/PopupView.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/QuantParams.h"
 #include "platform/Image.h"
 #include "platform/RunLoop.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
@@ -108,6 +113,47 @@ TEST(PopupDrawing, AButtonMatrixWithItsArrow) {
     popup.setAnchor({60, 200});
     const platform::Image image = drawn(scene, popup, grown(popup.rootGroup()->getAbsoluteFrame(), 24));
     EXPECT_TRUE(test::matchesGolden(image, "popup_matrix.png", kGoldenTolerance));
+}
+
+/** The tool popups hang under the tool bar with their arrow up at the button at x 300. */
+constexpr double kToolButtonX = 300;
+
+TEST(PopupDrawing, TheQuantizePopupWithItsControls) {
+    PopupScene scene;
+    ASSERT_TRUE(scene.rig.attachLayer());
+    QuantParams q = Project::sharedInstance().quantization();
+    q.grid = 8;
+    q.tuplet = 3;
+    q.ends = true;
+    q.autoQ = false;
+    q.swing = 0.4f;
+    Project::sharedInstance().setQuantization(q);
+    auto popup = std::make_shared<PopupQuantizeView>(Project::sharedInstance(), scene.root());
+    popup->setX(kToolButtonX);
+    const platform::Image image = drawn(scene, *popup, grown(popup->groupPopup()->getAbsoluteFrame(), 24));
+    EXPECT_TRUE(test::matchesGolden(image, "popup_quantize.png", kGoldenTolerance));
+}
+
+TEST(PopupDrawing, TheSnapPopupWithTheEighthLit) {
+    PopupScene scene;
+    ASSERT_TRUE(scene.rig.attachLayer());
+    Project::sharedInstance().setSnapTicks(24);
+    Project::sharedInstance().setSnapTuplet(1);
+    auto popup = std::make_shared<PopupSnapView>(Project::sharedInstance(), scene.root());
+    popup->setX(kToolButtonX);
+    const platform::Image image = drawn(scene, *popup, grown(popup->groupPopup()->getAbsoluteFrame(), 24));
+    EXPECT_TRUE(test::matchesGolden(image, "popup_snap.png", kGoldenTolerance));
+}
+
+TEST(PopupDrawing, TheTransposePopupWithItsSlidersAndOk) {
+    PopupScene scene;
+    ASSERT_TRUE(scene.rig.attachLayer());
+    auto popup = std::make_shared<PopupTransposeView>(Project::sharedInstance(), scene.root());
+    popup->setApplyImmediately(false);
+    popup->semitoneSliderTouchedAt({1e6, 0});
+    popup->setX(kToolButtonX);
+    const platform::Image image = drawn(scene, *popup, grown(popup->groupPopup()->getAbsoluteFrame(), 24));
+    EXPECT_TRUE(test::matchesGolden(image, "popup_transpose.png", kGoldenTolerance));
 }
 
 } // namespace
