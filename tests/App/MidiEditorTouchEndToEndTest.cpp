@@ -47,12 +47,16 @@
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "tests/App/HeadlessAppScript.h"
+#include "tests/App/MixdownAnalysis.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
 namespace {
 
 namespace fs = std::filesystem;
+using test::amplitudeAt;
+using test::peakOf;
+using test::readLeftChannel;
 using platform::CGPoint;
 using platform::CGRect;
 
@@ -63,51 +67,6 @@ constexpr int32_t kAnyId = -1;
 
 CGPoint drawMiddle(const CGRect& r) {
     return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
-}
-
-/** The left channel of a mixdown file, as floats. */
-std::vector<float> readLeftChannel(const fs::path& path, double& rate) {
-    platform::OSStatus status = 0;
-    const auto file = platform::AudioFile::open(path, status);
-    if (!file) return {};
-    const platform::AudioStreamBasicDescription& f = file->dataFormat();
-    rate = f.mSampleRate;
-    std::vector<uint8_t> bytes(size_t(file->dataByteCount()));
-    uint32_t count = uint32_t(bytes.size());
-    file->readBytes(0, count, bytes.data());
-    const uint32_t channels = std::max<uint32_t>(1, f.mChannelsPerFrame), width = f.mBitsPerChannel / 8;
-    const bool isFloat = (f.mFormatFlags & platform::kAudioFormatFlagIsFloat) != 0;
-    std::vector<float> left;
-    for (size_t i = 0; (i + 1) * width * channels <= count; ++i) {
-        const uint8_t* p = bytes.data() + i * width * channels;
-        float v = 0;
-        if (isFloat && width == 4)
-            std::memcpy(&v, p, 4);
-        else if (width == 2)
-            v = float(int16_t(p[0] | (p[1] << 8))) / 32768.0f;
-        else if (width == 3)
-            v = float(int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8) / 8388608.0f;
-        left.push_back(v);
-    }
-    return left;
-}
-
-double peakOf(const std::vector<float>& samples, size_t from, size_t to) {
-    double peak = 0;
-    for (size_t i = from; i < std::min(to, samples.size()); ++i) peak = std::max(peak, double(std::fabs(samples[i])));
-    return peak;
-}
-
-/** Amplitude of one frequency over a stretch, by a single-bin DFT. */
-double amplitudeAt(const std::vector<float>& samples, size_t from, size_t to, double frequency, double rate) {
-    double re = 0, im = 0;
-    to = std::min(to, samples.size());
-    for (size_t i = from; i < to; ++i) {
-        const double phase = 2 * std::numbers::pi * frequency * double(i) / rate;
-        re += samples[i] * std::cos(phase);
-        im += samples[i] * std::sin(phase);
-    }
-    return to > from ? 2 * std::hypot(re, im) / double(to - from) : 0;
 }
 
 class DrawNoteScript {
@@ -242,17 +201,9 @@ private:
     std::string checkMixdown(const MidiNote& note) {
         const double beatSeconds = 60.0 / song().tempo();
         const double start = note.pos() * beatSeconds / song().ticksPerBeat();
-        Mixdown& mixdown = Mixdown::sharedInstance();
-        mixdown.setPath((home_ / "drawn.wav").string());
-        mixdown.setRangeEnabled(true);
-        mixdown.setRangeStartTick(0);
-        mixdown.setRangeEndTick(note.pos() + 2 * song().ticksPerBeat());
-        mixdown.setTailEnabled(false);
-        mixdown.setNormalize(false);
-        mixdown.start();
-        test::waitUntil([&] { return !mixdown.running(); }, 120);
+        test::mixdownRange(home_ / "drawn.wav", 0, note.pos() + 2 * song().ticksPerBeat());
         double rate = 0;
-        const std::vector<float> left = readLeftChannel(mixdown.path(), rate);
+        const std::vector<float> left = readLeftChannel(home_ / "drawn.wav", rate);
         if (left.empty() || rate <= 0) return "the mixdown wrote no sound";
         const size_t onset = size_t(start * rate);
         const double before = peakOf(left, 0, onset > size_t(0.02 * rate) ? onset - size_t(0.02 * rate) : 0);
