@@ -1,8 +1,8 @@
 // The headless app on the demo's tone instrument, driven by touches through the tool bar's
 // MIDI popups: a 1/8 grid chosen in the quantize popup and the quantize button put the
 // notes on the grid in one undo step and the mixdown starts on the grid; the transpose popup
-// an octave up and OK sound an octave higher; the tool bar's undo takes each back; a 1/4
-// chosen in the snap popup becomes the project's snap grid.
+// an octave up and OK sound an octave higher; the tool bar's undo takes each back; with a
+// 1/4 chosen in the snap popup, a region drawn in the arrange view lies on quarter notes.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +35,8 @@
 #include "View/Popup/PopupQuantizeView.h"
 #include "View/Popup/PopupSnapView.h"
 #include "View/Popup/PopupTransposeView.h"
+#include "View/TrackList/TrackListView.h"
+#include "View/TrackList/TrackTimelineView.h"
 #include "platform/NotificationCenter.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/MixdownAnalysis.h"
@@ -215,6 +218,29 @@ private:
         if (!test::waitUntil([&] { return project().snapTicks() == song().ticksPerBeat(); }, kStepSeconds))
             return "the 1/4 row did not set a quarter-note snap";
         if (!test::waitUntil([&] { return !popup.visible(); }, kStepSeconds)) return "the snap popup stayed open";
+        return drawARegionOnTheGrid();
+    }
+
+    /** The draw tool's drag beside the region in the MIDI track's row makes a region on quarters. */
+    std::string drawARegionOnTheGrid() {
+        TrackListView& list = *delegate_.viewController()->guiController()->trackListView();
+        toolBar_->waitForCommands();
+        finger_.tap(centreOf(toolBar_->btnDraw()->getAbsoluteFrame()));
+        if (!test::waitUntil([&] { return list.drawMode(); }, kStepSeconds)) return "the draw button did not switch drawing on";
+        std::optional<CGRect> row;
+        for (const auto& timeline : list.timelines())
+            if (timeline->track() == track_ && timeline->rootGroup()) row = timeline->rootGroup()->getAbsoluteFrame();
+        if (!row) return "the MIDI track has no row in view";
+        const double y = row->origin.y + row->size.height / 2;
+        const size_t before = track_->regions().size();
+        finger_.drag({row->origin.x + 0.72 * row->size.width, y}, {row->origin.x + 0.9 * row->size.width, y});
+        if (!test::waitUntil([&] { return track_->regions().size() == before + 1; }, kStepSeconds))
+            return "the drag drew no region";
+        const uint16_t quarter = song().ticksPerBeat();
+        for (const auto& region : track_->regions())
+            if (region != region_ && (region->pos() % quarter != 0 || region->length() % quarter != 0))
+                return "the drawn region runs from " + std::to_string(region->pos()) + " for " +
+                       std::to_string(region->length()) + " ticks, off the quarter notes";
         return {};
     }
 
