@@ -13,6 +13,9 @@ constexpr float kEnergyKeep = 0.998f;
 constexpr float kEnergyTake = 0.002f;
 constexpr float kPlainFeedback = 0.168f;
 constexpr float kReductionEpsilon = 0.000001f;
+/** States below this (-300 dB) become 0 at the end of a call, before a decay reaches the
+    denormal range (at least hundreds of samples away), which would slow the filter down. */
+constexpr float kFlushLevel = 1e-15f;
 
 enum PostStage : int32_t { kNoPost = 0, kDrive = 1, kHardDrive = 2, kBitReduction = 3, kRateReduction = 4 };
 
@@ -130,6 +133,18 @@ template <int32_t Post, int32_t Channels> void runPost(FilterKernelState& s, flo
     }
 }
 
+void flushTiny(float& x) {
+    if (std::fabs(x) < kFlushLevel) x = 0.0f;
+}
+
+void flushDecayedStates(FilterKernelState& s, int32_t channels) {
+    for (int32_t c = 0; c < channels; ++c) {
+        for (float* state : {&s.s0[c], &s.s1[c], &s.s2[c], &s.s3[c], &s.s4[c], &s.inPrev[c], &s.blocked[c],
+                             &s.blockedPrev[c], &s.lowPassed[c], &s.shapedPrev[c], &s.highPassed[c]})
+            flushTiny(*state);
+    }
+}
+
 template <int32_t Stages, bool Clip, int32_t Post> void kernel(FilterKernelState& s, float* x, int32_t frames, int32_t channels) {
     if (channels == 1) {
         runLadder<Stages, Clip, 1>(s, x, frames);
@@ -142,6 +157,7 @@ template <int32_t Stages, bool Clip, int32_t Post> void kernel(FilterKernelState
     }
     const int32_t count = frames * channels;
     for (int32_t i = 0; i < count; ++i) x[i] *= s.outputGain;
+    if (frames > 0) flushDecayedStates(s, channels);
 }
 
 template <int32_t Stages> FilterKernel clippedKernel(int32_t driveKind) {

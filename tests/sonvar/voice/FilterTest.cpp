@@ -330,3 +330,32 @@ TEST(FilterKernelTest, BitAndRateReduction) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FilterKernelTest, ADecayToSilenceEndsWithoutDenormals) {
+    for (int32_t channels : {1, 2}) {
+        FilterKernelState s = lowPassState(30);
+        setDriveFilters(s);
+        s.drive = s.driveTarget = 1.0f;
+        s.clipLevel = 1.0f;
+        s.linear = 1.0f;
+        s.mixBlocked = s.mixLowPassed = s.mixShaped = 0.3f;
+        std::vector<float> block = sine(200, 64, channels);
+        const FilterKernel kernel = Filter::selectDefaultKernel();
+        kernel(s, block.data(), 64, channels);
+        bool subnormalSeen = false;
+        for (int32_t b = 0; b < 48000 * 10 / 64; ++b) { // 10 s of silence
+            std::fill(block.begin(), block.end(), 0.0f);
+            kernel(s, block.data(), 64, channels);
+            for (float x : {s.s1[0], s.s2[0], s.s3[0], s.s4[0], s.blocked[0], s.lowPassed[0], s.highPassed[0]})
+                subnormalSeen |= std::fpclassify(x) == FP_SUBNORMAL;
+            for (float x : block) subnormalSeen |= std::fpclassify(x) == FP_SUBNORMAL;
+        }
+        EXPECT_FALSE(subnormalSeen) << channels;
+        EXPECT_EQ(s.s4[0], 0.0f);
+        EXPECT_EQ(s.highPassed[channels - 1], 0.0f);
+    }
+}
+
+} // namespace
