@@ -24,15 +24,7 @@ FilterKernelState resonantState() {
     s.inputComp = {1.0f, 1.0f, 0.0f};
     s.resonance = {0.8f, 0.8f, 0.0f};
     s.tap0 = {-0.5f, -0.5f, 0.0f};
-    const float block = FilterKernelState::onePole(40, kRate);
-    const float low = FilterKernelState::onePole(2000, kRate);
-    const float high = FilterKernelState::onePole(300, kRate);
-    s.blockA = (1 + block) / 2;
-    s.blockP = block;
-    s.lowA = (1 - low) / 2;
-    s.lowP = low;
-    s.highA = (1 + high) / 2;
-    s.highP = high;
+    s.setDriveStageFilters(kRate);
     s.drive = s.driveTarget = 2.0f;
     s.clipLevel = 1.0f;
     s.linear = 1.0f;

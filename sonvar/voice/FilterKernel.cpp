@@ -13,6 +13,9 @@ constexpr float kEnergyKeep = 0.998f;
 constexpr float kEnergyTake = 0.002f;
 constexpr float kPlainFeedback = 0.168f;
 constexpr float kReductionEpsilon = 0.000001f;
+constexpr double kDcBlockerFrequency = 40.0;
+constexpr double kDriveLowPassFrequency = 2000.0;
+constexpr double kShapedHighPassFrequency = 300.0;
 /** States below this (-300 dB) become 0 at the end of a call, before a decay reaches the
     denormal range (at least hundreds of samples away), which would slow the filter down. */
 constexpr float kFlushLevel = 1e-15f;
@@ -176,6 +179,15 @@ float FilterKernelState::onePole(double frequency, double sampleRate) {
     const double share = 2.0 * frequency / sampleRate;
     const double t = share > 0.999 ? 1.5692255 : 1.5707963267948966 * std::max(share, 0.0002);
     return float((std::cos(t) - std::sin(t)) / (std::cos(t) + std::sin(t)));
+}
+
+void FilterKernelState::setDriveStageFilters(double sampleRate) {
+    blockP = onePole(kDcBlockerFrequency, sampleRate);
+    blockA = (1.0f + blockP) / 2.0f;
+    lowP = onePole(kDriveLowPassFrequency, sampleRate);
+    lowA = (1.0f - lowP) / 2.0f;
+    highP = onePole(kShapedHighPassFrequency, sampleRate);
+    highA = (1.0f + highP) / 2.0f;
 }
 
 FilterKernel filterKernel(int32_t driveKind, bool clipFeedback, int32_t stages) {

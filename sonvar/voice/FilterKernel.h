@@ -62,6 +62,9 @@ struct FilterKernelState {
     void reset() { *this = FilterKernelState{}; }
     /** The one-pole coefficient (cos t - sin t) / (cos t + sin t) of `frequency`. */
     static float onePole(double frequency, double sampleRate);
+    /** The drive stage's filters as voice filters set them: the DC blocker at 40 Hz, the
+        low-pass at 2000 Hz, the shaped path's high-pass at 300 Hz. */
+    void setDriveStageFilters(double sampleRate);
 };
 
 /** (state, samples in place, frames, channels): 1 mono, 2 interleaved stereo, else nothing. */

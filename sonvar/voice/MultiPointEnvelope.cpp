@@ -151,12 +151,16 @@ void MultiPointEnvelope::addPoint() {
     points.items[points.count++] = EnvelopePoint{};
 }
 
-void MultiPointEnvelope::setPoints(const EnvelopePoint* source, int32_t count) {
+void MultiPointEnvelope::growTo(int32_t count) {
     while (pointCount() < count && uint64_t(pointCount()) < maxPoints) {
         const uint32_t before = points.count;
         addPoint();
         if (points.count == before) break;
     }
+}
+
+void MultiPointEnvelope::setPoints(const EnvelopePoint* source, int32_t count) {
+    growTo(count);
     while (pointCount() > count) {
         std::copy(points.items + 1, points.items + points.count, points.items);
         --points.count;
@@ -170,11 +174,7 @@ void MultiPointEnvelope::copyFrom(const MultiPointEnvelope& other) {
     loopStart = other.loopStart;
     loopEnd = other.loopEnd;
     const int32_t count = std::min<int32_t>(other.pointCount(), int32_t(maxPoints));
-    while (pointCount() < count) {
-        const uint32_t before = points.count;
-        addPoint();
-        if (points.count == before) break;
-    }
+    growTo(count);
     points.count = uint32_t(std::min(count, int32_t(points.capacity)));
     std::copy(other.points.items, other.points.items + points.count, points.items);
     normalizedVelocity = other.normalizedVelocity;

@@ -99,6 +99,8 @@ protected:
     MultiPointEnvelope(EnvelopePoint* inlinePoints, uint32_t inlineCapacity, uint32_t largestCount, bool amplitude);
 
 private:
+    /** Adds zero points up to `count` (at most the largest count). */
+    void growTo(int32_t count);
     void applyEditRules();
     void recomputeDeltasAndFlat();
     void setMode(int32_t mode);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sonvar/core/EngineRandom.h"
+#include "VoiceTableTesting.h"
 #include "sonvar/core/ParameterType.h"
 #include "sonvar/registry/AmpFilterEnvelopeTables.h"
 #include "sonvar/voice/Amplifier.h"
@@ -15,7 +16,7 @@ using namespace Sonvar;
 constexpr double kRate = 48000.0;
 
 double ampNormalized(int32_t id, double plain) {
-    return amplifierParameterTable().find(id)->type->toNormalized(plain);
+    return sonvar_testing::normalizedOf(amplifierParameterTable(), id, plain);
 }
 
 class AmplifierTest : public testing::Test {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "brimvale/base/FMemoryStream.h"
+#include "tests/support/AllocationCounter.h"
+#include "VoiceTableTesting.h"
 #include "sonvar/core/ParameterType.h"
 #include "sonvar/registry/AmpFilterEnvelopeTables.h"
 #include "sonvar/voice/EnvelopeVoice.h"
@@ -17,7 +19,7 @@ constexpr double kControlRate = 48000.0 / 32.0; // 1500 ticks per second
 using PlainEnvelope = MultiPointEnvelopeN<8, 128, false>;
 
 double envelopeNormalized(int32_t id, double plain) {
-    return envelopeParameterTable().find(id)->type->toNormalized(plain);
+    return sonvar_testing::normalizedOf(envelopeParameterTable(), id, plain);
 }
 
 std::vector<float> ticks(EnvelopeVoice& voice, int32_t count, int32_t* lastAnswer = nullptr) {
@@ -73,6 +75,35 @@ TEST_F(EnvelopeTest, TheDefaultShapeJumpsHoldsAndReleasesInTime) {
     EXPECT_GT(rise[1], 0.5f);
     EXPECT_LT(rise[1], 1.0f);
     EXPECT_EQ(rise[3], 1.0f);
+}
+
+TEST_F(EnvelopeTest, AFractionalAttackDoesNotOvershootItsTarget) {
+    // 1 ms at 1500 ticks per second is 1.5 ticks: the level must stop at the point's 1, not run
+    // on by a whole slope past it and hold there.
+    OrbinMPEnvelope amplitude;
+    start(amplitude);
+    for (float v : ticks(voice, 400)) EXPECT_LE(v, 1.0f);
+    EXPECT_EQ(voice.value, 1.0);
+}
+
+TEST_F(EnvelopeTest, PointChangesOnTheAudioThreadAllocateNothing) {
+    OrbinMPEnvelope zone; // 8 points inline, up to 128
+    std::vector<EnvelopePoint> many(40, EnvelopePoint{0.01f, 0.5f, 0.0f, 0.0f});
+    std::vector<uint8_t> bytes(size_t(EnvelopePointsFormat::writtenSize(40)));
+    EnvelopePointsFormat::write(many.data(), 40, bytes.data());
+    Brimvale::FMemoryStream stream(bytes.data(), int32_t(bytes.size()));
+    const tonaro::testing::ThreadAllocationCount allocations;
+    EXPECT_EQ(zone.setParameterDataBytes(MultiPointEnvelope::kPointsId, bytes.data(), int32_t(bytes.size())), 0);
+    zone.setParameterData(MultiPointEnvelope::kPointsId, &stream);
+    voice.init(copy, &zone, kControlRate);
+    voice.noteOn(60, 1.0f);
+    float out[100];
+    voice.render(out, 100);
+    voice.release(false, 0.0f);
+    voice.render(out, 100);
+    EXPECT_EQ(allocations.total(), 0u);
+    EXPECT_EQ(zone.pointCount(), 40);
+    EXPECT_EQ(copy.pointCount(), 40);
 }
 
 TEST_F(EnvelopeTest, TheSegmentsTakeTheirSecondsBeforeTheSustain) {

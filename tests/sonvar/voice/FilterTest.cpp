@@ -7,6 +7,7 @@
 
 #include "VoiceSoundTesting.h"
 #include "brimvale/base/UMenu.h"
+#include "VoiceTableTesting.h"
 #include "sonvar/core/ParameterType.h"
 #include "sonvar/registry/AmpFilterEnvelopeTables.h"
 #include "sonvar/voice/Filter.h"
@@ -19,7 +20,7 @@ using namespace Sonvar;
 constexpr double kRate = 48000.0;
 
 double filterNormalized(int32_t id, double plain) {
-    return filterParameterTable().find(id)->type->toNormalized(plain);
+    return sonvar_testing::normalizedOf(filterParameterTable(), id, plain);
 }
 
 TEST(FilterTest, StoredValuesAndChangeCounters) {
@@ -255,23 +256,10 @@ TEST(FilterKernelTest, ShorterLaddersWriteSilence) {
     }
 }
 
-/** The drive stage's filters as the voice filter sets them. */
-void setDriveFilters(FilterKernelState& s) {
-    const float block = FilterKernelState::onePole(40, kRate);
-    const float low = FilterKernelState::onePole(2000, kRate);
-    const float high = FilterKernelState::onePole(300, kRate);
-    s.blockA = (1 + block) / 2;
-    s.blockP = block;
-    s.lowA = (1 - low) / 2;
-    s.lowP = low;
-    s.highA = (1 + high) / 2;
-    s.highP = high;
-}
-
 TEST(FilterKernelTest, DriveClipsAndRampsItsDrive) {
     for (int32_t kind : {1, 2}) {
         FilterKernelState s = lowPassState(8000);
-        setDriveFilters(s);
+        s.setDriveStageFilters(kRate);
         s.drive = s.driveTarget = 20.0f;
         s.clipLevel = 0.25f;
         s.linear = 1.0f;
@@ -284,7 +272,7 @@ TEST(FilterKernelTest, DriveClipsAndRampsItsDrive) {
         EXPECT_LT(sonvar_testing::peakOf(tail), kind == 1 ? 1.2f : 0.6f) << kind; // 2L or L, high-passed
     }
     FilterKernelState ramp = lowPassState(8000);
-    setDriveFilters(ramp);
+    ramp.setDriveStageFilters(kRate);
     ramp.drive = 1.0f;
     ramp.driveTarget = 2.0f;
     ramp.driveStep = 0.3f;
@@ -336,7 +324,7 @@ namespace {
 TEST(FilterKernelTest, ADecayToSilenceEndsWithoutDenormals) {
     for (int32_t channels : {1, 2}) {
         FilterKernelState s = lowPassState(30);
-        setDriveFilters(s);
+        s.setDriveStageFilters(kRate);
         s.drive = s.driveTarget = 1.0f;
         s.clipLevel = 1.0f;
         s.linear = 1.0f;

@@ -6,6 +6,7 @@
 
 #include "VoiceSoundTesting.h"
 #include "sonvar/core/EngineRandom.h"
+#include "VoiceTableTesting.h"
 #include "sonvar/core/ParameterType.h"
 #include "sonvar/registry/OscillatorParameterTables.h"
 #include "sonvar/voice/Noise.h"
@@ -19,11 +20,11 @@ using namespace Sonvar;
 constexpr double kRate = 48000.0;
 
 double noiseNormalized(int32_t id, double plain) {
-    return noiseParameterTable().find(id)->type->toNormalized(plain);
+    return sonvar_testing::normalizedOf(noiseParameterTable(), id, plain);
 }
 
 double pitchNormalized(int32_t id, double plain) {
-    return pitchParameterTable().find(id)->type->toNormalized(plain);
+    return sonvar_testing::normalizedOf(pitchParameterTable(), id, plain);
 }
 
 class NoiseTest : public testing::Test {

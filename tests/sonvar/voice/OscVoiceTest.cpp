@@ -7,6 +7,7 @@
 #include "tests/support/AllocationCounter.h"
 #include "VoiceSoundTesting.h"
 #include "sonvar/core/EngineRandom.h"
+#include "VoiceTableTesting.h"
 #include "sonvar/core/ParameterType.h"
 #include "sonvar/registry/OscillatorParameterTables.h"
 #include "sonvar/voice/Osc.h"
@@ -19,7 +20,7 @@ using namespace Sonvar;
 constexpr double kRate = 48000.0;
 
 double oscNormalized(int32_t id, double plain) {
-    return oscParameterTable().find(id)->type->toNormalized(plain);
+    return sonvar_testing::normalizedOf(oscParameterTable(), id, plain);
 }
 
 class OscVoiceTest : public testing::Test {
