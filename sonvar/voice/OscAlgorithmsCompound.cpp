@@ -115,6 +115,7 @@ void OscAlgorithmSyncMaster::render(float* out, int32_t count, const OscParams& 
     uint32_t slaveCounters[kMaxRender];
     float internal[kMaxRender];
     const int32_t n = std::min(count * oversampling, kMaxRender);
+    if (n <= 0) return;
     const OscAlgorithmBase& s = slave.get();
     for (int32_t i = 0; i < n; ++i) {
         phaseCounter += incrementCounter;
@@ -294,6 +295,7 @@ void OscAlgorithmXORModulation::render(float* out, int32_t count, const OscParam
     float weights[kMaxRender];
     float internal[kMaxRender];
     const int32_t n = std::min(params.quality ? 2 * count : count, kMaxRender);
+    if (n <= 0) return;
     for (int32_t i = 0; i < n; ++i) {
         carrierCounter += 2u * incCounterA;
         const uint32_t oldA = counterA;
