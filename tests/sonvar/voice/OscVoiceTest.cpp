@@ -251,3 +251,30 @@ TEST_F(OscVoiceTest, ASawSweepWrittenForALook) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OscVoiceTest, TheOscillatorTypesWrittenForALook) {
+    osc.level = 0.5f;
+    osc.quality = true;
+    const int32_t perType = int32_t(kRate) / 2;
+    std::vector<float> all;
+    for (int32_t entry = 0; entry < 16; ++entry) {
+        osc.type = Osc::kTypeAlgorithms[entry];
+        OscVoice voice(osc);
+        voice.noteOn(45);
+        voice.applyType();
+        std::vector<float> out(static_cast<size_t>(perType), 0.0f);
+        for (int32_t done = 0; done < perType; done += 32) {
+            voice.waveformModulation = float(done) / float(perType); // the waveform swept 0..1
+            voice.update();
+            voice.render(out.data() + done, 32);
+        }
+        EXPECT_TRUE(sonvar_testing::allFinite(out)) << entry;
+        EXPECT_LT(sonvar_testing::peakOf(out), 1.5f) << entry;
+        all.insert(all.end(), out.begin(), out.end());
+    }
+    EXPECT_TRUE(sonvar_testing::writeFloatWav("/tmp/sonvar_osc_types.wav", all, 1, int32_t(kRate)));
+}
+
+} // namespace
