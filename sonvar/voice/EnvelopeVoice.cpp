@@ -276,6 +276,8 @@ bool EnvelopeVoice::advanceSegments(float& out, int32_t& answer) {
         setRunFlag(kUseReleaseSegment, false);
         if (state == kRunning) {
             if (index == 1 && mode == MultiPointEnvelope::kSampleLoopMode) {
+                segmentStart += segmentTicks; // segment 1 goes on from here once the hold ends
+                segmentTicks = float(segmentLength(index, segmentDuration(index)));
                 setRunFlag(kHold, true);
                 setLevel(pointLevel(1));
                 out = float(value);

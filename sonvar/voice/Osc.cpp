@@ -138,6 +138,7 @@ void OscVoice::applyType() {
 
 void OscVoice::render(float* out, int32_t count) {
     count = std::min(count, kMaxRenderCount);
+    if (algorithm == nullptr) return;
     algorithm->setFrequency(params, increment);
     std::fill_n(buffer, count, 0.0f); // noise adds to it, silence writes nothing
     algorithm->render(buffer, count, params);

@@ -426,3 +426,26 @@ TEST_F(EnvelopeTest, ParametersSetFlagsAndValues) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EnvelopeSampleLoopTest, TheHoldAfterTheFirstSegmentLetsTheSecondRunOnFromItsStart) {
+    MultiPointEnvelopeN<8, 128, false> source;
+    const EnvelopePoint points[] = {{0.01f, 0.0f, 0.0f, 0.0f}, {0.1f, 1.0f, 0.0f, 0.0f}, {0.2f, 0.0f, 0.0f, 0.0f},
+                                    {0.1f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
+    source.setPoints(points, 5);
+    source.sustainIndex = 3;
+    source.setParameter(MultiPointEnvelope::kModeId, sonvar_testing::normalizedOf(envelopeParameterTable(), 3, 3));
+    VoiceMPEnvelope copy;
+    EnvelopeVoice voice;
+    voice.init(copy, &source, kControlRate);
+    voice.noteOn(60, 1.0f);
+    std::vector<float> out = ticks(voice, 200);
+    EXPECT_EQ(out.back(), 1.0f); // held at point 1 after the 15-tick first segment
+    voice.setHold(true);         // the owner ends the hold
+    out = ticks(voice, 75);
+    EXPECT_NEAR(out.front(), 1.0f, 0.02f);
+    EXPECT_NEAR(out.back(), 0.5f, 0.02f); // half of segment 1's 150 ticks
+}
+
+} // namespace
