@@ -1,13 +1,12 @@
 #!/usr/bin/env python3
-"""Draws the quantize, snap and transpose popups' check box, pull-down, note-end and snap
-buttons into resources/.
+"""Draws the quantize, snap and transpose popups' note-end and snap buttons into resources/
+(their check box and pull-down are the shared ones of popup_artwork.py).
 
 Sizes are pixels of the 2048-pixel screen class; the popups stretch them to their layout entries.
 Run from the repository root: python3 scripts/midi_popup_artwork.py
 """
 from arrange_artwork import Canvas, hex_rgb
 
-FIELD = hex_rgb(0x141A1F)
 EDGE = hex_rgb(0x4A5B67)
 FACE = hex_rgb(0x3A4852)
 FACE_ON = hex_rgb(0x9CC7D8)
@@ -22,37 +21,6 @@ def face(name, w, h, lit, radius=8, draw=None):
     if draw:
         draw(c, DARK if lit else LIGHT)
     c.write(name)
-
-
-def checkbox(lit):
-    c = Canvas(64, 64)
-    c.rounded(6, 6, 58, 58, 10, FIELD)
-    c.rounded(6, 6, 58, 58, 10, EDGE, stroke=3)
-    if lit:
-        # a tick: two strokes meeting low left of the centre
-        c.shape(lambda x, y: abs((y - 40) - (x - 26)) < 4.5 and 16 <= x <= 28, FACE_ON)
-        c.shape(lambda x, y: abs((y - 40) + 1.3 * (x - 26)) < 5 and 25 <= x <= 48, FACE_ON)
-    c.write("btn_checkbox_%d" % lit)
-
-
-def pulldown_closed():
-    w, h = 228, 60
-    c = Canvas(w, h)
-    c.rounded(1, 1, w - 1, h - 1, 10, FIELD)
-    c.rounded(1, 1, w - 1, h - 1, 10, EDGE, stroke=2)
-    c.polygon([(w - 40, 24), (w - 16, 24), (w - 28, 38)], LIGHT)
-    c.write("pulldown_control_0")
-
-
-def pulldown_item(part, selected):
-    """One row of the open menu; the top and bottom rows round their outer corners."""
-    w, h = 228, 56
-    c = Canvas(w, h)
-    top = -20 if part != "top" else 1
-    bottom = h + 20 if part != "bottom" else h - 1
-    c.rounded(1, top, w - 1, bottom, 10, FACE_ON if selected else FIELD)
-    c.rect(1, 0, w - 1, 1, EDGE) if part != "top" else None
-    c.write("pulldown_%s_%d" % (part, selected))
 
 
 def note(c, ink, cx, cy):
@@ -75,15 +43,10 @@ def dotted_note(c, ink):
 
 def main():
     for lit in (0, 1):
-        checkbox(lit)
-        pulldown_item("middle", lit)
-        pulldown_item("top", lit)
-        pulldown_item("bottom", lit)
         face("btn_quantends_%d" % lit, 80, 60, lit, draw=note_ends)
         face("btn_snap_small_on_%d" % lit, 80, 60, lit)
         face("btn_snap_small_off_%d" % lit, 80, 60, lit)
         face("btn_snap_small_dotted_%d" % lit, 80, 60, lit, draw=dotted_note)
-    pulldown_closed()
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the popups' boards, arrow, icons, buttons, list covers, back button and scrollbar into resources/.
+"""Draws the popups' boards, arrow, icons, buttons, list covers, back button, scrollbar and the
+controls the popups share (check box, pull-down) into resources/.
 
 Sizes are pixels of the 2048-pixel screen class; the popups stretch them to their layout entries.
 Run from the repository root: python3 scripts/popup_artwork.py
@@ -13,6 +14,7 @@ BOARD_EDGE = hex_rgb(0x4A5B67)
 FACE = hex_rgb(0x3A4852)
 FACE_ON = hex_rgb(0x9CC7D8)
 LIGHT = hex_rgb(0xDDDDDD)
+CONTROL_FIELD = hex_rgb(0x141A1F)
 
 
 def board(name, w, h, radius, face, edge, alpha=1.0):
@@ -103,6 +105,37 @@ def bar_play_button():
     c.write("btn_play_0")
 
 
+def checkbox(lit):
+    c = Canvas(64, 64)
+    c.rounded(6, 6, 58, 58, 10, CONTROL_FIELD)
+    c.rounded(6, 6, 58, 58, 10, BOARD_EDGE, stroke=3)
+    if lit:
+        # a tick: two strokes meeting low left of the centre
+        c.shape(lambda x, y: abs((y - 40) - (x - 26)) < 4.5 and 16 <= x <= 28, FACE_ON)
+        c.shape(lambda x, y: abs((y - 40) + 1.3 * (x - 26)) < 5 and 25 <= x <= 48, FACE_ON)
+    c.write("btn_checkbox_%d" % lit)
+
+
+def pulldown_closed():
+    w, h = 228, 60
+    c = Canvas(w, h)
+    c.rounded(1, 1, w - 1, h - 1, 10, CONTROL_FIELD)
+    c.rounded(1, 1, w - 1, h - 1, 10, BOARD_EDGE, stroke=2)
+    c.polygon([(w - 40, 24), (w - 16, 24), (w - 28, 38)], LIGHT)
+    c.write("pulldown_control_0")
+
+
+def pulldown_item(part, selected):
+    """One row of the open menu; the top and bottom rows round their outer corners."""
+    w, h = 228, 56
+    c = Canvas(w, h)
+    top = -20 if part != "top" else 1
+    bottom = h + 20 if part != "bottom" else h - 1
+    c.rounded(1, top, w - 1, bottom, 10, FACE_ON if selected else CONTROL_FIELD)
+    c.rect(1, 0, w - 1, 1, BOARD_EDGE) if part != "top" else None
+    c.write("pulldown_%s_%d" % (part, selected))
+
+
 def main():
     board("popup_board", 240, 120, 16, BOARD, BOARD_EDGE, 0.97)
     c = Canvas(56, 32)
@@ -125,6 +158,11 @@ def main():
     board("slider_horizontal_bg_1", 150, 14, 7, hex_rgb(0x141A1F), BOARD_EDGE)
     spinner()
     bar_play_button()
+    for lit in (0, 1):
+        checkbox(lit)
+        for part in ("middle", "top", "bottom"):
+            pulldown_item(part, lit)
+    pulldown_closed()
     board("padedit_listbg", 64, 64, 0, hex_rgb(0x1B2329), hex_rgb(0x1B2329))
     c = Canvas(64, 48)
     c.rounded(0, 0, 64, 60, 14, BOARD)
