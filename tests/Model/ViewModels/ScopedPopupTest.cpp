@@ -11,7 +11,7 @@ namespace {
 
 TEST(ScopedPopup, ThePopupClosesWhenTheJobEndsWhetherItFinishesThrowsOrHandsItOn) {
     testing::PopupRecorder popups;
-    const auto show = [&popups] { return ScopedPopup(popups, popups.showProgress({"Working"}, {}, true)); };
+    const auto show = [&popups] { return ScopedPopup(popups, popups.showProgress(PopupContent{.title = "Working"}, {}, true)); };
 
     { const ScopedPopup finished = show(); }
     EXPECT_EQ(popups.openCount(), 0u) << "finished";

@@ -113,7 +113,9 @@ TEST_F(FactoryRegistryFixture, ClassNamesMatchExactlyAndPairWithTheirControllers
     for (const Case& c : cases) {
         Brimvale::FUID id;
         EXPECT_EQ(Sonvar::findModuleClassInfo(c.name, id), c.found) << (c.name ? c.name : "null");
-        if (c.found) EXPECT_EQ(id, c.id) << c.name;
+        if (c.found) {
+            EXPECT_EQ(id, c.id) << c.name;
+        }
     }
     Brimvale::String name;
     ASSERT_TRUE(Sonvar::findModuleClassName(kFactoryTestReverb, name));
