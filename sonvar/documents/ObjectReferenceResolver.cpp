@@ -150,9 +150,11 @@ int32_t ObjectReferenceResolver::typeCodeOf(IObjectDoc* target) {
         if (i >= plain && i < plain + kTrailingBusCount) return kTrailingInstanceBus | ((i - plain) & 0xFF);
         return 0;
     }
-    if (docAs<ISlotDoc>(parent) != nullptr) return 0;
-    if (docAs<IProgramDoc>(parent) != nullptr) return kProgramBus | (findChildIndex(parent, target) & 0xFF);
-    if (docAs<ILayerDoc>(parent) != nullptr) return kLayerBus | (findChildIndex(parent, target) & 0xFF);
+    // Only a bus of its parent has a position to store.
+    const int32_t i = findChildIndex(parent, target);
+    if (i < 0 || docAs<ISlotDoc>(parent) != nullptr) return 0;
+    if (docAs<IProgramDoc>(parent) != nullptr) return kProgramBus | (i & 0xFF);
+    if (docAs<ILayerDoc>(parent) != nullptr) return kLayerBus | (i & 0xFF);
     return 0;
 }
 
