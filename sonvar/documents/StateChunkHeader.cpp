@@ -72,10 +72,16 @@ int32_t readStateChunk(Brimvale::IBStream* stream, Brimvale::FMemoryStream& memo
     // A size beyond what the stream holds is refused before any memory is taken for it.
     if (const int64_t left = bytesLeft(stream); left >= 0 && size > left) return 1;
     if (!memory.allocate(size)) return 1;
-    int32_t read = 0;
-    const int32_t result = stream->read(memory.getData(), size, &read);
-    if (result != Brimvale::kResultOk) return result;
-    return read == size ? 0 : -1;
+    // A stream may hand the bytes out in pieces; the chunk counts only when all of them came.
+    int32_t total = 0;
+    while (total < size) {
+        int32_t read = 0;
+        const int32_t result = stream->read(memory.getData() + total, size - total, &read);
+        if (result != Brimvale::kResultOk) return result;
+        if (read <= 0) break;
+        total += read;
+    }
+    return total == size ? 0 : -1;
 }
 
 } // namespace Sonvar

@@ -32,7 +32,7 @@ int32_t writeStateChunkHeader(Brimvale::IBStream* stream, int32_t size, bool wit
 int32_t readStateChunkHeader(Brimvale::IBStream* stream, int32_t& headerVersion, int32_t& formatVersion, int32_t& size,
                              bool withMagic);
 /** The header, then exactly `size` content bytes into `memory`: 0; 1 for a header failure, an old
-    version or content longer than the bytes left; -1 for a short content read. */
+    version or content longer than the bytes left; -1 when the content does not come whole. */
 int32_t readStateChunk(Brimvale::IBStream* stream, Brimvale::FMemoryStream& memory, int32_t& formatVersion,
                        int32_t& headerVersion);
 
