@@ -149,7 +149,8 @@ Brimvale::FAttributes* writeTextState(ModuleController* module, ModuleController
     return set;
 }
 
-/** One per-parameter entry; false ends the write. */
+/** One per-parameter entry, appended (ids are unique, so no entry of the name exists yet); false
+    ends the write. */
 bool writeParamEntry(IEditController* controller, const ParameterInfo& info, const std::string& name,
                      Brimvale::FAttributes& set) {
     if ((info.flags & kParamData) != 0) {
@@ -157,14 +158,14 @@ bool writeParamEntry(IEditController* controller, const ParameterInfo& info, con
         if (ex == nullptr) return true;
         Brimvale::FMemoryStream stream;
         if (ex->getParamData(int32_t(info.id), &stream) != Brimvale::kResultOk) return false;
-        return set.setBinary(name.c_str(), stream.getData(), uint32_t(stream.getSize()));
+        return set.addBinary(name.c_str(), stream.getData(), uint32_t(stream.getSize()));
     }
     if (info.stepCount != 0) {
         char16_t text[128] = {};
-        return formatParamValue(controller, info, text) && set.setString16(name.c_str(), text);
+        return formatParamValue(controller, info, text) && set.addString16(name.c_str(), text);
     }
     const double plain = controller->normalizedToPlain(info.id, controller->normalizedValue(info.id));
-    return set.setString8(name.c_str(), formatG(plain).c_str());
+    return set.addString8(name.c_str(), formatG(plain).c_str());
 }
 
 bool skipsParameter(const ParameterInfo& info, int32_t unitFilter, int32_t idFilter, IParameterFilter* filter) {
