@@ -3,15 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
 #include "brimvale/base/FAttributes.h"
 #include "brimvale/base/FBinArchive.h"
 #include "brimvale/base/FMemoryStream.h"
-#include "brimvale/base/FObject.h"
-#include "brimvale/sdk/kmx/IPluginFactory.h"
-#include "sonvar/core/MidiModuleProcessor.h"
 #include "sonvar/core/ModuleController.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
 #include "sonvar/core/ParameterDef.h"
@@ -19,6 +15,7 @@
 #include "sonvar/core/ParameterTypeOffOn.h"
 #include "sonvar/documents/MidiModuleDoc.h"
 #include "sonvar/documents/ModuleParams.h"
+#include "tests/sonvar/documents/TestModuleFactory.h"
 
 namespace {
 
@@ -43,33 +40,9 @@ const std::vector<Sonvar::ParameterDef>& benchTable() {
     return defs;
 }
 
-class BenchModuleFactory final : public Brimvale::FObject, public Brimvale::Kmx::IPluginFactory {
-public:
-    Brimvale::tresult findInterface(const Brimvale::FUID& iid, void** obj) override {
-        if (iid == Brimvale::Kmx::IPluginFactory::iid)
-            return answerInterface(static_cast<Brimvale::Kmx::IPluginFactory*>(this), obj);
-        return FObject::findInterface(iid, obj);
-    }
-    BRIMVALE_REFCOUNT_METHODS(FObject)
-    Brimvale::tresult describeFactory(Brimvale::Kmx::FactoryInfo*) override { return 0; }
-    int32_t classCount() override { return 2; }
-    Brimvale::tresult describeClass(int32_t index, Brimvale::Kmx::ClassInfo* info) override {
-        (index == 0 ? kBenchModule : kBenchModuleController).copyBytesTo(info->cid);
-        std::strncpy(info->name, index == 0 ? "Bench" : "Bench Controller", sizeof info->name - 1);
-        return 0;
-    }
-    Brimvale::tresult createInstance(const Brimvale::FUID& classId, const Brimvale::FUID& iid, void** obj) override {
-        *obj = nullptr;
-        if (classId != kBenchModuleController) return -1;
-        auto* controller = new Sonvar::ModuleController(kBenchModule, int32_t(benchTable().size()), benchTable().data(), nullptr);
-        const Brimvale::tresult result = controller->findInterface(iid, obj);
-        controller->release();
-        return result;
-    }
-};
-
 void registerBenchModule() {
-    static const bool registered = Sonvar::registerModuleFactory(new BenchModuleFactory) == 1;
+    static const bool registered = Sonvar::registerModuleFactory(
+        new SonvarTesting::TestModuleFactory(kBenchModule, kBenchModuleController, "Bench", benchTable())) == 1;
     (void)registered;
 }
 

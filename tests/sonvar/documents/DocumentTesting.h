@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "brimvale/base/FAttributes.h"
-#include "brimvale/base/FObject.h"
-#include "brimvale/sdk/kmx/IPluginFactory.h"
 #include "sonvar/core/BlockContext.h"
 #include "sonvar/core/EnginePools.h"
 #include "sonvar/core/MidiModuleProcessor.h"
@@ -21,6 +19,7 @@
 #include "sonvar/core/ParameterTypeOffOn.h"
 #include "sonvar/core/ParameterTypeString.h"
 #include "sonvar/registry/DocumentClassIds.h"
+#include "tests/sonvar/documents/TestModuleFactory.h"
 
 namespace SonvarTesting {
 
@@ -89,47 +88,6 @@ inline Sonvar::ModuleController* newTestController(const std::vector<Sonvar::Par
     return controller;
 }
 
-/** A MIDI module processor that passes events on. */
-class TestMidiProcessor final : public Sonvar::MidiModuleProcessor {};
-
-/** "TestModule" (a MIDI module processor) and "TestModule Controller" (over the test table). */
-class TestModuleFactory final : public Brimvale::FObject, public Brimvale::Kmx::IPluginFactory {
-public:
-    Brimvale::tresult findInterface(const Brimvale::FUID& iid, void** obj) override {
-        if (iid == Brimvale::Kmx::IPluginFactory::iid)
-            return answerInterface(static_cast<Brimvale::Kmx::IPluginFactory*>(this), obj);
-        return FObject::findInterface(iid, obj);
-    }
-    BRIMVALE_REFCOUNT_METHODS(FObject)
-    Brimvale::tresult describeFactory(Brimvale::Kmx::FactoryInfo*) override { return 0; }
-    int32_t classCount() override { return 2; }
-    Brimvale::tresult describeClass(int32_t index, Brimvale::Kmx::ClassInfo* info) override {
-        (index == 0 ? kTestModuleClassId : kTestModuleControllerClassId).copyBytesTo(info->cid);
-        const std::string name = std::string(kTestModuleName) + (index == 0 ? "" : " Controller");
-        std::strncpy(info->name, name.c_str(), sizeof info->name - 1);
-        return Brimvale::kResultOk;
-    }
-    Brimvale::tresult createInstance(const Brimvale::FUID& classId, const Brimvale::FUID& iid, void** obj) override {
-        *obj = nullptr;
-        if (classId == kTestModuleClassId && processorsRefused == 0) {
-            auto* processor = new TestMidiProcessor;
-            const Brimvale::tresult result = processor->findInterface(iid, obj);
-            processor->release();
-            return result;
-        }
-        if (classId == kTestModuleClassId) --processorsRefused;
-        if (classId != kTestModuleControllerClassId || refusesControllers) return -1;
-        auto* controller = new Sonvar::ModuleController(kTestModuleClassId, int32_t(testModuleTable().size()),
-                                                        testModuleTable().data(), nullptr);
-        const Brimvale::tresult result = controller->findInterface(iid, obj);
-        controller->release();
-        return result;
-    }
-    /** Processor creations still to succeed before every later one fails; 0: none fail. */
-    int32_t processorsRefused = 0;
-    bool refusesControllers = false;
-};
-
 /** A container processor for one engine index of a container document. */
 class TestContainerProcessor final : public Sonvar::ModuleProcessor, public Sonvar::ModuleContainerProcessor {
 public:
@@ -154,7 +112,8 @@ struct ModuleClassesFixture : ::testing::Test {
     ModuleClassesFixture() {
         Sonvar::eventNodePool().refill();
         Sonvar::clearModuleFactories();
-        factory = new TestModuleFactory;
+        factory = new TestModuleFactory(kTestModuleClassId, kTestModuleControllerClassId, kTestModuleName,
+                                        testModuleTable());
         Sonvar::registerModuleFactory(factory);
         Sonvar::registerDocumentControllerTable(Sonvar::kLayerProcessorClassId, testLayerTable().data(),
                                                 int32_t(testLayerTable().size()));

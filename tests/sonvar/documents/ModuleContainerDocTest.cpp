@@ -189,9 +189,10 @@ TEST_F(ContainerFixture, AFailedPlugLeavesNoProcessorInAnyEngineIndex) {
             processors.push_back(processor);
         }
         Ref<Sonvar::MidiModuleDoc> module(namedModule("M", true));
-        factory->processorsRefused = c.processorFails ? 1 : 0;
+        factory->processorsMade = 0;
+        factory->failingProcessor = c.processorFails ? 1 : -1;
         EXPECT_EQ(container->insertMidiModule(0, module.p), -1) << c.name;
-        factory->processorsRefused = 0;
+        factory->failingProcessor = -1;
         EXPECT_EQ(container->getMidiModuleCount(), 0) << c.name;
         EXPECT_EQ(module->getParent(), nullptr) << c.name;
         EXPECT_EQ(module->getProcessorCount(), 0) << c.name;
