@@ -120,7 +120,6 @@ bool KmxModuleDocImp::replugInContainer(IModuleContainerDoc* container, Brimvale
             return false;
         removeProcessorAt(k);
     }
-    if (ModuleController* old = getModuleController(); old != nullptr) old->terminate();
     adoptController(controller);
     for (int32_t i = 0; i < container->getProcessorCount(); ++i) {
         if (!doc_->createProcessor(i)) return false;
@@ -136,7 +135,6 @@ bool KmxModuleDocImp::recreateDetached(Brimvale::Kmx::IEditController* controlle
     for (int32_t k = count - 1; k >= 0; --k) {
         if (!doc_->releaseProcessor(k, false)) return false;
     }
-    if (ModuleController* old = getModuleController(); old != nullptr) old->terminate();
     adoptController(controller);
     for (int32_t i = 0; i < count; ++i) {
         if (!doc_->createProcessor(i)) return false;

@@ -46,9 +46,13 @@ bool describe(IEditController* controller, ModuleController* module, int32_t ind
                               : controller->describeParameter(index, info)) == Brimvale::kResultOk;
 }
 
+/** "%X" of the id, or "%d" in the old form. */
 std::string entryName(uint32_t id, bool hex) {
     char text[16];
-    std::snprintf(text, sizeof text, hex ? "%X" : "%d", hex ? id : uint32_t(int32_t(id)));
+    if (hex)
+        std::snprintf(text, sizeof text, "%X", id);
+    else
+        std::snprintf(text, sizeof text, "%d", int32_t(id));
     return text;
 }
 

@@ -167,6 +167,25 @@ TEST_F(ContainerFixture, ChildrenArePluggedIntoTheProcessorsOfEveryEngineIndex) 
     EXPECT_EQ(module->getProcessorCount(), 0);
 }
 
+TEST_F(ContainerFixture, AHeldModuleThatBecomesLiveIsReplugged) {
+    std::vector<SonvarTesting::TestContainerProcessor*> processors = realise(2);
+    factory->refusesControllers = true;
+    Ref<Sonvar::MidiModuleDoc> module(namedModule("M", true));
+    factory->refusesControllers = false;
+    ASSERT_EQ(module->getModuleController(), nullptr);
+    ASSERT_EQ(layer->insertMidiModule(0, module.p), 0);
+    ASSERT_EQ(module->getProcessorCount(), 2);
+    Ref<Sonvar::ObjectContext> context(new Sonvar::ObjectContext);
+    module->setObjectContext(context.p);
+    ASSERT_NE(module->getModuleController(), nullptr);
+    ASSERT_EQ(module->getProcessorCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(processors[size_t(i)]->getMidiModuleCount(), 1) << i;
+        EXPECT_EQ(static_cast<Sonvar::ModuleProcessor*>(processors[size_t(i)]->getMidiModule(0)), module->getProcessor(i)) << i;
+    }
+    module->setObjectContext(nullptr);
+}
+
 TEST_F(ContainerFixture, AFailedPlugLeavesNoProcessorInAnyEngineIndex) {
     struct Case {
         const char* name;
