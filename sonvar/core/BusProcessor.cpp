@@ -52,6 +52,11 @@ enum BusParameter : int32_t {
 
 } // namespace
 
+Brimvale::tresult BusProcessor::findInterface(const Brimvale::FUID& asked, void** obj) {
+    if (asked == iid) return answerInterface(this, obj);
+    return ModuleProcessor::findInterface(asked, obj);
+}
+
 BusProcessor::BusProcessor() {
     storage_ = new float[size_t(kChannels) * kBufferSize]();
     for (int32_t c = 0; c < kChannels; ++c) channels_[c] = storage_ + size_t(c) * kBufferSize;

@@ -29,6 +29,9 @@ public:
 
     BusProcessor();
 
+    /** Its own id, then the module processor's. */
+    Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override;
+
     // Control side.
     /** Retains the module and publishes the chain with it; false for an index outside 0..count. */
     bool insertModuleProcessor(int32_t index, EffectModuleProcessor* module);

@@ -22,6 +22,11 @@ KeyZoneTable::~KeyZoneTable() {
 
 MidiModuleProcessor::MidiModuleProcessor() = default;
 
+Brimvale::tresult MidiModuleProcessor::findInterface(const Brimvale::FUID& asked, void** obj) {
+    if (asked == iid) return answerInterface(this, obj);
+    return KmxModuleProcessor::findInterface(asked, obj);
+}
+
 MidiModuleProcessor::~MidiModuleProcessor() {
     output_->release();
     delete keyTable_;

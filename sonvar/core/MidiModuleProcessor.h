@@ -40,6 +40,9 @@ public:
 
     MidiModuleProcessor();
 
+    /** Its own id, then the module processor's. */
+    Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override;
+
     EventList& getOutputEventList() { return *output_; }
     /** Audio thread: the override in force, or null. */
     EventList* getInputOverrideList() const { return inputOverride_.active(); }

@@ -2,8 +2,7 @@
 // What module-bearing documents share to pass parameter changes on: the controller-update
 // batch an edit host may open, and identity of objects across interfaces.
 //
-// Smallest form so far: the batch, the relay and the identity test; the searches by UID come
-// with the document kinds.
+// The searches by UID are in DocumentSearches.
 
 #include <cstdint>
 #include <memory>

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,16 +37,52 @@ public:
     virtual SelectiveExecuterStack* getUndoContext() = 0;
     /** The controller-update batch, when the host offers one. */
     virtual ControllerUpdateBatch* getControllerUpdateBatch() { return nullptr; }
+    /** The instance document of the host's tree, not retained. */
+    virtual IObjectDoc* getInstanceDocument() { return nullptr; }
 
 protected:
     ~IEditHost() = default;
 };
 
-/** The object context of a document tree. Smallest form so far: its edit host and engine. */
+class LoadProgressInfo;
+class ModuleController;
+
+/** What a pending reference calls once its document is found: (requester, found, 0). */
+using ResolveCallback = std::function<int32_t(IObjectDoc* requester, IObjectDoc* resolved, int32_t)>;
+
+/** The object context of a document tree (see ObjectContext). */
 class IObjectContext : public Brimvale::FUnknown {
 public:
+    static constexpr Brimvale::FUID iid{0x0B1EC7E0, 0xC5A14E29, 0x9D36B7F4, 0x21E8A05C};
+
+    virtual bool isInCurrentRoot(IObjectDoc* doc) = 0;
+    virtual int32_t setCurrentRoot(IObjectDoc* root) = 0;
+    virtual int32_t clearCurrentRoot() = 0;
+    virtual int32_t addResolveUID(IObjectDoc* requester, const Brimvale::FUID& uid, ResolveCallback callback,
+                                  bool optional) = 0;
+    virtual int32_t beginLoad(IObjectDoc* root, const int32_t* options) = 0;
+    virtual bool endLoad(Brimvale::FUnknown* root, bool resolve) = 0;
+    virtual int32_t registerUID(IObjectDoc* doc, IObjectDoc* target) = 0;
+    virtual int32_t beginUIDMap() = 0;
+    virtual bool resolveFromUIDMap() = 0;
+    virtual int32_t setBuildingProcessor(Brimvale::FUnknown* processor) = 0;
+    virtual int32_t clearBuildingProcessor() = 0;
+    virtual Brimvale::FUnknown* getBuildingProcessor() = 0;
+    virtual const Brimvale::String& getSaveFileName() = 0;
+    virtual const Brimvale::String& getSecondText() = 0;
+    virtual void setSaveFileName(const Brimvale::String& name) = 0;
+    virtual void setSecondText(const Brimvale::String& text) = 0;
+    /** Not reference counted. */
+    virtual LoadProgressInfo* getLoadProgressInfo() = 0;
+    virtual void setLoadProgressInfo(LoadProgressInfo* info) = 0;
+    virtual ModuleController* getDefaultController(IObjectDoc* doc, bool onlyExisting) = 0;
+    virtual int32_t assignDefaultController(ModuleController* controller) = 0;
+    virtual bool storeOptions(Brimvale::FAttributes& tree) = 0;
+    virtual bool restoreOptions(Brimvale::FAttributes& tree) = 0;
+    /** Not reference counted. */
+    virtual Engine* getEngine() = 0;
     virtual IEditHost* getEditHost() = 0;
-    virtual Engine* getEngine() { return nullptr; }
+    virtual int32_t getLoadOptions() = 0;
 
 protected:
     ~IObjectContext() = default;
@@ -87,6 +124,28 @@ struct AttributeChangedEvent final : DocEvent {
     static constexpr int32_t kKind = 11;
     explicit AttributeChangedEvent(const char* name) : DocEvent(kKind, 0x1000000000), name(name) {}
     const char* name;
+};
+
+/** Sent by a parent to its own observers after a child joined or left it. */
+struct ChildEvent : DocEvent {
+    ChildEvent(int32_t kind, uint64_t mask, IObjectDoc* child) : DocEvent(kind, mask), child(child) {}
+    IObjectDoc* child;
+};
+
+struct ChildAddedEvent final : ChildEvent {
+    static constexpr int32_t kKind = 5;
+    ChildAddedEvent(uint64_t mask, IObjectDoc* child) : ChildEvent(kKind, mask, child) {}
+};
+
+struct ChildRemovedEvent final : ChildEvent {
+    static constexpr int32_t kKind = 6;
+    ChildRemovedEvent(uint64_t mask, IObjectDoc* child) : ChildEvent(kKind, mask, child) {}
+};
+
+struct ParamChangedEvent final : DocEvent {
+    static constexpr int32_t kKind = 9;
+    ParamChangedEvent(uint64_t mask, int32_t id) : DocEvent(kKind, mask), id(id) {}
+    int32_t id;
 };
 
 struct DeletedDocEvent final : DocEvent {
@@ -193,29 +252,26 @@ private:
     Brimvale::FAttributes* fattributes_ = nullptr;
 };
 
-/** The plain document. */
-class ObjectDoc : public IObjectDoc, public ObjectDocImp {
+/** Forwards every document operation to the shared part; each document kind derives from it
+    with its own interface and answers findInterface, clone and isEqual itself. */
+template <class Interface> class ObjectDocBase : public Interface, public ObjectDocImp {
 public:
-    static constexpr Brimvale::FUID classId{0x0B1EC7D1, 0xC5A14E29, 0x9D36B7F4, 0x21E8A05C};
+    IObjectDoc* self() { return static_cast<Interface*>(this); }
 
-    Brimvale::tresult findInterface(const Brimvale::FUID& iid, void** obj) override;
     uint32_t retain() override { return retainDoc(); }
-    uint32_t release() override { return releaseDoc(this); }
+    uint32_t release() override { return releaseDoc(self()); }
     void addObserver(Brimvale::Observer* observer) override { ObjectDocImp::addObserver(observer); }
     int32_t removeObserver(Brimvale::Observer* observer) override { return ObjectDocImp::removeObserver(observer); }
     bool hasObserver(Brimvale::Observer* observer) override { return ObjectDocImp::hasObserver(observer); }
     int32_t getNotificationCount() override { return ObjectDocImp::getNotificationCount(); }
-    int32_t notify(const Brimvale::SubjectEvent* event) override { return ObjectDocImp::notify(this, event); }
+    int32_t notify(const Brimvale::SubjectEvent* event) override { return ObjectDocImp::notify(self(), event); }
 
     IObjectDoc* getParent() override { return parent; }
-    int32_t setParent(IObjectDoc* newParent) override { return ObjectDocImp::setParent(this, newParent); }
+    int32_t setParent(IObjectDoc* newParent) override { return ObjectDocImp::setParent(self(), newParent); }
     const Brimvale::FUID& getUID() override { return uid; }
     void setUID(const Brimvale::FUID& id) override { uid = id; }
     const Brimvale::String& getName() override { return name; }
-    int32_t setName(const Brimvale::String& text) override { return ObjectDocImp::setName(this, text); }
-    /** Copies into `target` when it is a plain document (else null), or into a new one. */
-    IObjectDoc* clone(IObjectDoc* target) override;
-    bool isEqual(IObjectDoc* other) override;
+    int32_t setName(const Brimvale::String& text) override { return ObjectDocImp::setName(self(), text); }
     bool storeAttributes(Brimvale::FAttributes& tree) override { return ObjectDocImp::storeAttributes(tree); }
     bool restoreAttributes(Brimvale::FAttributes& tree) override { return ObjectDocImp::restoreAttributes(tree); }
     bool setObjectContext(IObjectContext* context) override { return ObjectDocImp::setObjectContext(context); }
@@ -224,20 +280,41 @@ public:
     IObjectDoc* getChild(int32_t) override { return nullptr; }
     Brimvale::Observer* getObserver() override { return nullptr; }
     int32_t setAttribute(const char* key, const Brimvale::String& value) override {
-        return ObjectDocImp::setAttribute(this, key, value);
+        return ObjectDocImp::setAttribute(self(), key, value);
     }
     const Brimvale::String* getAttribute(const char* key) override { return ObjectDocImp::getAttribute(key); }
-    int32_t removeAttribute(const char* key) override { return ObjectDocImp::removeAttribute(this, key); }
-    int32_t removeAttributes() override { return ObjectDocImp::removeAttributes(this); }
+    int32_t removeAttribute(const char* key) override { return ObjectDocImp::removeAttribute(self(), key); }
+    int32_t removeAttributes() override { return ObjectDocImp::removeAttributes(self()); }
     int32_t setFAttribute(const char* key, Brimvale::FAttributes* block, bool shared) override {
-        return ObjectDocImp::setFAttribute(this, key, block, shared);
+        return ObjectDocImp::setFAttribute(self(), key, block, shared);
     }
-    int32_t removeFAttribute(const char* key) override { return ObjectDocImp::removeFAttribute(this, key); }
+    int32_t removeFAttribute(const char* key) override { return ObjectDocImp::removeFAttribute(self(), key); }
     Brimvale::FAttributes* getFAttribute(const char* key) override { return ObjectDocImp::getFAttribute(key); }
-    int32_t removeFAttributes() override { return ObjectDocImp::removeFAttributes(this); }
+    int32_t removeFAttributes() override { return ObjectDocImp::removeFAttributes(self()); }
     void setRemoved(bool value) override { removed = value; }
     bool isRemoved() override { return removed; }
     void dispose() override {}
+};
+
+/** The answer of `doc` for `iid` without keeping the reference, or null. */
+template <class T> T* queryDoc(IObjectDoc* doc, const Brimvale::FUID& iid) {
+    if (doc == nullptr) return nullptr;
+    void* found = nullptr;
+    if (doc->findInterface(iid, &found) != Brimvale::kResultOk || found == nullptr) return nullptr;
+    auto* answer = static_cast<T*>(found);
+    answer->release();
+    return answer;
+}
+
+/** The plain document. */
+class ObjectDoc : public ObjectDocBase<IObjectDoc> {
+public:
+    static constexpr Brimvale::FUID classId{0x0B1EC7D1, 0xC5A14E29, 0x9D36B7F4, 0x21E8A05C};
+
+    Brimvale::tresult findInterface(const Brimvale::FUID& iid, void** obj) override;
+    /** Copies into `target` when it is a plain document (else null), or into a new one. */
+    IObjectDoc* clone(IObjectDoc* target) override;
+    bool isEqual(IObjectDoc* other) override;
 };
 
 } // namespace Sonvar

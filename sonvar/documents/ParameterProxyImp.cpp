@@ -42,6 +42,16 @@ ParameterProxyImp::~ParameterProxyImp() {
     controller_->release();
 }
 
+void ParameterProxyImp::setModuleController(ModuleController* controller) {
+    if (controller == controller_) return;
+    if (controller != nullptr) controller->retain();
+    if (controller_ != nullptr) {
+        controller_->setOwner(nullptr);
+        controller_->release();
+    }
+    controller_ = controller;
+}
+
 // Reads
 
 int32_t ParameterProxyImp::parameterCount() const { return controller_ != nullptr ? controller_->parameterCount() : 0; }

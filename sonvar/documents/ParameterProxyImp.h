@@ -43,6 +43,8 @@ public:
     ParameterProxyImp& operator=(const ParameterProxyImp&) = delete;
 
     ModuleController* getModuleController() const { return controller_; }
+    /** Retains the new controller; the old one loses its owner and is released. */
+    void setModuleController(ModuleController* controller);
     int32_t parameterCount() const;
     int32_t getParameterIndex(int32_t id) const;
     const ParameterDef* findParameterDef(int32_t id) const;

@@ -16,6 +16,7 @@
 #include "sonvar/core/ParameterDef.h"
 #include "sonvar/documents/DocumentRelay.h"
 #include "sonvar/documents/IMultiProcessor.h"
+#include "sonvar/documents/ObjectContext.h"
 #include "sonvar/documents/ObjectDoc.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -663,7 +664,7 @@ TEST(EngineReportTest, AConnectedModuleControllerGetsItsValuesQueuedAndTakesRepo
 namespace {
 
 /** A context that answers an engine and no edit host. */
-struct EngineOnlyContext final : Sonvar::IObjectContext {
+struct EngineOnlyContext final : Sonvar::ObjectContext {
     Brimvale::tresult findInterface(const Brimvale::FUID&, void**) override { return -1; }
     uint32_t retain() override { return 1; }
     uint32_t release() override { return 1; }
@@ -697,7 +698,7 @@ TEST(DocumentRelayTest, ValuesAreQueuedForInitialisedProcessorsUnlessRefusedAndA
         ProcessorRef initialised;
         ProcessorRef bare;
         EngineOnlyContext context;
-        initialised->initialize(&context);
+        initialised->initialize(static_cast<Sonvar::IObjectContext*>(&context));
         if (c.withEngine) context.engine = fixture.engine;
         auto* doc = new Sonvar::ObjectDoc;
         doc->setObjectContext(&context);

@@ -8,6 +8,7 @@
 #include "brimvale/base/FAttributes.h"
 #include "brimvale/base/FUIDAttribute.h"
 #include "brimvale/base/Observer.h"
+#include "sonvar/documents/ObjectContext.h"
 #include "sonvar/documents/ObjectDoc.h"
 #include "sonvar/documents/UndoContext.h"
 #include "tests/sonvar/documents/TestActionHistory.h"
@@ -182,7 +183,7 @@ TEST_F(DocFixture, CopyAndEquality) {
 }
 
 /** An object context whose edit host records into a list. */
-struct UndoingContext final : Sonvar::IObjectContext, Sonvar::IEditHost, SonvarTesting::TestActionHistory {
+struct UndoingContext final : Sonvar::ObjectContext, Sonvar::IEditHost, SonvarTesting::TestActionHistory {
     ~UndoingContext() override { stack->release(); }
     Brimvale::tresult findInterface(const Brimvale::FUID&, void**) override { return -1; }
     uint32_t retain() override { return 1; }
