@@ -11,7 +11,9 @@ namespace {
 
 TEST(ScopedPopup, ThePopupClosesWhenTheJobEndsWhetherItFinishesThrowsOrHandsItOn) {
     testing::PopupRecorder popups;
-    const auto show = [&popups] { return ScopedPopup(popups, popups.showProgress(PopupContent{.title = "Working"}, {}, true)); };
+    PopupContent working;
+    working.title = "Working";
+    const auto show = [&] { return ScopedPopup(popups, popups.showProgress(working, {}, true)); };
 
     { const ScopedPopup finished = show(); }
     EXPECT_EQ(popups.openCount(), 0u) << "finished";

@@ -86,7 +86,9 @@ TEST(ObjectContextTest, EndLoadResolvesByUidOrDiscards) {
                                resolution.callback(), c.optional);
         EXPECT_EQ(context->endLoad(tree.instance.p, c.resolve), c.answer) << c.name;
         ASSERT_EQ(resolution.found.size(), c.callbacks) << c.name;
-        if (c.callbacks == 1) EXPECT_EQ(resolution.found[0], tree.programBus.p) << c.name;
+        if (c.callbacks == 1) {
+            EXPECT_EQ(resolution.found[0], tree.programBus.p) << c.name;
+        }
         EXPECT_EQ(context->getLoadOptions(), ObjectContext::kDefaultLoadOptions) << c.name;
         EXPECT_FALSE(context->isInCurrentRoot(tree.layer.p)) << c.name << ": the root is cleared";
         EXPECT_TRUE(context->endLoad(tree.instance.p, true)) << c.name << ": the list was emptied";
