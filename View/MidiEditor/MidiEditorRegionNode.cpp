@@ -40,6 +40,7 @@ MidiEditorRegionNode::MidiEditorRegionNode(PWTextureManager* textureManager)
     textureManager->initVBO(&noteFillVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, true, true, false);
     textureManager->initVBO(&noteBorderVBO_, kRegionNodeInitialVertices, PWVBO::kLines, false, true, false);
     textureManager->initVBO(&noteHandleVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, true, false, false);
+    textureManager->initVBO(&noteMarkVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, false, true, false);
     textureManager->initVBO(&blackStripeVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, false, false, false);
     textureManager->initVBO(&octaveStripeVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, false, false, false);
     textureManager->initVBO(&crosshairVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, false, false, false);
@@ -49,7 +50,8 @@ MidiEditorRegionNode::~MidiEditorRegionNode() {
     PWTextureManager* manager = textureManager();
     if (!manager) return;
     for (PWVBO* vbo :
-         {&noteFillVBO_, &noteBorderVBO_, &noteHandleVBO_, &blackStripeVBO_, &octaveStripeVBO_, &crosshairVBO_})
+         {&noteFillVBO_, &noteBorderVBO_, &noteHandleVBO_, &noteMarkVBO_, &blackStripeVBO_, &octaveStripeVBO_,
+          &crosshairVBO_})
         manager->releaseVBO(vbo);
 }
 
@@ -291,7 +293,9 @@ void MidiEditorRegionNode::buildNotes(MidiRegion& region, const Span& span, cons
     const platform::CGSize handle = handleSizeFor(rows);
     const float hw = float(handle.width), hh = float(handle.height), s = clipping.shift;
     const float regionEnd = span.start + span.length;
-    uint32_t built = 0, handles = 0;
+    const PixelColumns columns = pixelColumns();
+    uint32_t built = 0, handles = 0, marks = 0;
+    narrowColumn_.clear();
 
     platform::SemaphoreGuard notesGuard(region.notesLock());
     const MidiRegion::NoteList& notes = region.notes();
@@ -300,10 +304,9 @@ void MidiEditorRegionNode::buildNotes(MidiRegion& region, const Span& span, cons
         manager.allocVBO(&noteFillVBO_, bodies);
         manager.allocVBO(&noteBorderVBO_, 2 * bodies);
         manager.allocVBO(&noteHandleVBO_, bodies);
+        int column = 0;
+        bool room = true;
         for (const std::shared_ptr<MidiNote>& note : notes) {
-            if (!roomFor(noteFillVBO_, built * kRectVertices, kRectVertices) ||
-                !roomFor(noteBorderVBO_, built * kOutlineVertices, kOutlineVertices))
-                break;
             const float start = float(note->pos());
             if (!offRegion && start < span.start) continue;
             if (!offRegion && start >= regionEnd) break;
@@ -320,22 +323,78 @@ void MidiEditorRegionNode::buildNotes(MidiRegion& region, const Span& span, cons
             const float upper = std::min(lower + rows.noteHeight, span.height);
             if (upper < 0) continue;
 
-            const uint32_t body = built * kRectVertices, outline = built * kOutlineVertices;
-            putRect(noteFillVBO_, body, s + x1, lower, s + x2, upper);
-            putColor(noteFillVBO_, body, kRectVertices, palette.fillColor(note->selected(), note->velocity(), note->key()));
-            putOutline(noteBorderVBO_, outline, s + x1, lower, s + x2, upper);
-            putColor(noteBorderVBO_, outline, kOutlineVertices, palette.borderColorFor(note->selected()));
-            ++built;
+            // Notes of a pixel or less are many to a column when zoomed out: merged there.
+            const NoteRgba fill = palette.fillColor(note->selected(), note->velocity(), note->key());
+            if (!offRegion && x2 - x1 <= 1) {
+                const int c = columns.of(s + x1);
+                if (c != column && !narrowColumn_.empty()) room = putNarrowColumn(built, marks, s, columns, palette);
+                if (!room) break;
+                column = c;
+                narrowColumn_.push_back({x1, x2, lower, upper, fill, note->selected()});
+                continue;
+            }
+            room = putNote(built, s + x1, lower, s + x2, upper, fill, palette.borderColorFor(note->selected()));
+            if (!room) break;
             if (note->selected() && x2 - x1 >= 2 * hw && roomFor(noteHandleVBO_, handles, kRectVertices)) {
                 const float bottom = lower + (rows.noteHeight - hh) / 2;
                 putRect(noteHandleVBO_, handles, s + x2 - hw, bottom, s + x2, bottom + hh);
                 handles += kRectVertices;
             }
         }
+        if (room && !narrowColumn_.empty()) putNarrowColumn(built, marks, s, columns, palette);
     }
     noteFillVBO_.count = built * kRectVertices;
     noteBorderVBO_.count = built * kOutlineVertices;
     noteHandleVBO_.count = handles;
+    noteMarkVBO_.count = marks;
+}
+
+bool MidiEditorRegionNode::putNote(uint32_t& built, float x1, float lower, float x2, float upper,
+                                   const NoteRgba& fill, const NoteRgba& border) {
+    const uint32_t body = built * kRectVertices, outline = built * kOutlineVertices;
+    if (!roomFor(noteFillVBO_, body, kRectVertices) || !roomFor(noteBorderVBO_, outline, kOutlineVertices))
+        return false;
+    putRect(noteFillVBO_, body, x1, lower, x2, upper);
+    putColor(noteFillVBO_, body, kRectVertices, fill);
+    putOutline(noteBorderVBO_, outline, x1, lower, x2, upper);
+    putColor(noteBorderVBO_, outline, kOutlineVertices, border);
+    ++built;
+    return true;
+}
+
+bool MidiEditorRegionNode::putNarrowColumn(uint32_t& built, uint32_t& marks, float shift,
+                                           const PixelColumns& columns, const NotePalette& palette) {
+    std::sort(narrowColumn_.begin(), narrowColumn_.end(), [](const NarrowNote& a, const NarrowNote& b) {
+        return a.selected != b.selected ? b.selected : a.lower < b.lower;
+    });
+    const double originY = storedFrame().origin.y;
+    const auto row = [originY](float y) { return float(std::floor(originY + double(y)) - originY); };
+    const float height = float(size().height);
+    PWTextureManager& manager = *textureManager();
+    for (size_t i = 0; i < narrowColumn_.size();) {
+        const NarrowNote& first = narrowColumn_[i];
+        float upper = first.upper;
+        size_t end = i + 1;
+        while (end < narrowColumn_.size() && narrowColumn_[end].selected == first.selected &&
+               narrowColumn_[end].lower - upper < 1)
+            upper = std::max(upper, narrowColumn_[end++].upper);
+        const NoteRgba& border = palette.borderColorFor(first.selected);
+        if (end - i == 1) {
+            if (!putNote(built, shift + first.x1, first.lower, shift + first.x2, first.upper, first.fill, border))
+                return false;
+        } else {
+            // The outlines' pixels: the note's column and the next, the rows of its lower and upper edges and between.
+            if (!roomFor(noteMarkVBO_, marks, kRectVertices)) manager.allocVBO(&noteMarkVBO_, marks + kRectVertices);
+            if (!roomFor(noteMarkVBO_, marks, kRectVertices)) return false;
+            const float left = float(columns.of(shift + first.x1) - columns.origin);
+            putRect(noteMarkVBO_, marks, left, row(first.lower), left + 2, std::min(row(upper) + 1, height));
+            putColor(noteMarkVBO_, marks, kRectVertices, border);
+            marks += kRectVertices;
+        }
+        i = end;
+    }
+    narrowColumn_.clear();
+    return true;
 }
 
 void MidiEditorRegionNode::uploadNotes() {
@@ -343,6 +402,7 @@ void MidiEditorRegionNode::uploadNotes() {
     if (noteFillVBO_.requireTexUpdate && noteTexture_) PWTextureManager::fillVBO(&noteFillVBO_, noteTexture_.get());
     manager.finalizeVBO(&noteFillVBO_);
     manager.finalizeVBO(&noteBorderVBO_);
+    manager.finalizeVBO(&noteMarkVBO_);
     if (noteHandleVBO_.requireTexUpdate && lengthHandleTexture_)
         PWTextureManager::fillVBO(&noteHandleVBO_, lengthHandleTexture_.get());
     manager.finalizeVBO(&noteHandleVBO_);
@@ -382,6 +442,7 @@ void MidiEditorRegionNode::drawTexture() {
     manager->drawVBO(&noteFillVBO_);
     PWTexture::unbind();
     manager->drawVBO(&noteBorderVBO_);
+    manager->drawVBO(&noteMarkVBO_);
     glDisableClientState(GL_COLOR_ARRAY);
     if (lengthHandleTexture_) {
         lengthHandleTexture_->bind();
@@ -392,7 +453,8 @@ void MidiEditorRegionNode::drawTexture() {
 
 void MidiEditorRegionNode::didReceiveMemoryWarning() {
     std::lock_guard guard(nodeLock());
-    for (PWVBO* vbo : {&noteFillVBO_, &noteBorderVBO_, &noteHandleVBO_, &blackStripeVBO_, &octaveStripeVBO_})
+    for (PWVBO* vbo :
+         {&noteFillVBO_, &noteBorderVBO_, &noteHandleVBO_, &noteMarkVBO_, &blackStripeVBO_, &octaveStripeVBO_})
         PWTextureManager::freeUnusedMemFromVBO(vbo);
 }
 

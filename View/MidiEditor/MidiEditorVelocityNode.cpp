@@ -90,6 +90,10 @@ bool MidiEditorVelocityNode::buildBars(const std::vector<std::shared_ptr<MidiNot
                                        uint32_t& built) {
     const bool offRegion = drawOffRegionNotes();
     const float width = lineWidth(), regionEnd = span.start + span.length, s = clipping.shift;
+    const NoteRgba border = palette.borderColorFor(selected);
+    const PixelColumns columns = pixelColumns();
+    int column = 0;
+    column_.clear();
     for (const std::shared_ptr<MidiNote>& note : notes) {
         if (note->selected() != selected) continue;
         const float start = float(note->pos());
@@ -101,17 +105,41 @@ bool MidiEditorVelocityNode::buildBars(const std::vector<std::shared_ptr<MidiNot
         float x2 = x1 + width;
         if (clipping.enabled && x2 < clipping.left) continue;
         if (!offRegion) x2 = x2 < x1 + 1 ? x1 + 1 : std::min(x2, span.width);
-        if (!roomFor(velocityVBO_, built * kRectVertices, kRectVertices) ||
-            !roomFor(borderVBO_, built * kOutlineVertices, kOutlineVertices))
-            return false;
+        const int c = columns.of(s + x1);
+        if (c != column && !column_.empty() && !putColumn(built, s, border)) return false;
+        column = c;
         const float top = span.height * float(note->velocity()) / kFullVelocity;
-        const uint32_t body = built * kRectVertices, outline = built * kOutlineVertices;
-        putRect(velocityVBO_, body, s + x1, 0, s + x2, top);
-        putColor(velocityVBO_, body, kRectVertices, palette.fillColor(selected, note->velocity(), note->key()));
-        putOutline(borderVBO_, outline, s + x1, 0, s + x2, top);
-        putColor(borderVBO_, outline, kOutlineVertices, palette.borderColorFor(selected));
-        ++built;
+        column_.push_back({x1, x2, top, palette.fillColor(selected, note->velocity(), note->key()), note->pos()});
     }
+    return column_.empty() || putColumn(built, s, border);
+}
+
+bool MidiEditorVelocityNode::putColumn(uint32_t& built, float shift, const NoteRgba& border) {
+    const bool chord = std::all_of(column_.begin(), column_.end(),
+                                   [&](const Bar& bar) { return bar.start == column_.front().start; });
+    bool room = true;
+    if (chord) {
+        for (const Bar& bar : column_)
+            if (!(room = putBar(built, shift, bar, border))) break;
+    } else {
+        const Bar* tallest = &column_.front();
+        for (const Bar& bar : column_)
+            if (bar.top >= tallest->top) tallest = &bar;
+        room = putBar(built, shift, *tallest, border);
+    }
+    column_.clear();
+    return room;
+}
+
+bool MidiEditorVelocityNode::putBar(uint32_t& built, float shift, const Bar& bar, const NoteRgba& border) {
+    const uint32_t body = built * kRectVertices, outline = built * kOutlineVertices;
+    if (!roomFor(velocityVBO_, body, kRectVertices) || !roomFor(borderVBO_, outline, kOutlineVertices))
+        return false;
+    putRect(velocityVBO_, body, shift + bar.x1, 0, shift + bar.x2, bar.top);
+    putColor(velocityVBO_, body, kRectVertices, bar.fill);
+    putOutline(borderVBO_, outline, shift + bar.x1, 0, shift + bar.x2, bar.top);
+    putColor(borderVBO_, outline, kOutlineVertices, border);
+    ++built;
     return true;
 }
 
