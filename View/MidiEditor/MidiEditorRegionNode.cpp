@@ -34,11 +34,14 @@ bool isBlackKeyOfRow(int note) {
 } // namespace
 
 MidiEditorRegionNode::MidiEditorRegionNode(PWTextureManager* textureManager)
-    : MidiEditorRegionSpanNode(textureManager), noteColoring_(&MidiNoteColoring::sharedInstance()) {
+    : MidiEditorRegionSpanNode(textureManager),
+      noteFills_(kRectVertices, PWVBO::kRectangles, true, true),
+      noteBorders_(kOutlineVertices, PWVBO::kLines, false, true),
+      noteColoring_(&MidiNoteColoring::sharedInstance()) {
     setAlignment(kLowerLeftAlignment);
     if (!textureManager) return;
-    textureManager->initVBO(&noteFillVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, true, true, false);
-    textureManager->initVBO(&noteBorderVBO_, kRegionNodeInitialVertices, PWVBO::kLines, false, true, false);
+    noteFills_.init(*textureManager);
+    noteBorders_.init(*textureManager);
     textureManager->initVBO(&noteHandleVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, true, false, false);
     textureManager->initVBO(&noteMarkVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, false, true, false);
     textureManager->initVBO(&blackStripeVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, false, false, false);
@@ -49,9 +52,9 @@ MidiEditorRegionNode::MidiEditorRegionNode(PWTextureManager* textureManager)
 MidiEditorRegionNode::~MidiEditorRegionNode() {
     PWTextureManager* manager = textureManager();
     if (!manager) return;
-    for (PWVBO* vbo :
-         {&noteFillVBO_, &noteBorderVBO_, &noteHandleVBO_, &noteMarkVBO_, &blackStripeVBO_, &octaveStripeVBO_,
-          &crosshairVBO_})
+    noteFills_.release(*manager);
+    noteBorders_.release(*manager);
+    for (PWVBO* vbo : {&noteHandleVBO_, &noteMarkVBO_, &blackStripeVBO_, &octaveStripeVBO_, &crosshairVBO_})
         manager->releaseVBO(vbo);
 }
 
@@ -300,10 +303,10 @@ void MidiEditorRegionNode::buildNotes(MidiRegion& region, const Span& span, cons
     platform::SemaphoreGuard notesGuard(region.notesLock());
     const MidiRegion::NoteList& notes = region.notes();
     if (!notes.empty() && span.convertible() && rows.valid()) {
-        const uint32_t bodies = uint32_t(std::min<size_t>(notes.size() * kRectVertices, UINT32_MAX / 2));
-        manager.allocVBO(&noteFillVBO_, bodies);
-        manager.allocVBO(&noteBorderVBO_, 2 * bodies);
-        manager.allocVBO(&noteHandleVBO_, bodies);
+        const auto count = uint32_t(std::min<size_t>(notes.size(), UINT32_MAX / kOutlineVertices));
+        noteFills_.reserve(manager, count);
+        noteBorders_.reserve(manager, count);
+        manager.allocVBO(&noteHandleVBO_, count * kRectVertices);
         int column = 0;
         bool room = true;
         for (const std::shared_ptr<MidiNote>& note : notes) {
@@ -343,21 +346,22 @@ void MidiEditorRegionNode::buildNotes(MidiRegion& region, const Span& span, cons
         }
         if (room && !narrowColumn_.empty()) putNarrowColumn(built, marks, s, columns, palette);
     }
-    noteFillVBO_.count = built * kRectVertices;
-    noteBorderVBO_.count = built * kOutlineVertices;
+    noteFills_.setFigures(built);
+    noteBorders_.setFigures(built);
     noteHandleVBO_.count = handles;
     noteMarkVBO_.count = marks;
 }
 
 bool MidiEditorRegionNode::putNote(uint32_t& built, float x1, float lower, float x2, float upper,
                                    const NoteRgba& fill, const NoteRgba& border) {
-    const uint32_t body = built * kRectVertices, outline = built * kOutlineVertices;
-    if (!roomFor(noteFillVBO_, body, kRectVertices) || !roomFor(noteBorderVBO_, outline, kOutlineVertices))
-        return false;
-    putRect(noteFillVBO_, body, x1, lower, x2, upper);
-    putColor(noteFillVBO_, body, kRectVertices, fill);
-    putOutline(noteBorderVBO_, outline, x1, lower, x2, upper);
-    putColor(noteBorderVBO_, outline, kOutlineVertices, border);
+    uint32_t body = 0, outline = 0;
+    PWVBO* bodies = noteFills_.figure(built, body);
+    PWVBO* outlines = noteBorders_.figure(built, outline);
+    if (!bodies || !outlines) return false;
+    putRect(*bodies, body, x1, lower, x2, upper);
+    putColor(*bodies, body, kRectVertices, fill);
+    putOutline(*outlines, outline, x1, lower, x2, upper);
+    putColor(*outlines, outline, kOutlineVertices, border);
     ++built;
     return true;
 }
@@ -399,9 +403,9 @@ bool MidiEditorRegionNode::putNarrowColumn(uint32_t& built, uint32_t& marks, flo
 
 void MidiEditorRegionNode::uploadNotes() {
     PWTextureManager& manager = *textureManager();
-    if (noteFillVBO_.requireTexUpdate && noteTexture_) PWTextureManager::fillVBO(&noteFillVBO_, noteTexture_.get());
-    manager.finalizeVBO(&noteFillVBO_);
-    manager.finalizeVBO(&noteBorderVBO_);
+    noteFills_.fillTexture(noteTexture_.get());
+    noteFills_.upload(manager);
+    noteBorders_.upload(manager);
     manager.finalizeVBO(&noteMarkVBO_);
     if (noteHandleVBO_.requireTexUpdate && lengthHandleTexture_)
         PWTextureManager::fillVBO(&noteHandleVBO_, lengthHandleTexture_.get());
@@ -439,9 +443,9 @@ void MidiEditorRegionNode::drawTexture() {
 
     parent.glColor();
     if (noteTexture_) noteTexture_->bind();
-    manager->drawVBO(&noteFillVBO_);
+    noteFills_.draw(*manager);
     PWTexture::unbind();
-    manager->drawVBO(&noteBorderVBO_);
+    noteBorders_.draw(*manager);
     manager->drawVBO(&noteMarkVBO_);
     glDisableClientState(GL_COLOR_ARRAY);
     if (lengthHandleTexture_) {
@@ -453,8 +457,9 @@ void MidiEditorRegionNode::drawTexture() {
 
 void MidiEditorRegionNode::didReceiveMemoryWarning() {
     std::lock_guard guard(nodeLock());
-    for (PWVBO* vbo :
-         {&noteFillVBO_, &noteBorderVBO_, &noteHandleVBO_, &noteMarkVBO_, &blackStripeVBO_, &octaveStripeVBO_})
+    noteFills_.freeUnusedMemory();
+    noteBorders_.freeUnusedMemory();
+    for (PWVBO* vbo : {&noteHandleVBO_, &noteMarkVBO_, &blackStripeVBO_, &octaveStripeVBO_})
         PWTextureManager::freeUnusedMemFromVBO(vbo);
 }
 

@@ -20,6 +20,7 @@
 #include "Model/ViewModels/MidiNoteColoring.h"
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Texturing/PWVBO.h"
+#include "View/MidiEditor/EditorVertexPages.h"
 #include "View/MidiEditor/MidiEditorRegionSpanNode.h"
 
 namespace tonaro {
@@ -104,8 +105,11 @@ public:
     /** Shrinks every buffer but the crosshair's to its use. */
     void didReceiveMemoryWarning();
 
-    const PWVBO& noteFillVBO() const { return noteFillVBO_; }
-    const PWVBO& noteBorderVBO() const { return noteBorderVBO_; }
+    /** The first buffers of the bodies and outlines; more notes go on to further pages. */
+    const PWVBO& noteFillVBO() const { return noteFills_.page(0); }
+    const PWVBO& noteBorderVBO() const { return noteBorders_.page(0); }
+    const EditorVertexPages& noteFills() const { return noteFills_; }
+    const EditorVertexPages& noteBorders() const { return noteBorders_; }
     const PWVBO& noteHandleVBO() const { return noteHandleVBO_; }
     /** Merged runs of notes narrower than a pixel, in their border colour. */
     const PWVBO& noteMarkVBO() const { return noteMarkVBO_; }
@@ -141,8 +145,8 @@ private:
                          const NotePalette& palette);
     void uploadNotes();
 
-    PWVBO noteFillVBO_;
-    PWVBO noteBorderVBO_;
+    EditorVertexPages noteFills_;
+    EditorVertexPages noteBorders_;
     PWVBO noteHandleVBO_;
     PWVBO noteMarkVBO_;
     PWVBO blackStripeVBO_;

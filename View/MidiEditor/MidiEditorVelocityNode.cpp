@@ -14,23 +14,25 @@ namespace tonaro {
 
 namespace {
 
-constexpr uint32_t kVelocityNodeInitialVertices = 64;
 constexpr float kFullVelocity = 127.0f;
 
 } // namespace
 
 MidiEditorVelocityNode::MidiEditorVelocityNode(PWTextureManager* textureManager)
-    : MidiEditorRegionSpanNode(textureManager), noteColoring_(&MidiNoteColoring::sharedInstance()) {
+    : MidiEditorRegionSpanNode(textureManager),
+      bars_(kRectVertices, PWVBO::kRectangles, false, true),
+      barBorders_(kOutlineVertices, PWVBO::kLines, false, true),
+      noteColoring_(&MidiNoteColoring::sharedInstance()) {
     setAlignment(kLowerLeftAlignment);
     if (!textureManager) return;
-    textureManager->initVBO(&velocityVBO_, kVelocityNodeInitialVertices, PWVBO::kRectangles, false, true, false);
-    textureManager->initVBO(&borderVBO_, kVelocityNodeInitialVertices, PWVBO::kLines, false, true, false);
+    bars_.init(*textureManager);
+    barBorders_.init(*textureManager);
 }
 
 MidiEditorVelocityNode::~MidiEditorVelocityNode() {
     if (PWTextureManager* manager = textureManager()) {
-        manager->releaseVBO(&velocityVBO_);
-        manager->releaseVBO(&borderVBO_);
+        bars_.release(*manager);
+        barBorders_.release(*manager);
     }
 }
 
@@ -72,17 +74,17 @@ void MidiEditorVelocityNode::updateFrame() {
         platform::SemaphoreGuard notesGuard(shown->notesLock());
         const std::vector<std::shared_ptr<MidiNote>>& notes = shown->notes();
         if (!notes.empty() && span.convertible()) {
-            const uint32_t bodies = uint32_t(std::min<size_t>(notes.size() * kRectVertices, UINT32_MAX / 2));
-            manager->allocVBO(&velocityVBO_, bodies);
-            manager->allocVBO(&borderVBO_, 2 * bodies);
+            const auto count = uint32_t(std::min<size_t>(notes.size(), UINT32_MAX / kOutlineVertices));
+            bars_.reserve(*manager, count);
+            barBorders_.reserve(*manager, count);
             if (buildBars(notes, false, span, clipping, palette, built))
                 buildBars(notes, true, span, clipping, palette, built);
         }
     }
-    velocityVBO_.count = built * kRectVertices;
-    borderVBO_.count = built * kOutlineVertices;
-    manager->finalizeVBO(&velocityVBO_);
-    manager->finalizeVBO(&borderVBO_);
+    bars_.setFigures(built);
+    barBorders_.setFigures(built);
+    bars_.upload(*manager);
+    barBorders_.upload(*manager);
 }
 
 bool MidiEditorVelocityNode::buildBars(const std::vector<std::shared_ptr<MidiNote>>& notes, bool selected,
@@ -132,13 +134,14 @@ bool MidiEditorVelocityNode::putColumn(uint32_t& built, float shift, const NoteR
 }
 
 bool MidiEditorVelocityNode::putBar(uint32_t& built, float shift, const Bar& bar, const NoteRgba& border) {
-    const uint32_t body = built * kRectVertices, outline = built * kOutlineVertices;
-    if (!roomFor(velocityVBO_, body, kRectVertices) || !roomFor(borderVBO_, outline, kOutlineVertices))
-        return false;
-    putRect(velocityVBO_, body, shift + bar.x1, 0, shift + bar.x2, bar.top);
-    putColor(velocityVBO_, body, kRectVertices, bar.fill);
-    putOutline(borderVBO_, outline, shift + bar.x1, 0, shift + bar.x2, bar.top);
-    putColor(borderVBO_, outline, kOutlineVertices, border);
+    uint32_t body = 0, outline = 0;
+    PWVBO* bodies = bars_.figure(built, body);
+    PWVBO* outlines = barBorders_.figure(built, outline);
+    if (!bodies || !outlines) return false;
+    putRect(*bodies, body, shift + bar.x1, 0, shift + bar.x2, bar.top);
+    putColor(*bodies, body, kRectVertices, bar.fill);
+    putOutline(*outlines, outline, shift + bar.x1, 0, shift + bar.x2, bar.top);
+    putColor(*outlines, outline, kOutlineVertices, border);
     ++built;
     return true;
 }
@@ -154,16 +157,16 @@ void MidiEditorVelocityNode::drawTexture() {
     const GLfloat fx = GLfloat(f.origin.x) + GLfloat(clipTranslation()), fy = GLfloat(f.origin.y);
     glTranslatef(fx, fy, 0);
     PWTexture::unbind();
-    manager->drawVBO(&velocityVBO_);
-    manager->drawVBO(&borderVBO_);
+    bars_.draw(*manager);
+    barBorders_.draw(*manager);
     glDisableClientState(GL_COLOR_ARRAY);
     glTranslatef(-fx, -fy, 0);
 }
 
 void MidiEditorVelocityNode::didReceiveMemoryWarning() {
     std::lock_guard guard(nodeLock());
-    PWTextureManager::freeUnusedMemFromVBO(&velocityVBO_);
-    PWTextureManager::freeUnusedMemFromVBO(&borderVBO_);
+    bars_.freeUnusedMemory();
+    barBorders_.freeUnusedMemory();
 }
 
 } // namespace tonaro

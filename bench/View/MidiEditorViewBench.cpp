@@ -126,9 +126,9 @@ void BM_MidiEditorPanelFrame10000Notes(benchmark::State& state) {
         scene.thread.runBlock([] { glFinish(); }); // the rasteriser's work belongs to the frame
     }
     // What the notes became: sub-pixel notes and bars merge per pixel column.
-    state.counters["noteBoxes"] = double(scene.editor->regionNode()->noteFillVBO().count / 4);
+    state.counters["noteBoxes"] = double(scene.editor->regionNode()->noteFills().figures());
     state.counters["noteMarks"] = double(scene.editor->regionNode()->noteMarkVBO().count / 4);
-    state.counters["bars"] = double(scene.editor->velocityNode()->velocityVBO().count / 4);
+    state.counters["bars"] = double(scene.editor->velocityNode()->bars().figures());
     state.counters["drawCalls"] = double(scene.thread.renderBatch().lastFrameStats().drawCalls);
 }
 BENCHMARK(BM_MidiEditorPanelFrame10000Notes)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -151,6 +151,26 @@ TEST_F(NoteArea, NotesOfAPixelColumnMergeIntoAMarkPerRunOfRows) {
     }
 }
 
+TEST_F(NoteArea, MoreNotesThanOneBufferHoldsGoOnToFurtherPages) {
+    constexpr uint32_t kNotes = 9000, kSpacing = 11;
+    node.setSize({kNotes * kSpacing, 120});
+    region->setLength(kNotes * kSpacing); // a tick a pixel: every note ten pixels wide
+    MidiRegion::NoteList notes;
+    for (uint32_t i = 0; i < kNotes; ++i)
+        notes.push_back(makeNote(i * kSpacing, 10, uint8_t(60 + i % 12)));
+    region->addNotes(notes);
+    node.setFrameChanged(true);
+    rebuild();
+    const EditorVertexPages& outlines = node.noteBorders();
+    EXPECT_EQ(node.noteFills().figures(), kNotes);
+    ASSERT_EQ(outlines.figures(), kNotes);
+    ASSERT_EQ(outlines.pageCount(), 2u) << outlines.figuresPerPage() << " outlines a buffer";
+    const uint32_t onSecond = kNotes - outlines.figuresPerPage();
+    EXPECT_EQ(outlines.page(1).count, 8 * onSecond);
+    EXPECT_EQ(test::vertexAt(outlines.page(1), 8 * (onSecond - 1)), (test::Point2{(kNotes - 1) * kSpacing, 110}))
+        << "the last note's outline starts at its lower left";
+}
+
 TEST_F(NoteArea, OutlinesRunRoundTheBodyInTheSelectionsBorderColour) {
     MidiNoteColoring coloring;
     coloring.setBorderLineColor(PWColor::colorWithHex(0x010203), PWColor::colorWithHex(0x0A0B0C));

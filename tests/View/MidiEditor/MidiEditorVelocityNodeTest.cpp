@@ -108,6 +108,21 @@ TEST_F(VelocityLane, OfBarsLessThanAPixelApartTheTallestIsDrawn) {
     }
 }
 
+TEST_F(VelocityLane, MoreBarsThanOneBufferHoldsGoOnToFurtherPages) {
+    constexpr uint32_t kNotes = 9000, kSpacing = 11;
+    node.setSize({kNotes * kSpacing, 127});
+    region->setLength(kNotes * kSpacing);
+    MidiRegion::NoteList notes;
+    for (uint32_t i = 0; i < kNotes; ++i)
+        notes.push_back(makeNote(i * kSpacing, 10, 60, uint8_t(1 + i % 127)));
+    region->addNotes(notes);
+    rebuild();
+    EXPECT_EQ(node.bars().figures(), kNotes);
+    ASSERT_EQ(node.barBorders().figures(), kNotes);
+    ASSERT_EQ(node.barBorders().pageCount(), 2u);
+    EXPECT_EQ(node.barBorders().page(1).count, 8 * (kNotes - node.barBorders().figuresPerPage()));
+}
+
 TEST_F(VelocityLane, ClippingSkipsBarsLeftOfTheWindowAndShiftsTheRest) {
     node.setPosition({-100, 0});
     node.setClippingEnabled(true);
