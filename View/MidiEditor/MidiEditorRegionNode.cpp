@@ -388,7 +388,8 @@ bool MidiEditorRegionNode::putNarrowColumn(uint32_t& built, uint32_t& marks, flo
                 return false;
         } else {
             // The outlines' pixels: the note's column and the next, the rows of its lower and upper edges and between.
-            if (!roomFor(noteMarkVBO_, marks, kRectVertices)) manager.allocVBO(&noteMarkVBO_, marks + kRectVertices);
+            if (!roomFor(noteMarkVBO_, marks, kRectVertices))
+                manager.allocVBO(&noteMarkVBO_, std::max(marks + kRectVertices, 2 * noteMarkVBO_.allocated));
             if (!roomFor(noteMarkVBO_, marks, kRectVertices)) return false;
             const float left = float(columns.of(shift + first.x1) - columns.origin);
             putRect(noteMarkVBO_, marks, left, row(first.lower), left + 2, std::min(row(upper) + 1, height));

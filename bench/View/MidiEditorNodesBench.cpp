@@ -80,6 +80,7 @@ void BM_NoteAreaRebuild10000Notes(benchmark::State& state) {
     node.setKeyRange(48);
     measureRebuilds(state, node);
     state.counters["notes"] = double(node.noteFills().figures());
+    state.counters["marks"] = double(node.noteMarkVBO().count / 4); // runs of notes sharing a pixel column
 }
 BENCHMARK(BM_NoteAreaRebuild10000Notes)->Unit(benchmark::kMillisecond);
 
