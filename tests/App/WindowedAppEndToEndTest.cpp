@@ -59,6 +59,8 @@ struct Area {
     int x, y, w, h;
 };
 constexpr Area kPositionDisplay{200, 8, 128, 34};
+/** Where the add-track panel opens above the add button. */
+constexpr Area kAddPanel{30, 645, 165, 75};
 /** Where the tempo popup's board stands, in the middle of the screen, and its colour
     (the board's face over what is behind it). */
 constexpr Area kTempoBoard{320, 310, 380, 150};
@@ -318,8 +320,17 @@ protected:
 TEST_F(WindowedDemo, ShowsTheDemoAddsATrackWithItsHeaderOpensTheTempoPopupPlaysAndScrollsUnderRealMouseInput) {
     WindowedApp& app = *this->app;
     // A MIDI track added with the add button and the panel: every row keeps its header.
+    const std::optional<platform::Image> beforePanel = app.capture();
+    ASSERT_TRUE(beforePanel);
     app.click(kAddTrackX, kAddTrackY);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // On a loaded machine the panel may open late: its button is clicked once it is drawn.
+    const bool panelOpen = waitFor(
+        [&] {
+            shown = app.capture();
+            return shown && differingShare(*shown, *beforePanel, kAddPanel) > 0.05;
+        },
+        kStepSeconds);
+    EXPECT_TRUE(panelOpen) << "the add-track panel did not open";
     app.click(kAddMidiTrackX, kAddMidiTrackY);
     const bool added = waitFor(
         [&] {
