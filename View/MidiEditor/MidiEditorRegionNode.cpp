@@ -34,12 +34,16 @@ bool isBlackKeyOfRow(int note) {
 } // namespace
 
 MidiEditorRegionNode::MidiEditorRegionNode(PWTextureManager* textureManager)
-    : MidiEditorRegionSpanNode(textureManager), noteColoring_(&MidiNoteColoring::sharedInstance()) {
+    : MidiEditorRegionSpanNode(textureManager),
+      noteFills_(kRectVertices, PWVBO::kRectangles, true, true),
+      noteBorders_(kOutlineVertices, PWVBO::kLines, false, true),
+      noteColoring_(&MidiNoteColoring::sharedInstance()) {
     setAlignment(kLowerLeftAlignment);
     if (!textureManager) return;
-    textureManager->initVBO(&noteFillVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, true, true, false);
-    textureManager->initVBO(&noteBorderVBO_, kRegionNodeInitialVertices, PWVBO::kLines, false, true, false);
+    noteFills_.init(*textureManager);
+    noteBorders_.init(*textureManager);
     textureManager->initVBO(&noteHandleVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, true, false, false);
+    textureManager->initVBO(&noteMarkVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, false, true, false);
     textureManager->initVBO(&blackStripeVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, false, false, false);
     textureManager->initVBO(&octaveStripeVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, false, false, false);
     textureManager->initVBO(&crosshairVBO_, kRegionNodeInitialVertices, PWVBO::kRectangles, false, false, false);
@@ -48,8 +52,9 @@ MidiEditorRegionNode::MidiEditorRegionNode(PWTextureManager* textureManager)
 MidiEditorRegionNode::~MidiEditorRegionNode() {
     PWTextureManager* manager = textureManager();
     if (!manager) return;
-    for (PWVBO* vbo :
-         {&noteFillVBO_, &noteBorderVBO_, &noteHandleVBO_, &blackStripeVBO_, &octaveStripeVBO_, &crosshairVBO_})
+    noteFills_.release(*manager);
+    noteBorders_.release(*manager);
+    for (PWVBO* vbo : {&noteHandleVBO_, &noteMarkVBO_, &blackStripeVBO_, &octaveStripeVBO_, &crosshairVBO_})
         manager->releaseVBO(vbo);
 }
 
@@ -291,19 +296,20 @@ void MidiEditorRegionNode::buildNotes(MidiRegion& region, const Span& span, cons
     const platform::CGSize handle = handleSizeFor(rows);
     const float hw = float(handle.width), hh = float(handle.height), s = clipping.shift;
     const float regionEnd = span.start + span.length;
-    uint32_t built = 0, handles = 0;
+    const PixelColumns columns = pixelColumns();
+    uint32_t built = 0, handles = 0, marks = 0;
+    narrowColumn_.clear();
 
     platform::SemaphoreGuard notesGuard(region.notesLock());
     const MidiRegion::NoteList& notes = region.notes();
     if (!notes.empty() && span.convertible() && rows.valid()) {
-        const uint32_t bodies = uint32_t(std::min<size_t>(notes.size() * kRectVertices, UINT32_MAX / 2));
-        manager.allocVBO(&noteFillVBO_, bodies);
-        manager.allocVBO(&noteBorderVBO_, 2 * bodies);
-        manager.allocVBO(&noteHandleVBO_, bodies);
+        const auto count = uint32_t(std::min<size_t>(notes.size(), UINT32_MAX / kOutlineVertices));
+        noteFills_.reserve(manager, count);
+        noteBorders_.reserve(manager, count);
+        manager.allocVBO(&noteHandleVBO_, count * kRectVertices);
+        int column = 0;
+        bool room = true;
         for (const std::shared_ptr<MidiNote>& note : notes) {
-            if (!roomFor(noteFillVBO_, built * kRectVertices, kRectVertices) ||
-                !roomFor(noteBorderVBO_, built * kOutlineVertices, kOutlineVertices))
-                break;
             const float start = float(note->pos());
             if (!offRegion && start < span.start) continue;
             if (!offRegion && start >= regionEnd) break;
@@ -320,29 +326,88 @@ void MidiEditorRegionNode::buildNotes(MidiRegion& region, const Span& span, cons
             const float upper = std::min(lower + rows.noteHeight, span.height);
             if (upper < 0) continue;
 
-            const uint32_t body = built * kRectVertices, outline = built * kOutlineVertices;
-            putRect(noteFillVBO_, body, s + x1, lower, s + x2, upper);
-            putColor(noteFillVBO_, body, kRectVertices, palette.fillColor(note->selected(), note->velocity(), note->key()));
-            putOutline(noteBorderVBO_, outline, s + x1, lower, s + x2, upper);
-            putColor(noteBorderVBO_, outline, kOutlineVertices, palette.borderColorFor(note->selected()));
-            ++built;
+            // Notes of a pixel or less are many to a column when zoomed out: merged there.
+            const NoteRgba fill = palette.fillColor(note->selected(), note->velocity(), note->key());
+            if (!offRegion && x2 - x1 <= 1) {
+                const int c = columns.of(s + x1);
+                if (c != column && !narrowColumn_.empty()) room = putNarrowColumn(built, marks, s, columns, palette);
+                if (!room) break;
+                column = c;
+                narrowColumn_.push_back({x1, x2, lower, upper, fill, note->selected()});
+                continue;
+            }
+            room = putNote(built, s + x1, lower, s + x2, upper, fill, palette.borderColorFor(note->selected()));
+            if (!room) break;
             if (note->selected() && x2 - x1 >= 2 * hw && roomFor(noteHandleVBO_, handles, kRectVertices)) {
                 const float bottom = lower + (rows.noteHeight - hh) / 2;
                 putRect(noteHandleVBO_, handles, s + x2 - hw, bottom, s + x2, bottom + hh);
                 handles += kRectVertices;
             }
         }
+        if (room && !narrowColumn_.empty()) putNarrowColumn(built, marks, s, columns, palette);
     }
-    noteFillVBO_.count = built * kRectVertices;
-    noteBorderVBO_.count = built * kOutlineVertices;
+    noteFills_.setFigures(built);
+    noteBorders_.setFigures(built);
     noteHandleVBO_.count = handles;
+    noteMarkVBO_.count = marks;
+}
+
+bool MidiEditorRegionNode::putNote(uint32_t& built, float x1, float lower, float x2, float upper,
+                                   const NoteRgba& fill, const NoteRgba& border) {
+    uint32_t body = 0, outline = 0;
+    PWVBO* bodies = noteFills_.figure(built, body);
+    PWVBO* outlines = noteBorders_.figure(built, outline);
+    if (!bodies || !outlines) return false;
+    putRect(*bodies, body, x1, lower, x2, upper);
+    putColor(*bodies, body, kRectVertices, fill);
+    putOutline(*outlines, outline, x1, lower, x2, upper);
+    putColor(*outlines, outline, kOutlineVertices, border);
+    ++built;
+    return true;
+}
+
+bool MidiEditorRegionNode::putNarrowColumn(uint32_t& built, uint32_t& marks, float shift,
+                                           const PixelColumns& columns, const NotePalette& palette) {
+    std::sort(narrowColumn_.begin(), narrowColumn_.end(), [](const NarrowNote& a, const NarrowNote& b) {
+        return a.selected != b.selected ? b.selected : a.lower < b.lower;
+    });
+    const double originY = storedFrame().origin.y;
+    const auto row = [originY](float y) { return float(std::floor(originY + double(y)) - originY); };
+    const float height = float(size().height);
+    PWTextureManager& manager = *textureManager();
+    for (size_t i = 0; i < narrowColumn_.size();) {
+        const NarrowNote& first = narrowColumn_[i];
+        float upper = first.upper;
+        size_t end = i + 1;
+        while (end < narrowColumn_.size() && narrowColumn_[end].selected == first.selected &&
+               narrowColumn_[end].lower - upper < 1)
+            upper = std::max(upper, narrowColumn_[end++].upper);
+        const NoteRgba& border = palette.borderColorFor(first.selected);
+        if (end - i == 1) {
+            if (!putNote(built, shift + first.x1, first.lower, shift + first.x2, first.upper, first.fill, border))
+                return false;
+        } else {
+            // The outlines' pixels: the note's column and the next, the rows of its lower and upper edges and between.
+            if (!roomFor(noteMarkVBO_, marks, kRectVertices))
+                manager.allocVBO(&noteMarkVBO_, std::max(marks + kRectVertices, 2 * noteMarkVBO_.allocated));
+            if (!roomFor(noteMarkVBO_, marks, kRectVertices)) return false;
+            const float left = float(columns.of(shift + first.x1) - columns.origin);
+            putRect(noteMarkVBO_, marks, left, row(first.lower), left + 2, std::min(row(upper) + 1, height));
+            putColor(noteMarkVBO_, marks, kRectVertices, border);
+            marks += kRectVertices;
+        }
+        i = end;
+    }
+    narrowColumn_.clear();
+    return true;
 }
 
 void MidiEditorRegionNode::uploadNotes() {
     PWTextureManager& manager = *textureManager();
-    if (noteFillVBO_.requireTexUpdate && noteTexture_) PWTextureManager::fillVBO(&noteFillVBO_, noteTexture_.get());
-    manager.finalizeVBO(&noteFillVBO_);
-    manager.finalizeVBO(&noteBorderVBO_);
+    noteFills_.fillTexture(noteTexture_.get());
+    noteFills_.upload(manager);
+    noteBorders_.upload(manager);
+    manager.finalizeVBO(&noteMarkVBO_);
     if (noteHandleVBO_.requireTexUpdate && lengthHandleTexture_)
         PWTextureManager::fillVBO(&noteHandleVBO_, lengthHandleTexture_.get());
     manager.finalizeVBO(&noteHandleVBO_);
@@ -379,9 +444,10 @@ void MidiEditorRegionNode::drawTexture() {
 
     parent.glColor();
     if (noteTexture_) noteTexture_->bind();
-    manager->drawVBO(&noteFillVBO_);
+    noteFills_.draw(*manager);
     PWTexture::unbind();
-    manager->drawVBO(&noteBorderVBO_);
+    noteBorders_.draw(*manager);
+    manager->drawVBO(&noteMarkVBO_);
     glDisableClientState(GL_COLOR_ARRAY);
     if (lengthHandleTexture_) {
         lengthHandleTexture_->bind();
@@ -392,7 +458,9 @@ void MidiEditorRegionNode::drawTexture() {
 
 void MidiEditorRegionNode::didReceiveMemoryWarning() {
     std::lock_guard guard(nodeLock());
-    for (PWVBO* vbo : {&noteFillVBO_, &noteBorderVBO_, &noteHandleVBO_, &blackStripeVBO_, &octaveStripeVBO_})
+    noteFills_.freeUnusedMemory();
+    noteBorders_.freeUnusedMemory();
+    for (PWVBO* vbo : {&noteHandleVBO_, &noteMarkVBO_, &blackStripeVBO_, &octaveStripeVBO_})
         PWTextureManager::freeUnusedMemFromVBO(vbo);
 }
 

@@ -15,10 +15,12 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Model/ViewModels/MidiNoteColoring.h"
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Texturing/PWVBO.h"
+#include "View/MidiEditor/EditorVertexPages.h"
 #include "View/MidiEditor/MidiEditorRegionSpanNode.h"
 
 namespace tonaro {
@@ -103,9 +105,14 @@ public:
     /** Shrinks every buffer but the crosshair's to its use. */
     void didReceiveMemoryWarning();
 
-    const PWVBO& noteFillVBO() const { return noteFillVBO_; }
-    const PWVBO& noteBorderVBO() const { return noteBorderVBO_; }
+    /** The first buffers of the bodies and outlines; more notes go on to further pages. */
+    const PWVBO& noteFillVBO() const { return noteFills_.page(0); }
+    const PWVBO& noteBorderVBO() const { return noteBorders_.page(0); }
+    const EditorVertexPages& noteFills() const { return noteFills_; }
+    const EditorVertexPages& noteBorders() const { return noteBorders_; }
     const PWVBO& noteHandleVBO() const { return noteHandleVBO_; }
+    /** Merged runs of notes narrower than a pixel, in their border colour. */
+    const PWVBO& noteMarkVBO() const { return noteMarkVBO_; }
     const PWVBO& blackStripeVBO() const { return blackStripeVBO_; }
     const PWVBO& octaveStripeVBO() const { return octaveStripeVBO_; }
     const PWVBO& crosshairVBO() const { return crosshairVBO_; }
@@ -120,15 +127,32 @@ private:
     platform::CGSize handleSizeFor(const Rows& rows) const;
     void buildKeyStripes(const Span& span, const Rows& rows, const Clip& clip);
     void buildCrosshair(const Span& span, const Rows& rows, const Clip& clip);
+    /** A note at the 1-pixel minimum, kept until its pixel column is complete. */
+    struct NarrowNote {
+        float x1, x2, lower, upper;
+        NoteRgba fill;
+        bool selected;
+    };
     void buildNotes(MidiRegion& region, const Span& span, const Rows& rows, const Clip& clip);
+    /** Body and outline of a note, shift included; false when the buffers are full. */
+    bool putNote(uint32_t& built, float x1, float lower, float x2, float upper, const NoteRgba& fill,
+                 const NoteRgba& border);
+    /** The narrow notes of one pixel column: runs of rows with less than a pixel between them
+        (of one selection state, the unselected first) become one mark each, covering the two
+        pixel columns and the rows their outlines cover; a note alone is drawn as it is. False
+        when full. */
+    bool putNarrowColumn(uint32_t& built, uint32_t& marks, float shift, const PixelColumns& columns,
+                         const NotePalette& palette);
     void uploadNotes();
 
-    PWVBO noteFillVBO_;
-    PWVBO noteBorderVBO_;
+    EditorVertexPages noteFills_;
+    EditorVertexPages noteBorders_;
     PWVBO noteHandleVBO_;
+    PWVBO noteMarkVBO_;
     PWVBO blackStripeVBO_;
     PWVBO octaveStripeVBO_;
     PWVBO crosshairVBO_;
+    std::vector<NarrowNote> narrowColumn_; // render thread; kept between rebuilds
 
     std::shared_ptr<PWTexture> noteTexture_;         // guarded by nodeLock()
     std::shared_ptr<PWTexture> lengthHandleTexture_; // guarded by nodeLock()

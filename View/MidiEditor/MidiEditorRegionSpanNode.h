@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -69,6 +70,17 @@ protected:
     Clip clip() const;
     /** The translation that cancels the shift (0 without one). */
     float clipTranslation() const;
+    /** The pixel columns that vertices (shift included) are drawn in, as the node's origin
+        and the clip translation place them: sub-pixel bars and notes of one column are merged. */
+    struct PixelColumns {
+        double origin = 0;
+        int of(float x) const {
+            const double column = std::floor(origin + double(x));
+            return column > -1e9 && column < 1e9 ? int(column) : 0;
+        }
+    };
+    /** Render thread, after the frame update. */
+    PixelColumns pixelColumns() const { return {storedFrame().origin.x + clipTranslation()}; }
 
     /** Guards the region swap and the node's retained objects. */
     std::recursive_mutex& nodeLock() const { return lock_; }

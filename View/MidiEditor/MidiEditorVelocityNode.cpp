@@ -14,23 +14,25 @@ namespace tonaro {
 
 namespace {
 
-constexpr uint32_t kVelocityNodeInitialVertices = 64;
 constexpr float kFullVelocity = 127.0f;
 
 } // namespace
 
 MidiEditorVelocityNode::MidiEditorVelocityNode(PWTextureManager* textureManager)
-    : MidiEditorRegionSpanNode(textureManager), noteColoring_(&MidiNoteColoring::sharedInstance()) {
+    : MidiEditorRegionSpanNode(textureManager),
+      bars_(kRectVertices, PWVBO::kRectangles, false, true),
+      barBorders_(kOutlineVertices, PWVBO::kLines, false, true),
+      noteColoring_(&MidiNoteColoring::sharedInstance()) {
     setAlignment(kLowerLeftAlignment);
     if (!textureManager) return;
-    textureManager->initVBO(&velocityVBO_, kVelocityNodeInitialVertices, PWVBO::kRectangles, false, true, false);
-    textureManager->initVBO(&borderVBO_, kVelocityNodeInitialVertices, PWVBO::kLines, false, true, false);
+    bars_.init(*textureManager);
+    barBorders_.init(*textureManager);
 }
 
 MidiEditorVelocityNode::~MidiEditorVelocityNode() {
     if (PWTextureManager* manager = textureManager()) {
-        manager->releaseVBO(&velocityVBO_);
-        manager->releaseVBO(&borderVBO_);
+        bars_.release(*manager);
+        barBorders_.release(*manager);
     }
 }
 
@@ -72,17 +74,17 @@ void MidiEditorVelocityNode::updateFrame() {
         platform::SemaphoreGuard notesGuard(shown->notesLock());
         const std::vector<std::shared_ptr<MidiNote>>& notes = shown->notes();
         if (!notes.empty() && span.convertible()) {
-            const uint32_t bodies = uint32_t(std::min<size_t>(notes.size() * kRectVertices, UINT32_MAX / 2));
-            manager->allocVBO(&velocityVBO_, bodies);
-            manager->allocVBO(&borderVBO_, 2 * bodies);
+            const auto count = uint32_t(std::min<size_t>(notes.size(), UINT32_MAX / kOutlineVertices));
+            bars_.reserve(*manager, count);
+            barBorders_.reserve(*manager, count);
             if (buildBars(notes, false, span, clipping, palette, built))
                 buildBars(notes, true, span, clipping, palette, built);
         }
     }
-    velocityVBO_.count = built * kRectVertices;
-    borderVBO_.count = built * kOutlineVertices;
-    manager->finalizeVBO(&velocityVBO_);
-    manager->finalizeVBO(&borderVBO_);
+    bars_.setFigures(built);
+    barBorders_.setFigures(built);
+    bars_.upload(*manager);
+    barBorders_.upload(*manager);
 }
 
 bool MidiEditorVelocityNode::buildBars(const std::vector<std::shared_ptr<MidiNote>>& notes, bool selected,
@@ -90,6 +92,10 @@ bool MidiEditorVelocityNode::buildBars(const std::vector<std::shared_ptr<MidiNot
                                        uint32_t& built) {
     const bool offRegion = drawOffRegionNotes();
     const float width = lineWidth(), regionEnd = span.start + span.length, s = clipping.shift;
+    const NoteRgba border = palette.borderColorFor(selected);
+    const PixelColumns columns = pixelColumns();
+    int column = 0;
+    column_.clear();
     for (const std::shared_ptr<MidiNote>& note : notes) {
         if (note->selected() != selected) continue;
         const float start = float(note->pos());
@@ -101,17 +107,42 @@ bool MidiEditorVelocityNode::buildBars(const std::vector<std::shared_ptr<MidiNot
         float x2 = x1 + width;
         if (clipping.enabled && x2 < clipping.left) continue;
         if (!offRegion) x2 = x2 < x1 + 1 ? x1 + 1 : std::min(x2, span.width);
-        if (!roomFor(velocityVBO_, built * kRectVertices, kRectVertices) ||
-            !roomFor(borderVBO_, built * kOutlineVertices, kOutlineVertices))
-            return false;
+        const int c = columns.of(s + x1);
+        if (c != column && !column_.empty() && !putColumn(built, s, border)) return false;
+        column = c;
         const float top = span.height * float(note->velocity()) / kFullVelocity;
-        const uint32_t body = built * kRectVertices, outline = built * kOutlineVertices;
-        putRect(velocityVBO_, body, s + x1, 0, s + x2, top);
-        putColor(velocityVBO_, body, kRectVertices, palette.fillColor(selected, note->velocity(), note->key()));
-        putOutline(borderVBO_, outline, s + x1, 0, s + x2, top);
-        putColor(borderVBO_, outline, kOutlineVertices, palette.borderColorFor(selected));
-        ++built;
+        column_.push_back({x1, x2, top, palette.fillColor(selected, note->velocity(), note->key()), note->pos()});
     }
+    return column_.empty() || putColumn(built, s, border);
+}
+
+bool MidiEditorVelocityNode::putColumn(uint32_t& built, float shift, const NoteRgba& border) {
+    const bool chord = std::all_of(column_.begin(), column_.end(),
+                                   [&](const Bar& bar) { return bar.start == column_.front().start; });
+    bool room = true;
+    if (chord) {
+        for (const Bar& bar : column_)
+            if (!(room = putBar(built, shift, bar, border))) break;
+    } else {
+        const Bar* tallest = &column_.front();
+        for (const Bar& bar : column_)
+            if (bar.top >= tallest->top) tallest = &bar;
+        room = putBar(built, shift, *tallest, border);
+    }
+    column_.clear();
+    return room;
+}
+
+bool MidiEditorVelocityNode::putBar(uint32_t& built, float shift, const Bar& bar, const NoteRgba& border) {
+    uint32_t body = 0, outline = 0;
+    PWVBO* bodies = bars_.figure(built, body);
+    PWVBO* outlines = barBorders_.figure(built, outline);
+    if (!bodies || !outlines) return false;
+    putRect(*bodies, body, shift + bar.x1, 0, shift + bar.x2, bar.top);
+    putColor(*bodies, body, kRectVertices, bar.fill);
+    putOutline(*outlines, outline, shift + bar.x1, 0, shift + bar.x2, bar.top);
+    putColor(*outlines, outline, kOutlineVertices, border);
+    ++built;
     return true;
 }
 
@@ -126,16 +157,16 @@ void MidiEditorVelocityNode::drawTexture() {
     const GLfloat fx = GLfloat(f.origin.x) + GLfloat(clipTranslation()), fy = GLfloat(f.origin.y);
     glTranslatef(fx, fy, 0);
     PWTexture::unbind();
-    manager->drawVBO(&velocityVBO_);
-    manager->drawVBO(&borderVBO_);
+    bars_.draw(*manager);
+    barBorders_.draw(*manager);
     glDisableClientState(GL_COLOR_ARRAY);
     glTranslatef(-fx, -fy, 0);
 }
 
 void MidiEditorVelocityNode::didReceiveMemoryWarning() {
     std::lock_guard guard(nodeLock());
-    PWTextureManager::freeUnusedMemFromVBO(&velocityVBO_);
-    PWTextureManager::freeUnusedMemFromVBO(&borderVBO_);
+    bars_.freeUnusedMemory();
+    barBorders_.freeUnusedMemory();
 }
 
 } // namespace tonaro

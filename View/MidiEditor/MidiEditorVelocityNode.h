@@ -7,6 +7,7 @@
 
 #include "Model/ViewModels/MidiNoteColoring.h"
 #include "Pixwell/Texturing/PWVBO.h"
+#include "View/MidiEditor/EditorVertexPages.h"
 #include "View/MidiEditor/MidiEditorRegionSpanNode.h"
 
 namespace tonaro {
@@ -46,16 +47,30 @@ public:
     void drawTexture() override;
     void didReceiveMemoryWarning();
 
-    const PWVBO& velocityVBO() const { return velocityVBO_; }
-    const PWVBO& borderVBO() const { return borderVBO_; }
+    /** The first buffers of the bars and their outlines; more bars go on to further pages. */
+    const PWVBO& velocityVBO() const { return bars_.page(0); }
+    const PWVBO& borderVBO() const { return barBorders_.page(0); }
+    const EditorVertexPages& bars() const { return bars_; }
+    const EditorVertexPages& barBorders() const { return barBorders_; }
 
 private:
+    /** A bar kept until its pixel column is complete. */
+    struct Bar {
+        float x1, x2, top;
+        NoteRgba fill;
+        uint32_t start; // tick
+    };
     /** One pass over the notes of one selection state; false once a buffer is full. */
     bool buildBars(const std::vector<std::shared_ptr<MidiNote>>& notes, bool selected, const Span& span,
                    const Clip& clip, const NotePalette& palette, uint32_t& built);
+    /** The bars of one pixel column: all of them when they start together (a chord), else the
+        tallest, the last of equals, standing for bars less than a pixel apart; false when full. */
+    bool putColumn(uint32_t& built, float shift, const NoteRgba& border);
+    bool putBar(uint32_t& built, float shift, const Bar& bar, const NoteRgba& border);
 
-    PWVBO velocityVBO_;
-    PWVBO borderVBO_;
+    EditorVertexPages bars_;
+    EditorVertexPages barBorders_;
+    std::vector<Bar> column_; // render thread; kept between rebuilds
     std::atomic<float> lineWidth_{2.0f};
     std::atomic<MidiNoteColoring*> noteColoring_;
 };

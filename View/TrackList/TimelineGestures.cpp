@@ -148,7 +148,9 @@ bool TimelineGestures::isRegionHandleTouchBegan(const PWTouch& touch) {
             if (!regionView.touched()) continue;
             setTouchedRegionView(*it);
             touchedTimeline_ = timeline;
-            view_.lastTouchTime_ = 0;
+            // A tap on the handle may be the second of a double tap on the region (touchEnded()).
+            if (*it != touchedRegionViewPrev_.lock()) view_.lastTouchTime_ = 0;
+            touchedRegionViewPrev_ = *it;
             return true;
         }
     }
@@ -236,19 +238,26 @@ void TimelineGestures::retouchRegion(const RegionTemplate* region) {
 
 bool TimelineGestures::touchEnded(const PWTouch& touch, platform::CGPoint p, uint8_t touchesInTimeline) {
     if (!touchedRegionView_) return false;
-    if (touchedRegionView_->touched()) {
+    const bool handle = touchedRegionView_->touched();
+    if (handle) {
         const float tick = view_.tickAtX(p.x);
         if (tick >= 0 && touchedTimeline_) {
             PWTouch local = touchInTimeline(touch, *touchedTimeline_);
             touchedRegionView_->touchEnded(local, uint32_t(tick));
         }
-    } else if (!movedAmply(touch) && touchesInTimeline == 1) {
+    }
+    // A handle let go without a drag was a tap on its region: with a mouse both clicks of a
+    // double click land where the first one's selection shows a handle.
+    const bool tap = !movedAmply(touch) && touchesInTimeline == 1 && !(handle && view_.requireSaveOnTouchEnded_);
+    if (tap) {
         PWThread& clock = view_.pixwell_.textureManager().renderThread();
         if (view_.lastTouchTime_ != 0 &&
             clock.getElapsedSecondsSince(view_.lastTouchTime_) < TrackListView::kDoubleTapSeconds)
             regionDoubleTapped();
         else
             regionTapped();
+    } else if (handle) {
+        view_.lastTouchTime_ = 0;
     } else if (touchesInTimeline == 1 && touch.movedAmplyY()) {
         view_.groupList_->touchEnded(p);
     }

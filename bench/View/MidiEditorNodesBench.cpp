@@ -79,7 +79,8 @@ void BM_NoteAreaRebuild10000Notes(benchmark::State& state) {
     node.setKeyStart(36);
     node.setKeyRange(48);
     measureRebuilds(state, node);
-    state.counters["notes"] = double(node.noteFillVBO().count / 4);
+    state.counters["notes"] = double(node.noteFills().figures());
+    state.counters["marks"] = double(node.noteMarkVBO().count / 4); // runs of notes sharing a pixel column
 }
 BENCHMARK(BM_NoteAreaRebuild10000Notes)->Unit(benchmark::kMillisecond);
 
@@ -90,7 +91,7 @@ void BM_VelocityLaneRebuild10000Notes(benchmark::State& state) {
     node.setRegion(denseRegion());
     node.setSize({kScreenWidth, 120});
     measureRebuilds(state, node);
-    state.counters["bars"] = double(node.velocityVBO().count / 4);
+    state.counters["bars"] = double(node.bars().figures());
 }
 BENCHMARK(BM_VelocityLaneRebuild10000Notes)->Unit(benchmark::kMillisecond);
 

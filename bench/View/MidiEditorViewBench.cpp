@@ -19,9 +19,12 @@
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "View/Common/GuiConstants.h"
+#include "View/MidiEditor/MidiEditorRegionNode.h"
+#include "View/MidiEditor/MidiEditorVelocityNode.h"
 #include "View/MidiEditor/MidiEditorView.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "platform/GLContext.h"
@@ -122,6 +125,11 @@ void BM_MidiEditorPanelFrame10000Notes(benchmark::State& state) {
         scene.thread.render();
         scene.thread.runBlock([] { glFinish(); }); // the rasteriser's work belongs to the frame
     }
+    // What the notes became: sub-pixel notes and bars merge per pixel column.
+    state.counters["noteBoxes"] = double(scene.editor->regionNode()->noteFills().figures());
+    state.counters["noteMarks"] = double(scene.editor->regionNode()->noteMarkVBO().count / 4);
+    state.counters["bars"] = double(scene.editor->velocityNode()->bars().figures());
+    state.counters["drawCalls"] = double(scene.thread.renderBatch().lastFrameStats().drawCalls);
 }
 BENCHMARK(BM_MidiEditorPanelFrame10000Notes)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -58,6 +59,8 @@ struct Area {
     int x, y, w, h;
 };
 constexpr Area kPositionDisplay{200, 8, 128, 34};
+/** Where the add-track panel opens above the add button. */
+constexpr Area kAddPanel{30, 645, 165, 75};
 /** Where the tempo popup's board stands, in the middle of the screen, and its colour
     (the board's face over what is behind it). */
 constexpr Area kTempoBoard{320, 310, 380, 150};
@@ -71,6 +74,13 @@ constexpr int kDemoTracks = 4;
     under them; a tap on the inspector's title arrow and the browser's close mark take them in. */
 constexpr int kInspectorArrowX = 195, kInspectorArrowY = 149;
 constexpr int kBrowserCloseX = 1003, kBrowserCloseY = 403;
+/** The demo's MIDI region fills the first row from the header column to the right edge; once
+    selected, its gain handle stands in its middle. */
+constexpr int kMidiRegionX = (kHeaderLeft + kHeaderWidth + kWidth) / 2, kMidiRegionY = kFirstRowTop + kRowHeight / 2;
+/** The MIDI editor's piano keyboard, in the left column of the panel that slides up, and the
+    colour of its white keys. */
+constexpr Area kEditorKeyboard{86, 420, 30, 280};
+constexpr int kWhiteKeyRed = 0xBB, kWhiteKeyGreen = 0xC2, kWhiteKeyBlue = 0xC6;
 
 /** What the window showed at each step, kept beside the test's output for a look. */
 fs::path shotPath(const char* name) {
@@ -128,19 +138,23 @@ double differingShare(const platform::Image& a, const platform::Image& b, Area a
     return double(differing) / (area.w * area.h);
 }
 
-/** Share of the area's pixels in the popup board's colour: judged by the board itself, as
-    the arrange view behind it may still be redrawing after the last edit. */
-double boardShare(const platform::Image& image, Area area) {
+/** Share of the area's pixels within a small distance of the colour. */
+double colourShare(const platform::Image& image, Area area, int red, int green, int blue) {
     constexpr int kFuzz = 12;
-    int board = 0;
+    int matching = 0;
     for (int y = area.y; y < area.y + area.h; ++y)
         for (int x = area.x; x < area.x + area.w; ++x) {
             const uint8_t* p = image.at(x, y);
-            if (std::abs(p[0] - kBoardRed) <= kFuzz && std::abs(p[1] - kBoardGreen) <= kFuzz &&
-                std::abs(p[2] - kBoardBlue) <= kFuzz)
-                ++board;
+            if (std::abs(p[0] - red) <= kFuzz && std::abs(p[1] - green) <= kFuzz && std::abs(p[2] - blue) <= kFuzz)
+                ++matching;
         }
-    return double(board) / (area.w * area.h);
+    return double(matching) / (area.w * area.h);
+}
+
+/** Share of the area's pixels in the popup board's colour: judged by the board itself, as
+    the arrange view behind it may still be redrawing after the last edit. */
+double boardShare(const platform::Image& image, Area area) {
+    return colourShare(image, area, kBoardRed, kBoardGreen, kBoardBlue);
 }
 
 double meanBrightness(const platform::Image& image) {
@@ -219,6 +233,11 @@ public:
     void click(int x, int y) const {
         xdotool("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y) + " click 1");
     }
+    /** Two clicks 80 ms apart, as a person double-clicks. */
+    void doubleClick(int x, int y) const {
+        xdotool("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y) +
+                " click --repeat 2 --delay 80 1");
+    }
     /** Turns the wheel at the point, towards the user, with Shift held. */
     void shiftWheelDown(int x, int y, int notches) const {
         xdotool("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y) +
@@ -245,53 +264,73 @@ bool runHeadlessDemo(const fs::path& home) {
     return std::system(command.c_str()) == 0;
 }
 
-TEST(WindowedApp, ShowsTheDemoAddsATrackWithItsHeaderOpensTheTempoPopupPlaysAndScrollsUnderRealMouseInput) {
-    if (testing::VirtualDisplay::serverPath().empty())
-        GTEST_SKIP() << "Xvfb is not installed (package xvfb): the windowed app is not checked";
-    if (!hasXdotool()) GTEST_SKIP() << "xdotool is not installed (package xdotool): no X input can be sent";
+/** The app in a window on the demo project that a headless run left in the home, shown as
+    in that run, with the inspector and the browser taken in. */
+class WindowedDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (testing::VirtualDisplay::serverPath().empty())
+            GTEST_SKIP() << "Xvfb is not installed (package xvfb): the windowed app is not checked";
+        if (!hasXdotool()) GTEST_SKIP() << "xdotool is not installed (package xdotool): no X input can be sent";
+        ASSERT_TRUE(runHeadlessDemo(home.path())) << std::ifstream(home.path() / "headless.log").rdbuf();
+        headless = platform::Image::readPng((home.path() / "demo-screenshot.png").string());
+        ASSERT_TRUE(headless && headless->width == kWidth && headless->height == kHeight);
+
+        ASSERT_TRUE(display.start()) << "Xvfb did not start";
+        app = std::make_unique<WindowedApp>(home.path());
+        ASSERT_TRUE(app->findWindow()) << "no window appeared\n" << app->log();
+        ASSERT_TRUE(app->capture()) << "the X server's pixels cannot be read";
+
+        // The demo project is drawn: the window is not black and its bars look as in the headless
+        // frame (which shows the whole song at its end, its rows scrolled).
+        const bool loaded = waitFor(
+            [&] {
+                shown = app->capture();
+                return shown && differingShare(*shown, *headless, {0, 0, kWidth, 96}) < 0.05;
+            },
+            kLoadSeconds);
+        ASSERT_TRUE(shown);
+        shown->writePng(shotPath("start").string());
+        headless->writePng(shotPath("headless").string());
+        EXPECT_GT(meanBrightness(*shown), 0.1) << "the window is dark";
+        ASSERT_TRUE(loaded) << "the window's menu and tool bar differ from the headless frame\n" << app->log();
+
+        // With the inspector and the browser taken in, every row shows its header.
+        app->click(kInspectorArrowX, kInspectorArrowY);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        app->click(kBrowserCloseX, kBrowserCloseY);
+        const bool arranged = waitFor(
+            [&] {
+                shown = app->capture();
+                return shown && rowsWithHeaders(*shown) == kDemoTracks;
+            },
+            kStepSeconds);
+        ASSERT_TRUE(shown);
+        shown->writePng(shotPath("arranged").string());
+        ASSERT_TRUE(arranged) << rowsWithHeaders(*shown) << " rows have a header\n" << app->log();
+    }
+
     testing::TempHome home;
-    ASSERT_TRUE(runHeadlessDemo(home.path())) << std::ifstream(home.path() / "headless.log").rdbuf();
-    const auto headless = platform::Image::readPng((home.path() / "demo-screenshot.png").string());
-    ASSERT_TRUE(headless && headless->width == kWidth && headless->height == kHeight);
-
-    testing::VirtualDisplay display("1280x1024x24", 700);
-    ASSERT_TRUE(display.start()) << "Xvfb did not start";
-    WindowedApp app(home.path());
-    ASSERT_TRUE(app.findWindow()) << "no window appeared\n" << app.log();
-    ASSERT_TRUE(app.capture()) << "the X server's pixels cannot be read";
-
-    // The demo project is drawn: the window is not black and its bars look as in the headless
-    // frame (which shows the whole song at its end, its rows scrolled).
+    std::optional<platform::Image> headless;
+    testing::VirtualDisplay display{"1280x1024x24", 700};
+    std::unique_ptr<WindowedApp> app;
     std::optional<platform::Image> shown;
-    const bool loaded = waitFor(
-        [&] {
-            shown = app.capture();
-            return shown && differingShare(*shown, *headless, {0, 0, kWidth, 96}) < 0.05;
-        },
-        kLoadSeconds);
-    ASSERT_TRUE(shown);
-    shown->writePng(shotPath("start").string());
-    headless->writePng(shotPath("headless").string());
-    EXPECT_GT(meanBrightness(*shown), 0.1) << "the window is dark";
-    ASSERT_TRUE(loaded) << "the window's menu and tool bar differ from the headless frame\n" << app.log();
+};
 
-    // With the inspector and the browser taken in, every row shows its header.
-    app.click(kInspectorArrowX, kInspectorArrowY);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    app.click(kBrowserCloseX, kBrowserCloseY);
-    const bool arranged = waitFor(
+TEST_F(WindowedDemo, ShowsTheDemoAddsATrackWithItsHeaderOpensTheTempoPopupPlaysAndScrollsUnderRealMouseInput) {
+    WindowedApp& app = *this->app;
+    // A MIDI track added with the add button and the panel: every row keeps its header.
+    const std::optional<platform::Image> beforePanel = app.capture();
+    ASSERT_TRUE(beforePanel);
+    app.click(kAddTrackX, kAddTrackY);
+    // On a loaded machine the panel may open late: its button is clicked once it is drawn.
+    const bool panelOpen = waitFor(
         [&] {
             shown = app.capture();
-            return shown && rowsWithHeaders(*shown) == kDemoTracks;
+            return shown && differingShare(*shown, *beforePanel, kAddPanel) > 0.05;
         },
         kStepSeconds);
-    ASSERT_TRUE(shown);
-    shown->writePng(shotPath("arranged").string());
-    ASSERT_TRUE(arranged) << rowsWithHeaders(*shown) << " rows have a header\n" << app.log();
-
-    // A MIDI track added with the add button and the panel: every row keeps its header.
-    app.click(kAddTrackX, kAddTrackY);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_TRUE(panelOpen) << "the add-track panel did not open";
     app.click(kAddMidiTrackX, kAddMidiTrackY);
     const bool added = waitFor(
         [&] {
@@ -351,6 +390,30 @@ TEST(WindowedApp, ShowsTheDemoAddsATrackWithItsHeaderOpensTheTempoPopupPlaysAndS
         kStepSeconds);
     if (shown) shown->writePng(shotPath("wheeled").string());
     EXPECT_TRUE(scrolled) << "the wheel did not move the ruler";
+}
+
+// Both clicks of a double click land on one spot, where the first one's selection shows the
+// region's gain handle.
+TEST_F(WindowedDemo, ADoubleClickOnTheMidiRegionOpensTheMidiEditor) {
+    const auto keyboardShare = [](const platform::Image& frame) {
+        return colourShare(frame, kEditorKeyboard, kWhiteKeyRed, kWhiteKeyGreen, kWhiteKeyBlue);
+    };
+    ASSERT_LT(keyboardShare(*shown), 0.02) << "the arrange view looks like the editor's keyboard";
+    // A loaded machine may stretch the pair beyond the double-click time: a pair that opened
+    // nothing is tried again.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        app->doubleClick(kMidiRegionX, kMidiRegionY);
+        opened = waitFor(
+            [&] {
+                shown = app->capture();
+                return shown && keyboardShare(*shown) > 0.2;
+            },
+            attempt == 0 ? kStepSeconds : 5);
+    }
+    ASSERT_TRUE(shown);
+    shown->writePng(shotPath("midi-editor").string());
+    EXPECT_TRUE(opened) << "the double click did not open the MIDI editor\n" << app->log();
 }
 
 } // namespace

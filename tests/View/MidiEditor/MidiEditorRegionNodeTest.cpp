@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "Pixwell/Texturing/PWTexture.h"
 #include "tests/Pixwell/Nodes/NodeTestSupport.h"
@@ -98,6 +99,76 @@ TEST_F(NoteArea, AVeryShortNoteOfALongRegionIsOnePixelWide) {
     rebuild();
     ASSERT_EQ(boxCount(node.noteFillVBO()), 1u);
     EXPECT_EQ(boxAt(node.noteFillVBO(), 0), (Box{480, 0, 481, 10}));
+}
+
+// Zoomed out, many notes share a pixel column: a run of their rows becomes one mark covering
+// what their outlines would, the note's column and the next and the rows of its edges.
+TEST_F(NoteArea, NotesOfAPixelColumnMergeIntoAMarkPerRunOfRows) {
+    struct Note {
+        uint32_t pos;
+        uint8_t key;
+        bool selected = false;
+        uint32_t length = 1;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Note> notes;
+        double nodeX;
+        uint32_t bodies;
+        std::vector<Box> marks;
+        bool marksSelected;
+    };
+    const Case cases[] = {
+        {"three rows of one column", {{4800, 62}, {4803, 60}, {4806, 61}}, 0, 0, {{480, 0, 482, 31}}, false},
+        {"the node half a pixel right", {{4800, 60}, {4804, 61}}, 0.5, 0, {{479.5f, 0, 481.5f, 21}}, false},
+        {"rows apart stay notes", {{4800, 60}, {4803, 65}}, 0, 2, {}, false},
+        {"next columns stay notes", {{4800, 60}, {4810, 61}}, 0, 2, {}, false},
+        {"selected apart from unselected", {{4800, 60}, {4803, 61, true}, {4806, 62, true}}, 0, 1,
+         {{480, 10, 482, 31}}, true},
+        {"a wide note between stays whole", {{4800, 60}, {4801, 70, false, 500}, {4802, 61}}, 0, 1,
+         {{480, 0, 482, 21}}, false},
+    };
+    MidiNoteColoring coloring;
+    coloring.setBorderLineColor(PWColor::colorWithHex(0x010203), PWColor::colorWithHex(0x0A0B0C));
+    node.setNoteColoring(coloring);
+    region->setLength(9600); // ten ticks a pixel
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        region->deleteNotes(region->getNotesFrom(0, 100000));
+        for (const Note& n : c.notes)
+            region->addNote(makeNote(n.pos, n.length, n.key, 100, n.selected));
+        node.setPosition({c.nodeX, 0});
+        node.setFrameChanged(true);
+        rebuild();
+        EXPECT_EQ(boxCount(node.noteFillVBO()), c.bodies);
+        EXPECT_EQ(node.noteBorderVBO().count, 8 * c.bodies);
+        ASSERT_EQ(boxCount(node.noteMarkVBO()), c.marks.size());
+        const NoteRgba border = c.marksSelected ? NoteRgba{10, 11, 12, 255} : NoteRgba{1, 2, 3, 255};
+        for (uint32_t i = 0; i < c.marks.size(); ++i) {
+            EXPECT_EQ(boxAt(node.noteMarkVBO(), i), c.marks[i]) << i;
+            EXPECT_EQ(test::colorAt(node.noteMarkVBO(), 4 * i), border) << "the border colour";
+        }
+    }
+}
+
+TEST_F(NoteArea, MoreNotesThanOneBufferHoldsGoOnToFurtherPages) {
+    constexpr uint32_t kNotes = 9000, kSpacing = 11;
+    node.setSize({kNotes * kSpacing, 120});
+    region->setLength(kNotes * kSpacing); // a tick a pixel: every note ten pixels wide
+    MidiRegion::NoteList notes;
+    for (uint32_t i = 0; i < kNotes; ++i)
+        notes.push_back(makeNote(i * kSpacing, 10, uint8_t(60 + i % 12)));
+    region->addNotes(notes);
+    node.setFrameChanged(true);
+    rebuild();
+    const EditorVertexPages& outlines = node.noteBorders();
+    EXPECT_EQ(node.noteFills().figures(), kNotes);
+    ASSERT_EQ(outlines.figures(), kNotes);
+    ASSERT_EQ(outlines.pageCount(), 2u) << outlines.figuresPerPage() << " outlines a buffer";
+    const uint32_t onSecond = kNotes - outlines.figuresPerPage();
+    EXPECT_EQ(outlines.page(1).count, 8 * onSecond);
+    EXPECT_EQ(test::vertexAt(outlines.page(1), 8 * (onSecond - 1)), (test::Point2{(kNotes - 1) * kSpacing, 110}))
+        << "the last note's outline starts at its lower left";
 }
 
 TEST_F(NoteArea, OutlinesRunRoundTheBodyInTheSelectionsBorderColour) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "tests/Pixwell/Nodes/NodeTestSupport.h"
 #include "tests/View/MidiEditor/EditorNodeTestSupport.h"
@@ -76,6 +78,49 @@ TEST_F(VelocityLane, BarsAreClampedToTheRegionAtBothEnds) {
         EXPECT_EQ(boxAt(node.velocityVBO(), 0), c.box) << c.notePos;
         EXPECT_EQ(node.borderVBO().count, 8u);
     }
+}
+
+// Zoomed out, many bars start in one pixel column: the tallest stands for them, unless they
+// all start together (a chord).
+TEST_F(VelocityLane, OfBarsLessThanAPixelApartTheTallestIsDrawn) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint8_t>> notes; // position, velocity
+        std::vector<Box> bars;
+    };
+    const Case cases[] = {
+        {"three in one column", {{4800, 50}, {4803, 100}, {4806, 70}}, {{479.3f, 0, 481.3f, 100}}},
+        {"the last of equals", {{4800, 90}, {4803, 90}}, {{479.3f, 0, 481.3f, 90}}},
+        {"a chord keeps each bar", {{4800, 50}, {4800, 100}}, {{479, 0, 481, 50}, {479, 0, 481, 100}}},
+        {"next columns keep theirs", {{4800, 50}, {4810, 100}}, {{479, 0, 481, 50}, {480, 0, 482, 100}}},
+    };
+    region->setLength(9600); // ten ticks a pixel
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        region->deleteNotes(region->getNotesFrom(0, 100000));
+        for (const auto& [pos, velocity] : c.notes)
+            add(pos, velocity);
+        rebuild();
+        ASSERT_EQ(boxCount(node.velocityVBO()), c.bars.size());
+        EXPECT_EQ(node.borderVBO().count, 8 * c.bars.size());
+        for (uint32_t i = 0; i < c.bars.size(); ++i)
+            EXPECT_EQ(boxAt(node.velocityVBO(), i), c.bars[i]) << i;
+    }
+}
+
+TEST_F(VelocityLane, MoreBarsThanOneBufferHoldsGoOnToFurtherPages) {
+    constexpr uint32_t kNotes = 9000, kSpacing = 11;
+    node.setSize({kNotes * kSpacing, 127});
+    region->setLength(kNotes * kSpacing);
+    MidiRegion::NoteList notes;
+    for (uint32_t i = 0; i < kNotes; ++i)
+        notes.push_back(makeNote(i * kSpacing, 10, 60, uint8_t(1 + i % 127)));
+    region->addNotes(notes);
+    rebuild();
+    EXPECT_EQ(node.bars().figures(), kNotes);
+    ASSERT_EQ(node.barBorders().figures(), kNotes);
+    ASSERT_EQ(node.barBorders().pageCount(), 2u);
+    EXPECT_EQ(node.barBorders().page(1).count, 8 * (kNotes - node.barBorders().figuresPerPage()));
 }
 
 TEST_F(VelocityLane, ClippingSkipsBarsLeftOfTheWindowAndShiftsTheRest) {

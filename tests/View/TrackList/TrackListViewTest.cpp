@@ -640,6 +640,49 @@ TEST_F(TrackListRegions, DoubleTapsOpenTheEditorOrCreateARegionBetweenTheLocator
     EXPECT_EQ(song().getTrackNumber(1)->regions().size(), 2u) << "outside the locators";
 }
 
+// With a mouse both clicks of a double click land on one spot, and the first one's selection
+// puts the region's gain handle in the middle of the region.
+TEST_F(TrackListRegions, ASecondTapOnAHandleOfTheJustTappedRegionIsADoubleTapAndADragIsNot) {
+    struct Case {
+        const char* name;
+        bool selected; // before the first touch
+        bool firstTap;
+        int secondSteps; // 0: a tap
+        size_t toggles;
+    };
+    const Case cases[] = {
+        {"a tap, then a tap on the handle", false, true, 0, 1},
+        {"a tap, then a drag of the handle", false, true, 4, 0},
+        {"one tap on the handle of a selected region", true, false, 0, 0},
+        {"two taps on the handle of a selected region", true, true, 0, 1},
+    };
+    addMidiTracks(1);
+    const auto region = addRegion(1, 0, 192);
+    MidiEditorView editor(pixwell);
+    view->setMidiEditor(&editor);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events->clear();
+        region->setSelected(true); // the handles are laid out for a selected region
+        showRegions();
+        const std::shared_ptr<TrackTimelineView> timeline = view->timelines().front();
+        const std::shared_ptr<RegionViewTemplate> regionView = timeline->regionViews().front();
+        regionView->updateFrame();
+        const platform::CGRect handle = regionView->handleTouchRect(RegionViewTemplate::kHandleGain);
+        const platform::CGPoint list = view->groupList().frame().origin, row = timeline->rootGroup()->frame().origin,
+                                at = regionView->frame().origin;
+        const double x = list.x + row.x + at.x + handle.origin.x + handle.size.width / 2,
+                     y = list.y + row.y + at.y + handle.origin.y + handle.size.height / 2;
+        ASSERT_TRUE(platform::CGRectContainsPoint(regionView->frame(), {x - list.x - row.x, y - list.y - row.y}))
+            << "the handle lies on the region";
+        region->setSelected(c.selected);
+        if (c.firstTap) tap(x, y);
+        drag(x, y, x + 40, y, c.secondSteps);
+        EXPECT_EQ(count("toggleMidiEditor"), c.toggles);
+        tap(xOfTick(900), yOfRow(1)); // ends any pending double tap
+    }
+}
+
 TEST_F(TrackListRegions, HoldingARegionSetsTheLocatorsToItAndLoops) {
     addMidiTracks(1);
     addRegion(1, 480, 192);
