@@ -117,6 +117,19 @@ private:
         return {};
     }
 
+    /** The undo step is saved once the edit is done, so it may come a moment after the notes move. */
+    static bool oneStepSaved(uint32_t cursor) {
+        test::waitUntil(
+            [&] {
+                project().waitForBackgroundSaves();
+                return project().undoManager().cursor() > cursor;
+            },
+            kStepSeconds);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        project().waitForBackgroundSaves();
+        return project().undoManager().cursor() == cursor + 1;
+    }
+
     std::vector<uint32_t> starts() const {
         std::vector<uint32_t> out;
         for (const auto& note : region_->notes())
@@ -168,8 +181,7 @@ private:
         finger_.tap(centreOf(toolBar_->btnQuantize()->getAbsoluteFrame())); // outside: it quantizes and closes
         const std::vector<uint32_t> quantized{0, 2 * uint32_t(song().ticksPerBeat())};
         if (!test::waitUntil([&] { return starts() == quantized; }, kStepSeconds)) return "the notes are not on the grid";
-        project().waitForBackgroundSaves();
-        if (project().undoManager().cursor() != cursor + 1) return "quantizing is not one undo step";
+        if (!oneStepSaved(cursor)) return "quantizing is not one undo step";
         if (popup.visible()) return "the quantize popup stayed open";
 
         test::mixdownRange(home_ / "quantized.wav", 0, song().ticksPerBar());
@@ -194,8 +206,7 @@ private:
         finger_.tap(centreOf(popup.btnOk()->getAbsoluteFrame()));
         if (!test::waitUntil([&] { return region_->notes()[0]->key() == 72; }, kStepSeconds))
             return "OK did not move the notes up an octave";
-        project().waitForBackgroundSaves();
-        if (project().undoManager().cursor() != cursor + 1) return "transposing is not one undo step";
+        if (!oneStepSaved(cursor)) return "transposing is not one undo step";
 
         test::mixdownRange(home_ / "transposed.wav", 0, song().ticksPerBar());
         double rate = 0;

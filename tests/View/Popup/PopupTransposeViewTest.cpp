@@ -81,7 +81,12 @@ TEST(PopupTransposeOk, MovesTheNotesInsideTheInstrumentsKeysInOneUndoStep) {
     rig.popup->setRegions({}); // the tool bar may set new targets at once: OK keeps its own
     ASSERT_TRUE(test::eventually([&] { return test::noteStarts(*region)[1].second == 84; }));
     EXPECT_EQ(test::noteStarts(*region)[0].second, 64);
-    project().waitForBackgroundSaves();
+    // The save is asked for on the global queue once the notes have moved.
+    EXPECT_TRUE(test::eventually([&] {
+        project().waitForBackgroundSaves();
+        return project().undoManager().cursor() == before + 1;
+    }));
+    test::settle();
     EXPECT_EQ(project().undoManager().cursor(), before + 1);
     EXPECT_EQ(rig.popup->octaves(), 1); // the values stay for the next use
 }
