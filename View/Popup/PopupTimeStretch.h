@@ -82,6 +82,7 @@ public:
 
     // Nodes
 
+    PWLabel* optionLabel() const { return optionLabel_; }
     PWNode* manStretchBtn() const { return manStretchBtn_; }
     PWNode* autoStretchBtn() const { return autoStretchBtn_; }
     PWNode* resetStretchBtn() const { return resetStretchBtn_; }
