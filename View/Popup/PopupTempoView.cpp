@@ -301,6 +301,8 @@ void PopupTempoView::stepTimerFire(StepButton& button) {
     if (secondsSince(tempoChangePreviousTime_.load()) < wait) return;
     tempoChangePreviousTime_.store(now());
     tempoChangeCount_.store(uint16_t(count + 1));
+    // A song slow to take a tempo (many stretched regions) gets one step at a time, no backlog.
+    if (stepQueued_.exchange(true)) return;
     StepButton PopupTempoView::*which = &button == &minus_ ? &PopupTempoView::minus_ : &PopupTempoView::plus_;
     tempoChangeQueue_->async([weak = weak_from_this(), which] {
         if (const auto self = weak.lock()) {
@@ -311,6 +313,7 @@ void PopupTempoView::stepTimerFire(StepButton& button) {
 }
 
 void PopupTempoView::repeatStep(StepButton& button) {
+    stepQueued_.store(false);
     if (!button.touched.load()) return;
     const float tempo = button.clamped(newTempo_.load() + button.step);
     newTempo_.store(tempo);

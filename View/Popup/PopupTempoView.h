@@ -156,6 +156,7 @@ private:
     std::atomic<float> newTempo_{120.0f};        // touch queue and tempo queue
     std::atomic<uint16_t> tempoChangeCount_{0};  // touch queue and main thread
     std::atomic<uint64_t> tempoChangePreviousTime_{0};
+    std::atomic<bool> stepQueued_{false};            // a repeat step waits on the tempo queue
     std::atomic<bool> continuousTempoChange_{false}; // written on the tempo queue
     bool wasPlaying_ = false;                        // tempo queue
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,26 @@ TEST(PopupTempoView, HeldStepButtonsRepeatOnTheirTimelineAndStopAtTheirBounds) {
         EXPECT_EQ(rig.popup->btnTempoPlus()->state(), 0);
         EXPECT_EQ(rig.popup->btnTempoMinus()->state(), 0);
     }
+}
+
+TEST(PopupTempoView, StepsWaitingForASlowSongAreNotPiledUp) {
+    TempoRig rig;
+    PopupFinger finger(rig.scene, *rig.popup);
+    finger.down(rig.centre(rig.popup->btnTempoPlus()));
+    rig.runFor(1.0); // into the steps every 20 ms
+    const float before = TempoRig::song().tempo();
+    // The tempo queue busy for 100 ms of ticks, as with a song slow to take a tempo.
+    std::promise<void> gate;
+    rig.popup->tempoChangeQueue().async([wait = gate.get_future().share()] { wait.wait(); });
+    for (int tick = 0; tick < 50; ++tick) {
+        rig.clock.advanceNanos(2 * kMillisecond);
+        platform::MainLoop::drain();
+    }
+    gate.set_value();
+    rig.settle();
+    EXPECT_NEAR(TempoRig::song().tempo(), before + PopupTempoView::kTempoStep, 0.01) << "one step, not five";
+    finger.up();
+    rig.settle();
 }
 
 TEST(PopupTempoView, APressOverTheBoundChangesNothingAndItsReleaseSetsTheBound) {
