@@ -378,6 +378,7 @@ bool PopupAudioTransposeView::touchMoved(const PWTouch& touch) {
 
 bool PopupAudioTransposeView::touchEnded(const PWTouch& touch) {
     const auto [end, start] = localPoints(touch);
+    const bool ownTouch = holdsTouch(touch);
     const uint8_t active = releaseTouch(touch);
     if (closing()) return true;
     if (pulldown_->open()) {
@@ -392,7 +393,7 @@ bool PopupAudioTransposeView::touchEnded(const PWTouch& touch) {
         sliderTouchEndedAt(Slider(s), end);
     else if (hitBoth(applyBtn_, end, start))
         applyBtnTouched();
-    else if (active == 1 && closesOnOutsideTouch() && outsideBoard(start))
+    else if (ownTouch && active == 1 && closesOnOutsideTouch() && outsideBoard(start))
         cancelBtnTouched();
     return true;
 }

@@ -481,6 +481,7 @@ void PopupTempoView::dragTempo(const PWTouch& touch) {
 
 bool PopupTempoView::touchEnded(const PWTouch& touch) {
     const CGPoint start = localPoints(touch).second;
+    const bool ownTouch = holdsTouch(touch);
     releaseTouch(touch);
     if (btnTapTempo_->state() == kTempoOn) btnTapTempo_->setState(kTempoOff);
     minus_.touched.store(false);
@@ -497,7 +498,7 @@ bool PopupTempoView::touchEnded(const PWTouch& touch) {
         btnSignatureMinus_->setState(kTempoOff);
     } else if (from(btnSignaturePlus_)) {
         btnSignaturePlus_->setState(kTempoOff);
-    } else if (closesOnOutsideTouch() && outsideBoard(start)) {
+    } else if (ownTouch && closesOnOutsideTouch() && outsideBoard(start)) {
         okBtnTouched();
         pixwell().touchHandler().removeAllTouches();
     }

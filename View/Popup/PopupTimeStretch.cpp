@@ -335,6 +335,7 @@ bool PopupTimeStretch::onArrow(CGPoint end, CGPoint start) const {
 
 bool PopupTimeStretch::touchEnded(const PWTouch& touch) {
     const auto [end, start] = localPoints(touch);
+    const bool ownTouch = holdsTouch(touch);
     const uint8_t active = releaseTouch(touch);
     if (closing()) return false;
     const CGRect board = frameOnRoot(bg());
@@ -354,7 +355,7 @@ bool PopupTimeStretch::touchEnded(const PWTouch& touch) {
         resetStretchBtnTouched();
     else if (onArrow(end, start))
         openCloseArrowTouched();
-    else if (active == 1 && closesOnOutsideTouch() && outsideBoard(start))
+    else if (ownTouch && active == 1 && closesOnOutsideTouch() && outsideBoard(start))
         cancelBtnTouched();
     return taken;
 }

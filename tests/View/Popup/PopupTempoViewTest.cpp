@@ -296,6 +296,24 @@ TEST(PopupTempoView, ATouchOutsideClosesItWithAnUndoStepEveryTime) {
     }
 }
 
+TEST(PopupTempoView, TheLiftOfTheTapThatOpenedItIsNoTouchOutside) {
+    TempoRig rig;
+    rig.popup->setVisible(false);
+    PopupController& popups = PopupController::sharedInstance();
+    // The menu bar opens it as the finger goes down on the tempo display; the lift may
+    // still reach the popup.
+    PWTouchHandler& handler = rig.scene.root().touchHandler();
+    const CGPoint display{742, 740};
+    handler.createTouchForUITouch(rig.scene.platformTouch(9, display, platform::TouchPhase::Began));
+    popups.showPopup(rig.popup, false);
+    rig.popup->touchEnded(*handler.updateTouchWithUITouch(rig.scene.platformTouch(9, display, platform::TouchPhase::Ended)));
+    handler.removeAllTouches();
+    test::settle();
+    EXPECT_TRUE(rig.popup->visible());
+    EXPECT_TRUE(rig.recorder.saves().empty());
+    popups.closeAllPopups();
+}
+
 TEST(PopupTempoView, ATempoTheSongRefusesLeavesTheDisplayOnTheSongsTempo) {
     TempoRig rig;
     Song& song = TempoRig::song();
