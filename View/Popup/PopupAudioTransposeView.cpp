@@ -160,16 +160,6 @@ void PopupAudioTransposeView::buildSlider(Slider s) {
 
 // Settings
 
-PopupToolView::RegionList PopupAudioTransposeView::regions() const {
-    std::lock_guard guard(regionsLock_);
-    return regions_;
-}
-
-void PopupAudioTransposeView::setRegions(RegionList regions) {
-    std::lock_guard guard(regionsLock_);
-    regions_ = std::move(regions);
-}
-
 void PopupAudioTransposeView::setPitch(double pitch) {
     pitch_.store(pitch);
     sumCents_ = int32_t(std::round(std::log(pitch) / kCentDivisor));

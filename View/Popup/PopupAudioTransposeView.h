@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "View/Popup/PopupToolView.h"
 
@@ -37,9 +36,6 @@ public:
 
     // Settings (the tool bar sets them before showing)
 
-    RegionList regions() const;
-    /** Held until closed; only plain audio regions change. */
-    void setRegions(RegionList regions);
     bool applyImmediately() const { return applyImmediately_.load(); }
     void setApplyImmediately(bool on) { applyImmediately_.store(on); }
     double pitch() const { return pitch_.load(); }
@@ -110,8 +106,6 @@ private:
     void takeSliderValue(Slider s);
     void releaseRegions() { setRegions({}); }
 
-    mutable std::mutex regionsLock_;
-    RegionList regions_; // guarded by regionsLock_
     int8_t cents_ = 0, semitones_ = 0, octaves_ = 0; // touch queue
     int32_t sumCents_ = 0;
     std::atomic<double> pitch_{1.0};

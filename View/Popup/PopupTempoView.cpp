@@ -382,42 +382,35 @@ void PopupTempoView::finishChange() {
 
 // Beats per bar and recording modes
 
-void PopupTempoView::signatureMinusBtnTouched() {
+void PopupTempoView::stepBeatsPerBar(int delta, PWNode* button) {
     Song& song = services().song();
-    if (song.signature() > kMinBeatsPerBar) {
-        song.setSignature(uint8_t(song.signature() - 1));
+    const int beats = song.signature() + delta;
+    if (beats >= kMinBeatsPerBar && beats <= kMaxBeatsPerBar) {
+        song.setSignature(uint8_t(beats));
         update();
     }
-    btnSignatureMinus_->setState(kTempoOn);
+    button->setState(kTempoOn);
 }
 
-void PopupTempoView::signaturePlusBtnTouched() {
-    Song& song = services().song();
-    if (song.signature() < kMaxBeatsPerBar) {
-        song.setSignature(uint8_t(song.signature() + 1));
-        update();
-    }
-    btnSignaturePlus_->setState(kTempoOn);
+void PopupTempoView::toggleMetronome(bool (Metronome::*flag)() const, void (Metronome::*set)(bool)) {
+    Metronome& click = services().theMetronome();
+    (click.*set)(!(click.*flag)());
 }
 
 void PopupTempoView::punchInBtnPressed() {
-    Metronome& click = services().theMetronome();
-    click.setPunchIn(!click.punchIn());
+    toggleMetronome(&Metronome::punchIn, &Metronome::setPunchIn);
 }
 
 void PopupTempoView::punchOutBtnPressed() {
-    Metronome& click = services().theMetronome();
-    click.setPunchOut(!click.punchOut());
+    toggleMetronome(&Metronome::punchOut, &Metronome::setPunchOut);
 }
 
 void PopupTempoView::rollInBtnPressed() {
-    Metronome& click = services().theMetronome();
-    click.setPreRoll(!click.preRoll());
+    toggleMetronome(&Metronome::preRoll, &Metronome::setPreRoll);
 }
 
 void PopupTempoView::countInBtnPressed() {
-    Metronome& click = services().theMetronome();
-    click.setCountInEnabled(!click.countInEnabled());
+    toggleMetronome(&Metronome::countInEnabled, &Metronome::setCountInEnabled);
 }
 
 // Closing

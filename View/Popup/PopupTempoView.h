@@ -16,6 +16,8 @@ class RunLoopTimer;
 
 namespace tonaro {
 
+class Metronome;
+
 /** The popup under the menu bar's tempo display: the song's tempo (20..240 bpm) by a
     minus and a plus button that repeat while held, by tap tempo and by dragging on the
     display; beats per bar 2..7 over a fixed "4"; the metronome's four recording modes.
@@ -67,8 +69,9 @@ public:
     void tempoPlusBtnTimerFire() { stepTimerFire(plus_); }
     void tempoMinusBtnReleased() { stepButtonReleased(minus_); }
     void tempoPlusBtnReleased() { stepButtonReleased(plus_); }
-    void signatureMinusBtnTouched();
-    void signaturePlusBtnTouched();
+    void signatureMinusBtnTouched() { stepBeatsPerBar(-1, btnSignatureMinus_); }
+    void signaturePlusBtnTouched() { stepBeatsPerBar(1, btnSignaturePlus_); }
+    /** Each inverts one of the metronome's recording modes. */
     void punchInBtnPressed();
     void punchOutBtnPressed();
     void rollInBtnPressed();
@@ -144,6 +147,9 @@ private:
     /** Queues a task for the tempo queue that runs only while the popup lives. */
     void onTempoQueue(void (PopupTempoView::*task)());
     void dragTempo(const PWTouch& touch);
+    /** Beats per bar one up or down within 2..7; the button lights in any case. */
+    void stepBeatsPerBar(int delta, PWNode* button);
+    void toggleMetronome(bool (Metronome::*flag)() const, void (Metronome::*set)(bool));
     void showTempo();
     uint64_t now() const;
     double secondsSince(uint64_t time) const;

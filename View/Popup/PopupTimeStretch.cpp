@@ -131,16 +131,8 @@ void PopupTimeStretch::layoutFold() {
 
 // Settings
 
-PopupToolView::RegionList PopupTimeStretch::regions() const {
-    std::lock_guard guard(regionsLock_);
-    return regions_;
-}
-
 void PopupTimeStretch::setRegions(RegionList regions) {
-    {
-        std::lock_guard guard(regionsLock_);
-        regions_ = std::move(regions);
-    }
+    PopupToolView::setRegions(std::move(regions));
     update();
 }
 

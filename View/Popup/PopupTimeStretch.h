@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "View/Popup/PopupToolView.h"
 
@@ -30,9 +29,8 @@ public:
 
     // Settings
 
-    /** The regions the actions apply to (held); only plain audio regions change. */
-    RegionList regions() const;
-    void setRegions(RegionList regions);
+    /** The buttons follow the new regions. */
+    void setRegions(RegionList regions) override;
     bool autoStretch() const { return autoStretch_.load(); }
     /** On switches manual stretch off. */
     void setAutoStretch(bool on);
@@ -102,8 +100,6 @@ private:
     bool applyTo(AudioRegion& region, bool reset, float tempo, float secPerTick);
     bool tookTouch(const PWTouch& touch);
 
-    mutable std::mutex regionsLock_;
-    RegionList regions_; // guarded by regionsLock_
     std::atomic<bool> autoStretch_{false};
     std::atomic<bool> manStretch_{false};
     std::atomic<int32_t> algorithm_{2};

@@ -36,6 +36,16 @@ PWTextureManager& PopupToolView::textures() const {
     return pixwell().textureManager();
 }
 
+PopupToolView::RegionList PopupToolView::regions() const {
+    std::lock_guard guard(regionsLock_);
+    return regions_;
+}
+
+void PopupToolView::setRegions(RegionList regions) {
+    std::lock_guard guard(regionsLock_);
+    regions_ = std::move(regions);
+}
+
 // Building
 
 PWLabel* PopupToolView::addPanelLabel(uint16_t z, const std::shared_ptr<PWFont>& font, uint32_t color, uint8_t anchor,

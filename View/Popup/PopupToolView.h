@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ public:
     static uint16_t itemOfAlgorithm(int32_t algorithm) { return uint16_t(kAlgorithmCount - 1 - algorithm); }
     static int32_t algorithmOfItem(int16_t item) { return kAlgorithmCount - 1 - item; }
     static bool isAlgorithm(int32_t algorithm) { return algorithm >= 0 && algorithm < kAlgorithmCount; }
+
+    /** The regions the popup changes (held until it lets them go); only plain audio
+        regions are changed. */
+    RegionList regions() const;
+    virtual void setRegions(RegionList regions);
 
 protected:
     PopupToolView(Pixwell& pixwell, ToolPopupServices services);
@@ -75,6 +81,8 @@ protected:
 
 private:
     ToolPopupServices services_;
+    mutable std::mutex regionsLock_;
+    RegionList regions_; // guarded by regionsLock_
 };
 
 } // namespace tonaro
