@@ -33,16 +33,6 @@ using AudioTranspose = PopupAudioTransposeView;
 
 constexpr uint64_t kPastDoubleTap = 600'000'000; // ns
 
-/** An audio track that counts its event rebuilds. */
-class TransposeCountingLane : public SoundLane {
-public:
-    void calculateEventsAndNotify(bool notify) override {
-        ++rebuilds;
-        SoundLane::calculateEventsAndNotify(notify);
-    }
-    int rebuilds = 0;
-};
-
 /** A kind of audio region the popup leaves alone. */
 class DerivedAudioRegion : public AudioRegion {};
 
@@ -61,14 +51,8 @@ struct TransposeRig {
     }
 
     static Song& song() { return Project::sharedInstance().song(); }
-    std::shared_ptr<TransposeCountingLane> addLane() {
-        auto lane = std::make_shared<TransposeCountingLane>();
-        platform::MonitorGuard guard(song().tracksLock());
-        song().tracks().push_back(lane);
-        lane->setTrackNumber(uint16_t(song().tracks().size()));
-        return lane;
-    }
-    template <typename Region = AudioRegion> std::shared_ptr<Region> addRegion(TransposeCountingLane& lane) {
+    static std::shared_ptr<test::CountingLane> addLane() { return test::appendCountingLane(song()); }
+    template <typename Region = AudioRegion> std::shared_ptr<Region> addRegion(test::CountingLane& lane) {
         auto region = std::make_shared<Region>();
         region->setLength(192);
         lane.addRegion(region);

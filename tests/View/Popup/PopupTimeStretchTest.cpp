@@ -32,16 +32,6 @@ namespace {
 using platform::CGPoint;
 using test::PopupFinger;
 
-/** An audio track that counts its event rebuilds. */
-class StretchCountingLane : public SoundLane {
-public:
-    void calculateEventsAndNotify(bool notify) override {
-        ++rebuilds;
-        SoundLane::calculateEventsAndNotify(notify);
-    }
-    std::atomic<int> rebuilds{0};
-};
-
 /** How a region starts: its stretch factor, whether it follows the tempo, its pitch. */
 struct RegionSetup {
     float stretch = 1;
@@ -65,15 +55,9 @@ struct StretchRig {
     static Song& song() { return Project::sharedInstance().song(); }
     static Settings& settings() { return Settings::sharedInstance(); }
 
-    std::shared_ptr<StretchCountingLane> addLane() {
-        auto lane = std::make_shared<StretchCountingLane>();
-        platform::MonitorGuard guard(song().tracksLock());
-        song().tracks().push_back(lane);
-        lane->setTrackNumber(uint16_t(song().tracks().size()));
-        return lane;
-    }
+    static std::shared_ptr<test::CountingLane> addLane() { return test::appendCountingLane(song()); }
     /** A region of a 10-second sound recorded at 100 bpm, at algorithm 2. */
-    std::shared_ptr<AudioRegion> addRegion(StretchCountingLane& lane, RegionSetup setup) {
+    std::shared_ptr<AudioRegion> addRegion(test::CountingLane& lane, RegionSetup setup) {
         auto sound = std::make_shared<SNSound>();
         sound->setSampleRate(44100);
         sound->setBufferLength(10 * 44100);
@@ -114,7 +98,7 @@ struct StretchRig {
     test::PopupScene scene;
     test::RecordingServices recorder;
     std::shared_ptr<PopupTimeStretch> popup;
-    std::vector<std::shared_ptr<StretchCountingLane>> lanes;
+    std::vector<std::shared_ptr<test::CountingLane>> lanes;
     PopupToolView::RegionList regions;
 };
 

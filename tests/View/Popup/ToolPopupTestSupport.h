@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "Model/Project/Song.h"
+#include "Model/Project/SoundLane.h"
 #include "Pixwell/Nodes/PWNodeTemplate.h"
 #include "Pixwell/Touch/PWTouch.h"
 #include "Pixwell/Touch/PWTouchHandler.h"
@@ -17,6 +19,7 @@
 #include "View/Popup/ToolPopupServices.h"
 #include "platform/HostTime.h"
 #include "platform/RunLoop.h"
+#include "platform/Sync.h"
 #include "platform/Touch.h"
 #include "tests/View/Popup/PopupTestSupport.h"
 
@@ -27,6 +30,25 @@ struct ClockInstall {
     explicit ClockInstall(platform::Clock* clock) { platform::setClockForTesting(clock); }
     ~ClockInstall() { platform::setClockForTesting(nullptr); }
 };
+
+/** An audio track that counts its event rebuilds. */
+class CountingLane : public SoundLane {
+public:
+    void calculateEventsAndNotify(bool notify) override {
+        ++rebuilds;
+        SoundLane::calculateEventsAndNotify(notify);
+    }
+    std::atomic<int> rebuilds{0};
+};
+
+/** A counting audio track appended to the song. */
+inline std::shared_ptr<CountingLane> appendCountingLane(Song& song) {
+    auto lane = std::make_shared<CountingLane>();
+    platform::MonitorGuard guard(song.tracksLock());
+    song.tracks().push_back(lane);
+    lane->setTrackNumber(uint16_t(song.tracks().size()));
+    return lane;
+}
 
 /** Undo steps and the transport, as the popups ask for them. */
 class RecordingServices {
