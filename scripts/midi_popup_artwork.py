@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the quantize, snap and transpose popups' note-end and snap buttons into resources/
+"""Draws the quantize popup's note-end button and the snap popup's marks into resources/
 (their check box and pull-down are the shared ones of popup_artwork.py).
 
 Sizes are pixels of the 2048-pixel screen class; the popups stretch them to their layout entries.
@@ -36,17 +36,36 @@ def note_ends(c, ink):
     c.rect(42, 44, 53, 47, ink)
 
 
-def dotted_note(c, ink):
-    note(c, ink, 36, 38)
-    c.circle(54, 40, 4, ink)
+def icon(name, lit, draw):
+    """A mark of the snap buttons, drawn on the small button style's board above its label."""
+    c = Canvas(44, 28)
+    draw(c, DARK if lit else LIGHT)
+    c.write(name)
+
+
+def grid_mark(c, ink):
+    c.rect(4, 20, 40, 23, ink)
+    for x in (4, 16, 28, 37):
+        c.rect(x, 6, x + 3, 23, ink)
+
+
+def off_mark(c, ink):
+    c.shape(lambda x, y: 7.5 <= ((x - 22) ** 2 + (y - 14) ** 2) ** 0.5 <= 10.5, ink)
+    c.shape(lambda x, y: abs((x - 22) + (y - 14)) < 1.8 and abs(x - 22) < 8, ink)
+
+
+def small_dotted_note(c, ink):
+    c.shape(lambda x, y: ((x - 18) / 6.5) ** 2 + ((y - 21) / 4.5) ** 2 <= 1, ink)
+    c.rect(22, 3, 24.5, 21, ink)
+    c.circle(31, 21, 2.5, ink)
 
 
 def main():
     for lit in (0, 1):
         face("btn_quantends_%d" % lit, 80, 60, lit, draw=note_ends)
-        face("btn_snap_small_on_%d" % lit, 80, 60, lit)
-        face("btn_snap_small_off_%d" % lit, 80, 60, lit)
-        face("btn_snap_small_dotted_%d" % lit, 80, 60, lit, draw=dotted_note)
+        icon("btn_snap_small_on_%d" % lit, lit, grid_mark)
+        icon("btn_snap_small_off_%d" % lit, lit, off_mark)
+        icon("btn_snap_small_dotted_%d" % lit, lit, small_dotted_note)
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@ FACE = hex_rgb(0x3A4852)
 FACE_ON = hex_rgb(0x9CC7D8)
 LIGHT = hex_rgb(0xDDDDDD)
 CONTROL_FIELD = hex_rgb(0x141A1F)
+CONTROL_ACCENT = hex_rgb(0x3E797B)
 
 
 def board(name, w, h, radius, face, edge, alpha=1.0):
@@ -116,24 +117,26 @@ def checkbox(lit):
     c.write("btn_checkbox_%d" % lit)
 
 
-def pulldown_closed():
-    w, h = 228, 60
+def list_board(name, top, bottom, selected):
+    """One board of a pull-down: closed, or a top, middle or bottom item when open."""
+    w, h = 360, 60
     c = Canvas(w, h)
-    c.rounded(1, 1, w - 1, h - 1, 10, CONTROL_FIELD)
-    c.rounded(1, 1, w - 1, h - 1, 10, BOARD_EDGE, stroke=2)
-    c.polygon([(w - 40, 24), (w - 16, 24), (w - 28, 38)], LIGHT)
+    face = FACE_ON if selected else FACE
+    y0, y1 = (0 if top else -20), (h if bottom else h + 20)
+    c.rounded(1, y0 + 1, w - 1, y1 - 1, 12, face)
+    c.rounded(1, y0 + 1, w - 1, y1 - 1, 12, BOARD_EDGE, stroke=2)
+    if not bottom:
+        c.rect(12, h - 2, w - 12, h, BOARD_EDGE, 0.6)
+    c.write(name)
+
+
+def closed_list():
+    w, h = 360, 60
+    c = Canvas(w, h)
+    c.rounded(1, 1, w - 1, h - 1, 12, FACE)
+    c.rounded(1, 1, w - 1, h - 1, 12, BOARD_EDGE, stroke=2)
+    c.polygon([(w - 44, 24), (w - 20, 24), (w - 32, 38)], CONTROL_ACCENT)
     c.write("pulldown_control_0")
-
-
-def pulldown_item(part, selected):
-    """One row of the open menu; the top and bottom rows round their outer corners."""
-    w, h = 228, 56
-    c = Canvas(w, h)
-    top = -20 if part != "top" else 1
-    bottom = h + 20 if part != "bottom" else h - 1
-    c.rounded(1, top, w - 1, bottom, 10, FACE_ON if selected else CONTROL_FIELD)
-    c.rect(1, 0, w - 1, 1, BOARD_EDGE) if part != "top" else None
-    c.write("pulldown_%s_%d" % (part, selected))
 
 
 def main():
@@ -160,9 +163,10 @@ def main():
     bar_play_button()
     for lit in (0, 1):
         checkbox(lit)
-        for part in ("middle", "top", "bottom"):
-            pulldown_item(part, lit)
-    pulldown_closed()
+        list_board("pulldown_middle_%d" % lit, False, False, lit)
+        list_board("pulldown_top_%d" % lit, True, False, lit)
+        list_board("pulldown_bottom_%d" % lit, False, True, lit)
+    closed_list()
     board("padedit_listbg", 64, 64, 0, hex_rgb(0x1B2329), hex_rgb(0x1B2329))
     c = Canvas(64, 48)
     c.rounded(0, 0, 64, 60, 14, BOARD)

@@ -17,8 +17,6 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {158, 66, 15, 88, 5},    {159, -1.5, 3, 35, 30},
     {161, 6, 0, 202, 39},    {165, 1, 2, 37, 35},     // inspector
     {3, 0, 0, 40, 30},                                // follow-playhead button
-    {4, 20, 15, 40, 30},     {5, 0, 9, 0, 0},        // small icon-text buttons: icon centre and size, label shift
-    {20, 0, 8, 0, 0},        {21, 0, 8, 0, 0},       {22, 0, -4, 0, 0}, // pull-downs: label insets, open offset
     {28, 0, 0, 114, 28},                              // pull-down: item size
     {136, 0, 0, 240, 200},   {137, 0, 15, 0, 0},     // quantize popup: board, arrow
     {138, 16, 166, 0, 0},    {139, 196, 160, 0, 0},  {140, 16, 124, 0, 0}, {141, 110, 116, 114, 30},
@@ -81,7 +79,6 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {739, 0, 0, 810, 342},                            // effect panel size
     {750, 5, 138, 77, 80},   {771, 4, 134, 77, 80},
     {944, 5, 308, 77, 80}, // effect panel template and panels
-    {34, 0, 0, 0, 40},     // list popups beside an inserts slot: cover height
     {65, 0, 0, 48, 34},    // button-matrix popup of the stereo outputs: button size
     {162, 0, 0, 202, 6},     {163, 12, 0, 150, 0},  {164, -22, 0, 24, 24}, // inspector section
     // inspector: panel (visible strip when slid in), meter, gap, title, toggle, lower shadow
@@ -123,7 +120,7 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {998, 4, -4, 132, 26},   {999, 8, 6, 104, 14},  // MIDI editor parameter pull-down and its label
     {1001, 8, 0, 126, 0},    {1002, 0, 0, 0, 6},    // parameter list column, lane bands
     {14, 0, 0, 84, 48},      {15, 26, 20, 32, 24},  {16, 0.5, 3, 0, 0}, // editor-tool buttons
-    {31, 0, -17, 24, 8},     {34, 0, 0, 0, 28},     {40, 0, 0, 8, 0},   // grip, list row, scroll track
+    {31, 0, -17, 24, 8},                            // grip
     {993, 0, 0, 0, 18},                             // MIDI editor: largest note length handle height
     {995, 0, 0, 6, 0},                              // MIDI editor: velocity bar width
     {1003, 0, 0, 14, 14},                           // MIDI editor controller lane: point size
@@ -254,6 +251,32 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {889, 150, 164, 120, 20}, {890, 570, 164, 120, 20}, {891, 150, 138, 0, 0},
     {892, 250, 274, 100, 20}, {893, 630, 274, 70, 20}, {894, 260, 276, 300, 16}, {895, 250, 236, 100, 20},
     {896, 630, 236, 70, 20}, {897, 560, 238, 300, 16},
+    // tool popups: small icon-text button style (icon centre and size, label shift), the
+    // algorithm lists' label offsets closed and open and the open list's offset
+    {4, 20, 20, 22, 14},     {5, 0, 2, 0, 0},
+    {20, 0, 8, 0, 0},        {21, 0, 8, 0, 0},      {22, 0, 0, 0, 0},
+    // tempo popup: panel, board, arrow, tempo title, display, value, minus and plus, tap,
+    // signature title, divider, beats, "4", beat buttons, recording title, mode buttons
+    {66, 0, 0, 300, 330},    {67, 0, 0, 300, 330},  {68, 0, 14, 0, 0},     {69, 0, 300, 0, 0},
+    {70, 0, 246, 150, 44},   {71, 0, 260, 0, 0},    {72, 30, 252, 0, 0},   {73, 238, 252, 0, 0},
+    {74, 30, 190, 240, 40},  {75, 0, 160, 0, 0},    {76, 0, 130, 40, 2},   {77, 0, 136, 0, 0},
+    {78, 0, 108, 0, 0},      {79, 84, 112, 0, 0},   {80, 184, 112, 0, 0},  {81, 0, 72, 0, 0},
+    {82, 25, 14, 70, 0},
+    // audio transpose popup: panel, arrow, Apply, rows of title, value, slider and board
+    // (cents, semitones, octaves, formant shift, formant order), OK, algorithm list
+    {94, 0, 0, 400, 380},    {95, 0, 14, 0, 0},     {96, 380, 14, 0, 0},
+    {97, 20, 340, 0, 0},     {98, 380, 340, 80, 14}, {99, 20, 326, 360, 20},  {100, 0, 0, 360, 8},
+    {101, 20, 290, 0, 0},    {102, 380, 290, 80, 14}, {103, 20, 276, 360, 20}, {104, 0, 0, 360, 8},
+    {105, 20, 240, 0, 0},    {106, 380, 240, 80, 14}, {107, 20, 226, 360, 20}, {108, 0, 0, 360, 8},
+    {109, 20, 140, 0, 0},    {110, 380, 140, 80, 14}, {111, 20, 126, 360, 20}, {112, 0, 0, 360, 8},
+    {113, 20, 90, 0, 0},     {114, 380, 90, 80, 14}, {115, 20, 76, 360, 20},  {116, 0, 0, 360, 8},
+    {117, 0, 14, 0, 0},      {118, 200, 180, 180, 30}, {119, 20, 186, 0, 0}, {120, 0, 0, 180, 30},
+    // time-stretch popup: panel, arrow, option and algorithm labels, board unfolded and
+    // folded, fold arrow (folded, unfolded), action buttons, algorithm list
+    {121, 0, 0, 250, 220},   {122, 90, 14, 0, 0},    {123, 125, 118, 0, 0}, {124, 125, 86, 0, 0},
+    {125, 0, 220, 250, 220}, {126, 0, 220, 250, 150}, {129, 125, 92, 16, 16}, {130, 125, 16, 0, 0},
+    {131, 20, 160, 0, 0},    {132, 92, 160, 0, 0},  {133, 164, 160, 0, 0},
+    {134, 125, 40, 180, 30}, {135, 0, 0, 180, 30},
 };
 
 constexpr GuiConstantsTable::Entry kClassOne[] = {

@@ -464,6 +464,10 @@ uint8_t PopupView::releaseTouch(const PWTouch& touch) {
     return pixwell().touchHandler().getTouchCount();
 }
 
+bool PopupView::holdsTouch(const PWTouch& touch) const {
+    return view_->isTouchedBy(touch);
+}
+
 bool PopupView::pressedOn(PWButton* button, CGPoint end, CGPoint start) const {
     if (!button->visible()) return false;
     CGRect f = button->frame();

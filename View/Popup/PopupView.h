@@ -148,6 +148,8 @@ protected:
     std::pair<platform::CGPoint, platform::CGPoint> localPoints(const PWTouch& touch) const;
     /** Forgets the touch; answers the scene graph's count of active touches. */
     uint8_t releaseTouch(const PWTouch& touch);
+    /** The touch began on the popup (not before it was shown, as the tap that opened it). */
+    bool holdsTouch(const PWTouch& touch) const;
     /** Both points lie on the visible button. */
     bool pressedOn(PWButton* button, platform::CGPoint end, platform::CGPoint start) const;
     /** The point lies outside the board group. */

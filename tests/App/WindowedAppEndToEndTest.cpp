@@ -61,9 +61,9 @@ struct Area {
 constexpr Area kPositionDisplay{200, 8, 128, 34};
 /** Where the add-track panel opens above the add button. */
 constexpr Area kAddPanel{30, 645, 165, 75};
-/** Where the tempo popup's board stands, in the middle of the screen, and its colour
-    (the board's face over what is behind it). */
-constexpr Area kTempoBoard{320, 310, 380, 150};
+/** A bare strip of the tempo popup's board, which hangs under the tempo display, and its
+    colour (the board's face over what is behind it). */
+constexpr Area kTempoBoard{598, 130, 20, 170};
 constexpr int kBoardRed = 39, kBoardGreen = 49, kBoardBlue = 60;
 /** The song ruler and the timelines right of the header column. */
 constexpr Area kRuler{kHeaderLeft + kHeaderWidth, 96, kWidth - kHeaderLeft - kHeaderWidth, 30};

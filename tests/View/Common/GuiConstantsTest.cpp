@@ -1,8 +1,10 @@
 #include "View/Common/GuiConstants.h"
+#include "View/Common/GuiConstantsTable.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "Pixwell/Nodes/PWButtonStyle.h"
 #include "Pixwell/Texturing/PWFont.h"
@@ -88,6 +90,15 @@ TEST(GuiConstants, EntriesAreScaledAndRoundedOrTakenAsTheirOwn) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(loaded(c.type).getRect(c.index), c.expected) << c.type << " " << c.index;
+}
+
+// Views that share an entry read one rectangle: a second row for it would silently win.
+TEST(GuiConstants, EachTableNamesAnEntryOnce) {
+    for (const auto& table : {GuiConstantsTable::baseEntries(), GuiConstantsTable::classOneEntries()}) {
+        std::set<uint32_t> seen;
+        for (const GuiConstantsTable::Entry& e : table)
+            EXPECT_TRUE(seen.insert(e.index).second) << "entry " << e.index << " is listed twice";
+    }
 }
 
 TEST(GuiConstants, ScaledValuesRoundHalfwayProductsToTheEvenNeighbour) {

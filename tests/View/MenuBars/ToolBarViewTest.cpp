@@ -38,6 +38,7 @@
 #include "View/Popup/PopupTransposeView.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
+#include "platform/NotificationCenter.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
 
@@ -487,9 +488,11 @@ TEST(ToolBarView, TransposeOpensTheMidiOrTheAudioPopupForTheSelection) {
     rig.bar->update();
     rig.tap(rig.bar->btnTranspose());
     ASSERT_TRUE(popups.isShown(rig.bar->audioTransposePopup()));
-    EXPECT_EQ(rig.bar->audioTransposePopup()->pitch(), 2.0f);
+    // An octave up, as whole cents; without "Pro" the formant shift follows the pitch.
+    EXPECT_EQ(rig.bar->audioTransposePopup()->octaves(), 1);
+    EXPECT_NEAR(rig.bar->audioTransposePopup()->pitch(), 2.0, 1e-4);
     EXPECT_EQ(rig.bar->audioTransposePopup()->algorithm(), 1);
-    EXPECT_EQ(rig.bar->audioTransposePopup()->shift(), 0.5f);
+    EXPECT_EQ(rig.bar->audioTransposePopup()->shift(), rig.bar->audioTransposePopup()->pitch());
     EXPECT_EQ(rig.bar->audioTransposePopup()->order(), 64u);
 }
 
@@ -539,6 +542,11 @@ TEST(ToolBarView, TheTimeStretchPopupOpensForAudioAndClosesWhenTheSelectionIsNot
     EXPECT_EQ(posted.take(), std::vector<std::string>{"closeTrovary"});
     EXPECT_TRUE(rig.bar->timeStretchPopup()->manStretch()) << "no region follows the tempo";
     EXPECT_EQ(rig.bar->timeStretchPopup()->regions().size(), 1u);
+    platform::NotificationCenter::defaultCenter().post("closeTimeStretch");
+    EXPECT_FALSE(popups.isShown(rig.bar->timeStretchPopup())) << "\"closeTimeStretch\" closes it";
+    EXPECT_TRUE(rig.bar->timeStretchPopup()->regions().empty()) << "forgotten when hidden";
+    rig.tap(rig.bar->btnStretch());
+    ASSERT_TRUE(popups.isShown(rig.bar->timeStretchPopup()));
 
     addSelectedMidiRegion();
     rig.bar->update();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +19,7 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Controllers/ViewTemplate.h"
 #include "View/Popup/PopupView.h"
+#include "platform/Image.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/View.h"
@@ -124,6 +126,42 @@ private:
     std::vector<bool> onOwnThread_;
     const std::thread::id owner_ = std::this_thread::get_id();
 };
+
+/** The part of the frame under a rectangle of scene pixels (y from the bottom). */
+inline platform::Image cropped(const platform::Image& frame, const platform::CGRect& r) {
+    const int x0 = std::max(0, int(r.origin.x)), w = std::min(frame.width - x0, int(r.size.width));
+    const int top = std::max(0, frame.height - int(r.origin.y + r.size.height));
+    const int h = std::min(frame.height - top, int(r.size.height));
+    platform::Image out(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            std::copy_n(frame.at(x0 + x, top + y), 4, out.at(x, y));
+    return out;
+}
+
+/** Shows the popup at once, draws a few frames and answers the part under `area`. */
+inline platform::Image drawn(PopupScene& scene, PopupView& popup, const platform::CGRect& area) {
+    popup.setDimScreen(false);
+    popup.setAnimateFadeIn(false);
+    popup.setAnimateScaling(false);
+    popup.setVisible(true);
+    scene.root().setRunning(true);
+    // Labels draw their text on the main queue, so the main run loop turns while waiting.
+    const auto runUntil = [](const std::function<bool()>& done, double seconds = 10) {
+        return platform::RunLoop::main().runUntil(done, platform::Seconds(seconds));
+    };
+    EXPECT_TRUE(runUntil([&] { return scene.rig.drawable.presentCount() >= 1; }));
+    // The labels' textures are made by the first frames; then the scene rests.
+    runUntil([] { return false; }, 0.5);
+    const platform::Image frame = scene.rig.readFrame();
+    frame.writePng(std::string(::testing::TempDir()) + "popup_frame.png");
+    scene.root().setRunning(false);
+    return cropped(frame, area);
+}
+
+inline platform::CGRect grown(platform::CGRect r, double by) {
+    return {{r.origin.x - by, r.origin.y - by}, {r.size.width + 2 * by, r.size.height + 2 * by}};
+}
 
 /** Waits a moment for late deliveries that must not come. */
 inline void settle() {

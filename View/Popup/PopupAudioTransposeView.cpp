@@ -1,0 +1,391 @@
+#include "View/Popup/PopupAudioTransposeView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "Model/Project/AudioRegion.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/TrackTemplate.h"
+#include "Model/ViewModels/Settings.h"
+#include "Pixwell/Nodes/PWButton.h"
+#include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Nodes/PWPulldown.h"
+#include "Pixwell/Nodes/PWSlider.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Texturing/PWFont.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
+#include "Pixwell/Touch/PWTouch.h"
+#include "Pixwell/Touch/PWTouchHandler.h"
+#include "View/Common/GuiConstants.h"
+#include "platform/Dispatch.h"
+#include "platform/Localize.h"
+#include "platform/NotificationCenter.h"
+
+namespace tonaro {
+
+using platform::CGPoint;
+using platform::CGRect;
+using platform::CGSize;
+
+namespace {
+
+// Layout entries
+constexpr uint32_t kTransposePanelEntry = 94;      // size
+constexpr uint32_t kTransposeArrowEntry = 95;      // point: offset from the panel's top centre
+constexpr uint32_t kTransposeApplyEntry = 96;      // point
+constexpr uint32_t kTransposeOkEntry = 117;        // point y: OK button above the board's bottom
+constexpr uint32_t kTransposePulldownEntry = 118;  // size and point
+constexpr uint32_t kTransposePulldownTitleEntry = 119;
+constexpr uint32_t kTransposePulldownContentEntry = 120;
+constexpr uint32_t kTransposeHandleEntry = 26;     // size of the slider handles
+constexpr uint32_t kTransposeApplySizeEntry = 0;
+constexpr uint32_t kTransposeToolBarEntry = 152;
+
+constexpr uint32_t kTransposeTitleColor = 0x7CA0B6, kTransposeValueColor = 0xDDDDDD, kTransposeProgressColor = 0x3E797B;
+constexpr double kTransposeBelowToolBar = 0.9;
+constexpr float kTransposeDimmedAlpha = 0.5f;
+constexpr uint8_t kTransposeBottomLeft = 0, kTransposeBottomCentre = 1, kTransposeBottomRight = 2, kTransposeMiddleLeft = 3, kTransposeCentre = 4;
+constexpr uint16_t kTransposeNodeZ = 2, kTransposePulldownZ = 3;
+constexpr uint16_t kTransposeApplyOn = 1;
+constexpr int32_t kTransposeCentsPerOctave = 1200, kTransposeCentsPerSemitone = 100;
+
+/** One slider row: title, the entries of title, value label and slider (the board size
+    follows the slider's), range, steps (0: continuous), format, progress from zero. */
+struct TransposeSliderRow {
+    const char* title;
+    uint32_t titleEntry, valueEntry, sliderEntry;
+    float min, max;
+    uint8_t steps;
+    const char* format;
+    bool fromZero;
+    float neutral;
+};
+
+constexpr TransposeSliderRow kTransposeRows[PopupAudioTransposeView::kSliderCount] = {
+    {"Cents", 97, 98, 99, -100, 100, 201, "%.0f", true, 0},
+    {"Semitones", 101, 102, 103, -11, 11, 23, "%.0f", true, 0},
+    {"Octaves", 105, 106, 107, -1, 1, 3, "%.0f", true, 0},
+    {"Formant Shift", 109, 110, 111, 0.25f, 4, 0, "%.2f", false, 1},
+    {"Formant Order", 113, 114, 115, 8, 512, 0, "%.0f", false, float(PopupAudioTransposeView::kDefaultOrder)},
+};
+
+constexpr PopupAudioTransposeView::Slider kTransposeTouchOrder[] = {
+    PopupAudioTransposeView::kSemitones, PopupAudioTransposeView::kOctaves, PopupAudioTransposeView::kCents,
+    PopupAudioTransposeView::kShift, PopupAudioTransposeView::kOrder};
+
+double transposeFontHeight(const std::shared_ptr<PWFont>& font) {
+    return font ? font->size() : 0;
+}
+
+} // namespace
+
+PopupAudioTransposeView::PopupAudioTransposeView() : PopupAudioTransposeView(Pixwell::sharedInstance()) {}
+
+PopupAudioTransposeView::PopupAudioTransposeView(Pixwell& pixwell, ToolPopupServices services)
+    : PopupToolView(pixwell, std::move(services)) {
+    algorithm_.store(this->services().theSettings().defaultElastiqueMode());
+    buildNodes();
+    configureAsToolPopup(true, false);
+    autoLayout();
+    update();
+}
+
+// Building
+
+void PopupAudioTransposeView::buildNodes() {
+    const GuiConstants& c = constants();
+    const CGSize panel = c.getSize(kTransposePanelEntry);
+    groupPopup()->setAlignment(kTransposeBottomCentre);
+    groupPopup()->setSize(panel);
+    bg()->setAlignment(kTransposeCentre);
+    bg()->setSize(panel);
+    bg()->setPosition({panel.width * 0.5, panel.height * 0.5});
+    for (uint8_t s = 0; s < kSliderCount; ++s) buildSlider(Slider(s));
+
+    pulldownTitleLabel_ = addPanelLabel(kTransposeNodeZ, c.fontMedium(), kTransposeTitleColor, kTransposeBottomLeft, PWLabel::kLeft);
+    pulldownTitleLabel_->setSize({panel.width, transposeFontHeight(c.fontMedium())});
+    pulldownTitleLabel_->setPosition(c.getPoint(kTransposePulldownTitleEntry));
+    pulldownTitleLabel_->setText(platform::L("Algorithm"));
+    pulldown_ = addAlgorithmPulldown(kTransposePulldownZ, kTransposeBottomLeft);
+    pulldown_->setSize(c.getSize(kTransposePulldownEntry));
+    pulldown_->setContentSize(c.getSize(kTransposePulldownContentEntry));
+    pulldown_->setPosition(c.getPoint(kTransposePulldownEntry));
+
+    applyBtn_ = addStateNode(kTransposeNodeZ, {"btn_apply_0", "btn_apply_1"}, kTransposeBottomRight);
+    applyBtn_->setSize(c.getSize(kTransposeApplySizeEntry));
+    applyBtn_->setPosition(c.getPoint(kTransposeApplyEntry));
+}
+
+void PopupAudioTransposeView::buildSlider(Slider s) {
+    const GuiConstants& c = constants();
+    const TransposeSliderRow& row = kTransposeRows[s];
+    const CGSize panel = c.getSize(kTransposePanelEntry);
+    PWLabel* title = addPanelLabel(kTransposeNodeZ, c.fontMedium(), kTransposeTitleColor, kTransposeBottomLeft, PWLabel::kLeft);
+    title->setSize({panel.width, transposeFontHeight(c.fontMedium())});
+    title->setPosition(c.getPoint(row.titleEntry));
+    title->setText(platform::L(row.title));
+    titleLabels_[s] = title;
+
+    PWLabel* value = addPanelLabel(kTransposeNodeZ, c.fontSmall(), kTransposeValueColor, kTransposeBottomRight, PWLabel::kRight);
+    value->setSize(c.getSize(row.valueEntry));
+    value->setPosition(c.getPoint(row.valueEntry));
+    value->setText("0");
+    valueLabels_[s] = value;
+
+    PWSlider* slider = groupPopup()->addSliderAtZ(kTransposeNodeZ);
+    slider->addBoard(textures().addTextureNamed("slider_horizontal_bg_1"), textures().addTextureNamed("slider_handle"));
+    slider->setIsVertical(false);
+    slider->setAlignment(kTransposeMiddleLeft);
+    slider->setSize(c.getSize(row.sliderEntry));
+    slider->setPosition(c.getPoint(row.sliderEntry));
+    slider->setBoardSize(c.getSize(row.sliderEntry + 1));
+    slider->setBoardVisible(true);
+    slider->setHandleVisible(true);
+    slider->setHandleSize(c.getSize(kTransposeHandleEntry));
+    slider->setProgressBarVisible(true);
+    slider->setProgressBarColor(PWColor::colorWithHex(kTransposeProgressColor));
+    slider->setProgressBarStartsAtZero(row.fromZero);
+    slider->setScaleType(PWSlider::kLinear);
+    slider->setMinValue(row.min);
+    slider->setMaxValue(row.max);
+    slider->setSteps(row.steps);
+    slider->setValueLabel(sharedPanelLabel(value));
+    slider->setValueLabelFormatString(row.format);
+    sliders_[s] = slider;
+}
+
+// Settings
+
+void PopupAudioTransposeView::setPitch(double pitch) {
+    pitch_.store(pitch);
+    sumCents_ = int32_t(std::round(std::log(pitch) / kCentDivisor));
+    if (sumCents_ == 0) {
+        reset();
+        update();
+        return;
+    }
+    octaves_ = int8_t(std::clamp(sumCents_ / kTransposeCentsPerOctave, -1, 1));
+    semitones_ = int8_t(std::clamp((sumCents_ - kTransposeCentsPerOctave * octaves_) / kTransposeCentsPerSemitone, -11, 11));
+    cents_ = int8_t(sumCents_ - kTransposeCentsPerOctave * octaves_ - kTransposeCentsPerSemitone * semitones_);
+    update();
+}
+
+void PopupAudioTransposeView::setShift(double shift) {
+    shift_.store(shift);
+    sliders_[kShift]->setValue(float(shift));
+    if (algorithm() != kAlgorithmPro) update();
+}
+
+void PopupAudioTransposeView::setAlgorithm(int32_t algorithm) {
+    algorithm_.store(algorithm);
+    update();
+}
+
+void PopupAudioTransposeView::setX(double x) {
+    const GuiConstants& c = constants();
+    const double y = screenSize().height - c.getSize(GuiConstants::kMenuBarHeightEntry).height -
+                     kTransposeBelowToolBar * c.getSize(kTransposeToolBarEntry).height - groupPopup()->size().height;
+    groupPopup()->setPosition({x, y});
+}
+
+// Showing
+
+void PopupAudioTransposeView::setVisible(bool visible) {
+    if (visible != this->visible()) PopupView::setVisible(visible);
+}
+
+void PopupAudioTransposeView::autoLayout() {
+    if (!applyBtn_) return; // the base lays out before the nodes exist
+    btnOk()->setVisible(hasOkBtn());
+    btnCancel()->setVisible(hasCancelBtn());
+    const double w = groupPopup()->size().width;
+    btnOk()->setPosition({std::rint(w * 0.5), bg()->frame().origin.y + constants().getPoint(kTransposeOkEntry).y});
+    showArrowOnly(constants().getPoint(kTransposeArrowEntry));
+}
+
+void PopupAudioTransposeView::update() {
+    sliders_[kCents]->setValue(cents_);
+    sliders_[kSemitones]->setValue(semitones_);
+    sliders_[kOctaves]->setValue(octaves_);
+    sliders_[kShift]->setValue(float(shift()));
+    sliders_[kOrder]->setValue(float(order()));
+    if (isAlgorithm(algorithm())) pulldown_->setSelectedItem(itemOfAlgorithm(algorithm()));
+    sumCents_ = cents_ + kTransposeCentsPerSemitone * semitones_ + kTransposeCentsPerOctave * octaves_;
+    const double pitch = std::clamp(std::pow(kCentFactor, sumCents_), kMinPitch, kMaxPitch);
+    pitch_.store(pitch);
+    shift_.store(pitch);
+    sliders_[kShift]->setValue(float(pitch));
+    setAlphaForShiftAndOrder(algorithm() == kAlgorithmPro ? 1.0f : kTransposeDimmedAlpha);
+}
+
+void PopupAudioTransposeView::reset() {
+    cents_ = semitones_ = octaves_ = 0;
+    shift_.store(1.0);
+    order_.store(kDefaultOrder);
+    algorithm_.store(services().theSettings().defaultElastiqueMode());
+    update();
+}
+
+void PopupAudioTransposeView::setAlphaForShiftAndOrder(float alpha) {
+    for (Slider s : {kShift, kOrder}) {
+        sliders_[s]->setAlpha(alpha);
+        titleLabels_[s]->setAlpha(alpha);
+        valueLabels_[s]->setAlpha(alpha);
+    }
+}
+
+// Actions
+
+void PopupAudioTransposeView::apply() {
+    Song& song = services().song();
+    Settings& settings = services().theSettings();
+    const int32_t algorithm = this->algorithm();
+    const float pitch = float(this->pitch()), shift = float(this->shift());
+    const uint32_t order = this->order();
+    std::set<std::shared_ptr<TrackTemplate>> tracks;
+    bool changed = false;
+    for (const auto& region : regions()) {
+        AudioRegion* audio = plainAudio(region);
+        if (!audio) continue;
+        if (audio->elastiqueParams().algo != algorithm) settings.setDefaultElastiqueMode(algorithm);
+        if (!audio->setPitch(pitch, algorithm, shift, order)) continue;
+        changed = true;
+        if (auto track = song.getTrackOfRegion(audio)) tracks.insert(std::move(track));
+    }
+    rebuildEvents(tracks);
+    if (changed) services().save(kUndoTypeAudioPitch, 0);
+}
+
+void PopupAudioTransposeView::applyBtnTouched() {
+    apply();
+    applyBtn_->overrideState(kTransposeApplyOn, kApplyFlashSeconds);
+}
+
+bool PopupAudioTransposeView::sliderActive(Slider s) const {
+    return (s != kShift && s != kOrder) || algorithm() == kAlgorithmPro;
+}
+
+void PopupAudioTransposeView::takeSliderValue(Slider s) {
+    const float value = sliders_[s]->value();
+    switch (s) {
+    case kCents:
+        cents_ = int8_t(std::lround(value));
+        break;
+    case kSemitones:
+        semitones_ = int8_t(std::lround(value));
+        break;
+    case kOctaves:
+        octaves_ = int8_t(std::lround(value));
+        break;
+    case kShift:
+        shift_.store(value);
+        return;
+    case kOrder:
+        order_.store(uint32_t(value));
+        return;
+    default:
+        return;
+    }
+    update();
+}
+
+void PopupAudioTransposeView::sliderTouchedAt(Slider s, CGPoint point) {
+    sliders_[s]->touchedAt(point);
+    takeSliderValue(s);
+    if (applyImmediately()) apply();
+}
+
+void PopupAudioTransposeView::sliderTouchEndedAt(Slider s, CGPoint point) {
+    if (lastTouchTime_ != 0 && pixwell().renderThread().getElapsedSecondsSince(lastTouchTime_) < kDoubleTapSeconds) {
+        lastTouchTime_ = 0;
+        sliders_[s]->setValue(kTransposeRows[s].neutral);
+        takeSliderValue(s);
+        update();
+        return;
+    }
+    lastTouchTime_ = pixwell().renderThread().getMachTime();
+    if (sliderActive(s)) sliderTouchedAt(s, toPanel(point));
+}
+
+void PopupAudioTransposeView::pulldownTouched(CGPoint point) {
+    if (!pulldown_->open()) return;
+    const int16_t item = pulldown_->getItemIndexFromPoint(point, false);
+    if (item < 0) return;
+    algorithm_.store(algorithmOfItem(item));
+    setAlphaForShiftAndOrder(algorithm() == kAlgorithmPro ? 1.0f : kTransposeDimmedAlpha);
+    update();
+}
+
+void PopupAudioTransposeView::closePulldowns() {
+    if (pulldown_->open()) pulldown_->setOpen(false);
+}
+
+void PopupAudioTransposeView::okBtnTouched() {
+    if (!beginClosing()) return;
+    applyBtn_->overrideState(kTransposeApplyOn, kApplyFlashSeconds);
+    const bool applied = applyImmediately();
+    runAndClose([this, applied] {
+        if (!applied) apply();
+        releaseRegions();
+    });
+}
+
+void PopupAudioTransposeView::cancelBtnTouched() {
+    if (!beginClosing()) return;
+    releaseRegions();
+    platform::DispatchQueue::global().async([] { platform::NotificationCenter::defaultCenter().post("closePopupOnTop"); });
+}
+
+// Touches
+
+int PopupAudioTransposeView::sliderAt(CGPoint point) const {
+    for (Slider s : kTransposeTouchOrder)
+        if (sliderActive(s) && contains(frameOnRoot(sliders_[s]->getFrameIncludingHandle()), point)) return s;
+    return -1;
+}
+
+bool PopupAudioTransposeView::touchBegan(const PWTouch& touch) {
+    PopupView::touchBegan(touch);
+    if (!closing() && pulldown_->open()) pulldownTouched(toPanel(localPoints(touch).first));
+    return true;
+}
+
+bool PopupAudioTransposeView::touchMoved(const PWTouch& touch) {
+    if (closing()) return true;
+    const auto [end, start] = localPoints(touch);
+    if (pulldown_->open()) {
+        pulldownTouched(toPanel(end));
+        return true;
+    }
+    if (!touch.movedX()) return true;
+    if (const int s = sliderAt(start); s >= 0) sliderTouchedAt(Slider(s), toPanel(end));
+    return true;
+}
+
+bool PopupAudioTransposeView::touchEnded(const PWTouch& touch) {
+    const auto [end, start] = localPoints(touch);
+    const bool ownTouch = holdsTouch(touch);
+    const uint8_t active = releaseTouch(touch);
+    if (closing()) return true;
+    if (pulldown_->open()) {
+        pulldownTouched(toPanel(end));
+        closePulldowns();
+        return true;
+    }
+    const int s = touch.movedAmplyX() ? -1 : sliderAt(start);
+    if (hitBoth(pulldown_, end, start))
+        pulldown_->setOpen(true);
+    else if (s >= 0)
+        sliderTouchEndedAt(Slider(s), end);
+    else if (hitBoth(applyBtn_, end, start))
+        applyBtnTouched();
+    else if (ownTouch && active == 1 && closesOnOutsideTouch() && outsideBoard(start))
+        cancelBtnTouched();
+    return true;
+}
+
+} // namespace tonaro
