@@ -64,7 +64,7 @@ struct ModulatorTableTypes {
     ParameterType* stepSyncModes = new ParameterTypeStringList(3, {u"Off", u"Tempo + Retrig", u"Tempo + Beat"});
     ParameterType* stepLevel = new ParameterTypeFloat(u"", u"%.2f", 2, -1.0, 1.0, 0.0f);
 
-    ParameterType* tempo = new ParameterTypeFloat(u"BPM", u"%.1f", 1, 1.0, 300.0, 1.0f);
+    ParameterType* tempo = new ParameterTypeFloat(u"BPM", u"%.3f", 3, 1.0, 300.0, 0.0f);
     ParameterType* xlfoRetrigger =
         new ParameterTypeStringList(4, {u"Off", u"First Note", u"Each Note", u"Sync to Host"});
     ParameterType* xlfoWaveforms = new ParameterTypeMenuStringList(
