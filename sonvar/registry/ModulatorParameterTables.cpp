@@ -40,7 +40,7 @@ struct NumberedNames {
 struct ModulatorTableTypes {
     ParameterType* offOn = new ParameterTypeOffOn;
     ParameterType* lfoWaveforms = new ParameterTypeMenuStringList(
-        8, {u"Sine", u"Triangle", u"Saw", u"Pulse", u"Ramp", u"Log", u"S & H 1", u"S & H 2"});
+        0, {u"Sine", u"Triangle", u"Saw", u"Pulse", u"Ramp", u"Log", u"S & H 1", u"S & H 2"});
     ParameterType* lfoFrequency = new ParameterTypeFloatExp(u"Hz", u"%.2f", 2, 0.0, 1.0, 30.0, 0.01f);
     ParameterType* noteValues = new ParameterTypeStringList(
         23, {u"1/64", u"1/32", u"1/16T", u"1/16", u"1/8T", u"1/16D", u"1/8", u"1/4T", u"1/8D", u"1/4", u"1/2T",
@@ -68,7 +68,7 @@ struct ModulatorTableTypes {
     ParameterType* xlfoRetrigger =
         new ParameterTypeStringList(4, {u"Off", u"First Note", u"Each Note", u"Sync to Host"});
     ParameterType* xlfoWaveforms = new ParameterTypeMenuStringList(
-        16, {u"Sine", u"Cosine", u"Triangle", u"Square", u"Saw Up", u"Saw Down", u"Log Up", u"Log Down", u"Exp Up",
+        0, {u"Sine", u"Cosine", u"Triangle", u"Square", u"Saw Up", u"Saw Down", u"Log Up", u"Log Down", u"Exp Up",
              u"Exp Down", u"Const 0 %", u"Const 25 %", u"Const 50 %", u"Const 75 %", u"Const 100 %", u"Hold"});
     ParameterType* xlfoRate = new ParameterTypeFloatOptionalStepped(13, u"", u"%.0f", 0, 0.0, 100.0, 0.0f);
 

@@ -30,15 +30,15 @@ ParameterTypePatchedMenuStringList* makeModulationSourceType(bool second) {
     const std::initializer_list<ParameterTypePatchedMenuStringList::Patch> patches = {
         {39, u"reserved", u""}, {40, u"reserved", u""}};
     if (second)
-        return new ParameterTypePatchedMenuStringList(42, {SONVAR_MODULATION_SOURCES u"~Sample & Hold"}, patches);
-    return new ParameterTypePatchedMenuStringList(41, {SONVAR_MODULATION_SOURCES}, patches);
+        return new ParameterTypePatchedMenuStringList(0, {SONVAR_MODULATION_SOURCES u"~Sample & Hold"}, patches);
+    return new ParameterTypePatchedMenuStringList(0, {SONVAR_MODULATION_SOURCES}, patches);
 }
 
 #undef SONVAR_MODULATION_SOURCES
 
 ParameterTypePatchedMenuStringList* makeModulationDestinationType() {
     return new ParameterTypePatchedMenuStringList(
-        131,
+        0,
         {
             u"-", u"~Pitch", u"Cutoff",
             u"Resonance", u"Distortion", u"Morph X",
