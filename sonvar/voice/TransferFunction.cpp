@@ -116,6 +116,7 @@ TransferFunction* TransferFunction::create(const EnvelopePoint* points, int32_t 
     }
     auto* function = new TransferFunction;
     MultiPointEnvelopeN<128, 128, false> curve;
+    curve.flags &= ~uint64_t(MultiPointEnvelope::kZeroLastLevel);
     curve.setPoints(points, count);
     for (int32_t i = 0; i < kTransferTableSize; ++i) function->table_[i] = curve.valueAt(i / 4096.0);
     function->table_[kTransferTableSize] = function->table_[kTransferTableSize - 1];
