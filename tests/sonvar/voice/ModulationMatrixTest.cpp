@@ -10,6 +10,7 @@
 #include "sonvar/registry/ModulatorParameterTables.h"
 #include "sonvar/voice/ModulationMatrix.h"
 #include "sonvar/voice/ModulationMatrixLiveData.h"
+#include "sonvar/voice/QuickControl.h"
 #include "sonvar/voice/VoiceSampleRate.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -273,6 +274,30 @@ TEST_F(ModulationMatrixTest, ModuleSourcesCountTheirConsumers) {
     EXPECT_EQ(module->consumerCount(), 0);
     EXPECT_EQ(run(), 1.0f);
     module->release();
+}
+
+class OneQuickControl final : public QuickControlFinder {
+public:
+    QuickControl* findQuickControl(int32_t index) const override { return index == 2 ? control : nullptr; }
+    QuickControl* control = nullptr;
+};
+
+TEST_F(ModulationMatrixTest, QuickControlSourcesFindTheirControl) {
+    OneQuickControl finder;
+    finder.control = new QuickControl;
+    finder.control->setValue(0.75);
+    matrix.setQuickControlFinder(&finder);
+    route(0, kSourceQuickControl, kLevel, 1.0);
+    const std::vector<uint8_t> second = utf16("2");
+    matrix.setRowParameterData(0, kSource1 | ModulationSource::kInfo, second.data(), int32_t(second.size()));
+    EXPECT_NEAR(run(), 0.5f, 1e-6);
+    finder.control->setBypassAll(true);
+    EXPECT_EQ(run(), 0.0f);
+    const std::vector<uint8_t> missing = utf16("3");
+    matrix.setRowParameterData(0, kSource1 | ModulationSource::kInfo, missing.data(), int32_t(missing.size()));
+    EXPECT_EQ(run(), 1.0f) << "a missing quick control is neutral";
+    matrix.setQuickControlFinder(nullptr);
+    finder.control->release();
 }
 
 TEST_F(ModulationMatrixTest, EveryRowIsMadeWithTheMatrixAndTheAudioThreadAllocatesNothing) {

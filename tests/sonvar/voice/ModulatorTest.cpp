@@ -8,6 +8,7 @@
 #include "sonvar/core/ParameterTypeStringList.h"
 #include "sonvar/registry/AmpFilterEnvelopeTables.h"
 #include "sonvar/registry/ModulatorParameterTables.h"
+#include "sonvar/voice/EnvelopeVoice.h"
 #include "sonvar/voice/LFO.h"
 #include "sonvar/voice/StepModulator.h"
 #include "sonvar/voice/XLFO.h"
@@ -135,6 +136,27 @@ TEST(LFOTest, SettingsAndIgnoredIds) {
     EXPECT_EQ(lfo.waveform, LFO::kPulse);
     EXPECT_EQ(LFO::parameterType(7), nullptr);
     EXPECT_NE(LFO::parameterType(20), nullptr);
+}
+
+TEST(LFOTest, NoteOffRuleOfTheEnvelope) {
+    const struct {
+        int32_t mode;
+        bool released;
+        uint32_t sustainPoint;
+    } cases[] = {{LFO::kOneShot, false, 4}, {LFO::kOneShotSustain, false, 2}, {LFO::kHoldFadeOut, true, 3},
+                 {LFO::kSustainFadeOut, true, 3}, {LFO::kSustain, true, 3}};
+    for (const auto& c : cases) {
+        LFO lfo;
+        lfo.setParameter(LFO::kFadeInId, 0.5);
+        lfo.setParameter(LFO::kEnvelopeModeId, lfoNormalized(LFO::kEnvelopeModeId, c.mode));
+        MultiPointEnvelopeN<5, 5, false> copy;
+        EnvelopeVoice voice;
+        voice.init(copy, &lfo.envelope, lfo.controlRate);
+        voice.noteOn(60, 1.0f);
+        LFO::releaseEnvelope(c.mode, voice);
+        EXPECT_EQ(voice.state == EnvelopeVoice::kReleased, c.released) << c.mode;
+        EXPECT_EQ(copy.sustainIndex, c.sustainPoint) << c.mode;
+    }
 }
 
 TEST(LFOTest, DisplayPhaseDrawsFastRatesTowardTheMiddle) {
