@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "brimvale/base/FLock.h"
+#include "sonvar/core/ComponentLayout.h"
 #include "sonvar/core/ModulationModule.h"
 #include "sonvar/registry/ModulatorParameterTables.h"
 #include "sonvar/voice/QuickControl.h"
@@ -318,6 +321,25 @@ double ModulationMatrixRow::defaultOf(int32_t id) {
     case ModulationSource::kOffset: return 0.5;
     default: return 0.0;
     }
+}
+
+const ComponentLayout& ModulationMatrixRow::layout() {
+    static std::atomic<ComponentLayout*> published{nullptr};
+    static Brimvale::Base::Thread::FLock lock;
+    return *ComponentLayout::publishedOnce(published, lock, [] {
+        auto* made = new ComponentLayout(Brimvale::FUID(0x22A1AE95, 0x917F4FB8, 0xBBE2C4C3, 0x4B209B11));
+        const ParameterTable& sources = modulationSourceParameterTable();
+        const ParameterTable& destinations = modulationDestinationParameterTable();
+        std::vector<ParameterDef> second(sources.rows, sources.rows + sources.count);
+        for (ParameterDef& row : second)
+            if (row.id == ModulationSource::kSource) row.type = secondModulationSourceType();
+        made->addComponentGroup("Source1", kSource1Group, sources.rows, sources.count, nullptr);
+        made->addComponentGroup("Source2", kSource2Group, second.data(), int32_t(second.size()), nullptr);
+        made->addComponentGroup("Destination", kDestinationGroup, destinations.rows, destinations.count, nullptr);
+        made->buildGroupIndex();
+        made->buildIdHash();
+        return made;
+    });
 }
 
 ModulationVoiceState::ModulationVoiceState() {

@@ -12,6 +12,7 @@
 
 namespace Sonvar {
 
+class ComponentLayout;
 class ModulationModule;
 class QuickControl;
 class ModulationVoiceState;
@@ -141,6 +142,9 @@ public:
     bool isActive() const;
     /** The parameter's default (normalised) of a row id. */
     static double defaultOf(int32_t id);
+    /** The row's groups "Source1" (1), "Source2" (2, whose "Source" offers "~Sample & Hold")
+        and "Destination" (10); built once per process under its own lock. */
+    static const ComponentLayout& layout();
 };
 
 /** Per voice: the row's held and smoothed values. Reset at note start. */

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "sonvar/core/ComponentLayout.h"
 #include "sonvar/core/ModulationModule.h"
 #include "sonvar/core/ParameterTypeStringList.h"
 #include "sonvar/registry/ModulatorParameterTables.h"
@@ -81,6 +82,21 @@ TEST(ModulationListsTest, SourceAndDestinationLists) {
     EXPECT_EQ(first->getItem(nullptr, 41), nullptr);
     EXPECT_EQ(modulationSourceParameterTable().count, 10);
     EXPECT_EQ(modulationDestinationParameterTable().count, 3);
+    const ComponentLayout& layout = ModulationMatrixRow::layout();
+    EXPECT_EQ(&layout, &ModulationMatrixRow::layout());
+    ASSERT_NE(layout.findParameter(0x10001), nullptr);
+    ASSERT_NE(layout.findParameter(0x20001), nullptr);
+    EXPECT_EQ(layout.findParameter(0x10001)->type, first);
+    EXPECT_EQ(layout.findParameter(0x20001)->type, second);
+    EXPECT_EQ(layout.findParameter(0xA0002)->defaultNormalized, 0.5);
+    EXPECT_EQ(layout.findParameter(0xA0003), nullptr);
+    EXPECT_EQ(layout.parameters().size(), 23u);
+
+    auto* funcData = modulationSourceParameterTable().find(ModulationSource::kFuncData)->type;
+    auto* points = static_cast<UEnvelopePointsValue*>(funcData->createValue());
+    EXPECT_TRUE(points->content().points.empty());
+    points->release();
+
     int32_t unipolar = 0;
     for (int32_t s = 0; s <= kSourceSampleAndHold; ++s) unipolar += isUnipolarSource(s) ? 1 : 0;
     EXPECT_EQ(unipolar, 12);
