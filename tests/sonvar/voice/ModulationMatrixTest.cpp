@@ -231,6 +231,26 @@ TEST_F(ModulationMatrixTest, ControllerSmoothing) {
     }
 }
 
+TEST_F(ModulationMatrixTest, NoteExpressionAtTheNoteStartAndSmoothedLater) {
+    NoteExpressionCache cache;
+    cache.recordValue(5, 100001, 0, 0.6);
+    voice.expressionCache = &cache;
+    voice.noteEntry = cache.findNote(5, false);
+    ASSERT_NE(voice.noteEntry, nullptr);
+    route(0, kSourceNoteExpression, kLevel, 1.0, false);
+    EXPECT_NEAR(run(), 0.6f, 1e-6);
+
+    voice.startNote();
+    voice.direct = false;
+    EXPECT_EQ(run(), 0.0f);
+    const VoiceRateConstants& rate = voiceRate();
+    const float expected = 0.6f <= rate.jumpLimit ? 0.6f : rate.jumpLimit + rate.excessFraction * (0.6f - rate.jumpLimit);
+    EXPECT_NEAR(run(), expected, 1e-6);
+
+    voice.noteEntry = nullptr;
+    EXPECT_EQ(run(), 0.0f);
+}
+
 TEST_F(ModulationMatrixTest, SampleAndHoldOnLfoCrossings) {
     route(1, kSourceLfo1, kLevel, 1.0);
     matrix.setRowParameter(1, kSource2 | ModulationSource::kSource, secondSource(kSourceSampleAndHold));
