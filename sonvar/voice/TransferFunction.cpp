@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "brimvale/base/FLock.h"
 #include "brimvale/base/OneTimeProcedure.h"
 #include "sonvar/voice/MultiPointEnvelope.h"
 
@@ -71,7 +72,7 @@ struct PointListLess {
 };
 
 struct FunctionCache {
-    std::mutex lock;
+    Brimvale::Base::Thread::FLock lock;
     std::map<std::vector<EnvelopePoint>, TransferFunction*, PointListLess> functions;
 };
 
@@ -109,7 +110,7 @@ TransferFunction* TransferFunction::create(const EnvelopePoint* points, int32_t 
     count = std::min(count, EnvelopePoints::kMaxPoints);
     std::vector<EnvelopePoint> key = keyOf(points, count);
     FunctionCache& cache = functionCache();
-    std::lock_guard<std::mutex> guard(cache.lock);
+    std::lock_guard<Brimvale::Base::Thread::FLock> guard(cache.lock);
     if (auto found = cache.functions.find(key); found != cache.functions.end()) {
         found->second->retain();
         return found->second;
@@ -132,14 +133,14 @@ TransferFunction* TransferFunction::create(const uint8_t* bytes, int32_t size) {
 
 int32_t TransferFunction::cachedCount() {
     FunctionCache& cache = functionCache();
-    std::lock_guard<std::mutex> guard(cache.lock);
+    std::lock_guard<Brimvale::Base::Thread::FLock> guard(cache.lock);
     return int32_t(cache.functions.size());
 }
 
 void TransferFunction::release() {
     FunctionCache& cache = functionCache();
     {
-        std::lock_guard<std::mutex> guard(cache.lock);
+        std::lock_guard<Brimvale::Base::Thread::FLock> guard(cache.lock);
         if (references_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
         for (auto it = cache.functions.begin(); it != cache.functions.end(); ++it) {
             if (it->second == this) {
