@@ -39,14 +39,14 @@ struct AmpFilterEnvelopeTypes {
     ParameterType* int127 = new ParameterTypeInt(0, 127, u"", u"%.0f", 1);
 
     ParameterType* filterTypes = new ParameterTypeMenuStringList(
-        11, {u"Off", u"Classic", u"Tube Drive", u"Hard Clip", u"Bit Red", u"Rate Red", u"Rate Red KF", u"Sonvar 3",
+        0, {u"Off", u"Classic", u"Tube Drive", u"Hard Clip", u"Bit Red", u"Rate Red", u"Rate Red KF", u"Sonvar 3",
              u"Waldorf", u"Eco", u"Sampler"});
     ParameterType* cutoff = new ParameterTypeFloatExp(u"Hz", u"%.0f", 0, 10.0, 22000.0, 1.0f);
     ParameterType* resonance = new ParameterTypeFloat(u"", u"%.0f", 0, 0.0, 100.0, 0.0f);
     ParameterType* filterEnvAmount = new ParameterTypeSinhFloat(u"", u"%.0f", 0, -100.0, 100.0, 0.5333329439163208,
                                                                 1.386294960975647, 0.0f);
     ParameterType* filterModes = new ParameterTypeMenuStringList(
-        6, {u"Single", u"Dual Serial", u"Dual Parallel", u"Morph 2", u"Morph 4", u"Morph XY"});
+        0, {u"Single", u"Dual Serial", u"Dual Parallel", u"Morph 2", u"Morph 4", u"Morph XY"});
     ParameterType* filterShapes = new ParameterTypeFilterShape;
     ParameterType* resoScale = new ParameterTypeFloat(u"", u"%.3f", 3, 0.125, 8.0, 0.0f);
     ParameterType* resoStop = new ParameterTypeFloatExp(u"", u"%.1f", 2, 20.0, 1000.0, 0.0f);
