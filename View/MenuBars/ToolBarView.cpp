@@ -833,7 +833,7 @@ void ToolBarView::transposeBtnTouched() {
         transposePopup_->setHasOkBtn(true);
         transposePopup_->setApplyImmediately(false);
         transposePopup_->setApplyToSelectedNotes(region && region->areNotesSelected());
-        transposePopup_->setRegions(shown(midiEditor_) ? PopupRegionTargets::RegionList{region}
+        transposePopup_->setRegions(shown(midiEditor_) ? PopupToolView::RegionList{region}
                                                        : regions.getSelectedRegions());
         showBehind(transposePopup_);
     } else {

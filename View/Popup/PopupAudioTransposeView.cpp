@@ -41,45 +41,31 @@ constexpr uint32_t kTransposeOkEntry = 117;        // point y: OK button above t
 constexpr uint32_t kTransposePulldownEntry = 118;  // size and point
 constexpr uint32_t kTransposePulldownTitleEntry = 119;
 constexpr uint32_t kTransposePulldownContentEntry = 120;
-constexpr uint32_t kTransposeHandleEntry = 26;     // size of the slider handles
 constexpr uint32_t kTransposeApplySizeEntry = 0;
-constexpr uint32_t kTransposeToolBarEntry = 152;
 
-constexpr uint32_t kTransposeTitleColor = 0x7CA0B6, kTransposeValueColor = 0xDDDDDD, kTransposeProgressColor = 0x3E797B;
-constexpr double kTransposeBelowToolBar = 0.9;
 constexpr float kTransposeDimmedAlpha = 0.5f;
-constexpr uint8_t kTransposeBottomLeft = 0, kTransposeBottomCentre = 1, kTransposeBottomRight = 2, kTransposeMiddleLeft = 3, kTransposeCentre = 4;
+constexpr uint8_t kTransposeBottomLeft = 0, kTransposeBottomCentre = 1, kTransposeBottomRight = 2, kTransposeCentre = 4;
 constexpr uint16_t kTransposeNodeZ = 2, kTransposePulldownZ = 3;
 constexpr uint16_t kTransposeApplyOn = 1;
 constexpr int32_t kTransposeCentsPerOctave = 1200, kTransposeCentsPerSemitone = 100;
 
-/** One slider row: title, the entries of title, value label and slider (the board size
-    follows the slider's), range, steps (0: continuous), format, progress from zero. */
-struct TransposeSliderRow {
-    const char* title;
-    uint32_t titleEntry, valueEntry, sliderEntry;
-    float min, max;
-    uint8_t steps;
-    const char* format;
-    bool fromZero;
-    float neutral;
+/** The slider rows: title, the entries of title, value label and slider (the board size
+    follows the slider's), range, steps (0: continuous), format, progress from zero, handle. */
+constexpr PopupToolView::SliderRow kTransposeRows[PopupAudioTransposeView::kSliderCount] = {
+    {"Cents", 97, 98, 99, -100, 100, 201, "%.0f", true, true},
+    {"Semitones", 101, 102, 103, -11, 11, 23, "%.0f", true, true},
+    {"Octaves", 105, 106, 107, -1, 1, 3, "%.0f", true, true},
+    {"Formant Shift", 109, 110, 111, 0.25f, 4, 0, "%.2f", false, true},
+    {"Formant Order", 113, 114, 115, 8, 512, 0, "%.0f", false, true},
 };
-
-constexpr TransposeSliderRow kTransposeRows[PopupAudioTransposeView::kSliderCount] = {
-    {"Cents", 97, 98, 99, -100, 100, 201, "%.0f", true, 0},
-    {"Semitones", 101, 102, 103, -11, 11, 23, "%.0f", true, 0},
-    {"Octaves", 105, 106, 107, -1, 1, 3, "%.0f", true, 0},
-    {"Formant Shift", 109, 110, 111, 0.25f, 4, 0, "%.2f", false, 1},
-    {"Formant Order", 113, 114, 115, 8, 512, 0, "%.0f", false, float(PopupAudioTransposeView::kDefaultOrder)},
-};
+/** Each slider's value of no change. */
+constexpr float kTransposeNeutral[PopupAudioTransposeView::kSliderCount] = {
+    0, 0, 0, 1, float(PopupAudioTransposeView::kDefaultOrder)};
 
 constexpr PopupAudioTransposeView::Slider kTransposeTouchOrder[] = {
     PopupAudioTransposeView::kSemitones, PopupAudioTransposeView::kOctaves, PopupAudioTransposeView::kCents,
     PopupAudioTransposeView::kShift, PopupAudioTransposeView::kOrder};
 
-double transposeFontHeight(const std::shared_ptr<PWFont>& font) {
-    return font ? font->size() : 0;
-}
 
 } // namespace
 
@@ -106,10 +92,7 @@ void PopupAudioTransposeView::buildNodes() {
     bg()->setPosition({panel.width * 0.5, panel.height * 0.5});
     for (uint8_t s = 0; s < kSliderCount; ++s) buildSlider(Slider(s));
 
-    pulldownTitleLabel_ = addPanelLabel(kTransposeNodeZ, c.fontMedium(), kTransposeTitleColor, kTransposeBottomLeft, PWLabel::kLeft);
-    pulldownTitleLabel_->setSize({panel.width, transposeFontHeight(c.fontMedium())});
-    pulldownTitleLabel_->setPosition(c.getPoint(kTransposePulldownTitleEntry));
-    pulldownTitleLabel_->setText(platform::L("Algorithm"));
+    pulldownTitleLabel_ = addTitleLabel(kTransposeNodeZ, "Algorithm", kTransposePulldownTitleEntry);
     pulldown_ = addAlgorithmPulldown(kTransposePulldownZ, kTransposeBottomLeft);
     pulldown_->setSize(c.getSize(kTransposePulldownEntry));
     pulldown_->setContentSize(c.getSize(kTransposePulldownContentEntry));
@@ -121,41 +104,10 @@ void PopupAudioTransposeView::buildNodes() {
 }
 
 void PopupAudioTransposeView::buildSlider(Slider s) {
-    const GuiConstants& c = constants();
-    const TransposeSliderRow& row = kTransposeRows[s];
-    const CGSize panel = c.getSize(kTransposePanelEntry);
-    PWLabel* title = addPanelLabel(kTransposeNodeZ, c.fontMedium(), kTransposeTitleColor, kTransposeBottomLeft, PWLabel::kLeft);
-    title->setSize({panel.width, transposeFontHeight(c.fontMedium())});
-    title->setPosition(c.getPoint(row.titleEntry));
-    title->setText(platform::L(row.title));
-    titleLabels_[s] = title;
-
-    PWLabel* value = addPanelLabel(kTransposeNodeZ, c.fontSmall(), kTransposeValueColor, kTransposeBottomRight, PWLabel::kRight);
-    value->setSize(c.getSize(row.valueEntry));
-    value->setPosition(c.getPoint(row.valueEntry));
-    value->setText("0");
-    valueLabels_[s] = value;
-
-    PWSlider* slider = groupPopup()->addSliderAtZ(kTransposeNodeZ);
-    slider->addBoard(textures().addTextureNamed("slider_horizontal_bg_1"), textures().addTextureNamed("slider_handle"));
-    slider->setIsVertical(false);
-    slider->setAlignment(kTransposeMiddleLeft);
-    slider->setSize(c.getSize(row.sliderEntry));
-    slider->setPosition(c.getPoint(row.sliderEntry));
-    slider->setBoardSize(c.getSize(row.sliderEntry + 1));
-    slider->setBoardVisible(true);
-    slider->setHandleVisible(true);
-    slider->setHandleSize(c.getSize(kTransposeHandleEntry));
-    slider->setProgressBarVisible(true);
-    slider->setProgressBarColor(PWColor::colorWithHex(kTransposeProgressColor));
-    slider->setProgressBarStartsAtZero(row.fromZero);
-    slider->setScaleType(PWSlider::kLinear);
-    slider->setMinValue(row.min);
-    slider->setMaxValue(row.max);
-    slider->setSteps(row.steps);
-    slider->setValueLabel(sharedPanelLabel(value));
-    slider->setValueLabelFormatString(row.format);
-    sliders_[s] = slider;
+    const SliderParts parts = addSliderRow(kTransposeNodeZ, kTransposeRows[s]);
+    titleLabels_[s] = parts.title;
+    valueLabels_[s] = parts.value;
+    sliders_[s] = parts.slider;
 }
 
 // Settings
@@ -186,10 +138,7 @@ void PopupAudioTransposeView::setAlgorithm(int32_t algorithm) {
 }
 
 void PopupAudioTransposeView::setX(double x) {
-    const GuiConstants& c = constants();
-    const double y = screenSize().height - c.getSize(GuiConstants::kMenuBarHeightEntry).height -
-                     kTransposeBelowToolBar * c.getSize(kTransposeToolBarEntry).height - groupPopup()->size().height;
-    groupPopup()->setPosition({x, y});
+    placeUnderToolBar(x);
 }
 
 // Showing
@@ -302,7 +251,7 @@ void PopupAudioTransposeView::sliderTouchedAt(Slider s, CGPoint point) {
 void PopupAudioTransposeView::sliderTouchEndedAt(Slider s, CGPoint point) {
     if (lastTouchTime_ != 0 && pixwell().renderThread().getElapsedSecondsSince(lastTouchTime_) < kDoubleTapSeconds) {
         lastTouchTime_ = 0;
-        sliders_[s]->setValue(kTransposeRows[s].neutral);
+        sliders_[s]->setValue(kTransposeNeutral[s]);
         takeSliderValue(s);
         update();
         return;

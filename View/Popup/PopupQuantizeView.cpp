@@ -15,14 +15,12 @@
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Touch/PWTouch.h"
 #include "View/Common/GuiConstants.h"
-#include "View/Popup/PopupControls.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
 
 using platform::CGPoint;
 using platform::CGRect;
-namespace controls = popup_controls;
 
 namespace {
 
@@ -35,21 +33,15 @@ constexpr uint32_t kCheckboxEntry = 19;     // size
 constexpr uint32_t kGridTitleEntry = 140;   // point
 constexpr uint32_t kPulldownEntry = 141;    // point and size
 constexpr uint32_t kPulldownContentEntry = 28;
-constexpr uint32_t kPulldownLabelClosedEntry = 20; // point y: the closed label's inset
-constexpr uint32_t kPulldownLabelOpenEntry = 21;   // point y: an open item's label inset
-constexpr uint32_t kPulldownOpenEntry = 22;        // point: offset of the open menu
 constexpr uint32_t kEndsTitleEntry = 142;   // point
 constexpr uint32_t kEndsBtnEntry = 143;     // point
 constexpr uint32_t kEndsBtnSizeEntry = 3;   // size
 constexpr uint32_t kSwingTitleEntry = 144;  // point
 constexpr uint32_t kSwingValueEntry = 145;  // point and size
 constexpr uint32_t kSwingSliderEntry = 146; // point and size
-constexpr uint32_t kSwingBoardEntry = 147;  // size
 
 constexpr uint16_t kControlZ = 2;
 constexpr uint16_t kPulldownZ = 3;
-constexpr uint32_t kPulldownOffColour = 0xBDBFC1;
-constexpr uint32_t kPulldownOnColour = 0x0A394F;
 constexpr float kSwingPercent = 100.0f;
 constexpr float kFullStrength = 1.0f;
 constexpr uint16_t kDefaultGridItem = 4; // "1/16"
@@ -90,7 +82,8 @@ uint16_t PopupQuantizeView::gridItemIndex(uint8_t grid, uint8_t tuplet) {
 
 PopupQuantizeView::PopupQuantizeView(Project& project) : PopupQuantizeView(project, Pixwell::sharedInstance()) {}
 
-PopupQuantizeView::PopupQuantizeView(Project& project, Pixwell& pixwell) : PopupView(pixwell), project_(project) {
+PopupQuantizeView::PopupQuantizeView(Project& project, Pixwell& pixwell)
+    : PopupToolView(pixwell, ToolPopupServices::forProject(project)), project_(project) {
     build();
     configureAsToolPopup(true, false);
     autoLayout();
@@ -106,67 +99,35 @@ void PopupQuantizeView::build() {
     bg()->setAlignment(PWNodeTemplate::kCentreAlignment);
     bg()->setSize(size);
     bg()->setPosition({size.width / 2, size.height / 2});
-    const CGPoint arrowShift = c.getPoint(kArrowEntry);
-    arrow()->setPosition({size.width / 2 + arrowShift.x, size.height + arrowShift.y});
-    arrow()->setVisible(true);
-    titleLabel()->setVisible(false);
-    textLabel()->setVisible(false);
+    showArrowOnly(c.getPoint(kArrowEntry));
 
-    const float spacing = pixwell().screenScale();
-    const double width = bg()->size().width;
-    autoQLabel_ = controls::addTitleLabel(group, width, spacing, "AutoQuantize", c.getPoint(kAutoQLabelEntry));
-    autoQBtn_ = group.addNodeAtZ(kControlZ, std::vector<std::string>{"btn_checkbox_0", "btn_checkbox_1"});
-    autoQBtn_->setAlignment(0);
+    autoQLabel_ = addTitleLabel(kControlZ, "AutoQuantize", kAutoQLabelEntry);
+    autoQBtn_ = addStateNode(kControlZ, {"btn_checkbox_0", "btn_checkbox_1"}, 0);
     autoQBtn_->setSize(c.getSize(kCheckboxEntry));
     autoQBtn_->setPosition(c.getPoint(kAutoQBtnEntry));
     autoQBtn_->setState(0);
-    gridTitleLabel_ = controls::addTitleLabel(group, width, spacing, "Grid", c.getPoint(kGridTitleEntry));
+    gridTitleLabel_ = addTitleLabel(kControlZ, "Grid", kGridTitleEntry);
     buildGridPulldown();
-    endsTitleLabel_ = controls::addTitleLabel(group, width, spacing, "Ends", c.getPoint(kEndsTitleEntry));
-    endsBtn_ = group.addNodeAtZ(kControlZ, std::vector<std::string>{"btn_quantends_0", "btn_quantends_1"});
-    endsBtn_->setAlignment(0);
+    endsTitleLabel_ = addTitleLabel(kControlZ, "Ends", kEndsTitleEntry);
+    endsBtn_ = addStateNode(kControlZ, {"btn_quantends_0", "btn_quantends_1"}, 0);
     endsBtn_->setSize(c.getSize(kEndsBtnSizeEntry));
     endsBtn_->setPosition(c.getPoint(kEndsBtnEntry));
-    swingTitleLabel_ = controls::addTitleLabel(group, width, spacing, "Swing", c.getPoint(kSwingTitleEntry));
-    swingValueLabel_ = controls::addValueLabel(group, kSwingValueEntry, "0%");
-    controls::SliderLook look;
-    look.entry = kSwingSliderEntry;
-    look.boardEntry = kSwingBoardEntry;
-    look.minValue = 0;
-    look.maxValue = kSwingPercent;
-    look.valueLabel = swingValueLabel_;
-    look.valueFormat = "%.0f%%";
-    swingSlider_ = controls::addSlider(group, look);
+    const SliderParts swing = addSliderRow(
+        kControlZ, {"Swing", kSwingTitleEntry, kSwingValueEntry, kSwingSliderEntry, 0, kSwingPercent, 0, "%.0f%%", false, false});
+    swingTitleLabel_ = swing.title;
+    swingValueLabel_ = swing.value;
+    swingSlider_ = swing.slider;
 }
 
 void PopupQuantizeView::buildGridPulldown() {
     const GuiConstants& c = constants();
-    gridPulldown_ = groupPopup()->addPulldownAtZ(kPulldownZ);
-    PWPulldown& p = *gridPulldown_;
-    p.setClosedTextures({"pulldown_control_0"});
-    p.setOpenTextures({"pulldown_middle_0"});
-    p.setOpenSelectedTextures({"pulldown_middle_1"});
-    p.setOpenTopTextures({"pulldown_top_0"});
-    p.setOpenTopSelectedTextures({"pulldown_top_1"});
-    p.setOpenBottomTextures({"pulldown_bottom_0"});
-    p.setOpenBottomSelectedTextures({"pulldown_bottom_1"});
-    p.setAlignment(0);
-    p.setSize(c.getSize(kPulldownEntry));
-    p.setContentSize(c.getSize(kPulldownContentEntry));
-    p.setPosition(c.getPoint(kPulldownEntry));
-    const double closed = c.getPoint(kPulldownLabelClosedEntry).y, open = c.getPoint(kPulldownLabelOpenEntry).y;
-    p.setLabelClosedOffset({2 * closed, closed});
-    p.setLabelOpenOffset({2 * open, open});
-    p.setOpenOffset(c.getPoint(kPulldownOpenEntry));
-    p.setFont(c.fontMedium());
-    p.setLabelAlignment(0);
-    p.setLabelColorOff(PWColor::colorWithHex(kPulldownOffColour));
-    p.setLabelColorOn(PWColor::colorWithHex(kPulldownOnColour));
-    p.setBounds({});
     std::vector<std::string> names;
     for (const GridItem& item : kGridItems)
         names.emplace_back(item.name);
-    p.setItemNames(std::move(names));
+    gridPulldown_ = addPulldown(kPulldownZ, 0, std::move(names));
+    gridPulldown_->setSize(c.getSize(kPulldownEntry));
+    gridPulldown_->setContentSize(c.getSize(kPulldownContentEntry));
+    gridPulldown_->setPosition(c.getPoint(kPulldownEntry));
 }
 
 // Showing and layout
@@ -307,18 +268,17 @@ bool PopupQuantizeView::touchBegan(const PWTouch& touch) {
     PopupView::touchBegan(touch);
     if (closing()) return true;
     if (gridPulldown_->open())
-        gridPulldownTouched(controls::relativeTo(localPoints(touch).first, groupPopup()->frame().origin));
+        gridPulldownTouched(toPanel(localPoints(touch).first));
     return true;
 }
 
 bool PopupQuantizeView::touchMoved(const PWTouch& touch) {
     if (closing()) return true;
     const auto [end, start] = localPoints(touch);
-    const CGPoint board = groupPopup()->frame().origin;
     if (gridPulldown_->open())
-        gridPulldownTouched(controls::relativeTo(end, board));
-    else if (touch.movedX() && controls::onSlider(*swingSlider_, start, board))
-        swingSliderTouchedAt(controls::relativeTo(end, board));
+        gridPulldownTouched(toPanel(end));
+    else if (touch.movedX() && onSlider(swingSlider_, start))
+        swingSliderTouchedAt(toPanel(end));
     return true;
 }
 
@@ -326,21 +286,20 @@ bool PopupQuantizeView::touchEnded(const PWTouch& touch) {
     const auto [end, start] = localPoints(touch);
     const uint8_t fingers = releaseTouch(touch);
     if (closing()) return true;
-    const CGPoint board = groupPopup()->frame().origin;
     if (gridPulldown_->open()) {
-        gridPulldownTouched(controls::relativeTo(end, board));
+        gridPulldownTouched(toPanel(end));
         closePulldowns();
-    } else if (controls::holdsBoth(*gridPulldown_, end, start, board)) {
+    } else if (hitBoth(gridPulldown_, end, start)) {
         gridPulldown_->setOpen(true);
-    } else if (controls::holdsBoth(*endsBtn_, end, start, board)) {
+    } else if (hitBoth(endsBtn_, end, start)) {
         endsButtonTouched();
-    } else if (controls::holdsBoth(*autoQBtn_, end, start, board)) {
+    } else if (hitBoth(autoQBtn_, end, start)) {
         autoQButtonTouched();
-    } else if (controls::onSlider(*swingSlider_, start, board)) {
-        if (!touch.movedAmplyX()) swingSliderTouchedAt(controls::relativeTo(end, board));
+    } else if (onSlider(swingSlider_, start)) {
+        if (!touch.movedAmplyX()) swingSliderTouchedAt(toPanel(end));
     } else if (fingers == 1 && closesOnOutsideTouch() && outsideBoard(start)) {
         const CGRect button = quantBtnRect();
-        if (controls::rectHolds(button, touch.pos()) && controls::rectHolds(button, touch.posStart()))
+        if (contains(button, touch.pos()) && contains(button, touch.posStart()))
             platform::NotificationCenter::defaultCenter().post("quantize");
         cancelBtnTouched();
     }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Model/Project/QuantParams.h"
-#include "View/Popup/PopupRegionTargets.h"
-#include "View/Popup/PopupView.h"
+#include "View/Popup/PopupNoteScope.h"
+#include "View/Popup/PopupToolView.h"
 #include "platform/Geometry.h"
 
 namespace tonaro {
@@ -23,7 +23,7 @@ class PWSlider;
     record at once; the record is applied to the regions at once or on demand (the tool
     bar's quantize button). Placed under the tool bar's quantize-edit button. Touches on the
     touch queue; the tool bar reads and applies from its own queues. */
-class PopupQuantizeView final : public PopupView, public PopupRegionTargets {
+class PopupQuantizeView final : public PopupToolView, public PopupNoteScope {
 public:
     struct GridItem {
         const char* name;

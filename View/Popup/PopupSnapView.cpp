@@ -18,7 +18,6 @@ namespace tonaro {
 
 using platform::CGPoint;
 using platform::CGRect;
-namespace controls = popup_controls;
 
 namespace {
 
@@ -55,8 +54,8 @@ CGRect grownAcrossBoard(const CGRect& f, double boardWidth) {
 PopupSnapView::PopupSnapView(Project& project) : PopupSnapView(project, Pixwell::sharedInstance()) {}
 
 PopupSnapView::PopupSnapView(Project& project, Pixwell& pixwell)
-    : PopupView(pixwell), project_(project), toolbarSnapBtnRect_(GuiConstants::kNullRect),
-      openedDate_(clock_()) {
+    : PopupToolView(pixwell, ToolPopupServices::forProject(project)), project_(project), toolbarSnapBtnRect_(GuiConstants::kNullRect),
+      openedDate_(now()) {
     const GuiConstants& c = constants();
     PWNodeGroup& group = *groupPopup();
     group.setAlignment(1);
@@ -66,11 +65,7 @@ PopupSnapView::PopupSnapView(Project& project, Pixwell& pixwell)
     bg()->setAlignment(0);
     bg()->setSize(size);
     bg()->setPosition({0, 0});
-    const CGPoint arrowShift = c.getPoint(kArrowEntry);
-    arrow()->setPosition({size.width / 2 + arrowShift.x, size.height + arrowShift.y});
-    arrow()->setVisible(true);
-    titleLabel()->setVisible(false);
-    textLabel()->setVisible(false);
+    showArrowOnly(c.getPoint(kArrowEntry));
     buildButtons();
     configureAsToolPopup(true, false); // lays the buttons out
 }
@@ -102,7 +97,7 @@ void PopupSnapView::setVisible(bool visible) {
     if (!visible) return;
     {
         std::lock_guard guard(rectsLock_);
-        openedDate_ = clock_();
+        openedDate_ = now();
     }
     update();
 }
@@ -214,7 +209,7 @@ void PopupSnapView::toggleSnapping() {
         std::lock_guard guard(rectsLock_);
         opened = openedDate_;
     }
-    if (std::chrono::duration<double>(clock_() - opened).count() >= kQuickTapSeconds) return;
+    if (std::chrono::duration<double>(now() - opened).count() >= kQuickTapSeconds) return;
     if (project_.snapTicks() != 0) {
         remembered.ticks.store(project_.snapTicks());
         remembered.tuplet.store(project_.snapTuplet());
@@ -233,14 +228,13 @@ bool PopupSnapView::touchEnded(const PWTouch& touch) {
     const uint8_t fingers = releaseTouch(touch);
     if (fingers == 1 && closesOnOutsideTouch() && outsideBoard(start)) {
         const CGRect button = toolbarSnapBtnRect();
-        if (controls::rectHolds(button, touch.pos()) && controls::rectHolds(button, touch.posStart()))
+        if (contains(button, touch.pos()) && contains(button, touch.posStart()))
             toggleSnapping();
         PopupView::cancelBtnTouched();
         return true;
     }
-    const CGPoint board = groupPopup()->frame().origin;
-    const CGPoint e = controls::relativeTo(end, board), s = controls::relativeTo(start, board);
-    const auto hit = [&](const CGRect& area) { return controls::rectHolds(area, e) && controls::rectHolds(area, s); };
+    const CGPoint e = toPanel(end), s = toPanel(start);
+    const auto hit = [&](const CGRect& area) { return contains(area, e) && contains(area, s); };
     CGRect dotted, triplet;
     {
         std::lock_guard guard(rectsLock_);

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "View/Popup/PopupControls.h"
-#include "View/Popup/PopupView.h"
+#include "View/Popup/PopupToolView.h"
 #include "platform/Geometry.h"
 
 namespace tonaro {
@@ -20,7 +19,7 @@ class PWButton;
     of the tool bar's snap button within half a second of opening switches snapping off, or
     back to the grid last switched off. Touches on the touch queue; the choices run on the
     global default-priority queue. */
-class PopupSnapView final : public PopupView {
+class PopupSnapView final : public PopupToolView {
 public:
     static constexpr uint8_t kGridButtons = 8;
     static constexpr uint8_t kBarsButton = 0;
@@ -58,8 +57,6 @@ public:
     PWButton* snapBtn(uint8_t index) const { return snapBtn_[index]; }
     PWButton* dottedBtn() const { return dottedBtn_; }
     PWButton* tripletBtn() const { return tripletBtn_; }
-    /** Tests set the clock that the quick second tap is measured by. */
-    void setClock(popup_controls::Clock clock) { clock_ = std::move(clock); }
 
 private:
     void buildButtons();
@@ -70,7 +67,6 @@ private:
     void onGlobalQueue(std::function<void()> task);
 
     Project& project_;
-    popup_controls::Clock clock_ = popup_controls::systemClock();
     std::array<PWButton*, kGridButtons> snapBtn_{}; // owned by the board group
     PWButton* dottedBtn_ = nullptr;
     PWButton* tripletBtn_ = nullptr;

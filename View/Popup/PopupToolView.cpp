@@ -8,6 +8,8 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Nodes/PWPulldown.h"
+#include "Pixwell/Nodes/PWSlider.h"
+#include "platform/Localize.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -26,6 +28,13 @@ constexpr uint32_t kToolPulldownLabelOpenEntry = 21;
 constexpr uint32_t kToolPulldownOpenOffsetEntry = 22;
 constexpr uint32_t kToolPulldownLabelOff = 0xBDBFC1;
 constexpr uint32_t kToolPulldownLabelOn = 0x0A394F;
+// Slider rows: texts, the progress bar, handles (entries: shown, hidden), the anchor
+constexpr uint32_t kToolTitleColor = 0x7CA0B6, kToolValueColor = 0xDDDDDD, kToolProgressColor = 0x3E797B;
+constexpr uint32_t kToolHandleEntry = 26, kToolHiddenHandleEntry = 27;
+constexpr uint8_t kToolBottomLeft = 0, kToolBottomRight = 2, kToolMiddleLeft = 3;
+// Placement under the tool bar
+constexpr uint32_t kToolBarEntry = 152;
+constexpr double kToolBarShare = 0.9;
 
 } // namespace
 
@@ -68,6 +77,10 @@ PWNode* PopupToolView::addStateNode(uint16_t z, const std::vector<std::string>& 
 }
 
 PWPulldown* PopupToolView::addAlgorithmPulldown(uint16_t z, uint8_t anchor) {
+    return addPulldown(z, anchor, {"Mobile", "Efficient", "Pro"});
+}
+
+PWPulldown* PopupToolView::addPulldown(uint16_t z, uint8_t anchor, std::vector<std::string> items) {
     const GuiConstants& c = constants();
     PWPulldown* pulldown = groupPopup()->addPulldownAtZ(z);
     pulldown->setAlignment(anchor);
@@ -87,8 +100,65 @@ PWPulldown* PopupToolView::addAlgorithmPulldown(uint16_t z, uint8_t anchor) {
     pulldown->setLabelColorOff(PWColor::colorWithHex(kToolPulldownLabelOff));
     pulldown->setLabelColorOn(PWColor::colorWithHex(kToolPulldownLabelOn));
     pulldown->setBounds(CGRect{});
-    pulldown->setItemNames({"Mobile", "Efficient", "Pro"});
+    pulldown->setItemNames(std::move(items));
     return pulldown;
+}
+
+PWLabel* PopupToolView::addTitleLabel(uint16_t z, const char* key, uint32_t entry) {
+    const GuiConstants& c = constants();
+    const std::shared_ptr<PWFont>& font = c.fontMedium();
+    PWLabel* title = addPanelLabel(z, font, kToolTitleColor, kToolBottomLeft, PWLabel::kLeft);
+    title->setSize({groupPopup()->size().width, font ? double(font->size()) : 0});
+    title->setPosition(c.getPoint(entry));
+    title->setText(platform::L(key));
+    return title;
+}
+
+PWLabel* PopupToolView::addValueLabel(uint16_t z, uint32_t entry) {
+    const GuiConstants& c = constants();
+    PWLabel* value = addPanelLabel(z, c.fontSmall(), kToolValueColor, kToolBottomRight, PWLabel::kRight);
+    value->setSize(c.getSize(entry));
+    value->setPosition(c.getPoint(entry));
+    value->setText("0");
+    return value;
+}
+
+PopupToolView::SliderParts PopupToolView::addSliderRow(uint16_t z, const SliderRow& row) {
+    const GuiConstants& c = constants();
+    SliderParts parts{};
+    parts.title = addTitleLabel(z, row.title, row.titleEntry);
+    parts.value = addValueLabel(z, row.valueEntry);
+
+    PWSlider* slider = groupPopup()->addSliderAtZ(z);
+    slider->addBoard(textures().addTextureNamed("slider_horizontal_bg_1"),
+                     row.handle ? textures().addTextureNamed("slider_handle") : nullptr);
+    slider->setIsVertical(false);
+    slider->setAlignment(kToolMiddleLeft);
+    slider->setSize(c.getSize(row.sliderEntry));
+    slider->setPosition(c.getPoint(row.sliderEntry));
+    slider->setBoardSize(c.getSize(row.sliderEntry + 1));
+    slider->setBoardVisible(true);
+    slider->setHandleVisible(row.handle);
+    slider->setHandleSize(c.getSize(row.handle ? kToolHandleEntry : kToolHiddenHandleEntry));
+    slider->setProgressBarVisible(true);
+    if (!row.handle) slider->setProgressBarTexture(textures().blankTexture());
+    slider->setProgressBarColor(PWColor::colorWithHex(kToolProgressColor));
+    slider->setProgressBarStartsAtZero(row.fromZero);
+    slider->setScaleType(PWSlider::kLinear);
+    slider->setMinValue(row.min);
+    slider->setMaxValue(row.max);
+    slider->setSteps(row.steps);
+    slider->setValueLabel(sharedPanelLabel(parts.value));
+    slider->setValueLabelFormatString(row.format);
+    parts.slider = slider;
+    return parts;
+}
+
+void PopupToolView::placeUnderToolBar(double x) {
+    const GuiConstants& c = constants();
+    const double y = screenSize().height - c.getSize(GuiConstants::kMenuBarHeightEntry).height -
+                     kToolBarShare * c.getSize(kToolBarEntry).height - groupPopup()->size().height;
+    groupPopup()->setPosition({x, y});
 }
 
 void PopupToolView::showArrowOnly(CGPoint offset) {
@@ -130,6 +200,10 @@ bool PopupToolView::hitBoth(PWNodeTemplate* node, CGPoint end, CGPoint start) co
     if (!node->visible()) return false;
     const CGRect f = frameOnRoot(node);
     return contains(f, end) && contains(f, start);
+}
+
+bool PopupToolView::onSlider(PWSlider* slider, CGPoint point) const {
+    return contains(frameOnRoot(slider->getFrameIncludingHandle()), point);
 }
 
 // Regions

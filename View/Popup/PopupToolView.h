@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -16,6 +18,7 @@ class AudioRegion;
 class PWFont;
 class PWNodeTemplate;
 class PWPulldown;
+class PWSlider;
 class PWTextureManager;
 class RegionTemplate;
 class TrackTemplate;
@@ -36,10 +39,31 @@ public:
     static int32_t algorithmOfItem(int16_t item) { return kAlgorithmCount - 1 - item; }
     static bool isAlgorithm(int32_t algorithm) { return algorithm >= 0 && algorithm < kAlgorithmCount; }
 
-    /** The regions the popup changes (held until it lets them go); only plain audio
-        regions are changed. */
+    /** The regions the popup changes (held until it lets them go). */
     RegionList regions() const;
     virtual void setRegions(RegionList regions);
+
+    /** A titled horizontal slider with its value text: the layout entries give the title's
+        point, the value's and the slider's points and sizes, and (the entry after the
+        slider's) the size of its board. */
+    struct SliderRow {
+        const char* title; // text key
+        uint32_t titleEntry, valueEntry, sliderEntry;
+        float min, max;
+        uint8_t steps;
+        const char* format;
+        bool fromZero;     // the progress bar starts at the value 0
+        bool handle;       // a visible handle; else only the progress bar
+    };
+    struct SliderParts {
+        PWLabel* title;
+        PWLabel* value;
+        PWSlider* slider;
+    };
+    /** What the popups' double taps and quick second taps are measured by. */
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    /** Tests set a clock of their own. */
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
 protected:
     PopupToolView(Pixwell& pixwell, ToolPopupServices services);
@@ -54,10 +78,23 @@ protected:
                            int32_t textAlignment);
     /** A node on the panel with one texture per display state. */
     PWNode* addStateNode(uint16_t z, const std::vector<std::string>& textureNames, uint8_t anchor);
-    /** The algorithm list with the popups' pull-down look, items "Mobile", "Efficient", "Pro". */
+    /** A title: medium font, left-aligned, as wide as the panel, at the entry's point. */
+    PWLabel* addTitleLabel(uint16_t z, const char* key, uint32_t entry);
+    /** A value text: small font, right-aligned, the entry's frame, "0". */
+    PWLabel* addValueLabel(uint16_t z, uint32_t entry);
+    /** A pull-down with the popups' look and these items. */
+    PWPulldown* addPulldown(uint16_t z, uint8_t anchor, std::vector<std::string> items);
+    /** The algorithm list, items "Mobile", "Efficient", "Pro". */
     PWPulldown* addAlgorithmPulldown(uint16_t z, uint8_t anchor);
+
+    /** A titled horizontal slider with its value text. */
+    SliderParts addSliderRow(uint16_t z, const SliderRow& row);
     /** The panel's own pointer shown at (w / 2, h) + offset; title and message hidden. */
     void showArrowOnly(platform::CGPoint offset);
+    /** The panel's bottom centre at x, its top under the menu bar and most of the tool bar,
+        so that its pointer reaches up to a tool-bar button. */
+    void placeUnderToolBar(double x);
+    std::chrono::steady_clock::time_point now() const { return clock_(); }
     /** The shared handle of a label the panel owns (sliders keep their value label). */
     std::shared_ptr<PWLabel> sharedPanelLabel(PWLabel* label) const;
 
@@ -71,6 +108,8 @@ protected:
     static bool contains(const platform::CGRect& rect, platform::CGPoint point);
     /** Both points lie on the visible node. */
     bool hitBoth(PWNodeTemplate* node, platform::CGPoint end, platform::CGPoint start) const;
+    /** The point lies on the slider's frame with its handle. */
+    bool onSlider(PWSlider* slider, platform::CGPoint point) const;
 
     // Regions
 
@@ -81,6 +120,7 @@ protected:
 
 private:
     ToolPopupServices services_;
+    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
     mutable std::mutex regionsLock_;
     RegionList regions_; // guarded by regionsLock_
 };

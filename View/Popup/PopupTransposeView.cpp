@@ -21,7 +21,6 @@
 namespace tonaro {
 
 using platform::CGPoint;
-namespace controls = popup_controls;
 
 namespace {
 
@@ -30,12 +29,11 @@ constexpr uint32_t kArrowEntry = 84;          // point: arrow from the board's t
 constexpr uint32_t kSemitoneTitleEntry = 85;  // point
 constexpr uint32_t kSemitoneValueEntry = 86;  // point and size
 constexpr uint32_t kSemitoneSliderEntry = 87; // point and size
-constexpr uint32_t kSemitoneBoardEntry = 88;  // size
 constexpr uint32_t kOctaveTitleEntry = 89;    // point
 constexpr uint32_t kOctaveValueEntry = 90;    // point and size
 constexpr uint32_t kOctaveSliderEntry = 91;   // point and size
-constexpr uint32_t kOctaveBoardEntry = 92;    // size
 constexpr uint32_t kOkEntry = 93;             // point y: OK above the board's bottom
+constexpr uint16_t kControlZ = 2;
 
 constexpr int32_t kUndoTypeTranspose = 27;
 constexpr double kDoubleTapSeconds = 0.5;
@@ -46,7 +44,8 @@ constexpr int kTopKey = 127;
 
 PopupTransposeView::PopupTransposeView(Project& project) : PopupTransposeView(project, Pixwell::sharedInstance()) {}
 
-PopupTransposeView::PopupTransposeView(Project& project, Pixwell& pixwell) : PopupView(pixwell), project_(project) {
+PopupTransposeView::PopupTransposeView(Project& project, Pixwell& pixwell)
+    : PopupToolView(pixwell, ToolPopupServices::forProject(project)), project_(project) {
     build();
     configureAsToolPopup(true, true);
     autoLayout();
@@ -62,35 +61,19 @@ void PopupTransposeView::build() {
     bg()->setAlignment(PWNodeTemplate::kCentreAlignment);
     bg()->setSize(size);
     bg()->setPosition({size.width / 2, size.height / 2});
-    const CGPoint arrowShift = c.getPoint(kArrowEntry);
-    arrow()->setPosition({size.width / 2 + arrowShift.x, size.height + arrowShift.y});
-    arrow()->setVisible(true);
-    titleLabel()->setVisible(false);
-    textLabel()->setVisible(false);
+    showArrowOnly(c.getPoint(kArrowEntry));
 
-    const float spacing = pixwell().screenScale();
-    const double width = bg()->size().width;
-    semitoneTitleLabel_ = controls::addTitleLabel(group, width, spacing, "Semitones", c.getPoint(kSemitoneTitleEntry));
-    semitoneValueLabel_ = controls::addValueLabel(group, kSemitoneValueEntry, "0");
-    controls::SliderLook look;
-    look.entry = kSemitoneSliderEntry;
-    look.boardEntry = kSemitoneBoardEntry;
-    look.minValue = -kMaxSemitones;
-    look.maxValue = kMaxSemitones;
-    look.steps = 2 * kMaxSemitones + 1;
-    look.progressFromZero = true;
-    look.valueLabel = semitoneValueLabel_;
-    semitoneSlider_ = controls::addSlider(group, look);
-
-    octaveTitleLabel_ = controls::addTitleLabel(group, width, spacing, "Octaves", c.getPoint(kOctaveTitleEntry));
-    octaveValueLabel_ = controls::addValueLabel(group, kOctaveValueEntry, "0");
-    look.entry = kOctaveSliderEntry;
-    look.boardEntry = kOctaveBoardEntry;
-    look.minValue = -kMaxOctaves;
-    look.maxValue = kMaxOctaves;
-    look.steps = 2 * kMaxOctaves + 1;
-    look.valueLabel = octaveValueLabel_;
-    octaveSlider_ = controls::addSlider(group, look);
+    const SliderParts semitones = addSliderRow(kControlZ, {"Semitones", kSemitoneTitleEntry, kSemitoneValueEntry,
+                                                           kSemitoneSliderEntry, -kMaxSemitones, kMaxSemitones,
+                                                           2 * kMaxSemitones + 1, "%.0f", true, false});
+    semitoneTitleLabel_ = semitones.title;
+    semitoneValueLabel_ = semitones.value;
+    semitoneSlider_ = semitones.slider;
+    const SliderParts octaves = addSliderRow(kControlZ, {"Octaves", kOctaveTitleEntry, kOctaveValueEntry, kOctaveSliderEntry,
+                                                         -kMaxOctaves, kMaxOctaves, 2 * kMaxOctaves + 1, "%.0f", true, false});
+    octaveTitleLabel_ = octaves.title;
+    octaveValueLabel_ = octaves.value;
+    octaveSlider_ = octaves.slider;
 }
 
 // Showing and layout
@@ -168,16 +151,16 @@ void PopupTransposeView::octaveSliderTouchedAt(CGPoint point) {
 }
 
 void PopupTransposeView::sliderTouchEndedAt(PWSlider* slider, CGPoint point) {
-    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(clock_().time_since_epoch()).count();
+    const int64_t tapped = std::chrono::duration_cast<std::chrono::nanoseconds>(now().time_since_epoch()).count();
     const int64_t last = lastTouchTime_.load();
-    if (last != 0 && double(now - last) * 1e-9 < kDoubleTapSeconds) {
+    if (last != 0 && double(tapped - last) * 1e-9 < kDoubleTapSeconds) {
         lastTouchTime_.store(0);
         (slider == semitoneSlider_ ? semitones_ : octaves_).store(0);
         update();
         return;
     }
-    lastTouchTime_.store(now);
-    const CGPoint onBoard = controls::relativeTo(point, groupPopup()->frame().origin);
+    lastTouchTime_.store(tapped);
+    const CGPoint onBoard = toPanel(point);
     if (slider == semitoneSlider_)
         semitoneSliderTouchedAt(onBoard);
     else
@@ -211,11 +194,10 @@ void PopupTransposeView::cancelBtnTouched() {
 bool PopupTransposeView::touchMoved(const PWTouch& touch) {
     if (closing() || !touch.movedX()) return true;
     const auto [end, start] = localPoints(touch);
-    const CGPoint board = groupPopup()->frame().origin;
-    if (controls::onSlider(*semitoneSlider_, start, board))
-        semitoneSliderTouchedAt(controls::relativeTo(end, board));
-    else if (controls::onSlider(*octaveSlider_, start, board))
-        octaveSliderTouchedAt(controls::relativeTo(end, board));
+    if (onSlider(semitoneSlider_, start))
+        semitoneSliderTouchedAt(toPanel(end));
+    else if (onSlider(octaveSlider_, start))
+        octaveSliderTouchedAt(toPanel(end));
     return true;
 }
 
@@ -223,10 +205,9 @@ bool PopupTransposeView::touchEnded(const PWTouch& touch) {
     const auto [end, start] = localPoints(touch);
     const uint8_t fingers = releaseTouch(touch);
     if (closing()) return true;
-    const CGPoint board = groupPopup()->frame().origin;
-    if (!touch.movedAmplyX() && controls::onSlider(*semitoneSlider_, start, board))
+    if (!touch.movedAmplyX() && onSlider(semitoneSlider_, start))
         sliderTouchEndedAt(semitoneSlider_, end);
-    else if (!touch.movedAmplyX() && controls::onSlider(*octaveSlider_, start, board))
+    else if (!touch.movedAmplyX() && onSlider(octaveSlider_, start))
         sliderTouchEndedAt(octaveSlider_, end);
     else if (pressedOn(btnOk(), end, start))
         okBtnTouched();

@@ -4,9 +4,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "View/Popup/PopupControls.h"
-#include "View/Popup/PopupRegionTargets.h"
-#include "View/Popup/PopupView.h"
+#include "View/Popup/PopupNoteScope.h"
+#include "View/Popup/PopupToolView.h"
 
 namespace tonaro {
 
@@ -18,7 +17,7 @@ class PWSlider;
     notes inside the key range of each track's instrument. The values stay between uses; a
     double tap on a slider sets it back to 0. OK transposes and saves one undo step. Touches
     on the touch queue; OK's work on the global default-priority queue. */
-class PopupTransposeView final : public PopupView, public PopupRegionTargets {
+class PopupTransposeView final : public PopupToolView, public PopupNoteScope {
 public:
     static constexpr int kMaxSemitones = 12;
     static constexpr int kMaxOctaves = 4;
@@ -61,8 +60,6 @@ public:
 
     PWSlider* semitoneSlider() const { return semitoneSlider_; }
     PWSlider* octaveSlider() const { return octaveSlider_; }
-    /** Tests set the clock that the double tap is measured by. */
-    void setClock(popup_controls::Clock clock) { clock_ = std::move(clock); }
 
 private:
     void build();
@@ -70,7 +67,6 @@ private:
     void transpose(const RegionList& regions, int shift, bool selectedOnly);
 
     Project& project_;
-    popup_controls::Clock clock_ = popup_controls::systemClock();
     std::atomic<int> semitones_{0};
     std::atomic<int> octaves_{0};
     /** The clock's nanoseconds at the last single tap on either slider; 0 for none. */

@@ -37,9 +37,6 @@ constexpr uint32_t kPopupTitleEntry = 44;  // point: title inset, offset from th
 constexpr uint32_t kPopupTextEntry = 45;   // point: text inset, offset below the title
 constexpr uint32_t kPopupIconEntry = 46;   // size and point: icon, relative to the top
 constexpr uint32_t kPopupFramingEntry = 47; // size height: board without text; point y: button row
-constexpr uint32_t kMenuBarEntry = 151;     // size height: the menu bar
-constexpr uint32_t kToolBarEntry = 152;     // size height: the tool bar
-constexpr double kToolBarShare = 0.9;       // a tool popup's arrow reaches into the tool bar
 
 constexpr uint32_t kPopupLabelColor = 0xDDDDDD;
 constexpr float kPopupCoverAlpha = 0.8f;
@@ -529,11 +526,5 @@ void PopupView::postCloseFromGlobalQueue() {
     });
 }
 
-void PopupView::placeUnderToolBar(double x) {
-    const GuiConstants& c = constants();
-    const double y = screenSize().height - c.getSize(kMenuBarEntry).height -
-                     kToolBarShare * c.getSize(kToolBarEntry).height - groupPopup_->size().height;
-    groupPopup_->setPosition({x, y});
-}
 
 } // namespace tonaro

@@ -165,9 +165,6 @@ protected:
     void runAndClose(Block block);
     /** Posts "closePopupOnTop" from the global default-priority queue. */
     static void postCloseFromGlobalQueue();
-    /** The board's bottom centre at `x`, its top under the menu and tool bars (the tool
-        popups point up at their button). */
-    void placeUnderToolBar(double x);
 
 private:
     void buildNodes();

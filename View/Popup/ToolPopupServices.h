@@ -23,6 +23,13 @@ struct ToolPopupServices {
     /** A background save with an undo type and a track number; the project's when empty. */
     std::function<void(int32_t, uint16_t)> saveWithUndoType;
 
+    /** The shared services but for this project. */
+    static ToolPopupServices forProject(Project& project) {
+        ToolPopupServices services;
+        services.project = &project;
+        return services;
+    }
+
     Project& theProject() const;
     Song& song() const;
     Settings& theSettings() const;

@@ -30,10 +30,10 @@ constexpr int kRegions = 20;
 constexpr int kNotesPerRegion = 500;
 
 /** 20 regions of 500 notes each, off the grid, on one MIDI track of the shared song. */
-PopupRegionTargets::RegionList regionsOfNotes(bool selected) {
+PopupToolView::RegionList regionsOfNotes(bool selected) {
     Song& song = Project::sharedInstance().song();
     auto track = SongTrackList(song).addMidiTrackWithInstr(nullptr, false);
-    PopupRegionTargets::RegionList regions;
+    PopupToolView::RegionList regions;
     for (int r = 0; r < kRegions; ++r) {
         auto region = std::make_shared<MidiRegion>();
         const uint32_t start = uint32_t(r) * 16 * song.ticksPerBar();

@@ -473,7 +473,7 @@ TEST(ToolBarView, TransposeOpensTheMidiOrTheAudioPopupForTheSelection) {
     ASSERT_TRUE(popups.isShown(rig.bar->transposePopup()));
     EXPECT_TRUE(rig.bar->transposePopup()->hasOkBtn());
     EXPECT_FALSE(rig.bar->transposePopup()->applyToSelectedNotes());
-    EXPECT_EQ(rig.bar->transposePopup()->regions(), (PopupRegionTargets::RegionList{region}));
+    EXPECT_EQ(rig.bar->transposePopup()->regions(), (PopupToolView::RegionList{region}));
     EXPECT_EQ(rig.bar->btnTranspose()->state(), ToolBarView::kActive);
     EXPECT_FALSE(rig.bar->isTouched()) << "a popup button lets the touch go";
     popups.closePopup(rig.bar->transposePopup());
