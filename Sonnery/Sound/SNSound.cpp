@@ -694,7 +694,7 @@ bool SNSound::renameAudioFile(const std::string& newPath) {
         result = false;
     }
     if (saveWaveformCacheToFile_ && waveformCached_)
-        platform::fs::moveItem(oldWaveformFile, getWaveformCacheFilePath(), true);
+        platform::fs::moveItem(oldWaveformFile, getWaveformCacheFilePath(), false);
     return result;
 }
 
