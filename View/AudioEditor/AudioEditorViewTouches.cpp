@@ -85,12 +85,14 @@ void AudioEditorView::touchBegan(const PWTouch& touch) {
                    {minimapHandleRight_, groupMinimap_, &minimapTouchIdRight_},
                    {rulerHandleLeft_, groupRuler_, &rulerTouchIdLeft_},
                    {rulerHandleRight_, groupRuler_, &rulerTouchIdRight_}};
-    for (const auto& h : handles) {
-        if (h.handle->visible() && contains(CGRectUpsize(inGroup(h.handle, h.group), kHandleTouchFactor), p)) {
-            h.id->store(touch.touchId());
-            return;
-        }
-    }
+    // A handle right under the finger first; then the enlarged touch areas, which overlap
+    // where the minimap's handles stand above the ruler's.
+    for (const float factor : {1.0f, kHandleTouchFactor})
+        for (const auto& h : handles)
+            if (h.handle->visible() && contains(CGRectUpsize(inGroup(h.handle, h.group), factor), p)) {
+                h.id->store(touch.touchId());
+                return;
+            }
     if (contains(groupMinimap_->frame(), p) && !contains(btnClose_->frame(), p)) {
         if (touchesStartedIn(inGroup(minimapBg_, groupMinimap_)) == 1)
             minimapTouchBeganAtX(float(p.x - groupMinimap_->position().x));
