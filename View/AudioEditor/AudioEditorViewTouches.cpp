@@ -3,6 +3,8 @@
 // action list, the tempo button, scrolling and two-finger zooming of the waveform. All run
 // on the touch queue; nothing is done while an action runs.
 
+#include <cmath>
+
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWList.h"
 #include "Pixwell/Nodes/PWListRow.h"
@@ -85,14 +87,26 @@ void AudioEditorView::touchBegan(const PWTouch& touch) {
                    {minimapHandleRight_, groupMinimap_, &minimapTouchIdRight_},
                    {rulerHandleLeft_, groupRuler_, &rulerTouchIdLeft_},
                    {rulerHandleRight_, groupRuler_, &rulerTouchIdRight_}};
-    // A handle right under the finger first; then the enlarged touch areas, which overlap
-    // where the minimap's handles stand above the ruler's.
-    for (const float factor : {1.0f, kHandleTouchFactor})
-        for (const auto& h : handles)
-            if (h.handle->visible() && contains(CGRectUpsize(inGroup(h.handle, h.group), factor), p)) {
-                h.id->store(touch.touchId());
-                return;
-            }
+    // A handle right under the finger first; then of the enlarged touch areas, which overlap
+    // where the minimap's handles stand above the ruler's, the one nearest the finger.
+    for (const auto& h : handles)
+        if (h.handle->visible() && contains(inGroup(h.handle, h.group), p)) {
+            h.id->store(touch.touchId());
+            return;
+        }
+    std::atomic<uint32_t>* nearest = nullptr;
+    double nearestDistance = 0;
+    for (const auto& h : handles) {
+        const CGRect frame = inGroup(h.handle, h.group);
+        if (!h.handle->visible() || !contains(CGRectUpsize(frame, kHandleTouchFactor), p)) continue;
+        const double d = std::hypot(p.x - (frame.origin.x + frame.size.width / 2),
+                                    p.y - (frame.origin.y + frame.size.height / 2));
+        if (!nearest || d < nearestDistance) nearest = h.id, nearestDistance = d;
+    }
+    if (nearest) {
+        nearest->store(touch.touchId());
+        return;
+    }
     if (contains(groupMinimap_->frame(), p) && !contains(btnClose_->frame(), p)) {
         if (touchesStartedIn(inGroup(minimapBg_, groupMinimap_)) == 1)
             minimapTouchBeganAtX(float(p.x - groupMinimap_->position().x));

@@ -281,3 +281,24 @@ TEST(AudioEditorView, UndoRestoresTheFileAndTheLength) {
 
 } // namespace
 } // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+TEST(AudioEditorViewTouches, AFingerBesideARulerHandleTakesItNotTheMinimapHandleAbove) {
+    test::AudioEditorRig rig;
+    rig.editor->setRulerShowsBars(false);
+    rig.open(rig.addRegion("Loop.wav", 4));
+    AudioEditorView& v = *rig.editor;
+    const platform::CGRect handle = v.rulerHandleRight()->getAbsoluteFrame();
+    const platform::CGPoint beside{handle.origin.x - 1, handle.origin.y + handle.size.height / 2};
+    v.touchBegan(rig.touch(7, beside));
+    const float twoSeconds = float(v.groupRuler()->position().x) + v.waveform()->getPxFromSec(2);
+    v.touchMoved(rig.touch(7, {twoSeconds, beside.y}, platform::TouchPhase::Moved));
+    v.touchEnded(rig.touch(7, {twoSeconds, beside.y}, platform::TouchPhase::Ended));
+    EXPECT_NEAR(v.selectionEndSec(), 2, 0.01) << "the selection's end moved";
+    EXPECT_NEAR(v.waveform()->secRange(), 4, 1e-3) << "not the minimap's window";
+}
+
+} // namespace
+} // namespace tonaro
