@@ -23,6 +23,7 @@
 #include "View/AudioEditor/AudioEditorLayout.h"
 #include "View/AudioEditor/WaveformNode.h"
 #include "View/AudioEditor/WaveformRulerNode.h"
+#include "View/Common/EditorPanelParts.h"
 #include "View/Common/GuiConstants.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "platform/Dispatch.h"
@@ -51,20 +52,6 @@ constexpr uint8_t kNoSnapDivision = 7;
 constexpr float kLeastWindow = 0.001f;
 constexpr float kEndSlack = 0.001f;
 constexpr float kSnapLeftEdge = 0.02f, kSnapRightEdge = 0.98f;
-
-PWNode* addPanelNode(PWNodeGroup* group, uint16_t z, const char* texture, uint8_t alignment) {
-    PWNode* node = texture ? group->addNodeAtZ(z, std::string(texture)) : group->addNodeWithBlankTextureAtZ(z);
-    node->setAutoSetSize(false);
-    node->setAlignment(alignment);
-    return node;
-}
-
-PWNode* addPanelBlank(PWNodeGroup* group, uint16_t z, uint32_t color, float alpha, uint8_t alignment) {
-    PWNode* node = addPanelNode(group, z, nullptr, alignment);
-    node->setColor(PWColor::colorWithHex(color, alpha));
-    node->setOpaque(alpha >= 1);
-    return node;
-}
 
 PWLabel* addPanelLabel(PWNodeGroup* group, uint16_t z, const std::shared_ptr<PWFont>& font, int32_t textAlignment,
                        uint8_t alignment) {
@@ -128,16 +115,16 @@ void AudioEditorView::buildNodes() {
     PWNodeGroup* root = rootGroup();
     root->setSize({0, gc_.getSize(kEntryLeastHeight).height});
     root->setVisible(false);
-    shadow_ = addPanelNode(root, 0, "shadow_bottom", 0);
-    bg_ = addPanelBlank(root, 1, kPanelColor, 1, 0);
+    shadow_ = editor_panel::addNode(root, 0, "shadow_bottom", 0);
+    bg_ = editor_panel::addBlank(root, 1, kPanelColor, 1, 0);
     bg_->setPosition({0, 0});
     buildWaveform();
     buildRuler();
     buildMinimap();
-    btnClose_ = addPanelNode(root, 5, "btn_close_0", 8);
+    btnClose_ = editor_panel::addNode(root, 5, "btn_close_0", 8);
     btnClose_->setSize(gc_.getSize(kEntryClose));
-    playhead_ = addPanelNode(root, 9, "playhead", 1);
-    playheadHighlight_ = addPanelBlank(root, 10, 0xFFFFFF, 1, 1);
+    playhead_ = editor_panel::addNode(root, 9, "playhead", 1);
+    playheadHighlight_ = editor_panel::addBlank(root, 10, 0xFFFFFF, 1, 1);
     playheadHighlight_->setOpaque(false);
     playheadHighlight_->setVisible(false);
     buildLeftPanel();
@@ -147,18 +134,18 @@ void AudioEditorView::buildNodes() {
 void AudioEditorView::buildWaveform() {
     PWTextureManager& textures = pixwell_.textureManager();
     groupWaveform_ = rootGroup()->addGroupAtZ(2);
-    waveformBg_ = addPanelBlank(groupWaveform_, 1, kWaveformBgColor, 1, 0);
-    for (PWNode*& overlay : selectionOverlay_) overlay = addPanelNode(groupWaveform_, 2, "audioeditor_selection", 0);
+    waveformBg_ = editor_panel::addBlank(groupWaveform_, 1, kWaveformBgColor, 1, 0);
+    for (PWNode*& overlay : selectionOverlay_) overlay = editor_panel::addNode(groupWaveform_, 2, "audioeditor_selection", 0);
     waveform_ = std::make_shared<WaveformNode>(&textures);
     waveform_->setZ(3);
     waveform_->setAlpha(0.7f);
     waveform_->setShowStereo(true);
     groupWaveform_->addNode(waveform_);
-    stereoDivider_ = addPanelBlank(groupWaveform_, 4, 0x000000, 1, 3);
-    waveformCover_ = addPanelBlank(groupWaveform_, 5, 0x000000, 1, 0);
+    stereoDivider_ = editor_panel::addBlank(groupWaveform_, 4, 0x000000, 1, 3);
+    waveformCover_ = editor_panel::addBlank(groupWaveform_, 5, 0x000000, 1, 0);
     waveformCover_->setOpaque(false);
     waveformCover_->setVisible(false);
-    btnBpm_ = addPanelNode(groupWaveform_, 6, "audioeditor_icon_bpm", 0);
+    btnBpm_ = editor_panel::addNode(groupWaveform_, 6, "audioeditor_icon_bpm", 0);
     bpmLabel_ = addPanelLabel(groupWaveform_, 7, gc_.fontSmall(), PWLabel::kCentre, 0);
     groupWaveform_->sortNodes();
 }
@@ -168,7 +155,7 @@ void AudioEditorView::buildRuler() {
     Song& song = Project::sharedInstance().song();
     groupRuler_ = rootGroup()->addGroupAtZ(3);
     groupRuler_->setRenderOffScreenNodes(true);
-    rulerBg_ = addPanelNode(groupRuler_, 1, "ruler_bg", 0);
+    rulerBg_ = editor_panel::addNode(groupRuler_, 1, "ruler_bg", 0);
     rulerBg_->setOpaque(true);
     const PWColor ink = PWColor::colorWithHex(kRulerColor);
     const CGPoint labelsAt = gc_.getPoint(kEntryRulerLabels);
@@ -198,8 +185,8 @@ void AudioEditorView::buildRuler() {
     rulerTicks_->setStartTick(0, song.ticksPerBar(), false);
     rulerTicks_->addDelegate(this);
     groupRuler_->addNode(rulerTicks_);
-    rulerHandleRight_ = addPanelNode(groupRuler_, 3, "keyboard_marker_left", 2);
-    rulerHandleLeft_ = addPanelNode(groupRuler_, 4, "keyboard_marker_right", 0);
+    rulerHandleRight_ = editor_panel::addNode(groupRuler_, 3, "keyboard_marker_left", 2);
+    rulerHandleLeft_ = editor_panel::addNode(groupRuler_, 4, "keyboard_marker_right", 0);
     groupRuler_->sortNodes();
 }
 
@@ -207,9 +194,9 @@ void AudioEditorView::buildMinimap() {
     PWTextureManager& textures = pixwell_.textureManager();
     groupMinimap_ = rootGroup()->addGroupAtZ(4);
     groupMinimap_->setRenderOffScreenNodes(true);
-    minimapMenuBg_ = addPanelNode(groupMinimap_, 0, "menu_bg2", 0);
+    minimapMenuBg_ = editor_panel::addNode(groupMinimap_, 0, "menu_bg2", 0);
     minimapMenuBg_->setOpaque(true);
-    minimapBg_ = addPanelNode(groupMinimap_, 1, "audioeditor_minimap_bg", 0);
+    minimapBg_ = editor_panel::addNode(groupMinimap_, 1, "audioeditor_minimap_bg", 0);
     minimapBg_->setOpaque(true);
     minimapWaveform_ = std::make_shared<WaveformNode>(&textures);
     minimapWaveform_->setZ(2);
@@ -217,10 +204,10 @@ void AudioEditorView::buildMinimap() {
     minimapWaveform_->setShowStereo(true);
     minimapWaveform_->setLowQuality(true);
     groupMinimap_->addNode(minimapWaveform_);
-    minimapCoverRight_ = addPanelBlank(groupMinimap_, 3, kCoverColor, 0.65f, 2);
-    minimapCoverLeft_ = addPanelBlank(groupMinimap_, 4, kCoverColor, 0.65f, 0);
-    minimapHandleRight_ = addPanelNode(groupMinimap_, 5, "keyboard_marker_right", 0);
-    minimapHandleLeft_ = addPanelNode(groupMinimap_, 6, "keyboard_marker_left", 2);
+    minimapCoverRight_ = editor_panel::addBlank(groupMinimap_, 3, kCoverColor, 0.65f, 2);
+    minimapCoverLeft_ = editor_panel::addBlank(groupMinimap_, 4, kCoverColor, 0.65f, 0);
+    minimapHandleRight_ = editor_panel::addNode(groupMinimap_, 5, "keyboard_marker_right", 0);
+    minimapHandleLeft_ = editor_panel::addNode(groupMinimap_, 6, "keyboard_marker_left", 2);
     groupMinimap_->sortNodes();
 }
 
@@ -228,19 +215,19 @@ void AudioEditorView::buildLeftPanel() {
     groupLeft_ = rootGroup()->addGroupAtZ(10);
     groupLeft_->setRenderOffScreenNodes(true); // the format text sits at the panel's right end
     groupLeft_->setPosition({0, 0});
-    leftBg_ = addPanelBlank(groupLeft_, 1, kPanelColor, 1, 0);
-    leftTopBg_ = addPanelNode(groupLeft_, 2, "menu_bg2", 6);
+    leftBg_ = editor_panel::addBlank(groupLeft_, 1, kPanelColor, 1, 0);
+    leftTopBg_ = editor_panel::addNode(groupLeft_, 2, "menu_bg2", 6);
     leftTopBg_->setOpaque(true);
     initActionList();
-    resizeHandle_ = addPanelNode(groupLeft_, 3, "resize_handle", 7);
-    spinner_ = addPanelNode(groupLeft_, 3, "spinner", 4);
+    resizeHandle_ = editor_panel::addNode(groupLeft_, 3, "resize_handle", 7);
+    spinner_ = editor_panel::addNode(groupLeft_, 3, "spinner", 4);
     spinner_->setSize(gc_.getSize(kEntrySpinner));
     spinner_->setVisible(false);
     regionNameLabel_ = addPanelLabel(groupLeft_, 4, gc_.fontSmall(), PWLabel::kRight, 2);
     regionNameLabel_->setColor(PWColor::colorWithHex(kNameColor));
     regionNameLabel_->setTrimming(true);
     const auto button = [&](const char* off, const char* on) {
-        PWNode* node = addPanelNode(groupLeft_, 4, off, 0);
+        PWNode* node = editor_panel::addNode(groupLeft_, 4, off, 0);
         node->addTextureNamed(on);
         node->setSize(gc_.getSize(kEntryTransportButton));
         return node;
@@ -248,62 +235,29 @@ void AudioEditorView::buildLeftPanel() {
     btnRewind_ = button("btn_rewind2_0", "btn_rewind2_1");
     btnLoop_ = button("btn_loop2_0", "btn_loop2_1");
     btnPlay_ = button("btn_play2_0", "btn_play2_1");
-    leftDivider_ = addPanelBlank(groupLeft_, 10, 0x000000, 1, 1);
+    leftDivider_ = editor_panel::addBlank(groupLeft_, 10, 0x000000, 1, 1);
     formatLabel_ = addPanelLabel(groupLeft_, 11, gc_.fontSmall(), PWLabel::kRight, 2);
     formatLabel_->setColor(PWColor::colorWithHex(kFormatColor, 0.5f));
     groupLeft_->sortNodes();
 }
 
 void AudioEditorView::initActionList() {
-    PWTextureManager& textures = pixwell_.textureManager();
     if (!actionList_) actionList_ = groupLeft_->addListAtZ(2);
-    actionList_->setAlignment(0);
-    actionList_->setClampingEnabled(false);
-    actionList_->setScrollable(false);
-    actionList_->setRowHeight(float(gc_.getSize(kEntryActionRow).height));
-    actionList_->setRowBgVisible(false, nullptr, std::nullopt);
-    actionList_->setSelectedRowBgVisible(true, textures.addTextureNamed("trovary_folder_1"), std::nullopt);
-    actionList_->setRowDividerVisible(false, nullptr, std::nullopt);
-    actionList_->deleteAllRows();
-    actionList_->deleteAllColumns();
-    auto icons = std::make_shared<PWListColumn>(&textures);
-    icons->setType(PWListColumn::kIcon);
-    icons->setWidth(float(gc_.getSize(kEntryActionIcon).width));
-    icons->setContentX(float(gc_.getPoint(kEntryActionIconAt).x));
-    icons->setIconSize(gc_.getSize(kEntryActionIconAt));
-    icons->setColor(PWColor::white());
-    icons->setColorSelected(PWColor::colorWithHex(0x8FB7CE));
-    actionList_->addColumn(icons);
-    auto titles = std::make_shared<PWListColumn>(&textures);
-    titles->setType(PWListColumn::kText);
-    titles->setWidth(float(gc_.getSize(kEntryActionText).width));
-    titles->setContentX(float(gc_.getPoint(kEntryActionTextAt).x));
-    titles->setAlignment(PWListColumn::kLeft);
-    titles->setTrimming(false);
-    titles->setFont(gc_.fontMedium());
-    titles->setColor(PWColor::colorWithHex(kNameColor));
-    titles->setColorSelected(PWColor::colorWithHex(0x00334B));
-    actionList_->addColumn(titles);
-    struct Row {
-        const char* name;
-        const char* icon;
+    constexpr editor_panel::ActionRow kRows[kRowCount] = {
+        {"audioeditor_icon_select", "Select"},       {"audioeditor_icon_trim", "Trim"},
+        {"audioeditor_icon_erase", "Erase"},         {"audioeditor_icon_reverse", "Reverse"},
+        {"audioeditor_icon_normalize", "Normalize"}, {"audioeditor_icon_fadein", "Fade in"},
+        {"audioeditor_icon_fadeout", "Fade out"},    {"audioeditor_icon_save", "Save to Media"},
     };
-    constexpr Row kRows[kRowCount] = {
-        {"Select", "audioeditor_icon_select"},       {"Trim", "audioeditor_icon_trim"},
-        {"Erase", "audioeditor_icon_erase"},         {"Reverse", "audioeditor_icon_reverse"},
-        {"Normalize", "audioeditor_icon_normalize"}, {"Fade in", "audioeditor_icon_fadein"},
-        {"Fade out", "audioeditor_icon_fadeout"},    {"Save to Media", "audioeditor_icon_save"},
-    };
-    int64_t id = 0;
-    for (const Row& entry : kRows) {
-        auto row = std::make_shared<PWListRow>();
-        row->setRowId(id++);
-        row->setData({textures.addTextureNamed(entry.icon), platform::L(entry.name)});
-        actionList_->addRow(std::move(row));
-    }
-    actionList_->setPosition({0, 0});
+    const editor_panel::ActionListLayout layout{float(gc_.getSize(kEntryActionRow).height),
+                                                float(gc_.getSize(kEntryActionIcon).width),
+                                                float(gc_.getPoint(kEntryActionIconAt).x),
+                                                gc_.getSize(kEntryActionIconAt),
+                                                float(gc_.getSize(kEntryActionText).width),
+                                                float(gc_.getPoint(kEntryActionTextAt).x),
+                                                gc_.fontMedium()};
+    editor_panel::setUpActionList(*actionList_, pixwell_.textureManager(), layout, kRows);
     if (const auto first = actionList_->getRowAtIndex(0)) first->setSelected(true);
-    actionList_->setFrameChanged(true);
 }
 
 void AudioEditorView::observeNotifications() {
@@ -434,26 +388,14 @@ void AudioEditorView::resizeToHeight(float height) {
 
 void AudioEditorView::setVisible(bool on) {
     if (on == visible()) return;
-    PWNodeGroup* root = rootGroup();
-    const double h = root->size().height;
     if (on) {
         ViewTemplate::setVisible(true);
         update();
-        root->finishAnimations();
-        PWAnimation slide = PWAnimation::move(kSlideSeconds, {0, -h}, {0, 0});
-        slide.setExponent(0.1f);
-        root->addAnimation(slide);
-        root->setVisible(true);
     } else {
         setRegion(nullptr);
         ViewTemplate::setVisible(false);
-        root->setVisible(true); // stays on screen while it slides out
-        root->finishAnimations();
-        PWAnimation slide = PWAnimation::move(kSlideSeconds, {0, 0}, {0, -h});
-        slide.setExponent(0.9f);
-        slide.setHideWhenFinished(true);
-        root->addAnimation(slide);
     }
+    editor_panel::slide(*rootGroup(), on, kSlideSeconds);
 }
 
 void AudioEditorView::setRegion(std::shared_ptr<AudioRegion> r) {

@@ -15,6 +15,7 @@
 #include "Pixwell/Touch/PWTouchHandler.h"
 #include "View/AudioEditor/AudioEditorView.h"
 #include "View/AudioEditor/WaveformNode.h"
+#include "View/Common/EditorPanelParts.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -56,10 +57,7 @@ CGRect AudioEditorView::inGroup(PWNodeTemplate* node, PWNodeGroup* group) const 
 }
 
 uint8_t AudioEditorView::touchesStartedIn(const CGRect& panelRect) const {
-    CGRect absolute = panelRect;
-    const CGPoint origin = rootGroup()->frame().origin;
-    absolute.origin = {absolute.origin.x + origin.x, absolute.origin.y + origin.y};
-    return touches().getTouchCountWithStartPosInRect(absolute);
+    return editor_panel::touchesStartedIn(touches(), panelRect, rootGroup()->frame().origin);
 }
 
 bool AudioEditorView::holdsMinimapHandle(uint32_t id) const {
