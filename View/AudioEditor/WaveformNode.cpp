@@ -237,7 +237,8 @@ void WaveformNode::fill(const std::shared_ptr<SNSound>& held, uint64_t first, ui
     }
     const float spp = float(n) / float(size.width);
     const uint32_t channels = std::max<uint32_t>(sound.channels(), 1);
-    std::vector<Lane> lanes;
+    std::vector<Lane>& lanes = lanes_; // kept between rebuilds: no allocation per frame
+    lanes.clear();
     const float h = float(size.height);
     if (split) {
         for (uint32_t c = 0; c < channels; ++c) {

@@ -133,6 +133,7 @@ private:
     std::atomic<bool> lowQuality_{false};
     std::atomic<Source> lastSource_{Source::None};
     PWVBO lineVBO_; // render thread
+    std::vector<Lane> lanes_; // render thread
     std::shared_ptr<ColumnState> columns_ = std::make_shared<ColumnState>();
 };
 
