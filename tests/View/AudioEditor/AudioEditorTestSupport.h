@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -54,7 +55,9 @@ struct AudioEditorRig : BarScene {
         services.playSound = [this](TriggerSoundParams&) { ++previews; };
         services.stopPreview = [](int32_t, int) {};
         services.changePreviewGain = [](float) {};
-        services.stopSong = [] {};
+        services.stopSong = [this] {
+            if (onStopSong) onStopSong();
+        };
         services.scrub = [this](const std::shared_ptr<SNSound>&, float, const std::shared_ptr<SNBus>&) { ++scrubs; };
         editor = std::make_unique<AudioEditorView>(pixwell, services, &popups);
     }
@@ -110,6 +113,7 @@ struct AudioEditorRig : BarScene {
     std::shared_ptr<SoundLane> lane;
     PopupController popups;
     std::atomic<int> previews{0}, scrubs{0};
+    std::function<void()> onStopSong; // set before an action runs
     std::unique_ptr<AudioEditorView> editor;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 #include "Model/Project/AudioUndoManager.h"
@@ -146,6 +147,20 @@ TEST(AudioEditorView, AFailedEditEndsInAnErrorPopupAndTheAnimationEnds) {
     EXPECT_FALSE(rig.editor->processing());
 }
 
+TEST(AudioEditorView, AnyExceptionOfAnActionEndsInAPopupNotInTheQueue) {
+    AudioEditorRig rig;
+    rig.open(rig.addRegion("Loop.wav", 1));
+    rig.onStopSong = [] { throw std::runtime_error("the engine went away"); };
+    rig.act(AudioEditorView::kNormalize);
+    const auto error = rig.popup("Error");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->text(), "the engine went away");
+    EXPECT_FALSE(rig.editor->processing()) << "the animation ended";
+    rig.onStopSong = nullptr;
+    rig.act(AudioEditorView::kReverse);
+    EXPECT_TRUE(rig.editor->undoManager().hasUndo()) << "the queue still runs actions";
+}
+
 TEST(AudioEditorView, TransportButtonsPlayPauseLoopAndRewind) {
     AudioEditorRig rig;
     rig.open(rig.addRegion("Loop.wav", 4));
@@ -224,6 +239,19 @@ TEST(AudioEditorView, SavingToTheMediaFolderTwiceKeepsBothCopies) {
     EXPECT_TRUE(fs::exists(user / "Take.wav"));
     EXPECT_FALSE(rig.editor->processing());
     EXPECT_EQ(posted.take(), (std::vector<std::string>{"showTrovaryAudio", "selectFile"}));
+}
+
+TEST(AudioEditorView, ACopyToTheMediaFolderThatFailsIsReported) {
+    AudioEditorRig rig;
+    rig.open(rig.addRegion("Loop.wav", 1));
+    const fs::path user = rig.files.audioDir() / "User";
+    const fs::path aside = rig.files.audioDir() / "User aside";
+    if (fs::exists(user)) fs::rename(user, aside);
+    testing::writeAll(user, {1, 2, 3}); // a file where the folder belongs
+    EXPECT_EQ(rig.editor->saveToMedia("Take"), "");
+    ASSERT_TRUE(rig.popup("Audio file not saved"));
+    fs::remove(user);
+    if (fs::exists(aside)) fs::rename(aside, user);
 }
 
 TEST(AudioEditorView, AnEditOfASharedFileGivesTheRegionACopyOfItsOwn) {
