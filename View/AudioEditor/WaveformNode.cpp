@@ -29,11 +29,6 @@ constexpr float kInertiaSnapPixels = 2.0f;
 constexpr double kPinchStep = 0.1;
 constexpr int kPinchMaxSteps = 1 << 20;
 
-platform::DispatchQueue& columnQueue() {
-    static platform::DispatchQueue queue("waveform.columns");
-    return queue;
-}
-
 } // namespace
 
 WaveformNode::WaveformNode(PWTextureManager* textureManager) : PWNode(textureManager) {
@@ -272,7 +267,7 @@ void WaveformNode::fill(const std::shared_ptr<SNSound>& held, uint64_t first, ui
         columns_->sound = held;
         if (!columns_->scheduled) {
             columns_->scheduled = true;
-            columnQueue().async([state = columns_] { runColumnRequests(state); });
+            columnWorker().async([state = columns_] { runColumnRequests(state); });
         }
     }
     // Until the columns arrive: the overview when there is one, else the last picture.
@@ -422,8 +417,13 @@ void WaveformNode::runColumnRequests(const std::shared_ptr<ColumnState>& state) 
     }
 }
 
+platform::DispatchQueue& WaveformNode::columnWorker() {
+    static platform::DispatchQueue queue("waveform.columns");
+    return queue;
+}
+
 void WaveformNode::waitForColumns() {
-    columnQueue().sync([] {});
+    columnWorker().sync([] {});
 }
 
 // Drawing (render thread)

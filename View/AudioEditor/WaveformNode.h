@@ -14,6 +14,10 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Texturing/PWVBO.h"
 
+namespace platform {
+class DispatchQueue;
+}
+
 namespace tonaro {
 
 class SNSound;
@@ -84,6 +88,8 @@ public:
     void drawTexture() override;
     void didReceiveMemoryWarning();
 
+    /** The serial queue that reads the columns. */
+    static platform::DispatchQueue& columnWorker();
     /** Tests: waits until the worker has delivered every column read asked for so far. */
     static void waitForColumns();
 

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <memory>
 
 #include "Sonnery/Sound/SNSound.h"
+#include "platform/Dispatch.h"
 #include "tests/Model/ViewModels/AudioEditorTestSupport.h"
 #include "tests/Pixwell/Nodes/NodeTestSupport.h"
 #include "tests/View/MidiEditor/EditorNodeTestSupport.h"
@@ -152,6 +154,22 @@ TEST_F(Waveform, TheSourceFollowsTheSamplesPerPixel) {
         EXPECT_EQ(node.lastSource(), c.want) << c.spp;
         EXPECT_EQ(node.lineVBO().count, 2000u) << "two vertices per column: " << c.spp;
     }
+}
+
+TEST_F(Waveform, TheRenderThreadDrawsTheOverviewUntilTheWorkersColumnsArrive) {
+    node.setSound(sound("twenty.wav", 20, 1));
+    node.setStartSec(1, 0.5f, false); // 22 samples per pixel: columns from the file
+    std::promise<void> gate;
+    WaveformNode::columnWorker().async([opened = gate.get_future().share()] { opened.wait(); });
+    node.frame();
+    node.updateFrame();
+    EXPECT_EQ(node.lastSource(), Source::Cache) << "the worker is busy: the overview meanwhile";
+    EXPECT_EQ(node.lineVBO().count, 2000u);
+    gate.set_value();
+    WaveformNode::waitForColumns();
+    EXPECT_TRUE(node.frameChanged()) << "the worker asks for a new frame";
+    node.updateFrame();
+    EXPECT_EQ(node.lastSource(), Source::MinMax);
 }
 
 TEST_F(Waveform, StereoLanesSplitTheHeightFirstChannelOnTop) {
