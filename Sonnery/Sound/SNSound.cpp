@@ -302,6 +302,7 @@ void SNSound::setSustainEnabled(bool enabled) {
 // ---- Opening ----
 
 bool SNSound::setAudioFile(const std::string& path) {
+    contentVersion_.fetch_add(1, std::memory_order_release);
     if (autoReadWriteTempo_) tempo_ = SNAudioFileTempo().getTempoFromFile(path);
     sourceIsInstrFile_ = false;
     closeFile();
@@ -606,6 +607,7 @@ void SNSound::adoptEditedFile(int action, uint64_t frames) {
     bufferByteSize_ = bufferLength_ * getBytesPerFrame();
     // Data held in memory follows the file, so that its length matches bufferLength.
     if (loaded()) load();
+    contentVersion_.fetch_add(1, std::memory_order_release);
     deleteWaveformCacheFiles();
     calculateWaveformCache();
     recalculateCaches();

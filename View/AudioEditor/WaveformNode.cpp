@@ -250,7 +250,7 @@ void WaveformNode::fill(const std::shared_ptr<SNSound>& held, uint64_t first, ui
         lastSource_.store(Source::Cache);
         return;
     }
-    const ColumnKey key{&sound, source, first, n, width};
+    const ColumnKey key{&sound, source, sound.contentVersion(), first, n, width};
     {
         std::lock_guard guard(columns_->lock);
         if (columns_->delivered == key && columns_->sound.get() == &sound) {

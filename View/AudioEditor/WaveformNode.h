@@ -97,6 +97,7 @@ private:
     struct ColumnKey {
         const SNSound* sound = nullptr;
         Source source = Source::None;
+        uint64_t version = 0; // the sound's content version
         uint64_t first = 0, frames = 0;
         uint32_t width = 0;
         bool operator==(const ColumnKey&) const = default;

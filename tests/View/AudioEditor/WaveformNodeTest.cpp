@@ -172,6 +172,20 @@ TEST_F(Waveform, TheRenderThreadDrawsTheOverviewUntilTheWorkersColumnsArrive) {
     EXPECT_EQ(node.lastSource(), Source::MinMax);
 }
 
+TEST_F(Waveform, ColumnsReadBeforeAnEditAreNotDrawnAfterIt) {
+    // A ramp: reversed, the same length, every column changes.
+    const auto s = sound("ramp.wav", 2, 1, [](uint32_t i, uint16_t) { return -0.9 + i * 1.8 / 88200; });
+    node.setSound(s);
+    node.setStartSec(0, 0.5f, false);
+    rebuild();
+    ASSERT_EQ(node.lastSource(), Source::MinMax);
+    const float before = vertexAt(node.lineVBO(), 0).y;
+    ASSERT_TRUE(s->editRange(SNFrameRange{0, s->bufferLength()}, kSNEditReverse, 0));
+    node.setFrameChanged(true);
+    rebuild();
+    EXPECT_GT(vertexAt(node.lineVBO(), 0).y, before + 50) << "the reversed ramp starts high";
+}
+
 TEST_F(Waveform, StereoLanesSplitTheHeightFirstChannelOnTop) {
     // Left +0.5, right -0.5, flat: each column is a one-pixel line at the level.
     node.setSound(sound("dc.wav", 20, 2, [](uint32_t, uint16_t c) { return c == 0 ? 0.5 : -0.5; }));
