@@ -3,10 +3,12 @@
 // the shared song and project, with a popup queue and a recorded preview of its own.
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "Model/Audio/TriggerSoundParams.h"
@@ -60,6 +62,10 @@ struct AudioEditorRig : BarScene {
         };
         services.scrub = [this](const std::shared_ptr<SNSound>&, float, const std::shared_ptr<SNBus>&) { ++scrubs; };
         editor = std::make_unique<AudioEditorView>(pixwell, services, &popups);
+        popups.setShowHandlerForTesting([this](const std::shared_ptr<PopupView>& popup, bool) {
+            std::lock_guard guard(openedLock);
+            opened.push_back(popup);
+        });
     }
     ~AudioEditorRig() {
         editor->actionQueue().sync([] {});
@@ -68,6 +74,21 @@ struct AudioEditorRig : BarScene {
         stopEditorAnimations(*editor->rootGroup());
         editor.reset();
         popups.closeAllPopups();
+        // The popups go before their scene: none may load a texture or animate later.
+        {
+            std::lock_guard guard(openedLock);
+            for (const auto& popup : opened) {
+                stopEditorAnimations(*popup->rootGroup());
+                popup->rootGroup()->setVisible(false);
+            }
+            if (!opened.empty()) {
+                // Groups released while they animate, and textures loading for them on the
+                // global queue, leave a moment later.
+                opened.clear();
+                std::this_thread::sleep_for(
+                    std::chrono::duration<double>(ViewTemplate::kDeferredRemovalSeconds + 0.1));
+            }
+        }
         song().clear();
         Project::sharedInstance().setProjectFileName("");
         files.setAvailableDiskMbForTesting(nullptr);
@@ -112,6 +133,8 @@ struct AudioEditorRig : BarScene {
     std::string project;
     std::shared_ptr<SoundLane> lane;
     PopupController popups;
+    std::mutex openedLock;
+    std::vector<std::shared_ptr<PopupView>> opened; // guarded by openedLock
     std::atomic<int> previews{0}, scrubs{0};
     std::function<void()> onStopSong; // set before an action runs
     std::unique_ptr<AudioEditorView> editor;
