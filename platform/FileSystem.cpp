@@ -222,9 +222,25 @@ bool linkOrCopyFile(const stdfs::path& from, const stdfs::path& to) {
 bool moveItem(const stdfs::path& from, const stdfs::path& to, bool replace) {
     std::error_code ec;
     if (!stdfs::exists(stdfs::symlink_status(from, ec))) return false;
-    if (!replace && stdfs::exists(stdfs::symlink_status(to, ec))) return false;
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
-    if (errno != EXDEV) return false;
+    if (!replace) {
+        // One step, so that a file made meanwhile at the target is never replaced.
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A filesystem without the flag: a hard link cannot replace either.
+            if (stdfs::is_directory(stdfs::symlink_status(from, ec))) {
+                if (stdfs::exists(stdfs::symlink_status(to, ec))) return false;
+                return ::rename(from.c_str(), to.c_str()) == 0;
+            }
+            if (::link(from.c_str(), to.c_str()) != 0) return false;
+            ::unlink(from.c_str());
+            return true;
+        }
+        if (errno != EXDEV || stdfs::exists(stdfs::symlink_status(to, ec))) return false;
+    } else if (::rename(from.c_str(), to.c_str()) == 0) {
+        return true;
+    } else if (errno != EXDEV) {
+        return false;
+    }
     // Another filesystem: copy, then remove the source.
     if (replace) stdfs::remove_all(to, ec);
     if (stdfs::is_directory(from, ec)) {

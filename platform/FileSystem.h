@@ -43,7 +43,7 @@ std::filesystem::path keepDamagedCopy(const std::filesystem::path& p);
 /** Flushes a written file's data to the disk. */
 bool syncFile(const std::filesystem::path& p);
 /** rename(2), falling back to copy and unlink across filesystems. Without `replace`
-    an existing target makes it fail. */
+    an existing target makes it fail, checked in the rename itself (RENAME_NOREPLACE). */
 bool moveItem(const std::filesystem::path& from, const std::filesystem::path& to, bool replace);
 /** -1 when unknown. */
 int64_t fileSize(const std::filesystem::path& p);

@@ -97,6 +97,21 @@ void toFloat(const uint8_t* raw, bool isFloat, uint8_t bits, float* out, uint64_
         convertIntBufferToFloat(raw, bits, out, uint32_t(samples), 1);
 }
 
+/** The extremes of each channel of `frames` interleaved frames: 16-bit samples without
+    conversion, the others converted into `samples` (room for frames × channels) first. */
+void framesMinMax(const uint8_t* raw, bool isFloat, uint8_t bits, uint8_t channels, uint64_t frames,
+                  float* samples, float* lo, float* hi) {
+    if (!isFloat && bits == 16 && channels <= 2) {
+        getInt16BufferMinMax(reinterpret_cast<const int16_t*>(raw), uint32_t(frames), channels, lo, hi);
+        return;
+    }
+    toFloat(raw, isFloat, bits, samples, frames * channels);
+    for (uint8_t ch = 0; ch < channels; ++ch) {
+        getBufferMin(samples + ch, &lo[ch], uint32_t(frames), channels);
+        getBufferMax(samples + ch, &hi[ch], uint32_t(frames), channels);
+    }
+}
+
 std::string lastPathComponent(const std::string& path) {
     return stdfs::path(path).filename().string();
 }
@@ -287,6 +302,7 @@ void SNSound::setSustainEnabled(bool enabled) {
 // ---- Opening ----
 
 bool SNSound::setAudioFile(const std::string& path) {
+    contentVersion_.fetch_add(1, std::memory_order_release);
     if (autoReadWriteTempo_) tempo_ = SNAudioFileTempo().getTempoFromFile(path);
     sourceIsInstrFile_ = false;
     closeFile();
@@ -591,6 +607,7 @@ void SNSound::adoptEditedFile(int action, uint64_t frames) {
     bufferByteSize_ = bufferLength_ * getBytesPerFrame();
     // Data held in memory follows the file, so that its length matches bufferLength.
     if (loaded()) load();
+    contentVersion_.fetch_add(1, std::memory_order_release);
     deleteWaveformCacheFiles();
     calculateWaveformCache();
     recalculateCaches();
@@ -694,7 +711,7 @@ bool SNSound::renameAudioFile(const std::string& newPath) {
         result = false;
     }
     if (saveWaveformCacheToFile_ && waveformCached_)
-        platform::fs::moveItem(oldWaveformFile, getWaveformCacheFilePath(), true);
+        platform::fs::moveItem(oldWaveformFile, getWaveformCacheFilePath(), false);
     return result;
 }
 
@@ -940,16 +957,7 @@ void SNSound::computeWaveform(uint32_t pairs) {
         reader.read(raw.data(), h, k);
         setProgressValue(float(h) / float(bufferLength_));
         float chunkLo[2] = {}, chunkHi[2] = {};
-        if (int16Samples) {
-            getInt16BufferMinMax(reinterpret_cast<const int16_t*>(raw.data()), uint32_t(k), channels_, chunkLo,
-                                 chunkHi);
-        } else {
-            toFloat(raw.data(), bufferIsFloat_, bitRate_, samples.data(), k * channels_);
-            for (uint8_t ch = 0; ch < channels_; ++ch) {
-                getBufferMin(samples.data() + ch, &chunkLo[ch], uint32_t(k), channels_);
-                getBufferMax(samples.data() + ch, &chunkHi[ch], uint32_t(k), channels_);
-            }
-        }
+        framesMinMax(raw.data(), bufferIsFloat_, bitRate_, channels_, k, samples.data(), chunkLo, chunkHi);
         for (uint8_t ch = 0; ch < channels_; ++ch) {
             const float lo = chunkLo[ch], hi = chunkHi[ch];
             float* values = waveformCache_[ch].data();
@@ -1052,19 +1060,17 @@ bool SNSound::fillArray(float* const* arrays, uint32_t count, SNFrameRange range
     const auto span = uint64_t(std::ceil(framesPerPair));
     std::vector<uint8_t> raw(span * getBytesPerFrame());
     std::vector<float> samples(span * channels_);
+    std::vector<float> lo(channels_, 0.f), hi(channels_, 0.f);
     SemaphoreGuard guard(fileLock_);
     FrameReader reader(*this, kMinMaxException);
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t t = std::min(range.location + uint64_t(framesPerPair * float(i)), bufferLength_ - 1);
         const uint64_t k = std::min(bufferLength_, t + span) - t;
         reader.read(raw.data(), t, k);
-        toFloat(raw.data(), bufferIsFloat_, bitRate_, samples.data(), k * channels_);
+        framesMinMax(raw.data(), bufferIsFloat_, bitRate_, channels_, k, samples.data(), lo.data(), hi.data());
         for (uint8_t ch = 0; ch < channels_; ++ch) {
-            float lo = 0, hi = 0;
-            getBufferMin(samples.data() + ch, &lo, uint32_t(k), channels_);
-            getBufferMax(samples.data() + ch, &hi, uint32_t(k), channels_);
-            arrays[ch][2 * i] = std::max(lo, -1.f);
-            arrays[ch][2 * i + 1] = std::min(hi, 1.f);
+            arrays[ch][2 * i] = std::max(lo[ch], -1.f);
+            arrays[ch][2 * i + 1] = std::min(hi[ch], 1.f);
         }
     }
     return true;

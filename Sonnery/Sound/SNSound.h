@@ -219,6 +219,9 @@ public:
     /** Progress 0..1 of a long operation; polled without a lock. */
     float progressValue() const { return progressValue_.load(std::memory_order_relaxed); }
     void setProgressValue(float v) { progressValue_.store(v, std::memory_order_relaxed); }
+    /** Counts the times the audio data changed: a file opened or edited. Views that keep
+        what they read compare it. */
+    uint64_t contentVersion() const { return contentVersion_.load(std::memory_order_acquire); }
     /** Several regions use the file; not interpreted here. */
     bool sharedAudioFile() const { return sharedAudioFile_; }
     void setSharedAudioFile(bool v) { sharedAudioFile_ = v; }
@@ -304,6 +307,7 @@ private:
 
     std::atomic<float> progressValue_{0};
     bool sharedAudioFile_ = false;
+    std::atomic<uint64_t> contentVersion_{0};
 };
 
 } // namespace tonaro

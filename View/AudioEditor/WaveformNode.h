@@ -1,38 +1,85 @@
 #pragma once
+// Threads: the owner's touch and UI code sets the window and the sound; the render thread
+// rebuilds and draws. The window and the flags are atomics, the sound is swapped under the
+// node's lock and the rebuild keeps its own reference. Min/max and sample columns read the
+// audio file, so a worker queue fills them; a rebuild draws the columns that are ready (the
+// overview meanwhile) and the worker marks the frame changed when new ones arrive.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Texturing/PWVBO.h"
+
+namespace platform {
+class DispatchQueue;
+}
 
 namespace tonaro {
 
 class SNSound;
 
-/** The waveform of one sound over a window of seconds, drawn as vertical min-max lines from
-    the sound's overview, one per pixel column (two rows of columns in stereo). */
+/** The waveform of one sound over a window of seconds, one line per pixel column and lane,
+    from the sound's overview when zoomed out, else from per-column extremes or single
+    samples of the file. Converts between seconds and pixels for its owner, scrolls with an
+    inertia towards a destination start and zooms with two-finger pinches. A missing or
+    unreadable file shows a cross over the node. */
 class WaveformNode : public PWNode {
 public:
     static constexpr float kMinRange = 0.001f;
+    /** Samples per pixel at or below which single samples are drawn. */
+    static constexpr float kSampleSourceSpp = 6.0f;
+    static constexpr uint32_t kMinVertices = 64;
+
+    /** Where a rebuild takes its columns from. */
+    enum class Source { None, Cache, MinMax, Samples, Cross };
+
+    /** Per-channel columns read from the file: (min, max) pairs or one value per column. */
+    struct Columns {
+        bool ok = false;
+        std::vector<std::vector<float>> channels;
+    };
+    /** Worker. Reads `width` columns of `frames` frames from `first`; not ok when the sound
+        refuses or its file cannot be read. */
+    static Columns readColumns(SNSound& sound, Source source, uint64_t first, uint64_t frames, uint32_t width);
 
     explicit WaveformNode(PWTextureManager* textureManager);
     ~WaveformNode() override;
 
-    /** A change marks the frame changed and keeps the window inside the sound. */
+    /** A different sound keeps the window inside it and asks for a file check. */
     void setSound(std::shared_ptr<SNSound> sound);
-    const std::shared_ptr<SNSound>& sound() const { return sound_; }
-    /** Start not below 0, range within [0.001 s, the sound's length]. */
+    std::shared_ptr<SNSound> sound() const;
+    /** Start at least 0, range within [0.001 s, the sound's length]; not animated also moves
+        the start at once, else the inertia moves it there. */
     void setStartSec(float start, float range, bool animated);
-    float secStart() const { return secStart_; }
-    float secStartDest() const { return secStartDest_; }
-    float secRange() const { return secRange_; }
-    void setShowStereo(bool stereo) { showStereo_ = stereo; }
-    bool showStereo() const { return showStereo_; }
-    void setLowQuality(bool low) { lowQuality_ = low; }
-    bool lowQuality() const { return lowQuality_; }
-    /** Also grows the line buffer to twice the width in vertices. */
+    void zoomAll();
+    /** After the sound's file changed: columns read before are dropped and the file is
+        looked for again. */
+    void refresh();
+    /** Pinch with the fingers' current and previous positions (node coordinates). */
+    void setStartSecFromTouchPoints(platform::CGPoint point1, platform::CGPoint pointPrev1,
+                                    platform::CGPoint point2, platform::CGPoint pointPrev2, float width);
+    /** One step of the glide towards the destination start. */
+    void updateInertia();
+    float getPxFromSec(float seconds) const;
+    float getSecFromPx(float x) const;
+    float getSecFromPxWithoutStart(float pixels) const;
+
+    float secStart() const { return secStart_.load(); }
+    float secStartDest() const { return secStartDest_.load(); }
+    float secRange() const { return secRange_.load(); }
+    void setShowStereo(bool stereo) { showStereo_.store(stereo); }
+    bool showStereo() const { return showStereo_.load(); }
+    void setLowQuality(bool low) { lowQuality_.store(low); }
+    bool lowQuality() const { return lowQuality_.load(); }
+    /** Also reserves two vertices per pixel. */
     void setSize(const platform::CGSize& size) override;
     const PWVBO& lineVBO() const { return lineVBO_; }
+    /** The source of the last rebuild. */
+    Source lastSource() const { return lastSource_.load(); }
 
     /** The base frame only; the changed mark stays for the render-time updateFrame(). */
     const platform::CGRect& frame() override;
@@ -41,16 +88,60 @@ public:
     void drawTexture() override;
     void didReceiveMemoryWarning();
 
-private:
-    void clampWindow();
+    /** The serial queue that reads the columns. */
+    static platform::DispatchQueue& columnWorker();
+    /** Tests: waits until the worker has delivered every column read asked for so far. */
+    static void waitForColumns();
 
-    std::shared_ptr<SNSound> sound_;
-    float secStart_ = 0;
-    float secStartDest_ = 0;
-    float secRange_ = 1;
-    bool showStereo_ = false;
-    bool lowQuality_ = false;
-    PWVBO lineVBO_;
+private:
+    struct ColumnKey {
+        const SNSound* sound = nullptr;
+        Source source = Source::None;
+        uint64_t version = 0; // the sound's content version
+        uint64_t first = 0, frames = 0;
+        uint32_t width = 0;
+        bool operator==(const ColumnKey&) const = default;
+    };
+    /** Shared with the worker's tasks, which may outlive the node. */
+    struct ColumnState {
+        std::mutex lock;
+        WaveformNode* owner = nullptr; // cleared by the node's destructor
+        std::shared_ptr<SNSound> sound;
+        ColumnKey requested, delivered;
+        Columns columns;
+        bool scheduled = false;
+    };
+    struct Lane {
+        float centre, half;
+    };
+
+    float lengthSec() const;
+    static float lengthOf(const SNSound* sound);
+    void setWindow(float start, float range, bool animated);
+    void fill(const std::shared_ptr<SNSound>& sound, uint64_t first, uint64_t count, platform::CGSize size, bool split);
+    void fillCross(platform::CGSize size);
+    bool fileIsThere(const SNSound& sound);
+    Source sourceFor(const SNSound& sound, float spp) const;
+    void fillFromCache(SNSound& sound, uint64_t first, uint64_t n, uint32_t width, const std::vector<Lane>& lanes,
+                       bool split);
+    void fillMinMax(const Columns& columns, uint32_t width, const std::vector<Lane>& lanes, bool split);
+    void fillSamples(const Columns& columns, uint32_t width, const std::vector<Lane>& lanes, bool split);
+    void reserve(uint32_t count);
+    static void runColumnRequests(const std::shared_ptr<ColumnState>& state);
+
+    mutable std::mutex soundLock_;
+    std::shared_ptr<SNSound> sound_; // guarded by soundLock_
+    std::atomic<bool> requireSoundExistenceCheck_{true};
+    std::atomic<bool> soundFileExists_{true};
+    std::atomic<float> secStartDest_{0};
+    std::atomic<float> secStart_{0};
+    std::atomic<float> secRange_{0};
+    std::atomic<bool> showStereo_{false};
+    std::atomic<bool> lowQuality_{false};
+    std::atomic<Source> lastSource_{Source::None};
+    PWVBO lineVBO_; // render thread
+    std::vector<Lane> lanes_; // render thread
+    std::shared_ptr<ColumnState> columns_ = std::make_shared<ColumnState>();
 };
 
 } // namespace tonaro

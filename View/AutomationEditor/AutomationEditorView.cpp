@@ -20,6 +20,7 @@
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "View/AutomationEditor/AutomationEditorLayout.h"
 #include "View/AutomationEditor/AutomationNode.h"
+#include "View/Common/EditorPanelParts.h"
 #include "View/Common/GuiConstants.h"
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerGridNode.h"
@@ -50,20 +51,6 @@ constexpr uint8_t kAutomationNoSnapDivision = 7;
 constexpr uint32_t kVolumeType = 1;
 constexpr uint32_t kFirstSynthType = 100, kLastSynthType = 129;
 constexpr uint32_t kFirstEffectType = 10000;
-
-PWNode* addAutomationNode(PWNodeGroup* group, uint16_t z, const char* texture, uint8_t alignment) {
-    PWNode* node = texture ? group->addNodeAtZ(z, std::string(texture)) : group->addNodeWithBlankTextureAtZ(z);
-    node->setAutoSetSize(false);
-    node->setAlignment(alignment);
-    return node;
-}
-
-PWNode* addAutomationBlank(PWNodeGroup* group, uint16_t z, uint32_t color) {
-    PWNode* node = addAutomationNode(group, z, nullptr, 0);
-    node->setColor(PWColor::colorWithHex(color));
-    node->setOpaque(true);
-    return node;
-}
 
 template <typename Node> std::shared_ptr<Node> adoptAutomationNode(PWNodeGroup* group, std::shared_ptr<Node> node,
                                                                    uint16_t z) {
@@ -122,13 +109,13 @@ void AutomationEditorView::buildNodes() {
     root->setSize({0, gc_.getSize(kEntryLeastHeight).height});
     root->setRenderOffScreenNodes(true);
     root->setVisible(false);
-    shadow_ = addAutomationNode(root, 0, "shadow_bottom", 0);
-    bg_ = addAutomationBlank(root, 1, kAutomationPanelColor);
+    shadow_ = editor_panel::addNode(root, 0, "shadow_bottom", 0);
+    bg_ = editor_panel::addBlank(root, 1, kAutomationPanelColor);
     bg_->setPosition({0, 0});
     buildLeftPanel();
     buildRuler();
-    playhead_ = addAutomationNode(root, 9, "playhead", 1);
-    btnClose_ = addAutomationNode(root, 11, "btn_close_0", 8);
+    playhead_ = editor_panel::addNode(root, 9, "playhead", 1);
+    btnClose_ = editor_panel::addNode(root, 11, "btn_close_0", 8);
     btnClose_->setSize(gc_.getSize(kEntryClose));
     buildLane();
     buildValueSlider();
@@ -138,12 +125,12 @@ void AutomationEditorView::buildNodes() {
 void AutomationEditorView::buildLeftPanel() {
     groupLeft_ = rootGroup()->addGroupAtZ(10);
     groupLeft_->setRenderOffScreenNodes(true);
-    leftShadow_ = addAutomationNode(groupLeft_, 0, "shadow_bottom", 4);
+    leftShadow_ = editor_panel::addNode(groupLeft_, 0, "shadow_bottom", 4);
     leftShadow_->setRotationAngle(90);
-    leftBg_ = addAutomationBlank(groupLeft_, 1, kAutomationDarkColor);
-    leftTopBg_ = addAutomationNode(groupLeft_, 10, "menu_bg2", 6);
+    leftBg_ = editor_panel::addBlank(groupLeft_, 1, kAutomationDarkColor);
+    leftTopBg_ = editor_panel::addNode(groupLeft_, 10, "menu_bg2", 6);
     leftTopBg_->setOpaque(true);
-    typePulldownBg_ = addAutomationNode(groupLeft_, 12, "pulldown_fixed_0", 0);
+    typePulldownBg_ = editor_panel::addNode(groupLeft_, 12, "pulldown_fixed_0", 0);
     typeLabel_ = groupLeft_->addLabelAtZ(13, gc_.fontSmall());
     typeLabel_->setAlignment(0);
     typeLabel_->setTextAlignment(PWLabel::kLeft);
@@ -152,7 +139,7 @@ void AutomationEditorView::buildLeftPanel() {
     typeLabel_->setTrimming(true);
     buildActionList();
     const auto button = [&](const char* off, const char* on, uint32_t sizeEntry, uint32_t pointEntry) {
-        PWNode* node = addAutomationNode(groupLeft_, 14, off, 0);
+        PWNode* node = editor_panel::addNode(groupLeft_, 14, off, 0);
         if (on) node->addTextureNamed(on);
         node->setSize(gc_.getSize(sizeEntry));
         node->setPosition(gc_.getPoint(pointEntry));
@@ -166,52 +153,21 @@ void AutomationEditorView::buildLeftPanel() {
 }
 
 void AutomationEditorView::buildActionList() {
-    PWTextureManager& textures = pixwell_.textureManager();
     actionList_ = groupLeft_->addListAtZ(2);
-    actionList_->setAlignment(0);
-    actionList_->setClampingEnabled(false);
-    actionList_->setScrollable(false);
-    actionList_->setRowHeight(float(gc_.getSize(kEntryActionRow).height));
-    actionList_->setRowBgVisible(false, nullptr, std::nullopt);
-    actionList_->setSelectedRowBgVisible(true, textures.addTextureNamed("trovary_folder_1"), std::nullopt);
-    actionList_->setRowDividerVisible(false, nullptr, std::nullopt);
-    auto icons = std::make_shared<PWListColumn>(&textures);
-    icons->setType(PWListColumn::kIcon);
-    icons->setWidth(float(gc_.getSize(kEntryActionIcon).width));
-    icons->setContentX(float(gc_.getPoint(kEntryActionIconAt).x));
-    icons->setIconSize(gc_.getSize(kEntryActionIconAt));
-    icons->setColor(PWColor::white());
-    icons->setColorSelected(PWColor::colorWithHex(0x8FB7CE));
-    actionList_->addColumn(icons);
-    auto titles = std::make_shared<PWListColumn>(&textures);
-    titles->setType(PWListColumn::kText);
-    titles->setWidth(float(gc_.getSize(kEntryActionText).width));
-    titles->setContentX(float(gc_.getPoint(kEntryActionTextAt).x));
-    titles->setAlignment(PWListColumn::kLeft);
-    titles->setTrimming(false);
-    titles->setFont(gc_.fontMedium());
-    titles->setColor(PWColor::colorWithHex(kAutomationLabelColor));
-    titles->setColorSelected(PWColor::colorWithHex(0x00334B));
-    actionList_->addColumn(titles);
-    struct ActionRow {
-        const char* icon;
-        const char* title;
-    };
-    constexpr ActionRow kRows[] = {
+    constexpr editor_panel::ActionRow kRows[] = {
         {"audioeditor_icon_select", "Select"},     {"automation_icon_draw", "Draw"},
         {"audioeditor_icon_erase", "Erase"},       {"automation_icon_reset", "Reset all"},
         {"automation_icon_reduction", "Reduce"},   {"automation_icon_movevert", "Move"},
         {"automation_icon_movehor", "Move"},
     };
-    int64_t id = 0;
-    for (const ActionRow& entry : kRows) {
-        auto row = std::make_shared<PWListRow>();
-        row->setRowId(id++);
-        row->setData({textures.addTextureNamed(entry.icon), platform::L(entry.title)});
-        actionList_->addRow(std::move(row));
-    }
-    actionList_->setPosition({0, 0});
-    actionList_->setFrameChanged(true);
+    const editor_panel::ActionListLayout layout{float(gc_.getSize(kEntryActionRow).height),
+                                                float(gc_.getSize(kEntryActionIcon).width),
+                                                float(gc_.getPoint(kEntryActionIconAt).x),
+                                                gc_.getSize(kEntryActionIconAt),
+                                                float(gc_.getSize(kEntryActionText).width),
+                                                float(gc_.getPoint(kEntryActionTextAt).x),
+                                                gc_.fontMedium()};
+    editor_panel::setUpActionList(*actionList_, pixwell_.textureManager(), layout, kRows);
 }
 
 void AutomationEditorView::buildTypeList() {
@@ -220,7 +176,7 @@ void AutomationEditorView::buildTypeList() {
     groupTypeList_->setRenderOffScreenNodes(true);
     groupTypeList_->setAlpha(0);
     groupTypeList_->setVisible(false);
-    typeListBg_ = addAutomationBlank(groupTypeList_, 1, kAutomationDarkColor);
+    typeListBg_ = editor_panel::addBlank(groupTypeList_, 1, kAutomationDarkColor);
     typeList_ = groupTypeList_->addListAtZ(2);
     typeList_->setAlignment(0);
     typeList_->setClampingEnabled(true);
@@ -259,9 +215,9 @@ void AutomationEditorView::buildTypeList() {
     names->setFont(gc_.fontSmall());
     colour(*names);
     typeList_->addColumn(names);
-    typeListScrollbarBg_ = addAutomationNode(groupTypeList_, 3, "scrollbar_bg", 2);
+    typeListScrollbarBg_ = editor_panel::addNode(groupTypeList_, 3, "scrollbar_bg", 2);
     typeListScrollbarBg_->setOpaque(true);
-    typeListScrollbarHandle_ = addAutomationNode(groupTypeList_, 4, "scrollbar_handle", 2);
+    typeListScrollbarHandle_ = editor_panel::addNode(groupTypeList_, 4, "scrollbar_handle", 2);
     typeListScrollbarHandle_->setSize(gc_.getSize(kEntryScrollHandle));
     dummyIcon_ = PWTexture::initEmptyWithSize(gc_.getSize(kEntryDummyIcon), &textures.renderThread());
     groupTypeList_->sortNodes();
@@ -270,7 +226,7 @@ void AutomationEditorView::buildTypeList() {
 void AutomationEditorView::buildRuler() {
     Song& song = Project::sharedInstance().song();
     groupRuler_ = rootGroup()->addGroupAtZ(8);
-    rulerBg_ = addAutomationNode(groupRuler_, 1, "ruler_bg", 0);
+    rulerBg_ = editor_panel::addNode(groupRuler_, 1, "ruler_bg", 0);
     rulerBg_->setOpaque(true);
     ruler_ = adoptAutomationNode(groupRuler_, std::make_shared<SongRulerNode>(&pixwell_.textureManager(), song), 2);
     const float scale = pixwell_.screenScale();
@@ -322,11 +278,11 @@ void AutomationEditorView::buildLane() {
 
 void AutomationEditorView::buildValueSlider() {
     PWNodeGroup* root = rootGroup();
-    valueSliderBg_[0] = addAutomationNode(root, 20, "automation_sliderbg_bottom", 2);
-    valueSliderBg_[1] = addAutomationNode(root, 20, "automation_sliderbg_middle", 2);
-    valueSliderBg_[2] = addAutomationNode(root, 20, "automation_sliderbg_bottom", 4);
+    valueSliderBg_[0] = editor_panel::addNode(root, 20, "automation_sliderbg_bottom", 2);
+    valueSliderBg_[1] = editor_panel::addNode(root, 20, "automation_sliderbg_middle", 2);
+    valueSliderBg_[2] = editor_panel::addNode(root, 20, "automation_sliderbg_bottom", 4);
     valueSliderBg_[2]->setRotationAngle(180);
-    valueSliderHandle_ = addAutomationNode(root, 21, "effect_slider_handle", 4);
+    valueSliderHandle_ = editor_panel::addNode(root, 21, "effect_slider_handle", 4);
     valueSliderLabel_ = root->addLabelAtZ(22, gc_.fontMedium());
     valueSliderLabel_->setAlignment(5);
     valueSliderLabel_->setTextAlignment(PWLabel::kRight);
@@ -494,7 +450,6 @@ void AutomationEditorView::setVisible(bool on) {
     if (on == visible()) return;
     ViewTemplate::setVisible(on);
     PWNodeGroup* root = rootGroup();
-    const double h = root->size().height;
     if (on) {
         root->setVisible(false); // shown once the slide is queued
         moveHorMode_.store(false);
@@ -502,22 +457,14 @@ void AutomationEditorView::setVisible(bool on) {
         automationNode_->setDrawCrosshair(false);
         updateTrack();
         updatePlayhead();
-        root->finishAnimations();
-        PWAnimation slide = PWAnimation::move(kAutomationSlideSeconds, {0, -h}, {0, 0});
-        slide.setExponent(0.1f);
-        root->addAnimation(slide);
-        root->setVisible(true);
+        editor_panel::slide(*root, true, kAutomationSlideSeconds);
     } else {
         root->setVisible(true); // stays on screen while it slides out
         if (typeListShown()) typePulldownTouched();
         setTrack(nullptr);
         setDrawMode(false);
         setSelectMode(false);
-        root->finishAnimations();
-        PWAnimation slide = PWAnimation::move(kAutomationSlideSeconds, {0, 0}, {0, -h});
-        slide.setExponent(0.9f);
-        slide.setHideWhenFinished(true);
-        root->addAnimation(slide);
+        editor_panel::slide(*root, false, kAutomationSlideSeconds);
     }
     platform::post("automationEditorSelectionChanged");
 }

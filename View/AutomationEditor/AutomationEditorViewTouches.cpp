@@ -25,6 +25,7 @@
 #include "Sonnery/Buses/SNBus.h"
 #include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/AutomationEditor/AutomationNode.h"
+#include "View/Common/EditorPanelParts.h"
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerGridNode.h"
 #include "View/TrackList/SongRulerNode.h"
@@ -109,10 +110,7 @@ bool AutomationEditorView::onValueSlider(CGPoint p) const {
 }
 
 uint8_t AutomationEditorView::touchesStartedIn(const CGRect& panelRect) const {
-    CGRect absolute = panelRect;
-    const CGPoint origin = rootGroup()->frame().origin;
-    absolute.origin = {absolute.origin.x + origin.x, absolute.origin.y + origin.y};
-    return touches().getTouchCountWithStartPosInRect(absolute);
+    return editor_panel::touchesStartedIn(touches(), panelRect, rootGroup()->frame().origin);
 }
 
 bool AutomationEditorView::frozenOwnTarget() const {

@@ -126,6 +126,15 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {1003, 0, 0, 14, 14},                           // MIDI editor controller lane: point size
     {1040, 0, 0, 2, 0},                             // MIDI editor controller lane: line width
     {1004, 0, 0, 0, 385},                           // audio editor's maximum height
+    // audio editor: left panel, divider, action list and its columns, format text, spinner,
+    // top bar and minimap margin, handle lift, ruler, its labels, region name, transport
+    // buttons, stereo divider, tempo button and its text
+    {1005, 0, 0, 210, 0},    {1006, 0, 0, 1, 0},    {1007, 0, 0, 210, 0},
+    {1008, 0, 0, 40, 0},     {1009, 0, 0, 170, 0},  {1010, 8, 0, 24, 24},  {1011, 40, 0, 0, 0},
+    {1012, -8, 6, 0, 0},     {1013, 192, 0, 18, 18}, {1014, 8, 0, 0, 40},  {1015, 0, -4, 0, 0},
+    {1016, 0, 0, 0, 30},     {1017, 3, 12, 0, 0},   {1018, -8, 13, 0, 0},
+    {1019, 4, 8, 0, 0},      {1020, 72, 8, 0, 0},   {1021, 140, 8, 0, 0},
+    {1022, 0, 0, 0, 1},      {1023, -72, -32, 64, 24}, {1024, 0, -5, 0, 0},
     {1025, 0, 0, 0, 385},                           // automation editor's maximum height
     {1026, 4, -4, 132, 26},  {1027, 8, 6, 104, 14},  {1028, 0, 0, 0, 28}, // automation editor pull-down, type rows
     {1029, 0, 0, 4, 0},      {1030, 0, 0, 1, 1},     {1031, 8, 0, 118, 0}, // type-list columns, row icon

@@ -73,6 +73,7 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
           static_cast<ViewTemplate*>(views_.effectRackView.get()),
           static_cast<ViewTemplate*>(views_.mixerView.get()),
           static_cast<ViewTemplate*>(views_.midiEditorView.get()),
+          static_cast<ViewTemplate*>(views_.audioEditorView.get()),
           static_cast<ViewTemplate*>(views_.automationEditorView.get()),
           static_cast<ViewTemplate*>(views_.inspectorView.get()), views_.toolBarView.get(),
           static_cast<ViewTemplate*>(views_.trackListView.get())})
@@ -210,6 +211,7 @@ void GuiController::preRender() {
     followEffectRack();
     if (views_.trovaryView && views_.trovaryView->isScrolling()) views_.trovaryView->updateScrollbars();
     scrollRulers();
+    followAudioEditor();
     levelMetering();
     if (views_.inspectorView) views_.inspectorView->preRenderSystemMetering();
 }
@@ -255,6 +257,13 @@ void GuiController::scrollRulers() {
         step(automation->ruler());
         if (automation->isScrolling()) automation->updateScrollbars();
     }
+}
+
+void GuiController::followAudioEditor() {
+    AudioEditorView* audio = views_.audioEditorView.get();
+    if (!audio || !audio->visible()) return;
+    if (audio->needsInertiaStep()) audio->updateInertia();
+    if (audio->audioEditor().playing()) audio->updatePlayhead();
 }
 
 void GuiController::levelMetering() {

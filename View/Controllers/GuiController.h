@@ -131,6 +131,8 @@ private:
     /** Render thread. One step of each ruler's animated range change; with the MIDI editor
         shown, also of its key glide, its lane-height easing and its list's scroll bar. */
     void scrollRulers();
+    /** The audio editor's waveform glide and its playhead while the preview plays. */
+    void followAudioEditor();
     /** Gives the views their peers. */
     void wireViews();
     /** The media browser while it claims every touch: true when it took the touch. */

@@ -13,9 +13,9 @@
 
 namespace tonaro::test {
 
-/** Writes interleaved 16-bit stereo frames as a WAV file at `rate`; answers the path. */
-inline std::filesystem::path writeStereoWav16(const std::filesystem::path& path, const std::vector<int16_t>& data,
-                                              uint32_t rate) {
+/** Writes interleaved 16-bit frames of `channels` channels as a WAV file at `rate`; answers the path. */
+inline std::filesystem::path writeWav16(const std::filesystem::path& path, const std::vector<int16_t>& data,
+                                        uint32_t rate, uint16_t channels) {
     const auto u32 = [](std::ofstream& out, uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     const auto u16 = [](std::ofstream& out, uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
     std::ofstream out(path, std::ios::binary);
@@ -25,15 +25,21 @@ inline std::filesystem::path writeStereoWav16(const std::filesystem::path& path,
     out.write("WAVEfmt ", 8);
     u32(out, 16);
     u16(out, 1);
-    u16(out, 2);
+    u16(out, channels);
     u32(out, rate);
-    u32(out, rate * 4);
-    u16(out, 4);
+    u32(out, rate * 2 * channels);
+    u16(out, uint16_t(2 * channels));
     u16(out, 16);
     out.write("data", 4);
     u32(out, bytes);
     out.write(reinterpret_cast<const char*>(data.data()), bytes);
     return path;
+}
+
+/** Writes interleaved 16-bit stereo frames as a WAV file at `rate`; answers the path. */
+inline std::filesystem::path writeStereoWav16(const std::filesystem::path& path, const std::vector<int16_t>& data,
+                                              uint32_t rate) {
+    return writeWav16(path, data, rate, 2);
 }
 
 /** The first channel of a 16-bit, 24-bit or float file as values from -1 to 1, and the file's

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -43,6 +46,25 @@ TEST(FileSystem, MoveReplacesOnlyWhenAsked) {
     EXPECT_FALSE(fs::exists(a));
     EXPECT_FALSE(fs::moveItem(a, b, true));
     EXPECT_TRUE(fs::moveItem(b, home.path() / "c", false));
+}
+
+TEST(FileSystem, RacingMovesOntoOneFreeNameNeverReplaceEachOther) {
+    tonaro::testing::TempHome home;
+    const auto target = home.path() / "taken";
+    for (int round = 0; round < 100; ++round) {
+        const auto a = home.path() / "a", b = home.path() / "b";
+        fs::writeFileAtomically(a, std::string("A"));
+        fs::writeFileAtomically(b, std::string("B"));
+        std::atomic<int> moved{0};
+        std::thread other([&] { moved += fs::moveItem(b, target, false) ? 1 : 0; });
+        moved += fs::moveItem(a, target, false) ? 1 : 0;
+        other.join();
+        ASSERT_EQ(moved.load(), 1) << "round " << round;
+        EXPECT_NE(fs::exists(a), fs::exists(b)) << "the loser keeps its file";
+        fs::removeTree(a);
+        fs::removeTree(b);
+        fs::removeTree(target);
+    }
 }
 
 TEST(FileSystem, FoldersAreCreatedListedAndRemoved) {
