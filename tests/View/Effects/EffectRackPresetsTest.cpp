@@ -51,6 +51,8 @@ struct PresetRig {
         // Popups closed while they fade leave the scene a moment later.
         std::this_thread::sleep_for(
             std::chrono::duration<double>(ViewTemplate::kDeferredRemovalSeconds + 0.1));
+        // The folders go with the rig: later tests in this process must not reach them.
+        FileManager::setSharedInstanceForTesting(nullptr);
     }
     /** A preset of the chorus at this rate. */
     fs::path write(const std::string& kind, const std::string& name, float rate = 0.5f) {

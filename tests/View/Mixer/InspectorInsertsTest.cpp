@@ -286,18 +286,32 @@ TEST_F(InspectorInsertsHosted, AnotherUnitForAHostedSlotKeepsTheEffectAndDropsIt
 
 TEST_F(InspectorInsertsHosted, AChainChangedWhileTheListIsOpenGetsTheUnitAppended) {
     if (!gainBlueprint()) GTEST_SKIP() << "no hosted unit registered";
-    auto compressor = add<SNDravikCompressor>();
-    std::shared_ptr<SNEffectTemplate> addedMeanwhile;
-    // The list opens for the empty slot 1; meanwhile another view puts an effect there.
-    ASSERT_TRUE(pickGain(1, [&] {
-        addedMeanwhile = EffectMediator::getDefaultEffectOfType<SNDravikLimiter>();
-        bus().addEffect(addedMeanwhile);
-    }));
-    ASSERT_EQ(bus().getEffectCount(), 3) << "nothing replaced";
-    EXPECT_EQ(bus().getEffectAtIndex(0), compressor);
-    EXPECT_EQ(bus().getEffectAtIndex(1), addedMeanwhile);
-    EXPECT_TRUE(dynamic_cast<SNEffectAU*>(bus().getEffectAtIndex(2).get()));
-    EXPECT_EQ(savesNow().back().first, InspectorInserts::kUndoEffectAdded);
+    // The list opens for a slot; meanwhile another view changes what that slot holds.
+    const struct {
+        const char* change;
+        uint8_t slot;
+        bool replaceCaptured; // else an effect is added into the empty slot
+    } cases[] = {{"an effect added into the empty slot", 1, false},
+                 {"the slot's effect replaced by another", 0, true}};
+    for (const auto& c : cases) {
+        bus().removeAllEffects();
+        auto compressor = add<SNDravikCompressor>();
+        std::shared_ptr<SNEffectTemplate> meanwhile;
+        ASSERT_TRUE(pickGain(c.slot, [&] {
+            meanwhile = EffectMediator::getDefaultEffectOfType<SNDravikLimiter>();
+            if (c.replaceCaptured) bus().removeEffectAtIndex(0);
+            bus().addEffect(meanwhile);
+        })) << c.change;
+        const std::vector<std::shared_ptr<SNEffectTemplate>> kept =
+            c.replaceCaptured ? std::vector<std::shared_ptr<SNEffectTemplate>>{meanwhile}
+                              : std::vector<std::shared_ptr<SNEffectTemplate>>{compressor, meanwhile};
+        ASSERT_EQ(bus().getEffectCount(), int(kept.size()) + 1) << c.change << ": an effect was replaced";
+        for (size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(bus().getEffectAtIndex(uint16_t(i)), kept[i]) << c.change;
+        EXPECT_TRUE(dynamic_cast<SNEffectAU*>(bus().getEffectAtIndex(uint16_t(kept.size())).get()))
+            << c.change << ": the unit is not appended";
+        EXPECT_EQ(savesNow().back().first, InspectorInserts::kUndoEffectAdded) << c.change;
+    }
 }
 
 /** The master's panel: four slots, the last fixed to the chain's final effect. */
