@@ -19,6 +19,7 @@
 #include "Sonnery/Input/SNInterAppNode.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Inspector/InsertEffectChooser.h"
+#include "platform/Font.h"
 #include "platform/Localize.h"
 
 namespace tonaro {
@@ -282,8 +283,12 @@ void InspectorInserts::layoutSlot(uint8_t i, double& v) {
 
 double InspectorInserts::textFrameHeight(const PWLabel& label) {
     const double line = label.font() ? label.font()->size() : 0;
-    if (!label.multiline() || label.multilineCount() < 2) return line;
-    return std::max(line, double(label.textHeight()));
+    if (label.multiline() && label.multilineCount() >= 2) return std::max(line, double(label.textHeight()));
+    // Text the platform draws wraps at the label's width: room for the lines it takes, two at most.
+    const std::shared_ptr<platform::Font>& system = label.font() ? label.font()->systemFont() : nullptr;
+    if (!system || line <= 0) return line;
+    const platform::CGSize twoLines{label.size().width, 2 * line};
+    return std::clamp(system->measure(label.getText(), twoLines, true).height, line, 2 * line);
 }
 
 void InspectorInserts::fitEffectName(PWLabel& label, const std::string& name, bool trimming) {

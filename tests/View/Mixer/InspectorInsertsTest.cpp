@@ -23,6 +23,7 @@
 #include "Sonnery/Input/SNAudioUnitExt.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Sonnery.h"
+#include "View/Common/GuiConstants.h"
 #include "View/Inspector/InsertEffectChooser.h"
 #include "View/Mixer/MixerOutputInsertsView.h"
 #include "View/Popup/PopupListView.h"
@@ -89,6 +90,38 @@ TEST_F(InspectorInsertsSection, TheHintShowsInTheFirstEmptySlotOnly) {
     EXPECT_TRUE(section->emptyLabel(2)->visible());
     EXPECT_FALSE(section->emptyLabel(3)->visible());
     EXPECT_TRUE(section->swapBtn()->visible()) << "two effects";
+}
+
+TEST_F(InspectorInsertsSection, NamesAndTheHintStandInsideTheirSlots) {
+    // Real fonts: a label draws its text from the top of its frame, so the frame must lie in the slot.
+    GuiConstants::sharedInstance().loadConstantsForScreen(0, &rig.root.textureManager());
+    {
+        InspectorInserts fonted(pixwell, pixwell.addGroupAtZ(2), 1);
+        fonted.setActions(recordingActions());
+        fonted.setTrack(track);
+        fonted.setFrame({{0, 0}, {202, 300}});
+        fonted.setExtended(true);
+        add<SNDravikCompressor>();
+        add<SNDravikLimiter>();
+        fonted.update();
+        InspectorInserts::fitEffectName(*fonted.nameLabel(1), "Non-Linear Reverb Early Reflections", true);
+        fonted.autoLayout();
+        const struct {
+            const char* what;
+            PWLabel* label;
+            uint8_t slot;
+        } cases[] = {{"a name", fonted.nameLabel(0), 0},
+                     {"a wrapped name", fonted.nameLabel(1), 1},
+                     {"the hint", fonted.emptyLabel(2), 2}};
+        for (const auto& c : cases) {
+            const platform::CGRect slot = fonted.slotBg(c.slot)->frame(), text = c.label->frame();
+            EXPECT_GT(text.size.height, 0) << c.what;
+            EXPECT_GE(text.origin.y, slot.origin.y) << c.what;
+            EXPECT_LE(text.origin.y + text.size.height, slot.origin.y + slot.size.height) << c.what << " reaches past the slot's top";
+        }
+        EXPECT_GT(fonted.nameLabel(1)->size().height, fonted.nameLabel(0)->size().height) << "no room for a second line";
+    }
+    GuiConstants::sharedInstance().loadConstantsForScreen(0);
 }
 
 TEST_F(InspectorInsertsSection, UndoTypesReplaceUpToATrailingPostFaderEffect) {
