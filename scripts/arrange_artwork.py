@@ -245,13 +245,17 @@ def main():
     c.rounded(2, 2, 62, 62, 10, hex_rgb(0x1E252B), 0.6)
     c.rounded(2, 2, 62, 62, 10, DIM, stroke=2)
     c.write("frame_icon")
-    c = Canvas(56, 56)  # keyboard
-    c.rect(6, 14, 50, 42, (255, 255, 255))
-    for k in range(1, 6):
-        c.rect(6 + k * 44 / 6 - 0.75, 14, 6 + k * 44 / 6 + 0.75, 42, (0, 0, 0), 0.8)
-    for k in (1, 2, 4, 5):
-        x = 6 + k * 44 / 6
-        c.rect(x - 2.5, 14, x + 2.5, 31, (0, 0, 0), 0.9)
+    c = Canvas(56, 56)  # keyboard: a mask (the views tint it), gaps and black keys left clear
+
+    def white_key(x, y):
+        if not (6 <= x < 50 and 14 <= y < 42):
+            return False
+        for k in range(1, 6):
+            kx = 6 + k * 44 / 6
+            if abs(x - kx) < 0.75 or (k != 3 and abs(x - kx) < 2.5 and y < 31):
+                return False
+        return True
+    c.shape(white_key, (255, 255, 255))
     c.write("instr_icon_none")
     c = Canvas(56, 56)  # waveform
     for x in range(6, 50):

@@ -17,7 +17,7 @@ LETTERS.update({
 
 STRIP = hex_rgb(0xAAB5BC)
 STRIP_SEL = hex_rgb(0x5A7F99)
-STRIP_OUT = hex_rgb(0x8B979E)
+STRIP_OUT = hex_rgb(0xC0C9CE)
 FACE_OFF = hex_rgb(0x3C4751)
 FACE_SEL = hex_rgb(0x2E3A44)
 LIGHT = hex_rgb(0xCAD7DA)

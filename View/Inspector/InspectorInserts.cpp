@@ -19,6 +19,7 @@
 #include "Sonnery/Input/SNInterAppNode.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Inspector/InsertEffectChooser.h"
+#include "platform/Font.h"
 #include "platform/Localize.h"
 
 namespace tonaro {
@@ -263,12 +264,13 @@ void InspectorInserts::layoutSlot(uint8_t i, double& v) {
         name->setPosition(p);
         double right = btnEdit_[i] ? btnEdit_[i]->frame().origin.x : r.origin.x + w;
         if (i == 0 && swapBtn_ && swapBtn_->visible()) right = swapBtn_->frame().origin.x;
-        name->setSize({std::max(0.0, right - p.x), h});
+        // As high as its text: a label draws its text from the top of its frame.
+        name->setSize({std::max(0.0, right - p.x), textFrameHeight(*name)});
     }
     if (emptyLabel_[i]) {
         emptyLabel_[i]->setPosition(
             {gc.getPoint(kEmptyEntry).x + r.origin.x + std::rint(w * 0.5), gc.getPoint(kEmptyEntry).y + top});
-        emptyLabel_[i]->setSize({w, h});
+        emptyLabel_[i]->setSize({w, textFrameHeight(*emptyLabel_[i])});
     }
     if (btnEdit_[i]) {
         const platform::CGRect edit = btnEdit_[i]->frame();
@@ -277,6 +279,16 @@ void InspectorInserts::layoutSlot(uint8_t i, double& v) {
         spinner_[i]->setSize(btnEdit_[i]->size());
         spinner_[i]->setPosition(icon_[i]->position());
     }
+}
+
+double InspectorInserts::textFrameHeight(const PWLabel& label) {
+    const double line = label.font() ? label.font()->size() : 0;
+    if (label.multiline() && label.multilineCount() >= 2) return std::max(line, double(label.textHeight()));
+    // Text the platform draws wraps at the label's width: room for the lines it takes, two at most.
+    const std::shared_ptr<platform::Font>& system = label.font() ? label.font()->systemFont() : nullptr;
+    if (!system || line <= 0) return line;
+    const platform::CGSize twoLines{label.size().width, 2 * line};
+    return std::clamp(system->measure(label.getText(), twoLines, true).height, line, 2 * line);
 }
 
 void InspectorInserts::fitEffectName(PWLabel& label, const std::string& name, bool trimming) {

@@ -64,6 +64,8 @@ public:
     void updateIcon(uint8_t slot, const std::shared_ptr<SNEffectTemplate>& effect);
     /** Fits an effect name into a label: one line, else two wrapped lines, else one long word whole. */
     static void fitEffectName(PWLabel& label, const std::string& name, bool trimming);
+    /** The height that holds a label's text: one line, or the wrapped lines. */
+    static double textFrameHeight(const PWLabel& label);
 
     // Inter-app connection spinner
 

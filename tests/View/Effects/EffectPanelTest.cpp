@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +174,43 @@ TEST(EffectPanelPattern, ASliderGestureRecordsItsEndsAndSavesOneUndoStep) {
                   (Calls{"current 201 2", "end 201 1002", "undo 14 2"}))
             << (cancelled ? "cancelled" : "ended");
     }
+}
+
+/** The calls that a cancelled lift makes after a drag from the control's centre. */
+template <typename Panel>
+Calls afterCancelledDrag(std::shared_ptr<SNEffectTemplate> effect, const std::function<CGRect(Panel&)>& control,
+                         CGPoint drag) {
+    PanelRig<Panel> rig(std::move(effect));
+    const CGPoint p = rig.at(control(*rig.panel));
+    rig.panel->touchBegan(*rig.scene.down(p));
+    rig.panel->touchMoved(*rig.scene.move({p.x + drag.x, p.y + drag.y}));
+    rig.scene.services.take();
+    rig.panel->touchEnded(*rig.scene.up({p.x + drag.x, p.y + drag.y}, true));
+    return rig.scene.services.take();
+}
+
+TEST(EffectPanelPattern, ACancelledTouchEndsTheGestureInEveryPanel) {
+    const struct {
+        const char* control;
+        Calls actual, expected;
+    } cases[] = {
+        {"chorus mix", afterCancelledDrag<EffectChorusView>(
+                           std::make_shared<SNDravikChorus>(),
+                           [](EffectChorusView& p) { return p.mixSlider()->frame(); }, {0, 20}),
+         {"current 201 0", "end 201 1000", "undo 14 2"}},
+        {"filter pad", afterCancelledDrag<EffectFilterView>(
+                           std::make_shared<SNFilter>(), [](EffectFilterView& p) { return p.panelTouchRect(); },
+                           {10, 10}),
+         {"current 201 124", "end 201 1124", "current 201 125", "end 201 1125", "undo 14 2"}},
+        {"enhancer knob", afterCancelledDrag<EffectEnhancerView>(
+                              std::make_shared<SNDravikEnhancer>(),
+                              [](EffectEnhancerView& p) { return p.knob(EffectEnhancerView::kHighTune)->frame(); },
+                              {10, 10}),
+         {"current 201 151", "end 201 1151", "undo 14 2"}},
+    };
+    // No value set on the lift: the gesture ends and one undo step is saved, as for a lifted finger.
+    for (const auto& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.control;
 }
 
 TEST(EffectPanelPattern, SlidersFollowOnlyMovesAlongTheirAxis) {

@@ -1,6 +1,7 @@
 // The rack's preset browser on the chorus: the list's order, saving with cleaned and
 // numbered names, renaming and deleting user presets, sharing, the states of SHARE and
-// DELETE, and loading a preset with its undo step, also from a damaged file.
+// DELETE, loading a preset with its undo step, also from a damaged file, and a hosted
+// unit's list filled once its unit connects.
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,14 @@
 #include "Pixwell/Nodes/PWButton.h"
 #include "Pixwell/Nodes/PWList.h"
 #include "Pixwell/Nodes/PWListRow.h"
+#include "Sonnery/Effects/SNEffectAU.h"
+#include "View/Effects/EffectPanelTable.h"
 #include "View/Effects/EffectRackView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTextfieldView.h"
 #include "platform/RunLoop.h"
 #include "platform/SystemUI.h"
+#include "tests/Sonnery/Input/HostedUnitRig.h"
 #include "tests/View/Effects/EffectTestSupport.h"
 
 namespace tonaro {
@@ -47,6 +51,8 @@ struct PresetRig {
         // Popups closed while they fade leave the scene a moment later.
         std::this_thread::sleep_for(
             std::chrono::duration<double>(ViewTemplate::kDeferredRemovalSeconds + 0.1));
+        // The folders go with the rig: later tests in this process must not reach them.
+        FileManager::setSharedInstanceForTesting(nullptr);
     }
     /** A preset of the chorus at this rate. */
     fs::path write(const std::string& kind, const std::string& name, float rate = 0.5f) {
@@ -258,6 +264,53 @@ TEST(EffectRackPresets, ADamagedPresetLoadsNothingAndSaysSo) {
     const std::shared_ptr<PopupView> error = rig.popupTitled("Error");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->text(), "The preset could not be loaded.");
+}
+
+/** A plain panel for the hosted unit's effect, so the rack has a slot to list presets for. */
+class HostedUnitPresetPanel final : public EffectTemplateView {
+public:
+    HostedUnitPresetPanel(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z) : EffectTemplateView(pixwell, parent, z) {
+        setEffectClass<SNEffectAU>();
+        setPanelSize("effect_bg");
+    }
+
+private:
+    void updateFrom(SNEffectTemplate&) override {}
+};
+
+TEST(EffectRackPresets, AHostedUnitsListStaysEmptyUntilItsUnitConnects) {
+    SNAudioUnitExt* host = Sonnery::sharedInstance().audioUnitExt();
+    ASSERT_TRUE(host);
+    testing::registerTestAudioUnits();
+    host->nodeListChanged();
+    const auto blueprint = testing::testBlueprint(*host, testing::kGainEffect);
+    ASSERT_TRUE(blueprint);
+    EffectPanelTable::addRowForTesting(typeid(SNEffectAU), typeid(HostedUnitPresetPanel),
+                                       [](Pixwell& pixwell, PWNodeGroup* parent, uint16_t z) {
+                                           return std::make_shared<HostedUnitPresetPanel>(pixwell, parent, z);
+                                       });
+    {
+        PresetRig rig;
+        constexpr int32_t kUnitTarget = 301;
+        auto unit = std::make_shared<SNEffectAU>();
+        rig.scene.services.add(kUnitTarget, unit);
+        const auto node = host->connectNode(blueprint);
+        ASSERT_TRUE(node);
+        unit->setNode(node);
+        platform::post("toggleEffectRack", {{"effectTargetId", int64_t(kUnitTarget)}});
+        rig.rack.rootGroup()->finishAnimations();
+        ASSERT_EQ(rig.rack.getTargetId(), kUnitTarget);
+        EXPECT_EQ(rig.rows(), Names{}) << "a unit without its audio unit listed presets";
+
+        testing::NoticeWaiter connected("SNAudioUnitExtConnected");
+        node->createAudioUnitAsync();
+        ASSERT_TRUE(connected.waitFor(node->uniqueId()));
+        // The unit's own presets in the order it lists them.
+        const Names filled{"Factory Presets", "Unity", "Half", "My Presets"};
+        EXPECT_TRUE(test::waitFor([&] { return rig.rows() == filled; })) << ::testing::PrintToString(rig.rows());
+        platform::post("hideEffectRack");
+    }
+    EffectPanelTable::removeRowForTesting(typeid(SNEffectAU));
 }
 
 } // namespace

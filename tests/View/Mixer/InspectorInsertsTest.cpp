@@ -23,6 +23,7 @@
 #include "Sonnery/Input/SNAudioUnitExt.h"
 #include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Sonnery/Sonnery.h"
+#include "View/Common/GuiConstants.h"
 #include "View/Inspector/InsertEffectChooser.h"
 #include "View/Mixer/MixerOutputInsertsView.h"
 #include "View/Popup/PopupListView.h"
@@ -89,6 +90,38 @@ TEST_F(InspectorInsertsSection, TheHintShowsInTheFirstEmptySlotOnly) {
     EXPECT_TRUE(section->emptyLabel(2)->visible());
     EXPECT_FALSE(section->emptyLabel(3)->visible());
     EXPECT_TRUE(section->swapBtn()->visible()) << "two effects";
+}
+
+TEST_F(InspectorInsertsSection, NamesAndTheHintStandInsideTheirSlots) {
+    // Real fonts: a label draws its text from the top of its frame, so the frame must lie in the slot.
+    GuiConstants::sharedInstance().loadConstantsForScreen(0, &rig.root.textureManager());
+    {
+        InspectorInserts fonted(pixwell, pixwell.addGroupAtZ(2), 1);
+        fonted.setActions(recordingActions());
+        fonted.setTrack(track);
+        fonted.setFrame({{0, 0}, {202, 300}});
+        fonted.setExtended(true);
+        add<SNDravikCompressor>();
+        add<SNDravikLimiter>();
+        fonted.update();
+        InspectorInserts::fitEffectName(*fonted.nameLabel(1), "Non-Linear Reverb Early Reflections", true);
+        fonted.autoLayout();
+        const struct {
+            const char* what;
+            PWLabel* label;
+            uint8_t slot;
+        } cases[] = {{"a name", fonted.nameLabel(0), 0},
+                     {"a wrapped name", fonted.nameLabel(1), 1},
+                     {"the hint", fonted.emptyLabel(2), 2}};
+        for (const auto& c : cases) {
+            const platform::CGRect slot = fonted.slotBg(c.slot)->frame(), text = c.label->frame();
+            EXPECT_GT(text.size.height, 0) << c.what;
+            EXPECT_GE(text.origin.y, slot.origin.y) << c.what;
+            EXPECT_LE(text.origin.y + text.size.height, slot.origin.y + slot.size.height) << c.what << " reaches past the slot's top";
+        }
+        EXPECT_GT(fonted.nameLabel(1)->size().height, fonted.nameLabel(0)->size().height) << "no room for a second line";
+    }
+    GuiConstants::sharedInstance().loadConstantsForScreen(0);
 }
 
 TEST_F(InspectorInsertsSection, UndoTypesReplaceUpToATrailingPostFaderEffect) {
@@ -286,18 +319,32 @@ TEST_F(InspectorInsertsHosted, AnotherUnitForAHostedSlotKeepsTheEffectAndDropsIt
 
 TEST_F(InspectorInsertsHosted, AChainChangedWhileTheListIsOpenGetsTheUnitAppended) {
     if (!gainBlueprint()) GTEST_SKIP() << "no hosted unit registered";
-    auto compressor = add<SNDravikCompressor>();
-    std::shared_ptr<SNEffectTemplate> addedMeanwhile;
-    // The list opens for the empty slot 1; meanwhile another view puts an effect there.
-    ASSERT_TRUE(pickGain(1, [&] {
-        addedMeanwhile = EffectMediator::getDefaultEffectOfType<SNDravikLimiter>();
-        bus().addEffect(addedMeanwhile);
-    }));
-    ASSERT_EQ(bus().getEffectCount(), 3) << "nothing replaced";
-    EXPECT_EQ(bus().getEffectAtIndex(0), compressor);
-    EXPECT_EQ(bus().getEffectAtIndex(1), addedMeanwhile);
-    EXPECT_TRUE(dynamic_cast<SNEffectAU*>(bus().getEffectAtIndex(2).get()));
-    EXPECT_EQ(savesNow().back().first, InspectorInserts::kUndoEffectAdded);
+    // The list opens for a slot; meanwhile another view changes what that slot holds.
+    const struct {
+        const char* change;
+        uint8_t slot;
+        bool replaceCaptured; // else an effect is added into the empty slot
+    } cases[] = {{"an effect added into the empty slot", 1, false},
+                 {"the slot's effect replaced by another", 0, true}};
+    for (const auto& c : cases) {
+        bus().removeAllEffects();
+        auto compressor = add<SNDravikCompressor>();
+        std::shared_ptr<SNEffectTemplate> meanwhile;
+        ASSERT_TRUE(pickGain(c.slot, [&] {
+            meanwhile = EffectMediator::getDefaultEffectOfType<SNDravikLimiter>();
+            if (c.replaceCaptured) bus().removeEffectAtIndex(0);
+            bus().addEffect(meanwhile);
+        })) << c.change;
+        const std::vector<std::shared_ptr<SNEffectTemplate>> kept =
+            c.replaceCaptured ? std::vector<std::shared_ptr<SNEffectTemplate>>{meanwhile}
+                              : std::vector<std::shared_ptr<SNEffectTemplate>>{compressor, meanwhile};
+        ASSERT_EQ(bus().getEffectCount(), int(kept.size()) + 1) << c.change << ": an effect was replaced";
+        for (size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(bus().getEffectAtIndex(uint16_t(i)), kept[i]) << c.change;
+        EXPECT_TRUE(dynamic_cast<SNEffectAU*>(bus().getEffectAtIndex(uint16_t(kept.size())).get()))
+            << c.change << ": the unit is not appended";
+        EXPECT_EQ(savesNow().back().first, InspectorInserts::kUndoEffectAdded) << c.change;
+    }
 }
 
 /** The master's panel: four slots, the last fixed to the chain's final effect. */

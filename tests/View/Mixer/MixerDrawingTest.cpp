@@ -6,8 +6,10 @@
 #include "Model/Project/TrackTemplate.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Sonnery/Buses/SNBus.h"
+#include "View/Common/GuiConstants.h"
 #include "View/Mixer/ChannelView.h"
 #include "View/Mixer/MixerView.h"
+#include "platform/RunLoop.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
 #include "tests/View/Mixer/MixerTestSupport.h"
 
@@ -39,7 +41,18 @@ platform::Image bottomRows(const platform::Image& frame, int rows) {
     return part;
 }
 
-class MixerDrawing : public test::MixerFixture {};
+/** Fonts with their glyph texture, so the strips' labels draw. */
+class MixerDrawing : public test::MixerFixture {
+protected:
+    MixerDrawing() { GuiConstants::sharedInstance().loadConstantsForScreen(0, &rig.root.textureManager()); }
+    ~MixerDrawing() override { GuiConstants::sharedInstance().loadConstantsForScreen(0); }
+    /** Waits for n more frames while the main queue runs. */
+    bool pumpTicks(int n) {
+        const int target = rig.ticks.ticks.load() + n;
+        return platform::RunLoop::main().runUntil([&] { return rig.ticks.ticks.load() >= target; },
+                                                  platform::Seconds(10));
+    }
+};
 
 TEST_F(MixerDrawing, AFourTrackSongWithAMutedAndASoloedTrackAndPlayedMeters) {
     settle();
@@ -65,7 +78,10 @@ TEST_F(MixerDrawing, AFourTrackSongWithAMutedAndASoloedTrackAndPlayedMeters) {
         strip->resetLevelBars();
         strip->updateLevels();
     }
-    ASSERT_TRUE(rig.waitTicks(3));
+    // Labels make their textures on the main queue while frames are drawn.
+    EXPECT_TRUE(pumpTicks(3));
+    platform::RunLoop::main().runUntil([] { return false; }, platform::Seconds(0.7));
+    EXPECT_TRUE(pumpTicks(2));
     const platform::Image frame = rig.readFrame();
     EXPECT_TRUE(test::matchesGolden(bottomRows(frame, kMixerHeight), "mixer_four_tracks.png", 8));
     mixer.rootGroup()->setVisible(false);
