@@ -10,6 +10,7 @@
 #include "View/Controllers/SharedAppServices.h"
 #include "View/Controllers/ViewController.h"
 #include "View/Popup/PopupController.h"
+#include "platform/SharingClient.h"
 #include "platform/Dispatch.h"
 
 namespace tonaro {
@@ -100,6 +101,7 @@ bool AppDelegate::openURL(const std::string& url) {
                 [this](const platform::Notification&) { audiobusInitialized(); });
         return true;
     }
+    if (platform::SharingClient::shared().handleRedirect(url)) return true;
     if (pendingImportCheck_ && pendingImportCheck_(url, [this](const fs::path& imported) {
             // Only files the sharing client left in the inbox are taken over.
             if (!isAcceptableFileName(imported) || !isInsideInbox(imported)) return;

@@ -273,6 +273,9 @@ public:
         a temporary name and renamed over the archive when complete: on any failure (or a
         kill) an earlier archive stays as it was. */
     bool zipProject(const std::string& folderName, const Path& archive);
+    /** The project file names an editable sampler instrument of the library (false when it
+        cannot be read). */
+    bool areDeruRidarevInstrInProject(const Path& projectFile) const;
     /** Tests: the free MB that availableDiskMb() answers (an empty function: getAvailableDiskMB()). */
     void setAvailableDiskMbForTesting(std::function<float()> probe) { diskProbe_ = std::move(probe); }
 

@@ -339,6 +339,17 @@ bool FileManager::zipProject(const std::string& folderName, const Path& archive)
     return ok;
 }
 
+bool FileManager::areDeruRidarevInstrInProject(const Path& projectFile) const {
+    try {
+        for (uint32_t id : ProjectFileIO::getInstrumentIDsOfProject(projectFile)) {
+            const std::shared_ptr<Instrument> instr = InstrLibrary::sharedInstance().getInstrWithId(id);
+            if (instr && instr->isSamplerInstr() && instr->isEditable()) return true;
+        }
+    } catch (const platform::NamedException&) {
+    }
+    return false;
+}
+
 std::optional<std::vector<FileManager::Path>> FileManager::projectBundleFiles(const std::string& folderName) const {
     std::vector<Path> files = {getProjectFilePath(folderName)};
     std::vector<Path> audio;
