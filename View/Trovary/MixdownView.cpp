@@ -34,6 +34,8 @@ constexpr uint32_t kMixdownPanelEntry = 1086, kMixdownIconEntry = 1087, kMixdown
                    kMixdownProgressEntry = 1093, kMixdownTitleEntry = 44, kMixdownTextEntry = 45, kMixdownRowEntry = 47;
 constexpr uint32_t kMixdownLabelColor = 0xAEB2B4, kMixdownProgressColor = 0x3E797B;
 constexpr double kMixdownStartRowFactor = 1.25;
+constexpr uint32_t kMixdownChosenColor = 0x5CC8F0, kMixdownOptionColor = 0x9DA7AD;
+constexpr float kMixdownDimAlpha = 0.6f;
 
 std::string withoutExtension(const std::string& name) {
     return fs::path(name).stem().string();
@@ -69,6 +71,13 @@ MixdownView::MixdownView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z, Serv
     btnAac_ = addBottomButton(2, "btn_m4a_0", "M4A");
     btnFlac_ = addBottomButton(2, "btn_flac_0", "FLAC");
     btnMidi_ = addBottomButton(2, "btn_midi_0", "MIDI");
+    // The chosen format lights up; the others stay dim.
+    for (PWButton* b : formatButtons()) {
+        b->setIconColors({PWColor::white(kMixdownDimAlpha), PWColor::colorWithHex(kMixdownChosenColor),
+                          PWColor::white(kMixdownDimAlpha * 0.5f)});
+        b->setLabelColors({PWColor::colorWithHex(kMixdownOptionColor), PWColor::colorWithHex(kMixdownChosenColor),
+                           PWColor::colorWithHex(kMixdownOptionColor, 0.5f)});
+    }
     btnWav_->setState(kBtnOn);
     const auto checkbox = [&](const char* text) {
         PWButton* b = board->addButtonAtZ(2, gc.btnStyleCheckbox(), std::string());
@@ -143,8 +152,12 @@ void MixdownView::layoutContent(double w, double /*h*/) {
         at.x += btnMidi_->size().width;
     }
     const std::vector<PWButton*> boxes = checkboxes();
-    for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t i = 0; i < boxes.size(); ++i) {
         boxes[i]->setPosition(gc.getPoint(kMixdownCheckboxEntries[i]));
+        // The option's text runs beside its box.
+        if (PWLabel* label = boxes[i]->label())
+            label->setSize({gc.getSize(kMixdownCheckboxEntries[0]).width, fontSize});
+    }
     progressBg_->setSize(gc.getSize(kMixdownProgressEntry));
     progressBg_->setPosition({std::rint(w * 0.5), gc.getPoint(kMixdownProgressEntry).y});
     updateProgressBar();
