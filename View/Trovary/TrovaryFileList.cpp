@@ -776,7 +776,13 @@ void TrovaryView::flagCurrentInstr() {
 }
 
 void TrovaryView::selectFile(const std::string& path) {
-    const Row row = fileList_->getRowWithId(path);
+    Row row = fileList_->getRowWithId(path);
+    if (!row && !path.empty()) {
+        // A file just written (a mixdown, a paste) may be asked for before the rebuild that
+        // its "folderChanged" started has listed it.
+        rebuildFileList();
+        row = fileList_->getRowWithId(path);
+    }
     if (!row) return;
     clearMarksAndSelect(row);
     scrollToCurrentFile();
