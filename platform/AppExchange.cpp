@@ -3,6 +3,8 @@
 #include <atomic>
 #include <fstream>
 
+#include "platform/InstalledService.h"
+
 namespace platform {
 namespace {
 
@@ -12,9 +14,7 @@ std::atomic<AudioShareClient*> gInstalledAudioShare{nullptr};
 } // namespace
 
 CopyPasteClient& CopyPasteClient::shared() {
-    static CopyPasteClient empty;
-    CopyPasteClient* installed = gInstalledCopyPaste.load();
-    return installed ? *installed : empty;
+    return installedOr(gInstalledCopyPaste);
 }
 
 void CopyPasteClient::install(CopyPasteClient* client) {
@@ -22,9 +22,7 @@ void CopyPasteClient::install(CopyPasteClient* client) {
 }
 
 AudioShareClient& AudioShareClient::shared() {
-    static AudioShareClient empty;
-    AudioShareClient* installed = gInstalledAudioShare.load();
-    return installed ? *installed : empty;
+    return installedOr(gInstalledAudioShare);
 }
 
 void AudioShareClient::install(AudioShareClient* client) {

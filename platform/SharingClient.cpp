@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/HttpClient.h"
+#include "platform/InstalledService.h"
 #include "platform/Paths.h"
 #include "platform/SystemUI.h"
 
@@ -101,9 +102,7 @@ SharingClient::SharingClient(HttpClient& http, std::function<bool(const std::str
 SharingClient::~SharingClient() = default;
 
 SharingClient& SharingClient::shared() {
-    static SharingClient client;
-    SharingClient* installed = gInstalledSharingClient.load();
-    return installed ? *installed : client;
+    return installedOr(gInstalledSharingClient);
 }
 
 void SharingClient::install(SharingClient* client) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/Application.h"
+#include "platform/InstalledService.h"
 
 extern char** environ;
 
@@ -23,13 +24,6 @@ std::atomic<OpenInMenu*> gInstalledOpenInMenu{nullptr};
 std::atomic<DocumentPicker*> gInstalledDocumentPicker{nullptr};
 std::atomic<MusicLibrary*> gInstalledMusicLibrary{nullptr};
 std::atomic<MailComposer*> gInstalledMailComposer{nullptr};
-
-template <typename T>
-T& installedOr(std::atomic<T*>& installed) {
-    static T system;
-    T* chosen = installed.load();
-    return chosen ? *chosen : system;
-}
 
 /** Runs `argv` without a shell and collects its standard output; false when it could not
     start or did not exit with 0. */

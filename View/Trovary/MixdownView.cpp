@@ -50,14 +50,7 @@ MixdownView::MixdownView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z, Serv
     PWNodeGroup* board = groupPopup();
     titleLabel()->setColor(PWColor::colorWithHex(kMixdownLabelColor));
     titleLabel()->setTrimming(false);
-    textLabel_ = board->addLabelAtZ(2, gc.fontSmall());
-    textLabel_->setAlignment(7);
-    textLabel_->setTextAlignment(1);
-    textLabel_->setCharSpacing(gc.scaleFactorTex());
-    textLabel_->setColor(PWColor::colorWithHex(kMixdownLabelColor));
-    textLabel_->setAutoLineBreaks(true);
-    textLabel_->setMultiline(true);
-    textLabel_->setTrimming(true);
+    textLabel_ = addTextLabel(kMixdownLabelColor, true);
     const auto wide = [&](const char* text) {
         PWButton* b = board->addButtonAtZ(2, gc.btnStylePopupExtraWide(), std::string());
         b->setAlignment(1);
@@ -131,9 +124,7 @@ std::vector<PWButton*> MixdownView::checkboxes() const {
 // Layout
 
 double MixdownView::contentHeight() const {
-    const double text = textLabel_->textHeight();
-    const GuiConstants& gc = GuiConstants::sharedInstance();
-    return text > 0 ? text : (gc.fontSmall() ? gc.fontSmall()->size() : 0);
+    return heightOfText(*textLabel_);
 }
 
 void MixdownView::layoutContent(double w, double /*h*/) {

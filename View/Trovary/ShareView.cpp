@@ -52,15 +52,7 @@ std::string wholeMb(float mb) {
 ShareView::ShareView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z, Services services)
     : TrovaryPanel(pixwell, parent, z, "Share", "popup_icon_share",
                    Layout{kSharePanelEntry, kSharePopupBoardEntry, 0, kShareIconEntry, true}, std::move(services)) {
-    const GuiConstants& gc = GuiConstants::sharedInstance();
-    textLabel_ = groupPopup()->addLabelAtZ(2, gc.fontSmall());
-    textLabel_->setAlignment(7);
-    textLabel_->setTextAlignment(1);
-    textLabel_->setCharSpacing(gc.scaleFactorTex());
-    textLabel_->setColor(PWColor::colorWithHex(kShareTextColor));
-    textLabel_->setAutoLineBreaks(true);
-    textLabel_->setMultiline(true);
-    textLabel_->setTrimming(false);
+    textLabel_ = addTextLabel(kShareTextColor, false);
     btnEmail_ = addBottomButton(3, "btn_email_0", "Email");
     btnAudioCopy_ = addBottomButton(3, "btn_audiocopy_0", "AudioCopy");
     btnAudioShare_ = addBottomButton(3, "btn_audioshare_0", "AudioShare");
@@ -82,9 +74,7 @@ void ShareView::setPath(std::string path) {
 // Layout and states
 
 double ShareView::contentHeight() const {
-    const double text = textLabel_->textHeight();
-    const GuiConstants& gc = GuiConstants::sharedInstance();
-    return text > 0 ? text : (gc.fontSmall() ? gc.fontSmall()->size() : 0);
+    return heightOfText(*textLabel_);
 }
 
 void ShareView::layoutContent(double w, double /*h*/) {
@@ -203,24 +193,29 @@ bool ShareView::checkWavFileValidity(const std::string& file) {
     platform::OSStatus status = 0;
     const std::unique_ptr<platform::AudioFile> sound = platform::AudioFile::open(file, status);
     if (sound && sound->dataByteCount() > 0) return true;
-    auto popup = std::make_shared<PopupView>(pixwell_);
-    popup->setTitle(platform::L("Audio file error"));
-    popup->setText(localized("The file \"%@\" has no data.", {nameOf(file)}));
-    popup->setIcon("popup_icon_error");
-    popups().showPopup(popup, false);
+    showMessage("Audio file error", localized("The file \"%@\" has no data.", {nameOf(file)}), "popup_icon_error",
+                false);
     return false;
 }
 
 // Mail
 
+std::optional<std::string> ShareView::outgoingFile(bool copyBareProject) {
+    const std::string file = path();
+    if (file.empty()) return std::nullopt;
+    if (FileManager::getTypeOfPath(file) != FileManager::kProjectFile) return file;
+    const std::optional<std::string> prepared = prepareProject(file);
+    if (!prepared || *prepared != file || !copyBareProject) return prepared;
+    const fs::path copy = FileManager::sharedInstance().tempDir() / nameOf(file);
+    if (!FileManager::copyPath(file, copy, true)) return file;
+    setPath(copy.string());
+    return copy.string();
+}
+
 void ShareView::emailBtnTouched() {
-    std::string file = path();
-    if (file.empty()) return;
-    if (FileManager::getTypeOfPath(file) == FileManager::kProjectFile) {
-        const std::optional<std::string> prepared = prepareProject(file);
-        if (!prepared) return;
-        file = *prepared;
-    }
+    std::optional<std::string> outgoing = outgoingFile(false);
+    if (!outgoing) return;
+    std::string file = *outgoing;
     FileManager& files = FileManager::sharedInstance();
     if (FileManager::getPathSizeMb(file) > kEmailLimitMb && FileManager::getTypeOfPath(file) != FileManager::kZip) {
         const std::shared_ptr<PopupProgressView> popup = showZipProgressPopupForFile(file);
@@ -371,12 +366,10 @@ void ShareView::zipBtnTouched() {
     const bool zipped = files.zipProject(folderNameOfProject(file), target);
     popups().closePopup(popup);
     if (zipped) {
-        auto done = std::make_shared<PopupView>(pixwell_);
-        done->setTitle(platform::L("Project Shared"));
-        done->setText(localized("%@\nwas saved into the \"%@\" folder\nto be accessed by iTunes File Sharing.",
-                                {target.filename().string(), kSharedProjectsFolder}));
-        done->setIcon("popup_icon_info");
-        popups().showPopup(done, true);
+        showMessage("Project Shared",
+                    localized("%@\nwas saved into the \"%@\" folder\nto be accessed by iTunes File Sharing.",
+                              {target.filename().string(), kSharedProjectsFolder}),
+                    "popup_icon_info", true);
     } else if (!files.cancelled()) {
         showMessage("Error", localized("The project could not be compressed:\n%@", {nameOf(file)}), "popup_icon_error",
                     true);
@@ -387,25 +380,12 @@ void ShareView::zipBtnTouched() {
 // Open-in menu
 
 void ShareView::moreBtnTouched() {
-    std::string file = path();
-    if (file.empty()) return;
-    if (FileManager::getTypeOfPath(file) == FileManager::kProjectFile) {
-        const std::optional<std::string> prepared = prepareProject(file);
-        if (!prepared) return;
-        if (*prepared == file) {
-            const fs::path copy = FileManager::sharedInstance().tempDir() / nameOf(file);
-            if (FileManager::copyPath(file, copy, true)) {
-                file = copy.string();
-                setPath(file);
-            }
-        } else {
-            file = *prepared;
-        }
-    }
+    const std::optional<std::string> file = outgoingFile(true);
+    if (!file) return;
     const platform::CGRect more = btnMore_->getAbsoluteFrame();
     const platform::CGRect anchor =
         PWView::convertPixwellToUIRect({{more.origin.x + more.size.width * 0.5, more.origin.y}, {0, 0}});
-    platform::OpenInMenu::shared().present(file, anchor, [this] { setVisible(false); });
+    platform::OpenInMenu::shared().present(*file, anchor, [this] { setVisible(false); });
 }
 
 // Touches

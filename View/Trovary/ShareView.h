@@ -68,6 +68,9 @@ private:
         editable sampler instruments, the path itself otherwise; none when zipping failed or
         was cancelled. */
     std::optional<std::string> prepareProject(const std::string& path);
+    /** The file that leaves: a project prepared (a bare one copied into the temporary folder
+        when asked); none when there is nothing to send. */
+    std::optional<std::string> outgoingFile(bool copyBareProject);
     std::shared_ptr<PopupProgressView> showZipProgressPopupForFile(const std::string& path);
     std::shared_ptr<PopupProgressView> showConversionProgressPopupForFile(const std::string& path);
     std::shared_ptr<PopupProgressView> showProgressPopup(const std::string& title, const std::string& text,

@@ -195,13 +195,20 @@ void TrovaryView::rebuildFileList() {
     {
         RenderPause pause(pixwell_.renderThread());
         pixwell_.renderThread().waitUntilAfterRendering();
+        // The selection stays on its file when the rebuilt list still holds it.
+        const Row before = fileList_->getSelectedRow();
+        const PWListRow::Id selectedId = before ? before->rowId() : PWListRow::Id{};
         fileList_->deleteAllColumns();
         fileList_->deleteAllRows();
         previewColumnIndex_ = editColumnIndex_ = snapShotColumnIndex_ = kNoColumn;
         layoutColumns(folder);
         for (const Row& row : batch.rows)
             fileList_->addRow(row);
-        if (batch.marked) clearMarksAndSelect(batch.marked);
+        if (batch.marked) {
+            clearMarksAndSelect(batch.marked);
+        } else if (std::holds_alternative<std::string>(selectedId)) {
+            if (const Row again = fileList_->getRowWithId(std::get<std::string>(selectedId))) again->setSelected(true);
+        }
         fileList_->setDefaultSortingColumn(kNameColumn);
         fileList_->sortAfterColumn(uint16_t(std::max(0, sortColumn_[size_t(getCurrentFolder())])),
                                    sortAscending_[size_t(getCurrentFolder())]);

@@ -106,6 +106,25 @@ void TrovaryPanel::setVisible(bool visible) {
     root->addAnimation(fade);
 }
 
+PWLabel* TrovaryPanel::addTextLabel(uint32_t color, bool trimming) {
+    const GuiConstants& gc = GuiConstants::sharedInstance();
+    PWLabel* label = groupPopup_->addLabelAtZ(2, gc.fontSmall());
+    label->setAlignment(7);
+    label->setTextAlignment(1);
+    label->setCharSpacing(gc.scaleFactorTex());
+    label->setColor(PWColor::colorWithHex(color));
+    label->setAutoLineBreaks(true);
+    label->setMultiline(true);
+    label->setTrimming(trimming);
+    return label;
+}
+
+double TrovaryPanel::heightOfText(const PWLabel& label) {
+    const double text = label.textHeight();
+    const GuiConstants& gc = GuiConstants::sharedInstance();
+    return text > 0 ? text : (gc.fontSmall() ? gc.fontSmall()->size() : 0);
+}
+
 PWButton* TrovaryPanel::addBottomButton(uint16_t z, const std::string& icon, const std::string& text) {
     PWButton* button = groupPopup_->addButtonAtZ(z, GuiConstants::sharedInstance().btnStyleBottom(), icon);
     button->setAlignment(0);

@@ -73,6 +73,10 @@ protected:
     /** An outside tap may close the panel. */
     virtual bool closesOnOutsideTouch() const { return true; }
 
+    /** A small-font label on the board: centred, multiline with automatic breaks. */
+    PWLabel* addTextLabel(uint32_t color, bool trimming);
+    /** The laid-out height of the label's text; a line of the small font before the first layout. */
+    static double heightOfText(const PWLabel& label);
     /** A bottom-style button with an icon and a text on the board. */
     PWButton* addBottomButton(uint16_t z, const std::string& icon, const std::string& text);
     /** Visible, not disabled, and both the touch's start and end on it (the label's text too). */

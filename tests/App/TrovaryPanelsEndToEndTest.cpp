@@ -34,22 +34,21 @@
 #include "platform/SystemUI.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/TestWaveFiles.h"
+#include "tests/App/TrovaryEndToEndSupport.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
 namespace {
 
 namespace fs = std::filesystem;
+using test::centreOfRect;
+using test::nameCellOf;
 using platform::CGPoint;
 using platform::CGRect;
 
 constexpr double kPanelsLoadSeconds = 60;
 constexpr double kPanelsStepSeconds = 15;
 constexpr double kPanelsRenderSeconds = 120;
-
-CGPoint middleOf(const CGRect& r) {
-    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
-}
 
 /** Two seconds of a 330 Hz tone, 16-bit stereo. */
 fs::path writeTone(const fs::path& path, uint32_t rate) {
@@ -112,7 +111,7 @@ public:
 
         // Import: two WAV files through the Files button.
         ImportView& import = trovary.importPopup();
-        finger_.tap(middleOf(trovary.getFolderRectAbsolute(TrovaryView::kAudioFolder)));
+        finger_.tap(centreOfRect(trovary.getFolderRectAbsolute(TrovaryView::kAudioFolder)));
         const fs::path userAudio = files.audioDir() / "User";
         if (!test::waitUntil([&] {
                 return trovary.getCurrentFolder() == TrovaryView::kAudioFolder &&
@@ -120,13 +119,13 @@ public:
             }, kPanelsStepSeconds))
             return "a tap on the Audio folder did not list it";
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the folder's change ends by closing the panels
-        finger_.tap(middleOf(trovary.btnImport()->getAbsoluteFrame()));
+        finger_.tap(centreOfRect(trovary.btnImport()->getAbsoluteFrame()));
         if (!test::waitUntil([&] { return import.visible(); }, kPanelsStepSeconds))
             return "the import button did not open the import panel (button visible " +
                    std::to_string(trovary.btnImport()->visible()) + ", state " +
                    std::to_string(trovary.btnImport()->state()) + ", exclusive " +
                    std::to_string(trovary.exclusiveTouch()) + ")";
-        finger_.tap(middleOf(import.btnFiles()->getAbsoluteFrame()));
+        finger_.tap(centreOfRect(import.btnFiles()->getAbsoluteFrame()));
         if (!test::waitUntil([&] { return picker_.requests().size() == 1; }, kPanelsStepSeconds))
             return "the Files button did not open the document picker";
         picker_.pick({writeTone(home_ / "Picked A.wav", rate), writeTone(home_ / "Picked B.wav", rate)});
@@ -148,7 +147,7 @@ public:
 
         // Share: the open project, which holds audio, through the open-in menu.
         project.save();
-        finger_.tap(middleOf(trovary.getFolderRectAbsolute(TrovaryView::kProjectsFolder)));
+        finger_.tap(centreOfRect(trovary.getFolderRectAbsolute(TrovaryView::kProjectsFolder)));
         const fs::path projectFile = files.getProjectFilePath(project.projectFileName());
         std::shared_ptr<PWListRow> row;
         if (!test::waitUntil([&] {
@@ -159,10 +158,10 @@ public:
         finger_.tap(nameCellOf(trovary, *row));
         ShareView& share = trovary.sharePopup();
         test::waitUntil([&] { return row->selected(); }, kPanelsStepSeconds);
-        finger_.tap(middleOf(trovary.btnShare()->getAbsoluteFrame()));
+        finger_.tap(centreOfRect(trovary.btnShare()->getAbsoluteFrame()));
         if (!test::waitUntil([&] { return share.visible() && share.btnMore()->state() == 0; }, kPanelsStepSeconds))
             return "the share button did not open the share panel for the project";
-        finger_.tap(middleOf(share.btnMore()->getAbsoluteFrame()));
+        finger_.tap(centreOfRect(share.btnMore()->getAbsoluteFrame()));
         if (!test::waitUntil([&] { return openIn_.presented().size() == 1; }, kPanelsStepSeconds))
             return "More did not open the open-in menu";
         const fs::path offered = openIn_.presented()[0].file;
@@ -190,7 +189,7 @@ private:
     /** Opens the panel from the Mixdown folder's first row, chooses WAV and starts; waits
         for the file, then for it to be selected. */
     std::string renderThroughThePanel(TrovaryView& trovary, const fs::path& expected) {
-        finger_.tap(middleOf(trovary.getFolderRectAbsolute(TrovaryView::kMixdownFolder)));
+        finger_.tap(centreOfRect(trovary.getFolderRectAbsolute(TrovaryView::kMixdownFolder)));
         std::shared_ptr<PWListRow> create;
         if (!test::waitUntil([&] {
                 if (trovary.getCurrentFolder() != TrovaryView::kMixdownFolder) return false;
@@ -206,10 +205,10 @@ private:
         if (!test::waitUntil([&] { return panel.visible() && !panel.rootGroup()->areAnimationsActive(); },
                              kPanelsStepSeconds))
             return "\"Create Mixdown\" did not open the mixdown panel";
-        finger_.tap(middleOf(panel.btnWav()->getAbsoluteFrame()));
+        finger_.tap(centreOfRect(panel.btnWav()->getAbsoluteFrame()));
         if (panel.format() != MixdownView::Format::Wav) return "WAV is not chosen";
         Mixdown& mixdown = Mixdown::sharedInstance();
-        finger_.tap(middleOf(panel.btnStart()->getAbsoluteFrame()));
+        finger_.tap(centreOfRect(panel.btnStart()->getAbsoluteFrame()));
         test::waitUntil([&] { return mixdown.running(); }, kPanelsStepSeconds);
         if (mixdown.running()) {
             // An outside touch does not close the panel while the render runs.
@@ -240,22 +239,15 @@ private:
                              kPanelsStepSeconds))
             return "the mixdown panel did not open again";
         Mixdown& mixdown = Mixdown::sharedInstance();
-        finger_.tap(middleOf(panel.btnStart()->getAbsoluteFrame()));
+        finger_.tap(centreOfRect(panel.btnStart()->getAbsoluteFrame()));
         if (!test::waitUntil([&] { return mixdown.running() && panel.btnCancel()->visible(); }, kPanelsStepSeconds))
             return "the real-time render did not start or shows no Cancel button";
-        finger_.tap(middleOf(panel.btnCancel()->getAbsoluteFrame()));
+        finger_.tap(centreOfRect(panel.btnCancel()->getAbsoluteFrame()));
         const bool stopped = test::waitUntil([&] { return !mixdown.running() && !panel.visible(); }, kPanelsStepSeconds);
         settings.setMixdownRealtime(false);
         if (!stopped) return "Cancel did not stop the render and close the panel";
         if (fs::exists(target)) return "the cancelled render left a file";
         return {};
-    }
-
-    /** The middle of a row's name, in scene pixels. */
-    static CGPoint nameCellOf(TrovaryView& trovary, const PWListRow& row) {
-        const CGRect icon = trovary.getCategoryIconRectOfRow(row);
-        const CGPoint origin = trovary.rootGroup()->frame().origin;
-        return {origin.x + icon.origin.x + icon.size.width + 80, origin.y + icon.origin.y + icon.size.height / 2};
     }
 
     AppDelegate& delegate_;
