@@ -252,7 +252,8 @@ public:
     /** Tests: the folder of the factory archives ("name.dat"); the bundle's by default. */
     void setFactoryArchiveDirForTesting(const Path& folder) { factoryArchiveDir_ = folder; }
 
-    // Zip archives (deflate level 9, one entry per file, named by its last component)
+    // Zip archives (deflate level 9, WAV audio with run-length matching; one entry per file,
+    // named by its last component)
 
     /** Adds the file to the archive: append adds to it (creating it when missing); else a
         new archive, an existing one deleted (overwrite) or avoided by its next duplicate

@@ -34,6 +34,9 @@ namespace {
 /** Data moves through one buffer of this size, so archives of any size need constant memory. */
 constexpr size_t kBlockSize = 4096;
 constexpr int kCompressionLevel = 9;
+/** Deflate's string matching finds almost nothing in recorded audio and runs at a third of
+    the speed of run-length matching, which packs samples as well and silence better. */
+constexpr int kAudioStrategy = Z_RLE;
 constexpr int kDeflateMemLevel = 8;
 /** General-purpose flag: the entry's name is UTF-8. */
 constexpr unsigned long kUtf8NameFlag = 1u << 11;
@@ -164,7 +167,8 @@ int32_t FileManager::zipFile(const Path& source, const Path& archive, bool overw
     ::zipFile zip = zipOpen64(target.c_str(), append && archiveExists ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE);
     const std::string name = source.filename().string();
     if (!zip || zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                        kCompressionLevel, 0, -MAX_WBITS, kDeflateMemLevel, Z_DEFAULT_STRATEGY,
+                                        kCompressionLevel, 0, -MAX_WBITS, kDeflateMemLevel,
+                                        getTypeOfPath(source) == kWav ? kAudioStrategy : Z_DEFAULT_STRATEGY,
                                         nullptr, 0, 0, isAscii(name) ? 0 : kUtf8NameFlag,
                                         size >= kZip64Threshold ? 1 : 0) != ZIP_OK) {
         if (zip) zipClose(zip, nullptr);
