@@ -179,8 +179,7 @@ def panel_buttons():
         c.rounded(16, 13, 49, 33, 3, INK, stroke=2.2)
 
     def library(c):
-        c.circle(32, 20, 14, INK)
-        c.circle(32, 20, 11.5, (0, 0, 0), 0.0)
+        c.shape(lambda x, y: 11.5 <= math.hypot(x - 32, y - 20) <= 14, INK)
         note(c, 30, 26, 10)
 
     def audioshare(c):

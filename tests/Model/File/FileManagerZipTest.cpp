@@ -250,6 +250,29 @@ TEST_F(FileManagerZipTest, DataBeyondTheDeclaredSizeFailsAndLeavesNoFile) {
     EXPECT_EQ(files.unzipFile(work / "missing.zip", work / "dest", false, false), FileManager::kZipFailed);
 }
 
+TEST_F(FileManagerZipTest, OnlyAnEditableSamplerInstrumentCountsAsOneToShip) {
+    auto instrument = [](uint32_t id, bool sampler, bool editable) {
+        auto instr = std::make_shared<Instrument>();
+        instr->setInstrId(id);
+        instr->setIsSamplerInstr(sampler);
+        instr->setIsEditable(editable);
+        InstrLibrary::sharedInstance().addInstr(instr);
+    };
+    instrument(9101, true, true);
+    instrument(9102, true, false);
+    instrument(9103, false, true);
+    const fs::path project = files.getProjectFilePath("Song.tqp");
+    struct Case {
+        std::vector<uint32_t> ids;
+        bool ships;
+    };
+    for (const Case& c : {Case{{9102, 9103, 424242}, false}, Case{{9102, 9101}, true}, Case{{}, false}}) {
+        makeProject({}, c.ids);
+        EXPECT_EQ(files.areDeruRidarevInstrInProject(project), c.ships) << c.ids.size();
+    }
+    EXPECT_FALSE(files.areDeruRidarevInstrInProject(work / "missing.tqp"));
+}
+
 TEST_F(FileManagerZipTest, ProjectBundleHoldsProjectWavFilesAndEditableSamplerInstruments) {
     auto instrument = [](uint32_t id, bool sampler, bool editable, const std::string& file) {
         auto instr = std::make_shared<Instrument>();
