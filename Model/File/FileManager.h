@@ -272,7 +272,8 @@ public:
     /** The project bundle: the project file, the "wav" files of its "Audio" folder and the
         user files of the editable sampler instruments it uses, side by side. Written under
         a temporary name and renamed over the archive when complete: on any failure (or a
-        kill) an earlier archive stays as it was. */
+        kill) an earlier archive stays as it was. progress() runs once over all the files;
+        cancelled() stops it (false). */
     bool zipProject(const std::string& folderName, const Path& archive);
     /** The project file names an editable sampler instrument of the library (false when it
         cannot be read). */
@@ -319,6 +320,10 @@ private:
     /** The files of the project's bundle; none when an instrument's file name is unsafe or
         the project file cannot be read. */
     std::optional<std::vector<Path>> projectBundleFiles(const std::string& folderName) const;
+    /** zipFile() without resetting progress() and cancelled(); progress counts `doneBefore`
+        bytes of `total` as done before this file. */
+    int32_t zipEntry(const Path& source, const Path& archive, bool overwrite, bool append, uint64_t doneBefore,
+                     uint64_t total);
     /** Whether the archive's entries fit on the disk and its size: a ZipResult. */
     int32_t checkArchiveFits(void* archive, const Path& path) const;
     /** unzipFile() for one open entry. */

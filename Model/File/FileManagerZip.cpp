@@ -144,6 +144,13 @@ void setModificationDate(const stdfs::path& path, const tm_unz& date) {
 int32_t FileManager::zipFile(const Path& source, const Path& archive, bool overwrite, bool append) {
     progress_ = 0.0f;
     cancelled_ = false;
+    std::error_code ec;
+    const uint64_t size = stdfs::file_size(source, ec);
+    return zipEntry(source, archive, overwrite, append, 0, ec ? 0 : size);
+}
+
+int32_t FileManager::zipEntry(const Path& source, const Path& archive, bool overwrite, bool append,
+                              uint64_t doneBefore, uint64_t total) {
     zip_fileinfo info{};
     info.tmz_date = currentZipDate();
 
@@ -187,7 +194,7 @@ int32_t FileManager::zipFile(const Path& source, const Path& archive, bool overw
         const size_t read = std::fread(block, 1, kBlockSize, in);
         if (read > 0) {
             done += read;
-            progress_ = size > 0 ? float(double(done) / double(size)) : 1.0f;
+            progress_ = total > 0 ? float(std::min(1.0, double(doneBefore + done) / double(total))) : 1.0f;
             if (zipWriteInFileInZip(zip, block, unsigned(read)) != ZIP_OK) {
                 result = kZipFailed;
                 break;
@@ -335,9 +342,22 @@ bool FileManager::zipProject(const std::string& folderName, const Path& archive)
                      std::strerror(errno));
         return false;
     }
+    // One progress over all the files; a cancel between two files stops the bundle too.
+    progress_ = 0.0f;
+    cancelled_ = false;
+    const auto sizeOf = [](const Path& file) {
+        std::error_code ec;
+        const uint64_t size = stdfs::file_size(file, ec);
+        return ec ? 0 : size;
+    };
+    uint64_t total = 0, done = 0;
+    for (const Path& file : *files)
+        total += sizeOf(file);
     bool ok = true;
-    for (size_t i = 0; i < files->size() && ok; ++i)
-        ok = zipFile((*files)[i], temp, i == 0, i > 0) == kZipOK;
+    for (size_t i = 0; i < files->size() && ok; ++i) {
+        ok = zipEntry((*files)[i], temp, i == 0, i > 0, done, total) == kZipOK;
+        done += sizeOf((*files)[i]);
+    }
     ok = ok && platform::fs::syncFile(temp) && ::rename(temp.c_str(), archive.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;

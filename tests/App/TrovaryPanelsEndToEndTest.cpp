@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "View/Trovary/MixdownView.h"
 #include "View/Trovary/ShareView.h"
 #include "View/Trovary/TrovaryView.h"
+#include "platform/NotificationCenter.h"
 #include "platform/SystemUI.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/TestWaveFiles.h"
@@ -128,6 +130,13 @@ public:
         finger_.tap(centreOfRect(import.btnFiles()->getAbsoluteFrame()));
         if (!test::waitUntil([&] { return picker_.requests().size() == 1; }, kPanelsStepSeconds))
             return "the Files button did not open the document picker";
+        std::mutex noticeLock;
+        std::string notice;
+        const platform::ObserverToken noticeObserver = platform::NotificationCenter::defaultCenter().observe(
+            "showTrovaryInfoOverlay", nullptr, [&](const platform::Notification& n) {
+                std::lock_guard guard(noticeLock);
+                notice = n.userInfo.stringValue("text");
+            });
         picker_.pick({writeTone(home_ / "Picked A.wav", rate), writeTone(home_ / "Picked B.wav", rate)});
         if (!test::waitUntil([&] { return fs::exists(userAudio / "Picked A.wav") && fs::exists(userAudio / "Picked B.wav"); },
                              kPanelsStepSeconds))
@@ -144,6 +153,11 @@ public:
                        trovary.fileList().getRowWithId((userAudio / "Picked B.wav").string());
             }, kPanelsStepSeconds))
             return "the imported files are not listed in the Audio folder";
+        if (!test::waitUntil([&] {
+                std::lock_guard guard(noticeLock);
+                return notice.find("and 1 other file were imported") != std::string::npos;
+            }, kPanelsStepSeconds))
+            return "no notice of the two imported files";
 
         // Share: the open project, which holds audio, through the open-in menu.
         project.save();
