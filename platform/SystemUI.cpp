@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -24,6 +25,18 @@ std::atomic<OpenInMenu*> gInstalledOpenInMenu{nullptr};
 std::atomic<DocumentPicker*> gInstalledDocumentPicker{nullptr};
 std::atomic<MusicLibrary*> gInstalledMusicLibrary{nullptr};
 std::atomic<MailComposer*> gInstalledMailComposer{nullptr};
+
+/** A program of that name lies in a folder of PATH and may be run. */
+bool isOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    for (std::string_view folders = path ? path : ""; !folders.empty();) {
+        const size_t end = std::min(folders.find(':'), folders.size());
+        const std::string candidate = std::string(folders.substr(0, end)) + "/" + program;
+        if (!folders.substr(0, end).empty() && ::access(candidate.c_str(), X_OK) == 0) return true;
+        folders.remove_prefix(std::min(end + 1, folders.size()));
+    }
+    return false;
+}
 
 /** Runs `argv` without a shell and collects its standard output; false when it could not
     start or did not exit with 0. */
@@ -108,7 +121,7 @@ void DocumentPicker::install(DocumentPicker* picker) {
 }
 
 bool DocumentPicker::present(const Request& request, Picked picked, Cancelled cancelled) {
-    if (!Application::wantsWindow()) return false;
+    if (!Application::wantsWindow() || !isOnPath("zenity")) return false;
     std::vector<std::string> args = {"zenity", "--file-selection", "--title=Import"};
     if (request.multiple) args.insert(args.end(), {"--multiple", "--separator=\n"});
     std::thread([args = std::move(args), picked = std::move(picked), cancelled = std::move(cancelled)] {
