@@ -783,17 +783,24 @@ void TrovaryView::flagCurrentInstr() {
 }
 
 void TrovaryView::selectFile(const std::string& path) {
-    Row row = fileList_->getRowWithId(path);
-    if (!row && !path.empty()) {
-        // A file just written (a mixdown, a paste) may be asked for before the rebuild that
-        // its "folderChanged" started has listed it.
-        rebuildFileList();
-        row = fileList_->getRowWithId(path);
-    }
-    if (!row) return;
+    if (selectListedFile(path) || path.empty()) return;
+    // A file just written (a mixdown, a paste) may be asked for before the rebuild that its
+    // "folderChanged" started has listed it; the poster (a long job's thread) is not held up.
+    runInBackground([clock = touchClock_, path] {
+        std::lock_guard guard(clock->viewLock);
+        if (!clock->view) return;
+        clock->view->rebuildFileList();
+        clock->view->selectListedFile(path);
+    });
+}
+
+bool TrovaryView::selectListedFile(const std::string& path) {
+    const Row row = fileList_->getRowWithId(path);
+    if (!row) return false;
     clearMarksAndSelect(row);
     scrollToCurrentFile();
     updateBtns();
+    return true;
 }
 
 void TrovaryView::scrollToCurrentFile() {
