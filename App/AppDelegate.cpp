@@ -10,6 +10,8 @@
 #include "View/Controllers/SharedAppServices.h"
 #include "View/Controllers/ViewController.h"
 #include "View/Popup/PopupController.h"
+#include "platform/AppExchange.h"
+#include "platform/SharingClient.h"
 #include "platform/Dispatch.h"
 
 namespace tonaro {
@@ -100,7 +102,14 @@ bool AppDelegate::openURL(const std::string& url) {
                 [this](const platform::Notification&) { audiobusInitialized(); });
         return true;
     }
-    if (pendingImportCheck_ && pendingImportCheck_(url, [this](const fs::path& imported) {
+    if (platform::SharingClient::shared().handleRedirect(url)) return true;
+    // The audio-sharing peer's own check unless one of the caller's stands in for it.
+    const PendingImportCheck check =
+        pendingImportCheck_ ? pendingImportCheck_
+                            : [](const std::string& u, const std::function<void(const fs::path&)>& handler) {
+                                  return platform::AudioShareClient::shared().checkPendingImport(u, handler);
+                              };
+    if (check(url, [this](const fs::path& imported) {
             // Only files the sharing client left in the inbox are taken over.
             if (!isAcceptableFileName(imported) || !isInsideInbox(imported)) return;
             std::error_code ec;

@@ -271,20 +271,22 @@ def menu_buttons():
 
 
 def browser_buttons():
+    # The bottom button style writes its caption under the icon: the glyphs keep the lower
+    # 12 rows clear.
     c = Art(40, 40)
-    c.line(20, 6, 20, 26, 3, LIGHT)
-    c.polygon([(12, 20), (28, 20), (20, 30)], LIGHT)
-    c.fill(8, 32, 32, 35, LIGHT)
+    c.line(20, 3, 20, 16, 3, LIGHT)
+    c.polygon([(13, 12), (27, 12), (20, 20)], LIGHT)
+    c.fill(10, 23, 30, 26, LIGHT)
     c.write("btn_import_0")
     c = Art(40, 40)
-    c.line(20, 10, 20, 30, 3, LIGHT)
-    c.polygon([(12, 16), (28, 16), (20, 6)], LIGHT)
-    c.rounded(8, 22, 32, 36, 3, LIGHT, stroke=2.5)
+    c.line(20, 6, 20, 19, 3, LIGHT)
+    c.polygon([(13, 10), (27, 10), (20, 3)], LIGHT)
+    c.rounded(10, 15, 30, 27, 3, LIGHT, stroke=2.5)
     c.write("btn_share_0")
     c = Art(40, 40)
-    c.fill(10, 9, 30, 12, LIGHT)
-    c.fill(17, 6, 23, 9, LIGHT)
-    c.rounded(12, 13, 28, 35, 2, LIGHT, stroke=2.5)
+    c.fill(11, 5, 29, 8, LIGHT)
+    c.fill(17, 3, 23, 5, LIGHT)
+    c.rounded(13, 9, 27, 27, 2, LIGHT, stroke=2.5)
     c.write("btn_trash_0")
     c = Art(20, 20)
     c.line(5, 15, 15, 5, 3.5, LIGHT)

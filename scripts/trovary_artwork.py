@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the media browser's folder icons, file icons, row buttons, sort arrow and its two
-own bottom-button icons into resources/.
+"""Draws the media browser's folder icons, file icons, row buttons, sort arrow, its own
+bottom-button icons and the icons of its import, mixdown and share panels into resources/
+(the options' check box is the popups' shared one of popup_artwork.py).
 
 Icons are white on transparent: the lists tint them with their column colours. Sizes are
 pixels of the 2048-pixel screen class; the browser scales them to its layout entries.
@@ -150,6 +151,80 @@ def bottom_buttons():
     icon("btn_empty_0", empty, 65, 40)
 
 
+def panel_buttons():
+    """The sources, formats and share targets of the panels (65 x 40 icon area)."""
+    def sheet(c, label=None):
+        c.polygon([(22, 6), (37, 6), (43, 12), (43, 34), (22, 34)], INK)
+        c.polygon([(25, 9), (36, 9), (40, 13), (40, 31), (25, 31)], (0, 0, 0), 0.0)
+        if label:
+            label(c)
+
+    def wav(c):
+        wave(c, 14, 51, 20, 11, 2.0)
+
+    def m4a(c):
+        c.rounded(16, 8, 49, 32, 5, INK, stroke=2.2)
+        wave(c, 20, 45, 20, 6, 1.6)
+
+    def flac(c):
+        for k, height in enumerate((8, 14, 20, 12, 17, 9)):
+            c.rect(17 + 5.5 * k, 30 - height, 20.5 + 5.5 * k, 30, INK)
+
+    def midi(c):
+        note(c, 26, 28, 12)
+        note(c, 39, 24, 12)
+
+    def files(c):
+        c.rounded(16, 10, 30, 16, 2, INK)
+        c.rounded(16, 13, 49, 33, 3, INK, stroke=2.2)
+
+    def library(c):
+        c.shape(lambda x, y: 11.5 <= math.hypot(x - 32, y - 20) <= 14, INK)
+        note(c, 30, 26, 10)
+
+    def audioshare(c):
+        c.circle(22, 20, 4, INK)
+        c.circle(42, 11, 4, INK)
+        c.circle(42, 29, 4, INK)
+        c.shape(lambda x, y: abs((y - 20) + (x - 22) * 9 / 20) < 1.3 and 22 <= x <= 42, INK)
+        c.shape(lambda x, y: abs((y - 20) - (x - 22) * 9 / 20) < 1.3 and 22 <= x <= 42, INK)
+
+    def paste(c):
+        c.rounded(20, 8, 44, 34, 3, INK, stroke=2.2)
+        c.rect(26, 5, 38, 10, INK)
+        wave(c, 24, 40, 22, 5, 1.4)
+
+    def copy(c):
+        c.rounded(17, 6, 37, 28, 3, INK, stroke=2.0)
+        c.rounded(27, 12, 47, 34, 3, INK, stroke=2.0)
+
+    def email(c):
+        c.rounded(15, 9, 50, 32, 2, INK, stroke=2.2)
+        c.shape(lambda x, y: abs((y - 10) - (x - 16) * 10 / 16) < 1.3 and 16 <= x <= 32.5, INK)
+        c.shape(lambda x, y: abs((y - 10) + (x - 49) * 10 / 17) < 1.3 and 32 <= x <= 49, INK)
+
+    def cloud(c):
+        for cx, cy, r in ((24, 23, 7), (33, 17, 9), (42, 23, 7)):
+            c.circle(cx, cy, r, INK)
+        c.rect(24, 23, 42, 30, INK)
+        c.polygon([(33, 16), (38, 23), (35, 23), (35, 28), (31, 28), (31, 23), (28, 23)], (0, 0, 0), 0.0)
+
+    def archive(c):
+        c.rounded(20, 6, 45, 34, 3, INK, stroke=2.2)
+        for k in range(4):
+            c.rect(31 + (k % 2) * 3, 8 + 4 * k, 34 + (k % 2) * 3, 11 + 4 * k, INK)
+
+    def more(c):
+        for x in (22, 32, 42):
+            c.circle(x, 20, 3.2, INK)
+
+    for name, draw in (("wav", wav), ("m4a", m4a), ("flac", flac), ("midi", midi), ("files", files),
+                       ("ipodlibrary", library), ("audioshare", audioshare), ("audiopaste", paste),
+                       ("audiocopy", copy), ("email", email), ("soundcloud", cloud), ("itunes", archive),
+                       ("more", more)):
+        icon("btn_%s_0" % name, draw, 65, 40)
+
+
 def main():
     OUT.mkdir(exist_ok=True)
     folder_icons()
@@ -157,6 +232,7 @@ def main():
     row_buttons()
     sort_arrow()
     bottom_buttons()
+    panel_buttons()
 
 
 if __name__ == "__main__":

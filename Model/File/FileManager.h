@@ -252,7 +252,8 @@ public:
     /** Tests: the folder of the factory archives ("name.dat"); the bundle's by default. */
     void setFactoryArchiveDirForTesting(const Path& folder) { factoryArchiveDir_ = folder; }
 
-    // Zip archives (deflate level 9, one entry per file, named by its last component)
+    // Zip archives (deflate level 9, WAV audio with run-length matching; one entry per file,
+    // named by its last component)
 
     /** Adds the file to the archive: append adds to it (creating it when missing); else a
         new archive, an existing one deleted (overwrite) or avoided by its next duplicate
@@ -271,8 +272,12 @@ public:
     /** The project bundle: the project file, the "wav" files of its "Audio" folder and the
         user files of the editable sampler instruments it uses, side by side. Written under
         a temporary name and renamed over the archive when complete: on any failure (or a
-        kill) an earlier archive stays as it was. */
+        kill) an earlier archive stays as it was. progress() runs once over all the files;
+        cancelled() stops it (false). */
     bool zipProject(const std::string& folderName, const Path& archive);
+    /** The project file names an editable sampler instrument of the library (false when it
+        cannot be read). */
+    bool areDeruRidarevInstrInProject(const Path& projectFile) const;
     /** Tests: the free MB that availableDiskMb() answers (an empty function: getAvailableDiskMB()). */
     void setAvailableDiskMbForTesting(std::function<float()> probe) { diskProbe_ = std::move(probe); }
 
@@ -315,6 +320,10 @@ private:
     /** The files of the project's bundle; none when an instrument's file name is unsafe or
         the project file cannot be read. */
     std::optional<std::vector<Path>> projectBundleFiles(const std::string& folderName) const;
+    /** zipFile() without resetting progress() and cancelled(); progress counts `doneBefore`
+        bytes of `total` as done before this file. */
+    int32_t zipEntry(const Path& source, const Path& archive, bool overwrite, bool append, uint64_t doneBefore,
+                     uint64_t total);
     /** Whether the archive's entries fit on the disk and its size: a ZipResult. */
     int32_t checkArchiveFits(void* archive, const Path& path) const;
     /** unzipFile() for one open entry. */

@@ -34,6 +34,9 @@ namespace {
 /** Data moves through one buffer of this size, so archives of any size need constant memory. */
 constexpr size_t kBlockSize = 4096;
 constexpr int kCompressionLevel = 9;
+/** Deflate's string matching finds almost nothing in recorded audio and runs at a third of
+    the speed of run-length matching, which packs samples as well and silence better. */
+constexpr int kAudioStrategy = Z_RLE;
 constexpr int kDeflateMemLevel = 8;
 /** General-purpose flag: the entry's name is UTF-8. */
 constexpr unsigned long kUtf8NameFlag = 1u << 11;
@@ -141,6 +144,13 @@ void setModificationDate(const stdfs::path& path, const tm_unz& date) {
 int32_t FileManager::zipFile(const Path& source, const Path& archive, bool overwrite, bool append) {
     progress_ = 0.0f;
     cancelled_ = false;
+    std::error_code ec;
+    const uint64_t size = stdfs::file_size(source, ec);
+    return zipEntry(source, archive, overwrite, append, 0, ec ? 0 : size);
+}
+
+int32_t FileManager::zipEntry(const Path& source, const Path& archive, bool overwrite, bool append,
+                              uint64_t doneBefore, uint64_t total) {
     zip_fileinfo info{};
     info.tmz_date = currentZipDate();
 
@@ -164,7 +174,8 @@ int32_t FileManager::zipFile(const Path& source, const Path& archive, bool overw
     ::zipFile zip = zipOpen64(target.c_str(), append && archiveExists ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE);
     const std::string name = source.filename().string();
     if (!zip || zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                        kCompressionLevel, 0, -MAX_WBITS, kDeflateMemLevel, Z_DEFAULT_STRATEGY,
+                                        kCompressionLevel, 0, -MAX_WBITS, kDeflateMemLevel,
+                                        getTypeOfPath(source) == kWav ? kAudioStrategy : Z_DEFAULT_STRATEGY,
                                         nullptr, 0, 0, isAscii(name) ? 0 : kUtf8NameFlag,
                                         size >= kZip64Threshold ? 1 : 0) != ZIP_OK) {
         if (zip) zipClose(zip, nullptr);
@@ -183,7 +194,7 @@ int32_t FileManager::zipFile(const Path& source, const Path& archive, bool overw
         const size_t read = std::fread(block, 1, kBlockSize, in);
         if (read > 0) {
             done += read;
-            progress_ = size > 0 ? float(double(done) / double(size)) : 1.0f;
+            progress_ = total > 0 ? float(std::min(1.0, double(doneBefore + done) / double(total))) : 1.0f;
             if (zipWriteInFileInZip(zip, block, unsigned(read)) != ZIP_OK) {
                 result = kZipFailed;
                 break;
@@ -331,12 +342,36 @@ bool FileManager::zipProject(const std::string& folderName, const Path& archive)
                      std::strerror(errno));
         return false;
     }
+    // One progress over all the files; a cancel between two files stops the bundle too.
+    progress_ = 0.0f;
+    cancelled_ = false;
+    const auto sizeOf = [](const Path& file) {
+        std::error_code ec;
+        const uint64_t size = stdfs::file_size(file, ec);
+        return ec ? 0 : size;
+    };
+    uint64_t total = 0, done = 0;
+    for (const Path& file : *files)
+        total += sizeOf(file);
     bool ok = true;
-    for (size_t i = 0; i < files->size() && ok; ++i)
-        ok = zipFile((*files)[i], temp, i == 0, i > 0) == kZipOK;
+    for (size_t i = 0; i < files->size() && ok; ++i) {
+        ok = zipEntry((*files)[i], temp, i == 0, i > 0, done, total) == kZipOK;
+        done += sizeOf((*files)[i]);
+    }
     ok = ok && platform::fs::syncFile(temp) && ::rename(temp.c_str(), archive.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;
+}
+
+bool FileManager::areDeruRidarevInstrInProject(const Path& projectFile) const {
+    try {
+        for (uint32_t id : ProjectFileIO::getInstrumentIDsOfProject(projectFile)) {
+            const std::shared_ptr<Instrument> instr = InstrLibrary::sharedInstance().getInstrWithId(id);
+            if (instr && instr->isSamplerInstr() && instr->isEditable()) return true;
+        }
+    } catch (const platform::NamedException&) {
+    }
+    return false;
 }
 
 std::optional<std::vector<FileManager::Path>> FileManager::projectBundleFiles(const std::string& folderName) const {

@@ -154,6 +154,12 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {1081, 8, 0, 18, 18},    {1082, 4, 0, 0, 0},    {1083, 72, 0, 0, 0},    {1084, 0, 0, 16, 0},
     {1085, 0, 0, 24, 24},
     {1097, 0, 0, 420, 0},    {1099, 46, -34, 40, 40}, // media browser panels: width, icon
+    // media browser's mixdown, share and import panels: boards, icons, format buttons,
+    // option checkboxes, progress bar, button rows; the checkbox style's box and label
+    {1086, 0, 0, 560, 250},  {1087, 46, -34, 40, 40}, {1088, 150, 132, 0, 0},
+    {1089, 40, 98, 220, 0},  {1090, 300, 98, 0, 0},   {1091, 40, 68, 0, 0},   {1092, 300, 68, 0, 0},
+    {1093, 0, 100, 400, 12}, {1094, 0, 0, 460, 0},    {1095, 46, -34, 40, 40}, {1096, 0, 20, 0, 0},
+    {1098, -20, 20, 0, 0},   {7, 0, 0, 24, 24},       {8, 32, 5, 0, 0},
     {1100, 0, 0, 0, 385},                           // setup's maximum height
     {1123, 0, 0, 0, 385},                           // notepad's maximum height
     {1128, 0, 0, 600, 41},   {1129, 0, 0, 200, 0},  {1130, 5, 0, 0, 0},

@@ -195,13 +195,20 @@ void TrovaryView::rebuildFileList() {
     {
         RenderPause pause(pixwell_.renderThread());
         pixwell_.renderThread().waitUntilAfterRendering();
+        // The selection stays on its file when the rebuilt list still holds it.
+        const Row before = fileList_->getSelectedRow();
+        const PWListRow::Id selectedId = before ? before->rowId() : PWListRow::Id{};
         fileList_->deleteAllColumns();
         fileList_->deleteAllRows();
         previewColumnIndex_ = editColumnIndex_ = snapShotColumnIndex_ = kNoColumn;
         layoutColumns(folder);
         for (const Row& row : batch.rows)
             fileList_->addRow(row);
-        if (batch.marked) clearMarksAndSelect(batch.marked);
+        if (batch.marked) {
+            clearMarksAndSelect(batch.marked);
+        } else if (std::holds_alternative<std::string>(selectedId)) {
+            if (const Row again = fileList_->getRowWithId(std::get<std::string>(selectedId))) again->setSelected(true);
+        }
         fileList_->setDefaultSortingColumn(kNameColumn);
         fileList_->sortAfterColumn(uint16_t(std::max(0, sortColumn_[size_t(getCurrentFolder())])),
                                    sortAscending_[size_t(getCurrentFolder())]);
@@ -776,11 +783,24 @@ void TrovaryView::flagCurrentInstr() {
 }
 
 void TrovaryView::selectFile(const std::string& path) {
+    if (selectListedFile(path) || path.empty()) return;
+    // A file just written (a mixdown, a paste) may be asked for before the rebuild that its
+    // "folderChanged" started has listed it; the poster (a long job's thread) is not held up.
+    runInBackground([clock = touchClock_, path] {
+        std::lock_guard guard(clock->viewLock);
+        if (!clock->view) return;
+        clock->view->rebuildFileList();
+        clock->view->selectListedFile(path);
+    });
+}
+
+bool TrovaryView::selectListedFile(const std::string& path) {
     const Row row = fileList_->getRowWithId(path);
-    if (!row) return;
+    if (!row) return false;
     clearMarksAndSelect(row);
     scrollToCurrentFile();
     updateBtns();
+    return true;
 }
 
 void TrovaryView::scrollToCurrentFile() {

@@ -157,9 +157,10 @@ void TrovaryView::build() {
     scrollbarHandle_->setSize(gc().getSize(kScrollHandleEntry));
     scrollbarHandle_->setVisible(false);
     buildHeader();
-    importPopup_ = std::make_unique<ImportView>(pixwell_, root, 10);
-    mixdownPopup_ = std::make_unique<MixdownView>(pixwell_, root, 10);
-    sharePopup_ = std::make_unique<ShareView>(pixwell_, root, 10);
+    const TrovaryPanel::Services panels{&popups_, [this](std::function<void()> task) { runInBackground(std::move(task)); }};
+    importPopup_ = std::make_unique<ImportView>(pixwell_, root, 10, panels);
+    mixdownPopup_ = std::make_unique<MixdownView>(pixwell_, root, 10, panels);
+    sharePopup_ = std::make_unique<ShareView>(pixwell_, root, 10, panels);
     listDividerVertical_ = root->addNodeWithBlankTextureAtZ(20);
     listDividerVertical_->setAlignment(0);
     listDividerVertical_->setColor(PWColor::black());

@@ -176,8 +176,11 @@ public:
     virtual void flagCurrentProject();
     /** Marks the selected track's instrument (Instruments folder). */
     virtual void flagCurrentInstr();
-    /** Marks, selects and shows the row of that path. */
+    /** Marks, selects and shows the row of that path; a file not listed yet is looked for
+        again after a rebuild on the global queue. */
     void selectFile(const std::string& path);
+    /** selectFile() for a listed file; false when the list does not hold it. */
+    bool selectListedFile(const std::string& path);
     void scrollToCurrentFile();
     virtual void deselectFileListRow();
     void deleteFileListRow(const std::shared_ptr<PWListRow>& row);

@@ -34,6 +34,7 @@
 #include "View/Trovary/TrovaryView.h"
 #include "platform/AudioFile.h"
 #include "tests/App/HeadlessAppScript.h"
+#include "tests/App/TrovaryEndToEndSupport.h"
 #include "tests/Model/File/ProjectFileTestSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -41,15 +42,13 @@ namespace tonaro {
 namespace {
 
 namespace fs = std::filesystem;
+using test::centreOfRect;
+using test::nameCellOf;
 using platform::CGPoint;
 using platform::CGRect;
 
 constexpr double kTrovaryLoadSeconds = 60;
 constexpr double kTrovaryStepSeconds = 15;
-
-CGPoint centreOfRect(const CGRect& r) {
-    return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
-}
 
 /** One second of a 440 Hz sine at `rate`, 16-bit mono. */
 void writeToneWav(const fs::path& path, uint32_t rate) {
@@ -236,13 +235,6 @@ private:
         if (!controller || !controller->initialized() || !Pixwell::sharedInstance().running()) return false;
         GuiController* gui = controller->guiController();
         return gui && gui->trackListView() && gui->toolBarView();
-    }
-
-    /** The middle of a row's name, in scene pixels. */
-    static CGPoint nameCellOf(TrovaryView& trovary, const PWListRow& row) {
-        const CGRect icon = trovary.getCategoryIconRectOfRow(row);
-        const CGPoint origin = trovary.rootGroup()->frame().origin;
-        return {origin.x + icon.origin.x + icon.size.width + 80, origin.y + icon.origin.y + icon.size.height / 2};
     }
 
     AppDelegate& delegate_;

@@ -250,6 +250,60 @@ TEST_F(FileManagerZipTest, DataBeyondTheDeclaredSizeFailsAndLeavesNoFile) {
     EXPECT_EQ(files.unzipFile(work / "missing.zip", work / "dest", false, false), FileManager::kZipFailed);
 }
 
+TEST_F(FileManagerZipTest, ABundlesProgressRunsOnceOverItsFilesAndACancelFromAnotherThreadStopsIt) {
+    makeProject({});
+    for (const char* take : {"Take 1.wav", "Take 2.wav"})
+        writeText(files.getProjectAudioPath("Song.tqp") / take, std::string(3u << 20, 'a'));
+    const fs::path bundle = work / "Song.zip";
+    std::atomic<bool> sawBackwards{false}, running{true};
+    std::thread watcher([&] {
+        float last = 0;
+        while (running) {
+            const float now = files.progress();
+            if (now + 1e-6f < last) sawBackwards = true;
+            last = now;
+        }
+    });
+    ASSERT_TRUE(files.zipProject("Song.tqp", bundle));
+    running = false;
+    watcher.join();
+    EXPECT_FALSE(sawBackwards) << "the bar starts again for each file";
+    EXPECT_FLOAT_EQ(files.progress(), 1.0f);
+
+    const std::vector<uint8_t> earlier = testing::readAll(bundle);
+    files.setProgress(0);
+    std::thread canceller([&] {
+        while (files.progress() <= 0.0f) std::this_thread::yield();
+        files.setCancelled(true);
+    });
+    EXPECT_FALSE(files.zipProject("Song.tqp", bundle));
+    canceller.join();
+    EXPECT_EQ(testing::readAll(bundle), earlier) << "the earlier bundle stays";
+}
+
+TEST_F(FileManagerZipTest, OnlyAnEditableSamplerInstrumentCountsAsOneToShip) {
+    auto instrument = [](uint32_t id, bool sampler, bool editable) {
+        auto instr = std::make_shared<Instrument>();
+        instr->setInstrId(id);
+        instr->setIsSamplerInstr(sampler);
+        instr->setIsEditable(editable);
+        InstrLibrary::sharedInstance().addInstr(instr);
+    };
+    instrument(9101, true, true);
+    instrument(9102, true, false);
+    instrument(9103, false, true);
+    const fs::path project = files.getProjectFilePath("Song.tqp");
+    struct Case {
+        std::vector<uint32_t> ids;
+        bool ships;
+    };
+    for (const Case& c : {Case{{9102, 9103, 424242}, false}, Case{{9102, 9101}, true}, Case{{}, false}}) {
+        makeProject({}, c.ids);
+        EXPECT_EQ(files.areDeruRidarevInstrInProject(project), c.ships) << c.ids.size();
+    }
+    EXPECT_FALSE(files.areDeruRidarevInstrInProject(work / "missing.tqp"));
+}
+
 TEST_F(FileManagerZipTest, ProjectBundleHoldsProjectWavFilesAndEditableSamplerInstruments) {
     auto instrument = [](uint32_t id, bool sampler, bool editable, const std::string& file) {
         auto instr = std::make_shared<Instrument>();

@@ -1,5 +1,5 @@
-// What the media browser looks like on the Audio folder with a few files, one selected,
-// compared with a small stored image.
+// What the media browser looks like on the Audio folder with a few files, one selected, and
+// with the mixdown panel over its Mixdown folder, compared with small stored images.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "Model/File/FileManager.h"
 #include "Model/Project/Project.h"
@@ -15,6 +16,7 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Popup/PopupController.h"
+#include "View/Trovary/MixdownView.h"
 #include "View/Trovary/TrovaryView.h"
 #include "platform/Image.h"
 #include "platform/RunLoop.h"
@@ -30,7 +32,9 @@ namespace fs = std::filesystem;
 
 constexpr int kTrovaryGoldenTolerance = 12;
 
-TEST(TrovaryDrawing, TheAudioFolderWithAFewFilesOneSelected) {
+/** The browser at 800 x 300 on a 400 x 150 point screen, prepared by `arrange`, drawn once. */
+void drawBrowser(const std::function<void(FileManager&)>& files_,
+                 const std::function<void(TrovaryView&, FileManager&)>& arrange, const char* golden) {
     setenv("TZ", "UTC", 1); // the dates shown
     testing::TempHome home;
     FileManager files;
@@ -40,20 +44,12 @@ TEST(TrovaryDrawing, TheAudioFolderWithAFewFilesOneSelected) {
         ASSERT_TRUE(rig.attachLayer());
         GuiConstants::sharedInstance().loadConstantsForScreen(0, &rig.root.textureManager());
         Project::sharedInstance().setProjectFileName("Song.tqp");
-        using namespace std::chrono_literals;
-        const auto fixed = std::chrono::file_clock::from_sys(
-            std::chrono::sys_seconds{std::chrono::sys_days{std::chrono::year{2025} / 11 / 13} + 6h + 12min});
-        for (const char* name : {"Bass Line.wav", "Chords.wav", "Pad.ogg"}) {
-            const fs::path path = files.audioDir() / name;
-            testing::writeSilentWav(path, 44100);
-            fs::last_write_time(path, fixed);
-        }
+        files_(files);
         {
             PopupController popups;
             TrovaryView trovary(rig.root, popups);
             trovary.setFrame({{0, 0}, {800, 300}});
-            trovary.selectFolder(TrovaryView::kAudioFolder);
-            trovary.fileListRowTapped(trovary.fileList().getRowWithId((files.audioDir() / "Chords.wav").string()));
+            arrange(trovary, files);
             trovary.setVisible(true);
             trovary.rootGroup()->finishAnimations();
             rig.root.setRunning(true);
@@ -65,12 +61,45 @@ TEST(TrovaryDrawing, TheAudioFolderWithAFewFilesOneSelected) {
             runUntil([] { return false; }, 0.5);
             const platform::Image frame = rig.readFrame();
             rig.root.setRunning(false);
-            EXPECT_TRUE(test::matchesGolden(frame, "trovary_audio.png", kTrovaryGoldenTolerance));
+            EXPECT_TRUE(test::matchesGolden(frame, golden, kTrovaryGoldenTolerance));
         }
         GuiConstants::sharedInstance().loadConstantsForScreen(0);
         std::this_thread::sleep_for(std::chrono::duration<double>(ViewTemplate::kDeferredRemovalSeconds + 0.1));
     }
     FileManager::setSharedInstanceForTesting(nullptr);
+}
+
+void writeFilesOfTheDay(const std::vector<fs::path>& paths) {
+    using namespace std::chrono_literals;
+    const auto fixed = std::chrono::file_clock::from_sys(
+        std::chrono::sys_seconds{std::chrono::sys_days{std::chrono::year{2025} / 11 / 13} + 6h + 12min});
+    for (const fs::path& path : paths) {
+        testing::writeSilentWav(path, 44100);
+        fs::last_write_time(path, fixed);
+    }
+}
+
+TEST(TrovaryDrawing, TheAudioFolderWithAFewFilesOneSelected) {
+    drawBrowser(
+        [](FileManager& files) {
+            writeFilesOfTheDay({files.audioDir() / "Bass Line.wav", files.audioDir() / "Chords.wav",
+                                files.audioDir() / "Pad.ogg"});
+        },
+        [](TrovaryView& trovary, FileManager& files) {
+            trovary.selectFolder(TrovaryView::kAudioFolder);
+            trovary.fileListRowTapped(trovary.fileList().getRowWithId((files.audioDir() / "Chords.wav").string()));
+        },
+        "trovary_audio.png");
+}
+
+TEST(TrovaryDrawing, TheMixdownPanelOverTheMixdownFolder) {
+    drawBrowser([](FileManager& files) { writeFilesOfTheDay({files.mixdownDir() / "Song.wav"}); },
+                [](TrovaryView& trovary, FileManager&) {
+                    trovary.selectFolder(TrovaryView::kMixdownFolder);
+                    trovary.mixdownPopup().setVisible(true);
+                    trovary.mixdownPopup().rootGroup()->finishAnimations();
+                },
+                "trovary_mixdown.png");
 }
 
 } // namespace
