@@ -138,6 +138,17 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {1097, 0, 0, 420, 0},    {1099, 46, -34, 40, 40}, // media browser panels: width, icon
     {1100, 0, 0, 0, 385},                           // setup's maximum height
     {1123, 0, 0, 0, 385},                           // notepad's maximum height
+    // setup view: title bar, title icon and label, page list (column, rows, icon and text)
+    {1101, 0, 0, 0, 40},     {1102, 24, 0, 28, 28},  {1103, 46, 0, 0, 0},
+    {1105, 0, 0, 200, 44},   {1107, 0, 0, 44, 0},    {1108, 0, 0, 156, 0},
+    {1109, 12, 0, 24, 24},   {1110, 4, 0, 0, 0},
+    // setup tiles: board inset, top band, title, detail, buttons, checkbox, pull-downs, slider
+    {1111, 2, 2, 0, 0},      {1112, 0, 0, 0, 30},    {1113, 12, -22, 0, 0},
+    {1114, -56, 12, 0, 0},   {1116, -132, 8, 0, 0},  {1117, -264, 8, 0, 0},
+    {1118, -44, 12, 0, 0},   {1119, -112, 10, 100, 32}, {1120, -152, 10, 0, 0},
+    {1121, 16, 20, 0, 16},   {1122, 0, 0, 0, 8},
+    // the tiles' pull-downs: closed and open label offsets, open offset, item size
+    {20, 50, 9, 0, 0},       {21, 50, 9, 0, 0},      {22, 0, 0, 0, 0},     {28, 0, 0, 100, 32},
     {1128, 0, 0, 600, 41},   {1129, 0, 0, 200, 0},  {1130, 5, 0, 0, 0},
     {1131, 0, 0, 2, 0},      {1132, 0, 0, 35, 32},  // drag-and-drop box
     {9, 0, 0, 120, 40},      {10, 0, 14, 0, 0},     // popup button style: size, label shift
