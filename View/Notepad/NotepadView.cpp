@@ -44,7 +44,8 @@ bool holdsTouch(const PWNode* button, platform::CGPoint origin, const PWTouch& t
 
 NotepadView::NotepadView() : NotepadView(Pixwell::sharedInstance()) {}
 
-NotepadView::NotepadView(Pixwell& pixwell) : ViewTemplate(pixwell) {
+NotepadView::NotepadView(Pixwell& pixwell, SaveAction save) : ViewTemplate(pixwell), save_(std::move(save)) {
+    if (!save_) save_ = [] { Project::sharedInstance().saveInBackground(); };
     const GuiConstants& L = gc();
     const double h = L.getSize(kHeightEntry).height;
     createRootGroupAtZ(kDepth);
@@ -166,7 +167,7 @@ void NotepadView::setVisible(bool visible) {
     slide.setExponent(kHideExponent);
     slide.setHideWhenFinished(true);
     root->addAnimation(slide);
-    Project::sharedInstance().saveInBackground();
+    save_();
     onMainQueue([field = textfield_] { field->fadeTo(true, kFadeSeconds); });
 }
 

@@ -40,8 +40,12 @@ public:
     static constexpr uint32_t kMenuBarEntry = 151;
     static constexpr uint32_t kToolBarEntry = 152;
 
+    /** Saves the project without an undo step. */
+    using SaveAction = std::function<void()>;
+
     NotepadView();
-    explicit NotepadView(Pixwell& pixwell);
+    /** Without a save action: the shared project's background save. */
+    explicit NotepadView(Pixwell& pixwell, SaveAction save = {});
     ~NotepadView() override;
 
     void setVisible(bool visible) override;
@@ -94,6 +98,7 @@ private:
     std::shared_ptr<platform::TextView> textfield_ = std::make_shared<platform::TextView>();
     /** Shared with queued tasks, which may outlive the panel. */
     std::shared_ptr<std::atomic<bool>> keyboardIsOpen_ = std::make_shared<std::atomic<bool>>(false);
+    SaveAction save_;
     std::vector<platform::ObserverToken> observers_;
 };
 
