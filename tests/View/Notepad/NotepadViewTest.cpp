@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
@@ -13,6 +18,8 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "View/Common/GuiConstants.h"
+#include "platform/Dispatch.h"
+#include "platform/RunLoop.h"
 #include "platform/TextInput.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/View/Setup/SetupTestSupport.h"
@@ -138,6 +145,27 @@ TEST(Notepad, ATallKeyboardLiftsThePanelToTheLimitAndItReturnsWhenTheKeyboardGoe
         rig.notepad->setVisible(false);
         rig.notepad->rootGroup()->finishAnimations();
     }
+}
+
+TEST(Notepad, KeyboardNoticesOnTheMainThreadNeverWaitForAFrameThatWaitsForTheMainThread) {
+    NotepadRig rig;
+    ASSERT_TRUE(rig.scene.rig.attachLayer());
+    // Each frame waits for the main thread, as a label drawing its text there does.
+    auto framesWait = std::make_shared<std::atomic<bool>>(true);
+    rig.scene.rig.ticks.onPreRender = [framesWait] {
+        if (framesWait->load()) platform::DispatchQueue::main().sync([] {});
+    };
+    rig.scene.root().setRunning(true);
+    platform::RunLoop::main().runUntil([] { return false; }, platform::Seconds(0.1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the next frame now waits for this thread
+    platform::ScreenKeyboard::setHeightForTesting(200);
+    rig.notepad->setVisible(true); // the keyboard's notice lifts the panel
+    EXPECT_EQ(rig.panelY(), 200);
+    platform::post(platform::ScreenKeyboard::kWillHideNotification);
+    EXPECT_EQ(rig.panelY(), 0);
+    framesWait->store(false);
+    platform::RunLoop::main().runUntil([] { return false; }, platform::Seconds(0.1));
+    rig.scene.root().setRunning(false);
 }
 
 } // namespace
