@@ -8,8 +8,8 @@ Run from the repository root: python3 scripts/setup_artwork.py
 from arrange_artwork import Canvas, hex_rgb
 
 FACE = hex_rgb(0x2A3B45)
-FACE_OPEN = hex_rgb(0x9CC7D8)
-FACE_OPEN_SELECTED = hex_rgb(0xC9E4EE)
+FACE_OPEN = hex_rgb(0x22323B)
+FACE_OPEN_SELECTED = hex_rgb(0x9CC7D8)
 EDGE = hex_rgb(0x4A5B67)
 INK = hex_rgb(0xFFFFFF)
 ACCENT = hex_rgb(0x7EA2B9)

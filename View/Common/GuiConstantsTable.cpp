@@ -144,7 +144,7 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {1109, 12, 0, 24, 24},   {1110, 4, 0, 0, 0},
     // setup tiles: board inset, top band, title, detail, buttons, checkbox, pull-downs, slider
     {1111, 2, 2, 0, 0},      {1112, 0, 0, 0, 30},    {1113, 12, -22, 0, 0},
-    {1114, -72, 12, 0, 0},   {1116, -132, 8, 0, 0},  {1117, -264, 8, 0, 0},
+    {1114, -140, 12, 0, 0},  {1116, -132, 8, 0, 0},  {1117, -264, 8, 0, 0},
     {1118, -44, 12, 0, 0},   {1119, -112, 10, 100, 32}, {1120, -152, 10, 0, 0},
     {1121, 16, 20, 0, 16},   {1122, 0, 0, 0, 8},
     // the tiles' pull-downs: closed and open label offsets, open offset, item size

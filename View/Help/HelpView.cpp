@@ -7,12 +7,15 @@
 
 #include "Model/File/FileManager.h"
 #include "Pixwell/Nodes/PWColor.h"
+#include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Texturing/PWFont.h"
 #include "View/Common/GuiConstants.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
+#include "platform/Localize.h"
 #include "platform/Screen.h"
 #include "platform/WebView.h"
 
@@ -23,6 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kBlack = 0x000000FF;
+constexpr uint32_t kHintColor = 0x7EA2B9;
 constexpr const char* kFileScheme = "file://";
 constexpr const char* kSystemSchemes[] = {"http://", "https://", "mailto:"};
 
@@ -101,6 +105,11 @@ HelpView::HelpView(Pixwell& pixwell, fs::path helpFolder) : ViewTemplate(pixwell
     bg_->setPosition({0, 0});
     bg_->setColor(PWColor::colorWithHex(kBgColor));
     bg_->setOpaque(true);
+    hint_ = rootGroup()->addLabelAtZ(2, GuiConstants::sharedInstance().fontMedium());
+    hint_->setAlignment(4);
+    hint_->setTextAlignment(1);
+    hint_->setColor(PWColor::colorWithHex(kHintColor));
+    hint_->setText(platform::L("The help pages open in the web browser."));
     auto& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, void (HelpView::*action)()) {
         observers_.push_back(
@@ -148,6 +157,8 @@ void HelpView::setFrame(const platform::CGRect& frame) {
     rootGroup()->setPosition(frame.origin);
     rootGroup()->setSize(frame.size);
     bg_->setSize(frame.size);
+    hint_->setSize({frame.size.width, hint_->font() ? hint_->font()->size() : 0});
+    hint_->setPosition({frame.size.width / 2, frame.size.height / 2});
 }
 
 void HelpView::toggle() {

@@ -12,6 +12,7 @@
 
 namespace tonaro {
 
+class PWLabel;
 class PWNode;
 
 /** The app's HTML help in a web view laid over the scene below the top bar. Opened and
@@ -53,6 +54,8 @@ public:
     /** The file URL of the start page with the version query. */
     std::string startPageURL() const;
     PWNode* bg() const { return bg_; }
+    /** Says where the pages went: no web engine draws them over the scene. */
+    PWLabel* hintLabel() const { return hint_; }
     const std::filesystem::path& helpFolder() const { return helpFolder_; }
 
 private:
@@ -70,6 +73,7 @@ private:
 
     std::filesystem::path helpFolder_;
     PWNode* bg_ = nullptr;
+    PWLabel* hint_ = nullptr;
     std::shared_ptr<WebState> web_ = std::make_shared<WebState>(); // main queue
     std::vector<platform::ObserverToken> observers_;
 };

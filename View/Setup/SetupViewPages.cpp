@@ -511,8 +511,8 @@ void SetupView::buildMixdownPage() {
         const bool on = server_ && server_->enabled();
         wifi.setCheckboxState(checked(on));
         // Browsers need the access code as well as the address.
-        wifi.setDetail(on ? formatText("http://%s:%i", server_->localIP().c_str(), int(server_->port())) + "\n" +
-                                platform::L("Code") + ": " + server_->accessCode()
+        wifi.setDetail(on ? formatText("http://%s:%i   %s: %s", server_->localIP().c_str(), int(server_->port()),
+                                       platform::L("Code").c_str(), server_->accessCode().c_str())
                           : std::string());
     });
 

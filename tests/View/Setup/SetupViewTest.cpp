@@ -260,7 +260,23 @@ TEST(SetupPages, EachChoiceWritesItsSettingAndAnnouncesItOnce) {
         {"pan", [](SetupRig& r) { r.slide(kMetronome, "Pan", -0.3f); },
          [](SetupRig& r) { return r.tile(kMetronome, "Pan").detail() == "L 30%"; }},
     };
+    const auto startFromDefaults = [&s] {
+        Project::sharedInstance().song().setBitRate(16);
+        s.setBgColor(1);
+        s.setNoteColoringStyle(0);
+        s.setCompression(5);
+        s.setExportBitrate(128);
+        s.setPlayheadPreview(false);
+        Sequencer::sharedInstance().setMidiClockEnabled(false);
+        Keyboard::sharedInstance().setVelocityEnabled(false);
+        Keyboard::sharedInstance().setTransposition(0);
+        Metronome& metronome = InstrLibrary::sharedInstance().metronome();
+        metronome.setCountInBars(1);
+        metronome.setGain(1);
+        metronome.setPan(0);
+    };
     for (const Case& c : cases) {
+        startFromDefaults();
         SetupRig rig;
         c.act(rig);
         EXPECT_TRUE(c.holds(rig)) << c.name;
