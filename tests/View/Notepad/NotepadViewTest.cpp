@@ -147,6 +147,24 @@ TEST(Notepad, ATallKeyboardLiftsThePanelToTheLimitAndItReturnsWhenTheKeyboardGoe
     }
 }
 
+TEST(Notepad, NotesTypedWhileABackgroundSaveReadsThemStayWhole) {
+    NotepadRig rig;
+    rig.notepad->setVisible(true);
+    std::atomic<bool> typing{true};
+    std::atomic<int> torn{0};
+    std::thread save([&] {
+        while (typing.load())
+            for (char c : rig.first->textNotes())
+                if (c != 'a') torn.fetch_add(1);
+    });
+    for (int i = 0; i < 3000; ++i)
+        rig.field().typeText("a");
+    typing.store(false);
+    save.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(rig.first->textNotes().size(), 3000u);
+}
+
 TEST(Notepad, KeyboardNoticesOnTheMainThreadNeverWaitForAFrameThatWaitsForTheMainThread) {
     NotepadRig rig;
     ASSERT_TRUE(rig.scene.rig.attachLayer());
