@@ -1,6 +1,7 @@
 #include "View/Notepad/NotepadView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
@@ -12,6 +13,7 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWView.h"
 #include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Touch/PWTouch.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Inspector/RenderPause.h"
@@ -29,6 +31,16 @@ constexpr double kTextInset = 8;
 
 const GuiConstants& gc() {
     return GuiConstants::sharedInstance();
+}
+
+/** The layout's font whose size is nearest to `pixels`, so the board draws the notes about as
+    large as the text view shows them. */
+std::shared_ptr<PWFont> nearestFont(float pixels) {
+    const GuiConstants& L = gc();
+    std::shared_ptr<PWFont> best;
+    for (const auto& font : {L.fontTiny(), L.fontSmall(), L.fontMedium(), L.fontBig(), L.fontVeryBig(), L.fontHuge()})
+        if (font && (!best || std::abs(font->size() - pixels) < std::abs(best->size() - pixels))) best = font;
+    return best;
 }
 
 bool holdsTouch(const PWNode* button, platform::CGPoint origin, const PWTouch& touch, platform::CGPoint shift) {
@@ -61,7 +73,7 @@ NotepadView::NotepadView(Pixwell& pixwell, SaveAction save) : ViewTemplate(pixwe
     bg_->setPosition({0, 0});
     bg_->setColor(PWColor::colorWithHex(kBoardColor));
     bg_->setOpaque(true);
-    textLabel_ = root->addLabelAtZ(2, L.fontMedium());
+    textLabel_ = root->addLabelAtZ(2, nearestFont(kFontSize * pixwell_.screenScale()));
     textLabel_->setAlignment(kAnchorTopLeft);
     textLabel_->setTextAlignment(0);
     textLabel_->setMultiline(true);
@@ -263,9 +275,10 @@ void NotepadView::keyboardWillBeHidden() {
 }
 
 void NotepadView::fontSizeBtnTouched(bool larger) {
-    onMainQueue([field = textfield_, larger] {
+    onMainQueue([field = textfield_, label = textLabel_, scale = pixwell_.screenScale(), larger] {
         const float size = std::clamp(field->fontSize() + (larger ? kFontStep : -kFontStep), kMinFontSize, kMaxFontSize);
         field->setFont(kFontName, size);
+        if (std::shared_ptr<PWFont> font = nearestFont(size * scale)) label->setFont(std::move(font));
     });
     (larger ? btnFontLarger_ : btnFontSmaller_)->overrideState(1, kButtonFlashSeconds);
 }
