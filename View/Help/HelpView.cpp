@@ -13,6 +13,7 @@
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Controllers/MainQueueWork.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
@@ -127,11 +128,7 @@ HelpView::~HelpView() {
 }
 
 void HelpView::onMainQueue(std::function<void(WebState&)> task) const {
-    if (platform::isMainThread()) {
-        task(*web_);
-        return;
-    }
-    platform::DispatchQueue::main().async([state = web_, task = std::move(task)] { task(*state); });
+    runOnMainWithoutWaiting([state = web_, task = std::move(task)] { task(*state); });
 }
 
 std::shared_ptr<platform::WebView> HelpView::htmlView() const {

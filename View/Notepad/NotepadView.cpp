@@ -16,6 +16,7 @@
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Touch/PWTouch.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Controllers/MainQueueWork.h"
 #include "View/Inspector/RenderPause.h"
 #include "platform/Dispatch.h"
 
@@ -103,7 +104,7 @@ NotepadView::NotepadView(Pixwell& pixwell, SaveAction save) : ViewTemplate(pixwe
 
     platform::TextView& field = *textfield_;
     field.setDelegate(this);
-    onMainQueue([field = textfield_] {
+    runOnMainWithoutWaiting([field = textfield_] {
         field->setEditable(true);
         field->setBackgroundColor(kClear);
         field->setOpaque(false);
@@ -130,18 +131,10 @@ NotepadView::NotepadView(Pixwell& pixwell, SaveAction save) : ViewTemplate(pixwe
 NotepadView::~NotepadView() {
     observers_.clear();
     textfield_->setDelegate(nullptr); // waits for a delegate call in progress
-    onMainQueue([field = std::move(textfield_)]() mutable {
+    runOnMainWithoutWaiting([field = std::move(textfield_)]() mutable {
         field->resignFirstResponder();
         field.reset();
     });
-}
-
-void NotepadView::onMainQueue(std::function<void()> task) const {
-    if (platform::isMainThread()) {
-        task();
-        return;
-    }
-    platform::DispatchQueue::main().async(std::move(task));
 }
 
 double NotepadView::panelHeight() const {
@@ -167,7 +160,7 @@ void NotepadView::setVisible(bool visible) {
         platform::post("updateScreenLayout");
         const std::shared_ptr<TrackTemplate> track = selectedTrack();
         const bool noNotes = !track || track->textNotes().empty();
-        onMainQueue([field = textfield_] { field->fadeTo(false, kFadeSeconds); });
+        runOnMainWithoutWaiting([field = textfield_] { field->fadeTo(false, kFadeSeconds); });
         if (noNotes) setKeyboardVisible(true);
         return;
     }
@@ -180,7 +173,7 @@ void NotepadView::setVisible(bool visible) {
     slide.setHideWhenFinished(true);
     root->addAnimation(slide);
     save_();
-    onMainQueue([field = textfield_] { field->fadeTo(true, kFadeSeconds); });
+    runOnMainWithoutWaiting([field = textfield_] { field->fadeTo(true, kFadeSeconds); });
 }
 
 void NotepadView::toggle() {
@@ -218,7 +211,7 @@ void NotepadView::updateTextfieldFrame() {
     platform::CGRect board = bg_->getAbsoluteFrame();
     board.size.height -= gc().getSize(kMenuEntry).height;
     const platform::CGRect rect = PWView::convertPixwellToUIRect(board);
-    onMainQueue([field = textfield_, rect] { field->setFrame(rect); });
+    runOnMainWithoutWaiting([field = textfield_, rect] { field->setFrame(rect); });
 }
 
 // The notes
@@ -228,7 +221,7 @@ void NotepadView::update() {
     const std::shared_ptr<TrackTemplate> track = selectedTrack();
     const std::string notes = track ? track->textNotes() : std::string();
     showText(notes);
-    onMainQueue([field = textfield_, notes] { field->setText(notes); });
+    runOnMainWithoutWaiting([field = textfield_, notes] { field->setText(notes); });
 }
 
 void NotepadView::trackChanged() {
@@ -242,7 +235,7 @@ void NotepadView::showText(const std::string& text) {
 void NotepadView::updateTrackTextNotes() {
     const std::string text = textfield_->text();
     showText(text);
-    onMainQueue([text] {
+    runOnMainWithoutWaiting([text] {
         if (const std::shared_ptr<TrackTemplate> track = selectedTrack()) track->setTextNotes(text);
     });
     platform::post("trackTextNotesChanged");
@@ -251,7 +244,7 @@ void NotepadView::updateTrackTextNotes() {
 // Keyboard
 
 void NotepadView::setKeyboardVisible(bool visible) {
-    onMainQueue([field = textfield_, open = keyboardIsOpen_, visible] {
+    runOnMainWithoutWaiting([field = textfield_, open = keyboardIsOpen_, visible] {
         open->store(visible);
         if (visible)
             field->becomeFirstResponder();
@@ -275,7 +268,7 @@ void NotepadView::keyboardWillBeHidden() {
 }
 
 void NotepadView::fontSizeBtnTouched(bool larger) {
-    onMainQueue([field = textfield_, label = textLabel_, scale = pixwell_.screenScale(), larger] {
+    runOnMainWithoutWaiting([field = textfield_, label = textLabel_, scale = pixwell_.screenScale(), larger] {
         const float size = std::clamp(field->fontSize() + (larger ? kFontStep : -kFontStep), kMinFontSize, kMaxFontSize);
         field->setFont(kFontName, size);
         if (std::shared_ptr<PWFont> font = nearestFont(size * scale)) label->setFont(std::move(font));

@@ -77,7 +77,6 @@ public:
     PWLabel* textLabel() const { return textLabel_; }
 
 private:
-    void onMainQueue(std::function<void()> task) const;
     void showText(const std::string& text);
     double panelHeight() const;
     static std::shared_ptr<TrackTemplate> selectedTrack();

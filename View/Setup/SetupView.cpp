@@ -20,6 +20,7 @@
 #include "Pixwell/Touch/PWTouch.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Controllers/MainQueueWork.h"
 #include "View/Inspector/RenderPause.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupView.h"
@@ -54,15 +55,6 @@ constexpr PageSpec kPages[SetupView::kPageCount] = {
 
 enum TouchPhaseOffered { kOfferBegan, kOfferMoved, kOfferEnded };
 
-/** Work for a platform view: inline on the main thread, else queued there; never waited for. */
-void onMainQueue(std::function<void()> task) {
-    if (platform::isMainThread()) {
-        task();
-        return;
-    }
-    platform::DispatchQueue::main().async(std::move(task));
-}
-
 } // namespace
 
 SetupView::SetupView() : SetupView(Pixwell::sharedInstance(), Services{}) {}
@@ -80,7 +72,7 @@ SetupView::~SetupView() {
     observers_.clear();
     if (volumeView_) {
         // The route button goes on the main queue, after any placement still queued.
-        onMainQueue([view = std::move(volumeView_)]() mutable { view.reset(); });
+        runOnMainWithoutWaiting([view = std::move(volumeView_)]() mutable { view.reset(); });
     }
 }
 
@@ -167,7 +159,7 @@ void SetupView::build() {
 
     // The route button: an empty platform view (the system draws its own).
     volumeView_ = std::make_shared<platform::View>();
-    onMainQueue([view = volumeView_] {
+    runOnMainWithoutWaiting([view = volumeView_] {
         view->setBackgroundColor(0);
         view->setOpaque(false);
         view->setFrame({{0, 0}, {0, 0}});
@@ -302,7 +294,7 @@ void SetupView::placeVolumeView() {
                                   tile.origin.y + kRouteButtonY * tile.size.height + d},
                                  {0, 0}};
     const platform::CGRect rect = PWView::convertPixwellToUIRect(scene);
-    onMainQueue([view = volumeView_, rect] { view->setFrame(rect); });
+    runOnMainWithoutWaiting([view = volumeView_, rect] { view->setFrame(rect); });
 }
 
 void SetupView::autoShowVolumeViewWithDelay(bool delay) {
@@ -313,7 +305,7 @@ void SetupView::autoShowVolumeViewWithDelay(bool delay) {
                                               [view] { view->setHidden(false); });
         return;
     }
-    onMainQueue([view, shown] { view->setHidden(!shown); });
+    runOnMainWithoutWaiting([view, shown] { view->setHidden(!shown); });
 }
 
 // Showing
