@@ -62,6 +62,16 @@ Filler demo(size_t index) {
 }
 
 bool writeHelp(const fs::path& folder, const fs::path&) {
+    // The help view opens "View.html"; "index.html" stays for browsers of the folder.
+    const std::string start =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Tonaro Help</title></head><body>\n"
+        "<h1>Tonaro</h1>\n<p><a href=\"#setup\">Setup</a></p>\n"
+        "<p>Add audio and MIDI tracks with the + button of the track list, record or drop files from the "
+        "media browser onto them, and play them with the transport.</p>\n"
+        "<h2 id=\"setup\">Setup</h2>\n<p>The setup button of the top bar opens the settings on seven pages. "
+        "The WiFi Server tile shares the Documents folder with browsers of the local network: open the "
+        "address it shows and enter its access code.</p>\n</body></html>\n";
+    if (!platform::fs::writeFileAtomically(folder / "View.html", start)) return false;
     return platform::fs::writeFileAtomically(
         folder / "index.html",
         "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Tonaro Help</title></head><body>\n"

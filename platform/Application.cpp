@@ -147,10 +147,12 @@ void Application::keyPressed(int32_t key) {
     switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        TextField::pressKeyOfEditingField(TextField::Key::Return);
+        if (!TextField::pressKeyOfEditingField(TextField::Key::Return))
+            TextView::pressKeyOfEditingView(TextField::Key::Return);
         break;
     case SDLK_BACKSPACE:
-        TextField::pressKeyOfEditingField(TextField::Key::Backspace);
+        if (!TextField::pressKeyOfEditingField(TextField::Key::Backspace))
+            TextView::pressKeyOfEditingView(TextField::Key::Backspace);
         break;
     default:
         break;
@@ -200,7 +202,7 @@ bool Application::pumpEvents() {
             break;
         }
         case SDL_TEXTINPUT:
-            TextField::typeIntoEditingField(event.text.text);
+            if (!TextField::typeIntoEditingField(event.text.text)) TextView::typeIntoEditingView(event.text.text);
             break;
         case SDL_KEYDOWN:
             keyPressed(event.key.keysym.sym);

@@ -47,6 +47,8 @@ public:
     float contentScaleFactor() const { return contentScaleFactor_; }
     void setContentScaleFactor(float scale) { contentScaleFactor_ = scale; }
 
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden) { hidden_ = hidden; }
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
     bool isMultipleTouchEnabled() const { return multipleTouch_; }
@@ -73,6 +75,7 @@ public:
 private:
     CGRect frame_;
     float contentScaleFactor_ = 1;
+    bool hidden_ = false;
     bool opaque_ = true;
     bool multipleTouch_ = false;
     bool exclusiveTouch_ = false;

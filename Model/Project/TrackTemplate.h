@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,8 +60,15 @@ public:
     void setIcon(std::shared_ptr<PWTexture> icon) { icon_ = std::move(icon); }
     const PWColor& color() const { return color_; }
     void setColor(const PWColor& color) { color_ = color; }
-    const std::string& textNotes() const { return textNotes_; }
-    void setTextNotes(std::string notes) { textNotes_ = std::move(notes); }
+    /** The notepad writes the notes on the main thread while saves read them elsewhere. */
+    std::string textNotes() const {
+        std::lock_guard guard(textNotesLock_);
+        return textNotes_;
+    }
+    void setTextNotes(std::string notes) {
+        std::lock_guard guard(textNotesLock_);
+        textNotes_ = std::move(notes);
+    }
 
     // State
 
@@ -167,7 +175,8 @@ private:
     std::atomic<bool> mute_{false};
     std::atomic<bool> solo_{false};
     std::atomic<bool> armed_{false};
-    std::string textNotes_;
+    mutable std::mutex textNotesLock_;
+    std::string textNotes_; // guarded by textNotesLock_
     std::shared_ptr<SNBus> bus_;
     std::vector<uint8_t> outputBusNumbers_; // guarded by outputBusNumbersLock_
     mutable platform::MonitorLock outputBusNumbersLock_;

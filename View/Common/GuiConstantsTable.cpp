@@ -17,7 +17,6 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {158, 66, 15, 88, 5},    {159, -1.5, 3, 35, 30},
     {161, 6, 0, 202, 39},    {165, 1, 2, 37, 35},     // inspector
     {3, 0, 0, 40, 30},                                // follow-playhead button
-    {28, 0, 0, 114, 28},                              // pull-down: item size
     {136, 0, 0, 240, 200},   {137, 0, 15, 0, 0},     // quantize popup: board, arrow
     {138, 16, 166, 0, 0},    {139, 196, 160, 0, 0},  {140, 16, 124, 0, 0}, {141, 110, 116, 114, 30},
     {142, 16, 80, 0, 0},     {143, 184, 72, 0, 0},   {144, 16, 38, 0, 0},  {145, 224, 38, 60, 16},
@@ -162,6 +161,17 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {1098, -20, 20, 0, 0},   {7, 0, 0, 24, 24},       {8, 32, 5, 0, 0},
     {1100, 0, 0, 0, 385},                           // setup's maximum height
     {1123, 0, 0, 0, 385},                           // notepad's maximum height
+    // setup view: title bar, title icon and label, page list (column, rows, icon and text)
+    {1101, 0, 0, 0, 40},     {1102, 24, 0, 28, 28},  {1103, 46, 0, 0, 0},
+    {1105, 0, 0, 200, 44},   {1107, 0, 0, 44, 0},    {1108, 0, 0, 156, 0},
+    {1109, 12, 0, 24, 24},   {1110, 4, 0, 0, 0},
+    // setup tiles: board inset, top band, title, detail, buttons, checkbox, pull-downs, slider
+    {1111, 2, 2, 0, 0},      {1112, 0, 0, 0, 30},    {1113, 12, -22, 0, 0},
+    {1114, -140, 12, 0, 0},  {1116, -132, 8, 0, 0},  {1117, -264, 8, 0, 0},
+    {1118, -44, 12, 0, 0},   {1119, -112, 10, 100, 32}, {1120, -152, 10, 0, 0},
+    {1121, 16, 20, 0, 16},   {1122, 0, 0, 0, 8},
+    // pull-downs (the setup tiles' and the tool popups'): closed and open label offsets, open offset, item size
+    {20, 50, 9, 0, 0},       {21, 50, 9, 0, 0},      {22, 0, 0, 0, 0},     {28, 0, 0, 100, 32},
     {1128, 0, 0, 600, 41},   {1129, 0, 0, 200, 0},  {1130, 5, 0, 0, 0},
     {1131, 0, 0, 2, 0},      {1132, 0, 0, 35, 32},  // drag-and-drop box
     {9, 0, 0, 120, 40},      {10, 0, 14, 0, 0},     // popup button style: size, label shift
@@ -266,10 +276,9 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {889, 150, 164, 120, 20}, {890, 570, 164, 120, 20}, {891, 150, 138, 0, 0},
     {892, 250, 274, 100, 20}, {893, 630, 274, 70, 20}, {894, 260, 276, 300, 16}, {895, 250, 236, 100, 20},
     {896, 630, 236, 70, 20}, {897, 560, 238, 300, 16},
-    // tool popups: small icon-text button style (icon centre and size, label shift), the
-    // algorithm lists' label offsets closed and open and the open list's offset
+    // tool popups: small icon-text button style (icon centre and size, label shift); their
+    // pull-downs read the label offsets, open offset and item size of the setup tiles' (20-22, 28)
     {4, 20, 20, 22, 14},     {5, 0, 2, 0, 0},
-    {20, 0, 8, 0, 0},        {21, 0, 8, 0, 0},      {22, 0, 0, 0, 0},
     // tempo popup: panel, board, arrow, tempo title, display, value, minus and plus, tap,
     // signature title, divider, beats, "4", beat buttons, recording title, mode buttons
     {66, 0, 0, 300, 330},    {67, 0, 0, 300, 330},  {68, 0, 14, 0, 0},     {69, 0, 300, 0, 0},

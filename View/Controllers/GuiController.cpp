@@ -13,6 +13,7 @@
 #include "View/AutomationEditor/AutomationEditorView.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Effects/EffectRackView.h"
+#include "View/Help/HelpView.h"
 #include "View/Input/InputView.h"
 #include "View/Input/KeyboardView.h"
 #include "View/Input/PadDrumEditView.h"
@@ -23,12 +24,14 @@
 #include "View/MenuBars/MenuBarView.h"
 #include "View/MenuBars/ToolBarView.h"
 #include "View/MidiEditor/MidiEditorView.h"
+#include "View/Notepad/NotepadView.h"
 #include "View/Mixer/MixerInsertsView.h"
 #include "View/Mixer/MixerOutputInsertsView.h"
 #include "View/Mixer/MixerView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTimeStretch.h"
 #include "View/Sampler/SamplerEditorView.h"
+#include "View/Setup/SetupView.h"
 #include "View/TrackList/DragAndDropView.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
@@ -50,8 +53,11 @@ GuiController::Views GuiController::createViews() {
     views.inputView = std::make_shared<InputView>();
     views.effectRackView = std::make_shared<EffectRackView>();
     views.trovaryView = std::make_shared<TrovaryView>();
+    views.setupView = std::make_shared<SetupView>();
+    views.helpView = std::make_shared<HelpView>();
     views.dragAndDropView = std::make_shared<DragAndDropView>();
     views.samplerEditorView = std::make_shared<SamplerEditorView>();
+    views.notepadView = std::make_shared<NotepadView>();
     return views;
 }
 
@@ -67,6 +73,7 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
     // Priority order of the routing; views not there yet are left out.
     for (ViewTemplate* view :
          {static_cast<ViewTemplate*>(views_.dragAndDropView.get()), views_.menuBarView.get(),
+          static_cast<ViewTemplate*>(views_.helpView.get()), static_cast<ViewTemplate*>(views_.setupView.get()),
           static_cast<ViewTemplate*>(views_.samplerEditorView.get()),
           static_cast<ViewTemplate*>(views_.inputView.get()),
           static_cast<ViewTemplate*>(views_.trovaryView.get()),
@@ -75,6 +82,7 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
           static_cast<ViewTemplate*>(views_.midiEditorView.get()),
           static_cast<ViewTemplate*>(views_.audioEditorView.get()),
           static_cast<ViewTemplate*>(views_.automationEditorView.get()),
+          static_cast<ViewTemplate*>(views_.notepadView.get()),
           static_cast<ViewTemplate*>(views_.inspectorView.get()), views_.toolBarView.get(),
           static_cast<ViewTemplate*>(views_.trackListView.get())})
         if (view) touchableViews_.push_back(view);
@@ -113,6 +121,7 @@ void GuiController::wireViews() {
         menuBar->setAudioEditor(views_.audioEditorView.get());
         menuBar->setSamplerEditorView(views_.samplerEditorView.get());
         menuBar->setEffectRack(views_.effectRackView.get());
+        menuBar->setNotepadView(views_.notepadView.get());
     }
     if (auto* toolBar = dynamic_cast<ToolBarView*>(views_.toolBarView.get())) {
         toolBar->setTrackList(views_.trackListView.get());
@@ -141,6 +150,8 @@ std::vector<GuiController::BottomPanel> GuiController::bottomPanels() const {
     add(views_.midiEditorView.get(), kMidiEditorCapEntry);
     add(views_.audioEditorView.get(), kAudioEditorCapEntry);
     add(views_.automationEditorView.get(), kAutomationEditorCapEntry);
+    add(views_.setupView.get(), kSetupCapEntry);
+    add(views_.notepadView.get(), kNotepadCapEntry);
     return panels;
 }
 
@@ -179,6 +190,7 @@ void GuiController::updateLayout() {
     if (views_.trackListView)
         views_.trackListView->setFrame(
             {{inspX + inspW, bottom}, {screen.width - (inspX + inspW), toolY - double(bottom)}});
+    if (views_.helpView) views_.helpView->setFrame({{0, 0}, {screen.width, screen.height - menuH}});
     if (views_.dragAndDropView) views_.dragAndDropView->setFrame({{0, 0}, screen});
     if (inspector && inspector->rootGroup()->areAnimationsActive()) inspector->layoutSections();
 }
@@ -191,7 +203,9 @@ bool GuiController::isLayoutAnimating() const {
                                static_cast<ViewTemplate*>(views_.midiEditorView.get()),
                                static_cast<ViewTemplate*>(views_.audioEditorView.get()),
                                static_cast<ViewTemplate*>(views_.automationEditorView.get()),
-                               static_cast<ViewTemplate*>(views_.effectRackView.get())})
+                               static_cast<ViewTemplate*>(views_.effectRackView.get()),
+                               static_cast<ViewTemplate*>(views_.setupView.get()),
+                               static_cast<ViewTemplate*>(views_.notepadView.get())})
         if (view && view->rootGroup() && view->rootGroup()->areAnimationsActive()) return true;
     return false;
 }

@@ -14,15 +14,18 @@ class AutomationEditorView;
 class DragAndDropView;
 class EffectRackView;
 class GuiConstants;
+class HelpView;
 class InputView;
 class InspectorView;
 class MenuBarView;
 class MidiEditorView;
 class MixerView;
+class NotepadView;
 class Pixwell;
 class PopupController;
 class PWTouch;
 class SamplerEditorView;
+class SetupView;
 class Sonnery;
 class ToolBarView;
 class TrackListView;
@@ -50,6 +53,10 @@ public:
         std::shared_ptr<MixerView> mixerView;
         std::shared_ptr<InputView> inputView;
         std::shared_ptr<InspectorView> inspectorView;
+        // The settings, the help and the notepad
+        std::shared_ptr<SetupView> setupView;
+        std::shared_ptr<HelpView> helpView;
+        std::shared_ptr<NotepadView> notepadView;
     };
 
     /** Frames between two level notices while the engine runs. */
@@ -73,6 +80,8 @@ public:
     static constexpr uint32_t kAudioEditorCapEntry = 1004;
     static constexpr uint32_t kAutomationEditorCapEntry = 1025;
     static constexpr uint32_t kMixerCapEntry = 956;
+    static constexpr uint32_t kSetupCapEntry = 1100;
+    static constexpr uint32_t kNotepadCapEntry = 1123;
 
     /** Render thread. Once per frame. */
     void preRender() override;
@@ -100,6 +109,9 @@ public:
     AutomationEditorView* automationEditorView() const { return views_.automationEditorView.get(); }
     InputView* inputView() const { return views_.inputView.get(); }
     InspectorView* inspectorView() const { return views_.inspectorView.get(); }
+    SetupView* setupView() const { return views_.setupView.get(); }
+    HelpView* helpView() const { return views_.helpView.get(); }
+    NotepadView* notepadView() const { return views_.notepadView.get(); }
     /** After the start-up project has loaded: the inspector slides out with a selected track. */
     void extendInspectorIfTrackIsSelected();
     /** The views that take part in touch routing, first tried first. */

@@ -86,7 +86,7 @@ TEST(GuiConstants, EntriesAreScaledAndRoundedOrTakenAsTheirOwn) {
         {1, 667, rect(228, 630, 1168, 1)},
         {2, 667, rect(248, 684, 1268, 4)}, // derived: 2 x 2.171875 = 4.34 gives 4
         {1, 159, rect(-3, 7, 70, 60)},
-        {0, 1110, rect(0, 0, 0, 0)}, // no entry
+        {0, 1000, rect(0, 0, 0, 0)}, // no entry
     };
     for (const Case& c : cases)
         EXPECT_EQ(loaded(c.type).getRect(c.index), c.expected) << c.type << " " << c.index;
