@@ -39,7 +39,14 @@ void PopupTextureLoader::setTexture(PWNode* node, const std::string& name) {
         attachPopupTexture(node, loaded);
         return;
     }
+    // A popup gone before the task runs may have taken its scene's texture manager with it,
+    // so the gate is looked at before loading too (loading itself may wait for the main
+    // thread, which may be the one closing the gate: it is not held meanwhile).
     platform::DispatchQueue::global(platform::QueuePriority::Default).async([gate = gate_, &textures, node, name] {
+        {
+            std::lock_guard guard(gate->lock);
+            if (!gate->open) return;
+        }
         const std::shared_ptr<PWTexture> texture = textures.addTextureNamed(name);
         std::lock_guard guard(gate->lock);
         if (gate->open) attachPopupTexture(node, texture);
