@@ -1,7 +1,5 @@
 #include "sonvar/registry/AmpFilterEnvelopeTables.h"
 
-#include "brimvale/base/OneTimeProcedure.h"
-
 #include "sonvar/core/ParameterTypeFloat.h"
 #include "sonvar/core/ParameterTypeFloatExp.h"
 #include "sonvar/core/ParameterTypeInt.h"
@@ -13,7 +11,6 @@
 #include "sonvar/core/ParameterTypeStringList.h"
 #include "sonvar/core/ParameterTypedBLevelFloat.h"
 #include "sonvar/voice/EnvelopePoints.h"
-#include "sonvar/voice/EnvelopeVoice.h"
 #include "sonvar/voice/FilterShape.h"
 
 namespace Sonvar {
@@ -21,11 +18,6 @@ namespace Sonvar {
 namespace {
 
 constexpr int32_t kReportedFlag = 0x2000000;
-constexpr uint32_t kEnvelopeCurvesPriority = 50;
-
-/** The envelope's curve tables, for the synth's start-up (they are also built at load). */
-Brimvale::OneTimeProcedure gEnvelopeCurvesProcedure(
-    true, [] { EnvelopeVoice::buildCurveTables(); return true; }, "MultiPointEnvelope", kEnvelopeCurvesPriority);
 constexpr int32_t kDriveStageFlag = 0x40000000;
 
 /** The types of the three tables; they live as long as the process. */
