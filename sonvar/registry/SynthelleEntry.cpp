@@ -8,6 +8,7 @@
 #include "sonvar/core/ParameterSet.h"
 #include "sonvar/registry/SingleCallerCheck.h"
 #include "sonvar/registry/StartupProcedures.h"
+#include "sonvar/registry/StartupTables.h"
 #include "sonvar/registry/SynthPluginFactory.h"
 
 namespace Brimvale::Synthelle {
@@ -24,6 +25,7 @@ Sonvar::SingleCallerCheck& entryCallerCheck() {
 bool audioFxInit() {
     Sonvar::SingleCallerCheck::Scope alone(entryCallerCheck());
     Sonvar::registerStartupProcedures();
+    Sonvar::buildStartupTables();
     if (Kmx::AudioPlatform::instance() == nullptr) Kmx::AudioPlatform::setInstance(new Kmx::AudioPlatform());
     if (Kmx::AudioHost::instance() == nullptr) Kmx::AudioHost::setInstance(new Kmx::AudioHost());
     Kmx::initModuleContext(static_cast<Kmx::IHostApplication*>(Kmx::AudioHost::instance()));

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "brimvale/sdk/host/MemStream.h"
+#include "brimvale/sdk/host/IConnectionPoint.h"
+#include "brimvale/sdk/kmx/IAudioProcessor.h"
 #include "brimvale/sdk/kmx/IComponent.h"
 #include "brimvale/sdk/kmx/IEditController.h"
+#include "brimvale/sdk/kmx/IUnitInfo.h"
 #include "brimvale/sdk/kmx/KmxTypes.h"
 #include "sonvar/core/PlugProcessor.h"
 #include "sonvar/registry/EngineModuleFactories.h"
@@ -71,6 +74,24 @@ TEST(SynthPluginFactoryTest, ListsTheClassesInOrderAndCreatesEachOne) {
             << expected.name;
         static_cast<Brimvale::FUnknown*>(object)->release();
     }
+    factory->release();
+}
+
+TEST(SynthPluginFactoryTest, TheWhirlFxRecordCreatesTheSingleComponent) {
+    Kmx::CPluginFactory* factory = Sonvar::synthPluginFactory();
+    void* obj = nullptr;
+    ASSERT_EQ(factory->createInstance(kExpectedClasses[8].id, Kmx::IComponent::iid, &obj), Brimvale::kResultOk);
+    auto* component = static_cast<Kmx::IComponent*>(obj);
+    for (const FUID& iid : {Kmx::IAudioProcessor::iid, Kmx::IEditController::iid, Kmx::IUnitInfo::iid}) {
+        void* facet = nullptr;
+        EXPECT_EQ(component->findInterface(iid, &facet), Brimvale::kResultOk);
+        ASSERT_NE(facet, nullptr);
+        static_cast<Brimvale::FUnknown*>(facet)->release();
+    }
+    void* none = &obj;
+    EXPECT_EQ(component->findInterface(Kmx::IConnectionPoint::iid, &none), Brimvale::kNoInterface);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(component->release(), 0u); // the factory kept no reference
     factory->release();
 }
 
