@@ -101,8 +101,7 @@ Kmx::FactoryInfo factoryInfo() {
 }
 
 Kmx::ClassInfo classInfo(const SynthClassRecord& record) {
-    Kmx::ClassInfo info;
-    std::memset(&info, 0, sizeof info);
+    Kmx::ClassInfo info{};
     record.classId.copyBytesTo(info.cid);
     info.cardinality = kAnyNumberOfInstances;
     copyText(info.category, record.category);
