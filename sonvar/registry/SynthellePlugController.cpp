@@ -114,14 +114,64 @@ tresult SynthellePlugController::terminate() {
     return EditControllerEx1::terminate();
 }
 
+Brimvale::Kmx::ParamId SynthellePlugController::fixedRowId(int32_t row) {
+    if (row == 0) return kNumVoicesId;
+    const int32_t p = row - 1;
+    if (p < kSteps * kStepRows)
+        return kFirstStepId + Brimvale::Kmx::ParamId(kStepStride * (p / kStepRows) + p % kStepRows + 1);
+    return kFirstMidiControllerId + Brimvale::Kmx::ParamId(p - kSteps * kStepRows);
+}
+
+bool SynthellePlugController::isFixedRowId(Brimvale::Kmx::ParamId id) {
+    if (id == kNumVoicesId) return true;
+    if (id >= kFirstStepId && id < kFirstStepId + Brimvale::Kmx::ParamId(kSteps * kStepStride)) {
+        const int32_t k = int32_t(id - kFirstStepId) % kStepStride;
+        return k >= 1 && k <= kStepRows;
+    }
+    return id >= kFirstMidiControllerId && id < kFirstMidiControllerId + Brimvale::Kmx::ParamId(kMidiControllers);
+}
+
+namespace {
+
+double midiControllerDefault(int32_t controller) {
+    constexpr int32_t kMainVolume = 7, kPan = 10, kExpression = 11, kPitchBend = 129;
+    if (controller == kMainVolume || controller == kExpression) return 1.0;
+    if (controller == kPan || controller == kPitchBend) return 0.5;
+    return 0.0;
+}
+
+} // namespace
+
+void SynthellePlugController::describeFixedRow(int32_t row, Brimvale::Kmx::ParameterInfo& info) {
+    info.id = fixedRowId(row);
+    if (info.id >= kFirstMidiControllerId) {
+        info.unitId = kMidiControllerUnit;
+        info.flags = Brimvale::Kmx::kCanAutomate;
+        info.defaultNormalizedValue = midiControllerDefault(int32_t(info.id - kFirstMidiControllerId));
+    } else if (info.id == kNumVoicesId) {
+        info.flags = Brimvale::Kmx::kIsReadOnly;
+    }
+}
+
 int32_t SynthellePlugController::parameterCount() {
-    return int32_t(values_.size());
+    return int32_t(values_.size()) - fixedRowsSet_ + kFixedRows;
 }
 
 tresult SynthellePlugController::describeParameter(int32_t index, Brimvale::Kmx::ParameterInfo& info) {
-    if (index < 0 || size_t(index) >= values_.size()) return Brimvale::kResultFalse;
+    const int32_t others = int32_t(values_.size()) - fixedRowsSet_;
+    if (index < 0 || index >= others + kFixedRows) return Brimvale::kResultFalse;
     info = Brimvale::Kmx::ParameterInfo{};
-    info.id = std::next(values_.begin(), index)->first;
+    if (index >= others) {
+        describeFixedRow(index - others, info);
+        return Brimvale::kResultOk;
+    }
+    for (const auto& entry : values_) {
+        if (isFixedRowId(entry.first)) continue;
+        if (index-- == 0) {
+            info.id = entry.first;
+            break;
+        }
+    }
     return Brimvale::kResultOk;
 }
 
@@ -136,11 +186,13 @@ tresult SynthellePlugController::valueToText(Brimvale::Kmx::ParamId, Brimvale::K
 
 Brimvale::Kmx::ParamValue SynthellePlugController::normalizedValue(Brimvale::Kmx::ParamId id) {
     const auto found = values_.find(id);
-    return found == values_.end() ? 0.0 : found->second;
+    if (found != values_.end()) return found->second;
+    if (id >= kFirstMidiControllerId && isFixedRowId(id)) return midiControllerDefault(int32_t(id - kFirstMidiControllerId));
+    return 0.0;
 }
 
 tresult SynthellePlugController::setNormalizedValue(Brimvale::Kmx::ParamId id, Brimvale::Kmx::ParamValue value) {
-    values_[id] = value;
+    if (values_.insert_or_assign(id, value).second && isFixedRowId(id)) ++fixedRowsSet_;
     return Brimvale::kResultOk;
 }
 
@@ -186,6 +238,9 @@ tresult SynthellePlugController::setState(Brimvale::IBStream* stream) {
     for (uint32_t i = 0; i < count; ++i, p += kEntryBytes)
         values[wordAt(p)] = valueAt(p + sizeof(uint32_t));
     values_ = std::move(values);
+    fixedRowsSet_ = 0;
+    for (const auto& entry : values_)
+        fixedRowsSet_ += isFixedRowId(entry.first) ? 1 : 0;
     return Brimvale::kResultOk;
 }
 

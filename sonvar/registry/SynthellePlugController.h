@@ -1,11 +1,12 @@
 #pragma once
 // The synth plug-in's edit controller.
 //
-// Smallest form so far: it keeps the normalized value of every parameter set, shows them as
-// its parameter list (ascending ids), saves and restores them as the plug processor's state
-// (the synth's state header, then the values), and finds the plug processor through
-// "plugconnect". The document tree, the layer document and the assignments come with the synth
-// controller's own subsystem.
+// Smallest form so far: it keeps the normalized value of every parameter set, lists the ids set
+// (ascending) before the fixed rows of the host list ("NumVoices", the user-arpeggio steps, the
+// MIDI controllers), saves and restores the values as the plug processor's state (the synth's
+// state header, then the values), and finds the plug processor through "plugconnect". The
+// synth parameter table, the document tree, the layer document and the assignments come with
+// the synth controller's own subsystem.
 
 #undef BRIMVALE_SIDE_APP
 #ifndef BRIMVALE_SIDE_SYNTH
@@ -31,6 +32,16 @@ public:
     static constexpr uint32_t kStateMarker = 0x7F000000;
     static constexpr uint32_t kOldestStateVersion = 0x08008000;
     static constexpr uint32_t kMaxStateSize = 0x10000000;
+    // The fixed rows that follow the synth parameters in the host list.
+    static constexpr Brimvale::Kmx::ParamId kNumVoicesId = 2000;
+    static constexpr Brimvale::Kmx::ParamId kFirstStepId = 2048;
+    static constexpr int32_t kStepStride = 16;
+    static constexpr int32_t kStepRows = 9;
+    static constexpr int32_t kSteps = 32;
+    static constexpr Brimvale::Kmx::ParamId kFirstMidiControllerId = 0x1000000;
+    static constexpr int32_t kMidiControllers = 130;
+    static constexpr int32_t kFixedRows = 1 + kSteps * kStepRows + kMidiControllers;
+    static constexpr int32_t kMidiControllerUnit = 0x1000001;
 
     SynthellePlugController();
     /** The factory's create function (context unused): the controller interface, count 1. */
@@ -46,12 +57,14 @@ public:
     Brimvale::tresult notify(Brimvale::Kmx::IMessage* message) override;
     Brimvale::tresult terminate() override;
 
+    /** The ids set that are no fixed row, then the kFixedRows fixed rows. */
     int32_t parameterCount() override;
+    /** 1 past the list. */
     Brimvale::tresult describeParameter(int32_t index, Brimvale::Kmx::ParameterInfo& info) override;
     /** The value with three decimals. */
     Brimvale::tresult valueToText(Brimvale::Kmx::ParamId id, Brimvale::Kmx::ParamValue value,
                                   char16_t text[128]) override;
-    /** 0 for an id never set. */
+    /** For an id never set: a MIDI controller row's default, else 0. */
     Brimvale::Kmx::ParamValue normalizedValue(Brimvale::Kmx::ParamId id) override;
     /** Keeps the value. */
     Brimvale::tresult setNormalizedValue(Brimvale::Kmx::ParamId id, Brimvale::Kmx::ParamValue value) override;
@@ -67,13 +80,19 @@ public:
     PlugProcessor* plugProcessor() const { return processor_; }
     uint64_t connectionToken() const { return token_; }
 
+    /** The id of fixed row `row` (0 .. kFixedRows - 1). */
+    static Brimvale::Kmx::ParamId fixedRowId(int32_t row);
+    static bool isFixedRowId(Brimvale::Kmx::ParamId id);
+
 protected:
     ~SynthellePlugController() override;
 
 private:
     void attach(Brimvale::FUnknown* peer);
+    static void describeFixedRow(int32_t row, Brimvale::Kmx::ParameterInfo& info);
 
     std::map<Brimvale::Kmx::ParamId, double> values_;
+    int32_t fixedRowsSet_ = 0; // values_ entries that are fixed rows
     PlugProcessor* processor_ = nullptr; // one reference
     uint64_t token_;
 };

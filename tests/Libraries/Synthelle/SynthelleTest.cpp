@@ -472,6 +472,11 @@ TEST(SynthelleRealEntryTest, MakesPlaysSavesAndRestoresASynthThroughTheLibrary) 
         EXPECT_EQ(copy.getParameter(300), 0.25);
     }
     Synthelle restored;
+    // Many changes before any block: each reaches the synth.
+    for (int32_t id = 0; id < 400; ++id)
+        restored.setParameter(5000 + id, 0.5);
+    for (int32_t id = 0; id < 400; ++id)
+        ASSERT_EQ(restored.getParameter(5000 + id), 0.5) << id;
     ASSERT_TRUE(restored.loadPresetFromFile(path));
     EXPECT_EQ(restored.getParameter(300), 0.25);
     EXPECT_EQ(restored.presetName(), "Real");

@@ -15,7 +15,7 @@ using Brimvale::PluginSet::ChambraPlugin::ChambraMappings;
 
 TEST(EffectSetStartupConstantsTest, ReverbMappingsAtTheirEdges) {
     const ChambraMappings& m = ChambraMappings::shared();
-    auto efficiency = [&](float v) { return int32_t(m.density.toPlain(1.0f - v) + 0.5f); };
+    auto efficiency = [&](float v) { return double(int32_t(m.density.toPlain(1.0f - v) + 0.5f)); };
     const struct {
         const char* what;
         double value;

@@ -253,7 +253,7 @@ TEST(SynthellePlugControllerTest, StateRoundTripsAndBadHeadersChangeNothing) {
         bytes.resize(c.keep);
         EXPECT_EQ(restore(*target, bytes), c.answer) << c.what;
         EXPECT_EQ(target->normalizedValue(5), 0.5) << c.what;
-        EXPECT_EQ(target->parameterCount(), 1) << c.what;
+        EXPECT_EQ(target->parameterCount(), 1 + Sonvar::SynthellePlugController::kFixedRows) << c.what;
     }
     // Versions up to 0x27FFFFFF carry the size as the third word.
     std::vector<uint8_t> old = state;
@@ -265,12 +265,51 @@ TEST(SynthellePlugControllerTest, StateRoundTripsAndBadHeadersChangeNothing) {
     EXPECT_EQ(target->normalizedValue(8), 0.25);
 
     ASSERT_EQ(restore(*target, state), Brimvale::kResultOk);
-    EXPECT_EQ(target->parameterCount(), 2);
+    EXPECT_EQ(target->parameterCount(), 2 + Sonvar::SynthellePlugController::kFixedRows);
     EXPECT_EQ(target->normalizedValue(8), 0.25);
     EXPECT_EQ(target->normalizedValue(1100), 1.0);
     EXPECT_EQ(target->normalizedValue(5), 0.0);
     source->release();
     target->release();
+}
+
+TEST(SynthellePlugControllerTest, TheFixedRowsFollowTheParametersSet) {
+    auto* controller = new Sonvar::SynthellePlugController;
+    controller->setNormalizedValue(300, 0.5);
+    controller->setNormalizedValue(8, 0.25);
+    controller->setNormalizedValue(0x1000001, 0.75); // a fixed row: listed once
+    const int32_t n = 2;
+    EXPECT_EQ(controller->parameterCount(), n + 419);
+    const struct {
+        int32_t index;
+        Kmx::ParamId id;
+        double defaultValue;
+        int32_t unitId;
+    } rows[] = {
+        {0, 8, 0.0, 0},
+        {1, 300, 0.0, 0},
+        {n, 2000, 0.0, 0},               // "NumVoices"
+        {n + 1, 2049, 0.0, 0},           // "Active" of step 0
+        {n + 288, 2553, 0.0, 0},         // "Legato" of step 31
+        {n + 296, 0x1000007, 1.0, 0x1000001}, // main volume
+        {n + 299, 0x100000A, 0.5, 0x1000001}, // pan
+        {n + 418, 0x1000081, 0.5, 0x1000001}, // pitch bend
+    };
+    for (const auto& row : rows) {
+        Kmx::ParameterInfo info;
+        ASSERT_EQ(controller->describeParameter(row.index, info), Brimvale::kResultOk) << row.index;
+        EXPECT_EQ(info.id, row.id) << row.index;
+        EXPECT_EQ(info.defaultNormalizedValue, row.defaultValue) << row.index;
+        EXPECT_EQ(info.unitId, row.unitId) << row.index;
+    }
+    Kmx::ParameterInfo past;
+    EXPECT_EQ(controller->describeParameter(n + 419, past), Brimvale::kResultFalse);
+    EXPECT_EQ(controller->normalizedValue(0x1000007), 1.0);
+    EXPECT_EQ(controller->normalizedValue(0x1000001), 0.75);
+    EXPECT_TRUE(Sonvar::SynthellePlugController::isFixedRowId(2057));  // step 0, row 9
+    EXPECT_FALSE(Sonvar::SynthellePlugController::isFixedRowId(2058)); // k = 10: no step row
+    EXPECT_FALSE(Sonvar::SynthellePlugController::isFixedRowId(2048)); // k = 0
+    controller->release();
 }
 
 TEST(SynthellePlugControllerTest, ConnectedToThePlugProcessorItBecomesItsStateHandler) {
