@@ -14,6 +14,11 @@ inline constexpr Brimvale::FUID kSynthControllerClassId{0xD675C0D5, 0xABC54D95, 
 inline constexpr Brimvale::FUID synthControllerInterfaceId = kSynthControllerClassId;
 inline constexpr uint32_t kSynthStateVersion = 0x28400000;
 
+/** The modulation source and destination types add their extended entries: false. */
+inline bool useReducedModulationLists() {
+    return false;
+}
+
 /** "Vintarro", prefix "Synthelle ", one MIDI port, version 0x28400000; lives for the process. */
 const PlugDescription& synthModuleDescription();
 

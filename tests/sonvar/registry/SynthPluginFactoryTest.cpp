@@ -134,12 +134,10 @@ TEST(SynthPluginFactoryTest, TheDescriptionRecordNamesTheSynth) {
     EXPECT_EQ(d.marker, 36);
 }
 
-std::u16string busName(Kmx::IComponent& component, int32_t direction, int32_t& busType, int32_t& channels) {
+Kmx::BusInfo audioBus(Kmx::IComponent& component, int32_t direction) {
     Kmx::BusInfo info;
     component.getBusInfo(Kmx::kAudio, direction, 0, info);
-    busType = info.busType;
-    channels = info.channelCount;
-    return info.name;
+    return info;
 }
 
 TEST(SynthPluginFactoryTest, TheSynthProcessorHasAStereoOutAndSideChain) {
@@ -148,14 +146,21 @@ TEST(SynthPluginFactoryTest, TheSynthProcessorHasAStereoOutAndSideChain) {
     ASSERT_EQ(factory->createInstance(kExpectedClasses[0].id, Kmx::IComponent::iid, &object), Brimvale::kResultOk);
     auto* component = static_cast<Kmx::IComponent*>(object);
     ASSERT_EQ(component->initialize(nullptr), Brimvale::kResultOk);
-    int32_t type = -1, channels = 0;
     EXPECT_EQ(component->getBusCount(Kmx::kAudio, Kmx::kOutput), 1);
-    EXPECT_EQ(busName(*component, Kmx::kOutput, type, channels), u"Synthelle Out");
-    EXPECT_EQ(type, Kmx::kMain);
-    EXPECT_EQ(channels, 2);
-    EXPECT_EQ(busName(*component, Kmx::kInput, type, channels), u"Synthelle SideChain");
-    EXPECT_EQ(type, Kmx::kAux);
-    EXPECT_EQ(channels, 2);
+    EXPECT_EQ(component->getBusCount(Kmx::kAudio, Kmx::kInput), 1);
+    const struct {
+        int32_t direction;
+        const char16_t* name;
+        int32_t busType;
+        uint32_t flags;
+    } buses[] = {{Kmx::kOutput, u"Synthelle Out", Kmx::kMain, 1}, {Kmx::kInput, u"Synthelle SideChain", Kmx::kAux, 0}};
+    for (const auto& bus : buses) {
+        const Kmx::BusInfo info = audioBus(*component, bus.direction);
+        EXPECT_EQ(std::u16string(info.name), bus.name);
+        EXPECT_EQ(info.busType, bus.busType);
+        EXPECT_EQ(info.channelCount, 2);
+        EXPECT_EQ(info.flags, bus.flags);
+    }
     uint8_t controller[16] = {};
     component->getControllerClassId(controller);
     EXPECT_EQ(FUID(controller), kExpectedClasses[1].id);
