@@ -9,6 +9,7 @@
 #include "brimvale/sdk/host/AudioFx.h"
 #include "brimvale/sdk/host/AudioHost.h"
 #include "brimvale/sdk/host/AudioPlatform.h"
+#include "brimvale/sdk/host/IIdleHandler.h"
 #include "brimvale/sdk/kmx/ModuleContext.h"
 #include "sonvar/core/ParameterTypeFloat.h"
 #include "sonvar/registry/OscillatorParameterTables.h"
@@ -121,6 +122,41 @@ TEST(SynthelleEntryEffectTest, OnlyTheExactClassNameLoadsTheSynth) {
     EXPECT_EQ(AudioPlatform::instance()->handlerCount(), 0u);
     Entry::audioFxDeleteEffect(fx);
     EXPECT_TRUE(Entry::audioFxExit());
+}
+
+} // namespace
+
+namespace {
+
+/** An idle handler that calls back into the entry once, from inside its idle pass. */
+class ReenteringIdleHandler final : public Brimvale::Kmx::IIdleHandler {
+public:
+    Brimvale::tresult findInterface(const Brimvale::FUID&, void** obj) override {
+        *obj = nullptr;
+        return Brimvale::kNoInterface;
+    }
+    uint32_t retain() override { return 1; }
+    uint32_t release() override { return 1; }
+    void onIdle() override {
+        if (entered_) return;
+        entered_ = true;
+        Entry::audioFxIdle();
+    }
+
+private:
+    bool entered_ = false;
+};
+
+TEST(SynthelleEntryDeathTest, OverlappingEntryCallsStopADebugBuild) {
+    EXPECT_DEBUG_DEATH(
+        {
+            Entry::audioFxInit();
+            ReenteringIdleHandler handler;
+            AudioPlatform::instance()->addIdleHandler(&handler);
+            Entry::audioFxIdle();
+            AudioPlatform::instance()->removeIdleHandler(&handler);
+        },
+        "overlap");
 }
 
 } // namespace
