@@ -1,9 +1,11 @@
+// The synth library's build of the plug-in SDK comes first (see the entry header).
+#include "sonvar/registry/SynthelleEntry.h"
+
 #include "Libraries/Synthelle/IAudioFxLib.h"
 
 #include <atomic>
 
 #include "Sonnery/Sonnery.h"
-#include "sonvar/registry/SynthelleEntry.h"
 
 namespace tonaro {
 namespace {
@@ -33,6 +35,19 @@ void IAudioFxLib::globalInit() {
                        platform::Seconds(kIdleLeewaySeconds), [this] {
                            if (idleTick(engineIsIdle())) Brimvale::Synthelle::audioFxIdle();
                        });
+}
+
+Brimvale::Kmx::SynthSide::IAudioFx* IAudioFxLib::createEffect() {
+    if (effectFactory_) return effectFactory_();
+    return Brimvale::Synthelle::audioFxCreateEffect(Brimvale::Synthelle::kSynthClassName);
+}
+
+void IAudioFxLib::deleteEffect(Brimvale::Kmx::SynthSide::IAudioFx* fx) {
+    Brimvale::Synthelle::audioFxDeleteEffect(fx);
+}
+
+void IAudioFxLib::setEffectFactory(EffectFactory factory) {
+    effectFactory_ = std::move(factory);
 }
 
 bool IAudioFxLib::idleTick(bool engineIdle) {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 
 #include "platform/Dispatch.h"
 #include "platform/Sync.h"
+
+namespace Brimvale::Kmx::inline SynthSide {
+class IAudioFx;
+}
 
 namespace tonaro {
 
@@ -31,6 +36,17 @@ public:
     /** One tick of the idle timer: whether the library's idle runs, which it skips when the
         engine was idle now and at the previous tick. */
     bool idleTick(bool engineIdle);
+
+    /** Makes a synth instance; the caller deletes it with deleteEffect. */
+    using EffectFactory = std::function<Brimvale::Kmx::SynthSide::IAudioFx*()>;
+    /** UI queue. A new instance of the library's synth class ("Synthelle"), or of the factory
+        set; null when the factory makes none. */
+    Brimvale::Kmx::SynthSide::IAudioFx* createEffect();
+    /** UI queue. Deletes an instance made by createEffect; null is tolerated. */
+    void deleteEffect(Brimvale::Kmx::SynthSide::IAudioFx* fx);
+    /** For tests: the instances come from `factory` instead of the library (an empty one
+        restores the library). Set it while no synth is being created. */
+    void setEffectFactory(EffectFactory factory);
 
     platform::DispatchQueue& getUIQueue() { return uiQueue_; }
     platform::DispatchQueue& getAudioQueue() { return audioQueue_; }
@@ -62,6 +78,7 @@ private:
     platform::DispatchQueue audioQueue_;
     std::shared_ptr<platform::DispatchTimer> idleTimer_; // touched on the caller's thread at init and quit
     bool engineWasIdle_ = false;                         // UI queue only
+    EffectFactory effectFactory_;                        // read on the UI queue
 };
 
 } // namespace tonaro

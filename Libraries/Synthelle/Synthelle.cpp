@@ -49,7 +49,7 @@ Synthelle::Synthelle(float sampleRate)
     SNSynthTemplate::setSampleRate(sampleRate);
     IAudioFxLib::sharedInstance().globalInit();
     uiQueue_.sync([this, sampleRate] {
-        fx_ = entry::audioFxCreateEffect(entry::kSynthClassName);
+        fx_ = IAudioFxLib::sharedInstance().createEffect();
         if (!fx_ || !fx_->activate()) return;
         fx_->setSampleRate(double(sampleRate));
         fx_->setMaxSamplesPerBlock(int32_t(kInitialMaxSamplesPerBlock));
@@ -61,7 +61,7 @@ Synthelle::~Synthelle() {
     uiQueue_.sync([this] {
         if (!fx_) return;
         fx_->shutdown();
-        entry::audioFxDeleteEffect(fx_);
+        IAudioFxLib::sharedInstance().deleteEffect(fx_);
         fx_ = nullptr;
     });
 }

@@ -18,7 +18,7 @@ class EffectModuleProcessor;
 class BusProcessor : public ModuleProcessor {
     BRIMVALE_CLASS(BusProcessor, ModuleProcessor)
 public:
-    static constexpr Brimvale::FUID iid{0x40E8C1B7, 0xA2D54F69, 0x9B17E03C, 0x65F4D28A};
+    static constexpr Brimvale::FUID iid{0xAC55885F, 0x71AC4268, 0xB9E8240F, 0xB012CED7};
     static constexpr int32_t kChannels = 2;
     static constexpr int32_t kBufferSize = 1024;
     static constexpr uint64_t kAllSilent = 3;

@@ -16,7 +16,7 @@ class BusProcessor;
 class EffectModuleProcessor : public ModuleProcessor {
     BRIMVALE_CLASS(EffectModuleProcessor, ModuleProcessor)
 public:
-    static constexpr Brimvale::FUID iid{0x1F7A3C05, 0x6E2B4D91, 0x8C40F2A7, 0xD53B916E};
+    static constexpr Brimvale::FUID iid{0x7369DD06, 0xD6614D52, 0x93C670B1, 0xF25E6AD1};
 
     /** Stores both and sets one channel-mask bit per speaker of the output. */
     void setChannelMask(uint64_t inputArrangement, uint64_t outputArrangement);

@@ -36,7 +36,7 @@ class EngineContext;
     control side's. */
 class Engine : public Brimvale::FUnknown {
 public:
-    static constexpr Brimvale::FUID iid{0x2C84E9A1, 0x7F6B4D35, 0xA0C3185E, 0x94D2B6F7};
+    static constexpr Brimvale::FUID iid{0xE65F9AFC, 0x1F954752, 0x9E5D4A4A, 0xE60840AF};
 
     /** `description` (kept, not copied) may be null: the default record is used. */
     explicit Engine(const PlugDescription* description);

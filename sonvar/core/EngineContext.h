@@ -14,7 +14,7 @@ class Engine;
     plug-in modules see the engine as their host. Starts with one reference. */
 class EngineContext : public Brimvale::Kmx::IHostClasses {
 public:
-    static constexpr Brimvale::FUID iid{0x6A1D52C4, 0x3B9E4F07, 0x8D21C6A9, 0x5E70B3F2};
+    static constexpr Brimvale::FUID iid{0xE9BC7548, 0xA49E493C, 0x84986D2D, 0xACCFB536};
 
     /** The engine as a host application; its references are the context's. */
     class ImpKmxHostApplication : public Brimvale::Kmx::IHostApplication {

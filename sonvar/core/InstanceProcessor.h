@@ -22,7 +22,7 @@ class SlotProcessor;
 class InstanceProcessor : public ModuleProcessor, public ModuleContainerProcessor {
     BRIMVALE_CLASS(InstanceProcessor, ModuleProcessor)
 public:
-    static constexpr Brimvale::FUID iid{0x7C3A9E12, 0x58D14B6F, 0xA2E7C930, 0x1B64F8D5};
+    static constexpr Brimvale::FUID iid{0x65F9A30E, 0xA3B64A7F, 0xAE0694A9, 0x8AD8E8D5};
     static constexpr int32_t kDefaultMaxVoices = 128;
 
     InstanceProcessor();

@@ -12,7 +12,7 @@ namespace Sonvar {
 class KmxModuleProcessor : public ModuleProcessor {
     BRIMVALE_CLASS(KmxModuleProcessor, ModuleProcessor)
 public:
-    static constexpr Brimvale::FUID iid{0x8E24B6D1, 0x0C7F4A52, 0x93E1A8B4, 0x6D05C2F9};
+    static constexpr Brimvale::FUID iid{0xA6504490, 0x36014EEB, 0x8A9EDFD5, 0xB1269C6E};
     static constexpr int32_t kDefaultChannelOwner = 0;
     static constexpr uint64_t kDefaultChannelMask = 3;
 

@@ -34,7 +34,7 @@ void clearKeyZoneTable(KeyZoneTable& table);
 class MidiModuleProcessor : public KmxModuleProcessor {
     BRIMVALE_CLASS(MidiModuleProcessor, KmxModuleProcessor)
 public:
-    static constexpr Brimvale::FUID iid{0xA3C95E10, 0x4B7D4F26, 0x8E1F0D93, 0x27B6C4A8};
+    static constexpr Brimvale::FUID iid{0x06382B56, 0xC397466F, 0x8AB82FD3, 0xCE204F15};
     static constexpr int32_t kKeys = 128;
     static constexpr int32_t kModulationBufferSize = 1024;
 

@@ -40,7 +40,7 @@ struct BusEntries {
     arrays and orders the busses without allocating. */
 class ModuleContainerProcessor {
 public:
-    static constexpr Brimvale::FUID iid{0xD47B2E90, 0x15C84A3F, 0xA6E9073B, 0x82F1C5D6};
+    static constexpr Brimvale::FUID iid{0xC5196729, 0x4A8A4267, 0xA08A228C, 0xA7C63D50};
 
     ModuleContainerProcessor(ModuleProcessor& owner, bool chainUnroutedBusses);
     /** Clears the parent of every pending module and bus, releases the host context. */

@@ -37,7 +37,7 @@ struct BlockContext;
 class ModuleProcessor : public Brimvale::Kmx::AudioEffect {
     BRIMVALE_CLASS(ModuleProcessor, AudioEffect)
 public:
-    static constexpr Brimvale::FUID iid{0x5B0E71C2, 0x94D64A83, 0xB1F2076A, 0x3C8D59E4};
+    static constexpr Brimvale::FUID iid{0xDFECF26F, 0x491F4A7E, 0x8B63A865, 0xC5EFC04E};
     /** A state with more entries than this answers kTooManyEntries. */
     static constexpr int32_t kMaxStateEntries = 20480;
     static constexpr int32_t kTooManyEntries = -1000;

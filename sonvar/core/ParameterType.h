@@ -55,6 +55,8 @@ public:
 protected:
     /** For types whose range follows their contents (the list types). */
     void setStepCount(int32_t stepCount) { stepCount_ = stepCount; }
+    /** For start-up changes of a shared table's type, before any value exists. */
+    void setFormat(std::u16string format) { format_ = std::move(format); }
     /** The format applied to a plain value. */
     std::u16string baseText(double plain) const;
     /** baseText of toPlain(normalized) into the buffer. */

@@ -21,6 +21,12 @@ public:
     double max() const { return max_; }
     int32_t precision() const { return precision_; }
     float step() const { return step_; }
+    /** Start-up only, before any value of the type exists: a new text format, precision and step. */
+    void setDisplay(std::u16string format, int32_t precision, float step) {
+        setFormat(std::move(format));
+        precision_ = precision;
+        step_ = step;
+    }
 
     double toPlain(double normalized) const override { return min_ + (max_ - min_) * normalized; }
     /** An empty range answers 0. */

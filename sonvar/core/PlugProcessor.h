@@ -25,7 +25,7 @@ class ModuleProcessor;
 class PlugProcessor : public Brimvale::Kmx::AudioEffect, public Brimvale::Kmx::IProgramListData {
     BRIMVALE_CLASS(PlugProcessor, AudioEffect)
 public:
-    static constexpr Brimvale::FUID kClassId{0x9A3D5E71, 0x2C4B4F86, 0xB17E0A93, 0x5D62C8F4};
+    static constexpr Brimvale::FUID kClassId{0x9647AD13, 0x704146EC, 0xA46D2AA5, 0xEAFA9F30};
     static constexpr uint32_t kTraceCategory = 0x200;
     static constexpr const char* kConnectMessage = "plugconnect";
     static constexpr const char* kIdleMessage = "idle";

@@ -17,7 +17,7 @@ namespace Sonvar {
 class SlotProcessor : public ModuleProcessor, public ModuleContainerProcessor {
     BRIMVALE_CLASS(SlotProcessor, ModuleProcessor)
 public:
-    static constexpr Brimvale::FUID iid{0x2D6F8A41, 0xC3B04E75, 0x91A6D2E8, 0x5F17B03C};
+    static constexpr Brimvale::FUID iid{0x561B96B4, 0x642B406A, 0x9D27B811, 0xC7D88AAE};
 
     SlotProcessor() : ModuleContainerProcessor(*this, true) {}
     // The container's bus count and the SDK's count by media type and direction.

@@ -1,42 +1,31 @@
 #include "sonvar/registry/AmpFilterEnvelopeTables.h"
 
-#include "brimvale/base/OneTimeProcedure.h"
-
 #include "sonvar/core/ParameterTypeFloat.h"
 #include "sonvar/core/ParameterTypeFloatExp.h"
 #include "sonvar/core/ParameterTypeInt.h"
 #include "sonvar/core/ParameterTypeMenuStringList.h"
-#include "sonvar/core/ParameterTypeMidiNote.h"
-#include "sonvar/core/ParameterTypeOffOn.h"
-#include "sonvar/core/ParameterTypePan.h"
 #include "sonvar/core/ParameterTypeSinhFloat.h"
 #include "sonvar/core/ParameterTypeStringList.h"
-#include "sonvar/core/ParameterTypedBLevelFloat.h"
 #include "sonvar/voice/EnvelopePoints.h"
-#include "sonvar/voice/EnvelopeVoice.h"
 #include "sonvar/voice/FilterShape.h"
+#include "sonvar/registry/SharedParameterTypes.h"
 
 namespace Sonvar {
 
 namespace {
 
 constexpr int32_t kReportedFlag = 0x2000000;
-constexpr uint32_t kEnvelopeCurvesPriority = 50;
-
-/** The envelope's curve tables, for the synth's start-up (they are also built at load). */
-Brimvale::OneTimeProcedure gEnvelopeCurvesProcedure(
-    true, [] { EnvelopeVoice::buildCurveTables(); return true; }, "MultiPointEnvelope", kEnvelopeCurvesPriority);
 constexpr int32_t kDriveStageFlag = 0x40000000;
 
 /** The types of the three tables; they live as long as the process. */
 struct AmpFilterEnvelopeTypes {
-    ParameterType* offOn = new ParameterTypeOffOn;
-    ParameterType* midiNotePadded = new ParameterTypeMidiNote<true>;
-    ParameterType* percentBipolar1 = new ParameterTypeFloat(u"%", u"%.2f", 2, -1.0, 1.0, 0.0f);
-    ParameterType* percent100Int = new ParameterTypeFloat(u"%", u"%.0f", 0, 0.0, 100.0, 0.0f);
-    ParameterType* percentBipolar100Int = new ParameterTypeFloat(u"%", u"%.0f", 0, -100.0, 100.0, 0.0f);
-    ParameterType* percentBipolar200Int = new ParameterTypeFloat(u"%", u"%.0f", 0, -200.0, 200.0, 0.0f);
-    ParameterType* int127 = new ParameterTypeInt(0, 127, u"", u"%.0f", 1);
+    ParameterType* offOn = sharedParameterTypes().typeOffOn;
+    ParameterType* midiNotePadded = sharedParameterTypes().typeMidiNotePadded;
+    ParameterType* percentBipolar1 = sharedParameterTypes().typePercentBipolar1;
+    ParameterType* percent100Int = sharedParameterTypes().typePercent100Int;
+    ParameterType* percentBipolar100Int = sharedParameterTypes().typePercentBipolar100Int;
+    ParameterType* percentBipolar200Int = sharedParameterTypes().typePercentBipolar200Int;
+    ParameterType* int127 = sharedParameterTypes().typeInt127;
 
     ParameterType* filterTypes = new ParameterTypeMenuStringList(
         0, {u"Off", u"Classic", u"Tube Drive", u"Hard Clip", u"Bit Red", u"Rate Red", u"Rate Red KF", u"Sonvar 3",
@@ -56,8 +45,8 @@ struct AmpFilterEnvelopeTypes {
     ParameterType* clipPositions = new ParameterTypeStringList(2, {u"Post", u"Pre"});
     ParameterType* gain24dB = new ParameterTypeFloat(u"dB", u"%.1f", 1, -24.0, 24.0, 0.0f);
 
-    ParameterType* level12dB = new ParameterTypedBLevelFloat(u"dB", u"%.1f", 1, -96.0, 12.0);
-    ParameterType* panLCR = new ParameterTypePan(u"LCR");
+    ParameterType* level12dB = sharedParameterTypes().typeLevel12dB;
+    ParameterType* panLCR = sharedParameterTypes().typePanLCR;
     ParameterType* crossfadeCurve = new ParameterTypeFloat(u"", u"%4.2f", 2, -1.0, 1.0, 0.0f);
     ParameterType* panLaws = new ParameterTypeStringList(4, {u"0dB", u"-3dB", u"-6dB", u"Off"});
     ParameterType* headroom = new ParameterTypeStringList(3, {u"12dB", u"6dB", u"0dB"});

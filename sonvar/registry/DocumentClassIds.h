@@ -14,13 +14,16 @@ namespace Sonvar {
 
 struct ParameterDef;
 
-// Stored in presets under "processor": never change them.
-inline constexpr Brimvale::FUID kInstanceProcessorClassId{0x3E7A1C40, 0x6B2D4F11, 0x9C85E2A7, 0x0D41B936};
-inline constexpr Brimvale::FUID kSlotProcessorClassId{0x3E7A1C41, 0x6B2D4F11, 0x9C85E2A7, 0x0D41B936};
-inline constexpr Brimvale::FUID kLayerProcessorClassId{0x3E7A1C42, 0x6B2D4F11, 0x9C85E2A7, 0x0D41B936};
-inline constexpr Brimvale::FUID kProgramProcessorClassId{0x3E7A1C43, 0x6B2D4F11, 0x9C85E2A7, 0x0D41B936};
-inline constexpr Brimvale::FUID kBusProcessorClassId{0x3E7A1C44, 0x6B2D4F11, 0x9C85E2A7, 0x0D41B936};
-inline constexpr Brimvale::FUID kModulationMatrixRowClassId{0x3E7A1C45, 0x6B2D4F11, 0x9C85E2A7, 0x0D41B936};
+// Stored in presets under "processor" and in object paths ("@type:{...}/"): never change them.
+inline constexpr Brimvale::FUID kInstanceProcessorClassId{0x65F9A30E, 0xA3B64A7F, 0xAE0694A9, 0x8AD8E8D5};
+/** Also the owner id of the slot's component layout. */
+inline constexpr Brimvale::FUID kSlotProcessorClassId{0x561B96B4, 0x642B406A, 0x9D27B811, 0xC7D88AAE};
+/** Also the owner id of the layer's component layout. */
+inline constexpr Brimvale::FUID kLayerProcessorClassId{0xF8C3D047, 0xF7C342BA, 0xAFE30D3A, 0xBA738E2F};
+inline constexpr Brimvale::FUID kProgramProcessorClassId{0x391A7CE0, 0xBF98464D, 0x97FED304, 0x2486E1B7};
+inline constexpr Brimvale::FUID kBusProcessorClassId{0xAC55885F, 0x71AC4268, 0xB9E8240F, 0xB012CED7};
+/** The owner id of the modulation-matrix row's component layout. */
+inline constexpr Brimvale::FUID kModulationMatrixRowClassId{0x22A1AE95, 0x917F4FB8, 0xBBE2C4C3, 0x4B209B11};
 
 /** The table a document controller of `classId` is built from. */
 struct DocumentControllerTable {

@@ -8,7 +8,7 @@ namespace Sonvar {
 
 class IPlugComponentState : public Brimvale::FUnknown {
 public:
-    static constexpr Brimvale::FUID iid{0x3F0A6C21, 0x84D94B17, 0x9E52A0C3, 0x71B6D845};
+    static constexpr Brimvale::FUID iid{0xF9C8BA85, 0xA06D434C, 0xB3911B9D, 0xF203DD8C};
 
     virtual Brimvale::tresult setState(Brimvale::IBStream* stream) = 0;
     virtual Brimvale::tresult getState(Brimvale::IBStream* stream) = 0;

@@ -2,10 +2,9 @@
 
 #include "sonvar/core/ParameterTypeFloat.h"
 #include "sonvar/core/ParameterTypeInt.h"
-#include "sonvar/core/ParameterTypeMidiNote.h"
-#include "sonvar/core/ParameterTypeOffOn.h"
 #include "sonvar/core/ParameterTypeSinhFloat.h"
 #include "sonvar/core/ParameterTypeStringList.h"
+#include "sonvar/registry/SharedParameterTypes.h"
 
 namespace Sonvar {
 
@@ -13,28 +12,28 @@ namespace {
 
 /** The types of the three tables; they live as long as the process. */
 struct OscillatorTableTypes {
-    ParameterType* offOn = new ParameterTypeOffOn;
+    ParameterType* offOn = sharedParameterTypes().typeOffOn;
     ParameterType* oscTypes = new ParameterTypeStringList(
         16, {u"Sine", u"Triangle", u"Saw", u"Square PWM", u"Sine Sync", u"Triangle Sync", u"Saw Sync",
              u"Square Sync", u"Sine CM", u"Triangle CM", u"Saw CM", u"Square CM", u"Sine XOR", u"Triangle XOR",
              u"Saw XOR", u"Square XOR"});
     ParameterType* waveform = new ParameterTypeFloat(u"%", u"%.2f", 2, 0.0, 100.0, 0.01f);
     ParameterType* phase = new ParameterTypeFloat(u"deg", u"%.0f", 0, 0.0, 360.0, 1.0f);
-    ParameterType* octave4 = new ParameterTypeInt(-4, 4, u"oct", u"%.0f", 1);
-    ParameterType* semitone12 = new ParameterTypeInt(-12, 12, u"semi", u"%.0f", 1);
-    ParameterType* cent100 = new ParameterTypeFloat(u"cent", u"%.0f", 0, -100.0, 100.0, 1.0f);
+    ParameterType* octave4 = sharedParameterTypes().typeOctave4;
+    ParameterType* semitone12 = sharedParameterTypes().typeSemitone12;
+    ParameterType* cent100 = sharedParameterTypes().typeCent100;
     ParameterType* retriggerModes = new ParameterTypeStringList(3, {u"Free Phase", u"Random Phase", u"Fixed Phase"});
     ParameterType* level = new ParameterTypeFloat(u"%", u"%.0f", 1, 0.0, 100.0, 1.0f);
     ParameterType* multiVoices = new ParameterTypeFloat(u"", u"%.1f", 2, 1.0, 8.0, 0.1f);
     ParameterType* multiDetune = new ParameterTypeFloat(u"cent", u"%.0f", 1, 0.0, 100.0, 1.0f);
-    ParameterType* percent100Step1 = new ParameterTypeFloat(u"%", u"%.0f", 1, 0.0, 100.0, 1.0f);
+    ParameterType* percent100Step1 = sharedParameterTypes().typePercent100Step1;
     ParameterType* noiseTypes = new ParameterTypeStringList(4, {u"White", u"Pink", u"White BPF", u"Pink BPF"});
     ParameterType* pitchOctave = new ParameterTypeInt(-5, 5, u"", u"%.0f", 1);
     ParameterType* pitchEnvAmount = new ParameterTypeSinhFloat(u"", u"%.2f", 2, -60.0, 60.0, 0.08728702366352081,
                                                                3.1335999965667725, 0.0f);
-    ParameterType* percent100Fine = new ParameterTypeFloat(u"%", u"%.2f", 2, 0.0, 100.0, 0.0f);
-    ParameterType* percentBipolar200Int = new ParameterTypeFloat(u"%", u"%.0f", 0, -200.0, 200.0, 0.0f);
-    ParameterType* midiNotePadded = new ParameterTypeMidiNote<true>;
+    ParameterType* percent100Fine = sharedParameterTypes().typePercent100Fine;
+    ParameterType* percentBipolar200Int = sharedParameterTypes().typePercentBipolar200Int;
+    ParameterType* midiNotePadded = sharedParameterTypes().typeMidiNotePadded;
     ParameterType* bendRange = new ParameterTypeInt(-48, 24, u"semi", u"%+.0f", 1);
 };
 

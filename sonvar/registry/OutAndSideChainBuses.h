@@ -1,8 +1,5 @@
 #pragma once
-// The instrument's audio buses.
-//
-// Smallest form so far: the stereo main output and the stereo side-chain input; the synth's
-// further output buses come with its module registry.
+// The instrument's audio buses: the stereo main output and the stereo side-chain input.
 
 #undef BRIMVALE_SIDE_APP
 #ifndef BRIMVALE_SIDE_SYNTH
@@ -14,7 +11,8 @@
 
 namespace Sonvar {
 
-/** A stereo main output "<prefix>Out" and a stereo auxiliary input "<prefix>SideChain". */
+/** A stereo main output "<prefix>Out" (bus flags 1) and a stereo auxiliary input
+    "<prefix>SideChain" (bus flags 0). */
 void addOutAndSideChainBuses(Brimvale::Kmx::AudioEffect& processor, const PlugDescription& description);
 
 } // namespace Sonvar

@@ -1,80 +1,69 @@
 #include "sonvar/registry/SynthelleEntry.h"
 
-#include <map>
-#include <mutex>
-#include <vector>
-
-#include "sonvar/registry/SynthelleStandInFx.h"
+#include "brimvale/base/OneTimeProcedure.h"
+#include "brimvale/sdk/host/AudioFx.h"
+#include "brimvale/sdk/host/AudioHost.h"
+#include "brimvale/sdk/host/AudioPlatform.h"
+#include "brimvale/sdk/kmx/ModuleContext.h"
+#include "sonvar/core/ParameterSet.h"
+#include "sonvar/registry/SingleCallerCheck.h"
+#include "sonvar/registry/StartupProcedures.h"
+#include "sonvar/registry/StartupTables.h"
+#include "sonvar/registry/SynthPluginFactory.h"
 
 namespace Brimvale::Synthelle {
+
 namespace {
 
-struct Registry {
-    std::mutex lock;
-    std::map<std::string, EffectFactory> classes;    // guarded by lock
-    std::vector<std::function<void()>> idleHandlers; // guarded by lock
-};
-
-Registry& registry() {
-    static auto* shared = new Registry(); // lives for the process: instances outlive static teardown
-    return *shared;
+Sonvar::SingleCallerCheck& entryCallerCheck() {
+    static Sonvar::SingleCallerCheck check;
+    return check;
 }
 
 } // namespace
 
-int32_t audioFxInit() {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> guard(r.lock);
-    r.classes.emplace(kSynthClassName, [] { return new SynthelleStandInFx(); });
-    return 1;
+bool audioFxInit() {
+    Sonvar::SingleCallerCheck::Scope alone(entryCallerCheck());
+    Sonvar::registerStartupProcedures();
+    Sonvar::buildStartupTables();
+    if (Kmx::AudioPlatform::instance() == nullptr) Kmx::AudioPlatform::setInstance(new Kmx::AudioPlatform());
+    if (Kmx::AudioHost::instance() == nullptr) Kmx::AudioHost::setInstance(new Kmx::AudioHost());
+    Kmx::initModuleContext(static_cast<Kmx::IHostApplication*>(Kmx::AudioHost::instance()));
+    return OneTimeProcedure::runInit(Sonvar::kModuleInitPriority);
+}
+
+bool audioFxExit() {
+    Sonvar::SingleCallerCheck::Scope alone(entryCallerCheck());
+    OneTimeProcedure::runTerminate();
+    Kmx::exitModuleContext();
+    if (Kmx::AudioPlatform* platform = Kmx::AudioPlatform::instance()) {
+        Kmx::AudioPlatform::setInstance(nullptr);
+        platform->release();
+    }
+    if (Kmx::AudioHost* host = Kmx::AudioHost::instance()) {
+        Kmx::AudioHost::setInstance(nullptr);
+        host->release();
+    }
+    Sonvar::ParameterSet::clearParameterSets();
+    return true;
 }
 
 IAudioFx* audioFxCreateEffect(const char* className) {
-    if (!className) return nullptr;
-    EffectFactory factory;
-    {
-        Registry& r = registry();
-        std::lock_guard<std::mutex> guard(r.lock);
-        const auto found = r.classes.find(className);
-        if (found == r.classes.end()) return nullptr;
-        factory = found->second;
-    }
-    return factory ? factory() : nullptr;
-}
-
-void audioFxIdle() {
-    std::vector<std::function<void()>> handlers;
-    {
-        Registry& r = registry();
-        std::lock_guard<std::mutex> guard(r.lock);
-        handlers = r.idleHandlers;
-    }
-    for (const auto& handler : handlers)
-        handler();
+    Sonvar::SingleCallerCheck::Scope alone(entryCallerCheck());
+    Kmx::CPluginFactory* factory = Sonvar::synthPluginFactory();
+    auto* fx = new Kmx::AudioFx(className, factory);
+    factory->release();
+    return fx;
 }
 
 void audioFxDeleteEffect(IAudioFx* fx) {
+    Sonvar::SingleCallerCheck::Scope alone(entryCallerCheck());
     delete fx;
 }
 
-int32_t audioFxExit() {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> guard(r.lock);
-    r.classes.clear();
-    r.idleHandlers.clear();
-    return 1;
-}
-
-void registerEffectClass(const std::string& className, EffectFactory factory) {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> guard(r.lock);
-    r.classes[className] = std::move(factory);
-}
-
-void addIdleHandler(std::function<void()> handler) {
-    Registry& r = registry();
-    std::lock_guard<std::mutex> guard(r.lock);
-    r.idleHandlers.push_back(std::move(handler));
+void audioFxIdle() {
+    Sonvar::SingleCallerCheck::Scope alone(entryCallerCheck());
+    if (Kmx::AudioPlatform* platform = Kmx::AudioPlatform::instance()) platform->idle();
 }
 
 } // namespace Brimvale::Synthelle

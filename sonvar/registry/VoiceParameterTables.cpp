@@ -7,9 +7,9 @@
 #include "sonvar/core/ParameterTypeFloatExp.h"
 #include "sonvar/core/ParameterTypeInt.h"
 #include "sonvar/core/ParameterTypeIntWithMinText.h"
-#include "sonvar/core/ParameterTypeOffOn.h"
 #include "sonvar/core/ParameterTypeStringList.h"
 #include "sonvar/core/ParameterTypeVoiceGroupsData.h"
+#include "sonvar/registry/SharedParameterTypes.h"
 
 namespace Sonvar {
 
@@ -17,7 +17,7 @@ namespace {
 
 /** The types of the two tables; they live as long as the process. */
 struct VoiceTableTypes {
-    ParameterType* offOn = new ParameterTypeOffOn;
+    ParameterType* offOn = sharedParameterTypes().typeOffOn;
     ParameterType* voiceManagerMode = new ParameterTypeStringList(3, {u"Off", u"On", u"Program"});
     ParameterType* layerPolyphony = new ParameterTypeInt(2, 128, u"Voices", u"%.0f", 1);
     ParameterType* keyPolyphony = makeKeyPolyphony();

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -16,8 +17,10 @@
 
 #include "Libraries/Synthelle/IAudioFxLib.h"
 #include "Sonnery/Sonnery.h"
+#include "brimvale/sdk/host/AudioPlatform.h"
+#include "brimvale/sdk/host/IIdleHandler.h"
 #include "platform/FileSystem.h"
-#include "sonvar/registry/SynthelleStandInFx.h"
+#include "tests/Libraries/Synthelle/SynthelleStandInFx.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -133,11 +136,12 @@ private:
 class SynthelleTest : public ::testing::Test {
 protected:
     SynthelleTest() {
-        Brimvale::Synthelle::registerEffectClass(Brimvale::Synthelle::kSynthClassName, [this] {
+        IAudioFxLib::sharedInstance().setEffectFactory([this] {
             fx = new RecordingFx(log);
             return fx;
         });
     }
+    ~SynthelleTest() override { IAudioFxLib::sharedInstance().setEffectFactory({}); }
 
     static void expectAllOn(const std::vector<Call>& calls, On queue) {
         for (const Call& call : calls)
@@ -173,7 +177,7 @@ TEST_F(SynthelleTest, CreationRunsOnTheUIQueueWithRateBlockSizeAndSixVoices) {
 }
 
 TEST_F(SynthelleTest, WithoutAnInstanceEveryCallDoesNothing) {
-    Brimvale::Synthelle::registerEffectClass(Brimvale::Synthelle::kSynthClassName, [] { return nullptr; });
+    IAudioFxLib::sharedInstance().setEffectFactory([] { return nullptr; });
     Synthelle synth;
     EXPECT_FALSE(synth.hasInstance());
     synth.setParameter(12, 0.5);
@@ -353,7 +357,7 @@ TEST_F(SynthellePresetTest, APresetFileCarriesTheMetaInformation) {
     EXPECT_NE(text.find(meta), std::string::npos);
     EXPECT_EQ(meta.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MetaInfo>\n", 0), 0u);
     EXPECT_NE(
-        meta.find("<Attribute id=\"KMX3UniqueID\" value=\"5E714B2A93C64D0FA1387DE2560B9C44\" type=\"string\" "
+        meta.find("<Attribute id=\"KMX3UniqueID\" value=\"CC3695D88FE74881B46E6CCFFB291CFF\" type=\"string\" "
                   "flags=\"hidden|writeProtected\"/>\n</MetaInfo>"),
         std::string::npos);
     EXPECT_EQ(meta.back(), '>');
@@ -403,12 +407,27 @@ TEST(IAudioFxLibTest, IdleRunsUnlessTheEngineStaysIdle) {
         EXPECT_EQ(library.idleTick(tick.engineIdle), tick.runs);
 }
 
-TEST(IAudioFxLibTest, TheIdleTimerRunsTheLibraryIdleUntilStopped) {
+/** Counts the library's idle passes. */
+class CountingIdleHandler final : public Brimvale::Kmx::IIdleHandler {
+public:
+    Brimvale::tresult findInterface(const Brimvale::FUID&, void** obj) override {
+        *obj = nullptr;
+        return Brimvale::kNoInterface;
+    }
+    uint32_t retain() override { return 1; }
+    uint32_t release() override { return 1; }
+    void onIdle() override { ++idles; }
+
     std::atomic<int> idles{0};
+};
+
+TEST(IAudioFxLibTest, TheIdleTimerRunsTheLibraryIdleUntilStopped) {
+    CountingIdleHandler handler;
+    std::atomic<int>& idles = handler.idles;
     IAudioFxLib& library = IAudioFxLib::sharedInstance();
     library.globalInit();
     library.globalInit(); // a second synth: nothing more
-    Brimvale::Synthelle::addIdleHandler([&] { ++idles; });
+    library.getUIQueue().sync([&] { Brimvale::Kmx::AudioPlatform::instance()->addIdleHandler(&handler); });
     Sonnery engine; // awake, so every tick runs the idle
     engine.setIdle(false);
     for (int i = 0; i < 300 && idles < 3; ++i)
@@ -419,7 +438,48 @@ TEST(IAudioFxLibTest, TheIdleTimerRunsTheLibraryIdleUntilStopped) {
     const int stopped = idles.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     EXPECT_EQ(idles.load(), stopped);
+    library.getUIQueue().sync([&] { Brimvale::Kmx::AudioPlatform::instance()->removeIdleHandler(&handler); });
     library.globalExit();
+}
+
+} // namespace
+} // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+TEST(SynthelleRealEntryTest, MakesPlaysSavesAndRestoresASynthThroughTheLibrary) {
+    testing::TempHome home;
+    const std::string path = (home.path() / "Real.kmxpreset").string();
+    {
+        Synthelle synth(48000.0f);
+        ASSERT_TRUE(synth.hasInstance());
+        synth.setParameter(300, 0.25);
+        EXPECT_EQ(synth.getParameter(300), 0.25);
+        EXPECT_EQ(synth.getParameterValueString(300), "0.250");
+        synth.setKey(60, true, 0.8f);
+        std::vector<float> left(512, 1.0f), right(512, 1.0f);
+        float* buffers[] = {left.data(), right.data()};
+        synth.calculateStereoBuffer(buffers, 512);
+        for (size_t i = 0; i < left.size(); ++i)
+            ASSERT_TRUE(std::isfinite(left[i]) && std::isfinite(right[i])) << i;
+        synth.setKey(60, false, 0.0f);
+        ASSERT_TRUE(synth.savePresetToFile(path));
+        const auto data = synth.savePresetToData();
+        ASSERT_TRUE(data);
+        Synthelle copy;
+        ASSERT_TRUE(copy.loadPresetFromData(*data));
+        EXPECT_EQ(copy.getParameter(300), 0.25);
+    }
+    Synthelle restored;
+    // Many changes before any block: each reaches the synth.
+    for (int32_t id = 0; id < 400; ++id)
+        restored.setParameter(5000 + id, 0.5);
+    for (int32_t id = 0; id < 400; ++id)
+        ASSERT_EQ(restored.getParameter(5000 + id), 0.5) << id;
+    ASSERT_TRUE(restored.loadPresetFromFile(path));
+    EXPECT_EQ(restored.getParameter(300), 0.25);
+    EXPECT_EQ(restored.presetName(), "Real");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "sonvar/registry/SynthelleStandInFx.h"
+#include "tests/Libraries/Synthelle/SynthelleStandInFx.h"
 
 #include <cstdio>
 #include <cstring>

@@ -10,7 +10,7 @@
 
 namespace Brimvale::Synthelle {
 
-/** Stand-in for the synth's instance until the instrument engine exists: keeps the
+/** The bridge tests' double of a synth instance: keeps the
     normalized value of every parameter set, saves and loads them as its state, counts the
     notes it is given and renders silence. Set-up, parameters and state on one thread at a
     time; values are guarded by the instance's lock. */

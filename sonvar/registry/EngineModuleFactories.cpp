@@ -1,0 +1,39 @@
+#include "sonvar/registry/EngineModuleFactories.h"
+
+#include "brimvale/sdk/kmx/IPluginFactory.h"
+#include "sonvar/core/ModuleFactoryRegistry.h"
+
+namespace Sonvar {
+
+namespace {
+
+const EngineModuleFactoryEntry kEngineModuleFactories[kEngineModuleFactoryCount] = {
+    {"Zone", nullptr},          {"Mono LFO", nullptr},    {"Vintage Ensemble", nullptr},
+    {"Resonator", nullptr},     {"None", nullptr},        {"Gain", nullptr},
+    {"Arpello", nullptr},       {"Phaser", nullptr},      {"Multi Delay", nullptr},
+    {"Veritone", nullptr},      {"ChorusFlanger", nullptr}, {"Reverb", nullptr},
+};
+
+} // namespace
+
+const EngineModuleFactoryEntry* engineModuleFactories() {
+    return kEngineModuleFactories;
+}
+
+int32_t EngineModuleFactoryList::registerAll() {
+    const EngineModuleFactoryEntry* entries = entries_;
+    const int32_t count = count_;
+    entries_ = nullptr;
+    count_ = 0;
+    int32_t registered = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (entries[i].create == nullptr) continue;
+        if (Brimvale::Kmx::IPluginFactory* factory = entries[i].create()) {
+            registerModuleFactory(factory);
+            ++registered;
+        }
+    }
+    return registered;
+}
+
+} // namespace Sonvar
