@@ -90,7 +90,9 @@ TEST_F(Waveform, InertiaGlidesFastWhenFarAndSnapsWhenNear) {
         const float before = node.secStart();
         node.updateInertia();
         ++steps;
-        if (node.secStart() == node.secStartDest()) EXPECT_LE(10 - before, 0.02f + 1e-4) << "snaps within 2 px";
+        if (node.secStart() == node.secStartDest()) {
+            EXPECT_LE(10 - before, 0.02f + 1e-4) << "snaps within 2 px";
+        }
     }
     EXPECT_FLOAT_EQ(node.secStart(), 10);
     EXPECT_LT(steps, 30);

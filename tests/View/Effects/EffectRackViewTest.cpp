@@ -186,8 +186,9 @@ TEST(EffectRackView, FullscreenOnlyForHostedUnitsThatAreNotTheAppsOwn) {
         rig.rack.setFullscreen(true);
         EXPECT_EQ(rig.rack.fullscreen(), c.fullscreen) << c.target;
         EXPECT_EQ(rig.rack.btnFullscreen()->visible(), c.fullscreen) << c.target;
-        if (c.fullscreen)
+        if (c.fullscreen) {
             EXPECT_EQ(rig.rack.rootGroup()->size().height, rig.scene.root().screenSize().height - 50);
+        }
         rig.rack.setFullscreen(false);
     }
     rig.toggle(202);

@@ -106,7 +106,9 @@ TEST_F(InspectorAutomationSection, TheMarkerTellsTheModeByColour) {
         automator().setMode(c.mode, own());
         section->update();
         EXPECT_EQ(section->headerCoverRight()->visible(), c.shown) << "mode " << c.mode;
-        if (c.shown) EXPECT_TRUE(section->headerCoverRight()->color().isEqual(PWColor::colorWithHex(c.colour)));
+        if (c.shown) {
+            EXPECT_TRUE(section->headerCoverRight()->color().isEqual(PWColor::colorWithHex(c.colour)));
+        }
     }
 }
 

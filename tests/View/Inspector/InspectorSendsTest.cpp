@@ -138,7 +138,9 @@ TEST_F(InspectorSendsSection, ADragWritesTheLevelAndItsAutomationAndSavesOneUndo
     addSendBusWithReverb();
     feed(0, 0)->enabled.store(true);
     section->update();
-    TrackMediator mediator(TrackMediator::Services{.playing = [] { return true; }});
+    TrackMediator::Services playing;
+    playing.playing = [] { return true; };
+    TrackMediator mediator(playing);
     TrackMediator::setSharedInstanceForTesting(&mediator);
     const int32_t target = TrackMediator::trackTarget(tracks[0]->trackNumber());
     Automator::sharedInstance().setMode(Automator::kModeWrite, target);

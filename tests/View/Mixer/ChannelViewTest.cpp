@@ -230,7 +230,9 @@ TEST_F(ChannelStrip, OutputSelectorEnablesOnlyTheEnginesOutputs) {
     popup->update();
     const auto state = [&](uint16_t i) { return popup->buttons()[i]->state(); };
     for (uint16_t i = 0; i < 12; ++i)
-        if (i >= n) EXPECT_EQ(state(i), PopupBtnMatrixView::kDisabledState) << i;
+        if (i >= n) {
+            EXPECT_EQ(state(i), PopupBtnMatrixView::kDisabledState) << i;
+        }
     EXPECT_EQ(state(12) == PopupBtnMatrixView::kDisabledState, n < 2);
 }
 

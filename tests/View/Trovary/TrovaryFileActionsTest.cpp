@@ -200,7 +200,9 @@ TEST(TrovaryFileActions, RestoreSendsEachKindHomeAndEmptyingAsksFirst) {
     rig.open(TrovaryView::kTrashFolder);
     for (const auto& c : cases) {
         EXPECT_EQ(trovary.tryRestoreFile((trash / c.name).string()), c.restored) << c.name;
-        if (c.restored) EXPECT_TRUE(fs::exists(c.home)) << c.name;
+        if (c.restored) {
+            EXPECT_TRUE(fs::exists(c.home)) << c.name;
+        }
     }
     EXPECT_TRUE(trovary.tryRestoreFile((trash / "Old.tqp").string()));
     EXPECT_TRUE(fs::is_directory(rig.files.projectDir() / "Old.tqp"));

@@ -52,7 +52,9 @@ TEST(TrovaryFileList, EachFolderShowsItsColumns) {
         double widths = 0;
         for (uint8_t i = 0; i < trovary.fileList().getColumnCount(); ++i)
             widths += trovary.fileList().getColumnAtIndex(i)->width();
-        if (c.folder != 3) EXPECT_DOUBLE_EQ(widths, trovary.fileList().size().width) << "the name takes the rest";
+        if (c.folder != 3) {
+            EXPECT_DOUBLE_EQ(widths, trovary.fileList().size().width) << "the name takes the rest";
+        }
     }
 }
 
@@ -159,7 +161,7 @@ TEST(TrovaryFileList, InstrumentsListTheVirtualFoldersAndHostedUnitsOnlyWhenTher
     PWList& list = trovary.fileList();
     EXPECT_FALSE(list.getRowWithId(std::string("AU"))) << "no hosted instruments: no folder";
     EXPECT_FALSE(list.getRowWithId(std::string("IAA")));
-    for (const std::string id : {std::string("RetroRigs"), std::string(TrovaryView::kArpPresetsFolderId),
+    for (const std::string& id : {std::string("RetroRigs"), std::string(TrovaryView::kArpPresetsFolderId),
                                  rig.files.synthelleDir().string(), std::string(TrovaryView::kNewSamplerInstrumentId)})
         EXPECT_TRUE(list.getRowWithId(id)) << id;
     const std::string arp = (rig.files.synthelleDir() / "Factory" / "Bass Arp.kmxpreset").string();
@@ -222,7 +224,9 @@ TEST(TrovaryFileList, SnapshotNamesEndInTheDateAndTimeInParentheses) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TrovaryView::isSnapshot(c.name), c.snapshot) << c.name;
-        if (c.project) EXPECT_EQ(TrovaryView::removeSnapshotSuffix(c.name), c.project) << c.name;
+        if (c.project) {
+            EXPECT_EQ(TrovaryView::removeSnapshotSuffix(c.name), c.project) << c.name;
+        }
     }
 }
 

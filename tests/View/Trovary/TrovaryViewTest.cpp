@@ -202,10 +202,16 @@ TEST(TrovaryView, ButtonsFollowTheFolderAndTheSelectedFile) {
         EXPECT_EQ(trovary.btnShare()->visible(), !c.trashButtons);
         EXPECT_EQ(trovary.btnRestore()->visible(), c.trashButtons);
         EXPECT_EQ(trovary.btnEmpty()->visible(), c.trashButtons);
-        if (!c.trashButtons) EXPECT_EQ(trovary.btnImport()->state(), c.import);
-        if (!c.trashButtons) EXPECT_EQ(trovary.btnShare()->state(), c.share);
+        if (!c.trashButtons) {
+            EXPECT_EQ(trovary.btnImport()->state(), c.import);
+        }
+        if (!c.trashButtons) {
+            EXPECT_EQ(trovary.btnShare()->state(), c.share);
+        }
         EXPECT_EQ(trovary.btnDelete()->state(), c.del);
-        if (c.trashButtons) EXPECT_EQ(trovary.btnRestore()->state(), c.restore);
+        if (c.trashButtons) {
+            EXPECT_EQ(trovary.btnRestore()->state(), c.restore);
+        }
     }
     // An empty trash has nothing to empty.
     std::filesystem::remove(trashed);
