@@ -14,6 +14,7 @@
 #include "sonvar/core/VoiceProcessor.h"
 #include "sonvar/voice/ModuleQuickControls.h"
 #include "sonvar/voice/NoteEvents.h"
+#include "sonvar/voice/NoteIdTable.h"
 #include "sonvar/voice/ZoneManager.h"
 
 namespace Sonvar {
@@ -245,7 +246,7 @@ void ZoneProcessor::handleEvent(BlockContext& context, const Event& event) {
         const bool releaseTriggered = (event.flags & NoteEvents::kPassFlag) != 0;
         if (!acceptsVelocity(int32_t(velocity * 127.0f + 0.5f), releaseTriggered)) return;
         if (int32_t(velocity * 127.0f + 0.5f) == 0) {
-            noteOff(key, event.noteOn.noteId, kReleaseAll, 0.0f);
+            noteOff(key, incomingNoteId(context, event.noteOn.noteId), kReleaseAll, 0.0f);
             return;
         }
         if (noteOffTrigger_) {
@@ -269,7 +270,7 @@ void ZoneProcessor::handleEvent(BlockContext& context, const Event& event) {
             noteOn(context, key, velocity, event.noteOff.noteId, event.flags | NoteEvents::kPassFlag, event.sampleOffset);
             return;
         }
-        noteOff(key, event.noteOff.noteId, kReleaseAll, event.noteOff.velocity);
+        noteOff(key, incomingNoteId(context, event.noteOff.noteId), kReleaseAll, event.noteOff.velocity);
         return;
     }
     switch (type) {
@@ -285,6 +286,12 @@ void ZoneProcessor::handleEvent(BlockContext& context, const Event& event) {
         break;
     default: break;
     }
+}
+
+int32_t ZoneProcessor::incomingNoteId(BlockContext& context, int32_t engineId) {
+    if (engineId < 0) return -1;
+    const int32_t incoming = context.translateNoteId(engineId);
+    return incoming == engineId ? -1 : incoming;
 }
 
 void ZoneProcessor::releaseRetriggered() {
@@ -306,7 +313,7 @@ void ZoneProcessor::noteOn(BlockContext& context, int32_t key, float velocity, i
     for (int32_t i = 0; i < unison; ++i) {
         VoiceStartInfo record;
         record.noteId = noteId;
-        record.translatedNoteId = context.translateNoteId(noteId);
+        record.translatedNoteId = incomingNoteId(context, noteId);
         record.zone = this;
         record.key = key;
         record.velocity = velocity;
@@ -327,10 +334,16 @@ void ZoneProcessor::noteOn(BlockContext& context, int32_t key, float velocity, i
 }
 
 void ZoneProcessor::noteOff(int32_t key, int32_t noteId, int32_t selection, float releaseVelocity) {
-    auto matches = [&](const Voice* voice) {
-        return voice->state() < Voice::kReleased && (noteId == -1 || voice->info().noteId == noteId) &&
+    auto matchesWith = [&](const Voice* voice, int32_t id) {
+        return voice->state() < Voice::kReleased && (id < 0 || voice->info().translatedNoteId == id) &&
                (key < 0 || voice->getKey() == key);
     };
+    // A note-off whose id names no voice of the key (ids the host did not keep) goes by key.
+    bool anyById = noteId < 0;
+    for (Voice* voice = voices_.first(); voice != nullptr && !anyById; voice = VoiceZoneList::next(voice))
+        anyById = matchesWith(voice, noteId);
+    const int32_t id = anyById ? noteId : -1;
+    auto matches = [&](const Voice* voice) { return matchesWith(voice, id); };
     Voice* kept = nullptr;
     if (selection == kKeepLoudest || selection == kKeepLast || selection == kKeepFirst) {
         for (Voice* voice = voices_.first(); voice != nullptr; voice = VoiceZoneList::next(voice)) {

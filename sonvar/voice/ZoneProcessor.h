@@ -120,7 +120,11 @@ public:
     void commitChanges() override;
     int32_t process(BlockContext& context) override;
     void noteOn(BlockContext& context, int32_t key, float velocity, int32_t noteId, int32_t flags, int32_t offset);
+    /** `noteId` the incoming id the voices were started for (their translated id), -1 for any;
+        `key` -1 for any. */
     void noteOff(int32_t key, int32_t noteId, int32_t selection, float releaseVelocity);
+    /** The incoming id behind an engine id, -1 without one. */
+    static int32_t incomingNoteId(BlockContext& context, int32_t engineId);
     /** Hard: every voice released fast; soft: the playing ones released. */
     void allNotesOff(bool hard);
     /** Renders the voices over [offset, offset + count) of the block. */

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "sonvar/voice/ZoneManager.h"
+#include "tests/sonvar/voice/ZoneTreeTesting.h"
+
+namespace {
+
+using zonetest::noteOff;
+using zonetest::noteOn;
+using zonetest::ZoneTree;
+
+TEST(ZoneTreeEndToEndTest, NotesReachTheZonesOfTheirKeyAndTheirVoicesStartAndEnd) {
+    ZoneTree tree;
+    zonetest::ConstantZone* low = tree.addZone(0, 59);
+    zonetest::ConstantZone* high = tree.addZone(60, 127);
+    zonetest::ConstantZone* both = tree.addZone(55, 65);
+    tree.run({});
+    tree.run({noteOn(10, 62, 0.8f, 7)});
+    EXPECT_EQ(low->started, 0);
+    EXPECT_EQ(high->started, 1);
+    EXPECT_EQ(both->started, 1);
+    EXPECT_EQ(tree.voicesOf(high), 1);
+    EXPECT_FLOAT_EQ(tree.output.left[9], 0.0f);
+    EXPECT_FLOAT_EQ(tree.output.left[10], 2 * zonetest::ConstantVoiceProcessor::kLevel);
+    tree.run({noteOn(0, 40, 0.5f, 8)});
+    EXPECT_EQ(low->started, 1);
+    EXPECT_EQ(both->started, 1);
+    tree.run({noteOff(0, 62, 7), noteOff(0, 40, 8)});
+    tree.run({});
+    EXPECT_EQ(tree.voicesOf(high), 0);
+    EXPECT_EQ(tree.voicesOf(both), 0);
+    EXPECT_EQ(tree.voicesOf(low), 0);
+    EXPECT_FLOAT_EQ(tree.output.peak(), 0.0f);
+}
+
+} // namespace
