@@ -154,7 +154,10 @@ void SlotProcessor::setParameterValue(int32_t id, double value) {
         gain_ = volume_ * volume_;
         break;
     case kPan: pan_ = float(plain * 0.01); break;
-    case kMute: mute_ = plain >= 0.5; break;
+    case kMute:
+        mute_ = plain >= 0.5;
+        setMuteFlag(mute_);
+        break;
     case kSolo:
         if ((plain >= 0.5) != isSoloed()) {
             setSolo(plain >= 0.5);

@@ -74,7 +74,7 @@ public:
     float gain() const { return gain_; }
     void setPan(float pan) { pan_ = pan; }
     float pan() const { return pan_; }
-    bool isMuted() const { return mute_; }
+    bool isSlotMuted() const { return mute_; }
     int32_t midiPort() const { return midiPort_; }
     int32_t midiChannel() const { return midiChannel_; }
     int32_t transpose() const { return transpose_; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "sonvar/core/EventList.h"
 #include "sonvar/core/InstanceProcessor.h"
 #include "sonvar/core/LayerProcessor.h"
+#include "sonvar/core/ParameterType.h"
 #include "sonvar/core/ProgramProcessor.h"
 #include "sonvar/core/SlotProcessor.h"
 #include "sonvar/registry/SlotLayerTables.h"
