@@ -5,6 +5,7 @@
 
 #include "sonvar/core/BlockContext.h"
 #include "sonvar/core/BusProcessor.h"
+#include "sonvar/core/Engine.h"
 #include "sonvar/core/InstanceProcessor.h"
 #include "sonvar/core/InstanceVoiceManager.h"
 #include "sonvar/core/ParameterType.h"
@@ -141,10 +142,11 @@ bool SlotProcessor::hasContent() const {
 // Parameters
 
 void SlotProcessor::setParameterValue(int32_t id, double value) {
-    if (id >= 0x10000) {
-        ModuleProcessor::setParameterValue(id, value);
+    if ((id >> 16) == 1) {
+        filter_.setParameter(id & 0xFFFF, value);
         return;
     }
+    if (id >= 0x10000) return;
     const double plain = slotParameterTable().toPlain(id, value);
     const int32_t integer = int32_t(plain);
     switch (id) {
@@ -293,6 +295,8 @@ int32_t SlotProcessor::process(BlockContext& context) {
     applyInputParameterChanges(context);
     data.inputParameterChanges = input;
     data.outputParameterChanges = output;
+    monitor_ = context.engine != nullptr ? context.engine->getMidiMonitor(midiPort_) : nullptr;
+    if (filter_.filterMonitor(&monitor_, channelFiltering_ ? midiChannel_ : -1)) refreshPending_ = true;
     if (refreshPending_) {
         forEachProgram([](ModuleProcessor& program, BlockContext&) {
             if (auto* p = dynamic_cast<ProgramProcessor*>(&program)) {
@@ -357,6 +361,7 @@ void SlotProcessor::collectGarbage(int32_t mode) {
     if (ModuleProcessor* program = program_.pending()) program->collectGarbage(mode);
     if (const ReleasingPrograms* list = releasing_.pending())
         for (ProgramProcessor* program : list->programs) program->collectGarbage(mode);
+    filter_.ensureMonitor();
     if (voiceManager_ != nullptr) voiceManager_->purgePendingManagers();
 }
 

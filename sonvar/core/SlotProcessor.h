@@ -14,6 +14,7 @@
 #include "sonvar/core/ModuleContainerProcessor.h"
 #include "sonvar/core/ModuleProcessor.h"
 #include "sonvar/core/SyncPointer.h"
+#include "sonvar/voice/MidiControllerFilter.h"
 #include "sonvar/voice/NoteIdTable.h"
 
 namespace Sonvar {
@@ -85,6 +86,10 @@ public:
     void setChannelFiltering(bool on) { channelFiltering_ = on; }
     /** The slot's filtered events of the current block. */
     EventList& events() { return events_; }
+    /** Group 1: the MIDI controller filter (ids 0x10001..0x1000A). */
+    MidiControllerFilter& controllerFilter() { return filter_; }
+    /** The monitor the slot's programs read in this block. */
+    MIDIMonitor* monitor() const { return monitor_; }
     bool isKeyHeld(int32_t key) const { return key >= 0 && key < kKeys && heldKeys_.test(size_t(key)); }
 
     void setParameterValue(int32_t parameterId, double value) override;
@@ -115,6 +120,8 @@ private:
     LockFree::SyncPointer<ReleasingPrograms, LockFree::OwnedHolding> releasing_;
     Brimvale::Base::Thread::FLock lock_{"FLock"};
     EventList events_;
+    MidiControllerFilter filter_;
+    MIDIMonitor* monitor_ = nullptr;
     NoteIdTable noteIds_{true};
     std::bitset<kKeys> heldKeys_;
     InstanceVoiceManager* voiceManager_ = nullptr;
