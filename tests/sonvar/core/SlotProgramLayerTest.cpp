@@ -332,3 +332,68 @@ TEST(StdLayerParameterAlgoTest, RangesTranspositionAndMute) {
 }
 
 } // namespace
+
+namespace {
+
+/** The standard module over blocks of events. */
+struct StandardRun {
+    std::vector<Event> run(const std::vector<Event>& events) {
+        EventList in(LockFree::NodePool::Growth::whenEmpty);
+        for (Event event : events) in.addEvent(event);
+        module->getOutputEventList().clear();
+        BlockContext context;
+        context.blockStart = position;
+        context.processData.numSamples = 32;
+        context.processData.inputEvents = &in;
+        context.processData.outputEvents = &module->getOutputEventList();
+        module->process(context);
+        position += 32;
+        std::vector<Event> out;
+        for (int32_t i = 0; i < module->getOutputEventList().eventCount(); ++i)
+            out.push_back(*module->getOutputEventList().eventAt(i));
+        return out;
+    }
+    Held<Sonvar::StdLayerParameterAlgo> module;
+    int64_t position = 0;
+};
+
+Event pedal(int32_t value) {
+    Event event = Sonvar::NoteEvents::controllerEvent(64, value, 0, 0);
+    return event;
+}
+
+TEST(StdLayerParameterAlgoTest, TheCurveShapesVelocities) {
+    StandardRun s;
+    s.module->settings().velocityCurve = 1;
+    const std::vector<Event> out = s.run({noteOn(0, 60, 64.0f / 127)});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(out[0].noteOn.velocity, Sonvar::applyVelocityCurve(1, 64.0f / 127), 1e-6);
+}
+
+TEST(StdLayerParameterAlgoTest, SustainHoldsNoteOffsUntilThePedalGoesUp) {
+    StandardRun s;
+    s.module->settings().sustainOn = true;
+    s.run({pedal(127), noteOn(1, 60, 0.5f), noteOn(2, 62, 0.5f)});
+    std::vector<Event> out = s.run({noteOff(0, 60), noteOff(1, 62)});
+    int32_t offs = 0;
+    for (const Event& e : out) offs += e.type == Event::kNoteOff ? 1 : 0;
+    EXPECT_EQ(offs, 0);
+    s.run({noteOn(0, 62, 0.5f)}); // replayed while held: it keeps sounding
+    out = s.run({pedal(0)});
+    std::vector<int32_t> released;
+    for (const Event& e : out)
+        if (e.type == Event::kNoteOff) released.push_back(e.noteOff.pitch);
+    EXPECT_EQ(released, std::vector<int32_t>{60});
+}
+
+TEST(StdLayerParameterAlgoTest, MidiMuteSendsOneAllNotesOffAndDropsNotes) {
+    StandardRun s;
+    s.module->settings().midiMute = true;
+    std::vector<Event> out = s.run({noteOn(0, 60, 0.5f)});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].type, Sonvar::NoteEvents::kController);
+    EXPECT_EQ(Sonvar::NoteEvents::controllerNumber(out[0]), 123);
+    EXPECT_TRUE(s.run({noteOn(0, 61, 0.5f)}).empty());
+}
+
+} // namespace

@@ -123,6 +123,12 @@ void ZoneTree::run(const std::vector<Event>& events, int32_t samples) {
     hostOutput->clear();
     for (Event event : events) hostInput->addEvent(event);
     output.clear();
+    process(samples);
+    engine->onIdle();
+    instance->collectGarbage(0);
+}
+
+void ZoneTree::process(int32_t samples) {
     Brimvale::Kmx::ProcessData data;
     data.numSamples = samples;
     data.numOutputs = 1;
@@ -130,8 +136,6 @@ void ZoneTree::run(const std::vector<Event>& events, int32_t samples) {
     data.inputEvents = hostInput;
     data.outputEvents = hostOutput;
     engine->process(data);
-    engine->onIdle();
-    instance->collectGarbage(0);
 }
 
 int32_t ZoneTree::voicesOf(const ConstantZone* zone) const {

@@ -78,6 +78,8 @@ struct ZoneTree {
     ConstantZone* addZone(int32_t low, int32_t high);
     /** One host block of `samples` with `events`, then the idle pass. */
     void run(const std::vector<Brimvale::Kmx::Event>& events, int32_t samples = 64);
+    /** The engine's block alone, with the host events as they are. */
+    void process(int32_t samples);
     int32_t voicesOf(const ConstantZone* zone) const;
 
     Sonvar::Engine* engine;
