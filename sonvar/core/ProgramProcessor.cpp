@@ -101,13 +101,7 @@ int32_t ProgramProcessor::process(BlockContext& context) {
     noteBuffer_ ^= 1;
     noteBuffers_[noteBuffer_].reset();
     if (update_ && (!releasing_ || forceRefresh_)) relink(context);
-    Brimvale::Kmx::IParameterChanges* input = context.processData.inputParameterChanges;
-    Brimvale::Kmx::IParameterChanges* output = context.processData.outputParameterChanges;
-    context.processData.inputParameterChanges = &scheduledChanges();
-    context.processData.outputParameterChanges = &outputChanges();
-    applyInputParameterChanges(context);
-    context.processData.inputParameterChanges = input;
-    context.processData.outputParameterChanges = output;
+    applyOwnParameterChanges(context);
     handleResets(context);
     const bool retrigger = voiceManager_->isRetriggerInTree(false, true);
     const bool mono = voiceManager_->isMonoInTree(false, true);

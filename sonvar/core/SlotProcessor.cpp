@@ -288,13 +288,7 @@ void SlotProcessor::filterInput(BlockContext& context) {
 
 int32_t SlotProcessor::process(BlockContext& context) {
     Brimvale::Kmx::ProcessData& data = context.processData;
-    Brimvale::Kmx::IParameterChanges* input = data.inputParameterChanges;
-    Brimvale::Kmx::IParameterChanges* output = data.outputParameterChanges;
-    data.inputParameterChanges = &scheduledChanges();
-    data.outputParameterChanges = &outputChanges();
-    applyInputParameterChanges(context);
-    data.inputParameterChanges = input;
-    data.outputParameterChanges = output;
+    applyOwnParameterChanges(context);
     monitor_ = context.engine != nullptr ? context.engine->getMidiMonitor(midiPort_) : nullptr;
     if (filter_.filterMonitor(&monitor_, channelFiltering_ ? midiChannel_ : -1)) refreshPending_ = true;
     if (refreshPending_) {

@@ -5,23 +5,21 @@
 #include <cstring>
 
 #include "brimvale/sdk/kmx/KmxTypes.h"
+#include "sonvar/core/EngineEventTypes.h"
 
 namespace Sonvar::NoteEvents {
 
-inline constexpr uint16_t kNoteOn = 0;
-inline constexpr uint16_t kNoteOff = 1;
-inline constexpr uint16_t kKeyUp = 1000;
-inline constexpr uint16_t kKeyDown = 1001;
+using namespace EngineEventType;
 inline constexpr uint16_t kPedalUp = 1003;
 inline constexpr uint16_t kRepedal = 1004;
-inline constexpr uint16_t kController = 1006;
-inline constexpr uint16_t kEngineNoteOn = 1007;
-inline constexpr uint16_t kEngineNoteOff = 1008;
+inline constexpr uint16_t kEngineNoteOn = kFilteredNoteOn;
+inline constexpr uint16_t kEngineNoteOff = kFilteredNoteOff;
 /** Retrigger / mono note change: pitch the old key, the key to sound again at payload byte 12. */
-inline constexpr uint16_t kRetrigger = 1010;
+inline constexpr uint16_t kRetrigger = kPerKey;
 /** Legato note-on: the note-on's fields; the replaced held id in `length`. */
 inline constexpr uint16_t kLegatoNoteOn = 1011;
-inline constexpr uint16_t kPreviewNoteOn = 1019;
+/** Routed like a note-on. */
+inline constexpr uint16_t kPreviewNoteOn = kNoteIdCarrier;
 /** Flag of events that pass a restricted program and of release-triggered voices. */
 inline constexpr uint16_t kPassFlag = 0x4000;
 
