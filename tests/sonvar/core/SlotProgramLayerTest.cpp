@@ -16,6 +16,7 @@
 #include "sonvar/registry/SlotLayerTables.h"
 #include "sonvar/voice/NoteEvents.h"
 #include "sonvar/voice/StdLayerParameterAlgo.h"
+#include "sonvar/voice/Swing.h"
 #include "sonvar/voice/VelocityCurves.h"
 #include "sonvar/voice/ZoneManager.h"
 #include "tests/sonvar/voice/ZoneTreeTesting.h"
@@ -394,6 +395,29 @@ TEST(StdLayerParameterAlgoTest, MidiMuteSendsOneAllNotesOffAndDropsNotes) {
     EXPECT_EQ(out[0].type, Sonvar::NoteEvents::kController);
     EXPECT_EQ(Sonvar::NoteEvents::controllerNumber(out[0]), 123);
     EXPECT_TRUE(s.run({noteOn(0, 61, 0.5f)}).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(SwingTest, AnOddGridStepMovesByAThirdOfTheAmountAndTheTextIsScaled) {
+    Sonvar::SwingSetup setup;
+    setup.amount = 0.5f;
+    struct Case {
+        float t, moved;
+    };
+    for (const Case& c : {Case{240.0f, 280.0f}, Case{0.0f, 0.0f}, Case{480.0f, 480.0f}, Case{2160.0f, 2200.0f},
+                          Case{200.0f, 260.0f}, Case{150.0f, 150.0f}}) {
+        EXPECT_FLOAT_EQ(Sonvar::swingTime(setup, c.t), c.moved) << c.t;
+    }
+    Sonvar::ParameterTypeSwing type;
+    char16_t text[64] = {};
+    ASSERT_TRUE(type.toString(type.toNormalized(75), text, 64));
+    EXPECT_EQ(std::u16string(text), u"100");
+    double normalized = 0.0;
+    ASSERT_TRUE(type.fromString(u"100", normalized));
+    EXPECT_DOUBLE_EQ(type.toPlain(normalized), 75.0);
 }
 
 } // namespace
