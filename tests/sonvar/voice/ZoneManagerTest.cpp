@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "sonvar/core/BlockContext.h"
+#include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/EventList.h"
 #include "sonvar/core/LayerProcessor.h"
 #include "sonvar/core/MidiModuleProcessor.h"
@@ -197,6 +199,57 @@ TEST(ZoneManagerTest, BusyWhileZonesAreRegistered) {
     EXPECT_TRUE(manager.isBusy());
     manager.unregisterZone(zone.zone);
     EXPECT_FALSE(manager.isBusy());
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string>* runLog = nullptr;
+
+class LoggingModule final : public Sonvar::MidiModuleProcessor {
+public:
+    int32_t processEvents(BlockContext& context) override {
+        runLog->push_back("module");
+        return MidiModuleProcessor::processEvents(context);
+    }
+};
+
+class LoggingBus final : public Sonvar::BusProcessor {
+public:
+    int32_t process(BlockContext&) override {
+        runLog->push_back("bus");
+        return 0;
+    }
+};
+
+class LoggingZone final : public Sonvar::ZoneProcessor {
+public:
+    int32_t process(BlockContext& context) override {
+        runLog->push_back("zone");
+        return ZoneProcessor::process(context);
+    }
+};
+
+TEST(ZoneManagerTest, ModulesRunBeforeTheZonesAndTheBussesLast) {
+    std::vector<std::string> log;
+    runLog = &log;
+    Pass pass;
+    auto* module = new LoggingModule;
+    auto* bus = new LoggingBus;
+    auto* zone = new LoggingZone;
+    pass.manager.addMidiModule(module);
+    pass.manager.addBus(bus);
+    pass.manager.registerZone(zone);
+    pass.run({noteOn(0, 60, 0.5f)});
+    EXPECT_EQ(log, (std::vector<std::string>{"module", "zone", "bus"}));
+    EXPECT_EQ(pass.manager.busIdle(), 0); // the bus never reported silence
+    pass.manager.unregisterZone(zone);
+    pass.manager.clearLists();
+    zone->release();
+    bus->release();
+    module->release();
+    runLog = nullptr;
 }
 
 } // namespace
