@@ -90,6 +90,13 @@ public:
     bool relinkRequested() const { return relinkRequest_; }
     void requestRelink() { relinkRequest_ = true; }
 
+    /** The quick controls' targets may ask for the standard module: re-evaluated at the next
+        update. */
+    void setQuickControls(ModuleQuickControls* controls) {
+        ModuleProcessor::setQuickControls(controls);
+        midiSettingsChanged_ = true;
+    }
+
     // Module processor hooks.
     void setParameterValue(int32_t parameterId, double value) override;
     double getParameterValue(int32_t parameterId) override;

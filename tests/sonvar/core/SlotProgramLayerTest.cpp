@@ -14,6 +14,7 @@
 #include "sonvar/core/ProgramProcessor.h"
 #include "sonvar/core/SlotProcessor.h"
 #include "sonvar/registry/SlotLayerTables.h"
+#include "sonvar/voice/ModuleQuickControls.h"
 #include "sonvar/voice/NoteEvents.h"
 #include "sonvar/voice/StdLayerParameterAlgo.h"
 #include "sonvar/voice/Swing.h"
@@ -418,6 +419,23 @@ TEST(SwingTest, AnOddGridStepMovesByAThirdOfTheAmountAndTheTextIsScaled) {
     double normalized = 0.0;
     ASSERT_TRUE(type.fromString(u"100", normalized));
     EXPECT_DOUBLE_EQ(type.toPlain(normalized), 75.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LayerProcessorTest, OnlyQuickControlsOnMidiSettingsAskForTheStandardModule) {
+    for (auto [target, needed] : {std::pair{LayerProcessor::kLevel, false}, {LayerProcessor::kCoarse, true}}) {
+        Held<LayerProcessor> layer;
+        auto* controls = new Sonvar::ModuleQuickControls;
+        auto* sinks = new Sonvar::ModuleQuickControls::Sinks(1);
+        (*sinks)[0].parameterId = target;
+        controls->setSinks(sinks);
+        layer->setQuickControls(controls);
+        layer->updateLayerParameterModule();
+        EXPECT_EQ(layer->isStandardModuleEnabled(), needed) << target;
+    }
 }
 
 } // namespace
