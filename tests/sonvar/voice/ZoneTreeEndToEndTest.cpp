@@ -20,6 +20,7 @@ TEST(ZoneTreeEndToEndTest, NotesReachTheZonesOfTheirKeyAndTheirVoicesStartAndEnd
     EXPECT_EQ(high->started, 1);
     EXPECT_EQ(both->started, 1);
     EXPECT_EQ(tree.voicesOf(high), 1);
+    EXPECT_EQ(high->links().voiceManager, &tree.program->voiceManager()); // from the program's link pass
     EXPECT_FLOAT_EQ(tree.output.left[9], 0.0f);
     EXPECT_FLOAT_EQ(tree.output.left[10], 2 * zonetest::ConstantVoiceProcessor::kLevel);
     tree.run({noteOn(0, 40, 0.5f, 8)});
