@@ -14,6 +14,7 @@
 #include "sonvar/voice/ModuleQuickControls.h"
 #include "sonvar/voice/QuickControlComponent.h"
 #include "sonvar/voice/StdLayerParameterAlgo.h"
+#include "sonvar/voice/VariationGroups.h"
 #include "sonvar/voice/ZoneManager.h"
 #include "sonvar/voice/ZoneProcessor.h"
 
@@ -76,7 +77,8 @@ std::bitset<LayerProcessor::kKeys> parseAlternateKeys(const std::string& text) {
 } // namespace
 
 LayerProcessor::LayerProcessor()
-    : ModuleContainerProcessor(*this, true), quickControls_(std::make_unique<QuickControlComponent>()) {
+    : ModuleContainerProcessor(*this, true), quickControls_(std::make_unique<QuickControlComponent>()),
+      variations_(std::make_unique<VariationGroups>()) {
     const ParameterTable& table = layerParameterTable();
     for (int32_t i = 0; i < table.count; ++i) setParameterValue(table.rows[i].id, table.rows[i].defaultNormalized);
     midiSettingsChanged_ = false;
@@ -247,12 +249,10 @@ void LayerProcessor::setParameterValue(int32_t id, double value) {
     case kVelocityController: velocityController_ = plainInt(id, value); signalChange(); break;
     case kPreloadLevel: preloadLevel_ = plainInt(id, value); contentChanged_ = true; break;
     case kDesiredPreloadLevel: desiredPreloadLevel_ = plainInt(id, value); contentChanged_ = true; break;
-    case 0x40001:
-        ModuleProcessor::setParameterValue(id, value);
-        signalChange();
-        break;
     default:
-        if (id >= 0x10000) ModuleProcessor::setParameterValue(id, value);
+        if ((id >> 16) == 2) quickControls_->setParameter(id & 0xFFFF, value);
+        if ((id >> 16) == 4) variations_->setParameter(id & 0xFFFF, value);
+        if (id == 0x40001) signalChange();
         break;
     }
 }
@@ -357,6 +357,7 @@ void LayerProcessor::updateLayerParameterModule() {
 // Links and set-up
 
 void LayerProcessor::setZoneManager(ZoneManager* manager) {
+    variations_->setPool(manager != nullptr ? &manager->variationPool() : nullptr);
     setContainerZoneManager(manager);
     for (int32_t i = 0; i < subLayers_.count(); ++i) subLayers_.pendingAt(i)->setZoneManager(manager);
     for (int32_t i = 0; i < zones_.count(); ++i) zones_.pendingAt(i)->setZoneManager(manager);

@@ -20,6 +20,7 @@ class MidiModuleProcessor;
 class QuickControl;
 class QuickControlComponent;
 class StdLayerParameterAlgo;
+class VariationGroups;
 class ZoneProcessor;
 
 /** Edits, `collectGarbage`, `setZoneManager` and the standard module's updates run on the
@@ -80,6 +81,8 @@ public:
     StdLayerParameterAlgo* standardModule() const { return standardEnabled_ ? standardModule_ : nullptr; }
     bool isStandardModuleEnabled() const { return standardEnabled_; }
     const BlockTuning& tuning() const { return tuning_; }
+    /** Group 4: the mode groups its zones take turns in. */
+    VariationGroups& variationGroups() { return *variations_; }
     double levelGain() const { return levelGain_; }
     double fineFactor() const { return fineFactor_; }
     double pan() const { return pan_; }
@@ -126,6 +129,7 @@ private:
     LockFree::SyncArray<LayerProcessor*> subLayers_;
     LockFree::SyncArray<ZoneProcessor*> zones_;
     std::unique_ptr<QuickControlComponent> quickControls_;
+    std::unique_ptr<VariationGroups> variations_;
     StdLayerParameterAlgo* standardModule_ = nullptr;
     Brimvale::Base::Thread::FLock layerLock_{"FLock"};
     BlockContext layerContext_;

@@ -83,7 +83,7 @@ int32_t KeyZoneTable::zonesIn(int32_t key) const {
 
 // Lifetime
 
-ZoneManager::ZoneManager() : generated_(new EventList) {
+ZoneManager::ZoneManager() : generated_(new EventList), variationPool_(std::make_unique<VariationEntryPool>()) {
     modules_.reserve(kListCapacity);
     routing_.reserve(kListCapacity);
     registered_.reserve(kListCapacity);
@@ -355,9 +355,44 @@ void ZoneManager::route(BlockContext& context, Brimvale::Kmx::IEventList* list, 
         const int32_t velocity = NoteEvents::roundedVelocity(event->noteOn.velocity);
         for (const ZoneKeyNode* node = table.first(key); node != nullptr; node = node->next) {
             ZoneProcessor* zone = node->zone;
-            if (!zone->isActiveListed() && zone->acceptsVelocity(velocity, passes)) addActiveZone(zone);
+            if (!zone->acceptsVelocity(velocity, passes) || offerToVariation(zone, key)) continue;
+            if (!zone->isActiveListed()) addActiveZone(zone);
         }
     }
+}
+
+bool ZoneManager::offerToVariation(ZoneProcessor* zone, int32_t key) {
+    const int32_t group = zone->modeGroup() - 1;
+    auto* layer = dynamic_cast<LayerProcessor*>(zone->parent());
+    if (group < 0 || group >= VariationGroups::kGroups || layer == nullptr) return false;
+    VariationGroups& groups = layer->variationGroups();
+    if (!groups.enabled() || groups.groupMode(group) == VariationGroups::kOff) return false;
+    bool known = false;
+    for (int32_t i = 0; i < variationLayerCount_ && !known; ++i) known = variationLayers_[i] == layer;
+    if (!known) {
+        if (variationLayerCount_ == kVariationLayers) return false;
+        variationLayers_[variationLayerCount_++] = layer;
+    }
+    const ZoneProcessor::ZoneVariation& identity = zone->variationZone();
+    if (!groups.hasCandidate(group, key, identity)) groups.addCandidate(group, key, identity);
+    return true;
+}
+
+void ZoneManager::resolveVariations() {
+    for (int32_t i = 0; i < variationLayerCount_; ++i) {
+        VariationGroups& groups = variationLayers_[i]->variationGroups();
+        for (int32_t group = 0; group < VariationGroups::kGroups; ++group) {
+            if (groups.candidates(group).isEmpty()) continue;
+            groups.resolve(group);
+            for (const VariationCandidate* c = groups.candidates(group).first(); c != nullptr; c = CandidateList::next(c)) {
+                ZoneProcessor* zone = static_cast<const ZoneProcessor::ZoneVariation*>(c->zone)->zone;
+                zone->grantKey(c->value);
+                if (!zone->isActiveListed()) addActiveZone(zone);
+            }
+            groups.rejectAll(group);
+        }
+    }
+    variationLayerCount_ = 0;
 }
 
 void ZoneManager::process(BlockContext& context) {
@@ -387,6 +422,7 @@ void ZoneManager::process(BlockContext& context) {
     for (MidiModuleProcessor* module : routing_) {
         if (const KeyZoneTable* table = module->getKeyTable()) route(context, &module->getOutputEventList(), *table);
     }
+    resolveVariations();
     if (registeredZones_ == 0 && busIdle_ == kIdleBusses && activeZones_.isEmpty()) return;
     for (ModuleProcessor* processor = activeZones_.first(); processor != nullptr;) {
         ModuleProcessor* next = ZoneList::next(processor);

@@ -4,6 +4,7 @@
 // mono and retrigger voice modes.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "brimvale/base/FObject.h"
@@ -11,11 +12,13 @@
 #include "sonvar/core/IntrusiveList.h"
 #include "sonvar/core/ModuleProcessor.h"
 #include "sonvar/voice/KeyZoneTable.h"
+#include "sonvar/voice/VariationGroups.h"
 
 namespace Sonvar {
 
 class BusProcessor;
 class EventList;
+class LayerProcessor;
 class MidiModuleProcessor;
 class ZoneProcessor;
 struct BlockContext;
@@ -96,6 +99,8 @@ public:
     /** The generated retrigger and legato events of the last pass. */
     EventList& generatedEvents() { return *generated_; }
     int32_t heldCount() const { return int32_t(held_.size()); }
+    /** The round-robin entries and candidates of the program's variation groups. */
+    VariationEntryPool& variationPool() { return *variationPool_; }
 
     /** Set by inserts and removals: the program relinks at its next block. */
     void requestRebuild() { rebuild_ = true; }
@@ -125,6 +130,12 @@ private:
     void legatoPass(BlockContext& context, EventList* input);
     void route(BlockContext& context, Brimvale::Kmx::IEventList* events, const KeyZoneTable& table);
     void removeActiveZone(ZoneProcessor* zone);
+    /** A zone of a mode group in use becomes a candidate of its layer's choice; false when it
+        takes part in none. */
+    bool offerToVariation(ZoneProcessor* zone, int32_t key);
+    /** Each layer's groups choose; the winners are granted their keys and run. */
+    void resolveVariations();
+    static constexpr int32_t kVariationLayers = 16;
 
     KeyZoneTable ownTable_;
     ZoneList activeZones_;
@@ -134,6 +145,9 @@ private:
     std::vector<BusProcessor*> busses_;
     std::vector<Held> held_;
     std::vector<int32_t> heldIds_;
+    std::unique_ptr<VariationEntryPool> variationPool_;
+    LayerProcessor* variationLayers_[kVariationLayers] = {};
+    int32_t variationLayerCount_ = 0;
     EventList* generated_;
     ModuleProcessor* owner_ = nullptr;
     int32_t registeredZones_ = 0;

@@ -157,6 +157,16 @@ int32_t ZoneProcessor::readRowState(int32_t row, Brimvale::IBStream* stream) {
 
 // Audio thread
 
+const ZoneProcessor::ZoneVariation& ZoneProcessor::variationZone() {
+    variation_.zone = this;
+    variation_.identity[0] = zoneIndex_;
+    variation_.identity[1] = int32_t(reinterpret_cast<uintptr_t>(this) >> 4);
+    variation_.rangeLow = getKeyLow();
+    variation_.rangeHigh = getKeyHigh();
+    variation_.orderKey = zoneIndex_;
+    return variation_;
+}
+
 bool ZoneProcessor::isIdle() {
     for (Voice* voice = voices_.first(); voice != nullptr; voice = VoiceZoneList::next(voice)) {
         if (!voice->isFree()) return false;
@@ -229,6 +239,7 @@ int32_t ZoneProcessor::process(BlockContext& context) {
         handleEvent(context, *event);
     }
     if (end > offset) renderVoices(context, offset, end - offset);
+    grantedKeys_.reset();
     markProcessed(context);
     return 0;
 }
@@ -306,6 +317,7 @@ void ZoneProcessor::noteOn(BlockContext& context, int32_t key, float velocity, i
     if (manager == nullptr) return;
     if ((flags & NoteEvents::kPassFlag) == 0 && restricted_) return;
     if (key < getKeyLow() || key > getKeyHigh()) return;
+    if (modeGroup_ > 0 && !grantedKeys_.test(size_t(key))) return;
     if (!acceptsVelocity(int32_t(velocity * 127.0f + 0.5f), (flags & NoteEvents::kPassFlag) != 0)) return;
     if (voices_.isEmpty()) firstBlock_ = true;
     const float factor = tuningCents_ == 0.0 ? 1.0f : float(std::exp2(tuningCents_ / 1200.0));

@@ -4,6 +4,7 @@
 // destination with the slot's gain and pan and its sends.
 
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "sonvar/core/KmxModuleProcessor.h"
 #include "sonvar/core/SyncPointer.h"
 #include "sonvar/core/Voice.h"
+#include "sonvar/voice/VariationGroups.h"
 #include "sonvar/voice/KeyZoneTable.h"
 
 namespace Sonvar {
@@ -156,6 +158,18 @@ public:
     void setReregistered(bool marked) { reregistered_ = marked; }
     void setRestricted(bool restricted) { restricted_ = restricted; }
     bool isRestricted() const { return restricted_; }
+    /** What the variation groups know of the zone, with the zone behind it. */
+    struct ZoneVariation : VariationZone {
+        ZoneProcessor* zone = nullptr;
+    };
+    /** "Mode Group" 1..16 of the layer's variation groups; 0 for none. Control side. */
+    void setModeGroup(int32_t group) { modeGroup_ = group; }
+    int32_t modeGroup() const { return modeGroup_; }
+    /** Audio thread: the zone's identity for this block's choice. */
+    const ZoneVariation& variationZone();
+    /** Audio thread: the zone won the choice for `key` in this block; a zone of a mode group
+        plays only the keys it won. */
+    void grantKey(int32_t key) { grantedKeys_.set(size_t(key & 127)); }
     void setZoneIndex(int32_t index) { zoneIndex_ = index; }
     int32_t zoneIndex() const { return zoneIndex_; }
 
@@ -190,6 +204,9 @@ private:
                     float startPan, float gain, float pan) const;
 
     ZoneKeyNode keyNodes_[kKeys];
+    ZoneVariation variation_;
+    std::bitset<kKeys> grantedKeys_;
+    int32_t modeGroup_ = 0;
     VoiceZoneList voices_;
     LockFree::SyncPointer<EventList> midiSource_;
     LockFree::SyncPointer<BusProcessor> destination_;

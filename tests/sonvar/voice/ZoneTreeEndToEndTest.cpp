@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "sonvar/voice/VariationGroups.h"
 #include "sonvar/voice/ZoneManager.h"
 #include "tests/sonvar/voice/ZoneTreeTesting.h"
 
@@ -32,6 +33,35 @@ TEST(ZoneTreeEndToEndTest, NotesReachTheZonesOfTheirKeyAndTheirVoicesStartAndEnd
     EXPECT_EQ(tree.voicesOf(both), 0);
     EXPECT_EQ(tree.voicesOf(low), 0);
     EXPECT_FLOAT_EQ(tree.output.peak(), 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZoneTreeEndToEndTest, ZonesOfARoundRobinGroupTakeTurns) {
+    ZoneTree tree;
+    zonetest::ConstantZone* first = tree.addZone(0, 127);
+    zonetest::ConstantZone* second = tree.addZone(0, 127);
+    zonetest::ConstantZone* plain = tree.addZone(0, 127); // in no group: plays every note
+    first->setModeGroup(1);
+    second->setModeGroup(1);
+    tree.layer->setParameterValue(0x40000 | Sonvar::VariationGroups::kEnableId, 1.0);
+    tree.layer->setParameterValue(0x40000 | Sonvar::VariationGroups::kModeGroup1Id, 1.0 / 3); // "Round Robin"
+    ASSERT_EQ(tree.layer->variationGroups().groupMode(0), Sonvar::VariationGroups::kRoundRobin);
+    tree.run({});
+    std::vector<int32_t> turns;
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t before = first->started;
+        tree.run({noteOn(0, 60, 0.5f, 20 + i)});
+        tree.run({noteOff(0, 60, 20 + i)});
+        turns.push_back(first->started > before ? 1 : 2);
+    }
+    EXPECT_EQ(first->started + second->started, 4);
+    EXPECT_EQ(plain->started, 4);
+    EXPECT_NE(turns[0], turns[1]);
+    EXPECT_EQ(turns[0], turns[2]);
+    EXPECT_EQ(turns[1], turns[3]);
 }
 
 } // namespace
