@@ -437,6 +437,7 @@ int32_t LayerProcessor::prepareContext(BlockContext& context, int32_t mode) {
         tuning_.gainFactor = levelGain_ * (parentTuning != nullptr ? parentTuning->gainFactor : 1.0);
         tuning_.index = parentTuning != nullptr ? parentTuning->index : 0;
         layerContext_.tuning = &tuning_;
+        currentKeySwitch_ = zavuvuvaManagement_ && standardEnabled_ ? standardModule_->selectedKeySwitch() : -1;
         setProcessedEnd(context.blockStart + context.nestedOffset + context.processData.numSamples);
     }
     BlockTuning* tuning = layerContext_.tuning;

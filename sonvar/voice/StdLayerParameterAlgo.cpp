@@ -51,6 +51,26 @@ void StdLayerParameterAlgo::releaseSustained(BlockContext& context, int32_t offs
     sustainHeld_.reset();
 }
 
+void StdLayerParameterAlgo::trackKeySwitch(const Event& event) {
+    const int32_t key = event.noteOff.pitch - (settings_.keySwitchTranspose ? settings_.keySwitchStart : 0);
+    if (key < 0 || key >= kKeys) return;
+    MIDILayerCommunicationData& record = *record_;
+    if (event.type == NoteEvents::kKeyDown) {
+        record.heldKeys.set(size_t(key));
+        record.switchKeys.set(size_t(key));
+        record.insertSorted({key, event.sampleOffset});
+        record.switchReceived = true;
+    } else {
+        record.heldKeys.reset(size_t(key));
+    }
+}
+
+int32_t StdLayerParameterAlgo::selectedKeySwitch() const {
+    MIDILayerCommunicationData& record = *record_;
+    if (settings_.keySwitchMode != 0) return record.activeSwitch;
+    return record.switchQueue.empty() ? -1 : record.switchQueue.back().key;
+}
+
 int32_t StdLayerParameterAlgo::processEvents(BlockContext& context) {
     if (bypass_) {
         passEvents(context);
@@ -111,7 +131,15 @@ int32_t StdLayerParameterAlgo::processEvents(BlockContext& context) {
             if (number == 120 || number == 123) std::fill(std::begin(sounding_), std::end(sounding_), 0);
         }
         if (event.type == NoteEvents::kRepedal && settings_.repedalOn) continue;
+        if (settings_.keySwitchOn && (event.type == NoteEvents::kKeyDown || event.type == NoteEvents::kKeyUp))
+            trackKeySwitch(event);
         emit(event);
+    }
+    if (settings_.keySwitchOn) {
+        record_->keySwitchMode = settings_.keySwitchMode;
+        record_->fallbackSwitch = settings_.defaultKeySwitch;
+        record_->findActiveSwitch(false);
+        record_->keepLastSwitch();
     }
     return 0;
 }

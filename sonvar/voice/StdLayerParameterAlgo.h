@@ -35,7 +35,7 @@ public:
         int32_t defaultKeySwitch = 0;
     };
 
-    StdLayerParameterAlgo() { resetNoteState(); }
+    StdLayerParameterAlgo() : record_(new MIDILayerCommunicationData) { resetNoteState(); }
     Settings& settings() { return settings_; }
     const Settings& settings() const { return settings_; }
     /** Own parameter 1 "Bypass Standard Layer". */
@@ -50,14 +50,22 @@ public:
     void resetNoteState();
     void resetState() override { resetNoteState(); }
     int32_t processEvents(BlockContext& context) override;
+    /** The key-switch record the module fills for its layer. */
+    MIDILayerCommunicationData& keySwitches() const { return *record_; }
+    /** The switch in force: the held switch key in "Temporary" mode (else the default), the last
+        switch received in "Permanent" mode; -1 before any. */
+    int32_t selectedKeySwitch() const;
     int32_t soundingCount(int32_t key) const { return key >= 0 && key < kKeys ? sounding_[key] : 0; }
 
 protected:
-    ~StdLayerParameterAlgo() override = default;
+    ~StdLayerParameterAlgo() override { record_->release(); }
 
 private:
     void emit(Brimvale::Kmx::Event& event);
     void releaseSustained(BlockContext& context, int32_t offset);
+    void trackKeySwitch(const Brimvale::Kmx::Event& event);
+
+    MIDILayerCommunicationData* record_;
 
     Settings settings_;
     bool bypass_ = false;

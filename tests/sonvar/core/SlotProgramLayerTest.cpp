@@ -439,3 +439,40 @@ TEST(LayerProcessorTest, OnlyQuickControlsOnMidiSettingsAskForTheStandardModule)
 }
 
 } // namespace
+
+namespace {
+
+Event keyDown(int16_t key, int32_t offset = 0) {
+    Event event = noteOff(offset, key);
+    event.type = Sonvar::NoteEvents::kKeyDown;
+    return event;
+}
+
+Event keyUp(int16_t key, int32_t offset = 0) {
+    Event event = noteOff(offset, key);
+    event.type = Sonvar::NoteEvents::kKeyUp;
+    return event;
+}
+
+TEST(StdLayerParameterAlgoTest, KeySwitchesFollowTheirMode) {
+    struct Case {
+        int32_t mode;
+        bool transpose;
+        int32_t whileHeld, afterRelease;
+    };
+    for (const Case& c : {Case{0, false, 36, 36}, Case{1, false, 36, 5}, Case{0, true, 12, 12}}) {
+        StandardRun s;
+        s.module->settings().keySwitchOn = true;
+        s.module->settings().keySwitchMode = c.mode;
+        s.module->settings().defaultKeySwitch = 5;
+        s.module->settings().keySwitchTranspose = c.transpose;
+        s.module->settings().keySwitchStart = 24;
+        EXPECT_EQ(s.module->selectedKeySwitch(), -1);
+        s.run({keyDown(36)});
+        EXPECT_EQ(s.module->selectedKeySwitch(), c.whileHeld) << c.mode << c.transpose;
+        s.run({keyUp(36)});
+        EXPECT_EQ(s.module->selectedKeySwitch(), c.afterRelease) << c.mode << c.transpose;
+    }
+}
+
+} // namespace
