@@ -13,6 +13,7 @@ class ModuleProcessor;
 class NoteIdTable;
 class SlotProcessor;
 class BusProcessor;
+class VoiceManager;
 
 /** What each level of the tree combines with its parent's and hands down: pitch and gain
     factors multiplied, pan offsets added. */
@@ -57,6 +58,16 @@ struct BlockContext {
     int32_t bufferSetIndex = 0;
     /** Aux busses 1..4 published by a layer for its zones (entry 0 unused). */
     BusProcessor* auxBusses[kAuxBusses] = {};
+    /** The voice manager zones allocate from: the slot's, then the program's. */
+    VoiceManager* voiceManager = nullptr;
+    /** The slot's gain of the block (0 muted or outside an active solo) and its pan -1..1. */
+    float slotGain = 1.0f;
+    float slotPan = 0.0f;
+    /** "Slot Polyphony". */
+    int32_t polyphony = 128;
+    /** Set by layers for their zones: muted, a solo is active in the layer. */
+    bool layerMuted = false;
+    bool layerSoloActive = false;
 
     /** The slot's index, 0 without a slot. */
     int32_t getSlotIndex() const;

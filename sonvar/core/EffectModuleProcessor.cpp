@@ -1,10 +1,32 @@
 #include "sonvar/core/EffectModuleProcessor.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
+#include "sonvar/core/BlockContext.h"
 #include "sonvar/core/BusProcessor.h"
+#include "sonvar/core/InstanceProcessor.h"
+#include "sonvar/core/PanLaw.h"
+#include "sonvar/core/SlotProcessor.h"
+#include "sonvar/voice/ModuleQuickControls.h"
 
 namespace Sonvar {
+
+namespace {
+
+constexpr int32_t kConstantPowerLaw = 3;
+
+bool channelSilent(const Brimvale::Kmx::BusBuffers& buffers, int32_t channel) {
+    return channel < 64 && ((buffers.silenceFlags >> channel) & 1u) != 0;
+}
+
+} // namespace
+
+Brimvale::tresult EffectModuleProcessor::findInterface(const Brimvale::FUID& asked, void** obj) {
+    if (asked == iid) return answerInterface(this, obj);
+    return KmxModuleProcessor::findInterface(asked, obj);
+}
 
 void EffectModuleProcessor::setChannelMask(uint64_t inputArrangement, uint64_t outputArrangement) {
     inputArrangement_ = inputArrangement;
@@ -15,6 +37,7 @@ void EffectModuleProcessor::setChannelMask(uint64_t inputArrangement, uint64_t o
 
 void EffectModuleProcessor::setAudioSendDestination(BusProcessor* destination) {
     send_.set(destination);
+    if (ModuleProcessor* bus = parent()) bus->signalChange();
 }
 
 void EffectModuleProcessor::setBypassMask(int32_t mask) {
@@ -22,11 +45,13 @@ void EffectModuleProcessor::setBypassMask(int32_t mask) {
     if (ModuleProcessor* bus = parent()) bus->signalChange();
 }
 
-int32_t EffectModuleProcessor::processBlock(BlockContext& context) {
-    if (!needsProcessing(context)) return 0;
-    applyInputParameterChanges(context);
-    markProcessed(context);
-    return 0;
+bool EffectModuleProcessor::isActiveForMask(int32_t mask) {
+    return !isBypassedBy(mask) || !bypassState_ || quickControls() != nullptr;
+}
+
+int32_t EffectModuleProcessor::setupProcessing(Brimvale::Kmx::ProcessSetup& setup) {
+    if (dry_ == nullptr) dry_ = std::make_unique<float[]>(size_t(kDryChannels) * kDryFrames);
+    return KmxModuleProcessor::setupProcessing(setup);
 }
 
 void EffectModuleProcessor::commitChanges() {
@@ -37,6 +62,178 @@ void EffectModuleProcessor::commitChanges() {
 void EffectModuleProcessor::collectGarbage(int32_t mode) {
     ModuleProcessor::collectGarbage(mode);
     send_.collect();
+}
+
+// Audio thread
+
+int32_t EffectModuleProcessor::processBlock(BlockContext& context) {
+    int32_t bits = context.bypassFlags;
+    if (auto* instance = dynamic_cast<InstanceProcessor*>(context.rootProcessor)) bits |= instance->bypassMask();
+    const bool bypassed = isBypassedBy(bits);
+    if (bypassed != bypassState_) {
+        processWithBypassFade(context, bypassed);
+        bypassState_ = bypassed;
+    } else if (!bypassed) {
+        process(context);
+    }
+    if (ModuleQuickControls* controls = quickControls(); controls != nullptr && needsProcessing(context))
+        controls->sendChangedValues(*this);
+    return 0;
+}
+
+int32_t EffectModuleProcessor::processWithBypassFade(BlockContext& context, bool toBypass) {
+    Brimvale::Kmx::ProcessData& data = context.processData;
+    if (data.numInputs < 1 || data.numOutputs < 1 || data.inputs == nullptr || data.outputs == nullptr) {
+        process(context);
+        return 1;
+    }
+    const int32_t offset = context.nestedOffset;
+    const int32_t n = std::min(data.numSamples, kDryFrames);
+    Brimvale::Kmx::BusBuffers& input = data.inputs[0];
+    const int32_t dryChannels = std::min(input.numChannels, kDryChannels);
+    if (dry_ == nullptr) {
+        process(context);
+        return 1;
+    }
+    uint64_t drySilence = 0;
+    for (int32_t c = 0; c < dryChannels; ++c) {
+        float* dry = dry_.get() + size_t(c) * kDryFrames;
+        if (channelSilent(input, c) || input.channelBuffers32[c] == nullptr) {
+            std::fill(dry, dry + n, 0.0f);
+            drySilence |= uint64_t(1) << c;
+        } else {
+            std::memcpy(dry, input.channelBuffers32[c] + offset, size_t(n) * sizeof(float));
+        }
+    }
+    process(context);
+    Brimvale::Kmx::BusBuffers& output = data.outputs[0];
+    const float e = toBypass ? 0.0f : 1.0f;
+    const float f = 1.0f - e;
+    const float g = n > 0 ? (f - e) / float(n) : 0.0f;
+    const int32_t channels = std::min(output.numChannels, dryChannels);
+    for (int32_t c = 0; c < channels; ++c) {
+        float* out = output.channelBuffers32[c] + offset;
+        const float* dry = dry_.get() + size_t(c) * kDryFrames;
+        for (int32_t k = 0; k < n; ++k) {
+            const float step = g * float(k + 1);
+            out[k] = (e + step) * dry[k] + (f - step) * out[k];
+        }
+    }
+    output.silenceFlags &= drySilence | (channels >= 64 ? 0 : ~((uint64_t(1) << channels) - 1));
+    return 1;
+}
+
+bool EffectModuleProcessor::beginEffectBlock(BlockContext& context) {
+    if (!needsProcessing(context)) return false;
+    applyInputParameterChanges(context);
+    const Brimvale::Kmx::ProcessData& data = context.processData;
+    const bool inputSounds = data.numInputs > 0 && data.inputs != nullptr && (channelMask_ & ~data.inputs[0].silenceFlags) != 0;
+    if (wasSilent_ && inputSounds) sendTargets(context, lastGain_, lastPan_); // no glide out of silence
+    return true;
+}
+
+void EffectModuleProcessor::finishEffectBlock(BlockContext& context) {
+    publishOutputParameterChanges(context);
+    markProcessed(context);
+    const Brimvale::Kmx::ProcessData& data = context.processData;
+    wasSilent_ = data.numInputs < 1 || data.inputs == nullptr || (channelMask_ & ~data.inputs[0].silenceFlags) == 0;
+}
+
+int32_t EffectModuleProcessor::process(BlockContext& context) {
+    if (!beginEffectBlock(context)) return 0;
+    mixSend(context);
+    finishEffectBlock(context);
+    return 0;
+}
+
+void EffectModuleProcessor::sendTargets(const BlockContext& context, float& gain, float& pan) const {
+    gain = sendGain_;
+    const BusProcessor* bus = context.currentBus;
+    const SlotProcessor* slot = context.slotProcessor;
+    if (followBus_ && gain > 0.0f && bus != nullptr)
+        gain = bus->muteFlag() ? 0.0f : gain * bus->level();
+    if (followSlot_ && gain > 0.0f && slot != nullptr)
+        gain *= slot->isSlotMuted() || (context.slotSoloActive && !slot->isSoloed()) ? 0.0f : slot->gain();
+    pan = 0.0f;
+    if (outputArrangement_ == 3) {
+        if (followBus_ && bus != nullptr) pan += bus->pan();
+        if (followSlot_ && slot != nullptr) pan += slot->pan();
+        pan = std::clamp(pan, -1.0f, 1.0f);
+    }
+}
+
+int32_t EffectModuleProcessor::mixSend(BlockContext& context) {
+    Brimvale::Kmx::ProcessData& data = context.processData;
+    if (data.symbolicSampleSize != kSample32) return 1;
+    BusProcessor* destination = send_.active();
+    if (destination == nullptr || data.numOutputs < 1 || data.outputs == nullptr) return 0;
+    float gain = 0.0f;
+    float pan = 0.0f;
+    sendTargets(context, gain, pan);
+    mixSendInto(data.outputs[0], destination->mixBuffers(), context.nestedOffset, data.numSamples, gain, pan);
+    return 0;
+}
+
+void EffectModuleProcessor::mixSendInto(const Brimvale::Kmx::BusBuffers& source, Brimvale::Kmx::BusBuffers& destination,
+                                        int32_t offset, int32_t count, float gainTarget, float panTarget) {
+    const int32_t channels = std::min(source.numChannels, destination.numChannels);
+    const float rate = float(processSetup().sampleRate > 0 ? processSetup().sampleRate : 44100.0);
+    const float step = 9.0f / rate;
+    auto toward = [step](float value, float target) {
+        return value < target ? std::min(value + step, target) : std::max(value - step, target);
+    };
+    const float startGain = lastGain_;
+    const float startPan = lastPan_;
+    float reachedGain = startGain;
+    float reachedPan = startPan;
+    if (panTarget == startPan && startPan == 0.0f) {
+        if (gainTarget == startGain && startGain == 0.0f) return;
+        for (int32_t c = 0; c < channels; ++c) {
+            if (channelSilent(source, c)) continue;
+            const float* in = source.channelBuffers32[c] + offset;
+            float* out = destination.channelBuffers32[c] + offset;
+            float gain = startGain;
+            if (gainTarget != startGain) {
+                for (int32_t k = 0; k < count; ++k) {
+                    gain = toward(gain, gainTarget);
+                    out[k] += gain * in[k];
+                }
+            } else if (gain == 1.0f) {
+                for (int32_t k = 0; k < count; ++k) out[k] += in[k];
+            } else {
+                for (int32_t k = 0; k < count; ++k) out[k] += gain * in[k];
+            }
+            reachedGain = gain;
+            destination.silenceFlags &= ~(uint64_t(1) << c);
+        }
+        lastGain_ = gainTarget == startGain ? gainTarget : reachedGain;
+        return;
+    }
+    if (gainTarget == 0.0f && startGain == 0.0f) return;
+    PanLaw law;
+    law.setLaw(kConstantPowerLaw);
+    for (int32_t c = 0; c < channels; ++c) {
+        if (channelSilent(source, c)) continue;
+        const float* in = source.channelBuffers32[c] + offset;
+        float* out = destination.channelBuffers32[c] + offset;
+        float gain = startGain;
+        float pan = startPan;
+        for (int32_t k = 0; k < count; ++k) {
+            if (gain != gainTarget) gain = toward(gain, gainTarget);
+            if (pan != panTarget) {
+                pan = toward(pan, panTarget);
+                law.setPan(pan);
+            } else if (k == 0) {
+                law.setPan(pan);
+            }
+            out[k] += gain * (c < 2 ? law.gain(c) : 1.0f) * in[k];
+        }
+        reachedGain = gain;
+        reachedPan = pan;
+        destination.silenceFlags &= ~(uint64_t(1) << c);
+    }
+    lastGain_ = reachedGain;
+    lastPan_ = reachedPan;
 }
 
 } // namespace Sonvar

@@ -32,6 +32,10 @@ InstanceProcessor::InstanceProcessor() : ModuleContainerProcessor(*this, false) 
 
 InstanceProcessor::~InstanceProcessor() {
     for (int32_t i = 0; i < children_.count(); ++i) children_.pendingAt(i)->setParent(nullptr);
+    // No audio runs any more: the slots' voice managers leave the pool for good, which holds them.
+    voicePool_->update();
+    voicePool_->commitResize();
+    voicePool_->update();
     allocPool_->release();
     limiter_->release();
     voicePool_->release();

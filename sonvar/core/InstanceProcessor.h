@@ -40,6 +40,9 @@ public:
     bool moveChildProcessor(int32_t from, int32_t to);
     int32_t getChildCount() const { return children_.count(); }
     SlotProcessor* getPendingChildProcessor(int32_t index) const;
+    /** A slot's "Solo" changed: the count of soloed slots follows. */
+    void countSoloedSlot(bool soloed) { soloedChildren_ += soloed ? 1 : -1; }
+    int32_t soloedSlotCount() const { return soloedChildren_; }
     /** Set by the plug-in processor when it installs the instance: every bus without destination
         renders into output bus 0. */
     void setSingleOutput(bool single) { singleOutput_ = single; }

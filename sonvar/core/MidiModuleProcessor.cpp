@@ -8,18 +8,6 @@
 
 namespace Sonvar {
 
-void clearKeyZoneTable(KeyZoneTable& table) {
-    for (std::vector<ModuleProcessor*>& zones : table.zones) {
-        for (ModuleProcessor* zone : zones) zone->release();
-        zones.clear();
-    }
-    table.count = 0;
-}
-
-KeyZoneTable::~KeyZoneTable() {
-    clearKeyZoneTable(*this);
-}
-
 MidiModuleProcessor::MidiModuleProcessor() = default;
 
 Brimvale::tresult MidiModuleProcessor::findInterface(const Brimvale::FUID& asked, void** obj) {

@@ -13,21 +13,11 @@
 #include "sonvar/core/EventList.h"
 #include "sonvar/core/KmxModuleProcessor.h"
 #include "sonvar/core/SyncPointer.h"
+#include "sonvar/voice/KeyZoneTable.h"
 
 namespace Sonvar {
 
 class MIDIMonitor;
-
-/** Per MIDI key the zones a note of that key reaches (counted references). */
-struct KeyZoneTable {
-    static constexpr int32_t kKeys = 128;
-    int64_t count = 0;
-    std::vector<ModuleProcessor*> zones[kKeys];
-    ~KeyZoneTable();
-};
-
-/** Releases every zone of the 128 lists and empties them. */
-void clearKeyZoneTable(KeyZoneTable& table);
 
 /** A module of the MIDI chain: reads the chain's events (or its input override), writes its own
     output list. Disabled, it passes its input on. */

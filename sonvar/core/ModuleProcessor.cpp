@@ -329,6 +329,18 @@ void ModuleProcessor::setSolo(bool soloed) {
     }
 }
 
+int32_t ModuleProcessor::applyOwnParameterChanges(BlockContext& context) {
+    Brimvale::Kmx::ProcessData& data = context.processData;
+    Brimvale::Kmx::IParameterChanges* input = data.inputParameterChanges;
+    Brimvale::Kmx::IParameterChanges* output = data.outputParameterChanges;
+    data.inputParameterChanges = scheduled_;
+    data.outputParameterChanges = output_;
+    const int32_t result = applyInputParameterChanges(context);
+    data.inputParameterChanges = input;
+    data.outputParameterChanges = output;
+    return result;
+}
+
 void ModuleProcessor::setSoloGroup(int32_t which, int32_t index) {
     int32_t& group = soloGroups_[which & 1];
     if (group == index) return;

@@ -120,6 +120,9 @@ public:
         value (through the quick controls); the scheduled changes are emptied. Answers the
         sample count. */
     virtual int32_t applyInputParameterChanges(BlockContext& context);
+    /** Audio thread. `applyInputParameterChanges` with the processor's own scheduled and output
+        lists in the context for the call. */
+    int32_t applyOwnParameterChanges(BlockContext& context);
     /** Audio thread, before the context's input changes go to a wrapped effect: every point of a
         quick-controlled parameter takes the quick control's value, and parameters whose quick
         control moved get a change scheduled. 0. */

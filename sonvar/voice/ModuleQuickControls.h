@@ -32,6 +32,8 @@ public:
     /** Control side: the sinks from the next `commit` on (owned). */
     void setSinks(Sinks* sinks) { sinks_.set(sinks); }
     void collect() { sinks_.collect(); }
+    /** Control side: the sinks set last. */
+    const Sinks* pendingSinks() const { return sinks_.pending(); }
     /** Audio thread, at block begin. */
     void commit() { sinks_.commit(); }
     QuickControlSink* findSink(int32_t parameterId) const;

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "sonvar/voice/VariationGroups.h"
+#include "sonvar/voice/ZoneManager.h"
+#include "tests/sonvar/voice/ZoneTreeTesting.h"
+
+namespace {
+
+using zonetest::noteOff;
+using zonetest::noteOn;
+using zonetest::ZoneTree;
+
+TEST(ZoneTreeEndToEndTest, NotesReachTheZonesOfTheirKeyAndTheirVoicesStartAndEnd) {
+    ZoneTree tree;
+    zonetest::ConstantZone* low = tree.addZone(0, 59);
+    zonetest::ConstantZone* high = tree.addZone(60, 127);
+    zonetest::ConstantZone* both = tree.addZone(55, 65);
+    tree.run({});
+    tree.run({noteOn(10, 62, 0.8f, 7)});
+    EXPECT_EQ(low->started, 0);
+    EXPECT_EQ(high->started, 1);
+    EXPECT_EQ(both->started, 1);
+    EXPECT_EQ(tree.voicesOf(high), 1);
+    EXPECT_EQ(high->links().voiceManager, &tree.program->voiceManager()); // from the program's link pass
+    EXPECT_FLOAT_EQ(tree.output.left[9], 0.0f);
+    EXPECT_FLOAT_EQ(tree.output.left[10], 2 * zonetest::ConstantVoiceProcessor::kLevel);
+    tree.run({noteOn(0, 40, 0.5f, 8)});
+    EXPECT_EQ(low->started, 1);
+    EXPECT_EQ(both->started, 1);
+    tree.run({noteOff(0, 62, 7), noteOff(0, 40, 8)});
+    tree.run({});
+    EXPECT_EQ(tree.voicesOf(high), 0);
+    EXPECT_EQ(tree.voicesOf(both), 0);
+    EXPECT_EQ(tree.voicesOf(low), 0);
+    EXPECT_FLOAT_EQ(tree.output.peak(), 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZoneTreeEndToEndTest, ZonesOfARoundRobinGroupTakeTurns) {
+    ZoneTree tree;
+    zonetest::ConstantZone* first = tree.addZone(0, 127);
+    zonetest::ConstantZone* second = tree.addZone(0, 127);
+    zonetest::ConstantZone* plain = tree.addZone(0, 127); // in no group: plays every note
+    first->setModeGroup(1);
+    second->setModeGroup(1);
+    tree.layer->setParameterValue(0x40000 | Sonvar::VariationGroups::kEnableId, 1.0);
+    tree.layer->setParameterValue(0x40000 | Sonvar::VariationGroups::kModeGroup1Id, 1.0 / 3); // "Round Robin"
+    ASSERT_EQ(tree.layer->variationGroups().groupMode(0), Sonvar::VariationGroups::kRoundRobin);
+    tree.run({});
+    std::vector<int32_t> turns;
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t before = first->started;
+        tree.run({noteOn(0, 60, 0.5f, 20 + i)});
+        tree.run({noteOff(0, 60, 20 + i)});
+        turns.push_back(first->started > before ? 1 : 2);
+    }
+    EXPECT_EQ(first->started + second->started, 4);
+    EXPECT_EQ(plain->started, 4);
+    EXPECT_NE(turns[0], turns[1]);
+    EXPECT_EQ(turns[0], turns[2]);
+    EXPECT_EQ(turns[1], turns[3]);
+}
+
+} // namespace
