@@ -147,26 +147,32 @@ bool SNSoundCache::applyElastiqueParamsLocked(SNStretchParams& s, bool force) {
         status = platform::TimeStretch::createInstance(elastiqueInstance_, setup);
         made = true;
     }
-    if (status == platform::kTimeStretchNoErr &&
-        (!hadInstance || force || made || s.stretch != previous.stretch || s.pitch != previous.pitch)) {
+    // The formant envelope counts only for mode 0 with a pitch change; a change of it alone
+    // goes to the kit as a change of the factors does.
+    const bool formants = s.algo == 0 && s.pitch != 1;
+    const bool formantsChanged =
+        formants && (s.formantShift != previous.formantShift || s.formantOrder != previous.formantOrder);
+    if (status == platform::kTimeStretchNoErr && (!hadInstance || force || made || s.stretch != previous.stretch ||
+                                                  s.pitch != previous.pitch || formantsChanged)) {
         bool reset = false;
         if (hadInstance && !made && !inUse()) {
             status = elastiqueInstance_->reset();
             reset = true;
         }
-        float envelopeFactor = s.pitch; // the pitch as the kit takes it
         if (status == platform::kTimeStretchNoErr) {
             if (s.stretch == 1 && s.pitch != 1) {
                 float stretch = s.stretch;
                 status = elastiqueInstance_->setStretchQPitchFactor(stretch, s.pitch);
             } else {
-                status = elastiqueInstance_->setStretchPitchQFactor(s.stretch, envelopeFactor);
+                float pitch = s.pitch; // as the kit takes it
+                status = elastiqueInstance_->setStretchPitchQFactor(s.stretch, pitch);
             }
         }
-        if (status == platform::kTimeStretchNoErr && s.algo == 0 && s.pitch != 1) {
-            const bool fresh = reset || made || force;
+        if (status == platform::kTimeStretchNoErr && formants) {
+            const bool hadFormants = hadInstance && previous.algo == 0 && previous.pitch != 1;
+            const bool fresh = reset || made || force || !hadFormants;
             if (fresh || s.formantShift != previous.formantShift)
-                status = elastiqueInstance_->setEnvelopeFactor(envelopeFactor);
+                status = elastiqueInstance_->setEnvelopeFactor(s.formantShift);
             if (status == platform::kTimeStretchNoErr && (fresh || s.formantOrder != previous.formantOrder))
                 status = elastiqueInstance_->setEnvelopeOrder(s.formantOrder);
         }

@@ -308,6 +308,71 @@ TEST_F(SNSoundCacheTest, AKitErrorFallsBackToPlainReading) {
     }
 }
 
+// A pass-through kit that notes the envelope factors it is given.
+std::vector<float> gEnvelopeFactors;
+
+class EnvelopeNotingKit final : public platform::TimeStretch {
+public:
+    explicit EnvelopeNotingKit(std::unique_ptr<platform::TimeStretch> inner) : inner_(std::move(inner)) {}
+    platform::TimeStretchStatus reset() override { return inner_->reset(); }
+    int32_t getFramesNeeded(uint32_t frames) override { return inner_->getFramesNeeded(frames); }
+    platform::TimeStretchStatus processData(const float* const* in, uint32_t n, float* const* out) override {
+        return inner_->processData(in, n, out);
+    }
+    platform::TimeStretchStatus setFactors(float s, float p) override { return inner_->setStretchPitchQFactor(s, p); }
+    platform::TimeStretchStatus setEnvelopeFactor(float f) override {
+        gEnvelopeFactors.push_back(f);
+        return inner_->setEnvelopeFactor(f);
+    }
+    platform::TimeStretchStatus setEnvelopeOrder(int32_t o) override { return inner_->setEnvelopeOrder(o); }
+
+    static platform::TimeStretchStatus create(std::unique_ptr<platform::TimeStretch>& kit,
+                                              const platform::TimeStretchSetup& setup) {
+        std::unique_ptr<platform::TimeStretch> inner;
+        const auto status = platform::createPassThroughTimeStretch(inner, setup);
+        kit = std::make_unique<EnvelopeNotingKit>(std::move(inner));
+        return status;
+    }
+
+private:
+    std::unique_ptr<platform::TimeStretch> inner_;
+};
+
+// The formant shift, not the pitch, is the kit's envelope factor, and a change of it alone
+// reaches the kit, also while a voice reads the cache.
+TEST_F(SNSoundCacheTest, TheFormantShiftIsTheKitsEnvelopeFactorInModeZero) {
+    SNSound& s = stereoSound();
+    platform::TimeStretch::setFactory(&EnvelopeNotingKit::create);
+    struct Step {
+        SNStretchParams params; // pitch, stretch, formant shift, order, mode
+        std::vector<float> factors;
+    };
+    const struct Case {
+        const char* name;
+        bool inUse;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"made with a shift", false, {{{2, 1, 1.5f, 128, 0}, {1.5f}}}},
+        {"the shift alone changes", false, {{{2, 1, 2, 128, 0}, {2}}, {{2, 1, 0.8f, 128, 0}, {0.8f}}}},
+        {"the shift alone changes in use", true, {{{2, 1, 2, 128, 0}, {2}}, {{2, 1, 1, 128, 0}, {1}}}},
+        {"a pitch comes to a stretched cache in use", true, {{{1, 1.5f, 1, 128, 0}, {}}, {{2, 1.5f, 1, 128, 0}, {1}}}},
+        {"other modes have no envelope", false, {{{2, 1, 1.5f, 128, 1}, {}}, {{2, 1, 0.5f, 128, 2}, {}}}},
+        {"no pitch, no envelope", false, {{{1, 1.5f, 1.5f, 128, 0}, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SNSoundCache cache(&s, 0, nullptr);
+        ASSERT_TRUE(cache.precache());
+        cache.setInUse(c.inUse);
+        for (const Step& step : c.steps) {
+            gEnvelopeFactors.clear();
+            SNStretchParams p = step.params;
+            EXPECT_TRUE(cache.setElastiqueParams(&p, false));
+            EXPECT_EQ(gEnvelopeFactors, step.factors);
+        }
+    }
+}
+
 TEST_F(SNSoundCacheTest, FreeingIdleMemoryKeepsTheFirstPageAndRefillsTheRest) {
     SNSound& s = stereoSound();
     SNSoundCache cache(&s, 0, nullptr);
