@@ -1,5 +1,5 @@
-// Audio regions of a sine, pitched by their stretch settings, mixed down offline: the level
-// and the smoothness of the untransposed sine at the new pitch.
+// Audio regions of a sine, pitched or stretched by their stretch settings, mixed down
+// offline: the level and the smoothness of the plain sine at the new pitch or length.
 
 #include <gtest/gtest.h>
 
@@ -30,14 +30,32 @@ constexpr uint32_t kRate = 44100;
 constexpr double kSineHz = 440;
 constexpr double kSineLevel = 0.4;
 
+/** Magnitude of one frequency over [from, to), a single DFT bin. */
+double magnitudeAt(const std::vector<double>& x, size_t from, size_t to, double hz) {
+    double re = 0, im = 0;
+    for (size_t n = from; n < to; ++n) {
+        re += x[n] * std::cos(2 * std::numbers::pi * hz * double(n) / kRate);
+        im += x[n] * std::sin(2 * std::numbers::pi * hz * double(n) / kRate);
+    }
+    return std::hypot(re, im) / double(std::max<size_t>(to - from, 1));
+}
+
+double rmsOf(const std::vector<double>& x, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t n = from; n < to && n < x.size(); ++n) sum += x[n] * x[n];
+    return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
+
 struct Rendered {
     double rms = 0;
+    double pitchRatio = 0; // the sine's frequency against an octave above it
     double biggestStep = 0; // largest sample-to-sample change
     std::vector<double> samples;
 };
 
-/** One audio track with a two-bar sine region at `pitch`, mixed down offline. */
-Rendered renderSineAt(float pitch, int32_t algo, float shift) {
+/** One audio track with a two-bar sine region at `pitch`, mixed down offline; with a
+    `tempo` the region follows the song tempo, which then changes to it. */
+Rendered renderSineAt(float pitch, int32_t algo, float shift, float tempo = 0) {
     testing::MixdownRig rig;
     rig.sleeper.allowAll();
     rig.song.setLength(2 * kBar);
@@ -57,6 +75,10 @@ Rendered renderSineAt(float pitch, int32_t algo, float shift) {
     region->setPitch(pitch, algo, shift, 128);
     track->addRegion(region);
     track->calculateEventsAndNotify(false);
+    if (tempo > 0) {
+        region->setAutoStretch(true, true, false, rig.song.tempo(), rig.song.convertTicksToSeconds(1));
+        rig.song.setTempo(tempo);
+    }
 
     int finished = 0;
     rig.mixdown.setFinishBlock([&] { ++finished; });
@@ -74,12 +96,10 @@ Rendered renderSineAt(float pitch, int32_t algo, float shift) {
     r.samples = test::readFirstChannel(out, rate);
     // The middle second: past the kit's start and before the region's end.
     const size_t from = kRate / 2, to = std::min(r.samples.size(), size_t(3 * kRate / 2));
-    double sum = 0;
-    for (size_t n = from; n < to; ++n) {
-        sum += r.samples[n] * r.samples[n];
-        if (n > from) r.biggestStep = std::max(r.biggestStep, std::fabs(r.samples[n] - r.samples[n - 1]));
-    }
-    r.rms = to > from ? std::sqrt(sum / double(to - from)) : 0;
+    r.pitchRatio = magnitudeAt(r.samples, from, to, kSineHz) / magnitudeAt(r.samples, from, to, 2 * kSineHz);
+    for (size_t n = from + 1; n < to; ++n)
+        r.biggestStep = std::max(r.biggestStep, std::fabs(r.samples[n] - r.samples[n - 1]));
+    r.rms = rmsOf(r.samples, from, to);
     return r;
 }
 
@@ -107,6 +127,22 @@ TEST(MixdownTranspose, TheFormantShiftReachesTheRenderedSound) {
     const Rendered following = renderSineAt(2, 0, 2), kept = renderSineAt(2, 0, 1);
     EXPECT_LT(kept.rms, following.rms / 4);
     EXPECT_GT(kept.rms, 0);
+}
+
+// A region that follows the tempo, stretched by a tempo change of the song (whose kit
+// settings wait for the next fill), plays the sine longer at its pitch and level.
+TEST(MixdownTranspose, ATempoChangeStretchesAFollowingRegionAtItsPitchAndLevel) {
+    const Rendered plain = renderSineAt(1, 2, 1);
+    for (int32_t algo : {0, 2}) {
+        SCOPED_TRACE(algo);
+        const Rendered slower = renderSineAt(1, algo, 1, 100);
+        EXPECT_EQ(slower.samples.size(), size_t(2.4 * 2 * kRate)); // two bars at 100 bpm
+        EXPECT_GT(slower.pitchRatio, 10);
+        EXPECT_NEAR(20 * std::log10(slower.rms / plain.rms), 0, 1.5);
+        EXPECT_LT(slower.biggestStep, 1.5 * sineSlope(kSineHz));
+        const size_t end = size_t(4 * 1.2 * kRate); // the stretched sine's end
+        EXPECT_GT(rmsOf(slower.samples, end - 6000, end - 2000), plain.rms / 2);
+    }
 }
 
 } // namespace

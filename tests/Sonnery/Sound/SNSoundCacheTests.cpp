@@ -308,18 +308,22 @@ TEST_F(SNSoundCacheTest, AKitErrorFallsBackToPlainReading) {
     }
 }
 
-// A pass-through kit that notes the envelope factors it is given.
+// A pass-through kit that notes the factors it is given.
 std::vector<float> gEnvelopeFactors;
+std::vector<float> gStretchFactors;
 
-class EnvelopeNotingKit final : public platform::TimeStretch {
+class NotingKit final : public platform::TimeStretch {
 public:
-    explicit EnvelopeNotingKit(std::unique_ptr<platform::TimeStretch> inner) : inner_(std::move(inner)) {}
+    explicit NotingKit(std::unique_ptr<platform::TimeStretch> inner) : inner_(std::move(inner)) {}
     platform::TimeStretchStatus reset() override { return inner_->reset(); }
     int32_t getFramesNeeded(uint32_t frames) override { return inner_->getFramesNeeded(frames); }
     platform::TimeStretchStatus processData(const float* const* in, uint32_t n, float* const* out) override {
         return inner_->processData(in, n, out);
     }
-    platform::TimeStretchStatus setFactors(float s, float p) override { return inner_->setStretchPitchQFactor(s, p); }
+    platform::TimeStretchStatus setFactors(float s, float p) override {
+        gStretchFactors.push_back(s);
+        return inner_->setStretchPitchQFactor(s, p);
+    }
     platform::TimeStretchStatus setEnvelopeFactor(float f) override {
         gEnvelopeFactors.push_back(f);
         return inner_->setEnvelopeFactor(f);
@@ -330,7 +334,7 @@ public:
                                               const platform::TimeStretchSetup& setup) {
         std::unique_ptr<platform::TimeStretch> inner;
         const auto status = platform::createPassThroughTimeStretch(inner, setup);
-        kit = std::make_unique<EnvelopeNotingKit>(std::move(inner));
+        kit = std::make_unique<NotingKit>(std::move(inner));
         return status;
     }
 
@@ -342,7 +346,7 @@ private:
 // reaches the kit, also while a voice reads the cache.
 TEST_F(SNSoundCacheTest, TheFormantShiftIsTheKitsEnvelopeFactorInModeZero) {
     SNSound& s = stereoSound();
-    platform::TimeStretch::setFactory(&EnvelopeNotingKit::create);
+    platform::TimeStretch::setFactory(&NotingKit::create);
     struct Step {
         SNStretchParams params; // pitch, stretch, formant shift, order, mode
         std::vector<float> factors;
@@ -368,9 +372,38 @@ TEST_F(SNSoundCacheTest, TheFormantShiftIsTheKitsEnvelopeFactorInModeZero) {
             gEnvelopeFactors.clear();
             SNStretchParams p = step.params;
             EXPECT_TRUE(cache.setElastiqueParams(&p, false));
+            cache.fillNextPage();
             EXPECT_EQ(gEnvelopeFactors, step.factors);
         }
     }
+}
+
+// Settings changed while the cache may not fill (a tempo change on many regions) reach the
+// kit with the next fill, once, and that fill is stretched by them.
+TEST_F(SNSoundCacheTest, NewSettingsReachTheKitWithTheNextFill) {
+    SNSound& s = stereoSound();
+    platform::TimeStretch::setFactory(&NotingKit::create);
+    SNStretchParams p{1, 2, 1, 128, 2};
+    SNSoundCache cache(&s, 0, &p);
+    ASSERT_TRUE(cache.precache());
+    gStretchFactors.clear();
+    cache.setAllowFilling(false);
+    for (float stretch : {1.5f, 1.25f, 1.2f}) {
+        p.stretch = stretch;
+        EXPECT_TRUE(cache.setElastiqueParams(&p, false));
+    }
+    EXPECT_TRUE(gStretchFactors.empty());
+    EXPECT_FLOAT_EQ(cache.getStretchFactor(), 1.2f);
+    cache.setAllowFilling(true);
+    ASSERT_TRUE(cache.fillNextPage());
+    EXPECT_EQ(gStretchFactors, std::vector<float>{1.2f});
+    cache.setInUse(true);
+    Block block(2048);
+    ASSERT_TRUE(cache.getBuffer(block.arrays(), 0, 2048, 0));
+    // The pass-through kit interpolates: cache frame 1200 is sound frame 1000.
+    EXPECT_NEAR(block.left[1200], expected(1000, 0), 1e-6);
+    cache.fillNextPage();
+    EXPECT_EQ(gStretchFactors.size(), 1u);
 }
 
 TEST_F(SNSoundCacheTest, FreeingIdleMemoryKeepsTheFirstPageAndRefillsTheRest) {
