@@ -248,38 +248,52 @@ TEST_F(SNSoundCacheTest, StretchedPagesMapCacheFramesToSoundFramesByTheStretch) 
     EXPECT_FLOAT_EQ(block.left[0], float(30000.0 / 1048576));
 }
 
-// Kits that fail in one of their calls.
-enum class Failure { Create, FramesNeeded, Process };
-Failure gFailure = Failure::Create;
-
-class FailingKit final : public platform::TimeStretch {
+// A pass-through kit that test kits wrap to fail or to note calls.
+class WrappedKit : public platform::TimeStretch {
 public:
-    explicit FailingKit(std::unique_ptr<platform::TimeStretch> inner) : inner_(std::move(inner)) {}
+    explicit WrappedKit(std::unique_ptr<platform::TimeStretch> inner) : inner_(std::move(inner)) {}
     platform::TimeStretchStatus reset() override { return inner_->reset(); }
-    int32_t getFramesNeeded(uint32_t frames) override {
-        return gFailure == Failure::FramesNeeded ? -1 : inner_->getFramesNeeded(frames);
-    }
+    int32_t getFramesNeeded(uint32_t frames) override { return inner_->getFramesNeeded(frames); }
     platform::TimeStretchStatus processData(const float* const* in, uint32_t n, float* const* out) override {
-        if (gFailure == Failure::Process) return platform::kTimeStretchInvalidArgument;
         return inner_->processData(in, n, out);
     }
-    platform::TimeStretchStatus setFactors(float s, float p) override {
-        return inner_->setStretchPitchQFactor(s, p);
-    }
+    platform::TimeStretchStatus setFactors(float s, float p) override { return inner_->setStretchPitchQFactor(s, p); }
     platform::TimeStretchStatus setEnvelopeFactor(float f) override { return inner_->setEnvelopeFactor(f); }
     platform::TimeStretchStatus setEnvelopeOrder(int32_t o) override { return inner_->setEnvelopeOrder(o); }
 
-    static platform::TimeStretchStatus create(std::unique_ptr<platform::TimeStretch>& kit,
-                                              const platform::TimeStretchSetup& setup) {
-        if (gFailure == Failure::Create) return platform::kTimeStretchUnavailable;
+    template <typename Kit>
+    static platform::TimeStretchStatus wrap(std::unique_ptr<platform::TimeStretch>& kit,
+                                            const platform::TimeStretchSetup& setup) {
         std::unique_ptr<platform::TimeStretch> inner;
         const auto status = platform::createPassThroughTimeStretch(inner, setup);
-        kit = std::make_unique<FailingKit>(std::move(inner));
+        kit = std::make_unique<Kit>(std::move(inner));
         return status;
     }
 
 private:
     std::unique_ptr<platform::TimeStretch> inner_;
+};
+
+// Kits that fail in one of their calls.
+enum class Failure { Create, FramesNeeded, Process };
+Failure gFailure = Failure::Create;
+
+class FailingKit final : public WrappedKit {
+public:
+    using WrappedKit::WrappedKit;
+    int32_t getFramesNeeded(uint32_t frames) override {
+        return gFailure == Failure::FramesNeeded ? -1 : WrappedKit::getFramesNeeded(frames);
+    }
+    platform::TimeStretchStatus processData(const float* const* in, uint32_t n, float* const* out) override {
+        if (gFailure == Failure::Process) return platform::kTimeStretchInvalidArgument;
+        return WrappedKit::processData(in, n, out);
+    }
+
+    static platform::TimeStretchStatus create(std::unique_ptr<platform::TimeStretch>& kit,
+                                              const platform::TimeStretchSetup& setup) {
+        if (gFailure == Failure::Create) return platform::kTimeStretchUnavailable;
+        return wrap<FailingKit>(kit, setup);
+    }
 };
 
 TEST_F(SNSoundCacheTest, AKitErrorFallsBackToPlainReading) {
@@ -308,38 +322,26 @@ TEST_F(SNSoundCacheTest, AKitErrorFallsBackToPlainReading) {
     }
 }
 
-// A pass-through kit that notes the factors it is given.
+// A kit that notes the factors it is given.
 std::vector<float> gEnvelopeFactors;
 std::vector<float> gStretchFactors;
 
-class NotingKit final : public platform::TimeStretch {
+class NotingKit final : public WrappedKit {
 public:
-    explicit NotingKit(std::unique_ptr<platform::TimeStretch> inner) : inner_(std::move(inner)) {}
-    platform::TimeStretchStatus reset() override { return inner_->reset(); }
-    int32_t getFramesNeeded(uint32_t frames) override { return inner_->getFramesNeeded(frames); }
-    platform::TimeStretchStatus processData(const float* const* in, uint32_t n, float* const* out) override {
-        return inner_->processData(in, n, out);
-    }
+    using WrappedKit::WrappedKit;
     platform::TimeStretchStatus setFactors(float s, float p) override {
         gStretchFactors.push_back(s);
-        return inner_->setStretchPitchQFactor(s, p);
+        return WrappedKit::setFactors(s, p);
     }
     platform::TimeStretchStatus setEnvelopeFactor(float f) override {
         gEnvelopeFactors.push_back(f);
-        return inner_->setEnvelopeFactor(f);
+        return WrappedKit::setEnvelopeFactor(f);
     }
-    platform::TimeStretchStatus setEnvelopeOrder(int32_t o) override { return inner_->setEnvelopeOrder(o); }
 
     static platform::TimeStretchStatus create(std::unique_ptr<platform::TimeStretch>& kit,
                                               const platform::TimeStretchSetup& setup) {
-        std::unique_ptr<platform::TimeStretch> inner;
-        const auto status = platform::createPassThroughTimeStretch(inner, setup);
-        kit = std::make_unique<NotingKit>(std::move(inner));
-        return status;
+        return wrap<NotingKit>(kit, setup);
     }
-
-private:
-    std::unique_ptr<platform::TimeStretch> inner_;
 };
 
 // The formant shift, not the pitch, is the kit's envelope factor, and a change of it alone
