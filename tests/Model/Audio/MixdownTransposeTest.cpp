@@ -48,7 +48,7 @@ double rmsOf(const std::vector<double>& x, size_t from, size_t to) {
 
 struct Rendered {
     double rms = 0;
-    double pitchRatio = 0; // the sine's frequency against an octave above it
+    double pitchRatio = 0;  // the sine's frequency against an octave above it
     double biggestStep = 0; // largest sample-to-sample change
     std::vector<double> samples;
 };
@@ -116,6 +116,7 @@ TEST(MixdownTranspose, AnOctaveUpKeepsTheLevelAndPlaysWithoutClicks) {
     for (int32_t algo : {0, 1, 2}) {
         SCOPED_TRACE(algo);
         const Rendered up = renderSineAt(2, algo, 2);
+        EXPECT_LT(up.pitchRatio, 0.1);
         EXPECT_NEAR(20 * std::log10(up.rms / plain.rms), 0, 1.5);
         EXPECT_LT(up.biggestStep, 1.5 * sineSlope(2 * kSineHz));
     }
