@@ -17,6 +17,10 @@ using RubberBand::RubberBandStretcher;
 constexpr uint32_t kInputBlockFrames = 4096;
 // Output the stretcher made beyond what was asked waits here for the next calls.
 constexpr uint32_t kQueuedOutputFrames = 32768;
+// Output kept queued beyond each request: the stretcher gives its output in hops, and more
+// so while it shifts the pitch, so that a request met only by the input it names would
+// come up short.
+constexpr uint32_t kReserveOutputFrames = 2048;
 
 // The stretcher's warnings (block reallocations on factor changes) are not acted on.
 class SilentLogger final : public RubberBandStretcher::Logger {
@@ -62,7 +66,8 @@ public:
         const int available = std::max(stretcher_->available(), 0);
         // The start padding makes about as much output as the delay to drop.
         const double toDrop = std::max(double(framesToDrop_) - double(padFrames_) * ratio, 0.0);
-        const double deficit = double(outFrames) + toDrop - double(queuedFrames_) - available;
+        const double deficit =
+            double(outFrames) + double(kReserveOutputFrames) + toDrop - double(queuedFrames_) - available;
         if (deficit <= 0) return 0;
         // A little more than the ratio says: the stretcher makes its output in hops.
         const double frames = std::ceil(deficit / ratio) + double(stretcher_->getSamplesRequired());
@@ -95,9 +100,8 @@ public:
 
     TimeStretchStatus setEnvelopeFactor(float factor) override {
         if (!std::isfinite(factor) || factor <= 0) return kTimeStretchInvalidArgument;
-        if (setup_.mode == 0)
-            stretcher_->setFormantOption(factor == 1 ? RubberBandStretcher::OptionFormantShifted
-                                                     : RubberBandStretcher::OptionFormantPreserved);
+        envelopeFactor_ = factor;
+        applyFormants();
         return kTimeStretchNoErr;
     }
 
@@ -111,7 +115,20 @@ private:
         if (!areValidFactors(stretch, pitch, setup_)) return kTimeStretchInvalidArgument;
         stretcher_->setTimeRatio(stretch);
         stretcher_->setPitchScale(pitch);
+        pitch_ = pitch;
+        applyFormants();
         return kTimeStretchNoErr;
+    }
+
+    // Mode 0 moves the formants by the envelope factor, from where they are in the input;
+    // the stretcher takes a scale on top of the pitch shift. Without an envelope factor, or
+    // with one equal to the pitch, the formants follow the pitch.
+    void applyFormants() {
+        if (setup_.mode != 0) return;
+        const bool follow = envelopeFactor_ == 0 || envelopeFactor_ == pitch_;
+        stretcher_->setFormantOption(follow ? RubberBandStretcher::OptionFormantShifted
+                                            : RubberBandStretcher::OptionFormantPreserved);
+        stretcher_->setFormantScale(follow ? 0.0 : double(envelopeFactor_) / pitch_);
     }
 
     // The padding and delay follow the factors in force when the signal starts.
@@ -176,6 +193,8 @@ private:
     bool started_ = false;      // the start padding and delay are known
     uint32_t padFrames_ = 0;    // silence still to feed before the first input
     uint32_t framesToDrop_ = 0; // start delay still to drop from the output
+    float pitch_ = 1;
+    float envelopeFactor_ = 0; // 0 = none set
 };
 
 } // namespace

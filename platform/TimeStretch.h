@@ -55,8 +55,8 @@ public:
     virtual TimeStretchStatus setStretchPitchQFactor(float stretch, float& pitch) {
         return setFactors(stretch, pitch);
     }
-    /** Formant envelope shift of mode 0: 1 lets the formants follow the pitch, any other
-        factor keeps them in place. */
+    /** Formant envelope shift of mode 0, from where the formants lie in the input: 1 keeps
+        them in place, the pitch factor lets them follow the pitch (as without a factor). */
     virtual TimeStretchStatus setEnvelopeFactor(float factor) = 0;
     /** Order of the formant envelope, 8..512. */
     virtual TimeStretchStatus setEnvelopeOrder(int32_t order) = 0;

@@ -147,36 +147,56 @@ bool SNSoundCache::applyElastiqueParamsLocked(SNStretchParams& s, bool force) {
         status = platform::TimeStretch::createInstance(elastiqueInstance_, setup);
         made = true;
     }
-    if (status == platform::kTimeStretchNoErr &&
-        (!hadInstance || force || made || s.stretch != previous.stretch || s.pitch != previous.pitch)) {
-        bool reset = false;
-        if (hadInstance && !made && !inUse()) {
-            status = elastiqueInstance_->reset();
-            reset = true;
-        }
-        float envelopeFactor = s.pitch; // the pitch as the kit takes it
-        if (status == platform::kTimeStretchNoErr) {
-            if (s.stretch == 1 && s.pitch != 1) {
-                float stretch = s.stretch;
-                status = elastiqueInstance_->setStretchQPitchFactor(stretch, s.pitch);
-            } else {
-                status = elastiqueInstance_->setStretchPitchQFactor(s.stretch, envelopeFactor);
-            }
-        }
-        if (status == platform::kTimeStretchNoErr && s.algo == 0 && s.pitch != 1) {
-            const bool fresh = reset || made || force;
-            if (fresh || s.formantShift != previous.formantShift)
-                status = elastiqueInstance_->setEnvelopeFactor(envelopeFactor);
-            if (status == platform::kTimeStretchNoErr && (fresh || s.formantOrder != previous.formantOrder))
-                status = elastiqueInstance_->setEnvelopeOrder(s.formantOrder);
-        }
-    }
     if (status != platform::kTimeStretchNoErr) {
         invalidateElastiqueLocked(writePageStartFrame_);
         return false;
     }
+    // The factors go to the kit before the next fill: callers that change many caches at
+    // once (a tempo change) leave the kit's work to the filler.
+    kitSetupPending_ = true;
+    kitMade_ = kitMade_ || made;
+    kitForced_ = kitForced_ || force || !hadInstance;
     if (elastiqueInBuffer_[0].empty()) allocateElastiqueBuffer(kElastiqueBufferFrames);
     return true;
+}
+
+bool SNSoundCache::setUpKitLocked() {
+    const SNStretchParams& s = elastiqueParams_;
+    const SNStretchParams previous = kitParams_;
+    const bool made = kitMade_, forced = kitForced_;
+    kitSetupPending_ = kitMade_ = kitForced_ = false;
+    kitParams_ = s;
+    // The formant envelope counts only for mode 0 with a pitch change; a change of it alone
+    // goes to the kit as a change of the factors does.
+    const bool formants = s.algo == 0 && s.pitch != 1;
+    const bool formantsChanged =
+        formants && (s.formantShift != previous.formantShift || s.formantOrder != previous.formantOrder);
+    if (!made && !forced && s.stretch == previous.stretch && s.pitch == previous.pitch && !formantsChanged)
+        return true;
+    platform::TimeStretch& kit = *elastiqueInstance_;
+    platform::TimeStretchStatus status = platform::kTimeStretchNoErr;
+    bool reset = false;
+    if (!made && !inUse()) {
+        status = kit.reset();
+        reset = true;
+    }
+    if (status == platform::kTimeStretchNoErr) {
+        if (s.stretch == 1 && s.pitch != 1) {
+            float stretch = s.stretch;
+            status = kit.setStretchQPitchFactor(stretch, s.pitch);
+        } else {
+            float pitch = s.pitch; // as the kit takes it
+            status = kit.setStretchPitchQFactor(s.stretch, pitch);
+        }
+    }
+    if (status == platform::kTimeStretchNoErr && formants) {
+        const bool hadFormants = !made && previous.algo == 0 && previous.pitch != 1;
+        const bool fresh = reset || made || forced || !hadFormants;
+        if (fresh || s.formantShift != previous.formantShift) status = kit.setEnvelopeFactor(s.formantShift);
+        if (status == platform::kTimeStretchNoErr && (fresh || s.formantOrder != previous.formantOrder))
+            status = kit.setEnvelopeOrder(s.formantOrder);
+    }
+    return status == platform::kTimeStretchNoErr;
 }
 
 void SNSoundCache::resetElastique() {
@@ -197,6 +217,7 @@ void SNSoundCache::invalidateElastique() {
 
 void SNSoundCache::invalidateElastiqueLocked(uint64_t nextCacheFrame) {
     elastiqueParams_ = SNStretchParams{};
+    kitSetupPending_ = kitMade_ = kitForced_ = false;
     destroyLater(std::move(elastiqueInstance_));
     for (auto& samples : elastiqueInBuffer_)
         std::vector<float>().swap(samples);
@@ -319,6 +340,7 @@ void SNSoundCache::fillPageLocked(SNSound& sound, uint8_t page) {
     Page& memory = pages_[page];
     if (memory[0].size() < pageLength_) allocatePage(page, pageLength_);
     const uint64_t pageStart = writePageStartFrame_.load(std::memory_order_relaxed);
+    if (hasElastique() && kitSetupPending_ && !setUpKitLocked()) invalidateElastiqueLocked(pageStart);
     for (uint32_t offset = 0; offset < pageLength_;) {
         // Plainly the whole page at once; through the kit at most one kit block.
         uint32_t outFrames = pageLength_ - offset;

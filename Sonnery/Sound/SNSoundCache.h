@@ -143,6 +143,9 @@ private:
     void jumpToPosLocked(uint64_t frame);
     void resetElastiqueIfMoved(uint64_t frame, uint64_t previousFillFrame);
     bool applyElastiqueParamsLocked(SNStretchParams& params, bool force);
+    /** Gives the kit the settings in force, as far as they changed since it last got them;
+        false on a kit error. */
+    bool setUpKitLocked();
     void invalidateElastiqueLocked(uint64_t nextCacheFrame);
     void publishStretchFactor();
     uint64_t soundFrameFor(uint64_t cacheFrame) const;
@@ -185,6 +188,11 @@ private:
     std::array<std::vector<float>, 2> elastiqueInBuffer_; // input of the time-stretch kit
     float minCombinedFactor_ = 0.1f;
     std::unique_ptr<platform::TimeStretch> elastiqueInstance_; // guarded by writeLock
+    // The kit gets the settings at the next fill (filler side, under writeLock).
+    SNStretchParams kitParams_; // what the kit was last given
+    bool kitSetupPending_ = false;
+    bool kitMade_ = false;   // a new instance that has been given nothing yet
+    bool kitForced_ = false; // every setting goes to the kit again
     std::atomic<float> stretchFactor_{1};
 };
 

@@ -1,6 +1,6 @@
 // The headless app through the bars' tool popups, by injected touches: the tool bar's
 // transpose button opens the audio transpose popup on a selected sine region, an octave up
-// and Apply make the mixdown an octave higher at the same length, and the tool bar's undo
+// and Apply make the mixdown an octave higher at the same length and level, and the tool bar's undo
 // takes it back; the menu bar's tempo display opens the tempo popup, holding plus raises the
 // tempo, a tap outside closes it, and a one-bar MIDI region mixes down shorter by the ratio.
 
@@ -168,6 +168,7 @@ public:
         if (!pitchDominates(up, rate, 2 * kSineHz, kSineHz)) return "the mixdown is not an octave higher";
         if (region->length() != length) return "the region's length changed";
         if (std::string failure = sameLength(up, rate); !failure.empty()) return failure;
+        if (std::string failure = sameLevelWithoutClicks(plain, up, rate); !failure.empty()) return failure;
 
         if (!undoByTouch()) return "the tool bar's undo did not step back";
         const auto restored = [this] {
@@ -236,6 +237,25 @@ private:
         std::snprintf(text, sizeof text, "the transposed sine does not last its two seconds: %.4f, %.4f, then %.4f",
                       first, last, after);
         return text;
+    }
+
+    /** The transposed sine at the plain one's level (within 1.5 dB), and no sample-to-sample
+        step beyond what its doubled frequency explains. */
+    static std::string sameLevelWithoutClicks(const std::vector<double>& plain, const std::vector<double>& up,
+                                              double rate) {
+        const size_t from = size_t(0.25 * rate), count = size_t(1.5 * rate);
+        const double gain = 20 * std::log10(rms(up, from, count) / rms(plain, from, count));
+        const double step = biggestStep(up, from, count), plainStep = biggestStep(plain, from, count);
+        if (std::fabs(gain) < 1.5 && step < 3 * plainStep) return {};
+        char text[160];
+        std::snprintf(text, sizeof text, "the transposed sine is %.1f dB off the plain one, steps of %.4f (plain %.4f)",
+                      gain, step, plainStep);
+        return text;
+    }
+    static double biggestStep(const std::vector<double>& x, size_t from, size_t count) {
+        double step = 0;
+        for (size_t n = from + 1; n < from + count && n < x.size(); ++n) step = std::max(step, std::fabs(x[n] - x[n - 1]));
+        return step;
     }
 
     fs::path home_;

@@ -224,13 +224,18 @@ std::vector<float> shiftedSine(float envelopeFactor, int blocks) {
     return tail;
 }
 
-TEST(RubberBandTimeStretch, ShiftsThePitchAndKeepsTheFormantsForAnEnvelopeFactor) {
-    const std::vector<float> following = shiftedSine(1, 80);
+TEST(RubberBandTimeStretch, MovesTheFormantsByTheEnvelopeFactor) {
+    // The pitch factor as envelope factor: the formants follow the pitch.
+    const std::vector<float> following = shiftedSine(2, 80);
     EXPECT_NEAR(frequencyOf(following, 44100), 880, 30);
-    EXPECT_GT(rms(following), 0.1f);
-    // A sine has its envelope peak at its own frequency: kept in place, it damps the
-    // shifted tone.
-    EXPECT_LT(rms(shiftedSine(2, 80)), rms(following) / 2);
+    EXPECT_GT(rms(following), 0.3f);
+    // A sine has its envelope peak at its own frequency: kept in place (1), or moved half
+    // way (1.41), it damps the shifted tone, the more the farther the envelope stays behind.
+    const float kept = rms(shiftedSine(1, 80)), halfWay = rms(shiftedSine(1.41f, 80));
+    EXPECT_NEAR(frequencyOf(shiftedSine(1, 80), 44100), 880, 30);
+    EXPECT_LT(kept, rms(following) / 4);
+    EXPECT_GT(halfWay, kept);
+    EXPECT_LT(halfWay, rms(following));
 }
 
 TEST(TimeStretchFactory, CreatesWithTheInstalledFactoryUntilRestored) {
@@ -249,3 +254,32 @@ TEST(TimeStretchFactory, CreatesWithTheInstalledFactoryUntilRestored) {
 }
 
 } // namespace
+
+// A shifted pitch makes the stretcher's output come in larger hops: each block is still
+// filled without a silent gap, and the input goes at the ratio.
+TEST(RubberBandTimeStretch, ShiftsThePitchWithoutGapsInEveryMode) {
+    const struct Case {
+        int32_t mode;
+        float stretch;
+    } cases[] = {{2, 1}, {1, 1}, {0, 1}, {2, 1.5f}, {0, 1.5f}, {1, 0.7f}};
+    for (const Case& c : cases) {
+        std::unique_ptr<TimeStretch> kit;
+        ASSERT_EQ(createRubberBandTimeStretch(kit, stereoSetup(c.mode)), kTimeStretchNoErr);
+        float stretch = c.stretch;
+        ASSERT_EQ(kit->setStretchQPitchFactor(stretch, 2), kTimeStretchNoErr);
+        Streamer streamer(*kit, 2, sine440);
+        constexpr int kBlocks = 300, kSettled = 4;
+        uint64_t consumedWhenSettled = 0;
+        int silentPairs = 0;
+        for (int b = 0; b < kBlocks; ++b) {
+            const auto& out = streamer.block(1024);
+            if (b == kSettled) consumedWhenSettled = streamer.consumed();
+            if (b > kSettled)
+                for (size_t i = 1; i < out[0].size(); ++i)
+                    silentPairs += out[0][i] == 0 && out[0][i - 1] == 0;
+        }
+        EXPECT_EQ(silentPairs, 0) << "mode " << c.mode << ", stretch " << c.stretch;
+        const double perBlock = double(streamer.consumed() - consumedWhenSettled) / (kBlocks - 1 - kSettled);
+        EXPECT_NEAR(perBlock, 1024 / c.stretch, 1024 / c.stretch * 0.01) << "mode " << c.mode;
+    }
+}

@@ -248,38 +248,52 @@ TEST_F(SNSoundCacheTest, StretchedPagesMapCacheFramesToSoundFramesByTheStretch) 
     EXPECT_FLOAT_EQ(block.left[0], float(30000.0 / 1048576));
 }
 
-// Kits that fail in one of their calls.
-enum class Failure { Create, FramesNeeded, Process };
-Failure gFailure = Failure::Create;
-
-class FailingKit final : public platform::TimeStretch {
+// A pass-through kit that test kits wrap to fail or to note calls.
+class WrappedKit : public platform::TimeStretch {
 public:
-    explicit FailingKit(std::unique_ptr<platform::TimeStretch> inner) : inner_(std::move(inner)) {}
+    explicit WrappedKit(std::unique_ptr<platform::TimeStretch> inner) : inner_(std::move(inner)) {}
     platform::TimeStretchStatus reset() override { return inner_->reset(); }
-    int32_t getFramesNeeded(uint32_t frames) override {
-        return gFailure == Failure::FramesNeeded ? -1 : inner_->getFramesNeeded(frames);
-    }
+    int32_t getFramesNeeded(uint32_t frames) override { return inner_->getFramesNeeded(frames); }
     platform::TimeStretchStatus processData(const float* const* in, uint32_t n, float* const* out) override {
-        if (gFailure == Failure::Process) return platform::kTimeStretchInvalidArgument;
         return inner_->processData(in, n, out);
     }
-    platform::TimeStretchStatus setFactors(float s, float p) override {
-        return inner_->setStretchPitchQFactor(s, p);
-    }
+    platform::TimeStretchStatus setFactors(float s, float p) override { return inner_->setStretchPitchQFactor(s, p); }
     platform::TimeStretchStatus setEnvelopeFactor(float f) override { return inner_->setEnvelopeFactor(f); }
     platform::TimeStretchStatus setEnvelopeOrder(int32_t o) override { return inner_->setEnvelopeOrder(o); }
 
-    static platform::TimeStretchStatus create(std::unique_ptr<platform::TimeStretch>& kit,
-                                              const platform::TimeStretchSetup& setup) {
-        if (gFailure == Failure::Create) return platform::kTimeStretchUnavailable;
+    template <typename Kit>
+    static platform::TimeStretchStatus wrap(std::unique_ptr<platform::TimeStretch>& kit,
+                                            const platform::TimeStretchSetup& setup) {
         std::unique_ptr<platform::TimeStretch> inner;
         const auto status = platform::createPassThroughTimeStretch(inner, setup);
-        kit = std::make_unique<FailingKit>(std::move(inner));
+        kit = std::make_unique<Kit>(std::move(inner));
         return status;
     }
 
 private:
     std::unique_ptr<platform::TimeStretch> inner_;
+};
+
+// Kits that fail in one of their calls.
+enum class Failure { Create, FramesNeeded, Process };
+Failure gFailure = Failure::Create;
+
+class FailingKit final : public WrappedKit {
+public:
+    using WrappedKit::WrappedKit;
+    int32_t getFramesNeeded(uint32_t frames) override {
+        return gFailure == Failure::FramesNeeded ? -1 : WrappedKit::getFramesNeeded(frames);
+    }
+    platform::TimeStretchStatus processData(const float* const* in, uint32_t n, float* const* out) override {
+        if (gFailure == Failure::Process) return platform::kTimeStretchInvalidArgument;
+        return WrappedKit::processData(in, n, out);
+    }
+
+    static platform::TimeStretchStatus create(std::unique_ptr<platform::TimeStretch>& kit,
+                                              const platform::TimeStretchSetup& setup) {
+        if (gFailure == Failure::Create) return platform::kTimeStretchUnavailable;
+        return wrap<FailingKit>(kit, setup);
+    }
 };
 
 TEST_F(SNSoundCacheTest, AKitErrorFallsBackToPlainReading) {
@@ -306,6 +320,92 @@ TEST_F(SNSoundCacheTest, AKitErrorFallsBackToPlainReading) {
         for (uint32_t i = c.silentFrames; i < 4096; ++i)
             ASSERT_EQ(block.left[i], expected(i, 0)) << i;
     }
+}
+
+// A kit that notes the factors it is given.
+std::vector<float> gEnvelopeFactors;
+std::vector<float> gStretchFactors;
+
+class NotingKit final : public WrappedKit {
+public:
+    using WrappedKit::WrappedKit;
+    platform::TimeStretchStatus setFactors(float s, float p) override {
+        gStretchFactors.push_back(s);
+        return WrappedKit::setFactors(s, p);
+    }
+    platform::TimeStretchStatus setEnvelopeFactor(float f) override {
+        gEnvelopeFactors.push_back(f);
+        return WrappedKit::setEnvelopeFactor(f);
+    }
+
+    static platform::TimeStretchStatus create(std::unique_ptr<platform::TimeStretch>& kit,
+                                              const platform::TimeStretchSetup& setup) {
+        return wrap<NotingKit>(kit, setup);
+    }
+};
+
+// The formant shift, not the pitch, is the kit's envelope factor, and a change of it alone
+// reaches the kit, also while a voice reads the cache.
+TEST_F(SNSoundCacheTest, TheFormantShiftIsTheKitsEnvelopeFactorInModeZero) {
+    SNSound& s = stereoSound();
+    platform::TimeStretch::setFactory(&NotingKit::create);
+    struct Step {
+        SNStretchParams params; // pitch, stretch, formant shift, order, mode
+        std::vector<float> factors;
+    };
+    const struct Case {
+        const char* name;
+        bool inUse;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"made with a shift", false, {{{2, 1, 1.5f, 128, 0}, {1.5f}}}},
+        {"the shift alone changes", false, {{{2, 1, 2, 128, 0}, {2}}, {{2, 1, 0.8f, 128, 0}, {0.8f}}}},
+        {"the shift alone changes in use", true, {{{2, 1, 2, 128, 0}, {2}}, {{2, 1, 1, 128, 0}, {1}}}},
+        {"a pitch comes to a stretched cache in use", true, {{{1, 1.5f, 1, 128, 0}, {}}, {{2, 1.5f, 1, 128, 0}, {1}}}},
+        {"other modes have no envelope", false, {{{2, 1, 1.5f, 128, 1}, {}}, {{2, 1, 0.5f, 128, 2}, {}}}},
+        {"no pitch, no envelope", false, {{{1, 1.5f, 1.5f, 128, 0}, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SNSoundCache cache(&s, 0, nullptr);
+        ASSERT_TRUE(cache.precache());
+        cache.setInUse(c.inUse);
+        for (const Step& step : c.steps) {
+            gEnvelopeFactors.clear();
+            SNStretchParams p = step.params;
+            EXPECT_TRUE(cache.setElastiqueParams(&p, false));
+            cache.fillNextPage();
+            EXPECT_EQ(gEnvelopeFactors, step.factors);
+        }
+    }
+}
+
+// Settings changed while the cache may not fill (a tempo change on many regions) reach the
+// kit with the next fill, once, and that fill is stretched by them.
+TEST_F(SNSoundCacheTest, NewSettingsReachTheKitWithTheNextFill) {
+    SNSound& s = stereoSound();
+    platform::TimeStretch::setFactory(&NotingKit::create);
+    SNStretchParams p{1, 2, 1, 128, 2};
+    SNSoundCache cache(&s, 0, &p);
+    ASSERT_TRUE(cache.precache());
+    gStretchFactors.clear();
+    cache.setAllowFilling(false);
+    for (float stretch : {1.5f, 1.25f, 1.2f}) {
+        p.stretch = stretch;
+        EXPECT_TRUE(cache.setElastiqueParams(&p, false));
+    }
+    EXPECT_TRUE(gStretchFactors.empty());
+    EXPECT_FLOAT_EQ(cache.getStretchFactor(), 1.2f);
+    cache.setAllowFilling(true);
+    ASSERT_TRUE(cache.fillNextPage());
+    EXPECT_EQ(gStretchFactors, std::vector<float>{1.2f});
+    cache.setInUse(true);
+    Block block(2048);
+    ASSERT_TRUE(cache.getBuffer(block.arrays(), 0, 2048, 0));
+    // The pass-through kit interpolates: cache frame 1200 is sound frame 1000.
+    EXPECT_NEAR(block.left[1200], expected(1000, 0), 1e-6);
+    cache.fillNextPage();
+    EXPECT_EQ(gStretchFactors.size(), 1u);
 }
 
 TEST_F(SNSoundCacheTest, FreeingIdleMemoryKeepsTheFirstPageAndRefillsTheRest) {
