@@ -73,7 +73,7 @@ private:
 
 constexpr double kMixdownStartPause = 0.1;
 constexpr double kInstrumentPollSeconds = 0.01;
-constexpr int kInstrumentPolls = 500; // 5 s at most for instruments still loading
+constexpr int kInstrumentPolls = 3000; // 30 s at most for instruments still loading: a slow load must not drop notes
 constexpr double kHostStartPause = 0.02;
 constexpr double kMidiStartPause = 0.001;
 constexpr double kHousekeepingDelay = 0.6;

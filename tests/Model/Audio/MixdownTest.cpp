@@ -219,10 +219,11 @@ TEST(Mixdown, WaitsBoundedForInstrumentsThatStillLoad) {
         EXPECT_EQ(notes, 1);
         EXPECT_EQ(loadingAtFirstNote, !becomesReady);
         const size_t waits = rig.sleeper.calls().size() - 1;
-        if (becomesReady)
+        if (becomesReady) {
             EXPECT_EQ(waits, 2u);
-        else
-            EXPECT_EQ(waits, 500u); // 5 s of 10 ms waits, then it renders
+        } else {
+            EXPECT_EQ(waits, 3000u); // 30 s of 10 ms waits, then it renders
+        }
         TrackMediator::setEventHandlerForTesting({});
     }
 }
