@@ -17,7 +17,7 @@ class ParameterType;
 struct LFOParameter {};
 
 /** Audio thread for the parameter operations. */
-class LFO final : public Component<LFO>, public KeyTriggerController<1>, public LFOParameter {
+class LFO : public Component<LFO>, public KeyTriggerController<1>, public LFOParameter {
 public:
     enum Parameter : int32_t {
         kWaveformId = 1, kFrequencyId = 2, kSyncNoteId = 3, kSyncModeId = 4, kShapeId = 5, kRetriggerId = 6,
