@@ -4,10 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "sonvar/voice/SynthZoneProcessor.h" // first: it chooses the synth side of the SDK
+
 #include "brimvale/sdk/kmx/CPluginFactory.h"
 #include "sonvar/core/VoiceDataPool.h"
 #include "sonvar/voice/SendGains.h"
-#include "sonvar/voice/SynthZoneProcessor.h"
 #include "sonvar/voice/SynthZoneVoiceProcessor.h"
 
 namespace Sonvar {

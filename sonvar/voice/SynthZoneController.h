@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-#include "brimvale/sdk/kmx/IPluginFactory.h"
+#include "sonvar/core/ModuleProcessor.h" // chooses the synth side of the SDK
 #include "sonvar/core/ModuleController.h"
+#include "brimvale/sdk/kmx/IPluginFactory.h"
 
 namespace Sonvar {
 
