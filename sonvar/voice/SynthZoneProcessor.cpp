@@ -231,6 +231,8 @@ void OrbinZoneProcessor::setParameterValue(int32_t id, double value) {
         setOwnParameter(id, value);
         return;
     }
+    // A write the control side did not prepare would land in the layout's shared default.
+    if (Sonvar::ComponentBase* target = getComponentForParameter(id); target == nullptr || target->isDefault()) return;
     ZoneProcessor::setParameterValue(id, value);
     afterVoiceControlChange(id);
     if ((id >> 16) == kLfo1 || (id >> 16) == kLfo2 || (id >> 16) == kXlfo || (id >> 16) == kStepModulator)

@@ -61,6 +61,7 @@ public:
     float lfoPhase(int32_t which) const { return which == 0 ? lfo1_.phase() : lfo2_.phase(); }
     float voiceGain() const { return voiceGain_; }
     float releaseLevel() const { return amp_.voiceFactor; }
+    const VoiceFilter<2>& filter() const { return filter_; }
 
 private:
     void bindComponents();
