@@ -90,11 +90,13 @@ Brimvale::tresult OrbinZoneController::valueToText(Kmx::ParamId id, double value
 }
 
 Brimvale::tresult OrbinZoneController::setNormalizedValueAt(int32_t id, uint32_t flags, double value) {
-    if (id >= kFirstSendGain && id <= kLastSendGain) {
-        const double current = normalizedValueAt(id, 0);
-        if ((current == 0.0) != (value == 0.0)) flags |= kSendSwitched;
-    }
+    if (id >= kFirstSendGain && id <= kLastSendGain) flags |= sendSwitchFlag(id, normalizedValueAt(id, 0), value);
     return ModuleController::setNormalizedValueAt(id, flags, value);
+}
+
+uint32_t OrbinZoneController::sendSwitchFlag(int32_t id, double current, double value) {
+    const bool send = id >= kFirstSendGain && id <= kLastSendGain;
+    return send && (current == 0.0) != (value == 0.0) ? kSendSwitched : 0u;
 }
 
 Brimvale::tresult OrbinZoneController::takeProcessorValue(ModuleProcessor* processor, int32_t id,
