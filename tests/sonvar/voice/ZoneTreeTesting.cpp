@@ -63,7 +63,7 @@ Event controller(int32_t offset, int32_t number) {
     return Sonvar::NoteEvents::controllerEvent(number, 0, 0, offset);
 }
 
-ZoneTree::ZoneTree() {
+ZoneTree::ZoneTree(double rate) : sampleRate(rate) {
     registerConstantVoices();
     engine = new Sonvar::Engine(nullptr);
     instance = new Sonvar::InstanceProcessor;
@@ -77,7 +77,7 @@ ZoneTree::ZoneTree() {
     instance->insertChildProcessor(0, slot);
     engine->initialize();
     Brimvale::Kmx::ProcessSetup setup{};
-    setup.sampleRate = 48000.0;
+    setup.sampleRate = sampleRate;
     setup.maxSamplesPerBlock = 1024;
     engine->setupProcessing(setup, false);
     instance->setupProcessing(setup);
@@ -114,7 +114,7 @@ ConstantZone* ZoneTree::addZone(int32_t low, int32_t high) {
 Sonvar::ZoneProcessor* ZoneTree::insertZone(Sonvar::ZoneProcessor* zone, int32_t low, int32_t high) {
     zone->setKeyRange(low, high);
     Brimvale::Kmx::ProcessSetup setup{};
-    setup.sampleRate = 48000.0;
+    setup.sampleRate = sampleRate;
     setup.maxSamplesPerBlock = 1024;
     zone->setupProcessing(setup);
     layer->insertZoneProcessor(layer->getZoneCount(), zone);

@@ -70,7 +70,7 @@ Brimvale::Kmx::Event controller(int32_t offset, int32_t number);
 /** An engine playing instance → slot → program → layer → zones; the zones are added by the test
     (`addZone`), the layer is the program's only sub-layer. */
 struct ZoneTree {
-    ZoneTree();
+    explicit ZoneTree(double sampleRate = 48000.0);
     ~ZoneTree();
     ZoneTree(const ZoneTree&) = delete;
     ZoneTree& operator=(const ZoneTree&) = delete;
@@ -93,6 +93,7 @@ struct ZoneTree {
     Sonvar::EventList* hostInput;
     Sonvar::EventList* hostOutput;
     StereoBuffers output{1024};
+    double sampleRate;
 };
 
 } // namespace zonetest
