@@ -580,12 +580,22 @@ void OrbinZoneVoiceProcessor::renderAudio(Brimvale::Kmx::BusBuffers& out, int32_
         }
     if (!zone_.bypass(Z::kFilterBypass)) filter_.process(stereo_, count);
     const int32_t outChannels = std::min(out.numChannels, 2);
-    for (int32_t i = 0; i < count; ++i) {
-        for (int32_t c = 0; c < outChannels; ++c) {
-            const float x = channels == 1 ? stereo_[i] : stereo_[2 * i + c];
-            if (float* channel = out.channelBuffers32[c]) channel[offset + i] += amp_.channelGain[c] * x * voiceGain_;
+    for (int32_t c = 0; c < 2; ++c) {
+        float gain = amp_.channelGain[c];
+        const float step = amp_.channelIncrement[c];
+        float* channel = c < outChannels ? out.channelBuffers32[c] : nullptr;
+        if (channel != nullptr) {
+            const float* x = channels == 1 ? stereo_ : stereo_ + c;
+            const int32_t stride = channels == 1 ? 1 : 2;
+            float* to = channel + offset;
+            for (int32_t i = 0; i < count; ++i) {
+                to[i] += gain * x[i * stride] * voiceGain_;
+                gain += step;
+            }
+        } else {
+            gain += step * float(count);
         }
-        for (int32_t c = 0; c < 2; ++c) amp_.channelGain[c] += amp_.channelIncrement[c];
+        amp_.channelGain[c] = gain;
     }
     if (outChannels > 0 && out.channelBuffers32[0] != nullptr)
         amp_.outputLevel = std::abs(out.channelBuffers32[0][offset + count - 1]);
