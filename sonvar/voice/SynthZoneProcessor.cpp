@@ -219,7 +219,24 @@ int32_t OrbinZoneProcessor::process(BlockContext& context) {
     const bool quality = !context.ecoMode;
     for (int32_t group : {kOsc1, kOsc2, kOsc3}) component<Osc>(group).quality = quality;
     subOsc_.quality = quality;
+    rebasePhaseMemory(context.blockStart + context.nestedOffset);
     return ZoneProcessor::process(context);
+}
+
+void OrbinZoneProcessor::rebasePhaseMemory(int64_t position) {
+    auto rebase = [position](PhaseMemoryTable& table) {
+        const int64_t distance = position - table.newestStart;
+        if (distance < 0x100000) return;
+        const int64_t lower = distance >> 5;
+        for (PhaseMemoryEntry& entry : table.entries)
+            entry.age = uint16_t(std::max<int64_t>(0, int64_t(entry.age) - lower));
+        table.newestStart = position;
+    };
+    if (runsModulator(kSharedLfo1)) rebase(component<LFO>(kLfo1).trigger.tables[0]);
+    if (runsModulator(kSharedLfo2)) rebase(component<LFO>(kLfo2).trigger.tables[0]);
+    if (runsModulator(kSharedXlfo))
+        for (PhaseMemoryTable& table : component<XLFO>(kXlfo).trigger.tables) rebase(table);
+    if (runsModulator(kSharedStepModulator)) rebase(component<StepModulator>(kStepModulator).trigger.tables[0]);
 }
 
 void OrbinZoneProcessor::setParameterValue(int32_t id, double value) {

@@ -83,6 +83,10 @@ public:
     double getParameterValue(int32_t parameterId) override;
     void commitChanges() override;
     int32_t process(BlockContext& context) override;
+    /** Keeps the phase memories' 16-bit ages in range: a table whose newest start lies
+        0x100000 samples or more before `position` has its ages lowered by the distance / 32
+        (not below 0) and starts again at `position`. Audio thread, once per block. */
+    void rebasePhaseMemory(int64_t position);
 
     int32_t getVelocityLow() const override;
     int32_t getVelocityHigh() const override;

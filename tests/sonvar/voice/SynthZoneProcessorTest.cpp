@@ -162,4 +162,25 @@ TEST_F(SynthZoneProcessorTest, VelocityRangeWidensByTheFadesAndFollowsTheLayerMo
     }
 }
 
+TEST_F(SynthZoneProcessorTest, PhaseMemoryAgesAreRebasedLongAfterTheNewestStart) {
+    zone->prepareParameterChange(Z::kLfo1 << 16 | LFO::kWaveformId, 0.5);
+    zone->commitChanges();
+    PhaseMemoryTable& table = zone->component<LFO>(Z::kLfo1).trigger.tables[0];
+    table.newestStart = 1000;
+    table.entries[60].age = 40000;
+    table.entries[61].age = 10;
+    zone->rebasePhaseMemory(1000 + 0xFFFFF); // not yet
+    EXPECT_EQ(table.entries[60].age, 40000);
+    const int64_t position = 1000 + 0x100000 + 64;
+    zone->rebasePhaseMemory(position);
+    EXPECT_EQ(table.entries[60].age, 40000 - ((0x100000 + 64) >> 5));
+    EXPECT_EQ(table.entries[61].age, 0);
+    EXPECT_EQ(table.newestStart, position);
+    // A modulator the zone does not run keeps its table.
+    PhaseMemoryTable& other = zone->component<LFO>(Z::kLfo2).trigger.tables[0];
+    const int64_t before = other.newestStart;
+    zone->rebasePhaseMemory(position * 4);
+    EXPECT_EQ(other.newestStart, before);
+}
+
 } // namespace
