@@ -124,7 +124,7 @@ OrbinZoneVoiceProcessor::OrbinZoneVoiceProcessor(OrbinZoneProcessor& zone, Voice
 
 OrbinZoneVoiceProcessor::~OrbinZoneVoiceProcessor() {
     if (counted_ && engine_ != nullptr) engine_->addActiveVoices(-1);
-    if (started_) zone_.heldNotes().lift(voice_ != nullptr ? voice_->getKey() : -1);
+    if (heldKey_ >= 0) zone_.heldNotes().lift(heldKey_);
     zone_.countVoice(-1);
     zone_.voiceGone(this);
 }
@@ -277,6 +277,7 @@ void OrbinZoneVoiceProcessor::startNote(BlockContext& context, int32_t position)
     std::fill(std::begin(modulation_.destinationSums), std::end(modulation_.destinationSums), 0.0f);
     modulation_.startNote();
     zone_.heldNotes().press(key);
+    heldKey_ = key;
     const VoiceControl& control = zone_.component<VoiceControl>(Z::kVoiceControl);
     const float from = !control.glideFingered || record.successorTakesOver ? record.legatoPitch : record.glideFromPitch;
     if (from >= 0.0f && control.glideOn) glide_.startGlide(from - float(key));
@@ -665,7 +666,6 @@ bool OrbinZoneVoiceProcessor::changeState(int32_t newState) {
 }
 
 void OrbinZoneVoiceProcessor::restart(const VoiceStartInfo& record, int32_t startArg) {
-    const int32_t oldKey = voice_->getKey();
     VoiceProcessor::restart(record, startArg);
     releasing_ = false;
     modulation_.released = false;
@@ -683,9 +683,10 @@ void OrbinZoneVoiceProcessor::restart(const VoiceStartInfo& record, int32_t star
         }
         legato_ = mode == 1 || mode == 3;
     }
-    if (started_ && record.key != oldKey) {
-        zone_.heldNotes().lift(oldKey);
+    if (heldKey_ >= 0 && record.key != heldKey_) {
+        zone_.heldNotes().lift(heldKey_);
         zone_.heldNotes().press(record.key);
+        heldKey_ = record.key;
     }
     if (record.legatoPitch >= 0.0f && glide_.control->glideOn) glide_.startGlide(record.legatoPitch - float(record.key));
     modulation_.sources[kSourceKeyFollow] = float(record.key - 64) / 64.0f;

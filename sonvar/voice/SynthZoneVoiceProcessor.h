@@ -105,6 +105,8 @@ private:
     int64_t releaseDelay_ = 0;
     int32_t carry_ = 0;
     int32_t controlUpdates_ = 0;
+    /** The key this voice counts in the zone's held notes (-1 before the start). */
+    int32_t heldKey_ = -1;
     int32_t unisonVoices_ = 0;
     int32_t unisonIndex_ = 0;
     double unisonOctaves_ = 0.0;

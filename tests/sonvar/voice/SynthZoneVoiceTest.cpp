@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "sonvar/core/ParameterType.h"
+#include "sonvar/core/VoiceManager.h"
 #include "sonvar/registry/ModulatorParameterTables.h"
 #include "sonvar/voice/Filter.h"
 #include "sonvar/voice/SynthZoneController.h"
@@ -182,3 +183,27 @@ TEST_F(SynthZoneVoiceTest, ARetriggeredVoiceRestartsItsEnvelopesAndFollowsTheNew
 
 } // namespace
 
+
+namespace {
+
+TEST_F(SynthZoneVoiceTest, LegatoTakesOverTheSoundingVoiceWithoutRestartingItsEnvelopes) {
+    VoiceManager& manager = tree->program->voiceManager();
+    manager.setPolyphony(1);
+    manager.setTriggerMode(2); // "Legato"
+    tree->run({noteOn(0, 60, 0.8f, 1)}, 512);
+    for (int32_t b = 0; b < 20; ++b) tree->run({}, 512);
+    V* first = voice();
+    ASSERT_NE(first, nullptr);
+    const double position = first->envelope(V::kAmp).getPlaybackPosition();
+    EXPECT_GT(position, 0.0);
+    tree->run({noteOn(0, 64, 0.8f, 2)}, 512);
+    EXPECT_EQ(tree->voicesOf(zone), 1);
+    V* now = voice();
+    ASSERT_NE(now, nullptr);
+    EXPECT_GE(now->envelope(V::kAmp).getPlaybackPosition(), position); // continued, not restarted
+    EXPECT_FLOAT_EQ(now->modulation().sources[kSourceKeyFollow], 0.0f); // key 64
+    EXPECT_EQ(zone->heldNotes().countOf(64), 1);
+    EXPECT_GT(tree->output.peak(), 0.01f); // no gap
+}
+
+} // namespace
