@@ -62,6 +62,9 @@ public:
     float minutesPerTick = 1.0f / 82687.5f;
     bool randomPhase = false;
     bool y3Compatibility = false;
+    /** "Retrigger Mode" read as "Off" / "On", any "On" retriggering on each note (the synth
+        zone's own LFOs). */
+    bool twoStateRetrigger = false;
 
 private:
     void initEnvelope();

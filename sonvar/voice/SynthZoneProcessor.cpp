@@ -186,7 +186,15 @@ bool OrbinZoneProcessor::prepareParameterChange(int32_t id, double value) {
 
 Sonvar::ComponentBase* OrbinZoneProcessor::makeComponentUnique(int32_t group) {
     if (group >= 4096) return nullptr;
+    Sonvar::ComponentBase* before = getComponentForParameter(group << 16);
+    const bool freshLfo = (group == kLfo1 || group == kLfo2) && before != nullptr && before->isDefault();
     Sonvar::ComponentBase* made = ZoneProcessor::makeComponentUnique(group);
+    if (freshLfo && made != nullptr && !made->isDefault()) {
+        auto* lfo = static_cast<LFO*>(made);
+        lfo->twoStateRetrigger = true;
+        const ParameterDef* row = layout().findParameter(group << 16 | LFO::kRetriggerId);
+        if (row != nullptr) lfo->setParameter(LFO::kRetriggerId, row->defaultNormalized);
+    }
     markUsed(group);
     return made;
 }

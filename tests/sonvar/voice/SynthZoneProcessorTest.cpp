@@ -78,8 +78,15 @@ TEST_F(SynthZoneProcessorTest, ModulatorsRunOnlyOnceARowOrAParameterUsesThem) {
     zone->commitChanges();
     zone->setParameterValue(waveform, 0.5);
     EXPECT_EQ(audio.total(), 0u);
-    EXPECT_FALSE(zone->component<LFO>(Z::kLfo1).isDefault());
+    LFO& own = zone->component<LFO>(Z::kLfo1);
+    EXPECT_FALSE(own.isDefault());
     EXPECT_NE(zone->componentVersion(), version);
+    // The zone's LFO reads "Retrigger Mode" as Off / On, On retriggering on each note.
+    EXPECT_TRUE(own.twoStateRetrigger);
+    own.setParameter(LFO::kRetriggerId, 0.5);
+    EXPECT_EQ(own.trigger.retriggerMode, TriggerState<1>::kEachNote);
+    own.setParameter(LFO::kRetriggerId, 0.2);
+    EXPECT_EQ(own.trigger.retriggerMode, TriggerState<1>::kOff);
     // A row that selects LFO 2: copy on the control side, only the mark on the audio thread.
     const int32_t source = rowId(3, kRowSource1);
     zone->prepareParameterChange(source, sourceValue(kSourceLfo2));
