@@ -139,6 +139,22 @@ void ComponentLayout::applyDefaults(ComponentBase& component, int32_t group) con
     }
 }
 
+bool ComponentLayout::setParameterDefault(int32_t id, double normalized) {
+    auto entry = std::find_if(parameters_.begin(), parameters_.end(), [id](const ParameterDef& p) { return p.id == id; });
+    if (entry == parameters_.end()) return false;
+    entry->defaultNormalized = normalized;
+    if (ComponentBase* component = getDefaultComponent(id >> 16); component != nullptr && id >= 0x10000)
+        component->setParameter(id & 0xFFFF, normalized);
+    return true;
+}
+
+bool ComponentLayout::setParameterType(int32_t id, ParameterType* type) {
+    auto entry = std::find_if(parameters_.begin(), parameters_.end(), [id](const ParameterDef& p) { return p.id == id; });
+    if (entry == parameters_.end()) return false;
+    entry->type = type;
+    return true;
+}
+
 void ComponentLayout::initDefaultComponents() {
     for (ComponentBase* component : defaultComponents_)
         if (component != nullptr) component->prepareDefault(0);

@@ -60,6 +60,11 @@ public:
     /** The defaults of the group's parameters, data parameters left out. */
     void applyDefaults(ComponentBase& component, int32_t group) const;
     void initDefaultComponents();
+    /** Start-up, before any processor of the kind exists: a new default for `id`, applied to the
+        group's default component too. False for an id the layout does not hold. */
+    bool setParameterDefault(int32_t id, double normalized);
+    /** Build time: another type for `id`'s definition. */
+    bool setParameterType(int32_t id, ParameterType* type);
 
     const Brimvale::FUID& ownerClassId() const { return ownerClassId_; }
     const std::vector<Brimvale::Kmx::ProgramListInfo>& programLists() const { return programLists_; }

@@ -75,6 +75,9 @@ public:
     ModuleProcessor* getRootProcessor() const { return root_.pending(); }
     /** The root the audio thread runs. */
     ModuleProcessor* activeRootProcessor() const { return root_.active(); }
+    /** Audio thread: voices count themselves while they sound. Any thread reads. */
+    void addActiveVoices(int32_t delta) { activeVoices_.fetch_add(delta, std::memory_order_relaxed); }
+    int32_t activeVoiceCount() const { return activeVoices_.load(std::memory_order_relaxed); }
     bool hasRetiredRoot() const { return root_.hasRetired(); }
     /** The engine's set-up, and its processing state when processing. */
     void prepareProcessor(ModuleProcessor* processor);
@@ -272,6 +275,7 @@ private:
     int64_t position_ = 0;
     int32_t subBlockOffset_ = 0;
     uint64_t activeBusMask_ = 0;
+    std::atomic<int32_t> activeVoices_{0};
     bool started_ = false;
     bool setUp_ = false;
     bool processing_ = false;

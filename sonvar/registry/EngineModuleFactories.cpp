@@ -2,13 +2,14 @@
 
 #include "brimvale/sdk/kmx/IPluginFactory.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
+#include "sonvar/voice/SynthZoneController.h"
 
 namespace Sonvar {
 
 namespace {
 
 const EngineModuleFactoryEntry kEngineModuleFactories[kEngineModuleFactoryCount] = {
-    {"Zone", nullptr},          {"Mono LFO", nullptr},    {"Vintage Ensemble", nullptr},
+    {"Zone", createZoneFactory},          {"Mono LFO", nullptr},    {"Vintage Ensemble", nullptr},
     {"Resonator", nullptr},     {"None", nullptr},        {"Gain", nullptr},
     {"Arpello", nullptr},       {"Phaser", nullptr},      {"Multi Delay", nullptr},
     {"Veritone", nullptr},      {"ChorusFlanger", nullptr}, {"Reverb", nullptr},

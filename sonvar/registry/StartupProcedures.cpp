@@ -9,6 +9,8 @@
 #include "sonvar/registry/ParameterNodeStores.h"
 #include "sonvar/registry/SynthPluginFactory.h"
 #include "sonvar/voice/EnvelopeVoice.h"
+#include "sonvar/voice/Resamplers.h"
+#include "sonvar/voice/SynthZoneProcessor.h"
 
 namespace Sonvar {
 
@@ -96,6 +98,8 @@ const char* startupProcedureRunAt(int32_t index) {
 
 bool initSynthelle() {
     setOscillatorWaveformDisplay();
+    OrbinZoneProcessor::setDefaultLevels();
+    Brimvale::buildSharedResamplers();
     static EngineModuleFactoryList factories(engineModuleFactories(), kEngineModuleFactoryCount);
     factories.registerAll();
     return true;

@@ -23,8 +23,9 @@ void registerStartupProcedures();
 int32_t startupProceduresRun();
 const char* startupProcedureRunAt(int32_t index);
 
-/** "InitSynthelle": the oscillators' "Waveform" shows "%.1f" in steps of 0.5; the engine module
-    factories go to the engine (the first run only). True. */
+/** "InitSynthelle": the oscillators' "Waveform" shows "%.1f" in steps of 0.5; the synth zone's
+    level defaults and the shared resamplers; the engine module factories go to the engine (the
+    first run only). True. */
 bool initSynthelle();
 
 } // namespace Sonvar

@@ -13,7 +13,7 @@ namespace Sonvar {
 struct AmplifierParameter {};
 
 /** Shared by all voices of a zone; counts its changes. Audio thread. */
-class Amplifier final : public Component<Amplifier>, public AmplifierParameter {
+class Amplifier : public Component<Amplifier>, public AmplifierParameter {
 public:
     enum Parameter : int32_t {
         kLevel = 1, kBypassEnvelope = 4, kKeyFollow = 10, kLevelCenterKey = 11, kPan = 20, kPanRandom = 21,

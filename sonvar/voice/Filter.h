@@ -13,7 +13,7 @@ struct FatnessBase {};
 struct FilterParameter {};
 
 /** Holds values only; counts changes of the drive-stage settings. Audio thread. */
-class Filter final : public Component<Filter>, public FatnessBase, public FilterParameter {
+class Filter : public Component<Filter>, public FatnessBase, public FilterParameter {
 public:
     enum Parameter : int32_t {
         kType = 1, kCutoff = 2, kResonance = 3, kEnvAmount = 4, kKeyFollow = 5, kCenterKey = 6, kFatness = 7,

@@ -66,7 +66,8 @@ void LFO::setParameter(int32_t id, double n) {
     case kSyncModeId: trigger.syncMode = int32_t(plain); break;
     case kShapeId: shape = float(n); break;
     case kRetriggerId:
-        trigger.retriggerMode = int32_t(lfoRetriggerReading().toPlain(n));
+        trigger.retriggerMode = twoStateRetrigger ? (n >= 0.5 ? TriggerState<1>::kEachNote : TriggerState<1>::kOff)
+                                                  : int32_t(lfoRetriggerReading().toPlain(n));
         if (trigger.retriggerMode == TriggerState<1>::kOff) trigger.resetMemory();
         break;
     case kDelayId: setEnvelopeTime(kDelayPoint, plain); break;

@@ -17,7 +17,7 @@ class ParameterType;
 struct LFOParameter {};
 
 /** Audio thread for the parameter operations. */
-class LFO final : public Component<LFO>, public KeyTriggerController<1>, public LFOParameter {
+class LFO : public Component<LFO>, public KeyTriggerController<1>, public LFOParameter {
 public:
     enum Parameter : int32_t {
         kWaveformId = 1, kFrequencyId = 2, kSyncNoteId = 3, kSyncModeId = 4, kShapeId = 5, kRetriggerId = 6,
@@ -62,6 +62,9 @@ public:
     float minutesPerTick = 1.0f / 82687.5f;
     bool randomPhase = false;
     bool y3Compatibility = false;
+    /** "Retrigger Mode" read as "Off" / "On", any "On" retriggering on each note (the synth
+        zone's own LFOs). */
+    bool twoStateRetrigger = false;
 
 private:
     void initEnvelope();

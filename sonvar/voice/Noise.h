@@ -20,7 +20,7 @@ struct NoiseParameter {
 };
 
 /** Shared by the zone's voices. Audio thread. */
-class Noise final : public Component<Noise>, public NoiseParameter {
+class Noise : public Component<Noise>, public NoiseParameter {
 public:
     enum Parameter : int32_t { kType = 1, kLevel = 2, kOn = 3 };
     enum Type : int32_t { kWhite = 0, kPink = 1, kWhiteBand = 2, kPinkBand = 3 };

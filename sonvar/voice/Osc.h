@@ -38,7 +38,7 @@ struct OscParameter {
 };
 
 /** Shared by all voices of the zone. Audio thread. */
-class Osc final : public Component<Osc>, public OscParameter {
+class Osc : public Component<Osc>, public OscParameter {
 public:
     enum Parameter : int32_t {
         kType = 1, kOn = 2, kWaveform = 3, kPhase = 4, kOctave = 5, kCoarse = 6, kFine = 7, kRetriggerMode = 8,

@@ -15,7 +15,7 @@ enum PitchParameter : int32_t {
 };
 
 /** Shared by the zone's voices; counts its changes. Audio thread. */
-class Pitch final : public Component<Pitch> {
+class Pitch : public Component<Pitch> {
 public:
     /** Ids outside the table are ignored (they may come from presets); debug builds assert. */
     void setParameter(int32_t id, double normalized) override;

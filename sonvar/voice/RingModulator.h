@@ -8,7 +8,7 @@
 namespace Sonvar {
 
 /** Which oscillators the voice multiplies, and how much of the product it mixes in. */
-class RingModulator final : public Component<RingModulator> {
+class RingModulator : public Component<RingModulator> {
 public:
     void setParameter(int32_t id, double normalized) override;
 

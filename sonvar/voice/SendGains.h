@@ -21,7 +21,7 @@ protected:
 
 /** Forwards the four send levels (ids 1..4, dB through `dbType`) and their slot-gain switches
     (101..104) to its user; nothing without one. */
-class SendGains final : public Component<SendGains> {
+class SendGains : public Component<SendGains> {
 public:
     static constexpr double kSilentDb = -96.0;
 

@@ -43,7 +43,7 @@ private:
 };
 
 /** Shared by the zone's voices; registered voices see parameter changes at once. Audio thread. */
-class StepModulator final : public Component<StepModulator>, public StepModulatorParameter {
+class StepModulator : public Component<StepModulator>, public StepModulatorParameter {
 public:
     enum SlopeMode : uint32_t { kNoSlope = 0, kRisingEdges = 1, kFallingEdges = 2, kAllEdges = 3 };
     static constexpr uint32_t kMinSteps = 2;

@@ -9,7 +9,7 @@
 namespace Sonvar {
 
 /** Counts follow every change of a time setting, the sample rate and the tempo. Audio thread. */
-class VoiceControl final : public Component<VoiceControl> {
+class VoiceControl : public Component<VoiceControl> {
 public:
     enum Parameter : int32_t {
         kSync = 1, kKeyOnDelay = 2, kKeyOnDelayNote = 3, kPriority = 4, kVoiceGroup = 5, kTriplets = 6,

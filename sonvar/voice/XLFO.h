@@ -22,7 +22,7 @@ struct XLFOParameter {
 extern const float kXlfoRateTable[13];
 
 /** Shared by the zone's voices. Audio thread. */
-class XLFO final : public Component<XLFO>, public XLFOParameter {
+class XLFO : public Component<XLFO>, public XLFOParameter {
 public:
     enum Axis : int32_t { kX = 0, kY = 1 };
     enum Waveform : int32_t {

@@ -63,7 +63,7 @@ Event controller(int32_t offset, int32_t number) {
     return Sonvar::NoteEvents::controllerEvent(number, 0, 0, offset);
 }
 
-ZoneTree::ZoneTree() {
+ZoneTree::ZoneTree(double rate) : sampleRate(rate) {
     registerConstantVoices();
     engine = new Sonvar::Engine(nullptr);
     instance = new Sonvar::InstanceProcessor;
@@ -77,7 +77,7 @@ ZoneTree::ZoneTree() {
     instance->insertChildProcessor(0, slot);
     engine->initialize();
     Brimvale::Kmx::ProcessSetup setup{};
-    setup.sampleRate = 48000.0;
+    setup.sampleRate = sampleRate;
     setup.maxSamplesPerBlock = 1024;
     engine->setupProcessing(setup, false);
     instance->setupProcessing(setup);
@@ -94,7 +94,7 @@ ZoneTree::~ZoneTree() {
     slot->setProgramProcessor(nullptr);
     slot->collectGarbage(0);
     slot->collectGarbage(0);
-    for (ConstantZone* zone : zones) zone->release();
+    for (Sonvar::ZoneProcessor* zone : zones) zone->release();
     layer->release();
     program->release();
     slot->release();
@@ -107,9 +107,14 @@ ZoneTree::~ZoneTree() {
 
 ConstantZone* ZoneTree::addZone(int32_t low, int32_t high) {
     auto* zone = new ConstantZone;
+    insertZone(zone, low, high);
+    return zone;
+}
+
+Sonvar::ZoneProcessor* ZoneTree::insertZone(Sonvar::ZoneProcessor* zone, int32_t low, int32_t high) {
     zone->setKeyRange(low, high);
     Brimvale::Kmx::ProcessSetup setup{};
-    setup.sampleRate = 48000.0;
+    setup.sampleRate = sampleRate;
     setup.maxSamplesPerBlock = 1024;
     zone->setupProcessing(setup);
     layer->insertZoneProcessor(layer->getZoneCount(), zone);
@@ -138,9 +143,9 @@ void ZoneTree::process(int32_t samples) {
     engine->process(data);
 }
 
-int32_t ZoneTree::voicesOf(const ConstantZone* zone) const {
+int32_t ZoneTree::voicesOf(const Sonvar::ZoneProcessor* zone) const {
     int32_t n = 0;
-    for (const Voice* voice = const_cast<ConstantZone*>(zone)->voices().first(); voice != nullptr;
+    for (const Voice* voice = const_cast<Sonvar::ZoneProcessor*>(zone)->voices().first(); voice != nullptr;
          voice = Sonvar::VoiceZoneList::next(voice))
         n += voice->isFree() ? 0 : 1;
     return n;

@@ -70,27 +70,30 @@ Brimvale::Kmx::Event controller(int32_t offset, int32_t number);
 /** An engine playing instance → slot → program → layer → zones; the zones are added by the test
     (`addZone`), the layer is the program's only sub-layer. */
 struct ZoneTree {
-    ZoneTree();
+    explicit ZoneTree(double sampleRate = 48000.0);
     ~ZoneTree();
     ZoneTree(const ZoneTree&) = delete;
     ZoneTree& operator=(const ZoneTree&) = delete;
 
     ConstantZone* addZone(int32_t low, int32_t high);
+    /** Any zone kind; the tree takes the zone's reference. */
+    Sonvar::ZoneProcessor* insertZone(Sonvar::ZoneProcessor* zone, int32_t low, int32_t high);
     /** One host block of `samples` with `events`, then the idle pass. */
     void run(const std::vector<Brimvale::Kmx::Event>& events, int32_t samples = 64);
     /** The engine's block alone, with the host events as they are. */
     void process(int32_t samples);
-    int32_t voicesOf(const ConstantZone* zone) const;
+    int32_t voicesOf(const Sonvar::ZoneProcessor* zone) const;
 
     Sonvar::Engine* engine;
     Sonvar::InstanceProcessor* instance;
     Sonvar::SlotProcessor* slot;
     Sonvar::ProgramProcessor* program;
     Sonvar::LayerProcessor* layer;
-    std::vector<ConstantZone*> zones;
+    std::vector<Sonvar::ZoneProcessor*> zones;
     Sonvar::EventList* hostInput;
     Sonvar::EventList* hostOutput;
     StereoBuffers output{1024};
+    double sampleRate;
 };
 
 } // namespace zonetest
