@@ -2,6 +2,7 @@
 
 #include "brimvale/sdk/kmx/IPluginFactory.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
+#include "sonvar/registry/MidiModuleFactory.h"
 
 namespace Sonvar {
 
@@ -10,7 +11,7 @@ namespace {
 const EngineModuleFactoryEntry kEngineModuleFactories[kEngineModuleFactoryCount] = {
     {"Zone", nullptr},          {"Mono LFO", nullptr},    {"Vintage Ensemble", nullptr},
     {"Resonator", nullptr},     {"None", nullptr},        {"Gain", nullptr},
-    {"Arpello", nullptr},       {"Phaser", nullptr},      {"Multi Delay", nullptr},
+    {"Arpello", createPhrasorFactory},   {"Phaser", nullptr},      {"Multi Delay", nullptr},
     {"Veritone", nullptr},      {"ChorusFlanger", nullptr}, {"Reverb", nullptr},
 };
 
