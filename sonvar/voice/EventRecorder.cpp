@@ -158,6 +158,7 @@ void EventRecorderComponent::drain() {
         readIndex_.store(read + 1);
         if (copy.type == kStartRecord || copy.type == kEndRecord) {
             if (copy.type == kStartRecord) recording_.events.clear();
+            if (copy.type == kEndRecord) recording_.endPosition = endPosition_.load();
             consumerRecording_ = copy.type == kStartRecord;
             continue;
         }
