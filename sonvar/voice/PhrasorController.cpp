@@ -43,8 +43,8 @@ Brimvale::tresult PhrasorController::readParameterState(Brimvale::IBStream* stre
 }
 
 bool PhrasorController::isEmptyData(int32_t id, int32_t emptySize) {
-    UDataValueBase* value = findParameterValue(id);
-    return value == nullptr || value->getDataSize() <= emptySize;
+    Brimvale::FMemoryStream stream;
+    return getParamData(id, &stream) != Brimvale::kResultOk || stream.getSize() <= emptySize;
 }
 
 void PhrasorController::copyData(int32_t from, int32_t to) {
