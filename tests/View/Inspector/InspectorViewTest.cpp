@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Model/Audio/AudioController.h"
@@ -64,6 +66,18 @@ protected:
         for (int i = 0; i < n; ++i) {
             pixwell.renderThread().setRequireRendering(redraw);
             view->preRenderSystemMetering();
+        }
+    }
+
+    /** Waits until no other thread asks for frames (pictures and notices of a new track arrive
+     *  late), so that the frames made here are the only ones that decide the meter. */
+    void waitUntilNothingAsksForFrames() {
+        auto& thread = pixwell.renderThread();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (int quiet = 0; quiet < 4 && std::chrono::steady_clock::now() < giveUp;) {
+            thread.setRequireRendering(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            quiet = thread.requireRendering() ? 0 : quiet + 1;
         }
     }
 
@@ -166,6 +180,7 @@ TEST_F(InspectorViewTest, TheSystemMeterRefreshesEveryTenthFrameFallsSlowlyAndOn
     place();
     select(addAudioTrack());
     view->setExtended(true);
+    waitUntilNothingAsksForFrames();
     const double full = 88; // width of the bar's layout entry
     cpu = 0.97f;
     frames(9);

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "sonvar/core/EngineRandom.h"
+#include "sonvar/effects/VoiceLFO.h"
+
+namespace {
+
+using namespace Sonvar;
+
+struct WaveCase {
+    int32_t waveform;
+    float shape;
+    float phase;
+    float expected;
+};
+
+class VoiceLFOTest : public testing::Test {
+protected:
+    LFO lfo;
+    HeldNotes held;
+};
+
+TEST_F(VoiceLFOTest, WaveformsAtPhases) {
+    const WaveCase cases[] = {
+        {LFO::kSine, 0.0f, 0.0f, 0.0f},      {LFO::kSine, 0.0f, 0.25f, 1.0f},
+        {LFO::kSine, 0.0f, 0.5f, 0.0f},      {LFO::kSine, 0.0f, 0.75f, -1.0f},
+        {LFO::kTriangle, 0.0f, 0.0f, 0.0f},  {LFO::kTriangle, 0.0f, 0.25f, 1.0f},
+        {LFO::kTriangle, 0.0f, 0.75f, -1.0f}, {LFO::kTriangle, 0.9999f, 0.2f, 1.0f},
+        {LFO::kTriangle, 0.9999f, 0.7f, -1.0f}, {LFO::kSaw, 0.5f, 0.5f, 1.0f},
+        {LFO::kSaw, 0.5f, 0.0f, -1.0f},      {LFO::kSaw, 1.0f, 0.0f, -1.0f},
+        {LFO::kSaw, 0.0f, 0.0f, 1.0f},       {LFO::kPulse, 0.0f, 0.01f, 1.0f},
+        {LFO::kPulse, 0.0f, 0.03f, -1.0f},   {LFO::kPulse, 1.0f, 0.97f, 1.0f},
+        {LFO::kPulse, 1.0f, 0.99f, -1.0f},   {LFO::kLog, 0.0f, 1.0f, 1.0f},
+        {LFO::kRamp, 0.0f, 0.01f, -1.0f},
+    };
+    VoiceLFO<LFORandom> voice(lfo, held, 0, false);
+    for (const WaveCase& c : cases) {
+        lfo.waveform = c.waveform;
+        lfo.shape = c.shape;
+        EXPECT_NEAR(voice.evaluate(0, c.phase), c.expected, 1e-4f)
+            << "waveform " << c.waveform << " shape " << c.shape << " phase " << c.phase;
+        EXPECT_NEAR(lfoWaveformValue(c.waveform, c.shape, c.phase), (c.expected + 1.0f) * 0.5f, 1e-4f);
+    }
+}
+
+TEST_F(VoiceLFOTest, SampleHoldTwoAlternatesHalves) {
+    lfo.waveform = LFO::kSampleHold2;
+    lfo.increment = 0.25f; // a wrap every four ticks
+    held.press(60);
+    VoiceLFO<LFORandom> voice(lfo, held, 0, false);
+    voice.key = 60;
+    voice.trigger();
+    voice.value();
+    bool previousLow = false;
+    for (int32_t cycle = 0; cycle < 16; ++cycle) {
+        for (int32_t t = 0; t < 4; ++t) voice.tick();
+        const bool firstLow = voice.evaluate(0, 0.25f) < 0.0f, secondLow = voice.evaluate(0, 0.75f) < 0.0f;
+        EXPECT_NE(firstLow, secondLow) << "cycle " << cycle;
+        if (cycle > 2) {
+            EXPECT_NE(firstLow, previousLow) << "cycle " << cycle;
+        }
+        previousLow = secondLow;
+    }
+}
+
+TEST_F(VoiceLFOTest, RandomPhaseOnlyWithoutKeepFlag) {
+    lfo.randomPhase = true;
+    VoiceLFO<LFORandom> voice(lfo, held, 0, false);
+    EngineRandom::setState(1234u);
+    voice.start(TriggeredVoiceBase::kKeepPhase, 0.3f);
+    EXPECT_FLOAT_EQ(voice.phase(), 0.3f);
+    EXPECT_EQ(EngineRandom::state(), 1234u);
+    voice.start(0, 0.3f);
+    EngineRandom::setState(1234u);
+    EXPECT_FLOAT_EQ(voice.phase(), float(EngineRandom::unipolar()));
+}
+
+TEST_F(VoiceLFOTest, EnvelopeScalesOutputOnlyWhenUsed) {
+    // A 10 ms fade in: the envelope starts at 0.
+    lfo.setParameter(LFO::kFadeInId, 0.05);
+    lfo.waveform = LFO::kPulse;
+    lfo.shape = 1.0f;
+    VoiceLFO<LFORandom> with(lfo, held, 0, true), without(lfo, held, 1, false);
+    with.start(TriggeredVoiceBase::kKeepPhase, 0.0f);
+    without.start(TriggeredVoiceBase::kKeepPhase, 0.0f);
+    with.tick();
+    without.tick();
+    EXPECT_LT(with.value(), 1.0f);
+    EXPECT_FLOAT_EQ(without.value(), 1.0f);
+    lfo.y3Compatibility = true; // envelope on the unipolar value: level 0 reads -1
+    with.envelopeLevel = 0.0;
+    EXPECT_FLOAT_EQ(with.value(), -1.0f);
+}
+
+TEST_F(VoiceLFOTest, FreeRunningPhaseAdvancesByIncrement) {
+    lfo.increment = 0.1f;
+    VoiceLFO<LFORandom> voice(lfo, held, 0, false);
+    voice.start(TriggeredVoiceBase::kKeepPhase, 0.0f);
+    for (int32_t t = 0; t < 3; ++t) voice.tick();
+    EXPECT_NEAR(voice.phase(), 0.3f, 1e-5f);
+    bool wrapped = false;
+    for (int32_t t = 0; t < 8; ++t) wrapped |= voice.advance();
+    EXPECT_TRUE(wrapped);
+    EXPECT_NEAR(voice.phase(), 0.1f, 1e-4f);
+}
+
+} // namespace
