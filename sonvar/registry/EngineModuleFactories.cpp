@@ -9,7 +9,7 @@ namespace Sonvar {
 namespace {
 
 const EngineModuleFactoryEntry kEngineModuleFactories[kEngineModuleFactoryCount] = {
-    {"Zone", nullptr},          {"Mono LFO", nullptr},    {"Vintage Ensemble", nullptr},
+    {"Zone", nullptr},          {"Mono LFO", createMonoLfoFactory},{"Vintage Ensemble", nullptr},
     {"Resonator", nullptr},     {"None", nullptr},        {"Gain", nullptr},
     {"Arpello", createPhrasorFactory},   {"Phaser", nullptr},      {"Multi Delay", nullptr},
     {"Veritone", nullptr},      {"ChorusFlanger", nullptr}, {"Reverb", nullptr},

@@ -4,6 +4,8 @@
 
 #include "sonvar/registry/PhraseModuleTables.h"
 #include "sonvar/registry/SynthPluginFactory.h"
+#include "sonvar/voice/MonoLfoAlgo.h"
+#include "sonvar/voice/MonoLfoController.h"
 #include "sonvar/voice/PhrasorAlgo.h"
 #include "sonvar/voice/PhrasorController.h"
 
@@ -60,6 +62,12 @@ Kmx::IPluginFactory* createPhrasorFactory() {
     return makeMidiModuleFactory(
         {"Arpello", "Audio Module Class", kPhrasorProcessorClassId, createPhrasorProcessor},
         {"Arpello Controller", "Component Controller Class", kPhrasorControllerClassId, PhrasorController::createInstance});
+}
+
+Kmx::IPluginFactory* createMonoLfoFactory() {
+    return makeMidiModuleFactory(
+        {"Mono LFO", "Audio Module Class", kMonoLfoProcessorClassId, MonoLfoAlgo::createInstance},
+        {"Mono LFO Controller", "Component Controller Class", kMonoLfoControllerClassId, MonoLfoController::createInstance});
 }
 
 } // namespace Sonvar

@@ -30,5 +30,7 @@ Brimvale::Kmx::IPluginFactory* makeMidiModuleFactory(const MidiModuleClass& proc
 
 /** The "Arpello" factory: the phrase player and its controller. */
 Brimvale::Kmx::IPluginFactory* createPhrasorFactory();
+/** The "Mono LFO" factory: the module and its controller. */
+Brimvale::Kmx::IPluginFactory* createMonoLfoFactory();
 
 } // namespace Sonvar
