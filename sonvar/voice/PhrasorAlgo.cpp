@@ -79,6 +79,18 @@ const ComponentLayout* PhrasorAlgo::getComponentLayout() const {
     return &phrasorComponentLayout();
 }
 
+int32_t PhrasorAlgo::setupLinks(LinkContext& link) {
+    inputMonitor_ = link.monitor != monitor_.get() ? link.monitor : inputMonitor_;
+    if (inputMonitor_ != nullptr) {
+        MIDIMonitor::snapshotCounters(inputSnapshot_, inputMonitor_);
+        for (int32_t channel = 0; channel < MIDIMonitor::kChannels; ++channel)
+            MIDIMonitor::copyChannel(inputSnapshot_, *inputMonitor_, *monitor_, channel);
+    }
+    const int32_t result = MidiModuleProcessor::setupLinks(link);
+    if (inputMonitor_ != nullptr) link.monitor = monitor_.get();
+    return result;
+}
+
 bool PhrasorAlgo::isStateOrRecorderParameter(int32_t id) {
     return (uint32_t(id) >> 16) == uint32_t(kRecorderGroup) || id == kVariationId;
 }
@@ -224,7 +236,7 @@ int32_t PhrasorAlgo::processEvents(BlockContext& context) {
     block.offset = 0;
     block.length = context.processData.numSamples;
     block.samplePos = block.offset;
-    block.inputMonitor = links().monitor;
+    block.inputMonitor = inputMonitor_;
     if (block.inputMonitor == nullptr && context.slotProcessor != nullptr) block.inputMonitor = context.slotProcessor->monitor();
     if (block.inputMonitor == nullptr && engine != nullptr) block.inputMonitor = engine->getMidiMonitor(0);
     if (block.output == nullptr) return 1;

@@ -61,6 +61,9 @@ public:
     /** Adds the event busses "MIDI In" and "MIDI Out", then the base. */
     Brimvale::tresult initialize(Brimvale::FUnknown* context) override;
     const ComponentLayout* getComponentLayout() const override;
+    /** Takes the layer's monitor as its input (counts and values copied into its own), registers,
+        then hands its own monitor on, so that the zones read the controllers the phrase plays. */
+    int32_t setupLinks(LinkContext& link) override;
     /** Ids whose group is 100 (the recorder) and 25 ("Variation"). */
     static bool isStateOrRecorderParameter(int32_t id);
 
@@ -164,8 +167,9 @@ private:
 
     PhrasorState* mainState_;
     std::unique_ptr<MIDIMonitor> monitor_;
+    /** The layer's monitor (not held), from the link pass. */
+    MIDIMonitor* inputMonitor_ = nullptr;
     MIDIMonitor::CounterRecord inputSnapshot_;
-    int32_t inputNoteCount_[MIDIMonitor::kChannels] = {};
 
     int32_t playState_ = kStopped;
     double startDelay_ = 0.0;

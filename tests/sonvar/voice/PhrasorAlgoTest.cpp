@@ -211,9 +211,11 @@ TEST(PhrasorAlgoTest, VelocityScaleAndItsClamps) {
 TEST(PhrasorAlgoTest, FullSwingMovesTheOffBeatSixteenthFortyTicksLater) {
     PlayerRig rig;
     rig.useUserPattern(2);
-    rig.set(Sonvar::PhrasorState::kSwingId, 75.0); // plain 75 shows 100 %
-    for (int32_t i = 0; i < 400 && rig.algo->smoothedSwing() < 0.75f; ++i) rig.run({});
-    ASSERT_FLOAT_EQ(rig.algo->smoothedSwing(), 0.75f);
+    rig.set(Sonvar::PhrasorState::kSwingId, 100.0);
+    int32_t blocks = 0;
+    for (; blocks < 400 && rig.algo->smoothedSwing() < 1.0f; ++blocks) rig.run({});
+    ASSERT_FLOAT_EQ(rig.algo->smoothedSwing(), 1.0f);
+    EXPECT_EQ(blocks, 20); // 0.05 per block of 10 ms
     rig.position = 0;
     std::vector<Sent> sent = rig.run({noteOn(0, 60)});
     const std::vector<Sent> more = rig.runUntil(2 * kSixteenth);
@@ -221,7 +223,7 @@ TEST(PhrasorAlgoTest, FullSwingMovesTheOffBeatSixteenthFortyTicksLater) {
     const std::vector<Sent> ons = onlyType(sent, kOn);
     ASSERT_EQ(ons.size(), 2u);
     const double ticks = double(ons[1].time - ons[0].time) / 50.0; // 50 samples per tick
-    EXPECT_NEAR(ticks, 120.0 + 30.0, 0.5); // amount 0.75 of a third of a sixteenth (40 ticks)
+    EXPECT_NEAR(ticks, 120.0 + 40.0, 0.5); // a third of a sixteenth
 }
 
 TEST(PhrasorAlgoTest, UserControllersPlayTheStepValuesOnTheModulesMonitor) {
