@@ -124,32 +124,20 @@ std::vector<ParameterDef> makePhrasorRows() {
     };
 }
 
+/** The main table's rows of the 21 state ids, in the state order; "PatternLength" is titled
+    without a blank and "Key Replace" defaults to "Off" there. */
 std::vector<ParameterDef> makeStateRows() {
-    PhraseTableTypes& t = phraseTableTypes();
-    const SharedParameterTypes& s = sharedParameterTypes();
-    return {
-        tableRow(4, u"Swing Factor", "Swing", t.swing, 0, 0.5),
-        tableRow(11, u"Tempo", "Tempo", t.tempo, 0, 23.0 / 59.0),
-        tableRow(12, u"Tempo Scale", "TempoScale", t.tempoScale, 0, 9.0 / 22.0),
-        tableRow(15, u"Velocity Scale", "VelocityScale", s.typePercent1To200, 0, 99.0 / 199.0),
-        tableRow(16, u"Gate Scale", "GateScale", s.typePercent1To200, 0, 99.0 / 199.0),
-        tableRow(19, u"Arp Data", "ArpData", t.arpData, kDataRow, 0),
-        tableRow(20, u"Octave Range", "OctaveRange", t.octaveRange, 0, 0.5),
-        tableRow(22, u"Phrase Filename", "Filename", s.typeString, kTextRow, 0),
-        tableRow(24, u"Filter Noises", "FilterNoises", s.typeOffOn, kReported, 0),
-        tableRow(27, u"Mute", "Mute", s.typeOffOn, kReported, 0),
-        tableRow(26, u"Trigger Pad", "TriggerPad", s.typeMask, kHidden, 0),
-        tableRow(100, u"User Mode", "UserMode", s.typeOffOn, 0, 0),
-        tableRow(102, u"User Arp Mode", "UserArpMode", t.userArpMode, 0, 0),
-        tableRow(103, u"PatternLength", "PatternLength", t.patternLength, 0, 0),
-        tableRow(104, u"User Arp Data", "UsrArpData", t.userArpData, kDataRow, 0),
-        tableRow(105, u"User Arp Name", "UsrArpName", s.typeString, kTextRow, 0),
-        tableRow(140, u"Wrap", "Wrap", t.wrap, 0, 0),
-        tableRow(150, u"Key Replace", "KeyReplace", t.keyReplace, 0, 0),
-        tableRow(106, u"Enable Phrase", "EnablePhrase", s.typeOffOn, kReported, 1),
-        tableRow(107, u"Tempo Sync", "TempoSync", s.typeOffOn, kReported, 1),
-        tableRow(108, u"Time", "Time", t.time, 0, 0.09638553857803345),
-    };
+    static constexpr int32_t kStateOrder[] = {4, 11, 12, 15, 16, 19, 20, 22, 24, 27, 26,
+                                              100, 102, 103, 104, 105, 140, 150, 106, 107, 108};
+    const ParameterTable& main = phrasorParameterTable();
+    std::vector<ParameterDef> rows;
+    for (int32_t id : kStateOrder) {
+        ParameterDef row = *main.find(id);
+        if (id == 103) row.title = u"PatternLength";
+        if (id == 150) row.defaultNormalized = 0.0;
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 std::vector<ParameterDef> makeRecorderRows() {

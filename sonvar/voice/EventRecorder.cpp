@@ -19,12 +19,6 @@ constexpr double kPositionScale = 10000.0;
 constexpr int32_t kPayloadOffset = 24;
 constexpr int32_t kPitchBend = 129;
 
-int32_t readInt32(const uint8_t* at) {
-    int32_t value;
-    std::memcpy(&value, at, 4);
-    return value;
-}
-
 int32_t scaledPosition(double quarters) {
     return int32_t(std::llround(quarters * kPositionScale));
 }
@@ -67,7 +61,7 @@ bool EventRecorderData::getData(uint8_t* out) const {
 
 bool EventRecorderData::setData(const uint8_t* bytes, int32_t size) {
     if (bytes == nullptr || size < kHeaderSize || bytes[0] != 0 || bytes[1] != kVersion) return false;
-    const int32_t count = readInt32(bytes + 4);
+    const int32_t count = readStoredInt32(bytes + 4);
     if (count < 0) return false;
     const int64_t taken = std::min<int64_t>(count, (int64_t(size) - kHeaderSize) / kEventSize);
     storePPQ = bytes[2] != 0;

@@ -15,12 +15,6 @@ constexpr int32_t kSeekEnd = 2;
 constexpr int32_t kStepTicks = 120;
 constexpr int32_t kStepKeyBase = 36;
 
-int32_t readInt32(const uint8_t* at) {
-    int32_t value;
-    std::memcpy(&value, at, 4);
-    return value;
-}
-
 void writeInt32(uint8_t* at, int32_t value) {
     std::memcpy(at, &value, 4);
 }
@@ -73,7 +67,7 @@ bool ArpeggioData::getData(uint8_t* out) const {
 
 bool ArpeggioData::setData(const uint8_t* bytes, int32_t size) {
     if (bytes == nullptr || size < kFixedSize || bytes[1] != kVersion) return false;
-    int32_t count = readInt32(bytes + 2 + PhraseHeader::kBytes);
+    int32_t count = readStoredInt32(bytes + 2 + PhraseHeader::kBytes);
     if (bytes[0] != 0) count = byteReversed(count);
     if (count < 0) return false;
     PhraseHeader header;
@@ -112,7 +106,7 @@ bool UsrArpData::setData(const uint8_t* bytes, int32_t size) {
     case 4: stepBytes = int64_t(sizeof(UserStep)); break;
     default: return false;
     }
-    const int32_t count = readInt32(bytes + 4);
+    const int32_t count = readStoredInt32(bytes + 4);
     if (count < 0 || count > kMaxSteps || int64_t(size) != kHeaderSize + stepBytes * count) return false;
     steps_.resize(size_t(count));
     const uint8_t* at = bytes + kHeaderSize;
@@ -140,10 +134,10 @@ bool UsrQuanData::getData(uint8_t* out) const {
 
 bool UsrQuanData::setData(const uint8_t* bytes, int32_t size) {
     if (bytes == nullptr || size < kHeaderSize || bytes[0] != 0 || bytes[1] != kVersion) return false;
-    const int32_t count = readInt32(bytes + 12);
+    const int32_t count = readStoredInt32(bytes + 12);
     if (count < 0 || int64_t(size) != kHeaderSize + 8 * int64_t(count)) return false;
-    resolution_ = readInt32(bytes + 4);
-    length_ = readInt32(bytes + 8);
+    resolution_ = readStoredInt32(bytes + 4);
+    length_ = readStoredInt32(bytes + 8);
     points_.resize(size_t(count));
     if (count > 0) std::memcpy(points_.data(), bytes + kHeaderSize, size_t(count) * 8);
     return true;

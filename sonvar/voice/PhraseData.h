@@ -3,6 +3,7 @@
 // ("Arp Data"), the user pattern ("User Arp Data") and the groove ("Quantize Data").
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "sonvar/voice/PhrasorArpeggio.h"
@@ -19,6 +20,13 @@ bool readStreamBytes(Brimvale::IBStream* stream, std::vector<uint8_t>& bytes);
 /** Control side. `T`: getDataSize and getData; false when the stream takes fewer bytes. */
 template <class T> bool writeStreamBytes(Brimvale::IBStream* stream, const T& data);
 bool writeRawStreamBytes(Brimvale::IBStream* stream, const std::vector<uint8_t>& bytes);
+
+/** The native int32 at `at` of a stored stream. */
+inline int32_t readStoredInt32(const uint8_t* at) {
+    int32_t value;
+    std::memcpy(&value, at, 4);
+    return value;
+}
 
 template <class T> bool writeStreamBytes(Brimvale::IBStream* stream, const T& data) {
     std::vector<uint8_t> bytes(size_t(data.getDataSize()));

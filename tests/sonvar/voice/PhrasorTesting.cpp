@@ -11,22 +11,6 @@ namespace phrasortest {
 
 using Brimvale::Kmx::Event;
 
-Event noteOn(int32_t offset, int16_t key, float velocity, int32_t noteId) {
-    Event event;
-    event.type = Event::kNoteOn;
-    event.sampleOffset = offset;
-    event.noteOn = {0, key, 0.0f, velocity, 0, noteId};
-    return event;
-}
-
-Event noteOff(int32_t offset, int16_t key, int32_t noteId) {
-    Event event;
-    event.type = Event::kNoteOff;
-    event.sampleOffset = offset;
-    event.noteOff = {0, key, 0.0f, noteId, 0.0f};
-    return event;
-}
-
 PlayerRig::PlayerRig()
     : algo(new Sonvar::PhrasorAlgo), input(LockFree::NodePool::Growth::whenEmpty),
       output(LockFree::NodePool::Growth::whenEmpty) {

@@ -8,6 +8,7 @@
 #include "sonvar/core/BlockContext.h"
 #include "sonvar/core/EventList.h"
 #include "sonvar/voice/PhrasorAlgo.h"
+#include "tests/sonvar/voice/ZoneTreeTesting.h"
 
 namespace phrasortest {
 
@@ -15,8 +16,11 @@ inline constexpr double kSampleRate = 48000.0;
 /** At 120 quarters per minute and "1/16": a sixteenth (120 ticks) lasts 6000 samples. */
 inline constexpr int32_t kSixteenth = 6000;
 
-Brimvale::Kmx::Event noteOn(int32_t offset, int16_t key, float velocity = 0.8f, int32_t noteId = -1);
-Brimvale::Kmx::Event noteOff(int32_t offset, int16_t key, int32_t noteId = -1);
+/** Note events on channel 0. */
+inline Brimvale::Kmx::Event noteOn(int32_t offset, int16_t key, float velocity = 0.8f, int32_t noteId = -1) {
+    return zonetest::noteOn(offset, key, velocity, noteId);
+}
+using zonetest::noteOff;
 
 /** An event the player sent, at its absolute sample. */
 struct Sent {
