@@ -1,6 +1,7 @@
 #include "sonvar/voice/PhrasorAlgo.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "sonvar/core/ComponentLayout.h"
@@ -205,6 +206,18 @@ void PhrasorAlgo::deactivate() {
     if (EventRecorderComponent* r = recorder()) r->drain();
 }
 
+Brimvale::tresult PhrasorAlgo::setActive(bool state) {
+    if (!state) deactivate();
+    return MidiModuleProcessor::setActive(state);
+}
+
+void PhrasorAlgo::collectGarbage(int32_t mode) {
+    MidiModuleProcessor::collectGarbage(mode);
+    for (int32_t n = 0; n < kVariations; ++n)
+        if (PhrasorState* state = variationState(n)) state->dropRetired();
+    grooveSlot_.collect();
+}
+
 void PhrasorAlgo::reset() {
     playState_ = kStopped;
     heldNotes_.clear();
@@ -364,7 +377,16 @@ void PhrasorAlgo::handleEvent(Block& block, const Event& event) {
             heldNotes_.push_back(event);
         }
         noteStarted(block, event, appended);
-        if (direct) pass(block, event);
+        if (noteRepeat_ && !padHeld_) {
+            // Without a pad held the key sounds itself until the phrase stops.
+            int32_t at = std::clamp(event.sampleOffset, block.offset, block.end() - 1);
+            addNoteOff(block, INT64_MAX, eventPitch(event), block.slot, eventNoteId(event), at);
+            Event copy = event;
+            copy.sampleOffset = at;
+            block.output->addEvent(copy);
+        } else if (direct) {
+            pass(block, event);
+        }
         return;
     }
     if (event.type == Event::kNoteOff) {

@@ -75,6 +75,10 @@ public:
     int32_t getParameterData(int32_t parameterId, Brimvale::IBStream* stream) override;
     /** Control side. Frees what the states retired and drains the recorder. */
     void deactivate();
+    /** Switching off deactivates first. */
+    Brimvale::tresult setActive(bool state) override;
+    /** Control side, at idle: the base's, then what the audio thread retired is freed. */
+    void collectGarbage(int32_t mode) override;
     /** Audio thread. Stops without note-offs: lists and counters emptied. */
     void reset();
     void resetState() override { reset(); }

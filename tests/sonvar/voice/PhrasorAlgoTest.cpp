@@ -340,4 +340,17 @@ TEST(PhrasorAlgoTest, DirectKeyModePassesTheKeys) {
     EXPECT_FLOAT_EQ(ons[0].velocity, 0.5f);
 }
 
+TEST(PhrasorAlgoTest, NoteRepeatWithoutAPadPlaysTheKeyItselfUntilItsRelease) {
+    PlayerRig rig;
+    rig.useBuiltInPattern();
+    rig.set(PhrasorAlgo::kNoteRepeatId, 1.0);
+    std::vector<Sent> sent = rig.run({noteOn(7, 60, 0.5f)});
+    ASSERT_EQ(onlyType(sent, kOn).size(), 1u);
+    EXPECT_EQ(onlyType(sent, kOn)[0].time, 7);
+    EXPECT_TRUE(onlyType(rig.runUntil(3 * kSixteenth), kOn).empty()); // no phrase without a pad
+    sent = rig.run({noteOff(3, 60)});
+    ASSERT_EQ(onlyType(sent, kOff).size(), 1u);
+    EXPECT_EQ(rig.algo->pendingCount(), 0);
+}
+
 } // namespace
