@@ -340,6 +340,64 @@ TEST(PhrasorAlgoTest, DirectKeyModePassesTheKeys) {
     EXPECT_FLOAT_EQ(ons[0].velocity, 0.5f);
 }
 
+std::vector<uint8_t> grooveOf(std::vector<double> points) {
+    Sonvar::UsrQuanData groove;
+    groove.set(480, 1920, std::move(points));
+    std::vector<uint8_t> bytes(size_t(groove.getDataSize()));
+    groove.getData(bytes.data());
+    return bytes;
+}
+
+TEST(PhrasorAlgoTest, TheGrooveMovesStepsTowardItsNearestPointByTheAmount) {
+    struct Case {
+        double amount;
+        std::vector<double> points;
+        double expectedTicks;
+    };
+    const Case cases[] = {
+        {100.0, {0.0, 150.0}, 150.0},
+        {50.0, {0.0, 150.0}, 135.0},
+        {100.0, {0.0, 200.0}, 120.0}, // farther than the window: kept
+    };
+    for (const Case& c : cases) {
+        PlayerRig rig;
+        rig.useUserPattern(2);
+        rig.setData(PhrasorAlgo::kQuantizeDataId, grooveOf(c.points));
+        rig.set(PhrasorAlgo::kQuantizeAmountId, c.amount);
+        std::vector<Sent> sent = rig.run({noteOn(0, 60)});
+        const std::vector<Sent> more = rig.runUntil(2 * kSixteenth);
+        sent.insert(sent.end(), more.begin(), more.end());
+        const std::vector<Sent> ons = onlyType(sent, kOn);
+        ASSERT_EQ(ons.size(), 2u) << c.amount;
+        EXPECT_NEAR(double(ons[1].time - ons[0].time) / 50.0, c.expectedTicks, 0.5) << c.amount;
+    }
+}
+
+TEST(PhrasorAlgoTest, GateScaleShortensUserStepsButNotTheBuiltInPattern) {
+    struct Case {
+        bool userPattern;
+        double gate;
+        int64_t length;
+    };
+    const Case cases[] = {{true, 50.0, 3000}, {true, 100.0, 6000}, {false, 50.0, 6000}};
+    for (const Case& c : cases) {
+        PlayerRig rig;
+        if (c.userPattern) {
+            rig.useUserPattern(1, 0, [](std::vector<Sonvar::UserStep>& steps) { steps[0].length = 1.0f; });
+        } else {
+            rig.useBuiltInPattern();
+        }
+        rig.set(Sonvar::PhrasorState::kGateScaleId, c.gate);
+        std::vector<Sent> sent = rig.run({noteOn(0, 60)});
+        const std::vector<Sent> more = rig.runUntil(kSixteenth - 480);
+        sent.insert(sent.end(), more.begin(), more.end());
+        const std::vector<Sent> offs = onlyType(sent, kOff);
+        const int64_t end = offs.empty() ? kSixteenth : offs[0].time;
+        EXPECT_NEAR(double(end), double(c.length - (c.userPattern && c.gate == 100.0 ? 50 : 0)), 60.0)
+            << c.userPattern << " " << c.gate;
+    }
+}
+
 TEST(PhrasorAlgoTest, NoteRepeatWithoutAPadPlaysTheKeyItselfUntilItsRelease) {
     PlayerRig rig;
     rig.useBuiltInPattern();
