@@ -2,6 +2,7 @@
 
 #include "brimvale/sdk/kmx/IPluginFactory.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
+#include "sonvar/registry/MidiModuleFactory.h"
 #include "sonvar/voice/SynthZoneController.h"
 
 namespace Sonvar {
@@ -9,9 +10,9 @@ namespace Sonvar {
 namespace {
 
 const EngineModuleFactoryEntry kEngineModuleFactories[kEngineModuleFactoryCount] = {
-    {"Zone", createZoneFactory},          {"Mono LFO", nullptr},    {"Vintage Ensemble", nullptr},
+    {"Zone", createZoneFactory}, {"Mono LFO", createMonoLfoFactory}, {"Vintage Ensemble", nullptr},
     {"Resonator", nullptr},     {"None", nullptr},        {"Gain", nullptr},
-    {"Arpello", nullptr},       {"Phaser", nullptr},      {"Multi Delay", nullptr},
+    {"Arpello", createPhrasorFactory},   {"Phaser", nullptr},      {"Multi Delay", nullptr},
     {"Veritone", nullptr},      {"ChorusFlanger", nullptr}, {"Reverb", nullptr},
 };
 
