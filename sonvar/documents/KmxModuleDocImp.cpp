@@ -2,6 +2,9 @@
 
 #include "brimvale/base/FAttributes.h"
 #include "brimvale/base/FUIDAttribute.h"
+#include "brimvale/sdk/kmx/IAudioProcessor.h"
+#include "sonvar/core/Engine.h"
+#include "sonvar/core/EngineContext.h"
 #include "sonvar/core/MidiModuleProcessor.h"
 #include "sonvar/core/ModuleContainerProcessor.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
@@ -142,14 +145,68 @@ bool KmxModuleDocImp::recreateDetached(Brimvale::Kmx::IEditController* controlle
     return true;
 }
 
-bool KmxModuleDocImp::createFactoryProcessor(int32_t index) {
-    if (index < 0 || index > processorCount()) return false;
-    void* made = nullptr;
-    if (!createModuleInstance(processorClassId_, ModuleProcessor::iid, &made) || made == nullptr) return false;
-    auto* processor = static_cast<ModuleProcessor*>(made);
-    addModuleProcessorAt(index, processor);
-    processor->release();
-    return true;
+Engine* KmxModuleDocImp::moduleEngine() {
+    IObjectContext* context = doc_->getObjectContext(true);
+    return context != nullptr ? context->getEngine() : nullptr;
+}
+
+bool KmxModuleDocImp::ensureModule() {
+    if (getModuleController() != nullptr || !processorClassId_.isValid()) return true;
+    return contextChangedModule();
+}
+
+ModuleProcessor* KmxModuleDocImp::makeModuleProcessor(Engine& engine, const std::function<ModuleProcessor*()>& builtIn,
+                                                      const Brimvale::FUID& requiredIid,
+                                                      const std::function<void(ModuleProcessor*)>& prepare) {
+    ModuleProcessor* processor = nullptr;
+    if (getModuleController() != nullptr && processorClassId_.isValid()) {
+        void* made = nullptr;
+        if (!createModuleInstance(processorClassId_, Brimvale::Kmx::IAudioProcessor::iid, &made) || made == nullptr)
+            return nullptr;
+        auto* created = static_cast<Brimvale::Kmx::IAudioProcessor*>(made);
+        void* found = nullptr;
+        if (created->findInterface(ModuleProcessor::iid, &found) == Brimvale::kResultOk)
+            processor = static_cast<ModuleProcessor*>(found);
+        created->release();
+        if (processor == nullptr) return nullptr;
+    } else {
+        processor = builtIn();
+    }
+    void* face = nullptr;
+    if (processor->findInterface(requiredIid, &face) != Brimvale::kResultOk || face == nullptr) {
+        processor->release();
+        return nullptr;
+    }
+    static_cast<Brimvale::FUnknown*>(face)->release();
+    if (prepare) prepare(processor);
+    if (processor->initialize(&engine.context()) != Brimvale::kResultOk) {
+        processor->release();
+        return nullptr;
+    }
+    return processor;
+}
+
+bool KmxModuleDocImp::plugModuleProcessor(int32_t index, ModuleProcessor* processor, Engine* engine) {
+    ModuleController* controller = getModuleController();
+    if (controller != nullptr) {
+        controller->retain();
+        ModuleController::connectProcessor(controller, processor, engine);
+    }
+    const bool added = addModuleProcessorAt(index, processor);
+    if (!added && controller != nullptr) controller->disconnectProcessor(processor);
+    if (controller != nullptr) controller->release();
+    return added;
+}
+
+bool KmxModuleDocImp::unplugModuleProcessor(int32_t index) {
+    ModuleProcessor* processor = processorAt(index);
+    if (index < 0 || index >= processorCount()) return false;
+    if (ModuleController* controller = getModuleController(); controller != nullptr && processor != nullptr) {
+        controller->retain();
+        controller->disconnectProcessor(processor);
+        controller->release();
+    }
+    return removeProcessorAt(index);
 }
 
 // Persistence
