@@ -105,6 +105,7 @@ void BusDoc::setRemoved(bool flag) {
 }
 
 void BusDoc::dispose() {
+    releaseAllProcessors(*this);
     if (audioDest != nullptr) audioDest->removeAudioSource(this);
     while (!inserts.empty()) {
         const int32_t last = getInsertCount() - 1;

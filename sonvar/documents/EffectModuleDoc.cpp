@@ -32,6 +32,7 @@ Brimvale::tresult EffectModuleDoc::findInterface(const Brimvale::FUID& iid, void
 }
 
 void EffectModuleDoc::dispose() {
+    releaseAllProcessors(*this);
     if (sendAudioDest_ != nullptr) {
         sendAudioDest_->removeAudioSource(this);
         sendAudioDest_->release();

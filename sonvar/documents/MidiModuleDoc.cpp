@@ -28,6 +28,7 @@ void MidiModuleDoc::setUID(const Brimvale::FUID& id) {
 }
 
 void MidiModuleDoc::dispose() {
+    releaseAllProcessors(*this);
     if (midiSource_ != nullptr) midiSource_->release();
     midiSource_ = nullptr;
     releaseModule();

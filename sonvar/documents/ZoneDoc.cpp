@@ -80,6 +80,7 @@ void ZoneDoc::setRemoved(bool flag) {
 }
 
 void ZoneDoc::dispose() {
+    releaseAllProcessors(*this);
     if (audioDest_ != nullptr) audioDest_->removeAudioSource(this);
     if (midiSource_ != nullptr) midiSource_->release();
     if (audioDest_ != nullptr) audioDest_->release();

@@ -39,13 +39,7 @@ struct ChildEventLog final : Brimvale::Observer {
     std::vector<IObjectDoc*> children;
 };
 
-/** A context whose edit host records into a list. */
-struct RecordingContext final : Sonvar::ObjectContext, Sonvar::IEditHost, SonvarTesting::TestActionHistory {
-    ~RecordingContext() override { stack->release(); }
-    Sonvar::IEditHost* getEditHost() override { return this; }
-    Sonvar::SelectiveExecuterStack* getUndoContext() override { return stack; }
-    Sonvar::SelectiveExecuterStack* stack = new Sonvar::SelectiveExecuterStack(this);
-};
+using SonvarTesting::RecordingContext;
 
 Sonvar::MidiModuleDoc* namedModule(const char* name, bool withModule = false) {
     auto* module = new Sonvar::MidiModuleDoc;

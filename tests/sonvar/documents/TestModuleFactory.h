@@ -2,6 +2,7 @@
 // A module factory with one processor class and its " Controller" class, for tests and benchmarks.
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ public:
         *obj = nullptr;
         if (classId == processorId_) {
             if (processorsMade++ == failingProcessor) return -1;
-            auto* processor = new TestMidiProcessor;
+            Sonvar::ModuleProcessor* processor = makeProcessor ? makeProcessor() : new TestMidiProcessor;
             const Brimvale::tresult result = processor->findInterface(iid, obj);
             processor->release();
             return result;
@@ -56,6 +57,8 @@ public:
     int32_t processorsMade = 0;
     int32_t failingProcessor = -1;
     bool refusesControllers = false;
+    /** Makes the processors of the class; MIDI module processors when not set. */
+    std::function<Sonvar::ModuleProcessor*()> makeProcessor;
 
 private:
     Brimvale::FUID processorId_;
