@@ -108,10 +108,18 @@ TEST_F(ZoneDocTest, SendsKeepTheirBoundsAndWaitForMatchingProcessorCounts) {
         ASSERT_TRUE(zone->setSendDest(2, bus.p));
         EXPECT_EQ(zone->getSendDest(2), static_cast<Sonvar::IBusDoc*>(bus.p));
         EXPECT_EQ(bus->audioSourceCount(), 1);
-        ASSERT_EQ(log.of(Sonvar::SendDestChangedEvent::kKind).size(), 1u);
+        // Two bus processors for three zone processors: the zone's sends are left alone.
+        for (int32_t i = 0; i < 3; ++i) EXPECT_FALSE(zone->zoneProcessorAt(i)->hasSends()) << i;
+        Ref<BusDoc> single(newBus("Single"));
+        layer->insertBus(1, single.p);
+        SonvarTesting::realise(*single, 1);
+        ASSERT_TRUE(zone->setSendDest(1, single.p));
+        for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(zone->zoneProcessorAt(i)->hasSends()) << i;
+        ASSERT_EQ(log.of(Sonvar::SendDestChangedEvent::kKind).size(), 2u);
         EXPECT_EQ(log.entries.back().mask, 0x1000800u);
         if (road == Road::kUndoable) {
-            EXPECT_EQ(lastTitle(), "Set Send 2 Destination of Zone 'Zone' to Bus 'Aux'");
+            EXPECT_EQ(lastTitle(), "Set Send 1 Destination of Zone 'Zone' to Bus 'Single'");
+            undoLast();
             undoLast();
             EXPECT_EQ(zone->getSendDest(2), nullptr);
             EXPECT_EQ(bus->audioSourceCount(), 0);
@@ -147,6 +155,39 @@ TEST_F(ZoneDocTest, DestinationEditsRelinkEveryProcessorAndUndoRestoresThePrevio
         ASSERT_TRUE(zone->setAudioDest(nullptr));
         if (road == Road::kUndoable) EXPECT_EQ(lastTitle(), "Assign Output of Zone 'Zone' to Bus 'Default Bus'");
         for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(zone->zoneProcessorAt(i)->pendingAudioDestination(), nullptr) << i;
+        layer->dispose();
+    }
+}
+
+TEST_F(ZoneDocTest, SourceAndWavetableEditsAnnounceThePreviousOneOnBothRoads) {
+    for (Road road : {Road::kDirect, Road::kUndoable}) {
+        Ref<Sonvar::LayerDoc> layer(newLayer(road));
+        ZoneDoc* zone = zoneIn(*layer, 2);
+        Ref<Sonvar::MidiModuleDoc> source(new Sonvar::MidiModuleDoc);
+        Ref<TestWavetableSet> set(new TestWavetableSet);
+        SonvarTesting::EventLog log;
+        zone->addObserver(&log);
+        const int32_t before = recorded();
+        EXPECT_TRUE(zone->setMidiSource(nullptr));
+        EXPECT_TRUE(zone->setWavetableSet(nullptr));
+        EXPECT_TRUE(log.entries.empty()) << roadName(road);
+        ASSERT_TRUE(zone->setMidiSource(source.p));
+        ASSERT_TRUE(zone->setWavetableSet(set.p));
+        EXPECT_EQ(set->getParent(), static_cast<Sonvar::IObjectDoc*>(zone));
+        EXPECT_EQ(log.of(Sonvar::MidiSourceChangedEvent::kKind).size(), 1u);
+        EXPECT_EQ(log.of(Sonvar::WavetableSetChangedEvent::kKind).size(), 1u);
+        if (road == Road::kUndoable) {
+            EXPECT_EQ(recorded(), before + 2);
+            EXPECT_EQ(lastTitle(), "Set Wavetable of Zone 'Zone'");
+            undoLast();
+            EXPECT_EQ(zone->getWavetableSet(), nullptr);
+            EXPECT_EQ(set->getParent(), nullptr);
+            undoLast();
+            EXPECT_EQ(zone->getMidiSource(), nullptr);
+            EXPECT_EQ(log.of(Sonvar::MidiSourceChangedEvent::kKind).back().previous,
+                      static_cast<Sonvar::IMidiModuleDoc*>(source.p));
+        }
+        zone->removeObserver(&log);
         layer->dispose();
     }
 }
