@@ -142,7 +142,6 @@ bool ZoneDoc::noteLoadStep(bool created) {
 
 bool ZoneDoc::createProcessor(int32_t index) {
     if (!noteLoadStep(true)) return false;
-    ensureModule();
     Engine* engine = moduleEngine();
     if (engine == nullptr) return false;
     ModuleProcessor* made = makeModuleProcessor(*engine, [] { return new ZoneProcessor; }, ZoneProcessor::iid);
