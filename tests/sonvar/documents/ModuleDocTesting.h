@@ -118,13 +118,18 @@ struct ModuleDocFixture : ModuleClassesFixture {
         return layer;
     }
     int32_t recorded() const { return int32_t(recording->actions.size()); }
-    /** Undoes the last recorded action. */
-    void undoLast() { recording->actions.back()->rollBack(); }
+    /** Undoes the last recorded action not undone yet (a new action starts again from the end). */
+    void undoLast() {
+        if (recording->actions.size() != seenActions_) undoNext_ = seenActions_ = recording->actions.size();
+        recording->actions[--undoNext_]->rollBack();
+    }
     std::string lastTitle() {
         Brimvale::String title(recording->actions.back()->title());
         return title.text8();
     }
 
+    size_t seenActions_ = 0;
+    size_t undoNext_ = 0;
     TestModuleFactory* effectFactory;
     TestModuleFactory* zoneFactory;
     Sonvar::Engine* engine = new Sonvar::Engine(nullptr);

@@ -97,6 +97,9 @@ TEST_F(ZoneDocTest, SendsKeepTheirBoundsAndWaitForMatchingProcessorCounts) {
         Ref<BusDoc> bus(newBus("Aux"));
         layer->insertBus(0, bus.p);
         SonvarTesting::realise(*bus, 2);
+        Ref<BusDoc> single(newBus("Single"));
+        layer->insertBus(1, single.p);
+        SonvarTesting::realise(*single, 1);
         EXPECT_EQ(zone->getSendDest(2), nullptr);
         EXPECT_FALSE(zone->setSendDest(4, bus.p));
         EXPECT_FALSE(zone->setSendDest(-1, bus.p));
@@ -110,9 +113,6 @@ TEST_F(ZoneDocTest, SendsKeepTheirBoundsAndWaitForMatchingProcessorCounts) {
         EXPECT_EQ(bus->audioSourceCount(), 1);
         // Two bus processors for three zone processors: the zone's sends are left alone.
         for (int32_t i = 0; i < 3; ++i) EXPECT_FALSE(zone->zoneProcessorAt(i)->hasSends()) << i;
-        Ref<BusDoc> single(newBus("Single"));
-        layer->insertBus(1, single.p);
-        SonvarTesting::realise(*single, 1);
         ASSERT_TRUE(zone->setSendDest(1, single.p));
         for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(zone->zoneProcessorAt(i)->hasSends()) << i;
         ASSERT_EQ(log.of(Sonvar::SendDestChangedEvent::kKind).size(), 2u);
