@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sonvar/documents/DocumentSearches.h"
+#include "sonvar/documents/ObjectReferenceResolver.h"
 
 namespace Sonvar {
 
@@ -24,6 +25,19 @@ void routeDocuments(IObjectDoc* source, int32_t sourceCount, IObjectDoc* target,
                     int32_t engineIndex, const RouteLink& link) {
     routeProcessors(isInsideLayer(source), sourceCount, target != nullptr && isInsideLayer(target), targetCount,
                     engineIndex, link);
+}
+
+bool deferDestinationOfCopy(IObjectContext* context, IObjectDoc* copy, IObjectDoc* destination,
+                            ResolveCallback callback) {
+    if (context == nullptr || destination == nullptr) return true;
+    return context->addResolveUID(copy, destination->getUID(), std::move(callback), false) != 0;
+}
+
+void copyDestinationReference(ObjectReferenceResolver& from, ObjectReferenceResolver& to, int32_t slot,
+                              IObjectDoc* destination) {
+    from.copyReferences(to);
+    if (destination != nullptr)
+        to.setReference(slot, &destination->getUID(), destination->getName(), ObjectReferenceResolver::typeCodeOf(destination));
 }
 
 } // namespace Sonvar

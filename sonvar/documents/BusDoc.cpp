@@ -91,11 +91,7 @@ BusDoc::BusDoc() : resolver_(this) {
 BusDoc::~BusDoc() = default;
 
 Brimvale::tresult BusDoc::findInterface(const Brimvale::FUID& iid, void** obj) {
-    if (iid == IAudioSource::iid) {
-        retain();
-        *obj = static_cast<IAudioSource*>(this);
-        return Brimvale::kResultOk;
-    }
+    if (answerDocPart(self(), static_cast<IAudioSource*>(this), iid, obj)) return Brimvale::kResultOk;
     return answerDocInterface(this, static_cast<IBusDoc*>(this), iid, {classId, IBusDoc::iid, IParameterProxy::iid}, obj);
 }
 
@@ -430,23 +426,18 @@ IObjectDoc* BusDoc::clone(IObjectDoc* target) {
         if (duplicate != nullptr) duplicate->release();
     }
     copyParamValues(getModuleController(), copy->getModuleController());
-    if (IObjectContext* context = getObjectContext(true); context != nullptr) {
-        context->registerUID(self(), copy->self());
-        if (audioDest != nullptr &&
-            context->addResolveUID(copy->self(), audioDest->getUID(),
-                                   [copy](IObjectDoc*, IObjectDoc* resolved, int32_t mode) {
-                                       return copy->applyResolvedDestination(resolved, mode);
-                                   },
-                                   false) == 0) {
-            if (target == nullptr) copy->release();
-            return nullptr;
-        }
+    IObjectContext* context = getObjectContext(true);
+    if (context != nullptr) context->registerUID(self(), copy->self());
+    const bool deferred = deferDestinationOfCopy(context, copy->self(), audioDest,
+                                                 [copy](IObjectDoc*, IObjectDoc* resolved, int32_t mode) {
+                                                     return copy->applyResolvedDestination(resolved, mode);
+                                                 });
+    if (!deferred) {
+        if (target == nullptr) copy->release();
+        return nullptr;
     }
     copy->setBypassMask(getBypassMask());
-    resolver_.copyReferences(copy->resolver_);
-    if (audioDest != nullptr)
-        copy->resolver_.setReference(0, &audioDest->getUID(), audioDest->getName(),
-                                     ObjectReferenceResolver::typeCodeOf(audioDest));
+    copyDestinationReference(resolver_, copy->resolver_, 0, audioDest);
     return copy->self();
 }
 

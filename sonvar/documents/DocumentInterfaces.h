@@ -210,6 +210,14 @@ inline Brimvale::tresult answerDocInterface(IObjectDoc* doc, void* face, const B
     return Brimvale::kResultOk;
 }
 
+/** Answers `part` (retaining `doc`) when `asked` is the part's own id; false otherwise. */
+template <class Part> bool answerDocPart(IObjectDoc* doc, Part* part, const Brimvale::FUID& asked, void** obj) {
+    if (asked != Part::iid) return false;
+    doc->retain();
+    *obj = part;
+    return true;
+}
+
 /** The document's answer for `Doc::iid`, not retained; null when it gives none. */
 template <class Doc> Doc* docAs(IObjectDoc* doc) { return queryDoc<Doc>(doc, Doc::iid); }
 

@@ -22,11 +22,7 @@ EffectModuleDoc::EffectModuleDoc() : resolver_(this) {
 }
 
 Brimvale::tresult EffectModuleDoc::findInterface(const Brimvale::FUID& iid, void** obj) {
-    if (iid == IAudioSource::iid) {
-        retain();
-        *obj = static_cast<IAudioSource*>(this);
-        return Brimvale::kResultOk;
-    }
+    if (answerDocPart(self(), static_cast<IAudioSource*>(this), iid, obj)) return Brimvale::kResultOk;
     return answerDocInterface(this, static_cast<IEffectModuleDoc*>(this), iid,
                               {classId, IEffectModuleDoc::iid, IKmxModuleDoc::iid, IParameterProxy::iid}, obj);
 }
@@ -188,23 +184,18 @@ IObjectDoc* EffectModuleDoc::clone(IObjectDoc* target) {
     copyModuleTo(*copy);
     copy->outputArrangement_ = outputArrangement_;
     copy->inputArrangement_ = inputArrangement_;
-    if (IObjectContext* context = getObjectContext(true); context != nullptr) {
-        context->registerUID(self(), copy->self());
-        if (sendAudioDest_ != nullptr &&
-            context->addResolveUID(copy->self(), sendAudioDest_->getUID(),
-                                   [copy](IObjectDoc* requester, IObjectDoc* resolved, int32_t mode) {
-                                       return copy->applyResolvedSend(requester, resolved, mode);
-                                   },
-                                   false) == 0) {
-            if (target == nullptr) copy->release();
-            return nullptr;
-        }
+    IObjectContext* context = getObjectContext(true);
+    if (context != nullptr) context->registerUID(self(), copy->self());
+    const bool deferred = deferDestinationOfCopy(context, copy->self(), sendAudioDest_,
+                                                 [copy](IObjectDoc* requester, IObjectDoc* resolved, int32_t mode) {
+                                                     return copy->applyResolvedSend(requester, resolved, mode);
+                                                 });
+    if (!deferred) {
+        if (target == nullptr) copy->release();
+        return nullptr;
     }
     copy->setBypassMask(getBypassMask());
-    resolver_.copyReferences(copy->resolver_);
-    if (sendAudioDest_ != nullptr)
-        copy->resolver_.setReference(0, &sendAudioDest_->getUID(), sendAudioDest_->getName(),
-                                     ObjectReferenceResolver::typeCodeOf(sendAudioDest_));
+    copyDestinationReference(resolver_, copy->resolver_, 0, sendAudioDest_);
     return copy->self();
 }
 

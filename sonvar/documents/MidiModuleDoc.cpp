@@ -13,11 +13,7 @@
 namespace Sonvar {
 
 Brimvale::tresult MidiModuleDoc::findInterface(const Brimvale::FUID& iid, void** obj) {
-    if (iid == IModulationSource::iid) {
-        retain();
-        *obj = static_cast<IModulationSource*>(this);
-        return Brimvale::kResultOk;
-    }
+    if (answerDocPart(self(), static_cast<IModulationSource*>(this), iid, obj)) return Brimvale::kResultOk;
     return answerDocInterface(this, static_cast<IMidiModuleDoc*>(this), iid,
                               {classId, IMidiModuleDoc::iid, IKmxModuleDoc::iid, IParameterProxy::iid}, obj);
 }

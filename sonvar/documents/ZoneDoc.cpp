@@ -65,11 +65,7 @@ ZoneDoc::~ZoneDoc() {
 }
 
 Brimvale::tresult ZoneDoc::findInterface(const Brimvale::FUID& iid, void** obj) {
-    if (iid == IAudioSource::iid) {
-        retain();
-        *obj = static_cast<IAudioSource*>(this);
-        return Brimvale::kResultOk;
-    }
+    if (answerDocPart(self(), static_cast<IAudioSource*>(this), iid, obj)) return Brimvale::kResultOk;
     return answerDocInterface(this, static_cast<IZoneDoc*>(this), iid,
                               {classId, IZoneDoc::iid, IKmxModuleDoc::iid, IParameterProxy::iid}, obj);
 }
@@ -201,48 +197,33 @@ void ZoneDoc::relinkDestination(IBusDoc*, int32_t engineIndex) { relinkAll(engin
 
 // Ranges
 
-bool ZoneDoc::setKeyRange(int32_t lo, int32_t hi) {
-    if (lo == keyLo_ && hi == keyHi_) return true;
+ValueRange ZoneDoc::range(bool key) const { return key ? ValueRange(keyLo_, keyHi_) : ValueRange(velLo_, velHi_); }
+
+bool ZoneDoc::setRange(bool key, int32_t lo, int32_t hi) {
+    if (range(key) == ValueRange(lo, hi)) return true;
     SelectiveExecuterStack* undo = getExecuterGroup(getObjectContext(true));
-    if (undo == nullptr) return _setKeyRange(lo, hi);
-    const Brimvale::String title =
-        Brimvale::formatText(Brimvale::ConstString(u"Key Range of '%0' changed"), getName(), {}, {}, {}, {});
+    if (undo == nullptr) return applyRange(key, lo, hi);
+    const char16_t* text = key ? u"Key Range of '%0' changed" : u"Velocity Range of '%0' changed";
+    const Brimvale::String title = Brimvale::formatText(Brimvale::ConstString(text), getName(), {}, {}, {}, {});
     return executeEdit<ValueRange>(
-        *undo, self(), [this] { return ValueRange(keyLo_, keyHi_); },
-        [this](ValueRange range) { return _setKeyRange(range.first, range.second); }, ValueRange(lo, hi), title);
+        *undo, self(), [this, key] { return range(key); },
+        [this, key](ValueRange kept) { return applyRange(key, kept.first, kept.second); }, ValueRange(lo, hi), title);
 }
 
-bool ZoneDoc::setVelRange(int32_t lo, int32_t hi) {
-    if (lo == velLo_ && hi == velHi_) return true;
-    SelectiveExecuterStack* undo = getExecuterGroup(getObjectContext(true));
-    if (undo == nullptr) return _setVelRange(lo, hi);
-    const Brimvale::String title =
-        Brimvale::formatText(Brimvale::ConstString(u"Velocity Range of '%0' changed"), getName(), {}, {}, {}, {});
-    return executeEdit<ValueRange>(
-        *undo, self(), [this] { return ValueRange(velLo_, velHi_); },
-        [this](ValueRange range) { return _setVelRange(range.first, range.second); }, ValueRange(lo, hi), title);
-}
-
-bool ZoneDoc::_setKeyRange(int32_t lo, int32_t hi) {
-    if (lo == keyLo_ && hi == keyHi_) return true;
+bool ZoneDoc::applyRange(bool key, int32_t lo, int32_t hi) {
+    if (range(key) == ValueRange(lo, hi)) return true;
     const RangeChangedEvent changed(keyLo_, keyHi_, velLo_, velHi_);
-    keyLo_ = lo;
-    keyHi_ = hi;
+    (key ? keyLo_ : velLo_) = lo;
+    (key ? keyHi_ : velHi_) = hi;
     notify(&changed);
+    // Each processor hands its new range to the audio thread lock-free.
     for (int32_t i = 0; i < getProcessorCount(); ++i) {
-        if (ZoneProcessor* processor = zoneProcessorAt(i); processor != nullptr) processor->setKeyRange(lo, hi);
-    }
-    return true;
-}
-
-bool ZoneDoc::_setVelRange(int32_t lo, int32_t hi) {
-    if (lo == velLo_ && hi == velHi_) return true;
-    const RangeChangedEvent changed(keyLo_, keyHi_, velLo_, velHi_);
-    velLo_ = lo;
-    velHi_ = hi;
-    notify(&changed);
-    for (int32_t i = 0; i < getProcessorCount(); ++i) {
-        if (ZoneProcessor* processor = zoneProcessorAt(i); processor != nullptr) processor->setVelocityRange(lo, hi);
+        ZoneProcessor* processor = zoneProcessorAt(i);
+        if (processor == nullptr) continue;
+        if (key)
+            processor->setKeyRange(lo, hi);
+        else
+            processor->setVelocityRange(lo, hi);
     }
     return true;
 }
@@ -580,24 +561,21 @@ IObjectDoc* ZoneDoc::clone(IObjectDoc* target) {
     copy->velLo_ = velLo_;
     copy->velHi_ = velHi_;
     matrix_->cloneInto(*copy->matrix_);
-    IObjectContext* context = getObjectContext(true);
-    if (audioDest_ != nullptr && context != nullptr &&
-        context->addResolveUID(copy->self(), audioDest_->getUID(),
-                               [copy](IObjectDoc*, IObjectDoc* resolved, int32_t mode) {
-                                   return copy->applyResolvedBus(kAudioDestSlot, resolved, mode);
-                               },
-                               false) == 0) {
+    const bool deferred = deferDestinationOfCopy(getObjectContext(true), copy->self(), audioDest_,
+                                                 [copy](IObjectDoc*, IObjectDoc* resolved, int32_t mode) {
+                                                     return copy->applyResolvedBus(kAudioDestSlot, resolved, mode);
+                                                 });
+    if (!deferred) {
         if (target == nullptr) copy->release();
         return nullptr;
     }
-    if (references_) references_->copyReferences(copy->ensureReferences());
-    const auto keep = [copy](int32_t slot, IBusDoc* bus) {
-        if (bus != nullptr)
-            copy->ensureReferences().setReference(slot, &bus->getUID(), bus->getName(),
-                                                  ObjectReferenceResolver::typeCodeOf(bus));
-    };
-    keep(kAudioDestSlot, audioDest_);
-    for (int32_t k = 0; k < kSendDestCount; ++k) keep(kFirstSendSlot + k, getSendDest(k));
+    ObjectReferenceResolver& references = copy->ensureReferences();
+    copyDestinationReference(ensureReferences(), references, kAudioDestSlot, audioDest_);
+    for (int32_t k = 0; k < kSendDestCount; ++k) {
+        if (IBusDoc* bus = getSendDest(k); bus != nullptr)
+            references.setReference(kFirstSendSlot + k, &bus->getUID(), bus->getName(),
+                                    ObjectReferenceResolver::typeCodeOf(bus));
+    }
     if (wavetableSet_ != nullptr) {
         IObjectDoc* set = wavetableSet_->clone(nullptr);
         copy->setWavetableSet(docAs<IWavetableSetDoc>(set));

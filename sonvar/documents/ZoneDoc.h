@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "sonvar/documents/KmxModuleDocImp.h"
 #include "sonvar/documents/ObjectReferenceResolver.h"
@@ -65,8 +66,8 @@ public:
     int32_t getKeyHi() override { return keyHi_; }
     int32_t getVelLo() override { return velLo_; }
     int32_t getVelHi() override { return velHi_; }
-    bool setKeyRange(int32_t lo, int32_t hi) override;
-    bool setVelRange(int32_t lo, int32_t hi) override;
+    bool setKeyRange(int32_t lo, int32_t hi) override { return setRange(true, lo, hi); }
+    bool setVelRange(int32_t lo, int32_t hi) override { return setRange(false, lo, hi); }
     ModulationMatrixDoc* getModulationMatrix() override { return matrix_.get(); }
     IMidiModuleDoc* getMidiSource() override { return midiSource_; }
     IBusDoc* getAudioDest() override { return audioDest_; }
@@ -81,8 +82,8 @@ public:
     void relinkDestination(IBusDoc* bus, int32_t engineIndex) override;
 
     // Direct members (no undo recording)
-    bool _setKeyRange(int32_t lo, int32_t hi);
-    bool _setVelRange(int32_t lo, int32_t hi);
+    bool _setKeyRange(int32_t lo, int32_t hi) { return applyRange(true, lo, hi); }
+    bool _setVelRange(int32_t lo, int32_t hi) { return applyRange(false, lo, hi); }
     bool _setMidiSource(IMidiModuleDoc* source);
     bool _setAudioDest(IBusDoc* bus);
     bool _setSendDest(int32_t index, IBusDoc* bus);
@@ -105,6 +106,10 @@ public:
     ObjectReferenceResolver* references() { return references_.get(); }
 
 private:
+    /** The key range, or the velocity range. */
+    std::pair<int32_t, int32_t> range(bool key) const;
+    bool setRange(bool key, int32_t lo, int32_t hi);
+    bool applyRange(bool key, int32_t lo, int32_t hi);
     ObjectReferenceResolver& ensureReferences();
     /** Links the zone's processors to the bus's by the routing rule: the audio destination for
         `send` -1, else that send. */

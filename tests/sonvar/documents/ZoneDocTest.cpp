@@ -153,7 +153,9 @@ TEST_F(ZoneDocTest, DestinationEditsRelinkEveryProcessorAndUndoRestoresThePrevio
                 EXPECT_EQ(zone->zoneProcessorAt(i)->pendingAudioDestination(), first->busProcessorAt(i)) << i;
         }
         ASSERT_TRUE(zone->setAudioDest(nullptr));
-        if (road == Road::kUndoable) EXPECT_EQ(lastTitle(), "Assign Output of Zone 'Zone' to Bus 'Default Bus'");
+        if (road == Road::kUndoable) {
+            EXPECT_EQ(lastTitle(), "Assign Output of Zone 'Zone' to Bus 'Default Bus'");
+        }
         for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(zone->zoneProcessorAt(i)->pendingAudioDestination(), nullptr) << i;
         layer->dispose();
     }
