@@ -55,13 +55,15 @@ bool MidiModuleDoc::setMidiSource(IMidiModuleDoc* source) {
         source, title, kSourceUndoContext));
 }
 
-void MidiModuleDoc::_setMidiSource(IMidiModuleDoc* source) {
-    if (source == midiSource_) return;
+void MidiModuleDoc::_setMidiSource(IMidiModuleDoc* source) { replaceMidiSource(self(), midiSource_, source); }
+
+void replaceMidiSource(IObjectDoc* doc, IMidiModuleDoc*& field, IMidiModuleDoc* source) {
+    if (source == field) return;
     if (source != nullptr) source->retain();
-    IMidiModuleDoc* previous = midiSource_;
-    midiSource_ = source;
+    IMidiModuleDoc* previous = field;
+    field = source;
     const MidiSourceChangedEvent changed(previous);
-    notify(&changed);
+    doc->notify(&changed);
     if (previous != nullptr) previous->release();
 }
 

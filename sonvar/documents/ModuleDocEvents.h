@@ -72,4 +72,8 @@ struct MatrixRowEvent final : DocEvent {
     int32_t detail;
 };
 
+/** Stores `source` (retained) in `field`, announces the change with the previous source to the
+    observers of `doc`, then releases the previous one. Nothing for the current source. */
+void replaceMidiSource(IObjectDoc* doc, IMidiModuleDoc*& field, IMidiModuleDoc* source);
+
 } // namespace Sonvar

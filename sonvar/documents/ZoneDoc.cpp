@@ -242,13 +242,7 @@ bool ZoneDoc::setMidiSource(IMidiModuleDoc* source) {
 }
 
 bool ZoneDoc::_setMidiSource(IMidiModuleDoc* source) {
-    if (source == midiSource_) return true;
-    if (source != nullptr) source->retain();
-    IMidiModuleDoc* previous = midiSource_;
-    midiSource_ = source;
-    const MidiSourceChangedEvent changed(previous);
-    notify(&changed);
-    if (previous != nullptr) previous->release();
+    replaceMidiSource(self(), midiSource_, source);
     return true;
 }
 
