@@ -3,6 +3,8 @@
 #include "brimvale/base/FAttributes.h"
 #include "brimvale/base/FUIDAttribute.h"
 #include "brimvale/sdk/kmx/IAudioProcessor.h"
+#include "sonvar/core/BusProcessor.h"
+#include "sonvar/core/EffectModuleProcessor.h"
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/EngineContext.h"
 #include "sonvar/core/MidiModuleProcessor.h"
@@ -110,8 +112,30 @@ bool KmxModuleDocImp::replaceModuleProcessors(Brimvale::Kmx::IEditController* co
     if (container != nullptr && docAs<IMidiModuleDoc>(doc_) != nullptr) {
         if (indexOfMidiModule(container, doc_) >= 0) return replugInContainer(container, controller);
     }
-    // Effect modules in busses and zones in layers are re-plugged by their own documents' parts.
+    if (auto* bus = docAs<IBusDoc>(parent); bus != nullptr && docAs<IEffectModuleDoc>(doc_) != nullptr)
+        return replugInBus(bus, controller);
+    // Zones in layers are re-plugged by the layer's processor binding.
     return false;
+}
+
+bool KmxModuleDocImp::replugInBus(IBusDoc* bus, Brimvale::Kmx::IEditController* controller) {
+    int32_t position = -1;
+    for (int32_t i = 0; i < bus->getInsertCount() && position < 0; ++i) {
+        if (static_cast<IObjectDoc*>(bus->getInsert(i)) == static_cast<IObjectDoc*>(doc_)) position = i;
+    }
+    if (position < 0) return false;
+    for (int32_t k = processorCount() - 1; k >= 0; --k) {
+        auto* chain = processorAs<BusProcessor>(bus->getProcessor(k));
+        if (chain == nullptr || !chain->removeModuleProcessor(position) || !doc_->releaseProcessor(k, false)) return false;
+    }
+    adoptController(controller);
+    for (int32_t i = 0; i < bus->getProcessorCount(); ++i) {
+        auto* chain = processorAs<BusProcessor>(bus->getProcessor(i));
+        if (!doc_->createProcessor(i)) return false;
+        auto* effect = processorAs<EffectModuleProcessor>(processorAt(i));
+        if (chain == nullptr || effect == nullptr || !chain->insertModuleProcessor(position, effect)) return false;
+    }
+    return true;
 }
 
 bool KmxModuleDocImp::replugInContainer(IModuleContainerDoc* container, Brimvale::Kmx::IEditController* controller) {

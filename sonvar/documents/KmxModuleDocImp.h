@@ -40,7 +40,8 @@ public:
                       const Brimvale::FUID& controllerClassId);
     /** Both names are needed; false when a given name is not registered. */
     bool createModuleByName(const char* processorName, const char* controllerName);
-    /** Re-plugs the document's processors under `controller`, by its parent's kind. */
+    /** Re-plugs the document's processors under `controller`, by its parent's kind: MIDI modules
+        in their container, effects in their bus. */
     bool replaceModuleProcessors(Brimvale::Kmx::IEditController* controller);
     /** Name and attributes, then the module: values copied, or kept sets for a target whose class
         cannot be created. */
@@ -78,6 +79,8 @@ private:
     int32_t channelWidth(bool first);
     void keepSets(Brimvale::FAttributes* params, Brimvale::FAttributes* unitNames);
     bool replugInContainer(IModuleContainerDoc* container, Brimvale::Kmx::IEditController* controller);
+    /** An effect's processors out of the bus's chains and back in at the same position. */
+    bool replugInBus(IBusDoc* bus, Brimvale::Kmx::IEditController* controller);
     bool recreateDetached(Brimvale::Kmx::IEditController* controller);
     void adoptController(Brimvale::Kmx::IEditController* controller);
 

@@ -13,6 +13,7 @@
 namespace {
 
 using Sonvar::BusDoc;
+using Sonvar::BusProcessor;
 using Sonvar::EffectModuleDoc;
 using Sonvar::MidiModuleDoc;
 using SonvarTesting::newBus;
@@ -145,6 +146,30 @@ TEST_F(EffectModuleDocTest, RestoringRecordsNothingAndComparesEqual) {
     EXPECT_EQ(recorded(), before);
     EXPECT_EQ(restored->getBypassMask(), 9);
     EXPECT_TRUE(restored->isEqual(effect.p));
+    layer->dispose();
+}
+
+TEST_F(EffectModuleDocTest, AnEffectThatBecomesLiveInARealisedBusKeepsItsChainPosition) {
+    Ref<Sonvar::LayerDoc> layer(newLayer(Road::kDirect));
+    Ref<BusDoc> bus(newBus("Main"));
+    layer->insertBus(0, bus.p);
+    SonvarTesting::realise(*bus, 2);
+    Ref<EffectModuleDoc> first(newEffect("First"));
+    Ref<EffectModuleDoc> held(newEffect("Held", false));
+    bus->insertInsert(0, first.p);
+    bus->insertInsert(1, held.p);
+    ASSERT_EQ(held->effectProcessorAt(0)->className(), std::string("EffectModuleProcessor"));
+    const int32_t made = effectFactory->processorsMade;
+    ASSERT_TRUE(held->createModule(SonvarTesting::kTestEffectClassId, SonvarTesting::kTestEffectControllerClassId));
+    EXPECT_EQ(effectFactory->processorsMade, made + 2);
+    ASSERT_NE(held->getModuleController(), nullptr);
+    for (int32_t e = 0; e < 2; ++e) {
+        BusProcessor* chain = bus->busProcessorAt(e);
+        ASSERT_EQ(chain->getInsertCount(), 2) << e;
+        EXPECT_EQ(static_cast<Sonvar::ModuleProcessor*>(chain->getInsert(1)), held->getProcessor(e)) << e;
+        EXPECT_EQ(static_cast<Sonvar::ModuleProcessor*>(chain->getInsert(0)), first->getProcessor(e)) << e;
+    }
+    EXPECT_EQ(held->getModuleController()->peerCount(), 2);
     layer->dispose();
 }
 
