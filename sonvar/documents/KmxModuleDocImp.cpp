@@ -57,6 +57,8 @@ void KmxModuleDocImp::adoptController(Brimvale::Kmx::IEditController* controller
 
 void KmxModuleDocImp::releaseModule() {
     if (ModuleController* controller = getModuleController(); controller != nullptr) {
+        // Processors that stay must not keep the controller (nor it them) alive.
+        for (int32_t i = 0; i < processorCount(); ++i) controller->disconnectProcessor(processorAt(i));
         controller->terminate();
         setModuleController(nullptr);
     }

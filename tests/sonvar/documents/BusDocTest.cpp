@@ -222,6 +222,22 @@ TEST_F(BusDocTest, AProcessorBuiltLaterIsLinkedFromTheSourcesRoutedIntoIt) {
     layer->dispose();
 }
 
+TEST_F(BusDocTest, EventsOfAnInsertReachTheBussObserversWrapped) {
+    Ref<BusDoc> bus(newBus("Main"));
+    Ref<Sonvar::EffectModuleDoc> effect(newEffect("Delay"));
+    bus->insertInsert(0, effect.p);
+    SonvarTesting::EventLog log;
+    bus->addObserver(&log);
+    effect->setName(Brimvale::String("Echo"));
+    ASSERT_EQ(log.of(Brimvale::SubjectEvent::kChildChanged).size(), 1u);
+    EXPECT_EQ(log.entries.back().previous, static_cast<Sonvar::IObjectDoc*>(effect.p));
+    bus->removeObserver(&log);
+    ASSERT_TRUE(bus->removeInsert(0));
+    log.entries.clear();
+    effect->setName(Brimvale::String("Gone"));
+    EXPECT_TRUE(log.entries.empty());
+}
+
 TEST_F(BusDocTest, ParameterNoticesCarryTheMaskOfTheirId) {
     Ref<BusDoc> bus(newBus("Main"));
     SonvarTesting::EventLog log;

@@ -253,6 +253,27 @@ TEST_F(ZoneDocTest, AProcessorThatFailsAfterJoiningTheListLeavesItAgain) {
     layer->dispose();
 }
 
+TEST_F(ZoneDocTest, AStoppedLoadBuildsNoProcessorAndEndsTheRestore) {
+    Ref<Sonvar::LayerDoc> layer(newLayer(Road::kDirect));
+    ZoneDoc* zone = zoneIn(*layer, 0);
+    Ref<Brimvale::FAttributes> tree(new Brimvale::FAttributes);
+    ASSERT_TRUE(zone->storeAttributes(*tree));
+    Ref<Sonvar::LoadProgressInfo> progress(new Sonvar::LoadProgressInfo);
+    direct->setLoadProgressInfo(progress.p);
+    EXPECT_TRUE(zone->createProcessor(0));
+    EXPECT_TRUE(zone->restoreAttributes(*tree));
+    EXPECT_EQ(progress->getCounter3(), 1);
+    EXPECT_EQ(progress->getCounter2(), 1);
+    progress->setStopRequested(true);
+    EXPECT_FALSE(zone->createProcessor(1));
+    EXPECT_EQ(zone->getProcessorCount(), 1);
+    Ref<Sonvar::LoadProgressInfo> later(new Sonvar::LoadProgressInfo);
+    direct->setLoadProgressInfo(later.p);
+    later->setStopRequested(true);
+    EXPECT_FALSE(zone->restoreAttributes(*tree));
+    layer->dispose();
+}
+
 TEST_F(ZoneDocTest, AStoredWavetableSetRestoresAsNone) {
     Ref<Sonvar::LayerDoc> layer(newLayer(Road::kDirect));
     ZoneDoc* zone = zoneIn(*layer, 0);
