@@ -48,7 +48,9 @@ public:
             return result;
         }
         if (classId != controllerId_ || refusesControllers) return -1;
-        auto* controller = new Sonvar::ModuleController(processorId_, int32_t(table_.size()), table_.data(), nullptr);
+        Sonvar::ModuleController* controller =
+            makeController ? makeController(processorId_, table_)
+                           : new Sonvar::ModuleController(processorId_, int32_t(table_.size()), table_.data(), nullptr);
         const Brimvale::tresult result = controller->findInterface(iid, obj);
         controller->release();
         return result;
@@ -59,6 +61,9 @@ public:
     bool refusesControllers = false;
     /** Makes the processors of the class; MIDI module processors when not set. */
     std::function<Sonvar::ModuleProcessor*()> makeProcessor;
+    /** Makes the controllers (class id, table); plain module controllers when not set. */
+    std::function<Sonvar::ModuleController*(const Brimvale::FUID&, const std::vector<Sonvar::ParameterDef>&)>
+        makeController;
 
 private:
     Brimvale::FUID processorId_;

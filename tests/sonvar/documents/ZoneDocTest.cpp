@@ -7,6 +7,7 @@
 #include "sonvar/assignments/ModulationMatrixDoc.h"
 #include "sonvar/assignments/ModulationMatrixRowDoc.h"
 #include "sonvar/documents/InstanceDoc.h"
+#include "sonvar/voice/IZoneControllerEx.h"
 #include "tests/sonvar/documents/ModuleDocTesting.h"
 
 namespace {
@@ -272,6 +273,35 @@ TEST_F(ZoneDocTest, AStoppedLoadBuildsNoProcessorAndEndsTheRestore) {
     later->setStopRequested(true);
     EXPECT_FALSE(zone->restoreAttributes(*tree));
     layer->dispose();
+}
+
+/** A zone controller that tells its kind's row count. */
+class RowCountController final : public Sonvar::ModuleController, public Sonvar::IZoneControllerEx {
+public:
+    RowCountController(const Brimvale::FUID& classId, const std::vector<Sonvar::ParameterDef>& table)
+        : ModuleController(classId, int32_t(table.size()), table.data(), nullptr) {}
+    Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override {
+        if (asked == IZoneControllerEx::iid) return answerInterface(static_cast<IZoneControllerEx*>(this), obj);
+        return ModuleController::findInterface(asked, obj);
+    }
+    uint32_t retain() override { return ModuleController::retain(); }
+    uint32_t release() override { return ModuleController::release(); }
+    int32_t getModulationRowCount() override { return 32; }
+};
+
+TEST_F(ZoneDocTest, TheMatrixGrowsToTheRowCountOfTheZoneKind) {
+    Ref<ZoneDoc> plain(newZone("Plain"));
+    EXPECT_EQ(plain->getModulationMatrix()->getRowCount(), 0);
+    zoneFactory->makeController = [](const Brimvale::FUID& id, const std::vector<Sonvar::ParameterDef>& table) {
+        return new RowCountController(id, table);
+    };
+    Ref<ZoneDoc> zone(newZone("Rows"));
+    zoneFactory->makeController = nullptr;
+    EXPECT_EQ(zone->getModulationMatrix()->getRowCount(), 32);
+    EXPECT_TRUE(zone->getModulationMatrix()->isRowEmpty(31));
+    Ref<Sonvar::IObjectDoc> copy(zone->clone(nullptr));
+    EXPECT_TRUE(copy->isEqual(zone.p));
+    EXPECT_FALSE(plain->isEqual(zone.p));
 }
 
 TEST_F(ZoneDocTest, AStoredWavetableSetRestoresAsNone) {
