@@ -70,6 +70,11 @@ struct ModuleDocTreeTest : SonvarTesting::ModuleDocFixture {
                     found.push_back(of(processor) + " insert " + of(processor->getInsert(k)));
             }
         }
+        for (int32_t m = 0; m < layer.getMidiModuleCount(); ++m) {
+            Sonvar::IMidiModuleDoc* module = layer.getMidiModule(m);
+            if (module->getMidiSource() != nullptr)
+                found.push_back(nameOf(module) + " source " + nameOf(module->getMidiSource()));
+        }
         for (int32_t z = 0; z < layer.getZoneCount(); ++z) {
             auto* zone = static_cast<ZoneDoc*>(layer.getZone(z));
             found.push_back(nameOf(zone) + " source " +
@@ -95,6 +100,10 @@ TEST_F(ModuleDocTreeTest, AStoredTreeRestoresWithTheSameProcessorLinks) {
     arp->createModule(SonvarTesting::kTestModuleClassId, SonvarTesting::kTestModuleControllerClassId);
     layer->insertMidiModule(0, arp);
     arp->release();
+    Ref<Sonvar::MidiModuleDoc> chord(new Sonvar::MidiModuleDoc);
+    chord->setName(Brimvale::String("Chord"));
+    layer->insertMidiModule(1, chord.p);
+    chord->setMidiSource(arp);
     layer->insertBus(0, main.p);
     layer->insertBus(1, aux.p);
     main->insertInsert(0, delay.p);
@@ -109,9 +118,10 @@ TEST_F(ModuleDocTreeTest, AStoredTreeRestoresWithTheSameProcessorLinks) {
     }
     realise(*layer);
     const std::vector<std::string> expected = links(*layer);
-    // Per engine index: the container's module and two busses, both busses' destinations and the
-    // insert, each zone's processor; and each zone's source.
-    ASSERT_EQ(expected.size(), 2u * (3 + 3 + 2) + 2u);
+    // Per engine index: the container's two modules and two busses, both busses' destinations and
+    // the insert, each zone's processor; and the sources of the second module and of each zone.
+    ASSERT_EQ(expected.size(), 2u * (4 + 3 + 2) + 3u);
+    EXPECT_NE(std::find(expected.begin(), expected.end(), "Chord source Arp"), expected.end());
     for (const std::string& link : expected) EXPECT_EQ(link.find('?'), std::string::npos) << link;
     EXPECT_EQ(expected[0], "container/0 midi Arp/0");
     EXPECT_NE(std::find(expected.begin(), expected.end(), "Z2/1 -> Main/1 sends"), expected.end());
