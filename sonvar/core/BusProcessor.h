@@ -2,6 +2,7 @@
 // A bus: an accumulation buffer that zones, busses and sends add into, run through its insert
 // effects and mixed with level, pan, mute, solo and slot gain into its destination.
 
+#include <atomic>
 #include <cstdint>
 
 #include "sonvar/core/ModuleProcessor.h"
@@ -42,6 +43,11 @@ public:
     void setAudioDestination(BusProcessor* destination);
     BusProcessor* pendingAudioDestination() const { return destination_.pending(); }
     void setBusArrangements(uint64_t input, uint64_t output);
+    /** One aligned 32-bit write that the audio thread reads from its next block on. */
+    void setBypassMask(int32_t mask) { std::atomic_ref<int32_t>(bypassMask_).store(mask, std::memory_order_relaxed); }
+    int32_t bypassMask() const { return bypassMask_; }
+    uint64_t inputArrangement() const { return inputArrangement_; }
+    uint64_t outputArrangement() const { return outputArrangement_; }
 
     // Audio thread.
     EffectModuleProcessor* getModuleProcessor(int32_t index) const;
@@ -111,7 +117,7 @@ private:
     uint64_t savedSilence_ = 0;
     float meterDecay_ = 1.0f;
     int32_t meterBlockSize_ = -1;
-    int32_t bypassMask_ = 0;
+    alignas(4) int32_t bypassMask_ = 0;
     int32_t lastMask_ = -1;
     bool useSlotGain_ = false;
     bool dirty_ = false;

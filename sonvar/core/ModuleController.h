@@ -138,6 +138,9 @@ public:
     Brimvale::tresult setValueFromText(int32_t id, const char16_t* text);
     virtual Brimvale::tresult describeParameterShort(int32_t index, Brimvale::Kmx::ParameterInfo& info);
     virtual uint64_t parameterHints(int32_t /*id*/) { return 0; }
+    /** Speaker arrangements of the class's processors (stereo in the base). */
+    virtual uint64_t defaultInputArrangement() const { return 3; }
+    virtual uint64_t defaultOutputArrangement() const { return 3; }
     virtual bool usesReferenceController() const { return true; }
     virtual bool internsValueBlocks() const { return false; }
     virtual void onValueChanged(int32_t index, bool force, uint32_t flags);

@@ -35,28 +35,118 @@ public:
     virtual int32_t getChannelWidthB() = 0;
 };
 
+class IBusDoc;
+class ModulationMatrixDoc;
+
+/** A module that works on a layer's events before its zones; it may take another module's
+    output as its input (its MIDI source, a document link only). */
 class IMidiModuleDoc : public IKmxModuleDoc {
 public:
     static constexpr Brimvale::FUID iid{0x2D7F0A12, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
+    /** No reference added; null for none. */
+    virtual IMidiModuleDoc* getMidiSource() = 0;
+    /** Undoable. */
+    virtual bool setMidiSource(IMidiModuleDoc* source) = 0;
 };
 
+/** A document whose output a bus receives (zones, effect sends, busses). */
+class IAudioSource : public Brimvale::FUnknown {
+public:
+    static constexpr Brimvale::FUID iid{0x2D7F0A19, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
+    /** Re-links the source's processors of `engineIndex` (all for a negative index) to the
+        processors of its own destinations; `destination` only says who asks. */
+    virtual void relinkDestination(IBusDoc* destination, int32_t engineIndex) = 0;
+
+protected:
+    ~IAudioSource() = default;
+};
+
+/** Walks the sources registered with a bus; owned by its caller. */
+class IAudioSourceIterator {
+public:
+    virtual ~IAudioSourceIterator() = default;
+    virtual bool isDone() = 0;
+    /** False when done already. */
+    virtual bool next() = 0;
+    virtual IAudioSource* getSource() = 0;
+};
+
+/** The wavetable set a zone may play. No such document exists in this system; a zone keeps
+    whatever implementation it is given. */
+class IWavetableSetDoc : public IObjectDoc, public IMultiProcessor {
+public:
+    static constexpr Brimvale::FUID iid{0x2D7F0A1A, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
+};
+
+/** The sound-producing module of a layer. Edits are undoable; a no-op edit answers true. */
 class IZoneDoc : public IKmxModuleDoc {
 public:
     static constexpr Brimvale::FUID iid = kZoneDocIid;
+    static constexpr int32_t kSendDestCount = 4;
+
+    virtual int32_t getKeyLo() = 0;
+    virtual int32_t getKeyHi() = 0;
+    virtual int32_t getVelLo() = 0;
+    virtual int32_t getVelHi() = 0;
+    /** Stored as given (no ordering, no clamping). */
+    virtual bool setKeyRange(int32_t lo, int32_t hi) = 0;
+    virtual bool setVelRange(int32_t lo, int32_t hi) = 0;
+    /** Owned by the zone; no reference added. */
+    virtual ModulationMatrixDoc* getModulationMatrix() = 0;
+    virtual IMidiModuleDoc* getMidiSource() = 0;
+    virtual IBusDoc* getAudioDest() = 0;
+    virtual bool setMidiSource(IMidiModuleDoc* source) = 0;
+    virtual bool setAudioDest(IBusDoc* bus) = 0;
+    virtual int32_t getSendDestCount() = 0;
+    /** Null outside 0 … 3 or before any send was set. */
+    virtual IBusDoc* getSendDest(int32_t index) = 0;
+    /** False outside 0 … 3. */
+    virtual bool setSendDest(int32_t index, IBusDoc* bus) = 0;
+    virtual bool setWavetableSet(IWavetableSetDoc* set) = 0;
+    virtual IWavetableSetDoc* getWavetableSet() = 0;
 };
 
+/** One insert effect of a bus, with an optional send to another bus. */
 class IEffectModuleDoc : public IKmxModuleDoc {
 public:
     static constexpr Brimvale::FUID iid{0x2D7F0A13, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
+    /** No reference added; null for none. */
+    virtual IBusDoc* getSendAudioDest() = 0;
+    /** Undoable; 1, or the undo context's answer. */
+    virtual int32_t setSendAudioDest(IBusDoc* bus) = 0;
+    /** Undoable; 1, or the undo context's answer. */
+    virtual int32_t setBypassMask(int32_t mask) = 0;
+    virtual int32_t getBypassMask() = 0;
+    /** Not undoable; every processor gets the channel mask. */
+    virtual void setSpeakerArrangements(uint64_t input, uint64_t output) = 0;
+    virtual uint64_t getOutputArrangement() = 0;
+    virtual uint64_t getInputArrangement() = 0;
 };
 
-/** An audio bus with its chain of insert effects. */
+/** An audio bus with its chain of insert effects. The caller holds its own reference to every
+    document it passes in for the duration of a call. */
 class IBusDoc : public IParameterProxy, public IMultiProcessor {
 public:
     static constexpr Brimvale::FUID iid = kBusDocIid;
     virtual int32_t getInsertCount() = 0;
     /** Null outside the chain; no reference added. */
     virtual IEffectModuleDoc* getInsert(int32_t index) = 0;
+    /** Undoable; the index used (clamped into the chain), or -1. */
+    virtual int32_t insertInsert(int32_t index, IEffectModuleDoc* effect) = 0;
+    virtual bool removeInsert(int32_t index) = 0;
+    /** No reference added; null for none. */
+    virtual IBusDoc* getAudioDest() = 0;
+    virtual bool setAudioDest(IBusDoc* destination) = 0;
+    virtual int32_t getBypassMask() = 0;
+    virtual bool setBypassMask(int32_t mask) = 0;
+    /** Not undoable, no event; every processor gets both. */
+    virtual void setArrangements(uint64_t input, uint64_t output) = 0;
+    virtual uint64_t getOutputArrangement() = 0;
+    virtual uint64_t getInputArrangement() = 0;
+    /** A source routed into this bus: counted, not retained. */
+    virtual void addAudioSource(IAudioSource* source) = 0;
+    virtual void removeAudioSource(IAudioSource* source) = 0;
+    virtual IAudioSourceIterator* createAudioSourceIterator() = 0;
 };
 
 /** A document that holds MIDI modules and busses beside its own children. */
@@ -120,7 +210,22 @@ inline Brimvale::tresult answerDocInterface(IObjectDoc* doc, void* face, const B
     return Brimvale::kResultOk;
 }
 
+/** Answers `part` (retaining `doc`) when `asked` is the part's own id; false otherwise. */
+template <class Part> bool answerDocPart(IObjectDoc* doc, Part* part, const Brimvale::FUID& asked, void** obj) {
+    if (asked != Part::iid) return false;
+    doc->retain();
+    *obj = part;
+    return true;
+}
+
 /** The document's answer for `Doc::iid`, not retained; null when it gives none. */
 template <class Doc> Doc* docAs(IObjectDoc* doc) { return queryDoc<Doc>(doc, Doc::iid); }
+
+/** The document as its class `Doc`, which answers its class id with its interface `Face`; null
+    when it is of another class. Not retained. */
+template <class Doc, class Face> Doc* docOfClass(IObjectDoc* doc) {
+    Face* face = queryDoc<Face>(doc, Doc::classId);
+    return face != nullptr ? static_cast<Doc*>(face) : nullptr;
+}
 
 } // namespace Sonvar

@@ -95,6 +95,7 @@ Brimvale::FUID classIdFromTypeName(const char* name) {
 Brimvale::Kmx::IEditController* createControllerForClass(const Brimvale::FUID& classId) {
     const Brimvale::FUID& tableId = classId == kProgramProcessorClassId ? kLayerProcessorClassId : classId;
     DocumentControllerTable table;
+    if (tableId == kBusProcessorClassId) return new BusController(nullptr);
     if (findDocumentControllerTable(tableId, table))
         return new ModuleController(tableId, table.count, table.defs, nullptr);
     if (tableId == kLayerProcessorClassId || tableId == kBusProcessorClassId || tableId == kSlotProcessorClassId ||

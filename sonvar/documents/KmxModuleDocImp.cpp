@@ -2,6 +2,11 @@
 
 #include "brimvale/base/FAttributes.h"
 #include "brimvale/base/FUIDAttribute.h"
+#include "brimvale/sdk/kmx/IAudioProcessor.h"
+#include "sonvar/core/BusProcessor.h"
+#include "sonvar/core/EffectModuleProcessor.h"
+#include "sonvar/core/Engine.h"
+#include "sonvar/core/EngineContext.h"
 #include "sonvar/core/MidiModuleProcessor.h"
 #include "sonvar/core/ModuleContainerProcessor.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
@@ -52,6 +57,8 @@ void KmxModuleDocImp::adoptController(Brimvale::Kmx::IEditController* controller
 
 void KmxModuleDocImp::releaseModule() {
     if (ModuleController* controller = getModuleController(); controller != nullptr) {
+        // Processors that stay must not keep the controller (nor it them) alive.
+        for (int32_t i = 0; i < processorCount(); ++i) controller->disconnectProcessor(processorAt(i));
         controller->terminate();
         setModuleController(nullptr);
     }
@@ -107,8 +114,30 @@ bool KmxModuleDocImp::replaceModuleProcessors(Brimvale::Kmx::IEditController* co
     if (container != nullptr && docAs<IMidiModuleDoc>(doc_) != nullptr) {
         if (indexOfMidiModule(container, doc_) >= 0) return replugInContainer(container, controller);
     }
-    // Effect modules in busses and zones in layers are re-plugged by their own documents' parts.
+    if (auto* bus = docAs<IBusDoc>(parent); bus != nullptr && docAs<IEffectModuleDoc>(doc_) != nullptr)
+        return replugInBus(bus, controller);
+    // Zones in layers are re-plugged by the layer's processor binding.
     return false;
+}
+
+bool KmxModuleDocImp::replugInBus(IBusDoc* bus, Brimvale::Kmx::IEditController* controller) {
+    int32_t position = -1;
+    for (int32_t i = 0; i < bus->getInsertCount() && position < 0; ++i) {
+        if (static_cast<IObjectDoc*>(bus->getInsert(i)) == static_cast<IObjectDoc*>(doc_)) position = i;
+    }
+    if (position < 0) return false;
+    for (int32_t k = processorCount() - 1; k >= 0; --k) {
+        auto* chain = processorAs<BusProcessor>(bus->getProcessor(k));
+        if (chain == nullptr || !chain->removeModuleProcessor(position) || !doc_->releaseProcessor(k, false)) return false;
+    }
+    adoptController(controller);
+    for (int32_t i = 0; i < bus->getProcessorCount(); ++i) {
+        auto* chain = processorAs<BusProcessor>(bus->getProcessor(i));
+        if (!doc_->createProcessor(i)) return false;
+        auto* effect = processorAs<EffectModuleProcessor>(processorAt(i));
+        if (chain == nullptr || effect == nullptr || !chain->insertModuleProcessor(position, effect)) return false;
+    }
+    return true;
 }
 
 bool KmxModuleDocImp::replugInContainer(IModuleContainerDoc* container, Brimvale::Kmx::IEditController* controller) {
@@ -142,14 +171,68 @@ bool KmxModuleDocImp::recreateDetached(Brimvale::Kmx::IEditController* controlle
     return true;
 }
 
-bool KmxModuleDocImp::createFactoryProcessor(int32_t index) {
-    if (index < 0 || index > processorCount()) return false;
-    void* made = nullptr;
-    if (!createModuleInstance(processorClassId_, ModuleProcessor::iid, &made) || made == nullptr) return false;
-    auto* processor = static_cast<ModuleProcessor*>(made);
-    addModuleProcessorAt(index, processor);
-    processor->release();
-    return true;
+Engine* KmxModuleDocImp::moduleEngine() {
+    IObjectContext* context = doc_->getObjectContext(true);
+    return context != nullptr ? context->getEngine() : nullptr;
+}
+
+bool KmxModuleDocImp::ensureModule() {
+    if (getModuleController() != nullptr || !processorClassId_.isValid()) return true;
+    return contextChangedModule();
+}
+
+ModuleProcessor* KmxModuleDocImp::makeModuleProcessor(Engine& engine, const std::function<ModuleProcessor*()>& builtIn,
+                                                      const Brimvale::FUID& requiredIid,
+                                                      const std::function<void(ModuleProcessor*)>& prepare) {
+    ModuleProcessor* processor = nullptr;
+    if (getModuleController() != nullptr && processorClassId_.isValid()) {
+        void* made = nullptr;
+        if (!createModuleInstance(processorClassId_, Brimvale::Kmx::IAudioProcessor::iid, &made) || made == nullptr)
+            return nullptr;
+        auto* created = static_cast<Brimvale::Kmx::IAudioProcessor*>(made);
+        void* found = nullptr;
+        if (created->findInterface(ModuleProcessor::iid, &found) == Brimvale::kResultOk)
+            processor = static_cast<ModuleProcessor*>(found);
+        created->release();
+        if (processor == nullptr) return nullptr;
+    } else {
+        processor = builtIn();
+    }
+    void* face = nullptr;
+    if (processor->findInterface(requiredIid, &face) != Brimvale::kResultOk || face == nullptr) {
+        processor->release();
+        return nullptr;
+    }
+    static_cast<Brimvale::FUnknown*>(face)->release();
+    if (prepare) prepare(processor);
+    if (processor->initialize(&engine.context()) != Brimvale::kResultOk) {
+        processor->release();
+        return nullptr;
+    }
+    return processor;
+}
+
+bool KmxModuleDocImp::plugModuleProcessor(int32_t index, ModuleProcessor* processor, Engine* engine) {
+    ModuleController* controller = getModuleController();
+    if (controller != nullptr) {
+        controller->retain();
+        ModuleController::connectProcessor(controller, processor, engine);
+    }
+    const bool added = addModuleProcessorAt(index, processor);
+    if (!added && controller != nullptr) controller->disconnectProcessor(processor);
+    if (controller != nullptr) controller->release();
+    return added;
+}
+
+bool KmxModuleDocImp::unplugModuleProcessor(int32_t index) {
+    ModuleProcessor* processor = processorAt(index);
+    if (index < 0 || index >= processorCount()) return false;
+    if (ModuleController* controller = getModuleController(); controller != nullptr && processor != nullptr) {
+        controller->retain();
+        controller->disconnectProcessor(processor);
+        controller->release();
+    }
+    return removeProcessorAt(index);
 }
 
 // Persistence

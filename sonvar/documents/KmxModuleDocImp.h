@@ -7,6 +7,7 @@
 // kept and written back unchanged) and live (a controller owned by the document).
 
 #include <cstdint>
+#include <functional>
 
 #include "brimvale/base/FUID.h"
 #include "sonvar/documents/MultiProcessorImp.h"
@@ -16,6 +17,8 @@ class FAttributes;
 }
 
 namespace Sonvar {
+
+class Engine;
 
 class KmxModuleDocImp : public MultiProcessorImp {
 public:
@@ -37,7 +40,8 @@ public:
                       const Brimvale::FUID& controllerClassId);
     /** Both names are needed; false when a given name is not registered. */
     bool createModuleByName(const char* processorName, const char* controllerName);
-    /** Re-plugs the document's processors under `controller`, by its parent's kind. */
+    /** Re-plugs the document's processors under `controller`, by its parent's kind: MIDI modules
+        in their container, effects in their bus. */
     bool replaceModuleProcessors(Brimvale::Kmx::IEditController* controller);
     /** Name and attributes, then the module: values copied, or kept sets for a target whose class
         cannot be created. */
@@ -48,9 +52,21 @@ public:
     bool restoreModule(Brimvale::FAttributes& tree);
     /** Creates a held module once the document reaches a context. */
     bool contextChangedModule();
-    /** The processor of engine index `index`, made from the processor class id by the module
-        factories. Smallest form: set-up and connection come with the module documents. */
-    bool createFactoryProcessor(int32_t index);
+    /** The engine of the document's effective object context, or null. */
+    Engine* moduleEngine();
+    /** Creates a missing controller when the processor class id is valid; false when that fails. */
+    bool ensureModule();
+    /** A new processor (one reference) of the processor class when there is a controller and a
+        valid class id, else `builtIn`'s; `prepare` sees it before it is initialised with the
+        engine's context. Null when it cannot be created or initialised, or `requiredIid` is
+        not answered. */
+    ModuleProcessor* makeModuleProcessor(Engine& engine, const std::function<ModuleProcessor*()>& builtIn,
+                                         const Brimvale::FUID& requiredIid,
+                                         const std::function<void(ModuleProcessor*)>& prepare = {});
+    /** Connects the controller and adds the processor at `index`; a refusal disconnects again. */
+    bool plugModuleProcessor(int32_t index, ModuleProcessor* processor, Engine* engine);
+    /** Disconnects the controller from the entry and drops it; false outside the list. */
+    bool unplugModuleProcessor(int32_t index);
     /** -1 without a controller or without the interface. */
     int32_t getChannelWidthA() { return channelWidth(true); }
     int32_t getChannelWidthB() { return channelWidth(false); }
@@ -63,6 +79,8 @@ private:
     int32_t channelWidth(bool first);
     void keepSets(Brimvale::FAttributes* params, Brimvale::FAttributes* unitNames);
     bool replugInContainer(IModuleContainerDoc* container, Brimvale::Kmx::IEditController* controller);
+    /** An effect's processors out of the bus's chains and back in at the same position. */
+    bool replugInBus(IBusDoc* bus, Brimvale::Kmx::IEditController* controller);
     bool recreateDetached(Brimvale::Kmx::IEditController* controller);
     void adoptController(Brimvale::Kmx::IEditController* controller);
 

@@ -44,6 +44,12 @@ private:
     std::vector<ModuleProcessor*> processors_;
 };
 
+/** Releases every processor of `doc` with its whole tree, the highest engine index first: a
+    document that goes while still realised leaves no processor connected to its controller. */
+inline void releaseAllProcessors(IMultiProcessor& doc) {
+    for (int32_t k = doc.getProcessorCount() - 1; k >= 0; --k) doc.releaseProcessor(k, true);
+}
+
 /** The relay operations, the announcement and the processor list of a kind's interface; the
     kind builds and takes apart its processors itself. */
 template <class Interface, class Imp> class MultiProcessorDoc : public ObjectDocBase<Interface>, public Imp {

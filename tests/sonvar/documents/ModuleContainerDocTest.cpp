@@ -7,6 +7,7 @@
 #include "brimvale/base/FBinArchive.h"
 #include "brimvale/base/FMemoryStream.h"
 #include "brimvale/base/Observer.h"
+#include "sonvar/core/Engine.h"
 #include "sonvar/documents/BusDoc.h"
 #include "sonvar/documents/InstanceDoc.h"
 #include "sonvar/documents/LayerDoc.h"
@@ -38,13 +39,7 @@ struct ChildEventLog final : Brimvale::Observer {
     std::vector<IObjectDoc*> children;
 };
 
-/** A context whose edit host records into a list. */
-struct RecordingContext final : Sonvar::ObjectContext, Sonvar::IEditHost, SonvarTesting::TestActionHistory {
-    ~RecordingContext() override { stack->release(); }
-    Sonvar::IEditHost* getEditHost() override { return this; }
-    Sonvar::SelectiveExecuterStack* getUndoContext() override { return stack; }
-    Sonvar::SelectiveExecuterStack* stack = new Sonvar::SelectiveExecuterStack(this);
-};
+using SonvarTesting::RecordingContext;
 
 Sonvar::MidiModuleDoc* namedModule(const char* name, bool withModule = false) {
     auto* module = new Sonvar::MidiModuleDoc;
@@ -65,9 +60,15 @@ std::string moduleNames(Sonvar::IModuleContainerDoc* container) {
 }
 
 struct ContainerFixture : SonvarTesting::ModuleClassesFixture {
-    ~ContainerFixture() override { layer->dispose(); }
-    /** Gives the layer container processors for `count` engine indexes. */
+    ContainerFixture() { engineContext->setEngine(engine); }
+    ~ContainerFixture() override {
+        layer->dispose();
+        engine->release();
+    }
+    /** Gives the layer container processors for `count` engine indexes (and, unless it has one,
+        a context with an engine for its children's processors). */
     std::vector<SonvarTesting::TestContainerProcessor*> realise(int32_t count) {
+        if (layer->getObjectContext(false) == nullptr) layer->setObjectContext(engineContext.p);
         std::vector<SonvarTesting::TestContainerProcessor*> made;
         for (int32_t i = 0; i < count; ++i) {
             auto* processor = new SonvarTesting::TestContainerProcessor;
@@ -77,6 +78,8 @@ struct ContainerFixture : SonvarTesting::ModuleClassesFixture {
         }
         return made;
     }
+    Sonvar::Engine* engine = new Sonvar::Engine(nullptr);
+    Ref<Sonvar::ObjectContext> engineContext{new Sonvar::ObjectContext};
     Ref<Sonvar::LayerDoc> layer{new Sonvar::LayerDoc};
 };
 
@@ -176,6 +179,7 @@ TEST_F(ContainerFixture, AHeldModuleThatBecomesLiveIsReplugged) {
     ASSERT_EQ(layer->insertMidiModule(0, module.p), 0);
     ASSERT_EQ(module->getProcessorCount(), 2);
     Ref<Sonvar::ObjectContext> context(new Sonvar::ObjectContext);
+    context->setEngine(engine);
     module->setObjectContext(context.p);
     ASSERT_NE(module->getModuleController(), nullptr);
     ASSERT_EQ(module->getProcessorCount(), 2);
@@ -199,6 +203,7 @@ TEST_F(ContainerFixture, AFailedPlugLeavesNoProcessorInAnyEngineIndex) {
     };
     for (const Case& c : cases) {
         Ref<Sonvar::LayerDoc> container(new Sonvar::LayerDoc);
+        container->setObjectContext(engineContext.p);
         std::vector<SonvarTesting::TestContainerProcessor*> processors;
         for (int32_t i = 0; i < 3; ++i) {
             auto* processor = new SonvarTesting::TestContainerProcessor;

@@ -1,9 +1,11 @@
 #pragma once
-// The history of an edit host for the tests: a plain list of recorded actions.
+// The history of an edit host for the tests: a plain list of recorded actions, and a context
+// whose edit host records into it.
 
 #include <algorithm>
 #include <vector>
 
+#include "sonvar/documents/ObjectContext.h"
 #include "sonvar/documents/UndoContext.h"
 
 namespace SonvarTesting {
@@ -26,6 +28,14 @@ struct TestActionHistory : Sonvar::IActionHistory {
     }
     Sonvar::SelectiveActionBase* currentMarker() override { return nullptr; }
     std::vector<Sonvar::SelectiveActionBase*> actions;
+};
+
+/** A context whose edit host records into a list. */
+struct RecordingContext final : Sonvar::ObjectContext, Sonvar::IEditHost, TestActionHistory {
+    ~RecordingContext() override { stack->release(); }
+    Sonvar::IEditHost* getEditHost() override { return this; }
+    Sonvar::SelectiveExecuterStack* getUndoContext() override { return stack; }
+    Sonvar::SelectiveExecuterStack* stack = new Sonvar::SelectiveExecuterStack(this);
 };
 
 } // namespace SonvarTesting

@@ -2,6 +2,7 @@
 // A module factory with one processor class and its " Controller" class, for tests and benchmarks.
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,15 @@ public:
         *obj = nullptr;
         if (classId == processorId_) {
             if (processorsMade++ == failingProcessor) return -1;
-            auto* processor = new TestMidiProcessor;
+            Sonvar::ModuleProcessor* processor = makeProcessor ? makeProcessor() : new TestMidiProcessor;
             const Brimvale::tresult result = processor->findInterface(iid, obj);
             processor->release();
             return result;
         }
         if (classId != controllerId_ || refusesControllers) return -1;
-        auto* controller = new Sonvar::ModuleController(processorId_, int32_t(table_.size()), table_.data(), nullptr);
+        Sonvar::ModuleController* controller =
+            makeController ? makeController(processorId_, table_)
+                           : new Sonvar::ModuleController(processorId_, int32_t(table_.size()), table_.data(), nullptr);
         const Brimvale::tresult result = controller->findInterface(iid, obj);
         controller->release();
         return result;
@@ -56,6 +59,11 @@ public:
     int32_t processorsMade = 0;
     int32_t failingProcessor = -1;
     bool refusesControllers = false;
+    /** Makes the processors of the class; MIDI module processors when not set. */
+    std::function<Sonvar::ModuleProcessor*()> makeProcessor;
+    /** Makes the controllers (class id, table); plain module controllers when not set. */
+    std::function<Sonvar::ModuleController*(const Brimvale::FUID&, const std::vector<Sonvar::ParameterDef>&)>
+        makeController;
 
 private:
     Brimvale::FUID processorId_;

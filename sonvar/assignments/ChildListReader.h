@@ -1,0 +1,53 @@
+#pragma once
+// The restore of a numbered child list: one nested set per child, named by the decimal text of
+// its index.
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+
+#include "brimvale/base/FAttributes.h"
+
+namespace Sonvar {
+
+/** Reads the entries in stored order. A name that holds no decimal number ends the walk with
+    success; every missing index before an entry is filled with `insert` (index, null), which
+    must answer that index. Each entry becomes a child of `make`, inserted at its index (the
+    answer must be the index) and restored from its set; the local reference is dropped. */
+template <class Child> class ChildListReader {
+public:
+    using Make = std::function<Child*()>;
+    using Insert = std::function<int32_t(int32_t, Child*)>;
+
+    static bool read(Brimvale::FAttributes& list, const Make& make, const Insert& insert) {
+        int32_t next = 0;
+        for (int32_t e = 0; e < list.countAttributes(); ++e) {
+            const char* name = list.getAttributeAt(e)->name();
+            int32_t index = 0;
+            if (!readIndex(name, index)) return true;
+            for (; next < index; ++next) {
+                if (insert(next, nullptr) != next) return false;
+            }
+            Child* child = make();
+            const bool inserted = insert(index, child) == index;
+            Brimvale::FAttributes* nested = list.getAttributes(name);
+            const bool restored = inserted && (nested == nullptr || child->restoreAttributes(*nested));
+            child->release();
+            if (!restored) return false;
+            next = index + 1;
+        }
+        return true;
+    }
+
+    /** The name as a list index; false when it holds no decimal number. */
+    static bool readIndex(const char* name, int32_t& index) {
+        if (name == nullptr || *name < '0' || *name > '9') return false;
+        char* end = nullptr;
+        const long value = std::strtol(name, &end, 10);
+        if (*end != 0 || value > 0x7FFFFFFF) return false;
+        index = int32_t(value);
+        return true;
+    }
+};
+
+} // namespace Sonvar

@@ -1,0 +1,23 @@
+#pragma once
+// What a modulation source tells the documents that use one of its outputs.
+
+#include <cstdint>
+
+namespace Sonvar {
+
+class IModulationSource;
+
+/** Implemented by modulation-matrix rows; they register with their sources themselves and are
+    never retained by them. Control side. */
+class IModulationSink {
+public:
+    virtual void onSourceUIDChanged(IModulationSource* source) = 0;
+    virtual void onSourceProcessorCreated(IModulationSource* source, int32_t processorIndex) = 0;
+    virtual void onSourceProcessorReleased(IModulationSource* source, int32_t processorIndex) = 0;
+    virtual void onSourceNotify(int32_t value) = 0;
+
+protected:
+    ~IModulationSink() = default;
+};
+
+} // namespace Sonvar
