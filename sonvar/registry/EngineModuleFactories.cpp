@@ -2,6 +2,9 @@
 
 #include "brimvale/sdk/kmx/IPluginFactory.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
+#include "sonvar/effects/GainModule.h"
+#include "sonvar/effects/NopModule.h"
+#include "sonvar/effects/WrappedEffectModules.h"
 
 namespace Sonvar {
 
@@ -9,9 +12,9 @@ namespace {
 
 const EngineModuleFactoryEntry kEngineModuleFactories[kEngineModuleFactoryCount] = {
     {"Zone", nullptr},          {"Mono LFO", nullptr},    {"Vintage Ensemble", nullptr},
-    {"Resonator", nullptr},     {"None", nullptr},        {"Gain", nullptr},
-    {"Arpello", nullptr},       {"Phaser", nullptr},      {"Multi Delay", nullptr},
-    {"Veritone", nullptr},      {"ChorusFlanger", nullptr}, {"Reverb", nullptr},
+    {"Resonator", nullptr},     {"None", createNoneModuleFactory},        {"Gain", createGainModuleFactory},
+    {"Arpello", nullptr},       {"Phaser", createPhaserModuleFactory},      {"Multi Delay", createMultiDelayModuleFactory},
+    {"Veritone", createEQModuleFactory},      {"ChorusFlanger", nullptr}, {"Reverb", nullptr},
 };
 
 } // namespace
