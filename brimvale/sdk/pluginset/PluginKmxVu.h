@@ -26,6 +26,7 @@ public:
     void setReductionMeterParameter(int32_t id) { reductionMeterId = id; }
     /** Computes and sends no meters from now on (input, output and reduction). */
     void switchMetersOff() { inputMetersOn = outputMetersOn = reductionMeterOn = false; }
+    bool metersOn() const { return inputMetersOn || outputMetersOn || reductionMeterOn; }
 
     /** Sends "nChannels" and "vuMetersProcessing"; retries the idle registration. */
     tresult setActive(bool state) override;

@@ -70,9 +70,9 @@ Brimvale::tresult ProbePlugin::setBusArrangements(Kmx::SpeakerArrangement* input
                                                   Kmx::SpeakerArrangement* outputs, int32_t numOuts) {
     ++negotiations;
     for (int32_t i = 0; i < numIns; ++i)
-        if (std::popcount(uint64_t(inputs[i])) > 2) return Brimvale::kResultFalse;
+        if (std::popcount(uint64_t(inputs[i])) > maxSpeakers) return Brimvale::kResultFalse;
     for (int32_t i = 0; i < numOuts; ++i)
-        if (std::popcount(uint64_t(outputs[i])) > 2) return Brimvale::kResultFalse;
+        if (std::popcount(uint64_t(outputs[i])) > maxSpeakers) return Brimvale::kResultFalse;
     return AudioEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
 }
 

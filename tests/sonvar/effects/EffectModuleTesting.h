@@ -41,7 +41,7 @@ class ProbePlugin final : public Brimvale::Kmx::PluginKmx {
 public:
     ProbePlugin();
     Brimvale::tresult initialize(Brimvale::FUnknown* context) override;
-    /** Refuses arrangements of more than two speakers. */
+    /** Refuses arrangements of more than `maxSpeakers` speakers. */
     Brimvale::tresult setBusArrangements(Brimvale::Kmx::SpeakerArrangement* inputs, int32_t numIns,
                                          Brimvale::Kmx::SpeakerArrangement* outputs, int32_t numOuts) override;
     Brimvale::tresult setActive(bool state) override;
@@ -52,6 +52,7 @@ public:
     std::vector<std::string> calls;
     int32_t negotiations = 0;
     uint32_t tail = 64;
+    int32_t maxSpeakers = 2;
     bool reportSilence = false;
     Brimvale::tresult result = Brimvale::kResultOk;
     // The last process call.
