@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "brimvale/base/FDynamicMemoryStream.h"
 #include "brimvale/effects/pluginset/eq/HighEndEQTable.h"
 #include "brimvale/effects/pluginset/phaser/PhaserAlgo.h"
 #include "brimvale/effects/pluginset/phaser/PhaserTable.h"
@@ -267,6 +268,30 @@ TEST(WrappedModulesTest, TheControllerFillsItsListsFromThePluginAndGuardsItsRang
     EXPECT_DOUBLE_EQ(rig.controller->normalizedValue(23), 0.75);
     EXPECT_EQ(rig.controller->setNormalizedValue(kEnable, 0.0), 0);
     EXPECT_DOUBLE_EQ(rig.controller->normalizedValue(kEnable), 0.0);
+}
+
+/** A controller wrapper whose plug-in controller is missing. */
+class BareController final : public Sonvar::InternalKMX3EditWrapperBase {
+public:
+    explicit BareController(Sonvar::WrappedModuleParameters& list) : InternalKMX3EditWrapperBase(list) {}
+};
+
+TEST(WrappedModulesTest, AControllerWithoutItsPluginRefusesEveryForwardingOperation) {
+    Sonvar::WrappedModuleParameters list;
+    auto* controller = new BareController(list);
+    Brimvale::FDynamicMemoryStream stream;
+    EXPECT_EQ(controller->pluginPeerInterface(), nullptr);
+    EXPECT_EQ(controller->pluginQuery(), -1);
+    EXPECT_EQ(controller->initialize(nullptr), -1);
+    EXPECT_EQ(controller->loadState(&stream), -1);
+    EXPECT_EQ(controller->saveState(&stream), -1);
+    EXPECT_EQ(controller->loadPluginState(&stream), -1);
+    EXPECT_EQ(controller->setEditHandler(nullptr), -1);
+    EXPECT_EQ(controller->notify(nullptr), -1);
+    EXPECT_EQ(controller->createView("editor"), nullptr);
+    EXPECT_EQ(controller->setNormalizedValueAt(3, 0, 0.5), -1);
+    EXPECT_EQ(controller->terminate(), -1);
+    controller->release();
 }
 
 } // namespace
