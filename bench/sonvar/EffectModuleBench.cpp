@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brimvale/sdk/host/AudioHost.h"
+#include "sonvar/core/BlockContext.h"
 #include "sonvar/effects/GainModule.h"
 #include "sonvar/effects/InternalKMX3AlgoWrapper.h"
 #include "sonvar/voice/VoiceSampleRate.h"

@@ -36,37 +36,77 @@ template <class Sample> Sample* channel(const Brimvale::Kmx::BusBuffers& bus, in
 template <class Sample>
 uint64_t applyGainRamp(const Brimvale::Kmx::BusBuffers& input, Brimvale::Kmx::BusBuffers& output, int32_t first,
                        int32_t count, float& current, float target, float step) {
-    const int32_t channels = std::min(input.numChannels, output.numChannels);
+    struct Lane {
+        const Sample* in;
+        Sample* out;
+    };
+    constexpr int32_t kMaxLanes = 64;
+    const int32_t channels = std::min({input.numChannels, output.numChannels, kMaxLanes});
     uint64_t silence = 3; // channels 1 and 2 silent until they sound
     const float start = current;
-    bool stored = false;
-    for (int32_t c = 0; c < channels && c < 64; ++c) {
+    Lane ramping[kMaxLanes];
+    int32_t lanes = 0;
+    for (int32_t c = 0; c < channels; ++c) {
         const uint64_t bit = uint64_t(1) << c;
         const Sample* in = channel<Sample>(input, c) + first;
         Sample* out = channel<Sample>(output, c) + first;
-        if ((input.silenceFlags & bit) != 0 || (start == 0.0f && target == 0.0f)) {
-            if (in != out || (input.silenceFlags & bit) == 0) std::fill(out, out + count, Sample(0));
+        const bool silentInput = (input.silenceFlags & bit) != 0;
+        if (silentInput || (start == 0.0f && target == 0.0f)) {
+            if (in != out || !silentInput) std::fill(out, out + count, Sample(0));
             silence |= bit;
             continue;
         }
+        silence &= ~bit;
         if (target != start) {
-            float g = start;
-            for (int32_t k = 0; k < count; ++k) {
-                const float distance = target - g;
-                g = distance > step ? g + step : (distance < -step ? g - step : target);
-                out[k] = Sample(g) * in[k];
-            }
-            if (!stored) {
-                current = g;
-                stored = true;
-            }
+            ramping[lanes++] = Lane{in, out};
         } else {
             const Sample g = Sample(start);
             for (int32_t k = 0; k < count; ++k) out[k] = g * in[k];
         }
-        silence &= ~bit;
     }
-    if (!stored) current = target;
+    if (lanes == 0) {
+        current = target;
+        return silence;
+    }
+    // Every ramping channel moves from the same start by the same steps. Sample j of the ramp is
+    // start ± (j + 1) step until that passes the target, which it then holds: the gains of a
+    // stretch are made at once (no chain from sample to sample), then each channel times them.
+    constexpr int32_t kStretch = 128;
+    const float signedStep = target > start ? step : -step;
+    const float low = std::min(start, target);
+    const float high = std::max(start, target);
+    const double needed = step > 0.0f ? std::ceil(double(high - low) / double(step)) : double(count);
+    const int32_t steps = int32_t(std::min(double(count), needed));
+    float gains[kStretch + 3];
+    float g = start;
+    int32_t k = 0;
+    while (k < steps) {
+        const int32_t n = std::min(kStretch, steps - k);
+        for (int32_t j = 0; j < n; j += 4) { // four independent gains at a time
+            for (int32_t q = 0; q < 4; ++q)
+                gains[j + q] = std::clamp(start + float(k + j + q + 1) * signedStep, low, high);
+        }
+        for (int32_t i = 0; i < lanes; ++i) {
+            const Sample* in = ramping[i].in + k;
+            Sample* out = ramping[i].out + k;
+            int32_t j = 0;
+            for (; j + 4 <= n; j += 4) {
+                const Sample a = Sample(gains[j]) * in[j], b = Sample(gains[j + 1]) * in[j + 1];
+                const Sample c = Sample(gains[j + 2]) * in[j + 2], d = Sample(gains[j + 3]) * in[j + 3];
+                out[j] = a;
+                out[j + 1] = b;
+                out[j + 2] = c;
+                out[j + 3] = d;
+            }
+            for (; j < n; ++j) out[j] = Sample(gains[j]) * in[j];
+        }
+        g = gains[n - 1];
+        k += n;
+    }
+    const Sample reached = Sample(g);
+    for (int32_t i = 0; i < lanes; ++i)
+        for (int32_t rest = k; rest < count; ++rest) ramping[i].out[rest] = reached * ramping[i].in[rest];
+    current = g;
     return silence;
 }
 
