@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sonvar/core/InstanceProcessor.h"
+#include "sonvar/documents/IMultiProcessor.h"
 #include "sonvar/core/ParameterType.h"
 #include "sonvar/effects/GainModule.h"
 #include "sonvar/registry/EffectModuleTables.h"
@@ -239,6 +240,37 @@ TEST(GainModuleTest, BothSampleWidthsRampAlikeAndAnUnknownWidthIsRefused) {
     EXPECT_EQ(block.left[63], 0.5f);
     rig.context.blockStart = 64;
     EXPECT_EQ(rig.gain->process(rig.context), 1);
+}
+
+/** A document that records the flags of the values its controller relays. */
+class RelayRecorder final : public Sonvar::IMultiProcessor {
+public:
+    bool requestControllerUpdate(int32_t, uint32_t) override { return false; }
+    void notifyParameterChanged(int32_t, uint32_t) override {}
+    int32_t relayParameterValue(int32_t id, uint32_t flags, double) override {
+        relayed.push_back({id, flags});
+        return 0;
+    }
+    int32_t relayParameterData(int32_t, Brimvale::IBStream*, uint32_t) override { return 0; }
+    std::vector<std::pair<int32_t, uint32_t>> relayed;
+};
+
+TEST(GainModuleTest, AutoAuxChangesCarryBit28ToTheDocument) {
+    auto* controller = static_cast<Sonvar::GainController*>(
+        static_cast<Brimvale::Kmx::IEditController*>(Sonvar::GainController::createInstance(nullptr)));
+    RelayRecorder document;
+    controller->initialize(nullptr);
+    controller->setOwner(&document);
+    EXPECT_EQ(controller->parameterCount(), 7);
+    controller->setNormalizedValue(GainProcessor::kAutoAuxId, 0.5);
+    controller->setNormalizedValue(GainProcessor::kInputId, 0.25);
+    ASSERT_EQ(document.relayed.size(), 2u);
+    EXPECT_EQ(document.relayed[0].first, GainProcessor::kAutoAuxId);
+    EXPECT_EQ(document.relayed[0].second & Sonvar::GainController::kAutoAuxChangeFlag, Sonvar::GainController::kAutoAuxChangeFlag);
+    EXPECT_EQ(document.relayed[1].second & Sonvar::GainController::kAutoAuxChangeFlag, 0u);
+    controller->setOwner(nullptr);
+    controller->terminate();
+    controller->release();
 }
 
 } // namespace
