@@ -165,7 +165,7 @@ void EffectModuleProcessor::sendTargets(const BlockContext& context, float& gain
 int32_t EffectModuleProcessor::mixSend(BlockContext& context) {
     Brimvale::Kmx::ProcessData& data = context.processData;
     if (data.symbolicSampleSize != kSample32) return 1;
-    BusProcessor* destination = send_.active();
+    BusProcessor* destination = getSendDestination(context);
     if (destination == nullptr || data.numOutputs < 1 || data.outputs == nullptr) return 0;
     float gain = 0.0f;
     float pan = 0.0f;

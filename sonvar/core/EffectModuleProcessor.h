@@ -29,12 +29,15 @@ public:
     Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override;
 
     /** Stores both; the active channels follow the output's speaker count. */
-    void setChannelMask(uint64_t inputArrangement, uint64_t outputArrangement);
+    virtual void setChannelMask(uint64_t inputArrangement, uint64_t outputArrangement);
+    uint64_t inputArrangement() const { return inputArrangement_; }
     uint64_t channelMask() const { return channelMask_; }
     uint64_t getChannelMask() const override { return outputArrangement_; }
     /** Control side: the send destination (retained), taken at the next `commitChanges`. */
     void setAudioSendDestination(BusProcessor* destination);
     BusProcessor* activeSendDestination() const { return send_.active(); }
+    /** Audio thread: the processor the block's send mixes into, or null. */
+    virtual BusProcessor* getSendDestination(const BlockContext& /*context*/) { return send_.active(); }
     void setOutputGain(float gain) { sendGain_ = gain; }
     void setFollowBus(bool on) { followBus_ = on; }
     void setFollowSlot(bool on) { followSlot_ = on; }

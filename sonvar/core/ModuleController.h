@@ -151,6 +151,10 @@ public:
     /** The cell to write at `index`: a shared block is copied first. */
     ValueCell* getParamValuePtr(int32_t index);
     int32_t peerCount() const { return int32_t(peers_.size()); }
+    /** The connected peer at `index`, null out of range. */
+    Brimvale::Kmx::IConnectionPoint* peerAt(int32_t index) const {
+        return index >= 0 && index < peerCount() ? peers_[size_t(index)] : nullptr;
+    }
     bool hasCells() const { return cells_ != nullptr; }
     /** The block at group slot `slot` (grouped layout), for inspection. */
     const ValueBlock* blockAt(int32_t slot) const;

@@ -2,6 +2,9 @@
 
 #include "brimvale/sdk/kmx/IPluginFactory.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
+#include "sonvar/effects/GainModule.h"
+#include "sonvar/effects/NopModule.h"
+#include "sonvar/effects/WrappedEffectModules.h"
 #include "sonvar/registry/MidiModuleFactory.h"
 #include "sonvar/voice/SynthZoneController.h"
 
@@ -10,10 +13,18 @@ namespace Sonvar {
 namespace {
 
 const EngineModuleFactoryEntry kEngineModuleFactories[kEngineModuleFactoryCount] = {
-    {"Zone", createZoneFactory}, {"Mono LFO", createMonoLfoFactory}, {"Vintage Ensemble", nullptr},
-    {"Resonator", nullptr},     {"None", nullptr},        {"Gain", nullptr},
-    {"Arpello", createPhrasorFactory},   {"Phaser", nullptr},      {"Multi Delay", nullptr},
-    {"Veritone", nullptr},      {"ChorusFlanger", nullptr}, {"Reverb", nullptr},
+    {"Zone", createZoneFactory},
+    {"Mono LFO", createMonoLfoFactory},
+    {"Vintage Ensemble", nullptr},
+    {"Resonator", nullptr},
+    {"None", createNoneModuleFactory},
+    {"Gain", createGainModuleFactory},
+    {"Arpello", createPhrasorFactory},
+    {"Phaser", createPhaserModuleFactory},
+    {"Multi Delay", createMultiDelayModuleFactory},
+    {"Veritone", createEQModuleFactory},
+    {"ChorusFlanger", nullptr},
+    {"Reverb", nullptr},
 };
 
 } // namespace

@@ -24,6 +24,9 @@ public:
     void setInputMeterParameters(const int32_t* ids, int32_t n) { inputMeterIds.assign(ids, ids + n); }
     void setOutputMeterParameters(const int32_t* ids, int32_t n) { outputMeterIds.assign(ids, ids + n); }
     void setReductionMeterParameter(int32_t id) { reductionMeterId = id; }
+    /** Computes and sends no meters from now on (input, output and reduction). */
+    void switchMetersOff() { inputMetersOn = outputMetersOn = reductionMeterOn = false; }
+    bool metersOn() const { return inputMetersOn || outputMetersOn || reductionMeterOn; }
 
     /** Sends "nChannels" and "vuMetersProcessing"; retries the idle registration. */
     tresult setActive(bool state) override;

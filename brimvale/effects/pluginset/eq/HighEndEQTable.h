@@ -2,6 +2,7 @@
 // The EQ's parameter, meter and unit tables, its class ids and its frequency mapping.
 
 #include "brimvale/base/FUID.h"
+#include "brimvale/sdk/Kmx.h"
 #include "brimvale/sdk/kmx/UnitDescriptor.h"
 #include "brimvale/sdk/pluginset/ParameterDescriptor.h"
 
@@ -40,8 +41,14 @@ inline constexpr double kMidFrequency = 1000.0;
 /** Input spectrum (first half) and output spectrum of the "spectra" message. */
 inline constexpr int32_t kSpectrumValues = 4096;
 
-// id, name, title, units, minimum, maximum, default, step, kind, flags, format, precision, unit
-inline constexpr ParameterDescriptor kEQTable[kEQRows] = {
+} // namespace Brimvale::PluginSet::HighendEQPlugin
+
+namespace Brimvale::PluginSet::HighendEQPlugin::inline BRIMVALE_SIDE {
+
+/** One table per build: the instrument engine adjusts the synth side's gain ranges and band
+    switches, and the app's EQ keeps its own.
+    id, name, title, units, minimum, maximum, default, step, kind, flags, format, precision, unit */
+inline ParameterDescriptor kEQTable[kEQRows] = {
     {0, "on1l", "On1L", "On/Off", 0, 1, 0, 1, 2, 1, "%.0f", 0, 1},
     {1, "freqlfl", "FreqLFL", "Hz", 20, 20000, 100, 1, 6, 1, "%.0f", 0, 1},
     {2, "gainlfl", "GainLFL", "dB", -24, 24, 0, 0.1, 1, 1, "%.1f", 1, 1},
@@ -70,6 +77,10 @@ inline constexpr ParameterDescriptor kEQTable[kEQRows] = {
     {68, "reset", "Reset", "On/Off", 0, 1, 0, 1, 2, 0, "%.0f", 0, 0},
     {63, "showSpectrum", "Show Spectrum", "On/Off", 0, 1, 0, 1, 2, 0, "%.0f", 0, 0},
 };
+
+} // namespace Brimvale::PluginSet::HighendEQPlugin::inline BRIMVALE_SIDE
+
+namespace Brimvale::PluginSet::HighendEQPlugin {
 
 /** Read-only rows of the output meters. */
 inline constexpr ParameterDescriptor kEQMeterTable[kEQMeterRows] = {

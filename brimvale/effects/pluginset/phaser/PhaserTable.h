@@ -2,6 +2,7 @@
 // The phaser's parameter and unit tables, list texts, sync-note factors and class id.
 
 #include "brimvale/base/FUID.h"
+#include "brimvale/sdk/Kmx.h"
 #include "brimvale/sdk/kmx/UnitDescriptor.h"
 #include "brimvale/sdk/pluginset/ParameterDescriptor.h"
 
@@ -18,7 +19,12 @@ inline constexpr int32_t kModModeId = 6;
 inline constexpr int32_t kTempoSyncId = 16;
 inline constexpr int32_t kSyncNoteId = 17;
 
-/** Not constant: the instrument engine adjusts a few rows before the first instance is made.
+} // namespace Brimvale::PluginSet::PhaserPlugin
+
+namespace Brimvale::PluginSet::PhaserPlugin::inline BRIMVALE_SIDE {
+
+/** Not constant, and one per build: the instrument engine adjusts a few rows of the synth side's
+    before the first instance is made; the app's phaser keeps its own.
     id, name, title, units, minimum, maximum, default, step, kind, flags, format, precision, unit */
 inline ParameterDescriptor kPhaserTable[kPhaserRows] = {
     {0, "mix", "Mix", "", 0, 100, 50, 0.1, 1, 1, "%.0f %%", 0, 0},
@@ -34,6 +40,10 @@ inline ParameterDescriptor kPhaserTable[kPhaserRows] = {
     {15, "spatial", "Spatial", "", 0, 100, 75, 1, 1, 1, "%.0f %%", 0, 0},
     {18, "bypass", "Bypass", "On/Off", 0, 1, 0, 1, 2, 65536, "%.0f", 0, 0},
 };
+
+} // namespace Brimvale::PluginSet::PhaserPlugin::inline BRIMVALE_SIDE
+
+namespace Brimvale::PluginSet::PhaserPlugin {
 
 inline constexpr Kmx::UnitDescriptor kPhaserUnits[kPhaserUnitRows] = {
     {1, 0, "Modulation", -1}, {2, 0, "Filter", -1}, {0, -1, "Global", -1}, {3, 0, "Mod", -1}, {4, 0, "Tempo", -1},

@@ -1,0 +1,25 @@
+#pragma once
+// Class ids of the engine's effect modules and the gain module's parameter table.
+
+#include "brimvale/base/FUID.h"
+#include "sonvar/registry/EngineModuleTables.h"
+
+namespace Sonvar {
+
+// Processor ("Audio Module Class") and controller ("Component Controller Class") class ids.
+inline constexpr Brimvale::FUID kGainProcessorClassId{0x5F72829A, 0x90374312, 0x8F69FE5F, 0x7D472001};
+inline constexpr Brimvale::FUID kGainControllerClassId{0x46F9D3F0, 0x70B44D7B, 0x881DEAB8, 0xDF907C0F};
+inline constexpr Brimvale::FUID kNoneProcessorClassId{0x0C113514, 0x6768474C, 0x94F7B0E8, 0x12CF1F87};
+inline constexpr Brimvale::FUID kNoneControllerClassId{0xFBEAE56C, 0x4A8E4961, 0xAC4FE95F, 0x027B18A9};
+inline constexpr Brimvale::FUID kEQProcessorClassId{0x49F30F6E, 0x36AD4AFE, 0xAB6FBCF9, 0x66F80FE5};
+inline constexpr Brimvale::FUID kEQControllerClassId{0xC4BDFBBE, 0x978F48DF, 0xAD3E205C, 0x4AC83293};
+inline constexpr Brimvale::FUID kMultiDelayProcessorClassId{0xE5449493, 0xC66D473B, 0x91053FF8, 0xE40FA807};
+inline constexpr Brimvale::FUID kMultiDelayControllerClassId{0x7352CE59, 0x5E7F4DA6, 0xA893D074, 0x89CD6E47};
+inline constexpr Brimvale::FUID kPhaserProcessorClassId{0x6F3F07B2, 0xD0074105, 0xB07EFB29, 0x7C26170C};
+inline constexpr Brimvale::FUID kPhaserControllerClassId{0x23CCF757, 0x31544D2A, 0x886BCEC1, 0x60905773};
+
+/** The gain module's 7 rows: 1 "Input", 3 "Send Level", 4 "Bypass", 5 "Enable",
+    6 "Apply Slot Gain", 7 "Apply Bus Gain", 8 "Auto Aux Mode". */
+const ParameterTable& gainParameterTable();
+
+} // namespace Sonvar

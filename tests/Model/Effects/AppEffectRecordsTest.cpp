@@ -1,0 +1,47 @@
+// The app's effects keep their own parameter records when the synth module adjusts its own.
+#define BRIMVALE_SIDE_APP 1
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Model/Effects/SNBrimvaleVeritone.h"
+#include "brimvale/effects/pluginset/eq/HighEndEQTable.h"
+#include "brimvale/effects/pluginset/phaser/PhaserTable.h"
+#include "sonvar/core/ModuleFactoryRegistry.h"
+
+namespace Brimvale::Synthelle {
+// The synth library's entry (sonvar/registry/SynthelleEntry.h, which brings the synth side's
+// build of the effect set into a file, unlike this one).
+bool audioFxInit();
+bool audioFxExit();
+} // namespace Brimvale::Synthelle
+
+namespace tonaro {
+namespace {
+
+TEST(AppEffectRecords, TheAppsEQAndPhaserKeepTheirRangesAfterTheSynthStarts) {
+    ASSERT_TRUE(Brimvale::Synthelle::audioFxInit());
+    Brimvale::FUID eq;
+    ASSERT_TRUE(Sonvar::findModuleClassInfo("Veritone", eq)); // the engine's EQ module is registered
+
+    namespace EQ = Brimvale::PluginSet::HighendEQPlugin::AppSide;
+    for (int32_t index : {2, 6, 10, 14}) {
+        EXPECT_EQ(EQ::kEQTable[index].minimum, -24.0) << index;
+        EXPECT_EQ(EQ::kEQTable[index].maximum, 24.0) << index;
+    }
+    for (int32_t index : {0, 4, 8, 12}) EXPECT_EQ(EQ::kEQTable[index].defaultValue, 0.0) << index;
+    namespace Phaser = Brimvale::PluginSet::PhaserPlugin::AppSide;
+    EXPECT_EQ(Phaser::kPhaserTable[1].maximum, 5.0);
+    EXPECT_STREQ(Phaser::kPhaserTable[1].format, "%.1f Hz");
+    EXPECT_EQ(Phaser::kPhaserTable[2].defaultValue, 1.0);
+    EXPECT_EQ(Phaser::kPhaserTable[10].defaultValue, 75.0);
+
+    SNBrimvaleVeritone insert;
+    insert.setEqGain(2, 30.0f);
+    EXPECT_FLOAT_EQ(insert.getEqGain(2), 24.0f);
+    Brimvale::Synthelle::audioFxExit();
+}
+
+} // namespace
+} // namespace tonaro
