@@ -12,19 +12,16 @@ Brimvale::FUnknown* MonoLfoController::createInstance(void* /*context*/) {
 }
 
 Brimvale::tresult MonoLfoController::findInterface(const Brimvale::FUID& asked, void** obj) {
-    if (asked == IModulationOutputInfo::iid) {
-        retain();
-        *obj = static_cast<IModulationOutputInfo*>(this);
-        return Brimvale::kResultOk;
-    }
+    if (asked == IMidiControllerEx::iid) return answerInterface(static_cast<IMidiControllerEx*>(this), obj);
     return ModuleController::findInterface(asked, obj);
 }
 
-Brimvale::tresult MonoLfoController::modulationOutputName(int32_t index, char16_t name[128]) {
-    if (index != 0 || name == nullptr) return Brimvale::kInvalidArgument;
-    const char16_t fade[] = u"Fade";
-    for (int32_t i = 0; i < 5; ++i) name[i] = fade[i];
-    return Brimvale::kResultOk;
+int32_t MonoLfoController::getModulationOutputName(int32_t index, char16_t* buffer, int32_t capacity) {
+    static constexpr char16_t kFade[] = u"Fade";
+    constexpr int32_t kLength = 4;
+    if (index != 0 || buffer == nullptr || capacity <= kLength) return -1;
+    for (int32_t i = 0; i < capacity; ++i) buffer[i] = i < kLength ? kFade[i] : u'\0';
+    return 0;
 }
 
 } // namespace Sonvar

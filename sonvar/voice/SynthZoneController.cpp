@@ -68,6 +68,7 @@ OrbinZoneController::OrbinZoneController() {
 
 Brimvale::tresult OrbinZoneController::findInterface(const Brimvale::FUID& asked, void** obj) {
     if (asked == iid) return answerInterface(this, obj);
+    if (asked == IZoneControllerEx::iid) return answerInterface(static_cast<IZoneControllerEx*>(this), obj);
     return ModuleController::findInterface(asked, obj);
 }
 

@@ -5,6 +5,7 @@
 
 #include "sonvar/core/ModuleProcessor.h" // chooses the synth side of the SDK
 #include "sonvar/core/ModuleController.h"
+#include "sonvar/voice/IZoneControllerEx.h"
 #include "brimvale/sdk/kmx/IPluginFactory.h"
 
 namespace Sonvar {
@@ -19,7 +20,7 @@ protected:
 };
 
 /** Holds the zone's values over its layout's complete table. Control side. */
-class OrbinZoneController final : public ModuleController {
+class OrbinZoneController final : public ModuleController, public IZoneControllerEx {
     BRIMVALE_CLASS(OrbinZoneController, ModuleController)
 public:
     static constexpr Brimvale::FUID iid{0x6E24B0C7, 0x1F8A4D39, 0xA05C7E12, 0xD3B94F68};
@@ -42,8 +43,10 @@ public:
     static uint32_t sendSwitchFlag(int32_t id, double current, double value);
 
     void setRowControllers(IZoneRowControllers* rows) { rows_ = rows; }
+    uint32_t retain() override { return ModuleController::retain(); }
+    uint32_t release() override { return ModuleController::release(); }
     /** The zone's matrix rows. */
-    int32_t matrixRowCount() const { return kMatrixRows; }
+    int32_t getModulationRowCount() override { return kMatrixRows; }
 
 private:
     IZoneRowControllers* rows_ = nullptr;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "sonvar/core/BlockContext.h"
@@ -138,16 +141,17 @@ TEST(MonoLfoTest, KeyMarksStartSetAndTheNoteResetClearsThem) {
 TEST(MonoLfoTest, TheControllerHasTenParametersAndTheSingleOutputFade) {
     auto* controller = new Sonvar::MonoLfoController;
     EXPECT_EQ(controller->parameterCount(), 10);
-    EXPECT_EQ(controller->modulationOutputCount(), 1);
-    char16_t name[128] = {};
-    ASSERT_EQ(controller->modulationOutputName(0, name), Brimvale::kResultOk);
-    EXPECT_EQ(std::u16string(name), u"Fade");
-    EXPECT_EQ(controller->modulationOutputName(1, name), Brimvale::kInvalidArgument);
-    EXPECT_EQ(controller->isLayerWide(), 1);
-    EXPECT_EQ(controller->isBipolar(), 1);
     void* found = nullptr;
-    ASSERT_EQ(controller->findInterface(Sonvar::IModulationOutputInfo::iid, &found), Brimvale::kResultOk);
-    controller->release(); // the reference the query added
+    ASSERT_EQ(controller->findInterface(Sonvar::IMidiControllerEx::iid, &found), Brimvale::kResultOk);
+    auto* outputs = static_cast<Sonvar::IMidiControllerEx*>(found);
+    EXPECT_EQ(outputs->getModulationOutputCount(), 1);
+    char16_t name[8];
+    std::fill(std::begin(name), std::end(name), u'x');
+    ASSERT_EQ(outputs->getModulationOutputName(0, name, 8), 0);
+    EXPECT_EQ(std::u16string(name, 8), std::u16string(u"Fade\0\0\0\0", 8)) << "the rest of the buffer zeroed";
+    EXPECT_EQ(outputs->getModulationOutputName(1, name, 8), -1);
+    EXPECT_EQ(outputs->getModulationOutputInfo(0), 1);
+    outputs->release(); // the reference the query added
     controller->release();
     const Sonvar::ParameterTable& table = Sonvar::monoLfoParameterTable();
     EXPECT_EQ(table.rows[3].id, 20); // "Phase" and "Random Phase" before "Sync Mode"

@@ -106,7 +106,10 @@ TEST_F(SynthZoneControllerTest, FlagsAndCounts) {
     EXPECT_EQ(controller->parameterHints(103), 0x800000100ull);
     EXPECT_EQ(controller->parameterHints(1), 0x10000100ull);
     EXPECT_EQ(controller->parameterHints(0x140002), 0x100ull);
-    EXPECT_EQ(controller->matrixRowCount(), 32);
+    void* found = nullptr;
+    ASSERT_EQ(controller->findInterface(Sonvar::IZoneControllerEx::iid, &found), Brimvale::kResultOk);
+    EXPECT_EQ(static_cast<Sonvar::IZoneControllerEx*>(found)->getModulationRowCount(), 32);
+    static_cast<Sonvar::IZoneControllerEx*>(found)->release();
     EXPECT_EQ(controller->parameterCount(), int32_t(OrbinZoneProcessor::layout().parameters().size()));
 }
 
