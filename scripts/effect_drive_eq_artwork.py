@@ -120,7 +120,7 @@ def amp_cabinet(name, face, grille, speakers):
 def amp_sim():
     c = skin(AMP, AMP_DARK)
     block(c, 20, scene_y(310), 370, scene_y(30), AMP_DARK, TOLEX)
-    caption(c, "AMP", 530, 320, 2, CREAM)
+    caption(c, "AMP SIM", 195, 326, 2, CREAM)
     for x, y in ((14, 14), (796, 14), (14, 328), (796, 328)):
         screw(c, x, y)
     c.write("effect_bg_ampsim")
