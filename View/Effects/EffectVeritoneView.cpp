@@ -374,7 +374,15 @@ bool EffectVeritoneView::doubledHit(PWNodeTemplate& node, platform::CGPoint poin
     return platform::CGRectContainsPoint(scaled(node.frame(), kEqHitArea), point);
 }
 
-bool EffectVeritoneView::startPinch(const PWTouch& touch) {
+PWTouch EffectVeritoneView::sceneTouch(const PWTouch& touch) const {
+    // A host hands the touch on relative to its own group; the touch records are in the scene.
+    PWNodeGroup* parent = rootGroup()->parentGroup();
+    const platform::CGPoint origin = parent ? parent->getAbsoluteFrame().origin : platform::CGPoint{0, 0};
+    return PWTouch(touch, {-origin.x, -origin.y});
+}
+
+bool EffectVeritoneView::startPinch(const PWTouch& shifted) {
+    const PWTouch touch = sceneTouch(shifted);
     PWTouchHandler& touches = pixwell_.touchHandler();
     double best = 1e9;
     int taken = -1;
@@ -434,8 +442,9 @@ void EffectVeritoneView::touchBegan(const PWTouch& touch) {
 void EffectVeritoneView::touchMoved(const PWTouch& touch) {
     if (const uint8_t pinched = pinchedEq_.load(); pinched != 0) {
         if (pinched <= kBands)
-            handlePinchedDistance(pinched - 1,
-                                  float(pixwell_.touchHandler().getDistanceChangeFromTouch(touch, graph_->getAbsoluteFrame()).x));
+            handlePinchedDistance(pinched - 1, float(pixwell_.touchHandler()
+                                                         .getDistanceChangeFromTouch(sceneTouch(touch), graph_->getAbsoluteFrame())
+                                                         .x));
         return;
     }
     const platform::CGPoint start = panelPoint(touch.posStart());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Pixwell/Nodes/PWColor.h"
+#include "Pixwell/Touch/PWTouch.h"
 #include "View/Effects/EffectLatestStep.h"
 #include "View/Effects/EffectTemplateView.h"
 
@@ -108,6 +109,8 @@ private:
     /** The frame scaled about its centre. */
     static platform::CGRect scaled(const platform::CGRect& frame, double factor);
     static bool doubledHit(PWNodeTemplate& node, platform::CGPoint point);
+    /** The touch in scene points, as the touch records hold them. */
+    PWTouch sceneTouch(const PWTouch& touch) const;
     /** Takes a pinch for the band whose handle is nearest to the two fingers; false: none. */
     bool startPinch(const PWTouch& touch);
 

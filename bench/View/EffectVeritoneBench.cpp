@@ -83,7 +83,7 @@ BENCHMARK(BM_VeritoneUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 /** 500 moves as fast as the touch queue hands them on, then the wait for the last one. */
 void BM_VeritoneFastDrag(benchmark::State& state) {
     VeritoneBenchRig rig(0);
-    const tonaro::platform::CGRect graph = rig.panel->graph()->frame();
+    const platform::CGRect graph = rig.panel->graph()->frame();
     double settle = 0, worst = 0;
     int drags = 0;
     for (auto _ : state) {

@@ -100,7 +100,7 @@ public:
         // The handle straight up: frequency kept, gain raised, one undo step.
         uint32_t cursor = project.undoManager().cursor();
         const CGPoint handle = eqMiddle(panel->groupHandle(kEqBand - 1)->getAbsoluteFrame());
-        finger_.drag(handle, {handle.x, handle.y + 90});
+        finger_.drag(handle, {handle.x, handle.y + 160});
         if (!test::waitUntil([&] { return project.undoManager().cursor() == cursor + 1; }, kEqStepSeconds))
             return "the drag is not one undo step";
         if (!(eq().getEqGain(kEqBand) > 10)) return "the drag raised the band by " + std::to_string(eq().getEqGain(kEqBand));
@@ -113,17 +113,23 @@ public:
         // Two fingers around the handle, closing in: a narrower rise, one more undo step.
         cursor = project.undoManager().cursor();
         const float wideQ = eq().getEqQ(kEqBand);
-        const CGPoint top = eqMiddle(panel->groupHandle(kEqBand - 1)->getAbsoluteFrame());
-        finger_.step(platform::TouchPhase::Began, {top.x - 70, top.y});
-        second_.step(platform::TouchPhase::Began, {top.x + 70, top.y});
-        for (int step = 1; step <= 5; ++step) {
-            finger_.step(platform::TouchPhase::Moved, {top.x - 70 + 8.0 * step, top.y});
-            second_.step(platform::TouchPhase::Moved, {top.x + 70 - 8.0 * step, top.y});
+        // Clear of the handle's own (doubled) frame, inside the ten times larger pinch area.
+        const CGRect handleFrame = panel->groupHandle(kEqBand - 1)->getAbsoluteFrame();
+        const CGPoint top = eqMiddle(handleFrame);
+        const double apart = 1.6 * handleFrame.size.width, step = 0.12 * handleFrame.size.width;
+        finger_.step(platform::TouchPhase::Began, {top.x - apart, top.y});
+        second_.step(platform::TouchPhase::Began, {top.x + apart, top.y});
+        for (int k = 1; k <= 5; ++k) {
+            finger_.step(platform::TouchPhase::Moved, {top.x - apart + step * k, top.y});
+            second_.step(platform::TouchPhase::Moved, {top.x + apart - step * k, top.y});
         }
-        second_.step(platform::TouchPhase::Ended, {top.x + 30, top.y});
-        finger_.step(platform::TouchPhase::Ended, {top.x - 30, top.y});
+        const int pinched = panel->pinchedEq();
+        const float pinchedQ = eq().getEqQ(kEqBand);
+        second_.step(platform::TouchPhase::Ended, {top.x + apart - 5 * step, top.y});
+        finger_.step(platform::TouchPhase::Ended, {top.x - apart + 5 * step, top.y});
         if (!test::waitUntil([&] { return project.undoManager().cursor() == cursor + 1; }, kEqStepSeconds))
-            return "the pinch is not one undo step";
+            return "the pinch is not one undo step (band " + std::to_string(pinched) + ", Q " +
+                   std::to_string(pinchedQ) + " from " + std::to_string(wideQ) + ")";
         const float narrowQ = eq().getEqQ(kEqBand);
         if (!(narrowQ > wideQ + 0.5f))
             return "the pinch took Q from " + std::to_string(wideQ) + " to " + std::to_string(narrowQ);
