@@ -193,8 +193,9 @@ def stereo_width():
     for x, word in ((260, "DELAY"), (380, "LOW"), (500, "MID"), (620, "HIGH"), (740, "GAIN")):
         caption(c, word, x, 196, 2, LIGHT)
     c.write("effect_stereowidth_bg")
+    # The handles' track: an outline only, so that the width bar beneath shows through.
     groove = Art(300, 40)
-    groove.rounded(0, 14, 300, 26, 6, DISPLAY)
+    groove.rounded(0, 13, 300, 27, 6, EDGE, stroke=1.5)
     groove.write("effect_stereowidth_slider_bg")
     bar = Art(64, 12)
     bar.rounded(0, 0, 64, 12, 5, CYAN)
