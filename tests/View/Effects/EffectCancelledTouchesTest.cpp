@@ -1,4 +1,5 @@
-// A cancelled touch ends the gesture on the panels of the drive, modulation, rotary, stereo
+// The class-to-panel rows of the drive, modulation, rotary, stereo width, EQ and Beatloom
+// effects. A cancelled touch ends the gesture on the panels of the drive, modulation, rotary, stereo
 // width, EQ and Beatloom effects as a lifted finger does: no value is set at the lift, the
 // automation touch ends and one undo step is saved (the pad lets go of its filter instead).
 
@@ -12,16 +13,28 @@
 
 #include "Model/Effects/SNBrimvaleBeatloom.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
+#include "Model/Effects/SNDravikAmpSim.h"
+#include "Model/Effects/SNDravikBitReduction.h"
+#include "Model/Effects/SNDravikFlanger.h"
 #include "Model/Effects/SNDravikOverdrive.h"
 #include "Model/Effects/SNDravikPanTremolo.h"
+#include "Model/Effects/SNDravikPhaser.h"
+#include "Model/Effects/SNDravikRotarySpeaker.h"
+#include "Model/Effects/SNDravikShelfEQ.h"
 #include "Model/Effects/SNDravikStereoWidth.h"
 #include "Pixwell/Nodes/PWKnob.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Nodes/PWSlider.h"
+#include "View/Effects/EffectAmpSimView.h"
 #include "View/Effects/EffectBeatloomView.h"
+#include "View/Effects/EffectBitReductionView.h"
+#include "View/Effects/EffectFlangerPhaserView.h"
 #include "View/Effects/EffectOverdriveView.h"
 #include "View/Effects/EffectPanTremoloView.h"
+#include "View/Effects/EffectPanelTable.h"
+#include "View/Effects/EffectRotarySpeakerView.h"
+#include "View/Effects/EffectShelfEqView.h"
 #include "View/Effects/EffectStereoWidthView.h"
 #include "View/Effects/EffectVeritoneView.h"
 #include "tests/View/Effects/EffectPanelGestures.h"
@@ -46,6 +59,26 @@ Calls cancelledEnd(const std::function<CGPoint(Panel&)>& at, CGPoint by) {
     rig.calls();
     rig.up({from.x + by.x, from.y + by.y}, true);
     return rig.calls();
+}
+
+template <typename Effect> bool opensPanel(const std::type_info& panel) {
+    const Effect effect;
+    const std::type_info* shown = EffectPanelTable::getViewClassForEffect(&effect);
+    return shown && *shown == panel;
+}
+
+TEST(EffectPanelTableRows, EachEffectOfThisSetOpensItsPanel) {
+    EXPECT_TRUE(opensPanel<SNDravikOverdrive>(typeid(EffectOverdriveView)));
+    EXPECT_TRUE(opensPanel<SNDravikAmpSim>(typeid(EffectAmpSimView)));
+    EXPECT_TRUE(opensPanel<SNDravikBitReduction>(typeid(EffectBitReductionView)));
+    EXPECT_TRUE(opensPanel<SNDravikPhaser>(typeid(EffectPhaserView)));
+    EXPECT_TRUE(opensPanel<SNDravikFlanger>(typeid(EffectFlangerView)));
+    EXPECT_TRUE(opensPanel<SNDravikPanTremolo>(typeid(EffectPanTremoloView)));
+    EXPECT_TRUE(opensPanel<SNDravikRotarySpeaker>(typeid(EffectRotarySpeakerView)));
+    EXPECT_TRUE(opensPanel<SNDravikStereoWidth>(typeid(EffectStereoWidthView)));
+    EXPECT_TRUE(opensPanel<SNDravikShelfEQ>(typeid(EffectShelfEqView)));
+    EXPECT_TRUE(opensPanel<SNBrimvaleVeritone>(typeid(EffectVeritoneView)));
+    EXPECT_TRUE(opensPanel<SNBrimvaleBeatloom>(typeid(EffectBeatloomView)));
 }
 
 TEST(EffectPanelsCancelledTouch, EndsTheGestureOnEveryPanelHere) {
