@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "Model/Effects/SNBrimvaleBeatloom.h"
 #include "Pixwell/Nodes/PWNode.h"
-#include "Pixwell/Touch/PWTouchHandler.h"
 #include "View/Effects/EffectBeatloomView.h"
 #include "tests/View/Effects/EffectPanelGestures.h"
 
@@ -25,31 +23,21 @@ using test::centre;
 using test::hasCall;
 using Rig = test::ShownPanel<EffectBeatloomView, SNBrimvaleBeatloom>;
 
-/** Touches of their own ids, in panel points. */
-std::shared_ptr<PWTouch> finger(Rig& rig, int id, CGPoint p, platform::TouchPhase phase) {
-    platform::Touch t;
-    t.hash = uint64_t(id);
-    t.phase = phase;
-    t.location = rig.scene.points(rig.scenePoint(p));
-    t.previousLocation = t.location;
-    t.view = &rig.scene.view;
-    PWTouchHandler& handler = rig.scene.root().touchHandler();
-    return phase == platform::TouchPhase::Began ? handler.createTouchForUITouch(t) : handler.updateTouchWithUITouch(t);
-}
-
 TEST(EffectBeatloomPanel, EachFingerHoldsItsOwnButton) {
     Rig rig;
     const CGPoint a = centre(rig.panel->effectBtn(3)->frame()), b = centre(rig.panel->effectBtn(12)->frame());
-    rig.panel->touchBegan(*finger(rig, 1, a, platform::TouchPhase::Began));
-    rig.panel->touchBegan(*finger(rig, 2, b, platform::TouchPhase::Began));
+    test::Fingers<Rig> fingers(rig);
+    fingers.down(1, a);
+    fingers.down(2, b);
     EXPECT_EQ(rig.effect->getParam(3), 1);
     EXPECT_EQ(rig.effect->getParam(12), 1);
     EXPECT_EQ(rig.panel->effectBtn(3)->state(), 1);
     // The first finger slides off its button before lifting: its effect still ends.
-    rig.panel->touchEnded(*finger(rig, 1, {a.x, a.y + 300}, platform::TouchPhase::Ended));
+    fingers.move(1, {a.x, a.y + 300});
+    fingers.up(1, {a.x, a.y + 300});
     EXPECT_EQ(rig.effect->getParam(3), 0);
     EXPECT_EQ(rig.effect->getParam(12), 1);
-    rig.panel->touchEnded(*finger(rig, 2, b, platform::TouchPhase::Ended));
+    fingers.up(2, b);
     EXPECT_EQ(rig.effect->getParam(12), 0);
     const Calls calls = rig.calls();
     EXPECT_EQ(calls[0], "current 201 155");
@@ -57,7 +45,6 @@ TEST(EffectBeatloomPanel, EachFingerHoldsItsOwnButton) {
     EXPECT_TRUE(hasCall(calls, "end 201 1155"));
     EXPECT_FALSE(hasCall(calls, "undo 14 2")) << "playing saves no undo step";
 
-    rig.scene.root().touchHandler().removeAllTouches();
     // Started elsewhere and lifted on a button: nothing.
     rig.down({a.x, a.y + 300});
     rig.up(a);

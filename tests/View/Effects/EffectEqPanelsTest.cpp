@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,7 +22,6 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Nodes/PWSlider.h"
-#include "Pixwell/Touch/PWTouchHandler.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Effects/EffectLatestStep.h"
 #include "View/Effects/EffectShelfEqView.h"
@@ -46,36 +44,6 @@ void settle(EffectVeritoneView& panel) {
     for (int i = 0; i < 2000 && !panel.stepsIdle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(panel.stepsIdle());
 }
-
-/** Fingers of their own ids on the rig's scene, in panel points. */
-class Fingers {
-public:
-    explicit Fingers(Eq& rig) : rig_(rig) {}
-    void down(int finger, CGPoint p) { rig_.panel->touchBegan(*change(finger, p, platform::TouchPhase::Began)); }
-    void move(int finger, CGPoint p) { rig_.panel->touchMoved(*change(finger, p, platform::TouchPhase::Moved)); }
-    void up(int finger, CGPoint p) {
-        const std::shared_ptr<PWTouch> touch = change(finger, p, platform::TouchPhase::Ended);
-        rig_.panel->touchEnded(*touch);
-        rig_.scene.root().touchHandler().removeTouch(touch);
-    }
-
-private:
-    std::shared_ptr<PWTouch> change(int finger, CGPoint p, platform::TouchPhase phase) {
-        const CGPoint scene = rig_.scenePoint(p);
-        platform::Touch t;
-        t.hash = uint64_t(finger);
-        t.phase = phase;
-        t.location = rig_.scene.points(scene);
-        t.previousLocation = phase == platform::TouchPhase::Began ? t.location : rig_.scene.points(last_[finger]);
-        t.view = &rig_.scene.view;
-        last_[finger] = scene;
-        PWTouchHandler& handler = rig_.scene.root().touchHandler();
-        return phase == platform::TouchPhase::Began ? handler.createTouchForUITouch(t) : handler.updateTouchWithUITouch(t);
-    }
-
-    Eq& rig_;
-    std::map<int, CGPoint> last_;
-};
 
 CGPoint handleCentre(EffectVeritoneView& panel, int i) {
     return centre(panel.groupHandle(i)->frame());
@@ -243,7 +211,7 @@ TEST(EffectVeritonePanel, TwoFingersPinchTheNearestHandlesQ) {
         Eq rig;
         rig.effect->setEqQ(2, c.q);
         rig.panel->update();
-        Fingers fingers(rig);
+        test::Fingers<Eq> fingers(rig);
         const CGPoint h = handleCentre(*rig.panel, 1);
         fingers.down(1, {h.x - 60, h.y});
         fingers.down(2, {h.x + 60, h.y});
