@@ -79,14 +79,18 @@ void EffectChorusView::updateFrom(SNEffectTemplate& effect) {
 }
 
 void EffectChorusView::updateWaveClipping() {
-    const std::shared_ptr<PWTexture> texture = wavemax_->getTextureForState(0);
+    clipWave(*wavemax_, rateSlider_->value(), constants().scaleFactorTex());
+}
+
+void EffectChorusView::clipWave(PWNode& wave, float rate, double scaleFactorTex) {
+    const std::shared_ptr<PWTexture> texture = wave.getTextureForState(0);
     if (!texture) return;
-    const double s = constants().scaleFactorTex();
-    const double w = wavemax_->size().width / s, h = wavemax_->size().height / s;
+    const double s = scaleFactorTex;
+    const double w = wave.size().width / s, h = wave.size().height / s;
     if (w <= 0 || s <= 0) return;
     const double t = texture->contentSize().width;
-    const double r = rateSlider_->value();
-    wavemax_->setClipping(true, {0, 0}, {w * (r * kChorusWavePerRate * (t / s) / w + kChorusWaveMinimum), h});
+    const double r = rate;
+    wave.setClipping(true, {0, 0}, {w * (r * kChorusWavePerRate * (t / s) / w + kChorusWaveMinimum), h});
 }
 
 void EffectChorusView::sliderTouched(PWSlider& slider, platform::CGPoint point, int64_t phase) {

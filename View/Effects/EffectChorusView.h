@@ -29,6 +29,9 @@ public:
     static std::string rateText(float value);
     /** "%.0f%%" of v x 100. */
     static std::string percentText(float value);
+    /** Clips the wave picture (this panel's and the phaser's and flanger's) to the width the
+        rate gives it: 0.35 of the node at rate 0, growing with the texture's width. */
+    static void clipWave(PWNode& wave, float rate, double scaleFactorTex);
 
     void touchBegan(const PWTouch& touch) override;
     void touchMoved(const PWTouch& touch) override;

@@ -87,9 +87,10 @@ std::string EffectEnhancerView::valueText(Knob knob, float value) {
     return text;
 }
 
-float EffectEnhancerView::draggedValue(float current, const PWTouch& touch, float screenScale) {
+float EffectEnhancerView::draggedValue(float current, const PWTouch& touch, float screenScale, float perPoint,
+                                       float minimum) {
     const double step = (touch.pos().x - touch.posPrev().x) + (touch.pos().y - touch.posPrev().y);
-    return std::clamp(float(current + step * kDragPerPoint / screenScale), 0.0f, 1.0f);
+    return std::clamp(float(current + step * perPoint / screenScale), minimum, 1.0f);
 }
 
 float EffectEnhancerView::valueOf(const SNDravikEnhancer& enhancer, Knob knob) {

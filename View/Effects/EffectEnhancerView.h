@@ -26,8 +26,10 @@ public:
     static uint32_t paramOf(Knob knob);
     /** The knob's value text: "18.0 dB", "80 Hz", "12.0 kHz". */
     static std::string valueText(Knob knob, float value);
-    /** The drag law: the value moved by the touch's step since the previous point. */
-    static float draggedValue(float current, const PWTouch& touch, float screenScale);
+    /** The drag law: the value moved by the touch's step since the previous point, `perPoint`
+        per point, kept within minimum..1. */
+    static float draggedValue(float current, const PWTouch& touch, float screenScale,
+                              float perPoint = kDragPerPoint, float minimum = 0.0f);
 
     void touchBegan(const PWTouch& touch) override;
     void touchMoved(const PWTouch& touch) override;

@@ -2,20 +2,34 @@
 
 #include <map>
 
+#include "Model/Effects/SNBrimvaleBeatloom.h"
 #include "Model/Effects/SNBrimvaleBrickwall.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
+#include "Model/Effects/SNBrimvaleVeritone.h"
+#include "Model/Effects/SNDravikAmpSim.h"
+#include "Model/Effects/SNDravikBitReduction.h"
 #include "Model/Effects/SNDravikChorus.h"
 #include "Model/Effects/SNDravikCompressor.h"
 #include "Model/Effects/SNDravikEnhancer.h"
+#include "Model/Effects/SNDravikFlanger.h"
 #include "Model/Effects/SNDravikGate.h"
 #include "Model/Effects/SNDravikLimiter.h"
 #include "Model/Effects/SNDravikLongDelay.h"
+#include "Model/Effects/SNDravikOverdrive.h"
+#include "Model/Effects/SNDravikPanTremolo.h"
+#include "Model/Effects/SNDravikPhaser.h"
+#include "Model/Effects/SNDravikRotarySpeaker.h"
+#include "Model/Effects/SNDravikShelfEQ.h"
 #include "Model/Effects/SNDravikStereoDelay.h"
+#include "Model/Effects/SNDravikStereoWidth.h"
 #include "Model/Effects/SNDravikTalkBox.h"
 #include "Model/Effects/SNDravikTapeDelay.h"
 #include "Model/Effects/SNDravikWahPedal.h"
 #include "Sonnery/Effects/SNDelay.h"
 #include "Sonnery/Effects/SNFilter.h"
+#include "View/Effects/EffectAmpSimView.h"
+#include "View/Effects/EffectBeatloomView.h"
+#include "View/Effects/EffectBitReductionView.h"
 #include "View/Effects/EffectBrickwallView.h"
 #include "View/Effects/EffectChannelStripView.h"
 #include "View/Effects/EffectChorusView.h"
@@ -23,12 +37,19 @@
 #include "View/Effects/EffectDelayView.h"
 #include "View/Effects/EffectEnhancerView.h"
 #include "View/Effects/EffectFilterView.h"
+#include "View/Effects/EffectFlangerPhaserView.h"
 #include "View/Effects/EffectGateView.h"
 #include "View/Effects/EffectLimiterView.h"
 #include "View/Effects/EffectLongDelayView.h"
+#include "View/Effects/EffectOverdriveView.h"
+#include "View/Effects/EffectPanTremoloView.h"
+#include "View/Effects/EffectRotarySpeakerView.h"
+#include "View/Effects/EffectShelfEqView.h"
 #include "View/Effects/EffectStereoDelayView.h"
+#include "View/Effects/EffectStereoWidthView.h"
 #include "View/Effects/EffectTalkBoxView.h"
 #include "View/Effects/EffectTapeDelayView.h"
+#include "View/Effects/EffectVeritoneView.h"
 #include "View/Effects/EffectWahPedalView.h"
 
 namespace tonaro {
@@ -61,6 +82,17 @@ std::map<std::type_index, PanelTableRow>& panelTableRows() {
         {typeid(SNBrimvaleChannelStrip), panelRow<EffectChannelStripView>()},
         {typeid(SNDravikTalkBox), panelRow<EffectTalkBoxView>()},
         {typeid(SNDravikWahPedal), panelRow<EffectWahPedalView>()},
+        {typeid(SNDravikOverdrive), panelRow<EffectOverdriveView>()},
+        {typeid(SNDravikAmpSim), panelRow<EffectAmpSimView>()},
+        {typeid(SNDravikBitReduction), panelRow<EffectBitReductionView>()},
+        {typeid(SNDravikPhaser), panelRow<EffectPhaserView>()},
+        {typeid(SNDravikFlanger), panelRow<EffectFlangerView>()},
+        {typeid(SNDravikPanTremolo), panelRow<EffectPanTremoloView>()},
+        {typeid(SNDravikRotarySpeaker), panelRow<EffectRotarySpeakerView>()},
+        {typeid(SNDravikStereoWidth), panelRow<EffectStereoWidthView>()},
+        {typeid(SNDravikShelfEQ), panelRow<EffectShelfEqView>()},
+        {typeid(SNBrimvaleVeritone), panelRow<EffectVeritoneView>()},
+        {typeid(SNBrimvaleBeatloom), panelRow<EffectBeatloomView>()},
     };
     return rows;
 }

@@ -218,8 +218,13 @@ PWNode* EffectTemplateView::addPanelArtwork(const std::string& texture) {
 }
 
 PWNode* EffectTemplateView::addShownOnlyNode(uint16_t z, const std::string& texture, uint32_t entry) {
+    return addShownOnlyNode(z, std::vector<std::string>{texture}, entry);
+}
+
+PWNode* EffectTemplateView::addShownOnlyNode(uint16_t z, const std::vector<std::string>& textures,
+                                             uint32_t entry) {
     TemplateTexturesDeferred deferred(pixwell_.textureManager());
-    PWNode* node = rootGroup()->addNodeAtZ(z, texture);
+    PWNode* node = rootGroup()->addNodeAtZ(z, textures);
     node->setAlignment(kTemplateBottomLeft);
     node->setPosition(constants().getPoint(entry));
     node->setSize(constants().getSize(entry));

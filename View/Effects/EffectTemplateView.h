@@ -64,7 +64,7 @@ public:
     void setVisible(bool visible) override;
     /** Copies the effect's values into the controls; nothing while unloading, without
         target id or effect, or while the panel or its parent group is hidden. */
-    void update();
+    virtual void update();
     /** The root group's anchor goes to the middle of the frame's bottom; its size stays. */
     void setFrame(const platform::CGRect& frame) override;
     /** One undo step for the effect's track (track number 0 for other slots). */
@@ -132,6 +132,8 @@ protected:
     /** A node whose texture is loaded only while the panel is shown, at point and size of
         `entry` (anchor bottom-left). */
     PWNode* addShownOnlyNode(uint16_t z, const std::string& texture, uint32_t entry);
+    /** The same with one texture per state; only the state-0 texture follows the visibility. */
+    PWNode* addShownOnlyNode(uint16_t z, const std::vector<std::string>& textures, uint32_t entry);
     PWLabel* addCaption(uint16_t z, uint8_t alignment, int32_t textAlignment, uint32_t pointEntry,
                         uint32_t sizeEntry, const std::string& text);
     /** The standard vertical slider (0..1, board and handle shown) at the point. */

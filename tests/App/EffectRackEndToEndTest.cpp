@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,8 +58,6 @@ using platform::CGRect;
 constexpr double kRackLoadSeconds = 60;
 constexpr double kRackStepSeconds = 20;
 constexpr auto kRackTouchPause = std::chrono::milliseconds(30);
-constexpr uint32_t kNoiseRate = 44100;
-constexpr uint32_t kNoiseFrames = 2 * kNoiseRate;
 constexpr uint32_t kFrequencyParam = 124;
 constexpr int32_t kImportUndoType = 36;
 
@@ -91,16 +88,6 @@ void rackFinger(platform::TouchPhase phase, CGPoint scene) {
 void rackTap(CGPoint scene) {
     rackFinger(platform::TouchPhase::Began, scene);
     rackFinger(platform::TouchPhase::Ended, scene);
-}
-
-/** Two seconds of white noise from a fixed seed, 16-bit stereo. */
-fs::path writeNoiseLoop(const fs::path& path) {
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> sample(-12000, 12000);
-    std::vector<int16_t> data(size_t(kNoiseFrames) * 2);
-    for (int16_t& s : data)
-        s = int16_t(sample(random));
-    return test::writeStereoWav16(path, data, kNoiseRate);
 }
 
 /** The part of a file's energy above the middle of the band: the energy of the first
@@ -189,7 +176,7 @@ private:
     }
 
     std::string addNoiseThroughFilter(Project& project) {
-        const fs::path loop = writeNoiseLoop(home_ / "Noise Loop.wav");
+        const fs::path loop = test::writeNoiseLoop(home_ / "Noise Loop.wav");
         std::string failure;
         // From the script's own thread, as the file browser's drop does from the touch queue:
         // the main queue would wait on the lane lock that the new region's view holds.

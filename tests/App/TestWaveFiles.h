@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <vector>
 
 #include "platform/AudioFile.h"
@@ -40,6 +41,15 @@ inline std::filesystem::path writeWav16(const std::filesystem::path& path, const
 inline std::filesystem::path writeStereoWav16(const std::filesystem::path& path, const std::vector<int16_t>& data,
                                               uint32_t rate) {
     return writeWav16(path, data, rate, 2);
+}
+
+/** Seconds of white noise from a fixed seed, 16-bit stereo at 44.1 kHz; answers the path. */
+inline std::filesystem::path writeNoiseLoop(const std::filesystem::path& path, uint32_t seconds = 2) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> sample(-12000, 12000);
+    std::vector<int16_t> data(size_t(seconds) * 44100 * 2);
+    for (int16_t& s : data) s = int16_t(sample(random));
+    return writeStereoWav16(path, data, 44100);
 }
 
 /** The first channel of a 16-bit, 24-bit or float file as values from -1 to 1, and the file's

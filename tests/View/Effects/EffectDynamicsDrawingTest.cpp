@@ -30,38 +30,13 @@
 #include "platform/Image.h"
 #include "platform/RunLoop.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
+#include "tests/View/Effects/EffectRackDrawing.h"
 #include "tests/View/Effects/EffectTestSupport.h"
 
 namespace tonaro {
 namespace {
 
 constexpr int kPanelGoldenTolerance = 12;
-
-/** The rack opened on the effect at 201; `prepare` runs with its panel before the frame. */
-platform::Image drawRackWith(std::shared_ptr<SNEffectTemplate> effect,
-                             const std::function<void(EffectTemplateView&)>& prepare = {}) {
-    test::EffectScene scene;
-    EXPECT_TRUE(scene.rig.attachLayer());
-    scene.services.add(201, effect);
-    FileManager files;
-    FileManager::setSharedInstanceForTesting(&files);
-    EffectRackView rack(scene.root());
-    platform::post("toggleEffectRack", {{"effectTargetId", int64_t(201)}});
-    rack.rootGroup()->finishAnimations();
-    rack.setFrame(rack.rootGroup()->frame());
-    if (prepare && rack.effectView()) prepare(*rack.effectView());
-    scene.root().setRunning(true);
-    const auto runUntil = [](const std::function<bool()>& done, double seconds) {
-        return platform::RunLoop::main().runUntil(done, platform::Seconds(seconds));
-    };
-    EXPECT_TRUE(runUntil([&] { return scene.rig.drawable.presentCount() >= 1; }, 10));
-    // Labels make their textures on the main queue during the first frames.
-    runUntil([] { return false; }, 0.7);
-    const platform::Image frame = scene.rig.readFrame();
-    scene.root().setRunning(false);
-    FileManager::setSharedInstanceForTesting(nullptr);
-    return test::bottomPartHalved(frame, int(rack.rootGroup()->size().height));
-}
 
 TEST(EffectDynamicsDrawing, TheCompressorWithItsMetersHalfWay) {
     Sonnery engine;
@@ -73,7 +48,7 @@ TEST(EffectDynamicsDrawing, TheCompressorWithItsMetersHalfWay) {
     bus->addEffect(compressor);
     bus->setLevelMetering(true);
     engine.router().addBus(bus);
-    const platform::Image image = drawRackWith(compressor, [&](EffectTemplateView& panel) {
+    const platform::Image image = test::drawRackWith(compressor, [&](EffectTemplateView& panel) {
         auto& dynamics = dynamic_cast<EffectDynamicsView&>(panel);
         dynamics.meterState() = {};
         dynamics.setSmoothLevelMeters(false);
@@ -89,7 +64,7 @@ TEST(EffectDynamicsDrawing, TheCompressorWithItsMetersHalfWay) {
 TEST(EffectDynamicsDrawing, TheChannelStrip) {
     auto strip = std::make_shared<SNBrimvaleChannelStrip>();
     strip->setEnabled(false);
-    const platform::Image image = drawRackWith(strip);
+    const platform::Image image = test::drawRackWith(strip);
     EXPECT_TRUE(test::matchesGolden(image, "effect_panel_channel_strip.png", kPanelGoldenTolerance));
 }
 
@@ -99,7 +74,7 @@ TEST(EffectDynamicsDrawing, TheStereoDelaySyncedToAQuarterNote) {
     delay->setTime(0.5f); // the quarter note
     delay->setFeedback(0.7f);
     delay->setBalance(0.25f);
-    const platform::Image image = drawRackWith(delay);
+    const platform::Image image = test::drawRackWith(delay);
     EXPECT_TRUE(test::matchesGolden(image, "effect_panel_stereo_delay_synced.png", kPanelGoldenTolerance));
 }
 
@@ -120,7 +95,7 @@ TEST(EffectDynamicsDrawing, DISABLED_EveryPanelForALook) {
         {"wahpedal", std::make_shared<SNDravikWahPedal>()},
     };
     for (const auto& [name, effect] : panels)
-        drawRackWith(effect).writePng(test::goldenOutputDir() / (std::string("look_") + name + ".png"));
+        test::drawRackWith(effect).writePng(test::goldenOutputDir() / (std::string("look_") + name + ".png"));
 }
 
 } // namespace

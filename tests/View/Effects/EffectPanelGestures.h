@@ -2,12 +2,14 @@
 // One panel of the rack shown on the test scene with its effect at target 201, and the
 // gestures a finger makes on it, in panel points.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Touch/PWTouch.h"
+#include "Pixwell/Touch/PWTouchHandler.h"
 #include "tests/View/Effects/EffectTestSupport.h"
 
 namespace tonaro::test {
@@ -53,6 +55,36 @@ template <typename Panel, typename Effect> struct ShownPanel {
     EffectScene scene;
     std::shared_ptr<Effect> effect;
     std::unique_ptr<Panel> panel;
+};
+
+/** Fingers of their own ids on a shown panel's scene, in panel points. */
+template <typename Rig> class Fingers {
+public:
+    explicit Fingers(Rig& rig) : rig_(rig) {}
+    void down(int finger, platform::CGPoint p) { rig_.panel->touchBegan(*change(finger, p, platform::TouchPhase::Began)); }
+    void move(int finger, platform::CGPoint p) { rig_.panel->touchMoved(*change(finger, p, platform::TouchPhase::Moved)); }
+    void up(int finger, platform::CGPoint p) {
+        const std::shared_ptr<PWTouch> touch = change(finger, p, platform::TouchPhase::Ended);
+        rig_.panel->touchEnded(*touch);
+        rig_.scene.root().touchHandler().removeTouch(touch);
+    }
+
+private:
+    std::shared_ptr<PWTouch> change(int finger, platform::CGPoint p, platform::TouchPhase phase) {
+        const platform::CGPoint scene = rig_.scenePoint(p);
+        platform::Touch t;
+        t.hash = uint64_t(finger);
+        t.phase = phase;
+        t.location = rig_.scene.points(scene);
+        t.previousLocation = phase == platform::TouchPhase::Began ? t.location : rig_.scene.points(last_[finger]);
+        t.view = &rig_.scene.view;
+        last_[finger] = scene;
+        PWTouchHandler& handler = rig_.scene.root().touchHandler();
+        return phase == platform::TouchPhase::Began ? handler.createTouchForUITouch(t) : handler.updateTouchWithUITouch(t);
+    }
+
+    Rig& rig_;
+    std::map<int, platform::CGPoint> last_;
 };
 
 /** Whether a recorded call list holds the call. */

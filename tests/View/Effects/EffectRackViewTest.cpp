@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Model/Effects/SNDravikFlanger.h"
+#include "Model/Effects/SNPhaseInverter.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Nodes/PWSlider.h"
@@ -60,14 +60,14 @@ TEST(EffectRackPanels, EachEffectClassHasItsPanelOrNone) {
     const SNDravikChorus chorus;
     const SNFilter filter;
     const SNDravikEnhancer enhancer;
-    const SNDravikFlanger flanger;
+    const SNPhaseInverter inverter;
     const struct {
         const SNEffectTemplate* effect;
         const std::type_info* panel;
     } cases[] = {{&chorus, &typeid(EffectChorusView)},
                  {&filter, &typeid(EffectFilterView)},
                  {&enhancer, &typeid(EffectEnhancerView)},
-                 {&flanger, nullptr},
+                 {&inverter, nullptr},
                  {nullptr, nullptr}};
     for (const auto& c : cases) {
         const std::type_info* panel = EffectPanelTable::getViewClassForEffect(c.effect);
@@ -104,7 +104,7 @@ TEST(EffectRackView, EffectsOfOneClassShareThePanel) {
     RackRig rig;
     rig.add<SNDravikChorus>(201);
     rig.add<SNDravikChorus>(305);
-    rig.add<SNDravikFlanger>(306);
+    rig.add<SNPhaseInverter>(306);
     rig.toggle(201);
     const std::shared_ptr<EffectTemplateView> panel = rig.rack.effectView();
     rig.toggle(305);
