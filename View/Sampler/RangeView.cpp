@@ -44,11 +44,14 @@ RangeView::RangeView(Pixwell& pixwell, PWNodeGroup* group, uint16_t z)
     : ViewTemplate(pixwell), keyboard_(Keyboard::sharedInstance()), lastZ_(z) {
     createRootGroupInGroup(group, z);
     PWNodeGroup& root = *rootGroup();
+    root.setAlignment(kBottomLeft);
     root.setRenderOffScreenNodes(true);
     root.setVisible(false);
     rangeGroup_ = root.addGroupAtZ(1);
+    rangeGroup_->setAlignment(kBottomLeft);
     rangeGroup_->setRenderOffScreenNodes(true);
     rangeSelGroup_ = root.addGroupAtZ(2);
+    rangeSelGroup_->setAlignment(kBottomLeft);
     rangeSelGroup_->setRenderOffScreenNodes(true);
     rangeSelGroup_->setVisible(false);
     midNode_ = addPiece(*rangeGroup_, 1, "sampler_range_bg_unselected", kTopLeft);
