@@ -11,9 +11,15 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Touch/PWTouch.h"
+#include "View/Common/GuiConstants.h"
 #include "View/Sampler/SamplerKeyboardView.h"
 
 namespace tonaro {
+namespace {
+
+constexpr uint32_t kMenuBarEntry = 151;
+
+} // namespace
 
 SamplerEditorView::SamplerEditorView() : SamplerEditorView(Pixwell::sharedInstance()) {}
 
@@ -28,8 +34,24 @@ SamplerEditorView::SamplerEditorView(Pixwell& pixwell, Sampler& sampler) : ViewT
     ViewTemplate::setFrame({{0, 0}, {screen.width, keyboardHeight}});
     samplerKeyboardView_->setFrame({{0, 0}, {screen.width, keyboardHeight}});
     samplerKeyboardView_->setVisible(true);
-    toggleObserver_ = platform::NotificationCenter::defaultCenter().observe(
-        "toggleSamplerEditor", nullptr, [this](const platform::Notification&) { toggle(); });
+    auto& center = platform::NotificationCenter::defaultCenter();
+    observers_.push_back(center.observe("toggleSamplerEditor", nullptr, [this](const auto&) { toggle(); }));
+    observers_.push_back(center.observe("trovaryOpened", nullptr, [this](const auto&) {
+        trovaryOpen_.store(true);
+        place();
+    }));
+    observers_.push_back(center.observe("trovaryClosed", nullptr, [this](const auto&) {
+        trovaryOpen_.store(false);
+        samplerKeyboardView_->setMediaDragIsHovering(false);
+        place();
+    }));
+}
+
+void SamplerEditorView::place() {
+    const platform::CGSize screen = pixwell_.screenSize();
+    const double raised = screen.height - GuiConstants::sharedInstance().getSize(kMenuBarEntry).height -
+                          std::floor(screen.height * kKeyboardHeightShare);
+    rootGroup()->setPosition({0, trovaryOpen_.load() ? raised : 0});
 }
 
 SamplerEditorView::~SamplerEditorView() = default;
@@ -38,8 +60,11 @@ void SamplerEditorView::toggle() {
     setVisible(!visible());
     if (!visible()) {
         samplerKeyboardView_->releaseAllTouchedKeys();
+        platform::post("samplerViewClosed");
         return;
     }
+    place();
+    platform::post("samplerViewOpened");
     const std::shared_ptr<MidiTrack> track = Project::sharedInstance().song().selectedMidiTrack();
     const std::shared_ptr<Instrument> instr = track ? track->instr() : nullptr;
     if (instr && instr->isSamplerInstr()) sampler_.setInstrument(instr);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
 #include "platform/NotificationCenter.h"
@@ -11,9 +13,11 @@ class Sampler;
 class SamplerKeyboardView;
 
 /** The sampler editor. Minimal form: a hidden panel along the bottom of the screen holding the
-    sampler keyboard, opened and closed on "toggleSamplerEditor" or toggle(); opening edits the
-    selected MIDI track's sampler instrument. Touches go to the keyboard, shifted into the
-    panel's coordinates. The sample editor above the keyboard comes with the full panel. */
+    sampler keyboard, opened and closed on "toggleSamplerEditor" or toggle(), posting
+    "samplerViewOpened" and "samplerViewClosed"; opening edits the selected MIDI track's sampler
+    instrument. While the media browser is open the panel sits on top of it. Touches go to the
+    keyboard, shifted into the panel's coordinates. The sample editor above the keyboard comes
+    with the full panel. */
 class SamplerEditorView : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 12;
@@ -36,10 +40,13 @@ public:
 
 private:
     void forward(const PWTouch& touch, void (ViewTemplate::*step)(const PWTouch&));
+    /** On the screen's bottom, or right above the open media browser. */
+    void place();
 
     Sampler& sampler_;
     std::unique_ptr<SamplerKeyboardView> samplerKeyboardView_;
-    platform::ObserverToken toggleObserver_;
+    std::atomic<bool> trovaryOpen_{false};
+    std::vector<platform::ObserverToken> observers_;
 };
 
 } // namespace tonaro
