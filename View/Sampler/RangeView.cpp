@@ -86,7 +86,9 @@ void RangeView::setFrame(const platform::CGRect& frame) {
     if (!sample_) return;
     const Sample::KeyRange range = sample_->keyRange();
     const double a = std::rint(labelRangeStart_->font()->size() * 0.5);
-    const double y = h * 0.5 - a;
+    // A label draws its text at the top of its frame: the frame of the bar's height is lowered
+    // so that the text's bottom lies at h × 0.5 − a, the text centred on the bar.
+    const double y = h * 0.5 + a - h;
     const int32_t first = int32_t(range.location), last = int32_t(range.location + range.length - 1);
     labelRangeStart_->setText(keyboard_.getStringForKey(first));
     if (range.length > 1) {
