@@ -85,7 +85,8 @@ void RangeView::setFrame(const platform::CGRect& frame) {
     placePieces(leftNodeSelected_, midNodeSelected_, rightNodeSelected_, w, h);
     if (!sample_) return;
     const Sample::KeyRange range = sample_->keyRange();
-    const double a = std::rint(labelRangeStart_->font()->size() * 0.5);
+    const std::shared_ptr<PWFont>& font = labelRangeStart_->font();
+    const double a = std::rint((font ? font->size() : 0) * 0.5);
     // A label draws its text at the top of its frame: the frame of the bar's height is lowered
     // so that the text's bottom lies at h × 0.5 − a, the text centred on the bar.
     const double y = h * 0.5 + a - h;

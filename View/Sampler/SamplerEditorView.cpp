@@ -57,12 +57,14 @@ void SamplerEditorView::place() {
 SamplerEditorView::~SamplerEditorView() = default;
 
 void SamplerEditorView::toggle() {
-    setVisible(!visible());
-    if (!visible()) {
+    if (visible()) {
+        // Released while still shown: the keyboard silences only keys it can show.
         samplerKeyboardView_->releaseAllTouchedKeys();
+        setVisible(false);
         platform::post("samplerViewClosed");
         return;
     }
+    setVisible(true);
     place();
     platform::post("samplerViewOpened");
     const std::shared_ptr<MidiTrack> track = Project::sharedInstance().song().selectedMidiTrack();
