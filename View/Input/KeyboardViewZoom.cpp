@@ -64,9 +64,7 @@ void KeyboardView::clampKeyLeft(float& left, float& right) const {
 void KeyboardView::storeWindow(float left, float right) {
     // Before its first layout the keyboard shows no keys: the stored window is kept for it.
     if (keyboardBg_->frame().size.width <= 0) return;
-    keyboard_.setLowerRowLeftKey(uint8_t(std::lround(std::max(left, 0.0f))));
-    const float stored = keyboard_.lowerRowLeftKey();
-    keyboard_.setLowerRowRightKey(uint8_t(std::max(left > stored ? std::floor(right) : std::ceil(right), 0.0f)));
+    keyboard_.storeWindow(left, right);
 }
 
 void KeyboardView::scrollToKey(float key, bool animated) {

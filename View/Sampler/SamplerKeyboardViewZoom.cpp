@@ -44,9 +44,7 @@ void SamplerKeyboardView::storeWindow(float left, float right) {
     // Before its first layout the keyboard shows no keys: the window the other keyboards
     // share is kept.
     if (keyboardBg_->frame().size.width <= 0) return;
-    keyboard_.setLowerRowLeftKey(uint8_t(std::lround(std::max(left, 0.0f))));
-    const float stored = keyboard_.lowerRowLeftKey();
-    keyboard_.setLowerRowRightKey(uint8_t(std::max(left > stored ? std::floor(right) : std::ceil(right), 0.0f)));
+    keyboard_.storeWindow(left, right);
 }
 
 void SamplerKeyboardView::scrollToKey(float key, bool animated) {
