@@ -40,6 +40,12 @@ void Keyboard::setVelocityEnabled(bool enabled) {
     platform::post("settingChanged");
 }
 
+void Keyboard::storeWindow(float left, float right) {
+    setLowerRowLeftKey(uint8_t(std::lround(std::max(left, 0.0f))));
+    const float stored = lowerRowLeftKey();
+    setLowerRowRightKey(uint8_t(std::max(left > stored ? std::floor(right) : std::ceil(right), 0.0f)));
+}
+
 bool Keyboard::isKeyWhite(uint8_t key) const {
     return key >= 128 || keyIsWhite_[key];
 }

@@ -36,6 +36,9 @@ public:
     /** Keyboard position at the right edge of the visible keyboard. */
     uint8_t lowerRowRightKey() const { return lowerRowRightKey_.load(std::memory_order_relaxed); }
     void setLowerRowRightKey(uint8_t key) { lowerRowRightKey_.store(key, std::memory_order_relaxed); }
+    /** Stores a view's window of fractional positions: the left key rounded, the right one
+        rounded down when the left one was rounded up, else up. */
+    void storeWindow(float left, float right);
     /** Kept in the project file; no view reads it. */
     bool showAllKeylabels() const { return showAllKeylabels_.load(std::memory_order_relaxed); }
     void setShowAllKeylabels(bool show) { showAllKeylabels_.store(show, std::memory_order_relaxed); }

@@ -67,6 +67,11 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     // chord editor: board, white and black keys, octave label, octave and type buttons
     {286, 0, 0, 400, 300},   {287, 20, 20, 60, 36}, {288, 20, 0, 36, 22},  {289, 80, 274, 0, 0},
     {290, 100, 20, 0, 34},   {291, 180, 282, 60, 40},
+    // sampler keyboard: key height, minimap keys, insets that put range bars on the key shapes
+    {379, 0, 0, 0, 250},     {380, 0, 0, 0, 32},
+    {381, 0, 0, 4, 0},       {382, 0, 0, 4, 0},     {383, 0, 0, 6, 0},    {384, 0, 0, 6, 0},
+    {385, 0, 0, 8, 0},       {386, 0, 0, 10, 0},    {387, 0, 0, 6, 0},    {388, 0, 0, 12, 0},
+    {389, 0, 0, 14, 0},
     {295, 0, 0, 0, 382},                              // instrument rack's maximum height
     {296, 0, 0, 0, 40},                               // effect racks' height beyond the effect panel
     {297, 0, 0, 1, 40},                               // instrument panel menu divider

@@ -31,6 +31,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTimeStretch.h"
 #include "View/Sampler/SamplerEditorView.h"
+#include "View/Sampler/SamplerKeyboardView.h"
 #include "View/Setup/SetupView.h"
 #include "View/TrackList/DragAndDropView.h"
 #include "View/TrackList/SongRulerNode.h"
@@ -222,6 +223,7 @@ void GuiController::preRender() {
         updateLayout();
     }
     followInputView();
+    followSamplerKeyboard();
     followEffectRack();
     if (views_.trovaryView && views_.trovaryView->isScrolling()) views_.trovaryView->updateScrollbars();
     scrollRulers();
@@ -247,6 +249,14 @@ void GuiController::followInputView() {
     if (sidesAnimate || inputSidesAnimated_) input->setFrame(input->rootGroup()->frame());
     inputSidesAnimated_ = sidesAnimate;
     if (PadDrumEditView* drums = input->padView()->drumPadEditPopup(); drums->isScrolling()) drums->updateScrollbars();
+}
+
+void GuiController::followSamplerKeyboard() {
+    if (!views_.samplerEditorView) return;
+    SamplerKeyboardView& keyboard = views_.samplerEditorView->samplerKeyboardView();
+    const bool keysAnimate = keyboard.groupKeys()->areAnimationsActive();
+    if (keysAnimate || samplerKeysAnimated_) keyboard.updateMinimap();
+    samplerKeysAnimated_ = keysAnimate;
 }
 
 void GuiController::followEffectRack() {

@@ -138,6 +138,8 @@ private:
     void followEffectRack();
     /** Render thread. The play area follows sliding side groups; the minimap a gliding keyboard. */
     void followInputView();
+    /** The sampler keyboard's minimap follows its gliding keys, once more after the glide. */
+    void followSamplerKeyboard();
     /** The input panel's cap: less beside a hosted instrument's view. */
     uint32_t inputViewCapEntry() const;
     /** Render thread. One step of each ruler's animated range change; with the MIDI editor
@@ -172,6 +174,7 @@ private:
     uint8_t idleFrames_ = 0;
     bool cooldownEnded_ = false;
     bool inputKeysAnimated_ = false;
+    bool samplerKeysAnimated_ = false;
     bool inputSidesAnimated_ = false;
 };
 

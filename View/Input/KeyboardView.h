@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Input/KeyboardKeyPlayer.h"
+#include "View/Input/KeyboardMinimap.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -25,8 +27,9 @@ class PWNodeGroup;
     Touches arrive on the touch queue as copies relative to the input panel; notifications
     on their posting threads; the minimap's per-frame update on the render thread.
     Key states: 0 up, 1 down, 2 marked (a note of the chord being edited); a key node's
-    `touched` flag means held by a finger of this view. Both are changed under keysLock_. */
-class KeyboardView : public ViewTemplate {
+    `touched` flag means held by a finger of this view. Both are changed under the key
+    player's lock. */
+class KeyboardView : public ViewTemplate, public KeyboardTouchSurface {
 public:
     static constexpr uint8_t kKeyCount = 85;
     static constexpr float kMinZoom = 0.35f;
@@ -34,10 +37,10 @@ public:
     static constexpr float kInitialZoom = 1.2f;
     static constexpr float kInitialKey = 50;
     /** Touch flags besides key + 1: no key under a touch that began on the keys. */
-    static constexpr int32_t kNoKeyFlag = 127;
+    static constexpr int32_t kNoKeyFlag = KeyboardKeyPlayer::kNoKeyFlag;
     /** The on-screen keyboard's source number at the track mediator. */
-    static constexpr int32_t kKeyboardSource = 2;
-    static constexpr uint8_t kFixedVelocity = 100;
+    static constexpr int32_t kKeyboardSource = KeyboardKeyPlayer::kKeyboardSource;
+    static constexpr uint8_t kFixedVelocity = KeyboardKeyPlayer::kFixedVelocity;
     enum KeyState : uint16_t { kKeyUp = 0, kKeyDown = 1, kKeyMarked = 2 };
 
     /** In the scene-graph root at z 1. */
@@ -67,25 +70,25 @@ public:
     uint16_t minimapKeyState(uint8_t i) const;
     PWNode* keyNode(uint8_t i) const { return keys_[i]; }
     PWNode* keyboardBg() const { return keyboardBg_; }
-    PWNodeGroup* groupMinimap() const { return groupMinimap_; }
-    PWNodeGroup* groupMinimapKeys() const { return groupMinimapKeys_; }
+    PWNodeGroup* groupMinimap() const { return minimap_->group(); }
+    PWNodeGroup* groupMinimapKeys() const { return minimap_->keysGroup(); }
     PWNodeGroup* groupKeyLabelsC() const { return groupKeyLabelsC_; }
     PWNodeGroup* groupKeyLabelsNonC() const { return groupKeyLabelsNonC_; }
-    PWNode* minimapCoverLeft() const { return minimapCoverLeft_; }
-    PWNode* minimapCoverRight() const { return minimapCoverRight_; }
-    PWNode* minimapHandleLeft() const { return minimapHandleLeft_; }
-    PWNode* minimapHandleRight() const { return minimapHandleRight_; }
+    PWNode* minimapCoverLeft() const { return minimap_->coverLeft(); }
+    PWNode* minimapCoverRight() const { return minimap_->coverRight(); }
+    PWNode* minimapHandleLeft() const { return minimap_->handleLeft(); }
+    PWNode* minimapHandleRight() const { return minimap_->handleRight(); }
     /** Labels of the white keys; null for black keys. */
     PWLabel* keyLabel(uint8_t i) const { return keyLabels_[i]; }
 
     // Touches and notes (KeyboardViewTouches.cpp); points relative to this view's root
 
     /** Keyboard position 0..84 under the point, −1 for none. */
-    int16_t getKeyIndexFromPoint(platform::CGPoint p) const;
+    int16_t getKeyIndexFromPoint(platform::CGPoint p) const override;
     /** 0..1: 1 at the key's front edge. */
-    float getVelocityFromPoint(platform::CGPoint p, bool keyIsWhite) const;
+    float getVelocityFromPoint(platform::CGPoint p, bool keyIsWhite) const override;
     /** Active touches of the scene whose point lies on keyboard position `key`. */
-    int getNumTouchesOnKey(uint8_t key) const;
+    int getNumTouchesOnKey(uint8_t key) const override;
     void touchBegan(const PWTouch& touch) override;
     void touchMoved(const PWTouch& touch) override;
     void touchEnded(const PWTouch& touch) override;
@@ -127,30 +130,17 @@ private:
     };
 
     void build(PWNodeGroup* group, uint16_t z);
-    void buildMinimap();
     void placeKeys();
-    void placeMinimapKeys();
     void observe();
-    void layOutMinimap(double width);
     /** White-key width of the texture at zoom 1. */
     double whiteKeyWidth() const { return whiteKeyWidth_; }
     /** Height of the keys on screen. */
     double keyHeight() const;
+    KeyboardKeyRow::HitArea hitArea() const;
     std::shared_ptr<MidiTrack> selectedTrack() const;
     KeyRange instrumentRange() const;
     /** Stores the window, rounding the right key the way the left one was rounded. */
     void storeWindow(float left, float right);
-    void sendNote(uint8_t position, bool on, uint8_t velocity) const;
-    uint8_t velocityAt(platform::CGPoint p, uint8_t position) const;
-    /** Caller holds keysLock_. Marks the key touched, shows it down unless marked, note-on. */
-    void pressKeyLocked(uint8_t position, platform::CGPoint p);
-    /** Caller holds keysLock_. Clears the touched mark, shows it up unless marked, note-off. */
-    void releaseKeyLocked(uint8_t position);
-    /** Caller holds keysLock_. State of the key and its minimap copy. */
-    void setKeyStateLocked(uint8_t position, uint16_t state);
-    platform::CGRect minimapKeysRect() const;
-    platform::CGRect handleTouchRect(PWNode* handle) const;
-    static int flagKey(int32_t flag);
 
     Keyboard& keyboard_;
     std::atomic<float> zoom_{1.0f};
@@ -158,25 +148,12 @@ private:
     double whiteKeyWidth_ = 1;
     PWNodeGroup* groupKeys_ = nullptr;
     PWNode* keyboardBg_ = nullptr;
-    std::array<PWNode*, kKeyCount> keys_{};
+    KeyboardKeyRow::KeyNodes keys_{};
     PWNodeGroup* groupKeyLabelsC_ = nullptr;
     PWNodeGroup* groupKeyLabelsNonC_ = nullptr;
     std::array<PWLabel*, kKeyCount> keyLabels_{};
-    PWNodeGroup* groupMinimap_ = nullptr;
-    PWNode* minimapBg_ = nullptr;
-    PWNode* minimapShadow_ = nullptr;
-    std::array<PWNode*, 3> minimapBorderLine_{};
-    double groupMinimapDefaultWidth_ = 0;
-    PWNodeGroup* groupMinimapKeys_ = nullptr;
-    std::array<PWNode*, kKeyCount> minimapKeys_{};
-    PWNode* minimapCoverLeft_ = nullptr;
-    PWNode* minimapCoverRight_ = nullptr;
-    PWNode* minimapHandleLeft_ = nullptr;
-    PWNode* minimapHandleRight_ = nullptr;
-    std::atomic<uint32_t> minimapTouchIdLeft_{0};
-    std::atomic<uint32_t> minimapTouchIdRight_{0};
-    float minimapTouchOffsetX_ = 0;          // touch queue
-    mutable std::recursive_mutex keysLock_; // key states and touched flags; re-entered by note echoes
+    std::unique_ptr<KeyboardMinimap> minimap_;
+    std::unique_ptr<KeyboardKeyPlayer> player_; // key states and touched flags
     std::vector<platform::ObserverToken> observers_;
 };
 

@@ -12,7 +12,6 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
-#include "View/Common/GuiConstants.h"
 #include "View/Input/InputRenderPause.h"
 
 namespace tonaro {
@@ -21,8 +20,6 @@ namespace {
 constexpr float kKeyboardScrollSeconds = 0.5f;
 constexpr float kKeyboardScrollStartProgress = 0.1f;
 constexpr float kKeyboardKeyCountF = KeyboardView::kKeyCount;
-constexpr float kKeyboardLastPositionF = KeyboardView::kKeyCount - 1;
-constexpr uint32_t kHandleLeftShiftEntry = 29, kHandleRightShiftEntry = 30;
 
 bool keyboardZoomAllowed(float zoom) {
     return zoom >= KeyboardView::kMinZoom && zoom <= KeyboardView::kMaxZoom;
@@ -31,18 +28,15 @@ bool keyboardZoomAllowed(float zoom) {
 } // namespace
 
 float KeyboardView::getKeyboardXForKey(float key) const {
-    const float white = Keyboard::getWhiteKeyIndexOfFloatKey(std::clamp(key, 0.0f, kKeyboardLastPositionF));
-    return float(keyboardBg_->frame().origin.x - white * whiteKeyWidth_ * zoom_.load());
+    return KeyboardKeyRow::xForKey(key, keyboardBg_->frame().origin.x, whiteKeyWidth_ * zoom_.load());
 }
 
 float KeyboardView::getKeyboardKeyForX(float x) const {
-    const double white = (x - groupKeys_->frame().origin.x) / (whiteKeyWidth_ * zoom_.load());
-    return Keyboard::getKeyIndexOfWhiteFloatKey(std::clamp(float(white), 0.0f, kKeyboardLastPositionF));
+    return KeyboardKeyRow::keyForX(x, groupKeys_->frame().origin.x, whiteKeyWidth_ * zoom_.load());
 }
 
 float KeyboardView::getZoomFromLeftKey(float left, float right) const {
-    const float whites = Keyboard::getWhiteKeyIndexOfFloatKey(right) - Keyboard::getWhiteKeyIndexOfFloatKey(left);
-    return float(keyboardBg_->frame().size.width / (whites * whiteKeyWidth_));
+    return KeyboardKeyRow::zoomFor(left, right, keyboardBg_->frame().size.width, whiteKeyWidth_);
 }
 
 void KeyboardView::setZoom(float zoom, bool) {
@@ -63,23 +57,14 @@ KeyboardView::KeyRange KeyboardView::instrumentRange() const {
 
 void KeyboardView::clampKeyLeft(float& left, float& right) const {
     const float span = float(keyboardBg_->frame().size.width / (whiteKeyWidth_ * zoom_.load()));
-    right = Keyboard::getKeyIndexOfWhiteFloatKey(Keyboard::getWhiteKeyIndexOfFloatKey(left) + span);
     const KeyRange range = instrumentRange();
-    if (left < range.lo) left = range.lo;
-    if (right > range.hi + 1) {
-        right = range.hi;
-        const float lowest = std::max(Keyboard::getWhiteKeyIndexOfFloatKey(range.lo),
-                                      Keyboard::getWhiteKeyIndexOfFloatKey(range.hi + 1) - span);
-        left = std::max(range.lo, Keyboard::getKeyIndexOfWhiteFloatKey(lowest));
-    }
+    KeyboardKeyRow::clampWindow(left, right, span, range.lo, range.hi);
 }
 
 void KeyboardView::storeWindow(float left, float right) {
     // Before its first layout the keyboard shows no keys: the stored window is kept for it.
     if (keyboardBg_->frame().size.width <= 0) return;
-    keyboard_.setLowerRowLeftKey(uint8_t(std::lround(std::max(left, 0.0f))));
-    const float stored = keyboard_.lowerRowLeftKey();
-    keyboard_.setLowerRowRightKey(uint8_t(std::max(left > stored ? std::floor(right) : std::ceil(right), 0.0f)));
+    keyboard_.storeWindow(left, right);
 }
 
 void KeyboardView::scrollToKey(float key, bool animated) {
@@ -117,45 +102,22 @@ void KeyboardView::applyKeyboardViewParams() {
 }
 
 void KeyboardView::updateMinimap() {
-    const GuiConstants& gc = GuiConstants::sharedInstance();
     InputRenderPause pause(pixwell_.renderThread());
-    const platform::CGRect keys = groupMinimapKeys_->frame();
-    const double w = keys.size.width, h = keys.size.height;
     const platform::CGRect area = keyboardBg_->frame();
-    const float leftKey = getKeyboardKeyForX(float(area.origin.x));
-    const float rightKey = getKeyboardKeyForX(float(area.origin.x + area.size.width));
-    minimapCoverLeft_->setSize({std::clamp(leftKey / kKeyboardKeyCountF, 0.0f, 1.0f) * w, h});
-    minimapCoverRight_->setSize({std::clamp(1 - rightKey / kKeyboardKeyCountF, 0.0f, 1.0f) * w, h});
-    const platform::CGPoint leftShift = gc.getPoint(kHandleLeftShiftEntry);
-    const platform::CGPoint rightShift = gc.getPoint(kHandleRightShiftEntry);
-    minimapHandleLeft_->setPosition(
-        {keys.origin.x + minimapCoverLeft_->size().width + leftShift.x, keys.origin.y + leftShift.y});
-    minimapHandleRight_->setPosition(
-        {keys.origin.x + w - minimapCoverRight_->size().width + rightShift.x, keys.origin.y + rightShift.y});
+    minimap_->update(getKeyboardKeyForX(float(area.origin.x)), getKeyboardKeyForX(float(area.origin.x + area.size.width)));
 }
 
 void KeyboardView::minimapTouchBeganAtX(float x) {
-    const double leftCover = minimapCoverLeft_->size().width;
-    const double rightCoverX = minimapCoverRight_->frame().origin.x;
-    if (x < leftCover || x > rightCoverX) {
-        minimapTouchOffsetX_ = 0;
-        minimapTouchedAtX(x);
-        return;
-    }
-    minimapTouchOffsetX_ = float(x - (leftCover + (rightCoverX - leftCover) / 2));
+    if (minimap_->beginTouchAtX(x)) minimapTouchedAtX(x);
 }
 
 void KeyboardView::minimapTouchedAtX(float x) {
-    const double w = groupMinimapKeys_->frame().size.width;
-    const double window = w - minimapCoverLeft_->size().width - minimapCoverRight_->size().width;
-    const double v = std::clamp(x - minimapTouchOffsetX_ - window / 2, 0.0, std::max(0.0, minimapBg_->size().width - window));
-    scrollToKey(float(v * kKeyboardKeyCountF / w), true);
+    scrollToKey(minimap_->scrollKeyForX(x), true);
     flagKeyboardTouchesAsScrolled();
 }
 
 void KeyboardView::minimapHandleLeftMovedToX(float x) {
-    const float w = float(groupMinimapKeys_->frame().size.width);
-    const float f = std::max(instrumentRange().lo, std::clamp(x, 0.0f, w) * kKeyboardKeyCountF / w);
+    const float f = std::max(instrumentRange().lo, minimap_->keyForX(x));
     if (!keyboardZoomAllowed(getZoomFromLeftKey(f, keyboard_.lowerRowRightKey()))) return;
     keyboard_.setLowerRowLeftKey(uint8_t(std::max(f, 0.0f)));
     applyKeyboardViewParams();
@@ -163,10 +125,9 @@ void KeyboardView::minimapHandleLeftMovedToX(float x) {
 }
 
 void KeyboardView::minimapHandleRightMovedToX(float x) {
-    const float w = float(groupMinimapKeys_->frame().size.width);
     const std::shared_ptr<MidiTrack> track = selectedTrack();
     const float top = track && track->instr() ? instrumentRange().hi + 1 : kKeyboardKeyCountF + 1;
-    const float f = std::min(std::clamp(x, 0.0f, w) * kKeyboardKeyCountF / w, top);
+    const float f = std::min(minimap_->keyForX(x), top);
     if (!keyboardZoomAllowed(getZoomFromLeftKey(keyboard_.lowerRowLeftKey(), f))) return;
     keyboard_.setLowerRowRightKey(uint8_t(std::max(f, 0.0f)));
     applyKeyboardViewParams();

@@ -19,6 +19,7 @@
 #include "Pixwell/Touch/PWTouch.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Sampler/SamplerEditorView.h"
+#include "View/Sampler/RangeView.h"
 #include "View/Sampler/SamplerKeyboardView.h"
 #include "View/TrackList/DragAndDropView.h"
 #include "View/TrackList/SongRulerNode.h"

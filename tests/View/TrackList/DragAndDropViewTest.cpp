@@ -328,24 +328,28 @@ TEST_F(DragDrop, AMoveToTheTrashShrinksTheBoxWhileItFades) {
 TEST_F(DragDrop, OnlyAudioFilesGoToTheSamplerKeys) {
     rig.trovary.setIsSamplerTrovary(true);
     SamplerKeyboardView& keys = rig.sampler.samplerKeyboardView();
+    const CGPoint onKeys{kSamplerArea.x, kSamplerArea.y - 300}; // keyboard coordinates
+    ASSERT_GE(keys.getKeyIndexFromPoint(onKeys), 0);
     auto touch = rig.beginDrag(f.audio, kBrowserFileList);
     rig.moveTo(*touch, kSamplerArea);
-    EXPECT_TRUE(keys.isDragHovering());
-    EXPECT_EQ(keys.dragPoint(), (CGPoint{kSamplerArea.x, kSamplerArea.y - 300})) << "keyboard coordinates";
+    EXPECT_TRUE(keys.mediaDragIsHovering());
+    EXPECT_TRUE(keys.ghostRangeView().rootGroup()->visible()) << "the ghost shows where the file would land";
     rig.release(*touch);
-    EXPECT_EQ(keys.droppedFiles(), (std::vector<std::string>{f.audio}));
+    EXPECT_FALSE(keys.mediaDragIsHovering()) << "the drop reached the keys";
+    EXPECT_FALSE(keys.ghostRangeView().rootGroup()->visible());
 
     touch = rig.beginDrag(f.midi, kBrowserFileList);
     rig.moveTo(*touch, kSamplerArea);
-    EXPECT_FALSE(keys.isDragHovering()) << "no preview for a file the keys refuse";
+    EXPECT_FALSE(keys.mediaDragIsHovering()) << "no preview for a file the keys refuse";
     rig.release(*touch);
-    EXPECT_EQ(keys.droppedFiles().size(), 1u);
+    keys.dragIsOver(onKeys);
     rig.overlay->dropFileOverSamplerAt(kSamplerArea);
-    EXPECT_EQ(keys.droppedFiles().size(), 1u) << "refused even when asked directly";
+    EXPECT_TRUE(keys.mediaDragIsHovering()) << "refused even when asked directly: the keys got no drop";
+    keys.dragIsOver({-1, 1});
 
     touch = rig.beginDrag(f.audio, kSamplerArea);
     rig.moveTo(*touch, kBrowserFileList);
-    EXPECT_FALSE(keys.isDragHovering()) << "leaving the keys clears the preview";
+    EXPECT_FALSE(keys.mediaDragIsHovering()) << "leaving the keys clears the preview";
     rig.release(*touch);
 }
 

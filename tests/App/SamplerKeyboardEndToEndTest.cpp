@@ -1,0 +1,213 @@
+// The headless app with the sampler editor open on the demo's sampler instrument: a WAV the
+// test wrote, dragged on the drag-and-drop overlay by injected touches onto a free key, becomes
+// a sample whose bar appears there and which the instrument file keeps; a tap on that key
+// plays the file (the captured output has its pitch); a rename through the text-field popup
+// names the sample and its sound's file name.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "App/AppDelegate.h"
+#include "App/FactoryContent.h"
+#include "Model/File/FileManager.h"
+#include "Model/File/InstrFileIO.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Instr/Sample.h"
+#include "Model/Instr/Sampler.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/TrackMediator.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "View/Controllers/GuiController.h"
+#include "View/Controllers/ViewController.h"
+#include "View/Popup/PopupController.h"
+#include "View/Popup/PopupTextfieldView.h"
+#include "View/Sampler/RangeView.h"
+#include "View/Sampler/SamplerEditorView.h"
+#include "View/Sampler/SamplerKeyboardView.h"
+#include "View/TrackList/DragAndDropView.h"
+#include "View/Trovary/TrovaryView.h"
+#include "platform/Dispatch.h"
+#include "tests/App/HeadlessAppScript.h"
+#include "tests/App/InputEndToEndSupport.h"
+#include "tests/App/TestWaveFiles.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro {
+namespace {
+
+using platform::CGPoint;
+using test::magnitudeAt;
+using test::OutputCapture;
+using test::rmsOf;
+
+constexpr double kLoadSeconds = 60, kStepSeconds = 10;
+constexpr double kDropHz = 880, kDemoHz = 261.6256;
+constexpr uint8_t kDropKey = 67; // G3, a free key once the demo sample keeps to its base key
+constexpr const char* kDropName = "Drop Tone";
+
+class SamplerKeyboardScript {
+public:
+    explicit SamplerKeyboardScript(AppDelegate& delegate) : delegate_(delegate) {}
+
+    std::string run() {
+        if (!test::waitUntil([&] { return gui() && Pixwell::sharedInstance().running(); }, kLoadSeconds))
+            return "the app did not finish loading";
+        if (std::string failure = openOnTheDemoSampler(); !failure.empty()) return failure;
+        if (std::string failure = dropTheWav(); !failure.empty()) return failure;
+        if (std::string failure = playTheNewSample(); !failure.empty()) return failure;
+        return renameIt();
+    }
+
+private:
+    GuiController* gui() const {
+        ViewController* controller = delegate_.viewController();
+        return controller && controller->initialized() ? controller->guiController() : nullptr;
+    }
+    template <typename View> View* find() const {
+        for (ViewTemplate* view : gui()->touchableViews())
+            if (auto* found = dynamic_cast<View*>(view)) return found;
+        return nullptr;
+    }
+    SamplerEditorView& editor() const { return *find<SamplerEditorView>(); }
+    TrovaryView& trovary() const { return *find<TrovaryView>(); }
+    SamplerKeyboardView& keyboard() const { return editor().samplerKeyboardView(); }
+    Sampler& sampler() const { return Sampler::sharedInstance(); }
+
+    std::string openOnTheDemoSampler() {
+        Project& project = Project::sharedInstance();
+        if (!test::waitUntil([&] { return !project.loading(); }, kLoadSeconds)) return "the project kept loading";
+        const auto folder = FileManager::sharedInstance().tempDir() / "factory";
+        std::filesystem::create_directories(folder);
+        if (!FactoryContent::addDemoMelody(project, folder)) return "the demo's sampler instrument could not be made";
+        Song& song = project.song();
+        for (uint16_t n = 1; n <= song.getTrackCount() && !track_; ++n)
+            track_ = std::dynamic_pointer_cast<MidiTrack>(song.getTrackNumber(n));
+        if (!track_ || !track_->instr() || !track_->instr()->isSamplerInstr()) return "no demo sampler track";
+        TrackMediator::selectTrack(track_);
+        // The demo sample serves every key; it keeps to its base key here, as a range drag would leave it.
+        for (const auto& s : track_->instr()->getSamples()) s->setKeyRange({s->baseKey(), 1});
+        platform::post("toggleSamplerEditor");
+        if (!editor().visible() || sampler().instrument() != track_->instr()) return "the sampler editor did not open";
+        // The media browser opens again at the sampler's height, right below the keyboard.
+        for (int i = 0; i < 2; ++i) {
+            platform::post("toggleTrovary");
+            trovary().rootGroup()->finishAnimations();
+        }
+        if (!trovary().visible()) return "the media browser is closed";
+        keyboard().scrollToKey(60 - 24, false);
+        return {};
+    }
+
+    /** A point on the lower part of MIDI key `key` in the keyboard's own coordinates. */
+    CGPoint keyboardPoint(uint8_t key) const {
+        double first = -1, last = -1;
+        for (double x = 0; x < keyboard().keyboardBg()->frame().size.width; x += 1)
+            if (keyboard().getKeyIndexFromPoint({x, 20}) == key - 24) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        return {(first + last) / 2, 20};
+    }
+
+    std::string dropTheWav() {
+        const auto path = FileManager::sharedInstance().audioDir() / "User" / (std::string(kDropName) + ".wav");
+        std::filesystem::create_directories(path.parent_path());
+        std::vector<int16_t> tone(44100 * 2);
+        for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(12000 * std::sin(2 * M_PI * kDropHz * double(i) / 44100));
+        test::writeWav16(path, tone, 44100, 1);
+        DragAndDropView& overlay = *find<DragAndDropView>();
+        overlay.setFilePath(path.string());
+        overlay.setVisible(true);
+        // Over the keys the overlay hands the keyboard its point less the browser's height.
+        const CGPoint local = keyboardPoint(kDropKey);
+        const double browser = trovary().rootGroup()->size().height;
+        finger_.drag({200, browser / 2}, {local.x, local.y + browser});
+        const std::shared_ptr<Instrument> instr = track_->instr();
+        const auto saved = [&] {
+            const auto s = instr->getSampleWithName(kDropName);
+            return s && s->sound()->sourceIsInstrFile() && !keyboard().isSaving();
+        };
+        if (!test::waitUntil(saved, kStepSeconds)) return "the dropped file became no saved sample";
+        sample_ = instr->getSampleWithName(kDropName);
+        if (sample_->baseKey() != kDropKey || sample_->keyRange() != Sample::KeyRange{kDropKey, 1})
+            return "the sample is not on the key it was dropped on";
+        bool shown = false;
+        for (RangeView* bar : keyboard().ranges()) shown |= bar->visible() && bar->sample() == sample_;
+        if (!shown) return "no bar shows the new sample";
+        InstrFileIO io;
+        io.setFirstMidiKey(sampler().instrFileIO().firstMidiKey());
+        io.setFirstOctaveNumber(sampler().instrFileIO().firstOctaveNumber());
+        const std::shared_ptr<Instrument> stored = io.loadInstrFromFile(*sampler().instrFilePath());
+        const std::shared_ptr<Sample> kept = stored ? stored->getSampleWithName(kDropName) : nullptr;
+        if (!kept || kept->baseKey() != kDropKey) return "the instrument file does not keep the sample";
+        return {};
+    }
+
+    std::vector<float> listen(double seconds) {
+        const size_t from = capture_.mark();
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return capture_.between(from, capture_.mark());
+    }
+
+    std::string playTheNewSample() {
+        const CGPoint local = keyboardPoint(kDropKey);
+        const CGPoint origin = editor().rootGroup()->frame().origin;
+        const CGPoint key{origin.x + local.x, origin.y + local.y};
+        finger_.step(platform::TouchPhase::Began, key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::vector<float> held = listen(0.3);
+        finger_.step(platform::TouchPhase::Ended, key);
+        const double rate = capture_.rate();
+        if (rmsOf(held) < 1e-3) return "the key of the new sample sounds nothing";
+        const double drop = magnitudeAt(held, kDropHz, rate);
+        if (drop < 4 * magnitudeAt(held, kDemoHz, rate) || drop < 4 * magnitudeAt(held, kDropHz * 1.25, rate))
+            return "the key does not sound the dropped file's pitch";
+        return {};
+    }
+
+    std::string renameIt() {
+        keyboard().setTouchedRangeViewWithSample(sample_);
+        keyboard().renameTouchedSample();
+        std::shared_ptr<PopupTextfieldView> popup;
+        const auto shown = [&] {
+            popup = std::dynamic_pointer_cast<PopupTextfieldView>(PopupController::sharedInstance().getTopPopup());
+            return popup && popup->visible() && popup->rootGroup()->getAlpha() >= 1.0f;
+        };
+        if (!test::waitUntil(shown, kStepSeconds)) return "no rename popup";
+        platform::DispatchQueue::main().sync([&] { popup->textfield().setText("Bell: high"); });
+        const platform::CGRect ok = popup->btnOk()->getAbsoluteFrame();
+        finger_.tap({ok.origin.x + ok.size.width / 2, ok.origin.y + ok.size.height / 2});
+        if (!test::waitUntil([&] { return sample_->name() == "Bell: high"; }, kStepSeconds))
+            return "the popup did not rename the sample";
+        const std::string wavName = sample_->sound()->wavName();
+        if (wavName.empty() || wavName.find('/') != std::string::npos || wavName.find(':') != std::string::npos)
+            return "the sound's file name is no valid file name: " + wavName;
+        return {};
+    }
+
+    AppDelegate& delegate_;
+    OutputCapture capture_;
+    test::SceneFinger finger_{21};
+    std::shared_ptr<MidiTrack> track_;
+    std::shared_ptr<Sample> sample_;
+};
+
+TEST(SamplerKeyboardEndToEnd, ADroppedWavBecomesASampleThatPlaysAndIsRenamed) {
+    testing::TempHome home;
+    EXPECT_EXIT(test::runHeadlessAppScript<SamplerKeyboardScript>("sampler keyboard script"),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace tonaro
