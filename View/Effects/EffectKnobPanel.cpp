@@ -11,9 +11,14 @@ EffectKnobPanel::EffectKnobPanel(Pixwell& pixwell, PWNodeGroup* parent, uint16_t
     : EffectSkinView(pixwell, parent, z) {}
 
 void EffectKnobPanel::addDragKnobs(std::vector<DragKnob> rows, const KnobLook& look, float labelAlpha) {
+    addDragKnobs(std::move(rows), look, PWColor::white(labelAlpha), nullptr);
+}
+
+void EffectKnobPanel::addDragKnobs(std::vector<DragKnob> rows, const KnobLook& look, const PWColor& labelColor,
+                                   std::shared_ptr<PWFont> font) {
     const GuiConstants& c = constants();
     for (DragKnob& row : rows) {
-        PWLabel* label = addSkinValueLabel(c.getPoint(row.labelPoint), PWColor::white(labelAlpha));
+        PWLabel* label = addSkinValueLabel(c.getPoint(row.labelPoint), labelColor, font);
         PWKnob* knob = addSkinKnob(c.getPoint(row.knobPoint), look);
         if (!row.text) {
             letKnobOwnLabel(*knob, *label);
@@ -31,7 +36,8 @@ void EffectKnobPanel::showDragKnobs(const SNEffectTemplate& effect) {
     for (size_t k = 0; k < rows_.size(); ++k)
         if (rows_[k].text) valueLabels_[k]->setText(rows_[k].text(effect, knobs_[k]->value()));
     for (size_t k = 0; k < rows_.size(); ++k)
-        autoAlignLabelPosition(*valueLabels_[k], constants().getPoint(rows_[k].labelPoint));
+        if (rows_[k].centred)
+            autoAlignLabelPosition(*valueLabels_[k], constants().getPoint(rows_[k].labelPoint));
 }
 
 size_t EffectKnobPanel::knobAt(platform::CGPoint point) const {

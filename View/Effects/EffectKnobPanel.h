@@ -30,6 +30,8 @@ public:
             x `ownFactor` itself. */
         std::function<std::string(const SNEffectTemplate& effect, float value)> text;
         float ownFactor = 100;
+        /** The refresh centres the label under its knob. */
+        bool centred = true;
     };
 
     /** Touches go to the knob they started on. */
@@ -49,6 +51,9 @@ protected:
 
     /** Appends the rows' labels (white at `labelAlpha`) and knobs, in row order. */
     void addDragKnobs(std::vector<DragKnob> rows, const KnobLook& look, float labelAlpha);
+    /** The same with labels of that colour in `font` (the tiny font without one). */
+    void addDragKnobs(std::vector<DragKnob> rows, const KnobLook& look, const PWColor& labelColor,
+                      std::shared_ptr<PWFont> font);
     /** Knob values, then the panel's texts, then the labels centred. */
     void showDragKnobs(const SNEffectTemplate& effect);
     /** The first knob whose frame holds the point; knobCount() for none. */

@@ -4,17 +4,21 @@
 
 #include "Model/Effects/SNBrimvaleBeatloom.h"
 #include "Model/Effects/SNBrimvaleBrickwall.h"
+#include "Model/Effects/SNBrimvaleChambraSE.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikAmpSim.h"
 #include "Model/Effects/SNDravikBitReduction.h"
 #include "Model/Effects/SNDravikChorus.h"
 #include "Model/Effects/SNDravikCompressor.h"
+#include "Model/Effects/SNDravikEarlyReflections.h"
 #include "Model/Effects/SNDravikEnhancer.h"
 #include "Model/Effects/SNDravikFlanger.h"
 #include "Model/Effects/SNDravikGate.h"
+#include "Model/Effects/SNDravikHallReverb.h"
 #include "Model/Effects/SNDravikLimiter.h"
 #include "Model/Effects/SNDravikLongDelay.h"
+#include "Model/Effects/SNDravikNonLinearReverb.h"
 #include "Model/Effects/SNDravikOverdrive.h"
 #include "Model/Effects/SNDravikPanTremolo.h"
 #include "Model/Effects/SNDravikPhaser.h"
@@ -31,18 +35,22 @@
 #include "View/Effects/EffectBeatloomView.h"
 #include "View/Effects/EffectBitReductionView.h"
 #include "View/Effects/EffectBrickwallView.h"
+#include "View/Effects/EffectChambraSEView.h"
 #include "View/Effects/EffectChannelStripView.h"
 #include "View/Effects/EffectChorusView.h"
 #include "View/Effects/EffectCompressorView.h"
 #include "View/Effects/EffectDelayView.h"
+#include "View/Effects/EffectEarlyReflectionsView.h"
 #include "View/Effects/EffectEnhancerView.h"
 #include "View/Effects/EffectFilterView.h"
 #include "View/Effects/EffectFlangerPhaserView.h"
 #include "View/Effects/EffectGateView.h"
 #include "View/Effects/EffectLimiterView.h"
 #include "View/Effects/EffectLongDelayView.h"
+#include "View/Effects/EffectNonLinearReverbView.h"
 #include "View/Effects/EffectOverdriveView.h"
 #include "View/Effects/EffectPanTremoloView.h"
+#include "View/Effects/EffectReverbView.h"
 #include "View/Effects/EffectRotarySpeakerView.h"
 #include "View/Effects/EffectShelfEqView.h"
 #include "View/Effects/EffectStereoDelayView.h"
@@ -93,6 +101,10 @@ std::map<std::type_index, PanelTableRow>& panelTableRows() {
         {typeid(SNDravikShelfEQ), panelRow<EffectShelfEqView>()},
         {typeid(SNBrimvaleVeritone), panelRow<EffectVeritoneView>()},
         {typeid(SNBrimvaleBeatloom), panelRow<EffectBeatloomView>()},
+        {typeid(SNDravikHallReverb), panelRow<EffectReverbView>()},
+        {typeid(SNBrimvaleChambraSE), panelRow<EffectChambraSEView>()},
+        {typeid(SNDravikNonLinearReverb), panelRow<EffectNonLinearReverbView>()},
+        {typeid(SNDravikEarlyReflections), panelRow<EffectEarlyReflectionsView>()},
     };
     return rows;
 }

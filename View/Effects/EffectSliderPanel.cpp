@@ -24,6 +24,7 @@ const EffectSliderPanel::SliderControl* EffectSliderPanel::controlOf(const PWSli
 
 void EffectSliderPanel::sliderTouchedAt(PWSlider& slider, platform::CGPoint point, int64_t phase) {
     slider.touchedAt(point);
+    sliderFollowed(slider);
     const SliderControl* control = controlOf(slider);
     if (!control) return;
     const float value = control->written ? control->written(slider.value()) : slider.value();

@@ -50,6 +50,8 @@ protected:
     };
 
     size_t addControl(const SliderControl& control);
+    /** After a slider followed a touch, before its parameter is written. */
+    virtual void sliderFollowed(const PWSlider& /*slider*/) {}
     void setRouting(Routing routing) { routing_ = std::move(routing); }
 
 private:

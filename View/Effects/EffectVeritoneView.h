@@ -17,6 +17,7 @@ class PWGraph;
 class PWLabel;
 class PWNode;
 class PWNodeGroup;
+class PWNodeTemplate;
 class SNBrimvaleVeritone;
 
 /** The four-band EQ's panel: the response curve the effect computes, on a graph with a
