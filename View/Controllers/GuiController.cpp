@@ -27,6 +27,7 @@
 #include "View/Notepad/NotepadView.h"
 #include "View/Mixer/MixerInsertsView.h"
 #include "View/Mixer/MixerOutputInsertsView.h"
+#include "View/Effects/MidiEffectView.h"
 #include "View/Mixer/MixerView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTimeStretch.h"
@@ -53,6 +54,7 @@ GuiController::Views GuiController::createViews() {
     views.toolBarView = std::make_shared<ToolBarView>();
     views.inputView = std::make_shared<InputView>();
     views.effectRackView = std::make_shared<EffectRackView>();
+    views.midiEffectView = std::make_shared<MidiEffectView>();
     views.trovaryView = std::make_shared<TrovaryView>();
     views.setupView = std::make_shared<SetupView>();
     views.helpView = std::make_shared<HelpView>();
@@ -76,6 +78,7 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
          {static_cast<ViewTemplate*>(views_.dragAndDropView.get()), views_.menuBarView.get(),
           static_cast<ViewTemplate*>(views_.helpView.get()), static_cast<ViewTemplate*>(views_.setupView.get()),
           static_cast<ViewTemplate*>(views_.samplerEditorView.get()),
+          static_cast<ViewTemplate*>(views_.midiEffectView.get()),
           static_cast<ViewTemplate*>(views_.inputView.get()),
           static_cast<ViewTemplate*>(views_.trovaryView.get()),
           static_cast<ViewTemplate*>(views_.effectRackView.get()),
@@ -130,6 +133,11 @@ void GuiController::wireViews() {
         toolBar->setAudioEditor(views_.audioEditorView.get());
         toolBar->setAutomationEditor(views_.automationEditorView.get());
         toolBar->setEffectRack(views_.effectRackView.get());
+        toolBar->setMidiEffectRack(views_.midiEffectView.get());
+    }
+    if (MidiEffectView* midiEffects = views_.midiEffectView.get()) {
+        midiEffects->setInputView(views_.inputView.get());
+        if (views_.inputView) views_.inputView->setMidiEffectView(midiEffects);
     }
     if (views_.trovaryView) views_.trovaryView->setDragAndDropView(views_.dragAndDropView.get());
     if (DragAndDropView* overlay = views_.dragAndDropView.get()) {
@@ -225,6 +233,7 @@ void GuiController::preRender() {
     followInputView();
     followSamplerKeyboard();
     followEffectRack();
+    followMidiEffectView();
     if (views_.trovaryView && views_.trovaryView->isScrolling()) views_.trovaryView->updateScrollbars();
     scrollRulers();
     followAudioEditor();
@@ -264,6 +273,13 @@ void GuiController::followEffectRack() {
     if (!rack) return;
     if (rack->rootGroup()->areAnimationsActive()) rack->setFrame(rack->rootGroup()->frame());
     if (rack->isScrolling()) rack->updateScrollbars();
+}
+
+void GuiController::followMidiEffectView() {
+    MidiEffectView* midiEffects = views_.midiEffectView.get();
+    if (!midiEffects || !midiEffects->visible()) return;
+    if (views_.inputView && views_.inputView->rootGroup()->areAnimationsActive()) midiEffects->autoUpdateFrame();
+    if (midiEffects->rootGroup()->areAnimationsActive()) midiEffects->setFrame(midiEffects->rootGroup()->frame());
 }
 
 void GuiController::scrollRulers() {

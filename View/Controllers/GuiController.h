@@ -16,6 +16,7 @@ class EffectRackView;
 class GuiConstants;
 class HelpView;
 class InputView;
+class MidiEffectView;
 class InspectorView;
 class MenuBarView;
 class MidiEditorView;
@@ -52,6 +53,7 @@ public:
         std::shared_ptr<EffectRackView> effectRackView;
         std::shared_ptr<MixerView> mixerView;
         std::shared_ptr<InputView> inputView;
+        std::shared_ptr<MidiEffectView> midiEffectView;
         std::shared_ptr<InspectorView> inspectorView;
         // The settings, the help and the notepad
         std::shared_ptr<SetupView> setupView;
@@ -136,6 +138,8 @@ private:
     bool isLayoutAnimating() const;
     /** Render thread. The effect rack follows its sliding frame and scrolling list. */
     void followEffectRack();
+    /** The MIDI-effect rack sits on a moving input panel and follows its own slide. */
+    void followMidiEffectView();
     /** Render thread. The play area follows sliding side groups; the minimap a gliding keyboard. */
     void followInputView();
     /** The sampler keyboard's minimap follows its gliding keys, once more after the glide. */
