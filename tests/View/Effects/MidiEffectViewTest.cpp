@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,13 +36,18 @@ public:
     }
     bool projectLoading() override { return false; }
     bool sequencerPlaying() override { return playing; }
-    void setEngineIdleAllowed(bool allowed) override { calls.push_back(allowed ? "idle on" : "idle off"); }
+    void setEngineIdleAllowed(bool allowed) override {
+        calls.push_back(allowed ? "idle on" : "idle off");
+        if (whileIdling) std::exchange(whileIdling, {})();
+    }
     bool audioUnitExtAvailable() override { return true; }
     Calls take() { return std::exchange(calls, {}); }
 
     std::shared_ptr<MidiTrack> track;
     bool playing = false;
     Calls calls;
+    /** Runs once inside the next idle change (another thread arriving meanwhile). */
+    std::function<void()> whileIdling;
 };
 
 /** A plain view standing for the input panel. */
@@ -198,6 +204,22 @@ TEST(MidiEffectView, PopupsHideThePanelOnlyWhileAViewShows) {
     rig.view->popupClosed();
     EXPECT_TRUE(rig.view->visible());
     EXPECT_FALSE(rig.view->closedByPopup());
+}
+
+} // namespace
+} // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+TEST(MidiEffectView, AnUnloadArrivingDuringAnUnloadDoesNothing) {
+    MidiEffectRig rig;
+    rig.services.whileIdling = [&] { rig.view->unloadView(); };
+    rig.view->unloadView();
+    EXPECT_EQ(rig.services.take(), Calls{"idle on"});
+    // Once done, the next unload runs again.
+    rig.view->unloadView();
+    EXPECT_EQ(rig.services.take(), Calls{"idle on"});
 }
 
 } // namespace
