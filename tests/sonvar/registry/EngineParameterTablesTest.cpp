@@ -293,6 +293,8 @@ TEST(FilterAmpEnvelopeTablesTest, RowsReadAsTheirPlainDefaultsAndTexts) {
     EXPECT_DOUBLE_EQ(defaultPlain(filter, 41), 0.0);
     EXPECT_EQ(defaultText(filter, 22), "Post");
     EXPECT_NEAR(defaultPlain(filter, 14), 2000.0, 0.1);
+    EXPECT_NEAR(defaultPlain(filter, 13), std::sqrt(20.0 * 1000.0), 0.01); // the geometric mean in the middle
+    EXPECT_NEAR(row(filter, 2).type->toPlain(0.0), 10.0, 1e-9);
     for (int32_t id = 12; id <= 22; ++id) EXPECT_EQ(row(filter, id).flags, 0x40000000) << id;
     EXPECT_EQ(row(filter, 6).defaultNormalized, double(float(60.0 / 127.0)));
 
@@ -428,6 +430,8 @@ TEST(VoiceControlAndLayerGroupTablesTest, RowsReadAsTheirPlainDefaultsAndTexts) 
     EXPECT_DOUBLE_EQ(defaultPlain(vc, 13), 1.0);
     EXPECT_DOUBLE_EQ(defaultPlain(vc, 17), 2.0);
     EXPECT_NEAR(defaultPlain(vc, 8), 99.0, 1.0);
+    EXPECT_NEAR(row(vc, 8).type->toPlain(0.5), 500.0, 1e-9);
+    EXPECT_NEAR(row(vc, 8).type->toPlain(1.0), 5000.0, 1e-9);
     EXPECT_EQ(row(vc, 28).type, row(vc, 2).type);
     EXPECT_EQ(row(vc, 27).type, row(vc, 3).type);
     EXPECT_EQ(row(vc, 40).flags, 0x12000000);
