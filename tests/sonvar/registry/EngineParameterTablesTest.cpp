@@ -63,14 +63,19 @@ double defaultPlain(const ParameterTable& table, int32_t id) {
     return r.type->toPlain(r.defaultNormalized);
 }
 
+std::string textOf(Brimvale::Binding::Value& value) {
+    Brimvale::String text;
+    value.toString(text);
+    text.toWideString();
+    return utf8(text.isEmpty() ? u"" : text.text16());
+}
+
 /** The text a new value object of a row shows (its default). */
 std::string valueText(const ParameterTable& table, int32_t id) {
     Brimvale::Binding::Value* value = row(table, id).createValue();
-    Brimvale::String text;
-    value->toString(text);
-    text.toWideString();
+    const std::string text = textOf(*value);
     value->release();
-    return utf8(text.isEmpty() ? u"" : text.text16());
+    return text;
 }
 
 int32_t entries(const ParameterType& list) {
@@ -462,6 +467,10 @@ TEST(VoiceControlAndLayerGroupTablesTest, RowsReadAsTheirPlainDefaultsAndTexts) 
         EXPECT_EQ(std::string(row(qc, 299 + n).key), "Bypass" + std::to_string(n));
     }
     EXPECT_EQ(std::string(row(qc, 200).key), "Bypass");
+    Brimvale::Binding::Value* value = row(qc, 1).createValue();
+    value->increment();
+    EXPECT_EQ(textOf(*value), "50.5");
+    value->release();
 
     const ParameterTable& sna = Sonvar::snaControlParameterTable();
     EXPECT_EQ(utf8(row(sna, 8).title.c_str()), "Parameter Name 8");
