@@ -31,6 +31,8 @@
 #include "sonvar/registry/VariationGroupTables.h"
 #include "sonvar/registry/VoiceParameterTables.h"
 #include "sonvar/voice/ModulationMatrix.h"
+#include "sonvar/voice/PhrasorAlgo.h"
+#include "sonvar/voice/PhrasorArpeggio.h"
 #include "sonvar/voice/PhrasorLayout.h"
 #include "sonvar/voice/SynthZoneProcessor.h"
 #include "tests/sonvar/core/ParameterTypeTesting.h"
@@ -624,6 +626,15 @@ TEST(PhraseModuleTablesTest, ModulesAndLayoutsCarryTheirClassIds) {
     for (int32_t group = 1; group <= 7; ++group) EXPECT_NE(phrasor.findParameter(group << 16 | 150), nullptr) << group;
     EXPECT_EQ(phrasor.findParameter(8 << 16 | 150), nullptr);
     EXPECT_NE(phrasor.findParameter(100 << 16 | 2), nullptr);
+}
+
+TEST(PhraseModuleTablesTest, TheDefaultPhraseIsFilledOnceWithOneStep) {
+    Sonvar::PhrasorAlgo::fillBuiltInPattern();
+    Sonvar::PhrasorArpeggio& pattern = Sonvar::PhrasorAlgo::builtInPattern();
+    EXPECT_EQ(&pattern, &Sonvar::PhrasorAlgo::builtInPattern());
+    EXPECT_EQ(pattern.eventCount(), 1);
+    Sonvar::PhrasorAlgo::fillBuiltInPattern();
+    EXPECT_EQ(pattern.eventCount(), 1);
 }
 
 // Zone, slot and voice manager
