@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "sonvar/core/ParameterTypeFloatExp.h"
 #include "sonvar/core/ParameterTypeStringList.h"
 #include "sonvar/registry/SharedParameterTypes.h"
 
@@ -26,6 +27,49 @@ const ParameterTable& gainParameterTable() {
             tableRow(6, u"Apply Slot Gain", "ApplySlotGain", t.typeOffOn, kUnreadFlag, 0.0),
             tableRow(7, u"Apply Bus Gain", "ApplyBusGain", t.typeOffOn, kUnreadFlag, 0.0),
             tableRow(8, u"Auto Aux Mode", "AutoAux", autoAux, 0, 0.0),
+        };
+    });
+}
+
+const ParameterTable& reverbParameterTable() {
+    return tableOnce([] {
+        const SharedParameterTypes& t = sharedParameterTypes();
+        static ParameterType* erLowCut = new ParameterTypeFloatExp(u"Hz", u"%.0f", 0, 20.0, 1000.0, 0.0f);
+        static ParameterType* erHighCut = new ParameterTypeFloatExp(u"Hz", u"%.0f", 0, 1000.0, 20000.0, 0.0f);
+        static ParameterType* lowFreq = new ParameterTypeFloatExp(u"Hz", u"%.0f", 0, 20.0, 2000.0, 0.0f);
+        static ParameterType* highFreq = new ParameterTypeFloatExp(u"Hz", u"%.0f", 0, 2000.0, 20000.0, 0.0f);
+        static ParameterType* highCut = new ParameterTypeFloatExp(u"Hz", u"%.0f", 0, 50.0, 20000.0, 0.0f);
+        static ParameterType* tailDelay = new ParameterTypeFloatExp(u"ms", u"%.0f", 0, 0.0, 100.0, 500.0, 0.0f);
+        static ParameterType* predelay = new ParameterTypeFloat(u"ms", u"%.0f", 0, 0.0, 500.0, 0.0f);
+        static ParameterType* output = new ParameterTypeFloat(u"dB", u"%.0f", 0, -24.0, 12.0, 0.0f);
+        static ParameterType* erType = new ParameterTypeStringList(4, {u"Off", u"Hall", u"Chamber", u"Studio"});
+        static ParameterType* chorusRate = new ParameterTypeFloatExp(u"Hz", u"%.2f", 2, 0.01, 0.25, 1.0, 0.0f);
+        ParameterType* percent = t.typePercent100Int;
+        return std::vector<ParameterDef>{
+            tableRow(13, u"Room Size", "RoomSize", percent, 0, 1.0),
+            tableRow(1, u"Predelay", "Predelay", predelay, 0, 0.0),
+            tableRow(0, u"Mix", "Mix", percent, 0, 0.5),
+            tableRow(2, u"ER Type", "ERSelect", erType, 0, 1.0 / 3.0),
+            tableRow(3, u"ER Size", "ERSize", percent, 0, 1.0),
+            tableRow(4, u"ER Low Cut", "ERLowCut", erLowCut, 0, 0.0),
+            tableRow(5, u"ER High Cut", "ERHighCut", erHighCut, 0, expNormalizedGeometric(4800.0, 1000.0, 20000.0)),
+            tableRow(6, u"ER/Tail Mix", "ERMix", percent, 0, 0.5),
+            tableRow(7, u"Tail Delay", "TailDelay", tailDelay, 0, 0.0),
+            tableRow(8, u"Time", "TailMainTime", percent, 0, 0.5),
+            tableRow(9, u"Low Time", "TailLowTime", t.typePercentBipolar100Int, 0, 0.625),
+            tableRow(10, u"High Time", "TailHighTime", t.typePercentBipolar100Int, 0, 0.0),
+            tableRow(11, u"Low Freq", "TailLowFreq", lowFreq, 0, expNormalizedGeometric(360.0, 20.0, 2000.0)),
+            tableRow(12, u"High Freq", "TailHighFreq", highFreq, 0, expNormalizedGeometric(3600.0, 2000.0, 20000.0)),
+            tableRow(14, u"Shape", "Shape", percent, 0, 0.0),
+            tableRow(15, u"Density", "Density", percent, 0, 1.0),
+            tableRow(16, u"High Cut", "HighCutFreq", highCut, 0, expNormalizedGeometric(4800.0, 50.0, 20000.0)),
+            tableRow(17, u"Width", "OutputWidth", percent, 0, 1.0),
+            tableRow(18, u"Output", "OutputGain", output, kUnreadFlag, 2.0 / 3.0),
+            tableRow(19, u"Bypass", "Bypass", t.typeOffOn, kBypassFlag, 0.0),
+            tableRow(21, u"Enable", "Enable", t.typeOffOn, 0, 1.0),
+            tableRow(22, u"Chorusing Enable", "ChorusingEnable", t.typeOffOn, 0, 0.0),
+            tableRow(23, u"Chorusing Depth", "ChorusingDepth", percent, 0, 0.25),
+            tableRow(24, u"Chorusing Rate", "ChorusingRate", chorusRate, 0, 0.25),
         };
     });
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Class ids of the engine's effect modules and the gain module's parameter table.
+// Class ids of the engine's effect modules and their parameter tables.
 
 #include "brimvale/base/FUID.h"
 #include "sonvar/registry/EngineModuleTables.h"
@@ -17,9 +17,15 @@ inline constexpr Brimvale::FUID kMultiDelayProcessorClassId{0xE5449493, 0xC66D47
 inline constexpr Brimvale::FUID kMultiDelayControllerClassId{0x7352CE59, 0x5E7F4DA6, 0xA893D074, 0x89CD6E47};
 inline constexpr Brimvale::FUID kPhaserProcessorClassId{0x6F3F07B2, 0xD0074105, 0xB07EFB29, 0x7C26170C};
 inline constexpr Brimvale::FUID kPhaserControllerClassId{0x23CCF757, 0x31544D2A, 0x886BCEC1, 0x60905773};
+inline constexpr Brimvale::FUID kReverbProcessorClassId{0x6DC32E24, 0x3F0A4E21, 0xA4F31556, 0x7382E549};
+inline constexpr Brimvale::FUID kReverbControllerClassId{0xDE6CE05F, 0xBA7F4C16, 0xB575DAE3, 0x62F8C31A};
+inline constexpr Brimvale::FUID kChorusFlangerProcessorClassId{0x2B91230B, 0x277547E3, 0x9A6B5A5E, 0x6A745D9C};
+inline constexpr Brimvale::FUID kChorusFlangerControllerClassId{0xBCEE758E, 0x12324CFA, 0xB57C54D3, 0x394BF1DF};
 
 /** The gain module's 7 rows: 1 "Input", 3 "Send Level", 4 "Bypass", 5 "Enable",
     6 "Apply Slot Gain", 7 "Apply Bus Gain", 8 "Auto Aux Mode". */
 const ParameterTable& gainParameterTable();
+/** The reverb's 24 rows, "Room Size" first; ids 0..24 without 20. */
+const ParameterTable& reverbParameterTable();
 
 } // namespace Sonvar

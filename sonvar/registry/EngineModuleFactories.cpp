@@ -4,6 +4,7 @@
 #include "sonvar/core/ModuleFactoryRegistry.h"
 #include "sonvar/effects/GainModule.h"
 #include "sonvar/effects/NopModule.h"
+#include "sonvar/effects/ReverbModule.h"
 #include "sonvar/effects/WrappedEffectModules.h"
 #include "sonvar/registry/MidiModuleFactory.h"
 #include "sonvar/voice/SynthZoneController.h"
@@ -24,7 +25,7 @@ const EngineModuleFactoryEntry kEngineModuleFactories[kEngineModuleFactoryCount]
     {"Multi Delay", createMultiDelayModuleFactory},
     {"Veritone", createEQModuleFactory},
     {"ChorusFlanger", nullptr},
-    {"Reverb", nullptr},
+    {"Reverb", createReverbModuleFactory},
 };
 
 } // namespace
