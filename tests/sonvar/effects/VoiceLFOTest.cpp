@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "sonvar/core/EngineRandom.h"
 #include "sonvar/effects/VoiceLFO.h"
@@ -68,13 +70,44 @@ TEST_F(VoiceLFOTest, SampleHoldTwoAlternatesHalves) {
 TEST_F(VoiceLFOTest, RandomPhaseOnlyWithoutKeepFlag) {
     lfo.randomPhase = true;
     VoiceLFO<LFORandom> voice(lfo, held, 0, false);
-    EngineRandom::setState(1234u);
+    LFOSeed seed;
+    seed.state = 1234u;
+    const LFOSeed::Scope scope(seed);
     voice.start(TriggeredVoiceBase::kKeepPhase, 0.3f);
     EXPECT_FLOAT_EQ(voice.phase(), 0.3f);
-    EXPECT_EQ(EngineRandom::state(), 1234u);
+    EXPECT_EQ(seed.state, 1234u);
     voice.start(0, 0.3f);
-    EngineRandom::setState(1234u);
-    EXPECT_FLOAT_EQ(voice.phase(), float(EngineRandom::unipolar()));
+    LFOSeed reference;
+    reference.state = 1234u;
+    EXPECT_FLOAT_EQ(voice.phase(), reference.draw());
+}
+
+// Engines on different threads each draw from their own seed, the same sequence every run.
+TEST_F(VoiceLFOTest, EachEngineDrawsFromItsOwnSeedOnItsOwnThread) {
+    LFOSeed reference;
+    std::vector<float> expected;
+    for (int32_t i = 0; i < 1000; ++i) expected.push_back(reference.draw());
+    std::vector<float> drawn[2];
+    LFOSeed seeds[2];
+    std::thread threads[2];
+    for (int32_t t = 0; t < 2; ++t)
+        threads[t] = std::thread([&, t] {
+            const LFOSeed::Scope scope(seeds[t]);
+            for (int32_t i = 0; i < 1000; ++i) drawn[t].push_back(LFORandom::draw());
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(drawn[0], expected);
+    EXPECT_EQ(drawn[1], expected);
+    // A scope ends: the thread's own seed is current again, the engine's untouched.
+    LFOSeed engine;
+    {
+        const LFOSeed::Scope scope(engine);
+        LFORandom::draw();
+    }
+    const uint32_t after = engine.state;
+    LFORandom::draw();
+    EXPECT_EQ(engine.state, after);
+    EXPECT_NE(&LFOSeed::current(), &engine);
 }
 
 TEST_F(VoiceLFOTest, EnvelopeScalesOutputOnlyWhenUsed) {
