@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "brimvale/sdk/kmx/IPluginFactory.h"
+#include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/EffectModuleProcessor.h"
 #include "sonvar/effects/ReverbEngine.h"
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "sonvar/core/ParameterTypeFloatExp.h"
+#include "sonvar/core/ParameterTypeInt.h"
 #include "sonvar/core/ParameterTypeStringList.h"
 #include "sonvar/registry/SharedParameterTypes.h"
 
@@ -70,6 +71,41 @@ const ParameterTable& reverbParameterTable() {
             tableRow(22, u"Chorusing Enable", "ChorusingEnable", t.typeOffOn, 0, 0.0),
             tableRow(23, u"Chorusing Depth", "ChorusingDepth", percent, 0, 0.25),
             tableRow(24, u"Chorusing Rate", "ChorusingRate", chorusRate, 0, 0.25),
+        };
+    });
+}
+
+const ParameterTable& chorusFlangerParameterTable() {
+    return tableOnce([] {
+        const SharedParameterTypes& t = sharedParameterTypes();
+        static ParameterType* type = new ParameterTypeStringList(2, {u"Short", u"Long"});
+        static ParameterType* clip = new ParameterTypeStringList(2, {u"Soft", u"Hard"});
+        static ParameterType* steps = new ParameterTypeInt(3, 32, u"", u"%.0f", 1);
+        static ParameterType* rate = new ParameterTypeFloatExp(u"Hz", u"%.2f", 2, 0.01, 1.0, 10.0, 0.0f);
+        static ParameterType* phase = new ParameterTypeFloat(u"deg", u"%.0f", 0, 0.0, 180.0, 0.0f);
+        static ParameterType* syncNote = new ParameterTypeStringList(
+            18, {u"1/1", u"1/2", u"1/4", u"1/8", u"1/16", u"1/32", u"1/1T", u"1/2T", u"1/4T", u"1/8T", u"1/16T",
+                 u"1/32T", u"1/1D", u"1/2D", u"1/4D", u"1/8D", u"1/16D", u"1/32D"});
+        ParameterType* percent = t.typePercent100Int;
+        return std::vector<ParameterDef>{
+            tableRow(1, u"Type", "Type", type, 0, 0.0),
+            tableRow(2, u"Rate", "Rate", rate, 0, 0.5),
+            tableRow(3, u"S&H Steps", "Steps", steps, 0, 13.0 / 29.0),
+            tableRow(4, u"S&H Smooth", "Smooth", percent, 0, 0.0),
+            tableRow(5, u"Depth", "Depth", percent, 0, 0.5),
+            tableRow(6, u"Phase", "Phase", phase, 0, 0.5),
+            tableRow(7, u"Shape", "Shape", percent, 0, 0.5),
+            tableRow(8, u"Random", "Random", percent, kUnreadFlag, 0.0),
+            tableRow(9, u"S&H Mix", "SnHMix", percent, 0, 0.0),
+            tableRow(10, u"ClipMode", "Clip", clip, kUnreadFlag, 0.0),
+            tableRow(11, u"Feedback", "FB", t.typePercentBipolar100Int, 0, 0.5),
+            tableRow(12, u"Cross FB", "X-FB", percent, 0, 0.0),
+            tableRow(13, u"Tone", "Tone", percent, 0, 1.0),
+            tableRow(14, u"Bypass", "Bypass", t.typeOffOn, kBypassFlag, 0.0),
+            tableRow(15, u"Mix", "Mix", percent, 0, 0.5),
+            tableRow(16, u"Enable", "Enable", t.typeOffOn, 0, 1.0),
+            tableRow(17, u"Tempo Sync", "temposync", t.typeOffOn, 0, 0.0),
+            tableRow(18, u"Sync Note", "syncnote", syncNote, 0, 2.0 / 17.0),
         };
     });
 }

@@ -27,5 +27,7 @@ inline constexpr Brimvale::FUID kChorusFlangerControllerClassId{0xBCEE758E, 0x12
 const ParameterTable& gainParameterTable();
 /** The reverb's 24 rows, "Room Size" first; ids 0..24 without 20. */
 const ParameterTable& reverbParameterTable();
+/** The chorus/flanger's 18 rows, ids 1..18 in order. */
+const ParameterTable& chorusFlangerParameterTable();
 
 } // namespace Sonvar

@@ -2,6 +2,7 @@
 
 #include "brimvale/sdk/kmx/IPluginFactory.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
+#include "sonvar/effects/ChorusFlangerModule.h"
 #include "sonvar/effects/GainModule.h"
 #include "sonvar/effects/NopModule.h"
 #include "sonvar/effects/ReverbModule.h"
@@ -24,7 +25,7 @@ const EngineModuleFactoryEntry kEngineModuleFactories[kEngineModuleFactoryCount]
     {"Phaser", createPhaserModuleFactory},
     {"Multi Delay", createMultiDelayModuleFactory},
     {"Veritone", createEQModuleFactory},
-    {"ChorusFlanger", nullptr},
+    {"ChorusFlanger", createChorusFlangerModuleFactory},
     {"Reverb", createReverbModuleFactory},
 };
 
