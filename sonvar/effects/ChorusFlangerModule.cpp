@@ -7,6 +7,7 @@
 
 #include "sonvar/core/BlockContext.h"
 #include "sonvar/effects/EffectModuleFactory.h"
+#include "sonvar/effects/ModulatedDelay.h"
 #include "sonvar/registry/EffectModuleTables.h"
 
 namespace Sonvar {
@@ -20,8 +21,6 @@ constexpr double kMinDelay = 0.0005;
 constexpr double kSilence = 0.00001;
 constexpr double kSoftLoopGain = 0.68;
 constexpr int32_t kTick = 32;
-constexpr double kSyncBeats[18] = {4.0,       2.0,       1.0,       0.5, 0.25, 0.125, 8.0 / 3.0, 4.0 / 3.0, 2.0 / 3.0,
-                                   1.0 / 3.0, 1.0 / 6.0, 1.0 / 12.0, 6.0, 3.0,  1.5,   0.75,      0.375,     0.1875};
 
 double plainOf(int32_t id, double normalized) {
     return chorusFlangerParameterTable().toPlain(id, normalized);
@@ -36,10 +35,6 @@ template <class Sample> Sample* channel(const Brimvale::Kmx::BusBuffers& bus, in
 void ChorusFlangerProcessor::Held::move() {
     if (current < target) current = std::min(current + std::fabs(slope), target);
     else if (current > target) current = std::max(current - std::fabs(slope), target);
-}
-
-double ChorusFlangerProcessor::syncNoteBeats(int32_t index) {
-    return kSyncBeats[std::clamp(index, 0, 17)];
 }
 
 Brimvale::FUnknown* ChorusFlangerProcessor::createInstance(void*) {
@@ -252,16 +247,9 @@ template <class Sample> int32_t ChorusFlangerProcessor::run(BlockContext& contex
             voice_.advance();
         }
         const int64_t before = silentCount_;
-        int32_t done = std::min(samplesToTick_, n);
-        renderSamples(in, out, channels, 0, done);
-        samplesToTick_ -= done;
-        while (done < n) {
-            controlTick();
-            const int32_t length = std::min(kTick, n - done);
-            renderSamples(in, out, channels, done, length);
-            done += length;
-            samplesToTick_ = kTick - length;
-        }
+        runInControlTicks(
+            samplesToTick_, n, [this] { controlTick(); },
+            [&](int32_t first, int32_t count) { renderSamples(in, out, channels, first, count); });
         tailSilent_ = silentCount_ - before == n;
         if (tailSilent_)
             for (int32_t c = 0; c < channels; ++c) std::fill(out[c], out[c] + n, Sample(0));
@@ -336,10 +324,7 @@ void ChorusFlangerProcessor::renderSamples(const Sample* const* in, Sample* cons
             const double f = d - whole;
             int32_t p = write_ + whole;
             if (p > kLineLength - 1) p -= kLineLength;
-            const double* l = lines_[c] + p;
-            const double y0 = l[0], y1 = l[1], y2 = l[2], y3 = l[3];
-            y[c] = y1 + f * ((y2 - y0) * 0.5 +
-                             f * (y0 - 2.5 * y1 + 2.0 * y2 - 0.5 * y3 + f * (1.5 * (y1 - y2) + (y3 - y0) * 0.5)));
+            y[c] = catmullRom(lines_[c] + p, f);
             clipped[c] = softClip_ ? 1.5 * y[c] - 0.5 * y[c] * y[c] * y[c] : y[c];
         }
         bool quiet = true;

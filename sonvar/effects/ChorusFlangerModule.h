@@ -40,9 +40,6 @@ public:
     /** Also bypassed once disabled and faded out. */
     bool isBypassedBy(int32_t bits) const override;
 
-    /** Note length of a "Sync Note" index in quarter notes. */
-    static double syncNoteBeats(int32_t index);
-
     double rate() const { return rate_; }
     double ticksPerStep() const { return ticksPerStep_; }
     double feedback() const { return feedback_; }

@@ -75,4 +75,12 @@ private:
 
 extern template class VoiceLFO<LFORandom>;
 
+/** A voice LFO that knows the component it was built for (set by its owner); the ensemble
+    evaluates it at three phases. */
+class VoiceLFO3Phase final : public VoiceLFO<LFORandom> {
+public:
+    using VoiceLFO::VoiceLFO;
+    LFO* component = nullptr;
+};
+
 } // namespace Sonvar

@@ -5,6 +5,7 @@
 #include "sonvar/core/ParameterTypeFloatExp.h"
 #include "sonvar/core/ParameterTypeInt.h"
 #include "sonvar/core/ParameterTypeStringList.h"
+#include "sonvar/core/ParameterTypedBLevelnoInfFloat.h"
 #include "sonvar/registry/SharedParameterTypes.h"
 
 namespace Sonvar {
@@ -13,6 +14,13 @@ namespace {
 
 constexpr int32_t kBypassFlag = 0x10000;
 constexpr int32_t kUnreadFlag = 0x40000000;
+
+/** The 18 note lengths of the modulation effects' tempo sync. */
+ParameterType* newSyncNoteList() {
+    return new ParameterTypeStringList(18, {u"1/1", u"1/2", u"1/4", u"1/8", u"1/16", u"1/32", u"1/1T", u"1/2T", u"1/4T",
+                                            u"1/8T", u"1/16T", u"1/32T", u"1/1D", u"1/2D", u"1/4D", u"1/8D", u"1/16D",
+                                            u"1/32D"});
+}
 
 } // namespace
 
@@ -83,9 +91,7 @@ const ParameterTable& chorusFlangerParameterTable() {
         static ParameterType* steps = new ParameterTypeInt(3, 32, u"", u"%.0f", 1);
         static ParameterType* rate = new ParameterTypeFloatExp(u"Hz", u"%.2f", 2, 0.01, 1.0, 10.0, 0.0f);
         static ParameterType* phase = new ParameterTypeFloat(u"deg", u"%.0f", 0, 0.0, 180.0, 0.0f);
-        static ParameterType* syncNote = new ParameterTypeStringList(
-            18, {u"1/1", u"1/2", u"1/4", u"1/8", u"1/16", u"1/32", u"1/1T", u"1/2T", u"1/4T", u"1/8T", u"1/16T",
-                 u"1/32T", u"1/1D", u"1/2D", u"1/4D", u"1/8D", u"1/16D", u"1/32D"});
+        static ParameterType* syncNote = newSyncNoteList();
         ParameterType* percent = t.typePercent100Int;
         return std::vector<ParameterDef>{
             tableRow(1, u"Type", "Type", type, 0, 0.0),
@@ -106,6 +112,38 @@ const ParameterTable& chorusFlangerParameterTable() {
             tableRow(16, u"Enable", "Enable", t.typeOffOn, 0, 1.0),
             tableRow(17, u"Tempo Sync", "temposync", t.typeOffOn, 0, 0.0),
             tableRow(18, u"Sync Note", "syncnote", syncNote, 0, 2.0 / 17.0),
+        };
+    });
+}
+
+const ParameterTable& vintageEnsembleParameterTable() {
+    return tableOnce([] {
+        const SharedParameterTypes& t = sharedParameterTypes();
+        static ParameterType* rate = new ParameterTypeFloatExp(u"Hz", u"%.2f", 2, 0.01, 1.0, 10.0, 0.0f);
+        static ParameterType* syncNote = newSyncNoteList();
+        static ParameterType* shimmerRate = new ParameterTypeFloat(u"", u"%.1f", 1, 0.0, 10.0, 0.0f);
+        static ParameterType* shimmer = new ParameterTypeFloat(u"%", u"%.0f", 0, 0.0, 100.0, 0.0f);
+        static ParameterType* phase = new ParameterTypeFloat(u"deg", u"%.0f", 0, 0.0, 180.0, 0.0f);
+        static ParameterType* lowCut = new ParameterTypeFloatExp(u"Hz", u"%.0f", 0, 20.0, 1500.0, 0.0f);
+        static ParameterType* highCut = new ParameterTypeFloatExp(u"Hz", u"%.0f", 0, 1500.0, 20000.0, 0.0f);
+        static ParameterType* fxLevel = new ParameterTypedBLevelnoInfFloat(u"dB", u"%.1f", 1, -12.0, 12.0);
+        ParameterType* percent = t.typePercent100Int;
+        return std::vector<ParameterDef>{
+            tableRow(1, u"Rate", "Rate", rate, 0, expNormalizedWithMid(double(0.69f), 0.01, 1.0, 10.0)),
+            tableRow(2, u"Tempo Sync", "temposync", t.typeOffOn, 0, 0.0),
+            tableRow(3, u"Sync Note", "syncnote", syncNote, 0, 2.0 / 17.0),
+            tableRow(4, u"Shimmer Rate", "shimmerRate", shimmerRate, 0, 0.89),
+            tableRow(5, u"Depth", "Depth", percent, 0, 0.45),
+            tableRow(6, u"Shimmer", "Shimmer", shimmer, 0, 0.38),
+            tableRow(7, u"Phase", "Phase", phase, kUnreadFlag, 2.0 / 3.0),
+            tableRow(8, u"Shape", "Shape", percent, kUnreadFlag, 0.25),
+            tableRow(9, u"Low Cut", "LowCut", lowCut, 0, expNormalizedGeometric(632.0, 20.0, 1500.0)),
+            tableRow(10, u"High Cut", "HighCut", highCut, 0, expNormalizedGeometric(7940.0, 1500.0, 20000.0)),
+            tableRow(11, u"Width", "StereoWidth", percent, kUnreadFlag, 1.0),
+            tableRow(12, u"Mix", "Mix", percent, 0, 1.0),
+            tableRow(13, u"FX Level", "OutLevel", fxLevel, 0, 0.875),
+            tableRow(14, u"Bypass", "Bypass", t.typeOffOn, kBypassFlag, 0.0),
+            tableRow(15, u"Enable", "Enable", t.typeOffOn, 0, 1.0),
         };
     });
 }

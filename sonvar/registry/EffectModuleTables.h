@@ -21,6 +21,10 @@ inline constexpr Brimvale::FUID kReverbProcessorClassId{0x6DC32E24, 0x3F0A4E21, 
 inline constexpr Brimvale::FUID kReverbControllerClassId{0xDE6CE05F, 0xBA7F4C16, 0xB575DAE3, 0x62F8C31A};
 inline constexpr Brimvale::FUID kChorusFlangerProcessorClassId{0x2B91230B, 0x277547E3, 0x9A6B5A5E, 0x6A745D9C};
 inline constexpr Brimvale::FUID kChorusFlangerControllerClassId{0xBCEE758E, 0x12324CFA, 0xB57C54D3, 0x394BF1DF};
+inline constexpr Brimvale::FUID kResonatorProcessorClassId{0x0E5025A1, 0xBFF91B4B, 0x877BCFE5, 0x2A91C41A};
+inline constexpr Brimvale::FUID kResonatorControllerClassId{0x6D65C4D8, 0x5176DB4A, 0xA36735DE, 0x46797090};
+inline constexpr Brimvale::FUID kVintageEnsembleProcessorClassId{0x405249AA, 0x649D4E38, 0xA400C6A6, 0xAD5CBA87};
+inline constexpr Brimvale::FUID kVintageEnsembleControllerClassId{0x489E4E01, 0xC6F843B3, 0x81F15A78, 0x01671CFC};
 
 /** The gain module's 7 rows: 1 "Input", 3 "Send Level", 4 "Bypass", 5 "Enable",
     6 "Apply Slot Gain", 7 "Apply Bus Gain", 8 "Auto Aux Mode". */
@@ -29,5 +33,7 @@ const ParameterTable& gainParameterTable();
 const ParameterTable& reverbParameterTable();
 /** The chorus/flanger's 18 rows, ids 1..18 in order. */
 const ParameterTable& chorusFlangerParameterTable();
+/** The vintage ensemble's 15 rows, ids 1..15 in order. */
+const ParameterTable& vintageEnsembleParameterTable();
 
 } // namespace Sonvar

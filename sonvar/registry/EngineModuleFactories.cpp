@@ -6,6 +6,7 @@
 #include "sonvar/effects/GainModule.h"
 #include "sonvar/effects/NopModule.h"
 #include "sonvar/effects/ReverbModule.h"
+#include "sonvar/effects/VintageEnsembleModule.h"
 #include "sonvar/effects/WrappedEffectModules.h"
 #include "sonvar/registry/MidiModuleFactory.h"
 #include "sonvar/voice/SynthZoneController.h"
@@ -17,7 +18,7 @@ namespace {
 const EngineModuleFactoryEntry kEngineModuleFactories[kEngineModuleFactoryCount] = {
     {"Zone", createZoneFactory},
     {"Mono LFO", createMonoLfoFactory},
-    {"Vintage Ensemble", nullptr},
+    {"Vintage Ensemble", createVintageEnsembleModuleFactory},
     {"Resonator", nullptr},
     {"None", createNoneModuleFactory},
     {"Gain", createGainModuleFactory},

@@ -17,10 +17,6 @@ using P = ChorusFlangerProcessor;
 
 constexpr double kRate = 48000.0;
 
-double normalized(int32_t id, double plain) {
-    return chorusFlangerParameterTable().find(id)->type->toNormalized(plain);
-}
-
 struct ChorusRig {
     explicit ChorusRig(double rate = kRate) {
         Brimvale::Kmx::ProcessSetup setup{};
