@@ -35,5 +35,8 @@ const ParameterTable& reverbParameterTable();
 const ParameterTable& chorusFlangerParameterTable();
 /** The vintage ensemble's 15 rows, ids 1..15 in order. */
 const ParameterTable& vintageEnsembleParameterTable();
+/** The resonator's 50 rows: the module, three bands (ids 10-17, 20-27, 30-37), three LFOs
+    (ids 110-115 and 119, 120-125 and 129, 130-135 and 139). */
+const ParameterTable& resonatorParameterTable();
 
 } // namespace Sonvar

@@ -5,6 +5,7 @@
 #include "sonvar/effects/ChorusFlangerModule.h"
 #include "sonvar/effects/GainModule.h"
 #include "sonvar/effects/NopModule.h"
+#include "sonvar/effects/ResonatorModule.h"
 #include "sonvar/effects/ReverbModule.h"
 #include "sonvar/effects/VintageEnsembleModule.h"
 #include "sonvar/effects/WrappedEffectModules.h"
@@ -19,7 +20,7 @@ const EngineModuleFactoryEntry kEngineModuleFactories[kEngineModuleFactoryCount]
     {"Zone", createZoneFactory},
     {"Mono LFO", createMonoLfoFactory},
     {"Vintage Ensemble", createVintageEnsembleModuleFactory},
-    {"Resonator", nullptr},
+    {"Resonator", createResonatorModuleFactory},
     {"None", createNoneModuleFactory},
     {"Gain", createGainModuleFactory},
     {"Arpello", createPhrasorFactory},
