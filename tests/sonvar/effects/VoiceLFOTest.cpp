@@ -140,3 +140,52 @@ TEST_F(VoiceLFOTest, FreeRunningPhaseAdvancesByIncrement) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace Sonvar;
+
+// How a note start restarts a voice's LFO, from the retrigger and sync settings.
+TEST(VoiceLFOTriggerTest, NoteStartsFollowTheRetriggerRules) {
+    struct Case {
+        const char* what;
+        int32_t retrigger;
+        int32_t sync;
+        bool frozen;
+        int32_t heldNotes; // including the new one
+        float expectedPhase;
+        float expectedMemory; // the key's stored phase afterwards
+    };
+    // Start phase 0.25, stored phase 0.5 (age 0), increment 0.001 per tick, note at 3200 samples.
+    const Case cases[] = {
+        {"frozen keeps the stored phase", TriggerState<1>::kEachNote, PhaseAccumulator::kFree, true, 1, 0.5f, 0.5f},
+        {"off joins the free-running phase", TriggerState<1>::kOff, PhaseAccumulator::kFree, false, 1, 0.6f, 0.5f},
+        {"first note restarts", TriggerState<1>::kFirstNote, PhaseAccumulator::kFree, false, 1, 0.25f, 0.25f},
+        {"a later note keeps the phase", TriggerState<1>::kFirstNote, PhaseAccumulator::kFree, false, 2, 0.5f, 0.5f},
+        {"each note restarts and stores it", TriggerState<1>::kEachNote, PhaseAccumulator::kFree, false, 2, 0.25f, 0.25f},
+        {"beat sync, a later note keeps it", TriggerState<1>::kEachNote, PhaseAccumulator::kHostPosition, false, 2,
+         0.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        LFO lfo;
+        lfo.increment = 0.001f;
+        lfo.trigger.retriggerMode = c.retrigger;
+        lfo.trigger.syncMode = c.sync;
+        lfo.trigger.frozen[0] = c.frozen;
+        lfo.trigger.startPhase[0] = 0.25f;
+        lfo.trigger.tables[0].fill({0, uint16_t(0.5f * 65535.0f)});
+        HeldNotes held;
+        for (int32_t n = 1; n < c.heldNotes; ++n) held.press(40 + n);
+        held.press(60);
+        VoiceLFO<LFORandom> voice(lfo, held, 0, false);
+        voice.key = 60;
+        voice.noteTime = 3200;
+        voice.clock = 3200;
+        voice.trigger();
+        EXPECT_NEAR(voice.phase(), c.expectedPhase, 1e-4f) << c.what;
+        const float stored = float(lfo.trigger.tables[0].entries[60].phase) / 65535.0f;
+        EXPECT_NEAR(stored, c.expectedMemory, 1e-4f) << c.what;
+    }
+}
+
+} // namespace
