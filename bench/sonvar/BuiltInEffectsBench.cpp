@@ -64,15 +64,22 @@ void dispose(Sonvar::EffectModuleProcessor* module) {
 
 /** A block of `channels` channels processed in place. */
 struct BenchBlock {
-    explicit BenchBlock(int32_t channels) : data(size_t(channels), std::vector<float>(kFrames, 0.0f)) {
-        for (int32_t c = 0; c < channels; ++c) pointers[c] = data[size_t(c)].data();
+    explicit BenchBlock(int32_t channels)
+        : data(size_t(channels), std::vector<float>(kFrames, 0.0f)), tone(size_t(channels), std::vector<float>(kFrames)) {
+        for (int32_t c = 0; c < channels; ++c) {
+            pointers[c] = data[size_t(c)].data();
+            for (int32_t i = 0; i < kFrames; ++i) // a whole number of periods: blocks join smoothly
+                tone[size_t(c)][size_t(i)] = 0.3f * float(std::sin(2.0 * M_PI * 12.0 * i / kFrames + c));
+        }
         bus.numChannels = channels;
         bus.channelBuffers32 = pointers;
     }
+    /** The prepared tone or silence, so that the measurement holds only the module's work. */
     void signal(bool loud) {
-        for (size_t c = 0; c < data.size(); ++c)
-            for (int32_t i = 0; i < kFrames; ++i)
-                data[c][size_t(i)] = loud ? 0.3f * float(std::sin(0.0371 * double(position + i) + double(c))) : 0.0f;
+        for (size_t c = 0; c < data.size(); ++c) {
+            if (loud) std::copy(tone[c].begin(), tone[c].end(), data[c].begin());
+            else std::fill(data[c].begin(), data[c].end(), 0.0f);
+        }
         bus.silenceFlags = loud ? 0 : ~uint64_t(0) >> (64 - data.size());
     }
     void run(Sonvar::EffectModuleProcessor& module, bool loud) {
@@ -89,6 +96,7 @@ struct BenchBlock {
         module.processBlock(context);
     }
     std::vector<std::vector<float>> data;
+    std::vector<std::vector<float>> tone;
     float* pointers[8] = {};
     Kmx::BusBuffers bus;
     Sonvar::BlockContext context;
@@ -156,7 +164,6 @@ void BM_SevenInsertChain(benchmark::State& state) {
     int64_t position = 0;
     const auto block = [&](bool loud) {
         Kmx::BusBuffers& mix = bus->mixBuffers();
-        out.position = position;
         out.signal(loud);
         for (int32_t c = 0; c < 2; ++c) std::copy(out.data[size_t(c)].begin(), out.data[size_t(c)].end(), mix.channelBuffers32[c]);
         mix.silenceFlags = out.bus.silenceFlags;
