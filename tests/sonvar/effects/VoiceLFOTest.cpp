@@ -36,6 +36,10 @@ TEST_F(VoiceLFOTest, WaveformsAtPhases) {
         {LFO::kPulse, 0.0f, 0.03f, -1.0f},   {LFO::kPulse, 1.0f, 0.97f, 1.0f},
         {LFO::kPulse, 1.0f, 0.99f, -1.0f},   {LFO::kLog, 0.0f, 1.0f, 1.0f},
         {LFO::kRamp, 0.0f, 0.01f, -1.0f},
+        // The other edges of ramp and log.
+        {LFO::kRamp, 0.0f, 0.5f, 2.0f * (0.5f / -0.95f + 1.0f) - 1.0f}, {LFO::kRamp, 1.0f, 0.94f, -1.0f},
+        {LFO::kRamp, 1.0f, 0.975f, 0.0f},    {LFO::kLog, 0.0f, 0.5f, -0.75f},
+        {LFO::kLog, 1.0f, 0.5f, 0.75f},      {LFO::kLog, 0.5f, 0.3f, -0.4f},
     };
     VoiceLFO<LFORandom> voice(lfo, held, 0, false);
     for (const WaveCase& c : cases) {
