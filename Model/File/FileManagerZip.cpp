@@ -19,6 +19,7 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include "Model/File/ParallelDeflate.h"
 #include "Model/File/ProjectFileIO.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
@@ -31,13 +32,16 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-/** Data moves through one buffer of this size, so archives of any size need constant memory. */
+/** Extracted data moves through one buffer of this size, so archives of any size need
+    constant memory (packing keeps a few chunks of ParallelDeflate in flight). */
 constexpr size_t kBlockSize = 4096;
 constexpr int kCompressionLevel = 9;
 /** Deflate's string matching finds almost nothing in recorded audio and runs at a third of
     the speed of run-length matching, which packs samples as well and silence better. */
 constexpr int kAudioStrategy = Z_RLE;
 constexpr int kDeflateMemLevel = 8;
+/** Packed bytes after which the archive's written pages are handed to the disk. */
+constexpr uint64_t kWritebackBytes = 8 * 1048576;
 /** General-purpose flag: the entry's name is UTF-8. */
 constexpr unsigned long kUtf8NameFlag = 1u << 11;
 constexpr uint64_t kZip64Threshold = 0xffffffffull;
@@ -173,40 +177,39 @@ int32_t FileManager::zipEntry(const Path& source, const Path& archive, bool over
     }
     ::zipFile zip = zipOpen64(target.c_str(), append && archiveExists ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE);
     const std::string name = source.filename().string();
+    const int strategy = getTypeOfPath(source) == kWav ? kAudioStrategy : Z_DEFAULT_STRATEGY;
+    // The entry takes the packed bytes as they are: they are deflated here, on several threads.
     if (!zip || zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                        kCompressionLevel, 0, -MAX_WBITS, kDeflateMemLevel,
-                                        getTypeOfPath(source) == kWav ? kAudioStrategy : Z_DEFAULT_STRATEGY,
-                                        nullptr, 0, 0, isAscii(name) ? 0 : kUtf8NameFlag,
-                                        size >= kZip64Threshold ? 1 : 0) != ZIP_OK) {
+                                        kCompressionLevel, 1, -MAX_WBITS, kDeflateMemLevel, strategy, nullptr, 0, 0,
+                                        isAscii(name) ? 0 : kUtf8NameFlag, size >= kZip64Threshold ? 1 : 0) != ZIP_OK) {
         if (zip) zipClose(zip, nullptr);
         std::fclose(in);
         return kZipFailed;
     }
 
-    int32_t result = kZipOK;
-    unsigned char block[kBlockSize];
-    uint64_t done = 0;
-    while (true) {
-        if (cancelled_) {
-            result = kZipCancelled;
-            break;
+    // The disk starts writing while packing goes on, so that the final sync has less to wait for.
+    const int archiveFd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    uint64_t done = 0, unsynced = 0;
+    const auto write = [&](const unsigned char* data, size_t bytes, size_t fileBytes) {
+        done += fileBytes;
+        progress_ = total > 0 ? float(std::min(1.0, double(doneBefore + done) / double(total))) : 1.0f;
+        unsynced += bytes;
+        if (archiveFd >= 0 && unsynced >= kWritebackBytes) {
+            ::sync_file_range(archiveFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            unsynced = 0;
         }
-        const size_t read = std::fread(block, 1, kBlockSize, in);
-        if (read > 0) {
-            done += read;
-            progress_ = total > 0 ? float(std::min(1.0, double(doneBefore + done) / double(total))) : 1.0f;
-            if (zipWriteInFileInZip(zip, block, unsigned(read)) != ZIP_OK) {
-                result = kZipFailed;
-                break;
-            }
-        }
-        if (read < kBlockSize) {
-            if (std::ferror(in)) result = kZipFailed;
-            break;
-        }
-    }
+        return zipWriteInFileInZip(zip, data, unsigned(bytes)) == ZIP_OK;
+    };
+    uint32_t crc = 0;
+    uint64_t length = 0;
+    const ParallelDeflate::Result packed =
+        ParallelDeflate(kCompressionLevel, kDeflateMemLevel, strategy).run(in, size, cancelled_, write, crc, length);
+    int32_t result = packed == ParallelDeflate::Result::kDone        ? kZipOK
+                     : packed == ParallelDeflate::Result::kCancelled ? kZipCancelled
+                                                                     : kZipFailed;
     std::fclose(in);
-    if (zipCloseFileInZip(zip) != ZIP_OK) result = kZipFailed;
+    if (archiveFd >= 0) ::close(archiveFd);
+    if (zipCloseFileInZipRaw64(zip, length, crc) != ZIP_OK) result = kZipFailed;
     if (zipClose(zip, nullptr) != ZIP_OK) result = kZipFailed;
     return result;
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include <zlib.h>
 #include <zip.h>
 
+#include "Model/File/ParallelDeflate.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "tests/support/FileBytes.h"
@@ -144,6 +146,33 @@ TEST_F(FileManagerZipTest, ArchivesWrittenHereListCleanlyWithTheSystemTool) {
     // A missing source fails and leaves the archive as it was.
     EXPECT_EQ(files.zipFile(work / "missing.wav", work / "out.zip", false, true), FileManager::kZipFailed);
     EXPECT_TRUE(unzipTestPasses(work / "out.zip"));
+}
+
+TEST_F(FileManagerZipTest, EntriesPackedInChunksOnSeveralThreadsUnpackToTheSameBytes) {
+    // Sizes around the chunks that are packed apart; contents that pack well and badly.
+    constexpr size_t kChunk = ParallelDeflate::kChunkBytes;
+    const struct {
+        const char* name;
+        size_t size;
+        bool noise;
+    } cases[] = {{"empty.wav", 0, false},        {"one.tqp", 1, false},
+                 {"chunk.wav", kChunk, true},     {"chunkAndOne.wav", kChunk + 1, false},
+                 {"many.wav", 5 * kChunk + 17, true}, {"many.tqp", 3 * kChunk - 1, false}};
+    std::minstd_rand random(7);
+    for (const auto& c : cases) {
+        std::string bytes(c.size, '\0');
+        for (size_t i = 0; i < c.size; ++i)
+            bytes[i] = c.noise ? char(random()) : char((i / 1000) % 7);
+        writeText(work / "in" / c.name, bytes);
+        const fs::path archive = work / (std::string(c.name) + ".zip");
+        ASSERT_EQ(files.zipFile(work / "in" / c.name, archive, true, false), FileManager::kZipOK) << c.name;
+        EXPECT_TRUE(unzipTestPasses(archive)) << c.name;
+        ASSERT_EQ(files.unzipFile(archive, work / "out", true, false), FileManager::kZipOK) << c.name;
+        EXPECT_EQ(readText(work / "out" / c.name), bytes) << c.name;
+        if (!c.noise && c.size > kChunk) {
+            EXPECT_LT(fs::file_size(archive), c.size / 50) << c.name;
+        }
+    }
 }
 
 TEST_F(FileManagerZipTest, ArchiveOfTheSystemToolUnzipsFlatSkippingSystemFiles) {
