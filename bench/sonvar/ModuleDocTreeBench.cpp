@@ -124,7 +124,7 @@ struct BenchTree {
         for (int32_t z = 0; z < kZones; ++z) {
             auto* zone = new Sonvar::ZoneDoc;
             zone->createModule(kBenchZone, kBenchZoneController);
-            made->appendZone(zone);
+            made->_insertZone(made.p, made->getZoneCount(), zone);
             zone->setMidiSource(midi);
             zone->setAudioDest(busses[0]);
             zone->setSendDest(0, busses[1]);
@@ -183,7 +183,7 @@ void BM_LayerStoreAndRestore(benchmark::State& state) {
         restored->restoreAttributes(*stored);
         for (Brimvale::FAttributes* set : zoneSets) {
             auto* zone = new Sonvar::ZoneDoc;
-            restored->appendZone(zone);
+            restored->_insertZone(restored.p, restored->getZoneCount(), zone);
             zone->restoreAttributes(*set);
             zone->release();
             set->release();
