@@ -41,7 +41,7 @@ ModuleController* newInstanceController(IMultiProcessor* owner) {
 }
 
 SlotProcessor* slotProcessorOf(ISlotDoc* slot, int32_t index) {
-    return processorAs<SlotProcessor>(slot->getProcessor(index));
+    return dynamic_cast<SlotProcessor*>(slot->getProcessor(index));
 }
 
 Brimvale::String slotTitle(const char16_t* pattern, const Brimvale::String& a, const Brimvale::String& b) {

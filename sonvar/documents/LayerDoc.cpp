@@ -521,6 +521,8 @@ void LayerDocImp::setLayerRemoved(bool removed) {
 }
 
 void LayerDocImp::disposeLayer() {
+    // A layer that goes while realised leaves no processor connected to its controller.
+    for (int32_t n = container_->processorCount() - 1; n >= 0; --n) releaseLayerProcessor(n, true);
     container_->removeAllModules();
     for (int32_t k = subLayerCount() - 1; k >= 0; --k) {
         if (!_removeSubLayer(layer_, k)) {

@@ -64,7 +64,8 @@ SlotDoc::SlotDoc() {
     controller->release();
 }
 
-SlotProcessor* SlotDoc::slotProcessorAt(int32_t index) { return processorAs<SlotProcessor>(processorAt(index)); }
+// The slot processor answers no interface id of its own.
+SlotProcessor* SlotDoc::slotProcessorAt(int32_t index) { return dynamic_cast<SlotProcessor*>(processorAt(index)); }
 
 // Programs
 
