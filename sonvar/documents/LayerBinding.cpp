@@ -77,10 +77,14 @@ void LayerDocImp::updateLoadedState() {
                         : emptyLayerProcessor(processor, n, false, true, subLayerCount(), subLayerCount(), zoneCount(),
                                               zoneCount());
         };
-        for (int32_t n = 0; n < count; ++n) {
+        // The children's processor lists close up behind a released entry, so emptying runs from
+        // the last engine index down and filling from the first up.
+        const int32_t step = loaded ? 1 : -1;
+        const int32_t first = loaded ? 0 : count - 1;
+        for (int32_t n = first; n >= 0 && n < count; n += step) {
             if (apply(loaded, n)) continue;
             loaded_ = previous;
-            for (int32_t m = n - 1; m >= 0; --m) apply(previous, m);
+            for (int32_t m = n - step; m >= 0 && m < count; m -= step) apply(previous, m);
             break;
         }
     }

@@ -302,7 +302,7 @@ template <class Kind> bool LayerDocImp::restoreChildren(Brimvale::FAttributes& t
             child->release();
             return false;
         }
-        Brimvale::FAttributes* nested = set->getAttributes(name);
+        auto* nested = dynamic_cast<Brimvale::FAttributes*>(set->getAttributeAt(e)->getObject());
         const bool restored = nested == nullptr || child->restoreAttributes(*nested);
         child->release();
         if (!restored) return false;
