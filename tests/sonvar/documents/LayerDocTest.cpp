@@ -7,6 +7,9 @@
 #include "brimvale/base/FBinArchive.h"
 #include "brimvale/base/FMemoryStream.h"
 #include "sonvar/assignments/QuickControlAssignmentsDoc.h"
+#include "sonvar/core/ParameterTypeInt.h"
+#include "sonvar/core/ParameterTypeString.h"
+#include "sonvar/documents/MidiModuleDoc.h"
 #include "sonvar/documents/StateChunkHeader.h"
 #include "sonvar/voice/QuickControl.h"
 #include "tests/sonvar/documents/TreeTesting.h"
@@ -133,6 +136,59 @@ TEST_F(LayerDocTest, QuickControlsAreStoredOnlyWhenAssignedAndClonesPointIntoThe
     EXPECT_TRUE(copy->isEqual(layer.p));
     layer->dispose();
     restored->dispose();
+    copy->dispose();
+}
+
+/** A MIDI module of the kind whose units name quick controls: unit 1's source type and text. */
+const std::vector<Sonvar::ParameterDef>& referenceModuleTable() {
+    static Sonvar::ParameterTypeInt sourceType(0, 20, u"", u"", 1);
+    static Sonvar::ParameterTypeString text(u"");
+    static const std::vector<Sonvar::ParameterDef> defs = [] {
+        std::vector<Sonvar::ParameterDef> made(2);
+        made[0].set((1 << 16) | 1, u"Source", "Source", &sourceType, 0, 0, 0.0, 0.0);
+        made[1].set((1 << 16) | 16, u"Text", "Text", &text, 0, Sonvar::ParameterDef::kDataValued, 0.0, 0.0);
+        return made;
+    }();
+    return defs;
+}
+
+TEST_F(LayerDocTest, ACloneMovesTheQuickControlReferencesOfItsModulesToItself) {
+    const Brimvale::FUID controllerId{0xD0C70031, 0x11, 0x22, 0x33};
+    Sonvar::registerModuleFactory(new SonvarTesting::TestModuleFactory(
+        Sonvar::kQuickControlReferenceModuleClassId, controllerId, "QCReference", referenceModuleTable()));
+    Ref<LayerDoc> layer(newLayer(Road::kDirect));
+    Ref<LayerDoc> sub(SonvarTesting::newLayerOf("Sub", 0));
+    layer->_insertSubLayer(layer.p, 0, sub.p);
+    const auto hex = [](const Brimvale::FUID& uid) {
+        char text[33];
+        uid.toString(text);
+        return std::string(text);
+    };
+    Brimvale::FUID elsewhere;
+    elsewhere.generate();
+    const std::string texts[] = {"QC# 3 " + hex(layer->getUID()), "QC# 4 " + hex(elsewhere)};
+    for (int32_t m = 0; m < 2; ++m) {
+        Ref<Sonvar::MidiModuleDoc> module(new Sonvar::MidiModuleDoc);
+        ASSERT_TRUE(module->createModule(Sonvar::kQuickControlReferenceModuleClassId, controllerId));
+        sub->_insertMidiModule(m, module.p);
+        Sonvar::DocumentEditOwner owner(module.p);
+        module->setParamPlain(&owner, (1 << 16) | 1, 0, 18.0);
+        ASSERT_EQ(module->setParamString(&owner, (1 << 16) | 16, Brimvale::String(texts[m].c_str()), 0), 0);
+    }
+    Ref<LayerDoc> copy(static_cast<LayerDoc*>(layer->clone(nullptr)));
+    const auto textOf = [](ILayerDoc& owner, int32_t m) {
+        Brimvale::String text;
+        dynamic_cast<Sonvar::ParameterProxyImp*>(owner.getSubLayer(0)->getMidiModule(m))
+            ->getParamString((1 << 16) | 16, text);
+        return std::string(text.text8());
+    };
+    EXPECT_EQ(textOf(*copy, 0), "QC# 3 " + hex(copy->getUID())) << "points at the copy";
+    EXPECT_EQ(textOf(*copy, 1), texts[1]) << "another layer's reference stays";
+    EXPECT_EQ(textOf(*layer, 0), texts[0]) << "the source is untouched";
+    const Brimvale::FUID renamed{0x11111111, 0x22222222, 0x33333333, 0x44444444};
+    layer->setUID(renamed);
+    EXPECT_EQ(textOf(*layer, 0), "QC# 3 " + hex(renamed)) << "a new UID moves them too";
+    layer->dispose();
     copy->dispose();
 }
 
