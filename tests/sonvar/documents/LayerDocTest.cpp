@@ -324,6 +324,21 @@ TEST_F(LayerBindingTest, WithoutAnEngineAChangeOnlyNotifies) {
     layer->removeObserver(&log);
 }
 
+TEST_F(LayerBindingTest, AZoneThatBecomesLiveInARealisedLayerKeepsItsPlace) {
+    Ref<ProgramDoc> program(realisedProgram(2));
+    ILayerDoc* sub = program->getSubLayer(0);
+    Ref<Sonvar::ZoneDoc> held(SonvarTesting::newZone("Held", false));
+    ASSERT_EQ(sub->insertZone(1, held.p), 1);
+    ASSERT_TRUE(held->createModule(SonvarTesting::kTestZoneClassId, SonvarTesting::kTestZoneControllerClassId));
+    for (int32_t n = 0; n < 2; ++n) {
+        auto* layer = Sonvar::processorAs<Sonvar::LayerProcessor>(sub->getProcessor(n));
+        ASSERT_EQ(layer->getZoneCount(), 3) << n;
+        EXPECT_EQ(layer->getPendingZoneProcessor(1), held->getProcessor(n)) << n;
+        EXPECT_NE(dynamic_cast<SonvarTesting::RecordingZoneProcessor*>(held->getProcessor(n)), nullptr) << n;
+    }
+    program->dispose();
+}
+
 // End to end
 
 TEST_F(LayerBindingTest, AProgramStoredAsABinaryStateChunkRestoresTheSameTree) {
