@@ -128,7 +128,8 @@ bool KmxModuleDocImp::replugInLayer(ILayerDoc* layer, Brimvale::Kmx::IEditContro
     for (int32_t i = 0; i < layer->getZoneCount() && position < 0; ++i) {
         if (static_cast<IObjectDoc*>(layer->getZone(i)) == static_cast<IObjectDoc*>(doc_)) position = i;
     }
-    if (position < 0) return false;
+    // Without layer processors the zone's own processors are left as they are.
+    if (position < 0 || processorAs<LayerProcessor>(layer->getProcessor(0)) == nullptr) return false;
     for (int32_t k = processorCount() - 1; k >= 0; --k) {
         auto* target = processorAs<LayerProcessor>(layer->getProcessor(k));
         if ((target != nullptr && !target->removeZoneProcessor(position)) || !doc_->releaseProcessor(k, false))
