@@ -32,10 +32,11 @@ struct InstanceDocTest : SonvarTesting::ModuleDocFixture {
         for (int32_t i = 0; i < instance.getSlotCount(); ++i) {
             names.push_back(nameOf(instance.getSlot(i)));
             // The instance processor's children mirror the slots.
-            if (instance.getProcessorCount() > 0)
+            if (instance.getProcessorCount() > 0) {
                 EXPECT_EQ(instance.instanceProcessor()->getPendingChildProcessor(i),
                           static_cast<SlotDoc*>(instance.getSlot(i))->slotProcessorAt(0))
                     << names.back();
+            }
         }
         return names;
     }
@@ -201,7 +202,9 @@ TEST_F(InstanceDocTest, StoreAndRestoreKeysGapsAndProgramLinks) {
         Ref<Brimvale::FAttributes> tree(slotsTree(c.entries, c.program));
         EXPECT_EQ(target->restoreAttributes(*tree), c.restored) << c.name;
         EXPECT_EQ(target->getSlotCount(), c.slots) << c.name;
-        if (c.restored) EXPECT_EQ(target->getSlot(0)->getProgram() != nullptr, c.linked) << c.name;
+        if (c.restored) {
+            EXPECT_EQ(target->getSlot(0)->getProgram() != nullptr, c.linked) << c.name;
+        }
         target->dispose();
     }
 }

@@ -210,7 +210,9 @@ TEST_F(LayerDocTest, QuickControlReferencesParseOnlyInTheirOwnForm) {
         int32_t number = -1;
         Brimvale::FUID uid;
         EXPECT_EQ(Sonvar::parseQuickControlReference(c.text.c_str(), number, uid), c.parsed) << c.text;
-        if (c.parsed) EXPECT_EQ(number, c.number) << c.text;
+        if (c.parsed) {
+            EXPECT_EQ(number, c.number) << c.text;
+        }
     }
     int32_t number = 0;
     Brimvale::FUID uid;
