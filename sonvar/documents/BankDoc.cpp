@@ -161,19 +161,10 @@ bool BankDoc::setPreloadProgram(int32_t index, bool preload) {
 
 bool BankDoc::storeAttributes(Brimvale::FAttributes& tree) {
     if (!ObjectDocImp::storeAttributes(tree)) return false;
-    if (programs_.empty()) return true;
-    auto* list = new Brimvale::FAttributes;
-    for (size_t i = 0; i < programs_.size(); ++i) {
-        auto* nested = new Brimvale::FAttributes;
-        const bool stored = programs_[i].program->storeAttributes(*nested) &&
-                            (!programs_[i].preload || nested->setInt("preload", 1));
-        if (!stored || !list->addAttributes(std::to_string(i).c_str(), nested)) {
-            nested->release();
-            list->release();
-            return false;
-        }
-    }
-    return tree.setObject("programs", list, Brimvale::FAttributes::kOwned);
+    return storeChildList(tree, "programs", getProgramCount(), [this](int32_t i, Brimvale::FAttributes& set) {
+        const ProgramData& entry = programs_[size_t(i)];
+        return entry.program->storeAttributes(set) && (!entry.preload || set.setInt("preload", 1));
+    });
 }
 
 bool BankDoc::restoreAttributes(Brimvale::FAttributes& tree) {

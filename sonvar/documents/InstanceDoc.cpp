@@ -282,18 +282,10 @@ bool InstanceDoc::storeAttributes(Brimvale::FAttributes& tree) {
             return false;
         }
     }
-    if (!slots_.empty()) {
-        auto* list = new Brimvale::FAttributes;
-        for (size_t i = 0; i < slots_.size(); ++i) {
-            auto* nested = new Brimvale::FAttributes;
-            if (!slots_[i]->storeAttributes(*nested) || !list->addAttributes(std::to_string(i).c_str(), nested)) {
-                nested->release();
-                list->release();
-                return false;
-            }
-        }
-        if (!tree.setObject("slots", list, Brimvale::FAttributes::kOwned)) return false;
-    }
+    const bool stored = storeChildList(tree, "slots", getSlotCount(), [this](int32_t i, Brimvale::FAttributes& set) {
+        return slots_[size_t(i)]->storeAttributes(set);
+    });
+    if (!stored) return false;
     return storeParams(getModuleController(), tree, 0, this, nullptr);
 }
 

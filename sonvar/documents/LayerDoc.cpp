@@ -275,40 +275,15 @@ bool LayerDocImp::removeZone(int32_t index) { return removeUndoable<ZoneKind>(in
 
 template <class Kind> bool LayerDocImp::storeChildren(Brimvale::FAttributes& tree) {
     std::vector<typename Kind::Child*>& list = Kind::list(*this);
-    if (list.empty()) return true;
-    auto* set = new Brimvale::FAttributes;
-    for (size_t i = 0; i < list.size(); ++i) {
-        auto* nested = new Brimvale::FAttributes;
-        if (!list[i]->storeAttributes(*nested) || !set->addAttributes(std::to_string(i).c_str(), nested)) {
-            nested->release();
-            set->release();
-            return false;
-        }
-    }
-    return tree.setObject(Kind::kKey, set, Brimvale::FAttributes::kOwned);
+    return storeChildList(tree, Kind::kKey, int32_t(list.size()),
+                          [&list](int32_t i, Brimvale::FAttributes& set) { return list[size_t(i)]->storeAttributes(set); });
 }
 
 template <class Kind> bool LayerDocImp::restoreChildren(Brimvale::FAttributes& tree) {
     Brimvale::FAttributes* set = tree.getAttributes(Kind::kKey);
-    if (set == nullptr) return true;
-    int32_t previous = -1;
-    for (int32_t e = 0; e < set->countAttributes(); ++e) {
-        const char* name = set->getAttributeAt(e)->name();
-        int32_t index = 0;
-        if (!ChildListReader<IObjectDoc>::readIndex(name, index)) break;
-        if (index > previous + 1) return false;
-        typename Kind::Child* child = Kind::create();
-        if (insertChild<Kind>(layer_, index, child) != index) {
-            child->release();
-            return false;
-        }
-        auto* nested = dynamic_cast<Brimvale::FAttributes*>(set->getAttributeAt(e)->getObject());
-        const bool restored = nested == nullptr || child->restoreAttributes(*nested);
-        child->release();
-        if (!restored) return false;
-        previous = index;
-    }
-    return true;
+    return set == nullptr || ChildListReader<typename Kind::Child>::read(
+                                 *set, [] { return Kind::create(); },
+                                 [this](int32_t at, typename Kind::Child* c) { return insertChild<Kind>(layer_, at, c); });
 }
 
 bool LayerDocImp::storeLayer(Brimvale::FAttributes& tree) {
@@ -524,23 +499,18 @@ void LayerDocImp::disposeLayer() {
     // A layer that goes while realised leaves no processor connected to its controller.
     for (int32_t n = container_->processorCount() - 1; n >= 0; --n) releaseLayerProcessor(n, true);
     container_->removeAllModules();
-    for (int32_t k = subLayerCount() - 1; k >= 0; --k) {
-        if (!_removeSubLayer(layer_, k)) {
-            // The processors refused: the child leaves the document all the same.
+    // A child whose processors are refused leaves the document all the same.
+    const auto removeAll = [this](int32_t count, bool (LayerDocImp::*remove)(ILayerDoc*, int32_t)) {
+        for (int32_t k = count - 1; k >= 0; --k) {
+            if ((this->*remove)(layer_, k)) continue;
             const bool wasLoaded = loaded_;
             loaded_ = false;
-            _removeSubLayer(layer_, k);
+            (this->*remove)(layer_, k);
             loaded_ = wasLoaded;
         }
-    }
-    for (int32_t k = zoneCount() - 1; k >= 0; --k) {
-        if (!_removeZone(layer_, k)) {
-            const bool wasLoaded = loaded_;
-            loaded_ = false;
-            _removeZone(layer_, k);
-            loaded_ = wasLoaded;
-        }
-    }
+    };
+    removeAll(subLayerCount(), &LayerDocImp::_removeSubLayer);
+    removeAll(zoneCount(), &LayerDocImp::_removeZone);
     for (QuickControlAssignmentsDoc*& assignments : quickControls_) {
         if (assignments == nullptr) continue;
         assignments->setParent(nullptr);
