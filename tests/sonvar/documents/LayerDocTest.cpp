@@ -308,6 +308,27 @@ TEST_F(LayerBindingTest, QuickControlPushesReachEveryProcessor) {
     program->dispose();
 }
 
+TEST_F(LayerBindingTest, ABypassedQuickControlNotifiesWithoutARebuild) {
+    Ref<ProgramDoc> program(realisedProgram(1));
+    assign(*program, 2, program->getSubLayer(0)->getZone(0), 0x1F);
+    program->updateQuickControl(2, -1, 0);
+    Sonvar::QuickControl* control = program->layerProcessorAt(0)->getQuickControl(2);
+    const Sonvar::QuickControlAssignmentSet* built = control->assignments();
+    ASSERT_NE(built, nullptr);
+    SonvarTesting::EventLog log;
+    program->addObserver(&log);
+    program->getModuleController()->setNormalizedValue(LayerDoc::kQuickControlBypass + 2, 1.0);
+    program->getModuleController()->setNormalizedValue(LayerDoc::kQuickControlValue + 2, 0.9);
+    EXPECT_EQ(control->assignments(), built) << "bypassed: not rebuilt";
+    EXPECT_EQ(log.of(Sonvar::ParamChangedEvent::kKind).size(), 2u);
+    program->getModuleController()->setNormalizedValue(LayerDoc::kQuickControlBypass + 2, 0.0);
+    program->getModuleController()->setNormalizedValue(LayerDoc::kQuickControlValue + 2, 0.3);
+    EXPECT_NE(control->assignments(), built) << "rebuilt";
+    EXPECT_DOUBLE_EQ(control->value(), 0.3);
+    program->removeObserver(&log);
+    program->dispose();
+}
+
 TEST_F(LayerBindingTest, WithoutAnEngineAChangeOnlyNotifies) {
     Ref<LayerDoc> layer(new LayerDoc);
     SonvarTesting::EventLog log;
