@@ -107,9 +107,11 @@ bool liesInside(const stdfs::path& folder, const stdfs::path& path) {
 }
 
 /** The entry's path relative to the destination, or nothing when it is skipped: resource
-    forks and hidden files, and names that would lead out of the destination. */
+    forks and hidden files, names that would lead out of the destination, and names holding a
+    zero byte, which the system would read as ending there. */
 std::optional<stdfs::path> relativeTarget(const std::string& name, bool createDirs) {
-    if (name.find(kMacResourceFolder) != std::string::npos) return std::nullopt;
+    if (name.find(kMacResourceFolder) != std::string::npos || name.find('\0') != std::string::npos)
+        return std::nullopt;
     std::vector<std::string> parts = nameComponents(name);
     const std::string last = parts.back();
     if (last.empty() || last.starts_with(".")) return std::nullopt;
