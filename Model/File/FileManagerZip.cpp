@@ -11,6 +11,7 @@
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,6 +52,99 @@ constexpr double kMaxExpansionRatio = 1100.0;
 constexpr size_t kMaxEntryNameBytes = 65535;
 constexpr mode_t kExtractedFileMode = 0644;
 constexpr const char* kMacResourceFolder = "__MACOSX";
+
+/** An archive being read, through one cached block: minizip reads headers a few bytes at a
+    time with seeks in between, each of which would otherwise be a system call, and a header
+    claiming extra fields past the end of the file makes it read on to their claimed end. */
+struct CachedArchive {
+    static constexpr size_t kCacheBytes = 1 << 16;
+    int fd = -1;
+    uint64_t size = 0;
+    uint64_t position = 0;
+    uint64_t cachedFrom = 0;
+    size_t cachedBytes = 0;
+    bool failed = false;
+    std::vector<uint8_t> cache = std::vector<uint8_t>(kCacheBytes);
+};
+
+voidpf ZCALLBACK openCachedArchive(voidpf, const void* filename, int mode) {
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ || !filename) return nullptr;
+    const int fd = ::open(static_cast<const char*>(filename), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        if (fd >= 0) ::close(fd);
+        return nullptr;
+    }
+    auto* archive = new CachedArchive;
+    archive->fd = fd;
+    archive->size = uint64_t(status.st_size);
+    return archive;
+}
+
+uLong ZCALLBACK readCachedArchive(voidpf, voidpf stream, void* buffer, uLong size) {
+    auto& archive = *static_cast<CachedArchive*>(stream);
+    auto* out = static_cast<uint8_t*>(buffer);
+    uLong done = 0;
+    while (done < size && archive.position < archive.size) {
+        if (archive.position < archive.cachedFrom || archive.position >= archive.cachedFrom + archive.cachedBytes) {
+            const ssize_t got = ::pread(archive.fd, archive.cache.data(), archive.cache.size(), off_t(archive.position));
+            if (got <= 0) {
+                archive.failed = got < 0;
+                break;
+            }
+            archive.cachedFrom = archive.position;
+            archive.cachedBytes = size_t(got);
+        }
+        const size_t at = size_t(archive.position - archive.cachedFrom);
+        const size_t count = size_t(std::min<uint64_t>(size - done, archive.cachedBytes - at));
+        std::memcpy(out + done, archive.cache.data() + at, count);
+        done += uLong(count);
+        archive.position += count;
+    }
+    return done;
+}
+
+uLong ZCALLBACK writeCachedArchive(voidpf, voidpf, const void*, uLong) {
+    return 0; // read only
+}
+
+ZPOS64_T ZCALLBACK tellCachedArchive(voidpf, voidpf stream) {
+    return static_cast<CachedArchive*>(stream)->position;
+}
+
+long ZCALLBACK seekCachedArchive(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto& archive = *static_cast<CachedArchive*>(stream);
+    uint64_t base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = archive.position;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END) base = archive.size;
+    else if (origin != ZLIB_FILEFUNC_SEEK_SET) return -1;
+    if (offset > std::numeric_limits<uint64_t>::max() - base) return -1;
+    archive.position = base + offset;
+    return 0;
+}
+
+int ZCALLBACK closeCachedArchive(voidpf, voidpf stream) {
+    auto* archive = static_cast<CachedArchive*>(stream);
+    const int result = ::close(archive->fd);
+    delete archive;
+    return result;
+}
+
+int ZCALLBACK failedCachedArchive(voidpf, voidpf stream) {
+    return static_cast<CachedArchive*>(stream)->failed ? 1 : 0;
+}
+
+unzFile openArchiveForReading(const stdfs::path& path) {
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = openCachedArchive;
+    functions.zread_file = readCachedArchive;
+    functions.zwrite_file = writeCachedArchive;
+    functions.ztell64_file = tellCachedArchive;
+    functions.zseek64_file = seekCachedArchive;
+    functions.zclose_file = closeCachedArchive;
+    functions.zerror_file = failedCachedArchive;
+    return unzOpen2_64(path.c_str(), &functions);
+}
 
 bool isAscii(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x80; });
@@ -111,9 +205,11 @@ bool liesInside(const stdfs::path& folder, const stdfs::path& path) {
 }
 
 /** The entry's path relative to the destination, or nothing when it is skipped: resource
-    forks and hidden files, and names that would lead out of the destination. */
+    forks and hidden files, names that would lead out of the destination, and names holding a
+    zero byte, which the system would read as ending there. */
 std::optional<stdfs::path> relativeTarget(const std::string& name, bool createDirs) {
-    if (name.find(kMacResourceFolder) != std::string::npos) return std::nullopt;
+    if (name.find(kMacResourceFolder) != std::string::npos || name.find('\0') != std::string::npos)
+        return std::nullopt;
     std::vector<std::string> parts = nameComponents(name);
     const std::string last = parts.back();
     if (last.empty() || last.starts_with(".")) return std::nullopt;
@@ -244,7 +340,7 @@ int32_t FileManager::checkArchiveFits(void* archive, const Path& path) const {
 int32_t FileManager::unzipFile(const Path& archive, const Path& destination, bool overwrite, bool createDirs) {
     progress_ = 0.0f;
     cancelled_ = false;
-    unzFile unzip = unzOpen64(archive.c_str());
+    unzFile unzip = openArchiveForReading(archive);
     if (!unzip) return kZipFailed;
     if (const int32_t fits = checkArchiveFits(unzip, archive); fits != kZipOK) {
         unzClose(unzip);

@@ -228,6 +228,28 @@ TEST_F(FileManagerZipTest, EntryNamesNeverLeadOutOfTheDestination) {
     }
 }
 
+// The system would read such a name as ending at the zero byte: as the destination itself, for
+// which every duplicate name would be tried.
+TEST_F(FileManagerZipTest, EntryNamesHoldingAZeroByteAreSkipped) {
+    pythonZip(work / "zero.zip", {{"ZZZZ", 3}, {"aZb.wav", 3}, {"ok.wav", 3}});
+    std::vector<uint8_t> bytes = testing::readAll(work / "zero.zip");
+    const auto replace = [&](const std::string& from, const std::string& to) { // in both headers
+        for (size_t i = 0; i + from.size() <= bytes.size(); ++i)
+            if (std::equal(from.begin(), from.end(), bytes.begin() + long(i))) std::copy(to.begin(), to.end(), bytes.begin() + long(i));
+    };
+    replace("ZZZZ", std::string(4, '\0')); // a name of zero bytes only
+    replace("aZb.wav", std::string("a\0b.wav", 7));
+    testing::writeAll(work / "zero.zip", bytes);
+    for (bool createDirs : {false, true}) {
+        const fs::path dest = work / (createDirs ? "tree" : "flat");
+        fs::create_directories(dest);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(files.unzipFile(work / "zero.zip", dest, true, createDirs), FileManager::kZipOK);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        EXPECT_EQ(filesBelow(dest), std::set<std::string>{"ok.wav"}) << "createDirs " << createDirs;
+    }
+}
+
 TEST_F(FileManagerZipTest, AFileEntryNeverReplacesAFolder) {
     pythonZip(work / "a.zip", {{"Audio", 4}});
     writeText(work / "dest/Audio/keep.wav", "keep");
