@@ -51,6 +51,7 @@ GuiController::Views GuiController::createViews() {
     views.automationEditorView = std::make_shared<AutomationEditorView>();
     views.toolBarView = std::make_shared<ToolBarView>();
     views.inputView = std::make_shared<InputView>();
+    views.instrRackView = std::make_shared<InstrRackView>();
     views.effectRackView = std::make_shared<EffectRackView>();
     views.trovaryView = std::make_shared<TrovaryView>();
     views.setupView = std::make_shared<SetupView>();
@@ -77,6 +78,7 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
           static_cast<ViewTemplate*>(views_.samplerEditorView.get()),
           static_cast<ViewTemplate*>(views_.inputView.get()),
           static_cast<ViewTemplate*>(views_.trovaryView.get()),
+          static_cast<ViewTemplate*>(views_.instrRackView.get()),
           static_cast<ViewTemplate*>(views_.effectRackView.get()),
           static_cast<ViewTemplate*>(views_.mixerView.get()),
           static_cast<ViewTemplate*>(views_.midiEditorView.get()),
@@ -130,6 +132,12 @@ void GuiController::wireViews() {
         toolBar->setAutomationEditor(views_.automationEditorView.get());
         toolBar->setEffectRack(views_.effectRackView.get());
     }
+    if (InstrRackView* rack = views_.instrRackView.get()) {
+        if (auto* menuBar = dynamic_cast<MenuBarView*>(views_.menuBarView.get())) menuBar->setInstrRack(rack);
+        if (auto* toolBar = dynamic_cast<ToolBarView*>(views_.toolBarView.get())) toolBar->setInstrRack(rack);
+        rack->setInputView(views_.inputView.get());
+        if (views_.inputView) views_.inputView->setInstrRackView(rack);
+    }
     if (views_.trovaryView) views_.trovaryView->setDragAndDropView(views_.dragAndDropView.get());
     if (DragAndDropView* overlay = views_.dragAndDropView.get()) {
         overlay->setTrovary(views_.trovaryView.get());
@@ -144,6 +152,7 @@ std::vector<GuiController::BottomPanel> GuiController::bottomPanels() const {
         if (view) panels.push_back({view, capEntry, capExtraEntry});
     };
     add(views_.inputView.get(), inputViewCapEntry());
+    add(views_.instrRackView.get(), InstrRackView::kHeightEntry);
     add(views_.effectRackView.get(), kEffectRackCapEntry, EffectRackView::kMenuEntry);
     add(views_.mixerView.get(), kMixerCapEntry);
     add(views_.trovaryView.get(), kTrovaryCapEntry);
@@ -156,7 +165,7 @@ std::vector<GuiController::BottomPanel> GuiController::bottomPanels() const {
 }
 
 uint32_t GuiController::inputViewCapEntry() const {
-    const auto* rack = dynamic_cast<const InstrRackView*>(views_.inputView ? views_.inputView->instrRackView() : nullptr);
+    const InstrRackView* rack = views_.instrRackView.get();
     return rack && rack->visible() && rack->isAUXVisible() ? InputView::kHeightBesideUnitEntry : InputView::kHeightEntry;
 }
 
@@ -198,6 +207,7 @@ void GuiController::updateLayout() {
 bool GuiController::isLayoutAnimating() const {
     for (ViewTemplate* view : {static_cast<ViewTemplate*>(views_.inspectorView.get()), views_.toolBarView.get(),
                                static_cast<ViewTemplate*>(views_.inputView.get()),
+                               static_cast<ViewTemplate*>(views_.instrRackView.get()),
                                static_cast<ViewTemplate*>(views_.trovaryView.get()),
                                static_cast<ViewTemplate*>(views_.mixerView.get()),
                                static_cast<ViewTemplate*>(views_.midiEditorView.get()),
@@ -222,6 +232,7 @@ void GuiController::preRender() {
         updateLayout();
     }
     followInputView();
+    followInstrRack();
     followEffectRack();
     if (views_.trovaryView && views_.trovaryView->isScrolling()) views_.trovaryView->updateScrollbars();
     scrollRulers();
@@ -247,6 +258,14 @@ void GuiController::followInputView() {
     if (sidesAnimate || inputSidesAnimated_) input->setFrame(input->rootGroup()->frame());
     inputSidesAnimated_ = sidesAnimate;
     if (PadDrumEditView* drums = input->padView()->drumPadEditPopup(); drums->isScrolling()) drums->updateScrollbars();
+}
+
+void GuiController::followInstrRack() {
+    InstrRackView* rack = views_.instrRackView.get();
+    if (!rack) return;
+    if (views_.inputView && views_.inputView->rootGroup()->areAnimationsActive()) rack->autoUpdateFrame();
+    if (rack->rootGroup()->areAnimationsActive()) rack->setFrame(rack->rootGroup()->frame());
+    if (rack->isScrolling()) rack->updateScrollbars();
 }
 
 void GuiController::followEffectRack() {

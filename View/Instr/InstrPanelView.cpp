@@ -1,0 +1,37 @@
+#include "View/Instr/InstrPanelView.h"
+
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
+
+namespace tonaro {
+
+InstrPanelView::InstrPanelView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z) : ViewTemplate(pixwell) {
+    createRootGroupInGroup(parent, z);
+    rootGroup()->setVisible(false);
+}
+
+platform::CGPoint InstrPanelView::panelPoint(platform::CGPoint scene) const {
+    const platform::CGPoint origin = rootGroup()->getAbsolutePos();
+    return {scene.x - origin.x, scene.y - origin.y};
+}
+
+void InstrPanelView::addFillingBackground(const char* texture) {
+    PWTextureManager& textures = pixwell_.textureManager();
+    const bool autoLoad = textures.autoLoadNewTextures();
+    textures.setAutoLoadNewTextures(false);
+    fillingBg_ = rootGroup()->addNodeAtZ(1, std::string(texture));
+    textures.setAutoLoadNewTextures(autoLoad);
+    fillingBg_->setAlignment(0);
+    fillingBg_->setOpaque(true);
+}
+
+void InstrPanelView::setFrameFillingBackground(const platform::CGRect& frame) {
+    ViewTemplate::setFrame(frame);
+    if (!fillingBg_) return;
+    fillingBg_->setPosition({0, 0});
+    fillingBg_->setSize(frame.size);
+}
+
+} // namespace tonaro
