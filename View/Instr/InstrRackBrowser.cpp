@@ -72,6 +72,28 @@ bool endsWithUser(const std::optional<std::string>& path) {
 
 } // namespace
 
+InstrRackView::Library InstrRackView::sharedLibrary(Sonnery* sonnery) {
+    Library l;
+    l.rootFolder = [] { return InstrLibrary::sharedInstance().getTreeRootFolder(); };
+    l.itemForInstr = [](const Instrument* instr, const std::shared_ptr<InstrTreeItem>& folder) {
+        return InstrLibrary::sharedInstance().getInstrTreeItemForInstr(instr, folder);
+    };
+    l.createUnitInstr = [sonnery](uint32_t blueprintId, MidiTrack* track) -> std::shared_ptr<Instrument> {
+        Sonnery& engine = sonnery ? *sonnery : Sonnery::sharedInstance();
+        const auto blueprint = engine.audioUnitExt() ? engine.audioUnitExt()->getBlueprintNodeWithId(blueprintId) : nullptr;
+        return blueprint ? InstrLibrary::sharedInstance().createInstrFromAudioUnitNode(blueprint, track) : nullptr;
+    };
+    l.selectInstrAtPath = [](const std::string& path) { Project::sharedInstance().selectInstrAtPath(path); };
+    l.selectInstr = [](const std::shared_ptr<Instrument>& instr) { Project::sharedInstance().selectInstr(instr); };
+    return l;
+}
+
+void InstrRackView::setLibraryForTesting(Library library) {
+    library_ = std::move(library);
+    setCurrentTreeFolder(library_.rootFolder());
+    rebuildInstrList();
+}
+
 // Nodes
 
 void InstrRackView::buildBrowser() {
@@ -325,15 +347,16 @@ void InstrRackView::markRow(const std::shared_ptr<PWListRow>& row) {
 void InstrRackView::flagCurrentInstrChangeFolder(bool changeFolder) {
     Project& project = Project::sharedInstance();
     if (project.loading()) return;
-    InstrLibrary& library = InstrLibrary::sharedInstance();
     std::unique_lock lock(rackLock_);
     const std::shared_ptr<MidiTrack> track = project.song().selectedMidiTrack();
     const std::shared_ptr<Instrument> instr = track ? track->instr() : nullptr;
-    const std::shared_ptr<InstrTreeItem> item = library.getInstrTreeItemForInstr(instr.get());
+    const std::shared_ptr<InstrTreeItem> item = library_.itemForInstr(instr.get(), nullptr);
     const std::shared_ptr<InstrTreeItem> folder = currentTreeFolder_;
     std::shared_ptr<PWListRow> row;
     if (!folder) {
-        currentTreeFolder_ = library.getTreeRootFolder();
+        // A library without a tree yet leaves the list empty.
+        currentTreeFolder_ = library_.rootFolder();
+        if (!currentTreeFolder_) return;
         lock.unlock();
         rebuildInstrList();
         return;
@@ -347,7 +370,7 @@ void InstrRackView::flagCurrentInstrChangeFolder(bool changeFolder) {
             if (InstrTreeItem* grand = item->parent()->parent())
                 for (const auto& child : grand->children())
                     if (child.get() == item->parent()) parent = child;
-            if (!parent) parent = library.getTreeRootFolder();
+            if (!parent) parent = library_.rootFolder();
             currentTreeFolder_ = parent;
             lock.unlock();
             rebuildInstrList();
@@ -383,19 +406,15 @@ void InstrRackView::instrListTreeItemTapped(const std::shared_ptr<InstrTreeItem>
 
 void InstrRackView::tapFolder(const std::shared_ptr<InstrTreeItem>& folder) {
     const InstrTreeItem* parent = folder->parent();
-    const std::shared_ptr<InstrTreeItem> root = InstrLibrary::sharedInstance().getTreeRootFolder();
+    const std::shared_ptr<InstrTreeItem> root = library_.rootFolder();
     if (folder->type() == kUnitType && parent && parent->parent() == root.get()) {
         const std::shared_ptr<MidiTrack> track = Project::sharedInstance().song().selectedMidiTrack();
         const std::shared_ptr<Instrument> instr = track ? track->instr() : nullptr;
         const bool alreadyThatUnit = instr && instr->type() == Instrument::kAudioUnit && instr->auNode() &&
                                      instr->auNode()->blueprintId() == folder->identifier();
-        Sonnery& sonnery = sonnery_ ? *sonnery_ : Sonnery::sharedInstance();
-        if (track && !alreadyThatUnit && sonnery.audioUnitExt()) {
-            const auto blueprint = sonnery.audioUnitExt()->getBlueprintNodeWithId(folder->identifier());
-            if (const auto unit = blueprint ? InstrLibrary::sharedInstance().createInstrFromAudioUnitNode(
-                                                  blueprint, track.get())
-                                            : nullptr) {
-                Project::sharedInstance().selectInstr(unit);
+        if (track && !alreadyThatUnit) {
+            if (const auto unit = library_.createUnitInstr(folder->identifier(), track.get())) {
+                library_.selectInstr(unit);
                 updateVisibilities();
             }
         }
@@ -415,9 +434,9 @@ void InstrRackView::tapInstrument(const InstrTreeItem& item) {
     }
     if (item.path() && !item.path()->empty()) {
         auInstrView_->setVisible(false);
-        project.selectInstrAtPath(*item.path());
+        library_.selectInstrAtPath(*item.path());
     } else if (item.identifier() == 0) {
-        project.selectInstr(nullptr);
+        library_.selectInstr(nullptr);
     } else if (item.identifier() == kNewSamplerInstrId) {
         Sampler::sharedInstance().createNewInstrument();
     }
@@ -454,21 +473,20 @@ void InstrRackView::instrListBackBtnPressed() {
             for (const auto& child : grand->children())
                 if (child.get() == up) parent = child;
         } else {
-            parent = InstrLibrary::sharedInstance().getTreeRootFolder();
+            parent = library_.rootFolder();
         }
     }
     if (parent) showFolder(parent);
 }
 
 void InstrRackView::selectInstrForward(bool forward) {
-    InstrLibrary& library = InstrLibrary::sharedInstance();
     const std::shared_ptr<MidiTrack> track = Project::sharedInstance().song().selectedMidiTrack();
     const std::shared_ptr<Instrument> instr = track ? track->instr() : nullptr;
-    std::shared_ptr<InstrTreeItem> item = library.getInstrTreeItemForInstr(instr.get());
+    std::shared_ptr<InstrTreeItem> item = library_.itemForInstr(instr.get(), nullptr);
     if (!item || !item->parent()) return;
     const std::shared_ptr<InstrTreeItem> folder = currentTreeFolder();
     if (instr && instr->type() == Instrument::kSynth && folder && item->parent() != folder.get())
-        if (auto inFolder = library.getInstrTreeItemForInstr(instr.get(), folder)) item = inFolder;
+        if (auto inFolder = library_.itemForInstr(instr.get(), folder)) item = inFolder;
     const InstrTreeItem* parent = item->parent();
     if (!parent) return;
     const int32_t i = parent->getIndexOfChild(item.get());

@@ -65,12 +65,13 @@ private:
 InstrRackView::InstrRackView() : InstrRackView(Pixwell::sharedInstance()) {}
 
 InstrRackView::InstrRackView(Pixwell& pixwell, Sonnery* sonnery)
-    : ViewTemplate(pixwell), constants_(GuiConstants::sharedInstance()), sonnery_(sonnery) {
+    : ViewTemplate(pixwell), constants_(GuiConstants::sharedInstance()), sonnery_(sonnery),
+      library_(sharedLibrary(sonnery)) {
     createRootGroupAtZ(kDepth);
     rootGroup()->setVisible(false);
     rootGroup()->setSize({0, constants_.getSize(kHeightEntry).height});
     buildNodes();
-    currentTreeFolder_ = InstrLibrary::sharedInstance().getTreeRootFolder();
+    currentTreeFolder_ = library_.rootFolder();
     rebuildInstrList();
     setFrame({{0, 0}, {pixwell_.screenSize().width, constants_.getSize(kHeightEntry).height}});
     observeNotices();

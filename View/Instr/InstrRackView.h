@@ -3,7 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -17,7 +19,9 @@ namespace tonaro {
 class AUInstrView;
 class GuiConstants;
 class InputView;
+class Instrument;
 class InstrPanelView;
+class MidiTrack;
 class InstrTreeItem;
 class InterAppInstrView;
 class PWButton;
@@ -49,6 +53,20 @@ public:
     static constexpr uint32_t kScreenMenuEntry = 151;
     static constexpr int32_t kUndoTypeInstrument = 8;
     static constexpr uint16_t kStateDisabled = 2;
+
+    /** What the rack asks of the instrument library and the project. */
+    struct Library {
+        std::function<std::shared_ptr<InstrTreeItem>()> rootFolder;
+        /** The item of an instrument below a folder (none: the root). */
+        std::function<std::shared_ptr<InstrTreeItem>(const Instrument*, const std::shared_ptr<InstrTreeItem>&)>
+            itemForInstr;
+        /** A hosted-unit instrument of a blueprint, connected for the track; nullptr for none. */
+        std::function<std::shared_ptr<Instrument>(uint32_t blueprintId, MidiTrack*)> createUnitInstr;
+        std::function<void(const std::string&)> selectInstrAtPath;
+        std::function<void(const std::shared_ptr<Instrument>&)> selectInstr;
+    };
+    /** The shared library, engine and project. */
+    static Library sharedLibrary(Sonnery* sonnery);
 
     InstrRackView();
     /** `sonnery`: the shared engine for none. */
@@ -100,6 +118,9 @@ public:
     void setCurrentTreeFolder(std::shared_ptr<InstrTreeItem> folder);
     /** The tree item of a row of the list; nullptr for none. */
     std::shared_ptr<InstrTreeItem> itemOfRow(const PWListRow* row) const;
+
+    /** Tests: another library; the list shows its root folder. */
+    void setLibraryForTesting(Library library);
 
     // Touches
 
@@ -160,6 +181,7 @@ private:
 
     const GuiConstants& constants_;
     Sonnery* sonnery_;
+    Library library_;
     InputView* inputView_ = nullptr; // not owned
     std::atomic<bool> browserVisible_{false};
     std::atomic<bool> instrListScrolled_{false};
