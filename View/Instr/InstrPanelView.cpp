@@ -3,9 +3,19 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
+#include "View/Common/GuiConstants.h"
+
+#include <algorithm>
 
 namespace tonaro {
+namespace {
+
+constexpr uint32_t kStandInMenuEntry = 296;
+
+} // namespace
 
 InstrPanelView::InstrPanelView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z) : ViewTemplate(pixwell) {
     createRootGroupInGroup(parent, z);
@@ -30,8 +40,22 @@ void InstrPanelView::addFillingBackground(const char* texture) {
 void InstrPanelView::setFrameFillingBackground(const platform::CGRect& frame) {
     ViewTemplate::setFrame(frame);
     if (!fillingBg_) return;
+    const double menu = GuiConstants::sharedInstance().getSize(kStandInMenuEntry).height;
     fillingBg_->setPosition({0, 0});
-    fillingBg_->setSize(frame.size);
+    fillingBg_->setSize({frame.size.width, std::max(0.0, frame.size.height - menu)});
+}
+
+void InstrPanelView::setVisibleLoadingBackground(bool visible) {
+    if (visible == this->visible()) return;
+    pixwell_.renderThread().runBlockAfterRendering([this, visible] {
+        ViewTemplate::setVisible(visible);
+        const std::shared_ptr<PWTexture> picture = fillingBg_ ? fillingBg_->getTextureForState(0) : nullptr;
+        if (!picture) return;
+        if (visible)
+            picture->load();
+        else
+            picture->unload();
+    });
 }
 
 } // namespace tonaro

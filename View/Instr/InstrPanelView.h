@@ -22,10 +22,12 @@ public:
     platform::CGPoint panelPoint(platform::CGPoint scene) const;
 
 protected:
-    /** A picture that fills the panel (`setFrame` sizes it); registered without loading. */
+    /** A picture under the rack's menu bar (`setFrame` sizes it); loaded only while shown. */
     void addFillingBackground(const char* texture);
-    /** The frame, with the filling background sized to it. */
+    /** The frame, with the filling background below the menu bar. */
     void setFrameFillingBackground(const platform::CGRect& frame);
+    /** Shows or hides, loading or unloading the filling background's picture. */
+    void setVisibleLoadingBackground(bool visible);
 
 private:
     PWNode* fillingBg_ = nullptr;

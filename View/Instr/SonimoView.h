@@ -11,6 +11,7 @@ class SonimoView final : public InstrPanelView {
 public:
     explicit SonimoView(Pixwell& pixwell, PWNodeGroup* parent = nullptr, uint16_t z = 1);
     void setFrame(const platform::CGRect& frame) override { setFrameFillingBackground(frame); }
+    void setVisible(bool visible) override { setVisibleLoadingBackground(visible); }
 };
 
 } // namespace tonaro

@@ -10,6 +10,7 @@ class SynthelleView final : public InstrPanelView {
 public:
     explicit SynthelleView(Pixwell& pixwell, PWNodeGroup* parent = nullptr, uint16_t z = 1);
     void setFrame(const platform::CGRect& frame) override { setFrameFillingBackground(frame); }
+    void setVisible(bool visible) override { setVisibleLoadingBackground(visible); }
 };
 
 } // namespace tonaro

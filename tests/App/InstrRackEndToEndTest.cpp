@@ -153,8 +153,6 @@ private:
         track_->addRegion(region);
         track_->calculateEventsAndNotify(true);
         song.setLength(8 * beat);
-        track_->setReleaseDuration(0.15f);
-        release_ = track_->releaseDuration();
         if (std::string failure = addBell(); !failure.empty()) return failure;
         TrackMediator::selectTrack(track_);
         project.save();
@@ -228,6 +226,7 @@ private:
         // Saves that opening the rack set off settle first, so that the drag's step stands alone.
         std::this_thread::sleep_for(std::chrono::seconds(1));
         project.waitForBackgroundSaves();
+        release_ = track_->releaseDuration();
         const uint32_t before = project.undoManager().cursor();
         SamplerInstrView& panel = *rack().samplerInstrView();
         const CGPoint handle = centreOf(panel.releaseHandle()->getAbsoluteFrame());
