@@ -48,6 +48,7 @@ CGPoint minus(CGPoint a, CGPoint b) {
 AUInstrView::AUInstrView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z, Sonnery* sonnery,
                          platform::OverlayHost* host)
     : InstrPanelView(pixwell, parent, z), constants_(GuiConstants::sharedInstance()), sonnery_(sonnery),
+      save_([](int32_t type, uint16_t number) { Project::sharedInstance().saveInBackgroundWithUndoType(type, number); }),
       host_(host ? *host : platform::OverlayHost::shared()) {
     const double scale = std::max(0.01f, pixwell_.screenScale());
     const double width = pixwell_.screenSize().width / scale;
@@ -249,7 +250,7 @@ void AUInstrView::readWriteBtnTouched(bool write) {
     const int32_t target = automationTarget(), mode = automator.getModeForTarget(target);
     const int32_t next = write ? (mode == kModeWrite ? kModeRead : kModeWrite) : (mode == kModeOff ? kModeRead : kModeOff);
     automator.setMode(next, target);
-    Project::sharedInstance().saveInBackgroundWithUndoType(kUndoTypeAutomationMode, track->trackNumber());
+    save_(kUndoTypeAutomationMode, track->trackNumber());
 }
 
 void AUInstrView::automatorBtnTouched() {
@@ -422,7 +423,7 @@ void AUInstrView::saveUndo() {
     const std::shared_ptr<MidiTrack> track = selectedTrack();
     const std::shared_ptr<Instrument> instr = track ? track->instr() : nullptr;
     const uint16_t number = instr && instr->auNode() ? track->trackNumber() : 0;
-    Project::sharedInstance().saveInBackgroundWithUndoType(kUndoTypeAudioUnit, number);
+    save_(kUndoTypeAudioUnit, number);
 }
 
 void AUInstrView::allowSonneryIdle(bool allow) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -81,6 +82,10 @@ public:
     void allowSonneryIdle(bool allow);
     void resetParamChangeFlag();
 
+    /** Tests: where the panel's undo steps go instead of the project's background save. */
+    void setSaveForTesting(std::function<void(int32_t undoType, uint16_t trackNumber)> save) {
+        save_ = std::move(save);
+    }
     bool closedByPopup() const { return closedByPopup_.load(); }
     void setClosedByPopup(bool v) { closedByPopup_.store(v); }
     bool unitViewHidden() const { return hidden_.load(); }
@@ -114,6 +119,7 @@ private:
 
     const GuiConstants& constants_;
     Sonnery* sonnery_;
+    std::function<void(int32_t, uint16_t)> save_;
     platform::OverlayHost& host_;
     mutable std::mutex controllerLock_;
     std::shared_ptr<platform::AUViewController> auViewController_; // guarded by controllerLock_

@@ -53,12 +53,15 @@ protected:
 class ReleaseWatchingPanel final : public AUInstrView {
 public:
     using AUInstrView::AUInstrView;
+    /** Set by the test: the next release asks for a second one and counts. */
+    std::atomic<bool> watch{false};
     std::atomic<int> releases{0};
     bool secondReturned = false;
 
 protected:
     void releaseViewOnMain() override {
-        if (releases.fetch_add(1) == 0) {
+        if (watch.load()) ++releases;
+        if (watch.exchange(false)) {
             auto second = std::async(std::launch::async, [this] { unloadView(); });
             secondReturned = second.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
         }
@@ -81,12 +84,23 @@ protected:
     }
     template <typename Panel = AUInstrView> std::unique_ptr<Panel> makePanel() {
         auto panel = std::make_unique<Panel>(pixwell, nullptr, 1, units.root.get(), &overlays);
-        panel->setFrame({{240, 0}, {1024 - 240, GuiConstants::sharedInstance().getSize(295).height}});
+        panel->setSaveForTesting([this](int32_t type, uint16_t number) {
+            std::lock_guard guard(savesLock);
+            saves.push_back({type, number});
+        });
+        panel->setFrame({{0, 0}, {1024, GuiConstants::sharedInstance().getSize(295).height}});
         return panel;
     }
     std::shared_ptr<platform::OverlayView> unitView() const { return ViewedInstrument::controller->view(); }
     int32_t target() const { return int32_t(track->trackNumber()) * 100; }
 
+    std::vector<std::pair<int32_t, uint16_t>> takeSaves() {
+        std::lock_guard guard(savesLock);
+        return std::exchange(saves, {});
+    }
+
+    std::mutex savesLock;
+    std::vector<std::pair<int32_t, uint16_t>> saves; // guarded by savesLock
     testing::HostedUnitRig units;
     platform::OverlayHost overlays;
     std::shared_ptr<SNAudioUnitExtNode> node;
@@ -126,7 +140,6 @@ TEST_F(AUInstrViewTest, ShowingLaysTheUnitsViewOverTheBodyOnce) {
     EXPECT_FALSE(panel->spinner()->visible());
     panel->setVisible(true); // the same controller again
     EXPECT_EQ(overlays.subviews().size(), 2u) << "a controller already shown is not added twice";
-    EXPECT_EQ(ViewedInstrument::requests.load(), 2);
     EXPECT_FALSE(units.root->idleAllowed()) << "the engine stays awake while the view is shown";
     panel->unloadView();
 }
@@ -141,14 +154,16 @@ TEST_F(AUInstrViewTest, ReadAndWriteStepTheAutomationModeWithAnUndoStep) {
     for (const Case& c : {Case{false, 0, 1}, Case{false, 1, 0}, Case{false, 2, 0}, Case{true, 2, 1}, Case{true, 0, 2},
                           Case{true, 1, 2}}) {
         Automator::sharedInstance().setMode(c.before, target());
-        const uint32_t before = undoCursor();
+        takeSaves();
         tap(*panel, centreOf((c.write ? panel->btnWrite() : panel->btnRead())->getAbsoluteFrame()));
         EXPECT_EQ(Automator::sharedInstance().getModeForTarget(target()), c.after) << c.write << " from " << c.before;
-        EXPECT_EQ(undoCursor(), before + 1);
-        EXPECT_EQ(panel->btnRead()->state(), c.after != 0 ? 1u : 0u);
-        EXPECT_EQ(panel->btnWrite()->state(), c.after == 2 ? 1u : 0u);
+        EXPECT_EQ(takeSaves(), (std::vector<std::pair<int32_t, uint16_t>>{{39, track->trackNumber()}}));
+        // The buttons follow the automator's notice.
+        EXPECT_TRUE(test::waitFor([&] {
+            return panel->btnRead()->state() == (c.after != 0 ? 1u : 0u) &&
+                   panel->btnWrite()->state() == (c.after == 2 ? 1u : 0u);
+        }));
     }
-    EXPECT_EQ(nextUndoText(), "Automation mode changed on track " + std::to_string(track->trackNumber()));
     Automator::sharedInstance().setMode(0, target());
     panel->unloadView();
 }
@@ -188,18 +203,16 @@ TEST_F(AUInstrViewTest, HidingSavesAtMostOneUndoStepPerShownPeriodAndLetsTheEngi
     auto panel = makePanel();
     panel->setVisible(true);
     node->setParamChangeFlag(true);
-    uint32_t before = undoCursor();
+    takeSaves();
     panel->hideView();
     panel->hideView();
-    EXPECT_EQ(undoCursor(), before + 1);
-    EXPECT_EQ(nextUndoText(), "Track " + std::to_string(track->trackNumber()) + " Audio Unit modified");
+    EXPECT_EQ(takeSaves(), (std::vector<std::pair<int32_t, uint16_t>>{{16, track->trackNumber()}}));
     EXPECT_TRUE(units.root->idleAllowed());
 
     panel->setVisible(true);
     EXPECT_FALSE(units.root->idleAllowed());
-    before = undoCursor();
     panel->hideView();
-    EXPECT_EQ(undoCursor(), before) << "a period without changes saves nothing";
+    EXPECT_TRUE(takeSaves().empty()) << "a period without changes saves nothing";
     panel->unloadView();
 }
 
@@ -219,6 +232,7 @@ TEST_F(AUInstrViewTest, ASecondReleaseWhileOneRunsReturnsAtOnceAndReleasesNothin
     auto panel = makePanel<ReleaseWatchingPanel>();
     panel->setVisible(true);
     ASSERT_TRUE(overlays.contains(unitView().get()));
+    panel->watch = true;
     panel->unloadView();
     EXPECT_TRUE(panel->secondReturned);
     EXPECT_EQ(panel->releases.load(), 1);

@@ -26,7 +26,6 @@ class InstrRackDrawing : public test::InstrFixture {};
 
 TEST_F(InstrRackDrawing, TheSamplerPanelWithTheBrowserOpen) {
     ASSERT_TRUE(rig.attachLayer());
-    rig.root.setRunning(true);
     auto track = selectMidiTrack(Instrument::kSampler);
     const std::shared_ptr<Instrument> instr = track->instr();
     instr->setIsSamplerInstr(true);
@@ -59,7 +58,9 @@ TEST_F(InstrRackDrawing, TheSamplerPanelWithTheBrowserOpen) {
     rack.rootGroup()->finishAnimations();
     rack.toggleInstrBrowser();
     rack.groupBrowser()->finishAnimations();
+    // Shown before the thread runs: the pictures load here, where the main queue is.
     ASSERT_TRUE(rack.samplerInstrView()->visible());
+    rig.root.setRunning(true);
     ASSERT_TRUE(rig.waitTicks(30)); // the list's scroll to the marked row
     EXPECT_TRUE(test::matchesGolden(rackRows(rig.readFrame()), "instr_rack_sampler_browser.png", 8));
     rack.rootGroup()->setVisible(false);

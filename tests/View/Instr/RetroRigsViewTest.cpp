@@ -114,21 +114,21 @@ TEST_F(RetroRigsViewTest, ADoubleTapSetsUnityOnceAndStoresNoStepAtUnity) {
     track->setVolume(1.0f);
     panel.update();
     const CGPoint knob = centreOfNode(panel.volumeKnob());
+    // Each pair of taps runs back to back; the first tap ends a still drag with its step.
     uint32_t before = undoCursor();
     tap(panel, knob);
-    before = undoCursor(); // the single tap ends a (still) drag
     tap(panel, knob);
-    EXPECT_EQ(undoCursor(), before) << "at unity a double tap stores nothing";
+    EXPECT_EQ(undoCursor(), before + 1) << "at unity the double tap stores nothing";
     EXPECT_FLOAT_EQ(track->bus()->gain(), 1.0f);
 
     track->setVolume(2.0f);
     panel.update();
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    tap(panel, knob);
     before = undoCursor();
     tap(panel, knob);
+    tap(panel, knob);
     EXPECT_FLOAT_EQ(track->bus()->gain(), 1.0f);
-    EXPECT_EQ(undoCursor(), before + 1);
+    EXPECT_EQ(undoCursor(), before + 2);
     EXPECT_EQ(panel.lastTouchTime(), 0u);
 }
 
