@@ -5,7 +5,7 @@ twelve skins with their knobs, pad highlight, note-repeat icons and velocity str
 backgrounds of the other instrument panels.
 
 Sizes are pixels of screen class 0; the views stretch them to their layout entries (the
-drum machine's pictures are 960 x 342, its GUI area).
+drum machine's pictures are drawn at 960 x 342, its GUI area, and stored at half size).
 Run from the repository root: python3 scripts/instr_artwork.py
 """
 import math
@@ -173,6 +173,17 @@ GUI_W, GUI_H = 960, 342
 KNOB_SHIFT = {2: (-14, 0), 8: (0, -8)}
 
 
+def half(c):
+    """The picture at half size: a skin switch decodes it on the render thread after a frame."""
+    h = Canvas(c.w // 2, c.h // 2)
+    for y in range(h.h):
+        for x in range(h.w):
+            quad = [c.px[2 * y + j][2 * x + i] for j in (0, 1) for i in (0, 1)]
+            a = sum(p[3] for p in quad) / 4
+            h.px[y][x] = tuple(sum(p[k] * p[3] for p in quad) / (4 * a) if a else 0.0 for k in range(3)) + (a,)
+    return h
+
+
 def skin(s):
     c = Canvas(GUI_W, GUI_H)
     body = hex_rgb(BODIES[s])
@@ -200,7 +211,7 @@ def skin(s):
     for k in range(11):
         a = math.radians(-150 + 30 * k - 90)
         circle(c, kx + 60 * math.cos(a), ky + 60 * math.sin(a), 2.5, accent)
-    c.write("retrorigs_skin_%d" % s)
+    half(c).write("retrorigs_skin_%d" % s)
 
 
 def knob(s):
