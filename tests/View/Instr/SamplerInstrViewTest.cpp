@@ -71,6 +71,7 @@ TEST_F(SamplerInstrViewTest, HandlesSitWhereTheEnvelopeTimesPutThem) {
 }
 
 TEST_F(SamplerInstrViewTest, HandleDragsKeepToTheirRangesAndMakeOneUndoStep) {
+    Project::sharedInstance().saveWithUndoType(0, 0); // a project file to keep undo steps beside
     struct Case {
         bool attack;
         double toX;
@@ -223,9 +224,8 @@ protected:
 };
 
 TEST_F(SamplerRenameTest, EmptyAndTakenNamesAreRefusedAndChangeNothing) {
-    ASSERT_TRUE(Sampler::sharedInstance().createNewInstrumentNamed(brass));
-    Sampler::sharedInstance().setInstrument(user);
-    track->setInstr(user, false);
+    // Another user instrument's file takes the name.
+    fs::copy_file(fileOf(strings), fileOf(brass));
     for (const std::string& text : {std::string(), std::string("///"), brass}) {
         EXPECT_FALSE(panel.renameInstrument(text)) << text;
         EXPECT_EQ(Sampler::sharedInstance().instrument(), user);
