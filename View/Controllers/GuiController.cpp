@@ -52,6 +52,7 @@ GuiController::Views GuiController::createViews() {
     views.automationEditorView = std::make_shared<AutomationEditorView>();
     views.toolBarView = std::make_shared<ToolBarView>();
     views.inputView = std::make_shared<InputView>();
+    views.instrRackView = std::make_shared<InstrRackView>();
     views.effectRackView = std::make_shared<EffectRackView>();
     views.trovaryView = std::make_shared<TrovaryView>();
     views.setupView = std::make_shared<SetupView>();
@@ -78,6 +79,7 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
           static_cast<ViewTemplate*>(views_.samplerEditorView.get()),
           static_cast<ViewTemplate*>(views_.inputView.get()),
           static_cast<ViewTemplate*>(views_.trovaryView.get()),
+          static_cast<ViewTemplate*>(views_.instrRackView.get()),
           static_cast<ViewTemplate*>(views_.effectRackView.get()),
           static_cast<ViewTemplate*>(views_.mixerView.get()),
           static_cast<ViewTemplate*>(views_.midiEditorView.get()),
@@ -131,6 +133,12 @@ void GuiController::wireViews() {
         toolBar->setAutomationEditor(views_.automationEditorView.get());
         toolBar->setEffectRack(views_.effectRackView.get());
     }
+    if (InstrRackView* rack = views_.instrRackView.get()) {
+        if (auto* menuBar = dynamic_cast<MenuBarView*>(views_.menuBarView.get())) menuBar->setInstrRack(rack);
+        if (auto* toolBar = dynamic_cast<ToolBarView*>(views_.toolBarView.get())) toolBar->setInstrRack(rack);
+        rack->setInputView(views_.inputView.get());
+        if (views_.inputView) views_.inputView->setInstrRackView(rack);
+    }
     if (views_.trovaryView) views_.trovaryView->setDragAndDropView(views_.dragAndDropView.get());
     if (DragAndDropView* overlay = views_.dragAndDropView.get()) {
         overlay->setTrovary(views_.trovaryView.get());
@@ -145,6 +153,7 @@ std::vector<GuiController::BottomPanel> GuiController::bottomPanels() const {
         if (view) panels.push_back({view, capEntry, capExtraEntry});
     };
     add(views_.inputView.get(), inputViewCapEntry());
+    add(views_.instrRackView.get(), InstrRackView::kHeightEntry);
     add(views_.effectRackView.get(), kEffectRackCapEntry, EffectRackView::kMenuEntry);
     add(views_.mixerView.get(), kMixerCapEntry);
     add(views_.trovaryView.get(), kTrovaryCapEntry);
@@ -157,7 +166,7 @@ std::vector<GuiController::BottomPanel> GuiController::bottomPanels() const {
 }
 
 uint32_t GuiController::inputViewCapEntry() const {
-    const auto* rack = dynamic_cast<const InstrRackView*>(views_.inputView ? views_.inputView->instrRackView() : nullptr);
+    const InstrRackView* rack = views_.instrRackView.get();
     return rack && rack->visible() && rack->isAUXVisible() ? InputView::kHeightBesideUnitEntry : InputView::kHeightEntry;
 }
 
@@ -199,6 +208,7 @@ void GuiController::updateLayout() {
 bool GuiController::isLayoutAnimating() const {
     for (ViewTemplate* view : {static_cast<ViewTemplate*>(views_.inspectorView.get()), views_.toolBarView.get(),
                                static_cast<ViewTemplate*>(views_.inputView.get()),
+                               static_cast<ViewTemplate*>(views_.instrRackView.get()),
                                static_cast<ViewTemplate*>(views_.trovaryView.get()),
                                static_cast<ViewTemplate*>(views_.mixerView.get()),
                                static_cast<ViewTemplate*>(views_.midiEditorView.get()),
@@ -224,6 +234,7 @@ void GuiController::preRender() {
     }
     followInputView();
     followSamplerKeyboard();
+    followInstrRack();
     followEffectRack();
     if (views_.trovaryView && views_.trovaryView->isScrolling()) views_.trovaryView->updateScrollbars();
     scrollRulers();
@@ -257,6 +268,14 @@ void GuiController::followSamplerKeyboard() {
     const bool keysAnimate = keyboard.groupKeys()->areAnimationsActive();
     if (keysAnimate || samplerKeysAnimated_) keyboard.updateMinimap();
     samplerKeysAnimated_ = keysAnimate;
+}
+
+void GuiController::followInstrRack() {
+    InstrRackView* rack = views_.instrRackView.get();
+    if (!rack) return;
+    if (views_.inputView && views_.inputView->rootGroup()->areAnimationsActive()) rack->autoUpdateFrame();
+    if (rack->rootGroup()->areAnimationsActive()) rack->setFrame(rack->rootGroup()->frame());
+    if (rack->isScrolling()) rack->updateScrollbars();
 }
 
 void GuiController::followEffectRack() {

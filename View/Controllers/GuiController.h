@@ -16,6 +16,7 @@ class EffectRackView;
 class GuiConstants;
 class HelpView;
 class InputView;
+class InstrRackView;
 class InspectorView;
 class MenuBarView;
 class MidiEditorView;
@@ -52,6 +53,7 @@ public:
         std::shared_ptr<EffectRackView> effectRackView;
         std::shared_ptr<MixerView> mixerView;
         std::shared_ptr<InputView> inputView;
+        std::shared_ptr<InstrRackView> instrRackView;
         std::shared_ptr<InspectorView> inspectorView;
         // The settings, the help and the notepad
         std::shared_ptr<SetupView> setupView;
@@ -108,6 +110,7 @@ public:
     MidiEditorView* midiEditorView() const { return views_.midiEditorView.get(); }
     AutomationEditorView* automationEditorView() const { return views_.automationEditorView.get(); }
     InputView* inputView() const { return views_.inputView.get(); }
+    InstrRackView* instrRackView() const { return views_.instrRackView.get(); }
     InspectorView* inspectorView() const { return views_.inspectorView.get(); }
     SetupView* setupView() const { return views_.setupView.get(); }
     HelpView* helpView() const { return views_.helpView.get(); }
@@ -136,6 +139,8 @@ private:
     bool isLayoutAnimating() const;
     /** Render thread. The effect rack follows its sliding frame and scrolling list. */
     void followEffectRack();
+    /** The instrument rack on the input panel's animated height, its own slide and its list. */
+    void followInstrRack();
     /** Render thread. The play area follows sliding side groups; the minimap a gliding keyboard. */
     void followInputView();
     /** The sampler keyboard's minimap follows its gliding keys, once more after the glide. */
