@@ -1,4 +1,5 @@
 #include "platform/AudioUnit.h"
+#include "platform/OverlayHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -348,6 +349,30 @@ void AUAudioUnit::setFullState(const PropertyList::Dictionary& state) {
 
 void AUAudioUnit::requestViewController(std::function<void(std::shared_ptr<AUViewController>)> completion) {
     if (completion) completion(nullptr);
+}
+
+std::vector<size_t> AUAudioUnit::supportedViewConfigurations(const std::vector<AUAudioUnitViewConfiguration>& offered) {
+    std::vector<size_t> all(offered.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+    return all;
+}
+
+void AUAudioUnit::selectViewConfiguration(const AUAudioUnitViewConfiguration& configuration) {
+    std::lock_guard guard(presetLock_);
+    viewConfiguration_ = configuration;
+}
+
+AUAudioUnitViewConfiguration AUAudioUnit::selectedViewConfiguration() const {
+    std::lock_guard guard(presetLock_);
+    return viewConfiguration_;
+}
+
+AUViewController::~AUViewController() = default;
+
+std::shared_ptr<OverlayView> AUViewController::view() {
+    std::lock_guard guard(viewLock_);
+    if (!view_) view_ = std::make_shared<OverlayView>("unit view");
+    return view_;
 }
 
 } // namespace platform

@@ -269,12 +269,28 @@ struct AUAudioUnitPreset {
     bool operator==(const AUAudioUnitPreset&) const = default;
 };
 
+class OverlayView;
+
 /** The view of a unit (opaque here; the unit's own view controller class fills it). */
 class AUViewController {
 public:
-    virtual ~AUViewController() = default;
+    virtual ~AUViewController();
     /** Preferred size in points. */
     virtual std::pair<double, double> preferredContentSize() const { return {0, 0}; }
+    /** The controller's view, laid over the scene graph by its host; made on first use. */
+    std::shared_ptr<OverlayView> view();
+
+private:
+    std::mutex viewLock_;
+    std::shared_ptr<OverlayView> view_; // guarded by viewLock_
+};
+
+/** A size the host offers a unit's view, in points. */
+struct AUAudioUnitViewConfiguration {
+    double width = 0;
+    double height = 0;
+    bool hostHasController = false;
+    bool operator==(const AUAudioUnitViewConfiguration&) const = default;
 };
 
 // The unit
@@ -349,6 +365,14 @@ public:
     /** Calls the completion with the unit's view controller (nullptr: none). */
     virtual void requestViewController(std::function<void(std::shared_ptr<AUViewController>)> completion);
 
+    // View sizes (main thread)
+
+    /** The indexes of the offered sizes the unit's view can take; by default all. */
+    virtual std::vector<size_t> supportedViewConfigurations(const std::vector<AUAudioUnitViewConfiguration>& offered);
+    /** The host's choice among the supported sizes. */
+    virtual void selectViewConfiguration(const AUAudioUnitViewConfiguration& configuration);
+    AUAudioUnitViewConfiguration selectedViewConfiguration() const;
+
 protected:
     /** Audio thread. The cycle's work; `events` are sorted by sample time within the cycle. */
     virtual OSStatus internalRender(uint32_t& actionFlags, const AudioTimeStamp& timeStamp, uint32_t frames,
@@ -382,6 +406,7 @@ private:
     std::unique_ptr<AUParameterTree> parameterTree_;
     mutable std::mutex presetLock_;
     AUAudioUnitPreset currentPreset_; // guarded by presetLock_
+    AUAudioUnitViewConfiguration viewConfiguration_; // guarded by presetLock_
 
     // Scheduled events: written by any thread under queueLock_, taken by the render.
     Semaphore queueLock_{1};

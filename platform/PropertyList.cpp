@@ -85,6 +85,42 @@ plist_t toNode(const PropertyList& value) {
     return nullptr;
 }
 
+/** `text` is well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF. */
+bool isUtf8(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char lead = s[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else return false;
+        if (n - i < length || s[i + 1] < low || s[i + 1] > high) return false;
+        for (size_t k = 2; k < length; ++k)
+            if ((s[i + k] & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+/** A string value, or nothing when it is not UTF-8 (the list is then refused). */
+std::optional<PropertyList> stringFrom(std::string text) {
+    if (!isUtf8(text)) return std::nullopt;
+    return PropertyList(std::move(text));
+}
+
 std::optional<PropertyList> fromNode(plist_t node, int depth);
 
 std::optional<PropertyList> dictionaryFrom(plist_t node, int depth) {
@@ -98,6 +134,7 @@ std::optional<PropertyList> dictionaryFrom(plist_t node, int depth) {
         plist_dict_next_item(node, iter, &rawKey, &item);
         MallocPtr key(rawKey);
         if (!item) break;
+        if (key && !isUtf8(key.get())) return std::nullopt;
         auto value = fromNode(item, depth + 1);
         if (!value) return std::nullopt;
         dict[key ? key.get() : ""] = std::move(*value);
@@ -129,12 +166,12 @@ std::optional<PropertyList> fromNode(plist_t node, int depth) {
         if (plist_get_node_type(node) == PLIST_STRING) {
             uint64_t length = 0;
             const char* text = plist_get_string_ptr(node, &length);
-            return PropertyList(text ? std::string(text, length) : std::string());
+            return stringFrom(text ? std::string(text, length) : std::string());
         }
         char* raw = nullptr;
         plist_get_key_val(node, &raw);
         MallocPtr text(raw);
-        return PropertyList(std::string(text ? text.get() : ""));
+        return stringFrom(std::string(text ? text.get() : ""));
     }
     case PLIST_UINT: {
         uint64_t v = 0;

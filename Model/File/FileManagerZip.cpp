@@ -11,6 +11,7 @@
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include "Model/File/ParallelDeflate.h"
 #include "Model/File/ProjectFileIO.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
@@ -31,13 +33,16 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-/** Data moves through one buffer of this size, so archives of any size need constant memory. */
+/** Extracted data moves through one buffer of this size, so archives of any size need
+    constant memory (packing keeps a few chunks of ParallelDeflate in flight). */
 constexpr size_t kBlockSize = 4096;
 constexpr int kCompressionLevel = 9;
 /** Deflate's string matching finds almost nothing in recorded audio and runs at a third of
     the speed of run-length matching, which packs samples as well and silence better. */
 constexpr int kAudioStrategy = Z_RLE;
 constexpr int kDeflateMemLevel = 8;
+/** Packed bytes after which the archive's written pages are handed to the disk. */
+constexpr uint64_t kWritebackBytes = 8 * 1048576;
 /** General-purpose flag: the entry's name is UTF-8. */
 constexpr unsigned long kUtf8NameFlag = 1u << 11;
 constexpr uint64_t kZip64Threshold = 0xffffffffull;
@@ -47,6 +52,99 @@ constexpr double kMaxExpansionRatio = 1100.0;
 constexpr size_t kMaxEntryNameBytes = 65535;
 constexpr mode_t kExtractedFileMode = 0644;
 constexpr const char* kMacResourceFolder = "__MACOSX";
+
+/** An archive being read, through one cached block: minizip reads headers a few bytes at a
+    time with seeks in between, each of which would otherwise be a system call, and a header
+    claiming extra fields past the end of the file makes it read on to their claimed end. */
+struct CachedArchive {
+    static constexpr size_t kCacheBytes = 1 << 16;
+    int fd = -1;
+    uint64_t size = 0;
+    uint64_t position = 0;
+    uint64_t cachedFrom = 0;
+    size_t cachedBytes = 0;
+    bool failed = false;
+    std::vector<uint8_t> cache = std::vector<uint8_t>(kCacheBytes);
+};
+
+voidpf ZCALLBACK openCachedArchive(voidpf, const void* filename, int mode) {
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ || !filename) return nullptr;
+    const int fd = ::open(static_cast<const char*>(filename), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        if (fd >= 0) ::close(fd);
+        return nullptr;
+    }
+    auto* archive = new CachedArchive;
+    archive->fd = fd;
+    archive->size = uint64_t(status.st_size);
+    return archive;
+}
+
+uLong ZCALLBACK readCachedArchive(voidpf, voidpf stream, void* buffer, uLong size) {
+    auto& archive = *static_cast<CachedArchive*>(stream);
+    auto* out = static_cast<uint8_t*>(buffer);
+    uLong done = 0;
+    while (done < size && archive.position < archive.size) {
+        if (archive.position < archive.cachedFrom || archive.position >= archive.cachedFrom + archive.cachedBytes) {
+            const ssize_t got = ::pread(archive.fd, archive.cache.data(), archive.cache.size(), off_t(archive.position));
+            if (got <= 0) {
+                archive.failed = got < 0;
+                break;
+            }
+            archive.cachedFrom = archive.position;
+            archive.cachedBytes = size_t(got);
+        }
+        const size_t at = size_t(archive.position - archive.cachedFrom);
+        const size_t count = size_t(std::min<uint64_t>(size - done, archive.cachedBytes - at));
+        std::memcpy(out + done, archive.cache.data() + at, count);
+        done += uLong(count);
+        archive.position += count;
+    }
+    return done;
+}
+
+uLong ZCALLBACK writeCachedArchive(voidpf, voidpf, const void*, uLong) {
+    return 0; // read only
+}
+
+ZPOS64_T ZCALLBACK tellCachedArchive(voidpf, voidpf stream) {
+    return static_cast<CachedArchive*>(stream)->position;
+}
+
+long ZCALLBACK seekCachedArchive(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto& archive = *static_cast<CachedArchive*>(stream);
+    uint64_t base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR) base = archive.position;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END) base = archive.size;
+    else if (origin != ZLIB_FILEFUNC_SEEK_SET) return -1;
+    if (offset > std::numeric_limits<uint64_t>::max() - base) return -1;
+    archive.position = base + offset;
+    return 0;
+}
+
+int ZCALLBACK closeCachedArchive(voidpf, voidpf stream) {
+    auto* archive = static_cast<CachedArchive*>(stream);
+    const int result = ::close(archive->fd);
+    delete archive;
+    return result;
+}
+
+int ZCALLBACK failedCachedArchive(voidpf, voidpf stream) {
+    return static_cast<CachedArchive*>(stream)->failed ? 1 : 0;
+}
+
+unzFile openArchiveForReading(const stdfs::path& path) {
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = openCachedArchive;
+    functions.zread_file = readCachedArchive;
+    functions.zwrite_file = writeCachedArchive;
+    functions.ztell64_file = tellCachedArchive;
+    functions.zseek64_file = seekCachedArchive;
+    functions.zclose_file = closeCachedArchive;
+    functions.zerror_file = failedCachedArchive;
+    return unzOpen2_64(path.c_str(), &functions);
+}
 
 bool isAscii(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x80; });
@@ -107,9 +205,11 @@ bool liesInside(const stdfs::path& folder, const stdfs::path& path) {
 }
 
 /** The entry's path relative to the destination, or nothing when it is skipped: resource
-    forks and hidden files, and names that would lead out of the destination. */
+    forks and hidden files, names that would lead out of the destination, and names holding a
+    zero byte, which the system would read as ending there. */
 std::optional<stdfs::path> relativeTarget(const std::string& name, bool createDirs) {
-    if (name.find(kMacResourceFolder) != std::string::npos) return std::nullopt;
+    if (name.find(kMacResourceFolder) != std::string::npos || name.find('\0') != std::string::npos)
+        return std::nullopt;
     std::vector<std::string> parts = nameComponents(name);
     const std::string last = parts.back();
     if (last.empty() || last.starts_with(".")) return std::nullopt;
@@ -173,40 +273,39 @@ int32_t FileManager::zipEntry(const Path& source, const Path& archive, bool over
     }
     ::zipFile zip = zipOpen64(target.c_str(), append && archiveExists ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE);
     const std::string name = source.filename().string();
+    const int strategy = getTypeOfPath(source) == kWav ? kAudioStrategy : Z_DEFAULT_STRATEGY;
+    // The entry takes the packed bytes as they are: they are deflated here, on several threads.
     if (!zip || zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                        kCompressionLevel, 0, -MAX_WBITS, kDeflateMemLevel,
-                                        getTypeOfPath(source) == kWav ? kAudioStrategy : Z_DEFAULT_STRATEGY,
-                                        nullptr, 0, 0, isAscii(name) ? 0 : kUtf8NameFlag,
-                                        size >= kZip64Threshold ? 1 : 0) != ZIP_OK) {
+                                        kCompressionLevel, 1, -MAX_WBITS, kDeflateMemLevel, strategy, nullptr, 0, 0,
+                                        isAscii(name) ? 0 : kUtf8NameFlag, size >= kZip64Threshold ? 1 : 0) != ZIP_OK) {
         if (zip) zipClose(zip, nullptr);
         std::fclose(in);
         return kZipFailed;
     }
 
-    int32_t result = kZipOK;
-    unsigned char block[kBlockSize];
-    uint64_t done = 0;
-    while (true) {
-        if (cancelled_) {
-            result = kZipCancelled;
-            break;
+    // The disk starts writing while packing goes on, so that the final sync has less to wait for.
+    const int archiveFd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    uint64_t done = 0, unsynced = 0;
+    const auto write = [&](const unsigned char* data, size_t bytes, size_t fileBytes) {
+        done += fileBytes;
+        progress_ = total > 0 ? float(std::min(1.0, double(doneBefore + done) / double(total))) : 1.0f;
+        unsynced += bytes;
+        if (archiveFd >= 0 && unsynced >= kWritebackBytes) {
+            ::sync_file_range(archiveFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            unsynced = 0;
         }
-        const size_t read = std::fread(block, 1, kBlockSize, in);
-        if (read > 0) {
-            done += read;
-            progress_ = total > 0 ? float(std::min(1.0, double(doneBefore + done) / double(total))) : 1.0f;
-            if (zipWriteInFileInZip(zip, block, unsigned(read)) != ZIP_OK) {
-                result = kZipFailed;
-                break;
-            }
-        }
-        if (read < kBlockSize) {
-            if (std::ferror(in)) result = kZipFailed;
-            break;
-        }
-    }
+        return zipWriteInFileInZip(zip, data, unsigned(bytes)) == ZIP_OK;
+    };
+    uint32_t crc = 0;
+    uint64_t length = 0;
+    const ParallelDeflate::Result packed =
+        ParallelDeflate(kCompressionLevel, kDeflateMemLevel, strategy).run(in, size, cancelled_, write, crc, length);
+    int32_t result = packed == ParallelDeflate::Result::kDone        ? kZipOK
+                     : packed == ParallelDeflate::Result::kCancelled ? kZipCancelled
+                                                                     : kZipFailed;
     std::fclose(in);
-    if (zipCloseFileInZip(zip) != ZIP_OK) result = kZipFailed;
+    if (archiveFd >= 0) ::close(archiveFd);
+    if (zipCloseFileInZipRaw64(zip, length, crc) != ZIP_OK) result = kZipFailed;
     if (zipClose(zip, nullptr) != ZIP_OK) result = kZipFailed;
     return result;
 }
@@ -241,7 +340,7 @@ int32_t FileManager::checkArchiveFits(void* archive, const Path& path) const {
 int32_t FileManager::unzipFile(const Path& archive, const Path& destination, bool overwrite, bool createDirs) {
     progress_ = 0.0f;
     cancelled_ = false;
-    unzFile unzip = unzOpen64(archive.c_str());
+    unzFile unzip = openArchiveForReading(archive);
     if (!unzip) return kZipFailed;
     if (const int32_t fits = checkArchiveFits(unzip, archive); fits != kZipOK) {
         unzClose(unzip);

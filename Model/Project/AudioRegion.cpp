@@ -177,8 +177,14 @@ void AudioRegion::updateSoundCacheAndShareWith(const std::shared_ptr<AudioRegion
         return;
     }
     cacheSharingRegion_.reset();
-    const auto caches = sound_->getCachesWithOwnerId(uniqueId_);
+    // A tempo step updates every region twice: the list of caches reuses one buffer per
+    // thread (taken out while in use, so a nested call gets one of its own).
+    thread_local std::vector<std::shared_ptr<SNSoundCache>> spare;
+    std::vector<std::shared_ptr<SNSoundCache>> caches;
+    caches.swap(spare);
+    sound_->getCachesWithOwnerId(uniqueId_, caches);
     if (caches.empty()) {
+        spare.swap(caches);
         if (SNSoundCache* cache = sound_->addCacheForPos(inPoint_, paramsInForce(), uniqueId_, true))
             precacheKeepingOn(*cache);
         return;
@@ -190,6 +196,8 @@ void AudioRegion::updateSoundCacheAndShareWith(const std::shared_ptr<AudioRegion
         cache->setElastiqueParams(&params, false);
         cache->setAllowFilling(true);
     }
+    caches.clear();
+    spare.swap(caches);
 }
 
 void AudioRegion::addTemporaryCacheForPos(uint32_t frame) {

@@ -86,8 +86,11 @@ void KeptTrackSettings::applyTo(TrackTemplate& track, const Exceptions& exceptio
 void KeptTrackSettings::applyMidiSettingsTo(TrackTemplate& track, const Exceptions& exceptions,
                                             double tempo) const {
     auto& midi = static_cast<MidiTrack&>(track);
-    midi.setAttackDuration(attackDuration_);
-    midi.setReleaseDuration(releaseDuration_);
+    // An undone step of the track's instrument settings takes its envelope from the file.
+    if (!exceptions.instrument) {
+        midi.setAttackDuration(attackDuration_);
+        midi.setReleaseDuration(releaseDuration_);
+    }
     if (arpGrid_ != 0) {
         midi.addArpeggiator();
         Arpeggiator& arp = *midi.arpeggiator();

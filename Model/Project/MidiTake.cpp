@@ -1,6 +1,8 @@
 #include "Model/Project/MidiTake.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -74,7 +76,10 @@ void MidiTake::recordMissingNoteOffEventsTo(uint32_t tick) {
     // Each note-on's first later note-off of its channel and key, found in one backward pass.
     constexpr uint32_t kNone = UINT32_MAX;
     constexpr size_t kSlots = 1 << 16; // channel and key, one byte each
-    std::vector<uint32_t> nextOff(kSlots, kNone);
+    if (events_.empty()) return;
+    // Filled as bytes: an element-wise fill of the large table is slow in instrumented builds.
+    const std::unique_ptr<uint32_t[]> nextOff(new uint32_t[kSlots]);
+    std::memset(nextOff.get(), 0xFF, kSlots * sizeof(uint32_t)); // every slot kNone
     std::vector<uint32_t> offOf(events_.size(), kNone);
     for (size_t i = events_.size(); i-- > 0;) {
         const MidiEvent& e = *events_[i];

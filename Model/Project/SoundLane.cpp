@@ -7,6 +7,7 @@
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/FormatText.h"
 #include "Model/Project/MidiEvent.h"
+#include "Model/Project/SharedBatch.h"
 #include "Sonnery/Input/SNAudioBus.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -328,16 +329,21 @@ void SoundLane::calculateEventsAndNotify(bool notify) {
         std::vector<std::shared_ptr<AudioRegion>> owners;
         std::vector<std::shared_ptr<AudioRegion>> overlapping;
         std::vector<std::pair<const AudioRegion*, int>> counters; // alternation per owner
+        // The events live as long as this list: made in one block, so that the next rebuild
+        // (every tempo step) frees one block instead of an object per event.
+        SharedBatch<MidiEvent> made(std::max<size_t>(1, 2 * regions().size()));
+        events().reserve(2 * regions().size());
         uint32_t index = 0;
         for (const auto& r : regions()) {
             ++index;
-            auto region = std::dynamic_pointer_cast<AudioRegion>(r);
-            if (!region || region->mute() || region->recording()) continue;
+            auto* audio = dynamic_cast<AudioRegion*>(r.get());
+            if (!audio || audio->mute() || audio->recording()) continue;
+            const std::shared_ptr<AudioRegion> region(r, audio);
             const uint32_t pos = region->pos();
             const uint32_t releaseStart =
                 std::max<uint32_t>(pos + 1, pos + region->length() - std::min(region->releaseTicks(), region->length()));
             for (int32_t type : {0, 1}) {
-                auto e = std::make_shared<MidiEvent>();
+                auto e = made.make();
                 e->setType(type);
                 e->setKey(0);
                 e->setPos(type == 0 ? pos : releaseStart);

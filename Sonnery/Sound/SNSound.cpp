@@ -747,11 +747,16 @@ std::string SNSound::getStringForAudioFileError(platform::OSStatus status) {
 // ---- Cache pool ----
 
 std::vector<std::shared_ptr<SNSoundCache>> SNSound::getCachesWithOwnerId(uint32_t ownerId) {
-    SemaphoreGuard guard(cachesLock_);
     std::vector<std::shared_ptr<SNSoundCache>> found;
+    getCachesWithOwnerId(ownerId, found);
+    return found;
+}
+
+void SNSound::getCachesWithOwnerId(uint32_t ownerId, std::vector<std::shared_ptr<SNSoundCache>>& found) {
+    found.clear();
+    SemaphoreGuard guard(cachesLock_);
     for (const auto& cache : caches_)
         if (cache->ownerId() == ownerId) found.push_back(cache);
-    return found;
 }
 
 SNSoundCache* SNSound::findUnusedCacheLocked(uint64_t pos, const SNStretchParams* params, uint32_t ownerId,

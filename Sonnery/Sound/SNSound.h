@@ -143,6 +143,8 @@ public:
     void setCachingRequired(bool v) { cachingRequired_ = v; }
     /** Empty when there are none. */
     std::vector<std::shared_ptr<SNSoundCache>> getCachesWithOwnerId(uint32_t ownerId);
+    /** The same into `found`, emptied first: it allocates only when `found` must grow. */
+    void getCachesWithOwnerId(uint32_t ownerId, std::vector<std::shared_ptr<SNSoundCache>>& found);
     /** An idle cache of the owner at `pos` with equal settings, rewound ones first. */
     SNSoundCache* getUnusedCacheForPos(uint64_t pos, const SNStretchParams* params, uint32_t ownerId);
     SNSoundCache* getUnusedCacheForElastiqueParams(const SNStretchParams* params, uint32_t ownerId);

@@ -73,6 +73,25 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {385, 0, 0, 8, 0},       {386, 0, 0, 10, 0},    {387, 0, 0, 6, 0},    {388, 0, 0, 12, 0},
     {389, 0, 0, 14, 0},
     {295, 0, 0, 0, 382},                              // instrument rack's maximum height
+    // instrument rack: list columns (icon column, icon, name); hosted panel's menu buttons
+    // from the menu bar's right end (fullscreen, read, write, automation editor)
+    {299, 6, 0, 40, 0},      {300, 0, 0, 28, 28},   {301, 44, 0, 0, 0},
+    {302, -206, 4, 44, 32},  {303, -154, 4, 44, 32}, {304, -102, 4, 44, 32}, {305, -50, 4, 44, 32},
+    // drum machine: picture width, previous and next areas, name, knob (and its shift on two
+    // skins), pads and their spacing, note-repeat row and spacing, grid label, velocity strip,
+    // its handle and label
+    {330, 0, 0, 960, 0},     {331, 250, 262, 44, 40}, {332, 666, 262, 44, 40}, {333, 480, 282, 360, 36},
+    {334, 862, 232, 96, 96}, {335, 0, -8, 0, 0},    {336, -14, 0, 0, 0},   {337, 92, 64, 66, 66},
+    {338, 71, 0, 0, 0},      {339, 110, 176, 0, 0},  {340, 52, 0, 0, 0},   {341, 480, 166, 90, 20},
+    {342, 590, 160, 190, 34}, {343, 0, 0, 10, 44},   {344, 0, 198, 60, 20},
+    // sampler instrument panel: body, edit area, display, previous and next areas, name,
+    // envelope captions, handles, scale labels, graph (origin, line, tick), attack and
+    // release sections, sliders, browser and save buttons, slider parts, display size
+    {345, 0, 0, 1000, 382},  {348, 0, 0, 220, 36},  {349, 500, 190, 0, 0}, {350, 250, 300, 50, 40},
+    {351, 700, 300, 50, 40}, {352, 500, 300, 400, 40}, {353, 192, 172, 80, 16}, {354, 348, 172, 80, 16},
+    {355, 0, 0, 24, 24},     {356, 0, 0, 30, 12},   {357, 40, 40, 2, 8},   {358, 200, 40, 160, 120},
+    {359, 340, 40, 180, 120}, {360, 0, 100, 0, 0},  {361, 0, 8, 56, 30},   {362, 0, 0, 40, 36},
+    {363, 0, 0, 44, 22},     {364, 0, 0, 50, 210},  {365, 0, 0, 10, 210},  {366, 0, 0, 560, 200},
     {296, 0, 0, 0, 40},                               // effect racks' height beyond the effect panel
     {297, 0, 0, 1, 40},                               // instrument panel menu divider
     {306, 0, 0, 60, 40},                              // instrument-browser button

@@ -53,6 +53,7 @@ GuiController::Views GuiController::createViews() {
     views.automationEditorView = std::make_shared<AutomationEditorView>();
     views.toolBarView = std::make_shared<ToolBarView>();
     views.inputView = std::make_shared<InputView>();
+    views.instrRackView = std::make_shared<InstrRackView>();
     views.effectRackView = std::make_shared<EffectRackView>();
     views.midiEffectView = std::make_shared<MidiEffectView>();
     views.trovaryView = std::make_shared<TrovaryView>();
@@ -81,6 +82,7 @@ GuiController::GuiController(Views views, Pixwell& pixwell, PopupController& pop
           static_cast<ViewTemplate*>(views_.midiEffectView.get()),
           static_cast<ViewTemplate*>(views_.inputView.get()),
           static_cast<ViewTemplate*>(views_.trovaryView.get()),
+          static_cast<ViewTemplate*>(views_.instrRackView.get()),
           static_cast<ViewTemplate*>(views_.effectRackView.get()),
           static_cast<ViewTemplate*>(views_.mixerView.get()),
           static_cast<ViewTemplate*>(views_.midiEditorView.get()),
@@ -139,6 +141,12 @@ void GuiController::wireViews() {
         midiEffects->setInputView(views_.inputView.get());
         if (views_.inputView) views_.inputView->setMidiEffectView(midiEffects);
     }
+    if (InstrRackView* rack = views_.instrRackView.get()) {
+        if (auto* menuBar = dynamic_cast<MenuBarView*>(views_.menuBarView.get())) menuBar->setInstrRack(rack);
+        if (auto* toolBar = dynamic_cast<ToolBarView*>(views_.toolBarView.get())) toolBar->setInstrRack(rack);
+        rack->setInputView(views_.inputView.get());
+        if (views_.inputView) views_.inputView->setInstrRackView(rack);
+    }
     if (views_.trovaryView) views_.trovaryView->setDragAndDropView(views_.dragAndDropView.get());
     if (DragAndDropView* overlay = views_.dragAndDropView.get()) {
         overlay->setTrovary(views_.trovaryView.get());
@@ -153,6 +161,7 @@ std::vector<GuiController::BottomPanel> GuiController::bottomPanels() const {
         if (view) panels.push_back({view, capEntry, capExtraEntry});
     };
     add(views_.inputView.get(), inputViewCapEntry());
+    add(views_.instrRackView.get(), InstrRackView::kHeightEntry);
     add(views_.effectRackView.get(), kEffectRackCapEntry, EffectRackView::kMenuEntry);
     add(views_.mixerView.get(), kMixerCapEntry);
     add(views_.trovaryView.get(), kTrovaryCapEntry);
@@ -165,7 +174,7 @@ std::vector<GuiController::BottomPanel> GuiController::bottomPanels() const {
 }
 
 uint32_t GuiController::inputViewCapEntry() const {
-    const auto* rack = dynamic_cast<const InstrRackView*>(views_.inputView ? views_.inputView->instrRackView() : nullptr);
+    const InstrRackView* rack = views_.instrRackView.get();
     return rack && rack->visible() && rack->isAUXVisible() ? InputView::kHeightBesideUnitEntry : InputView::kHeightEntry;
 }
 
@@ -207,6 +216,7 @@ void GuiController::updateLayout() {
 bool GuiController::isLayoutAnimating() const {
     for (ViewTemplate* view : {static_cast<ViewTemplate*>(views_.inspectorView.get()), views_.toolBarView.get(),
                                static_cast<ViewTemplate*>(views_.inputView.get()),
+                               static_cast<ViewTemplate*>(views_.instrRackView.get()),
                                static_cast<ViewTemplate*>(views_.trovaryView.get()),
                                static_cast<ViewTemplate*>(views_.mixerView.get()),
                                static_cast<ViewTemplate*>(views_.midiEditorView.get()),
@@ -232,6 +242,7 @@ void GuiController::preRender() {
     }
     followInputView();
     followSamplerKeyboard();
+    followInstrRack();
     followEffectRack();
     followMidiEffectView();
     if (views_.trovaryView && views_.trovaryView->isScrolling()) views_.trovaryView->updateScrollbars();
@@ -266,6 +277,14 @@ void GuiController::followSamplerKeyboard() {
     const bool keysAnimate = keyboard.groupKeys()->areAnimationsActive();
     if (keysAnimate || samplerKeysAnimated_) keyboard.updateMinimap();
     samplerKeysAnimated_ = keysAnimate;
+}
+
+void GuiController::followInstrRack() {
+    InstrRackView* rack = views_.instrRackView.get();
+    if (!rack) return;
+    if (views_.inputView && views_.inputView->rootGroup()->areAnimationsActive()) rack->autoUpdateFrame();
+    if (rack->rootGroup()->areAnimationsActive()) rack->setFrame(rack->rootGroup()->frame());
+    if (rack->isScrolling()) rack->updateScrollbars();
 }
 
 void GuiController::followEffectRack() {

@@ -16,6 +16,7 @@ class EffectRackView;
 class GuiConstants;
 class HelpView;
 class InputView;
+class InstrRackView;
 class MidiEffectView;
 class InspectorView;
 class MenuBarView;
@@ -54,6 +55,7 @@ public:
         std::shared_ptr<MixerView> mixerView;
         std::shared_ptr<InputView> inputView;
         std::shared_ptr<MidiEffectView> midiEffectView;
+        std::shared_ptr<InstrRackView> instrRackView;
         std::shared_ptr<InspectorView> inspectorView;
         // The settings, the help and the notepad
         std::shared_ptr<SetupView> setupView;
@@ -110,6 +112,7 @@ public:
     MidiEditorView* midiEditorView() const { return views_.midiEditorView.get(); }
     AutomationEditorView* automationEditorView() const { return views_.automationEditorView.get(); }
     InputView* inputView() const { return views_.inputView.get(); }
+    InstrRackView* instrRackView() const { return views_.instrRackView.get(); }
     InspectorView* inspectorView() const { return views_.inspectorView.get(); }
     SetupView* setupView() const { return views_.setupView.get(); }
     HelpView* helpView() const { return views_.helpView.get(); }
@@ -140,6 +143,8 @@ private:
     void followEffectRack();
     /** The MIDI-effect rack sits on a moving input panel and follows its own slide. */
     void followMidiEffectView();
+    /** The instrument rack on the input panel's animated height, its own slide and its list. */
+    void followInstrRack();
     /** Render thread. The play area follows sliding side groups; the minimap a gliding keyboard. */
     void followInputView();
     /** The sampler keyboard's minimap follows its gliding keys, once more after the glide. */

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Pixwell/Nodes/PWAnimation.h"
 #include "Pixwell/Nodes/PWButton.h"
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Nodes/PWList.h"
@@ -17,6 +16,7 @@
 #include "View/Common/GuiConstants.h"
 #include "View/Effects/EffectRackView.h"
 #include "View/Effects/EffectTemplateView.h"
+#include "View/Effects/RackBrowserParts.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
 
@@ -28,18 +28,13 @@ using platform::CGRect;
 using platform::CGSize;
 
 constexpr uint32_t kBrowserButtonEntry = 0;
-constexpr uint32_t kBrowserRowEntry = 34, kBrowserFolderIconEntry = 35, kBrowserIndentEntry = 36;
+constexpr uint32_t kBrowserFolderIconEntry = 35, kBrowserIndentEntry = 36;
 constexpr uint32_t kBrowserNameShiftEntry = 37, kBrowserIconColumnEntry = 38, kBrowserIconEntry = 39;
 constexpr uint32_t kBrowserScrollbarEntry = 40, kBrowserHandleEntry = 41;
 constexpr uint32_t kBrowserNameColumnEntry = 292, kBrowserEditColumnEntry = 293, kBrowserEditIconEntry = 294;
 constexpr uint32_t kBrowserBgColor = 0x2D3940;
 constexpr uint32_t kBrowserTextColor = 0xAEB2B4, kBrowserSelectedColor = 0x00334B;
 constexpr float kBrowserDisabledAlpha = 0.5f;
-constexpr float kBrowserSlideExponent = 0.1f;
-/** Where a drag of the closed browser shows it first, in browser widths. */
-constexpr double kBrowserDragStart = -0.9;
-/** A released drag closes the open browser left of this, opens the closed one right of that. */
-constexpr double kBrowserCloseBelow = 0.7, kBrowserOpenAbove = 0.3;
 
 CGPoint browserMinus(CGPoint a, CGPoint b) {
     return {a.x - b.x, a.y - b.y};
@@ -81,15 +76,7 @@ void EffectRackView::buildPresetList() {
     PWTextureManager& textures = pixwell_.textureManager();
     const GuiConstants& c = constants_;
     presetList_ = groupPresetList_->addListAtZ(1);
-    presetList_->setAlignment(0);
-    presetList_->setScrollable(true);
-    presetList_->setClampingEnabled(true);
-    presetList_->setRowHeight(float(c.getSize(kBrowserRowEntry).height));
-    presetList_->setDrawDisabledRowOnTop(true);
-    presetList_->setRowBgVisible(false, nullptr, std::nullopt);
-    presetList_->setRowDividerVisible(false, nullptr, std::nullopt);
-    presetList_->setDisabledRowBgVisible(false, nullptr, std::nullopt);
-    presetList_->setSelectedRowBgVisible(true, textures.addTextureNamed("trovary_folder_1"), std::nullopt);
+    rackbrowser::styleList(*presetList_, textures, c);
     presetList_->setFoldersEnabled(true, float(c.getSize(kBrowserIndentEntry).width));
     presetList_->setFolderIconColumn(0, textures.addTextureNamed("trovary_icon_folder_0"),
                                      textures.addTextureNamed("trovary_icon_folder_1"));
@@ -163,29 +150,13 @@ bool EffectRackView::isScrolling() const {
 }
 
 void EffectRackView::updateScrollbars() {
-    const double rowsHeight = double(presetList_->rowHeight()) * presetList_->getVisibleRowCount();
-    const bool shown = presetList_->size().height < rowsHeight;
-    scrollbarHandle_->setVisible(shown);
-    if (shown) {
-        const double minY = presetList_->scrollMinPos().y, maxY = presetList_->scrollMaxPos().y;
-        const double part = maxY > minY ? (presetList_->position().y - minY) / (maxY - minY) : 0;
-        const double travel = scrollbarBg_->size().height - scrollbarHandle_->size().height;
-        scrollbarHandle_->setPosition(
-            {std::ceil(groupPresetList_->size().width + constants_.getPoint(kBrowserHandleEntry).x),
-             travel * (1 - part)});
-    }
-    presetList_->setScrolled(false);
+    rackbrowser::updateScrollbar(*presetList_, *groupPresetList_, *scrollbarBg_, *scrollbarHandle_, constants_);
 }
 
 // Opening and dragging the browser
 
 void EffectRackView::moveBrowserTo(double x, bool hideWhenFinished) {
-    groupBrowser_->finishAnimations();
-    PWAnimation slide = PWAnimation::move(float(kSlideSeconds), groupBrowser_->position(), {x, 0});
-    slide.setExponent(kBrowserSlideExponent);
-    slide.setHideWhenFinished(hideWhenFinished);
-    groupBrowser_->addAnimation(slide);
-    if (!hideWhenFinished) groupBrowser_->setVisible(true);
+    rackbrowser::slideTo(*groupBrowser_, x, hideWhenFinished);
 }
 
 void EffectRackView::toggleBrowser() {
@@ -196,8 +167,7 @@ void EffectRackView::toggleBrowser() {
 }
 
 bool EffectRackView::browserOpenAfterDrag(bool wasOpen, double endX, double startX, double browserWidth) {
-    if (wasOpen) return !(endX < startX && endX < kBrowserCloseBelow * browserWidth);
-    return endX > startX && endX > kBrowserOpenAbove * browserWidth;
+    return rackbrowser::openAfterDrag(wasOpen, endX, startX, browserWidth);
 }
 
 bool EffectRackView::startsBrowserDrag(CGPoint rack, const std::shared_ptr<PWListRow>& row) const {
@@ -216,13 +186,12 @@ void EffectRackView::beginBrowserDrag() {
     if (browserVisible_.load()) return;
     groupBrowser_->finishAnimations();
     groupBrowser_->setVisible(true);
-    groupBrowser_->setPosition({kBrowserDragStart * browserWidth(), 0});
+    groupBrowser_->setPosition({rackbrowser::dragStartX(browserWidth()), 0});
     setFrame(rootGroup()->frame());
 }
 
 void EffectRackView::moveBrowserDrag(double fingerX) {
-    const double bw = browserWidth();
-    groupBrowser_->setPosition({std::clamp(fingerX - bw, -bw, 0.0), 0});
+    groupBrowser_->setPosition({rackbrowser::dragX(fingerX, browserWidth()), 0});
     setFrame(rootGroup()->frame());
 }
 
@@ -320,17 +289,11 @@ void EffectRackView::touchEnded(const PWTouch& touch) {
 }
 
 void EffectRackView::presetListTouchEnded(const PWTouch& touch) {
-    const CGPoint p = listPoint(rackPoint(touch.pos()));
-    if (touch.movedAmplyY()) {
-        presetList_->touchEnded(p);
-        presetList_->setTouched(false);
-        return;
-    }
-    if (touch.movedAmplyX() || presetListScrolled_.load()) return;
-    const std::shared_ptr<PWListRow> row = presetList_->getRowAtPoint(p);
-    if (!row) return;
-    const bool editIcon = row == presetList_->getSelectedRow() &&
-                          p.x > presetList_->size().width - double(presetList_->rowHeight());
+    std::shared_ptr<PWListRow> row;
+    const rackbrowser::ListTouchEnd end = rackbrowser::listTouchEnded(
+        *presetList_, touch, listPoint(rackPoint(touch.pos())), presetListScrolled_.load(), row);
+    if (end != rackbrowser::ListTouchEnd::Row && end != rackbrowser::ListTouchEnd::Rename) return;
+    const bool editIcon = end == rackbrowser::ListTouchEnd::Rename;
     platform::DispatchQueue::global().async([this, row, editIcon] {
         if (editIcon)
             renamePresetBtnPressed();

@@ -84,6 +84,10 @@ public:
     void noteRepeatGridBtnTouched(unsigned index);
     /** Straight or triplet, also while repeating is off. */
     void noteRepeatTripletBtnTouched();
+    /** The arpeggiator's side of a grid button for `track`, shared with the drum machine. */
+    static void switchNoteRepeatGrid(MidiTrack& track, unsigned index);
+    /** The arpeggiator's side of the triplet button for `track`. */
+    static void switchNoteRepeatTuplet(MidiTrack& track);
     PWNode* noteRepeatTripletBtn() const { return noteRepeatTripletBtn_; }
     PWButton* noteRepeatGridBtn(uint8_t i) const { return noteRepeatGridBtn_[i]; }
 

@@ -59,15 +59,19 @@ void InputView::updateNoteRepeatGridBtns() {
 void InputView::noteRepeatGridBtnTouched(unsigned index) {
     const std::shared_ptr<MidiTrack> track = selectedTrack();
     if (!track || index >= kGridButtonCount) return;
+    switchNoteRepeatGrid(*track, index);
+    updateNoteRepeatGridBtns();
+}
+
+void InputView::switchNoteRepeatGrid(MidiTrack& track, unsigned index) {
     const uint16_t ticks = uint16_t(getGridTicksForBtnIndex(index));
-    if (const std::shared_ptr<Arpeggiator>& arp = track->arpeggiator(); arp && arp->enabled() && arp->grid() == ticks) {
+    if (const std::shared_ptr<Arpeggiator>& arp = track.arpeggiator(); arp && arp->enabled() && arp->grid() == ticks) {
         arp->releaseAllKeys();
         arp->setEnabled(false);
-        updateNoteRepeatGridBtns();
         return;
     }
-    if (!track->arpeggiator()) track->addArpeggiator();
-    const std::shared_ptr<Arpeggiator> arp = track->arpeggiator();
+    if (!track.arpeggiator()) track.addArpeggiator();
+    const std::shared_ptr<Arpeggiator> arp = track.arpeggiator();
     if (!arp) return;
     arp->setGrid(ticks);
     arp->setMode(0);
@@ -88,17 +92,20 @@ void InputView::noteRepeatGridBtnTouched(unsigned index) {
         arp->setEnabled(true);
         arp->triggerAllPressedKeys();
     }
-    updateNoteRepeatGridBtns();
 }
 
 void InputView::noteRepeatTripletBtnTouched() {
     const std::shared_ptr<MidiTrack> track = selectedTrack();
     if (!track) return;
-    if (!track->arpeggiator()) track->addArpeggiator();
-    const std::shared_ptr<Arpeggiator> arp = track->arpeggiator();
+    switchNoteRepeatTuplet(*track);
+    updateNoteRepeatGridBtns();
+}
+
+void InputView::switchNoteRepeatTuplet(MidiTrack& track) {
+    if (!track.arpeggiator()) track.addArpeggiator();
+    const std::shared_ptr<Arpeggiator> arp = track.arpeggiator();
     if (!arp) return;
     arp->setTuplet(arp->tuplet() == kRepeatStraight ? kRepeatTriplet : kRepeatStraight);
-    updateNoteRepeatGridBtns();
     if (!arp->enabled()) return;
     if (Sequencer::sharedInstance().playing()) {
         arp->setPlaybackRunning(true);

@@ -1,24 +1,227 @@
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <mutex>
+#include <vector>
+
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Instr/InstrPanelTable.h"
+#include "platform/Geometry.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
 
-/** The instrument rack. Minimal form: opens and closes on "toggleInstrRack" and says
-    whether it shows a hosted unit's own view; no instrument controls yet. */
+class AUInstrView;
+class GuiConstants;
+class InputView;
+class Instrument;
+class InstrPanelView;
+class MidiTrack;
+class InstrTreeItem;
+class InterAppInstrView;
+class PWButton;
+class PWLabel;
+class PWList;
+class PWListRow;
+class PWNode;
+class PWNodeGroup;
+class RetroRigsView;
+class SamplerInstrView;
+class SonimoView;
+class SynthelleView;
+class Sonnery;
+
+/** The instrument rack: the panel that fits the selected MIDI track's instrument (one of
+    six), a menu bar with a close button, and a browser that slides in from the left with
+    the instrument library's tree, walked folder by folder, whose rows pick an instrument, a
+    hosted unit or a unit's preset. It sits on the input panel when that is open. Touches
+    come on the touch queue; row taps run on a global queue; notices on their threads. The
+    list is rebuilt and marked under the rack's recursive lock with rendering paused. */
 class InstrRackView : public ViewTemplate {
 public:
-    InstrRackView();
-    explicit InstrRackView(Pixwell& pixwell);
+    /** Depth of the rack's group among the top-level views. */
+    static constexpr uint16_t kDepth = 8;
+    static constexpr uint16_t kPanelZ = 3;
+    static constexpr uint32_t kHeightEntry = 295;
+    static constexpr uint32_t kMenuEntry = 296;
+    static constexpr uint32_t kBrowserEntry = 298;
+    static constexpr uint32_t kScreenMenuEntry = 151;
+    static constexpr int32_t kUndoTypeInstrument = 8;
+    static constexpr uint16_t kStateDisabled = 2;
 
-    /** A hosted unit's own view is shown in the rack. */
-    bool isAUXVisible() const { return auxVisible_; }
-    void setAUXVisible(bool visible) { auxVisible_ = visible; }
+    /** What the rack asks of the instrument library and the project. */
+    struct Library {
+        std::function<std::shared_ptr<InstrTreeItem>()> rootFolder;
+        /** The item of an instrument below a folder (none: the root). */
+        std::function<std::shared_ptr<InstrTreeItem>(const Instrument*, const std::shared_ptr<InstrTreeItem>&)>
+            itemForInstr;
+        /** A hosted-unit instrument of a blueprint, connected for the track; nullptr for none. */
+        std::function<std::shared_ptr<Instrument>(uint32_t blueprintId, MidiTrack*)> createUnitInstr;
+        std::function<void(const std::string&)> selectInstrAtPath;
+        std::function<void(const std::shared_ptr<Instrument>&)> selectInstr;
+    };
+    /** The shared library, engine and project. */
+    static Library sharedLibrary(Sonnery* sonnery);
+
+    InstrRackView();
+    /** `sonnery`: the shared engine for none. */
+    explicit InstrRackView(Pixwell& pixwell, Sonnery* sonnery = nullptr);
+    ~InstrRackView() override;
+
+    // Showing and layout
+
+    /** Slides in over the input panel or the screen's bottom, or out. */
+    void setVisible(bool visible) override;
+    /** Posts "toggleInstrRack" when hidden. */
+    void show();
+    void hide() { setVisible(false); }
+    void toggle() { setVisible(!visible()); }
+    /** Shows the panel that fits the selected track's instrument; hides for an audio track. */
+    void updateVisibilities();
+    /** Releases the hosted unit's view and hides every panel. */
+    void disconnect();
+    /** The rack's frame above the input panel. */
+    void autoUpdateFrame();
+    void setFrame(const platform::CGRect& frame) override;
+    /** SHARE and DELETE states in an editable folder. */
+    void update();
+    bool isScrolling() const override;
+    void updateScrollbars() override;
+    void toggleInstrBrowser();
+    void closeInstrBrowser();
+    bool browserVisible() const { return browserVisible_.load(); }
+    /** The hosted unit's panel is shown. */
+    bool isAUXVisible() const;
+    void toggleInstrAuFullscreen();
+
+    // The browser's list
+
+    void rebuildInstrList();
+    void instrTreeChanged();
+    void instrTreeFolderChanged();
+    void flagCurrentInstrChangeFolder(bool changeFolder);
+    void flagCurrentInstrAndChangeFolder() { flagCurrentInstrChangeFolder(true); }
+    void flagCurrentInstrAndDontChangeFolder() { flagCurrentInstrChangeFolder(false); }
+    void instrListRowTapped(const std::shared_ptr<PWListRow>& row);
+    void instrListTreeItemTapped(const std::shared_ptr<InstrTreeItem>& item);
+    void instrListBackBtnPressed();
+    void selectPreviousInstr() { selectInstrForward(false); }
+    void selectNextInstr() { selectInstrForward(true); }
+    void selectInstrForward(bool forward);
+    bool instrListEditable() const { return instrListEditable_.load(); }
+    std::shared_ptr<InstrTreeItem> currentTreeFolder() const;
+    void setCurrentTreeFolder(std::shared_ptr<InstrTreeItem> folder);
+    /** The tree item of a row of the list; nullptr for none. */
+    std::shared_ptr<InstrTreeItem> itemOfRow(const PWListRow* row) const;
+
+    /** Tests: another library; the list shows its root folder. */
+    void setLibraryForTesting(Library library);
+
+    // Touches
+
+    void touchBegan(const PWTouch& touch) override;
+    void touchMoved(const PWTouch& touch) override;
+    void touchEnded(const PWTouch& touch) override;
+
+    // Peers and parts
+
+    InputView* inputView() const { return inputView_; }
+    void setInputView(InputView* view) { inputView_ = view; }
+    /** The panel of a kind. */
+    InstrPanelView* panel(InstrPanel kind) const;
+    SamplerInstrView* samplerInstrView() const { return samplerInstrView_.get(); }
+    RetroRigsView* retroRigsView() const { return retroRigsView_.get(); }
+    AUInstrView* auInstrView() const { return auInstrView_.get(); }
+    PWNodeGroup* groupBrowser() const { return groupBrowser_; }
+    PWNodeGroup* groupList() const { return groupList_; }
+    PWList* instrList() const { return instrList_; }
+    PWNode* btnClose() const { return btnClose_; }
+    PWNode* backButton() const { return backButton_; }
+    PWLabel* backButtonLabel() const { return backButtonLabel_; }
+    PWButton* btnSavePreset() const { return btnSavePreset_; }
+    PWButton* btnSharePreset() const { return btnSharePreset_; }
+    PWButton* btnDeletePreset() const { return btnDeletePreset_; }
+    const platform::CGRect& backButtonTouchRect() const { return backButtonTouchRect_; }
 
 private:
-    bool auxVisible_ = false;
-    platform::ObserverToken toggleObserver_;
+    void buildNodes();
+    void buildBrowser();
+    void buildColumns(bool editable, bool lightSelection);
+    void observeNotices();
+    void placeBrowser(const platform::CGSize& rack);
+    double menuHeight() const;
+    double browserWidth() const;
+    /** Base of the rack: the input panel's top while it is open (or sliding). */
+    double inputTop(bool hostedPanelVisible) const;
+    bool inputVisible() const;
+    bool hostedFullscreen() const;
+    void rebuildRows(InstrTreeItem& folder, bool editable);
+    /** Selects the row in the list; none deselects. Under the rack lock. */
+    void markRow(const std::shared_ptr<PWListRow>& row);
+    void showFolder(std::shared_ptr<InstrTreeItem> folder);
+    void tapFolder(const std::shared_ptr<InstrTreeItem>& folder);
+    void tapInstrument(const InstrTreeItem& item);
+    void tapUnitPreset(const InstrTreeItem& item);
+
+    // Touches
+    platform::CGPoint rackPoint(platform::CGPoint scene) const;
+    platform::CGPoint browserPoint(platform::CGPoint rack) const;
+    platform::CGPoint listPoint(platform::CGPoint rack) const;
+    bool inListGroup(platform::CGPoint rack) const;
+    bool startsBrowserDrag(platform::CGPoint rack) const;
+    void endBrowserDrag(double endX, double startX);
+    bool bothIn(PWNode& node, const PWTouch& touch) const;
+    InstrPanelView* firstVisiblePanel() const;
+    void listTouchEnded(const PWTouch& touch);
+
+    const GuiConstants& constants_;
+    Sonnery* sonnery_;
+    Library library_;
+    InputView* inputView_ = nullptr; // not owned
+    std::atomic<bool> browserVisible_{false};
+    std::atomic<bool> instrListScrolled_{false};
+    std::atomic<bool> instrListEditable_{false};
+    mutable std::recursive_mutex rackLock_;
+    std::shared_ptr<InstrTreeItem> currentTreeFolder_;           // guarded by rackLock_
+    std::vector<std::shared_ptr<InstrTreeItem>> rowItems_;       // guarded by rackLock_; index = row id
+
+    PWNode* shadow_ = nullptr;
+    PWNode* bg_ = nullptr;
+    std::unique_ptr<SonimoView> sonimoView_;
+    std::unique_ptr<RetroRigsView> retroRigsView_;
+    std::unique_ptr<SamplerInstrView> samplerInstrView_;
+    std::unique_ptr<SynthelleView> synthelleView_;
+    std::unique_ptr<InterAppInstrView> interAppView_;
+    std::unique_ptr<AUInstrView> auInstrView_;
+    /** The six panels in the order of InstrPanel. */
+    std::array<InstrPanelView*, 6> instrViews_{};
+    PWNodeGroup* groupMenu_ = nullptr;
+    PWNode* menuBg_ = nullptr;
+    PWNode* btnClose_ = nullptr;
+    PWNodeGroup* groupBrowser_ = nullptr;
+    PWNode* browserMenuBg_ = nullptr;
+    PWNode* browserMenuDivider_ = nullptr;
+    PWNode* backButton_ = nullptr;
+    PWLabel* backButtonLabel_ = nullptr;
+    PWNode* browserBg_ = nullptr;
+    PWNodeGroup* groupList_ = nullptr;
+    PWList* instrList_ = nullptr;
+    PWNode* scrollbarBg_ = nullptr;
+    PWNode* scrollbarHandle_ = nullptr;
+    PWButton* btnSavePreset_ = nullptr;
+    PWButton* btnSharePreset_ = nullptr;
+    PWButton* btnDeletePreset_ = nullptr;
+    platform::CGRect backButtonTouchRect_;
+    platform::CGRect browserGestureTouchRectOpen_;
+    platform::CGRect browserGestureTouchRectClosed_;
+    /** Touch queue: a drag of the browser is running. */
+    bool browserDragging_ = false;
+    std::vector<platform::ObserverToken> observers_;
 };
 
 } // namespace tonaro

@@ -50,9 +50,8 @@ GuiConstants& layout() {
 
 InterAppInstrView::InterAppInstrView() : InterAppInstrView(Pixwell::sharedInstance()) {}
 
-InterAppInstrView::InterAppInstrView(Pixwell& pixwell, uint16_t z) : ViewTemplate(pixwell) {
-    createRootGroupAtZ(z);
-    rootGroup()->setVisible(false);
+InterAppInstrView::InterAppInstrView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z)
+    : InstrPanelView(pixwell, parent, z) {
     PWTextureManager& textures = pixwell_.textureManager();
     const bool autoLoad = textures.autoLoadNewTextures();
     textures.setAutoLoadNewTextures(false);
@@ -268,8 +267,7 @@ void InterAppInstrView::appIconTouched() {
 }
 
 void InterAppInstrView::touchEnded(const PWTouch& touch) {
-    const CGPoint origin = rootGroup()->frame().origin;
-    const PWTouch local(touch, origin);
+    const PWTouch local(touch, rootGroup()->getAbsolutePos());
     removeTouchId(touch.touchId());
     const CGRect menu = groupMenu_->frame();
     const CGPoint start = local.posStart(), end = local.pos();

@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "View/Controllers/ViewTemplate.h"
+#include "View/Instr/InstrPanelView.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -17,22 +17,22 @@ class SNInterAppNode;
     app's icon beside this app's own frame, three arrows that pulse while the connection is
     being made, a tap on the icon opens the app, and a menu bar with the instrument-browser
     and close buttons. Main thread; connection notices arrive on a background queue. */
-class InterAppInstrView final : public ViewTemplate {
+class InterAppInstrView final : public InstrPanelView {
 public:
     static constexpr uint16_t kDefaultZ = 1;
     /** Alpha of the app icon while its instrument is not connected. */
     static constexpr float kDisconnectedAlpha = 0.3f;
 
     InterAppInstrView();
-    /** Its group at depth `z` of the scene root, created hidden. */
-    explicit InterAppInstrView(Pixwell& pixwell, uint16_t z = kDefaultZ);
+    /** Its group at depth `z` of `parent` (the scene root for none), created hidden. */
+    explicit InterAppInstrView(Pixwell& pixwell, PWNodeGroup* parent = nullptr, uint16_t z = kDefaultZ);
     ~InterAppInstrView() override;
 
     /** Shown: the picture's textures are loaded and sized after the next frame. */
     void setVisible(bool visible) override;
     void setFrame(const platform::CGRect& frame) override;
     /** The selected MIDI track's icon and connection state. */
-    void update();
+    void update() override;
     void toggleInstrBrowser();
     void closeInstrBrowser();
     void showConnectingIndicator();

@@ -29,11 +29,24 @@ using namespace tonaro;
 constexpr int kRegions = 20;
 constexpr int kNotesPerRegion = 500;
 
-/** 20 regions of 500 notes each, off the grid, on one MIDI track of the shared song. */
-PopupToolView::RegionList regionsOfNotes(bool selected) {
+/** 20 regions of 500 notes each, off the grid, on one MIDI track of the shared song, which
+    it deletes again when it ends: each run of a benchmark measures this one track, not the
+    tracks of the runs before it. */
+class RegionsOfNotes {
+public:
+    explicit RegionsOfNotes(bool selected);
+    ~RegionsOfNotes() { SongTrackList(Project::sharedInstance().song()).deleteTrack(track_); }
+    const PopupToolView::RegionList& regions() const { return regions_; }
+
+private:
+    std::shared_ptr<TrackTemplate> track_;
+    PopupToolView::RegionList regions_;
+};
+
+RegionsOfNotes::RegionsOfNotes(bool selected) {
     Song& song = Project::sharedInstance().song();
     auto track = SongTrackList(song).addMidiTrackWithInstr(nullptr, false);
-    PopupToolView::RegionList regions;
+    track_ = track;
     for (int r = 0; r < kRegions; ++r) {
         auto region = std::make_shared<MidiRegion>();
         const uint32_t start = uint32_t(r) * 16 * song.ticksPerBar();
@@ -50,9 +63,8 @@ PopupToolView::RegionList regionsOfNotes(bool selected) {
         }
         region->addNotes(std::move(notes));
         track->addRegion(region);
-        regions.push_back(region);
+        regions_.push_back(region);
     }
-    return regions;
 }
 
 struct PopupBenchScene {
@@ -69,7 +81,8 @@ struct PopupBenchScene {
 void BM_QuantizeTenThousandNotesInTwentyRegions(benchmark::State& state) {
     PopupBenchScene scene;
     auto popup = std::make_shared<PopupQuantizeView>(Project::sharedInstance(), scene.pixwell);
-    popup->setRegions(regionsOfNotes(false));
+    const RegionsOfNotes notes(false);
+    popup->setRegions(notes.regions());
     QuantParams q = Project::sharedInstance().quantization();
     for (auto _ : state) {
         state.PauseTiming();
@@ -87,7 +100,8 @@ BENCHMARK(BM_QuantizeTenThousandNotesInTwentyRegions)->Unit(benchmark::kMillisec
 void BM_TransposeTenThousandSelectedNotes(benchmark::State& state) {
     PopupBenchScene scene;
     auto popup = std::make_shared<PopupTransposeView>(Project::sharedInstance(), scene.pixwell);
-    popup->setRegions(regionsOfNotes(true));
+    const RegionsOfNotes notes(true);
+    popup->setRegions(notes.regions());
     popup->setApplyToSelectedNotes(true);
     popup->setApplyImmediately(false);
     int direction = 1;

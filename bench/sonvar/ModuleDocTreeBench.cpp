@@ -124,7 +124,7 @@ struct BenchTree {
         for (int32_t z = 0; z < kZones; ++z) {
             auto* zone = new Sonvar::ZoneDoc;
             zone->createModule(kBenchZone, kBenchZoneController);
-            made->appendZone(zone);
+            made->_insertZone(made, made->getZoneCount(), zone);
             zone->setMidiSource(midi);
             zone->setAudioDest(busses[0]);
             zone->setSendDest(0, busses[1]);
@@ -171,23 +171,11 @@ void BM_LayerStoreAndRestore(benchmark::State& state) {
         tree.context->setCurrentRoot(tree.layer);
         auto* stored = new Brimvale::FAttributes;
         tree.layer->storeAttributes(*stored);
-        std::vector<Brimvale::FAttributes*> zoneSets;
-        for (int32_t z = 0; z < tree.layer->getZoneCount(); ++z) {
-            zoneSets.push_back(new Brimvale::FAttributes);
-            tree.layer->getZone(z)->storeAttributes(*zoneSets.back());
-        }
         tree.context->clearCurrentRoot();
         auto* restored = new Sonvar::LayerDoc;
         restored->setObjectContext(tree.context);
         tree.context->beginLoad(restored, nullptr);
         restored->restoreAttributes(*stored);
-        for (Brimvale::FAttributes* set : zoneSets) {
-            auto* zone = new Sonvar::ZoneDoc;
-            restored->appendZone(zone);
-            zone->restoreAttributes(*set);
-            zone->release();
-            set->release();
-        }
         if (!tree.context->endLoad(restored, true)) state.SkipWithError("a reference stayed unresolved");
         stored->release();
         restored->dispose();

@@ -1,10 +1,11 @@
 #pragma once
-// The restore of a numbered child list: one nested set per child, named by the decimal text of
-// its index.
+// The store and restore of a numbered child list: one nested set per child, named by the decimal
+// text of its index.
 
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "brimvale/base/FAttributes.h"
 
@@ -30,7 +31,7 @@ public:
             }
             Child* child = make();
             const bool inserted = insert(index, child) == index;
-            Brimvale::FAttributes* nested = list.getAttributes(name);
+            auto* nested = dynamic_cast<Brimvale::FAttributes*>(list.getAttributeAt(e)->getObject());
             const bool restored = inserted && (nested == nullptr || child->restoreAttributes(*nested));
             child->release();
             if (!restored) return false;
@@ -49,5 +50,23 @@ public:
         return true;
     }
 };
+
+/** Stores `count` children under `key` as a numbered list ("0", "1", ...), each filled by
+    `store` (index, set); nothing when `count` is 0. False, and nothing stored, when a child's
+    store or an addition fails. */
+inline bool storeChildList(Brimvale::FAttributes& tree, const char* key, int32_t count,
+                           const std::function<bool(int32_t, Brimvale::FAttributes&)>& store) {
+    if (count <= 0) return true;
+    auto* list = new Brimvale::FAttributes;
+    for (int32_t i = 0; i < count; ++i) {
+        auto* nested = new Brimvale::FAttributes;
+        if (!store(i, *nested) || !list->addAttributes(std::to_string(i).c_str(), nested)) {
+            nested->release();
+            list->release();
+            return false;
+        }
+    }
+    return tree.setObject(key, list, Brimvale::FAttributes::kOwned);
+}
 
 } // namespace Sonvar

@@ -46,7 +46,8 @@ public:
     /** Stores the mask and marks the owning bus dirty. */
     void setBypassMask(int32_t mask);
     int32_t bypassMask() const { return bypassMask_; }
-    bool isBypassedBy(int32_t bits) const { return (bits & bypassMask_) != 0; }
+    /** Whether the bypass bits `bits` bypass the module (modules add their own switches). */
+    virtual bool isBypassedBy(int32_t bits) const { return (bits & bypassMask_) != 0; }
     /** Bypassed modules stay active while their output still fades or quick controls move them. */
     bool isActiveForMask(int32_t mask) override;
     bool bypassState() const { return bypassState_; }

@@ -110,6 +110,7 @@ int32_t Engine::findAttachedProfile(const Brimvale::ProfileMinMaxClient* client)
 
 int32_t Engine::process(Brimvale::Kmx::ProcessData& data) {
     Locked locked(lock_);
+    const LFOSeed::Scope seedScope(lfoSeed_);
     prepareAudioInput(data);
     clearOutputs(data);
     mergeHostInput(data);

@@ -18,6 +18,7 @@
 #include "sonvar/core/EngineNoteInput.h"
 #include "sonvar/core/EventList.h"
 #include "sonvar/core/EventLockFreeQueue.h"
+#include "sonvar/core/LFOSeed.h"
 #include "sonvar/core/MIDIMonitor.h"
 #include "sonvar/core/ModuleProcessor.h"
 #include "sonvar/core/ParameterRecord.h"
@@ -204,6 +205,9 @@ public:
 protected:
     virtual ~Engine();
 
+    /** The seed of this engine's LFOs, current on the audio thread during `process`. */
+    LFOSeed& lfoSeed() { return lfoSeed_; }
+
 private:
     void prepareAudioInput(const Brimvale::Kmx::ProcessData& data);
     static void clearOutputs(const Brimvale::Kmx::ProcessData& data);
@@ -283,6 +287,7 @@ private:
     bool noteOnVelocityToNoteOff_ = false;
     int64_t limitedVoices_ = 0;
     EngineContext* context_;
+    LFOSeed lfoSeed_;
 };
 
 /** The process-wide list of live engines (not counted references). Engines add themselves at the

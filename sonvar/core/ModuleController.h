@@ -128,14 +128,14 @@ public:
     /** The text state: numeric values as text; with a reference, values equal to its own are
         left out. */
     Brimvale::tresult writeParameterState(Brimvale::IBStream* stream, ModuleController* reference);
-    Brimvale::tresult readParameterState(Brimvale::IBStream* stream);
+    virtual Brimvale::tresult readParameterState(Brimvale::IBStream* stream);
     /** The text state of the groups whose block differs from the reference's block. */
     Brimvale::tresult writeParameterStateTo(Brimvale::IBStream* stream, ModuleController* reference);
     bool isAtDefault();
     /** Interns this controller's blocks in its class's pools (grouped layout). */
     void adoptSharedValues();
     /** 2 when the text does not parse, 0 for an unknown id; sets the value when it differs. */
-    Brimvale::tresult setValueFromText(int32_t id, const char16_t* text);
+    virtual Brimvale::tresult setValueFromText(int32_t id, const char16_t* text);
     virtual Brimvale::tresult describeParameterShort(int32_t index, Brimvale::Kmx::ParameterInfo& info);
     virtual uint64_t parameterHints(int32_t /*id*/) { return 0; }
     /** Speaker arrangements of the class's processors (stereo in the base). */

@@ -165,32 +165,102 @@ public:
     virtual bool removeBus(int32_t index) = 0;
 };
 
-/** Programs answer it too. */
+class QuickControlAssignmentsDoc;
+class ModuleProcessor;
+
+/** A layer of a program (programs answer it too): sub-layers, zones, eleven quick controls and
+    an alternate UID. Edits are undoable where the context reaches an undo context. */
 class ILayerDoc : public IModuleContainerDoc {
 public:
     static constexpr Brimvale::FUID iid = kLayerDocIid;
-    virtual int32_t getLayerCount() = 0;
-    virtual ILayerDoc* getLayer(int32_t index) = 0;
+    static constexpr int32_t kQuickControlCount = 11;
+
+    virtual int32_t getSubLayerCount() = 0;
+    /** Null outside the list; no reference added. */
+    virtual ILayerDoc* getSubLayer(int32_t index) = 0;
+    /** The index used (clamped into the list), or -1. */
+    virtual int32_t insertSubLayer(int32_t index, ILayerDoc* layer) = 0;
+    virtual bool removeSubLayer(int32_t index) = 0;
     virtual int32_t getZoneCount() = 0;
     virtual IZoneDoc* getZone(int32_t index) = 0;
+    virtual int32_t insertZone(int32_t index, IZoneDoc* zone) = 0;
+    virtual bool removeZone(int32_t index) = 0;
+    /** Always 11. */
+    virtual int32_t getQuickControlCount() = 0;
+    /** Quick control 0 … 10, else null; owned by the layer. */
+    virtual QuickControlAssignmentsDoc* getQuickControlAssignments(int32_t index) = 0;
+    /** Pushes quick control `index` (all of it for a negative `assignment`, else one field of
+        one assignment) into every layer processor. */
+    virtual void updateQuickControl(int32_t index, int32_t assignment, int32_t field) = 0;
+    virtual void getAlternateUID(Brimvale::FUID& out) = 0;
+    /** No event, no undo. */
+    virtual void setAlternateUID(const Brimvale::FUID& uid) = 0;
+    virtual void setSoloTarget(Brimvale::FUnknown* target) = 0;
+    virtual void setSoloMode(int32_t mode) = 0;
+    /** No reference added. */
+    virtual Brimvale::FUnknown* getSoloTarget() = 0;
 };
 
+class ISlotDoc;
+
+/** A program of the bank: a layer that keeps one program processor per slot that plays it. */
 class IProgramDoc : public ILayerDoc {
 public:
     static constexpr Brimvale::FUID iid{0x2D7F0A15, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
+    virtual bool attachSlot(ISlotDoc* slot) = 0;
+    virtual void detachSlot(ISlotDoc* slot) = 0;
+    virtual int32_t getAttachedSlotCount() = 0;
+    virtual ISlotDoc* getAttachedSlot(int32_t index) = 0;
+    /** Made on the first request; null when it cannot be made. No reference added. */
+    virtual ModuleProcessor* acquireSlotProcessor(ISlotDoc* slot) = 0;
+    /** 0 when the program keeps none for the slot. */
+    virtual int32_t releaseSlotProcessor(ISlotDoc* slot) = 0;
+    virtual int32_t indexOfSlotProcessor(ISlotDoc* slot) = 0;
 };
 
+/** A place of the instance that plays one program of the bank (not owned). */
 class ISlotDoc : public IModuleContainerDoc {
 public:
     static constexpr Brimvale::FUID iid{0x2D7F0A16, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
+    /** No reference added; null when the slot plays nothing. */
     virtual IProgramDoc* getProgram() = 0;
+    /** Undoable; true when done (the current program: true, nothing recorded). */
+    virtual bool setProgram(IProgramDoc* program) = 0;
 };
 
+/** The instance's programs, each with a preload flag. */
+class IBankDoc : public IObjectDoc {
+public:
+    static constexpr Brimvale::FUID iid{0x2D7F0A1B, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
+    virtual int32_t getProgramCount() = 0;
+    /** Null outside the list; no reference added. */
+    virtual IProgramDoc* getProgram(int32_t index) = 0;
+    /** Undoable; the index used (clamped), or -1. */
+    virtual int32_t insertProgram(int32_t index, IProgramDoc* program) = 0;
+    virtual bool replaceProgram(int32_t index, IProgramDoc* program) = 0;
+    virtual bool removeProgram(int32_t index) = 0;
+    virtual bool swapProgram(int32_t a, int32_t b) = 0;
+    /** False outside the list. */
+    virtual bool getPreloadProgram(int32_t index) = 0;
+    virtual bool setPreloadProgram(int32_t index, bool preload) = 0;
+};
+
+/** The root of the tree: the bank and the slots that play its programs. */
 class IInstanceDoc : public IModuleContainerDoc {
 public:
     static constexpr Brimvale::FUID iid{0x2D7F0A17, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
     virtual int32_t getSlotCount() = 0;
+    /** Null outside the list; no reference added. */
     virtual ISlotDoc* getSlot(int32_t index) = 0;
+    /** Undoable; the index used (clamped), or -1. */
+    virtual int32_t insertSlot(int32_t index, ISlotDoc* slot) = 0;
+    virtual bool removeSlot(int32_t index) = 0;
+    /** `to` counts positions before the removal (the count moves the slot last). */
+    virtual bool moveSlot(int32_t from, int32_t to) = 0;
+    /** No reference added. */
+    virtual IBankDoc* getBank() = 0;
+    virtual void setSoloTarget(IObjectDoc* target) = 0;
+    virtual void setSoloMode(int32_t mode) = 0;
 };
 
 /** Interface id of the modulation-matrix row documents. */

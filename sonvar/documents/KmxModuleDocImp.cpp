@@ -7,12 +7,14 @@
 #include "sonvar/core/EffectModuleProcessor.h"
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/EngineContext.h"
+#include "sonvar/core/LayerProcessor.h"
 #include "sonvar/core/MidiModuleProcessor.h"
 #include "sonvar/core/ModuleContainerProcessor.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
 #include "sonvar/documents/HostContext.h"
 #include "sonvar/documents/ModuleParams.h"
 #include "sonvar/voice/IChannelWidthModifier.h"
+#include "sonvar/voice/ZoneProcessor.h"
 
 namespace Sonvar {
 
@@ -116,8 +118,32 @@ bool KmxModuleDocImp::replaceModuleProcessors(Brimvale::Kmx::IEditController* co
     }
     if (auto* bus = docAs<IBusDoc>(parent); bus != nullptr && docAs<IEffectModuleDoc>(doc_) != nullptr)
         return replugInBus(bus, controller);
-    // Zones in layers are re-plugged by the layer's processor binding.
+    if (auto* layer = docAs<ILayerDoc>(parent); layer != nullptr && docAs<IZoneDoc>(doc_) != nullptr)
+        return replugInLayer(layer, controller);
     return false;
+}
+
+bool KmxModuleDocImp::replugInLayer(ILayerDoc* layer, Brimvale::Kmx::IEditController* controller) {
+    int32_t position = -1;
+    for (int32_t i = 0; i < layer->getZoneCount() && position < 0; ++i) {
+        if (static_cast<IObjectDoc*>(layer->getZone(i)) == static_cast<IObjectDoc*>(doc_)) position = i;
+    }
+    // Without layer processors the zone's own processors are left as they are.
+    if (position < 0 || processorAs<LayerProcessor>(layer->getProcessor(0)) == nullptr) return false;
+    for (int32_t k = processorCount() - 1; k >= 0; --k) {
+        auto* target = processorAs<LayerProcessor>(layer->getProcessor(k));
+        if ((target != nullptr && !target->removeZoneProcessor(position)) || !doc_->releaseProcessor(k, false))
+            return false;
+    }
+    adoptController(controller);
+    for (int32_t i = 0; i < layer->getProcessorCount(); ++i) {
+        auto* target = processorAs<LayerProcessor>(layer->getProcessor(i));
+        if (target == nullptr) continue;
+        if (!doc_->createProcessor(i)) return false;
+        auto* zone = processorAs<ZoneProcessor>(processorAt(i));
+        if (zone == nullptr || !target->insertZoneProcessor(position, zone)) return false;
+    }
+    return true;
 }
 
 bool KmxModuleDocImp::replugInBus(IBusDoc* bus, Brimvale::Kmx::IEditController* controller) {

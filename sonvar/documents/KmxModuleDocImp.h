@@ -41,7 +41,7 @@ public:
     /** Both names are needed; false when a given name is not registered. */
     bool createModuleByName(const char* processorName, const char* controllerName);
     /** Re-plugs the document's processors under `controller`, by its parent's kind: MIDI modules
-        in their container, effects in their bus. */
+        in their container, effects in their bus, zones in their layer. */
     bool replaceModuleProcessors(Brimvale::Kmx::IEditController* controller);
     /** Name and attributes, then the module: values copied, or kept sets for a target whose class
         cannot be created. */
@@ -81,6 +81,8 @@ private:
     bool replugInContainer(IModuleContainerDoc* container, Brimvale::Kmx::IEditController* controller);
     /** An effect's processors out of the bus's chains and back in at the same position. */
     bool replugInBus(IBusDoc* bus, Brimvale::Kmx::IEditController* controller);
+    /** A zone's processors out of the layer processors and back in at the same position. */
+    bool replugInLayer(ILayerDoc* layer, Brimvale::Kmx::IEditController* controller);
     bool recreateDetached(Brimvale::Kmx::IEditController* controller);
     void adoptController(Brimvale::Kmx::IEditController* controller);
 

@@ -6,6 +6,7 @@
 #include "brimvale/base/FAttributes.h"
 #include "brimvale/base/FStringIDAttribute.h"
 #include "brimvale/base/TextFunctions.h"
+#include "sonvar/assignments/ChildListReader.h"
 #include "sonvar/assignments/ContainerExecutors.h"
 #include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/MidiModuleProcessor.h"
@@ -265,17 +266,8 @@ bool ModuleContainerDocImp::isEqualModules(ModuleContainerDocImp& other) {
 
 template <class Kind> bool ModuleContainerDocImp::storeList(Brimvale::FAttributes& tree) {
     std::vector<typename Kind::Child*>& list = Kind::list(*this);
-    if (list.empty()) return true;
-    auto* set = new Brimvale::FAttributes;
-    for (size_t i = 0; i < list.size(); ++i) {
-        auto* nested = new Brimvale::FAttributes;
-        if (!list[i]->storeAttributes(*nested) || !set->addAttributes(std::to_string(i).c_str(), nested)) {
-            nested->release();
-            set->release();
-            return false;
-        }
-    }
-    return tree.setObject(Kind::kKey, set, Brimvale::FAttributes::kOwned);
+    return storeChildList(tree, Kind::kKey, int32_t(list.size()),
+                          [&list](int32_t i, Brimvale::FAttributes& set) { return list[size_t(i)]->storeAttributes(set); });
 }
 
 bool ModuleContainerDocImp::storeModules(Brimvale::FAttributes& tree) {

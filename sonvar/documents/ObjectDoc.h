@@ -142,6 +142,15 @@ struct ChildRemovedEvent final : ChildEvent {
     ChildRemovedEvent(uint64_t mask, IObjectDoc* child) : ChildEvent(kKind, mask, child) {}
 };
 
+/** A child moved (or two children swapped) from index `from` to `to`. */
+struct ChildMovedEvent final : ChildEvent {
+    static constexpr int32_t kKind = 7;
+    ChildMovedEvent(uint64_t mask, IObjectDoc* child, int32_t from, int32_t to)
+        : ChildEvent(kKind, mask, child), from(from), to(to) {}
+    int32_t from;
+    int32_t to;
+};
+
 struct ParamChangedEvent final : DocEvent {
     static constexpr int32_t kKind = 9;
     ParamChangedEvent(uint64_t mask, int32_t id) : DocEvent(kKind, mask), id(id) {}

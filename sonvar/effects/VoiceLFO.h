@@ -4,16 +4,16 @@
 
 #include <cstdint>
 
-#include "sonvar/core/EngineRandom.h"
+#include "sonvar/core/LFOSeed.h"
 #include "sonvar/voice/EnvelopeVoice.h"
 #include "sonvar/voice/LFO.h"
 #include "sonvar/voice/TriggeredVoice.h"
 
 namespace Sonvar {
 
-/** The draws of the LFOs: the engine's generator, new state x 2^-32. Audio thread. */
+/** The draws of the LFOs: the running engine's LFO seed. Audio thread. */
 struct LFORandom {
-    static float draw() { return float(EngineRandom::unipolar()); }
+    static float draw() { return LFOSeed::current().draw(); }
 };
 
 /** The unipolar value 0..1 of `waveform` ("Sine" .. "Log") with shape 0..1 at phase 0..1. The
@@ -74,5 +74,13 @@ private:
 };
 
 extern template class VoiceLFO<LFORandom>;
+
+/** A voice LFO that knows the component it was built for (set by its owner); the ensemble
+    evaluates it at three phases. */
+class VoiceLFO3Phase final : public VoiceLFO<LFORandom> {
+public:
+    using VoiceLFO::VoiceLFO;
+    LFO* component = nullptr;
+};
 
 } // namespace Sonvar

@@ -8,6 +8,7 @@
 #include "sonvar/core/ParameterTypeStringList.h"
 #include "sonvar/voice/EnvelopePoints.h"
 #include "sonvar/voice/FilterShape.h"
+#include "sonvar/registry/NamedParameterTypes.h"
 #include "sonvar/registry/SharedParameterTypes.h"
 
 namespace Sonvar {
@@ -53,9 +54,7 @@ struct AmpFilterEnvelopeTypes {
 
     ParameterType* envelopeModes = new ParameterTypeMPEMode;
     ParameterType* pointIndex = new ParameterTypeInt(1, 32767, u"", u"%.0f", 1);
-    ParameterType* velocityCurves = new ParameterTypeStringList(
-        10, {u"Linear", u"Squared", u"Squared Inverse", u"2 Poles Squared", u"2 Poles Squared Inverse", u"Cubic",
-             u"Quadric", u"dB", u"Logarithmic", u"Constant (127)"});
+    ParameterType* velocityCurves = namedParameterTypes().typeVelocityCurve;
     ParameterType* velocitySegments = new ParameterTypeStringList(
         5, {u"Attack", u"Attack + Decay", u"Decay", u"Attack + Release", u"All"});
     ParameterType* envelopePoints = new ParameterTypeEnvelopePoints(false);

@@ -2,8 +2,12 @@
 
 #include "brimvale/sdk/kmx/IPluginFactory.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
+#include "sonvar/effects/ChorusFlangerModule.h"
 #include "sonvar/effects/GainModule.h"
 #include "sonvar/effects/NopModule.h"
+#include "sonvar/effects/ResonatorModule.h"
+#include "sonvar/effects/ReverbModule.h"
+#include "sonvar/effects/VintageEnsembleModule.h"
 #include "sonvar/effects/WrappedEffectModules.h"
 #include "sonvar/registry/MidiModuleFactory.h"
 #include "sonvar/voice/SynthZoneController.h"
@@ -15,16 +19,16 @@ namespace {
 const EngineModuleFactoryEntry kEngineModuleFactories[kEngineModuleFactoryCount] = {
     {"Zone", createZoneFactory},
     {"Mono LFO", createMonoLfoFactory},
-    {"Vintage Ensemble", nullptr},
-    {"Resonator", nullptr},
+    {"Vintage Ensemble", createVintageEnsembleModuleFactory},
+    {"Resonator", createResonatorModuleFactory},
     {"None", createNoneModuleFactory},
     {"Gain", createGainModuleFactory},
     {"Arpello", createPhrasorFactory},
     {"Phaser", createPhaserModuleFactory},
     {"Multi Delay", createMultiDelayModuleFactory},
     {"Veritone", createEQModuleFactory},
-    {"ChorusFlanger", nullptr},
-    {"Reverb", nullptr},
+    {"ChorusFlanger", createChorusFlangerModuleFactory},
+    {"Reverb", createReverbModuleFactory},
 };
 
 } // namespace

@@ -1,17 +1,17 @@
 #include "sonvar/registry/EngineModuleTables.h"
 
+#include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
-#include "sonvar/core/ParameterTypeFloat.h"
+#include "sonvar/assignments/ParameterTypeRAMSaveData.h"
 #include "sonvar/core/ParameterTypeInt.h"
-#include "sonvar/core/ParameterTypeMask.h"
 #include "sonvar/core/ParameterTypeMidiController.h"
-#include "sonvar/core/ParameterTypeOffOn.h"
-#include "sonvar/core/ParameterTypePan.h"
-#include "sonvar/core/ParameterTypeRAMSaveData.h"
 #include "sonvar/core/ParameterTypeStringList.h"
-#include "sonvar/core/ParameterTypedBLevelFloat.h"
+#include "sonvar/registry/NamedParameterTypes.h"
+#include "sonvar/registry/SharedParameterTypes.h"
 
 namespace Sonvar {
 
@@ -21,12 +21,13 @@ constexpr int32_t kTableMonitoredReadOnly = 0xA00002;
 
 /** The shared types of the two tables; they live as long as the process. */
 struct EngineTableTypes {
-    ParameterType* level12dB = new ParameterTypedBLevelFloat(u"dB", u"%.1f", 1, -96.0, 12.0);
-    ParameterType* cent100 = new ParameterTypeFloat(u"cent", u"%.0f", 0, -100.0, 100.0, 1.0f);
-    ParameterType* decibel96 = new ParameterTypeFloat(u"dB", u"%.1f", 1, -96.0, 0.0, 0.0f);
-    ParameterType* offOn = new ParameterTypeOffOn;
-    ParameterType* mask = new ParameterTypeMask;
-    ParameterType* panLCR = new ParameterTypePan(u"LCR");
+    const SharedParameterTypes& shared = sharedParameterTypes();
+    ParameterType* level12dB = shared.typeLevel12dB;
+    ParameterType* cent100 = shared.typeCent100;
+    ParameterType* decibel96 = shared.typeDecibel96;
+    ParameterType* offOn = shared.typeOffOn;
+    ParameterType* mask = shared.typeMask;
+    ParameterType* panLCR = shared.typePanLCR;
     ParameterType* maxVoices = new ParameterTypeInt(1, 1024, u"", u"%.0f", 1);
     ParameterType* maxCpu = new ParameterTypeInt(10, 100, u"", u"%.0f", 1);
     ParameterType* soloCount = new ParameterTypeInt(0, 5000, u"", u"%.0f", 1);
@@ -35,18 +36,7 @@ struct EngineTableTypes {
     ParameterType* latchController = new ParameterTypeMidiController(true, u"", u"-");
     ParameterType* ramSave = new ParameterTypeRAMSaveData;
     ParameterType* busTypes = new ParameterTypeStringList(5, {u"Bus", u"Aux 1", u"Aux 2", u"Aux 3", u"Aux 4"});
-    ParameterType* soloGroups = makeSoloGroups();
-
-    static ParameterType* makeSoloGroups() {
-        static std::u16string names[32];
-        static const char16_t* items[33] = {}; // null-terminated
-        for (int32_t i = 0; i < 32; ++i) {
-            const std::string digits = std::to_string(i + 1);
-            names[i].assign(digits.begin(), digits.end());
-            items[i] = names[i].c_str();
-        }
-        return new ParameterTypeStringList(32, items);
-    }
+    ParameterType* soloGroups = makeNumberedList(1, 32, nullptr, nullptr);
 };
 
 EngineTableTypes& engineTableTypes() {
@@ -79,15 +69,6 @@ std::vector<ParameterDef> makeInstanceRows() {
 
 std::vector<ParameterDef> makeBusRows() {
     EngineTableTypes& t = engineTableTypes();
-    static const char16_t* const kLevelTitles[8] = {u"VU Level 0", u"VU Level 1", u"VU Level 2", u"VU Level 3",
-                                                    u"VU Level 4", u"VU Level 5", u"VU Level 6", u"VU Level 7"};
-    static const char* const kLevelKeys[8] = {"VULevel0", "VULevel1", "VULevel2", "VULevel3",
-                                              "VULevel4", "VULevel5", "VULevel6", "VULevel7"};
-    static const char16_t* const kPeakTitles[8] = {u"VU Peak Level 0", u"VU Peak Level 1", u"VU Peak Level 2",
-                                                   u"VU Peak Level 3", u"VU Peak Level 4", u"VU Peak Level 5",
-                                                   u"VU Peak Level 6", u"VU Peak Level 7"};
-    static const char* const kPeakKeys[8] = {"VUPeakLevel0", "VUPeakLevel1", "VUPeakLevel2", "VUPeakLevel3",
-                                             "VUPeakLevel4", "VUPeakLevel5", "VUPeakLevel6", "VUPeakLevel7"};
     std::vector<ParameterDef> rows = {
         tableRow(10, u"Level", "Vol", t.level12dB, 0, 0.5),
         tableRow(11, u"Pan", "Pan", t.panLCR, 0, 0.5),
@@ -97,12 +78,12 @@ std::vector<ParameterDef> makeBusRows() {
         tableRow(15, u"Use Slot Gain", "UseSlotGain", t.offOn, 0x42000000, 0),
     };
     for (int32_t n = 0; n < 8; ++n)
-        rows.push_back(tableRow(16 + n, kLevelTitles[n], kLevelKeys[n], t.decibel96,
-                                kTableMonitoredReadOnly | (n >= 6 ? 0x40000000 : 0), 0));
+        rows.push_back(numberedRow(16 + n, "VU Level", "VULevel", n, t.decibel96,
+                                   kTableMonitoredReadOnly | (n >= 6 ? 0x40000000 : 0), 0));
     rows.push_back(tableRow(24, u"BypassMask", "BypassMask", t.mask, 0x40000000, 0));
     for (int32_t n = 0; n < 8; ++n)
-        rows.push_back(tableRow(25 + n, kPeakTitles[n], kPeakKeys[n], t.decibel96,
-                                kTableMonitoredReadOnly | (n >= 6 ? 0x40000000 : 0), 0));
+        rows.push_back(numberedRow(25 + n, "VU Peak Level", "VUPeakLevel", n, t.decibel96,
+                                   kTableMonitoredReadOnly | (n >= 6 ? 0x40000000 : 0), 0));
     rows.push_back(tableRow(33, u"VU Peak Reset", "VUPeakReset", t.offOn, 0x1800000, 0));
     rows.push_back(tableRow(34, u"Bus Type", "BusType", t.busTypes, 0x2000000, 0));
     rows.push_back(tableRow(35, u"Bus Solo Group 1", "BusSoloGrp1", t.soloGroups, 0x42000000, 0));
@@ -120,6 +101,25 @@ ParameterDef tableRow(int32_t id, const char16_t* title, const char* key, Parame
     return row;
 }
 
+const char* keptKey(const std::string& text) {
+    static std::mutex lock;
+    static std::deque<std::string>* keys = new std::deque<std::string>; // stable addresses
+    std::lock_guard<std::mutex> locked(lock);
+    return keys->emplace_back(text).c_str();
+}
+
+std::u16string numberedTitle(const char* stem, int32_t n) {
+    const std::string text = std::string(stem) + " " + std::to_string(n);
+    return std::u16string(text.begin(), text.end());
+}
+
+ParameterDef numberedRow(int32_t id, const char* titleStem, const char* keyStem, int32_t n, ParameterType* type,
+                         int32_t flags, double defaultNormalized) {
+    const char* key = keptKey(keyStem + std::to_string(n));
+    const std::u16string title = titleStem != nullptr ? numberedTitle(titleStem, n) : std::u16string(key, key + std::strlen(key));
+    return tableRow(id, title.c_str(), key, type, flags, defaultNormalized);
+}
+
 const ParameterDef* ParameterTable::find(int32_t id) const {
     for (int32_t i = 0; i < count; ++i) {
         if (rows[i].id == id) return &rows[i];
@@ -133,15 +133,11 @@ double ParameterTable::toPlain(int32_t id, double normalized) const {
 }
 
 const ParameterTable& instanceParameterTable() {
-    static const std::vector<ParameterDef>* rows = new std::vector<ParameterDef>(makeInstanceRows());
-    static const ParameterTable table{rows->data(), int32_t(rows->size())};
-    return table;
+    return tableOnce([] { return makeInstanceRows(); });
 }
 
 const ParameterTable& busParameterTable() {
-    static const std::vector<ParameterDef>* rows = new std::vector<ParameterDef>(makeBusRows());
-    static const ParameterTable table{rows->data(), int32_t(rows->size())};
-    return table;
+    return tableOnce([] { return makeBusRows(); });
 }
 
 } // namespace Sonvar

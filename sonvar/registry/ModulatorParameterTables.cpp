@@ -8,9 +8,9 @@
 #include "sonvar/core/ParameterTypeInt.h"
 #include "sonvar/core/ParameterTypeIntWithMinText.h"
 #include "sonvar/core/ParameterTypeMenuStringList.h"
-#include "sonvar/core/ParameterTypeOffOn.h"
-#include "sonvar/core/ParameterTypeString.h"
 #include "sonvar/core/ParameterTypeStringList.h"
+#include "sonvar/registry/NamedParameterTypes.h"
+#include "sonvar/registry/SharedParameterTypes.h"
 #include "sonvar/voice/ModulationLists.h"
 
 namespace Sonvar {
@@ -21,24 +21,9 @@ constexpr int32_t kReported = 0x2000000;
 constexpr int32_t kMenuReported = 0x6000000;
 constexpr int32_t kXlfo = 0x40000000;
 
-/** Numbered titles and keys ("Step 1"/"Step1" ...), kept for the process. */
-struct NumberedNames {
-    std::u16string titles[32];
-    std::string keys[32];
-
-    NumberedNames(const char* title, const char* key, int32_t count) {
-        for (int32_t n = 1; n <= count; ++n) {
-            const std::string digits = std::to_string(n);
-            const std::string t = std::string(title) + " " + digits;
-            titles[n - 1].assign(t.begin(), t.end());
-            keys[n - 1] = std::string(key) + digits;
-        }
-    }
-};
-
 /** The types of the modulator tables; they live as long as the process. */
 struct ModulatorTableTypes {
-    ParameterType* offOn = new ParameterTypeOffOn;
+    ParameterType* offOn = sharedParameterTypes().typeOffOn;
     ParameterType* lfoWaveforms = new ParameterTypeMenuStringList(
         0, {u"Sine", u"Triangle", u"Saw", u"Pulse", u"Ramp", u"Log", u"S & H 1", u"S & H 2"});
     ParameterType* lfoFrequency = new ParameterTypeFloatExp(u"Hz", u"%.2f", 2, 0.0, 1.0, 30.0, 0.01f);
@@ -50,7 +35,7 @@ struct ModulatorTableTypes {
     ParameterType* envelopeModes = new ParameterTypeStringList(
         5, {u"One Shot", u"One Shot + Sustain", u"Hold + Fade Out", u"Sustain + Fade Out", u"Sustain"});
     ParameterType* syncModes = new ParameterTypeStringList(3, {u"Off", u"Tempo + Retrig", u"Tempo + Beat"});
-    ParameterType* percent100Int = new ParameterTypeFloat(u"%", u"%.0f", 0, 0.0, 100.0, 0.0f);
+    ParameterType* percent100Int = sharedParameterTypes().typePercent100Int;
     ParameterType* lfoRetrigger = new ParameterTypeStringList(2, {u"Off", u"On"});
 
     ParameterType* slopeModes = new ParameterTypeStringList(
@@ -60,11 +45,11 @@ struct ModulatorTableTypes {
         new ParameterTypeFloatExp(u"Hz", u"%.2f", 2, double(0.01f), 1.0, 30.0, 0.01f);
     ParameterType* stepNoteValues = new ParameterTypeStringList(
         9, {u"1/1", u"1/2", u"1/4", u"1/8", u"1/16", u"1/32", u"1/64", u"1/128", u"1/256"});
-    ParameterType* retriggerModes = new ParameterTypeStringList(3, {u"Off", u"First Note", u"Each Note"});
-    ParameterType* stepSyncModes = new ParameterTypeStringList(3, {u"Off", u"Tempo + Retrig", u"Tempo + Beat"});
+    ParameterType* retriggerModes = namedParameterTypes().retriggerModes;
+    ParameterType* stepSyncModes = namedParameterTypes().stepSyncModes;
     ParameterType* stepLevel = new ParameterTypeFloat(u"", u"%.2f", 2, -1.0, 1.0, 0.0f);
 
-    ParameterType* tempo = new ParameterTypeFloat(u"BPM", u"%.3f", 3, 1.0, 300.0, 0.0f);
+    ParameterType* tempo = sharedParameterTypes().typeTempo;
     ParameterType* xlfoRetrigger =
         new ParameterTypeStringList(4, {u"Off", u"First Note", u"Each Note", u"Sync to Host"});
     ParameterType* xlfoWaveforms = new ParameterTypeMenuStringList(
@@ -74,13 +59,13 @@ struct ModulatorTableTypes {
 
     ParameterType* sources = makeModulationSourceType(false);
     ParameterType* secondSources = makeModulationSourceType(true);
-    ParameterType* info = new ParameterTypeString(u"0");
-    ParameterType* polarities = new ParameterTypeStringList(2, {u"Unipolar", u"Bipolar"});
-    ParameterType* percent100 = new ParameterTypeFloat(u"%", u"%.1f", 1, 0.0, 100.0, 0.0f);
+    ParameterType* info = sharedParameterTypes().typeString;
+    ParameterType* polarities = namedParameterTypes().polarities;
+    ParameterType* percent100 = sharedParameterTypes().typePercent100;
     ParameterType* functions = new ParameterTypeStringList(
         11, {u"Linear", u"LogPositive", u"LogNegative", u"Sine", u"Triangle", u"Pulse", u"SawPulse", u"Pulse15_85",
              u"Pulse30_70", u"SineComplex", u"Custom"});
-    ParameterType* percentBipolar100 = new ParameterTypeFloat(u"%", u"%.1f", 1, -100.0, 100.0, 0.0f);
+    ParameterType* percentBipolar100 = sharedParameterTypes().typePercentBipolar100;
     ParameterType* funcData = new ParameterTypeFuncData;
     ParameterType* smoothing = new ParameterTypeIntWithMinText(-1, 1000, u"ms", u"%.0f", u"Default", 1);
     ParameterType* destinations = makeModulationDestinationType();
@@ -114,7 +99,6 @@ std::vector<ParameterDef> makeLfoRows() {
 
 std::vector<ParameterDef> makeStepModulatorRows() {
     ModulatorTableTypes& t = modulatorTableTypes();
-    static const NumberedNames names("Step", "Step", 32);
     std::vector<ParameterDef> rows = {
         tableRow(1, u"Triplet", "Triplets", t.offOn, kReported, 0),
         tableRow(2, u"Slope", "Slope", t.slopeModes, kReported, 0),
@@ -126,25 +110,21 @@ std::vector<ParameterDef> makeStepModulatorRows() {
         tableRow(8, u"Sync Mode", "Sync", t.stepSyncModes, kReported, 1),
     };
     for (int32_t n = 1; n <= 32; ++n)
-        rows.push_back(tableRow(10 + n, names.titles[n - 1].c_str(), names.keys[n - 1].c_str(), t.stepLevel, 0, 0.5));
+        rows.push_back(numberedRow(10 + n, "Step", "Step", n, t.stepLevel, 0, 0.5));
     return rows;
 }
 
 std::vector<ParameterDef> makeXlfoRows() {
     ModulatorTableTypes& t = modulatorTableTypes();
-    static const NumberedNames namesX("Waveform X", "WaveformX", 13);
-    static const NumberedNames namesY("Waveform Y", "WaveformY", 13);
     std::vector<ParameterDef> rows = {
         tableRow(1, u"Tempo Sync", "Sync", t.offOn, kXlfo, 1),
         tableRow(2, u"Tempo", "Tempo", t.tempo, kXlfo, 119.0 / 299.0),
         tableRow(3, u"Retrigger Mode", "Trigger", t.xlfoRetrigger, kXlfo | kReported, 0),
     };
     for (int32_t n = 1; n <= 13; ++n)
-        rows.push_back(tableRow(3 + n, namesX.titles[n - 1].c_str(), namesX.keys[n - 1].c_str(), t.xlfoWaveforms,
-                                kXlfo | kMenuReported, 0));
+        rows.push_back(numberedRow(3 + n, "Waveform X", "WaveformX", n, t.xlfoWaveforms, kXlfo | kMenuReported, 0));
     for (int32_t n = 1; n <= 13; ++n)
-        rows.push_back(tableRow(16 + n, namesY.titles[n - 1].c_str(), namesY.keys[n - 1].c_str(), t.xlfoWaveforms,
-                                kXlfo | kMenuReported, 0));
+        rows.push_back(numberedRow(16 + n, "Waveform Y", "WaveformY", n, t.xlfoWaveforms, kXlfo | kMenuReported, 0));
     const std::vector<ParameterDef> tail = {
         tableRow(30, u"Rate X", "RateX", t.xlfoRate, kXlfo, 1.0 / 3.0),
         tableRow(31, u"Rate Y", "RateY", t.xlfoRate, kXlfo, 1.0 / 3.0),

@@ -4,6 +4,7 @@
 #include "sonvar/core/ParameterTypeInt.h"
 #include "sonvar/core/ParameterTypeSinhFloat.h"
 #include "sonvar/core/ParameterTypeStringList.h"
+#include "sonvar/registry/NamedParameterTypes.h"
 #include "sonvar/registry/SharedParameterTypes.h"
 
 namespace Sonvar {
@@ -18,14 +19,14 @@ struct OscillatorTableTypes {
              u"Square Sync", u"Sine CM", u"Triangle CM", u"Saw CM", u"Square CM", u"Sine XOR", u"Triangle XOR",
              u"Saw XOR", u"Square XOR"});
     ParameterType* waveform = new ParameterTypeFloat(u"%", u"%.2f", 2, 0.0, 100.0, 0.01f);
-    ParameterType* phase = new ParameterTypeFloat(u"deg", u"%.0f", 0, 0.0, 360.0, 1.0f);
+    ParameterType* phase = namedParameterTypes().oscPhase;
     ParameterType* octave4 = sharedParameterTypes().typeOctave4;
     ParameterType* semitone12 = sharedParameterTypes().typeSemitone12;
     ParameterType* cent100 = sharedParameterTypes().typeCent100;
-    ParameterType* retriggerModes = new ParameterTypeStringList(3, {u"Free Phase", u"Random Phase", u"Fixed Phase"});
-    ParameterType* level = new ParameterTypeFloat(u"%", u"%.0f", 1, 0.0, 100.0, 1.0f);
-    ParameterType* multiVoices = new ParameterTypeFloat(u"", u"%.1f", 2, 1.0, 8.0, 0.1f);
-    ParameterType* multiDetune = new ParameterTypeFloat(u"cent", u"%.0f", 1, 0.0, 100.0, 1.0f);
+    ParameterType* retriggerModes = namedParameterTypes().oscRetriggerModes;
+    ParameterType* level = namedParameterTypes().oscLevel;
+    ParameterType* multiVoices = namedParameterTypes().multiVoices;
+    ParameterType* multiDetune = namedParameterTypes().unisonDetune;
     ParameterType* percent100Step1 = sharedParameterTypes().typePercent100Step1;
     ParameterType* noiseTypes = new ParameterTypeStringList(4, {u"White", u"Pink", u"White BPF", u"Pink BPF"});
     ParameterType* pitchOctave = new ParameterTypeInt(-5, 5, u"", u"%.0f", 1);

@@ -4,9 +4,11 @@
 
 #include "sonvar/core/ParameterTypeFloat.h"
 #include "sonvar/core/ParameterTypeInt.h"
+#include "sonvar/core/ParameterTypeMask.h"
 #include "sonvar/core/ParameterTypeMidiController.h"
 #include "sonvar/core/ParameterTypeStringList.h"
 #include "sonvar/registry/ModulatorParameterTables.h"
+#include "sonvar/registry/NamedParameterTypes.h"
 #include "sonvar/registry/SharedParameterTypes.h"
 #include "sonvar/voice/EventRecorder.h"
 #include "sonvar/voice/PhraseDataValues.h"
@@ -42,7 +44,8 @@ struct PhraseTableTypes {
     ParameterType* patternLength = new ParameterTypeInt(1, 32, u"", u"%.0f", 1);
     ParameterType* userArpData = new ParameterTypeUsrArpData;
     ParameterType* currentTick = new ParameterTypeFloat(u"ppq", u"%.1f", 2, -1.0, 32.0, 0.0f);
-    ParameterType* userController = new ParameterTypeMidiController(true, u"", u"-");
+    ParameterType* triggerPad = new ParameterTypeMask;
+    ParameterType* userController = new ParameterTypeMidiController(true, u"", u"-"); // -1: none, as the player reads it
     ParameterType* wrap = makeWrap();
     ParameterType* keyReplace = new ParameterTypeStringList(6, {u"Off", u"Arp", u"Rest", u"1st", u"Last", u"All"});
     ParameterType* quantizeData = new ParameterTypeUsrQuanData;
@@ -95,7 +98,7 @@ std::vector<ParameterDef> makePhrasorRows() {
         tableRow(24, u"Filter Noises", "FilterNoises", s.typeOffOn, kReported, 0),
         tableRow(23, u"Bypass Mask", "BypassMask", s.typeMask, kHidden, 0),
         tableRow(25, u"Variation", "ActiveState", t.variation, 0x2200000, 0),
-        tableRow(26, u"Trigger Pad", "TriggerPad", s.typeMask, kHidden, 0),
+        tableRow(26, u"Trigger Pad", "TriggerPad", t.triggerPad, kHidden, 0),
         tableRow(27, u"Mute", "Mute", s.typeOffOn, kReported, 0),
         tableRow(29, u"Note Repeat Mode", "NoteRepeatMode", s.typeOffOn, kReported, 0),
         tableRow(30, u"Restart on Variation Change", "RestartOnState", s.typeOffOn, kReported, 0),
@@ -154,7 +157,6 @@ std::vector<ParameterDef> makeMonoLfoRows() {
     const ParameterTable& lfo = lfoParameterTable();
     const auto typeOf = [&](int32_t id) { return lfo.find(id)->type; };
     const SharedParameterTypes& s = sharedParameterTypes();
-    static ParameterType* retrigger = new ParameterTypeStringList(3, {u"Off", u"First Note", u"Each Note"});
     return {
         tableRow(1, u"Waveform", "WaveForm", typeOf(1), 0x6000000, 0),
         tableRow(2, u"Frequency", "Rate", typeOf(2), 0, 0.5),
@@ -163,7 +165,7 @@ std::vector<ParameterDef> makeMonoLfoRows() {
         tableRow(21, u"Random Phase", "RandomPhase", s.typeOffOn, kReported, 0),
         tableRow(4, u"Sync Mode", "Sync", typeOf(4), kReported, 0),
         tableRow(5, u"Shape", "Shape", s.typePercent100Int, 0, 0),
-        tableRow(6, u"Retrigger Mode", "Trigger", retrigger, kReported, 0),
+        tableRow(6, u"Retrigger Mode", "Trigger", namedParameterTypes().retriggerModes, kReported, 0),
         tableRow(50, u"Bypass", "Bypass", s.typeOffOn, kReported, 0),
         tableRow(100, u"Phase Monitor", "PhaseMonitor", s.typePercent100, 0x200002, 0),
     };

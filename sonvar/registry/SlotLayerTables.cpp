@@ -1,45 +1,44 @@
 #include "sonvar/registry/SlotLayerTables.h"
 
-#include "sonvar/core/ParameterTypeBytes.h"
-#include "sonvar/core/ParameterTypeFloat.h"
+#include "sonvar/core/ParameterTypeGMLogVolume.h"
 #include "sonvar/core/ParameterTypeInt.h"
-#include "sonvar/core/ParameterTypeMidiNote.h"
-#include "sonvar/core/ParameterTypeOffOn.h"
-#include "sonvar/core/ParameterTypePan.h"
-#include "sonvar/core/ParameterTypeString.h"
+#include "sonvar/core/ParameterTypeIntWithMinText.h"
+#include "sonvar/core/ParameterTypeMidiChannel.h"
 #include "sonvar/core/ParameterTypeStringList.h"
-#include "sonvar/core/ParameterTypedBLevelFloat.h"
+#include "sonvar/registry/NamedParameterTypes.h"
+#include "sonvar/registry/SharedParameterTypes.h"
 
 namespace Sonvar {
 
 namespace {
 
-/** The layer table's types; they live as long as the process. */
+/** The layer and slot tables' types; they live as long as the process. */
 struct LayerTableTypes {
-    ParameterType* octave4 = new ParameterTypeInt(-4, 4, u"oct", u"%.0f", 1);
-    ParameterType* semitone12 = new ParameterTypeInt(-12, 12, u"semi", u"%.0f", 1);
-    ParameterType* cent100 = new ParameterTypeFloat(u"cent", u"%.0f", 0, -100.0, 100.0, 1.0f);
-    ParameterType* offOn = new ParameterTypeOffOn;
-    ParameterType* bytes = new ParameterTypeBytes;
-    ParameterType* int127 = new ParameterTypeInt(0, 127, u"", u"%.0f", 1);
-    ParameterType* note = new ParameterTypeMidiNote<true>;
-    ParameterType* curves = new ParameterTypeStringList(
-        10, {u"Linear", u"Squared", u"Squared Inverse", u"2 Poles Squared", u"2 Poles Squared Inverse", u"Cubic",
-             u"Quadric", u"dB", u"Logarithmic", u"Constant (127)"});
-    ParameterType* level12dB = new ParameterTypedBLevelFloat(u"dB", u"%.1f", 1, -96.0, 12.0);
-    ParameterType* panLCR = new ParameterTypePan(u"LCR");
-    ParameterType* text = new ParameterTypeString(u"");
+    const SharedParameterTypes& shared = sharedParameterTypes();
+    ParameterType* octave4 = shared.typeOctave4;
+    ParameterType* semitone12 = shared.typeSemitone12;
+    ParameterType* cent100 = shared.typeCent100;
+    ParameterType* offOn = shared.typeOffOn;
+    ParameterType* bytes = shared.typeBytes;
+    ParameterType* int127 = shared.typeInt127;
+    ParameterType* note = shared.typeMidiNotePadded;
+    ParameterType* curves = namedParameterTypes().typeVelocityCurve;
+    ParameterType* level12dB = shared.typeLevel12dB;
+    ParameterType* panLCR = shared.typePanLCR;
+    ParameterType* text = shared.typeString;
     ParameterType* holdModes = new ParameterTypeStringList(3, {u"Off", u"On", u"Inherit"});
     ParameterType* keySwitchModes = new ParameterTypeStringList(2, {u"Permanent", u"Temporary"});
     ParameterType* velocityModes =
         new ParameterTypeStringList(4, {u"Note-on", u"Controller", u"Continuous", u"Ignore Range"});
     ParameterType* velocityController = new ParameterTypeInt(-1, 146, u"", u"%.0f", 1);
     ParameterType* preload = new ParameterTypeInt(0, 32, u"", u"%.0f", 1);
-    ParameterType* slotPolyphony = new ParameterTypeInt(0, 128, u"", u"%.0f", 1);
-    ParameterType* slotVolume = new ParameterTypeFloat(u"", u"%.2f", 2, 0.0, 1.0, 0.0f);
-    ParameterType* slotMidiChannel = new ParameterTypeInt(0, 63, u"", u"%.0f", 1);
-    ParameterType* slotTranspose = new ParameterTypeInt(-64, 64, u"semi", u"%.0f", 1);
-    ParameterType* percent0To1 = new ParameterTypeFloat(u"%", u"%.0f", 0, 0.0, 1.0, 0.0f);
+
+    ParameterType* slotPolyphony = new ParameterTypeIntWithMinText(0, 128, u"Voices", u"%.0f", u"\u221E", 1);
+    ParameterType* slotVolume = new ParameterTypeGMLogVolume;
+    ParameterType* slotMidiChannel = new ParameterTypeMidiChannel(4, false);
+    ParameterType* slotVelocity = new ParameterTypeInt(0, 127, u"", u"%.0f", 1);
+    ParameterType* slotTranspose = new ParameterTypeInt(-64, 64, u"", u"%.0f", 1);
+    ParameterType* percent0To1 = shared.typePercent0To1;
 };
 
 LayerTableTypes& tableTypes() {
@@ -96,8 +95,8 @@ std::vector<ParameterDef> makeSlotRows() {
         tableRow(25, u"Mute", "Mute", t.offOn, 0x2000000, 0),
         tableRow(26, u"Solo", "Solo", t.offOn, 0x2000000, 0),
         tableRow(27, u"MIDI Channel", "Midi", t.slotMidiChannel, 0, 0),
-        tableRow(28, u"Low Vel", "LowVel", t.int127, 0, 0),
-        tableRow(29, u"High Vel", "HighVel", t.int127, 0, 1),
+        tableRow(28, u"Low Vel", "LowVel", t.slotVelocity, 0, 0),
+        tableRow(29, u"High Vel", "HighVel", t.slotVelocity, 0, 1),
         tableRow(30, u"Low Key", "LowKey", t.note, 0, 0),
         tableRow(31, u"High Key", "HighKey", t.note, 0, 1),
         tableRow(34, u"Level Velocity Curve", "VelCrv", t.curves, 0x2000000, 0),

@@ -3,6 +3,7 @@
 #include "sonvar/core/ParameterTypeFloat.h"
 #include "sonvar/core/ParameterTypeInt.h"
 #include "sonvar/core/ParameterTypeStringList.h"
+#include "sonvar/registry/NamedParameterTypes.h"
 #include "sonvar/registry/SharedParameterTypes.h"
 #include "sonvar/voice/ModulationMatrixLiveData.h"
 
@@ -16,14 +17,14 @@ struct SynthZoneTypes {
     ParameterType* zoneType = new ParameterTypeStringList(3, {u"Synth", u"Sample", u"Grain"});
     ParameterType* subOscWave = new ParameterTypeStringList(
         6, {u"Sine", u"Triangle", u"Saw", u"Square", u"Pulse Wide", u"Pulse Narrow"});
-    ParameterType* percent100Step1 = sharedParameterTypes().typePercent100Step1;
+    ParameterType* oscLevel = namedParameterTypes().oscLevel;
     ParameterType* percent100 = sharedParameterTypes().typePercent100;
-    ParameterType* degrees = new ParameterTypeFloat(u"deg", u"%.0f", 0, 0.0, 360.0, 1.0f);
-    ParameterType* subOscRetrigger = new ParameterTypeStringList(3, {u"Free Phase", u"Random Phase", u"Fixed Phase"});
+    ParameterType* degrees = namedParameterTypes().oscPhase;
+    ParameterType* subOscRetrigger = namedParameterTypes().oscRetriggerModes;
     ParameterType* triggerCount = new ParameterTypeInt(0, 16777216, u"", u"%.0f", 1);
     ParameterType* offset = sharedParameterTypes().typePercentBipolar100;
     ParameterType* liveData = new ParameterTypeModulationMatrixLiveData;
-    ParameterType* polarity = new ParameterTypeStringList(2, {u"Unipolar", u"Bipolar"});
+    ParameterType* polarity = namedParameterTypes().polarities;
     ParameterType* ringSource1 = new ParameterTypeStringList(2, {u"Osc 1", u"Sub"});
     ParameterType* ringSource2 = new ParameterTypeStringList(2, {u"Osc 2", u"Osc 3"});
     ParameterType* ringLevel = new ParameterTypeFloat(u"%", u"%.0f", 1, 0.0, 100.0, 1.0f);
@@ -58,7 +59,7 @@ const ParameterTable& synthZoneParameterTable() {
             tableRow(13, u"Modulation Matrix Bypass", "MatrixBypass", t.offOn, kPlainFlag, 0),
             tableRow(14, u"Step Modulator Bypass", "StepModBypass", t.offOn, kPlainFlag, 0),
             tableRow(100, u"Sub Osc Wave", "SubOscWave", t.subOscWave, 0, 0),
-            tableRow(101, u"Sub Osc Level", "SubOscMix", t.percent100Step1, 0, 0),
+            tableRow(101, u"Sub Osc Level", "SubOscMix", t.oscLevel, 0, 0),
             tableRow(102, u"Mute", "Mute", t.offOn, kPlainFlag, 0),
             tableRow(103, u"Solo", "Solo", t.offOn, kPlainFlag, 0),
             tableRow(104, u"Sub Osc On", "SubOscOn", t.offOn, 0, 0),
@@ -66,7 +67,7 @@ const ParameterTable& synthZoneParameterTable() {
             tableRow(106, u"Sub Osc Phase", "SubOscPhase", t.degrees, 0, 0),
             tableRow(107, u"Sub Osc Retrigger Mode", "SubOscRetriggerMode", t.subOscRetrigger, 0, 0),
             tableRow(110, u"Audio Input On", "AudioInOn", t.offOn, 0, 0),
-            tableRow(111, u"Audio Input Level", "AudioInputMix", t.percent100Step1, 0, 0),
+            tableRow(111, u"Audio Input Level", "AudioInputMix", t.oscLevel, 0, 0),
             tableRow(120, u"Trigger Count", "TriggerCount", t.triggerCount, 0x200000, 0),
             tableRow(121, u"LFO1 Phase Monitor", "LFO1Monitor", t.percent100, 0x200002, 0),
             tableRow(122, u"LFO2 Phase Monitor", "LFO2Monitor", t.percent100, 0x200002, 0),

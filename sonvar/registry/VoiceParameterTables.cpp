@@ -1,14 +1,12 @@
 #include "sonvar/registry/VoiceParameterTables.h"
 
-#include <string>
 #include <vector>
 
-#include "sonvar/core/ParameterTypeFloat.h"
-#include "sonvar/core/ParameterTypeFloatExp.h"
 #include "sonvar/core/ParameterTypeInt.h"
 #include "sonvar/core/ParameterTypeIntWithMinText.h"
 #include "sonvar/core/ParameterTypeStringList.h"
 #include "sonvar/core/ParameterTypeVoiceGroupsData.h"
+#include "sonvar/registry/NamedParameterTypes.h"
 #include "sonvar/registry/SharedParameterTypes.h"
 
 namespace Sonvar {
@@ -17,16 +15,18 @@ namespace {
 
 /** The types of the two tables; they live as long as the process. */
 struct VoiceTableTypes {
-    ParameterType* offOn = sharedParameterTypes().typeOffOn;
+    const SharedParameterTypes& shared = sharedParameterTypes();
+    const NamedParameterTypes& named = namedParameterTypes();
+    ParameterType* offOn = shared.typeOffOn;
     ParameterType* voiceManagerMode = new ParameterTypeStringList(3, {u"Off", u"On", u"Program"});
-    ParameterType* layerPolyphony = new ParameterTypeInt(2, 128, u"Voices", u"%.0f", 1);
-    ParameterType* keyPolyphony = makeKeyPolyphony();
+    ParameterType* layerPolyphony = named.typeLayerPolyphony;
+    ParameterType* keyPolyphony = makeNumberedList(1, 32, nullptr, u"Any");
     ParameterType* voiceMode = new ParameterTypeStringList(
         6, {u"Last Note Priority", u"First Note Priority", u"Low Note Priority", u"High Note Priority",
             u"Steal Lowest Amplitude", u"Steal Released Notes"});
     ParameterType* triggerMode = new ParameterTypeStringList(
         5, {u"Normal", u"Resume", u"Legato", u"Resume Keeps Zone", u"Legato Keeps Zone"});
-    ParameterType* noteFadeOut = new ParameterTypeInt(1, 1000, u"ms", u"%.0f", 1);
+    ParameterType* noteFadeOut = named.typeNoteFadeOut;
     ParameterType* protectedVoices = new ParameterTypeInt(0, 128, u"Voices", u"%.0f", 1);
     ParameterType* voiceGroupsData = new ParameterTypeVoiceGroupsData;
     ParameterType* sustainMode =
@@ -35,37 +35,20 @@ struct VoiceTableTypes {
     ParameterType* delayTime = new ParameterTypeInt(0, 5000, u"ms", u"%.0f", 1);
     ParameterType* syncNoteValues = new ParameterTypeStringList(
         10, {u"Off", u"1/1", u"1/2", u"1/4", u"1/8", u"1/16", u"1/32", u"1/64", u"1/128", u"1/256"});
-    ParameterType* priorities = new ParameterTypeStringList(4, {u"Low", u"Normal", u"High", u"Hold"});
-    ParameterType* voiceGroups = makeOffOr1To128();
-    ParameterType* glideTime = new ParameterTypeFloatExp(u"ms", u"%.0f", 0, 0.0, 500.0, 5000.0, 1.0f);
-    ParameterType* glideGroup = new ParameterTypeInt(1, 32, u"", u"%.0f", 1);
+    ParameterType* priorities = named.typeLowNormalHighHold;
+    ParameterType* voiceGroups = named.typeOffOr1To128;
+    ParameterType* glideTime = named.typeTime5000msExp;
+    ParameterType* glideGroup = named.typeInt1To32;
     ParameterType* releaseModes = new ParameterTypeStringList(
         7, {u"Off", u"Note-on Env", u"Note-off Env", u"Note-on Vel", u"Note-off Vel", u"Current Amplitude", u"Random"});
-    ParameterType* percent100Int = new ParameterTypeInt(0, 100, u"%", u"%.0f", 1);
-    ParameterType* unisonVoices = new ParameterTypeInt(2, 8, u"", u"%.0f", 1);
-    ParameterType* unisonDetune = new ParameterTypeFloat(u"cent", u"%.0f", 1, 0.0, 100.0, 1.0f);
-    ParameterType* unisonDelay = new ParameterTypeInt(0, 100, u"ms", u"%.0f", 1);
+    ParameterType* percent100Int = shared.typePercent100Int;
+    ParameterType* unisonVoices = named.unisonVoices;
+    ParameterType* unisonDetune = named.unisonDetune;
+    ParameterType* unisonDelay = named.unisonDelay;
     ParameterType* variationGroup = new ParameterTypeIntWithMinText(0, 16, u"", u"%.0f", u"-", 1);
     ParameterType* glideModes = new ParameterTypeStringList(2, {u"Constant Time", u"Constant Speed"});
     ParameterType* glideCurves = new ParameterTypeStringList(3, {u"Linear", u"Exponential", u"Quantized"});
-    ParameterType* percentBipolar100 = new ParameterTypeFloat(u"%", u"%.0f", 0, -100.0, 100.0, 1.0f);
-
-    /** Items copied by the list: `head`, first..last as digits, `tail` (null: none). */
-    static ParameterType* makeNumberedList(int32_t first, int32_t last, const char16_t* head, const char16_t* tail) {
-        std::vector<std::u16string> names;
-        if (head != nullptr) names.emplace_back(head);
-        for (int32_t n = first; n <= last; ++n) {
-            const std::string digits = std::to_string(n);
-            names.emplace_back(digits.begin(), digits.end());
-        }
-        if (tail != nullptr) names.emplace_back(tail);
-        std::vector<const char16_t*> items;
-        for (const std::u16string& name : names) items.push_back(name.c_str());
-        items.push_back(nullptr);
-        return new ParameterTypeStringList(int32_t(names.size()), items.data());
-    }
-    static ParameterType* makeKeyPolyphony() { return makeNumberedList(1, 32, nullptr, u"Any"); }
-    static ParameterType* makeOffOr1To128() { return makeNumberedList(1, 128, u"Off", nullptr); }
+    ParameterType* percentBipolar100 = shared.typePercentBipolar100;
 };
 
 VoiceTableTypes& voiceTableTypes() {

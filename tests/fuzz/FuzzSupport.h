@@ -1,22 +1,26 @@
 #pragma once
 // Shared parts of the fuzz harnesses: a temporary home made once per process (in memory when
 // the system has a memory file system; removed at exit), and the input written to a file there
-// for the readers that take a path.
+// for the readers that take a path. No presenter is installed, so a refusal's popup goes to the
+// model's silent one and builds no views.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
+#include <future>
 #include <stdexcept>
 #include <string>
 
 #include <unistd.h>
 
 #include "Sonnery/Sound/SNSound.h"
-#include "View/Popup/PopupController.h"
+#include "platform/Dispatch.h"
 #include "platform/NamedException.h"
 #include "platform/Paths.h"
+#include "platform/RunLoop.h"
 
 namespace tonaro::fuzz {
 
@@ -64,10 +68,21 @@ inline std::filesystem::path writeInput(const uint8_t* data, size_t size, const 
     return path;
 }
 
-/** Closes the popups a refusal showed, so that they do not pile up over the runs. */
-inline void closePopups() {
-    PopupController& popups = PopupController::sharedInstance();
-    for (const auto& popup : popups.popups()) popups.closePopup(popup);
+
+/** Lets the work an input queued run before the next input: the main queue's due tasks, and
+    every global queue up to a task queued behind the others. What an input allocates is then
+    freed within its run, so that libFuzzer's leak check, which scans the whole heap after
+    every input that leaves allocations behind, stays for real leaks. */
+inline void settleQueues() {
+    using platform::QueuePriority;
+    platform::MainLoop::drain();
+    constexpr QueuePriority kPriorities[] = {QueuePriority::High, QueuePriority::Default, QueuePriority::Low,
+                                             QueuePriority::Background};
+    std::promise<void> reached[std::size(kPriorities)];
+    for (size_t i = 0; i < std::size(kPriorities); ++i)
+        platform::DispatchQueue::global(kPriorities[i]).async([&done = reached[i]] { done.set_value(); });
+    for (auto& done : reached) done.get_future().wait();
+    platform::MainLoop::drain();
 }
 
 /** Loads a sound's data as playing it would, then lets it go. */

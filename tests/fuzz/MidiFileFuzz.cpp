@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MidiFileIO(*song).loadMidiFile(path);
     song->clear();
     AudioController::sharedInstance().clearBuses();
-    fuzz::closePopups();
+    fuzz::settleQueues();
     return 0;
 }

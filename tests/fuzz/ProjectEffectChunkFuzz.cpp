@@ -55,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AudioController::sharedInstance().clearBuses();
     AudioUnitLoader::sharedInstance().reset();
     reader->automator.deleteAllAutomations();
-    fuzz::closePopups();
+    fuzz::settleQueues();
     return 0;
 }

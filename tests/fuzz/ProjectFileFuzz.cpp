@@ -52,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader->song.clear();
     AudioController::sharedInstance().clearBuses();
     reader->automator.deleteAllAutomations();
-    fuzz::closePopups();
+    fuzz::settleQueues();
     return 0;
 }

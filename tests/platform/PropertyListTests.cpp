@@ -85,12 +85,16 @@ TEST(PropertyList, BadInputAnswersNothing) {
     EXPECT_FALSE(PropertyList::parseBinary(bytes));
 }
 
-/** The binary form of `value` with the code unit 'X' of its strings and keys turned into U+0000. */
-std::vector<uint8_t> binaryWithZeroForX(const PropertyList& value, bool utf16) {
+/** The binary form of `value` with the code unit 'X' of its strings and keys turned into `unit`
+    (a UTF-16 unit when `utf16`, else a byte). */
+std::vector<uint8_t> binaryWithUnitForX(const PropertyList& value, bool utf16, uint16_t unit = 0) {
     std::vector<uint8_t> bytes = value.toBinary();
     for (size_t i = 0; i + 1 < bytes.size(); ++i) {
-        if (utf16 && bytes[i] == 0 && bytes[i + 1] == 'X') bytes[i + 1] = 0;
-        if (!utf16 && bytes[i] == 'X') bytes[i] = 0;
+        if (utf16 && bytes[i] == 0 && bytes[i + 1] == 'X') {
+            bytes[i] = uint8_t(unit >> 8);
+            bytes[i + 1] = uint8_t(unit);
+        }
+        if (!utf16 && bytes[i] == 'X') bytes[i] = uint8_t(unit);
     }
     return bytes;
 }
@@ -109,8 +113,38 @@ TEST(PropertyList, BinaryStringsAndKeysHoldingUPlus0000AreRefused) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(PropertyList::parseBinary(c.value.toBinary())) << c.what;
-        EXPECT_FALSE(PropertyList::parseBinary(binaryWithZeroForX(c.value, c.utf16))) << c.what;
+        EXPECT_FALSE(PropertyList::parseBinary(binaryWithUnitForX(c.value, c.utf16))) << c.what;
     }
+}
+
+// Such text could not be written back: a string or key that is not UTF-8 refuses the list.
+// (The parser turns lone surrogates of the UTF-16 form into valid text itself.)
+TEST(PropertyList, StringsAndKeysThatAreNotUtf8AreRefused) {
+    struct Case {
+        const char* what;
+        PropertyList value;
+        uint8_t byte;
+    };
+    const Case cases[] = {
+        {"byte 0x81 in an ASCII string", PropertyList::Array{"aXb"}, 0x81},
+        {"byte 0xd3 in an ASCII key", PropertyList::Dictionary{{"naXe", 1}}, 0xd3},
+    };
+    for (const Case& c : cases) {
+        const auto bytes = binaryWithUnitForX(c.value, false, c.byte);
+        EXPECT_FALSE(PropertyList::parseBinary(bytes)) << c.what;
+        EXPECT_FALSE(PropertyList::parse(bytes)) << c.what;
+    }
+    const std::string xmlCases[] = {
+        "<plist version=\"1.0\"><string>a\x81" "b</string></plist>",
+        "<plist version=\"1.0\"><dict><key>\xc0\xafk</key><integer>1</integer></dict></plist>",
+        "<plist version=\"1.0\"><array><string>\xed\xa0\x80</string></array></plist>", // a surrogate
+        "<plist version=\"1.0\"><string>\xf4\x90\x80\x80</string></plist>",          // above U+10FFFF
+        "<plist version=\"1.0\"><string>\xe2\x82</string></plist>",                     // cut short
+    };
+    for (const auto& xml : xmlCases) EXPECT_FALSE(PropertyList::parseXml(xml)) << xml;
+    // Every form of well-formed text still reads.
+    const PropertyList good = PropertyList::Dictionary{{"\xe2\x82\xac \xf0\x9f\x8e\xb5", "\xc3\xa9\xe2\x82\xac\xf4\x8f\xbf\xbf"}};
+    for (Format format : {Format::Xml, Format::Binary}) EXPECT_EQ(roundTrip(good, format), good) << int(format);
 }
 
 TEST(PropertyList, TypedReadsConvertNumbersAndFallBackOtherwise) {

@@ -231,11 +231,12 @@ void AlgoAccessor::readState(Brimvale::IBStream* stream, int32_t byteLength) {
         copyIndexList(pending);
         for (int32_t r = 0; r < records; ++r) {
             char name[ParameterEntry::kNameBytes];
-            streamer.readRaw(name, ParameterEntry::kNameBytes);
             int32_t id = 0;
             double value = 0.0;
-            streamer.readInt32(id);
-            streamer.readDouble(value);
+            // The length may claim more records than the stream holds: reading ends with the last whole one.
+            if (streamer.readRaw(name, ParameterEntry::kNameBytes) != ParameterEntry::kNameBytes ||
+                !streamer.readInt32(id) || !streamer.readDouble(value))
+                break;
             const int32_t index = takeIndexOfId(pending, id);
             if (index < 0) continue;
             if (const auto checked = storedValueAt(index, value)) entries[index].value = *checked;

@@ -35,6 +35,15 @@ uint64_t getLittleEndian(const uint8_t* in, int bytes) {
     return value;
 }
 
+/** The stream's length, or -1 when it tells none; its position is kept. */
+int64_t lengthOf(IBStream& stream) {
+    int64_t here = 0;
+    int64_t end = -1;
+    if (stream.tell(&here) != kResultOk || stream.seek(0, 2, &end) != kResultOk) return -1;
+    stream.seek(here, 0, nullptr);
+    return end;
+}
+
 } // namespace
 
 bool PresetFile::save(IBStream* stream, const FUID& classId, IComponent* component,
@@ -163,7 +172,11 @@ bool PresetFile::acceptsClass(const FUID& classId, const std::vector<FUID>* alte
 bool PresetFile::restore(IComponent* component, IEditController* controller) {
     const ChunkEntry* comp = find(kComponentChunk);
     if (comp == nullptr) return false;
-    auto handOver = [this](const ChunkEntry& chunk, auto&& call) {
+    // A chunk's place is read from the file: one that claims more than the file holds is refused.
+    const int64_t length = lengthOf(*stream_);
+    auto handOver = [this, length](const ChunkEntry& chunk, auto&& call) {
+        const bool inside = length < 0 || (chunk.offset <= length && chunk.size <= length - chunk.offset);
+        if (chunk.offset < 0 || chunk.size < 0 || !inside) return false;
         auto* window = new ReadOnlyBStream(stream_, chunk.offset, chunk.size);
         const tresult result = call(window);
         window->release();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include <zlib.h>
 #include <zip.h>
 
+#include "Model/File/ParallelDeflate.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "tests/support/FileBytes.h"
@@ -146,6 +148,33 @@ TEST_F(FileManagerZipTest, ArchivesWrittenHereListCleanlyWithTheSystemTool) {
     EXPECT_TRUE(unzipTestPasses(work / "out.zip"));
 }
 
+TEST_F(FileManagerZipTest, EntriesPackedInChunksOnSeveralThreadsUnpackToTheSameBytes) {
+    // Sizes around the chunks that are packed apart; contents that pack well and badly.
+    constexpr size_t kChunk = ParallelDeflate::kChunkBytes;
+    const struct {
+        const char* name;
+        size_t size;
+        bool noise;
+    } cases[] = {{"empty.wav", 0, false},        {"one.tqp", 1, false},
+                 {"chunk.wav", kChunk, true},     {"chunkAndOne.wav", kChunk + 1, false},
+                 {"many.wav", 5 * kChunk + 17, true}, {"many.tqp", 3 * kChunk - 1, false}};
+    std::minstd_rand random(7);
+    for (const auto& c : cases) {
+        std::string bytes(c.size, '\0');
+        for (size_t i = 0; i < c.size; ++i)
+            bytes[i] = c.noise ? char(random()) : char((i / 1000) % 7);
+        writeText(work / "in" / c.name, bytes);
+        const fs::path archive = work / (std::string(c.name) + ".zip");
+        ASSERT_EQ(files.zipFile(work / "in" / c.name, archive, true, false), FileManager::kZipOK) << c.name;
+        EXPECT_TRUE(unzipTestPasses(archive)) << c.name;
+        ASSERT_EQ(files.unzipFile(archive, work / "out", true, false), FileManager::kZipOK) << c.name;
+        EXPECT_EQ(readText(work / "out" / c.name), bytes) << c.name;
+        if (!c.noise && c.size > kChunk) {
+            EXPECT_LT(fs::file_size(archive), c.size / 50) << c.name;
+        }
+    }
+}
+
 TEST_F(FileManagerZipTest, ArchiveOfTheSystemToolUnzipsFlatSkippingSystemFiles) {
     const fs::path src = work / "src";
     writeText(src / "Song.tqp", "project");
@@ -196,6 +225,28 @@ TEST_F(FileManagerZipTest, EntryNamesNeverLeadOutOfTheDestination) {
         EXPECT_EQ(inside, c.inside) << "createDirs " << c.createDirs;
         EXPECT_TRUE(fs::is_empty(outside));
         EXPECT_FALSE(fs::exists(work / "up.wav"));
+    }
+}
+
+// The system would read such a name as ending at the zero byte: as the destination itself, for
+// which every duplicate name would be tried.
+TEST_F(FileManagerZipTest, EntryNamesHoldingAZeroByteAreSkipped) {
+    pythonZip(work / "zero.zip", {{"ZZZZ", 3}, {"aZb.wav", 3}, {"ok.wav", 3}});
+    std::vector<uint8_t> bytes = testing::readAll(work / "zero.zip");
+    const auto replace = [&](const std::string& from, const std::string& to) { // in both headers
+        for (size_t i = 0; i + from.size() <= bytes.size(); ++i)
+            if (std::equal(from.begin(), from.end(), bytes.begin() + long(i))) std::copy(to.begin(), to.end(), bytes.begin() + long(i));
+    };
+    replace("ZZZZ", std::string(4, '\0')); // a name of zero bytes only
+    replace("aZb.wav", std::string("a\0b.wav", 7));
+    testing::writeAll(work / "zero.zip", bytes);
+    for (bool createDirs : {false, true}) {
+        const fs::path dest = work / (createDirs ? "tree" : "flat");
+        fs::create_directories(dest);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(files.unzipFile(work / "zero.zip", dest, true, createDirs), FileManager::kZipOK);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        EXPECT_EQ(filesBelow(dest), std::set<std::string>{"ok.wav"}) << "createDirs " << createDirs;
     }
 }
 

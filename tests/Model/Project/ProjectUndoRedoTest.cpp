@@ -106,6 +106,26 @@ TEST_F(ProjectUndoRedoTest, UndoOfADeletedTrackKeepsItsSettingsFromTheFile) {
     EXPECT_FLOAT_EQ(reloaded->releaseDuration(), 2.0f);
 }
 
+TEST_F(ProjectUndoRedoTest, UndoOfAnInstrumentStepRestoresThatTracksEnvelopeOnly) {
+    auto first = std::dynamic_pointer_cast<MidiTrack>(addMidiTrack());
+    auto second = std::dynamic_pointer_cast<MidiTrack>(addMidiTrack());
+    first->setReleaseDuration(0.2f);
+    second->setReleaseDuration(0.3f);
+    saveAs("Song.tqp");
+    first->setReleaseDuration(4.0f);
+    first->setAttackDuration(1.0f);
+    second->setReleaseDuration(2.0f);
+    project.saveWithUndoType(8, 1);
+
+    ASSERT_TRUE(project.undo());
+    auto undone = std::dynamic_pointer_cast<MidiTrack>(track(1));
+    auto other = std::dynamic_pointer_cast<MidiTrack>(track(2));
+    ASSERT_TRUE(undone && other);
+    EXPECT_FLOAT_EQ(undone->releaseDuration(), 0.2f);
+    EXPECT_FLOAT_EQ(undone->attackDuration(), 0.0f);
+    EXPECT_FLOAT_EQ(other->releaseDuration(), 2.0f) << "the other tracks keep their live envelope";
+}
+
 TEST_F(ProjectUndoRedoTest, UndoOfAMoveKeepsTheSettingsOfTheFile) {
     addMidiTrack()->setPan(0.5f);
     addMidiTrack();

@@ -312,6 +312,9 @@ TEST(MenuBarView, OpeningAViewClosesThoseThatMayNotStayOpenWithIt) {
 
 TEST(MenuBarView, TheEditorsAreShownDirectlyAndTheRacksJudgedBeforeTheyToggle) {
     MenuBarRig rig;
+    // The instrument rack opens only for a MIDI track.
+    Song& song = Project::sharedInstance().song();
+    song.setSelectedTrack(SongTrackList(song).addMidiTrackWithInstr(nullptr, false));
     rig.post("toggleInstrRack");
     EXPECT_TRUE(rig.instrRack->visible());
     rig.posted.take();
@@ -329,6 +332,7 @@ TEST(MenuBarView, TheEditorsAreShownDirectlyAndTheRacksJudgedBeforeTheyToggle) {
                                         "hideEffectRack", "hideMidiEffectView"}));
     rig.post("toggleInstrRack");
     EXPECT_EQ(rig.posted.take(), (Names{"toggleInstrRack"})) << "a closing rack closes nothing else";
+    song.clear();
 }
 
 TEST(MenuBarView, SetupAndHelpCloseHostedUnitViewsAndTheFurtherHandlers) {

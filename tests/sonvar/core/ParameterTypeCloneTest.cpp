@@ -19,7 +19,7 @@
 #include "sonvar/core/ParameterTypeOffOn.h"
 #include "sonvar/core/ParameterTypePan.h"
 #include "sonvar/core/ParameterTypePatchedMenuStringList.h"
-#include "sonvar/core/ParameterTypeRAMSaveData.h"
+#include "sonvar/assignments/ParameterTypeRAMSaveData.h"
 #include "sonvar/core/ParameterTypeSinhFloat.h"
 #include "sonvar/core/ParameterTypeString.h"
 #include "sonvar/core/ParameterTypeUniSinhFloat.h"

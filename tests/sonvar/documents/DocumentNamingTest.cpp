@@ -31,12 +31,13 @@ std::string text8(const Brimvale::String& text) {
 struct NamingTree : SonvarTesting::ModuleClassesFixture {
     NamingTree() {
         auto* slot = new Sonvar::SlotDoc;
+        instance->getBank()->insertProgram(0, program.p);
         slot->setProgram(program.p);
-        instance->appendSlot(slot);
+        instance->_insertSlot(instance->getSlotCount(), slot);
         slot->release();
-        program->appendLayer(layer.p);
-        layer->appendZone(zoneA.p);
-        layer->appendZone(zoneB.p);
+        program->_insertSubLayer(program.p, program->getSubLayerCount(), layer.p);
+        layer->_insertZone(layer.p, layer->getZoneCount(), zoneA.p);
+        layer->_insertZone(layer.p, layer->getZoneCount(), zoneB.p);
         module->createModule(SonvarTesting::kTestModuleClassId, SonvarTesting::kTestModuleControllerClassId);
         program->_insertMidiModule(0, module.p);
     }
@@ -81,8 +82,8 @@ TEST_F(NamingTree, ControllersByClassId) {
     const Case cases[] = {
         {"module class via its \" Controller\" class", SonvarTesting::kTestModuleClassId,
          int32_t(SonvarTesting::testModuleTable().size())},
-        {"layer", Sonvar::kLayerProcessorClassId, 2},
-        {"program uses the layer's", Sonvar::kProgramProcessorClassId, 2},
+        {"layer", Sonvar::kLayerProcessorClassId, int32_t(SonvarTesting::testLayerTable().size())},
+        {"program uses the layer's", Sonvar::kProgramProcessorClassId, int32_t(SonvarTesting::testLayerTable().size())},
         {"bus", Sonvar::kBusProcessorClassId, 28},
         {"slot without a registered table", Sonvar::kSlotProcessorClassId, -1},
         {"unknown class", SonvarTesting::kUnknownModuleClassId, -1},
@@ -122,7 +123,7 @@ TEST_F(NamingTree, RelativePathsClimbOnceBetweenSiblingZonesAndNeverPastTheRoot)
 
     Ref<Sonvar::LayerDoc> detached(new Sonvar::LayerDoc);
     Ref<Sonvar::ZoneDoc> zone(new Sonvar::ZoneDoc);
-    detached->appendZone(zone.p);
+    detached->_insertZone(detached.p, detached->getZoneCount(), zone.p);
     EXPECT_EQ(Sonvar::resolveRelativeObjectPath(zone.p, Brimvale::String("../0")), nullptr) << "outside an instance";
     detached->dispose();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,33 @@ inline const std::vector<Sonvar::ParameterDef>& testModuleTable() {
     return table;
 }
 
-/** A layer table with parameter 41 among others. */
+/** The layer table of the whole test program (one table per class id and process): parameter
+    41 among others, mute and solo, the six program defaults, the preload levels (plain 0 … 10),
+    "Propagate Quick Controls", the quick-control values and their bypasses. */
 inline const std::vector<Sonvar::ParameterDef>& testLayerTable() {
-    static const std::vector<Sonvar::ParameterDef>& table =
-        makeTable({{21, TestRow::kFloat, 0, 0.5}, {41, TestRow::kFloat, 0, 0.0}});
+    static const std::vector<Sonvar::ParameterDef>& table = [] {
+        std::vector<TestRow> rows = {{21, TestRow::kFloat, 0, 0.5},  {41, TestRow::kFloat, 0, 0.0},
+                                     {24, TestRow::kSwitch, 0, 0.0}, {25, TestRow::kSwitch, 0, 0.0},
+                                     {35, TestRow::kFloat, 0, 0.0},  {50, TestRow::kSwitch, 0, 1.0},
+                                     {57, TestRow::kFloat, 0, 0.5},  {62, TestRow::kFloat, 0, 0.5},
+                                     {63, TestRow::kFloat, 0, 0.5},  {71, TestRow::kFloat, 0, 0.0},
+                                     {72, TestRow::kFloat, 0, 1.0},  {0x10019, TestRow::kFloat, 0, 0.5},
+                                     {0x200C8, TestRow::kSwitch, 0, 0.0}};
+        for (int32_t i = 0; i < 11; ++i) {
+            rows.push_back({0x20001 + i, TestRow::kFloat, 0, 0.5});
+            rows.push_back({0x2012C + i, TestRow::kSwitch, 0, 0.0});
+        }
+        return std::cref(makeTable(rows));
+    }();
     return table;
 }
+
+/** Registered before any test runs, so that every layer controller of the program uses it. */
+inline const bool kTestLayerTableRegistered = [] {
+    Sonvar::registerDocumentControllerTable(Sonvar::kLayerProcessorClassId, testLayerTable().data(),
+                                            int32_t(testLayerTable().size()));
+    return true;
+}();
 
 inline Sonvar::ModuleController* newTestController(const std::vector<Sonvar::ParameterDef>& table = testModuleTable(),
                                                    const Brimvale::FUID& classId = kTestModuleClassId) {
@@ -120,7 +142,8 @@ struct ModuleClassesFixture : ::testing::Test {
     }
     ~ModuleClassesFixture() override {
         Sonvar::clearModuleFactories();
-        Sonvar::registerDocumentControllerTable(Sonvar::kLayerProcessorClassId, nullptr, 0);
+        Sonvar::registerDocumentControllerTable(Sonvar::kLayerProcessorClassId, testLayerTable().data(),
+                                                int32_t(testLayerTable().size()));
     }
     TestModuleFactory* factory;
 };

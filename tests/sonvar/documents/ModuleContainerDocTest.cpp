@@ -323,10 +323,11 @@ TEST_F(ContainerFixture, SlotPositionsInTheirInstance) {
     Ref<Sonvar::SlotDoc> first(new Sonvar::SlotDoc);
     Ref<Sonvar::SlotDoc> second(new Sonvar::SlotDoc);
     Ref<Sonvar::ProgramDoc> program(new Sonvar::ProgramDoc);
-    instance->appendSlot(first.p);
-    instance->appendSlot(second.p);
+    instance->_insertSlot(instance->getSlotCount(), first.p);
+    instance->_insertSlot(instance->getSlotCount(), second.p);
+    instance->getBank()->insertProgram(0, program.p);
     second->setProgram(program.p);
-    program->appendLayer(layer.p);
+    program->_insertSubLayer(program.p, program->getSubLayerCount(), layer.p);
     const std::pair<IObjectDoc*, int32_t> cases[] = {
         {first.p, 0}, {second.p, 1}, {program.p, -1}, {layer.p, -1}, {instance.p, -1}, {nullptr, -1},
     };

@@ -110,7 +110,7 @@ TEST_F(ModuleDocTreeTest, AStoredTreeRestoresWithTheSameProcessorLinks) {
     main->setAudioDest(aux.p);
     for (const char* name : {"Z1", "Z2"}) {
         ZoneDoc* zone = SonvarTesting::newZone(name);
-        layer->appendZone(zone);
+        layer->_insertZone(layer.p, layer->getZoneCount(), zone);
         zone->setMidiSource(arp);
         zone->setAudioDest(main.p);
         zone->setSendDest(0, aux.p);
@@ -128,27 +128,16 @@ TEST_F(ModuleDocTreeTest, AStoredTreeRestoresWithTheSameProcessorLinks) {
     EXPECT_NE(std::find(expected.begin(), expected.end(), "Main/1 insert Delay/1"), expected.end());
     EXPECT_NE(std::find(expected.begin(), expected.end(), "Main/0 -> Aux/0"), expected.end());
 
-    // Store the container with its zones, as the layer's own list would.
+    // The layer stores its zones in its own list.
     direct->setCurrentRoot(layer.p);
     Ref<Brimvale::FAttributes> tree(new Brimvale::FAttributes);
     ASSERT_TRUE(layer->storeAttributes(*tree));
-    std::vector<Brimvale::FAttributes*> zoneSets;
-    for (int32_t z = 0; z < layer->getZoneCount(); ++z) {
-        zoneSets.push_back(new Brimvale::FAttributes);
-        ASSERT_TRUE(layer->getZone(z)->storeAttributes(*zoneSets.back()));
-    }
     direct->clearCurrentRoot();
 
     Ref<LayerDoc> restored(newLayer(Road::kDirect));
     direct->beginLoad(restored.p, nullptr);
     ASSERT_TRUE(restored->restoreAttributes(*tree));
-    for (Brimvale::FAttributes* set : zoneSets) {
-        auto* zone = new ZoneDoc;
-        restored->appendZone(zone);
-        EXPECT_TRUE(zone->restoreAttributes(*set));
-        zone->release();
-        set->release();
-    }
+    ASSERT_EQ(restored->getZoneCount(), 2);
     ASSERT_TRUE(direct->endLoad(restored.p, true));
     realise(*restored);
     EXPECT_EQ(links(*restored), expected);

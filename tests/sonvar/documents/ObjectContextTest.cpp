@@ -25,17 +25,19 @@ using SonvarTesting::Ref;
 struct ContextTree {
     ContextTree() {
         auto* slot = new Sonvar::SlotDoc;
+        instance->getBank()->insertProgram(0, program.p);
         slot->setProgram(program.p);
-        instance->appendSlot(slot);
+        instance->_insertSlot(instance->getSlotCount(), slot);
         slot->release();
-        program->appendLayer(layer.p);
+        program->_insertSubLayer(program.p, program->getSubLayerCount(), layer.p);
         program->_insertBus(0, programBus.p);
         layer->_insertBus(0, layerBus.p);
         layer->_insertMidiModule(0, requester.p);
         auto* otherSlot = new Sonvar::SlotDoc;
+        instance->getBank()->insertProgram(1, otherProgram.p);
         otherSlot->setProgram(otherProgram.p);
         otherProgram->_insertBus(0, otherBus.p);
-        instance->appendSlot(otherSlot);
+        instance->_insertSlot(instance->getSlotCount(), otherSlot);
         otherSlot->release();
     }
     ~ContextTree() { instance->dispose(); }

@@ -42,11 +42,12 @@ struct ReferenceTree {
         addBusses(program.p, {"Prg"});
         addBusses(layer.p, {"Out"});
         addBusses(sublayer.p, {"Out", "Dry"});
-        instance->appendSlot(slot.p);
+        instance->_insertSlot(instance->getSlotCount(), slot.p);
+        instance->getBank()->insertProgram(0, program.p);
         slot->setProgram(program.p);
-        program->appendLayer(layer.p);
-        layer->appendLayer(sublayer.p);
-        sublayer->appendZone(zone.p);
+        program->_insertSubLayer(program.p, program->getSubLayerCount(), layer.p);
+        layer->_insertSubLayer(layer.p, layer->getSubLayerCount(), sublayer.p);
+        sublayer->_insertZone(sublayer.p, sublayer->getZoneCount(), zone.p);
     }
     ~ReferenceTree() { instance->dispose(); }
     Ref<Sonvar::InstanceDoc> instance{new Sonvar::InstanceDoc};

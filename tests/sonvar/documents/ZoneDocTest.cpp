@@ -24,7 +24,7 @@ struct ZoneDocTest : SonvarTesting::ModuleDocFixture {
     /** A zone in a layer of the road's context, realised for `count` engine indexes. */
     ZoneDoc* zoneIn(Sonvar::LayerDoc& layer, int32_t count, const char* name = "Zone") {
         ZoneDoc* zone = newZone(name);
-        layer.appendZone(zone);
+        layer._insertZone(&layer, layer.getZoneCount(), zone);
         zone->release();
         for (int32_t i = 0; i < count; ++i) EXPECT_TRUE(zone->createProcessor(i)) << i;
         return zone;

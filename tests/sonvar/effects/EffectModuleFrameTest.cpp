@@ -10,7 +10,11 @@
 #include "brimvale/sdk/kmx/IPluginFactory2.h"
 #include "sonvar/core/ModuleController.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
+#include "sonvar/effects/ChorusFlangerModule.h"
 #include "sonvar/effects/GainModule.h"
+#include "sonvar/effects/ResonatorModule.h"
+#include "sonvar/effects/ReverbModule.h"
+#include "sonvar/effects/VintageEnsembleModule.h"
 #include "sonvar/effects/NopModule.h"
 #include "sonvar/effects/WrappedEffectModules.h"
 #include "sonvar/registry/EngineModuleFactories.h"
@@ -41,7 +45,20 @@ const ModuleRow kModules[] = {
      Sonvar::kMultiDelayControllerClassId},
     {Sonvar::createPhaserModuleFactory, "Phaser", "Fx|Modulation", "1.0.0.82", Sonvar::kPhaserProcessorClassId,
      Sonvar::kPhaserControllerClassId},
+    {Sonvar::createReverbModuleFactory, "Reverb", "Fx|Reverb", "1.0.0", Sonvar::kReverbProcessorClassId,
+     Sonvar::kReverbControllerClassId},
+    {Sonvar::createChorusFlangerModuleFactory, "ChorusFlanger", "Fx|Modulation", "1.0.0",
+     Sonvar::kChorusFlangerProcessorClassId, Sonvar::kChorusFlangerControllerClassId},
+    {Sonvar::createResonatorModuleFactory, "Resonator", "Fx|Filter", "1.0.0", Sonvar::kResonatorProcessorClassId,
+     Sonvar::kResonatorControllerClassId},
+    {Sonvar::createVintageEnsembleModuleFactory, "Vintage Ensemble", "Fx|Modulation", "1.0.0",
+     Sonvar::kVintageEnsembleProcessorClassId, Sonvar::kVintageEnsembleControllerClassId},
 };
+
+/** The plug-ins wrapped as modules answer the effect-module id but not their own class id. */
+bool isWrapped(const char* name) {
+    return std::strcmp(name, "Veritone") == 0 || std::strcmp(name, "Multi Delay") == 0 || std::strcmp(name, "Phaser") == 0;
+}
 
 /** The module factories of this issue registered with the engine, and forgotten afterwards. */
 class EffectModuleRegistry : public ::testing::Test {
@@ -106,7 +123,11 @@ TEST(EffectModuleFrameTest, TheEngineListTakesTheModulesOnceInItsOrder) {
         int32_t position;
         const char* module;
         Kmx::IPluginFactory* (*create)();
-    } placed[] = {{4, "None", Sonvar::createNoneModuleFactory},
+    } placed[] = {{2, "Vintage Ensemble", Sonvar::createVintageEnsembleModuleFactory},
+                  {3, "Resonator", Sonvar::createResonatorModuleFactory},
+                  {10, "ChorusFlanger", Sonvar::createChorusFlangerModuleFactory},
+                  {11, "Reverb", Sonvar::createReverbModuleFactory},
+                  {4, "None", Sonvar::createNoneModuleFactory},
                   {5, "Gain", Sonvar::createGainModuleFactory},
                   {7, "Phaser", Sonvar::createPhaserModuleFactory},
                   {8, "Multi Delay", Sonvar::createMultiDelayModuleFactory},
@@ -134,7 +155,7 @@ TEST_F(EffectModuleRegistry, ProcessorsByClassIdAnswerTheirIdAndTheEffectModuleI
         void* module = nullptr;
         ASSERT_EQ(processor->findInterface(Sonvar::EffectModuleProcessor::iid, &module), Brimvale::kResultOk);
         static_cast<Sonvar::EffectModuleProcessor*>(module)->release();
-        const bool wrapped = std::strcmp(row.name, "None") != 0 && std::strcmp(row.name, "Gain") != 0;
+        const bool wrapped = isWrapped(row.name);
         void* own = nullptr;
         EXPECT_EQ(processor->findInterface(row.processor, &own) == Brimvale::kResultOk, !wrapped) << row.name;
         if (own != nullptr) static_cast<Sonvar::EffectModuleProcessor*>(own)->release();
@@ -161,7 +182,7 @@ TEST_F(EffectModuleRegistry, TheControllerIsFoundByNameAndControllerOrNotAtAll) 
         static_cast<Kmx::IEditController*>(made)->release();
     }
     FUID id;
-    EXPECT_FALSE(Sonvar::findModuleClassInfo("Reverb Controller", id)); // no such record here
+    EXPECT_FALSE(Sonvar::findModuleClassInfo("Flanger Controller", id)); // no such record here
     EXPECT_FALSE(Sonvar::findModuleClassInfo("gain controller", id));   // names match exactly
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -237,6 +239,23 @@ TEST(AlgoAccessorTest, ShortStateLengthsReadNoRecord) {
         EXPECT_EQ(accessor.getParameterEntries()[2].value, 100.0);
         EXPECT_EQ(accessor.recorder->received.size(), c.resent);
     }
+}
+
+// A length of 15 million records over a stream of two: the two are read, quickly, and nothing
+// from beyond the stream's end (which would read as id 0 with value 0).
+TEST(AlgoAccessorTest, AStateLengthBeyondTheStreamReadsTheWholeRecordsItHolds) {
+    Accessor accessor;
+    accessor.setParameter(0, 1.0); // bypassed
+    StateBytes state;
+    state.add(3, 30.0);
+    state.add(7, 12.0);
+    state.bytes.resize(state.bytes.size() + 20); // a cut record
+    accessor.recorder->received.clear();
+    const auto started = std::chrono::steady_clock::now();
+    state.readInto(accessor, std::numeric_limits<int32_t>::max());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    const std::vector<std::pair<int32_t, double>> sent = {{0, 1.0}, {7, 12.0}, {3, 30.0}, {7, 5.0}, {9, 1.0}};
+    EXPECT_EQ(accessor.recorder->received, sent);
 }
 
 TEST(AlgoAccessorTest, WrittenStateReadsBackAndRestoreCopiesEntriesById) {

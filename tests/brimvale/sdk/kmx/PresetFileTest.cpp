@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "brimvale/sdk/host/MemStream.h"
@@ -114,6 +115,25 @@ TEST_F(PresetFileTest, TheTableCountIsCappedAndMustBePositive) {
     EXPECT_TRUE(load(kClass));
     std::memcpy(bytes.data() + 62, claims[1], 4);
     EXPECT_FALSE(load(kClass));
+}
+
+TEST_F(PresetFileTest, AChunkClaimingMoreThanTheFileHoldsIsRefusedBeforeAnyPlugInCall) {
+    ASSERT_EQ(save(nullptr, nullptr), 48 + 10 + 28);
+    struct Case {
+        int64_t offset, size;
+        bool loads;
+    };
+    // The stream holds 512 bytes.
+    const Case cases[] = {{48, 512 - 48, true},        {48, 512 - 47, false}, {48, int64_t(1) << 40, false},
+                          {48, INT64_MAX, false},      {-8, 10, false},       {48, -1, false},
+                          {513, 0, false}};
+    for (const Case& c : cases) {
+        std::memcpy(bytes.data() + 70, &c.offset, 8); // little-endian host
+        std::memcpy(bytes.data() + 78, &c.size, 8);
+        pluginLog().restoredComponent.clear();
+        EXPECT_EQ(load(kClass), c.loads) << c.offset << " " << c.size;
+        EXPECT_EQ(pluginLog().restoredComponent.empty(), !c.loads) << c.offset << " " << c.size;
+    }
 }
 
 TEST(ReadOnlyBStreamTest, AWindowReadsOnlyItsSectionAndClampsItsPosition) {

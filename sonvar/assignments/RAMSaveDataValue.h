@@ -2,7 +2,7 @@
 // The observable value of the "RAM save data" parameter.
 
 #include "brimvale/base/Binding/Value.h"
-#include "sonvar/core/RAMSaveData.h"
+#include "sonvar/assignments/RAMSaveData.h"
 
 namespace Sonvar {
 

@@ -1,4 +1,4 @@
-#include "sonvar/core/RAMSaveDataValue.h"
+#include "sonvar/assignments/RAMSaveDataValue.h"
 
 namespace Sonvar {
 

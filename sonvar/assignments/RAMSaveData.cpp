@@ -1,4 +1,4 @@
-#include "sonvar/core/RAMSaveData.h"
+#include "sonvar/assignments/RAMSaveData.h"
 
 #include <cstring>
 

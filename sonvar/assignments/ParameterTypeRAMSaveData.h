@@ -2,7 +2,7 @@
 // The "RAM save data" parameter's type.
 
 #include "sonvar/core/ParameterTypeData.h"
-#include "sonvar/core/RAMSaveDataValue.h"
+#include "sonvar/assignments/RAMSaveDataValue.h"
 
 namespace Sonvar {
 

@@ -1,0 +1,61 @@
+#include "View/Instr/InstrPanelView.h"
+
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Texturing/PWTexture.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
+#include "View/Common/GuiConstants.h"
+
+#include <algorithm>
+
+namespace tonaro {
+namespace {
+
+constexpr uint32_t kStandInMenuEntry = 296;
+
+} // namespace
+
+InstrPanelView::InstrPanelView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z) : ViewTemplate(pixwell) {
+    createRootGroupInGroup(parent, z);
+    rootGroup()->setVisible(false);
+}
+
+platform::CGPoint InstrPanelView::panelPoint(platform::CGPoint scene) const {
+    const platform::CGPoint origin = rootGroup()->getAbsolutePos();
+    return {scene.x - origin.x, scene.y - origin.y};
+}
+
+void InstrPanelView::addFillingBackground(const char* texture) {
+    PWTextureManager& textures = pixwell_.textureManager();
+    const bool autoLoad = textures.autoLoadNewTextures();
+    textures.setAutoLoadNewTextures(false);
+    fillingBg_ = rootGroup()->addNodeAtZ(1, std::string(texture));
+    textures.setAutoLoadNewTextures(autoLoad);
+    fillingBg_->setAlignment(0);
+    fillingBg_->setOpaque(true);
+}
+
+void InstrPanelView::setFrameFillingBackground(const platform::CGRect& frame) {
+    ViewTemplate::setFrame(frame);
+    if (!fillingBg_) return;
+    const double menu = GuiConstants::sharedInstance().getSize(kStandInMenuEntry).height;
+    fillingBg_->setPosition({0, 0});
+    fillingBg_->setSize({frame.size.width, std::max(0.0, frame.size.height - menu)});
+}
+
+void InstrPanelView::setVisibleLoadingBackground(bool visible) {
+    if (visible == this->visible()) return;
+    pixwell_.renderThread().runBlockAfterRendering([this, visible] {
+        ViewTemplate::setVisible(visible);
+        const std::shared_ptr<PWTexture> picture = fillingBg_ ? fillingBg_->getTextureForState(0) : nullptr;
+        if (!picture) return;
+        if (visible)
+            picture->load();
+        else
+            picture->unload();
+    });
+}
+
+} // namespace tonaro

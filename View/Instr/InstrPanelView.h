@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "View/Controllers/ViewTemplate.h"
+
+namespace tonaro {
+
+class PWNode;
+class PWNodeGroup;
+
+/** The base of the instrument rack's panels: a root group inside the rack's own group (or
+    at a depth of the scene-graph root), shown by the rack when the selected MIDI track's
+    instrument is of the panel's kind, refreshed by `update`. */
+class InstrPanelView : public ViewTemplate {
+public:
+    /** Root group at `z` of `parent` (the scene-graph root for none), hidden. */
+    InstrPanelView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z);
+    /** Refreshes what the panel shows from the selected MIDI track. */
+    virtual void update() {}
+    /** Screen point minus the root group's absolute position. */
+    platform::CGPoint panelPoint(platform::CGPoint scene) const;
+
+protected:
+    /** A picture under the rack's menu bar (`setFrame` sizes it); loaded only while shown. */
+    void addFillingBackground(const char* texture);
+    /** The frame, with the filling background below the menu bar. */
+    void setFrameFillingBackground(const platform::CGRect& frame);
+    /** Shows or hides, loading or unloading the filling background's picture. */
+    void setVisibleLoadingBackground(bool visible);
+
+private:
+    PWNode* fillingBg_ = nullptr;
+};
+
+} // namespace tonaro

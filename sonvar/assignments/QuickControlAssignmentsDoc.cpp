@@ -1,0 +1,215 @@
+#include "sonvar/assignments/QuickControlAssignmentsDoc.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "brimvale/base/FAttributes.h"
+#include "sonvar/assignments/ChildListReader.h"
+#include "sonvar/documents/DocumentInterfaces.h"
+#include "sonvar/voice/QuickControl.h"
+
+namespace Sonvar {
+
+namespace {
+
+constexpr const char* kParameterStep = "@par:";
+
+/** The child positions from `layer` down to `doc`, or false when `doc` is not below it. */
+bool stepsTo(ILayerDoc* layer, IObjectDoc* doc, std::string& out) {
+    std::vector<int32_t> steps;
+    for (IObjectDoc* walk = doc; walk != static_cast<IObjectDoc*>(layer); walk = walk->getParent()) {
+        IObjectDoc* parent = walk != nullptr ? walk->getParent() : nullptr;
+        if (parent == nullptr) return false;
+        int32_t position = -1;
+        for (int32_t i = 0; i < parent->countChildren() && position < 0; ++i) {
+            if (parent->getChild(i) == walk) position = i;
+        }
+        if (position < 0) return false;
+        steps.push_back(position);
+    }
+    out.clear();
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) out += (out.empty() ? "" : "/") + std::to_string(*it);
+    return true;
+}
+
+} // namespace
+
+// One assignment
+
+QuickControlAssignmentDoc::QuickControlAssignmentDoc(const QuickControlAssignmentDoc& other)
+    : type(other.type), min(other.min), max(other.max), clipMin(other.clipMin), clipMax(other.clipMax),
+      curve(other.curve), bypass(other.bypass), parameterId(other.parameterId), path(other.path) {}
+
+QuickControlAssignmentDoc::~QuickControlAssignmentDoc() { setTarget(nullptr, parameterId); }
+
+void QuickControlAssignmentDoc::setTarget(IObjectDoc* doc, int32_t parameter) {
+    if (doc != nullptr) doc->retain();
+    if (target_ != nullptr) target_->release();
+    target_ = doc;
+    parameterId = parameter;
+}
+
+Brimvale::String QuickControlAssignmentDoc::printPath(ILayerDoc* layer) const {
+    std::string steps;
+    if (target_ == nullptr || layer == nullptr || !stepsTo(layer, target_, steps)) return path;
+    steps += (steps.empty() ? "" : "/") + std::string(kParameterStep) + std::to_string(parameterId);
+    return Brimvale::String(steps.c_str());
+}
+
+bool QuickControlAssignmentDoc::resolve(ILayerDoc* layer) {
+    Brimvale::String copy(path);
+    const std::string text = copy.text8();
+    IObjectDoc* walk = layer;
+    int32_t parameter = parameterId;
+    size_t at = 0;
+    while (walk != nullptr && at < text.size()) {
+        const size_t end = std::min(text.find('/', at), text.size());
+        const std::string step = text.substr(at, end - at);
+        at = end + 1;
+        int32_t index = 0;
+        if (step.rfind(kParameterStep, 0) == 0) {
+            parameter = std::atoi(step.c_str() + std::strlen(kParameterStep));
+            break;
+        }
+        walk = ChildListReader<IObjectDoc>::readIndex(step.c_str(), index) ? walk->getChild(index) : nullptr;
+    }
+    if (walk == nullptr) return false;
+    if (walk == static_cast<IObjectDoc*>(layer)) {
+        setTarget(nullptr, parameter);
+        return true;
+    }
+    setTarget(walk, parameter);
+    return true;
+}
+
+bool QuickControlAssignmentDoc::sameFields(const QuickControlAssignmentDoc& other) const {
+    return type == other.type && min == other.min && max == other.max && clipMin == other.clipMin &&
+           clipMax == other.clipMax && curve == other.curve && bypass == other.bypass &&
+           parameterId == other.parameterId;
+}
+
+// The quick control's document
+
+QuickControlAssignmentsDoc::~QuickControlAssignmentsDoc() { clear(); }
+
+void QuickControlAssignmentsDoc::clear() {
+    for (QuickControlAssignmentDoc* assignment : assignments_) delete assignment;
+    assignments_.clear();
+}
+
+Brimvale::tresult QuickControlAssignmentsDoc::findInterface(const Brimvale::FUID& iid, void** obj) {
+    return answerDocInterface(this, static_cast<IObjectDoc*>(this), iid, {classId}, obj);
+}
+
+IObjectDoc* QuickControlAssignmentsDoc::clone(IObjectDoc* target) {
+    QuickControlAssignmentsDoc* copy =
+        target == nullptr ? new QuickControlAssignmentsDoc(index_) : docOfClass<QuickControlAssignmentsDoc, IObjectDoc>(target);
+    if (copy == nullptr) return nullptr;
+    copyTo(*copy);
+    copy->clear();
+    for (const QuickControlAssignmentDoc* assignment : assignments_)
+        copy->assignments_.push_back(new QuickControlAssignmentDoc(*assignment));
+    return copy;
+}
+
+bool QuickControlAssignmentsDoc::isEqual(IObjectDoc* other) {
+    auto* same = docOfClass<QuickControlAssignmentsDoc, IObjectDoc>(other);
+    if (same == nullptr || same->assignments_.size() != assignments_.size()) return false;
+    for (size_t j = 0; j < assignments_.size(); ++j) {
+        if (!assignments_[j]->sameFields(*same->assignments_[j])) return false;
+    }
+    return true;
+}
+
+bool QuickControlAssignmentsDoc::storeFor(Brimvale::FAttributes& tree, ILayerDoc* layer) {
+    if (!tree.setInt("ControllerID", index_)) return false;
+    auto* list = new Brimvale::FAttributes;
+    for (size_t j = 0; j < assignments_.size(); ++j) {
+        const QuickControlAssignmentDoc& a = *assignments_[j];
+        auto* entry = new Brimvale::FAttributes;
+        const bool stored = entry->setInt("Type", a.type) && entry->setFloat("Min", a.min) &&
+                            entry->setFloat("Max", a.max) && entry->setFloat("ClipMin", a.clipMin) &&
+                            entry->setFloat("ClipMax", a.clipMax) && entry->setFloat("Curve", a.curve) &&
+                            entry->setInt("Bypass", a.bypass) && entry->setString("Path", a.printPath(layer));
+        if (!stored || !list->addAttributes(std::to_string(j).c_str(), entry)) {
+            entry->release();
+            list->release();
+            return false;
+        }
+    }
+    return tree.setObject("assignments", list, Brimvale::FAttributes::kOwned);
+}
+
+bool QuickControlAssignmentsDoc::restoreAttributes(Brimvale::FAttributes& tree) {
+    clear();
+    Brimvale::FAttributes* list = tree.getAttributes("assignments");
+    for (int32_t e = 0; list != nullptr && e < list->countAttributes(); ++e) {
+        Brimvale::FAttributes* entry = list->getAttributes(list->getAttributeAt(e)->name());
+        if (entry == nullptr) continue;
+        auto* a = new QuickControlAssignmentDoc;
+        entry->getInt32("Type", a->type);
+        entry->getFloat("Min", a->min);
+        entry->getFloat("Max", a->max);
+        entry->getFloat("ClipMin", a->clipMin);
+        entry->getFloat("ClipMax", a->clipMax);
+        entry->getFloat("Curve", a->curve);
+        entry->getInt32("Bypass", a->bypass);
+        entry->getString("Path", a->path);
+        assignments_.push_back(a);
+    }
+    return true;
+}
+
+QuickControlAssignmentDoc* QuickControlAssignmentsDoc::getAssignment(int32_t index) {
+    return index >= 0 && index < getAssignmentCount() ? assignments_[size_t(index)] : nullptr;
+}
+
+void QuickControlAssignmentsDoc::addAssignment(QuickControlAssignmentDoc* assignment) {
+    if (assignment != nullptr) assignments_.push_back(assignment);
+}
+
+bool QuickControlAssignmentsDoc::removeAssignment(int32_t index) {
+    if (getAssignment(index) == nullptr) return false;
+    delete assignments_[size_t(index)];
+    assignments_.erase(assignments_.begin() + index);
+    return true;
+}
+
+bool QuickControlAssignmentsDoc::resolveTargets(ILayerDoc* layer, bool removeUnresolved, bool keepParameterPaths) {
+    for (int32_t j = getAssignmentCount() - 1; j >= 0; --j) {
+        QuickControlAssignmentDoc* a = assignments_[size_t(j)];
+        const bool hadTarget = a->target() != nullptr || a->path.isEmpty();
+        if (a->resolve(layer)) {
+            if (a->target() == nullptr && !hadTarget) {
+                const QuickControlModuleParamChangedEvent lost(j);
+                notify(&lost);
+            }
+            continue;
+        }
+        Brimvale::String copy(a->path);
+        const bool namesParameter = std::string(copy.text8()).find("/@par:") != std::string::npos;
+        if (removeUnresolved && !(keepParameterPaths && namesParameter)) removeAssignment(j);
+    }
+    return true;
+}
+
+QuickControlProcRecord* QuickControlAssignmentsDoc::buildProcessorEntry(bool activeOnly) const {
+    std::vector<QuickControlAssignmentProc*> procs;
+    for (const QuickControlAssignmentDoc* a : assignments_) {
+        if (a->resolvedIndex() < 0) continue;
+        if (activeOnly && (a->bypass != 0 || a->type == 1 || a->type == 3)) continue;
+        auto* proc = new QuickControlAssignmentProc(a->parameterId, a->type, a->min, a->max);
+        proc->clipMin = a->clipMin;
+        proc->clipMax = a->clipMax;
+        proc->curve = a->curve;
+        proc->bypass = a->bypass != 0;
+        procs.push_back(proc);
+    }
+    if (procs.empty()) return nullptr;
+    auto* record = new QuickControlAssignmentSet(procs);
+    for (QuickControlAssignmentProc* proc : procs) proc->release();
+    return record;
+}
+
+} // namespace Sonvar

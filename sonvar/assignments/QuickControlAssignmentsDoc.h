@@ -1,0 +1,104 @@
+#pragma once
+// The assignments of one quick control of a layer: the module parameters it drives, each with
+// its range, clip range, curve and bypass, stored with an object path relative to the layer.
+//
+// Smallest form so far: paths are the child positions from the layer down ("2/0") followed by
+// "/@par:" and the parameter id; the processor record carries the parameter ids and fields.
+// Binding the records to the target modules' processors comes with the assignments and edits.
+
+#include <cstdint>
+#include <vector>
+
+#include "brimvale/base/String.h"
+#include "sonvar/documents/ObjectDoc.h"
+
+namespace Brimvale {
+class FAttributes;
+}
+
+namespace Sonvar {
+
+class ILayerDoc;
+class QuickControlAssignmentSet;
+/** The processor-side record of one quick control. */
+using QuickControlProcRecord = QuickControlAssignmentSet;
+
+/** Sent by a quick control's document when an assignment lost its target. */
+struct QuickControlModuleParamChangedEvent final : DocEvent {
+    static constexpr int32_t kKind = 9;
+    explicit QuickControlModuleParamChangedEvent(int32_t assignment) : DocEvent(kKind, 0x800), assignment(assignment) {}
+    int32_t assignment;
+};
+
+/** One assigned parameter. The target (retained) is a document of the layer's subtree. */
+class QuickControlAssignmentDoc {
+public:
+    QuickControlAssignmentDoc() = default;
+    QuickControlAssignmentDoc(const QuickControlAssignmentDoc& other);
+    QuickControlAssignmentDoc& operator=(const QuickControlAssignmentDoc&) = delete;
+    ~QuickControlAssignmentDoc();
+
+    /** The target's path relative to `layer`; the stored path when it has no target. */
+    Brimvale::String printPath(ILayerDoc* layer) const;
+    void setPath(const Brimvale::String& text) { path = text; }
+    /** Resolves the path relative to `layer`; a target that is the layer itself is dropped. */
+    bool resolve(ILayerDoc* layer);
+    void setTarget(IObjectDoc* doc, int32_t parameter);
+    IObjectDoc* target() const { return target_; }
+    /** -1 when unresolved. */
+    int32_t resolvedIndex() const { return target_ != nullptr ? parameterId : -1; }
+    bool sameFields(const QuickControlAssignmentDoc& other) const;
+
+    int32_t type = 0;
+    double min = 0.0;
+    double max = 1.0;
+    double clipMin = 0.0;
+    double clipMax = 1.0;
+    double curve = 0.0;
+    int32_t bypass = 0;
+    int32_t parameterId = -1;
+    Brimvale::String path;
+
+private:
+    IObjectDoc* target_ = nullptr;
+};
+
+class QuickControlAssignmentsDoc final : public ObjectDocBase<IObjectDoc> {
+public:
+    static constexpr Brimvale::FUID classId{0x2D7F0A30, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
+
+    explicit QuickControlAssignmentsDoc(int32_t index) : index_(index) {}
+    ~QuickControlAssignmentsDoc() override;
+
+    Brimvale::tresult findInterface(const Brimvale::FUID& iid, void** obj) override;
+    /** Into a given document of this class (else null) or a new one: fields and paths, no targets. */
+    IObjectDoc* clone(IObjectDoc* target) override;
+    bool isEqual(IObjectDoc* other) override;
+    /** Paths as stored (see storeFor). */
+    bool storeAttributes(Brimvale::FAttributes& tree) override { return storeFor(tree, nullptr); }
+    /** Replaces the assignments; targets stay unresolved. */
+    bool restoreAttributes(Brimvale::FAttributes& tree) override;
+    /** "ControllerID" and "assignments", paths printed relative to `layer`. */
+    bool storeFor(Brimvale::FAttributes& tree, ILayerDoc* layer);
+
+    int32_t quickControlIndex() const { return index_; }
+    int32_t getAssignmentCount() const { return int32_t(assignments_.size()); }
+    /** Null outside the list. */
+    QuickControlAssignmentDoc* getAssignment(int32_t index);
+    /** Takes over `assignment`. */
+    void addAssignment(QuickControlAssignmentDoc* assignment);
+    bool removeAssignment(int32_t index);
+    /** Resolves every assignment relative to `layer`; with `removeUnresolved` one that cannot be
+        resolved goes, unless `keepParameterPaths` and its path names a parameter ("/@par:"). */
+    bool resolveTargets(ILayerDoc* layer, bool removeUnresolved, bool keepParameterPaths);
+    /** A new record of the resolved assignments (`activeOnly`: without bypassed ones and types
+        1 and 3), or null when there are none. */
+    QuickControlProcRecord* buildProcessorEntry(bool activeOnly = false) const;
+
+private:
+    void clear();
+    int32_t index_;
+    std::vector<QuickControlAssignmentDoc*> assignments_;
+};
+
+} // namespace Sonvar
