@@ -287,7 +287,7 @@ void AudioEditor::applyEdit(int32_t action, float start, float end, float parame
     const uint64_t e = endFrame < frames - 1 ? endFrame : frames - 1;
     if (services_.stopSong) services_.stopSong();
     stopNow();
-    if (!saveUndo())
+    if (!saveUndo() && rules.undoCopyRequired)
         throw platform::NamedException("AudioEditorUndoException",
                                        "No undo copy of the audio file could be made, so it was not changed.");
     const auto first = uint64_t(start * rate);

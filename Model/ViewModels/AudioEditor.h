@@ -118,6 +118,9 @@ protected:
         /** The range check sees the end cut to four decimals (an end a few hundred-thousandths
             past the length is the length); the edit still runs to the frame of the given end. */
         bool truncateEnd = false;
+        /** No undo copy refuses the edit; otherwise the edit goes on without one (the caller
+            keeps versions of its own). */
+        bool undoCopyRequired = true;
     };
     /** performAction's checks and edit under the edit lock, by the rules. */
     void applyEdit(int32_t action, float start, float end, float parameter, const EditRules& rules);

@@ -33,6 +33,7 @@ void SamplerAudioEditor::performAction(int32_t action, float start, float end, f
     rules.refreshRegions = false;
     rules.zeroFreeRefuses = true;
     rules.truncateEnd = true;
+    rules.undoCopyRequired = false; // the sample editor keeps version files
     applyEdit(action, start, end, parameter, rules);
 }
 

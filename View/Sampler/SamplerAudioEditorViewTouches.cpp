@@ -166,6 +166,7 @@ void SamplerAudioEditorView::setSelection(float start, float end) {
 void SamplerAudioEditorView::resetSelection() {
     waveform_->zoomAll();
     setSelection(0, soundLength());
+    updateSelectionOverlay();
 }
 
 // Handles, playhead and scrolling
@@ -378,9 +379,10 @@ void SamplerAudioEditorView::touchMoved(const PWTouch& touch) {
     const uint32_t id = touch.touchId();
     const uint32_t left = rulerTouchIdLeft_.load(), right = rulerTouchIdRight_.load();
     const double rulerX = p.x - groupRuler_->frame().origin.x;
-    if (id == left && (id != right || p.x < start.x)) return rulerHandleLeftMovedToX(float(rulerX));
-    if (id == right && (id != left || p.x > start.x)) return rulerHandleRightMovedToX(float(rulerX));
-    if (id == left || id == right) return;
+    // Id 0 holds no handle.
+    if (left != 0 && id == left && (id != right || p.x < start.x)) return rulerHandleLeftMovedToX(float(rulerX));
+    if (right != 0 && id == right && (id != left || p.x > start.x)) return rulerHandleRightMovedToX(float(rulerX));
+    if (id != 0 && (id == left || id == right)) return;
     const CGRect ruler = in(rulerBg_, groupRuler_);
     if (contains(ruler, start)) {
         if (touchesStartedIn(ruler) == 1)
