@@ -14,6 +14,7 @@
 #include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Sampler/SamplerLoopOverlayView.h"
+#include "View/Sampler/SamplerRouting.h"
 #include "tests/support/FileBytes.h"
 #include "tests/View/Sampler/SamplerAudioEditorTestSupport.h"
 
@@ -402,6 +403,50 @@ TEST_F(SamplerAudioEditorViewTest, LevelBarsHaveEmptyAndFullBoundsAndFallFivePer
         ++calls;
     }
     EXPECT_NEAR(calls, 20, 1);
+}
+
+} // namespace
+} // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+class SamplerRoutingTest : public test::SampleEditorFixture {
+protected:
+    SamplerRouting& routing() { return editor->samplerRouting(); }
+    void environment(uint32_t channels, bool routingSdk, bool interApp) {
+        routing().setEnvironment({[channels] { return channels; }, [routingSdk] { return routingSdk; },
+                                  [interApp] { return interApp; }});
+    }
+};
+
+TEST_F(SamplerRoutingTest, OneInputRefusesStereoAndOtherAppsAreInactiveWithoutPeers) {
+    environment(1, false, false);
+    using R = SamplerRouting;
+    EXPECT_EQ(routing().inputKindState(0), R::kSelected);
+    for (uint16_t b : {1, 2, 3}) EXPECT_EQ(routing().inputKindState(b), R::kDisabled) << b;
+    EXPECT_FALSE(routing().inputKindTapped(1)) << "no stereo pair on one input";
+    EXPECT_FALSE(lane->stereo());
+    EXPECT_FALSE(routing().inputKindTapped(2));
+    EXPECT_FALSE(routing().inputKindTapped(3));
+    EXPECT_EQ(lane->inputType(), 0);
+    EXPECT_EQ(routing().channelState(0), R::kSelected);
+    EXPECT_EQ(routing().channelState(1), R::kDisabled) << "mono buttons 2 .. 24 disabled";
+    EXPECT_EQ(routing().channelState(23), R::kDisabled);
+}
+
+TEST_F(SamplerRoutingTest, TheSelectorShowsChannelsOneBased) {
+    environment(8, false, false);
+    EXPECT_TRUE(routing().inputKindTapped(1));
+    routing().channelTapped(1);
+    EXPECT_EQ(lane->inputId(), 2u);
+    EXPECT_TRUE(lane->stereo());
+    editor->recModeBtnTouched(); // the selector shows in record mode
+    routing().update();
+    EXPECT_EQ(routing().audioInChannelLabel()->getText(), "3 + 4");
+    EXPECT_EQ(routing().audioInSourceLabel()->getText(), "Stereo input");
+    EXPECT_EQ(routing().channelState(3), SamplerRouting::kNormal) << "pair 7/8 is the last of eight inputs";
+    EXPECT_EQ(routing().channelState(4), SamplerRouting::kDisabled);
 }
 
 } // namespace
