@@ -27,7 +27,6 @@ namespace tonaro {
 
 namespace {
 
-constexpr const char* kPlayheadChanged = "audioEditorPlayheadChanged";
 constexpr double kNanosPerSecond = 1e9;
 constexpr double kBytesPerMb = 1048576.0;
 constexpr double kSpareMb = 10.0;
@@ -131,13 +130,17 @@ float AudioEditor::cursor() {
     return elapsed;
 }
 
+const char* AudioEditor::playheadNotice() const {
+    return "audioEditorPlayheadChanged";
+}
+
 void AudioEditor::setCursor(float seconds) {
     if (cursor_.exchange(seconds) == seconds) return;
-    platform::post(kPlayheadChanged);
+    platform::post(playheadNotice());
 }
 
 void AudioEditor::setGain(float gain) {
-    if (gain_.exchange(gain) == gain) return;
+    if (!storeGain(gain)) return;
     if (playing() && services_.changePreviewGain) services_.changePreviewGain(gain);
 }
 
@@ -174,7 +177,7 @@ void AudioEditor::play() {
     playbackStartTime_.store(now > back ? now - back : 0);
     if (!s->sustainEnabled()) startTimerMarkerRight();
     playing_.store(true);
-    platform::post(kPlayheadChanged);
+    platform::post(playheadNotice());
 }
 
 void AudioEditor::stopPreviewVoices(int32_t instrId, int urgency) const {
@@ -186,7 +189,7 @@ void AudioEditor::pause() {
     cursor();
     playing_.store(false);
     stopPreviewVoices(-1, kUrgencyRelease);
-    platform::post(kPlayheadChanged);
+    platform::post(playheadNotice());
 }
 
 void AudioEditor::stopNow() {
@@ -260,15 +263,21 @@ void AudioEditor::rightMarkerTimerFire() {
 // Edits
 
 void AudioEditor::performAction(int32_t action, float start, float end, float parameter) {
+    applyEdit(action, start, end, parameter, EditRules{});
+}
+
+void AudioEditor::applyEdit(int32_t action, float start, float end, float parameter, const EditRules& rules) {
     std::lock_guard edit(editLock_);
     const std::shared_ptr<SNSound> s = sound();
     const float length = soundLength();
-    if (!s || end > length || start >= end || start < 0)
+    const float checked = rules.truncateEnd ? float(double(int64_t(double(end) * 10000)) / 10000) : end;
+    if (!s || checked > length || start >= checked || start < 0)
         throw platform::NamedException::format("NSRangeException", "Selection (%.3fs-%.3fs) out of range (0s-%.3fs)",
-                                               double(start), double(end), double(length));
+                                               double(start), double(checked), double(length));
     const double required = requiredMb(*s);
     const double available = FileManager::sharedInstance().availableDiskMb();
-    if (available > 0 && available < required)
+    const bool known = rules.zeroFreeRefuses ? available >= 0 : available > 0;
+    if (known && available < required)
         throw platform::NamedException::format("NSDestinationInvalidException",
                                                "Not enough disk space (required: %.0fMB, available: %.0fMB)",
                                                required, available);
@@ -278,12 +287,12 @@ void AudioEditor::performAction(int32_t action, float start, float end, float pa
     const uint64_t e = endFrame < frames - 1 ? endFrame : frames - 1;
     if (services_.stopSong) services_.stopSong();
     stopNow();
-    if (!saveUndo())
+    if (!saveUndo() && rules.undoCopyRequired)
         throw platform::NamedException("AudioEditorUndoException",
                                        "No undo copy of the audio file could be made, so it was not changed.");
     const auto first = uint64_t(start * rate);
     s->editRange(SNFrameRange{first, e > first ? e - first : 0}, action, parameter);
-    SongRegionEditor(Project::sharedInstance().song()).updateAudioRegionsWithSound(s.get());
+    if (rules.refreshRegions) SongRegionEditor(Project::sharedInstance().song()).updateAudioRegionsWithSound(s.get());
 }
 
 bool AudioEditor::saveUndo() {

@@ -107,9 +107,33 @@ public:
     /** Held by an edit; the screen's split takes it too. */
     std::unique_lock<std::recursive_mutex> tryLockEdits() { return std::unique_lock(editLock_, std::try_to_lock); }
 
+protected:
+    /** How an edit treats its surroundings. */
+    struct EditRules {
+        /** The song's regions playing the sound are refreshed afterwards. */
+        bool refreshRegions = true;
+        /** 0 MB free refuses the edit; otherwise only a negative (unknown) figure skips the check
+            and 0 counts as unknown too. */
+        bool zeroFreeRefuses = false;
+        /** The range check sees the end cut to four decimals (an end a few hundred-thousandths
+            past the length is the length); the edit still runs to the frame of the given end. */
+        bool truncateEnd = false;
+        /** No undo copy refuses the edit; otherwise the edit goes on without one (the caller
+            keeps versions of its own). */
+        bool undoCopyRequired = true;
+    };
+    /** performAction's checks and edit under the edit lock, by the rules. */
+    void applyEdit(int32_t action, float start, float end, float parameter, const EditRules& rules);
+    /** The notice posted when the cursor moves, playback starts or pauses. */
+    virtual const char* playheadNotice() const;
+    /** Stores the gain; false when it was the same. */
+    bool storeGain(float gain) { return gain_.exchange(gain) != gain; }
+    void storeCursor(float seconds) { cursor_.store(seconds); }
+    void setPlaybackStartTime(uint64_t time) { playbackStartTime_.store(time); }
+    float soundLength() const;
+
 private:
     void stopPreviewVoices(int32_t instrId, int urgency) const;
-    float soundLength() const;
     void armTimer(double seconds);
     void dropTimer();
 

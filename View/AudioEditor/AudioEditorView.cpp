@@ -6,7 +6,6 @@
 
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/AudioUndoManager.h"
-#include "Model/Project/MidiNote.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Pixwell/Nodes/PWAnimation.h"
@@ -21,6 +20,7 @@
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "View/AudioEditor/AudioEditorLayout.h"
+#include "View/AudioEditor/WaveformPanelParts.h"
 #include "View/AudioEditor/WaveformNode.h"
 #include "View/AudioEditor/WaveformRulerNode.h"
 #include "View/Common/EditorPanelParts.h"
@@ -48,7 +48,6 @@ constexpr float kSlideSeconds = 0.2f;
 constexpr float kCoverAlpha = 0.7f;
 constexpr float kSpinnerDegreesPerSecond = 360;
 constexpr uint8_t kPlayheadStride = 3;
-constexpr uint8_t kNoSnapDivision = 7;
 constexpr float kLeastWindow = 0.001f;
 constexpr float kEndSlack = 0.001f;
 constexpr float kSnapLeftEdge = 0.02f, kSnapRightEdge = 0.98f;
@@ -151,40 +150,17 @@ void AudioEditorView::buildWaveform() {
 }
 
 void AudioEditorView::buildRuler() {
-    PWTextureManager& textures = pixwell_.textureManager();
-    Song& song = Project::sharedInstance().song();
     groupRuler_ = rootGroup()->addGroupAtZ(3);
     groupRuler_->setRenderOffScreenNodes(true);
     rulerBg_ = editor_panel::addNode(groupRuler_, 1, "ruler_bg", 0);
     rulerBg_->setOpaque(true);
-    const PWColor ink = PWColor::colorWithHex(kRulerColor);
-    const CGPoint labelsAt = gc_.getPoint(kEntryRulerLabels);
-    rulerTime_ = std::make_shared<WaveformRulerNode>(&textures);
-    rulerTime_->setZ(2);
-    rulerTime_->setAlignment(0);
-    rulerTime_->setLabelFont(gc_.fontSmall(), ink, labelsAt);
-    rulerTime_->setDivision(0, PWColor::colorWithHex(kRulerColor, 1.0f), 0, 1.0f);
-    rulerTime_->setDivision(1, PWColor::colorWithHex(kRulerColor, 0.9f), 0, 0.54f);
-    rulerTime_->setWaveform(waveform_);
+    waveform_panel::Rulers rulers =
+        waveform_panel::addRulers(pixwell_, groupRuler_, waveform_, kRulerColor, gc_.getPoint(kEntryRulerLabels));
+    rulerTime_ = std::move(rulers.time);
+    rulerTicks_ = std::move(rulers.ticks);
     rulerTime_->setVisible(false);
-    groupRuler_->addNode(rulerTime_);
-    rulerTicks_ = std::make_shared<SongRulerNode>(&textures, song);
-    rulerTicks_->setZ(2);
-    rulerTicks_->setAlignment(0);
-    rulerTicks_->setLabelFont(gc_.fontSmall(), ink, labelsAt);
-    const float alphas[] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f};
-    const float heights[] = {1.0f, 0.54f, 0.54f, 0.46f, 0.3f, 0.2f, 0.1f};
-    for (uint8_t d = 0; d <= 6; ++d) rulerTicks_->setDivision(d, PWColor::colorWithHex(kRulerColor, alphas[d]), 0, heights[d]);
-    rulerTicks_->setLastVisibleDivision(2);
-    rulerTicks_->setStrideFactorLabels(1.5f);
-    rulerTicks_->setStrideFactorLines(0.5f);
-    rulerTicks_->setMaxZoomTicks(48);
-    const float scale = pixwell_.screenScale();
-    rulerTicks_->setZoomSpeed(0.9f / scale);
-    rulerTicks_->setScrollSpeed(0.7f / scale);
-    rulerTicks_->setStartTick(0, song.ticksPerBar(), false);
+    rulerTicks_->setVisible(true);
     rulerTicks_->addDelegate(this);
-    groupRuler_->addNode(rulerTicks_);
     rulerHandleRight_ = editor_panel::addNode(groupRuler_, 3, "keyboard_marker_left", 2);
     rulerHandleLeft_ = editor_panel::addNode(groupRuler_, 4, "keyboard_marker_right", 0);
     groupRuler_->sortNodes();
@@ -541,55 +517,20 @@ void AudioEditorView::updateMinimap() {
 
 void AudioEditorView::updateSelectionOverlay() {
     const float s = selectionStartSec(), e = selectionEndSec();
-    if (s == 0 && e == 0) {
-        for (PWNode* overlay : selectionOverlay_) overlay->setVisible(false);
-        return;
-    }
-    setAllowRendering(false);
-    double a = waveform_->getPxFromSec(s), b = waveform_->getPxFromSec(e);
-    const CGPoint origin = rulerBg_->position();
+    const bool none = s == 0 && e == 0;
+    if (!none) setAllowRendering(false);
     const CGPoint shiftL = gc_.getPoint(kEntryHandleShiftLeft), shiftR = gc_.getPoint(kEntryHandleShiftRight);
     const double lift = gc_.getPoint(kEntryHandleLift).y;
-    const double handleW = rulerHandleLeft_->size().width;
-    rulerHandleLeft_->setPosition(plus(origin, {a - shiftL.x, shiftL.y + lift}));
-    rulerHandleLeft_->setVisible(origin.x - handleW < a);
-    rulerHandleRight_->setPosition(plus(origin, {b + shiftL.x, shiftR.y + lift}));
-    rulerHandleRight_->setVisible(origin.x + rulerBg_->size().width + handleW > b);
-    const CGSize wave = groupWaveform_->size();
-    b = std::min(b, wave.width);
-    a = std::max(a, 0.0);
     const std::shared_ptr<SNSound> sound = audioEditor_->sound();
-    const int channels = sound ? sound->channels() : 1;
-    if (channels == 1) {
-        selectionOverlay_[0]->setPosition({a, 0});
-        selectionOverlay_[0]->setSize({std::max(b - a, 0.0), wave.height});
-        selectionOverlay_[0]->setVisible(true);
-        selectionOverlay_[1]->setVisible(false);
-    } else if (channels == 2) {
-        const double h = wave.height / 2;
-        selectionOverlay_[0]->setPosition({a, 0});
-        selectionOverlay_[1]->setPosition({a, h});
-        for (PWNode* overlay : selectionOverlay_) {
-            overlay->setSize({std::max(b - a, 0.0), h});
-            overlay->setVisible(true);
-        }
-    }
-    setAllowRendering(true);
+    waveform_panel::placeSelection({rulerBg_, rulerHandleLeft_, rulerHandleRight_, selectionOverlay_,
+                                    groupWaveform_->size(), {shiftL.x, shiftL.y + lift}, {shiftR.x, shiftR.y + lift}},
+                                   waveform_->getPxFromSec(s), waveform_->getPxFromSec(e), sound ? sound->channels() : 1,
+                                   none);
+    if (!none) setAllowRendering(true);
 }
 
 void AudioEditorView::updateSnapTicks() {
-    const Project& project = Project::sharedInstance();
-    const uint16_t snap = project.snapTicks();
-    const uint8_t tuplet = project.snapTuplet();
-    rulerTicks_->setSnapTicks(snap);
-    rulerTicks_->setSnapTuplet(tuplet);
-    int d = kNoSnapDivision;
-    if (snap > 0) {
-        const double q = std::log2(double(project.song().ticksPerBar()) / snap);
-        d = q < 0 ? 0 : int(q);
-    }
-    rulerTicks_->setLastVisibleDivision(uint8_t(tuplet == 1 ? std::min(d, 5) + 1 : d));
-    rulerTicks_->calculateVisibleGrid();
+    waveform_panel::applySnapTicks(*rulerTicks_);
 }
 
 void AudioEditorView::updateBus() {
@@ -716,15 +657,9 @@ void AudioEditorView::minimapHandleRightMovedToX(float x) {
 
 float AudioEditorView::snapToGrid(float seconds) const {
     const std::shared_ptr<AudioRegion> r = region();
-    const Project& project = Project::sharedInstance();
-    const Song& song = project.song();
     const float rate = r && r->sound() ? r->sound()->sampleRate() : 0.0f;
     const float in = r && rate > 0 ? float(r->inPoint()) / rate : 0.0f;
-    const int64_t pos = r ? int64_t(r->pos()) : 0;
-    const double t = double(song.convertSecondsToTicks(seconds - in)) + double(pos);
-    const uint32_t q = MidiNote::quantizeTick(uint32_t(std::max(t, 0.0)),
-                                              song.getSnapQuantParamsForTicks(project.snapTicks(), project.snapTuplet()));
-    return in + song.convertTicksToSeconds(int32_t(int64_t(q) - pos));
+    return waveform_panel::snapToSongGrid(seconds, in, r ? int64_t(r->pos()) : 0);
 }
 
 void AudioEditorView::rulerHandleLeftMovedToX(float x) {

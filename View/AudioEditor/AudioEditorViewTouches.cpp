@@ -15,6 +15,7 @@
 #include "Pixwell/Touch/PWTouchHandler.h"
 #include "View/AudioEditor/AudioEditorView.h"
 #include "View/AudioEditor/WaveformNode.h"
+#include "View/AudioEditor/WaveformPanelParts.h"
 #include "View/Common/EditorPanelParts.h"
 #include "platform/NotificationCenter.h"
 
@@ -25,7 +26,6 @@ using platform::CGRect;
 
 namespace {
 
-constexpr double kLeastPinchSpread = 50;
 constexpr float kHandleTouchFactor = 2;
 
 bool contains(const CGRect& rect, CGPoint p) {
@@ -159,22 +159,10 @@ void AudioEditorView::touchMoved(const PWTouch& touch) {
 void AudioEditorView::pinch(const PWTouch& touch) {
     CGRect absolute = groupWaveform_->frame();
     const CGPoint origin = rootGroup()->frame().origin;
-    absolute.origin = {absolute.origin.x + origin.x, absolute.origin.y + origin.y};
-    std::shared_ptr<PWTouch> other;
-    for (const auto& held : touches().getTouchesWithPosInRect(absolute))
-        if (held->touchId() != touch.touchId()) {
-            other = held;
-            break;
-        }
-    if (!other) return;
-    const bool touchFirst = touch.pos().x <= other->pos().x;
-    const PWTouch& first = touchFirst ? touch : *other;
-    const PWTouch& second = touchFirst ? *other : touch;
-    if (second.pos().x - first.pos().x < kLeastPinchSpread) return;
-    const CGPoint at = plus(origin, groupRuler_->position());
-    waveform_->setStartSecFromTouchPoints(minus(first.pos(), at), minus(first.posPrev(), at), minus(second.pos(), at),
-                                          minus(second.posPrev(), at), float(groupRuler_->size().width));
-    updateInertia();
+    absolute.origin = plus(absolute.origin, origin);
+    if (waveform_panel::pinchWaveform(*waveform_, touches(), touch, absolute, plus(origin, groupRuler_->position()),
+                                      float(groupRuler_->size().width)))
+        updateInertia();
 }
 
 void AudioEditorView::touchEnded(const PWTouch& touch) {

@@ -72,6 +72,10 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {381, 0, 0, 4, 0},       {382, 0, 0, 4, 0},     {383, 0, 0, 6, 0},    {384, 0, 0, 6, 0},
     {385, 0, 0, 8, 0},       {386, 0, 0, 10, 0},    {387, 0, 0, 6, 0},    {388, 0, 0, 12, 0},
     {389, 0, 0, 14, 0},
+    {346, 0, 0, 0, 34},      {347, 0, 0, 0, 44},    {367, 0, 0, 180, 44}, {368, 0, 0, 210, 0}, // sample editor
+    {369, 0, 0, 0, 30},      {370, 0, 0, 60, 40},   {371, 0, 0, 52, 40},  {372, 0, 0, 40, 30},
+    {373, 0, 0, 30, 30},     {374, 0, 0, 60, 40},   {375, 0, 0, 40, 140}, {376, 0, 0, 10, 140},
+    {377, 0, 0, 300, 38},    {378, 0, 0, 70, 0},
     {295, 0, 0, 0, 382},                              // instrument rack's maximum height
     // instrument rack: list columns (icon column, icon, name); hosted panel's menu buttons
     // from the menu bar's right end (fullscreen, read, write, automation editor)

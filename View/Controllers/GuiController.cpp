@@ -31,6 +31,7 @@
 #include "View/Mixer/MixerView.h"
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupTimeStretch.h"
+#include "View/Sampler/SamplerAudioEditorView.h"
 #include "View/Sampler/SamplerEditorView.h"
 #include "View/Sampler/SamplerKeyboardView.h"
 #include "View/Setup/SetupView.h"
@@ -277,6 +278,9 @@ void GuiController::followSamplerKeyboard() {
     const bool keysAnimate = keyboard.groupKeys()->areAnimationsActive();
     if (keysAnimate || samplerKeysAnimated_) keyboard.updateMinimap();
     samplerKeysAnimated_ = keysAnimate;
+    SamplerAudioEditorView& editor = views_.samplerEditorView->samplerAudioEditorView();
+    if (views_.samplerEditorView->visible() && editor.visible() && editor.samplerAudioEditor().playing())
+        editor.updatePlayhead();
 }
 
 void GuiController::followInstrRack() {
@@ -356,8 +360,10 @@ void GuiController::postLevels(bool cooldown) {
 
 void GuiController::updateLevelMeteringRequirement() {
     const InspectorView* inspector = views_.inspectorView.get();
+    const SamplerEditorView* sampler = views_.samplerEditorView.get();
     const bool needed = (views_.mixerView && views_.mixerView->visible()) ||
-                        (inspector && inspector->extended() && inspector->sectionChannel()->extended());
+                        (inspector && inspector->extended() && inspector->sectionChannel()->extended()) ||
+                        (sampler && sampler->visible() && sampler->samplerAudioEditorView().monitoring());
     Sonnery& sonnery = sonnery_ ? *sonnery_ : Sonnery::sharedInstance();
     sonnery.inputMonitor().setLevelMeteringEnabled(needed);
     if (needed) sonnery.setIdle(false);

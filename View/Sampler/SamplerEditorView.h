@@ -9,20 +9,25 @@
 
 namespace tonaro {
 
+class Instrument;
+class PWNode;
 class Sampler;
+class SamplerAudioEditorView;
 class SamplerKeyboardView;
 
-/** The sampler editor. Minimal form: a hidden panel along the bottom of the screen holding the
-    sampler keyboard, opened and closed on "toggleSamplerEditor" or toggle(), posting
-    "samplerViewOpened" and "samplerViewClosed"; opening edits the selected MIDI track's sampler
-    instrument. While the media browser is open the panel sits on top of it. Touches go to the
-    keyboard, shifted into the panel's coordinates. The sample editor above the keyboard comes
-    with the full panel. */
+/** The sampler editor: the full-width panel that edits the selected MIDI track's sampler
+    instrument, the sample editor above the sampler keyboard. It slides up from the bottom,
+    switches to the track's instrument and loads its waveforms when it opens (a progress popup
+    while a large instrument loads, and, while a background save of it runs, opening goes on
+    when that save ends), tells about factory instruments, rises above the open media browser,
+    and forwards touches to its two children shifted into its coordinates. */
 class SamplerEditorView : public ViewTemplate {
 public:
     static constexpr uint16_t kDepth = 12;
     /** Share of the screen height the keyboard takes. */
     static constexpr double kKeyboardHeightShare = 0.4323;
+    /** Instruments with more sample data load behind a progress popup. */
+    static constexpr uint32_t kLoadingPopupBytes = 15728640;
 
     SamplerEditorView();
     explicit SamplerEditorView(Pixwell& pixwell);
@@ -30,22 +35,46 @@ public:
     ~SamplerEditorView() override;
 
     SamplerKeyboardView& samplerKeyboardView() const { return *samplerKeyboardView_; }
+    SamplerAudioEditorView& samplerAudioEditorView() const { return *samplerAudioEditorView_; }
 
+    void setVisible(bool visible) override;
+    void setFrame(const platform::CGRect& frame) override;
     /** Opens when closed, closes when open; opening takes the selected track's sampler
-        instrument and selects its first sample. */
+        instrument and shows its first sample. */
     void toggle();
+    void close();
+    void trovaryOpened();
+    void trovaryClosed();
+    /** The sample editor shows the keyboard's selected sample unless an edit runs. */
+    void sampleChanged();
+    /** Tests: an opening that waits for a background save has not finished yet. */
+    bool opening() const { return opening_.load(); }
+
     void touchBegan(const PWTouch& touch) override;
     void touchMoved(const PWTouch& touch) override;
     void touchEnded(const PWTouch& touch) override;
 
 private:
-    void forward(const PWTouch& touch, void (ViewTemplate::*step)(const PWTouch&));
-    /** On the screen's bottom, or right above the open media browser. */
-    void place();
+    void open();
+    void finishOpening();
+    void showFirstSample();
+    bool forward(const PWTouch& touch, platform::CGPoint at, void (ViewTemplate::*step)(const PWTouch&));
+    void moveTo(double y, float exponent);
+    double raisedY() const;
 
     Sampler& sampler_;
+    std::shared_ptr<Instrument> lastInstr_;
+    PWNode* bg_ = nullptr;
+    PWNode* btnClose_ = nullptr;
+    PWNode* shadow_ = nullptr;
     std::unique_ptr<SamplerKeyboardView> samplerKeyboardView_;
-    std::atomic<bool> trovaryOpen_{false};
+    std::unique_ptr<SamplerAudioEditorView> samplerAudioEditorView_;
+    std::atomic<bool> opening_{false};
+    struct Life {
+        std::mutex lock;
+        SamplerEditorView* view = nullptr;
+    };
+    std::shared_ptr<Life> life_;
     std::vector<platform::ObserverToken> observers_;
 };
 

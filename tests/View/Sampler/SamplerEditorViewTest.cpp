@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Model/Project/MidiTrack.h"
+#include "View/Sampler/SamplerAudioEditorView.h"
 #include "View/Sampler/SamplerEditorView.h"
 #include "tests/View/Sampler/SamplerTestSupport.h"
 
@@ -40,6 +41,82 @@ TEST_F(SamplerEditorViewTest, OpensOnTheTracksSamplerForwardsTouchesAndReleasesH
     fingers.lift(touch, touch->pos());
     editor.touchEnded(*touch);
     fingers.release(touch);
+}
+
+} // namespace
+} // namespace tonaro
+
+namespace tonaro {
+namespace {
+
+class SamplerEditorPanelTest : public test::SamplerFixture {};
+
+TEST_F(SamplerEditorPanelTest, LargeInstrumentsLoadBehindAPopupAndFactoryOnesSayTheyAreNotSaved) {
+    selectMidiTrack()->setInstr(instr, false);
+    addSample(60, 60, 3);
+    SamplerEditorView editor(pixwell, sampler);
+    struct Case {
+        bool editable;
+        const char* title;
+    };
+    for (const Case c : {Case{true, nullptr}, Case{false, "Factory Instrument"}}) {
+        instr->setIsEditable(c.editable);
+        const size_t before = popups.all().size();
+        editor.toggle();
+        ASSERT_TRUE(editor.visible());
+        ASSERT_TRUE(waitFor([&] { return !editor.opening(); }));
+        int factory = 0, loading = 0;
+        const auto all = popups.all();
+        for (size_t i = before; i < all.size(); ++i) {
+            factory += all[i]->content.title == "Factory Instrument";
+            loading += all[i]->content.text.rfind("Loading", 0) == 0;
+        }
+        EXPECT_EQ(factory, c.title ? 1 : 0);
+        EXPECT_EQ(loading, 0) << "a small instrument loads without a popup";
+        editor.toggle();
+    }
+    EXPECT_LT(instr->getSize(), SamplerEditorView::kLoadingPopupBytes);
+}
+
+TEST_F(SamplerEditorPanelTest, ThePanelRisesAboveTheOpenMediaBrowserAndComesBack) {
+    SamplerEditorView editor(pixwell, sampler);
+    platform::post("trovaryOpened");
+    const double raised = double(float(768 - 50 - 768 * SamplerEditorView::kKeyboardHeightShare));
+    EXPECT_NEAR(editor.rootGroup()->position().y, raised, 1e-3);
+    editor.samplerKeyboardView().setMediaDragIsHovering(true);
+    platform::post("trovaryClosed");
+    EXPECT_EQ(editor.rootGroup()->position().y, 0);
+    EXPECT_FALSE(editor.samplerKeyboardView().mediaDragIsHovering());
+}
+
+TEST_F(SamplerEditorPanelTest, OpeningDuringABackgroundSaveGoesOnWhenTheSaveEnds) {
+    selectMidiTrack()->setInstr(instr, false);
+    addSample(60, 60, 3);
+    sampler.setInstrument(instr);
+    instr->setSaving(true);
+    test::NoticeCounter opened("samplerViewOpened");
+    SamplerEditorView editor(pixwell, sampler);
+    editor.toggle();
+    EXPECT_TRUE(editor.opening()) << "the touch queue is not held";
+    EXPECT_EQ(opened.count(), 0);
+    ASSERT_FALSE(popups.all().empty());
+    EXPECT_EQ(popups.all().back()->content.text, "Saving event pending...");
+    instr->setSaving(false);
+    EXPECT_TRUE(waitFor([&] { return !editor.opening(); }));
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_TRUE(popups.all().front()->dismissed);
+}
+
+TEST_F(SamplerEditorPanelTest, OpeningSwitchesToTheTracksInstrumentBeforeShowingIt) {
+    auto other = std::make_shared<Instrument>(Instrument::kSampler);
+    other->setIsSamplerInstr(true);
+    sampler.setInstrument(other);
+    selectMidiTrack()->setInstr(instr, false);
+    const auto first = addSample(60, 60, 3);
+    SamplerEditorView editor(pixwell, sampler);
+    editor.toggle();
+    EXPECT_EQ(sampler.instrument(), instr);
+    EXPECT_EQ(editor.samplerAudioEditorView().sample(), first);
 }
 
 } // namespace
