@@ -183,7 +183,7 @@ void PWNode::beginOverride(uint16_t state, double seconds) {
     if (seconds > 0)
         platform::DispatchQueue::global(platform::QueuePriority::Low)
             .after(platform::Seconds(seconds), [this, alive = aliveToken()] {
-                if (alive.lock()) resetState();
+                whileAlive(alive, [this] { resetState(); });
             });
 }
 

@@ -36,7 +36,9 @@ PWNodeGroup::PWNodeGroup(PWTextureManager* textureManager) : PWNodeTemplate(text
     setAlignment(0);
 }
 
-PWNodeGroup::~PWNodeGroup() = default;
+PWNodeGroup::~PWNodeGroup() {
+    endAliveToken(); // a removal running on the render thread ends before the nodes go
+}
 
 std::string PWNodeGroup::description() const {
     std::string first = "none";
@@ -67,16 +69,17 @@ void PWNodeGroup::addNode(std::shared_ptr<PWNodeTemplate> node) {
 void PWNodeGroup::removeNode(PWNodeTemplate* node) {
     if (!node) return;
     renderThread().runBlockAfterRendering([this, node, alive = aliveToken()] {
-        if (!alive.lock()) return;               // the group went first
-        std::shared_ptr<PWNodeTemplate> removed; // released after the lock
-        platform::SemaphoreGuard guard(nodesLock_);
-        const auto it =
-            std::find_if(nodes_.begin(), nodes_.end(), [node](const auto& n) { return n.get() == node; });
-        if (it == nodes_.end()) return;
-        if (typeid(*node) == typeid(PWNodeGroup)) static_cast<PWNodeGroup*>(node)->removeAllNodes();
-        removed = std::move(*it);
-        nodes_.erase(it);
-        requireSorting_ = true;
+        whileAlive(alive, [this, node] { // nothing when the group went first
+            std::shared_ptr<PWNodeTemplate> removed; // released after the lock
+            platform::SemaphoreGuard guard(nodesLock_);
+            const auto it =
+                std::find_if(nodes_.begin(), nodes_.end(), [node](const auto& n) { return n.get() == node; });
+            if (it == nodes_.end()) return;
+            if (typeid(*node) == typeid(PWNodeGroup)) static_cast<PWNodeGroup*>(node)->removeAllNodes();
+            removed = std::move(*it);
+            nodes_.erase(it);
+            requireSorting_ = true;
+        });
     });
 }
 

@@ -57,7 +57,12 @@ PWNodeTemplate::PWNodeTemplate(PWTextureManager* textureManager) : textureManage
     setFrameChanged(true);
 }
 
-PWNodeTemplate::~PWNodeTemplate() = default;
+PWNodeTemplate::~PWNodeTemplate() { endAliveToken(); }
+
+void PWNodeTemplate::endAliveToken() {
+    std::lock_guard guard(alive_->lock);
+    alive_->alive = false;
+}
 
 PWThread& PWNodeTemplate::renderThread() const {
     return textureManager_ ? textureManager_->renderThread() : PWThread::sharedInstance();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 
@@ -183,10 +184,25 @@ public:
     /** Visible, with animations queued or velocity or acceleration. */
     virtual bool areAnimationsActive() const;
 
-    /** Watched by deferred tasks, which may run after the node is gone. */
-    std::weak_ptr<bool> aliveToken() const { return alive_; }
+    /** What deferred tasks watch, since they may run after their node is gone: the node's
+        destruction waits for a task running under the token's lock, and no task runs after it. */
+    struct AliveToken {
+        std::mutex lock;
+        bool alive = true; // guarded by lock
+    };
+    std::weak_ptr<AliveToken> aliveToken() const { return alive_; }
+    /** Runs `task` only while the node of `token` lives, holding off its destruction meanwhile. */
+    template <typename Task> static void whileAlive(const std::weak_ptr<AliveToken>& token, Task&& task) {
+        const std::shared_ptr<AliveToken> held = token.lock();
+        if (!held) return;
+        std::lock_guard guard(held->lock);
+        if (held->alive) task();
+    }
 
 protected:
+    /** First step of the destructors of nodes whose deferred tasks touch their own members:
+        waits for such a task running now; none runs afterwards. */
+    void endAliveToken();
     /** The frame as last computed, without an update. */
     const platform::CGRect& storedFrame() const { return frame_; }
     void setOffScreen(bool offScreen) { offScreen_ = offScreen; }
@@ -251,7 +267,7 @@ private:
     platform::CGPoint touchMoveSpeed_;
     platform::CGPoint touchMoveStartPos_;
     uint64_t touchMoveLastTime_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<AliveToken> alive_ = std::make_shared<AliveToken>();
     mutable platform::Semaphore aniLock_{1};
     std::unordered_set<std::unique_ptr<PWAnimation>> animations_; // guarded by aniLock_
 };
