@@ -148,7 +148,7 @@ void Sampler::updateInstrFilePath() {
     if (!instrument_) {
         instrFilePath_.reset();
     } else {
-        t_->setName(instrument_->name());
+        if (t_) t_->setName(instrument_->name());
         const std::string& fileName = instrument_->sourceFileName();
         if (instrument_->isEditable()) {
             instrFilePath_ = (FileManager::sharedInstance().deruRidarevUserDir() / fileName).string();
