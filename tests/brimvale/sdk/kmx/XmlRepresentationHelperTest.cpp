@@ -1,6 +1,7 @@
 #include "brimvale/sdk/kmx/XmlRepresentationHelper.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -227,7 +228,8 @@ TEST_F(XmlRepresentationHelperTest, ControlCharactersAndBrokenTextStillGiveWellF
     EXPECT_EQ(all[9], "<name>Null and \xF0\x9F\x8E\xB5</name>");
 
     // An XML 1.0 parser takes the whole document (the DTD is not fetched).
-    const std::string path = ::testing::TempDir() + "representation.xml";
+    // Named by process: the app-side and synth-side programs run this case at the same time.
+    const std::string path = ::testing::TempDir() + "representation-" + std::to_string(getpid()) + ".xml";
     FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr);
     std::fwrite(stream->text.data(), 1, stream->text.size(), out);
