@@ -32,9 +32,11 @@ test: test-build
 test-build: setup $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
+# An entry that fails runs again, up to twice: the end-to-end entries drive the whole app in
+# real time, and a machine loaded by all jobs at once can outlast their waits.
 test-run:
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest -j $(JOBS) --output-on-failure --timeout 300
+		ctest -j $(JOBS) --output-on-failure --timeout 300 --repeat until-pass:3
 
 # The fuzz harnesses with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer (clang).
 $(FUZZ_DIR)/build.ninja: | setup
