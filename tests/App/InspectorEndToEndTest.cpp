@@ -37,6 +37,7 @@
 #include "Sonnery/Buses/SNBusFeed.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
 #include "View/Controllers/GuiController.h"
+#include "View/Effects/EffectRackView.h"
 #include "View/Controllers/ViewController.h"
 #include "View/Inspector/InsertEffectChooser.h"
 #include "View/Inspector/InspectorSends.h"
@@ -139,6 +140,13 @@ public:
         if (!chooseRow("SNDravikHallReverb")) return "the built-in list offered no hall reverb";
         if (!waitFor([&] { return bus->getEffectCount() == 1; })) return "no reverb went on the send bus";
         std::this_thread::sleep_for(kSettle);
+        // The chosen reverb's panel may open over the inspector: its close button shuts it.
+        for (ViewTemplate* view : gui.touchableViews())
+            if (auto* rack = dynamic_cast<EffectRackView*>(view); rack && rack->visible()) {
+                tap(centreOf(absolute(*rack->btnClose())));
+                if (!waitFor([&] { return !rack->visible(); })) return "the effect rack did not close";
+                std::this_thread::sleep_for(kSettle);
+            }
 
         // The send slider dragged sets the track's send level in one undo step.
         SNBusFeed* feed = track->bus()->getBusFeedOfOutput(bus.get());
