@@ -118,8 +118,11 @@ def check(name, flags, directory, pch):
 
 
 def built_by_clang(name):
-    """Only the fuzz harnesses of the tests' sources are compiled by the clang build."""
-    path = os.path.relpath(os.path.realpath(name), os.path.realpath(source_dir)).split(os.sep)
+    """Only the fuzz harnesses of the tests' sources are compiled by the clang build. A unity
+    unit lies in the build folder, under the source folder of its target."""
+    real = os.path.realpath(name)
+    base = os.path.realpath(build) if real.startswith(os.path.realpath(build) + os.sep) else source_dir
+    path = os.path.relpath(real, os.path.realpath(base)).split(os.sep)
     return path[0] != "tests" or path[1:2] == ["fuzz"]
 
 
