@@ -19,6 +19,7 @@
 #include "View/Instr/AUInstrView.h"
 #include "View/Instr/InstrPanelTable.h"
 #include "View/Instr/InstrPanelView.h"
+#include "platform/RunLoop.h"
 #include "tests/View/Instr/InstrTestSupport.h"
 
 namespace tonaro {
@@ -139,7 +140,8 @@ TEST_F(InstrRackViewTest, AnAudioTrackHidesTheRack) {
     rack.setVisible(true);
     auto lane = SongTrackList(song()).addSoundLaneWithEffects(false);
     song().setSelectedTrack(lane);
-    EXPECT_TRUE(test::waitFor([&] { return !rack.visible(); }));
+    // The selection's notice comes from a global queue; the rack takes it on the main thread.
+    EXPECT_TRUE(platform::MainLoop::runUntil([&] { return !rack.visible(); }, platform::Seconds(10)));
 }
 
 TEST_F(InstrRackViewTest, TheRackSitsOnTheOpenInputPanel) {
