@@ -43,6 +43,7 @@
 #include "View/MenuBars/ToolBarView.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "tests/App/EffectEndToEndSupport.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/TestWaveFiles.h"
 #include "tests/support/TempHome.h"
@@ -64,7 +65,6 @@ constexpr uint32_t kToneStart = 2 * kClickRate;
 /** Clicks at 0.1 s and 1.1 s, one millisecond long. */
 constexpr uint32_t kClickStarts[] = {kClickRate / 10, kClickRate * 11 / 10};
 constexpr uint32_t kClickLength = kClickRate / 1000;
-constexpr int32_t kEchoImportUndoType = 36;
 constexpr double kEchoLagTolerance = 0.003;
 
 CGPoint echoMiddle(const CGRect& r) {
@@ -116,14 +116,15 @@ public:
         : delegate_(delegate), home_(std::move(home)), finger_(11) {}
 
     std::string run() {
-        if (!test::waitUntil([this] { return loaded(); }, kEchoLoadSeconds)) return "the app did not finish loading";
+        if (!test::waitUntil([this] { return test::effectRackLoaded(delegate_); }, kEchoLoadSeconds))
+            return "the app did not finish loading";
         GuiController& gui = *delegate_.viewController()->guiController();
         EffectRackView& rack = *gui.effectRackView();
         auto& toolBar = dynamic_cast<ToolBarView&>(*gui.toolBarView());
         Project& project = Project::sharedInstance();
         if (std::string failure = addClicksThroughDelay(project); !failure.empty()) return failure;
 
-        auto* panel = showPanel<EffectStereoDelayView>(rack, delayTarget_);
+        auto* panel = test::showEffectPanel<EffectStereoDelayView>(rack, delayTarget_, kEchoStepSeconds);
         if (!panel) return "the rack shows no stereo delay panel";
         const std::string freeReading = panel->timeValueLabel()->getText();
         if (std::string failure = expectEchoAfter(freeReading, "free.wav"); !failure.empty()) return failure;
@@ -163,7 +164,7 @@ public:
                              kEchoStepSeconds))
             return "the undo left sync " + std::to_string(delay().sync()) + " and time " +
                    std::to_string(delay().time());
-        panel = showPanel<EffectStereoDelayView>(rack, delayTarget_, false);
+        panel = test::showEffectPanel<EffectStereoDelayView>(rack, delayTarget_, kEchoStepSeconds, false);
         if (!panel || !test::waitUntil([&] { return panel->timeValueLabel()->getText() == freeReading; },
                                        kEchoStepSeconds))
             return "after the undo the panel does not read " + freeReading;
@@ -173,24 +174,10 @@ public:
     }
 
 private:
-    bool loaded() const {
-        ViewController* controller = delegate_.viewController();
-        if (!controller || !controller->initialized() || !Pixwell::sharedInstance().running()) return false;
-        GuiController* gui = controller->guiController();
-        return gui && gui->effectRackView() && gui->toolBarView();
-    }
-
     std::string addClicksThroughDelay(Project& project) {
         const fs::path loop = writeClickLoop(home_ / "Click Loop.wav");
         Song& song = project.song();
-        uint16_t number = 0;
-        {
-            std::lock_guard guard(song.tracksLock());
-            for (const auto& track : song.tracks())
-                if (dynamic_cast<SoundLane*>(track.get())) number = track->trackNumber();
-        }
-        const std::shared_ptr<TrackTemplate> track =
-            number ? project.addAudioFile(loop.string(), 0, number, true, false) : nullptr;
+        const std::shared_ptr<TrackTemplate> track = test::importOntoAudioTrack(project, loop);
         if (!track || !track->bus()) return "the click loop found no audio track";
         auto delay = std::make_shared<SNDravikStereoDelay>();
         delay->setSync(false);
@@ -208,11 +195,7 @@ private:
         delayTarget_ = EffectMediator::getTargetId(delay.get());
         compressorTarget_ = EffectMediator::getTargetId(compressor.get());
         song.setLength(std::max<uint32_t>(song.length(), 4 * song.ticksPerBar()));
-        const uint32_t cursor = project.undoManager().cursor();
-        project.saveInBackgroundWithUndoType(kEchoImportUndoType, track->trackNumber());
-        if (!test::waitUntil([&] { return project.undoManager().cursor() == cursor + 1; }, kEchoStepSeconds))
-            return "the import made no undo step";
-        return {};
+        return test::saveImportAsUndoStep(project, *track, kEchoStepSeconds);
     }
 
     /** The delay in the first slot (a new one after each reload of the project). */
@@ -225,24 +208,6 @@ private:
 
     /** Opens the rack (or switches it) on a target, unless it shows it already, and answers
         its panel once shown. */
-    template <typename Panel> Panel* showPanel(EffectRackView& rack, int32_t target, bool post = true) {
-        // The slot's edit button posts this from the touch queue.
-        const auto open = [target] {
-            platform::DispatchQueue::global().async(
-                [target] { platform::post("toggleEffectRack", {{"effectTargetId", int64_t(target)}}); });
-        };
-        if (post) open();
-        std::shared_ptr<EffectTemplateView> shown;
-        const auto ready = [&] {
-            shown = rack.effectView();
-            return rack.visible() && shown && typeid(*shown) == typeid(Panel) && shown->visible() &&
-                   !rack.rootGroup()->areAnimationsActive();
-        };
-        if (test::waitUntil(ready, kEchoStepSeconds)) return dynamic_cast<Panel*>(shown.get());
-        if (!rack.visible()) open();
-        return test::waitUntil(ready, kEchoStepSeconds) ? dynamic_cast<Panel*>(shown.get()) : nullptr;
-    }
-
     std::string expectEchoAfter(const std::string& reading, const std::string& name) {
         const float tempo = Project::sharedInstance().song().tempo();
         const double expected = secondsOfReading(reading, tempo);
@@ -273,7 +238,7 @@ private:
     }
 
     std::string watchCompressorMeters(EffectRackView& rack) {
-        auto* panel = showPanel<EffectCompressorView>(rack, compressorTarget_);
+        auto* panel = test::showEffectPanel<EffectCompressorView>(rack, compressorTarget_, kEchoStepSeconds);
         if (!panel) return "the rack shows no compressor panel";
         std::atomic<int> cooledDown{0};
         const platform::ObserverToken token = platform::NotificationCenter::defaultCenter().observe(

@@ -32,6 +32,7 @@
 #include "View/MenuBars/ToolBarView.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "tests/App/EffectEndToEndSupport.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/MixdownAnalysis.h"
 #include "tests/App/TestWaveFiles.h"
@@ -46,7 +47,6 @@ using platform::CGRect;
 
 constexpr double kEqLoadSeconds = 60;
 constexpr double kEqStepSeconds = 20;
-constexpr int32_t kEqImportUndoType = 36;
 constexpr int kEqBand = 2;
 constexpr float kEqBandHz = 1000, kEqBandQ = 2;
 /** Probe frequencies: the band, an octave either side, and far below and above. */
@@ -87,13 +87,14 @@ public:
         : delegate_(delegate), home_(std::move(home)), finger_(21), second_(22) {}
 
     std::string run() {
-        if (!test::waitUntil([this] { return loaded(); }, kEqLoadSeconds)) return "the app did not finish loading";
+        if (!test::waitUntil([this] { return test::effectRackLoaded(delegate_); }, kEqLoadSeconds))
+            return "the app did not finish loading";
         GuiController& gui = *delegate_.viewController()->guiController();
         EffectRackView& rack = *gui.effectRackView();
         auto& toolBar = dynamic_cast<ToolBarView&>(*gui.toolBarView());
         Project& project = Project::sharedInstance();
         if (std::string failure = addNoiseThroughEq(project); !failure.empty()) return failure;
-        EffectVeritoneView* panel = showPanel(rack);
+        auto* panel = test::showEffectPanel<EffectVeritoneView>(rack, target_, kEqStepSeconds);
         if (!panel) return "the rack shows no four-band EQ panel";
         const std::vector<double> flat = spectrum("flat.wav");
 
@@ -164,24 +165,10 @@ public:
     }
 
 private:
-    bool loaded() const {
-        ViewController* controller = delegate_.viewController();
-        if (!controller || !controller->initialized() || !Pixwell::sharedInstance().running()) return false;
-        GuiController* gui = controller->guiController();
-        return gui && gui->effectRackView() && gui->toolBarView();
-    }
-
     std::string addNoiseThroughEq(Project& project) {
         const fs::path loop = test::writeNoiseLoop(home_ / "Noise Loop.wav");
         Song& song = project.song();
-        uint16_t number = 0;
-        {
-            std::lock_guard guard(song.tracksLock());
-            for (const auto& track : song.tracks())
-                if (dynamic_cast<SoundLane*>(track.get())) number = track->trackNumber();
-        }
-        const std::shared_ptr<TrackTemplate> track =
-            number ? project.addAudioFile(loop.string(), 0, number, true, false) : nullptr;
+        const std::shared_ptr<TrackTemplate> track = test::importOntoAudioTrack(project, loop);
         if (!track || !track->bus()) return "the noise loop found no audio track";
         auto eq = std::make_shared<SNBrimvaleVeritone>();
         eq->setEqEnabled(kEqBand, true);
@@ -191,11 +178,7 @@ private:
         EffectMediator::setEffect(eq.get(), true);
         target_ = EffectMediator::getTargetId(eq.get());
         song.setLength(std::max<uint32_t>(song.length(), 4 * song.ticksPerBar()));
-        const uint32_t cursor = project.undoManager().cursor();
-        project.saveInBackgroundWithUndoType(kEqImportUndoType, track->trackNumber());
-        if (!test::waitUntil([&] { return project.undoManager().cursor() == cursor + 1; }, kEqStepSeconds))
-            return "the import made no undo step";
-        return {};
+        return test::saveImportAsUndoStep(project, *track, kEqStepSeconds);
     }
 
     /** The EQ in the first slot (a new one after each reload of the project). */
@@ -203,21 +186,6 @@ private:
         static const SNBrimvaleVeritone none;
         const auto shown = std::dynamic_pointer_cast<SNBrimvaleVeritone>(EffectMediator::getEffectWithTargetId(target_));
         return shown ? *shown : none;
-    }
-
-    EffectVeritoneView* showPanel(EffectRackView& rack) {
-        // The slot's edit button posts this from the touch queue.
-        platform::DispatchQueue::global().async(
-            [target = target_] { platform::post("toggleEffectRack", {{"effectTargetId", int64_t(target)}}); });
-        std::shared_ptr<EffectTemplateView> shown;
-        const bool ready = test::waitUntil(
-            [&] {
-                shown = rack.effectView();
-                return rack.visible() && shown && typeid(*shown) == typeid(EffectVeritoneView) && shown->visible() &&
-                       !rack.rootGroup()->areAnimationsActive();
-            },
-            kEqStepSeconds);
-        return ready ? dynamic_cast<EffectVeritoneView*>(shown.get()) : nullptr;
     }
 
     /** The first bar of the song mixed down; its levels at the probes. */

@@ -34,6 +34,7 @@
 #include "View/MenuBars/ToolBarView.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "tests/App/EffectEndToEndSupport.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/MixdownAnalysis.h"
 #include "tests/App/TestWaveFiles.h"
@@ -48,7 +49,6 @@ using platform::CGRect;
 
 constexpr double kReverbLoadSeconds = 60;
 constexpr double kReverbStepSeconds = 20;
-constexpr int32_t kReverbImportUndoType = 36;
 constexpr uint32_t kHitRate = 44100;
 constexpr float kShortTime = 0.1f;
 constexpr size_t kTimeKnob = 1;
@@ -83,13 +83,14 @@ public:
         : delegate_(delegate), home_(std::move(home)), finger_(31) {}
 
     std::string run() {
-        if (!test::waitUntil([this] { return loaded(); }, kReverbLoadSeconds)) return "the app did not finish loading";
+        if (!test::waitUntil([this] { return test::effectRackLoaded(delegate_); }, kReverbLoadSeconds))
+            return "the app did not finish loading";
         GuiController& gui = *delegate_.viewController()->guiController();
         EffectRackView& rack = *gui.effectRackView();
         auto& toolBar = dynamic_cast<ToolBarView&>(*gui.toolBarView());
         Project& project = Project::sharedInstance();
         if (std::string failure = addHitThroughReverb(project); !failure.empty()) return failure;
-        EffectChambraSEView* panel = showPanel(rack);
+        auto* panel = test::showEffectPanel<EffectChambraSEView>(rack, target_, kReverbStepSeconds);
         if (!panel) return "the rack shows no Chambra SE panel";
         const double shortTail = tail("short.wav");
 
@@ -122,24 +123,10 @@ public:
     }
 
 private:
-    bool loaded() const {
-        ViewController* controller = delegate_.viewController();
-        if (!controller || !controller->initialized() || !Pixwell::sharedInstance().running()) return false;
-        GuiController* gui = controller->guiController();
-        return gui && gui->effectRackView() && gui->toolBarView();
-    }
-
     std::string addHitThroughReverb(Project& project) {
         const fs::path hit = writeHit(home_ / "Hit.wav");
         Song& song = project.song();
-        uint16_t number = 0;
-        {
-            std::lock_guard guard(song.tracksLock());
-            for (const auto& track : song.tracks())
-                if (dynamic_cast<SoundLane*>(track.get())) number = track->trackNumber();
-        }
-        const std::shared_ptr<TrackTemplate> track =
-            number ? project.addAudioFile(hit.string(), 0, number, true, false) : nullptr;
+        const std::shared_ptr<TrackTemplate> track = test::importOntoAudioTrack(project, hit);
         if (!track) return "the hit found no audio track";
         const std::shared_ptr<SNBus> send = AudioController::sharedInstance().addSendBus();
         if (!send) return "no send bus";
@@ -152,11 +139,7 @@ private:
         target_ = EffectMediator::getTargetId(reverb.get());
         if (target_ > -10100) return "the reverb is not a send effect (" + std::to_string(target_) + ")";
         song.setLength(std::max<uint32_t>(song.length(), 4 * song.ticksPerBar()));
-        const uint32_t cursor = project.undoManager().cursor();
-        project.saveInBackgroundWithUndoType(kReverbImportUndoType, track->trackNumber());
-        if (!test::waitUntil([&] { return project.undoManager().cursor() == cursor + 1; }, kReverbStepSeconds))
-            return "the import made no undo step";
-        return {};
+        return test::saveImportAsUndoStep(project, *track, kReverbStepSeconds);
     }
 
     /** The reverb's time (a new reverb after each reload of the project); -1 without it. */
@@ -164,20 +147,6 @@ private:
         const auto reverb =
             std::dynamic_pointer_cast<SNBrimvaleChambraSE>(EffectMediator::getEffectWithTargetId(target_));
         return reverb ? reverb->getParam(int(kTimeKnob)) : -1.0f;
-    }
-
-    EffectChambraSEView* showPanel(EffectRackView& rack) {
-        platform::DispatchQueue::global().async(
-            [target = target_] { platform::post("toggleEffectRack", {{"effectTargetId", int64_t(target)}}); });
-        std::shared_ptr<EffectTemplateView> shown;
-        const bool ready = test::waitUntil(
-            [&] {
-                shown = rack.effectView();
-                return rack.visible() && shown && typeid(*shown) == typeid(EffectChambraSEView) && shown->visible() &&
-                       !rack.rootGroup()->areAnimationsActive();
-            },
-            kReverbStepSeconds);
-        return ready ? dynamic_cast<EffectChambraSEView*>(shown.get()) : nullptr;
     }
 
     /** Two bars mixed down; where the hit's tail ends. */
