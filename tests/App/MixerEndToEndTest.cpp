@@ -35,6 +35,7 @@
 #include "View/Popup/PopupController.h"
 #include "View/Popup/PopupListView.h"
 #include "tests/App/HeadlessAppScript.h"
+#include "tests/App/ListPopupSupport.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -184,26 +185,8 @@ private:
         return gui && gui->mixerView() && gui->menuBarView() && gui->toolBarView();
     }
 
-    /** Taps the row with `id` of the front list popup once it shows it. */
     bool chooseRow(const std::string& id) {
-        std::shared_ptr<PopupListView> popup;
-        std::shared_ptr<PWListRow> row;
-        const bool shown = waitFor([&] {
-            PopupController& popups = PopupController::sharedInstance();
-            popup = std::dynamic_pointer_cast<PopupListView>(popups.getTopPopup());
-            if (!popup || !popup->visible() || popup->closing()) return false;
-            row = popup->list()->getRowWithId(id);
-            return row != nullptr;
-        });
-        if (!shown) return false;
-        std::this_thread::sleep_for(kSettle);
-        PWList& list = *popup->list();
-        const CGRect r = list.getRectOfRow(row.get());
-        if (r.size.height <= 0) return false;
-        const CGRect parent = list.parentGroup()->getAbsoluteFrame();
-        const CGRect frame = list.getAbsoluteFrame();
-        tap({frame.origin.x + frame.size.width / 2, parent.origin.y + r.origin.y + r.size.height / 2});
-        return true;
+        return test::chooseListPopupRow(id, finger_, kStepTimeoutSeconds, kSettle);
     }
 
     static CGPoint plus(CGPoint a, CGPoint b) { return {a.x + b.x, a.y + b.y}; }
