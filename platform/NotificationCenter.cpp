@@ -85,7 +85,6 @@ struct Observer {
     std::string name; // empty: every name
     const void* object;
     NotificationCenter::Handler handler;
-    bool onMain = false; // delivered on the main thread only
     std::atomic<bool> alive{true};
     std::atomic<int> inFlight{0}; // deliveries running now, on any thread
 
@@ -99,14 +98,12 @@ thread_local std::vector<const Observer*> tRunningObservers;
 
 } // namespace
 
-class NotificationCenter::Impl : public std::enable_shared_from_this<NotificationCenter::Impl> {
+class NotificationCenter::Impl {
 public:
-    ObserverId add(const void* owner, const std::string& name, const void* object, Handler handler,
-                   bool onMain = false) {
+    ObserverId add(const void* owner, const std::string& name, const void* object, Handler handler) {
         std::lock_guard lock(mutex_);
         auto observer = std::make_shared<Observer>();
         observer->id = nextId_++;
-        observer->onMain = onMain;
         observer->owner = owner;
         observer->name = name;
         observer->object = object;
@@ -137,12 +134,8 @@ public:
             for (const auto& o : observers_)
                 if (o->matches(n.name, n.object)) snapshot.push_back(o);
         }
-        for (const auto& o : snapshot) {
-            if (o->onMain && !isMainThread())
-                DispatchQueue::main().async([self = shared_from_this(), o, n] { self->deliverTo(*o, n); });
-            else
-                deliverTo(*o, n);
-        }
+        for (const auto& o : snapshot)
+            deliverTo(*o, n);
     }
 
 private:
@@ -224,10 +217,6 @@ ObserverId NotificationCenter::addObserver(const void* owner, const std::string&
 
 ObserverToken NotificationCenter::observe(const std::string& name, const void* object, Handler handler) {
     return ObserverToken(this, addObserver(nullptr, name, object, std::move(handler)));
-}
-
-ObserverToken NotificationCenter::observeOnMain(const std::string& name, const void* object, Handler handler) {
-    return ObserverToken(this, impl_->add(nullptr, name, object, std::move(handler), true));
 }
 
 void NotificationCenter::removeObserver(ObserverId id) {

@@ -91,9 +91,6 @@ public:
     ObserverId addObserver(const void* owner, const std::string& name, const void* object, Handler handler);
     /** addObserver with an owner-less token that removes it when destroyed. */
     [[nodiscard]] ObserverToken observe(const std::string& name, const void* object, Handler handler);
-    /** observe for a handler that may run on the main thread only: at once when posted there,
-        else queued on the main queue. A delivery queued before the removal is dropped. */
-    [[nodiscard]] ObserverToken observeOnMain(const std::string& name, const void* object, Handler handler);
 
     /** On return the handlers are not running on another thread and never run again.
         A handler may remove itself. */

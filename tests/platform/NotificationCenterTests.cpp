@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Dispatch.h"
-#include "platform/RunLoop.h"
 #include "platform/Sync.h"
 
 namespace {
@@ -64,24 +62,6 @@ TEST(NotificationCenter, PostAsyncDeliversOnAnotherThread) {
     center.postAsync("Later", nullptr, {{"path", std::string("/tmp/x")}}, QueuePriority::Low);
     ASSERT_TRUE(delivered.wait(int64_t(5'000'000'000)));
     EXPECT_NE(deliveredOn, std::this_thread::get_id());
-}
-
-TEST(NotificationCenter, AMainThreadObserverRunsOnMainAndDropsWhatWasQueuedBeforeItsRemoval) {
-    NotificationCenter center;
-    std::vector<std::thread::id> ranOn;
-    auto token = center.observeOnMain("Selected", nullptr,
-                                      [&](const Notification&) { ranOn.push_back(std::this_thread::get_id()); });
-    center.post("Selected");
-    ASSERT_EQ(ranOn.size(), 1u) << "posted on main: at once";
-    std::thread([&] { center.post("Selected"); }).join();
-    EXPECT_EQ(ranOn.size(), 1u) << "posted elsewhere: queued";
-    EXPECT_TRUE(MainLoop::runUntil([&] { return ranOn.size() == 2; }, Seconds(5)));
-    EXPECT_EQ(ranOn.back(), std::this_thread::get_id());
-
-    std::thread([&] { center.post("Selected"); }).join();
-    token.reset();
-    MainLoop::drain();
-    EXPECT_EQ(ranOn.size(), 2u);
 }
 
 TEST(NotificationCenter, RemovalByIdOwnerAndOwnerWithNameAndByToken) {

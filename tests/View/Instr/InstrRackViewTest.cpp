@@ -19,7 +19,6 @@
 #include "View/Instr/AUInstrView.h"
 #include "View/Instr/InstrPanelTable.h"
 #include "View/Instr/InstrPanelView.h"
-#include "platform/RunLoop.h"
 #include "tests/View/Instr/InstrTestSupport.h"
 
 namespace tonaro {
@@ -140,8 +139,7 @@ TEST_F(InstrRackViewTest, AnAudioTrackHidesTheRack) {
     rack.setVisible(true);
     auto lane = SongTrackList(song()).addSoundLaneWithEffects(false);
     song().setSelectedTrack(lane);
-    // The selection's notice comes from a global queue; the rack takes it on the main thread.
-    EXPECT_TRUE(platform::MainLoop::runUntil([&] { return !rack.visible(); }, platform::Seconds(10)));
+    EXPECT_TRUE(test::waitFor([&] { return !rack.visible(); }));
 }
 
 TEST_F(InstrRackViewTest, TheRackSitsOnTheOpenInputPanel) {
