@@ -20,6 +20,7 @@
 #include "View/Instr/InstrPanelTable.h"
 #include "View/Instr/InstrPanelView.h"
 #include "tests/View/Instr/InstrTestSupport.h"
+#include "tests/support/NoticeDelivery.h"
 
 namespace tonaro {
 namespace {
@@ -138,8 +139,12 @@ TEST_F(InstrRackViewTest, OnlyThePanelThatFitsTheInstrumentIsShown) {
 TEST_F(InstrRackViewTest, AnAudioTrackHidesTheRack) {
     rack.setVisible(true);
     auto lane = SongTrackList(song()).addSoundLaneWithEffects(false);
+    // The selection's notice comes from a global queue, where the rack takes it and its panels
+    // load textures through the main thread.
+    test::NoticeDelivery selected("trackSelected");
     song().setSelectedTrack(lane);
-    EXPECT_TRUE(test::waitFor([&] { return !rack.visible(); }));
+    EXPECT_TRUE(platform::MainLoop::runUntil([&] { return !rack.visible(); }, platform::Seconds(10)));
+    EXPECT_TRUE(selected.waitFor());
 }
 
 TEST_F(InstrRackViewTest, TheRackSitsOnTheOpenInputPanel) {

@@ -30,6 +30,7 @@
 #include "platform/RunLoop.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/View/MenuBars/MenuBarTestSupport.h"
+#include "tests/support/NoticeDelivery.h"
 
 namespace tonaro {
 namespace {
@@ -314,7 +315,11 @@ TEST(MenuBarView, TheEditorsAreShownDirectlyAndTheRacksJudgedBeforeTheyToggle) {
     MenuBarRig rig;
     // The instrument rack opens only for a MIDI track.
     Song& song = Project::sharedInstance().song();
+    // The selection's notice comes from a global queue, where the rack takes it; with no render
+    // loop in the test its panel loads textures through the main thread.
+    test::NoticeDelivery selected("trackSelected");
     song.setSelectedTrack(SongTrackList(song).addMidiTrackWithInstr(nullptr, false));
+    ASSERT_TRUE(selected.waitFor());
     rig.post("toggleInstrRack");
     EXPECT_TRUE(rig.instrRack->visible());
     rig.posted.take();
