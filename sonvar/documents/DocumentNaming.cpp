@@ -216,8 +216,8 @@ int32_t countStoredZones(Brimvale::FAttributes& tree) {
 }
 
 Brimvale::String relativeObjectPath(IObjectDoc* from, IObjectDoc* to) {
-    std::string a = narrowText(printObjectPath(from, -1, 2));
-    std::string b = narrowText(printObjectPath(to, -1, 2));
+    std::string a = narrowText(printObjectPath(from));
+    std::string b = narrowText(printObjectPath(to));
     while (!a.empty() && a.back() == '/') a.pop_back();
     while (!b.empty() && b.back() == '/') b.pop_back();
     size_t d = 0;
@@ -243,7 +243,7 @@ IObjectDoc* resolveRelativeObjectPath(IObjectDoc* doc, const Brimvale::String& p
         if (walk == nullptr) return nullptr;
         rest.erase(0, 3);
     }
-    return parseObjectPath(Brimvale::String(rest.c_str()), walk);
+    return parseObjectPath(std::string_view(rest), walk, nullptr, false);
 }
 
 } // namespace Sonvar
