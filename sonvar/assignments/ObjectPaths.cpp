@@ -520,6 +520,29 @@ IObjectDoc* walkInstance(IInstanceDoc* instance, uint32_t flags, Visit visit) {
 
 } // namespace
 
+IObjectDoc* pathParent(IObjectDoc* doc) { return doc != nullptr ? parentOf(doc) : nullptr; }
+
+IObjectDoc* parseRelativeObjectPath(std::string_view path, IObjectDoc* from) {
+    IObjectDoc* walk = from;
+    bool inMatrix = false; // reached the matrix of the zone `walk`
+    while (startsWith(path, "../")) {
+        path.remove_prefix(3);
+        if (walk == nullptr) return nullptr;
+        if (rowOf(walk) != nullptr && !inMatrix) {
+            walk = rowZone(rowOf(walk));
+            inMatrix = true;
+        } else if (inMatrix) {
+            inMatrix = false;
+        } else {
+            walk = pathParent(walk);
+        }
+    }
+    if (walk == nullptr) return nullptr;
+    if (!inMatrix) return parseObjectPath(path, walk, nullptr, false);
+    const std::string inside = "@matrix/" + std::string(path);
+    return parseObjectPath(std::string_view(inside), walk, nullptr, false);
+}
+
 bool printLayersByIndex() { return layersByIndex.load(std::memory_order_relaxed); }
 void setPrintLayersByIndex(bool byIndex) { layersByIndex.store(byIndex, std::memory_order_relaxed); }
 

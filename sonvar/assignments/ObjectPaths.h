@@ -51,6 +51,13 @@ IObjectDoc* parseObjectPath(std::string_view path, IObjectDoc* start, uint32_t* 
 IObjectDoc* parseObjectPath(const Brimvale::String& path, IObjectDoc* start, uint32_t* outParameterId = nullptr,
                             bool requireParameter = false, Brimvale::FUID* outClassId = nullptr);
 
+/** The parent a path climbs to: a document's parent; a matrix row's zone. */
+IObjectDoc* pathParent(IObjectDoc* doc);
+/** Reads "../" k times, then an object path (no parameter required), from `from`: each "../"
+    climbs one level, a matrix row's first two (row, matrix) lead to its zone. Null when a parent
+    is missing on the way. */
+IObjectDoc* parseRelativeObjectPath(std::string_view path, IObjectDoc* from);
+
 /** The scope bits: what a walk from a root adds after the root itself. */
 enum ScopeFlags : uint32_t {
     kScopeSlots = 0x001,          ///< instance: its slots

@@ -59,7 +59,7 @@ bool ParameterAssignmentDoc::isEqual(IObjectDoc* other) {
     auto* that = docOfClass<ParameterAssignmentDoc, IObjectDoc>(other);
     if (that == nullptr || !ObjectDocImp::isEqual(*that)) return false;
     if (!sameValues(*that) || pathMode_ != that->pathMode_ || parentLevel_ != that->parentLevel_) return false;
-    if (target == that->target) return parameterId == that->parameterId;
+    if (target != nullptr && target == that->target) return parameterId == that->parameterId;
     return sameText(comparablePath(), that->comparablePath());
 }
 

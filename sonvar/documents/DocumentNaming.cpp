@@ -232,18 +232,11 @@ Brimvale::String relativeObjectPath(IObjectDoc* from, IObjectDoc* to) {
 }
 
 IObjectDoc* resolveRelativeObjectPath(IObjectDoc* doc, const Brimvale::String& path) {
-    if (doc == nullptr) return nullptr;
-    IObjectDoc* top = doc->getParent();
-    while (top != nullptr && top->getParent() != nullptr) top = top->getParent();
+    IObjectDoc* top = pathParent(doc);
+    while (top != nullptr && pathParent(top) != nullptr) top = pathParent(top);
     if (top == nullptr || docAs<IInstanceDoc>(top) == nullptr) return nullptr;
-    std::string rest = narrowText(path);
-    IObjectDoc* walk = doc;
-    while (rest.compare(0, 3, "../") == 0) {
-        walk = walk->getParent();
-        if (walk == nullptr) return nullptr;
-        rest.erase(0, 3);
-    }
-    return parseObjectPath(std::string_view(rest), walk, nullptr, false);
+    const std::string text = narrowText(path);
+    return parseRelativeObjectPath(std::string_view(text), doc);
 }
 
 } // namespace Sonvar
