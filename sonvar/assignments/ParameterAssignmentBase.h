@@ -32,7 +32,7 @@ inline double reverseAssignmentValue(double minValue, double maxValue, double x)
     const double range = maxValue - minValue;
     if (range == 0.0) return 0.0;
     const double v = (x - minValue) / range;
-    return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+    return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0;
 }
 
 /** The mapping and target fields; `T` is the target kind (document or processor). The target is

@@ -10,6 +10,7 @@
 #include "sonvar/assignments/ContainerExecutors.h"
 #include "sonvar/assignments/FFBufferStream.h"
 #include "sonvar/assignments/ParameterExecuters.h"
+#include "sonvar/assignments/ValueExecutors.h"
 #include "sonvar/documents/ObjectDoc.h"
 #include "sonvar/documents/ParameterProxyImp.h"
 #include "sonvar/documents/UndoContext.h"
@@ -283,10 +284,46 @@ TEST(ContainerExecutorTest, AnInsertUndoneTwiceAnswersFalseTheSecondTime) {
     insert->release();
 }
 
+TEST(ValueExecutorTest, BypassMasksMergeOnlyLaterUnrecordedEditsOfTheSameDocument) {
+    struct Holder final : Brimvale::FObject {};
+    auto* doc = new Holder;
+    auto* otherDoc = new Holder;
+    int32_t mask = 1;
+    const auto make = [&mask](Brimvale::FUnknown* owner, int32_t value) {
+        auto* edit = new Sonvar::set1Executer<int32_t>(
+            owner, [&mask] { return mask; }, [&mask](int32_t v) { mask = v; return true; }, value,
+            Brimvale::String("Set bypass mask"), 2);
+        edit->setMergeable();
+        return edit;
+    };
+    auto* first = make(doc, 2);
+    ASSERT_TRUE(first->doStep());
+    auto* elsewhere = make(otherDoc, 8);
+    auto* recorded = make(doc, 16);
+    recorded->setClosed(true);
+    auto* later = make(doc, 4);
+    ASSERT_TRUE(later->doStep());
+    EXPECT_EQ(first->merge(elsewhere), 0);
+    EXPECT_EQ(first->merge(recorded), 0);
+    EXPECT_EQ(first->merge(later), 1);
+    EXPECT_TRUE(first->undoStep());
+    EXPECT_EQ(mask, 1);
+    EXPECT_TRUE(first->redoStep());
+    EXPECT_EQ(mask, 4);
+    for (auto* edit : {first, elsewhere, recorded, later}) edit->release();
+    doc->release();
+    otherDoc->release();
+}
+
 /** A plain document in a context whose edit host records. */
 struct NameFixture : ::testing::Test {
     NameFixture() { doc->setObjectContext(context.p); }
-    ~NameFixture() override { doc->release(); }
+    ~NameFixture() override {
+        // Recorded edits hold the documents, which hold the context.
+        for (auto* action : context->actions) action->release();
+        context->actions.clear();
+        doc->release();
+    }
     Sonvar::SelectiveActionBase* last() { return context->actions.back(); }
     SonvarTesting::Ref<SonvarTesting::RecordingContext> context{new SonvarTesting::RecordingContext};
     Sonvar::ObjectDoc* doc = new Sonvar::ObjectDoc;
