@@ -12,6 +12,7 @@
 #include "sonvar/assignments/ObjectPaths.h"
 #include "sonvar/assignments/ParameterAssignmentsSetDoc.h"
 #include "sonvar/core/AssignmentRegistry.h"
+#include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/EffectModuleProcessor.h"
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"

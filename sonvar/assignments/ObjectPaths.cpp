@@ -135,9 +135,24 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
+/** The name equals the ASCII text, unit by unit. */
+bool equalsAscii(const Brimvale::String& name, std::string_view ascii) {
+    if (name.length() != int(ascii.size())) return false;
+    if (name.isWide()) {
+        const char16_t* units = name.text16();
+        for (size_t i = 0; i < ascii.size(); ++i) {
+            if (units[i] != char16_t(static_cast<unsigned char>(ascii[i]))) return false;
+        }
+        return true;
+    }
+    return ascii.empty() || std::string_view(name.text8(), ascii.size()) == ascii;
+}
+
+bool sameName(const Brimvale::String& a, const Brimvale::String& b) { return a.length() == b.length() && a.compare(b) == 0; }
+
 /** Exact, case-sensitive; plain ASCII byte by byte, other text as strings. */
 bool nameMatches(const Brimvale::String& name, std::string_view wanted) {
-    if (isAscii(wanted)) return narrow(name) == wanted;
+    if (isAscii(wanted)) return equalsAscii(name, wanted);
     const Brimvale::String text(std::string(wanted).c_str());
     return text.length() == name.length() && text.compare(name) == 0;
 }
@@ -197,18 +212,22 @@ std::string indexed(const char* format, int32_t index) {
 }
 
 std::string namedChildSegment(IObjectDoc* doc, IObjectDoc* parent) {
-    const std::string name = narrow(doc->getName());
+    const Brimvale::String& name = doc->getName();
     int32_t count = 0;
     for (int32_t i = 0; parent != nullptr && i < parent->countChildren(); ++i) {
         IObjectDoc* sibling = parent->getChild(i);
         if (sibling == doc) break;
-        if (sibling != nullptr && narrow(sibling->getName()) == name) ++count;
+        if (sibling != nullptr && sameName(sibling->getName(), name)) ++count;
     }
-    return indexed("@%d:", count) + escapeName(name) + "/";
+    return indexed("@%d:", count) + escapeName(narrow(name)) + "/";
 }
 
-std::string segmentOf(IObjectDoc* doc) {
-    IObjectDoc* parent = parentOf(doc);
+/** The segment of `doc`, whose path parent is `parent` (a row: `row`, else null). */
+std::string segmentOf(IObjectDoc* doc, IObjectDoc* parent, ModulationMatrixRowDoc* row) {
+    if (row != nullptr) {
+        const int32_t index = row->matrix() != nullptr ? row->matrix()->indexOfRow(row) : -1;
+        return "@matrix/" + indexed("@row:%d/", index);
+    }
     if (docAs<IInstanceDoc>(doc) != nullptr) return "@inst/";
     if (docAs<IPlugParametersDoc>(doc) != nullptr) return "@plug/";
     if (docAs<IBankDoc>(doc) != nullptr) return "@bank/";
@@ -232,10 +251,6 @@ std::string segmentOf(IObjectDoc* doc) {
             return static_cast<IObjectDoc*>(bank->getProgram(i));
         }, doc);
         return indexed("@prg:%d/", index);
-    }
-    if (ModulationMatrixRowDoc* row = rowOf(doc); row != nullptr) {
-        const int32_t index = row->matrix() != nullptr ? row->matrix()->indexOfRow(row) : -1;
-        return "@matrix/" + indexed("@row:%d/", index);
     }
     if (docAs<ILayerDoc>(doc) != nullptr && printLayersByIndex()) {
         auto* layer = docAs<ILayerDoc>(parent);
@@ -560,9 +575,12 @@ Brimvale::String printObjectPath(IObjectDoc* object, uint32_t parameterId, Objec
         for (int32_t level = 0; level < *parentLevel && parentOf(object) != nullptr; ++level) object = parentOf(object);
     }
     std::string path;
-    for (IObjectDoc* walk = object; walk != nullptr; walk = parentOf(walk)) {
+    for (IObjectDoc* walk = object; walk != nullptr;) {
         if (mode == kPathBelowStop && isSameObject(walk, stopObject)) break;
-        path.insert(0, segmentOf(walk));
+        ModulationMatrixRowDoc* row = rowOf(walk);
+        IObjectDoc* parent = row != nullptr && walk->getParent() == nullptr ? rowZone(row) : walk->getParent();
+        path.insert(0, segmentOf(walk, parent, row));
+        walk = parent;
     }
     return Brimvale::String((path + tail).c_str());
 }

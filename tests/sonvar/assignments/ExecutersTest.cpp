@@ -168,6 +168,17 @@ TEST_F(EditProxyFixture, MergedChangesUndoToTheFirstValue) {
     first->release();
 }
 
+TEST_F(EditProxyFixture, AParameterWithoutDefinitionGivesNoTitle) {
+    owner.undo = stack;
+    ASSERT_EQ(proxy.setNormalizedValue(&owner, 0x1F, 0, 0.75), 0);
+    Brimvale::String title;
+    EXPECT_EQ(history.actions.back()->executorAt(0)->getName(title), 1);
+    EXPECT_EQ(text8(title), "'Title' of 'Zone' changed");
+    auto* untitled = new Sonvar::ValueParameterExecuter(controller, 99, 0.5, Brimvale::String());
+    EXPECT_EQ(untitled->getName(title), 0);
+    untitled->release();
+}
+
 TEST_F(EditProxyFixture, StepsOfOneMergeKeyBecomeOneStepAndKeyMinusOneNeverMerges) {
     for (int32_t key : {-1, 4}) {
         history.actions.clear();

@@ -103,6 +103,8 @@ TEST(ParameterAssignmentDocTest, ANewAssignmentAndItsStoredForm) {
     ASSERT_TRUE(back->restoreAttributes(*again.p));
     EXPECT_TRUE(back->isEqual(a.p));
     EXPECT_EQ(back->parentLevel(), std::optional<int32_t>(2));
+    back->setPath(Brimvale::String("@plug/@id:5"));
+    EXPECT_FALSE(back->isEqual(a.p)) << "unresolved assignments compare their paths";
 }
 
 TEST(ParameterAssignmentDocTest, TypesMapAndTheWayBackIsLimited) {
