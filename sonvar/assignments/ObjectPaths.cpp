@@ -183,9 +183,17 @@ IObjectDoc* selectChild(const ChildList& list, std::string_view indexText) {
     return nullptr;
 }
 
-int32_t indexAmong(int32_t count, const std::function<IObjectDoc*(int32_t)>& at, IObjectDoc* doc) {
-    for (int32_t i = 0; i < count; ++i) {
-        if (at(i) == doc) return i;
+/** The child list of kind `Face` (count and entry members) of `doc`; empty when it is no `Face`. */
+template <class Face, class Count, class At> ChildList childrenOf(IObjectDoc* doc, Count count, At at) {
+    Face* face = docAs<Face>(doc);
+    if (face == nullptr) return {};
+    return {(face->*count)(), [face, at](int32_t i) -> IObjectDoc* { return (face->*at)(i); }};
+}
+
+/** The position of `doc` in the list by identity; -1 when absent. */
+int32_t indexAmong(const ChildList& list, IObjectDoc* doc) {
+    for (int32_t i = 0; i < list.count; ++i) {
+        if (list.at(i) == doc) return i;
     }
     return -1;
 }
@@ -231,34 +239,17 @@ std::string segmentOf(IObjectDoc* doc, IObjectDoc* parent, ModulationMatrixRowDo
     if (docAs<IInstanceDoc>(doc) != nullptr) return "@inst/";
     if (docAs<IPlugParametersDoc>(doc) != nullptr) return "@plug/";
     if (docAs<IBankDoc>(doc) != nullptr) return "@bank/";
-    if (docAs<ISlotDoc>(doc) != nullptr) {
-        auto* instance = docAs<IInstanceDoc>(parent);
-        const int32_t index = instance == nullptr ? -1 : indexAmong(instance->getSlotCount(), [instance](int32_t i) {
-            return static_cast<IObjectDoc*>(instance->getSlot(i));
-        }, doc);
-        return indexed("@slot:%d/", index);
-    }
-    if (docAs<IBusDoc>(doc) != nullptr) {
-        auto* container = docAs<IModuleContainerDoc>(parent);
-        const int32_t index = container == nullptr ? -1 : indexAmong(container->getBusCount(), [container](int32_t i) {
-            return static_cast<IObjectDoc*>(container->getBus(i));
-        }, doc);
-        return indexed("@bus:%d/", index);
-    }
-    if (docAs<IProgramDoc>(doc) != nullptr) {
-        auto* bank = docAs<IBankDoc>(parent);
-        const int32_t index = bank == nullptr ? -1 : indexAmong(bank->getProgramCount(), [bank](int32_t i) {
-            return static_cast<IObjectDoc*>(bank->getProgram(i));
-        }, doc);
-        return indexed("@prg:%d/", index);
-    }
-    if (docAs<ILayerDoc>(doc) != nullptr && printLayersByIndex()) {
-        auto* layer = docAs<ILayerDoc>(parent);
-        const int32_t index = layer == nullptr ? -1 : indexAmong(layer->getSubLayerCount(), [layer](int32_t i) {
-            return static_cast<IObjectDoc*>(layer->getSubLayer(i));
-        }, doc);
-        return indexed("@layer:%d/", index);
-    }
+    if (docAs<ISlotDoc>(doc) != nullptr)
+        return indexed("@slot:%d/", indexAmong(childrenOf<IInstanceDoc>(parent, &IInstanceDoc::getSlotCount, &IInstanceDoc::getSlot), doc));
+    if (docAs<IBusDoc>(doc) != nullptr)
+        return indexed("@bus:%d/", indexAmong(childrenOf<IModuleContainerDoc>(parent, &IModuleContainerDoc::getBusCount,
+                                                                             &IModuleContainerDoc::getBus),
+                                              doc));
+    if (docAs<IProgramDoc>(doc) != nullptr)
+        return indexed("@prg:%d/", indexAmong(childrenOf<IBankDoc>(parent, &IBankDoc::getProgramCount, &IBankDoc::getProgram), doc));
+    if (docAs<ILayerDoc>(doc) != nullptr && printLayersByIndex())
+        return indexed("@layer:%d/",
+                       indexAmong(childrenOf<ILayerDoc>(parent, &ILayerDoc::getSubLayerCount, &ILayerDoc::getSubLayer), doc));
     return namedChildSegment(doc, parent);
 }
 
@@ -404,32 +395,18 @@ Step readSegment(PathReader& reader, const std::string& segment, std::string_vie
     } else if (s == "@slot") {
         next = docAs<ISlotDoc>(doc) != nullptr ? doc : nullptr;
     } else if (startsWith(s, "@slot:")) {
-        auto* instance = docAs<IInstanceDoc>(doc);
-        if (instance == nullptr) return Step::kFail;
-        next = selectChild({instance->getSlotCount(), [instance](int32_t i) -> IObjectDoc* { return instance->getSlot(i); }},
-                           s.substr(6));
+        next = selectChild(childrenOf<IInstanceDoc>(doc, &IInstanceDoc::getSlotCount, &IInstanceDoc::getSlot), s.substr(6));
     } else if (s == "@prg") {
         auto* slot = docAs<ISlotDoc>(doc);
         next = slot != nullptr ? slot->getProgram() : firstProgramUpwards(doc);
     } else if (startsWith(s, "@prg:")) {
-        auto* bank = docAs<IBankDoc>(doc);
-        if (bank == nullptr) return Step::kFail;
-        next = selectChild({bank->getProgramCount(), [bank](int32_t i) -> IObjectDoc* { return bank->getProgram(i); }},
-                           s.substr(5));
+        next = selectChild(childrenOf<IBankDoc>(doc, &IBankDoc::getProgramCount, &IBankDoc::getProgram), s.substr(5));
     } else if (startsWith(s, "@layer:")) {
-        ILayerDoc* layer = layerOf(doc);
-        if (layer == nullptr) return Step::kFail;
-        next = selectChild({layer->getSubLayerCount(), [layer](int32_t i) -> IObjectDoc* { return layer->getSubLayer(i); }},
-                           s.substr(7));
+        next = selectChild(childrenOf<ILayerDoc>(doc, &ILayerDoc::getSubLayerCount, &ILayerDoc::getSubLayer), s.substr(7));
     } else if (startsWith(s, "@zone:")) {
-        ILayerDoc* layer = layerOf(doc);
-        if (layer == nullptr) return Step::kFail;
-        next = selectChild({layer->getZoneCount(), [layer](int32_t i) -> IObjectDoc* { return layer->getZone(i); }},
-                           s.substr(6));
+        next = selectChild(childrenOf<ILayerDoc>(doc, &ILayerDoc::getZoneCount, &ILayerDoc::getZone), s.substr(6));
     } else if (startsWith(s, "@bus:")) {
-        auto* container = docAs<IModuleContainerDoc>(doc);
-        if (container == nullptr) return Step::kFail;
-        next = selectChild({container->getBusCount(), [container](int32_t i) -> IObjectDoc* { return container->getBus(i); }},
+        next = selectChild(childrenOf<IModuleContainerDoc>(doc, &IModuleContainerDoc::getBusCount, &IModuleContainerDoc::getBus),
                            s.substr(5));
     } else if (s == "@matrix") {
         // The matrix is no document of its own: the zone stands for it until "@row:".
