@@ -358,8 +358,8 @@ IObjectDoc* matrixRow(IObjectDoc* zoneDoc, std::string_view indexText) {
     auto* zone = docAs<IZoneDoc>(zoneDoc);
     ModulationMatrixDoc* matrix = zone != nullptr ? zone->getModulationMatrix() : nullptr;
     int32_t n = 0;
-    if (matrix == nullptr || !readDecimal(indexText, n) || n < 0 || n >= matrix->getRowCount()) return nullptr;
-    return matrix->getRow(n);
+    if (matrix == nullptr || !readDecimal(indexText, n)) return nullptr;
+    return matrix->getOrCreateRow(n);
 }
 
 /** Resolves one object segment from the current object; kFail leaves `reader.current` as it was. */

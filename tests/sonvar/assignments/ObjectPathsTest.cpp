@@ -121,7 +121,7 @@ TEST_F(PathsFixture, ReadingFormsAndTheirFailures) {
         {tree.zone0, "@par:KEY", true, tree.zone0, 7},
         {tree.zone0, "@par:nokey", true, nullptr, 0},
         {tree.zone0, "@matrix/@row:3", false, tree.row, 0},
-        {tree.zone0, "@matrix/@row:2", false, nullptr, 0},
+        {tree.zone0, "@matrix/@row:4", false, nullptr, 0},
         {tree.zone0, "@row:3", false, nullptr, 0},
         {tree.zone0, "@matrix", false, nullptr, 0},
         {tree.plug, "@inst", false, nullptr, 0},
@@ -136,6 +136,15 @@ TEST_F(PathsFixture, ReadingFormsAndTheirFailures) {
             EXPECT_EQ(id, c.id) << c.path;
         }
     }
+}
+
+TEST_F(PathsFixture, AnEmptyMatrixPlaceGetsItsRowWhenRead) {
+    Sonvar::ModulationMatrixDoc* matrix = tree.zone0->getModulationMatrix();
+    ASSERT_TRUE(matrix->isRowEmpty(1));
+    IObjectDoc* made = read(tree.zone0, "@matrix/@row:1/@id:7", true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made, matrix->getRow(1));
+    EXPECT_EQ(text8(Sonvar::printObjectPath(made)), "@inst/@bank/@prg:0/@0:Zone/@matrix/@row:1/");
 }
 
 TEST_F(PathsFixture, TypeSegmentsNameTheProcessorClassAndRowParameters) {
