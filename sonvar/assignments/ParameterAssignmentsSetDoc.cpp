@@ -85,8 +85,8 @@ bool ParameterAssignmentsSetDoc::resolveAll(IObjectDoc* start, IObjectDoc* fallb
     return failed == 0;
 }
 
-AssignmentRegistry* ParameterAssignmentsSetDoc::createPlugParameterTable() {
-    auto* table = new AssignmentRegistry;
+PlugParameterTable* ParameterAssignmentsSetDoc::createPlugParameterTable() {
+    auto* table = new PlugParameterTable;
     std::lock_guard<std::mutex> locked(lock_);
     for (auto& [id, list] : lists_) {
         if (std::unique_ptr<AssignmentList> procs = list->createProcList()) table->setList(id, std::move(procs));

@@ -6,11 +6,11 @@
 #include <map>
 #include <mutex>
 
+#include "sonvar/core/AssignmentRegistry.h"
 #include "sonvar/documents/ObjectDoc.h"
 
 namespace Sonvar {
 
-class AssignmentRegistry;
 class ParameterAssignmentDoc;
 class ParameterAssignmentsDoc;
 
@@ -44,7 +44,7 @@ public:
     bool resolveAll(IObjectDoc* start, IObjectDoc* fallback, bool removeUnresolved);
     /** A complete new table (the caller's) of every list that has a processor side, for the
         engine to install in one swap. */
-    AssignmentRegistry* createPlugParameterTable();
+    PlugParameterTable* createPlugParameterTable();
 
     int32_t listCount();
 

@@ -46,4 +46,7 @@ private:
     std::map<TargetKey, ParameterAssignmentProc*> byTarget_;
 };
 
+/** The engine's plug-parameter table. */
+using PlugParameterTable = AssignmentRegistry;
+
 } // namespace Sonvar
