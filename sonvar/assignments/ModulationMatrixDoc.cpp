@@ -52,6 +52,16 @@ bool ModulationMatrixDoc::setRow(int32_t place, ModulationMatrixRowDoc* row) {
     return true;
 }
 
+ModulationMatrixRowDoc* ModulationMatrixDoc::getOrCreateRow(int32_t place) {
+    if (place < 0 || place >= getRowCount()) return nullptr;
+    if (rows_[size_t(place)] == nullptr) {
+        auto* row = new ModulationMatrixRowDoc;
+        setRow(place, row);
+        row->release();
+    }
+    return rows_[size_t(place)];
+}
+
 bool ModulationMatrixDoc::removeFirstRow() {
     if (rows_.empty()) return false;
     ModulationMatrixRowDoc* row = rows_.front();

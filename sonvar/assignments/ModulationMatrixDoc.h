@@ -43,6 +43,9 @@ public:
     /** Puts the row (retained; null empties the place) into an existing place; the zone is told
         the row was replaced. */
     bool setRow(int32_t place, ModulationMatrixRowDoc* row);
+    /** The row of an existing place; an empty place gets a new row first (no undo step). Null
+        outside the matrix. */
+    ModulationMatrixRowDoc* getOrCreateRow(int32_t place);
     /** Takes place 0 out; the zone is told. False when empty. */
     bool removeFirstRow();
     /** Appends empty places up to `count`. */

@@ -24,7 +24,7 @@ public:
 class ModulationMatrixRowDoc final : public MultiProcessorDoc<IModulationMatrixRowDoc, MultiProcessorImp>,
                                      public IModulationSink {
 public:
-    static constexpr Brimvale::FUID classId{0x2D7F0A25, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
+    static constexpr Brimvale::FUID classId{0x2D7F0A28, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
     static constexpr int32_t kSources = 2;
 
     /** An empty row; its controller is made over the row table when one is registered. */

@@ -1,8 +1,7 @@
 #pragma once
-// The undoable edit step that documents run through their undo context.
-//
-// Smallest form so far: the do and undo steps, the title and the flags the undo context reads;
-// the value, data and string executers and merging come with the assignments and edits.
+// The undoable edit step that documents run through their undo context: its do, undo and redo
+// steps, its title, and the flags the undo context reads. Kinds that merge later edits of the
+// same value override `merge`.
 
 #include <cstdint>
 

@@ -1,9 +1,6 @@
 #pragma once
 // The undoable change of one value of a document: its bypass mask, a destination, a MIDI source,
-// a send, a key or velocity range.
-//
-// Smallest form so far: one executor over a getter and a setter; merging of later edits comes
-// with the rest of the assignments and edits.
+// a send, a key or velocity range. Bypass masks and wavetable sets merge later changes.
 
 #include <cstdint>
 #include <functional>
@@ -53,6 +50,19 @@ public:
     bool undoStep() override { return set_(old_); }
     bool redoStep() override { return set_(new_); }
 
+    /** Lets the executor absorb later changes of the same document's value. */
+    void setMergeable() { mergeable_ = true; }
+    /** A mergeable executor takes the new value of a later, unrecorded one of its own kind and
+        document, keeping its own old value: 1; else 0. */
+    int32_t merge(Brimvale::IActionTarget* other) override {
+        auto* later = dynamic_cast<ValueExecutor*>(other);
+        if (!mergeable_ || later == nullptr || later == this || later->doc_ != doc_ || later->isClosed()) return 0;
+        hold(later->new_);
+        drop(new_);
+        new_ = later->new_;
+        return 1;
+    }
+
 private:
     static void hold(T& value) {
         if constexpr (std::is_pointer_v<T>) {
@@ -71,6 +81,7 @@ private:
     T new_;
     T old_{};
     bool prepared_ = false;
+    bool mergeable_ = false;
 };
 
 /** A key or velocity range (low, high). */

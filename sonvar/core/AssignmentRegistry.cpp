@@ -1,5 +1,7 @@
 #include "sonvar/core/AssignmentRegistry.h"
 
+#include <algorithm>
+
 #include "sonvar/core/AssignmentList.h"
 #include "sonvar/core/ParameterAssignmentProc.h"
 
@@ -8,6 +10,7 @@ namespace Sonvar {
 AssignmentRegistry::AssignmentRegistry() = default;
 
 AssignmentRegistry::~AssignmentRegistry() {
+    index_.clear();
     byTarget_.clear();
     lists_.clear();
 }
@@ -18,16 +21,25 @@ bool AssignmentRegistry::setList(int32_t key, std::unique_ptr<AssignmentList> li
         removeTargets(*found->second);
         lists_.erase(found);
     }
-    if (!list) return true;
-    list->setKey(key);
-    enterTargets(*list);
-    lists_.emplace(key, std::move(list));
+    if (list) {
+        list->setKey(key);
+        enterTargets(*list);
+        lists_.emplace(key, std::move(list));
+    }
+    rebuildIndex();
     return true;
 }
 
+void AssignmentRegistry::rebuildIndex() {
+    index_.clear();
+    index_.reserve(lists_.size());
+    for (const auto& [key, list] : lists_) index_.emplace_back(key, list.get());
+}
+
 AssignmentList* AssignmentRegistry::findList(int32_t key) const {
-    const auto found = lists_.find(key);
-    return found != lists_.end() ? found->second.get() : nullptr;
+    const auto found = std::lower_bound(index_.begin(), index_.end(), key,
+                                        [](const std::pair<int32_t, AssignmentList*>& entry, int32_t k) { return entry.first < k; });
+    return found != index_.end() && found->first == key ? found->second : nullptr;
 }
 
 ParameterAssignmentProc* AssignmentRegistry::findAssignment(ModuleProcessor* processor, int32_t parameterId) const {

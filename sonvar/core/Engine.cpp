@@ -6,6 +6,7 @@
 #include "brimvale/base/ClassFactory.h"
 #include "platform/HostTime.h"
 #include "platform/Text.h"
+#include "sonvar/assignments/ParameterAssignmentBase.h"
 #include "sonvar/core/AssignmentList.h"
 #include "sonvar/core/EngineContext.h"
 #include "sonvar/core/EngineEventTypes.h"
@@ -210,9 +211,7 @@ int32_t Engine::queueParameterChange(ModuleProcessor* processor, int32_t paramet
         const int32_t plugId = assignment != nullptr && assignment->list() != nullptr ? assignment->list()->key()
                                                                                       : AssignmentList::kNoKey;
         if (plugId != AssignmentList::kNoKey) {
-            const double range = assignment->max - assignment->min;
-            double normalised = range != 0.0 ? (value - assignment->min) / range : 0.0;
-            normalised = normalised > 0.0 ? std::min(normalised, 1.0) : 0.0;
+            const double normalised = reverseAssignmentValue(assignment->min, assignment->max, value);
             if (plugCallback_(plugId, normalised, 0)) return 1;
         }
     }
@@ -305,14 +304,7 @@ void Engine::applyMidiController(int32_t id, int64_t position, double value) {
 }
 
 double Engine::mapAssignedValue(const ParameterAssignmentProc& assignment, double value) {
-    switch (assignment.type) {
-    case 0:
-        return (1.0 - value) * assignment.min + value * assignment.max;
-    case 2:
-        return value >= 0.5 ? assignment.max : assignment.min;
-    default:
-        return value;
-    }
+    return mapAssignmentValue(assignment.type, assignment.min, assignment.max, value);
 }
 
 void Engine::applyPlugParameter(int32_t plugId, int64_t position, double value) {

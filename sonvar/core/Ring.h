@@ -2,6 +2,7 @@
 // A fixed-capacity ring of records that any number of threads push to and pop from.
 
 #include <atomic>
+#include <utility>
 #include <cstdint>
 #include <memory>
 
@@ -62,11 +63,13 @@ public:
     }
     /** The ring's only writer at the time (no push may overlap it). Claims, writes and publishes
         one slot without the reserve the concurrent push keeps; false when one slot is left. */
-    bool pushExclusive(const Payload& payload) {
+    bool pushExclusive(const Payload& payload) { return pushExclusive(Payload(payload)); }
+    /** As above, moving the record in. */
+    bool pushExclusive(Payload&& payload) {
         const uint32_t index = writeIndex_.load(std::memory_order_relaxed);
         if (index - freeIndex_.load(std::memory_order_acquire) >= capacity_ - 1) return false;
         Slot& slot = slotAt(index);
-        slot.payload = payload;
+        slot.payload = std::move(payload);
         slot.writtenFor.store(index + 1, std::memory_order_release);
         writeIndex_.store(index + 1, std::memory_order_release);
         publishIndex_.store(index + 1, std::memory_order_release);

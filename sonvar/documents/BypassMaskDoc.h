@@ -32,9 +32,11 @@ protected:
         if (undo == nullptr) return _setBypassMask(mask);
         const Brimvale::String title =
             Brimvale::formatText(Brimvale::ConstString(u"Set bypass mask of '%0'"), doc->getName(), {}, {}, {}, {});
-        return undo->execute(new set1Executer<int32_t>(
+        auto* edit = new set1Executer<int32_t>(
             doc, [this] { return bypassMask_; }, [this](int32_t value) { return _setBypassMask(value); }, mask, title,
-            kUndoContextValue));
+            kUndoContextValue);
+        edit->setMergeable();
+        return undo->execute(edit);
     }
 
 private:

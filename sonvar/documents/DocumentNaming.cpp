@@ -216,8 +216,8 @@ int32_t countStoredZones(Brimvale::FAttributes& tree) {
 }
 
 Brimvale::String relativeObjectPath(IObjectDoc* from, IObjectDoc* to) {
-    std::string a = narrowText(printObjectPath(from, -1, 2));
-    std::string b = narrowText(printObjectPath(to, -1, 2));
+    std::string a = narrowText(printObjectPath(from));
+    std::string b = narrowText(printObjectPath(to));
     while (!a.empty() && a.back() == '/') a.pop_back();
     while (!b.empty() && b.back() == '/') b.pop_back();
     size_t d = 0;
@@ -232,18 +232,11 @@ Brimvale::String relativeObjectPath(IObjectDoc* from, IObjectDoc* to) {
 }
 
 IObjectDoc* resolveRelativeObjectPath(IObjectDoc* doc, const Brimvale::String& path) {
-    if (doc == nullptr) return nullptr;
-    IObjectDoc* top = doc->getParent();
-    while (top != nullptr && top->getParent() != nullptr) top = top->getParent();
+    IObjectDoc* top = pathParent(doc);
+    while (top != nullptr && pathParent(top) != nullptr) top = pathParent(top);
     if (top == nullptr || docAs<IInstanceDoc>(top) == nullptr) return nullptr;
-    std::string rest = narrowText(path);
-    IObjectDoc* walk = doc;
-    while (rest.compare(0, 3, "../") == 0) {
-        walk = walk->getParent();
-        if (walk == nullptr) return nullptr;
-        rest.erase(0, 3);
-    }
-    return parseObjectPath(Brimvale::String(rest.c_str()), walk);
+    const std::string text = narrowText(path);
+    return parseRelativeObjectPath(std::string_view(text), doc);
 }
 
 } // namespace Sonvar

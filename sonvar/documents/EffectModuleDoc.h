@@ -18,7 +18,7 @@ class EffectModuleDoc final : public KmxModuleDocBase<IEffectModuleDoc>,
                               public BypassMaskDoc<EffectModuleDoc>,
                               public IAudioSource {
 public:
-    static constexpr Brimvale::FUID classId{0x2D7F0A24, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
+    static constexpr Brimvale::FUID classId{0x2D7F0A29, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
     static constexpr int32_t kSendUndoContext = 1;
     /** Added to the flags of every parameter announcement. */
     static constexpr uint32_t kParameterFlags = 8;

@@ -13,7 +13,7 @@ class IModulationSink;
 /** Its FUnknown operations act on the document's own count. Control side. */
 class IModulationSource : public Brimvale::FUnknown {
 public:
-    static constexpr Brimvale::FUID iid{0x2D7F0A1B, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
+    static constexpr Brimvale::FUID iid{0x2D7F0A1C, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
 
     /** 1; nothing when registered already. */
     virtual int32_t addModulationSink(IModulationSink* sink) = 0;

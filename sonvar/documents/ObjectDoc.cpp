@@ -4,6 +4,7 @@
 #include "brimvale/base/FStringIDAttribute.h"
 #include "brimvale/base/FUIDAttribute.h"
 #include "brimvale/base/Observer.h"
+#include "brimvale/base/TextFunctions.h"
 #include "sonvar/assignments/SelectiveExecutor.h"
 #include "sonvar/documents/UndoContext.h"
 
@@ -13,6 +14,12 @@ namespace {
 
 constexpr uint32_t kDyingCount = 0x80000000u;
 
+/** The undo-step title: `text` with "%0" and "%1" replaced. */
+Brimvale::String editTitle(const char16_t* text, const Brimvale::String& first, const Brimvale::String& second = {}) {
+    const Brimvale::String empty;
+    return Brimvale::formatText(Brimvale::String(text), first, second, empty, empty, empty);
+}
+
 /** An undoable edit of a document's name or attributes; holds a reference to the document. */
 class ObjectDocExecutor : public SelectiveExecutor {
 public:
@@ -21,15 +28,34 @@ public:
     bool redoStep() override { return doStep(); }
 
 protected:
+    Brimvale::String docName() const { return imp_->name; }
+
     IObjectDoc* doc_;
     ObjectDocImp* imp_;
+};
+
+/** An edit of one named entry; the title names it. */
+class NamedEntryExecutor : public ObjectDocExecutor {
+public:
+    NamedEntryExecutor(IObjectDoc* doc, ObjectDocImp* imp, const char* name) : ObjectDocExecutor(doc, imp), name_(name) {}
+
+protected:
+    Brimvale::String entryName() const { return Brimvale::String(name_.c_str()); }
+    std::string name_;
 };
 
 class ObjectSetNameExecutor final : public ObjectDocExecutor {
 public:
     ObjectSetNameExecutor(IObjectDoc* doc, ObjectDocImp* imp, const Brimvale::String& name)
-        : ObjectDocExecutor(doc, imp), name_(name), old_(imp->name) {}
-    bool doStep() override { return imp_->_setName(doc_, name_) != 0; }
+        : ObjectDocExecutor(doc, imp), name_(name), old_(imp->name) {
+        contextValue = 1;
+    }
+    bool doStep() override {
+        old_ = imp_->name;
+        return imp_->_setName(doc_, name_) != 0;
+    }
+    bool redoStep() override { return imp_->_setName(doc_, name_) != 0; }
+    Brimvale::String getTitle() const override { return editTitle(u"Rename '%0' to '%1'", old_, name_); }
     bool undoStep() override { return imp_->_setName(doc_, old_) != 0; }
 
 private:
@@ -37,10 +63,10 @@ private:
     Brimvale::String old_;
 };
 
-class ObjectSetAttributeExecutor final : public ObjectDocExecutor {
+class ObjectSetAttributeExecutor final : public NamedEntryExecutor {
 public:
     ObjectSetAttributeExecutor(IObjectDoc* doc, ObjectDocImp* imp, const char* name, const Brimvale::String& value)
-        : ObjectDocExecutor(doc, imp), name_(name), value_(value) {
+        : NamedEntryExecutor(doc, imp, name), value_(value) {
         const Brimvale::String* old = imp->getAttribute(name);
         wasAbsent_ = old == nullptr;
         if (old != nullptr) old_ = *old;
@@ -49,27 +75,27 @@ public:
     bool undoStep() override {
         return (wasAbsent_ ? imp_->_removeAttribute(doc_, name_.c_str()) : imp_->_setAttribute(doc_, name_.c_str(), old_)) != 0;
     }
+    Brimvale::String getTitle() const override { return editTitle(u"Set Attribute '%0' to '%1'", entryName(), value_); }
 
 private:
-    std::string name_;
     Brimvale::String value_;
     Brimvale::String old_;
     bool wasAbsent_ = true;
 };
 
-class ObjectRemoveAttributeExecutor final : public ObjectDocExecutor {
+class ObjectRemoveAttributeExecutor final : public NamedEntryExecutor {
 public:
-    ObjectRemoveAttributeExecutor(IObjectDoc* doc, ObjectDocImp* imp, const char* name)
-        : ObjectDocExecutor(doc, imp), name_(name) {}
+    using NamedEntryExecutor::NamedEntryExecutor;
     bool doStep() override {
         const Brimvale::String* value = imp_->getAttribute(name_.c_str());
-        if (value != nullptr) value_ = *value;
+        if (value == nullptr) return false;
+        value_ = *value;
         return imp_->_removeAttribute(doc_, name_.c_str()) != 0;
     }
     bool undoStep() override { return imp_->_setAttribute(doc_, name_.c_str(), value_) != 0; }
+    Brimvale::String getTitle() const override { return editTitle(u"Remove Attribute '%0'", entryName()); }
 
 private:
-    std::string name_;
     Brimvale::String value_;
 };
 
@@ -81,15 +107,16 @@ public:
         return imp_->_removeAttributes(doc_) != 0;
     }
     bool undoStep() override { return imp_->_replaceAttributes(doc_, saved_) != 0; }
+    Brimvale::String getTitle() const override { return editTitle(u"Remove All Attributes '%0'", docName()); }
 
 private:
     ObjectDocImp::AttributeMap saved_;
 };
 
-class ObjectSetFAttributeExecutor final : public ObjectDocExecutor {
+class ObjectSetFAttributeExecutor final : public NamedEntryExecutor {
 public:
     ObjectSetFAttributeExecutor(IObjectDoc* doc, ObjectDocImp* imp, const char* name, Brimvale::FAttributes* block)
-        : ObjectDocExecutor(doc, imp), name_(name), block_(block), old_(imp->getFAttribute(name)) {
+        : NamedEntryExecutor(doc, imp, name), block_(block), old_(imp->getFAttribute(name)) {
         block_->retain();
         if (old_ != nullptr) old_->retain();
     }
@@ -101,17 +128,16 @@ public:
     bool undoStep() override {
         return (old_ != nullptr ? imp_->_setFAttribute(doc_, name_.c_str(), old_) : imp_->_removeFAttribute(doc_, name_.c_str())) == 1;
     }
+    Brimvale::String getTitle() const override { return editTitle(u"Set Attributes '%0'", entryName()); }
 
 private:
-    std::string name_;
     Brimvale::FAttributes* block_;
     Brimvale::FAttributes* old_;
 };
 
-class ObjectRemoveFAttributeExecutor final : public ObjectDocExecutor {
+class ObjectRemoveFAttributeExecutor final : public NamedEntryExecutor {
 public:
-    ObjectRemoveFAttributeExecutor(IObjectDoc* doc, ObjectDocImp* imp, const char* name)
-        : ObjectDocExecutor(doc, imp), name_(name) {}
+    using NamedEntryExecutor::NamedEntryExecutor;
     ~ObjectRemoveFAttributeExecutor() override {
         if (block_ != nullptr) block_->release();
     }
@@ -123,9 +149,9 @@ public:
         return imp_->_removeFAttribute(doc_, name_.c_str()) == 1;
     }
     bool undoStep() override { return block_ != nullptr && imp_->_setFAttribute(doc_, name_.c_str(), block_) == 1; }
+    Brimvale::String getTitle() const override { return editTitle(u"Remove Attribute '%0'", entryName()); }
 
 private:
-    std::string name_;
     Brimvale::FAttributes* block_ = nullptr;
 };
 
@@ -143,6 +169,7 @@ public:
         return imp_->_removeFAttributes(doc_) == 1;
     }
     bool undoStep() override { return set_ != nullptr && imp_->_replaceFAttributes(doc_, set_) == 1; }
+    Brimvale::String getTitle() const override { return editTitle(u"Remove All Attributes '%0'", docName()); }
 
 private:
     Brimvale::FAttributes* set_ = nullptr;

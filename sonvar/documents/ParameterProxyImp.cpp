@@ -6,6 +6,7 @@
 
 #include "brimvale/base/FMemoryStream.h"
 #include "brimvale/base/TextFunctions.h"
+#include "sonvar/assignments/FFBufferStream.h"
 #include "sonvar/assignments/ParameterExecuters.h"
 #include "sonvar/core/ModuleController.h"
 #include "sonvar/core/ParameterDef.h"
@@ -14,14 +15,6 @@
 namespace Sonvar {
 
 namespace {
-
-std::vector<uint8_t> proxyStringBytes(const Brimvale::String& text) {
-    Brimvale::String wide(text);
-    const char16_t* units = wide.text16();
-    std::u16string copy = units != nullptr ? std::u16string(units) : std::u16string();
-    const auto* begin = reinterpret_cast<const uint8_t*>(copy.c_str());
-    return std::vector<uint8_t>(begin, begin + (copy.size() + 1) * sizeof(char16_t));
-}
 
 bool proxyListHolds(const int32_t* list, int32_t value) {
     for (; list != nullptr && *list != -1; ++list) {
@@ -157,15 +150,9 @@ int32_t ParameterProxyImp::setParamData(IParameterEditOwner* proxy, int32_t id, 
     const int32_t index = writableIndex(id, flags);
     if (index < 0 || stream == nullptr) return -1;
     if (SelectiveExecuterStack* undo = recordingContext(proxy, flags); undo != nullptr) {
-        std::vector<uint8_t> bytes;
-        int64_t end = 0;
-        stream->seek(0, 2, &end);
-        stream->seek(0, 0, nullptr);
-        bytes.resize(size_t(std::max<int64_t>(end, 0)));
-        int32_t read = 0;
-        if (!bytes.empty()) stream->read(bytes.data(), int32_t(bytes.size()), &read);
-        bytes.resize(size_t(std::max(read, 0)));
-        return undo->execute(new DataParameterExecuter(controller_, id, std::move(bytes), editTitle(proxy, index))) ? 0 : -1;
+        // A stream that cannot be copied completely makes no edit.
+        DataParameterExecuter* edit = DataParameterExecuter::fromStream(controller_, id, stream, editTitle(proxy, index));
+        return edit != nullptr && undo->execute(edit) ? 0 : -1;
     }
     return controller_->setParamData(id, stream);
 }
@@ -174,11 +161,13 @@ int32_t ParameterProxyImp::setParamString(IParameterEditOwner* proxy, int32_t id
                                           int32_t flags) {
     const int32_t index = writableIndex(id, flags);
     if (index < 0) return -1;
-    std::vector<uint8_t> bytes = proxyStringBytes(text);
     if (SelectiveExecuterStack* undo = recordingContext(proxy, flags); undo != nullptr)
-        return undo->execute(new DataParameterExecuter(controller_, id, std::move(bytes), editTitle(proxy, index))) ? 0 : -1;
-    Brimvale::FMemoryStream stream(bytes.data(), int32_t(bytes.size()));
-    return controller_->setParamData(id, &stream);
+        return undo->execute(new StringParameterExecuter(controller_, id, text, editTitle(proxy, index))) ? 0 : -1;
+    FFBufferStream* stream = StringParameterExecuter::textStream(text);
+    stream->seek(0, 0, nullptr);
+    const int32_t result = controller_->setParamData(id, stream);
+    stream->release();
+    return result;
 }
 
 int32_t ParameterProxyImp::setParamText(IParameterEditOwner* proxy, int32_t id, const Brimvale::String& text) {

@@ -20,6 +20,16 @@ void SelectiveActionBase::mergeFrom(SelectiveActionBase& other) {
     other.executors_.clear();
 }
 
+void SelectiveActionBase::absorb(SelectiveActionBase& other) {
+    for (SelectiveExecutor* executor : other.executors_) {
+        if (!executors_.empty() && executors_.back()->merge(executor) != 0)
+            executor->release();
+        else
+            executors_.push_back(executor);
+    }
+    other.executors_.clear();
+}
+
 void SelectiveActionBase::rollBack() {
     for (auto it = executors_.rbegin(); it != executors_.rend(); ++it) (*it)->undoStep();
 }
@@ -119,12 +129,18 @@ bool SelectiveExecuterStack::endGroup(const Brimvale::String* title, bool commit
 
 bool SelectiveExecuterStack::cancelGroup() {
     if (refuses() || groups_.empty()) return false;
-    SelectiveActionBase* action = popGroup();
-    const bool wasSuspended = suspended_;
+    // Recording stays suspended while the group rolls back, and ends with it even when a step throws.
+    struct Suspension {
+        SelectiveExecuterStack& stack;
+        SelectiveActionBase* action;
+        bool wasSuspended;
+        ~Suspension() {
+            stack.suspended_ = wasSuspended;
+            action->release();
+        }
+    } suspension{*this, popGroup(), suspended_};
     suspended_ = true;
-    if (action->executorCount() > 0) action->rollBack();
-    suspended_ = wasSuspended;
-    action->release();
+    if (suspension.action->executorCount() > 0) suspension.action->rollBack();
     return true;
 }
 
@@ -135,18 +151,20 @@ void SelectiveExecuterStack::recordAction(SelectiveActionBase* action) {
     SelectiveActionBase* previous = history_->lastAction();
     if (previous != nullptr) previous->retain();
     ++recordedCount_;
-    if (action->mergeKey() >= 0) {
-        for (int32_t i = 0; i < action->executorCount(); ++i) action->executorAt(i)->setClosed(true);
-    }
     history_->addAction(action);
     deferUpdate(1);
-    if (action->mergeKey() >= 0 && previous != nullptr) {
+    if (action->mergeKey() >= 0) {
+        // The previous step of the same key absorbs this one before its executors count as
+        // recorded (recorded executors merge no later edits).
         SelectiveActionBase* last = history_->lastAction();
-        if (last != nullptr && last != previous && previous->mergeKey() == last->mergeKey()) {
-            previous->mergeFrom(*last);
+        SelectiveActionBase* kept = last;
+        if (previous != nullptr && last != nullptr && last != previous && previous->mergeKey() == last->mergeKey()) {
+            previous->absorb(*last);
             previous->setTitle(last->title());
             history_->removeAction(last);
+            kept = previous;
         }
+        for (int32_t i = 0; kept != nullptr && i < kept->executorCount(); ++i) kept->executorAt(i)->setClosed(true);
         if (marker != nullptr && marker != history_->currentMarker()) rebuildAbove(marker);
     }
     if (previous != nullptr) previous->release();
@@ -178,7 +196,12 @@ SelectiveExecuterGroup::SelectiveExecuterGroup(SelectiveExecuterStack* stack, in
 }
 
 SelectiveExecuterGroup::~SelectiveExecuterGroup() {
-    if (stack_ != nullptr) stack_->cancelGroup();
+    if (stack_ == nullptr) return;
+    try {
+        stack_->cancelGroup();
+    } catch (...) {
+        // The group is closed either way; what could not be undone stays done.
+    }
 }
 
 bool SelectiveExecuterGroup::commit() {

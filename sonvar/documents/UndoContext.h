@@ -35,6 +35,9 @@ public:
     void appendExecutor(SelectiveExecutor* executor) { executors_.push_back(executor); }
     /** Moves the other action's executors behind its own. */
     void mergeFrom(SelectiveActionBase& other);
+    /** As mergeFrom, but an executor that the own last one merges (a later change of the same
+        value) is dropped: the step keeps the first old value and the last new one. */
+    void absorb(SelectiveActionBase& other);
     /** Undoes the executors, last first. */
     virtual void rollBack();
 
@@ -97,6 +100,8 @@ private:
 class SelectiveExecuterGroup : public SelectiveExecutorContext {
 public:
     SelectiveExecuterGroup(SelectiveExecuterStack* stack, int32_t contextValue, const Brimvale::String& title);
+    /** Cancels the group unless it was committed; never throws (a failing roll-back leaves the
+        edits it could not undo in place). */
     virtual ~SelectiveExecuterGroup();
     SelectiveExecuterGroup(const SelectiveExecuterGroup&) = delete;
     SelectiveExecuterGroup& operator=(const SelectiveExecuterGroup&) = delete;

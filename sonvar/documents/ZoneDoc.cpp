@@ -38,8 +38,10 @@ Brimvale::String nameOr(IObjectDoc* doc, const char* none) {
 /** Runs a title's executor through the undo context. */
 template <class T>
 bool executeEdit(SelectiveExecuterStack& undo, IObjectDoc* doc, std::function<T()> get, std::function<bool(T)> set,
-                 T value, const Brimvale::String& title) {
-    return undo.execute(new ValueExecutor<T>(doc, std::move(get), std::move(set), value, title, ZoneDoc::kUndoContext));
+                 T value, const Brimvale::String& title, bool mergeable = false) {
+    auto* edit = new ValueExecutor<T>(doc, std::move(get), std::move(set), value, title, ZoneDoc::kUndoContext);
+    if (mergeable) edit->setMergeable();
+    return undo.execute(edit);
 }
 
 } // namespace
@@ -356,7 +358,7 @@ bool ZoneDoc::setWavetableSet(IWavetableSetDoc* set) {
         Brimvale::formatText(Brimvale::ConstString(u"Set Wavetable of Zone '%1'"), {}, getName(), {}, {}, {});
     return executeEdit<IWavetableSetDoc*>(
         *undo, self(), [this] { return wavetableSet_; },
-        [this](IWavetableSetDoc* kept) { return _setWavetableSet(kept); }, set, title);
+        [this](IWavetableSetDoc* kept) { return _setWavetableSet(kept); }, set, title, true);
 }
 
 bool ZoneDoc::_setWavetableSet(IWavetableSetDoc* set) {
