@@ -5,6 +5,9 @@
 
 #include "brimvale/base/FLock.h"
 #include "sonvar/core/BlockContext.h"
+#include "sonvar/core/LayerProcessor.h"
+#include "sonvar/core/MIDIMonitor.h"
+#include "sonvar/core/SlotProcessor.h"
 #include "sonvar/core/ParameterTypeText.h"
 #include "sonvar/core/Voice.h"
 #include "sonvar/registry/AmpFilterEnvelopeTables.h"
@@ -365,6 +368,34 @@ bool OrbinZoneProcessor::acceptsVelocity(int32_t velocity, bool releaseTriggered
     const int32_t mode = velocityMode();
     if (mode == kContinuous || mode == kIgnoreRange || (mode == kController && !releaseTriggered)) return true;
     return velocity >= getVelocityLow() && velocity <= getVelocityHigh();
+}
+
+bool OrbinZoneProcessor::resolveNoteVelocity(BlockContext& context, float& velocity, bool releaseTriggered) {
+    controllerInUse_ = -1;
+    const int32_t mode = velocityMode();
+    if (mode != kController && mode != kContinuous && mode != kIgnoreRange) return true;
+    if (mode == kController && releaseTriggered) return true;
+    const auto* layer = dynamic_cast<const LayerProcessor*>(parent());
+    const int32_t number = layer != nullptr ? layer->getEffectiveVelocityController() : -1;
+    if (controllerMonitor(context) != nullptr && number >= 0 && number < IMIDIMonitorControllerContainer::kControllers) {
+        velocity = controllerValue(context, number, velocity);
+        controllerInUse_ = number;
+    }
+    if (mode != kController) return true;
+    const int32_t scaled = int32_t(velocity * 127.0f + 0.5f);
+    return scaled >= getVelocityLow() && scaled <= getVelocityHigh();
+}
+
+const MIDIMonitor* OrbinZoneProcessor::controllerMonitor(const BlockContext& context) const {
+    if (links().monitor != nullptr) return links().monitor;
+    return context.slotProcessor != nullptr ? context.slotProcessor->monitor() : nullptr;
+}
+
+float OrbinZoneProcessor::controllerValue(const BlockContext& context, int32_t number, float fallback) const {
+    const MIDIMonitor* monitor = controllerMonitor(context);
+    if (monitor == nullptr || number < 0 || number >= IMIDIMonitorControllerContainer::kControllers) return fallback;
+    const int32_t channel = context.slotProcessor != nullptr ? context.slotProcessor->midiChannel() : 0;
+    return std::clamp(monitor->controllerValue(channel, number), 0.0f, 1.0f);
 }
 
 void OrbinZoneProcessor::setRowParameter(int32_t row, int32_t id, double value) {

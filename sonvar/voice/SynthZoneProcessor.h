@@ -15,6 +15,7 @@
 
 namespace Sonvar {
 
+class MIDIMonitor;
 class OrbinZoneVoiceProcessor;
 
 /** The layout's shared default of an envelope group: ignores data writes and makes fresh
@@ -117,6 +118,11 @@ public:
     bool subOscOn() const { return subOsc_.on; }
     int32_t velocityMode() const;
     bool velocityFadeApplies() const;
+    /** The controller the last note took its velocity from (its voices follow it), -1 none. */
+    int32_t controllerInUse() const { return controllerInUse_; }
+    /** Controller `number`'s value 0..1 on the block's slot channel; `fallback` without a
+        monitor or for a number outside 0..152. */
+    float controllerValue(const BlockContext& context, int32_t number, float fallback) const;
     Osc& subOscillator() { return subOsc_; }
     ModulationMatrix& matrix() { return matrix_; }
     HeldNotes& heldNotes() { return heldNotes_; }
@@ -131,8 +137,14 @@ public:
 
 protected:
     ~OrbinZoneProcessor() override;
+    /** The layer's velocity-controller modes "Controller", "Continuous" and "Ignore Range" take
+        the note's velocity from the layer's velocity controller; "Controller" then tests the
+        range with it (release-triggered notes keep theirs). */
+    bool resolveNoteVelocity(BlockContext& context, float& velocity, bool releaseTriggered) override;
 
 private:
+    /** The zone's own controller monitor, else the block's slot's. */
+    const MIDIMonitor* controllerMonitor(const BlockContext& context) const;
     void setOwnParameter(int32_t id, double value);
     void afterVoiceControlChange(int32_t parameterId);
     /** The group whose modulator a row source value selects, 0 for none. */
@@ -148,6 +160,7 @@ private:
     bool audioInputOn_ = false;
     float audioInputLevel_ = 0.0f;
     int32_t triggerCount_ = 0;
+    int32_t controllerInUse_ = -1;
     float offsets_[kOffsetCount] = {};
     HeldNotes heldNotes_;
     OrbinZoneVoiceProcessor* newestVoice_ = nullptr;

@@ -7,6 +7,7 @@
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/EngineRandom.h"
 #include "sonvar/core/Voice.h"
+#include "sonvar/core/VoiceManager.h"
 #include "sonvar/voice/Filter.h"
 #include "sonvar/voice/LFO.h"
 #include "sonvar/voice/RingModulator.h"
@@ -56,7 +57,7 @@ enum Destination : int32_t {
     kDPitch = 1, kDCutoff = 2, kDResonance = 3, kDDistortion = 4, kDLevel = 9, kDVolume1 = 10, kDVolume2 = 11,
     kDPan = 12, kDOsc1Pitch = 23, kDOsc1Level = 24, kDOsc1Waveform = 25, kDOscStride = 6, kDSubLevel = 41,
     kDRingLevel = 42, kDNoiseLevel = 43, kDLfo1Rate = 46, kDLfo1Shape = 47, kDLfo2Rate = 48, kDLfo2Shape = 49,
-    kDStepRate = 72, kDXlfoRateX = 90, kDXlfoRateY = 91,
+    kDStepRate = 72, kDXlfoRateX = 90, kDXlfoRateY = 91, kDAudioInput = 92,
 };
 
 /** The unison delay's own generator. */
@@ -119,6 +120,7 @@ OrbinZoneVoiceProcessor::OrbinZoneVoiceProcessor(OrbinZoneProcessor& zone, Voice
                           double(unisonVoices_ - 1) / 1000.0);
     }
     velocityStep_ = float(288.0 / double(zone.component<Filter>(Z::kFilter).sampleRate));
+    followedController_ = zone.controllerInUse();
     (void)voice;
 }
 
@@ -224,6 +226,8 @@ void OrbinZoneVoiceProcessor::process(BlockContext& context, int32_t offset, int
 }
 
 void OrbinZoneVoiceProcessor::prepareBlock(BlockContext& context) {
+    if (followedController_ >= 0) velocityTarget_ = zone_.controllerValue(context, followedController_, velocityTarget_);
+    audioInput_ = zone_.audioInputOn() && context.engine != nullptr ? context.engine->blockInputBus() : nullptr;
     const Brimvale::Kmx::ProcessContext* transport = context.processData.processContext;
     if (runs(Z::kSharedLfo1)) lfo1_.accumulators[0].updateTransport(transport, true);
     if (runs(Z::kSharedLfo2)) lfo2_.accumulators[0].updateTransport(transport, true);
@@ -311,8 +315,9 @@ void OrbinZoneVoiceProcessor::startNote(BlockContext& context, int32_t position)
     }
     for (EnvelopeVoice& e : envelopes_) e.setHold(false);
     if ((record.eventFlags & kReleaseTriggered) != 0 && !legato_) {
+        // The level first: "Note-off Env" reads the envelope as the note started it.
+        amp_.voiceFactor = computeReleaseLevel(context);
         if (!envelopes_[kAmp].envelope->hasFlag(MultiPointEnvelope::kOneShot)) envelopes_[kAmp].sustainNow();
-        amp_.voiceFactor = computeReleaseLevel();
         if (amp_.voiceFactor > 0.0f) enterRelease();
         else voice_->stop(Voice::kHardStopFlag);
     }
@@ -579,6 +584,7 @@ void OrbinZoneVoiceProcessor::renderAudio(Brimvale::Kmx::BusBuffers& out, int32_
             stereo_[2 * i] += mono_[i];
             stereo_[2 * i + 1] += mono_[i];
         }
+    addAudioInput(offset, count, channels);
     if (!zone_.bypass(Z::kFilterBypass)) filter_.process(stereo_, count);
     const int32_t outChannels = std::min(out.numChannels, 2);
     for (int32_t c = 0; c < 2; ++c) {
@@ -607,6 +613,18 @@ void OrbinZoneVoiceProcessor::renderAudio(Brimvale::Kmx::BusBuffers& out, int32_
     modulation_.sources[kSourceOutput] = std::min(1.0f, 4.0f * amp_.outputLevel);
 }
 
+void OrbinZoneVoiceProcessor::addAudioInput(int32_t offset, int32_t count, int32_t channels) {
+    if (audioInput_ == nullptr || audioInput_->channelBuffers32 == nullptr) return;
+    const float level = zone_.audioInputLevel() + destination(kDAudioInput);
+    if (level <= 0.0f) return;
+    const int32_t used = std::min(channels, audioInput_->numChannels);
+    for (int32_t c = 0; c < used; ++c) {
+        const float* in = audioInput_->channelBuffers32[c];
+        if (in == nullptr) continue;
+        for (int32_t i = 0; i < count; ++i) stereo_[i * channels + c] += level * in[offset + i];
+    }
+}
+
 // --- Release, states, legato ---
 
 void OrbinZoneVoiceProcessor::enterRelease() {
@@ -626,17 +644,49 @@ void OrbinZoneVoiceProcessor::enterRelease() {
     if (runs(Z::kSharedStepModulator)) stepModulator_.release();
 }
 
-float OrbinZoneVoiceProcessor::computeReleaseLevel() {
+float OrbinZoneVoiceProcessor::computeReleaseLevel(BlockContext& context) {
     const VoiceControl& control = zone_.component<VoiceControl>(Z::kVoiceControl);
     const VoiceStartInfo& record = voice_->info();
+    if (control.releaseLevelAmount <= 0.0f) return 1.0f;
+    // The note-on's own voice, started earlier on this key; its absence leaves full level.
+    const Voice* earlier = nullptr;
+    const int32_t mode = control.releaseMode;
+    if ((mode == 1 || mode == 2 || mode == 3 || mode == 5) && context.voiceManager != nullptr)
+        earlier = context.voiceManager->findRetriggerVoice(record.key, record.startPosition, 0, kReleaseTriggered, true,
+                                                           true, nullptr, 0.0f);
+    const OrbinZoneVoiceProcessor* earlierSynth =
+        earlier != nullptr && dynamic_cast<const OrbinZoneProcessor*>(earlier->info().zone) != nullptr
+            ? static_cast<const OrbinZoneVoiceProcessor*>(earlier->processor())
+            : nullptr;
     float d = 1.0f;
-    switch (control.releaseMode) {
-    case 3: d = record.firstVelocity >= 0.0f ? record.firstVelocity : record.velocity; break;
+    switch (mode) {
+    case 1:
+        if (earlier != nullptr)
+            d = earlierSynth != nullptr ? float(earlierSynth->envelopes_[kAmp].value) : earlier->getAmplitude();
+        break;
+    case 2: {
+        // The held time: recorded by a note-off-trigger zone, else the earlier voice's age.
+        int64_t steps = record.zoneField1;
+        if (steps < 0 && earlier != nullptr) steps = (record.startPosition - earlier->getStartPosition()) / kControlBlock;
+        if (steps < 0) break;
+        EnvelopeVoice probe = envelopes_[kAmp];
+        probe.seek(double(steps), true);
+        d = float(probe.value);
+        break;
+    }
+    case 3:
+        d = record.firstVelocity >= 0.0f ? record.firstVelocity
+            : earlier != nullptr && record.zoneField1 < 0 ? earlier->info().velocity
+                                                          : record.velocity;
+        break;
     case 4: d = record.releaseVelocity; break;
+    case 5:
+        if (earlier != nullptr) d = std::clamp(earlier->getAmplitude(), 0.0f, 1.0f);
+        break;
     case 6: d = float((EngineRandom::next() >> 12) % 1000) * 0.001f; break;
     default: break;
     }
-    return releaseLevelOf(control.releaseLevelAmount, d);
+    return releaseLevelOf(control.releaseLevelAmount, std::clamp(d, 0.0f, 1.0f));
 }
 
 bool OrbinZoneVoiceProcessor::changeState(int32_t newState) {

@@ -1,0 +1,246 @@
+// Where a synth zone's notes take their level from: release-triggered notes of a note-off-trigger
+// zone and their release modes, the layer's velocity controller, and the engine's audio input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "sonvar/core/LayerProcessor.h"
+#include "sonvar/core/MIDIMonitor.h"
+#include "sonvar/registry/SlotLayerTables.h"
+#include "sonvar/registry/VoiceParameterTables.h"
+#include "sonvar/voice/MultiPointEnvelope.h"
+#include "sonvar/voice/Osc.h"
+#include "sonvar/voice/SynthZoneController.h"
+#include "sonvar/voice/SynthZoneProcessor.h"
+#include "sonvar/voice/SynthZoneVoiceProcessor.h"
+#include "sonvar/voice/VoiceControl.h"
+#include "tests/sonvar/voice/ZoneTreeTesting.h"
+
+namespace {
+
+using namespace Sonvar;
+using Z = OrbinZoneProcessor;
+using V = OrbinZoneVoiceProcessor;
+using zonetest::noteOn;
+
+constexpr int32_t kVoiceControlGroup = Z::kVoiceControl << 16;
+
+Brimvale::Kmx::Event noteOff(int32_t offset, int16_t key, int32_t id, float velocity) {
+    Brimvale::Kmx::Event event = zonetest::noteOff(offset, key, id);
+    event.noteOff.velocity = velocity;
+    return event;
+}
+
+/** A zone parameter written as the control side and the audio thread would. */
+void write(OrbinZoneProcessor& zone, int32_t id, double plain) {
+    const ParameterDef* row = Z::layout().findParameter(id);
+    ASSERT_NE(row, nullptr) << id;
+    const double normalized = row->type->toNormalized(plain);
+    zone.prepareParameterChange(id, normalized);
+    zone.commitChanges();
+    zone.setParameterValue(id, normalized);
+}
+
+void writeLayer(LayerProcessor& layer, int32_t id, double plain) {
+    layer.setParameterValue(id, layerParameterTable().find(id)->type->toNormalized(plain));
+}
+
+float peakOf(const zonetest::StereoBuffers& out, int32_t samples) {
+    float peak = 0.0f;
+    for (int32_t i = 0; i < samples; ++i) peak = std::max(peak, std::abs(out.left[size_t(i)]));
+    return peak;
+}
+
+struct SynthZones {
+    SynthZones() {
+        registerSynthZoneVoiceSize();
+        tree = std::make_unique<zonetest::ZoneTree>();
+    }
+    OrbinZoneProcessor* add() {
+        auto* zone = new OrbinZoneProcessor;
+        tree->insertZone(zone, 0, 127);
+        return zone;
+    }
+    /** A zone that plays only on note-offs, at "Release Level Amount" 100 % in `mode`. */
+    OrbinZoneProcessor* addReleaseZone(int32_t mode) {
+        OrbinZoneProcessor* zone = add();
+        write(*zone, kVoiceControlGroup | VoiceControl::kTriggerNoteOff, 1.0);
+        write(*zone, kVoiceControlGroup | VoiceControl::kReleaseMode, double(mode));
+        write(*zone, kVoiceControlGroup | VoiceControl::kReleaseLevelAmount, 100.0);
+        return zone;
+    }
+    std::unique_ptr<zonetest::ZoneTree> tree;
+};
+
+// Release-triggered notes
+
+TEST(SynthZoneReleaseTriggerTest, TheNoteOffStartsAVoiceAtItsReleaseLevelThatEndsWithItsRelease) {
+    // "Note-off Vel": the release velocity is the level, audible end to end.
+    float peaks[2] = {};
+    const float velocities[2] = {1.0f, 0.25f};
+    for (int32_t run = 0; run < 2; ++run) {
+        SynthZones zones;
+        OrbinZoneProcessor* zone = zones.addReleaseZone(4);
+        zones.tree->run({noteOn(0, 60, 0.8f, 1)}, 512);
+        EXPECT_EQ(zones.tree->voicesOf(zone), 0);
+        EXPECT_EQ(zone->waitingKeyCount(), 1);
+        zones.tree->run({}, 512); // the zone stays in the manager's list while the key waits
+        zones.tree->run({noteOff(0, 60, 1, velocities[run])}, 512);
+        ASSERT_EQ(zones.tree->voicesOf(zone), 1);
+        ASSERT_NE(zone->newestVoice(), nullptr);
+        EXPECT_FLOAT_EQ(zone->newestVoice()->releaseLevel(), velocities[run]);
+        EXPECT_TRUE(zone->newestVoice()->releasing());
+        peaks[run] = peakOf(zones.tree->output, 512);
+        EXPECT_GT(peaks[run], 0.0f);
+        EXPECT_EQ(zone->waitingKeyCount(), 0);
+        for (int32_t b = 0; b < 200 && zones.tree->voicesOf(zone) > 0; ++b) zones.tree->run({}, 512);
+        EXPECT_EQ(zones.tree->voicesOf(zone), 0);
+        EXPECT_EQ(zones.tree->engine->activeVoiceCount(), 0);
+        zones.tree->run({noteOff(0, 60, 1, 1.0f)}, 512); // a second note-off starts nothing
+        EXPECT_EQ(zones.tree->voicesOf(zone), 0);
+    }
+    EXPECT_NEAR(peaks[1] / peaks[0], 0.25f, 0.02f);
+}
+
+TEST(SynthZoneReleaseTriggerTest, ReleaseModesReadTheNoteOnVelocityAndTheHeldTime) {
+    // "Note-on Vel": the recorded velocity. "Note-off Env": the amp envelope where the key's hold
+    // left it, on an envelope rising over 0.5 s to a sustain at full level.
+    struct Case {
+        int32_t mode;
+        int32_t heldBlocks; // of 512 samples at 48 kHz
+    };
+    const Case cases[] = {{3, 1}, {2, 23}, {2, 120}};
+    float envelopeLevels[2] = {};
+    for (const Case& c : cases) {
+        SynthZones zones;
+        OrbinZoneProcessor* zone = zones.addReleaseZone(c.mode);
+        zone->makeComponentUnique(Z::kAmpEnvelope);
+        zone->commitChanges();
+        const EnvelopePoint rise[4] = {{0.5f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.1f, 1.0f, 0.0f, 0.0f},
+                                       {0.1f, 0.0f, 0.0f, 0.0f}};
+        zone->component<MultiPointEnvelope>(Z::kAmpEnvelope).setPoints(rise, 4);
+        zones.tree->run({noteOn(0, 60, 0.6f, 1)}, 512);
+        for (int32_t b = 1; b < c.heldBlocks; ++b) zones.tree->run({}, 512);
+        zones.tree->run({noteOff(0, 60, 1, 1.0f)}, 512);
+        ASSERT_NE(zone->newestVoice(), nullptr) << c.mode;
+        const float level = zone->newestVoice()->releaseLevel();
+        if (c.mode == 3) {
+            EXPECT_FLOAT_EQ(level, 0.6f);
+            continue;
+        }
+        envelopeLevels[c.heldBlocks > 100 ? 1 : 0] = level;
+    }
+    EXPECT_GT(envelopeLevels[0], 0.05f);
+    EXPECT_LT(envelopeLevels[0], 0.8f * envelopeLevels[1]);
+}
+
+TEST(SynthZoneReleaseTriggerTest, EnvelopeAndAmplitudeModesFollowTheNoteOnsOwnVoice) {
+    // The note-on zone holds its level through the note-off block (release delay), so the
+    // release zone reads what that voice plays now.
+    for (int32_t mode : {1, 5}) {
+        SynthZones zones;
+        OrbinZoneProcessor* held = zones.add();
+        OrbinZoneProcessor* release = zones.addReleaseZone(mode);
+        held->makeComponentUnique(Z::kVoiceControl);
+        held->commitChanges();
+        held->component<VoiceControl>(Z::kVoiceControl).releaseDelaySamples = 4096;
+        zones.tree->run({noteOn(0, 60, 0.7f, 1)}, 512);
+        for (int32_t b = 0; b < 30; ++b) zones.tree->run({}, 512);
+        V* first = held->newestVoice();
+        ASSERT_NE(first, nullptr);
+        zones.tree->run({noteOff(0, 60, 1, 1.0f)}, 512);
+        ASSERT_NE(release->newestVoice(), nullptr) << mode;
+        const float expected = mode == 1 ? float(first->envelope(V::kAmp).value) : std::min(1.0f, first->level());
+        EXPECT_GT(expected, 0.0f) << mode;
+        EXPECT_LT(expected, 1.0f) << mode;
+        EXPECT_NEAR(release->newestVoice()->releaseLevel(), expected, 1e-6f) << mode;
+    }
+}
+
+// The layer's velocity controller
+
+struct ControllerVelocity : SynthZones {
+    static constexpr int32_t kModWheel = 1;
+    explicit ControllerVelocity(int32_t mode) {
+        zone = add();
+        LayerProcessor& layer = *tree->layer;
+        writeLayer(layer, LayerProcessor::kInheritVelocitySettings, 0.0);
+        writeLayer(layer, LayerProcessor::kVelocityControllerMode, double(mode));
+        writeLayer(layer, LayerProcessor::kVelocityController, double(kModWheel));
+        tree->run({}, 64);
+    }
+    void setWheel(float value) { tree->engine->getMidiMonitor(0)->storeValue(0, kModWheel, value); }
+    OrbinZoneProcessor* zone = nullptr;
+};
+
+TEST(SynthZoneVelocityControllerTest, ControllerModeTakesTheVelocityFromTheControllerAndTestsTheRangeWithIt) {
+    ControllerVelocity rig(Z::kController);
+    rig.zone->setVelocityRange(0, 100);
+    rig.setWheel(0.5f);
+    rig.tree->run({noteOn(0, 60, 1.0f, 1)}); // 127 is outside the range, the controller's 64 inside
+    ASSERT_EQ(rig.tree->voicesOf(rig.zone), 1);
+    EXPECT_FLOAT_EQ(rig.zone->newestVoice()->currentVelocity(), 0.5f);
+    EXPECT_EQ(rig.zone->controllerInUse(), ControllerVelocity::kModWheel);
+    rig.setWheel(0.9f);
+    rig.tree->run({noteOn(0, 64, 0.2f, 2)}); // the controller's 114 is outside
+    EXPECT_EQ(rig.tree->voicesOf(rig.zone), 1);
+}
+
+TEST(SynthZoneVelocityControllerTest, ContinuousModeVoicesFollowTheControllerAtTheVelocitySlope) {
+    ControllerVelocity rig(Z::kContinuous);
+    rig.setWheel(0.2f);
+    rig.tree->run({noteOn(0, 60, 0.9f, 1)}, 32);
+    V* voice = rig.zone->newestVoice();
+    ASSERT_NE(voice, nullptr);
+    EXPECT_FLOAT_EQ(voice->currentVelocity(), 0.2f);
+    rig.setWheel(0.8f);
+    const float step = float(288.0 / rig.tree->sampleRate);
+    rig.tree->run({}, 64); // two control blocks
+    EXPECT_NEAR(voice->currentVelocity(), 0.2f + 2.0f * step, 1e-5f);
+    for (int32_t b = 0; b < 60; ++b) rig.tree->run({}, 64);
+    EXPECT_FLOAT_EQ(voice->currentVelocity(), 0.8f);
+}
+
+TEST(SynthZoneVelocityControllerTest, NoteOnModeKeepsTheNotesVelocity) {
+    ControllerVelocity rig(Z::kNoteOn);
+    rig.setWheel(0.2f);
+    rig.tree->run({noteOn(0, 60, 0.9f, 1)});
+    ASSERT_NE(rig.zone->newestVoice(), nullptr);
+    EXPECT_FLOAT_EQ(rig.zone->newestVoice()->currentVelocity(), 0.9f);
+    EXPECT_EQ(rig.zone->controllerInUse(), -1);
+}
+
+// Audio input
+
+TEST(SynthZoneAudioInputTest, TheInputIsMixedInAtItsLevelWhileSwitchedOn) {
+    struct Case {
+        bool on;
+        double levelPercent;
+    };
+    const Case cases[] = {{false, 100.0}, {true, 50.0}, {true, 100.0}};
+    float peaks[3] = {};
+    for (int32_t k = 0; k < 3; ++k) {
+        SynthZones zones;
+        OrbinZoneProcessor* zone = zones.add();
+        for (int32_t osc : {Z::kOsc1, Z::kOsc2, Z::kOsc3}) write(*zone, osc << 16 | Osc::kOn, 0.0);
+        write(*zone, 10, 1.0); // filter bypass
+        write(*zone, 110, cases[k].on ? 1.0 : 0.0);
+        write(*zone, 111, cases[k].levelPercent);
+        zonetest::StereoBuffers input(1024);
+        std::fill(input.left.begin(), input.left.end(), 0.5f);
+        std::fill(input.right.begin(), input.right.end(), 0.5f);
+        input.bus.silenceFlags = 0;
+        zones.tree->audioInput = &input.bus;
+        zones.tree->run({noteOn(0, 60, 1.0f, 1)}, 512);
+        for (int32_t b = 0; b < 20; ++b) zones.tree->run({}, 512);
+        peaks[k] = peakOf(zones.tree->output, 512);
+    }
+    EXPECT_EQ(peaks[0], 0.0f);
+    EXPECT_GT(peaks[1], 0.01f);
+    EXPECT_NEAR(peaks[2] / peaks[1], 2.0f, 0.01f);
+}
+
+} // namespace
