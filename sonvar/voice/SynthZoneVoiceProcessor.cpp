@@ -229,8 +229,8 @@ void OrbinZoneVoiceProcessor::prepareBlock(BlockContext& context) {
     if (followedController_ >= 0) velocityTarget_ = zone_.controllerValue(context, followedController_, velocityTarget_);
     audioInput_ = zone_.audioInputOn() && context.engine != nullptr ? context.engine->blockInputBus() : nullptr;
     const Brimvale::Kmx::ProcessContext* transport = context.processData.processContext;
-    if (runs(Z::kSharedLfo1)) lfo1_.accumulators[0].updateTransport(transport, true);
-    if (runs(Z::kSharedLfo2)) lfo2_.accumulators[0].updateTransport(transport, true);
+    if (runs(Z::kSharedLfo1)) lfo1_.followTransport(transport);
+    if (runs(Z::kSharedLfo2)) lfo2_.followTransport(transport);
     if (runs(Z::kSharedXlfo)) xlfo_.updateTransport(context.processData, true);
     if (runs(Z::kSharedStepModulator)) stepModulator_.accumulators[0].updateTransport(transport, true);
     if (transport != nullptr) {
