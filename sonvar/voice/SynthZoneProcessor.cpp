@@ -378,7 +378,7 @@ bool OrbinZoneProcessor::resolveNoteVelocity(BlockContext& context, float& veloc
     const auto* layer = dynamic_cast<const LayerProcessor*>(parent());
     const int32_t number = layer != nullptr ? layer->getEffectiveVelocityController() : -1;
     if (controllerMonitor(context) != nullptr && number >= 0 && number < IMIDIMonitorControllerContainer::kControllers) {
-        velocity = controllerValue(context, number, velocity);
+        velocity = std::clamp(controllerValue(context, number, velocity), 0.0f, 1.0f);
         controllerInUse_ = number;
     }
     if (mode != kController) return true;
@@ -392,10 +392,16 @@ const MIDIMonitor* OrbinZoneProcessor::controllerMonitor(const BlockContext& con
 }
 
 float OrbinZoneProcessor::controllerValue(const BlockContext& context, int32_t number, float fallback) const {
+    const float* values = controllerValues(context);
+    if (values == nullptr || number < 0 || number >= IMIDIMonitorControllerContainer::kControllers) return fallback;
+    return values[number];
+}
+
+const float* OrbinZoneProcessor::controllerValues(const BlockContext& context) const {
     const MIDIMonitor* monitor = controllerMonitor(context);
-    if (monitor == nullptr || number < 0 || number >= IMIDIMonitorControllerContainer::kControllers) return fallback;
+    if (monitor == nullptr) return nullptr;
     const int32_t channel = context.slotProcessor != nullptr ? context.slotProcessor->midiChannel() : 0;
-    return std::clamp(monitor->controllerValue(channel, number), 0.0f, 1.0f);
+    return monitor->valueAddress(std::clamp(channel, 0, MIDIMonitor::kChannels - 1), 0);
 }
 
 void OrbinZoneProcessor::setRowParameter(int32_t row, int32_t id, double value) {

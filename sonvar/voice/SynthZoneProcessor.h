@@ -120,9 +120,11 @@ public:
     bool velocityFadeApplies() const;
     /** The controller the last note took its velocity from (its voices follow it), -1 none. */
     int32_t controllerInUse() const { return controllerInUse_; }
-    /** Controller `number`'s value 0..1 on the block's slot channel; `fallback` without a
-        monitor or for a number outside 0..152. */
+    /** Controller `number`'s value (0..1, pitch bend -1..1) on the block's slot channel;
+        `fallback` without a monitor or for a number outside 0..152. */
     float controllerValue(const BlockContext& context, int32_t number, float fallback) const;
+    /** The 153 controller values of the block's slot channel, null without a monitor. */
+    const float* controllerValues(const BlockContext& context) const;
     Osc& subOscillator() { return subOsc_; }
     ModulationMatrix& matrix() { return matrix_; }
     HeldNotes& heldNotes() { return heldNotes_; }

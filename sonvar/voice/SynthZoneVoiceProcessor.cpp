@@ -24,6 +24,7 @@ constexpr float kRateOctaves = 5.3333335f;
 constexpr float kRingProductScale = 0.41666666f;
 constexpr float kRingPreviousScale = 0.6666667f;
 constexpr float kReleaseFadeSeconds = 0.005f;
+constexpr int32_t kPitchBendController = 129;
 
 /** Destinations of an envelope's start level, attack time, attack level, decay time, sustain,
     release time and release level (-1: the envelope has none), and the zone offsets of each. */
@@ -190,6 +191,7 @@ double OrbinZoneVoiceProcessor::unisonDetune(int32_t i, double cents, int32_t vo
 
 void OrbinZoneVoiceProcessor::process(BlockContext& context, int32_t offset, int32_t count, Voice& voice) {
     if (zone_.componentVersion() != seenVersion_) bindComponents();
+    modulation_.setControllers(zone_.controllerValues(context));
     if (delay_ >= count) {
         delay_ -= count;
         return;
@@ -238,6 +240,7 @@ void OrbinZoneVoiceProcessor::prepareBlock(BlockContext& context) {
         for (EnvelopeVoice& e : envelopes_) e.tempo = transport->tempo;
     }
     tuning_ = 1.0;
+    pitch_.setPitchBend(zone_.controllerValue(context, kPitchBendController, 0.0f));
     pitch_.refresh();
     if (amp_.isStale()) amp_.update(false);
     for (OscVoice* osc : {&osc1_, &osc2_, &osc3_})
@@ -508,7 +511,11 @@ void OrbinZoneVoiceProcessor::controlUpdate() {
     }
     setLevel(std::max(amp_.channelGain[0] + amp_.channelIncrement[0] * kControlBlock,
                       amp_.channelGain[1] + amp_.channelIncrement[1] * kControlBlock));
-    // Pitch.
+    // Pitch: the component's ratio and the bend; the pitch envelope acts through the matrix only.
+    if (pitch_.cachedEnvOffset != 0.0f) {
+        pitch_.finalRatio = pitch_.voiceRatio * std::exp2(pitch_.bendOffset);
+        pitch_.cachedEnvOffset = 0.0f;
+    }
     const double f = pitch_.finalRatio * tuning_ * std::exp2(d);
     frequency_ = f * std::exp2(5.0 * double(destination(kDPitch))) * double(voice_->info().pitchFactor);
     if (glideMoved) {

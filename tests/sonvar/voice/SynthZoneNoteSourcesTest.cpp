@@ -1,5 +1,6 @@
-// Where a synth zone's notes take their level from: release-triggered notes of a note-off-trigger
-// zone and their release modes, the layer's velocity controller, and the engine's audio input.
+// What a synth zone's notes take from outside: release-triggered notes of a note-off-trigger zone
+// and their release modes, the layer's velocity controller, the slot channel's controllers (pitch
+// bend, matrix rows) with the pitch component's tuning, and the engine's audio input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +10,13 @@
 
 #include "sonvar/core/LayerProcessor.h"
 #include "sonvar/core/MIDIMonitor.h"
+#include "sonvar/registry/ModulatorParameterTables.h"
 #include "sonvar/registry/SlotLayerTables.h"
 #include "sonvar/registry/VoiceParameterTables.h"
 #include "sonvar/voice/MultiPointEnvelope.h"
+#include "sonvar/voice/ModulationLists.h"
 #include "sonvar/voice/Osc.h"
+#include "sonvar/voice/Pitch.h"
 #include "sonvar/voice/SynthZoneController.h"
 #include "sonvar/voice/SynthZoneProcessor.h"
 #include "sonvar/voice/SynthZoneVoiceProcessor.h"
@@ -241,6 +245,42 @@ TEST(SynthZoneAudioInputTest, TheInputIsMixedInAtItsLevelWhileSwitchedOn) {
     EXPECT_EQ(peaks[0], 0.0f);
     EXPECT_GT(peaks[1], 0.01f);
     EXPECT_NEAR(peaks[2] / peaks[1], 2.0f, 0.01f);
+}
+
+// The slot channel's controllers and the pitch component
+
+TEST(SynthZoneControllerSourcesTest, PitchTuningBendAndAMatrixRowOnTheModWheelReachTheOscillators) {
+    // Octave +1 doubles; a full bend up adds "Bend Up" (2 semitones); a row from the mod wheel to
+    // "Pitch" at 100 % adds 5 octaves at full wheel, here a tenth of it.
+    struct Case {
+        double octave;
+        float bend;
+        float wheel;
+        double factor;
+    };
+    const Case cases[] = {
+        {0.0, 0.0f, 0.0f, 1.0}, {1.0, 0.0f, 0.0f, 2.0}, {0.0, 1.0f, 0.0f, std::exp2(2.0 / 12.0)},
+        {0.0, -1.0f, 0.0f, std::exp2(-2.0 / 12.0)}, {0.0, 0.0f, 0.1f, std::exp2(0.5)},
+    };
+    for (const Case& c : cases) {
+        SynthZones zones;
+        OrbinZoneProcessor* zone = zones.add();
+        write(*zone, Z::kPitch << 16 | kPitchOctave, c.octave);
+        auto normalized = [](const ParameterTable& table, int32_t id, double plain) {
+            return table.find(id)->type->toNormalized(plain);
+        };
+        zone->setRowParameter(0, 0x10001, normalized(modulationSourceParameterTable(), 1, double(kSourceModWheel)));
+        zone->setRowParameter(0, 0xA0001, normalized(modulationDestinationParameterTable(), 1, double(kDestinationPitch)));
+        zone->setRowParameter(0, 0xA0002, normalized(modulationDestinationParameterTable(), 2, 100.0));
+        MIDIMonitor& monitor = *zones.tree->engine->getMidiMonitor(0);
+        monitor.storeValue(0, 129, c.bend);
+        monitor.storeValue(0, 1, c.wheel);
+        zones.tree->run({noteOn(0, 60, 0.8f, 1)}, 512);
+        for (int32_t b = 0; b < 10; ++b) zones.tree->run({}, 512); // past the row's smoothing
+        ASSERT_NE(zone->newestVoice(), nullptr);
+        EXPECT_NEAR(zone->newestVoice()->frequencyFactor(), c.factor, 1e-3 * c.factor)
+            << c.octave << " " << c.bend << " " << c.wheel;
+    }
 }
 
 } // namespace
