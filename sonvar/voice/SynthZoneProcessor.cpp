@@ -276,6 +276,7 @@ void OrbinZoneProcessor::afterVoiceControlChange(int32_t id) {
         setUnisonVoices(control.unisonOn ? int32_t(control.unisonVoices) : 1);
         break;
     case VoiceControl::kTriggerNoteOff: setNoteOffTrigger(control.triggerNoteOff); break;
+    case VoiceControl::kVariationGroup: setModeGroup(control.variationGroup + 1); break;
     default: break;
     }
 }

@@ -17,6 +17,7 @@
 #include "sonvar/voice/ModulationLists.h"
 #include "sonvar/voice/Osc.h"
 #include "sonvar/voice/Pitch.h"
+#include "sonvar/voice/VariationGroups.h"
 #include "sonvar/voice/SynthZoneController.h"
 #include "sonvar/voice/SynthZoneProcessor.h"
 #include "sonvar/voice/SynthZoneVoiceProcessor.h"
@@ -281,6 +282,35 @@ TEST(SynthZoneControllerSourcesTest, PitchTuningBendAndAMatrixRowOnTheModWheelRe
         EXPECT_NEAR(zone->newestVoice()->frequencyFactor(), c.factor, 1e-3 * c.factor)
             << c.octave << " " << c.bend << " " << c.wheel;
     }
+}
+
+// Variation groups
+
+TEST(SynthZoneVariationGroupTest, ZonesOfOneVariationGroupTakeTurnsInARoundRobin) {
+    SynthZones zones;
+    OrbinZoneProcessor* first = zones.add();
+    OrbinZoneProcessor* second = zones.add();
+    for (OrbinZoneProcessor* zone : {first, second}) write(*zone, kVoiceControlGroup | VoiceControl::kVariationGroup, 1.0);
+    EXPECT_EQ(first->modeGroup(), 1);
+    LayerProcessor& layer = *zones.tree->layer;
+    layer.setParameterValue(0x40000 | VariationGroups::kEnableId, 1.0);
+    layer.setParameterValue(0x40000 | VariationGroups::kModeGroup1Id, 1.0 / 3); // "Round Robin"
+    zones.tree->run({});
+    std::vector<OrbinZoneProcessor*> turns;
+    for (int32_t i = 0; i < 4; ++i) {
+        zones.tree->run({noteOn(0, 60, 0.5f, 20 + i)});
+        const bool firstPlays = zones.tree->voicesOf(first) > 0 && zones.tree->voicesOf(second) == 0;
+        const bool secondPlays = zones.tree->voicesOf(second) > 0 && zones.tree->voicesOf(first) == 0;
+        EXPECT_TRUE(firstPlays != secondPlays) << i;
+        turns.push_back(firstPlays ? first : second);
+        zones.tree->run({zonetest::noteOff(0, 60, 20 + i)});
+        for (int32_t b = 0; b < 100 && zones.tree->voicesOf(turns.back()) > 0; ++b) zones.tree->run({}, 512);
+    }
+    EXPECT_NE(turns[0], turns[1]);
+    EXPECT_EQ(turns[0], turns[2]);
+    EXPECT_EQ(turns[1], turns[3]);
+    write(*first, kVoiceControlGroup | VoiceControl::kVariationGroup, 0.0); // "-"
+    EXPECT_EQ(first->modeGroup(), 0);
 }
 
 } // namespace
