@@ -393,12 +393,18 @@ void OrbinZoneVoiceProcessor::startSource(int32_t source) {
     }
 }
 
+float OrbinZoneVoiceProcessor::envelopeAmount(int32_t i, int32_t slot) const {
+    const EnvelopeRoute& route = kRoutes[i];
+    const int32_t target = route.destination[slot];
+    if (target < 0) return 0.0f;
+    // The old engine applied only the offsets of destinations a row modulates.
+    const bool offsetApplies = !zone_.compatibility() || zone_.matrix().isDestinationUsed(target);
+    return destination(target) + (offsetApplies ? zone_.offset(Z::Offset(route.offset[slot])) : 0.0f);
+}
+
 void OrbinZoneVoiceProcessor::applyEnvelopeScales(int32_t i, bool atStart) {
     const EnvelopeRoute& route = kRoutes[i];
-    auto amount = [&](int32_t slot) {
-        if (route.destination[slot] < 0) return 0.0f;
-        return destination(route.destination[slot]) + zone_.offset(Z::Offset(route.offset[slot]));
-    };
+    auto amount = [&](int32_t slot) { return envelopeAmount(i, slot); };
     EnvelopeVoice& e = envelopes_[i];
     e.releaseScale = std::pow(100.0f, amount(kRelease));
     if (!atStart) return;
@@ -416,11 +422,8 @@ void OrbinZoneVoiceProcessor::applyEnvelopeScales(int32_t i, bool atStart) {
 
 float OrbinZoneVoiceProcessor::stepEnvelopeValue(int32_t i, bool* running) {
     EnvelopeVoice& e = envelopes_[i];
-    const EnvelopeRoute& route = kRoutes[i];
-    if (e.state == EnvelopeVoice::kRunning)
-        e.decayScale = std::pow(100.0f, destination(route.destination[kDecay]) + zone_.offset(Z::Offset(route.offset[kDecay])));
-    if (e.state != EnvelopeVoice::kReleased)
-        e.sustainOffset = destination(route.destination[kSustain]) + zone_.offset(Z::Offset(route.offset[kSustain]));
+    if (e.state == EnvelopeVoice::kRunning) e.decayScale = std::pow(100.0f, envelopeAmount(i, kDecay));
+    if (e.state != EnvelopeVoice::kReleased) e.sustainOffset = envelopeAmount(i, kSustain);
     float value = 0.0f;
     const int32_t answer = e.render(&value, 1);
     if (running != nullptr) *running = answer != 0;

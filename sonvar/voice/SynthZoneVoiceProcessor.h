@@ -85,6 +85,8 @@ private:
     /** The engine's audio input into the scratch block ("Audio Input On"). */
     void addAudioInput(int32_t offset, int32_t count, int32_t channels);
     void updateFilterKeyFollow();
+    /** Modulation plus the zone's offset of envelope `index`'s route slot `slot`. */
+    float envelopeAmount(int32_t index, int32_t slot) const;
     void applyEnvelopeScales(int32_t index, bool atStart);
     float destination(int32_t index) const { return modulation_.destinationSums[index]; }
     bool runs(int32_t shared) const;

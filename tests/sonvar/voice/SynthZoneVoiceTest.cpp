@@ -207,3 +207,28 @@ TEST_F(SynthZoneVoiceTest, LegatoTakesOverTheSoundingVoiceWithoutRestartingItsEn
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SynthZoneVoiceTest, InCompatibilityModeOnlyModulatedEnvelopeOffsetsApply) {
+    // "Amp Env Attack" offset +100 % scales the attack by 30000 unless the old engine's rule
+    // drops offsets of destinations no row modulates.
+    struct Case {
+        bool compatibility;
+        bool rowOnAttack;
+        float scale;
+    };
+    const Case cases[] = {{false, false, 30000.0f}, {true, false, 1.0f}, {true, true, 30000.0f}};
+    for (const Case& c : cases) {
+        SetUp();
+        zone->setParameterValue(130, c.compatibility ? 1.0 : 0.0);
+        zone->setParameterValue(200, 1.0);
+        if (c.rowOnAttack) row(0, kSourceVelocity, 50, 0.1); // "Amp Env Attack Time", a trace of velocity
+        tree->run({noteOn(0, 60, 0.8f, 1)});
+        ASSERT_NE(voice(), nullptr);
+        EXPECT_NEAR(voice()->envelope(V::kAmp).attackScale, c.scale, c.scale * 0.02f)
+            << c.compatibility << " " << c.rowOnAttack;
+    }
+}
+
+} // namespace
