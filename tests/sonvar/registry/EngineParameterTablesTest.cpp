@@ -99,6 +99,17 @@ std::vector<int32_t> run(std::vector<int32_t> out, int32_t first, int32_t last) 
     return out;
 }
 
+struct ClassIdCase {
+    Brimvale::FUID id;
+    uint32_t words[4];
+};
+
+/** Each id is the one its four words make. */
+void expectClassIds(std::initializer_list<ClassIdCase> cases) {
+    for (const ClassIdCase& c : cases)
+        EXPECT_EQ(c.id, Brimvale::FUID(c.words[0], c.words[1], c.words[2], c.words[3])) << std::hex << c.words[0];
+}
+
 // The start-up list
 
 TEST(ModuleTableListTest, EveryTableIsListedOnceWithItsRowCountAndWellFormedRows) {
@@ -609,10 +620,7 @@ TEST(PhraseModuleTablesTest, RowsReadAsTheirPlainDefaultsAndTexts) {
 }
 
 TEST(PhraseModuleTablesTest, ModulesAndLayoutsCarryTheirClassIds) {
-    const struct {
-        Brimvale::FUID id;
-        uint32_t words[4];
-    } cases[] = {
+    expectClassIds({
         {Sonvar::kPhrasorProcessorClassId, {0xFEF19AC5, 0xE4ECADD1, 0xA438FEAB, 0x8FD2EC22}},
         {Sonvar::kPhrasorControllerClassId, {0xAB1235D2, 0xDEFF41DF, 0xAC3D3FFA, 0x315FD41D}},
         {Sonvar::kMonoLfoProcessorClassId, {0x76399508, 0xCD3D41EC, 0x80662D38, 0xCFD49356}},
@@ -624,9 +632,7 @@ TEST(PhraseModuleTablesTest, ModulesAndLayoutsCarryTheirClassIds) {
         {Sonvar::kLayerProcessorClassId, {0xF8C3D047, 0xF7C342BA, 0xAFE30D3A, 0xBA738E2F}},
         {Sonvar::kSlotProcessorClassId, {0x561B96B4, 0x642B406A, 0x9D27B811, 0xC7D88AAE}},
         {Sonvar::kModulationMatrixRowClassId, {0x22A1AE95, 0x917F4FB8, 0xBBE2C4C3, 0x4B209B11}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.id, Brimvale::FUID(c.words[0], c.words[1], c.words[2], c.words[3])) << std::hex << c.words[0];
+    });
     EXPECT_EQ(Sonvar::phrasorComponentLayout().ownerClassId(), Sonvar::kPhrasorProcessorClassId);
     EXPECT_EQ(Sonvar::OrbinZoneProcessor::layout().ownerClassId(), Sonvar::OrbinZoneProcessor::kClassId);
     const Sonvar::ComponentLayout& phrasor = Sonvar::phrasorComponentLayout();
@@ -778,10 +784,7 @@ TEST(EffectModuleTablesTest, ResonatorAndEnsembleRowsReadAsTheirPlainDefaultsAnd
 }
 
 TEST(EffectModuleTablesTest, ModulesCarryTheirClassIds) {
-    const struct {
-        Brimvale::FUID id;
-        uint32_t words[4];
-    } cases[] = {
+    expectClassIds({
         {Sonvar::kReverbProcessorClassId, {0x6DC32E24, 0x3F0A4E21, 0xA4F31556, 0x7382E549}},
         {Sonvar::kReverbControllerClassId, {0xDE6CE05F, 0xBA7F4C16, 0xB575DAE3, 0x62F8C31A}},
         {Sonvar::kChorusFlangerProcessorClassId, {0x2B91230B, 0x277547E3, 0x9A6B5A5E, 0x6A745D9C}},
@@ -800,9 +803,7 @@ TEST(EffectModuleTablesTest, ModulesCarryTheirClassIds) {
         {Sonvar::kMultiDelayControllerClassId, {0x7352CE59, 0x5E7F4DA6, 0xA893D074, 0x89CD6E47}},
         {Sonvar::kPhaserProcessorClassId, {0x6F3F07B2, 0xD0074105, 0xB07EFB29, 0x7C26170C}},
         {Sonvar::kPhaserControllerClassId, {0x23CCF757, 0x31544D2A, 0x886BCEC1, 0x60905773}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.id, Brimvale::FUID(c.words[0], c.words[1], c.words[2], c.words[3])) << std::hex << c.words[0];
+    });
 }
 
 } // namespace
