@@ -231,7 +231,12 @@ int32_t OrbinZoneProcessor::process(BlockContext& context) {
     for (int32_t group : {kOsc1, kOsc2, kOsc3}) component<Osc>(group).quality = quality;
     subOsc_.quality = quality;
     rebasePhaseMemory(context.blockStart + context.nestedOffset);
-    return ZoneProcessor::process(context);
+    const int32_t result = ZoneProcessor::process(context);
+    // The newest voice's envelope positions for the monitors; kept here, not in the components,
+    // which may be the layout's shared defaults.
+    for (int32_t i = 0; i < OrbinZoneVoiceProcessor::kEnvelopes; ++i)
+        envelopePositions_[i] = newestVoice_ != nullptr ? float(newestVoice_->envelope(i).getPlaybackPosition()) : 0.0f;
+    return result;
 }
 
 void OrbinZoneProcessor::rebasePhaseMemory(int64_t position) {
@@ -340,6 +345,8 @@ double OrbinZoneProcessor::getParameterValue(int32_t id) {
     if (id == 120) return synthZoneParameterTable().find(120)->type->toNormalized(double(triggerCount_));
     if (id == 121 || id == 122) return newestVoice_ != nullptr ? double(newestVoice_->lfoPhase(id - 121)) : 0.0;
     if (id < 0x10000 || isRowId(id)) return 0.0;
+    if ((id & 0xFFFF) == MultiPointEnvelope::kPlaybackPositionId && (id >> 16) >= kAmpEnvelope && (id >> 16) <= kUserEnvelope)
+        return double(envelopePositions_[(id >> 16) - kAmpEnvelope]) / 128.0;
     return ZoneProcessor::getParameterValue(id);
 }
 
@@ -431,7 +438,9 @@ VoiceProcessor* OrbinZoneProcessor::createVoiceProcessor(void* memory, Voice& vo
 }
 
 void OrbinZoneProcessor::voiceGone(OrbinZoneVoiceProcessor* voice) {
-    if (newestVoice_ == voice) newestVoice_ = nullptr;
+    if (newestVoice_ != voice) return;
+    newestVoice_ = nullptr;
+    std::fill(std::begin(envelopePositions_), std::end(envelopePositions_), 0.0f);
 }
 
 } // namespace Sonvar

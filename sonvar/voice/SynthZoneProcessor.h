@@ -164,6 +164,8 @@ private:
     int32_t triggerCount_ = 0;
     int32_t controllerInUse_ = -1;
     float offsets_[kOffsetCount] = {};
+    /** Playback positions (point index and fraction) of the newest voice's four envelopes. */
+    float envelopePositions_[4] = {};
     HeldNotes heldNotes_;
     OrbinZoneVoiceProcessor* newestVoice_ = nullptr;
     int32_t synthVoices_ = 0;

@@ -232,3 +232,22 @@ TEST_F(SynthZoneVoiceTest, InCompatibilityModeOnlyModulatedEnvelopeOffsetsApply)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SynthZoneVoiceTest, EnvelopePositionMonitorsShowTheNewestVoice) {
+    tree->run({noteOn(0, 60, 0.8f, 1)}, 512);
+    for (int32_t b = 0; b < 4; ++b) tree->run({}, 512);
+    ASSERT_NE(voice(), nullptr);
+    for (int32_t i = 0; i < V::kEnvelopes; ++i) {
+        const int32_t id = (Z::kAmpEnvelope + i) << 16 | MultiPointEnvelope::kPlaybackPositionId;
+        EXPECT_NEAR(zone->getParameterValue(id), voice()->envelope(i).getPlaybackPosition() / 128.0, 1e-6) << i;
+    }
+    EXPECT_GT(zone->getParameterValue(Z::kAmpEnvelope << 16 | MultiPointEnvelope::kPlaybackPositionId), 0.0);
+    tree->run({noteOff(0, 60, 1)}, 512);
+    for (int32_t b = 0; b < 200 && tree->voicesOf(zone) > 0; ++b) tree->run({}, 512);
+    tree->run({}, 512);
+    EXPECT_EQ(zone->getParameterValue(Z::kAmpEnvelope << 16 | MultiPointEnvelope::kPlaybackPositionId), 0.0);
+}
+
+} // namespace
