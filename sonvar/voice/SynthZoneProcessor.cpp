@@ -18,6 +18,7 @@
 #include "sonvar/voice/Amplifier.h"
 #include "sonvar/voice/Filter.h"
 #include "sonvar/voice/LFO.h"
+#include "sonvar/voice/ModulationMatrixLiveData.h"
 #include "sonvar/voice/Noise.h"
 #include "sonvar/voice/Pitch.h"
 #include "sonvar/voice/RingModulator.h"
@@ -348,6 +349,23 @@ double OrbinZoneProcessor::getParameterValue(int32_t id) {
     if ((id & 0xFFFF) == MultiPointEnvelope::kPlaybackPositionId && (id >> 16) >= kAmpEnvelope && (id >> 16) <= kUserEnvelope)
         return double(envelopePositions_[(id >> 16) - kAmpEnvelope]) / 128.0;
     return ZoneProcessor::getParameterValue(id);
+}
+
+int32_t OrbinZoneProcessor::getParameterData(int32_t id, Brimvale::IBStream* stream) {
+    if (id != kLiveDataId) return ZoneProcessor::getParameterData(id, stream);
+    if (stream == nullptr) return -1;
+    ModulationMatrixLiveData live;
+    if (const OrbinZoneVoiceProcessor* voice = newestVoice_)
+        std::copy(std::begin(voice->modulation().destinationSums), std::end(voice->modulation().destinationSums),
+                  std::begin(live.sums));
+    live.voiceCount = synthVoices_;
+    uint8_t bytes[ModulationMatrixLiveData::kSize];
+    if (!live.getData(bytes)) return -1;
+    int32_t written = 0;
+    if (stream->write(bytes, ModulationMatrixLiveData::kSize, &written) != Brimvale::kResultOk ||
+        written != ModulationMatrixLiveData::kSize)
+        return -1;
+    return 0;
 }
 
 int32_t OrbinZoneProcessor::velocityMode() const {

@@ -63,6 +63,7 @@ public:
     /** Layer velocity-controller modes. */
     enum VelocityMode : int32_t { kNoteOn = 0, kController = 1, kContinuous = 2, kIgnoreRange = 3 };
     static constexpr int32_t kMatrixRows = 32;
+    static constexpr int32_t kLiveDataId = 300;
 
     OrbinZoneProcessor();
 
@@ -82,6 +83,9 @@ public:
     Sonvar::ComponentBase* makeComponentUnique(int32_t group) override;
     void setParameterValue(int32_t parameterId, double value) override;
     double getParameterValue(int32_t parameterId) override;
+    /** "Mod-Matrix Live Data" (id 300): the newest voice's destination sums and the zone's voice
+        count; -1 when the stream takes less. */
+    int32_t getParameterData(int32_t parameterId, Brimvale::IBStream* stream) override;
     void commitChanges() override;
     int32_t process(BlockContext& context) override;
     /** Keeps the phase memories' 16-bit ages in range: a table whose newest start lies

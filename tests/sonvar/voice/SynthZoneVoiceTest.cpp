@@ -251,3 +251,25 @@ TEST_F(SynthZoneVoiceTest, EnvelopePositionMonitorsShowTheNewestVoice) {
 }
 
 } // namespace
+
+#include "brimvale/base/FDynamicMemoryStream.h"
+#include "sonvar/voice/ModulationMatrixLiveData.h"
+
+namespace {
+
+TEST_F(SynthZoneVoiceTest, LiveDataCarriesTheNewestVoicesDestinationSumsAndTheVoiceCount) {
+    row(0, kSourceVelocity, kDestinationCutoff, 50.0);
+    tree->run({noteOn(0, 60, 0.8f, 1), noteOn(0, 64, 0.6f, 2)}, 512);
+    ASSERT_NE(voice(), nullptr);
+    auto* stream = new Brimvale::FDynamicMemoryStream;
+    ASSERT_EQ(zone->getParameterData(Z::kLiveDataId, stream), 0);
+    ModulationMatrixLiveData live;
+    ASSERT_TRUE(live.setData(stream->getData(), int32_t(stream->getSize())));
+    EXPECT_EQ(live.voiceCount, 2);
+    EXPECT_FLOAT_EQ(live.sums[kDestinationCutoff], voice()->modulation().destinationSums[kDestinationCutoff]);
+    EXPECT_GT(live.sums[kDestinationCutoff], 0.0f);
+    stream->release();
+    EXPECT_EQ(zone->getParameterData(Z::kLiveDataId, nullptr), -1);
+}
+
+} // namespace
