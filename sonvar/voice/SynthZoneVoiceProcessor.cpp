@@ -6,6 +6,7 @@
 #include "sonvar/core/BlockContext.h"
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/EngineRandom.h"
+#include "sonvar/core/SlotProcessor.h"
 #include "sonvar/core/Voice.h"
 #include "sonvar/core/VoiceManager.h"
 #include "sonvar/voice/Filter.h"
@@ -239,7 +240,7 @@ void OrbinZoneVoiceProcessor::prepareBlock(BlockContext& context) {
         zone_.component<VoiceControl>(Z::kVoiceControl).setTempo(transport->tempo);
         for (EnvelopeVoice& e : envelopes_) e.tempo = transport->tempo;
     }
-    tuning_ = 1.0;
+    takeBlockRecord(context);
     pitch_.setPitchBend(zone_.controllerValue(context, kPitchBendController, 0.0f));
     pitch_.refresh();
     if (amp_.isStale()) amp_.update(false);
@@ -248,6 +249,15 @@ void OrbinZoneVoiceProcessor::prepareBlock(BlockContext& context) {
     if (zone_.subOscOn()) sub_.applyType();
     filter_.takeSettings();
     updateFilterKeyFollow();
+}
+
+void OrbinZoneVoiceProcessor::takeBlockRecord(const BlockContext& context) {
+    const BlockTuning* record = context.tuning;
+    tuning_ = record != nullptr && record->pitchFactor > 0.0 ? record->pitchFactor : 1.0;
+    amp_.extLevelTarget = record != nullptr ? record->gainFactor : 1.0;
+    amp_.extPanTarget = record != nullptr ? record->panOffset : 0.0;
+    const bool expression = context.slotProcessor != nullptr && amp_.amplifier->expression;
+    amp_.expressionFactor = expression ? context.slotProcessor->expressionGain() : 1.0f;
 }
 
 void OrbinZoneVoiceProcessor::renderControlBlocks(Brimvale::Kmx::BusBuffers& out, int32_t offset, int32_t n,
@@ -295,8 +305,13 @@ void OrbinZoneVoiceProcessor::startNote(BlockContext& context, int32_t position)
     modulation_.sources[kSourceVelocityNormalized] = record.zoneVelocity;
     modulation_.sources[kSourceNoteOffVelocity] = 0.0f;
     startSources();
+    takeBlockRecord(context);
     AmplifierNoteContext ampContext;
     ampContext.hasSlot = context.slotProcessor != nullptr;
+    ampContext.slotExpressionGain = ampContext.hasSlot ? context.slotProcessor->expressionGain() : 1.0f;
+    ampContext.hasOuterLevel = context.tuning != nullptr;
+    ampContext.outerLevel = context.tuning != nullptr ? context.tuning->gainFactor : 1.0;
+    ampContext.outerPan = context.tuning != nullptr ? context.tuning->panOffset : 0.0;
     amp_.noteOn(key, zone_.getKeyLow(), zone_.getKeyHigh(), zone_.getVelocityLow(), zone_.getVelocityHigh(), 1,
                 !zone_.velocityFadeApplies(), velocity, glideOffset_, ampContext);
     if (!legato_) pitch_.startNote(key);

@@ -68,6 +68,9 @@ public:
 private:
     void bindComponents();
     void prepareBlock(BlockContext& context);
+    /** What the processors above the zone give the block: the tuning ratio, the level and pan
+        (ramped by the amplifier) and the slot's expression. */
+    void takeBlockRecord(const BlockContext& context);
     void startNote(BlockContext& context, int32_t position);
     void startSources();
     void startSource(int32_t source);

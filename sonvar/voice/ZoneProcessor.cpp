@@ -214,6 +214,22 @@ float ZoneProcessor::slotGainOf(const BlockContext& context, float& pan) const {
 int32_t ZoneProcessor::process(BlockContext& context) {
     if (!needsProcessing(context)) return 0;
     commitChanges();
+    // The layer's part of the block (its tuning, level and pan, its mute) for this zone only.
+    BlockTuning* const outerTuning = context.tuning;
+    const bool outerMuted = context.layerMuted;
+    if (ModuleProcessor* owner = parent()) {
+        BlockContext layered = context;
+        owner->prepareContext(layered, 0);
+        context.tuning = layered.tuning;
+        context.layerMuted = layered.layerMuted;
+    }
+    processEvents(context);
+    context.tuning = outerTuning;
+    context.layerMuted = outerMuted;
+    return 0;
+}
+
+void ZoneProcessor::processEvents(BlockContext& context) {
     const int32_t start = context.nestedOffset;
     const int32_t end = start + context.processData.numSamples;
     silenced_ = zoneMuted_ || context.layerMuted || (context.layerSoloActive && !isSoloed());
@@ -247,7 +263,6 @@ int32_t ZoneProcessor::process(BlockContext& context) {
     if (end > offset) renderVoices(context, offset, end - offset);
     grantedKeys_.reset();
     markProcessed(context);
-    return 0;
 }
 
 void ZoneProcessor::handleEvent(BlockContext& context, const Event& event) {

@@ -212,6 +212,8 @@ private:
     static int32_t unpackLow(uint32_t packed) { return int16_t(uint16_t(packed >> 16)); }
     static int32_t unpackHigh(uint32_t packed) { return int16_t(uint16_t(packed & 0xFFFF)); }
 
+    /** The events and voices of the block, the layer's part already in `context`. */
+    void processEvents(BlockContext& context);
     void ensureSends();
     void handleEvent(BlockContext& context, const Brimvale::Kmx::Event& event);
     void releaseRetriggered();

@@ -10,6 +10,7 @@
 
 #include "sonvar/core/LayerProcessor.h"
 #include "sonvar/core/MIDIMonitor.h"
+#include "sonvar/core/SlotProcessor.h"
 #include "sonvar/registry/ModulatorParameterTables.h"
 #include "sonvar/registry/SlotLayerTables.h"
 #include "sonvar/registry/VoiceParameterTables.h"
@@ -311,6 +312,52 @@ TEST(SynthZoneVariationGroupTest, ZonesOfOneVariationGroupTakeTurnsInARoundRobin
     EXPECT_EQ(turns[1], turns[3]);
     write(*first, kVoiceControlGroup | VoiceControl::kVariationGroup, 0.0); // "-"
     EXPECT_EQ(first->modeGroup(), 0);
+}
+
+// The processors above the zone
+
+TEST(SynthZoneOuterRecordTest, TheLayersLevelPanAndFineTuneAndTheSlotsExpressionReachTheVoice) {
+    struct Case {
+        const char* what;
+        double layerLevelDb, layerPan, layerFineCents, slotExpression;
+        float gain, rightToLeft;
+        double factor;
+    };
+    const Case cases[] = {
+        {"defaults", 0.0, 0.0, 0.0, 1.0, 1.0f, 1.0f, 1.0},
+        {"level -6 dB", -6.0, 0.0, 0.0, 1.0, 0.501f, 1.0f, 1.0},
+        {"fine +100 cents", 0.0, 0.0, 100.0, 1.0, 1.0f, 1.0f, std::exp2(1.0 / 12.0)},
+        {"expression 0.5", 0.0, 0.0, 0.0, 0.5, 0.25f, 1.0f, 1.0},
+        {"pan right", 0.0, 100.0, 0.0, 1.0, -1.0f, 0.0f, 1.0},
+    };
+    float reference = 0.0f;
+    for (const Case& c : cases) {
+        SynthZones zones;
+        OrbinZoneProcessor* zone = zones.add();
+        writeLayer(*zones.tree->layer, LayerProcessor::kLevel, c.layerLevelDb);
+        writeLayer(*zones.tree->layer, LayerProcessor::kPan, c.layerPan);
+        writeLayer(*zones.tree->layer, LayerProcessor::kFine, c.layerFineCents);
+        zones.tree->slot->setParameterValue(SlotProcessor::kExpression, c.slotExpression);
+        zones.tree->run({noteOn(0, 60, 0.8f, 1)}, 512);
+        for (int32_t b = 0; b < 10; ++b) zones.tree->run({}, 512);
+        ASSERT_NE(zone->newestVoice(), nullptr) << c.what;
+        EXPECT_NEAR(zone->newestVoice()->frequencyFactor(), c.factor, 1e-4 * c.factor) << c.what;
+        float left = 0.0f, right = 0.0f;
+        for (int32_t i = 0; i < 512; ++i) {
+            left = std::max(left, std::abs(zones.tree->output.left[size_t(i)]));
+            right = std::max(right, std::abs(zones.tree->output.right[size_t(i)]));
+        }
+        if (reference == 0.0f) reference = left;
+        if (c.gain > 0.0f) EXPECT_NEAR(left / reference, c.gain, 0.02f) << c.what;
+        if (c.rightToLeft == 1.0f) EXPECT_NEAR(right, left, 1e-6f) << c.what;
+        else EXPECT_LT(left, 0.05f * right) << c.what;
+    }
+    SynthZones muted;
+    muted.add();
+    writeLayer(*muted.tree->layer, LayerProcessor::kLayerMute, 1.0);
+    muted.tree->run({noteOn(0, 60, 0.8f, 1)}, 512);
+    muted.tree->run({}, 512);
+    EXPECT_EQ(peakOf(muted.tree->output, 512), 0.0f);
 }
 
 } // namespace
