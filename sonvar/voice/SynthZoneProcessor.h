@@ -138,6 +138,9 @@ public:
     int32_t synthVoiceCount() const { return synthVoices_; }
     void countVoice(int32_t delta) { synthVoices_ += delta; }
     int32_t triggerCount() const { return triggerCount_; }
+    /** The unison delay's generator: one per zone, so engines on different threads never share
+        it. Audio thread. */
+    uint32_t& unisonDelayState() { return unisonDelayState_; }
     bool audioInputOn() const { return audioInputOn_; }
     float audioInputLevel() const { return audioInputLevel_; }
 
@@ -167,6 +170,7 @@ private:
     float audioInputLevel_ = 0.0f;
     int32_t triggerCount_ = 0;
     int32_t controllerInUse_ = -1;
+    uint32_t unisonDelayState_ = 0;
     float offsets_[kOffsetCount] = {};
     /** Playback positions (point index and fraction) of the newest voice's four envelopes. */
     float envelopePositions_[4] = {};

@@ -62,12 +62,6 @@ enum Destination : int32_t {
     kDStepRate = 72, kDXlfoRateX = 90, kDXlfoRateY = 91, kDAudioInput = 92,
 };
 
-/** The unison delay's own generator. */
-uint32_t& unisonDelayState() {
-    static uint32_t state = 0;
-    return state;
-}
-
 float engineNoiseValue() {
     return float((EngineRandom::next() >> 12) % 1000) * 0.002f - 1.0f;
 }
@@ -115,7 +109,7 @@ OrbinZoneVoiceProcessor::OrbinZoneVoiceProcessor(OrbinZoneProcessor& zone, Voice
     unisonVoices_ = control.unisonOn ? int32_t(control.unisonVoices) : 0;
     unisonIndex_ = record.monoChannel;
     if (unisonVoices_ > 1 && unisonIndex_ > 0 && control.unisonDelayMs != 0) {
-        uint32_t& state = unisonDelayState();
+        uint32_t& state = zone.unisonDelayState();
         state = state * 1664525u + 1013904223u;
         const double r = double(state) / 4294967295.0;
         delay_ += int64_t(double(control.sampleRate) * control.unisonDelayMs * unisonIndex_ * r /

@@ -273,3 +273,38 @@ TEST_F(SynthZoneVoiceTest, LiveDataCarriesTheNewestVoicesDestinationSumsAndTheVo
 }
 
 } // namespace
+
+namespace {
+
+/** The start delays of a fresh zone's unison voices of one note (3 voices, 10 ms). */
+std::vector<int64_t> unisonStartDelays() {
+    registerSynthZoneVoiceSize();
+    zonetest::ZoneTree tree;
+    auto* zone = new OrbinZoneProcessor;
+    tree.insertZone(zone, 0, 127);
+    zone->makeComponentUnique(Z::kVoiceControl);
+    zone->commitChanges();
+    VoiceControl& control = zone->component<VoiceControl>(Z::kVoiceControl);
+    control.unisonOn = true;
+    control.unisonVoices = 3;
+    control.unisonDelayMs = 10;
+    zone->setUnisonVoices(3);
+    tree.run({noteOn(0, 60, 0.8f, 1)}, 1);
+    std::vector<int64_t> delays;
+    for (Voice* v = zone->voices().first(); v != nullptr; v = VoiceZoneList::next(v))
+        delays.push_back(static_cast<V*>(v->processor())->startDelay());
+    return delays;
+}
+
+TEST(SynthZoneUnisonDelayTest, LaterUnisonVoicesStartWithinTheirShareOfTheDelayTheSameInEveryZone) {
+    const std::vector<int64_t> first = unisonStartDelays();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0], 0);
+    for (int32_t i = 1; i < 3; ++i) {
+        EXPECT_GT(first[size_t(i)], 0) << i;
+        EXPECT_LE(first[size_t(i)], 48000 * 10 * i / 2 / 1000) << i;
+    }
+    EXPECT_EQ(unisonStartDelays(), first); // each zone draws from its own generator
+}
+
+} // namespace
