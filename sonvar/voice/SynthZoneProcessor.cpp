@@ -185,6 +185,7 @@ bool OrbinZoneProcessor::prepareParameterChange(int32_t id, double value) {
         return true;
     }
     if (id == 120 && component<Pitch>(kPitch).fixedPitch) makeComponentUnique(kPitch);
+    if (id == (kVoiceControl << 16 | VoiceControl::kTriggerNoteOff) && value >= 0.5) reserveNoteOffTable();
     return ZoneProcessor::prepareParameterChange(id, value);
 }
 
@@ -281,7 +282,10 @@ void OrbinZoneProcessor::afterVoiceControlChange(int32_t id) {
     case VoiceControl::kUnisonVoices:
         setUnisonVoices(control.unisonOn ? int32_t(control.unisonVoices) : 1);
         break;
-    case VoiceControl::kTriggerNoteOff: setNoteOffTrigger(control.triggerNoteOff); break;
+    case VoiceControl::kTriggerNoteOff:
+        // The table comes from the control side; an unprepared switch-on waits for it.
+        if (!control.triggerNoteOff || hasNoteOffTable()) setNoteOffTrigger(control.triggerNoteOff);
+        break;
     case VoiceControl::kVariationGroup: setModeGroup(control.variationGroup + 1); break;
     default: break;
     }

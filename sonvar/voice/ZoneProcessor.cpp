@@ -60,10 +60,14 @@ float ZoneProcessor::velocityPosition(float velocity) const {
     return std::clamp((v - low) / (high - low), 0.0f, 1.0f);
 }
 
+void ZoneProcessor::reserveNoteOffTable() {
+    if (keyWaits_ == nullptr) keyWaits_ = std::make_unique<KeyWait[]>(kKeys);
+}
+
 void ZoneProcessor::setNoteOffTrigger(bool on) {
     if (on == noteOffTrigger_) return;
     if (on) {
-        if (keyWaits_ == nullptr) keyWaits_ = std::make_unique<KeyWait[]>(kKeys);
+        reserveNoteOffTable();
         std::fill(keyWaits_.get(), keyWaits_.get() + kKeys, KeyWait{});
     }
     waitingKeys_ = 0;

@@ -74,6 +74,10 @@ public:
     void setTuningCents(double cents) { tuningCents_ = cents; }
     /** From off: a cleared note-off-trigger table (made the first time); off keeps the table. */
     void setNoteOffTrigger(bool on);
+    /** Control side: makes the note-off-trigger table, so that switching the mode on later
+        allocates nothing. */
+    void reserveNoteOffTable();
+    bool hasNoteOffTable() const { return keyWaits_ != nullptr; }
     bool isNoteOffTrigger() const { return noteOffTrigger_; }
     /** Position stored for a key waiting for its note-off; 0 outside 0..127 or without table. */
     int64_t getPendingKeyTime(int32_t key) const;
