@@ -348,9 +348,14 @@ TEST(SynthZoneOuterRecordTest, TheLayersLevelPanAndFineTuneAndTheSlotsExpression
             right = std::max(right, std::abs(zones.tree->output.right[size_t(i)]));
         }
         if (reference == 0.0f) reference = left;
-        if (c.gain > 0.0f) EXPECT_NEAR(left / reference, c.gain, 0.02f) << c.what;
-        if (c.rightToLeft == 1.0f) EXPECT_NEAR(right, left, 1e-6f) << c.what;
-        else EXPECT_LT(left, 0.05f * right) << c.what;
+        if (c.gain > 0.0f) {
+            EXPECT_NEAR(left / reference, c.gain, 0.02f) << c.what;
+        }
+        if (c.rightToLeft == 1.0f) {
+            EXPECT_NEAR(right, left, 1e-6f) << c.what;
+        } else {
+            EXPECT_LT(left, 0.05f * right) << c.what;
+        }
     }
     SynthZones muted;
     muted.add();
