@@ -213,6 +213,8 @@ int32_t ResonatorProcessor::run(BlockContext& context) {
         f->setKeyFollowInputs(f->note, f->pitchOffset, f->octaveOffset);
         f->setVelocity(0.0);
     }
+    // Synced LFOs follow the host's musical position and tempo.
+    for (auto& lfo : lfos_) lfo->followTransport(data.processContext);
     expectedPosition_ = position + n;
     monitor_ = context.slotProcessor != nullptr ? context.slotProcessor->monitor() : nullptr;
     midiChannel_ = context.slotProcessor != nullptr ? std::clamp(context.slotProcessor->midiChannel(), 0, 15) : 0;

@@ -48,6 +48,12 @@ public:
     /** The output at the own phase. */
     float value() { return evaluate(0, accumulators[0].phase); }
     float phase() const { return accumulators[0].phase; }
+    /** Once per block: the component's sync mode, then the host's tempo and, when synced to
+        the host, its musical position. */
+    void followTransport(const Brimvale::Kmx::ProcessContext* context) {
+        takeSettings();
+        accumulators[0].updateTransport(context, true);
+    }
     /** Sets the envelope's control rate (the component's until then). */
     void setControlRate(float rate) { envelopePlayer_.controlRate = rate; }
 

@@ -1,5 +1,6 @@
 #include "sonvar/registry/StartupTables.h"
 
+#include "sonvar/effects/WrappedEffectModules.h"
 #include "sonvar/registry/AmpFilterEnvelopeTables.h"
 #include "sonvar/registry/EffectModuleTables.h"
 #include "sonvar/registry/EngineModuleTables.h"
@@ -50,6 +51,10 @@ constexpr ModuleTableEntry kModuleTables[] = {
     {"EventRecorder", K::kMidiModule, 3, eventRecorderParameterTable},
     {"Mono LFO", K::kMidiModule, 10, monoLfoParameterTable},
     {"Gain", K::kEffectModule, 7, gainParameterTable},
+    {"Reverb", K::kEffectModule, 24, reverbParameterTable},
+    {"ChorusFlanger", K::kEffectModule, 18, chorusFlangerParameterTable},
+    {"Resonator", K::kEffectModule, 50, resonatorParameterTable},
+    {"Vintage Ensemble", K::kEffectModule, 15, vintageEnsembleParameterTable},
 };
 
 } // namespace
@@ -62,6 +67,10 @@ void buildStartupTables() {
     sharedParameterTypes();
     namedParameterTypes();
     for (const ModuleTableEntry& entry : kModuleTables) entry.table();
+    // The wrapped modules' lists start empty; their first controller fills them under their lock.
+    eqModuleParameters();
+    multiDelayModuleParameters();
+    phaserModuleParameters();
 }
 
 } // namespace Sonvar

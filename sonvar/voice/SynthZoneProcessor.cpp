@@ -5,6 +5,9 @@
 
 #include "brimvale/base/FLock.h"
 #include "sonvar/core/BlockContext.h"
+#include "sonvar/core/LayerProcessor.h"
+#include "sonvar/core/MIDIMonitor.h"
+#include "sonvar/core/SlotProcessor.h"
 #include "sonvar/core/ParameterTypeText.h"
 #include "sonvar/core/Voice.h"
 #include "sonvar/registry/AmpFilterEnvelopeTables.h"
@@ -15,6 +18,7 @@
 #include "sonvar/voice/Amplifier.h"
 #include "sonvar/voice/Filter.h"
 #include "sonvar/voice/LFO.h"
+#include "sonvar/voice/ModulationMatrixLiveData.h"
 #include "sonvar/voice/Noise.h"
 #include "sonvar/voice/Pitch.h"
 #include "sonvar/voice/RingModulator.h"
@@ -181,6 +185,7 @@ bool OrbinZoneProcessor::prepareParameterChange(int32_t id, double value) {
         return true;
     }
     if (id == 120 && component<Pitch>(kPitch).fixedPitch) makeComponentUnique(kPitch);
+    if (id == (kVoiceControl << 16 | VoiceControl::kTriggerNoteOff) && value >= 0.5) reserveNoteOffTable();
     return ZoneProcessor::prepareParameterChange(id, value);
 }
 
@@ -228,7 +233,12 @@ int32_t OrbinZoneProcessor::process(BlockContext& context) {
     for (int32_t group : {kOsc1, kOsc2, kOsc3}) component<Osc>(group).quality = quality;
     subOsc_.quality = quality;
     rebasePhaseMemory(context.blockStart + context.nestedOffset);
-    return ZoneProcessor::process(context);
+    const int32_t result = ZoneProcessor::process(context);
+    // The newest voice's envelope positions for the monitors; kept here, not in the components,
+    // which may be the layout's shared defaults.
+    for (int32_t i = 0; i < OrbinZoneVoiceProcessor::kEnvelopes; ++i)
+        envelopePositions_[i] = newestVoice_ != nullptr ? float(newestVoice_->envelope(i).getPlaybackPosition()) : 0.0f;
+    return result;
 }
 
 void OrbinZoneProcessor::rebasePhaseMemory(int64_t position) {
@@ -272,7 +282,11 @@ void OrbinZoneProcessor::afterVoiceControlChange(int32_t id) {
     case VoiceControl::kUnisonVoices:
         setUnisonVoices(control.unisonOn ? int32_t(control.unisonVoices) : 1);
         break;
-    case VoiceControl::kTriggerNoteOff: setNoteOffTrigger(control.triggerNoteOff); break;
+    case VoiceControl::kTriggerNoteOff:
+        // The table comes from the control side; an unprepared switch-on waits for it.
+        if (!control.triggerNoteOff || hasNoteOffTable()) setNoteOffTrigger(control.triggerNoteOff);
+        break;
+    case VoiceControl::kVariationGroup: setModeGroup(control.variationGroup + 1); break;
     default: break;
     }
 }
@@ -336,7 +350,26 @@ double OrbinZoneProcessor::getParameterValue(int32_t id) {
     if (id == 120) return synthZoneParameterTable().find(120)->type->toNormalized(double(triggerCount_));
     if (id == 121 || id == 122) return newestVoice_ != nullptr ? double(newestVoice_->lfoPhase(id - 121)) : 0.0;
     if (id < 0x10000 || isRowId(id)) return 0.0;
+    if ((id & 0xFFFF) == MultiPointEnvelope::kPlaybackPositionId && (id >> 16) >= kAmpEnvelope && (id >> 16) <= kUserEnvelope)
+        return double(envelopePositions_[(id >> 16) - kAmpEnvelope]) / 128.0;
     return ZoneProcessor::getParameterValue(id);
+}
+
+int32_t OrbinZoneProcessor::getParameterData(int32_t id, Brimvale::IBStream* stream) {
+    if (id != kLiveDataId) return ZoneProcessor::getParameterData(id, stream);
+    if (stream == nullptr) return -1;
+    ModulationMatrixLiveData live;
+    if (const OrbinZoneVoiceProcessor* voice = newestVoice_)
+        std::copy(std::begin(voice->modulation().destinationSums), std::end(voice->modulation().destinationSums),
+                  std::begin(live.sums));
+    live.voiceCount = synthVoices_;
+    uint8_t bytes[ModulationMatrixLiveData::kSize];
+    if (!live.getData(bytes)) return -1;
+    int32_t written = 0;
+    if (stream->write(bytes, ModulationMatrixLiveData::kSize, &written) != Brimvale::kResultOk ||
+        written != ModulationMatrixLiveData::kSize)
+        return -1;
+    return 0;
 }
 
 int32_t OrbinZoneProcessor::velocityMode() const {
@@ -367,6 +400,40 @@ bool OrbinZoneProcessor::acceptsVelocity(int32_t velocity, bool releaseTriggered
     return velocity >= getVelocityLow() && velocity <= getVelocityHigh();
 }
 
+bool OrbinZoneProcessor::resolveNoteVelocity(BlockContext& context, float& velocity, bool releaseTriggered) {
+    controllerInUse_ = -1;
+    const int32_t mode = velocityMode();
+    if (mode != kController && mode != kContinuous && mode != kIgnoreRange) return true;
+    if (mode == kController && releaseTriggered) return true;
+    const auto* layer = dynamic_cast<const LayerProcessor*>(parent());
+    const int32_t number = layer != nullptr ? layer->getEffectiveVelocityController() : -1;
+    if (controllerMonitor(context) != nullptr && number >= 0 && number < IMIDIMonitorControllerContainer::kControllers) {
+        velocity = std::clamp(controllerValue(context, number, velocity), 0.0f, 1.0f);
+        controllerInUse_ = number;
+    }
+    if (mode != kController) return true;
+    const int32_t scaled = int32_t(velocity * 127.0f + 0.5f);
+    return scaled >= getVelocityLow() && scaled <= getVelocityHigh();
+}
+
+const MIDIMonitor* OrbinZoneProcessor::controllerMonitor(const BlockContext& context) const {
+    if (links().monitor != nullptr) return links().monitor;
+    return context.slotProcessor != nullptr ? context.slotProcessor->monitor() : nullptr;
+}
+
+float OrbinZoneProcessor::controllerValue(const BlockContext& context, int32_t number, float fallback) const {
+    const float* values = controllerValues(context);
+    if (values == nullptr || number < 0 || number >= IMIDIMonitorControllerContainer::kControllers) return fallback;
+    return values[number];
+}
+
+const float* OrbinZoneProcessor::controllerValues(const BlockContext& context) const {
+    const MIDIMonitor* monitor = controllerMonitor(context);
+    if (monitor == nullptr) return nullptr;
+    const int32_t channel = context.slotProcessor != nullptr ? context.slotProcessor->midiChannel() : 0;
+    return monitor->valueAddress(std::clamp(channel, 0, MIDIMonitor::kChannels - 1), 0);
+}
+
 void OrbinZoneProcessor::setRowParameter(int32_t row, int32_t id, double value) {
     matrix_.setRowParameter(row, id, value);
     if ((id == kRowSource1 || id == kRowSource2) && row >= 0 && row < kMatrixRows) {
@@ -393,7 +460,9 @@ VoiceProcessor* OrbinZoneProcessor::createVoiceProcessor(void* memory, Voice& vo
 }
 
 void OrbinZoneProcessor::voiceGone(OrbinZoneVoiceProcessor* voice) {
-    if (newestVoice_ == voice) newestVoice_ = nullptr;
+    if (newestVoice_ != voice) return;
+    newestVoice_ = nullptr;
+    std::fill(std::begin(envelopePositions_), std::end(envelopePositions_), 0.0f);
 }
 
 } // namespace Sonvar

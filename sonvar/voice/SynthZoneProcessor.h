@@ -15,6 +15,7 @@
 
 namespace Sonvar {
 
+class MIDIMonitor;
 class OrbinZoneVoiceProcessor;
 
 /** The layout's shared default of an envelope group: ignores data writes and makes fresh
@@ -62,6 +63,7 @@ public:
     /** Layer velocity-controller modes. */
     enum VelocityMode : int32_t { kNoteOn = 0, kController = 1, kContinuous = 2, kIgnoreRange = 3 };
     static constexpr int32_t kMatrixRows = 32;
+    static constexpr int32_t kLiveDataId = 300;
 
     OrbinZoneProcessor();
 
@@ -81,6 +83,9 @@ public:
     Sonvar::ComponentBase* makeComponentUnique(int32_t group) override;
     void setParameterValue(int32_t parameterId, double value) override;
     double getParameterValue(int32_t parameterId) override;
+    /** "Mod-Matrix Live Data" (id 300): the newest voice's destination sums and the zone's voice
+        count; -1 when the stream takes less. */
+    int32_t getParameterData(int32_t parameterId, Brimvale::IBStream* stream) override;
     void commitChanges() override;
     int32_t process(BlockContext& context) override;
     /** Keeps the phase memories' 16-bit ages in range: a table whose newest start lies
@@ -117,6 +122,13 @@ public:
     bool subOscOn() const { return subOsc_.on; }
     int32_t velocityMode() const;
     bool velocityFadeApplies() const;
+    /** The controller the last note took its velocity from (its voices follow it), -1 none. */
+    int32_t controllerInUse() const { return controllerInUse_; }
+    /** Controller `number`'s value (0..1, pitch bend -1..1) on the block's slot channel;
+        `fallback` without a monitor or for a number outside 0..152. */
+    float controllerValue(const BlockContext& context, int32_t number, float fallback) const;
+    /** The 153 controller values of the block's slot channel, null without a monitor. */
+    const float* controllerValues(const BlockContext& context) const;
     Osc& subOscillator() { return subOsc_; }
     ModulationMatrix& matrix() { return matrix_; }
     HeldNotes& heldNotes() { return heldNotes_; }
@@ -126,13 +138,22 @@ public:
     int32_t synthVoiceCount() const { return synthVoices_; }
     void countVoice(int32_t delta) { synthVoices_ += delta; }
     int32_t triggerCount() const { return triggerCount_; }
+    /** The unison delay's generator: one per zone, so engines on different threads never share
+        it. Audio thread. */
+    uint32_t& unisonDelayState() { return unisonDelayState_; }
     bool audioInputOn() const { return audioInputOn_; }
     float audioInputLevel() const { return audioInputLevel_; }
 
 protected:
     ~OrbinZoneProcessor() override;
+    /** The layer's velocity-controller modes "Controller", "Continuous" and "Ignore Range" take
+        the note's velocity from the layer's velocity controller; "Controller" then tests the
+        range with it (release-triggered notes keep theirs). */
+    bool resolveNoteVelocity(BlockContext& context, float& velocity, bool releaseTriggered) override;
 
 private:
+    /** The zone's own controller monitor, else the block's slot's. */
+    const MIDIMonitor* controllerMonitor(const BlockContext& context) const;
     void setOwnParameter(int32_t id, double value);
     void afterVoiceControlChange(int32_t parameterId);
     /** The group whose modulator a row source value selects, 0 for none. */
@@ -148,7 +169,11 @@ private:
     bool audioInputOn_ = false;
     float audioInputLevel_ = 0.0f;
     int32_t triggerCount_ = 0;
+    int32_t controllerInUse_ = -1;
+    uint32_t unisonDelayState_ = 0;
     float offsets_[kOffsetCount] = {};
+    /** Playback positions (point index and fraction) of the newest voice's four envelopes. */
+    float envelopePositions_[4] = {};
     HeldNotes heldNotes_;
     OrbinZoneVoiceProcessor* newestVoice_ = nullptr;
     int32_t synthVoices_ = 0;

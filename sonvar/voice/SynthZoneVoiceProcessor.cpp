@@ -6,7 +6,9 @@
 #include "sonvar/core/BlockContext.h"
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/EngineRandom.h"
+#include "sonvar/core/SlotProcessor.h"
 #include "sonvar/core/Voice.h"
+#include "sonvar/core/VoiceManager.h"
 #include "sonvar/voice/Filter.h"
 #include "sonvar/voice/LFO.h"
 #include "sonvar/voice/RingModulator.h"
@@ -23,6 +25,7 @@ constexpr float kRateOctaves = 5.3333335f;
 constexpr float kRingProductScale = 0.41666666f;
 constexpr float kRingPreviousScale = 0.6666667f;
 constexpr float kReleaseFadeSeconds = 0.005f;
+constexpr int32_t kPitchBendController = 129;
 
 /** Destinations of an envelope's start level, attack time, attack level, decay time, sustain,
     release time and release level (-1: the envelope has none), and the zone offsets of each. */
@@ -56,14 +59,8 @@ enum Destination : int32_t {
     kDPitch = 1, kDCutoff = 2, kDResonance = 3, kDDistortion = 4, kDLevel = 9, kDVolume1 = 10, kDVolume2 = 11,
     kDPan = 12, kDOsc1Pitch = 23, kDOsc1Level = 24, kDOsc1Waveform = 25, kDOscStride = 6, kDSubLevel = 41,
     kDRingLevel = 42, kDNoiseLevel = 43, kDLfo1Rate = 46, kDLfo1Shape = 47, kDLfo2Rate = 48, kDLfo2Shape = 49,
-    kDStepRate = 72, kDXlfoRateX = 90, kDXlfoRateY = 91,
+    kDStepRate = 72, kDXlfoRateX = 90, kDXlfoRateY = 91, kDAudioInput = 92,
 };
-
-/** The unison delay's own generator. */
-uint32_t& unisonDelayState() {
-    static uint32_t state = 0;
-    return state;
-}
 
 float engineNoiseValue() {
     return float((EngineRandom::next() >> 12) % 1000) * 0.002f - 1.0f;
@@ -112,13 +109,14 @@ OrbinZoneVoiceProcessor::OrbinZoneVoiceProcessor(OrbinZoneProcessor& zone, Voice
     unisonVoices_ = control.unisonOn ? int32_t(control.unisonVoices) : 0;
     unisonIndex_ = record.monoChannel;
     if (unisonVoices_ > 1 && unisonIndex_ > 0 && control.unisonDelayMs != 0) {
-        uint32_t& state = unisonDelayState();
+        uint32_t& state = zone.unisonDelayState();
         state = state * 1664525u + 1013904223u;
         const double r = double(state) / 4294967295.0;
         delay_ += int64_t(double(control.sampleRate) * control.unisonDelayMs * unisonIndex_ * r /
                           double(unisonVoices_ - 1) / 1000.0);
     }
     velocityStep_ = float(288.0 / double(zone.component<Filter>(Z::kFilter).sampleRate));
+    followedController_ = zone.controllerInUse();
     (void)voice;
 }
 
@@ -188,6 +186,7 @@ double OrbinZoneVoiceProcessor::unisonDetune(int32_t i, double cents, int32_t vo
 
 void OrbinZoneVoiceProcessor::process(BlockContext& context, int32_t offset, int32_t count, Voice& voice) {
     if (zone_.componentVersion() != seenVersion_) bindComponents();
+    modulation_.setControllers(zone_.controllerValues(context));
     if (delay_ >= count) {
         delay_ -= count;
         return;
@@ -224,16 +223,19 @@ void OrbinZoneVoiceProcessor::process(BlockContext& context, int32_t offset, int
 }
 
 void OrbinZoneVoiceProcessor::prepareBlock(BlockContext& context) {
+    if (followedController_ >= 0) velocityTarget_ = zone_.controllerValue(context, followedController_, velocityTarget_);
+    audioInput_ = zone_.audioInputOn() && context.engine != nullptr ? context.engine->blockInputBus() : nullptr;
     const Brimvale::Kmx::ProcessContext* transport = context.processData.processContext;
-    if (runs(Z::kSharedLfo1)) lfo1_.accumulators[0].updateTransport(transport, true);
-    if (runs(Z::kSharedLfo2)) lfo2_.accumulators[0].updateTransport(transport, true);
+    if (runs(Z::kSharedLfo1)) lfo1_.followTransport(transport);
+    if (runs(Z::kSharedLfo2)) lfo2_.followTransport(transport);
     if (runs(Z::kSharedXlfo)) xlfo_.updateTransport(context.processData, true);
     if (runs(Z::kSharedStepModulator)) stepModulator_.accumulators[0].updateTransport(transport, true);
     if (transport != nullptr) {
         zone_.component<VoiceControl>(Z::kVoiceControl).setTempo(transport->tempo);
         for (EnvelopeVoice& e : envelopes_) e.tempo = transport->tempo;
     }
-    tuning_ = 1.0;
+    takeBlockRecord(context);
+    pitch_.setPitchBend(zone_.controllerValue(context, kPitchBendController, 0.0f));
     pitch_.refresh();
     if (amp_.isStale()) amp_.update(false);
     for (OscVoice* osc : {&osc1_, &osc2_, &osc3_})
@@ -241,6 +243,15 @@ void OrbinZoneVoiceProcessor::prepareBlock(BlockContext& context) {
     if (zone_.subOscOn()) sub_.applyType();
     filter_.takeSettings();
     updateFilterKeyFollow();
+}
+
+void OrbinZoneVoiceProcessor::takeBlockRecord(const BlockContext& context) {
+    const BlockTuning* record = context.tuning;
+    tuning_ = record != nullptr && record->pitchFactor > 0.0 ? record->pitchFactor : 1.0;
+    amp_.extLevelTarget = record != nullptr ? record->gainFactor : 1.0;
+    amp_.extPanTarget = record != nullptr ? record->panOffset : 0.0;
+    const bool expression = context.slotProcessor != nullptr && amp_.amplifier->expression;
+    amp_.expressionFactor = expression ? context.slotProcessor->expressionGain() : 1.0f;
 }
 
 void OrbinZoneVoiceProcessor::renderControlBlocks(Brimvale::Kmx::BusBuffers& out, int32_t offset, int32_t n,
@@ -288,8 +299,13 @@ void OrbinZoneVoiceProcessor::startNote(BlockContext& context, int32_t position)
     modulation_.sources[kSourceVelocityNormalized] = record.zoneVelocity;
     modulation_.sources[kSourceNoteOffVelocity] = 0.0f;
     startSources();
+    takeBlockRecord(context);
     AmplifierNoteContext ampContext;
     ampContext.hasSlot = context.slotProcessor != nullptr;
+    ampContext.slotExpressionGain = ampContext.hasSlot ? context.slotProcessor->expressionGain() : 1.0f;
+    ampContext.hasOuterLevel = context.tuning != nullptr;
+    ampContext.outerLevel = context.tuning != nullptr ? context.tuning->gainFactor : 1.0;
+    ampContext.outerPan = context.tuning != nullptr ? context.tuning->panOffset : 0.0;
     amp_.noteOn(key, zone_.getKeyLow(), zone_.getKeyHigh(), zone_.getVelocityLow(), zone_.getVelocityHigh(), 1,
                 !zone_.velocityFadeApplies(), velocity, glideOffset_, ampContext);
     if (!legato_) pitch_.startNote(key);
@@ -311,8 +327,9 @@ void OrbinZoneVoiceProcessor::startNote(BlockContext& context, int32_t position)
     }
     for (EnvelopeVoice& e : envelopes_) e.setHold(false);
     if ((record.eventFlags & kReleaseTriggered) != 0 && !legato_) {
+        // The level first: "Note-off Env" reads the envelope as the note started it.
+        amp_.voiceFactor = computeReleaseLevel(context);
         if (!envelopes_[kAmp].envelope->hasFlag(MultiPointEnvelope::kOneShot)) envelopes_[kAmp].sustainNow();
-        amp_.voiceFactor = computeReleaseLevel();
         if (amp_.voiceFactor > 0.0f) enterRelease();
         else voice_->stop(Voice::kHardStopFlag);
     }
@@ -385,12 +402,18 @@ void OrbinZoneVoiceProcessor::startSource(int32_t source) {
     }
 }
 
+float OrbinZoneVoiceProcessor::envelopeAmount(int32_t i, int32_t slot) const {
+    const EnvelopeRoute& route = kRoutes[i];
+    const int32_t target = route.destination[slot];
+    if (target < 0) return 0.0f;
+    // The old engine applied only the offsets of destinations a row modulates.
+    const bool offsetApplies = !zone_.compatibility() || zone_.matrix().isDestinationUsed(target);
+    return destination(target) + (offsetApplies ? zone_.offset(Z::Offset(route.offset[slot])) : 0.0f);
+}
+
 void OrbinZoneVoiceProcessor::applyEnvelopeScales(int32_t i, bool atStart) {
     const EnvelopeRoute& route = kRoutes[i];
-    auto amount = [&](int32_t slot) {
-        if (route.destination[slot] < 0) return 0.0f;
-        return destination(route.destination[slot]) + zone_.offset(Z::Offset(route.offset[slot]));
-    };
+    auto amount = [&](int32_t slot) { return envelopeAmount(i, slot); };
     EnvelopeVoice& e = envelopes_[i];
     e.releaseScale = std::pow(100.0f, amount(kRelease));
     if (!atStart) return;
@@ -408,11 +431,8 @@ void OrbinZoneVoiceProcessor::applyEnvelopeScales(int32_t i, bool atStart) {
 
 float OrbinZoneVoiceProcessor::stepEnvelopeValue(int32_t i, bool* running) {
     EnvelopeVoice& e = envelopes_[i];
-    const EnvelopeRoute& route = kRoutes[i];
-    if (e.state == EnvelopeVoice::kRunning)
-        e.decayScale = std::pow(100.0f, destination(route.destination[kDecay]) + zone_.offset(Z::Offset(route.offset[kDecay])));
-    if (e.state != EnvelopeVoice::kReleased)
-        e.sustainOffset = destination(route.destination[kSustain]) + zone_.offset(Z::Offset(route.offset[kSustain]));
+    if (e.state == EnvelopeVoice::kRunning) e.decayScale = std::pow(100.0f, envelopeAmount(i, kDecay));
+    if (e.state != EnvelopeVoice::kReleased) e.sustainOffset = envelopeAmount(i, kSustain);
     float value = 0.0f;
     const int32_t answer = e.render(&value, 1);
     if (running != nullptr) *running = answer != 0;
@@ -503,7 +523,11 @@ void OrbinZoneVoiceProcessor::controlUpdate() {
     }
     setLevel(std::max(amp_.channelGain[0] + amp_.channelIncrement[0] * kControlBlock,
                       amp_.channelGain[1] + amp_.channelIncrement[1] * kControlBlock));
-    // Pitch.
+    // Pitch: the component's ratio and the bend; the pitch envelope acts through the matrix only.
+    if (pitch_.cachedEnvOffset != 0.0f) {
+        pitch_.finalRatio = pitch_.voiceRatio * std::exp2(pitch_.bendOffset);
+        pitch_.cachedEnvOffset = 0.0f;
+    }
     const double f = pitch_.finalRatio * tuning_ * std::exp2(d);
     frequency_ = f * std::exp2(5.0 * double(destination(kDPitch))) * double(voice_->info().pitchFactor);
     if (glideMoved) {
@@ -579,6 +603,7 @@ void OrbinZoneVoiceProcessor::renderAudio(Brimvale::Kmx::BusBuffers& out, int32_
             stereo_[2 * i] += mono_[i];
             stereo_[2 * i + 1] += mono_[i];
         }
+    addAudioInput(offset, count, channels);
     if (!zone_.bypass(Z::kFilterBypass)) filter_.process(stereo_, count);
     const int32_t outChannels = std::min(out.numChannels, 2);
     for (int32_t c = 0; c < 2; ++c) {
@@ -607,6 +632,18 @@ void OrbinZoneVoiceProcessor::renderAudio(Brimvale::Kmx::BusBuffers& out, int32_
     modulation_.sources[kSourceOutput] = std::min(1.0f, 4.0f * amp_.outputLevel);
 }
 
+void OrbinZoneVoiceProcessor::addAudioInput(int32_t offset, int32_t count, int32_t channels) {
+    if (audioInput_ == nullptr || audioInput_->channelBuffers32 == nullptr) return;
+    const float level = zone_.audioInputLevel() + destination(kDAudioInput);
+    if (level <= 0.0f) return;
+    const int32_t used = std::min(channels, audioInput_->numChannels);
+    for (int32_t c = 0; c < used; ++c) {
+        const float* in = audioInput_->channelBuffers32[c];
+        if (in == nullptr) continue;
+        for (int32_t i = 0; i < count; ++i) stereo_[i * channels + c] += level * in[offset + i];
+    }
+}
+
 // --- Release, states, legato ---
 
 void OrbinZoneVoiceProcessor::enterRelease() {
@@ -626,17 +663,49 @@ void OrbinZoneVoiceProcessor::enterRelease() {
     if (runs(Z::kSharedStepModulator)) stepModulator_.release();
 }
 
-float OrbinZoneVoiceProcessor::computeReleaseLevel() {
+float OrbinZoneVoiceProcessor::computeReleaseLevel(BlockContext& context) {
     const VoiceControl& control = zone_.component<VoiceControl>(Z::kVoiceControl);
     const VoiceStartInfo& record = voice_->info();
+    if (control.releaseLevelAmount <= 0.0f) return 1.0f;
+    // The note-on's own voice, started earlier on this key; its absence leaves full level.
+    const Voice* earlier = nullptr;
+    const int32_t mode = control.releaseMode;
+    if ((mode == 1 || mode == 2 || mode == 3 || mode == 5) && context.voiceManager != nullptr)
+        earlier = context.voiceManager->findRetriggerVoice(record.key, record.startPosition, 0, kReleaseTriggered, true,
+                                                           true, nullptr, 0.0f);
+    const OrbinZoneVoiceProcessor* earlierSynth =
+        earlier != nullptr && dynamic_cast<const OrbinZoneProcessor*>(earlier->info().zone) != nullptr
+            ? static_cast<const OrbinZoneVoiceProcessor*>(earlier->processor())
+            : nullptr;
     float d = 1.0f;
-    switch (control.releaseMode) {
-    case 3: d = record.firstVelocity >= 0.0f ? record.firstVelocity : record.velocity; break;
+    switch (mode) {
+    case 1:
+        if (earlier != nullptr)
+            d = earlierSynth != nullptr ? float(earlierSynth->envelopes_[kAmp].value) : earlier->getAmplitude();
+        break;
+    case 2: {
+        // The held time: recorded by a note-off-trigger zone, else the earlier voice's age.
+        int64_t steps = record.zoneField1;
+        if (steps < 0 && earlier != nullptr) steps = (record.startPosition - earlier->getStartPosition()) / kControlBlock;
+        if (steps < 0) break;
+        EnvelopeVoice probe = envelopes_[kAmp];
+        probe.seek(double(steps), true);
+        d = float(probe.value);
+        break;
+    }
+    case 3:
+        d = record.firstVelocity >= 0.0f ? record.firstVelocity
+            : earlier != nullptr && record.zoneField1 < 0 ? earlier->info().velocity
+                                                          : record.velocity;
+        break;
     case 4: d = record.releaseVelocity; break;
+    case 5:
+        if (earlier != nullptr) d = std::clamp(earlier->getAmplitude(), 0.0f, 1.0f);
+        break;
     case 6: d = float((EngineRandom::next() >> 12) % 1000) * 0.001f; break;
     default: break;
     }
-    return releaseLevelOf(control.releaseLevelAmount, d);
+    return releaseLevelOf(control.releaseLevelAmount, std::clamp(d, 0.0f, 1.0f));
 }
 
 bool OrbinZoneVoiceProcessor::changeState(int32_t newState) {

@@ -61,11 +61,16 @@ public:
     float lfoPhase(int32_t which) const { return which == 0 ? lfo1_.phase() : lfo2_.phase(); }
     float voiceGain() const { return voiceGain_; }
     float releaseLevel() const { return amp_.voiceFactor; }
+    /** The velocity the voice plays at now (a followed controller moves it). */
+    float currentVelocity() const { return velocityCurrent_; }
     const VoiceFilter<2>& filter() const { return filter_; }
 
 private:
     void bindComponents();
     void prepareBlock(BlockContext& context);
+    /** What the processors above the zone give the block: the tuning ratio, the level and pan
+        (ramped by the amplifier) and the slot's expression. */
+    void takeBlockRecord(const BlockContext& context);
     void startNote(BlockContext& context, int32_t position);
     void startSources();
     void startSource(int32_t source);
@@ -76,8 +81,15 @@ private:
     void renderAudio(Brimvale::Kmx::BusBuffers& out, int32_t offset, int32_t count, int32_t channels);
     void renderControlBlocks(Brimvale::Kmx::BusBuffers& out, int32_t offset, int32_t count, int32_t channels);
     void enterRelease();
-    float computeReleaseLevel();
+    /** The level of a release-triggered voice from the voice control's "Release Mode" and
+        "Release Level Amount"; the note-on's earlier voice is found through the block's voice
+        manager. */
+    float computeReleaseLevel(BlockContext& context);
+    /** The engine's audio input into the scratch block ("Audio Input On"). */
+    void addAudioInput(int32_t offset, int32_t count, int32_t channels);
     void updateFilterKeyFollow();
+    /** Modulation plus the zone's offset of envelope `index`'s route slot `slot`. */
+    float envelopeAmount(int32_t index, int32_t slot) const;
     void applyEnvelopeScales(int32_t index, bool atStart);
     float destination(int32_t index) const { return modulation_.destinationSums[index]; }
     bool runs(int32_t shared) const;
@@ -123,6 +135,10 @@ private:
     bool counted_ = false;
     bool ampEnded_ = false;
     Engine* engine_ = nullptr;
+    /** The block's audio input while the zone takes it, else null. */
+    const Brimvale::Kmx::BusBuffers* audioInput_ = nullptr;
+    /** The velocity controller the voice follows, -1 for none. */
+    int32_t followedController_ = -1;
     float stereo_[2 * kControlBlock] = {};
     float mono_[kControlBlock] = {};
 };

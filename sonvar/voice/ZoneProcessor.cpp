@@ -60,10 +60,14 @@ float ZoneProcessor::velocityPosition(float velocity) const {
     return std::clamp((v - low) / (high - low), 0.0f, 1.0f);
 }
 
+void ZoneProcessor::reserveNoteOffTable() {
+    if (keyWaits_ == nullptr) keyWaits_ = std::make_unique<KeyWait[]>(kKeys);
+}
+
 void ZoneProcessor::setNoteOffTrigger(bool on) {
     if (on == noteOffTrigger_) return;
     if (on) {
-        if (keyWaits_ == nullptr) keyWaits_ = std::make_unique<KeyWait[]>(kKeys);
+        reserveNoteOffTable();
         std::fill(keyWaits_.get(), keyWaits_.get() + kKeys, KeyWait{});
     }
     waitingKeys_ = 0;
@@ -167,11 +171,17 @@ const ZoneProcessor::ZoneVariation& ZoneProcessor::variationZone() {
     return variation_;
 }
 
-bool ZoneProcessor::isIdle() {
+bool ZoneProcessor::voicesIdle() {
     for (Voice* voice = voices_.first(); voice != nullptr; voice = VoiceZoneList::next(voice)) {
         if (!voice->isFree()) return false;
     }
     return true;
+}
+
+bool ZoneProcessor::isIdle() {
+    // A key waiting for its note-off keeps the zone in the manager's list, or the note-off that
+    // starts its voice would never reach it.
+    return waitingKeys_ == 0 && voicesIdle();
 }
 
 void ZoneProcessor::commitChanges() {
@@ -208,6 +218,22 @@ float ZoneProcessor::slotGainOf(const BlockContext& context, float& pan) const {
 int32_t ZoneProcessor::process(BlockContext& context) {
     if (!needsProcessing(context)) return 0;
     commitChanges();
+    // The layer's part of the block (its tuning, level and pan, its mute) for this zone only.
+    BlockTuning* const outerTuning = context.tuning;
+    const bool outerMuted = context.layerMuted;
+    if (ModuleProcessor* owner = parent()) {
+        BlockContext layered = context;
+        owner->prepareContext(layered, 0);
+        context.tuning = layered.tuning;
+        context.layerMuted = layered.layerMuted;
+    }
+    processEvents(context);
+    context.tuning = outerTuning;
+    context.layerMuted = outerMuted;
+    return 0;
+}
+
+void ZoneProcessor::processEvents(BlockContext& context) {
     const int32_t start = context.nestedOffset;
     const int32_t end = start + context.processData.numSamples;
     silenced_ = zoneMuted_ || context.layerMuted || (context.layerSoloActive && !isSoloed());
@@ -241,7 +267,6 @@ int32_t ZoneProcessor::process(BlockContext& context) {
     if (end > offset) renderVoices(context, offset, end - offset);
     grantedKeys_.reset();
     markProcessed(context);
-    return 0;
 }
 
 void ZoneProcessor::handleEvent(BlockContext& context, const Event& event) {
@@ -276,9 +301,11 @@ void ZoneProcessor::handleEvent(BlockContext& context, const Event& event) {
             KeyWait& wait = keyWaits_[key];
             if (wait.velocity <= 0.0f) return;
             const float velocity = wait.velocity;
+            const ReleaseTrigger trigger{event.noteOff.velocity, position_ - wait.position};
             wait = KeyWait{};
             waitingKeys_ = std::max(0, waitingKeys_ - 1);
-            noteOn(context, key, velocity, event.noteOff.noteId, event.flags | NoteEvents::kPassFlag, event.sampleOffset);
+            noteOn(context, key, velocity, event.noteOff.noteId, event.flags | NoteEvents::kPassFlag, event.sampleOffset,
+                   &trigger);
             return;
         }
         noteOff(key, incomingNoteId(context, event.noteOff.noteId), kReleaseAll, event.noteOff.velocity);
@@ -312,13 +339,14 @@ void ZoneProcessor::releaseRetriggered() {
 }
 
 void ZoneProcessor::noteOn(BlockContext& context, int32_t key, float velocity, int32_t noteId, int32_t flags,
-                           int32_t offset) {
+                           int32_t offset, const ReleaseTrigger* trigger) {
     VoiceManager* manager = context.voiceManager;
     if (manager == nullptr) return;
     if ((flags & NoteEvents::kPassFlag) == 0 && restricted_) return;
     if (key < getKeyLow() || key > getKeyHigh()) return;
     if (modeGroup_ > 0 && !grantedKeys_.test(size_t(key))) return;
     if (!acceptsVelocity(int32_t(velocity * 127.0f + 0.5f), (flags & NoteEvents::kPassFlag) != 0)) return;
+    if (!resolveNoteVelocity(context, velocity, (flags & NoteEvents::kPassFlag) != 0)) return;
     if (voices_.isEmpty()) firstBlock_ = true;
     const float factor = tuningCents_ == 0.0 ? 1.0f : float(std::exp2(tuningCents_ / 1200.0));
     const int32_t unison = std::max(1, unisonVoices_);
@@ -337,6 +365,10 @@ void ZoneProcessor::noteOn(BlockContext& context, int32_t key, float velocity, i
         record.triggerMode = manager->triggerMode();
         record.initialState = 0;
         record.zoneField0 = offset;
+        if (trigger != nullptr) {
+            record.releaseVelocity = trigger->releaseVelocity;
+            record.zoneField1 = int32_t(std::min<int64_t>(trigger->heldSamples / 32, INT32_MAX));
+        }
         Voice* voice = manager->allocateVoice(record);
         if (voice == nullptr || !voice->start(record, offset)) return;
     }
@@ -391,7 +423,7 @@ void ZoneProcessor::allNotesOff(bool hard) {
 }
 
 void ZoneProcessor::renderVoices(BlockContext& context, int32_t offset, int32_t count) {
-    if (count <= 0 || isIdle()) return;
+    if (count <= 0 || voicesIdle()) return;
     Brimvale::Kmx::ProcessData& data = context.processData;
     Brimvale::Kmx::BusBuffers* outputs = data.outputs;
     const int32_t outputCount = data.numOutputs;

@@ -74,6 +74,10 @@ public:
     void setTuningCents(double cents) { tuningCents_ = cents; }
     /** From off: a cleared note-off-trigger table (made the first time); off keeps the table. */
     void setNoteOffTrigger(bool on);
+    /** Control side: makes the note-off-trigger table, so that switching the mode on later
+        allocates nothing. */
+    void reserveNoteOffTable();
+    bool hasNoteOffTable() const { return keyWaits_ != nullptr; }
     bool isNoteOffTrigger() const { return noteOffTrigger_; }
     /** Position stored for a key waiting for its note-off; 0 outside 0..127 or without table. */
     int64_t getPendingKeyTime(int32_t key) const;
@@ -117,11 +121,20 @@ public:
 
     VoiceZoneList& voices() { return voices_; }
     int32_t voiceCount() const { return voices_.count(); }
-    /** Voices of the zone that are not free. */
+    /** No voice sounding and no key waiting for its note-off. */
     bool isIdle() override;
     void commitChanges() override;
     int32_t process(BlockContext& context) override;
-    void noteOn(BlockContext& context, int32_t key, float velocity, int32_t noteId, int32_t flags, int32_t offset);
+    /** What a note-off hands the voice it starts in note-off-trigger mode. */
+    struct ReleaseTrigger {
+        float releaseVelocity = 0.0f;
+        /** Samples from the recorded note-on to the note-off. */
+        int64_t heldSamples = 0;
+    };
+    /** A release-triggered voice's record carries `trigger`'s release velocity and, in
+        `zoneField1`, the held time in 32-sample steps. */
+    void noteOn(BlockContext& context, int32_t key, float velocity, int32_t noteId, int32_t flags, int32_t offset,
+                const ReleaseTrigger* trigger = nullptr);
     /** `noteId` the incoming id the voices were started for (their translated id), -1 for any;
         `key` -1 for any. */
     void noteOff(int32_t key, int32_t noteId, int32_t selection, float releaseVelocity);
@@ -175,6 +188,13 @@ public:
 
 protected:
     ~ZoneProcessor() override;
+    /** The zone kind's last say on a note that passed the range tests: it may replace
+        `velocity` (0..1) or refuse the note (false). */
+    virtual bool resolveNoteVelocity(BlockContext& /*context*/, float& /*velocity*/, bool /*releaseTriggered*/) {
+        return true;
+    }
+    /** Every voice of the list is free. */
+    bool voicesIdle();
 
 private:
     struct Send {
@@ -196,6 +216,8 @@ private:
     static int32_t unpackLow(uint32_t packed) { return int16_t(uint16_t(packed >> 16)); }
     static int32_t unpackHigh(uint32_t packed) { return int16_t(uint16_t(packed & 0xFFFF)); }
 
+    /** The events and voices of the block, the layer's part already in `context`. */
+    void processEvents(BlockContext& context);
     void ensureSends();
     void handleEvent(BlockContext& context, const Brimvale::Kmx::Event& event);
     void releaseRetriggered();

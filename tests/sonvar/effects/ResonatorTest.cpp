@@ -177,3 +177,75 @@ TEST(ResonatorTest, SilenceIdlesAndTheOutputStaysFinite) {
 }
 
 } // namespace
+
+#include "sonvar/core/Engine.h"
+#include "sonvar/core/MIDIMonitor.h"
+#include "sonvar/core/SlotProcessor.h"
+
+namespace {
+
+/** A slot of an engine whose MIDI monitor the resonator reads in its blocks. */
+struct SlotWithMonitor {
+    SlotWithMonitor() {
+        engine->initialize();
+        BlockContext context;
+        context.engine = engine;
+        slot->process(context);
+    }
+    ~SlotWithMonitor() {
+        slot->release();
+        engine->reset();
+        engine->release();
+    }
+    void setController(int32_t number, float value) { engine->getMidiMonitor(0)->storeValue(0, number, value); }
+    Engine* engine = new Engine(nullptr);
+    SlotProcessor* slot = new SlotProcessor;
+};
+
+TEST(ResonatorTest, ALiveControllerOfTheSlotMovesTheBandCutoff) {
+    constexpr int32_t kBreath = 2;
+    struct Case {
+        int32_t source;
+        float value;
+        bool bipolar;
+        double modulationPercent;
+        double cutoffMod;
+    };
+    const Case cases[] = {
+        {kBreath, 0.75f, false, 100.0, 0.75}, {kBreath, 0.75f, true, 100.0, 0.5}, {kBreath, 0.5f, true, 100.0, 0.0},
+        {kBreath, 0.75f, false, -50.0, -0.375}, {-1, 0.75f, false, 100.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SlotWithMonitor slot;
+        ResonatorRig rig;
+        rig.context.slotProcessor = slot.slot;
+        R& r = *rig.resonator;
+        r.setParameterValue(15, R::parameterTypeForId(15)->toNormalized(double(c.source)));
+        r.setParameterValue(16, R::parameterTypeForId(16)->toNormalized(c.modulationPercent));
+        r.setParameterValue(17, c.bipolar ? 1.0 : 0.0);
+        slot.setController(kBreath, 0.1f);
+        rig.render(1);
+        slot.setController(kBreath, c.value);
+        rig.render(1);
+        EXPECT_NEAR(r.filter(0, 0).cutoffMod, c.cutoffMod, 1e-4) << c.source << " " << c.value << " " << c.bipolar;
+        EXPECT_NEAR(r.filter(1, 0).cutoffMod, 0.0, 1e-9); // the other bands follow no controller
+    }
+}
+
+TEST(ResonatorTest, TempoSyncedLfosFollowTheHostPosition) {
+    double phases[2] = {};
+    const double positions[2] = {0.0, 0.5};
+    for (int32_t k = 0; k < 2; ++k) {
+        ResonatorRig rig;
+        Brimvale::Kmx::ProcessContext host{};
+        host.tempo = 120.0;
+        host.projectTimeMusic = positions[k];
+        rig.context.processData.processContext = &host;
+        rig.resonator->setParameterValue(114, 1.0); // "LFO 1 Tempo Sync"
+        rig.render(1);
+        phases[k] = rig.resonator->getParameterValue(119); // below 6 Hz: the phase itself
+    }
+    EXPECT_NEAR(std::fmod(phases[1] - phases[0] + 1.0, 1.0), 0.5, 1e-3);
+}
+
+} // namespace

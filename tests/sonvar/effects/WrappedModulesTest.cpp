@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <thread>
 
 #include "brimvale/base/FDynamicMemoryStream.h"
 #include "brimvale/effects/pluginset/eq/HighEndEQTable.h"
@@ -14,6 +15,7 @@
 #include "sonvar/core/ParameterTypeStringList.h"
 #include "sonvar/effects/ParameterTypeHighEndEqFreq.h"
 #include "sonvar/effects/WrappedEffectModules.h"
+#include "sonvar/registry/StartupTables.h"
 #include "tests/sonvar/effects/EffectModuleTesting.h"
 
 namespace {
@@ -292,6 +294,48 @@ TEST(WrappedModulesTest, AControllerWithoutItsPluginRefusesEveryForwardingOperat
     EXPECT_EQ(controller->setNormalizedValueAt(3, 0, 0.5), -1);
     EXPECT_EQ(controller->terminate(), -1);
     controller->release();
+}
+
+} // namespace
+
+namespace {
+
+TEST(WrappedModulesTest, EachWrappedModuleOwnsOneListAndLockFromStartUp) {
+    Sonvar::buildStartupTables();
+    Sonvar::WrappedModuleParameters* lists[3] = {&Sonvar::eqModuleParameters(), &Sonvar::multiDelayModuleParameters(),
+                                                 &Sonvar::phaserModuleParameters()};
+    EXPECT_EQ(lists[0], &Sonvar::eqModuleParameters());
+    EXPECT_EQ(lists[1], &Sonvar::multiDelayModuleParameters());
+    EXPECT_EQ(lists[2], &Sonvar::phaserModuleParameters());
+    std::set<const void*> distinct;
+    for (Sonvar::WrappedModuleParameters* list : lists) {
+        distinct.insert(list);
+        distinct.insert(&list->lock());
+    }
+    EXPECT_EQ(distinct.size(), 6u);
+}
+
+TEST(WrappedModulesTest, ControllersMadeOnTwoThreadsAtOnceShareOneList) {
+    auto* host = new Kmx::AudioHost;
+    Kmx::initModuleContext(static_cast<Kmx::IHostApplication*>(host));
+    Brimvale::FUnknown* made[2] = {};
+    std::thread first([&] { made[0] = Sonvar::HPhaserController::createInstance(nullptr); });
+    std::thread second([&] { made[1] = Sonvar::HPhaserController::createInstance(nullptr); });
+    first.join();
+    second.join();
+    const Sonvar::WrappedModuleParameters& list = Sonvar::phaserModuleParameters();
+    int32_t enables = 0;
+    for (int32_t i = 0; i < list.count(); ++i) enables += list.entries()[i].id == kEnable ? 1 : 0;
+    EXPECT_EQ(enables, 1);
+    for (Brimvale::FUnknown* controller : made) {
+        ASSERT_NE(controller, nullptr);
+        auto* wrapper = static_cast<Sonvar::HPhaserController*>(static_cast<Kmx::IEditController*>(controller));
+        EXPECT_EQ(wrapper->parameterCount(), list.count());
+        EXPECT_EQ(&wrapper->parameters(), &list);
+        controller->release();
+    }
+    Kmx::exitModuleContext();
+    host->release();
 }
 
 } // namespace

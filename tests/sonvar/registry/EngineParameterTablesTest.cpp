@@ -17,6 +17,7 @@
 #include "sonvar/core/ParameterType.h"
 #include "sonvar/registry/AmpFilterEnvelopeTables.h"
 #include "sonvar/registry/DocumentClassIds.h"
+#include "sonvar/registry/EffectModuleTables.h"
 #include "sonvar/registry/EngineModuleTables.h"
 #include "sonvar/registry/LayerComponentTables.h"
 #include "sonvar/registry/LayerSlotLayouts.h"
@@ -30,6 +31,8 @@
 #include "sonvar/registry/SynthZoneTables.h"
 #include "sonvar/registry/VariationGroupTables.h"
 #include "sonvar/registry/VoiceParameterTables.h"
+#include "sonvar/voice/Filter.h"
+#include "sonvar/voice/LFO.h"
 #include "sonvar/voice/ModulationMatrix.h"
 #include "sonvar/voice/PhrasorAlgo.h"
 #include "sonvar/voice/PhrasorArpeggio.h"
@@ -96,6 +99,17 @@ std::vector<int32_t> run(std::vector<int32_t> out, int32_t first, int32_t last) 
     return out;
 }
 
+struct ClassIdCase {
+    Brimvale::FUID id;
+    uint32_t words[4];
+};
+
+/** Each id is the one its four words make. */
+void expectClassIds(std::initializer_list<ClassIdCase> cases) {
+    for (const ClassIdCase& c : cases)
+        EXPECT_EQ(c.id, Brimvale::FUID(c.words[0], c.words[1], c.words[2], c.words[3])) << std::hex << c.words[0];
+}
+
 // The start-up list
 
 TEST(ModuleTableListTest, EveryTableIsListedOnceWithItsRowCountAndWellFormedRows) {
@@ -127,7 +141,7 @@ TEST(ModuleTableListTest, EveryTableIsListedOnceWithItsRowCountAndWellFormedRows
             }
         }
     }
-    EXPECT_EQ(seen.size(), 29u);
+    EXPECT_EQ(seen.size(), 33u);
 }
 
 TEST(ModuleTableListTest, ListsEachKindOfModule) {
@@ -139,7 +153,7 @@ TEST(ModuleTableListTest, ListsEachKindOfModule) {
     EXPECT_EQ(counts[int32_t(K::kLayerComponent)], 5);
     EXPECT_EQ(counts[int32_t(K::kMatrixRow)], 2);
     EXPECT_EQ(counts[int32_t(K::kMidiModule)], 4);
-    EXPECT_GE(counts[int32_t(K::kEffectModule)], 1);
+    EXPECT_EQ(counts[int32_t(K::kEffectModule)], 5);
 }
 
 TEST(ModuleTableListTest, RowsKeepTheirListedOrderWhereIdsDoNotAscend) {
@@ -180,6 +194,10 @@ TEST(ModuleTableListTest, RowsKeepTheirListedOrderWhereIdsDoNotAscend) {
          {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 20, 21, 22, 23, 24, 25, 26}},
         {"mono LFO", Sonvar::monoLfoParameterTable(), {1, 2, 3, 20, 21, 4, 5, 6, 50, 100}},
         {"event recorder", Sonvar::eventRecorderParameterTable(), {1, 2, 3}},
+        {"reverb", Sonvar::reverbParameterTable(), run(run(run({13, 1, 0}, 2, 12), 14, 19), 21, 24)},
+        {"gain", Sonvar::gainParameterTable(), {1, 3, 4, 5, 6, 7, 8}},
+        {"chorus/flanger", Sonvar::chorusFlangerParameterTable(), run({}, 1, 18)},
+        {"ensemble", Sonvar::vintageEnsembleParameterTable(), run({}, 1, 15)},
     };
     // Tails that the runs above do not reach.
     std::vector<int32_t> filter = cases[3].ids;
@@ -602,10 +620,7 @@ TEST(PhraseModuleTablesTest, RowsReadAsTheirPlainDefaultsAndTexts) {
 }
 
 TEST(PhraseModuleTablesTest, ModulesAndLayoutsCarryTheirClassIds) {
-    const struct {
-        Brimvale::FUID id;
-        uint32_t words[4];
-    } cases[] = {
+    expectClassIds({
         {Sonvar::kPhrasorProcessorClassId, {0xFEF19AC5, 0xE4ECADD1, 0xA438FEAB, 0x8FD2EC22}},
         {Sonvar::kPhrasorControllerClassId, {0xAB1235D2, 0xDEFF41DF, 0xAC3D3FFA, 0x315FD41D}},
         {Sonvar::kMonoLfoProcessorClassId, {0x76399508, 0xCD3D41EC, 0x80662D38, 0xCFD49356}},
@@ -617,9 +632,7 @@ TEST(PhraseModuleTablesTest, ModulesAndLayoutsCarryTheirClassIds) {
         {Sonvar::kLayerProcessorClassId, {0xF8C3D047, 0xF7C342BA, 0xAFE30D3A, 0xBA738E2F}},
         {Sonvar::kSlotProcessorClassId, {0x561B96B4, 0x642B406A, 0x9D27B811, 0xC7D88AAE}},
         {Sonvar::kModulationMatrixRowClassId, {0x22A1AE95, 0x917F4FB8, 0xBBE2C4C3, 0x4B209B11}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.id, Brimvale::FUID(c.words[0], c.words[1], c.words[2], c.words[3])) << std::hex << c.words[0];
+    });
     EXPECT_EQ(Sonvar::phrasorComponentLayout().ownerClassId(), Sonvar::kPhrasorProcessorClassId);
     EXPECT_EQ(Sonvar::OrbinZoneProcessor::layout().ownerClassId(), Sonvar::OrbinZoneProcessor::kClassId);
     const Sonvar::ComponentLayout& phrasor = Sonvar::phrasorComponentLayout();
@@ -682,6 +695,115 @@ TEST(ZoneSlotVoiceManagerTablesTest, CutoffConstantsMatchTheirFormulas) {
     EXPECT_FLOAT_EQ(Sonvar::kZoneCutoffSemitone, float(1.0 / (12.0 * std::log2(2200.0))));
     EXPECT_EQ(Sonvar::kZonePi, std::acos(-1.0));
     EXPECT_EQ(Sonvar::kZoneTwoPi, 2.0 * std::acos(-1.0));
+}
+
+// Effect modules
+
+TEST(EffectModuleTablesTest, ReverbChorusAndGainRowsReadAsTheirPlainDefaultsAndTexts) {
+    const ParameterTable& reverb = Sonvar::reverbParameterTable();
+    EXPECT_EQ(defaultText(reverb, 18), "0");
+    EXPECT_EQ(shown(*row(reverb, 18).type, 0.0), "-24");
+    EXPECT_DOUBLE_EQ(defaultPlain(reverb, 4), 20.0);
+    EXPECT_NEAR(defaultPlain(reverb, 5), 4800.0, 0.01);
+    EXPECT_NEAR(defaultPlain(reverb, 16), 4800.0, 0.01);
+    EXPECT_EQ(shown(*row(reverb, 7).type, 0.5), "100");
+    EXPECT_EQ(shown(*row(reverb, 7).type, 1.0), "500");
+    EXPECT_EQ(defaultText(reverb, 2), "Hall");
+    EXPECT_EQ(entries(*row(reverb, 2).type), 4);
+    EXPECT_EQ(shown(*row(reverb, 1).type, 1.0), "500");
+    EXPECT_EQ(row(reverb, 19).flags, 0x10000);
+    EXPECT_EQ(row(reverb, 18).flags, 0x40000000);
+    for (int32_t id : {20, 25}) EXPECT_EQ(reverb.find(id), nullptr) << id;
+
+    const ParameterTable& chorus = Sonvar::chorusFlangerParameterTable();
+    EXPECT_EQ(defaultText(chorus, 3), "16");
+    EXPECT_EQ(shown(*row(chorus, 3).type, 0.0), "3");
+    EXPECT_EQ(shown(*row(chorus, 3).type, 1.0), "32");
+    EXPECT_EQ(defaultText(chorus, 18), "1/4");
+    EXPECT_EQ(entries(*row(chorus, 18).type), 18);
+    EXPECT_EQ(shown(*row(chorus, 18).type, 1.0), "1/32D");
+    EXPECT_EQ(defaultText(chorus, 2), "1.00");
+    EXPECT_EQ(defaultText(chorus, 6), "90");
+    EXPECT_EQ(defaultText(chorus, 1), "Short");
+    EXPECT_EQ(defaultText(chorus, 10), "Soft");
+    for (int32_t id : {8, 10}) EXPECT_EQ(row(chorus, id).flags, 0x40000000) << id;
+    EXPECT_EQ(row(chorus, 14).flags, 0x10000);
+
+    const ParameterTable& gain = Sonvar::gainParameterTable();
+    EXPECT_EQ(gain.find(2), nullptr);
+    EXPECT_EQ(defaultText(gain, 8), "Off");
+    EXPECT_EQ(shown(*row(gain, 8).type, 1.0), "Aux 4");
+    // The percent rows share one type with every other table.
+    const Sonvar::SharedParameterTypes& shared = Sonvar::sharedParameterTypes();
+    EXPECT_EQ(row(reverb, 3).type, shared.typePercent100Int);
+    EXPECT_EQ(row(chorus, 5).type, shared.typePercent100Int);
+    EXPECT_EQ(row(chorus, 11).type, shared.typePercentBipolar100Int);
+}
+
+TEST(EffectModuleTablesTest, ResonatorAndEnsembleRowsReadAsTheirPlainDefaultsAndTexts) {
+    const ParameterTable& resonator = Sonvar::resonatorParameterTable();
+    for (int32_t id : {6, 7, 8, 9, 18, 19, 116, 117, 118, 126, 127, 128}) EXPECT_EQ(resonator.find(id), nullptr) << id;
+    const ParameterType& modulation = *row(resonator, 14).type;
+    EXPECT_NEAR(modulation.toPlain(0.5), 0.0, 1e-9);
+    EXPECT_NEAR(modulation.toPlain(1.0), 100.0, 1e-3);
+    EXPECT_NEAR(modulation.toPlain(0.0), -100.0, 1e-3);
+    EXPECT_EQ(valueText(resonator, 15), "-");
+    EXPECT_DOUBLE_EQ(defaultPlain(resonator, 15), -1.0);
+    const struct {
+        int32_t id;
+        double hertz;
+    } cutoffs[] = {{10, 150.0}, {20, 600.0}, {30, 2400.0}};
+    for (const auto& c : cutoffs) EXPECT_NEAR(defaultPlain(resonator, c.id), c.hertz, 0.01) << c.id;
+    EXPECT_EQ(defaultText(resonator, 3), "Low-Pass 1");
+    EXPECT_EQ(entries(*row(resonator, 3).type), 14);
+    EXPECT_EQ(shown(*row(resonator, 3).type, 1.0), "Wings 4");
+    EXPECT_EQ(defaultText(resonator, 23), "LFO 2");
+    EXPECT_EQ(defaultText(resonator, 33), "LFO 3");
+    EXPECT_EQ(defaultText(resonator, 112), "1.00");
+    EXPECT_EQ(shown(*row(resonator, 112).type, 1.0), "30.00");
+    EXPECT_EQ(defaultText(resonator, 113), "1/4");
+    EXPECT_EQ(row(resonator, 119).flags, 0x200002);
+    EXPECT_EQ(row(resonator, 15).flags, 0x42000000);
+    // Shared with the filter and LFO tables, one instance each.
+    EXPECT_EQ(row(resonator, 11).type, row(Sonvar::filterParameterTable(), Sonvar::Filter::kResonance).type);
+    for (int32_t id : {110, 120, 130}) EXPECT_EQ(row(resonator, id).type, Sonvar::LFO::parameterType(Sonvar::LFO::kWaveformId)) << id;
+    EXPECT_EQ(row(resonator, 123).type, Sonvar::LFO::parameterType(Sonvar::LFO::kSyncNoteId));
+    EXPECT_EQ(row(resonator, 14).type, row(resonator, 36).type);
+
+    const ParameterTable& ensemble = Sonvar::vintageEnsembleParameterTable();
+    EXPECT_EQ(defaultText(ensemble, 13), "9.0");
+    EXPECT_EQ(defaultText(ensemble, 7), "120");
+    EXPECT_EQ(defaultText(ensemble, 3), "1/4");
+    EXPECT_EQ(defaultText(ensemble, 4), "8.9");
+    EXPECT_NEAR(defaultPlain(ensemble, 1), 0.69, 1e-6);
+    EXPECT_NEAR(defaultPlain(ensemble, 9), 632.0, 0.01);
+    EXPECT_NEAR(defaultPlain(ensemble, 10), 7940.0, 0.01);
+    // The two sync-note lists are alike but their own.
+    EXPECT_NE(row(ensemble, 3).type, row(Sonvar::chorusFlangerParameterTable(), 18).type);
+    EXPECT_EQ(shown(*row(ensemble, 3).type, 1.0), "1/32D");
+}
+
+TEST(EffectModuleTablesTest, ModulesCarryTheirClassIds) {
+    expectClassIds({
+        {Sonvar::kReverbProcessorClassId, {0x6DC32E24, 0x3F0A4E21, 0xA4F31556, 0x7382E549}},
+        {Sonvar::kReverbControllerClassId, {0xDE6CE05F, 0xBA7F4C16, 0xB575DAE3, 0x62F8C31A}},
+        {Sonvar::kChorusFlangerProcessorClassId, {0x2B91230B, 0x277547E3, 0x9A6B5A5E, 0x6A745D9C}},
+        {Sonvar::kChorusFlangerControllerClassId, {0xBCEE758E, 0x12324CFA, 0xB57C54D3, 0x394BF1DF}},
+        {Sonvar::kGainProcessorClassId, {0x5F72829A, 0x90374312, 0x8F69FE5F, 0x7D472001}},
+        {Sonvar::kGainControllerClassId, {0x46F9D3F0, 0x70B44D7B, 0x881DEAB8, 0xDF907C0F}},
+        {Sonvar::kNoneProcessorClassId, {0x0C113514, 0x6768474C, 0x94F7B0E8, 0x12CF1F87}},
+        {Sonvar::kNoneControllerClassId, {0xFBEAE56C, 0x4A8E4961, 0xAC4FE95F, 0x027B18A9}},
+        {Sonvar::kResonatorProcessorClassId, {0x0E5025A1, 0xBFF91B4B, 0x877BCFE5, 0x2A91C41A}},
+        {Sonvar::kResonatorControllerClassId, {0x6D65C4D8, 0x5176DB4A, 0xA36735DE, 0x46797090}},
+        {Sonvar::kVintageEnsembleProcessorClassId, {0x405249AA, 0x649D4E38, 0xA400C6A6, 0xAD5CBA87}},
+        {Sonvar::kVintageEnsembleControllerClassId, {0x489E4E01, 0xC6F843B3, 0x81F15A78, 0x01671CFC}},
+        {Sonvar::kEQProcessorClassId, {0x49F30F6E, 0x36AD4AFE, 0xAB6FBCF9, 0x66F80FE5}},
+        {Sonvar::kEQControllerClassId, {0xC4BDFBBE, 0x978F48DF, 0xAD3E205C, 0x4AC83293}},
+        {Sonvar::kMultiDelayProcessorClassId, {0xE5449493, 0xC66D473B, 0x91053FF8, 0xE40FA807}},
+        {Sonvar::kMultiDelayControllerClassId, {0x7352CE59, 0x5E7F4DA6, 0xA893D074, 0x89CD6E47}},
+        {Sonvar::kPhaserProcessorClassId, {0x6F3F07B2, 0xD0074105, 0xB07EFB29, 0x7C26170C}},
+        {Sonvar::kPhaserControllerClassId, {0x23CCF757, 0x31544D2A, 0x886BCEC1, 0x60905773}},
+    });
 }
 
 } // namespace

@@ -111,6 +111,22 @@ TEST_F(SynthZoneProcessorTest, AnUnpreparedAudioThreadWriteNeverAllocatesNorTouc
     EXPECT_EQ(shared.shape, before);
 }
 
+TEST_F(SynthZoneProcessorTest, SwitchingNoteOffTriggerOnAllocatesOnlyOnTheControlSide) {
+    const int32_t trigger = Z::kVoiceControl << 16 | VoiceControl::kTriggerNoteOff;
+    {
+        tonaro::testing::ThreadAllocationCount audio;
+        zone->setParameterValue(trigger, 1.0); // not prepared: waits for its table
+        EXPECT_EQ(audio.total(), 0u);
+    }
+    EXPECT_FALSE(zone->isNoteOffTrigger());
+    zone->prepareParameterChange(trigger, 1.0);
+    tonaro::testing::ThreadAllocationCount audio;
+    zone->setParameterValue(trigger, 0.0);
+    zone->setParameterValue(trigger, 1.0);
+    EXPECT_EQ(audio.total(), 0u);
+    EXPECT_TRUE(zone->isNoteOffTrigger());
+}
+
 TEST_F(SynthZoneProcessorTest, OwnParametersSetOffsetsBypassesAndTheSubOscillator) {
     struct Case {
         int32_t id;

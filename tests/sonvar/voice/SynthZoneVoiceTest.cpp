@@ -207,3 +207,104 @@ TEST_F(SynthZoneVoiceTest, LegatoTakesOverTheSoundingVoiceWithoutRestartingItsEn
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SynthZoneVoiceTest, InCompatibilityModeOnlyModulatedEnvelopeOffsetsApply) {
+    // "Amp Env Attack" offset +100 % scales the attack by 30000 unless the old engine's rule
+    // drops offsets of destinations no row modulates.
+    struct Case {
+        bool compatibility;
+        bool rowOnAttack;
+        float scale;
+    };
+    const Case cases[] = {{false, false, 30000.0f}, {true, false, 1.0f}, {true, true, 30000.0f}};
+    for (const Case& c : cases) {
+        SetUp();
+        zone->setParameterValue(130, c.compatibility ? 1.0 : 0.0);
+        zone->setParameterValue(200, 1.0);
+        if (c.rowOnAttack) row(0, kSourceVelocity, 50, 0.1); // "Amp Env Attack Time", a trace of velocity
+        tree->run({noteOn(0, 60, 0.8f, 1)});
+        ASSERT_NE(voice(), nullptr);
+        EXPECT_NEAR(voice()->envelope(V::kAmp).attackScale, c.scale, c.scale * 0.02f)
+            << c.compatibility << " " << c.rowOnAttack;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SynthZoneVoiceTest, EnvelopePositionMonitorsShowTheNewestVoice) {
+    tree->run({noteOn(0, 60, 0.8f, 1)}, 512);
+    for (int32_t b = 0; b < 4; ++b) tree->run({}, 512);
+    ASSERT_NE(voice(), nullptr);
+    for (int32_t i = 0; i < V::kEnvelopes; ++i) {
+        const int32_t id = (Z::kAmpEnvelope + i) << 16 | MultiPointEnvelope::kPlaybackPositionId;
+        EXPECT_NEAR(zone->getParameterValue(id), voice()->envelope(i).getPlaybackPosition() / 128.0, 1e-6) << i;
+    }
+    EXPECT_GT(zone->getParameterValue(Z::kAmpEnvelope << 16 | MultiPointEnvelope::kPlaybackPositionId), 0.0);
+    tree->run({noteOff(0, 60, 1)}, 512);
+    for (int32_t b = 0; b < 200 && tree->voicesOf(zone) > 0; ++b) tree->run({}, 512);
+    tree->run({}, 512);
+    EXPECT_EQ(zone->getParameterValue(Z::kAmpEnvelope << 16 | MultiPointEnvelope::kPlaybackPositionId), 0.0);
+}
+
+} // namespace
+
+#include "brimvale/base/FDynamicMemoryStream.h"
+#include "sonvar/voice/ModulationMatrixLiveData.h"
+
+namespace {
+
+TEST_F(SynthZoneVoiceTest, LiveDataCarriesTheNewestVoicesDestinationSumsAndTheVoiceCount) {
+    row(0, kSourceVelocity, kDestinationCutoff, 50.0);
+    tree->run({noteOn(0, 60, 0.8f, 1), noteOn(0, 64, 0.6f, 2)}, 512);
+    ASSERT_NE(voice(), nullptr);
+    auto* stream = new Brimvale::FDynamicMemoryStream;
+    ASSERT_EQ(zone->getParameterData(Z::kLiveDataId, stream), 0);
+    ModulationMatrixLiveData live;
+    ASSERT_TRUE(live.setData(stream->getData(), int32_t(stream->getSize())));
+    EXPECT_EQ(live.voiceCount, 2);
+    EXPECT_FLOAT_EQ(live.sums[kDestinationCutoff], voice()->modulation().destinationSums[kDestinationCutoff]);
+    EXPECT_GT(live.sums[kDestinationCutoff], 0.0f);
+    stream->release();
+    EXPECT_EQ(zone->getParameterData(Z::kLiveDataId, nullptr), -1);
+}
+
+} // namespace
+
+namespace {
+
+/** The start delays of a fresh zone's unison voices of one note (3 voices, 10 ms). */
+std::vector<int64_t> unisonStartDelays() {
+    registerSynthZoneVoiceSize();
+    zonetest::ZoneTree tree;
+    auto* zone = new OrbinZoneProcessor;
+    tree.insertZone(zone, 0, 127);
+    zone->makeComponentUnique(Z::kVoiceControl);
+    zone->commitChanges();
+    VoiceControl& control = zone->component<VoiceControl>(Z::kVoiceControl);
+    control.unisonOn = true;
+    control.unisonVoices = 3;
+    control.unisonDelayMs = 10;
+    zone->setUnisonVoices(3);
+    tree.run({noteOn(0, 60, 0.8f, 1)}, 1);
+    std::vector<int64_t> delays;
+    for (Voice* v = zone->voices().first(); v != nullptr; v = VoiceZoneList::next(v))
+        delays.push_back(static_cast<V*>(v->processor())->startDelay());
+    return delays;
+}
+
+TEST(SynthZoneUnisonDelayTest, LaterUnisonVoicesStartWithinTheirShareOfTheDelayTheSameInEveryZone) {
+    const std::vector<int64_t> first = unisonStartDelays();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0], 0);
+    for (int32_t i = 1; i < 3; ++i) {
+        EXPECT_GT(first[size_t(i)], 0) << i;
+        EXPECT_LE(first[size_t(i)], 48000 * 10 * i / 2 / 1000) << i;
+    }
+    EXPECT_EQ(unisonStartDelays(), first); // each zone draws from its own generator
+}
+
+} // namespace

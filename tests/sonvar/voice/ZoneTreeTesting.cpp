@@ -138,6 +138,10 @@ void ZoneTree::process(int32_t samples) {
     data.numSamples = samples;
     data.numOutputs = 1;
     data.outputs = &output.bus;
+    if (audioInput != nullptr) {
+        data.numInputs = 1;
+        data.inputs = audioInput;
+    }
     data.inputEvents = hostInput;
     data.outputEvents = hostOutput;
     engine->process(data);

@@ -93,6 +93,8 @@ struct ZoneTree {
     Sonvar::EventList* hostInput;
     Sonvar::EventList* hostOutput;
     StereoBuffers output{1024};
+    /** The host's audio input of each block, none when null. */
+    Brimvale::Kmx::BusBuffers* audioInput = nullptr;
     double sampleRate;
 };
 
