@@ -14,15 +14,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFactoryFolder = "Factory";
-constexpr const char* kDefaultPresetName = "Default";
+constexpr const char* kRackFactoryFolder = "Factory";
+constexpr const char* kRackDefaultPresetName = "Default";
 
 /** A hosted unit whose preset list is not known yet. */
 bool isUnreadyHostedUnit(const SNEffectTemplate& effect) {
     return typeid(effect) == typeid(SNEffectAU) && !static_cast<const SNEffectAU&>(effect).isInitialized();
 }
 
-SNEffectAU* hostedUnitOf(SNEffectTemplate* effect) {
+SNEffectAU* rackHostedUnitOf(SNEffectTemplate* effect) {
     return effect && typeid(*effect) == typeid(SNEffectAU) ? static_cast<SNEffectAU*>(effect) : nullptr;
 }
 
@@ -46,16 +46,19 @@ PresetBrowserClient::FactoryPresets EffectRackView::factoryPresets() {
     FactoryPresets presets;
     const std::shared_ptr<SNEffectTemplate> effect = getEffect();
     if (!effect) return presets;
-    if (SNEffectAU* unit = hostedUnitOf(effect.get())) {
+    if (SNEffectAU* unit = rackHostedUnitOf(effect.get())) {
         int32_t key = 1;
-        for (const std::string& name : unit->getFactoryPresetNames()) presets.rows.push_back({name, name, key++});
+        for (const std::string& name : unit->getFactoryPresetNames())
+            presets.rows.push_back({name, name, key++});
         presets.userFolderKey = key;
         return presets;
     }
-    const fs::path folder = FileManager::sharedInstance().getEffectPath(services_.getNameOfEffect(*effect)) / kFactoryFolder;
+    const fs::path folder =
+        FileManager::sharedInstance().getEffectPath(services_.getNameOfEffect(*effect)) / kRackFactoryFolder;
     for (const fs::path& file : PresetBrowser::presetFilesIn(folder)) {
         const std::string name = file.stem().string();
-        presets.rows.push_back({file.string(), name, name == kDefaultPresetName ? 1 : PWListRow::kNoSortValue});
+        presets.rows.push_back(
+            {file.string(), name, name == kRackDefaultPresetName ? 1 : PWListRow::kNoSortValue});
     }
     presets.userFolderKey = 2;
     return presets;
@@ -76,7 +79,7 @@ bool EffectRackView::loadPresetFile(const fs::path& file, bool userFile) {
 bool EffectRackView::loadFactoryPreset(const std::string& name) {
     const std::shared_ptr<EffectTemplateView> panel = effectView();
     const std::shared_ptr<SNEffectTemplate> effect = panel ? panel->getEffect() : nullptr;
-    SNEffectAU* unit = panel && panel->isHostedUnitView() ? hostedUnitOf(effect.get()) : nullptr;
+    SNEffectAU* unit = panel && panel->isHostedUnitView() ? rackHostedUnitOf(effect.get()) : nullptr;
     return unit && unit->loadFactoryPreset(name);
 }
 

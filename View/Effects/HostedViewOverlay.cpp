@@ -20,8 +20,8 @@ HostedViewOverlay::~HostedViewOverlay() {
     detach();
 }
 
-platform::CGRect HostedViewOverlay::fittedFrame(const platform::CGRect& panel, double height, double screenHeight,
-                                                double scale, bool hiDpi) {
+platform::CGRect HostedViewOverlay::fittedFrame(const platform::CGRect& panel, double height,
+                                                double screenHeight, double scale, bool hiDpi) {
     const double s = std::max(0.01, scale);
     const double h = height / s;
     double x = panel.origin.x, w = panel.size.width / s;

@@ -4,9 +4,8 @@
 
 #include "Model/File/PresetFileIO.h"
 #include "Model/Project/MidiTrack.h"
-#include "Pixwell/Nodes/PWButton.h"
-#include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "Pixwell/Nodes/PWAnimation.h"
+#include "Pixwell/Nodes/PWButton.h"
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
@@ -14,6 +13,7 @@
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "Pixwell/Touch/PWTouch.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Effects/MidiEffectServices.h"
 #include "platform/Dispatch.h"
@@ -46,7 +46,8 @@ MidiEffectView::MidiEffectView(Pixwell& pixwell, platform::OverlayHost* overlays
     const double scale = std::max(0.01f, pixwell_.screenScale());
     const double width = pixwell_.screenSize().width / scale, m = menuHeight();
     auViewConfigs_[0] = {width, (c.getSize(kContentEntry).height - m) / scale, true};
-    auViewConfigs_[1] = {width, (pixwell_.screenSize().height - c.getSize(kMenuBarEntry).height - m) / scale, false};
+    auViewConfigs_[1] = {width, (pixwell_.screenSize().height - c.getSize(kMenuBarEntry).height - m) / scale,
+                         false};
     build();
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, auto handler) {
@@ -105,7 +106,8 @@ void MidiEffectView::build() {
     infoTitleLabel_ = info(c.fontBig(), available ? "Please select a dedicated Audio Unit MIDI plug-in."
                                                   : "Audio Unit plug-ins are not available on your device.");
     infoLabel_ = info(c.fontSmall(),
-                      available ? "Regular AU plug-ins don't output MIDI and cannot be used as MIDI effects." : nullptr);
+                      available ? "Regular AU plug-ins don't output MIDI and cannot be used as MIDI effects."
+                                : nullptr);
     spinner_ = node(*groupGui_, 3, {"effect_spinner"}, kCentre);
     spinner_->setRotationVelocity(kSpinnerDegreesPerSecond);
     spinner_->setVisible(false);
@@ -123,7 +125,8 @@ void MidiEffectView::build() {
     btnRecToTrack_ = node(*groupMenu_, 2, {"btn_rectotrack_0", "btn_rectotrack_1"}, kBottomRight);
     btnMidiThru_ = node(*groupMenu_, 2, {"btn_midieffectthru_0", "btn_midieffectthru_1"}, kBottomRight);
     btnPower_ = node(*groupMenu_, 2, {"btn_power_0", "btn_power_1"}, kBottomRight);
-    for (PWNode* b : {btnRecToTrack_, btnMidiThru_, btnPower_}) b->setSize(c.getSize(kSwitchSizeEntry));
+    for (PWNode* b : {btnRecToTrack_, btnMidiThru_, btnPower_})
+        b->setSize(c.getSize(kSwitchSizeEntry));
     btnClose_ = node(*groupMenu_, 3, {"btn_close_0"}, kTopRight);
     btnClose_->setSize(c.getSize(kCloseEntry));
     browser_ = std::make_unique<PresetBrowser>(pixwell_, root, 4, static_cast<PresetBrowserClient&>(*this),
@@ -143,7 +146,8 @@ void MidiEffectView::setFrame(const CGRect& frame) {
     groupGui_->setSize({w, h - m});
     bg_->setPosition({0, 0});
     bg_->setSize({pixwell_.screenSize().width, h - m});
-    for (PWLabel* label : {infoTitleLabel_, infoLabel_}) label->setSize({bg_->size().width - m, bg_->size().height * 0.2});
+    for (PWLabel* label : {infoTitleLabel_, infoLabel_})
+        label->setSize({bg_->size().width - m, bg_->size().height * 0.2});
     infoTitleLabel_->setPosition({infoLabel_->size().width / 2, bg_->size().height * 0.75});
     infoLabel_->setPosition({infoLabel_->size().width / 2, bg_->size().height * 0.65});
     spinner_->setPosition({w * 0.5, h * 0.37});
@@ -155,9 +159,10 @@ void MidiEffectView::setFrame(const CGRect& frame) {
     iconBg_->setSize(c.getSize(kIconBgEntry));
     icon_->setPosition(c.getPoint(kIconEntry));
     btnPresets_->setPosition({iconBg_->size().width, c.getPoint(kPresetsRowEntry).y});
-    const std::pair<PWNode*, uint32_t> rightSide[] = {
-        {btnFullscreen_, kFullscreenEntry}, {btnRecToTrack_, kRecToTrackEntry},
-        {btnMidiThru_, kMidiThruEntry},     {btnPower_, kPowerEntry}};
+    const std::pair<PWNode*, uint32_t> rightSide[] = {{btnFullscreen_, kFullscreenEntry},
+                                                      {btnRecToTrack_, kRecToTrackEntry},
+                                                      {btnMidiThru_, kMidiThruEntry},
+                                                      {btnPower_, kPowerEntry}};
     for (const auto& [button, entry] : rightSide) {
         const CGPoint p = c.getPoint(entry);
         button->setPosition({p.x + w, p.y});
@@ -186,7 +191,8 @@ void MidiEffectView::autoUpdateFrame() {
     const double screenHeight = pixwell_.screenSize().height;
     const double normal = c.getSize(kContentEntry).height + menuHeight();
     const double bar = c.getSize(kMenuBarEntry).height;
-    const double height = fullscreen_.load() ? screenHeight - bar : std::min(screenHeight - bar - base, normal);
+    const double height =
+        fullscreen_.load() ? screenHeight - bar : std::min(screenHeight - bar - base, normal);
     setFrame({{0, visible() ? base : base - normal}, {rootGroup()->size().width, height}});
 }
 
@@ -195,8 +201,9 @@ void MidiEffectView::setVisible(bool visible) {
     ViewTemplate::setVisible(visible);
     PWNodeGroup& root = *rootGroup();
     const bool inputShown = inputView_ && inputView_->visible();
-    const double a = inputShown ? inputView_->rootGroup()->frame().origin.y + constants().getSize(kInputOffsetEntry).height
-                                : 0;
+    const double a =
+        inputShown ? inputView_->rootGroup()->frame().origin.y + constants().getSize(kInputOffsetEntry).height
+                   : 0;
     const double height = root.size().height;
     if (visible) {
         closedByPopup_.store(false);
@@ -333,7 +340,9 @@ void MidiEffectView::showView() {
     if (!node) return;
     if (!node->errorOccurred() && node->auAudioUnit()) {
         node->getViewControllerWithCompletionHandler(
-            [this](std::shared_ptr<platform::AUViewController> controller) { viewControllerArrived(controller); });
+            [this](std::shared_ptr<platform::AUViewController> controller) {
+                viewControllerArrived(controller);
+            });
         return;
     }
     spinner_->setVisible(!node->errorOccurred() && !node->name().empty());
@@ -376,14 +385,16 @@ void MidiEffectView::updateAuxView() {
 
 void MidiEffectView::SNAudioUnitExtConnected(const platform::Notification& notification) {
     const std::shared_ptr<MidiTrack> track = trackWithSlot();
-    if (!track || notification.userInfo.intValue("uniqueId", -1) != int64_t(track->getMidiEffectUniqueId(slot())))
+    if (!track ||
+        notification.userInfo.intValue("uniqueId", -1) != int64_t(track->getMidiEffectUniqueId(slot())))
         return;
     showView();
     rebuildPresetList();
 }
 
 void MidiEffectView::resetParamChangeFlag() {
-    if (const std::shared_ptr<MidiTrack> track = trackWithSlot()) track->setMidiEffectParamChangeFlag(slot(), false);
+    if (const std::shared_ptr<MidiTrack> track = trackWithSlot())
+        track->setMidiEffectParamChangeFlag(slot(), false);
 }
 
 void MidiEffectView::hideView() {
@@ -483,7 +494,8 @@ PresetBrowserClient::FactoryPresets MidiEffectView::factoryPresets() {
     const std::shared_ptr<SNAudioUnitExtNode> node = slotNode();
     int32_t key = 1;
     if (node)
-        for (const std::string& name : node->getFactoryPresetNames()) presets.rows.push_back({name, name, key++});
+        for (const std::string& name : node->getFactoryPresetNames())
+            presets.rows.push_back({name, name, key++});
     presets.userFolderKey = key;
     return presets;
 }

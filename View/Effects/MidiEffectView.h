@@ -100,7 +100,9 @@ public:
     void resetParamChangeFlag();
     std::shared_ptr<platform::AUViewController> auViewController() const { return overlay_.controller(); }
     std::shared_ptr<platform::OverlayView> workaroundView() const { return overlay_.workaroundView(); }
-    const std::array<platform::AUAudioUnitViewConfiguration, 2>& auViewConfigs() const { return auViewConfigs_; }
+    const std::array<platform::AUAudioUnitViewConfiguration, 2>& auViewConfigs() const {
+        return auViewConfigs_;
+    }
     /** Marks the view hidden; one undo step when a parameter changed; the engine may idle. */
     void hideView();
     /** Detaches the effect's view; the engine may idle. */

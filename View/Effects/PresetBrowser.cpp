@@ -36,41 +36,45 @@ using platform::CGPoint;
 using platform::CGRect;
 using Cell = PWListRow::Cell;
 
-constexpr uint32_t kButtonEntry = 0;
-constexpr uint32_t kFolderIconEntry = 35, kIndentEntry = 36;
-constexpr uint32_t kNameShiftEntry = 37, kIconColumnEntry = 38, kIconEntry = 39;
-constexpr uint32_t kScrollbarEntry = 40, kHandleEntry = 41;
-constexpr uint32_t kNameColumnEntry = 292, kEditColumnEntry = 293, kEditIconEntry = 294;
-constexpr uint32_t kBgColor = 0x2D3940;
-constexpr uint32_t kTextColor = 0xAEB2B4, kSelectedColor = 0x00334B;
-constexpr float kDisabledAlpha = 0.5f;
+constexpr uint32_t kBrowserButtonEntry = 0;
+constexpr uint32_t kBrowserFolderIconEntry = 35, kBrowserIndentEntry = 36;
+constexpr uint32_t kBrowserNameShiftEntry = 37, kBrowserIconColumnEntry = 38, kBrowserIconEntry = 39;
+constexpr uint32_t kBrowserScrollbarEntry = 40, kBrowserHandleEntry = 41;
+constexpr uint32_t kBrowserNameColumnEntry = 292, kBrowserEditColumnEntry = 293, kBrowserEditIconEntry = 294;
+constexpr uint32_t kBrowserBgColor = 0x2D3940;
+constexpr uint32_t kBrowserTextColor = 0xAEB2B4, kBrowserSelectedColor = 0x00334B;
+constexpr float kBrowserDisabledAlpha = 0.5f;
 /** The drag areas around the scroll bar, in scroll-bar widths. */
-constexpr double kOpenAreaShift = 0.33 * 6, kOpenAreaWidth = 6, kClosedAreaShift = 0.5 * 4, kClosedAreaWidth = 4;
+constexpr double kBrowserOpenAreaShift = 0.33 * 6, kBrowserOpenAreaWidth = 6,
+                 kBrowserClosedAreaShift = 0.5 * 4, kBrowserClosedAreaWidth = 4;
 
-constexpr const char* kPresetExtension = ".tqpreset";
-constexpr const char* kUserFolder = "User";
-constexpr double kErrorDelaySeconds = 0.2;
-constexpr double kPressedSeconds = 0.2;
-constexpr const char* kSaveFailedText = "The preset could not be saved. Please try again with another name.";
-constexpr const char* kRenameFailedText = "The preset could not be renamed. Please try again with another name.";
-constexpr const char* kTrashFailedText =
+constexpr const char* kBrowserPresetExtension = ".tqpreset";
+constexpr const char* kBrowserUserFolder = "User";
+constexpr double kBrowserErrorDelaySeconds = 0.2;
+constexpr double kBrowserPressedSeconds = 0.2;
+constexpr const char* kBrowserSaveFailedText =
+    "The preset could not be saved. Please try again with another name.";
+constexpr const char* kBrowserRenameFailedText =
+    "The preset could not be renamed. Please try again with another name.";
+constexpr const char* kBrowserTrashFailedText =
     "The preset could not be moved to the trash. Please restart Tonaro and try again.";
-constexpr const char* kLoadFailedText = "The preset could not be loaded.";
+constexpr const char* kBrowserLoadFailedText = "The preset could not be loaded.";
 
-CGPoint minus(CGPoint a, CGPoint b) {
+CGPoint browserMinus(CGPoint a, CGPoint b) {
     return {a.x - b.x, a.y - b.y};
 }
 
-bool isPresetFile(const fs::path& path) {
+bool isBrowserPresetFile(const fs::path& path) {
     return FileManager::getTypeOfPath(path) == FileManager::kPreset;
 }
 
-bool isUserPresetFile(const fs::path& path) {
-    return isPresetFile(path) && path.parent_path().filename() == kUserFolder;
+bool isBrowserUserPresetFile(const fs::path& path) {
+    return isBrowserPresetFile(path) && path.parent_path().filename() == kBrowserUserFolder;
 }
 
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+std::string browserLowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
@@ -85,7 +89,7 @@ PresetBrowser::PresetBrowser(Pixwell& pixwell, PWNodeGroup& parent, uint16_t z, 
     group_->setVisible(false);
     background_ = group_->addNodeWithBlankTextureAtZ(1);
     background_->setAlignment(0);
-    background_->setColor(PWColor::colorWithHex(kBgColor));
+    background_->setColor(PWColor::colorWithHex(kBrowserBgColor));
     background_->setOpaque(true);
     const auto button = [&](const char* icon, const char* text) {
         PWButton* b = group_->addButtonAtZ(3, constants_.btnStyleBottom(), icon);
@@ -105,7 +109,7 @@ PresetBrowser::PresetBrowser(Pixwell& pixwell, PWNodeGroup& parent, uint16_t z, 
     scrollbarBg_->setOpaque(true);
     scrollbarHandle_ = groupPresetList_->addNodeAtZ(3, std::string("scrollbar_handle"));
     scrollbarHandle_->setAlignment(2);
-    scrollbarHandle_->setSize(constants_.getSize(kHandleEntry));
+    scrollbarHandle_->setSize(constants_.getSize(kBrowserHandleEntry));
 }
 
 PresetBrowser::~PresetBrowser() {
@@ -117,14 +121,14 @@ void PresetBrowser::buildList() {
     const GuiConstants& c = constants_;
     presetList_ = groupPresetList_->addListAtZ(1);
     rackbrowser::styleList(*presetList_, textures, c);
-    presetList_->setFoldersEnabled(true, float(c.getSize(kIndentEntry).width));
+    presetList_->setFoldersEnabled(true, float(c.getSize(kBrowserIndentEntry).width));
     presetList_->setFolderIconColumn(0, textures.addTextureNamed("trovary_icon_folder_0"),
                                      textures.addTextureNamed("trovary_icon_folder_1"));
     presetList_->setFolderNameColumnIndex(1);
     presetList_->setDefaultSortingColumn(1);
-    const PWColor text = PWColor::colorWithHex(kTextColor);
-    const PWColor selected = PWColor::colorWithHex(kSelectedColor);
-    const PWColor disabled = PWColor::colorWithHex(kSelectedColor, kDisabledAlpha);
+    const PWColor text = PWColor::colorWithHex(kBrowserTextColor);
+    const PWColor selected = PWColor::colorWithHex(kBrowserSelectedColor);
+    const PWColor disabled = PWColor::colorWithHex(kBrowserSelectedColor, kBrowserDisabledAlpha);
     const auto column = [&](int32_t type, float width, float contentX) {
         auto col = std::make_shared<PWListColumn>(&textures);
         col->setType(type);
@@ -132,29 +136,29 @@ void PresetBrowser::buildList() {
         col->setContentX(contentX);
         return col;
     };
-    auto icons = column(PWListColumn::kIcon, float(c.getSize(kIconColumnEntry).width / 2),
-                        float(c.getPoint(kIconColumnEntry).x));
-    icons->setIconSize(c.getSize(kIconEntry));
+    auto icons = column(PWListColumn::kIcon, float(c.getSize(kBrowserIconColumnEntry).width / 2),
+                        float(c.getPoint(kBrowserIconColumnEntry).x));
+    icons->setIconSize(c.getSize(kBrowserIconEntry));
     icons->setColor(text);
     icons->setColorSelected(selected);
     icons->setColorDisabled(disabled);
     icons->setFolderContentShiftX(0);
-    icons->setFolderIconSize(c.getSize(kFolderIconEntry));
+    icons->setFolderIconSize(c.getSize(kBrowserFolderIconEntry));
     presetList_->addColumn(icons);
-    auto names = column(PWListColumn::kText, float(c.getSize(kNameColumnEntry).width),
-                        float(c.getPoint(kNameColumnEntry).x));
+    auto names = column(PWListColumn::kText, float(c.getSize(kBrowserNameColumnEntry).width),
+                        float(c.getPoint(kBrowserNameColumnEntry).x));
     names->setAlignment(PWListColumn::kLeft);
     names->setTrimming(true);
     names->setFont(c.fontSmall());
     names->setColor(text);
     names->setColorSelected(selected);
     names->setColorDisabled(disabled);
-    names->setFolderContentShiftX(float(c.getPoint(kNameShiftEntry).x));
+    names->setFolderContentShiftX(float(c.getPoint(kBrowserNameShiftEntry).x));
     names->setFolderIconSize({0, 0});
     presetList_->addColumn(names);
-    auto edit = column(PWListColumn::kIcon, float(c.getSize(kEditColumnEntry).width / 2),
-                       float(c.getPoint(kEditColumnEntry).x));
-    edit->setIconSize(c.getSize(kEditIconEntry));
+    auto edit = column(PWListColumn::kIcon, float(c.getSize(kBrowserEditColumnEntry).width / 2),
+                       float(c.getPoint(kBrowserEditColumnEntry).x));
+    edit->setIconSize(c.getSize(kBrowserEditIconEntry));
     edit->setColor(PWColor::white(0));
     edit->setColorSelected(selected);
     edit->setColorDisabled(PWColor::white(0));
@@ -177,7 +181,7 @@ void PresetBrowser::layout(double ownerHeight, double menuHeight, bool openAreaR
     group_->setPosition({group_->position().x, 0});
     background_->setSize({bw, ownerHeight - m});
     background_->setPosition({0, 0});
-    const double w = bw / 3, h = constants_.getSize(kButtonEntry).height;
+    const double w = bw / 3, h = constants_.getSize(kBrowserButtonEntry).height;
     double x = 0;
     for (PWButton* b : {btnSavePreset_, btnSharePreset_, btnDeletePreset_}) {
         b->setSize({w, h});
@@ -187,17 +191,18 @@ void PresetBrowser::layout(double ownerHeight, double menuHeight, bool openAreaR
     const platform::CGSize list{bw, ownerHeight - m - h};
     groupPresetList_->setSize(list);
     groupPresetList_->setPosition({0, h});
-    const double barWidth = constants_.getSize(kScrollbarEntry).width;
+    const double barWidth = constants_.getSize(kBrowserScrollbarEntry).width;
     presetList_->setSize({list.width - barWidth, list.height});
     presetList_->setPosition({0, presetList_->position().y});
     presetList_->setClampingRect({{0, 0}, {list.width - barWidth, list.height}});
     scrollbarBg_->setSize({barWidth, list.height});
     scrollbarBg_->setPosition({list.width, 0});
     const CGRect bar = scrollbarBg_->frame();
-    dragAreaOpen_ = {{bar.origin.x - kOpenAreaShift * bar.size.width, bar.origin.y},
-                     {kOpenAreaWidth * bar.size.width, bar.size.height + (openAreaReachesMenu ? m : 0)}};
-    dragAreaClosed_ = {{bar.origin.x - kClosedAreaShift * bar.size.width, bar.origin.y},
-                       {kClosedAreaWidth * bar.size.width, bar.size.height + m}};
+    dragAreaOpen_ = {
+        {bar.origin.x - kBrowserOpenAreaShift * bar.size.width, bar.origin.y},
+        {kBrowserOpenAreaWidth * bar.size.width, bar.size.height + (openAreaReachesMenu ? m : 0)}};
+    dragAreaClosed_ = {{bar.origin.x - kBrowserClosedAreaShift * bar.size.width, bar.origin.y},
+                       {kBrowserClosedAreaWidth * bar.size.width, bar.size.height + m}};
     updateScrollbars();
 }
 
@@ -206,7 +211,8 @@ bool PresetBrowser::isScrolling() const {
 }
 
 void PresetBrowser::updateScrollbars() {
-    rackbrowser::updateScrollbar(*presetList_, *groupPresetList_, *scrollbarBg_, *scrollbarHandle_, constants_);
+    rackbrowser::updateScrollbar(*presetList_, *groupPresetList_, *scrollbarBg_, *scrollbarHandle_,
+                                 constants_);
 }
 
 void PresetBrowser::slideTo(double x, bool hideWhenFinished) {
@@ -242,7 +248,7 @@ bool PresetBrowser::inList(CGPoint p) const {
 }
 
 CGPoint PresetBrowser::listPoint(CGPoint p) const {
-    return minus(minus(p, group_->frame().origin), groupPresetList_->frame().origin);
+    return browserMinus(browserMinus(p, group_->frame().origin), groupPresetList_->frame().origin);
 }
 
 bool PresetBrowser::touchBegan(CGPoint p) {
@@ -326,17 +332,18 @@ fs::path PresetBrowser::presetFolder(const std::string& effectName, const char* 
     return FileManager::sharedInstance().getEffectPath(effectName) / kind;
 }
 
-fs::path PresetBrowser::getUserPresetPathForName(const std::string& name, const std::string& effectName) const {
-    return presetFolder(effectName, kUserFolder) / (name + kPresetExtension);
+fs::path PresetBrowser::getUserPresetPathForName(const std::string& name,
+                                                 const std::string& effectName) const {
+    return presetFolder(effectName, kBrowserUserFolder) / (name + kBrowserPresetExtension);
 }
 
 std::vector<fs::path> PresetBrowser::presetFilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
-        if (isPresetFile(entry.path()) && !entry.path().stem().empty()) files.push_back(entry.path());
+        if (isBrowserPresetFile(entry.path()) && !entry.path().stem().empty()) files.push_back(entry.path());
     std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-        return lowered(a.stem().string()) < lowered(b.stem().string());
+        return browserLowered(a.stem().string()) < browserLowered(b.stem().string());
     });
     return files;
 }
@@ -350,8 +357,9 @@ std::shared_ptr<PWListRow> PresetBrowser::folderRow(const std::string& name, int
     return row;
 }
 
-std::shared_ptr<PWListRow> PresetBrowser::presetRow(const std::string& id, const std::string& name, int32_t sortKey,
-                                                    const std::shared_ptr<PWListRow>& folder, bool editable) const {
+std::shared_ptr<PWListRow> PresetBrowser::presetRow(const std::string& id, const std::string& name,
+                                                    int32_t sortKey, const std::shared_ptr<PWListRow>& folder,
+                                                    bool editable) const {
     auto row = std::make_shared<PWListRow>();
     row->setRowId(id);
     // An empty cell leaves the icon columns clear.
@@ -391,14 +399,15 @@ void PresetBrowser::addPresetRows() {
     const std::shared_ptr<PWListRow> user = folderRow("My Presets", presets.userFolderKey);
     presetList_->addRow(user);
     int32_t key = presets.userFolderKey;
-    for (const fs::path& file : presetFilesIn(presetFolder(client_.presetEffectName(), kUserFolder)))
+    for (const fs::path& file : presetFilesIn(presetFolder(client_.presetEffectName(), kBrowserUserFolder)))
         presetList_->addRow(presetRow(file.string(), file.stem().string(), ++key, user, true));
 }
 
 void PresetBrowser::flagCurrentPreset() {
     if (client_.projectLoading()) return;
     std::lock_guard lock(rowsLock_);
-    if (const std::shared_ptr<PWListRow> selected = presetList_->getSelectedRow()) selected->setSelected(false);
+    if (const std::shared_ptr<PWListRow> selected = presetList_->getSelectedRow())
+        selected->setSelected(false);
     if (!client_.hasPresetTarget() || !client_.presetsAvailable()) return;
     const std::string name = client_.currentPresetName();
     if (name.empty()) return;
@@ -423,7 +432,7 @@ fs::path PresetBrowser::selectedPresetFile() const {
     if (!row) return {};
     const PWListRow::Id id = row->rowId();
     const std::string* path = std::get_if<std::string>(&id);
-    return path && isPresetFile(*path) ? fs::path(*path) : fs::path();
+    return path && isBrowserPresetFile(*path) ? fs::path(*path) : fs::path();
 }
 
 // Loading
@@ -446,12 +455,13 @@ void PresetBrowser::presetListRowTapped(const std::shared_ptr<PWListRow>& row) {
 void PresetBrowser::loadPresetRow(const std::string& id) {
     bool loaded = false;
     try {
-        loaded = isPresetFile(id) ? client_.loadPresetFile(id, isUserPresetFile(id)) : client_.loadFactoryPreset(id);
+        loaded = isBrowserPresetFile(id) ? client_.loadPresetFile(id, isBrowserUserPresetFile(id))
+                                         : client_.loadFactoryPreset(id);
     } catch (const std::exception& error) {
         // A damaged file must not end the queue it runs on.
         std::fprintf(stderr, "preset load failed: %s: %s\n", id.c_str(), error.what());
         loaded = false;
-        showPresetError(kLoadFailedText, false, {});
+        showPresetError(kBrowserLoadFailedText, false, {});
     }
     client_.presetLoaded(loaded);
 }
@@ -481,7 +491,7 @@ void PresetBrowser::addPresetBtnPressed() {
 void PresetBrowser::savePresetNamed(const std::string& text, const PresetBrowserClient::Return& back) {
     const std::string name = FileManager::sharedInstance().getValidFileName(text).value_or("");
     if (name.empty() || !client_.hasPresetTarget()) {
-        showPresetError(kSaveFailedText, true, back);
+        showPresetError(kBrowserSaveFailedText, true, back);
         return;
     }
     fs::path path = getUserPresetPathForName(name, client_.presetEffectName());
@@ -495,7 +505,7 @@ void PresetBrowser::savePresetNamed(const std::string& text, const PresetBrowser
         std::fprintf(stderr, "preset save failed: %s: %s\n", path.c_str(), failure.what());
     }
     if (!saved) {
-        showPresetError(kSaveFailedText, true, back);
+        showPresetError(kBrowserSaveFailedText, true, back);
         return;
     }
     // The name of the file written, so that the new preset is the one flagged.
@@ -508,14 +518,15 @@ void PresetBrowser::savePresetNamed(const std::string& text, const PresetBrowser
 void PresetBrowser::renamePresetBtnPressed() {
     const fs::path file = selectedPresetFile();
     // Only the user's own presets can be renamed: a factory file stays where it is.
-    if (!client_.hasPresetTarget() || !isUserPresetFile(file)) return;
+    if (!client_.hasPresetTarget() || !isBrowserUserPresetFile(file)) return;
     const PresetBrowserClient::Return back = client_.returnAfterPopup();
     auto popup = std::make_shared<PopupTextfieldView>(pixwell_);
     popup->setHasCancelBtn(true);
     popup->setTitle(platform::L(texts_.renameTitle));
     popup->setText("");
     popup->setTextfieldText(file.stem().string());
-    popup->setOkTextFieldBlock([this, file, back](const std::string& text) { renamePresetFile(file, text, back); });
+    popup->setOkTextFieldBlock(
+        [this, file, back](const std::string& text) { renamePresetFile(file, text, back); });
     popup->setCancelBlock([back] { back(); });
     PopupController::sharedInstance().showPopup(popup, false);
 }
@@ -524,9 +535,10 @@ void PresetBrowser::renamePresetFile(const fs::path& file, const std::string& te
                                      const PresetBrowserClient::Return& back) {
     const std::string name = FileManager::sharedInstance().getValidFileName(text).value_or("");
     fs::path to;
-    if (!name.empty() && client_.hasPresetTarget()) to = getUserPresetPathForName(name, client_.presetEffectName());
+    if (!name.empty() && client_.hasPresetTarget())
+        to = getUserPresetPathForName(name, client_.presetEffectName());
     if (to.empty() || !FileManager::movePathToRenameIfExists(file, to, true)) {
-        showPresetError(kRenameFailedText, true, back);
+        showPresetError(kBrowserRenameFailedText, true, back);
         return;
     }
     client_.presetNamed(to.stem().string(), false);
@@ -537,10 +549,10 @@ void PresetBrowser::renamePresetFile(const fs::path& file, const std::string& te
 
 void PresetBrowser::deletePresetBtnPressed() {
     if (!client_.hasPresetTarget()) return;
-    btnDeletePreset_->overrideState(1, kPressedSeconds);
+    btnDeletePreset_->overrideState(1, kBrowserPressedSeconds);
     const fs::path file = selectedPresetFile();
     bool moved = false;
-    if (isUserPresetFile(file)) {
+    if (isBrowserUserPresetFile(file)) {
         client_.presetNamed("", false);
         fs::path to = FileManager::sharedInstance().trashDir() / file.filename();
         moved = FileManager::movePathToRenameIfExists(file, to, true);
@@ -550,7 +562,7 @@ void PresetBrowser::deletePresetBtnPressed() {
         presetList_->scrollToPos({presetList_->position().x, std::clamp(y, minY, std::max(minY, maxY))}, 0);
         client_.presetStateChanged();
     }
-    if (!moved) showPresetError(kTrashFailedText, false, {});
+    if (!moved) showPresetError(kBrowserTrashFailedText, false, {});
 }
 
 void PresetBrowser::sharePresetBtnPressed() {
@@ -564,8 +576,8 @@ void PresetBrowser::sharePresetBtnPressed() {
                          (pixwell_.screenSize().height - (frame.origin.y + frame.size.height)) / scale},
                         {0, 0}};
     const auto present = [this, file, anchor] {
-        platform::OpenInMenu::shared().present(file, anchor,
-                                               [this] { documentInteractionControllerDidDismissOpenInMenu(); });
+        platform::OpenInMenu::shared().present(
+            file, anchor, [this] { documentInteractionControllerDidDismissOpenInMenu(); });
     };
     if (platform::isMainThread())
         present();
@@ -589,7 +601,8 @@ void PresetBrowser::showPresetError(const std::string& text, bool delayed, Prese
         PopupController::sharedInstance().showPopup(popup, false);
     };
     if (delayed)
-        platform::DispatchQueue::global(platform::QueuePriority::Low).after(platform::Seconds(kErrorDelaySeconds), show);
+        platform::DispatchQueue::global(platform::QueuePriority::Low)
+            .after(platform::Seconds(kBrowserErrorDelaySeconds), show);
     else
         show();
 }

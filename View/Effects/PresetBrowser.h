@@ -86,7 +86,8 @@ public:
     static constexpr uint16_t kStateDisabled = 2;
     static constexpr uint32_t kWidthEntry = 298;
 
-    PresetBrowser(Pixwell& pixwell, PWNodeGroup& parent, uint16_t z, PresetBrowserClient& client, Texts texts);
+    PresetBrowser(Pixwell& pixwell, PWNodeGroup& parent, uint16_t z, PresetBrowserClient& client,
+                  Texts texts);
     ~PresetBrowser();
     PresetBrowser(const PresetBrowser&) = delete;
     PresetBrowser& operator=(const PresetBrowser&) = delete;
@@ -116,7 +117,8 @@ public:
 
     // Presets
 
-    std::filesystem::path getUserPresetPathForName(const std::string& name, const std::string& effectName) const;
+    std::filesystem::path getUserPresetPathForName(const std::string& name,
+                                                   const std::string& effectName) const;
     /** The folder's preset files with a name, sorted by name without case. */
     static std::vector<std::filesystem::path> presetFilesIn(const std::filesystem::path& folder);
     /** Factory presets, then "My Presets"; empty without a ready effect. */
