@@ -94,14 +94,19 @@ private:
     std::function<void(std::shared_ptr<platform::AUViewController>)> held; // guarded by lock
 };
 
+/** Registers both viewed units with the process's components. */
+inline void registerViewedUnits() {
+    for (const auto& [d, name] : {std::pair{kViewedEffect, "Test Units: Viewed"},
+                                  std::pair{kViewedMidiEffect, "Test Units: Viewed MIDI"}})
+        platform::AudioComponentRegistry::shared().registerSubclass(
+            d, name, 1,
+            [](const platform::AudioComponentDescription& c) { return std::make_shared<ViewedUnit>(c); });
+}
+
 /** The hosted-unit rig with both viewed units registered. */
 struct ViewedUnitRig {
     ViewedUnitRig() {
-        for (const auto& [d, name] : {std::pair{kViewedEffect, "Test Units: Viewed"},
-                                      std::pair{kViewedMidiEffect, "Test Units: Viewed MIDI"}})
-            platform::AudioComponentRegistry::shared().registerSubclass(
-                d, name, 1,
-                [](const platform::AudioComponentDescription& c) { return std::make_shared<ViewedUnit>(c); });
+        registerViewedUnits();
         units.host->nodeListChanged();
     }
     /** A node with its unit live. */
