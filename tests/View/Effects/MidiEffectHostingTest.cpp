@@ -1,7 +1,7 @@
 // The MIDI-effect rack with a real unit's view: attached right of the preset browser and
 // following it, another slot detaching the first one's view, the same slot keeping its
-// view, the spinner until the unit connects, and "trackSelected" detaching a slot that is
-// gone.
+// view, the spinner until the unit connects, "trackSelected" detaching a slot that is gone,
+// and a popup over the view hiding the panel until it closes.
 
 #include <gtest/gtest.h>
 
@@ -111,6 +111,20 @@ TEST(MidiEffectHosting, AnotherTrackWithoutTheSlotDetachesTheView) {
     platform::post("trackSelected");
     EXPECT_TRUE(rig.midi.overlays.subviews().empty());
     EXPECT_TRUE(rig.midi.view->infoTitleLabel()->visible());
+}
+
+TEST(MidiEffectHosting, APopupOverTheViewHidesThePanelUntilItCloses) {
+    HostedMidiRig rig;
+    const auto node = rig.add(0);
+    rig.open(0);
+    ASSERT_TRUE(rig.shows(*node));
+    platform::post("hideAUViewAndRack");
+    EXPECT_FALSE(rig.midi.view->visible());
+    EXPECT_TRUE(rig.midi.view->closedByPopup());
+    EXPECT_FALSE(rig.shows(*node)) << "the unit's view stayed over the popup";
+    platform::post("popupClosed");
+    EXPECT_TRUE(rig.midi.view->visible());
+    EXPECT_TRUE(rig.shows(*node)) << "the view was not asked for again";
 }
 
 } // namespace
