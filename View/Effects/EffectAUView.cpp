@@ -83,16 +83,9 @@ bool EffectAUView::parentShown() const {
 }
 
 void EffectAUView::setVisible(bool visible) {
+    // Showing: the base's refresh once shown asks for the view (update()).
     EffectTemplateView::setVisible(visible);
-    // After the base has applied the change on the render thread.
-    pixwell_.renderThread().runBlockAfterRendering([this, visible] {
-        if (visible) {
-            update();
-            showView();
-        } else {
-            hideView();
-        }
-    });
+    if (!visible) hideView();
 }
 
 void EffectAUView::setFrame(const platform::CGRect& frame) {
@@ -101,7 +94,9 @@ void EffectAUView::setFrame(const platform::CGRect& frame) {
     root.setSize(frame.size);
     bgWithTexture_->setSize(root.size());
     spinner_->setPosition({root.size().width / 2, root.size().height / 2});
-    if (overlay_.attached()) platform::DispatchQueue::main().async([this] { autoSetAUViewFrame(); });
+    if (!overlay_.attached()) return;
+    setFullscreen(fullscreen_.load());
+    overlay_.placeLater(getAUViewFrame());
 }
 
 void EffectAUView::update() {

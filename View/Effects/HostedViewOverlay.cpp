@@ -79,6 +79,15 @@ void HostedViewOverlay::place(const platform::CGRect& frame) {
     });
 }
 
+void HostedViewOverlay::placeLater(const platform::CGRect& frame) {
+    const std::shared_ptr<platform::AUViewController> kept = controller();
+    if (!kept) return;
+    platform::DispatchQueue::main().async([view = kept->view(), frame] {
+        view->setFrame(frame);
+        view->setHidden(false);
+    });
+}
+
 void HostedViewOverlay::hideView() {
     const std::shared_ptr<platform::AUViewController> kept = controller();
     if (!kept || detaching_.load()) return;

@@ -48,6 +48,9 @@ public:
     void attach(const std::shared_ptr<platform::AUViewController>& controller, const platform::CGRect& frame);
     /** The attached view at `frame`, shown. */
     void place(const platform::CGRect& frame);
+    /** The same, queued on the main queue; the queued work holds the view only, so the
+        owner may be gone by then. */
+    void placeLater(const platform::CGRect& frame);
     /** Hides the attached view, leaving it attached; nothing during a detach. */
     void hideView();
     /** Removes the view and the button; then `whileGuarded` runs before the guard is

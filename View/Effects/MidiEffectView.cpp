@@ -169,7 +169,7 @@ void MidiEffectView::setFrame(const CGRect& frame) {
     }
     btnClose_->setPosition({w, m});
     browser_->layout(h, m, false);
-    if (overlay_.attached()) platform::DispatchQueue::main().async([this] { autoSetAUViewFrame(); });
+    if (overlay_.attached()) overlay_.placeLater(getAUViewFrame());
 }
 
 void MidiEffectView::autoUpdateFrame() {

@@ -1,7 +1,7 @@
 // The hosted effect panel: its two view sizes, no full screen for embedded units, the
 // high-resolution frame rule, one view request however often shown, the undo step on hiding
 // only after a parameter changed (none during undo or redo), connection notices of other
-// units ignored, and a view whose unit is gone detached.
+// units ignored, a view whose unit is gone detached, and the panel in the effect rack.
 
 #include "View/Effects/EffectAUView.h"
 
@@ -15,6 +15,7 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Sonnery/Effects/SNEffectAU.h"
 #include "View/Common/GuiConstants.h"
+#include "View/Effects/EffectRackView.h"
 #include "platform/OverlayHost.h"
 #include "platform/RunLoop.h"
 #include "tests/View/Effects/EffectTestSupport.h"
@@ -160,6 +161,28 @@ TEST(EffectAUView, AViewWhoseEffectIsGoneIsDetachedOnTheNextUpdate) {
     rig.panel->update();
     EXPECT_FALSE(rig.panel->auViewController());
     EXPECT_TRUE(rig.overlays.subviews().empty());
+}
+
+TEST(EffectAUView, TheRackShowsTheUnitsViewAndHidingTheRackRemovesIt) {
+    HostedEffectRig rig;
+    platform::OverlayHost& window = platform::OverlayHost::shared();
+    window.resetForTesting();
+    EffectRackView rack(rig.scene.root());
+    platform::post("toggleEffectRack", {{"effectTargetId", int64_t(kUnitTarget)}});
+    rack.rootGroup()->finishAnimations();
+    const auto panel = std::dynamic_pointer_cast<EffectAUView>(rack.effectView());
+    ASSERT_TRUE(panel) << "the rack has no hosted panel for the unit";
+    const auto unitView = test::ViewedUnitRig::unitOf(*rig.node).controller->view();
+    EXPECT_TRUE(test::waitFor([&] { return window.contains(unitView.get()) && !unitView->hidden(); }));
+    EXPECT_TRUE(rack.supportsFullScreen());
+    rack.setFullscreen(true);
+    EXPECT_TRUE(panel->fullscreen());
+    EXPECT_FLOAT_EQ(
+        float(rack.rootGroup()->size().height - GuiConstants::sharedInstance().getSize(296).height),
+        panel->getHeight());
+    rack.hide();
+    EXPECT_FALSE(window.contains(unitView.get()));
+    window.resetForTesting();
 }
 
 } // namespace
