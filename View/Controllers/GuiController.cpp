@@ -303,6 +303,7 @@ void GuiController::followMidiEffectView() {
     if (!midiEffects || !midiEffects->visible()) return;
     if (views_.inputView && views_.inputView->rootGroup()->areAnimationsActive()) midiEffects->autoUpdateFrame();
     if (midiEffects->rootGroup()->areAnimationsActive()) midiEffects->setFrame(midiEffects->rootGroup()->frame());
+    if (midiEffects->isScrolling()) midiEffects->updateScrollbars();
 }
 
 void GuiController::scrollRulers() {

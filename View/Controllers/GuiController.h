@@ -108,6 +108,7 @@ public:
     ViewTemplate* toolBarView() const { return views_.toolBarView.get(); }
     TrackListView* trackListView() const;
     EffectRackView* effectRackView() const { return views_.effectRackView.get(); }
+    MidiEffectView* midiEffectView() const { return views_.midiEffectView.get(); }
     MixerView* mixerView() const { return views_.mixerView.get(); }
     MidiEditorView* midiEditorView() const { return views_.midiEditorView.get(); }
     AutomationEditorView* automationEditorView() const { return views_.automationEditorView.get(); }

@@ -5,6 +5,7 @@
 #include "Model/Effects/SNBrimvaleBeatloom.h"
 #include "Model/Effects/SNBrimvaleBrickwall.h"
 #include "Model/Effects/SNBrimvaleChambraSE.h"
+#include "Sonnery/Effects/SNEffectAU.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikAmpSim.h"
@@ -35,6 +36,7 @@
 #include "View/Effects/EffectBeatloomView.h"
 #include "View/Effects/EffectBitReductionView.h"
 #include "View/Effects/EffectBrickwallView.h"
+#include "View/Effects/EffectAUView.h"
 #include "View/Effects/EffectChambraSEView.h"
 #include "View/Effects/EffectChannelStripView.h"
 #include "View/Effects/EffectChorusView.h"
@@ -105,6 +107,7 @@ std::map<std::type_index, PanelTableRow>& panelTableRows() {
         {typeid(SNBrimvaleChambraSE), panelRow<EffectChambraSEView>()},
         {typeid(SNDravikNonLinearReverb), panelRow<EffectNonLinearReverbView>()},
         {typeid(SNDravikEarlyReflections), panelRow<EffectEarlyReflectionsView>()},
+        {typeid(SNEffectAU), panelRow<EffectAUView>()},
     };
     return rows;
 }

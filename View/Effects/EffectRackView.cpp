@@ -34,9 +34,6 @@ constexpr float kRackBgAlpha = 0.95f;
 constexpr float kRackIconBgAlpha = 0.7f;
 constexpr float kRackSlideInExponent = 0.1f;
 constexpr float kRackSlideOutExponent = 0.9f;
-/** The browser's drag areas around the scroll bar, in scroll-bar widths. */
-constexpr double kRackOpenAreaShift = 1.98, kRackOpenAreaWidth = 6, kRackClosedAreaShift = 2,
-                 kRackClosedAreaWidth = 4;
 constexpr uint8_t kRackBottomLeft = 0, kRackBottomRight = 2, kRackCentre = 4, kRackTopRight = 8;
 
 /** The number under the key, when the value is one. */
@@ -81,7 +78,8 @@ EffectRackView::EffectRackView(Pixwell& pixwell)
     bg_->setAlignment(kRackBottomLeft);
     bg_->setColor(PWColor::colorWithHex(kRackBgColor, kRackBgAlpha));
     buildMenu();
-    buildBrowser();
+    browser_ = std::make_unique<PresetBrowser>(pixwell_, root, 2, static_cast<PresetBrowserClient&>(*this),
+                                               PresetBrowser::Texts{"Save Effect Preset", "Rename Effect Preset"});
     autosetFrame();
     observeNotices();
 }
@@ -90,7 +88,6 @@ EffectRackView::~EffectRackView() {
     observers_.clear();
     // The rack goes with the app: no slide to wait for.
     rootGroup()->finishAnimations();
-    groupBrowser_->finishAnimations();
     std::lock_guard lock(effectViewLock_);
     effectView_.reset();
 }
@@ -258,10 +255,6 @@ double EffectRackView::menuHeight() const {
     return constants_.getSize(kMenuEntry).height;
 }
 
-double EffectRackView::browserWidth() const {
-    return constants_.getSize(kBrowserEntry).width;
-}
-
 bool EffectRackView::supportsFullScreen() const {
     const std::shared_ptr<EffectTemplateView> panel = effectView();
     return panel && panel->isHostedUnitView() && !panel->hasEmbeddedEffect();
@@ -325,14 +318,7 @@ void EffectRackView::setFrame(const CGRect& frame) {
     bg_->setSize(rack);
     bg_->setPosition({0, 0});
     placeMenu(rack);
-    placeBrowser(rack);
-    const CGRect bar = scrollbarBg_->frame();
-    const double m = menuHeight();
-    browserGestureTouchRectOpen_ = {{bar.origin.x - kRackOpenAreaShift * bar.size.width, bar.origin.y},
-                                    {kRackOpenAreaWidth * bar.size.width, bar.size.height + m}};
-    browserGestureTouchRectClosed_ = {{bar.origin.x - kRackClosedAreaShift * bar.size.width, bar.origin.y},
-                                      {kRackClosedAreaWidth * bar.size.width, bar.size.height + m}};
-    updateScrollbars();
+    browser_->layout(rack.height, menuHeight(), true);
     placePanel(rack);
 }
 
@@ -358,7 +344,7 @@ void EffectRackView::placeMenu(const CGSize& rack) {
 void EffectRackView::placePanel(const CGSize& rack) {
     const std::shared_ptr<EffectTemplateView> panel = effectView();
     if (!panel) return;
-    const double x0 = std::max(groupBrowser_->position().x + browserWidth(), 0.0);
+    const double x0 = browser_->rightEdge();
     panel->setFrame({{x0, 0}, {pixwell_.screenSize().width - x0, rack.height - menuHeight()}});
 }
 
@@ -374,13 +360,13 @@ void EffectRackView::update() {
     const std::shared_ptr<SNEffectTemplate> effect = panel->getEffect();
     btnPower_->setState(effect && effect->enabled());
     icon_->setState(target < kFirstInsertTargetId ? 1 : 0);
-    btnPresets_->setState(browserVisible_.load());
+    btnPresets_->setState(browser_->open());
     btnFullscreen_->setVisible(supportsFullScreen());
     btnFullscreen_->setState(fullscreen_.load());
     flagCurrentPreset();
-    const bool userRow = presetList_->getSelectedRow() && effect && !effect->isFactoryPreset();
-    btnSharePreset_->setState(userRow ? 0 : kStateDisabled);
-    btnDeletePreset_->setState(userRow ? 0 : kStateDisabled);
+    const bool userRow = browser_->hasSelectedRow() && effect && !effect->isFactoryPreset();
+    browser_->btnSharePreset()->setState(userRow ? 0 : kStateDisabled);
+    browser_->btnDeletePreset()->setState(userRow ? 0 : kStateDisabled);
 }
 
 void EffectRackView::readWriteBtnTouched(bool write) {

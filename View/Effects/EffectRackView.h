@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Effects/PresetBrowser.h"
 #include "platform/Geometry.h"
 #include "platform/NotificationCenter.h"
 
@@ -32,7 +33,7 @@ class SNEffectTemplate;
     Opened, switched and closed by "toggleEffectRack". Touches come on the touch queue;
     notifications on their posting threads; the panel is replaced under its lock and kept
     by a reference copied under it, so a background refresh never uses a released panel. */
-class EffectRackView : public ViewTemplate {
+class EffectRackView : public ViewTemplate, private PresetBrowserClient {
 public:
     /** Depth of the rack's group among the top-level views. */
     static constexpr uint16_t kDepth = 11;
@@ -103,27 +104,30 @@ public:
     void powerBtnTouched();
     /** Opens or closes the preset browser with a slide. */
     void toggleBrowser();
-    bool browserVisible() const { return browserVisible_.load(); }
+    bool browserVisible() const { return browser_->open(); }
     /** Where a released browser drag leaves the browser: open when true. */
-    static bool browserOpenAfterDrag(bool wasOpen, double endX, double startX, double browserWidth);
+    static bool browserOpenAfterDrag(bool wasOpen, double endX, double startX, double browserWidth) {
+        return PresetBrowser::openAfterDrag(wasOpen, endX, startX, browserWidth);
+    }
 
     // Presets
 
+    PresetBrowser& browser() const { return *browser_; }
     /** The user preset file of the name for the effect named. */
     std::filesystem::path getUserPresetPathForName(const std::string& name,
-                                                   const std::string& effectName) const;
+                                                   const std::string& effectName) const {
+        return browser_->getUserPresetPathForName(name, effectName);
+    }
     /** Rebuilds the list for the shown effect: factory presets, then "My Presets". */
-    void rebuildPresetList();
+    void rebuildPresetList() { browser_->rebuildPresetList(); }
     /** Selects the row of the effect's current preset. */
-    void flagCurrentPreset();
+    void flagCurrentPreset() { browser_->flagCurrentPreset(); }
     /** Opens or closes a folder, or loads the preset (a background queue). */
-    void presetListRowTapped(const std::shared_ptr<PWListRow>& row);
-    void addPresetBtnPressed();
-    void renamePresetBtnPressed();
-    void deletePresetBtnPressed();
-    void sharePresetBtnPressed();
-    /** The open-in menu closed: SHARE is at rest again. */
-    void documentInteractionControllerDidDismissOpenInMenu();
+    void presetListRowTapped(const std::shared_ptr<PWListRow>& row) { browser_->presetListRowTapped(row); }
+    void addPresetBtnPressed() { browser_->addPresetBtnPressed(); }
+    void renamePresetBtnPressed() { browser_->renamePresetBtnPressed(); }
+    void deletePresetBtnPressed() { browser_->deletePresetBtnPressed(); }
+    void sharePresetBtnPressed() { browser_->sharePresetBtnPressed(); }
 
     // Touches
 
@@ -141,59 +145,45 @@ public:
     PWNode* btnAutomator() const { return btnAutomator_; }
     PWNode* btnPower() const { return btnPower_; }
     PWNode* btnClose() const { return btnClose_; }
-    PWNodeGroup* groupBrowser() const { return groupBrowser_; }
-    PWNodeGroup* groupPresetList() const { return groupPresetList_; }
-    PWButton* btnSavePreset() const { return btnSavePreset_; }
-    PWButton* btnSharePreset() const { return btnSharePreset_; }
-    PWButton* btnDeletePreset() const { return btnDeletePreset_; }
-    PWList* presetList() const { return presetList_; }
-    PWNode* scrollbarHandle() const { return scrollbarHandle_; }
+    PWNodeGroup* groupBrowser() const { return browser_->group(); }
+    PWNodeGroup* groupPresetList() const { return browser_->groupPresetList(); }
+    PWButton* btnSavePreset() const { return browser_->btnSavePreset(); }
+    PWButton* btnSharePreset() const { return browser_->btnSharePreset(); }
+    PWButton* btnDeletePreset() const { return browser_->btnDeletePreset(); }
+    PWList* presetList() const { return browser_->presetList(); }
+    PWNode* scrollbarHandle() const { return browser_->scrollbarHandle(); }
 
 private:
     void buildMenu();
-    void buildBrowser();
-    void buildPresetList();
     void observeNotices();
     /** Another panel class: the new panel made under the lock with rendering paused. */
     void replacePanel(const std::type_info* viewClass, int32_t targetId);
     void placeMenu(const platform::CGSize& rack);
-    void placeBrowser(const platform::CGSize& rack);
     void placePanel(const platform::CGSize& rack);
     double menuHeight() const;
-    double browserWidth() const;
     /** The rack's point of a scene point. */
     platform::CGPoint rackPoint(platform::CGPoint scene) const;
     /** A node's frame in rack coordinates (its group's origin added). */
     platform::CGRect rackFrameOf(PWNode& node) const;
     bool bothPointsIn(PWNode& node, const PWTouch& touch) const;
-    bool inPresetListGroup(platform::CGPoint rack) const;
-    platform::CGPoint listPoint(platform::CGPoint rack) const;
     bool menuButtonTouched(const PWTouch& touch);
-    void presetListTouchEnded(const PWTouch& touch);
 
-    // Browser drag
-    bool startsBrowserDrag(platform::CGPoint rack, const std::shared_ptr<PWListRow>& row) const;
-    void beginBrowserDrag();
-    void moveBrowserDrag(double fingerX);
-    void endBrowserDrag(double endX, double startX);
-    void moveBrowserTo(double x, bool hideWhenFinished);
-
-    // Presets
-    void addPresetRows(SNEffectTemplate& effect);
-    /** A preset file's row of the list (under the folder). */
-    std::shared_ptr<PWListRow> presetRow(const std::string& id, const std::string& name, int32_t sortKey,
-                                         const std::shared_ptr<PWListRow>& folder, bool editable) const;
-    std::shared_ptr<PWListRow> folderRow(const std::string& name, int32_t sortKey) const;
-    /** The selected row's preset file; empty when the selected row is none. */
-    std::filesystem::path selectedPresetFile() const;
-    void loadPresetRow(const std::string& id);
-    void savePresetNamed(const std::string& text, int32_t targetId, bool hostedUnit);
-    void renamePresetFile(const std::filesystem::path& file, const std::string& text, int32_t targetId,
-                          bool hostedUnit);
-    /** An error popup, `delayed` by 0.2 s on a low-priority queue; OK reopens a hosted unit's rack. */
-    void showPresetError(const std::string& text, bool delayed, int32_t reopenTargetId);
-    /** The effect's parent folder of user presets, or its factory folder. */
-    std::filesystem::path presetFolder(const std::string& effectName, const char* kind) const;
+    // The browser's presets: the shown panel's effect
+    bool hasPresetTarget() override;
+    bool presetsAvailable() override;
+    std::string presetEffectName() override;
+    FactoryPresets factoryPresets() override;
+    std::string currentPresetName() override;
+    bool loadPresetFile(const std::filesystem::path& file, bool userFile) override;
+    bool loadFactoryPreset(const std::string& name) override;
+    bool savePresetFile(const std::filesystem::path& file) override;
+    void presetNamed(const std::string& name, bool saved) override;
+    void presetLoaded(bool loaded) override;
+    void presetStateChanged() override { update(); }
+    void browserMoved() override;
+    void browserToggled(bool open) override;
+    Return returnAfterPopup() override;
+    bool projectLoading() override;
 
     EffectViewServices& services_;
     const GuiConstants& constants_;
@@ -203,10 +193,6 @@ private:
     std::atomic<int32_t> rememberedEffectId_{0};
     std::atomic<bool> fullscreen_{false};
     std::atomic<bool> closedByPopup_{false};
-    std::atomic<bool> presetListScrolled_{false};
-    std::atomic<bool> browserVisible_{false};
-    /** Guards the preset list's rows while they are rebuilt and flagged. */
-    mutable std::recursive_mutex rackLock_;
 
     PWNode* shadowTop_ = nullptr;
     PWNode* bg_ = nullptr;
@@ -221,20 +207,7 @@ private:
     PWNode* btnAutomator_ = nullptr;
     PWNode* btnPower_ = nullptr;
     PWNode* btnClose_ = nullptr;
-    PWNodeGroup* groupBrowser_ = nullptr;
-    PWNode* browserBg_ = nullptr;
-    PWButton* btnSavePreset_ = nullptr;
-    PWButton* btnSharePreset_ = nullptr;
-    PWButton* btnDeletePreset_ = nullptr;
-    PWNodeGroup* groupPresetList_ = nullptr;
-    PWList* presetList_ = nullptr;
-    PWNode* scrollbarBg_ = nullptr;
-    PWNode* scrollbarHandle_ = nullptr;
-    /** In browser-group coordinates, moved by the group's position when tested. */
-    platform::CGRect browserGestureTouchRectOpen_;
-    platform::CGRect browserGestureTouchRectClosed_;
-    /** Touch queue: a drag of the browser is running. */
-    bool browserDragging_ = false;
+    std::unique_ptr<PresetBrowser> browser_;
 
     std::vector<platform::ObserverToken> observers_;
 };

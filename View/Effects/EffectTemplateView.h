@@ -57,7 +57,7 @@ public:
     /** The effect with the target id when it is exactly of the panel's class, else nullptr. */
     std::shared_ptr<SNEffectTemplate> getEffect() const;
     const std::type_info& effectClass() const { return *effectClass_; }
-    float getHeight() const;
+    virtual float getHeight() const;
 
     /** A change is applied after the current frame on the render thread: the root group's
         visibility, then the textures loaded and update() (showing) or unloaded (hiding). */

@@ -101,6 +101,10 @@ bool EffectViewServices::projectLoading() {
     return Project::sharedInstance().loading();
 }
 
+bool EffectViewServices::undoRedoActive() {
+    return Project::sharedInstance().undoRedoActive();
+}
+
 void EffectViewServices::startPreview() {
     const std::shared_ptr<TrackTemplate> track = Project::sharedInstance().song().selectedTrack();
     if (!track) return;

@@ -48,6 +48,8 @@ public:
     virtual void saveInBackground(int32_t undoType, uint16_t trackNumber);
     /** A project is being loaded. */
     virtual bool projectLoading();
+    /** The project is performing an undo or a redo. */
+    virtual bool undoRedoActive();
 
     // Preview of the selected track
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "Model/File/PresetFileIO.h"
 #include "Model/Project/MidiTrack.h"
 #include "Pixwell/Nodes/PWAnimation.h"
+#include "Pixwell/Nodes/PWButton.h"
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
@@ -11,9 +13,12 @@
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "Pixwell/Touch/PWTouch.h"
+#include "Sonnery/Input/SNAudioUnitExtNode.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Effects/MidiEffectServices.h"
+#include "platform/Dispatch.h"
 #include "platform/Localize.h"
+#include "platform/OverlayHost.h"
 
 namespace tonaro {
 namespace {
@@ -29,17 +34,20 @@ constexpr uint32_t kShadowEntry = 33, kIconBgEntry = 741, kIconEntry = 742, kPre
 constexpr uint32_t kFullscreenEntry = 744, kRecToTrackEntry = 745, kMidiThruEntry = 746, kPowerEntry = 747;
 constexpr uint32_t kSwitchSizeEntry = 748, kPresetsRowEntry = 427, kCloseEntry = 32;
 constexpr uint8_t kBottomLeft = 0, kBottomRight = 2, kCentre = 4, kTopRight = 8;
-
-bool holds(PWNode& node, CGPoint a, CGPoint b) {
-    const CGRect f = node.frame();
-    return platform::CGRectContainsPoint(f, a) && platform::CGRectContainsPoint(f, b);
-}
+constexpr float kSpinnerDegreesPerSecond = 120;
 
 } // namespace
 
 MidiEffectView::MidiEffectView() : MidiEffectView(Pixwell::sharedInstance()) {}
 
-MidiEffectView::MidiEffectView(Pixwell& pixwell) : ViewTemplate(pixwell), services_(MidiEffectServices::shared()) {
+MidiEffectView::MidiEffectView(Pixwell& pixwell, platform::OverlayHost* overlays)
+    : ViewTemplate(pixwell), services_(MidiEffectServices::shared()), overlay_(overlays) {
+    const GuiConstants& c = constants();
+    const double scale = std::max(0.01f, pixwell_.screenScale());
+    const double width = pixwell_.screenSize().width / scale, m = menuHeight();
+    auViewConfigs_[0] = {width, (c.getSize(kContentEntry).height - m) / scale, true};
+    auViewConfigs_[1] = {width, (pixwell_.screenSize().height - c.getSize(kMenuBarEntry).height - m) / scale,
+                         false};
     build();
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     const auto on = [&](const char* name, auto handler) {
@@ -51,10 +59,14 @@ MidiEffectView::MidiEffectView(Pixwell& pixwell) : ViewTemplate(pixwell), servic
     on("midiEffectChanged", [this](const platform::Notification&) { update(); });
     on("hideAUViewAndRack", [this](const platform::Notification&) { hideViewAndRack(); });
     on("popupClosed", [this](const platform::Notification&) { popupClosed(); });
+    on("trackSelected", [this](const platform::Notification&) { updateAuxView(); });
+    on("presetFolderChanged", [this](const platform::Notification&) { rebuildPresetList(); });
+    on("SNAudioUnitExtConnected", [this](const platform::Notification& n) { SNAudioUnitExtConnected(n); });
 }
 
 MidiEffectView::~MidiEffectView() {
     observers_.clear();
+    rootGroup()->finishAnimations();
     unloadView();
 }
 
@@ -94,8 +106,10 @@ void MidiEffectView::build() {
     infoTitleLabel_ = info(c.fontBig(), available ? "Please select a dedicated Audio Unit MIDI plug-in."
                                                   : "Audio Unit plug-ins are not available on your device.");
     infoLabel_ = info(c.fontSmall(),
-                      available ? "Regular AU plug-ins don't output MIDI and cannot be used as MIDI effects." : nullptr);
+                      available ? "Regular AU plug-ins don't output MIDI and cannot be used as MIDI effects."
+                                : nullptr);
     spinner_ = node(*groupGui_, 3, {"effect_spinner"}, kCentre);
+    spinner_->setRotationVelocity(kSpinnerDegreesPerSecond);
     spinner_->setVisible(false);
 
     groupMenu_ = root.addGroupAtZ(3);
@@ -111,9 +125,12 @@ void MidiEffectView::build() {
     btnRecToTrack_ = node(*groupMenu_, 2, {"btn_rectotrack_0", "btn_rectotrack_1"}, kBottomRight);
     btnMidiThru_ = node(*groupMenu_, 2, {"btn_midieffectthru_0", "btn_midieffectthru_1"}, kBottomRight);
     btnPower_ = node(*groupMenu_, 2, {"btn_power_0", "btn_power_1"}, kBottomRight);
-    for (PWNode* b : {btnRecToTrack_, btnMidiThru_, btnPower_}) b->setSize(c.getSize(kSwitchSizeEntry));
+    for (PWNode* b : {btnRecToTrack_, btnMidiThru_, btnPower_})
+        b->setSize(c.getSize(kSwitchSizeEntry));
     btnClose_ = node(*groupMenu_, 3, {"btn_close_0"}, kTopRight);
     btnClose_->setSize(c.getSize(kCloseEntry));
+    browser_ = std::make_unique<PresetBrowser>(pixwell_, root, 4, static_cast<PresetBrowserClient&>(*this),
+                                               PresetBrowser::Texts{"Save Plug-in Preset", "Rename Preset"});
     setFrame({{0, root.position().y}, {pixwell_.screenSize().width, root.size().height + menuHeight()}});
 }
 
@@ -129,7 +146,8 @@ void MidiEffectView::setFrame(const CGRect& frame) {
     groupGui_->setSize({w, h - m});
     bg_->setPosition({0, 0});
     bg_->setSize({pixwell_.screenSize().width, h - m});
-    for (PWLabel* label : {infoTitleLabel_, infoLabel_}) label->setSize({bg_->size().width - m, bg_->size().height * 0.2});
+    for (PWLabel* label : {infoTitleLabel_, infoLabel_})
+        label->setSize({bg_->size().width - m, bg_->size().height * 0.2});
     infoTitleLabel_->setPosition({infoLabel_->size().width / 2, bg_->size().height * 0.75});
     infoLabel_->setPosition({infoLabel_->size().width / 2, bg_->size().height * 0.65});
     spinner_->setPosition({w * 0.5, h * 0.37});
@@ -141,14 +159,17 @@ void MidiEffectView::setFrame(const CGRect& frame) {
     iconBg_->setSize(c.getSize(kIconBgEntry));
     icon_->setPosition(c.getPoint(kIconEntry));
     btnPresets_->setPosition({iconBg_->size().width, c.getPoint(kPresetsRowEntry).y});
-    const std::pair<PWNode*, uint32_t> rightSide[] = {
-        {btnFullscreen_, kFullscreenEntry}, {btnRecToTrack_, kRecToTrackEntry},
-        {btnMidiThru_, kMidiThruEntry},     {btnPower_, kPowerEntry}};
+    const std::pair<PWNode*, uint32_t> rightSide[] = {{btnFullscreen_, kFullscreenEntry},
+                                                      {btnRecToTrack_, kRecToTrackEntry},
+                                                      {btnMidiThru_, kMidiThruEntry},
+                                                      {btnPower_, kPowerEntry}};
     for (const auto& [button, entry] : rightSide) {
         const CGPoint p = c.getPoint(entry);
         button->setPosition({p.x + w, p.y});
     }
     btnClose_->setPosition({w, m});
+    browser_->layout(h, m, false);
+    if (overlay_.attached()) overlay_.placeLater(getAUViewFrame());
 }
 
 void MidiEffectView::autoUpdateFrame() {
@@ -170,7 +191,8 @@ void MidiEffectView::autoUpdateFrame() {
     const double screenHeight = pixwell_.screenSize().height;
     const double normal = c.getSize(kContentEntry).height + menuHeight();
     const double bar = c.getSize(kMenuBarEntry).height;
-    const double height = fullscreen_.load() ? screenHeight - bar : std::min(screenHeight - bar - base, normal);
+    const double height =
+        fullscreen_.load() ? screenHeight - bar : std::min(screenHeight - bar - base, normal);
     setFrame({{0, visible() ? base : base - normal}, {rootGroup()->size().width, height}});
 }
 
@@ -179,13 +201,14 @@ void MidiEffectView::setVisible(bool visible) {
     ViewTemplate::setVisible(visible);
     PWNodeGroup& root = *rootGroup();
     const bool inputShown = inputView_ && inputView_->visible();
-    const double a = inputShown ? inputView_->rootGroup()->frame().origin.y + constants().getSize(kInputOffsetEntry).height
-                                : 0;
+    const double a =
+        inputShown ? inputView_->rootGroup()->frame().origin.y + constants().getSize(kInputOffsetEntry).height
+                   : 0;
     const double height = root.size().height;
     if (visible) {
         closedByPopup_.store(false);
         autoUpdateFrame();
-        update();
+        updateAuxView();
         root.finishAnimations();
         PWAnimation slide = PWAnimation::move(kMidiEffectSlideSeconds, {0, -(a + height)}, {0, a});
         slide.setExponent(kMidiEffectSlideInExponent);
@@ -219,12 +242,17 @@ void MidiEffectView::toggle(const platform::Notification& notification) {
     if (s != slot()) unloadView();
     setSlot(s);
     show();
-    update();
+    updateAuxView();
 }
 
 std::shared_ptr<MidiTrack> MidiEffectView::trackWithSlot() const {
     std::shared_ptr<MidiTrack> track = services_.selectedMidiTrack();
     return track && slot() < track->getMidiEffectCount() ? track : nullptr;
+}
+
+std::shared_ptr<SNAudioUnitExtNode> MidiEffectView::slotNode() const {
+    const std::shared_ptr<MidiTrack> track = trackWithSlot();
+    return track ? track->getMidiEffect(slot()) : nullptr;
 }
 
 void MidiEffectView::update() {
@@ -234,9 +262,19 @@ void MidiEffectView::update() {
     btnRecToTrack_->setState(track && track->midiEffectRecordsToTrack() ? 1 : 0);
     btnMidiThru_->setState(track && track->midiEffectThru() ? 1 : 0);
     btnFullscreen_->setState(fullscreen_.load() ? 1 : 0);
+    btnPresets_->setState(browser_->open() ? 1 : 0);
     infoTitleLabel_->setVisible(!track);
     infoLabel_->setVisible(!track);
     if (!track) spinner_->setVisible(false);
+    flagCurrentPreset();
+    const uint32_t selectedRowState = track && browser_->hasSelectedRow() ? 0 : PresetBrowser::kStateDisabled;
+    browser_->btnSavePreset()->setState(track ? 0 : PresetBrowser::kStateDisabled);
+    browser_->btnSharePreset()->setState(selectedRowState);
+    browser_->btnDeletePreset()->setState(selectedRowState);
+}
+
+void MidiEffectView::closeBrowser() {
+    if (browser_->open()) browser_->toggle();
 }
 
 void MidiEffectView::powerBtnTouched() {
@@ -277,11 +315,86 @@ void MidiEffectView::disableFullscreen() {
     update();
 }
 
+void MidiEffectView::setFullscreen(bool fullscreen) {
+    fullscreen_.store(fullscreen);
+    const std::shared_ptr<SNAudioUnitExtNode> node = slotNode();
+    const std::shared_ptr<platform::AUAudioUnit> unit = node ? node->auAudioUnit() : nullptr;
+    if (!unit) return;
+    unit->supportedViewConfigurations({auViewConfigs_.begin(), auViewConfigs_.end()});
+    unit->selectViewConfiguration(auViewConfigs_[fullscreen ? 1 : 0]);
+}
+
+// The effect's own view
+
+CGRect MidiEffectView::getAUViewFrame() const {
+    const CGRect f = rootGroup()->getAbsoluteFrame();
+    const double e = double(float(browser_->rightEdge()));
+    const double g = groupGui_->size().height, screen = pixwell_.screenSize().height;
+    const double s = std::max(0.01f, pixwell_.screenScale());
+    return {{(f.origin.x + e) / s, (screen - g - f.origin.y) / s}, {(f.size.width - e) / s, g / s}};
+}
+
+void MidiEffectView::showView() {
+    if (!visible()) return;
+    const std::shared_ptr<SNAudioUnitExtNode> node = slotNode();
+    if (!node) return;
+    if (!node->errorOccurred() && node->auAudioUnit()) {
+        node->getViewControllerWithCompletionHandler(
+            [this](std::shared_ptr<platform::AUViewController> controller) {
+                viewControllerArrived(controller);
+            });
+        return;
+    }
+    spinner_->setVisible(!node->errorOccurred() && !node->name().empty());
+}
+
+void MidiEffectView::viewControllerArrived(const std::shared_ptr<platform::AUViewController>& controller) {
+    if (!controller) return;
+    hidden_.store(false);
+    platform::runOnMainWithoutDeadlocking([&] {
+        if (controller != overlay_.controller()) unloadView();
+        overlay_.attach(controller, getAUViewFrame());
+    });
+    viewAttached();
+}
+
 void MidiEffectView::viewAttached() {
     hidden_.store(false);
     spinner_->setVisible(false);
-    if (const std::shared_ptr<MidiTrack> track = trackWithSlot()) track->setMidiEffectParamChangeFlag(slot(), false);
+    autoSetAUViewFrame();
+    resetParamChangeFlag();
     allowSonneryIdle(false);
+}
+
+void MidiEffectView::autoSetAUViewFrame() {
+    if (overlay_.attached()) overlay_.place(getAUViewFrame());
+}
+
+void MidiEffectView::hideAUXView() {
+    overlay_.hideView();
+}
+
+void MidiEffectView::updateAuxView() {
+    if (services_.projectLoading()) return;
+    const std::shared_ptr<SNAudioUnitExtNode> node = slotNode();
+    if (overlay_.attached() && (!node || !node->auAudioUnit())) unloadView();
+    if (node && visible() && !overlay_.attached()) showView();
+    rebuildPresetList();
+    update();
+}
+
+void MidiEffectView::SNAudioUnitExtConnected(const platform::Notification& notification) {
+    const std::shared_ptr<MidiTrack> track = trackWithSlot();
+    if (!track ||
+        notification.userInfo.intValue("uniqueId", -1) != int64_t(track->getMidiEffectUniqueId(slot())))
+        return;
+    showView();
+    rebuildPresetList();
+}
+
+void MidiEffectView::resetParamChangeFlag() {
+    if (const std::shared_ptr<MidiTrack> track = trackWithSlot())
+        track->setMidiEffectParamChangeFlag(slot(), false);
 }
 
 void MidiEffectView::hideView() {
@@ -297,10 +410,7 @@ void MidiEffectView::hideView() {
 }
 
 void MidiEffectView::unloadView() {
-    if (unloadingAUXView_.exchange(true)) return;
-    // The effect's view is detached by the overlay host, which is not part of this panel yet.
-    allowSonneryIdle(true);
-    unloadingAUXView_.store(false);
+    overlay_.detach([this] { allowSonneryIdle(true); });
 }
 
 void MidiEffectView::allowSonneryIdle(bool allowed) {
@@ -324,27 +434,122 @@ void MidiEffectView::popupClosed() {
     if (hidden_.load() || !visible()) show();
 }
 
+CGPoint MidiEffectView::panelPoint(CGPoint scene) const {
+    const CGPoint o = rootGroup()->frame().origin;
+    return {scene.x - o.x, scene.y - o.y};
+}
+
+bool MidiEffectView::tapped(PWNode& node, const PWTouch& touch) const {
+    CGRect f = node.getAbsoluteFrame();
+    f.origin = panelPoint(f.origin);
+    return platform::CGRectContainsPoint(f, panelPoint(touch.pos())) &&
+           platform::CGRectContainsPoint(f, panelPoint(touch.posStart()));
+}
+
 void MidiEffectView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
+    browser_->touchBegan(panelPoint(touch.pos()));
+}
+
+void MidiEffectView::touchMoved(const PWTouch& touch) {
+    browser_->touchMoved(panelPoint(touch.pos()), panelPoint(touch.posStart()), panelPoint(touch.posPrev()));
 }
 
 void MidiEffectView::touchEnded(const PWTouch& touch) {
     removeTouchId(touch.touchId());
-    const CGPoint o = rootGroup()->frame().origin;
-    const CGPoint p{touch.pos().x - o.x, touch.pos().y - o.y};
-    const CGPoint p0{touch.posStart().x - o.x, touch.posStart().y - o.y};
-    const CGPoint m = groupMenu_->position();
-    const CGPoint q{p.x - m.x, p.y - m.y}, q0{p0.x - m.x, p0.y - m.y};
-    if (holds(*btnClose_, q, q0))
+    const CGPoint p = panelPoint(touch.pos()), p0 = panelPoint(touch.posStart());
+    if (browser_->touchEndedDrag(p, p0)) return;
+    if (tapped(*btnClose_, touch))
         hide();
-    else if (holds(*btnPower_, q, q0))
+    else if (browser_->open() && browser_->touchEndedInList(touch, p, p0))
+        return;
+    else if (tapped(*btnPower_, touch))
         powerBtnTouched();
-    else if (btnFullscreen_->visible() && btnFullscreen_->state() != 2 && holds(*btnFullscreen_, q, q0))
+    else if (btnFullscreen_->visible() && btnFullscreen_->state() != 2 && tapped(*btnFullscreen_, touch))
         fullscreenTrackBtnTouched();
-    else if (holds(*btnRecToTrack_, q, q0))
+    else if (tapped(*btnRecToTrack_, touch))
         recToTrackBtnTouched();
-    else if (holds(*btnMidiThru_, q, q0))
+    else if (tapped(*btnMidiThru_, touch))
         midiThruBtnTouched();
+    else if (tapped(*btnPresets_, touch))
+        toggleBrowser();
+    else
+        browser_->buttonTouched([&](PWNode& button) { return tapped(button, touch); });
+}
+
+// The browser's presets
+
+bool MidiEffectView::presetsAvailable() {
+    const std::shared_ptr<SNAudioUnitExtNode> node = slotNode();
+    return node && node->isInitialized();
+}
+
+std::string MidiEffectView::presetEffectName() {
+    const std::shared_ptr<SNAudioUnitExtNode> node = slotNode();
+    return node ? node->name() : std::string();
+}
+
+PresetBrowserClient::FactoryPresets MidiEffectView::factoryPresets() {
+    FactoryPresets presets;
+    const std::shared_ptr<SNAudioUnitExtNode> node = slotNode();
+    int32_t key = 1;
+    if (node)
+        for (const std::string& name : node->getFactoryPresetNames())
+            presets.rows.push_back({name, name, key++});
+    presets.userFolderKey = key;
+    return presets;
+}
+
+std::string MidiEffectView::currentPresetName() {
+    const std::shared_ptr<SNAudioUnitExtNode> node = slotNode();
+    return node && node->isInitialized() ? node->presetName() : std::string();
+}
+
+bool MidiEffectView::loadPresetFile(const std::filesystem::path& file, bool userFile) {
+    const std::shared_ptr<SNAudioUnitExtNode> node = slotNode();
+    if (!node || !PresetFileIO::loadPlugin(node.get(), PresetFileIO::kAudioUnitNode, file)) return false;
+    node->setIsFactoryPreset(!userFile);
+    return true;
+}
+
+bool MidiEffectView::loadFactoryPreset(const std::string& name) {
+    const std::shared_ptr<SNAudioUnitExtNode> node = slotNode();
+    return node && node->loadFactoryPreset(name);
+}
+
+bool MidiEffectView::savePresetFile(const std::filesystem::path& file) {
+    const std::shared_ptr<SNAudioUnitExtNode> node = slotNode();
+    return node && PresetFileIO::savePlugin(node.get(), PresetFileIO::kAudioUnitNode, file);
+}
+
+void MidiEffectView::presetNamed(const std::string& name, bool saved) {
+    const std::shared_ptr<SNAudioUnitExtNode> node = slotNode();
+    if (!node) return;
+    node->setPresetName(name);
+    if (!saved) return;
+    node->setIsPresetModified(false);
+    node->setIsFactoryPreset(false);
+}
+
+void MidiEffectView::presetLoaded(bool loaded) {
+    update();
+    if (loaded) saveUndo();
+}
+
+PresetBrowserClient::Return MidiEffectView::returnAfterPopup() {
+    return [this] {
+        if (visible()) return false;
+        show();
+        return true;
+    };
+}
+
+bool MidiEffectView::projectLoading() {
+    return services_.projectLoading();
+}
+
+void MidiEffectView::browserMoved() {
+    setFrame(rootGroup()->frame());
 }
 
 } // namespace tonaro

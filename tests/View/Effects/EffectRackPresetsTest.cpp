@@ -26,6 +26,7 @@
 #include "platform/SystemUI.h"
 #include "tests/Sonnery/Input/HostedUnitRig.h"
 #include "tests/View/Effects/EffectTestSupport.h"
+#include "tests/View/Effects/PresetPopups.h"
 
 namespace tonaro {
 namespace {
@@ -45,12 +46,7 @@ struct PresetRig {
         fs::create_directories(folder / "User");
     }
     ~PresetRig() {
-        PopupController& popups = PopupController::sharedInstance();
-        while (const std::shared_ptr<PopupView> popup = popups.getTopPopup())
-            popups.closePopup(popup);
-        // Popups closed while they fade leave the scene a moment later.
-        std::this_thread::sleep_for(
-            std::chrono::duration<double>(ViewTemplate::kDeferredRemovalSeconds + 0.1));
+        test::closeAllPopups();
         // The folders go with the rig: later tests in this process must not reach them.
         FileManager::setSharedInstanceForTesting(nullptr);
     }
@@ -82,22 +78,8 @@ struct PresetRig {
         chorus->setPresetName(name);
         rack.update();
     }
-    /** The front popup once it has the title. */
-    std::shared_ptr<PopupView> popupTitled(const std::string& title) {
-        std::shared_ptr<PopupView> found;
-        test::waitFor([&] {
-            found = PopupController::sharedInstance().getTopPopup();
-            return found && found->title() == title;
-        });
-        return found && found->title() == title ? found : nullptr;
-    }
-    /** Answers the front text popup with the text and closes it. */
-    void answer(const std::string& title, const std::string& text) {
-        const auto popup = std::dynamic_pointer_cast<PopupTextfieldView>(popupTitled(title));
-        ASSERT_TRUE(popup) << "no popup " << title;
-        PopupController::sharedInstance().closePopup(popup);
-        popup->okTextFieldBlock()(text);
-    }
+    std::shared_ptr<PopupView> popupTitled(const std::string& title) { return test::popupTitled(title); }
+    void answer(const std::string& title, const std::string& text) { test::answerPopup(title, text); }
     void closeFrontPopup() {
         if (auto popup = PopupController::sharedInstance().getTopPopup())
             PopupController::sharedInstance().closePopup(popup);

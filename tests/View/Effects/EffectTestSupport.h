@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -97,8 +98,12 @@ public:
         record("undo " + std::to_string(undoType) + " " + std::to_string(trackNumber));
     }
     bool projectLoading() override { return false; }
+    bool undoRedoActive() override { return undoRedo; }
     void startPreview() override { record("preview on"); }
     void stopPreview() override { record("preview off"); }
+
+    /** What undoRedoActive() answers. */
+    std::atomic<bool> undoRedo{false};
 
 private:
     static void apply(SNEffectTemplate& effect, uint32_t param, float value) {

@@ -18,64 +18,13 @@
 #include "View/Effects/MidiEffectServices.h"
 #include "View/Effects/MidiEffectView.h"
 #include "tests/View/Effects/EffectTestSupport.h"
+#include "tests/View/Effects/MidiEffectTestSupport.h"
 
 namespace tonaro {
 namespace {
 
-using Calls = std::vector<std::string>;
-
-/** The selected MIDI track, undo steps, play state and idle permission, recorded. */
-class RecordingMidiEffectServices final : public MidiEffectServices {
-public:
-    RecordingMidiEffectServices() { MidiEffectServices::install(this); }
-    ~RecordingMidiEffectServices() override { MidiEffectServices::install(nullptr); }
-
-    std::shared_ptr<MidiTrack> selectedMidiTrack() override { return track; }
-    void saveInBackground(int32_t undoType, uint16_t trackNumber) override {
-        calls.push_back("undo " + std::to_string(undoType) + " " + std::to_string(trackNumber));
-    }
-    bool projectLoading() override { return false; }
-    bool sequencerPlaying() override { return playing; }
-    void setEngineIdleAllowed(bool allowed) override {
-        calls.push_back(allowed ? "idle on" : "idle off");
-        if (whileIdling) std::exchange(whileIdling, {})();
-    }
-    bool audioUnitExtAvailable() override { return true; }
-    Calls take() { return std::exchange(calls, {}); }
-
-    std::shared_ptr<MidiTrack> track;
-    bool playing = false;
-    Calls calls;
-    /** Runs once inside the next idle change (another thread arriving meanwhile). */
-    std::function<void()> whileIdling;
-};
-
-/** A plain view standing for the input panel. */
-class InputPanelDouble final : public ViewTemplate {
-public:
-    explicit InputPanelDouble(Pixwell& pixwell, double height) : ViewTemplate(pixwell) {
-        createRootGroupAtZ(9);
-        rootGroup()->setSize({1024, height});
-    }
-};
-
-struct MidiEffectRig {
-    MidiEffectRig() {
-        services.track = std::make_shared<MidiTrack>();
-        services.track->setTrackNumber(3);
-        view = std::make_unique<MidiEffectView>(scene.root());
-        view->setInputView(&input);
-    }
-    void addEffects(int count) {
-        for (int k = 0; k < count; ++k) services.track->setAuxMidiEffect(std::make_shared<SNAudioUnitExtNode>(), k);
-    }
-    void toggle(int64_t slot) { view->toggle({"toggleMidiEffectView", nullptr, {{"slot", slot}}}); }
-
-    test::EffectScene scene;
-    RecordingMidiEffectServices services;
-    InputPanelDouble input{scene.root(), 200};
-    std::unique_ptr<MidiEffectView> view;
-};
+using test::Calls;
+using test::MidiEffectRig;
 
 TEST(MidiEffectView, OneSlotTogglesAnotherSwitches) {
     MidiEffectRig rig;
