@@ -36,6 +36,7 @@ public:
 
     SamplerKeyboardView& samplerKeyboardView() const { return *samplerKeyboardView_; }
     SamplerAudioEditorView& samplerAudioEditorView() const { return *samplerAudioEditorView_; }
+    PWNode* btnClose() const { return btnClose_; }
 
     void setVisible(bool visible) override;
     void setFrame(const platform::CGRect& frame) override;

@@ -1,5 +1,5 @@
 // The headless app with the sampler editor open on the demo's sampler instrument: a WAV the
-// test wrote, dragged on the drag-and-drop overlay by injected touches onto a free key, becomes
+// test wrote, held in the media browser and dragged by injected touches onto a free key, becomes
 // a sample whose bar appears there and which the instrument file keeps; a tap on that key
 // plays the file (the captured output has its pitch); a rename through the text-field popup
 // names the sample and its sound's file name.
@@ -24,6 +24,8 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/TrackMediator.h"
+#include "Pixwell/Nodes/PWList.h"
+#include "Pixwell/Nodes/PWListRow.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
@@ -35,12 +37,13 @@
 #include "View/Sampler/RangeView.h"
 #include "View/Sampler/SamplerEditorView.h"
 #include "View/Sampler/SamplerKeyboardView.h"
-#include "View/TrackList/DragAndDropView.h"
 #include "View/Trovary/TrovaryView.h"
 #include "platform/Dispatch.h"
+#include "platform/Paths.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/InputEndToEndSupport.h"
 #include "tests/App/TestWaveFiles.h"
+#include "tests/App/TrovaryEndToEndSupport.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -55,6 +58,20 @@ constexpr double kLoadSeconds = 60, kStepSeconds = 10;
 constexpr double kDropHz = 880, kDemoHz = 261.6256;
 constexpr uint8_t kDropKey = 67; // G3, a free key once the demo sample keeps to its base key
 constexpr const char* kDropName = "Drop Tone";
+
+/** Where the test's WAV lies in the Audio folder's "User" folder. */
+std::filesystem::path dropWavPath() {
+    return platform::documentsFolder() / "Audio" / "User" / (std::string(kDropName) + ".wav");
+}
+
+/** Written before the app starts, so that the media browser lists it as any file of the folder. */
+void writeDropWav() {
+    const std::filesystem::path path = dropWavPath();
+    std::filesystem::create_directories(path.parent_path());
+    std::vector<int16_t> tone(44100 * 2);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(12000 * std::sin(2 * M_PI * kDropHz * double(i) / 44100));
+    test::writeWav16(path, tone, 44100, 1);
+}
 
 class SamplerKeyboardScript {
 public:
@@ -121,18 +138,34 @@ private:
     }
 
     std::string dropTheWav() {
-        const auto path = FileManager::sharedInstance().audioDir() / "User" / (std::string(kDropName) + ".wav");
-        std::filesystem::create_directories(path.parent_path());
-        std::vector<int16_t> tone(44100 * 2);
-        for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(12000 * std::sin(2 * M_PI * kDropHz * double(i) / 44100));
-        test::writeWav16(path, tone, 44100, 1);
-        DragAndDropView& overlay = *find<DragAndDropView>();
-        overlay.setFilePath(path.string());
-        overlay.setVisible(true);
-        // Over the keys the overlay hands the keyboard its point less the browser's height.
+        const std::filesystem::path path = dropWavPath();
+        // Found through the browser's folders, held, and dragged onto the key.
+        TrovaryView& browser = trovary();
+        FileManager& files = FileManager::sharedInstance();
+        finger_.tap(test::centreOfRect(browser.getFolderRectAbsolute(TrovaryView::kAudioFolder)));
+        std::shared_ptr<PWListRow> folder;
+        if (!test::waitUntil([&] {
+                folder = browser.fileList().getRowWithId((files.audioDir() / "User").string());
+                return browser.getCurrentFolder() == TrovaryView::kAudioFolder && folder;
+            }, kStepSeconds))
+            return "a tap on the Audio folder did not list its \"User\" folder";
+        if (!folder->folderOpened()) finger_.tap(test::nameCellOf(browser, *folder));
+        std::shared_ptr<PWListRow> row;
+        if (!test::waitUntil([&] {
+                row = browser.fileList().getRowWithId(path.string());
+                return row && folder->folderOpened() && browser.fileList().getIndexOfRow(row.get()) >= 0;
+            }, kStepSeconds))
+            return "the WAV's row is not shown in its folder";
         const CGPoint local = keyboardPoint(kDropKey);
-        const double browser = trovary().rootGroup()->size().height;
-        finger_.drag({200, browser / 2}, {local.x, local.y + browser});
+        const CGPoint origin = editor().rootGroup()->frame().origin;
+        const CGPoint key{origin.x + local.x, origin.y + local.y};
+        const CGPoint start = test::nameCellOf(browser, *row);
+        finger_.step(platform::TouchPhase::Began, start);
+        std::this_thread::sleep_for(std::chrono::duration<double>(TrovaryView::kTapHoldSeconds + 0.4));
+        for (int i = 1; i <= 10; ++i)
+            finger_.step(platform::TouchPhase::Moved,
+                         {start.x + (key.x - start.x) * i / 10, start.y + (key.y - start.y) * i / 10});
+        finger_.step(platform::TouchPhase::Ended, key);
         const std::shared_ptr<Instrument> instr = track_->instr();
         const auto saved = [&] {
             const auto s = instr->getSampleWithName(kDropName);
@@ -205,6 +238,7 @@ private:
 
 TEST(SamplerKeyboardEndToEnd, ADroppedWavBecomesASampleThatPlaysAndIsRenamed) {
     testing::TempHome home;
+    writeDropWav();
     EXPECT_EXIT(test::runHeadlessAppScript<SamplerKeyboardScript>("sampler keyboard script"),
                 ::testing::ExitedWithCode(0), "");
 }

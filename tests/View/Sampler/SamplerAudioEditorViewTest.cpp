@@ -5,17 +5,26 @@
 #include <cmath>
 #include <filesystem>
 
+#include "Model/Instr/Instrument.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/SongTrackList.h"
 #include "Model/ViewModels/SamplerAudioEditor.h"
+#include "Pixwell/Nodes/PWList.h"
+#include "Pixwell/Nodes/PWListRow.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWSlider.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
+#include "Sonnery/Input/SNInterAppAudio.h"
+#include "Sonnery/Input/SNInterAppNode.h"
 #include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Sampler/SamplerLoopOverlayView.h"
 #include "View/Sampler/SamplerRouting.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/TestInterAppPeers.h"
 #include "tests/View/Sampler/SamplerAudioEditorTestSupport.h"
 
 namespace tonaro {
@@ -304,6 +313,30 @@ TEST_F(SamplerAudioEditorViewTest, VersionFilesCarryUndoRedoAndANewEditDropsTheL
     EXPECT_TRUE(editor->versionFiles(s->sampleID()).empty());
 }
 
+TEST_F(SamplerAudioEditorViewTest, UndoAndRedoChangeWhatASoundInMemoryHoldsAndKeepItsName) {
+    const auto s = show("kept", 1);
+    const std::shared_ptr<SNSound> sound = s->sound();
+    sound->setCachingRequired(false); // held in memory, as the sampler holds its samples
+    sound->load();
+    const std::vector<uint8_t> original = sound->getData();
+    const std::string name = sound->wavName();
+    editor->rulerHandleRightMovedToX(rulerX(0.5f));
+    editor->actionListTouched(SamplerAudioEditorView::kFadeIn);
+    const std::vector<uint8_t> faded = sound->getData();
+    ASSERT_NE(faded, original);
+    EXPECT_EQ(sound->wavName(), name) << "an edit renames nothing";
+    struct Step {
+        bool undo;
+        const std::vector<uint8_t>& holds;
+    } const steps[] = {{true, original}, {false, faded}, {true, original}};
+    for (const Step& step : steps) {
+        editor->undoRedo(step.undo);
+        EXPECT_TRUE(sound->loaded());
+        EXPECT_EQ(sound->getData(), step.holds) << (step.undo ? "undo" : "redo");
+        EXPECT_EQ(sound->wavName(), name);
+    }
+}
+
 TEST_F(SamplerAudioEditorViewTest, AFailedEditPutsEverythingBack) {
     const auto s = show("a", 1);
     const std::vector<uint8_t> original = s->sound()->getData();
@@ -414,9 +447,9 @@ namespace {
 class SamplerRoutingTest : public test::SampleEditorFixture {
 protected:
     SamplerRouting& routing() { return editor->samplerRouting(); }
-    void environment(uint32_t channels, bool routingSdk, bool interApp) {
+    void environment(uint32_t channels, bool routingSdk, bool interApp, SNInterAppAudio* host = nullptr) {
         routing().setEnvironment({[channels] { return channels; }, [routingSdk] { return routingSdk; },
-                                  [interApp] { return interApp; }});
+                                  [interApp] { return interApp; }, [host] { return host; }});
     }
 };
 
@@ -447,6 +480,47 @@ TEST_F(SamplerRoutingTest, TheSelectorShowsChannelsOneBased) {
     EXPECT_EQ(routing().audioInSourceLabel()->getText(), "Stereo input");
     EXPECT_EQ(routing().channelState(3), SamplerRouting::kNormal) << "pair 7/8 is the last of eight inputs";
     EXPECT_EQ(routing().channelState(4), SamplerRouting::kDisabled);
+}
+
+TEST_F(SamplerRoutingTest, ASourceAnotherTrackUsesIsListedDisabledUnlessItIsTheSamplers) {
+    platform::InterAppAudioRegistry::shared().resetForTesting();
+    testing::publishTestPeer(platform::kAudioUnitType_RemoteInstrument, "keys", "Keys");
+    testing::publishTestPeer(platform::kAudioUnitType_RemoteInstrument, "pads", "Pads");
+    SNInterAppAudio host;
+    environment(2, false, true, &host);
+    const auto keys = host.getNodeWithId(host.getNodesOfType(SNInterAppNode::kInstrument).at(0)->nodeId());
+    ASSERT_EQ(keys->name(), "Keys");
+    const uint32_t pads = host.getNodesOfType(SNInterAppNode::kInstrument).at(1)->nodeId();
+    // Another track plays "Keys".
+    auto instr = std::make_shared<Instrument>(Instrument::kInterApp);
+    instr->setInstrId(keys->nodeId());
+    auto other = SongTrackList(Project::sharedInstance().song()).addMidiTrackWithInstr(nullptr, false);
+    other->setInstr(instr, false);
+    MidiTrack::waitForInterAppConnections();
+    if (keys->audioUnit()) keys->uninitialize();
+
+    struct Case {
+        uint32_t samplerInput;
+        bool keysDisabled, keysSelected;
+    } const cases[] = {{0, true, false}, {keys->nodeId(), false, true}};
+    for (const Case& c : cases) {
+        lane->setInputType(2, c.samplerInput, false, false, true);
+        PWList list(&pixwell.textureManager());
+        routing().addSourceRows(list);
+        ASSERT_EQ(list.getRowCount(), 3u) << "None, Keys, Pads: none is left out";
+        const auto none = list.getRowWithId(int64_t(0));
+        const auto keysRow = list.getRowWithId(int64_t(keys->nodeId()));
+        const auto padsRow = list.getRowWithId(int64_t(pads));
+        ASSERT_TRUE(none && keysRow && padsRow);
+        EXPECT_FALSE(none->disabled());
+        EXPECT_EQ(none->selected(), c.samplerInput == 0);
+        EXPECT_EQ(keysRow->disabled(), c.keysDisabled) << c.samplerInput;
+        EXPECT_EQ(keysRow->selected(), c.keysSelected) << c.samplerInput;
+        EXPECT_FALSE(padsRow->disabled());
+    }
+    lane->setInputType(0, 0, false, false, true);
+    SongTrackList(Project::sharedInstance().song()).deleteTrack(other);
+    platform::InterAppAudioRegistry::shared().resetForTesting();
 }
 
 } // namespace
