@@ -42,6 +42,7 @@
 #include "platform/Paths.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/InputEndToEndSupport.h"
+#include "tests/App/SamplerEndToEndSupport.h"
 #include "tests/App/TestWaveFiles.h"
 #include "tests/App/TrovaryEndToEndSupport.h"
 #include "tests/support/TempHome.h"
@@ -54,7 +55,7 @@ using test::magnitudeAt;
 using test::OutputCapture;
 using test::rmsOf;
 
-constexpr double kLoadSeconds = 60, kStepSeconds = 10;
+constexpr double kStepSeconds = test::SamplerAppScript::kStepSeconds;
 constexpr double kDropHz = 880, kDemoHz = 261.6256;
 constexpr uint8_t kDropKey = 67; // G3, a free key once the demo sample keeps to its base key
 constexpr const char* kDropName = "Drop Tone";
@@ -73,50 +74,24 @@ void writeDropWav() {
     test::writeWav16(path, tone, 44100, 1);
 }
 
-class SamplerKeyboardScript {
+class SamplerKeyboardScript : public test::SamplerAppScript {
 public:
-    explicit SamplerKeyboardScript(AppDelegate& delegate) : delegate_(delegate) {}
+    using SamplerAppScript::SamplerAppScript;
 
     std::string run() {
-        if (!test::waitUntil([&] { return gui() && Pixwell::sharedInstance().running(); }, kLoadSeconds))
-            return "the app did not finish loading";
+        if (std::string failure = waitForTheApp(); !failure.empty()) return failure;
         if (std::string failure = openOnTheDemoSampler(); !failure.empty()) return failure;
+        if (std::string failure = openTheBrowserBelow(); !failure.empty()) return failure;
         if (std::string failure = dropTheWav(); !failure.empty()) return failure;
         if (std::string failure = playTheNewSample(); !failure.empty()) return failure;
         return renameIt();
     }
 
 private:
-    GuiController* gui() const {
-        ViewController* controller = delegate_.viewController();
-        return controller && controller->initialized() ? controller->guiController() : nullptr;
-    }
-    template <typename View> View* find() const {
-        for (ViewTemplate* view : gui()->touchableViews())
-            if (auto* found = dynamic_cast<View*>(view)) return found;
-        return nullptr;
-    }
-    SamplerEditorView& editor() const { return *find<SamplerEditorView>(); }
     TrovaryView& trovary() const { return *find<TrovaryView>(); }
-    SamplerKeyboardView& keyboard() const { return editor().samplerKeyboardView(); }
-    Sampler& sampler() const { return Sampler::sharedInstance(); }
 
-    std::string openOnTheDemoSampler() {
-        Project& project = Project::sharedInstance();
-        if (!test::waitUntil([&] { return !project.loading(); }, kLoadSeconds)) return "the project kept loading";
-        const auto folder = FileManager::sharedInstance().tempDir() / "factory";
-        std::filesystem::create_directories(folder);
-        if (!FactoryContent::addDemoMelody(project, folder)) return "the demo's sampler instrument could not be made";
-        Song& song = project.song();
-        for (uint16_t n = 1; n <= song.getTrackCount() && !track_; ++n)
-            track_ = std::dynamic_pointer_cast<MidiTrack>(song.getTrackNumber(n));
-        if (!track_ || !track_->instr() || !track_->instr()->isSamplerInstr()) return "no demo sampler track";
-        TrackMediator::selectTrack(track_);
-        // The demo sample serves every key; it keeps to its base key here, as a range drag would leave it.
-        for (const auto& s : track_->instr()->getSamples()) s->setKeyRange({s->baseKey(), 1});
-        platform::post("toggleSamplerEditor");
-        if (!editor().visible() || sampler().instrument() != track_->instr()) return "the sampler editor did not open";
-        // The media browser opens again at the sampler's height, right below the keyboard.
+    /** The media browser opens again at the sampler's height, right below the keyboard. */
+    std::string openTheBrowserBelow() {
         for (int i = 0; i < 2; ++i) {
             platform::post("toggleTrovary");
             trovary().rootGroup()->finishAnimations();
@@ -124,17 +99,6 @@ private:
         if (!trovary().visible()) return "the media browser is closed";
         keyboard().scrollToKey(60 - 24, false);
         return {};
-    }
-
-    /** A point on the lower part of MIDI key `key` in the keyboard's own coordinates. */
-    CGPoint keyboardPoint(uint8_t key) const {
-        double first = -1, last = -1;
-        for (double x = 0; x < keyboard().keyboardBg()->frame().size.width; x += 1)
-            if (keyboard().getKeyIndexFromPoint({x, 20}) == key - 24) {
-                if (first < 0) first = x;
-                last = x;
-            }
-        return {(first + last) / 2, 20};
     }
 
     std::string dropTheWav() {
@@ -149,16 +113,18 @@ private:
                 return browser.getCurrentFolder() == TrovaryView::kAudioFolder && folder;
             }, kStepSeconds))
             return "a tap on the Audio folder did not list its \"User\" folder";
-        if (!folder->folderOpened()) finger_.tap(test::nameCellOf(browser, *folder));
+        // The list may still settle after the folder change: the tap is tried again.
+        for (int attempt = 0; attempt < 5 && !folder->folderOpened(); ++attempt) {
+            finger_.tap(test::nameCellOf(browser, *folder));
+            test::waitUntil([&] { return folder->folderOpened(); }, 2);
+        }
         std::shared_ptr<PWListRow> row;
         if (!test::waitUntil([&] {
                 row = browser.fileList().getRowWithId(path.string());
                 return row && folder->folderOpened() && browser.fileList().getIndexOfRow(row.get()) >= 0;
             }, kStepSeconds))
             return "the WAV's row is not shown in its folder";
-        const CGPoint local = keyboardPoint(kDropKey);
-        const CGPoint origin = editor().rootGroup()->frame().origin;
-        const CGPoint key{origin.x + local.x, origin.y + local.y};
+        const CGPoint key = keyPoint(kDropKey);
         const CGPoint start = test::nameCellOf(browser, *row);
         finger_.step(platform::TouchPhase::Began, start);
         std::this_thread::sleep_for(std::chrono::duration<double>(TrovaryView::kTapHoldSeconds + 0.4));
@@ -187,20 +153,8 @@ private:
         return {};
     }
 
-    std::vector<float> listen(double seconds) {
-        const size_t from = capture_.mark();
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        return capture_.between(from, capture_.mark());
-    }
-
     std::string playTheNewSample() {
-        const CGPoint local = keyboardPoint(kDropKey);
-        const CGPoint origin = editor().rootGroup()->frame().origin;
-        const CGPoint key{origin.x + local.x, origin.y + local.y};
-        finger_.step(platform::TouchPhase::Began, key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const std::vector<float> held = listen(0.3);
-        finger_.step(platform::TouchPhase::Ended, key);
+        const std::vector<float> held = holdKey(kDropKey, 0.3);
         const double rate = capture_.rate();
         if (rmsOf(held) < 1e-3) return "the key of the new sample sounds nothing";
         const double drop = magnitudeAt(held, kDropHz, rate);
@@ -229,10 +183,6 @@ private:
         return {};
     }
 
-    AppDelegate& delegate_;
-    OutputCapture capture_;
-    test::SceneFinger finger_{21};
-    std::shared_ptr<MidiTrack> track_;
     std::shared_ptr<Sample> sample_;
 };
 
