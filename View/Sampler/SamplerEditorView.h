@@ -71,6 +71,7 @@ private:
     std::unique_ptr<SamplerKeyboardView> samplerKeyboardView_;
     std::unique_ptr<SamplerAudioEditorView> samplerAudioEditorView_;
     std::atomic<bool> opening_{false};
+    std::atomic<bool> trovaryOpen_{false};
     struct Life {
         std::mutex lock;
         SamplerEditorView* view = nullptr;

@@ -24,6 +24,7 @@
 #include "View/AudioEditor/WaveformNode.h"
 #include "View/Popup/PopupController.h"
 #include "View/Sampler/SamplerAudioEditorView.h"
+#include "View/Trovary/TrovaryView.h"
 #include "tests/App/SamplerEndToEndSupport.h"
 #include "tests/Model/ViewModels/AudioEditorTestSupport.h"
 #include "tests/support/FileBytes.h"
@@ -74,12 +75,16 @@ protected:
     SamplerAudioEditorView& sampleEditor() const { return editor().samplerAudioEditorView(); }
     void tapNode(PWNode* node) { finger_.tap(centreOf(node->getAbsoluteFrame())); }
 
-    /** The editor open, the keys from C3 on in view. */
+    /** The editor open with the media browser closed, the keys from C3 on in view. */
     std::string open() {
         if (std::string failure = waitForTheApp(); !failure.empty()) return failure;
         if (std::string failure = openOnTheDemoSampler(); !failure.empty()) return failure;
-        if (!test::waitUntil([&] { return !editor().rootGroup()->areAnimationsActive(); }, kStepSeconds))
-            return "the panel kept sliding";
+        // Above the open browser only the keys show; closing it brings the editor down.
+        if (find<TrovaryView>()->visible()) platform::post("toggleTrovary");
+        const auto settled = [&] {
+            return !editor().rootGroup()->areAnimationsActive() && editor().rootGroup()->position().y == 0;
+        };
+        if (!test::waitUntil(settled, kStepSeconds)) return "the panel did not settle with the browser closed";
         keyboard().scrollToKey(60 - 24, false);
         return {};
     }

@@ -107,21 +107,23 @@ private:
         TrovaryView& browser = trovary();
         FileManager& files = FileManager::sharedInstance();
         finger_.tap(test::centreOfRect(browser.getFolderRectAbsolute(TrovaryView::kAudioFolder)));
-        std::shared_ptr<PWListRow> folder;
-        if (!test::waitUntil([&] {
-                folder = browser.fileList().getRowWithId((files.audioDir() / "User").string());
-                return browser.getCurrentFolder() == TrovaryView::kAudioFolder && folder;
-            }, kStepSeconds))
+        // The list is rebuilt while the panel and the browser settle: rows are looked up afresh.
+        const auto userFolder = [&] { return browser.fileList().getRowWithId((files.audioDir() / "User").string()); };
+        if (!test::waitUntil([&] { return browser.getCurrentFolder() == TrovaryView::kAudioFolder && userFolder(); },
+                             kStepSeconds))
             return "a tap on the Audio folder did not list its \"User\" folder";
-        // The list may still settle after the folder change: the tap is tried again.
-        for (int attempt = 0; attempt < 5 && !folder->folderOpened(); ++attempt) {
-            finger_.tap(test::nameCellOf(browser, *folder));
-            test::waitUntil([&] { return folder->folderOpened(); }, 2);
+        const auto opened = [&] {
+            const std::shared_ptr<PWListRow> folder = userFolder();
+            return folder && folder->folderOpened();
+        };
+        for (int attempt = 0; attempt < 5 && !opened(); ++attempt) {
+            if (const std::shared_ptr<PWListRow> folder = userFolder()) finger_.tap(test::nameCellOf(browser, *folder));
+            test::waitUntil(opened, 2);
         }
         std::shared_ptr<PWListRow> row;
         if (!test::waitUntil([&] {
                 row = browser.fileList().getRowWithId(path.string());
-                return row && folder->folderOpened() && browser.fileList().getIndexOfRow(row.get()) >= 0;
+                return row && opened() && browser.fileList().getIndexOfRow(row.get()) >= 0;
             }, kStepSeconds))
             return "the WAV's row is not shown in its folder";
         const CGPoint key = keyPoint(kDropKey);

@@ -73,6 +73,22 @@ TEST_F(SamplerAudioEditorViewTest, LayoutHeightLimitsAndTexturesOnlyWhileShown) 
     EXPECT_FALSE(editor->selectionOverlay(0)->visible());
 }
 
+TEST_F(SamplerAudioEditorViewTest, TheMenuHangsBelowTheTitleAndTheStripEndsAtTheBorderBothTakingTaps) {
+    show("a", 1);
+    const double W = kEditorW, H = editor->rootGroup()->size().height;
+    const platform::CGRect menu = editor->groupMenu()->frame(), strip = editor->groupLoopVolumeZoom()->frame();
+    const double title = editor->bgLeft()->size().height, border = editor->rootGroup()->size().width * 0.0254;
+    EXPECT_NEAR(menu.origin.y + menu.size.height, H - title, 1e-3) << "below the title bar, not under it";
+    EXPECT_NEAR(strip.origin.x + strip.size.width, W - border, 0.01) << "inside the right border";
+    // Taps at what is drawn reach the buttons.
+    tapAt(centreOf(editor->btnRecMode()->getAbsoluteFrame()));
+    EXPECT_TRUE(editor->recMode());
+    tapAt(centreOf(editor->btnEditMode()->getAbsoluteFrame()));
+    EXPECT_FALSE(editor->recMode());
+    tapAt(centreOf(editor->btnLoop()->getAbsoluteFrame()));
+    EXPECT_TRUE(editor->loopOverlay().visible());
+}
+
 TEST_F(SamplerAudioEditorViewTest, HandlesSnapAtTheEndsAndKeepTheirGaps) {
     show("a", 2);
     const double w = editor->rulerBg()->size().width;
@@ -142,7 +158,7 @@ TEST_F(SamplerAudioEditorViewTest, TheVolumeSlidersDoubleTapResetsToZeroDecibels
     s->setGain(2.0f);
     PWNodeGroup* strip = editor->groupLoopVolumeZoom();
     platform::CGRect f = editor->volumeSlider()->getFrameIncludingHandle();
-    const CGPoint at{strip->position().x + f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2};
+    const CGPoint at{strip->frame().origin.x + f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2};
     tapAt(at);
     EXPECT_FLOAT_EQ(s->gain(), 2.0f) << "one tap changes nothing";
     tapAt(at);

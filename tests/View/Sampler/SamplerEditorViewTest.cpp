@@ -103,6 +103,14 @@ TEST_F(SamplerEditorPanelTest, ThePanelRisesAboveTheOpenMediaBrowserAndComesBack
     platform::post("trovaryClosed");
     EXPECT_EQ(editor.rootGroup()->position().y, 0);
     EXPECT_FALSE(editor.samplerKeyboardView().mediaDragIsHovering());
+    // Opened while the browser is open, it takes the raised place too.
+    platform::post("trovaryOpened");
+    editor.toggle();
+    ASSERT_TRUE(waitFor([&] { return !editor.opening(); }));
+    editor.rootGroup()->finishAnimations();
+    EXPECT_NEAR(editor.rootGroup()->position().y, raised, 0.5) << "within the pixel an animation ends on";
+    editor.toggle();
+    platform::post("trovaryClosed");
 }
 
 TEST_F(SamplerEditorPanelTest, OpeningDuringABackgroundSaveGoesOnWhenTheSaveEnds) {
