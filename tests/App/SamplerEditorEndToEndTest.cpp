@@ -229,12 +229,14 @@ public:
         const std::shared_ptr<Instrument> instr = track_->instr();
         const size_t samples = instr->getSamples().size();
         finger_.tap(keyPoint(kTakeKey));
-        if (keyboard().lastTouchedKey() + 24 != kTakeKey) return "the tap did not make the free key the last touched";
+        if (!test::waitUntil([&] { return keyboard().lastTouchedKey() + 24 == kTakeKey; }, kStepSeconds))
+            return "the tap did not make the free key the last touched";
         SamplerAudioEditorView& view = sampleEditor();
         tapNode(view.btnRecMode());
         if (!test::waitUntil([&] { return view.recMode() && view.btnRec()->visible(); }, kStepSeconds))
             return "record mode did not show the record button";
-        if (view.btnRec()->state() != SamplerAudioEditorView::kRecReady) return "the record button is not ready";
+        if (!test::waitUntil([&] { return view.btnRec()->state() == SamplerAudioEditorView::kRecReady; }, kStepSeconds))
+            return "the record button is not ready";
         tapNode(view.btnRec());
         if (!test::waitUntil([&] { return sampler().recording(); }, kStepSeconds)) return "the recording did not start";
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
