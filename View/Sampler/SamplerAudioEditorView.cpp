@@ -129,6 +129,7 @@ void SamplerAudioEditorView::build(PWNodeGroup* group, uint16_t z) {
     bgRight_ = editor_panel::addNode(root, 11, "sampler_audioeditor_title", 6);
     for (PWNode* bg : {bgLeft_, bgRight_}) bg->setOpaque(true);
     groupMenu_ = root->addGroupAtZ(3);
+    groupMenu_->setAlignment(6); // hangs below the title bar
     groupMenu_->setRenderOffScreenNodes(true);
     sampleNameBg_ = editor_panel::addNode(groupMenu_, 1, "sampler_sample_name_bg", 1);
     textures.setAutoLoadNewTextures(autoLoad);
@@ -214,6 +215,7 @@ void SamplerAudioEditorView::buildWaveformAndRuler() {
 
 void SamplerAudioEditorView::buildStrip() {
     groupStrip_ = rootGroup()->addGroupAtZ(10);
+    groupStrip_->setAlignment(2); // ends at the right border
     groupStrip_->setPosition({0, 0});
     stripBg_ = editor_panel::addBlank(groupStrip_, 2, 0x000000, 1, 4);
     btnLoop_ = addButton(groupStrip_, 2, {"sampler_btn_loop_0", "sampler_btn_loop_1"}, 6);

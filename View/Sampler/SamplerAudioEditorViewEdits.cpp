@@ -60,6 +60,22 @@ void fadeOut(PWNode* cover) {
     cover->addAnimation(fade);
 }
 
+/** The sound reads `file` and keeps its stored name; a sound held in memory reloads, so that
+    what plays and what the instrument file gets is that version. False when it fails. */
+bool openVersion(SNSound& sound, const std::string& file) {
+    const bool inMemory = sound.loaded();
+    const std::string wavName = sound.wavName();
+    if (!sound.setAudioFile(file)) return false;
+    sound.setWavName(wavName);
+    if (!inMemory) return true;
+    try {
+        sound.load();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
 void fadeIn(PWNode* cover) {
     cover->removeAnimations();
     cover->addAnimation(PWAnimation::fade(0.2f, 0, kCoverAlpha));
@@ -194,9 +210,9 @@ void SamplerAudioEditorView::runEdit(int32_t action, float parameter, bool lengt
         // it came from (a first edit's copy of it is being dropped).
         const fs::path restore = !previous.empty() ? backupDir() / previous : fs::path();
         if (!dropped.empty() && hadHistory && !restore.empty()) {
-            sound->setAudioFile(restore.string());
+            openVersion(*sound, restore.string());
         } else if (!dropped.empty()) {
-            sound->setAudioFile((backupDir() / dropped.front()).string());
+            openVersion(*sound, (backupDir() / dropped.front()).string());
         }
         for (const std::string& name : dropped) deleteVersion(name);
         s->setWavFileIndex(hadHistory ? index : 0);
@@ -247,13 +263,15 @@ void SamplerAudioEditorView::makeSoundIndependent() {
         s->setWavFileIndex(int32_t(versions.size() - 1));
     }
     for (const std::string& name : dropped) deleteVersion(name);
-    if (!sound->setAudioFile(current)) throw std::runtime_error("The sample's version " + current + " could not be opened.");
+    if (!openVersion(*sound, current)) throw std::runtime_error("The sample's version " + current + " could not be opened.");
 }
 
 void SamplerAudioEditorView::makeSoundDependent() {
     const std::shared_ptr<Sample> s = sample();
     const std::shared_ptr<SNSound> sound = s->sound();
+    const std::string wavName = sound->wavName();
     sound->setAudioFile(std::string(sound->path()));
+    sound->setWavName(wavName);
     sound->setSourceIsInstrFile(true);
     if (sampler_.instrFilePath()) sound->setPath(*sampler_.instrFilePath());
     sound->calculateWaveformCache();
@@ -292,7 +310,7 @@ void SamplerAudioEditorView::undoRedo(bool undo) {
     if (FileManager::getPathSizeMb(file) > kLargeVersionMb) fadeIn(waveformCover_);
     const std::string path = sound->path();
     sound->setSourceIsInstrFile(false);
-    if (sound->setAudioFile(file)) {
+    if (openVersion(*sound, file)) {
         s->setWavFileIndex(index);
         sound->setSourceIsInstrFile(true);
         if (sampler_.instrFilePath()) sound->setPath(*sampler_.instrFilePath());

@@ -298,7 +298,7 @@ void SamplerAudioEditorView::showVolume(float value) {
 }
 
 void SamplerAudioEditorView::volumeDraggedTo(CGPoint p) {
-    volumeSlider_->touchedAt(minus(p, groupStrip_->position()));
+    volumeSlider_->touchedAt(minus(p, groupStrip_->frame().origin));
     showVolume(volumeSlider_->value());
 }
 
@@ -328,7 +328,7 @@ void SamplerAudioEditorView::fadeVolumeLabel() {
 void SamplerAudioEditorView::touchBegan(const PWTouch& touch) {
     if (processing()) return;
     const CGPoint p = viewPoint(touch.pos());
-    const CGPoint ps = minus(p, {groupStrip_->position().x, 0});
+    const CGPoint ps = minus(p, {groupStrip_->frame().origin.x, 0});
     if (sampler_.recording() && !contains(in(btnRec_, groupButtons_), p) && !contains(in(btnMonitor_, groupRec_), p))
         return;
     addTouchId(touch.touchId());
@@ -375,7 +375,7 @@ bool SamplerAudioEditorView::loopGesture(const PWTouch& touch) {
 void SamplerAudioEditorView::touchMoved(const PWTouch& touch) {
     if (processing() || sampler_.recording()) return;
     const CGPoint p = viewPoint(touch.pos()), start = viewPoint(touch.posStart()), prev = viewPoint(touch.posPrev());
-    const CGPoint ps = minus(p, {groupStrip_->position().x, 0}), starts = minus(start, {groupStrip_->position().x, 0});
+    const CGPoint ps = minus(p, {groupStrip_->frame().origin.x, 0}), starts = minus(start, {groupStrip_->frame().origin.x, 0});
     const uint32_t id = touch.touchId();
     const uint32_t left = rulerTouchIdLeft_.load(), right = rulerTouchIdRight_.load();
     const double rulerX = p.x - groupRuler_->frame().origin.x;
@@ -413,8 +413,8 @@ void SamplerAudioEditorView::touchMoved(const PWTouch& touch) {
 void SamplerAudioEditorView::touchEnded(const PWTouch& touch) {
     if (processing() || sampler_.recording()) return;
     const CGPoint p = viewPoint(touch.pos()), start = viewPoint(touch.posStart());
-    const CGPoint mp = minus(p, groupMenu_->position()), ms = minus(start, groupMenu_->position());
-    const CGPoint ps = minus(p, {groupStrip_->position().x, 0}), starts = minus(start, {groupStrip_->position().x, 0});
+    const CGPoint mp = minus(p, groupMenu_->frame().origin), ms = minus(start, groupMenu_->frame().origin);
+    const CGPoint ps = minus(p, {groupStrip_->frame().origin.x, 0}), starts = minus(start, {groupStrip_->frame().origin.x, 0});
     const uint32_t id = touch.touchId();
     const bool holds = id != 0 && (id == rulerTouchIdLeft_.load() || id == rulerTouchIdRight_.load());
     CGRect nameFrame = labelSampleName_->frame();

@@ -153,6 +153,8 @@ void SamplerEditorView::finishOpening() {
         sampler_.loadInstrument();
     }
     editor_panel::slide(*rootGroup(), true, kSlideSeconds);
+    // Opened above an open media browser, the keyboard stays in view and takes its drops.
+    if (trovaryOpen_.load()) moveTo(raisedY(), 0.1f);
     platform::post("samplerViewOpened");
     platform::post("samplerInstrEdited");
     samplerAudioEditorView_->updateRecBtn();
@@ -221,10 +223,12 @@ void SamplerEditorView::moveTo(double y, float exponent) {
 }
 
 void SamplerEditorView::trovaryOpened() {
+    trovaryOpen_.store(true);
     moveTo(raisedY(), 0.1f);
 }
 
 void SamplerEditorView::trovaryClosed() {
+    trovaryOpen_.store(false);
     moveTo(0, 0.9f);
     samplerKeyboardView_->setMediaDragIsHovering(false);
 }

@@ -36,6 +36,7 @@ public:
 
     SamplerKeyboardView& samplerKeyboardView() const { return *samplerKeyboardView_; }
     SamplerAudioEditorView& samplerAudioEditorView() const { return *samplerAudioEditorView_; }
+    PWNode* btnClose() const { return btnClose_; }
 
     void setVisible(bool visible) override;
     void setFrame(const platform::CGRect& frame) override;
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<SamplerKeyboardView> samplerKeyboardView_;
     std::unique_ptr<SamplerAudioEditorView> samplerAudioEditorView_;
     std::atomic<bool> opening_{false};
+    std::atomic<bool> trovaryOpen_{false};
     struct Life {
         std::mutex lock;
         SamplerEditorView* view = nullptr;

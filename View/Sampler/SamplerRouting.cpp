@@ -85,6 +85,7 @@ SamplerRouting::Environment SamplerRouting::Environment::shared() {
         return bus && bus->isConnected();
     };
     e.interAppAvailable = [] { return Sonnery::sharedInstance().isInterAppAudioAvailable(); };
+    e.interAppHost = [] { return Sonnery::sharedInstance().interAppAudio(); };
     return e;
 }
 
@@ -113,7 +114,7 @@ SamplerRouting::SamplerRouting(Pixwell& pixwell, PWNodeGroup* group, uint16_t z,
     const auto connecting = [this](bool starts) {
         return [this, starts](const platform::Notification& n) {
             const std::shared_ptr<SoundLane> t = track();
-            SNInterAppAudio* host = Sonnery::sharedInstance().interAppAudio();
+            SNInterAppAudio* host = environment_.interAppHost ? environment_.interAppHost() : nullptr;
             if (!t || !host || t->inputType() != 2) return;
             const auto node = host->getNodeWithId(t->inputId());
             const auto given = n.userInfo.object<SNInterAppNode>("node");
@@ -193,8 +194,9 @@ void SamplerRouting::update() {
     case 2: {
         audioInSourceLabel_->setText("Inter-App Audio");
         const uint32_t id = t->inputId();
-        platform::DispatchQueue::global().async([label = audioInChannelLabel_, icon = audioInIcon2_, id] {
-            SNInterAppAudio* host = Sonnery::sharedInstance().interAppAudio();
+        platform::DispatchQueue::global().async([label = audioInChannelLabel_, icon = audioInIcon2_, id,
+                                                 hostOf = environment_.interAppHost] {
+            SNInterAppAudio* host = hostOf ? hostOf() : nullptr;
             const auto node = host ? host->getNodeWithId(id) : nullptr;
             label->setText(withoutGeneratorSuffix(node ? node->name() : platform::L("None")));
             label->setVisible(false);
@@ -229,7 +231,7 @@ void SamplerRouting::audioInIconTouched() {
     if (t->inputType() == 1) {
         if (SNAudioBus* bus = Sonnery::sharedInstance().audiobus()) bus->openApp(t->inputId());
     } else if (t->inputType() == 2) {
-        SNInterAppAudio* host = Sonnery::sharedInstance().interAppAudio();
+        SNInterAppAudio* host = environment_.interAppHost ? environment_.interAppHost() : nullptr;
         if (const auto node = host ? host->getNodeWithId(t->inputId()) : nullptr) node->openApp();
     }
 }
@@ -313,12 +315,13 @@ void SamplerRouting::channelTapped(uint16_t button) {
 void SamplerRouting::addSourceRows(PWList& list) const {
     const std::shared_ptr<SoundLane> t = track();
     if (!t) return;
-    const auto add = [&](uint32_t id, const std::string& text, int32_t sort) {
+    const auto add = [&](uint32_t id, const std::string& text, int32_t sort, bool disabled = false) {
         auto row = std::make_shared<PWListRow>();
         row->setRowId(int64_t(id));
         row->setData({std::shared_ptr<PWTexture>(), text});
         row->setSortData({sort, sort == 0 ? 0 : PWListRow::kNoSortValue});
         row->setSelected(t->inputId() == id);
+        row->setDisabled(disabled);
         list.addRow(row);
     };
     add(0, platform::L("None"), 0);
@@ -329,7 +332,7 @@ void SamplerRouting::addSourceRows(PWList& list) const {
             for (size_t i = 0; i < ids.size() && i < names.size(); ++i) add(ids[i], names[i], 1);
         }
     } else if (t->inputType() == 2) {
-        SNInterAppAudio* host = Sonnery::sharedInstance().interAppAudio();
+        SNInterAppAudio* host = environment_.interAppHost ? environment_.interAppHost() : nullptr;
         if (!host) return;
         std::vector<SNInterAppAudio::NodePtr> nodes = host->getNodesOfType(0);
         for (const auto& instrument : host->getNodesOfType(1)) {
@@ -340,10 +343,10 @@ void SamplerRouting::addSourceRows(PWList& list) const {
         }
         const Song& song = Project::sharedInstance().song();
         for (const auto& node : nodes) {
-            // A source another track uses is left out unless it is the sampler's own.
+            // A source in use elsewhere stays listed but disabled, unless it is the sampler's own.
             const bool mine = node->nodeId() == t->inputId();
-            if (!mine && (node->audioUnit() || song.isInterAppNodeUsed(node->nodeId()))) continue;
-            add(node->nodeId(), withoutGeneratorSuffix(node->name()), 1);
+            const bool taken = !mine && (node->audioUnit() || song.isInterAppNodeUsed(node->nodeId()));
+            add(node->nodeId(), withoutGeneratorSuffix(node->name()), 1, taken);
         }
     }
 }

@@ -17,6 +17,7 @@ class PWList;
 class PWNode;
 class PWNodeGroup;
 class Sampler;
+class SNInterAppAudio;
 class SoundLane;
 
 /** The input selector of the sample editor's record mode: where the sampler records from
@@ -33,6 +34,8 @@ public:
         std::function<uint32_t()> inputChannelCount;
         std::function<bool()> routingConnected;
         std::function<bool()> interAppAvailable;
+        /** The Inter-App Audio host whose nodes the source list offers; may answer null. */
+        std::function<SNInterAppAudio*()> interAppHost;
         static Environment shared();
     };
 

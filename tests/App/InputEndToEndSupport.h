@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -21,7 +22,7 @@ using InputClock = std::chrono::steady_clock;
 constexpr uint32_t kInputPeriod = 256;
 
 /** Plays the hardware: runs the device's periods in real time on a thread of its own and keeps
-    the first output channel. */
+    the first output channel; the hardware's inputs carry silence or the signal fed in. */
 class OutputCapture {
 public:
     OutputCapture() : device_(std::make_shared<platform::ManualAudioDevice>()) {
@@ -45,12 +46,26 @@ public:
     }
     double rate() const { return rate_.load(); }
     size_t frames(double seconds) const { return size_t(seconds * rate()); }
+    /** From the next period on, every input channel carries `signal` of the frame count
+        since the feed began and the rate; null: silence. */
+    void feedInput(std::function<float(uint64_t frame, double rate)> signal) {
+        std::lock_guard guard(lock_);
+        input_ = std::move(signal);
+        inputFrame_ = 0;
+    }
 
 private:
+    std::vector<std::vector<float>> nextInput() {
+        std::lock_guard guard(lock_);
+        if (!input_) return {};
+        std::vector<float> period(kInputPeriod);
+        for (float& v : period) v = input_(inputFrame_++, rate_.load());
+        return std::vector<std::vector<float>>(device_->maxInputs, period);
+    }
     void drive() {
         auto next = InputClock::now();
         while (!stop_.load()) {
-            const std::vector<std::vector<float>> out = device_->renderCycle(kInputPeriod);
+            const std::vector<std::vector<float>> out = device_->renderCycle(kInputPeriod, nextInput());
             if (!out.empty() && !out[0].empty()) {
                 rate_.store(device_->sampleRate());
                 std::lock_guard guard(lock_);
@@ -66,6 +81,8 @@ private:
     std::atomic<double> rate_{44100};
     std::mutex lock_;
     std::vector<float> samples_; // guarded by lock_
+    std::function<float(uint64_t, double)> input_; // guarded by lock_
+    uint64_t inputFrame_ = 0;                       // guarded by lock_
     std::thread thread_;
 };
 

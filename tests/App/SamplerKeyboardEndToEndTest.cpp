@@ -1,5 +1,5 @@
 // The headless app with the sampler editor open on the demo's sampler instrument: a WAV the
-// test wrote, dragged on the drag-and-drop overlay by injected touches onto a free key, becomes
+// test wrote, held in the media browser and dragged by injected touches onto a free key, becomes
 // a sample whose bar appears there and which the instrument file keeps; a tap on that key
 // plays the file (the captured output has its pitch); a rename through the text-field popup
 // names the sample and its sound's file name.
@@ -24,6 +24,8 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/TrackMediator.h"
+#include "Pixwell/Nodes/PWList.h"
+#include "Pixwell/Nodes/PWListRow.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
@@ -35,12 +37,14 @@
 #include "View/Sampler/RangeView.h"
 #include "View/Sampler/SamplerEditorView.h"
 #include "View/Sampler/SamplerKeyboardView.h"
-#include "View/TrackList/DragAndDropView.h"
 #include "View/Trovary/TrovaryView.h"
 #include "platform/Dispatch.h"
+#include "platform/Paths.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/InputEndToEndSupport.h"
+#include "tests/App/SamplerEndToEndSupport.h"
 #include "tests/App/TestWaveFiles.h"
+#include "tests/App/TrovaryEndToEndSupport.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -51,55 +55,43 @@ using test::magnitudeAt;
 using test::OutputCapture;
 using test::rmsOf;
 
-constexpr double kLoadSeconds = 60, kStepSeconds = 10;
+constexpr double kStepSeconds = test::SamplerAppScript::kStepSeconds;
 constexpr double kDropHz = 880, kDemoHz = 261.6256;
 constexpr uint8_t kDropKey = 67; // G3, a free key once the demo sample keeps to its base key
 constexpr const char* kDropName = "Drop Tone";
 
-class SamplerKeyboardScript {
+/** Where the test's WAV lies in the Audio folder's "User" folder. */
+std::filesystem::path dropWavPath() {
+    return platform::documentsFolder() / "Audio" / "User" / (std::string(kDropName) + ".wav");
+}
+
+/** Written before the app starts, so that the media browser lists it as any file of the folder. */
+void writeDropWav() {
+    const std::filesystem::path path = dropWavPath();
+    std::filesystem::create_directories(path.parent_path());
+    std::vector<int16_t> tone(44100 * 2);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(12000 * std::sin(2 * M_PI * kDropHz * double(i) / 44100));
+    test::writeWav16(path, tone, 44100, 1);
+}
+
+class SamplerKeyboardScript : public test::SamplerAppScript {
 public:
-    explicit SamplerKeyboardScript(AppDelegate& delegate) : delegate_(delegate) {}
+    using SamplerAppScript::SamplerAppScript;
 
     std::string run() {
-        if (!test::waitUntil([&] { return gui() && Pixwell::sharedInstance().running(); }, kLoadSeconds))
-            return "the app did not finish loading";
+        if (std::string failure = waitForTheApp(); !failure.empty()) return failure;
         if (std::string failure = openOnTheDemoSampler(); !failure.empty()) return failure;
+        if (std::string failure = openTheBrowserBelow(); !failure.empty()) return failure;
         if (std::string failure = dropTheWav(); !failure.empty()) return failure;
         if (std::string failure = playTheNewSample(); !failure.empty()) return failure;
         return renameIt();
     }
 
 private:
-    GuiController* gui() const {
-        ViewController* controller = delegate_.viewController();
-        return controller && controller->initialized() ? controller->guiController() : nullptr;
-    }
-    template <typename View> View* find() const {
-        for (ViewTemplate* view : gui()->touchableViews())
-            if (auto* found = dynamic_cast<View*>(view)) return found;
-        return nullptr;
-    }
-    SamplerEditorView& editor() const { return *find<SamplerEditorView>(); }
     TrovaryView& trovary() const { return *find<TrovaryView>(); }
-    SamplerKeyboardView& keyboard() const { return editor().samplerKeyboardView(); }
-    Sampler& sampler() const { return Sampler::sharedInstance(); }
 
-    std::string openOnTheDemoSampler() {
-        Project& project = Project::sharedInstance();
-        if (!test::waitUntil([&] { return !project.loading(); }, kLoadSeconds)) return "the project kept loading";
-        const auto folder = FileManager::sharedInstance().tempDir() / "factory";
-        std::filesystem::create_directories(folder);
-        if (!FactoryContent::addDemoMelody(project, folder)) return "the demo's sampler instrument could not be made";
-        Song& song = project.song();
-        for (uint16_t n = 1; n <= song.getTrackCount() && !track_; ++n)
-            track_ = std::dynamic_pointer_cast<MidiTrack>(song.getTrackNumber(n));
-        if (!track_ || !track_->instr() || !track_->instr()->isSamplerInstr()) return "no demo sampler track";
-        TrackMediator::selectTrack(track_);
-        // The demo sample serves every key; it keeps to its base key here, as a range drag would leave it.
-        for (const auto& s : track_->instr()->getSamples()) s->setKeyRange({s->baseKey(), 1});
-        platform::post("toggleSamplerEditor");
-        if (!editor().visible() || sampler().instrument() != track_->instr()) return "the sampler editor did not open";
-        // The media browser opens again at the sampler's height, right below the keyboard.
+    /** The media browser opens again at the sampler's height, right below the keyboard. */
+    std::string openTheBrowserBelow() {
         for (int i = 0; i < 2; ++i) {
             platform::post("toggleTrovary");
             trovary().rootGroup()->finishAnimations();
@@ -109,30 +101,39 @@ private:
         return {};
     }
 
-    /** A point on the lower part of MIDI key `key` in the keyboard's own coordinates. */
-    CGPoint keyboardPoint(uint8_t key) const {
-        double first = -1, last = -1;
-        for (double x = 0; x < keyboard().keyboardBg()->frame().size.width; x += 1)
-            if (keyboard().getKeyIndexFromPoint({x, 20}) == key - 24) {
-                if (first < 0) first = x;
-                last = x;
-            }
-        return {(first + last) / 2, 20};
-    }
-
     std::string dropTheWav() {
-        const auto path = FileManager::sharedInstance().audioDir() / "User" / (std::string(kDropName) + ".wav");
-        std::filesystem::create_directories(path.parent_path());
-        std::vector<int16_t> tone(44100 * 2);
-        for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(12000 * std::sin(2 * M_PI * kDropHz * double(i) / 44100));
-        test::writeWav16(path, tone, 44100, 1);
-        DragAndDropView& overlay = *find<DragAndDropView>();
-        overlay.setFilePath(path.string());
-        overlay.setVisible(true);
-        // Over the keys the overlay hands the keyboard its point less the browser's height.
-        const CGPoint local = keyboardPoint(kDropKey);
-        const double browser = trovary().rootGroup()->size().height;
-        finger_.drag({200, browser / 2}, {local.x, local.y + browser});
+        const std::filesystem::path path = dropWavPath();
+        // Found through the browser's folders, held, and dragged onto the key.
+        TrovaryView& browser = trovary();
+        FileManager& files = FileManager::sharedInstance();
+        finger_.tap(test::centreOfRect(browser.getFolderRectAbsolute(TrovaryView::kAudioFolder)));
+        // The list is rebuilt while the panel and the browser settle: rows are looked up afresh.
+        const auto userFolder = [&] { return browser.fileList().getRowWithId((files.audioDir() / "User").string()); };
+        if (!test::waitUntil([&] { return browser.getCurrentFolder() == TrovaryView::kAudioFolder && userFolder(); },
+                             kStepSeconds))
+            return "a tap on the Audio folder did not list its \"User\" folder";
+        const auto opened = [&] {
+            const std::shared_ptr<PWListRow> folder = userFolder();
+            return folder && folder->folderOpened();
+        };
+        for (int attempt = 0; attempt < 5 && !opened(); ++attempt) {
+            if (const std::shared_ptr<PWListRow> folder = userFolder()) finger_.tap(test::nameCellOf(browser, *folder));
+            test::waitUntil(opened, 2);
+        }
+        std::shared_ptr<PWListRow> row;
+        if (!test::waitUntil([&] {
+                row = browser.fileList().getRowWithId(path.string());
+                return row && opened() && browser.fileList().getIndexOfRow(row.get()) >= 0;
+            }, kStepSeconds))
+            return "the WAV's row is not shown in its folder";
+        const CGPoint key = keyPoint(kDropKey);
+        const CGPoint start = test::nameCellOf(browser, *row);
+        finger_.step(platform::TouchPhase::Began, start);
+        std::this_thread::sleep_for(std::chrono::duration<double>(TrovaryView::kTapHoldSeconds + 0.4));
+        for (int i = 1; i <= 10; ++i)
+            finger_.step(platform::TouchPhase::Moved,
+                         {start.x + (key.x - start.x) * i / 10, start.y + (key.y - start.y) * i / 10});
+        finger_.step(platform::TouchPhase::Ended, key);
         const std::shared_ptr<Instrument> instr = track_->instr();
         const auto saved = [&] {
             const auto s = instr->getSampleWithName(kDropName);
@@ -154,20 +155,8 @@ private:
         return {};
     }
 
-    std::vector<float> listen(double seconds) {
-        const size_t from = capture_.mark();
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        return capture_.between(from, capture_.mark());
-    }
-
     std::string playTheNewSample() {
-        const CGPoint local = keyboardPoint(kDropKey);
-        const CGPoint origin = editor().rootGroup()->frame().origin;
-        const CGPoint key{origin.x + local.x, origin.y + local.y};
-        finger_.step(platform::TouchPhase::Began, key);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const std::vector<float> held = listen(0.3);
-        finger_.step(platform::TouchPhase::Ended, key);
+        const std::vector<float> held = holdKey(kDropKey, 0.3);
         const double rate = capture_.rate();
         if (rmsOf(held) < 1e-3) return "the key of the new sample sounds nothing";
         const double drop = magnitudeAt(held, kDropHz, rate);
@@ -196,15 +185,12 @@ private:
         return {};
     }
 
-    AppDelegate& delegate_;
-    OutputCapture capture_;
-    test::SceneFinger finger_{21};
-    std::shared_ptr<MidiTrack> track_;
     std::shared_ptr<Sample> sample_;
 };
 
 TEST(SamplerKeyboardEndToEnd, ADroppedWavBecomesASampleThatPlaysAndIsRenamed) {
     testing::TempHome home;
+    writeDropWav();
     EXPECT_EXIT(test::runHeadlessAppScript<SamplerKeyboardScript>("sampler keyboard script"),
                 ::testing::ExitedWithCode(0), "");
 }

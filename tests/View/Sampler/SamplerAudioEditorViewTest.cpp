@@ -5,17 +5,26 @@
 #include <cmath>
 #include <filesystem>
 
+#include "Model/Instr/Instrument.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/SongTrackList.h"
 #include "Model/ViewModels/SamplerAudioEditor.h"
+#include "Pixwell/Nodes/PWList.h"
+#include "Pixwell/Nodes/PWListRow.h"
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWSlider.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
+#include "Sonnery/Input/SNInterAppAudio.h"
+#include "Sonnery/Input/SNInterAppNode.h"
 #include "Sonnery/SNEngine.h"
 #include "Sonnery/Sonnery.h"
 #include "View/Sampler/SamplerLoopOverlayView.h"
 #include "View/Sampler/SamplerRouting.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/TestInterAppPeers.h"
 #include "tests/View/Sampler/SamplerAudioEditorTestSupport.h"
 
 namespace tonaro {
@@ -62,6 +71,22 @@ TEST_F(SamplerAudioEditorViewTest, LayoutHeightLimitsAndTexturesOnlyWhileShown) 
     editor->setSample(nullptr);
     EXPECT_TRUE(editor->waveformNilBg()->visible());
     EXPECT_FALSE(editor->selectionOverlay(0)->visible());
+}
+
+TEST_F(SamplerAudioEditorViewTest, TheMenuHangsBelowTheTitleAndTheStripEndsAtTheBorderBothTakingTaps) {
+    show("a", 1);
+    const double W = kEditorW, H = editor->rootGroup()->size().height;
+    const platform::CGRect menu = editor->groupMenu()->frame(), strip = editor->groupLoopVolumeZoom()->frame();
+    const double title = editor->bgLeft()->size().height, border = editor->rootGroup()->size().width * 0.0254;
+    EXPECT_NEAR(menu.origin.y + menu.size.height, H - title, 1e-3) << "below the title bar, not under it";
+    EXPECT_NEAR(strip.origin.x + strip.size.width, W - border, 0.01) << "inside the right border";
+    // Taps at what is drawn reach the buttons.
+    tapAt(centreOf(editor->btnRecMode()->getAbsoluteFrame()));
+    EXPECT_TRUE(editor->recMode());
+    tapAt(centreOf(editor->btnEditMode()->getAbsoluteFrame()));
+    EXPECT_FALSE(editor->recMode());
+    tapAt(centreOf(editor->btnLoop()->getAbsoluteFrame()));
+    EXPECT_TRUE(editor->loopOverlay().visible());
 }
 
 TEST_F(SamplerAudioEditorViewTest, HandlesSnapAtTheEndsAndKeepTheirGaps) {
@@ -133,7 +158,7 @@ TEST_F(SamplerAudioEditorViewTest, TheVolumeSlidersDoubleTapResetsToZeroDecibels
     s->setGain(2.0f);
     PWNodeGroup* strip = editor->groupLoopVolumeZoom();
     platform::CGRect f = editor->volumeSlider()->getFrameIncludingHandle();
-    const CGPoint at{strip->position().x + f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2};
+    const CGPoint at{strip->frame().origin.x + f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2};
     tapAt(at);
     EXPECT_FLOAT_EQ(s->gain(), 2.0f) << "one tap changes nothing";
     tapAt(at);
@@ -304,6 +329,30 @@ TEST_F(SamplerAudioEditorViewTest, VersionFilesCarryUndoRedoAndANewEditDropsTheL
     EXPECT_TRUE(editor->versionFiles(s->sampleID()).empty());
 }
 
+TEST_F(SamplerAudioEditorViewTest, UndoAndRedoChangeWhatASoundInMemoryHoldsAndKeepItsName) {
+    const auto s = show("kept", 1);
+    const std::shared_ptr<SNSound> sound = s->sound();
+    sound->setCachingRequired(false); // held in memory, as the sampler holds its samples
+    sound->load();
+    const std::vector<uint8_t> original = sound->getData();
+    const std::string name = sound->wavName();
+    editor->rulerHandleRightMovedToX(rulerX(0.5f));
+    editor->actionListTouched(SamplerAudioEditorView::kFadeIn);
+    const std::vector<uint8_t> faded = sound->getData();
+    ASSERT_NE(faded, original);
+    EXPECT_EQ(sound->wavName(), name) << "an edit renames nothing";
+    struct Step {
+        bool undo;
+        const std::vector<uint8_t>& holds;
+    } const steps[] = {{true, original}, {false, faded}, {true, original}};
+    for (const Step& step : steps) {
+        editor->undoRedo(step.undo);
+        EXPECT_TRUE(sound->loaded());
+        EXPECT_EQ(sound->getData(), step.holds) << (step.undo ? "undo" : "redo");
+        EXPECT_EQ(sound->wavName(), name);
+    }
+}
+
 TEST_F(SamplerAudioEditorViewTest, AFailedEditPutsEverythingBack) {
     const auto s = show("a", 1);
     const std::vector<uint8_t> original = s->sound()->getData();
@@ -414,9 +463,9 @@ namespace {
 class SamplerRoutingTest : public test::SampleEditorFixture {
 protected:
     SamplerRouting& routing() { return editor->samplerRouting(); }
-    void environment(uint32_t channels, bool routingSdk, bool interApp) {
+    void environment(uint32_t channels, bool routingSdk, bool interApp, SNInterAppAudio* host = nullptr) {
         routing().setEnvironment({[channels] { return channels; }, [routingSdk] { return routingSdk; },
-                                  [interApp] { return interApp; }});
+                                  [interApp] { return interApp; }, [host] { return host; }});
     }
 };
 
@@ -447,6 +496,47 @@ TEST_F(SamplerRoutingTest, TheSelectorShowsChannelsOneBased) {
     EXPECT_EQ(routing().audioInSourceLabel()->getText(), "Stereo input");
     EXPECT_EQ(routing().channelState(3), SamplerRouting::kNormal) << "pair 7/8 is the last of eight inputs";
     EXPECT_EQ(routing().channelState(4), SamplerRouting::kDisabled);
+}
+
+TEST_F(SamplerRoutingTest, ASourceAnotherTrackUsesIsListedDisabledUnlessItIsTheSamplers) {
+    platform::InterAppAudioRegistry::shared().resetForTesting();
+    testing::publishTestPeer(platform::kAudioUnitType_RemoteInstrument, "keys", "Keys");
+    testing::publishTestPeer(platform::kAudioUnitType_RemoteInstrument, "pads", "Pads");
+    SNInterAppAudio host;
+    environment(2, false, true, &host);
+    const auto keys = host.getNodeWithId(host.getNodesOfType(SNInterAppNode::kInstrument).at(0)->nodeId());
+    ASSERT_EQ(keys->name(), "Keys");
+    const uint32_t pads = host.getNodesOfType(SNInterAppNode::kInstrument).at(1)->nodeId();
+    // Another track plays "Keys".
+    auto instr = std::make_shared<Instrument>(Instrument::kInterApp);
+    instr->setInstrId(keys->nodeId());
+    auto other = SongTrackList(Project::sharedInstance().song()).addMidiTrackWithInstr(nullptr, false);
+    other->setInstr(instr, false);
+    MidiTrack::waitForInterAppConnections();
+    if (keys->audioUnit()) keys->uninitialize();
+
+    struct Case {
+        uint32_t samplerInput;
+        bool keysDisabled, keysSelected;
+    } const cases[] = {{0, true, false}, {keys->nodeId(), false, true}};
+    for (const Case& c : cases) {
+        lane->setInputType(2, c.samplerInput, false, false, true);
+        PWList list(&pixwell.textureManager());
+        routing().addSourceRows(list);
+        ASSERT_EQ(list.getRowCount(), 3u) << "None, Keys, Pads: none is left out";
+        const auto none = list.getRowWithId(int64_t(0));
+        const auto keysRow = list.getRowWithId(int64_t(keys->nodeId()));
+        const auto padsRow = list.getRowWithId(int64_t(pads));
+        ASSERT_TRUE(none && keysRow && padsRow);
+        EXPECT_FALSE(none->disabled());
+        EXPECT_EQ(none->selected(), c.samplerInput == 0);
+        EXPECT_EQ(keysRow->disabled(), c.keysDisabled) << c.samplerInput;
+        EXPECT_EQ(keysRow->selected(), c.keysSelected) << c.samplerInput;
+        EXPECT_FALSE(padsRow->disabled());
+    }
+    lane->setInputType(0, 0, false, false, true);
+    SongTrackList(Project::sharedInstance().song()).deleteTrack(other);
+    platform::InterAppAudioRegistry::shared().resetForTesting();
 }
 
 } // namespace

@@ -1,8 +1,13 @@
-// What the sampler keyboard looks like: five bars, one selected, and a dragged file's ghost.
+// What the sampler keyboard looks like: five bars, one selected, and a dragged file's ghost;
+// what the sample editor looks like: a drum loop's waveform with a selection and a loop.
 #include <gtest/gtest.h>
 
 #include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "View/AudioEditor/WaveformNode.h"
+#include "View/Sampler/SamplerLoopOverlayView.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
+#include "tests/View/Sampler/SamplerAudioEditorTestSupport.h"
 #include "tests/View/Sampler/SamplerTestSupport.h"
 
 namespace tonaro {
@@ -10,11 +15,12 @@ namespace {
 
 constexpr int kKeyboardRows = 332;
 
-platform::Image keyboardRows(const platform::Image& frame) {
-    platform::Image part(frame.width, kKeyboardRows);
-    for (int y = 0; y < kKeyboardRows; ++y)
+/** The lowest `rows` rows of a frame (the views sit at the scene's bottom). */
+platform::Image bottomRows(const platform::Image& frame, int rows) {
+    platform::Image part(frame.width, rows);
+    for (int y = 0; y < rows; ++y)
         for (int x = 0; x < frame.width; ++x)
-            std::copy_n(frame.at(x, frame.height - kKeyboardRows + y), 4, part.at(x, y));
+            std::copy_n(frame.at(x, frame.height - rows + y), 4, part.at(x, y));
     return part;
 }
 
@@ -35,8 +41,33 @@ TEST_F(SamplerDrawing, FiveRangesOneSelectedAndAGhost) {
     keyboard.setMediaDragIsHovering(true);
     keyboard.dragIsOver({40 * 16 + 20, 40}); // E3 (MIDI 64): a free key
     ASSERT_TRUE(rig.waitTicks(3));
-    EXPECT_TRUE(test::matchesGolden(keyboardRows(rig.readFrame()), "sampler_keyboard_ranges.png", 8));
+    EXPECT_TRUE(test::matchesGolden(bottomRows(rig.readFrame(), kKeyboardRows), "sampler_keyboard_ranges.png", 8));
     keyboard.rootGroup()->setVisible(false);
+}
+
+class SampleEditorDrawing : public test::SampleEditorFixture {};
+
+TEST_F(SampleEditorDrawing, ADrumLoopWithASelectionAndALoop) {
+    ASSERT_TRUE(rig.attachLayer());
+    rig.root.setRunning(true);
+    keyboard.rootGroup()->setVisible(false);
+    const auto s = sampleOf("Drum Loop", 2);
+    const auto sound = s->sound();
+    sound->setSustainEnabled(true);
+    sound->setSustainInPoint(44100);      // 1.0 s
+    sound->setSustainInTrigger(66150);    // 1.5 s
+    sound->setSustainOutTrigger(66150);
+    sound->setSustainFadeDuration(0.1f);
+    editor->setSample(s);
+    WaveformNode::waitForColumns();
+    editor->rulerHandleRightMovedToX(editor->waveform()->getPxFromSec(1.0f));
+    editor->rulerHandleLeftMovedToX(editor->waveform()->getPxFromSec(0.25f));
+    ASSERT_NEAR(editor->selectionStartSec(), 0.25f, 0.01f);
+    ASSERT_NEAR(editor->selectionEndSec(), 1.0f, 0.01f);
+    ASSERT_TRUE(editor->loopOverlay().visible());
+    WaveformNode::waitForColumns();
+    ASSERT_TRUE(rig.waitTicks(3));
+    EXPECT_TRUE(test::matchesGolden(bottomRows(rig.readFrame(), int(kEditorH)), "sampler_editor_loop.png", 8));
 }
 
 } // namespace

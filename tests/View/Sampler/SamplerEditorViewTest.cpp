@@ -1,10 +1,16 @@
-// The sampler editor's stand-in: opening on the selected track's sampler instrument, touches
-// forwarded to the keyboard, and closing with a key held.
+// The sampler editor panel: opening on the selected track's sampler instrument, touches
+// forwarded to the keyboard, closing with a key held, its popups and its place.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
+#include "Model/File/FileManager.h"
 #include "Model/Project/MidiTrack.h"
+#include "Sonnery/Sound/SNSound.h"
 #include "View/Sampler/SamplerAudioEditorView.h"
 #include "View/Sampler/SamplerEditorView.h"
+#include "tests/App/TestWaveFiles.h"
 #include "tests/View/Sampler/SamplerTestSupport.h"
 
 namespace tonaro {
@@ -53,14 +59,22 @@ class SamplerEditorPanelTest : public test::SamplerFixture {};
 
 TEST_F(SamplerEditorPanelTest, LargeInstrumentsLoadBehindAPopupAndFactoryOnesSayTheyAreNotSaved) {
     selectMidiTrack()->setInstr(instr, false);
-    addSample(60, 60, 3);
+    const auto sample = addSample(60, 60, 3);
+    const std::filesystem::path wav = FileManager::sharedInstance().audioDir() / "Large.wav";
+    std::filesystem::create_directories(wav.parent_path());
+    auto sound = std::make_shared<SNSound>();
+    ASSERT_TRUE(sound->setAudioFile(test::writeWav16(wav, std::vector<int16_t>(2000), 44100, 1).string()));
+    sample->setSound(sound);
     SamplerEditorView editor(pixwell, sampler);
     struct Case {
         bool editable;
-        const char* title;
+        uint64_t bytes;
+        int factory, loading;
     };
-    for (const Case c : {Case{true, nullptr}, Case{false, "Factory Instrument"}}) {
+    const uint64_t limit = SamplerEditorView::kLoadingPopupBytes;
+    for (const Case c : {Case{true, limit, 0, 0}, Case{false, limit, 1, 0}, Case{true, limit + 1, 0, 1}}) {
         instr->setIsEditable(c.editable);
+        sound->setBufferByteSize(c.bytes);
         const size_t before = popups.all().size();
         editor.toggle();
         ASSERT_TRUE(editor.visible());
@@ -69,13 +83,15 @@ TEST_F(SamplerEditorPanelTest, LargeInstrumentsLoadBehindAPopupAndFactoryOnesSay
         const auto all = popups.all();
         for (size_t i = before; i < all.size(); ++i) {
             factory += all[i]->content.title == "Factory Instrument";
-            loading += all[i]->content.text.rfind("Loading", 0) == 0;
+            if (all[i]->content.text == "Loading Test Sampler") {
+                ++loading;
+                EXPECT_TRUE(all[i]->dismissed) << "the loading popup closes after the load";
+            }
         }
-        EXPECT_EQ(factory, c.title ? 1 : 0);
-        EXPECT_EQ(loading, 0) << "a small instrument loads without a popup";
+        EXPECT_EQ(factory, c.factory) << c.bytes << (c.editable ? " editable" : " factory");
+        EXPECT_EQ(loading, c.loading) << c.bytes << " bytes: a popup only above " << limit;
         editor.toggle();
     }
-    EXPECT_LT(instr->getSize(), SamplerEditorView::kLoadingPopupBytes);
 }
 
 TEST_F(SamplerEditorPanelTest, ThePanelRisesAboveTheOpenMediaBrowserAndComesBack) {
@@ -87,6 +103,14 @@ TEST_F(SamplerEditorPanelTest, ThePanelRisesAboveTheOpenMediaBrowserAndComesBack
     platform::post("trovaryClosed");
     EXPECT_EQ(editor.rootGroup()->position().y, 0);
     EXPECT_FALSE(editor.samplerKeyboardView().mediaDragIsHovering());
+    // Opened while the browser is open, it takes the raised place too.
+    platform::post("trovaryOpened");
+    editor.toggle();
+    ASSERT_TRUE(waitFor([&] { return !editor.opening(); }));
+    editor.rootGroup()->finishAnimations();
+    EXPECT_NEAR(editor.rootGroup()->position().y, raised, 0.5) << "within the pixel an animation ends on";
+    editor.toggle();
+    platform::post("trovaryClosed");
 }
 
 TEST_F(SamplerEditorPanelTest, OpeningDuringABackgroundSaveGoesOnWhenTheSaveEnds) {
