@@ -6,8 +6,8 @@ namespace Sonvar {
 
 using Brimvale::tresult;
 
-ParamValueQueue::ParamValueQueue(Brimvale::Kmx::ParamId id, LockFree::NodePool::Growth growth)
-    : parameterId_(id), growth_(growth) {}
+ParamValueQueue::ParamValueQueue(Brimvale::Kmx::ParamId id, LockFree::NodePool::Cache& points)
+    : parameterId_(id), points_(points) {}
 
 ParamValueQueue::~ParamValueQueue() {
     removePoints();
@@ -57,7 +57,7 @@ tresult ParamValueQueue::addPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValu
         index = position;
         return Brimvale::kResultOk;
     }
-    void* element = pointPool().take(growth_);
+    void* element = points_.take();
     if (element == nullptr) return Brimvale::kResultFalse;
     auto* added = new (element) Point{sampleOffset, value, nullptr, nullptr};
     insertAfter(before, added);
@@ -82,9 +82,9 @@ void ParamValueQueue::insertAfter(Point* before, Point* point) {
 }
 
 void ParamValueQueue::removePoints() {
-    LockFree::NodePool::Chain chain;
+    LockFree::NodePool::Chain chain(points_.pool());
     removePoints(chain);
-    pointPool().pushChain(chain);
+    points_.pool().pushChain(chain);
 }
 
 void ParamValueQueue::removePoints(LockFree::NodePool::Chain& chain) {

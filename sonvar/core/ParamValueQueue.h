@@ -23,7 +23,8 @@ public:
     };
     static_assert(sizeof(Point) <= kPointNodeSize, "a point fits a point-pool element");
 
-    ParamValueQueue(Brimvale::Kmx::ParamId id, LockFree::NodePool::Growth growth);
+    /** Points come from `points`, a cache of the point pool owned by the queue's list. */
+    ParamValueQueue(Brimvale::Kmx::ParamId id, LockFree::NodePool::Cache& points);
     /** Gives the points back to the point pool. */
     virtual ~ParamValueQueue();
     ParamValueQueue(const ParamValueQueue&) = delete;
@@ -52,7 +53,7 @@ private:
 
     std::atomic<int32_t> refCount_{1};
     Brimvale::Kmx::ParamId parameterId_;
-    LockFree::NodePool::Growth growth_;
+    LockFree::NodePool::Cache& points_;
     Point* first_ = nullptr;
     Point* last_ = nullptr;
     int64_t pointCount_ = 0;
