@@ -47,41 +47,48 @@ NodePool::NodePool(int32_t elementSize, int32_t blockSize)
       blockWords_(uint32_t((int64_t(elementSize_) * blockSize_) >> 3)),
       blocks_(new uint8_t*[size_t(maxBlocks_)]()) {}
 
+void NodePool::Chain::appendLinked(uint32_t first, void* last, int64_t count) {
+    if (first == 0) return;
+    if (last_ != nullptr) {
+        setLink(last_, first);
+    } else {
+        first_ = first;
+    }
+    last_ = last;
+    count_ += count;
+}
+
 NodePool::Cache::Cache(NodePool& pool, Growth growth) : pool_(pool), growth_(growth) {
     const std::lock_guard<std::mutex> listing(pool_.growthMutex_);
-    next_ = pool_.caches_;
+    listed_ = pool_.caches_;
     pool_.caches_ = this;
 }
 
 NodePool::Cache::~Cache() {
     flush();
     const std::lock_guard<std::mutex> listing(pool_.growthMutex_);
-    for (Cache** link = &pool_.caches_; *link != nullptr; link = &(*link)->next_) {
+    for (Cache** link = &pool_.caches_; *link != nullptr; link = &(*link)->listed_) {
         if (*link == this) {
-            *link = next_;
+            *link = listed_;
             break;
         }
     }
 }
 
 void* NodePool::Cache::take() {
-    if (first_ == 0 && !pool_.popBatch(*this)) {
+    if (next_ == taken_ && !pool_.popBatch(*this)) {
         if (growth_ == Growth::never) return pool_.takeFromEmpty(growth_);
         if (!pool_.addBlock() || !pool_.popBatch(*this)) return nullptr;
     }
-    uint8_t* element = pool_.elementAt(first_);
-    const int32_t left = count_.load(std::memory_order_relaxed) - 1;
-    first_ = left > 0 ? linkOf(element) : 0;
-    if (left == 0) last_ = nullptr;
-    count_.store(left, std::memory_order_relaxed);
+    void* element = pool_.elementAt(held_[next_++]);
+    count_.store(taken_ - next_, std::memory_order_relaxed);
     return element;
 }
 
 void NodePool::Cache::flush() {
-    if (first_ == 0) return;
-    pool_.pushLinked(first_, last_);
-    first_ = 0;
-    last_ = nullptr;
+    if (next_ == taken_) return;
+    pool_.pushLinked(held_[next_], pool_.elementAt(held_[taken_ - 1]));
+    next_ = taken_ = 0;
     count_.store(0, std::memory_order_relaxed);
 }
 
@@ -92,8 +99,8 @@ bool NodePool::popBatch(Cache& cache) {
         if (top == 0) return false;
         // Links below the top may be rewritten meanwhile by threads that took those elements:
         // each is checked before it is followed, and the swap fails when the head moved.
-        uint8_t* last = elementAt(top);
-        uint32_t below = linkOf(last);
+        cache.held_[0] = top;
+        uint32_t below = linkOf(elementAt(top));
         int32_t taken = 1;
         bool intact = true;
         while (taken < Cache::kBatch && below != 0) {
@@ -101,9 +108,8 @@ bool NodePool::popBatch(Cache& cache) {
                 intact = false;
                 break;
             }
-            last = elementAt(below);
-            below = linkOf(last);
-            ++taken;
+            cache.held_[taken++] = below;
+            below = linkOf(elementAt(below));
         }
         if (!intact) {
             seen = head_.load(std::memory_order_acquire);
@@ -111,8 +117,8 @@ bool NodePool::popBatch(Cache& cache) {
         }
         if (head_.compare_exchange_weak(seen, nextTag(seen) | below, std::memory_order_acquire,
                                         std::memory_order_acquire)) {
-            cache.first_ = top;
-            cache.last_ = last;
+            cache.next_ = 0;
+            cache.taken_ = taken;
             cache.count_.store(taken, std::memory_order_relaxed);
             return true;
         }
@@ -181,7 +187,7 @@ int64_t NodePool::freeCount() const {
         if (head_.load(std::memory_order_acquire) == seen) break;
     }
     const std::lock_guard<std::mutex> listing(growthMutex_);
-    for (const Cache* cache = caches_; cache != nullptr; cache = cache->next_)
+    for (const Cache* cache = caches_; cache != nullptr; cache = cache->listed_)
         counted += cache->count();
     return counted;
 }

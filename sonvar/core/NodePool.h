@@ -36,6 +36,9 @@ public:
 
         /** Audio thread. Links `element` (taken from the chain's pool) behind the chain. */
         void append(void* element);
+        /** Audio thread. Links `count` elements already linked as on the stack, from the one
+            at index `first` to `last`, behind the chain. */
+        void appendLinked(uint32_t first, void* last, int64_t count);
 
         int64_t count() const { return count_; }
 
@@ -76,10 +79,13 @@ public:
         friend class NodePool;
         NodePool& pool_;
         const Growth growth_;
-        uint32_t first_ = 0; // the held elements, linked as on the stack from first_ to last_
-        void* last_ = nullptr;
-        std::atomic<int32_t> count_{0}; // written by the user only, read by freeCount()
-        Cache* next_ = nullptr;         // the pool's list of caches, guarded by its growth mutex
+        // The batch, top first; held_[next_] onwards are not handed out yet and still linked as
+        // they were on the stack.
+        uint32_t held_[kBatch] = {};
+        int32_t next_ = 0;
+        int32_t taken_ = 0;
+        std::atomic<int32_t> count_{0}; // taken_ - next_; written by the user only, read by freeCount()
+        Cache* listed_ = nullptr;       // the pool's list of caches, guarded by its growth mutex
     };
 
     /** Empty: no block yet. `elementSize` is raised to a multiple of 8 bytes, at least 8 (the
@@ -118,6 +124,14 @@ public:
         if (chain.first_ != 0) pushLinked(chain.first_, chain.last_);
     }
 
+    /** Audio thread. The index of an element of this pool, as free links name it. */
+    uint32_t indexOf(const void* element) const {
+        const uintptr_t address = reinterpret_cast<uintptr_t>(element);
+        const uintptr_t block = address & ~(blockAlignment_ - 1);
+        const uint32_t number = *reinterpret_cast<const uint32_t*>(block);
+        return (number << offsetBits_) | uint32_t((address - block) >> 3);
+    }
+
     /** Control side. Allocates one block; element 0 keeps the block's number, the rest become
         free. False when the memory could not be had or the table of blocks is full. */
     bool addBlock();
@@ -154,12 +168,6 @@ private:
 
     uint8_t* elementAt(uint32_t index) const {
         return blocks_[index >> offsetBits_] + (size_t(index & offsetMask_) << 3);
-    }
-    uint32_t indexOf(const void* element) const {
-        const uintptr_t address = reinterpret_cast<uintptr_t>(element);
-        const uintptr_t block = address & ~(blockAlignment_ - 1);
-        const uint32_t number = *reinterpret_cast<const uint32_t*>(block);
-        return (number << offsetBits_) | uint32_t((address - block) >> 3);
     }
     /** Puts the elements linked from `first` down to `last` on top of the stack. */
     void pushLinked(uint32_t first, void* last) {

@@ -14,8 +14,10 @@ namespace Sonvar {
     never free it. One thread at a time. */
 class ParamValueQueue : public Brimvale::Kmx::IParamValueQueue {
 public:
-    /** One point, one element of the point pool. While free its first 8 bytes hold the pool link. */
+    /** One point, one element of the point pool. Its first 4 bytes are the pool's link, kept
+        naming the next point of the queue, so the points go back to the pool as one chain. */
     struct Point {
+        uint32_t poolLink;
         int32_t sampleOffset;
         double value;
         Point* prev;
@@ -49,7 +51,7 @@ public:
     void removePoints(LockFree::NodePool::Chain& chain);
 
 private:
-    void insertAfter(Point* before, Point* point);
+    void insertAfter(Point* before, Point* point, uint32_t pointIndex);
 
     std::atomic<int32_t> refCount_{1};
     Brimvale::Kmx::ParamId parameterId_;

@@ -58,16 +58,16 @@ struct LadderCoefficients {
     float gain, pole, resonance, inputComp, tap0, tap1, tap2;
 };
 
-/** The ramped coefficients of up to kLength samples, worked out ahead of the sample loop: the
+/** The ramped coefficients of up to kLength samples, worked out ahead of a sample loop: the
     loop then keeps only signal state in registers and has no branch of the drive's ramp. */
 struct CoefficientRun {
     static constexpr int32_t kLength = 64;
     LadderCoefficients ladder[kLength];
     float drive[kLength];
 
-    /** Advances the ramps of `s` by `count` samples (at most kLength), recording each sample's
-        values; the drive too when `driven`. */
-    void fill(FilterKernelState& s, int32_t count, bool driven) {
+    /** Advances the ladder's ramps of `s` by `count` samples (at most kLength), recording each
+        sample's values. */
+    void fillLadder(FilterKernelState& s, int32_t count) {
         float gain = s.gain.current, pole = s.pole.current, resonance = s.resonance.current;
         float inputComp = s.inputComp.current, tap0 = s.tap0.current, tap1 = s.tap1.current, tap2 = s.tap2.current;
         for (int32_t i = 0; i < count; ++i) {
@@ -87,11 +87,10 @@ struct CoefficientRun {
         s.tap0.current = tap0;
         s.tap1.current = tap1;
         s.tap2.current = tap2;
-        if (driven) fillDrive(s, count);
     }
 
-private:
-    /** The drive moves one step a sample towards its target, stopping on it. */
+    /** Advances the drive of `s` by `count` samples, recording each sample's value: it moves one
+        step a sample towards its target, stopping on it. */
     void fillDrive(FilterKernelState& s, int32_t count) {
         float value = s.drive;
         const float target = s.driveTarget;
@@ -225,36 +224,46 @@ template <bool Hard, class T>
     return blocked * d.mixBlocked + lowPassed * d.mixLowPassed + highPassed * d.mixShaped;
 }
 
-/** The ladder and, for the drive kinds, the drive stage and the output gain in one pass: the
-    drive's work fills the time the ladder's feedback waits for its previous sample. */
+/** The ladder over a block, with the output gain when no post stage follows. */
 template <int32_t Stages, bool Clip, int32_t Post, class T> void runLadder(FilterKernelState& s, float* x, int32_t frames) {
-    constexpr bool kDriven = Post == kDrive || Post == kHardDrive;
-    constexpr bool kScaled = kDriven || Post == kNoPost;
     constexpr int32_t kChannels = Lanes<T>::kChannels;
     CoefficientRun run;
     LadderLanes<T> ladder(s);
-    const DriveSettings d(s);
-    DriveLanes<T> driven(s);
     const float inputGain = s.inputGain;
     const float energyFloor = s.energyFloor;
     const float outputGain = s.outputGain;
     float excitation = s.excitation;
     for (int32_t start = 0; start < frames; start += CoefficientRun::kLength) {
         const int32_t count = std::min(frames - start, CoefficientRun::kLength);
-        run.fill(s, count, kDriven);
+        run.fillLadder(s, count);
         float* frame = x + start * kChannels;
         for (int32_t i = 0; i < count; ++i, frame += kChannels) {
             T y = ladderSample<Stages, Clip>(run.ladder[i], inputGain, energyFloor, ladder, Lanes<T>::load(frame),
                                              excitation);
             excitation = 0.0f;
-            if constexpr (kDriven) y = driveSample<Post == kHardDrive>(d, run.drive[i], driven, y);
-            if constexpr (kScaled) y *= outputGain;
+            if constexpr (Post == kNoPost) y *= outputGain;
             Lanes<T>::store(frame, y);
         }
     }
     ladder.storeTo(s);
-    if constexpr (kDriven) driven.storeTo(s);
     if (Clip && frames > 0) s.excitation = 0.0f;
+}
+
+/** The drive stage over a block, then the output gain. */
+template <bool Hard, class T> void runDrive(FilterKernelState& s, float* x, int32_t frames) {
+    constexpr int32_t kChannels = Lanes<T>::kChannels;
+    CoefficientRun run;
+    const DriveSettings d(s);
+    DriveLanes<T> driven(s);
+    const float outputGain = s.outputGain;
+    for (int32_t start = 0; start < frames; start += CoefficientRun::kLength) {
+        const int32_t count = std::min(frames - start, CoefficientRun::kLength);
+        run.fillDrive(s, count);
+        float* frame = x + start * kChannels;
+        for (int32_t i = 0; i < count; ++i, frame += kChannels)
+            Lanes<T>::store(frame, driveSample<Hard>(d, run.drive[i], driven, Lanes<T>::load(frame)) * outputGain);
+    }
+    driven.storeTo(s);
 }
 
 float bitReduced(float step, float levels, float y) {
@@ -317,6 +326,7 @@ void flushDecayedStates(FilterKernelState& s, int32_t channels) {
 
 template <int32_t Stages, bool Clip, int32_t Post, class T> void runChannels(FilterKernelState& s, float* x, int32_t frames) {
     runLadder<Stages, Clip, Post, T>(s, x, frames);
+    if constexpr (Post == kDrive || Post == kHardDrive) runDrive<Post == kHardDrive, T>(s, x, frames);
     if constexpr (Post == kBitReduction || Post == kRateReduction) runReduction<Post, Lanes<T>::kChannels>(s, x, frames);
 }
 
