@@ -61,7 +61,7 @@ struct LadderCoefficients {
 /** The ramped coefficients of up to kLength samples, worked out ahead of a sample loop: the
     loop then keeps only signal state in registers and has no branch of the drive's ramp. */
 struct CoefficientRun {
-    static constexpr int32_t kLength = 64;
+    static constexpr int32_t kLength = 32;
     LadderCoefficients ladder[kLength];
     float drive[kLength];
 
