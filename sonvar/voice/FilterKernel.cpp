@@ -58,51 +58,46 @@ struct LadderCoefficients {
     float gain, pole, resonance, inputComp, tap0, tap1, tap2;
 };
 
-/** The ramped coefficients of up to kLength samples, worked out ahead of a sample loop: the
-    loop then keeps only signal state in registers and has no branch of the drive's ramp. */
-struct CoefficientRun {
-    static constexpr int32_t kLength = 32;
-    LadderCoefficients ladder[kLength];
-    float drive[kLength];
+/** The ladder's ramped coefficients, held in registers for a call. */
+struct LadderRamps {
+    LadderCoefficients current;
+    LadderCoefficients increment;
 
-    /** Advances the ladder's ramps of `s` by `count` samples (at most kLength), recording each
-        sample's values. */
-    void fillLadder(FilterKernelState& s, int32_t count) {
-        float gain = s.gain.current, pole = s.pole.current, resonance = s.resonance.current;
-        float inputComp = s.inputComp.current, tap0 = s.tap0.current, tap1 = s.tap1.current, tap2 = s.tap2.current;
-        for (int32_t i = 0; i < count; ++i) {
-            gain += s.gain.increment;
-            pole += s.pole.increment;
-            resonance += s.resonance.increment;
-            inputComp += s.inputComp.increment;
-            tap0 += s.tap0.increment;
-            tap1 += s.tap1.increment;
-            tap2 += s.tap2.increment;
-            ladder[i] = {gain, pole, resonance, inputComp, tap0, tap1, tap2};
-        }
-        s.gain.current = gain;
-        s.pole.current = pole;
-        s.resonance.current = resonance;
-        s.inputComp.current = inputComp;
-        s.tap0.current = tap0;
-        s.tap1.current = tap1;
-        s.tap2.current = tap2;
+    explicit LadderRamps(const FilterKernelState& s)
+        : current{s.gain.current, s.pole.current, s.resonance.current, s.inputComp.current,
+                  s.tap0.current, s.tap1.current, s.tap2.current},
+          increment{s.gain.increment, s.pole.increment, s.resonance.increment, s.inputComp.increment,
+                    s.tap0.increment, s.tap1.increment, s.tap2.increment} {}
+    void advance() {
+        current.gain += increment.gain;
+        current.pole += increment.pole;
+        current.resonance += increment.resonance;
+        current.inputComp += increment.inputComp;
+        current.tap0 += increment.tap0;
+        current.tap1 += increment.tap1;
+        current.tap2 += increment.tap2;
     }
+    void storeTo(FilterKernelState& s) const {
+        s.gain.current = current.gain;
+        s.pole.current = current.pole;
+        s.resonance.current = current.resonance;
+        s.inputComp.current = current.inputComp;
+        s.tap0.current = current.tap0;
+        s.tap1.current = current.tap1;
+        s.tap2.current = current.tap2;
+    }
+};
 
-    /** Advances the drive of `s` by `count` samples, recording each sample's value: it moves one
-        step a sample towards its target, stopping on it. */
-    void fillDrive(FilterKernelState& s, int32_t count) {
-        float value = s.drive;
-        const float target = s.driveTarget;
-        for (int32_t i = 0; i < count; ++i) {
-            if (value != target) {
-                const float old = value;
-                value += s.driveStep;
-                if ((target - old) * (target - value) <= 0.0f) value = target;
-            }
-            drive[i] = value;
-        }
-        s.drive = value;
+/** The drive, moving one step a sample towards its target and stopping on it. */
+struct DriveRamp {
+    float value, target, step;
+
+    explicit DriveRamp(const FilterKernelState& s) : value(s.drive), target(s.driveTarget), step(s.driveStep) {}
+    void advance() {
+        if (value == target) return;
+        const float old = value;
+        value += step;
+        if ((target - old) * (target - value) <= 0.0f) value = target;
     }
 };
 
@@ -227,24 +222,22 @@ template <bool Hard, class T>
 /** The ladder over a block, with the output gain when no post stage follows. */
 template <int32_t Stages, bool Clip, int32_t Post, class T> void runLadder(FilterKernelState& s, float* x, int32_t frames) {
     constexpr int32_t kChannels = Lanes<T>::kChannels;
-    CoefficientRun run;
+    LadderRamps ramps(s);
     LadderLanes<T> ladder(s);
     const float inputGain = s.inputGain;
     const float energyFloor = s.energyFloor;
     const float outputGain = s.outputGain;
     float excitation = s.excitation;
-    for (int32_t start = 0; start < frames; start += CoefficientRun::kLength) {
-        const int32_t count = std::min(frames - start, CoefficientRun::kLength);
-        run.fillLadder(s, count);
-        float* frame = x + start * kChannels;
-        for (int32_t i = 0; i < count; ++i, frame += kChannels) {
-            T y = ladderSample<Stages, Clip>(run.ladder[i], inputGain, energyFloor, ladder, Lanes<T>::load(frame),
-                                             excitation);
-            excitation = 0.0f;
-            if constexpr (Post == kNoPost) y *= outputGain;
-            Lanes<T>::store(frame, y);
-        }
+    float* frame = x;
+    for (int32_t i = 0; i < frames; ++i, frame += kChannels) {
+        ramps.advance();
+        T y = ladderSample<Stages, Clip>(ramps.current, inputGain, energyFloor, ladder, Lanes<T>::load(frame),
+                                         excitation);
+        excitation = 0.0f;
+        if constexpr (Post == kNoPost) y *= outputGain;
+        Lanes<T>::store(frame, y);
     }
+    ramps.storeTo(s);
     ladder.storeTo(s);
     if (Clip && frames > 0) s.excitation = 0.0f;
 }
@@ -252,17 +245,16 @@ template <int32_t Stages, bool Clip, int32_t Post, class T> void runLadder(Filte
 /** The drive stage over a block, then the output gain. */
 template <bool Hard, class T> void runDrive(FilterKernelState& s, float* x, int32_t frames) {
     constexpr int32_t kChannels = Lanes<T>::kChannels;
-    CoefficientRun run;
     const DriveSettings d(s);
+    DriveRamp drive(s);
     DriveLanes<T> driven(s);
     const float outputGain = s.outputGain;
-    for (int32_t start = 0; start < frames; start += CoefficientRun::kLength) {
-        const int32_t count = std::min(frames - start, CoefficientRun::kLength);
-        run.fillDrive(s, count);
-        float* frame = x + start * kChannels;
-        for (int32_t i = 0; i < count; ++i, frame += kChannels)
-            Lanes<T>::store(frame, driveSample<Hard>(d, run.drive[i], driven, Lanes<T>::load(frame)) * outputGain);
+    float* frame = x;
+    for (int32_t i = 0; i < frames; ++i, frame += kChannels) {
+        drive.advance();
+        Lanes<T>::store(frame, driveSample<Hard>(d, drive.value, driven, Lanes<T>::load(frame)) * outputGain);
     }
+    s.drive = drive.value;
     driven.storeTo(s);
 }
 
