@@ -13,10 +13,21 @@ inline constexpr int32_t kEventNodeSize = 64;
 inline constexpr int32_t kEventNodesPerBlock = 1000;
 
 /** Value-queue points of the parameter changes. */
-LockFree::NodePool& pointPool();
+inline LockFree::NodePool& pointPool() {
+    static LockFree::NodePool pool(kPointNodeSize);
+    return pool;
+}
+
 /** Parameter-change queues. */
-LockFree::NodePool& queuePool();
+inline LockFree::NodePool& queuePool() {
+    static LockFree::NodePool pool(kQueueNodeSize);
+    return pool;
+}
+
 /** Event-list nodes. */
-LockFree::NodePool& eventNodePool();
+inline LockFree::NodePool& eventNodePool() {
+    static LockFree::NodePool pool(kEventNodeSize, kEventNodesPerBlock);
+    return pool;
+}
 
 } // namespace Sonvar

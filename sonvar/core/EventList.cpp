@@ -133,7 +133,7 @@ Brimvale::tresult EventList::addEvent(Event& event) {
 }
 
 void EventList::clear() {
-    LockFree::NodePool::Chain nodes;
+    LockFree::NodePool::Chain nodes(eventNodePool());
     while (first_ != nullptr) {
         Node* next = first_->next;
         nodes.append(first_);

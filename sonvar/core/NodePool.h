@@ -3,55 +3,137 @@
 
 #include <atomic>
 #include <cstdint>
-
-#include "brimvale/base/LockFree/TaggedStack.h"
+#include <memory>
+#include <mutex>
 
 namespace LockFree {
 
-/** Fixed-size elements carved from large blocks and handed out through a lock-free stack whose
-    16-byte head (top element; modification tag and free count) changes by one double-width
-    compare-and-swap. Blocks are never returned before exit, so an element stays readable while
-    it is free. The audio thread only pops and pushes; growing is for the control side
-    (`refill`, or `take` with Growth::whenEmpty when a control-side list finds the pool empty). */
+/** Fixed-size elements carved from large blocks and handed out through a lock-free stack. The
+    stack's head is one 64-bit word, the top element's index and a modification tag, changed by
+    one single-width compare-and-swap; a free element's first 4 bytes hold the index below it.
+    An index is the element's block (in a table of blocks) and its 8-byte offset in the block.
+    Blocks are aligned to their size rounded up to a power of two and element 0 of each block,
+    never handed out, holds the block's number, so an element's index follows from its address.
+    Blocks are never returned before exit, so an element stays readable while it is free. The
+    audio thread only pops and pushes; growing is for the control side (`refill`, or `take`
+    with Growth::whenEmpty when a control-side list finds the pool empty). */
 class NodePool final {
 public:
     static constexpr int32_t kBlockSize = 5000;
     /** The control side tops a pool up by one block while fewer than a fifth of a block is free. */
     static constexpr int32_t kLowWaterDivisor = 5;
+    /** At most this many blocks per pool (the table of blocks is made with the pool). */
+    static constexpr int32_t kMaxBlocks = 4096;
 
     /** Whether a user that finds the pool empty may allocate a block: never on the audio thread,
         where the take fails and is counted instead. */
     enum class Growth { never, whenEmpty };
 
-    /** Elements linked through their free links, to be returned with one swap. */
-    struct Chain {
-        void* first = nullptr;
-        void* last = nullptr;
-        int64_t count = 0;
+    /** Elements of one pool linked through their free links, to be returned with one swap. */
+    class Chain {
+    public:
+        explicit Chain(const NodePool& pool) : pool_(pool) {}
 
-        /** Audio thread. Links `element` behind the chain. */
+        /** Audio thread. Links `element` (taken from the chain's pool) behind the chain. */
         void append(void* element);
+        /** Audio thread. Links `count` elements already linked as on the stack, from the one
+            at index `first` to `last`, behind the chain. */
+        void appendLinked(uint32_t first, void* last, int64_t count);
+
+        int64_t count() const { return count_; }
+
+    private:
+        friend class NodePool;
+        const NodePool& pool_;
+        uint32_t first_ = 0; // index of the first element; 0 when empty
+        void* last_ = nullptr;
+        int64_t count_ = 0;
     };
 
-    /** Empty: no block yet. `elementSize` of at least 8 bytes (the free link). */
+    /** One user's run of free elements, taken off the stack a batch at a time: a list that takes
+        many elements in a block pays one compare-and-swap per batch instead of one per element.
+        Its elements still count as free. Made and destroyed on the control side (it registers
+        with its pool); used by one thread at a time. */
+    class Cache {
+    public:
+        static constexpr int32_t kBatch = 64;
+
+        Cache(NodePool& pool, Growth growth);
+        /** Gives its elements back. */
+        ~Cache();
+        Cache(const Cache&) = delete;
+        Cache& operator=(const Cache&) = delete;
+
+        /** An element; an empty cache first takes a batch off the stack. When the pool has none,
+            as NodePool::take with the cache's growth (`never`: null, counted). */
+        void* take();
+        /** Audio thread. Gives the elements not taken back to the pool with one swap. */
+        void flush();
+
+        NodePool& pool() const { return pool_; }
+        Growth growth() const { return growth_; }
+        /** Elements held. */
+        int32_t count() const { return count_.load(std::memory_order_relaxed); }
+
+    private:
+        friend class NodePool;
+        NodePool& pool_;
+        const Growth growth_;
+        // The batch, top first; held_[next_] onwards are not handed out yet and still linked as
+        // they were on the stack.
+        uint32_t held_[kBatch] = {};
+        int32_t next_ = 0;
+        int32_t taken_ = 0;
+        std::atomic<int32_t> count_{0}; // taken_ - next_; written by the user only, read by freeCount()
+        Cache* listed_ = nullptr;       // the pool's list of caches, guarded by its growth mutex
+    };
+
+    /** Empty: no block yet. `elementSize` is raised to a multiple of 8 bytes, at least 8 (the
+        free link). */
     NodePool(int32_t elementSize, int32_t blockSize = kBlockSize);
     ~NodePool();
     NodePool(const NodePool&) = delete;
     NodePool& operator=(const NodePool&) = delete;
 
     /** Audio thread. A free element, or null when the pool is empty; never allocates. */
-    void* pop();
+    void* pop() {
+        uint64_t seen = head_.load(std::memory_order_acquire);
+        for (;;) {
+            const uint32_t top = uint32_t(seen);
+            if (top == 0) return nullptr;
+            uint8_t* element = elementAt(top);
+            // A stale read (the element was taken meanwhile) fails the swap: the tag moved on.
+            const uint64_t wanted = nextTag(seen) | linkOf(element);
+            if (head_.compare_exchange_weak(seen, wanted, std::memory_order_acquire, std::memory_order_acquire))
+                return element;
+        }
+    }
     /** An element for a list of the given growth: with `whenEmpty` an empty pool first grows by
         one block (control side only); with `never` an empty pool answers null and counts the
         failed take (audio thread). */
-    void* take(Growth growth);
+    void* take(Growth growth) {
+        void* element = pop();
+        return element != nullptr ? element : takeFromEmpty(growth);
+    }
     /** Audio thread. Returns an element taken from this pool. */
-    void push(void* element);
+    void push(void* element) {
+        if (element != nullptr) pushLinked(indexOf(element), element);
+    }
     /** Audio thread. Returns a chain of elements taken from this pool. */
-    void pushChain(const Chain& chain);
+    void pushChain(const Chain& chain) {
+        if (chain.first_ != 0) pushLinked(chain.first_, chain.last_);
+    }
 
-    /** Control side. Allocates one block; element 0 keeps the block, the rest become free.
-        False when the memory could not be had. */
+    /** Audio thread. The index of an element of this pool, as free links name it. */
+    uint32_t indexOf(const void* element) const {
+        const uintptr_t address = reinterpret_cast<uintptr_t>(element);
+        const uintptr_t block = address & ~(blockAlignment_ - 1);
+        const uint32_t number = *reinterpret_cast<const uint32_t*>(block);
+        return (number << offsetBits_) | uint32_t((address - block) >> 3);
+    }
+
+    /** Control side. Allocates one block; element 0 keeps the block's number, the rest become
+        free. False when the memory could not be had or the table of blocks is full. */
     bool addBlock();
     /** Control side. Adds blocks while fewer than lowWaterMark() elements are free. */
     void refill();
@@ -61,26 +143,68 @@ public:
     int32_t elementSize() const { return elementSize_; }
     int32_t blockSize() const { return blockSize_; }
     int64_t lowWaterMark() const { return blockSize_ / kLowWaterDivisor; }
-    /** Elements free at the moment. */
-    int64_t freeCount();
-    int64_t blockCount() const { return blockCount_.load(std::memory_order_relaxed); }
+    /** Control side. Elements free at the moment, counted along the stack, with those held by
+        caches: exact while no other thread takes or returns elements, else the count of a
+        recent moment. */
+    int64_t freeCount() const;
+    int64_t blockCount() const { return blockCount_.load(std::memory_order_acquire); }
 
     /** Takes of Growth::never that found the pool empty (their change or event was dropped). */
     int64_t failedTakes() const { return failedTakes_.load(std::memory_order_relaxed); }
 
 private:
-    // The head's second word: modification tag in the high half, free count in the low half.
-    static constexpr uint64_t kCountMask = 0xFFFFFFFFu;
+    // The head: top index in the low half (0: empty), modification tag in the high half.
+    static constexpr uint64_t kIndexMask = 0xFFFFFFFFu;
     static constexpr uint64_t kTagStep = uint64_t(1) << 32;
 
-    LockFree::TaggedPointer readHead();
+    static uint64_t nextTag(uint64_t head) { return (head & ~kIndexMask) + kTagStep; }
+    static uint32_t linkOf(const void* element) {
+        return std::atomic_ref<uint32_t>(*static_cast<uint32_t*>(const_cast<void*>(element)))
+            .load(std::memory_order_relaxed);
+    }
+    static void setLink(void* element, uint32_t next) {
+        std::atomic_ref<uint32_t>(*static_cast<uint32_t*>(element)).store(next, std::memory_order_relaxed);
+    }
+
+    uint8_t* elementAt(uint32_t index) const {
+        return blocks_[index >> offsetBits_] + (size_t(index & offsetMask_) << 3);
+    }
+    /** Puts the elements linked from `first` down to `last` on top of the stack. */
+    void pushLinked(uint32_t first, void* last) {
+        uint64_t seen = head_.load(std::memory_order_relaxed);
+        do {
+            setLink(last, uint32_t(seen));
+        } while (!head_.compare_exchange_weak(seen, nextTag(seen) | first, std::memory_order_release,
+                                              std::memory_order_relaxed));
+    }
+    void* takeFromEmpty(Growth growth);
+    /** Moves up to Cache::kBatch elements from the top of the stack into the empty `cache`;
+        false when the stack is empty. */
+    bool popBatch(Cache& cache);
+    /** Whether `index` lies in a present block (what a walk along links of elements that other
+        threads may be reusing must check before reading one). */
+    bool isInBlock(uint32_t index) const {
+        return (index >> offsetBits_) < uint64_t(blockCount_.load(std::memory_order_acquire)) &&
+               (index & offsetMask_) < blockWords_;
+    }
+    /** Whether `index` names a handed-out-able element of a present block. */
+    bool isElementIndex(uint32_t index) const;
 
     const int32_t elementSize_;
     const int32_t blockSize_;
-    LockFree::TaggedPointer freeHead_;
-    LockFree::TaggedStack blocks_;
+    const uintptr_t blockAlignment_; // block bytes rounded up to a power of two
+    const uint32_t offsetBits_;      // bits of an index holding the 8-byte offset in its block
+    const uint32_t offsetMask_;
+    const int32_t maxBlocks_;
+    const uint32_t blockWords_; // 8-byte words of a block's elements
+    alignas(64) std::atomic<uint64_t> head_{0};
+    std::unique_ptr<uint8_t*[]> blocks_; // written before the block's elements are published
     std::atomic<int64_t> blockCount_{0};
     std::atomic<int64_t> failedTakes_{0};
+    /** Blocks are added one at a time: a block's number is taken and its table entry written
+        before anyone can see either. Control side only. */
+    mutable std::mutex growthMutex_;
+    Cache* caches_ = nullptr; // guarded by growthMutex_
 };
 
 } // namespace LockFree

@@ -6,8 +6,8 @@ namespace Sonvar {
 
 using Brimvale::tresult;
 
-ParamValueQueue::ParamValueQueue(Brimvale::Kmx::ParamId id, LockFree::NodePool::Growth growth)
-    : parameterId_(id), growth_(growth) {}
+ParamValueQueue::ParamValueQueue(Brimvale::Kmx::ParamId id, LockFree::NodePool::Cache& points)
+    : parameterId_(id), points_(points) {}
 
 ParamValueQueue::~ParamValueQueue() {
     removePoints();
@@ -57,18 +57,20 @@ tresult ParamValueQueue::addPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValu
         index = position;
         return Brimvale::kResultOk;
     }
-    void* element = pointPool().take(growth_);
+    void* element = points_.take();
     if (element == nullptr) return Brimvale::kResultFalse;
-    auto* added = new (element) Point{sampleOffset, value, nullptr, nullptr};
-    insertAfter(before, added);
+    auto* added = new (element) Point{0, sampleOffset, value, nullptr, nullptr};
+    insertAfter(before, added, points_.pool().indexOf(added));
     index = position + 1;
     ++pointCount_;
     return Brimvale::kResultOk;
 }
 
-void ParamValueQueue::insertAfter(Point* before, Point* point) {
+void ParamValueQueue::insertAfter(Point* before, Point* point, uint32_t pointIndex) {
     point->prev = before;
     point->next = before != nullptr ? before->next : first_;
+    point->poolLink = point->next != nullptr ? points_.pool().indexOf(point->next) : 0;
+    if (before != nullptr) before->poolLink = pointIndex;
     if (point->next != nullptr) {
         point->next->prev = point;
     } else {
@@ -82,17 +84,14 @@ void ParamValueQueue::insertAfter(Point* before, Point* point) {
 }
 
 void ParamValueQueue::removePoints() {
-    LockFree::NodePool::Chain chain;
+    LockFree::NodePool::Chain chain(points_.pool());
     removePoints(chain);
-    pointPool().pushChain(chain);
+    points_.pool().pushChain(chain);
 }
 
 void ParamValueQueue::removePoints(LockFree::NodePool::Chain& chain) {
-    while (first_ != nullptr) {
-        Point* next = first_->next;
-        chain.append(first_);
-        first_ = next;
-    }
+    if (first_ != nullptr) chain.appendLinked(points_.pool().indexOf(first_), last_, pointCount_);
+    first_ = nullptr;
     last_ = nullptr;
     pointCount_ = 0;
 }

@@ -14,8 +14,10 @@ namespace Sonvar {
     never free it. One thread at a time. */
 class ParamValueQueue : public Brimvale::Kmx::IParamValueQueue {
 public:
-    /** One point, one element of the point pool. While free its first 8 bytes hold the pool link. */
+    /** One point, one element of the point pool. Its first 4 bytes are the pool's link, kept
+        naming the next point of the queue, so the points go back to the pool as one chain. */
     struct Point {
+        uint32_t poolLink;
         int32_t sampleOffset;
         double value;
         Point* prev;
@@ -23,7 +25,8 @@ public:
     };
     static_assert(sizeof(Point) <= kPointNodeSize, "a point fits a point-pool element");
 
-    ParamValueQueue(Brimvale::Kmx::ParamId id, LockFree::NodePool::Growth growth);
+    /** Points come from `points`, a cache of the point pool owned by the queue's list. */
+    ParamValueQueue(Brimvale::Kmx::ParamId id, LockFree::NodePool::Cache& points);
     /** Gives the points back to the point pool. */
     virtual ~ParamValueQueue();
     ParamValueQueue(const ParamValueQueue&) = delete;
@@ -48,11 +51,11 @@ public:
     void removePoints(LockFree::NodePool::Chain& chain);
 
 private:
-    void insertAfter(Point* before, Point* point);
+    void insertAfter(Point* before, Point* point, uint32_t pointIndex);
 
     std::atomic<int32_t> refCount_{1};
     Brimvale::Kmx::ParamId parameterId_;
-    LockFree::NodePool::Growth growth_;
+    LockFree::NodePool::Cache& points_;
     Point* first_ = nullptr;
     Point* last_ = nullptr;
     int64_t pointCount_ = 0;

@@ -9,7 +9,7 @@ namespace Sonvar {
 using Brimvale::tresult;
 
 ParameterChanges::ParameterChanges(LockFree::NodePool::Growth growth)
-    : growth_(growth), idSlots_(size_t(kIdSlots), IdSlot{0, -1}) {
+    : pointCache_(pointPool(), growth), queueCache_(queuePool(), growth), idSlots_(size_t(kIdSlots), IdSlot{0, -1}) {
     indexed_.reserve(size_t(kIndexedQueues));
     indexedSlots_.reserve(size_t(kIndexedQueues));
 }
@@ -83,9 +83,9 @@ Brimvale::Kmx::IParamValueQueue* ParameterChanges::findOrAddQueue(Brimvale::Kmx:
         index = found;
         return queueAt(found);
     }
-    void* element = queuePool().take(growth_);
+    void* element = queueCache_.take();
     if (element == nullptr) return nullptr;
-    auto* added = new (element) LinkedParamValueQueue(id, growth_);
+    auto* added = new (element) LinkedParamValueQueue(id, pointCache_);
     added->prev = last_;
     if (last_ != nullptr) {
         last_->next = added;
@@ -104,9 +104,10 @@ void ParameterChanges::clear() {
         idSlots_[size_t(slot)].index = -1;
     indexedSlots_.clear();
     indexed_.clear();
-    // Every point and every queue goes back with one swap per pool.
-    LockFree::NodePool::Chain points;
-    LockFree::NodePool::Chain queues;
+    // Every point and every queue goes back with one swap per pool, what the caches hold with
+    // another.
+    LockFree::NodePool::Chain points(pointPool());
+    LockFree::NodePool::Chain queues(queuePool());
     while (first_ != nullptr) {
         LinkedParamValueQueue* queue = first_;
         first_ = queue->next;
@@ -114,6 +115,9 @@ void ParameterChanges::clear() {
         queue->~LinkedParamValueQueue();
         queues.append(queue);
     }
+    // The caches first: the elements just used end on top, to be handed out again first.
+    pointCache_.flush();
+    queueCache_.flush();
     pointPool().pushChain(points);
     queuePool().pushChain(queues);
     last_ = nullptr;

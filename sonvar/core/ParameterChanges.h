@@ -13,7 +13,8 @@ namespace Sonvar {
 class LinkedParamValueQueue;
 
 /** One queue per changed parameter, in the order they were added. Queues and points come from
-    the pools and go back on `clear`, so a block allocates nothing while the pools have elements.
+    the pools, through a cache of each that takes them a batch at a time, and go back on
+    `clear`, so a block allocates nothing while the pools have elements.
     A list of `Growth::never` (the audio thread's) drops a change when a pool is dry and counts
     it; one of `Growth::whenEmpty` (control side) grows the pool instead. The first kIndexedQueues
     queues are also found by index and by id in tables made with the list, so a block of many
@@ -59,7 +60,8 @@ private:
     void indexQueue(LinkedParamValueQueue* queue, int32_t index);
 
     std::atomic<int32_t> refCount_{1};
-    LockFree::NodePool::Growth growth_;
+    LockFree::NodePool::Cache pointCache_;
+    LockFree::NodePool::Cache queueCache_;
     LinkedParamValueQueue* first_ = nullptr;
     LinkedParamValueQueue* last_ = nullptr;
     int64_t queueCount_ = 0;

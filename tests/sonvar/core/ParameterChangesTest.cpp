@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -295,6 +296,130 @@ TEST_F(ParameterChangesTest, FourThreadsTakingAndReturningElementsLoseNone) {
                         pool.push(element);
                     }
                     held.clear();
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_FALSE(elementShared);
+    EXPECT_EQ(pool.freeCount(), 999);
+    int64_t counted = 0;
+    while (pool.pop() != nullptr)
+        ++counted;
+    EXPECT_EQ(counted, 999);
+}
+
+} // namespace
+
+namespace {
+
+TEST(NodePoolTest, ElementsOfSeveralBlocksAreDistinctWholeAndComeBack) {
+    struct Case {
+        int32_t elementSize;
+        int32_t blockSize;
+        int32_t expectedElementSize;
+    } cases[] = {{24, 10, 24}, {12, 7, 16}, {8, 2, 8}, {40, 300, 40}};
+    for (const Case& c : cases) {
+        NodePool pool(c.elementSize, c.blockSize);
+        EXPECT_EQ(pool.elementSize(), c.expectedElementSize);
+        for (int b = 0; b < 3; ++b)
+            ASSERT_TRUE(pool.addBlock());
+        const int64_t free = 3 * (c.blockSize - 1);
+        EXPECT_EQ(pool.freeCount(), free);
+        std::vector<uint8_t*> taken;
+        while (auto* element = static_cast<uint8_t*>(pool.pop())) {
+            // Each element is filled whole: a neighbour's bytes or a stack link would show.
+            std::fill(element, element + pool.elementSize(), uint8_t(taken.size()));
+            taken.push_back(element);
+        }
+        ASSERT_EQ(int64_t(taken.size()), free) << c.elementSize;
+        for (size_t i = 0; i < taken.size(); ++i)
+            EXPECT_EQ(std::count(taken[i], taken[i] + pool.elementSize(), uint8_t(i)), pool.elementSize());
+        for (uint8_t* element : taken)
+            pool.push(element);
+        EXPECT_EQ(pool.freeCount(), free);
+        EXPECT_EQ(pool.pop(), taken.back()); // last returned, first handed out
+    }
+}
+
+TEST(NodePoolTest, ACacheTakesABatchWhoseElementsStillCountAsFree) {
+    NodePool pool(16, 100);
+    ASSERT_TRUE(pool.addBlock());
+    {
+        NodePool::Cache cache(pool, NodePool::Growth::never);
+        void* first = cache.take();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(cache.count(), NodePool::Cache::kBatch - 1);
+        EXPECT_EQ(pool.freeCount(), 98);
+        cache.flush();
+        EXPECT_EQ(cache.count(), 0);
+        EXPECT_EQ(pool.freeCount(), 98);
+        pool.push(first);
+
+        // A dry pool: every element can be had, then the take fails and is counted.
+        std::vector<void*> taken;
+        while (void* element = cache.take())
+            taken.push_back(element);
+        EXPECT_EQ(taken.size(), 99u);
+        EXPECT_EQ(pool.failedTakes(), 1);
+        EXPECT_EQ(pool.blockCount(), 1);
+        for (void* element : taken)
+            pool.push(element);
+        pool.push(cache.take());
+        EXPECT_EQ(cache.count(), NodePool::Cache::kBatch - 1);
+    }
+    // Destroying a cache gives its elements back.
+    EXPECT_EQ(pool.freeCount(), 99);
+
+    NodePool::Cache growing(pool, NodePool::Growth::whenEmpty);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_NE(growing.take(), nullptr);
+    EXPECT_EQ(pool.blockCount(), 2);
+    EXPECT_EQ(pool.freeCount(), 98);
+}
+
+TEST(NodePoolTest, FourThreadsTakingThroughCachesAndDirectlyLoseNone) {
+    NodePool pool(32, 1000);
+    ASSERT_TRUE(pool.addBlock());
+    std::vector<int32_t*> fresh;
+    while (auto* element = static_cast<int32_t*>(pool.pop()))
+        fresh.push_back(element);
+    for (int32_t* element : fresh) {
+        element[2] = 0;
+        pool.push(element);
+    }
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 4000;
+    std::atomic<bool> elementShared{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&pool, &elementShared, t] {
+            const bool cached = t % 2 == 0;
+            NodePool::Cache cache(pool, NodePool::Growth::never);
+            std::vector<int32_t*> held;
+            for (int round = 0; round < kRounds; ++round) {
+                for (int n = 0; n < 1 + round % 90; ++n) {
+                    auto* element = static_cast<int32_t*>(cached ? cache.take() : pool.pop());
+                    if (element == nullptr) break;
+                    // Each element is owned by one thread at a time: mark, check, unmark.
+                    if (element[2] != 0) elementShared = true;
+                    element[2] = t + 1;
+                    held.push_back(element);
+                }
+                NodePool::Chain chain(pool);
+                for (int32_t* element : held) {
+                    if (element[2] != t + 1) elementShared = true;
+                    element[2] = 0;
+                    if (cached)
+                        chain.append(element);
+                    else
+                        pool.push(element);
+                }
+                held.clear();
+                if (cached) {
+                    pool.pushChain(chain);
+                    if (round % 3 == 0) cache.flush();
                 }
             }
         });
