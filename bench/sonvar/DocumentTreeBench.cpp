@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/sonvar/ContinuousParameterTable.h"
 #include "brimvale/base/FAttributes.h"
 #include "brimvale/base/FBinArchive.h"
 #include "brimvale/base/FMemoryStream.h"
@@ -30,24 +31,10 @@ constexpr int32_t kZonesPerLayer = 8;
 const Brimvale::FUID kTreeZone{0xBE7D0201, 1, 2, 3};
 const Brimvale::FUID kTreeZoneController{0xBE7D0202, 1, 2, 3};
 
-/** 32 continuous parameters per zone. */
-const std::vector<Sonvar::ParameterDef>& zoneTable() {
-    static Sonvar::ParameterTypeFloat continuous(u"", u"", 2, 0.0, 100.0, 0.0f);
-    static const std::vector<Sonvar::ParameterDef> defs = [] {
-        std::vector<Sonvar::ParameterDef> made;
-        for (int32_t i = 0; i < 32; ++i) {
-            Sonvar::ParameterDef def;
-            def.set(i, u"p", "p", &continuous, 0, 0, 0.5, 0.0);
-            made.push_back(def);
-        }
-        return made;
-    }();
-    return defs;
-}
-
 void registerZones() {
     static const bool registered = [] {
-        auto* zones = new SonvarTesting::TestModuleFactory(kTreeZone, kTreeZoneController, "TreeZone", zoneTable());
+        auto* zones = new SonvarTesting::TestModuleFactory(kTreeZone, kTreeZoneController, "TreeZone",
+                                                           SonvarBench::continuousParameterTable());
         zones->makeProcessor = [] { return new Sonvar::ZoneProcessor; };
         Sonvar::registerModuleFactory(zones);
         return true;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/sonvar/ContinuousParameterTable.h"
 #include "brimvale/base/FAttributes.h"
 #include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/EffectModuleProcessor.h"
@@ -34,31 +35,16 @@ const Brimvale::FUID kBenchEffectController{0xBE7D0112, 1, 2, 3};
 const Brimvale::FUID kBenchZone{0xBE7D0121, 1, 2, 3};
 const Brimvale::FUID kBenchZoneController{0xBE7D0122, 1, 2, 3};
 
-/** 32 continuous parameters per module. */
-const std::vector<Sonvar::ParameterDef>& benchTable() {
-    static Sonvar::ParameterTypeFloat continuous(u"", u"", 2, 0.0, 100.0, 0.0f);
-    static const std::vector<Sonvar::ParameterDef> defs = [] {
-        std::vector<Sonvar::ParameterDef> made;
-        for (int32_t i = 0; i < 32; ++i) {
-            Sonvar::ParameterDef def;
-            def.set(i, u"p", "p", &continuous, 0, 0, 0.5, 0.0);
-            made.push_back(def);
-        }
-        return made;
-    }();
-    return defs;
-}
-
 void registerBenchModules() {
     static const bool registered = [] {
-        Sonvar::registerModuleFactory(
-            new SonvarTesting::TestModuleFactory(kBenchMidi, kBenchMidiController, "BenchMidi", benchTable()));
-        auto* effects = new SonvarTesting::TestModuleFactory(kBenchEffect, kBenchEffectController, "BenchEffect",
-                                                             benchTable());
+        Sonvar::registerModuleFactory(new SonvarTesting::TestModuleFactory(
+            kBenchMidi, kBenchMidiController, "BenchMidi", SonvarBench::continuousParameterTable()));
+        auto* effects = new SonvarTesting::TestModuleFactory(
+            kBenchEffect, kBenchEffectController, "BenchEffect", SonvarBench::continuousParameterTable());
         effects->makeProcessor = [] { return new Sonvar::EffectModuleProcessor; };
         Sonvar::registerModuleFactory(effects);
-        auto* zones =
-            new SonvarTesting::TestModuleFactory(kBenchZone, kBenchZoneController, "BenchZone", benchTable());
+        auto* zones = new SonvarTesting::TestModuleFactory(kBenchZone, kBenchZoneController, "BenchZone",
+                                                           SonvarBench::continuousParameterTable());
         zones->makeProcessor = [] { return new Sonvar::ZoneProcessor; };
         Sonvar::registerModuleFactory(zones);
         return true;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/sonvar/ContinuousParameterTable.h"
 #include "sonvar/assignments/ObjectPaths.h"
 #include "sonvar/assignments/ParameterAssignmentsSetDoc.h"
 #include "sonvar/core/AssignmentRegistry.h"
@@ -42,26 +43,14 @@ const Brimvale::FUID kBenchEffectController{0xBE7D0212, 1, 2, 3};
 const Brimvale::FUID kBenchZone{0xBE7D0221, 1, 2, 3};
 const Brimvale::FUID kBenchZoneController{0xBE7D0222, 1, 2, 3};
 
-const std::vector<Sonvar::ParameterDef>& benchTable() {
-    static Sonvar::ParameterTypeFloat continuous(u"", u"", 2, 0.0, 100.0, 0.0f);
-    static const std::vector<Sonvar::ParameterDef> defs = [] {
-        std::vector<Sonvar::ParameterDef> made;
-        for (int32_t i = 0; i < kParameters; ++i) {
-            Sonvar::ParameterDef def;
-            def.set(i, u"p", "p", &continuous, 0, 0, 0.5, 0.0);
-            made.push_back(def);
-        }
-        return made;
-    }();
-    return defs;
-}
-
 void registerBenchModules() {
     static const bool registered = [] {
-        auto* effects = new SonvarTesting::TestModuleFactory(kBenchEffect, kBenchEffectController, "AssignFx", benchTable());
+        auto* effects = new SonvarTesting::TestModuleFactory(kBenchEffect, kBenchEffectController, "AssignFx",
+                                                             SonvarBench::continuousParameterTable());
         effects->makeProcessor = [] { return new Sonvar::EffectModuleProcessor; };
         Sonvar::registerModuleFactory(effects);
-        auto* zones = new SonvarTesting::TestModuleFactory(kBenchZone, kBenchZoneController, "AssignZone", benchTable());
+        auto* zones = new SonvarTesting::TestModuleFactory(kBenchZone, kBenchZoneController, "AssignZone",
+                                                           SonvarBench::continuousParameterTable());
         zones->makeProcessor = [] { return new Sonvar::ZoneProcessor; };
         Sonvar::registerModuleFactory(zones);
         return true;
