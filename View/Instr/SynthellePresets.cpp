@@ -73,13 +73,17 @@ void SynthelleView::saveBtnTouched() {
     saveAsBtnTouched();
 }
 
-void SynthelleView::saveAsBtnTouched() {
+std::string SynthelleView::saveAsPrefill() const {
     const Target t = target();
+    return t ? t.synth->presetName().value_or("") : std::string();
+}
+
+void SynthelleView::saveAsBtnTouched() {
     auto popup = std::make_shared<PopupTextfieldView>(pixwell_);
     popup->setHasCancelBtn(true);
     popup->setTitle(platform::L("Save preset"));
     popup->setText("");
-    popup->setTextfieldText(t ? t.synth->presetName().value_or("") : std::string());
+    popup->setTextfieldText(saveAsPrefill());
     popup->setOkTextFieldBlock([this](const std::string& text) {
         const std::string name = FileManager::sharedInstance().getValidFileName(text).value_or("");
         if (name.empty()) return;

@@ -86,6 +86,8 @@ public:
     // Presets, compare, automation and step tools
     void saveBtnTouched();
     void saveAsBtnTouched();
+    /** The name the save-as popup starts with: the current preset's. */
+    std::string saveAsPrefill() const;
     /** Writes the user preset; false (with an error shown and nothing else changed) when
         the file could not be written. */
     bool savePresetToFile(const std::string& name);
