@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
 #include "Model/Project/TrackMediator.h"
 #include "Pixwell/Nodes/PWButton.h"
 #include "Pixwell/Nodes/PWKnob.h"
@@ -108,6 +110,17 @@ bool SynthelleView::doubleTapped() const {
     return lastTouchTime_ != 0 && pixwell_.renderThread().getElapsedSecondsSince(lastTouchTime_) < kDoubleTapSeconds;
 }
 
+void SynthelleView::beginGesture(const Target& t, int32_t param) {
+    gestureParam_ = param;
+    gestureStartValue_ = t.synth->getParameter(param);
+}
+
+void SynthelleView::endGesture(const Target& t) {
+    const int32_t param = std::exchange(gestureParam_, -1);
+    if (param < 0 || t.synth->getParameter(param) == gestureStartValue_) return;
+    Project::sharedInstance().saveInBackgroundWithUndoType(kUndoTypeInstrument, t.track->trackNumber());
+}
+
 // Touch began
 
 void SynthelleView::touchBegan(const PWTouch& touch) {
@@ -122,6 +135,7 @@ void SynthelleView::touchBegan(const PWTouch& touch) {
     int32_t param = 0;
     if (PWKnob* knob = knobAt(page, q, &param)) {
         TrackMediator::writeCurrentValueOfTrackNumber(number, param);
+        beginGesture(t, param);
         knob->touchBegan(q);
         exitCompareMode();
         return;
@@ -131,6 +145,7 @@ void SynthelleView::touchBegan(const PWTouch& touch) {
             PWSlider* slider = i < 4 ? filterSlider_[size_t(i)] : ampSlider_[size_t(i - 4)];
             if (!isWithin(slider->getFrameIncludingHandle(), q)) continue;
             TrackMediator::writeCurrentValueOfTrackNumber(number, i < 4 ? 100 + i : 96 + i - 4);
+            beginGesture(t, i < 4 ? 100 + i : 96 + i - 4);
             slider->setTouched(true);
             exitCompareMode();
             return;
@@ -257,6 +272,7 @@ void SynthelleView::touchEnded(const PWTouch& touch) {
             TrackMediator::touchEndedForAutomationType(TrackMediator::getAutomationTypeForSynthelleParam(param),
                                                        t.track->trackNumber());
             slider->setTouched(false);
+            endGesture(t);
             return;
         }
     }
@@ -402,6 +418,7 @@ void SynthelleView::knobTouchEnded(int page, CGPoint s, CGPoint p, bool movedAmp
     knob->touchEnded(p);
     TrackMediator::writeCurrentValueOfTrackNumber(number, param);
     TrackMediator::touchEndedForAutomationType(TrackMediator::getAutomationTypeForSynthelleParam(param), number);
+    endGesture(t);
     if (movedAmply) return;
     int32_t atEnd = 0;
     PWKnob* under = knobAt(page, p, &atEnd);

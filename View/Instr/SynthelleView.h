@@ -38,6 +38,8 @@ public:
     static constexpr int kPageCount = 4;
     static constexpr int kStepCount = 16;
     static constexpr int32_t kUndoTypeAutomationMode = 39;
+    /** Undo type of a track's instrument settings: the end of a knob or slider drag. */
+    static constexpr int32_t kUndoTypeInstrument = 8;
     static constexpr int32_t kAutomationEditorType = 100;
     static constexpr double kDoubleTapSeconds = 0.5;
     /** Length value of one step: (1 - 0.01) / 31.99. */
@@ -212,6 +214,10 @@ private:
     void toggleStep(int step, const Target& t);
     void tapStep(int step, const Target& t);
     bool doubleTapped() const;
+    /** At a drag's start: the value it changes. */
+    void beginGesture(const Target& t, int32_t param);
+    /** At a drag's end: one undo step when the drag changed its value. */
+    void endGesture(const Target& t);
 
     // Presets (SynthellePresets.cpp)
     void reportError(const std::string& text) const;
@@ -220,6 +226,9 @@ private:
     std::atomic<bool> requestedVisible_{false};
     uint64_t lastTouchTime_ = 0;
     int8_t arpStepVelLengthTouchIndex_ = -1;
+    /** The parameter a knob or slider drag changes (-1: none) and its value at the start. */
+    int32_t gestureParam_ = -1;
+    double gestureStartValue_ = 0;
     platform::CGPoint arpStepVelLengthTouchStartPos_;
     double arpStepVelLengthTouchStartVel_ = 0, arpStepVelLengthTouchStartLength_ = 0;
     platform::CGPoint arpStepPitchLabelSwipeStartPos_;
