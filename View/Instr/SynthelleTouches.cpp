@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "Model/Audio/Automator.h"
+#include "Model/Audio/Sequencer.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/TrackMediator.h"
@@ -115,10 +117,15 @@ void SynthelleView::beginGesture(const Target& t, int32_t param) {
     gestureStartValue_ = t.synth->getParameter(param);
 }
 
-void SynthelleView::endGesture(const Target& t) {
+void SynthelleView::endGesture(const Target& t, float value) {
     const int32_t param = std::exchange(gestureParam_, -1);
-    if (param < 0 || t.synth->getParameter(param) == gestureStartValue_) return;
-    Project::sharedInstance().saveInBackgroundWithUndoType(kUndoTypeInstrument, t.track->trackNumber());
+    if (param < 0 || value == float(gestureStartValue_)) return;
+    // Written into automation, the drag is part of the step the transport's stop records.
+    const uint16_t number = t.track->trackNumber();
+    if (Sequencer::sharedInstance().playing() &&
+        Automator::sharedInstance().getModeForTarget(TrackMediator::trackTarget(number)) == Automator::kModeWrite)
+        return;
+    Project::sharedInstance().saveInBackgroundWithUndoType(kUndoTypeInstrument, number);
 }
 
 // Touch began
@@ -272,7 +279,7 @@ void SynthelleView::touchEnded(const PWTouch& touch) {
             TrackMediator::touchEndedForAutomationType(TrackMediator::getAutomationTypeForSynthelleParam(param),
                                                        t.track->trackNumber());
             slider->setTouched(false);
-            endGesture(t);
+            endGesture(t, slider->value());
             return;
         }
     }
@@ -418,7 +425,7 @@ void SynthelleView::knobTouchEnded(int page, CGPoint s, CGPoint p, bool movedAmp
     knob->touchEnded(p);
     TrackMediator::writeCurrentValueOfTrackNumber(number, param);
     TrackMediator::touchEndedForAutomationType(TrackMediator::getAutomationTypeForSynthelleParam(param), number);
-    endGesture(t);
+    endGesture(t, knob->value());
     if (movedAmply) return;
     int32_t atEnd = 0;
     PWKnob* under = knobAt(page, p, &atEnd);

@@ -216,8 +216,10 @@ private:
     bool doubleTapped() const;
     /** At a drag's start: the value it changes. */
     void beginGesture(const Target& t, int32_t param);
-    /** At a drag's end: one undo step when the drag changed its value. */
-    void endGesture(const Target& t);
+    /** At a drag's end with the control's value: one undo step when the drag changed it (the
+        synth applies a change with its next block, so its own value may still be the old),
+        unless it went into automation, whose recording the transport's stop saves. */
+    void endGesture(const Target& t, float value);
 
     // Presets (SynthellePresets.cpp)
     void reportError(const std::string& text) const;
