@@ -387,6 +387,11 @@ void SonimoView::setFrame(const CGRect& frame) {
 // Showing and refresh
 
 void SonimoView::setVisible(bool visible) {
+    if (requestedVisible_.exchange(visible) == visible) return;
+    pixwell_.renderThread().runBlockAfterRendering([this] { applyVisibility(requestedVisible_.load()); });
+}
+
+void SonimoView::applyVisibility(bool visible) {
     if (visible == this->visible()) return;
     ViewTemplate::setVisible(visible);
     if (const std::shared_ptr<PWTexture> picture = bg_->getTextureForState(0)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,7 +48,8 @@ public:
     ~SonimoView() override;
 
     void setFrame(const platform::CGRect& frame) override;
-    /** A change shows or hides and, when shown, refreshes and fills the pads. */
+    /** Queued for after the frame (the body picture loads there): a change shows or hides
+        and, when shown, refreshes and fills the pads. The last request wins. */
     void setVisible(bool visible) override;
     void update() override;
     void updatePadAssignments();
@@ -106,6 +108,7 @@ private:
     void buildEnvelope();
     void buildEditPage();
     void observeNotices();
+    void applyVisibility(bool visible);
     /** The selected MIDI track while the panel is shown and the project is idle. */
     std::shared_ptr<MidiTrack> shownTrack() const;
     platform::CGPoint bodyPoint(platform::CGPoint scene) const;
@@ -121,6 +124,7 @@ private:
 
     const GuiConstants& constants_;
     bool editMode_ = false;
+    std::atomic<bool> requestedVisible_{false};
     std::array<int8_t, kPadCount> monoPadKeys_{};
     std::array<Chord, kPadCount> polyPadChords_{};
 

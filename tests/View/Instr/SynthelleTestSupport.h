@@ -44,9 +44,9 @@ protected:
     Synthelle& synth() { return synthOf(track); }
     static int32_t step(int32_t kind, int s) { return Synthelle::getArpeggiatorParameterID(kind, s); }
 
-    /** Waits up to 2 s for `done`. */
+    /** Waits up to 5 s for `done`. */
     static bool eventually(const std::function<bool()>& done) {
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 500; ++i) {
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

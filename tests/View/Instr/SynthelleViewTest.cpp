@@ -169,6 +169,7 @@ TEST_F(SynthelleViewTest, AKnobDragWritesThroughTheMediatorAndTheNoticeRefreshes
     const CGPoint from = knobCentre(66);
     drag(panel, from, {from.x + 40, from.y + 40});
     EXPECT_GT(synth().getParameter(66), 0.5);
+    Project::sharedInstance().waitForBackgroundSaves();
     EXPECT_TRUE(eventually([&] { return panel.knobFor(66)->value() == float(synth().getParameter(66)); }));
 }
 
