@@ -388,19 +388,20 @@ void SonimoView::setFrame(const CGRect& frame) {
 
 void SonimoView::setVisible(bool visible) {
     if (requestedVisible_.exchange(visible) == visible) return;
+    // Loaded before the queued showing, on this thread: decoding a picture waits for the main
+    // queue, which must not happen while the scene graph's lock is held.
+    if (visible)
+        if (const std::shared_ptr<PWTexture> picture = bg_->getTextureForState(0)) picture->load();
     pixwell_.renderThread().runBlockAfterRendering([this] { applyVisibility(requestedVisible_.load()); });
 }
 
 void SonimoView::applyVisibility(bool visible) {
     if (visible == this->visible()) return;
     ViewTemplate::setVisible(visible);
-    if (const std::shared_ptr<PWTexture> picture = bg_->getTextureForState(0)) {
-        if (visible)
-            picture->load();
-        else
-            picture->unload();
+    if (!visible) {
+        if (const std::shared_ptr<PWTexture> picture = bg_->getTextureForState(0)) picture->unload();
+        return;
     }
-    if (!visible) return;
     update();
     updatePadAssignments();
 }

@@ -48,7 +48,7 @@ public:
     ~SonimoView() override;
 
     void setFrame(const platform::CGRect& frame) override;
-    /** Queued for after the frame (the body picture loads there): a change shows or hides
+    /** Queued for after the frame (the body picture loads first): a change shows or hides
         and, when shown, refreshes and fills the pads. The last request wins. */
     void setVisible(bool visible) override;
     void update() override;

@@ -144,7 +144,9 @@ TEST_F(SonimoViewTest, EnvelopeHandlesStopAtTheirLimits) {
 }
 
 TEST_F(SonimoViewTest, EveryPitchBendSliderCallIsAnUndoStepAndEditModeToggles) {
-    Project::sharedInstance().saveWithUndoType(0, 0); // a project file to keep undo steps beside
+    // A project file of this test's home to keep undo steps beside (an earlier test's is gone).
+    Project::sharedInstance().setProjectFileName("");
+    Project::sharedInstance().saveWithUndoType(0, 0);
     tap(panel, centreOfNode(*panel.editBtn()));
     EXPECT_TRUE(panel.editMode());
     EXPECT_TRUE(panel.groupEdit()->visible());

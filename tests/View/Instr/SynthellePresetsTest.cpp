@@ -103,7 +103,9 @@ TEST_F(SynthellePresetsTest, CompareSwapsTheEditedAndTheLoadedSoundAndAnEditEnds
 }
 
 TEST_F(SynthellePresetsTest, ReadAndWriteButtonsCycleTheModeWithAnUndoStepEach) {
-    Project::sharedInstance().saveWithUndoType(0, 0); // a project file to keep undo steps beside
+    // A project file of this test's home to keep undo steps beside (an earlier test's is gone).
+    Project::sharedInstance().setProjectFileName("");
+    Project::sharedInstance().saveWithUndoType(0, 0);
     Automator& automator = Automator::sharedInstance();
     const int32_t target = TrackMediator::trackTarget(track->trackNumber());
     struct Case {
