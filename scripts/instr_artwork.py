@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the instrument rack's textures into resources/: the browser button, the sampler
 instrument panel (body, sliders, envelope handle and slope, buttons), the drum machine's
-twelve skins with their knobs, pad highlight, note-repeat icons and velocity strip, and the
-backgrounds of the other instrument panels.
+twelve skins with their knobs, pad highlight, note-repeat icons and velocity strip (the
+sample-based instruments' and the synth's panels are drawn by synth_artwork.py).
 
 Sizes are pixels of screen class 0; the views stretch them to their layout entries (the
 drum machine's pictures are drawn at 960 x 342, its GUI area, and stored at half size).
@@ -250,13 +250,6 @@ def drum_parts():
     c.write("retrorigs_velocityhandle")
 
 
-def backgrounds():
-    for name, top, bottom in (("sonimo_bg", 0x2F373D, 0x1B2024), ("synthelle_bg", 0x2B2F3F, 0x171A24)):
-        c = Canvas(512, 342)
-        fill(c, 0, 0, 512, 342, lambda x, y: mix(hex_rgb(top), hex_rgb(bottom), y / 342))
-        c.write(name)
-
-
 def main():
     for lit in (0, 1):
         browser_button(lit)
@@ -267,7 +260,6 @@ def main():
         if s not in (6, 9):
             knob(s)
     drum_parts()
-    backgrounds()
 
 
 if __name__ == "__main__":

@@ -97,6 +97,35 @@ std::string Synthelle::getParameter(int32_t id, double value) const {
     return text;
 }
 
+double Synthelle::ParameterRead::value(int32_t id) const {
+    const auto found = values.find(id);
+    return found == values.end() ? 0.0 : found->second;
+}
+
+const std::string& Synthelle::ParameterRead::text(int32_t id) const {
+    static const std::string kNone;
+    const auto found = texts.find(id);
+    return found == texts.end() ? kNone : found->second;
+}
+
+Synthelle::ParameterRead Synthelle::readParameters(const std::vector<int32_t>& valueIds,
+                                                   const std::vector<int32_t>& textIds) const {
+    ParameterRead read;
+    if (!fx_) {
+        for (const int32_t id : valueIds) read.values[id] = 0.0;
+        for (const int32_t id : textIds) read.texts[id];
+        return read;
+    }
+    uiQueue_.sync([&] {
+        for (const int32_t id : valueIds) read.values[id] = fx_->normalizedValue(uint32_t(id));
+        for (const int32_t id : textIds) {
+            const char* shown = fx_->valueText(uint32_t(id), fx_->normalizedValue(uint32_t(id)));
+            read.texts[id] = shown ? shown : "";
+        }
+    });
+    return read;
+}
+
 void Synthelle::queueChange(int32_t id, double value) const {
     fx_->queueParameterChange(uint32_t(id), kNextBlock, value);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,16 @@ public:
         std::vector<std::array<double, kStepParams.size()>> steps;
     };
 
+    /** Values and display texts of many parameters, read together. */
+    struct ParameterRead {
+        std::map<int32_t, double> values;
+        std::map<int32_t, std::string> texts;
+        /** 0 for an id not read. */
+        double value(int32_t id) const;
+        /** Empty for an id not read. */
+        const std::string& text(int32_t id) const;
+    };
+
     // Creation
 
     /** At 44,100 Hz. */
@@ -88,6 +99,9 @@ public:
     std::string getParameterValueString(int32_t id) const;
     /** The display text of a normalized value. */
     std::string getParameter(int32_t id, double value) const;
+    /** The values of `valueIds` and the display texts of `textIds` in one task on the UI
+        queue (run in place when called there); zeros and empty texts without an instance. */
+    ParameterRead readParameters(const std::vector<int32_t>& valueIds, const std::vector<int32_t>& textIds) const;
     /** Queues the change; "Arp Enable" set to exactly 1 wakes the engine. */
     virtual void setParameter(int32_t id, double value);
     /** Resets "Distortion Type" and the arpeggiator's steps and restart mode after a load. */

@@ -77,6 +77,31 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {373, 0, 0, 30, 30},     {374, 0, 0, 60, 40},   {375, 0, 0, 40, 140}, {376, 0, 0, 10, 140},
     {377, 0, 0, 300, 38},    {378, 0, 0, 70, 0},
     {295, 0, 0, 0, 382},                              // instrument rack's maximum height
+    // synth panel's header buttons: size, label shift
+    {17, 0, 0, 44, 34},      {18, 0, 2, 44, 28},
+    // sample-based instruments' panel: display, previous and next areas, name, category
+    // buttons and their pitch, pitch-bend caption, slider handle, envelope captions, handle,
+    // axis labels, axis (origin, line, tick), attack and release sections, pads (gap, size),
+    // pad label, the two pad blocks and their titles
+    {307, 500, 180, 580, 200}, {309, 250, 292, 50, 44}, {310, 700, 292, 50, 44}, {311, 500, 298, 400, 34},
+    {312, 71, 30, 60, 44},   {313, 66, 0, 0, 0},     {314, 0, 120, 0, 0},   {315, 0, 0, 26, 26},
+    {316, 290, 176, 200, 16}, {317, 226, 156, 100, 14}, {318, 354, 156, 100, 14}, {319, 0, 0, 26, 26},
+    {320, 13, 7, 30, 12},    {321, 40, 40, 2, 8},    {322, 230, 40, 190, 110}, {323, 350, 40, 190, 110},
+    {324, 8, 8, 80, 60},     {325, 0, -6, 0, 0},     {326, 22, 262, 0, 0},  {327, 810, 262, 0, 0},
+    {328, 106, 268, 168, 14}, {329, 894, 268, 168, 14},
+    // synth panel: header (middle and automation backgrounds, browser button, touch size, read
+    // and write lamps, page buttons, button pitch, previous and next areas, preset name),
+    // logo, knob (node, bases, base shifts, caps, title points), envelope sliders, switch and
+    // field label shifts, margin, rows and titles, dividers, envelope blocks
+    {390, 0, 0, 700, 40},    {391, 0, 0, 150, 40},   {392, 30, 20, 0, 0},   {393, 0, 0, 44, 40},
+    {394, 20, 20, 30, 24},   {395, 68, 20, 30, 24},  {396, 500, 20, 0, 0},  {398, 48, 0, 0, 0},
+    {399, 218, 0, 40, 40},   {400, 442, 0, 40, 40},  {401, 0, 10, 180, 22}, {402, 0, 0, 120, 30},
+    {403, 0, 0, 56, 56},     {404, 0, 0, 52, 52},    {405, 0, 0, 52, 52},   {406, 0, -2, 0, 0},
+    {407, 0, 2, 0, 0},       {408, 0, 0, 36, 36},    {409, 0, 0, 40, 40},   {410, 0, -40, 0, 0},
+    {411, 0, -34, 0, 0},     {412, 0, 0, 30, 110},   {413, 0, 0, 8, 110},   {414, 0, 0, 26, 14},
+    {415, 0, 28, 0, 0},      {416, 0, -28, 0, 0},    {417, 0, -1, 0, 0},    {418, 0, 22, 0, 0},
+    {419, 20, 0, 0, 0},      {420, 0, 318, 0, 0},    {421, 0, 24, 2, 270},  {422, 0, 80, 0, 0},
+    {423, 0, 215, 0, 0},     {424, 0, 148, 0, 0},    {425, 0, 40, 200, 130}, {426, 0, 40, 200, 130},
     // instrument rack: list columns (icon column, icon, name); hosted panel's menu buttons
     // from the menu bar's right end (fullscreen, read, write, automation editor)
     {299, 6, 0, 40, 0},      {300, 0, 0, 28, 28},   {301, 44, 0, 0, 0},
@@ -273,7 +298,7 @@ constexpr GuiConstantsTable::Entry kBase[] = {
     {476, 170, 40, 0, 0},    {477, 0, 0, 60, 30},    {478, 170, 180, 0, 0},   {480, 0, 0, 170, 170},
     {481, 0, 0, 0, 0},       {482, 0, 0, 200, 200},  {483, 0, 0, 140, 140},  {484, 230, 288, 0, 0},
     // long delay: sliders, labels, switch, time knob and reading
-    {410, 0, 0, 0, 0},       {485, 420, 60, 0, 0},   {486, 0, 0, 40, 22},     {487, 0, 0, 40, 200},
+    {485, 420, 60, 0, 0},   {486, 0, 0, 40, 22},     {487, 0, 0, 40, 200},
     {488, 0, 0, 10, 200},    {489, 0, 0, 90, 20},    {490, 480, 30, 0, 0},    {491, 580, 30, 0, 0},
     {492, 520, 60, 0, 0},    {493, 665, 30, 0, 0},   {494, 620, 60, 0, 0},    {495, 780, 30, 0, 0},
     {496, 720, 60, 0, 0},    {497, 170, 40, 0, 0},   {498, 0, 0, 60, 30},     {499, 170, 180, 0, 0},

@@ -135,6 +135,8 @@ public:
     /** The panel of a kind. */
     InstrPanelView* panel(InstrPanel kind) const;
     SamplerInstrView* samplerInstrView() const { return samplerInstrView_.get(); }
+    SonimoView* sonimoView() const { return sonimoView_.get(); }
+    SynthelleView* synthelleView() const { return synthelleView_.get(); }
     RetroRigsView* retroRigsView() const { return retroRigsView_.get(); }
     AUInstrView* auInstrView() const { return auInstrView_.get(); }
     PWNodeGroup* groupBrowser() const { return groupBrowser_; }

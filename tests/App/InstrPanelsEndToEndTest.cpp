@@ -1,0 +1,230 @@
+// The headless app with its two built-in instrument panels: a MIDI track without an
+// instrument opens the rack on the sample-based instruments' panel, a category button selects
+// the instrument the test put under that category's id and a pad tap sounds it; on a synth
+// track the cutoff knob, dragged by injected touches while the song plays in write mode,
+// writes the synth's parameter and its automation in one undo step, which the tool bar's
+// undo takes back; with the song stopped a drag is one undo step of its own.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "App/AppDelegate.h"
+#include "Libraries/Synthelle/Synthelle.h"
+#include "Model/Audio/Automator.h"
+#include "Model/Audio/Sequencer.h"
+#include "Model/Instr/InstrLibrary.h"
+#include "Model/Instr/Instrument.h"
+#include "Model/Instr/Sample.h"
+#include "Model/Instr/Sampler.h"
+#include "Model/Project/MidiTrack.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
+#include "Model/Project/TrackMediator.h"
+#include "Model/Project/UndoManager.h"
+#include "Pixwell/Nodes/PWKnob.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "Sonnery/Buses/SNBus.h"
+#include "Sonnery/Sound/SNSound.h"
+#include "View/Controllers/GuiController.h"
+#include "View/Controllers/ViewController.h"
+#include "View/Instr/InstrRackView.h"
+#include "View/Instr/SonimoView.h"
+#include "View/Instr/SynthelleView.h"
+#include "View/MenuBars/ToolBarView.h"
+#include "tests/App/HeadlessAppScript.h"
+#include "tests/App/InputEndToEndSupport.h"
+#include "tests/App/TestWaveFiles.h"
+#include "tests/support/TempHome.h"
+
+namespace tonaro {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::CGPoint;
+using test::centreOf;
+
+constexpr double kLoadSeconds = 60, kStepSeconds = 20;
+constexpr int kOrganButton = 2;
+constexpr int32_t kCutoff = 66;
+
+class InstrPanelsScript {
+public:
+    InstrPanelsScript(AppDelegate& delegate, fs::path home) : delegate_(delegate), home_(std::move(home)) {}
+
+    std::string run() {
+        if (!test::waitUntil([&] { return gui() && gui()->instrRackView() && Pixwell::sharedInstance().running(); },
+                             kLoadSeconds))
+            return "the app did not finish loading";
+        if (!test::waitUntil([&] { return !Project::sharedInstance().loading(); }, kLoadSeconds))
+            return "the project kept loading";
+        if (std::string failure = sonimo(); !failure.empty()) return failure;
+        return synth();
+    }
+
+private:
+    GuiController* gui() const {
+        ViewController* controller = delegate_.viewController();
+        return controller && controller->initialized() ? controller->guiController() : nullptr;
+    }
+    InstrRackView& rack() const { return *gui()->instrRackView(); }
+
+    std::shared_ptr<MidiTrack> addTrack(const std::shared_ptr<Instrument>& instr) {
+        Project& project = Project::sharedInstance();
+        auto track = SongTrackList(project.song()).addMidiTrackWithInstr(instr, false);
+        TrackMediator::selectTrack(track);
+        project.save();
+        project.waitForBackgroundSaves();
+        return track;
+    }
+
+    /** A sample-based instrument under the organ button's id whose one sample is a tone. */
+    std::string addOrgan() {
+        InstrLibrary& library = InstrLibrary::sharedInstance();
+        const uint32_t id = SonimoView::kCategories[kOrganButton].instrId;
+        if (auto existing = library.getInstrWithId(id)) library.removeInstr(existing);
+        std::vector<int16_t> frames(size_t(44100 * 2) * 2);
+        for (size_t i = 0; i < frames.size() / 2; ++i)
+            frames[2 * i] = frames[2 * i + 1] = int16_t(12000 * std::sin(2 * M_PI * 330 * double(i) / 44100));
+        const fs::path wav = test::writeStereoWav16(home_ / "organ.wav", frames, 44100);
+        const auto tone = Sampler::sharedInstance().loadAudioFile(wav.string());
+        auto sound = std::make_shared<SNSound>();
+        if (!tone || !sound->setAudioFile(*tone)) return "the organ's tone could not be read";
+        organ_ = std::make_shared<Instrument>(Instrument::kSampler);
+        organ_->setInstrId(id);
+        organ_->setName("Test Organ");
+        organ_->setCategory(SonimoView::kCategories[kOrganButton].category);
+        organ_->setHighestKey(127);
+        const std::shared_ptr<Sample> sample = organ_->addSample();
+        sample->setName("Test Organ");
+        sample->setBaseKey(60);
+        sample->setSound(std::move(sound));
+        organ_->autoMapSamples(true);
+        library.addInstr(organ_);
+        return {};
+    }
+
+    std::string sonimo() {
+        if (std::string failure = addOrgan(); !failure.empty()) return failure;
+        const std::shared_ptr<MidiTrack> track = addTrack(nullptr);
+        platform::post("showInstrRack");
+        SonimoView& panel = *rack().sonimoView();
+        if (!test::waitUntil([&] { return rack().visible() && panel.visible() && !rack().rootGroup()->areAnimationsActive(); },
+                             kStepSeconds))
+            return "a MIDI track without an instrument did not open the rack on the sample-based panel";
+        finger_.tap(centreOf(panel.categoryBtn(kOrganButton)->getAbsoluteFrame()));
+        if (!test::waitUntil([&] { return track->instr() == organ_; }, kStepSeconds))
+            return "the organ button did not select the organ";
+        Project::sharedInstance().loadRequiredInstr();
+        const std::shared_ptr<SNBus> bus = track->bus();
+        if (!bus) return "the track has no bus";
+        bus->setLevelMetering(true);
+        bus->resetLevels();
+        const CGPoint pad = centreOf(panel.padGroup(2, true)->getAbsoluteFrame());
+        finger_.step(platform::TouchPhase::Began, pad);
+        const bool sounded = test::waitUntil([&] { return bus->levels()[0] > 1e-3f; }, kStepSeconds);
+        finger_.step(platform::TouchPhase::Ended, pad);
+        if (!sounded) return "the pad did not sound the organ";
+        return {};
+    }
+
+    std::string synth() {
+        Project& project = Project::sharedInstance();
+        const std::shared_ptr<MidiTrack> track = addTrack(InstrLibrary::sharedInstance().createSynthelleInstr());
+        if (!track->instr() || !dynamic_cast<Synthelle*>(track->instr()->synth().get()))
+            return "the synth track has no synth";
+        const uint16_t number = track->trackNumber();
+        SynthelleView& panel = *rack().synthelleView();
+        platform::post("showInstrRack");
+        if (!test::waitUntil([&] { return rack().visible() && panel.visible() && !rack().rootGroup()->areAnimationsActive(); },
+                             kStepSeconds))
+            return "the synth track did not show the synth panel";
+        const auto synthOf = [number] {
+            const auto t = std::dynamic_pointer_cast<MidiTrack>(Project::sharedInstance().song().getTrackNumber(number));
+            const auto instr = t ? t->instr() : nullptr;
+            return instr ? dynamic_cast<Synthelle*>(instr->synth().get()) : nullptr;
+        };
+        synthOf()->setParameter(kCutoff, 0.3);
+        panel.setPage(1);
+        std::this_thread::sleep_for(std::chrono::seconds(1)); // the page scrolls in; saves settle
+        project.waitForBackgroundSaves();
+        const int32_t target = TrackMediator::trackTarget(number);
+        const uint32_t type = TrackMediator::getAutomationTypeForSynthelleParam(kCutoff);
+        TrackMediator::setTrackNumberAutomationModeEffects(number, Automator::kModeWrite, true);
+        Automator& automator = Automator::sharedInstance();
+        const uint32_t lanePoints = automator.getValueCountForType(type, target);
+        const uint32_t before = project.undoManager().cursor();
+        Sequencer::sharedInstance().setPlaying(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        dragKnob(panel);
+        const bool raised = test::waitUntil([&] { return synthOf()->getParameter(kCutoff) > 0.4; }, kStepSeconds);
+        Sequencer::sharedInstance().setPlaying(false);
+        if (!raised) return "the knob drag left the cutoff at " + std::to_string(synthOf()->getParameter(kCutoff));
+        if (automator.getValueCountForType(type, target) <= lanePoints) return "the drag wrote no automation";
+        if (std::string failure = oneStep(before); !failure.empty()) return failure;
+        undo();
+        if (!test::waitUntil([&] { return !project.loading() && automator.getValueCountForType(type, target) == lanePoints; },
+                             kStepSeconds))
+            return "the undo kept the drag's automation";
+
+        // Stopped, the drag itself is the undo step.
+        TrackMediator::setTrackNumberAutomationModeEffects(number, Automator::kModeOff, true);
+        if (!test::waitUntil([&] { return synthOf() && rack().synthelleView()->visible(); }, kStepSeconds))
+            return "the synth panel did not come back after the undo";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        project.waitForBackgroundSaves();
+        const double cutoff = synthOf()->getParameter(kCutoff);
+        const uint32_t stopped = project.undoManager().cursor();
+        dragKnob(*rack().synthelleView());
+        if (!test::waitUntil([&] { return synthOf()->getParameter(kCutoff) > cutoff + 0.05; }, kStepSeconds))
+            return "the stopped drag left the cutoff at " + std::to_string(synthOf()->getParameter(kCutoff));
+        if (std::string failure = oneStep(stopped); !failure.empty()) return failure;
+        return {};
+    }
+
+    void dragKnob(SynthelleView& panel) {
+        const CGPoint knob = centreOf(panel.knobFor(kCutoff)->getAbsoluteFrame());
+        finger_.step(platform::TouchPhase::Began, knob);
+        for (int i = 1; i <= 6; ++i) finger_.step(platform::TouchPhase::Moved, {knob.x + 8.0 * i, knob.y + 8.0 * i});
+        finger_.step(platform::TouchPhase::Ended, {knob.x + 48, knob.y + 48});
+    }
+
+    /** Exactly one undo step after `before`. */
+    std::string oneStep(uint32_t before) {
+        Project& project = Project::sharedInstance();
+        if (!test::waitUntil([&] { return project.undoManager().cursor() == before + 1; }, kStepSeconds))
+            return "the drag is no undo step (cursor " + std::to_string(project.undoManager().cursor()) + " from " +
+                   std::to_string(before) + ")";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (project.undoManager().cursor() != before + 1) return "the drag made more than one undo step";
+        project.waitForBackgroundSaves();
+        return {};
+    }
+
+    void undo() {
+        auto& toolBar = dynamic_cast<ToolBarView&>(*gui()->toolBarView());
+        finger_.tap(centreOf(toolBar.btnUndo()->getAbsoluteFrame()));
+    }
+
+    AppDelegate& delegate_;
+    fs::path home_;
+    std::shared_ptr<Instrument> organ_;
+    test::SceneFinger finger_{7};
+};
+
+TEST(InstrPanelsEndToEnd, SonimoCategoryAndPadThenASynthKnobDragWithAutomationAndUndo) {
+    testing::TempHome home;
+    EXPECT_EXIT(test::runHeadlessAppScript<InstrPanelsScript>("instrument panels script", home.path()),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
+} // namespace tonaro
