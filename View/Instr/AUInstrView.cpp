@@ -173,7 +173,10 @@ void AUInstrView::setFrame(const CGRect& frame) {
         node->setPosition({0, 0});
     }
     spinner_->setPosition({width / 2, height / 2});
-    if (auViewController()) platform::DispatchQueue::main().async([this] { autoSetAUViewFrame(); });
+    if (auViewController())
+        platform::DispatchQueue::main().async([this, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.expired()) autoSetAUViewFrame();
+        });
 }
 
 void AUInstrView::setVisible(bool visible) {

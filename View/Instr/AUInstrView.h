@@ -144,6 +144,7 @@ private:
     PWNode* bgWithTexture_ = nullptr;
     PWNode* spinner_ = nullptr;
     std::vector<platform::ObserverToken> observers_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // watched by queued tasks
 };
 
 } // namespace tonaro

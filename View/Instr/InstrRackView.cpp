@@ -198,9 +198,10 @@ void InstrRackView::setVisible(bool visible) {
     slide.setExponent(kHideExponent);
     slide.setHideWhenFinished(true);
     root.addAnimation(slide);
-    platform::DispatchQueue::main().after(std::chrono::duration<double>(kDisconnectDelaySeconds), [this] {
-        if (!this->visible()) disconnect();
-    });
+    platform::DispatchQueue::main().after(std::chrono::duration<double>(kDisconnectDelaySeconds),
+                                          [this, alive = std::weak_ptr<bool>(alive_)] {
+                                              if (!alive.expired() && !this->visible()) disconnect();
+                                          });
 }
 
 void InstrRackView::updateVisibilities() {

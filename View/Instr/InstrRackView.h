@@ -224,6 +224,7 @@ private:
     /** Touch queue: a drag of the browser is running. */
     bool browserDragging_ = false;
     std::vector<platform::ObserverToken> observers_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // watched by delayed tasks
 };
 
 } // namespace tonaro

@@ -3,6 +3,8 @@
 // sampler track selected with the editor open on it, points of the sampler keyboard's keys,
 // the captured output and one finger.
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -100,10 +102,18 @@ protected:
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         return capture_.between(from, capture_.mark());
     }
-    /** What a held key sounds for `seconds`, from a tenth of a second after it went down. */
+    /** What a held key sounds for `seconds`, from a tenth of a second after it first sounds
+        (the touch queue and the voice may take a while on a loaded machine; 5 s at most). */
     std::vector<float> holdKey(uint8_t key, double seconds) {
         const platform::CGPoint at = keyPoint(key);
+        const size_t pressed = capture_.mark();
         finger_.step(platform::TouchPhase::Began, at);
+        waitUntil(
+            [&] {
+                const std::vector<float> since = capture_.between(pressed, capture_.mark());
+                return std::any_of(since.begin(), since.end(), [](float s) { return std::fabs(s) > 1e-3f; });
+            },
+            5);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::vector<float> held = listen(seconds);
         finger_.step(platform::TouchPhase::Ended, at);

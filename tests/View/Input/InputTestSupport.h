@@ -20,6 +20,7 @@
 #include "Model/Project/SongTrackList.h"
 #include "Model/Project/TrackMediator.h"
 #include "Model/ViewModels/Keyboard.h"
+#include "tests/support/NoticeDelivery.h"
 #include "tests/View/Mixer/MixerTestSupport.h"
 
 namespace tonaro::test {
@@ -76,8 +77,11 @@ protected:
             instr = std::make_shared<Instrument>(type);
             instr->setHighestKey(127);
         }
+        // The views take the selection's notice on a global queue: wait until they have.
+        test::NoticeDelivery selected("trackSelected");
         auto track = SongTrackList(song()).addMidiTrackWithInstr(instr, false);
         song().setSelectedTrack(track);
+        selected.waitFor();
         return track;
     }
     std::vector<SentEvent> sent() {
