@@ -3,6 +3,7 @@
 #include "View/Instr/SonimoView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Model/Instr/Instrument.h"
