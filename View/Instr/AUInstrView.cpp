@@ -67,18 +67,11 @@ AUInstrView::~AUInstrView() {
 
 void AUInstrView::buildNodes() {
     PWNodeGroup& root = *rootGroup();
-    groupMenu_ = root.addGroupAtZ(2);
-    menuBg_ = groupMenu_->addNodeAtZ(1, std::string("menu_bg2"));
-    menuBg_->setAlignment(0);
-    menuBg_->setPosition({0, 0});
-    menuBg_->setOpaque(true);
-    leftDivider_ = groupMenu_->addNodeWithBlankTextureAtZ(4);
-    leftDivider_->setAlignment(2);
-    leftDivider_->setColor(PWColor::black());
-    leftDivider_->setOpaque(true);
-    btnBrowser_ = groupMenu_->addNodeAtZ(3, std::vector<std::string>{"btn_instrlist_0", "btn_instrlist_1"});
-    btnBrowser_->setAlignment(0);
-    btnBrowser_->setState(0);
+    const MenuBarNodes menu = addMenuBar();
+    groupMenu_ = menu.group;
+    menuBg_ = menu.background;
+    leftDivider_ = menu.leftDivider;
+    btnBrowser_ = menu.btnBrowser;
     const auto menuButton = [&](const char* off, const char* on, uint32_t entry) {
         PWNode* b = on ? groupMenu_->addNodeAtZ(2, std::vector<std::string>{off, on})
                        : groupMenu_->addNodeAtZ(2, std::string(off));

@@ -1,5 +1,6 @@
 #include "View/Instr/InstrPanelView.h"
 
+#include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
@@ -25,6 +26,23 @@ InstrPanelView::InstrPanelView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z
 platform::CGPoint InstrPanelView::panelPoint(platform::CGPoint scene) const {
     const platform::CGPoint origin = rootGroup()->getAbsolutePos();
     return {scene.x - origin.x, scene.y - origin.y};
+}
+
+InstrPanelView::MenuBarNodes InstrPanelView::addMenuBar() {
+    MenuBarNodes menu{};
+    menu.group = rootGroup()->addGroupAtZ(2);
+    menu.background = menu.group->addNodeAtZ(1, std::string("menu_bg2"));
+    menu.background->setAlignment(0);
+    menu.background->setPosition({0, 0});
+    menu.background->setOpaque(true);
+    menu.leftDivider = menu.group->addNodeWithBlankTextureAtZ(4);
+    menu.leftDivider->setAlignment(2);
+    menu.leftDivider->setColor(PWColor::black());
+    menu.leftDivider->setOpaque(true);
+    menu.btnBrowser = menu.group->addNodeAtZ(3, std::vector<std::string>{"btn_instrlist_0", "btn_instrlist_1"});
+    menu.btnBrowser->setAlignment(0);
+    menu.btnBrowser->setState(0);
+    return menu;
 }
 
 void InstrPanelView::addFillingBackground(const char* texture) {

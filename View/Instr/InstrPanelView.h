@@ -22,6 +22,15 @@ public:
     platform::CGPoint panelPoint(platform::CGPoint scene) const;
 
 protected:
+    /** The nodes every panel's menu bar starts with. */
+    struct MenuBarNodes {
+        PWNodeGroup* group;
+        PWNode* background;
+        PWNode* leftDivider;
+        PWNode* btnBrowser;
+    };
+    /** The menu bar's group at z 2 with its background, left divider and browser button. */
+    MenuBarNodes addMenuBar();
     /** A picture under the rack's menu bar (`setFrame` sizes it); loaded only while shown. */
     void addFillingBackground(const char* texture);
     /** The frame, with the filling background below the menu bar. */

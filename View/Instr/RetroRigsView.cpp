@@ -115,18 +115,11 @@ RetroRigsView::~RetroRigsView() {
 }
 
 void RetroRigsView::buildMenu() {
-    groupMenu_ = rootGroup()->addGroupAtZ(2);
-    menuBg_ = groupMenu_->addNodeAtZ(1, std::string("menu_bg2"));
-    menuBg_->setAlignment(0);
-    menuBg_->setPosition({0, 0});
-    menuBg_->setOpaque(true);
-    leftDivider_ = groupMenu_->addNodeWithBlankTextureAtZ(4);
-    leftDivider_->setAlignment(2);
-    leftDivider_->setColor(PWColor::black());
-    leftDivider_->setOpaque(true);
-    btnBrowser_ = groupMenu_->addNodeAtZ(3, std::vector<std::string>{"btn_instrlist_0", "btn_instrlist_1"});
-    btnBrowser_->setAlignment(0);
-    btnBrowser_->setState(0);
+    const MenuBarNodes menu = addMenuBar();
+    groupMenu_ = menu.group;
+    menuBg_ = menu.background;
+    leftDivider_ = menu.leftDivider;
+    btnBrowser_ = menu.btnBrowser;
     btnClose_ = groupMenu_->addNodeAtZ(3, std::string("btn_close_0"));
     btnClose_->setAlignment(8);
     btnClose_->setSize(constants_.getSize(kCloseEntry));
