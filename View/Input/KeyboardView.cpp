@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Model/Instr/Instrument.h"
 #include "Model/Project/Chord.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
@@ -30,7 +31,7 @@ constexpr uint8_t kBottomCentre = 1;
 KeyboardView::KeyboardView(Pixwell& pixwell) : KeyboardView(pixwell, nullptr, 1) {}
 
 KeyboardView::KeyboardView(Pixwell& pixwell, PWNodeGroup* group, uint16_t z)
-    : ViewTemplate(pixwell), keyboard_(Keyboard::sharedInstance()) {
+    : KeyboardWindowView(pixwell, {kMinZoom, kMaxZoom}, false) {
     build(group, z);
     setZoom(kInitialZoom, false);
     scrollToKey(kInitialKey, false);
@@ -143,6 +144,13 @@ double KeyboardView::keyHeight() const {
 KeyboardKeyRow::HitArea KeyboardView::hitArea() const {
     const platform::CGRect keys = groupKeys_->frame();
     return {keyboardBg_->frame(), keys.origin.x, keys.origin.y, whiteKeyWidth_ * zoom_.load(), keyHeight()};
+}
+
+KeyboardWindowView::KeyRange KeyboardView::windowRange() const {
+    const std::shared_ptr<MidiTrack> track = selectedTrack();
+    const std::shared_ptr<Instrument> instr = track ? track->instr() : nullptr;
+    if (!instr) return KeyboardWindowView::windowRange();
+    return {float(instr->lowestKey()) - Keyboard::kFirstMidiKey, float(instr->highestKey()) - Keyboard::kFirstMidiKey};
 }
 
 std::shared_ptr<MidiTrack> KeyboardView::selectedTrack() const {

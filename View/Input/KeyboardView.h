@@ -7,9 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "View/Controllers/ViewTemplate.h"
 #include "View/Input/KeyboardKeyPlayer.h"
-#include "View/Input/KeyboardMinimap.h"
+#include "View/Input/KeyboardWindowView.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -29,7 +28,7 @@ class PWNodeGroup;
     Key states: 0 up, 1 down, 2 marked (a note of the chord being edited); a key node's
     `touched` flag means held by a finger of this view. Both are changed under the key
     player's lock. */
-class KeyboardView : public ViewTemplate, public KeyboardTouchSurface {
+class KeyboardView : public KeyboardWindowView, public KeyboardTouchSurface {
 public:
     static constexpr uint8_t kKeyCount = 85;
     static constexpr float kMinZoom = 0.35f;
@@ -63,7 +62,6 @@ public:
     uint8_t chordEditMode() const { return chordEditMode_.load(); }
     void setChordEditMode(uint8_t mode) { chordEditMode_.store(mode); }
     PWNodeGroup* groupKeys() const { return groupKeys_; }
-    float zoom() const { return zoom_.load(); }
     /** State and touched flag of keyboard position `i` (tests and drawing checks). */
     uint16_t keyState(uint8_t i) const;
     bool keyTouched(uint8_t i) const;
@@ -96,63 +94,27 @@ public:
     void releaseAllTouchedKeys();
     /** Note-off for every sounding key no finger and no MIDI input holds. */
     void releaseAllButTouchedKeys();
-    /** Key touches negated: a minimap scroll took them over; their keys sound on. */
-    void flagKeyboardTouchesAsScrolled();
     /** Adds the MIDI key to the chord being edited, or removes it. */
     void toggleChordButtonKey(uint8_t key);
 
-    // Zoom, scrolling and minimap (KeyboardViewZoom.cpp)
-
-    /** The zoom that shows positions l to r. */
-    float getZoomFromLeftKey(float left, float right) const;
-    /** Not limited here; `animated` has no effect. */
-    void setZoom(float zoom, bool animated);
-    /** Position k at the left edge, kept inside the instrument's range; stores the window. */
-    void scrollToKey(float key, bool animated);
-    void clampKeyLeft(float& left, float& right) const;
-    /** Keeps the left edge inside the selected instrument's range. */
-    void clampKeyboard();
-    /** Zooms and scrolls to the stored window. */
-    void applyKeyboardViewParams();
-    float getKeyboardXForKey(float key) const;
-    float getKeyboardKeyForX(float x) const;
-    /** Covers and handles follow the visible window. Also render thread, per frame. */
-    void updateMinimap();
-    /** x from the left edge of the minimap keys. */
-    void minimapTouchBeganAtX(float x);
-    void minimapTouchedAtX(float x);
-    void minimapHandleLeftMovedToX(float x);
-    void minimapHandleRightMovedToX(float x);
-
 private:
-    struct KeyRange {
-        float lo, hi;
-    };
-
     void build(PWNodeGroup* group, uint16_t z);
     void placeKeys();
     void observe();
     /** White-key width of the texture at zoom 1. */
     double whiteKeyWidth() const { return whiteKeyWidth_; }
+    /** The selected instrument's keys, else the whole keyboard. */
+    KeyRange windowRange() const override;
     /** Height of the keys on screen. */
     double keyHeight() const;
     KeyboardKeyRow::HitArea hitArea() const;
     std::shared_ptr<MidiTrack> selectedTrack() const;
-    KeyRange instrumentRange() const;
-    /** Stores the window, rounding the right key the way the left one was rounded. */
-    void storeWindow(float left, float right);
 
-    Keyboard& keyboard_;
-    std::atomic<float> zoom_{1.0f};
     std::atomic<uint8_t> chordEditMode_{0};
-    double whiteKeyWidth_ = 1;
-    PWNodeGroup* groupKeys_ = nullptr;
-    PWNode* keyboardBg_ = nullptr;
     KeyboardKeyRow::KeyNodes keys_{};
     PWNodeGroup* groupKeyLabelsC_ = nullptr;
     PWNodeGroup* groupKeyLabelsNonC_ = nullptr;
     std::array<PWLabel*, kKeyCount> keyLabels_{};
-    std::unique_ptr<KeyboardMinimap> minimap_;
     std::unique_ptr<KeyboardKeyPlayer> player_; // key states and touched flags
     std::vector<platform::ObserverToken> observers_;
 };

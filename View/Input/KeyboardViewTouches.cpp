@@ -93,10 +93,6 @@ void KeyboardView::touchEnded(const PWTouch& touch) {
     removeTouchId(touch.touchId());
 }
 
-void KeyboardView::flagKeyboardTouchesAsScrolled() {
-    KeyboardKeyPlayer::flagTouchesAsScrolled(pixwell_.touchHandler(), keyboardBg_->getAbsoluteFrame());
-}
-
 void KeyboardView::releaseAllTouchedKeys() {
     player_->releaseAllTouchedKeys();
 }

@@ -44,8 +44,7 @@ SamplerKeyboardView::SamplerKeyboardView(Pixwell& pixwell)
     : SamplerKeyboardView(pixwell, nullptr, 1, Sampler::sharedInstance()) {}
 
 SamplerKeyboardView::SamplerKeyboardView(Pixwell& pixwell, PWNodeGroup* group, uint16_t z, Sampler& sampler)
-    : ViewTemplate(pixwell), sampler_(sampler), keyboard_(Keyboard::sharedInstance()),
-      life_(std::make_shared<Life>()) {
+    : KeyboardWindowView(pixwell, {kMinZoom, kMaxZoom}, true), sampler_(sampler), life_(std::make_shared<Life>()) {
     build(group, z);
     setZoom(kInitialZoom, false);
     scrollToKey(kInitialKey, false);
@@ -95,6 +94,7 @@ void SamplerKeyboardView::build(PWNodeGroup* group, uint16_t z) {
 
     const double rowHeight = gc.getSize(kRowHeightEntry).height;
     groupKeyRanges_ = root.addGroupAtZ(5);
+    followingRow_ = groupKeyRanges_;
     groupKeyRanges_->setAlignment(0);
     groupKeyRanges_->setRenderOffScreenNodes(true);
     groupKeyRanges_->setSize({groupKeys_->size().width, rowHeight});
@@ -227,18 +227,6 @@ double SamplerKeyboardView::keyHeight() const {
 KeyboardKeyRow::HitArea SamplerKeyboardView::hitArea() const {
     const platform::CGRect keys = groupKeys_->frame();
     return {keyboardBg_->frame(), keys.origin.x, keys.origin.y, whiteKeyWidth_ * zoom_.load(), keyHeight()};
-}
-
-float SamplerKeyboardView::getKeyboardXForKey(float key) const {
-    return KeyboardKeyRow::xForKey(key, keyboardBg_->frame().origin.x, whiteKeyWidth_ * zoom_.load());
-}
-
-float SamplerKeyboardView::getKeyboardKeyForX(float x) const {
-    return KeyboardKeyRow::keyForX(x, groupKeys_->frame().origin.x, whiteKeyWidth_ * zoom_.load());
-}
-
-float SamplerKeyboardView::getZoomFromLeftKey(float left, float right) const {
-    return KeyboardKeyRow::zoomFor(left, right, keyboardBg_->frame().size.width, whiteKeyWidth_);
 }
 
 int16_t SamplerKeyboardView::getKeyIndexFromPoint(platform::CGPoint p) const {

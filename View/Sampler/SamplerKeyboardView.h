@@ -10,9 +10,8 @@
 
 #include "Model/Instr/Sample.h"
 #include "Pixwell/Nodes/PWColor.h"
-#include "View/Controllers/ViewTemplate.h"
 #include "View/Input/KeyboardKeyPlayer.h"
-#include "View/Input/KeyboardMinimap.h"
+#include "View/Input/KeyboardWindowView.h"
 #include "platform/NotificationCenter.h"
 
 namespace tonaro {
@@ -36,7 +35,7 @@ class Sampler;
     Threads: touches on the touch queue; notifications on their posting threads; the long
     press on a global queue; the minimap's per-frame update on the render thread. Key states
     change under the key player's lock, bars, overlays and the ghost under rangesLock_. */
-class SamplerKeyboardView : public ViewTemplate, public KeyboardTouchSurface {
+class SamplerKeyboardView : public KeyboardWindowView, public KeyboardTouchSurface {
 public:
     static constexpr uint8_t kKeyCount = KeyboardKeyRow::kKeyCount;
     static constexpr float kMinZoom = 0.35f;
@@ -76,31 +75,12 @@ public:
     void setFrame(const platform::CGRect& frame) override;
     /** Overlays and labels back to plain, then the bars rebuilt. */
     void updateKeyboard();
-    float getKeyboardXForKey(float key) const;
     float getLeftXForKey(float key) const { return getKeyboardXForKey(key); }
-    float getKeyboardKeyForX(float x) const;
-    float getZoomFromLeftKey(float left, float right) const;
     int16_t getKeyIndexFromPoint(platform::CGPoint p) const override;
     float getVelocityFromPoint(platform::CGPoint p, bool keyIsWhite) const override;
 
-    // Scrolling, zoom and minimap (SamplerKeyboardViewZoom.cpp)
-
-    /** `animated` has no effect. */
-    void setZoom(float zoom, bool animated);
-    float zoom() const { return zoom_.load(); }
-    /** Position k at the left edge (kept inside the keyboard); stores the window. */
-    void scrollToKey(float key, bool animated);
-    void clampKeyLeft(float& left, float& right) const;
-    void clampKeyboard();
-    /** Zooms (within 0.35..1.5) and scrolls to the stored window. */
-    void applyKeyboardViewParams();
-    /** Covers and handles follow the visible window. Also render thread, per frame. */
-    void updateMinimap();
-    void minimapTouchBeganAtX(float x);
-    void minimapTouchedAtX(float x);
-    void minimapHandleLeftMovedToX(float x);
-    void minimapHandleRightMovedToX(float x);
-    void flagKeyboardTouchesAsScrolled();
+    // Scrolling, zoom and minimap: KeyboardWindowView, within the zoom limits, the key-range
+    // row following the keys
 
     // Touches and playing (SamplerKeyboardViewTouches.cpp)
 
@@ -201,9 +181,9 @@ private:
     double keyHeight() const;
     KeyboardKeyRow::HitArea hitArea() const;
     std::shared_ptr<Instrument> instrument() const;
-    void storeWindow(float left, float right);
     /** The row's y under the minimap; `scrolled` one point higher, as a scroll leaves it. */
     double rowY(bool scrolled) const;
+    double followingRowY() const override { return rowY(true); }
     // Range helpers (callers hold rangesLock_)
     struct Span {
         float x, width;
@@ -228,18 +208,12 @@ private:
     bool addSampleFromFile(const std::string& path, const std::string& name, uint8_t baseKey, bool fromDrop);
 
     Sampler& sampler_;
-    Keyboard& keyboard_;
-    std::atomic<float> zoom_{1.0f};
-    double whiteKeyWidth_ = 1;
-    PWNodeGroup* groupKeys_ = nullptr;
-    PWNode* keyboardBg_ = nullptr;
     KeyboardKeyRow::KeyNodes keys_{};
     KeyboardKeyRow::KeyNodes keysOverlay_{};
     KeyboardKeyRow::KeyNodes keysGhostOverlay_{};
     PWNodeGroup* groupKeyLabelsC_ = nullptr;
     PWNodeGroup* groupKeyLabelsNonC_ = nullptr;
     std::array<PWLabel*, kKeyCount> keyLabels_{};
-    std::unique_ptr<KeyboardMinimap> minimap_;
     std::unique_ptr<KeyboardKeyPlayer> player_;
     PWNodeGroup* groupKeyRanges_ = nullptr;
     PWNode* rangesBg_ = nullptr;

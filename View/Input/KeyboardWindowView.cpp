@@ -1,0 +1,149 @@
+// Zoom and scrolling of an on-screen keyboard, its stored window and the minimap's covers,
+// handles and drags.
+#include "View/Input/KeyboardWindowView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "Model/ViewModels/Keyboard.h"
+#include "Pixwell/Nodes/PWAnimation.h"
+#include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
+#include "Pixwell/Rendering/Pixwell.h"
+#include "View/Input/InputRenderPause.h"
+#include "View/Input/KeyboardKeyPlayer.h"
+#include "View/Input/KeyboardKeyRow.h"
+
+namespace tonaro {
+namespace {
+
+constexpr float kScrollSeconds = 0.5f;
+constexpr float kScrollStartProgress = 0.1f;
+
+} // namespace
+
+KeyboardWindowView::KeyboardWindowView(Pixwell& pixwell, ZoomLimits limits, bool pauseRenderingToZoom)
+    : ViewTemplate(pixwell), keyboard_(Keyboard::sharedInstance()), limits_(limits),
+      pauseRenderingToZoom_(pauseRenderingToZoom) {}
+
+KeyboardWindowView::KeyRange KeyboardWindowView::windowRange() const {
+    return {0, float(KeyboardKeyRow::kKeyCount)};
+}
+
+float KeyboardWindowView::getKeyboardXForKey(float key) const {
+    return KeyboardKeyRow::xForKey(key, keyboardBg_->frame().origin.x, whiteKeyWidth_ * zoom_.load());
+}
+
+float KeyboardWindowView::getKeyboardKeyForX(float x) const {
+    return KeyboardKeyRow::keyForX(x, groupKeys_->frame().origin.x, whiteKeyWidth_ * zoom_.load());
+}
+
+float KeyboardWindowView::getZoomFromLeftKey(float left, float right) const {
+    return KeyboardKeyRow::zoomFor(left, right, keyboardBg_->frame().size.width, whiteKeyWidth_);
+}
+
+void KeyboardWindowView::setZoom(float zoom, bool) {
+    if (zoom == zoom_.load()) return;
+    const float left = getKeyboardKeyForX(float(keyboardBg_->frame().origin.x));
+    zoom_.store(zoom);
+    groupKeys_->setScale({zoom, groupKeys_->scale().height});
+    if (followingRow_) followingRow_->setScale({zoom, 1});
+    scrollToKey(left, false);
+    updateMinimap();
+}
+
+void KeyboardWindowView::clampKeyLeft(float& left, float& right) const {
+    const float span = float(keyboardBg_->frame().size.width / (whiteKeyWidth_ * zoom_.load()));
+    const KeyRange range = windowRange();
+    KeyboardKeyRow::clampWindow(left, right, span, range.lo, range.hi);
+}
+
+void KeyboardWindowView::storeWindow(float left, float right) {
+    // Before its first layout the keyboard shows no keys: the window the other keyboards
+    // share is kept for it.
+    if (keyboardBg_->frame().size.width <= 0) return;
+    keyboard_.storeWindow(left, right);
+}
+
+void KeyboardWindowView::scrollToKey(float key, bool animated) {
+    float left = key, right = key;
+    clampKeyLeft(left, right);
+    storeWindow(left, right);
+    const float x = getKeyboardXForKey(left);
+    const double from = groupKeys_->frame().origin.x;
+    if (!animated) {
+        groupKeys_->setPosition({x, groupKeys_->position().y});
+        if (followingRow_) followingRow_->setPosition({x, followingRowY()});
+        updateMinimap();
+        return;
+    }
+    const double travel = groupKeys_->size().width - keyboardBg_->frame().size.width;
+    PWAnimation move = PWAnimation::move(kScrollSeconds, {from, 0}, {x, 0});
+    move.setExponent(float(0.5 - 0.3 * std::fabs((from + x) / travel)));
+    move.setProgress(kScrollStartProgress);
+    for (PWNodeGroup* group : {groupKeys_, followingRow_}) {
+        if (!group) continue;
+        group->removeAnimations();
+        group->addAnimation(move);
+    }
+}
+
+void KeyboardWindowView::clampKeyboard() {
+    float left = getKeyboardKeyForX(float(keyboardBg_->frame().origin.x)), right = left;
+    clampKeyLeft(left, right);
+    storeWindow(left, right);
+    applyKeyboardViewParams();
+}
+
+void KeyboardWindowView::applyKeyboardViewParams() {
+    const float left = keyboard_.lowerRowLeftKey();
+    const float zoom = getZoomFromLeftKey(left, keyboard_.lowerRowRightKey());
+    {
+        std::optional<InputRenderPause> pause;
+        if (pauseRenderingToZoom_) {
+            pause.emplace(pixwell_.renderThread());
+            pixwell_.renderThread().waitUntilAfterRendering();
+        }
+        // An empty or reversed window gives an infinite or negative zoom: the limits take it.
+        setZoom(std::isnan(zoom) ? limits_.max : std::clamp(zoom, limits_.min, limits_.max), false);
+    }
+    scrollToKey(left, false);
+}
+
+void KeyboardWindowView::updateMinimap() {
+    InputRenderPause pause(pixwell_.renderThread());
+    const platform::CGRect area = keyboardBg_->frame();
+    minimap_->update(getKeyboardKeyForX(float(area.origin.x)), getKeyboardKeyForX(float(area.origin.x + area.size.width)));
+}
+
+void KeyboardWindowView::minimapTouchBeganAtX(float x) {
+    if (minimap_->beginTouchAtX(x)) minimapTouchedAtX(x);
+}
+
+void KeyboardWindowView::minimapTouchedAtX(float x) {
+    scrollToKey(minimap_->scrollKeyForX(x), true);
+    flagKeyboardTouchesAsScrolled();
+}
+
+void KeyboardWindowView::minimapHandleLeftMovedToX(float x) {
+    const float key = std::max(windowRange().lo, minimap_->keyForX(x));
+    if (!zoomAllowed(getZoomFromLeftKey(key, keyboard_.lowerRowRightKey()))) return;
+    keyboard_.setLowerRowLeftKey(uint8_t(std::max(key, 0.0f)));
+    applyKeyboardViewParams();
+    flagKeyboardTouchesAsScrolled();
+}
+
+void KeyboardWindowView::minimapHandleRightMovedToX(float x) {
+    const float key = std::min(minimap_->keyForX(x), windowRange().hi + 1);
+    if (!zoomAllowed(getZoomFromLeftKey(keyboard_.lowerRowLeftKey(), key))) return;
+    keyboard_.setLowerRowRightKey(uint8_t(std::max(key, 0.0f)));
+    applyKeyboardViewParams();
+    flagKeyboardTouchesAsScrolled();
+}
+
+void KeyboardWindowView::flagKeyboardTouchesAsScrolled() {
+    KeyboardKeyPlayer::flagTouchesAsScrolled(pixwell_.touchHandler(), keyboardBg_->getAbsoluteFrame());
+}
+
+} // namespace tonaro

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "View/Controllers/ViewTemplate.h"
+#include "View/Input/KeyboardMinimap.h"
+
+namespace tonaro {
+
+class Keyboard;
+class PWNode;
+class PWNodeGroup;
+
+/** The window of an on-screen keyboard: its zoom and scroll over a row of keys, kept inside
+    a range of keys, stored in the keyboard model that all keyboards share, and shown by a
+    minimap whose covers, handles and drags follow and move it. A subclass builds the nodes
+    (keyboardBg_, groupKeys_, minimap_), may name a row that moves and scales with the keys,
+    and may narrow the range. The minimap's per-frame update runs on the render thread. */
+class KeyboardWindowView : public ViewTemplate {
+public:
+    struct KeyRange {
+        float lo, hi;
+    };
+    struct ZoomLimits {
+        float min, max;
+    };
+
+    float zoom() const { return zoom_.load(); }
+    float getKeyboardXForKey(float key) const;
+    float getKeyboardKeyForX(float x) const;
+    /** The zoom that shows positions l to r. */
+    float getZoomFromLeftKey(float left, float right) const;
+    /** Not limited here; `animated` has no effect. */
+    void setZoom(float zoom, bool animated);
+    /** Position k at the left edge, kept inside the range; stores the window. */
+    void scrollToKey(float key, bool animated);
+    void clampKeyLeft(float& left, float& right) const;
+    /** Keeps the left edge inside the range. */
+    void clampKeyboard();
+    /** Zooms (within the limits) and scrolls to the stored window. */
+    void applyKeyboardViewParams();
+    /** Covers and handles follow the visible window. Also render thread, per frame. */
+    void updateMinimap();
+    /** x from the left edge of the minimap keys. */
+    void minimapTouchBeganAtX(float x);
+    void minimapTouchedAtX(float x);
+    void minimapHandleLeftMovedToX(float x);
+    void minimapHandleRightMovedToX(float x);
+    /** Key touches negated: a minimap scroll took them over; their keys sound on. */
+    void flagKeyboardTouchesAsScrolled();
+
+protected:
+    /** `pauseRenderingToZoom`: a zoom to the stored window waits for the frame being drawn. */
+    KeyboardWindowView(Pixwell& pixwell, ZoomLimits limits, bool pauseRenderingToZoom);
+
+    /** Keyboard positions the window stays inside: the whole keyboard unless narrowed. */
+    virtual KeyRange windowRange() const;
+    /** The y of the row that follows the keys, once scrolled. */
+    virtual double followingRowY() const { return 0; }
+
+    Keyboard& keyboard_;
+    std::atomic<float> zoom_{1.0f};
+    /** White-key width of the texture at zoom 1. */
+    double whiteKeyWidth_ = 1;
+    PWNodeGroup* groupKeys_ = nullptr;
+    PWNode* keyboardBg_ = nullptr;
+    /** Moves and scales horizontally with the keys; none when null. */
+    PWNodeGroup* followingRow_ = nullptr;
+    std::unique_ptr<KeyboardMinimap> minimap_;
+
+private:
+    /** Stores the window, rounding the right key the way the left one was rounded. */
+    void storeWindow(float left, float right);
+    bool zoomAllowed(float zoom) const { return zoom >= limits_.min && zoom <= limits_.max; }
+
+    const ZoomLimits limits_;
+    const bool pauseRenderingToZoom_;
+};
+
+} // namespace tonaro
