@@ -20,8 +20,6 @@ namespace tonaro {
 namespace {
 
 constexpr uint32_t kKeyHeightEntry = 264;
-constexpr uint32_t kMinimapLeftEntry = 155;
-constexpr uint32_t kWheelGroupEntry = 258;
 constexpr double kLabelLift = 0.03;
 constexpr uint32_t kKeyboardLabelColor = 0xAAAAAA;
 constexpr uint8_t kBottomCentre = 1;
@@ -43,16 +41,7 @@ KeyboardView::~KeyboardView() {
 }
 
 void KeyboardView::build(PWNodeGroup* group, uint16_t z) {
-    createRootGroupInGroup(group, z);
-    PWNodeGroup& root = *rootGroup();
-    root.setVisible(false);
-    keyboardBg_ = root.addNodeWithBlankTextureAtZ(1);
-    keyboardBg_->setAlignment(0);
-    keyboardBg_->setColor(PWColor::black());
-    keyboardBg_->setOpaque(true);
-    groupKeys_ = root.addGroupAtZ(2);
-    groupKeys_->setAlignment(0);
-    groupKeys_->setRenderOffScreenNodes(true);
+    PWNodeGroup& root = buildKeyArea(group, z);
     groupKeyLabelsC_ = groupKeys_->addGroupAtZ(2);
     groupKeyLabelsNonC_ = groupKeys_->addGroupAtZ(2);
     groupKeyLabelsNonC_->setVisible(false);
@@ -65,12 +54,7 @@ void KeyboardView::build(PWNodeGroup* group, uint16_t z) {
         keys_[i]->setAlignment(0);
         keys_[i]->setOpaque(white);
     }
-    if (std::shared_ptr<PWTexture> texture = keys_[0]->getTextureForState(0))
-        whiteKeyWidth_ = std::max(1.0, texture->contentSize().width);
-    const GuiConstants& gc = GuiConstants::sharedInstance();
-    minimap_ = std::make_unique<KeyboardMinimap>(
-        root, keyboard_,
-        pixwell_.screenSize().width - gc.getPoint(kMinimapLeftEntry).x - gc.getSize(kWheelGroupEntry).width);
+    buildMinimap(root, *keys_[0]);
     player_ = std::make_unique<KeyboardKeyPlayer>(keyboard_, keys_, minimap_->keys(), *this);
     placeKeys();
 }

@@ -11,6 +11,8 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Texturing/PWTexture.h"
+#include "View/Common/GuiConstants.h"
 #include "View/Input/InputRenderPause.h"
 #include "View/Input/KeyboardKeyPlayer.h"
 #include "View/Input/KeyboardKeyRow.h"
@@ -18,6 +20,8 @@
 namespace tonaro {
 namespace {
 
+constexpr uint32_t kMinimapLeftEntry = 155;
+constexpr uint32_t kWheelGroupEntry = 258;
 constexpr float kScrollSeconds = 0.5f;
 constexpr float kScrollStartProgress = 0.1f;
 
@@ -26,6 +30,29 @@ constexpr float kScrollStartProgress = 0.1f;
 KeyboardWindowView::KeyboardWindowView(Pixwell& pixwell, ZoomLimits limits, bool pauseRenderingToZoom)
     : ViewTemplate(pixwell), keyboard_(Keyboard::sharedInstance()), limits_(limits),
       pauseRenderingToZoom_(pauseRenderingToZoom) {}
+
+PWNodeGroup& KeyboardWindowView::buildKeyArea(PWNodeGroup* group, uint16_t z) {
+    createRootGroupInGroup(group, z);
+    PWNodeGroup& root = *rootGroup();
+    root.setVisible(false);
+    keyboardBg_ = root.addNodeWithBlankTextureAtZ(1);
+    keyboardBg_->setAlignment(0);
+    keyboardBg_->setColor(PWColor::black());
+    keyboardBg_->setOpaque(true);
+    groupKeys_ = root.addGroupAtZ(2);
+    groupKeys_->setAlignment(0);
+    groupKeys_->setRenderOffScreenNodes(true);
+    return root;
+}
+
+void KeyboardWindowView::buildMinimap(PWNodeGroup& root, PWNode& whiteKey) {
+    if (std::shared_ptr<PWTexture> texture = whiteKey.getTextureForState(0))
+        whiteKeyWidth_ = std::max(1.0, texture->contentSize().width);
+    const GuiConstants& gc = GuiConstants::sharedInstance();
+    minimap_ = std::make_unique<KeyboardMinimap>(
+        root, keyboard_,
+        pixwell_.screenSize().width - gc.getPoint(kMinimapLeftEntry).x - gc.getSize(kWheelGroupEntry).width);
+}
 
 KeyboardWindowView::KeyRange KeyboardWindowView::windowRange() const {
     return {0, float(KeyboardKeyRow::kKeyCount)};

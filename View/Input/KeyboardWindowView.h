@@ -54,6 +54,12 @@ protected:
     /** `pauseRenderingToZoom`: a zoom to the stored window waits for the frame being drawn. */
     KeyboardWindowView(Pixwell& pixwell, ZoomLimits limits, bool pauseRenderingToZoom);
 
+    /** The hidden root group in `group` at `z` with the black keyboard area (z 1) and the
+        keys' group (z 2). */
+    PWNodeGroup& buildKeyArea(PWNodeGroup* group, uint16_t z);
+    /** The white-key width taken from `whiteKey`'s texture, then the minimap in `root`. */
+    void buildMinimap(PWNodeGroup& root, PWNode& whiteKey);
+
     /** Keyboard positions the window stays inside: the whole keyboard unless narrowed. */
     virtual KeyRange windowRange() const;
     /** The y of the row that follows the keys, once scrolled. */

@@ -20,8 +20,6 @@
 namespace tonaro {
 namespace {
 
-constexpr uint32_t kMinimapLeftEntry = 155;
-constexpr uint32_t kWheelGroupEntry = 258;
 constexpr double kGroupWidthShare = 1.5;
 constexpr double kLabelLift = 0.03;
 constexpr float kPlainLabelAlpha = 0.5f;
@@ -58,16 +56,7 @@ SamplerKeyboardView::~SamplerKeyboardView() {
 }
 
 void SamplerKeyboardView::build(PWNodeGroup* group, uint16_t z) {
-    createRootGroupInGroup(group, z);
-    PWNodeGroup& root = *rootGroup();
-    root.setVisible(false);
-    keyboardBg_ = root.addNodeWithBlankTextureAtZ(1);
-    keyboardBg_->setAlignment(0);
-    keyboardBg_->setColor(PWColor::black());
-    keyboardBg_->setOpaque(true);
-    groupKeys_ = root.addGroupAtZ(2);
-    groupKeys_->setAlignment(0);
-    groupKeys_->setRenderOffScreenNodes(true);
+    PWNodeGroup& root = buildKeyArea(group, z);
     groupKeyLabelsC_ = groupKeys_->addGroupAtZ(5);
     groupKeyLabelsNonC_ = groupKeys_->addGroupAtZ(5);
     for (uint8_t i = 0; i < kKeyCount; ++i) {
@@ -82,16 +71,12 @@ void SamplerKeyboardView::build(PWNodeGroup* group, uint16_t z) {
         keysGhostOverlay_[i]->setColor(PWColor::colorWithHex(kColGhostRangeAllowed));
         keysGhostOverlay_[i]->setAlpha(0);
     }
-    if (std::shared_ptr<PWTexture> texture = keys_[0]->getTextureForState(0))
-        whiteKeyWidth_ = std::max(1.0, texture->contentSize().width);
+    buildMinimap(root, *keys_[0]);
     moveRangeThreshold_ = int32_t(whiteKeyWidth_ * 0.5);
-    const GuiConstants& gc = GuiConstants::sharedInstance();
-    minimap_ = std::make_unique<KeyboardMinimap>(
-        root, keyboard_,
-        pixwell_.screenSize().width - gc.getPoint(kMinimapLeftEntry).x - gc.getSize(kWheelGroupEntry).width);
     player_ = std::make_unique<KeyboardKeyPlayer>(keyboard_, keys_, minimap_->keys(), *this);
     placeKeys();
 
+    const GuiConstants& gc = GuiConstants::sharedInstance();
     const double rowHeight = gc.getSize(kRowHeightEntry).height;
     groupKeyRanges_ = root.addGroupAtZ(5);
     followingRow_ = groupKeyRanges_;
