@@ -55,10 +55,7 @@ void KeyboardView::touchBegan(const PWTouch& touch) {
         if (chordEditMode_.load() != 0) toggleChordButtonKey(uint8_t(k + Keyboard::kFirstMidiKey));
         return;
     }
-    const platform::CGRect keysRect = minimap_->keysRect();
-    if (pixwell_.touchHandler().getTouchCountWithStartPosInRect(minimap_->bg()->getAbsoluteFrame()) == 1 &&
-        platform::CGRectContainsPoint(keysRect, p))
-        minimapTouchBeganAtX(float(p.x - keysRect.origin.x));
+    minimapTouchBeganAt(p);
 }
 
 void KeyboardView::touchMoved(const PWTouch& touch) {
@@ -70,16 +67,9 @@ void KeyboardView::touchMoved(const PWTouch& touch) {
         player_->glide(t, p);
         return;
     }
-    if (flag < 0) return;
-    const platform::CGRect r = minimap_->keysRect();
-    const float x = float(p.x - r.origin.x);
-    if (touch.touchId() == minimap_->touchIdLeft().load())
-        minimapHandleLeftMovedToX(x);
-    else if (touch.touchId() == minimap_->touchIdRight().load())
-        minimapHandleRightMovedToX(x);
-    else if (platform::CGRectContainsPoint(r, keyboardViewPoint(touch.posStart(), origin)) &&
-             pixwell_.touchHandler().getTouchCountWithStartPosInRect(minimap_->bg()->getAbsoluteFrame()) == 1)
-        minimapTouchedAtX(x);
+    if (flag < 0 || minimapHandleTouchMovedTo(touch, p)) return;
+    if (platform::CGRectContainsPoint(minimap_->keysRect(), keyboardViewPoint(touch.posStart(), origin)))
+        minimapDraggedTo(p);
 }
 
 void KeyboardView::touchEnded(const PWTouch& touch) {

@@ -11,6 +11,7 @@
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
+#include "Pixwell/Touch/PWTouch.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Input/InputRenderPause.h"
@@ -167,6 +168,32 @@ void KeyboardWindowView::minimapHandleRightMovedToX(float x) {
     keyboard_.setLowerRowRightKey(uint8_t(std::max(key, 0.0f)));
     applyKeyboardViewParams();
     flagKeyboardTouchesAsScrolled();
+}
+
+bool KeyboardWindowView::oneTouchOnMinimap() const {
+    return pixwell_.touchHandler().getTouchCountWithStartPosInRect(minimap_->bg()->getAbsoluteFrame()) == 1;
+}
+
+float KeyboardWindowView::minimapX(platform::CGPoint p) const {
+    return float(p.x - minimap_->keysRect().origin.x);
+}
+
+void KeyboardWindowView::minimapTouchBeganAt(platform::CGPoint p) {
+    if (oneTouchOnMinimap() && platform::CGRectContainsPoint(minimap_->keysRect(), p)) minimapTouchBeganAtX(minimapX(p));
+}
+
+bool KeyboardWindowView::minimapHandleTouchMovedTo(const PWTouch& touch, platform::CGPoint p) {
+    if (touch.touchId() == minimap_->touchIdLeft().load())
+        minimapHandleLeftMovedToX(minimapX(p));
+    else if (touch.touchId() == minimap_->touchIdRight().load())
+        minimapHandleRightMovedToX(minimapX(p));
+    else
+        return false;
+    return true;
+}
+
+void KeyboardWindowView::minimapDraggedTo(platform::CGPoint p) {
+    if (oneTouchOnMinimap()) minimapTouchedAtX(minimapX(p));
 }
 
 void KeyboardWindowView::flagKeyboardTouchesAsScrolled() {

@@ -11,6 +11,7 @@ namespace tonaro {
 class Keyboard;
 class PWNode;
 class PWNodeGroup;
+class PWTouch;
 
 /** The window of an on-screen keyboard: its zoom and scroll over a row of keys, kept inside
     a range of keys, stored in the keyboard model that all keyboards share, and shown by a
@@ -50,6 +51,15 @@ public:
     /** Key touches negated: a minimap scroll took them over; their keys sound on. */
     void flagKeyboardTouchesAsScrolled();
 
+    // Minimap touches; points in this view's coordinates
+
+    /** A touch beginning at p scrolls when it is the minimap's only touch and on its keys. */
+    void minimapTouchBeganAt(platform::CGPoint p);
+    /** A touch holding a handle moves it to p; false when it holds none. */
+    bool minimapHandleTouchMovedTo(const PWTouch& touch, platform::CGPoint p);
+    /** Scrolls to p when one touch began on the minimap. */
+    void minimapDraggedTo(platform::CGPoint p);
+
 protected:
     /** `pauseRenderingToZoom`: a zoom to the stored window waits for the frame being drawn. */
     KeyboardWindowView(Pixwell& pixwell, ZoomLimits limits, bool pauseRenderingToZoom);
@@ -78,6 +88,9 @@ protected:
 private:
     /** Stores the window, rounding the right key the way the left one was rounded. */
     void storeWindow(float left, float right);
+    bool oneTouchOnMinimap() const;
+    /** x from the left edge of the minimap keys. */
+    float minimapX(platform::CGPoint p) const;
     bool zoomAllowed(float zoom) const { return zoom >= limits_.min && zoom <= limits_.max; }
 
     const ZoomLimits limits_;

@@ -60,10 +60,7 @@ void SamplerKeyboardView::touchBegan(const PWTouch& touch) {
         player_->pressKey(uint8_t(index), p);
         return;
     }
-    const platform::CGRect keysRect = minimap_->keysRect();
-    if (pixwell_.touchHandler().getTouchCountWithStartPosInRect(minimap_->bg()->getAbsoluteFrame()) == 1 &&
-        platform::CGRectContainsPoint(keysRect, p))
-        minimapTouchBeganAtX(float(p.x - keysRect.origin.x));
+    minimapTouchBeganAt(p);
 }
 
 void SamplerKeyboardView::touchMoved(const PWTouch& touch) {
@@ -78,17 +75,11 @@ void SamplerKeyboardView::touchMoved(const PWTouch& touch) {
         player_->glide(t, p);
         return;
     }
-    if (flag < 0) return;
-    const platform::CGRect r = minimap_->keysRect();
-    const float x = float(p.x - r.origin.x);
-    if (touch.touchId() == minimap_->touchIdLeft().load())
-        minimapHandleLeftMovedToX(x);
-    else if (touch.touchId() == minimap_->touchIdRight().load())
-        minimapHandleRightMovedToX(x);
-    else if (!platform::CGRectContainsPoint(r, relativeTo(touch.posStart(), origin)))
+    if (flag < 0 || minimapHandleTouchMovedTo(touch, p)) return;
+    if (!platform::CGRectContainsPoint(minimap_->keysRect(), relativeTo(touch.posStart(), origin)))
         rangeDrag(touch);
-    else if (pixwell_.touchHandler().getTouchCountWithStartPosInRect(minimap_->bg()->getAbsoluteFrame()) == 1)
-        minimapTouchedAtX(x);
+    else
+        minimapDraggedTo(p);
 }
 
 void SamplerKeyboardView::touchEnded(const PWTouch& touch) {
