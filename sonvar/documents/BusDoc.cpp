@@ -5,9 +5,9 @@
 #include "brimvale/base/ChildChangedEvent.h"
 #include "brimvale/base/FAttributes.h"
 #include "brimvale/base/TextFunctions.h"
-#include "sonvar/assignments/ChildListReader.h"
 #include "sonvar/assignments/ChildProcessorBuilder.h"
 #include "sonvar/assignments/ContainerExecutors.h"
+#include "sonvar/assignments/InsertListRestore.h"
 #include "sonvar/assignments/ValueExecutors.h"
 #include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/EffectModuleProcessor.h"
@@ -394,12 +394,8 @@ bool BusDoc::restoreAttributes(Brimvale::FAttributes& tree) {
     int64_t arrangement = 0;
     if (tree.getInt64("OutputSpeakerArrangement", arrangement)) outputArrangement = uint64_t(arrangement);
     if (tree.getInt64("InputSpeakerArrangement", arrangement)) inputArrangement = uint64_t(arrangement);
-    if (Brimvale::FAttributes* list = tree.getAttributes("inserts"); list != nullptr) {
-        const bool read = ChildListReader<IEffectModuleDoc>::read(
-            *list, [] { return static_cast<IEffectModuleDoc*>(new EffectModuleDoc); },
-            [this](int32_t at, IEffectModuleDoc* effect) { return _insertInsert(at, effect); });
-        if (!read) return false;
-    }
+    const auto insert = [this](int32_t at, IEffectModuleDoc* effect) { return _insertInsert(at, effect); };
+    if (!restoreInsertList(tree, "inserts", insert)) return false;
     IObjectContext* context = getObjectContext(true);
     if (!restoreParams(getModuleController(), tree, context)) return false;
     if (!resolver_.restoreReferenceFromTree(0, tree, kAudioDestKey, context, self())) return false;
