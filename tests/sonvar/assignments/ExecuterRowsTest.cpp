@@ -131,6 +131,8 @@ struct Row {
     int32_t answer;
     const char* title;
     int32_t context;
+    /** Inserts answer the index the child got, and -1 when refused. */
+    bool answersIndex = false;
 };
 
 Sonvar::ILayerDoc* newLayer(const char* name) {
@@ -183,7 +185,7 @@ const std::vector<Row>& rows() {
          },
          1,
          "Insert Slot 'S1' to Instance 'Instance'",
-         1},
+         1, true},
         {"remove slot",
          {},
          [](Tree& t) { return int32_t(t.instance->removeSlot(0)); },
@@ -214,7 +216,7 @@ const std::vector<Row>& rows() {
          },
          0,
          "Add Layer 'X' to 'P0'",
-         1},
+         1, true},
         {"remove sub-layer",
          {},
          [](Tree& t) { return int32_t(t.program->removeSubLayer(0)); },
@@ -229,7 +231,7 @@ const std::vector<Row>& rows() {
          },
          1,
          "Add Zone 'Z' to 'P0/L0'",
-         1},
+         1, true},
         {"remove zone",
          [](Tree& t) {
              Ref<Sonvar::ZoneDoc> zone(SonvarTesting::newZone("Z"));
@@ -251,7 +253,7 @@ const std::vector<Row>& rows() {
          },
          1,
          "Insert MIDI Module 'M' to 'P0'",
-         1},
+         1, true},
         {"remove MIDI module",
          {},
          [](Tree& t) { return int32_t(t.program->removeMidiModule(0)); },
@@ -266,7 +268,7 @@ const std::vector<Row>& rows() {
          },
          0,
          "Insert Bus 'X' to 'P0'",
-         1},
+         1, true},
         {"remove bus",
          {},
          [](Tree& t) { return int32_t(t.program->removeBus(t.busIndex(t.aux))); },
@@ -336,6 +338,24 @@ struct ExecuterRowsTest : SonvarTesting::ModuleDocFixture {};
 std::string titleOf(Sonvar::SelectiveActionBase* action) {
     Brimvale::String title(action->title());
     return title.text8() != nullptr ? title.text8() : "";
+}
+
+TEST_F(ExecuterRowsTest, AnEditTheUndoContextRefusesChangesNothingAndAnswersFailure) {
+    for (const Row& row : rows()) {
+        Tree tree;
+        tree.instance->setObjectContext(recording.p);
+        if (row.prepare) row.prepare(tree);
+        const int32_t recordedBefore = recorded();
+        const std::string start = stateOf(tree);
+        recording->stack->setLocked(true);
+        EXPECT_EQ(row.edit(tree), row.answersIndex ? -1 : 0) << row.what;
+        recording->stack->setLocked(false);
+        EXPECT_EQ(stateOf(tree), start) << row.what;
+        EXPECT_EQ(recorded(), recordedBefore) << row.what;
+        tree.instance->setObjectContext(nullptr);
+        for (auto* action : recording->actions) action->release();
+        recording->actions.clear();
+    }
 }
 
 TEST_F(ExecuterRowsTest, EveryEditGivesTheSameResultOnBothRoadsAndUndoesAndRedoesAsOneStep) {
