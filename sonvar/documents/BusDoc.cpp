@@ -5,7 +5,7 @@
 #include "brimvale/base/ChildChangedEvent.h"
 #include "brimvale/base/FAttributes.h"
 #include "brimvale/base/TextFunctions.h"
-#include "sonvar/assignments/ChildProcessorBuilder.h"
+#include "sonvar/assignments/ChildAttachment.h"
 #include "sonvar/assignments/ContainerExecutors.h"
 #include "sonvar/assignments/InsertListRestore.h"
 #include "sonvar/assignments/ValueExecutors.h"
@@ -176,15 +176,18 @@ int32_t BusDoc::_insertInsert(int32_t index, IEffectModuleDoc* effect) {
     effect->retain();
     effect->setParent(self());
     effect->setRemoved(false);
-    const bool built = ChildProcessorBuilder::build(
-        *this, *effect, [position](ModuleProcessor* parent, int32_t, ModuleProcessor* child) {
-            auto* bus = processorAs<BusProcessor>(parent);
-            auto* module = processorAs<EffectModuleProcessor>(child);
-            return bus != nullptr && module != nullptr && bus->insertModuleProcessor(position, module);
-        });
-    if (!built) {
-        // Nothing of the failed insertion stays in any engine index.
-        unplugInsert(effect, position);
+    ChildAttachment chain;
+    chain.parentCount = getProcessorCount();
+    chain.parentAt = [this](int32_t e) { return getProcessor(e); };
+    chain.insert = [position](ModuleProcessor* parent, ModuleProcessor* child) {
+        auto* bus = processorAs<BusProcessor>(parent);
+        auto* module = processorAs<EffectModuleProcessor>(child);
+        return bus != nullptr && module != nullptr && bus->insertModuleProcessor(position, module);
+    };
+    chain.remove = [position](ModuleProcessor* parent) {
+        processorAs<BusProcessor>(parent)->removeModuleProcessor(position);
+    };
+    if (!attachChildProcessors(effect, *effect, chain)) {
         inserts.erase(inserts.begin() + position);
         effect->setParent(nullptr);
         effect->release();

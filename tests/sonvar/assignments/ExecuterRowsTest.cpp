@@ -185,7 +185,8 @@ const std::vector<Row>& rows() {
          },
          1,
          "Insert Slot 'S1' to Instance 'Instance'",
-         1, true},
+         1,
+         true},
         {"remove slot",
          {},
          [](Tree& t) { return int32_t(t.instance->removeSlot(0)); },
@@ -216,7 +217,8 @@ const std::vector<Row>& rows() {
          },
          0,
          "Add Layer 'X' to 'P0'",
-         1, true},
+         1,
+         true},
         {"remove sub-layer",
          {},
          [](Tree& t) { return int32_t(t.program->removeSubLayer(0)); },
@@ -231,7 +233,8 @@ const std::vector<Row>& rows() {
          },
          1,
          "Add Zone 'Z' to 'P0/L0'",
-         1, true},
+         1,
+         true},
         {"remove zone",
          [](Tree& t) {
              Ref<Sonvar::ZoneDoc> zone(SonvarTesting::newZone("Z"));
@@ -253,7 +256,8 @@ const std::vector<Row>& rows() {
          },
          1,
          "Insert MIDI Module 'M' to 'P0'",
-         1, true},
+         1,
+         true},
         {"remove MIDI module",
          {},
          [](Tree& t) { return int32_t(t.program->removeMidiModule(0)); },
@@ -268,7 +272,8 @@ const std::vector<Row>& rows() {
          },
          0,
          "Insert Bus 'X' to 'P0'",
-         1, true},
+         1,
+         true},
         {"remove bus",
          {},
          [](Tree& t) { return int32_t(t.program->removeBus(t.busIndex(t.aux))); },
@@ -353,7 +358,8 @@ TEST_F(ExecuterRowsTest, AnEditTheUndoContextRefusesChangesNothingAndAnswersFail
         EXPECT_EQ(stateOf(tree), start) << row.what;
         EXPECT_EQ(recorded(), recordedBefore) << row.what;
         tree.instance->setObjectContext(nullptr);
-        for (auto* action : recording->actions) action->release();
+        for (auto* action : recording->actions)
+            action->release();
         recording->actions.clear();
     }
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "brimvale/base/FAttributes.h"
-#include "sonvar/assignments/ChildProcessorBuilder.h"
+#include "sonvar/assignments/ChildAttachment.h"
 #include "sonvar/assignments/DocumentLinks.h"
 #include "sonvar/assignments/InsertListRestore.h"
 #include "sonvar/assignments/ObjectPaths.h"
@@ -138,29 +138,43 @@ TEST_F(InsertRestoreTest, ARefusedInsertEndsTheRestoreAndKeepsWhatCameBefore) {
     }
 }
 
-TEST_F(InsertRestoreTest, AnAttachmentStopsAtTheFirstFailureAndClearsThatProcessorOnly) {
+TEST_F(InsertRestoreTest, AnAttachmentFailingPartWayTakesBackWhatItConnected) {
     BusDoc* bus = realisedBus(3);
     Ref<Sonvar::EffectModuleDoc> effect(SonvarTesting::newEffect("E"));
-    std::vector<int32_t> asked;
-    const auto refuseIndex1 = [&asked](Sonvar::ModuleProcessor*, int32_t index, Sonvar::ModuleProcessor*) {
-        asked.push_back(index);
-        return index != 1;
+    std::vector<int32_t> inserted;
+    std::vector<Sonvar::ModuleProcessor*> removedFrom;
+    int32_t askedWithoutParents = 0;
+    Sonvar::ChildAttachment chain;
+    chain.parentCount = bus->getProcessorCount();
+    chain.parentAt = [bus](int32_t e) { return bus->getProcessor(e); };
+    chain.insert = [&](Sonvar::ModuleProcessor* parent, Sonvar::ModuleProcessor*) {
+        for (int32_t e = 0; e < 3; ++e) {
+            if (bus->getProcessor(e) == parent) inserted.push_back(e);
+        }
+        return inserted.back() != 1;
     };
+    chain.remove = [&removedFrom](Sonvar::ModuleProcessor* parent) { removedFrom.push_back(parent); };
     effect->setParent(bus); // where the child finds its engine
-    EXPECT_FALSE(Sonvar::ChildProcessorBuilder::build(*bus, *effect, refuseIndex1));
-    EXPECT_EQ(asked, (std::vector<int32_t>{0, 1}));
-    EXPECT_NE(effect->getProcessor(0), nullptr) << "what was connected before stays for the caller to undo";
-    EXPECT_EQ(effect->getProcessor(1), nullptr);
-    EXPECT_EQ(effect->getProcessorCount(), 1);
-    effect->releaseProcessor(0, false);
-    effect->setParent(nullptr);
+    EXPECT_FALSE(Sonvar::attachChildProcessors(effect.p, *effect, chain));
+    EXPECT_EQ(inserted, (std::vector<int32_t>{0, 1})) << "stops at the first refusal";
+    EXPECT_EQ(removedFrom, (std::vector<Sonvar::ModuleProcessor*>{bus->getProcessor(0)}));
+    EXPECT_EQ(effect->getProcessorCount(), 0) << "no processor of the child is left in any index";
 
-    // A parent without processors asks nothing and succeeds.
-    Ref<BusDoc> idle(SonvarTesting::newBus("Idle"));
-    asked.clear();
-    EXPECT_TRUE(Sonvar::ChildProcessorBuilder::build(*idle, *effect, refuseIndex1));
-    EXPECT_TRUE(asked.empty());
+    // Connected everywhere, it answers true; a parent without processors asks nothing.
+    chain.insert = [](Sonvar::ModuleProcessor*, Sonvar::ModuleProcessor*) { return true; };
+    EXPECT_TRUE(Sonvar::attachChildProcessors(effect.p, *effect, chain));
+    EXPECT_EQ(effect->getProcessorCount(), 3);
+    for (int32_t e = 2; e >= 0; --e)
+        effect->releaseProcessor(e, false);
+    chain.parentCount = 0;
+    chain.insert = [&askedWithoutParents](Sonvar::ModuleProcessor*, Sonvar::ModuleProcessor*) {
+        ++askedWithoutParents;
+        return false;
+    };
+    EXPECT_TRUE(Sonvar::attachChildProcessors(effect.p, *effect, chain));
+    EXPECT_EQ(askedWithoutParents, 0);
     EXPECT_EQ(effect->getProcessorCount(), 0);
+    effect->setParent(nullptr);
 }
 
 TEST_F(InsertRestoreTest, ASendResolvesOnlyToABusDirectlyOrThroughTheUndoableSetter) {
