@@ -405,6 +405,65 @@ TEST_F(ExecuterRowsTest, EveryEditGivesTheSameResultOnBothRoadsAndUndoesAndRedoe
     }
 }
 
+TEST_F(ExecuterRowsTest, AValueSetterGivenTheCurrentValueAnswersSuccessAndDoesNothing) {
+    struct Same {
+        const char* what;
+        std::function<void(Tree&)> prepare;
+        std::function<Sonvar::IObjectDoc*(Tree&)> target;
+        std::function<int32_t(Tree&)> edit;
+    };
+    const Same cases[] = {
+        {"bus mask", [](Tree& t) { t.bus->_setBypassMask(5); }, [](Tree& t) { return t.bus; },
+         [](Tree& t) { return int32_t(t.bus->setBypassMask(5)); }},
+        {"effect mask", [](Tree& t) { t.effect->_setBypassMask(3); }, [](Tree& t) { return t.effect; },
+         [](Tree& t) { return t.effect->setBypassMask(3); }},
+        {"bus output", [](Tree& t) { t.bus->_setAudioDest(t.aux); }, [](Tree& t) { return t.bus; },
+         [](Tree& t) { return int32_t(t.bus->setAudioDest(t.aux)); }},
+        {"effect send", [](Tree& t) { t.effect->_setSendAudioDest(t.aux); }, [](Tree& t) { return t.effect; },
+         [](Tree& t) { return t.effect->setSendAudioDest(t.aux); }},
+        {"MIDI source", [](Tree& t) { t.m1->_setMidiSource(t.m0); }, [](Tree& t) { return t.m1; },
+         [](Tree& t) { return int32_t(t.m1->setMidiSource(t.m0)); }},
+        {"slot program",
+         {},
+         [](Tree& t) { return t.instance->getSlot(0); },
+         [](Tree& t) { return int32_t(t.instance->getSlot(0)->setProgram(t.program)); }},
+        {"zone MIDI source", [](Tree& t) { t.zone->_setMidiSource(t.m0); }, [](Tree& t) { return t.zone; },
+         [](Tree& t) { return int32_t(t.zone->setMidiSource(t.m0)); }},
+        {"zone output", [](Tree& t) { t.zone->_setAudioDest(t.bus); }, [](Tree& t) { return t.zone; },
+         [](Tree& t) { return int32_t(t.zone->setAudioDest(t.bus)); }},
+        {"zone send", [](Tree& t) { t.zone->_setSendDest(1, t.aux); }, [](Tree& t) { return t.zone; },
+         [](Tree& t) { return int32_t(t.zone->setSendDest(1, t.aux)); }},
+        {"zone wavetable set", [](Tree& t) { t.zone->_setWavetableSet(t.wavetables.p); },
+         [](Tree& t) { return t.zone; },
+         [](Tree& t) { return int32_t(t.zone->setWavetableSet(t.wavetables.p)); }},
+        {"zone key range",
+         {},
+         [](Tree& t) { return t.zone; },
+         [](Tree& t) { return int32_t(t.zone->setKeyRange(0, 127)); }},
+        {"zone velocity range",
+         {},
+         [](Tree& t) { return t.zone; },
+         [](Tree& t) { return int32_t(t.zone->setVelRange(0, 127)); }},
+    };
+    for (const Same& c : cases) {
+        Tree tree;
+        tree.instance->setObjectContext(recording.p);
+        if (c.prepare) c.prepare(tree);
+        const int32_t before = recorded();
+        SonvarTesting::EventLog log;
+        Sonvar::IObjectDoc* target = c.target(tree);
+        target->addObserver(&log);
+        EXPECT_EQ(c.edit(tree), 1) << c.what;
+        EXPECT_EQ(recorded(), before) << c.what;
+        EXPECT_TRUE(log.entries.empty()) << c.what;
+        target->removeObserver(&log);
+        tree.instance->setObjectContext(nullptr);
+        for (auto* action : recording->actions)
+            action->release();
+        recording->actions.clear();
+    }
+}
+
 /** Zones whose amplifier has its two key crossfades (plain 0 … 127). */
 struct CrossfadeZoneTest : SonvarTesting::ModuleDocFixture {
     static const std::vector<Sonvar::ParameterDef>& table() {
