@@ -33,13 +33,31 @@ bool AssignmentRegistry::setList(int32_t key, std::unique_ptr<AssignmentList> li
 void AssignmentRegistry::rebuildIndex() {
     index_.clear();
     index_.reserve(lists_.size());
-    for (const auto& [key, list] : lists_) index_.emplace_back(key, list.get());
+    std::vector<ParameterAssignmentProc*> slots;
+    for (const auto& [key, list] : lists_) {
+        index_.push_back({key, {list.get(), int32_t(slots.size()), int32_t(list->assignments().size())}});
+        slots.insert(slots.end(), list->assignments().begin(), list->assignments().end());
+    }
+    pending_.resize(std::move(slots));
+    tabled_.clear();
+    if (index_.empty()) return;
+    const int64_t span = int64_t(index_.back().key) - int64_t(index_.front().key) + 1;
+    if (span > kTabledKeysPerList * int64_t(index_.size()) + kTabledKeysSlack) return;
+    tabledBase_ = index_.front().key;
+    tabled_.assign(size_t(span), -1);
+    for (size_t i = 0; i < index_.size(); ++i) tabled_[size_t(int64_t(index_[i].key) - tabledBase_)] = int32_t(i);
 }
 
-AssignmentList* AssignmentRegistry::findList(int32_t key) const {
+AssignmentRegistry::FoundList AssignmentRegistry::lookUp(int32_t key) const {
+    if (!tabled_.empty()) {
+        const int64_t offset = int64_t(key) - tabledBase_;
+        if (offset < 0 || offset >= int64_t(tabled_.size())) return {};
+        const int32_t position = tabled_[size_t(offset)];
+        return position >= 0 ? index_[size_t(position)].found : FoundList{};
+    }
     const auto found = std::lower_bound(index_.begin(), index_.end(), key,
-                                        [](const std::pair<int32_t, AssignmentList*>& entry, int32_t k) { return entry.first < k; });
-    return found != index_.end() && found->first == key ? found->second : nullptr;
+                                        [](const IndexEntry& entry, int32_t k) { return entry.key < k; });
+    return found != index_.end() && found->key == key ? found->found : FoundList{};
 }
 
 ParameterAssignmentProc* AssignmentRegistry::findAssignment(ModuleProcessor* processor, int32_t parameterId) const {
