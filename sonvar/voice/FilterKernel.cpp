@@ -42,11 +42,9 @@ constexpr int32_t kSideBySide = kFilterSideBySideLanes;
     every channel; `scalar`, `coefficient` and `channels` read the state, the `set` forms write
     it back, `load` and `store` move a frame. */
 
-/** One state, one channel. */
-struct MonoStates {
-    using T = float;
+/** One state whose settings every channel shares. */
+struct SharedSettings {
     using C = float;
-    static constexpr int32_t kFrameFloats = 1;
     FilterKernelState& s;
 
     C scalar(float FilterKernelState::*m) const { return s.*m; }
@@ -55,25 +53,24 @@ struct MonoStates {
     void setCoefficient(RampedCoefficient FilterKernelState::*c, float RampedCoefficient::*part, C v) const {
         s.*c.*part = v;
     }
+};
+
+/** One state, one channel. */
+struct MonoStates : SharedSettings {
+    using T = float;
+    static constexpr int32_t kFrameFloats = 1;
+
     T channels(float (FilterKernelState::*m)[2]) const { return (s.*m)[0]; }
     void setChannels(float (FilterKernelState::*m)[2], T v) const { (s.*m)[0] = v; }
     static T load(const float* frame) { return frame[0]; }
     static void store(float* frame, T v) { frame[0] = v; }
 };
 
-/** One state, two interleaved channels sharing its settings. */
-struct StereoStates {
+/** One state, two interleaved channels. */
+struct StereoStates : SharedSettings {
     using T = FloatLanes;
-    using C = float;
     static constexpr int32_t kFrameFloats = 2;
-    FilterKernelState& s;
 
-    C scalar(float FilterKernelState::*m) const { return s.*m; }
-    void setScalar(float FilterKernelState::*m, C v) const { s.*m = v; }
-    C coefficient(RampedCoefficient FilterKernelState::*c, float RampedCoefficient::*part) const { return s.*c.*part; }
-    void setCoefficient(RampedCoefficient FilterKernelState::*c, float RampedCoefficient::*part, C v) const {
-        s.*c.*part = v;
-    }
     T channels(float (FilterKernelState::*m)[2]) const { return load(s.*m); }
     void setChannels(float (FilterKernelState::*m)[2], T v) const { store(s.*m, v); }
     static T load(const float* frame) { return T{frame[0], frame[1], frame[0], frame[1]}; }
@@ -424,10 +421,10 @@ template <int32_t Stages, bool Clip, int32_t Post, class States> void runChannel
 
 template <int32_t Stages, bool Clip, int32_t Post> void kernel(FilterKernelState& s, float* x, int32_t frames, int32_t channels) {
     if (channels == 1) {
-        runChannels<Stages, Clip, Post>(MonoStates{s}, x, frames);
+        runChannels<Stages, Clip, Post>(MonoStates{{s}}, x, frames);
         if constexpr (Post == kBitReduction || Post == kRateReduction) runReduction<Post, 1>(s, x, frames);
     } else if (channels == 2) {
-        runChannels<Stages, Clip, Post>(StereoStates{s}, x, frames);
+        runChannels<Stages, Clip, Post>(StereoStates{{s}}, x, frames);
         if constexpr (Post == kBitReduction || Post == kRateReduction) runReduction<Post, 2>(s, x, frames);
     } else {
         return;
