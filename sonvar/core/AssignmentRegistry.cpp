@@ -33,13 +33,24 @@ bool AssignmentRegistry::setList(int32_t key, std::unique_ptr<AssignmentList> li
 void AssignmentRegistry::rebuildIndex() {
     index_.clear();
     index_.reserve(lists_.size());
-    std::vector<ParameterAssignmentProc*> slots;
+    int32_t slots = 0;
     for (const auto& [key, list] : lists_) {
-        index_.push_back({key, {list.get(), int32_t(slots.size()), int32_t(list->assignments().size())}});
-        slots.insert(slots.end(), list->assignments().begin(), list->assignments().end());
+        const auto count = int32_t(list->assignments().size());
+        index_.push_back({key, {list.get(), slots, count}});
+        slots += count;
     }
-    pending_.resize(std::move(slots));
+    prepared_ = false;
     tabled_.clear();
+    pending_.resize({});
+}
+
+void AssignmentRegistry::prepareForAudio() {
+    if (prepared_) return;
+    prepared_ = true;
+    std::vector<ParameterAssignmentProc*> slots;
+    for (const IndexEntry& entry : index_)
+        slots.insert(slots.end(), entry.found.list->assignments().begin(), entry.found.list->assignments().end());
+    pending_.resize(std::move(slots));
     if (index_.empty()) return;
     const int64_t span = int64_t(index_.back().key) - int64_t(index_.front().key) + 1;
     if (span > kTabledKeysPerList * int64_t(index_.size()) + kTabledKeysSlack) return;

@@ -36,13 +36,18 @@ public:
         int32_t firstSlot = 0;
         int32_t count = 0;
     };
+    /** Control side, once the lists are stored (the engine calls it when the table is handed
+        in; later calls do nothing): sizes the pending values and, when the keys lie close
+        together, the key table. */
+    void prepareForAudio();
     /** Audio thread. The list of a plug-level parameter (null when there is none): a table read
-        when the keys lie close together, else a binary search; no allocation. */
+        when prepared with keys close together, else a binary search; no allocation. */
     FoundList lookUp(int32_t key) const;
     /** The list of a plug-level parameter, or null. Audio thread, as `lookUp`. */
     AssignmentList* findList(int32_t key) const { return lookUp(key).list; }
     /** Audio thread: the values given to the assignments and not yet driven, one slot per
-        stored assignment in key order. Lists are not changed once stored. */
+        stored assignment in key order once prepared (none before). Lists are not changed once
+        stored. */
     PendingAssignmentValues& pendingValues() { return pending_; }
     /** The assignment that drives (processor, parameter id), or null. */
     ParameterAssignmentProc* findAssignment(ModuleProcessor* processor, int32_t parameterId) const;
@@ -68,6 +73,7 @@ private:
     std::vector<IndexEntry> index_;    // lists_ by key, in one block
     std::vector<int32_t> tabled_;      // index_ position of key tabledBase_ + i, or -1; may be empty
     int32_t tabledBase_ = 0;
+    bool prepared_ = false;
     PendingAssignmentValues pending_;
     std::map<TargetKey, ParameterAssignmentProc*> byTarget_;
 };

@@ -313,8 +313,11 @@ void Engine::applyPlugParameter(int32_t plugId, int64_t position, double value) 
     AssignmentRegistry* table = plugTable_.active();
     if (table == nullptr) return;
     const AssignmentRegistry::FoundList found = table->lookUp(plugId);
-    for (int32_t slot = found.firstSlot; slot < found.firstSlot + found.count; ++slot)
-        table->pendingValues().give(slot, position, value);
+    for (int32_t i = 0; i < found.count; ++i) {
+        // A table not prepared has no slots: its assignments are driven at once.
+        if (!table->pendingValues().give(found.firstSlot + i, position, value))
+            driveAssignment(*found.list->assignments()[size_t(i)], position, value);
+    }
 }
 
 void Engine::commitPlugParameters() {
@@ -430,6 +433,7 @@ void Engine::deliverTo(ModuleProcessor* processor, const ParameterRecord& record
 }
 
 void Engine::setPlugParameterTable(AssignmentRegistry* table) {
+    if (table != nullptr) table->prepareForAudio();
     plugTable_.set(table);
 }
 

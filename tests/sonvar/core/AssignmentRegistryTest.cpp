@@ -122,19 +122,22 @@ TEST(AssignmentRegistryTest, ListsAreFoundByKeyWhetherTheKeysLieCloseOrFarApart)
                           Case{{int32_t(0x80000000), 12}, {0, 13, 0x7FFFFFFF}}}) {
         AssignmentRegistry registry;
         for (const int32_t key : c.stored) registry.setList(key, listOf({{target, key & 0xFF}, {target, 0x100}}));
-        int32_t slot = 0;
-        for (const int32_t key : c.stored) { // slots in key order, two per list
-            const AssignmentRegistry::FoundList found = registry.lookUp(key);
-            ASSERT_NE(found.list, nullptr) << key;
-            EXPECT_EQ(found.list->key(), key);
-            EXPECT_EQ(found.count, 2);
-            EXPECT_EQ(found.firstSlot, slot);
-            slot += 2;
-        }
-        EXPECT_EQ(registry.pendingValues().slotCount(), slot);
-        for (const int32_t key : c.absent) {
-            EXPECT_EQ(registry.lookUp(key).list, nullptr) << key;
-            EXPECT_EQ(registry.lookUp(key).count, 0) << key;
+        for (const bool prepared : {false, true}) { // searched, then tabled when the keys lie close
+            if (prepared) registry.prepareForAudio();
+            int32_t slot = 0;
+            for (const int32_t key : c.stored) { // slots in key order, two per list
+                const AssignmentRegistry::FoundList found = registry.lookUp(key);
+                ASSERT_NE(found.list, nullptr) << key;
+                EXPECT_EQ(found.list->key(), key);
+                EXPECT_EQ(found.count, 2);
+                EXPECT_EQ(found.firstSlot, slot);
+                slot += 2;
+            }
+            EXPECT_EQ(registry.pendingValues().slotCount(), prepared ? slot : 0);
+            for (const int32_t key : c.absent) {
+                EXPECT_EQ(registry.lookUp(key).list, nullptr) << key;
+                EXPECT_EQ(registry.lookUp(key).count, 0) << key;
+            }
         }
     }
     target->release();
@@ -144,6 +147,7 @@ TEST(AssignmentRegistryTest, PendingValuesKeepTheLatestOfEachSlotAndTheLastGiven
     AssignmentRegistry registry;
     registry.setList(1, listOf({{nullptr, 10}, {nullptr, 11}}));
     registry.setList(2, listOf({{nullptr, 20}}));
+    registry.prepareForAudio();
     PendingAssignmentValues& pending = registry.pendingValues();
     struct Taken {
         int32_t id;
