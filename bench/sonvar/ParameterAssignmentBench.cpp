@@ -158,6 +158,7 @@ void BM_ApplyPlugParameterBlock(benchmark::State& state) {
         tonaro::testing::ThreadAllocationCount counted;
         for (int32_t i = 0; i < kChangesPerBlock; ++i)
             tree.engine->applyPlugParameter(i % kAssignments, position + i % kBlockSamples, double(i % 100) / 100.0);
+        tree.engine->commitPlugParameters(); // what the next block begin does
         allocations += counted.total();
         state.PauseTiming();
         tree.runBlock(); // the processors take the changes

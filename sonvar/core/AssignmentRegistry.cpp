@@ -33,13 +33,42 @@ bool AssignmentRegistry::setList(int32_t key, std::unique_ptr<AssignmentList> li
 void AssignmentRegistry::rebuildIndex() {
     index_.clear();
     index_.reserve(lists_.size());
-    for (const auto& [key, list] : lists_) index_.emplace_back(key, list.get());
+    int32_t slots = 0;
+    for (const auto& [key, list] : lists_) {
+        const auto count = int32_t(list->assignments().size());
+        index_.push_back({key, {list.get(), slots, count}});
+        slots += count;
+    }
+    prepared_ = false;
+    tabled_.clear();
+    pending_.resize({});
 }
 
-AssignmentList* AssignmentRegistry::findList(int32_t key) const {
+void AssignmentRegistry::prepareForAudio() {
+    if (prepared_) return;
+    prepared_ = true;
+    std::vector<ParameterAssignmentProc*> slots;
+    for (const IndexEntry& entry : index_)
+        slots.insert(slots.end(), entry.found.list->assignments().begin(), entry.found.list->assignments().end());
+    pending_.resize(std::move(slots));
+    if (index_.empty()) return;
+    const int64_t span = int64_t(index_.back().key) - int64_t(index_.front().key) + 1;
+    if (span > kTabledKeysPerList * int64_t(index_.size()) + kTabledKeysSlack) return;
+    tabledBase_ = index_.front().key;
+    tabled_.assign(size_t(span), -1);
+    for (size_t i = 0; i < index_.size(); ++i) tabled_[size_t(int64_t(index_[i].key) - tabledBase_)] = int32_t(i);
+}
+
+AssignmentRegistry::FoundList AssignmentRegistry::lookUp(int32_t key) const {
+    if (!tabled_.empty()) {
+        const int64_t offset = int64_t(key) - tabledBase_;
+        if (offset < 0 || offset >= int64_t(tabled_.size())) return {};
+        const int32_t position = tabled_[size_t(offset)];
+        return position >= 0 ? index_[size_t(position)].found : FoundList{};
+    }
     const auto found = std::lower_bound(index_.begin(), index_.end(), key,
-                                        [](const std::pair<int32_t, AssignmentList*>& entry, int32_t k) { return entry.first < k; });
-    return found != index_.end() && found->first == key ? found->second : nullptr;
+                                        [](const IndexEntry& entry, int32_t k) { return entry.key < k; });
+    return found != index_.end() && found->key == key ? found->found : FoundList{};
 }
 
 ParameterAssignmentProc* AssignmentRegistry::findAssignment(ModuleProcessor* processor, int32_t parameterId) const {

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "sonvar/core/PendingAssignmentValues.h"
+
 namespace Sonvar {
 
 class AssignmentList;
@@ -27,8 +29,26 @@ public:
     /** Stores the list under `key`, replacing (and destroying) one stored there before, whose
         targets leave the target map first. Later assignments of a list win a shared target. */
     bool setList(int32_t key, std::unique_ptr<AssignmentList> list);
-    /** The list of a plug-level parameter, or null. Audio thread: a binary search, no allocation. */
-    AssignmentList* findList(int32_t key) const;
+    /** A stored list, the pending-value slot of its first assignment and its assignment count;
+        the slots of a list's assignments follow on. */
+    struct FoundList {
+        AssignmentList* list = nullptr;
+        int32_t firstSlot = 0;
+        int32_t count = 0;
+    };
+    /** Control side, once the lists are stored (the engine calls it when the table is handed
+        in; later calls do nothing): sizes the pending values and, when the keys lie close
+        together, the key table. */
+    void prepareForAudio();
+    /** Audio thread. The list of a plug-level parameter (null when there is none): a table read
+        when prepared with keys close together, else a binary search; no allocation. */
+    FoundList lookUp(int32_t key) const;
+    /** The list of a plug-level parameter, or null. Audio thread, as `lookUp`. */
+    AssignmentList* findList(int32_t key) const { return lookUp(key).list; }
+    /** Audio thread: the values given to the assignments and not yet driven, one slot per
+        stored assignment in key order once prepared (none before). Lists are not changed once
+        stored. */
+    PendingAssignmentValues& pendingValues() { return pending_; }
     /** The assignment that drives (processor, parameter id), or null. */
     ParameterAssignmentProc* findAssignment(ModuleProcessor* processor, int32_t parameterId) const;
 
@@ -42,7 +62,19 @@ private:
     void removeTargets(const AssignmentList& list);
 
     std::map<int32_t, std::unique_ptr<AssignmentList>> lists_;
-    std::vector<std::pair<int32_t, AssignmentList*>> index_; // lists_ by key, in one block
+    struct IndexEntry {
+        int32_t key;
+        FoundList found;
+    };
+    /** Keys spread wider than this many per list (plus the slack) are searched, not tabled. */
+    static constexpr int64_t kTabledKeysPerList = 4;
+    static constexpr int64_t kTabledKeysSlack = 64;
+
+    std::vector<IndexEntry> index_;    // lists_ by key, in one block
+    std::vector<int32_t> tabled_;      // index_ position of key tabledBase_ + i, or -1; may be empty
+    int32_t tabledBase_ = 0;
+    bool prepared_ = false;
+    PendingAssignmentValues pending_;
     std::map<TargetKey, ParameterAssignmentProc*> byTarget_;
 };
 

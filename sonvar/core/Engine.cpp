@@ -178,9 +178,11 @@ void Engine::mergeHostInput(const Brimvale::Kmx::ProcessData& data) {
 
 void Engine::beginBlock(const Brimvale::Kmx::ProcessData& data) {
     outgoing_.commit();
+    commitPlugParameters(); // values given between blocks, before their table may go
     root_.commit();
     plugTable_.commit();
     applyHostParameterChanges(data);
+    commitPlugParameters();
     drainIncoming();
     if (ModuleProcessor* root = root_.active()) root->commitChanges();
 }
@@ -310,19 +312,34 @@ double Engine::mapAssignedValue(const ParameterAssignmentProc& assignment, doubl
 void Engine::applyPlugParameter(int32_t plugId, int64_t position, double value) {
     AssignmentRegistry* table = plugTable_.active();
     if (table == nullptr) return;
-    const AssignmentList* list = table->findList(plugId);
-    if (list == nullptr) return;
-    for (ParameterAssignmentProc* assignment : list->assignments()) {
-        const double mapped = mapAssignedValue(*assignment, value);
-        for (ModuleProcessor* processor : assignment->extraTargets())
-            processor->scheduleParameterChange(*this, assignment->parameterId(), position, 0, mapped);
-        ModuleProcessor* target = assignment->target();
-        if (target == nullptr) continue;
-        target->scheduleParameterChange(*this, assignment->parameterId(), position, 0, mapped);
-        // The audio thread is the only writer of the outgoing ring here.
-        if (ParameterRing* ring = outgoing_.active())
-            ring->pushExclusive(ParameterRecord(target, assignment, assignment->parameterId(), 0, mapped));
+    const AssignmentRegistry::FoundList found = table->lookUp(plugId);
+    for (int32_t i = 0; i < found.count; ++i) {
+        // A table not prepared has no slots: its assignments are driven at once.
+        if (!table->pendingValues().give(found.firstSlot + i, position, value))
+            driveAssignment(*found.list->assignments()[size_t(i)], position, value);
     }
+}
+
+void Engine::commitPlugParameters() {
+    AssignmentRegistry* table = plugTable_.active();
+    if (table == nullptr || table->pendingValues().isEmpty()) return;
+    table->pendingValues().takeAll([this](ParameterAssignmentProc& assignment, const PendingAssignmentValues::Value& latest) {
+        driveAssignment(assignment, latest.position, latest.value);
+    });
+}
+
+void Engine::driveAssignment(ParameterAssignmentProc& assignment, int64_t position, double value) {
+    const double mapped = mapAssignedValue(assignment, value);
+    for (ModuleProcessor* processor : assignment.extraTargets())
+        processor->scheduleParameterChange(*this, assignment.parameterId(), position, 0, mapped);
+    ModuleProcessor* target = assignment.target();
+    if (target == nullptr) return;
+    target->scheduleParameterChange(*this, assignment.parameterId(), position, 0, mapped);
+    // The audio thread is the only writer of the outgoing ring here. The report needs its
+    // assignment only to reach the extra targets' controllers too.
+    ParameterAssignmentProc* carried = assignment.extraTargets().empty() ? nullptr : &assignment;
+    if (ParameterRing* ring = outgoing_.active())
+        ring->emplaceExclusive(target, carried, assignment.parameterId(), uint8_t(0), mapped);
 }
 
 bool Engine::postOutputParameterChange(ModuleProcessor* processor, int32_t parameterId, uint8_t feedback,
@@ -416,6 +433,7 @@ void Engine::deliverTo(ModuleProcessor* processor, const ParameterRecord& record
 }
 
 void Engine::setPlugParameterTable(AssignmentRegistry* table) {
+    if (table != nullptr) table->prepareForAudio();
     plugTable_.set(table);
 }
 

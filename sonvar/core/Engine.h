@@ -131,8 +131,14 @@ public:
     AssignmentRegistry* plugParameterTable() const { return plugTable_.pending(); }
     /** Control side; must not overlap a change queued on another thread. 0. */
     int32_t setPlugParameterCallback(PlugParameterCallback callback);
-    /** Audio thread. Drives every assignment of the plug-level parameter with the value. */
+    /** Audio thread. Gives every assignment of the plug-level parameter the value, which drives
+        them at the next `commitPlugParameters`; a later value before then replaces it. */
     void applyPlugParameter(int32_t plugId, int64_t position, double value);
+    /** Audio thread. Drives each assignment given a value since the last call with its latest
+        value (extra targets, then the target) and queues the report to the target's controller;
+        the assignment given a value last comes last. Runs at the block begin, before the table
+        may change and after the host's changes, so the processors of a block see every change. */
+    void commitPlugParameters();
 
     /** Control side (one serial thread). Queues a change for the processor's next block (direct
         parameters too): a change the processor refuses is left out, a change of an
@@ -221,6 +227,8 @@ private:
     int32_t deliverRing(ParameterRing& ring);
     void deliverTo(ModuleProcessor* processor, const ParameterRecord& record);
     void growIncoming(ParameterRing* full);
+    /** Audio thread. Schedules the mapped value on the assignment's targets and reports it. */
+    void driveAssignment(ParameterAssignmentProc& assignment, int64_t position, double value);
     void prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t offset, int32_t count);
     /** Pre-hooks, the root's process and post-hooks of the prepared sub-block. */
     int32_t runSubBlock();

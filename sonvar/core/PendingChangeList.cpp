@@ -5,6 +5,11 @@
 namespace Sonvar {
 
 void PendingChangeList::enlist(ModuleProcessor* processor) {
+    // A listed processor, the common case, is read without a locked instruction.
+    if (processor->listed_.load(std::memory_order_acquire)) {
+        processor->done_.store(false, std::memory_order_release);
+        return;
+    }
     bool wasListed = false;
     if (processor->listed_.compare_exchange_strong(wasListed, true, std::memory_order_acq_rel)) {
         processor->retain();

@@ -65,11 +65,15 @@ public:
         one slot without the reserve the concurrent push keeps; false when one slot is left. */
     bool pushExclusive(const Payload& payload) { return pushExclusive(Payload(payload)); }
     /** As above, moving the record in. */
-    bool pushExclusive(Payload&& payload) {
+    bool pushExclusive(Payload&& payload) { return emplaceExclusive(std::move(payload)); }
+    /** As above, making the record from `args` in its slot. */
+    template <class... Args> bool emplaceExclusive(Args&&... args) {
         const uint32_t index = writeIndex_.load(std::memory_order_relaxed);
         if (index - freeIndex_.load(std::memory_order_acquire) >= capacity_ - 1) return false;
         Slot& slot = slotAt(index);
-        slot.payload = std::move(payload);
+        // A freed slot holds the empty record, which no reader or visitor touches any more.
+        std::destroy_at(&slot.payload);
+        std::construct_at(&slot.payload, std::forward<Args>(args)...);
         slot.writtenFor.store(index + 1, std::memory_order_release);
         writeIndex_.store(index + 1, std::memory_order_release);
         publishIndex_.store(index + 1, std::memory_order_release);

@@ -19,7 +19,6 @@ namespace {
 constexpr double kOn = 0.5;
 constexpr int32_t kFilterClassic = 1;
 constexpr float kSilence = 0.000001f;
-constexpr int32_t kTick = 32;
 // "Shape" entries whose mid band is summed inverted: "Band-Pass 1", "Peak 1", "Wings 3", "Wings 4".
 constexpr bool kMidInverted[14] = {false, false, true, false, false, false, true,
                                    false, false, false, false, false, true, true};
@@ -269,7 +268,9 @@ double ResonatorProcessor::controllerValue(const Band& band) const {
 
 void ResonatorProcessor::renderSamples(const float* const* in, float* const* out, int32_t channels, int32_t first,
                                        int32_t count) {
-    float sums[2][kTick] = {};
+    // The modulation of every filter first, band by band; then the filters, four side by side.
+    int32_t running[kBands * 2]; // filter indexes, band by band
+    int32_t runningCount = 0;
     for (int32_t b = 0; b < kBands; ++b) {
         const Band& band = bands_[b];
         const double c = controllerValue(band);
@@ -292,12 +293,13 @@ void ResonatorProcessor::renderSamples(const float* const* in, float* const* out
             filter.cutoffMod = spread_.current * cutoffSign_[i] + 0.5 * value * band.lfoMod.current + c * band.ctrlMod.current;
             filter.inputGain = band.gain.current;
             filter.outputGain = bandGain;
-            float scratch[kTick];
-            std::copy(in[k] + first, in[k] + first + count, scratch);
-            filter.process(scratch, count);
-            for (int32_t s = 0; s < count; ++s) sums[k][s] += scratch[s];
+            running[runningCount++] = b * 2 + k;
         }
     }
+    float sums[2][kTick] = {};
+    for (int32_t group = 0; group < runningCount; group += kFilterSideBySideLanes)
+        runFiltersSideBySide(running + group, std::min(kFilterSideBySideLanes, runningCount - group), in, first, count,
+                             sums);
     const float wet = float(wet_.current), dry = float(dry_.current);
     for (int32_t s = 0; s < count; ++s) {
         bool quiet = true;
@@ -307,6 +309,32 @@ void ResonatorProcessor::renderSamples(const float* const* in, float* const* out
             out[k][first + s] = sums[k][s] * wet + in[k][first + s] * dry;
         }
         silentCount_ = quiet ? silentCount_ + 1 : 0;
+    }
+}
+
+void ResonatorProcessor::runFiltersSideBySide(const int32_t* indexes, int32_t lanes, const float* const* in,
+                                              int32_t first, int32_t count, float (&sums)[2][kTick]) {
+    // What VoiceFilter::process does for one filter, for each lane: the gains around the kernel
+    // unless in the compatibility mode.
+    constexpr int32_t kLanes = kFilterSideBySideLanes;
+    float frames[kTick * kLanes] = {};
+    FilterKernelState* states[kLanes] = {};
+    for (int32_t j = 0; j < lanes; ++j) {
+        VoiceFilter<2>& filter = *filters_[indexes[j]];
+        states[j] = &filter.state;
+        const float* source = in[indexes[j] % 2] + first;
+        const bool scaled = !filter.filter->y3Compatibility && filter.inputGain != 1.0;
+        for (int32_t s = 0; s < count; ++s) frames[s * kLanes + j] = scaled ? source[s] * float(filter.inputGain) : source[s];
+    }
+    sideBySideKernel_(states, lanes, frames, count);
+    for (int32_t j = 0; j < lanes; ++j) {
+        const VoiceFilter<2>& filter = *filters_[indexes[j]];
+        float* sum = sums[indexes[j] % 2];
+        const bool scaled = !filter.filter->y3Compatibility && filter.outputGain != 1.0;
+        for (int32_t s = 0; s < count; ++s) {
+            const float y = frames[s * kLanes + j];
+            sum[s] += scaled ? y * float(filter.outputGain) : y;
+        }
     }
 }
 

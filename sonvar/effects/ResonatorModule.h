@@ -80,11 +80,18 @@ private:
     int32_t run(BlockContext& context);
     void controlTick();
     void renderSamples(const float* const* in, float* const* out, int32_t channels, int32_t first, int32_t count);
+    static constexpr int32_t kTick = 32;
+    /** Audio thread. Runs up to four of the filters (indexes band × 2 + channel) side by side on
+        their channels' input and adds their outputs to their channels' sums. */
+    void runFiltersSideBySide(const int32_t* indexes, int32_t lanes, const float* const* in, int32_t first,
+                              int32_t count, float (&sums)[2][kTick]);
     void jumpToTargets();
     void updateMix();
     void forEachGlide(void (*f)(Glide&, double, double), double t, double f2);
     double controllerValue(const Band& band) const;
 
+    /** The voice filter's kernel, run for several filters at once. */
+    const FilterSideBySideKernel sideBySideKernel_ = filterSideBySideKernel(1, true, 4);
     Filter components_[kBands * 2];
     std::unique_ptr<VoiceFilter<2>> filters_[kBands * 2];
     LFO lfoComponents_[kLfos];

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace Sonvar {
 
@@ -22,52 +24,125 @@ constexpr float kFlushLevel = 1e-15f;
 
 enum PostStage : int32_t { kNoPost = 0, kDrive = 1, kHardDrive = 2, kBitReduction = 3, kRateReduction = 4 };
 
-/** A stereo frame in one SSE register: left, right, and the pair again in the spare lanes (so
-    they carry nothing a real channel would not). Each lane computes exactly what the scalar
-    code computes for its channel. */
-using StereoLanes = float __attribute__((vector_size(16)));
-using StereoLaneBits = int32_t __attribute__((vector_size(16)));
+/** Four floats in one SSE register. A stereo frame holds left, right, and the pair again in the
+    spare lanes (so they carry nothing a real channel would not); side by side, each lane is its
+    own filter. Each lane computes exactly what the scalar code computes for its channel. */
+using FloatLanes = float __attribute__((vector_size(16)));
+using FloatLaneBits = int32_t __attribute__((vector_size(16)));
+constexpr int32_t kSideBySide = kFilterSideBySideLanes;
 
 [[gnu::always_inline]] inline float absOf(float v) {
     return std::fabs(v);
 }
-[[gnu::always_inline]] inline StereoLanes absOf(StereoLanes v) {
-    return __builtin_bit_cast(StereoLanes, __builtin_bit_cast(StereoLaneBits, v) & 0x7FFFFFFF);
+[[gnu::always_inline]] inline FloatLanes absOf(FloatLanes v) {
+    return __builtin_bit_cast(FloatLanes, __builtin_bit_cast(FloatLaneBits, v) & 0x7FFFFFFF);
 }
 
-/** Channel values of a sample type: float for mono, StereoLanes for stereo. */
-template <class T> struct Lanes;
+/** Where a kernel's values live. `T` holds one sample of every channel, `C` one setting of
+    every channel; `scalar`, `coefficient` and `channels` read the state, the `set` forms write
+    it back, `load` and `store` move a frame. */
 
-template <> struct Lanes<float> {
-    static constexpr int32_t kChannels = 1;
-    static float load(const float* values) { return values[0]; }
-    static void store(float* values, float v) { values[0] = v; }
-};
+/** One state whose settings every channel shares. */
+struct SharedSettings {
+    using C = float;
+    FilterKernelState& s;
 
-template <> struct Lanes<StereoLanes> {
-    static constexpr int32_t kChannels = 2;
-    static StereoLanes load(const float* values) { return StereoLanes{values[0], values[1], values[0], values[1]}; }
-    static void store(float* values, StereoLanes v) {
-        values[0] = v[0];
-        values[1] = v[1];
+    C scalar(float FilterKernelState::*m) const { return s.*m; }
+    void setScalar(float FilterKernelState::*m, C v) const { s.*m = v; }
+    C coefficient(RampedCoefficient FilterKernelState::*c, float RampedCoefficient::*part) const { return s.*c.*part; }
+    void setCoefficient(RampedCoefficient FilterKernelState::*c, float RampedCoefficient::*part, C v) const {
+        s.*c.*part = v;
     }
 };
 
+/** One state, one channel. */
+struct MonoStates : SharedSettings {
+    using T = float;
+    static constexpr int32_t kFrameFloats = 1;
+
+    T channels(float (FilterKernelState::*m)[2]) const { return (s.*m)[0]; }
+    void setChannels(float (FilterKernelState::*m)[2], T v) const { (s.*m)[0] = v; }
+    static T load(const float* frame) { return frame[0]; }
+    static void store(float* frame, T v) { frame[0] = v; }
+};
+
+/** One state, two interleaved channels. */
+struct StereoStates : SharedSettings {
+    using T = FloatLanes;
+    static constexpr int32_t kFrameFloats = 2;
+
+    T channels(float (FilterKernelState::*m)[2]) const { return load(s.*m); }
+    void setChannels(float (FilterKernelState::*m)[2], T v) const { store(s.*m, v); }
+    static T load(const float* frame) { return T{frame[0], frame[1], frame[0], frame[1]}; }
+    static void store(float* frame, T v) {
+        frame[0] = v[0];
+        frame[1] = v[1];
+    }
+};
+
+/** Up to four mono states, one per lane, over frames of four interleaved samples. Lanes past
+    `count` run the first state and write nothing back. */
+struct SideBySideStates {
+    using T = FloatLanes;
+    using C = FloatLanes;
+    static constexpr int32_t kFrameFloats = kSideBySide;
+    FilterKernelState* lane[kSideBySide];
+    int32_t count;
+
+    SideBySideStates(FilterKernelState* const* states, int32_t used) : count(used) {
+        for (int32_t j = 0; j < kSideBySide; ++j) lane[j] = states[j < used ? j : 0];
+    }
+    template <class Read> C gather(Read read) const { return C{read(*lane[0]), read(*lane[1]), read(*lane[2]), read(*lane[3])}; }
+    template <class Write> void scatter(Write write, C v) const {
+        for (int32_t j = 0; j < count; ++j) write(*lane[j], v[j]);
+    }
+    C scalar(float FilterKernelState::*m) const {
+        return gather([m](const FilterKernelState& s) { return s.*m; });
+    }
+    void setScalar(float FilterKernelState::*m, C v) const {
+        scatter([m](FilterKernelState& s, float x) { s.*m = x; }, v);
+    }
+    C coefficient(RampedCoefficient FilterKernelState::*c, float RampedCoefficient::*part) const {
+        return gather([c, part](const FilterKernelState& s) { return s.*c.*part; });
+    }
+    void setCoefficient(RampedCoefficient FilterKernelState::*c, float RampedCoefficient::*part, C v) const {
+        scatter([c, part](FilterKernelState& s, float x) { s.*c.*part = x; }, v);
+    }
+    T channels(float (FilterKernelState::*m)[2]) const {
+        return gather([m](const FilterKernelState& s) { return (s.*m)[0]; });
+    }
+    void setChannels(float (FilterKernelState::*m)[2], T v) const {
+        scatter([m](FilterKernelState& s, float x) { (s.*m)[0] = x; }, v);
+    }
+    static T load(const float* frame) {
+        T v;
+        std::memcpy(&v, frame, sizeof v);
+        return v;
+    }
+    static void store(float* frame, T v) { std::memcpy(frame, &v, sizeof v); }
+};
+
 /** The ladder coefficients at one sample. */
-struct LadderCoefficients {
-    float gain, pole, resonance, inputComp, tap0, tap1, tap2;
+template <class C> struct LadderCoefficients {
+    C gain, pole, resonance, inputComp, tap0, tap1, tap2;
 };
 
 /** The ladder's ramped coefficients, held in registers for a call. */
-struct LadderRamps {
-    LadderCoefficients current;
-    LadderCoefficients increment;
+template <class States> struct LadderRamps {
+    using C = typename States::C;
+    static constexpr RampedCoefficient FilterKernelState::*kRamped[7] = {
+        &FilterKernelState::gain, &FilterKernelState::pole, &FilterKernelState::resonance, &FilterKernelState::inputComp,
+        &FilterKernelState::tap0, &FilterKernelState::tap1, &FilterKernelState::tap2};
+    LadderCoefficients<C> current;
+    LadderCoefficients<C> increment;
 
-    explicit LadderRamps(const FilterKernelState& s)
-        : current{s.gain.current, s.pole.current, s.resonance.current, s.inputComp.current,
-                  s.tap0.current, s.tap1.current, s.tap2.current},
-          increment{s.gain.increment, s.pole.increment, s.resonance.increment, s.inputComp.increment,
-                    s.tap0.increment, s.tap1.increment, s.tap2.increment} {}
+    static LadderCoefficients<C> read(const States& s, float RampedCoefficient::*part) {
+        return {s.coefficient(kRamped[0], part), s.coefficient(kRamped[1], part), s.coefficient(kRamped[2], part),
+                s.coefficient(kRamped[3], part), s.coefficient(kRamped[4], part), s.coefficient(kRamped[5], part),
+                s.coefficient(kRamped[6], part)};
+    }
+    explicit LadderRamps(const States& s)
+        : current(read(s, &RampedCoefficient::current)), increment(read(s, &RampedCoefficient::increment)) {}
     void advance() {
         current.gain += increment.gain;
         current.pole += increment.pole;
@@ -77,53 +152,65 @@ struct LadderRamps {
         current.tap1 += increment.tap1;
         current.tap2 += increment.tap2;
     }
-    void storeTo(FilterKernelState& s) const {
-        s.gain.current = current.gain;
-        s.pole.current = current.pole;
-        s.resonance.current = current.resonance;
-        s.inputComp.current = current.inputComp;
-        s.tap0.current = current.tap0;
-        s.tap1.current = current.tap1;
-        s.tap2.current = current.tap2;
+    void storeTo(const States& s) const {
+        const C values[7] = {current.gain, current.pole, current.resonance, current.inputComp,
+                             current.tap0, current.tap1, current.tap2};
+        for (int32_t i = 0; i < 7; ++i) s.setCoefficient(kRamped[i], &RampedCoefficient::current, values[i]);
     }
 };
 
-/** The drive, moving one step a sample towards its target and stopping on it. */
-struct DriveRamp {
-    float value, target, step;
+/** Per-lane choice: `yes` where `mask` is set, else `no`. */
+[[gnu::always_inline]] inline FloatLanes select(FloatLaneBits mask, FloatLanes yes, FloatLanes no) {
+    return __builtin_bit_cast(FloatLanes, (mask & __builtin_bit_cast(FloatLaneBits, yes)) |
+                                              (~mask & __builtin_bit_cast(FloatLaneBits, no)));
+}
 
-    explicit DriveRamp(const FilterKernelState& s) : value(s.drive), target(s.driveTarget), step(s.driveStep) {}
+/** The drive, moving one step a sample towards its target and stopping on it. */
+template <class C> struct DriveRamp {
+    C value, target, step;
+
+    template <class States>
+    explicit DriveRamp(const States& s)
+        : value(s.scalar(&FilterKernelState::drive)), target(s.scalar(&FilterKernelState::driveTarget)),
+          step(s.scalar(&FilterKernelState::driveStep)) {}
     void advance() {
-        if (value == target) return;
-        const float old = value;
-        value += step;
-        if ((target - old) * (target - value) <= 0.0f) value = target;
+        if constexpr (std::is_same_v<C, float>) {
+            if (value == target) return;
+            const float old = value;
+            value += step;
+            if ((target - old) * (target - value) <= 0.0f) value = target;
+        } else {
+            const C moved = value + step;
+            const FloatLaneBits stops = (target - value) * (target - moved) <= 0.0f;
+            value = select(value == target, value, select(stops, target, moved));
+        }
     }
 };
 
 /** The ladder state of the channels, copied out of the state block for a call: kept in
     registers, it cannot alias the samples written in place. */
-template <class T> struct LadderLanes {
-    using L = Lanes<T>;
+template <class States> struct LadderLanes {
+    using T = typename States::T;
     T s0, s1, s2, s3, s4, energy;
 
-    explicit LadderLanes(const FilterKernelState& s)
-        : s0(L::load(s.s0)), s1(L::load(s.s1)), s2(L::load(s.s2)), s3(L::load(s.s3)), s4(L::load(s.s4)),
-          energy(L::load(s.energy)) {}
-    void storeTo(FilterKernelState& s) const {
-        L::store(s.s0, s0);
-        L::store(s.s1, s1);
-        L::store(s.s2, s2);
-        L::store(s.s3, s3);
-        L::store(s.s4, s4);
-        L::store(s.energy, energy);
+    explicit LadderLanes(const States& s)
+        : s0(s.channels(&FilterKernelState::s0)), s1(s.channels(&FilterKernelState::s1)),
+          s2(s.channels(&FilterKernelState::s2)), s3(s.channels(&FilterKernelState::s3)),
+          s4(s.channels(&FilterKernelState::s4)), energy(s.channels(&FilterKernelState::energy)) {}
+    void storeTo(const States& s) const {
+        s.setChannels(&FilterKernelState::s0, s0);
+        s.setChannels(&FilterKernelState::s1, s1);
+        s.setChannels(&FilterKernelState::s2, s2);
+        s.setChannels(&FilterKernelState::s3, s3);
+        s.setChannels(&FilterKernelState::s4, s4);
+        s.setChannels(&FilterKernelState::energy, energy);
     }
 };
 
 /** One ladder sample of every channel; answers the output of the last stage (0 below 4 stages). */
-template <int32_t Stages, bool Clip, class T>
-[[gnu::always_inline]] inline T ladderSample(const LadderCoefficients& r, float inputGain, float energyFloor,
-                                             LadderLanes<T>& ch, T x, float excitation) {
+template <int32_t Stages, bool Clip, class States, class T = typename States::T, class C = typename States::C>
+[[gnu::always_inline]] inline T ladderSample(const LadderCoefficients<C>& r, C inputGain, C energyFloor,
+                                             LadderLanes<States>& ch, T x, C excitation) {
     const T taps = r.tap0 * ch.s0 + r.tap1 * ch.s1 + r.tap2 * ch.s2;
     T u;
     if constexpr (Clip) {
@@ -134,8 +221,8 @@ template <int32_t Stages, bool Clip, class T>
     } else {
         u = r.inputComp * (inputGain * x) + kPlainFeedback * taps;
     }
-    const float g = r.gain;
-    const float p = r.pole;
+    const C g = r.gain;
+    const C p = r.pole;
     const T n1 = p * ch.s1 + g * (ch.s0 + u);
     ch.s0 = u;
     const T n2 = p * ch.s2 + g * (ch.s1 + n1);
@@ -155,48 +242,59 @@ template <int32_t Stages, bool Clip, class T>
 }
 
 /** The drive stage's settings for a call. */
-struct DriveSettings {
-    float blockA, blockP, lowA, lowP, highA, highP;
-    float bias, clipLevel, linear, cubic, shapeOffset, dcIn;
-    float mixBlocked, mixLowPassed, mixShaped;
+template <class C> struct DriveSettings {
+    C blockA, blockP, lowA, lowP, highA, highP;
+    C bias, clipLevel, linear, cubic, shapeOffset, dcIn;
+    C mixBlocked, mixLowPassed, mixShaped;
 
-    explicit DriveSettings(const FilterKernelState& s)
-        : blockA(s.blockA), blockP(s.blockP), lowA(s.lowA), lowP(s.lowP), highA(s.highA), highP(s.highP),
-          bias(s.bias), clipLevel(s.clipLevel), linear(s.linear), cubic(s.cubic), shapeOffset(s.shapeOffset),
-          dcIn(s.dcIn), mixBlocked(s.mixBlocked), mixLowPassed(s.mixLowPassed), mixShaped(s.mixShaped) {}
+    template <class States>
+    explicit DriveSettings(const States& s)
+        : blockA(s.scalar(&FilterKernelState::blockA)), blockP(s.scalar(&FilterKernelState::blockP)),
+          lowA(s.scalar(&FilterKernelState::lowA)), lowP(s.scalar(&FilterKernelState::lowP)),
+          highA(s.scalar(&FilterKernelState::highA)), highP(s.scalar(&FilterKernelState::highP)),
+          bias(s.scalar(&FilterKernelState::bias)), clipLevel(s.scalar(&FilterKernelState::clipLevel)),
+          linear(s.scalar(&FilterKernelState::linear)), cubic(s.scalar(&FilterKernelState::cubic)),
+          shapeOffset(s.scalar(&FilterKernelState::shapeOffset)), dcIn(s.scalar(&FilterKernelState::dcIn)),
+          mixBlocked(s.scalar(&FilterKernelState::mixBlocked)), mixLowPassed(s.scalar(&FilterKernelState::mixLowPassed)),
+          mixShaped(s.scalar(&FilterKernelState::mixShaped)) {}
 };
 
 /** The drive stage's filter state of the channels, copied out of the state block for a call. */
-template <class T> struct DriveLanes {
-    using L = Lanes<T>;
+template <class States> struct DriveLanes {
+    using T = typename States::T;
     T inPrev, blocked, blockedPrev, lowPassed, shapedPrev, highPassed;
 
-    explicit DriveLanes(const FilterKernelState& s)
-        : inPrev(L::load(s.inPrev)), blocked(L::load(s.blocked)), blockedPrev(L::load(s.blockedPrev)),
-          lowPassed(L::load(s.lowPassed)), shapedPrev(L::load(s.shapedPrev)), highPassed(L::load(s.highPassed)) {}
-    void storeTo(FilterKernelState& s) const {
-        L::store(s.inPrev, inPrev);
-        L::store(s.blocked, blocked);
-        L::store(s.blockedPrev, blockedPrev);
-        L::store(s.lowPassed, lowPassed);
-        L::store(s.shapedPrev, shapedPrev);
-        L::store(s.highPassed, highPassed);
+    explicit DriveLanes(const States& s)
+        : inPrev(s.channels(&FilterKernelState::inPrev)), blocked(s.channels(&FilterKernelState::blocked)),
+          blockedPrev(s.channels(&FilterKernelState::blockedPrev)), lowPassed(s.channels(&FilterKernelState::lowPassed)),
+          shapedPrev(s.channels(&FilterKernelState::shapedPrev)), highPassed(s.channels(&FilterKernelState::highPassed)) {}
+    void storeTo(const States& s) const {
+        s.setChannels(&FilterKernelState::inPrev, inPrev);
+        s.setChannels(&FilterKernelState::blocked, blocked);
+        s.setChannels(&FilterKernelState::blockedPrev, blockedPrev);
+        s.setChannels(&FilterKernelState::lowPassed, lowPassed);
+        s.setChannels(&FilterKernelState::shapedPrev, shapedPrev);
+        s.setChannels(&FilterKernelState::highPassed, highPassed);
     }
 };
 
 [[gnu::always_inline]] inline float hardClipped(float v, float level) {
     return std::fmin(std::fmax(v, -level), level);
 }
-[[gnu::always_inline]] inline StereoLanes hardClipped(StereoLanes v, float level) {
+[[gnu::always_inline]] inline FloatLanes hardClipped(FloatLanes v, float level) {
     const float left = hardClipped(v[0], level);
     const float right = hardClipped(v[1], level);
-    return StereoLanes{left, right, left, right};
+    return FloatLanes{left, right, left, right};
+}
+[[gnu::always_inline]] inline FloatLanes hardClipped(FloatLanes v, FloatLanes level) {
+    return FloatLanes{hardClipped(v[0], level[0]), hardClipped(v[1], level[1]), hardClipped(v[2], level[2]),
+                      hardClipped(v[3], level[3])};
 }
 
 /** One drive-stage sample of every channel: the DC blocker, the low-pass, the shaper (a clipped
     cubic, or a hard clip) with its high-pass, mixed. */
-template <bool Hard, class T>
-[[gnu::always_inline]] inline T driveSample(const DriveSettings& d, float drive, DriveLanes<T>& ch, T y) {
+template <bool Hard, class States, class T = typename States::T, class C = typename States::C>
+[[gnu::always_inline]] inline T driveSample(const DriveSettings<C>& d, C drive, DriveLanes<States>& ch, T y) {
     const T v = y + d.dcIn;
     const T blocked = (v - ch.inPrev) * d.blockA + ch.blocked * d.blockP;
     ch.inPrev = v;
@@ -204,7 +302,7 @@ template <bool Hard, class T>
     const T lowPassed = (blocked + ch.blockedPrev) * d.lowA + ch.lowPassed * d.lowP;
     ch.blockedPrev = blocked;
     ch.lowPassed = lowPassed;
-    const float level = d.clipLevel;
+    const C level = d.clipLevel;
     T w;
     if constexpr (Hard) {
         w = hardClipped(lowPassed * drive, level);
@@ -220,41 +318,41 @@ template <bool Hard, class T>
 }
 
 /** The ladder over a block, with the output gain when no post stage follows. */
-template <int32_t Stages, bool Clip, int32_t Post, class T> void runLadder(FilterKernelState& s, float* x, int32_t frames) {
-    constexpr int32_t kChannels = Lanes<T>::kChannels;
-    LadderRamps ramps(s);
-    LadderLanes<T> ladder(s);
-    const float inputGain = s.inputGain;
-    const float energyFloor = s.energyFloor;
-    const float outputGain = s.outputGain;
-    float excitation = s.excitation;
+template <int32_t Stages, bool Clip, int32_t Post, class States> void runLadder(const States& s, float* x, int32_t frames) {
+    using C = typename States::C;
+    LadderRamps<States> ramps(s);
+    LadderLanes<States> ladder(s);
+    const C inputGain = s.scalar(&FilterKernelState::inputGain);
+    const C energyFloor = s.scalar(&FilterKernelState::energyFloor);
+    const C outputGain = s.scalar(&FilterKernelState::outputGain);
+    C excitation = s.scalar(&FilterKernelState::excitation);
     float* frame = x;
-    for (int32_t i = 0; i < frames; ++i, frame += kChannels) {
+    for (int32_t i = 0; i < frames; ++i, frame += States::kFrameFloats) {
         ramps.advance();
-        T y = ladderSample<Stages, Clip>(ramps.current, inputGain, energyFloor, ladder, Lanes<T>::load(frame),
-                                         excitation);
-        excitation = 0.0f;
+        auto y = ladderSample<Stages, Clip, States>(ramps.current, inputGain, energyFloor, ladder, States::load(frame),
+                                                    excitation);
+        excitation = C{};
         if constexpr (Post == kNoPost) y *= outputGain;
-        Lanes<T>::store(frame, y);
+        States::store(frame, y);
     }
     ramps.storeTo(s);
     ladder.storeTo(s);
-    if (Clip && frames > 0) s.excitation = 0.0f;
+    if (Clip && frames > 0) s.setScalar(&FilterKernelState::excitation, C{});
 }
 
 /** The drive stage over a block, then the output gain. */
-template <bool Hard, class T> void runDrive(FilterKernelState& s, float* x, int32_t frames) {
-    constexpr int32_t kChannels = Lanes<T>::kChannels;
-    const DriveSettings d(s);
-    DriveRamp drive(s);
-    DriveLanes<T> driven(s);
-    const float outputGain = s.outputGain;
+template <bool Hard, class States> void runDrive(const States& s, float* x, int32_t frames) {
+    using C = typename States::C;
+    const DriveSettings<C> d(s);
+    DriveRamp<C> drive(s);
+    DriveLanes<States> driven(s);
+    const C outputGain = s.scalar(&FilterKernelState::outputGain);
     float* frame = x;
-    for (int32_t i = 0; i < frames; ++i, frame += kChannels) {
+    for (int32_t i = 0; i < frames; ++i, frame += States::kFrameFloats) {
         drive.advance();
-        Lanes<T>::store(frame, driveSample<Hard>(d, drive.value, driven, Lanes<T>::load(frame)) * outputGain);
+        States::store(frame, driveSample<Hard, States>(d, drive.value, driven, States::load(frame)) * outputGain);
     }
-    s.drive = drive.value;
+    s.setScalar(&FilterKernelState::drive, drive.value);
     driven.storeTo(s);
 }
 
@@ -316,21 +414,42 @@ void flushDecayedStates(FilterKernelState& s, int32_t channels) {
     }
 }
 
-template <int32_t Stages, bool Clip, int32_t Post, class T> void runChannels(FilterKernelState& s, float* x, int32_t frames) {
-    runLadder<Stages, Clip, Post, T>(s, x, frames);
-    if constexpr (Post == kDrive || Post == kHardDrive) runDrive<Post == kHardDrive, T>(s, x, frames);
-    if constexpr (Post == kBitReduction || Post == kRateReduction) runReduction<Post, Lanes<T>::kChannels>(s, x, frames);
+template <int32_t Stages, bool Clip, int32_t Post, class States> void runChannels(const States& s, float* x, int32_t frames) {
+    runLadder<Stages, Clip, Post>(s, x, frames);
+    if constexpr (Post == kDrive || Post == kHardDrive) runDrive<Post == kHardDrive>(s, x, frames);
 }
 
 template <int32_t Stages, bool Clip, int32_t Post> void kernel(FilterKernelState& s, float* x, int32_t frames, int32_t channels) {
     if (channels == 1) {
-        runChannels<Stages, Clip, Post, float>(s, x, frames);
+        runChannels<Stages, Clip, Post>(MonoStates{{s}}, x, frames);
+        if constexpr (Post == kBitReduction || Post == kRateReduction) runReduction<Post, 1>(s, x, frames);
     } else if (channels == 2) {
-        runChannels<Stages, Clip, Post, StereoLanes>(s, x, frames);
+        runChannels<Stages, Clip, Post>(StereoStates{{s}}, x, frames);
+        if constexpr (Post == kBitReduction || Post == kRateReduction) runReduction<Post, 2>(s, x, frames);
     } else {
         return;
     }
     if (frames > 0) flushDecayedStates(s, channels);
+}
+
+template <int32_t Stages, bool Clip, int32_t Post>
+void sideBySideKernel(FilterKernelState* const* states, int32_t count, float* x, int32_t frames) {
+    if (count < 1 || count > kSideBySide) return;
+    runChannels<Stages, Clip, Post>(SideBySideStates(states, count), x, frames);
+    if (frames > 0)
+        for (int32_t j = 0; j < count; ++j) flushDecayedStates(*states[j], 1);
+}
+
+/** As `filterKernel` chooses; the reductions are not run side by side. */
+template <int32_t Stages, bool Clip> FilterSideBySideKernel sideBySide(int32_t driveKind) {
+    if constexpr (!Clip) return &sideBySideKernel<Stages, false, kNoPost>;
+    switch (driveKind) {
+    case kDrive: return &sideBySideKernel<Stages, true, kDrive>;
+    case kHardDrive: return &sideBySideKernel<Stages, true, kHardDrive>;
+    case kBitReduction:
+    case kRateReduction: return nullptr;
+    default: return &sideBySideKernel<Stages, true, kNoPost>;
+    }
 }
 
 template <int32_t Stages> FilterKernel clippedKernel(int32_t driveKind) {
@@ -358,6 +477,15 @@ void FilterKernelState::setDriveStageFilters(double sampleRate) {
     lowA = (1.0f - lowP) / 2.0f;
     highP = onePole(kShapedHighPassFrequency, sampleRate);
     highA = (1.0f + highP) / 2.0f;
+}
+
+FilterSideBySideKernel filterSideBySideKernel(int32_t driveKind, bool clipFeedback, int32_t stages) {
+    switch (stages) {
+    case 1:
+    case 2: return clipFeedback ? sideBySide<2, true>(driveKind) : sideBySide<2, false>(driveKind);
+    case 3: return clipFeedback ? sideBySide<3, true>(driveKind) : sideBySide<3, false>(driveKind);
+    default: return clipFeedback ? sideBySide<4, true>(driveKind) : sideBySide<4, false>(driveKind);
+    }
 }
 
 FilterKernel filterKernel(int32_t driveKind, bool clipFeedback, int32_t stages) {

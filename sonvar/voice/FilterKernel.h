@@ -74,4 +74,16 @@ using FilterKernel = void (*)(FilterKernelState& state, float* samples, int32_t 
     after `stages` ladder stages (1..4) with or without the clipped feedback. */
 FilterKernel filterKernel(int32_t driveKind, bool clipFeedback, int32_t stages);
 
+/** Frames of four interleaved samples, one per lane, each lane filtered by its own mono state:
+    (states, count 1..4, frames in place, frame count). Each lane gets exactly what the kernel
+    gives that state alone; lanes from `count` on are filtered with the first state, which they
+    leave as it is. */
+using FilterSideBySideKernel = void (*)(FilterKernelState* const* states, int32_t count, float* frames,
+                                        int32_t frameCount);
+constexpr int32_t kFilterSideBySideLanes = 4;
+
+/** `filterKernel`'s choice run on up to four filters side by side; null for bit and rate
+    reduction. */
+FilterSideBySideKernel filterSideBySideKernel(int32_t driveKind, bool clipFeedback, int32_t stages);
+
 } // namespace Sonvar

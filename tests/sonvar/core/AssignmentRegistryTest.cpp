@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "sonvar/core/AssignmentList.h"
 #include "sonvar/core/AssignmentRegistry.h"
@@ -105,6 +106,76 @@ TEST(AssignmentRegistryTest, DestroyingTheRegistryReleasesEveryAssignmentAndTarg
     a->release();
     b->release();
     EXPECT_EQ(destroyed, 2);
+}
+
+TEST(AssignmentRegistryTest, ListsAreFoundByKeyWhetherTheKeysLieCloseOrFarApart) {
+    int destroyed = 0;
+    auto* target = new CountedProcessor(destroyed);
+    struct Case {
+        std::vector<int32_t> stored;
+        std::vector<int32_t> absent;
+    };
+    for (const Case& c : {// close together: tabled
+                          Case{{0, 1, 2, 5, 40}, {-1, 3, 39, 41, 100000}},
+                          // spread wide: searched
+                          Case{{-7, 4, 1 << 30, 0x7FFFFFFF}, {-8, 0, 5, 0x7FFFFFFE, int32_t(0x80000000)}},
+                          Case{{int32_t(0x80000000), 12}, {0, 13, 0x7FFFFFFF}}}) {
+        AssignmentRegistry registry;
+        for (const int32_t key : c.stored) registry.setList(key, listOf({{target, key & 0xFF}, {target, 0x100}}));
+        for (const bool prepared : {false, true}) { // searched, then tabled when the keys lie close
+            if (prepared) registry.prepareForAudio();
+            int32_t slot = 0;
+            for (const int32_t key : c.stored) { // slots in key order, two per list
+                const AssignmentRegistry::FoundList found = registry.lookUp(key);
+                ASSERT_NE(found.list, nullptr) << key;
+                EXPECT_EQ(found.list->key(), key);
+                EXPECT_EQ(found.count, 2);
+                EXPECT_EQ(found.firstSlot, slot);
+                slot += 2;
+            }
+            EXPECT_EQ(registry.pendingValues().slotCount(), prepared ? slot : 0);
+            for (const int32_t key : c.absent) {
+                EXPECT_EQ(registry.lookUp(key).list, nullptr) << key;
+                EXPECT_EQ(registry.lookUp(key).count, 0) << key;
+            }
+        }
+    }
+    target->release();
+}
+
+TEST(AssignmentRegistryTest, PendingValuesKeepTheLatestOfEachSlotAndTheLastGivenComesLast) {
+    AssignmentRegistry registry;
+    registry.setList(1, listOf({{nullptr, 10}, {nullptr, 11}}));
+    registry.setList(2, listOf({{nullptr, 20}}));
+    registry.prepareForAudio();
+    PendingAssignmentValues& pending = registry.pendingValues();
+    struct Taken {
+        int32_t id;
+        int64_t position;
+        double value;
+        bool operator==(const Taken&) const = default;
+    };
+    const auto takeAll = [&pending] {
+        std::vector<Taken> taken;
+        pending.takeAll([&taken](ParameterAssignmentProc& assignment, const PendingAssignmentValues::Value& latest) {
+            taken.push_back({assignment.parameterId(), latest.position, latest.value});
+        });
+        return taken;
+    };
+    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_TRUE(pending.give(0, 1, 0.1));
+    EXPECT_TRUE(pending.give(2, 2, 0.2));
+    EXPECT_TRUE(pending.give(1, 3, 0.3));
+    EXPECT_TRUE(pending.give(0, 4, 0.4)); // from the front to the end
+    EXPECT_TRUE(pending.give(1, 5, 0.5)); // from the middle
+    EXPECT_TRUE(pending.give(1, 6, 0.6)); // already last
+    EXPECT_FALSE(pending.give(3, 7, 0.7));
+    EXPECT_FALSE(pending.give(-1, 7, 0.7));
+    EXPECT_EQ(takeAll(), (std::vector<Taken>{{20, 2, 0.2}, {10, 4, 0.4}, {11, 6, 0.6}}));
+    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_TRUE(takeAll().empty());
+    EXPECT_TRUE(pending.give(2, 8, 0.8)); // a taken slot starts again
+    EXPECT_EQ(takeAll(), (std::vector<Taken>{{20, 8, 0.8}}));
 }
 
 } // namespace

@@ -337,6 +337,27 @@ TEST(EngineAssignmentTest, AHostChangeDrivesTheExtraTargetsThenTheTarget) {
     EXPECT_EQ(extra->references(), 1u);
 }
 
+TEST(EngineAssignmentTest, ValuesGivenToAReplacedTableStillDriveTheirTargets) {
+    TransportFixture fixture;
+    ProcessorRef old;
+    ProcessorRef replacing;
+    fixture.engine->setPlugParameterTable(tableWith(7, assignment(old.p, 3, 0, 0.0, 1.0)));
+    fixture.run(64);
+    fixture.engine->applyPlugParameter(7, 0, 0.25);
+    fixture.engine->setPlugParameterTable(tableWith(7, assignment(replacing.p, 4, 0, 0.0, 1.0)));
+    fixture.run(64);
+    EXPECT_EQ(old->scheduled, (std::vector<Change>{{3, 0.25}}));
+    EXPECT_TRUE(replacing->scheduled.empty());
+    fixture.engine->applyPlugParameter(7, 0, 0.5);
+    fixture.run(64);
+    EXPECT_EQ(replacing->scheduled, (std::vector<Change>{{4, 0.5}}));
+    fixture.engine->setPlugParameterTable(nullptr);
+    fixture.run(64);
+    fixture.engine->onIdle();
+    EXPECT_EQ(old->references(), 1u);
+    EXPECT_EQ(replacing->references(), 1u);
+}
+
 TEST(EngineAssignmentTest, TheCallbackTurnsAnAssignedEditIntoAPlugLevelChange) {
     for (bool taken : {true, false}) {
         TransportFixture fixture;
@@ -468,6 +489,42 @@ TEST(EngineReportTest, AssignedValuesAreReportedToTheTargetsController) {
     fixture.engine->onIdle();
     EXPECT_EQ(controller->taken, (std::vector<Change>{{12, 1.0}}));
     controller->release();
+}
+
+TEST(EngineReportTest, ValuesGivenBeforeABlockDriveEachAssignmentOnceWithTheLatest) {
+    // (plug id, value) given in order; two plug ids drive parameter 12 of one target.
+    struct Case {
+        std::vector<std::pair<int32_t, double>> given;
+        double expected;
+    };
+    for (const Case& c : {Case{{{7, 0.2}, {7, 0.6}, {7, 0.4}}, 0.4}, Case{{{7, 0.2}, {8, 0.6}}, 0.6},
+                          Case{{{8, 0.6}, {7, 0.2}}, 0.2}, Case{{{7, 0.2}, {8, 0.6}, {7, 0.8}}, 0.8},
+                          Case{{{8, 0.6}, {7, 0.2}, {8, 0.4}, {7, 0.1}, {8, 0.3}}, 0.3}}) {
+        TransportFixture fixture;
+        ProcessorRef target;
+        auto* controller = new RecordingController;
+        target->connect(controller);
+        auto* table = tableWith(7, assignment(target.p, 12, 0, 0.0, 1.0));
+        auto other = std::make_unique<AssignmentList>(8);
+        other->add(assignment(target.p, 12, 0, 0.0, 1.0));
+        table->setList(8, std::move(other));
+        fixture.engine->setPlugParameterTable(table);
+        fixture.run(64);
+        for (const auto& [plugId, value] : c.given) fixture.engine->applyPlugParameter(plugId, 0, value);
+        EXPECT_TRUE(target->scheduled.empty()); // until the block begins
+        fixture.run(64);
+        ASSERT_FALSE(target->scheduled.empty());
+        EXPECT_DOUBLE_EQ(target->scheduled.back().value, c.expected);
+        EXPECT_LE(target->scheduled.size(), 2u); // once per assignment
+        EXPECT_EQ(target->applied, (std::vector<Change>{{12, c.expected}}));
+        fixture.engine->onIdle();
+        EXPECT_EQ(controller->taken, (std::vector<Change>{{12, c.expected}}));
+        fixture.engine->setPlugParameterTable(nullptr);
+        fixture.run(64);
+        fixture.engine->onIdle();
+        EXPECT_EQ(target->references(), 1u);
+        controller->release();
+    }
 }
 
 TEST(EngineReportTest, ARemovedProcessorsQueuedChangesAndReportsAreDropped) {

@@ -317,6 +317,77 @@ TEST(FilterKernelTest, BitAndRateReduction) {
     EXPECT_EQ(off.held[0], passed.back());
 }
 
+/** A resonant, driven state whose settings and ramps vary with `seed`. */
+FilterKernelState variedState(uint32_t seed) {
+    const float v = float(seed % 7) / 7.0f;
+    FilterKernelState s = lowPassState(400.0 + 700.0 * v);
+    s.resonance = {0.5f + v, 0.5f, 0.002f * v};
+    s.tap0 = {-0.6f, -0.6f, -0.001f};
+    s.tap1 = {0.1f * v, 0.1f * v, 0.0f};
+    s.gain.increment = 0.0001f * v;
+    s.setDriveStageFilters(kRate);
+    s.drive = 1.0f + v;
+    s.driveTarget = 3.0f - v;
+    s.driveStep = 0.05f;
+    s.clipLevel = 0.8f + v;
+    s.linear = 1.0f;
+    s.cubic = -0.1f;
+    s.bias = 0.02f * v;
+    s.mixBlocked = 0.5f;
+    s.mixShaped = 0.5f;
+    s.inputGain = 0.25f + v;
+    s.outputGain = 3.0f;
+    s.excitation = 1e-5f * v;
+    s.s0[0] = 0.2f * v;
+    return s;
+}
+
+TEST(FilterKernelTest, FiltersSideBySideGiveExactlyWhatEachGivesAlone) {
+    constexpr int32_t kLanes = kFilterSideBySideLanes;
+    constexpr int32_t kFrames = 32;
+    const struct {
+        int32_t driveKind;
+        bool clip;
+        int32_t stages;
+    } kernels[] = {{1, true, 4}, {2, true, 4}, {0, true, 3}, {0, false, 4}, {1, false, 2}, {1, true, 1}};
+    for (const auto& k : kernels) {
+        const FilterSideBySideKernel sideBySide = filterSideBySideKernel(k.driveKind, k.clip, k.stages);
+        const FilterKernel alone = filterKernel(k.driveKind, k.clip, k.stages);
+        ASSERT_NE(sideBySide, nullptr);
+        for (int32_t count = 1; count <= kLanes; ++count) {
+            FilterKernelState lanes[kLanes], single[kLanes];
+            FilterKernelState* states[kLanes];
+            for (int32_t j = 0; j < kLanes; ++j) {
+                lanes[j] = single[j] = variedState(uint32_t(j * 3 + count));
+                states[j] = &lanes[j];
+            }
+            for (int32_t call = 0; call < 3; ++call) { // ramps and drive carry over between calls
+                std::vector<float> frames(size_t(kFrames * kLanes));
+                std::vector<std::vector<float>> inputs(kLanes);
+                for (int32_t j = 0; j < kLanes; ++j) {
+                    inputs[size_t(j)] = sine(200.0 * (j + 1) + 50.0 * call, kFrames);
+                    for (int32_t i = 0; i < kFrames; ++i) frames[size_t(i * kLanes + j)] = 2.0f * inputs[size_t(j)][size_t(i)];
+                }
+                sideBySide(states, count, frames.data(), kFrames);
+                for (int32_t j = 0; j < count; ++j) {
+                    std::vector<float> x = inputs[size_t(j)];
+                    for (float& v : x) v *= 2.0f;
+                    alone(single[j], x.data(), kFrames, 1);
+                    for (int32_t i = 0; i < kFrames; ++i)
+                        ASSERT_EQ(std::memcmp(&frames[size_t(i * kLanes + j)], &x[size_t(i)], sizeof(float)), 0)
+                            << "drive " << k.driveKind << " lanes " << count << " lane " << j << " frame " << i;
+                }
+            }
+            for (int32_t j = 0; j < kLanes; ++j) { // the states of lanes past the count stay as they were
+                const FilterKernelState expected = j < count ? single[j] : variedState(uint32_t(j * 3 + count));
+                EXPECT_EQ(std::memcmp(&lanes[j], &expected, sizeof expected), 0) << "lanes " << count << " state " << j;
+            }
+        }
+    }
+    EXPECT_EQ(filterSideBySideKernel(3, true, 4), nullptr);
+    EXPECT_EQ(filterSideBySideKernel(4, true, 4), nullptr);
+}
+
 } // namespace
 
 namespace {
