@@ -1,5 +1,7 @@
 #include "sonvar/assignments/QuickControlAssignmentsDoc.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -39,7 +41,7 @@ bool stepsTo(ILayerDoc* layer, IObjectDoc* doc, std::string& out) {
 
 QuickControlAssignmentDoc::QuickControlAssignmentDoc(const QuickControlAssignmentDoc& other)
     : type(other.type), min(other.min), max(other.max), clipMin(other.clipMin), clipMax(other.clipMax),
-      curve(other.curve), bypass(other.bypass), parameterId(other.parameterId), path(other.path) {}
+      curve(other.curve), parameterId(other.parameterId), path(other.path), typeId(other.typeId) {}
 
 QuickControlAssignmentDoc::~QuickControlAssignmentDoc() { setTarget(nullptr, parameterId); }
 
@@ -85,8 +87,8 @@ bool QuickControlAssignmentDoc::resolve(ILayerDoc* layer) {
 
 bool QuickControlAssignmentDoc::sameFields(const QuickControlAssignmentDoc& other) const {
     return type == other.type && min == other.min && max == other.max && clipMin == other.clipMin &&
-           clipMax == other.clipMax && curve == other.curve && bypass == other.bypass &&
-           parameterId == other.parameterId;
+           clipMax == other.clipMax && curve == other.curve && parameterId == other.parameterId &&
+           typeId == other.typeId;
 }
 
 // The quick control's document
@@ -128,10 +130,13 @@ bool QuickControlAssignmentsDoc::storeFor(Brimvale::FAttributes& tree, ILayerDoc
     for (size_t j = 0; j < assignments_.size(); ++j) {
         const QuickControlAssignmentDoc& a = *assignments_[j];
         auto* entry = new Brimvale::FAttributes;
-        const bool stored = entry->setInt("Type", a.type) && entry->setFloat("Min", a.min) &&
-                            entry->setFloat("Max", a.max) && entry->setFloat("ClipMin", a.clipMin) &&
-                            entry->setFloat("ClipMax", a.clipMax) && entry->setFloat("Curve", a.curve) &&
-                            entry->setInt("Bypass", a.bypass) && entry->setString("Path", a.printPath(layer));
+        char typeId[40];
+        a.typeId.toAttributeText(typeId);
+        const bool stored = entry->setString("Assign", a.printPath(layer)) && entry->setInt("Type", a.type) &&
+                            entry->setFloat("Min", a.min) && entry->setFloat("Max", a.max) &&
+                            entry->setFloat("ClipMin", a.clipMin) && entry->setFloat("ClipMax", a.clipMax) &&
+                            entry->setFloat("Curve", a.curve) && entry->setInt("Bypass", a.bypass) &&
+                            entry->setString("typeid", Brimvale::String(typeId));
         if (!stored || !list->addAttributes(std::to_string(j).c_str(), entry)) {
             entry->release();
             list->release();
@@ -145,9 +150,13 @@ bool QuickControlAssignmentsDoc::restoreAttributes(Brimvale::FAttributes& tree) 
     clear();
     Brimvale::FAttributes* list = tree.getAttributes("assignments");
     for (int32_t e = 0; list != nullptr && e < list->countAttributes(); ++e) {
-        Brimvale::FAttributes* entry = list->getAttributes(list->getAttributeAt(e)->name());
-        if (entry == nullptr) continue;
+        int32_t key = 0;
+        if (!ChildListReader<IObjectDoc>::readIndex(list->getAttributeAt(e)->name(), key)) return true;
+        if (key != getAssignmentCount()) return false; // a gap: no entry to fill it with
         auto* a = new QuickControlAssignmentDoc;
+        assignments_.push_back(a);
+        auto* entry = dynamic_cast<Brimvale::FAttributes*>(list->getAttributeAt(e)->getObject());
+        if (entry == nullptr) continue;
         entry->getInt32("Type", a->type);
         entry->getFloat("Min", a->min);
         entry->getFloat("Max", a->max);
@@ -155,8 +164,10 @@ bool QuickControlAssignmentsDoc::restoreAttributes(Brimvale::FAttributes& tree) 
         entry->getFloat("ClipMax", a->clipMax);
         entry->getFloat("Curve", a->curve);
         entry->getInt32("Bypass", a->bypass);
-        entry->getString("Path", a->path);
-        assignments_.push_back(a);
+        a->bypass = a->bypass > 0 ? 1 : 0;
+        entry->getString("Assign", a->path);
+        Brimvale::String typeId;
+        if (entry->getString("typeid", typeId)) a->typeId.fromAttributeText(Brimvale::String(typeId).text8());
     }
     return true;
 }
@@ -177,6 +188,7 @@ bool QuickControlAssignmentsDoc::removeAssignment(int32_t index) {
 }
 
 bool QuickControlAssignmentsDoc::resolveTargets(ILayerDoc* layer, bool removeUnresolved, bool keepParameterPaths) {
+    bool allKept = true;
     for (int32_t j = getAssignmentCount() - 1; j >= 0; --j) {
         QuickControlAssignmentDoc* a = assignments_[size_t(j)];
         const bool hadTarget = a->target() != nullptr || a->path.isEmpty();
@@ -189,16 +201,17 @@ bool QuickControlAssignmentsDoc::resolveTargets(ILayerDoc* layer, bool removeUnr
         }
         Brimvale::String copy(a->path);
         const bool namesParameter = std::string(copy.text8()).find("/@par:") != std::string::npos;
-        if (removeUnresolved && !(keepParameterPaths && namesParameter)) removeAssignment(j);
+        if (!removeUnresolved) return false;
+        if (keepParameterPaths && namesParameter) continue;
+        removeAssignment(j);
+        allKept = false;
     }
-    return true;
+    return allKept;
 }
 
-QuickControlProcRecord* QuickControlAssignmentsDoc::buildProcessorEntry(bool activeOnly) const {
+QuickControlProcRecord* QuickControlAssignmentsDoc::buildProcessorEntry() const {
     std::vector<QuickControlAssignmentProc*> procs;
     for (const QuickControlAssignmentDoc* a : assignments_) {
-        if (a->resolvedIndex() < 0) continue;
-        if (activeOnly && (a->bypass != 0 || a->type == 1 || a->type == 3)) continue;
         auto* proc = new QuickControlAssignmentProc(a->parameterId, a->type, a->min, a->max);
         proc->clipMin = a->clipMin;
         proc->clipMax = a->clipMax;
@@ -210,6 +223,32 @@ QuickControlProcRecord* QuickControlAssignmentsDoc::buildProcessorEntry(bool act
     auto* record = new QuickControlAssignmentSet(procs);
     for (QuickControlAssignmentProc* proc : procs) proc->release();
     return record;
+}
+
+// Reference texts
+
+std::string formatQuickControlRef(int32_t index, const Brimvale::FUID& id) {
+    char hex[33];
+    id.toString(hex);
+    char text[48];
+    std::snprintf(text, sizeof text, "QC#%2d %s", index, hex);
+    return text;
+}
+
+bool parseQuickControlRef(const char* text, int32_t& index, Brimvale::FUID& id) {
+    if (text == nullptr || std::strncmp(text, "QC#", 3) != 0) return false;
+    const char* rest = text + 3;
+    char* end = nullptr;
+    const long number = std::strtol(rest, &end, 10);
+    if (end == rest || std::strlen(rest) != 35) return false;
+    for (int32_t k = 0; k < 32; ++k) {
+        if (!std::isxdigit(static_cast<unsigned char>(rest[3 + k]))) return false;
+    }
+    Brimvale::FUID parsed;
+    if (!parsed.fromString(rest + 3)) return false;
+    index = int32_t(number);
+    id = parsed;
+    return true;
 }
 
 } // namespace Sonvar

@@ -7,6 +7,7 @@
 // Binding the records to the target modules' processors comes with the assignments and edits.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "brimvale/base/String.h"
@@ -34,6 +35,7 @@ struct QuickControlModuleParamChangedEvent final : DocEvent {
 class QuickControlAssignmentDoc {
 public:
     QuickControlAssignmentDoc() = default;
+    /** A copy without the bypass (a copy starts switched on). */
     QuickControlAssignmentDoc(const QuickControlAssignmentDoc& other);
     QuickControlAssignmentDoc& operator=(const QuickControlAssignmentDoc&) = delete;
     ~QuickControlAssignmentDoc();
@@ -47,6 +49,7 @@ public:
     IObjectDoc* target() const { return target_; }
     /** -1 when unresolved. */
     int32_t resolvedIndex() const { return target_ != nullptr ? parameterId : -1; }
+    /** The mapping, parameter and type id; the bypass is not compared. */
     bool sameFields(const QuickControlAssignmentDoc& other) const;
 
     int32_t type = 0;
@@ -58,6 +61,8 @@ public:
     int32_t bypass = 0;
     int32_t parameterId = -1;
     Brimvale::String path;
+    /** Class id of the module processors the assignment applies to; invalid until set. */
+    Brimvale::FUID typeId;
 
 private:
     IObjectDoc* target_ = nullptr;
@@ -76,7 +81,8 @@ public:
     bool isEqual(IObjectDoc* other) override;
     /** Paths as stored (see storeFor). */
     bool storeAttributes(Brimvale::FAttributes& tree) override { return storeFor(tree, nullptr); }
-    /** Replaces the assignments; targets stay unresolved. */
+    /** Replaces the assignments; targets stay unresolved. Keys are read in stored order: a key
+        without a number ends the reading with success, a key that skips an index fails. */
     bool restoreAttributes(Brimvale::FAttributes& tree) override;
     /** "ControllerID" and "assignments", paths printed relative to `layer`. */
     bool storeFor(Brimvale::FAttributes& tree, ILayerDoc* layer);
@@ -91,14 +97,24 @@ public:
     /** Resolves every assignment relative to `layer`; with `removeUnresolved` one that cannot be
         resolved goes, unless `keepParameterPaths` and its path names a parameter ("/@par:"). */
     bool resolveTargets(ILayerDoc* layer, bool removeUnresolved, bool keepParameterPaths);
-    /** A new record of the resolved assignments (`activeOnly`: without bypassed ones and types
-        1 and 3), or null when there are none. */
-    QuickControlProcRecord* buildProcessorEntry(bool activeOnly = false) const;
+    /** A new record with one entry per assignment, in order (unresolved ones with parameter
+        -1), or null for an empty list. */
+    QuickControlProcRecord* buildProcessorEntry() const;
 
 private:
     void clear();
     int32_t index_;
     std::vector<QuickControlAssignmentDoc*> assignments_;
 };
+
+/** "QC#%2d %s": the index in two characters, a blank and the id as 32 upper-case digits. */
+std::string formatQuickControlRef(int32_t index, const Brimvale::FUID& id);
+/** The index and id of a reference text; false for any other text. */
+bool parseQuickControlRef(const char* text, int32_t& index, Brimvale::FUID& id);
+/** A packed quick-control source: level = value >> 4 (sign kept), index = the low four bits. */
+inline void decodeQuickControlSource(int32_t value, int32_t& level, int32_t& index) {
+    level = value >> 4;
+    index = value & 0xF;
+}
 
 } // namespace Sonvar
