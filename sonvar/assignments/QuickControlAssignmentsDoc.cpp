@@ -237,16 +237,19 @@ std::string formatQuickControlRef(int32_t index, const Brimvale::FUID& id) {
 
 bool parseQuickControlRef(const char* text, int32_t& index, Brimvale::FUID& id) {
     if (text == nullptr || std::strncmp(text, "QC#", 3) != 0) return false;
-    const char* rest = text + 3;
-    char* end = nullptr;
-    const long number = std::strtol(rest, &end, 10);
-    if (end == rest || std::strlen(rest) != 35) return false;
+    const char* at = text + 3;
+    if (*at == ' ') ++at; // the padding of a one-digit index
+    int32_t digits = 0;
+    int32_t value = 0;
+    while (digits < 2 && std::isdigit(static_cast<unsigned char>(at[digits]))) value = value * 10 + (at[digits++] - '0');
+    if (digits == 0 || at[digits] != ' ') return false;
+    const char* hex = at + digits + 1;
     for (int32_t k = 0; k < 32; ++k) {
-        if (!std::isxdigit(static_cast<unsigned char>(rest[3 + k]))) return false;
+        if (!std::isxdigit(static_cast<unsigned char>(hex[k]))) return false;
     }
     Brimvale::FUID parsed;
-    if (!parsed.fromString(rest + 3)) return false;
-    index = int32_t(number);
+    if (hex[32] != 0 || !parsed.fromString(hex)) return false;
+    index = value;
     id = parsed;
     return true;
 }
