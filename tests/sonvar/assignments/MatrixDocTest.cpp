@@ -8,6 +8,7 @@
 #include "sonvar/assignments/ModulationMatrixDoc.h"
 #include "sonvar/assignments/ModulationMatrixRowController.h"
 #include "sonvar/assignments/ModulationMatrixRowDoc.h"
+#include "sonvar/assignments/ObjectPaths.h"
 #include "sonvar/documents/DocumentEditOwner.h"
 #include "sonvar/documents/MidiModuleDoc.h"
 #include "sonvar/documents/UndoContext.h"
@@ -364,6 +365,36 @@ TEST_F(MatrixFixture, ACloneIsBoundToTheCopiedModules) {
     EXPECT_EQ(copied->getSourceOutput(1), 2);
     EXPECT_EQ(copied->getSourceOutput(2), 5);
     copy->dispose();
+}
+
+TEST_F(MatrixFixture, ARowSetThroughItsObjectPathReachesEveryZoneProcessor) {
+    build(Road::kDirect, 4);
+    for (int32_t i = 0; i < 2; ++i) ASSERT_TRUE(zone->createProcessor(i)) << i;
+    SonvarTesting::EventLog log;
+    zone->addObserver(&log);
+    struct Case {
+        const char* path;
+        int32_t expectedId;
+        uint64_t mask;
+    };
+    for (const Case& c : {Case{"@matrix/@row:3/@id:a0002", 0x10CA0002, 0x200},
+                          Case{"@matrix/@row:3/@id:a0001", 0x10CA0001, 0x8000200}}) {
+        uint32_t id = 0;
+        Sonvar::IObjectDoc* target = Sonvar::parseObjectPath(std::string_view(c.path), zone->self(), &id, true);
+        ASSERT_NE(target, nullptr) << c.path;
+        EXPECT_EQ(target, matrix->getRow(3)->self()) << "the path creates the row";
+        for (int32_t i = 0; i < 2; ++i)
+            static_cast<SonvarTesting::RecordingZoneProcessor*>(zone->zoneProcessorAt(i))->changes.clear();
+        Sonvar::setDocParameter(target, int32_t(id), 0.25);
+        for (int32_t i = 0; i < 2; ++i) {
+            const auto& changes = static_cast<SonvarTesting::RecordingZoneProcessor*>(zone->zoneProcessorAt(i))->changes;
+            ASSERT_EQ(changes.size(), 1u) << c.path << " " << i;
+            EXPECT_EQ(changes[0].id, c.expectedId) << c.path;
+            EXPECT_DOUBLE_EQ(changes[0].value, 0.25) << c.path;
+        }
+        EXPECT_EQ(log.entries.back().mask, c.mask) << c.path;
+    }
+    zone->removeObserver(&log);
 }
 
 // Row controller

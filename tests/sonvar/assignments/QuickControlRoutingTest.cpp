@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "brimvale/base/Observer.h"
 
 #include "sonvar/assignments/ModulationMatrixDoc.h"
@@ -213,6 +216,39 @@ TEST_F(RoutingFixture, MatrixRowIdsReachTheirRow) {
     Sonvar::setTargetNormalizedValue(zones[0], kRowDepth, false, 0.75);
     ASSERT_FALSE(matrix->isRowEmpty(1));
     EXPECT_NEAR(Sonvar::getTargetNormalizedValue(zones[0], kRowDepth), 0.75, 1e-9);
+}
+
+TEST_F(RoutingFixture, SinksRebuiltWhileTheAudioSideAppliesThemStayConsistent) {
+    QuickControlAssignmentDoc* a = assign(program, 0, nullptr);
+    Sonvar::syncQuickControlsInTree(program, -1, -1);
+    Sonvar::LayerProcessor* layer = layerProcessor(program);
+    Sonvar::ModuleProcessor* processor = zoneProcessor(0);
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> applied{0};
+    std::thread audio([&] {
+        double position = 0.0;
+        while (!stop.load(std::memory_order_acquire)) {
+            position = position >= 1.0 ? 0.0 : position + 0.125;
+            layer->setParameterValue(kQuickControl1, position);
+            Sonvar::ModuleQuickControls* controls = processor->quickControls();
+            if (controls == nullptr) continue;
+            controls->commit();
+            controls->forEachChangedValue([&](int32_t, double value) {
+                if (value >= 0.0 && value <= 1.0) applied.fetch_add(1, std::memory_order_relaxed);
+            });
+        }
+    });
+    constexpr int32_t kRebuilds = 400;
+    for (int32_t i = 0; i < kRebuilds; ++i) {
+        a->type = i % 2 == 0 ? QuickControlAssignmentProc::kRelative : QuickControlAssignmentProc::kAbsolute;
+        program->updateQuickControl(0, -1, 0);
+        processor->collectGarbage(0);
+    }
+    while (applied.load(std::memory_order_relaxed) == 0) std::this_thread::yield();
+    stop.store(true, std::memory_order_release);
+    audio.join();
+    ASSERT_NE(sinksOf(0), nullptr);
+    EXPECT_EQ(sinksOf(0)->size(), 1u);
 }
 
 } // namespace
