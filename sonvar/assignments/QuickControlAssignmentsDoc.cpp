@@ -1,5 +1,6 @@
 #include "sonvar/assignments/QuickControlAssignmentsDoc.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -154,7 +155,7 @@ bool QuickControlAssignmentsDoc::restoreAttributes(Brimvale::FAttributes& tree) 
         if (!ChildListReader<IObjectDoc>::readIndex(list->getAttributeAt(e)->name(), key)) return true;
         if (key != getAssignmentCount()) return false; // a gap: no entry to fill it with
         auto* a = new QuickControlAssignmentDoc;
-        assignments_.push_back(a);
+        assignments_.push_back(a); // the layer learns of the restored list as a whole
         auto* entry = dynamic_cast<Brimvale::FAttributes*>(list->getAttributeAt(e)->getObject());
         if (entry == nullptr) continue;
         entry->getInt32("Type", a->type);
@@ -177,14 +178,27 @@ QuickControlAssignmentDoc* QuickControlAssignmentsDoc::getAssignment(int32_t ind
 }
 
 void QuickControlAssignmentsDoc::addAssignment(QuickControlAssignmentDoc* assignment) {
-    if (assignment != nullptr) assignments_.push_back(assignment);
+    insertAssignment(getAssignmentCount(), assignment);
+}
+
+int32_t QuickControlAssignmentsDoc::insertAssignment(int32_t index, QuickControlAssignmentDoc* assignment) {
+    if (assignment == nullptr) return -1;
+    const int32_t at = index < 0 ? 0 : std::min(index, getAssignmentCount());
+    assignments_.insert(assignments_.begin() + at, assignment);
+    tellLayer();
+    return at;
 }
 
 bool QuickControlAssignmentsDoc::removeAssignment(int32_t index) {
     if (getAssignment(index) == nullptr) return false;
     delete assignments_[size_t(index)];
     assignments_.erase(assignments_.begin() + index);
+    tellLayer();
     return true;
+}
+
+void QuickControlAssignmentsDoc::tellLayer() {
+    if (auto* layer = docAs<ILayerDoc>(getParent()); layer != nullptr) layer->updateQuickControl(index_, -1, 0);
 }
 
 bool QuickControlAssignmentsDoc::resolveTargets(ILayerDoc* layer, bool removeUnresolved, bool keepParameterPaths) {

@@ -91,8 +91,11 @@ public:
     int32_t getAssignmentCount() const { return int32_t(assignments_.size()); }
     /** Null outside the list. */
     QuickControlAssignmentDoc* getAssignment(int32_t index);
-    /** Takes over `assignment`. */
+    /** Takes over `assignment`, appended; the owning layer rebuilds the quick control. */
     void addAssignment(QuickControlAssignmentDoc* assignment);
+    /** At the index clamped to 0..count; the index used, -1 for null. The layer is told. */
+    int32_t insertAssignment(int32_t index, QuickControlAssignmentDoc* assignment);
+    /** False outside the list; the layer is told. */
     bool removeAssignment(int32_t index);
     /** Resolves every assignment relative to `layer`; with `removeUnresolved` one that cannot be
         resolved goes, unless `keepParameterPaths` and its path names a parameter ("/@par:"). */
@@ -103,6 +106,8 @@ public:
 
 private:
     void clear();
+    /** The owning layer (the parent) rebuilds this quick control's records and sinks. */
+    void tellLayer();
     int32_t index_;
     std::vector<QuickControlAssignmentDoc*> assignments_;
 };

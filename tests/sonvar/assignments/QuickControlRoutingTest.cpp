@@ -111,7 +111,6 @@ struct RoutingFixture : SonvarTesting::ModuleDocFixture {
 TEST_F(RoutingFixture, AHostMovedQuickControlMovesAnAbsolutelyAssignedZoneParameter) {
     QuickControlAssignmentDoc* a = assign(program, 0, zones[1]);
     a->min = 0.25;
-    Sonvar::syncQuickControlsInTree(program, -1, -1);
     EXPECT_EQ(sinksOf(0), nullptr) << "the other zone is not in the target";
     ASSERT_NE(sinksOf(1), nullptr);
     ASSERT_EQ(sinksOf(1)->size(), 1u);
@@ -172,7 +171,8 @@ TEST_F(RoutingFixture, TheFirstFoundAssignmentDrivesUnlessAnotherIsMoreSpecific)
 
 TEST_F(RoutingFixture, AReferenceNamingNoRecordEntryDrivesNothing) {
     assign(program, 0, nullptr);
-    // Records are not rebuilt: the list holds an entry the processors' record does not.
+    // The processor's record is gone: the list holds an entry the record does not.
+    Sonvar::setLayerQuickControl(layerProcessor(program), 0, nullptr);
     Sonvar::updateQuickControlSinksInTree(program, -1);
     ASSERT_NE(sinksOf(0), nullptr);
     EXPECT_TRUE(sinksOf(0)->empty());
