@@ -9,34 +9,12 @@
 
 #include "brimvale/base/FAttributes.h"
 #include "sonvar/assignments/ChildListReader.h"
+#include "sonvar/assignments/ObjectPaths.h"
 #include "sonvar/documents/DocumentInterfaces.h"
 #include "sonvar/voice/QuickControl.h"
 
 namespace Sonvar {
 
-namespace {
-
-constexpr const char* kParameterStep = "@par:";
-
-/** The child positions from `layer` down to `doc`, or false when `doc` is not below it. */
-bool stepsTo(ILayerDoc* layer, IObjectDoc* doc, std::string& out) {
-    std::vector<int32_t> steps;
-    for (IObjectDoc* walk = doc; walk != static_cast<IObjectDoc*>(layer); walk = walk->getParent()) {
-        IObjectDoc* parent = walk != nullptr ? walk->getParent() : nullptr;
-        if (parent == nullptr) return false;
-        int32_t position = -1;
-        for (int32_t i = 0; i < parent->countChildren() && position < 0; ++i) {
-            if (parent->getChild(i) == walk) position = i;
-        }
-        if (position < 0) return false;
-        steps.push_back(position);
-    }
-    out.clear();
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) out += (out.empty() ? "" : "/") + std::to_string(*it);
-    return true;
-}
-
-} // namespace
 
 // One assignment
 
@@ -54,35 +32,29 @@ void QuickControlAssignmentDoc::setTarget(IObjectDoc* doc, int32_t parameter) {
 }
 
 Brimvale::String QuickControlAssignmentDoc::printPath(ILayerDoc* layer) const {
-    std::string steps;
-    if (target_ == nullptr || layer == nullptr || !stepsTo(layer, target_, steps)) return path;
-    steps += (steps.empty() ? "" : "/") + std::string(kParameterStep) + std::to_string(parameterId);
-    return Brimvale::String(steps.c_str());
+    Brimvale::String printed;
+    if (parameterId >= 0 && target_ != nullptr) {
+        printed = printObjectPath(target_, uint32_t(parameterId), kPathBelowStop, layer);
+    } else if (parameterId >= 0) {
+        char text[24];
+        std::snprintf(text, sizeof text, "@id:%x", unsigned(parameterId));
+        printed = Brimvale::String(text);
+    }
+    return printed.isEmpty() ? path : printed;
 }
 
 bool QuickControlAssignmentDoc::resolve(ILayerDoc* layer) {
-    Brimvale::String copy(path);
-    const std::string text = copy.text8();
-    IObjectDoc* walk = layer;
-    int32_t parameter = parameterId;
-    size_t at = 0;
-    while (walk != nullptr && at < text.size()) {
-        const size_t end = std::min(text.find('/', at), text.size());
-        const std::string step = text.substr(at, end - at);
-        at = end + 1;
-        int32_t index = 0;
-        if (step.rfind(kParameterStep, 0) == 0) {
-            parameter = std::atoi(step.c_str() + std::strlen(kParameterStep));
-            break;
-        }
-        walk = ChildListReader<IObjectDoc>::readIndex(step.c_str(), index) ? walk->getChild(index) : nullptr;
-    }
-    if (walk == nullptr) return false;
-    if (walk == static_cast<IObjectDoc*>(layer)) {
-        setTarget(nullptr, parameter);
+    if (layer == nullptr) return false;
+    if (path.isEmpty()) {
+        setTarget(nullptr, parameterId);
         return true;
     }
-    setTarget(walk, parameter);
+    uint32_t id = uint32_t(parameterId);
+    Brimvale::FUID classId;
+    IObjectDoc* found = parseObjectPath(path, layer, &id, true, &classId);
+    if (found == nullptr) return false;
+    // A parameter of the layer itself is kept without a target: no reference to the owner.
+    setTarget(found == static_cast<IObjectDoc*>(layer) ? nullptr : found, int32_t(id));
     return true;
 }
 

@@ -1,10 +1,7 @@
 #pragma once
 // The assignments of one quick control of a layer: the module parameters it drives, each with
-// its range, clip range, curve and bypass, stored with an object path relative to the layer.
-//
-// Smallest form so far: paths are the child positions from the layer down ("2/0") followed by
-// "/@par:" and the parameter id; the processor record carries the parameter ids and fields.
-// Binding the records to the target modules' processors comes with the assignments and edits.
+// its range, clip range, curve, bypass and the class of module processors it applies to, stored
+// with an object path below the layer ("Assign").
 
 #include <cstdint>
 #include <string>
@@ -40,10 +37,12 @@ public:
     QuickControlAssignmentDoc& operator=(const QuickControlAssignmentDoc&) = delete;
     ~QuickControlAssignmentDoc();
 
-    /** The target's path relative to `layer`; the stored path when it has no target. */
+    /** The target's object path below `layer` with its parameter; "@id:%x" for a parameter
+        without target; the stored path when neither gives one. */
     Brimvale::String printPath(ILayerDoc* layer) const;
     void setPath(const Brimvale::String& text) { path = text; }
-    /** Resolves the path relative to `layer`; a target that is the layer itself is dropped. */
+    /** Reads the path from `layer`; a target that is the layer itself is dropped (the parameter
+        stays). */
     bool resolve(ILayerDoc* layer);
     void setTarget(IObjectDoc* doc, int32_t parameter);
     IObjectDoc* target() const { return target_; }

@@ -57,6 +57,15 @@ TEST(QuickControlAssignmentsTest, StoredListsRestoreInOrderRefuseGapsAndStopAtAN
     }
 }
 
+TEST(QuickControlAssignmentsTest, AParameterWithoutTargetIsStoredByItsId) {
+    QuickControlAssignmentDoc a;
+    a.setTarget(nullptr, 26);
+    EXPECT_EQ(std::string(Brimvale::String(a.printPath(nullptr)).text8()), "@id:1a");
+    a.setTarget(nullptr, -1);
+    a.setPath(Brimvale::String("kept"));
+    EXPECT_EQ(std::string(Brimvale::String(a.printPath(nullptr)).text8()), "kept");
+}
+
 TEST(QuickControlAssignmentsTest, CopiesAndComparisonsLeaveTheBypassOut) {
     Holder a;
     Holder b;
