@@ -298,6 +298,19 @@ TEST_F(MatrixFixture, InfoTextsBindUnbindAndAnswerTheLiveReference) {
     EXPECT_EQ(text8(text), "stored");
 }
 
+TEST_F(MatrixFixture, AnInfoReferenceRestoredOutsideAMatrixBindsOnceTheRowIsPlaced) {
+    build(Road::kDirect, 1);
+    Ref<ModulationMatrixRowDoc> row(new ModulationMatrixRowDoc);
+    const std::string reference = "{a1b2c3d4-00000001-0000abcd-00000001},6";
+    Ref<Brimvale::FMemoryStream> data(infoData(reference, reference.size() + 1));
+    Sonvar::DocumentEditOwner owner(row->self());
+    ASSERT_EQ(row->setParamData(&owner, kInfo1, data.p, 0), 0);
+    EXPECT_EQ(row->getSource(1), nullptr) << "no matrix, no zone: the text waits";
+    ASSERT_TRUE(matrix->_replaceRow(0, row.p));
+    EXPECT_EQ(row->getSource(1), static_cast<Sonvar::IModulationSource*>(modules[0]));
+    EXPECT_EQ(row->getSourceOutput(1), 6);
+}
+
 TEST_F(MatrixFixture, ABindingRewritesInfoOnlyWhenTheSourceIsTheModule) {
     build(Road::kDirect, 1);
     ModulationMatrixRowDoc* row = rowAt(0);
