@@ -83,7 +83,7 @@ int32_t KeyZoneTable::zonesIn(int32_t key) const {
 
 // Lifetime
 
-ZoneManager::ZoneManager() : generated_(new EventList), variationPool_(std::make_unique<VariationEntryPool>()) {
+ZoneManager::ZoneManager() : variationPool_(std::make_unique<VariationEntryPool>()), generated_(new EventList) {
     modules_.reserve(kListCapacity);
     routing_.reserve(kListCapacity);
     registered_.reserve(kListCapacity);
