@@ -48,12 +48,49 @@ double normalizedBy(const ParameterDef* def, double plain) {
 
 } // namespace
 
+/** The conversion's writes seen from the control side: the component groups they will reach. */
+class VintarroProcessor::TargetPreparer final : public VintarroParamHandler {
+public:
+    TargetPreparer(VintarroProcessor& owner, ModuleProcessor* program, ModuleProcessor* zone)
+        : owner_(owner), program_(program), zone_(zone) {}
+
+    double getPlugValue(int32_t id) override { return owner_.getPlugValue(id); }
+    void setZonePlain(int32_t component, int32_t, double) override { prepare(zone_, component); }
+    void setZoneNormalized(int32_t component, int32_t, double) override { prepare(zone_, component); }
+    void setInstanceNormalized(int32_t, double) override {}
+    void setLayerPlain(int32_t component, int32_t, double) override { prepare(program_, component); }
+    void setResonatorPlain(int32_t, double) override {}
+    void setMonoLfoPlain(int32_t, int32_t, double) override {}
+    void applyModFxType(int32_t) override {}
+
+private:
+    /** Group 0 is the processor's own parameters. */
+    static void prepare(ModuleProcessor* target, int32_t group) {
+        if (target != nullptr && group != 0) target->makeComponentUnique(group);
+    }
+
+    VintarroProcessor& owner_;
+    ModuleProcessor* program_;
+    ModuleProcessor* zone_;
+};
+
 VintarroProcessor::VintarroProcessor()
     : zoneLayout_(&OrbinZoneProcessor::layout()),
       layerLayout_(&layerComponentLayout()),
       resonatorTable_(&resonatorParameterTable()),
       monoLfoTable_(&monoLfoParameterTable()),
       chorusFlangerTable_(&chorusFlangerParameterTable()) {}
+
+bool VintarroProcessor::prepareParameterChange(int32_t parameterId, double value) {
+    Engine* found = engine(); // control side: not the audio thread's kept pointer
+    auto* instance = found != nullptr ? dynamic_cast<InstanceProcessor*>(found->getRootProcessor()) : nullptr;
+    SlotProcessor* slot = instance != nullptr ? instance->getPendingChildProcessor(0) : nullptr;
+    auto* layer = slot != nullptr ? dynamic_cast<LayerProcessor*>(slot->getProgramProcessor()) : nullptr;
+    if (layer == nullptr) return true;
+    TargetPreparer preparer(*this, layer, layer->getPendingZoneProcessor(0));
+    applyVintarroParameter(preparer, parameterId, value);
+    return true;
+}
 
 int32_t VintarroProcessor::process(BlockContext&) {
     return 0;

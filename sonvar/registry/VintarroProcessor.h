@@ -25,6 +25,11 @@ public:
     /** Control side: looks up the layouts and tables its writes normalise with. */
     VintarroProcessor();
 
+    /** Control side, as the engine queues a change for the processor: gives zone 0 and the
+        program their own copy of every component group the conversion of the change writes, so
+        that the audio thread's write does not meet a group still shared with the layout (which
+        the target drops). Always true. */
+    bool prepareParameterChange(int32_t parameterId, double value) override;
     /** Audio thread. Nothing to render: 0. */
     int32_t process(BlockContext& context) override;
     /** Audio thread, or the controller's thread for the arpeggio-controller polarities (which
@@ -50,6 +55,8 @@ protected:
     ~VintarroProcessor() override = default;
 
 private:
+    class TargetPreparer;
+
     /** The slot of a kept id, -1 for others. */
     static int32_t cacheSlot(int32_t id);
     void keep(int32_t id, double value);

@@ -151,6 +151,22 @@ TEST_F(VintarroProcessorTest, WithoutAnEngineEveryWriteIsDropped) {
     EXPECT_TRUE(t.controllerOf(t.zone).reports.empty());
 }
 
+TEST_F(VintarroProcessorTest, AQueuedChangeGivesTheZoneAndLayerTheirOwnGroupsFirst) {
+    // The audio thread's write into a group still shared with the layout would be dropped.
+    const int32_t filterType = 20 << 16 | 1;
+    const int32_t oscAlgorithm = 12 << 16 | 1;
+    ASSERT_TRUE(t.zone->getComponentForParameter(filterType)->isDefault());
+    ASSERT_TRUE(t.zone->getComponentForParameter(oscAlgorithm)->isDefault());
+    Sonvar::Engine& engine = *t.tree->engine;
+    EXPECT_EQ(engine.queueParameterChange(t.vintarro, 64, 1.0), 1);
+    EXPECT_EQ(engine.queueParameterChange(t.vintarro, 36, 1.0), 1);
+    EXPECT_FALSE(t.zone->getComponentForParameter(filterType)->isDefault());
+    EXPECT_FALSE(t.zone->getComponentForParameter(oscAlgorithm)->isDefault());
+    EXPECT_TRUE(t.zone->getComponentForParameter(11 << 16 | 1)->isDefault()) << "other oscillators stay shared";
+    t.tree->run({}, 64);
+    EXPECT_TRUE(t.controllerOf(t.zone).last(oscAlgorithm).has_value());
+}
+
 TEST_F(VintarroProcessorTest, AnIdTheConversionLeavesGoesToTheAssignments) {
     change(24, 0.25); // "Osc1Level": an assignment's job; no table installed
     t.deliverReports();
