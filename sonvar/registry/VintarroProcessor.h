@@ -12,6 +12,7 @@ namespace Sonvar {
 
 class BusProcessor;
 class ComponentLayout;
+class InstanceProcessor;
 class LayerProcessor;
 struct ParameterTable;
 
@@ -60,17 +61,35 @@ private:
     /** The slot of a kept id, -1 for others. */
     static int32_t cacheSlot(int32_t id);
     void keep(int32_t id, double value);
+    /** The write targets as the audio thread sees them; null where a link is missing. */
+    struct Targets {
+        bool found = false;
+        bool insertsFound = false;
+        InstanceProcessor* instance = nullptr;
+        LayerProcessor* program = nullptr; // program 0 of slot 0
+        ModuleProcessor* zone = nullptr;
+        ModuleProcessor* monoLfos[2] = {};
+        BusProcessor* bus = nullptr;
+        ModuleProcessor* resonator = nullptr;
+        ModuleProcessor* ensemble = nullptr;
+        ModuleProcessor* chorusFlanger = nullptr;
+    };
+
+    /** Runs the conversion with the targets looked up once for all its writes. */
+    bool convert(int32_t parameterId, double value);
     /** The engine, found on first use and kept; null without host context. */
     Engine* findEngine();
-    /** Program 0 of slot 0 as the audio thread sees it, or null. */
-    LayerProcessor* program();
-    BusProcessor* firstBus();
+    const Targets& targets();
+    /** The targets with the inserts of bus 0 looked up too. */
+    const Targets& insertTargets();
     /** Hands the change to `target` and reports it for its controller. */
     void deliver(ModuleProcessor* target, int32_t id, double value);
 
     static constexpr int32_t kCachedIds = 11;
     std::atomic<double> cache_[kCachedIds] = {};
     Engine* engine_ = nullptr;
+    Targets targets_;
+    bool converting_ = false;
     const ComponentLayout* zoneLayout_;
     const ComponentLayout* layerLayout_;
     const ParameterTable* resonatorTable_;
