@@ -35,17 +35,12 @@
 #include "sonvar/voice/MonoLfoAlgo.h"
 #include "sonvar/voice/SynthZoneController.h"
 #include "sonvar/voice/SynthZoneProcessor.h"
+#include "tests/sonvar/registry/LayerModuleDoubles.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
 
-template <class T> T* benchMade(Brimvale::FUnknown* (*create)(void*)) {
-    Brimvale::FUnknown* object = create(nullptr);
-    void* found = nullptr;
-    object->findInterface(T::iid, &found);
-    object->release();
-    return static_cast<T*>(found);
-}
+using SonvarTesting::createdAs;
 
 /** Engine → instance → slot → program with a synth zone, three mono LFOs and bus 0 with the seven
     inserts, one block run so the audio side sees them. */
@@ -62,7 +57,7 @@ struct LayerBenchTree {
         zone->setupProcessing(setup);
         program->insertZoneProcessor(0, zone);
         for (int32_t i = 0; i < 3; ++i) {
-            lfos[i] = benchMade<Sonvar::MonoLfoAlgo>(Sonvar::MonoLfoAlgo::createInstance);
+            lfos[i] = createdAs<Sonvar::MonoLfoAlgo>(Sonvar::MonoLfoAlgo::createInstance);
             lfos[i]->setupProcessing(setup);
             program->insertMidiModule(i, lfos[i]);
         }
@@ -73,7 +68,7 @@ struct LayerBenchTree {
             Sonvar::VintageEnsembleProcessor::createInstance, Sonvar::HMultiDelay::createInstance,
             Sonvar::AlgorithmicReverbProcessor::createInstance};
         for (auto* create : creates) {
-            inserts.push_back(benchMade<Sonvar::EffectModuleProcessor>(create));
+            inserts.push_back(createdAs<Sonvar::EffectModuleProcessor>(create));
             inserts.back()->setupProcessing(setup);
             bus->insertModuleProcessor(int32_t(inserts.size()) - 1, inserts.back());
         }
@@ -181,22 +176,6 @@ void BM_ApplyVintarroParameterThroughTheProcessor(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyVintarroParameterThroughTheProcessor)->Unit(benchmark::kMicrosecond);
 
-/** The plug controller's side with no tree. */
-class BenchCallbacks final : public Sonvar::IPlugParametersCallbacks {
-public:
-    Brimvale::tresult findInterface(const Brimvale::FUID&, void** obj) override {
-        *obj = nullptr;
-        return -1;
-    }
-    uint32_t retain() override { return 1; }
-    uint32_t release() override { return 1; }
-    Sonvar::IInstanceDoc* getInstanceDoc() override { return nullptr; }
-    Sonvar::IObjectContext* getObjectContext() override { return nullptr; }
-    void sendParameterToProcessor(int32_t, double) override {}
-    int32_t setPlugParameter(int32_t, double) override { return 0; }
-    Brimvale::FUnknown* reservedCallback() override { return nullptr; }
-};
-
 /** The stored state of a document whose stored parameters sit at `position` of their types. */
 Brimvale::FAttributes* storedState(Sonvar::IPlugParametersCallbacks& callbacks, double position) {
     auto* source = new Sonvar::VintarroDoc(&callbacks, nullptr);
@@ -215,7 +194,7 @@ Brimvale::FAttributes* storedState(Sonvar::IPlugParametersCallbacks& callbacks, 
 
 void BM_RestoreLayerDocumentState(benchmark::State& state) {
     Sonvar::buildStartupTables();
-    BenchCallbacks callbacks;
+    SonvarTesting::RecordingPlugCallbacks callbacks;
     Brimvale::FAttributes* states[2] = {storedState(callbacks, 0.7), storedState(callbacks, 0.3)};
     auto* target = new Sonvar::VintarroDoc(&callbacks, nullptr);
     bool restored = true;

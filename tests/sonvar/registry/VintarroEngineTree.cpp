@@ -12,18 +12,11 @@
 #include "sonvar/voice/MonoLfoAlgo.h"
 #include "sonvar/voice/SynthZoneController.h"
 #include "sonvar/voice/SynthZoneProcessor.h"
+#include "tests/sonvar/registry/LayerModuleDoubles.h"
 
 namespace SonvarTesting {
 
 namespace {
-
-template <class T> T* made(Brimvale::FUnknown* (*create)(void*)) {
-    Brimvale::FUnknown* object = create(nullptr);
-    void* found = nullptr;
-    object->findInterface(T::iid, &found);
-    object->release();
-    return static_cast<T*>(found);
-}
 
 Brimvale::Kmx::ProcessSetup blockSetup() {
     Brimvale::Kmx::ProcessSetup setup{};
@@ -55,7 +48,7 @@ VintarroEngineTree::VintarroEngineTree() {
     tree->zones.push_back(zone);
 
     for (int32_t i = 0; i < 3; ++i) {
-        monoLfos[i] = made<Sonvar::MonoLfoAlgo>(Sonvar::MonoLfoAlgo::createInstance);
+        monoLfos[i] = createdAs<Sonvar::MonoLfoAlgo>(Sonvar::MonoLfoAlgo::createInstance);
         monoLfos[i]->setupProcessing(setup);
         program->insertMidiModule(i, monoLfos[i]);
     }
@@ -64,13 +57,13 @@ VintarroEngineTree::VintarroEngineTree() {
     bus->setupProcessing(setup);
     program->insertBus(0, bus);
     using E = Sonvar::EffectModuleProcessor;
-    inserts[kResonator] = made<E>(Sonvar::ResonatorProcessor::createInstance);
-    inserts[kEq] = made<E>(Sonvar::HHighEndEQKmx::createInstance);
-    inserts[kPhaser] = made<E>(Sonvar::HPhaserKmx::createInstance);
-    inserts[kMod] = made<E>(Sonvar::ChorusFlangerProcessor::createInstance);
-    inserts[kEnsemble] = made<E>(Sonvar::VintageEnsembleProcessor::createInstance);
-    inserts[kDelay] = made<E>(Sonvar::HMultiDelay::createInstance);
-    inserts[kReverb] = made<E>(Sonvar::AlgorithmicReverbProcessor::createInstance);
+    inserts[kResonator] = createdAs<E>(Sonvar::ResonatorProcessor::createInstance);
+    inserts[kEq] = createdAs<E>(Sonvar::HHighEndEQKmx::createInstance);
+    inserts[kPhaser] = createdAs<E>(Sonvar::HPhaserKmx::createInstance);
+    inserts[kMod] = createdAs<E>(Sonvar::ChorusFlangerProcessor::createInstance);
+    inserts[kEnsemble] = createdAs<E>(Sonvar::VintageEnsembleProcessor::createInstance);
+    inserts[kDelay] = createdAs<E>(Sonvar::HMultiDelay::createInstance);
+    inserts[kReverb] = createdAs<E>(Sonvar::AlgorithmicReverbProcessor::createInstance);
     for (int32_t i = 0; i < kInsertCount; ++i) {
         inserts[i]->setupProcessing(setup);
         bus->insertModuleProcessor(i, inserts[i]);
