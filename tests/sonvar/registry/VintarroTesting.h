@@ -10,9 +10,7 @@
 #include "sonvar/documents/InstanceDoc.h"
 #include "sonvar/documents/ProgramDoc.h"
 #include "sonvar/effects/ResonatorModule.h"
-#include "sonvar/registry/DocumentClassIds.h"
 #include "sonvar/registry/EffectModuleTables.h"
-#include "sonvar/voice/ModulationMatrix.h"
 #include "tests/sonvar/documents/ModuleDocTesting.h"
 #include "tests/sonvar/registry/LayerModuleDoubles.h"
 
@@ -20,14 +18,11 @@ namespace SonvarTesting {
 
 using TestPlugCallbacks = RecordingPlugCallbacks;
 
-/** Module classes, the engine and its contexts of ModuleDocFixture, the resonator module, the
-    matrix row's table, and the tree. */
+/** Module classes, the engine and its contexts of ModuleDocFixture, the resonator module and the
+    tree. */
 struct VintarroTreeFixture : ModuleDocFixture {
     VintarroTreeFixture() {
         Sonvar::registerModuleFactory(Sonvar::createResonatorModuleFactory());
-        const Sonvar::ComponentLayout& rowLayout = Sonvar::ModulationMatrixRow::layout();
-        Sonvar::registerDocumentControllerTable(Sonvar::kModulationMatrixRowClassId, rowLayout.parameters().data(),
-                                                int32_t(rowLayout.parameters().size()));
         instance = new Sonvar::InstanceDoc;
         program = new Sonvar::ProgramDoc;
         instance->getBank()->insertProgram(0, program);
@@ -45,16 +40,13 @@ struct VintarroTreeFixture : ModuleDocFixture {
         zone = newZone("Zone");
         program->_insertZone(program, 0, zone);
         zone->release();
-        zone->getModulationMatrix()->growTo(1);
-        row = new Sonvar::ModulationMatrixRowDoc;
-        zone->getModulationMatrix()->setRow(0, row);
-        row->release();
+        zone->getModulationMatrix()->ensureRowCount(1);
+        row = zone->getModulationMatrix()->getOrCreateRow(0);
         callbacks.instance = instance;
         callbacks.context = direct.p;
     }
     ~VintarroTreeFixture() override {
         instance->release();
-        Sonvar::registerDocumentControllerTable(Sonvar::kModulationMatrixRowClassId, nullptr, 0);
     }
 
     Sonvar::InstanceDoc* instance;
