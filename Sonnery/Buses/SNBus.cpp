@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "Sonnery/Effects/SNEffectAU.h"
@@ -18,7 +19,15 @@ using platform::SemaphoreGuard;
 
 namespace {
 constexpr size_t kMaxListLength = 0xFFFF; // counts are 16-bit
+
+/** Held while a send is added or the sends are replaced: the look-up of an existing send,
+    the cycle check and the change are one step, so that two threads adding the same send
+    (or its two directions) do not both pass the checks. Never taken on the audio thread. */
+std::mutex& sendGraphLock() {
+    static std::mutex lock;
+    return lock;
 }
+} // namespace
 
 SNBus::SNBus() : sampleRate_(Sonnery::currentEngineSampleRate()) {
     allocateBufferForLength(kSNMaxFramesPerBlock);
@@ -341,6 +350,7 @@ bool SNBus::hasOutputBus(const SNBus* target, bool recursive) const {
 
 SNBusFeed* SNBus::addOutputBus(std::shared_ptr<SNBus> target) {
     if (!target || target.get() == this) return nullptr;
+    std::lock_guard<std::mutex> graph(sendGraphLock());
     if (SNBusFeed* existing = getBusFeedOfOutput(target.get())) return existing;
     if (target->hasOutputBus(this, true)) return nullptr; // would close a cycle
     SemaphoreGuard guard(outputsLock_);
@@ -371,6 +381,7 @@ void SNBus::removeAllOutputs() {
 
 void SNBus::copyOutputsFromBus(const SNBus* other) {
     if (!other || other == this) return;
+    std::lock_guard<std::mutex> graph(sendGraphLock());
     std::vector<SNBusFeed> copies = other->copyOutputsToArray();
     std::erase_if(copies, [this](const SNBusFeed& feed) {
         return !feed.bus || feed.bus.get() == this || feed.bus->hasOutputBus(this, true);

@@ -118,7 +118,8 @@ public:
         buses; false for nullptr and for the bus itself. */
     bool hasOutputBus(const SNBus* target, bool recursive) const;
     /** The existing record, or a new one with level 1.0 and enabled. nullptr for a nullptr
-        target, for this bus and for a target that already sends back here (a cycle). */
+        target, for this bus and for a target that already sends back here (a cycle).
+        Callers on several threads at once still make one record per target and no cycle. */
     SNBusFeed* addOutputBus(std::shared_ptr<SNBus> target);
     void removeOutputBus(const SNBus* target);
     void removeAllOutputs();

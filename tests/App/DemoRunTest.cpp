@@ -95,12 +95,15 @@ TEST(DemoRun, ASecondRunReloadsTheDemoSongAndPlaysItAsTheFirstDid) {
     const std::vector<int16_t> a = samplesOf(first), b = samplesOf(next);
     ASSERT_FALSE(a.empty());
     ASSERT_EQ(a.size(), b.size());
-    double difference = 0, energy = 0;
+    double difference = 0, energy = 0, energyOfSecond = 0;
     for (size_t i = 0; i < a.size(); ++i) {
         difference += std::pow(double(a[i]) - b[i], 2);
         energy += std::pow(double(a[i]), 2);
+        energyOfSecond += std::pow(double(b[i]), 2);
     }
-    EXPECT_LT(difference, energy * 1e-4) << "the second mixdown differs from the first";
+    const auto rmsDb = [&](double e) { return 10 * std::log10(e / double(a.size()) / (32768.0 * 32768.0)); };
+    EXPECT_LT(difference, energy * 1e-4) << "the second mixdown differs from the first: RMS " << rmsDb(energy)
+                                         << " dB, then " << rmsDb(energyOfSecond) << " dB";
     // One line for all missing factory archives.
     size_t lines = 0;
     for (size_t at = second.find("factory content"); at != std::string::npos; at = second.find("factory content", at + 1))

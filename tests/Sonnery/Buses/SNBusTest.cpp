@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "tests/Sonnery/SonneryDoubles.h"
@@ -240,6 +242,38 @@ TEST(SNBus, SendsRefuseNullSelfAndCycles) {
     a->removeOutputBus(b.get());
     EXPECT_FALSE(a->hasOutputBus(c.get(), true));
     EXPECT_NE(c->addOutputBus(a), nullptr);
+}
+
+TEST(SNBus, SendsAddedFromSeveralThreadsAtOnceMakeOneFeedAndNoCycle) {
+    // Two threads add a -> b while two add b -> a, all released together: one feed must come
+    // out, once. A doubled feed mixes the signal in twice (6 dB louder).
+    constexpr int kRounds = 300;
+    constexpr int kThreads = 4;
+    std::shared_ptr<SNBus> a, b;
+    std::barrier sync(kThreads + 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                sync.arrive_and_wait(); // the round's buses are made
+                if (t % 2 == 0)
+                    a->addOutputBus(b);
+                else
+                    b->addOutputBus(a);
+                sync.arrive_and_wait();
+            }
+        });
+    int failures = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        a = std::make_shared<SNBus>();
+        b = std::make_shared<SNBus>();
+        sync.arrive_and_wait();
+        sync.arrive_and_wait();
+        if (a->getOutputCount() + b->getOutputCount() != 1) ++failures;
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0) << "rounds with a doubled feed or a cycle, of " << kRounds;
 }
 
 TEST(SNBus, MetersHoldThePeakAndTheClipFlagSticks) {
