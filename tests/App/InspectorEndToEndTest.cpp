@@ -144,6 +144,9 @@ public:
         // The chosen reverb's panel may open over the inspector: its close button shuts it.
         for (ViewTemplate* view : gui.touchableViews())
             if (auto* rack = dynamic_cast<EffectRackView*>(view); rack && rack->visible()) {
+                // A tap while the panel still slides in misses its moving button.
+                if (!waitFor([&] { return !rack->rootGroup()->areAnimationsActive(); }))
+                    return "the effect rack did not come to rest";
                 tap(centreOf(absolute(*rack->btnClose())));
                 if (!waitFor([&] { return !rack->visible(); })) return "the effect rack did not close";
                 std::this_thread::sleep_for(kSettle);
