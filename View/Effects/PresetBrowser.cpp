@@ -21,12 +21,8 @@
 #include "Pixwell/Touch/PWTouch.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Effects/RackBrowserParts.h"
-#include "View/Popup/PopupController.h"
-#include "View/Popup/PopupTextfieldView.h"
-#include "View/Popup/PopupView.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
-#include "platform/SystemUI.h"
 
 namespace tonaro {
 namespace {
@@ -48,16 +44,7 @@ constexpr float kBrowserDisabledAlpha = 0.5f;
 constexpr double kBrowserOpenAreaShift = 0.33 * 6, kBrowserOpenAreaWidth = 6,
                  kBrowserClosedAreaShift = 0.5 * 4, kBrowserClosedAreaWidth = 4;
 
-constexpr const char* kBrowserPresetExtension = ".tqpreset";
-constexpr const char* kBrowserUserFolder = "User";
-constexpr double kBrowserErrorDelaySeconds = 0.2;
 constexpr double kBrowserPressedSeconds = 0.2;
-constexpr const char* kBrowserSaveFailedText =
-    "The preset could not be saved. Please try again with another name.";
-constexpr const char* kBrowserRenameFailedText =
-    "The preset could not be renamed. Please try again with another name.";
-constexpr const char* kBrowserTrashFailedText =
-    "The preset could not be moved to the trash. Please restart Tonaro and try again.";
 constexpr const char* kBrowserLoadFailedText = "The preset could not be loaded.";
 
 CGPoint browserMinus(CGPoint a, CGPoint b) {
@@ -65,11 +52,11 @@ CGPoint browserMinus(CGPoint a, CGPoint b) {
 }
 
 bool isBrowserPresetFile(const fs::path& path) {
-    return FileManager::getTypeOfPath(path) == FileManager::kPreset;
+    return PresetBrowserActions::isPresetFile(path);
 }
 
 bool isBrowserUserPresetFile(const fs::path& path) {
-    return isBrowserPresetFile(path) && path.parent_path().filename() == kBrowserUserFolder;
+    return PresetBrowserActions::isUserPresetFile(path);
 }
 
 std::string browserLowered(std::string text) {
@@ -82,7 +69,8 @@ std::string browserLowered(std::string text) {
 
 PresetBrowser::PresetBrowser(Pixwell& pixwell, PWNodeGroup& parent, uint16_t z, PresetBrowserClient& client,
                              Texts texts)
-    : pixwell_(pixwell), constants_(GuiConstants::sharedInstance()), client_(client), texts_(texts) {
+    : pixwell_(pixwell), constants_(GuiConstants::sharedInstance()), client_(client), texts_(texts),
+      actions_(pixwell) {
     group_ = parent.addGroupAtZ(z);
     group_->setAlignment(0);
     group_->setPosition({-width(), 0});
@@ -334,7 +322,7 @@ fs::path PresetBrowser::presetFolder(const std::string& effectName, const char* 
 
 fs::path PresetBrowser::getUserPresetPathForName(const std::string& name,
                                                  const std::string& effectName) const {
-    return presetFolder(effectName, kBrowserUserFolder) / (name + kBrowserPresetExtension);
+    return PresetBrowserActions::userPresetPath(presetFolder(effectName, PresetBrowserActions::kUserFolder), name);
 }
 
 std::vector<fs::path> PresetBrowser::presetFilesIn(const fs::path& folder) {
@@ -399,7 +387,7 @@ void PresetBrowser::addPresetRows() {
     const std::shared_ptr<PWListRow> user = folderRow("My Presets", presets.userFolderKey);
     presetList_->addRow(user);
     int32_t key = presets.userFolderKey;
-    for (const fs::path& file : presetFilesIn(presetFolder(client_.presetEffectName(), kBrowserUserFolder)))
+    for (const fs::path& file : presetFilesIn(presetFolder(client_.presetEffectName(), PresetBrowserActions::kUserFolder)))
         presetList_->addRow(presetRow(file.string(), file.stem().string(), ++key, user, true));
 }
 
@@ -472,32 +460,28 @@ void PresetBrowser::addPresetBtnPressed() {
     if (!client_.hasPresetTarget()) return;
     btnSavePreset_->setState(1);
     const PresetBrowserClient::Return back = client_.returnAfterPopup();
-    auto popup = std::make_shared<PopupTextfieldView>(pixwell_);
-    popup->setHasCancelBtn(true);
-    popup->setTitle(platform::L(texts_.saveTitle));
-    popup->setText("");
-    popup->setTextfieldPlaceholder(platform::L("My Preset"));
-    popup->setOkTextFieldBlock([this, back](const std::string& text) {
-        savePresetNamed(text, back);
-        btnSavePreset_->setState(0);
-    });
-    popup->setCancelBlock([this, back] {
-        btnSavePreset_->setState(0);
-        back();
-    });
-    PopupController::sharedInstance().showPopup(popup, false);
+    actions_.askForName(
+        texts_.saveTitle, "My Preset", "",
+        [this, back](const std::string& text) {
+            savePresetNamed(text, back);
+            btnSavePreset_->setState(0);
+        },
+        [this, back] {
+            btnSavePreset_->setState(0);
+            back();
+        });
 }
 
 void PresetBrowser::savePresetNamed(const std::string& text, const PresetBrowserClient::Return& back) {
-    const std::string name = FileManager::sharedInstance().getValidFileName(text).value_or("");
-    if (name.empty() || !client_.hasPresetTarget()) {
-        showPresetError(kBrowserSaveFailedText, true, back);
+    const fs::path path =
+        client_.hasPresetTarget()
+            ? PresetBrowserActions::newPresetPath(
+                  presetFolder(client_.presetEffectName(), PresetBrowserActions::kUserFolder), text)
+            : fs::path();
+    if (path.empty()) {
+        showPresetError(PresetBrowserActions::kSaveFailedText, true, back);
         return;
     }
-    fs::path path = getUserPresetPathForName(name, client_.presetEffectName());
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    if (FileManager::pathExists(path)) path = FileManager::getNextDuplicatePathOf(path);
     bool saved = false;
     try {
         saved = client_.savePresetFile(path);
@@ -505,7 +489,7 @@ void PresetBrowser::savePresetNamed(const std::string& text, const PresetBrowser
         std::fprintf(stderr, "preset save failed: %s: %s\n", path.c_str(), failure.what());
     }
     if (!saved) {
-        showPresetError(kBrowserSaveFailedText, true, back);
+        showPresetError(PresetBrowserActions::kSaveFailedText, true, back);
         return;
     }
     // The name of the file written, so that the new preset is the one flagged.
@@ -520,25 +504,20 @@ void PresetBrowser::renamePresetBtnPressed() {
     // Only the user's own presets can be renamed: a factory file stays where it is.
     if (!client_.hasPresetTarget() || !isBrowserUserPresetFile(file)) return;
     const PresetBrowserClient::Return back = client_.returnAfterPopup();
-    auto popup = std::make_shared<PopupTextfieldView>(pixwell_);
-    popup->setHasCancelBtn(true);
-    popup->setTitle(platform::L(texts_.renameTitle));
-    popup->setText("");
-    popup->setTextfieldText(file.stem().string());
-    popup->setOkTextFieldBlock(
-        [this, file, back](const std::string& text) { renamePresetFile(file, text, back); });
-    popup->setCancelBlock([back] { back(); });
-    PopupController::sharedInstance().showPopup(popup, false);
+    actions_.askForName(
+        texts_.renameTitle, "", file.stem().string(),
+        [this, file, back](const std::string& text) { renamePresetFile(file, text, back); }, [back] { back(); });
 }
 
 void PresetBrowser::renamePresetFile(const fs::path& file, const std::string& text,
                                      const PresetBrowserClient::Return& back) {
-    const std::string name = FileManager::sharedInstance().getValidFileName(text).value_or("");
-    fs::path to;
-    if (!name.empty() && client_.hasPresetTarget())
-        to = getUserPresetPathForName(name, client_.presetEffectName());
-    if (to.empty() || !FileManager::movePathToRenameIfExists(file, to, true)) {
-        showPresetError(kBrowserRenameFailedText, true, back);
+    const fs::path to =
+        client_.hasPresetTarget()
+            ? PresetBrowserActions::renamePresetFile(
+                  file, presetFolder(client_.presetEffectName(), PresetBrowserActions::kUserFolder), text)
+            : fs::path();
+    if (to.empty()) {
+        showPresetError(PresetBrowserActions::kRenameFailedText, true, back);
         return;
     }
     client_.presetNamed(to.stem().string(), false);
@@ -554,35 +533,20 @@ void PresetBrowser::deletePresetBtnPressed() {
     bool moved = false;
     if (isBrowserUserPresetFile(file)) {
         client_.presetNamed("", false);
-        fs::path to = FileManager::sharedInstance().trashDir() / file.filename();
-        moved = FileManager::movePathToRenameIfExists(file, to, true);
+        moved = PresetBrowserActions::moveToTrash(file);
         const double y = presetList_->position().y;
         rebuildPresetList();
-        const double minY = presetList_->scrollMinPos().y, maxY = presetList_->scrollMaxPos().y;
-        presetList_->scrollToPos({presetList_->position().x, std::clamp(y, minY, std::max(minY, maxY))}, 0);
+        PresetBrowserActions::scrollBack(*presetList_, y);
         client_.presetStateChanged();
     }
-    if (!moved) showPresetError(kBrowserTrashFailedText, false, {});
+    if (!moved) showPresetError(PresetBrowserActions::kTrashFailedText, false, {});
 }
 
 void PresetBrowser::sharePresetBtnPressed() {
     const fs::path file = selectedPresetFile();
     if (!client_.hasPresetTarget() || file.empty()) return;
     btnSharePreset_->setState(1);
-    // The middle of the button's top edge, in screen points (y down).
-    const CGRect frame = btnSharePreset_->getAbsoluteFrame();
-    const double scale = pixwell_.screenScale() > 0 ? pixwell_.screenScale() : 1;
-    const CGRect anchor{{(frame.origin.x + frame.size.width / 2) / scale,
-                         (pixwell_.screenSize().height - (frame.origin.y + frame.size.height)) / scale},
-                        {0, 0}};
-    const auto present = [this, file, anchor] {
-        platform::OpenInMenu::shared().present(
-            file, anchor, [this] { documentInteractionControllerDidDismissOpenInMenu(); });
-    };
-    if (platform::isMainThread())
-        present();
-    else
-        platform::DispatchQueue::main().async(present);
+    actions_.share(file, *btnSharePreset_, [this] { documentInteractionControllerDidDismissOpenInMenu(); });
 }
 
 void PresetBrowser::documentInteractionControllerDidDismissOpenInMenu() {
@@ -590,21 +554,9 @@ void PresetBrowser::documentInteractionControllerDidDismissOpenInMenu() {
 }
 
 void PresetBrowser::showPresetError(const std::string& text, bool delayed, PresetBrowserClient::Return back) {
-    const auto show = [this, text, back] {
-        auto popup = std::make_shared<PopupView>(pixwell_);
-        popup->setTitle(platform::L("Error"));
-        popup->setText(platform::L(text));
-        popup->setIcon("popup_icon_error");
-        popup->setOkBlock([back] {
-            if (back) back();
-        });
-        PopupController::sharedInstance().showPopup(popup, false);
-    };
-    if (delayed)
-        platform::DispatchQueue::global(platform::QueuePriority::Low)
-            .after(platform::Seconds(kBrowserErrorDelaySeconds), show);
-    else
-        show();
+    actions_.showError(text, delayed, [back] {
+        if (back) back();
+    });
 }
 
 } // namespace tonaro

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "View/Effects/PresetBrowserActions.h"
 #include "platform/Geometry.h"
 
 namespace tonaro {
@@ -168,6 +169,7 @@ private:
     const GuiConstants& constants_;
     PresetBrowserClient& client_;
     const Texts texts_;
+    const PresetBrowserActions actions_;
     std::atomic<bool> open_{false};
     std::atomic<bool> listWasScrolling_{false};
     /** Guards the rows while they are rebuilt and flagged. */

@@ -85,6 +85,9 @@ InstrRackView::Library InstrRackView::sharedLibrary(Sonnery* sonnery) {
     };
     l.selectInstrAtPath = [](const std::string& path) { Project::sharedInstance().selectInstrAtPath(path); };
     l.selectInstr = [](const std::shared_ptr<Instrument>& instr) { Project::sharedInstance().selectInstr(instr); };
+    l.updateUserPresets = [](const SNAudioUnitExtNode& node, bool notify) {
+        InstrLibrary::sharedInstance().updateAuxUserPresets(node, notify);
+    };
     return l;
 }
 
@@ -598,7 +601,18 @@ void InstrRackView::touchEnded(const PWTouch& touch) {
             return;
         }
         const auto acts = [&](PWButton* b) { return b->visible() && b->state() != kStateDisabled && bothIn(*b, touch); };
-        if (acts(btnSavePreset_) || acts(btnDeletePreset_) || acts(btnSharePreset_)) return;
+        if (acts(btnSavePreset_)) {
+            addPresetBtnPressed();
+            return;
+        }
+        if (acts(btnDeletePreset_)) {
+            deletePresetBtnPressed();
+            return;
+        }
+        if (acts(btnSharePreset_)) {
+            sharePresetBtnPressed();
+            return;
+        }
     }
     if (InstrPanelView* panel = firstVisiblePanel()) panel->touchEnded(touch);
 }
@@ -608,8 +622,13 @@ void InstrRackView::listTouchEnded(const PWTouch& touch) {
     const rackbrowser::ListTouchEnd end = rackbrowser::listTouchEnded(
         *instrList_, touch, listPoint(rackPoint(touch.pos())), instrListScrolled_.load(), row);
     if (end != rackbrowser::ListTouchEnd::Row && end != rackbrowser::ListTouchEnd::Rename) return;
-    // Renaming a user preset is the preset browser's; here a row tap.
-    platform::DispatchQueue::global().async([this, row] { instrListRowTapped(row); });
+    const bool rename = end == rackbrowser::ListTouchEnd::Rename && instrListEditable_.load();
+    platform::DispatchQueue::global().async([this, row, rename] {
+        if (rename)
+            renamePresetBtnPressed();
+        else
+            instrListRowTapped(row);
+    });
 }
 
 } // namespace tonaro

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Effects/PresetBrowserActions.h"
 #include "View/Instr/InstrPanelTable.h"
 #include "platform/Geometry.h"
 #include "platform/NotificationCenter.h"
@@ -31,6 +33,7 @@ class PWListRow;
 class PWNode;
 class PWNodeGroup;
 class RetroRigsView;
+class SNAudioUnitExtNode;
 class SamplerInstrView;
 class SonimoView;
 class SynthelleView;
@@ -39,7 +42,8 @@ class Sonnery;
 /** The instrument rack: the panel that fits the selected MIDI track's instrument (one of
     six), a menu bar with a close button, and a browser that slides in from the left with
     the instrument library's tree, walked folder by folder, whose rows pick an instrument, a
-    hosted unit or a unit's preset. It sits on the input panel when that is open. Touches
+    hosted unit or a unit's preset; in a hosted unit's "User" folder it saves, renames,
+    deletes and shares that unit's user presets. It sits on the input panel when that is open. Touches
     come on the touch queue; row taps run on a global queue; notices on their threads. The
     list is rebuilt and marked under the rack's recursive lock with rendering paused. */
 class InstrRackView : public ViewTemplate {
@@ -64,6 +68,8 @@ public:
         std::function<std::shared_ptr<Instrument>(uint32_t blueprintId, MidiTrack*)> createUnitInstr;
         std::function<void(const std::string&)> selectInstrAtPath;
         std::function<void(const std::shared_ptr<Instrument>&)> selectInstr;
+        /** Refills the unit's "My Presets" folder, posting "instrTreeFolderChanged" when asked. */
+        std::function<void(const SNAudioUnitExtNode&, bool notify)> updateUserPresets;
     };
     /** The shared library, engine and project. */
     static Library sharedLibrary(Sonnery* sonnery);
@@ -119,6 +125,23 @@ public:
     /** The tree item of a row of the list; nullptr for none. */
     std::shared_ptr<InstrTreeItem> itemOfRow(const PWListRow* row) const;
 
+    // The hosted unit's user presets: only while the selected MIDI track plays a hosted unit
+
+    /** The preset `name` in the "User" folder of the unit's instrument folder (named after
+        the unit, else the instrument); empty when that name leaves no folder. */
+    std::filesystem::path getUserPresetPathForName(const std::string& name, const Instrument& instr) const;
+    /** Asks for a name and saves the unit's settings as a new user preset. */
+    void addPresetBtnPressed();
+    /** Asks for a new name of the selected user preset. */
+    void renamePresetBtnPressed();
+    /** Moves the selected user preset to the trash. */
+    void deletePresetBtnPressed();
+    /** Offers the selected user preset to other apps. */
+    void sharePresetBtnPressed();
+    void documentInteractionControllerDidDismissOpenInMenu();
+    /** The selected row's user preset file; empty for none. */
+    std::filesystem::path selectedPresetFile() const;
+
     /** Tests: another library; the list shows its root folder. */
     void setLibraryForTesting(Library library);
 
@@ -170,6 +193,17 @@ private:
     void tapInstrument(const InstrTreeItem& item);
     void tapUnitPreset(const InstrTreeItem& item);
 
+    // User presets
+    struct PresetOwner;
+    /** The selected track's hosted-unit instrument; empty for any other. */
+    PresetOwner presetOwner() const;
+    /** "User" in the unit's instrument folder; empty when the name leaves no folder. */
+    std::filesystem::path userPresetFolder(const Instrument& instr) const;
+    void savePresetNamed(const std::shared_ptr<Instrument>& instr, const std::string& text);
+    void renamePresetFile(const std::filesystem::path& file, const std::string& text);
+    /** The unit's preset folder was changed: it is listed again and the rack shown. */
+    void userPresetsChanged(const SNAudioUnitExtNode& node);
+
     // Touches
     platform::CGPoint rackPoint(platform::CGPoint scene) const;
     platform::CGPoint browserPoint(platform::CGPoint rack) const;
@@ -184,6 +218,7 @@ private:
     const GuiConstants& constants_;
     Sonnery* sonnery_;
     Library library_;
+    const PresetBrowserActions presetActions_;
     InputView* inputView_ = nullptr; // not owned
     std::atomic<bool> browserVisible_{false};
     std::atomic<bool> instrListScrolled_{false};
