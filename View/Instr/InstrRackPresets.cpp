@@ -58,7 +58,7 @@ fs::path InstrRackView::getUserPresetPathForName(const std::string& name, const 
 }
 
 fs::path InstrRackView::selectedPresetFile() const {
-    const std::shared_ptr<InstrTreeItem> item = itemOfRow(instrList_->getSelectedRow().get());
+    const std::shared_ptr<InstrTreeItem> item = itemOfRow(browserNodes_.list->getSelectedRow().get());
     if (!item || !item->path()) return {};
     const fs::path path(*item->path());
     return Actions::isUserPresetFile(path) ? path : fs::path();
@@ -74,16 +74,16 @@ void InstrRackView::userPresetsChanged(const SNAudioUnitExtNode& node) {
 void InstrRackView::addPresetBtnPressed() {
     const PresetOwner owner = presetOwner();
     if (!owner) return;
-    btnSavePreset_->setState(1);
+    browserNodes_.btnSavePreset->setState(1);
     const std::shared_ptr<Instrument> instr = owner.instr;
     presetActions_.askForName(
         "Save Instrument Preset", "My Preset", "",
         [this, instr](const std::string& text) {
             savePresetNamed(instr, text);
-            btnSavePreset_->setState(0);
+            browserNodes_.btnSavePreset->setState(0);
         },
         [this] {
-            btnSavePreset_->setState(0);
+            browserNodes_.btnSavePreset->setState(0);
             show();
         });
     // The rack comes back through this browser, not through the hosted panel.
@@ -141,16 +141,16 @@ void InstrRackView::renamePresetFile(const fs::path& file, const std::string& te
 void InstrRackView::deletePresetBtnPressed() {
     const PresetOwner owner = presetOwner();
     if (!owner) return;
-    btnDeletePreset_->overrideState(1, kPresetPressedSeconds);
+    browserNodes_.btnDeletePreset->overrideState(1, kPresetPressedSeconds);
     const fs::path file = selectedPresetFile();
     if (!file.empty() && Actions::moveToTrash(file)) {
         if (owner.node) {
             owner.node->setPresetName("");
             if (library_.updateUserPresets) library_.updateUserPresets(*owner.node, false);
         }
-        const double y = instrList_->position().y;
+        const double y = browserNodes_.list->position().y;
         rebuildInstrList();
-        Actions::scrollBack(*instrList_, y);
+        Actions::scrollBack(*browserNodes_.list, y);
         return;
     }
     presetActions_.showError(Actions::kTrashFailedText, false, {});
@@ -159,12 +159,12 @@ void InstrRackView::deletePresetBtnPressed() {
 void InstrRackView::sharePresetBtnPressed() {
     const fs::path file = selectedPresetFile();
     if (!presetOwner() || file.empty()) return;
-    btnSharePreset_->setState(1);
-    presetActions_.share(file, *btnSharePreset_, [this] { documentInteractionControllerDidDismissOpenInMenu(); });
+    browserNodes_.btnSharePreset->setState(1);
+    presetActions_.share(file, *browserNodes_.btnSharePreset, [this] { documentInteractionControllerDidDismissOpenInMenu(); });
 }
 
 void InstrRackView::documentInteractionControllerDidDismissOpenInMenu() {
-    btnSharePreset_->setState(0);
+    browserNodes_.btnSharePreset->setState(0);
 }
 
 } // namespace tonaro

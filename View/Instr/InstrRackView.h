@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Effects/PresetBrowser.h"
 #include "View/Effects/PresetBrowserActions.h"
 #include "View/Instr/InstrPanelTable.h"
 #include "platform/Geometry.h"
@@ -163,14 +164,14 @@ public:
     RetroRigsView* retroRigsView() const { return retroRigsView_.get(); }
     AUInstrView* auInstrView() const { return auInstrView_.get(); }
     PWNodeGroup* groupBrowser() const { return groupBrowser_; }
-    PWNodeGroup* groupList() const { return groupList_; }
-    PWList* instrList() const { return instrList_; }
+    PWNodeGroup* groupList() const { return browserNodes_.listGroup; }
+    PWList* instrList() const { return browserNodes_.list; }
     PWNode* btnClose() const { return btnClose_; }
     PWNode* backButton() const { return backButton_; }
     PWLabel* backButtonLabel() const { return backButtonLabel_; }
-    PWButton* btnSavePreset() const { return btnSavePreset_; }
-    PWButton* btnSharePreset() const { return btnSharePreset_; }
-    PWButton* btnDeletePreset() const { return btnDeletePreset_; }
+    PWButton* btnSavePreset() const { return browserNodes_.btnSavePreset; }
+    PWButton* btnSharePreset() const { return browserNodes_.btnSharePreset; }
+    PWButton* btnDeletePreset() const { return browserNodes_.btnDeletePreset; }
     const platform::CGRect& backButtonTouchRect() const { return backButtonTouchRect_; }
 
 private:
@@ -245,14 +246,8 @@ private:
     PWNode* browserMenuDivider_ = nullptr;
     PWNode* backButton_ = nullptr;
     PWLabel* backButtonLabel_ = nullptr;
-    PWNode* browserBg_ = nullptr;
-    PWNodeGroup* groupList_ = nullptr;
-    PWList* instrList_ = nullptr;
-    PWNode* scrollbarBg_ = nullptr;
-    PWNode* scrollbarHandle_ = nullptr;
-    PWButton* btnSavePreset_ = nullptr;
-    PWButton* btnSharePreset_ = nullptr;
-    PWButton* btnDeletePreset_ = nullptr;
+    /** The background, the preset buttons, the list group, the list and its scroll bar. */
+    PresetBrowser::Nodes browserNodes_;
     platform::CGRect backButtonTouchRect_;
     platform::CGRect browserGestureTouchRectOpen_;
     platform::CGRect browserGestureTouchRectClosed_;

@@ -59,13 +59,13 @@ public:
     bool secondReturned = false;
 
 protected:
-    void releaseViewOnMain() override {
+    void viewReleased() override {
         if (watch.load()) ++releases;
         if (watch.exchange(false)) {
             auto second = std::async(std::launch::async, [this] { unloadView(); });
             secondReturned = second.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
         }
-        AUInstrView::releaseViewOnMain();
+        AUInstrView::viewReleased();
     }
 };
 
