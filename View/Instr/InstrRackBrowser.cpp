@@ -147,8 +147,10 @@ void InstrRackView::buildColumns(bool editable, bool lightSelection) {
     icons->setFolderIconSize(c.getSize(kFolderIconEntry));
     icons->setFolderContentShiftX(0);
     browserNodes_.list->addColumn(icons);
-    const double nameWidth = browserNodes_.list->size().width -
-                             (c.getSize(kIconEntry).width + (editable ? c.getSize(kEditIconEntry).width : 0));
+    // The names take what the icon columns leave, so that the edit icon lies inside the list.
+    const double editWidth = c.getSize(kEditColumnEntry).width / 2;
+    const double nameWidth =
+        browserNodes_.list->size().width - c.getSize(kIconColumnEntry).width - (editable ? editWidth : 0);
     auto names = column(PWListColumn::kText, nameWidth, c.getPoint(kNameColumnEntry).x);
     names->setAlignment(PWListColumn::kLeft);
     names->setTrimming(true);
@@ -158,7 +160,7 @@ void InstrRackView::buildColumns(bool editable, bool lightSelection) {
     names->setColorDisabled(disabled);
     browserNodes_.list->addColumn(names);
     if (!editable) return;
-    auto edit = column(PWListColumn::kIcon, c.getSize(kEditColumnEntry).width / 2, c.getPoint(kEditColumnEntry).x);
+    auto edit = column(PWListColumn::kIcon, editWidth, c.getPoint(kEditColumnEntry).x);
     edit->setIconSize(c.getSize(kEditIconEntry));
     edit->setColor(PWColor::white(0));
     edit->setColorSelected(selected);
