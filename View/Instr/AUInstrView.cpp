@@ -23,6 +23,7 @@
 #include "Sonnery/Sonnery.h"
 #include "View/Common/GuiConstants.h"
 #include "platform/Dispatch.h"
+#include "platform/OverlayHost.h"
 
 namespace tonaro {
 namespace {
@@ -328,7 +329,14 @@ void AUInstrView::showView() {
 void AUInstrView::viewControllerArrived(const std::shared_ptr<platform::AUViewController>& controller) {
     if (!controller) return;
     hidden_.store(false);
-    if (controller != auViewController()) unloadView();
+    if (controller != auViewController()) {
+        unloadView();
+        // The controller the window presents now, if any, holds the unit's as its child.
+        platform::runOnMainWithoutDeadlocking([&] {
+            if (const auto presented = overlay_.host().presentedViewController())
+                presented->addChildViewController(controller);
+        });
+    }
     overlay_.attach(controller, getAUViewFrame());
     spinner_->setVisible(false);
     bgWithTexture_->setVisible(false);
@@ -357,7 +365,11 @@ void AUInstrView::hideAUXView() {
 
 void AUInstrView::unloadView() {
     // One release at a time, whichever thread asks.
-    overlay_.detach([this] { viewReleased(); });
+    const std::shared_ptr<platform::AUViewController> controller = auViewController();
+    overlay_.detach([&] {
+        if (controller) platform::runOnMainWithoutDeadlocking([&] { controller->removeFromParentViewController(); });
+        viewReleased();
+    });
 }
 
 void AUInstrView::viewReleased() {

@@ -228,6 +228,27 @@ TEST_F(AUInstrViewTest, FullscreenTellsTheUnitTheLargerSize) {
     panel->unloadView();
 }
 
+TEST_F(AUInstrViewTest, ThePresentedControllerHoldsTheUnitsControllerUntilTheRelease) {
+    const auto presented = std::make_shared<platform::AUViewController>();
+    overlays.setPresentedViewController(presented);
+    const std::shared_ptr<platform::AUViewController>& unit = ViewedInstrument::controller;
+    auto panel = makePanel();
+    panel->setVisible(true);
+    EXPECT_EQ(unit->parentViewController(), presented.get());
+    panel->setVisible(true);
+    EXPECT_EQ(presented->childViewControllers(), std::vector<std::shared_ptr<platform::AUViewController>>{unit})
+        << "the controller already held is not adopted twice";
+    panel->unloadView();
+    EXPECT_EQ(unit->parentViewController(), nullptr);
+    EXPECT_TRUE(presented->childViewControllers().empty());
+
+    overlays.setPresentedViewController(nullptr);
+    panel->setVisible(true);
+    EXPECT_EQ(unit->parentViewController(), nullptr) << "nothing presented, no parent";
+    EXPECT_TRUE(overlays.contains(unitView().get()));
+    panel->unloadView();
+}
+
 TEST_F(AUInstrViewTest, ASecondReleaseWhileOneRunsReturnsAtOnceAndReleasesNothing) {
     auto panel = makePanel<ReleaseWatchingPanel>();
     panel->setVisible(true);
