@@ -367,7 +367,45 @@ AUAudioUnitViewConfiguration AUAudioUnit::selectedViewConfiguration() const {
     return viewConfiguration_;
 }
 
-AUViewController::~AUViewController() = default;
+AUViewController::~AUViewController() {
+    std::lock_guard guard(familyLock_);
+    for (const auto& child : children_) {
+        std::lock_guard childGuard(child->familyLock_);
+        child->parent_ = nullptr;
+    }
+}
+
+void AUViewController::addChildViewController(const std::shared_ptr<AUViewController>& child) {
+    if (!child || child.get() == this) return;
+    child->removeFromParentViewController();
+    {
+        std::lock_guard guard(familyLock_);
+        children_.push_back(child);
+    }
+    std::lock_guard childGuard(child->familyLock_);
+    child->parent_ = this;
+}
+
+void AUViewController::removeFromParentViewController() {
+    AUViewController* parent = nullptr;
+    {
+        std::lock_guard guard(familyLock_);
+        parent = std::exchange(parent_, nullptr);
+    }
+    if (!parent) return;
+    std::lock_guard parentGuard(parent->familyLock_);
+    std::erase_if(parent->children_, [this](const auto& child) { return child.get() == this; });
+}
+
+AUViewController* AUViewController::parentViewController() const {
+    std::lock_guard guard(familyLock_);
+    return parent_;
+}
+
+std::vector<std::shared_ptr<AUViewController>> AUViewController::childViewControllers() const {
+    std::lock_guard guard(familyLock_);
+    return children_;
+}
 
 std::shared_ptr<OverlayView> AUViewController::view() {
     std::lock_guard guard(viewLock_);

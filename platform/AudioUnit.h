@@ -280,9 +280,22 @@ public:
     /** The controller's view, laid over the scene graph by its host; made on first use. */
     std::shared_ptr<OverlayView> view();
 
+    // Containment: changed on the main thread, read on any.
+
+    /** Adopts `child` as a child controller; it leaves a former parent first. */
+    void addChildViewController(const std::shared_ptr<AUViewController>& child);
+    /** Leaves the parent controller; nothing without one. */
+    void removeFromParentViewController();
+    /** The controller that adopted this one; nullptr for none. */
+    AUViewController* parentViewController() const;
+    std::vector<std::shared_ptr<AUViewController>> childViewControllers() const;
+
 private:
     std::mutex viewLock_;
     std::shared_ptr<OverlayView> view_; // guarded by viewLock_
+    mutable std::mutex familyLock_;
+    AUViewController* parent_ = nullptr;                     // guarded by familyLock_
+    std::vector<std::shared_ptr<AUViewController>> children_; // guarded by familyLock_
 };
 
 /** A size the host offers a unit's view, in points. */

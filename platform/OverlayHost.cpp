@@ -83,6 +83,17 @@ void OverlayHost::resetForTesting() {
     for (const auto& view : views_) view->host_.store(nullptr);
     views_.clear();
     records_.clear();
+    presented_.reset();
+}
+
+std::shared_ptr<AUViewController> OverlayHost::presentedViewController() const {
+    std::lock_guard guard(lock_);
+    return presented_;
+}
+
+void OverlayHost::setPresentedViewController(std::shared_ptr<AUViewController> controller) {
+    std::lock_guard guard(lock_);
+    presented_ = std::move(controller);
 }
 
 void OverlayHost::note(Change change, const OverlayView* view, const CGRect& frame) {

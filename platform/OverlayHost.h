@@ -14,6 +14,7 @@
 
 namespace platform {
 
+class AUViewController;
 class OverlayHost;
 
 /** One overlay view: frame in points (y down), visibility, alpha, a background colour and
@@ -80,6 +81,11 @@ public:
     /** Bottom to top. */
     std::vector<std::shared_ptr<OverlayView>> subviews() const;
 
+    /** The view controller the window presents now; none on the desktop unless one is
+        set (a peer that presents one sets it, and clears it when it goes). */
+    std::shared_ptr<AUViewController> presentedViewController() const;
+    void setPresentedViewController(std::shared_ptr<AUViewController> controller);
+
     // Records (tests)
 
     std::vector<Record> records() const;
@@ -93,6 +99,7 @@ private:
     mutable std::mutex lock_;
     std::vector<std::shared_ptr<OverlayView>> views_; // guarded by lock_
     std::vector<Record> records_;                     // guarded by lock_
+    std::shared_ptr<AUViewController> presented_;     // guarded by lock_
 };
 
 } // namespace platform

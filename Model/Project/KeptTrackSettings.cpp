@@ -111,7 +111,7 @@ void KeptTrackSettings::applyMidiSettingsTo(TrackTemplate& track, const Exceptio
         midi.chordButtons() = chordButtons_;
     }
     Synthelle* synth = synthelleOf(midi);
-    if (synth && presetData_ && !exceptions.instrument) {
+    if (synth && presetData_ && !exceptions.instrument && !exceptions.recordedAutomation) {
         synth->loadPresetFromData(*presetData_);
         synth->setTempo(tempo);
         synth->setPresetPath(presetPath_);

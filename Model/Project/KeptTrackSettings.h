@@ -25,6 +25,9 @@ public:
         bool pan = false;
         bool volume = false;
         bool instrument = false;
+        /** The undone step recorded automation: the synths' sounds stay as read, since their
+            knobs were moved into the lanes without a step of their own. */
+        bool recordedAutomation = false;
     };
 
     /** The track's settings now (pad lists copied under their locks). */

@@ -631,7 +631,8 @@ void Project::applyKeptState(const KeptState& kept) {
         const bool changed = number == kept.changedTrack;
         const KeptTrackSettings::Exceptions exceptions{changed && kept.undoType == kUndoTypePan,
                                                        changed && kept.undoType == kUndoTypeVolume,
-                                                       changed && kept.undoType == kUndoTypeInstrument};
+                                                       changed && kept.undoType == kUndoTypeInstrument,
+                                                       kept.undoType == Sequencer::kAutomationUndoType};
         kept.tracks[size_t(record)].applyTo(*track, exceptions, song_->tempo());
     }
     selectTrackAfterReload(kept);

@@ -37,6 +37,7 @@ public:
     static platform::CGRect fittedFrame(const platform::CGRect& panel, double height, double screenHeight,
                                         double scale, bool hiDpi);
 
+    platform::OverlayHost& host() const { return host_; }
     std::shared_ptr<platform::AUViewController> controller() const;
     std::shared_ptr<platform::OverlayView> workaroundView() const;
     bool attached() const { return controller() != nullptr; }

@@ -21,12 +21,8 @@
 #include "Pixwell/Touch/PWTouch.h"
 #include "View/Common/GuiConstants.h"
 #include "View/Effects/RackBrowserParts.h"
-#include "View/Popup/PopupController.h"
-#include "View/Popup/PopupTextfieldView.h"
-#include "View/Popup/PopupView.h"
 #include "platform/Dispatch.h"
 #include "platform/Localize.h"
-#include "platform/SystemUI.h"
 
 namespace tonaro {
 namespace {
@@ -48,16 +44,7 @@ constexpr float kBrowserDisabledAlpha = 0.5f;
 constexpr double kBrowserOpenAreaShift = 0.33 * 6, kBrowserOpenAreaWidth = 6,
                  kBrowserClosedAreaShift = 0.5 * 4, kBrowserClosedAreaWidth = 4;
 
-constexpr const char* kBrowserPresetExtension = ".tqpreset";
-constexpr const char* kBrowserUserFolder = "User";
-constexpr double kBrowserErrorDelaySeconds = 0.2;
 constexpr double kBrowserPressedSeconds = 0.2;
-constexpr const char* kBrowserSaveFailedText =
-    "The preset could not be saved. Please try again with another name.";
-constexpr const char* kBrowserRenameFailedText =
-    "The preset could not be renamed. Please try again with another name.";
-constexpr const char* kBrowserTrashFailedText =
-    "The preset could not be moved to the trash. Please restart Tonaro and try again.";
 constexpr const char* kBrowserLoadFailedText = "The preset could not be loaded.";
 
 CGPoint browserMinus(CGPoint a, CGPoint b) {
@@ -65,11 +52,11 @@ CGPoint browserMinus(CGPoint a, CGPoint b) {
 }
 
 bool isBrowserPresetFile(const fs::path& path) {
-    return FileManager::getTypeOfPath(path) == FileManager::kPreset;
+    return PresetBrowserActions::isPresetFile(path);
 }
 
 bool isBrowserUserPresetFile(const fs::path& path) {
-    return isBrowserPresetFile(path) && path.parent_path().filename() == kBrowserUserFolder;
+    return PresetBrowserActions::isUserPresetFile(path);
 }
 
 std::string browserLowered(std::string text) {
@@ -82,34 +69,65 @@ std::string browserLowered(std::string text) {
 
 PresetBrowser::PresetBrowser(Pixwell& pixwell, PWNodeGroup& parent, uint16_t z, PresetBrowserClient& client,
                              Texts texts)
-    : pixwell_(pixwell), constants_(GuiConstants::sharedInstance()), client_(client), texts_(texts) {
+    : pixwell_(pixwell), constants_(GuiConstants::sharedInstance()), client_(client), texts_(texts),
+      actions_(pixwell) {
     group_ = parent.addGroupAtZ(z);
     group_->setAlignment(0);
     group_->setPosition({-width(), 0});
     group_->setVisible(false);
-    background_ = group_->addNodeWithBlankTextureAtZ(1);
-    background_->setAlignment(0);
-    background_->setColor(PWColor::colorWithHex(kBrowserBgColor));
-    background_->setOpaque(true);
+    nodes_ = Nodes::build(pixwell_, *group_, constants_);
+    buildList();
+}
+
+PresetBrowser::Nodes PresetBrowser::Nodes::build(Pixwell& pixwell, PWNodeGroup& browser, const GuiConstants& constants) {
+    Nodes n;
+    n.background = browser.addNodeWithBlankTextureAtZ(1);
+    n.background->setAlignment(0);
+    n.background->setColor(PWColor::colorWithHex(kBrowserBgColor));
+    n.background->setOpaque(true);
     const auto button = [&](const char* icon, const char* text) {
-        PWButton* b = group_->addButtonAtZ(3, constants_.btnStyleBottom(), icon);
+        PWButton* b = browser.addButtonAtZ(3, constants.btnStyleBottom(), icon);
         b->setAlignment(0);
         b->setText(platform::L(text));
         return b;
     };
-    btnSavePreset_ = button("btn_import_0", "SAVE");
-    btnSharePreset_ = button("btn_share_0", "SHARE");
-    btnDeletePreset_ = button("btn_trash_0", "DELETE");
-    groupPresetList_ = group_->addGroupAtZ(2);
-    groupPresetList_->setAlignment(0);
-    groupPresetList_->setRenderOffScreenNodes(true);
-    buildList();
-    scrollbarBg_ = groupPresetList_->addNodeAtZ(2, std::string("scrollbar_bg"));
-    scrollbarBg_->setAlignment(2);
-    scrollbarBg_->setOpaque(true);
-    scrollbarHandle_ = groupPresetList_->addNodeAtZ(3, std::string("scrollbar_handle"));
-    scrollbarHandle_->setAlignment(2);
-    scrollbarHandle_->setSize(constants_.getSize(kBrowserHandleEntry));
+    n.btnSavePreset = button("btn_import_0", "SAVE");
+    n.btnSharePreset = button("btn_share_0", "SHARE");
+    n.btnDeletePreset = button("btn_trash_0", "DELETE");
+    n.listGroup = browser.addGroupAtZ(2);
+    n.listGroup->setAlignment(0);
+    n.listGroup->setRenderOffScreenNodes(true);
+    n.list = n.listGroup->addListAtZ(1);
+    rackbrowser::styleList(*n.list, pixwell.textureManager(), constants);
+    n.list->setDefaultSortingColumn(1);
+    n.scrollbarBg = n.listGroup->addNodeAtZ(2, std::string("scrollbar_bg"));
+    n.scrollbarBg->setAlignment(2);
+    n.scrollbarBg->setOpaque(true);
+    n.scrollbarHandle = n.listGroup->addNodeAtZ(3, std::string("scrollbar_handle"));
+    n.scrollbarHandle->setAlignment(2);
+    n.scrollbarHandle->setSize(constants.getSize(kBrowserHandleEntry));
+    return n;
+}
+
+void PresetBrowser::Nodes::layout(double width, double height, double listY, const GuiConstants& constants) const {
+    background->setSize({width, height});
+    background->setPosition({0, 0});
+    const double w = width / 3, h = constants.getSize(kBrowserButtonEntry).height;
+    double x = 0;
+    for (PWButton* b : {btnSavePreset, btnSharePreset, btnDeletePreset}) {
+        b->setSize({w, h});
+        b->setPosition({x, 0});
+        x += w;
+    }
+    const platform::CGSize group{width, height - listY};
+    listGroup->setSize(group);
+    listGroup->setPosition({0, listY});
+    const double barWidth = constants.getSize(kBrowserScrollbarEntry).width;
+    list->setSize({group.width - barWidth, group.height});
+    list->setPosition({0, list->position().y});
+    list->setClampingRect({{0, 0}, {group.width - barWidth, group.height}});
+    scrollbarBg->setSize({barWidth, group.height});
+    scrollbarBg->setPosition({group.width, 0});
 }
 
 PresetBrowser::~PresetBrowser() {
@@ -119,13 +137,10 @@ PresetBrowser::~PresetBrowser() {
 void PresetBrowser::buildList() {
     PWTextureManager& textures = pixwell_.textureManager();
     const GuiConstants& c = constants_;
-    presetList_ = groupPresetList_->addListAtZ(1);
-    rackbrowser::styleList(*presetList_, textures, c);
-    presetList_->setFoldersEnabled(true, float(c.getSize(kBrowserIndentEntry).width));
-    presetList_->setFolderIconColumn(0, textures.addTextureNamed("trovary_icon_folder_0"),
+    nodes_.list->setFoldersEnabled(true, float(c.getSize(kBrowserIndentEntry).width));
+    nodes_.list->setFolderIconColumn(0, textures.addTextureNamed("trovary_icon_folder_0"),
                                      textures.addTextureNamed("trovary_icon_folder_1"));
-    presetList_->setFolderNameColumnIndex(1);
-    presetList_->setDefaultSortingColumn(1);
+    nodes_.list->setFolderNameColumnIndex(1);
     const PWColor text = PWColor::colorWithHex(kBrowserTextColor);
     const PWColor selected = PWColor::colorWithHex(kBrowserSelectedColor);
     const PWColor disabled = PWColor::colorWithHex(kBrowserSelectedColor, kBrowserDisabledAlpha);
@@ -144,7 +159,7 @@ void PresetBrowser::buildList() {
     icons->setColorDisabled(disabled);
     icons->setFolderContentShiftX(0);
     icons->setFolderIconSize(c.getSize(kBrowserFolderIconEntry));
-    presetList_->addColumn(icons);
+    nodes_.list->addColumn(icons);
     auto names = column(PWListColumn::kText, float(c.getSize(kBrowserNameColumnEntry).width),
                         float(c.getPoint(kBrowserNameColumnEntry).x));
     names->setAlignment(PWListColumn::kLeft);
@@ -155,14 +170,14 @@ void PresetBrowser::buildList() {
     names->setColorDisabled(disabled);
     names->setFolderContentShiftX(float(c.getPoint(kBrowserNameShiftEntry).x));
     names->setFolderIconSize({0, 0});
-    presetList_->addColumn(names);
+    nodes_.list->addColumn(names);
     auto edit = column(PWListColumn::kIcon, float(c.getSize(kBrowserEditColumnEntry).width / 2),
                        float(c.getPoint(kBrowserEditColumnEntry).x));
     edit->setIconSize(c.getSize(kBrowserEditIconEntry));
     edit->setColor(PWColor::white(0));
     edit->setColorSelected(selected);
     edit->setColorDisabled(PWColor::white(0));
-    presetList_->addColumn(edit);
+    nodes_.list->addColumn(edit);
 }
 
 // Layout, slide and drag
@@ -179,25 +194,8 @@ void PresetBrowser::layout(double ownerHeight, double menuHeight, bool openAreaR
     const double bw = width(), m = menuHeight;
     group_->setSize({bw, ownerHeight});
     group_->setPosition({group_->position().x, 0});
-    background_->setSize({bw, ownerHeight - m});
-    background_->setPosition({0, 0});
-    const double w = bw / 3, h = constants_.getSize(kBrowserButtonEntry).height;
-    double x = 0;
-    for (PWButton* b : {btnSavePreset_, btnSharePreset_, btnDeletePreset_}) {
-        b->setSize({w, h});
-        b->setPosition({x, 0});
-        x += w;
-    }
-    const platform::CGSize list{bw, ownerHeight - m - h};
-    groupPresetList_->setSize(list);
-    groupPresetList_->setPosition({0, h});
-    const double barWidth = constants_.getSize(kBrowserScrollbarEntry).width;
-    presetList_->setSize({list.width - barWidth, list.height});
-    presetList_->setPosition({0, presetList_->position().y});
-    presetList_->setClampingRect({{0, 0}, {list.width - barWidth, list.height}});
-    scrollbarBg_->setSize({barWidth, list.height});
-    scrollbarBg_->setPosition({list.width, 0});
-    const CGRect bar = scrollbarBg_->frame();
+    nodes_.layout(bw, ownerHeight - m, constants_.getSize(kBrowserButtonEntry).height, constants_);
+    const CGRect bar = nodes_.scrollbarBg->frame();
     dragAreaOpen_ = {
         {bar.origin.x - kBrowserOpenAreaShift * bar.size.width, bar.origin.y},
         {kBrowserOpenAreaWidth * bar.size.width, bar.size.height + (openAreaReachesMenu ? m : 0)}};
@@ -207,11 +205,11 @@ void PresetBrowser::layout(double ownerHeight, double menuHeight, bool openAreaR
 }
 
 bool PresetBrowser::isScrolling() const {
-    return presetList_->scrolled() || listWasScrolling_.load();
+    return nodes_.list->scrolled() || listWasScrolling_.load();
 }
 
 void PresetBrowser::updateScrollbars() {
-    rackbrowser::updateScrollbar(*presetList_, *groupPresetList_, *scrollbarBg_, *scrollbarHandle_,
+    rackbrowser::updateScrollbar(*nodes_.list, *nodes_.listGroup, *nodes_.scrollbarBg, *nodes_.scrollbarHandle,
                                  constants_);
 }
 
@@ -236,27 +234,27 @@ bool PresetBrowser::startsDrag(CGPoint p, const std::shared_ptr<PWListRow>& row)
     area.origin.x += group_->position().x;
     area.origin.y += group_->position().y;
     if (!platform::CGRectContainsPoint(area, p)) return false;
-    if (open && p.y < group_->position().y + btnSharePreset_->size().height) return false;
-    return !(open && row && row == presetList_->getSelectedRow());
+    if (open && p.y < group_->position().y + nodes_.btnSharePreset->size().height) return false;
+    return !(open && row && row == nodes_.list->getSelectedRow());
 }
 
 bool PresetBrowser::inList(CGPoint p) const {
-    CGRect f = groupPresetList_->frame();
+    CGRect f = nodes_.listGroup->frame();
     f.origin.x += group_->frame().origin.x;
     f.origin.y += group_->frame().origin.y;
     return group_->visible() && platform::CGRectContainsPoint(f, p);
 }
 
 CGPoint PresetBrowser::listPoint(CGPoint p) const {
-    return browserMinus(browserMinus(p, group_->frame().origin), groupPresetList_->frame().origin);
+    return browserMinus(browserMinus(p, group_->frame().origin), nodes_.listGroup->frame().origin);
 }
 
 bool PresetBrowser::touchBegan(CGPoint p) {
-    listWasScrolling_.store(presetList_->velocity().y != 0);
-    const std::shared_ptr<PWListRow> row = presetList_->getRowAtPoint(listPoint(p));
+    listWasScrolling_.store(nodes_.list->velocity().y != 0);
+    const std::shared_ptr<PWListRow> row = nodes_.list->getRowAtPoint(listPoint(p));
     if (startsDrag(p, row)) {
         dragging_ = true;
-        scrollbarBg_->setTouched(true);
+        nodes_.scrollbarBg->setTouched(true);
         if (!open_.load()) {
             group_->finishAnimations();
             group_->setVisible(true);
@@ -266,7 +264,7 @@ bool PresetBrowser::touchBegan(CGPoint p) {
         return true;
     }
     if (!inList(p)) return false;
-    presetList_->touchBegan(listPoint(p));
+    nodes_.list->touchBegan(listPoint(p));
     return true;
 }
 
@@ -277,14 +275,14 @@ bool PresetBrowser::touchMoved(CGPoint p, CGPoint start, CGPoint previous) {
         return true;
     }
     if (!inList(p) || !inList(start)) return false;
-    presetList_->touchMovedFrom(listPoint(previous), listPoint(p));
+    nodes_.list->touchMovedFrom(listPoint(previous), listPoint(p));
     return true;
 }
 
 bool PresetBrowser::touchEndedDrag(CGPoint p, CGPoint start) {
     if (!dragging_) return false;
     dragging_ = false;
-    scrollbarBg_->setTouched(false);
+    nodes_.scrollbarBg->setTouched(false);
     const bool wasOpen = open_.load();
     const bool open = openAfterDrag(wasOpen, p.x, start.x, width());
     if (open != wasOpen) {
@@ -300,7 +298,7 @@ bool PresetBrowser::touchEndedInList(const PWTouch& touch, CGPoint p, CGPoint st
     if (!inList(p) || !inList(start)) return false;
     std::shared_ptr<PWListRow> row;
     const rackbrowser::ListTouchEnd end =
-        rackbrowser::listTouchEnded(*presetList_, touch, listPoint(p), listWasScrolling_.load(), row);
+        rackbrowser::listTouchEnded(*nodes_.list, touch, listPoint(p), listWasScrolling_.load(), row);
     if (end != rackbrowser::ListTouchEnd::Row && end != rackbrowser::ListTouchEnd::Rename) return true;
     const bool editIcon = end == rackbrowser::ListTouchEnd::Rename;
     platform::DispatchQueue::global().async([this, row, editIcon] {
@@ -315,11 +313,11 @@ bool PresetBrowser::touchEndedInList(const PWTouch& touch, CGPoint p, CGPoint st
 bool PresetBrowser::buttonTouched(const std::function<bool(PWNode&)>& hit) {
     if (!open_.load()) return false;
     const auto enabled = [&](PWButton* b) { return b->visible() && b->state() != kStateDisabled && hit(*b); };
-    if (enabled(btnSavePreset_))
+    if (enabled(nodes_.btnSavePreset))
         addPresetBtnPressed();
-    else if (enabled(btnDeletePreset_))
+    else if (enabled(nodes_.btnDeletePreset))
         deletePresetBtnPressed();
-    else if (enabled(btnSharePreset_))
+    else if (enabled(nodes_.btnSharePreset))
         sharePresetBtnPressed();
     else
         return false;
@@ -334,7 +332,7 @@ fs::path PresetBrowser::presetFolder(const std::string& effectName, const char* 
 
 fs::path PresetBrowser::getUserPresetPathForName(const std::string& name,
                                                  const std::string& effectName) const {
-    return presetFolder(effectName, kBrowserUserFolder) / (name + kBrowserPresetExtension);
+    return PresetBrowserActions::userPresetPath(presetFolder(effectName, PresetBrowserActions::kUserFolder), name);
 }
 
 std::vector<fs::path> PresetBrowser::presetFilesIn(const fs::path& folder) {
@@ -377,12 +375,12 @@ void PresetBrowser::rebuildPresetList() {
     renderThread.waitUntilAfterRendering();
     {
         std::lock_guard lock(rowsLock_);
-        presetList_->deleteAllRows();
+        nodes_.list->deleteAllRows();
         if (client_.hasPresetTarget() && client_.presetsAvailable()) {
             addPresetRows();
-            presetList_->sortAfterColumn(0, true);
-            presetList_->setPosition({0, 0});
-            presetList_->autoSetScrollMinMaxPos();
+            nodes_.list->sortAfterColumn(0, true);
+            nodes_.list->setPosition({0, 0});
+            nodes_.list->autoSetScrollMinMaxPos();
             flagCurrentPreset();
         }
     }
@@ -392,43 +390,43 @@ void PresetBrowser::rebuildPresetList() {
 
 void PresetBrowser::addPresetRows() {
     const std::shared_ptr<PWListRow> factory = folderRow("Factory Presets", 0);
-    presetList_->addRow(factory);
+    nodes_.list->addRow(factory);
     const PresetBrowserClient::FactoryPresets presets = client_.factoryPresets();
     for (const PresetBrowserClient::FactoryPreset& preset : presets.rows)
-        presetList_->addRow(presetRow(preset.id, preset.name, preset.sortKey, factory, false));
+        nodes_.list->addRow(presetRow(preset.id, preset.name, preset.sortKey, factory, false));
     const std::shared_ptr<PWListRow> user = folderRow("My Presets", presets.userFolderKey);
-    presetList_->addRow(user);
+    nodes_.list->addRow(user);
     int32_t key = presets.userFolderKey;
-    for (const fs::path& file : presetFilesIn(presetFolder(client_.presetEffectName(), kBrowserUserFolder)))
-        presetList_->addRow(presetRow(file.string(), file.stem().string(), ++key, user, true));
+    for (const fs::path& file : presetFilesIn(presetFolder(client_.presetEffectName(), PresetBrowserActions::kUserFolder)))
+        nodes_.list->addRow(presetRow(file.string(), file.stem().string(), ++key, user, true));
 }
 
 void PresetBrowser::flagCurrentPreset() {
     if (client_.projectLoading()) return;
     std::lock_guard lock(rowsLock_);
-    if (const std::shared_ptr<PWListRow> selected = presetList_->getSelectedRow())
+    if (const std::shared_ptr<PWListRow> selected = nodes_.list->getSelectedRow())
         selected->setSelected(false);
     if (!client_.hasPresetTarget() || !client_.presetsAvailable()) return;
     const std::string name = client_.currentPresetName();
     if (name.empty()) return;
-    const std::vector<std::shared_ptr<PWListRow>> rows = presetList_->getRowsWithData(Cell(name), 1);
+    const std::vector<std::shared_ptr<PWListRow>> rows = nodes_.list->getRowsWithData(Cell(name), 1);
     if (rows.empty()) return;
     const std::shared_ptr<PWListRow>& row = rows.front();
     row->setSelected(true);
     for (PWListRow* folder = row->parentFolder().get(); folder; folder = folder->parentFolder().get())
         if (!folder->folderOpened()) folder->setFolderOpened(true);
-    presetList_->autoSetScrollMinMaxPos();
-    const int32_t index = presetList_->getIndexOfRow(row.get());
-    if (index >= 0) presetList_->scrollToRow(uint32_t(index));
+    nodes_.list->autoSetScrollMinMaxPos();
+    const int32_t index = nodes_.list->getIndexOfRow(row.get());
+    if (index >= 0) nodes_.list->scrollToRow(uint32_t(index));
     pixwell_.renderThread().setRequireRendering(true);
 }
 
 bool PresetBrowser::hasSelectedRow() const {
-    return presetList_->getSelectedRow() != nullptr;
+    return nodes_.list->getSelectedRow() != nullptr;
 }
 
 fs::path PresetBrowser::selectedPresetFile() const {
-    const std::shared_ptr<PWListRow> row = presetList_->getSelectedRow();
+    const std::shared_ptr<PWListRow> row = nodes_.list->getSelectedRow();
     if (!row) return {};
     const PWListRow::Id id = row->rowId();
     const std::string* path = std::get_if<std::string>(&id);
@@ -443,7 +441,7 @@ void PresetBrowser::presetListRowTapped(const std::shared_ptr<PWListRow>& row) {
         {
             std::lock_guard lock(rowsLock_);
             row->setFolderOpened(!row->folderOpened());
-            presetList_->autoSetScrollMinMaxPos();
+            nodes_.list->autoSetScrollMinMaxPos();
         }
         updateScrollbars();
         return;
@@ -470,34 +468,30 @@ void PresetBrowser::loadPresetRow(const std::string& id) {
 
 void PresetBrowser::addPresetBtnPressed() {
     if (!client_.hasPresetTarget()) return;
-    btnSavePreset_->setState(1);
+    nodes_.btnSavePreset->setState(1);
     const PresetBrowserClient::Return back = client_.returnAfterPopup();
-    auto popup = std::make_shared<PopupTextfieldView>(pixwell_);
-    popup->setHasCancelBtn(true);
-    popup->setTitle(platform::L(texts_.saveTitle));
-    popup->setText("");
-    popup->setTextfieldPlaceholder(platform::L("My Preset"));
-    popup->setOkTextFieldBlock([this, back](const std::string& text) {
-        savePresetNamed(text, back);
-        btnSavePreset_->setState(0);
-    });
-    popup->setCancelBlock([this, back] {
-        btnSavePreset_->setState(0);
-        back();
-    });
-    PopupController::sharedInstance().showPopup(popup, false);
+    actions_.askForName(
+        texts_.saveTitle, "My Preset", "",
+        [this, back](const std::string& text) {
+            savePresetNamed(text, back);
+            nodes_.btnSavePreset->setState(0);
+        },
+        [this, back] {
+            nodes_.btnSavePreset->setState(0);
+            back();
+        });
 }
 
 void PresetBrowser::savePresetNamed(const std::string& text, const PresetBrowserClient::Return& back) {
-    const std::string name = FileManager::sharedInstance().getValidFileName(text).value_or("");
-    if (name.empty() || !client_.hasPresetTarget()) {
-        showPresetError(kBrowserSaveFailedText, true, back);
+    const fs::path path =
+        client_.hasPresetTarget()
+            ? PresetBrowserActions::newPresetPath(
+                  presetFolder(client_.presetEffectName(), PresetBrowserActions::kUserFolder), text)
+            : fs::path();
+    if (path.empty()) {
+        showPresetError(PresetBrowserActions::kSaveFailedText, true, back);
         return;
     }
-    fs::path path = getUserPresetPathForName(name, client_.presetEffectName());
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    if (FileManager::pathExists(path)) path = FileManager::getNextDuplicatePathOf(path);
     bool saved = false;
     try {
         saved = client_.savePresetFile(path);
@@ -505,7 +499,7 @@ void PresetBrowser::savePresetNamed(const std::string& text, const PresetBrowser
         std::fprintf(stderr, "preset save failed: %s: %s\n", path.c_str(), failure.what());
     }
     if (!saved) {
-        showPresetError(kBrowserSaveFailedText, true, back);
+        showPresetError(PresetBrowserActions::kSaveFailedText, true, back);
         return;
     }
     // The name of the file written, so that the new preset is the one flagged.
@@ -520,25 +514,20 @@ void PresetBrowser::renamePresetBtnPressed() {
     // Only the user's own presets can be renamed: a factory file stays where it is.
     if (!client_.hasPresetTarget() || !isBrowserUserPresetFile(file)) return;
     const PresetBrowserClient::Return back = client_.returnAfterPopup();
-    auto popup = std::make_shared<PopupTextfieldView>(pixwell_);
-    popup->setHasCancelBtn(true);
-    popup->setTitle(platform::L(texts_.renameTitle));
-    popup->setText("");
-    popup->setTextfieldText(file.stem().string());
-    popup->setOkTextFieldBlock(
-        [this, file, back](const std::string& text) { renamePresetFile(file, text, back); });
-    popup->setCancelBlock([back] { back(); });
-    PopupController::sharedInstance().showPopup(popup, false);
+    actions_.askForName(
+        texts_.renameTitle, "", file.stem().string(),
+        [this, file, back](const std::string& text) { renamePresetFile(file, text, back); }, [back] { back(); });
 }
 
 void PresetBrowser::renamePresetFile(const fs::path& file, const std::string& text,
                                      const PresetBrowserClient::Return& back) {
-    const std::string name = FileManager::sharedInstance().getValidFileName(text).value_or("");
-    fs::path to;
-    if (!name.empty() && client_.hasPresetTarget())
-        to = getUserPresetPathForName(name, client_.presetEffectName());
-    if (to.empty() || !FileManager::movePathToRenameIfExists(file, to, true)) {
-        showPresetError(kBrowserRenameFailedText, true, back);
+    const fs::path to =
+        client_.hasPresetTarget()
+            ? PresetBrowserActions::renamePresetFile(
+                  file, presetFolder(client_.presetEffectName(), PresetBrowserActions::kUserFolder), text)
+            : fs::path();
+    if (to.empty()) {
+        showPresetError(PresetBrowserActions::kRenameFailedText, true, back);
         return;
     }
     client_.presetNamed(to.stem().string(), false);
@@ -549,62 +538,35 @@ void PresetBrowser::renamePresetFile(const fs::path& file, const std::string& te
 
 void PresetBrowser::deletePresetBtnPressed() {
     if (!client_.hasPresetTarget()) return;
-    btnDeletePreset_->overrideState(1, kBrowserPressedSeconds);
+    nodes_.btnDeletePreset->overrideState(1, kBrowserPressedSeconds);
     const fs::path file = selectedPresetFile();
     bool moved = false;
     if (isBrowserUserPresetFile(file)) {
         client_.presetNamed("", false);
-        fs::path to = FileManager::sharedInstance().trashDir() / file.filename();
-        moved = FileManager::movePathToRenameIfExists(file, to, true);
-        const double y = presetList_->position().y;
+        moved = PresetBrowserActions::moveToTrash(file);
+        const double y = nodes_.list->position().y;
         rebuildPresetList();
-        const double minY = presetList_->scrollMinPos().y, maxY = presetList_->scrollMaxPos().y;
-        presetList_->scrollToPos({presetList_->position().x, std::clamp(y, minY, std::max(minY, maxY))}, 0);
+        PresetBrowserActions::scrollBack(*nodes_.list, y);
         client_.presetStateChanged();
     }
-    if (!moved) showPresetError(kBrowserTrashFailedText, false, {});
+    if (!moved) showPresetError(PresetBrowserActions::kTrashFailedText, false, {});
 }
 
 void PresetBrowser::sharePresetBtnPressed() {
     const fs::path file = selectedPresetFile();
     if (!client_.hasPresetTarget() || file.empty()) return;
-    btnSharePreset_->setState(1);
-    // The middle of the button's top edge, in screen points (y down).
-    const CGRect frame = btnSharePreset_->getAbsoluteFrame();
-    const double scale = pixwell_.screenScale() > 0 ? pixwell_.screenScale() : 1;
-    const CGRect anchor{{(frame.origin.x + frame.size.width / 2) / scale,
-                         (pixwell_.screenSize().height - (frame.origin.y + frame.size.height)) / scale},
-                        {0, 0}};
-    const auto present = [this, file, anchor] {
-        platform::OpenInMenu::shared().present(
-            file, anchor, [this] { documentInteractionControllerDidDismissOpenInMenu(); });
-    };
-    if (platform::isMainThread())
-        present();
-    else
-        platform::DispatchQueue::main().async(present);
+    nodes_.btnSharePreset->setState(1);
+    actions_.share(file, *nodes_.btnSharePreset, [this] { documentInteractionControllerDidDismissOpenInMenu(); });
 }
 
 void PresetBrowser::documentInteractionControllerDidDismissOpenInMenu() {
-    btnSharePreset_->setState(0);
+    nodes_.btnSharePreset->setState(0);
 }
 
 void PresetBrowser::showPresetError(const std::string& text, bool delayed, PresetBrowserClient::Return back) {
-    const auto show = [this, text, back] {
-        auto popup = std::make_shared<PopupView>(pixwell_);
-        popup->setTitle(platform::L("Error"));
-        popup->setText(platform::L(text));
-        popup->setIcon("popup_icon_error");
-        popup->setOkBlock([back] {
-            if (back) back();
-        });
-        PopupController::sharedInstance().showPopup(popup, false);
-    };
-    if (delayed)
-        platform::DispatchQueue::global(platform::QueuePriority::Low)
-            .after(platform::Seconds(kBrowserErrorDelaySeconds), show);
-    else
-        show();
+    actions_.showError(text, delayed, [back] {
+        if (back) back();
+    });
 }
 
 } // namespace tonaro

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "View/Effects/PresetBrowserActions.h"
 #include "platform/Geometry.h"
 
 namespace tonaro {
@@ -83,6 +84,26 @@ public:
         const char* saveTitle;
         const char* renameTitle;
     };
+    /** What both racks' browsers have below their menus: the background, SAVE, SHARE and
+        DELETE in a row along the bottom, and the list group with the styled list beside
+        its scroll bar. */
+    struct Nodes {
+        PWNode* background = nullptr;
+        PWButton* btnSavePreset = nullptr;
+        PWButton* btnSharePreset = nullptr;
+        PWButton* btnDeletePreset = nullptr;
+        PWNodeGroup* listGroup = nullptr;
+        PWList* list = nullptr;
+        PWNode* scrollbarBg = nullptr;
+        PWNode* scrollbarHandle = nullptr;
+
+        /** In `browser`: the background at z 1, the list group at z 2, the buttons at z 3;
+            the list sorts by column 1 until told otherwise. */
+        static Nodes build(Pixwell& pixwell, PWNodeGroup& browser, const GuiConstants& constants);
+        /** The background `width` x `height`, the buttons in thirds of the width, the list
+            group from `listY` to the top. */
+        void layout(double width, double height, double listY, const GuiConstants& constants) const;
+    };
     static constexpr uint16_t kStateDisabled = 2;
     static constexpr uint32_t kWidthEntry = 298;
 
@@ -139,12 +160,12 @@ public:
     // Nodes
 
     PWNodeGroup* group() const { return group_; }
-    PWNodeGroup* groupPresetList() const { return groupPresetList_; }
-    PWButton* btnSavePreset() const { return btnSavePreset_; }
-    PWButton* btnSharePreset() const { return btnSharePreset_; }
-    PWButton* btnDeletePreset() const { return btnDeletePreset_; }
-    PWList* presetList() const { return presetList_; }
-    PWNode* scrollbarHandle() const { return scrollbarHandle_; }
+    PWNodeGroup* groupPresetList() const { return nodes_.listGroup; }
+    PWButton* btnSavePreset() const { return nodes_.btnSavePreset; }
+    PWButton* btnSharePreset() const { return nodes_.btnSharePreset; }
+    PWButton* btnDeletePreset() const { return nodes_.btnDeletePreset; }
+    PWList* presetList() const { return nodes_.list; }
+    PWNode* scrollbarHandle() const { return nodes_.scrollbarHandle; }
 
 private:
     void buildList();
@@ -168,6 +189,7 @@ private:
     const GuiConstants& constants_;
     PresetBrowserClient& client_;
     const Texts texts_;
+    const PresetBrowserActions actions_;
     std::atomic<bool> open_{false};
     std::atomic<bool> listWasScrolling_{false};
     /** Guards the rows while they are rebuilt and flagged. */
@@ -179,14 +201,7 @@ private:
     platform::CGRect dragAreaClosed_;
 
     PWNodeGroup* group_ = nullptr;
-    PWNode* background_ = nullptr;
-    PWButton* btnSavePreset_ = nullptr;
-    PWButton* btnSharePreset_ = nullptr;
-    PWButton* btnDeletePreset_ = nullptr;
-    PWNodeGroup* groupPresetList_ = nullptr;
-    PWList* presetList_ = nullptr;
-    PWNode* scrollbarBg_ = nullptr;
-    PWNode* scrollbarHandle_ = nullptr;
+    Nodes nodes_;
 };
 
 } // namespace tonaro

@@ -36,7 +36,6 @@ constexpr uint32_t kDividerEntry = 297, kFullscreenBtnEntry = 302, kReadEntry = 
 constexpr uint32_t kAutomatorEntry = 305, kBrowserEntry = 306;
 constexpr float kSpinnerDegreesPerSecond = 120;
 constexpr float kFadeInSeconds = 0.4f;
-constexpr uint32_t kWorkaroundColor = 0xFFFFFF03; // white at alpha 0.01
 constexpr int32_t kModeOff = 0, kModeRead = 1, kModeWrite = 2;
 
 CGPoint minus(CGPoint a, CGPoint b) {
@@ -49,7 +48,7 @@ AUInstrView::AUInstrView(Pixwell& pixwell, PWNodeGroup* parent, uint16_t z, Sonn
                          platform::OverlayHost* host)
     : InstrPanelView(pixwell, parent, z), constants_(GuiConstants::sharedInstance()), sonnery_(sonnery),
       save_([](int32_t type, uint16_t number) { Project::sharedInstance().saveInBackgroundWithUndoType(type, number); }),
-      host_(host ? *host : platform::OverlayHost::shared()) {
+      overlay_(host) {
     const double scale = std::max(0.01f, pixwell_.screenScale());
     const double width = pixwell_.screenSize().width / scale;
     const double menu = constants_.getSize(kMenuEntry).height;
@@ -127,13 +126,11 @@ std::shared_ptr<SNAudioUnitExtNode> AUInstrView::selectedNode() const {
 }
 
 std::shared_ptr<platform::AUViewController> AUInstrView::auViewController() const {
-    std::lock_guard guard(controllerLock_);
-    return auViewController_;
+    return overlay_.controller();
 }
 
 std::shared_ptr<platform::OverlayView> AUInstrView::workaroundView() const {
-    std::lock_guard guard(controllerLock_);
-    return workaroundView_;
+    return overlay_.workaroundView();
 }
 
 // Layout and visibility
@@ -281,14 +278,9 @@ void AUInstrView::touchEnded(const PWTouch& touch) {
 
 CGRect AUInstrView::auViewFrame(const CGRect& absoluteRoot, double bodyHeight, double screenHeight,
                                 double screenScale, bool hiDpi) {
-    const double s = std::max(0.01, screenScale);
-    double ax = absoluteRoot.origin.x, w = absoluteRoot.size.width / s;
-    const double h = bodyHeight / s;
-    if (hiDpi) {
-        w = std::min(w, h * double(kHiDpiMaxAspect));
-        ax += (absoluteRoot.size.width - s * w) / 2;
-    }
-    return {{ax / s, (screenHeight - bodyHeight - absoluteRoot.origin.y) / s}, {w, h}};
+    // The body is the bottom of the panel, below its menu bar.
+    return HostedViewOverlay::fittedFrame({absoluteRoot.origin, {absoluteRoot.size.width, bodyHeight}}, bodyHeight,
+                                          screenHeight, screenScale, hiDpi);
 }
 
 CGRect AUInstrView::getAUViewFrame() {
@@ -312,12 +304,7 @@ void AUInstrView::autoSetAUViewFrame() {
     const std::shared_ptr<platform::AUViewController> controller = auViewController();
     if (!controller) return;
     setFullscreen(fullscreen_.load());
-    const CGRect frame = getAUViewFrame();
-    platform::runOnMainWithoutDeadlocking([&] {
-        const std::shared_ptr<platform::OverlayView> view = controller->view();
-        view->setFrame(frame);
-        view->setHidden(false);
-    });
+    overlay_.place(getAUViewFrame());
 }
 
 void AUInstrView::showView() {
@@ -342,27 +329,15 @@ void AUInstrView::showView() {
 void AUInstrView::viewControllerArrived(const std::shared_ptr<platform::AUViewController>& controller) {
     if (!controller) return;
     hidden_.store(false);
-    platform::runOnMainWithoutDeadlocking([&] {
-        if (controller != auViewController()) {
-            unloadView();
-            std::lock_guard guard(controllerLock_);
-            auViewController_ = controller;
-        }
-        const std::shared_ptr<platform::OverlayView> view = controller->view();
-        if (host_.contains(view.get())) return;
-        view->setHidden(true);
-        view->setFrame(getAUViewFrame());
-        auto button = std::make_shared<platform::OverlayView>("button");
-        button->setFrame({{0, 0}, {2, 2}});
-        button->setBackgroundColor(kWorkaroundColor);
-        button->setTitle(" ");
-        {
-            std::lock_guard guard(controllerLock_);
-            workaroundView_ = button;
-        }
-        host_.addSubview(button);
-        host_.addSubview(view);
-    });
+    if (controller != auViewController()) {
+        unloadView();
+        // The controller the window presents now, if any, holds the unit's as its child.
+        platform::runOnMainWithoutDeadlocking([&] {
+            if (const auto presented = overlay_.host().presentedViewController())
+                presented->addChildViewController(controller);
+        });
+    }
+    overlay_.attach(controller, getAUViewFrame());
     spinner_->setVisible(false);
     bgWithTexture_->setVisible(false);
     autoSetAUViewFrame();
@@ -385,29 +360,20 @@ void AUInstrView::hideView() {
 }
 
 void AUInstrView::hideAUXView() {
-    const std::shared_ptr<platform::AUViewController> controller = auViewController();
-    if (!controller || unloadingAUXView_.load()) return;
-    platform::runOnMainWithoutDeadlocking([&] { controller->view()->setHidden(true); });
+    overlay_.hideView();
 }
 
 void AUInstrView::unloadView() {
     // One release at a time, whichever thread asks.
-    if (unloadingAUXView_.exchange(true)) return;
-    platform::runOnMainWithoutDeadlocking([this] { releaseViewOnMain(); });
-    allowSonneryIdle(true);
-    unloadingAUXView_.store(false);
+    const std::shared_ptr<platform::AUViewController> controller = auViewController();
+    overlay_.detach([&] {
+        if (controller) platform::runOnMainWithoutDeadlocking([&] { controller->removeFromParentViewController(); });
+        viewReleased();
+    });
 }
 
-void AUInstrView::releaseViewOnMain() {
-    std::shared_ptr<platform::AUViewController> controller;
-    std::shared_ptr<platform::OverlayView> button;
-    {
-        std::lock_guard guard(controllerLock_);
-        controller = std::move(auViewController_);
-        button = std::move(workaroundView_);
-    }
-    if (controller) host_.removeSubview(controller->view().get());
-    if (button) host_.removeSubview(button.get());
+void AUInstrView::viewReleased() {
+    allowSonneryIdle(true);
 }
 
 void AUInstrView::SNAudioUnitExtConnected(const platform::Notification& notification) {

@@ -8,14 +8,11 @@
 #include <mutex>
 #include <vector>
 
+#include "View/Effects/HostedViewOverlay.h"
 #include "View/Instr/InstrPanelView.h"
 #include "platform/AudioUnit.h"
 #include "platform/NotificationCenter.h"
 
-namespace platform {
-class OverlayHost;
-class OverlayView;
-}
 
 namespace tonaro {
 
@@ -37,7 +34,7 @@ public:
     static constexpr int32_t kUndoTypeAudioUnit = 16;
     static constexpr int32_t kUndoTypeAutomationMode = 39;
     /** Widest unit view for its height with the high-resolution setting on. */
-    static constexpr float kHiDpiMaxAspect = 3.0567164f;
+    static constexpr double kHiDpiMaxAspect = HostedViewOverlay::kHiDpiMaxAspect;
     static constexpr uint32_t kStateDisabled = 2;
 
     /** `sonnery` and `host`: the shared ones for none. */
@@ -106,8 +103,9 @@ public:
     PWNode* spinner() const { return spinner_; }
 
 protected:
-    /** The release's main-thread work (tests hold it to overlap two releases). */
-    virtual void releaseViewOnMain();
+    /** After the unit's view left the host, while the release still holds off a second
+        one (tests overlap two releases here). */
+    virtual void viewReleased();
 
 private:
     void buildNodes();
@@ -120,12 +118,8 @@ private:
     const GuiConstants& constants_;
     Sonnery* sonnery_;
     std::function<void(int32_t, uint16_t)> save_;
-    platform::OverlayHost& host_;
-    mutable std::mutex controllerLock_;
-    std::shared_ptr<platform::AUViewController> auViewController_; // guarded by controllerLock_
-    std::shared_ptr<platform::OverlayView> workaroundView_;        // guarded by controllerLock_
+    HostedViewOverlay overlay_;
     std::atomic<bool> hidden_{true};
-    std::atomic<bool> unloadingAUXView_{false};
     std::atomic<bool> closedByPopup_{false};
     std::atomic<bool> fullscreen_{false};
     std::array<platform::AUAudioUnitViewConfiguration, 2> auViewConfigs_{};

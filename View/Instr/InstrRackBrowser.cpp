@@ -49,10 +49,10 @@ using platform::CGRect;
 using platform::CGSize;
 using Cell = PWListRow::Cell;
 
-constexpr uint32_t kButtonEntry = 0, kFolderIconEntry = 35, kScrollbarEntry = 40, kHandleEntry = 41;
+constexpr uint32_t kButtonEntry = 0, kFolderIconEntry = 35;
 constexpr uint32_t kEditColumnEntry = 293, kEditIconEntry = 294, kDividerEntry = 297;
 constexpr uint32_t kIconColumnEntry = 299, kIconEntry = 300, kNameColumnEntry = 301;
-constexpr uint32_t kBrowserBgColor = 0x2D3940, kTextColor = 0xAEB2B4, kSelectedColor = 0x00334B;
+constexpr uint32_t kTextColor = 0xAEB2B4, kSelectedColor = 0x00334B;
 constexpr float kDisabledAlpha = 0.5f;
 constexpr int32_t kUnitType = 4, kInterAppType = 3;
 constexpr uint32_t kNewSamplerInstrId = 100000;
@@ -85,6 +85,9 @@ InstrRackView::Library InstrRackView::sharedLibrary(Sonnery* sonnery) {
     };
     l.selectInstrAtPath = [](const std::string& path) { Project::sharedInstance().selectInstrAtPath(path); };
     l.selectInstr = [](const std::shared_ptr<Instrument>& instr) { Project::sharedInstance().selectInstr(instr); };
+    l.updateUserPresets = [](const SNAudioUnitExtNode& node, bool notify) {
+        InstrLibrary::sharedInstance().updateAuxUserPresets(node, notify);
+    };
     return l;
 }
 
@@ -97,7 +100,6 @@ void InstrRackView::setLibraryForTesting(Library library) {
 // Nodes
 
 void InstrRackView::buildBrowser() {
-    PWTextureManager& textures = pixwell_.textureManager();
     groupBrowser_ = rootGroup()->addGroupAtZ(3);
     groupBrowser_->setAlignment(0);
     groupBrowser_->setPosition({-browserWidth(), 0});
@@ -119,32 +121,9 @@ void InstrRackView::buildBrowser() {
     backButtonLabel_->setColor(PWColor::colorWithHex(kTextColor));
     backButtonLabel_->setTrimming(true);
     backButtonLabel_->setVisible(false);
-    browserBg_ = groupBrowser_->addNodeWithBlankTextureAtZ(1);
-    browserBg_->setAlignment(0);
-    browserBg_->setColor(PWColor::colorWithHex(kBrowserBgColor));
-    browserBg_->setOpaque(true);
-    groupList_ = groupBrowser_->addGroupAtZ(2);
-    groupList_->setAlignment(0);
-    groupList_->setRenderOffScreenNodes(true);
-    instrList_ = groupList_->addListAtZ(1);
-    rackbrowser::styleList(*instrList_, textures, constants_);
-    instrList_->setDefaultSortingColumn(1);
-    scrollbarBg_ = groupList_->addNodeAtZ(2, std::string("scrollbar_bg"));
-    scrollbarBg_->setAlignment(2);
-    scrollbarBg_->setOpaque(true);
-    scrollbarHandle_ = groupList_->addNodeAtZ(3, std::string("scrollbar_handle"));
-    scrollbarHandle_->setAlignment(2);
-    scrollbarHandle_->setSize(constants_.getSize(kHandleEntry));
-    const auto button = [&](const char* icon, const char* text) {
-        PWButton* b = groupBrowser_->addButtonAtZ(3, constants_.btnStyleBottom(), icon);
-        b->setAlignment(0);
-        b->setText(platform::L(text));
-        b->setVisible(false);
-        return b;
-    };
-    btnSavePreset_ = button("btn_import_0", "SAVE");
-    btnSharePreset_ = button("btn_share_0", "SHARE");
-    btnDeletePreset_ = button("btn_trash_0", "DELETE");
+    browserNodes_ = PresetBrowser::Nodes::build(pixwell_, *groupBrowser_, constants_);
+    // Only a hosted unit's user folder shows them.
+    for (PWButton* b : {browserNodes_.btnSavePreset, browserNodes_.btnSharePreset, browserNodes_.btnDeletePreset}) b->setVisible(false);
 }
 
 void InstrRackView::buildColumns(bool editable, bool lightSelection) {
@@ -152,7 +131,7 @@ void InstrRackView::buildColumns(bool editable, bool lightSelection) {
     const GuiConstants& c = constants_;
     const PWColor text = PWColor::colorWithHex(kTextColor), selected = PWColor::colorWithHex(kSelectedColor);
     const PWColor disabled = PWColor::colorWithHex(kSelectedColor, kDisabledAlpha);
-    instrList_->deleteAllColumns();
+    browserNodes_.list->deleteAllColumns();
     const auto column = [&](int32_t type, double width, double contentX) {
         auto col = std::make_shared<PWListColumn>(&textures);
         col->setType(type);
@@ -167,9 +146,11 @@ void InstrRackView::buildColumns(bool editable, bool lightSelection) {
     icons->setColorDisabled(disabled);
     icons->setFolderIconSize(c.getSize(kFolderIconEntry));
     icons->setFolderContentShiftX(0);
-    instrList_->addColumn(icons);
-    const double nameWidth = instrList_->size().width -
-                             (c.getSize(kIconEntry).width + (editable ? c.getSize(kEditIconEntry).width : 0));
+    browserNodes_.list->addColumn(icons);
+    // The names take what the icon columns leave, so that the edit icon lies inside the list.
+    const double editWidth = c.getSize(kEditColumnEntry).width / 2;
+    const double nameWidth =
+        browserNodes_.list->size().width - c.getSize(kIconColumnEntry).width - (editable ? editWidth : 0);
     auto names = column(PWListColumn::kText, nameWidth, c.getPoint(kNameColumnEntry).x);
     names->setAlignment(PWListColumn::kLeft);
     names->setTrimming(true);
@@ -177,14 +158,14 @@ void InstrRackView::buildColumns(bool editable, bool lightSelection) {
     names->setColor(text);
     names->setColorSelected(selected);
     names->setColorDisabled(disabled);
-    instrList_->addColumn(names);
+    browserNodes_.list->addColumn(names);
     if (!editable) return;
-    auto edit = column(PWListColumn::kIcon, c.getSize(kEditColumnEntry).width / 2, c.getPoint(kEditColumnEntry).x);
+    auto edit = column(PWListColumn::kIcon, editWidth, c.getPoint(kEditColumnEntry).x);
     edit->setIconSize(c.getSize(kEditIconEntry));
     edit->setColor(PWColor::white(0));
     edit->setColorSelected(selected);
     edit->setColorDisabled(PWColor::white(0));
-    instrList_->addColumn(edit);
+    browserNodes_.list->addColumn(edit);
 }
 
 void InstrRackView::placeBrowser(const CGSize& rack) {
@@ -201,28 +182,12 @@ void InstrRackView::placeBrowser(const CGSize& rack) {
     backButtonLabel_->setSize({bw - backButton_->size().width, double(constants_.fontSmall()->size())});
     backButtonLabel_->setPosition({std::nearbyint(bw * 0.5), std::nearbyint(menu.origin.y + 0.32 * m)});
     backButtonTouchRect_ = {menu.origin, {0.3 * menu.size.width, menu.size.height}};
-    browserBg_->setSize({bw, rack.height - m});
-    browserBg_->setPosition({0, 0});
-    const double w = browserBg_->size().width / 3, h = constants_.getSize(kButtonEntry).height;
-    double x = 0;
-    for (PWButton* b : {btnSavePreset_, btnSharePreset_, btnDeletePreset_}) {
-        b->setSize({w, h});
-        b->setPosition({x, 0});
-        x += w;
-    }
-    const double listY = instrListEditable_.load() ? h : 0;
-    const CGSize group{browserBg_->size().width, browserBg_->size().height - listY};
-    groupList_->setSize(group);
-    groupList_->setPosition({0, listY});
-    const double barWidth = constants_.getSize(kScrollbarEntry).width;
-    instrList_->setSize({group.width - barWidth, group.height});
-    instrList_->setPosition({0, instrList_->position().y});
-    instrList_->setClampingRect({{0, 0}, {group.width - barWidth, group.height}});
-    scrollbarBg_->setSize({barWidth, group.height});
-    scrollbarBg_->setPosition({group.width, 0});
+    // The list makes room for the buttons in an editable folder.
+    const double listY = instrListEditable_.load() ? constants_.getSize(kButtonEntry).height : 0;
+    browserNodes_.layout(bw, rack.height - m, listY, constants_);
     // The areas of the drag gesture, around the scroll bar (browser-group coordinates).
-    const CGRect bar = scrollbarBg_->frame();
-    const CGRect bb{{bar.origin.x + groupList_->position().x, bar.origin.y + groupList_->position().y}, bar.size};
+    const CGRect bar = browserNodes_.scrollbarBg->frame();
+    const CGRect bb{{bar.origin.x + browserNodes_.listGroup->position().x, bar.origin.y + browserNodes_.listGroup->position().y}, bar.size};
     browserGestureTouchRectOpen_ = {{bb.origin.x - 1.98 * bb.size.width, bb.origin.y},
                                     {6 * bb.size.width, bb.size.height}};
     browserGestureTouchRectClosed_ = {{bb.origin.x - 2 * bb.size.width, bb.origin.y},
@@ -230,18 +195,18 @@ void InstrRackView::placeBrowser(const CGSize& rack) {
 }
 
 bool InstrRackView::isScrolling() const {
-    return instrList_->scrolled() || instrListScrolled_.load();
+    return browserNodes_.list->scrolled() || instrListScrolled_.load();
 }
 
 void InstrRackView::updateScrollbars() {
-    rackbrowser::updateScrollbar(*instrList_, *groupList_, *scrollbarBg_, *scrollbarHandle_, constants_);
+    rackbrowser::updateScrollbar(*browserNodes_.list, *browserNodes_.listGroup, *browserNodes_.scrollbarBg, *browserNodes_.scrollbarHandle, constants_);
 }
 
 void InstrRackView::update() {
     if (!instrListEditable_.load()) return;
-    const uint16_t state = instrList_->getSelectedRow() ? 0 : kStateDisabled;
-    btnSharePreset_->setState(state);
-    btnDeletePreset_->setState(state);
+    const uint16_t state = browserNodes_.list->getSelectedRow() ? 0 : kStateDisabled;
+    browserNodes_.btnSharePreset->setState(state);
+    browserNodes_.btnDeletePreset->setState(state);
 }
 
 // The list
@@ -277,15 +242,15 @@ void InstrRackView::rebuildInstrList() {
         backButton_->setVisible(hasParent);
         backButtonLabel_->setVisible(hasParent);
         if (hasParent) backButtonLabel_->setText(folder->name());
-        for (PWButton* b : {btnSavePreset_, btnSharePreset_, btnDeletePreset_}) b->setVisible(editable);
+        for (PWButton* b : {browserNodes_.btnSavePreset, browserNodes_.btnSharePreset, browserNodes_.btnDeletePreset}) b->setVisible(editable);
         if (editable != wasEditable) placeBrowser(rootGroup()->size());
         buildColumns(editable, folder && (folder->type() == kInterAppType || folder->type() == kUnitType));
-        instrList_->deleteAllRows();
+        browserNodes_.list->deleteAllRows();
         rowItems_.clear();
         if (folder) rebuildRows(*folder, editable);
-        instrList_->sortAfterColumn(0, true);
-        instrList_->setPosition({0, 0});
-        instrList_->autoSetScrollMinMaxPos();
+        browserNodes_.list->sortAfterColumn(0, true);
+        browserNodes_.list->setPosition({0, 0});
+        browserNodes_.list->autoSetScrollMinMaxPos();
     }
     flagCurrentInstrChangeFolder(false);
     thread.setAllowRendering(true);
@@ -312,7 +277,7 @@ void InstrRackView::rebuildRows(InstrTreeItem& folder, bool editable) {
         }
         row->setData(std::move(data));
         row->setSortData(std::move(sort));
-        instrList_->addRow(row);
+        browserNodes_.list->addRow(row);
         ++i;
     }
 }
@@ -332,7 +297,7 @@ void InstrRackView::showFolder(std::shared_ptr<InstrTreeItem> folder) {
 }
 
 void InstrRackView::markRow(const std::shared_ptr<PWListRow>& row) {
-    const std::shared_ptr<PWListRow> old = instrList_->getSelectedRow();
+    const std::shared_ptr<PWListRow> old = browserNodes_.list->getSelectedRow();
     if (!row) {
         if (old) old->setSelected(false);
         return;
@@ -340,8 +305,8 @@ void InstrRackView::markRow(const std::shared_ptr<PWListRow>& row) {
     if (row == old) return;
     if (old) old->setSelected(false);
     row->setSelected(true);
-    const int32_t index = instrList_->getIndexOfRow(row.get());
-    if (index >= 0) instrList_->scrollToRow(uint32_t(index));
+    const int32_t index = browserNodes_.list->getIndexOfRow(row.get());
+    if (index >= 0) browserNodes_.list->scrollToRow(uint32_t(index));
 }
 
 void InstrRackView::flagCurrentInstrChangeFolder(bool changeFolder) {
@@ -363,7 +328,7 @@ void InstrRackView::flagCurrentInstrChangeFolder(bool changeFolder) {
     }
     if (item && item->parent() == folder.get()) {
         for (size_t i = 0; i < rowItems_.size() && !row; ++i)
-            if (rowItems_[i] == item) row = instrList_->getRowWithId(int64_t(i));
+            if (rowItems_[i] == item) row = browserNodes_.list->getRowWithId(int64_t(i));
     } else if (item && item->parent()) {
         if (changeFolder) {
             std::shared_ptr<InstrTreeItem> parent;
@@ -376,7 +341,7 @@ void InstrRackView::flagCurrentInstrChangeFolder(bool changeFolder) {
             rebuildInstrList();
             return;
         }
-        const auto rows = instrList_->getRowsWithData(Cell(item->name()), 1);
+        const auto rows = browserNodes_.list->getRowsWithData(Cell(item->name()), 1);
         if (!rows.empty()) row = rows.front();
     }
     markRow(row);
@@ -506,11 +471,11 @@ CGPoint InstrRackView::browserPoint(CGPoint rack) const {
 }
 
 CGPoint InstrRackView::listPoint(CGPoint rack) const {
-    return minus(browserPoint(rack), groupList_->frame().origin);
+    return minus(browserPoint(rack), browserNodes_.listGroup->frame().origin);
 }
 
 bool InstrRackView::inListGroup(CGPoint rack) const {
-    return groupBrowser_->visible() && platform::CGRectContainsPoint(groupList_->frame(), browserPoint(rack));
+    return groupBrowser_->visible() && platform::CGRectContainsPoint(browserNodes_.listGroup->frame(), browserPoint(rack));
 }
 
 bool InstrRackView::startsBrowserDrag(CGPoint rack) const {
@@ -522,7 +487,7 @@ bool InstrRackView::startsBrowserDrag(CGPoint rack) const {
 
 void InstrRackView::endBrowserDrag(double endX, double startX) {
     browserDragging_ = false;
-    scrollbarBg_->setTouched(false);
+    browserNodes_.scrollbarBg->setTouched(false);
     const bool wasOpen = browserVisible_.load();
     const bool open = rackbrowser::openAfterDrag(wasOpen, endX, startX, browserWidth());
     if (open != wasOpen) {
@@ -544,12 +509,12 @@ InstrPanelView* InstrRackView::firstVisiblePanel() const {
 }
 
 void InstrRackView::touchBegan(const PWTouch& touch) {
-    instrListScrolled_.store(instrList_->velocity().y != 0);
+    instrListScrolled_.store(browserNodes_.list->velocity().y != 0);
     addTouchId(touch.touchId());
     const CGPoint p = rackPoint(touch.pos());
     if (startsBrowserDrag(p)) {
         browserDragging_ = true;
-        scrollbarBg_->setTouched(true);
+        browserNodes_.scrollbarBg->setTouched(true);
         if (!browserVisible_.load()) {
             groupBrowser_->finishAnimations();
             groupBrowser_->setVisible(true);
@@ -558,7 +523,7 @@ void InstrRackView::touchBegan(const PWTouch& touch) {
         return;
     }
     if (inListGroup(p)) {
-        instrList_->touchBegan(listPoint(p));
+        browserNodes_.list->touchBegan(listPoint(p));
         return;
     }
     if (InstrPanelView* panel = firstVisiblePanel()) panel->touchBegan(touch);
@@ -571,7 +536,7 @@ void InstrRackView::touchMoved(const PWTouch& touch) {
         return;
     }
     if (inListGroup(p) && inListGroup(rackPoint(touch.posStart()))) {
-        instrList_->touchMovedFrom(listPoint(rackPoint(touch.posPrev())), listPoint(p));
+        browserNodes_.list->touchMovedFrom(listPoint(rackPoint(touch.posPrev())), listPoint(p));
         return;
     }
     if (InstrPanelView* panel = firstVisiblePanel()) panel->touchMoved(touch);
@@ -598,7 +563,18 @@ void InstrRackView::touchEnded(const PWTouch& touch) {
             return;
         }
         const auto acts = [&](PWButton* b) { return b->visible() && b->state() != kStateDisabled && bothIn(*b, touch); };
-        if (acts(btnSavePreset_) || acts(btnDeletePreset_) || acts(btnSharePreset_)) return;
+        if (acts(browserNodes_.btnSavePreset)) {
+            addPresetBtnPressed();
+            return;
+        }
+        if (acts(browserNodes_.btnDeletePreset)) {
+            deletePresetBtnPressed();
+            return;
+        }
+        if (acts(browserNodes_.btnSharePreset)) {
+            sharePresetBtnPressed();
+            return;
+        }
     }
     if (InstrPanelView* panel = firstVisiblePanel()) panel->touchEnded(touch);
 }
@@ -606,10 +582,15 @@ void InstrRackView::touchEnded(const PWTouch& touch) {
 void InstrRackView::listTouchEnded(const PWTouch& touch) {
     std::shared_ptr<PWListRow> row;
     const rackbrowser::ListTouchEnd end = rackbrowser::listTouchEnded(
-        *instrList_, touch, listPoint(rackPoint(touch.pos())), instrListScrolled_.load(), row);
+        *browserNodes_.list, touch, listPoint(rackPoint(touch.pos())), instrListScrolled_.load(), row);
     if (end != rackbrowser::ListTouchEnd::Row && end != rackbrowser::ListTouchEnd::Rename) return;
-    // Renaming a user preset is the preset browser's; here a row tap.
-    platform::DispatchQueue::global().async([this, row] { instrListRowTapped(row); });
+    const bool rename = end == rackbrowser::ListTouchEnd::Rename && instrListEditable_.load();
+    platform::DispatchQueue::global().async([this, row, rename] {
+        if (rename)
+            renamePresetBtnPressed();
+        else
+            instrListRowTapped(row);
+    });
 }
 
 } // namespace tonaro

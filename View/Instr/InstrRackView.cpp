@@ -66,7 +66,7 @@ InstrRackView::InstrRackView() : InstrRackView(Pixwell::sharedInstance()) {}
 
 InstrRackView::InstrRackView(Pixwell& pixwell, Sonnery* sonnery)
     : ViewTemplate(pixwell), constants_(GuiConstants::sharedInstance()), sonnery_(sonnery),
-      library_(sharedLibrary(sonnery)) {
+      library_(sharedLibrary(sonnery)), presetActions_(pixwell) {
     createRootGroupAtZ(kDepth);
     rootGroup()->setVisible(false);
     rootGroup()->setSize({0, constants_.getSize(kHeightEntry).height});

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/Effects/PresetBrowser.h"
+#include "View/Effects/PresetBrowserActions.h"
 #include "View/Instr/InstrPanelTable.h"
 #include "platform/Geometry.h"
 #include "platform/NotificationCenter.h"
@@ -31,6 +34,7 @@ class PWListRow;
 class PWNode;
 class PWNodeGroup;
 class RetroRigsView;
+class SNAudioUnitExtNode;
 class SamplerInstrView;
 class SonimoView;
 class SynthelleView;
@@ -39,7 +43,8 @@ class Sonnery;
 /** The instrument rack: the panel that fits the selected MIDI track's instrument (one of
     six), a menu bar with a close button, and a browser that slides in from the left with
     the instrument library's tree, walked folder by folder, whose rows pick an instrument, a
-    hosted unit or a unit's preset. It sits on the input panel when that is open. Touches
+    hosted unit or a unit's preset; in a hosted unit's "User" folder it saves, renames,
+    deletes and shares that unit's user presets. It sits on the input panel when that is open. Touches
     come on the touch queue; row taps run on a global queue; notices on their threads. The
     list is rebuilt and marked under the rack's recursive lock with rendering paused. */
 class InstrRackView : public ViewTemplate {
@@ -64,6 +69,8 @@ public:
         std::function<std::shared_ptr<Instrument>(uint32_t blueprintId, MidiTrack*)> createUnitInstr;
         std::function<void(const std::string&)> selectInstrAtPath;
         std::function<void(const std::shared_ptr<Instrument>&)> selectInstr;
+        /** Refills the unit's "My Presets" folder, posting "instrTreeFolderChanged" when asked. */
+        std::function<void(const SNAudioUnitExtNode&, bool notify)> updateUserPresets;
     };
     /** The shared library, engine and project. */
     static Library sharedLibrary(Sonnery* sonnery);
@@ -119,6 +126,23 @@ public:
     /** The tree item of a row of the list; nullptr for none. */
     std::shared_ptr<InstrTreeItem> itemOfRow(const PWListRow* row) const;
 
+    // The hosted unit's user presets: only while the selected MIDI track plays a hosted unit
+
+    /** The preset `name` in the "User" folder of the unit's instrument folder (named after
+        the unit, else the instrument); empty when that name leaves no folder. */
+    std::filesystem::path getUserPresetPathForName(const std::string& name, const Instrument& instr) const;
+    /** Asks for a name and saves the unit's settings as a new user preset. */
+    void addPresetBtnPressed();
+    /** Asks for a new name of the selected user preset. */
+    void renamePresetBtnPressed();
+    /** Moves the selected user preset to the trash. */
+    void deletePresetBtnPressed();
+    /** Offers the selected user preset to other apps. */
+    void sharePresetBtnPressed();
+    void documentInteractionControllerDidDismissOpenInMenu();
+    /** The selected row's user preset file; empty for none. */
+    std::filesystem::path selectedPresetFile() const;
+
     /** Tests: another library; the list shows its root folder. */
     void setLibraryForTesting(Library library);
 
@@ -140,14 +164,14 @@ public:
     RetroRigsView* retroRigsView() const { return retroRigsView_.get(); }
     AUInstrView* auInstrView() const { return auInstrView_.get(); }
     PWNodeGroup* groupBrowser() const { return groupBrowser_; }
-    PWNodeGroup* groupList() const { return groupList_; }
-    PWList* instrList() const { return instrList_; }
+    PWNodeGroup* groupList() const { return browserNodes_.listGroup; }
+    PWList* instrList() const { return browserNodes_.list; }
     PWNode* btnClose() const { return btnClose_; }
     PWNode* backButton() const { return backButton_; }
     PWLabel* backButtonLabel() const { return backButtonLabel_; }
-    PWButton* btnSavePreset() const { return btnSavePreset_; }
-    PWButton* btnSharePreset() const { return btnSharePreset_; }
-    PWButton* btnDeletePreset() const { return btnDeletePreset_; }
+    PWButton* btnSavePreset() const { return browserNodes_.btnSavePreset; }
+    PWButton* btnSharePreset() const { return browserNodes_.btnSharePreset; }
+    PWButton* btnDeletePreset() const { return browserNodes_.btnDeletePreset; }
     const platform::CGRect& backButtonTouchRect() const { return backButtonTouchRect_; }
 
 private:
@@ -170,6 +194,17 @@ private:
     void tapInstrument(const InstrTreeItem& item);
     void tapUnitPreset(const InstrTreeItem& item);
 
+    // User presets
+    struct PresetOwner;
+    /** The selected track's hosted-unit instrument; empty for any other. */
+    PresetOwner presetOwner() const;
+    /** "User" in the unit's instrument folder; empty when the name leaves no folder. */
+    std::filesystem::path userPresetFolder(const Instrument& instr) const;
+    void savePresetNamed(const std::shared_ptr<Instrument>& instr, const std::string& text);
+    void renamePresetFile(const std::filesystem::path& file, const std::string& text);
+    /** The unit's preset folder was changed: it is listed again and the rack shown. */
+    void userPresetsChanged(const SNAudioUnitExtNode& node);
+
     // Touches
     platform::CGPoint rackPoint(platform::CGPoint scene) const;
     platform::CGPoint browserPoint(platform::CGPoint rack) const;
@@ -184,6 +219,7 @@ private:
     const GuiConstants& constants_;
     Sonnery* sonnery_;
     Library library_;
+    const PresetBrowserActions presetActions_;
     InputView* inputView_ = nullptr; // not owned
     std::atomic<bool> browserVisible_{false};
     std::atomic<bool> instrListScrolled_{false};
@@ -210,14 +246,8 @@ private:
     PWNode* browserMenuDivider_ = nullptr;
     PWNode* backButton_ = nullptr;
     PWLabel* backButtonLabel_ = nullptr;
-    PWNode* browserBg_ = nullptr;
-    PWNodeGroup* groupList_ = nullptr;
-    PWList* instrList_ = nullptr;
-    PWNode* scrollbarBg_ = nullptr;
-    PWNode* scrollbarHandle_ = nullptr;
-    PWButton* btnSavePreset_ = nullptr;
-    PWButton* btnSharePreset_ = nullptr;
-    PWButton* btnDeletePreset_ = nullptr;
+    /** The background, the preset buttons, the list group, the list and its scroll bar. */
+    PresetBrowser::Nodes browserNodes_;
     platform::CGRect backButtonTouchRect_;
     platform::CGRect browserGestureTouchRectOpen_;
     platform::CGRect browserGestureTouchRectClosed_;

@@ -75,6 +75,7 @@ void SynthelleView::update() {
     if (!visible()) return;
     const Target t = target();
     if (!t || Project::sharedInstance().loading()) return;
+    std::lock_guard guard(refreshLock_);
     // One hop onto the synth's queue for the whole panel.
     const Synthelle::ParameterRead read = t.synth->readParameters(refreshIds_, refreshTextIds_);
     presetNameLabel_->setText(upper(t.synth->presetName().value_or("")));
@@ -112,6 +113,7 @@ void SynthelleView::updateForParam(int32_t param) {
     const Target t = target();
     if (!t) return;
     if (param == kAmpAttack || param == kAmpRelease) platform::postLater("trackInstrParamChanged", platform::QueuePriority::Low);
+    std::lock_guard guard(refreshLock_);
     Synthelle& synth = *t.synth;
     const std::map<int32_t, PWKnob*>& knobs = knobParams_[size_t(currentPage())];
     if (const auto found = knobs.find(param); found != knobs.end()) {

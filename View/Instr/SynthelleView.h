@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -342,6 +343,9 @@ private:
     /** Every id a full refresh reads, and those it shows as text. */
     std::vector<int32_t> refreshIds_, refreshTextIds_;
 
+    /** Held while a refresh reads the synth and shows what it read, so that refreshes on
+        the notices' queues never show an older value after a newer one. */
+    std::recursive_mutex refreshLock_;
     std::vector<platform::ObserverToken> observers_;
 };
 

@@ -3,7 +3,8 @@
 // the instrument the test put under that category's id and a pad tap sounds it; on a synth
 // track the cutoff knob, dragged by injected touches while the song plays in write mode,
 // writes the synth's parameter and its automation in one undo step, which the tool bar's
-// undo takes back; with the song stopped a drag is one undo step of its own.
+// undo takes back with the cutoff as it was; with the song stopped a drag is one undo step of
+// its own, whose undo reloads the synth with the cutoff it had before.
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,9 @@ private:
             const auto instr = t ? t->instr() : nullptr;
             return instr ? dynamic_cast<Synthelle*>(instr->synth().get()) : nullptr;
         };
+        // The value before the drags, saved as a change of the panel would save it.
         synthOf()->setParameter(kCutoff, 0.3);
+        project.saveInBackgroundWithUndoType(InstrRackView::kUndoTypeInstrument, number);
         panel.setPage(1);
         std::this_thread::sleep_for(std::chrono::seconds(1)); // the page scrolls in; saves settle
         project.waitForBackgroundSaves();
@@ -174,6 +177,8 @@ private:
         if (!test::waitUntil([&] { return !project.loading() && automator.getValueCountForType(type, target) == lanePoints; },
                              kStepSeconds))
             return "the undo kept the drag's automation";
+        if (std::string failure = cutoffBack(synthOf, 0.3, "the undo of the recorded drag"); !failure.empty())
+            return failure;
 
         // Stopped, the drag itself is the undo step.
         TrackMediator::setTrackNumberAutomationModeEffects(number, Automator::kModeOff, true);
@@ -187,7 +192,22 @@ private:
         if (!test::waitUntil([&] { return synthOf()->getParameter(kCutoff) > cutoff + 0.05; }, kStepSeconds))
             return "the stopped drag left the cutoff at " + std::to_string(synthOf()->getParameter(kCutoff));
         if (std::string failure = oneStep(stopped); !failure.empty()) return failure;
-        return {};
+        undo();
+        return cutoffBack(synthOf, cutoff, "the undo of the stopped drag");
+    }
+
+    /** The reloaded track's synth reads the cutoff it had before the undone drag. */
+    template <typename SynthOf>
+    std::string cutoffBack(const SynthOf& synthOf, double expected, const std::string& what) {
+        Project& project = Project::sharedInstance();
+        const auto near = [&] {
+            Synthelle* synth = synthOf();
+            return !project.loading() && synth && std::abs(synth->getParameter(kCutoff) - expected) < 1e-3;
+        };
+        if (test::waitUntil(near, kStepSeconds)) return {};
+        Synthelle* synth = synthOf();
+        return what + " left the cutoff at " + (synth ? std::to_string(synth->getParameter(kCutoff)) : "no synth") +
+               " instead of " + std::to_string(expected);
     }
 
     void dragKnob(SynthelleView& panel) {

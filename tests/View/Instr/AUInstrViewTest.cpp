@@ -59,13 +59,13 @@ public:
     bool secondReturned = false;
 
 protected:
-    void releaseViewOnMain() override {
+    void viewReleased() override {
         if (watch.load()) ++releases;
         if (watch.exchange(false)) {
             auto second = std::async(std::launch::async, [this] { unloadView(); });
             secondReturned = second.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
         }
-        AUInstrView::releaseViewOnMain();
+        AUInstrView::viewReleased();
     }
 };
 
@@ -225,6 +225,27 @@ TEST_F(AUInstrViewTest, FullscreenTellsTheUnitTheLargerSize) {
     EXPECT_GT(panel->auViewConfigs()[1].height, panel->auViewConfigs()[0].height);
     panel->setFullscreen(false);
     EXPECT_EQ(node->auAudioUnit()->selectedViewConfiguration(), panel->auViewConfigs()[0]);
+    panel->unloadView();
+}
+
+TEST_F(AUInstrViewTest, ThePresentedControllerHoldsTheUnitsControllerUntilTheRelease) {
+    const auto presented = std::make_shared<platform::AUViewController>();
+    overlays.setPresentedViewController(presented);
+    const std::shared_ptr<platform::AUViewController>& unit = ViewedInstrument::controller;
+    auto panel = makePanel();
+    panel->setVisible(true);
+    EXPECT_EQ(unit->parentViewController(), presented.get());
+    panel->setVisible(true);
+    EXPECT_EQ(presented->childViewControllers(), std::vector<std::shared_ptr<platform::AUViewController>>{unit})
+        << "the controller already held is not adopted twice";
+    panel->unloadView();
+    EXPECT_EQ(unit->parentViewController(), nullptr);
+    EXPECT_TRUE(presented->childViewControllers().empty());
+
+    overlays.setPresentedViewController(nullptr);
+    panel->setVisible(true);
+    EXPECT_EQ(unit->parentViewController(), nullptr) << "nothing presented, no parent";
+    EXPECT_TRUE(overlays.contains(unitView().get()));
     panel->unloadView();
 }
 

@@ -166,6 +166,9 @@ TEST_F(InstrRackViewTest, AUnitsUserFolderHasThreeColumnsAndItsButtons) {
     rack.rebuildInstrList();
     EXPECT_TRUE(rack.instrListEditable());
     EXPECT_EQ(rack.instrList()->getColumnCount(), 3);
+    float columns = 0;
+    for (uint8_t i = 0; i < 3; ++i) columns += rack.instrList()->getColumnAtIndex(i)->width();
+    EXPECT_NEAR(columns, rack.instrList()->size().width, 1e-3) << "the edit icon lies inside the list";
     for (PWButton* b : {rack.btnSavePreset(), rack.btnSharePreset(), rack.btnDeletePreset()}) EXPECT_TRUE(b->visible());
     EXPECT_EQ(rack.btnSharePreset()->state(), InstrRackView::kStateDisabled) << "no row selected";
     EXPECT_EQ(rack.groupList()->position().y, rack.btnSavePreset()->size().height) << "the list makes room";
