@@ -122,6 +122,10 @@ void PWRenderBatch::noteTextureBoundOnGl(uint32_t name) {
     if (PWRenderBatch* batch = active()) batch->texture_ = batch->gl_.texture = name;
 }
 
+bool PWRenderBatch::blendsPremultiplied() const {
+    return blend_ && src_ == GL_ONE && dst_ == GL_ONE_MINUS_SRC_ALPHA;
+}
+
 // Drawing
 
 PWRenderBatch::Key PWRenderBatch::currentKey(bool lines) const {

@@ -55,6 +55,8 @@ public:
     static void setBlendFunc(uint32_t src, uint32_t dst);
     /** An upload bound `name` on GL itself. */
     static void noteTextureBoundOnGl(uint32_t name);
+    /** The logical blending is the premultiplied "over" (GL_ONE, GL_ONE_MINUS_SRC_ALPHA). */
+    bool blendsPremultiplied() const;
 
     // Drawing
 
