@@ -156,8 +156,8 @@ private:
     /** Background, stripes, crosshair, notes and handles, in the node's translation. */
     void drawPicture(PWTextureManager& manager, const Look& look);
 
-    EditorPictureCache picture_; // render thread
-    uint64_t builds_ = 0;        // render thread
+    EditorPictureCache picture_; // guarded by nodeLock()
+    uint64_t builds_ = 0;        // rebuilds; guarded by nodeLock()
     EditorVertexPages noteFills_;
     EditorVertexPages noteBorders_;
     PWVBO noteHandleVBO_;

@@ -71,8 +71,8 @@ private:
     bool putColumn(uint32_t& built, float shift, const NoteRgba& border);
     bool putBar(uint32_t& built, float shift, const Bar& bar, const NoteRgba& border);
 
-    EditorPictureCache picture_; // render thread
-    uint64_t builds_ = 0;        // render thread
+    EditorPictureCache picture_; // guarded by nodeLock()
+    uint64_t builds_ = 0;        // rebuilds; guarded by nodeLock()
     EditorVertexPages bars_;
     EditorVertexPages barBorders_;
     std::vector<Bar> column_; // render thread; kept between rebuilds

@@ -126,8 +126,8 @@ TEST(MidiEditorViewDrawing, ParameterModeWithAControllerLaneDrawsAsStored) {
 }
 
 /** Frames at rest come from the note area's and the velocity lane's cached pictures; they
-    match the frame drawn directly, batched or each draw in turn, and follow a change of the
-    rows shown and of the background colour. */
+    match the frame drawn directly, batched or each draw in turn, follow a change of the rows
+    shown and of the background colour, and come back after a memory warning. */
 TEST(MidiEditorViewDrawing, FramesAtRestFromTheCachedPicturesMatchTheDirectDrawing) {
     DrawnEditor drawn;
     drawn.frame();
@@ -162,6 +162,14 @@ TEST(MidiEditorViewDrawing, FramesAtRestFromTheCachedPicturesMatchTheDirectDrawi
         cachedMatches(recoloured, batched, "midi_editor_cached_recoloured");
         notes.setBgColor(background);
     }
+    // A memory warning lets the pictures go: the next frame draws directly, then they return.
+    const platform::Image before = direct(true);
+    notes.didReceiveMemoryWarning();
+    bars.didReceiveMemoryWarning();
+    const platform::Image warned = drawn.rig.drawFrame(true);
+    EXPECT_FALSE(notes.picture().drewCached() || bars.picture().drewCached());
+    EXPECT_TRUE(test::matchesImage(warned, before, "midi_editor_warned", 1));
+    cachedMatches(before, true, "midi_editor_cached_after_warning");
 }
 
 } // namespace
