@@ -122,6 +122,10 @@ void PWRenderBatch::noteTextureBoundOnGl(uint32_t name) {
     if (PWRenderBatch* batch = active()) batch->texture_ = batch->gl_.texture = name;
 }
 
+bool PWRenderBatch::blendsPremultiplied() const {
+    return blend_ && src_ == GL_ONE && dst_ == GL_ONE_MINUS_SRC_ALPHA;
+}
+
 // Drawing
 
 PWRenderBatch::Key PWRenderBatch::currentKey(bool lines) const {
@@ -276,10 +280,24 @@ void PWRenderBatch::flush() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    size_t first = 0;
+    // One upload of every batch's vertices, in order; the pointers move only when a batch
+    // lies beyond what 16-bit indices reach from them, or off a quad's start.
+    staging_.clear();
+    for (size_t i = 0; i < used_; ++i)
+        staging_.insert(staging_.end(), batches_[i].vertices.begin(), batches_[i].vertices.end());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total * sizeof(Vertex)), staging_.data());
+    size_t first = 0, base = 0;
+    bool pointed = false;
     for (size_t i = 0; i < used_; ++i) {
-        drawPending(batches_[i], first);
-        first += batches_[i].vertices.size();
+        const size_t count = batches_[i].vertices.size();
+        const bool quads = !batches_[i].key.lines;
+        if (!pointed || first + count - base > kMaxBatchVertices || (quads && (first - base) % 4 != 0)) {
+            setPointers(first);
+            base = first;
+            pointed = true;
+        }
+        drawPending(batches_[i], first - base);
+        first += count;
         batches_[i].vertices.clear();
     }
     glDisableClientState(GL_COLOR_ARRAY);
@@ -296,26 +314,29 @@ void PWRenderBatch::clearCells() {
     touchedCells_.clear();
 }
 
-void PWRenderBatch::drawPending(const Pending& batch, size_t firstVertex) {
+void PWRenderBatch::setPointers(size_t firstVertex) {
+    const auto offset = [firstVertex](size_t field) {
+        return reinterpret_cast<const void*>(firstVertex * sizeof(Vertex) + field);
+    };
+    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), offset(offsetof(Vertex, x)));
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), offset(offsetof(Vertex, u)));
+    glColorPointer(4, GL_FLOAT, sizeof(Vertex), offset(offsetof(Vertex, r)));
+}
+
+void PWRenderBatch::drawPending(const Pending& batch, size_t fromPointers) {
     const Key& key = batch.key;
     const size_t count = batch.vertices.size();
     applyTexture(key.texture);
     applyBlending(key.blend);
     if (key.blend) applyBlendFunc(key.src, key.dst);
-    const auto offset = [firstVertex](size_t field) {
-        return reinterpret_cast<const void*>(firstVertex * sizeof(Vertex) + field);
-    };
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(firstVertex * sizeof(Vertex)),
-                    GLsizeiptr(count * sizeof(Vertex)), batch.vertices.data());
-    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), offset(offsetof(Vertex, x)));
-    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), offset(offsetof(Vertex, u)));
-    glColorPointer(4, GL_FLOAT, sizeof(Vertex), offset(offsetof(Vertex, r)));
     ++frame_.drawCalls;
     if (key.lines) {
         glLineWidth(key.lineWidth);
-        glDrawArrays(GL_LINES, 0, GLsizei(count));
+        glDrawArrays(GL_LINES, GLint(fromPointers), GLsizei(count));
     } else {
-        glDrawElements(GL_TRIANGLES, GLsizei(count / 4 * kBatchIndicesPerQuad), GL_UNSIGNED_SHORT, nullptr);
+        // The quad indices from the batch's first quad on name its vertices.
+        const auto indices = reinterpret_cast<const void*>(fromPointers / 4 * kBatchIndicesPerQuad * sizeof(GLushort));
+        glDrawElements(GL_TRIANGLES, GLsizei(count / 4 * kBatchIndicesPerQuad), GL_UNSIGNED_SHORT, indices);
     }
 }
 

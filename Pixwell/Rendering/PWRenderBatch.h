@@ -55,6 +55,8 @@ public:
     static void setBlendFunc(uint32_t src, uint32_t dst);
     /** An upload bound `name` on GL itself. */
     static void noteTextureBoundOnGl(uint32_t name);
+    /** The logical blending is the premultiplied "over" (GL_ONE, GL_ONE_MINUS_SRC_ALPHA). */
+    bool blendsPremultiplied() const;
 
     // Drawing
 
@@ -109,7 +111,10 @@ private:
     void cellRange(const Bounds& bounds, int& c0, int& r0, int& c1, int& r1) const;
     void flush();
     void clearCells();
-    void drawPending(const Pending& batch, size_t firstVertex);
+    /** Points the arrays at the vertex buffer from `firstVertex` on. */
+    void setPointers(size_t firstVertex);
+    /** `fromPointers`: the batch's first vertex counted from where the arrays point. */
+    void drawPending(const Pending& batch, size_t fromPointers);
     void ensureBuffers(size_t vertices);
     void applyTexture(uint32_t texture);
     void applyBlending(bool blend);
@@ -124,6 +129,7 @@ private:
     GlState gl_;
 
     std::vector<Pending> batches_;
+    std::vector<Vertex> staging_; // the pending vertices in one run for the upload
     size_t used_ = 0;
     std::vector<std::vector<CellEntry>> cells_;
     std::vector<uint32_t> touchedCells_; // cells holding entries

@@ -79,6 +79,11 @@ void EditorVertexPages::draw(const PWTextureManager& manager) const {
         if (page->count > 0) manager.drawVBO(page.get());
 }
 
+void EditorVertexPages::include(EditorPictureCache::Bounds& bounds) const {
+    for (const auto& page : pages_)
+        bounds.include(*page);
+}
+
 const PWVBO& EditorVertexPages::page(size_t index) const {
     static const PWVBO none;
     return index < pages_.size() ? *pages_[index] : none;

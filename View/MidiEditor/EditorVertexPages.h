@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Pixwell/Texturing/PWVBO.h"
+#include "View/MidiEditor/EditorPictureCache.h"
 
 namespace tonaro {
 
@@ -38,6 +39,8 @@ public:
     void upload(PWTextureManager& manager);
     /** Each buffer in use, in order; the caller binds the texture and sets the colour. */
     void draw(const PWTextureManager& manager) const;
+    /** Every vertex in use into `bounds`. */
+    void include(EditorPictureCache::Bounds& bounds) const;
     void freeUnusedMemory();
 
     size_t pageCount() const { return pages_.size(); }

@@ -35,6 +35,7 @@ bool isBlackKeyOfRow(int note) {
 
 MidiEditorRegionNode::MidiEditorRegionNode(PWTextureManager* textureManager)
     : MidiEditorRegionSpanNode(textureManager),
+      picture_(textureManager ? &textureManager->renderThread() : nullptr),
       noteFills_(kRectVertices, PWVBO::kRectangles, true, true),
       noteBorders_(kOutlineVertices, PWVBO::kLines, false, true),
       noteColoring_(&MidiNoteColoring::sharedInstance()) {
@@ -228,6 +229,7 @@ bool MidiEditorRegionNode::isPoint(platform::CGPoint point, const MidiNote& note
 void MidiEditorRegionNode::updateFrame() {
     PWNode::updateFrame();
     std::lock_guard guard(nodeLock());
+    ++builds_;
     const std::shared_ptr<MidiRegion> shown = region();
     if (!shown || !textureManager()) return;
     const Span span = spanOf(shown.get());
@@ -424,40 +426,64 @@ void MidiEditorRegionNode::drawTexture() {
     const platform::CGRect& f = storedFrame();
     const GLfloat fx = GLfloat(f.origin.x), fy = GLfloat(f.origin.y);
     const GLfloat shift = GLfloat(clipTranslation());
-    glTranslatef(fx + shift, fy, 0);
-    double backgroundWidth = f.size.width;
+    Look look{float(f.size.width), float(f.size.height), drawCrosshair()};
     if (shift != 0)
-        backgroundWidth = std::min(f.origin.x + f.size.width - clippingLeftX(), double(clippingRightX() - clippingLeftX()));
+        look.backgroundWidth = float(
+            std::min(f.origin.x + f.size.width - clippingLeftX(), double(clippingRightX() - clippingLeftX())));
+    glTranslatef(fx + shift, fy, 0);
+    EditorPictureCache::Key key;
+    key.add(uint64_t(builds_)).add(f.origin.x).add(f.origin.y).add(double(shift));
+    key.add(double(look.backgroundWidth)).add(double(look.height)).add(uint64_t(look.crosshair));
+    key.add(parent).add(bgColor_).add(blackStripeColor_).add(octaveStripeColor_).add(crosshairColor_);
+    for (const PWTexture* texture : {noteTexture_.get(), lengthHandleTexture_.get()})
+        key.add(texture).add(uint64_t(texture ? texture->glDesignation() : 0));
+    picture_.draw(key, [&] { return pictureBounds(look); }, [&] { drawPicture(*manager, look); });
+    glTranslatef(-fx - shift, -fy, 0);
+}
 
+EditorPictureCache::Bounds MidiEditorRegionNode::pictureBounds(const Look& look) const {
+    EditorPictureCache::Bounds bounds;
+    bounds.include(0, 0);
+    bounds.include(look.backgroundWidth, look.height);
+    for (const PWVBO* vbo : {&blackStripeVBO_, &octaveStripeVBO_, &noteMarkVBO_, &noteHandleVBO_})
+        bounds.include(*vbo);
+    if (look.crosshair) bounds.include(crosshairVBO_);
+    noteFills_.include(bounds);
+    noteBorders_.include(bounds);
+    return bounds;
+}
+
+void MidiEditorRegionNode::drawPicture(PWTextureManager& manager, const Look& look) {
+    PWColor& parent = parentGlColor();
     PWTexture::unbind();
     bgColor_.glColorMultipliedWithColor(&parent);
-    manager->drawBlankTextureWithDynamicVBOinRect({{0, 0}, {backgroundWidth, f.size.height}});
+    manager.drawBlankTextureWithDynamicVBOinRect({{0, 0}, {look.backgroundWidth, look.height}});
     PWTexture::unbind();
     blackStripeColor_.glColorMultipliedWithColor(&parent);
-    manager->drawVBO(&blackStripeVBO_);
+    manager.drawVBO(&blackStripeVBO_);
     octaveStripeColor_.glColorMultipliedWithColor(&parent);
-    manager->drawVBO(&octaveStripeVBO_);
-    if (drawCrosshair()) {
+    manager.drawVBO(&octaveStripeVBO_);
+    if (look.crosshair) {
         crosshairColor_.glColorMultipliedWithColor(&parent);
-        manager->drawVBO(&crosshairVBO_);
+        manager.drawVBO(&crosshairVBO_);
     }
 
     parent.glColor();
     if (noteTexture_) noteTexture_->bind();
-    noteFills_.draw(*manager);
+    noteFills_.draw(manager);
     PWTexture::unbind();
-    noteBorders_.draw(*manager);
-    manager->drawVBO(&noteMarkVBO_);
+    noteBorders_.draw(manager);
+    manager.drawVBO(&noteMarkVBO_);
     glDisableClientState(GL_COLOR_ARRAY);
     if (lengthHandleTexture_) {
         lengthHandleTexture_->bind();
-        manager->drawVBO(&noteHandleVBO_);
+        manager.drawVBO(&noteHandleVBO_);
     }
-    glTranslatef(-fx - shift, -fy, 0);
 }
 
 void MidiEditorRegionNode::didReceiveMemoryWarning() {
     std::lock_guard guard(nodeLock());
+    picture_.release();
     noteFills_.freeUnusedMemory();
     noteBorders_.freeUnusedMemory();
     for (PWVBO* vbo : {&noteHandleVBO_, &noteMarkVBO_, &blackStripeVBO_, &octaveStripeVBO_})

@@ -20,6 +20,7 @@
 #include "Model/ViewModels/MidiNoteColoring.h"
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Texturing/PWVBO.h"
+#include "View/MidiEditor/EditorPictureCache.h"
 #include "View/MidiEditor/EditorVertexPages.h"
 #include "View/MidiEditor/MidiEditorRegionSpanNode.h"
 
@@ -101,9 +102,11 @@ public:
 
     /** Rebuilds stripes, crosshair, notes and handles. */
     void updateFrame() override;
+    /** From the picture cache while nothing changes. */
     void drawTexture() override;
-    /** Shrinks every buffer but the crosshair's to its use. */
+    /** Shrinks every buffer but the crosshair's to its use and lets the cached picture go. */
     void didReceiveMemoryWarning();
+    const EditorPictureCache& picture() const { return picture_; }
 
     /** The first buffers of the bodies and outlines; more notes go on to further pages. */
     const PWVBO& noteFillVBO() const { return noteFills_.page(0); }
@@ -144,7 +147,17 @@ private:
     bool putNarrowColumn(uint32_t& built, uint32_t& marks, float shift, const PixelColumns& columns,
                          const NotePalette& palette);
     void uploadNotes();
+    /** What a frame draws beyond the buffers, read once per frame. */
+    struct Look {
+        float backgroundWidth, height;
+        bool crosshair;
+    };
+    EditorPictureCache::Bounds pictureBounds(const Look& look) const;
+    /** Background, stripes, crosshair, notes and handles, in the node's translation. */
+    void drawPicture(PWTextureManager& manager, const Look& look);
 
+    EditorPictureCache picture_; // guarded by nodeLock()
+    uint64_t builds_ = 0;        // rebuilds; guarded by nodeLock()
     EditorVertexPages noteFills_;
     EditorVertexPages noteBorders_;
     PWVBO noteHandleVBO_;

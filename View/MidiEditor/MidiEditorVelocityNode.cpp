@@ -20,6 +20,7 @@ constexpr float kFullVelocity = 127.0f;
 
 MidiEditorVelocityNode::MidiEditorVelocityNode(PWTextureManager* textureManager)
     : MidiEditorRegionSpanNode(textureManager),
+      picture_(textureManager ? &textureManager->renderThread() : nullptr),
       bars_(kRectVertices, PWVBO::kRectangles, false, true),
       barBorders_(kOutlineVertices, PWVBO::kLines, false, true),
       noteColoring_(&MidiNoteColoring::sharedInstance()) {
@@ -63,6 +64,7 @@ std::vector<std::shared_ptr<MidiNote>> MidiEditorVelocityNode::getNotesAtPoint(p
 void MidiEditorVelocityNode::updateFrame() {
     PWNode::updateFrame();
     std::lock_guard guard(nodeLock());
+    ++builds_;
     const std::shared_ptr<MidiRegion> shown = region();
     PWTextureManager* manager = textureManager();
     if (!shown || !manager) return;
@@ -156,15 +158,26 @@ void MidiEditorVelocityNode::drawTexture() {
     std::lock_guard guard(nodeLock());
     const GLfloat fx = GLfloat(f.origin.x) + GLfloat(clipTranslation()), fy = GLfloat(f.origin.y);
     glTranslatef(fx, fy, 0);
-    PWTexture::unbind();
-    bars_.draw(*manager);
-    barBorders_.draw(*manager);
-    glDisableClientState(GL_COLOR_ARRAY);
+    EditorPictureCache::Key key;
+    key.add(uint64_t(builds_)).add(double(fx)).add(double(fy));
+    const auto bounds = [this] {
+        EditorPictureCache::Bounds covered;
+        bars_.include(covered);
+        barBorders_.include(covered);
+        return covered;
+    };
+    picture_.draw(key, bounds, [&] {
+        PWTexture::unbind();
+        bars_.draw(*manager);
+        barBorders_.draw(*manager);
+        glDisableClientState(GL_COLOR_ARRAY);
+    });
     glTranslatef(-fx, -fy, 0);
 }
 
 void MidiEditorVelocityNode::didReceiveMemoryWarning() {
     std::lock_guard guard(nodeLock());
+    picture_.release();
     bars_.freeUnusedMemory();
     barBorders_.freeUnusedMemory();
 }

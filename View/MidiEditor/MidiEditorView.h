@@ -323,7 +323,15 @@ private:
     /** The track of the shown region; none when it is not in the song. */
     std::shared_ptr<MidiTrack> regionTrack() const;
     static bool hasEventsOfParam(const MidiRegion* region, int32_t parameter, uint8_t cc);
-    void addParamListRow(int32_t parameter, uint8_t cc, uint16_t sort);
+    /** The lane kinds a region holds events of (velocities: notes), found in one pass. */
+    struct ParamPresence {
+        bool notes = false;
+        std::array<bool, kController> kinds{}; // by event type below the controllers
+        std::array<bool, 256> controllers{};
+        bool has(int32_t parameter, uint8_t cc) const;
+    };
+    static ParamPresence paramPresenceOf(MidiRegion* region);
+    void addParamListRow(int32_t parameter, uint8_t cc, uint16_t sort, const ParamPresence& presence);
     void showEventValueLabel();
     void hideEventValueLabel();
     void setAllowRendering(bool allow) const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Model/Project/MidiEvent.h"
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
 #include "Pixwell/Nodes/PWAnimation.h"
@@ -54,6 +55,30 @@ bool MidiEditorView::hasEventsOfParam(const MidiRegion* region, int32_t kind, ui
     return region && region->hasEventsOfType(kind, kind == kVelocity ? kAllKeys : cc);
 }
 
+bool MidiEditorView::ParamPresence::has(int32_t kind, uint8_t cc) const {
+    if (kind == kVelocity) return notes;
+    if (kind == kController) return controllers[cc];
+    return kind > 0 && kind < kController && kinds[size_t(kind)];
+}
+
+MidiEditorView::ParamPresence MidiEditorView::paramPresenceOf(MidiRegion* region) {
+    ParamPresence presence;
+    if (!region) return presence;
+    {
+        platform::SemaphoreGuard guard(region->notesLock());
+        presence.notes = !region->notes().empty();
+    }
+    platform::SemaphoreGuard guard(region->eventsLock());
+    for (const std::shared_ptr<MidiEvent>& event : region->events()) {
+        const int32_t type = event->type();
+        if (type == kController)
+            presence.controllers[event->key()] = true;
+        else if (type > 0 && type < kController)
+            presence.kinds[size_t(type)] = true;
+    }
+    return presence;
+}
+
 std::optional<std::string> MidiEditorView::getNameForParam(int32_t kind, uint8_t cc) {
     switch (kind) {
     case kVelocity:
@@ -83,13 +108,14 @@ void MidiEditorView::rebuildParamList() {
     render.setAllowRendering(false);
     render.waitUntilAfterRendering();
     paramList_->deleteAllRows();
-    addParamListRow(kVelocity, 0, 1);
-    addParamListRow(kPitchBend, 0, 2);
-    addParamListRow(kAftertouch, 0, 3);
-    addParamListRow(kProgramChange, 0, 4);
-    addParamListRow(kController, kSustainCC, 5);
+    const ParamPresence presence = paramPresenceOf(region().get());
+    addParamListRow(kVelocity, 0, 1, presence);
+    addParamListRow(kPitchBend, 0, 2, presence);
+    addParamListRow(kAftertouch, 0, 3, presence);
+    addParamListRow(kProgramChange, 0, 4, presence);
+    addParamListRow(kController, kSustainCC, 5, presence);
     for (uint16_t n = 0; n < 128; ++n)
-        if (n != kSustainCC) addParamListRow(kController, uint8_t(n), uint16_t(n + 6));
+        if (n != kSustainCC) addParamListRow(kController, uint8_t(n), uint16_t(n + 6), presence);
     paramList_->sortAfterColumn(0, true);
     paramList_->setPosition({0, 0});
     paramList_->autoSetScrollMinMaxPos();
@@ -97,9 +123,8 @@ void MidiEditorView::rebuildParamList() {
     render.setAllowRendering(true);
 }
 
-void MidiEditorView::addParamListRow(int32_t kind, uint8_t cc, uint16_t sort) {
-    const std::shared_ptr<MidiRegion> shown = region();
-    const bool hasEvents = hasEventsOfParam(shown.get(), kind, cc);
+void MidiEditorView::addParamListRow(int32_t kind, uint8_t cc, uint16_t sort, const ParamPresence& presence) {
+    const bool hasEvents = presence.has(kind, cc);
     std::string name = getNameForParam(kind, cc).value_or("");
     if (hasEvents) name += " *";
     auto row = std::make_shared<PWListRow>();

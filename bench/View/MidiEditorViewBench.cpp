@@ -1,6 +1,7 @@
 // The MIDI editor panel: the GUI controller's per-frame checks while nothing moves, a frame of
-// the panel on a 10,000-note region whose geometry is built, and the parameter list's rebuild
-// on a region of 10,000 events. Run with TONARO_HOME in a scratch folder and TONARO_RESOURCES
+// the panel on a 10,000-note region whose geometry is built (at rest, from the note area's and
+// the velocity lane's cached pictures, and while the rows scroll, rebuilt and drawn directly),
+// and the parameter list's rebuild on a region of 10,000 events. Run with TONARO_HOME in a scratch folder and TONARO_RESOURCES
 // at the repository's resources.
 
 #include <benchmark/benchmark.h>
@@ -97,6 +98,12 @@ struct EditorScene {
         GuiConstants::sharedInstance().loadConstantsForScreen(0);
         platform::Screen::setMainForTesting(std::nullopt);
     }
+    /** One frame, the rasteriser's work included. */
+    void drawFrame() {
+        thread.setRequireRendering(true);
+        thread.render();
+        thread.runBlock([] { glFinish(); });
+    }
 
     platform::Drawable drawable;
     PWThread thread;
@@ -121,17 +128,32 @@ BENCHMARK(BM_MidiEditorPerFrameChecksAtRest);
 void BM_MidiEditorPanelFrame10000Notes(benchmark::State& state) {
     EditorScene scene;
     for (auto _ : state) {
-        scene.thread.setRequireRendering(true);
-        scene.thread.render();
-        scene.thread.runBlock([] { glFinish(); }); // the rasteriser's work belongs to the frame
+        scene.drawFrame();
     }
     // What the notes became: sub-pixel notes and bars merge per pixel column.
     state.counters["noteBoxes"] = double(scene.editor->regionNode()->noteFills().figures());
     state.counters["noteMarks"] = double(scene.editor->regionNode()->noteMarkVBO().count / 4);
     state.counters["bars"] = double(scene.editor->velocityNode()->bars().figures());
     state.counters["drawCalls"] = double(scene.thread.renderBatch().lastFrameStats().drawCalls);
+    state.counters["cachedPictures"] = double(int(scene.editor->regionNode()->picture().drewCached()) +
+                                              int(scene.editor->velocityNode()->picture().drewCached()));
 }
 BENCHMARK(BM_MidiEditorPanelFrame10000Notes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/** The same panel while the rows scroll by a key each frame: the note area is rebuilt and
+    drawn directly. */
+void BM_MidiEditorPanelFrameScrolling10000Notes(benchmark::State& state) {
+    EditorScene scene;
+    MidiEditorRegionNode& notes = *scene.editor->regionNode();
+    const float home = notes.keyStart();
+    int step = 0;
+    for (auto _ : state) {
+        notes.setKeyStart(home + float(step++ % 8));
+        scene.drawFrame();
+    }
+    state.counters["cachedPictures"] = double(int(notes.picture().drewCached()));
+}
+BENCHMARK(BM_MidiEditorPanelFrameScrolling10000Notes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /** The same panel on an empty region: what the frame costs besides the notes. */
 void BM_MidiEditorPanelFrameWithoutNotes(benchmark::State& state) {
@@ -140,9 +162,7 @@ void BM_MidiEditorPanelFrameWithoutNotes(benchmark::State& state) {
     scene.thread.setRequireRendering(true);
     scene.thread.render();
     for (auto _ : state) {
-        scene.thread.setRequireRendering(true);
-        scene.thread.render();
-        scene.thread.runBlock([] { glFinish(); });
+        scene.drawFrame();
     }
 }
 BENCHMARK(BM_MidiEditorPanelFrameWithoutNotes)->Unit(benchmark::kMillisecond)->UseRealTime();

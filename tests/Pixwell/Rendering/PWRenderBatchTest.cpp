@@ -4,10 +4,14 @@
 
 #include <GLES/gl.h>
 
+#include <cstring>
+
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWRenderBatch.h"
+#include "Pixwell/Texturing/PWTextureManager.h"
+#include "Pixwell/Texturing/PWVBO.h"
 #include "tests/Pixwell/Nodes/WidgetTestSupport.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
@@ -159,6 +163,74 @@ TEST(RenderBatch, AFrameAllocatesNothingOnceItsBuffersHaveGrown) {
     for (int i = 0; i < 3; ++i)
         frame();
     EXPECT_EQ(allocations.allocations(), 0u);
+}
+
+/** A vertex buffer of 1-pixel rectangles in a row, or of line segments, drawn in a texture
+    (none: unbound) and colour. */
+class BufferNode final : public PWNode {
+public:
+    BufferNode(PWTextureManager& manager, int32_t primitive, uint32_t vertices, platform::CGPoint at,
+               std::shared_ptr<PWTexture> texture, PWColor color)
+        : PWNode(&manager), texture_(std::move(texture)) {
+        setColor(color);
+        manager.initVBO(&vbo_, vertices, primitive, false, false, false);
+        const bool lines = primitive == PWVBO::kLines;
+        for (uint32_t i = 0; i < vertices; ++i) {
+            const uint32_t figure = i / (lines ? 2 : 4), corner = i % (lines ? 2 : 4);
+            const float x = float(at.x) + float(figure % 24) + (corner % 2 ? 1.0f : 0.0f);
+            const float y = float(at.y) + float(figure / 24 % 24) + (lines ? 0.5f : float(corner / 2));
+            const float xy[2] = {x, y};
+            std::memcpy(vbo_.data + size_t(i) * vbo_.dataStructSize + vbo_.dataStructOffsetP, xy, sizeof xy);
+        }
+        vbo_.count = vertices;
+        manager.finalizeVBO(&vbo_);
+    }
+    ~BufferNode() override { textureManager()->releaseVBO(&vbo_); }
+    void drawTexture() override {
+        if (texture_)
+            texture_->bind();
+        else
+            PWTexture::unbind();
+        color().glColor();
+        textureManager()->drawVBO(&vbo_);
+        glColor4f(1, 1, 1, 1);
+    }
+
+private:
+    std::shared_ptr<PWTexture> texture_;
+    PWVBO vbo_;
+};
+
+TEST(RenderBatch, BatchesBeyondWhatOneRunOfIndicesReachesAndLinesBetweenQuadsDrawAsInTurn) {
+    test::SceneRig rig(kBatchScreen);
+    ASSERT_TRUE(rig.attachLayer());
+    PWTextureManager& manager = rig.root.textureManager();
+    const auto a = test::solidTexture(manager, "a", 4, 4, 0xFF4000);
+    const auto b = test::solidTexture(manager, "b", 4, 4, 0x0040FF);
+    PWNodeGroup* group = rig.root.addGroupAtZ(1);
+    // Buffers of 1,024 vertices in one texture join one batch until it is full (63 of them), the
+    // next ones start a second; the batches after those lie beyond what 16-bit indices reach
+    // from where the first starts. Later, in textures taken in turn over each other, three-segment
+    // line buffers put the quads that follow them off a quad's start.
+    for (int i = 0; i < 90; ++i) {
+        const platform::CGPoint at{double(i % 7) * 3, double(i % 5) * 2};
+        const PWColor color = PWColor::colorWithH(float(i) / 90, 0.9f, 0.5f).colorWithAlpha(0.6f);
+        std::shared_ptr<BufferNode> node =
+            i >= 70 && i % 4 == 3
+                ? std::make_shared<BufferNode>(manager, PWVBO::kLines, 6, at, nullptr, color)
+                : std::make_shared<BufferNode>(manager, PWVBO::kRectangles, 1024, at, i < 66 || i % 2 ? a : b, color);
+        node->setZ(uint16_t(i));
+        group->addNode(node);
+    }
+    group->sortNodes();
+    rig.root.setRunning(true);
+    ASSERT_TRUE(rig.waitTicks(2));
+    const platform::Image single = rig.drawFrame(false);
+    const platform::Image batched = rig.drawFrame(true);
+    const PWRenderBatch::FrameStats stats = rig.lastFrameStats();
+    rig.root.setRunning(false);
+    EXPECT_EQ(stats.batchedDraws, 90u);
+    EXPECT_TRUE(test::matchesImage(batched, single, "render_batch_runs", 0));
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
 #include "View/Common/GuiConstants.h"
+#include "View/MidiEditor/MidiEditorRegionNode.h"
+#include "View/MidiEditor/MidiEditorVelocityNode.h"
 #include "View/MidiEditor/MidiEditorView.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "platform/RunLoop.h"
@@ -121,6 +123,53 @@ TEST(MidiEditorViewDrawing, ParameterModeWithAControllerLaneDrawsAsStored) {
     while (drawn.editor->needsParamAreaStep()) drawn.editor->preRender();
     drawn.editor->update();
     EXPECT_TRUE(test::matchesGolden(drawn.frame(), "midi_editor_view_controller.png", 16));
+}
+
+/** Frames at rest come from the note area's and the velocity lane's cached pictures; they
+    match the frame drawn directly, batched or each draw in turn, follow a change of the rows
+    shown and of the background colour, and come back after a memory warning. */
+TEST(MidiEditorViewDrawing, FramesAtRestFromTheCachedPicturesMatchTheDirectDrawing) {
+    DrawnEditor drawn;
+    drawn.frame();
+    MidiEditorRegionNode& notes = *drawn.editor->regionNode();
+    MidiEditorVelocityNode& bars = *drawn.editor->velocityNode();
+    const auto direct = [&](bool batched) {
+        // A rebuild changes what the pictures depend on: that frame draws directly.
+        notes.setFrameChanged(true);
+        bars.setFrameChanged(true);
+        platform::Image image = drawn.rig.drawFrame(batched);
+        EXPECT_FALSE(notes.picture().drewCached());
+        EXPECT_FALSE(bars.picture().drewCached());
+        return image;
+    };
+    const auto cachedMatches = [&](const platform::Image& expected, bool batched, const char* stem) {
+        for (int frame = 0; frame < 2; ++frame) { // the capture, then the texture alone
+            const platform::Image image = drawn.rig.drawFrame(batched);
+            EXPECT_TRUE(notes.picture().drewCached() && bars.picture().drewCached()) << stem;
+            // Translucent layers over a transparent start round by at most one step.
+            EXPECT_TRUE(test::matchesImage(image, expected, stem, 1)) << stem << " frame " << frame;
+        }
+    };
+    for (bool batched : {true, false}) {
+        SCOPED_TRACE(batched ? "batched" : "each draw in turn");
+        cachedMatches(direct(batched), batched, "midi_editor_cached");
+        notes.setKeyStart(notes.keyStart() + 2);
+        cachedMatches(direct(batched), batched, "midi_editor_cached_scrolled");
+        const PWColor background = notes.bgColor();
+        notes.setBgColor(PWColor::colorWithHex(0x806040));
+        const platform::Image recoloured = drawn.rig.drawFrame(batched); // the key holds the colour
+        EXPECT_FALSE(notes.picture().drewCached());
+        cachedMatches(recoloured, batched, "midi_editor_cached_recoloured");
+        notes.setBgColor(background);
+    }
+    // A memory warning lets the pictures go: the next frame draws directly, then they return.
+    const platform::Image before = direct(true);
+    notes.didReceiveMemoryWarning();
+    bars.didReceiveMemoryWarning();
+    const platform::Image warned = drawn.rig.drawFrame(true);
+    EXPECT_FALSE(notes.picture().drewCached() || bars.picture().drewCached());
+    EXPECT_TRUE(test::matchesImage(warned, before, "midi_editor_warned", 1));
+    cachedMatches(before, true, "midi_editor_cached_after_warning");
 }
 
 } // namespace

@@ -1,0 +1,224 @@
+#include "View/MidiEditor/EditorPictureCache.h"
+
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <utility>
+
+#include "Pixwell/Rendering/PWRenderBatch.h"
+#include "Pixwell/Rendering/PWThread.h"
+#include "platform/GLExtensions.h"
+
+namespace tonaro {
+
+namespace {
+
+/** Lines and the rasteriser's rounding reach this far beyond the vertices, in pixels. */
+constexpr int kCaptureMargin = 1;
+
+/** x' = x + t: no rotation, scale or projection in the model-view matrix. */
+bool isTranslation(const GLfloat* m) {
+    constexpr int kIdentityPart[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15};
+    constexpr GLfloat kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    return std::all_of(std::begin(kIdentityPart), std::end(kIdentityPart),
+                       [m, &kIdentity](int i) { return m[i] == kIdentity[i]; });
+}
+
+bool hasFrameBuffers() {
+    const platform::GLExtensions& gl = platform::GLExtensions::get();
+    return gl.glGenFramebuffersOES && gl.glBindFramebufferOES && gl.glFramebufferTexture2DOES &&
+           gl.glCheckFramebufferStatusOES && gl.glDeleteFramebuffersOES;
+}
+
+} // namespace
+
+// Key
+
+EditorPictureCache::Key& EditorPictureCache::Key::add(double value) {
+    return add(std::bit_cast<uint64_t>(value));
+}
+
+EditorPictureCache::Key& EditorPictureCache::Key::add(uint64_t value) {
+    if (count_ < kMaxFields) fields_[count_++] = value;
+    return *this;
+}
+
+EditorPictureCache::Key& EditorPictureCache::Key::add(const PWColor& color) {
+    return add(double(color.r())).add(double(color.g())).add(double(color.b())).add(double(color.alpha()));
+}
+
+bool EditorPictureCache::Key::operator==(const Key& other) const {
+    return count_ == other.count_ && std::equal(fields_.begin(), fields_.begin() + ptrdiff_t(count_), other.fields_.begin());
+}
+
+// Bounds
+
+void EditorPictureCache::Bounds::include(float x, float y) {
+    if (empty()) {
+        left = right = x;
+        bottom = top = y;
+        // A single point still covers pixels: the margin of the capture takes them.
+        right = std::nextafter(x, HUGE_VALF);
+        top = std::nextafter(y, HUGE_VALF);
+        return;
+    }
+    left = std::min(left, x);
+    right = std::max(right, x);
+    bottom = std::min(bottom, y);
+    top = std::max(top, y);
+}
+
+void EditorPictureCache::Bounds::include(const PWVBO& vbo) {
+    if (!vbo.data) return;
+    for (uint32_t i = 0; i < std::min(vbo.count, vbo.allocated); ++i) {
+        float xy[2];
+        std::memcpy(xy, vbo.data + size_t(i) * vbo.dataStructSize + vbo.dataStructOffsetP, sizeof xy);
+        include(xy[0], xy[1]);
+    }
+}
+
+// Cache
+
+EditorPictureCache::EditorPictureCache(PWThread* thread) : thread_(thread) {}
+
+EditorPictureCache::~EditorPictureCache() {
+    release();
+}
+
+void EditorPictureCache::release() {
+    invalidate();
+    if (!thread_ || (texture_ == 0 && frameBuffer_ == 0)) return;
+    const GLuint texture = std::exchange(texture_, 0), frameBuffer = std::exchange(frameBuffer_, 0);
+    textureWidth_ = textureHeight_ = 0;
+    thread_->runBlockAfterRendering([texture, frameBuffer] {
+        if (frameBuffer != 0) platform::GLExtensions::get().glDeleteFramebuffersOES(1, &frameBuffer);
+        if (texture != 0) glDeleteTextures(1, &texture);
+    });
+}
+
+EditorPictureCache::Step EditorPictureCache::prepare(const Key& nodeKey) {
+    drewCached_ = false;
+    PWRenderBatch* batch = PWRenderBatch::active();
+    GLfloat modelView[16], projection[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    if (!thread_ || !batch || !batch->blendsPremultiplied() || !isTranslation(modelView) || !hasFrameBuffers()) {
+        invalidate();
+        return Step::kDirect;
+    }
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    GLint viewport[4], frameBuffer = 0;
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &frameBuffer);
+    Key key = nodeKey;
+    key.add(double(modelView[12])).add(double(modelView[13]));
+    for (int i : {0, 5, 12, 13})
+        key.add(double(projection[i]));
+    for (GLint v : viewport)
+        key.add(uint64_t(uint32_t(v)));
+    key.add(uint64_t(uint32_t(frameBuffer)));
+    if (!keyed_ || !(key == key_)) {
+        key_ = key;
+        keyed_ = true;
+        valid_ = false;
+        return Step::kDirect;
+    }
+    translation_[0] = modelView[12];
+    translation_[1] = modelView[13];
+    std::copy(std::begin(viewport), std::end(viewport), viewport_);
+    return valid_ ? Step::kCached : Step::kCapture;
+}
+
+bool EditorPictureCache::beginCapture(const Bounds& bounds) {
+    const int x0 = std::max(viewport_[0], int(std::floor(translation_[0] + bounds.left)) - kCaptureMargin);
+    const int y0 = std::max(viewport_[1], int(std::floor(translation_[1] + bounds.bottom)) - kCaptureMargin);
+    const int x1 = std::min(viewport_[0] + viewport_[2], int(std::ceil(translation_[0] + bounds.right)) + kCaptureMargin);
+    const int y1 = std::min(viewport_[1] + viewport_[3], int(std::ceil(translation_[1] + bounds.top)) + kCaptureMargin);
+    if (bounds.empty() || x1 <= x0 || y1 <= y0) {
+        rect_ = {}; // nothing shows: the frames at rest draw nothing
+        valid_ = true;
+        return false;
+    }
+    PWRenderBatch::prepareDirectDraw(); // what is pending goes to the frame's own buffer
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previousFrameBuffer_);
+    if (!ensureTexture(x1 - x0, y1 - y0)) return false;
+    rect_ = {x0, y0, x1 - x0, y1 - y0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor_);
+    scissor_ = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor_) {
+        glGetIntegerv(GL_SCISSOR_BOX, scissorBox_);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    platform::GLExtensions::get().glBindFramebufferOES(GL_FRAMEBUFFER_OES, frameBuffer_);
+    // The screen's transform stays; the viewport moves so that screen pixel (x0, y0) is texel (0, 0).
+    glViewport(viewport_[0] - x0, viewport_[1] - y0, viewport_[2], viewport_[3]);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (scissor_) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(scissorBox_[0] - x0, scissorBox_[1] - y0, scissorBox_[2], scissorBox_[3]);
+    }
+    return true;
+}
+
+void EditorPictureCache::endCapture() {
+    PWRenderBatch::prepareDirectDraw(); // the content's pending draws go into the texture
+    platform::GLExtensions::get().glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(previousFrameBuffer_));
+    glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+    glClearColor(clearColor_[0], clearColor_[1], clearColor_[2], clearColor_[3]);
+    if (scissor_) glScissor(scissorBox_[0], scissorBox_[1], scissorBox_[2], scissorBox_[3]);
+    valid_ = true;
+}
+
+void EditorPictureCache::drawCached() {
+    drewCached_ = true;
+    if (rect_.width <= 0 || rect_.height <= 0) return;
+    GLfloat color[4];
+    glGetFloatv(GL_CURRENT_COLOR, color);
+    glColor4f(1, 1, 1, 1);
+    glPushMatrix();
+    glLoadIdentity();
+    const auto x0 = GLfloat(rect_.x), y0 = GLfloat(rect_.y);
+    const auto x1 = GLfloat(rect_.x + rect_.width), y1 = GLfloat(rect_.y + rect_.height);
+    // x, y, u, v: bottom-left, bottom-right, top-left, top-right; texel rows run upward.
+    const GLfloat quad[16] = {x0, y0, 0, 0, x1, y0, 1, 0, x0, y1, 0, 1, x1, y1, 1, 1};
+    PWRenderBatch::bindTexture(texture_);
+    PWRenderBatch* batch = PWRenderBatch::active();
+    if (!batch || !batch->addQuad(quad)) {
+        PWRenderBatch::beginDirectDraw();
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), quad);
+        glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), quad + 2);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    PWRenderBatch::bindTexture(0);
+    glPopMatrix();
+    glColor4f(color[0], color[1], color[2], color[3]);
+}
+
+bool EditorPictureCache::ensureTexture(int width, int height) {
+    if (texture_ != 0 && width == textureWidth_ && height == textureHeight_) return true;
+    const platform::GLExtensions& gl = platform::GLExtensions::get();
+    if (texture_ == 0) glGenTextures(1, &texture_);
+    if (frameBuffer_ == 0) gl.glGenFramebuffersOES(1, &frameBuffer_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    PWRenderBatch::invalidateGlState(); // the binding above is not the frame's
+    gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, frameBuffer_);
+    gl.glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture_, 0);
+    const bool complete = gl.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
+    gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(previousFrameBuffer_));
+    textureWidth_ = complete ? width : 0;
+    textureHeight_ = complete ? height : 0;
+    return complete;
+}
+
+} // namespace tonaro
