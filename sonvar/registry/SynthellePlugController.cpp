@@ -9,7 +9,13 @@
 #include "brimvale/sdk/host/IAttributeList.h"
 #include "brimvale/sdk/host/IMessage.h"
 #include "brimvale/sdk/host/KmxMessage.h"
+#include "sonvar/assignments/ParameterAssignmentsSetDoc.h"
+#include "sonvar/core/Engine.h"
+#include "sonvar/core/InstanceProcessor.h"
 #include "sonvar/core/PlugProcessor.h"
+#include "sonvar/documents/InstanceDoc.h"
+#include "sonvar/documents/ObjectContext.h"
+#include "sonvar/registry/SynthProgramBuilder.h"
 #include "sonvar/core/ParameterTypeText.h"
 #include "sonvar/registry/ComponentTokenRegistry.h"
 #include "sonvar/registry/SynthModuleDescription.h"
@@ -57,7 +63,20 @@ SynthellePlugController::SynthellePlugController()
 
 SynthellePlugController::~SynthellePlugController() {
     ComponentTokenRegistry::remove(token_);
+    if (assignments_ != nullptr) assignments_->release();
+    if (instanceDoc_ != nullptr) {
+        instanceDoc_->dispose();
+        instanceDoc_->release();
+    }
+    if (objectContext_ != nullptr) objectContext_->release();
     if (processor_ != nullptr) processor_->release();
+}
+
+tresult SynthellePlugController::initialize(Brimvale::FUnknown* context) {
+    if (instanceDoc_ == nullptr) instanceDoc_ = buildSynthProgramTree();
+    if (objectContext_ == nullptr) objectContext_ = new ObjectContext;
+    if (assignments_ == nullptr) assignments_ = new ParameterAssignmentsSetDoc;
+    return EditControllerEx1::initialize(context);
 }
 
 Brimvale::FUnknown* SynthellePlugController::createInstance(void*) {
@@ -106,9 +125,33 @@ void SynthellePlugController::attach(Brimvale::FUnknown* peer) {
     if (peer->findInterface(PlugProcessor::kClassId, &found) != Brimvale::kResultOk || found == nullptr) return;
     if (processor_ != nullptr) processor_->release();
     processor_ = static_cast<PlugProcessor*>(found);
+    attachDocuments();
+}
+
+void SynthellePlugController::attachDocuments() {
+    if (objectContext_ == nullptr) return;
+    objectContext_->setEngine(processor_->getEngine());
+    if (instanceDoc_ != nullptr) {
+        instanceDoc_->setObjectContext(nullptr);
+        instanceDoc_->setObjectContext(objectContext_);
+        processor_->setInstanceProcessor(instanceDoc_->instanceProcessor());
+    }
+    installPlugParameterTable();
+}
+
+void SynthellePlugController::installPlugParameterTable() {
+    Engine* engine = objectContext_ != nullptr ? objectContext_->getEngine() : nullptr;
+    if (engine != nullptr && assignments_ != nullptr) engine->setPlugParameterTable(assignments_->createPlugParameterTable());
 }
 
 tresult SynthellePlugController::terminate() {
+    if (assignments_ != nullptr) assignments_->release();
+    assignments_ = nullptr;
+    // The engine goes with the plug processor: it lets go of the tree first.
+    if (processor_ != nullptr) processor_->setInstanceProcessor(nullptr);
+    if (instanceDoc_ != nullptr) instanceDoc_->setObjectContext(nullptr);
+    if (objectContext_ != nullptr) objectContext_->release();
+    objectContext_ = nullptr;
     if (processor_ != nullptr) processor_->release();
     processor_ = nullptr;
     return EditControllerEx1::terminate();

@@ -21,6 +21,9 @@
 
 namespace Sonvar {
 
+class InstanceDoc;
+class ObjectContext;
+class ParameterAssignmentsSetDoc;
 class PlugProcessor;
 
 /** Control side, one thread at a time (the module's calling thread). */
@@ -55,6 +58,10 @@ public:
     Brimvale::tresult connect(Brimvale::Kmx::IConnectionPoint* other) override;
     /** "plugconnect" carrying a live plug processor's token attaches to it; then the base. */
     Brimvale::tresult notify(Brimvale::Kmx::IMessage* message) override;
+    /** Builds the synth's document tree (first time only), the object context and the
+        assignment set, then the base. */
+    Brimvale::tresult initialize(Brimvale::FUnknown* context) override;
+    /** Releases the assignment set and the context (the tree stays for a later initialize). */
     Brimvale::tresult terminate() override;
 
     /** The ids set that are no fixed row, then the kFixedRows fixed rows. */
@@ -79,6 +86,10 @@ public:
     /** The plug processor attached (no reference), or null. */
     PlugProcessor* plugProcessor() const { return processor_; }
     uint64_t connectionToken() const { return token_; }
+    /** The synth's document tree (no reference), null before the first initialize. */
+    InstanceDoc* instanceDoc() const { return instanceDoc_; }
+    ObjectContext* objectContext() const { return objectContext_; }
+    ParameterAssignmentsSetDoc* assignments() const { return assignments_; }
 
     /** The id of fixed row `row` (0 .. kFixedRows - 1). */
     static Brimvale::Kmx::ParamId fixedRowId(int32_t row);
@@ -89,11 +100,18 @@ protected:
 
 private:
     void attach(Brimvale::FUnknown* peer);
+    /** The tree re-bound to the context with the processor's engine, made the engine's root,
+        and the engine's plug-parameter table rebuilt. */
+    void attachDocuments();
+    void installPlugParameterTable();
     static void describeFixedRow(int32_t row, Brimvale::Kmx::ParameterInfo& info);
 
     std::map<Brimvale::Kmx::ParamId, double> values_;
     int32_t fixedRowsSet_ = 0; // values_ entries that are fixed rows
     PlugProcessor* processor_ = nullptr; // one reference
+    InstanceDoc* instanceDoc_ = nullptr; // one reference
+    ObjectContext* objectContext_ = nullptr; // one reference
+    ParameterAssignmentsSetDoc* assignments_ = nullptr; // one reference
     uint64_t token_;
 };
 
