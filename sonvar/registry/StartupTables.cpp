@@ -11,6 +11,7 @@
 #include "sonvar/registry/PhraseModuleTables.h"
 #include "sonvar/registry/SharedParameterTypes.h"
 #include "sonvar/registry/SlotLayerTables.h"
+#include "sonvar/registry/SynthParameterTable.h"
 #include "sonvar/registry/SynthZoneTables.h"
 #include "sonvar/registry/VariationGroupTables.h"
 #include "sonvar/registry/VoiceParameterTables.h"
@@ -71,6 +72,12 @@ void buildStartupTables() {
     eqModuleParameters();
     multiDelayModuleParameters();
     phaserModuleParameters();
+    // The synth's own rows take types from the tables above.
+    synthPlugParameterTypes();
+    synthStepParameterTable();
+    synthNumVoicesParameter();
+    synthParameterTable();
+    synthParameterIndex(0);
 }
 
 } // namespace Sonvar

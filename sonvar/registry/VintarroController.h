@@ -1,0 +1,64 @@
+#pragma once
+// The main-thread half of the synth's layer module: a module controller over the 393 synth
+// parameters.
+//
+// Smallest form so far: values, the host-side road to the processor and the push of every value;
+// the engine-side dispatch (matrix, arpeggio controllers, effect order, legacy LFO sync), the
+// document writer, the assignments and the read-back come with the synth plug controller.
+
+#include <cstdint>
+
+#include "brimvale/base/FUID.h"
+#include "sonvar/core/ModuleController.h"
+
+namespace Sonvar {
+
+class IPlugParametersCallbacks;
+class ParameterAssignmentsSetDoc;
+
+/** Control side: every operation runs on the module's one thread. */
+class VintarroController : public ModuleController {
+    BRIMVALE_CLASS(VintarroController, ModuleController)
+public:
+    static constexpr Brimvale::FUID classId{0x14C99345, 0xA31C448E, 0x873B282A, 0x4AC16925};
+    /** Bit 0 of setParameter's side: a change from the host (forwarded), else from the engine. */
+    static constexpr uint32_t kHostSide = 0x1;
+
+    /** Over the synth parameter table; not initialised, no callbacks. */
+    VintarroController();
+
+    Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override;
+
+    /** The plug controller's side (not owned); null detaches. */
+    void setCallbacks(IPlugParametersCallbacks* callbacks) { callbacks_ = callbacks; }
+    IPlugParametersCallbacks* callbacks() const { return callbacks_; }
+
+    /** setParameter from the host side. */
+    Brimvale::tresult setNormalizedValue(Brimvale::Kmx::ParamId id, double value) override;
+    /** Messages from the processor are ignored: 0. */
+    Brimvale::tresult notify(Brimvale::Kmx::IMessage* message) override;
+    /** A value the processor reported: kept and told to the owner document, nothing forwarded;
+        2 for an id not in the table. */
+    Brimvale::tresult takeProcessorValue(ModuleProcessor* processor, int32_t id, Brimvale::IBStream* stream,
+                                         double value) override;
+
+    /** Sets the value (a refusal is answered at once). A host-side change of a value among the
+        host's rows (index below 290) that differs from the old one goes to the processor through
+        the callbacks. */
+    virtual Brimvale::tresult setParameter(int32_t id, uint32_t side, double value);
+    /** Builds the synth's parameter assignments into `set`. */
+    virtual void buildAssignments(ParameterAssignmentsSetDoc* set);
+    /** Reads the engine documents back into the synth parameters. */
+    virtual void syncFromEngine();
+    /** Every non-data parameter in table order: setParameter from the engine side, then the
+        callbacks' setPlugParameter. */
+    virtual void pushAllToEngine();
+
+protected:
+    ~VintarroController() override = default;
+
+private:
+    IPlugParametersCallbacks* callbacks_ = nullptr;
+};
+
+} // namespace Sonvar

@@ -1,0 +1,74 @@
+#pragma once
+// The engine-side half of the synth's layer module: turns synth parameter changes into changes
+// of the engine processors that make the sound.
+
+#include <atomic>
+#include <cstdint>
+
+#include "sonvar/core/ModuleProcessor.h"
+#include "sonvar/registry/VintarroParamHandler.h"
+
+namespace Sonvar {
+
+class BusProcessor;
+class ComponentLayout;
+class LayerProcessor;
+struct ParameterTable;
+
+/** Makes no sound and holds no voices. Its writes go straight into program 0 of slot 0 of the
+    engine's instance: zone 0, the program itself, the instance, MIDI modules 1 and 2 (the mono
+    LFOs) and the inserts of bus 0; each write is also reported to the target's controller. A
+    missing link (no engine, no instance, no program ...) drops the write. */
+class VintarroProcessor final : public ModuleProcessor, public VintarroParamHandler {
+    BRIMVALE_CLASS(VintarroProcessor, ModuleProcessor)
+public:
+    /** Control side: looks up the layouts and tables its writes normalise with. */
+    VintarroProcessor();
+
+    /** Audio thread. Nothing to render: 0. */
+    int32_t process(BlockContext& context) override;
+    /** Audio thread, or the controller's thread for the arpeggio-controller polarities (which
+        are only kept). Any other id is converted. */
+    void setParameterValue(int32_t parameterId, double value) override;
+    /** Audio thread. Keeps the values the conversion reads back, converts, and hands an id the
+        conversion does not take to the engine's assignments of the synth parameter. */
+    void scheduleParameterChange(Engine& engine, int32_t parameterId, int64_t position, int32_t origin,
+                                 double value) override;
+
+    // VintarroParamHandler, audio thread.
+    /** The kept value of the eleven ids read back, else 0. */
+    double getPlugValue(int32_t id) override;
+    void setZonePlain(int32_t component, int32_t id, double plain) override;
+    void setZoneNormalized(int32_t component, int32_t id, double value) override;
+    void setInstanceNormalized(int32_t id, double value) override;
+    void setLayerPlain(int32_t component, int32_t id, double plain) override;
+    void setResonatorPlain(int32_t id, double plain) override;
+    void setMonoLfoPlain(int32_t index, int32_t id, double plain) override;
+    void applyModFxType(int32_t type) override;
+
+protected:
+    ~VintarroProcessor() override = default;
+
+private:
+    /** The slot of a kept id, -1 for others. */
+    static int32_t cacheSlot(int32_t id);
+    void keep(int32_t id, double value);
+    /** The engine, found on first use and kept; null without host context. */
+    Engine* findEngine();
+    /** Program 0 of slot 0 as the audio thread sees it, or null. */
+    LayerProcessor* program();
+    BusProcessor* firstBus();
+    /** Hands the change to `target` and reports it for its controller. */
+    void deliver(ModuleProcessor* target, int32_t id, double value);
+
+    static constexpr int32_t kCachedIds = 11;
+    std::atomic<double> cache_[kCachedIds] = {};
+    Engine* engine_ = nullptr;
+    const ComponentLayout* zoneLayout_;
+    const ComponentLayout* layerLayout_;
+    const ParameterTable* resonatorTable_;
+    const ParameterTable* monoLfoTable_;
+    const ParameterTable* chorusFlangerTable_;
+};
+
+} // namespace Sonvar
