@@ -32,6 +32,10 @@ public:
     /** The plug controller's side (not owned); null detaches. */
     void setCallbacks(IPlugParametersCallbacks* callbacks) { callbacks_ = callbacks; }
     IPlugParametersCallbacks* callbacks() const { return callbacks_; }
+    /** Set while a state of a version before the current LFO sync parameters is read: their
+        old pair is converted as it arrives. */
+    void setLegacyLfoSync(bool legacy) { legacyLfoSync_ = legacy; }
+    bool legacyLfoSync() const { return legacyLfoSync_; }
 
     /** setParameter from the host side. */
     Brimvale::tresult setNormalizedValue(Brimvale::Kmx::ParamId id, double value) override;
@@ -59,6 +63,7 @@ protected:
 
 private:
     IPlugParametersCallbacks* callbacks_ = nullptr;
+    bool legacyLfoSync_ = false;
 };
 
 } // namespace Sonvar
