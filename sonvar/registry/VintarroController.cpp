@@ -2,6 +2,7 @@
 
 #include "sonvar/core/ParameterDef.h"
 #include "sonvar/registry/IPlugParametersCallbacks.h"
+#include "sonvar/registry/SynthAssignmentTable.h"
 #include "sonvar/registry/SynthParameterTable.h"
 
 namespace Sonvar {
@@ -43,7 +44,9 @@ Brimvale::tresult VintarroController::setParameter(int32_t id, uint32_t side, do
     return Brimvale::kResultOk;
 }
 
-void VintarroController::buildAssignments(ParameterAssignmentsSetDoc*) {}
+void VintarroController::buildAssignments(ParameterAssignmentsSetDoc* set) {
+    if (set != nullptr) addSynthAssignments(*set);
+}
 
 void VintarroController::syncFromEngine() {}
 
