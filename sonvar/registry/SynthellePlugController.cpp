@@ -23,6 +23,7 @@
 #include "sonvar/core/PlugProcessor.h"
 #include "sonvar/documents/BankDoc.h"
 #include "sonvar/documents/DocumentEditOwner.h"
+#include "sonvar/documents/DocumentNaming.h"
 #include "sonvar/documents/InstanceDoc.h"
 #include "sonvar/documents/ObjectContext.h"
 #include "sonvar/documents/SlotDoc.h"
@@ -296,6 +297,8 @@ void SynthellePlugController::attachDocuments() {
     }
     if (instanceDoc_ != nullptr) processor_->setInstanceProcessor(instanceDoc_->instanceProcessor());
     installPlugParameterTable();
+    // The new tree plays from the first block, not only after the host's next idle call.
+    if (Engine* engine = processor_->getEngine()) engine->onIdle();
 }
 
 void SynthellePlugController::installPlugParameterTable() {
@@ -472,6 +475,7 @@ tresult SynthellePlugController::setNormalizedValue(ParamId id, Brimvale::Kmx::P
         }
         DocumentEditOwner owner(layerDoc_);
         result = layerDoc_->setNormalizedValue(&owner, int32_t(id), 0, value) >= 0 ? Brimvale::kResultOk : -1;
+        prepareAssignedTargets(int32_t(id), value);
     }
     }
     hostParamId_ = previous;
@@ -516,6 +520,23 @@ bool SynthellePlugController::setAssignedTarget(int32_t id, double value, int32_
         return true;
     }
     return false;
+}
+
+void SynthellePlugController::prepareAssignedTargets(int32_t id, double value) {
+    ParameterAssignmentsDoc* list = assignments_ != nullptr ? assignments_->getAssignments(id, false) : nullptr;
+    if (list == nullptr) return;
+    for (int32_t i = 0; i < list->getAssignmentCount(); ++i) {
+        ParameterAssignmentDoc* assignment = list->getAssignment(i);
+        if (assignment == nullptr || assignment->target == nullptr) continue;
+        auto* multi = dynamic_cast<IMultiProcessor*>(assignment->target);
+        const int32_t processors = multi != nullptr ? multi->getProcessorCount() : 0;
+        for (int32_t index = 0; index < processors; ++index) {
+            auto parameter = int32_t(assignment->parameterId);
+            if (ModuleProcessor* processor = getChildObject(assignment->target, index, &parameter)) {
+                bool r = processor->prepareParameterChange(parameter, assignment->mapValue(value));
+                        }
+        }
+    }
 }
 
 int32_t SynthellePlugController::setPlugParameter(int32_t id, double value) {

@@ -155,8 +155,9 @@ TEST_F(SynthelleMixdownTest, AMelodyOnASynthTrackAtItsDefaultsSoundsWithEachNote
     for (const Note& n : kMelody) {
         const size_t written = size_t(song.convertTicksToSeconds(int32_t(n.tick)) * rate);
         const size_t before = written > 30 * ms ? written - 30 * ms : 0;
-        if (written >= 30 * ms)
+        if (written >= 30 * ms) {
             EXPECT_LT(rmsOf(left, before, 20 * ms), 0.02 * peak) << "quiet before key " << int(n.key);
+        }
         const long onset = firstLoudWindow(left, before, written + 100 * ms, ms, 0.1 * peak);
         ASSERT_GE(onset, 0) << "key " << int(n.key) << " does not sound";
         EXPECT_LE(std::abs(double(onset) - double(written)) / rate, 0.010) << "key " << int(n.key);
