@@ -3,11 +3,35 @@
 #include <string>
 
 #include "brimvale/base/FAttributes.h"
+#include "brimvale/base/OneTimeProcedure.h"
+#include "brimvale/base/TextFunctions.h"
 #include "sonvar/assignments/ChildListReader.h"
 #include "sonvar/assignments/ModulationMatrixRowDoc.h"
+#include "sonvar/assignments/ModulationMatrixRowExecuters.h"
+#include "sonvar/documents/UndoContext.h"
 #include "sonvar/documents/ZoneDoc.h"
 
 namespace Sonvar {
+
+namespace {
+
+constexpr const char* kInsertRowTitle = "Add Modulation to Zone '%0'";
+constexpr const char* kReplaceRowTitle = "Replace Modulation of Zone '%0'";
+constexpr const char* kRemoveRowTitle = "Remove Modulation from Zone '%0'";
+constexpr uint32_t kDefaultRowTerminatePriority = 50;
+
+ModulationMatrixRowDoc* gDefaultRow = nullptr;
+
+Brimvale::OneTimeProcedure gDefaultRowProcedure(false, &ModulationMatrixDoc::releaseDefaultRow, "s_DefaultRow",
+                                                kDefaultRowTerminatePriority);
+
+ModulationMatrixRowDoc* asRow(IModulationMatrixRowDoc* row) {
+    return row != nullptr ? docOfClass<ModulationMatrixRowDoc, IModulationMatrixRowDoc>(row) : nullptr;
+}
+
+} // namespace
+
+ModulationMatrixDoc::ModulationMatrixDoc() { defaultRow(); }
 
 ModulationMatrixDoc::~ModulationMatrixDoc() {
     for (ModulationMatrixRowDoc* row : rows_) {
@@ -15,6 +39,17 @@ ModulationMatrixDoc::~ModulationMatrixDoc() {
         row->setMatrix(nullptr);
         row->release();
     }
+}
+
+ModulationMatrixRowDoc* ModulationMatrixDoc::defaultRow() {
+    if (gDefaultRow == nullptr) gDefaultRow = new ModulationMatrixRowDoc;
+    return gDefaultRow;
+}
+
+bool ModulationMatrixDoc::releaseDefaultRow() {
+    if (gDefaultRow != nullptr) gDefaultRow->release();
+    gDefaultRow = nullptr;
+    return true;
 }
 
 ZoneDoc* ModulationMatrixDoc::zone() const { return docOfClass<ZoneDoc, IZoneDoc>(parent_); }
@@ -25,86 +60,169 @@ void ModulationMatrixDoc::setRemoved(bool removed) {
     }
 }
 
-ModulationMatrixRowDoc* ModulationMatrixDoc::getRow(int32_t place) const {
-    return place >= 0 && place < getRowCount() ? rows_[size_t(place)] : nullptr;
+// Entries
+
+ModulationMatrixRowDoc* ModulationMatrixDoc::getRow(int32_t index) const {
+    if (index < 0 || index >= getRowCount()) return nullptr;
+    ModulationMatrixRowDoc* row = rows_[size_t(index)];
+    return row != nullptr ? row : defaultRow();
+}
+
+bool ModulationMatrixDoc::isRowEmpty(int32_t index) const {
+    return index < 0 || index >= getRowCount() || rows_[size_t(index)] == nullptr;
 }
 
 int32_t ModulationMatrixDoc::indexOfRow(const ModulationMatrixRowDoc* row) const {
-    for (int32_t i = 0; i < getRowCount(); ++i) {
-        if (row != nullptr && rows_[size_t(i)] == row) return i;
+    for (int32_t i = 0; row != nullptr && i < getRowCount(); ++i) {
+        if (rows_[size_t(i)] == row) return i;
     }
     return -1;
 }
 
-bool ModulationMatrixDoc::setRow(int32_t place, ModulationMatrixRowDoc* row) {
-    if (place < 0 || place >= getRowCount()) return false;
-    if (row != nullptr) {
-        row->retain();
-        row->setMatrix(this);
-    }
-    ModulationMatrixRowDoc* previous = rows_[size_t(place)];
-    rows_[size_t(place)] = row;
-    if (previous != nullptr) {
-        previous->setMatrix(nullptr);
-        previous->release();
-    }
-    if (ZoneDoc* owner = zone(); owner != nullptr) owner->onMatrixRowReplaced(place);
-    return true;
-}
-
-ModulationMatrixRowDoc* ModulationMatrixDoc::getOrCreateRow(int32_t place) {
-    if (place < 0 || place >= getRowCount()) return nullptr;
-    if (rows_[size_t(place)] == nullptr) {
+ModulationMatrixRowDoc* ModulationMatrixDoc::getOrCreateRow(int32_t index) {
+    if (index < 0 || index >= getRowCount()) return nullptr;
+    if (rows_[size_t(index)] == nullptr) {
         auto* row = new ModulationMatrixRowDoc;
-        setRow(place, row);
-        row->release();
+        row->setMatrix(this);
+        rows_[size_t(index)] = row;
     }
-    return rows_[size_t(place)];
+    return rows_[size_t(index)];
 }
 
-bool ModulationMatrixDoc::removeFirstRow() {
-    if (rows_.empty()) return false;
-    ModulationMatrixRowDoc* row = rows_.front();
-    rows_.erase(rows_.begin());
-    if (row != nullptr) {
-        row->setMatrix(nullptr);
-        row->release();
+void ModulationMatrixDoc::adopt(ModulationMatrixRowDoc* row) {
+    if (row == nullptr) return;
+    row->retain();
+    row->setMatrix(this);
+    row->setRemoved(false);
+}
+
+void ModulationMatrixDoc::disown(ModulationMatrixRowDoc* row) {
+    if (row == nullptr) return;
+    row->setMatrix(nullptr);
+    row->setRemoved(true);
+}
+
+// Undoable edits
+
+namespace {
+
+/** The undo context of the zone's tree, or null for the direct road. */
+SelectiveExecuterStack* matrixUndo(const ModulationMatrixDoc& matrix) {
+    IObjectDoc* zone = matrix.getParent();
+    return zone != nullptr ? getExecuterGroup(zone->getObjectContext(true)) : nullptr;
+}
+
+Brimvale::String matrixTitle(const ModulationMatrixDoc& matrix, const char* pattern) {
+    IObjectDoc* zone = matrix.getParent();
+    return Brimvale::formatText(Brimvale::ConstString(pattern), zone != nullptr ? zone->getName() : Brimvale::String(),
+                                {}, {}, {}, {});
+}
+
+} // namespace
+
+int32_t ModulationMatrixDoc::insertRow(int32_t index, IModulationMatrixRowDoc* row) {
+    SelectiveExecuterStack* undo = matrixUndo(*this);
+    if (undo == nullptr) return _insertRow(index, row);
+    auto* executer = new ModulationMatrixInsertExecuter(*this, index, row, matrixTitle(*this, kInsertRowTitle));
+    executer->retain();
+    const int32_t result = undo->execute(executer) ? executer->insertedIndex() : -1;
+    executer->release();
+    return result;
+}
+
+bool ModulationMatrixDoc::replaceRow(int32_t index, IModulationMatrixRowDoc* row) {
+    SelectiveExecuterStack* undo = matrixUndo(*this);
+    if (undo == nullptr) return _replaceRow(index, row);
+    return undo->execute(new ModulationMatrixReplaceExecuter(*this, index, row, matrixTitle(*this, kReplaceRowTitle)));
+}
+
+bool ModulationMatrixDoc::removeRow(int32_t index) {
+    SelectiveExecuterStack* undo = matrixUndo(*this);
+    if (undo == nullptr) return _removeRow(index);
+    return undo->execute(new ModulationMatrixRemoveExecuter(*this, index, matrixTitle(*this, kRemoveRowTitle)));
+}
+
+// Direct edits
+
+int32_t ModulationMatrixDoc::_insertRow(int32_t index, IModulationMatrixRowDoc* row) {
+    ModulationMatrixRowDoc* entry = asRow(row);
+    if (row != nullptr && entry == nullptr) return -1;
+    const int32_t at = index < 0 ? 0 : (index > getRowCount() ? getRowCount() : index);
+    rows_.insert(rows_.begin() + at, entry);
+    adopt(entry);
+    if (ZoneDoc* owner = zone(); owner != nullptr) owner->onMatrixRowInserted(at);
+    return at;
+}
+
+bool ModulationMatrixDoc::_replaceRow(int32_t index, IModulationMatrixRowDoc* row) {
+    ModulationMatrixRowDoc* entry = asRow(row);
+    if (index < 0 || index >= getRowCount() || (row != nullptr && entry == nullptr)) return false;
+    ModulationMatrixRowDoc* previous = rows_[size_t(index)];
+    if (previous == entry) return true;
+    rows_[size_t(index)] = entry;
+    if (entry != nullptr) {
+        entry->retain();
+        entry->setMatrix(this);
+        entry->resolveSources();
+        entry->setRemoved(false);
     }
-    if (ZoneDoc* owner = zone(); owner != nullptr) owner->onMatrixRowRemoved(0);
+    disown(previous);
+    if (ZoneDoc* owner = zone(); owner != nullptr) owner->onMatrixRowReplaced(index);
+    if (previous != nullptr) previous->release();
     return true;
 }
 
-void ModulationMatrixDoc::growTo(int32_t count) {
-    while (getRowCount() < count) rows_.push_back(nullptr);
+bool ModulationMatrixDoc::_removeRow(int32_t index) {
+    if (index < 0 || index >= getRowCount()) return false;
+    ModulationMatrixRowDoc* row = rows_[size_t(index)];
+    rows_.erase(rows_.begin() + index);
+    disown(row);
+    if (ZoneDoc* owner = zone(); owner != nullptr) owner->onMatrixRowRemoved(index);
+    if (row != nullptr) row->release();
+    return true;
 }
+
+void ModulationMatrixDoc::clearRows() {
+    while (getRowCount() > 0) _removeRow(0);
+}
+
+void ModulationMatrixDoc::ensureRowCount(int32_t count) {
+    if (count <= getRowCount()) return;
+    rows_.reserve(size_t(count));
+    rows_.resize(size_t(count), nullptr);
+}
+
+// Copy and comparison
 
 bool ModulationMatrixDoc::isEqual(const ModulationMatrixDoc& other) const {
     if (getRowCount() != other.getRowCount()) return false;
     for (int32_t i = 0; i < getRowCount(); ++i) {
-        ModulationMatrixRowDoc* mine = getRow(i);
-        ModulationMatrixRowDoc* theirs = other.getRow(i);
-        if ((mine == nullptr) != (theirs == nullptr)) return false;
-        if (mine != nullptr && !mine->isEqual(theirs)) return false;
+        if (isRowEmpty(i) && other.isRowEmpty(i)) continue;
+        if (!getRow(i)->isEqual(other.getRow(i)->self())) return false;
     }
     return true;
 }
 
-void ModulationMatrixDoc::cloneInto(ModulationMatrixDoc& target) const {
-    while (target.getRowCount() > 0) target.removeFirstRow();
-    target.growTo(getRowCount());
+void ModulationMatrixDoc::clone(ModulationMatrixDoc& target) const {
+    target.clearRows();
     for (int32_t i = 0; i < getRowCount(); ++i) {
-        if (ModulationMatrixRowDoc* row = getRow(i); row != nullptr) {
-            IObjectDoc* copy = row->clone(nullptr);
-            target.setRow(i, docOfClass<ModulationMatrixRowDoc, IModulationMatrixRowDoc>(copy));
-            if (copy != nullptr) copy->release();
+        if (isRowEmpty(i)) {
+            target._insertRow(i, nullptr);
+            continue;
         }
+        IObjectDoc* copy = rows_[size_t(i)]->clone(nullptr);
+        target._insertRow(i, docAs<IModulationMatrixRowDoc>(copy));
+        if (copy != nullptr) copy->release();
     }
 }
 
+// Persistence
+
 bool ModulationMatrixDoc::storeAttributes(Brimvale::FAttributes& tree) const {
+    if (rows_.empty()) return true;
     auto* list = new Brimvale::FAttributes;
     for (int32_t i = 0; i < getRowCount(); ++i) {
-        ModulationMatrixRowDoc* row = getRow(i);
+        ModulationMatrixRowDoc* row = rows_[size_t(i)];
         if (row == nullptr) continue;
         auto* entry = new Brimvale::FAttributes;
         if (!row->storeAttributes(*entry) || !list->addAttributes(std::to_string(i).c_str(), entry)) {
@@ -119,34 +237,58 @@ bool ModulationMatrixDoc::storeAttributes(Brimvale::FAttributes& tree) const {
 bool ModulationMatrixDoc::restoreAttributes(Brimvale::FAttributes& tree) {
     Brimvale::FAttributes* list = tree.getAttributes("rows");
     if (list == nullptr) return true;
+    const bool read = readRows(*list);
+    if (read) dropDefaultRows();
+    return read;
+}
+
+bool ModulationMatrixDoc::readRows(Brimvale::FAttributes& list) {
     return ChildListReader<ModulationMatrixRowDoc>::read(
-        *list, [] { return new ModulationMatrixRowDoc; },
+        list, [] { return new ModulationMatrixRowDoc; },
         [this](int32_t index, ModulationMatrixRowDoc* row) {
-            growTo(index + 1);
-            return setRow(index, row) ? index : -1;
+            // A key beyond the rows a zone can hold would only fill memory with empty entries.
+            if (index >= kMaxStoredRows) return -1;
+            return _insertRow(index, row);
         });
 }
 
-void ModulationMatrixDoc::rowParamValue(const ModulationMatrixRowDoc* row, int32_t id, double value) {
+void ModulationMatrixDoc::dropDefaultRows() {
+    for (ModulationMatrixRowDoc*& row : rows_) {
+        ModuleController* controller = row != nullptr ? row->getModuleController() : nullptr;
+        if (controller == nullptr || !controller->isAtDefault()) continue;
+        row->setMatrix(nullptr);
+        row->release();
+        row = nullptr;
+    }
+}
+
+// What rows tell the zone
+
+void ModulationMatrixDoc::forwardRowParamChange(const ModulationMatrixRowDoc* row, int32_t id, double value) {
     if (ZoneDoc* owner = zone(); owner != nullptr && indexOfRow(row) >= 0)
         owner->onMatrixRowParamValue(indexOfRow(row), id, value);
 }
 
-void ModulationMatrixDoc::rowParamData(const ModulationMatrixRowDoc* row, int32_t id, Brimvale::IBStream* data) {
+void ModulationMatrixDoc::forwardRowParamData(const ModulationMatrixRowDoc* row, int32_t id, Brimvale::IBStream* data) {
     if (ZoneDoc* owner = zone(); owner != nullptr && indexOfRow(row) >= 0)
         owner->onMatrixRowParamData(indexOfRow(row), id, data);
 }
 
-void ModulationMatrixDoc::rowSourceChanged(const ModulationMatrixRowDoc* row, int32_t number, IKmxModuleDoc* module,
+void ModulationMatrixDoc::forwardRowSource(const ModulationMatrixRowDoc* row, int32_t slot, IObjectDoc* module,
                                            int32_t output) {
     if (ZoneDoc* owner = zone(); owner != nullptr && indexOfRow(row) >= 0)
-        owner->onMatrixRowModModuleChanged(indexOfRow(row), number, module, output);
+        owner->onMatrixRowModModuleChanged(indexOfRow(row), slot, docAs<IKmxModuleDoc>(module), output);
 }
 
-void ModulationMatrixDoc::rowSourceProcessorCreated(const ModulationMatrixRowDoc* row, int32_t number,
-                                                    IKmxModuleDoc* module, int32_t output, int32_t processorIndex) {
+void ModulationMatrixDoc::resendRowSource(const ModulationMatrixRowDoc* row, int32_t slot, IObjectDoc* module,
+                                          int32_t output, int32_t processorIndex) {
     if (ZoneDoc* owner = zone(); owner != nullptr && indexOfRow(row) >= 0)
-        owner->linkModulationSource(indexOfRow(row), number, module, output, processorIndex);
+        owner->linkModulationSource(indexOfRow(row), slot, docAs<IKmxModuleDoc>(module), output, processorIndex);
+}
+
+void ModulationMatrixDoc::forwardRowParamNotify(const ModulationMatrixRowDoc* row, int32_t id) {
+    if (ZoneDoc* owner = zone(); owner != nullptr && indexOfRow(row) >= 0)
+        owner->onMatrixRowParamChanged(indexOfRow(row), id);
 }
 
 } // namespace Sonvar

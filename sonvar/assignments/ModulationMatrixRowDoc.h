@@ -1,10 +1,6 @@
 #pragma once
-// One row of a zone's modulation matrix: its parameters in a row controller and its two
-// modulation sources (a module document and one of its outputs each).
-//
-// Smallest form so far: the controller's values and data passed on to the zone through the
-// matrix, the two sources with their sink registration, persistence, copy and comparison; the
-// row's own edits come with the rest of the assignments and edits.
+// One row of a zone's modulation matrix: its parameters in a row controller and up to two
+// bindings to modulation-source modules (a module and one of its outputs per slot).
 
 #include <cstdint>
 
@@ -13,65 +9,120 @@
 
 namespace Sonvar {
 
+class IModulationSource;
+class IZoneDoc;
 class ModulationMatrixDoc;
+class ModulationMatrixRowController;
 
 class IModulationMatrixRowDoc : public IParameterProxy, public IMultiProcessor {
 public:
     static constexpr Brimvale::FUID iid = kModulationMatrixRowDocIid;
 };
 
-/** Control side only. */
+/** Control side only. A slot is unbound, unbound with a path or an "Info" reference waiting
+    for `resolveSources`, or bound (the row registered as sink of the module, once per module). */
 class ModulationMatrixRowDoc final : public MultiProcessorDoc<IModulationMatrixRowDoc, MultiProcessorImp>,
                                      public IModulationSink {
 public:
     static constexpr Brimvale::FUID classId{0x2D7F0A28, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
     static constexpr int32_t kSources = 2;
+    // Row parameter ids: slot N's are N << 16 | id, the destination's 10 << 16 | id.
+    static constexpr int32_t kSourceParam = 1;
+    static constexpr int32_t kInfoParam = 2;
+    static constexpr int32_t kDestinationGroup = 10;
+    /** The "Source" entry that takes the signal from the bound module. */
+    static constexpr int32_t kModulationModuleSource = 19;
 
-    /** An empty row; its controller is made over the row table when one is registered. */
+    /** No bindings, empty paths; its controller is made with the row as owner. */
     ModulationMatrixRowDoc();
+    ~ModulationMatrixRowDoc() override;
 
-    Brimvale::tresult findInterface(const Brimvale::FUID& iid, void** obj) override {
-        return answerDocInterface(this, static_cast<IModulationMatrixRowDoc*>(this), iid,
-                                  {classId, IModulationMatrixRowDoc::iid, IParameterProxy::iid}, obj);
-    }
+    Brimvale::tresult findInterface(const Brimvale::FUID& iid, void** obj) override;
+    /** Into `target` when it is a row (else null), or a new row: name, attributes, bindings and
+        values; bindings to modules copied by the same operation move to the copies. */
     IObjectDoc* clone(IObjectDoc* target) override;
+    /** Values only: bindings and paths are not compared. */
     bool isEqual(IObjectDoc* other) override;
+    /** Shared part, "params" unless at defaults, "ModSource1"/"ModSource2" paths. */
     bool storeAttributes(Brimvale::FAttributes& tree) override;
+    /** The paths wait for `resolveSources`; the "Info" texts come back with "params". */
     bool restoreAttributes(Brimvale::FAttributes& tree) override;
-    /** Leaves its sources. */
-    void dispose() override;
+    void dispose() override {}
+    /** Its own context, else the matrix's zone's. */
+    IObjectContext* getObjectContext(bool inherited) override;
 
-    /** Values and data of the row controller go to the zone. */
+    // Controller hooks
+    /** To every zone processor (through the matrix) and to the row's observers. */
     int32_t relayParameterValue(int32_t id, uint32_t flags, double value) override;
+    /** An "Info" text (re)binds its slot; the data goes to the zone's processors. */
     int32_t relayParameterData(int32_t id, Brimvale::IBStream* data, uint32_t flags) override;
 
     /** Not owned; null while the row is in no matrix. */
     void setMatrix(ModulationMatrixDoc* matrix) { matrix_ = matrix; }
     ModulationMatrixDoc* matrix() const { return matrix_; }
+    /** The zone of the matrix, or null. */
+    IZoneDoc* zone() const;
+    ModulationMatrixRowController* rowController() const;
 
-    /** `number` 1 or 2; null when none. */
-    IKmxModuleDoc* getSourceModule(int32_t number) const;
-    int32_t getSourceOutput(int32_t number) const;
-    /** Retains the module and registers as its sink (when it is a modulation source); the zone is
-        told. False for another number. */
-    bool setSource(int32_t number, IKmxModuleDoc* module, int32_t output);
+    // Bindings; `slot` 1 or 2
+    /** Null when unbound. */
+    IModulationSource* getSource(int32_t slot) const;
+    /** The bound module's document, or null. */
+    IObjectDoc* getSourceDoc(int32_t slot) const;
+    int32_t getSourceOutput(int32_t slot) const;
+    /** Binds (null unbinds); registers with a module not used by the other slot; the zone is
+        told; `refresh` rewrites the slot's "Info". False for another slot. */
+    bool setSource(int32_t slot, IModulationSource* source, int32_t output, bool refresh);
+    const Brimvale::String& getSourcePath(int32_t slot) const;
+    void setSourcePath(int32_t slot, const Brimvale::String& path);
+    /** Writes the binding's reference into "Info" without report, when "Source" is at
+        "Modulation Module" and the slot is bound. */
+    void refreshSourceInfo(int32_t slot);
+    /** Binds the unbound slots from their "Info" texts, then from their paths; answers how many. */
+    int32_t resolveSources();
+    bool resolveSourceFromInfo(int32_t slot);
+    /** Hands the slots bound to `source` to the zone's processors (all for -1). */
+    void resendSource(IModulationSource* source, int32_t processorIndex);
 
-    void onSourceUIDChanged(IModulationSource*) override {}
-    /** Links the zone's processor of that index to the source's. */
-    void onSourceProcessorCreated(IModulationSource* source, int32_t processorIndex) override;
+    // IModulationSink
+    void onSourceChanged(IModulationSource* source) override { resendSource(source, -1); }
+    void onSourceOutputsChanged(IModulationSource* source) override { resendSource(source, -1); }
+    void onSourceUIDChanged(IModulationSource* source) override;
+    void onSourceProcessorCreated(IModulationSource* source, int32_t processorIndex) override {
+        resendSource(source, processorIndex);
+    }
+    void onSourceProcessorChanged(IModulationSource* source, int32_t processorIndex) override {
+        resendSource(source, processorIndex);
+    }
     void onSourceProcessorReleased(IModulationSource*, int32_t) override {}
-    void onSourceNotify(int32_t) override {}
+    void onSourceNotify(int32_t) override { resendSources(); }
+    /** The bindings of both slots to the zone again. */
+    void resendSources();
 
 private:
-    struct Source {
-        IKmxModuleDoc* module = nullptr;
+    struct Slot {
+        IModulationSource* source = nullptr; // one reference
         int32_t output = 0;
+        Brimvale::String path;
     };
-    void attach(Source& source, IKmxModuleDoc* module, int32_t output);
-    void detach(Source& source);
+    Slot& slotAt(int32_t slot) { return slots_[slot - 1]; }
+    const Slot& slotAt(int32_t slot) const { return slots_[slot - 1]; }
+    void forwardSource(int32_t slot);
+    /** The slot's "Info" bytes decoded, or none: the source found and the output given. */
+    IModulationSource* sourceFromInfoData(int32_t slot, Brimvale::IBStream* data, int32_t& output, bool& refresh);
+    IModulationSource* sourceFromPath(int32_t slot);
 
-    Source sources_[kSources];
+    Slot slots_[kSources];
     ModulationMatrixDoc* matrix_ = nullptr;
 };
+
+/** "{%08x-%08x-%08x-%08x},%d": the source's UID as four big-endian words and the output. */
+Brimvale::String formatSourceRef(IModulationSource* source, int32_t output);
+/** The source (one reference for the caller) a reference names, looked up from the zone's layer
+    outward; the output is given back whenever the text parses. */
+IModulationSource* resolveSourceRef(const Brimvale::String& text, int32_t& output, IZoneDoc* zone);
+/** The slot's binding reference as UTF-16 with a closing zero; false (nothing written) when
+    unbound. */
+bool writeSourceRef(ModulationMatrixRowDoc& row, int32_t slot, Brimvale::IBStream* stream);
 
 } // namespace Sonvar

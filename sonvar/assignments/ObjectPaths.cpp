@@ -463,7 +463,7 @@ IObjectDoc* walkZone(IObjectDoc* zoneDoc, uint32_t flags, Visit visit) {
     ModulationMatrixDoc* matrix = zone != nullptr ? zone->getModulationMatrix() : nullptr;
     if (matrix == nullptr || (flags & kScopeMatrix) == 0 || (flags & kScopeMatrixRows) == 0) return nullptr;
     for (int32_t i = 0; i < matrix->getRowCount(); ++i) {
-        if (IObjectDoc* row = matrix->getRow(i); row != nullptr && visit(row)) return row;
+        if (IObjectDoc* row = matrix->getRow(i); !matrix->isRowEmpty(i) && visit(row)) return row;
     }
     return nullptr;
 }

@@ -1,8 +1,6 @@
 #pragma once
-// One module parameter driven by a quick control.
-//
-// Smallest form so far: the fields the quick-control sinks read; editing, storing and the
-// assignment documents come with the assignment subsystem.
+// One module parameter driven by a quick control: the assignment's mapping as the audio side
+// reads it, and the quick control that owns the record.
 
 #include <cstdint>
 
@@ -11,6 +9,11 @@
 namespace Sonvar {
 
 class QuickControl;
+
+/** The value a parameter takes for quick-control value `v` (0..1): curve, then type ("Absolute",
+    "Relative" to `base`, "Switch", "SwitchRel"), then the clip range. */
+double mapQuickControlValue(int32_t type, double min, double max, double clipMin, double clipMax, double curve,
+                            double v, double base);
 
 class QuickControlAssignmentProc : public Brimvale::FObject {
     BRIMVALE_CLASS(QuickControlAssignmentProc, FObject)
@@ -23,6 +26,8 @@ public:
     /** Control side. Holds a reference to `control` (null unbinds), releasing the previous one. */
     void bindQuickControl(QuickControl* control);
     QuickControl* quickControl() const { return quickControl_; }
+    bool isRelative() const { return type == kRelative || type == kSwitchRelative; }
+    double map(double v, double base) const { return mapQuickControlValue(type, min, max, clipMin, clipMax, curve, v, base); }
 
     int32_t parameterId;
     int32_t type;

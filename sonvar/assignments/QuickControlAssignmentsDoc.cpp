@@ -1,45 +1,26 @@
 #include "sonvar/assignments/QuickControlAssignmentsDoc.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "brimvale/base/FAttributes.h"
 #include "sonvar/assignments/ChildListReader.h"
+#include "sonvar/assignments/ObjectPaths.h"
 #include "sonvar/documents/DocumentInterfaces.h"
 #include "sonvar/voice/QuickControl.h"
 
 namespace Sonvar {
 
-namespace {
-
-constexpr const char* kParameterStep = "@par:";
-
-/** The child positions from `layer` down to `doc`, or false when `doc` is not below it. */
-bool stepsTo(ILayerDoc* layer, IObjectDoc* doc, std::string& out) {
-    std::vector<int32_t> steps;
-    for (IObjectDoc* walk = doc; walk != static_cast<IObjectDoc*>(layer); walk = walk->getParent()) {
-        IObjectDoc* parent = walk != nullptr ? walk->getParent() : nullptr;
-        if (parent == nullptr) return false;
-        int32_t position = -1;
-        for (int32_t i = 0; i < parent->countChildren() && position < 0; ++i) {
-            if (parent->getChild(i) == walk) position = i;
-        }
-        if (position < 0) return false;
-        steps.push_back(position);
-    }
-    out.clear();
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) out += (out.empty() ? "" : "/") + std::to_string(*it);
-    return true;
-}
-
-} // namespace
 
 // One assignment
 
 QuickControlAssignmentDoc::QuickControlAssignmentDoc(const QuickControlAssignmentDoc& other)
     : type(other.type), min(other.min), max(other.max), clipMin(other.clipMin), clipMax(other.clipMax),
-      curve(other.curve), bypass(other.bypass), parameterId(other.parameterId), path(other.path) {}
+      curve(other.curve), parameterId(other.parameterId), path(other.path), typeId(other.typeId) {}
 
 QuickControlAssignmentDoc::~QuickControlAssignmentDoc() { setTarget(nullptr, parameterId); }
 
@@ -51,42 +32,36 @@ void QuickControlAssignmentDoc::setTarget(IObjectDoc* doc, int32_t parameter) {
 }
 
 Brimvale::String QuickControlAssignmentDoc::printPath(ILayerDoc* layer) const {
-    std::string steps;
-    if (target_ == nullptr || layer == nullptr || !stepsTo(layer, target_, steps)) return path;
-    steps += (steps.empty() ? "" : "/") + std::string(kParameterStep) + std::to_string(parameterId);
-    return Brimvale::String(steps.c_str());
+    Brimvale::String printed;
+    if (parameterId >= 0 && target_ != nullptr) {
+        printed = printObjectPath(target_, uint32_t(parameterId), kPathBelowStop, layer);
+    } else if (parameterId >= 0) {
+        char text[24];
+        std::snprintf(text, sizeof text, "@id:%x", unsigned(parameterId));
+        printed = Brimvale::String(text);
+    }
+    return printed.isEmpty() ? path : printed;
 }
 
 bool QuickControlAssignmentDoc::resolve(ILayerDoc* layer) {
-    Brimvale::String copy(path);
-    const std::string text = copy.text8();
-    IObjectDoc* walk = layer;
-    int32_t parameter = parameterId;
-    size_t at = 0;
-    while (walk != nullptr && at < text.size()) {
-        const size_t end = std::min(text.find('/', at), text.size());
-        const std::string step = text.substr(at, end - at);
-        at = end + 1;
-        int32_t index = 0;
-        if (step.rfind(kParameterStep, 0) == 0) {
-            parameter = std::atoi(step.c_str() + std::strlen(kParameterStep));
-            break;
-        }
-        walk = ChildListReader<IObjectDoc>::readIndex(step.c_str(), index) ? walk->getChild(index) : nullptr;
-    }
-    if (walk == nullptr) return false;
-    if (walk == static_cast<IObjectDoc*>(layer)) {
-        setTarget(nullptr, parameter);
+    if (layer == nullptr) return false;
+    if (path.isEmpty()) {
+        setTarget(nullptr, parameterId);
         return true;
     }
-    setTarget(walk, parameter);
+    uint32_t id = uint32_t(parameterId);
+    Brimvale::FUID classId;
+    IObjectDoc* found = parseObjectPath(path, layer, &id, true, &classId);
+    if (found == nullptr) return false;
+    // A parameter of the layer itself is kept without a target: no reference to the owner.
+    setTarget(found == static_cast<IObjectDoc*>(layer) ? nullptr : found, int32_t(id));
     return true;
 }
 
 bool QuickControlAssignmentDoc::sameFields(const QuickControlAssignmentDoc& other) const {
     return type == other.type && min == other.min && max == other.max && clipMin == other.clipMin &&
-           clipMax == other.clipMax && curve == other.curve && bypass == other.bypass &&
-           parameterId == other.parameterId;
+           clipMax == other.clipMax && curve == other.curve && parameterId == other.parameterId &&
+           typeId == other.typeId;
 }
 
 // The quick control's document
@@ -128,10 +103,13 @@ bool QuickControlAssignmentsDoc::storeFor(Brimvale::FAttributes& tree, ILayerDoc
     for (size_t j = 0; j < assignments_.size(); ++j) {
         const QuickControlAssignmentDoc& a = *assignments_[j];
         auto* entry = new Brimvale::FAttributes;
-        const bool stored = entry->setInt("Type", a.type) && entry->setFloat("Min", a.min) &&
-                            entry->setFloat("Max", a.max) && entry->setFloat("ClipMin", a.clipMin) &&
-                            entry->setFloat("ClipMax", a.clipMax) && entry->setFloat("Curve", a.curve) &&
-                            entry->setInt("Bypass", a.bypass) && entry->setString("Path", a.printPath(layer));
+        char typeId[40];
+        a.typeId.toAttributeText(typeId);
+        const bool stored = entry->setString("Assign", a.printPath(layer)) && entry->setInt("Type", a.type) &&
+                            entry->setFloat("Min", a.min) && entry->setFloat("Max", a.max) &&
+                            entry->setFloat("ClipMin", a.clipMin) && entry->setFloat("ClipMax", a.clipMax) &&
+                            entry->setFloat("Curve", a.curve) && entry->setInt("Bypass", a.bypass) &&
+                            entry->setString("typeid", Brimvale::String(typeId));
         if (!stored || !list->addAttributes(std::to_string(j).c_str(), entry)) {
             entry->release();
             list->release();
@@ -145,9 +123,13 @@ bool QuickControlAssignmentsDoc::restoreAttributes(Brimvale::FAttributes& tree) 
     clear();
     Brimvale::FAttributes* list = tree.getAttributes("assignments");
     for (int32_t e = 0; list != nullptr && e < list->countAttributes(); ++e) {
-        Brimvale::FAttributes* entry = list->getAttributes(list->getAttributeAt(e)->name());
-        if (entry == nullptr) continue;
+        int32_t key = 0;
+        if (!ChildListReader<IObjectDoc>::readIndex(list->getAttributeAt(e)->name(), key)) return true;
+        if (key != getAssignmentCount()) return false; // a gap: no entry to fill it with
         auto* a = new QuickControlAssignmentDoc;
+        assignments_.push_back(a); // the layer learns of the restored list as a whole
+        auto* entry = dynamic_cast<Brimvale::FAttributes*>(list->getAttributeAt(e)->getObject());
+        if (entry == nullptr) continue;
         entry->getInt32("Type", a->type);
         entry->getFloat("Min", a->min);
         entry->getFloat("Max", a->max);
@@ -155,8 +137,10 @@ bool QuickControlAssignmentsDoc::restoreAttributes(Brimvale::FAttributes& tree) 
         entry->getFloat("ClipMax", a->clipMax);
         entry->getFloat("Curve", a->curve);
         entry->getInt32("Bypass", a->bypass);
-        entry->getString("Path", a->path);
-        assignments_.push_back(a);
+        a->bypass = a->bypass > 0 ? 1 : 0;
+        entry->getString("Assign", a->path);
+        Brimvale::String typeId;
+        if (entry->getString("typeid", typeId)) a->typeId.fromAttributeText(Brimvale::String(typeId).text8());
     }
     return true;
 }
@@ -166,17 +150,31 @@ QuickControlAssignmentDoc* QuickControlAssignmentsDoc::getAssignment(int32_t ind
 }
 
 void QuickControlAssignmentsDoc::addAssignment(QuickControlAssignmentDoc* assignment) {
-    if (assignment != nullptr) assignments_.push_back(assignment);
+    insertAssignment(getAssignmentCount(), assignment);
+}
+
+int32_t QuickControlAssignmentsDoc::insertAssignment(int32_t index, QuickControlAssignmentDoc* assignment) {
+    if (assignment == nullptr) return -1;
+    const int32_t at = index < 0 ? 0 : std::min(index, getAssignmentCount());
+    assignments_.insert(assignments_.begin() + at, assignment);
+    tellLayer();
+    return at;
 }
 
 bool QuickControlAssignmentsDoc::removeAssignment(int32_t index) {
     if (getAssignment(index) == nullptr) return false;
     delete assignments_[size_t(index)];
     assignments_.erase(assignments_.begin() + index);
+    tellLayer();
     return true;
 }
 
+void QuickControlAssignmentsDoc::tellLayer() {
+    if (auto* layer = docAs<ILayerDoc>(getParent()); layer != nullptr) layer->updateQuickControl(index_, -1, 0);
+}
+
 bool QuickControlAssignmentsDoc::resolveTargets(ILayerDoc* layer, bool removeUnresolved, bool keepParameterPaths) {
+    bool allKept = true;
     for (int32_t j = getAssignmentCount() - 1; j >= 0; --j) {
         QuickControlAssignmentDoc* a = assignments_[size_t(j)];
         const bool hadTarget = a->target() != nullptr || a->path.isEmpty();
@@ -189,16 +187,17 @@ bool QuickControlAssignmentsDoc::resolveTargets(ILayerDoc* layer, bool removeUnr
         }
         Brimvale::String copy(a->path);
         const bool namesParameter = std::string(copy.text8()).find("/@par:") != std::string::npos;
-        if (removeUnresolved && !(keepParameterPaths && namesParameter)) removeAssignment(j);
+        if (!removeUnresolved) return false;
+        if (keepParameterPaths && namesParameter) continue;
+        removeAssignment(j);
+        allKept = false;
     }
-    return true;
+    return allKept;
 }
 
-QuickControlProcRecord* QuickControlAssignmentsDoc::buildProcessorEntry(bool activeOnly) const {
+QuickControlProcRecord* QuickControlAssignmentsDoc::buildProcessorEntry() const {
     std::vector<QuickControlAssignmentProc*> procs;
     for (const QuickControlAssignmentDoc* a : assignments_) {
-        if (a->resolvedIndex() < 0) continue;
-        if (activeOnly && (a->bypass != 0 || a->type == 1 || a->type == 3)) continue;
         auto* proc = new QuickControlAssignmentProc(a->parameterId, a->type, a->min, a->max);
         proc->clipMin = a->clipMin;
         proc->clipMax = a->clipMax;
@@ -210,6 +209,35 @@ QuickControlProcRecord* QuickControlAssignmentsDoc::buildProcessorEntry(bool act
     auto* record = new QuickControlAssignmentSet(procs);
     for (QuickControlAssignmentProc* proc : procs) proc->release();
     return record;
+}
+
+// Reference texts
+
+std::string formatQuickControlRef(int32_t index, const Brimvale::FUID& id) {
+    char hex[33];
+    id.toString(hex);
+    char text[48];
+    std::snprintf(text, sizeof text, "QC#%2d %s", index, hex);
+    return text;
+}
+
+bool parseQuickControlRef(const char* text, int32_t& index, Brimvale::FUID& id) {
+    if (text == nullptr || std::strncmp(text, "QC#", 3) != 0) return false;
+    const char* at = text + 3;
+    if (*at == ' ') ++at; // the padding of a one-digit index
+    int32_t digits = 0;
+    int32_t value = 0;
+    while (digits < 2 && std::isdigit(static_cast<unsigned char>(at[digits]))) value = value * 10 + (at[digits++] - '0');
+    if (digits == 0 || at[digits] != ' ') return false;
+    const char* hex = at + digits + 1;
+    for (int32_t k = 0; k < 32; ++k) {
+        if (!std::isxdigit(static_cast<unsigned char>(hex[k]))) return false;
+    }
+    Brimvale::FUID parsed;
+    if (hex[32] != 0 || !parsed.fromString(hex)) return false;
+    index = value;
+    id = parsed;
+    return true;
 }
 
 } // namespace Sonvar

@@ -1,5 +1,6 @@
 #include "sonvar/assignments/QuickControlSync.h"
 
+#include "sonvar/assignments/QuickControlRouting.h"
 #include "sonvar/core/LayerProcessor.h"
 #include "sonvar/documents/DocumentInterfaces.h"
 #include "sonvar/documents/MultiProcessorImp.h"
@@ -34,10 +35,19 @@ void setLayerQuickControl(LayerProcessor* processor, int32_t index, QuickControl
     control->setAssignments(record);
 }
 
-int32_t syncQuickControlsInTree(IObjectDoc* doc, int32_t processorIndex, int32_t quickControl) {
-    if (doc == nullptr) return 1;
+namespace {
+
+void syncRecords(IObjectDoc* doc, int32_t processorIndex, int32_t quickControl) {
+    if (doc == nullptr) return;
     if (auto* layer = docAs<ILayerDoc>(doc); layer != nullptr) syncLayer(layer, processorIndex, quickControl);
-    for (int32_t i = 0; i < doc->countChildren(); ++i) syncQuickControlsInTree(doc->getChild(i), processorIndex, quickControl);
+    for (int32_t i = 0; i < doc->countChildren(); ++i) syncRecords(doc->getChild(i), processorIndex, quickControl);
+}
+
+} // namespace
+
+int32_t syncQuickControlsInTree(IObjectDoc* doc, int32_t processorIndex, int32_t quickControl) {
+    syncRecords(doc, processorIndex, quickControl);
+    updateQuickControlSinksInTree(doc, processorIndex);
     return 1;
 }
 
@@ -47,10 +57,11 @@ bool syncQuickControl(ILayerDoc* layer, int32_t index, int32_t, double value) {
     for (int32_t n = 0; n < layer->getProcessorCount(); ++n) {
         auto* processor = processorAs<LayerProcessor>(layer->getProcessor(n));
         if (processor == nullptr) continue;
-        setLayerQuickControl(processor, index, assignments->buildProcessorEntry(true));
+        setLayerQuickControl(processor, index, assignments->buildProcessorEntry());
         processor->getQuickControl(index)->setValue(value);
     }
-    return true;
+    if (layer->getProcessorCount() > 0) updateQuickControlSinksInTree(layer, -1);
+    return applyQuickControlValue(layer, index, false, value);
 }
 
 } // namespace Sonvar

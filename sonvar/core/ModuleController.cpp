@@ -452,6 +452,13 @@ Brimvale::tresult ModuleController::setParamData(int32_t id, Brimvale::IBStream*
     return Brimvale::kResultOk;
 }
 
+Brimvale::tresult ModuleController::setParamDataSilently(int32_t id, Brimvale::IBStream* stream) {
+    const int32_t index = getParameterIndex(id);
+    if (index < 0) return Brimvale::kInvalidArgument;
+    if (!isData(index) || stream == nullptr) return -1;
+    return setDataValue(index, stream);
+}
+
 ModuleProcessor* ModuleController::peerProcessor(int32_t peer) const {
     if (peer < 0 || peer >= peerCount()) return nullptr;
     void* found = nullptr;

@@ -92,6 +92,8 @@ public:
         return getParamDataAt(id, stream, 0);
     }
     Brimvale::tresult getParamDataAt(int32_t id, Brimvale::IBStream* stream, int32_t peer) override;
+    /** Stores a data parameter's value with no change report (no relay, no processors). */
+    Brimvale::tresult setParamDataSilently(int32_t id, Brimvale::IBStream* stream);
 
     /** A live parameter is refreshed from processor `peer` first; 0.0 for an unknown id. */
     virtual double normalizedValueAt(int32_t id, int32_t peer);
@@ -127,7 +129,7 @@ public:
     int32_t refreshLiveValues();
     /** The text state: numeric values as text; with a reference, values equal to its own are
         left out. */
-    Brimvale::tresult writeParameterState(Brimvale::IBStream* stream, ModuleController* reference);
+    virtual Brimvale::tresult writeParameterState(Brimvale::IBStream* stream, ModuleController* reference);
     virtual Brimvale::tresult readParameterState(Brimvale::IBStream* stream);
     /** The text state of the groups whose block differs from the reference's block. */
     Brimvale::tresult writeParameterStateTo(Brimvale::IBStream* stream, ModuleController* reference);

@@ -21,7 +21,7 @@ ModuleProcessor::~ModuleProcessor() {
             if (component != nullptr && !component->isDefault()) delete component;
         }
     }
-    delete quickControls_;
+    delete quickControls_.load();
     scheduled_->release();
     output_->release();
 }
@@ -135,7 +135,7 @@ Sonvar::ComponentBase* ModuleProcessor::makeComponentUnique(int32_t group) {
 }
 
 void ModuleProcessor::commitChanges() {
-    if (quickControls_ != nullptr) quickControls_->commit();
+    if (quickControls() != nullptr) quickControls()->commit();
     if (!uniquePending_.exchange(false, std::memory_order_acq_rel)) return;
     for (int32_t i = 0; i < componentCount_; ++i) {
         if (Sonvar::ComponentBase* copy = pendingUnique_[i].exchange(nullptr, std::memory_order_acq_rel))
@@ -211,7 +211,7 @@ int32_t ModuleProcessor::processIfDue(BlockContext& context) {
 }
 
 int32_t ModuleProcessor::applyInputParameterChanges(BlockContext& context) {
-    if (quickControls_ != nullptr) quickControls_->commit();
+    if (quickControls() != nullptr) quickControls()->commit();
     if (Brimvale::Kmx::IParameterChanges* changes = context.processData.inputParameterChanges) {
         for (int32_t i = 0; i < changes->queueCount(); ++i) {
             Brimvale::Kmx::IParamValueQueue* queue = changes->queueAt(i);
@@ -220,23 +220,23 @@ int32_t ModuleProcessor::applyInputParameterChanges(BlockContext& context) {
             double value = 0;
             if (points <= 0 || queue->point(points - 1, offset, value) != Brimvale::kResultOk) continue;
             const int32_t id = int32_t(queue->parameterId());
-            if (quickControls_ != nullptr) value = quickControls_->filterParameterValue(id, true, value);
+            if (quickControls() != nullptr) value = quickControls()->filterParameterValue(id, true, value);
             setParameterValue(id, value);
         }
     }
-    if (quickControls_ != nullptr) quickControls_->sendChangedValues(*this);
+    if (quickControls() != nullptr) quickControls()->sendChangedValues(*this);
     scheduled_->clear();
     if (context.engine != nullptr) context.engine->markChangesApplied(this);
     return context.processData.numSamples;
 }
 
 int32_t ModuleProcessor::applyQuickControlsToChanges(BlockContext& context) {
-    if (quickControls_ == nullptr) return 0;
-    quickControls_->commit();
+    if (quickControls() == nullptr) return 0;
+    quickControls()->commit();
     if (Brimvale::Kmx::IParameterChanges* changes = context.processData.inputParameterChanges) {
         for (int32_t i = 0; i < changes->queueCount(); ++i) {
             Brimvale::Kmx::IParamValueQueue* queue = changes->queueAt(i);
-            QuickControlSink* sink = quickControls_->findSink(int32_t(queue->parameterId()));
+            QuickControlSink* sink = quickControls()->findSink(int32_t(queue->parameterId()));
             if (sink == nullptr) continue;
             for (int32_t k = 0; k < queue->pointCount(); ++k) {
                 int32_t offset = 0;
@@ -248,7 +248,7 @@ int32_t ModuleProcessor::applyQuickControlsToChanges(BlockContext& context) {
             }
         }
     }
-    const bool added = quickControls_->forEachChangedValue([&](int32_t parameterId, double value) {
+    const bool added = quickControls()->forEachChangedValue([&](int32_t parameterId, double value) {
         int32_t index = 0;
         if (Brimvale::Kmx::IParamValueQueue* queue = scheduled_->findOrAddQueue(Brimvale::Kmx::ParamId(parameterId), index))
             queue->addPoint(0, fromControlValue(value), index);
@@ -282,13 +282,12 @@ void ModuleProcessor::publishOutputParameterChanges(BlockContext& context) {
 }
 
 void ModuleProcessor::collectGarbage(int32_t /*mode*/) {
-    if (quickControls_ != nullptr) quickControls_->collect();
+    if (quickControls() != nullptr) quickControls()->collect();
 }
 
 void ModuleProcessor::setQuickControls(ModuleQuickControls* controls) {
-    if (controls == quickControls_) return;
-    delete quickControls_;
-    quickControls_ = controls;
+    ModuleQuickControls* previous = quickControls_.exchange(controls, std::memory_order_acq_rel);
+    if (previous != controls) delete previous;
 }
 
 // Tree links, solo
@@ -379,7 +378,7 @@ int32_t ModuleProcessor::readStateEntries(Brimvale::IBStream* stream, bool swapp
         if (id != -1) {
             double value = 0;
             if (const int32_t result = readStateValue(stream, swapped, value); result != 0) return result;
-            if (quickControls_ != nullptr) value = quickControls_->filterParameterValue(id, true, value);
+            if (quickControls() != nullptr) value = quickControls()->filterParameterValue(id, true, value);
             if (prepareParameterChange(id, value)) setParameterValue(id, value);
             continue;
         }

@@ -190,7 +190,7 @@ public:
     int32_t soloGroup(int32_t which) const { return soloGroups_[which & 1]; }
 
     void setQuickControls(ModuleQuickControls* controls);
-    ModuleQuickControls* quickControls() const { return quickControls_; }
+    ModuleQuickControls* quickControls() const { return quickControls_.load(std::memory_order_acquire); }
 
     void setUID(const Brimvale::FUID& id) { documentId_ = id; }
     const Brimvale::FUID& getUID() const { return documentId_; }
@@ -251,7 +251,9 @@ private:
     int64_t processedEnd_ = 0;
     ZoneManager* zoneManager_ = nullptr;
     ModuleProcessor* parent_ = nullptr;
-    ModuleQuickControls* quickControls_ = nullptr;
+    /** Installed once by the control side while the audio thread may read it; a later
+        replacement frees the previous one and is for processors not processing. */
+    std::atomic<ModuleQuickControls*> quickControls_{nullptr};
     LinkContext links_;
     double inverseSampleRate_ = 1.0 / 44100.0;
     Brimvale::FUID alternateId_;

@@ -244,23 +244,11 @@ void LayerDocImp::updateQuickControl(int32_t index, int32_t assignment, int32_t 
     }
     QuickControlAssignmentDoc* a = assignments->getAssignment(assignment);
     if (a == nullptr || count == 0) return;
-    QuickControl::Field which = QuickControl::Field::type;
-    double value = 0.0;
-    switch (field) {
-    case 1: which = QuickControl::Field::type, value = a->type; break;
-    case 2: which = QuickControl::Field::min, value = a->min; break;
-    case 3: which = QuickControl::Field::max, value = a->max; break;
-    case 4: which = QuickControl::Field::clipMin, value = a->clipMin; break;
-    case 5: which = QuickControl::Field::clipMax, value = a->clipMax; break;
-    case 10: which = QuickControl::Field::curve, value = a->curve; break;
-    case 20: which = QuickControl::Field::bypass, value = a->bypass; break;
-    default: return;
-    }
-    for (int32_t n = 0; n < count; ++n) {
-        LayerProcessor* processor = layerProcessorAt(n);
-        if (QuickControl* control = processor != nullptr ? processor->getQuickControl(index) : nullptr)
-            control->setAssignmentField(assignment, which, value);
-    }
+    constexpr int32_t kKnownFields[] = {1, 2, 3, 4, 5, 10, 20};
+    if (std::find(std::begin(kKnownFields), std::end(kKnownFields), field) == std::end(kKnownFields)) return;
+    // The audio side reads the published record's entries: a changed field goes out as a new
+    // record, and the sinks move to its entries.
+    syncQuickControlsInTree(layer_, -1, index);
 }
 
 bool LayerDocImp::contextChangedLayer() {

@@ -384,24 +384,7 @@ bool LayerDocImp::isEqualLayer(LayerDocImp& other) {
 // Identity and the quick-control references of MIDI modules
 
 bool parseQuickControlReference(const char* text, int32_t& number, Brimvale::FUID& uid) {
-    if (text == nullptr || std::strncmp(text, "QC#", 3) != 0) return false;
-    const char* at = text + 3;
-    if (*at == ' ') ++at; // "%2d" pads a one-digit number
-    int32_t digits = 0;
-    int32_t value = 0;
-    while (digits < 2 && std::isdigit(static_cast<unsigned char>(at[digits]))) value = value * 10 + (at[digits++] - '0');
-    if (digits == 0 || at[digits] != ' ') return false;
-    const char* hex = at + digits + 1;
-    for (int32_t k = 0; k < 32; ++k) {
-        if (!std::isxdigit(static_cast<unsigned char>(hex[k]))) return false;
-    }
-    if (hex[32] != 0) return false;
-    char copy[33];
-    std::memcpy(copy, hex, 32);
-    copy[32] = 0;
-    if (!uid.fromString(copy)) return false;
-    number = value;
-    return true;
+    return parseQuickControlRef(text, number, uid);
 }
 
 namespace {
@@ -417,12 +400,8 @@ void rewriteModuleReferences(IMidiModuleDoc* module, const Brimvale::FUID& oldUI
         int32_t number = 0;
         Brimvale::FUID uid;
         if (!parseQuickControlReference(text.text8(), number, uid) || uid != oldUID) continue;
-        char hex[33];
-        newUID.toString(hex);
-        char rewritten[48];
-        std::snprintf(rewritten, sizeof rewritten, "QC#%2d %s", number, hex);
         DocumentEditOwner owner(module);
-        proxy->setParamString(&owner, (unit << 16) | 16, Brimvale::String(rewritten), 0);
+        proxy->setParamString(&owner, (unit << 16) | 16, Brimvale::String(formatQuickControlRef(number, newUID).c_str()), 0);
     }
 }
 

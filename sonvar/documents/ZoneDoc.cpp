@@ -119,7 +119,7 @@ void ZoneDoc::sizeMatrix() {
     if (controller == nullptr || controller->findInterface(IZoneControllerEx::iid, &found) != Brimvale::kResultOk)
         return;
     auto* zoneController = static_cast<IZoneControllerEx*>(found);
-    matrix_->growTo(zoneController->getModulationRowCount());
+    matrix_->ensureRowCount(zoneController->getModulationRowCount());
     zoneController->release();
 }
 
@@ -452,7 +452,7 @@ void ZoneDoc::linkMatrixRowSources(int32_t engineIndex, int32_t row) {
     ModulationMatrixRowDoc* rowDoc = matrix_->getRow(row);
     if (rowDoc == nullptr) return;
     for (int32_t n = 1; n <= ModulationMatrixRowDoc::kSources; ++n) {
-        if (IKmxModuleDoc* module = rowDoc->getSourceModule(n); module != nullptr)
+        if (auto* module = docAs<IKmxModuleDoc>(rowDoc->getSourceDoc(n)); module != nullptr)
             linkModulationSource(row, n, module, rowDoc->getSourceOutput(n), engineIndex);
     }
 }
@@ -508,7 +508,7 @@ bool ZoneDoc::restoreAttributes(Brimvale::FAttributes& tree) {
             processor->setVelocityRange(velLo_, velHi_);
         }
     }
-    while (matrix_->getRowCount() > 0) matrix_->removeFirstRow();
+    matrix_->clearRows();
     if (Brimvale::FAttributes* matrixSet = tree.getAttributes("mModMatrix");
         matrixSet != nullptr && !matrix_->restoreAttributes(*matrixSet))
         return false;
@@ -556,7 +556,7 @@ IObjectDoc* ZoneDoc::clone(IObjectDoc* target) {
     copy->keyHi_ = keyHi_;
     copy->velLo_ = velLo_;
     copy->velHi_ = velHi_;
-    matrix_->cloneInto(*copy->matrix_);
+    matrix_->clone(*copy->matrix_);
     const bool deferred = deferDestinationOfCopy(getObjectContext(true), copy->self(), audioDest_,
                                                  [copy](IObjectDoc*, IObjectDoc* resolved, int32_t mode) {
                                                      return copy->applyResolvedBus(kAudioDestSlot, resolved, mode);

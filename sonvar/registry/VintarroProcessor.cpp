@@ -1,6 +1,8 @@
 #include "sonvar/registry/VintarroProcessor.h"
 
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/ComponentLayout.h"
@@ -42,11 +44,43 @@ bool isArpControllerPolarity(int32_t id) {
     return id >= SynthParam::kArpCtrlPolarity[0] && id <= SynthParam::kArpCtrlPolarity[2];
 }
 
+/** Whether `processor` is of the final class `T` (cheaper than a cast on the audio thread). */
+template <class T> bool isExactly(ModuleProcessor& processor) {
+    static_assert(std::is_final_v<T>);
+    return typeid(processor) == typeid(T);
+}
+
 double normalizedBy(const ParameterDef* def, double plain) {
     return def != nullptr && def->type != nullptr ? def->type->toNormalized(plain) : plain;
 }
 
 } // namespace
+
+/** The conversion's writes seen from the control side: the component groups they will reach. */
+class VintarroProcessor::TargetPreparer final : public VintarroParamHandler {
+public:
+    TargetPreparer(VintarroProcessor& owner, ModuleProcessor* program, ModuleProcessor* zone)
+        : owner_(owner), program_(program), zone_(zone) {}
+
+    double getPlugValue(int32_t id) override { return owner_.getPlugValue(id); }
+    void setZonePlain(int32_t component, int32_t, double) override { prepare(zone_, component); }
+    void setZoneNormalized(int32_t component, int32_t, double) override { prepare(zone_, component); }
+    void setInstanceNormalized(int32_t, double) override {}
+    void setLayerPlain(int32_t component, int32_t, double) override { prepare(program_, component); }
+    void setResonatorPlain(int32_t, double) override {}
+    void setMonoLfoPlain(int32_t, int32_t, double) override {}
+    void applyModFxType(int32_t) override {}
+
+private:
+    /** Group 0 is the processor's own parameters. */
+    static void prepare(ModuleProcessor* target, int32_t group) {
+        if (target != nullptr && group != 0) target->makeComponentUnique(group);
+    }
+
+    VintarroProcessor& owner_;
+    ModuleProcessor* program_;
+    ModuleProcessor* zone_;
+};
 
 VintarroProcessor::VintarroProcessor()
     : zoneLayout_(&OrbinZoneProcessor::layout()),
@@ -54,6 +88,17 @@ VintarroProcessor::VintarroProcessor()
       resonatorTable_(&resonatorParameterTable()),
       monoLfoTable_(&monoLfoParameterTable()),
       chorusFlangerTable_(&chorusFlangerParameterTable()) {}
+
+bool VintarroProcessor::prepareParameterChange(int32_t parameterId, double value) {
+    Engine* found = engine(); // control side: not the audio thread's kept pointer
+    auto* instance = found != nullptr ? dynamic_cast<InstanceProcessor*>(found->getRootProcessor()) : nullptr;
+    SlotProcessor* slot = instance != nullptr ? instance->getPendingChildProcessor(0) : nullptr;
+    auto* layer = slot != nullptr ? dynamic_cast<LayerProcessor*>(slot->getProgramProcessor()) : nullptr;
+    if (layer == nullptr) return true;
+    TargetPreparer preparer(*this, layer, layer->getPendingZoneProcessor(0));
+    applyVintarroParameter(preparer, parameterId, value);
+    return true;
+}
 
 int32_t VintarroProcessor::process(BlockContext&) {
     return 0;
@@ -75,14 +120,22 @@ void VintarroProcessor::setParameterValue(int32_t parameterId, double value) {
         keep(parameterId, value);
         return;
     }
-    applyVintarroParameter(*this, parameterId, value);
+    convert(parameterId, value);
 }
 
 void VintarroProcessor::scheduleParameterChange(Engine& engine, int32_t parameterId, int64_t position,
                                                 int32_t /*origin*/, double value) {
     if (!isArpControllerPolarity(parameterId)) keep(parameterId, value);
     if (engine_ == nullptr) engine_ = &engine;
-    if (!applyVintarroParameter(*this, parameterId, value)) engine.applyPlugParameter(parameterId, position, value);
+    if (!convert(parameterId, value)) engine.applyPlugParameter(parameterId, position, value);
+}
+
+bool VintarroProcessor::convert(int32_t parameterId, double value) {
+    targets_ = Targets{};
+    converting_ = true;
+    const bool handled = applyVintarroParameter(*this, parameterId, value);
+    converting_ = false;
+    return handled;
 }
 
 double VintarroProcessor::getPlugValue(int32_t id) {
@@ -97,16 +150,36 @@ Engine* VintarroProcessor::findEngine() {
     return engine_;
 }
 
-LayerProcessor* VintarroProcessor::program() {
+const VintarroProcessor::Targets& VintarroProcessor::targets() {
+    if (!converting_) targets_ = Targets{}; // a write outside a conversion looks afresh
+    if (targets_.found) return targets_;
+    targets_.found = true;
     Engine* found = findEngine();
-    auto* instance = found != nullptr ? dynamic_cast<InstanceProcessor*>(found->activeRootProcessor()) : nullptr;
-    SlotProcessor* slot = instance != nullptr ? instance->getChildProcessor(0) : nullptr;
-    return slot != nullptr ? dynamic_cast<LayerProcessor*>(slot->getCurrentProgramProcessor()) : nullptr;
+    targets_.instance = found != nullptr ? dynamic_cast<InstanceProcessor*>(found->activeRootProcessor()) : nullptr;
+    SlotProcessor* slot = targets_.instance != nullptr ? targets_.instance->getChildProcessor(0) : nullptr;
+    targets_.program = slot != nullptr ? dynamic_cast<LayerProcessor*>(slot->getCurrentProgramProcessor()) : nullptr;
+    if (LayerProcessor* layer = targets_.program) {
+        targets_.zone = layer->getZoneProcessor(0);
+        targets_.monoLfos[0] = layer->getActiveMidiModule(1);
+        targets_.monoLfos[1] = layer->getActiveMidiModule(2);
+        targets_.bus = layer->getBusProcessor(0);
+    }
+    return targets_;
 }
 
-BusProcessor* VintarroProcessor::firstBus() {
-    LayerProcessor* layer = program();
-    return layer != nullptr ? layer->getBusProcessor(0) : nullptr;
+const VintarroProcessor::Targets& VintarroProcessor::insertTargets() {
+    const Targets& found = targets();
+    if (found.insertsFound || found.bus == nullptr) return found;
+    targets_.insertsFound = true;
+    for (int32_t i = 0; EffectModuleProcessor* insert = found.bus->getModuleProcessor(i); ++i) {
+        if (targets_.resonator == nullptr && isExactly<ResonatorProcessor>(*insert))
+            targets_.resonator = insert;
+        else if (targets_.ensemble == nullptr && isExactly<VintageEnsembleProcessor>(*insert))
+            targets_.ensemble = insert;
+        else if (targets_.chorusFlanger == nullptr && isExactly<ChorusFlangerProcessor>(*insert))
+            targets_.chorusFlanger = insert;
+    }
+    return targets_;
 }
 
 void VintarroProcessor::deliver(ModuleProcessor* target, int32_t id, double value) {
@@ -123,50 +196,35 @@ void VintarroProcessor::setZonePlain(int32_t component, int32_t id, double plain
 }
 
 void VintarroProcessor::setZoneNormalized(int32_t component, int32_t id, double value) {
-    LayerProcessor* layer = program();
-    deliver(layer != nullptr ? layer->getZoneProcessor(0) : nullptr, component << 16 | id, value);
+    deliver(targets().zone, component << 16 | id, value);
 }
 
 void VintarroProcessor::setInstanceNormalized(int32_t id, double value) {
-    Engine* found = findEngine();
-    deliver(found != nullptr ? dynamic_cast<InstanceProcessor*>(found->activeRootProcessor()) : nullptr, id, value);
+    deliver(targets().instance, id, value);
 }
 
 void VintarroProcessor::setLayerPlain(int32_t component, int32_t id, double plain) {
     const int32_t combined = component << 16 | id;
-    deliver(program(), combined, normalizedBy(layerLayout_->findParameter(combined), plain));
+    deliver(targets().program, combined, normalizedBy(layerLayout_->findParameter(combined), plain));
 }
 
 void VintarroProcessor::setResonatorPlain(int32_t id, double plain) {
-    BusProcessor* bus = firstBus();
-    if (bus == nullptr) return;
-    for (int32_t i = 0; EffectModuleProcessor* insert = bus->getModuleProcessor(i); ++i) {
-        if (dynamic_cast<ResonatorProcessor*>(insert) == nullptr) continue;
-        deliver(insert, id, normalizedBy(resonatorTable_->find(id), plain));
-        return;
-    }
+    deliver(insertTargets().resonator, id, normalizedBy(resonatorTable_->find(id), plain));
 }
 
 void VintarroProcessor::setMonoLfoPlain(int32_t index, int32_t id, double plain) {
-    LayerProcessor* layer = program();
-    ModuleProcessor* lfo = layer != nullptr ? layer->getActiveMidiModule(index + 1) : nullptr;
-    deliver(lfo, id, normalizedBy(monoLfoTable_->find(id), plain));
+    if (index < 0 || index > 1) return;
+    deliver(targets().monoLfos[index], id, normalizedBy(monoLfoTable_->find(id), plain));
 }
 
 void VintarroProcessor::applyModFxType(int32_t type) {
     if (type < 0) type = int32_t(std::lround(2 * getPlugValue(SynthParam::kModFxType)));
     const bool enabled = getPlugValue(SynthParam::kModFxEnable) >= 0.5;
-    BusProcessor* bus = firstBus();
-    if (bus == nullptr) return;
-    for (int32_t i = 0; EffectModuleProcessor* insert = bus->getModuleProcessor(i); ++i) {
-        if (dynamic_cast<VintageEnsembleProcessor*>(insert) != nullptr) {
-            deliver(insert, kEnsembleEnable, enabled && type == kEnsembleType ? 1.0 : 0.0);
-        } else if (dynamic_cast<ChorusFlangerProcessor*>(insert) != nullptr) {
-            if (type != kEnsembleType)
-                deliver(insert, kChorusFlangerType, normalizedBy(chorusFlangerTable_->find(kChorusFlangerType), type));
-            deliver(insert, kChorusFlangerEnable, enabled && type != kEnsembleType ? 1.0 : 0.0);
-        }
-    }
+    const Targets& found = insertTargets();
+    deliver(found.ensemble, kEnsembleEnable, enabled && type == kEnsembleType ? 1.0 : 0.0);
+    if (type != kEnsembleType)
+        deliver(found.chorusFlanger, kChorusFlangerType, normalizedBy(chorusFlangerTable_->find(kChorusFlangerType), type));
+    deliver(found.chorusFlanger, kChorusFlangerEnable, enabled && type != kEnsembleType ? 1.0 : 0.0);
 }
 
 } // namespace Sonvar

@@ -12,6 +12,7 @@ namespace Sonvar {
 
 class BusProcessor;
 class ComponentLayout;
+class InstanceProcessor;
 class LayerProcessor;
 struct ParameterTable;
 
@@ -25,6 +26,11 @@ public:
     /** Control side: looks up the layouts and tables its writes normalise with. */
     VintarroProcessor();
 
+    /** Control side, as the engine queues a change for the processor: gives zone 0 and the
+        program their own copy of every component group the conversion of the change writes, so
+        that the audio thread's write does not meet a group still shared with the layout (which
+        the target drops). Always true. */
+    bool prepareParameterChange(int32_t parameterId, double value) override;
     /** Audio thread. Nothing to render: 0. */
     int32_t process(BlockContext& context) override;
     /** Audio thread, or the controller's thread for the arpeggio-controller polarities (which
@@ -50,20 +56,40 @@ protected:
     ~VintarroProcessor() override = default;
 
 private:
+    class TargetPreparer;
+
     /** The slot of a kept id, -1 for others. */
     static int32_t cacheSlot(int32_t id);
     void keep(int32_t id, double value);
+    /** The write targets as the audio thread sees them; null where a link is missing. */
+    struct Targets {
+        bool found = false;
+        bool insertsFound = false;
+        InstanceProcessor* instance = nullptr;
+        LayerProcessor* program = nullptr; // program 0 of slot 0
+        ModuleProcessor* zone = nullptr;
+        ModuleProcessor* monoLfos[2] = {};
+        BusProcessor* bus = nullptr;
+        ModuleProcessor* resonator = nullptr;
+        ModuleProcessor* ensemble = nullptr;
+        ModuleProcessor* chorusFlanger = nullptr;
+    };
+
+    /** Runs the conversion with the targets looked up once for all its writes. */
+    bool convert(int32_t parameterId, double value);
     /** The engine, found on first use and kept; null without host context. */
     Engine* findEngine();
-    /** Program 0 of slot 0 as the audio thread sees it, or null. */
-    LayerProcessor* program();
-    BusProcessor* firstBus();
+    const Targets& targets();
+    /** The targets with the inserts of bus 0 looked up too. */
+    const Targets& insertTargets();
     /** Hands the change to `target` and reports it for its controller. */
     void deliver(ModuleProcessor* target, int32_t id, double value);
 
     static constexpr int32_t kCachedIds = 11;
     std::atomic<double> cache_[kCachedIds] = {};
     Engine* engine_ = nullptr;
+    Targets targets_;
+    bool converting_ = false;
     const ComponentLayout* zoneLayout_;
     const ComponentLayout* layerLayout_;
     const ParameterTable* resonatorTable_;

@@ -6,18 +6,24 @@
 
 namespace Sonvar {
 
-namespace {
-
-double quickControlCurve(double v, double k) {
-    if (k < 0) return v * (k + 1) - k * v * v * v * v;
-    if (k > 0) {
+double mapQuickControlValue(int32_t type, double min, double max, double clipMin, double clipMax, double curve,
+                            double v, double base) {
+    if (curve < 0) {
+        v = v * (curve + 1) - curve * v * v * v * v;
+    } else if (curve > 0) {
         const double rest = 1 - v;
-        return v * (1 - k) + k * (1 - rest * rest * rest * rest);
+        v = v * (1 - curve) + curve * (1 - rest * rest * rest * rest);
     }
-    return v;
+    double r = 0;
+    switch (type) {
+    case QuickControlAssignmentProc::kAbsolute: r = (1 - v) * min + v * max; break;
+    case QuickControlAssignmentProc::kRelative: r = base + (1 - v) * (2 * min - 1) + v * (2 * max - 1); break;
+    case QuickControlAssignmentProc::kSwitch: r = v < 0.5 ? min : max; break;
+    case QuickControlAssignmentProc::kSwitchRelative: r = base + 2 * (v < 0.5 ? min : max) - 1; break;
+    default: return base;
+    }
+    return r < clipMin ? clipMin : std::min(r, clipMax);
 }
-
-} // namespace
 
 double QuickControlSink::apply() {
     const QuickControl& control = *assignment->quickControl();
@@ -29,18 +35,9 @@ double QuickControlSink::apply() {
         return base;
     }
     if (assignment->bypass || control.isBypassed()) return base;
-    const double v = quickControlCurve(control.value(), assignment->curve);
-    const double min = assignment->min;
-    const double max = assignment->max;
-    double r = 0;
-    switch (assignment->type) {
-    case QuickControlAssignmentProc::kAbsolute: r = (1 - v) * min + v * max; break;
-    case QuickControlAssignmentProc::kRelative: r = base + (1 - v) * (2 * min - 1) + v * (2 * max - 1); break;
-    case QuickControlAssignmentProc::kSwitch: r = v < 0.5 ? min : max; break;
-    case QuickControlAssignmentProc::kSwitchRelative: r = base + 2 * (v < 0.5 ? min : max) - 1; break;
-    default: return base;
-    }
-    r = r < assignment->clipMin ? assignment->clipMin : std::min(r, assignment->clipMax);
+    const int32_t type = assignment->type;
+    if (type < QuickControlAssignmentProc::kAbsolute || type > QuickControlAssignmentProc::kSwitchRelative) return base;
+    const double r = assignment->map(control.value(), base);
     if (assignment->type == QuickControlAssignmentProc::kAbsolute || assignment->type == QuickControlAssignmentProc::kSwitch)
         base = r;
     return r;

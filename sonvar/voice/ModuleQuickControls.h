@@ -1,6 +1,7 @@
 #pragma once
 // The quick-control sinks of one module processor.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -11,23 +12,58 @@ namespace Sonvar {
 
 class ModuleProcessor;
 
+/** A field the audio thread writes while the control side may read it to build new sinks. */
+template <class T> class SinkField {
+public:
+    SinkField(T value = T()) : value_(value) {}
+    SinkField(const SinkField& other) : value_(other.load()) {}
+    SinkField& operator=(const SinkField& other) { return *this = other.load(); }
+    SinkField& operator=(T value) {
+        value_.store(value, std::memory_order_relaxed);
+        return *this;
+    }
+    operator T() const { return load(); }
+    T load() const { return value_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<T> value_;
+};
+
 /** One assigned parameter of a module: its own (base) value combined with the quick control. */
 struct QuickControlSink {
-    /** Not counted: the assignment's owner keeps it while sinks use it. */
+    /** Not counted here: the sink list that holds the sink keeps it (see SinkList). */
     QuickControlAssignmentProc* assignment = nullptr;
     int32_t parameterId = -1;
-    int32_t lastCount = -1;
-    double base = 0.0;
-    bool hold = false;
+    SinkField<int32_t> lastCount{-1};
+    SinkField<double> base{0.0};
+    SinkField<bool> hold{false};
 
     /** The value the parameter takes now (audio thread). */
     double apply();
 };
 
+/** A module's sinks; the assignments in `held` (one reference each) live as long as the list,
+    which is dropped on the control side only after the audio thread gave it up. */
+struct SinkList : std::vector<QuickControlSink> {
+    using std::vector<QuickControlSink>::vector;
+    SinkList() = default;
+    SinkList(const SinkList&) = delete;
+    SinkList& operator=(const SinkList&) = delete;
+    ~SinkList() {
+        for (QuickControlAssignmentProc* assignment : held) assignment->release();
+    }
+    /** Control side: keeps `assignment` (retained) for the list's life. */
+    void keep(QuickControlAssignmentProc* assignment) {
+        assignment->retain();
+        held.push_back(assignment);
+    }
+    std::vector<QuickControlAssignmentProc*> held;
+};
+
 /** The sinks of one module processor, replaced as a whole from the control side. */
 class ModuleQuickControls {
 public:
-    using Sinks = std::vector<QuickControlSink>;
+    using Sinks = SinkList;
 
     /** Control side: the sinks from the next `commit` on (owned). */
     void setSinks(Sinks* sinks) { sinks_.set(sinks); }

@@ -68,9 +68,9 @@ struct AssignmentTree {
         other = addZone(p1, "Other");
 
         Sonvar::ModulationMatrixDoc* matrix = zone0->getModulationMatrix();
-        matrix->growTo(4);
+        matrix->ensureRowCount(4);
         row = new Sonvar::ModulationMatrixRowDoc;
-        matrix->setRow(3, row);
+        matrix->_replaceRow(3, row);
         row->release();
 
         slot = new Sonvar::SlotDoc;

@@ -211,20 +211,19 @@ TEST_F(ZoneDocTest, ComparisonIgnoresTheLinks) {
 }
 
 TEST_F(ZoneDocTest, RowValuesReachEveryZoneProcessorThroughTheEngine) {
-    Sonvar::registerDocumentControllerTable(Sonvar::kModulationMatrixRowClassId, SonvarTesting::testModuleTable().data(),
-                                            int32_t(SonvarTesting::testModuleTable().size()));
     {
         Ref<Sonvar::LayerDoc> layer(newLayer(Road::kDirect));
         ZoneDoc* zone = zoneIn(*layer, 2);
         Sonvar::ModulationMatrixDoc* matrix = zone->getModulationMatrix();
-        matrix->growTo(2);
+        matrix->ensureRowCount(2);
         Ref<Sonvar::ModulationMatrixRowDoc> row(new Sonvar::ModulationMatrixRowDoc);
-        ASSERT_TRUE(matrix->setRow(1, row.p));
+        ASSERT_TRUE(matrix->_replaceRow(1, row.p));
         SonvarTesting::EventLog log;
         zone->addObserver(&log);
         ASSERT_NE(row->getModuleController(), nullptr);
-        row->getModuleController()->setNormalizedValue(0x1F, 0.75);
-        constexpr int32_t expectedId = 0x1F | (1 << 22) | 0x10000000;
+        constexpr int32_t kDepth = 0xA0002;
+        row->getModuleController()->setNormalizedValue(kDepth, 0.75);
+        constexpr int32_t expectedId = kDepth | (1 << 22) | 0x10000000;
         for (int32_t i = 0; i < 2; ++i) {
             auto* processor = dynamic_cast<SonvarTesting::RecordingZoneProcessor*>(zone->zoneProcessorAt(i));
             ASSERT_NE(processor, nullptr);
@@ -239,7 +238,6 @@ TEST_F(ZoneDocTest, RowValuesReachEveryZoneProcessorThroughTheEngine) {
         zone->removeObserver(&log);
         layer->dispose();
     }
-    Sonvar::registerDocumentControllerTable(Sonvar::kModulationMatrixRowClassId, nullptr, 0);
 }
 
 TEST_F(ZoneDocTest, AProcessorThatFailsAfterJoiningTheListLeavesItAgain) {
