@@ -9,6 +9,7 @@
 #include "brimvale/base/FAttributes.h"
 #include "sonvar/assignments/ModulationMatrixDoc.h"
 #include "sonvar/assignments/ModulationMatrixRowDoc.h"
+#include "sonvar/documents/ObjectContext.h"
 #include "sonvar/voice/ModuleQuickControls.h"
 #include "sonvar/voice/QuickControl.h"
 #include "tests/support/AllocationCounter.h"
@@ -62,11 +63,15 @@ void BM_ElevenQuickControlsThirtyTwoSinksPerBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_ElevenQuickControlsThirtyTwoSinksPerBlock);
 
+/** Rows in a tree with a context, as in an instance: values are stored against the class's
+    reference values. */
 void BM_StoreAndRestoreMatrixOfThirtyTwoRows(benchmark::State& state) {
+    auto* context = new ObjectContext;
     ModulationMatrixDoc matrix;
     matrix.ensureRowCount(32);
     for (int32_t r = 0; r < 32; ++r) {
-        ModuleController* controller = matrix.getOrCreateRow(r)->getModuleController();
+        matrix.getOrCreateRow(r)->setObjectContext(context);
+        ModuleController* controller = matrix.getRow(r)->getModuleController();
         controller->setNormalizedValue(0x10001, (1 + r % 16) / 40.0);
         controller->setNormalizedValue(0xA0001, (1 + r % 40) / 130.0);
         controller->setNormalizedValue(0xA0002, 0.75);
@@ -78,6 +83,8 @@ void BM_StoreAndRestoreMatrixOfThirtyTwoRows(benchmark::State& state) {
         benchmark::DoNotOptimize(restored.restoreAttributes(*tree));
         tree->release();
     }
+    matrix.clearRows();
+    context->release();
 }
 BENCHMARK(BM_StoreAndRestoreMatrixOfThirtyTwoRows)->Unit(benchmark::kMicrosecond);
 

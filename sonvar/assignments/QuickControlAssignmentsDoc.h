@@ -21,9 +21,10 @@ class QuickControlAssignmentSet;
 /** The processor-side record of one quick control. */
 using QuickControlProcRecord = QuickControlAssignmentSet;
 
-/** Sent by a quick control's document when an assignment lost its target. */
+/** Sent by a quick control's document when an assignment's target became the layer itself. Its
+    own kind: observers tell events apart by kind. */
 struct QuickControlModuleParamChangedEvent final : DocEvent {
-    static constexpr int32_t kKind = 9;
+    static constexpr int32_t kKind = 14;
     explicit QuickControlModuleParamChangedEvent(int32_t assignment) : DocEvent(kKind, 0x800), assignment(assignment) {}
     int32_t assignment;
 };

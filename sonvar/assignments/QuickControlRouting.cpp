@@ -92,13 +92,15 @@ QuickControlAssignmentProc* recordEntry(const QuickControlAssignmentRef& ref, in
     QuickControl* control = processor != nullptr ? processor->getQuickControl(ref.quickControl) : nullptr;
     const QuickControlAssignmentSet* record = control != nullptr ? control->assignments() : nullptr;
     if (record == nullptr || ref.assignment >= int32_t(record->assignments().size())) return nullptr;
+    // An entry built before its assignment resolved keeps parameter -1; the sink takes the
+    // reference's id instead of the published entry being changed.
     QuickControlAssignmentProc* entry = record->assignments()[size_t(ref.assignment)];
-    if (entry->parameterId == -1) entry->parameterId = ref.parameterId;
     return entry->quickControl() != nullptr ? entry : nullptr;
 }
 
 /** The new sink of a parameter, from its previous sink (or none) and the document value. */
-QuickControlSink makeSink(const QuickControlSink* previous, QuickControlAssignmentProc* entry, double value) {
+QuickControlSink makeSink(const QuickControlSink* previous, QuickControlAssignmentProc* entry, int32_t id,
+                          double value) {
     QuickControlSink sink;
     const int32_t counter = entry->quickControl()->changeCount();
     if (previous != nullptr) {
@@ -109,7 +111,7 @@ QuickControlSink makeSink(const QuickControlSink* previous, QuickControlAssignme
         sink.lastCount = counter - 1;
     }
     sink.assignment = entry;
-    sink.parameterId = entry->parameterId;
+    sink.parameterId = id;
     if (entry->isRelative()) {
         if (previous == nullptr || sink.base.load() != value) {
             sink.base = value;
@@ -148,7 +150,7 @@ void rebuildSinks(IObjectDoc* doc, ModuleProcessor& processor, int32_t j,
         if (entry == nullptr) continue; // a reference naming no record entry drives nothing
         const double value = getTargetNormalizedValue(doc, ref.parameterId);
         processor.prepareParameterChange(ref.parameterId, -1.0);
-        sinks->push_back(makeSink(findIn(current, ref.parameterId), entry, value));
+        sinks->push_back(makeSink(findIn(current, ref.parameterId), entry, ref.parameterId, value));
         sinks->keep(entry);
     }
     if (controls == nullptr) {

@@ -197,6 +197,23 @@ TEST_F(RoutingFixture, OnlyAbsoluteAndSwitchAssignmentsPushDocumentValues) {
     EXPECT_FALSE(Sonvar::applyQuickControlValue(program, 11, false, 1.0));
 }
 
+TEST_F(RoutingFixture, AnAssignmentOfTheLayersOwnParameterKeepsNoTargetAndSaysSo) {
+    auto* a = new QuickControlAssignmentDoc;
+    a->setPath(Brimvale::String("@id:20001"));
+    Sonvar::QuickControlAssignmentsDoc* list = program->getQuickControlAssignments(6);
+    list->addAssignment(a);
+    SonvarTesting::EventLog log;
+    list->addObserver(&log);
+    EXPECT_TRUE(list->resolveTargets(program, true, true));
+    EXPECT_EQ(a->target(), nullptr);
+    EXPECT_EQ(a->parameterId, kQuickControl1);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].kind, Sonvar::QuickControlModuleParamChangedEvent::kKind);
+    EXPECT_NE(log.entries[0].kind, Sonvar::ParamChangedEvent::kKind);
+    EXPECT_EQ(log.entries[0].mask, 0x800u);
+    list->removeObserver(&log);
+}
+
 TEST_F(RoutingFixture, MatrixRowIdsReachTheirRow) {
     Sonvar::ModulationMatrixDoc* matrix = zones[0]->getModulationMatrix();
     matrix->ensureRowCount(2);
