@@ -1,8 +1,6 @@
 #pragma once
-// The undoable insertion and removal of a module container's MIDI modules and busses.
-//
-// Smallest form so far: the do, undo and redo steps over the container's direct members; the
-// other structural executers come with the assignments and edits.
+// The undoable insertion and removal of a child of a document list (slots, programs, sub-layers,
+// zones, MIDI modules, busses, bus inserts) through functions over the list's direct members.
 
 #include <cstdint>
 #include <functional>
@@ -72,11 +70,13 @@ public:
         drop();
         container_->release();
     }
-    /** Keeps whatever child is at the index now, then removes it. */
+    /** Keeps whatever child is at the index now, then removes it; refuses, changing nothing,
+        when the index holds none. */
     bool doStep() override {
         drop();
         held_ = get_(index_);
-        if (held_ != nullptr) held_->retain();
+        if (held_ == nullptr) return false;
+        held_->retain();
         return remove_(index_);
     }
     bool undoStep() override {

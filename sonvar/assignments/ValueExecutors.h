@@ -56,7 +56,9 @@ public:
         document, keeping its own old value: 1; else 0. */
     int32_t merge(Brimvale::IActionTarget* other) override {
         auto* later = dynamic_cast<ValueExecutor*>(other);
-        if (!mergeable_ || later == nullptr || later == this || later->doc_ != doc_ || later->isClosed()) return 0;
+        if (!mergeable_ || later == nullptr || later == this || !later->mergeable_ || later->doc_ != doc_ ||
+            later->isClosed())
+            return 0;
         hold(later->new_);
         drop(new_);
         new_ = later->new_;

@@ -5,9 +5,9 @@
 #include "brimvale/base/ChildChangedEvent.h"
 #include "brimvale/base/FAttributes.h"
 #include "brimvale/base/TextFunctions.h"
-#include "sonvar/assignments/ChildListReader.h"
-#include "sonvar/assignments/ChildProcessorBuilder.h"
+#include "sonvar/assignments/ChildAttachment.h"
 #include "sonvar/assignments/ContainerExecutors.h"
+#include "sonvar/assignments/InsertListRestore.h"
 #include "sonvar/assignments/ValueExecutors.h"
 #include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/EffectModuleProcessor.h"
@@ -176,15 +176,18 @@ int32_t BusDoc::_insertInsert(int32_t index, IEffectModuleDoc* effect) {
     effect->retain();
     effect->setParent(self());
     effect->setRemoved(false);
-    const bool built = ChildProcessorBuilder::build(
-        *this, *effect, [position](ModuleProcessor* parent, int32_t, ModuleProcessor* child) {
-            auto* bus = processorAs<BusProcessor>(parent);
-            auto* module = processorAs<EffectModuleProcessor>(child);
-            return bus != nullptr && module != nullptr && bus->insertModuleProcessor(position, module);
-        });
-    if (!built) {
-        // Nothing of the failed insertion stays in any engine index.
-        unplugInsert(effect, position);
+    ChildAttachment chain;
+    chain.parentCount = getProcessorCount();
+    chain.parentAt = [this](int32_t e) { return getProcessor(e); };
+    chain.insert = [position](ModuleProcessor* parent, ModuleProcessor* child) {
+        auto* bus = processorAs<BusProcessor>(parent);
+        auto* module = processorAs<EffectModuleProcessor>(child);
+        return bus != nullptr && module != nullptr && bus->insertModuleProcessor(position, module);
+    };
+    chain.remove = [position](ModuleProcessor* parent) {
+        processorAs<BusProcessor>(parent)->removeModuleProcessor(position);
+    };
+    if (!attachChildProcessors(effect, *effect, chain)) {
         inserts.erase(inserts.begin() + position);
         effect->setParent(nullptr);
         effect->release();
@@ -394,12 +397,8 @@ bool BusDoc::restoreAttributes(Brimvale::FAttributes& tree) {
     int64_t arrangement = 0;
     if (tree.getInt64("OutputSpeakerArrangement", arrangement)) outputArrangement = uint64_t(arrangement);
     if (tree.getInt64("InputSpeakerArrangement", arrangement)) inputArrangement = uint64_t(arrangement);
-    if (Brimvale::FAttributes* list = tree.getAttributes("inserts"); list != nullptr) {
-        const bool read = ChildListReader<IEffectModuleDoc>::read(
-            *list, [] { return static_cast<IEffectModuleDoc*>(new EffectModuleDoc); },
-            [this](int32_t at, IEffectModuleDoc* effect) { return _insertInsert(at, effect); });
-        if (!read) return false;
-    }
+    const auto insert = [this](int32_t at, IEffectModuleDoc* effect) { return _insertInsert(at, effect); };
+    if (!restoreInsertList(tree, "inserts", insert)) return false;
     IObjectContext* context = getObjectContext(true);
     if (!restoreParams(getModuleController(), tree, context)) return false;
     if (!resolver_.restoreReferenceFromTree(0, tree, kAudioDestKey, context, self())) return false;

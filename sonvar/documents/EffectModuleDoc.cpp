@@ -1,6 +1,7 @@
 #include "sonvar/documents/EffectModuleDoc.h"
 
 #include "brimvale/base/FAttributes.h"
+#include "sonvar/assignments/DocumentLinks.h"
 #include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/EffectModuleProcessor.h"
 #include "sonvar/documents/AudioRouting.h"
@@ -122,12 +123,8 @@ void EffectModuleDoc::linkSends(int32_t engineIndex) {
 void EffectModuleDoc::relinkDestination(IBusDoc*, int32_t engineIndex) { linkSends(engineIndex); }
 
 int32_t EffectModuleDoc::applyResolvedSend(IObjectDoc* requester, IObjectDoc* resolved, int32_t undoable) {
-    auto* bus = docAs<IBusDoc>(resolved);
-    if (docAs<IEffectModuleDoc>(requester) == nullptr || (resolved != nullptr && bus == nullptr)) return 0;
-    if (undoable != 0) return setSendAudioDest(bus);
-    _setSendAudioDest(bus);
-    resolver_.markResolved(0);
-    return 1;
+    if (docAs<IEffectModuleDoc>(requester) == nullptr) return 0;
+    return resolveSendDestination(self(), resolved, undoable);
 }
 
 // Mask and arrangements

@@ -108,6 +108,8 @@ bool InstanceDoc::_removeSlot(int32_t index) {
     if (getProcessorCount() > 0) {
         InstanceProcessor* processor = instanceProcessor();
         if (processor == nullptr || !processor->removeChildProcessor(index)) return false;
+        // The slot leaves without processors, so that inserting it again builds them afresh.
+        getSlot(index)->releaseProcessor(0, false);
     }
     detachSlot(index);
     return true;

@@ -12,6 +12,7 @@
 #include "brimvale/base/FUIDAttribute.h"
 #include "brimvale/base/TextFunctions.h"
 #include "sonvar/assignments/ChildListReader.h"
+#include "sonvar/assignments/ChildAttachment.h"
 #include "sonvar/assignments/ContainerExecutors.h"
 #include "sonvar/assignments/QuickControlAssignmentsDoc.h"
 #include "sonvar/assignments/QuickControlSync.h"
@@ -144,27 +145,15 @@ int32_t relayChildEvent(IObjectDoc* parent, void* subject, const Brimvale::Subje
 // Direct members
 
 template <class Kind> bool LayerDocImp::plugIntoProcessors(typename Kind::Child* child, int32_t position) {
-    const int32_t count = container_->processorCount();
-    for (int32_t n = 0; n < count; ++n) {
-        LayerProcessor* processor = layerProcessorAt(n);
-        if (processor == nullptr) continue; // an entry that holds no children
-        bool plugged = child->createProcessor(n);
-        if (plugged && !Kind::plug(*processor, position, child->getProcessor(n))) {
-            child->releaseProcessor(n, false);
-            plugged = false;
-        }
-        if (!plugged) {
-            for (int32_t m = n - 1; m >= 0; --m) {
-                if (LayerProcessor* earlier = layerProcessorAt(m); earlier != nullptr) {
-                    Kind::unplug(*earlier, position);
-                    child->releaseProcessor(m, false);
-                }
-            }
-            return false;
-        }
-    }
-    if (count > 0) syncQuickControlsInTree(child, -1, -1);
-    return true;
+    ChildAttachment host;
+    host.parentCount = container_->processorCount();
+    host.parentAt = [this](int32_t n) -> ModuleProcessor* { return layerProcessorAt(n); };
+    host.insert = [position](ModuleProcessor* parent, ModuleProcessor* made) {
+        return Kind::plug(*processorAs<LayerProcessor>(parent), position, made);
+    };
+    host.remove = [position](ModuleProcessor* parent) { Kind::unplug(*processorAs<LayerProcessor>(parent), position); };
+    host.skipMissingParents = true; // an entry that holds no children
+    return attachChildProcessors(child, *child, host);
 }
 
 template <class Kind>

@@ -7,6 +7,7 @@
 #include "brimvale/base/FStringIDAttribute.h"
 #include "brimvale/base/TextFunctions.h"
 #include "sonvar/assignments/ChildListReader.h"
+#include "sonvar/assignments/ChildAttachment.h"
 #include "sonvar/assignments/ContainerExecutors.h"
 #include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/MidiModuleProcessor.h"
@@ -123,16 +124,6 @@ bool ModuleContainerDocImp::removeBus(int32_t index) { return removeUndoable<Bus
 
 // Direct members
 
-template <class Kind>
-void ModuleContainerDocImp::unplugFrom(int32_t last, typename Kind::Child* child, int32_t position) {
-    child->releaseProcessor(last, false);
-    for (int32_t k = last - 1; k >= 0; --k) {
-        if (auto* container = processorAs<ModuleContainerProcessor>(processorAt(k)); container != nullptr)
-            Kind::unplug(*container, position);
-        child->releaseProcessor(k, false);
-    }
-}
-
 template <class Kind> int32_t ModuleContainerDocImp::insertChild(int32_t index, typename Kind::Child* child) {
     if (child == nullptr) return -1;
     std::vector<typename Kind::Child*>& list = Kind::list(*this);
@@ -141,16 +132,21 @@ template <class Kind> int32_t ModuleContainerDocImp::insertChild(int32_t index, 
     child->retain();
     child->setParent(doc_);
     child->setRemoved(false);
-    for (int32_t i = 0; i < processorCount(); ++i) {
-        auto* container = processorAs<ModuleContainerProcessor>(processorAt(i));
-        if (!child->createProcessor(i) || container == nullptr || !Kind::plug(*container, position, child->getProcessor(i))) {
-            // Nothing of the failed insertion stays in the container's processors.
-            unplugFrom<Kind>(i, child, position);
-            list.erase(list.begin() + position);
-            child->setParent(nullptr);
-            child->release();
-            return -1;
-        }
+    ChildAttachment host;
+    host.parentCount = processorCount();
+    host.parentAt = [this](int32_t i) { return processorAt(i); };
+    host.insert = [position](ModuleProcessor* parent, ModuleProcessor* made) {
+        auto* container = processorAs<ModuleContainerProcessor>(parent);
+        return container != nullptr && Kind::plug(*container, position, made);
+    };
+    host.remove = [position](ModuleProcessor* parent) {
+        Kind::unplug(*processorAs<ModuleContainerProcessor>(parent), position);
+    };
+    if (!attachChildProcessors(child, *child, host)) {
+        list.erase(list.begin() + position);
+        child->setParent(nullptr);
+        child->release();
+        return -1;
     }
     const ChildAddedEvent added(Kind::mask(child, kChildAddedMask), child);
     doc_->notify(&added);

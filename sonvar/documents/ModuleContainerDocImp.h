@@ -81,7 +81,6 @@ private:
     template <class Kind> bool storeList(Brimvale::FAttributes& tree);
     template <class Kind> bool restoreList(Brimvale::FAttributes& tree);
     /** Unplugs the processors of engine indexes `last` down to 0 (the index's own released too). */
-    template <class Kind> void unplugFrom(int32_t last, typename Kind::Child* child, int32_t position);
 
     IModuleContainerDoc* doc_ = nullptr;
     ObjectDocImp* base_ = nullptr;

@@ -26,6 +26,7 @@ namespace Sonvar {
 namespace {
 
 constexpr const char* kAudioDestKey = "mAudioDest";
+constexpr int32_t kValueUndoContext = 2;
 constexpr uint64_t kRowParamMask = 0x200;
 constexpr uint64_t kRowSourceParamMask = 0x8000200;
 
@@ -39,7 +40,9 @@ Brimvale::String nameOr(IObjectDoc* doc, const char* none) {
 template <class T>
 bool executeEdit(SelectiveExecuterStack& undo, IObjectDoc* doc, std::function<T()> get, std::function<bool(T)> set,
                  T value, const Brimvale::String& title, bool mergeable = false) {
-    auto* edit = new ValueExecutor<T>(doc, std::move(get), std::move(set), value, title, ZoneDoc::kUndoContext);
+    // The wavetable set, the one edit that merges, belongs to the history of value edits.
+    const int32_t context = mergeable ? kValueUndoContext : ZoneDoc::kUndoContext;
+    auto* edit = new ValueExecutor<T>(doc, std::move(get), std::move(set), value, title, context);
     if (mergeable) edit->setMergeable();
     return undo.execute(edit);
 }

@@ -295,6 +295,25 @@ TEST(ContainerExecutorTest, AnInsertUndoneTwiceAnswersFalseTheSecondTime) {
     insert->release();
 }
 
+TEST(ContainerExecutorTest, ARemovalOfAnEmptyPlaceIsRefusedWithoutTouchingTheList) {
+    struct Holder final : Brimvale::FObject {};
+    auto* container = new Holder;
+    int32_t removals = 0;
+    auto* remove = new Sonvar::removeExecuterDg<Brimvale::FObject>(
+        container, 3, [](int32_t) -> Brimvale::FObject* { return nullptr; },
+        [](int32_t, Brimvale::FObject*) { return 0; },
+        [&removals](int32_t) {
+            ++removals;
+            return true;
+        },
+        Brimvale::String("Remove"));
+    container->release();
+    EXPECT_FALSE(remove->doStep());
+    EXPECT_FALSE(remove->undoStep()) << "nothing held to put back";
+    EXPECT_EQ(removals, 0);
+    remove->release();
+}
+
 TEST(ValueExecutorTest, BypassMasksMergeOnlyLaterUnrecordedEditsOfTheSameDocument) {
     struct Holder final : Brimvale::FObject {};
     auto* doc = new Holder;
