@@ -16,6 +16,7 @@
 #include "sonvar/assignments/ParameterAssignmentDoc.h"
 #include "sonvar/assignments/ParameterAssignmentsDoc.h"
 #include "sonvar/assignments/ParameterAssignmentsSetDoc.h"
+#include "sonvar/assignments/QuickControlRouting.h"
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/InstanceProcessor.h"
 #include "sonvar/core/MIDIMonitor.h"
@@ -47,10 +48,6 @@ using Brimvale::Kmx::ParamId;
 namespace {
 
 constexpr const char* kSaveFileNameKey = "SaveFileName";
-constexpr int32_t kMatrixRowIdTag = 1;
-constexpr int32_t kMatrixRowShift = 22;
-constexpr int32_t kMatrixRowMask = 63;
-constexpr int32_t kMatrixRowParamMask = 0x3FFFFF;
 
 void putWord(uint8_t* at, uint32_t word) {
     for (int shift = 0; shift < 32; shift += 8) *at++ = uint8_t(word >> shift);
@@ -507,12 +504,7 @@ bool SynthellePlugController::setAssignedTarget(int32_t id, double value, int32_
         if (assignment == nullptr || assignment->target == nullptr) continue;
         IObjectDoc* target = assignment->target;
         auto parameter = int32_t(assignment->parameterId);
-        if ((uint32_t(parameter) >> 28) == kMatrixRowIdTag) {
-            auto* zone = dynamic_cast<ZoneDoc*>(target);
-            ModulationMatrixDoc* matrix = zone != nullptr ? zone->getModulationMatrix() : nullptr;
-            target = matrix != nullptr ? matrix->getOrCreateRow((parameter >> kMatrixRowShift) & kMatrixRowMask) : nullptr;
-            parameter &= kMatrixRowParamMask;
-        }
+        resolveMatrixRowParamId(target, parameter, true);
         auto* proxy = dynamic_cast<ParameterProxyImp*>(target);
         if (proxy == nullptr || queryDoc<IParameterProxy>(target, IParameterProxy::iid) == nullptr) return false;
         DocumentEditOwner owner(target);
@@ -532,9 +524,8 @@ void SynthellePlugController::prepareAssignedTargets(int32_t id, double value) {
         const int32_t processors = multi != nullptr ? multi->getProcessorCount() : 0;
         for (int32_t index = 0; index < processors; ++index) {
             auto parameter = int32_t(assignment->parameterId);
-            if (ModuleProcessor* processor = getChildObject(assignment->target, index, &parameter)) {
-                bool r = processor->prepareParameterChange(parameter, assignment->mapValue(value));
-                        }
+            if (ModuleProcessor* processor = getChildObject(assignment->target, index, &parameter))
+                processor->prepareParameterChange(parameter, assignment->mapValue(value));
         }
     }
 }

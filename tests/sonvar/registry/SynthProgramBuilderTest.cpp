@@ -145,7 +145,7 @@ TEST_F(SynthProgramBuilderTest, MatrixRows24To26TakeMidiControllers110To112) {
         ASSERT_EQ(row->getParamString(0x10002, info), 0);
         EXPECT_EQ(info.text8(), std::to_string(110 + k));
     }
-    EXPECT_EQ(matrix->getRow(23), nullptr);
+    EXPECT_TRUE(matrix->isRowEmpty(23));
 }
 
 TEST_F(SynthProgramBuilderTest, TheEnvelopeShapesReadBackAsFourPointsEach) {

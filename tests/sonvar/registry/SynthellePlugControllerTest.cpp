@@ -101,9 +101,15 @@ TEST_F(SynthellePlugTest, TheListHoldsTheHostRowsThenVoicesStepsAndControllers) 
         Kmx::ParameterInfo info;
         ASSERT_EQ(controller->describeParameter(row.index, info), Brimvale::kResultOk) << row.index;
         EXPECT_EQ(info.id, row.id) << row.index;
-        if (row.title != nullptr) EXPECT_EQ(narrow(info.title), row.title) << row.index;
-        if (row.defaultValue >= 0) EXPECT_EQ(info.defaultNormalizedValue, row.defaultValue) << row.index;
-        if (row.unitId != 0) EXPECT_EQ(info.unitId, row.unitId) << row.index;
+        if (row.title != nullptr) {
+            EXPECT_EQ(narrow(info.title), row.title) << row.index;
+        }
+        if (row.defaultValue >= 0) {
+            EXPECT_EQ(info.defaultNormalizedValue, row.defaultValue) << row.index;
+        }
+        if (row.unitId != 0) {
+            EXPECT_EQ(info.unitId, row.unitId) << row.index;
+        }
     }
     Kmx::ParameterInfo past;
     EXPECT_EQ(controller->describeParameter(kHostRows + 419, past), Brimvale::kResultFalse);
