@@ -539,5 +539,21 @@ TEST(SynthelleRealEntryTest, AHeldKeySoundsBelowFullScaleOnEachInstance) {
     EXPECT_NEAR(other.peak, bright.peak, 0.05f * bright.peak);
 }
 
+TEST(SynthelleRealEntryTest, AClosedFilterQuietensTheNextNote) {
+    Synthelle open(44100.0f);
+    const float bright = renderHeldNote(open, 20).peak;
+    Synthelle closed(44100.0f);
+    closed.setParameter(kFilterCutoff, 0.1);
+    std::vector<float> left(512), right(512);
+    float* buffers[] = {left.data(), right.data()};
+    for (int32_t b = 0; b < 10; ++b) {
+        closed.calculateStereoBuffer(buffers, 512);
+        IAudioFxLib::sharedInstance().getUIQueue().sync([] { Brimvale::Synthelle::audioFxIdle(); });
+    }
+    const float dark = renderHeldNote(closed, 20).peak;
+    EXPECT_GT(dark, 0.0f);
+    EXPECT_LT(dark, 0.25f * bright) << "a low cutoff takes most of the sound away";
+}
+
 } // namespace
 } // namespace tonaro
