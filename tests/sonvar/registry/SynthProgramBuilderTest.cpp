@@ -70,6 +70,9 @@ TEST_F(SynthProgramBuilderTest, TheTreeHasOneSlotPlayingTheOneProgramWithItsZone
     EXPECT_EQ(text(*program()->getAttribute("template name")), "MP_Vintarro");
     ASSERT_NE(program()->getAttribute("skin path"), nullptr);
     EXPECT_EQ(text(*program()->getAttribute("skin path")), "");
+    EXPECT_EQ(plainOf(program(), 0x10001), 1.0) << "Voice Manager";
+    EXPECT_EQ(plainOf(program(), 0x10003), 3.0) << "Key Polyphony";
+    EXPECT_EQ(plainOf(program(), 0x1000B), 4.0) << "Number of protected Voices";
 
     ASSERT_EQ(program()->getZoneCount(), 1);
     EXPECT_EQ(nameOf(zone()), "Zone");
