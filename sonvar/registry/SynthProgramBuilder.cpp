@@ -7,6 +7,7 @@
 #include "brimvale/base/String.h"
 #include "sonvar/assignments/ModulationMatrixDoc.h"
 #include "sonvar/assignments/ModulationMatrixRowDoc.h"
+#include "sonvar/assignments/ZoneKeyRange.h"
 #include "sonvar/documents/BankDoc.h"
 #include "sonvar/documents/BusDoc.h"
 #include "sonvar/documents/DocumentEditOwner.h"
@@ -127,7 +128,7 @@ void addZone(ProgramDoc& program) {
     Made<ZoneDoc> zone(new ZoneDoc);
     zone->setName(String("Zone"));
     zone->createModuleByName("Zone", "Zone Controller");
-    zone->setKeyRange(0, 127);
+    setKeyRangeKeepingCrossfades(zone.doc, 0, 127);
     setPlainValues(zone.doc, *zone.doc, kZoneValues);
     setControllerRows(*zone.doc);
     setEnvelope(*zone.doc, kAmpEnvelopePoints, kAmpShape);
