@@ -62,6 +62,11 @@ void DemoRun::run() {
         if (!FactoryContent::hasDemoTracks(project)) {
             ok = FactoryContent::addDemoTracks(project, FileManager::sharedInstance().tempDir() / "factory");
             if (ok) project.save();
+        } else if (!FactoryContent::hasDemoSynth(project)) {
+            // A project of a run from before the synth played gets its track now.
+            ok = FactoryContent::addDemoSynth(project);
+            FactoryContent::disarmTracks(project.song());
+            if (ok) project.save();
         } else if (FactoryContent::disarmTracks(project.song())) {
             project.save();
         }

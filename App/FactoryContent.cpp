@@ -8,6 +8,7 @@
 
 #include "Model/File/FileManager.h"
 #include "Model/File/InstrFileIO.h"
+#include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Sample.h"
 #include "Model/Instr/Sampler.h"
@@ -16,6 +17,7 @@
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
+#include "Model/Project/SongTrackList.h"
 #include "Model/Project/TrackTemplate.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/AudioTypes.h"
@@ -111,6 +113,25 @@ std::shared_ptr<MidiRegion> melodyRegion(uint32_t ticks) {
         note->setPos(tick);
         note->setLength(kEighth - 4);
         note->setKey(uint8_t(kChordRoots[(n / 4) % std::size(kChordRoots)] + kChordSteps[n % 4]));
+        note->setVelocity(kVelocity);
+        region->addNote(std::move(note));
+    }
+    return region;
+}
+
+/** The chord loop's roots two octaves down, one note per beat. */
+std::shared_ptr<MidiRegion> bassRegion(uint32_t ticks) {
+    constexpr uint8_t kChordRoots[] = {45, 41, 43, 40}; // A, F, G, E: two beats each
+    constexpr uint8_t kVelocity = 100;
+    auto region = std::make_shared<MidiRegion>();
+    region->setPos(0);
+    region->setLength(ticks);
+    region->setName(std::string(FactoryContent::kSynthName), false);
+    for (uint32_t tick = 0, n = 0; tick < ticks; tick += kTicksPerBeat, ++n) {
+        auto note = std::make_shared<MidiNote>();
+        note->setPos(tick);
+        note->setLength(kTicksPerBeat * 3 / 4);
+        note->setKey(kChordRoots[(n / 2) % std::size(kChordRoots)]);
         note->setVelocity(kVelocity);
         region->addNote(std::move(note));
     }
@@ -216,10 +237,36 @@ bool FactoryContent::addDemoTracks(Project& project, const std::filesystem::path
             project.addAudioFile(loop.string(), repeat * kLoopTicks, number, true, false);
     }
     project.song().setLength(std::max(project.song().length(), kLoopRepeats * kLoopTicks));
-    const bool added = addDemoMelody(project, folder);
+    const bool added = addDemoMelody(project, folder) && addDemoSynth(project);
     // Selecting a new track arms it; a first Record must not overwrite the demo.
     disarmTracks(project.song());
     return added;
+}
+
+bool FactoryContent::hasDemoSynth(const Project& project) {
+    Song& song = const_cast<Project&>(project).song();
+    platform::MonitorGuard lock(song.tracksLock());
+    for (const std::shared_ptr<TrackTemplate>& track : song.tracks()) {
+        const auto midi = std::dynamic_pointer_cast<MidiTrack>(track);
+        const std::shared_ptr<Instrument> instr = midi ? midi->instr() : nullptr;
+        if (instr && instr->type() == Instrument::kSynth) return true;
+    }
+    return false;
+}
+
+bool FactoryContent::addDemoSynth(Project& project) {
+    const std::shared_ptr<Instrument> synth = InstrLibrary::sharedInstance().getInstrWithId(Instrument::kSynthInstrId);
+    if (!synth || !synth->synth()) {
+        std::fprintf(stderr, "demo: the synth could not be made\n");
+        return false;
+    }
+    const std::shared_ptr<MidiTrack> track = SongTrackList(project.song()).addMidiTrackWithInstr(synth, false);
+    if (!track) return false;
+    track->setName(std::string(kSynthName));
+    constexpr uint32_t kBassTicks = kLoopRepeats * kLoopBeats * kTicksPerBeat;
+    track->addRegion(bassRegion(kBassTicks));
+    track->calculateEventsAndNotify(true);
+    return true;
 }
 
 bool FactoryContent::addDemoMelody(Project& project, const std::filesystem::path& folder) {

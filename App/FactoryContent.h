@@ -11,7 +11,8 @@ class Song;
 
 /** The demo content the app makes for itself from generated sounds: a drum loop and a
     chord loop, placed on audio tracks of the open project, and a melody that the song's
-    MIDI track plays on a sampler instrument of one generated tone. */
+    MIDI track plays on a sampler instrument of one generated tone, and a bass line on a
+    track of the synth. */
 class FactoryContent final {
 public:
     static constexpr double kSampleRate = 44100;
@@ -29,13 +30,19 @@ public:
     static constexpr const char* kDrumLoopName = "Demo Drums";
     static constexpr const char* kChordLoopName = "Demo Chords";
     static constexpr const char* kKeysName = "Demo Keys";
+    static constexpr const char* kSynthName = "Demo Synth";
     /** The key at which the tone of the demo instrument sounds unchanged. */
     static constexpr uint8_t kKeysBaseKey = 60;
 
     /** Writes both loops into `folder` and places them on two new audio tracks of the
-        project's song, repeated, then adds the melody; false when a loop could not be made
-        or placed or the melody's instrument could not be made. */
+        project's song, repeated, then adds the melody and the synth's bass line; false when a
+        loop could not be made or placed or an instrument of the melodies could not be made. */
     static bool addDemoTracks(Project& project, const std::filesystem::path& folder);
+    /** Adds a MIDI track of the synth at its defaults playing the bass line of the chord loop
+        over the whole demo; false when the synth or the track could not be made. */
+    static bool addDemoSynth(Project& project);
+    /** The song has a track of the synth. */
+    static bool hasDemoSynth(const Project& project);
     /** Takes the record arm off every track of the song; true when one was armed. */
     static bool disarmTracks(Song& song);
     /** The open project already holds the demo loops. */

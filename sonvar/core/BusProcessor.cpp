@@ -280,19 +280,22 @@ void BusProcessor::evaluateBypass(const BlockContext& context, bool& changed) {
 }
 
 int32_t BusProcessor::process(BlockContext& context) {
+    Brimvale::Kmx::ProcessData& data = context.processData;
+    // The container's outputs for this bus: its parent's context puts the children's target (a
+    // plain bus's own buffer) in their place.
+    Brimvale::Kmx::BusBuffers* const containerOutputs = data.numOutputs > 0 ? data.outputs : nullptr;
     prepareContext(context, 0);
     if (!needsProcessing(context)) return 0;
     if (context.treeChanged) soloMarked_ = false;
     markSolo(context);
 
-    Brimvale::Kmx::ProcessData& data = context.processData;
     Brimvale::Kmx::BusBuffers* target = nullptr;
     bool leavesRoot = parent() == context.rootProcessor;
     if (BusProcessor* destination = getAudioDestination()) {
         target = &destination->mixBuffers();
         leavesRoot = leavesRoot && destination->parent() != context.rootProcessor;
     } else {
-        target = links().outputBuffers != nullptr ? links().outputBuffers : (data.numOutputs > 0 ? data.outputs : nullptr);
+        target = links().outputBuffers != nullptr ? links().outputBuffers : containerOutputs;
     }
 
     // The inserts work in place on the bus's own buffer.

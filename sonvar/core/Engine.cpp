@@ -25,8 +25,9 @@ struct EngineList {
 };
 
 EngineList& engineList() {
-    static EngineList list;
-    return list;
+    // Never destroyed: an engine released during the process's exit still finds its lock.
+    static EngineList* const list = new EngineList;
+    return *list;
 }
 
 [[maybe_unused]] const EngineList& engineListAtStartUp = engineList();

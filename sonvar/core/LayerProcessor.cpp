@@ -470,7 +470,13 @@ void LayerProcessor::prepareBlock(BlockContext& context) {
 
 int32_t LayerProcessor::process(BlockContext& context) {
     if (!needsProcessing(context)) return 0;
+    Brimvale::Kmx::ProcessData& data = context.processData;
+    Brimvale::Kmx::BusBuffers* const outputs = data.outputs;
+    const int32_t outputCount = data.numOutputs;
     prepareContext(context, 0);
+    // The children's target is the first plain bus; the busses themselves mix into the outputs.
+    data.outputs = outputs;
+    data.numOutputs = outputCount;
     const int32_t result = processContainer(context, 0, true);
     markProcessed(context);
     return result;

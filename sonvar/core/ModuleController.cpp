@@ -627,7 +627,10 @@ int32_t ModuleController::sendAllValues(ModuleProcessor* processor) {
         const ParameterDef& def = parameterDefs_[i];
         if ((def.flags & kNotStored) != 0) continue;
         if (!isData(i)) {
-            processor->setParameterValue(def.id, cellValue(i));
+            // A value off the default needs the processor's own component first.
+            const double value = cellValue(i);
+            if (value == def.defaultNormalized || processor->prepareParameterChange(def.id, value))
+                processor->setParameterValue(def.id, value);
             continue;
         }
         stream.allocate(0);

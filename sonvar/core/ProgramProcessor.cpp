@@ -107,7 +107,13 @@ int32_t ProgramProcessor::process(BlockContext& context) {
     const bool mono = voiceManager_->isMonoInTree(false, true);
     manager_->setModeFlags((mono ? ZoneManager::kMonoMode : 0) | (retrigger ? ZoneManager::kRetriggerMode : 0));
     context.voiceManager = voiceManager_;
+    Brimvale::Kmx::ProcessData& data = context.processData;
+    Brimvale::Kmx::BusBuffers* const outputs = data.outputs;
+    const int32_t outputCount = data.numOutputs;
     prepareContext(context, 0);
+    // Zones play into their linked busses; the program's busses mix into the slot's outputs.
+    data.outputs = outputs;
+    data.numOutputs = outputCount;
     manager_->process(context);
     context.voiceManager = outerManager;
     context.tuning = outerTuning;

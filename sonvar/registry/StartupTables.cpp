@@ -1,5 +1,9 @@
 #include "sonvar/registry/StartupTables.h"
 
+#include "sonvar/core/ComponentLayout.h"
+#include "sonvar/registry/DocumentClassIds.h"
+#include "sonvar/registry/LayerSlotLayouts.h"
+
 #include "sonvar/effects/WrappedEffectModules.h"
 #include "sonvar/registry/AmpFilterEnvelopeTables.h"
 #include "sonvar/registry/EffectModuleTables.h"
@@ -78,6 +82,9 @@ void buildStartupTables() {
     synthNumVoicesParameter();
     synthParameterTable();
     synthParameterIndex(0);
+    // Layer documents carry every group of the layer's processor, the voice manager's too.
+    const ComponentLayout& layer = layerComponentLayout();
+    registerDocumentControllerTable(kLayerProcessorClassId, layer.parameters().data(), int32_t(layer.parameters().size()));
 }
 
 } // namespace Sonvar

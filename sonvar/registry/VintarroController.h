@@ -1,10 +1,6 @@
 #pragma once
 // The main-thread half of the synth's layer module: a module controller over the 393 synth
-// parameters.
-//
-// Smallest form so far: values, the host-side road to the processor and the push of every value;
-// the engine-side dispatch (matrix, arpeggio controllers, effect order, legacy LFO sync), the
-// document writer, the assignments and the read-back come with the synth plug controller.
+// parameters that decides how each reaches the engine.
 
 #include <cstdint>
 
@@ -16,7 +12,10 @@ namespace Sonvar {
 class IPlugParametersCallbacks;
 class ParameterAssignmentsSetDoc;
 
-/** Control side: every operation runs on the module's one thread. */
+/** The 290 host rows go to the layer processor (and through their assignments to the engine);
+    the matrix, arpeggio-controller, effect-order and legacy LFO parameters are written into the
+    engine documents here and never forwarded; the arpeggio data is mirrored into the phrase
+    player. Control side: every operation runs on the module's one thread. */
 class VintarroController : public ModuleController {
     BRIMVALE_CLASS(VintarroController, ModuleController)
 public:
@@ -32,9 +31,17 @@ public:
     /** The plug controller's side (not owned); null detaches. */
     void setCallbacks(IPlugParametersCallbacks* callbacks) { callbacks_ = callbacks; }
     IPlugParametersCallbacks* callbacks() const { return callbacks_; }
+    /** Set while a state of a version before the current LFO sync parameters is read: their
+        old pair is converted as it arrives. */
+    void setLegacyLfoSync(bool legacy) { legacyLfoSync_ = legacy; }
+    bool legacyLfoSync() const { return legacyLfoSync_; }
 
     /** setParameter from the host side. */
     Brimvale::tresult setNormalizedValue(Brimvale::Kmx::ParamId id, double value) override;
+    /** The base, then the arpeggio data mirrored into the phrase player. */
+    Brimvale::tresult setParamData(int32_t id, Brimvale::IBStream* stream) override;
+    /** The arpeggio data from the phrase player while it is reachable (other ids -1 then). */
+    Brimvale::tresult getParamDataAt(int32_t id, Brimvale::IBStream* stream, int32_t peer) override;
     /** Messages from the processor are ignored: 0. */
     Brimvale::tresult notify(Brimvale::Kmx::IMessage* message) override;
     /** A value the processor reported: kept and told to the owner document, nothing forwarded;
@@ -58,7 +65,16 @@ protected:
     ~VintarroController() override = default;
 
 private:
+    /** The documents' part of setParameter; true when `id` is one of the controller's own. */
+    bool dispatchOwnParameter(int32_t id, double value);
+    void applyLegacyLfoSync(int32_t lfo);
+    void applyArpControllerPolarity(int32_t k, double value);
+    /** A changed value through the base only (nothing forwarded or converted). */
+    void syncValue(int32_t id, double value);
+
+private:
     IPlugParametersCallbacks* callbacks_ = nullptr;
+    bool legacyLfoSync_ = false;
 };
 
 } // namespace Sonvar

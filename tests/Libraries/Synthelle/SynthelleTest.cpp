@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "Libraries/Synthelle/IAudioFxLib.h"
+#include "sonvar/core/ParameterDef.h"
+#include "sonvar/core/ParameterType.h"
+#include "sonvar/registry/SynthParameterTable.h"
 #include "Sonnery/Sonnery.h"
 #include "brimvale/sdk/host/AudioPlatform.h"
 #include "brimvale/sdk/host/IIdleHandler.h"
@@ -448,15 +451,29 @@ TEST(IAudioFxLibTest, TheIdleTimerRunsTheLibraryIdleUntilStopped) {
 namespace tonaro {
 namespace {
 
+/** The host's synth rows of a continuous type, on which any value stays as set. */
+std::vector<int32_t> continuousHostIds() {
+    std::vector<int32_t> ids;
+    const Sonvar::ParameterTable& table = Sonvar::synthParameterTable();
+    for (int32_t i = 0; i < Sonvar::kSynthHostParameterCount; ++i) {
+        const Sonvar::ParameterDef& row = table.rows[i];
+        if (row.type != nullptr && row.type->stepCount() == 0 && (row.flags & Sonvar::kSynthDataRow) == 0)
+            ids.push_back(row.id);
+    }
+    return ids;
+}
+
+constexpr int32_t kFilterCutoff = 66;
+
 TEST(SynthelleRealEntryTest, MakesPlaysSavesAndRestoresASynthThroughTheLibrary) {
     testing::TempHome home;
     const std::string path = (home.path() / "Real.kmxpreset").string();
     {
         Synthelle synth(48000.0f);
         ASSERT_TRUE(synth.hasInstance());
-        synth.setParameter(300, 0.25);
-        EXPECT_EQ(synth.getParameter(300), 0.25);
-        EXPECT_EQ(synth.getParameterValueString(300), "0.250");
+        synth.setParameter(kFilterCutoff, 0.25);
+        EXPECT_EQ(synth.getParameter(kFilterCutoff), 0.25);
+        EXPECT_FALSE(synth.getParameterValueString(kFilterCutoff).empty());
         synth.setKey(60, true, 0.8f);
         std::vector<float> left(512, 1.0f), right(512, 1.0f);
         float* buffers[] = {left.data(), right.data()};
@@ -469,17 +486,73 @@ TEST(SynthelleRealEntryTest, MakesPlaysSavesAndRestoresASynthThroughTheLibrary) 
         ASSERT_TRUE(data);
         Synthelle copy;
         ASSERT_TRUE(copy.loadPresetFromData(*data));
-        EXPECT_EQ(copy.getParameter(300), 0.25);
+        EXPECT_EQ(copy.getParameter(kFilterCutoff), 0.25);
     }
     Synthelle restored;
     // Many changes before any block: each reaches the synth.
-    for (int32_t id = 0; id < 400; ++id)
-        restored.setParameter(5000 + id, 0.5);
-    for (int32_t id = 0; id < 400; ++id)
-        ASSERT_EQ(restored.getParameter(5000 + id), 0.5) << id;
+    const std::vector<int32_t> ids = continuousHostIds();
+    ASSERT_GT(ids.size(), 100u);
+    for (int32_t id : ids)
+        restored.setParameter(id, 0.5);
+    for (int32_t id : ids)
+        ASSERT_EQ(restored.getParameter(id), 0.5) << id;
     ASSERT_TRUE(restored.loadPresetFromFile(path));
-    EXPECT_EQ(restored.getParameter(300), 0.25);
+    EXPECT_EQ(restored.getParameter(kFilterCutoff), 0.25);
     EXPECT_EQ(restored.presetName(), "Real");
+}
+
+/** The peak of `blocks` blocks of a held note, the library's idle running between blocks as
+    its timer does while the app's engine plays. */
+struct Rendered {
+    float peak = 0;
+};
+Rendered renderHeldNote(Synthelle& synth, int32_t blocks) {
+    IAudioFxLib& library = IAudioFxLib::sharedInstance();
+    library.getUIQueue().sync([] { Brimvale::Synthelle::audioFxIdle(); });
+    synth.setKey(57, true, 0.8f);
+    Rendered out;
+    for (int32_t b = 0; b < blocks; ++b) {
+        library.getUIQueue().sync([] { Brimvale::Synthelle::audioFxIdle(); });
+        std::vector<float> left(512, 0.0f), right(512, 0.0f);
+        float* buffers[] = {left.data(), right.data()};
+        synth.calculateStereoBuffer(buffers, 512);
+        for (float s : left) {
+            EXPECT_TRUE(std::isfinite(s));
+            out.peak = std::max(out.peak, std::abs(s));
+        }
+    }
+    synth.setKey(57, false, 0.0f);
+    return out;
+}
+
+TEST(SynthelleRealEntryTest, AHeldKeySoundsBelowFullScaleOnEachInstance) {
+    Synthelle open(44100.0f);
+    ASSERT_TRUE(open.hasInstance());
+    const Rendered bright = renderHeldNote(open, 40);
+    EXPECT_GT(bright.peak, 0.01f);
+    EXPECT_LT(bright.peak, 1.0f);
+    EXPECT_FALSE(open.isSilent());
+
+    // A second instance beside the first plays too.
+    Synthelle second(44100.0f);
+    const Rendered other = renderHeldNote(second, 40);
+    EXPECT_NEAR(other.peak, bright.peak, 0.05f * bright.peak);
+}
+
+TEST(SynthelleRealEntryTest, AClosedFilterQuietensTheNextNote) {
+    Synthelle open(44100.0f);
+    const float bright = renderHeldNote(open, 20).peak;
+    Synthelle closed(44100.0f);
+    closed.setParameter(kFilterCutoff, 0.1);
+    std::vector<float> left(512), right(512);
+    float* buffers[] = {left.data(), right.data()};
+    for (int32_t b = 0; b < 10; ++b) {
+        closed.calculateStereoBuffer(buffers, 512);
+        IAudioFxLib::sharedInstance().getUIQueue().sync([] { Brimvale::Synthelle::audioFxIdle(); });
+    }
+    const float dark = renderHeldNote(closed, 20).peak;
+    EXPECT_GT(dark, 0.0f);
+    EXPECT_LT(dark, 0.25f * bright) << "a low cutoff takes most of the sound away";
 }
 
 } // namespace

@@ -109,9 +109,11 @@ TEST(SynthelleEntryEffectTest, OnlyTheExactClassNameLoadsTheSynth) {
     // A loaded synth keeps what is set, activates, renders and idles.
     Entry::IAudioFx* fx = Entry::audioFxCreateEffect("Synthelle");
     ASSERT_EQ(fx->activate(), 1);
-    EXPECT_EQ(fx->queueParameterChange(77, -1, 0.625), 1);
-    EXPECT_EQ(fx->normalizedValue(77), 0.625);
-    EXPECT_STREQ(fx->valueText(77, 0.625), "0.625");
+    constexpr uint32_t kFilterCutoff = 66;
+    EXPECT_EQ(fx->queueParameterChange(kFilterCutoff, -1, 0.625), 1);
+    EXPECT_DOUBLE_EQ(fx->normalizedValue(kFilterCutoff), 0.625);
+    ASSERT_NE(fx->valueText(kFilterCutoff, 0.625), nullptr);
+    EXPECT_STRNE(fx->valueText(kFilterCutoff, 0.625), "");
     float left[64] = {}, right[64] = {};
     float* outputs[] = {left, right};
     float* inputs[] = {left, right};
