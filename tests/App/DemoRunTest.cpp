@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -91,19 +92,23 @@ TEST(DemoRun, ASecondRunReloadsTheDemoSongAndPlaysItAsTheFirstDid) {
     ASSERT_TRUE(fs::exists(first));
     ASSERT_TRUE(fs::exists(next));
     EXPECT_NE(second.find("mixdown " + next.string()), std::string::npos) << second;
-    // The reloaded song plays the melody on its sampler instrument as before: the same mix.
+    // The reloaded song plays as before. The synth's oscillators start at random phases and its
+    // tail ends when it falls silent, so the mixes match in level, quarter second by quarter
+    // second, not sample by sample.
     const std::vector<int16_t> a = samplesOf(first), b = samplesOf(next);
     ASSERT_FALSE(a.empty());
-    ASSERT_EQ(a.size(), b.size());
-    double difference = 0, energy = 0, energyOfSecond = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        difference += std::pow(double(a[i]) - b[i], 2);
-        energy += std::pow(double(a[i]), 2);
-        energyOfSecond += std::pow(double(b[i]), 2);
-    }
-    const auto rmsDb = [&](double e) { return 10 * std::log10(e / double(a.size()) / (32768.0 * 32768.0)); };
-    EXPECT_LT(difference, energy * 1e-4) << "the second mixdown differs from the first: RMS " << rmsDb(energy)
-                                         << " dB, then " << rmsDb(energyOfSecond) << " dB";
+    constexpr size_t kStereoRate = 2 * 44100;
+    EXPECT_LT(std::abs(double(a.size()) - double(b.size())), kStereoRate / 4.0) << "the mixdowns' lengths";
+    const auto levelDb = [](const std::vector<int16_t>& s, size_t from, size_t count) {
+        double energy = 0;
+        for (size_t i = from; i < from + count; ++i)
+            energy += double(s[i]) * s[i];
+        return 10 * std::log10(energy / double(count) / (32768.0 * 32768.0) + 1e-12);
+    };
+    constexpr size_t kWindow = kStereoRate / 4;
+    for (size_t at = 0; at + kWindow <= std::min(a.size(), b.size()); at += kWindow)
+        EXPECT_NEAR(levelDb(a, at, kWindow), levelDb(b, at, kWindow), 0.5)
+            << "the second mixdown's level differs from the first's at " << double(at) / kStereoRate << " s";
     // One line for all missing factory archives.
     size_t lines = 0;
     for (size_t at = second.find("factory content"); at != std::string::npos; at = second.find("factory content", at + 1))

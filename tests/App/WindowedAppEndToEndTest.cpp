@@ -68,8 +68,9 @@ constexpr int kBoardRed = 39, kBoardGreen = 49, kBoardBlue = 60;
 /** The song ruler and the timelines right of the header column. */
 constexpr Area kRuler{kHeaderLeft + kHeaderWidth, 96, kWidth - kHeaderLeft - kHeaderWidth, 30};
 constexpr int kTimelineX = 600, kTimelineY = 500;
-/** The demo song's tracks: a MIDI track and an audio track of the template, two demo loops. */
-constexpr int kDemoTracks = 4;
+/** The demo song's tracks: a MIDI track and an audio track of the template, two demo loops and
+    the synth's track. */
+constexpr int kDemoTracks = 5;
 /** At start the inspector is out beside the rows (a track is selected) and the media browser
     under them; a tap on the inspector's title arrow and the browser's close mark take them in. */
 constexpr int kInspectorArrowX = 195, kInspectorArrowY = 149;

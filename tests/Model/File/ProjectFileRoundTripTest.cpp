@@ -235,6 +235,10 @@ TEST_F(ProjectFileRoundTripTest, ASynthTracksModulationWheelSurvivesASave) {
     instr->setInstrId(4343);
     auto synth = std::make_shared<Synthelle>();
     synth->setParameter(16777217, 0.5f); // the synth's modulation wheel
+    // The synth reads the wheel back from the controllers it has played.
+    std::vector<float> left(64), right(64);
+    float* buffers[] = {left.data(), right.data()};
+    synth->calculateStereoBuffer(buffers, 64);
     instr->setSynth(synth);
     InstrLibrary::sharedInstance().addInstr(instr);
     add<MidiTrack>(song)->setInstr(instr, false);

@@ -294,10 +294,11 @@ TEST_F(ProjectInstrSelectionTest, InterAppInstrumentIsInstalledAndTheOldOneRelea
 }
 
 TEST_F(ProjectInstrSelectionTest, SynthPresetLoadsIntoTheTracksSynth) {
+    constexpr int32_t kCutoff = 66;
     const auto preset = files.tempDir() / "Bright Lead.kmxpreset";
     {
         Synthelle source;
-        source.setParameter(300, 0.25);
+        source.setParameter(kCutoff, 0.25);
         ASSERT_TRUE(source.savePresetToFile(preset.string()));
     }
     auto synthInstr = InstrLibrary::sharedInstance().createSynthelleInstr();
@@ -310,7 +311,7 @@ TEST_F(ProjectInstrSelectionTest, SynthPresetLoadsIntoTheTracksSynth) {
     auto& synth = static_cast<Synthelle&>(*synthInstr->synth());
     EXPECT_EQ(synth.presetName(), "Bright Lead");
     EXPECT_EQ(synth.tempo(), 97.0);
-    EXPECT_EQ(synth.getParameter(300), 0.25);
+    EXPECT_NEAR(synth.getParameter(kCutoff), 0.25, 1e-6);
     EXPECT_EQ(track->presetOriginal(), synth.savePresetToData());
     EXPECT_FALSE(track->presetEdited());
     EXPECT_EQ(*track->name(), "Bright Lead");

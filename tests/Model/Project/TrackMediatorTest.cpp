@@ -145,11 +145,13 @@ TEST_F(MediatorTest, ASynthParameterChangeIsSetWrittenAndAnswersNoWithoutASynth)
     EXPECT_FALSE(Mediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(2, 12, 0.5f, true, false));
 
     playInWriteMode(1, 96);
+    const float before = Mediator::getCurrentValueOfTrackNumber(1, 12);
+    ASSERT_NE(before, 0.75f);
     EXPECT_TRUE(Mediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(1, 12, 0.75f, true, false));
     EXPECT_FLOAT_EQ(Mediator::getCurrentValueOfTrackNumber(1, 12), 0.75f);
     const auto p = points(100, 100); // a switch-like lane: the old value one tick before
     EXPECT_EQ(p.positions, (std::vector<uint32_t>{95, 96}));
-    EXPECT_EQ(p.values, (std::vector<float>{0.0f, 0.75f}));
+    EXPECT_EQ(p.values, (std::vector<float>{before, 0.75f}));
     EXPECT_FALSE(Mediator::setTrackNumberSynthelleParamValueWriteOnlyIfChanged(1, 12, 0.75f, true, true));
 }
 
