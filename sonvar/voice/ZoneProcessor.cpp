@@ -240,7 +240,7 @@ void ZoneProcessor::processEvents(BlockContext& context) {
     auto* events = static_cast<EventList*>(context.processData.inputEvents);
     if (EventList* source = midiSource_.active()) events = source;
     position_ = context.blockStart + start;
-    applyInputParameterChanges(context);
+    applyOwnParameterChanges(context);
     int32_t offset = start;
     const int32_t count = events != nullptr ? events->eventCount() : 0;
     const int32_t low = getKeyLow();

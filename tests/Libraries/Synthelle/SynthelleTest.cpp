@@ -555,5 +555,38 @@ TEST(SynthelleRealEntryTest, AClosedFilterQuietensTheNextNote) {
     EXPECT_LT(dark, 0.25f * bright) << "a low cutoff takes most of the sound away";
 }
 
+TEST(SynthelleRealEntryTest, ClosingTheFilterQuietensAHeldNote) {
+    // Two synths hold the same note; one of them has its filter closed while the note sounds.
+    Synthelle open(44100.0f), closed(44100.0f);
+    IAudioFxLib& library = IAudioFxLib::sharedInstance();
+    std::vector<float> left(512), right(512);
+    float* buffers[] = {left.data(), right.data()};
+    const auto levelOf = [&](Synthelle& synth) {
+        synth.calculateStereoBuffer(buffers, 512);
+        double energy = 0;
+        for (float s : left)
+            energy += double(s) * s;
+        return std::sqrt(energy / 512.0);
+    };
+    library.getUIQueue().sync([] { Brimvale::Synthelle::audioFxIdle(); });
+    open.setKey(57, true, 0.8f);
+    closed.setKey(57, true, 0.8f);
+    double openLevel = 0, closedLevel = 0;
+    for (int32_t b = 0; b < 48; ++b) {
+        library.getUIQueue().sync([] { Brimvale::Synthelle::audioFxIdle(); });
+        if (b == 8) closed.setParameter(kFilterCutoff, 0.1);
+        const double a = levelOf(open), c = levelOf(closed);
+        if (b < 8) EXPECT_NEAR(c, a, 0.05 * a + 1e-6) << "block " << b;
+        if (b >= 40) {
+            openLevel += a;
+            closedLevel += c;
+        }
+    }
+    open.setKey(57, false, 0.0f);
+    closed.setKey(57, false, 0.0f);
+    EXPECT_GT(openLevel, 0.0);
+    EXPECT_LT(closedLevel, 0.25 * openLevel) << "the sounding note follows the cutoff";
+}
+
 } // namespace
 } // namespace tonaro
