@@ -4,12 +4,16 @@
 // track the cutoff knob, dragged by injected touches while the song plays in write mode,
 // writes the synth's parameter and its automation in one undo step, which the tool bar's
 // undo takes back with the cutoff as it was; with the song stopped a drag is one undo step of
-// its own, whose undo reloads the synth with the cutoff it had before.
+// its own, whose undo reloads the synth with the cutoff it had before. A held note on a synth
+// track with a bright wave, mixed down offline, loses most of its sound above 2 kHz once the
+// cutoff knob is dragged down with the song stopped.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -23,6 +27,8 @@
 #include "Model/Instr/Instrument.h"
 #include "Model/Instr/Sample.h"
 #include "Model/Instr/Sampler.h"
+#include "Model/Project/MidiNote.h"
+#include "Model/Project/MidiRegion.h"
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
@@ -43,6 +49,7 @@
 #include "View/MenuBars/ToolBarView.h"
 #include "tests/App/HeadlessAppScript.h"
 #include "tests/App/InputEndToEndSupport.h"
+#include "tests/App/MixdownAnalysis.h"
 #include "tests/App/TestWaveFiles.h"
 #include "tests/support/TempHome.h"
 
@@ -55,11 +62,27 @@ using test::centreOf;
 
 constexpr double kLoadSeconds = 60, kStepSeconds = 20;
 constexpr int kOrganButton = 2;
-constexpr int32_t kCutoff = 66;
+constexpr int32_t kCutoff = 66, kOscWave = 20;
+constexpr double kBrightCutoff = 0.8, kSawWave = 0.5, kHighBandHz = 2000;
+constexpr uint8_t kSynthKey = 48;
+
+/** Root mean square of `samples`, or of what a one-pole high-pass at `hz` lets through. */
+double rmsOf(const std::vector<float>& samples, double rate = 0, double hz = 0) {
+    const double a = hz > 0 ? 1 / (1 + 2 * M_PI * hz / rate) : 1;
+    double y = 0, previous = 0, sum = 0;
+    for (float x : samples) {
+        y = hz > 0 ? a * (y + x - previous) : x;
+        previous = x;
+        sum += y * y;
+    }
+    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+}
 
 class InstrPanelsScript {
 public:
-    InstrPanelsScript(AppDelegate& delegate, fs::path home) : delegate_(delegate), home_(std::move(home)) {}
+    /** `mixdownOnly`: only the synth track's mixdowns before and after a downward cutoff drag. */
+    InstrPanelsScript(AppDelegate& delegate, fs::path home, bool mixdownOnly = false)
+        : delegate_(delegate), home_(std::move(home)), mixdownOnly_(mixdownOnly) {}
 
     std::string run() {
         if (!test::waitUntil([&] { return gui() && gui()->instrRackView() && Pixwell::sharedInstance().running(); },
@@ -67,6 +90,7 @@ public:
             return "the app did not finish loading";
         if (!test::waitUntil([&] { return !Project::sharedInstance().loading(); }, kLoadSeconds))
             return "the project kept loading";
+        if (mixdownOnly_) return darkerMixdown();
         if (std::string failure = sonimo(); !failure.empty()) return failure;
         return synth();
     }
@@ -137,22 +161,36 @@ private:
         return {};
     }
 
-    std::string synth() {
-        Project& project = Project::sharedInstance();
+    static Synthelle* synthOn(uint16_t number) {
+        const auto t = std::dynamic_pointer_cast<MidiTrack>(Project::sharedInstance().song().getTrackNumber(number));
+        const auto instr = t ? t->instr() : nullptr;
+        return instr ? dynamic_cast<Synthelle*>(instr->synth().get()) : nullptr;
+    }
+
+    /** A new synth track, selected, with the rack showing its panel; 0 and `failure` when not. */
+    uint16_t openSynthTrack(std::string& failure) {
         const std::shared_ptr<MidiTrack> track = addTrack(InstrLibrary::sharedInstance().createSynthelleInstr());
-        if (!track->instr() || !dynamic_cast<Synthelle*>(track->instr()->synth().get()))
-            return "the synth track has no synth";
-        const uint16_t number = track->trackNumber();
+        if (!track->instr() || !dynamic_cast<Synthelle*>(track->instr()->synth().get())) {
+            failure = "the synth track has no synth";
+            return 0;
+        }
         SynthelleView& panel = *rack().synthelleView();
         platform::post("showInstrRack");
         if (!test::waitUntil([&] { return rack().visible() && panel.visible() && !rack().rootGroup()->areAnimationsActive(); },
-                             kStepSeconds))
-            return "the synth track did not show the synth panel";
-        const auto synthOf = [number] {
-            const auto t = std::dynamic_pointer_cast<MidiTrack>(Project::sharedInstance().song().getTrackNumber(number));
-            const auto instr = t ? t->instr() : nullptr;
-            return instr ? dynamic_cast<Synthelle*>(instr->synth().get()) : nullptr;
-        };
+                             kStepSeconds)) {
+            failure = "the synth track did not show the synth panel";
+            return 0;
+        }
+        return track->trackNumber();
+    }
+
+    std::string synth() {
+        Project& project = Project::sharedInstance();
+        std::string failure;
+        const uint16_t number = openSynthTrack(failure);
+        if (!number) return failure;
+        SynthelleView& panel = *rack().synthelleView();
+        const auto synthOf = [number] { return synthOn(number); };
         // The value before the drags, saved as a change of the panel would save it.
         synthOf()->setParameter(kCutoff, 0.3);
         project.saveInBackgroundWithUndoType(InstrRackView::kUndoTypeInstrument, number);
@@ -196,6 +234,62 @@ private:
         return cutoffBack(synthOf, cutoff, "the undo of the stopped drag");
     }
 
+    /** One bar mixed down: its level overall and above 2 kHz; an error when it is silent. */
+    std::string measure(const std::string& name, double& level, double& high) {
+        const fs::path path = home_ / name;
+        test::mixdownRange(path, 0, Project::sharedInstance().song().ticksPerBar());
+        double rate = 0;
+        const std::vector<float> left = test::readLeftChannel(path, rate);
+        if (left.empty() || rate <= 0) return "the mixdown " + name + " wrote no sound";
+        level = rmsOf(left);
+        high = rmsOf(left, rate, kHighBandHz);
+        std::printf("%s: level %.5f, above %.0f Hz %.5f\n", name.c_str(), level, kHighBandHz, high);
+        return level < 1e-3 ? "the mixdown " + name + " is silent" : std::string();
+    }
+
+    /** A held note on a saw with the filter open, mixed down before and after a downward drag. */
+    std::string darkerMixdown() {
+        Project& project = Project::sharedInstance();
+        std::string failure;
+        const uint16_t number = openSynthTrack(failure);
+        if (!number) return failure;
+        Song& song = project.song();
+        auto region = std::make_shared<MidiRegion>();
+        region->setPos(0);
+        region->setLength(song.ticksPerBar());
+        auto note = std::make_shared<MidiNote>();
+        note->setPos(0);
+        note->setLength(3 * song.ticksPerBeat());
+        note->setKey(kSynthKey);
+        note->setVelocity(100);
+        region->addNote(std::move(note));
+        const auto track = std::dynamic_pointer_cast<MidiTrack>(song.getTrackNumber(number));
+        track->addRegion(region);
+        track->calculateEventsAndNotify(true);
+        song.setLength(std::max<uint32_t>(song.length(), 2 * song.ticksPerBar()));
+        synthOn(number)->setParameter(kOscWave, kSawWave);
+        synthOn(number)->setParameter(kCutoff, kBrightCutoff);
+        project.saveInBackgroundWithUndoType(InstrRackView::kUndoTypeInstrument, number);
+        SynthelleView& panel = *rack().synthelleView();
+        panel.setPage(1);
+        std::this_thread::sleep_for(std::chrono::seconds(1)); // the page scrolls in; saves settle
+        project.waitForBackgroundSaves();
+        panel.updateForParam(kCutoff);
+
+        double level = 0, bright = 0, dark = 0;
+        if (std::string silent = measure("bright.wav", level, bright); !silent.empty()) return silent;
+        dragKnob(panel, -12);
+        if (!test::waitUntil([&] { return synthOn(number)->getParameter(kCutoff) < kBrightCutoff - 0.15; }, kStepSeconds))
+            return "the downward drag left the cutoff at " + std::to_string(synthOn(number)->getParameter(kCutoff));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        project.waitForBackgroundSaves();
+        std::printf("cutoff %s after the drag\n", synthOn(number)->getParameterValueString(kCutoff).c_str());
+        if (std::string silent = measure("dark.wav", level, dark); !silent.empty()) return silent;
+        if (dark > 0.5 * bright)
+            return "the lower cutoff left " + std::to_string(dark) + " above 2 kHz against " + std::to_string(bright);
+        return {};
+    }
+
     /** The reloaded track's synth reads the cutoff it had before the undone drag. */
     template <typename SynthOf>
     std::string cutoffBack(const SynthOf& synthOf, double expected, const std::string& what) {
@@ -210,11 +304,12 @@ private:
                " instead of " + std::to_string(expected);
     }
 
-    void dragKnob(SynthelleView& panel) {
+    /** Six moves of `step` points right and down (left and up when negative). */
+    void dragKnob(SynthelleView& panel, double step = 8) {
         const CGPoint knob = centreOf(panel.knobFor(kCutoff)->getAbsoluteFrame());
         finger_.step(platform::TouchPhase::Began, knob);
-        for (int i = 1; i <= 6; ++i) finger_.step(platform::TouchPhase::Moved, {knob.x + 8.0 * i, knob.y + 8.0 * i});
-        finger_.step(platform::TouchPhase::Ended, {knob.x + 48, knob.y + 48});
+        for (int i = 1; i <= 6; ++i) finger_.step(platform::TouchPhase::Moved, {knob.x + step * i, knob.y + step * i});
+        finger_.step(platform::TouchPhase::Ended, {knob.x + 6 * step, knob.y + 6 * step});
     }
 
     /** Exactly one undo step after `before`. */
@@ -236,6 +331,7 @@ private:
 
     AppDelegate& delegate_;
     fs::path home_;
+    bool mixdownOnly_;
     std::shared_ptr<Instrument> organ_;
     test::SceneFinger finger_{7};
 };
@@ -243,6 +339,14 @@ private:
 TEST(InstrPanelsEndToEnd, SonimoCategoryAndPadThenASynthKnobDragWithAutomationAndUndo) {
     testing::TempHome home;
     EXPECT_EXIT(test::runHeadlessAppScript<InstrPanelsScript>("instrument panels script", home.path()),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// Disabled until the synth's parameter changes reach the offline mixdown: today both mixdowns
+// come out the same whatever the cutoff, wave or volume.
+TEST(InstrPanelsEndToEnd, DISABLED_ASynthCutoffDraggedDownWhileStoppedDarkensTheMixdown) {
+    testing::TempHome home;
+    EXPECT_EXIT(test::runHeadlessAppScript<InstrPanelsScript>("synth mixdown script", home.path(), true),
                 ::testing::ExitedWithCode(0), "");
 }
 
