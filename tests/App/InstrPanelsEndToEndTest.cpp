@@ -342,8 +342,8 @@ TEST(InstrPanelsEndToEnd, SonimoCategoryAndPadThenASynthKnobDragWithAutomationAn
                 ::testing::ExitedWithCode(0), "");
 }
 
-// Disabled until the synth's parameter changes reach the offline mixdown: today both mixdowns
-// come out the same whatever the cutoff, wave or volume.
+// Disabled until a synth parameter changed with the song stopped reaches the offline mixdown in
+// full: the dragged-down cutoff takes only a few per cent off the highs.
 TEST(InstrPanelsEndToEnd, DISABLED_ASynthCutoffDraggedDownWhileStoppedDarkensTheMixdown) {
     testing::TempHome home;
     EXPECT_EXIT(test::runHeadlessAppScript<InstrPanelsScript>("synth mixdown script", home.path(), true),
