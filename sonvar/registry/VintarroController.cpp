@@ -62,22 +62,6 @@ std::pair<int32_t, int32_t> matrixField(int32_t id) {
     return field <= 4 ? std::pair{offset / SynthParam::kModRowStride, field} : std::pair{-1, 0};
 }
 
-ParameterProxyImp* proxyOf(IObjectDoc* doc) { return dynamic_cast<ParameterProxyImp*>(doc); }
-
-int32_t setDocNormalized(IObjectDoc* doc, int32_t id, double value) {
-    ParameterProxyImp* proxy = proxyOf(doc);
-    if (proxy == nullptr) return -1;
-    DocumentEditOwner owner(doc);
-    return proxy->setNormalizedValue(&owner, id, 0, value);
-}
-
-int32_t setDocPlain(IObjectDoc* doc, int32_t id, double plain) {
-    ParameterProxyImp* proxy = proxyOf(doc);
-    if (proxy == nullptr) return -1;
-    DocumentEditOwner owner(doc);
-    return proxy->setParamPlain(&owner, id, 0, plain);
-}
-
 } // namespace
 
 VintarroController::VintarroController()

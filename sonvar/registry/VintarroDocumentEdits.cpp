@@ -36,22 +36,6 @@ constexpr int32_t kKinds = 8;
 
 int32_t slotId(int32_t s, int32_t field) { return s << 16 | field; }
 
-ParameterProxyImp* proxyOf(IObjectDoc* doc) { return dynamic_cast<ParameterProxyImp*>(doc); }
-
-int32_t setPlain(IObjectDoc* doc, int32_t id, double plain) {
-    ParameterProxyImp* proxy = proxyOf(doc);
-    if (proxy == nullptr) return -1;
-    DocumentEditOwner owner(doc);
-    return proxy->setParamPlain(&owner, id, 0, plain);
-}
-
-int32_t setNormalized(IObjectDoc* doc, int32_t id, double value) {
-    ParameterProxyImp* proxy = proxyOf(doc);
-    if (proxy == nullptr) return -1;
-    DocumentEditOwner owner(doc);
-    return proxy->setNormalizedValue(&owner, id, 0, value);
-}
-
 int32_t setText(IObjectDoc* doc, int32_t id, const std::string& text) {
     ParameterProxyImp* proxy = proxyOf(doc);
     if (proxy == nullptr) return -1;
@@ -100,6 +84,22 @@ IObjectDoc* insertNamed(IBusDoc* bus, const char* name) {
 }
 
 } // namespace
+
+ParameterProxyImp* proxyOf(IObjectDoc* doc) { return dynamic_cast<ParameterProxyImp*>(doc); }
+
+int32_t setDocPlain(IObjectDoc* doc, int32_t id, double plain) {
+    ParameterProxyImp* proxy = proxyOf(doc);
+    if (proxy == nullptr) return -1;
+    DocumentEditOwner owner(doc);
+    return proxy->setParamPlain(&owner, id, 0, plain);
+}
+
+int32_t setDocNormalized(IObjectDoc* doc, int32_t id, double value) {
+    ParameterProxyImp* proxy = proxyOf(doc);
+    if (proxy == nullptr) return -1;
+    DocumentEditOwner owner(doc);
+    return proxy->setNormalizedValue(&owner, id, 0, value);
+}
 
 // The tree
 
@@ -187,7 +187,7 @@ int32_t setMatrixSource(const VintarroTree& tree, ModulationMatrixRowDoc& row, i
     if (controller == nullptr) return -1;
     const auto t = int32_t(std::lround(controller->normalizedToPlain(slotId(s, kSourceField), value)));
     const int32_t c = t == 12 ? 1 : t == 13 ? 2 : t;
-    if (setPlain(&row, slotId(s, kPolarityField), isUnipolarSource(t) ? 0.0 : 1.0) < 0) return -1;
+    if (setDocPlain(&row, slotId(s, kPolarityField), isUnipolarSource(t) ? 0.0 : 1.0) < 0) return -1;
     if (t == 1 || t == 2) {
         IMidiModuleDoc* module =
             tree.program != nullptr && tree.program->getMidiModuleCount() > t ? tree.program->getMidiModule(t) : nullptr;
@@ -196,11 +196,11 @@ int32_t setMatrixSource(const VintarroTree& tree, ModulationMatrixRowDoc& row, i
         Brimvale::String reference = formatSourceRef(source, 0);
         const char* narrow = reference.text8();
         if (setText(&row, slotId(s, kInfoField), narrow != nullptr ? narrow : "") < 0) return -1;
-        return setPlain(&row, slotId(s, kSourceField), kSourceModule) < 0 ? -1 : 0;
+        return setDocPlain(&row, slotId(s, kSourceField), kSourceModule) < 0 ? -1 : 0;
     }
     if (setText(&row, slotId(s, kInfoField), "") < 0) return -1;
     const double normalized = c != t ? controller->plainToNormalized(slotId(s, kSourceField), c) : value;
-    return setNormalized(&row, slotId(s, kSourceField), normalized) < 0 ? -1 : 0;
+    return setDocNormalized(&row, slotId(s, kSourceField), normalized) < 0 ? -1 : 0;
 }
 
 int32_t setMatrixSourceNumber(ModulationMatrixRowDoc& row, int32_t s, double value) {
@@ -250,38 +250,38 @@ double VintarroDocumentWriter::getPlugValue(int32_t id) {
 }
 
 void VintarroDocumentWriter::setZonePlain(int32_t component, int32_t id, double plain) {
-    setPlain(tree_.zone, component << 16 | id, plain);
+    setDocPlain(tree_.zone, component << 16 | id, plain);
 }
 
 void VintarroDocumentWriter::setZoneNormalized(int32_t component, int32_t id, double value) {
-    setNormalized(tree_.zone, component << 16 | id, value);
+    setDocNormalized(tree_.zone, component << 16 | id, value);
 }
 
 void VintarroDocumentWriter::setInstanceNormalized(int32_t id, double value) {
-    setNormalized(callbacks_ != nullptr ? callbacks_->getInstanceDoc() : nullptr, id, value);
+    setDocNormalized(callbacks_ != nullptr ? callbacks_->getInstanceDoc() : nullptr, id, value);
 }
 
 void VintarroDocumentWriter::setLayerPlain(int32_t component, int32_t id, double plain) {
-    setPlain(tree_.program, component << 16 | id, plain);
+    setDocPlain(tree_.program, component << 16 | id, plain);
 }
 
 void VintarroDocumentWriter::setResonatorPlain(int32_t id, double plain) {
-    setPlain(insertNamed(tree_.bus, "Resonator"), id, plain);
+    setDocPlain(insertNamed(tree_.bus, "Resonator"), id, plain);
 }
 
 void VintarroDocumentWriter::setMonoLfoPlain(int32_t index, int32_t id, double plain) {
     IProgramDoc* program = tree_.program;
-    if (program != nullptr && program->getMidiModuleCount() > index + 1) setPlain(program->getMidiModule(index + 1), id, plain);
+    if (program != nullptr && program->getMidiModuleCount() > index + 1) setDocPlain(program->getMidiModule(index + 1), id, plain);
 }
 
 void VintarroDocumentWriter::applyModFxType(int32_t type) {
     constexpr int32_t kEnsembleType = 2, kEnsembleEnable = 15, kModType = 1, kModEnable = 16;
     if (type < 0) type = int32_t(std::lround(2 * getPlugValue(SynthParam::kModFxType)));
     const bool enabled = getPlugValue(SynthParam::kModFxEnable) >= 0.5;
-    setPlain(insertNamed(tree_.bus, "Vintage Ensemble"), kEnsembleEnable, enabled && type == kEnsembleType ? 1.0 : 0.0);
+    setDocPlain(insertNamed(tree_.bus, "Vintage Ensemble"), kEnsembleEnable, enabled && type == kEnsembleType ? 1.0 : 0.0);
     IObjectDoc* mod = insertNamed(tree_.bus, "Mod");
-    if (type != kEnsembleType) setPlain(mod, kModType, type);
-    setPlain(mod, kModEnable, enabled && type != kEnsembleType ? 1.0 : 0.0);
+    if (type != kEnsembleType) setDocPlain(mod, kModType, type);
+    setDocPlain(mod, kModEnable, enabled && type != kEnsembleType ? 1.0 : 0.0);
 }
 
 } // namespace Sonvar

@@ -31,6 +31,15 @@ struct VintarroTree {
     ModulationMatrixRowDoc* existingRow(int32_t r) const;
 };
 
+class IObjectDoc;
+class ParameterProxyImp;
+
+/** The document's parameter proxy; null for a document without one. */
+ParameterProxyImp* proxyOf(IObjectDoc* doc);
+/** Undoable edits of one document parameter, answering the proxy's result, −1 without one. */
+int32_t setDocPlain(IObjectDoc* doc, int32_t id, double plain);
+int32_t setDocNormalized(IObjectDoc* doc, int32_t id, double value);
+
 /** An insert's kind by its name: "Mod" 1 … "EQ" 7, any other 0. */
 int32_t effectKindOf(const char* name);
 /** The kinds of the bus's inserts packed in 3-bit fields, position 0 lowest. */
