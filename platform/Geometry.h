@@ -19,6 +19,11 @@ struct CGRect {
     bool operator==(const CGRect&) const = default;
 };
 
+/** a − b: a point relative to the origin b. */
+inline CGPoint CGPointMinus(CGPoint a, CGPoint b) {
+    return {a.x - b.x, a.y - b.y};
+}
+
 inline CGPoint CGPointMake(double x, double y) {
     return {x, y};
 }

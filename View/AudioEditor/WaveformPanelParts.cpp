@@ -23,9 +23,6 @@ namespace {
 constexpr uint8_t kNoSnapDivision = 7;
 constexpr double kLeastPinchSpread = 50;
 
-platform::CGPoint minus(platform::CGPoint p, platform::CGPoint origin) {
-    return {p.x - origin.x, p.y - origin.y};
-}
 } // namespace
 
 Rulers addRulers(Pixwell& pixwell, PWNodeGroup* group, const std::shared_ptr<WaveformNode>& waveform, uint32_t ink,
@@ -119,8 +116,8 @@ bool pinchWaveform(WaveformNode& waveform, const PWTouchHandler& touches, const 
     const PWTouch& first = touchFirst ? touch : *other;
     const PWTouch& second = touchFirst ? *other : touch;
     if (second.pos().x - first.pos().x < kLeastPinchSpread) return false;
-    waveform.setStartSecFromTouchPoints(minus(first.pos(), rulerAt), minus(first.posPrev(), rulerAt),
-                                        minus(second.pos(), rulerAt), minus(second.posPrev(), rulerAt), width);
+    waveform.setStartSecFromTouchPoints(platform::CGPointMinus(first.pos(), rulerAt), platform::CGPointMinus(first.posPrev(), rulerAt),
+                                        platform::CGPointMinus(second.pos(), rulerAt), platform::CGPointMinus(second.posPrev(), rulerAt), width);
     return true;
 }
 

@@ -12,9 +12,6 @@ namespace {
 using platform::CGPoint;
 using platform::CGRect;
 
-CGPoint rackMinus(CGPoint a, CGPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
 
 } // namespace
 
@@ -37,12 +34,12 @@ void EffectRackView::browserToggled(bool open) {
 // Touches
 
 CGPoint EffectRackView::rackPoint(CGPoint scene) const {
-    return rackMinus(scene, rootGroup()->frame().origin);
+    return platform::CGPointMinus(scene, rootGroup()->frame().origin);
 }
 
 CGRect EffectRackView::rackFrameOf(PWNode& node) const {
     CGRect f = node.getAbsoluteFrame();
-    f.origin = rackMinus(f.origin, rootGroup()->frame().origin);
+    f.origin = platform::CGPointMinus(f.origin, rootGroup()->frame().origin);
     return f;
 }
 

@@ -47,9 +47,6 @@ constexpr double kBrowserOpenAreaShift = 0.33 * 6, kBrowserOpenAreaWidth = 6,
 constexpr double kBrowserPressedSeconds = 0.2;
 constexpr const char* kBrowserLoadFailedText = "The preset could not be loaded.";
 
-CGPoint browserMinus(CGPoint a, CGPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
 
 bool isBrowserPresetFile(const fs::path& path) {
     return PresetBrowserActions::isPresetFile(path);
@@ -246,7 +243,7 @@ bool PresetBrowser::inList(CGPoint p) const {
 }
 
 CGPoint PresetBrowser::listPoint(CGPoint p) const {
-    return browserMinus(browserMinus(p, group_->frame().origin), nodes_.listGroup->frame().origin);
+    return platform::CGPointMinus(platform::CGPointMinus(p, group_->frame().origin), nodes_.listGroup->frame().origin);
 }
 
 bool PresetBrowser::touchBegan(CGPoint p) {

@@ -14,9 +14,6 @@
 namespace tonaro {
 namespace {
 
-platform::CGPoint keyboardViewPoint(platform::CGPoint p, platform::CGPoint origin) {
-    return {p.x - origin.x, p.y - origin.y};
-}
 
 } // namespace
 
@@ -35,7 +32,7 @@ int KeyboardView::getNumTouchesOnKey(uint8_t key) const {
 void KeyboardView::touchBegan(const PWTouch& touch) {
     addTouchId(touch.touchId());
     PWTouch& t = const_cast<PWTouch&>(touch); // the flag is this view's record of the touch
-    const platform::CGPoint p = keyboardViewPoint(touch.pos(), rootGroup()->frame().origin);
+    const platform::CGPoint p = platform::CGPointMinus(touch.pos(), rootGroup()->frame().origin);
     if (platform::CGRectContainsPoint(minimap_->handleTouchRect(minimap_->handleLeft()), p)) {
         minimap_->touchIdLeft().store(touch.touchId());
         return;
@@ -61,22 +58,22 @@ void KeyboardView::touchBegan(const PWTouch& touch) {
 void KeyboardView::touchMoved(const PWTouch& touch) {
     PWTouch& t = const_cast<PWTouch&>(touch);
     const platform::CGPoint origin = rootGroup()->frame().origin;
-    const platform::CGPoint p = keyboardViewPoint(touch.pos(), origin);
+    const platform::CGPoint p = platform::CGPointMinus(touch.pos(), origin);
     const int32_t flag = touch.flag();
     if (flag >= 1) {
         player_->glide(t, p);
         return;
     }
     if (flag < 0 || minimapHandleTouchMovedTo(touch, p)) return;
-    if (platform::CGRectContainsPoint(minimap_->keysRect(), keyboardViewPoint(touch.posStart(), origin)))
+    if (platform::CGRectContainsPoint(minimap_->keysRect(), platform::CGPointMinus(touch.posStart(), origin)))
         minimapDraggedTo(p);
 }
 
 void KeyboardView::touchEnded(const PWTouch& touch) {
     const platform::CGPoint origin = rootGroup()->frame().origin;
     if (touch.flag() != 0) {
-        player_->endTouch(touch, keyboardViewPoint(touch.pos(), origin));
-    } else if (platform::CGRectContainsPoint(minimap_->keysRect(), keyboardViewPoint(touch.posStart(), origin))) {
+        player_->endTouch(touch, platform::CGPointMinus(touch.pos(), origin));
+    } else if (platform::CGRectContainsPoint(minimap_->keysRect(), platform::CGPointMinus(touch.posStart(), origin))) {
         minimap_->touchIdLeft().store(0);
         minimap_->touchIdRight().store(0);
     }

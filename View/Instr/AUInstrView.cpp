@@ -38,9 +38,6 @@ constexpr float kSpinnerDegreesPerSecond = 120;
 constexpr float kFadeInSeconds = 0.4f;
 constexpr int32_t kModeOff = 0, kModeRead = 1, kModeWrite = 2;
 
-CGPoint minus(CGPoint a, CGPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
 
 } // namespace
 
@@ -256,7 +253,7 @@ void AUInstrView::touchEnded(const PWTouch& touch) {
     const CGRect menu = groupMenu_->frame();
     const CGPoint start = panelPoint(touch.posStart()), end = panelPoint(touch.pos());
     if (!platform::CGRectContainsPoint(menu, start) || !platform::CGRectContainsPoint(menu, end)) return;
-    const CGPoint s = minus(start, menu.origin), e = minus(end, menu.origin);
+    const CGPoint s = platform::CGPointMinus(start, menu.origin), e = platform::CGPointMinus(end, menu.origin);
     const auto tapped = [&](PWNode* button) {
         return platform::CGRectContainsPoint(button->frame(), s) && platform::CGRectContainsPoint(button->frame(), e);
     };

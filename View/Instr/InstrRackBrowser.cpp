@@ -59,9 +59,6 @@ constexpr uint32_t kNewSamplerInstrId = 100000;
 constexpr int32_t kLast = std::numeric_limits<int32_t>::max();
 constexpr const char* kUserFolder = "User";
 
-CGPoint minus(CGPoint a, CGPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
 
 bool endsWithUser(const std::optional<std::string>& path) {
     if (!path) return false;
@@ -463,15 +460,15 @@ void InstrRackView::selectInstrForward(bool forward) {
 // Touches
 
 CGPoint InstrRackView::rackPoint(CGPoint scene) const {
-    return minus(scene, rootGroup()->frame().origin);
+    return platform::CGPointMinus(scene, rootGroup()->frame().origin);
 }
 
 CGPoint InstrRackView::browserPoint(CGPoint rack) const {
-    return minus(rack, groupBrowser_->frame().origin);
+    return platform::CGPointMinus(rack, groupBrowser_->frame().origin);
 }
 
 CGPoint InstrRackView::listPoint(CGPoint rack) const {
-    return minus(browserPoint(rack), browserNodes_.listGroup->frame().origin);
+    return platform::CGPointMinus(browserPoint(rack), browserNodes_.listGroup->frame().origin);
 }
 
 bool InstrRackView::inListGroup(CGPoint rack) const {

@@ -31,9 +31,6 @@ using platform::CGRect;
 constexpr int32_t kBlackIconSkinA = 2, kBlackIconSkinB = 8;
 constexpr uint8_t kTriplet = 3;
 
-CGPoint minus(CGPoint a, CGPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
 
 bool contains(PWNode* node, CGPoint p) {
     return platform::CGRectContainsPoint(node->frame(), p);
@@ -42,7 +39,7 @@ bool contains(PWNode* node, CGPoint p) {
 } // namespace
 
 CGPoint RetroRigsView::guiPoint(CGPoint scene) const {
-    return minus(panelPoint(scene), groupGui_->frame().origin);
+    return platform::CGPointMinus(panelPoint(scene), groupGui_->frame().origin);
 }
 
 // Pads
@@ -285,7 +282,7 @@ void RetroRigsView::touchEnded(const PWTouch& touch) {
     const CGPoint rp = panelPoint(touch.pos()), rps = panelPoint(touch.posStart());
     const CGRect menu = groupMenu_->frame();
     if (platform::CGRectContainsPoint(menu, rp) && platform::CGRectContainsPoint(menu, rps)) {
-        const CGPoint m = minus(rp, menu.origin), ms = minus(rps, menu.origin);
+        const CGPoint m = platform::CGPointMinus(rp, menu.origin), ms = platform::CGPointMinus(rps, menu.origin);
         if (contains(btnClose_, m) && contains(btnClose_, ms))
             platform::post("toggleInstrRack");
         else if (contains(btnBrowser_, m) && contains(btnBrowser_, ms))

@@ -36,18 +36,15 @@ using platform::CGRect;
 constexpr uint32_t kAttackEntry = 358, kReleaseEntry = 359;
 constexpr const char* kInstrExtension = ".tqi";
 
-CGPoint minus(CGPoint a, CGPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
 
 } // namespace
 
 CGPoint SamplerInstrView::bodyPoint(CGPoint scene) const {
-    return minus(panelPoint(scene), groupGui_->frame().origin);
+    return platform::CGPointMinus(panelPoint(scene), groupGui_->frame().origin);
 }
 
 CGPoint SamplerInstrView::envelopePoint(CGPoint scene) const {
-    return minus(bodyPoint(scene), groupEnvelope_->frame().origin);
+    return platform::CGPointMinus(bodyPoint(scene), groupEnvelope_->frame().origin);
 }
 
 CGRect SamplerInstrView::handlePickRect(const PWNode& handle) const {

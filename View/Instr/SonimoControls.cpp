@@ -30,9 +30,6 @@ constexpr uint32_t kSonimoRelease = 323;
 constexpr int32_t kPadSource = 2;
 constexpr float kMinVelocity = 0.2f;
 
-CGPoint relativeTo(CGPoint a, CGPoint b) {
-    return {a.x - b.x, a.y - b.y};
-}
 
 bool inside(const CGRect& r, CGPoint p) {
     return platform::CGRectContainsPoint(r, p);
@@ -41,7 +38,7 @@ bool inside(const CGRect& r, CGPoint p) {
 } // namespace
 
 CGPoint SonimoView::bodyPoint(CGPoint scene) const {
-    return relativeTo(panelPoint(scene), groupGui_->frame().origin);
+    return platform::CGPointMinus(panelPoint(scene), groupGui_->frame().origin);
 }
 
 CGRect SonimoView::handlePickRect(PWNodeGroup& handle) const {
@@ -191,7 +188,7 @@ void SonimoView::touchBegan(const PWTouch& touch) {
                 return;
             }
     } else if (inside(sliderTouchRect(), p)) {
-        pitchbendSliderTouched(relativeTo(p, groupEnvelope_->frame().origin));
+        pitchbendSliderTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
         return;
     }
     const int32_t mark = padHit(p, 0);
@@ -204,15 +201,15 @@ void SonimoView::touchMoved(const PWTouch& touch) {
     const CGPoint p = bodyPoint(touch.pos());
     if (!editMode_) {
         if (attackHandleGroup_->touched()) {
-            attackHandleTouched(relativeTo(p, groupEnvelope_->frame().origin));
+            attackHandleTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
             return;
         }
         if (releaseHandleGroup_->touched()) {
-            releaseHandleTouched(relativeTo(p, groupEnvelope_->frame().origin));
+            releaseHandleTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
             return;
         }
     } else if (inside(sliderTouchRect(), bodyPoint(touch.posStart()))) {
-        pitchbendSliderTouched(relativeTo(p, groupEnvelope_->frame().origin));
+        pitchbendSliderTouched(platform::CGPointMinus(p, groupEnvelope_->frame().origin));
         return;
     }
     const int32_t mark = touch.flag();
@@ -230,7 +227,7 @@ void SonimoView::touchEnded(const PWTouch& touch) {
     const CGPoint rootStart = panelPoint(touch.posStart()), rootEnd = panelPoint(touch.pos());
     const CGRect menu = groupMenu_->frame();
     if (inside(menu, rootStart) && inside(menu, rootEnd)) {
-        const CGPoint s = relativeTo(rootStart, menu.origin), e = relativeTo(rootEnd, menu.origin);
+        const CGPoint s = platform::CGPointMinus(rootStart, menu.origin), e = platform::CGPointMinus(rootEnd, menu.origin);
         const auto both = [&](PWNode* node) { return inside(node->frame(), s) && inside(node->frame(), e); };
         if (both(btnClose_))
             platform::post("toggleInstrRack");

@@ -42,9 +42,6 @@ bool midiTouchContains(const CGRect& rect, CGPoint p) {
     return platform::CGRectContainsPoint(rect, p);
 }
 
-CGPoint midiTouchMinus(CGPoint p, CGPoint origin) {
-    return {p.x - origin.x, p.y - origin.y};
-}
 
 } // namespace
 
@@ -86,7 +83,7 @@ PWTouchHandler& MidiEditorView::touches() const {
 }
 
 CGPoint MidiEditorView::panelPoint(CGPoint scene) const {
-    return midiTouchMinus(scene, rootGroup()->frame().origin);
+    return platform::CGPointMinus(scene, rootGroup()->frame().origin);
 }
 
 PWTouch MidiEditorView::inPanel(const PWTouch& touch) const {
@@ -96,7 +93,7 @@ PWTouch MidiEditorView::inPanel(const PWTouch& touch) const {
 CGRect MidiEditorView::panelFrame(PWNodeTemplate* node) const {
     CGRect rect = node->getAbsoluteFrame();
     const CGPoint origin = rootGroup()->frame().origin;
-    rect.origin = midiTouchMinus(rect.origin, origin);
+    rect.origin = platform::CGPointMinus(rect.origin, origin);
     return rect;
 }
 
@@ -228,7 +225,7 @@ void MidiEditorView::touchBegan(const PWTouch& touch) {
         return;
     }
     if (paramListShown() && midiTouchContains(paramListZone(), p) && n == 1) {
-        paramList_->touchBegan(midiTouchMinus(p, paramListZone().origin));
+        paramList_->touchBegan(platform::CGPointMinus(p, paramListZone().origin));
         return;
     }
     if (midiTouchContains(rulerZone(), p) && !midiTouchContains(panelFrame(btnClose_), p)) {
@@ -247,7 +244,7 @@ void MidiEditorView::touchBegan(const PWTouch& touch) {
         return;
     }
     if (midiTouchContains(panelFrame(pianoroll_.get()), p) && !param)
-        playPianorollKey(pianoroll_->getKeyFromPoint(midiTouchMinus(p, panelFrame(pianoroll_.get()).origin)));
+        playPianorollKey(pianoroll_->getKeyFromPoint(platform::CGPointMinus(p, panelFrame(pianoroll_.get()).origin)));
 }
 
 void MidiEditorView::touchBeganInNoteArea(CGPoint p) {
@@ -260,7 +257,7 @@ void MidiEditorView::touchBeganInNoteArea(CGPoint p) {
             updateTouchStartEventCoords();
             break;
         case kNoHelper:
-            noteTouchBegan(midiTouchMinus(p, regionNode_->position()));
+            noteTouchBegan(platform::CGPointMinus(p, regionNode_->position()));
             break;
         default:
             break;
@@ -308,7 +305,7 @@ void MidiEditorView::touchMoved(const PWTouch& touch) {
     if (paramListShown() && touches().getTouchCount() == 1 && midiTouchContains(paramListZone(), p) &&
         midiTouchContains(paramListZone(), s)) {
         const CGPoint origin = paramListZone().origin;
-        paramList_->touchMovedFrom(midiTouchMinus(q, origin), midiTouchMinus(p, origin));
+        paramList_->touchMovedFrom(platform::CGPointMinus(q, origin), platform::CGPointMinus(p, origin));
         return;
     }
     if (midiTouchContains(rulerZone(), s) && !midiTouchContains(panelFrame(btnClose_), s)) {
@@ -457,7 +454,7 @@ bool MidiEditorView::touchEndedOnButtons(CGPoint p, CGPoint s) {
 }
 
 void MidiEditorView::touchEndedInParamList(const PWTouch& touch, CGPoint p) {
-    const CGPoint r = midiTouchMinus(p, paramListZone().origin);
+    const CGPoint r = platform::CGPointMinus(p, paramListZone().origin);
     if (touch.movedAmplyY()) {
         paramList_->touchEnded(r);
         paramList_->setTouched(false);

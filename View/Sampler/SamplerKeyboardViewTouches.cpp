@@ -15,9 +15,6 @@
 namespace tonaro {
 namespace {
 
-platform::CGPoint relativeTo(platform::CGPoint p, platform::CGPoint origin) {
-    return {p.x - origin.x, p.y - origin.y};
-}
 
 } // namespace
 
@@ -29,7 +26,7 @@ void SamplerKeyboardView::touchBegan(const PWTouch& touch) {
     // Nothing plays or edits while a take is recorded.
     if (sampler_.recording()) return;
     PWTouch& t = const_cast<PWTouch&>(touch); // the flag is this view's record of the touch
-    const platform::CGPoint p = relativeTo(touch.pos(), rootGroup()->frame().origin);
+    const platform::CGPoint p = platform::CGPointMinus(touch.pos(), rootGroup()->frame().origin);
     addTouchId(touch.touchId());
     if (pixwell_.touchHandler().getTouchCount() <= 1) {
         std::lock_guard guard(rangesLock_);
@@ -45,7 +42,7 @@ void SamplerKeyboardView::touchBegan(const PWTouch& touch) {
         return;
     }
     if (platform::CGRectContainsPoint(groupKeyRanges_->frame(), p)) {
-        selectBarByRow(p, relativeTo(touch.posStart(), rootGroup()->frame().origin));
+        selectBarByRow(p, platform::CGPointMinus(touch.posStart(), rootGroup()->frame().origin));
         return;
     }
     if (platform::CGRectContainsPoint(keyboardBg_->frame(), p)) {
@@ -67,7 +64,7 @@ void SamplerKeyboardView::touchMoved(const PWTouch& touch) {
     if (!isTouchedBy(touch)) return; // began while recording
     PWTouch& t = const_cast<PWTouch&>(touch);
     const platform::CGPoint origin = rootGroup()->frame().origin;
-    const platform::CGPoint p = relativeTo(touch.pos(), origin);
+    const platform::CGPoint p = platform::CGPointMinus(touch.pos(), origin);
     if (std::fabs(touch.pos().x - touch.posStart().x) > kGhostCancelTravel && !ghostRangeActive_.load())
         ghostRangeCancelled_.store(true);
     const int32_t flag = touch.flag();
@@ -76,7 +73,7 @@ void SamplerKeyboardView::touchMoved(const PWTouch& touch) {
         return;
     }
     if (flag < 0 || minimapHandleTouchMovedTo(touch, p)) return;
-    if (!platform::CGRectContainsPoint(minimap_->keysRect(), relativeTo(touch.posStart(), origin)))
+    if (!platform::CGRectContainsPoint(minimap_->keysRect(), platform::CGPointMinus(touch.posStart(), origin)))
         rangeDrag(touch);
     else
         minimapDraggedTo(p);
@@ -85,11 +82,11 @@ void SamplerKeyboardView::touchMoved(const PWTouch& touch) {
 void SamplerKeyboardView::touchEnded(const PWTouch& touch) {
     if (!isTouchedBy(touch)) return;
     const platform::CGPoint origin = rootGroup()->frame().origin;
-    const platform::CGPoint p = relativeTo(touch.pos(), origin);
+    const platform::CGPoint p = platform::CGPointMinus(touch.pos(), origin);
     if (touch.flag() != 0) {
         player_->endTouch(touch, p);
     } else {
-        if (platform::CGRectContainsPoint(minimap_->keysRect(), relativeTo(touch.posStart(), origin))) {
+        if (platform::CGRectContainsPoint(minimap_->keysRect(), platform::CGPointMinus(touch.posStart(), origin))) {
             minimap_->touchIdLeft().store(0);
             minimap_->touchIdRight().store(0);
         }
