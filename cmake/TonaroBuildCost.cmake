@@ -63,6 +63,12 @@ function(tonaro_file_level_names path out directives)
       if(NOT CMAKE_MATCH_1 STREQUAL "operator")
         list(APPEND names ${CMAKE_MATCH_1})
       endif()
+      # Further names of one declaration: "a = 1, b = 2".
+      string(REGEX MATCHALL ", *${id} *=" more "${line}")
+      foreach(item IN LISTS more)
+        string(REGEX REPLACE "^, *(${id}) *=$" "\\1" item "${item}")
+        list(APPEND names ${item})
+      endforeach()
     elseif(line MATCHES "^[^=(\\[{]*[^A-Za-z0-9_:~](${id}) *;")
       # A declaration without initialiser.
       list(APPEND names ${CMAKE_MATCH_1})

@@ -30,11 +30,23 @@ namespace fs = std::filesystem;
 constexpr size_t kTakes = 5;
 constexpr size_t kTakeBytes = 20 * 1048576;
 
+/** A temporary folder, removed with everything in it when the process ends. */
+struct TemporaryHome {
+    fs::path path;
+    ~TemporaryHome() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
 /** A home of its own, made once per process, with a project of five 20 MB takes. */
 FileManager& sharingBenchFiles() {
+    static TemporaryHome home{[] {
+        char name[] = "/tmp/tonaro-sharebench-XXXXXX";
+        return fs::path(::mkdtemp(name));
+    }()};
     static FileManager* files = [] {
-        char home[] = "/tmp/tonaro-sharebench-XXXXXX";
-        ::setenv("TONARO_HOME", ::mkdtemp(home), 1);
+        ::setenv("TONARO_HOME", home.path.c_str(), 1);
         FileManager& shared = FileManager::sharedInstance();
         shared.createProjectFolderStructure("Song.tqp");
         std::ofstream(shared.getProjectFilePath("Song.tqp"), std::ios::binary) << std::string(8, '\0');

@@ -19,6 +19,7 @@
 #include "sonvar/core/LayerProcessor.h"
 #include "sonvar/documents/DocumentEditOwner.h"
 #include "sonvar/documents/DocumentNaming.h"
+#include "sonvar/documents/HostContext.h"
 #include "sonvar/documents/ModuleParams.h"
 #include "sonvar/documents/ObjectContext.h"
 #include "sonvar/documents/UndoContext.h"

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "brimvale/base/Observer.h"
 #include "sonvar/core/ModuleController.h"
 #include "sonvar/documents/ModuleContainerDocImp.h"
 

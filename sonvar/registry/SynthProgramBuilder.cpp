@@ -18,6 +18,7 @@
 #include "sonvar/documents/ProgramDoc.h"
 #include "sonvar/documents/SlotDoc.h"
 #include "sonvar/documents/ZoneDoc.h"
+#include "sonvar/voice/ModulationLists.h"
 
 namespace Sonvar {
 
@@ -62,7 +63,6 @@ constexpr int32_t kFirstControllerRow = 24;
 constexpr const char* kControllerRowTexts[] = {"110", "111", "112"};
 constexpr int32_t kRowSource = 0x10001;
 constexpr int32_t kRowSourceInfo = 0x10002;
-constexpr double kSourceMidiController = 17;
 
 constexpr int32_t kAmpEnvelopePoints = 0x50032;
 constexpr int32_t kFilterEnvelopePoints = 0x60032;
@@ -119,7 +119,7 @@ void setControllerRows(ZoneDoc& zone) {
         ModulationMatrixRowDoc* row = matrix != nullptr ? matrix->getOrCreateRow(kFirstControllerRow + k) : nullptr;
         if (row == nullptr) continue;
         DocumentEditOwner owner(row);
-        row->setParamPlain(&owner, kRowSource, 0, kSourceMidiController);
+        row->setParamPlain(&owner, kRowSource, 0, double(kSourceMidiController));
         row->setParamString(&owner, kRowSourceInfo, String(kControllerRowTexts[k]), 0);
     }
 }

@@ -18,6 +18,7 @@
 #include "sonvar/registry/SynthParameterTable.h"
 #include "sonvar/registry/VintarroDocumentEdits.h"
 #include "sonvar/registry/VintarroParameterConversion.h"
+#include "sonvar/voice/ModulationLists.h"
 
 namespace Sonvar {
 
@@ -45,7 +46,6 @@ constexpr int32_t kLfoSyncMode[2] = {140, 142};
 constexpr int32_t kLfoRetrigger[2] = {141, 143};
 // The resonator bands' controller sources and polarities.
 constexpr int32_t kResonatorPolarity[3] = {17, 27, 37};
-constexpr int32_t kSourceMidiController = 17;
 constexpr int32_t kFirstArpController = 110;
 
 int32_t phraseDataIndex(int32_t id) {

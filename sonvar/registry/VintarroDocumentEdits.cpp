@@ -18,6 +18,7 @@
 #include "sonvar/registry/IPlugParametersCallbacks.h"
 #include "sonvar/registry/SynthParameterIds.h"
 #include "sonvar/registry/SynthParameterTable.h"
+#include "sonvar/voice/ModulationLists.h"
 
 namespace Sonvar {
 
@@ -26,9 +27,6 @@ namespace {
 constexpr int32_t kSourceField = 1;
 constexpr int32_t kInfoField = 2;
 constexpr int32_t kPolarityField = 3;
-constexpr int32_t kSourceModule = 19;
-constexpr int32_t kSourceMidiController = 17;
-constexpr int32_t kSourceNoteExpression = 20;
 constexpr int32_t kFirstArpController = 110;
 constexpr int32_t kKindBits = 3;
 constexpr int32_t kKindMask = 7;
@@ -58,13 +56,6 @@ int32_t plainSource(ModulationMatrixRowDoc& row, int32_t s) {
 double normalizedSource(ModulationMatrixRowDoc& row, int32_t s, int32_t source) {
     ModuleController* controller = row.getModuleController();
     return controller != nullptr ? controller->plainToNormalized(slotId(s, kSourceField), source) : 0.0;
-}
-
-bool isUnipolarSource(int32_t source) {
-    static constexpr int32_t kUnipolar[] = {3, 4, 8, 10, 11, 12, 13, 15, 16, 17, 20, 22};
-    for (int32_t u : kUnipolar)
-        if (u == source) return true;
-    return false;
 }
 
 ParameterType* numberType() { return synthParameterTypes().sourceNumber; }
@@ -196,7 +187,7 @@ int32_t setMatrixSource(const VintarroTree& tree, ModulationMatrixRowDoc& row, i
         Brimvale::String reference = formatSourceRef(source, 0);
         const char* narrow = reference.text8();
         if (setText(&row, slotId(s, kInfoField), narrow != nullptr ? narrow : "") < 0) return -1;
-        return setDocPlain(&row, slotId(s, kSourceField), kSourceModule) < 0 ? -1 : 0;
+        return setDocPlain(&row, slotId(s, kSourceField), kSourceModulationModule) < 0 ? -1 : 0;
     }
     if (setText(&row, slotId(s, kInfoField), "") < 0) return -1;
     const double normalized = c != t ? controller->plainToNormalized(slotId(s, kSourceField), c) : value;
@@ -223,7 +214,7 @@ MatrixSourceValues readMatrixSource(const VintarroTree& tree, ModulationMatrixRo
         if (source == kSourceMidiController) n -= kFirstArpController;
         return {unchanged, numberType()->toNormalized(n)};
     }
-    case kSourceModule: {
+    case kSourceModulationModule: {
         int32_t output = 0;
         Brimvale::String info(textOf(row, slotId(s, kInfoField)).c_str());
         IModulationSource* found = resolveSourceRef(info, output, tree.zone);

@@ -576,7 +576,9 @@ TEST(SynthelleRealEntryTest, ClosingTheFilterQuietensAHeldNote) {
         library.getUIQueue().sync([] { Brimvale::Synthelle::audioFxIdle(); });
         if (b == 8) closed.setParameter(kFilterCutoff, 0.1);
         const double a = levelOf(open), c = levelOf(closed);
-        if (b < 8) EXPECT_NEAR(c, a, 0.05 * a + 1e-6) << "block " << b;
+        if (b < 8) {
+            EXPECT_NEAR(c, a, 0.05 * a + 1e-6) << "block " << b;
+        }
         if (b >= 40) {
             openLevel += a;
             closedLevel += c;
