@@ -4,12 +4,14 @@
 
 #include <vector>
 
+#include "brimvale/base/Binding/Value.h"
 #include "brimvale/base/FMemoryStream.h"
 #include "brimvale/base/TextFunctions.h"
 #include "sonvar/assignments/FFBufferStream.h"
 #include "sonvar/assignments/ParameterExecuters.h"
 #include "sonvar/core/ModuleController.h"
 #include "sonvar/core/ParameterDef.h"
+#include "sonvar/core/UDataValueBase.h"
 #include "sonvar/documents/UndoContext.h"
 
 namespace Sonvar {
@@ -90,10 +92,27 @@ int32_t ParameterProxyImp::textIndex(int32_t id) const {
     return (getParameterDef(index)->flags & kNoText) != 0 ? -1 : index;
 }
 
+void ParameterProxyImp::fillValueObject(UDataValueBase& value, int32_t id, int32_t peer) const {
+    Brimvale::FMemoryStream stream;
+    if (controller_->getParamDataAt(id, &stream, peer) != Brimvale::kResultOk || !value.readFromStream(&stream)) return;
+    if (auto* binding = dynamic_cast<Brimvale::Binding::Value*>(&value); binding != nullptr)
+        binding->changed(Brimvale::Binding::Value::kValueChanged);
+}
+
 int32_t ParameterProxyImp::getParamText(int32_t id, Brimvale::String& out) const {
     const int32_t index = textIndex(id);
     if (index < 0) return -1;
-    if ((getParameterDef(index)->flags & ParameterDef::kDataValued) != 0) return getParamString(id, out);
+    if ((getParameterDef(index)->flags & ParameterDef::kDataValued) != 0) {
+        UDataValueBase* value = controller_->findParameterValue(id);
+        if (value == nullptr) return getParamString(id, out);
+        fillValueObject(*value, id, 0);
+        // A data value without a binding face has no text.
+        Brimvale::String text;
+        if (auto* binding = dynamic_cast<Brimvale::Binding::Value*>(value); binding != nullptr) binding->toString(text);
+        out = text;
+        value->release();
+        return 0;
+    }
     char16_t text[128] = {};
     if (controller_->valueToText(Brimvale::Kmx::ParamId(id), normalizedValue(id), text) != Brimvale::kResultOk)
         return -1;
@@ -173,8 +192,20 @@ int32_t ParameterProxyImp::setParamString(IParameterEditOwner* proxy, int32_t id
 int32_t ParameterProxyImp::setParamText(IParameterEditOwner* proxy, int32_t id, const Brimvale::String& text) {
     const int32_t index = textIndex(id);
     if (index < 0) return -1;
-    if ((getParameterDef(index)->flags & ParameterDef::kDataValued) != 0) return setParamString(proxy, id, text, 0);
     Brimvale::String wide(text);
+    if ((getParameterDef(index)->flags & ParameterDef::kDataValued) != 0) {
+        UDataValueBase* value = controller_->findParameterValue(id);
+        if (value == nullptr) return setParamString(proxy, id, text, 0);
+        if (auto* binding = dynamic_cast<Brimvale::Binding::Value*>(value); binding != nullptr)
+            binding->fromString(wide.text16() != nullptr ? wide.text16() : u"");
+        Brimvale::FMemoryStream stream;
+        if (value->writeToStream(&stream)) {
+            stream.rewind();
+            setParamData(proxy, id, &stream, 0);
+        }
+        value->release();
+        return 0;
+    }
     double value = 0;
     if (controller_->textToValue(Brimvale::Kmx::ParamId(id), wide.text16(), value) != Brimvale::kResultOk) return -1;
     return setNormalizedValue(proxy, id, 0, value);

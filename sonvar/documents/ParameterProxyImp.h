@@ -14,6 +14,7 @@ namespace Sonvar {
 
 class ModuleController;
 class SelectiveExecuterStack;
+class UDataValueBase;
 struct ParameterDef;
 
 /** The document that owns a proxy's edits, as far as the proxy needs it.
@@ -54,6 +55,8 @@ public:
     int32_t getParamData(int32_t id, Brimvale::IBStream* stream) const;
     /** The data as zero-terminated UTF-16 text: 0, else -1. */
     int32_t getParamString(int32_t id, Brimvale::String& out) const;
+    /** A data parameter's text is its value object's text (filled from processor 0 for a live
+        one); without a value object, its string. Other parameters: the controller's text. */
     int32_t getParamText(int32_t id, Brimvale::String& out) const;
 
     // Writes: -1 for an unknown id or a read-only parameter; through `proxy`'s undo context
@@ -62,6 +65,8 @@ public:
     int32_t setParamPlain(IParameterEditOwner* proxy, int32_t id, int32_t flags, double plain);
     int32_t setParamData(IParameterEditOwner* proxy, int32_t id, Brimvale::IBStream* stream, int32_t flags);
     int32_t setParamString(IParameterEditOwner* proxy, int32_t id, const Brimvale::String& text, int32_t flags);
+    /** A data parameter's value object parses the text and is written back as data (0 whatever
+        that write answers); without a value object the text is set as its string. */
     int32_t setParamText(IParameterEditOwner* proxy, int32_t id, const Brimvale::String& text);
 
     /** The definition whose key equals `key` ignoring case, searched from the end. */
@@ -73,6 +78,9 @@ private:
     SelectiveExecuterStack* recordingContext(IParameterEditOwner* proxy, int32_t flags) const;
     Brimvale::String editTitle(IParameterEditOwner* proxy, int32_t index) const;
     int32_t textIndex(int32_t id) const;
+    /** The value object takes the parameter's current data as the controller answers it for
+        processor `peer`, and announces the change. */
+    void fillValueObject(UDataValueBase& value, int32_t id, int32_t peer) const;
 
     ModuleController* controller_;
 };
