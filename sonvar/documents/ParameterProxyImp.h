@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "brimvale/base/String.h"
+#include "brimvale/sdk/kmx/KmxTypes.h"
 
 namespace Brimvale {
 class IBStream;
@@ -50,9 +51,19 @@ public:
     int32_t getParameterIndex(int32_t id) const;
     const ParameterDef* findParameterDef(int32_t id) const;
     const ParameterDef* getParameterDef(int32_t index) const;
+    /** Without a controller: -1. */
+    int32_t describeParameter(int32_t index, Brimvale::Kmx::ParameterInfo& info) const;
+    /** The controller's text of `value` (at most 127 units), or -1 without a controller. */
+    int32_t valueToText(int32_t id, Brimvale::String& out, double value) const;
+    int32_t textToValue(int32_t id, const char16_t* text, double& value) const;
+    double toPlainValue(int32_t id, double value) const;
+    double toNormalizedValue(int32_t id, double plain) const;
     double normalizedValue(int32_t id) const;
+    /** A live value refreshed from connected processor `peer` first. */
+    double normalizedValueAt(int32_t id, int32_t peer) const;
     double getParamPlain(int32_t id) const;
     int32_t getParamData(int32_t id, Brimvale::IBStream* stream) const;
+    int32_t getParamDataAt(int32_t id, Brimvale::IBStream* stream, int32_t peer) const;
     /** The data as zero-terminated UTF-16 text: 0, else -1. */
     int32_t getParamString(int32_t id, Brimvale::String& out) const;
     /** A data parameter's text is its value object's text (filled from processor 0 for a live

@@ -214,4 +214,28 @@ TEST_F(ProxyFixture, TextsOfDataParametersGoThroughTheirValueObjects) {
     EXPECT_EQ(proxy.getParamPlain(0), 5.0);
 }
 
+TEST_F(ProxyFixture, ReadsForwardToTheControllerAndFailWithoutOne) {
+    proxy.setParamPlain(nullptr, 0x10000, 0, 4.0);
+    Brimvale::String text;
+    ASSERT_EQ(proxy.valueToText(0x10000, text, proxy.normalizedValue(0x10000)), 0);
+    double parsed = 0;
+    ASSERT_EQ(proxy.textToValue(0x10000, u"4", parsed), 0);
+    EXPECT_DOUBLE_EQ(proxy.toPlainValue(0x10000, parsed), 4.0);
+    EXPECT_DOUBLE_EQ(proxy.toNormalizedValue(0x10000, 4.0), proxy.normalizedValueAt(0x10000, -1));
+    Brimvale::Kmx::ParameterInfo info{};
+    EXPECT_EQ(proxy.describeParameter(2, info), 0);
+    EXPECT_EQ(proxy.describeParameter(99, info), Brimvale::kInvalidArgument);
+
+    ParameterProxyImp empty(nullptr);
+    Brimvale::FMemoryStream stream;
+    double value = 0;
+    EXPECT_EQ(empty.describeParameter(0, info), -1);
+    EXPECT_EQ(empty.valueToText(0, text, 0.5), -1);
+    EXPECT_EQ(empty.textToValue(0, u"1", value), -1);
+    EXPECT_EQ(empty.getParamDataAt(0x10003, &stream, 0), -1);
+    EXPECT_EQ(empty.getParamText(0, text), -1);
+    EXPECT_EQ(empty.toPlainValue(0, 0.5), 0.0);
+    EXPECT_EQ(empty.findParameterDef(0), nullptr);
+}
+
 } // namespace
