@@ -1,5 +1,7 @@
 #include "sonvar/documents/DocumentSearches.h"
 
+#include <type_traits>
+
 #include "sonvar/assignments/ModulationMatrixDoc.h"
 #include "sonvar/assignments/ModulationMatrixRowDoc.h"
 #include "sonvar/documents/DocumentInterfaces.h"
@@ -7,6 +9,14 @@
 namespace Sonvar {
 
 namespace {
+
+/** The matrix as a document; null while the matrix class is no document. */
+template <class Matrix> IObjectDoc* matrixDocument(Matrix* matrix) {
+    if constexpr (std::is_convertible_v<Matrix*, IObjectDoc*>)
+        return matrix;
+    else
+        return nullptr;
+}
 
 /** One walk: the flags and the visitor; each step answers true once the visitor stopped it. */
 class KindWalk {
@@ -36,11 +46,14 @@ private:
         return true;
     }
 
-    /** The zone; with the matrix flag its matrix's occupied rows when the rows flag is set too. */
+    /** The zone; with the matrix flag its matrix (once the matrix is a document) and, with the
+        rows flag too, the matrix's occupied rows. */
     bool zoneWalk(IZoneDoc* zone, uint32_t flags) {
         if (visit(zone)) return true;
-        if ((flags & kWalkZoneMatrix) == 0 || (flags & kWalkMatrixRows) == 0) return false;
+        if ((flags & kWalkZoneMatrix) == 0) return false;
         ModulationMatrixDoc* matrix = zone->getModulationMatrix();
+        if (IObjectDoc* document = matrixDocument(matrix); document != nullptr && visit(document)) return true;
+        if ((flags & kWalkMatrixRows) == 0) return false;
         for (int32_t i = 0; matrix != nullptr && i < matrix->getRowCount(); ++i) {
             if (!matrix->isRowEmpty(i) && visit(matrix->getRow(i))) return true;
         }
