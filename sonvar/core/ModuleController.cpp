@@ -65,10 +65,20 @@ Brimvale::tresult ModuleController::findInterface(const Brimvale::FUID& asked, v
     if (asked == iid) return answerInterface(this, obj);
     if (asked == Brimvale::Kmx::IEditController::iid || asked == Brimvale::Kmx::IPluginBase::iid)
         return answerInterface(static_cast<Brimvale::Kmx::IEditController*>(this), obj);
+    if (asked == Brimvale::Kmx::IPlugController::iid)
+        return answerInterface(static_cast<Brimvale::Kmx::IPlugController*>(this), obj);
     if (asked == Brimvale::Kmx::IConnectionPoint::iid)
         return answerInterface(static_cast<Brimvale::Kmx::IConnectionPoint*>(this), obj);
     if (asked == IEditControllerEx::iid) return answerInterface(static_cast<IEditControllerEx*>(this), obj);
     return FObject::findInterface(asked, obj);
+}
+
+Brimvale::tresult ModuleController::findValueByTitle(const char*, Brimvale::Binding::IValue2**) {
+    return Brimvale::kNotImplemented;
+}
+
+Brimvale::tresult ModuleController::valueChanged(Brimvale::Binding::IValue2*, int32_t index) {
+    return publishParameterValue(index);
 }
 
 PendingControllerUpdate& ModuleController::pendingUpdate() {

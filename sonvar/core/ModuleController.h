@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brimvale/base/FObject.h"
+#include "brimvale/sdk/IPlugController.h"
 #include "brimvale/sdk/host/IConnectionPoint.h"
 #include "brimvale/sdk/kmx/IEditController.h"
 #include "sonvar/core/IEditControllerEx.h"
@@ -18,6 +19,7 @@ class FMemoryStream;
 
 namespace Sonvar {
 
+class ComponentLayout;
 class Engine;
 class IMultiProcessor;
 class ModuleProcessor;
@@ -26,6 +28,7 @@ struct PendingControllerUpdate;
 
 class ModuleController : public Brimvale::FObject,
                          public Brimvale::Kmx::IEditController,
+                         public Brimvale::Kmx::IPlugController,
                          public Brimvale::Kmx::IConnectionPoint,
                          public IEditControllerEx {
     BRIMVALE_CLASS(ModuleController, FObject)
@@ -76,6 +79,12 @@ public:
     }
     Brimvale::tresult setEditHandler(Brimvale::Kmx::IEditHandler* handler) override;
     void* createView(const char*) override { return nullptr; }
+
+    // Plugged values
+    /** 3: the controller lists no values by title. */
+    Brimvale::tresult findValueByTitle(const char* title, Brimvale::Binding::IValue2** value) override;
+    /** A value plugged in with a parameter's table index changed: publishParameterValue(index). */
+    Brimvale::tresult valueChanged(Brimvale::Binding::IValue2* value, int32_t index) override;
 
     // Connection point
     /** 2 for null, 1 when connected already, else kept (retained): 0. */
@@ -140,6 +149,8 @@ public:
     virtual Brimvale::tresult setValueFromText(int32_t id, const char16_t* text);
     virtual Brimvale::tresult describeParameterShort(int32_t index, Brimvale::Kmx::ParameterInfo& info);
     virtual uint64_t parameterHints(int32_t /*id*/) { return 0; }
+    /** The component layout of the class's processors; null in the base. */
+    virtual const ComponentLayout* getComponentLayout() const { return nullptr; }
     /** Speaker arrangements of the class's processors (stereo in the base). */
     virtual uint64_t defaultInputArrangement() const { return 3; }
     virtual uint64_t defaultOutputArrangement() const { return 3; }

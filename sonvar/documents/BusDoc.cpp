@@ -131,7 +131,7 @@ int32_t BusDoc::notify(void* subject, const Brimvale::SubjectEvent* event) {
 // Insert chain
 
 int32_t BusDoc::insertInsert(int32_t index, IEffectModuleDoc* effect) {
-    if (effect == nullptr) return -1;
+    if (effect == nullptr || !editFilterAllowsInsert(self(), DocListKind::kInserts, index, effect)) return -1;
     SelectiveExecuterStack* undo = getExecuterGroup(getObjectContext(true));
     if (undo == nullptr) return _insertInsert(index, effect);
     const Brimvale::String title = Brimvale::formatText(Brimvale::ConstString(u"Add Effect '%0' to Bus '%1'"),
@@ -146,6 +146,7 @@ int32_t BusDoc::insertInsert(int32_t index, IEffectModuleDoc* effect) {
 }
 
 bool BusDoc::removeInsert(int32_t index) {
+    if (!editFilterAllowsRemove(self(), DocListKind::kInserts, index)) return false;
     SelectiveExecuterStack* undo = getExecuterGroup(getObjectContext(true));
     if (undo == nullptr) return _removeInsert(index);
     IEffectModuleDoc* effect = getInsert(index);
@@ -407,10 +408,9 @@ bool BusDoc::restoreAttributes(Brimvale::FAttributes& tree) {
     return true;
 }
 
-bool BusDoc::setObjectContext(IObjectContext* context) {
-    ObjectDocImp::setObjectContext(context);
+bool BusDoc::contextChanged() {
     if (getObjectContext(true) != nullptr) resolver_.resolvePending();
-    return true;
+    return sharedContextChanged(this);
 }
 
 // Copy and comparison

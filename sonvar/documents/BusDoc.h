@@ -74,7 +74,8 @@ public:
     bool isEqual(IObjectDoc* other) override;
     bool storeAttributes(Brimvale::FAttributes& tree) override;
     bool restoreAttributes(Brimvale::FAttributes& tree) override;
-    bool setObjectContext(IObjectContext* context) override;
+    /** Resolves a pending destination once the bus has a context, then the shared steps. */
+    bool contextChanged() override;
     int32_t countChildren() override { return getInsertCount(); }
     IObjectDoc* getChild(int32_t index) override { return getInsert(index); }
     Brimvale::Observer* getObserver() override { return this; }

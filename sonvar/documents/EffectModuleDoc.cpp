@@ -167,8 +167,7 @@ bool EffectModuleDoc::restoreAttributes(Brimvale::FAttributes& tree) {
     return true;
 }
 
-bool EffectModuleDoc::setObjectContext(IObjectContext* context) {
-    ObjectDocImp::setObjectContext(context);
+bool EffectModuleDoc::contextChanged() {
     if (getObjectContext(true) != nullptr) resolver_.resolvePending();
     return contextChangedModule();
 }

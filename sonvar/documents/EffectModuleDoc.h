@@ -37,7 +37,9 @@ public:
     bool isEqual(IObjectDoc* other) override;
     bool storeAttributes(Brimvale::FAttributes& tree) override;
     bool restoreAttributes(Brimvale::FAttributes& tree) override;
-    bool setObjectContext(IObjectContext* context) override;
+    /** Resolves a pending send destination once the effect has a context, then the module's
+        steps. */
+    bool contextChanged() override;
     void dispose() override;
     /** Takes the arrangements of the new controller's class. */
     bool createModule(const Brimvale::FUID& processorClassId, const Brimvale::FUID& controllerClassId) override;

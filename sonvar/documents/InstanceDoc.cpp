@@ -235,12 +235,8 @@ bool InstanceDoc::releaseProcessor(int32_t index, bool wholeTree) {
     return removeProcessorAt(index);
 }
 
-bool InstanceDoc::setObjectContext(IObjectContext* context) {
-    ObjectDocImp::setObjectContext(context);
-    return contextChanged();
-}
-
 bool InstanceDoc::contextChanged() {
+    if (!sharedContextChanged(this)) return false;
     IObjectContext* context = getObjectContext(true);
     const bool hasEngine = context != nullptr && context->getEngine() != nullptr;
     if (hasEngine && getProcessorCount() == 0) return createProcessor(0) && syncQuickControlsInTree(this, 0, -1) == 1;

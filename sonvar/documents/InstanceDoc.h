@@ -32,10 +32,9 @@ public:
     bool isEqual(IObjectDoc* other) override;
     bool storeAttributes(Brimvale::FAttributes& tree) override;
     bool restoreAttributes(Brimvale::FAttributes& tree) override;
-    bool setObjectContext(IObjectContext* context) override;
-    /** Builds the processor tree when the effective context has an engine and none exists yet;
-        takes it apart when the engine went. */
-    bool contextChanged();
+    /** The shared steps, then builds the processor tree when the effective context has an
+        engine and none exists yet, or takes it apart when the engine went. */
+    bool contextChanged() override;
     /** The bank, then the slots, then the busses and MIDI modules. */
     int32_t countChildren() override;
     IObjectDoc* getChild(int32_t index) override;

@@ -308,6 +308,7 @@ bool KmxModuleDocImp::restoreModule(Brimvale::FAttributes& tree) {
 }
 
 bool KmxModuleDocImp::contextChangedModule() {
+    if (!base_->sharedContextChanged(doc_)) return false;
     if (getModuleController() != nullptr || !processorClassId_.isValid() || !controllerClassId_.isValid()) return true;
     return doc_->createModule(processorClassId_, controllerClassId_);
 }

@@ -50,7 +50,7 @@ public:
     bool storeModule(Brimvale::FAttributes& tree);
     /** Never fails for a class that cannot be created: the document stays held. */
     bool restoreModule(Brimvale::FAttributes& tree);
-    /** Creates a held module once the document reaches a context. */
+    /** The shared steps, then creates a held module once the document reaches a context. */
     bool contextChangedModule();
     /** The engine of the document's effective object context, or null. */
     Engine* moduleEngine();
@@ -110,10 +110,7 @@ public:
     int32_t getChannelWidthB() override { return KmxModuleDocImp::getChannelWidthB(); }
     bool storeAttributes(Brimvale::FAttributes& tree) override { return KmxModuleDocImp::storeModule(tree); }
     bool restoreAttributes(Brimvale::FAttributes& tree) override { return KmxModuleDocImp::restoreModule(tree); }
-    bool setObjectContext(IObjectContext* context) override {
-        ObjectDocImp::setObjectContext(context);
-        return KmxModuleDocImp::contextChangedModule();
-    }
+    bool contextChanged() override { return KmxModuleDocImp::contextChangedModule(); }
     void dispose() override { KmxModuleDocImp::releaseModule(); }
 };
 

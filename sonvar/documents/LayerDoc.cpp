@@ -25,6 +25,7 @@
 #include "sonvar/documents/UndoContext.h"
 #include "sonvar/documents/ZoneDoc.h"
 #include "sonvar/registry/DocumentClassIds.h"
+#include "sonvar/registry/LayerSlotLayouts.h"
 #include "sonvar/registry/SlotLayerTables.h"
 #include "sonvar/voice/ZoneProcessor.h"
 
@@ -59,11 +60,14 @@ Brimvale::tresult LayerController::findInterface(const Brimvale::FUID& asked, vo
     return ModuleController::findInterface(asked, obj);
 }
 
+const ComponentLayout* LayerController::getComponentLayout() const { return &layerComponentLayout(); }
+
 // The two child kinds
 
 struct LayerDocImp::SubLayerKind {
     using Child = ILayerDoc;
     static constexpr const char* kKey = "sublayers";
+    static constexpr DocListKind kList = DocListKind::kSubLayers;
     static constexpr const char16_t* kInsertTitle = u"Add Layer '%0' to '%1'";
     static constexpr const char16_t* kRemoveTitle = u"Delete Layer '%0' from '%1'";
     static std::vector<Child*>& list(LayerDocImp& imp) { return imp.subLayers_; }
@@ -80,6 +84,7 @@ struct LayerDocImp::SubLayerKind {
 struct LayerDocImp::ZoneKind {
     using Child = IZoneDoc;
     static constexpr const char* kKey = "zones";
+    static constexpr DocListKind kList = DocListKind::kZones;
     static constexpr const char16_t* kInsertTitle = u"Add Zone '%0' to '%1'";
     static constexpr const char16_t* kRemoveTitle = u"Delete Zone '%0' from '%1'";
     static std::vector<Child*>& list(LayerDocImp& imp) { return imp.zones_; }
@@ -226,6 +231,7 @@ bool LayerDocImp::_removeZone(ILayerDoc* layer, int32_t index) { return removeCh
 // Undoable edits
 
 template <class Kind> int32_t LayerDocImp::insertUndoable(int32_t index, typename Kind::Child* child) {
+    if (!editFilterAllowsInsert(layer_, Kind::kList, index, child)) return -1;
     SelectiveExecuterStack* undo = getExecuterGroup(layer_->getObjectContext(true));
     if (undo == nullptr || child == nullptr) return insertChild<Kind>(layer_, index, child);
     const Brimvale::String title = Brimvale::formatText(Brimvale::ConstString(Kind::kInsertTitle), child->getName(),
@@ -240,6 +246,7 @@ template <class Kind> int32_t LayerDocImp::insertUndoable(int32_t index, typenam
 }
 
 template <class Kind> bool LayerDocImp::removeUndoable(int32_t index) {
+    if (!editFilterAllowsRemove(layer_, Kind::kList, index)) return false;
     std::vector<typename Kind::Child*>& list = Kind::list(*this);
     SelectiveExecuterStack* undo = getExecuterGroup(layer_->getObjectContext(true));
     if (undo == nullptr) return removeChild<Kind>(layer_, index);

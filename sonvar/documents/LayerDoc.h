@@ -30,6 +30,8 @@ public:
     static constexpr Brimvale::FUID classId{0x2D7F0A31, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
     explicit LayerController(IMultiProcessor* owner);
     Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override;
+    /** The layer processors' layout. */
+    const ComponentLayout* getComponentLayout() const override;
 };
 
 class LayerDocImp {
@@ -176,12 +178,12 @@ public:
     void dispose() override { disposeLayer(); }
     bool storeAttributes(Brimvale::FAttributes& tree) override { return storeLayer(tree); }
     bool restoreAttributes(Brimvale::FAttributes& tree) override { return restoreLayer(tree); }
-    bool setObjectContext(IObjectContext* context) override {
-        ObjectDocImp::setObjectContext(context);
-        return contextChanged();
+    /** The shared steps (their answer is the layer's), then the quick controls resolve. */
+    bool contextChanged() override {
+        const bool shared = ObjectDocImp::sharedContextChanged(this->self());
+        contextChangedLayer();
+        return shared;
     }
-    /** Run when the effective context changed. */
-    bool contextChanged() { return contextChangedLayer(); }
     int32_t relayParameterValue(int32_t id, uint32_t flags, double value) override {
         return relayLayerValue(id, flags, value);
     }

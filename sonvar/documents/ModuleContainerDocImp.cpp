@@ -38,6 +38,7 @@ bool readListIndex(const char* name, int32_t& index) {
 struct ModuleContainerDocImp::MidiKind {
     using Child = IMidiModuleDoc;
     static constexpr const char* kKey = "midiModules";
+    static constexpr DocListKind kList = DocListKind::kMidiModules;
     static constexpr const char16_t* kInsertTitle = u"Insert MIDI Module '%0' to '%1'";
     static constexpr const char16_t* kRemoveTitle = u"Remove MIDI Module '%0' from '%1'";
     static std::vector<Child*>& list(ModuleContainerDocImp& imp) { return imp.midiModules_; }
@@ -55,6 +56,7 @@ struct ModuleContainerDocImp::MidiKind {
 struct ModuleContainerDocImp::BusKind {
     using Child = IBusDoc;
     static constexpr const char* kKey = "busses";
+    static constexpr DocListKind kList = DocListKind::kBuses;
     static constexpr const char16_t* kInsertTitle = u"Insert Bus '%0' to '%1'";
     static constexpr const char16_t* kRemoveTitle = u"Remove Bus '%0' from '%1'";
     static std::vector<Child*>& list(ModuleContainerDocImp& imp) { return imp.busses_; }
@@ -85,6 +87,7 @@ IBusDoc* ModuleContainerDocImp::getBus(int32_t index) const {
 // Undoable edits
 
 template <class Kind> int32_t ModuleContainerDocImp::insertUndoable(int32_t index, typename Kind::Child* child) {
+    if (!editFilterAllowsInsert(doc_, Kind::kList, index, child)) return -1;
     SelectiveExecuterStack* undo = getExecuterGroup(doc_->getObjectContext(true));
     if (undo == nullptr || child == nullptr) return insertChild<Kind>(index, child);
     const Brimvale::String title = Brimvale::formatText(Brimvale::ConstString(Kind::kInsertTitle), child->getName(),
@@ -99,6 +102,7 @@ template <class Kind> int32_t ModuleContainerDocImp::insertUndoable(int32_t inde
 }
 
 template <class Kind> bool ModuleContainerDocImp::removeUndoable(int32_t index) {
+    if (!editFilterAllowsRemove(doc_, Kind::kList, index)) return false;
     std::vector<typename Kind::Child*>& list = Kind::list(*this);
     if (index < 0 || index >= int32_t(list.size())) return false;
     SelectiveExecuterStack* undo = getExecuterGroup(doc_->getObjectContext(true));

@@ -6,6 +6,7 @@
 #include "brimvale/base/Observer.h"
 #include "brimvale/base/TextFunctions.h"
 #include "sonvar/assignments/SelectiveExecutor.h"
+#include "sonvar/documents/DocumentSearches.h"
 #include "sonvar/documents/UndoContext.h"
 
 namespace Sonvar {
@@ -209,6 +210,7 @@ uint64_t nameChangeMask(IObjectDoc* doc) {
 ObjectDocImp::ObjectDocImp() { uid.generate(); }
 
 ObjectDocImp::~ObjectDocImp() {
+    setEditFilter(nullptr);
     if (fattributes_ != nullptr) fattributes_->release();
     if (context_ != nullptr) context_->release();
 }
@@ -228,6 +230,7 @@ uint32_t ObjectDocImp::releaseDoc(IObjectDoc* doc) {
 
 int32_t ObjectDocImp::setParent(IObjectDoc* doc, IObjectDoc* newParent) {
     if (newParent == parent) return 1;
+    IObjectContext* before = getObjectContext(true);
     if (parent != nullptr) {
         if (Brimvale::Observer* observer = parent->getObserver(); observer != nullptr) removeObserver(observer);
     }
@@ -235,6 +238,8 @@ int32_t ObjectDocImp::setParent(IObjectDoc* doc, IObjectDoc* newParent) {
     parent = newParent;
     const AncestorChangedEvent changed(doc, oldParent);
     notify(doc, &changed);
+    notifySubtree(&changed, doc, kWalkAll);
+    if (getObjectContext(true) != before) runContextChangePass(doc);
     if (newParent != nullptr) {
         if (Brimvale::Observer* observer = newParent->getObserver(); observer != nullptr) addObserver(observer);
     }
@@ -247,6 +252,56 @@ bool ObjectDocImp::setObjectContext(IObjectContext* context) {
     if (context_ != nullptr) context_->release();
     context_ = context;
     return true;
+}
+
+bool ObjectDocImp::setObjectContext(IObjectDoc* doc, IObjectContext* context) {
+    if (context == context_) return true;
+    setObjectContext(context);
+    return runContextChangePass(doc);
+}
+
+bool ObjectDocImp::runContextChangePass(IObjectDoc* doc) {
+    bool succeeded = true;
+    for (int32_t i = 0; i < doc->countChildren(); ++i) {
+        IObjectDoc* child = doc->getChild(i);
+        if (child == nullptr || child->getObjectContext(false) != nullptr) continue;
+        if (!runContextChangePass(child)) succeeded = false;
+    }
+    return doc->contextChanged() && succeeded;
+}
+
+bool ObjectDocImp::sharedContextChanged(IObjectDoc* doc) {
+    IObjectContext* context = getObjectContext(true);
+    if (context == nullptr) {
+        setEditFilter(nullptr);
+        return true;
+    }
+    if (editFilter_ != nullptr) {
+        if (!editFilter_->accepts(doc)) setEditFilter(nullptr);
+        return true;
+    }
+    IEditHost* host = context->getEditHost();
+    IEditFilter* standard = host != nullptr ? host->getDefaultEditFilter() : nullptr;
+    if (standard != nullptr && standard->accepts(doc)) setEditFilter(standard);
+    return true;
+}
+
+void ObjectDocImp::setEditFilter(IEditFilter* filter) {
+    if (filter == editFilter_) return;
+    if (filter != nullptr) filter->retain();
+    IEditFilter* old = editFilter_;
+    editFilter_ = filter;
+    if (old != nullptr) old->release();
+}
+
+bool editFilterAllowsInsert(IObjectDoc* doc, DocListKind kind, int32_t index, IObjectDoc* child) {
+    IEditFilter* filter = doc->getEditFilter();
+    return filter == nullptr || filter->mayInsert(doc, kind, index, child);
+}
+
+bool editFilterAllowsRemove(IObjectDoc* doc, DocListKind kind, int32_t index) {
+    IEditFilter* filter = doc->getEditFilter();
+    return filter == nullptr || filter->mayRemove(doc, kind, index);
 }
 
 IObjectContext* ObjectDocImp::getObjectContext(bool inherited) const {
@@ -478,6 +533,57 @@ bool ObjectDocImp::isEqual(const ObjectDocImp& other) const {
         if (a->first != b->first || a->second.compare(b->second) != 0) return false;
     }
     return true;
+}
+
+// Attribute iterators
+
+ObjectAttributeIterator::ObjectAttributeIterator(IObjectDoc* doc, const ObjectDocImp::AttributeMap* attributes)
+    : doc_(doc), attributes_(attributes) {
+    doc_->retain();
+    if (attributes_ != nullptr) at_ = attributes_->begin();
+}
+
+ObjectAttributeIterator::~ObjectAttributeIterator() { doc_->release(); }
+
+bool ObjectAttributeIterator::isDone() { return attributes_ == nullptr || at_ == attributes_->end(); }
+
+bool ObjectAttributeIterator::next() {
+    if (isDone()) return false;
+    ++at_;
+    return !isDone();
+}
+
+const char* ObjectAttributeIterator::getName() { return isDone() ? "" : at_->first.c_str(); }
+
+const Brimvale::String* ObjectAttributeIterator::getValue() { return isDone() ? nullptr : &at_->second; }
+
+ObjectFAttributeIterator::ObjectFAttributeIterator(Brimvale::FAttributes* blocks) : blocks_(blocks) {
+    if (blocks_ != nullptr) blocks_->retain();
+}
+
+ObjectFAttributeIterator::~ObjectFAttributeIterator() {
+    if (blocks_ != nullptr) blocks_->release();
+}
+
+bool ObjectFAttributeIterator::isDone() { return blocks_ == nullptr || index_ >= blocks_->countAttributes(); }
+
+bool ObjectFAttributeIterator::next() {
+    if (isDone()) return false;
+    ++index_;
+    return !isDone();
+}
+
+const char* ObjectFAttributeIterator::getName() {
+    const Brimvale::FStringIDAttribute* entry = isDone() ? nullptr : blocks_->getAttributeAt(index_);
+    return entry != nullptr && entry->name() != nullptr ? entry->name() : "";
+}
+
+Brimvale::FAttributes* ObjectFAttributeIterator::getValue() {
+    const Brimvale::FStringIDAttribute* entry = isDone() ? nullptr : blocks_->getAttributeAt(index_);
+    if (entry == nullptr) return nullptr;
+    Brimvale::CmObject* object = entry->getObject();
+    if (object == nullptr && entry->getInterface() != nullptr) object = Brimvale::CmObject::castFrom(entry->getInterface());
+    return dynamic_cast<Brimvale::FAttributes*>(object);
 }
 
 // The plain document

@@ -1,10 +1,8 @@
 #pragma once
 // The document interface every node of the engine's document tree implements, its shared
-// implementation and the plain document.
-//
-// Smallest form so far: identity, parent, name, string attributes, typed attribute blocks,
-// object context, events and persistence of those; edit filters, attribute iterators and the
-// subtree walks come with the document kinds.
+// implementation and the plain document: identity, parent, name, string attributes, typed
+// attribute blocks, object context with its context-change pass, edit filter, events,
+// persistence and the two attribute iterators.
 
 #include <atomic>
 #include <cstdint>
@@ -31,10 +29,14 @@ class IObjectDoc;
 class SelectiveExecuterStack;
 struct ControllerUpdateBatch;
 
+class IEditFilter;
+
 /** What an object context may supply for edits (none in this system). */
 class IEditHost {
 public:
     virtual SelectiveExecuterStack* getUndoContext() = 0;
+    /** The filter a document of the host's tree takes when it has none; not retained. */
+    virtual IEditFilter* getDefaultEditFilter() { return nullptr; }
     /** The controller-update batch, when the host offers one. */
     virtual ControllerUpdateBatch* getControllerUpdateBatch() { return nullptr; }
     /** The instance document of the host's tree, not retained. */
@@ -161,6 +163,55 @@ struct DeletedDocEvent final : DocEvent {
     DeletedDocEvent() : DocEvent(Brimvale::SubjectEvent::kDeleted, 0x2) {}
 };
 
+/** The child lists whose structural edits an edit filter is asked about. */
+enum class DocListKind : int32_t { kInserts, kSubLayers, kZones, kMidiModules, kBuses };
+
+/** Asked by a document before its structural edits; a no refuses the edit. Reference counted. */
+class IEditFilter : public Brimvale::FUnknown {
+public:
+    static constexpr Brimvale::FUID iid{0x0B1EC7E2, 0xC5A14E29, 0x9D36B7F4, 0x21E8A05C};
+
+    /** Whether the filter serves `doc`; a document keeps or takes a filter only when it does. */
+    virtual bool accepts(IObjectDoc* doc) = 0;
+    /** May `child` go to `index` of the `kind` list of `parent`? */
+    virtual bool mayInsert(IObjectDoc* parent, DocListKind kind, int32_t index, IObjectDoc* child) = 0;
+    /** May the entry at `index` of the `kind` list of `parent` be removed? */
+    virtual bool mayRemove(IObjectDoc* parent, DocListKind kind, int32_t index) = 0;
+
+protected:
+    ~IEditFilter() = default;
+};
+
+/** Walks a document's string attributes in name order; owned and deleted by the caller. */
+class IObjectAttributeIterator {
+public:
+    virtual ~IObjectAttributeIterator() = default;
+    virtual bool isDone() = 0;
+    /** False when done already; else advances and answers whether an element is current. */
+    virtual bool next() = 0;
+    /** Empty when done. */
+    virtual const char* getName() = 0;
+    /** Null when done. */
+    virtual const Brimvale::String* getValue() = 0;
+};
+
+/** Walks a document's typed attribute blocks by index; owned and deleted by the caller. */
+class IObjectFAttributeIterator {
+public:
+    virtual ~IObjectFAttributeIterator() = default;
+    virtual bool isDone() = 0;
+    virtual bool next() = 0;
+    /** Empty when done. */
+    virtual const char* getName() = 0;
+    /** The entry's nested set, or null when it holds something else. No reference added. */
+    virtual Brimvale::FAttributes* getValue() = 0;
+};
+
+/** True unless the edit filter attached to `doc` refuses the insert. */
+bool editFilterAllowsInsert(IObjectDoc* doc, DocListKind kind, int32_t index, IObjectDoc* child);
+/** True unless the edit filter attached to `doc` refuses the removal. */
+bool editFilterAllowsRemove(IObjectDoc* doc, DocListKind kind, int32_t index);
+
 /** The change mask of a name change of `doc`, by its kind. */
 uint64_t nameChangeMask(IObjectDoc* doc);
 
@@ -199,6 +250,16 @@ public:
     virtual void setRemoved(bool removed) = 0;
     virtual bool isRemoved() = 0;
     virtual void dispose() = 0;
+    /** Run when the effective object context changed: the edit filter is checked against it
+        (each kind adds its own steps). True on success. */
+    virtual bool contextChanged() = 0;
+    /** New iterators, owned by the caller. */
+    virtual IObjectAttributeIterator* createAttributeIterator() = 0;
+    virtual IObjectFAttributeIterator* createFAttributeIterator() = 0;
+    /** Not retained; null when none is attached. */
+    virtual IEditFilter* getEditFilter() = 0;
+    /** Retains the new filter and releases the old one. */
+    virtual void setEditFilter(IEditFilter* filter) = 0;
 };
 
 /** The shared part of every document. */
@@ -214,9 +275,22 @@ public:
         dropped meanwhile cannot destroy it again. */
     uint32_t releaseDoc(IObjectDoc* doc);
 
+    /** Announces the change to the document and its subtree and runs the context-change pass
+        when the effective context changes. */
     int32_t setParent(IObjectDoc* doc, IObjectDoc* parent);
+    /** Stores the context only (kinds that run their own steps around it). */
     bool setObjectContext(IObjectContext* context);
+    /** Stores the context and runs the context-change pass on `doc`: false when a step failed. */
+    bool setObjectContext(IObjectDoc* doc, IObjectContext* context);
     IObjectContext* getObjectContext(bool inherited) const;
+    /** Each child without an own context (its subtree first), then `doc`, runs contextChanged;
+        false when any of them failed. */
+    static bool runContextChangePass(IObjectDoc* doc);
+    /** The shared contextChanged: without a context the filter goes; an attached filter stays
+        while it accepts `doc`; else the edit host's default filter is taken when it does. */
+    bool sharedContextChanged(IObjectDoc* doc);
+    IEditFilter* getEditFilter() const { return editFilter_; }
+    void setEditFilter(IEditFilter* filter);
 
     int32_t setName(IObjectDoc* doc, const Brimvale::String& name);
     int32_t setAttribute(IObjectDoc* doc, const char* name, const Brimvale::String& value);
@@ -257,6 +331,7 @@ public:
 private:
     std::atomic<uint32_t> refCount_{1};
     IObjectContext* context_ = nullptr;
+    IEditFilter* editFilter_ = nullptr;
     std::unique_ptr<AttributeMap> attributes_;
     Brimvale::FAttributes* fattributes_ = nullptr;
 };
@@ -283,7 +358,7 @@ public:
     int32_t setName(const Brimvale::String& text) override { return ObjectDocImp::setName(self(), text); }
     bool storeAttributes(Brimvale::FAttributes& tree) override { return ObjectDocImp::storeAttributes(tree); }
     bool restoreAttributes(Brimvale::FAttributes& tree) override { return ObjectDocImp::restoreAttributes(tree); }
-    bool setObjectContext(IObjectContext* context) override { return ObjectDocImp::setObjectContext(context); }
+    bool setObjectContext(IObjectContext* context) override { return ObjectDocImp::setObjectContext(self(), context); }
     IObjectContext* getObjectContext(bool inherited) override { return ObjectDocImp::getObjectContext(inherited); }
     int32_t countChildren() override { return 0; }
     IObjectDoc* getChild(int32_t) override { return nullptr; }
@@ -303,7 +378,57 @@ public:
     void setRemoved(bool value) override { removed = value; }
     bool isRemoved() override { return removed; }
     void dispose() override {}
+    bool contextChanged() override { return sharedContextChanged(self()); }
+    IObjectAttributeIterator* createAttributeIterator() override;
+    IObjectFAttributeIterator* createFAttributeIterator() override;
+    IEditFilter* getEditFilter() override { return ObjectDocImp::getEditFilter(); }
+    void setEditFilter(IEditFilter* filter) override { ObjectDocImp::setEditFilter(filter); }
 };
+
+/** The string attributes of a document in name order; keeps the document alive while it walks. */
+class ObjectAttributeIterator final : public IObjectAttributeIterator {
+public:
+    /** `attributes` belongs to `doc` (may be null: nothing to walk). */
+    ObjectAttributeIterator(IObjectDoc* doc, const ObjectDocImp::AttributeMap* attributes);
+    ~ObjectAttributeIterator() override;
+    ObjectAttributeIterator(const ObjectAttributeIterator&) = delete;
+    ObjectAttributeIterator& operator=(const ObjectAttributeIterator&) = delete;
+    bool isDone() override;
+    bool next() override;
+    const char* getName() override;
+    const Brimvale::String* getValue() override;
+
+private:
+    IObjectDoc* doc_;
+    const ObjectDocImp::AttributeMap* attributes_;
+    ObjectDocImp::AttributeMap::const_iterator at_;
+};
+
+/** The typed blocks of a document by index; keeps the block set alive while it walks. */
+class ObjectFAttributeIterator final : public IObjectFAttributeIterator {
+public:
+    /** `blocks` may be null: done at once. */
+    explicit ObjectFAttributeIterator(Brimvale::FAttributes* blocks);
+    ~ObjectFAttributeIterator() override;
+    ObjectFAttributeIterator(const ObjectFAttributeIterator&) = delete;
+    ObjectFAttributeIterator& operator=(const ObjectFAttributeIterator&) = delete;
+    bool isDone() override;
+    bool next() override;
+    const char* getName() override;
+    Brimvale::FAttributes* getValue() override;
+
+private:
+    Brimvale::FAttributes* blocks_;
+    int32_t index_ = 0;
+};
+
+template <class Interface> IObjectAttributeIterator* ObjectDocBase<Interface>::createAttributeIterator() {
+    return new ObjectAttributeIterator(self(), attributes());
+}
+
+template <class Interface> IObjectFAttributeIterator* ObjectDocBase<Interface>::createFAttributeIterator() {
+    return new ObjectFAttributeIterator(fattributes());
+}
 
 /** The answer of `doc` for `iid` without keeping the reference, or null. */
 template <class T> T* queryDoc(IObjectDoc* doc, const Brimvale::FUID& iid) {

@@ -4,12 +4,14 @@
 
 #include <vector>
 
+#include "brimvale/base/Binding/Value.h"
 #include "brimvale/base/FMemoryStream.h"
 #include "brimvale/base/TextFunctions.h"
 #include "sonvar/assignments/FFBufferStream.h"
 #include "sonvar/assignments/ParameterExecuters.h"
 #include "sonvar/core/ModuleController.h"
 #include "sonvar/core/ParameterDef.h"
+#include "sonvar/core/UDataValueBase.h"
 #include "sonvar/documents/UndoContext.h"
 
 namespace Sonvar {
@@ -60,14 +62,44 @@ const ParameterDef* ParameterProxyImp::getParameterDef(int32_t index) const {
 
 const ParameterDef* ParameterProxyImp::findParameterDef(int32_t id) const { return getParameterDef(getParameterIndex(id)); }
 
+int32_t ParameterProxyImp::describeParameter(int32_t index, Brimvale::Kmx::ParameterInfo& info) const {
+    return controller_ != nullptr ? controller_->describeParameter(index, info) : -1;
+}
+
+int32_t ParameterProxyImp::valueToText(int32_t id, Brimvale::String& out, double value) const {
+    if (controller_ == nullptr) return -1;
+    char16_t text[128] = {};
+    const int32_t result = controller_->valueToText(Brimvale::Kmx::ParamId(id), value, text);
+    text[127] = 0;
+    out.assign(text);
+    return result;
+}
+
+int32_t ParameterProxyImp::textToValue(int32_t id, const char16_t* text, double& value) const {
+    return controller_ != nullptr ? controller_->textToValue(Brimvale::Kmx::ParamId(id), text, value) : -1;
+}
+
+double ParameterProxyImp::toPlainValue(int32_t id, double value) const {
+    return controller_ != nullptr ? controller_->normalizedToPlain(Brimvale::Kmx::ParamId(id), value) : 0.0;
+}
+
+double ParameterProxyImp::toNormalizedValue(int32_t id, double plain) const {
+    return controller_ != nullptr ? controller_->plainToNormalized(Brimvale::Kmx::ParamId(id), plain) : 0.0;
+}
+
 double ParameterProxyImp::normalizedValue(int32_t id) const {
     return controller_ != nullptr ? controller_->normalizedValue(Brimvale::Kmx::ParamId(id)) : 0.0;
 }
 
-double ParameterProxyImp::getParamPlain(int32_t id) const {
-    if (controller_ == nullptr) return 0.0;
-    return controller_->normalizedToPlain(Brimvale::Kmx::ParamId(id), normalizedValue(id));
+double ParameterProxyImp::normalizedValueAt(int32_t id, int32_t peer) const {
+    return controller_ != nullptr ? controller_->normalizedValueAt(id, peer) : 0.0;
 }
+
+int32_t ParameterProxyImp::getParamDataAt(int32_t id, Brimvale::IBStream* stream, int32_t peer) const {
+    return controller_ != nullptr ? controller_->getParamDataAt(id, stream, peer) : -1;
+}
+
+double ParameterProxyImp::getParamPlain(int32_t id) const { return toPlainValue(id, normalizedValue(id)); }
 
 int32_t ParameterProxyImp::getParamData(int32_t id, Brimvale::IBStream* stream) const {
     return controller_ != nullptr ? controller_->getParamData(id, stream) : -1;
@@ -90,14 +122,30 @@ int32_t ParameterProxyImp::textIndex(int32_t id) const {
     return (getParameterDef(index)->flags & kNoText) != 0 ? -1 : index;
 }
 
+void ParameterProxyImp::fillValueObject(UDataValueBase& value, int32_t id, int32_t peer) const {
+    Brimvale::FMemoryStream stream;
+    if (controller_->getParamDataAt(id, &stream, peer) != Brimvale::kResultOk || !value.readFromStream(&stream)) return;
+    if (auto* binding = dynamic_cast<Brimvale::Binding::Value*>(&value); binding != nullptr)
+        binding->changed(Brimvale::Binding::Value::kValueChanged);
+}
+
 int32_t ParameterProxyImp::getParamText(int32_t id, Brimvale::String& out) const {
     const int32_t index = textIndex(id);
     if (index < 0) return -1;
-    if ((getParameterDef(index)->flags & ParameterDef::kDataValued) != 0) return getParamString(id, out);
-    char16_t text[128] = {};
-    if (controller_->valueToText(Brimvale::Kmx::ParamId(id), normalizedValue(id), text) != Brimvale::kResultOk)
-        return -1;
-    out.assign(text);
+    if ((getParameterDef(index)->flags & ParameterDef::kDataValued) != 0) {
+        UDataValueBase* value = controller_->findParameterValue(id);
+        if (value == nullptr) return getParamString(id, out);
+        fillValueObject(*value, id, 0);
+        // A data value without a binding face has no text.
+        Brimvale::String text;
+        if (auto* binding = dynamic_cast<Brimvale::Binding::Value*>(value); binding != nullptr) binding->toString(text);
+        out = text;
+        value->release();
+        return 0;
+    }
+    Brimvale::String text;
+    if (valueToText(id, text, normalizedValue(id)) != Brimvale::kResultOk) return -1;
+    out = text;
     return 0;
 }
 
@@ -142,8 +190,7 @@ int32_t ParameterProxyImp::setNormalizedValue(IParameterEditOwner* proxy, int32_
 }
 
 int32_t ParameterProxyImp::setParamPlain(IParameterEditOwner* proxy, int32_t id, int32_t flags, double plain) {
-    const double value = controller_ != nullptr ? controller_->plainToNormalized(Brimvale::Kmx::ParamId(id), plain) : 0.0;
-    return setNormalizedValue(proxy, id, flags, value);
+    return setNormalizedValue(proxy, id, flags, toNormalizedValue(id, plain));
 }
 
 int32_t ParameterProxyImp::setParamData(IParameterEditOwner* proxy, int32_t id, Brimvale::IBStream* stream, int32_t flags) {
@@ -173,8 +220,20 @@ int32_t ParameterProxyImp::setParamString(IParameterEditOwner* proxy, int32_t id
 int32_t ParameterProxyImp::setParamText(IParameterEditOwner* proxy, int32_t id, const Brimvale::String& text) {
     const int32_t index = textIndex(id);
     if (index < 0) return -1;
-    if ((getParameterDef(index)->flags & ParameterDef::kDataValued) != 0) return setParamString(proxy, id, text, 0);
     Brimvale::String wide(text);
+    if ((getParameterDef(index)->flags & ParameterDef::kDataValued) != 0) {
+        UDataValueBase* value = controller_->findParameterValue(id);
+        if (value == nullptr) return setParamString(proxy, id, text, 0);
+        if (auto* binding = dynamic_cast<Brimvale::Binding::Value*>(value); binding != nullptr)
+            binding->fromString(wide.text16() != nullptr ? wide.text16() : u"");
+        Brimvale::FMemoryStream stream;
+        if (value->writeToStream(&stream)) {
+            stream.rewind();
+            setParamData(proxy, id, &stream, 0);
+        }
+        value->release();
+        return 0;
+    }
     double value = 0;
     if (controller_->textToValue(Brimvale::Kmx::ParamId(id), wide.text16(), value) != Brimvale::kResultOk) return -1;
     return setNormalizedValue(proxy, id, 0, value);

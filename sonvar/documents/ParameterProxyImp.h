@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "brimvale/base/String.h"
+#include "brimvale/sdk/kmx/KmxTypes.h"
 
 namespace Brimvale {
 class IBStream;
@@ -14,6 +15,7 @@ namespace Sonvar {
 
 class ModuleController;
 class SelectiveExecuterStack;
+class UDataValueBase;
 struct ParameterDef;
 
 /** The document that owns a proxy's edits, as far as the proxy needs it.
@@ -49,11 +51,23 @@ public:
     int32_t getParameterIndex(int32_t id) const;
     const ParameterDef* findParameterDef(int32_t id) const;
     const ParameterDef* getParameterDef(int32_t index) const;
+    /** Without a controller: -1. */
+    int32_t describeParameter(int32_t index, Brimvale::Kmx::ParameterInfo& info) const;
+    /** The controller's text of `value` (at most 127 units), or -1 without a controller. */
+    int32_t valueToText(int32_t id, Brimvale::String& out, double value) const;
+    int32_t textToValue(int32_t id, const char16_t* text, double& value) const;
+    double toPlainValue(int32_t id, double value) const;
+    double toNormalizedValue(int32_t id, double plain) const;
     double normalizedValue(int32_t id) const;
+    /** A live value refreshed from connected processor `peer` first. */
+    double normalizedValueAt(int32_t id, int32_t peer) const;
     double getParamPlain(int32_t id) const;
     int32_t getParamData(int32_t id, Brimvale::IBStream* stream) const;
+    int32_t getParamDataAt(int32_t id, Brimvale::IBStream* stream, int32_t peer) const;
     /** The data as zero-terminated UTF-16 text: 0, else -1. */
     int32_t getParamString(int32_t id, Brimvale::String& out) const;
+    /** A data parameter's text is its value object's text (filled from processor 0 for a live
+        one); without a value object, its string. Other parameters: the controller's text. */
     int32_t getParamText(int32_t id, Brimvale::String& out) const;
 
     // Writes: -1 for an unknown id or a read-only parameter; through `proxy`'s undo context
@@ -62,6 +76,8 @@ public:
     int32_t setParamPlain(IParameterEditOwner* proxy, int32_t id, int32_t flags, double plain);
     int32_t setParamData(IParameterEditOwner* proxy, int32_t id, Brimvale::IBStream* stream, int32_t flags);
     int32_t setParamString(IParameterEditOwner* proxy, int32_t id, const Brimvale::String& text, int32_t flags);
+    /** A data parameter's value object parses the text and is written back as data (0 whatever
+        that write answers); without a value object the text is set as its string. */
     int32_t setParamText(IParameterEditOwner* proxy, int32_t id, const Brimvale::String& text);
 
     /** The definition whose key equals `key` ignoring case, searched from the end. */
@@ -73,6 +89,9 @@ private:
     SelectiveExecuterStack* recordingContext(IParameterEditOwner* proxy, int32_t flags) const;
     Brimvale::String editTitle(IParameterEditOwner* proxy, int32_t index) const;
     int32_t textIndex(int32_t id) const;
+    /** The value object takes the parameter's current data as the controller answers it for
+        processor `peer`, and announces the change. */
+    void fillValueObject(UDataValueBase& value, int32_t id, int32_t peer) const;
 
     ModuleController* controller_;
 };

@@ -13,6 +13,7 @@
 #include "sonvar/documents/ModuleParams.h"
 #include "sonvar/documents/UndoContext.h"
 #include "sonvar/registry/DocumentClassIds.h"
+#include "sonvar/registry/LayerSlotLayouts.h"
 #include "sonvar/registry/SlotLayerTables.h"
 
 namespace Sonvar {
@@ -44,6 +45,8 @@ Brimvale::tresult SlotController::findInterface(const Brimvale::FUID& asked, voi
     }
     return ModuleController::findInterface(asked, obj);
 }
+
+const ComponentLayout* SlotController::getComponentLayout() const { return &slotComponentLayout(); }
 
 SlotDoc::SetProgramEvent::SetProgramEvent(IProgramDoc* program, IProgramDoc* previous)
     : DocEvent(kKind, (program != nullptr ? 0x8000 : 0) | (previous != nullptr ? 0x80000 : 0)), program(program),

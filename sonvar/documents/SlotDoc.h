@@ -17,6 +17,8 @@ public:
     static constexpr Brimvale::FUID classId{0x2D7F0A32, 0x4C1B4E6A, 0x8B3D59E2, 0x7A0C61F4};
     explicit SlotController(IMultiProcessor* owner);
     Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override;
+    /** The slot processors' layout. */
+    const ComponentLayout* getComponentLayout() const override;
 };
 
 class SlotDoc final : public ModuleContainerDocBase<ISlotDoc>, public Brimvale::Observer {

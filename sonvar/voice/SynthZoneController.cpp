@@ -109,6 +109,8 @@ Brimvale::tresult OrbinZoneController::takeProcessorValue(ModuleProcessor* proce
     return ModuleController::takeProcessorValue(processor, id, stream, value);
 }
 
+const ComponentLayout* OrbinZoneController::getComponentLayout() const { return &OrbinZoneProcessor::layout(); }
+
 uint64_t OrbinZoneController::parameterHints(int32_t id) {
     if (id == 102 || id == 103) return 0x800000100ull;
     if (id == 1) return 0x10000100ull;

@@ -39,6 +39,8 @@ public:
     Brimvale::tresult takeProcessorValue(ModuleProcessor* processor, int32_t id, Brimvale::IBStream* stream,
                                          double value) override;
     uint64_t parameterHints(int32_t id) override;
+    /** The zone processors' layout. */
+    const ComponentLayout* getComponentLayout() const override;
     /** kSendSwitched for a send gain (ids 0x350001-0x350004) going between zero and non-zero. */
     static uint32_t sendSwitchFlag(int32_t id, double current, double value);
 

@@ -14,6 +14,10 @@
 #include "sonvar/core/UDataValueBase.h"
 #include "sonvar/documents/HostContext.h"
 #include "sonvar/documents/IMultiProcessor.h"
+#include "sonvar/documents/LayerDoc.h"
+#include "sonvar/documents/SlotDoc.h"
+#include "sonvar/registry/LayerSlotLayouts.h"
+#include "brimvale/sdk/kmx/IEditHandler.h"
 
 #undef BRIMVALE_SIDE_APP
 #ifndef BRIMVALE_SIDE_SYNTH
@@ -447,6 +451,56 @@ TEST(ModuleControllerLifecycleTest, SecondInitializeAndDefaults) {
     EXPECT_TRUE(controller->isAtDefault());
     controller->setNormalizedValue(0, 0.3);
     EXPECT_FALSE(controller->isAtDefault());
+}
+
+/** Records the edits a controller publishes. */
+struct RecordingEditHandler final : Brimvale::Kmx::IEditHandler {
+    Brimvale::tresult findInterface(const Brimvale::FUID&, void**) override { return -1; }
+    uint32_t retain() override { return 1; }
+    uint32_t release() override { return 1; }
+    Brimvale::tresult beginEdit(Brimvale::Kmx::ParamId) override { return 0; }
+    Brimvale::tresult performEdit(Brimvale::Kmx::ParamId id, Brimvale::Kmx::ParamValue value) override {
+        edits.emplace_back(int32_t(id), value);
+        return 0;
+    }
+    Brimvale::tresult endEdit(Brimvale::Kmx::ParamId) override { return 0; }
+    Brimvale::tresult restart(int32_t) override { return 0; }
+    std::vector<std::pair<int32_t, double>> edits;
+};
+
+TEST(ModuleControllerInterfaceTest, ThePlugControllerPartPublishesByTableIndex) {
+    RecordingOwner owner;
+    ControllerHandle controller(51, mixedTable(), &owner);
+    void* found = nullptr;
+    ASSERT_EQ(controller->findInterface(Brimvale::Kmx::IPlugController::iid, &found), Brimvale::kResultOk);
+    auto* plug = static_cast<Brimvale::Kmx::IPlugController*>(found);
+    EXPECT_EQ(plug->findValueByTitle("p", nullptr), Brimvale::kNotImplemented);
+
+    RecordingEditHandler handler;
+    controller->setEditHandler(&handler);
+    controller->setNormalizedValue(mixedTable()[0].id, 0.75);
+    owner.relayed.clear();
+    EXPECT_EQ(plug->valueChanged(nullptr, 0), Brimvale::kResultOk);
+    EXPECT_EQ(handler.edits, (std::vector<std::pair<int32_t, double>>{{mixedTable()[0].id, 0.75}}));
+    EXPECT_EQ(owner.relayed.size(), 1u) << "then the change goes to the owner";
+    EXPECT_EQ(plug->valueChanged(nullptr, int32_t(mixedTable().size())), Brimvale::kInvalidArgument);
+    EXPECT_EQ(plug->valueChanged(nullptr, -1), Brimvale::kInvalidArgument);
+    EXPECT_EQ(handler.edits.size(), 1u);
+    controller->setEditHandler(nullptr);
+    plug->release();
+}
+
+TEST(ModuleControllerInterfaceTest, ControllersAnswerTheLayoutOfTheirProcessors) {
+    ControllerHandle plain(52, mixedTable());
+    EXPECT_EQ(plain->getComponentLayout(), nullptr);
+    auto* layer = new Sonvar::LayerController(nullptr);
+    auto* slot = new Sonvar::SlotController(nullptr);
+    EXPECT_EQ(layer->getComponentLayout(), &Sonvar::layerComponentLayout());
+    EXPECT_EQ(slot->getComponentLayout(), &Sonvar::slotComponentLayout());
+    EXPECT_EQ(plain->defaultInputArrangement(), 3u);
+    EXPECT_EQ(plain->defaultOutputArrangement(), 3u);
+    slot->release();
+    layer->release();
 }
 
 } // namespace

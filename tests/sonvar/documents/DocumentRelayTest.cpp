@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include "sonvar/core/Engine.h"
 #include "sonvar/core/ModuleController.h"
 #include "sonvar/core/ParameterDef.h"
 #include "sonvar/documents/DocumentRelay.h"
+#include "sonvar/documents/ObjectContext.h"
+#include "sonvar/documents/ObjectDoc.h"
 #include "sonvar/documents/PendingControllerUpdate.h"
 
 namespace {
@@ -75,6 +78,48 @@ TEST(RelayIdentityTest, SameObjectAcrossInterfaces) {
     EXPECT_TRUE(Sonvar::isSameObject(nullptr, nullptr));
     controller->release();
     other->release();
+}
+
+/** Counts how often the relay looks at the processors, and what it announces. */
+struct CountingRelayTarget final : Sonvar::IRelayTarget {
+    int32_t processorCount() override {
+        ++looked;
+        return 0;
+    }
+    Sonvar::ModuleProcessor* processorAt(int32_t) override { return nullptr; }
+    void notifyParameterChanged(int32_t id, uint32_t flags) override { announced.emplace_back(id, flags); }
+    int32_t looked = 0;
+    std::vector<std::pair<int32_t, uint32_t>> announced;
+};
+
+TEST(RelayValueTest, ValuesReachProcessorsOnlyWithAnEngineAndWithoutTheNoProcessorFlag) {
+    auto* engine = new Sonvar::Engine(nullptr);
+    struct Case {
+        const char* name;
+        bool withEngine;
+        uint32_t flags;
+        bool processorsAsked;
+    };
+    const Case cases[] = {
+        {"engine", true, 0, true},
+        {"engine, no-processor flag", true, ModuleController::kNoProcessors, false},
+        {"no engine", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        auto* context = new Sonvar::ObjectContext;
+        if (c.withEngine) context->setEngine(engine);
+        auto* doc = new Sonvar::ObjectDoc;
+        doc->setObjectContext(context);
+        CountingRelayTarget target;
+        EXPECT_EQ(Sonvar::relayParameterValue(target, doc, 7, c.flags, 0.5), 1) << c.name;
+        EXPECT_EQ(target.looked > 0, c.processorsAsked) << c.name;
+        EXPECT_EQ(target.announced, (std::vector<std::pair<int32_t, uint32_t>>{{7, c.flags}})) << c.name;
+        doc->setObjectContext(nullptr);
+        doc->release();
+        context->setEngine(nullptr);
+        context->release();
+    }
+    engine->release();
 }
 
 } // namespace

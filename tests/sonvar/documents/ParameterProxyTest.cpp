@@ -26,7 +26,8 @@ Sonvar::ParameterTypeString& proxyTestText() {
     return type;
 }
 
-/** Ids 0 and 1 in group 0, 0x10000 and 0x10001 in group 1, a read-only one and a string. */
+/** Ids 0 and 1 in group 0, 0x10000 and 0x10001 in group 1, a read-only one, a string and one
+    without a text form. */
 const std::vector<ParameterDef>& proxyTestTable() {
     static const std::vector<ParameterDef> defs = [] {
         struct Row {
@@ -35,7 +36,8 @@ const std::vector<ParameterDef>& proxyTestTable() {
             int32_t flags;
         };
         const Row rows[] = {{0, "gain", 0}, {1, "Pan", 0}, {0x10000, "cutoff", 0}, {0x10001, "gain", 0},
-                            {0x10002, "meter", 0x2}, {0x10003, "label", ParameterDef::kDataValued}};
+                            {0x10002, "meter", 0x2}, {0x10003, "label", ParameterDef::kDataValued},
+                            {0x10004, "hidden", ParameterProxyImp::kNoText}};
         std::vector<ParameterDef> made;
         for (const Row& row : rows) {
             ParameterDef def;
@@ -184,6 +186,56 @@ TEST_F(ProxyFixture, CopyParametersByIncludeAndExcludeLists) {
         EXPECT_EQ(std::string(copyHistory.actions[0]->title().text8()), "Copy parameters");
         copyStack->release();
     }
+}
+
+TEST_F(ProxyFixture, TextsOfDataParametersGoThroughTheirValueObjects) {
+    for (bool recorded : {false, true}) {
+        if (recorded) recordEdits();
+        const Brimvale::String text(recorded ? u"Bass" : u"Lead\u00e9");
+        ASSERT_EQ(proxy.setParamText(&owner, 0x10003, text), 0);
+        Brimvale::String back;
+        ASSERT_EQ(proxy.getParamString(0x10003, back), 0);
+        EXPECT_EQ(std::u16string(back.text16()), std::u16string(text.text16()));
+        Brimvale::String shown;
+        ASSERT_EQ(proxy.getParamText(0x10003, shown), 0);
+        EXPECT_EQ(std::u16string(shown.text16()), std::u16string(text.text16()));
+    }
+    ASSERT_EQ(history.actions.size(), 1u) << "the recorded write is one data edit";
+    history.actions[0]->rollBack();
+    Brimvale::String undone;
+    proxy.getParamText(0x10003, undone);
+    EXPECT_EQ(std::u16string(undone.text16()), u"Lead\u00e9");
+
+    Brimvale::String none;
+    EXPECT_EQ(proxy.getParamText(0x10004, none), -1) << "no text form";
+    EXPECT_EQ(proxy.setParamText(&owner, 0x10004, Brimvale::String("1")), -1);
+    EXPECT_EQ(proxy.getParamText(77, none), -1);
+    ASSERT_EQ(proxy.setParamText(&owner, 0, Brimvale::String("5")), 0) << "a numeric one parses through its type";
+    EXPECT_EQ(proxy.getParamPlain(0), 5.0);
+}
+
+TEST_F(ProxyFixture, ReadsForwardToTheControllerAndFailWithoutOne) {
+    proxy.setParamPlain(nullptr, 0x10000, 0, 4.0);
+    Brimvale::String text;
+    ASSERT_EQ(proxy.valueToText(0x10000, text, proxy.normalizedValue(0x10000)), 0);
+    double parsed = 0;
+    ASSERT_EQ(proxy.textToValue(0x10000, u"4", parsed), 0);
+    EXPECT_DOUBLE_EQ(proxy.toPlainValue(0x10000, parsed), 4.0);
+    EXPECT_DOUBLE_EQ(proxy.toNormalizedValue(0x10000, 4.0), proxy.normalizedValueAt(0x10000, -1));
+    Brimvale::Kmx::ParameterInfo info{};
+    EXPECT_EQ(proxy.describeParameter(2, info), 0);
+    EXPECT_EQ(proxy.describeParameter(99, info), Brimvale::kInvalidArgument);
+
+    ParameterProxyImp empty(nullptr);
+    Brimvale::FMemoryStream stream;
+    double value = 0;
+    EXPECT_EQ(empty.describeParameter(0, info), -1);
+    EXPECT_EQ(empty.valueToText(0, text, 0.5), -1);
+    EXPECT_EQ(empty.textToValue(0, u"1", value), -1);
+    EXPECT_EQ(empty.getParamDataAt(0x10003, &stream, 0), -1);
+    EXPECT_EQ(empty.getParamText(0, text), -1);
+    EXPECT_EQ(empty.toPlainValue(0, 0.5), 0.0);
+    EXPECT_EQ(empty.findParameterDef(0), nullptr);
 }
 
 } // namespace

@@ -111,6 +111,7 @@ TEST_F(SynthZoneControllerTest, FlagsAndCounts) {
     EXPECT_EQ(static_cast<Sonvar::IZoneControllerEx*>(found)->getModulationRowCount(), 32);
     static_cast<Sonvar::IZoneControllerEx*>(found)->release();
     EXPECT_EQ(controller->parameterCount(), int32_t(OrbinZoneProcessor::layout().parameters().size()));
+    EXPECT_EQ(controller->getComponentLayout(), &OrbinZoneProcessor::layout());
 }
 
 TEST(SynthZoneFactoryTest, TwoClassesAndTheVoiceSize) {
