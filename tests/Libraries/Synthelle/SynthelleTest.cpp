@@ -555,6 +555,52 @@ TEST(SynthelleRealEntryTest, AClosedFilterQuietensTheNextNote) {
     EXPECT_LT(dark, 0.25f * bright) << "a low cutoff takes most of the sound away";
 }
 
+/** Level and highs (above a four-pole high-pass at 2 kHz) of a second of key 48 on a new synth
+    that rendered one block, then had its wave and cutoff set: no block runs between the changes
+    and the note, as when the song is stopped before a mixdown. */
+struct Band {
+    double level = 0, high = 0;
+};
+Band bandsOfANoteAfter(double wave, double cutoff) {
+    constexpr int32_t kOscWave = 20, kFrames = 64, kBlocks = 44100 / kFrames, kPoles = 4;
+    Synthelle synth(44100.0f);
+    std::vector<float> left(128), right(128);
+    float* buffers[] = {left.data(), right.data()};
+    synth.calculateStereoBuffer(buffers, 128);
+    synth.setParameter(kOscWave, wave);
+    synth.setParameter(kFilterCutoff, cutoff);
+    synth.setKey(48, true, 0.8f);
+    const double a = 1 / (1 + 2 * M_PI * 2000 / 44100.0);
+    double y[kPoles] = {}, previous[kPoles] = {}, high = 0, all = 0;
+    for (int32_t b = 0; b < kBlocks; ++b) {
+        synth.calculateStereoBuffer(buffers, kFrames);
+        for (int32_t i = 0; i < kFrames; ++i) {
+            double x = left[size_t(i)];
+            all += x * x;
+            for (int p = 0; p < kPoles; ++p) {
+                y[p] = a * (y[p] + x - previous[p]);
+                previous[p] = x;
+                x = y[p];
+            }
+            high += x * x;
+        }
+    }
+    synth.setKey(48, false, 0.0f);
+    const double n = double(kBlocks) * kFrames;
+    return {std::sqrt(all / n), std::sqrt(high / n)};
+}
+
+TEST(SynthelleRealEntryTest, TheWaveAndTheCutoffSetJustBeforeANoteShapeItsHighs) {
+    constexpr double kSine = 0.0, kSaw = 0.5, kOpen = 0.8, kLow = 0.56;
+    const Band saw = bandsOfANoteAfter(kSaw, kOpen);
+    const Band sine = bandsOfANoteAfter(kSine, kOpen);
+    const Band dark = bandsOfANoteAfter(kSaw, kLow);
+    for (const Band& band : {saw, sine, dark}) EXPECT_GT(band.level, 0.01);
+    EXPECT_GT(saw.high, 0.01 * saw.level) << "a saw with the filter open is bright";
+    EXPECT_LT(sine.high, 0.05 * saw.high) << "a sine has next to no highs";
+    EXPECT_LT(dark.high, 0.25 * saw.high) << "a low cutoff takes most of the saw's highs";
+}
+
 TEST(SynthelleRealEntryTest, ClosingTheFilterQuietensAHeldNote) {
     // Two synths hold the same note; one of them has its filter closed while the note sounds.
     Synthelle open(44100.0f), closed(44100.0f);
@@ -576,7 +622,9 @@ TEST(SynthelleRealEntryTest, ClosingTheFilterQuietensAHeldNote) {
         library.getUIQueue().sync([] { Brimvale::Synthelle::audioFxIdle(); });
         if (b == 8) closed.setParameter(kFilterCutoff, 0.1);
         const double a = levelOf(open), c = levelOf(closed);
-        if (b < 8) EXPECT_NEAR(c, a, 0.05 * a + 1e-6) << "block " << b;
+        if (b < 8) {
+            EXPECT_NEAR(c, a, 0.05 * a + 1e-6) << "block " << b;
+        }
         if (b >= 40) {
             openLevel += a;
             closedLevel += c;

@@ -7,16 +7,21 @@
 #include <vector>
 
 #include "brimvale/base/FMemoryStream.h"
+#include "sonvar/core/AssignmentList.h"
+#include "sonvar/core/AssignmentRegistry.h"
 #include "sonvar/core/Engine.h"
+#include "sonvar/core/ParameterAssignmentProc.h"
 #include "sonvar/core/PlugProcessor.h"
 #include "sonvar/documents/BankDoc.h"
 #include "sonvar/documents/InstanceDoc.h"
 #include "sonvar/documents/SlotDoc.h"
+#include "sonvar/registry/SynthAssignmentTable.h"
 #include "sonvar/registry/SynthModuleDescription.h"
 #include "sonvar/registry/SynthParameterIds.h"
 #include "sonvar/registry/SynthParameterTable.h"
 #include "sonvar/registry/SynthellePlugController.h"
 #include "sonvar/registry/VintarroDoc.h"
+#include "sonvar/registry/VintarroProcessor.h"
 
 namespace {
 
@@ -168,6 +173,27 @@ TEST_F(SynthellePlugTest, AHostChangeIsNotQueuedAgainButTheControllersOwnChanges
     EXPECT_EQ(controller->setNormalizedValue(kPolyphony, 0.3), Brimvale::kResultOk);
     controller->sendParameterToProcessor(int32_t(kFilterCutoff), 0.6); // no host call running now
     EXPECT_EQ(engine->incomingQueue().size(), queued + 2);
+}
+
+TEST_F(SynthellePlugTest, EveryHostRowReachesAProcessorThroughTheEnginesPlugTable) {
+    connect();
+    const Sonvar::AssignmentRegistry* table = processor->getEngine()->plugParameterTable();
+    ASSERT_NE(table, nullptr);
+    Sonvar::ModuleProcessor* layerModule = controller->layerDoc()->audioProcessor();
+    ASSERT_NE(layerModule, nullptr);
+    int32_t converted = 0;
+    for (const Sonvar::SynthAssignment& row : Sonvar::synthAssignments()) {
+        const Sonvar::AssignmentRegistry::FoundList found = table->lookUp(row.synthId);
+        ASSERT_EQ(found.count, 1) << row.synthId << " " << row.path;
+        Sonvar::ModuleProcessor* target = found.list->assignments()[0]->target();
+        EXPECT_NE(target, nullptr) << row.synthId;
+        // The layer module's own rows (oscillator type and wave, envelopes ...) go to its processor.
+        if (row.path.starts_with("@plug/")) {
+            EXPECT_EQ(target, layerModule) << row.synthId;
+            ++converted;
+        }
+    }
+    EXPECT_EQ(converted, 50);
 }
 
 TEST_F(SynthellePlugTest, TheStateRoundTripsBehindItsHeader) {
