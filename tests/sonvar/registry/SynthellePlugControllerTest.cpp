@@ -276,3 +276,30 @@ TEST_F(SynthellePlugTest, ASecondInitializeKeepsTheTreeAndMakesANewLayerDocument
 }
 
 } // namespace
+
+namespace {
+
+// Three starts of the module in one process: what one start makes is gone at its exit, and the
+// next start makes it afresh. Changing an arpeggio controller's polarity reads every matrix row,
+// empty ones too.
+TEST(SynthelleModuleRestartTest, EachStartOfTheModuleWorksOnWhatItMadeItself) {
+    constexpr Kmx::ParamId kArpCtrl2Polarity = 1140;
+    for (int start = 0; start < 3; ++start) {
+        ASSERT_TRUE(Brimvale::Synthelle::audioFxInit()) << start;
+        auto* processor = new Sonvar::PlugProcessor(&Sonvar::synthModuleDescription());
+        auto* controller = new SynthellePlugController;
+        processor->initialize(nullptr);
+        controller->initialize(nullptr);
+        ASSERT_EQ(controller->connect(processor), Brimvale::kResultOk);
+        EXPECT_EQ(controller->setNormalizedValue(kArpCtrl2Polarity, 1.0), Brimvale::kResultOk) << start;
+        EXPECT_EQ(controller->normalizedValue(kArpCtrl2Polarity), 1.0) << start;
+        controller->disconnect(processor);
+        controller->terminate();
+        processor->terminate();
+        processor->release();
+        controller->release();
+        EXPECT_TRUE(Brimvale::Synthelle::audioFxExit()) << start;
+    }
+}
+
+} // namespace
