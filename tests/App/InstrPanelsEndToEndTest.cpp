@@ -51,6 +51,7 @@
 #include "tests/App/InputEndToEndSupport.h"
 #include "tests/App/MixdownAnalysis.h"
 #include "tests/App/TestWaveFiles.h"
+#include "tests/support/SoundLevels.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -65,24 +66,6 @@ constexpr int kOrganButton = 2;
 constexpr int32_t kCutoff = 66, kOscWave = 20;
 constexpr double kBrightCutoff = 0.8, kSawWave = 0.5, kHighBandHz = 2000, kBrightHighShare = 0.01;
 constexpr uint8_t kSynthKey = 48;
-
-/** Root mean square of `samples`, or of what a four-pole high-pass at `hz` lets through (one
-    pole would let a low note's fundamental outweigh its highs). */
-double rmsOf(const std::vector<float>& samples, double rate = 0, double hz = 0) {
-    constexpr int kPoles = 4;
-    const double a = hz > 0 ? 1 / (1 + 2 * M_PI * hz / rate) : 1;
-    double y[kPoles] = {}, previous[kPoles] = {}, sum = 0;
-    for (float sample : samples) {
-        double x = sample;
-        for (int p = 0; hz > 0 && p < kPoles; ++p) {
-            y[p] = a * (y[p] + x - previous[p]);
-            previous[p] = x;
-            x = y[p];
-        }
-        sum += x * x;
-    }
-    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
-}
 
 class InstrPanelsScript {
 public:
@@ -247,8 +230,8 @@ private:
         double rate = 0;
         const std::vector<float> left = test::readLeftChannel(path, rate);
         if (left.empty() || rate <= 0) return "the mixdown " + name + " wrote no sound";
-        level = rmsOf(left);
-        high = rmsOf(left, rate, kHighBandHz);
+        level = test::rmsOf(left);
+        high = test::rmsAbove(left, rate, kHighBandHz);
         std::printf("%s: level %.5f, above %.0f Hz %.5f\n", name.c_str(), level, kHighBandHz, high);
         return level < 1e-3 ? "the mixdown " + name + " is silent" : std::string();
     }

@@ -24,6 +24,7 @@
 #include "brimvale/sdk/host/IIdleHandler.h"
 #include "platform/FileSystem.h"
 #include "tests/Libraries/Synthelle/SynthelleStandInFx.h"
+#include "tests/support/SoundLevels.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -555,39 +556,27 @@ TEST(SynthelleRealEntryTest, AClosedFilterQuietensTheNextNote) {
     EXPECT_LT(dark, 0.25f * bright) << "a low cutoff takes most of the sound away";
 }
 
-/** Level and highs (above a four-pole high-pass at 2 kHz) of a second of key 48 on a new synth
-    that rendered one block, then had its wave and cutoff set: no block runs between the changes
-    and the note, as when the song is stopped before a mixdown. */
+/** Level and highs (above 2 kHz) of a second of key 48 on a new synth that rendered one block,
+    then had its wave and cutoff set: no block runs between the changes and the note, as when
+    the song is stopped before a mixdown. */
 struct Band {
     double level = 0, high = 0;
 };
 Band bandsOfANoteAfter(double wave, double cutoff) {
-    constexpr int32_t kOscWave = 20, kFrames = 64, kBlocks = 44100 / kFrames, kPoles = 4;
+    constexpr int32_t kOscWave = 20, kFrames = 64, kBlocks = 44100 / kFrames;
     Synthelle synth(44100.0f);
-    std::vector<float> left(128), right(128);
+    std::vector<float> left(128), right(128), played;
     float* buffers[] = {left.data(), right.data()};
     synth.calculateStereoBuffer(buffers, 128);
     synth.setParameter(kOscWave, wave);
     synth.setParameter(kFilterCutoff, cutoff);
     synth.setKey(48, true, 0.8f);
-    const double a = 1 / (1 + 2 * M_PI * 2000 / 44100.0);
-    double y[kPoles] = {}, previous[kPoles] = {}, high = 0, all = 0;
     for (int32_t b = 0; b < kBlocks; ++b) {
         synth.calculateStereoBuffer(buffers, kFrames);
-        for (int32_t i = 0; i < kFrames; ++i) {
-            double x = left[size_t(i)];
-            all += x * x;
-            for (int p = 0; p < kPoles; ++p) {
-                y[p] = a * (y[p] + x - previous[p]);
-                previous[p] = x;
-                x = y[p];
-            }
-            high += x * x;
-        }
+        played.insert(played.end(), left.begin(), left.begin() + kFrames);
     }
     synth.setKey(48, false, 0.0f);
-    const double n = double(kBlocks) * kFrames;
-    return {std::sqrt(all / n), std::sqrt(high / n)};
+    return {test::rmsAbove(played, 44100, 0), test::rmsAbove(played, 44100, 2000)};
 }
 
 TEST(SynthelleRealEntryTest, TheWaveAndTheCutoffSetJustBeforeANoteShapeItsHighs) {
