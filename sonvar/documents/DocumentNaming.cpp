@@ -4,6 +4,7 @@
 #include <string>
 
 #include "brimvale/base/FAttributes.h"
+#include "sonvar/assignments/IPlugParametersDoc.h"
 #include "sonvar/assignments/ObjectPaths.h"
 #include "sonvar/core/ModuleController.h"
 #include "sonvar/core/ModuleFactoryRegistry.h"
@@ -36,6 +37,8 @@ IMultiProcessor* processorListOf(IObjectDoc* doc) {
     if (auto* module = docAs<IKmxModuleDoc>(doc); module != nullptr) return module;
     if (auto* bus = docAs<IBusDoc>(doc); bus != nullptr) return bus;
     if (auto* container = docAs<IModuleContainerDoc>(doc); container != nullptr) return container;
+    // The plug-in level document keeps the processor of its own parameters.
+    if (auto* plug = docAs<IPlugParametersDoc>(doc); plug != nullptr) return dynamic_cast<IMultiProcessor*>(plug);
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "brimvale/sdk/host/AudioHost.h"
 #include "brimvale/sdk/host/AudioPlatform.h"
 #include "brimvale/sdk/kmx/ModuleContext.h"
+#include "sonvar/assignments/ModulationMatrixDoc.h"
 #include "sonvar/core/ParameterSet.h"
 #include "sonvar/registry/SingleCallerCheck.h"
 #include "sonvar/registry/StartupProcedures.h"
@@ -44,6 +45,9 @@ bool audioFxExit() {
         Kmx::AudioHost::setInstance(nullptr);
         host->release();
     }
+    // The exit procedures run at the first exit only: the default matrix row a later start made
+    // goes here, before the parameter sets its controller uses.
+    Sonvar::ModulationMatrixDoc::releaseDefaultRow();
     Sonvar::ParameterSet::clearParameterSets();
     return true;
 }

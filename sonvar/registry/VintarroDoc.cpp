@@ -182,6 +182,14 @@ int32_t VintarroDoc::relayParameterData(int32_t parameterId, Brimvale::IBStream*
     return 1;
 }
 
+int32_t VintarroDoc::getProcessorCount() {
+    return processor_ != nullptr ? 1 : 0;
+}
+
+ModuleProcessor* VintarroDoc::getProcessor(int32_t index) {
+    return index == 0 ? processor_ : nullptr;
+}
+
 // The controller's requests
 
 void VintarroDoc::buildAssignments(ParameterAssignmentsSetDoc* set) {

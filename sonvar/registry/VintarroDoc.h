@@ -69,6 +69,10 @@ public:
     /** Announces only: the controller itself decides what reaches the processor. */
     int32_t relayParameterValue(int32_t parameterId, uint32_t flags, double value) override;
     int32_t relayParameterData(int32_t parameterId, Brimvale::IBStream* data, uint32_t flags) override;
+    /** The module's processor is the one target of the host's changes of the converted synth
+        parameters: one while attached, none while detached. */
+    int32_t getProcessorCount() override;
+    ModuleProcessor* getProcessor(int32_t index) override;
 
     /** Events of the watched insert and zone; always 0. */
     int32_t notify(void* subject, const Brimvale::SubjectEvent* event) override;

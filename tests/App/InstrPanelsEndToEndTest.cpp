@@ -51,6 +51,7 @@
 #include "tests/App/InputEndToEndSupport.h"
 #include "tests/App/MixdownAnalysis.h"
 #include "tests/App/TestWaveFiles.h"
+#include "tests/support/SoundLevels.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -63,20 +64,8 @@ using test::centreOf;
 constexpr double kLoadSeconds = 60, kStepSeconds = 20;
 constexpr int kOrganButton = 2;
 constexpr int32_t kCutoff = 66, kOscWave = 20;
-constexpr double kBrightCutoff = 0.8, kSawWave = 0.5, kHighBandHz = 2000;
+constexpr double kBrightCutoff = 0.8, kSawWave = 0.5, kHighBandHz = 2000, kBrightHighShare = 0.01;
 constexpr uint8_t kSynthKey = 48;
-
-/** Root mean square of `samples`, or of what a one-pole high-pass at `hz` lets through. */
-double rmsOf(const std::vector<float>& samples, double rate = 0, double hz = 0) {
-    const double a = hz > 0 ? 1 / (1 + 2 * M_PI * hz / rate) : 1;
-    double y = 0, previous = 0, sum = 0;
-    for (float x : samples) {
-        y = hz > 0 ? a * (y + x - previous) : x;
-        previous = x;
-        sum += y * y;
-    }
-    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
-}
 
 class InstrPanelsScript {
 public:
@@ -241,8 +230,8 @@ private:
         double rate = 0;
         const std::vector<float> left = test::readLeftChannel(path, rate);
         if (left.empty() || rate <= 0) return "the mixdown " + name + " wrote no sound";
-        level = rmsOf(left);
-        high = rmsOf(left, rate, kHighBandHz);
+        level = test::rmsOf(left);
+        high = test::rmsAbove(left, rate, kHighBandHz);
         std::printf("%s: level %.5f, above %.0f Hz %.5f\n", name.c_str(), level, kHighBandHz, high);
         return level < 1e-3 ? "the mixdown " + name + " is silent" : std::string();
     }
@@ -278,6 +267,8 @@ private:
 
         double level = 0, bright = 0, dark = 0;
         if (std::string silent = measure("bright.wav", level, bright); !silent.empty()) return silent;
+        if (bright < kBrightHighShare * level)
+            return "the open saw left only " + std::to_string(bright) + " above 2 kHz of " + std::to_string(level);
         dragKnob(panel, -12);
         if (!test::waitUntil([&] { return synthOn(number)->getParameter(kCutoff) < kBrightCutoff - 0.15; }, kStepSeconds))
             return "the downward drag left the cutoff at " + std::to_string(synthOn(number)->getParameter(kCutoff));
@@ -342,9 +333,7 @@ TEST(InstrPanelsEndToEnd, SonimoCategoryAndPadThenASynthKnobDragWithAutomationAn
                 ::testing::ExitedWithCode(0), "");
 }
 
-// Disabled until a synth parameter changed with the song stopped reaches the offline mixdown in
-// full: the dragged-down cutoff takes only a few per cent off the highs.
-TEST(InstrPanelsEndToEnd, DISABLED_ASynthCutoffDraggedDownWhileStoppedDarkensTheMixdown) {
+TEST(InstrPanelsEndToEnd, ASynthCutoffDraggedDownWhileStoppedDarkensTheMixdown) {
     testing::TempHome home;
     EXPECT_EXIT(test::runHeadlessAppScript<InstrPanelsScript>("synth mixdown script", home.path(), true),
                 ::testing::ExitedWithCode(0), "");

@@ -24,6 +24,7 @@
 #include "brimvale/sdk/host/IIdleHandler.h"
 #include "platform/FileSystem.h"
 #include "tests/Libraries/Synthelle/SynthelleStandInFx.h"
+#include "tests/support/SoundLevels.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -553,6 +554,40 @@ TEST(SynthelleRealEntryTest, AClosedFilterQuietensTheNextNote) {
     const float dark = renderHeldNote(closed, 20).peak;
     EXPECT_GT(dark, 0.0f);
     EXPECT_LT(dark, 0.25f * bright) << "a low cutoff takes most of the sound away";
+}
+
+/** Level and highs (above 2 kHz) of a second of key 48 on a new synth that rendered one block,
+    then had its wave and cutoff set: no block runs between the changes and the note, as when
+    the song is stopped before a mixdown. */
+struct Band {
+    double level = 0, high = 0;
+};
+Band bandsOfANoteAfter(double wave, double cutoff) {
+    constexpr int32_t kOscWave = 20, kFrames = 64, kBlocks = 44100 / kFrames;
+    Synthelle synth(44100.0f);
+    std::vector<float> left(128), right(128), played;
+    float* buffers[] = {left.data(), right.data()};
+    synth.calculateStereoBuffer(buffers, 128);
+    synth.setParameter(kOscWave, wave);
+    synth.setParameter(kFilterCutoff, cutoff);
+    synth.setKey(48, true, 0.8f);
+    for (int32_t b = 0; b < kBlocks; ++b) {
+        synth.calculateStereoBuffer(buffers, kFrames);
+        played.insert(played.end(), left.begin(), left.begin() + kFrames);
+    }
+    synth.setKey(48, false, 0.0f);
+    return {test::rmsAbove(played, 44100, 0), test::rmsAbove(played, 44100, 2000)};
+}
+
+TEST(SynthelleRealEntryTest, TheWaveAndTheCutoffSetJustBeforeANoteShapeItsHighs) {
+    constexpr double kSine = 0.0, kSaw = 0.5, kOpen = 0.8, kLow = 0.56;
+    const Band saw = bandsOfANoteAfter(kSaw, kOpen);
+    const Band sine = bandsOfANoteAfter(kSine, kOpen);
+    const Band dark = bandsOfANoteAfter(kSaw, kLow);
+    for (const Band& band : {saw, sine, dark}) EXPECT_GT(band.level, 0.01);
+    EXPECT_GT(saw.high, 0.01 * saw.level) << "a saw with the filter open is bright";
+    EXPECT_LT(sine.high, 0.05 * saw.high) << "a sine has next to no highs";
+    EXPECT_LT(dark.high, 0.25 * saw.high) << "a low cutoff takes most of the saw's highs";
 }
 
 TEST(SynthelleRealEntryTest, ClosingTheFilterQuietensAHeldNote) {

@@ -7,16 +7,21 @@
 #include <vector>
 
 #include "brimvale/base/FMemoryStream.h"
+#include "sonvar/core/AssignmentList.h"
+#include "sonvar/core/AssignmentRegistry.h"
 #include "sonvar/core/Engine.h"
+#include "sonvar/core/ParameterAssignmentProc.h"
 #include "sonvar/core/PlugProcessor.h"
 #include "sonvar/documents/BankDoc.h"
 #include "sonvar/documents/InstanceDoc.h"
 #include "sonvar/documents/SlotDoc.h"
+#include "sonvar/registry/SynthAssignmentTable.h"
 #include "sonvar/registry/SynthModuleDescription.h"
 #include "sonvar/registry/SynthParameterIds.h"
 #include "sonvar/registry/SynthParameterTable.h"
 #include "sonvar/registry/SynthellePlugController.h"
 #include "sonvar/registry/VintarroDoc.h"
+#include "sonvar/registry/VintarroProcessor.h"
 
 namespace {
 
@@ -170,6 +175,27 @@ TEST_F(SynthellePlugTest, AHostChangeIsNotQueuedAgainButTheControllersOwnChanges
     EXPECT_EQ(engine->incomingQueue().size(), queued + 2);
 }
 
+TEST_F(SynthellePlugTest, EveryHostRowReachesAProcessorThroughTheEnginesPlugTable) {
+    connect();
+    const Sonvar::AssignmentRegistry* table = processor->getEngine()->plugParameterTable();
+    ASSERT_NE(table, nullptr);
+    Sonvar::ModuleProcessor* layerModule = controller->layerDoc()->audioProcessor();
+    ASSERT_NE(layerModule, nullptr);
+    int32_t converted = 0;
+    for (const Sonvar::SynthAssignment& row : Sonvar::synthAssignments()) {
+        const Sonvar::AssignmentRegistry::FoundList found = table->lookUp(row.synthId);
+        ASSERT_EQ(found.count, 1) << row.synthId << " " << row.path;
+        Sonvar::ModuleProcessor* target = found.list->assignments()[0]->target();
+        EXPECT_NE(target, nullptr) << row.synthId;
+        // The layer module's own rows (oscillator type and wave, envelopes ...) go to its processor.
+        if (row.path.starts_with("@plug/")) {
+            EXPECT_EQ(target, layerModule) << row.synthId;
+            ++converted;
+        }
+    }
+    EXPECT_EQ(converted, 50);
+}
+
 TEST_F(SynthellePlugTest, TheStateRoundTripsBehindItsHeader) {
     controller->setNormalizedValue(kFilterCutoff, 0.3);
     controller->setNormalizedValue(kPolyphony, controller->plainToNormalized(kPolyphony, 16.0));
@@ -247,6 +273,33 @@ TEST_F(SynthellePlugTest, ASecondInitializeKeepsTheTreeAndMakesANewLayerDocument
     EXPECT_EQ(controller->instanceDoc(), tree);
     EXPECT_NE(controller->layerDoc(), layer);
     EXPECT_NE(controller->assignments(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Three starts of the module in one process: what one start makes is gone at its exit, and the
+// next start makes it afresh. Changing an arpeggio controller's polarity reads every matrix row,
+// empty ones too.
+TEST(SynthelleModuleRestartTest, EachStartOfTheModuleWorksOnWhatItMadeItself) {
+    constexpr Kmx::ParamId kArpCtrl2Polarity = 1140;
+    for (int start = 0; start < 3; ++start) {
+        ASSERT_TRUE(Brimvale::Synthelle::audioFxInit()) << start;
+        auto* processor = new Sonvar::PlugProcessor(&Sonvar::synthModuleDescription());
+        auto* controller = new SynthellePlugController;
+        processor->initialize(nullptr);
+        controller->initialize(nullptr);
+        ASSERT_EQ(controller->connect(processor), Brimvale::kResultOk);
+        EXPECT_EQ(controller->setNormalizedValue(kArpCtrl2Polarity, 1.0), Brimvale::kResultOk) << start;
+        EXPECT_EQ(controller->normalizedValue(kArpCtrl2Polarity), 1.0) << start;
+        controller->disconnect(processor);
+        controller->terminate();
+        processor->terminate();
+        processor->release();
+        controller->release();
+        EXPECT_TRUE(Brimvale::Synthelle::audioFxExit()) << start;
+    }
 }
 
 } // namespace

@@ -67,4 +67,18 @@ TEST(SynthellePlugSoundTest, AHeldNoteAtTheDefaultsSoundsBelowFullScale) {
     for (float s : synth.left) ASSERT_TRUE(std::isfinite(s));
 }
 
+TEST(SynthellePlugSoundTest, AfterAnExitTheModuleStartsAgainAndPlaysAsBefore) {
+    float peaks[2] = {};
+    for (float& peak : peaks) {
+        SynthFx synth; // starts the module; its end stops it
+        synth.render(2);
+        synth.fx->queueNoteEvent(60, 1, 100, 0);
+        synth.render(20);
+        peak = SynthFx::peak(synth.left, 0, synth.left.size());
+        synth.fx->queueNoteEvent(60, 0, 0, 0);
+    }
+    EXPECT_GT(peaks[0], 0.01f);
+    EXPECT_NEAR(peaks[1], peaks[0], 0.05f * peaks[0]);
+}
+
 } // namespace
