@@ -117,8 +117,12 @@ ModulationMatrixRowController* ModulationMatrixRowDoc::rowController() const {
 
 int32_t ModulationMatrixRowDoc::relayParameterValue(int32_t id, uint32_t flags, double value) {
     if (matrix_ != nullptr) matrix_->forwardRowParamChange(this, id, value);
-    notifyParameterChanged(id, flags);
+    MultiProcessorDoc::notifyParameterChanged(id, flags);
     return 1;
+}
+
+void ModulationMatrixRowDoc::notifyParameterChanged(int32_t id, uint32_t) {
+    if (matrix_ != nullptr) matrix_->forwardRowParamNotify(this, id);
 }
 
 int32_t ModulationMatrixRowDoc::relayParameterData(int32_t id, Brimvale::IBStream* data, uint32_t) {

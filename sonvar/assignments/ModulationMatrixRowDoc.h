@@ -48,7 +48,8 @@ public:
     /** The paths wait for `resolveSources`; the "Info" texts come back with "params". */
     bool restoreAttributes(Brimvale::FAttributes& tree) override;
     void dispose() override {}
-    /** Its own context, else the matrix's zone's. */
+    /** Its own context, else the matrix's zone's; changes wait in that context's update batch
+        while one is open. */
     IObjectContext* getObjectContext(bool inherited) override;
 
     // Controller hooks
@@ -56,6 +57,8 @@ public:
     int32_t relayParameterValue(int32_t id, uint32_t flags, double value) override;
     /** An "Info" text (re)binds its slot; the data goes to the zone's processors. */
     int32_t relayParameterData(int32_t id, Brimvale::IBStream* data, uint32_t flags) override;
+    /** A change that reaches no processor: only the zone announces it, the row sends nothing. */
+    void notifyParameterChanged(int32_t id, uint32_t flags) override;
 
     /** Not owned; null while the row is in no matrix. */
     void setMatrix(ModulationMatrixDoc* matrix) { matrix_ = matrix; }

@@ -12,6 +12,7 @@
 #include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/IEditControllerEx.h"
+#include "sonvar/core/ModulationModule.h"
 #include "sonvar/documents/AudioRouting.h"
 #include "sonvar/documents/BusDoc.h"
 #include "sonvar/documents/MidiModuleDoc.h"
@@ -432,9 +433,19 @@ void ZoneDoc::onMatrixRowModModuleChanged(int32_t row, int32_t number, IKmxModul
     notifyRow(MatrixRowEvent::kModModuleChanged, MatrixRowEvent::kMask, row, number);
 }
 
-void ZoneDoc::linkModulationSource(int32_t, int32_t, IKmxModuleDoc*, int32_t, int32_t) {
-    // The zone processor offers no modulation-source link yet; the rows' sources stay
-    // document links until it does.
+void ZoneDoc::linkModulationSource(int32_t row, int32_t number, IKmxModuleDoc* module, int32_t output,
+                                   int32_t engineIndex) {
+    auto* midi = docOfClass<MidiModuleDoc, IMidiModuleDoc>(module);
+    const int32_t outputInfo = midi != nullptr ? midi->getModulationOutputInfo(output) : 0;
+    const int32_t moduleCount = module != nullptr ? module->getProcessorCount() : 0;
+    routeDocuments(self(), getProcessorCount(), module, moduleCount, engineIndex,
+                   [&](int32_t source, int32_t destination) {
+                       ZoneProcessor* processor = zoneProcessorAt(source);
+                       if (processor == nullptr) return;
+                       ModuleProcessor* moduleProcessor = destination >= 0 ? module->getProcessor(destination) : nullptr;
+                       processor->connectRowModule(row, number, dynamic_cast<ModulationModule*>(moduleProcessor),
+                                                   output, outputInfo);
+                   });
 }
 
 bool ZoneDoc::sendMatrixRow(ZoneProcessor& processor, int32_t row) {

@@ -98,7 +98,8 @@ public:
     void onMatrixRowParamData(int32_t row, int32_t id, Brimvale::IBStream* data);
     void onMatrixRowParamChanged(int32_t row, int32_t id);
     void onMatrixRowModModuleChanged(int32_t row, int32_t number, IKmxModuleDoc* module, int32_t output);
-    /** Pairs the zone's processors with the module's by the routing rule. */
+    /** Pairs the zone's processors with the module's by the routing rule; each zone processor
+        connects the row's source to its partner (none for a module without processors). */
     void linkModulationSource(int32_t row, int32_t number, IKmxModuleDoc* module, int32_t output,
                               int32_t engineIndex);
 
