@@ -7,6 +7,7 @@
 #include "sonvar/assignments/ObjectPaths.h"
 #include "sonvar/assignments/QuickControlAssignmentsDoc.h"
 #include "sonvar/core/Engine.h"
+#include "sonvar/core/IParameterIdMapper.h"
 #include "sonvar/core/LayerProcessor.h"
 #include "sonvar/documents/DocumentEditOwner.h"
 #include "sonvar/documents/DocumentNaming.h"
@@ -213,15 +214,36 @@ int32_t resolveMatrixRowParamId(IObjectDoc*& object, int32_t& id, bool create) {
     return 2;
 }
 
+namespace {
+
+ModuleController* controllerOf(IObjectDoc* doc) {
+    auto* proxy = dynamic_cast<ParameterProxyImp*>(doc);
+    return proxy != nullptr ? proxy->getModuleController() : nullptr;
+}
+
+/** The id the document's controller reads for `id` (a variation's copy, for instance). */
+int32_t mappedParameterId(IObjectDoc* doc, int32_t id) {
+    ModuleController* controller = controllerOf(doc);
+    void* found = nullptr;
+    if (controller == nullptr || controller->findInterface(IParameterIdMapper::iid, &found) != Brimvale::kResultOk ||
+        found == nullptr)
+        return id;
+    auto* mapper = static_cast<IParameterIdMapper*>(found);
+    const int32_t mapped = mapper->mapParameterId(id);
+    mapper->release();
+    return mapped;
+}
+
+} // namespace
+
 double getTargetNormalizedValue(IObjectDoc* doc, int32_t id) {
-    resolveMatrixRowParamId(doc, id, false);
+    if (resolveMatrixRowParamId(doc, id, false) == 0) id = mappedParameterId(doc, id);
     return docParameter(doc, id);
 }
 
 void setTargetNormalizedValue(IObjectDoc* doc, int32_t id, bool undoable, double value) {
     resolveMatrixRowParamId(doc, id, true);
-    auto* proxy = dynamic_cast<ParameterProxyImp*>(doc);
-    ModuleController* controller = proxy != nullptr ? proxy->getModuleController() : nullptr;
+    ModuleController* controller = controllerOf(doc);
     if (controller == nullptr) return;
     if (undoable)
         setDocParameter(doc, id, value);

@@ -10,6 +10,7 @@
 #include "sonvar/assignments/QuickControlAssignmentsDoc.h"
 #include "sonvar/assignments/QuickControlRouting.h"
 #include "sonvar/assignments/QuickControlSync.h"
+#include "sonvar/core/IParameterIdMapper.h"
 #include "sonvar/core/LayerProcessor.h"
 #include "sonvar/documents/DocumentEditOwner.h"
 #include "sonvar/documents/ProgramDoc.h"
@@ -233,6 +234,39 @@ TEST_F(RoutingFixture, MatrixRowIdsReachTheirRow) {
     Sonvar::setTargetNormalizedValue(zones[0], kRowDepth, false, 0.75);
     ASSERT_FALSE(matrix->isRowEmpty(1));
     EXPECT_NEAR(Sonvar::getTargetNormalizedValue(zones[0], kRowDepth), 0.75, 1e-9);
+}
+
+/** Reads parameter 2 in place of the float parameter. */
+class MappingController final : public Sonvar::ModuleController, public Sonvar::IParameterIdMapper {
+public:
+    MappingController(const Brimvale::FUID& classId, const std::vector<Sonvar::ParameterDef>& table)
+        : ModuleController(classId, int32_t(table.size()), table.data(), nullptr) {}
+    Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override {
+        if (asked != IParameterIdMapper::iid) return ModuleController::findInterface(asked, obj);
+        retain();
+        *obj = static_cast<IParameterIdMapper*>(this);
+        return Brimvale::kResultOk;
+    }
+    BRIMVALE_REFCOUNT_METHODS(ModuleController)
+    int32_t mapParameterId(int32_t id) override { return id == kFloatId ? 2 : id; }
+};
+
+using MappedTargetTest = SonvarTesting::ModuleDocFixture;
+
+TEST_F(MappedTargetTest, TargetValuesAreReadThroughTheControllersIdMapping) {
+    zoneFactory->makeController = [](const Brimvale::FUID& id, const std::vector<Sonvar::ParameterDef>& table) {
+        return static_cast<Sonvar::ModuleController*>(new MappingController(id, table));
+    };
+    Ref<ZoneDoc> zone(SonvarTesting::newZone("Mapped"));
+    zone->getModuleController()->setNormalizedValue(2, 1.0);
+    EXPECT_DOUBLE_EQ(Sonvar::getTargetNormalizedValue(zone.p, kFloatId), 1.0);
+    EXPECT_DOUBLE_EQ(Sonvar::docParameter(zone.p, kFloatId), 0.5) << "the document's own value is another";
+
+    zone->getModulationMatrix()->ensureRowCount(1);
+    constexpr int32_t kRowDepth = 0x10000000 | 0xA0002;
+    EXPECT_DOUBLE_EQ(Sonvar::getTargetNormalizedValue(zone.p, kRowDepth),
+                     Sonvar::ModulationMatrixDoc::defaultRow()->normalizedValue(0xA0002))
+        << "a row id is read from its row";
 }
 
 TEST_F(RoutingFixture, SinksRebuiltWhileTheAudioSideAppliesThemStayConsistent) {
