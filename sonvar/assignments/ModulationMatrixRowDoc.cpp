@@ -98,11 +98,9 @@ Brimvale::tresult ModulationMatrixRowDoc::findInterface(const Brimvale::FUID& ii
                               {classId, IModulationMatrixRowDoc::iid, IParameterProxy::iid}, obj);
 }
 
-IObjectContext* ModulationMatrixRowDoc::getObjectContext(bool inherited) {
-    IObjectContext* own = ObjectDocImp::getObjectContext(inherited);
-    if (own != nullptr || !inherited) return own;
-    IZoneDoc* owner = zone();
-    return owner != nullptr ? owner->getObjectContext(true) : nullptr;
+void ModulationMatrixRowDoc::setMatrix(ModulationMatrixDoc* matrix) {
+    matrix_ = matrix;
+    setParent(matrix != nullptr ? matrix->self() : nullptr);
 }
 
 IZoneDoc* ModulationMatrixRowDoc::zone() const {

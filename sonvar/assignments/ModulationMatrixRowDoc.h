@@ -48,9 +48,6 @@ public:
     /** The paths wait for `resolveSources`; the "Info" texts come back with "params". */
     bool restoreAttributes(Brimvale::FAttributes& tree) override;
     void dispose() override {}
-    /** Its own context, else the matrix's zone's; changes wait in that context's update batch
-        while one is open. */
-    IObjectContext* getObjectContext(bool inherited) override;
 
     // Controller hooks
     /** To every zone processor (through the matrix) and to the row's observers. */
@@ -60,8 +57,9 @@ public:
     /** A change that reaches no processor: only the zone announces it, the row sends nothing. */
     void notifyParameterChanged(int32_t id, uint32_t flags) override;
 
-    /** Not owned; null while the row is in no matrix. */
-    void setMatrix(ModulationMatrixDoc* matrix) { matrix_ = matrix; }
+    /** The matrix becomes the row's parent (null: none), so that the row reaches the zone's
+        context and its update batch. Not owned. */
+    void setMatrix(ModulationMatrixDoc* matrix);
     ModulationMatrixDoc* matrix() const { return matrix_; }
     /** The zone of the matrix, or null. */
     IZoneDoc* zone() const;

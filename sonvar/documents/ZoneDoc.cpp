@@ -61,11 +61,11 @@ WavetableSetChangedEvent::~WavetableSetChangedEvent() {
 
 // Lifetime
 
-ZoneDoc::ZoneDoc() : matrix_(std::make_unique<ModulationMatrixDoc>()) { matrix_->setParent(self()); }
+ZoneDoc::ZoneDoc() : matrix_(new ModulationMatrixDoc) { matrix_->setParent(self()); }
 
 ZoneDoc::~ZoneDoc() {
     matrix_->setParent(nullptr);
-    matrix_.reset();
+    matrix_->release();
     references_.reset();
     if (wavetableSet_ != nullptr) wavetableSet_->release();
 }
@@ -570,7 +570,7 @@ IObjectDoc* ZoneDoc::clone(IObjectDoc* target) {
     copy->keyHi_ = keyHi_;
     copy->velLo_ = velLo_;
     copy->velHi_ = velHi_;
-    matrix_->clone(*copy->matrix_);
+    matrix_->clone(copy->matrix_);
     const bool deferred = deferDestinationOfCopy(getObjectContext(true), copy->self(), audioDest_,
                                                  [copy](IObjectDoc*, IObjectDoc* resolved, int32_t mode) {
                                                      return copy->applyResolvedBus(kAudioDestSlot, resolved, mode);
@@ -597,7 +597,7 @@ IObjectDoc* ZoneDoc::clone(IObjectDoc* target) {
 bool ZoneDoc::isEqual(IObjectDoc* other) {
     ZoneDoc* zone = docOfClass<ZoneDoc, IZoneDoc>(other);
     if (zone == nullptr || !isEqualModule(*zone) || keyLo_ != zone->keyLo_ || keyHi_ != zone->keyHi_ ||
-        velLo_ != zone->velLo_ || velHi_ != zone->velHi_ || !zone->matrix_->isEqual(*matrix_))
+        velLo_ != zone->velLo_ || velHi_ != zone->velHi_ || !zone->matrix_->isEqual(matrix_))
         return false;
     if ((wavetableSet_ == nullptr) != (zone->wavetableSet_ == nullptr)) return false;
     return wavetableSet_ == nullptr || wavetableSet_->isEqual(zone->wavetableSet_);

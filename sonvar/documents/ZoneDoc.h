@@ -68,7 +68,7 @@ public:
     int32_t getVelHi() override { return velHi_; }
     bool setKeyRange(int32_t lo, int32_t hi) override { return setRange(true, lo, hi); }
     bool setVelRange(int32_t lo, int32_t hi) override { return setRange(false, lo, hi); }
-    ModulationMatrixDoc* getModulationMatrix() override { return matrix_.get(); }
+    ModulationMatrixDoc* getModulationMatrix() override { return matrix_; }
     IMidiModuleDoc* getMidiSource() override { return midiSource_; }
     IBusDoc* getAudioDest() override { return audioDest_; }
     bool setMidiSource(IMidiModuleDoc* source) override;
@@ -134,7 +134,8 @@ private:
     int32_t velHi_ = 127;
     /** Made with the first send to a bus; one reference per entry. */
     std::unique_ptr<IBusDoc*[]> sendDests_;
-    std::unique_ptr<ModulationMatrixDoc> matrix_;
+    /** One reference; its parent is the zone. */
+    ModulationMatrixDoc* matrix_;
     std::unique_ptr<ObjectReferenceResolver> references_;
     IMidiModuleDoc* midiSource_ = nullptr;
     IBusDoc* audioDest_ = nullptr;

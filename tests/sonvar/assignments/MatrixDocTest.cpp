@@ -148,6 +148,9 @@ TEST_F(MatrixFixture, EmptyEntriesAnswerTheSharedDefaultRowUntilFilled) {
     EXPECT_FALSE(matrix->isRowEmpty(1));
     EXPECT_EQ(matrix->getRow(1), row);
     EXPECT_EQ(matrix->indexOfRow(row), 1);
+    EXPECT_EQ(row->getParent(), matrix->self());
+    EXPECT_EQ(matrix->getParent(), zone->self());
+    EXPECT_EQ(Sonvar::docAs<Sonvar::IModulationMatrixDoc>(matrix->self()), matrix);
     for (int32_t outside : {-1, 3}) {
         EXPECT_EQ(matrix->getRow(outside), nullptr) << outside;
         EXPECT_EQ(matrix->getOrCreateRow(outside), nullptr) << outside;
@@ -230,12 +233,12 @@ TEST_F(MatrixFixture, RowsAreStoredWithGapsAndRestored) {
     EXPECT_STREQ(rows->getAttributeAt(0)->name(), "0");
     EXPECT_STREQ(rows->getAttributeAt(1)->name(), "2");
 
-    ModulationMatrixDoc restored;
-    ASSERT_TRUE(restored.restoreAttributes(*tree.p));
-    ASSERT_EQ(restored.getRowCount(), 3);
-    EXPECT_TRUE(restored.isRowEmpty(1));
-    EXPECT_NEAR(restored.getRow(2)->normalizedValue(kDepth), 0.1, 1e-6);
-    EXPECT_TRUE(restored.isEqual(*matrix));
+    Ref<ModulationMatrixDoc> restored(new ModulationMatrixDoc);
+    ASSERT_TRUE(restored->restoreAttributes(*tree.p));
+    ASSERT_EQ(restored->getRowCount(), 3);
+    EXPECT_TRUE(restored->isRowEmpty(1));
+    EXPECT_NEAR(restored->getRow(2)->normalizedValue(kDepth), 0.1, 1e-6);
+    EXPECT_TRUE(restored->isEqual(matrix));
 }
 
 TEST_F(MatrixFixture, RestoreStopsAtANonNumberKeyDropsDefaultRowsAndRefusesFarKeys) {
@@ -263,41 +266,48 @@ TEST_F(MatrixFixture, RestoreStopsAtANonNumberKeyDropsDefaultRowsAndRefusesFarKe
             rows->addAttributes(key.c_str(), entry);
         }
         tree->setObject("rows", rows, Brimvale::FAttributes::kOwned);
-        ModulationMatrixDoc restored;
-        EXPECT_EQ(restored.restoreAttributes(*tree.p), c.restores) << c.keys[0];
-        EXPECT_EQ(restored.getRowCount(), c.count) << c.keys[0];
-        EXPECT_FALSE(restored.isRowEmpty(c.count - 1) && c.restores) << c.keys[0];
+        Ref<ModulationMatrixDoc> restored(new ModulationMatrixDoc);
+        EXPECT_EQ(restored->restoreAttributes(*tree.p), c.restores) << c.keys[0];
+        EXPECT_EQ(restored->getRowCount(), c.count) << c.keys[0];
+        EXPECT_FALSE(restored->isRowEmpty(c.count - 1) && c.restores) << c.keys[0];
     }
 
     // A stored row whose values are all at their defaults comes back as an empty entry.
-    ModulationMatrixDoc twoRows;
-    twoRows.ensureRowCount(2);
-    twoRows.getOrCreateRow(0);
-    setDepth(*twoRows.getOrCreateRow(1), 0.3);
+    Ref<ModulationMatrixDoc> twoRows(new ModulationMatrixDoc);
+    twoRows->ensureRowCount(2);
+    twoRows->getOrCreateRow(0);
+    setDepth(*twoRows->getOrCreateRow(1), 0.3);
     Ref<Brimvale::FAttributes> tree(new Brimvale::FAttributes);
-    ASSERT_TRUE(twoRows.storeAttributes(*tree.p));
-    ModulationMatrixDoc restored;
-    ASSERT_TRUE(restored.restoreAttributes(*tree.p));
-    EXPECT_TRUE(restored.isRowEmpty(0));
-    EXPECT_FALSE(restored.isRowEmpty(1));
+    ASSERT_TRUE(twoRows->storeAttributes(*tree.p));
+    Ref<ModulationMatrixDoc> restored(new ModulationMatrixDoc);
+    ASSERT_TRUE(restored->restoreAttributes(*tree.p));
+    EXPECT_TRUE(restored->isRowEmpty(0));
+    EXPECT_FALSE(restored->isRowEmpty(1));
 }
 
 TEST_F(MatrixFixture, CopiesEqualTheOriginalAndEmptyEntriesEqualDefaultRows) {
     build(Road::kDirect, 3);
     setDepth(*rowAt(0), 0.25);
-    ModulationMatrixDoc other;
-    other.ensureRowCount(3);
-    setDepth(*other.getOrCreateRow(0), 0.25);
-    other.getOrCreateRow(2);
-    EXPECT_TRUE(matrix->isEqual(other)) << "a row at its defaults equals an empty entry";
-    setDepth(*other.getRow(2), 0.75);
-    EXPECT_FALSE(matrix->isEqual(other));
+    Ref<ModulationMatrixDoc> other(new ModulationMatrixDoc);
+    other->ensureRowCount(3);
+    setDepth(*other->getOrCreateRow(0), 0.25);
+    other->getOrCreateRow(2);
+    EXPECT_TRUE(matrix->isEqual(other.p)) << "a row at its defaults equals an empty entry";
+    setDepth(*other->getRow(2), 0.75);
+    EXPECT_FALSE(matrix->isEqual(other.p));
 
-    ModulationMatrixDoc copy;
-    matrix->clone(copy);
-    EXPECT_TRUE(copy.isEqual(*matrix));
-    EXPECT_TRUE(copy.isRowEmpty(1));
-    EXPECT_NE(copy.getRow(0), matrix->getRow(0));
+    Ref<ModulationMatrixDoc> copy(new ModulationMatrixDoc);
+    ASSERT_EQ(matrix->clone(copy.p), copy->self());
+    EXPECT_TRUE(copy->isEqual(matrix));
+    EXPECT_TRUE(copy->isRowEmpty(1));
+    EXPECT_NE(copy->getRow(0), matrix->getRow(0));
+
+    Ref<Sonvar::IObjectDoc> fresh(matrix->clone(nullptr));
+    ASSERT_NE(fresh.p, nullptr);
+    EXPECT_TRUE(fresh->isEqual(matrix));
+    Ref<Sonvar::ObjectDoc> plain(new Sonvar::ObjectDoc);
+    EXPECT_EQ(matrix->clone(plain.p), nullptr) << "no copy into another kind";
+    EXPECT_FALSE(matrix->isEqual(plain.p));
 }
 
 // Rows and their modules
