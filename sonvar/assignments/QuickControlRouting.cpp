@@ -54,8 +54,8 @@ bool propagationBlocked(IObjectDoc* doc) {
 /** The entry counts for the document: its parameter is valid, its type id is the document's
     processor class and the document lies in its target. */
 bool appliesTo(const QuickControlAssignmentDoc& entry, IObjectDoc* doc, const Brimvale::FUID& classId) {
-    if (entry.parameterId < 0 || entry.typeId != classId) return false;
-    IObjectDoc* target = entry.target();
+    if (entry.parameterId == kNoParameterId || entry.typeId != classId) return false;
+    IObjectDoc* target = entry.target;
     return target == nullptr || target == doc || (docAs<ILayerDoc>(doc) == nullptr && isAncestor(target, doc));
 }
 
@@ -74,7 +74,7 @@ std::vector<QuickControlAssignmentRef> collectReferences(IObjectDoc* doc, const 
             for (int32_t j = 0; list != nullptr && j < list->getAssignmentCount(); ++j) {
                 const QuickControlAssignmentDoc& entry = *list->getAssignment(j);
                 if (!appliesTo(entry, doc, classId)) continue;
-                const QuickControlAssignmentRef made{layer, q, j, entry.parameterId, entry.target()};
+                const QuickControlAssignmentRef made{layer, q, j, int32_t(entry.parameterId), entry.target};
                 auto same = std::find_if(found.begin(), found.end(),
                                          [&](const QuickControlAssignmentRef& r) { return r.parameterId == made.parameterId; });
                 if (same == found.end())
@@ -257,17 +257,17 @@ bool applyQuickControlValue(ILayerDoc* layer, int32_t index, bool undoable, doub
     for (int32_t j = 0; j < list->getAssignmentCount(); ++j) {
         const QuickControlAssignmentDoc& entry = *list->getAssignment(j);
         const bool pushes = entry.type == QuickControlAssignmentProc::kAbsolute || entry.type == QuickControlAssignmentProc::kSwitch;
-        if (entry.bypass != 0 || !pushes) continue;
-        const double mapped =
-            mapQuickControlValue(entry.type, entry.min, entry.max, entry.clipMin, entry.clipMax, entry.curve, value, 0.0);
-        IObjectDoc* target = entry.target() != nullptr ? entry.target() : static_cast<IObjectDoc*>(layer);
-        if (entry.parameterId < 0) continue;
+        if (entry.bypass || !pushes || entry.parameterId == kNoParameterId) continue;
+        const double mapped = mapQuickControlValue(entry.type, entry.minValue, entry.maxValue, entry.clipMin,
+                                                   entry.clipMax, entry.curve, value, 0.0);
+        IObjectDoc* target = entry.target != nullptr ? entry.target : static_cast<IObjectDoc*>(layer);
+        const auto id = int32_t(entry.parameterId);
         if (entry.typeId == kLayerProcessorClassId) {
-            if (getProcessorClassId(target) == entry.typeId) setTargetNormalizedValue(target, entry.parameterId, undoable, mapped);
+            if (getProcessorClassId(target) == entry.typeId) setTargetNormalizedValue(target, id, undoable, mapped);
             continue;
         }
         walkScope(target, kScopeAssignment, [&](IObjectDoc* doc) {
-            if (getProcessorClassId(doc) == entry.typeId) setTargetNormalizedValue(doc, entry.parameterId, undoable, mapped);
+            if (getProcessorClassId(doc) == entry.typeId) setTargetNormalizedValue(doc, id, undoable, mapped);
             return false;
         });
     }

@@ -111,7 +111,7 @@ struct RoutingFixture : SonvarTesting::ModuleDocFixture {
 
 TEST_F(RoutingFixture, AHostMovedQuickControlMovesAnAbsolutelyAssignedZoneParameter) {
     QuickControlAssignmentDoc* a = assign(program, 0, zones[1]);
-    a->min = 0.25;
+    a->minValue = 0.25;
     EXPECT_EQ(sinksOf(0), nullptr) << "the other zone is not in the target";
     ASSERT_NE(sinksOf(1), nullptr);
     ASSERT_EQ(sinksOf(1)->size(), 1u);
@@ -191,7 +191,7 @@ TEST_F(RoutingFixture, OnlyAbsoluteAndSwitchAssignmentsPushDocumentValues) {
     QuickControlAssignmentDoc* bypassed = assign(program, 5, zones[0]);
     bypassed->bypass = 1;
     QuickControlAssignmentDoc* absolute = assign(program, 5, zones[1]);
-    absolute->max = 0.8;
+    absolute->maxValue = 0.8;
     ASSERT_TRUE(Sonvar::applyQuickControlValue(program, 5, false, 1.0));
     EXPECT_DOUBLE_EQ(Sonvar::docParameter(zones[0], kFloatId), 0.5);
     EXPECT_DOUBLE_EQ(Sonvar::docParameter(zones[1], kFloatId), 0.8);
@@ -203,16 +203,22 @@ TEST_F(RoutingFixture, AnAssignmentOfTheLayersOwnParameterKeepsNoTargetAndSaysSo
     a->setPath(Brimvale::String("@id:20001"));
     Sonvar::QuickControlAssignmentsDoc* list = program->getQuickControlAssignments(6);
     list->addAssignment(a);
-    SonvarTesting::EventLog log;
-    list->addObserver(&log);
+    SonvarTesting::EventLog own;
+    SonvarTesting::EventLog relayed;
+    a->addObserver(&own);
+    list->addObserver(&relayed);
     EXPECT_TRUE(list->resolveTargets(program, true, true));
-    EXPECT_EQ(a->target(), nullptr);
-    EXPECT_EQ(a->parameterId, kQuickControl1);
-    ASSERT_EQ(log.entries.size(), 1u);
-    EXPECT_EQ(log.entries[0].kind, Sonvar::QuickControlModuleParamChangedEvent::kKind);
-    EXPECT_NE(log.entries[0].kind, Sonvar::ParamChangedEvent::kKind);
-    EXPECT_EQ(log.entries[0].mask, 0x800u);
-    list->removeObserver(&log);
+    EXPECT_EQ(a->target, nullptr) << "no reference to the owning layer";
+    EXPECT_EQ(a->parameterId, uint32_t(kQuickControl1));
+    ASSERT_EQ(own.entries.size(), 1u);
+    EXPECT_EQ(own.entries[0].kind, Sonvar::QuickControlModuleParamChangedEvent::kKind);
+    EXPECT_NE(own.entries[0].kind, Sonvar::ParamChangedEvent::kKind);
+    EXPECT_EQ(own.entries[0].mask, 0x800u);
+    ASSERT_EQ(relayed.entries.size(), 1u) << "the list passes the event on as its child's";
+    EXPECT_EQ(relayed.entries[0].kind, Brimvale::SubjectEvent::kChildChanged);
+    EXPECT_EQ(relayed.entries[0].previous, static_cast<void*>(a->self()));
+    a->removeObserver(&own);
+    list->removeObserver(&relayed);
 }
 
 TEST_F(RoutingFixture, MatrixRowIdsReachTheirRow) {
