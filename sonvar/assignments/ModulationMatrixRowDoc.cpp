@@ -254,6 +254,17 @@ int32_t ModulationMatrixRowDoc::resolveSources() {
     return bound;
 }
 
+int32_t ModulationMatrixRowDoc::waitingSourceCount() const {
+    int32_t waiting = 0;
+    for (int32_t slot = 1; slot <= kSources; ++slot) {
+        if (getSource(slot) != nullptr) continue;
+        Brimvale::String info;
+        if (!getSourcePath(slot).isEmpty() || (getParamString(paramId(slot, kInfoParam), info) == 0 && !info.isEmpty()))
+            ++waiting;
+    }
+    return waiting;
+}
+
 void ModulationMatrixRowDoc::resendSource(IModulationSource* source, int32_t processorIndex) {
     if (matrix_ == nullptr || zone() == nullptr) return;
     for (int32_t slot = 1; slot <= kSources; ++slot)

@@ -81,6 +81,8 @@ public:
     void refreshSourceInfo(int32_t slot);
     /** Binds the unbound slots from their "Info" texts, then from their paths; answers how many. */
     int32_t resolveSources();
+    /** Unbound slots that hold a path or an "Info" text for `resolveSources`. */
+    int32_t waitingSourceCount() const;
     bool resolveSourceFromInfo(int32_t slot);
     /** Hands the slots bound to `source` to the zone's processors (all for -1). */
     void resendSource(IModulationSource* source, int32_t processorIndex);

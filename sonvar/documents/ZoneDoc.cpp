@@ -528,6 +528,11 @@ bool ZoneDoc::restoreAttributes(Brimvale::FAttributes& tree) {
         return false;
     sizeMatrix();
     for (int32_t i = 0; i < getProcessorCount(); ++i) sendRows(i);
+    pendingRowBindings_ = 0;
+    for (int32_t r = 0; r < matrix_->getRowCount(); ++r) {
+        if (!matrix_->isRowEmpty(r)) pendingRowBindings_ += matrix_->getRow(r)->waitingSourceCount();
+    }
+    resolveRowSources();
     IObjectContext* context = getObjectContext(true);
     for (int32_t slot = kAudioDestSlot; slot < kFirstSendSlot + kSendDestCount; ++slot) {
         const std::string key = slot == kAudioDestSlot ? kAudioDestKey : sendKey(slot - kFirstSendSlot);
@@ -557,7 +562,15 @@ bool ZoneDoc::restoreAttributes(Brimvale::FAttributes& tree) {
 bool ZoneDoc::setObjectContext(IObjectContext* context) {
     ObjectDocImp::setObjectContext(context);
     if (getObjectContext(true) != nullptr && references_) references_->resolvePending();
+    resolveRowSources();
     return contextChangedModule();
+}
+
+void ZoneDoc::resolveRowSources() {
+    if (getObjectContext(true) == nullptr) return;
+    for (int32_t r = 0; pendingRowBindings_ > 0 && r < matrix_->getRowCount(); ++r) {
+        if (!matrix_->isRowEmpty(r)) pendingRowBindings_ -= matrix_->getRow(r)->resolveSources();
+    }
 }
 
 // Copy and comparison

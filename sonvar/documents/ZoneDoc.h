@@ -123,6 +123,8 @@ private:
     /** The rows to the processor of the index (up to the first that cannot go), then their sources. */
     void sendRows(int32_t engineIndex);
     bool buildProcessor(int32_t index, ZoneProcessor& processor);
+    /** With a context: the restored rows bind their waiting sources, while any are left. */
+    void resolveRowSources();
     bool noteLoadStep(bool created);
     int32_t applyResolvedBus(int32_t slot, IObjectDoc* resolved, int32_t mode);
     int32_t applyResolvedSource(IObjectDoc* resolved, int32_t mode);
@@ -137,6 +139,8 @@ private:
     /** One reference; its parent is the zone. */
     ModulationMatrixDoc* matrix_;
     std::unique_ptr<ObjectReferenceResolver> references_;
+    /** Row sources restored unbound and not bound since. */
+    int32_t pendingRowBindings_ = 0;
     IMidiModuleDoc* midiSource_ = nullptr;
     IBusDoc* audioDest_ = nullptr;
     IWavetableSetDoc* wavetableSet_ = nullptr;

@@ -426,6 +426,29 @@ TEST_F(MatrixFixture, PathsAreStoredUnderTheirOwnKeysAndResolvedLater) {
     EXPECT_FALSE(restored->getSourcePath(1).isEmpty());
 }
 
+TEST_F(MatrixFixture, ARestoredZoneBindsItsRowsToTheLayersModules) {
+    build(Road::kDirect, 3);
+    setDepth(*rowAt(0), 0.3);
+    rowAt(0)->setSource(1, modules[0], 2, false);
+    Sonvar::DocumentEditOwner owner(rowAt(2)->self());
+    rowAt(2)->setParamPlain(&owner, 0x20001, 0, kModuleSource);
+    rowAt(2)->setSource(2, modules[1], 4, true);
+    Ref<Brimvale::FAttributes> tree(new Brimvale::FAttributes);
+    ASSERT_TRUE(zone->storeAttributes(*tree.p));
+
+    ZoneDoc* copy = SonvarTesting::newZone("Copy");
+    layer->_insertZone(layer, 1, copy);
+    copy->release();
+    ASSERT_TRUE(copy->restoreAttributes(*tree.p));
+    ModulationMatrixDoc* restored = copy->getModulationMatrix();
+    ASSERT_FALSE(restored->isRowEmpty(0));
+    ASSERT_FALSE(restored->isRowEmpty(2));
+    EXPECT_EQ(restored->getRow(0)->getSource(1), static_cast<Sonvar::IModulationSource*>(modules[0])) << "from its path";
+    EXPECT_EQ(restored->getRow(2)->getSource(2), static_cast<Sonvar::IModulationSource*>(modules[1])) << "from its Info";
+    EXPECT_EQ(restored->getRow(2)->getSourceOutput(2), 4);
+    EXPECT_EQ(restored->getRow(0)->waitingSourceCount(), 0);
+}
+
 TEST_F(MatrixFixture, ACloneIsBoundToTheCopiedModules) {
     build(Road::kDirect, 1);
     rowAt(0)->setSource(1, modules[0], 2, false);
