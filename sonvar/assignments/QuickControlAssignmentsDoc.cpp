@@ -22,12 +22,7 @@ namespace Sonvar {
 QuickControlAssignmentDoc::QuickControlAssignmentDoc() : ParameterAssignmentDoc(kPathBelowStop) {}
 
 Brimvale::tresult QuickControlAssignmentDoc::findInterface(const Brimvale::FUID& asked, void** obj) {
-    if (asked == classId) {
-        retain();
-        *obj = self();
-        return Brimvale::kResultOk;
-    }
-    return ParameterAssignmentDoc::findInterface(asked, obj);
+    return answerDocInterface(this, self(), asked, {classId, ParameterAssignmentDoc::iid}, obj);
 }
 
 IObjectDoc* QuickControlAssignmentDoc::clone(IObjectDoc* target) {
@@ -86,12 +81,7 @@ bool QuickControlAssignmentDoc::resolve(IObjectDoc* root) {
 // The quick control's list
 
 Brimvale::tresult QuickControlAssignmentsDoc::findInterface(const Brimvale::FUID& iid, void** obj) {
-    if (iid == classId) {
-        retain();
-        *obj = self();
-        return Brimvale::kResultOk;
-    }
-    return ParameterAssignmentsDoc::findInterface(iid, obj);
+    return answerDocInterface(this, self(), iid, {classId, ParameterAssignmentsDoc::iid}, obj);
 }
 
 IObjectDoc* QuickControlAssignmentsDoc::clone(IObjectDoc* target) {
