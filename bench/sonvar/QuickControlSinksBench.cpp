@@ -63,29 +63,42 @@ void BM_ElevenQuickControlsThirtyTwoSinksPerBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_ElevenQuickControlsThirtyTwoSinksPerBlock);
 
-/** Rows in a tree with a context, as in an instance: values are stored against the class's
-    reference values. */
-void BM_StoreAndRestoreMatrixOfThirtyTwoRows(benchmark::State& state) {
-    auto* context = new ObjectContext;
-    ModulationMatrixDoc matrix;
-    matrix.ensureRowCount(32);
+/** A matrix of 32 changed rows; `context` (may be null) is the matrix's, as in an instance. */
+void storeAndRestoreThirtyTwoRows(benchmark::State& state, ObjectContext* context) {
+    auto* matrix = new ModulationMatrixDoc;
+    matrix->setObjectContext(context);
+    matrix->ensureRowCount(32);
     for (int32_t r = 0; r < 32; ++r) {
-        matrix.getOrCreateRow(r)->setObjectContext(context);
-        ModuleController* controller = matrix.getRow(r)->getModuleController();
+        ModuleController* controller = matrix->getOrCreateRow(r)->getModuleController();
         controller->setNormalizedValue(0x10001, (1 + r % 16) / 40.0);
         controller->setNormalizedValue(0xA0001, (1 + r % 40) / 130.0);
         controller->setNormalizedValue(0xA0002, 0.75);
     }
     for (auto _ : state) {
         auto* tree = new Brimvale::FAttributes;
-        matrix.storeAttributes(*tree);
-        ModulationMatrixDoc restored;
-        benchmark::DoNotOptimize(restored.restoreAttributes(*tree));
+        matrix->storeAttributes(*tree);
+        auto* restored = new ModulationMatrixDoc;
+        restored->setObjectContext(context);
+        benchmark::DoNotOptimize(restored->restoreAttributes(*tree));
+        restored->release();
         tree->release();
     }
-    matrix.clearRows();
+    matrix->release();
+}
+
+/** Rows in a tree with a context, as in an instance: values are stored against the class's
+    reference values. */
+void BM_StoreAndRestoreMatrixOfThirtyTwoRows(benchmark::State& state) {
+    auto* context = new ObjectContext;
+    storeAndRestoreThirtyTwoRows(state, context);
     context->release();
 }
 BENCHMARK(BM_StoreAndRestoreMatrixOfThirtyTwoRows)->Unit(benchmark::kMicrosecond);
+
+/** A matrix outside any context (a copy on its own, a test). */
+void BM_StoreAndRestoreMatrixOfThirtyTwoRowsWithoutContext(benchmark::State& state) {
+    storeAndRestoreThirtyTwoRows(state, nullptr);
+}
+BENCHMARK(BM_StoreAndRestoreMatrixOfThirtyTwoRowsWithoutContext)->Unit(benchmark::kMicrosecond);
 
 } // namespace

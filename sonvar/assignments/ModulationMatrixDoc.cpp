@@ -33,6 +33,10 @@ ModulationMatrixRowDoc* asRow(IModulationMatrixRowDoc* row) {
 
 ModulationMatrixDoc::ModulationMatrixDoc() { defaultRow(); }
 
+Brimvale::tresult ModulationMatrixDoc::findInterface(const Brimvale::FUID& iid, void** obj) {
+    return answerDocInterface(this, self(), iid, {classId, IModulationMatrixDoc::iid}, obj);
+}
+
 ModulationMatrixDoc::~ModulationMatrixDoc() {
     for (ModulationMatrixRowDoc* row : rows_) {
         if (row == nullptr) continue;
@@ -52,7 +56,7 @@ bool ModulationMatrixDoc::releaseDefaultRow() {
     return true;
 }
 
-ZoneDoc* ModulationMatrixDoc::zone() const { return docOfClass<ZoneDoc, IZoneDoc>(parent_); }
+ZoneDoc* ModulationMatrixDoc::zone() { return docOfClass<ZoneDoc, IZoneDoc>(getParent()); }
 
 void ModulationMatrixDoc::setRemoved(bool removed) {
     for (ModulationMatrixRowDoc* row : rows_) {
@@ -107,12 +111,11 @@ void ModulationMatrixDoc::disown(ModulationMatrixRowDoc* row) {
 namespace {
 
 /** The undo context of the zone's tree, or null for the direct road. */
-SelectiveExecuterStack* matrixUndo(const ModulationMatrixDoc& matrix) {
-    IObjectDoc* zone = matrix.getParent();
-    return zone != nullptr ? getExecuterGroup(zone->getObjectContext(true)) : nullptr;
+SelectiveExecuterStack* matrixUndo(ModulationMatrixDoc& matrix) {
+    return getExecuterGroup(matrix.getObjectContext(true));
 }
 
-Brimvale::String matrixTitle(const ModulationMatrixDoc& matrix, const char* pattern) {
+Brimvale::String matrixTitle(ModulationMatrixDoc& matrix, const char* pattern) {
     IObjectDoc* zone = matrix.getParent();
     return Brimvale::formatText(Brimvale::ConstString(pattern), zone != nullptr ? zone->getName() : Brimvale::String(),
                                 {}, {}, {}, {});
@@ -194,31 +197,38 @@ void ModulationMatrixDoc::ensureRowCount(int32_t count) {
 
 // Copy and comparison
 
-bool ModulationMatrixDoc::isEqual(const ModulationMatrixDoc& other) const {
-    if (getRowCount() != other.getRowCount()) return false;
+bool ModulationMatrixDoc::isEqual(IObjectDoc* other) {
+    auto* that = docOfClass<ModulationMatrixDoc, IModulationMatrixDoc>(other);
+    if (that == nullptr || !ObjectDocImp::isEqual(*that) || getRowCount() != that->getRowCount()) return false;
     for (int32_t i = 0; i < getRowCount(); ++i) {
-        if (isRowEmpty(i) && other.isRowEmpty(i)) continue;
-        if (!getRow(i)->isEqual(other.getRow(i)->self())) return false;
+        if (isRowEmpty(i) && that->isRowEmpty(i)) continue;
+        if (!getRow(i)->isEqual(that->getRow(i)->self())) return false;
     }
     return true;
 }
 
-void ModulationMatrixDoc::clone(ModulationMatrixDoc& target) const {
-    target.clearRows();
+IObjectDoc* ModulationMatrixDoc::clone(IObjectDoc* target) {
+    ModulationMatrixDoc* copy =
+        target != nullptr ? docOfClass<ModulationMatrixDoc, IModulationMatrixDoc>(target) : new ModulationMatrixDoc;
+    if (copy == nullptr) return nullptr;
+    copy->clearRows();
+    copyTo(*copy);
     for (int32_t i = 0; i < getRowCount(); ++i) {
         if (isRowEmpty(i)) {
-            target._insertRow(i, nullptr);
+            copy->_insertRow(i, nullptr);
             continue;
         }
-        IObjectDoc* copy = rows_[size_t(i)]->clone(nullptr);
-        target._insertRow(i, docAs<IModulationMatrixRowDoc>(copy));
-        if (copy != nullptr) copy->release();
+        IObjectDoc* row = rows_[size_t(i)]->clone(nullptr);
+        copy->_insertRow(i, docAs<IModulationMatrixRowDoc>(row));
+        if (row != nullptr) row->release();
     }
+    return copy->self();
 }
 
 // Persistence
 
-bool ModulationMatrixDoc::storeAttributes(Brimvale::FAttributes& tree) const {
+bool ModulationMatrixDoc::storeAttributes(Brimvale::FAttributes& tree) {
+    if (!ObjectDocImp::storeAttributes(tree)) return false;
     if (rows_.empty()) return true;
     auto* list = new Brimvale::FAttributes;
     for (int32_t i = 0; i < getRowCount(); ++i) {
@@ -235,6 +245,7 @@ bool ModulationMatrixDoc::storeAttributes(Brimvale::FAttributes& tree) const {
 }
 
 bool ModulationMatrixDoc::restoreAttributes(Brimvale::FAttributes& tree) {
+    if (!ObjectDocImp::restoreAttributes(tree)) return false;
     Brimvale::FAttributes* list = tree.getAttributes("rows");
     if (list == nullptr) return true;
     const bool read = readRows(*list);
@@ -264,31 +275,39 @@ void ModulationMatrixDoc::dropDefaultRows() {
 
 // What rows tell the zone
 
+ZoneDoc* ModulationMatrixDoc::zoneOfRow(const ModulationMatrixRowDoc* row, int32_t& index) {
+    ZoneDoc* owner = zone();
+    index = owner != nullptr ? indexOfRow(row) : -1;
+    return index >= 0 ? owner : nullptr;
+}
+
 void ModulationMatrixDoc::forwardRowParamChange(const ModulationMatrixRowDoc* row, int32_t id, double value) {
-    if (ZoneDoc* owner = zone(); owner != nullptr && indexOfRow(row) >= 0)
-        owner->onMatrixRowParamValue(indexOfRow(row), id, value);
+    int32_t index = -1;
+    if (ZoneDoc* owner = zoneOfRow(row, index); owner != nullptr) owner->onMatrixRowParamValue(index, id, value);
 }
 
 void ModulationMatrixDoc::forwardRowParamData(const ModulationMatrixRowDoc* row, int32_t id, Brimvale::IBStream* data) {
-    if (ZoneDoc* owner = zone(); owner != nullptr && indexOfRow(row) >= 0)
-        owner->onMatrixRowParamData(indexOfRow(row), id, data);
+    int32_t index = -1;
+    if (ZoneDoc* owner = zoneOfRow(row, index); owner != nullptr) owner->onMatrixRowParamData(index, id, data);
 }
 
 void ModulationMatrixDoc::forwardRowSource(const ModulationMatrixRowDoc* row, int32_t slot, IObjectDoc* module,
                                            int32_t output) {
-    if (ZoneDoc* owner = zone(); owner != nullptr && indexOfRow(row) >= 0)
-        owner->onMatrixRowModModuleChanged(indexOfRow(row), slot, docAs<IKmxModuleDoc>(module), output);
+    int32_t index = -1;
+    if (ZoneDoc* owner = zoneOfRow(row, index); owner != nullptr)
+        owner->onMatrixRowModModuleChanged(index, slot, docAs<IKmxModuleDoc>(module), output);
 }
 
 void ModulationMatrixDoc::resendRowSource(const ModulationMatrixRowDoc* row, int32_t slot, IObjectDoc* module,
                                           int32_t output, int32_t processorIndex) {
-    if (ZoneDoc* owner = zone(); owner != nullptr && indexOfRow(row) >= 0)
-        owner->linkModulationSource(indexOfRow(row), slot, docAs<IKmxModuleDoc>(module), output, processorIndex);
+    int32_t index = -1;
+    if (ZoneDoc* owner = zoneOfRow(row, index); owner != nullptr)
+        owner->linkModulationSource(index, slot, docAs<IKmxModuleDoc>(module), output, processorIndex);
 }
 
 void ModulationMatrixDoc::forwardRowParamNotify(const ModulationMatrixRowDoc* row, int32_t id) {
-    if (ZoneDoc* owner = zone(); owner != nullptr && indexOfRow(row) >= 0)
-        owner->onMatrixRowParamChanged(indexOfRow(row), id);
+    int32_t index = -1;
+    if (ZoneDoc* owner = zoneOfRow(row, index); owner != nullptr) owner->onMatrixRowParamChanged(index, id);
 }
 
 } // namespace Sonvar

@@ -2,6 +2,7 @@
 
 #include "sonvar/assignments/ModulationMatrixRowDoc.h"
 #include "sonvar/core/ComponentLayout.h"
+#include "sonvar/core/UnitInformer.h"
 #include "sonvar/documents/HostContext.h"
 #include "sonvar/voice/ModulationMatrix.h"
 
@@ -11,12 +12,20 @@ namespace {
 
 const ParameterDef* rowParameterDefs() { return ModulationMatrixRow::layout().parameters().data(); }
 
+UnitInformer* newRowUnitInformer() {
+    const ComponentLayout& layout = ModulationMatrixRow::layout();
+    return new UnitInformer(int32_t(layout.units().size()), layout.units().data(),
+                            int32_t(layout.programLists().size()), layout.programLists().data());
+}
+
 } // namespace
 
 ModulationMatrixRowController::ModulationMatrixRowController(ModulationMatrixRowDoc* owner)
     : ModuleController(classId, int32_t(ModulationMatrixRow::layout().parameters().size()), rowParameterDefs(),
                        owner),
-      row_(owner) {}
+      row_(owner), units_(newRowUnitInformer()) {}
+
+ModulationMatrixRowController::~ModulationMatrixRowController() { units_->release(); }
 
 ModulationMatrixRowController* createModulationMatrixRowController(ModulationMatrixRowDoc* owner) {
     auto* controller = new ModulationMatrixRowController(owner);
@@ -30,6 +39,7 @@ Brimvale::tresult ModulationMatrixRowController::findInterface(const Brimvale::F
         *obj = this;
         return Brimvale::kResultOk;
     }
+    if (asked == Brimvale::Kmx::IUnitInfo::iid || asked == IUnitInfoEx::iid) return units_->findInterface(asked, obj);
     return ModuleController::findInterface(asked, obj);
 }
 

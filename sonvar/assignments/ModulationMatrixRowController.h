@@ -10,8 +10,10 @@
 namespace Sonvar {
 
 class ModulationMatrixRowDoc;
+class UnitInformer;
 
-/** Control side only. */
+/** Control side only. Its unit information (the layout's units and program lists) is a part of
+    its own, answered for the unit-information ids. */
 class ModulationMatrixRowController final : public ModuleController {
 public:
     static constexpr Brimvale::FUID iid{0xC62F02F5, 0x2E4246DD, 0x8E47BF9A, 0xF65487F7};
@@ -22,6 +24,7 @@ public:
     /** Over the row component layout; `owner` (not retained) is the row, or null. */
     explicit ModulationMatrixRowController(ModulationMatrixRowDoc* owner);
 
+    /** The row-controller id answers the controller, the unit-information ids its informer part. */
     Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override;
     /** "Info" of a bound slot answers the binding's reference, every other id the stored value. */
     Brimvale::tresult getParamDataAt(int32_t id, Brimvale::IBStream* stream, int32_t peer) override;
@@ -35,8 +38,12 @@ public:
     ModulationMatrixRowDoc* row() const { return row_; }
     void setRow(ModulationMatrixRowDoc* row) { row_ = row; }
 
+protected:
+    ~ModulationMatrixRowController() override;
+
 private:
     ModulationMatrixRowDoc* row_;
+    UnitInformer* units_; // one reference
 };
 
 /** A new controller (the caller's reference), initialised with the process-wide host context. */

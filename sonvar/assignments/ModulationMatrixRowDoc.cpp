@@ -98,11 +98,9 @@ Brimvale::tresult ModulationMatrixRowDoc::findInterface(const Brimvale::FUID& ii
                               {classId, IModulationMatrixRowDoc::iid, IParameterProxy::iid}, obj);
 }
 
-IObjectContext* ModulationMatrixRowDoc::getObjectContext(bool inherited) {
-    IObjectContext* own = ObjectDocImp::getObjectContext(inherited);
-    if (own != nullptr || !inherited) return own;
-    IZoneDoc* owner = zone();
-    return owner != nullptr ? owner->getObjectContext(true) : nullptr;
+void ModulationMatrixRowDoc::setMatrix(ModulationMatrixDoc* matrix) {
+    matrix_ = matrix;
+    setParent(matrix != nullptr ? matrix->self() : nullptr);
 }
 
 IZoneDoc* ModulationMatrixRowDoc::zone() const {
@@ -117,8 +115,12 @@ ModulationMatrixRowController* ModulationMatrixRowDoc::rowController() const {
 
 int32_t ModulationMatrixRowDoc::relayParameterValue(int32_t id, uint32_t flags, double value) {
     if (matrix_ != nullptr) matrix_->forwardRowParamChange(this, id, value);
-    notifyParameterChanged(id, flags);
+    MultiProcessorDoc::notifyParameterChanged(id, flags);
     return 1;
+}
+
+void ModulationMatrixRowDoc::notifyParameterChanged(int32_t id, uint32_t) {
+    if (matrix_ != nullptr) matrix_->forwardRowParamNotify(this, id);
 }
 
 int32_t ModulationMatrixRowDoc::relayParameterData(int32_t id, Brimvale::IBStream* data, uint32_t) {
@@ -250,6 +252,17 @@ int32_t ModulationMatrixRowDoc::resolveSources() {
         ++bound;
     }
     return bound;
+}
+
+int32_t ModulationMatrixRowDoc::waitingSourceCount() const {
+    int32_t waiting = 0;
+    for (int32_t slot = 1; slot <= kSources; ++slot) {
+        if (getSource(slot) != nullptr) continue;
+        Brimvale::String info;
+        if (!getSourcePath(slot).isEmpty() || (getParamString(paramId(slot, kInfoParam), info) == 0 && !info.isEmpty()))
+            ++waiting;
+    }
+    return waiting;
 }
 
 void ModulationMatrixRowDoc::resendSource(IModulationSource* source, int32_t processorIndex) {

@@ -48,17 +48,18 @@ public:
     /** The paths wait for `resolveSources`; the "Info" texts come back with "params". */
     bool restoreAttributes(Brimvale::FAttributes& tree) override;
     void dispose() override {}
-    /** Its own context, else the matrix's zone's. */
-    IObjectContext* getObjectContext(bool inherited) override;
 
     // Controller hooks
     /** To every zone processor (through the matrix) and to the row's observers. */
     int32_t relayParameterValue(int32_t id, uint32_t flags, double value) override;
     /** An "Info" text (re)binds its slot; the data goes to the zone's processors. */
     int32_t relayParameterData(int32_t id, Brimvale::IBStream* data, uint32_t flags) override;
+    /** A change that reaches no processor: only the zone announces it, the row sends nothing. */
+    void notifyParameterChanged(int32_t id, uint32_t flags) override;
 
-    /** Not owned; null while the row is in no matrix. */
-    void setMatrix(ModulationMatrixDoc* matrix) { matrix_ = matrix; }
+    /** The matrix becomes the row's parent (null: none), so that the row reaches the zone's
+        context and its update batch. Not owned. */
+    void setMatrix(ModulationMatrixDoc* matrix);
     ModulationMatrixDoc* matrix() const { return matrix_; }
     /** The zone of the matrix, or null. */
     IZoneDoc* zone() const;
@@ -80,6 +81,8 @@ public:
     void refreshSourceInfo(int32_t slot);
     /** Binds the unbound slots from their "Info" texts, then from their paths; answers how many. */
     int32_t resolveSources();
+    /** Unbound slots that hold a path or an "Info" text for `resolveSources`. */
+    int32_t waitingSourceCount() const;
     bool resolveSourceFromInfo(int32_t slot);
     /** Hands the slots bound to `source` to the zone's processors (all for -1). */
     void resendSource(IModulationSource* source, int32_t processorIndex);

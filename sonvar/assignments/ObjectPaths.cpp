@@ -200,16 +200,9 @@ int32_t indexAmong(const ChildList& list, IObjectDoc* doc) {
 
 ModulationMatrixRowDoc* rowOf(IObjectDoc* doc) { return docOfClass<ModulationMatrixRowDoc, IModulationMatrixRowDoc>(doc); }
 
-/** The zone whose matrix holds the row, or null. */
-IObjectDoc* rowZone(ModulationMatrixRowDoc* row) {
-    ModulationMatrixDoc* matrix = row->matrix();
-    return matrix != nullptr ? matrix->getParent() : nullptr;
-}
+ModulationMatrixDoc* matrixOf(IObjectDoc* doc) { return docOfClass<ModulationMatrixDoc, IModulationMatrixDoc>(doc); }
 
-IObjectDoc* parentOf(IObjectDoc* doc) {
-    if (ModulationMatrixRowDoc* row = rowOf(doc); row != nullptr && doc->getParent() == nullptr) return rowZone(row);
-    return doc->getParent();
-}
+IObjectDoc* parentOf(IObjectDoc* doc) { return doc->getParent(); }
 
 // Printing
 
@@ -230,11 +223,12 @@ std::string namedChildSegment(IObjectDoc* doc, IObjectDoc* parent) {
     return indexed("@%d:", count) + escapeName(narrow(name)) + "/";
 }
 
-/** The segment of `doc`, whose path parent is `parent` (a row: `row`, else null). */
-std::string segmentOf(IObjectDoc* doc, IObjectDoc* parent, ModulationMatrixRowDoc* row) {
-    if (row != nullptr) {
+/** The segment of `doc`, whose parent is `parent`. */
+std::string segmentOf(IObjectDoc* doc, IObjectDoc* parent) {
+    if (docAs<IModulationMatrixDoc>(doc) != nullptr) return "@matrix/";
+    if (ModulationMatrixRowDoc* row = rowOf(doc); row != nullptr) {
         const int32_t index = row->matrix() != nullptr ? row->matrix()->indexOfRow(row) : -1;
-        return "@matrix/" + indexed("@row:%d/", index);
+        return indexed("@row:%d/", index);
     }
     if (docAs<IInstanceDoc>(doc) != nullptr) return "@inst/";
     if (docAs<IPlugParametersDoc>(doc) != nullptr) return "@plug/";
@@ -354,22 +348,20 @@ Step readTypeSegment(PathReader& reader, std::string_view segment, std::string_v
     return Step::kNext;
 }
 
-IObjectDoc* matrixRow(IObjectDoc* zoneDoc, std::string_view indexText) {
-    auto* zone = docAs<IZoneDoc>(zoneDoc);
-    ModulationMatrixDoc* matrix = zone != nullptr ? zone->getModulationMatrix() : nullptr;
+IObjectDoc* matrixRow(IObjectDoc* matrixDoc, std::string_view indexText) {
+    ModulationMatrixDoc* matrix = matrixOf(matrixDoc);
     int32_t n = 0;
     if (matrix == nullptr || !readDecimal(indexText, n)) return nullptr;
-    return matrix->getOrCreateRow(n);
+    ModulationMatrixRowDoc* row = matrix->getOrCreateRow(n);
+    return row != nullptr ? row->self() : nullptr;
 }
 
 /** Resolves one object segment from the current object; kFail leaves `reader.current` as it was. */
-Step readSegment(PathReader& reader, const std::string& segment, std::string_view& rest, bool& inMatrix) {
+Step readSegment(PathReader& reader, const std::string& segment, std::string_view& rest) {
     IObjectDoc* doc = reader.current;
     if (doc == nullptr) return Step::kFail;
     const std::string_view s = segment;
     IObjectDoc* next = nullptr;
-    const bool wasInMatrix = inMatrix;
-    inMatrix = false;
     if (s.size() >= 2 && s.front() == '{' && s.back() == '}') {
         Brimvale::FUID uid;
         if (!readBracedUID(s, uid)) return Step::kFail;
@@ -409,13 +401,10 @@ Step readSegment(PathReader& reader, const std::string& segment, std::string_vie
         next = selectChild(childrenOf<IModuleContainerDoc>(doc, &IModuleContainerDoc::getBusCount, &IModuleContainerDoc::getBus),
                            s.substr(5));
     } else if (s == "@matrix") {
-        // The matrix is no document of its own: the zone stands for it until "@row:".
         auto* zone = docAs<IZoneDoc>(doc);
-        if (zone == nullptr || zone->getModulationMatrix() == nullptr) return Step::kFail;
-        inMatrix = true;
-        return Step::kNext;
+        ModulationMatrixDoc* matrix = zone != nullptr ? zone->getModulationMatrix() : nullptr;
+        next = matrix != nullptr ? matrix->self() : nullptr;
     } else if (startsWith(s, "@row:")) {
-        if (!wasInMatrix) return Step::kFail;
         next = matrixRow(doc, s.substr(5));
     } else if (startsWith(s, "@type:")) {
         return readTypeSegment(reader, s, rest);
@@ -457,15 +446,20 @@ IObjectDoc* walkContainer(IObjectDoc* doc, uint32_t flags, Visit visit) {
     return nullptr;
 }
 
+IObjectDoc* walkMatrix(ModulationMatrixDoc& matrix, uint32_t flags, Visit visit) {
+    if (visit(matrix.self())) return matrix.self();
+    for (int32_t i = 0; (flags & kScopeMatrixRows) != 0 && i < matrix.getRowCount(); ++i) {
+        if (IObjectDoc* row = matrix.getRow(i)->self(); !matrix.isRowEmpty(i) && visit(row)) return row;
+    }
+    return nullptr;
+}
+
 IObjectDoc* walkZone(IObjectDoc* zoneDoc, uint32_t flags, Visit visit) {
     if (visit(zoneDoc)) return zoneDoc;
     auto* zone = docAs<IZoneDoc>(zoneDoc);
     ModulationMatrixDoc* matrix = zone != nullptr ? zone->getModulationMatrix() : nullptr;
-    if (matrix == nullptr || (flags & kScopeMatrix) == 0 || (flags & kScopeMatrixRows) == 0) return nullptr;
-    for (int32_t i = 0; i < matrix->getRowCount(); ++i) {
-        if (IObjectDoc* row = matrix->getRow(i); !matrix->isRowEmpty(i) && visit(row)) return row;
-    }
-    return nullptr;
+    if (matrix == nullptr || (flags & kScopeMatrix) == 0) return nullptr;
+    return walkMatrix(*matrix, flags, visit);
 }
 
 IObjectDoc* walkLayer(IObjectDoc* doc, uint32_t flags, Visit visit, bool subLayers = true) {
@@ -516,23 +510,13 @@ IObjectDoc* pathParent(IObjectDoc* doc) { return doc != nullptr ? parentOf(doc) 
 
 IObjectDoc* parseRelativeObjectPath(std::string_view path, IObjectDoc* from) {
     IObjectDoc* walk = from;
-    bool inMatrix = false; // reached the matrix of the zone `walk`
     while (startsWith(path, "../")) {
         path.remove_prefix(3);
         if (walk == nullptr) return nullptr;
-        if (rowOf(walk) != nullptr && !inMatrix) {
-            walk = rowZone(rowOf(walk));
-            inMatrix = true;
-        } else if (inMatrix) {
-            inMatrix = false;
-        } else {
-            walk = pathParent(walk);
-        }
+        walk = pathParent(walk);
     }
     if (walk == nullptr) return nullptr;
-    if (!inMatrix) return parseObjectPath(path, walk, nullptr, false);
-    const std::string inside = "@matrix/" + std::string(path);
-    return parseObjectPath(std::string_view(inside), walk, nullptr, false);
+    return parseObjectPath(path, walk, nullptr, false);
 }
 
 bool printLayersByIndex() { return layersByIndex.load(std::memory_order_relaxed); }
@@ -554,9 +538,8 @@ Brimvale::String printObjectPath(IObjectDoc* object, uint32_t parameterId, Objec
     std::string path;
     for (IObjectDoc* walk = object; walk != nullptr;) {
         if (mode == kPathBelowStop && isSameObject(walk, stopObject)) break;
-        ModulationMatrixRowDoc* row = rowOf(walk);
-        IObjectDoc* parent = row != nullptr && walk->getParent() == nullptr ? rowZone(row) : walk->getParent();
-        path.insert(0, segmentOf(walk, parent, row));
+        IObjectDoc* parent = walk->getParent();
+        path.insert(0, segmentOf(walk, parent));
         walk = parent;
     }
     return Brimvale::String((path + tail).c_str());
@@ -566,18 +549,17 @@ IObjectDoc* parseObjectPath(std::string_view path, IObjectDoc* start, uint32_t* 
                             Brimvale::FUID* outClassId) {
     PathReader reader{start, outParameterId, outClassId, requireParameter};
     std::string_view rest = path;
-    bool inMatrix = false;
     // One segment at a time; each starts from the object the previous one reached.
     while (!rest.empty()) {
         size_t slash = rest.find('/');
         if (slash == 0) slash = std::string_view::npos; // a leading '/' makes one (failing) segment
         const std::string segment = unescapeSegment(rest.substr(0, slash));
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        const Step step = readSegment(reader, segment, rest, inMatrix);
+        const Step step = readSegment(reader, segment, rest);
         if (step == Step::kFail) return nullptr;
         if (step == Step::kDone) return reader.current;
     }
-    if (requireParameter || inMatrix) return nullptr;
+    if (requireParameter) return nullptr;
     return reader.current;
 }
 
@@ -590,6 +572,7 @@ IObjectDoc* parseObjectPath(const Brimvale::String& path, IObjectDoc* start, uin
 IObjectDoc* walkScope(IObjectDoc* root, uint32_t flags, const std::function<bool(IObjectDoc*)>& visit) {
     if (root == nullptr) return nullptr;
     if (docAs<IZoneDoc>(root) != nullptr) return walkZone(root, flags, visit);
+    if (ModulationMatrixDoc* matrix = matrixOf(root); matrix != nullptr) return walkMatrix(*matrix, flags, visit);
     if (docAs<ILayerDoc>(root) != nullptr) return walkLayer(root, flags, visit);
     if (auto* instance = docAs<IInstanceDoc>(root); instance != nullptr) return walkInstance(instance, flags, visit);
     if (auto* slot = docAs<ISlotDoc>(root); slot != nullptr) return walkSlot(slot, flags, visit, true);

@@ -50,17 +50,19 @@ public:
     /** Null outside the list; no reference added. */
     ParameterAssignmentDoc* getAssignment(int32_t index) const;
     /** Inserts at the index clamped to 0..count (retained); the index used, -1 for null. */
-    int32_t insertAssignment(int32_t index, ParameterAssignmentDoc* assignment);
+    virtual int32_t insertAssignment(int32_t index, ParameterAssignmentDoc* assignment);
     /** False outside 0..count-1. */
-    bool removeAssignment(int32_t index);
+    virtual bool removeAssignment(int32_t index);
 
     /** The processor side: every assignment for every engine index that has a processor; null
         when nothing resolved. */
     std::unique_ptr<AssignmentList> createProcList();
 
+protected:
+    std::vector<ParameterAssignmentDoc*> assignments_;
+
 private:
     int32_t controllerId_;
-    std::vector<ParameterAssignmentDoc*> assignments_;
 };
 
 } // namespace Sonvar

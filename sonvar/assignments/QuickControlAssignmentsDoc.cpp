@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "brimvale/base/ChildChangedEvent.h"
 #include "brimvale/base/FAttributes.h"
 #include "sonvar/assignments/ChildListReader.h"
 #include "sonvar/assignments/ObjectPaths.h"
@@ -15,181 +17,159 @@
 
 namespace Sonvar {
 
-
 // One assignment
 
-QuickControlAssignmentDoc::QuickControlAssignmentDoc(const QuickControlAssignmentDoc& other)
-    : type(other.type), min(other.min), max(other.max), clipMin(other.clipMin), clipMax(other.clipMax),
-      curve(other.curve), parameterId(other.parameterId), path(other.path), typeId(other.typeId) {}
+QuickControlAssignmentDoc::QuickControlAssignmentDoc() : ParameterAssignmentDoc(kPathBelowStop) {}
 
-QuickControlAssignmentDoc::~QuickControlAssignmentDoc() { setTarget(nullptr, parameterId); }
-
-void QuickControlAssignmentDoc::setTarget(IObjectDoc* doc, int32_t parameter) {
-    if (doc != nullptr) doc->retain();
-    if (target_ != nullptr) target_->release();
-    target_ = doc;
-    parameterId = parameter;
+Brimvale::tresult QuickControlAssignmentDoc::findInterface(const Brimvale::FUID& asked, void** obj) {
+    return answerDocInterface(this, self(), asked, {classId, ParameterAssignmentDoc::iid}, obj);
 }
 
-Brimvale::String QuickControlAssignmentDoc::printPath(ILayerDoc* layer) const {
+IObjectDoc* QuickControlAssignmentDoc::clone(IObjectDoc* target) {
+    QuickControlAssignmentDoc* copy = target != nullptr ? docOfClass<QuickControlAssignmentDoc, IObjectDoc>(target) : nullptr;
+    if (copy == nullptr) copy = new QuickControlAssignmentDoc;
+    copy->typeId = typeId;
+    ParameterAssignmentDoc::clone(copy->self());
+    return copy->self();
+}
+
+bool QuickControlAssignmentDoc::isEqual(IObjectDoc* other) {
+    auto* that = docOfClass<QuickControlAssignmentDoc, IObjectDoc>(other);
+    return that != nullptr && ParameterAssignmentDoc::isEqual(other) && typeId == that->typeId;
+}
+
+Brimvale::String QuickControlAssignmentDoc::printPath(IObjectDoc* stop) {
     Brimvale::String printed;
-    if (parameterId >= 0 && target_ != nullptr) {
-        printed = printObjectPath(target_, uint32_t(parameterId), kPathBelowStop, layer);
-    } else if (parameterId >= 0) {
+    if (parameterId != kNoParameterId && target != nullptr) {
+        printed = printObjectPath(target, parameterId, pathMode(), stop,
+                                  parentLevel() ? &*parentLevel() : nullptr);
+    } else if (parameterId != kNoParameterId) {
         char text[24];
-        std::snprintf(text, sizeof text, "@id:%x", unsigned(parameterId));
+        std::snprintf(text, sizeof text, "@id:%x", parameterId);
         printed = Brimvale::String(text);
     }
-    return printed.isEmpty() ? path : printed;
+    return printed.isEmpty() ? pathText() : printed;
 }
 
-bool QuickControlAssignmentDoc::resolve(ILayerDoc* layer) {
-    if (layer == nullptr) return false;
-    if (path.isEmpty()) {
-        setTarget(nullptr, parameterId);
-        return true;
-    }
-    uint32_t id = uint32_t(parameterId);
-    Brimvale::FUID classId;
-    IObjectDoc* found = parseObjectPath(path, layer, &id, true, &classId);
-    if (found == nullptr) return false;
-    // A parameter of the layer itself is kept without a target: no reference to the owner.
-    setTarget(found == static_cast<IObjectDoc*>(layer) ? nullptr : found, int32_t(id));
+bool QuickControlAssignmentDoc::storeFor(Brimvale::FAttributes& tree, IObjectDoc* stop) {
+    char typeText[40];
+    typeId.toAttributeText(typeText);
+    return tree.setString("Assign", printPath(stop)) && tree.setInt("Type", type) && tree.setFloat("Min", minValue) &&
+           tree.setFloat("Max", maxValue) && tree.setFloat("ClipMin", clipMin) && tree.setFloat("ClipMax", clipMax) &&
+           tree.setFloat("Curve", curve) && tree.setInt("Bypass", bypass ? 1 : 0) &&
+           tree.setString("typeid", Brimvale::String(typeText));
+}
+
+bool QuickControlAssignmentDoc::restoreAttributes(Brimvale::FAttributes& tree) {
+    if (!ParameterAssignmentDoc::restoreAttributes(tree)) return false;
+    Brimvale::String typeText;
+    if (tree.getString("typeid", typeText)) typeId.fromAttributeText(Brimvale::String(typeText).text8());
+    if (int32_t stored = 0; tree.getInt32("Bypass", stored)) bypass = stored > 0;
     return true;
 }
 
-bool QuickControlAssignmentDoc::sameFields(const QuickControlAssignmentDoc& other) const {
-    return type == other.type && min == other.min && max == other.max && clipMin == other.clipMin &&
-           clipMax == other.clipMax && curve == other.curve && parameterId == other.parameterId &&
-           typeId == other.typeId;
+bool QuickControlAssignmentDoc::resolve(IObjectDoc* root) {
+    const bool resolved = ParameterAssignmentDoc::resolve(root, nullptr);
+    if (target == nullptr || target != root) return resolved;
+    // A parameter of the layer itself is kept without a target: no reference to the owner.
+    setTarget(nullptr, parameterId);
+    const QuickControlModuleParamChangedEvent changed;
+    notify(&changed);
+    return true;
 }
 
-// The quick control's document
-
-QuickControlAssignmentsDoc::~QuickControlAssignmentsDoc() { clear(); }
-
-void QuickControlAssignmentsDoc::clear() {
-    for (QuickControlAssignmentDoc* assignment : assignments_) delete assignment;
-    assignments_.clear();
-}
+// The quick control's list
 
 Brimvale::tresult QuickControlAssignmentsDoc::findInterface(const Brimvale::FUID& iid, void** obj) {
-    return answerDocInterface(this, static_cast<IObjectDoc*>(this), iid, {classId}, obj);
+    return answerDocInterface(this, self(), iid, {classId, ParameterAssignmentsDoc::iid}, obj);
 }
 
 IObjectDoc* QuickControlAssignmentsDoc::clone(IObjectDoc* target) {
-    QuickControlAssignmentsDoc* copy =
-        target == nullptr ? new QuickControlAssignmentsDoc(index_) : docOfClass<QuickControlAssignmentsDoc, IObjectDoc>(target);
+    QuickControlAssignmentsDoc* copy = target != nullptr ? docOfClass<QuickControlAssignmentsDoc, IObjectDoc>(target)
+                                                         : new QuickControlAssignmentsDoc(controllerId());
     if (copy == nullptr) return nullptr;
-    copyTo(*copy);
-    copy->clear();
-    for (const QuickControlAssignmentDoc* assignment : assignments_)
-        copy->assignments_.push_back(new QuickControlAssignmentDoc(*assignment));
-    return copy;
+    return ParameterAssignmentsDoc::clone(copy->self());
 }
 
-bool QuickControlAssignmentsDoc::isEqual(IObjectDoc* other) {
-    auto* same = docOfClass<QuickControlAssignmentsDoc, IObjectDoc>(other);
-    if (same == nullptr || same->assignments_.size() != assignments_.size()) return false;
-    for (size_t j = 0; j < assignments_.size(); ++j) {
-        if (!assignments_[j]->sameFields(*same->assignments_[j])) return false;
-    }
-    return true;
-}
-
-bool QuickControlAssignmentsDoc::storeFor(Brimvale::FAttributes& tree, ILayerDoc* layer) {
-    if (!tree.setInt("ControllerID", index_)) return false;
-    auto* list = new Brimvale::FAttributes;
-    for (size_t j = 0; j < assignments_.size(); ++j) {
-        const QuickControlAssignmentDoc& a = *assignments_[j];
-        auto* entry = new Brimvale::FAttributes;
-        char typeId[40];
-        a.typeId.toAttributeText(typeId);
-        const bool stored = entry->setString("Assign", a.printPath(layer)) && entry->setInt("Type", a.type) &&
-                            entry->setFloat("Min", a.min) && entry->setFloat("Max", a.max) &&
-                            entry->setFloat("ClipMin", a.clipMin) && entry->setFloat("ClipMax", a.clipMax) &&
-                            entry->setFloat("Curve", a.curve) && entry->setInt("Bypass", a.bypass) &&
-                            entry->setString("typeid", Brimvale::String(typeId));
-        if (!stored || !list->addAttributes(std::to_string(j).c_str(), entry)) {
-            entry->release();
-            list->release();
-            return false;
-        }
-    }
-    return tree.setObject("assignments", list, Brimvale::FAttributes::kOwned);
+bool QuickControlAssignmentsDoc::storeFor(Brimvale::FAttributes& tree, IObjectDoc* stop) {
+    if (!tree.setInt("ControllerID", controllerId())) return false;
+    return storeChildList(tree, "assignments", getAssignmentCount(), [this, stop](int32_t i, Brimvale::FAttributes& set) {
+        return getAssignment(i)->storeFor(set, stop);
+    });
 }
 
 bool QuickControlAssignmentsDoc::restoreAttributes(Brimvale::FAttributes& tree) {
-    clear();
+    if (int32_t id = 0; tree.getInt32("ControllerID", id)) setControllerId(id);
     Brimvale::FAttributes* list = tree.getAttributes("assignments");
-    for (int32_t e = 0; list != nullptr && e < list->countAttributes(); ++e) {
-        int32_t key = 0;
-        if (!ChildListReader<IObjectDoc>::readIndex(list->getAttributeAt(e)->name(), key)) return true;
-        if (key != getAssignmentCount()) return false; // a gap: no entry to fill it with
-        auto* a = new QuickControlAssignmentDoc;
-        assignments_.push_back(a); // the layer learns of the restored list as a whole
-        auto* entry = dynamic_cast<Brimvale::FAttributes*>(list->getAttributeAt(e)->getObject());
-        if (entry == nullptr) continue;
-        entry->getInt32("Type", a->type);
-        entry->getFloat("Min", a->min);
-        entry->getFloat("Max", a->max);
-        entry->getFloat("ClipMin", a->clipMin);
-        entry->getFloat("ClipMax", a->clipMax);
-        entry->getFloat("Curve", a->curve);
-        entry->getInt32("Bypass", a->bypass);
-        a->bypass = a->bypass > 0 ? 1 : 0;
-        entry->getString("Assign", a->path);
-        Brimvale::String typeId;
-        if (entry->getString("typeid", typeId)) a->typeId.fromAttributeText(Brimvale::String(typeId).text8());
-    }
-    return true;
+    if (list == nullptr) return true;
+    // A gap asks for an entry of none, which the list refuses.
+    return ChildListReader<QuickControlAssignmentDoc>::read(
+        *list, [] { return new QuickControlAssignmentDoc; },
+        [this](int32_t index, QuickControlAssignmentDoc* assignment) { return insertAssignment(index, assignment); });
 }
 
-QuickControlAssignmentDoc* QuickControlAssignmentsDoc::getAssignment(int32_t index) {
-    return index >= 0 && index < getAssignmentCount() ? assignments_[size_t(index)] : nullptr;
+QuickControlAssignmentDoc* QuickControlAssignmentsDoc::getAssignment(int32_t index) const {
+    return static_cast<QuickControlAssignmentDoc*>(ParameterAssignmentsDoc::getAssignment(index));
 }
 
-void QuickControlAssignmentsDoc::addAssignment(QuickControlAssignmentDoc* assignment) {
-    insertAssignment(getAssignmentCount(), assignment);
-}
-
-int32_t QuickControlAssignmentsDoc::insertAssignment(int32_t index, QuickControlAssignmentDoc* assignment) {
-    if (assignment == nullptr) return -1;
+int32_t QuickControlAssignmentsDoc::insertAssignment(int32_t index, ParameterAssignmentDoc* assignment) {
+    auto* entry = assignment != nullptr ? docOfClass<QuickControlAssignmentDoc, IObjectDoc>(assignment->self()) : nullptr;
+    if (entry == nullptr) return -1;
     const int32_t at = index < 0 ? 0 : std::min(index, getAssignmentCount());
-    assignments_.insert(assignments_.begin() + at, assignment);
+    assignments_.insert(assignments_.begin() + at, entry);
+    entry->retain();
+    entry->setParent(self());
     tellLayer();
+    const ChildAddedEvent added(kAddedMask, entry->self());
+    notify(&added);
     return at;
 }
 
 bool QuickControlAssignmentsDoc::removeAssignment(int32_t index) {
-    if (getAssignment(index) == nullptr) return false;
-    delete assignments_[size_t(index)];
+    QuickControlAssignmentDoc* entry = getAssignment(index);
+    if (entry == nullptr) return false;
     assignments_.erase(assignments_.begin() + index);
+    entry->setParent(nullptr);
     tellLayer();
+    const ChildRemovedEvent removed(kRemovedMask, entry->self());
+    notify(&removed);
+    entry->release();
     return true;
 }
 
-void QuickControlAssignmentsDoc::tellLayer() {
-    if (auto* layer = docAs<ILayerDoc>(getParent()); layer != nullptr) layer->updateQuickControl(index_, -1, 0);
+void QuickControlAssignmentsDoc::addAssignment(QuickControlAssignmentDoc* assignment) {
+    insertAssignment(getAssignmentCount(), assignment);
+    if (assignment != nullptr) assignment->release();
 }
 
-bool QuickControlAssignmentsDoc::resolveTargets(ILayerDoc* layer, bool removeUnresolved, bool keepParameterPaths) {
+void QuickControlAssignmentsDoc::tellLayer() {
+    if (auto* layer = docAs<ILayerDoc>(getParent()); layer != nullptr) layer->updateQuickControl(controllerId(), -1, 0);
+}
+
+int32_t QuickControlAssignmentsDoc::notify(void* subject, const Brimvale::SubjectEvent* event) {
+    if (event == nullptr || event->getType() == AncestorChangedEvent::kKind) return 0;
+    if (event->getType() == QuickControlModuleParamChangedEvent::kKind) tellLayer();
+    const Brimvale::ChildChangedEvent changed(subject, event);
+    notify(&changed);
+    return 0;
+}
+
+bool QuickControlAssignmentsDoc::resolveTargets(IObjectDoc* root, bool keepGoing, bool keepParameterPaths) {
     bool allKept = true;
-    for (int32_t j = getAssignmentCount() - 1; j >= 0; --j) {
-        QuickControlAssignmentDoc* a = assignments_[size_t(j)];
-        const bool hadTarget = a->target() != nullptr || a->path.isEmpty();
-        if (a->resolve(layer)) {
-            if (a->target() == nullptr && !hadTarget) {
-                const QuickControlModuleParamChangedEvent lost(j);
-                notify(&lost);
-            }
+    for (int32_t j = 0; j < getAssignmentCount();) {
+        QuickControlAssignmentDoc* entry = getAssignment(j);
+        if (entry->resolve(root)) {
+            ++j;
             continue;
         }
-        Brimvale::String copy(a->path);
-        const bool namesParameter = std::string(copy.text8()).find("/@par:") != std::string::npos;
-        if (!removeUnresolved) return false;
-        if (keepParameterPaths && namesParameter) continue;
-        removeAssignment(j);
+        if (!keepGoing) return false;
+        Brimvale::String path(entry->pathText());
+        const bool namesParameter = std::string(path.text8() != nullptr ? path.text8() : "").find("/@par:") != std::string::npos;
+        if (keepParameterPaths && namesParameter) {
+            ++j;
+            continue;
+        }
+        removeAssignment(j); // the next entry moves into this index
         allKept = false;
     }
     return allKept;
@@ -197,12 +177,13 @@ bool QuickControlAssignmentsDoc::resolveTargets(ILayerDoc* layer, bool removeUnr
 
 QuickControlProcRecord* QuickControlAssignmentsDoc::buildProcessorEntry() const {
     std::vector<QuickControlAssignmentProc*> procs;
-    for (const QuickControlAssignmentDoc* a : assignments_) {
-        auto* proc = new QuickControlAssignmentProc(a->parameterId, a->type, a->min, a->max);
-        proc->clipMin = a->clipMin;
-        proc->clipMax = a->clipMax;
-        proc->curve = a->curve;
-        proc->bypass = a->bypass != 0;
+    for (int32_t j = 0; j < getAssignmentCount(); ++j) {
+        const QuickControlAssignmentDoc& a = *getAssignment(j);
+        auto* proc = new QuickControlAssignmentProc(int32_t(a.parameterId), a.type, a.minValue, a.maxValue);
+        proc->clipMin = a.clipMin;
+        proc->clipMax = a.clipMax;
+        proc->curve = a.curve;
+        proc->bypass = a.bypass;
         procs.push_back(proc);
     }
     if (procs.empty()) return nullptr;

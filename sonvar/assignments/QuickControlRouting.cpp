@@ -7,6 +7,7 @@
 #include "sonvar/assignments/ObjectPaths.h"
 #include "sonvar/assignments/QuickControlAssignmentsDoc.h"
 #include "sonvar/core/Engine.h"
+#include "sonvar/core/IParameterIdMapper.h"
 #include "sonvar/core/LayerProcessor.h"
 #include "sonvar/documents/DocumentEditOwner.h"
 #include "sonvar/documents/DocumentNaming.h"
@@ -53,8 +54,8 @@ bool propagationBlocked(IObjectDoc* doc) {
 /** The entry counts for the document: its parameter is valid, its type id is the document's
     processor class and the document lies in its target. */
 bool appliesTo(const QuickControlAssignmentDoc& entry, IObjectDoc* doc, const Brimvale::FUID& classId) {
-    if (entry.parameterId < 0 || entry.typeId != classId) return false;
-    IObjectDoc* target = entry.target();
+    if (entry.parameterId == kNoParameterId || entry.typeId != classId) return false;
+    IObjectDoc* target = entry.target;
     return target == nullptr || target == doc || (docAs<ILayerDoc>(doc) == nullptr && isAncestor(target, doc));
 }
 
@@ -73,7 +74,7 @@ std::vector<QuickControlAssignmentRef> collectReferences(IObjectDoc* doc, const 
             for (int32_t j = 0; list != nullptr && j < list->getAssignmentCount(); ++j) {
                 const QuickControlAssignmentDoc& entry = *list->getAssignment(j);
                 if (!appliesTo(entry, doc, classId)) continue;
-                const QuickControlAssignmentRef made{layer, q, j, entry.parameterId, entry.target()};
+                const QuickControlAssignmentRef made{layer, q, j, int32_t(entry.parameterId), entry.target};
                 auto same = std::find_if(found.begin(), found.end(),
                                          [&](const QuickControlAssignmentRef& r) { return r.parameterId == made.parameterId; });
                 if (same == found.end())
@@ -213,15 +214,36 @@ int32_t resolveMatrixRowParamId(IObjectDoc*& object, int32_t& id, bool create) {
     return 2;
 }
 
+namespace {
+
+ModuleController* controllerOf(IObjectDoc* doc) {
+    auto* proxy = dynamic_cast<ParameterProxyImp*>(doc);
+    return proxy != nullptr ? proxy->getModuleController() : nullptr;
+}
+
+/** The id the document's controller reads for `id` (a variation's copy, for instance). */
+int32_t mappedParameterId(IObjectDoc* doc, int32_t id) {
+    ModuleController* controller = controllerOf(doc);
+    void* found = nullptr;
+    if (controller == nullptr || controller->findInterface(IParameterIdMapper::iid, &found) != Brimvale::kResultOk ||
+        found == nullptr)
+        return id;
+    auto* mapper = static_cast<IParameterIdMapper*>(found);
+    const int32_t mapped = mapper->mapParameterId(id);
+    mapper->release();
+    return mapped;
+}
+
+} // namespace
+
 double getTargetNormalizedValue(IObjectDoc* doc, int32_t id) {
-    resolveMatrixRowParamId(doc, id, false);
+    if (resolveMatrixRowParamId(doc, id, false) == 0) id = mappedParameterId(doc, id);
     return docParameter(doc, id);
 }
 
 void setTargetNormalizedValue(IObjectDoc* doc, int32_t id, bool undoable, double value) {
     resolveMatrixRowParamId(doc, id, true);
-    auto* proxy = dynamic_cast<ParameterProxyImp*>(doc);
-    ModuleController* controller = proxy != nullptr ? proxy->getModuleController() : nullptr;
+    ModuleController* controller = controllerOf(doc);
     if (controller == nullptr) return;
     if (undoable)
         setDocParameter(doc, id, value);
@@ -235,17 +257,17 @@ bool applyQuickControlValue(ILayerDoc* layer, int32_t index, bool undoable, doub
     for (int32_t j = 0; j < list->getAssignmentCount(); ++j) {
         const QuickControlAssignmentDoc& entry = *list->getAssignment(j);
         const bool pushes = entry.type == QuickControlAssignmentProc::kAbsolute || entry.type == QuickControlAssignmentProc::kSwitch;
-        if (entry.bypass != 0 || !pushes) continue;
-        const double mapped =
-            mapQuickControlValue(entry.type, entry.min, entry.max, entry.clipMin, entry.clipMax, entry.curve, value, 0.0);
-        IObjectDoc* target = entry.target() != nullptr ? entry.target() : static_cast<IObjectDoc*>(layer);
-        if (entry.parameterId < 0) continue;
+        if (entry.bypass || !pushes || entry.parameterId == kNoParameterId) continue;
+        const double mapped = mapQuickControlValue(entry.type, entry.minValue, entry.maxValue, entry.clipMin,
+                                                   entry.clipMax, entry.curve, value, 0.0);
+        IObjectDoc* target = entry.target != nullptr ? entry.target : static_cast<IObjectDoc*>(layer);
+        const auto id = int32_t(entry.parameterId);
         if (entry.typeId == kLayerProcessorClassId) {
-            if (getProcessorClassId(target) == entry.typeId) setTargetNormalizedValue(target, entry.parameterId, undoable, mapped);
+            if (getProcessorClassId(target) == entry.typeId) setTargetNormalizedValue(target, id, undoable, mapped);
             continue;
         }
         walkScope(target, kScopeAssignment, [&](IObjectDoc* doc) {
-            if (getProcessorClassId(doc) == entry.typeId) setTargetNormalizedValue(doc, entry.parameterId, undoable, mapped);
+            if (getProcessorClassId(doc) == entry.typeId) setTargetNormalizedValue(doc, id, undoable, mapped);
             return false;
         });
     }

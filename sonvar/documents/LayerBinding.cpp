@@ -257,7 +257,7 @@ bool LayerDocImp::contextChangedLayer() {
         if (assignments == nullptr) continue;
         for (int32_t j = 0; j < assignments->getAssignmentCount(); ++j) {
             QuickControlAssignmentDoc* a = assignments->getAssignment(j);
-            if (a->target() == nullptr && !a->path.isEmpty()) a->resolve(layer_);
+            if (a->target == nullptr && !a->pathText().isEmpty()) a->resolve(layer_);
         }
     }
     return true;

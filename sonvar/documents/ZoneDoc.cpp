@@ -12,6 +12,7 @@
 #include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/Engine.h"
 #include "sonvar/core/IEditControllerEx.h"
+#include "sonvar/core/ModulationModule.h"
 #include "sonvar/documents/AudioRouting.h"
 #include "sonvar/documents/BusDoc.h"
 #include "sonvar/documents/MidiModuleDoc.h"
@@ -60,11 +61,11 @@ WavetableSetChangedEvent::~WavetableSetChangedEvent() {
 
 // Lifetime
 
-ZoneDoc::ZoneDoc() : matrix_(std::make_unique<ModulationMatrixDoc>()) { matrix_->setParent(self()); }
+ZoneDoc::ZoneDoc() : matrix_(new ModulationMatrixDoc) { matrix_->setParent(self()); }
 
 ZoneDoc::~ZoneDoc() {
     matrix_->setParent(nullptr);
-    matrix_.reset();
+    matrix_->release();
     references_.reset();
     if (wavetableSet_ != nullptr) wavetableSet_->release();
 }
@@ -432,9 +433,19 @@ void ZoneDoc::onMatrixRowModModuleChanged(int32_t row, int32_t number, IKmxModul
     notifyRow(MatrixRowEvent::kModModuleChanged, MatrixRowEvent::kMask, row, number);
 }
 
-void ZoneDoc::linkModulationSource(int32_t, int32_t, IKmxModuleDoc*, int32_t, int32_t) {
-    // The zone processor offers no modulation-source link yet; the rows' sources stay
-    // document links until it does.
+void ZoneDoc::linkModulationSource(int32_t row, int32_t number, IKmxModuleDoc* module, int32_t output,
+                                   int32_t engineIndex) {
+    auto* midi = docOfClass<MidiModuleDoc, IMidiModuleDoc>(module);
+    const int32_t outputInfo = midi != nullptr ? midi->getModulationOutputInfo(output) : 0;
+    const int32_t moduleCount = module != nullptr ? module->getProcessorCount() : 0;
+    routeDocuments(self(), getProcessorCount(), module, moduleCount, engineIndex,
+                   [&](int32_t source, int32_t destination) {
+                       ZoneProcessor* processor = zoneProcessorAt(source);
+                       if (processor == nullptr) return;
+                       ModuleProcessor* moduleProcessor = destination >= 0 ? module->getProcessor(destination) : nullptr;
+                       processor->connectRowModule(row, number, dynamic_cast<ModulationModule*>(moduleProcessor),
+                                                   output, outputInfo);
+                   });
 }
 
 bool ZoneDoc::sendMatrixRow(ZoneProcessor& processor, int32_t row) {
@@ -517,6 +528,11 @@ bool ZoneDoc::restoreAttributes(Brimvale::FAttributes& tree) {
         return false;
     sizeMatrix();
     for (int32_t i = 0; i < getProcessorCount(); ++i) sendRows(i);
+    pendingRowBindings_ = 0;
+    for (int32_t r = 0; r < matrix_->getRowCount(); ++r) {
+        if (!matrix_->isRowEmpty(r)) pendingRowBindings_ += matrix_->getRow(r)->waitingSourceCount();
+    }
+    resolveRowSources();
     IObjectContext* context = getObjectContext(true);
     for (int32_t slot = kAudioDestSlot; slot < kFirstSendSlot + kSendDestCount; ++slot) {
         const std::string key = slot == kAudioDestSlot ? kAudioDestKey : sendKey(slot - kFirstSendSlot);
@@ -546,7 +562,15 @@ bool ZoneDoc::restoreAttributes(Brimvale::FAttributes& tree) {
 bool ZoneDoc::setObjectContext(IObjectContext* context) {
     ObjectDocImp::setObjectContext(context);
     if (getObjectContext(true) != nullptr && references_) references_->resolvePending();
+    resolveRowSources();
     return contextChangedModule();
+}
+
+void ZoneDoc::resolveRowSources() {
+    if (getObjectContext(true) == nullptr) return;
+    for (int32_t r = 0; pendingRowBindings_ > 0 && r < matrix_->getRowCount(); ++r) {
+        if (!matrix_->isRowEmpty(r)) pendingRowBindings_ -= matrix_->getRow(r)->resolveSources();
+    }
 }
 
 // Copy and comparison
@@ -559,7 +583,7 @@ IObjectDoc* ZoneDoc::clone(IObjectDoc* target) {
     copy->keyHi_ = keyHi_;
     copy->velLo_ = velLo_;
     copy->velHi_ = velHi_;
-    matrix_->clone(*copy->matrix_);
+    matrix_->clone(copy->matrix_);
     const bool deferred = deferDestinationOfCopy(getObjectContext(true), copy->self(), audioDest_,
                                                  [copy](IObjectDoc*, IObjectDoc* resolved, int32_t mode) {
                                                      return copy->applyResolvedBus(kAudioDestSlot, resolved, mode);
@@ -586,7 +610,7 @@ IObjectDoc* ZoneDoc::clone(IObjectDoc* target) {
 bool ZoneDoc::isEqual(IObjectDoc* other) {
     ZoneDoc* zone = docOfClass<ZoneDoc, IZoneDoc>(other);
     if (zone == nullptr || !isEqualModule(*zone) || keyLo_ != zone->keyLo_ || keyHi_ != zone->keyHi_ ||
-        velLo_ != zone->velLo_ || velHi_ != zone->velHi_ || !zone->matrix_->isEqual(*matrix_))
+        velLo_ != zone->velLo_ || velHi_ != zone->velHi_ || !zone->matrix_->isEqual(matrix_))
         return false;
     if ((wavetableSet_ == nullptr) != (zone->wavetableSet_ == nullptr)) return false;
     return wavetableSet_ == nullptr || wavetableSet_->isEqual(zone->wavetableSet_);

@@ -68,7 +68,7 @@ public:
     int32_t getVelHi() override { return velHi_; }
     bool setKeyRange(int32_t lo, int32_t hi) override { return setRange(true, lo, hi); }
     bool setVelRange(int32_t lo, int32_t hi) override { return setRange(false, lo, hi); }
-    ModulationMatrixDoc* getModulationMatrix() override { return matrix_.get(); }
+    ModulationMatrixDoc* getModulationMatrix() override { return matrix_; }
     IMidiModuleDoc* getMidiSource() override { return midiSource_; }
     IBusDoc* getAudioDest() override { return audioDest_; }
     bool setMidiSource(IMidiModuleDoc* source) override;
@@ -98,7 +98,8 @@ public:
     void onMatrixRowParamData(int32_t row, int32_t id, Brimvale::IBStream* data);
     void onMatrixRowParamChanged(int32_t row, int32_t id);
     void onMatrixRowModModuleChanged(int32_t row, int32_t number, IKmxModuleDoc* module, int32_t output);
-    /** Pairs the zone's processors with the module's by the routing rule. */
+    /** Pairs the zone's processors with the module's by the routing rule; each zone processor
+        connects the row's source to its partner (none for a module without processors). */
     void linkModulationSource(int32_t row, int32_t number, IKmxModuleDoc* module, int32_t output,
                               int32_t engineIndex);
 
@@ -122,6 +123,8 @@ private:
     /** The rows to the processor of the index (up to the first that cannot go), then their sources. */
     void sendRows(int32_t engineIndex);
     bool buildProcessor(int32_t index, ZoneProcessor& processor);
+    /** With a context: the restored rows bind their waiting sources, while any are left. */
+    void resolveRowSources();
     bool noteLoadStep(bool created);
     int32_t applyResolvedBus(int32_t slot, IObjectDoc* resolved, int32_t mode);
     int32_t applyResolvedSource(IObjectDoc* resolved, int32_t mode);
@@ -133,8 +136,11 @@ private:
     int32_t velHi_ = 127;
     /** Made with the first send to a bus; one reference per entry. */
     std::unique_ptr<IBusDoc*[]> sendDests_;
-    std::unique_ptr<ModulationMatrixDoc> matrix_;
+    /** One reference; its parent is the zone. */
+    ModulationMatrixDoc* matrix_;
     std::unique_ptr<ObjectReferenceResolver> references_;
+    /** Row sources restored unbound and not bound since. */
+    int32_t pendingRowBindings_ = 0;
     IMidiModuleDoc* midiSource_ = nullptr;
     IBusDoc* audioDest_ = nullptr;
     IWavetableSetDoc* wavetableSet_ = nullptr;

@@ -89,6 +89,15 @@ Brimvale::tresult PhrasorController::setNormalizedValueAt(int32_t id, uint32_t f
     return ModuleController::setNormalizedValueAt(id, flags, value);
 }
 
+Brimvale::tresult PhrasorController::findInterface(const Brimvale::FUID& asked, void** obj) {
+    if (asked == IParameterIdMapper::iid) {
+        retain();
+        *obj = static_cast<IParameterIdMapper*>(this);
+        return Brimvale::kResultOk;
+    }
+    return ModuleController::findInterface(asked, obj);
+}
+
 int32_t PhrasorController::mapParameterId(int32_t id) {
     if (!isMappedParameter(id)) return id;
     const int32_t variation = int32_t(std::lround(normalizedToPlain(PhrasorAlgo::kVariationId,

@@ -99,6 +99,10 @@ public:
 
     void setRowParameter(int32_t row, int32_t id, double value) override;
     void setRowParameterData(int32_t row, int32_t id, Brimvale::IBStream* stream) override;
+    void connectRowModule(int32_t row, int32_t source, ModulationModule* module, int32_t output,
+                          int32_t outputInfo) override {
+        matrix_.connectModule(row, source, module, output, outputInfo != 0);
+    }
 
     int32_t getVoiceProcessorSize() const override;
     VoiceProcessor* createVoiceProcessor(void* memory, Voice& voice, const VoiceStartInfo& record) override;

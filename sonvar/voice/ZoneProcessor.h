@@ -19,6 +19,7 @@ namespace Sonvar {
 
 class BusProcessor;
 class EventList;
+class ModulationModule;
 class VoiceManager;
 class VoiceProcessor;
 class ZoneManager;
@@ -116,6 +117,10 @@ public:
     /** Row parameters of the zone kind; the base keeps nothing. */
     virtual void setRowParameter(int32_t /*row*/, int32_t /*id*/, double /*value*/) {}
     virtual void setRowParameterData(int32_t /*row*/, int32_t /*id*/, Brimvale::IBStream* /*stream*/) {}
+    /** Control side. Source 1 or 2 of a row reads output `output` of `module` (null: none);
+        `outputInfo` is the module's answer for that output (non-zero: bipolar). */
+    virtual void connectRowModule(int32_t /*row*/, int32_t /*source*/, ModulationModule* /*module*/,
+                                  int32_t /*output*/, int32_t /*outputInfo*/) {}
 
     // Audio thread.
 

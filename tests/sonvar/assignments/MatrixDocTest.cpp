@@ -9,6 +9,14 @@
 #include "sonvar/assignments/ModulationMatrixRowController.h"
 #include "sonvar/assignments/ModulationMatrixRowDoc.h"
 #include "sonvar/assignments/ObjectPaths.h"
+#include "sonvar/core/ComponentLayout.h"
+#include "sonvar/core/MidiModuleProcessor.h"
+#include "sonvar/core/ModulationModule.h"
+#include "sonvar/core/UnitInformer.h"
+#include "sonvar/documents/DocumentRelay.h"
+#include "sonvar/documents/PendingControllerUpdate.h"
+#include "sonvar/voice/IMidiControllerEx.h"
+#include "sonvar/voice/ModulationMatrix.h"
 #include "sonvar/documents/DocumentEditOwner.h"
 #include "sonvar/documents/MidiModuleDoc.h"
 #include "sonvar/documents/UndoContext.h"
@@ -44,6 +52,54 @@ Brimvale::FMemoryStream* infoData(const std::string& text, size_t units) {
 }
 
 void setDepth(ModulationMatrixRowDoc& row, double value) { row.getModuleController()->setNormalizedValue(kDepth, value); }
+
+/** A zone processor that keeps the module links it is given. */
+class LinkingZoneProcessor final : public Sonvar::ZoneProcessor {
+public:
+    struct Link {
+        int32_t row;
+        int32_t source;
+        Sonvar::ModulationModule* module;
+        int32_t output;
+        int32_t outputInfo;
+    };
+    void connectRowModule(int32_t row, int32_t source, Sonvar::ModulationModule* module, int32_t output,
+                          int32_t outputInfo) override {
+        links.push_back({row, source, module, output, outputInfo});
+    }
+    std::vector<Link> links;
+};
+
+/** A MIDI module processor with two modulation outputs. */
+class ModulatingProcessor final : public Sonvar::MidiModuleProcessor, public Sonvar::ModulationModule {
+public:
+    ModulatingProcessor() : ModulationModule(2, 1) {}
+};
+
+/** Output 1 is bipolar (answer 1), output 0 is not. */
+class TwoOutputsController final : public Sonvar::ModuleController, public Sonvar::IMidiControllerEx {
+public:
+    TwoOutputsController(const Brimvale::FUID& classId, const std::vector<Sonvar::ParameterDef>& table)
+        : ModuleController(classId, int32_t(table.size()), table.data(), nullptr) {}
+    Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override {
+        if (asked != IMidiControllerEx::iid) return ModuleController::findInterface(asked, obj);
+        retain();
+        *obj = static_cast<IMidiControllerEx*>(this);
+        return Brimvale::kResultOk;
+    }
+    BRIMVALE_REFCOUNT_METHODS(ModuleController)
+    int32_t getModulationOutputCount() override { return 2; }
+    int32_t getModulationOutputName(int32_t, char16_t*, int32_t) override { return -1; }
+    int32_t getModulationOutputInfo(int32_t index) override { return index == 1 ? 1 : 0; }
+};
+
+/** An edit host that offers an update batch and no undo. */
+struct BatchContext final : Sonvar::ObjectContext, Sonvar::IEditHost {
+    Sonvar::IEditHost* getEditHost() override { return this; }
+    Sonvar::SelectiveExecuterStack* getUndoContext() override { return nullptr; }
+    Sonvar::ControllerUpdateBatch* getControllerUpdateBatch() override { return &batch; }
+    Sonvar::ControllerUpdateBatch batch;
+};
 
 /** A layer with two MIDI modules of known UIDs and a zone whose matrix has `rows` entries. */
 struct MatrixFixture : SonvarTesting::ModuleDocFixture {
@@ -92,6 +148,9 @@ TEST_F(MatrixFixture, EmptyEntriesAnswerTheSharedDefaultRowUntilFilled) {
     EXPECT_FALSE(matrix->isRowEmpty(1));
     EXPECT_EQ(matrix->getRow(1), row);
     EXPECT_EQ(matrix->indexOfRow(row), 1);
+    EXPECT_EQ(row->getParent(), matrix->self());
+    EXPECT_EQ(matrix->getParent(), zone->self());
+    EXPECT_EQ(Sonvar::docAs<Sonvar::IModulationMatrixDoc>(matrix->self()), matrix);
     for (int32_t outside : {-1, 3}) {
         EXPECT_EQ(matrix->getRow(outside), nullptr) << outside;
         EXPECT_EQ(matrix->getOrCreateRow(outside), nullptr) << outside;
@@ -174,12 +233,12 @@ TEST_F(MatrixFixture, RowsAreStoredWithGapsAndRestored) {
     EXPECT_STREQ(rows->getAttributeAt(0)->name(), "0");
     EXPECT_STREQ(rows->getAttributeAt(1)->name(), "2");
 
-    ModulationMatrixDoc restored;
-    ASSERT_TRUE(restored.restoreAttributes(*tree.p));
-    ASSERT_EQ(restored.getRowCount(), 3);
-    EXPECT_TRUE(restored.isRowEmpty(1));
-    EXPECT_NEAR(restored.getRow(2)->normalizedValue(kDepth), 0.1, 1e-6);
-    EXPECT_TRUE(restored.isEqual(*matrix));
+    Ref<ModulationMatrixDoc> restored(new ModulationMatrixDoc);
+    ASSERT_TRUE(restored->restoreAttributes(*tree.p));
+    ASSERT_EQ(restored->getRowCount(), 3);
+    EXPECT_TRUE(restored->isRowEmpty(1));
+    EXPECT_NEAR(restored->getRow(2)->normalizedValue(kDepth), 0.1, 1e-6);
+    EXPECT_TRUE(restored->isEqual(matrix));
 }
 
 TEST_F(MatrixFixture, RestoreStopsAtANonNumberKeyDropsDefaultRowsAndRefusesFarKeys) {
@@ -207,41 +266,48 @@ TEST_F(MatrixFixture, RestoreStopsAtANonNumberKeyDropsDefaultRowsAndRefusesFarKe
             rows->addAttributes(key.c_str(), entry);
         }
         tree->setObject("rows", rows, Brimvale::FAttributes::kOwned);
-        ModulationMatrixDoc restored;
-        EXPECT_EQ(restored.restoreAttributes(*tree.p), c.restores) << c.keys[0];
-        EXPECT_EQ(restored.getRowCount(), c.count) << c.keys[0];
-        EXPECT_FALSE(restored.isRowEmpty(c.count - 1) && c.restores) << c.keys[0];
+        Ref<ModulationMatrixDoc> restored(new ModulationMatrixDoc);
+        EXPECT_EQ(restored->restoreAttributes(*tree.p), c.restores) << c.keys[0];
+        EXPECT_EQ(restored->getRowCount(), c.count) << c.keys[0];
+        EXPECT_FALSE(restored->isRowEmpty(c.count - 1) && c.restores) << c.keys[0];
     }
 
     // A stored row whose values are all at their defaults comes back as an empty entry.
-    ModulationMatrixDoc twoRows;
-    twoRows.ensureRowCount(2);
-    twoRows.getOrCreateRow(0);
-    setDepth(*twoRows.getOrCreateRow(1), 0.3);
+    Ref<ModulationMatrixDoc> twoRows(new ModulationMatrixDoc);
+    twoRows->ensureRowCount(2);
+    twoRows->getOrCreateRow(0);
+    setDepth(*twoRows->getOrCreateRow(1), 0.3);
     Ref<Brimvale::FAttributes> tree(new Brimvale::FAttributes);
-    ASSERT_TRUE(twoRows.storeAttributes(*tree.p));
-    ModulationMatrixDoc restored;
-    ASSERT_TRUE(restored.restoreAttributes(*tree.p));
-    EXPECT_TRUE(restored.isRowEmpty(0));
-    EXPECT_FALSE(restored.isRowEmpty(1));
+    ASSERT_TRUE(twoRows->storeAttributes(*tree.p));
+    Ref<ModulationMatrixDoc> restored(new ModulationMatrixDoc);
+    ASSERT_TRUE(restored->restoreAttributes(*tree.p));
+    EXPECT_TRUE(restored->isRowEmpty(0));
+    EXPECT_FALSE(restored->isRowEmpty(1));
 }
 
 TEST_F(MatrixFixture, CopiesEqualTheOriginalAndEmptyEntriesEqualDefaultRows) {
     build(Road::kDirect, 3);
     setDepth(*rowAt(0), 0.25);
-    ModulationMatrixDoc other;
-    other.ensureRowCount(3);
-    setDepth(*other.getOrCreateRow(0), 0.25);
-    other.getOrCreateRow(2);
-    EXPECT_TRUE(matrix->isEqual(other)) << "a row at its defaults equals an empty entry";
-    setDepth(*other.getRow(2), 0.75);
-    EXPECT_FALSE(matrix->isEqual(other));
+    Ref<ModulationMatrixDoc> other(new ModulationMatrixDoc);
+    other->ensureRowCount(3);
+    setDepth(*other->getOrCreateRow(0), 0.25);
+    other->getOrCreateRow(2);
+    EXPECT_TRUE(matrix->isEqual(other.p)) << "a row at its defaults equals an empty entry";
+    setDepth(*other->getRow(2), 0.75);
+    EXPECT_FALSE(matrix->isEqual(other.p));
 
-    ModulationMatrixDoc copy;
-    matrix->clone(copy);
-    EXPECT_TRUE(copy.isEqual(*matrix));
-    EXPECT_TRUE(copy.isRowEmpty(1));
-    EXPECT_NE(copy.getRow(0), matrix->getRow(0));
+    Ref<ModulationMatrixDoc> copy(new ModulationMatrixDoc);
+    ASSERT_EQ(matrix->clone(copy.p), copy->self());
+    EXPECT_TRUE(copy->isEqual(matrix));
+    EXPECT_TRUE(copy->isRowEmpty(1));
+    EXPECT_NE(copy->getRow(0), matrix->getRow(0));
+
+    Ref<Sonvar::IObjectDoc> fresh(matrix->clone(nullptr));
+    ASSERT_NE(fresh.p, nullptr);
+    EXPECT_TRUE(fresh->isEqual(matrix));
+    Ref<Sonvar::ObjectDoc> plain(new Sonvar::ObjectDoc);
+    EXPECT_EQ(matrix->clone(plain.p), nullptr) << "no copy into another kind";
+    EXPECT_FALSE(matrix->isEqual(plain.p));
 }
 
 // Rows and their modules
@@ -360,6 +426,29 @@ TEST_F(MatrixFixture, PathsAreStoredUnderTheirOwnKeysAndResolvedLater) {
     EXPECT_FALSE(restored->getSourcePath(1).isEmpty());
 }
 
+TEST_F(MatrixFixture, ARestoredZoneBindsItsRowsToTheLayersModules) {
+    build(Road::kDirect, 3);
+    setDepth(*rowAt(0), 0.3);
+    rowAt(0)->setSource(1, modules[0], 2, false);
+    Sonvar::DocumentEditOwner owner(rowAt(2)->self());
+    rowAt(2)->setParamPlain(&owner, 0x20001, 0, kModuleSource);
+    rowAt(2)->setSource(2, modules[1], 4, true);
+    Ref<Brimvale::FAttributes> tree(new Brimvale::FAttributes);
+    ASSERT_TRUE(zone->storeAttributes(*tree.p));
+
+    ZoneDoc* copy = SonvarTesting::newZone("Copy");
+    layer->_insertZone(layer, 1, copy);
+    copy->release();
+    ASSERT_TRUE(copy->restoreAttributes(*tree.p));
+    ModulationMatrixDoc* restored = copy->getModulationMatrix();
+    ASSERT_FALSE(restored->isRowEmpty(0));
+    ASSERT_FALSE(restored->isRowEmpty(2));
+    EXPECT_EQ(restored->getRow(0)->getSource(1), static_cast<Sonvar::IModulationSource*>(modules[0])) << "from its path";
+    EXPECT_EQ(restored->getRow(2)->getSource(2), static_cast<Sonvar::IModulationSource*>(modules[1])) << "from its Info";
+    EXPECT_EQ(restored->getRow(2)->getSourceOutput(2), 4);
+    EXPECT_EQ(restored->getRow(0)->waitingSourceCount(), 0);
+}
+
 TEST_F(MatrixFixture, ACloneIsBoundToTheCopiedModules) {
     build(Road::kDirect, 1);
     rowAt(0)->setSource(1, modules[0], 2, false);
@@ -410,6 +499,106 @@ TEST_F(MatrixFixture, ARowSetThroughItsObjectPathReachesEveryZoneProcessor) {
     zone->removeObserver(&log);
 }
 
+
+// Row changes and the zone
+
+TEST_F(MatrixFixture, RowValueChangesReachTheRowsObserversAndNotificationsOnlyTheZone) {
+    build(Road::kDirect, 3);
+    ModulationMatrixRowDoc* row = rowAt(2);
+    SonvarTesting::EventLog zoneLog;
+    SonvarTesting::EventLog rowLog;
+    zone->addObserver(&zoneLog);
+    row->addObserver(&rowLog);
+    setDepth(*row, 0.4);
+    EXPECT_EQ(rowLog.of(Sonvar::ParamChangedEvent::kKind).size(), 1u);
+    EXPECT_EQ(zoneLog.of(Sonvar::MatrixRowEvent::kParamChanged).size(), 1u);
+
+    struct Case {
+        int32_t id;
+        uint64_t mask;
+    };
+    for (const Case& c : {Case{kDepth, 0x200}, Case{kSource1, 0x8000200}}) {
+        zoneLog.entries.clear();
+        rowLog.entries.clear();
+        row->notifyParameterChanged(c.id, 0);
+        ASSERT_EQ(zoneLog.entries.size(), 1u) << c.id;
+        EXPECT_EQ(zoneLog.entries[0].kind, Sonvar::MatrixRowEvent::kParamChanged) << c.id;
+        EXPECT_EQ(zoneLog.entries[0].mask, c.mask) << c.id;
+        EXPECT_TRUE(rowLog.entries.empty()) << "the row sends nothing of its own";
+    }
+    row->removeObserver(&rowLog);
+    zone->removeObserver(&zoneLog);
+}
+
+TEST_F(MatrixFixture, RowChangesWaitInTheOpenUpdateBatchOfTheZonesContext) {
+    build(Road::kDirect, 1);
+    Ref<BatchContext> context(new BatchContext);
+    context->setEngine(engine);
+    zone->setObjectContext(context.p);
+    ASSERT_TRUE(zone->createProcessor(0));
+    auto* processor = static_cast<SonvarTesting::RecordingZoneProcessor*>(zone->zoneProcessorAt(0));
+    ModulationMatrixRowDoc* row = rowAt(0);
+    SonvarTesting::EventLog log;
+    zone->addObserver(&log);
+
+    context->batch.openDepth = 1;
+    setDepth(*row, 0.5);
+    EXPECT_TRUE(row->getModuleController()->pendingUpdate().queued);
+    EXPECT_TRUE(processor->changes.empty());
+    EXPECT_TRUE(log.entries.empty());
+
+    context->batch.openDepth = 0;
+    setDepth(*row, 0.6);
+    ASSERT_EQ(processor->changes.size(), 1u) << "without an open batch the change goes straight on";
+    EXPECT_EQ(processor->changes[0].id, 0x100A0002);
+    zone->removeObserver(&log);
+    zone->setObjectContext(nullptr);
+}
+
+TEST_F(MatrixFixture, ABoundModuleIsLinkedToTheZoneProcessorsByTheRoutingRule) {
+    zoneFactory->makeProcessor = [] { return new LinkingZoneProcessor; };
+    factory->makeProcessor = [] { return new ModulatingProcessor; };
+    factory->makeController = [](const Brimvale::FUID& id, const std::vector<Sonvar::ParameterDef>& table) {
+        return static_cast<Sonvar::ModuleController*>(new TwoOutputsController(id, table));
+    };
+    build(Road::kDirect, 2);
+    auto* module = new Sonvar::MidiModuleDoc;
+    ASSERT_TRUE(module->createModule(SonvarTesting::kTestModuleClassId, SonvarTesting::kTestModuleControllerClassId));
+    layer->_insertMidiModule(2, module);
+    module->release();
+    for (int32_t i = 0; i < 2; ++i) ASSERT_TRUE(module->createProcessor(i)) << i;
+    ASSERT_TRUE(zone->createProcessor(0));
+    auto links = [&](int32_t i) -> std::vector<LinkingZoneProcessor::Link>& {
+        return static_cast<LinkingZoneProcessor*>(zone->zoneProcessorAt(i))->links;
+    };
+    auto moduleOf = [&](int32_t i) { return dynamic_cast<Sonvar::ModulationModule*>(module->getProcessor(i)); };
+
+    struct Case {
+        int32_t output;
+        int32_t outputInfo;
+    };
+    for (const Case& c : {Case{1, 1}, Case{0, 0}}) {
+        rowAt(1)->setSource(2, module, c.output, false);
+        ASSERT_FALSE(links(0).empty());
+        const LinkingZoneProcessor::Link& link = links(0).back();
+        EXPECT_EQ(link.row, 1);
+        EXPECT_EQ(link.source, 2);
+        EXPECT_EQ(link.module, moduleOf(0)) << "processor i of the zone gets processor i of the module";
+        EXPECT_EQ(link.output, c.output);
+        EXPECT_EQ(link.outputInfo, c.outputInfo);
+    }
+
+    ASSERT_TRUE(zone->createProcessor(1));
+    ASSERT_FALSE(links(1).empty()) << "a new zone processor gets the rows' modules";
+    EXPECT_EQ(links(1).back().module, moduleOf(1));
+
+    rowAt(1)->setSource(2, nullptr, 0, false);
+    for (int32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(links(i).back().module, nullptr) << i;
+        EXPECT_EQ(links(i).back().source, 2) << i;
+    }
+}
+
 // Row controller
 
 TEST_F(MatrixFixture, RowControllersShareEqualValuesAndWriteOnlyTheirOwnGroups) {
@@ -430,6 +619,15 @@ TEST_F(MatrixFixture, RowControllersShareEqualValuesAndWriteOnlyTheirOwnGroups) 
     for (int32_t slot = 0; slot < slots; ++slot)
         shared += b->getModuleController()->blockAt(slot) == reference->blockAt(slot) ? 1 : 0;
     EXPECT_EQ(shared, 2) << "both source groups are at their defaults";
+
+    // The unit information is the layout's.
+    void* found = nullptr;
+    ASSERT_EQ(a->getModuleController()->findInterface(Brimvale::Kmx::IUnitInfo::iid, &found), 0);
+    auto* units = static_cast<Brimvale::Kmx::IUnitInfo*>(found);
+    EXPECT_EQ(units->unitCount(), int32_t(Sonvar::ModulationMatrixRow::layout().units().size()));
+    units->release();
+    ASSERT_EQ(a->getModuleController()->findInterface(Sonvar::IUnitInfoEx::iid, &found), 0);
+    static_cast<Sonvar::IUnitInfoEx*>(found)->release();
 }
 
 } // namespace

@@ -123,7 +123,8 @@ TEST_F(PathsFixture, ReadingFormsAndTheirFailures) {
         {tree.zone0, "@matrix/@row:3", false, tree.row, 0},
         {tree.zone0, "@matrix/@row:4", false, nullptr, 0},
         {tree.zone0, "@row:3", false, nullptr, 0},
-        {tree.zone0, "@matrix", false, nullptr, 0},
+        {tree.zone0, "@matrix", false, tree.zone0->getModulationMatrix(), 0},
+        {tree.zone0, "@matrix/@matrix", false, nullptr, 0},
         {tree.plug, "@inst", false, nullptr, 0},
         {tree.instance, "@plug", false, nullptr, 0},
         {tree.instance, "junk", false, nullptr, 0},
@@ -219,7 +220,10 @@ TEST_F(PathsFixture, ScopeWalksVisitInScopeOrder) {
     EXPECT_EQ(names(tree.instance->getBank(), 0), "Bank," + std::string("P0,P1"));
     EXPECT_EQ(names(tree.p0, Sonvar::kScopeZones), "P0,Zone,Zone");
     EXPECT_EQ(names(tree.p0, Sonvar::kScopeBuses), "P0,Bus");
-    EXPECT_EQ(names(tree.zone0, Sonvar::kScopeMatrix | Sonvar::kScopeMatrixRows), "Zone,");
+    tree.zone0->getModulationMatrix()->setName(Brimvale::String("M"));
+    EXPECT_EQ(names(tree.zone0, Sonvar::kScopeMatrix | Sonvar::kScopeMatrixRows), "Zone,M,") << "the matrix, then its row";
+    EXPECT_EQ(names(tree.zone0, Sonvar::kScopeMatrix), "Zone,M");
+    EXPECT_EQ(names(tree.zone0->getModulationMatrix(), Sonvar::kScopeMatrixRows), "M,");
     EXPECT_EQ(Sonvar::findFirstInScope(tree.instance->getBank(), SonvarTesting::kTestZoneClassId, Sonvar::kScopeAssignment),
               tree.inner);
     EXPECT_EQ(Sonvar::findFirstInScope(tree.p1, SonvarTesting::kTestEffectClassId, Sonvar::kScopeAssignment), nullptr);

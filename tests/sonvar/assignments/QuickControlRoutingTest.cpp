@@ -10,6 +10,7 @@
 #include "sonvar/assignments/QuickControlAssignmentsDoc.h"
 #include "sonvar/assignments/QuickControlRouting.h"
 #include "sonvar/assignments/QuickControlSync.h"
+#include "sonvar/core/IParameterIdMapper.h"
 #include "sonvar/core/LayerProcessor.h"
 #include "sonvar/documents/DocumentEditOwner.h"
 #include "sonvar/documents/ProgramDoc.h"
@@ -110,7 +111,7 @@ struct RoutingFixture : SonvarTesting::ModuleDocFixture {
 
 TEST_F(RoutingFixture, AHostMovedQuickControlMovesAnAbsolutelyAssignedZoneParameter) {
     QuickControlAssignmentDoc* a = assign(program, 0, zones[1]);
-    a->min = 0.25;
+    a->minValue = 0.25;
     EXPECT_EQ(sinksOf(0), nullptr) << "the other zone is not in the target";
     ASSERT_NE(sinksOf(1), nullptr);
     ASSERT_EQ(sinksOf(1)->size(), 1u);
@@ -190,7 +191,7 @@ TEST_F(RoutingFixture, OnlyAbsoluteAndSwitchAssignmentsPushDocumentValues) {
     QuickControlAssignmentDoc* bypassed = assign(program, 5, zones[0]);
     bypassed->bypass = 1;
     QuickControlAssignmentDoc* absolute = assign(program, 5, zones[1]);
-    absolute->max = 0.8;
+    absolute->maxValue = 0.8;
     ASSERT_TRUE(Sonvar::applyQuickControlValue(program, 5, false, 1.0));
     EXPECT_DOUBLE_EQ(Sonvar::docParameter(zones[0], kFloatId), 0.5);
     EXPECT_DOUBLE_EQ(Sonvar::docParameter(zones[1], kFloatId), 0.8);
@@ -202,16 +203,22 @@ TEST_F(RoutingFixture, AnAssignmentOfTheLayersOwnParameterKeepsNoTargetAndSaysSo
     a->setPath(Brimvale::String("@id:20001"));
     Sonvar::QuickControlAssignmentsDoc* list = program->getQuickControlAssignments(6);
     list->addAssignment(a);
-    SonvarTesting::EventLog log;
-    list->addObserver(&log);
+    SonvarTesting::EventLog own;
+    SonvarTesting::EventLog relayed;
+    a->addObserver(&own);
+    list->addObserver(&relayed);
     EXPECT_TRUE(list->resolveTargets(program, true, true));
-    EXPECT_EQ(a->target(), nullptr);
-    EXPECT_EQ(a->parameterId, kQuickControl1);
-    ASSERT_EQ(log.entries.size(), 1u);
-    EXPECT_EQ(log.entries[0].kind, Sonvar::QuickControlModuleParamChangedEvent::kKind);
-    EXPECT_NE(log.entries[0].kind, Sonvar::ParamChangedEvent::kKind);
-    EXPECT_EQ(log.entries[0].mask, 0x800u);
-    list->removeObserver(&log);
+    EXPECT_EQ(a->target, nullptr) << "no reference to the owning layer";
+    EXPECT_EQ(a->parameterId, uint32_t(kQuickControl1));
+    ASSERT_EQ(own.entries.size(), 1u);
+    EXPECT_EQ(own.entries[0].kind, Sonvar::QuickControlModuleParamChangedEvent::kKind);
+    EXPECT_NE(own.entries[0].kind, Sonvar::ParamChangedEvent::kKind);
+    EXPECT_EQ(own.entries[0].mask, 0x800u);
+    ASSERT_EQ(relayed.entries.size(), 1u) << "the list passes the event on as its child's";
+    EXPECT_EQ(relayed.entries[0].kind, Brimvale::SubjectEvent::kChildChanged);
+    EXPECT_EQ(relayed.entries[0].previous, static_cast<void*>(a->self()));
+    a->removeObserver(&own);
+    list->removeObserver(&relayed);
 }
 
 TEST_F(RoutingFixture, MatrixRowIdsReachTheirRow) {
@@ -233,6 +240,39 @@ TEST_F(RoutingFixture, MatrixRowIdsReachTheirRow) {
     Sonvar::setTargetNormalizedValue(zones[0], kRowDepth, false, 0.75);
     ASSERT_FALSE(matrix->isRowEmpty(1));
     EXPECT_NEAR(Sonvar::getTargetNormalizedValue(zones[0], kRowDepth), 0.75, 1e-9);
+}
+
+/** Reads parameter 2 in place of the float parameter. */
+class MappingController final : public Sonvar::ModuleController, public Sonvar::IParameterIdMapper {
+public:
+    MappingController(const Brimvale::FUID& classId, const std::vector<Sonvar::ParameterDef>& table)
+        : ModuleController(classId, int32_t(table.size()), table.data(), nullptr) {}
+    Brimvale::tresult findInterface(const Brimvale::FUID& asked, void** obj) override {
+        if (asked != IParameterIdMapper::iid) return ModuleController::findInterface(asked, obj);
+        retain();
+        *obj = static_cast<IParameterIdMapper*>(this);
+        return Brimvale::kResultOk;
+    }
+    BRIMVALE_REFCOUNT_METHODS(ModuleController)
+    int32_t mapParameterId(int32_t id) override { return id == kFloatId ? 2 : id; }
+};
+
+using MappedTargetTest = SonvarTesting::ModuleDocFixture;
+
+TEST_F(MappedTargetTest, TargetValuesAreReadThroughTheControllersIdMapping) {
+    zoneFactory->makeController = [](const Brimvale::FUID& id, const std::vector<Sonvar::ParameterDef>& table) {
+        return static_cast<Sonvar::ModuleController*>(new MappingController(id, table));
+    };
+    Ref<ZoneDoc> zone(SonvarTesting::newZone("Mapped"));
+    zone->getModuleController()->setNormalizedValue(2, 1.0);
+    EXPECT_DOUBLE_EQ(Sonvar::getTargetNormalizedValue(zone.p, kFloatId), 1.0);
+    EXPECT_DOUBLE_EQ(Sonvar::docParameter(zone.p, kFloatId), 0.5) << "the document's own value is another";
+
+    zone->getModulationMatrix()->ensureRowCount(1);
+    constexpr int32_t kRowDepth = 0x10000000 | 0xA0002;
+    EXPECT_DOUBLE_EQ(Sonvar::getTargetNormalizedValue(zone.p, kRowDepth),
+                     Sonvar::ModulationMatrixDoc::defaultRow()->normalizedValue(0xA0002))
+        << "a row id is read from its row";
 }
 
 TEST_F(RoutingFixture, SinksRebuiltWhileTheAudioSideAppliesThemStayConsistent) {

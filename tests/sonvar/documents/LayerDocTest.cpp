@@ -34,7 +34,7 @@ struct LayerDocTest : SonvarTesting::ModuleDocFixture {
     static QuickControlAssignmentDoc* assign(ILayerDoc& layer, int32_t index, Sonvar::IObjectDoc* target, int32_t id) {
         auto* assignment = new QuickControlAssignmentDoc;
         assignment->setTarget(target, id);
-        assignment->min = 0.25;
+        assignment->minValue = 0.25;
         layer.getQuickControlAssignments(index)->addAssignment(assignment);
         return assignment;
     }
@@ -125,14 +125,14 @@ TEST_F(LayerDocTest, QuickControlsAreStoredOnlyWhenAssignedAndClonesPointIntoThe
     ASSERT_TRUE(restored->restoreAttributes(*tree));
     QuickControlAssignmentDoc* back = restored->getQuickControlAssignments(3)->getAssignment(0);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->target(), static_cast<Sonvar::IObjectDoc*>(restored->getSubLayer(0)->getZone(1)));
-    EXPECT_EQ(back->resolvedIndex(), 0x1F);
-    EXPECT_EQ(back->min, 0.25);
+    EXPECT_EQ(back->target, static_cast<Sonvar::IObjectDoc*>(restored->getSubLayer(0)->getZone(1)));
+    EXPECT_EQ(back->parameterId, 0x1Fu);
+    EXPECT_EQ(back->minValue, 0.25);
 
     Ref<LayerDoc> copy(static_cast<LayerDoc*>(layer->clone(nullptr)));
     QuickControlAssignmentDoc* copied = copy->getQuickControlAssignments(3)->getAssignment(0);
     ASSERT_NE(copied, nullptr);
-    EXPECT_EQ(copied->target(), static_cast<Sonvar::IObjectDoc*>(copy->getSubLayer(0)->getZone(1)));
+    EXPECT_EQ(copied->target, static_cast<Sonvar::IObjectDoc*>(copy->getSubLayer(0)->getZone(1)));
     EXPECT_TRUE(copy->isEqual(layer.p));
     layer->dispose();
     restored->dispose();
@@ -295,7 +295,7 @@ TEST_F(LayerBindingTest, QuickControlPushesReachEveryProcessor) {
     Ref<ProgramDoc> program(realisedProgram(2));
     QuickControlAssignmentDoc* a = assign(*program, 0, program->getSubLayer(0)->getZone(0), 0x1F);
     program->updateQuickControl(0, -1, 0);
-    a->min = 0.75;
+    a->minValue = 0.75;
     program->updateQuickControl(0, 0, 7);
     const auto minAt = [&](int32_t n) {
         return program->layerProcessorAt(n)->getQuickControl(0)->assignments()->assignments()[0]->min;
