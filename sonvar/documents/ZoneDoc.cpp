@@ -559,8 +559,7 @@ bool ZoneDoc::restoreAttributes(Brimvale::FAttributes& tree) {
     return true;
 }
 
-bool ZoneDoc::setObjectContext(IObjectContext* context) {
-    ObjectDocImp::setObjectContext(context);
+bool ZoneDoc::contextChanged() {
     if (getObjectContext(true) != nullptr && references_) references_->resolvePending();
     resolveRowSources();
     return contextChangedModule();

@@ -48,7 +48,8 @@ public:
     bool isEqual(IObjectDoc* other) override;
     bool storeAttributes(Brimvale::FAttributes& tree) override;
     bool restoreAttributes(Brimvale::FAttributes& tree) override;
-    bool setObjectContext(IObjectContext* context) override;
+    /** Resolves the links and row sources waiting for a context, then the module's steps. */
+    bool contextChanged() override;
     void setRemoved(bool removed) override;
     void dispose() override;
     /** Sizes the matrix to the new controller's row count. */
