@@ -207,13 +207,14 @@ template <class States> struct LadderLanes {
     }
 };
 
-/** One ladder sample of every channel; answers the output of the last stage (0 below 4 stages).
+/** One ladder sample of every channel from its input times the input gain; answers the
+    output of the last stage (0 below 4 stages).
     Only the first sample of a call is `Excited`: adding a zero excitation would change no bit,
     since the clip term is never -0, so the others leave the add off the feedback's path. */
 template <int32_t Stages, bool Clip, bool Excited, class States, class T = typename States::T,
           class C = typename States::C>
-[[gnu::always_inline]] inline T ladderSample(const LadderCoefficients<C>& r, C inputGain, C energyFloor,
-                                             LadderLanes<States>& ch, T x, C excitation) {
+[[gnu::always_inline]] inline T ladderSample(const LadderCoefficients<C>& r, C energyFloor, LadderLanes<States>& ch,
+                                             T gainedInput, C excitation) {
     const T taps = r.tap0 * ch.s0 + r.tap1 * ch.s1 + r.tap2 * ch.s2;
     T u;
     if constexpr (Clip) {
@@ -221,9 +222,9 @@ template <int32_t Stages, bool Clip, bool Excited, class States, class T = typen
         T clipped = absOf(fb + kFeedbackClip) - absOf(fb - kFeedbackClip);
         if constexpr (Excited) clipped = excitation + clipped;
         ch.energy = kEnergyKeep * ch.energy + kEnergyTake * (energyFloor + clipped * clipped);
-        u = r.inputComp * (inputGain * x) + clipped;
+        u = r.inputComp * gainedInput + clipped;
     } else {
-        u = r.inputComp * (inputGain * x) + kPlainFeedback * taps;
+        u = r.inputComp * gainedInput + kPlainFeedback * taps;
     }
     const C g = r.gain;
     const C p = r.pole;
@@ -339,20 +340,35 @@ template <bool Hard, class States> struct DriveStage {
         if constexpr (kFramesPerPack == 1) pack = v;
         else pack[j] = v;
     }
-    /** The DC blocker and low-pass of the first `count` frames of a pack of ladder outputs. */
-    template <int32_t Count = kFramesPerPack> [[gnu::always_inline]] Filtered filter(FloatLanes y) {
-        Filtered f{};
+    /** Each frame's previous value: the one before the pack, then the pack's own. */
+    [[gnu::always_inline]] static FloatLanes shiftedIn(FloatLanes pack, T before) {
+        if constexpr (kFramesPerPack == 1) return before;
+        else return FloatLanes{before, pack[0], pack[1], pack[2]};
+    }
+    /** The recurrence v = input + v x pole over the first `Count` frames of a pack. */
+    template <int32_t Count> [[gnu::always_inline]] static FloatLanes recurrence(FloatLanes input, C pole, T& v) {
+        FloatLanes out{};
 #pragma GCC unroll 4
         for (int32_t j = 0; j < Count; ++j) {
-            driveFilters<States>(settings, lanes, frameOf(y, j));
-            setFrame(f.blocked, j, lanes.blocked);
-            setFrame(f.lowPassed, j, lanes.lowPassed);
+            v = frameOf(input, j) + v * pole;
+            setFrame(out, j, v);
         }
-        return f;
+        return out;
     }
-    /** The rest of the first `count` frames of a filtered pack, with the output gain, into `x`. */
+    /** The DC blocker and low-pass of the first `Count` frames of a pack of ladder outputs. Only
+        their recurrences go frame by frame. */
+    template <int32_t Count = kFramesPerPack> [[gnu::always_inline]] Filtered filter(FloatLanes y) {
+        const DriveSettings<C>& d = settings;
+        const FloatLanes v = y + d.dcIn;
+        const FloatLanes toBlocked = (v - shiftedIn(v, lanes.inPrev)) * d.blockA;
+        lanes.inPrev = frameOf(v, Count - 1);
+        const FloatLanes blocked = recurrence<Count>(toBlocked, d.blockP, lanes.blocked);
+        const FloatLanes toLowPassed = (blocked + shiftedIn(blocked, lanes.blockedPrev)) * d.lowA;
+        lanes.blockedPrev = lanes.blocked;
+        return {blocked, recurrence<Count>(toLowPassed, d.lowP, lanes.lowPassed)};
+    }
+    /** The rest of the first `Count` frames of a filtered pack, with the output gain, into `x`. */
     template <int32_t Count = kFramesPerPack> [[gnu::always_inline]] void finish(const Filtered& f, float* x) {
-        constexpr int32_t count = Count;
         const DriveSettings<C>& d = settings;
         FloatLanes drives; // each frame's drive
         if constexpr (kFramesPerPack == 1) {
@@ -362,7 +378,7 @@ template <bool Hard, class States> struct DriveStage {
             drives = broadcast(drive.value);
             if (drive.value != drive.target)
 #pragma GCC unroll 4
-                for (int32_t j = 0; j < count; ++j) {
+                for (int32_t j = 0; j < Count; ++j) {
                     drive.advance();
                     drives[j] = drive.value;
                 }
@@ -376,19 +392,25 @@ template <bool Hard, class States> struct DriveStage {
             w = absOf(w + level) - absOf(w - level);
             w = w * (d.linear + w * w * d.cubic) - d.shapeOffset;
         }
-        FloatLanes before; // each frame's previous shaped value
-        if constexpr (kFramesPerPack == 1) before = lanes.shapedPrev;
-        else before = FloatLanes{lanes.shapedPrev, w[0], w[1], w[2]};
-        lanes.shapedPrev = frameOf(w, count - 1);
-        const FloatLanes toHighPass = (w - before) * d.highA;
+        const FloatLanes toHighPass = (w - shiftedIn(w, lanes.shapedPrev)) * d.highA;
+        lanes.shapedPrev = frameOf(w, Count - 1);
+        const FloatLanes highPassed = recurrence<Count>(toHighPass, d.highP, lanes.highPassed);
         const FloatLanes mixed = f.blocked * d.mixBlocked + f.lowPassed * d.mixLowPassed;
-        T highPassed = lanes.highPassed;
-#pragma GCC unroll 4
-        for (int32_t j = 0; j < count; ++j) {
-            highPassed = frameOf(toHighPass, j) + highPassed * d.highP;
-            States::store(x + j * States::kFrameFloats, (frameOf(mixed, j) + highPassed * d.mixShaped) * outputGain);
+        storePack<Count>(x, (mixed + highPassed * d.mixShaped) * outputGain);
+    }
+    /** The first `count` frames of a pack, from or into frames. */
+    [[gnu::always_inline]] static FloatLanes loadPack(const float* x, int32_t count) {
+        if constexpr (kFramesPerPack == 1) {
+            return States::load(x);
+        } else {
+            FloatLanes v{};
+            std::memcpy(&v, x, sizeof(float) * size_t(count));
+            return v;
         }
-        lanes.highPassed = highPassed;
+    }
+    template <int32_t Count> [[gnu::always_inline]] static void storePack(float* x, FloatLanes v) {
+        if constexpr (kFramesPerPack == 1) States::store(x, v);
+        else std::memcpy(x, &v, sizeof(float) * Count);
     }
     /** Both for the last pack, which may hold fewer frames. */
     void filterAndFinish(FloatLanes y, int32_t count, float* x) {
@@ -426,20 +448,21 @@ template <int32_t Stages, bool Clip, int32_t Post, class States> void runLadder(
     const C energyFloor = s.scalar(&FilterKernelState::energyFloor);
     const C outputGain = s.scalar(&FilterKernelState::outputGain);
     const C excitation = s.scalar(&FilterKernelState::excitation);
-    auto ladderAt = [&]<bool Excited>(int32_t i) __attribute__((always_inline)) {
+    auto ladderAt = [&]<bool Excited>(T gainedInput) __attribute__((always_inline)) {
         ramps.advance();
-        return ladderSample<Stages, Clip, Excited, States>(ramps.current, inputGain, energyFloor, ladder,
-                                                           States::load(x + i * kStride), excitation);
+        return ladderSample<Stages, Clip, Excited, States>(ramps.current, energyFloor, ladder, gainedInput, excitation);
     };
     if constexpr (Post == kDrive || Post == kHardDrive) {
         using Drive = DriveStage<Post == kHardDrive, States>;
         constexpr int32_t kPack = Drive::kFramesPerPack;
         Drive drive(s);
         auto ladderPack = [&]<bool First>(int32_t k, int32_t count) __attribute__((always_inline)) {
+            const FloatLanes gained = Drive::loadPack(x + k * kPack * kStride, count) * inputGain;
             FloatLanes y{};
-            Drive::setFrame(y, 0, ladderAt.template operator()<First>(k * kPack));
+            Drive::setFrame(y, 0, ladderAt.template operator()<First>(Drive::frameOf(gained, 0)));
 #pragma GCC unroll 4
-            for (int32_t j = 1; j < count; ++j) Drive::setFrame(y, j, ladderAt.template operator()<false>(k * kPack + j));
+            for (int32_t j = 1; j < count; ++j)
+                Drive::setFrame(y, j, ladderAt.template operator()<false>(Drive::frameOf(gained, j)));
             return y;
         };
         auto frameAt = [&](int32_t k) { return x + k * kPack * kStride; };
@@ -469,8 +492,11 @@ template <int32_t Stages, bool Clip, int32_t Post, class States> void runLadder(
             if constexpr (Post == kNoPost) y *= outputGain;
             return y;
         };
-        States::store(x, gained(ladderAt.template operator()<true>(0)));
-        for (int32_t i = 1; i < frames; ++i) States::store(x + i * kStride, gained(ladderAt.template operator()<false>(i)));
+        States::store(x, gained(ladderAt.template operator()<true>(inputGain * States::load(x))));
+        for (int32_t i = 1; i < frames; ++i) {
+            float* frame = x + i * kStride;
+            States::store(frame, gained(ladderAt.template operator()<false>(inputGain * States::load(frame))));
+        }
     }
     ramps.storeTo(s);
     ladder.storeTo(s);
