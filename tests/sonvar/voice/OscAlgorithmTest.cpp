@@ -208,7 +208,9 @@ TEST_F(OscAlgorithmTest, TheSineIsCorrectlyRoundedAtThePhasesOfItsCounters) {
         const float x = kPiF - kTwoPiF * phases[i];
         ASSERT_EQ(out[i], float(std::sin(double(x)))) << phases[i];
         const float single = std::sin(x);
-        if (std::signbit(single) == std::signbit(out[i])) ASSERT_LE(ulpsBetween(out[i], single), 1) << phases[i];
+        if (std::signbit(single) == std::signbit(out[i])) {
+            ASSERT_LE(ulpsBetween(out[i], single), 1) << phases[i];
+        }
         if (out[i] != single) ++offByOne;
     }
     EXPECT_LT(offByOne, int32_t(phases.size() / 20)); // where single precision rounds the other way
@@ -229,6 +231,28 @@ TEST_F(OscAlgorithmTest, TheSineRendersTheCountersItAdvancesInAnyCount) {
         sine.render(out.data() + count, count, fixedPhase());
         EXPECT_EQ(out, expected) << count;
         EXPECT_EQ(sine.phaseCounter, first + uint32_t(2 * count) * sine.incrementCounter) << count;
+    }
+}
+
+TEST_F(OscAlgorithmTest, AStartDriftDecaysToZeroWithoutDenormals) {
+    OscParams free = fixedPhase();
+    free.retriggered = false; // free phase: a start drift
+    for (int32_t id : {kOscSine, kOscSaw}) {
+        OscAlgorithmStorage storage;
+        OscAlgorithmBase* algorithm = createOscAlgorithm(id, storage);
+        algorithm->start(60, free, 0.01f);
+        ASSERT_NE(algorithm->drift, 0.0f);
+        for (int32_t call = 0; call < 5000; ++call) {
+            const float before = algorithm->drift;
+            algorithm->setFrequency(free, 0.01f);
+            ASSERT_NE(std::fpclassify(algorithm->drift), FP_SUBNORMAL) << id << " call " << call;
+            if (algorithm->drift == 0.0f && before != 0.0f) { // cleared only where 1 + drift had become 1
+                EXPECT_EQ(1.0f + before * 0.97f, 1.0f) << id;
+            }
+        }
+        EXPECT_EQ(algorithm->drift, 0.0f) << id;
+        EXPECT_EQ(algorithm->increment, 0.01f) << id;
+        algorithm->~OscAlgorithmBase();
     }
 }
 
