@@ -143,7 +143,7 @@ template <class States> struct LadderRamps {
     }
     explicit LadderRamps(const States& s)
         : current(read(s, &RampedCoefficient::current)), increment(read(s, &RampedCoefficient::increment)) {}
-    void advance() {
+    [[gnu::always_inline]] void advance() {
         current.gain += increment.gain;
         current.pole += increment.pole;
         current.resonance += increment.resonance;
@@ -173,7 +173,7 @@ template <class C> struct DriveRamp {
     explicit DriveRamp(const States& s)
         : value(s.scalar(&FilterKernelState::drive)), target(s.scalar(&FilterKernelState::driveTarget)),
           step(s.scalar(&FilterKernelState::driveStep)) {}
-    void advance() {
+    [[gnu::always_inline]] void advance() {
         if constexpr (std::is_same_v<C, float>) {
             if (value == target) return;
             const float old = value;
@@ -207,19 +207,24 @@ template <class States> struct LadderLanes {
     }
 };
 
-/** One ladder sample of every channel; answers the output of the last stage (0 below 4 stages). */
-template <int32_t Stages, bool Clip, class States, class T = typename States::T, class C = typename States::C>
-[[gnu::always_inline]] inline T ladderSample(const LadderCoefficients<C>& r, C inputGain, C energyFloor,
-                                             LadderLanes<States>& ch, T x, C excitation) {
+/** One ladder sample of every channel from its input times the input gain; answers the
+    output of the last stage (0 below 4 stages).
+    Only the first sample of a call is `Excited`: adding a zero excitation would change no bit,
+    since the clip term is never -0, so the others leave the add off the feedback's path. */
+template <int32_t Stages, bool Clip, bool Excited, class States, class T = typename States::T,
+          class C = typename States::C>
+[[gnu::always_inline]] inline T ladderSample(const LadderCoefficients<C>& r, C energyFloor, LadderLanes<States>& ch,
+                                             T gainedInput, C excitation) {
     const T taps = r.tap0 * ch.s0 + r.tap1 * ch.s1 + r.tap2 * ch.s2;
     T u;
     if constexpr (Clip) {
         const T fb = (r.resonance - kEnergyCompensation * ch.energy) * taps;
-        const T clipped = excitation + (absOf(fb + kFeedbackClip) - absOf(fb - kFeedbackClip));
+        T clipped = absOf(fb + kFeedbackClip) - absOf(fb - kFeedbackClip);
+        if constexpr (Excited) clipped = excitation + clipped;
         ch.energy = kEnergyKeep * ch.energy + kEnergyTake * (energyFloor + clipped * clipped);
-        u = r.inputComp * (inputGain * x) + clipped;
+        u = r.inputComp * gainedInput + clipped;
     } else {
-        u = r.inputComp * (inputGain * x) + kPlainFeedback * taps;
+        u = r.inputComp * gainedInput + kPlainFeedback * taps;
     }
     const C g = r.gain;
     const C p = r.pole;
@@ -281,79 +286,221 @@ template <class States> struct DriveLanes {
 [[gnu::always_inline]] inline float hardClipped(float v, float level) {
     return std::fmin(std::fmax(v, -level), level);
 }
-[[gnu::always_inline]] inline FloatLanes hardClipped(FloatLanes v, float level) {
-    const float left = hardClipped(v[0], level);
-    const float right = hardClipped(v[1], level);
-    return FloatLanes{left, right, left, right};
-}
 [[gnu::always_inline]] inline FloatLanes hardClipped(FloatLanes v, FloatLanes level) {
     return FloatLanes{hardClipped(v[0], level[0]), hardClipped(v[1], level[1]), hardClipped(v[2], level[2]),
                       hardClipped(v[3], level[3])};
 }
+[[gnu::always_inline]] inline FloatLanes hardClipped(FloatLanes v, float level) {
+    return hardClipped(v, FloatLanes{level, level, level, level});
+}
 
-/** One drive-stage sample of every channel: the DC blocker, the low-pass, the shaper (a clipped
-    cubic, or a hard clip) with its high-pass, mixed. */
-template <bool Hard, class States, class T = typename States::T, class C = typename States::C>
-[[gnu::always_inline]] inline T driveSample(const DriveSettings<C>& d, C drive, DriveLanes<States>& ch, T y) {
+/** The drive stage's DC blocker and low-pass, one sample of every channel. */
+template <class States, class T = typename States::T, class C = typename States::C>
+[[gnu::always_inline]] inline void driveFilters(const DriveSettings<C>& d, DriveLanes<States>& ch, T y) {
     const T v = y + d.dcIn;
     const T blocked = (v - ch.inPrev) * d.blockA + ch.blocked * d.blockP;
     ch.inPrev = v;
     ch.blocked = blocked;
-    const T lowPassed = (blocked + ch.blockedPrev) * d.lowA + ch.lowPassed * d.lowP;
+    ch.lowPassed = (blocked + ch.blockedPrev) * d.lowA + ch.lowPassed * d.lowP;
     ch.blockedPrev = blocked;
-    ch.lowPassed = lowPassed;
-    const C level = d.clipLevel;
-    T w;
-    if constexpr (Hard) {
-        w = hardClipped(lowPassed * drive, level);
-    } else {
-        w = lowPassed * drive + d.bias;
-        w = absOf(w + level) - absOf(w - level);
-        w = w * (d.linear + w * w * d.cubic) - d.shapeOffset;
-    }
-    const T highPassed = (w - ch.shapedPrev) * d.highA + ch.highPassed * d.highP;
-    ch.shapedPrev = w;
-    ch.highPassed = highPassed;
-    return blocked * d.mixBlocked + lowPassed * d.mixLowPassed + highPassed * d.mixShaped;
 }
 
-/** The ladder over a block, with the output gain when no post stage follows. */
-template <int32_t Stages, bool Clip, int32_t Post, class States> void runLadder(const States& s, float* x, int32_t frames) {
+[[gnu::always_inline]] inline FloatLanes broadcast(float v) {
+    return FloatLanes{v, v, v, v};
+}
+[[gnu::always_inline]] inline FloatLanes broadcast(FloatLanes v) {
+    return v;
+}
+
+/** The drive stage behind the ladder, over packs of four floats: four mono frames, or one frame
+    of the other layouts. Per pack, the DC blocker and the low-pass run frame by frame; the shaper
+    and the mixes run on the whole pack, the high-pass again frame by frame. Each value is computed
+    by the same operations, in the same order, as frame after frame. */
+template <bool Hard, class States> struct DriveStage {
+    using T = typename States::T;
     using C = typename States::C;
+    static constexpr int32_t kFramesPerPack = int32_t(sizeof(FloatLanes) / sizeof(T));
+    /** A pack between the filters and the shaper. */
+    struct Filtered {
+        FloatLanes blocked, lowPassed;
+    };
+    DriveSettings<C> settings;
+    DriveRamp<C> drive;
+    DriveLanes<States> lanes;
+    C outputGain;
+
+    explicit DriveStage(const States& s)
+        : settings(s), drive(s), lanes(s), outputGain(s.scalar(&FilterKernelState::outputGain)) {}
+
+    [[gnu::always_inline]] static T frameOf(FloatLanes pack, int32_t j) {
+        if constexpr (kFramesPerPack == 1) return pack;
+        else return pack[j];
+    }
+    [[gnu::always_inline]] static void setFrame(FloatLanes& pack, int32_t j, T v) {
+        if constexpr (kFramesPerPack == 1) pack = v;
+        else pack[j] = v;
+    }
+    /** Each frame's previous value: the one before the pack, then the pack's own. */
+    [[gnu::always_inline]] static FloatLanes shiftedIn(FloatLanes pack, T before) {
+        if constexpr (kFramesPerPack == 1) return before;
+        else return FloatLanes{before, pack[0], pack[1], pack[2]};
+    }
+    /** The recurrence v = input + v x pole over the first `Count` frames of a pack. */
+    template <int32_t Count> [[gnu::always_inline]] static FloatLanes recurrence(FloatLanes input, C pole, T& v) {
+        FloatLanes out{};
+#pragma GCC unroll 4
+        for (int32_t j = 0; j < Count; ++j) {
+            v = frameOf(input, j) + v * pole;
+            setFrame(out, j, v);
+        }
+        return out;
+    }
+    /** The DC blocker and low-pass of the first `Count` frames of a pack of ladder outputs. Only
+        their recurrences go frame by frame. */
+    template <int32_t Count = kFramesPerPack> [[gnu::always_inline]] Filtered filter(FloatLanes y) {
+        const DriveSettings<C>& d = settings;
+        const FloatLanes v = y + d.dcIn;
+        const FloatLanes toBlocked = (v - shiftedIn(v, lanes.inPrev)) * d.blockA;
+        lanes.inPrev = frameOf(v, Count - 1);
+        const FloatLanes blocked = recurrence<Count>(toBlocked, d.blockP, lanes.blocked);
+        const FloatLanes toLowPassed = (blocked + shiftedIn(blocked, lanes.blockedPrev)) * d.lowA;
+        lanes.blockedPrev = lanes.blocked;
+        return {blocked, recurrence<Count>(toLowPassed, d.lowP, lanes.lowPassed)};
+    }
+    /** The rest of the first `Count` frames of a filtered pack, with the output gain, into `x`. */
+    template <int32_t Count = kFramesPerPack> [[gnu::always_inline]] void finish(const Filtered& f, float* x) {
+        const DriveSettings<C>& d = settings;
+        FloatLanes drives; // each frame's drive
+        if constexpr (kFramesPerPack == 1) {
+            drive.advance();
+            drives = broadcast(drive.value);
+        } else {
+            drives = broadcast(drive.value);
+            if (drive.value != drive.target)
+#pragma GCC unroll 4
+                for (int32_t j = 0; j < Count; ++j) {
+                    drive.advance();
+                    drives[j] = drive.value;
+                }
+        }
+        const FloatLanes level = broadcast(d.clipLevel);
+        FloatLanes w;
+        if constexpr (Hard) {
+            w = hardClipped(f.lowPassed * drives, level);
+        } else {
+            w = f.lowPassed * drives + d.bias;
+            w = absOf(w + level) - absOf(w - level);
+            w = w * (d.linear + w * w * d.cubic) - d.shapeOffset;
+        }
+        const FloatLanes toHighPass = (w - shiftedIn(w, lanes.shapedPrev)) * d.highA;
+        lanes.shapedPrev = frameOf(w, Count - 1);
+        const FloatLanes highPassed = recurrence<Count>(toHighPass, d.highP, lanes.highPassed);
+        const FloatLanes mixed = f.blocked * d.mixBlocked + f.lowPassed * d.mixLowPassed;
+        storePack<Count>(x, (mixed + highPassed * d.mixShaped) * outputGain);
+    }
+    /** The first `count` frames of a pack, from or into frames. */
+    [[gnu::always_inline]] static FloatLanes loadPack(const float* x, int32_t count) {
+        if constexpr (kFramesPerPack == 1) {
+            return States::load(x);
+        } else {
+            FloatLanes v{};
+            std::memcpy(&v, x, sizeof(float) * size_t(count));
+            return v;
+        }
+    }
+    template <int32_t Count> [[gnu::always_inline]] static void storePack(float* x, FloatLanes v) {
+        if constexpr (kFramesPerPack == 1) States::store(x, v);
+        else std::memcpy(x, &v, sizeof(float) * Count);
+    }
+    /** Both for the last pack, which may hold fewer frames. */
+    void filterAndFinish(FloatLanes y, int32_t count, float* x) {
+        if constexpr (kFramesPerPack == 1) {
+            finish(filter(y), x);
+        } else {
+            switch (count) {
+            case 1: finish<1>(filter<1>(y), x); break;
+            case 2: finish<2>(filter<2>(y), x); break;
+            case 3: finish<3>(filter<3>(y), x); break;
+            default: finish(filter(y), x); break;
+            }
+        }
+    }
+    void storeTo(const States& s) const {
+        s.setScalar(&FilterKernelState::drive, drive.value);
+        lanes.storeTo(s);
+    }
+};
+
+/** The ladder over a block, then the drive stage (when it is the post stage) and the output gain
+    (unless a reduction follows, which applies it after itself).
+    Each ladder frame waits on the last. The drive stage trails by packs (see DriveStage): while
+    the ladder filters pack k, the drive stage's filters take pack k - 1 and the rest of it pack
+    k - 2, whose inputs are ready by then; run on the frames just filtered, its long chain would
+    hold up the next frames in the processor's window. */
+template <int32_t Stages, bool Clip, int32_t Post, class States> void runLadder(const States& s, float* x, int32_t frames) {
+    using T = typename States::T;
+    using C = typename States::C;
+    constexpr int32_t kStride = States::kFrameFloats;
+    if (frames <= 0) return;
     LadderRamps<States> ramps(s);
     LadderLanes<States> ladder(s);
     const C inputGain = s.scalar(&FilterKernelState::inputGain);
     const C energyFloor = s.scalar(&FilterKernelState::energyFloor);
     const C outputGain = s.scalar(&FilterKernelState::outputGain);
-    C excitation = s.scalar(&FilterKernelState::excitation);
-    float* frame = x;
-    for (int32_t i = 0; i < frames; ++i, frame += States::kFrameFloats) {
+    const C excitation = s.scalar(&FilterKernelState::excitation);
+    auto ladderAt = [&]<bool Excited>(T gainedInput) __attribute__((always_inline)) {
         ramps.advance();
-        auto y = ladderSample<Stages, Clip, States>(ramps.current, inputGain, energyFloor, ladder, States::load(frame),
-                                                    excitation);
-        excitation = C{};
-        if constexpr (Post == kNoPost) y *= outputGain;
-        States::store(frame, y);
+        return ladderSample<Stages, Clip, Excited, States>(ramps.current, energyFloor, ladder, gainedInput, excitation);
+    };
+    if constexpr (Post == kDrive || Post == kHardDrive) {
+        using Drive = DriveStage<Post == kHardDrive, States>;
+        constexpr int32_t kPack = Drive::kFramesPerPack;
+        Drive drive(s);
+        auto ladderPack = [&]<bool First>(int32_t k, int32_t count) __attribute__((always_inline)) {
+            const FloatLanes gained = Drive::loadPack(x + k * kPack * kStride, count) * inputGain;
+            FloatLanes y{};
+            Drive::setFrame(y, 0, ladderAt.template operator()<First>(Drive::frameOf(gained, 0)));
+#pragma GCC unroll 4
+            for (int32_t j = 1; j < count; ++j)
+                Drive::setFrame(y, j, ladderAt.template operator()<false>(Drive::frameOf(gained, j)));
+            return y;
+        };
+        auto frameAt = [&](int32_t k) { return x + k * kPack * kStride; };
+        const int32_t full = frames / kPack;
+        const int32_t rest = frames % kPack;
+        if (full == 0) {
+            drive.filterAndFinish(ladderPack.template operator()<true>(0, rest), rest, x);
+        } else {
+            FloatLanes laddered = ladderPack.template operator()<true>(0, kPack);
+            typename Drive::Filtered filtered{};
+            for (int32_t k = 1; k < full; ++k) {
+                const FloatLanes next = ladderPack.template operator()<false>(k, kPack);
+                const typename Drive::Filtered taken = drive.filter(laddered);
+                if (k >= 2) drive.finish(filtered, frameAt(k - 2));
+                filtered = taken;
+                laddered = next;
+            }
+            const FloatLanes partial = rest > 0 ? ladderPack.template operator()<false>(full, rest) : FloatLanes{};
+            const typename Drive::Filtered taken = drive.filter(laddered);
+            if (full >= 2) drive.finish(filtered, frameAt(full - 2));
+            drive.finish(taken, frameAt(full - 1));
+            if (rest > 0) drive.filterAndFinish(partial, rest, frameAt(full));
+        }
+        drive.storeTo(s);
+    } else {
+        auto gained = [&](T y) __attribute__((always_inline)) {
+            if constexpr (Post == kNoPost) y *= outputGain;
+            return y;
+        };
+        States::store(x, gained(ladderAt.template operator()<true>(inputGain * States::load(x))));
+        for (int32_t i = 1; i < frames; ++i) {
+            float* frame = x + i * kStride;
+            States::store(frame, gained(ladderAt.template operator()<false>(inputGain * States::load(frame))));
+        }
     }
     ramps.storeTo(s);
     ladder.storeTo(s);
-    if (Clip && frames > 0) s.setScalar(&FilterKernelState::excitation, C{});
-}
-
-/** The drive stage over a block, then the output gain. */
-template <bool Hard, class States> void runDrive(const States& s, float* x, int32_t frames) {
-    using C = typename States::C;
-    const DriveSettings<C> d(s);
-    DriveRamp<C> drive(s);
-    DriveLanes<States> driven(s);
-    const C outputGain = s.scalar(&FilterKernelState::outputGain);
-    float* frame = x;
-    for (int32_t i = 0; i < frames; ++i, frame += States::kFrameFloats) {
-        drive.advance();
-        States::store(frame, driveSample<Hard, States>(d, drive.value, driven, States::load(frame)) * outputGain);
-    }
-    s.setScalar(&FilterKernelState::drive, drive.value);
-    driven.storeTo(s);
+    if (Clip) s.setScalar(&FilterKernelState::excitation, C{});
 }
 
 float bitReduced(float step, float levels, float y) {
@@ -414,17 +561,12 @@ void flushDecayedStates(FilterKernelState& s, int32_t channels) {
     }
 }
 
-template <int32_t Stages, bool Clip, int32_t Post, class States> void runChannels(const States& s, float* x, int32_t frames) {
-    runLadder<Stages, Clip, Post>(s, x, frames);
-    if constexpr (Post == kDrive || Post == kHardDrive) runDrive<Post == kHardDrive>(s, x, frames);
-}
-
 template <int32_t Stages, bool Clip, int32_t Post> void kernel(FilterKernelState& s, float* x, int32_t frames, int32_t channels) {
     if (channels == 1) {
-        runChannels<Stages, Clip, Post>(MonoStates{{s}}, x, frames);
+        runLadder<Stages, Clip, Post>(MonoStates{{s}}, x, frames);
         if constexpr (Post == kBitReduction || Post == kRateReduction) runReduction<Post, 1>(s, x, frames);
     } else if (channels == 2) {
-        runChannels<Stages, Clip, Post>(StereoStates{{s}}, x, frames);
+        runLadder<Stages, Clip, Post>(StereoStates{{s}}, x, frames);
         if constexpr (Post == kBitReduction || Post == kRateReduction) runReduction<Post, 2>(s, x, frames);
     } else {
         return;
@@ -435,7 +577,7 @@ template <int32_t Stages, bool Clip, int32_t Post> void kernel(FilterKernelState
 template <int32_t Stages, bool Clip, int32_t Post>
 void sideBySideKernel(FilterKernelState* const* states, int32_t count, float* x, int32_t frames) {
     if (count < 1 || count > kSideBySide) return;
-    runChannels<Stages, Clip, Post>(SideBySideStates(states, count), x, frames);
+    runLadder<Stages, Clip, Post>(SideBySideStates(states, count), x, frames);
     if (frames > 0)
         for (int32_t j = 0; j < count; ++j) flushDecayedStates(*states[j], 1);
 }

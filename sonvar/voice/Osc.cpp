@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "sonvar/registry/OscillatorParameterTables.h"
 #include "sonvar/voice/VoiceSampleRate.h"
@@ -142,10 +143,24 @@ void OscVoice::render(float* out, int32_t count) {
     algorithm->setFrequency(params, increment);
     std::fill_n(buffer, count, 0.0f); // noise adds to it, silence writes nothing
     algorithm->render(buffer, count, params);
-    for (int32_t i = 0; i < count; ++i) {
+    int32_t i = 0;
+    for (; i < count && levelCurrent != levelTarget; ++i) {
         out[i] = float(double(out[i]) + double(buffer[i]) * levelCurrent);
-        if (levelCurrent != levelTarget) levelCurrent = slewToward(levelCurrent, levelTarget, levelStep);
+        levelCurrent = slewToward(levelCurrent, levelTarget, levelStep);
     }
+    // Settled: the rest four samples at a time, each computed as above.
+    using Floats4 = float __attribute__((vector_size(16)));
+    using Doubles4 = double __attribute__((vector_size(32)));
+    const double level = levelCurrent;
+    for (; i + 4 <= count; i += 4) {
+        Floats4 sum, add;
+        std::memcpy(&sum, out + i, sizeof sum);
+        std::memcpy(&add, buffer + i, sizeof add);
+        sum = __builtin_convertvector(
+            __builtin_convertvector(sum, Doubles4) + __builtin_convertvector(add, Doubles4) * level, Floats4);
+        std::memcpy(out + i, &sum, sizeof sum);
+    }
+    for (; i < count; ++i) out[i] = float(double(out[i]) + double(buffer[i]) * level);
 }
 
 } // namespace Sonvar

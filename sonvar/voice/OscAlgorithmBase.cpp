@@ -62,6 +62,9 @@ void OscAlgorithmBase::resetPhase(float newPhase) {
 bool OscAlgorithmBase::changeBaseFrequency(float newIncrement) {
     float x = std::min(newIncrement, kMaxAlgorithmIncrement);
     drift *= kDriftDecay;
+    // Once 1 + drift rounds to 1 the drift changes nothing; clearing it then keeps the decay out
+    // of the denormal range, where it would stay for good and slow every change down.
+    if (std::fabs(drift) < 0x1p-26f) drift = 0.0f;
     x *= 1.0f + drift;
     if (x == increment) return false;
     increment = x;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "sonvar/core/EngineRandom.h"
 #include "sonvar/voice/OscTables.h"
@@ -24,6 +25,58 @@ float residualAt(const float* table, int32_t width, uint32_t distance, uint32_t 
 // Sine.
 constexpr float kSineFadeStart = 0.43f;
 constexpr float kSineFadeEnd = 0.48f;
+
+using Floats4 = float __attribute__((vector_size(16)));
+using Floats2 = float __attribute__((vector_size(8)));
+using Counters4 = uint32_t __attribute__((vector_size(16)));
+using Ints4 = int32_t __attribute__((vector_size(16)));
+using Doubles2 = double __attribute__((vector_size(16)));
+using DoubleBits2 = int64_t __attribute__((vector_size(16)));
+
+/** sin(x) of two doubles in -pi..pi: folded into 0..pi/2, summed to x^17 (within 5e-14 of the
+    exact value). */
+[[gnu::always_inline]] inline Doubles2 sines(Doubles2 x) {
+    constexpr double kHalfPi = 1.5707963267948966;
+    constexpr double kPiHigh = 3.141592653589793; // pi - a is exact for a above pi/2
+    constexpr double kPiLow = 1.2246467991473532e-16;
+    const DoubleBits2 bits = __builtin_bit_cast(DoubleBits2, x);
+    const DoubleBits2 sign = bits & INT64_MIN;
+    const Doubles2 a = __builtin_bit_cast(Doubles2, bits & INT64_MAX);
+    const DoubleBits2 over = a > kHalfPi;
+    const DoubleBits2 folded = __builtin_bit_cast(DoubleBits2, (kPiHigh - a) + kPiLow);
+    const Doubles2 t = __builtin_bit_cast(Doubles2, (over & folded) | (~over & __builtin_bit_cast(DoubleBits2, a)));
+    const Doubles2 t2 = t * t;
+    const Doubles2 t4 = t2 * t2;
+    const Doubles2 t8 = t4 * t4;
+    // The Taylor terms in pairs, summed in a tree rather than one after another.
+    const Doubles2 p3 = t2 * (1.0 / 120.0) - 1.0 / 6.0;
+    const Doubles2 p7 = t2 * (1.0 / 362880.0) - 1.0 / 5040.0;
+    const Doubles2 p11 = t2 * (1.0 / 6227020800.0) - 1.0 / 39916800.0;
+    const Doubles2 p15 = t2 * (1.0 / 355687428096000.0) - 1.0 / 1307674368000.0;
+    const Doubles2 s = t + t * t2 * ((p3 + t4 * p7) + t8 * (p11 + t4 * p15));
+    return __builtin_bit_cast(Doubles2, __builtin_bit_cast(DoubleBits2, s) ^ sign);
+}
+
+/** sin(x) of four floats in -pi..pi, correctly rounded for every phase a counter gives. */
+[[gnu::always_inline]] inline Floats4 sines(Floats4 x) {
+    const Floats2 low = __builtin_convertvector(sines(__builtin_convertvector(Floats2{x[0], x[1]}, Doubles2)), Floats2);
+    const Floats2 high = __builtin_convertvector(sines(__builtin_convertvector(Floats2{x[2], x[3]}, Doubles2)), Floats2);
+    return Floats4{low[0], low[1], high[0], high[1]};
+}
+
+/** The sine's samples at four phases: sin(pi - 2 pi phase) x fade. */
+[[gnu::always_inline]] inline Floats4 sineSamples(Floats4 phases, float fade) {
+    return sines(kPiF - kTwoPiF * phases) * fade;
+}
+
+Floats4 loadFloats(const float* from, int32_t count) {
+    Floats4 v{};
+    std::memcpy(&v, from, sizeof(float) * size_t(count));
+    return v;
+}
+void storeFloats(float* to, Floats4 v, int32_t count) {
+    std::memcpy(to, &v, sizeof(float) * size_t(count));
+}
 
 // Saw.
 constexpr float kSawAdditiveEnd = 0.44f;
@@ -52,11 +105,23 @@ constexpr float kHermiteBaseLevel = 0.8f;
 // --- Sine ---
 
 void OscAlgorithmSine::render(float* out, int32_t count, const OscParams& /*params*/) {
-    for (int32_t i = 0; i < count; ++i) out[i] = std::sin(kPiF - kTwoPiF * advancePhase()) * fade;
+    // Four samples at a time: the counters one to four increments on, their phases as
+    // counterToPhase gives them.
+    const Counters4 steps = Counters4{1, 2, 3, 4} * incrementCounter;
+    for (int32_t i = 0; i < count; i += 4) {
+        const int32_t n = std::min(count - i, 4);
+        const Counters4 counters = phaseCounter + steps;
+        phaseCounter += uint32_t(n) * incrementCounter;
+        const Floats4 phases = __builtin_convertvector(Ints4(counters >> 8), Floats4) * 0x1p-24f; // exact below 2^24
+        storeFloats(out + i, sineSamples(phases, fade), n);
+    }
 }
 
 void OscAlgorithmSine::renderFromPhases(const float* phases, float* out, int32_t count, const OscParams& /*params*/) {
-    for (int32_t i = 0; i < count; ++i) out[i] = std::sin(kPiF - kTwoPiF * phases[i]) * fade;
+    for (int32_t i = 0; i < count; i += 4) {
+        const int32_t n = std::min(count - i, 4);
+        storeFloats(out + i, sineSamples(loadFloats(phases + i, n), fade), n);
+    }
 }
 
 bool OscAlgorithmSine::setFrequency(const OscParams& /*params*/, float newIncrement) {

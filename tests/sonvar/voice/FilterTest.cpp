@@ -388,6 +388,106 @@ TEST(FilterKernelTest, FiltersSideBySideGiveExactlyWhatEachGivesAlone) {
     EXPECT_EQ(filterSideBySideKernel(4, true, 4), nullptr);
 }
 
+/** The clipped 4-stage ladder and a drive stage (kind 1 or 2) on one channel, step by step and
+    sample by sample as written, with the kernel's end-of-call flush of decayed states. */
+void filterOneSampleAtATime(FilterKernelState& s, float* x, int32_t frames, int32_t driveKind, int32_t c = 0) {
+    auto abs = [](float v) { return std::fabs(v); };
+    std::vector<float> y(static_cast<size_t>(frames));
+    for (int32_t i = 0; i < frames; ++i) {
+        for (RampedCoefficient* r : {&s.gain, &s.pole, &s.resonance, &s.inputComp, &s.tap0, &s.tap1, &s.tap2}) r->advance();
+        const float fb = (s.resonance.current - 0.084f * s.energy[c]) *
+                         (s.tap0.current * s.s0[c] + s.tap1.current * s.s1[c] + s.tap2.current * s.s2[c]);
+        const float clipped = (i == 0 ? s.excitation : 0.0f) + (abs(fb + 3.0f) - abs(fb - 3.0f));
+        s.energy[c] = 0.998f * s.energy[c] + 0.002f * (s.energyFloor + clipped * clipped);
+        const float u = s.inputComp.current * (s.inputGain * x[i]) + clipped;
+        const float g = s.gain.current, p = s.pole.current;
+        const float n1 = p * s.s1[c] + g * (s.s0[c] + u);
+        const float n2 = p * s.s2[c] + g * (s.s1[c] + n1);
+        const float n3 = p * s.s3[c] + g * (s.s2[c] + n2);
+        const float n4 = p * s.s4[c] + g * (s.s3[c] + n3);
+        s.s0[c] = u, s.s1[c] = n1, s.s2[c] = n2, s.s3[c] = n3, s.s4[c] = n4;
+        y[size_t(i)] = n4;
+    }
+    if (frames > 0) s.excitation = 0.0f;
+    for (int32_t i = 0; i < frames; ++i) {
+        const float v = y[size_t(i)] + s.dcIn;
+        const float blocked = (v - s.inPrev[c]) * s.blockA + s.blocked[c] * s.blockP;
+        s.inPrev[c] = v;
+        const float lowPassed = (blocked + s.blockedPrev[c]) * s.lowA + s.lowPassed[c] * s.lowP;
+        s.blockedPrev[c] = blocked;
+        s.blocked[c] = blocked;
+        s.lowPassed[c] = lowPassed;
+        if (s.drive != s.driveTarget) {
+            const float old = s.drive;
+            s.drive += s.driveStep;
+            if ((s.driveTarget - old) * (s.driveTarget - s.drive) <= 0.0f) s.drive = s.driveTarget;
+        }
+        const float L = s.clipLevel;
+        float w;
+        if (driveKind == 2) {
+            w = std::fmin(std::fmax(lowPassed * s.drive, -L), L);
+        } else {
+            w = lowPassed * s.drive + s.bias;
+            w = abs(w + L) - abs(w - L);
+            w = w * (s.linear + w * w * s.cubic) - s.shapeOffset;
+        }
+        const float highPassed = (w - s.shapedPrev[c]) * s.highA + s.highPassed[c] * s.highP;
+        s.shapedPrev[c] = w;
+        s.highPassed[c] = highPassed;
+        x[i] = (blocked * s.mixBlocked + lowPassed * s.mixLowPassed + highPassed * s.mixShaped) * s.outputGain;
+    }
+    if (frames > 0)
+        for (float* state : {&s.s0[c], &s.s1[c], &s.s2[c], &s.s3[c], &s.s4[c], &s.inPrev[c], &s.blocked[c],
+                             &s.blockedPrev[c], &s.lowPassed[c], &s.shapedPrev[c], &s.highPassed[c]})
+            if (std::fabs(*state) < 1e-15f) *state = 0.0f;
+}
+
+TEST(FilterKernelTest, DriveKernelsGiveExactlyWhatTheStagesGiveSampleBySample) {
+    // Call lengths around the kernel's packs of four frames, in runs that carry state over.
+    const std::vector<std::vector<int32_t>> runs = {{1, 2, 3, 4, 5}, {7, 8, 9}, {31, 32, 33}, {64, 100}, {6, 0, 13}};
+    for (int32_t kind : {1, 2}) {
+        const FilterKernel kernel = filterKernel(kind, true, 4);
+        for (int32_t channels : {1, 2}) {
+            for (uint32_t seed = 0; seed < 4; ++seed) {
+                for (const std::vector<int32_t>& calls : runs) {
+                    FilterKernelState filtered = variedState(seed);
+                    if (seed % 2 == 1) filtered.drive = filtered.driveTarget = 2.0f; // drive at rest
+                    FilterKernelState expected = filtered;
+                    int32_t done = 0;
+                    for (int32_t frames : calls) {
+                        std::vector<float> x = sine(300.0 + 100.0 * seed, frames + done, channels);
+                        x.erase(x.begin(), x.begin() + done * channels);
+                        if (channels == 2)
+                            for (size_t i = 1; i < x.size(); i += 2) x[i] *= -0.5f;
+                        // Each channel on its own copy: the shared ramps run alike in both.
+                        std::vector<float> channel[2];
+                        FilterKernelState byChannel[2] = {expected, expected};
+                        for (int32_t c = 0; c < channels; ++c) {
+                            for (int32_t i = 0; i < frames; ++i) channel[c].push_back(x[size_t(i * channels + c)]);
+                            filterOneSampleAtATime(byChannel[c], channel[c].data(), frames, kind, c);
+                        }
+                        expected = byChannel[0];
+                        for (auto field : {&FilterKernelState::inPrev, &FilterKernelState::blocked,
+                                           &FilterKernelState::blockedPrev, &FilterKernelState::lowPassed,
+                                           &FilterKernelState::shapedPrev, &FilterKernelState::highPassed,
+                                           &FilterKernelState::energy, &FilterKernelState::s0, &FilterKernelState::s1,
+                                           &FilterKernelState::s2, &FilterKernelState::s3, &FilterKernelState::s4})
+                            (expected.*field)[1] = (byChannel[1].*field)[1];
+                        kernel(filtered, x.data(), frames, channels);
+                        for (int32_t i = 0; i < frames; ++i)
+                            for (int32_t c = 0; c < channels; ++c)
+                                ASSERT_EQ(std::memcmp(&x[size_t(i * channels + c)], &channel[c][size_t(i)], sizeof(float)), 0)
+                                    << "drive " << kind << " channels " << channels << " seed " << seed << " calls from "
+                                    << calls.front() << " frame " << done + i << " channel " << c;
+                        done += frames;
+                    }
+                    EXPECT_EQ(std::memcmp(&filtered, &expected, sizeof filtered), 0) << kind << " " << channels;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 namespace {

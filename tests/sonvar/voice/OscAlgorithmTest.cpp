@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "VoiceSoundTesting.h"
@@ -180,6 +181,79 @@ TEST_F(OscAlgorithmTest, TriangleAndSineHitTheirCornersAndFade) {
     const RenderedAlgorithm rendered(kOscTriangle, 0.005f, fixedPhase(0.0f, 0.0f, false));
     EXPECT_NEAR(rmsOf(rendered.out), 1.0 / std::sqrt(3.0), 0.01);
     EXPECT_NEAR(dftMagnitude(rendered.out, kRate * 0.005, kRate), 4.0 / (std::acos(-1.0) * std::acos(-1.0)), 0.01);
+}
+
+/** Units in the last place between two floats of the same sign. */
+int32_t ulpsBetween(float a, float b) {
+    int32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return std::abs(x - y);
+}
+
+TEST_F(OscAlgorithmTest, TheSineIsCorrectlyRoundedAtThePhasesOfItsCounters) {
+    constexpr float kPiF = 3.14159265358979f;
+    constexpr float kTwoPiF = 6.28318530717959f;
+    OscAlgorithmSine sine;
+    sine.start(60, fixedPhase(), 0.001f);
+    std::vector<float> phases;
+    for (uint32_t q = 0; q < (1u << 24); q += 4093) phases.push_back(float(q) * 0x1p-24f);
+    for (float edge : {0.25f, 0.5f, 0.75f, 1.0f - 0x1p-24f}) phases.push_back(edge);
+    std::vector<float> out(phases.size());
+    for (size_t i = 0; i < phases.size(); i += 64)
+        sine.renderFromPhases(phases.data() + i, out.data() + i, int32_t(std::min<size_t>(64, phases.size() - i)),
+                              fixedPhase());
+    int32_t offByOne = 0;
+    for (size_t i = 0; i < phases.size(); ++i) {
+        const float x = kPiF - kTwoPiF * phases[i];
+        ASSERT_EQ(out[i], float(std::sin(double(x)))) << phases[i];
+        const float single = std::sin(x);
+        if (std::signbit(single) == std::signbit(out[i])) {
+            ASSERT_LE(ulpsBetween(out[i], single), 1) << phases[i];
+        }
+        if (out[i] != single) ++offByOne;
+    }
+    EXPECT_LT(offByOne, int32_t(phases.size() / 20)); // where single precision rounds the other way
+}
+
+TEST_F(OscAlgorithmTest, TheSineRendersTheCountersItAdvancesInAnyCount) {
+    const float increment = 0.45f; // in the fade
+    for (int32_t count : {1, 2, 3, 4, 5, 7, 32, 63, 64}) {
+        OscAlgorithmSine sine;
+        sine.start(60, fixedPhase(0.3f), increment);
+        ASSERT_NEAR(sine.fade, 0.6f, 1e-4f);
+        const uint32_t first = sine.phaseCounter;
+        std::vector<float> phases(size_t(count) * 2), expected(phases.size()), out(phases.size());
+        for (size_t i = 0; i < phases.size(); ++i)
+            phases[i] = OscAlgorithmBase::counterToPhase(first + uint32_t(i + 1) * sine.incrementCounter);
+        sine.renderFromPhases(phases.data(), expected.data(), int32_t(phases.size()), fixedPhase());
+        sine.render(out.data(), count, fixedPhase());
+        sine.render(out.data() + count, count, fixedPhase());
+        EXPECT_EQ(out, expected) << count;
+        EXPECT_EQ(sine.phaseCounter, first + uint32_t(2 * count) * sine.incrementCounter) << count;
+    }
+}
+
+TEST_F(OscAlgorithmTest, AStartDriftDecaysToZeroWithoutDenormals) {
+    OscParams free = fixedPhase();
+    free.retriggered = false; // free phase: a start drift
+    for (int32_t id : {kOscSine, kOscSaw}) {
+        OscAlgorithmStorage storage;
+        OscAlgorithmBase* algorithm = createOscAlgorithm(id, storage);
+        algorithm->start(60, free, 0.01f);
+        ASSERT_NE(algorithm->drift, 0.0f);
+        for (int32_t call = 0; call < 5000; ++call) {
+            const float before = algorithm->drift;
+            algorithm->setFrequency(free, 0.01f);
+            ASSERT_NE(std::fpclassify(algorithm->drift), FP_SUBNORMAL) << id << " call " << call;
+            if (algorithm->drift == 0.0f && before != 0.0f) { // cleared only where 1 + drift had become 1
+                EXPECT_EQ(1.0f + before * 0.97f, 1.0f) << id;
+            }
+        }
+        EXPECT_EQ(algorithm->drift, 0.0f) << id;
+        EXPECT_EQ(algorithm->increment, 0.01f) << id;
+        algorithm->~OscAlgorithmBase();
+    }
 }
 
 TEST_F(OscAlgorithmTest, ATriangleWithoutFrequencyWritesNothing) {

@@ -195,6 +195,28 @@ TEST_F(OscVoiceTest, LevelAndWaveformSlew) {
     EXPECT_EQ(other.params.waveform, 1.0f);
 }
 
+TEST_F(OscVoiceTest, ALevelSettlingInsideABlockScalesEachSampleByItsOwnLevel) {
+    OscVoice voice(osc);
+    voice.noteOn(60);
+    voice.applyType();
+    voice.update();
+    for (const double stepsToGo : {0.0, 2.5, 40.0}) { // settled, settles at the third sample, still slewing
+        voice.levelTarget = 0.8;
+        voice.levelCurrent = 0.8 - stepsToGo * voice.levelStep;
+        double level = voice.levelCurrent;
+        std::vector<float> out(37), before(37);
+        for (size_t i = 0; i < out.size(); ++i) out[i] = before[i] = 0.01f * float(i) - 0.1f;
+        voice.render(out.data(), 37);
+        for (int32_t i = 0; i < 37; ++i) {
+            float raw = 0.0f;
+            voice.getSample(i, &raw);
+            ASSERT_EQ(out[size_t(i)], float(double(before[size_t(i)]) + double(raw) * level)) << stepsToGo << " " << i;
+            level = 0.8 - level > voice.levelStep ? level + voice.levelStep : 0.8;
+        }
+        EXPECT_EQ(voice.levelCurrent, level);
+    }
+}
+
 TEST_F(OscVoiceTest, ASawSoundsAtItsKeyWithoutAllocating) {
     osc.level = 1.0f;
     OscVoice voice(osc);
