@@ -1,6 +1,7 @@
 #pragma once
 // The record every processor hook of one sub-block receives.
 
+#include <bitset>
 #include <cstdint>
 
 #include "brimvale/sdk/kmx/KmxTypes.h"
@@ -68,7 +69,16 @@ struct BlockContext {
     /** Set by layers for their zones: muted, a solo is active in the layer. */
     bool layerMuted = false;
     bool layerSoloActive = false;
+    /** Keys no zone starts a note on (null: none). */
+    const std::bitset<128>* blockedKeys = nullptr;
+    /** Keys whose voices the program hands to its voice manager's sustain handling after the
+        block, set by MIDI modules (null outside a program). */
+    std::bitset<128>* releaseKeys = nullptr;
 
+    /** Keys outside 0..127 are never blocked. */
+    bool isKeyBlocked(int32_t key) const {
+        return blockedKeys != nullptr && key >= 0 && key < 128 && blockedKeys->test(size_t(key));
+    }
     /** The slot's index, 0 without a slot. */
     int32_t getSlotIndex() const;
     /** The slot's note-id table, else the engine's. */

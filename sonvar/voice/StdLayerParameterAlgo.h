@@ -1,6 +1,7 @@
 #pragma once
 // The MIDI module every layer with MIDI settings runs in front of its zones: key and velocity
-// range, transposition, velocity curve, "Midi Mute" and the sustain pedal.
+// range, transposition, velocity curve, "Midi Mute", the sustain and sostenuto pedals with
+// repedalling, and key-switch tracking.
 
 #include <bitset>
 #include <cstdint>
@@ -10,6 +11,11 @@
 namespace Sonvar {
 
 /** Written by its layer on the control side; `processEvents` runs on the audio thread. */
+class MIDIMonitor;
+
+/** Pedals are read once per block from the layer's MIDI monitor (the slot's or the engine's
+    without one); with no monitor at all, from the block's own controller events. Released pedal
+    notes go out at the block's start, before its events. */
 class StdLayerParameterAlgo : public MidiModuleProcessor {
     BRIMVALE_CLASS(StdLayerParameterAlgo, MidiModuleProcessor)
 public:
@@ -56,13 +62,28 @@ public:
         switch received in "Permanent" mode; -1 before any. */
     int32_t selectedKeySwitch() const;
     int32_t soundingCount(int32_t key) const { return key >= 0 && key < kKeys ? sounding_[key] : 0; }
+    int32_t keyDownCount(int32_t key) const { return key >= 0 && key < kKeys ? keyDown_[key] : 0; }
 
 protected:
     ~StdLayerParameterAlgo() override { record_->release(); }
 
 private:
+    using KeySet = std::bitset<kKeys>;
+    struct Pedals {
+        bool sustain = false;
+        bool sostenuto = false;
+    };
+
     void emit(Brimvale::Kmx::Event& event);
-    void releaseSustained(BlockContext& context, int32_t offset);
+    Pedals readPedals(BlockContext& context) const;
+    /** Mute, repedal and sostenuto capture at pedal changes, then the pedal releases. */
+    void handlePedals(BlockContext& context, const Pedals& pedals, int32_t offset);
+    /** A note-off per key of `keys`, or a keep event for a key that sounds again or is in
+        `except`; clears `keys`. */
+    void releaseKeys(BlockContext& context, KeySet& keys, const KeySet& except, int32_t offset);
+    void emitKeep(BlockContext& context, Brimvale::Kmx::Event& keep, int32_t key);
+    bool handleNoteOn(BlockContext& context, Brimvale::Kmx::Event& event, int32_t slotTranspose);
+    bool handleNoteOff(BlockContext& context, Brimvale::Kmx::Event& event, int32_t slotTranspose, const Pedals& pedals);
     void trackKeySwitch(const Brimvale::Kmx::Event& event);
 
     MIDILayerCommunicationData* record_;
@@ -70,11 +91,19 @@ private:
     Settings settings_;
     bool bypass_ = false;
     bool previousMute_ = false;
-    bool previousSustain_ = false;
+    Pedals previousPedals_;
+    int32_t noteOnCount_[kKeys] = {};
     int32_t sounding_[kKeys] = {};
+    int32_t keyDown_[kKeys] = {};
     int32_t transposeAtNoteOn_[kKeys] = {};
-    std::bitset<kKeys> keyOn_;
-    std::bitset<kKeys> sustainHeld_;
+    /** Minus the transposition that moved a key to this one. */
+    int32_t reverseTranspose_[kKeys] = {};
+    KeySet keyOn_;
+    KeySet sustainHeld_;
+    KeySet sostenutoHeld_;
+    /** Keys down when the sostenuto pedal went down, with their note-on transposition. */
+    KeySet sostenutoKeys_;
+    int32_t sostenutoTranspose_[kKeys] = {};
 };
 
 } // namespace Sonvar

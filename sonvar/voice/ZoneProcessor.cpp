@@ -8,6 +8,7 @@
 #include "sonvar/core/BlockContext.h"
 #include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/EventList.h"
+#include "sonvar/core/MIDIMonitor.h"
 #include "sonvar/core/ModuleStateStream.h"
 #include "sonvar/core/SlotProcessor.h"
 #include "sonvar/core/VoiceManager.h"
@@ -278,6 +279,7 @@ void ZoneProcessor::handleEvent(BlockContext& context, const Event& event) {
     }
     if (NoteEvents::isNoteOn(type) || type == NoteEvents::kPreviewNoteOn) {
         const int32_t key = event.noteOn.pitch;
+        if (context.isKeyBlocked(key)) return;
         const float velocity = event.noteOn.velocity;
         const bool releaseTriggered = (event.flags & NoteEvents::kPassFlag) != 0;
         if (!acceptsVelocity(int32_t(velocity * 127.0f + 0.5f), releaseTriggered)) return;
@@ -304,6 +306,7 @@ void ZoneProcessor::handleEvent(BlockContext& context, const Event& event) {
             const ReleaseTrigger trigger{event.noteOff.velocity, position_ - wait.position};
             wait = KeyWait{};
             waitingKeys_ = std::max(0, waitingKeys_ - 1);
+            if (context.isKeyBlocked(key)) return;
             noteOn(context, key, velocity, event.noteOff.noteId, event.flags | NoteEvents::kPassFlag, event.sampleOffset,
                    &trigger);
             return;
@@ -312,6 +315,15 @@ void ZoneProcessor::handleEvent(BlockContext& context, const Event& event) {
         return;
     }
     switch (type) {
+    case NoteEvents::kKeyUp:
+        // Under a held sustain pedal only the voices that retrigger end with their key.
+        if (!noteOffTrigger_ && sustainDown(context, event.noteOff.channel))
+            noteOff(event.noteOff.pitch, incomingNoteId(context, event.noteOff.noteId), kReleaseRetriggered,
+                    event.noteOff.velocity);
+        break;
+    case NoteEvents::kRetrigger:
+        if (!noteOffTrigger_) changeMonoNote(context, event);
+        break;
     case NoteEvents::kPedalUp: releaseRetriggered(); break;
     case NoteEvents::kRepedal:
         for (Voice* voice = voices_.first(); voice != nullptr; voice = VoiceZoneList::next(voice)) {
@@ -324,6 +336,36 @@ void ZoneProcessor::handleEvent(BlockContext& context, const Event& event) {
         break;
     default: break;
     }
+}
+
+void ZoneProcessor::changeMonoNote(BlockContext& context, const Event& event) {
+    const VoiceManager* manager = context.voiceManager;
+    if (manager == nullptr) return;
+    const int32_t polyphony = manager->polyphony();
+    const int32_t cap = manager->polyphonyCap();
+    const int32_t voicesAllowed = polyphony > 0 && cap > 0 ? std::min(polyphony, cap) : std::max(polyphony, cap);
+    if (voicesAllowed != 1) return;
+    const int32_t key = NoteEvents::targetKey(event);
+    for (const Voice* voice = voices_.first(); voice != nullptr; voice = VoiceZoneList::next(voice)) {
+        if (voice->getKey() == key && voice->state() < Voice::kReleased) return; // the key sounds already
+    }
+    const float velocity = event.noteOn.velocity;
+    if (!acceptsVelocity(int32_t(velocity * 127.0f + 0.5f), (event.flags & NoteEvents::kPassFlag) != 0)) return;
+    if (velocity > 0.0f && !context.isKeyBlocked(key))
+        noteOn(context, key, velocity, event.noteOn.noteId, event.flags, event.sampleOffset);
+    else
+        noteOff(key, incomingNoteId(context, event.noteOn.noteId), kReleaseAll, 0.0f);
+}
+
+const MIDIMonitor* ZoneProcessor::controllerMonitor(const BlockContext& context) const {
+    if (links().monitor != nullptr) return links().monitor;
+    return context.slotProcessor != nullptr ? context.slotProcessor->monitor() : nullptr;
+}
+
+bool ZoneProcessor::sustainDown(const BlockContext& context, int32_t channel) const {
+    const MIDIMonitor* monitor = controllerMonitor(context);
+    if (monitor == nullptr) return false;
+    return monitor->controllerValue(std::clamp(channel, 0, MIDIMonitor::kChannels - 1), 64) >= 0.5f;
 }
 
 int32_t ZoneProcessor::incomingNoteId(BlockContext& context, int32_t engineId) {

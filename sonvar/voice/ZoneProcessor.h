@@ -19,6 +19,7 @@ namespace Sonvar {
 
 class BusProcessor;
 class EventList;
+class MIDIMonitor;
 class VoiceManager;
 class VoiceProcessor;
 class ZoneManager;
@@ -195,6 +196,9 @@ protected:
     }
     /** Every voice of the list is free. */
     bool voicesIdle();
+    /** The monitor the zone reads controllers from: its linked one, else the slot's. */
+    const MIDIMonitor* controllerMonitor(const BlockContext& context) const;
+    bool sustainDown(const BlockContext& context, int32_t channel) const;
 
 private:
     struct Send {
@@ -221,6 +225,9 @@ private:
     void ensureSends();
     void handleEvent(BlockContext& context, const Brimvale::Kmx::Event& event);
     void releaseRetriggered();
+    /** A mono voice manager's note change back to a still-held key (the zone manager's
+        retrigger): the key starts again unless it sounds already. */
+    void changeMonoNote(BlockContext& context, const Brimvale::Kmx::Event& event);
     float slotGainOf(const BlockContext& context, float& pan) const;
     void mixScratch(Brimvale::Kmx::BusBuffers& destination, int32_t offset, int32_t count, float startGain,
                     float startPan, float gain, float pan) const;

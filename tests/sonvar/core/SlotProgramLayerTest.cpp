@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,6 +11,8 @@
 #include "sonvar/core/EventList.h"
 #include "sonvar/core/InstanceProcessor.h"
 #include "sonvar/core/LayerProcessor.h"
+#include "sonvar/core/LinkContext.h"
+#include "sonvar/core/MIDIMonitor.h"
 #include "sonvar/core/ParameterType.h"
 #include "sonvar/core/ProgramProcessor.h"
 #include "sonvar/core/SlotProcessor.h"
@@ -201,9 +204,13 @@ TEST(ProgramProcessorTest, AnIdleProgramDoesNotRun) {
     tree.run({});
     tree.run({});
     EXPECT_FALSE(tree.program->ran());
-    tree.addZone(0, 127);
+    zonetest::ConstantZone* zone = tree.addZone(0, 127);
     tree.run({});
     EXPECT_TRUE(tree.program->ran());
+    tree.program->setFinished(true); // a finished program touches no block
+    tree.run({noteOn(0, 60, 0.5f)});
+    EXPECT_EQ(zone->started, 0);
+    tree.program->setFinished(false);
 }
 
 // Layer
@@ -349,6 +356,8 @@ struct StandardRun {
         context.processData.numSamples = 32;
         context.processData.inputEvents = &in;
         context.processData.outputEvents = &module->getOutputEventList();
+        released.reset();
+        context.releaseKeys = &released;
         module->process(context);
         position += 32;
         std::vector<Event> out;
@@ -356,9 +365,24 @@ struct StandardRun {
             out.push_back(*module->getOutputEventList().eventAt(i));
         return out;
     }
+    /** Pedals read from `monitor` instead of the block's controller events. */
+    void useMonitor() {
+        Sonvar::LinkContext link;
+        link.monitor = &monitor;
+        module->setupLinks(link);
+    }
     Held<Sonvar::StdLayerParameterAlgo> module;
+    Sonvar::MIDIMonitor monitor;
+    std::bitset<128> released;
     int64_t position = 0;
 };
+
+std::vector<int32_t> keysOf(const std::vector<Event>& events, uint16_t type) {
+    std::vector<int32_t> keys;
+    for (const Event& e : events)
+        if (e.type == type) keys.push_back(e.noteOff.pitch);
+    return keys;
+}
 
 Event pedal(int32_t value) {
     Event event = Sonvar::NoteEvents::controllerEvent(64, value, 0, 0);
@@ -383,10 +407,89 @@ TEST(StdLayerParameterAlgoTest, SustainHoldsNoteOffsUntilThePedalGoesUp) {
     EXPECT_EQ(offs, 0);
     s.run({noteOn(0, 62, 0.5f)}); // replayed while held: it keeps sounding
     out = s.run({pedal(0)});
-    std::vector<int32_t> released;
-    for (const Event& e : out)
-        if (e.type == Event::kNoteOff) released.push_back(e.noteOff.pitch);
-    EXPECT_EQ(released, std::vector<int32_t>{60});
+    EXPECT_EQ(keysOf(out, Event::kNoteOff), std::vector<int32_t>{60});
+    // The replayed key gets a keep event, and its voices go to the sustain handling.
+    EXPECT_EQ(keysOf(out, Sonvar::NoteEvents::kKeep), std::vector<int32_t>{62});
+    EXPECT_TRUE(s.released.test(62));
+    EXPECT_EQ(s.released.count(), 1u);
+}
+
+Event keyEvent(uint16_t type, int16_t key) {
+    Event event = noteOff(0, key);
+    event.type = type;
+    return event;
+}
+
+/** A played key: its key-down companion and its note-on. */
+std::vector<Event> press(int16_t key) {
+    return {keyEvent(Sonvar::NoteEvents::kKeyDown, key), noteOn(0, key, 0.5f)};
+}
+std::vector<Event> lift(int16_t key) {
+    return {keyEvent(Sonvar::NoteEvents::kKeyUp, key), noteOff(0, key)};
+}
+
+TEST(StdLayerParameterAlgoTest, SostenutoHoldsOnlyTheKeysDownWhenItWentDown) {
+    StandardRun s;
+    s.useMonitor();
+    s.module->settings().sostenutoOn = true;
+    s.module->settings().sustainOn = true;
+    s.module->settings().transpose = 2;
+    s.run(press(60));
+    s.monitor.storeValue(0, 66, 1.0f);
+    s.run(press(64));
+    std::vector<Event> out = s.run([] {
+        std::vector<Event> both = lift(60);
+        for (const Event& e : lift(64)) both.push_back(e);
+        return both;
+    }());
+    EXPECT_EQ(keysOf(out, Event::kNoteOff), std::vector<int32_t>{66}); // 64 ends, 60 is held
+    // Sustain down and up while the sostenuto holds: its key waits for the sostenuto.
+    s.monitor.storeValue(0, 64, 1.0f);
+    s.run({});
+    s.monitor.storeValue(0, 64, 0.0f);
+    out = s.run({});
+    EXPECT_TRUE(keysOf(out, Event::kNoteOff).empty());
+    s.monitor.storeValue(0, 66, 0.0f);
+    out = s.run({});
+    EXPECT_EQ(keysOf(out, Event::kNoteOff), std::vector<int32_t>{62}); // 60 as transposed at its note-on
+}
+
+TEST(StdLayerParameterAlgoTest, ReleasingSustainUnderSostenutoKeepsTheSostenutoKeys) {
+    StandardRun s;
+    s.useMonitor();
+    s.module->settings().sostenutoOn = true;
+    s.module->settings().sustainOn = true;
+    s.run(press(60));
+    s.monitor.storeValue(0, 66, 1.0f);
+    s.monitor.storeValue(0, 64, 1.0f);
+    s.run(press(62));
+    std::vector<Event> lifted = lift(60);
+    for (const Event& e : lift(62)) lifted.push_back(e);
+    EXPECT_TRUE(keysOf(s.run(lifted), Event::kNoteOff).empty());
+    s.monitor.storeValue(0, 64, 0.0f);
+    const std::vector<Event> out = s.run({});
+    EXPECT_EQ(keysOf(out, Event::kNoteOff), std::vector<int32_t>{62});
+    s.monitor.storeValue(0, 66, 0.0f);
+    EXPECT_EQ(keysOf(s.run({}), Event::kNoteOff), std::vector<int32_t>{60});
+}
+
+TEST(StdLayerParameterAlgoTest, RepedallingSendsOneRepedalAtSustainDownAndDropsIncomingOnes) {
+    for (bool repedal : {false, true}) {
+        StandardRun s;
+        s.useMonitor();
+        s.module->settings().repedalOn = repedal;
+        s.module->settings().sustainOn = true;
+        Event incoming;
+        incoming.type = Sonvar::NoteEvents::kRepedal;
+        EXPECT_EQ(s.run({incoming}).size(), repedal ? 0u : 1u);
+        s.monitor.storeValue(0, 64, 1.0f);
+        std::vector<Event> out = s.run({});
+        ASSERT_EQ(out.size(), repedal ? 1u : 0u);
+        if (repedal) {
+            EXPECT_EQ(out[0].type, Sonvar::NoteEvents::kRepedal);
+        }
+        EXPECT_TRUE(s.run({}).empty()); // still down: no second one
+    }
 }
 
 TEST(StdLayerParameterAlgoTest, MidiMuteSendsOneAllNotesOffAndDropsNotes) {
