@@ -120,10 +120,12 @@ int32_t ProgramProcessor::process(BlockContext& context) {
     context.releaseKeys = &released;
     manager_->process(context);
     context.releaseKeys = outerRelease;
-    // Keys a pedal kept sounding: their older voices follow the voice manager's sustain mode.
+    // Keys a pedal kept sounding: one voice of each stays, chosen by the voice manager's sustain
+    // mode ("Hold Last" where no manager has one).
     if (released.any()) {
+        constexpr int32_t kHoldLast = 1;
         for (int32_t key = 0; key < kKeys; ++key)
-            if (released.test(size_t(key))) voiceManager_->applySustainMode(key, -1, false, 0, 0.0f);
+            if (released.test(size_t(key))) voiceManager_->applySustainMode(key, kHoldLast, false, 0, 0.0f);
     }
     context.voiceManager = outerManager;
     context.tuning = outerTuning;

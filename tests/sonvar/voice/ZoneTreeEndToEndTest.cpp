@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "sonvar/core/MIDIMonitor.h"
 #include "sonvar/voice/VariationGroups.h"
 #include "sonvar/voice/ZoneManager.h"
 #include "tests/sonvar/voice/ZoneTreeTesting.h"
@@ -62,6 +63,34 @@ TEST(ZoneTreeEndToEndTest, ZonesOfARoundRobinGroupTakeTurns) {
     EXPECT_NE(turns[0], turns[1]);
     EXPECT_EQ(turns[0], turns[2]);
     EXPECT_EQ(turns[1], turns[3]);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZoneTreeEndToEndTest, TheSustainPedalHoldsNotesAndAReplayedKeyKeepsOneVoice) {
+    ZoneTree tree;
+    zonetest::ConstantZone* zone = tree.addZone(0, 127);
+    tree.layer->setParameterValue(Sonvar::LayerProcessor::kSustain, 1.0);
+    tree.run({}); // the idle pass puts the standard module in
+    ASSERT_TRUE(tree.layer->isStandardModuleEnabled());
+    Sonvar::MIDIMonitor* monitor = tree.engine->getMidiMonitor(0);
+    ASSERT_NE(monitor, nullptr);
+    tree.run({noteOn(0, 60, 0.5f, 1), noteOn(0, 64, 0.5f, 2)});
+    monitor->storeValue(0, 64, 1.0f);
+    tree.run({noteOff(0, 60, 1), noteOff(0, 64, 2)});
+    tree.run({});
+    EXPECT_EQ(tree.voicesOf(zone), 2); // held by the pedal
+    tree.run({noteOn(0, 60, 0.5f, 3)});
+    EXPECT_EQ(tree.voicesOf(zone), 3);
+    monitor->storeValue(0, 64, 0.0f);
+    tree.run({});
+    tree.run({});
+    EXPECT_EQ(tree.voicesOf(zone), 1); // 64 ended, 60 keeps one voice
+    tree.run({noteOff(0, 60, 3)});
+    tree.run({});
+    EXPECT_EQ(tree.voicesOf(zone), 0);
 }
 
 } // namespace
