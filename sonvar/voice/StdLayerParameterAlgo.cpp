@@ -42,6 +42,26 @@ void StdLayerParameterAlgo::emit(Event& event) {
     if (EventList* output = currentOutput()) output->addEvent(event);
 }
 
+bool StdLayerParameterAlgo::postEvent(const Event& event) {
+    const uint32_t write = queueWrite_.load(std::memory_order_relaxed);
+    if (write - queueRead_.load(std::memory_order_acquire) >= kQueueSize) return false;
+    queue_[write % kQueueSize] = event;
+    queueWrite_.store(write + 1, std::memory_order_release);
+    return true;
+}
+
+void StdLayerParameterAlgo::drainQueue(int32_t offset) {
+    uint32_t read = queueRead_.load(std::memory_order_relaxed);
+    const uint32_t write = queueWrite_.load(std::memory_order_acquire);
+    if (read == write) return;
+    for (; read != write; ++read) {
+        Event event = queue_[read % kQueueSize];
+        event.sampleOffset = offset;
+        emit(event);
+    }
+    queueRead_.store(read, std::memory_order_release);
+}
+
 StdLayerParameterAlgo::Pedals StdLayerParameterAlgo::readPedals(BlockContext& context) const {
     const MIDIMonitor* monitor = links().monitor;
     if (monitor == nullptr && context.slotProcessor != nullptr) monitor = context.slotProcessor->monitor();
@@ -192,6 +212,7 @@ int32_t StdLayerParameterAlgo::selectedKeySwitch() const {
 }
 
 int32_t StdLayerParameterAlgo::processEvents(BlockContext& context) {
+    drainQueue(context.nestedOffset);
     if (bypass_) {
         passEvents(context);
         return 0;

@@ -3,6 +3,7 @@
 // range, transposition, velocity curve, "Midi Mute", the sustain and sostenuto pedals with
 // repedalling, and key-switch tracking.
 
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 
@@ -21,6 +22,7 @@ class StdLayerParameterAlgo : public MidiModuleProcessor {
 public:
     static constexpr int32_t kKeys = 128;
     static constexpr int32_t kNoTranspose = -129;
+    static constexpr uint32_t kQueueSize = 16;
 
     struct Settings {
         int32_t lowKey = 0;
@@ -56,6 +58,9 @@ public:
     void resetNoteState();
     void resetState() override { resetNoteState(); }
     int32_t processEvents(BlockContext& context) override;
+    /** Control side (one producer): an event for the start of the module's next block, ahead
+        of its input; false while 16 wait already. */
+    bool postEvent(const Brimvale::Kmx::Event& event);
     /** The key-switch record the module fills for its layer. */
     MIDILayerCommunicationData& keySwitches() const { return *record_; }
     /** The switch in force: the held switch key in "Temporary" mode (else the default), the last
@@ -75,6 +80,8 @@ private:
     };
 
     void emit(Brimvale::Kmx::Event& event);
+    /** Audio thread: the posted events into the output at `offset`. */
+    void drainQueue(int32_t offset);
     Pedals readPedals(BlockContext& context) const;
     /** Mute, repedal and sostenuto capture at pedal changes, then the pedal releases. */
     void handlePedals(BlockContext& context, const Pedals& pedals, int32_t offset);
@@ -87,6 +94,9 @@ private:
     void trackKeySwitch(const Brimvale::Kmx::Event& event);
 
     MIDILayerCommunicationData* record_;
+    Brimvale::Kmx::Event queue_[kQueueSize];
+    std::atomic<uint32_t> queueRead_{0};
+    std::atomic<uint32_t> queueWrite_{0};
 
     Settings settings_;
     bool bypass_ = false;

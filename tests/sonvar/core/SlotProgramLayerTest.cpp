@@ -473,6 +473,22 @@ TEST(StdLayerParameterAlgoTest, ReleasingSustainUnderSostenutoKeepsTheSostenutoK
     EXPECT_EQ(keysOf(s.run({}), Event::kNoteOff), std::vector<int32_t>{60});
 }
 
+TEST(StdLayerParameterAlgoTest, PostedEventsLeadTheNextBlockAndSixteenAtMostWait) {
+    for (bool bypass : {false, true}) {
+        StandardRun s;
+        s.module->setParameterValue(1, bypass ? 1.0 : 0.0);
+        for (int16_t i = 0; i < 16; ++i) EXPECT_TRUE(s.module->postEvent(noteOn(9, int16_t(40 + i), 0.5f)));
+        EXPECT_FALSE(s.module->postEvent(noteOn(9, 99, 0.5f)));
+        const std::vector<Event> out = s.run({noteOn(3, 70, 0.5f)});
+        ASSERT_EQ(out.size(), 17u) << bypass;
+        EXPECT_EQ(out[0].noteOn.pitch, 40);
+        EXPECT_EQ(out[0].sampleOffset, 0);
+        EXPECT_EQ(out[15].noteOn.pitch, 55);
+        EXPECT_EQ(out[16].noteOn.pitch, 70);
+        EXPECT_TRUE(s.module->postEvent(noteOn(0, 41, 0.5f))); // room again
+    }
+}
+
 TEST(StdLayerParameterAlgoTest, RepedallingSendsOneRepedalAtSustainDownAndDropsIncomingOnes) {
     for (bool repedal : {false, true}) {
         StandardRun s;
