@@ -30,14 +30,19 @@ public:
 };
 
 /** 8 zones of 16 keys each. */
-void addEightZones(zonetest::ZoneTree& tree) {
-    for (int32_t i = 0; i < 8; ++i) tree.addZone(i * 16, i * 16 + 15);
+void addEightZones(zonetest::ZoneTree& tree, bool silent = false) {
+    for (int32_t i = 0; i < 8; ++i) {
+        if (silent)
+            tree.insertZone(new SilentZone, i * 16, i * 16 + 15);
+        else
+            tree.addZone(i * 16, i * 16 + 15);
+    }
 }
 
-/** The goal's case: 16 held notes whose voices make no sound. */
-void BM_ProgramWithSixteenSilentHeldNotes(benchmark::State& state) {
+/** 16 notes held over the 8 zones, then 512-sample blocks. */
+void runSixteenHeldNotes(benchmark::State& state, bool silent) {
     zonetest::ZoneTree tree;
-    for (int32_t i = 0; i < 8; ++i) tree.insertZone(new SilentZone, i * 16, i * 16 + 15);
+    addEightZones(tree, silent);
     std::vector<Brimvale::Kmx::Event> notes;
     for (int16_t i = 0; i < 16; ++i) notes.push_back(zonetest::noteOn(0, int16_t(i * 8), 0.5f, i + 1));
     tree.run(notes, 512);
@@ -50,21 +55,16 @@ void BM_ProgramWithSixteenSilentHeldNotes(benchmark::State& state) {
     for (const Sonvar::ZoneProcessor* zone : tree.zones) voices += tree.voicesOf(zone);
     state.counters["voices"] = double(voices);
 }
+
+/** The goal's case: voices that make no sound. */
+void BM_ProgramWithSixteenSilentHeldNotes(benchmark::State& state) {
+    runSixteenHeldNotes(state, true);
+}
 BENCHMARK(BM_ProgramWithSixteenSilentHeldNotes);
 
 /** The same with voices that add a constant into the output. */
 void BM_ProgramWithSixteenHeldNotes(benchmark::State& state) {
-    zonetest::ZoneTree tree;
-    addEightZones(tree);
-    std::vector<Brimvale::Kmx::Event> notes;
-    for (int16_t i = 0; i < 16; ++i) notes.push_back(zonetest::noteOn(0, int16_t(i * 8), 0.5f, i + 1));
-    tree.run(notes, 512);
-    tree.run({}, 512);
-    tree.hostInput->clear();
-    tonaro::testing::ThreadAllocationCount allocations;
-    for (auto _ : state) tree.process(512);
-    state.counters["allocations"] = double(allocations.allocations());
-    state.counters["voices"] = double(tree.voicesOf(tree.zones[0]) * 8);
+    runSixteenHeldNotes(state, false);
 }
 BENCHMARK(BM_ProgramWithSixteenHeldNotes);
 
