@@ -30,6 +30,7 @@ void StdLayerParameterAlgo::resetNoteState() {
     std::fill(std::begin(sounding_), std::end(sounding_), 0);
     std::fill(std::begin(keyDown_), std::end(keyDown_), 0);
     std::fill(std::begin(transposeAtNoteOn_), std::end(transposeAtNoteOn_), 0);
+    std::fill(std::begin(pendingTranspose_), std::end(pendingTranspose_), kNoTranspose);
     std::fill(std::begin(reverseTranspose_), std::end(reverseTranspose_), 0);
     std::fill(std::begin(sostenutoTranspose_), std::end(sostenutoTranspose_), 0);
     keyOn_.reset();
@@ -187,7 +188,32 @@ bool StdLayerParameterAlgo::handleNoteOff(BlockContext& context, Event& event, i
         return false;
     }
     sounding_[key] = std::max(0, sounding_[key] - 1);
+    if (const int32_t pending = pendingTranspose_[key]; pending != kNoTranspose) {
+        // The older note of the key ends first, with a note-off of its own.
+        pendingTranspose_[key] = kNoTranspose;
+        Event older = event;
+        older.noteOff.pitch = int16_t(std::clamp(key + pending, 0, 127));
+        if (NoteIdTable* ids = context.getNoteIdTable()) older.noteOff.noteId = ids->newNoteId();
+        if (!settings_.midiMute) emit(older);
+    }
     event.noteOff.pitch = int16_t(std::clamp(key + transposeAtNoteOn_[key], 0, 127));
+    return !settings_.midiMute;
+}
+
+bool StdLayerParameterAlgo::handleNoteChange(Event& event, int32_t slotTranspose) {
+    const int32_t from = event.noteOn.pitch;
+    const int32_t to = NoteEvents::targetKey(event);
+    if (from < 0 || from >= kKeys || to < 0 || to >= kKeys) return false;
+    const float played = event.noteOn.velocity;
+    event.noteOn.velocity = applyVelocityCurve(settings_.velocityCurve, played);
+    if (!inRange(from, slotTranspose, played) || !inRange(to, slotTranspose, played)) return false;
+    const int32_t total = totalTranspose(slotTranspose);
+    if (transposeAtNoteOn_[to] != total) {
+        pendingTranspose_[to] = transposeAtNoteOn_[to];
+        transposeAtNoteOn_[to] = total;
+    }
+    event.noteOn.pitch = int16_t(from + total);
+    NoteEvents::setTargetKey(event, int16_t(to + total));
     return !settings_.midiMute;
 }
 
@@ -234,6 +260,9 @@ int32_t StdLayerParameterAlgo::processEvents(BlockContext& context) {
             continue;
         case NoteEvents::kNoteOff:
             if (handleNoteOff(context, event, slotTranspose, pedals)) emit(event);
+            continue;
+        case NoteEvents::kRetrigger:
+            if (handleNoteChange(event, slotTranspose)) emit(event);
             continue;
         case NoteEvents::kKeyUp:
         case NoteEvents::kKeyDown:

@@ -91,6 +91,8 @@ private:
     void emitKeep(BlockContext& context, Brimvale::Kmx::Event& keep, int32_t key);
     bool handleNoteOn(BlockContext& context, Brimvale::Kmx::Event& event, int32_t slotTranspose);
     bool handleNoteOff(BlockContext& context, Brimvale::Kmx::Event& event, int32_t slotTranspose, const Pedals& pedals);
+    /** A mono note change: both keys range-tested and moved by the transposition in force. */
+    bool handleNoteChange(Brimvale::Kmx::Event& event, int32_t slotTranspose);
     void trackKeySwitch(const Brimvale::Kmx::Event& event);
 
     MIDILayerCommunicationData* record_;
@@ -106,6 +108,8 @@ private:
     int32_t sounding_[kKeys] = {};
     int32_t keyDown_[kKeys] = {};
     int32_t transposeAtNoteOn_[kKeys] = {};
+    /** The transposition of a key's older note that a note change left sounding. */
+    int32_t pendingTranspose_[kKeys] = {};
     /** Minus the transposition that moved a key to this one. */
     int32_t reverseTranspose_[kKeys] = {};
     KeySet keyOn_;

@@ -473,6 +473,26 @@ TEST(StdLayerParameterAlgoTest, ReleasingSustainUnderSostenutoKeepsTheSostenutoK
     EXPECT_EQ(keysOf(s.run({}), Event::kNoteOff), std::vector<int32_t>{60});
 }
 
+Event noteChange(int16_t from, int16_t to) {
+    Event event = noteOn(0, from, 0.5f);
+    event.type = Sonvar::NoteEvents::kRetrigger;
+    Sonvar::NoteEvents::setTargetKey(event, to);
+    return event;
+}
+
+TEST(StdLayerParameterAlgoTest, ANoteChangeMovesBothKeysAndAnOlderTranspositionEndsFirst) {
+    StandardRun s;
+    s.module->settings().highKey = 100;
+    s.run({noteOn(0, 62, 0.5f)}); // sounds as 62
+    s.module->settings().transpose = 12;
+    std::vector<Event> out = s.run({noteChange(60, 62)});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].noteOn.pitch, 72);
+    EXPECT_EQ(Sonvar::NoteEvents::targetKey(out[0]), 74);
+    EXPECT_EQ(keysOf(s.run({noteOff(0, 62)}), Event::kNoteOff), (std::vector<int32_t>{62, 74}));
+    EXPECT_TRUE(s.run({noteChange(60, 101)}).empty()); // outside the range
+}
+
 TEST(StdLayerParameterAlgoTest, PostedEventsLeadTheNextBlockAndSixteenAtMostWait) {
     for (bool bypass : {false, true}) {
         StandardRun s;
