@@ -39,6 +39,37 @@ void StdLayerParameterAlgo::resetNoteState() {
     sostenutoKeys_.reset();
 }
 
+Brimvale::tresult StdLayerParameterAlgo::initialize(Brimvale::FUnknown* context) {
+    addMidiBusses();
+    return MidiModuleProcessor::initialize(context);
+}
+
+bool StdLayerParameterAlgo::allKeysReleased() {
+    for (int32_t key = 0; key < kKeys; ++key) {
+        if (keyDown_[key] > 0 || noteOnCount_[key] > 0) return false;
+    }
+    resetArmed_ = true;
+    return true;
+}
+
+void StdLayerParameterAlgo::applyReset() {
+    if (!resetArmed_) return;
+    resetArmed_ = false;
+    resetNoteState();
+}
+
+bool StdLayerParameterAlgo::needsProcessing(const BlockContext& context) const {
+    const bool switchesIdle = !settings_.keySwitchOn || record_->heldKeys.none();
+    EventList* input = blockInput(context);
+    const bool noInput = input == nullptr || input->eventCount() == 0;
+    const Pedals pedals = readPedals(context, input);
+    const bool unchanged = pedals.sustain == previousPedals_.sustain && pedals.sostenuto == previousPedals_.sostenuto &&
+                           settings_.midiMute == previousMute_;
+    const bool queueEmpty = queueRead_.load(std::memory_order_acquire) == queueWrite_.load(std::memory_order_acquire);
+    if (switchesIdle && noInput && unchanged && queueEmpty) return false;
+    return MidiModuleProcessor::needsProcessing(context);
+}
+
 void StdLayerParameterAlgo::emit(Event& event) {
     if (EventList* output = currentOutput()) output->addEvent(event);
 }
@@ -63,7 +94,7 @@ void StdLayerParameterAlgo::drainQueue(int32_t offset) {
     queueRead_.store(read, std::memory_order_release);
 }
 
-StdLayerParameterAlgo::Pedals StdLayerParameterAlgo::readPedals(BlockContext& context) const {
+StdLayerParameterAlgo::Pedals StdLayerParameterAlgo::readPedals(const BlockContext& context, EventList* input) const {
     const MIDIMonitor* monitor = links().monitor;
     if (monitor == nullptr && context.slotProcessor != nullptr) monitor = context.slotProcessor->monitor();
     Pedals pedals = previousPedals_;
@@ -74,7 +105,6 @@ StdLayerParameterAlgo::Pedals StdLayerParameterAlgo::readPedals(BlockContext& co
         pedals.sostenuto = monitor->controllerValue(channel, 66) >= 0.5f;
         return pedals;
     }
-    EventList* input = currentInput();
     const int32_t count = input != nullptr ? input->eventCount() : 0;
     for (int32_t i = 0; i < count; ++i) {
         const Event* event = input->eventAt(i);
@@ -152,6 +182,10 @@ bool StdLayerParameterAlgo::handleNoteOn(BlockContext& context, Event& event, in
     const int32_t key = event.noteOn.pitch;
     if (key < 0 || key >= kKeys) return false;
     ++noteOnCount_[key];
+    if (!context.routingAccepts(event.noteOn.noteId, parent())) {
+        ++keyDown_[key];
+        return false;
+    }
     const float played = event.noteOn.velocity;
     const int32_t total = totalTranspose(slotTranspose);
     event.noteOn.velocity = applyVelocityCurve(settings_.velocityCurve, played);
@@ -200,10 +234,11 @@ bool StdLayerParameterAlgo::handleNoteOff(BlockContext& context, Event& event, i
     return !settings_.midiMute;
 }
 
-bool StdLayerParameterAlgo::handleNoteChange(Event& event, int32_t slotTranspose) {
+bool StdLayerParameterAlgo::handleNoteChange(BlockContext& context, Event& event, int32_t slotTranspose) {
     const int32_t from = event.noteOn.pitch;
     const int32_t to = NoteEvents::targetKey(event);
     if (from < 0 || from >= kKeys || to < 0 || to >= kKeys) return false;
+    if (!context.routingAccepts(event.noteOn.noteId, parent())) return false;
     const float played = event.noteOn.velocity;
     event.noteOn.velocity = applyVelocityCurve(settings_.velocityCurve, played);
     if (!inRange(from, slotTranspose, played) || !inRange(to, slotTranspose, played)) return false;
@@ -245,7 +280,7 @@ int32_t StdLayerParameterAlgo::processEvents(BlockContext& context) {
     }
     EventList* input = currentInput();
     if (input == currentOutput()) input = nullptr;
-    const Pedals pedals = readPedals(context);
+    const Pedals pedals = readPedals(context, currentInput());
     handlePedals(context, pedals, context.nestedOffset);
     if (input == nullptr) return 0;
     const int32_t slotTranspose = context.slotProcessor != nullptr ? context.slotProcessor->transpose() : 0;
@@ -262,7 +297,7 @@ int32_t StdLayerParameterAlgo::processEvents(BlockContext& context) {
             if (handleNoteOff(context, event, slotTranspose, pedals)) emit(event);
             continue;
         case NoteEvents::kRetrigger:
-            if (handleNoteChange(event, slotTranspose)) emit(event);
+            if (handleNoteChange(context, event, slotTranspose)) emit(event);
             continue;
         case NoteEvents::kKeyUp:
         case NoteEvents::kKeyDown:

@@ -44,6 +44,12 @@ public:
     };
 
     StdLayerParameterAlgo() : record_(new MIDILayerCommunicationData) { resetNoteState(); }
+    /** The busses "MIDI In" and "MIDI Out", then the base. */
+    Brimvale::tresult initialize(Brimvale::FUnknown* context) override;
+    /** No work while no event waits (input or posted), no pedal or mute changed and no switch
+        key is held; otherwise the base decides. */
+    bool needsProcessing(const BlockContext& context) const override;
+    bool hasModulationOutput() const override { return true; }
     Settings& settings() { return settings_; }
     const Settings& settings() const { return settings_; }
     /** Own parameter 1 "Bypass Standard Layer". */
@@ -56,6 +62,10 @@ public:
     /** Whether a note of `key` (slot transposition `slotTranspose`) and velocity (0..1) plays. */
     bool inRange(int32_t key, int32_t slotTranspose, float velocity) const;
     void resetNoteState();
+    /** True, and arms `applyReset`, only when no key is down. */
+    bool allKeysReleased();
+    /** The per-key tables cleared when `allKeysReleased` armed it. */
+    void applyReset();
     void resetState() override { resetNoteState(); }
     int32_t processEvents(BlockContext& context) override;
     /** Control side (one producer): an event for the start of the module's next block, ahead
@@ -82,7 +92,8 @@ private:
     void emit(Brimvale::Kmx::Event& event);
     /** Audio thread: the posted events into the output at `offset`. */
     void drainQueue(int32_t offset);
-    Pedals readPedals(BlockContext& context) const;
+    /** Without a monitor, from the controller events of `input`. */
+    Pedals readPedals(const BlockContext& context, EventList* input) const;
     /** Mute, repedal and sostenuto capture at pedal changes, then the pedal releases. */
     void handlePedals(BlockContext& context, const Pedals& pedals, int32_t offset);
     /** A note-off per key of `keys`, or a keep event for a key that sounds again or is in
@@ -92,7 +103,7 @@ private:
     bool handleNoteOn(BlockContext& context, Brimvale::Kmx::Event& event, int32_t slotTranspose);
     bool handleNoteOff(BlockContext& context, Brimvale::Kmx::Event& event, int32_t slotTranspose, const Pedals& pedals);
     /** A mono note change: both keys range-tested and moved by the transposition in force. */
-    bool handleNoteChange(Brimvale::Kmx::Event& event, int32_t slotTranspose);
+    bool handleNoteChange(BlockContext& context, Brimvale::Kmx::Event& event, int32_t slotTranspose);
     void trackKeySwitch(const Brimvale::Kmx::Event& event);
 
     MIDILayerCommunicationData* record_;
@@ -102,6 +113,7 @@ private:
 
     Settings settings_;
     bool bypass_ = false;
+    bool resetArmed_ = false;
     bool previousMute_ = false;
     Pedals previousPedals_;
     int32_t noteOnCount_[kKeys] = {};

@@ -225,6 +225,12 @@ private:
     void ensureSends();
     void handleEvent(BlockContext& context, const Brimvale::Kmx::Event& event);
     void releaseRetriggered();
+    /** "Keeps Zone" legato: the voice manager carries the zone's voice on to keys and velocities
+        outside its ranges. */
+    bool takesMonoLine(BlockContext& context);
+    /** Whether the slot's note expressions let this zone (or a processor enclosing it) play the
+        note; notes without expressions play everywhere. */
+    bool expressionAdmits(BlockContext& context, int32_t noteId) const;
     /** A mono voice manager's note change back to a still-held key (the zone manager's
         retrigger): the key starts again unless it sounds already. */
     void changeMonoNote(BlockContext& context, const Brimvale::Kmx::Event& event);
@@ -267,6 +273,8 @@ private:
     bool removeRequested_ = false;
     bool reregistered_ = false;
     bool restricted_ = false;
+    /** Set per block by `takesMonoLine`. */
+    bool anyKey_ = false;
 };
 
 } // namespace Sonvar

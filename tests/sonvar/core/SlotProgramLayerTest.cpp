@@ -616,3 +616,112 @@ TEST(StdLayerParameterAlgoTest, KeySwitchesFollowTheirMode) {
 }
 
 } // namespace
+
+namespace {
+
+/** Refuses the notes of one incoming id, and remembers which processor asked. */
+struct RefusingRouting : Sonvar::NoteRoutingRecord {
+    bool accepts(int32_t incomingNoteId, const Sonvar::ModuleProcessor* processor) const override {
+        asked = processor;
+        return incomingNoteId != refused;
+    }
+    int32_t refused = -1;
+    mutable const Sonvar::ModuleProcessor* asked = nullptr;
+};
+
+TEST(StdLayerParameterAlgoTest, NotesTheRoutingRecordKeepsFromTheLayerOnlyCountAsKeysDown) {
+    StandardRun s;
+    Held<LayerProcessor> layer;
+    s.module->setParent(layer.p);
+    RefusingRouting routing;
+    routing.refused = 7;
+    Event change = noteOn(0, 64, 0.5f, 7);
+    change.type = Sonvar::NoteEvents::kRetrigger;
+    Sonvar::NoteEvents::setTargetKey(change, 62);
+    EventList in(LockFree::NodePool::Growth::whenEmpty);
+    for (Event event : {noteOn(0, 60, 0.5f, 7), noteOn(1, 61, 0.5f, 8), change}) in.addEvent(event);
+    BlockContext context;
+    context.processData.numSamples = 32;
+    context.processData.inputEvents = &in;
+    context.processData.outputEvents = &s.module->getOutputEventList();
+    context.noteRouting = &routing;
+    s.module->process(context);
+    EventList& out = s.module->getOutputEventList();
+    ASSERT_EQ(out.eventCount(), 1);
+    EXPECT_EQ(out.eventAt(0)->noteOn.pitch, 61);
+    EXPECT_EQ(routing.asked, layer.p);
+    EXPECT_EQ(s.module->keyDownCount(60), 1);
+    EXPECT_EQ(s.module->soundingCount(60), 0);
+    EXPECT_EQ(s.module->keyDownCount(61), 0);
+    s.module->setParent(nullptr);
+}
+
+TEST(StdLayerParameterAlgoTest, TheResetWaitsUntilNoKeyIsDown) {
+    StandardRun s;
+    s.module->settings().sustainOn = true;
+    s.run({pedal(127), noteOn(0, 60, 0.5f), noteOn(0, 62, 0.5f)});
+    EXPECT_FALSE(s.module->allKeysReleased());
+    s.module->applyReset(); // not armed: the sounding keys stay
+    EXPECT_EQ(s.module->soundingCount(60), 1);
+    s.run({noteOff(0, 60), noteOff(0, 62)}); // held by the pedal, no key down
+    s.module->applyReset();
+    EXPECT_EQ(s.module->soundingCount(60), 1);
+    EXPECT_TRUE(s.module->allKeysReleased());
+    s.module->applyReset();
+    EXPECT_EQ(s.module->soundingCount(60), 0);
+    EXPECT_EQ(s.module->soundingCount(62), 0);
+}
+
+TEST(StdLayerParameterAlgoTest, ItHasWorkOnlyWithEventsChangesOrHeldSwitchKeys) {
+    enum Change { kNothing, kInput, kPosted, kMute, kPedal, kSwitchHeld, kProcessedRange };
+    struct Case {
+        Change change;
+        bool work;
+    };
+    for (const Case& c : {Case{kNothing, false}, Case{kInput, true}, Case{kPosted, true}, Case{kMute, true},
+                          Case{kPedal, true}, Case{kSwitchHeld, true}, Case{kProcessedRange, false}}) {
+        StandardRun s;
+        s.useMonitor();
+        s.module->settings().keySwitchOn = true;
+        s.run({});
+        EventList in(LockFree::NodePool::Growth::whenEmpty);
+        BlockContext context;
+        context.blockStart = s.position;
+        context.processData.numSamples = 32;
+        context.processData.inputEvents = &in;
+        switch (c.change) {
+        case kInput: {
+            Event on = noteOn(0, 60, 0.5f);
+            in.addEvent(on);
+            break;
+        }
+        case kPosted: s.module->postEvent(noteOn(0, 60, 0.5f)); break;
+        case kMute: s.module->settings().midiMute = true; break;
+        case kPedal: s.monitor.storeValue(0, 64, 1.0f); break;
+        case kSwitchHeld: s.module->keySwitches().heldKeys.set(40); break;
+        case kProcessedRange:
+            s.module->postEvent(noteOn(0, 60, 0.5f));
+            context.blockStart = s.position - 32;
+            break;
+        default: break;
+        }
+        EXPECT_EQ(s.module->needsProcessing(context), c.work) << c.change;
+    }
+}
+
+TEST(MidiModuleProcessorTest, TheModulesMakeTheirMidiBussesOnce) {
+    Held<Sonvar::StdLayerParameterAlgo> module;
+    for (int32_t round = 0; round < 2; ++round) {
+        module->initialize(nullptr);
+        EXPECT_EQ(module->getBusCount(Brimvale::Kmx::kEvent, Brimvale::Kmx::kInput), 1);
+        EXPECT_EQ(module->getBusCount(Brimvale::Kmx::kEvent, Brimvale::Kmx::kOutput), 1);
+        Brimvale::Kmx::BusInfo info{};
+        ASSERT_EQ(module->getBusInfo(Brimvale::Kmx::kEvent, Brimvale::Kmx::kOutput, 0, info), Brimvale::kResultOk);
+        EXPECT_EQ(std::u16string(info.name), u"MIDI Out");
+        EXPECT_EQ(info.channelCount, 16);
+        module->terminate();
+    }
+    EXPECT_TRUE(module->hasModulationOutput());
+}
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "sonvar/core/LayerProcessor.h"
 #include "sonvar/core/LinkContext.h"
 #include "sonvar/core/MIDIMonitor.h"
+#include "sonvar/core/NoteExpressionCache.h"
 #include "sonvar/voice/NoteEvents.h"
 #include "sonvar/voice/ZoneManager.h"
 #include "tests/sonvar/core/VoiceTesting.h"
@@ -56,6 +57,7 @@ struct ZoneRun {
         context.processData.numOutputs = 1;
         context.voiceManager = rig->root;
         context.blockedKeys = &blocked;
+        context.expressionCache = cache;
         zone->process(context);
         position += 64;
         rig->nextBlock();
@@ -68,6 +70,7 @@ struct ZoneRun {
     }
     std::unique_ptr<voicetest::VoiceRig> rig;
     std::bitset<128> blocked;
+    Sonvar::NoteExpressionCache* cache = nullptr;
     ConstantZone* zone = new ConstantZone;
     EventList input{LockFree::NodePool::Growth::whenEmpty};
     zonetest::StereoBuffers output{64};
@@ -172,6 +175,60 @@ TEST(ZoneProcessorTest, AKeyUpUnderTheSustainPedalEndsOnlyRetriggeringVoices) {
         const Voice* kept = run.zone->voices().first();
         ASSERT_NE(kept, nullptr);
         EXPECT_EQ(kept->info().retriggerVoices, c.sounding == 2);
+    }
+}
+
+TEST(ZoneProcessorTest, KeepsZoneLegatoCarriesTheZonesVoiceBeyondItsRanges) {
+    struct Case {
+        int32_t triggerMode;
+        int16_t firstKey; // -1: none
+        float secondVelocity;
+        int32_t started; // by the second note, at key 70 outside the zone
+    };
+    for (const Case& c : {Case{4, 62, 0.5f, 1}, Case{3, 62, 1.0f, 1}, Case{0, 62, 0.5f, 0}, Case{2, 62, 0.5f, 0},
+                          Case{4, -1, 0.5f, 0}}) {
+        ZoneRun run;
+        run.zone->setKeyRange(60, 64);
+        run.zone->setVelocityRange(0, 100);
+        run.rig->root->setPolyphony(1);
+        run.rig->root->setTriggerMode(c.triggerMode);
+        if (c.firstKey >= 0) run.run({noteOn(0, c.firstKey, 0.5f, 1)});
+        const int32_t before = run.zone->started;
+        run.run({noteOn(3, 70, c.secondVelocity, 2)});
+        EXPECT_EQ(run.zone->started - before, c.started) << c.triggerMode << " " << c.firstKey;
+        if (c.started == 1) {
+            EXPECT_EQ(run.zone->voices().last()->getKey(), 70);
+        }
+    }
+}
+
+TEST(ZoneProcessorTest, NoteExpressionTargetsAdmitTheZoneOrAnEnclosingProcessor) {
+    const Brimvale::FUID zoneId{1, 2, 3, 4};
+    const Brimvale::FUID layerId{5, 6, 7, 8};
+    const Brimvale::FUID otherId{9, 9, 9, 9};
+    struct Case {
+        bool entry;
+        Brimvale::FUID target;
+        int32_t started;
+    };
+    for (bool noteOffTrigger : {false, true}) {
+        for (const Case& c : {Case{false, otherId, 1}, Case{true, Brimvale::FUID{}, 1}, Case{true, zoneId, 1},
+                              Case{true, layerId, 1}, Case{true, otherId, 0}}) {
+            Sonvar::NoteExpressionCache cache;
+            ConstantZone* layer = new ConstantZone;
+            layer->setUID(layerId);
+            ZoneRun run;
+            run.cache = &cache;
+            run.zone->setUID(zoneId);
+            run.zone->setParent(layer);
+            run.zone->setNoteOffTrigger(noteOffTrigger);
+            if (c.entry) cache.findNote(7, true)->targetIds[0] = c.target;
+            run.run({noteOn(0, 60, 0.5f, 7)});
+            run.run({noteOff(0, 60, 7)});
+            EXPECT_EQ(run.zone->started, c.started) << noteOffTrigger << " " << c.entry;
+            run.zone->setParent(nullptr);
+            layer->release();
+        }
     }
 }
 
