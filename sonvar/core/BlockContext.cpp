@@ -14,16 +14,32 @@ NoteIdTable* BlockContext::getNoteIdTable() const {
     return engine != nullptr ? &engine->noteIdTable() : nullptr;
 }
 
-int32_t BlockContext::translateNoteId(int32_t id) const {
-    if (slotProcessor != nullptr) {
-        const int32_t found = slotProcessor->noteIdTable().translate(id);
-        if (found != -1) return found;
+namespace {
+
+/** The slot's table first; `chained`: its answer goes on through the engine's table. */
+int32_t translateBack(const BlockContext& context, int32_t id, bool chained) {
+    if (context.slotProcessor != nullptr) {
+        const int32_t found = context.slotProcessor->noteIdTable().translate(id);
+        if (found != -1) {
+            if (!chained) return found;
+            id = found;
+        }
     }
-    if (engine != nullptr) {
-        const int32_t found = engine->noteIdTable().translate(id);
+    if (context.engine != nullptr) {
+        const int32_t found = context.engine->noteIdTable().translate(id);
         if (found != -1) return found;
     }
     return id;
+}
+
+} // namespace
+
+int32_t BlockContext::translateNoteId(int32_t id) const {
+    return translateBack(*this, id, false);
+}
+
+int32_t BlockContext::hostNoteId(int32_t id) const {
+    return translateBack(*this, id, true);
 }
 
 } // namespace Sonvar

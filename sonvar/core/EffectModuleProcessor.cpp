@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "sonvar/core/BlockContext.h"
 #include "sonvar/core/BusProcessor.h"
@@ -19,6 +18,11 @@ constexpr int32_t kConstantPowerLaw = 3;
 
 bool channelSilent(const Brimvale::Kmx::BusBuffers& buffers, int32_t channel) {
     return channel < 64 && ((buffers.silenceFlags >> channel) & 1u) != 0;
+}
+
+/** A channel of a bus at the block's sample size (64-bit channels travel in the same pointers). */
+template <class Sample> Sample* channelOf(const Brimvale::Kmx::BusBuffers& buffers, int32_t channel) {
+    return reinterpret_cast<Sample*>(buffers.channelBuffers32[channel]);
 }
 
 } // namespace
@@ -50,7 +54,7 @@ bool EffectModuleProcessor::isActiveForMask(int32_t mask) {
 }
 
 int32_t EffectModuleProcessor::setupProcessing(Brimvale::Kmx::ProcessSetup& setup) {
-    if (dry_ == nullptr) dry_ = std::make_unique<float[]>(size_t(kDryChannels) * kDryFrames);
+    if (dry_ == nullptr) dry_ = std::make_unique<double[]>(size_t(kDryChannels) * kDryFrames);
     return KmxModuleProcessor::setupProcessing(setup);
 }
 
@@ -83,40 +87,46 @@ int32_t EffectModuleProcessor::processBlock(BlockContext& context) {
 
 int32_t EffectModuleProcessor::processWithBypassFade(BlockContext& context, bool toBypass) {
     Brimvale::Kmx::ProcessData& data = context.processData;
-    if (data.numInputs < 1 || data.numOutputs < 1 || data.inputs == nullptr || data.outputs == nullptr) {
+    if (data.numInputs < 1 || data.numOutputs < 1 || data.inputs == nullptr || data.outputs == nullptr ||
+        dry_ == nullptr) {
         process(context);
         return 1;
     }
+    if (data.symbolicSampleSize == kSample64) return fadeBypass<double>(context, toBypass);
+    if (data.symbolicSampleSize == kSample32) return fadeBypass<float>(context, toBypass);
+    process(context);
+    return 1;
+}
+
+template <class Sample> int32_t EffectModuleProcessor::fadeBypass(BlockContext& context, bool toBypass) {
+    Brimvale::Kmx::ProcessData& data = context.processData;
     const int32_t offset = context.nestedOffset;
     const int32_t n = std::min(data.numSamples, kDryFrames);
     Brimvale::Kmx::BusBuffers& input = data.inputs[0];
     const int32_t dryChannels = std::min(input.numChannels, kDryChannels);
-    if (dry_ == nullptr) {
-        process(context);
-        return 1;
-    }
     uint64_t drySilence = 0;
     for (int32_t c = 0; c < dryChannels; ++c) {
-        float* dry = dry_.get() + size_t(c) * kDryFrames;
-        if (channelSilent(input, c) || input.channelBuffers32[c] == nullptr) {
-            std::fill(dry, dry + n, 0.0f);
+        double* dry = dry_.get() + size_t(c) * kDryFrames;
+        const Sample* in = channelSilent(input, c) ? nullptr : channelOf<Sample>(input, c);
+        if (in == nullptr) {
+            std::fill(dry, dry + n, 0.0);
             drySilence |= uint64_t(1) << c;
         } else {
-            std::memcpy(dry, input.channelBuffers32[c] + offset, size_t(n) * sizeof(float));
+            std::copy(in + offset, in + offset + n, dry);
         }
     }
     process(context);
     Brimvale::Kmx::BusBuffers& output = data.outputs[0];
-    const float e = toBypass ? 0.0f : 1.0f;
-    const float f = 1.0f - e;
-    const float g = n > 0 ? (f - e) / float(n) : 0.0f;
+    const double e = toBypass ? 0.0 : 1.0;
+    const double f = 1.0 - e;
+    const double g = n > 0 ? (f - e) / double(n) : 0.0;
     const int32_t channels = std::min(output.numChannels, dryChannels);
     for (int32_t c = 0; c < channels; ++c) {
-        float* out = output.channelBuffers32[c] + offset;
-        const float* dry = dry_.get() + size_t(c) * kDryFrames;
+        Sample* out = channelOf<Sample>(output, c) + offset;
+        const double* dry = dry_.get() + size_t(c) * kDryFrames;
         for (int32_t k = 0; k < n; ++k) {
-            const float step = g * float(k + 1);
-            out[k] = (e + step) * dry[k] + (f - step) * out[k];
+            const double step = g * double(k + 1);
+            out[k] = Sample((e + step) * dry[k] + (f - step) * double(out[k]));
         }
     }
     output.silenceFlags &= drySilence | (channels >= 64 ? 0 : ~((uint64_t(1) << channels) - 1));
@@ -164,16 +174,21 @@ void EffectModuleProcessor::sendTargets(const BlockContext& context, float& gain
 
 int32_t EffectModuleProcessor::mixSend(BlockContext& context) {
     Brimvale::Kmx::ProcessData& data = context.processData;
-    if (data.symbolicSampleSize != kSample32) return 1;
+    const int32_t size = data.symbolicSampleSize;
+    if (size != kSample32 && size != kSample64) return 1;
     BusProcessor* destination = getSendDestination(context);
     if (destination == nullptr || data.numOutputs < 1 || data.outputs == nullptr) return 0;
     float gain = 0.0f;
     float pan = 0.0f;
     sendTargets(context, gain, pan);
-    mixSendInto(data.outputs[0], destination->mixBuffers(), context.nestedOffset, data.numSamples, gain, pan);
+    if (size == kSample64)
+        mixSendInto<double>(data.outputs[0], destination->mixBuffers(), context.nestedOffset, data.numSamples, gain, pan);
+    else
+        mixSendInto<float>(data.outputs[0], destination->mixBuffers(), context.nestedOffset, data.numSamples, gain, pan);
     return 0;
 }
 
+template <class Sample>
 void EffectModuleProcessor::mixSendInto(const Brimvale::Kmx::BusBuffers& source, Brimvale::Kmx::BusBuffers& destination,
                                         int32_t offset, int32_t count, float gainTarget, float panTarget) {
     const int32_t channels = std::min(source.numChannels, destination.numChannels);
@@ -188,25 +203,27 @@ void EffectModuleProcessor::mixSendInto(const Brimvale::Kmx::BusBuffers& source,
     float reachedPan = startPan;
     if (panTarget == startPan && startPan == 0.0f) {
         if (gainTarget == startGain && startGain == 0.0f) return;
+        bool glided = false;
         for (int32_t c = 0; c < channels; ++c) {
             if (channelSilent(source, c)) continue;
-            const float* in = source.channelBuffers32[c] + offset;
-            float* out = destination.channelBuffers32[c] + offset;
+            const Sample* in = channelOf<Sample>(source, c) + offset;
+            Sample* out = channelOf<Sample>(destination, c) + offset;
             float gain = startGain;
             if (gainTarget != startGain) {
                 for (int32_t k = 0; k < count; ++k) {
                     gain = toward(gain, gainTarget);
-                    out[k] += gain * in[k];
+                    out[k] += Sample(gain) * in[k];
                 }
+                glided = true;
             } else if (gain == 1.0f) {
                 for (int32_t k = 0; k < count; ++k) out[k] += in[k];
             } else {
-                for (int32_t k = 0; k < count; ++k) out[k] += gain * in[k];
+                for (int32_t k = 0; k < count; ++k) out[k] += Sample(gain) * in[k];
             }
             reachedGain = gain;
             destination.silenceFlags &= ~(uint64_t(1) << c);
         }
-        lastGain_ = gainTarget == startGain ? gainTarget : reachedGain;
+        lastGain_ = glided ? reachedGain : gainTarget;
         return;
     }
     if (gainTarget == 0.0f && startGain == 0.0f) return;
@@ -214,8 +231,8 @@ void EffectModuleProcessor::mixSendInto(const Brimvale::Kmx::BusBuffers& source,
     law.setLaw(kConstantPowerLaw);
     for (int32_t c = 0; c < channels; ++c) {
         if (channelSilent(source, c)) continue;
-        const float* in = source.channelBuffers32[c] + offset;
-        float* out = destination.channelBuffers32[c] + offset;
+        const Sample* in = channelOf<Sample>(source, c) + offset;
+        Sample* out = channelOf<Sample>(destination, c) + offset;
         float gain = startGain;
         float pan = startPan;
         for (int32_t k = 0; k < count; ++k) {
@@ -226,7 +243,7 @@ void EffectModuleProcessor::mixSendInto(const Brimvale::Kmx::BusBuffers& source,
             } else if (k == 0) {
                 law.setPan(pan);
             }
-            out[k] += gain * (c < 2 ? law.gain(c) : 1.0f) * in[k];
+            out[k] += Sample(gain * (c < 2 ? law.gain(c) : 1.0f)) * in[k];
         }
         reachedGain = gain;
         reachedPan = pan;

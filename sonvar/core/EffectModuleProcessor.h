@@ -59,8 +59,8 @@ public:
     virtual int32_t processWithBypassFade(BlockContext& context, bool toBypass);
     /** The module's DSP between `beginEffectBlock` and `finishEffectBlock`; the base only sends. */
     int32_t process(BlockContext& context) override;
-    /** Mixes the output into the send destination; 1 for a sample size other than 32-bit (the
-        engine's busses carry 32-bit buffers only). */
+    /** Mixes the output into the send destination at the block's sample size (32-bit or
+        64-bit); 1 for any other size. */
     virtual int32_t mixSend(BlockContext& context);
     /** Gain and pan the send aims at in this block. */
     void sendTargets(const BlockContext& context, float& gain, float& pan) const;
@@ -77,11 +77,14 @@ protected:
     void finishEffectBlock(BlockContext& context);
 
 private:
+    template <class Sample> int32_t fadeBypass(BlockContext& context, bool toBypass);
+    template <class Sample>
     void mixSendInto(const Brimvale::Kmx::BusBuffers& source, Brimvale::Kmx::BusBuffers& destination, int32_t offset,
                      int32_t count, float gainTarget, float panTarget);
 
     LockFree::SyncPointer<BusProcessor> send_;
-    std::unique_ptr<float[]> dry_;
+    /** The dry copy of a fading block, at either sample size. */
+    std::unique_ptr<double[]> dry_;
     uint64_t inputArrangement_ = 3;
     uint64_t outputArrangement_ = 3;
     uint64_t channelMask_ = 3;

@@ -49,6 +49,17 @@ bool MidiModuleProcessor::hasInputEvents(BlockContext& /*context*/) {
     return currentInput_ != nullptr && currentInput_->eventCount() > 0;
 }
 
+void MidiModuleProcessor::addMidiBusses() {
+    if (getBusCount(Brimvale::Kmx::kEvent, Brimvale::Kmx::kInput) != 0) return;
+    addEventInput(u"MIDI In", 16);
+    addEventOutput(u"MIDI Out", 16);
+}
+
+EventList* MidiModuleProcessor::blockInput(const BlockContext& context) const {
+    if (isRegistered() && currentOutput_ != nullptr) return currentInput_;
+    return static_cast<EventList*>(context.processData.inputEvents);
+}
+
 void MidiModuleProcessor::holdKey(int32_t key) {
     if (key >= 0 && key < kKeys) heldKeys_.set(size_t(key));
 }
@@ -72,7 +83,7 @@ int32_t MidiModuleProcessor::process(BlockContext& context) {
 
 int32_t MidiModuleProcessor::beginBlock(BlockContext& context) {
     if (ModuleProcessor* owner = parent()) owner->prepareContext(context, 0);
-    if (!needsProcessing(context)) return 0;
+    if (!ModuleProcessor::needsProcessing(context)) return 0;
     Brimvale::Kmx::IParameterChanges* input = context.processData.inputParameterChanges;
     Brimvale::Kmx::IParameterChanges* output = context.processData.outputParameterChanges;
     context.processData.inputParameterChanges = &scheduledChanges();

@@ -43,6 +43,7 @@ public:
     KeyZoneTable* setKeyTable(KeyZoneTable* table);
     /** Control side: 1024 zeroed floats, stored through `slot`. */
     void createModulationBuffer(float** slot);
+    virtual bool hasModulationOutput() const { return hasModulationBuffer_ != 0; }
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
     /** Any thread. Signals a change when the count leaves or reaches 0. */
@@ -72,6 +73,11 @@ public:
 
 protected:
     ~MidiModuleProcessor() override;
+    /** For a module's `initialize`: the event busses "MIDI In" and "MIDI Out" (16 channels each),
+        unless it has event busses already. */
+    void addMidiBusses();
+    /** The list the module reads in the block of `context`, before `beginBlock` binds it. */
+    EventList* blockInput(const BlockContext& context) const;
 
 private:
     void bindLists(EventList* input, EventList* output);

@@ -179,7 +179,9 @@ public:
     Sonvar::ComponentBase* componentAt(int32_t position) const;
     bool componentsSharedChanged() const { return sharedChanged_; }
 
-    bool needsProcessing(const BlockContext& context) const;
+    /** Whether the block's range is still to be processed; modules may also answer that they
+        have no work. */
+    virtual bool needsProcessing(const BlockContext& context) const;
     void markProcessed(const BlockContext& context);
 
     /** Counts itself in both solo groups when it changes. */

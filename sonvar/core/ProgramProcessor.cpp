@@ -62,6 +62,7 @@ void ProgramProcessor::relink(BlockContext& context) {
     LinkContext link;
     link.inputEvents = static_cast<EventList*>(context.processData.inputEvents);
     link.voiceManager = voiceManager_;
+    if (context.slotProcessor != nullptr) link.monitor = context.slotProcessor->monitor();
     setupLinks(link);
     manager_->clearRebuild();
     update_ = false;
@@ -114,7 +115,18 @@ int32_t ProgramProcessor::process(BlockContext& context) {
     // Zones play into their linked busses; the program's busses mix into the slot's outputs.
     data.outputs = outputs;
     data.numOutputs = outputCount;
+    std::bitset<kKeys>* const outerRelease = context.releaseKeys;
+    std::bitset<kKeys>& released = noteBuffers_[noteBuffer_];
+    context.releaseKeys = &released;
     manager_->process(context);
+    context.releaseKeys = outerRelease;
+    // Keys a pedal kept sounding: one voice of each stays, chosen by the voice manager's sustain
+    // mode ("Hold Last" where no manager has one).
+    if (released.any()) {
+        constexpr int32_t kHoldLast = 1;
+        for (int32_t key = 0; key < kKeys; ++key)
+            if (released.test(size_t(key))) voiceManager_->applySustainMode(key, kHoldLast, false, 0, 0.0f);
+    }
     context.voiceManager = outerManager;
     context.tuning = outerTuning;
     markProcessed(context);

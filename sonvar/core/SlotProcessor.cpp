@@ -306,6 +306,9 @@ int32_t SlotProcessor::process(BlockContext& context) {
     const float outerGain = context.slotGain;
     const float outerPan = context.slotPan;
     const int32_t outerPolyphony = context.polyphony;
+    NoteExpressionCache* const outerCache = context.expressionCache;
+    expressionCache_.recordEvents(outerEvents, midiPort_);
+    context.expressionCache = &expressionCache_;
     context.slotGain = mute_ || (context.slotSoloActive && !isSoloed()) ? 0.0f : gain_;
     context.slotPan = pan_;
     context.slotProcessor = this;
@@ -320,6 +323,7 @@ int32_t SlotProcessor::process(BlockContext& context) {
     context.slotGain = outerGain;
     context.slotPan = outerPan;
     context.polyphony = outerPolyphony;
+    context.expressionCache = outerCache;
     markProcessed(context);
     return result;
 }
@@ -343,6 +347,7 @@ void SlotProcessor::endBlock(BlockContext& context) {
     endContainerBlock(context);
     forEachProgram([](ModuleProcessor& program, BlockContext& c) { program.endBlock(c); }, context);
     if (voiceManager_ != nullptr) voiceManager_->endBlock();
+    expressionCache_.endBlock();
     events_.clear();
 }
 

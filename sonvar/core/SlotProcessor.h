@@ -15,6 +15,7 @@
 #include "sonvar/core/ModuleProcessor.h"
 #include "sonvar/core/SyncPointer.h"
 #include "sonvar/voice/MidiControllerFilter.h"
+#include "sonvar/core/NoteExpressionCache.h"
 #include "sonvar/voice/NoteIdTable.h"
 
 namespace Sonvar {
@@ -70,6 +71,8 @@ public:
     void setSlotIndex(int32_t index) { slotIndex_ = index; }
     int32_t slotIndex() const { return slotIndex_; }
     NoteIdTable& noteIdTable() { return noteIds_; }
+    /** The note expressions of the slot's port, kept across blocks. Audio thread. */
+    NoteExpressionCache& expressionCache() { return expressionCache_; }
     InstanceVoiceManager* voiceManager() const { return voiceManager_; }
     void setGain(float gain) { gain_ = gain; }
     float gain() const { return gain_; }
@@ -123,6 +126,7 @@ private:
     MidiControllerFilter filter_;
     MIDIMonitor* monitor_ = nullptr;
     NoteIdTable noteIds_{true};
+    NoteExpressionCache expressionCache_;
     std::bitset<kKeys> heldKeys_;
     InstanceVoiceManager* voiceManager_ = nullptr;
     int32_t slotIndex_ = 0;

@@ -25,10 +25,7 @@ Brimvale::tresult MonoLfoAlgo::findInterface(const Brimvale::FUID& asked, void**
 }
 
 Brimvale::tresult MonoLfoAlgo::initialize(Brimvale::FUnknown* context) {
-    if (getBusCount(Brimvale::Kmx::kEvent, Brimvale::Kmx::kInput) == 0) {
-        addEventInput(u"MIDI In", 16);
-        addEventOutput(u"MIDI Out", 16);
-    }
+    addMidiBusses();
     createModulationBuffer(&outputBuffer_);
     voice_.key = 0;
     voice_.released = false;

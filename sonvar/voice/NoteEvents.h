@@ -12,6 +12,8 @@ namespace Sonvar::NoteEvents {
 using namespace EngineEventType;
 inline constexpr uint16_t kPedalUp = 1003;
 inline constexpr uint16_t kRepedal = 1004;
+/** A pedal-held key that sounds again: its voices go to the voice manager's sustain handling. */
+inline constexpr uint16_t kKeep = 1005;
 inline constexpr uint16_t kEngineNoteOn = kFilteredNoteOn;
 inline constexpr uint16_t kEngineNoteOff = kFilteredNoteOff;
 /** Retrigger / mono note change: pitch the old key, the key to sound again at payload byte 12. */

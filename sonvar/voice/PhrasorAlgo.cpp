@@ -69,10 +69,7 @@ Brimvale::tresult PhrasorAlgo::findInterface(const Brimvale::FUID& asked, void**
 }
 
 Brimvale::tresult PhrasorAlgo::initialize(Brimvale::FUnknown* context) {
-    if (getBusCount(Brimvale::Kmx::kEvent, Brimvale::Kmx::kInput) == 0) {
-        addEventInput(u"MIDI In", 16);
-        addEventOutput(u"MIDI Out", 16);
-    }
+    addMidiBusses();
     return MidiModuleProcessor::initialize(context);
 }
 

@@ -416,11 +416,6 @@ bool OrbinZoneProcessor::resolveNoteVelocity(BlockContext& context, float& veloc
     return scaled >= getVelocityLow() && scaled <= getVelocityHigh();
 }
 
-const MIDIMonitor* OrbinZoneProcessor::controllerMonitor(const BlockContext& context) const {
-    if (links().monitor != nullptr) return links().monitor;
-    return context.slotProcessor != nullptr ? context.slotProcessor->monitor() : nullptr;
-}
-
 float OrbinZoneProcessor::controllerValue(const BlockContext& context, int32_t number, float fallback) const {
     const float* values = controllerValues(context);
     if (values == nullptr || number < 0 || number >= IMIDIMonitorControllerContainer::kControllers) return fallback;

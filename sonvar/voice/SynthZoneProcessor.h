@@ -156,8 +156,6 @@ protected:
     bool resolveNoteVelocity(BlockContext& context, float& velocity, bool releaseTriggered) override;
 
 private:
-    /** The zone's own controller monitor, else the block's slot's. */
-    const MIDIMonitor* controllerMonitor(const BlockContext& context) const;
     void setOwnParameter(int32_t id, double value);
     void afterVoiceControlChange(int32_t parameterId);
     /** The group whose modulator a row source value selects, 0 for none. */

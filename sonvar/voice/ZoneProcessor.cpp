@@ -8,7 +8,9 @@
 #include "sonvar/core/BlockContext.h"
 #include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/EventList.h"
+#include "sonvar/core/MIDIMonitor.h"
 #include "sonvar/core/ModuleStateStream.h"
+#include "sonvar/core/NoteExpressionCache.h"
 #include "sonvar/core/SlotProcessor.h"
 #include "sonvar/core/VoiceManager.h"
 #include "sonvar/core/VoiceProcessor.h"
@@ -243,8 +245,9 @@ void ZoneProcessor::processEvents(BlockContext& context) {
     applyOwnParameterChanges(context);
     int32_t offset = start;
     const int32_t count = events != nullptr ? events->eventCount() : 0;
-    const int32_t low = getKeyLow();
-    const int32_t high = getKeyHigh();
+    anyKey_ = takesMonoLine(context);
+    const int32_t low = anyKey_ ? 0 : getKeyLow();
+    const int32_t high = anyKey_ ? 127 : getKeyHigh();
     for (int32_t i = 0; i < count; ++i) {
         const Event* event = events->eventAt(i);
         if (event == nullptr || event->sampleOffset < start) continue;
@@ -278,9 +281,10 @@ void ZoneProcessor::handleEvent(BlockContext& context, const Event& event) {
     }
     if (NoteEvents::isNoteOn(type) || type == NoteEvents::kPreviewNoteOn) {
         const int32_t key = event.noteOn.pitch;
+        if (context.isKeyBlocked(key) || !expressionAdmits(context, event.noteOn.noteId)) return;
         const float velocity = event.noteOn.velocity;
         const bool releaseTriggered = (event.flags & NoteEvents::kPassFlag) != 0;
-        if (!acceptsVelocity(int32_t(velocity * 127.0f + 0.5f), releaseTriggered)) return;
+        if (!anyKey_ && !acceptsVelocity(int32_t(velocity * 127.0f + 0.5f), releaseTriggered)) return;
         if (int32_t(velocity * 127.0f + 0.5f) == 0) {
             noteOff(key, incomingNoteId(context, event.noteOn.noteId), kReleaseAll, 0.0f);
             return;
@@ -304,6 +308,7 @@ void ZoneProcessor::handleEvent(BlockContext& context, const Event& event) {
             const ReleaseTrigger trigger{event.noteOff.velocity, position_ - wait.position};
             wait = KeyWait{};
             waitingKeys_ = std::max(0, waitingKeys_ - 1);
+            if (!expressionAdmits(context, event.noteOff.noteId) || context.isKeyBlocked(key)) return;
             noteOn(context, key, velocity, event.noteOff.noteId, event.flags | NoteEvents::kPassFlag, event.sampleOffset,
                    &trigger);
             return;
@@ -312,6 +317,15 @@ void ZoneProcessor::handleEvent(BlockContext& context, const Event& event) {
         return;
     }
     switch (type) {
+    case NoteEvents::kKeyUp:
+        // Under a held sustain pedal only the voices that retrigger end with their key.
+        if (!noteOffTrigger_ && sustainDown(context, event.noteOff.channel))
+            noteOff(event.noteOff.pitch, incomingNoteId(context, event.noteOff.noteId), kReleaseRetriggered,
+                    event.noteOff.velocity);
+        break;
+    case NoteEvents::kRetrigger:
+        if (!noteOffTrigger_) changeMonoNote(context, event);
+        break;
     case NoteEvents::kPedalUp: releaseRetriggered(); break;
     case NoteEvents::kRepedal:
         for (Voice* voice = voices_.first(); voice != nullptr; voice = VoiceZoneList::next(voice)) {
@@ -324,6 +338,55 @@ void ZoneProcessor::handleEvent(BlockContext& context, const Event& event) {
         break;
     default: break;
     }
+}
+
+void ZoneProcessor::changeMonoNote(BlockContext& context, const Event& event) {
+    const VoiceManager* manager = context.voiceManager;
+    if (manager == nullptr) return;
+    const int32_t polyphony = manager->polyphony();
+    const int32_t cap = manager->polyphonyCap();
+    const int32_t voicesAllowed = polyphony > 0 && cap > 0 ? std::min(polyphony, cap) : std::max(polyphony, cap);
+    if (voicesAllowed != 1) return;
+    const int32_t key = NoteEvents::targetKey(event);
+    for (const Voice* voice = voices_.first(); voice != nullptr; voice = VoiceZoneList::next(voice)) {
+        if (voice->getKey() == key && voice->state() < Voice::kReleased) return; // the key sounds already
+    }
+    const float velocity = event.noteOn.velocity;
+    if (!anyKey_ && !acceptsVelocity(int32_t(velocity * 127.0f + 0.5f), (event.flags & NoteEvents::kPassFlag) != 0))
+        return;
+    if (velocity > 0.0f && !context.isKeyBlocked(key))
+        noteOn(context, key, velocity, event.noteOn.noteId, event.flags, event.sampleOffset);
+    else
+        noteOff(key, incomingNoteId(context, event.noteOn.noteId), kReleaseAll, 0.0f);
+}
+
+bool ZoneProcessor::takesMonoLine(BlockContext& context) {
+    VoiceManager* manager = context.voiceManager;
+    return manager != nullptr && keepsZone(manager->triggerMode()) && manager->hasVoicesInZone(this, false);
+}
+
+bool ZoneProcessor::expressionAdmits(BlockContext& context, int32_t noteId) const {
+    NoteExpressionCache* cache = context.expressionCache;
+    if (cache == nullptr || noteId < 0) return true;
+    const NoteExpressionCache::NoteEntry* entry = cache->findNote(context.hostNoteId(noteId), false);
+    if (entry == nullptr) return true;
+    constexpr int32_t kDepth = 16;
+    Brimvale::FUID ids[kDepth];
+    int32_t count = 0;
+    for (const ModuleProcessor* processor = this; processor != nullptr && count < kDepth; processor = processor->parent())
+        ids[count++] = processor->getUID();
+    return NoteExpressionCache::admitsProcessor(*entry, ids, count);
+}
+
+const MIDIMonitor* ZoneProcessor::controllerMonitor(const BlockContext& context) const {
+    if (links().monitor != nullptr) return links().monitor;
+    return context.slotProcessor != nullptr ? context.slotProcessor->monitor() : nullptr;
+}
+
+bool ZoneProcessor::sustainDown(const BlockContext& context, int32_t channel) const {
+    const MIDIMonitor* monitor = controllerMonitor(context);
+    if (monitor == nullptr) return false;
+    return monitor->controllerValue(std::clamp(channel, 0, MIDIMonitor::kChannels - 1), 64) >= 0.5f;
 }
 
 int32_t ZoneProcessor::incomingNoteId(BlockContext& context, int32_t engineId) {
@@ -343,9 +406,10 @@ void ZoneProcessor::noteOn(BlockContext& context, int32_t key, float velocity, i
     VoiceManager* manager = context.voiceManager;
     if (manager == nullptr) return;
     if ((flags & NoteEvents::kPassFlag) == 0 && restricted_) return;
-    if (key < getKeyLow() || key > getKeyHigh()) return;
-    if (modeGroup_ > 0 && !grantedKeys_.test(size_t(key))) return;
-    if (!acceptsVelocity(int32_t(velocity * 127.0f + 0.5f), (flags & NoteEvents::kPassFlag) != 0)) return;
+    const bool inZone = key >= getKeyLow() && key <= getKeyHigh() &&
+                        acceptsVelocity(int32_t(velocity * 127.0f + 0.5f), (flags & NoteEvents::kPassFlag) != 0);
+    if (!inZone && !anyKey_) return;
+    if (modeGroup_ > 0 && !grantedKeys_.test(size_t(key & 127))) return;
     if (!resolveNoteVelocity(context, velocity, (flags & NoteEvents::kPassFlag) != 0)) return;
     if (voices_.isEmpty()) firstBlock_ = true;
     const float factor = tuningCents_ == 0.0 ? 1.0f : float(std::exp2(tuningCents_ / 1200.0));

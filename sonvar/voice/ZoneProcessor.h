@@ -19,6 +19,7 @@ namespace Sonvar {
 
 class BusProcessor;
 class EventList;
+class MIDIMonitor;
 class ModulationModule;
 class VoiceManager;
 class VoiceProcessor;
@@ -200,6 +201,9 @@ protected:
     }
     /** Every voice of the list is free. */
     bool voicesIdle();
+    /** The monitor the zone reads controllers from: its linked one, else the slot's. */
+    const MIDIMonitor* controllerMonitor(const BlockContext& context) const;
+    bool sustainDown(const BlockContext& context, int32_t channel) const;
 
 private:
     struct Send {
@@ -226,6 +230,15 @@ private:
     void ensureSends();
     void handleEvent(BlockContext& context, const Brimvale::Kmx::Event& event);
     void releaseRetriggered();
+    /** "Keeps Zone" legato: the voice manager carries the zone's voice on to keys and velocities
+        outside its ranges. */
+    bool takesMonoLine(BlockContext& context);
+    /** Whether the slot's note expressions let this zone (or a processor enclosing it) play the
+        note; notes without expressions play everywhere. */
+    bool expressionAdmits(BlockContext& context, int32_t noteId) const;
+    /** A mono voice manager's note change back to a still-held key (the zone manager's
+        retrigger): the key starts again unless it sounds already. */
+    void changeMonoNote(BlockContext& context, const Brimvale::Kmx::Event& event);
     float slotGainOf(const BlockContext& context, float& pan) const;
     void mixScratch(Brimvale::Kmx::BusBuffers& destination, int32_t offset, int32_t count, float startGain,
                     float startPan, float gain, float pan) const;
@@ -265,6 +278,8 @@ private:
     bool removeRequested_ = false;
     bool reregistered_ = false;
     bool restricted_ = false;
+    /** Set per block by `takesMonoLine`. */
+    bool anyKey_ = false;
 };
 
 } // namespace Sonvar

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "sonvar/core/BlockContext.h"
@@ -149,14 +151,119 @@ TEST(EffectModuleProcessorTest, AfterSilenceTheSendStartsAtItsTargetWithoutGlide
     EXPECT_FLOAT_EQ(send.effect->lastSendGain(), 0.5f);
 }
 
-TEST(EffectModuleProcessorTest, OnlyThe32BitSampleSizeIsMixed) {
-    for (auto [size, result] : {std::pair{0, 0}, {1, 1}, {7, 1}}) {
-        SendRun send;
-        send.effect->setOutputGain(1.0f);
-        send.context.processData.symbolicSampleSize = size;
-        send.block(32);
-        EXPECT_EQ(send.effect->mixSend(send.context), result) << size;
+TEST(EffectModuleProcessorTest, AnUnknownSampleSizeIsNotMixed) {
+    SendRun send;
+    send.effect->setOutputGain(1.0f);
+    send.context.processData.symbolicSampleSize = 7;
+    send.block(32);
+    EXPECT_EQ(send.effect->mixSend(send.context), 1);
+    EXPECT_EQ(send.target.left[0], 0.0f);
+}
+
+/** Halves its channels at the block's sample size, then sends. */
+class HalvingEffect final : public EffectModuleProcessor {
+public:
+    int32_t process(BlockContext& context) override {
+        if (!beginEffectBlock(context)) return 0;
+        Brimvale::Kmx::BusBuffers& out = context.processData.outputs[0];
+        const bool wide = context.processData.symbolicSampleSize == 1;
+        for (int32_t c = 0; c < out.numChannels; ++c) {
+            for (int32_t i = 0; i < context.processData.numSamples; ++i) {
+                if (wide)
+                    reinterpret_cast<double*>(out.channelBuffers32[c])[i] *= 0.5;
+                else
+                    out.channelBuffers32[c][i] *= 0.5f;
+            }
+        }
+        mixSend(context);
+        finishEffectBlock(context);
+        return 0;
     }
+};
+
+/** A send and a bypass fade at a given sample size; every value widened to double. */
+template <class Sample> struct SizedRun {
+    explicit SizedRun(int32_t samples) : in(2, std::vector<Sample>(size_t(samples))), out(in) {
+        Brimvale::Kmx::ProcessSetup setup{};
+        setup.sampleRate = 48000.0;
+        effect->setupProcessing(setup);
+        for (int32_t c = 0; c < 2; ++c) {
+            inPointers[c] = reinterpret_cast<float*>(in[size_t(c)].data());
+            outPointers[c] = reinterpret_cast<float*>(out[size_t(c)].data());
+        }
+        signal.numChannels = target.numChannels = 2;
+        signal.channelBuffers32 = inPointers;
+        target.channelBuffers32 = outPointers;
+        destination->mixBuffers() = target;
+        effect->setAudioSendDestination(destination);
+        effect->commitChanges();
+        effect->setBypassMask(4);
+        context.processData.symbolicSampleSize = sizeof(Sample) == 8 ? 1 : 0;
+        context.processData.numSamples = samples;
+        context.processData.numInputs = context.processData.numOutputs = 1;
+        context.processData.inputs = context.processData.outputs = &signal;
+    }
+    ~SizedRun() {
+        effect->release();
+        destination->release();
+    }
+    std::vector<double> block(int32_t bypassBits) {
+        for (auto& channel : in)
+            for (size_t i = 0; i < channel.size(); ++i) channel[i] = Sample(0.25 + 0.001 * double(i));
+        for (auto& channel : out) std::fill(channel.begin(), channel.end(), Sample(0));
+        signal.silenceFlags = 0;
+        context.blockStart = position;
+        context.bypassFlags = bypassBits;
+        effect->processBlock(context);
+        position += context.processData.numSamples;
+        std::vector<double> values;
+        for (int32_t c = 0; c < 2; ++c) {
+            values.insert(values.end(), in[size_t(c)].begin(), in[size_t(c)].end());
+            values.insert(values.end(), out[size_t(c)].begin(), out[size_t(c)].end());
+        }
+        return values;
+    }
+    std::vector<std::vector<Sample>> in, out;
+    float* inPointers[2] = {};
+    float* outPointers[2] = {};
+    Brimvale::Kmx::BusBuffers signal, target;
+    HalvingEffect* effect = new HalvingEffect;
+    BusProcessor* destination = new BusProcessor;
+    BlockContext context;
+    int64_t position = 0;
+};
+
+TEST(EffectModuleProcessorTest, BothSampleSizesSendAndFadeAlike) {
+    SizedRun<float> narrow(64);
+    SizedRun<double> wide(64);
+    BusProcessor* bus = new BusProcessor; // followed for its pan, so the panned path runs too
+    bus->setParameterValue(11, 0.75);     // "Pan"
+    for (auto* effect : {static_cast<EffectModuleProcessor*>(narrow.effect), static_cast<EffectModuleProcessor*>(wide.effect)}) {
+        effect->setOutputGain(0.5f);
+        effect->setFollowBus(true);
+    }
+    narrow.context.currentBus = wide.context.currentBus = bus;
+    struct Step {
+        int32_t bypassBits;
+        float gain;
+    };
+    // A sounding block, a glide to a new gain, a fade into bypass and one out of it.
+    for (const Step& step : {Step{0, 0.5f}, Step{0, 1.0f}, Step{4, 1.0f}, Step{0, 1.0f}}) {
+        narrow.effect->setOutputGain(step.gain);
+        wide.effect->setOutputGain(step.gain);
+        const std::vector<double> a = narrow.block(step.bypassBits);
+        const std::vector<double> b = wide.block(step.bypassBits);
+        ASSERT_EQ(a.size(), b.size());
+        double sum = 0.0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_NEAR(a[i], b[i], 1e-5) << step.bypassBits << " " << i;
+            sum += std::abs(b[i]);
+        }
+        EXPECT_GT(sum, 1.0);
+    }
+    EXPECT_EQ(narrow.effect->lastSendGain(), wide.effect->lastSendGain());
+    EXPECT_NE(wide.effect->lastSendPan(), 0.0f);
+    bus->release();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,6 +11,8 @@
 #include "sonvar/core/EventList.h"
 #include "sonvar/core/InstanceProcessor.h"
 #include "sonvar/core/LayerProcessor.h"
+#include "sonvar/core/LinkContext.h"
+#include "sonvar/core/MIDIMonitor.h"
 #include "sonvar/core/ParameterType.h"
 #include "sonvar/core/ProgramProcessor.h"
 #include "sonvar/core/SlotProcessor.h"
@@ -201,9 +204,13 @@ TEST(ProgramProcessorTest, AnIdleProgramDoesNotRun) {
     tree.run({});
     tree.run({});
     EXPECT_FALSE(tree.program->ran());
-    tree.addZone(0, 127);
+    zonetest::ConstantZone* zone = tree.addZone(0, 127);
     tree.run({});
     EXPECT_TRUE(tree.program->ran());
+    tree.program->setFinished(true); // a finished program touches no block
+    tree.run({noteOn(0, 60, 0.5f)});
+    EXPECT_EQ(zone->started, 0);
+    tree.program->setFinished(false);
 }
 
 // Layer
@@ -349,6 +356,8 @@ struct StandardRun {
         context.processData.numSamples = 32;
         context.processData.inputEvents = &in;
         context.processData.outputEvents = &module->getOutputEventList();
+        released.reset();
+        context.releaseKeys = &released;
         module->process(context);
         position += 32;
         std::vector<Event> out;
@@ -356,9 +365,24 @@ struct StandardRun {
             out.push_back(*module->getOutputEventList().eventAt(i));
         return out;
     }
+    /** Pedals read from `monitor` instead of the block's controller events. */
+    void useMonitor() {
+        Sonvar::LinkContext link;
+        link.monitor = &monitor;
+        module->setupLinks(link);
+    }
     Held<Sonvar::StdLayerParameterAlgo> module;
+    Sonvar::MIDIMonitor monitor;
+    std::bitset<128> released;
     int64_t position = 0;
 };
+
+std::vector<int32_t> keysOf(const std::vector<Event>& events, uint16_t type) {
+    std::vector<int32_t> keys;
+    for (const Event& e : events)
+        if (e.type == type) keys.push_back(e.noteOff.pitch);
+    return keys;
+}
 
 Event pedal(int32_t value) {
     Event event = Sonvar::NoteEvents::controllerEvent(64, value, 0, 0);
@@ -383,10 +407,125 @@ TEST(StdLayerParameterAlgoTest, SustainHoldsNoteOffsUntilThePedalGoesUp) {
     EXPECT_EQ(offs, 0);
     s.run({noteOn(0, 62, 0.5f)}); // replayed while held: it keeps sounding
     out = s.run({pedal(0)});
-    std::vector<int32_t> released;
-    for (const Event& e : out)
-        if (e.type == Event::kNoteOff) released.push_back(e.noteOff.pitch);
-    EXPECT_EQ(released, std::vector<int32_t>{60});
+    EXPECT_EQ(keysOf(out, Event::kNoteOff), std::vector<int32_t>{60});
+    // The replayed key gets a keep event, and its voices go to the sustain handling.
+    EXPECT_EQ(keysOf(out, Sonvar::NoteEvents::kKeep), std::vector<int32_t>{62});
+    EXPECT_TRUE(s.released.test(62));
+    EXPECT_EQ(s.released.count(), 1u);
+}
+
+Event keyEvent(uint16_t type, int16_t key) {
+    Event event = noteOff(0, key);
+    event.type = type;
+    return event;
+}
+
+/** A played key: its key-down companion and its note-on. */
+std::vector<Event> press(int16_t key) {
+    return {keyEvent(Sonvar::NoteEvents::kKeyDown, key), noteOn(0, key, 0.5f)};
+}
+std::vector<Event> lift(int16_t key) {
+    return {keyEvent(Sonvar::NoteEvents::kKeyUp, key), noteOff(0, key)};
+}
+
+TEST(StdLayerParameterAlgoTest, SostenutoHoldsOnlyTheKeysDownWhenItWentDown) {
+    StandardRun s;
+    s.useMonitor();
+    s.module->settings().sostenutoOn = true;
+    s.module->settings().sustainOn = true;
+    s.module->settings().transpose = 2;
+    s.run(press(60));
+    s.monitor.storeValue(0, 66, 1.0f);
+    s.run(press(64));
+    std::vector<Event> out = s.run([] {
+        std::vector<Event> both = lift(60);
+        for (const Event& e : lift(64)) both.push_back(e);
+        return both;
+    }());
+    EXPECT_EQ(keysOf(out, Event::kNoteOff), std::vector<int32_t>{66}); // 64 ends, 60 is held
+    // Sustain down and up while the sostenuto holds: its key waits for the sostenuto.
+    s.monitor.storeValue(0, 64, 1.0f);
+    s.run({});
+    s.monitor.storeValue(0, 64, 0.0f);
+    out = s.run({});
+    EXPECT_TRUE(keysOf(out, Event::kNoteOff).empty());
+    s.monitor.storeValue(0, 66, 0.0f);
+    out = s.run({});
+    EXPECT_EQ(keysOf(out, Event::kNoteOff), std::vector<int32_t>{62}); // 60 as transposed at its note-on
+}
+
+TEST(StdLayerParameterAlgoTest, ReleasingSustainUnderSostenutoKeepsTheSostenutoKeys) {
+    StandardRun s;
+    s.useMonitor();
+    s.module->settings().sostenutoOn = true;
+    s.module->settings().sustainOn = true;
+    s.run(press(60));
+    s.monitor.storeValue(0, 66, 1.0f);
+    s.monitor.storeValue(0, 64, 1.0f);
+    s.run(press(62));
+    std::vector<Event> lifted = lift(60);
+    for (const Event& e : lift(62)) lifted.push_back(e);
+    EXPECT_TRUE(keysOf(s.run(lifted), Event::kNoteOff).empty());
+    s.monitor.storeValue(0, 64, 0.0f);
+    const std::vector<Event> out = s.run({});
+    EXPECT_EQ(keysOf(out, Event::kNoteOff), std::vector<int32_t>{62});
+    s.monitor.storeValue(0, 66, 0.0f);
+    EXPECT_EQ(keysOf(s.run({}), Event::kNoteOff), std::vector<int32_t>{60});
+}
+
+Event noteChange(int16_t from, int16_t to) {
+    Event event = noteOn(0, from, 0.5f);
+    event.type = Sonvar::NoteEvents::kRetrigger;
+    Sonvar::NoteEvents::setTargetKey(event, to);
+    return event;
+}
+
+TEST(StdLayerParameterAlgoTest, ANoteChangeMovesBothKeysAndAnOlderTranspositionEndsFirst) {
+    StandardRun s;
+    s.module->settings().highKey = 100;
+    s.run({noteOn(0, 62, 0.5f)}); // sounds as 62
+    s.module->settings().transpose = 12;
+    std::vector<Event> out = s.run({noteChange(60, 62)});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].noteOn.pitch, 72);
+    EXPECT_EQ(Sonvar::NoteEvents::targetKey(out[0]), 74);
+    EXPECT_EQ(keysOf(s.run({noteOff(0, 62)}), Event::kNoteOff), (std::vector<int32_t>{62, 74}));
+    EXPECT_TRUE(s.run({noteChange(60, 101)}).empty()); // outside the range
+}
+
+TEST(StdLayerParameterAlgoTest, PostedEventsLeadTheNextBlockAndSixteenAtMostWait) {
+    for (bool bypass : {false, true}) {
+        StandardRun s;
+        s.module->setParameterValue(1, bypass ? 1.0 : 0.0);
+        for (int16_t i = 0; i < 16; ++i) EXPECT_TRUE(s.module->postEvent(noteOn(9, int16_t(40 + i), 0.5f)));
+        EXPECT_FALSE(s.module->postEvent(noteOn(9, 99, 0.5f)));
+        const std::vector<Event> out = s.run({noteOn(3, 70, 0.5f)});
+        ASSERT_EQ(out.size(), 17u) << bypass;
+        EXPECT_EQ(out[0].noteOn.pitch, 40);
+        EXPECT_EQ(out[0].sampleOffset, 0);
+        EXPECT_EQ(out[15].noteOn.pitch, 55);
+        EXPECT_EQ(out[16].noteOn.pitch, 70);
+        EXPECT_TRUE(s.module->postEvent(noteOn(0, 41, 0.5f))); // room again
+    }
+}
+
+TEST(StdLayerParameterAlgoTest, RepedallingSendsOneRepedalAtSustainDownAndDropsIncomingOnes) {
+    for (bool repedal : {false, true}) {
+        StandardRun s;
+        s.useMonitor();
+        s.module->settings().repedalOn = repedal;
+        s.module->settings().sustainOn = true;
+        Event incoming;
+        incoming.type = Sonvar::NoteEvents::kRepedal;
+        EXPECT_EQ(s.run({incoming}).size(), repedal ? 0u : 1u);
+        s.monitor.storeValue(0, 64, 1.0f);
+        std::vector<Event> out = s.run({});
+        ASSERT_EQ(out.size(), repedal ? 1u : 0u);
+        if (repedal) {
+            EXPECT_EQ(out[0].type, Sonvar::NoteEvents::kRepedal);
+        }
+        EXPECT_TRUE(s.run({}).empty()); // still down: no second one
+    }
 }
 
 TEST(StdLayerParameterAlgoTest, MidiMuteSendsOneAllNotesOffAndDropsNotes) {
@@ -474,6 +613,115 @@ TEST(StdLayerParameterAlgoTest, KeySwitchesFollowTheirMode) {
         s.run({keyUp(36)});
         EXPECT_EQ(s.module->selectedKeySwitch(), c.afterRelease) << c.mode << c.transpose;
     }
+}
+
+} // namespace
+
+namespace {
+
+/** Refuses the notes of one incoming id, and remembers which processor asked. */
+struct RefusingRouting : Sonvar::NoteRoutingRecord {
+    bool accepts(int32_t incomingNoteId, const Sonvar::ModuleProcessor* processor) const override {
+        asked = processor;
+        return incomingNoteId != refused;
+    }
+    int32_t refused = -1;
+    mutable const Sonvar::ModuleProcessor* asked = nullptr;
+};
+
+TEST(StdLayerParameterAlgoTest, NotesTheRoutingRecordKeepsFromTheLayerOnlyCountAsKeysDown) {
+    StandardRun s;
+    Held<LayerProcessor> layer;
+    s.module->setParent(layer.p);
+    RefusingRouting routing;
+    routing.refused = 7;
+    Event change = noteOn(0, 64, 0.5f, 7);
+    change.type = Sonvar::NoteEvents::kRetrigger;
+    Sonvar::NoteEvents::setTargetKey(change, 62);
+    EventList in(LockFree::NodePool::Growth::whenEmpty);
+    for (Event event : {noteOn(0, 60, 0.5f, 7), noteOn(1, 61, 0.5f, 8), change}) in.addEvent(event);
+    BlockContext context;
+    context.processData.numSamples = 32;
+    context.processData.inputEvents = &in;
+    context.processData.outputEvents = &s.module->getOutputEventList();
+    context.noteRouting = &routing;
+    s.module->process(context);
+    EventList& out = s.module->getOutputEventList();
+    ASSERT_EQ(out.eventCount(), 1);
+    EXPECT_EQ(out.eventAt(0)->noteOn.pitch, 61);
+    EXPECT_EQ(routing.asked, layer.p);
+    EXPECT_EQ(s.module->keyDownCount(60), 1);
+    EXPECT_EQ(s.module->soundingCount(60), 0);
+    EXPECT_EQ(s.module->keyDownCount(61), 0);
+    s.module->setParent(nullptr);
+}
+
+TEST(StdLayerParameterAlgoTest, TheResetWaitsUntilNoKeyIsDown) {
+    StandardRun s;
+    s.module->settings().sustainOn = true;
+    s.run({pedal(127), noteOn(0, 60, 0.5f), noteOn(0, 62, 0.5f)});
+    EXPECT_FALSE(s.module->allKeysReleased());
+    s.module->applyReset(); // not armed: the sounding keys stay
+    EXPECT_EQ(s.module->soundingCount(60), 1);
+    s.run({noteOff(0, 60), noteOff(0, 62)}); // held by the pedal, no key down
+    s.module->applyReset();
+    EXPECT_EQ(s.module->soundingCount(60), 1);
+    EXPECT_TRUE(s.module->allKeysReleased());
+    s.module->applyReset();
+    EXPECT_EQ(s.module->soundingCount(60), 0);
+    EXPECT_EQ(s.module->soundingCount(62), 0);
+}
+
+TEST(StdLayerParameterAlgoTest, ItHasWorkOnlyWithEventsChangesOrHeldSwitchKeys) {
+    enum Change { kNothing, kInput, kPosted, kMute, kPedal, kSwitchHeld, kProcessedRange };
+    struct Case {
+        Change change;
+        bool work;
+    };
+    for (const Case& c : {Case{kNothing, false}, Case{kInput, true}, Case{kPosted, true}, Case{kMute, true},
+                          Case{kPedal, true}, Case{kSwitchHeld, true}, Case{kProcessedRange, false}}) {
+        StandardRun s;
+        s.useMonitor();
+        s.module->settings().keySwitchOn = true;
+        s.run({});
+        EventList in(LockFree::NodePool::Growth::whenEmpty);
+        BlockContext context;
+        context.blockStart = s.position;
+        context.processData.numSamples = 32;
+        context.processData.inputEvents = &in;
+        switch (c.change) {
+        case kInput: {
+            Event on = noteOn(0, 60, 0.5f);
+            in.addEvent(on);
+            break;
+        }
+        case kPosted: s.module->postEvent(noteOn(0, 60, 0.5f)); break;
+        case kMute: s.module->settings().midiMute = true; break;
+        case kPedal: s.monitor.storeValue(0, 64, 1.0f); break;
+        case kSwitchHeld: s.module->keySwitches().heldKeys.set(40); break;
+        case kProcessedRange:
+            s.module->postEvent(noteOn(0, 60, 0.5f));
+            context.blockStart = s.position - 32;
+            break;
+        default: break;
+        }
+        EXPECT_EQ(s.module->needsProcessing(context), c.work) << c.change;
+    }
+}
+
+TEST(MidiModuleProcessorTest, TheModulesMakeTheirMidiBussesOnce) {
+    Held<Sonvar::StdLayerParameterAlgo> module;
+    for (int32_t round = 0; round < 2; ++round) {
+        module->initialize(nullptr);
+        EXPECT_EQ(module->getBusCount(Brimvale::Kmx::kEvent, Brimvale::Kmx::kInput), 1);
+        EXPECT_EQ(module->getBusCount(Brimvale::Kmx::kEvent, Brimvale::Kmx::kOutput), 1);
+        Brimvale::Kmx::BusInfo info{};
+        ASSERT_EQ(module->getBusInfo(Brimvale::Kmx::kEvent, Brimvale::Kmx::kOutput, 0, info), Brimvale::kResultOk);
+        EXPECT_EQ(std::u16string(info.name), u"MIDI Out");
+        EXPECT_EQ(info.channelCount, 16);
+        module->terminate();
+    }
+    EXPECT_TRUE(module->hasModulationOutput());
 }
 
 } // namespace

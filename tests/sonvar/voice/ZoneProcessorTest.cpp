@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,9 @@
 #include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/EventList.h"
 #include "sonvar/core/LayerProcessor.h"
+#include "sonvar/core/LinkContext.h"
+#include "sonvar/core/MIDIMonitor.h"
+#include "sonvar/core/NoteExpressionCache.h"
 #include "sonvar/voice/NoteEvents.h"
 #include "sonvar/voice/ZoneManager.h"
 #include "tests/sonvar/core/VoiceTesting.h"
@@ -52,6 +56,8 @@ struct ZoneRun {
         context.processData.outputs = &output.bus;
         context.processData.numOutputs = 1;
         context.voiceManager = rig->root;
+        context.blockedKeys = &blocked;
+        context.expressionCache = cache;
         zone->process(context);
         position += 64;
         rig->nextBlock();
@@ -63,6 +69,8 @@ struct ZoneRun {
         return n;
     }
     std::unique_ptr<voicetest::VoiceRig> rig;
+    std::bitset<128> blocked;
+    Sonvar::NoteExpressionCache* cache = nullptr;
     ConstantZone* zone = new ConstantZone;
     EventList input{LockFree::NodePool::Growth::whenEmpty};
     zonetest::StereoBuffers output{64};
@@ -128,6 +136,124 @@ TEST(ZoneProcessorTest, NoteOffTriggerStartsAReleaseVoiceAtTheNoteOffOnce) {
     EXPECT_EQ(run.zone->started, 1);
     EXPECT_EQ(run.zone->waitingKeyCount(), 0);
     EXPECT_EQ(run.zone->getPendingKeyTime(200), 0);
+}
+
+TEST(ZoneProcessorTest, BlockedKeysStartNoVoice) {
+    for (bool noteOffTrigger : {false, true}) {
+        ZoneRun run;
+        run.zone->setNoteOffTrigger(noteOffTrigger);
+        run.blocked.set(60);
+        run.run({noteOn(0, 60, 0.5f), noteOn(0, 61, 0.5f)});
+        run.run({noteOff(0, 60), noteOff(0, 61)});
+        EXPECT_EQ(run.zone->started, 1) << noteOffTrigger;
+        EXPECT_EQ(run.zone->waitingKeyCount(), 0) << noteOffTrigger;
+    }
+}
+
+TEST(ZoneProcessorTest, AKeyUpUnderTheSustainPedalEndsOnlyRetriggeringVoices) {
+    struct Case {
+        float pedal;
+        bool noteOffTrigger;
+        int32_t sounding; // of a retriggering voice and another one
+    };
+    for (const Case& c : {Case{1.0f, false, 1}, Case{0.4f, false, 2}, Case{1.0f, true, 2}}) {
+        ZoneRun run;
+        Sonvar::MIDIMonitor monitor;
+        Sonvar::LinkContext link;
+        link.monitor = &monitor;
+        run.zone->setupLinks(link);
+        run.zone->setUnisonVoices(2);
+        run.run({noteOn(0, 60, 0.5f)});
+        ASSERT_EQ(run.zone->voiceCount(), 2);
+        run.zone->voices().first()->info().retriggerVoices = true;
+        run.zone->setNoteOffTrigger(c.noteOffTrigger);
+        monitor.storeValue(0, 64, c.pedal);
+        Event keyUp = noteOff(4, 60);
+        keyUp.type = Sonvar::NoteEvents::kKeyUp;
+        run.run({keyUp});
+        EXPECT_EQ(run.sounding(), c.sounding) << c.pedal << " " << c.noteOffTrigger;
+        const Voice* kept = run.zone->voices().first();
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->info().retriggerVoices, c.sounding == 2);
+    }
+}
+
+TEST(ZoneProcessorTest, KeepsZoneLegatoCarriesTheZonesVoiceBeyondItsRanges) {
+    struct Case {
+        int32_t triggerMode;
+        int16_t firstKey; // -1: none
+        float secondVelocity;
+        int32_t started; // by the second note, at key 70 outside the zone
+    };
+    for (const Case& c : {Case{4, 62, 0.5f, 1}, Case{3, 62, 1.0f, 1}, Case{0, 62, 0.5f, 0}, Case{2, 62, 0.5f, 0},
+                          Case{4, -1, 0.5f, 0}}) {
+        ZoneRun run;
+        run.zone->setKeyRange(60, 64);
+        run.zone->setVelocityRange(0, 100);
+        run.rig->root->setPolyphony(1);
+        run.rig->root->setTriggerMode(c.triggerMode);
+        if (c.firstKey >= 0) run.run({noteOn(0, c.firstKey, 0.5f, 1)});
+        const int32_t before = run.zone->started;
+        run.run({noteOn(3, 70, c.secondVelocity, 2)});
+        EXPECT_EQ(run.zone->started - before, c.started) << c.triggerMode << " " << c.firstKey;
+        if (c.started == 1) {
+            EXPECT_EQ(run.zone->voices().last()->getKey(), 70);
+        }
+    }
+}
+
+TEST(ZoneProcessorTest, NoteExpressionTargetsAdmitTheZoneOrAnEnclosingProcessor) {
+    const Brimvale::FUID zoneId{1, 2, 3, 4};
+    const Brimvale::FUID layerId{5, 6, 7, 8};
+    const Brimvale::FUID otherId{9, 9, 9, 9};
+    struct Case {
+        bool entry;
+        Brimvale::FUID target;
+        int32_t started;
+    };
+    for (bool noteOffTrigger : {false, true}) {
+        for (const Case& c : {Case{false, otherId, 1}, Case{true, Brimvale::FUID{}, 1}, Case{true, zoneId, 1},
+                              Case{true, layerId, 1}, Case{true, otherId, 0}}) {
+            Sonvar::NoteExpressionCache cache;
+            ConstantZone* layer = new ConstantZone;
+            layer->setUID(layerId);
+            ZoneRun run;
+            run.cache = &cache;
+            run.zone->setUID(zoneId);
+            run.zone->setParent(layer);
+            run.zone->setNoteOffTrigger(noteOffTrigger);
+            if (c.entry) cache.findNote(7, true)->targetIds[0] = c.target;
+            run.run({noteOn(0, 60, 0.5f, 7)});
+            run.run({noteOff(0, 60, 7)});
+            EXPECT_EQ(run.zone->started, c.started) << noteOffTrigger << " " << c.entry;
+            run.zone->setParent(nullptr);
+            layer->release();
+        }
+    }
+}
+
+TEST(ZoneProcessorTest, AMonoRetriggerSoundsTheHeldKeyAgainOnce) {
+    struct Case {
+        int32_t polyphony;
+        bool alreadySounding;
+        float velocity;
+        int32_t started;
+    };
+    for (const Case& c : {Case{1, false, 0.5f, 1}, Case{1, true, 0.5f, 0}, Case{4, false, 0.5f, 0},
+                          Case{1, false, 0.0f, 0}}) {
+        ZoneRun run;
+        run.rig->root->setPolyphony(c.polyphony);
+        if (c.alreadySounding) run.run({noteOn(0, 62, 0.5f)});
+        const int32_t before = run.zone->started;
+        Event retrigger = noteOn(5, 64, c.velocity);
+        retrigger.type = Sonvar::NoteEvents::kRetrigger;
+        Sonvar::NoteEvents::setTargetKey(retrigger, 62);
+        run.run({retrigger});
+        EXPECT_EQ(run.zone->started - before, c.started) << c.polyphony << " " << c.alreadySounding << " " << c.velocity;
+        if (c.started == 1) {
+            EXPECT_EQ(run.zone->voices().first()->getKey(), 62);
+        }
+    }
 }
 
 TEST(ZoneProcessorTest, Controllers120And123ReleaseHardAndSoft) {

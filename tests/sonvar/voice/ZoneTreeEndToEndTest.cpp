@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "sonvar/core/MIDIMonitor.h"
+#include "sonvar/core/NoteExpressionCache.h"
+#include "sonvar/core/SlotProcessor.h"
 #include "sonvar/voice/VariationGroups.h"
 #include "sonvar/voice/ZoneManager.h"
 #include "tests/sonvar/voice/ZoneTreeTesting.h"
@@ -62,6 +67,64 @@ TEST(ZoneTreeEndToEndTest, ZonesOfARoundRobinGroupTakeTurns) {
     EXPECT_NE(turns[0], turns[1]);
     EXPECT_EQ(turns[0], turns[2]);
     EXPECT_EQ(turns[1], turns[3]);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZoneTreeEndToEndTest, TheSustainPedalHoldsNotesAndAReplayedKeyKeepsOneVoice) {
+    ZoneTree tree;
+    zonetest::ConstantZone* zone = tree.addZone(0, 127);
+    tree.layer->setParameterValue(Sonvar::LayerProcessor::kSustain, 1.0);
+    tree.run({}); // the idle pass puts the standard module in
+    ASSERT_TRUE(tree.layer->isStandardModuleEnabled());
+    Sonvar::MIDIMonitor* monitor = tree.engine->getMidiMonitor(0);
+    ASSERT_NE(monitor, nullptr);
+    tree.run({noteOn(0, 60, 0.5f, 1), noteOn(0, 64, 0.5f, 2)});
+    monitor->storeValue(0, 64, 1.0f);
+    tree.run({noteOff(0, 60, 1), noteOff(0, 64, 2)});
+    tree.run({});
+    EXPECT_EQ(tree.voicesOf(zone), 2); // held by the pedal
+    tree.run({noteOn(0, 60, 0.5f, 3)});
+    EXPECT_EQ(tree.voicesOf(zone), 3);
+    monitor->storeValue(0, 64, 0.0f);
+    tree.run({});
+    tree.run({});
+    EXPECT_EQ(tree.voicesOf(zone), 1); // 64 ended, 60 keeps one voice
+    tree.run({noteOff(0, 60, 3)});
+    tree.run({});
+    EXPECT_EQ(tree.voicesOf(zone), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZoneTreeEndToEndTest, TheSlotKeepsNoteExpressionsAndTheirTargetsChooseTheZones) {
+    ZoneTree tree;
+    zonetest::ConstantZone* chosen = tree.addZone(0, 127);
+    zonetest::ConstantZone* other = tree.addZone(0, 127);
+    const Brimvale::FUID chosenId{1, 2, 3, 4};
+    chosen->setUID(chosenId);
+    other->setUID(Brimvale::FUID{5, 6, 7, 8});
+    tree.run({});
+    Brimvale::Kmx::Event expression{};
+    expression.type = Sonvar::NoteExpressionCache::kNoteExpressionValueEvent;
+    expression.sampleOffset = 4;
+    const uint32_t typeId = 2;
+    const int32_t noteId = 7;
+    const double value = 0.75;
+    auto* payload = reinterpret_cast<unsigned char*>(&expression.noteOn);
+    std::memcpy(payload, &typeId, sizeof typeId);
+    std::memcpy(payload + 4, &noteId, sizeof noteId);
+    std::memcpy(payload + 8, &value, sizeof value);
+    tree.run({expression});
+    EXPECT_EQ(tree.slot->expressionCache().lookup(noteId, typeId, 0), value); // kept for the next block
+    tree.slot->expressionCache().findNote(noteId, false)->targetIds[0] = chosenId;
+    tree.run({noteOn(0, 60, 0.5f, noteId), noteOn(0, 62, 0.5f, 8)});
+    EXPECT_EQ(chosen->started, 2);
+    EXPECT_EQ(other->started, 1); // only the note without targets
 }
 
 } // namespace

@@ -22,7 +22,8 @@ void ConstantVoiceProcessor::process(Sonvar::BlockContext& context, int32_t offs
     if (data.outputs == nullptr || data.numOutputs < 1) return;
     Brimvale::Kmx::BusBuffers& out = data.outputs[0];
     for (int32_t c = 0; c < out.numChannels; ++c) {
-        for (int32_t i = 0; i < count; ++i) out.channelBuffers32[c][offset + i] += kLevel;
+        float* channel = out.channelBuffers32[c] + offset;
+        for (int32_t i = 0; i < count; ++i) channel[i] += kLevel;
     }
     out.silenceFlags = 0;
 }
