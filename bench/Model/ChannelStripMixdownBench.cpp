@@ -2,7 +2,8 @@
 // its input filter, compressor and tape saturation on and a send to one reverb bus, as a
 // multiple of real time ("frames": what was rendered). And the strips at scale: 8 to 128
 // tracks, each with a strip, over 30 s of the song; "strip_pct" is the playback thread's
-// time per strip beyond the same tracks' mixdown without strips, in % of real time. Goals:
+// time per strip beyond the same tracks' mixdown without strips, in % of real time, and
+// "strip_cpu_pct" the same of the CPU time (steadier on a busy machine). Goals:
 // 64 strips at least 15x real time; strip_pct at 128 within 1.2x of that at 8.
 
 #include <benchmark/benchmark.h>
@@ -61,9 +62,9 @@ constexpr uint32_t kScaleSongTicks = bench::kMixdownSongTicks / 6; // 30 s
 
 void offlineMixdownOfTracksEachWithAChannelStrip(benchmark::State& state) {
     const auto tracks = int(state.range(0));
-    const double plainSeconds = [tracks] {
-        bench::MixdownRig plain(tracks, 0); // gone before the timed rig is made
-        return bench::runOfflineMixdown(plain, kScaleSongTicks).rendered;
+    const bench::MixdownTimes plain = [tracks] {
+        bench::MixdownRig rig(tracks, 0); // gone before the timed rig is made
+        return bench::runOfflineMixdown(rig, kScaleSongTicks);
     }();
     auto withStrips = [tracks] {
         auto rig = std::make_unique<bench::MixdownRig>(tracks, 0);
@@ -73,8 +74,12 @@ void offlineMixdownOfTracksEachWithAChannelStrip(benchmark::State& state) {
     };
     bench::timeOfflineMixdowns(state, withStrips, kScaleSongTicks);
     const double songSeconds = bench::songSecondsOf(kScaleSongTicks);
-    state.counters["plain_x_realtime"] = songSeconds / plainSeconds;
-    state.counters["strip_pct"] = 100.0 * (state.counters["render_s"] - plainSeconds) / (tracks * songSeconds);
+    auto perStrip = [&](double withStrips, double without) {
+        return 100.0 * (withStrips - without) / (tracks * songSeconds);
+    };
+    state.counters["plain_x_realtime"] = songSeconds / plain.rendered;
+    state.counters["strip_pct"] = perStrip(state.counters["render_s"], plain.rendered);
+    state.counters["strip_cpu_pct"] = perStrip(state.counters["render_cpu_s"], plain.renderedCpu);
 }
 BENCHMARK(offlineMixdownOfTracksEachWithAChannelStrip)
     ->RangeMultiplier(2)

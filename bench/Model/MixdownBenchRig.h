@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #include "Model/Audio/Mixdown.h"
@@ -147,11 +148,21 @@ inline uint32_t fileDigest(const std::filesystem::path& path) {
 }
 
 /** Seconds of one offline mixdown of the song's first `songTicks`, from start() until the
-    playback thread ends ("rendered") and until the WAV is in place ("elapsed"). */
+    playback thread ends ("rendered") and until the WAV is in place ("elapsed"), and the
+    process's CPU seconds until the thread ends ("renderedCpu": on a busy machine it leaves out
+    the time the threads wait for a core). */
 struct MixdownTimes {
     double rendered = 0.0;
     double elapsed = 0.0;
+    double renderedCpu = 0.0;
 };
+
+/** CPU seconds of every thread of the process. */
+inline double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
 template <typename Rig> MixdownTimes runOfflineMixdown(Rig& rig, uint32_t songTicks) {
     std::atomic<bool> finished{false};
     rig.mixdown.setFinishBlock([&] { finished = true; });
@@ -160,12 +171,14 @@ template <typename Rig> MixdownTimes runOfflineMixdown(Rig& rig, uint32_t songTi
     rig.mixdown.setRangeEndTick(songTicks);
     rig.mixdown.setTailEnabled(false);
     const auto start = std::chrono::steady_clock::now();
+    const double startCpu = processCpuSeconds();
     auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     rig.mixdown.start();
     while (rig.transport.playing())
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     MixdownTimes times;
     times.rendered = since();
+    times.renderedCpu = processCpuSeconds() - startCpu;
     while (!finished)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     times.elapsed = since();
@@ -179,7 +192,7 @@ inline double songSecondsOf(uint32_t songTicks) {
 
 /** One offline mixdown of the song's first `songTicks` per iteration, from start() until the
     WAV is in place; the figure includes the thread's 0.1 s start pause. Counters: the playback
-    thread's part ("render_s"), "x_realtime", what was rendered ("frames", "blocks") and a
+    thread's part ("render_s") and the CPU seconds until then ("render_cpu_s"), "x_realtime", what was rendered ("frames", "blocks") and a
     digest of the file ("digest"), so that runs of two builds can be compared. */
 template <typename MakeRig>
 void timeOfflineMixdowns(benchmark::State& state, MakeRig makeRig, uint32_t songTicks = kMixdownSongTicks) {
@@ -187,6 +200,7 @@ void timeOfflineMixdowns(benchmark::State& state, MakeRig makeRig, uint32_t song
         auto rig = makeRig(); // not timed: the figure is the manual time below
         const MixdownTimes times = runOfflineMixdown(*rig, songTicks);
         state.counters["render_s"] = times.rendered;
+        state.counters["render_cpu_s"] = times.renderedCpu;
         state.SetIterationTime(times.elapsed);
         state.counters["x_realtime"] = songSecondsOf(songTicks) / times.elapsed;
         state.counters["frames"] = double(rig->mixdown.renderedFrames());

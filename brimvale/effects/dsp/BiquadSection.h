@@ -24,12 +24,13 @@ struct BiquadSection {
         filter.processBlock(input, output, frames);
     }
 
+    // What a block reads (the unity flag, the filter's first section) lies at the front.
     float designed[5] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // b0, b1, b2, a1, a2
-    double sampleRate;
-    double inverseSampleRate;
-    Tool::Filter::IIRBiQuadFilter filter;
     /** Set for a gain-based design at 0 dB: owners copy instead of filtering. */
     bool unity = false;
+    Tool::Filter::IIRBiQuadFilter filter;
+    double sampleRate;
+    double inverseSampleRate;
 };
 
 inline void BiquadSection::load(const BiquadCoefficients& c) {

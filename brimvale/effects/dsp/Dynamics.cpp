@@ -463,11 +463,13 @@ void Dynamics::delayInputs(float** in, int32_t n) {
 }
 
 void Dynamics::processBlockPlain(float** in, float** detector, float** out, int32_t n) {
-    const float* ramp = makeupRamp.renderRamp(n);
+    // A still make-up gain is one value, not a buffer written every block.
+    const float* ramp = makeupRamp.movingRamp(n);
+    const float held = makeupRamp.heldGain();
     for (int32_t c = 0; c < channelCount; ++c) {
         float* gains = gainBuffer[c];
         for (int32_t k = 0; k < n; ++k)
-            gains[k] = gain(c, std::fabs(detector[c][k])) * ramp[k];
+            gains[k] = gain(c, std::fabs(detector[c][k])) * (ramp ? ramp[k] : held);
         for (int32_t k = 0; k < n; ++k)
             out[c][k] = in[c][k] * gains[k];
     }

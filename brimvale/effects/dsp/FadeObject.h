@@ -51,6 +51,10 @@ public:
     void applyGain(float*& buffer, int32_t frames);
     /** Audio thread. `frames` gains (at most the maximum block size) in the block buffer. */
     float* renderRamp(int32_t frames);
+    /** Audio thread. The ramp of renderRamp while fading; nullptr while the gain holds still
+        (every gain of the block is then heldGain()), so that a still gain writes no buffer. */
+    const float* movingRamp(int32_t frames) { return fading ? renderRamp(frames) : nullptr; }
+    float heldGain() const { return gain; }
     /** Allocates the block buffer; answers true when that failed (the buffer is then null). */
     bool setMaxBlockSize(int32_t frames);
     void freeBuffer();

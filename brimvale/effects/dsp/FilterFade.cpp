@@ -183,15 +183,15 @@ void FilterFade::processFilter(const float* input, float* output, int32_t frames
 void FilterFade::filterChunk(const float* input, float* output, int32_t frames) {
     if (fader->isFading()) {
         float* old = fader->channelBuffer(0);
-        runSection(*current(), input, old, frames);
-        runSection(*next(), input, output, frames);
+        runSection(audible(), input, old, frames);
+        runSection(incoming(), input, output, frames);
         fader->processChannel(old, output, output, frames);
         if (!fader->isFading()) currentIsA = !currentIsA;
     } else if (bypassed && !changePending) {
         copyBlock(input, output, frames);
         processRoutine = &FilterFade::copyBlock;
     } else {
-        runSection(*current(), input, output, frames);
+        runSection(audible(), input, output, frames);
         if (changePending) {
             changePending = false;
             applyCoefficients(pending);
@@ -219,7 +219,8 @@ void FilterFade::getCoefficients(BiquadCoefficients& out) const {
 }
 
 bool FilterFade::isActive() const {
-    return isFading() || !bypassed || changePending;
+    // The flags first: only a bypassed filter asks its fader.
+    return !bypassed || changePending || isFading();
 }
 
 } // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE

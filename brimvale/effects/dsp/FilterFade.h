@@ -102,6 +102,9 @@ private:
     const BiquadSection* current() const { return held(currentIsA ? sectionA : sectionB); }
     BiquadSection* next() { return held(currentIsA ? sectionB : sectionA); }
     const BiquadSection* next() const { return held(currentIsA ? sectionB : sectionA); }
+    // While the fader exists (initialize() to terminate()) both sections do: a block asks no more.
+    BiquadSection& audible() { return currentIsA ? *sectionA : *sectionB; }
+    BiquadSection& incoming() { return currentIsA ? *sectionB : *sectionA; }
     void designParameters();
     void applyCoefficients(const BiquadCoefficients& c);
     /** Loads the set into the next section, carries the states (synth side) and starts a fade. */
@@ -113,19 +116,14 @@ private:
     /** One section over a block (a copy when unity), zeroing its states after a subnormal end. */
     static void runSection(BiquadSection& section, const float* input, float* output, int32_t frames);
 
-    // What every block asks first (the routine, the flags, the fader), then the sections.
+    // What every block reads lies in the first lines: the routine and the flags, the fader (its
+    // fading flag and presence share one line) and the front of the first section.
     Routine processRoutine = &FilterFade::processFilter;
     bool initialised = false;
     bool terminated = false;
     bool bypassed = false;
     bool currentIsA = true;
     bool changePending = false;
-    int32_t fadeCurve;
-    float type = float(kLowPass);
-    float gainDb = 0.0f;
-    float frequency = kDefaultFrequency;
-    float width = kDefaultWidth;
-    float fadeTimeMs;
     // Held in the object between initialize() and terminate(), so that a filter's data lie together.
     std::optional<CrossFader<float>> fader;
     std::optional<BiquadSection> sectionA;
@@ -133,6 +131,12 @@ private:
     std::optional<BiquadSection> staging;
     BiquadCoefficients pending;
     BiquadCoefficients stored;
+    int32_t fadeCurve;
+    float type = float(kLowPass);
+    float gainDb = 0.0f;
+    float frequency = kDefaultFrequency;
+    float width = kDefaultWidth;
+    float fadeTimeMs;
 };
 
 } // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE

@@ -55,6 +55,7 @@ int32_t ChannelInput::terminate() {
 }
 
 void ChannelInput::buildChannels() {
+    wakeSides();
     channels.clear();
     channels = std::vector<Channel>(size_t(channelCount)); // a channel is made in place, never moved
     for (Channel& channel : channels) {
@@ -82,6 +83,7 @@ void ChannelInput::buildChannels() {
 }
 
 void ChannelInput::reset() {
+    wakeSides();
     for (Channel& channel : channels) {
         for (auto* side : {&channel.lowCut, &channel.highCut})
             for (auto& section : *side)
@@ -92,6 +94,7 @@ void ChannelInput::reset() {
 }
 
 void ChannelInput::setProcessing(bool on) {
+    wakeSides();
     processing = on;
     for (Channel& channel : channels) {
         channel.gain->setEnabled(on);
@@ -115,6 +118,7 @@ int32_t ChannelInput::setChannelCounts(int32_t inputs, int32_t outputs, int32_t)
 // ---- Parameters
 
 void ChannelInput::setParameter(int32_t id, double value) {
+    wakeSides();
     const auto v = float(value);
     const bool on = value >= kOn;
     switch (id) {
@@ -282,37 +286,46 @@ void ChannelInput::process(float** inputs, float** outputs, int32_t frames) {
     if (routine != &ChannelInput::passThrough) chooseRoutine();
 }
 
-bool ChannelInput::runFilters(Channel& channel, const float* in, float* out, int32_t n) {
+bool ChannelInput::runFilters(Channel& channel, const float* in, float* out, int32_t n, SidesRan& sidesRan) {
     bool ran = false;
-    for (int32_t i = 0; i < lowCutCount; ++i) {
+    for (int32_t i = 0; !lowCutResting && i < lowCutCount; ++i) {
         if (!channel.lowCut[size_t(i)]->isActive()) continue;
         channel.lowCut[size_t(i)]->processFilter(ran ? out : in, out, n);
-        ran = true;
+        ran = sidesRan.low = true;
     }
-    for (int32_t i = 0; i < highCutCount; ++i) {
+    for (int32_t i = 0; !highCutResting && i < highCutCount; ++i) {
         if (!channel.highCut[size_t(i)]->isActive()) continue;
         channel.highCut[size_t(i)]->processFilter(ran ? out : in, out, n);
-        ran = true;
+        ran = sidesRan.high = true;
     }
     if (!ran) copy(in, out, n);
     if (lowCutCount == 0 || highCutCount == 0) channel.onePole->processBlock(out, out, n);
     return ran;
 }
 
+void ChannelInput::settleSides(const SidesRan& sidesRan) {
+    lowCutResting = !sidesRan.low;
+    highCutResting = !sidesRan.high;
+}
+
 void ChannelInput::fullRoutine(float** in, float** out, int32_t n) {
+    SidesRan sidesRan;
     for (int32_t c = 0; c < channelCount; ++c) {
         Channel& channel = channels[size_t(c)];
-        runFilters(channel, in[c], out[c], n);
+        runFilters(channel, in[c], out[c], n, sidesRan);
         FadeObject& gain = *channel.gain;
         gain.applyGain(out[c], n);
         // A linear ramp ends within rounding of its target; land on it, so that a mute is silent.
         if (!gain.isFading() && gain.getGain() != gain.getTarget()) gain.finish();
     }
+    settleSides(sidesRan);
 }
 
 void ChannelInput::filtersOnly(float** in, float** out, int32_t n) {
+    SidesRan sidesRan;
     for (int32_t c = 0; c < channelCount; ++c)
-        runFilters(channels[size_t(c)], in[c], out[c], n);
+        runFilters(channels[size_t(c)], in[c], out[c], n, sidesRan);
+    settleSides(sidesRan);
 }
 
 void ChannelInput::passThrough(float** in, float** out, int32_t n) {
@@ -321,6 +334,7 @@ void ChannelInput::passThrough(float** in, float** out, int32_t n) {
 }
 
 void ChannelInput::processSilence(int32_t frames) {
+    wakeSides();
     for (Channel& channel : channels) {
         for (auto* side : {&channel.lowCut, &channel.highCut}) {
             for (auto& section : *side) {

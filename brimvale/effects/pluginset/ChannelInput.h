@@ -104,9 +104,18 @@ private:
     void fullRoutine(float** in, float** out, int32_t n);
     void filtersOnly(float** in, float** out, int32_t n);
     void passThrough(float** in, float** out, int32_t n);
+    /** Which side had a section that ran in a block, over all channels. */
+    struct SidesRan {
+        bool low = false;
+        bool high = false;
+    };
     /** Audio thread. The sections and one-pole pair of one channel; answers false when no
-        section ran (the output was not written). */
-    bool runFilters(Channel& channel, const float* in, float* out, int32_t n);
+        section ran (the output was not written). A resting side is passed by. */
+    bool runFilters(Channel& channel, const float* in, float* out, int32_t n, SidesRan& sidesRan);
+    /** Audio thread. A side none of whose sections ran in a block rests until a change. */
+    void settleSides(const SidesRan& sidesRan);
+    /** Every change may wake a section: the sides are asked again at the next block. */
+    void wakeSides() { lowCutResting = highCutResting = false; }
 
     Routine routine = &ChannelInput::fullRoutine;
     int32_t channelCount = 1;
@@ -125,6 +134,9 @@ private:
     bool highCutOn = false;
     bool filtersBypassed = false;
     bool terminated = false;
+    // A resting side has only bypassed sections without fade or pending change.
+    bool lowCutResting = false;
+    bool highCutResting = false;
 };
 
 } // namespace Brimvale::PluginSet::ChannelInputPlugin::inline BRIMVALE_SIDE

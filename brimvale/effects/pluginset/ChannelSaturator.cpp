@@ -27,9 +27,16 @@ float fromDb(float db, float divisor) {
     return std::pow(10.0f, db / divisor);
 }
 
-void multiply(float* samples, const float* gains, int32_t frames) {
+/** out = in times the ramp's gains of the block; one gain while the ramp holds still. */
+void scale(const float* in, float* out, Dsp::FadeObject& ramp, const float* moving, int32_t frames) {
+    if (moving != nullptr) {
+        for (int32_t i = 0; i < frames; ++i)
+            out[i] = in[i] * moving[i];
+        return;
+    }
+    const float held = ramp.heldGain();
     for (int32_t i = 0; i < frames; ++i)
-        samples[i] *= gains[i];
+        out[i] = in[i] * held;
 }
 
 } // namespace
@@ -292,9 +299,9 @@ void ChannelSaturator::processSilence(int32_t) {
 // ---- Processing
 
 void ChannelSaturator::processSecondStage(float** work, int32_t frames) {
-    const float* gains = interStageRamp.renderRamp(frames);
+    const float* gains = interStageRamp.movingRamp(frames);
     for (int32_t c = 0; c < channelCount; ++c)
-        multiply(work[c], gains, frames);
+        scale(work[c], work[c], interStageRamp, gains, frames);
     stage2->processWithSideChain(work, work, work, frames);
     dc2->process(work, work, frames);
 }
@@ -310,10 +317,9 @@ void ChannelSaturator::process(float** inputs, float** outputs, int32_t frames) 
             in[c] = inputs[c] + done;
             out[c] = outputs[c] + done;
         }
-        const float* gains = inputRamp.renderRamp(n);
+        const float* gains = inputRamp.movingRamp(n);
         for (int32_t c = 0; c < channels; ++c)
-            for (int32_t i = 0; i < n; ++i)
-                out[c][i] = in[c][i] * gains[i];
+            scale(in[c], out[c], inputRamp, gains, n);
         float** work = out;
         int32_t length = n;
         if (resamples()) {
@@ -334,9 +340,9 @@ void ChannelSaturator::process(float** inputs, float** outputs, int32_t frames) 
             lowShelf[size_t(c)]->processFilter(out[c], out[c], n);
             highCut[size_t(c)]->processFilter(out[c], out[c], n);
         }
-        gains = outputRamp.renderRamp(n);
+        gains = outputRamp.movingRamp(n);
         for (int32_t c = 0; c < channels; ++c)
-            multiply(out[c], gains, n);
+            scale(out[c], out[c], outputRamp, gains, n);
     }
 }
 

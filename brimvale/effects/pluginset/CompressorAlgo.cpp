@@ -139,10 +139,11 @@ void CompressorAlgo::processWithDry(float** inputs, float** detector, float** ou
 }
 
 void CompressorAlgo::addDry(float** dry, float** outputs, int32_t n) {
-    const float* ramp = dryFade.renderRamp(n);
+    const float* ramp = dryFade.movingRamp(n); // nullptr: one still gain
+    const float held = dryFade.heldGain();
     for (int32_t c = 0; c < std::min(channelCount, kMaxPieceChannels); ++c)
         for (int32_t k = 0; k < n; ++k)
-            outputs[c][k] += dry[c][k] * ramp[k];
+            outputs[c][k] += dry[c][k] * (ramp ? ramp[k] : held);
 }
 
 } // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

@@ -80,9 +80,8 @@ AudioFx::AudioFx(const char* className) : AudioFx(className, CPluginFactory::glo
 #endif
 
 AudioFx::AudioFx(const char* className, IPluginFactory* factory)
-    : transfer_(kAppSide ? kTransferSize : 0), inputTable_(size_t(kChannels)),
-      outputTable_(size_t(kChannels)), inputChanges_(new ParameterChanges(kChangeQueues)),
-      outputChanges_(new ParameterChanges(kChangeQueues)) {
+    : inputChanges_(new ParameterChanges(kChangeQueues)), outputChanges_(new ParameterChanges(kChangeQueues)),
+      transfer_(kAppSide ? kTransferSize : 0) {
     if constexpr (kAppSide) {
         if (AudioPlatform::instance() == nullptr && theLiveHosts == 0)
             AudioPlatform::setInstance(new AudioPlatform());
@@ -258,8 +257,7 @@ int32_t AudioFx::shutdown() {
     // A refused terminate is answered, but the objects are released all the same.
     const bool ended = releasePlugin();
     active_ = false;
-    inputTable_.clear();
-    outputTable_.clear();
+    tablesReady_ = false;
     releaseAndClear(eventList_);
     return ended ? 1 : 0;
 }
@@ -328,8 +326,9 @@ bool AudioFx::prepare() {
 }
 
 void AudioFx::setChannelTables() {
-    inputTable_.assign(size_t(inputChannels_), nullptr);
-    outputTable_.assign(size_t(outputChannels_), nullptr);
+    inputTable_.fill(nullptr);
+    outputTable_.fill(nullptr);
+    tablesReady_ = true;
     inputBuffers_ = {inputChannels_, 0, inputTable_.data()};
     outputBuffers_ = {outputChannels_, 0, outputTable_.data()};
 }
@@ -343,7 +342,7 @@ uint32_t AudioFx::latencySamples() {
 int32_t AudioFx::process(float** inputs, int32_t inputCount, float** outputs, int32_t outputCount,
                          int32_t frames) {
     if (inputCount != inputChannels_ || outputCount != outputChannels_ || processor_ == nullptr) return 0;
-    if (inputTable_.size() < size_t(inputCount) || outputTable_.size() < size_t(outputCount)) return 0;
+    if (!tablesReady_ || inputCount > kChannels || outputCount > kChannels) return 0;
     inputBuffers_.silenceFlags = 0;
     outputBuffers_.silenceFlags = 0;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -168,48 +169,50 @@ private:
     void movePendingChanges();
 #endif
 
-    String textBuffer_;
-    std::string className_;
+    // What a block reads comes first and lies together; the rest is for set-up and idle.
+    IAudioProcessor* processor_ = nullptr;
+    ParameterChanges* inputChanges_;  // one reference
+    ParameterChanges* outputChanges_; // one reference
+    SimpleEventList* eventList_ = nullptr;
+    int32_t inputChannels_ = kChannels;
+    int32_t outputChannels_ = kChannels;
+    BusBuffers inputBuffers_;
+    BusBuffers outputBuffers_;
+    std::array<float*, size_t(kChannels)> inputTable_{};
+    std::array<float*, size_t(kChannels)> outputTable_{};
+    bool tablesReady_ = true; // false once shut down, until prepared again
+    bool playing_ = false;
+    bool cycleActive_ = false;
+    int32_t timeSigNumerator_ = 4;
+    int32_t timeSigDenominator_ = 4;
     double tempo_ = kDefaultTempo;
     double sampleRate_ = kDefaultSampleRate;
     double projectTimeMusic_ = 0;
     double barPositionMusic_ = 0;
     double cycleStartMusic_ = 0;
     double cycleEndMusic_ = 0;
+    ProcessContext context_;
+    ParameterChangeTransfer transfer_;
+    String textBuffer_;
+    std::string className_;
     std::atomic<double> systemTime_{0}; // written by the caller, read by idle
     AudioParameterChangesList pendingChanges_;
     AudioParameterChangesList inputEcho_;
     AudioParameterChangesList outputEcho_;
-    ParameterChangeTransfer transfer_;
-    ProcessContext context_;
-    BusBuffers inputBuffers_;
-    BusBuffers outputBuffers_;
-    std::vector<float*> inputTable_;
-    std::vector<float*> outputTable_;
-    ParameterChanges* inputChanges_;  // one reference
-    ParameterChanges* outputChanges_; // one reference
-    IAudioProcessor* processor_ = nullptr;
     IEditController* controller_ = nullptr;
     IComponent* component_ = nullptr;
     AudioConnectionProxy* componentProxy_ = nullptr;
     AudioConnectionProxy* controllerProxy_ = nullptr;
     IConnectionPoint* componentPoint_ = nullptr;
     IConnectionPoint* controllerPoint_ = nullptr;
-    SimpleEventList* eventList_ = nullptr;
     std::vector<TitleEntry> titles_;
     int32_t maxSamplesPerBlock_ = kDefaultBlockSize;
-    int32_t inputChannels_ = kChannels;
-    int32_t outputChannels_ = kChannels;
-    int32_t timeSigNumerator_ = 4;
-    int32_t timeSigDenominator_ = 4;
     int32_t eventInputBuses_ = 0;
     int32_t eventOutputBuses_ = 0;
     int32_t audioInputBuses_ = 0;
     int32_t audioOutputBuses_ = 0;
     FUID classId_;
     bool active_ = false;
-    bool playing_ = false;
-    bool cycleActive_ = false;
     bool idleRegistered_ = false;
 };
 

@@ -351,12 +351,13 @@ tresult PluginKmx::processActive(ProcessData& data, bool withSideChain) {
         return kResultFalse;
     if (data.processContext != nullptr) accessor->setProcessContext(data.processContext);
     const int32_t frames = data.numSamples;
-    float** dry = faderChannels();
+    // The dry channels are needed only with a dry delay or during a bypass fade.
+    float** dry = dryDelay32 || fader32->isFading() ? faderChannels() : nullptr;
     if (dryDelay32) {
         dryDelay32->setDelaySamples(accessor->getLatencySamples());
         dryDelay32->process(inputs, dry, frames);
         if (!withSideChain) dryDelayUsed = true;
-    } else if (fader32->isFading()) {
+    } else if (dry != nullptr) {
         const int32_t channels = std::min(data.outputs[0].numChannels, fader32->channels());
         for (int32_t c = 0; c < channels; ++c)
             std::memcpy(dry[c], inputs[c], sizeof(float) * size_t(frames));
@@ -366,7 +367,7 @@ tresult PluginKmx::processActive(ProcessData& data, bool withSideChain) {
         accessor->processWithSideChain(inputs, outputs, sideChain, frames);
     else
         accessor->process(inputs, outputs, frames);
-    if (fader32->isFading()) fader32->processWithSideChain(dry, outputs, outputs, frames);
+    if (fader32->isFading()) fader32->processWithSideChain(dry ? dry : faderChannels(), outputs, outputs, frames);
     return kResultOk;
 }
 

@@ -159,14 +159,13 @@ protected:
     /** Reads the current format; 1 when the stream holds no such state. */
     tresult readCurrentState(IBStream* stream);
 
+    // What a block reads lies together at the front; the parameter table and timer follow.
+    Variant processVariant = &PluginKmx::processMain;
     std::unique_ptr<Accessor> accessor;
-    Param::ParameterInfoAccessor parameterInfo;
-    int32_t parameterCount;
-    uint32_t bypassId = kNoBypassId;
-    int32_t bypassState = 0;
-    MeterUpdateTimer silenceTimer;
     std::unique_ptr<DryDelay> dryDelay32;
     std::unique_ptr<Fader> fader32;
+    uint32_t bypassId = kNoBypassId;
+    int32_t bypassState = 0;
     bool sideChainSupported = false;
     bool latencyCompensatedBypass = true;
     bool dryDelayUsed = false;
@@ -174,8 +173,10 @@ protected:
     bool mainInputActive = false;
     bool mainOutputActive = false;
     bool sideChainActive = false;
-    Variant processVariant = &PluginKmx::processMain;
     Variant bypassVariant = &PluginKmx::processBypassedLatencyCompensated;
+    Param::ParameterInfoAccessor parameterInfo;
+    int32_t parameterCount;
+    MeterUpdateTimer silenceTimer;
 
 private:
     float* faderChannelTable[kMaxChannels] = {};

@@ -120,4 +120,26 @@ TEST(FadeObjectTest, ApplyGainAndRenderRampFollowTheRampOrTheConstantGain) {
     EXPECT_EQ(fade.renderRamp(0)[0], 0.0f) << "clear zeroes the block buffer";
 }
 
+TEST(FadeObjectTest, AMovingRampIsTheRenderedOneAndAStillGainIsOneValue) {
+    FadeObject still, moving, rendered;
+    for (FadeObject* fade : {&still, &moving, &rendered}) {
+        ASSERT_FALSE(fade->setMaxBlockSize(64));
+        fade->setGain(0.25f);
+    }
+    EXPECT_EQ(still.movingRamp(64), nullptr);
+    EXPECT_EQ(still.heldGain(), 0.25f);
+    for (FadeObject* fade : {&moving, &rendered})
+        enabled(*fade).setTarget(1.0f);
+    for (int block = 0; block < 3; ++block) { // the ramp advances alike block by block
+        const float* ramp = moving.movingRamp(64);
+        ASSERT_NE(ramp, nullptr);
+        const float* expected = rendered.renderRamp(64);
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ(ramp[i], expected[i]) << "block " << block << ", sample " << i;
+    }
+    moving.finish();
+    EXPECT_EQ(moving.movingRamp(64), nullptr);
+    EXPECT_EQ(moving.heldGain(), 1.0f);
+}
+
 } // namespace

@@ -140,6 +140,21 @@ TEST(ChannelInputTest, PhaseFlipsAtOnceAndTheFiltersBypassLeavesGainAndPhase) {
     EXPECT_NEAR(s.gainAt(3000.0), 6.0, 0.05);
 }
 
+TEST(ChannelInputTest, ASideSwitchedOffAndSettledCutsAgainWhenSwitchedOn) {
+    Stereo s;
+    s.input.setParameter(ChannelInput::kLowCutOn, 1.0); // keeps the filters running
+    s.input.setParameter(ChannelInput::kLowCutFrequency, 20.0);
+    s.input.setParameter(ChannelInput::kHighCutFrequency, 200.0);
+    for (bool highCutOn : {false, true, false, true}) {
+        s.input.setParameter(ChannelInput::kHighCutOn, highCutOn ? 1.0 : 0.0);
+        const double gain = s.gainAt(3000.0); // the side's fade ends and it settles
+        if (highCutOn)
+            EXPECT_LT(gain, -20.0);
+        else
+            EXPECT_NEAR(gain, 0.0, 0.1);
+    }
+}
+
 TEST(ChannelInputTest, FastParameterChangesShortenTheCoefficientFades) {
     Stereo s;
     EXPECT_FLOAT_EQ(s.input.coefficientFadeMs(), ChannelInput::kSlowFadeMs);
