@@ -40,7 +40,10 @@ uint32_t ParameterChanges::release() {
 }
 
 uint32_t ParameterChanges::slotOf(Brimvale::Kmx::ParamId id) {
-    return (uint32_t(id) * 2654435769u) & uint32_t(kIdSlots - 1);
+    // Ids mostly come in runs of neighbours: folding the high bits onto the low ones keeps a run
+    // in neighbouring slots, so a block touches few cache lines of the table.
+    const uint32_t bits = uint32_t(id);
+    return (bits ^ (bits >> 11) ^ (bits >> 22)) & uint32_t(kIdSlots - 1);
 }
 
 int32_t ParameterChanges::findIndex(Brimvale::Kmx::ParamId id) const {

@@ -265,6 +265,10 @@ TEST_F(ParameterChangesTest, AWarmBlockOfChangesAllocatesNothing) {
     EXPECT_EQ(allocations.total(), 0u);
 }
 
+/** The stress tests mark an element's owner in this 4-byte word, past the 12 bytes a free
+    element lends its pool. */
+constexpr int kOwnerWord = 4;
+
 TEST_F(ParameterChangesTest, FourThreadsTakingAndReturningElementsLoseNone) {
     LockFree::NodePool pool(32, 1000);
     ASSERT_TRUE(pool.addBlock());
@@ -272,7 +276,7 @@ TEST_F(ParameterChangesTest, FourThreadsTakingAndReturningElementsLoseNone) {
     while (auto* element = static_cast<int32_t*>(pool.pop()))
         fresh.push_back(element);
     for (int32_t* element : fresh) {
-        element[2] = 0;
+        element[kOwnerWord] = 0;
         pool.push(element);
     }
     constexpr int kThreads = 4;
@@ -285,14 +289,14 @@ TEST_F(ParameterChangesTest, FourThreadsTakingAndReturningElementsLoseNone) {
             for (int round = 0; round < kRounds; ++round) {
                 if (auto* element = static_cast<int32_t*>(pool.pop())) {
                     // Each element is owned by one thread at a time: mark, check, unmark.
-                    if (element[2] != 0) elementShared = true;
-                    element[2] = t + 1;
+                    if (element[kOwnerWord] != 0) elementShared = true;
+                    element[kOwnerWord] = t + 1;
                     held.push_back(element);
                 }
                 if (held.size() > size_t(round % 7) || round == kRounds - 1) {
                     for (int32_t* element : held) {
-                        if (element[2] != t + 1) elementShared = true;
-                        element[2] = 0;
+                        if (element[kOwnerWord] != t + 1) elementShared = true;
+                        element[kOwnerWord] = 0;
                         pool.push(element);
                     }
                     held.clear();
@@ -386,7 +390,7 @@ TEST(NodePoolTest, FourThreadsTakingThroughCachesAndDirectlyLoseNone) {
     while (auto* element = static_cast<int32_t*>(pool.pop()))
         fresh.push_back(element);
     for (int32_t* element : fresh) {
-        element[2] = 0;
+        element[kOwnerWord] = 0;
         pool.push(element);
     }
     constexpr int kThreads = 4;
@@ -403,14 +407,14 @@ TEST(NodePoolTest, FourThreadsTakingThroughCachesAndDirectlyLoseNone) {
                     auto* element = static_cast<int32_t*>(cached ? cache.take() : pool.pop());
                     if (element == nullptr) break;
                     // Each element is owned by one thread at a time: mark, check, unmark.
-                    if (element[2] != 0) elementShared = true;
-                    element[2] = t + 1;
+                    if (element[kOwnerWord] != 0) elementShared = true;
+                    element[kOwnerWord] = t + 1;
                     held.push_back(element);
                 }
                 NodePool::Chain chain(pool);
                 for (int32_t* element : held) {
-                    if (element[2] != t + 1) elementShared = true;
-                    element[2] = 0;
+                    if (element[kOwnerWord] != t + 1) elementShared = true;
+                    element[kOwnerWord] = 0;
                     if (cached)
                         chain.append(element);
                     else
