@@ -1,5 +1,7 @@
 #include "sonvar/core/NodePool.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <bit>
 #include <new>
@@ -7,6 +9,25 @@
 namespace LockFree {
 
 namespace {
+
+/** glibc keeps the values of a thread's first 32 keys in the thread itself: setting one never
+    allocates. */
+constexpr pthread_key_t kKeysKeptInThread = 32;
+
+std::atomic<NodePool*> stockPools[NodePoolStocks::kPools];
+std::atomic<int32_t> stockPoolCount{0};
+
+/** The key whose destructor gives an ending thread's record back, made at load time. */
+struct StockKey {
+    StockKey() {
+        usable = pthread_key_create(&key, NodePoolStocks::release) == 0 && key < kKeysKeptInThread;
+        ready.store(true, std::memory_order_release);
+    }
+    pthread_key_t key{};
+    bool usable = false;
+    std::atomic<bool> ready{false};
+};
+StockKey stockKey;
 
 int32_t roundedElementSize(int32_t elementSize) {
     return elementSize < 8 ? 8 : (elementSize + 7) & ~7;
@@ -25,7 +46,49 @@ int32_t maxBlocksOf(uint32_t offsetBits) {
     return blockBits >= 12 ? NodePool::kMaxBlocks : int32_t(1) << blockBits;
 }
 
+int32_t reserveStockSlot(NodePool::ThreadStocks stocks) {
+    if (stocks != NodePool::ThreadStocks::kept) return -1;
+    const int32_t slot = stockPoolCount.fetch_add(1, std::memory_order_relaxed);
+    return slot < NodePoolStocks::kPools ? slot : -1;
+}
+
 } // namespace
+
+NodePoolStocks::Record NodePoolStocks::records_[NodePoolStocks::kRecords];
+constinit thread_local NodePoolStocks::Record* NodePoolStocks::threadRecord_ = nullptr;
+constinit thread_local bool NodePoolStocks::refused_ = false;
+
+NodePoolStocks::Record* NodePoolStocks::claim() {
+    if (!stockKey.ready.load(std::memory_order_acquire)) return nullptr;
+    refused_ = true; // unless a record is had below
+    if (!stockKey.usable) return nullptr;
+    for (Record& record : records_) {
+        bool expected = false;
+        if (record.claimed.load(std::memory_order_relaxed) ||
+            !record.claimed.compare_exchange_strong(expected, true, std::memory_order_acquire))
+            continue;
+        if (pthread_setspecific(stockKey.key, &record) != 0) {
+            record.claimed.store(false, std::memory_order_release);
+            return nullptr;
+        }
+        refused_ = false;
+        threadRecord_ = &record;
+        return &record;
+    }
+    return nullptr;
+}
+
+void NodePoolStocks::release(void* value) {
+    auto* record = static_cast<Record*>(value);
+    for (int32_t slot = 0; slot < kPools; ++slot) {
+        if (NodePool* pool = stockPools[slot].load(std::memory_order_acquire))
+            pool->returnStock(record->stocks[slot]);
+    }
+    // The ending thread takes no record again.
+    threadRecord_ = nullptr;
+    refused_ = true;
+    record->claimed.store(false, std::memory_order_release);
+}
 
 void NodePool::Chain::append(void* element) {
     if (pool_.keepsRuns_ && runCount_ == Cache::kBatch) returnRun();
@@ -53,7 +116,7 @@ void NodePool::Chain::returnRun() {
     runCount_ = 0;
 }
 
-NodePool::NodePool(int32_t elementSize, int32_t blockSize)
+NodePool::NodePool(int32_t elementSize, int32_t blockSize, ThreadStocks stocks)
     : elementSize_(roundedElementSize(elementSize)),
       blockSize_(blockSize < 2 ? 2 : blockSize),
       blockAlignment_(blockAlignmentOf(elementSize_, blockSize_)),
@@ -62,7 +125,10 @@ NodePool::NodePool(int32_t elementSize, int32_t blockSize)
       maxBlocks_(maxBlocksOf(offsetBits_)),
       blockWords_(uint32_t((int64_t(elementSize_) * blockSize_) >> 3)),
       keepsRuns_(elementSize_ >= 16),
-      blocks_(new uint8_t*[size_t(maxBlocks_)]()) {}
+      stockSlot_(reserveStockSlot(stocks)),
+      blocks_(new uint8_t*[size_t(maxBlocks_)]()) {
+    if (stockSlot_ >= 0) stockPools[stockSlot_].store(this, std::memory_order_release);
+}
 
 void NodePool::Chain::appendLinked(uint32_t first, void* last, int64_t count) {
     if (first == 0) return;
@@ -110,12 +176,18 @@ NodePool::Cache::~Cache() {
 
 void* NodePool::Cache::take() {
     if (remaining_ == 0 && !pool_.popBatch(*this)) {
+        // What the calling thread's stock holds comes last.
+        if (pool_.stockSlot_ >= 0) {
+            if (void* element = pool_.pop()) return element;
+        }
         if (growth_ == Growth::never) return pool_.takeFromEmpty(growth_);
         if (!pool_.addBlock() || !pool_.popBatch(*this)) return nullptr;
     }
     uint8_t* element = pool_.elementAt(next_);
     next_ = linkOf(element);
     --remaining_;
+    // The next element is read at the next take: start fetching it.
+    if (remaining_ > 0) __builtin_prefetch(pool_.elementAt(next_), 1);
     count_.store(remaining_, std::memory_order_relaxed);
     return element;
 }
@@ -160,6 +232,28 @@ bool NodePool::popRun(uint32_t& first, int32_t& count) {
             return true;
         }
     }
+}
+
+bool NodePool::stockRun(NodePoolStocks::Stock& stock) {
+    uint32_t first = 0;
+    int32_t count = 0;
+    if (!popRun(first, count)) return false;
+    stock.runNext = first;
+    stock.runCount = count;
+    return true;
+}
+
+void NodePool::returnStock(NodePoolStocks::Stock& stock) {
+    if (stock.singleCount > 0) {
+        // The latest pushed ends on top.
+        for (int32_t i = stock.singleCount - 1; i > 0; --i)
+            setLink(elementAt(stock.singles[i]), stock.singles[i - 1]);
+        pushLinked(stock.singles[stock.singleCount - 1], elementAt(stock.singles[0]));
+    }
+    if (stock.runCount > 0) pushRun(stock.runNext, stock.runCount);
+    stock.singleCount = 0;
+    stock.runCount = 0;
+    stock.counted();
 }
 
 void* NodePool::popFromRuns() {
@@ -229,6 +323,7 @@ bool NodePool::popBatch(Cache& cache) {
 }
 
 NodePool::~NodePool() {
+    if (stockSlot_ >= 0) stockPools[stockSlot_].store(nullptr, std::memory_order_release);
     freeAllBlocks();
 }
 
@@ -299,6 +394,13 @@ int64_t NodePool::countFree(int64_t enough) const {
         for (const Cache* cache = caches_; cache != nullptr; cache = cache->listed_)
             cached += cache->count();
     }
+    if (stockSlot_ >= 0) {
+        for (int32_t i = 0; i < NodePoolStocks::kRecords; ++i) {
+            NodePoolStocks::Record& record = NodePoolStocks::record(i);
+            if (record.claimed.load(std::memory_order_acquire))
+                cached += record.stocks[stockSlot_].count.load(std::memory_order_relaxed);
+        }
+    }
     // Elements taken while a walk runs may hold anything in their words: every index is checked,
     // a walk ends after as many steps as the pool has elements, and both start again when a
     // head moved meanwhile.
@@ -325,6 +427,14 @@ int64_t NodePool::countFree(int64_t enough) const {
 
 void NodePool::freeAllBlocks() {
     const std::lock_guard<std::mutex> growing(growthMutex_);
+    if (stockSlot_ >= 0) {
+        for (int32_t i = 0; i < NodePoolStocks::kRecords; ++i) {
+            NodePoolStocks::Stock& stock = NodePoolStocks::record(i).stocks[stockSlot_];
+            stock.singleCount = 0;
+            stock.runCount = 0;
+            stock.counted();
+        }
+    }
     for (std::atomic<uint64_t>* stack : {&head_, &runs_}) {
         uint64_t seen = stack->load(std::memory_order_relaxed);
         while (!stack->compare_exchange_weak(seen, nextTag(seen), std::memory_order_acq_rel,

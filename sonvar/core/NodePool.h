@@ -8,6 +8,47 @@
 
 namespace LockFree {
 
+/** The per-thread stocks of the node pools that keep them: each thread that uses such a pool
+    claims one record, without a lock or an allocation, and gives it back when it ends. */
+class NodePoolStocks {
+public:
+    /** At most this many pools keep stocks; later ones go without. */
+    static constexpr int32_t kPools = 8;
+    /** Elements pushed singly that a stock holds. */
+    static constexpr int32_t kSingles = 32;
+    static constexpr int32_t kRecords = 64;
+
+    /** One thread's stock of one pool: elements pushed singly (the latest last) and the rest of
+        a run taken off the pool's runs. Written by its thread only. */
+    struct Stock {
+        uint32_t singles[kSingles];
+        int32_t singleCount;
+        int32_t runCount;
+        uint32_t runNext;
+        std::atomic<int32_t> count; // singleCount + runCount, read by other threads' freeCount()
+        void counted() { count.store(singleCount + runCount, std::memory_order_relaxed); }
+    };
+    struct Record {
+        std::atomic<bool> claimed;
+        Stock stocks[kPools];
+    };
+
+    /** The calling thread's record, claimed on its first call; null when none can be had. */
+    static Record* threadRecord() {
+        Record* record = threadRecord_;
+        return record != nullptr || refused_ ? record : claim();
+    }
+    static Record& record(int32_t index) { return records_[index]; }
+    /** At a thread's end: gives its stocks back to their pools and frees its record. */
+    static void release(void* record);
+
+private:
+    static Record* claim();
+    static Record records_[kRecords];
+    static constinit thread_local Record* threadRecord_;
+    static constinit thread_local bool refused_;
+};
+
 /** Fixed-size elements carved from large blocks and handed out through a lock-free stack. The
     stack's head is one 64-bit word, the top element's index and a modification tag, changed by
     one single-width compare-and-swap; a free element's first 4 bytes hold the index below it.
@@ -102,15 +143,35 @@ public:
         Cache* listed_ = nullptr;       // the pool's list of caches, guarded by its growth mutex
     };
 
+    /** Whether the pool keeps a small stock of free elements per thread in front of its stacks,
+        so that a thread's pops and pushes mostly touch its own stock only. Stocked elements
+        still count as free, but only their thread hands them out: for pools that live as long
+        as the process and stay well above empty (a stock goes back when its thread ends). */
+    enum class ThreadStocks { none, kept };
+
     /** Empty: no block yet. `elementSize` is raised to a multiple of 8 bytes, at least 8 (the
         free link). */
-    NodePool(int32_t elementSize, int32_t blockSize = kBlockSize);
+    NodePool(int32_t elementSize, int32_t blockSize = kBlockSize, ThreadStocks stocks = ThreadStocks::none);
     ~NodePool();
     NodePool(const NodePool&) = delete;
     NodePool& operator=(const NodePool&) = delete;
 
     /** Audio thread. A free element, or null when the pool is empty; never allocates. */
     void* pop() {
+        if (NodePoolStocks::Stock* stock = threadStock()) {
+            if (stock->singleCount > 0) {
+                --stock->singleCount;
+                stock->counted();
+                return elementAt(stock->singles[stock->singleCount]);
+            }
+            if (stock->runCount > 0 || stockRun(*stock)) {
+                uint8_t* element = elementAt(stock->runNext);
+                stock->runNext = linkOf(element);
+                --stock->runCount;
+                stock->counted();
+                return element;
+            }
+        }
         uint64_t seen = head_.load(std::memory_order_acquire);
         for (;;) {
             const uint32_t top = uint32_t(seen);
@@ -131,7 +192,14 @@ public:
     }
     /** Audio thread. Returns an element taken from this pool. */
     void push(void* element) {
-        if (element != nullptr) pushLinked(indexOf(element), element);
+        if (element == nullptr) return;
+        NodePoolStocks::Stock* stock = threadStock();
+        if (stock != nullptr && stock->singleCount < NodePoolStocks::kSingles) {
+            stock->singles[stock->singleCount++] = indexOf(element);
+            stock->counted();
+            return;
+        }
+        pushLinked(indexOf(element), element);
     }
     /** Audio thread. Returns the rest of a chain of elements taken from this pool; the chain is
         empty afterwards. */
@@ -200,6 +268,17 @@ private:
                                               std::memory_order_relaxed));
     }
     void* takeFromEmpty(Growth growth);
+    /** The calling thread's stock of this pool, or null. */
+    NodePoolStocks::Stock* threadStock() const {
+        if (stockSlot_ < 0) return nullptr;
+        NodePoolStocks::Record* record = NodePoolStocks::threadRecord();
+        return record != nullptr ? &record->stocks[stockSlot_] : nullptr;
+    }
+    /** Moves the top run into the empty `stock`; false when there is none. */
+    bool stockRun(NodePoolStocks::Stock& stock);
+    /** Gives everything `stock` holds back to the stacks. */
+    void returnStock(NodePoolStocks::Stock& stock);
+    friend class NodePoolStocks;
     /** freeCount(), counted no further than `enough`. */
     int64_t countFree(int64_t enough) const;
     /** Puts the run of `count` elements from index `first`, ending in a 0 link, on the runs. */
@@ -229,6 +308,7 @@ private:
     const int32_t maxBlocks_;
     const uint32_t blockWords_; // 8-byte words of a block's elements
     const bool keepsRuns_;      // elements have room for a run's two words
+    const int32_t stockSlot_;   // the pool's stock in each thread record; -1: none
     alignas(64) std::atomic<uint64_t> head_{0};
     alignas(64) std::atomic<uint64_t> runs_{0}; // the runs' stack, of the head's form
     alignas(64) std::unique_ptr<uint8_t*[]> blocks_; // written before the block's elements are published
