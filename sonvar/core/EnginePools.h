@@ -19,13 +19,15 @@ inline constexpr LockFree::NodePool::ThreadStocks kStocks = LockFree::NodePool::
 
 /** Value-queue points of the parameter changes. */
 inline LockFree::NodePool& pointPool() {
-    static LockFree::NodePool& pool = *new LockFree::NodePool(kPointNodeSize, LockFree::NodePool::kBlockSize, kStocks);
+    static LockFree::NodePool& pool =
+        *new LockFree::NodePool(kPointNodeSize, LockFree::NodePool::kBlockSize, kStocks);
     return pool;
 }
 
 /** Parameter-change queues. */
 inline LockFree::NodePool& queuePool() {
-    static LockFree::NodePool& pool = *new LockFree::NodePool(kQueueNodeSize, LockFree::NodePool::kBlockSize, kStocks);
+    static LockFree::NodePool& pool =
+        *new LockFree::NodePool(kQueueNodeSize, LockFree::NodePool::kBlockSize, kStocks);
     return pool;
 }
 

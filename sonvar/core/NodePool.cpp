@@ -117,15 +117,11 @@ void NodePool::Chain::returnRun() {
 }
 
 NodePool::NodePool(int32_t elementSize, int32_t blockSize, ThreadStocks stocks)
-    : elementSize_(roundedElementSize(elementSize)),
-      blockSize_(blockSize < 2 ? 2 : blockSize),
-      blockAlignment_(blockAlignmentOf(elementSize_, blockSize_)),
-      offsetBits_(offsetBitsOf(blockAlignment_)),
+    : elementSize_(roundedElementSize(elementSize)), blockSize_(blockSize < 2 ? 2 : blockSize),
+      blockAlignment_(blockAlignmentOf(elementSize_, blockSize_)), offsetBits_(offsetBitsOf(blockAlignment_)),
       offsetMask_(offsetBits_ >= 32 ? ~uint32_t(0) : (uint32_t(1) << offsetBits_) - 1),
-      maxBlocks_(maxBlocksOf(offsetBits_)),
-      blockWords_(uint32_t((int64_t(elementSize_) * blockSize_) >> 3)),
-      keepsRuns_(elementSize_ >= 16),
-      stockSlot_(reserveStockSlot(stocks)),
+      maxBlocks_(maxBlocksOf(offsetBits_)), blockWords_(uint32_t((int64_t(elementSize_) * blockSize_) >> 3)),
+      keepsRuns_(elementSize_ >= 16), stockSlot_(reserveStockSlot(stocks)),
       blocks_(new uint8_t*[size_t(maxBlocks_)]()) {
     if (stockSlot_ >= 0) stockPools[stockSlot_].store(this, std::memory_order_release);
 }
@@ -412,14 +408,17 @@ int64_t NodePool::countFree(int64_t enough) const {
         const int64_t limit = blockCount() * blockSize_;
         counted = cached;
         int64_t steps = 0;
-        for (uint32_t index = uint32_t(seenRuns); index != 0 && counted < enough && steps < limit && isElementIndex(index);
+        for (uint32_t index = uint32_t(seenRuns);
+             index != 0 && counted < enough && steps < limit && isElementIndex(index);
              index = runWord(elementAt(index), 1), ++steps)
             counted += runWord(elementAt(index), 2);
         steps = 0;
-        for (uint32_t index = uint32_t(seen); index != 0 && counted < enough && steps < limit && isElementIndex(index);
+        for (uint32_t index = uint32_t(seen);
+             index != 0 && counted < enough && steps < limit && isElementIndex(index);
              index = linkOf(elementAt(index)), ++steps)
             ++counted;
-        if (head_.load(std::memory_order_acquire) == seen && runs_.load(std::memory_order_acquire) == seenRuns)
+        if (head_.load(std::memory_order_acquire) == seen &&
+            runs_.load(std::memory_order_acquire) == seenRuns)
             break;
     }
     return counted;

@@ -20,7 +20,7 @@ public:
 
     /** One thread's stock of one pool: elements pushed singly (the latest last) and the rest of
         a run taken off the pool's runs. Written by its thread only. */
-    struct Stock {
+    struct alignas(64) Stock {
         uint32_t singles[kSingles];
         int32_t singleCount;
         int32_t runCount;
@@ -28,7 +28,7 @@ public:
         std::atomic<int32_t> count; // singleCount + runCount, read by other threads' freeCount()
         void counted() { count.store(singleCount + runCount, std::memory_order_relaxed); }
     };
-    struct Record {
+    struct alignas(64) Record {
         std::atomic<bool> claimed;
         Stock stocks[kPools];
     };
@@ -179,7 +179,8 @@ public:
             uint8_t* element = elementAt(top);
             // A stale read (the element was taken meanwhile) fails the swap: the tag moved on.
             const uint64_t wanted = nextTag(seen) | linkOf(element);
-            if (head_.compare_exchange_weak(seen, wanted, std::memory_order_acquire, std::memory_order_acquire))
+            if (head_.compare_exchange_weak(seen, wanted, std::memory_order_acquire,
+                                            std::memory_order_acquire))
                 return element;
         }
     }
@@ -253,7 +254,8 @@ private:
             .load(std::memory_order_relaxed);
     }
     static void setRunWord(void* element, int word, uint32_t value) {
-        std::atomic_ref<uint32_t>(static_cast<uint32_t*>(element)[word]).store(value, std::memory_order_relaxed);
+        std::atomic_ref<uint32_t>(static_cast<uint32_t*>(element)[word])
+            .store(value, std::memory_order_relaxed);
     }
 
     uint8_t* elementAt(uint32_t index) const {
@@ -310,7 +312,7 @@ private:
     const bool keepsRuns_;      // elements have room for a run's two words
     const int32_t stockSlot_;   // the pool's stock in each thread record; -1: none
     alignas(64) std::atomic<uint64_t> head_{0};
-    alignas(64) std::atomic<uint64_t> runs_{0}; // the runs' stack, of the head's form
+    alignas(64) std::atomic<uint64_t> runs_{0};      // the runs' stack, of the head's form
     alignas(64) std::unique_ptr<uint8_t*[]> blocks_; // written before the block's elements are published
     std::atomic<int64_t> blockCount_{0};
     std::atomic<int64_t> failedTakes_{0};
