@@ -182,8 +182,6 @@ void* NodePool::Cache::take() {
     uint8_t* element = pool_.elementAt(next_);
     next_ = linkOf(element);
     --remaining_;
-    // The next element is read at the next take: start fetching it.
-    if (remaining_ > 0) __builtin_prefetch(pool_.elementAt(next_), 1);
     count_.store(remaining_, std::memory_order_relaxed);
     return element;
 }
