@@ -14,22 +14,26 @@ inline constexpr int32_t kQueueNodeSize = 64;
 inline constexpr int32_t kEventNodeSize = 64;
 /** Event nodes come in blocks of this many. */
 inline constexpr int32_t kEventNodesPerBlock = 1000;
+/** Each thread keeps a small stock of each pool. */
+inline constexpr LockFree::NodePool::ThreadStocks kStocks = LockFree::NodePool::ThreadStocks::kept;
 
 /** Value-queue points of the parameter changes. */
 inline LockFree::NodePool& pointPool() {
-    static LockFree::NodePool& pool = *new LockFree::NodePool(kPointNodeSize);
+    static LockFree::NodePool& pool =
+        *new LockFree::NodePool(kPointNodeSize, LockFree::NodePool::kBlockSize, kStocks);
     return pool;
 }
 
 /** Parameter-change queues. */
 inline LockFree::NodePool& queuePool() {
-    static LockFree::NodePool& pool = *new LockFree::NodePool(kQueueNodeSize);
+    static LockFree::NodePool& pool =
+        *new LockFree::NodePool(kQueueNodeSize, LockFree::NodePool::kBlockSize, kStocks);
     return pool;
 }
 
 /** Event-list nodes. */
 inline LockFree::NodePool& eventNodePool() {
-    static LockFree::NodePool& pool = *new LockFree::NodePool(kEventNodeSize, kEventNodesPerBlock);
+    static LockFree::NodePool& pool = *new LockFree::NodePool(kEventNodeSize, kEventNodesPerBlock, kStocks);
     return pool;
 }
 

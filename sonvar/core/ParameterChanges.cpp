@@ -9,7 +9,8 @@ namespace Sonvar {
 using Brimvale::tresult;
 
 ParameterChanges::ParameterChanges(LockFree::NodePool::Growth growth)
-    : pointCache_(pointPool(), growth), queueCache_(queuePool(), growth), idSlots_(size_t(kIdSlots), IdSlot{0, -1}) {
+    : pointCache_(pointPool(), growth), queueCache_(queuePool(), growth),
+      idSlots_(size_t(kIdSlots), IdSlot{0, -1}) {
     indexed_.reserve(size_t(kIndexedQueues));
     indexedSlots_.reserve(size_t(kIndexedQueues));
 }
@@ -40,7 +41,10 @@ uint32_t ParameterChanges::release() {
 }
 
 uint32_t ParameterChanges::slotOf(Brimvale::Kmx::ParamId id) {
-    return (uint32_t(id) * 2654435769u) & uint32_t(kIdSlots - 1);
+    // Ids mostly come in runs of neighbours: folding the high bits onto the low ones keeps a run
+    // in neighbouring slots, so a block touches few cache lines of the table.
+    const uint32_t bits = uint32_t(id);
+    return (bits ^ (bits >> 11) ^ (bits >> 22)) & uint32_t(kIdSlots - 1);
 }
 
 int32_t ParameterChanges::findIndex(Brimvale::Kmx::ParamId id) const {
@@ -52,7 +56,8 @@ int32_t ParameterChanges::findIndex(Brimvale::Kmx::ParamId id) const {
     // Queues beyond the indexed ones are only in the list.
     if (queueCount_ <= kIndexedQueues) return -1;
     int32_t position = kIndexedQueues;
-    for (LinkedParamValueQueue* queue = indexed_.back()->next; queue != nullptr; queue = queue->next, ++position) {
+    for (LinkedParamValueQueue* queue = indexed_.back()->next; queue != nullptr;
+         queue = queue->next, ++position) {
         if (queue->parameterId() == id) return position;
     }
     return -1;

@@ -265,14 +265,19 @@ TEST_F(ParameterChangesTest, AWarmBlockOfChangesAllocatesNothing) {
     EXPECT_EQ(allocations.total(), 0u);
 }
 
-TEST_F(ParameterChangesTest, FourThreadsTakingAndReturningElementsLoseNone) {
-    LockFree::NodePool pool(32, 1000);
+/** The stress tests mark an element's owner in this 4-byte word, past the 12 bytes a free
+    element lends its pool. */
+constexpr int kOwnerWord = 4;
+
+/** Four threads take and return the 999 elements of `pool` (one block of 1000 elements of 32
+    bytes) singly; each element has one owner at a time and none is lost. */
+void expectFourThreadsLoseNone(NodePool& pool) {
     ASSERT_TRUE(pool.addBlock());
     std::vector<int32_t*> fresh;
     while (auto* element = static_cast<int32_t*>(pool.pop()))
         fresh.push_back(element);
     for (int32_t* element : fresh) {
-        element[2] = 0;
+        element[kOwnerWord] = 0;
         pool.push(element);
     }
     constexpr int kThreads = 4;
@@ -285,14 +290,14 @@ TEST_F(ParameterChangesTest, FourThreadsTakingAndReturningElementsLoseNone) {
             for (int round = 0; round < kRounds; ++round) {
                 if (auto* element = static_cast<int32_t*>(pool.pop())) {
                     // Each element is owned by one thread at a time: mark, check, unmark.
-                    if (element[2] != 0) elementShared = true;
-                    element[2] = t + 1;
+                    if (element[kOwnerWord] != 0) elementShared = true;
+                    element[kOwnerWord] = t + 1;
                     held.push_back(element);
                 }
                 if (held.size() > size_t(round % 7) || round == kRounds - 1) {
                     for (int32_t* element : held) {
-                        if (element[2] != t + 1) elementShared = true;
-                        element[2] = 0;
+                        if (element[kOwnerWord] != t + 1) elementShared = true;
+                        element[kOwnerWord] = 0;
                         pool.push(element);
                     }
                     held.clear();
@@ -308,6 +313,13 @@ TEST_F(ParameterChangesTest, FourThreadsTakingAndReturningElementsLoseNone) {
     while (pool.pop() != nullptr)
         ++counted;
     EXPECT_EQ(counted, 999);
+}
+
+TEST_F(ParameterChangesTest, FourThreadsTakingAndReturningElementsLoseNone) {
+    LockFree::NodePool pool(32, 1000);
+    expectFourThreadsLoseNone(pool);
+    // Stocked pools live as long as the process.
+    expectFourThreadsLoseNone(*new LockFree::NodePool(32, 1000, NodePool::ThreadStocks::kept));
 }
 
 } // namespace
@@ -386,7 +398,7 @@ TEST(NodePoolTest, FourThreadsTakingThroughCachesAndDirectlyLoseNone) {
     while (auto* element = static_cast<int32_t*>(pool.pop()))
         fresh.push_back(element);
     for (int32_t* element : fresh) {
-        element[2] = 0;
+        element[kOwnerWord] = 0;
         pool.push(element);
     }
     constexpr int kThreads = 4;
@@ -403,14 +415,14 @@ TEST(NodePoolTest, FourThreadsTakingThroughCachesAndDirectlyLoseNone) {
                     auto* element = static_cast<int32_t*>(cached ? cache.take() : pool.pop());
                     if (element == nullptr) break;
                     // Each element is owned by one thread at a time: mark, check, unmark.
-                    if (element[2] != 0) elementShared = true;
-                    element[2] = t + 1;
+                    if (element[kOwnerWord] != 0) elementShared = true;
+                    element[kOwnerWord] = t + 1;
                     held.push_back(element);
                 }
                 NodePool::Chain chain(pool);
                 for (int32_t* element : held) {
-                    if (element[2] != t + 1) elementShared = true;
-                    element[2] = 0;
+                    if (element[kOwnerWord] != t + 1) elementShared = true;
+                    element[kOwnerWord] = 0;
                     if (cached)
                         chain.append(element);
                     else
@@ -432,6 +444,43 @@ TEST(NodePoolTest, FourThreadsTakingThroughCachesAndDirectlyLoseNone) {
     while (pool.pop() != nullptr)
         ++counted;
     EXPECT_EQ(counted, 999);
+}
+
+TEST(NodePoolTest, AThreadsStockServesItsPopsAndPushesAndGoesBackWhenTheThreadEnds) {
+    // Stocked pools live as long as the process.
+    NodePool& pool = *new NodePool(32, 200, NodePool::ThreadStocks::kept);
+    ASSERT_TRUE(pool.addBlock());
+    std::thread([&pool] {
+        std::vector<void*> taken;
+        for (int i = 0; i < 70; ++i)
+            taken.push_back(pool.pop());
+        EXPECT_EQ(pool.freeCount(), 199 - 70);
+        for (void* element : taken)
+            pool.push(element);
+        EXPECT_EQ(pool.freeCount(), 199); // the stock counts
+        void* latest = pool.pop();
+        pool.push(latest);
+        EXPECT_EQ(pool.pop(), latest); // the latest returned comes first
+        pool.push(latest);
+    }).join();
+
+    // Nothing stays behind in the ended thread's stock.
+    std::vector<void*> all;
+    while (void* element = pool.pop())
+        all.push_back(element);
+    EXPECT_EQ(all.size(), 199u);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+
+    // A dry pool: a cache of the same thread gets what the thread's stock holds, then fails.
+    for (int i = 0; i < 3; ++i)
+        pool.push(all[size_t(i)]);
+    const int64_t failed = pool.failedTakes();
+    NodePool::Cache cache(pool, NodePool::Growth::never);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(cache.take(), nullptr);
+    EXPECT_EQ(cache.take(), nullptr);
+    EXPECT_EQ(pool.failedTakes(), failed + 1);
 }
 
 } // namespace
