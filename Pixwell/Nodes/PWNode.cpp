@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <typeinfo>
 
 #include "Pixwell/Rendering/PWQuadStore.h"
 #include "Pixwell/Rendering/PWThread.h"
@@ -244,6 +245,19 @@ void PWNode::drawTexture() {
     if (!texture) return;
     texture->setVBO(vertexBuffer_);
     texture->draw();
+}
+
+bool PWNode::addPictureKey(PWPictureCache::Key& key) const {
+    PWNodeTemplate::addPictureKey(key);
+    {
+        platform::SemaphoreGuard guard(texLock_);
+        const PWTexture* texture = currentTexture();
+        key.add(texture).add(uint64_t(texture && texture->loaded())).add(uint64_t(textures_.size()));
+    }
+    key.add(uint64_t(state_)).add(uint64_t(vboChanged_)).add(uint64_t(clipping_));
+    key.add(clippingRect_.origin.x).add(clippingRect_.origin.y).add(clippingRect_.size.width).add(clippingRect_.size.height);
+    key.add(uint64_t(opaque_)).add(uint64_t(applySpecialBlendFunction_)).add(uint64_t(blendFunctionSrc_)).add(uint64_t(blendFunctionDst_));
+    return typeid(*this) == typeid(PWNode);
 }
 
 void PWNode::render() {

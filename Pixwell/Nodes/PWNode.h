@@ -69,6 +69,9 @@ public:
     virtual void drawTexture();
     /** Render thread. Refills when marked, rotates and scales, draws. */
     void render() override;
+    /** A plain node adds its texture, state, clipping, rotation and blending and answers
+        true; a subclass answers false unless it names its own drawing. */
+    bool addPictureKey(PWPictureCache::Key& key) const override;
 
     bool vboChanged() const { return vboChanged_; }
     void setVboChanged(bool changed) { vboChanged_ = changed; }

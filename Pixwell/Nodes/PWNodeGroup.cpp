@@ -362,6 +362,47 @@ void PWNodeGroup::renderInTurn(PWNodeTemplate& child, bool plain) {
     PWRenderBatch::invalidateGlState();
 }
 
+void PWNodeGroup::renderChildren(const PWColor& group) {
+    const bool groupWhite = group.isWhite();
+    for (const auto& child : nodes_)
+        if (drawsChild(*child)) renderChild(*child, group, groupWhite, group.alpha());
+}
+
+void PWNodeGroup::renderKeptPicture(const PWColor& group) {
+    PWPictureCache::Key key;
+    key.add(parentGlColor()).add(group).add(uint64_t(renderOffScreenNodes_)).add(uint64_t(nodes_.size()));
+    for (const auto& child : nodes_) {
+        const bool drawn = drawsChild(*child);
+        key.add(child.get()).add(uint64_t(drawn));
+        if (drawn && !child->addPictureKey(key)) {
+            picture_->invalidate();
+            renderChildren(group);
+            return;
+        }
+    }
+    const platform::CGSize& own = storedFrame().size;
+    picture_->draw(
+        key,
+        [&] {
+            PWPictureCache::Bounds bounds = pictureBounds_(nodes_);
+            bounds.include(0, 0);
+            bounds.include(float(own.width), float(own.height));
+            return bounds;
+        },
+        [&] { renderChildren(group); });
+}
+
+void PWNodeGroup::keepPicture(PictureBounds bounds) {
+    platform::SemaphoreGuard guard(nodesLock_); // the group may be drawn already
+    pictureBounds_ = std::move(bounds);
+    picture_ = std::make_unique<PWPictureCache>(textureManager() ? &renderThread() : nullptr);
+}
+
+void PWNodeGroup::releasePicture() {
+    platform::SemaphoreGuard guard(nodesLock_);
+    if (picture_) picture_->release();
+}
+
 void PWNodeGroup::render() {
     parentGlColor().setCurrentGlColor();
     PWColor group;
@@ -369,7 +410,6 @@ void PWNodeGroup::render() {
         platform::SemaphoreGuard guard(colorLock_);
         group = color();
     }
-    const bool groupWhite = group.isWhite();
     applyTransform(false);
     PWTexture* shared = nullptr;
     {
@@ -384,9 +424,10 @@ void PWNodeGroup::render() {
                 }
             }
         }
-        for (const auto& child : nodes_)
-            if (child->isVisible() && (renderOffScreenNodes_ || !child->offScreen()))
-                renderChild(*child, group, groupWhite, group.alpha());
+        if (picture_)
+            renderKeptPicture(group);
+        else
+            renderChildren(group);
     }
     applyTransform(true);
     if (parentGroup())

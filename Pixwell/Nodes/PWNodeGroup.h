@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Pixwell/Nodes/PWNodeTemplate.h"
+#include "Pixwell/Rendering/PWPictureCache.h"
 
 namespace tonaro {
 
@@ -58,6 +60,22 @@ public:
     void setRenderOffScreenNodes(bool render) { renderOffScreenNodes_ = render; }
     bool requireSorting() const { return requireSorting_; }
     void setRequireSorting(bool require) { requireSorting_ = require; }
+
+    // Kept picture
+
+    using Children = std::vector<std::shared_ptr<PWNodeTemplate>>;
+    /** Group coordinates that every pixel the children draw lies in; render thread, under
+        the children's lock. */
+    using PictureBounds = std::function<PWPictureCache::Bounds(const Children&)>;
+    /** From the next frame on, the children are drawn through a picture cache while the
+        group's frame and colours and what each drawn child names in addPictureKey() stay;
+        a frame in which a drawn child cannot name its drawing draws them directly. The
+        bounds include the group's own rectangle. */
+    void keepPicture(PictureBounds bounds);
+    /** The kept picture's texture goes after the frame in progress (memory warnings). */
+    void releasePicture();
+    /** nullptr without keepPicture(). */
+    const PWPictureCache* picture() const { return picture_.get(); }
 
     // Factories (each child gets this group's texture manager and the z given)
 
@@ -115,12 +133,21 @@ private:
     void renderChild(PWNodeTemplate& child, const PWColor& group, bool groupWhite, float groupAlpha);
     /** Draws the child; a class that may draw on GL itself gets the pending draws done first. */
     void renderInTurn(PWNodeTemplate& child, bool plain);
+    bool drawsChild(const PWNodeTemplate& child) const {
+        return child.isVisible() && (renderOffScreenNodes_ || !child.offScreen());
+    }
+    /** The visible on-screen children in order; caller holds nodesLock_. */
+    void renderChildren(const PWColor& group);
+    /** Through the kept picture when the key holds; caller holds nodesLock_. */
+    void renderKeptPicture(const PWColor& group);
 
     mutable platform::Semaphore nodesLock_{1};
     std::vector<std::shared_ptr<PWNodeTemplate>> nodes_; // guarded by nodesLock_
     bool identicalTextures_ = false;
     bool renderOffScreenNodes_ = false;
     bool requireSorting_ = false;
+    PictureBounds pictureBounds_;
+    std::unique_ptr<PWPictureCache> picture_;
 };
 
 } // namespace tonaro

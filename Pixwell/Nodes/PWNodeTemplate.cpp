@@ -236,6 +236,15 @@ bool PWNodeTemplate::isTranslucent() const {
     return getAlpha() != 1.0f;
 }
 
+bool PWNodeTemplate::addPictureKey(PWPictureCache::Key& key) const {
+    const platform::CGRect& f = storedFrame();
+    key.add(this).add(uint64_t(visible())).add(uint64_t(offScreen())).add(uint64_t(frameChanged()));
+    key.add(f.origin.x).add(f.origin.y).add(f.size.width).add(f.size.height);
+    key.add(getColor()).add(uint64_t(z())).add(double(rotationAngle())).add(scale().width).add(scale().height);
+    key.add(position().x).add(position().y).add(uint64_t(rotating())).add(uint64_t(scaling()));
+    return false;
+}
+
 bool PWNodeTemplate::hasColor() const {
     platform::SemaphoreGuard guard(colorLock_);
     return !color_.isWhite();

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "Pixwell/Nodes/PWColor.h"
+#include "Pixwell/Rendering/PWPictureCache.h"
 #include "platform/Geometry.h"
 #include "platform/Sync.h"
 
@@ -183,6 +184,10 @@ public:
     virtual void render() {}
     /** Visible, with animations queued or velocity or acceleration. */
     virtual bool areAnimationsActive() const;
+    /** Render thread. Adds what the node's drawing reads to a kept picture's key: here the
+        visibility, frame, colour, z, rotation and scale; false (also here) when the class cannot name it all,
+        so the picture is drawn directly. */
+    virtual bool addPictureKey(PWPictureCache::Key& key) const;
 
     /** What deferred tasks watch, since they may run after their node is gone: the node's
         destruction waits for a task running under the token's lock, and no task runs after it. */
@@ -199,12 +204,13 @@ public:
         if (held->alive) task();
     }
 
+    /** The frame as last computed, without an update. */
+    const platform::CGRect& storedFrame() const { return frame_; }
+
 protected:
     /** First step of the destructors of nodes whose deferred tasks touch their own members:
         waits for such a task running now; none runs afterwards. */
     void endAliveToken();
-    /** The frame as last computed, without an update. */
-    const platform::CGRect& storedFrame() const { return frame_; }
     void setOffScreen(bool offScreen) { offScreen_ = offScreen; }
     /** The template's frame update, leaving the frame marked changed. */
     void updateFrameKeepingMark();

@@ -79,7 +79,7 @@ void EditorVertexPages::draw(const PWTextureManager& manager) const {
         if (page->count > 0) manager.drawVBO(page.get());
 }
 
-void EditorVertexPages::include(EditorPictureCache::Bounds& bounds) const {
+void EditorVertexPages::include(PWPictureCache::Bounds& bounds) const {
     for (const auto& page : pages_)
         bounds.include(*page);
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Pixwell/Texturing/PWVBO.h"
-#include "View/MidiEditor/EditorPictureCache.h"
+#include "Pixwell/Rendering/PWPictureCache.h"
 
 namespace tonaro {
 
@@ -40,7 +40,7 @@ public:
     /** Each buffer in use, in order; the caller binds the texture and sets the colour. */
     void draw(const PWTextureManager& manager) const;
     /** Every vertex in use into `bounds`. */
-    void include(EditorPictureCache::Bounds& bounds) const;
+    void include(PWPictureCache::Bounds& bounds) const;
     void freeUnusedMemory();
 
     size_t pageCount() const { return pages_.size(); }

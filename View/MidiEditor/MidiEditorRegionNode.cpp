@@ -431,7 +431,7 @@ void MidiEditorRegionNode::drawTexture() {
         look.backgroundWidth = float(
             std::min(f.origin.x + f.size.width - clippingLeftX(), double(clippingRightX() - clippingLeftX())));
     glTranslatef(fx + shift, fy, 0);
-    EditorPictureCache::Key key;
+    PWPictureCache::Key key;
     key.add(uint64_t(builds_)).add(f.origin.x).add(f.origin.y).add(double(shift));
     key.add(double(look.backgroundWidth)).add(double(look.height)).add(uint64_t(look.crosshair));
     key.add(parent).add(bgColor_).add(blackStripeColor_).add(octaveStripeColor_).add(crosshairColor_);
@@ -441,8 +441,8 @@ void MidiEditorRegionNode::drawTexture() {
     glTranslatef(-fx - shift, -fy, 0);
 }
 
-EditorPictureCache::Bounds MidiEditorRegionNode::pictureBounds(const Look& look) const {
-    EditorPictureCache::Bounds bounds;
+PWPictureCache::Bounds MidiEditorRegionNode::pictureBounds(const Look& look) const {
+    PWPictureCache::Bounds bounds;
     bounds.include(0, 0);
     bounds.include(look.backgroundWidth, look.height);
     for (const PWVBO* vbo : {&blackStripeVBO_, &octaveStripeVBO_, &noteMarkVBO_, &noteHandleVBO_})

@@ -20,7 +20,7 @@
 #include "Model/ViewModels/MidiNoteColoring.h"
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Texturing/PWVBO.h"
-#include "View/MidiEditor/EditorPictureCache.h"
+#include "Pixwell/Rendering/PWPictureCache.h"
 #include "View/MidiEditor/EditorVertexPages.h"
 #include "View/MidiEditor/MidiEditorRegionSpanNode.h"
 
@@ -106,7 +106,7 @@ public:
     void drawTexture() override;
     /** Shrinks every buffer but the crosshair's to its use and lets the cached picture go. */
     void didReceiveMemoryWarning();
-    const EditorPictureCache& picture() const { return picture_; }
+    const PWPictureCache& picture() const { return picture_; }
 
     /** The first buffers of the bodies and outlines; more notes go on to further pages. */
     const PWVBO& noteFillVBO() const { return noteFills_.page(0); }
@@ -152,11 +152,11 @@ private:
         float backgroundWidth, height;
         bool crosshair;
     };
-    EditorPictureCache::Bounds pictureBounds(const Look& look) const;
+    PWPictureCache::Bounds pictureBounds(const Look& look) const;
     /** Background, stripes, crosshair, notes and handles, in the node's translation. */
     void drawPicture(PWTextureManager& manager, const Look& look);
 
-    EditorPictureCache picture_; // guarded by nodeLock()
+    PWPictureCache picture_; // guarded by nodeLock()
     uint64_t builds_ = 0;        // rebuilds; guarded by nodeLock()
     EditorVertexPages noteFills_;
     EditorVertexPages noteBorders_;

@@ -158,10 +158,10 @@ void MidiEditorVelocityNode::drawTexture() {
     std::lock_guard guard(nodeLock());
     const GLfloat fx = GLfloat(f.origin.x) + GLfloat(clipTranslation()), fy = GLfloat(f.origin.y);
     glTranslatef(fx, fy, 0);
-    EditorPictureCache::Key key;
+    PWPictureCache::Key key;
     key.add(uint64_t(builds_)).add(double(fx)).add(double(fy));
     const auto bounds = [this] {
-        EditorPictureCache::Bounds covered;
+        PWPictureCache::Bounds covered;
         bars_.include(covered);
         barBorders_.include(covered);
         return covered;

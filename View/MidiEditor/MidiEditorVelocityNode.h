@@ -48,7 +48,7 @@ public:
     void drawTexture() override;
     /** Shrinks the buffers to their use and lets the cached picture go. */
     void didReceiveMemoryWarning();
-    const EditorPictureCache& picture() const { return picture_; }
+    const PWPictureCache& picture() const { return picture_; }
 
     /** The first buffers of the bars and their outlines; more bars go on to further pages. */
     const PWVBO& velocityVBO() const { return bars_.page(0); }
@@ -71,7 +71,7 @@ private:
     bool putColumn(uint32_t& built, float shift, const NoteRgba& border);
     bool putBar(uint32_t& built, float shift, const Bar& bar, const NoteRgba& border);
 
-    EditorPictureCache picture_; // guarded by nodeLock()
+    PWPictureCache picture_; // guarded by nodeLock()
     uint64_t builds_ = 0;        // rebuilds; guarded by nodeLock()
     EditorVertexPages bars_;
     EditorVertexPages barBorders_;

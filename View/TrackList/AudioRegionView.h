@@ -40,6 +40,8 @@ public:
 
 protected:
     void drawContent() override;
+    /** The waveform arrives while it draws: never kept. */
+    bool addContentKey(PWPictureCache::Key&) const override { return false; }
 
 private:
     void updateWaveformWindow();

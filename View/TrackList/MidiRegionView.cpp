@@ -113,6 +113,11 @@ void MidiRegionView::drawContent() {
     textureManager()->drawVBO(&noteVBO_);
 }
 
+bool MidiRegionView::addContentKey(PWPictureCache::Key& key) const {
+    key.add(&noteVBO_).add(uint64_t(noteVBO_.count)).add(uint64_t(keyLow_)).add(uint64_t(keyHigh_));
+    return true;
+}
+
 void MidiRegionView::didReceiveMemoryWarning() {
     PWTextureManager::freeUnusedMemFromVBO(&noteVBO_);
 }

@@ -36,6 +36,7 @@ public:
 
 protected:
     void drawContent() override;
+    bool addContentKey(PWPictureCache::Key& key) const override;
 
 private:
     void updateKeyRange();

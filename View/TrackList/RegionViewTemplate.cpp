@@ -313,6 +313,7 @@ void RegionViewTemplate::layoutLines(float attackX, float releaseX, float gainY)
 
 void RegionViewTemplate::updateFrame() {
     PWNode::updateFrame();
+    ++layoutCount_;
     layoutTitle();
     float attackX = 0, releaseX = float(size().width), gainY = float(size().height);
     if (region_ && region_->length() > 0) {
@@ -458,6 +459,36 @@ void RegionViewTemplate::drawFreezeIcon() {
     textureManager()->drawTexture(freezeTexture_.get(),
                                   platform::CGRectMake(size().width - kFreezeIconInset * sw,
                                                        size().height - kFreezeIconInset * sh, sw, sh));
+}
+
+bool RegionViewTemplate::addPictureKey(PWPictureCache::Key& key) const {
+    PWNodeTemplate::addPictureKey(key); // the node's own textures are not drawn
+    key.add(uint64_t(vboChanged()));
+    if (!region_) return true; // draws nothing
+    const bool sel = highlightIfSelected_ && region_->selected();
+    if (region_->recording() || (sel && drawHandlesIfHighlighted_)) return false;
+    key.add(region_.get()).add(uint64_t(sel)).add(uint64_t(isMutedOrFrozen())).add(layoutCount_);
+    key.add(track_.get());
+    if (track_) key.add(track_->color()).add(static_cast<const void*>(track_->frozenByTrack().get()));
+    {
+        platform::SemaphoreGuard guard(colorLock_);
+        key.add(contentColor_).add(contentColorSel_);
+    }
+    {
+        platform::SemaphoreGuard guard(overlapLock_);
+        key.add(uint64_t(overlappingRegions_.size()));
+        for (const platform::CGPoint& span : overlappingRegions_)
+            key.add(span.x).add(span.y);
+    }
+    key.add(labelColor_).add(bgTextureOff_.get()).add(bgTextureOn_.get()).add(freezeTexture_.get());
+    key.add(uint64_t(clippingEnabled_)).add(double(clippingLeftX_)).add(double(clippingRightX_));
+    key.add(double(borderWidth_)).add(double(handleLineWidth_)).add(uint64_t(topHandlesVisible_));
+    key.add(uint64_t(drawHandleLinesAlways_)).add(uint64_t(drawHandlesIfHighlighted_));
+    const PWLabel& label = *titleLabel_;
+    const platform::CGRect& lf = label.storedFrame();
+    key.add(&label).add(uint64_t(label.visible())).add(uint64_t(label.frameChanged())).add(uint64_t(label.vboChanged()));
+    key.add(lf.origin.x).add(lf.origin.y).add(lf.size.width).add(lf.size.height).add(double(label.textWidth()));
+    return addContentKey(key);
 }
 
 void RegionViewTemplate::drawTexture() {

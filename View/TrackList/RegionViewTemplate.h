@@ -104,6 +104,7 @@ public:
     uint32_t touchStartPos() const { return touchStartPos_; }
     void setTouchStartPos(uint32_t v) { touchStartPos_ = v; }
     PWLabel& titleLabel() { return *titleLabel_; }
+    const PWLabel& titleLabel() const { return *titleLabel_; }
     const PWVBO& handleLineVBO() const { return handleLineVBO_; }
     bool drawAttackLines() const { return drawAttackLines_; }
     bool drawReleaseLines() const { return drawReleaseLines_; }
@@ -117,11 +118,17 @@ public:
     void updateFrame() override;
     void preRender() override;
     void drawTexture() override;
+    /** Everything drawTexture() reads; false while the region records (the icon turns) or
+        shows its handles. */
+    bool addPictureKey(PWPictureCache::Key& key) const override;
     virtual void didReceiveMemoryWarning() {}
 
 protected:
     /** Render thread. Drawn between background and border in the content colour. */
     virtual void drawContent() {}
+    /** Render thread. What drawContent() reads beyond the layout; false when it cannot be
+        named (the row then draws directly). */
+    virtual bool addContentKey(PWPictureCache::Key&) const { return true; }
     /** The region is muted or its track frozen. */
     bool isMutedOrFrozen() const;
     /** Clipping is on and the view starts left of the clip edge. */
@@ -180,6 +187,7 @@ private:
     bool topHandlesTouched_ = false;
     bool bottomHandlesTouched_ = false;
     bool sendStrechNotification_ = false;
+    uint64_t layoutCount_ = 0; // render thread: updateFrame() runs
 };
 
 } // namespace tonaro

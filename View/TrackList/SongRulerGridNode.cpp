@@ -20,7 +20,8 @@ constexpr uint32_t kInitialVertices = 64;
 
 } // namespace
 
-SongRulerGridNode::SongRulerGridNode(PWTextureManager* textureManager) : PWNode(textureManager) {
+SongRulerGridNode::SongRulerGridNode(PWTextureManager* textureManager)
+    : PWNode(textureManager), picture_(textureManager ? &renderThread() : nullptr) {
     setAlignment(kLowerLeftAlignment);
     if (textureManager)
         for (PWVBO& vbo : lineVBO_)
@@ -52,6 +53,7 @@ const platform::CGRect& SongRulerGridNode::frame() {
 
 void SongRulerGridNode::updateFrame() {
     PWNode::updateFrame();
+    ++layoutCount_;
     PWTextureManager* manager = textureManager();
     if (!gridData_ || !manager) return;
     const float height = float(size().height);
@@ -74,23 +76,43 @@ void SongRulerGridNode::updateFrame() {
 }
 
 void SongRulerGridNode::drawTexture() {
-    PWTextureManager* manager = textureManager();
-    if (!manager) return;
+    if (!textureManager()) return;
     const platform::CGRect& f = storedFrame();
     const GLfloat fx = GLfloat(f.origin.x), fy = GLfloat(f.origin.y);
     glTranslatef(fx, fy, 0);
     PWColor& inherited = parentGlColor();
     inherited.setCurrentGlColor();
+    PWPictureCache::Key key;
+    key.add(layoutCount_).add(f.size.width).add(f.size.height).add(inherited);
+    for (uint8_t k = 0; k < kDivisionCount; ++k)
+        key.add(lineColor_[k]).add(uint64_t(lineVBO_[k].count));
+    platform::SemaphoreGuard guard(texLock_);
+    picture_.draw(
+        key,
+        [this] {
+            PWPictureCache::Bounds bounds;
+            for (const PWVBO& vbo : lineVBO_)
+                bounds.include(vbo);
+            return bounds;
+        },
+        [this] { drawLines(); });
+    glTranslatef(-fx, -fy, 0);
+}
+
+void SongRulerGridNode::drawLines() {
+    PWTextureManager* manager = textureManager();
+    PWColor& inherited = parentGlColor();
     PWTexture::unbind();
     for (int k = kDivisionCount - 1; k >= 0; --k) {
         if (!lineVBO_[size_t(k)].count) continue;
         inherited.glColorMultipliedWithColor(&lineColor_[size_t(k)]);
         manager->drawVBO(&lineVBO_[size_t(k)]);
     }
-    glTranslatef(-fx, -fy, 0);
 }
 
 void SongRulerGridNode::didReceiveMemoryWarning() {
+    platform::SemaphoreGuard guard(texLock_); // held while the picture draws
+    picture_.release();
     for (PWVBO& vbo : lineVBO_)
         PWTextureManager::freeUnusedMemFromVBO(&vbo);
 }

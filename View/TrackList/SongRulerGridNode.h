@@ -5,6 +5,7 @@
 
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Rendering/PWPictureCache.h"
 #include "Pixwell/Texturing/PWVBO.h"
 #include "View/TrackList/RulerDelegate.h"
 
@@ -13,7 +14,8 @@ namespace tonaro {
 struct RulerGridData;
 
 /** Draws the song ruler's division lines at full height across a tall area (the background
-    of the tracks), with its own colours and finest division. */
+    of the tracks), with its own colours and finest division. While the lines and colours
+    stay, the frame draws them from a kept picture. */
 class SongRulerGridNode : public PWNode, public RulerDelegate {
 public:
     static constexpr uint8_t kDivisionCount = 7;
@@ -38,15 +40,21 @@ public:
     /** Render thread. Rebuilds the full-height lines. */
     void updateFrame() override;
     void drawTexture() override;
+    /** Also lets the kept picture go. */
     void didReceiveMemoryWarning();
+    const PWPictureCache& picture() const { return picture_; }
 
 private:
+    void drawLines();
+
     uint8_t lastVisibleDivision_ = kDivisionCount - 1;
     uint8_t snapTuplet_ = 1;
     uint8_t lastDrawnDivision_ = 0;
     RulerGridData* gridData_ = nullptr; // the ruler's, not owned
     std::array<PWColor, kDivisionCount> lineColor_;
     std::array<PWVBO, kDivisionCount> lineVBO_;
+    uint64_t layoutCount_ = 0; // render thread: updateFrame() runs
+    PWPictureCache picture_;   // guarded by texLock_
 };
 
 } // namespace tonaro

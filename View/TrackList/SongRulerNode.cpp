@@ -12,6 +12,7 @@
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/Song.h"
 #include "Pixwell/Nodes/PWLabel.h"
+#include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -70,7 +71,8 @@ SongRulerNode::Transport SongRulerNode::Transport::shared() {
 }
 
 SongRulerNode::SongRulerNode(PWTextureManager* textureManager, Song& song)
-    : PWNode(textureManager), song_(song), transport_(Transport::shared()) {
+    : PWNode(textureManager), song_(song), transport_(Transport::shared()),
+      picture_(textureManager ? &renderThread() : nullptr) {
     setAlignment(kLowerLeftAlignment);
     endTick_ = endTickDest_ = float(kDefaultBars * song_.ticksPerBar());
     barLabels_.reserve(kInitialLabels);
@@ -539,8 +541,38 @@ void SongRulerNode::updateLabels() {
 }
 
 void SongRulerNode::updateDrawables() {
+    ++layoutCount_;
     updateDivisionBuffers();
     updateLabels();
+}
+
+PWPictureCache::Key SongRulerNode::pictureKey(const PWColor& inherited) const {
+    const platform::CGRect& f = storedFrame();
+    PWPictureCache::Key key;
+    key.add(layoutCount_).add(f.size.width).add(f.size.height).add(inherited).add(fontColor_);
+    for (const RulerGridData& data : gridData_)
+        key.add(data.color).add(uint64_t(data.vbo.count));
+    key.add(uint64_t(barLabels_.size()));
+    for (const auto& label : barLabels_) {
+        const platform::CGRect& lf = label->storedFrame();
+        key.add(label.get()).add(uint64_t(label->visible())).add(uint64_t(label->frameChanged()));
+        key.add(uint64_t(label->vboChanged())).add(lf.origin.x).add(lf.origin.y).add(double(label->textWidth()));
+    }
+    return key;
+}
+
+PWPictureCache::Bounds SongRulerNode::pictureBounds() const {
+    PWPictureCache::Bounds bounds;
+    for (const RulerGridData& data : gridData_)
+        bounds.include(data.vbo);
+    for (const auto& label : barLabels_) {
+        if (!label->visible()) continue;
+        const platform::CGRect& lf = label->storedFrame();
+        const double grow = std::max(double(label->textWidth()), lf.size.height);
+        bounds.include(float(lf.origin.x - grow), float(lf.origin.y - grow));
+        bounds.include(float(lf.origin.x + lf.size.width + grow), float(lf.origin.y + lf.size.height + grow));
+    }
+    return bounds;
 }
 
 void SongRulerNode::drawTexture() {
@@ -548,13 +580,23 @@ void SongRulerNode::drawTexture() {
         updateDrawables();
         requireUpdateDrawables_ = false;
     }
-    PWTextureManager* manager = textureManager();
-    if (!manager) return;
+    if (!textureManager()) return;
     const platform::CGRect& f = storedFrame();
     const GLfloat fx = GLfloat(f.origin.x), fy = GLfloat(f.origin.y);
     glTranslatef(fx, fy, 0);
     PWColor& inherited = parentGlColor();
     inherited.setCurrentGlColor();
+    {
+        std::lock_guard guard(barLabelsLock_);
+        picture_.draw(
+            pictureKey(inherited), [this] { return pictureBounds(); },
+            [this, &inherited] { drawLinesAndLabels(inherited); });
+    }
+    glTranslatef(-fx, -fy, 0);
+}
+
+void SongRulerNode::drawLinesAndLabels(PWColor& inherited) {
+    PWTextureManager* manager = textureManager();
     PWTexture::unbind();
     for (int k = kFinestDivision; k >= 0; --k) {
         const RulerGridData& data = gridData_[size_t(k)];
@@ -562,23 +604,20 @@ void SongRulerNode::drawTexture() {
         inherited.glColorMultipliedWithColor(&data.color);
         manager->drawVBO(&data.vbo);
     }
-    {
-        std::lock_guard guard(barLabelsLock_);
-        if (!barLabels_.empty()) {
-            inherited.glColorMultipliedWithColor(&fontColor_);
-            for (const auto& label : barLabels_) {
-                if (!label->visible()) continue;
-                label->preRender();
-                label->render();
-            }
-        }
+    if (barLabels_.empty()) return;
+    inherited.glColorMultipliedWithColor(&fontColor_);
+    for (const auto& label : barLabels_) {
+        if (!label->visible()) continue;
+        label->preRender();
+        label->render();
     }
-    glTranslatef(-fx, -fy, 0);
 }
 
 void SongRulerNode::didReceiveMemoryWarning() {
     for (RulerGridData& data : gridData_)
         PWTextureManager::freeUnusedMemFromVBO(&data.vbo);
+    std::lock_guard guard(barLabelsLock_); // held while the picture draws
+    picture_.release();
 }
 
 } // namespace tonaro

@@ -10,6 +10,7 @@
 
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Nodes/PWNode.h"
+#include "Pixwell/Rendering/PWPictureCache.h"
 #include "View/TrackList/RulerGridData.h"
 #include "platform/NotificationCenter.h"
 
@@ -149,10 +150,17 @@ public:
     void updateFrame() override;
     /** Render thread. Rebuilds the buffers and labels after a calculation. */
     void updateDrawables();
+    /** From a kept picture while the lines, labels and colours stay. */
     void drawTexture() override;
+    /** Also lets the kept picture go. */
     void didReceiveMemoryWarning();
+    const PWPictureCache& picture() const { return picture_; }
 
 private:
+    /** Caller holds barLabelsLock_. */
+    PWPictureCache::Key pictureKey(const PWColor& inherited) const;
+    PWPictureCache::Bounds pictureBounds() const;
+    void drawLinesAndLabels(PWColor& inherited);
     float songMaxTicks() const;
     /** Division tick lengths, with the dotted or triplet factor of the snap grid. */
     std::array<double, kDivisionCount> divisionLengths() const;
@@ -202,6 +210,8 @@ private:
     uint16_t snapTicks_ = 24;
     uint8_t snapTuplet_ = 1;
     platform::ObserverToken tempoObserver_;
+    uint64_t layoutCount_ = 0; // render thread: updateDrawables() runs
+    PWPictureCache picture_;   // guarded by barLabelsLock_
 };
 
 } // namespace tonaro

@@ -1,5 +1,6 @@
 #include "View/TrackList/TrackTimelineView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -8,6 +9,7 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/TrackTemplate.h"
+#include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
@@ -28,6 +30,28 @@ constexpr uint32_t kSelectedBgColor = 0x687D8B;
 constexpr float kSelectedBgAlpha = 0.8f;
 constexpr float kContentSaturationFactor = 5.0f;
 constexpr float kContentLightnessFactor = 0.5f;
+
+/** The children's frames, with the region titles as wide as their text on either side. */
+PWPictureCache::Bounds rowPictureBounds(const PWNodeGroup::Children& children) {
+    PWPictureCache::Bounds bounds;
+    const auto include = [&bounds](const platform::CGRect& f, double grow) {
+        bounds.include(float(f.origin.x - grow), float(f.origin.y - grow));
+        bounds.include(float(f.origin.x + f.size.width + grow), float(f.origin.y + f.size.height + grow));
+    };
+    for (const auto& child : children) {
+        if (!child->visible()) continue;
+        const platform::CGRect& f = child->storedFrame();
+        include(f, 0);
+        if (const auto* view = dynamic_cast<const RegionViewTemplate*>(child.get())) {
+            const PWLabel& label = view->titleLabel();
+            platform::CGRect lf = label.storedFrame();
+            lf.origin.x += f.origin.x;
+            lf.origin.y += f.origin.y;
+            include(lf, std::max(double(label.textWidth()), lf.size.height));
+        }
+    }
+    return bounds;
+}
 
 } // namespace
 
@@ -51,6 +75,7 @@ TrackTimelineView::TrackTimelineView(Pixwell& pixwell, PWNodeGroup* group, uint1
     selectedBg_->setPosition({0, 0});
     selectedBg_->setColor(PWColor::colorWithHex(kSelectedBgColor, kSelectedBgAlpha));
     selectedBg_->setVisible(false);
+    rootGroup()->keepPicture(rowPictureBounds);
     auto& center = platform::NotificationCenter::defaultCenter();
     contentObserver_ =
         center.observe("trackContentChanged", nullptr, [this](const auto&) { updateRegions(); });
@@ -255,6 +280,7 @@ void TrackTimelineView::setAllowLowWaveformQuality(bool allow) {
 }
 
 void TrackTimelineView::didReceiveMemoryWarning() {
+    rootGroup()->releasePicture();
     std::lock_guard guard(regionViewsLock_);
     for (const auto& view : regionViews_)
         view->didReceiveMemoryWarning();

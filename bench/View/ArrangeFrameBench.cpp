@@ -14,11 +14,15 @@
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
+#include "Pixwell/Nodes/PWNodeGroup.h"
 #include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
 #include "Pixwell/Rendering/Pixwell.h"
 #include "View/Common/GuiConstants.h"
+#include "View/TrackList/SongRulerGridNode.h"
+#include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
+#include "View/TrackList/TrackTimelineView.h"
 #include "platform/GLContext.h"
 #include "platform/RunLoop.h"
 #include "platform/Screen.h"
@@ -122,6 +126,11 @@ void BM_ArrangeFrameWholeSong(benchmark::State& state) {
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["state_changes"] = stats.stateChanges;
     state.counters["regions"] = double(state.range(0) * state.range(1));
+    // Rows, grid and ruler drawn from their kept pictures in the last frame.
+    int kept = int(rig.view->ruler()->picture().drewCached()) + int(rig.view->timelineGrid().picture().drewCached());
+    for (const auto& timeline : rig.view->timelines())
+        kept += int(timeline->rootGroup()->picture() && timeline->rootGroup()->picture()->drewCached());
+    state.counters["kept_pictures"] = kept;
 }
 BENCHMARK(BM_ArrangeFrameWholeSong)
     ->ArgNames({"tracks", "regions", "batched"})

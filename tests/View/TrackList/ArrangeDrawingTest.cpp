@@ -14,7 +14,10 @@
 #include "View/TrackList/RegionViewTemplate.h"
 #include "View/TrackList/SongRulerGridNode.h"
 #include "View/TrackList/SongRulerNode.h"
+#include "View/TrackList/TrackListView.h"
 #include "View/TrackList/TrackTimelineView.h"
+#include "platform/RunLoop.h"
+#include "tests/Pixwell/Rendering/GoldenImage.h"
 #include "platform/Image.h"
 #include "tests/Pixwell/Nodes/WidgetTestSupport.h"
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
@@ -102,6 +105,130 @@ TEST(ArrangeDrawing, RulerGridAndRegionNotesDrawWhereTheRulerPlacesThem) {
         barLine = std::max(barLine, int(pixel(frame, x, 88)[0]));
     EXPECT_GT(barLine, 200) << "a bar line on the ruler";
     EXPECT_LT(int(pixel(frame, 72, 88)[0]), 100) << "nothing between the lines of division 2";
+}
+
+/** A track of `count` named regions of notes, the second two overlapping and the third muted. */
+std::shared_ptr<MidiTrack> regionsTrack(uint16_t number, uint32_t colour, uint32_t count) {
+    auto track = std::make_shared<MidiTrack>();
+    track->setTrackNumber(number);
+    track->setColor(PWColor::colorWithHex(colour));
+    for (uint32_t r = 0; r < count; ++r) {
+        auto region = std::make_shared<MidiRegion>();
+        region->setPos(r * 192 - (r == 2 ? 96 : 0));
+        region->setLength(192);
+        region->setName(std::string(r % 2 ? "Lead" : "Pad"), false);
+        region->setMute(r == 3);
+        for (uint32_t n = 0; n < 4; ++n) {
+            auto note = std::make_shared<MidiNote>();
+            note->setPos(region->pos() + n * 48);
+            note->setLength(30);
+            note->setKey(uint8_t(55 + (n * 5 + number) % 12));
+            region->addNote(note);
+        }
+        track->addRegion(region);
+    }
+    return track;
+}
+
+/** The rows, the grid and the ruler draw from kept pictures at rest; those frames match the
+    direct drawing, batched or each draw in turn, and follow a selection, a recolouring that
+    sends no notice and a memory warning. */
+TEST(ArrangeDrawing, FramesAtRestFromKeptPicturesMatchTheDirectDrawing) {
+    testing::TempHome home;
+    SceneRig rig({640, 320, 1.0f, 60});
+    ASSERT_TRUE(rig.attachLayer());
+    GuiConstants::sharedInstance().loadConstantsForScreen(0, &rig.root.textureManager());
+    struct FontsOfRig {
+        ~FontsOfRig() { GuiConstants::sharedInstance().loadConstantsForScreen(0); }
+    } fontsOfRig;
+    Song& song = Project::sharedInstance().song();
+    song.setLength(8 * 192);
+    const std::vector<std::shared_ptr<TrackTemplate>> tracks = {regionsTrack(1, 0x428EBD, 6),
+                                                                regionsTrack(2, 0x6A5ACD, 8)};
+    {
+        platform::MonitorGuard guard(song.tracksLock());
+        song.tracks() = tracks;
+    }
+    song.setSelectedTrack(tracks[0]);
+    TrackListView view(rig.root);
+    TrackListView::Actions actions;
+    actions.playing = actions.precounting = actions.mixdownRunning = [] { return false; };
+    actions.save = [](int32_t, uint16_t) {};
+    actions.showPopup = [](std::shared_ptr<PopupView>) {};
+    view.setActions(std::move(actions));
+    view.setFrame({{0, 0}, {640, 320}});
+    view.setVisible(true);
+    view.updateTrackList();
+    view.ruler()->setStartTick(0, 8 * 192, false);
+    rig.root.setRunning(true);
+    // Labels draw their text on the main queue, so the main run loop turns while waiting.
+    const auto runUntil = [](const std::function<bool()>& done) {
+        return platform::RunLoop::main().runUntil(done, platform::Seconds(10));
+    };
+    ASSERT_TRUE(runUntil([&] { return rig.drawable.presentCount() >= 1; }));
+    const int ticks = rig.ticks.ticks.load() + 10;
+    ASSERT_TRUE(runUntil([&] { return rig.ticks.ticks.load() >= ticks; }));
+
+    // From here on the test makes the frames, so that each one is known.
+    rig.root.setRunning(false);
+    const auto drawFrame = [&](bool batched) {
+        rig.thread.runBlock([&] { rig.thread.renderBatch().setEnabled(batched); });
+        rig.thread.setRequireRendering(true);
+        rig.thread.render();
+        return rig.readFrame();
+    };
+    const auto timelines = view.timelines();
+    ASSERT_EQ(timelines.size(), size_t(2));
+    const auto allKept = [&] {
+        bool kept = view.ruler()->picture().drewCached() && view.timelineGrid().picture().drewCached();
+        for (const auto& timeline : timelines)
+            kept = kept && timeline->rootGroup()->picture()->drewCached();
+        return kept;
+    };
+    const auto anyKept = [&] {
+        bool kept = view.ruler()->picture().drewCached() || view.timelineGrid().picture().drewCached();
+        for (const auto& timeline : timelines)
+            kept = kept || timeline->rootGroup()->picture()->drewCached();
+        return kept;
+    };
+    const auto direct = [&](bool batched) {
+        view.didReceiveMemoryWarning(); // the pictures go: the next frame draws directly
+        platform::Image image = drawFrame(batched);
+        EXPECT_FALSE(anyKept());
+        return image;
+    };
+    const auto keptMatches = [&](const platform::Image& expected, bool batched, const char* stem) {
+        for (int frame = 0; frame < 3; ++frame) { // the key settles, the capture, the texture alone
+            const platform::Image image = drawFrame(batched);
+            if (frame == 0) continue;
+            EXPECT_TRUE(allKept()) << stem << " frame " << frame;
+            // Translucent layers over a transparent start round by at most one step.
+            EXPECT_TRUE(test::matchesImage(image, expected, stem, 1)) << stem << " frame " << frame;
+        }
+    };
+    for (bool batched : {true, false}) {
+        SCOPED_TRACE(batched ? "batched" : "each draw in turn");
+        keptMatches(direct(batched), batched, "arrange_kept");
+    }
+    // A track colour set without a notice is read at drawing time: the key holds it.
+    tracks[1]->setColor(PWColor::colorWithHex(0xB05030));
+    const platform::Image afterChange = drawFrame(true); // a key without it shows the old picture
+    const platform::Image recoloured = direct(true);
+    EXPECT_TRUE(test::matchesImage(afterChange, recoloured, "arrange_recoloured", 1));
+    keptMatches(recoloured, true, "arrange_kept_recoloured");
+    // A selected region shows its handles: its row draws directly, the others stay kept.
+    const auto region = timelines[0]->regionViews()[1]->region();
+    region->setSelected(true);
+    const platform::Image selected = direct(true);
+    for (int frame = 0; frame < 3; ++frame) {
+        const platform::Image image = drawFrame(true);
+        EXPECT_FALSE(timelines[0]->rootGroup()->picture()->drewCached());
+        if (frame > 0) {
+            EXPECT_TRUE(timelines[1]->rootGroup()->picture()->drewCached());
+        }
+        EXPECT_TRUE(test::matchesImage(image, selected, "arrange_kept_selected", 1)) << "frame " << frame;
+    }
+    region->setSelected(false);
 }
 
 } // namespace

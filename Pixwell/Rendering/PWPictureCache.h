@@ -11,18 +11,19 @@ namespace tonaro {
 
 class PWThread;
 
-/** The picture of an editor node kept in a texture while nothing it depends on changes, so
-    that a frame at rest draws one quad instead of thousands of notes, bars and outlines.
-    The node names what its picture depends on in a Key; while the key changes from frame to
+/** The picture of a node (or of a group's children) kept in a texture while nothing it
+    depends on changes, so that a frame at rest draws one quad instead of thousands of
+    notes, lines and outlines. The owner names what its picture depends on in a Key; while the key changes from frame to
     frame the node draws directly. Once a key holds for a second frame the content is drawn
     once into a texture laid on the screen's pixel grid (same transform, same rasterisation)
     and from then on that texture is drawn with premultiplied blending, which over a
     transparent start gives the pixels the direct drawing gives (translucent layers stacked
     on each other round by at most one step of 255). Under a rotation, a scale or
     another blending the node always draws directly. Render thread. */
-class EditorPictureCache final {
+class PWPictureCache final {
 public:
-    /** What a picture depends on: numbers compared bit for bit. */
+    /** What a picture depends on: numbers compared bit for bit. Beyond kMaxFields the
+        values are folded into the last field by a 64-bit mix, so none is ignored. */
     class Key {
     public:
         static constexpr size_t kMaxFields = 64;
@@ -35,6 +36,7 @@ public:
     private:
         std::array<uint64_t, kMaxFields> fields_{};
         size_t count_ = 0;
+        uint64_t folded_ = 0;
     };
 
     /** Node coordinates (the node's translation applied) that the drawing covers. */
@@ -47,11 +49,11 @@ public:
     };
 
     /** Without a thread (a node without a texture manager) it always draws directly. */
-    explicit EditorPictureCache(PWThread* thread);
+    explicit PWPictureCache(PWThread* thread);
     /** The texture and its frame buffer go after the frame in progress. */
-    ~EditorPictureCache();
-    EditorPictureCache(const EditorPictureCache&) = delete;
-    EditorPictureCache& operator=(const EditorPictureCache&) = delete;
+    ~PWPictureCache();
+    PWPictureCache(const PWPictureCache&) = delete;
+    PWPictureCache& operator=(const PWPictureCache&) = delete;
 
     /** Render thread, in a frame. Draws the content through `drawContent` or from the
         texture, as described above; `bounds` (made only when the texture is drawn) covers
@@ -75,7 +77,11 @@ public:
         }
     }
     /** The next frame draws directly and captures again. */
-    void invalidate() { valid_ = false; keyed_ = false; }
+    void invalidate() {
+        valid_ = false;
+        keyed_ = false;
+        drewCached_ = false;
+    }
     /** Invalidates and lets the texture go after the frame in progress (memory warnings). */
     void release();
     /** The last frame drew from the texture (tests and benchmarks). */

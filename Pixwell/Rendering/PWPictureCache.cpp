@@ -1,4 +1,4 @@
-#include "View/MidiEditor/EditorPictureCache.h"
+#include "Pixwell/Rendering/PWPictureCache.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -37,26 +37,34 @@ bool hasFrameBuffers() {
 
 // Key
 
-EditorPictureCache::Key& EditorPictureCache::Key::add(double value) {
+PWPictureCache::Key& PWPictureCache::Key::add(double value) {
     return add(std::bit_cast<uint64_t>(value));
 }
 
-EditorPictureCache::Key& EditorPictureCache::Key::add(uint64_t value) {
-    if (count_ < kMaxFields) fields_[count_++] = value;
+PWPictureCache::Key& PWPictureCache::Key::add(uint64_t value) {
+    if (count_ < kMaxFields) {
+        fields_[count_++] = value;
+        return *this;
+    }
+    // Later values fold into the last field (the finaliser of a 64-bit mixing hash).
+    uint64_t h = (fields_[kMaxFields - 1] ^ value) + 0x9e3779b97f4a7c15ull + (uint64_t(++folded_) << 1);
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+    fields_[kMaxFields - 1] = h ^ (h >> 31);
     return *this;
 }
 
-EditorPictureCache::Key& EditorPictureCache::Key::add(const PWColor& color) {
+PWPictureCache::Key& PWPictureCache::Key::add(const PWColor& color) {
     return add(double(color.r())).add(double(color.g())).add(double(color.b())).add(double(color.alpha()));
 }
 
-bool EditorPictureCache::Key::operator==(const Key& other) const {
-    return count_ == other.count_ && std::equal(fields_.begin(), fields_.begin() + ptrdiff_t(count_), other.fields_.begin());
+bool PWPictureCache::Key::operator==(const Key& other) const {
+    return count_ == other.count_ && folded_ == other.folded_ && std::equal(fields_.begin(), fields_.begin() + ptrdiff_t(count_), other.fields_.begin());
 }
 
 // Bounds
 
-void EditorPictureCache::Bounds::include(float x, float y) {
+void PWPictureCache::Bounds::include(float x, float y) {
     if (empty()) {
         left = right = x;
         bottom = top = y;
@@ -71,7 +79,7 @@ void EditorPictureCache::Bounds::include(float x, float y) {
     top = std::max(top, y);
 }
 
-void EditorPictureCache::Bounds::include(const PWVBO& vbo) {
+void PWPictureCache::Bounds::include(const PWVBO& vbo) {
     if (!vbo.data) return;
     for (uint32_t i = 0; i < std::min(vbo.count, vbo.allocated); ++i) {
         float xy[2];
@@ -82,13 +90,13 @@ void EditorPictureCache::Bounds::include(const PWVBO& vbo) {
 
 // Cache
 
-EditorPictureCache::EditorPictureCache(PWThread* thread) : thread_(thread) {}
+PWPictureCache::PWPictureCache(PWThread* thread) : thread_(thread) {}
 
-EditorPictureCache::~EditorPictureCache() {
+PWPictureCache::~PWPictureCache() {
     release();
 }
 
-void EditorPictureCache::release() {
+void PWPictureCache::release() {
     invalidate();
     if (!thread_ || (texture_ == 0 && frameBuffer_ == 0)) return;
     const GLuint texture = std::exchange(texture_, 0), frameBuffer = std::exchange(frameBuffer_, 0);
@@ -99,7 +107,7 @@ void EditorPictureCache::release() {
     });
 }
 
-EditorPictureCache::Step EditorPictureCache::prepare(const Key& nodeKey) {
+PWPictureCache::Step PWPictureCache::prepare(const Key& nodeKey) {
     drewCached_ = false;
     PWRenderBatch* batch = PWRenderBatch::active();
     GLfloat modelView[16], projection[16];
@@ -131,7 +139,7 @@ EditorPictureCache::Step EditorPictureCache::prepare(const Key& nodeKey) {
     return valid_ ? Step::kCached : Step::kCapture;
 }
 
-bool EditorPictureCache::beginCapture(const Bounds& bounds) {
+bool PWPictureCache::beginCapture(const Bounds& bounds) {
     const int x0 = std::max(viewport_[0], int(std::floor(translation_[0] + bounds.left)) - kCaptureMargin);
     const int y0 = std::max(viewport_[1], int(std::floor(translation_[1] + bounds.bottom)) - kCaptureMargin);
     const int x1 = std::min(viewport_[0] + viewport_[2], int(std::ceil(translation_[0] + bounds.right)) + kCaptureMargin);
@@ -163,7 +171,7 @@ bool EditorPictureCache::beginCapture(const Bounds& bounds) {
     return true;
 }
 
-void EditorPictureCache::endCapture() {
+void PWPictureCache::endCapture() {
     PWRenderBatch::prepareDirectDraw(); // the content's pending draws go into the texture
     platform::GLExtensions::get().glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(previousFrameBuffer_));
     glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
@@ -172,7 +180,7 @@ void EditorPictureCache::endCapture() {
     valid_ = true;
 }
 
-void EditorPictureCache::drawCached() {
+void PWPictureCache::drawCached() {
     drewCached_ = true;
     if (rect_.width <= 0 || rect_.height <= 0) return;
     GLfloat color[4];
@@ -200,7 +208,7 @@ void EditorPictureCache::drawCached() {
     glColor4f(color[0], color[1], color[2], color[3]);
 }
 
-bool EditorPictureCache::ensureTexture(int width, int height) {
+bool PWPictureCache::ensureTexture(int width, int height) {
     if (texture_ != 0 && width == textureWidth_ && height == textureHeight_) return true;
     const platform::GLExtensions& gl = platform::GLExtensions::get();
     if (texture_ == 0) glGenTextures(1, &texture_);
