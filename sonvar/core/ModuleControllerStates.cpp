@@ -80,8 +80,17 @@ int32_t ModuleController::writeValueText(Brimvale::IBStream* stream, int32_t ind
     const double value = getParamEntryPtr(index)->value;
     char16_t text[256] = {};
     if (def.type == nullptr || !def.type->toExactString(value, text, 255)) text[0] = 0;
-    const std::string utf8 = Brimvale::toStdStringUtf8(Brimvale::String(text));
     if (writeStateValue(stream, def.id) != 0) return -1;
+    // Plain ASCII, the usual text, is its own UTF-8.
+    char ascii[256];
+    int32_t length = 0;
+    for (; text[length] != 0 && text[length] < 0x80; ++length)
+        ascii[length] = char(text[length]);
+    if (text[length] == 0) {
+        ascii[length] = 0;
+        return writeStateBytes(stream, ascii, length + 1);
+    }
+    const std::string utf8 = Brimvale::toStdStringUtf8(Brimvale::String(text));
     return writeStateBytes(stream, utf8.c_str(), int32_t(utf8.size() + 1));
 }
 
@@ -139,16 +148,25 @@ Brimvale::tresult ModuleController::writeParameterStateTo(Brimvale::IBStream* st
 }
 
 int32_t ModuleController::readTextValue(Brimvale::IBStream* stream, char16_t text[128]) {
-    std::string bytes;
+    char bytes[128];
+    int32_t length = 0;
+    bool ascii = true;
     for (;;) {
         char byte = 0;
         if (const int32_t result = readStateBytes(stream, &byte, 1); result != 0) return result;
         if (byte == 0) break;
-        if (bytes.size() == 127) return -1;
-        bytes += byte;
+        if (length == 127) return -1;
+        ascii = ascii && static_cast<unsigned char>(byte) < 0x80;
+        bytes[length++] = byte;
+    }
+    bytes[length] = 0;
+    if (ascii) {
+        for (int32_t i = 0; i <= length; ++i)
+            text[i] = char16_t(bytes[i]);
+        return 0;
     }
     Brimvale::String wide;
-    wide.fromUTF8(bytes.c_str());
+    wide.fromUTF8(bytes);
     if (wide.copyTo16(text, 0, 127) == 0) text[0] = 0;
     return 0;
 }

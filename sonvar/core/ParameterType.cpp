@@ -1,5 +1,8 @@
 #include "sonvar/core/ParameterType.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "brimvale/base/TextFunctions.h"
 #include "sonvar/core/ParameterTypeText.h"
 #include "sonvar/core/ParameterValue.h"
@@ -26,9 +29,20 @@ bool ParameterType::fromExactString(const char16_t* text, double& normalized) co
 
 bool ParameterType::toExactString(double normalized, char16_t* buffer, int32_t length) const {
     if (stepCount_ >= 1) return toString(normalized, buffer, length);
+    const double plain = toPlain(normalized);
     char16_t exact[64];
-    Brimvale::printDouble16(exact, toPlain(normalized));
-    ParameterTypeText::copyToBuffer(exact, buffer, length);
+    if (!std::isfinite(plain)) {
+        Brimvale::printDouble16(exact, plain);
+        ParameterTypeText::copyToBuffer(exact, buffer, length);
+        return true;
+    }
+    // The text printf writes for "%.20g", formatted directly.
+    char digits[64];
+    const auto written = std::to_chars(digits, digits + sizeof digits, plain, std::chars_format::general, 20);
+    const size_t size = size_t(written.ptr - digits);
+    for (size_t i = 0; i < size; ++i)
+        exact[i] = char16_t(digits[i]);
+    ParameterTypeText::copyToBuffer(std::u16string_view(exact, size), buffer, length);
     return true;
 }
 

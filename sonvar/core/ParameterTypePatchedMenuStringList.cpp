@@ -17,7 +17,7 @@ ParameterTypePatchedMenuStringList::ParameterTypePatchedMenuStringList(int32_t c
 bool ParameterTypePatchedMenuStringList::toExactString(double normalized, char16_t* buffer, int32_t length) const {
     const auto found = patches_.find(int32_t(plainInteger(normalized)));
     if (found == patches_.end()) return ParameterTypeMenuStringList::toExactString(normalized, buffer, length);
-    return ParameterTypeText::copyToBuffer(ParameterTypeText::leafName(found->second.first), buffer, length);
+    return ParameterTypeText::copyToBuffer(ParameterTypeText::leafView(found->second.first), buffer, length);
 }
 
 bool ParameterTypePatchedMenuStringList::fromExactString(const char16_t* text, double& normalized) const {

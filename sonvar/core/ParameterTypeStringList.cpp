@@ -4,7 +4,7 @@
 
 #include "brimvale/base/Binding/StringListValue.h"
 #include "brimvale/base/ConstString.h"
-#include "brimvale/base/String.h"
+#include "platform/Text.h"
 #include "sonvar/core/ParameterTypeText.h"
 #include "sonvar/core/ParameterValue.h"
 
@@ -79,7 +79,7 @@ bool ParameterTypeStringList::toString(double normalized, char16_t* buffer, int3
         ParameterTypeText::copyToBuffer(u"", buffer, length);
         return false;
     }
-    return ParameterTypeText::copyToBuffer(ParameterTypeText::leafName(*item), buffer, length);
+    return ParameterTypeText::copyToBuffer(ParameterTypeText::leafView(*item), buffer, length);
 }
 
 bool ParameterTypeStringList::fromString(const char16_t* text, double& normalized) const {
@@ -89,11 +89,11 @@ bool ParameterTypeStringList::fromString(const char16_t* text, double& normalize
     return true;
 }
 
-std::u16string ParameterTypeStringList::comparedText(const std::u16string& item) const {
-    return matchLeafNames_ ? ParameterTypeText::leafName(item) : item;
+std::u16string_view ParameterTypeStringList::comparedText(const std::u16string& item) const {
+    return matchLeafNames_ ? ParameterTypeText::leafView(item) : std::u16string_view(item);
 }
 
-int32_t ParameterTypeStringList::prefixScore(const std::u16string& item, const char16_t* text) {
+int32_t ParameterTypeStringList::prefixScore(std::u16string_view item, const char16_t* text) {
     int32_t score = 0;
     size_t i = 0;
     for (; text[i] != 0 && i < item.size(); ++i) {
@@ -111,10 +111,14 @@ int32_t ParameterTypeStringList::prefixScore(const std::u16string& item, const c
 
 int32_t ParameterTypeStringList::matchItem(const char16_t* text) const {
     if (text == nullptr) return -1;
-    Brimvale::String trimmed(text);
-    trimmed.trim();
-    trimmed.toWideString();
-    const std::u16string wanted(trimmed.text16());
+    // The text without the white space at its ends.
+    size_t first = 0;
+    size_t end = std::char_traits<char16_t>::length(text);
+    while (first < end && platform::isWideSpace(text[first]))
+        ++first;
+    while (end > first && platform::isWideSpace(text[end - 1]))
+        --end;
+    const std::u16string_view wanted(text + first, end - first);
     for (int32_t i = 0; i < itemCount(); ++i) {
         if (comparedText(items_[size_t(i)]) == wanted) return i;
     }

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sonvar/core/ParameterTypeInt.h"
@@ -53,8 +54,8 @@ protected:
     void appendItem(const char16_t* text) { items_.emplace_back(text); }
 
 private:
-    std::u16string comparedText(const std::u16string& item) const;
-    static int32_t prefixScore(const std::u16string& item, const char16_t* text);
+    std::u16string_view comparedText(const std::u16string& item) const;
+    static int32_t prefixScore(std::u16string_view item, const char16_t* text);
     void takeRangeFromItems(int32_t count);
 
     std::vector<std::u16string> items_;

@@ -8,7 +8,7 @@
 
 namespace Sonvar {
 
-bool ParameterTypeText::copyToBuffer(const std::u16string& text, char16_t* buffer, int32_t length) {
+bool ParameterTypeText::copyToBuffer(std::u16string_view text, char16_t* buffer, int32_t length) {
     if (buffer == nullptr || length <= 0) return false;
     const int32_t kept = int32_t(text.size()) < length - 1 ? int32_t(text.size()) : length - 1;
     for (int32_t i = 0; i < kept; ++i)
@@ -123,9 +123,13 @@ std::u16string ParameterTypeText::upperAfterSpaces(const char16_t* text) {
 }
 
 std::u16string ParameterTypeText::leafName(const std::u16string& item) {
+    return std::u16string(leafView(item));
+}
+
+std::u16string_view ParameterTypeText::leafView(std::u16string_view item) {
     size_t start = !item.empty() && item[0] == u'~' ? 1 : 0;
     const size_t separator = item.rfind(u'\\');
-    if (separator != std::u16string::npos && separator + 1 > start) start = separator + 1;
+    if (separator != std::u16string_view::npos && separator + 1 > start) start = separator + 1;
     return item.substr(start);
 }
 

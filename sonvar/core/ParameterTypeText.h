@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Sonvar {
 
@@ -14,7 +15,7 @@ public:
 
     /** Copies `text` cut to length - 1 units plus terminator and zero-fills the rest of the buffer;
         answers whether the whole text fit. A null or empty buffer takes nothing (false). */
-    static bool copyToBuffer(const std::u16string& text, char16_t* buffer, int32_t length);
+    static bool copyToBuffer(std::u16string_view text, char16_t* buffer, int32_t length);
     /** The printf-style ASCII `format` applied to one double ("%.1f" ...). */
     static std::u16string formatNumber(const std::u16string& format, double value);
     /** "%lld" of the value. */
@@ -46,6 +47,8 @@ public:
 
     /** The leaf of a menu item text: a leading "~" skipped, only the part after the last "\". */
     static std::u16string leafName(const std::u16string& item);
+    /** As leafName, a view into `item`. */
+    static std::u16string_view leafView(std::u16string_view item);
 };
 
 } // namespace Sonvar

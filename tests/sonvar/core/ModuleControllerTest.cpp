@@ -11,6 +11,7 @@
 #include "sonvar/core/ParameterTypeFloat.h"
 #include "sonvar/core/ParameterTypeOffOn.h"
 #include "sonvar/core/ParameterTypeString.h"
+#include "sonvar/core/ParameterTypeStringList.h"
 #include "sonvar/core/UDataValueBase.h"
 #include "sonvar/documents/HostContext.h"
 #include "sonvar/documents/IMultiProcessor.h"
@@ -320,6 +321,51 @@ TEST(ModuleControllerStateTest, TextStateHoldsPlainValuesAndDisplayTexts) {
     stream.rewind();
     ASSERT_EQ(restored->readParameterState(&stream), Brimvale::kResultOk);
     EXPECT_EQ(restored->normalizedValue(1), 1.0);
+}
+
+TEST(ModuleControllerStateTest, TextStateWritesExactTextsAndReadsThemBack) {
+    static Sonvar::ParameterTypeStringList waves(3, {u"Sine", u"S\u00E4gezahn", u"Rauschen"});
+    static const std::vector<ParameterDef> defs = {controllerTestDef(0, &controllerTestFloat()),
+                                                   controllerTestDef(1, &waves)};
+    struct Case {
+        double value;
+        double wave;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {0.0, 0.0, {"0:0", "1:Sine"}},
+        {1.0, 0.5, {"0:100", "1:S\xC3\xA4gezahn"}},
+        {0.1, 1.0, {"0:10", "1:Rauschen"}},
+        {0.375, 0.0, {"0:37.5", "1:Sine"}},
+    };
+    uint32_t classNumber = 200;
+    for (const Case& c : cases) {
+        ControllerHandle controller(classNumber, defs);
+        controller->setNormalizedValue(0, c.value);
+        controller->setNormalizedValue(1, c.wave);
+        EXPECT_EQ(textStateEntries(controller.controller, nullptr), c.texts) << c.value;
+
+        FMemoryStream stream;
+        controller->writeParameterState(&stream, nullptr);
+        stream.rewind();
+        ControllerHandle restored(classNumber++, defs);
+        ASSERT_EQ(restored->readParameterState(&stream), Brimvale::kResultOk);
+        EXPECT_EQ(restored->normalizedValue(0), c.value) << c.value;
+        EXPECT_EQ(restored->normalizedValue(1), c.wave) << c.value;
+    }
+    // A plain value is written with twenty significant digits.
+    ControllerHandle controller(classNumber, defs);
+    for (const double value : {1.0 / 3.0, 1e-9, 0.7}) {
+        controller->setNormalizedValue(0, value);
+        char plain[64];
+        std::snprintf(plain, sizeof plain, "0:%.20g", controllerTestFloat().toPlain(value));
+        EXPECT_EQ(textStateEntries(controller.controller, nullptr)[0], plain);
+    }
+    // A list text is matched without the white space around it.
+    StateBytes state;
+    state.header().i32(1).i32(1).text(" S\xC3\xA4gezahn  ");
+    ASSERT_EQ(applyBytes(controller.controller, state, true), Brimvale::kResultOk);
+    EXPECT_EQ(controller->normalizedValue(1), 0.5);
 }
 
 TEST(ModuleControllerStateTest, TextStateRefusesOverlongTexts) {
