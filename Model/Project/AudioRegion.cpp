@@ -129,7 +129,7 @@ bool AudioRegion::setStretch(float stretch, bool preserveInPoint, bool preserveO
         }
     }
     clampAttackRelease();
-    updateSoundCacheAndShareWith(cacheSharingRegion_);
+    if (!cacheUpdateDeferred_) updateSoundCacheAndShareWith(cacheSharingRegion_);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 
 #include "Model/Project/RegionTemplate.h"
 #include "Sonnery/Sound/SNStretchParams.h"
@@ -59,6 +60,9 @@ public:
     /** Cache refills may start while settings are applied. */
     bool autoFillCache() const { return autoFillCache_; }
     void setAutoFillCache(bool v) { autoFillCache_ = v; }
+    /** While set, the stretch setters leave the caches alone: for a caller that rebuilds the
+        lane's events right after, which updates them. */
+    void setCacheUpdateDeferred(bool v) { cacheUpdateDeferred_ = v; }
     /** The region whose caches this one reads; nullptr when it has its own. */
     const std::shared_ptr<AudioRegion>& cacheSharingRegion() const { return cacheSharingRegion_; }
     /** Sets the partner without touching caches; updateSoundCacheAndShareWith() also does the caches. */
@@ -104,7 +108,15 @@ private:
     bool autoStretch_ = false;
     uint32_t uniqueId_;
     bool autoFillCache_ = true;
+    bool cacheUpdateDeferred_ = false;
     std::shared_ptr<AudioRegion> cacheSharingRegion_;
 };
+
+/** The region as an audio region, else nullptr. The exact class is tried first: it is
+    almost every region of a sound lane, and the tempo step asks for each of them. */
+inline AudioRegion* asAudioRegion(RegionTemplate* region) {
+    if (region && typeid(*region) == typeid(AudioRegion)) return static_cast<AudioRegion*>(region);
+    return dynamic_cast<AudioRegion*>(region);
+}
 
 } // namespace tonaro

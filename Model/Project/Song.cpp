@@ -84,7 +84,7 @@ bool Song::tempoWouldOverstretch(float tempo) const {
         if (overstretched || !dynamic_cast<SoundLane*>(track.get())) return;
         MonitorGuard regionsLock(track->regionsLock());
         for (const auto& region : track->regions()) {
-            auto* audio = dynamic_cast<AudioRegion*>(region.get());
+            auto* audio = asAudioRegion(region.get());
             if (!audio || !audio->autoStretch() || !audio->sound() || audio->sound()->tempo() == 0.0f) continue;
             const float ratio = audio->sound()->tempo() / tempo;
             if (ratio < kMinStretchRatio || ratio > kMaxStretchRatio) {
@@ -108,16 +108,20 @@ bool Song::rescaleAudioRegions(float oldTempo, float newTempo) {
     bool rescaledFixed = false;
     forEachTrack([&](const std::shared_ptr<TrackTemplate>& track) {
         if (!dynamic_cast<SoundLane*>(track.get())) return;
-        bool changed = false;
+        bool changed = false, fillsHeld = false;
         {
             MonitorGuard regionsLock(track->regionsLock());
             for (const auto& region : track->regions()) {
-                auto* audio = dynamic_cast<AudioRegion*>(region.get());
+                auto* audio = asAudioRegion(region.get());
                 if (!audio) continue;
                 if (audio->autoStretch()) {
+                    // A playing region's caches are updated once, by the rebuild below; no
+                    // cache fills while the new settings go in.
                     audio->setAutoFillCache(false);
+                    fillsHeld = true;
+                    audio->setCacheUpdateDeferred(SoundLane::makesEvents(*audio));
                     changed |= audio->setAutoStretch(true, true, false, newTempo, newSecPerTick);
-                    audio->setAutoFillCache(true);
+                    audio->setCacheUpdateDeferred(false);
                     continue;
                 }
                 // The audio keeps its duration in seconds.
@@ -134,6 +138,10 @@ bool Song::rescaleAudioRegions(float oldTempo, float newTempo) {
             }
         }
         if (changed) track->calculateEventsAndNotify(false);
+        if (!fillsHeld) return;
+        MonitorGuard regionsLock(track->regionsLock());
+        for (const auto& region : track->regions())
+            if (auto* audio = asAudioRegion(region.get())) audio->setAutoFillCache(true);
     });
     return rescaledFixed;
 }

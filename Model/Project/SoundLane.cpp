@@ -53,7 +53,7 @@ SNAudioBus* audiobus() {
 std::string stemOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
 AudioRegion* asAudio(const std::shared_ptr<RegionTemplate>& region) {
-    return dynamic_cast<AudioRegion*>(region.get());
+    return asAudioRegion(region.get());
 }
 
 double framesPerTick(const AudioRegion& region, float secPerTick) {
@@ -321,6 +321,8 @@ uint16_t SoundLane::changeSelectedRegionReleaseBy(int32_t d) {
     return count;
 }
 
+bool SoundLane::makesEvents(const AudioRegion& region) { return !region.mute() && !region.recording(); }
+
 void SoundLane::calculateEventsAndNotify(bool notify) {
     {
         SemaphoreGuard eventsGuard(eventsLock());
@@ -336,8 +338,8 @@ void SoundLane::calculateEventsAndNotify(bool notify) {
         uint32_t index = 0;
         for (const auto& r : regions()) {
             ++index;
-            auto* audio = dynamic_cast<AudioRegion*>(r.get());
-            if (!audio || audio->mute() || audio->recording()) continue;
+            auto* audio = asAudioRegion(r.get());
+            if (!audio || !makesEvents(*audio)) continue;
             const std::shared_ptr<AudioRegion> region(r, audio);
             const uint32_t pos = region->pos();
             const uint32_t releaseStart =

@@ -74,6 +74,8 @@ public:
 
     /** Rebuilds the events and the cache sharing, then the base step. */
     void calculateEventsAndNotify(bool notify) override;
+    /** The region plays: the rebuild gives it events and updates its caches. */
+    static bool makesEvents(const AudioRegion& region);
     /** Deletes regions without a sound or whose sound has no file name. */
     void deleteEmptyRegions();
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiRegion.h"
@@ -10,6 +12,7 @@
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
 #include "Sonnery/Sound/SNSound.h"
+#include "Sonnery/Sound/SNSoundCache.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 
 namespace tonaro {
@@ -89,6 +92,27 @@ TEST_F(SongFixture, TempoRefusedWhenAnAutoStretchedRegionWouldStretchTooFar) {
         s.setTempo(c.requested);
         EXPECT_FLOAT_EQ(s.tempo(), c.result) << c.soundTempo << " → " << c.requested;
         EXPECT_EQ(notices.count(), c.result == 120 ? 0 : 1);
+    }
+}
+
+TEST_F(SongFixture, TempoStepLeavesEveryStretchedRegionOneCacheWithTheNewFactorReadyToFill) {
+    auto lane = appendTrack<SoundLane>(song);
+    std::vector<std::shared_ptr<AudioRegion>> regions;
+    for (const bool muted : {false, true}) {
+        auto region = audioRegion(muted ? 192 : 0, 96, sound(100));
+        region->setAutoStretch(true, false, false, song.tempo(), song.convertTicksToSeconds(1));
+        region->setMute(muted);
+        lane->addRegion(region);
+        regions.push_back(region);
+    }
+    song.setTempo(125);
+    for (const auto& region : regions) {
+        EXPECT_FLOAT_EQ(region->elastiqueParams().stretch, 0.8f) << region->mute();
+        EXPECT_TRUE(region->autoFillCache());
+        const auto caches = region->sound()->getCachesWithOwnerId(region->uniqueId());
+        ASSERT_EQ(caches.size(), 1u) << region->mute();
+        EXPECT_TRUE(caches[0]->areElastiqueParamsEqualTo(&region->elastiqueParams())) << region->mute();
+        EXPECT_TRUE(caches[0]->allowFilling()) << region->mute();
     }
 }
 
