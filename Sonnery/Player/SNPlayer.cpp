@@ -213,9 +213,15 @@ void SNPlayer::removeAllSources(bool keepSynthVoices) {
     {
         SemaphoreGuard guard(sourcesToAddLock_);
         const uint16_t waiting = sourcesToAddCount_.load(std::memory_order_relaxed);
-        for (uint16_t i = 0; i < waiting; ++i)
-            dropped.push_back(std::move(sourcesToAdd_[i]));
-        sourcesToAddCount_.store(0, std::memory_order_release);
+        uint16_t kept = 0; // a synth voice not yet taken in by a cycle stays as well
+        for (uint16_t i = 0; i < waiting; ++i) {
+            std::shared_ptr<SNSource> source = std::move(sourcesToAdd_[i]);
+            if (keepSynthVoices && source->synth())
+                sourcesToAdd_[kept++] = std::move(source);
+            else
+                dropped.push_back(std::move(source));
+        }
+        sourcesToAddCount_.store(kept, std::memory_order_release);
     }
     {
         SemaphoreGuard guard(sourcesLock_);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
+#include "Sonnery/Sonnery.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/support/TempHome.h"
 
@@ -104,14 +106,18 @@ protected:
 
     testing::TempHome home;
     Project& project = Project::sharedInstance();
+
+    /** Adds a synth track playing the melody, mixes the song down and checks the file. */
+    void mixDownTheMelodyOnANewSynthTrack(const std::function<void()>& afterAddingTheTrack = {});
 };
 
-TEST_F(SynthelleMixdownTest, AMelodyOnASynthTrackAtItsDefaultsSoundsWithEachNoteOnTime) {
+void SynthelleMixdownTest::mixDownTheMelodyOnANewSynthTrack(const std::function<void()>& afterAddingTheTrack) {
     const std::shared_ptr<Instrument> synth = InstrLibrary::sharedInstance().getInstrWithId(Instrument::kSynthInstrId);
     ASSERT_TRUE(synth && synth->type() == Instrument::kSynth);
     Song& song = project.song();
     auto track = SongTrackList(song).addMidiTrackWithInstr(synth, false);
     ASSERT_TRUE(track);
+    if (afterAddingTheTrack) afterAddingTheTrack();
     auto region = testing::makeRegion<MidiRegion>(0, kSongTicks);
     for (const Note& n : kMelody) {
         auto note = std::make_shared<MidiNote>();
@@ -164,6 +170,21 @@ TEST_F(SynthelleMixdownTest, AMelodyOnASynthTrackAtItsDefaultsSoundsWithEachNote
     }
     const char* folder = std::getenv("TONARO_NOTE_WAV_DIR");
     if (folder != nullptr) fs::copy_file(path, fs::path(folder) / path.filename(), fs::copy_options::overwrite_existing);
+}
+
+TEST_F(SynthelleMixdownTest, AMelodyOnASynthTrackAtItsDefaultsSoundsWithEachNoteOnTime) {
+    mixDownTheMelodyOnANewSynthTrack();
+}
+
+/** A suite of its own, so a process of its own: the file manager keeps the first case's home. */
+class SynthelleEarlyMixdownTest : public SynthelleMixdownTest {};
+
+// The track's synth voice still waits for its first audio cycle when the mixdown starts.
+TEST_F(SynthelleEarlyMixdownTest, AMixdownStartedBeforeTheNewSynthTracksFirstCycleSoundsWithEachNoteOnTime) {
+    Sonnery& sonnery = Sonnery::sharedInstance();
+    sonnery.forceIdle();
+    sonnery.setResumePrevented(true); // no cycle takes the new voice in
+    mixDownTheMelodyOnANewSynthTrack([&] { sonnery.setResumePrevented(false); });
 }
 
 } // namespace
