@@ -23,6 +23,13 @@ namespace Sonvar {
 
 using Brimvale::Kmx::Event;
 
+namespace {
+
+/** A note's velocity 0..1 as the MIDI velocity the ranges are given in. */
+int32_t midiVelocity(float velocity) { return int32_t(velocity * 127.0f + 0.5f); }
+
+} // namespace
+
 ZoneProcessor::ZoneProcessor() {
     for (ZoneKeyNode& node : keyNodes_) node.zone = this;
 }
@@ -284,8 +291,8 @@ void ZoneProcessor::handleEvent(BlockContext& context, const Event& event) {
         if (context.isKeyBlocked(key) || !expressionAdmits(context, event.noteOn.noteId)) return;
         const float velocity = event.noteOn.velocity;
         const bool releaseTriggered = (event.flags & NoteEvents::kPassFlag) != 0;
-        if (!anyKey_ && !acceptsVelocity(int32_t(velocity * 127.0f + 0.5f), releaseTriggered)) return;
-        if (int32_t(velocity * 127.0f + 0.5f) == 0) {
+        if (!anyKey_ && !acceptsVelocity(midiVelocity(velocity), releaseTriggered)) return;
+        if (midiVelocity(velocity) == 0) {
             noteOff(key, incomingNoteId(context, event.noteOn.noteId), kReleaseAll, 0.0f);
             return;
         }
@@ -352,7 +359,7 @@ void ZoneProcessor::changeMonoNote(BlockContext& context, const Event& event) {
         if (voice->getKey() == key && voice->state() < Voice::kReleased) return; // the key sounds already
     }
     const float velocity = event.noteOn.velocity;
-    if (!anyKey_ && !acceptsVelocity(int32_t(velocity * 127.0f + 0.5f), (event.flags & NoteEvents::kPassFlag) != 0))
+    if (!anyKey_ && !acceptsVelocity(midiVelocity(velocity), (event.flags & NoteEvents::kPassFlag) != 0))
         return;
     if (velocity > 0.0f && !context.isKeyBlocked(key))
         noteOn(context, key, velocity, event.noteOn.noteId, event.flags, event.sampleOffset);
@@ -407,7 +414,7 @@ void ZoneProcessor::noteOn(BlockContext& context, int32_t key, float velocity, i
     if (manager == nullptr) return;
     if ((flags & NoteEvents::kPassFlag) == 0 && restricted_) return;
     const bool inZone = key >= getKeyLow() && key <= getKeyHigh() &&
-                        acceptsVelocity(int32_t(velocity * 127.0f + 0.5f), (flags & NoteEvents::kPassFlag) != 0);
+                        acceptsVelocity(midiVelocity(velocity), (flags & NoteEvents::kPassFlag) != 0);
     if (!inZone && !anyKey_) return;
     if (modeGroup_ > 0 && !grantedKeys_.test(size_t(key & 127))) return;
     if (!resolveNoteVelocity(context, velocity, (flags & NoteEvents::kPassFlag) != 0)) return;
