@@ -168,7 +168,7 @@ function(tonaro_unity_groups target units)
     # The joined sources are not main files, so a class of one source with a member of a type
     # of its anonymous namespace would read as a header's: the warning is for headers only.
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    target_compile_options(${target} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
   endif()
   list(LENGTH groups used)
   math(EXPR count "${count} + ${used}")

@@ -49,8 +49,9 @@ std::unique_ptr<Chambra> Chambra::create(double sampleRate, int32_t blockSize) {
 
 Chambra::Chambra(double rate, int32_t frames, std::unique_ptr<WorkerFpu> worker, std::unique_ptr<PreDelayLine> front,
                  std::unique_ptr<PreDelayLine> rear)
-    : Algo(rate, frames), wet(std::sqrt(float(mix))), engine(std::move(worker)), frontDelay(std::move(front)),
-      rearDelay(std::move(rear)) {
+    : Algo(rate, frames), engine(std::move(worker)), frontDelay(std::move(front)), rearDelay(std::move(rear)) {
+    // `mix` is declared after `wet`: read it once every member has its initial value.
+    wet = std::sqrt(float(mix));
     const auto r = float(rate);
     planner = std::make_unique<ClickFreePlanner>(engine.get(), r);
     envelopeL.setSampleRate(r);

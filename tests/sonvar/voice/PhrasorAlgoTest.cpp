@@ -57,7 +57,7 @@ TEST(PhrasorAlgoTest, KeyAndVelocityRangesIncludingReversedOnes) {
         {80, 40, 0, 127, 30, 0.8f, true},  // high below low: the two outer ranges
         {80, 40, 0, 127, 60, 0.8f, false},
         {80, 40, 0, 127, 90, 0.8f, true},
-        {0, 127, 50, 127, justBelow > 0 ? 60 : 60, justBelow, true}, // 0.2 below the low velocity passes
+        {0, 127, 50, 127, 60, justBelow, true}, // 0.2 below the low velocity passes
         {0, 127, 50, 127, 60, 49.7f / 127.0f, false},
         {0, 127, 100, 20, 60, 10.0f / 127.0f, true},
         {0, 127, 100, 20, 60, 60.0f / 127.0f, false},

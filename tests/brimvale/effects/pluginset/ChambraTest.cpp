@@ -66,6 +66,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChambraMixTest,
                                            MixCase{1.0, 0.0, 0.0, 0.0f, 0.7071068f, 0.7071068f}, // mono tail
                                            MixCase{1.0, 0.0, 0.5, 0.0f, 0.8660254f, 0.5f}));
 
+TEST(ChambraTest, AWidthSetBeforeAnyMixUsesTheDefaultMix) {
+    auto reverb = Chambra::create(kRate, kBlock);
+    ASSERT_NE(reverb, nullptr);
+    reverb->setParameter(Chambra::kWidth, 1.0);
+    EXPECT_NEAR(reverb->wetATarget(), std::sqrt(0.4f), 1e-6);
+    EXPECT_NEAR(reverb->wetBTarget(), 0.0f, 1e-6);
+}
+
 TEST(ChambraTest, MappingsConvertTheNormalizedValues) {
     const ChambraMappings& m = ChambraMappings::shared();
     EXPECT_NEAR(m.decay.toPlain(0.0f), 100.0f, 1e-3);
