@@ -15,8 +15,11 @@ FUZZ_PARALLEL ?= 2
 setup:
 	@./scripts/setup.sh
 
+# The sanitizer build compiles with clang: in about half of GCC's time, into objects a fifth
+# the size, whose programs start faster (GCC's address checks also guard the undefined-behaviour
+# checks' own records). The app and the benchmarks compile with GCC.
 $(TEST_DIR)/build.ninja: | setup
-	cmake -S . -B $(TEST_DIR) -G Ninja -DTONARO_SANITIZE=ON -DCMAKE_BUILD_TYPE=
+	CC=clang CXX=clang++ cmake -S . -B $(TEST_DIR) -G Ninja -DTONARO_SANITIZE=ON -DCMAKE_BUILD_TYPE=
 
 # The app alone: neither GoogleTest nor Google Benchmark.
 $(RELEASE_DIR)/build.ninja: | setup

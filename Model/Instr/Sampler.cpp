@@ -38,7 +38,6 @@ constexpr uint8_t kFirstOctaveNumber = 0;
 constexpr const char* kTrackName = "Sample";
 constexpr const char* kInstrExtension = "tqi";
 constexpr const char* kSampleFolder = "Samples";
-constexpr const char* kConvertedTakeName = "converted.wav";
 constexpr const char* kProgressIcon = "popup_icon_progress";
 constexpr const char* kErrorIcon = "popup_icon_error";
 constexpr double kShortestTakeSeconds = 1.0;

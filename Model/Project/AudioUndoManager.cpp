@@ -28,9 +28,13 @@ AudioUndoManager& AudioUndoManager::sharedInstance() {
     return *instance;
 }
 
-AudioUndoManager::AudioUndoManager() : AudioUndoManager(FileManager::sharedInstance()) {}
+AudioUndoManager::AudioUndoManager() = default;
 
-AudioUndoManager::AudioUndoManager(FileManager& files) : files_(files) {}
+AudioUndoManager::AudioUndoManager(FileManager& files) : files_(&files) {}
+
+FileManager& AudioUndoManager::files() const {
+    return files_ ? *files_ : FileManager::sharedInstance();
+}
 
 AudioUndoManager::Path AudioUndoManager::audioFilePath() const {
     std::lock_guard lock(lock_);
@@ -76,15 +80,15 @@ AudioUndoManager::Path AudioUndoManager::getNewestUndoFile() const {
     std::lock_guard lock(lock_);
     if (audioFilePath_.empty()) return {};
     const std::string base = audioFilePath_.stem().string();
-    const Path dir = backupDir(files_);
+    const Path dir = backupDir(files());
     if (dir.empty()) return {};
     Path newest;
     FileManager::Date newestDate = FileManager::Date::min();
     for (const std::string& name : platform::fs::listDirectory(dir)) {
         const Path entry = dir / name;
         const auto copy = copyOf(name, base);
-        if (!copy || copy->redo || files_.getTypeOfPath(entry) != FileManager::kWav) continue;
-        const FileManager::Date date = files_.getModificationDate(entry);
+        if (!copy || copy->redo || files().getTypeOfPath(entry) != FileManager::kWav) continue;
+        const FileManager::Date date = files().getModificationDate(entry);
         if (date > newestDate) {
             newestDate = date;
             newest = entry;
@@ -95,14 +99,14 @@ AudioUndoManager::Path AudioUndoManager::getNewestUndoFile() const {
 
 AudioUndoManager::Path AudioUndoManager::getFilePathForUndoCursor(uint32_t n) const {
     const std::string base = baseName();
-    const Path dir = backupDir(files_);
+    const Path dir = backupDir(files());
     if (base.empty() || dir.empty()) return {};
     return dir / AudioCopyName{base, n, false}.fileName();
 }
 
 AudioUndoManager::Path AudioUndoManager::getFilePathForRedoCursor(uint32_t n) const {
     const std::string base = baseName();
-    const Path dir = backupDir(files_);
+    const Path dir = backupDir(files());
     if (base.empty() || dir.empty()) return {};
     return dir / AudioCopyName{base, n, true}.fileName();
 }
@@ -114,8 +118,8 @@ bool AudioUndoManager::hasUndo() const {
 bool AudioUndoManager::hasRedo() const { return platform::fs::exists(getFilePathForRedoCursor(cursor_ + 1)); }
 
 bool AudioUndoManager::moveWithCache(const Path& from, const Path& to) const {
-    const bool moved = files_.movePath(from, to, true);
-    files_.movePath(files_.getCachePathForFilePath(from), files_.getCachePathForFilePath(to), true);
+    const bool moved = files().movePath(from, to, true);
+    files().movePath(files().getCachePathForFilePath(from), files().getCachePathForFilePath(to), true);
     return moved;
 }
 
@@ -130,17 +134,17 @@ bool AudioUndoManager::saveUndo() {
     deleteRedos();
     ++cursor_;
     const Path copy = getFilePathForUndoCursor(cursor_);
-    files_.createDir(copy.parent_path());
-    const bool copied = files_.copyPath(file, copy, true);
+    files().createDir(copy.parent_path());
+    const bool copied = files().copyPath(file, copy, true);
     if (!copied) std::fprintf(stderr, "audio undo copy failed: %s: could not copy it to %s\n", file.c_str(), copy.c_str());
-    files_.copyPath(files_.getCachePathForFilePath(file), files_.getCachePathForFilePath(copy), true);
+    files().copyPath(files().getCachePathForFilePath(file), files().getCachePathForFilePath(copy), true);
     postCursorChanged();
     return copied;
 }
 
 bool AudioUndoManager::exchangeWithCopy(const Path& restored, const Path& keptAs) {
     const Path file = audioFilePath();
-    const Path temp = files_.tempDir() / (baseName() + "_tmp.wav");
+    const Path temp = files().tempDir() / (baseName() + "_tmp.wav");
     moveWithCache(file, temp);
     const bool placed = moveWithCache(restored, file);
     moveWithCache(temp, keptAs);
@@ -168,30 +172,30 @@ bool AudioUndoManager::redo() {
 void AudioUndoManager::deleteRedos() {
     if (!hasRedo()) return;
     const std::string base = baseName();
-    const Path dir = backupDir(files_);
+    const Path dir = backupDir(files());
     // Only the edited file's own copies: a name that merely contains the base belongs to another file.
     for (const std::string& name : platform::fs::listDirectory(dir))
         if (const auto copy = copyOf(name, base); copy && copy->redo && copy->step > cursor_)
-            deleteWithCache(files_, dir / name);
+            deleteWithCache(files(), dir / name);
 }
 
 void AudioUndoManager::deleteOldUndos() {
     if (!hasUndo()) return;
-    const Path dir = backupDir(files_);
+    const Path dir = backupDir(files());
     float totalMb = 0.0f;
     uint32_t lowest = std::numeric_limits<uint32_t>::max();
     for (const std::string& name : platform::fs::listDirectory(dir)) {
         const Path entry = dir / name;
         const uint32_t n = getCursorOfFile(entry);
-        if (n == 0 || files_.getTypeOfPath(entry) != FileManager::kWav) continue;
-        totalMb += files_.getPathSizeMb(entry);
+        if (n == 0 || files().getTypeOfPath(entry) != FileManager::kWav) continue;
+        totalMb += files().getPathSizeMb(entry);
         lowest = std::min(lowest, n);
     }
     if (totalMb <= kMaxBackupMb) return;
     for (uint32_t i = lowest; i < cursor_; ++i) {
         const Path copy = getFilePathForUndoCursor(i);
-        totalMb -= files_.getPathSizeMb(copy);
-        deleteWithCache(files_, copy);
+        totalMb -= files().getPathSizeMb(copy);
+        deleteWithCache(files(), copy);
         if (totalMb <= kMaxBackupMb) break;
     }
 }
@@ -199,12 +203,12 @@ void AudioUndoManager::deleteOldUndos() {
 void AudioUndoManager::renameUndosTo(const Path& newPath) {
     const std::string base = baseName();
     const std::string newBase = newPath.stem().string();
-    const Path dir = backupDir(files_);
+    const Path dir = backupDir(files());
     if (!base.empty() && !newBase.empty() && !dir.empty()) {
         for (const std::string& name : platform::fs::listDirectory(dir)) {
             const Path entry = dir / name;
             const auto copy = copyOf(name, base);
-            if (!copy || files_.getTypeOfPath(entry) != FileManager::kWav) continue;
+            if (!copy || files().getTypeOfPath(entry) != FileManager::kWav) continue;
             const Path renamed = dir / AudioCopyName{newBase, copy->step, copy->redo}.fileName();
             if (!moveWithCache(entry, renamed))
                 std::fprintf(stderr, "audio undo rename failed: %s: could not move it to %s\n", entry.c_str(),

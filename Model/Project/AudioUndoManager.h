@@ -25,7 +25,7 @@ public:
     static constexpr float kMaxBackupMb = 300.0f;
 
     static AudioUndoManager& sharedInstance();
-    /** On the shared file manager. */
+    /** On the shared file manager of each moment (tests replace it). */
     AudioUndoManager();
     explicit AudioUndoManager(FileManager& files);
     AudioUndoManager(const AudioUndoManager&) = delete;
@@ -82,7 +82,10 @@ private:
         place; answers the move of `restored`. */
     bool exchangeWithCopy(const Path& restored, const Path& keptAs);
 
-    FileManager& files_;
+    /** The given file manager, or the shared one of the moment. */
+    FileManager& files() const;
+
+    FileManager* files_ = nullptr;
     mutable std::mutex lock_;
     Path audioFilePath_; // guarded by lock_
     std::atomic<uint32_t> cursor_{0}; // written by the command that changes the history; read by the bars

@@ -114,22 +114,30 @@ void postCursorChanged() {
 } // namespace
 
 UndoManager& UndoManager::sharedInstance() {
-    static UndoManager* instance = new UndoManager(FileManager::sharedInstance()); // lives for the process
+    static UndoManager* instance = new UndoManager(); // lives for the process
     return *instance;
 }
 
-UndoManager::UndoManager(FileManager& files) : files_(files) {
+UndoManager::UndoManager() {
     actionList_.reserve(kMaxUndoSteps);
+}
+
+UndoManager::UndoManager(FileManager& files) : UndoManager() {
+    files_ = &files;
+}
+
+FileManager& UndoManager::files() const {
+    return files_ ? *files_ : FileManager::sharedInstance();
 }
 
 // Steps
 
 UndoManager::Path UndoManager::backupDir() const {
-    return files_.getProjectBackupPath(projectFileName_);
+    return files().getProjectBackupPath(projectFileName_);
 }
 
 UndoManager::Path UndoManager::projectFilePath() const {
-    return files_.getProjectFilePath(projectFileName_);
+    return files().getProjectFilePath(projectFileName_);
 }
 
 UndoManager::Path UndoManager::actionTablePath() const {
@@ -151,7 +159,7 @@ bool UndoManager::hasRedo() const {
 UndoManager::Path UndoManager::getFilePathForCursor(uint32_t n) const {
     if (projectFileName_.empty()) return {};
     const Path dir = backupDir();
-    files_.createDir(dir);
+    files().createDir(dir);
     const std::string base = Path(projectFileName_).stem().string();
     return dir / (base + " Backup (" + std::to_string(n) + ").tqp");
 }
@@ -171,7 +179,7 @@ std::vector<UndoManager::Path> UndoManager::listStepFiles() const {
     const Path dir = backupDir();
     for (const std::string& name : platform::fs::listDirectory(dir)) {
         const Path entry = dir / name;
-        if (files_.getTypeOfPath(entry) == FileManager::kProjectFile) steps.push_back(entry);
+        if (files().getTypeOfPath(entry) == FileManager::kProjectFile) steps.push_back(entry);
     }
     return steps;
 }
@@ -181,7 +189,7 @@ UndoManager::Path UndoManager::getNewestUndoFile() const {
     Path newest;
     FileManager::Date newestDate = FileManager::Date::min();
     for (const Path& step : listStepFiles()) {
-        const FileManager::Date date = files_.getModificationDate(step);
+        const FileManager::Date date = files().getModificationDate(step);
         if (date > newestDate) {
             newestDate = date;
             newest = step;
@@ -280,14 +288,14 @@ void UndoManager::deleteOldUndos() {
     const int64_t oldestKept = int64_t(cursor_) - int64_t(kMaxUndoSteps);
     for (const Path& step : listStepFiles()) {
         const uint32_t n = getCursorOfFile(step);
-        if (n >= 1 && int64_t(n) < oldestKept) files_.deletePath(step);
+        if (n >= 1 && int64_t(n) < oldestKept) files().deletePath(step);
     }
 }
 
 void UndoManager::deleteRedos() {
     if (!hasRedo()) return;
     for (const Path& step : listStepFiles())
-        if (getCursorOfFile(step) > cursor_) files_.deletePath(step);
+        if (getCursorOfFile(step) > cursor_) files().deletePath(step);
     deleteActionsAfterCursor(cursor_);
     trimRenamedAudioFileTableToCursor();
 }
@@ -404,7 +412,7 @@ void UndoManager::writeRenamedAudioFileTable(const std::vector<RenameRow>& rows)
     for (const RenameRow& row : rows)
         table.emplace_back(platform::PropertyList::Array(row.begin(), row.end()));
     const Path path = renameTablePath();
-    files_.createDir(path.parent_path());
+    files().createDir(path.parent_path());
     if (!platform::PropertyList(std::move(table)).writeAtomically(path))
         std::fprintf(stderr, "renamed-file table not written: %s\n", path.c_str());
 }
@@ -422,7 +430,7 @@ void UndoManager::audioFile(const Path& oldPath, const Path& newPath) {
 void UndoManager::trimRenamedAudioFileTableToCursor() {
     if (projectFileName_.empty()) return;
     if (cursor_ == 0) {
-        files_.deletePath(renameTablePath());
+        files().deletePath(renameTablePath());
         return;
     }
     std::vector<RenameRow> kept;

@@ -128,7 +128,12 @@ private:
     std::optional<std::string> describeRow(const std::optional<ActionRow>& row) const;
     void writeActionListLocked();
 
-    FileManager& files_;
+    /** The shared one: its file manager is the shared one of each moment. */
+    UndoManager();
+    /** The given file manager, or the shared one of the moment (tests replace it). */
+    FileManager& files() const;
+
+    FileManager* files_ = nullptr;
     MoveFunction move_;
     std::string projectFileName_;
     std::atomic<uint32_t> cursor_{0}; // written by the command that changes the history; read by the bars

@@ -77,8 +77,9 @@ void ViewController::loadApp() {
     services_.activateMidiIO();
     services_.autoAddAudiobusTracks();
     services_.hideLaunchScreen();
-    platform::DispatchQueue::main().after(Seconds(kLaunchSuccessSeconds),
-                                          [this] { markLaunchedSuccessfully(); });
+    platform::DispatchQueue::main().after(Seconds(kLaunchSuccessSeconds), [this, alive = std::weak_ptr<bool>(alive_)] {
+        if (!alive.expired()) markLaunchedSuccessfully();
+    });
     initialized_ = true;
     wakeup();
     if (!loadEmptyProject && !loaded) showProjectNotLoadedPopup();

@@ -92,6 +92,7 @@ private:
     std::atomic<bool> initialized_{false};
     platform::Semaphore quitDone_{0};
     static std::atomic<bool> initializing_; // one for the process
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // watched by the launch mark's timer
 };
 
 } // namespace tonaro

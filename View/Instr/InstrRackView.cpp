@@ -42,7 +42,7 @@ using platform::CGRect;
 using platform::CGSize;
 
 constexpr uint32_t kCloseEntry = 32, kShadowEntry = 33, kInputBesideUnitEntry = 248;
-constexpr uint32_t kInputEntry = 247, kDividerEntry = 297;
+constexpr uint32_t kInputEntry = 247;
 constexpr uint32_t kBgColor = 0x2D3940;
 constexpr float kShowExponent = 0.1f, kHideExponent = 0.9f;
 constexpr double kSlideSeconds = 0.2;

@@ -23,7 +23,7 @@ public:
 
     /** The base's, then `prepareDefaults`. */
     Brimvale::tresult initialize(Brimvale::FUnknown* context) override;
-    Brimvale::tresult readParameterState(Brimvale::IBStream* stream);
+    Brimvale::tresult readParameterState(Brimvale::IBStream* stream) override;
     /** Fills what is empty: a 32-step main user pattern, and each variation's phrase, phrase
         name and user pattern from the main state's. */
     void prepareDefaults();

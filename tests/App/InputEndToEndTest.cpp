@@ -55,7 +55,7 @@ using test::magnitudeAt;
 using test::OutputCapture;
 using test::rmsOf;
 
-constexpr double kInputLoadSeconds = 60, kInputStepSeconds = 10, kInputQuitSeconds = 30;
+constexpr double kInputLoadSeconds = 60, kInputStepSeconds = 10;
 constexpr double kMiddleC = 261.6256, kD = 293.6648, kB = 246.9417;
 constexpr uint8_t kMiddleCPosition = 60 - Keyboard::kFirstMidiKey;
 

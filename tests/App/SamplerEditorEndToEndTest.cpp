@@ -37,7 +37,6 @@ namespace fs = std::filesystem;
 using platform::CGPoint;
 using platform::CGRect;
 
-constexpr double kStepSeconds = test::SamplerAppScript::kStepSeconds;
 constexpr double kLoopSeconds = 2;
 constexpr uint8_t kLoopKey = 64, kTakeKey = 65; // E3 and F3: free while the demo sample keeps to C3
 constexpr double kSineHz = 440;

@@ -55,7 +55,6 @@ using test::magnitudeAt;
 using test::OutputCapture;
 using test::rmsOf;
 
-constexpr double kStepSeconds = test::SamplerAppScript::kStepSeconds;
 constexpr double kDropHz = 880, kDemoHz = 261.6256;
 constexpr uint8_t kDropKey = 67; // G3, a free key once the demo sample keeps to its base key
 constexpr const char* kDropName = "Drop Tone";

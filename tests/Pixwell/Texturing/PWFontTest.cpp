@@ -81,8 +81,8 @@ TEST_F(GlyphFont, PackedTableNeedsALengthForEveryGlyph) {
 
 TEST_F(GlyphFont, MapTakesTheLastGlyphOfACharacterAndSearchesAboveIt) {
     auto font = fontWith({glyph('x', 0, 5, 5, 10), glyph('A', 0, 5, 5, 10), glyph('A', 1, 6, 5, 10)});
-    EXPECT_EQ(font->getGlyphAsciiMap()['A'], 2);
-    EXPECT_EQ(font->getGlyphAsciiMap()['z'], -1);
+    EXPECT_EQ(font->getGlyphAsciiMap()[size_t('A')], 2);
+    EXPECT_EQ(font->getGlyphAsciiMap()[size_t('z')], -1);
     EXPECT_EQ(font->getGlyphForChar(0x20AC), nullptr);
     auto euro = fontWith({glyph('x', 0, 5, 5, 10), glyph(0x20AC, 0, 7, 6, 10)});
     ASSERT_NE(euro->getGlyphForChar(0x20AC), nullptr);
@@ -123,7 +123,7 @@ TEST_F(GlyphFont, TextTableReadsEachGlyphsOwnLines) {
     EXPECT_EQ(font.glyphs()[1000].width, uint16_t(70000)) << "truncated to the field";
     EXPECT_EQ(font.glyphs()[1000].A, -3);
     EXPECT_EQ(font.size(), 16);
-    EXPECT_EQ(font.getGlyphAsciiMap()['B'], 1);
+    EXPECT_EQ(font.getGlyphAsciiMap()[size_t('B')], 1);
 }
 
 TEST_F(GlyphFont, FontsShareATableAtOtherSizes) {

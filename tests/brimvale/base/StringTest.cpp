@@ -62,7 +62,8 @@ TEST(String, ViewsOfPartsEndWhereTheirLengthSays) {
 
 TEST(String, AssignmentTakesTheSourceWidth) {
     String s("abc");
-    s = s;
+    const String& self = s;
+    s = self;
     EXPECT_EQ(narrow(s), "abc");
     s.assign(s.text8(), 1); // the own buffer: nothing happens
     EXPECT_EQ(narrow(s), "abc");

@@ -18,6 +18,8 @@ public:
         return FObject::findInterface(iid, obj);
     }
     BRIMVALE_REFCOUNT_METHODS(FObject)
+    using FObject::addDependent;
+    using FObject::removeDependent;
     tresult addDependent(FUnknown*, IDependent*) override { return kResultOk; }
     tresult removeDependent(FUnknown*, IDependent*) override { return kResultOk; }
     tresult triggerUpdates(FUnknown*, int32_t) override { return kResultOk; }

@@ -1,34 +1,40 @@
 #!/bin/sh
-# Compiles with clang, syntax only, every source of a GCC build (from its
-# compile_commands.json) that the clang build (fuzzing) compiles too: all but the test programs'
-# own sources. So code that only GCC accepts is found before the clang build breaks. The standard headers (and GoogleTest's for tests) are parsed once per
+# Compiles with GCC, syntax only, every source of the clang test build (from its
+# compile_commands.json) that the GCC builds (the app and the benchmarks) compile too: all but
+# the test programs' own sources. So code that only clang accepts is found before `make demo`
+# breaks; GCC's warnings on those sources are shown. The standard headers are parsed once per
 # flag set into a precompiled header. A source whose text, headers and flags passed before
-# is skipped (stamps in $TONARO_CLANG_CHECK_CACHE, by default
-# ~/.cache/tonaro-clang-syntax). Usage: clang-syntax-check.sh BUILD_DIR [JOBS]
+# is skipped (stamps in $TONARO_GCC_CHECK_CACHE, by default ~/.cache/tonaro-gcc-syntax).
+# Usage: gcc-syntax-check.sh BUILD_DIR [JOBS]
 set -eu
 build=$1
 jobs=${2:-$(nproc)}
-compiler=${CLANG_CXX:-clang++}
+compiler=${GCC_CXX:-g++}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 if ! command -v "$compiler" >/dev/null 2>&1; then
-  echo "clang syntax check: $compiler not found" >&2
+  echo "GCC syntax check: $compiler not found" >&2
   exit 1
 fi
 exec python3 - "$build" "$jobs" "$compiler" "$source_dir" <<'EOF'
 import concurrent.futures, hashlib, json, os, shlex, subprocess, sys, tempfile
 
 build, jobs, compiler, source_dir = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-cache = os.environ.get("TONARO_CLANG_CHECK_CACHE") or os.path.join(
-    os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "tonaro-clang-syntax")
+cache = os.environ.get("TONARO_GCC_CHECK_CACHE") or os.path.join(
+    os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "tonaro-gcc-syntax")
 os.makedirs(cache, exist_ok=True)
 # Flags that change code generation only.
-DROPPED = ("-g", "-O0", "-O1", "-O2", "-O3", "-c", "-MD", "-MMD")
+DROPPED = ("-g", "-g1", "-O0", "-O1", "-O2", "-O3", "-c", "-MD", "-MMD")
+# What GCC needs beyond clang's flags: a class of one source of a unity unit with a member of a
+# type of its anonymous namespace reads to GCC as a header's.
+ADDED = ["-Wno-subobject-linkage"]
 
 
 def flags_and_object(entry):
     args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
     while args and os.path.basename(args[0]) in ("ccache", "env") or (args and "=" in args[0]):
         args = args[1:]
+    # clang's precompiled header comes as "-Xclang -include-pch -Xclang <file>".
+    args = [arg for arg in args if arg != "-Xclang"]
     flags, output, skip = [], None, False
     for i, arg in enumerate(args[1:], 1):
         if skip:
@@ -39,8 +45,8 @@ def flags_and_object(entry):
             skip = True
         elif arg in ("-MT", "-MQ", "-MF"):
             skip = True
-        elif arg == "-include" and args[i + 1].endswith("cmake_pch.hxx"):
-            # The build's precompiled header is GCC's; the check makes its own.
+        elif arg in ("-include", "-include-pch") and "cmake_pch.hxx" in args[i + 1]:
+            # The build's precompiled header is clang's; the check makes its own.
             skip = True
         elif arg == "-Winvalid-pch":
             continue
@@ -49,7 +55,7 @@ def flags_and_object(entry):
             continue
         else:
             flags.append(arg)
-    return flags, output
+    return flags + ADDED, output
 
 
 def ninja_deps(build):
@@ -100,34 +106,35 @@ TEST_PRELUDE = PRELUDE + ["fstream", "sstream", "gtest/gtest.h"]
 
 
 def make_pch(group, folder):
+    """The prelude's header, beside its compiled form, which GCC takes in its place."""
     flags, is_test, directory = group
     header = os.path.join(folder, "prelude%d.h" % abs(hash(group)))
     with open(header, "w") as out:
         out.writelines("#include <%s>\n" % name for name in (TEST_PRELUDE if is_test else PRELUDE))
-    run = subprocess.run([compiler, "-x", "c++-header", "-Wno-everything", *flags, header, "-o", header + ".pch"],
+    run = subprocess.run([compiler, "-x", "c++-header", "-w", *flags, header, "-o", header + ".gch"],
                          cwd=directory, capture_output=True, text=True)
-    return header + ".pch" if run.returncode == 0 else None
+    return header if run.returncode == 0 else None
 
 
 def check(name, flags, directory, pch):
-    """clang's output for the source; empty when it compiles."""
-    extra = ["-include-pch", pch] if pch else []
-    run = subprocess.run([compiler, "-fsyntax-only", "-Wno-everything", *extra, *flags, name],
+    """Whether GCC compiles the source, and what it said."""
+    extra = ["-include", pch] if pch else []
+    run = subprocess.run([compiler, "-fsyntax-only", *extra, *flags, name],
                          cwd=directory, capture_output=True, text=True)
-    return "" if run.returncode == 0 else run.stderr
+    return run.returncode == 0, run.stderr
 
 
-def built_by_clang(name):
-    """Only the fuzz harnesses of the tests' sources are compiled by the clang build. A unity
-    unit lies in the build folder, under the source folder of its target."""
+def built_by_gcc(name):
+    """None of the tests' sources is compiled by the GCC builds. A unity unit lies in the build
+    folder, under the source folder of its target."""
     real = os.path.realpath(name)
     base = os.path.realpath(build) if real.startswith(os.path.realpath(build) + os.sep) else source_dir
     path = os.path.relpath(real, os.path.realpath(base)).split(os.sep)
-    return path[0] != "tests" or path[1:2] == ["fuzz"]
+    return path[0] != "tests"
 
 
 entries = [entry for entry in json.load(open(os.path.join(build, "compile_commands.json")))
-           if built_by_clang(os.path.join(entry["directory"], entry["file"]))]
+           if built_by_gcc(os.path.join(entry["directory"], entry["file"]))]
 recorded = ninja_deps(build)
 groups, stamps, skipped = {}, {}, 0
 for entry in entries:
@@ -144,19 +151,23 @@ for entry in entries:
     group = (tuple(flags), is_test, entry["directory"])
     groups.setdefault(group, []).append(entry["file"])
 
-failures = []
+failures, warned = [], []
 with tempfile.TemporaryDirectory() as folder, concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
     pchs = dict(zip(groups, pool.map(lambda group: make_pch(group, folder), groups)))
     work = [(name, list(group[0]), group[2], pchs[group]) for group, names in groups.items() for name in names]
-    for (name, *_), out in zip(work, pool.map(lambda job: check(*job), work)):
-        if out:
+    for (name, *_), (passed, out) in zip(work, pool.map(lambda job: check(*job), work)):
+        if not passed:
             failures.append((name, out))
+            continue
+        if out:
+            warned.append((name, out))
         elif stamps.get(name):
             open(os.path.join(cache, stamps[name]), "w").close()
 
 checked = sum(len(names) for names in groups.values())
-print("clang syntax check: %d sources checked, %d unchanged, %d failed" % (checked, skipped, len(failures)))
-for name, out in failures:
+print("GCC syntax check: %d sources checked, %d unchanged, %d with warnings, %d failed"
+      % (checked, skipped, len(warned), len(failures)))
+for name, out in warned + failures:
     print("== %s\n%s" % (name, out), file=sys.stderr)
 sys.exit(1 if failures else 0)
 EOF
