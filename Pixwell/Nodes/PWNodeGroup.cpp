@@ -61,9 +61,14 @@ std::string PWNodeGroup::description() const {
 void PWNodeGroup::addNode(std::shared_ptr<PWNodeTemplate> node) {
     if (!node) return;
     node->setParentGroup(this);
-    platform::SemaphoreGuard guard(nodesLock_);
-    nodes_.push_back(std::move(node));
-    requireSorting_ = true;
+    const bool animates = node->animateRequested();
+    {
+        platform::SemaphoreGuard guard(nodesLock_);
+        nodes_.push_back(std::move(node));
+        requireSorting_ = true;
+    }
+    requestPreRender();
+    if (animates) requestAnimate();
 }
 
 void PWNodeGroup::removeNode(PWNodeTemplate* node) {
@@ -79,6 +84,7 @@ void PWNodeGroup::removeNode(PWNodeTemplate* node) {
             removed = std::move(*it);
             nodes_.erase(it);
             requireSorting_ = true;
+            requestPreRender();
         });
     });
 }
@@ -258,11 +264,23 @@ void PWNodeGroup::updateIsOffScreen() {
         node->setOffScreenChanged(true);
 }
 
+void PWNodeGroup::setRequireSorting(bool require) {
+    requireSorting_ = require;
+    if (require) requestPreRender();
+}
+
 void PWNodeGroup::animate() {
     PWNodeTemplate::animate();
-    platform::SemaphoreGuard guard(nodesLock_);
-    for (const auto& node : nodes_)
-        if (node->visible()) node->animate();
+    bool childrenAnimate = false;
+    {
+        platform::SemaphoreGuard guard(nodesLock_);
+        for (const auto& node : nodes_) {
+            if (!node->visible() || !node->takeAnimateRequest()) continue;
+            node->animate();
+            childrenAnimate = childrenAnimate || node->animateRequested();
+        }
+    }
+    if (childrenAnimate) keepAnimateRequest();
 }
 
 void PWNodeGroup::preRender() {
@@ -272,9 +290,17 @@ void PWNodeGroup::preRender() {
     }
     if (offScreenChanged()) updateIsOffScreen();
     if (requireSorting_) sortNodes();
-    platform::SemaphoreGuard guard(nodesLock_);
-    for (const auto& node : nodes_)
-        if (node->visible()) node->preRender();
+    bool pending = false;
+    {
+        platform::SemaphoreGuard guard(nodesLock_);
+        for (const auto& node : nodes_) {
+            if (!node->visible() || !node->takePreRenderRequest()) continue;
+            node->preRender();
+            if (node->frameChanged() || node->offScreenChanged()) node->keepPreRenderRequest();
+            pending = pending || node->preRenderRequested();
+        }
+    }
+    if (pending || frameChanged() || offScreenChanged()) keepPreRenderRequest();
 }
 
 bool PWNodeGroup::areAnimationsActive() const {
