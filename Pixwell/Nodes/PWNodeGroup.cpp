@@ -38,6 +38,10 @@ PWNodeGroup::PWNodeGroup(PWTextureManager* textureManager) : PWNodeTemplate(text
 
 PWNodeGroup::~PWNodeGroup() {
     endAliveToken(); // a removal running on the render thread ends before the nodes go
+    // Children kept alive elsewhere no longer mark this group for the passes.
+    platform::SemaphoreGuard guard(nodesLock_);
+    for (const auto& node : nodes_)
+        if (node->parentGroup() == this) node->setParentGroup(nullptr);
 }
 
 std::string PWNodeGroup::description() const {

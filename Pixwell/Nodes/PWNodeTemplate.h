@@ -241,6 +241,7 @@ protected:
     /** "{{x, y}, {w, h}}" for log texts. */
     static std::string rectText(const platform::CGRect& rect);
     void requestRendering() const;
+
     mutable platform::Semaphore colorLock_{1};
 
 private:

@@ -144,5 +144,19 @@ TEST(NodeGroupPasses, MotionAndAnimationsRunToTheirEndAlsoAfterAHiddenSpell) {
     EXPECT_EQ(late.position().y, 30);
 }
 
+TEST(NodeGroupPasses, AChildOutlivingItsGroupMarksNothingOfIt) {
+    test::NodeRig rig;
+    auto child = std::make_shared<VisitCountingNode>(&rig.manager);
+    {
+        PWNodeGroup group(&rig.manager);
+        group.addNode(child);
+    }
+    EXPECT_EQ(child->parentGroup(), nullptr);
+    child->setPosition({5, 5}); // marks only itself
+    child->setVelocity({60, 0});
+    EXPECT_TRUE(child->preRenderRequested());
+    EXPECT_TRUE(child->animateRequested());
+}
+
 } // namespace
 } // namespace tonaro
