@@ -38,6 +38,10 @@ PWNodeGroup::PWNodeGroup(PWTextureManager* textureManager) : PWNodeTemplate(text
 
 PWNodeGroup::~PWNodeGroup() {
     endAliveToken(); // a removal running on the render thread ends before the nodes go
+    // Children kept alive elsewhere no longer mark this group for the passes.
+    platform::SemaphoreGuard guard(nodesLock_);
+    for (const auto& node : nodes_)
+        if (node->parentGroup() == this) node->setParentGroup(nullptr);
 }
 
 std::string PWNodeGroup::description() const {
@@ -61,9 +65,14 @@ std::string PWNodeGroup::description() const {
 void PWNodeGroup::addNode(std::shared_ptr<PWNodeTemplate> node) {
     if (!node) return;
     node->setParentGroup(this);
-    platform::SemaphoreGuard guard(nodesLock_);
-    nodes_.push_back(std::move(node));
-    requireSorting_ = true;
+    const bool animates = node->animateRequested();
+    {
+        platform::SemaphoreGuard guard(nodesLock_);
+        nodes_.push_back(std::move(node));
+        requireSorting_ = true;
+    }
+    requestPreRender();
+    if (animates) requestAnimate();
 }
 
 void PWNodeGroup::removeNode(PWNodeTemplate* node) {
@@ -79,6 +88,7 @@ void PWNodeGroup::removeNode(PWNodeTemplate* node) {
             removed = std::move(*it);
             nodes_.erase(it);
             requireSorting_ = true;
+            requestPreRender();
         });
     });
 }
@@ -258,11 +268,23 @@ void PWNodeGroup::updateIsOffScreen() {
         node->setOffScreenChanged(true);
 }
 
+void PWNodeGroup::setRequireSorting(bool require) {
+    requireSorting_ = require;
+    if (require) requestPreRender();
+}
+
 void PWNodeGroup::animate() {
     PWNodeTemplate::animate();
-    platform::SemaphoreGuard guard(nodesLock_);
-    for (const auto& node : nodes_)
-        if (node->visible()) node->animate();
+    bool childrenAnimate = false;
+    {
+        platform::SemaphoreGuard guard(nodesLock_);
+        for (const auto& node : nodes_) {
+            if (!node->visible() || !node->takeAnimateRequest()) continue;
+            node->animate();
+            childrenAnimate = childrenAnimate || node->animateRequested();
+        }
+    }
+    if (childrenAnimate) keepAnimateRequest();
 }
 
 void PWNodeGroup::preRender() {
@@ -272,9 +294,17 @@ void PWNodeGroup::preRender() {
     }
     if (offScreenChanged()) updateIsOffScreen();
     if (requireSorting_) sortNodes();
-    platform::SemaphoreGuard guard(nodesLock_);
-    for (const auto& node : nodes_)
-        if (node->visible()) node->preRender();
+    bool pending = false;
+    {
+        platform::SemaphoreGuard guard(nodesLock_);
+        for (const auto& node : nodes_) {
+            if (!node->visible() || !node->takePreRenderRequest()) continue;
+            node->preRender();
+            if (node->frameChanged() || node->offScreenChanged()) node->keepPreRenderRequest();
+            pending = pending || node->preRenderRequested();
+        }
+    }
+    if (pending || frameChanged() || offScreenChanged()) keepPreRenderRequest();
 }
 
 bool PWNodeGroup::areAnimationsActive() const {

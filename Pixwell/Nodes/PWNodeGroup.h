@@ -59,7 +59,8 @@ public:
     bool renderOffScreenNodes() const { return renderOffScreenNodes_; }
     void setRenderOffScreenNodes(bool render) { renderOffScreenNodes_ = render; }
     bool requireSorting() const { return requireSorting_; }
-    void setRequireSorting(bool require) { requireSorting_ = require; }
+    /** true: sorted before the next pre-render. */
+    void setRequireSorting(bool require);
 
     // Kept picture
 
@@ -117,9 +118,10 @@ public:
     void updateNodeFrames();
     /** Its own test, then marks the children for theirs. */
     void updateIsOffScreen() override;
-    /** Own and visible children's motion and animations. */
+    /** Own motion and animations, then those of the visible children marked for the pass. */
     void animate() override;
-    /** Frame, off-screen and sorting updates, then the visible children's. */
+    /** Frame, off-screen and sorting updates, then those of the visible children marked for
+        the pass; a child whose frame or off-screen state is still marked changed stays marked. */
     void preRender() override;
     /** Draws the visible on-screen children in list order with the combined colour. */
     void render() override;

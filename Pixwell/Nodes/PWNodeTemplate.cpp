@@ -95,7 +95,7 @@ std::string PWNodeTemplate::description() const {
 
 void PWNodeTemplate::setPosition(platform::CGPoint position) {
     if (position == position_) {
-        offScreenChanged_ = true;
+        setOffScreenChanged(true);
         return;
     }
     if (position.x > kMaxCoordinate || position.y > kMaxCoordinate) return;
@@ -105,7 +105,7 @@ void PWNodeTemplate::setPosition(platform::CGPoint position) {
 
 void PWNodeTemplate::setSize(const platform::CGSize& size) {
     if (size == size_) {
-        offScreenChanged_ = true;
+        setOffScreenChanged(true);
         return;
     }
     if (size.width > kMaxCoordinate || size.height > kMaxCoordinate) return;
@@ -128,6 +128,7 @@ void PWNodeTemplate::setFrameChanged(bool changed) {
     frameChanged_ = changed;
     if (!changed) return;
     offScreenChanged_ = true;
+    requestPreRender();
     requestRendering();
     if (scrollable_) scrolled_ = true;
 }
@@ -140,6 +141,7 @@ const platform::CGRect& PWNodeTemplate::frame() {
 void PWNodeTemplate::updateFrameKeepingMark() {
     PWNodeTemplate::updateFrame();
     frameChanged_ = true;
+    requestPreRender();
 }
 
 platform::CGRect PWNodeTemplate::getAbsoluteFrame() {
@@ -170,7 +172,7 @@ void PWNodeTemplate::updateFrame() {
     if (row == 1) y -= halfSizeForAlignment(h);
     if (row == 2) y -= h;
     frame_ = {{x, y}, size_};
-    offScreenChanged_ = true;
+    if (!offScreenChanged_) setOffScreenChanged(true); // also when called outside a pass
     frameChanged_ = false;
 }
 
@@ -207,17 +209,33 @@ void PWNodeTemplate::setRotationAngle(float angle) {
 void PWNodeTemplate::setRotationVelocity(float velocity) {
     rotationVelocity_ = velocity;
     updateRotating();
+    if (velocity != 0) requestAnimate();
 }
 
 void PWNodeTemplate::setRotationAcceleration(float acceleration) {
     rotationAcceleration_ = acceleration;
     updateRotating();
+    if (acceleration != 0) requestAnimate();
+}
+
+void PWNodeTemplate::markUp(std::atomic<bool> PWNodeTemplate::*mark) {
+    // A marked ancestor is visited by the pass (its ancestors are marked too), or is
+    // being visited and has not reached this child yet.
+    for (PWNodeTemplate* node = this; node; node = node->parentGroup_)
+        if ((node->*mark).exchange(true) && node != this) return;
 }
 
 // Visibility and colour
 
 void PWNodeTemplate::setVisible(bool visible) {
     if (visible_.exchange(visible) == visible) return;
+    if (visible) {
+        // Hidden children keep their marks while their parents' are cleared: mark the whole chain.
+        for (PWNodeTemplate* node = this; node; node = node->parentGroup_) {
+            node->animateWanted_.store(true);
+            node->preRenderWanted_.store(true);
+        }
+    }
     requestRendering();
     if (areAnimationsActive()) postAnimationsChanged();
 }
@@ -288,12 +306,14 @@ void PWNodeTemplate::glColor() const {
 void PWNodeTemplate::setVelocity(platform::CGPoint velocity) {
     if (velocity == velocity_) return;
     velocity_ = velocity;
+    requestAnimate();
     postAnimationsChanged();
 }
 
 void PWNodeTemplate::setAcceleration(platform::CGPoint acceleration) {
     if (acceleration == acceleration_) return;
     acceleration_ = acceleration;
+    requestAnimate();
     postAnimationsChanged();
 }
 
@@ -490,6 +510,14 @@ void PWNodeTemplate::animate() {
         stepRotation(fps);
     }
     animationPass();
+    if (keepsAnimating()) keepAnimateRequest();
+}
+
+bool PWNodeTemplate::keepsAnimating() const {
+    if (velocity_.x != 0 || velocity_.y != 0 || acceleration_.x != 0 || acceleration_.y != 0) return true;
+    if (rotationVelocity_ != 0 || rotationAcceleration_ != 0) return true;
+    platform::SemaphoreGuard guard(aniLock_);
+    return !animations_.empty();
 }
 
 bool PWNodeTemplate::areAnimationsActive() const {
@@ -513,6 +541,7 @@ PWAnimation* PWNodeTemplate::addAnimation(const PWAnimation& animation) {
         platform::SemaphoreGuard guard(aniLock_);
         animations_.insert(std::move(record));
     }
+    requestAnimate();
     postAnimationsChanged();
     return queued;
 }

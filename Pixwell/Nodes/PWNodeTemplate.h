@@ -84,7 +84,10 @@ public:
     virtual void updateIsOffScreen();
     bool offScreen() const { return offScreen_; }
     bool offScreenChanged() const { return offScreenChanged_; }
-    void setOffScreenChanged(bool changed) { offScreenChanged_ = changed; }
+    void setOffScreenChanged(bool changed) {
+        offScreenChanged_ = changed;
+        if (changed) requestPreRender();
+    }
     bool allowSubPx() const { return allowSubPx_; }
     void setAllowSubPx(bool allow) { allowSubPx_ = allow; }
 
@@ -176,10 +179,28 @@ public:
 
     // Per-frame passes (render thread)
 
-    /** Render thread. One motion step, then the animation pass. */
+    /** Render thread. One motion step, then the animation pass; the node stays marked for
+        the next pass while it moves, turns or has animations. */
     virtual void animate();
     /** Render thread. Frame and off-screen updates when marked. */
     virtual void preRender();
+
+    // Pass marks: a pass visits a child only while it is marked, so a frame's work follows
+    // what changed. Marks are set from any thread and cleared by the parent before a visit.
+
+    /** Any thread. The next animation pass visits the node: it and its ancestors are marked. */
+    void requestAnimate() { markUp(&PWNodeTemplate::animateWanted_); }
+    /** Any thread. The next pre-render pass visits the node: it and its ancestors are marked. */
+    void requestPreRender() { markUp(&PWNodeTemplate::preRenderWanted_); }
+    bool animateRequested() const { return animateWanted_.load(); }
+    bool preRenderRequested() const { return preRenderWanted_.load(); }
+    /** Render thread. Clears the mark and answers whether it was set. */
+    bool takeAnimateRequest() { return animateWanted_.exchange(false); }
+    bool takePreRenderRequest() { return preRenderWanted_.exchange(false); }
+    /** Render thread, during or right after a visit: the node alone stays marked for the
+        next pass (its parent sees it after the visit). */
+    void keepAnimateRequest() { animateWanted_.store(true); }
+    void keepPreRenderRequest() { preRenderWanted_.store(true); }
     /** Render thread, GL context current. Draws nothing here. */
     virtual void render() {}
     /** Visible, with animations queued or velocity or acceleration. */
@@ -238,10 +259,15 @@ private:
     void animationPass();
     void applyAnimation(const PWAnimation& animation);
     void updateRotating();
+    void markUp(std::atomic<bool> PWNodeTemplate::*mark);
+    /** Motion, turning or animations left for the next frame. */
+    bool keepsAnimating() const;
 
     PWTextureManager* textureManager_;   // not owned
     PWNodeGroup* parentGroup_ = nullptr; // not owned
     std::atomic<bool> visible_{true};
+    std::atomic<bool> animateWanted_{true};
+    std::atomic<bool> preRenderWanted_{true};
     uint16_t z_ = 0;
     uint8_t alignment_ = kCentreAlignment;
     platform::CGPoint position_;

@@ -285,6 +285,7 @@ void PWPulldown::setAlpha(float alpha) {
 
 void PWPulldown::preRender() {
     PWNode::preRender();
+    keepPreRenderRequest(); // the list scrolls and rebuilds here, frame by frame
     if (!isList_ || !list_) return;
     if (requireListRebuild_) rebuildList();
     list_->animate();

@@ -8,7 +8,7 @@ namespace tonaro {
 
 namespace {
 
-constexpr size_t kBufferNameBlock = 256;
+constexpr size_t kBufferNameBlock = 1024; // views of thousands of nodes are built in few GL calls
 
 } // namespace
 

@@ -202,13 +202,13 @@ void Pixwell::animateGroups() {
         });
     }
     for (const auto& group : groups_)
-        if (group->visible()) group->animate();
+        if (group->visible() && group->takeAnimateRequest()) group->animate();
 }
 
 void Pixwell::preRenderGroups() {
     platform::SemaphoreGuard guard(groupsLock_);
     for (const auto& group : groups_)
-        if (group->visible()) group->preRender();
+        if (group->visible() && group->takePreRenderRequest()) group->preRender();
 }
 
 void Pixwell::drawFrame() {

@@ -64,9 +64,10 @@ RegionViewTemplate::RegionViewTemplate(PWTextureManager* textureManager)
     titleLabel_->setTrimming(true);
     const uint8_t anchors[kHandleCount] = {kAnchorLowerRight, kAnchorLowerLeft, kAnchorUpperLeft,
                                            kAnchorUpperRight, kAnchorTopCentre};
+    const std::shared_ptr<PWTexture> handle = textureManager ? textureManager->addTextureNamed("region_handle") : nullptr;
     for (uint8_t i = 0; i < kHandleCount; ++i) {
         auto node = std::make_shared<PWNode>(textureManager);
-        node->addTextureNamed("region_handle");
+        if (handle) node->addTexture(handle);
         node->setAlignment(anchors[i]);
         handles_[i] = std::move(node);
     }
@@ -329,13 +330,6 @@ void RegionViewTemplate::updateFrame() {
     layoutLines(attackX, releaseX, gainY);
 }
 
-void RegionViewTemplate::preRender() {
-    PWNode::preRender();
-    if (region_ && region_->selected() && highlightIfSelected_)
-        for (const auto& h : handles_)
-            h->preRender();
-}
-
 // Drawing
 
 void RegionViewTemplate::drawBackground(float vw, float fh, bool sel) {
@@ -439,12 +433,14 @@ void RegionViewTemplate::drawHandleLinesAndHandles(bool sel) {
     for (uint8_t i : {kHandleRight, kHandleLeft}) {
         handles_[i]->setAlpha(lowerAlpha);
         handles_[i]->setVisible(lowerFit);
+        handles_[i]->preRender();
         handles_[i]->parentGlColor() = inherited;
         handles_[i]->render();
     }
     const float topAlpha = topHandlesTouched_ ? kHandleAlphaTouched : kHandleAlphaIdle;
     for (uint8_t i : {kHandleAttack, kHandleRelease, kHandleGain}) {
         handles_[i]->setAlpha(topAlpha);
+        handles_[i]->preRender();
         handles_[i]->parentGlColor() = inherited;
         handles_[i]->render();
     }

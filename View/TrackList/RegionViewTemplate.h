@@ -116,7 +116,6 @@ public:
     const platform::CGRect& frame() override;
     /** Render thread, and after touch begins and ends. Lays out label, handles and lines. */
     void updateFrame() override;
-    void preRender() override;
     void drawTexture() override;
     /** Everything drawTexture() reads; false while the region records (the icon turns) or
         shows its handles. */

@@ -1,5 +1,6 @@
 // A frame of the arrange view with the whole song in view, drawn at 1280x720, batched and
-// one draw at a time; GL draw calls and state changes of a frame as counters.
+// one draw at a time; GL draw calls and state changes of a frame as counters. Also the rows
+// of a song built from nothing with the drawing context in place, as the app builds them.
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +37,7 @@ constexpr uint32_t kArrangeRegionTicks = 192;
 constexpr uint32_t kArrangeNotesPerRegion = 4;
 constexpr uint32_t kArrangeRowEntry = 210, kArrangeMinRowEntry = 211; // the view's row heights
 
-void fillArrangeSong(Song& song, uint16_t tracks, uint32_t regionsPerTrack) {
+void fillArrangeSong(Song& song, uint16_t tracks, uint32_t regionsPerTrack, uint32_t notesPerRegion) {
     song.setLength(regionsPerTrack * kArrangeRegionTicks);
     platform::MonitorGuard guard(song.tracksLock());
     song.tracks().clear();
@@ -48,10 +49,10 @@ void fillArrangeSong(Song& song, uint16_t tracks, uint32_t regionsPerTrack) {
             region->setPos(r * kArrangeRegionTicks);
             region->setLength(kArrangeRegionTicks);
             MidiRegion::NoteList notes;
-            for (uint32_t n = 0; n < kArrangeNotesPerRegion; ++n) {
+            for (uint32_t n = 0; n < notesPerRegion; ++n) {
                 auto note = std::make_shared<MidiNote>();
-                note->setPos(n * kArrangeRegionTicks / kArrangeNotesPerRegion);
-                note->setLength(kArrangeRegionTicks / kArrangeNotesPerRegion / 2);
+                note->setPos(n * kArrangeRegionTicks / notesPerRegion);
+                note->setLength(kArrangeRegionTicks / notesPerRegion / 2);
                 note->setKey(uint8_t(48 + (n * 5 + t) % 24));
                 notes.push_back(note);
             }
@@ -65,23 +66,16 @@ void fillArrangeSong(Song& song, uint16_t tracks, uint32_t regionsPerTrack) {
 /** The arrange view in a root of its own drawing into an off-screen drawable; the benchmark
     makes the ticks. */
 struct ArrangeFrameRig {
-    ArrangeFrameRig(uint16_t tracks, uint32_t regionsPerTrack)
+    ArrangeFrameRig(uint16_t tracks, uint32_t regionsPerTrack, uint32_t notesPerRegion = kArrangeNotesPerRegion)
         : drawable(int(kArrangeScreen.width), int(kArrangeScreen.height)) {
         platform::Screen::setMainForTesting(kArrangeScreen);
         GuiConstants::sharedInstance().loadConstantsForScreen(0);
-        fillArrangeSong(Project::sharedInstance().song(), tracks, regionsPerTrack);
+        fillArrangeSong(Project::sharedInstance().song(), tracks, regionsPerTrack, notesPerRegion);
         root = std::make_unique<Pixwell>(thread);
         root->setViewLayer(&drawable);
         while (root->frameBuffer() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        view = std::make_unique<TrackListView>(*root);
-        TrackListView::Actions actions;
-        actions.playing = actions.precounting = actions.mixdownRunning = [] { return false; };
-        actions.save = [](int32_t, uint16_t) {};
-        actions.showPopup = [](std::shared_ptr<PopupView>) {};
-        view->setActions(std::move(actions));
-        view->setVisible(true);
-        view->setFrame({{0, 0}, {double(kArrangeScreen.width), double(kArrangeScreen.height)}});
+        makeView();
         view->updateTrackList();
         const GuiConstants& gc = GuiConstants::sharedInstance();
         // The smallest rows a pinch reaches, so that as many tracks as fit are in view.
@@ -91,6 +85,16 @@ struct ArrangeFrameRig {
         view->layoutTrackList();
         root->setRunning(true); // the root becomes the thread's target
         root->setRunning(false);
+    }
+    void makeView() {
+        view = std::make_unique<TrackListView>(*root);
+        TrackListView::Actions actions;
+        actions.playing = actions.precounting = actions.mixdownRunning = [] { return false; };
+        actions.save = [](int32_t, uint16_t) {};
+        actions.showPopup = [](std::shared_ptr<PopupView>) {};
+        view->setActions(std::move(actions));
+        view->setVisible(true);
+        view->setFrame({{0, 0}, {double(kArrangeScreen.width), double(kArrangeScreen.height)}});
     }
     ~ArrangeFrameRig() {
         view.reset();
@@ -142,6 +146,27 @@ BENCHMARK(BM_ArrangeFrameWholeSong)
     ->Args({128, 256, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+/** `updateTrackList` making every row and region view of a song of 100 tracks with 50 regions
+    each (no notes, as a song just loaded), the render thread and its GL context running. */
+void BM_ArrangeBuildTrackList(benchmark::State& state) {
+    ArrangeFrameRig rig(uint16_t(state.range(0)), uint32_t(state.range(1)), 0);
+    rig.drawFrame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.view.reset();
+        rig.drawFrame(); // the old rows' nodes and buffers go
+        rig.makeView();
+        state.ResumeTiming();
+        rig.view->updateTrackList();
+        benchmark::DoNotOptimize(rig.view->timelines().size());
+    }
+    state.counters["region_views"] = double(state.range(0) * state.range(1));
+}
+BENCHMARK(BM_ArrangeBuildTrackList)
+    ->ArgNames({"tracks", "regions"})
+    ->Args({100, 50})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace tonaro
