@@ -76,7 +76,8 @@ void ChannelSaturator::updateGains(int32_t stageMode, float driveDb, float outpu
     outputRamp.setTarget(fromDb(c + outputDb, 20.0f));
 }
 
-void ChannelSaturator::setUpLowShelf(Dsp::FilterFade& filter) const {
+void ChannelSaturator::setUpLowShelf(Dsp::FilterFade& filter) {
+    lowShelfResting = false;
     if (lowShelfGain == 0.0f) {
         filter.setBypass(true);
         return;
@@ -85,7 +86,8 @@ void ChannelSaturator::setUpLowShelf(Dsp::FilterFade& filter) const {
     filter.setFilter(Dsp::FilterFade::kLowShelf, false, kLowShelfHz, kFilterWidth, lowShelfGain);
 }
 
-void ChannelSaturator::setUpHighCut(Dsp::FilterFade& filter) const {
+void ChannelSaturator::setUpHighCut(Dsp::FilterFade& filter) {
+    highCutResting = false;
     if (highCutHz > kHighCutOffHz) {
         filter.setBypass(true);
         return;
@@ -306,6 +308,18 @@ void ChannelSaturator::processSecondStage(float** work, int32_t frames) {
     dc2->process(work, work, frames);
 }
 
+void ChannelSaturator::runBand(Band& band, bool& resting, float** out, int32_t channels, int32_t frames) {
+    if (resting) return;
+    bool active = false;
+    for (int32_t c = 0; c < channels; ++c) {
+        Dsp::FilterFade& filter = *band[size_t(c)];
+        if (!filter.isActive()) continue; // a settled bypass passes the block unchanged
+        filter.processFilter(out[c], out[c], frames);
+        active = active || filter.isActive();
+    }
+    resting = !active;
+}
+
 void ChannelSaturator::process(float** inputs, float** outputs, int32_t frames) {
     if (!stage1 || int32_t(lowShelf.size()) < channelCount) return;
     float* in[kMaxChannels] = {};
@@ -336,10 +350,8 @@ void ChannelSaturator::process(float** inputs, float** outputs, int32_t frames) 
         if (resamples())
             for (int32_t c = 0; c < channels; ++c)
                 down[size_t(c)]->resample(work[c], out[c], n);
-        for (int32_t c = 0; c < channels; ++c) {
-            lowShelf[size_t(c)]->processFilter(out[c], out[c], n);
-            highCut[size_t(c)]->processFilter(out[c], out[c], n);
-        }
+        runBand(lowShelf, lowShelfResting, out, channels, n);
+        runBand(highCut, highCutResting, out, channels, n);
         gains = outputRamp.movingRamp(n);
         for (int32_t c = 0; c < channels; ++c)
             scale(out[c], out[c], outputRamp, gains, n);

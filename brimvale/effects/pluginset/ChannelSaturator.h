@@ -74,14 +74,22 @@ public:
     bool isDual() const { return secondStage != nullptr; }
     const Dsp::FilterFade* lowShelfOf(int32_t channel) const { return lowShelf[size_t(channel)].get(); }
     const Dsp::FilterFade* highCutOf(int32_t channel) const { return highCut[size_t(channel)].get(); }
+    /** A band none of whose filters is active after a block rests: blocks pass it by until the
+        band is set up again. */
+    bool isLowShelfResting() const { return lowShelfResting; }
+    bool isHighCutResting() const { return highCutResting; }
     const Dsp::ChTapeSaturator* firstStage() const { return stage1.get(); }
 
 private:
     using SecondStage = void (ChannelSaturator::*)(float**, int32_t);
+    using Band = std::vector<std::unique_ptr<Dsp::FilterFade>>;
+
+    /** Audio thread. In place; the channels' active filters of a band that does not rest. */
+    static void runBand(Band& band, bool& resting, float** out, int32_t channels, int32_t frames);
 
     void configureCompensation();
-    void setUpLowShelf(Dsp::FilterFade& filter) const;
-    void setUpHighCut(Dsp::FilterFade& filter) const;
+    void setUpLowShelf(Dsp::FilterFade& filter);
+    void setUpHighCut(Dsp::FilterFade& filter);
     /** Every ramp sized for the largest oversampled block. */
     void sizeRamps();
     /** The rate for the oversampling switch: multiplied only where resampling takes place. */
@@ -113,6 +121,8 @@ private:
     std::vector<std::unique_ptr<Dsp::Upsampler8HQ>> up;
     std::vector<std::unique_ptr<Dsp::Downsampler8HQ>> down;
     SecondStage secondStage = nullptr;
+    bool lowShelfResting = false;
+    bool highCutResting = false;
     bool initialized = false;
     bool terminated = false;
     bool autoGain = true;

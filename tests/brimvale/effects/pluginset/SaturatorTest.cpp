@@ -172,6 +172,34 @@ TEST(ChannelSaturatorTest, FlatBandsStayBypassed) {
     EXPECT_TRUE(tape->highCutOf(0)->isBypassed());
 }
 
+TEST(ChannelSaturatorTest, AFlatBandRestsAfterABlockAndFiltersAgainOnceSetUp) {
+    auto shelved = prepared<ChannelSaturator>();
+    auto flat = prepared<ChannelSaturator>();
+    Stereo a(0.3f, 2.0f);
+    Stereo b(0.3f, 2.0f);
+    shelved->process(a.ptr(), a.ptr(), kBlock);
+    flat->process(b.ptr(), b.ptr(), kBlock);
+    EXPECT_TRUE(shelved->isLowShelfResting());
+    EXPECT_TRUE(shelved->isHighCutResting());
+    EXPECT_EQ(a.data, b.data);
+
+    shelved->setParameter(ChannelSaturator::kLowShelf, 12.0);
+    EXPECT_FALSE(shelved->isLowShelfResting());
+    EXPECT_TRUE(shelved->isHighCutResting());
+    float shelvedPeak = 0.0f;
+    float flatPeak = 0.0f;
+    for (int32_t block = 0; block < 40; ++block) { // past the shelf's fade
+        Stereo x(0.3f, 2.0f);
+        Stereo y(0.3f, 2.0f);
+        shelved->process(x.ptr(), x.ptr(), kBlock);
+        flat->process(y.ptr(), y.ptr(), kBlock);
+        shelvedPeak = x.peak();
+        flatPeak = y.peak();
+    }
+    EXPECT_FALSE(shelved->isLowShelfResting());
+    EXPECT_GT(shelvedPeak, 1.5f * flatPeak); // a low tone raised by the shelf
+}
+
 struct RateCase {
     double rate;
     int32_t factor;
