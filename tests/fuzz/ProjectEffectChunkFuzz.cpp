@@ -1,6 +1,7 @@
 // The project file's "EFFX" and "MIFX" chunks alone: the first byte picks the chunk (bit 0)
 // and the second the file version, the rest is the chunk's size and payload, read into a
-// song of one MIDI track as a project load reads them.
+// song of one MIDI track as a project load reads them: with the router's buses sorted once,
+// when the load ends.
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +16,8 @@
 #include "Model/Project/AudioUnitLoader.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
+#include "Sonnery/Buses/SNRouter.h"
+#include "Sonnery/Sonnery.h"
 #include "platform/NamedException.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -47,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     load.version = uint16_t(1 + data[1] % kEffectChunkFuzzVersions);
     load.trackCount = 1;
     try {
+        SNRouter::BusBatch buses(Sonnery::sharedInstance().router());
         if (data[0] & 1) ProjectMidiEffectChunk::read(load);
         else ProjectEffectChunk::read(load);
     } catch (const platform::NamedException&) {
