@@ -181,6 +181,8 @@ bool PWAtlas::readPwtAtlas(std::FILE* file) {
     uint16_t count = 0;
     if (!readPwtUInt16(file, count)) return false;
     if (count == 0 || length < count * entrySize + kAtlasCountBytes) return false;
+    // The count comes from the file: a table longer than the rest of it is not read at all.
+    if (uint64_t(count) * entrySize > pwtBytesLeft(file)) return false;
     textureInfo_.assign(count, PWAtlasEntry{});
     for (PWAtlasEntry& entry : textureInfo_) {
         if (std::fread(&entry, 1, entrySize, file) != entrySize) {

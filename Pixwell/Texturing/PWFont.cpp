@@ -164,6 +164,7 @@ bool PWFont::readPwtGlyphs(std::FILE* file) {
     uint16_t count = 0;
     if (!PWTextureTemplate::readPwtUInt16(file, count)) return false;
     if (count == 0 || length < count * sizeof(PWGlyph) + kGlyphCountBytes) return false;
+    if (uint64_t(count) * sizeof(PWGlyph) > PWTextureTemplate::pwtBytesLeft(file)) return false;
     std::vector<PWGlyph> glyphs(count);
     if (std::fread(glyphs.data(), sizeof(PWGlyph), count, file) != count) return false;
     glyphs_ = std::move(glyphs);

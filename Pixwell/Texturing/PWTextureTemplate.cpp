@@ -358,6 +358,12 @@ std::string PWTextureTemplate::readPwtChunkId(std::FILE* file) {
     return std::string(id, kChunkIdLength);
 }
 
+uint64_t PWTextureTemplate::pwtBytesLeft(std::FILE* file) {
+    const long here = std::ftell(file);
+    const long end = fileLength(file);
+    return here < 0 || end < here ? 0 : uint64_t(end - here);
+}
+
 bool PWTextureTemplate::forwardPwt(std::FILE* file, const char* id) {
     if (!file || !id) return false;
     std::rewind(file);
@@ -399,8 +405,7 @@ std::optional<std::vector<uint8_t>> PWTextureTemplate::readPwtPixels(std::FILE* 
     uint32_t length = 0;
     if (!readPwtUInt32(file, length) || length == 0 || length < getByteSize()) return std::nullopt;
     // The length comes from the file: never allocate more than the file can hold.
-    const long start = std::ftell(file);
-    if (start < 0 || uint64_t(length) > uint64_t(fileLength(file) - start)) return std::nullopt;
+    if (uint64_t(length) > pwtBytesLeft(file)) return std::nullopt;
     std::vector<uint8_t> pixels(length);
     if (std::fread(pixels.data(), 1, length, file) != length) return std::nullopt;
     return pixels;

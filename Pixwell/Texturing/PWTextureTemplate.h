@@ -119,6 +119,8 @@ public:
     static bool readPwtUInt16(std::FILE* file, uint16_t& value);
     /** The next three bytes; empty at the end of the file. */
     static std::string readPwtChunkId(std::FILE* file);
+    /** Bytes between the position and the end of the file. */
+    static uint64_t pwtBytesLeft(std::FILE* file);
     /** Positions the file behind the id of the first chunk `id`; false when there is none. */
     static bool forwardPwt(std::FILE* file, const char* id);
     /** Reads the header into pixelFormat, size and contentSize; false outside its limits. */

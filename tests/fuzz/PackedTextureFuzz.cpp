@@ -1,4 +1,6 @@
 // Packed texture files ("pwt"): the header and pixels, the atlas table and the glyph table.
+// One glyph-table font reads every input's table: making a font looks its face up and
+// makes a GL buffer, which the table does not need.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,11 +13,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tonaro;
     static PWThread* thread = (fuzz::home(), new PWThread()); // lives for the process
+    static PWFont* font = new PWFont(PWFont::kGlyphTable, thread);
     const auto path = fuzz::writeInput(data, size, fuzz::home(), "Fuzz.pwt").string();
     PWTexture texture(path, thread);
     if (auto file = texture.openPwtFile(); file && texture.readPwtHeader(file.get())) texture.readPwtPixels(file.get());
     if (const auto atlas = PWAtlas::initWithFilepath(path, thread))
         for (uint16_t i = 0; i < atlas->numTextures(); ++i) atlas->getNameOfTexture(i);
-    if (auto file = texture.openPwtFile()) PWFont(PWFont::kGlyphTable, thread).readPwtGlyphs(file.get());
+    if (auto file = texture.openPwtFile()) font->readPwtGlyphs(file.get());
     return 0;
 }
