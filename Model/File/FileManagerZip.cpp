@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -64,7 +65,8 @@ struct CachedArchive {
     uint64_t cachedFrom = 0;
     size_t cachedBytes = 0;
     bool failed = false;
-    std::vector<uint8_t> cache = std::vector<uint8_t>(kCacheBytes);
+    size_t cacheCapacity = 0;         // at most kCacheBytes, no more than the archive holds
+    std::unique_ptr<uint8_t[]> cache; // filled by each read before it is used
 };
 
 voidpf ZCALLBACK openCachedArchive(voidpf, const void* filename, int mode) {
@@ -78,6 +80,8 @@ voidpf ZCALLBACK openCachedArchive(voidpf, const void* filename, int mode) {
     auto* archive = new CachedArchive;
     archive->fd = fd;
     archive->size = uint64_t(status.st_size);
+    archive->cacheCapacity = size_t(std::clamp<uint64_t>(archive->size, 1, CachedArchive::kCacheBytes));
+    archive->cache.reset(new uint8_t[archive->cacheCapacity]);
     return archive;
 }
 
@@ -87,7 +91,7 @@ uLong ZCALLBACK readCachedArchive(voidpf, voidpf stream, void* buffer, uLong siz
     uLong done = 0;
     while (done < size && archive.position < archive.size) {
         if (archive.position < archive.cachedFrom || archive.position >= archive.cachedFrom + archive.cachedBytes) {
-            const ssize_t got = ::pread(archive.fd, archive.cache.data(), archive.cache.size(), off_t(archive.position));
+            const ssize_t got = ::pread(archive.fd, archive.cache.get(), archive.cacheCapacity, off_t(archive.position));
             if (got <= 0) {
                 archive.failed = got < 0;
                 break;
@@ -97,7 +101,7 @@ uLong ZCALLBACK readCachedArchive(voidpf, voidpf stream, void* buffer, uLong siz
         }
         const size_t at = size_t(archive.position - archive.cachedFrom);
         const size_t count = size_t(std::min<uint64_t>(size - done, archive.cachedBytes - at));
-        std::memcpy(out + done, archive.cache.data() + at, count);
+        std::memcpy(out + done, archive.cache.get() + at, count);
         done += uLong(count);
         archive.position += count;
     }
