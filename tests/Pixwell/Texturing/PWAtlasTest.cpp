@@ -61,6 +61,20 @@ TEST_F(AtlasFiles, ChunkLengthMustHoldEveryEntry) {
     EXPECT_EQ(packed(test::chunk("FNT", Bytes{1, 0}))->numTextures(), 0) << "no atlas chunk";
 }
 
+TEST_F(AtlasFiles, ATableLongerThanTheFileIsRefusedWhole) {
+    const std::vector<PWAtlasEntry> three = {test::atlasEntry("a", {0, 0}, {8, 8}),
+                                             test::atlasEntry("b", {8, 0}, {8, 8}),
+                                             test::atlasEntry("c", {16, 0}, {8, 8})};
+    Bytes payload = test::atlasPayload(three);
+    payload.resize(payload.size() - 2 * sizeof(PWAtlasEntry)); // the count says 3, one entry follows
+    auto atlas = packed(test::chunk("AT2", payload, 254));
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->numTextures(), 0) << "nothing half-loaded";
+    Bytes huge = test::atlasPayload({three[0]});
+    huge[0] = huge[1] = 0xff; // 65,535 entries claimed
+    EXPECT_EQ(packed(test::chunk("AT2", huge, 0x7fffffff))->numTextures(), 0);
+}
+
 TEST_F(AtlasFiles, EntryNamesAreTerminatedEvenWhenTheFileFillsThem) {
     PWAtlasEntry entry = test::atlasEntry("", {0, 0}, {8, 8});
     std::memset(entry.name, 'n', sizeof entry.name);
