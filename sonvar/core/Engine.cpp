@@ -245,8 +245,7 @@ void Engine::scheduleParameterChange(ModuleProcessor* processor, int32_t paramet
     if (processor->isMuted()) return;
     pendingChanges_.enlist(processor);
     int32_t index = 0;
-    if (Brimvale::Kmx::IParamValueQueue* queue =
-            processor->scheduledChanges().findOrAddQueue(Brimvale::Kmx::ParamId(parameterId), index))
+    if (auto* queue = processor->scheduledChanges().findOrAddQueue(Brimvale::Kmx::ParamId(parameterId), index))
         queue->addPoint(0, value, index);
 }
 
@@ -314,11 +313,18 @@ void Engine::applyPlugParameter(int32_t plugId, int64_t position, double value) 
     AssignmentRegistry* table = plugTable_.active();
     if (table == nullptr) return;
     const AssignmentRegistry::FoundList found = table->lookUp(plugId);
-    for (int32_t i = 0; i < found.count; ++i) {
-        // A table not prepared has no slots: its assignments are driven at once.
-        if (!table->pendingValues().give(found.firstSlot + i, position, value))
-            driveAssignment(*found.list->assignments()[size_t(i)], position, value);
-    }
+    PendingAssignmentValues& pending = table->pendingValues();
+    int32_t given = 0;
+    while (given < found.count && pending.give(found.firstSlot + given, position, value))
+        ++given;
+    // A table not prepared has no slots: its assignments are driven at once.
+    if (given < found.count) driveFoundFrom(found, given, position, value);
+}
+
+void Engine::driveFoundFrom(const AssignmentRegistry::FoundList& found, int32_t first, int64_t position,
+                            double value) {
+    for (int32_t i = first; i < found.count; ++i)
+        driveAssignment(*found.list->assignments()[size_t(i)], position, value);
 }
 
 void Engine::commitPlugParameters() {

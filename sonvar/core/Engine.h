@@ -229,6 +229,8 @@ private:
     void growIncoming(ParameterRing* full);
     /** Audio thread. Schedules the mapped value on the assignment's targets and reports it. */
     void driveAssignment(ParameterAssignmentProc& assignment, int64_t position, double value);
+    /** Audio thread. Drives the found list's assignments from `first` on at once. */
+    void driveFoundFrom(const AssignmentRegistry::FoundList& found, int32_t first, int64_t position, double value);
     void prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t offset, int32_t count);
     /** Pre-hooks, the root's process and post-hooks of the prepared sub-block. */
     int32_t runSubBlock();

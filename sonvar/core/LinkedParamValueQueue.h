@@ -10,11 +10,13 @@ class LinkedParamValueQueue final : public ParamValueQueue {
 public:
     using ParamValueQueue::ParamValueQueue;
 
-    LinkedParamValueQueue* prev = nullptr;
+    static constexpr uint32_t kNoSlot = ~uint32_t(0);
+
     LinkedParamValueQueue* next = nullptr;
+    uint32_t poolIndex = 0;    // of the queue's own element
+    uint32_t idSlot = kNoSlot; // its entry in the list's id table, if indexed
 };
 
-static_assert(sizeof(LinkedParamValueQueue) <= kQueueNodeSize,
-              "a linked queue fits a queue-pool element");
+static_assert(sizeof(LinkedParamValueQueue) <= kQueueNodeSize, "a linked queue fits a queue-pool element");
 
 } // namespace Sonvar

@@ -90,19 +90,6 @@ void NodePoolStocks::release(void* value) {
     record->claimed.store(false, std::memory_order_release);
 }
 
-void NodePool::Chain::append(void* element) {
-    if (pool_.keepsRuns_ && runCount_ == Cache::kBatch) returnRun();
-    // The last element's link is written when the run is given back.
-    if (last_ != nullptr) {
-        setLink(last_, pool_.indexOf(element));
-    } else {
-        first_ = pool_.indexOf(element);
-    }
-    last_ = element;
-    ++runCount_;
-    ++count_;
-}
-
 void NodePool::Chain::returnRun() {
     if (first_ == 0) return;
     if (pool_.keepsRuns_) {
@@ -126,31 +113,21 @@ NodePool::NodePool(int32_t elementSize, int32_t blockSize, ThreadStocks stocks)
     if (stockSlot_ >= 0) stockPools[stockSlot_].store(this, std::memory_order_release);
 }
 
-void NodePool::Chain::appendLinked(uint32_t first, void* last, int64_t count) {
-    if (first == 0) return;
-    if (pool_.keepsRuns_) {
-        if (runCount_ + count > Cache::kBatch) returnRun();
-        // A longer piece goes back in runs of kBatch, cut where its links say.
-        while (count > Cache::kBatch) {
-            uint8_t* cut = pool_.elementAt(first);
-            for (int32_t i = 1; i < Cache::kBatch; ++i)
-                cut = pool_.elementAt(linkOf(cut));
-            const uint32_t rest = linkOf(cut);
-            setLink(cut, 0);
-            pool_.pushRun(first, Cache::kBatch);
-            first = rest;
-            count -= Cache::kBatch;
-            count_ += Cache::kBatch;
-        }
+void NodePool::Chain::appendLinkedRuns(uint32_t first, void* last, int64_t count) {
+    returnRun();
+    // A longer piece goes back in runs of kBatch, cut where its links say.
+    while (count > Cache::kBatch) {
+        uint8_t* cut = pool_.elementAt(first);
+        for (int32_t i = 1; i < Cache::kBatch; ++i)
+            cut = pool_.elementAt(linkOf(cut));
+        const uint32_t rest = linkOf(cut);
+        setLink(cut, 0);
+        pool_.pushRun(first, Cache::kBatch);
+        first = rest;
+        count -= Cache::kBatch;
+        count_ += Cache::kBatch;
     }
-    if (last_ != nullptr) {
-        setLink(last_, first);
-    } else {
-        first_ = first;
-    }
-    last_ = last;
-    runCount_ += count;
-    count_ += count;
+    link(first, last, count);
 }
 
 NodePool::Cache::Cache(NodePool& pool, Growth growth) : pool_(pool), growth_(growth) {
@@ -170,20 +147,19 @@ NodePool::Cache::~Cache() {
     }
 }
 
-void* NodePool::Cache::take() {
-    if (remaining_ == 0 && !pool_.popBatch(*this)) {
+void* NodePool::Cache::takeWhenEmpty(uint32_t& index) {
+    if (!pool_.popBatch(*this)) {
         // What the calling thread's stock holds comes last.
         if (pool_.stockSlot_ >= 0) {
-            if (void* element = pool_.pop()) return element;
+            if (void* element = pool_.pop()) {
+                index = pool_.indexOf(element);
+                return element;
+            }
         }
         if (growth_ == Growth::never) return pool_.takeFromEmpty(growth_);
         if (!pool_.addBlock() || !pool_.popBatch(*this)) return nullptr;
     }
-    uint8_t* element = pool_.elementAt(next_);
-    next_ = linkOf(element);
-    --remaining_;
-    count_.store(remaining_, std::memory_order_relaxed);
-    return element;
+    return take(index);
 }
 
 void NodePool::Cache::flush() {
@@ -277,6 +253,7 @@ bool NodePool::popBatch(Cache& cache) {
     int32_t count = 0;
     if (popRun(first, count)) {
         cache.next_ = first;
+        cache.nextElement_ = elementAt(first);
         cache.last_ = 0;
         cache.remaining_ = count;
         cache.count_.store(count, std::memory_order_relaxed);
@@ -308,6 +285,7 @@ bool NodePool::popBatch(Cache& cache) {
         if (head_.compare_exchange_weak(seen, nextTag(seen) | below, std::memory_order_acquire,
                                         std::memory_order_acquire)) {
             cache.next_ = top;
+            cache.nextElement_ = elementAt(top);
             cache.last_ = last;
             cache.remaining_ = taken;
             cache.count_.store(taken, std::memory_order_relaxed);

@@ -84,10 +84,23 @@ public:
         explicit Chain(NodePool& pool) : pool_(pool) {}
 
         /** Audio thread. Links `element` (taken from the chain's pool) behind the chain. */
-        void append(void* element);
+        void append(void* element) { append(element, pool_.indexOf(element)); }
+        /** As above, for an element whose index is known. */
+        void append(void* element, uint32_t index) {
+            if (pool_.keepsRuns_ && runCount_ == Cache::kBatch) returnRun();
+            // The last element's link is written when the run is given back.
+            link(index, element, 1);
+        }
         /** Audio thread. Links `count` elements already linked as on the stack, from the one
             at index `first` to `last`, behind the chain. */
-        void appendLinked(uint32_t first, void* last, int64_t count);
+        void appendLinked(uint32_t first, void* last, int64_t count) {
+            if (first == 0) return;
+            if (pool_.keepsRuns_ && runCount_ + count > Cache::kBatch) {
+                appendLinkedRuns(first, last, count);
+                return;
+            }
+            link(first, last, count);
+        }
 
         /** Elements appended. */
         int64_t count() const { return count_; }
@@ -96,6 +109,19 @@ public:
         friend class NodePool;
         /** Gives the run being built back as one run. */
         void returnRun();
+        /** appendLinked of a piece that does not fit the run being built. */
+        void appendLinkedRuns(uint32_t first, void* last, int64_t count);
+        /** Links the piece behind the chain. */
+        void link(uint32_t first, void* last, int64_t count) {
+            if (last_ != nullptr) {
+                setLink(last_, first);
+            } else {
+                first_ = first;
+            }
+            last_ = last;
+            runCount_ += count;
+            count_ += count;
+        }
 
         NodePool& pool_;
         uint32_t first_ = 0; // index of the first element of the run being built; 0 when empty
@@ -120,7 +146,27 @@ public:
 
         /** An element; an empty cache first takes a batch off the stack. When the pool has none,
             as NodePool::take with the cache's growth (`never`: null, counted). */
-        void* take();
+        void* take() {
+            uint32_t index = 0;
+            return take(index);
+        }
+        /** As above, also giving the element's index. */
+        void* take(uint32_t& index) {
+            void* element = takeAtHand(index);
+            return element != nullptr ? element : takeWhenEmpty(index);
+        }
+        /** Audio thread. An element of the run held, or null when the cache is empty. */
+        void* takeAtHand(uint32_t& index) {
+            if (remaining_ == 0) return nullptr;
+            index = next_;
+            uint8_t* element = nextElement_;
+            next_ = linkOf(element);
+            // Found ahead, off the path of the next take; unused once the run is out.
+            nextElement_ = pool_.elementAt(next_);
+            --remaining_;
+            count_.store(remaining_, std::memory_order_relaxed);
+            return element;
+        }
         /** Audio thread. Gives the elements not taken back to the pool with one swap. */
         void flush();
 
@@ -131,6 +177,8 @@ public:
 
     private:
         friend class NodePool;
+        void* takeWhenEmpty(uint32_t& index);
+
         NodePool& pool_;
         const Growth growth_;
         // The run not handed out yet: its first element, linked on as on the stack, and its
@@ -138,6 +186,7 @@ public:
         // the run ends in a 0 link.
         uint32_t next_ = 0;
         uint32_t last_ = 0;
+        uint8_t* nextElement_ = nullptr; // of next_
         int32_t remaining_ = 0;
         std::atomic<int32_t> count_{0}; // remaining_; written by the user only, read by freeCount()
         Cache* listed_ = nullptr;       // the pool's list of caches, guarded by its growth mutex

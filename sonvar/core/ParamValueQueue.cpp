@@ -6,13 +6,6 @@ namespace Sonvar {
 
 using Brimvale::tresult;
 
-ParamValueQueue::ParamValueQueue(Brimvale::Kmx::ParamId id, LockFree::NodePool::Cache& points)
-    : parameterId_(id), points_(points) {}
-
-ParamValueQueue::~ParamValueQueue() {
-    removePoints();
-}
-
 tresult ParamValueQueue::findInterface(const Brimvale::FUID& iid, void** obj) {
     if (obj == nullptr) return Brimvale::kInvalidArgument;
     if (iid == Brimvale::FUnknown::iid || iid == Brimvale::Kmx::IParamValueQueue::iid) {
@@ -44,10 +37,31 @@ tresult ParamValueQueue::point(int32_t index, int32_t& sampleOffset, Brimvale::K
 }
 
 tresult ParamValueQueue::addPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValue value, int32_t& index) {
-    // Walk from the latest point: changes mostly arrive in order. An existing offset takes the
-    // value without taking an element, so a dry pool never drops a replacement.
+    // The usual case, a point behind the latest with an element at hand, takes no call.
     Point* before = last_;
-    int32_t position = int32_t(pointCount_) - 1;
+    if (before != nullptr && before->sampleOffset >= sampleOffset)
+        return insertPoint(sampleOffset, value, index);
+    uint32_t pointIndex = 0;
+    void* element = points_.takeAtHand(pointIndex);
+    if (element == nullptr) return insertPoint(sampleOffset, value, index);
+    auto* added = new (element) Point{0, sampleOffset, value, before, nullptr};
+    if (before != nullptr) {
+        before->next = added;
+        before->poolLink = pointIndex;
+    } else {
+        first_ = added;
+        firstIndex_ = pointIndex;
+    }
+    last_ = added;
+    index = pointCount_++;
+    return Brimvale::kResultOk;
+}
+
+tresult ParamValueQueue::insertPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValue value, int32_t& index) {
+    // Walk back from the latest point. An existing offset takes the value without taking an
+    // element, so a dry pool never drops a replacement.
+    Point* before = last_;
+    int32_t position = pointCount_ - 1;
     while (before != nullptr && before->sampleOffset > sampleOffset) {
         before = before->prev;
         --position;
@@ -57,29 +71,33 @@ tresult ParamValueQueue::addPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValu
         index = position;
         return Brimvale::kResultOk;
     }
-    void* element = points_.take();
+    uint32_t pointIndex = 0;
+    void* element = points_.take(pointIndex);
     if (element == nullptr) return Brimvale::kResultFalse;
-    auto* added = new (element) Point{0, sampleOffset, value, nullptr, nullptr};
-    insertAfter(before, added, points_.pool().indexOf(added));
+    insertAfter(before, new (element) Point{0, sampleOffset, value, nullptr, nullptr}, pointIndex);
     index = position + 1;
     ++pointCount_;
     return Brimvale::kResultOk;
 }
 
 void ParamValueQueue::insertAfter(Point* before, Point* point, uint32_t pointIndex) {
+    // Each point's pool link names the point after it, so the links follow without a lookup.
     point->prev = before;
-    point->next = before != nullptr ? before->next : first_;
-    point->poolLink = point->next != nullptr ? points_.pool().indexOf(point->next) : 0;
-    if (before != nullptr) before->poolLink = pointIndex;
+    if (before != nullptr) {
+        point->next = before->next;
+        point->poolLink = before->poolLink;
+        before->next = point;
+        before->poolLink = pointIndex;
+    } else {
+        point->next = first_;
+        point->poolLink = first_ != nullptr ? firstIndex_ : 0;
+        first_ = point;
+        firstIndex_ = pointIndex;
+    }
     if (point->next != nullptr) {
         point->next->prev = point;
     } else {
         last_ = point;
-    }
-    if (before != nullptr) {
-        before->next = point;
-    } else {
-        first_ = point;
     }
 }
 
@@ -87,13 +105,6 @@ void ParamValueQueue::removePoints() {
     LockFree::NodePool::Chain chain(points_.pool());
     removePoints(chain);
     points_.pool().pushChain(chain);
-}
-
-void ParamValueQueue::removePoints(LockFree::NodePool::Chain& chain) {
-    if (first_ != nullptr) chain.appendLinked(points_.pool().indexOf(first_), last_, pointCount_);
-    first_ = nullptr;
-    last_ = nullptr;
-    pointCount_ = 0;
 }
 
 } // namespace Sonvar

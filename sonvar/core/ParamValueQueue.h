@@ -26,9 +26,12 @@ public:
     static_assert(sizeof(Point) <= kPointNodeSize, "a point fits a point-pool element");
 
     /** Points come from `points`, a cache of the point pool owned by the queue's list. */
-    ParamValueQueue(Brimvale::Kmx::ParamId id, LockFree::NodePool::Cache& points);
+    ParamValueQueue(Brimvale::Kmx::ParamId id, LockFree::NodePool::Cache& points)
+        : parameterId_(id), points_(points) {}
     /** Gives the points back to the point pool. */
-    virtual ~ParamValueQueue();
+    virtual ~ParamValueQueue() {
+        if (first_ != nullptr) removePoints();
+    }
     ParamValueQueue(const ParamValueQueue&) = delete;
     ParamValueQueue& operator=(const ParamValueQueue&) = delete;
 
@@ -38,19 +41,28 @@ public:
     uint32_t release() override;
 
     Brimvale::Kmx::ParamId parameterId() override { return parameterId_; }
-    int32_t pointCount() override { return int32_t(pointCount_); }
+    int32_t pointCount() override { return pointCount_; }
     /** 1 for an index outside the points (outputs untouched); else the index-th earliest point. */
     Brimvale::tresult point(int32_t index, int32_t& sampleOffset, Brimvale::Kmx::ParamValue& value) override;
     /** Audio thread. A point at an existing offset takes the new value; otherwise a new point is
         inserted in offset order. Answers 1 (change dropped) when no point could be had. */
-    Brimvale::tresult addPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValue value, int32_t& index) override;
+    Brimvale::tresult addPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValue value,
+                               int32_t& index) override;
 
     /** Audio thread. Gives every point back to the pool. */
     void removePoints();
     /** Audio thread. Moves every point into `chain`, to be given back with other queues' points. */
-    void removePoints(LockFree::NodePool::Chain& chain);
+    void removePoints(LockFree::NodePool::Chain& chain) {
+        if (first_ != nullptr) chain.appendLinked(firstIndex_, last_, pointCount_);
+        first_ = nullptr;
+        last_ = nullptr;
+        pointCount_ = 0;
+    }
 
 private:
+    /** addPoint at or before the latest offset, or with the cache empty. */
+    Brimvale::tresult insertPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValue value, int32_t& index);
+    /** Links `point` (of pool index `pointIndex`) in behind `before`, or first for null. */
     void insertAfter(Point* before, Point* point, uint32_t pointIndex);
 
     std::atomic<int32_t> refCount_{1};
@@ -58,7 +70,8 @@ private:
     LockFree::NodePool::Cache& points_;
     Point* first_ = nullptr;
     Point* last_ = nullptr;
-    int64_t pointCount_ = 0;
+    uint32_t firstIndex_ = 0; // pool index of first_, which the pool links name
+    int32_t pointCount_ = 0;
 };
 
 } // namespace Sonvar

@@ -1,8 +1,7 @@
 #include "sonvar/core/ParameterChanges.h"
 
+#include <algorithm>
 #include <new>
-
-#include "sonvar/core/LinkedParamValueQueue.h"
 
 namespace Sonvar {
 
@@ -10,9 +9,8 @@ using Brimvale::tresult;
 
 ParameterChanges::ParameterChanges(LockFree::NodePool::Growth growth)
     : pointCache_(pointPool(), growth), queueCache_(queuePool(), growth),
-      idSlots_(size_t(kIdSlots), IdSlot{0, -1}) {
-    indexed_.reserve(size_t(kIndexedQueues));
-    indexedSlots_.reserve(size_t(kIndexedQueues));
+      indexed_(new LinkedParamValueQueue*[size_t(kIndexedQueues)]), idSlots_(new IdSlot[size_t(kIdSlots)]) {
+    std::fill_n(idSlots_.get(), kIdSlots, IdSlot{0, -1});
 }
 
 ParameterChanges::~ParameterChanges() {
@@ -40,75 +38,64 @@ uint32_t ParameterChanges::release() {
     return uint32_t(left);
 }
 
-uint32_t ParameterChanges::slotOf(Brimvale::Kmx::ParamId id) {
-    // Ids mostly come in runs of neighbours: folding the high bits onto the low ones keeps a run
-    // in neighbouring slots, so a block touches few cache lines of the table.
-    const uint32_t bits = uint32_t(id);
-    return (bits ^ (bits >> 11) ^ (bits >> 22)) & uint32_t(kIdSlots - 1);
-}
-
-int32_t ParameterChanges::findIndex(Brimvale::Kmx::ParamId id) const {
-    for (uint32_t slot = slotOf(id);; slot = (slot + 1) & uint32_t(kIdSlots - 1)) {
-        const IdSlot& entry = idSlots_[slot];
-        if (entry.index < 0) break;
-        if (entry.id == id) return entry.index;
-    }
-    // Queues beyond the indexed ones are only in the list.
-    if (queueCount_ <= kIndexedQueues) return -1;
+int32_t ParameterChanges::findBeyondIndexed(Brimvale::Kmx::ParamId id) const {
     int32_t position = kIndexedQueues;
-    for (LinkedParamValueQueue* queue = indexed_.back()->next; queue != nullptr;
+    for (LinkedParamValueQueue* queue = indexed_[kIndexedQueues - 1]->next; queue != nullptr;
          queue = queue->next, ++position) {
         if (queue->parameterId() == id) return position;
     }
     return -1;
 }
 
-void ParameterChanges::indexQueue(LinkedParamValueQueue* queue, int32_t index) {
-    if (index >= kIndexedQueues) return;
-    uint32_t slot = slotOf(queue->parameterId());
-    while (idSlots_[slot].index >= 0)
-        slot = (slot + 1) & uint32_t(kIdSlots - 1);
-    idSlots_[slot] = {queue->parameterId(), index};
-    indexed_.push_back(queue);
-    indexedSlots_.push_back(int32_t(slot));
-}
-
-Brimvale::Kmx::IParamValueQueue* ParameterChanges::queueAt(int32_t index) {
+LinkedParamValueQueue* ParameterChanges::queueAt(int32_t index) {
     if (index < 0 || index >= queueCount_) return nullptr;
-    if (index < kIndexedQueues) return indexed_[size_t(index)];
-    LinkedParamValueQueue* queue = indexed_.back();
+    if (index < kIndexedQueues) return indexed_[index];
+    LinkedParamValueQueue* queue = indexed_[kIndexedQueues - 1];
     for (int32_t i = kIndexedQueues - 1; i < index; ++i)
         queue = queue->next;
     return queue;
 }
 
-Brimvale::Kmx::IParamValueQueue* ParameterChanges::findOrAddQueue(Brimvale::Kmx::ParamId id, int32_t& index) {
-    const int32_t found = findIndex(id);
-    if (found >= 0) {
-        index = found;
-        return queueAt(found);
+LinkedParamValueQueue* ParameterChanges::findOrAddQueue(Brimvale::Kmx::ParamId id, int32_t& index) {
+    uint32_t slot = slotOf(id);
+    for (;; slot = (slot + 1) & uint32_t(kIdSlots - 1)) {
+        const IdSlot& entry = idSlots_[slot];
+        if (entry.index < 0) break;
+        if (entry.id == id) {
+            index = entry.index;
+            return indexed_[entry.index];
+        }
     }
-    void* element = queueCache_.take();
+    // Queues beyond the indexed ones are only in the list.
+    if (queueCount_ > kIndexedQueues) {
+        const int32_t found = findBeyondIndexed(id);
+        if (found >= 0) {
+            index = found;
+            return queueAt(found);
+        }
+    }
+    uint32_t poolIndex = 0;
+    void* element = queueCache_.take(poolIndex);
     if (element == nullptr) return nullptr;
     auto* added = new (element) LinkedParamValueQueue(id, pointCache_);
-    added->prev = last_;
+    added->poolIndex = poolIndex;
     if (last_ != nullptr) {
         last_->next = added;
     } else {
         first_ = added;
     }
     last_ = added;
-    index = int32_t(queueCount_);
-    indexQueue(added, index);
-    ++queueCount_;
+    const int32_t position = int32_t(queueCount_++);
+    if (position < kIndexedQueues) {
+        idSlots_[slot] = {id, position};
+        indexed_[position] = added;
+        added->idSlot = slot;
+    }
+    index = position;
     return added;
 }
 
 void ParameterChanges::clear() {
-    for (int32_t slot : indexedSlots_)
-        idSlots_[size_t(slot)].index = -1;
-    indexedSlots_.clear();
-    indexed_.clear();
     // Every point and every queue goes back with one swap per pool, what the caches hold with
     // another.
     LockFree::NodePool::Chain points(pointPool());
@@ -116,9 +103,11 @@ void ParameterChanges::clear() {
     while (first_ != nullptr) {
         LinkedParamValueQueue* queue = first_;
         first_ = queue->next;
+        if (queue->idSlot != LinkedParamValueQueue::kNoSlot) idSlots_[queue->idSlot].index = -1;
         queue->removePoints(points);
+        const uint32_t poolIndex = queue->poolIndex;
         queue->~LinkedParamValueQueue();
-        queues.append(queue);
+        queues.append(queue, poolIndex);
     }
     // The caches first: the elements just used end on top, to be handed out again first.
     pointCache_.flush();

@@ -3,14 +3,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "brimvale/sdk/host/IParameterChanges.h"
 #include "sonvar/core/EnginePools.h"
+#include "sonvar/core/LinkedParamValueQueue.h"
 
 namespace Sonvar {
-
-class LinkedParamValueQueue;
 
 /** One queue per changed parameter, in the order they were added. Queues and points come from
     the pools, through a cache of each that takes them a batch at a time, and go back on
@@ -38,10 +37,10 @@ public:
 
     int32_t queueCount() override { return int32_t(queueCount_); }
     /** Null outside 0..queueCount - 1. */
-    Brimvale::Kmx::IParamValueQueue* queueAt(int32_t index) override;
+    LinkedParamValueQueue* queueAt(int32_t index) override;
     /** Audio thread. The queue of `id` and its index; a new id is appended. Null (the change is
         dropped) when no queue element could be had. */
-    Brimvale::Kmx::IParamValueQueue* findOrAddQueue(Brimvale::Kmx::ParamId id, int32_t& index) override;
+    LinkedParamValueQueue* findOrAddQueue(Brimvale::Kmx::ParamId id, int32_t& index) override;
 
     /** Audio thread. Gives every queue and point back to the pools. */
     void clear();
@@ -54,10 +53,15 @@ private:
     };
     static constexpr int32_t kIdSlots = 2 * kIndexedQueues; // a power of two, at most half full
 
-    static uint32_t slotOf(Brimvale::Kmx::ParamId id);
-    /** Index of the queue of `id`, or -1. */
-    int32_t findIndex(Brimvale::Kmx::ParamId id) const;
-    void indexQueue(LinkedParamValueQueue* queue, int32_t index);
+    /** The id table's first slot to try for `id`. Ids mostly come in runs of neighbours:
+        folding the high bits onto the low ones keeps a run in neighbouring slots, so a block
+        touches few cache lines of the table. */
+    static uint32_t slotOf(Brimvale::Kmx::ParamId id) {
+        const uint32_t bits = uint32_t(id);
+        return (bits ^ (bits >> 11) ^ (bits >> 22)) & uint32_t(kIdSlots - 1);
+    }
+    /** Index of the queue of `id` among those past the indexed ones, or -1. */
+    int32_t findBeyondIndexed(Brimvale::Kmx::ParamId id) const;
 
     std::atomic<int32_t> refCount_{1};
     LockFree::NodePool::Cache pointCache_;
@@ -65,9 +69,8 @@ private:
     LinkedParamValueQueue* first_ = nullptr;
     LinkedParamValueQueue* last_ = nullptr;
     int64_t queueCount_ = 0;
-    std::vector<LinkedParamValueQueue*> indexed_; // capacity kIndexedQueues, never grown
-    std::vector<int32_t> indexedSlots_;           // the id-table slot of each indexed queue
-    std::vector<IdSlot> idSlots_;                 // kIdSlots entries
+    std::unique_ptr<LinkedParamValueQueue*[]> indexed_; // the first kIndexedQueues queues
+    std::unique_ptr<IdSlot[]> idSlots_;                 // kIdSlots entries
 };
 
 } // namespace Sonvar

@@ -167,6 +167,42 @@ TEST_F(ParameterChangesTest, ClearReturnsEverythingToThePoolsForTheNextBlock) {
     EXPECT_EQ(queue->pointCount(), 0);
 }
 
+TEST_F(ParameterChangesTest, PointsAddedInAnyOrderGoBackAsWholeChainsTheStackCanWalk) {
+    LockFree::NodePool& points = pointPool();
+    const int64_t freePoints = points.freeCount();
+    ParameterChanges changes;
+    // Points in front of, between and behind others, and a replaced one, over several queues.
+    const std::vector<std::vector<int32_t>> offsetsOfQueue = {
+        {64, 0, 32, 100, 16, 8, 200, 150}, {5, 3, 4, 4}, {9}, {7, 1, 7, 0}};
+    int32_t added = 0;
+    for (size_t q = 0; q < offsetsOfQueue.size(); ++q) {
+        int32_t index = 0;
+        IParamValueQueue* queue = changes.findOrAddQueue(Brimvale::Kmx::ParamId(q), index);
+        for (int32_t offset : offsetsOfQueue[q])
+            queue->addPoint(offset, 0.5, index);
+        added += queue->pointCount();
+    }
+    EXPECT_EQ(added, 8 + 3 + 1 + 3);
+    EXPECT_EQ(points.freeCount(), freePoints - added);
+    changes.clear();
+    ASSERT_EQ(points.freeCount(), freePoints);
+
+    // Every free element can be taken once along the links, none twice.
+    NodePool::Cache cache(points, NodePool::Growth::never);
+    std::vector<void*> taken;
+    while (void* element = cache.take())
+        taken.push_back(element);
+    EXPECT_EQ(int64_t(taken.size()), freePoints);
+    std::vector<void*> sorted = taken;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    NodePool::Chain chain(points);
+    for (void* element : taken)
+        chain.append(element);
+    points.pushChain(chain);
+    EXPECT_EQ(points.freeCount(), freePoints);
+}
+
 TEST_F(ParameterChangesTest, ReleasingTheLastReferenceReturnsItsElements) {
     LockFree::NodePool& points = pointPool();
     const int64_t freePoints = points.freeCount();
