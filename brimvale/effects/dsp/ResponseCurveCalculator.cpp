@@ -21,7 +21,7 @@ std::complex<double> horner(const std::vector<std::complex<double>>& terms, std:
 
 ResponseCurveCalculator::ResponseCurveCalculator(int32_t numOrder, int32_t denOrder)
     : numerator(size_t(std::max(numOrder + 1, 0)), 0.0), denominator(size_t(std::max(denOrder + 1, 0)), 0.0),
-      numeratorOrder(numOrder), denominatorOrder(denOrder) {}
+      numeratorOrder(numOrder) {}
 
 void ResponseCurveCalculator::setNumerator(const double* values) {
     std::copy(values, values + numerator.size(), numerator.begin());

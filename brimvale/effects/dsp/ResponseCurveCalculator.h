@@ -35,7 +35,6 @@ private:
     std::vector<double> denominator;
     double sampleRate = kDefaultSampleRate;
     int32_t numeratorOrder;
-    int32_t denominatorOrder;
     std::vector<std::complex<double>> numeratorTerms;
     std::vector<std::complex<double>> denominatorTerms;
 };

@@ -12,8 +12,9 @@ namespace {
 
 constexpr uintptr_t kHeaderBytes = 8; // the raw block pointer, kept just before the aligned start
 
-/** The same layout as Brimvale::allocateAligned, answering null instead of throwing. */
-void* allocateAlignedOrNull(size_t bytes) {
+/** The same layout as Brimvale::allocateAligned, answering null instead of throwing; the
+    synth side's (the app side's build leaves it unused). */
+[[maybe_unused]] void* allocateAlignedOrNull(size_t bytes) {
     void* block = std::malloc(bytes + size_t(kSampleAlignment) + kHeaderBytes);
     if (block == nullptr) return nullptr;
     const auto limit = reinterpret_cast<uintptr_t>(block) + uintptr_t(kSampleAlignment) + kHeaderBytes;

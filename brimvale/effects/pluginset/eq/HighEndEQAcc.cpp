@@ -8,7 +8,7 @@
 namespace Brimvale::PluginSet::HighendEQPlugin::Algo32::inline BRIMVALE_SIDE {
 
 HighEndEQAcc::HighEndEQAcc(int32_t maxBlock, double sampleRate)
-    : AlgoAccessorVu(kEQRows, kEQTable), maxBlockSize(maxBlock) {
+    : AlgoAccessorVu(kEQRows, kEQTable) {
     auto owned = std::make_unique<HighendEQAlgo>(maxBlock, 1, sampleRate);
     eq = owned.get();
     algo = std::move(owned);

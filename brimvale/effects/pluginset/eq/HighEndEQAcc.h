@@ -30,7 +30,6 @@ public:
 
 private:
     uint8_t spectrumShown = 0;
-    int32_t maxBlockSize;
     HighendEQAlgo* eq; // owned through algo
 };
 
