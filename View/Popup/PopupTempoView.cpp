@@ -251,8 +251,8 @@ void PopupTempoView::update() {
 
 void PopupTempoView::showTempo(bool atFrameRate) {
     // The song's, not the working tempo: the song may have refused it.
+    std::lock_guard guard(labelsLock_); // read under it too, so no older value lands last
     const float tempo = services().song().tempo();
-    std::lock_guard guard(labelsLock_);
     if (tempo == shownTempo_) return;
     const uint64_t time = now();
     if (atFrameRate && pixwell().renderThread().getElapsedSecondsBetweenFirst(tempoShownAt_, time) < kRepeatDisplaySeconds)
