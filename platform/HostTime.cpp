@@ -50,4 +50,8 @@ void setClockForTesting(Clock* clock) {
     gClock.store(clock, std::memory_order_release);
 }
 
+bool clockForTestingInstalled() {
+    return gClock.load(std::memory_order_acquire) != nullptr;
+}
+
 } // namespace platform

@@ -49,5 +49,7 @@ private:
 /** Replaces both clocks; nullptr restores the system clock. Not thread-safe against
     concurrent reads: set it before the code under test runs. */
 void setClockForTesting(Clock* clock);
+/** True while a clock set by setClockForTesting replaces the system clock. */
+bool clockForTestingInstalled();
 
 } // namespace platform

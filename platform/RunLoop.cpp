@@ -4,7 +4,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -19,11 +18,13 @@ namespace {
 using Task = std::function<void()>;
 using SteadyClock = std::chrono::steady_clock;
 
-// Longest sleep while timers exist: a test clock may move without waking the loop.
-constexpr auto kMaxTimerSleep = std::chrono::milliseconds(10);
+// Longest sleep while timers exist and a test clock replaces the host clock: that clock
+// may move without waking the loop.
+constexpr auto kMaxTestClockSleep = std::chrono::milliseconds(10);
 // Longest sleep of runUntil: its condition may change on another thread.
 constexpr auto kMaxConditionSleep = std::chrono::milliseconds(2);
 constexpr int kMaxDrainRounds = 64;
+constexpr auto kNoDeadline = SteadyClock::time_point::max();
 
 void runReportingErrors(const Task& task) {
     try {
@@ -45,9 +46,16 @@ public:
     LoopTimer(uint64_t due, uint64_t period, Task fn) : due(due), period(period), fn(std::move(fn)) {}
     void invalidate() override { valid.store(false); }
     bool isValid() const override { return valid.load(); }
+    void skipFiringsBefore(uint64_t time) override {
+        uint64_t at = due.load();
+        while (at < time) {
+            const uint64_t next = period == 0 ? time : at + (time - at + period - 1) / period * period;
+            if (due.compare_exchange_weak(at, next)) return;
+        }
+    }
 
-    uint64_t due;          // hostTime() ns; guarded by the loop's mutex
-    const uint64_t period; // ns; 0 = one-shot
+    std::atomic<uint64_t> due; // hostTime() ns
+    const uint64_t period;     // ns; 0 = one-shot
     const Task fn;
     bool firing = false; // guarded by the loop's mutex; no re-entrant firing from nested loops
     std::atomic<bool> valid{true};
@@ -83,36 +91,49 @@ public:
         return std::exchange(stopRequested_, false);
     }
 
-    /** One turn: waits (until `until` at most) when nothing is due, then runs the work
-        queued so far and the due timers. A pending stop request ends the wait only for
-        `run()`. Answers how many ran. */
+    /** One turn: when nothing is due, sleeps until the next timer, posted work or `until`
+        (kNoDeadline: no limit), then runs the work queued so far and the due timers. No
+        `until` runs what is due without sleeping. A pending stop request ends the sleep
+        only for `run()`. Answers how many ran. */
     int turn(std::optional<SteadyClock::time_point> until, bool stopEndsWait = false) {
-        std::deque<Task> work;
+        std::vector<Task> work;
         {
             std::unique_lock lock(mutex_);
             pruneTimers();
-            if (until && work_.empty() && !hasDueTimer() && !(stopEndsWait && stopRequested_)) {
-                auto wakeAt = *until;
-                if (auto due = nextTimerDue()) {
-                    const uint64_t now = hostTime();
-                    const auto wait = std::chrono::nanoseconds(*due > now ? *due - now : 0);
-                    wakeAt = std::min(wakeAt, SteadyClock::now() +
-                                                  std::min<SteadyClock::duration>(wait, kMaxTimerSleep));
-                }
-                wake_.wait_until(lock, wakeAt);
-            }
+            if (until && work_.empty() && !hasDueTimer() && !(stopEndsWait && stopRequested_))
+                sleep(lock, *until);
             work.swap(work_);
         }
-        int ran = 0;
+        if (work.empty()) return fireDueTimers();
         for (auto& task : work) {
             runReportingErrors(task);
             task = nullptr;
-            ++ran;
+        }
+        const int ran = int(work.size());
+        work.clear();
+        {
+            // The buffer goes back with its capacity, so that posting allocates no more.
+            std::lock_guard lock(mutex_);
+            if (work_.empty()) work_.swap(work);
         }
         return ran + fireDueTimers();
     }
 
 private:
+    void sleep(std::unique_lock<std::mutex>& lock, SteadyClock::time_point until) {
+        auto wakeAt = until;
+        if (auto due = nextTimerDue()) {
+            const uint64_t now = hostTime();
+            SteadyClock::duration wait = std::chrono::nanoseconds(*due > now ? *due - now : 0);
+            if (clockForTestingInstalled()) wait = std::min<SteadyClock::duration>(wait, kMaxTestClockSleep);
+            wakeAt = std::min(wakeAt, SteadyClock::now() + wait);
+        }
+        if (wakeAt == kNoDeadline)
+            wake_.wait(lock);
+        else
+            wake_.wait_until(lock, wakeAt);
+    }
+
     void pruneTimers() {
         std::erase_if(timers_, [](const auto& t) { return !t->valid.load() && !t->firing; });
     }
@@ -120,13 +141,13 @@ private:
     bool hasDueTimer() const {
         const uint64_t now = hostTime();
         return std::any_of(timers_.begin(), timers_.end(),
-                           [&](const auto& t) { return t->valid.load() && !t->firing && t->due <= now; });
+                           [&](const auto& t) { return t->valid.load() && !t->firing && t->due.load() <= now; });
     }
 
     std::optional<uint64_t> nextTimerDue() const {
         std::optional<uint64_t> next;
         for (const auto& t : timers_)
-            if (t->valid.load() && !t->firing && (!next || t->due < *next)) next = t->due;
+            if (t->valid.load() && !t->firing && (!next || t->due.load() < *next)) next = t->due.load();
         return next;
     }
 
@@ -138,15 +159,20 @@ private:
             std::shared_ptr<LoopTimer> timer;
             {
                 std::lock_guard lock(mutex_);
-                for (const auto& t : timers_)
-                    if (t->valid.load() && !t->firing && t->due <= now && (!timer || t->due < timer->due))
+                uint64_t earliest = 0;
+                for (const auto& t : timers_) {
+                    const uint64_t due = t->due.load();
+                    if (t->valid.load() && !t->firing && due <= now && (!timer || due < earliest)) {
                         timer = t;
+                        earliest = due;
+                    }
+                }
                 if (!timer) return fired;
                 if (timer->period == 0) {
                     timer->valid.store(false);
                 } else {
-                    timer->due += timer->period;
-                    if (timer->due <= now) timer->due = now + timer->period;
+                    const uint64_t next = earliest + timer->period;
+                    timer->due.store(next > now ? next : now + timer->period);
                 }
                 timer->firing = true;
             }
@@ -159,7 +185,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Task> work_;                          // guarded by mutex_
+    std::vector<Task> work_;                         // guarded by mutex_
     std::vector<std::shared_ptr<LoopTimer>> timers_; // guarded by mutex_
     bool stopRequested_ = false;                     // guarded by mutex_
 };
@@ -189,8 +215,7 @@ void RunLoop::perform(std::function<void()> fn) {
 }
 
 void RunLoop::run() {
-    while (!impl_->takeStopRequest())
-        impl_->turn(SteadyClock::now() + std::chrono::seconds(1), true);
+    while (!impl_->takeStopRequest()) impl_->turn(kNoDeadline, true);
 }
 
 void RunLoop::stop() {

@@ -1,6 +1,7 @@
 #pragma once
 // Run loops: a loop per thread that wants one; the main loop also runs the main queue.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -29,10 +30,12 @@ public:
     /** Queues work to run on this loop's thread at its next turn (any thread). */
     void perform(std::function<void()> fn);
 
-    /** Runs until stop() is called (from any thread). */
+    /** Runs until stop() is called (from any thread), sleeping until the next timer or
+        posted work. */
     void run();
     void stop();
-    /** Runs (nestable) until `done()` is true or `timeout` passed; answers done(). */
+    /** Runs (nestable) until `done()` is true or `timeout` passed; answers done(). Checks
+        `done()` at least every 2 ms, since another thread may change what it reads. */
     bool runUntil(const std::function<bool()>& done, Seconds timeout);
     /** Runs the work and timers that are due now, without waiting; answers how many ran. */
     int drain();
@@ -49,6 +52,10 @@ public:
     virtual ~RunLoopTimer() = default;
     virtual void invalidate() = 0;
     virtual bool isValid() const = 0;
+    /** Lets the firings due before `time` (hostTime() ns) pass, so that the loop need not
+        wake for them; a repeating timer keeps its period's grid. Meant for the timer's own
+        function or the loop's thread: the loop is not woken to sleep longer. */
+    virtual void skipFiringsBefore(uint64_t time) = 0;
 };
 
 /** Tests: the main loop's due work. */

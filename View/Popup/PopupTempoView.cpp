@@ -63,7 +63,7 @@ float tempoFontSize(const std::shared_ptr<PWFont>& font) {
     return font ? font->size() : 0;
 }
 
-std::string tempoText(const char* format, double value) {
+template <typename Value> std::string tempoText(const char* format, Value value) {
     char text[32];
     std::snprintf(text, sizeof text, format, value);
     return text;
@@ -233,10 +233,15 @@ void PopupTempoView::autoLayout() {
 
 void PopupTempoView::update() {
     const Song& song = services().song();
-    showTempo();
-    char beats[8];
-    std::snprintf(beats, sizeof beats, "%i", int(song.signature()));
-    signatureNumeratorLabel_->setText(beats);
+    showTempo(repeatStepping_.load());
+    {
+        std::lock_guard guard(labelsLock_);
+        const int beats = int(song.signature());
+        if (beats != shownBeatsPerBar_) {
+            shownBeatsPerBar_ = beats;
+            signatureNumeratorLabel_->setText(tempoText("%i", beats));
+        }
+    }
     const Metronome& click = services().theMetronome();
     punchInBtn_->setState(click.punchIn() ? kTempoOn : kTempoOff);
     punchOutBtn_->setState(click.punchOut() ? kTempoOn : kTempoOff);
@@ -244,9 +249,17 @@ void PopupTempoView::update() {
     countInBtn_->setState(click.countInEnabled() ? kTempoOn : kTempoOff);
 }
 
-void PopupTempoView::showTempo() {
+void PopupTempoView::showTempo(bool atFrameRate) {
     // The song's, not the working tempo: the song may have refused it.
-    tempoValueLabel_->setText(tempoText("%.1f", double(services().song().tempo())));
+    std::lock_guard guard(labelsLock_); // read under it too, so no older value lands last
+    const float tempo = services().song().tempo();
+    if (tempo == shownTempo_) return;
+    const uint64_t time = now();
+    if (atFrameRate && pixwell().renderThread().getElapsedSecondsBetweenFirst(tempoShownAt_, time) < kRepeatDisplaySeconds)
+        return;
+    shownTempo_ = tempo;
+    tempoShownAt_ = time;
+    tempoValueLabel_->setText(tempoText("%.1f", double(tempo)));
 }
 
 // Clock of the scene graph's render thread
@@ -286,6 +299,7 @@ void PopupTempoView::stepButtonTouched(StepButton& button) {
     newTempo_.store(tempo);
     services().song().setTempo(tempo);
     tempoChangeCount_.store(0);
+    changeBeganQueued_.store(false);
     tempoChangePreviousTime_.store(now());
     button.node->setState(kTempoOn);
     button.touched.store(true);
@@ -293,14 +307,22 @@ void PopupTempoView::stepButtonTouched(StepButton& button) {
     startTimer(button);
 }
 
+double PopupTempoView::repeatWait(uint16_t count) {
+    return count == 0 ? kFirstRepeatSeconds : (count < kFastRepeatFromStep ? kSlowRepeatSeconds : kFastRepeatSeconds);
+}
+
 void PopupTempoView::stepTimerFire(StepButton& button) {
     const uint16_t count = tempoChangeCount_.load();
-    if (count == 1) onTempoQueue(&PopupTempoView::continuousTempoChangeBegan);
-    const double wait =
-        count == 0 ? kFirstRepeatSeconds : (count < kFastRepeatFromStep ? kSlowRepeatSeconds : kFastRepeatSeconds);
-    if (secondsSince(tempoChangePreviousTime_.load()) < wait) return;
-    tempoChangePreviousTime_.store(now());
-    tempoChangeCount_.store(uint16_t(count + 1));
+    if (count == 1 && !changeBeganQueued_.exchange(true)) onTempoQueue(&PopupTempoView::continuousTempoChangeBegan);
+    if (secondsSince(tempoChangePreviousTime_.load()) >= repeatWait(count)) {
+        tempoChangePreviousTime_.store(now());
+        tempoChangeCount_.store(uint16_t(count + 1));
+        queueRepeatStep(button);
+    }
+    skipIdleTicks(button);
+}
+
+void PopupTempoView::queueRepeatStep(StepButton& button) {
     // A song slow to take a tempo (many stretched regions) gets one step at a time, no backlog.
     if (stepQueued_.exchange(true)) return;
     StepButton PopupTempoView::*which = &button == &minus_ ? &PopupTempoView::minus_ : &PopupTempoView::plus_;
@@ -312,13 +334,26 @@ void PopupTempoView::stepTimerFire(StepButton& button) {
     });
 }
 
+void PopupTempoView::skipIdleTicks(StepButton& button) {
+    const uint16_t count = tempoChangeCount_.load();
+    if (count == 1 && !changeBeganQueued_.load()) return; // the next tick begins the change
+    // The tick before the next step is due still fires, so a late tick steps as it would
+    // have; render-thread time is host time, the timer's clock.
+    const uint64_t firstUseful = pixwell().renderThread().getMachTime(tempoChangePreviousTime_.load(),
+                                                                       repeatWait(count) - kRepeatTimerSeconds);
+    std::lock_guard guard(timersLock_);
+    if (button.timer) button.timer->skipFiringsBefore(firstUseful);
+}
+
 void PopupTempoView::repeatStep(StepButton& button) {
     stepQueued_.store(false);
     if (!button.touched.load()) return;
     const float tempo = button.clamped(newTempo_.load() + button.step);
     newTempo_.store(tempo);
+    repeatStepping_.store(true);
     services().song().setTempo(tempo);
-    showTempo();
+    repeatStepping_.store(false);
+    showTempo(true);
 }
 
 void PopupTempoView::stepButtonReleased(StepButton& button) {
@@ -377,6 +412,7 @@ void PopupTempoView::continuousTempoChangeEnded() {
 
 void PopupTempoView::finishChange() {
     services().song().setTempo(newTempo_.load());
+    showTempo(); // the last repeat steps may not have been shown yet
     continuousTempoChangeEnded();
 }
 

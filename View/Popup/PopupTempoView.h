@@ -36,6 +36,9 @@ public:
     static constexpr double kSlowRepeatSeconds = 0.02;
     static constexpr double kFastRepeatSeconds = 0.002;
     static constexpr uint16_t kFastRepeatFromStep = 50;
+    /** While a button repeats, the display follows the steps at most once per screen
+        frame; the release shows the final tempo. */
+    static constexpr double kRepeatDisplaySeconds = 1.0 / 60;
     /** Tempo change per pixel of a drag on the display, both axes counted. */
     static constexpr float kDragTempoPerPixel = 0.15f;
     /** A tap later than this after the previous one starts a new series. */
@@ -135,7 +138,12 @@ private:
     void observeNotifications();
 
     void stepButtonTouched(StepButton& button);
+    /** Main thread: a tick steps when the wait after the previous step has passed, and
+        lets the ticks before the next step can be due pass without waking the loop. */
     void stepTimerFire(StepButton& button);
+    static double repeatWait(uint16_t count);
+    void queueRepeatStep(StepButton& button);
+    void skipIdleTicks(StepButton& button);
     void repeatStep(StepButton& button);
     void stepButtonReleased(StepButton& button);
     void startTimer(StepButton& button);
@@ -150,7 +158,9 @@ private:
     /** Beats per bar one up or down within 2..7; the button lights in any case. */
     void stepBeatsPerBar(int delta, PWNode* button);
     void toggleMetronome(bool (Metronome::*flag)() const, void (Metronome::*set)(bool));
-    void showTempo();
+    /** Shows the song's tempo when it differs from the one shown; `atFrameRate`: not
+        sooner than kRepeatDisplaySeconds after the previous change shown. */
+    void showTempo(bool atFrameRate = false);
     uint64_t now() const;
     double secondsSince(uint64_t time) const;
 
@@ -163,8 +173,14 @@ private:
     std::atomic<uint16_t> tempoChangeCount_{0};  // touch queue and main thread
     std::atomic<uint64_t> tempoChangePreviousTime_{0};
     std::atomic<bool> stepQueued_{false};            // a repeat step waits on the tempo queue
+    std::atomic<bool> changeBeganQueued_{false};     // the held press queued its change's start
     std::atomic<bool> continuousTempoChange_{false}; // written on the tempo queue
     bool wasPlaying_ = false;                        // tempo queue
+    std::mutex labelsLock_;                          // what the value labels show; any thread
+    float shownTempo_ = -1;                          // guarded by labelsLock_
+    uint64_t tempoShownAt_ = 0;                      // guarded by labelsLock_
+    std::atomic<bool> repeatStepping_{false};        // a repeat step sets the song's tempo
+    int shownBeatsPerBar_ = -1;                      // guarded by labelsLock_
 
     PWLabel* tempoTitleLabel_ = nullptr; // nodes owned by the panel group
     PWNode* tempoLcd_ = nullptr;

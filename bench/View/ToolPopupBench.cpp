@@ -74,9 +74,12 @@ void BM_TempoPlusHeldCpuShare(benchmark::State& state) {
             popup->touchBegan(*pixwell.touchHandler().createTouchForUITouch(
                 fingerOn(*popup->btnTempoPlus(), platform::TouchPhase::Began, view, height)));
         });
+        // The main loop runs as the app runs it, until a timer stops it.
+        platform::RunLoop& loop = platform::RunLoop::main();
+        auto stop = loop.addTimer(platform::Seconds(kHoldSeconds), platform::Seconds(0), [&loop] { loop.stop(); });
         const double cpu = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        platform::MainLoop::runUntil([] { return false; }, platform::Seconds(kHoldSeconds));
+        loop.run();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpuShare = (processCpuSeconds() - cpu) / wall;
         reached = song.tempo();

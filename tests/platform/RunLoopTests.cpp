@@ -1,6 +1,7 @@
 #include "platform/RunLoop.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -45,6 +46,49 @@ TEST(RunLoop, TimersFollowTheHostClock) {
     EXPECT_EQ(loop.drain(), 0);
     EXPECT_EQ(repeating, 2);
     setClockForTesting(nullptr);
+}
+
+TEST(RunLoop, SkippedFiringsPassAndARepeatingTimerKeepsItsGrid) {
+    struct Case {
+        const char* what;
+        double period;
+        uint64_t skipTo;          // ns after the timer was added
+        std::vector<int> firings; // total after each 5 ms of clock
+    };
+    const Case cases[] = {
+        {"repeating, to between two firings", 0.005, 17'000'000, {0, 0, 0, 1, 2}},
+        {"repeating, to a firing", 0.005, 15'000'000, {0, 0, 1, 2, 3}},
+        {"repeating, to the past", 0.005, 1'000'000, {1, 2, 3, 4, 5}},
+        {"one-shot, later", 0, 12'000'000, {0, 0, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        ManualClock clock;
+        setClockForTesting(&clock);
+        RunLoop loop;
+        const uint64_t start = hostTime();
+        int fired = 0;
+        auto timer = loop.addTimer(Seconds(0.005), Seconds(c.period), [&] { ++fired; });
+        timer->skipFiringsBefore(start + c.skipTo);
+        std::vector<int> seen;
+        for (size_t i = 0; i < c.firings.size(); ++i) {
+            clock.advanceNanos(5'000'000);
+            loop.drain();
+            seen.push_back(fired);
+        }
+        EXPECT_EQ(seen, c.firings) << c.what;
+        timer->invalidate();
+        setClockForTesting(nullptr);
+    }
+}
+
+TEST(RunLoop, RunSleepsUntilItsNextTimer) {
+    RunLoop& loop = RunLoop::main();
+    const auto start = std::chrono::steady_clock::now();
+    auto stop = loop.addTimer(Seconds(0.05), Seconds(0), [&] { loop.stop(); });
+    loop.run();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(50));
+    EXPECT_LT(took, std::chrono::milliseconds(900));
 }
 
 TEST(RunLoop, RunUntilNestsAndTimersFireInsideIt) {

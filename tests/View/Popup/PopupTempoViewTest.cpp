@@ -130,6 +130,44 @@ TEST(PopupTempoView, StepsWaitingForASlowSongAreNotPiledUp) {
     rig.settle();
 }
 
+TEST(PopupTempoView, AHeldButtonFiresOnlyTicksThatMayStepAndItsDisplayFollowsEachFrame) {
+    TempoRig rig;
+    PopupFinger finger(rig.scene, *rig.popup);
+    finger.down(rig.centre(rig.popup->btnTempoPlus()));
+    struct Phase {
+        const char* what;
+        double seconds;
+        int maxFirings;
+        float tempo; // at the end of the phase
+    };
+    // Only the ticks just before and at a due step fire, besides the one that begins the
+    // change; from step 50 on every tick fires.
+    const Phase phases[] = {
+        {"waiting for the first repeat", 0.5, 3, 120.2f},
+        {"ten slow repeats", 0.2, 21, 121.2f},
+        {"into the fast repeats", 1.0, 200, 136.1f},
+    };
+    for (const Phase& p : phases) {
+        int fired = 0;
+        for (int tick = 0; tick < int(std::lround(p.seconds * 500)); ++tick) {
+            rig.clock.advanceNanos(2 * kMillisecond);
+            fired += platform::MainLoop::drain();
+            rig.settle();
+        }
+        EXPECT_LE(fired, p.maxFirings) << p.what;
+        EXPECT_NEAR(TempoRig::song().tempo(), p.tempo, 0.01) << p.what;
+        // The display is at most one screen frame of steps behind.
+        const float shown = std::stof(rig.shown());
+        EXPECT_LE(shown, TempoRig::song().tempo() + 0.01f) << p.what;
+        EXPECT_GE(shown, TempoRig::song().tempo() - 0.01f - 9 * PopupTempoView::kTempoStep) << p.what;
+    }
+    finger.up();
+    rig.settle();
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", double(TempoRig::song().tempo()));
+    EXPECT_EQ(rig.shown(), text) << "the release shows the last step";
+}
+
 TEST(PopupTempoView, APressOverTheBoundChangesNothingAndItsReleaseSetsTheBound) {
     struct Case {
         bool plus;
