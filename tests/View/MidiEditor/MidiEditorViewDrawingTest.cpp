@@ -184,10 +184,14 @@ TEST(MidiEditorViewDrawing, FramesAtRestFromTheKeptPanelPictureMatchTheDirectDra
     DrawnEditor drawn;
     MidiEditorView& editor = *drawn.editor;
     const PWPictureCache& panel = *editor.rootGroup()->picture();
-    // Between changes the root runs until slides, fades and label texts settle; then the test
-    // makes the frames, so that each one is known.
+    // Between changes the root runs for half a second (slides, fades and label texts settle;
+    // label texts are drawn on the main queue, so the main run loop turns); then the test makes
+    // the frames, so that each one is known.
     const auto settle = [&] {
-        drawn.frame();
+        drawn.rig.root.setRunning(true);
+        const int ticks = drawn.rig.ticks.ticks.load() + 30;
+        EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return drawn.rig.ticks.ticks.load() >= ticks; },
+                                                       platform::Seconds(10)));
         drawn.rig.root.setRunning(false);
     };
     const auto drawFrame = [&](bool batched) {
@@ -236,7 +240,7 @@ TEST(MidiEditorViewDrawing, FramesAtRestFromTheKeptPanelPictureMatchTheDirectDra
         c.change();
         const platform::Image changed = drawFrame(true);
         EXPECT_FALSE(panel.drewCached());
-        EXPECT_FALSE(test::matchesImage(changed, before, std::string(c.stem) + "_differs", 0));
+        EXPECT_NE(changed.pixels, before.pixels);
         while (editor.needsParamAreaStep()) editor.preRender();
         settle();
         keptMatches(true, true, c.stem);
