@@ -67,6 +67,8 @@ public:
 
     void updateVBO() override;
     void drawTexture() override;
+    /** The node's key, the state's board and colours, and the label's key. */
+    bool addPictureKey(PWPictureCache::Key& key) const override;
 
     // Per-state lists (the owner's thread)
 

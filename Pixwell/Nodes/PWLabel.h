@@ -50,6 +50,8 @@ public:
     void drawTexture() override;
     /** Off screen by the exact frame. */
     void updateIsOffScreen() override;
+    /** The node's key, the laid-out text, font and text settings; false for character fonts. */
+    bool addPictureKey(PWPictureCache::Key& key) const override;
     /** The frame with its width raised to textWidth. */
     platform::CGRect getFrameExact();
     platform::CGRect getAbsoluteFrameExact();

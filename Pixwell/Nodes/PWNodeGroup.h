@@ -127,6 +127,8 @@ public:
     void render() override;
     /** Visible, and it or a visible child animates. */
     bool areAnimationsActive() const override;
+    /** Its own key and each drawn child's; false when a drawn child cannot name its drawing. */
+    bool addPictureKey(PWPictureCache::Key& key) const override;
 
 private:
     template <typename T> T* adopt(std::shared_ptr<T> node, uint16_t z);

@@ -172,6 +172,7 @@ const platform::CGRect& EventLaneNode::frame() {
 
 void EventLaneNode::updateFrame() {
     PWNode::updateFrame();
+    ++builds_;
     if (!textureManager() || !readPoints(points_)) return;
     buildCurve(points_);
     buildCrosshair();
@@ -303,6 +304,16 @@ void EventLaneNode::buildCrosshair() {
 }
 
 // Drawing
+
+bool EventLaneNode::addPictureKey(PWPictureCache::Key& key) const {
+    PWNode::addPictureKey(key);
+    key.add(builds_).add(double(lineWidth())).add(double(areaAlpha())).add(uint64_t(drawCrosshair()));
+    std::lock_guard guard(lock_);
+    key.add(lineColor_).add(pointColor_).add(pointSelColor_).add(crosshairColor_);
+    for (const PWTexture* texture : {pointTexture_.get(), pointSelTexture_.get()})
+        key.add(texture).add(uint64_t(texture && texture->loaded()));
+    return true; // the lanes differ only in the points they read
+}
 
 void EventLaneNode::drawTexture() {
     PWTextureManager* manager = textureManager();

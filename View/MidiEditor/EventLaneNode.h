@@ -87,6 +87,8 @@ public:
     /** Rebuilds curve, area, markers and crosshair. */
     void updateFrame() override;
     void drawTexture() override;
+    /** The node's key, the rebuild count and the look, for a group that keeps its picture. */
+    bool addPictureKey(PWPictureCache::Key& key) const override;
 
     const PWVBO& lineVBO() const { return lineVBO_; }
     const PWVBO& areaVBO() const { return areaVBO_; }
@@ -149,6 +151,7 @@ private:
     PWVBO pointSelVBO_;
     PWVBO crosshairVBO_;
     LanePoints points_; // render thread
+    uint64_t builds_ = 0; // render thread: updateFrame() runs
 
     mutable std::recursive_mutex lock_;
     float startTick_ = 0, endTick_ = 0;                 // guarded by lock_

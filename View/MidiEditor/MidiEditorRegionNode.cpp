@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <typeinfo>
 
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
@@ -426,19 +428,39 @@ void MidiEditorRegionNode::drawTexture() {
     const platform::CGRect& f = storedFrame();
     const GLfloat fx = GLfloat(f.origin.x), fy = GLfloat(f.origin.y);
     const GLfloat shift = GLfloat(clipTranslation());
-    Look look{float(f.size.width), float(f.size.height), drawCrosshair()};
-    if (shift != 0)
-        look.backgroundWidth = float(
-            std::min(f.origin.x + f.size.width - clippingLeftX(), double(clippingRightX() - clippingLeftX())));
+    const Look look = currentLook();
     glTranslatef(fx + shift, fy, 0);
     PWPictureCache::Key key;
-    key.add(uint64_t(builds_)).add(f.origin.x).add(f.origin.y).add(double(shift));
-    key.add(double(look.backgroundWidth)).add(double(look.height)).add(uint64_t(look.crosshair));
-    key.add(parent).add(bgColor_).add(blackStripeColor_).add(octaveStripeColor_).add(crosshairColor_);
-    for (const PWTexture* texture : {noteTexture_.get(), lengthHandleTexture_.get()})
-        key.add(texture).add(uint64_t(texture ? texture->glDesignation() : 0));
+    key.add(parent);
+    addDrawingKey(key, look);
     picture_.draw(key, [&] { return pictureBounds(look); }, [&] { drawPicture(*manager, look); });
     glTranslatef(-fx - shift, -fy, 0);
+}
+
+bool MidiEditorRegionNode::addPictureKey(PWPictureCache::Key& key) const {
+    PWNode::addPictureKey(key);
+    std::lock_guard guard(nodeLock());
+    addDrawingKey(key, currentLook());
+    return typeid(*this) == typeid(MidiEditorRegionNode);
+}
+
+MidiEditorRegionNode::Look MidiEditorRegionNode::currentLook() const {
+    const platform::CGRect& f = storedFrame();
+    Look look{float(f.size.width), float(f.size.height), drawCrosshair()};
+    if (clipTranslation() != 0)
+        look.backgroundWidth = float(
+            std::min(f.origin.x + f.size.width - clippingLeftX(), double(clippingRightX() - clippingLeftX())));
+    return look;
+}
+
+void MidiEditorRegionNode::addDrawingKey(PWPictureCache::Key& key, const Look& look) const {
+    const platform::CGRect& f = storedFrame();
+    key.add(uint64_t(builds_)).add(f.origin.x).add(f.origin.y).add(double(clipTranslation()));
+    key.add(double(clippingLeftX())).add(double(clippingRightX()));
+    key.add(double(look.backgroundWidth)).add(double(look.height)).add(uint64_t(look.crosshair));
+    key.add(bgColor_).add(blackStripeColor_).add(octaveStripeColor_).add(crosshairColor_);
+    for (const PWTexture* texture : {noteTexture_.get(), lengthHandleTexture_.get()})
+        key.add(texture).add(uint64_t(texture ? texture->glDesignation() : 0));
 }
 
 PWPictureCache::Bounds MidiEditorRegionNode::pictureBounds(const Look& look) const {

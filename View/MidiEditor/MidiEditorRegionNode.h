@@ -104,6 +104,8 @@ public:
     void updateFrame() override;
     /** From the picture cache while nothing changes. */
     void drawTexture() override;
+    /** The node's key and what its picture draws, for a group that keeps the panel's picture. */
+    bool addPictureKey(PWPictureCache::Key& key) const override;
     /** Shrinks every buffer but the crosshair's to its use and lets the cached picture go. */
     void didReceiveMemoryWarning();
     const PWPictureCache& picture() const { return picture_; }
@@ -152,6 +154,10 @@ private:
         float backgroundWidth, height;
         bool crosshair;
     };
+    /** Caller holds nodeLock(). */
+    Look currentLook() const;
+    /** What the picture shows but the inherited colour; caller holds nodeLock(). */
+    void addDrawingKey(PWPictureCache::Key& key, const Look& look) const;
     PWPictureCache::Bounds pictureBounds(const Look& look) const;
     /** Background, stripes, crosshair, notes and handles, in the node's translation. */
     void drawPicture(PWTextureManager& manager, const Look& look);

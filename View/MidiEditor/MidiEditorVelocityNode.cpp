@@ -3,6 +3,8 @@
 #include <GLES/gl.h>
 
 #include <algorithm>
+#include <mutex>
+#include <typeinfo>
 
 #include "Model/Project/MidiNote.h"
 #include "Model/Project/MidiRegion.h"
@@ -159,7 +161,7 @@ void MidiEditorVelocityNode::drawTexture() {
     const GLfloat fx = GLfloat(f.origin.x) + GLfloat(clipTranslation()), fy = GLfloat(f.origin.y);
     glTranslatef(fx, fy, 0);
     PWPictureCache::Key key;
-    key.add(uint64_t(builds_)).add(double(fx)).add(double(fy));
+    addDrawingKey(key);
     const auto bounds = [this] {
         PWPictureCache::Bounds covered;
         bars_.include(covered);
@@ -173,6 +175,20 @@ void MidiEditorVelocityNode::drawTexture() {
         glDisableClientState(GL_COLOR_ARRAY);
     });
     glTranslatef(-fx, -fy, 0);
+}
+
+bool MidiEditorVelocityNode::addPictureKey(PWPictureCache::Key& key) const {
+    PWNode::addPictureKey(key);
+    std::lock_guard guard(nodeLock());
+    addDrawingKey(key);
+    return typeid(*this) == typeid(MidiEditorVelocityNode);
+}
+
+void MidiEditorVelocityNode::addDrawingKey(PWPictureCache::Key& key) const {
+    const platform::CGRect& f = storedFrame();
+    const GLfloat fx = GLfloat(f.origin.x) + GLfloat(clipTranslation()), fy = GLfloat(f.origin.y);
+    key.add(uint64_t(builds_)).add(double(fx)).add(double(fy)).add(uint64_t(clippingEnabled()));
+    key.add(double(clippingLeftX())).add(double(clippingRightX()));
 }
 
 void MidiEditorVelocityNode::didReceiveMemoryWarning() {

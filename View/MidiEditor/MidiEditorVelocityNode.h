@@ -46,6 +46,8 @@ public:
     void updateFrame() override;
     /** From the picture cache while nothing changes. */
     void drawTexture() override;
+    /** The node's key and what its picture draws, for a group that keeps the panel's picture. */
+    bool addPictureKey(PWPictureCache::Key& key) const override;
     /** Shrinks the buffers to their use and lets the cached picture go. */
     void didReceiveMemoryWarning();
     const PWPictureCache& picture() const { return picture_; }
@@ -70,6 +72,9 @@ private:
         tallest, the last of equals, standing for bars less than a pixel apart; false when full. */
     bool putColumn(uint32_t& built, float shift, const NoteRgba& border);
     bool putBar(uint32_t& built, float shift, const Bar& bar, const NoteRgba& border);
+
+    /** The bars' rebuild and place; caller holds nodeLock(). */
+    void addDrawingKey(PWPictureCache::Key& key) const;
 
     PWPictureCache picture_; // guarded by nodeLock()
     uint64_t builds_ = 0;        // rebuilds; guarded by nodeLock()

@@ -91,6 +91,26 @@ float fontSizeOf(const std::shared_ptr<PWFont>& font) {
     return font ? font->size() : 0.0f;
 }
 
+/** The frames of the visible children, those of nested groups' children moved by the group's
+    origin: the shadow, the close button and the resize handle reach above the panel. */
+void includeChildFrames(PWPictureCache::Bounds& bounds, const PWNodeGroup::Children& children, double dx,
+                        double dy) {
+    for (const auto& child : children) {
+        if (!child->isVisible()) continue;
+        const CGRect& f = child->storedFrame();
+        bounds.include(float(dx + f.origin.x), float(dy + f.origin.y));
+        bounds.include(float(dx + f.origin.x + f.size.width), float(dy + f.origin.y + f.size.height));
+        if (const auto* group = dynamic_cast<const PWNodeGroup*>(child.get()))
+            includeChildFrames(bounds, group->nodes(), dx + f.origin.x, dy + f.origin.y);
+    }
+}
+
+PWPictureCache::Bounds panelPictureBounds(const PWNodeGroup::Children& children) {
+    PWPictureCache::Bounds bounds;
+    includeChildFrames(bounds, children, 0, 0);
+    return bounds;
+}
+
 } // namespace
 
 MidiEditorView::Services MidiEditorView::Services::shared() {
@@ -158,6 +178,8 @@ void MidiEditorView::buildNodes() {
     btnClose_->setSize(gc_.getSize(kEntryClose));
     buildEditorNodes();
     root->sortNodes();
+    // At rest a frame draws the panel from one texture.
+    root->keepPicture(panelPictureBounds);
 }
 
 void MidiEditorView::buildLeftColumn() {
@@ -358,6 +380,7 @@ void MidiEditorView::observeNotifications() {
 }
 
 void MidiEditorView::didReceiveMemoryWarning() {
+    rootGroup()->releasePicture();
     ruler_->didReceiveMemoryWarning();
     timelineGrid_->didReceiveMemoryWarning();
     regionNode_->didReceiveMemoryWarning();

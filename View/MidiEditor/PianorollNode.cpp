@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <typeinfo>
+#include <utility>
 
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Texturing/PWFont.h"
@@ -267,6 +269,28 @@ void PianorollNode::buildKeys(int octave, double bottom, double rowHeight, bool 
 }
 
 // Drawing
+
+bool PianorollNode::addPictureKey(PWPictureCache::Key& key) const {
+    PWNode::addPictureKey(key);
+    key.add(double(keyStart())).add(double(keyRange())).add(double(whiteKeyBorderFactor()));
+    key.add(double(blackKeyHeightFactor())).add(double(blackKeyWidthFactor()));
+    uint64_t down = 0;
+    for (size_t k = 0; k < kPressableKeys; ++k) {
+        down = (down << 1) | uint64_t(keyDown_[k].load());
+        if (k % 64 == 63) key.add(std::exchange(down, 0));
+    }
+    key.add(down).add(uint64_t(pianorollVBO_.count));
+    {
+        std::lock_guard guard(lock_);
+        key.add(labelFont_.get()).add(labelColor_).add(bgColor_).add(labelPos_.x).add(labelPos_.y);
+        key.add(whiteKeyOffColor_).add(whiteKeyOnColor_).add(blackKeyOffColor_).add(blackKeyOnColor_);
+    }
+    for (const std::shared_ptr<PWLabel>& label : keyLabels_) {
+        key.add(uint64_t(label->visible()));
+        if (label->visible() && !label->addPictureKey(key)) return false;
+    }
+    return typeid(*this) == typeid(PianorollNode);
+}
 
 void PianorollNode::drawTexture() {
     PWTextureManager* manager = textureManager();

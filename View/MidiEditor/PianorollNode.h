@@ -88,6 +88,8 @@ public:
     /** Rebuilds the key rectangles and places the labels. */
     void updateFrame() override;
     void drawTexture() override;
+    /** The node's key, the keys' window, states and look, and the octave labels' keys. */
+    bool addPictureKey(PWPictureCache::Key& key) const override;
 
     const PWVBO& pianorollVBO() const { return pianorollVBO_; }
     const std::shared_ptr<PWLabel>& keyLabel(size_t octave) const { return keyLabels_[octave]; }

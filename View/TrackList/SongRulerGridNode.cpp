@@ -1,5 +1,7 @@
 #include "View/TrackList/SongRulerGridNode.h"
 
+#include <typeinfo>
+
 #include <GLES/gl.h>
 
 #include <algorithm>
@@ -83,9 +85,8 @@ void SongRulerGridNode::drawTexture() {
     PWColor& inherited = parentGlColor();
     inherited.setCurrentGlColor();
     PWPictureCache::Key key;
-    key.add(layoutCount_).add(f.size.width).add(f.size.height).add(inherited);
-    for (uint8_t k = 0; k < kDivisionCount; ++k)
-        key.add(lineColor_[k]).add(uint64_t(lineVBO_[k].count));
+    key.add(inherited);
+    addLinesKey(key);
     platform::SemaphoreGuard guard(texLock_);
     picture_.draw(
         key,
@@ -97,6 +98,19 @@ void SongRulerGridNode::drawTexture() {
         },
         [this] { drawLines(); });
     glTranslatef(-fx, -fy, 0);
+}
+
+bool SongRulerGridNode::addPictureKey(PWPictureCache::Key& key) const {
+    PWNode::addPictureKey(key);
+    addLinesKey(key);
+    return typeid(*this) == typeid(SongRulerGridNode);
+}
+
+void SongRulerGridNode::addLinesKey(PWPictureCache::Key& key) const {
+    const platform::CGRect& f = storedFrame();
+    key.add(layoutCount_).add(f.size.width).add(f.size.height);
+    for (uint8_t k = 0; k < kDivisionCount; ++k)
+        key.add(lineColor_[k]).add(uint64_t(lineVBO_[k].count));
 }
 
 void SongRulerGridNode::drawLines() {

@@ -43,8 +43,11 @@ public:
     /** Also lets the kept picture go. */
     void didReceiveMemoryWarning();
     const PWPictureCache& picture() const { return picture_; }
+    /** The node's key and the lines, for a group that keeps the grid's picture. */
+    bool addPictureKey(PWPictureCache::Key& key) const override;
 
 private:
+    void addLinesKey(PWPictureCache::Key& key) const;
     void drawLines();
 
     uint8_t lastVisibleDivision_ = kDivisionCount - 1;

@@ -1,5 +1,7 @@
 #include "View/TrackList/SongRulerNode.h"
 
+#include <typeinfo>
+
 #include <GLES/gl.h>
 
 #include <algorithm>
@@ -547,9 +549,23 @@ void SongRulerNode::updateDrawables() {
 }
 
 PWPictureCache::Key SongRulerNode::pictureKey(const PWColor& inherited) const {
-    const platform::CGRect& f = storedFrame();
     PWPictureCache::Key key;
-    key.add(layoutCount_).add(f.size.width).add(f.size.height).add(inherited).add(fontColor_);
+    key.add(inherited);
+    addLinesAndLabelsKey(key);
+    return key;
+}
+
+bool SongRulerNode::addPictureKey(PWPictureCache::Key& key) const {
+    PWNode::addPictureKey(key);
+    key.add(uint64_t(requireUpdateDrawables_)); // drawing updates them first
+    std::lock_guard guard(barLabelsLock_);
+    addLinesAndLabelsKey(key);
+    return typeid(*this) == typeid(SongRulerNode);
+}
+
+void SongRulerNode::addLinesAndLabelsKey(PWPictureCache::Key& key) const {
+    const platform::CGRect& f = storedFrame();
+    key.add(layoutCount_).add(f.size.width).add(f.size.height).add(fontColor_);
     for (const RulerGridData& data : gridData_)
         key.add(data.color).add(uint64_t(data.vbo.count));
     key.add(uint64_t(barLabels_.size()));
@@ -558,7 +574,6 @@ PWPictureCache::Key SongRulerNode::pictureKey(const PWColor& inherited) const {
         key.add(label.get()).add(uint64_t(label->visible())).add(uint64_t(label->frameChanged()));
         key.add(uint64_t(label->vboChanged())).add(lf.origin.x).add(lf.origin.y).add(double(label->textWidth()));
     }
-    return key;
 }
 
 PWPictureCache::Bounds SongRulerNode::pictureBounds() const {

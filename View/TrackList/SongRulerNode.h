@@ -155,10 +155,14 @@ public:
     /** Also lets the kept picture go. */
     void didReceiveMemoryWarning();
     const PWPictureCache& picture() const { return picture_; }
+    /** The node's key and what its picture draws, for a group that keeps the ruler's picture. */
+    bool addPictureKey(PWPictureCache::Key& key) const override;
 
 private:
     /** Caller holds barLabelsLock_. */
     PWPictureCache::Key pictureKey(const PWColor& inherited) const;
+    /** The lines and labels; caller holds barLabelsLock_. */
+    void addLinesAndLabelsKey(PWPictureCache::Key& key) const;
     PWPictureCache::Bounds pictureBounds() const;
     void drawLinesAndLabels(PWColor& inherited);
     float songMaxTicks() const;

@@ -1,6 +1,6 @@
 // The MIDI editor panel: the GUI controller's per-frame checks while nothing moves, a frame of
-// the panel on a 10,000-note region whose geometry is built (at rest, from the note area's and
-// the velocity lane's cached pictures, and while the rows scroll, rebuilt and drawn directly),
+// the panel on a 10,000-note region whose geometry is built (at rest, from the panel's kept
+// picture, and while the rows scroll, rebuilt and drawn directly),
 // and the parameter list's rebuild on a region of 10,000 events. Run with TONARO_HOME in a scratch folder and TONARO_RESOURCES
 // at the repository's resources.
 
@@ -127,6 +127,7 @@ BENCHMARK(BM_MidiEditorPerFrameChecksAtRest);
 
 void BM_MidiEditorPanelFrame10000Notes(benchmark::State& state) {
     EditorScene scene;
+    for (int frame = 0; frame < 3; ++frame) scene.drawFrame(); // the keys settle, the pictures are taken
     for (auto _ : state) {
         scene.drawFrame();
     }
@@ -137,6 +138,7 @@ void BM_MidiEditorPanelFrame10000Notes(benchmark::State& state) {
     state.counters["drawCalls"] = double(scene.thread.renderBatch().lastFrameStats().drawCalls);
     state.counters["cachedPictures"] = double(int(scene.editor->regionNode()->picture().drewCached()) +
                                               int(scene.editor->velocityNode()->picture().drewCached()));
+    state.counters["keptPanel"] = double(scene.editor->rootGroup()->picture()->drewCached());
 }
 BENCHMARK(BM_MidiEditorPanelFrame10000Notes)->Unit(benchmark::kMillisecond)->UseRealTime();
 

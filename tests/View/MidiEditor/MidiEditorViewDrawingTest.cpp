@@ -19,6 +19,8 @@
 #include "View/MidiEditor/MidiEditorRegionNode.h"
 #include "View/MidiEditor/MidiEditorVelocityNode.h"
 #include "View/MidiEditor/MidiEditorView.h"
+#include "View/MidiEditor/PianorollNode.h"
+#include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerNode.h"
 #include "platform/RunLoop.h"
 #include "tests/Pixwell/Rendering/GoldenImage.h"
@@ -125,11 +127,13 @@ TEST(MidiEditorViewDrawing, ParameterModeWithAControllerLaneDrawsAsStored) {
     EXPECT_TRUE(test::matchesGolden(drawn.frame(), "midi_editor_view_controller.png", 16));
 }
 
-/** Frames at rest come from the note area's and the velocity lane's cached pictures; they
-    match the frame drawn directly, batched or each draw in turn, follow a change of the rows
-    shown and of the background colour, and come back after a memory warning. */
+/** While the panel draws directly (a selection band shows), frames at rest come from the note
+    area's and the velocity lane's cached pictures; they match the frame drawn directly, batched
+    or each draw in turn, follow a change of the rows shown and of the background colour, and
+    come back after a memory warning. */
 TEST(MidiEditorViewDrawing, FramesAtRestFromTheCachedPicturesMatchTheDirectDrawing) {
     DrawnEditor drawn;
+    drawn.editor->selectionBox()->setVisible(true); // it does not name its drawing
     drawn.frame();
     MidiEditorRegionNode& notes = *drawn.editor->regionNode();
     MidiEditorVelocityNode& bars = *drawn.editor->velocityNode();
@@ -170,6 +174,82 @@ TEST(MidiEditorViewDrawing, FramesAtRestFromTheCachedPicturesMatchTheDirectDrawi
     EXPECT_FALSE(notes.picture().drewCached() || bars.picture().drewCached());
     EXPECT_TRUE(test::matchesImage(warned, before, "midi_editor_warned", 1));
     cachedMatches(before, true, "midi_editor_cached_after_warning");
+}
+
+/** At rest the whole panel comes from one kept picture that matches the frame drawn directly,
+    batched or each draw in turn. Each change draws directly at once (the key names it) and the
+    frames after it come from the new picture; with the parameter list open the panel draws
+    directly. */
+TEST(MidiEditorViewDrawing, FramesAtRestFromTheKeptPanelPictureMatchTheDirectDrawing) {
+    DrawnEditor drawn;
+    MidiEditorView& editor = *drawn.editor;
+    const PWPictureCache& panel = *editor.rootGroup()->picture();
+    // Between changes the root runs for half a second (slides, fades and label texts settle;
+    // label texts are drawn on the main queue, so the main run loop turns); then the test makes
+    // the frames, so that each one is known.
+    const auto settle = [&] {
+        drawn.rig.root.setRunning(true);
+        const int ticks = drawn.rig.ticks.ticks.load() + 30;
+        EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return drawn.rig.ticks.ticks.load() >= ticks; },
+                                                       platform::Seconds(10)));
+        drawn.rig.root.setRunning(false);
+    };
+    const auto drawFrame = [&](bool batched) {
+        drawn.rig.thread.runBlock([&] { drawn.rig.thread.renderBatch().setEnabled(batched); });
+        drawn.rig.thread.setRequireRendering(true);
+        drawn.rig.thread.render();
+        return drawn.rig.readFrame();
+    };
+    settle();
+    const auto direct = [&](bool batched) {
+        editor.didReceiveMemoryWarning(); // every picture goes: the next frame draws directly
+        platform::Image image = drawFrame(batched);
+        EXPECT_FALSE(panel.drewCached());
+        return image;
+    };
+    const auto keptMatches = [&](bool batched, bool kept, const std::string& stem) {
+        const platform::Image expected = direct(batched);
+        for (int frame = 0; frame < 3; ++frame) { // the key settles, the capture, the texture alone
+            const platform::Image image = drawFrame(batched);
+            if (frame == 0) continue;
+            EXPECT_EQ(panel.drewCached(), kept) << stem << " frame " << frame;
+            // Translucent layers over a transparent start round by at most one step.
+            EXPECT_TRUE(test::matchesImage(image, expected, stem, 1)) << stem << " frame " << frame;
+        }
+    };
+    for (bool batched : {true, false}) {
+        SCOPED_TRACE(batched ? "batched" : "each draw in turn");
+        keptMatches(batched, true, "midi_panel_kept");
+    }
+    const std::shared_ptr<MidiRegion> region = drawn.region;
+    const struct {
+        const char* stem;
+        std::function<void()> change;
+    } changes[] = {
+        {"midi_panel_note_moved", [&] { region->notes()[1]->setKey(71); editor.update(); }},
+        {"midi_panel_key_pressed", [&] { editor.pianoroll()->setKey(62, true); }},
+        {"midi_panel_helper", [&] { editor.setHelper(MidiEditorView::kMoveX); editor.update(); }},
+        {"midi_panel_renamed", [&] { region->setName(std::string("Phrase two"), false); editor.update(); }},
+        {"midi_panel_scrolled", [&] { editor.scrollToKey(editor.regionNode()->keyStart() + 3, false); }},
+        {"midi_panel_timeline", [&] { editor.ruler()->setStartTick(96, float(region->length()), false); }},
+        {"midi_panel_controller_lane", [&] { editor.setParameter(MidiEditorView::kController, 1); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.stem);
+        const platform::Image before = drawFrame(true);
+        c.change();
+        const platform::Image changed = drawFrame(true);
+        EXPECT_FALSE(panel.drewCached());
+        EXPECT_NE(changed.pixels, before.pixels);
+        while (editor.needsParamAreaStep()) editor.preRender();
+        settle();
+        keptMatches(true, true, c.stem);
+    }
+    // The parameter list fades in and does not name its drawing.
+    editor.setParamMode(true);
+    while (editor.needsParamAreaStep()) editor.preRender();
+    settle();
+    keptMatches(true, false, "midi_panel_list_open");
 }
 
 } // namespace
