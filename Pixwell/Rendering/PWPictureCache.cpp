@@ -21,10 +21,10 @@ constexpr int kCaptureMargin = 1;
 
 /** x' = x + t: no rotation, scale or projection in the model-view matrix. */
 bool isTranslation(const GLfloat* m) {
-    constexpr int kIdentityPart[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15};
-    constexpr GLfloat kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    static constexpr int kIdentityPart[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15};
+    static constexpr GLfloat kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     return std::all_of(std::begin(kIdentityPart), std::end(kIdentityPart),
-                       [m, &kIdentity](int i) { return m[i] == kIdentity[i]; });
+                       [m](int i) { return m[i] == kIdentity[i]; });
 }
 
 bool hasFrameBuffers() {
