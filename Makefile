@@ -15,7 +15,7 @@ FUZZ_PARALLEL ?= 2
 setup:
 	@./scripts/setup.sh
 
-# The sanitizer build compiles with clang: in about half of GCC's time, into objects a fifth
+# The sanitizer build compiles with clang: in under 60 % of GCC's time, into objects a fifth
 # the size, whose programs start faster (GCC's address checks also guard the undefined-behaviour
 # checks' own records). The app and the benchmarks compile with GCC.
 $(TEST_DIR)/build.ninja: | setup
