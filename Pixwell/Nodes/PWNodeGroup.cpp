@@ -400,15 +400,11 @@ void PWNodeGroup::renderChildren(const PWColor& group) {
 
 void PWNodeGroup::renderKeptPicture(const PWColor& group) {
     PWPictureCache::Key key;
-    key.add(parentGlColor()).add(group).add(uint64_t(renderOffScreenNodes_)).add(uint64_t(nodes_.size()));
-    for (const auto& child : nodes_) {
-        const bool drawn = drawsChild(*child);
-        key.add(child.get()).add(uint64_t(drawn));
-        if (drawn && !child->addPictureKey(key)) {
-            picture_->invalidate();
-            renderChildren(group);
-            return;
-        }
+    key.add(parentGlColor()).add(group).add(uint64_t(renderOffScreenNodes_));
+    if (!addChildrenKey(key)) {
+        picture_->invalidate();
+        renderChildren(group);
+        return;
     }
     const platform::CGSize& own = storedFrame().size;
     picture_->draw(

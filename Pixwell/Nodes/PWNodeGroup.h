@@ -140,6 +140,9 @@ private:
     bool drawsChild(const PWNodeTemplate& child) const {
         return child.isVisible() && (renderOffScreenNodes_ || !child.offScreen());
     }
+    /** The children's count and, for each, whether it is drawn and what it names; false when
+        a drawn child cannot name its drawing. Caller holds nodesLock_. */
+    bool addChildrenKey(PWPictureCache::Key& key) const;
     /** The visible on-screen children in order; caller holds nodesLock_. */
     void renderChildren(const PWColor& group);
     /** Through the kept picture when the key holds; caller holds nodesLock_. */

@@ -31,13 +31,17 @@ bool PWNodeGroup::addPictureKey(PWPictureCache::Key& key) const {
     key.add(uint64_t(renderOffScreenNodes_)).add(uint64_t(identicalTextures_)).add(uint64_t(requireSorting_));
     key.add(uint64_t(bool(picture_)));
     platform::SemaphoreGuard guard(nodesLock_);
+    return addChildrenKey(key) && typeid(*this) == typeid(PWNodeGroup);
+}
+
+bool PWNodeGroup::addChildrenKey(PWPictureCache::Key& key) const {
     key.add(uint64_t(nodes_.size()));
     for (const auto& child : nodes_) {
         const bool drawn = drawsChild(*child);
         key.add(child.get()).add(uint64_t(drawn));
         if (drawn && !child->addPictureKey(key)) return false;
     }
-    return typeid(*this) == typeid(PWNodeGroup);
+    return true;
 }
 
 bool PWLabel::addPictureKey(PWPictureCache::Key& key) const {

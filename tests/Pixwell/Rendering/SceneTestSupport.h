@@ -18,6 +18,7 @@
 #include "platform/GLContext.h"
 #include "platform/GLExtensions.h"
 #include "platform/HostTime.h"
+#include "platform/RunLoop.h"
 #include "platform/Screen.h"
 
 namespace tonaro::test {
@@ -111,6 +112,15 @@ struct SceneRig {
     bool waitTicks(int n) {
         const int target = ticks.ticks.load() + n;
         return waitFor([&] { return ticks.ticks.load() >= target; });
+    }
+    /** Waits for `done` with the main run loop turning: labels draw their text on the main queue. */
+    static bool runMainUntil(const std::function<bool()>& done) {
+        return platform::RunLoop::main().runUntil(done, platform::Seconds(10));
+    }
+    /** Waits for `n` more display ticks with the main run loop turning. */
+    bool waitTicksOnMainLoop(int n) {
+        const int target = ticks.ticks.load() + n;
+        return runMainUntil([&] { return ticks.ticks.load() >= target; });
     }
     /** The last drawn frame, rows top first. */
     platform::Image readFrame() {

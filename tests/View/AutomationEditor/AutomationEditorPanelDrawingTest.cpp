@@ -59,12 +59,8 @@ TEST(AutomationEditorPanelDrawing, AVolumeLaneWithItsTypeListDrawsAsStored) {
         editor.update();
 
         rig.root.setRunning(true);
-        const auto runUntil = [](const std::function<bool()>& done) {
-            return platform::RunLoop::main().runUntil(done, platform::Seconds(10));
-        };
-        ASSERT_TRUE(runUntil([&] { return rig.drawable.presentCount() >= 1; }));
-        const int ticks = rig.ticks.ticks.load() + 10;
-        ASSERT_TRUE(runUntil([&] { return rig.ticks.ticks.load() >= ticks; }));
+        ASSERT_TRUE(rig.runMainUntil([&] { return rig.drawable.presentCount() >= 1; }));
+        ASSERT_TRUE(rig.waitTicksOnMainLoop(10));
         const platform::Image frame = rig.readFrame();
         rig.root.setRunning(false);
         EXPECT_TRUE(test::matchesGolden(frame, "automation_editor_panel.png", 16));

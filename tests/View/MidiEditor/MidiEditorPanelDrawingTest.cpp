@@ -160,13 +160,8 @@ TEST(MidiEditorPanelDrawing, NotesVelocitiesAndLanesDrawAsStored) {
     automation->setPointSelColor(PWColor::colorWithHex(0x6FC6F0));
 
     rig.root.setRunning(true);
-    // Labels draw their text on the main queue, so the main run loop turns while waiting.
-    const auto runUntil = [](const std::function<bool()>& done) {
-        return platform::RunLoop::main().runUntil(done, platform::Seconds(10));
-    };
-    ASSERT_TRUE(runUntil([&] { return rig.drawable.presentCount() >= 1; }));
-    const int ticks = rig.ticks.ticks.load() + 10;
-    ASSERT_TRUE(runUntil([&] { return rig.ticks.ticks.load() >= ticks; }));
+    ASSERT_TRUE(rig.runMainUntil([&] { return rig.drawable.presentCount() >= 1; }));
+    ASSERT_TRUE(rig.waitTicksOnMainLoop(10));
     const platform::Image frame = rig.readFrame();
     rig.root.setRunning(false);
     EXPECT_TRUE(test::matchesGolden(frame, "midi_editor_panel.png", 16));

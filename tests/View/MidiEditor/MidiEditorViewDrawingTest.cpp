@@ -96,14 +96,9 @@ struct DrawnEditor {
     /** The frame once the slide and the labels are done. */
     platform::Image frame() {
         rig.root.setRunning(true);
-        // Labels draw their text on the main queue, so the main run loop turns while waiting.
-        const auto runUntil = [](const std::function<bool()>& done) {
-            return platform::RunLoop::main().runUntil(done, platform::Seconds(10));
-        };
-        EXPECT_TRUE(runUntil([&] { return rig.drawable.presentCount() >= 1; }));
-        EXPECT_TRUE(runUntil([&] { return !editor->rootGroup()->areAnimationsActive(); }));
-        const int ticks = rig.ticks.ticks.load() + 10;
-        EXPECT_TRUE(runUntil([&] { return rig.ticks.ticks.load() >= ticks; }));
+        EXPECT_TRUE(rig.runMainUntil([&] { return rig.drawable.presentCount() >= 1; }));
+        EXPECT_TRUE(rig.runMainUntil([&] { return !editor->rootGroup()->areAnimationsActive(); }));
+        EXPECT_TRUE(rig.waitTicksOnMainLoop(10));
         return rig.readFrame();
     }
 

@@ -161,13 +161,8 @@ TEST(ArrangeDrawing, FramesAtRestFromKeptPicturesMatchTheDirectDrawing) {
     view.updateTrackList();
     view.ruler()->setStartTick(0, 8 * 192, false);
     rig.root.setRunning(true);
-    // Labels draw their text on the main queue, so the main run loop turns while waiting.
-    const auto runUntil = [](const std::function<bool()>& done) {
-        return platform::RunLoop::main().runUntil(done, platform::Seconds(10));
-    };
-    ASSERT_TRUE(runUntil([&] { return rig.drawable.presentCount() >= 1; }));
-    const int ticks = rig.ticks.ticks.load() + 10;
-    ASSERT_TRUE(runUntil([&] { return rig.ticks.ticks.load() >= ticks; }));
+    ASSERT_TRUE(rig.runMainUntil([&] { return rig.drawable.presentCount() >= 1; }));
+    ASSERT_TRUE(rig.waitTicksOnMainLoop(10));
 
     // From here on the test makes the frames, so that each one is known.
     rig.root.setRunning(false);

@@ -134,13 +134,8 @@ TEST(TrackListDrawing, ShowsHeadersRegionsRulerAndPlayhead) {
     view.updateSnapTicks();
 
     rig.root.setRunning(true);
-    // Labels draw their text on the main queue, so the main run loop turns while waiting.
-    const auto runUntil = [](const std::function<bool()>& done) {
-        return platform::RunLoop::main().runUntil(done, platform::Seconds(10));
-    };
-    ASSERT_TRUE(runUntil([&] { return rig.drawable.presentCount() >= 1; }));
-    const int ticks = rig.ticks.ticks.load() + 10;
-    ASSERT_TRUE(runUntil([&] { return rig.ticks.ticks.load() >= ticks; }));
+    ASSERT_TRUE(rig.runMainUntil([&] { return rig.drawable.presentCount() >= 1; }));
+    ASSERT_TRUE(rig.waitTicksOnMainLoop(10));
     const platform::Image frame = rig.readFrame();
     EXPECT_TRUE(test::matchesGolden(frame, "track_list_view.png", 16));
 }
@@ -184,12 +179,8 @@ TEST(TrackListDrawing, EveryRowOfASongOfManyTracksShowsItsHeader) {
     ASSERT_EQ(view.headers().size(), size_t(kTracks));
 
     rig.root.setRunning(true);
-    const auto runUntil = [](const std::function<bool()>& done) {
-        return platform::RunLoop::main().runUntil(done, platform::Seconds(10));
-    };
-    ASSERT_TRUE(runUntil([&] { return rig.drawable.presentCount() >= 1; }));
-    const int ticks = rig.ticks.ticks.load() + 10;
-    ASSERT_TRUE(runUntil([&] { return rig.ticks.ticks.load() >= ticks; }));
+    ASSERT_TRUE(rig.runMainUntil([&] { return rig.drawable.presentCount() >= 1; }));
+    ASSERT_TRUE(rig.waitTicksOnMainLoop(10));
     const platform::Image frame = rig.readFrame();
     const std::vector<std::shared_ptr<TrackHeaderView>> headers = view.headers();
     int rowsSeen = 0;
