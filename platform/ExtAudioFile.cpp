@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include <unistd.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/audio_fifo.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/log.h>
-#include <libswresample/swresample.h>
-}
+#include "platform/FfmpegLibrary.h"
 
 namespace platform {
 
@@ -42,18 +34,19 @@ namespace {
 constexpr uint32_t kCompressedPacketBytesPerChannel = 768; // AAC's 6144 bits; above MP3's frames
 constexpr int64_t kDefaultAacBitRate = 128000;
 
-// The library's own messages: errors only; the callers get statuses.
-void quietLibraryLog() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+// The codec libraries; valid once `open` or `create` has loaded them.
+const FfmpegFunctions& av() {
+    return *ffmpegFunctions();
 }
 
 // The swresample format of an interleaved client format.
 std::optional<AVSampleFormat> sampleFormatOf(const AudioStreamBasicDescription& f) {
-    if (f.mFormatID != kAudioFormatLinearPCM || f.mSampleRate <= 0 || f.mChannelsPerFrame == 0) return std::nullopt;
+    if (f.mFormatID != kAudioFormatLinearPCM || f.mSampleRate <= 0 || f.mChannelsPerFrame == 0)
+        return std::nullopt;
     if (f.mFormatFlags & kAudioFormatFlagIsBigEndian) return std::nullopt;
     if ((f.mFormatFlags & kAudioFormatFlagIsNonInterleaved) && f.mChannelsPerFrame > 1) return std::nullopt;
-    if (f.mBytesPerFrame != 0 && f.mBytesPerFrame != f.mChannelsPerFrame * f.mBitsPerChannel / 8) return std::nullopt;
+    if (f.mBytesPerFrame != 0 && f.mBytesPerFrame != f.mChannelsPerFrame * f.mBitsPerChannel / 8)
+        return std::nullopt;
     if (f.mFormatFlags & kAudioFormatFlagIsFloat) {
         if (f.mBitsPerChannel == 32) return AV_SAMPLE_FMT_FLT;
         return std::nullopt;
@@ -65,7 +58,8 @@ std::optional<AVSampleFormat> sampleFormatOf(const AudioStreamBasicDescription& 
 }
 
 AudioStreamBasicDescription normalised(const AudioStreamBasicDescription& f) {
-    return packedLinearPcm(f.mSampleRate, f.mChannelsPerFrame, f.mBitsPerChannel, f.mFormatFlags & kAudioFormatFlagIsFloat);
+    return packedLinearPcm(f.mSampleRate, f.mChannelsPerFrame, f.mBitsPerChannel,
+                           f.mFormatFlags & kAudioFormatFlagIsFloat);
 }
 
 OSStatus statusForAvError(int err) {
@@ -112,9 +106,9 @@ bool isPcmCodec(AVCodecID id) {
 AVChannelLayout layoutFor(const AVChannelLayout& given, int channels) {
     AVChannelLayout layout{};
     if (given.order != AV_CHANNEL_ORDER_UNSPEC && given.nb_channels == channels)
-        av_channel_layout_copy(&layout, &given);
+        av().av_channel_layout_copy(&layout, &given);
     else
-        av_channel_layout_default(&layout, channels);
+        av().av_channel_layout_default(&layout, channels);
     return layout;
 }
 
@@ -122,27 +116,28 @@ AVChannelLayout layoutFor(const AVChannelLayout& given, int channels) {
 class Resampler final {
 public:
     Resampler() = default;
-    ~Resampler() { swr_free(&swr_); }
+    ~Resampler() { av().swr_free(&swr_); }
     Resampler(const Resampler&) = delete;
     Resampler& operator=(const Resampler&) = delete;
 
     bool ready() const { return swr_ != nullptr; }
-    int configure(const AVChannelLayout& layout, AVSampleFormat inFormat, int inRate, AVSampleFormat outFormat,
-                  int outRate) {
-        swr_free(&swr_);
+    int configure(const AVChannelLayout& layout, AVSampleFormat inFormat, int inRate,
+                  AVSampleFormat outFormat, int outRate) {
+        av().swr_free(&swr_);
         // The library takes the layouts as mutable pointers but only reads them.
         auto* l = const_cast<AVChannelLayout*>(&layout);
-        int err = swr_alloc_set_opts2(&swr_, l, outFormat, outRate, l, inFormat, inRate, 0, nullptr);
-        if (err >= 0) err = swr_init(swr_);
-        if (err < 0) swr_free(&swr_);
+        int err = av().swr_alloc_set_opts2(&swr_, l, outFormat, outRate, l, inFormat, inRate, 0, nullptr);
+        if (err >= 0) err = av().swr_init(swr_);
+        if (err < 0) av().swr_free(&swr_);
         return err;
     }
     /** Converts `count` frames (`in` null: the frames still held) into `out`, one pointer
         per plane with room for maxOutput(count) frames. Answers the frames written. */
     int convert(const uint8_t* const* in, int count, uint8_t* const* out, int room) {
-        return swr_convert(swr_, const_cast<uint8_t**>(out), room, const_cast<const uint8_t**>(in), in ? count : 0);
+        return av().swr_convert(swr_, const_cast<uint8_t**>(out), room, const_cast<const uint8_t**>(in),
+                                in ? count : 0);
     }
-    int maxOutput(int count) const { return swr_get_out_samples(swr_, count); }
+    int maxOutput(int count) const { return av().swr_get_out_samples(swr_, count); }
 
 private:
     SwrContext* swr_ = nullptr;
@@ -167,24 +162,26 @@ public:
     ~Reader() override { close(); }
 
     OSStatus open(const std::filesystem::path& path) {
-        int err = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+        int err = av().avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
         if (err < 0) return statusForAvError(err);
-        if ((err = avformat_find_stream_info(format_, nullptr)) < 0) return statusForAvError(err);
+        if ((err = av().avformat_find_stream_info(format_, nullptr)) < 0) return statusForAvError(err);
         const AVCodec* codec = nullptr;
-        stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+        stream_ = av().av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
         if (stream_ < 0) return kAudioFileUnsupportedFileTypeError;
         const AVStream* st = format_->streams[stream_];
-        decoder_ = avcodec_alloc_context3(codec);
+        decoder_ = av().avcodec_alloc_context3(codec);
         if (!decoder_) return kExtAudioFileCodecError;
-        if ((err = avcodec_parameters_to_context(decoder_, st->codecpar)) < 0) return statusForAvError(err);
-        if ((err = avcodec_open2(decoder_, codec, nullptr)) < 0) return statusForAvError(err);
-        packet_ = av_packet_alloc();
-        frame_ = av_frame_alloc();
+        if ((err = av().avcodec_parameters_to_context(decoder_, st->codecpar)) < 0)
+            return statusForAvError(err);
+        if ((err = av().avcodec_open2(decoder_, codec, nullptr)) < 0) return statusForAvError(err);
+        packet_ = av().av_packet_alloc();
+        frame_ = av().av_frame_alloc();
         if (!packet_ || !frame_) return kExtAudioFileCodecError;
         describe(*st);
         client = packedLinearPcm(fileFormat.mSampleRate, fileFormat.mChannelsPerFrame, 32, true);
-        return fileFormat.mSampleRate > 0 && fileFormat.mChannelsPerFrame > 0 ? kNoErr
-                                                                              : kAudioFileUnsupportedDataFormatError;
+        return fileFormat.mSampleRate > 0 && fileFormat.mChannelsPerFrame > 0
+                   ? kNoErr
+                   : kAudioFileUnsupportedDataFormatError;
     }
 
     OSStatus setClientFormat(const AudioStreamBasicDescription& format) override {
@@ -220,10 +217,10 @@ public:
     }
 
     OSStatus close() override {
-        av_frame_free(&frame_);
-        av_packet_free(&packet_);
-        avcodec_free_context(&decoder_);
-        if (format_) avformat_close_input(&format_);
+        av().av_frame_free(&frame_);
+        av().av_packet_free(&packet_);
+        av().avcodec_free_context(&decoder_);
+        if (format_) av().avformat_close_input(&format_);
         return kNoErr;
     }
 
@@ -233,7 +230,8 @@ private:
         const auto channels = uint32_t(std::max(p.ch_layout.nb_channels, 0));
         const double rate = p.sample_rate;
         if (isPcmCodec(p.codec_id)) {
-            const int bits = p.bits_per_coded_sample ? p.bits_per_coded_sample : av_get_bits_per_sample(p.codec_id);
+            const int bits =
+                p.bits_per_coded_sample ? p.bits_per_coded_sample : av().av_get_bits_per_sample(p.codec_id);
             const bool isFloat = p.codec_id == AV_CODEC_ID_PCM_F32LE || p.codec_id == AV_CODEC_ID_PCM_F64LE;
             fileFormat = packedLinearPcm(rate, channels, uint32_t(bits), isFloat);
             maxPacket = fileFormat.mBytesPerFrame;
@@ -247,18 +245,18 @@ private:
             maxPacket = kCompressedPacketBytesPerChannel * std::max(channels, 1u);
         }
         if (st.duration != AV_NOPTS_VALUE && st.duration > 0)
-            lengthFrames = av_rescale_q(st.duration, st.time_base, AVRational{1, p.sample_rate});
+            lengthFrames = av().av_rescale_q(st.duration, st.time_base, AVRational{1, p.sample_rate});
         else if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
-            lengthFrames = av_rescale(format_->duration, p.sample_rate, AV_TIME_BASE);
+            lengthFrames = av().av_rescale(format_->duration, p.sample_rate, AV_TIME_BASE);
     }
 
     // Decodes until some converted frames are pending or the stream has ended.
     OSStatus decodeMore() {
         for (;;) {
-            int err = avcodec_receive_frame(decoder_, frame_);
+            int err = av().avcodec_receive_frame(decoder_, frame_);
             if (err == 0) {
                 const OSStatus status = convertFrame();
-                av_frame_unref(frame_);
+                av().av_frame_unref(frame_);
                 if (status != kNoErr || !pending_.empty()) return status;
                 continue;
             }
@@ -269,32 +267,33 @@ private:
                 return kNoErr;
             }
             if (err != AVERROR(EAGAIN)) return statusForAvError(err);
-            err = av_read_frame(format_, packet_);
+            err = av().av_read_frame(format_, packet_);
             if (err < 0) {
                 if (err != AVERROR_EOF) return statusForAvError(err);
-                avcodec_send_packet(decoder_, nullptr);
+                av().avcodec_send_packet(decoder_, nullptr);
                 continue;
             }
             if (packet_->stream_index == stream_) {
-                err = avcodec_send_packet(decoder_, packet_);
+                err = av().avcodec_send_packet(decoder_, packet_);
                 // A damaged packet is dropped as the decoder does; the next one resyncs.
                 if (err < 0 && err != AVERROR_INVALIDDATA && err != AVERROR(EAGAIN)) {
-                    av_packet_unref(packet_);
+                    av().av_packet_unref(packet_);
                     return statusForAvError(err);
                 }
             }
-            av_packet_unref(packet_);
+            av().av_packet_unref(packet_);
         }
     }
 
     OSStatus convertFrame() {
-        if (frame_->ch_layout.nb_channels != int(client.mChannelsPerFrame)) return kAudioFileUnsupportedDataFormatError;
+        if (frame_->ch_layout.nb_channels != int(client.mChannelsPerFrame))
+            return kAudioFileUnsupportedDataFormatError;
         if (!resampler_) resampler_ = std::make_unique<Resampler>();
         if (!resampler_->ready()) {
             AVChannelLayout layout = layoutFor(frame_->ch_layout, frame_->ch_layout.nb_channels);
             const int err = resampler_->configure(layout, AVSampleFormat(frame_->format), frame_->sample_rate,
                                                   *sampleFormatOf(client), int(client.mSampleRate + 0.5));
-            av_channel_layout_uninit(&layout);
+            av().av_channel_layout_uninit(&layout);
             if (err < 0) return statusForAvError(err);
         }
         const int n = convertAppending(*resampler_, frame_->extended_data, frame_->nb_samples, pending_,
@@ -321,10 +320,10 @@ public:
         if (!in || format.mChannelsPerFrame != fileFormat.mChannelsPerFrame || started_)
             return kAudioFileUnsupportedDataFormatError;
         AVChannelLayout layout{};
-        av_channel_layout_default(&layout, int(format.mChannelsPerFrame));
+        av().av_channel_layout_default(&layout, int(format.mChannelsPerFrame));
         const int err = resampler_.configure(layout, *in, int(format.mSampleRate + 0.5), targetSampleFormat(),
                                              int(fileFormat.mSampleRate + 0.5));
-        av_channel_layout_uninit(&layout);
+        av().av_channel_layout_uninit(&layout);
         if (err < 0) return statusForAvError(err);
         client = normalised(format);
         return kNoErr;
@@ -342,7 +341,8 @@ class WaveWriter final : public Writer {
 public:
     ~WaveWriter() override { close(); }
 
-    OSStatus create(const std::filesystem::path& path, const AudioStreamBasicDescription& format, bool erase) {
+    OSStatus create(const std::filesystem::path& path, const AudioStreamBasicDescription& format,
+                    bool erase) {
         OSStatus status;
         file_ = AudioFile::create(path, AudioFileType::WAVE, format, erase, status);
         if (!file_) return status;
@@ -357,7 +357,8 @@ public:
     OSStatus setClientFormat(const AudioStreamBasicDescription& format) override {
         const AudioStreamBasicDescription n = normalised(format);
         if (n.mSampleRate == fileFormat.mSampleRate && n.mFormatFlags == fileFormat.mFormatFlags &&
-            n.mBitsPerChannel == fileFormat.mBitsPerChannel && n.mChannelsPerFrame == fileFormat.mChannelsPerFrame) {
+            n.mBitsPerChannel == fileFormat.mBitsPerChannel &&
+            n.mChannelsPerFrame == fileFormat.mChannelsPerFrame) {
             client = fileFormat;
             direct_ = true;
             return kNoErr;
@@ -371,7 +372,8 @@ public:
     OSStatus write(uint32_t frames, const void* src) override {
         if (!file_) return kAudioFileInvalidFileError;
         started_ = true;
-        if (direct_) return append(static_cast<const uint8_t*>(src), uint64_t(frames) * fileFormat.mBytesPerFrame);
+        if (direct_)
+            return append(static_cast<const uint8_t*>(src), uint64_t(frames) * fileFormat.mBytesPerFrame);
         const auto* in = static_cast<const uint8_t*>(src);
         buffer_.clear();
         if (convertAppending(resampler_, &in, int(frames), buffer_, fileFormat.mBytesPerFrame) < 0)
@@ -419,8 +421,10 @@ class AacWriter final : public Writer {
 public:
     ~AacWriter() override { finish(); }
 
-    OSStatus create(const std::filesystem::path& path, const AudioStreamBasicDescription& format, bool erase) {
-        if (format.mFormatID != kAudioFormatMPEG4AAC || format.mSampleRate <= 0 || format.mChannelsPerFrame == 0)
+    OSStatus create(const std::filesystem::path& path, const AudioStreamBasicDescription& format,
+                    bool erase) {
+        if (format.mFormatID != kAudioFormatMPEG4AAC || format.mSampleRate <= 0 ||
+            format.mChannelsPerFrame == 0)
             return kExtAudioFileInvalidOutputFormatError;
         if (!erase && ::access(path.c_str(), F_OK) == 0) return kAudioFileExistsError;
         fileFormat = {};
@@ -429,10 +433,12 @@ public:
         fileFormat.mChannelsPerFrame = format.mChannelsPerFrame;
         fileFormat.mFramesPerPacket = 1024;
         maxPacket = kCompressedPacketBytesPerChannel * format.mChannelsPerFrame;
-        int err = avformat_alloc_output_context2(&output_, nullptr, "ipod", path.c_str());
+        int err = av().avformat_alloc_output_context2(&output_, nullptr, "ipod", path.c_str());
         if (err < 0) return statusForAvError(err);
-        if ((err = avio_open(&output_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) return statusForAvError(err);
-        return Writer::setClientFormat(packedLinearPcm(format.mSampleRate, format.mChannelsPerFrame, 16, false));
+        if ((err = av().avio_open(&output_->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+            return statusForAvError(err);
+        return Writer::setClientFormat(
+            packedLinearPcm(format.mSampleRate, format.mChannelsPerFrame, 16, false));
     }
 
     OSStatus setEncoderBitRate(uint32_t bitsPerSecond) override {
@@ -454,10 +460,11 @@ public:
         OSStatus status = start();
         if (status == kNoErr) status = convertIntoFifo(nullptr, 0);
         if (status == kNoErr) status = encodeFullFrames();
-        if (status == kNoErr && av_audio_fifo_size(fifo_) > 0) status = encodeFrame(av_audio_fifo_size(fifo_));
+        if (status == kNoErr && av().av_audio_fifo_size(fifo_) > 0)
+            status = encodeFrame(av().av_audio_fifo_size(fifo_));
         if (status == kNoErr) status = drain(nullptr);
         if (status == kNoErr) {
-            const int err = av_write_trailer(output_);
+            const int err = av().av_write_trailer(output_);
             if (err < 0) status = statusForAvError(err);
         }
         finish();
@@ -470,26 +477,27 @@ private:
     OSStatus start() {
         if (started_) return kNoErr;
         started_ = true;
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        const AVCodec* codec = av().avcodec_find_encoder(AV_CODEC_ID_AAC);
         if (!codec) return kAudioFileUnsupportedFileTypeError;
-        encoder_ = avcodec_alloc_context3(codec);
-        AVStream* stream = avformat_new_stream(output_, nullptr);
-        frame_ = av_frame_alloc();
-        packet_ = av_packet_alloc();
+        encoder_ = av().avcodec_alloc_context3(codec);
+        AVStream* stream = av().avformat_new_stream(output_, nullptr);
+        frame_ = av().av_frame_alloc();
+        packet_ = av().av_packet_alloc();
         if (!encoder_ || !stream || !frame_ || !packet_) return kExtAudioFileCodecError;
         encoder_->sample_fmt = AV_SAMPLE_FMT_FLTP;
         encoder_->sample_rate = int(fileFormat.mSampleRate + 0.5);
-        av_channel_layout_default(&encoder_->ch_layout, int(fileFormat.mChannelsPerFrame));
+        av().av_channel_layout_default(&encoder_->ch_layout, int(fileFormat.mChannelsPerFrame));
         encoder_->bit_rate = bitRate_ ? int64_t(bitRate_) : kDefaultAacBitRate;
         encoder_->time_base = AVRational{1, encoder_->sample_rate};
         if (output_->oformat->flags & AVFMT_GLOBALHEADER) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        int err = avcodec_open2(encoder_, codec, nullptr);
-        if (err >= 0) err = avcodec_parameters_from_context(stream->codecpar, encoder_);
+        int err = av().avcodec_open2(encoder_, codec, nullptr);
+        if (err >= 0) err = av().avcodec_parameters_from_context(stream->codecpar, encoder_);
         if (err < 0) return statusForAvError(err);
         stream->time_base = encoder_->time_base;
-        fifo_ = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, int(fileFormat.mChannelsPerFrame), encoder_->frame_size);
+        fifo_ = av().av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, int(fileFormat.mChannelsPerFrame),
+                                         encoder_->frame_size);
         if (!fifo_) return kExtAudioFileCodecError;
-        if ((err = avformat_write_header(output_, nullptr)) < 0) return statusForAvError(err);
+        if ((err = av().avformat_write_header(output_, nullptr)) < 0) return statusForAvError(err);
         return kNoErr;
     }
 
@@ -505,26 +513,26 @@ private:
         }
         const int n = resampler_.convert(in, frames, out.data(), room);
         if (n < 0) return statusForAvError(n);
-        if (n > 0 && av_audio_fifo_write(fifo_, reinterpret_cast<void**>(out.data()), n) < n)
+        if (n > 0 && av().av_audio_fifo_write(fifo_, reinterpret_cast<void**>(out.data()), n) < n)
             return kExtAudioFileCodecError;
         return kNoErr;
     }
 
     OSStatus encodeFullFrames() {
-        while (av_audio_fifo_size(fifo_) >= encoder_->frame_size)
+        while (av().av_audio_fifo_size(fifo_) >= encoder_->frame_size)
             if (const OSStatus status = encodeFrame(encoder_->frame_size); status != kNoErr) return status;
         return kNoErr;
     }
 
     OSStatus encodeFrame(int frames) {
-        av_frame_unref(frame_);
+        av().av_frame_unref(frame_);
         frame_->nb_samples = frames;
         frame_->format = AV_SAMPLE_FMT_FLTP;
         frame_->sample_rate = encoder_->sample_rate;
-        av_channel_layout_copy(&frame_->ch_layout, &encoder_->ch_layout);
-        int err = av_frame_get_buffer(frame_, 0);
+        av().av_channel_layout_copy(&frame_->ch_layout, &encoder_->ch_layout);
+        int err = av().av_frame_get_buffer(frame_, 0);
         if (err < 0) return statusForAvError(err);
-        if (av_audio_fifo_read(fifo_, reinterpret_cast<void**>(frame_->data), frames) < frames)
+        if (av().av_audio_fifo_read(fifo_, reinterpret_cast<void**>(frame_->data), frames) < frames)
             return kExtAudioFileCodecError;
         frame_->pts = pts_;
         pts_ += frames;
@@ -534,26 +542,26 @@ private:
 
     // Sends a frame (null: end of stream) and writes the packets that come out.
     OSStatus drain(AVFrame* frame) {
-        int err = avcodec_send_frame(encoder_, frame);
+        int err = av().avcodec_send_frame(encoder_, frame);
         if (err < 0) return statusForAvError(err);
-        while ((err = avcodec_receive_packet(encoder_, packet_)) == 0) {
+        while ((err = av().avcodec_receive_packet(encoder_, packet_)) == 0) {
             packet_->stream_index = 0;
-            av_packet_rescale_ts(packet_, encoder_->time_base, output_->streams[0]->time_base);
-            err = av_interleaved_write_frame(output_, packet_);
+            av().av_packet_rescale_ts(packet_, encoder_->time_base, output_->streams[0]->time_base);
+            err = av().av_interleaved_write_frame(output_, packet_);
             if (err < 0) return statusForAvError(err);
         }
         return err == AVERROR(EAGAIN) || err == AVERROR_EOF ? kNoErr : statusForAvError(err);
     }
 
     void finish() {
-        if (fifo_) av_audio_fifo_free(fifo_);
+        if (fifo_) av().av_audio_fifo_free(fifo_);
         fifo_ = nullptr;
-        av_frame_free(&frame_);
-        av_packet_free(&packet_);
-        avcodec_free_context(&encoder_);
+        av().av_frame_free(&frame_);
+        av().av_packet_free(&packet_);
+        av().avcodec_free_context(&encoder_);
         if (output_) {
-            if (output_->pb) avio_closep(&output_->pb);
-            avformat_free_context(output_);
+            if (output_->pb) av().avio_closep(&output_->pb);
+            av().avformat_free_context(output_);
             output_ = nullptr;
         }
     }
@@ -575,7 +583,10 @@ ExtAudioFile::ExtAudioFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 ExtAudioFile::~ExtAudioFile() = default;
 
 std::unique_ptr<ExtAudioFile> ExtAudioFile::open(const std::filesystem::path& path, OSStatus& status) {
-    quietLibraryLog();
+    if (!ffmpegFunctions()) {
+        status = kAudioFileUnspecifiedError;
+        return nullptr;
+    }
     auto reader = std::make_unique<Reader>();
     status = reader->open(path);
     if (status != kNoErr) return nullptr;
@@ -585,7 +596,10 @@ std::unique_ptr<ExtAudioFile> ExtAudioFile::open(const std::filesystem::path& pa
 std::unique_ptr<ExtAudioFile> ExtAudioFile::create(const std::filesystem::path& path, ExtAudioFileType type,
                                                    const AudioStreamBasicDescription& format, bool erase,
                                                    OSStatus& status) {
-    quietLibraryLog();
+    if (!ffmpegFunctions()) {
+        status = kAudioFileUnspecifiedError;
+        return nullptr;
+    }
     std::unique_ptr<Impl> impl;
     if (type == ExtAudioFileType::WAVE) {
         auto writer = std::make_unique<WaveWriter>();

@@ -10,13 +10,8 @@
 #include <FLAC/stream_encoder.h>
 #include <vorbis/vorbisenc.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-}
-
 #include "platform/AudioFile.h"
+#include "platform/FfmpegLibrary.h"
 
 namespace tonaro::testing {
 
@@ -52,7 +47,8 @@ void writeFixtureWav(const std::filesystem::path& path, uint32_t rate, uint32_t 
         for (uint64_t i = start; i < std::min<uint64_t>(frames, start + 4096); ++i)
             for (uint32_t c = 0; c < channels; ++c) {
                 const auto v = uint32_t(fixtureSample(i, c, bits));
-                for (uint32_t b = 0; b < bytes; ++b) block.push_back(uint8_t(v >> (8 * b)));
+                for (uint32_t b = 0; b < bytes; ++b)
+                    block.push_back(uint8_t(v >> (8 * b)));
             }
         auto n = uint32_t(block.size());
         require(file->writeBytes(offset, n, block.data()) == platform::kNoErr, "WAV write");
@@ -74,8 +70,10 @@ void writeFixtureFlac(const std::filesystem::path& path, uint32_t rate, uint32_t
             "FLAC init");
     std::vector<FLAC__int32> samples;
     for (uint64_t i = 0; i < frames; ++i)
-        for (uint32_t c = 0; c < channels; ++c) samples.push_back(fixtureSample(i, c, bits));
-    require(FLAC__stream_encoder_process_interleaved(e.get(), samples.data(), unsigned(frames)), "FLAC encode");
+        for (uint32_t c = 0; c < channels; ++c)
+            samples.push_back(fixtureSample(i, c, bits));
+    require(FLAC__stream_encoder_process_interleaved(e.get(), samples.data(), unsigned(frames)),
+            "FLAC encode");
     require(FLAC__stream_encoder_finish(e.get()), "FLAC finish");
 }
 
@@ -104,7 +102,8 @@ void writeFixtureOgg(const std::filesystem::path& path, uint32_t rate, uint32_t 
         std::fwrite(page.header, 1, size_t(page.header_len), out.get());
         std::fwrite(page.body, 1, size_t(page.body_len), out.get());
     };
-    while (ogg_stream_flush(&os, &page)) writePage();
+    while (ogg_stream_flush(&os, &page))
+        writePage();
     bool eos = false;
     uint64_t i = 0;
     while (!eos) {
@@ -114,7 +113,8 @@ void writeFixtureOgg(const std::filesystem::path& path, uint32_t rate, uint32_t 
         } else {
             float** buffer = vorbis_analysis_buffer(&vd, n);
             for (int k = 0; k < n; ++k)
-                for (uint32_t c = 0; c < channels; ++c) buffer[c][k] = float(tone(i + uint64_t(k), c));
+                for (uint32_t c = 0; c < channels; ++c)
+                    buffer[c][k] = float(tone(i + uint64_t(k), c));
             vorbis_analysis_wrote(&vd, n);
             i += uint64_t(n);
         }
@@ -143,7 +143,8 @@ std::vector<uint8_t> withDamagedFirstPage(std::vector<uint8_t> ogg, size_t at) {
     require(ogg.size() > kSegmentsAt && std::memcmp(ogg.data(), "OggS", 4) == 0, "Ogg page");
     const size_t headerBytes = kSegmentsAt + ogg[kSegmentCountAt];
     size_t bodyBytes = 0;
-    for (size_t i = kSegmentsAt; i < headerBytes; ++i) bodyBytes += ogg[i];
+    for (size_t i = kSegmentsAt; i < headerBytes; ++i)
+        bodyBytes += ogg[i];
     require(at < bodyBytes, "Ogg body");
     ogg[headerBytes + at] ^= 0xFF;
     ogg_page page{ogg.data(), long(headerBytes), ogg.data() + headerBytes, long(bodyBytes)};
@@ -152,41 +153,43 @@ std::vector<uint8_t> withDamagedFirstPage(std::vector<uint8_t> ogg, size_t at) {
 }
 
 void writeFixtureMp3(const std::filesystem::path& path, uint32_t rate, uint32_t channels, uint64_t frames) {
-    const AVCodec* codec = avcodec_find_encoder_by_name("libmp3lame");
+    require(platform::ffmpegFunctions() != nullptr, "no codec libraries");
+    const platform::FfmpegFunctions& av = *platform::ffmpegFunctions();
+    const AVCodec* codec = av.avcodec_find_encoder_by_name("libmp3lame");
     require(codec != nullptr, "no MP3 encoder");
     AVFormatContext* oc = nullptr;
-    require(avformat_alloc_output_context2(&oc, nullptr, "mp3", path.c_str()) >= 0, "MP3 muxer");
-    AVCodecContext* enc = avcodec_alloc_context3(codec);
-    AVStream* st = avformat_new_stream(oc, nullptr);
+    require(av.avformat_alloc_output_context2(&oc, nullptr, "mp3", path.c_str()) >= 0, "MP3 muxer");
+    AVCodecContext* enc = av.avcodec_alloc_context3(codec);
+    AVStream* st = av.avformat_new_stream(oc, nullptr);
     enc->sample_fmt = codec->sample_fmts[0];
     enc->sample_rate = int(rate);
-    av_channel_layout_default(&enc->ch_layout, int(channels));
+    av.av_channel_layout_default(&enc->ch_layout, int(channels));
     enc->bit_rate = 128000;
     enc->time_base = AVRational{1, int(rate)};
-    require(avcodec_open2(enc, codec, nullptr) >= 0, "MP3 encoder open");
-    avcodec_parameters_from_context(st->codecpar, enc);
+    require(av.avcodec_open2(enc, codec, nullptr) >= 0, "MP3 encoder open");
+    av.avcodec_parameters_from_context(st->codecpar, enc);
     st->time_base = enc->time_base;
-    require(avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0, "MP3 file");
-    require(avformat_write_header(oc, nullptr) >= 0, "MP3 header");
-    AVFrame* frame = av_frame_alloc();
-    AVPacket* pkt = av_packet_alloc();
+    require(av.avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0, "MP3 file");
+    require(av.avformat_write_header(oc, nullptr) >= 0, "MP3 header");
+    AVFrame* frame = av.av_frame_alloc();
+    AVPacket* pkt = av.av_packet_alloc();
     auto drain = [&](AVFrame* f) {
-        avcodec_send_frame(enc, f);
-        while (avcodec_receive_packet(enc, pkt) == 0) {
-            av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
+        av.avcodec_send_frame(enc, f);
+        while (av.avcodec_receive_packet(enc, pkt) == 0) {
+            av.av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
             pkt->stream_index = 0;
-            av_interleaved_write_frame(oc, pkt);
+            av.av_interleaved_write_frame(oc, pkt);
         }
     };
-    const bool planar = av_sample_fmt_is_planar(enc->sample_fmt);
+    const bool planar = av.av_sample_fmt_is_planar(enc->sample_fmt);
     for (uint64_t i = 0; i < frames; i += uint64_t(enc->frame_size)) {
         const int n = int(std::min<uint64_t>(uint64_t(enc->frame_size), frames - i));
-        av_frame_unref(frame);
+        av.av_frame_unref(frame);
         frame->nb_samples = n;
         frame->format = enc->sample_fmt;
         frame->sample_rate = enc->sample_rate;
-        av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout);
-        av_frame_get_buffer(frame, 0);
+        av.av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout);
+        av.av_frame_get_buffer(frame, 0);
         for (int k = 0; k < n; ++k)
             for (uint32_t c = 0; c < channels; ++c) {
                 const auto v = float(tone(i + uint64_t(k), c));
@@ -203,12 +206,12 @@ void writeFixtureMp3(const std::filesystem::path& path, uint32_t rate, uint32_t 
         drain(frame);
     }
     drain(nullptr);
-    av_write_trailer(oc);
-    av_frame_free(&frame);
-    av_packet_free(&pkt);
-    avcodec_free_context(&enc);
-    avio_closep(&oc->pb);
-    avformat_free_context(oc);
+    av.av_write_trailer(oc);
+    av.av_frame_free(&frame);
+    av.av_packet_free(&pkt);
+    av.avcodec_free_context(&enc);
+    av.avio_closep(&oc->pb);
+    av.avformat_free_context(oc);
 }
 
 WavContent readWav(const std::filesystem::path& path) {
