@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <functional>
 
 #include "Sonnery/SNBufferFunctions.h"
@@ -37,18 +36,11 @@ bool isNeutral(const SNStretchParams& p) {
 // Kits and pages are made on a thread of their own and the caller waits: their memory,
 // about a megabyte per cache, then lies apart from the song's small objects (regions,
 // sounds, caches), which a tempo change walks through on every step. The tasks take no
-// lock but those of the cache being made and the file reads of its sound.
+// lock but those of the cache being made and the file reads of its sound; an error of
+// theirs reaches the caller.
 void onSetUpThread(const std::function<void()>& task) {
     static auto* queue = new platform::DispatchQueue("soundCacheSetUpQueue");
-    std::exception_ptr error;
-    queue->sync([&] {
-        try {
-            task();
-        } catch (...) {
-            error = std::current_exception();
-        }
-    });
-    if (error) std::rethrow_exception(error);
+    queue->sync(task);
 }
 
 // Instances are destroyed away from the reader and the filler.
