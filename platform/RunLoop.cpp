@@ -53,8 +53,12 @@ public:
             if (due.compare_exchange_weak(at, next)) return;
         }
     }
+    void setTolerance(Seconds t) override { tolerance.store(toNanos(t)); }
+    /** The latest wake-up for this timer's next firing. */
+    uint64_t wakeBy() const { return due.load() + tolerance.load(); }
 
     std::atomic<uint64_t> due; // hostTime() ns
+    std::atomic<uint64_t> tolerance{0}; // ns
     const uint64_t period;     // ns; 0 = one-shot
     const Task fn;
     bool firing = false; // guarded by the loop's mutex; no re-entrant firing from nested loops
@@ -122,7 +126,7 @@ public:
 private:
     void sleep(std::unique_lock<std::mutex>& lock, SteadyClock::time_point until) {
         auto wakeAt = until;
-        if (auto due = nextTimerDue()) {
+        if (auto due = nextTimerWakeBy()) {
             const uint64_t now = hostTime();
             SteadyClock::duration wait = std::chrono::nanoseconds(*due > now ? *due - now : 0);
             if (clockForTestingInstalled()) wait = std::min<SteadyClock::duration>(wait, kMaxTestClockSleep);
@@ -144,10 +148,10 @@ private:
                            [&](const auto& t) { return t->valid.load() && !t->firing && t->due.load() <= now; });
     }
 
-    std::optional<uint64_t> nextTimerDue() const {
+    std::optional<uint64_t> nextTimerWakeBy() const {
         std::optional<uint64_t> next;
         for (const auto& t : timers_)
-            if (t->valid.load() && !t->firing && (!next || t->due.load() < *next)) next = t->due.load();
+            if (t->valid.load() && !t->firing && (!next || t->wakeBy() < *next)) next = t->wakeBy();
         return next;
     }
 

@@ -56,6 +56,10 @@ public:
         wake for them; a repeating timer keeps its period's grid. Meant for the timer's own
         function or the loop's thread: the loop is not woken to sleep longer. */
     virtual void skipFiringsBefore(uint64_t time) = 0;
+    /** How late a firing may come (default 0): a sleeping loop wakes for the last moment
+        that suits all its timers, so that timers with a tolerance share its wake-ups. Work
+        that is due runs at once, as does every firing a drain or a test clock finds due. */
+    virtual void setTolerance(Seconds tolerance) = 0;
 };
 
 /** Tests: the main loop's due work. */

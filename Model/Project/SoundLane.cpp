@@ -328,8 +328,15 @@ void SoundLane::calculateEventsAndNotify(bool notify) {
         SemaphoreGuard eventsGuard(eventsLock());
         events().clear();
         MonitorGuard regionsGuard(regionsLock());
-        std::vector<std::shared_ptr<AudioRegion>> owners;
-        std::vector<std::shared_ptr<AudioRegion>> overlapping;
+        // Regions by reference into the list, which stays as it is under its lock: a tempo
+        // step rebuilds every lane, and shared copies would touch each region's counts.
+        struct Entry {
+            AudioRegion* audio;
+            const std::shared_ptr<RegionTemplate>* shared;
+            std::shared_ptr<AudioRegion> get() const { return {*shared, audio}; }
+        };
+        std::vector<Entry> owners;
+        std::vector<Entry> overlapping;
         std::vector<std::pair<const AudioRegion*, int>> counters; // alternation per owner
         // The events live as long as this list: made in one block, so that the next rebuild
         // (every tempo step) frees one block instead of an object per event.
@@ -338,9 +345,8 @@ void SoundLane::calculateEventsAndNotify(bool notify) {
         uint32_t index = 0;
         for (const auto& r : regions()) {
             ++index;
-            auto* audio = asAudioRegion(r.get());
-            if (!audio || !makesEvents(*audio)) continue;
-            const std::shared_ptr<AudioRegion> region(r, audio);
+            auto* region = asAudioRegion(r.get());
+            if (!region || !makesEvents(*region)) continue;
             const uint32_t pos = region->pos();
             const uint32_t releaseStart =
                 std::max<uint32_t>(pos + 1, pos + region->length() - std::min(region->releaseTicks(), region->length()));
@@ -353,28 +359,28 @@ void SoundLane::calculateEventsAndNotify(bool notify) {
                 events().push_back(std::move(e));
             }
 
-            std::shared_ptr<AudioRegion> partner;
+            const Entry* partner = nullptr;
             bool decided = false;
-            for (const auto& owner : owners) {
-                if (!region->hasSameMaterialAs(*owner)) continue;
-                for (const auto& other : overlapping) {
-                    if (!region->hasSameMaterialAs(*other)) continue;
+            for (const Entry& owner : owners) {
+                if (!region->hasSameMaterialAs(*owner.audio)) continue;
+                for (const Entry& other : overlapping) {
+                    if (!region->hasSameMaterialAs(*other.audio)) continue;
                     auto it = std::find_if(counters.begin(), counters.end(),
-                                           [&](const auto& c) { return c.first == owner.get(); });
+                                           [&](const auto& c) { return c.first == owner.audio; });
                     const int counter = it == counters.end() ? 0 : it->second;
                     const int next = counter == 2 ? 1 : 2;
-                    if (it == counters.end()) counters.emplace_back(owner.get(), next);
+                    if (it == counters.end()) counters.emplace_back(owner.audio, next);
                     else it->second = next;
-                    partner = counter == 2 ? other : owner;
+                    partner = counter == 2 ? &other : &owner;
                 }
                 if (!partner) {
-                    if (pos > owner->pos() + owner->length() + 1) partner = owner;
-                    else overlapping.push_back(region);
+                    if (pos > owner.audio->pos() + owner.audio->length() + 1) partner = &owner;
+                    else overlapping.push_back({region, &r});
                 }
                 decided = true;
             }
-            if (!decided && !partner) owners.push_back(region);
-            region->updateSoundCacheAndShareWith(partner);
+            if (!decided && !partner) owners.push_back({region, &r});
+            region->updateSoundCacheAndShareWith(partner ? partner->get() : nullptr);
         }
         std::stable_sort(events().begin(), events().end(),
                          [](const auto& a, const auto& b) { return a->compare(*b) < 0; });

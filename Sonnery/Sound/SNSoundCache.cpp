@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "Sonnery/SNBufferFunctions.h"
 #include "Sonnery/Sound/SNSound.h"
@@ -30,6 +31,16 @@ constexpr float kSmallCombinedFactor = 0.025f, kCombinedFactor = 0.1f;
 
 bool isNeutral(const SNStretchParams& p) {
     return (p.pitch == 0 || p.pitch == 1) && (p.stretch == 0 || p.stretch == 1);
+}
+
+// Kits and pages are made on a thread of their own and the caller waits: their memory,
+// about a megabyte per cache, then lies apart from the song's small objects (regions,
+// sounds, caches), which a tempo change walks through on every step. The tasks take no
+// lock but those of the cache being made and the file reads of its sound; an error of
+// theirs reaches the caller.
+void onSetUpThread(const std::function<void()>& task) {
+    static auto* queue = new platform::DispatchQueue("soundCacheSetUpQueue");
+    queue->sync(task);
 }
 
 // Instances are destroyed away from the reader and the filler.
@@ -144,7 +155,11 @@ bool SNSoundCache::applyElastiqueParamsLocked(SNStretchParams& s, bool force) {
         setup.sampleRate = sound ? sound->sampleRate() : 44100;
         setup.mode = s.algo;
         setup.minCombinedFactor = minCombinedFactor_;
-        status = platform::TimeStretch::createInstance(elastiqueInstance_, setup);
+        onSetUpThread([&] {
+            status = platform::TimeStretch::createInstance(elastiqueInstance_, setup);
+            if (status == platform::kTimeStretchNoErr && elastiqueInBuffer_[0].empty())
+                allocateElastiqueBuffer(kElastiqueBufferFrames);
+        });
         made = true;
     }
     if (status != platform::kTimeStretchNoErr) {
@@ -287,15 +302,18 @@ void SNSoundCache::invalidateSound() {
 
 bool SNSoundCache::precache() {
     if (!sound_.load(std::memory_order_acquire) || channels_ == 0) return false;
-    if (pageCount_ > 0) {
-        if (!isRewind())
+    if (pageCount_ == 0) {
+        onSetUpThread([this] {
+            allocatePages();
             jumpToPos(position());
-        else if (!isEmpty())
-            return false; // the first page is ready
-    } else {
-        allocatePages();
-        jumpToPos(position());
+            fillNextPage();
+        });
+        return true;
     }
+    if (!isRewind())
+        jumpToPos(position());
+    else if (!isEmpty())
+        return false; // the first page is ready
     fillNextPage();
     return true;
 }

@@ -268,10 +268,6 @@ uint64_t PopupTempoView::now() const {
     return pixwell().renderThread().getMachTime();
 }
 
-double PopupTempoView::secondsSince(uint64_t time) const {
-    return pixwell().renderThread().getElapsedSecondsSince(time);
-}
-
 // Tap tempo
 
 void PopupTempoView::tapTempoBtnTouched() {
@@ -312,19 +308,34 @@ double PopupTempoView::repeatWait(uint16_t count) {
 }
 
 void PopupTempoView::stepTimerFire(StepButton& button) {
-    const uint16_t count = tempoChangeCount_.load();
-    if (count == 1 && !changeBeganQueued_.exchange(true)) onTempoQueue(&PopupTempoView::continuousTempoChangeBegan);
-    if (secondsSince(tempoChangePreviousTime_.load()) >= repeatWait(count)) {
-        tempoChangePreviousTime_.store(now());
-        tempoChangeCount_.store(uint16_t(count + 1));
-        queueRepeatStep(button);
-    }
+    if (tempoChangeCount_.load() >= 1 && !changeBeganQueued_.exchange(true))
+        onTempoQueue(&PopupTempoView::continuousTempoChangeBegan);
+    if (const uint16_t steps = takeDueSteps(now())) queueRepeatSteps(button, steps);
     skipIdleTicks(button);
 }
 
-void PopupTempoView::queueRepeatStep(StepButton& button) {
-    // A song slow to take a tempo (many stretched regions) gets one step at a time, no backlog.
-    if (stepQueued_.exchange(true)) return;
+uint16_t PopupTempoView::takeDueSteps(uint64_t time) {
+    const PWThread& clock = pixwell().renderThread();
+    uint64_t previous = tempoChangePreviousTime_.load();
+    uint16_t count = tempoChangeCount_.load(), steps = 0;
+    while (clock.getElapsedSecondsBetweenFirst(previous, time) >= repeatWait(count)) {
+        if (steps == kMaxStepsPerTick) {
+            previous = time;
+            break;
+        }
+        previous = clock.getMachTime(previous, repeatWait(count));
+        ++count;
+        ++steps;
+    }
+    tempoChangePreviousTime_.store(previous);
+    tempoChangeCount_.store(count);
+    return steps;
+}
+
+void PopupTempoView::queueRepeatSteps(StepButton& button, uint16_t steps) {
+    // A song slow to take a tempo (many stretched regions) gets one batch at a time, no backlog.
+    uint16_t none = 0;
+    if (!queuedSteps_.compare_exchange_strong(none, steps)) return;
     StepButton PopupTempoView::*which = &button == &minus_ ? &PopupTempoView::minus_ : &PopupTempoView::plus_;
     tempoChangeQueue_->async([weak = weak_from_this(), which] {
         if (const auto self = weak.lock()) {
@@ -336,19 +347,19 @@ void PopupTempoView::queueRepeatStep(StepButton& button) {
 
 void PopupTempoView::skipIdleTicks(StepButton& button) {
     const uint16_t count = tempoChangeCount_.load();
-    if (count == 1 && !changeBeganQueued_.load()) return; // the next tick begins the change
-    // The tick before the next step is due still fires, so a late tick steps as it would
-    // have; render-thread time is host time, the timer's clock.
-    const uint64_t firstUseful = pixwell().renderThread().getMachTime(tempoChangePreviousTime_.load(),
-                                                                       repeatWait(count) - kRepeatTimerSeconds);
+    if (count >= 1 && !changeBeganQueued_.load()) return; // the next tick begins the change
+    // Render-thread time is host time, the timer's clock.
+    const uint64_t firstUseful =
+        pixwell().renderThread().getMachTime(tempoChangePreviousTime_.load(), repeatWait(count));
     std::lock_guard guard(timersLock_);
     if (button.timer) button.timer->skipFiringsBefore(firstUseful);
 }
 
 void PopupTempoView::repeatStep(StepButton& button) {
-    stepQueued_.store(false);
+    const uint16_t steps = queuedSteps_.exchange(0);
     if (!button.touched.load()) return;
-    const float tempo = button.clamped(newTempo_.load() + button.step);
+    float tempo = newTempo_.load();
+    for (uint16_t i = 0; i < steps; ++i) tempo = button.clamped(tempo + button.step);
     newTempo_.store(tempo);
     repeatStepping_.store(true);
     services().song().setTempo(tempo);
@@ -373,6 +384,7 @@ void PopupTempoView::startTimer(StepButton& button) {
                 popup.stepTimerFire(popup.*which);
             }
         });
+    button.timer->setTolerance(platform::Seconds(kRepeatToleranceSeconds));
 }
 
 void PopupTempoView::stopTimer(StepButton& button) {

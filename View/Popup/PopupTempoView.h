@@ -39,6 +39,11 @@ public:
     /** While a button repeats, the display follows the steps at most once per screen
         frame; the release shows the final tempo. */
     static constexpr double kRepeatDisplaySeconds = 1.0 / 60;
+    /** How late a repeat tick may come: the main loop then wakes about once per screen
+        frame, and a tick takes all the steps on the timeline since the previous one. */
+    static constexpr double kRepeatToleranceSeconds = kRepeatDisplaySeconds - kRepeatTimerSeconds;
+    /** Most steps one tick takes (a frame's and some); a loop stalled longer drops the rest. */
+    static constexpr uint16_t kMaxStepsPerTick = 16;
     /** Tempo change per pixel of a drag on the display, both axes counted. */
     static constexpr float kDragTempoPerPixel = 0.15f;
     /** A tap later than this after the previous one starts a new series. */
@@ -138,11 +143,13 @@ private:
     void observeNotifications();
 
     void stepButtonTouched(StepButton& button);
-    /** Main thread: a tick steps when the wait after the previous step has passed, and
-        lets the ticks before the next step can be due pass without waking the loop. */
+    /** Main thread: a tick takes the steps whose waits have passed since the previous
+        step, and lets the ticks before the next step pass without waking the loop. */
     void stepTimerFire(StepButton& button);
     static double repeatWait(uint16_t count);
-    void queueRepeatStep(StepButton& button);
+    /** Advances the timeline to `time`; answers the steps due. */
+    uint16_t takeDueSteps(uint64_t time);
+    void queueRepeatSteps(StepButton& button, uint16_t steps);
     void skipIdleTicks(StepButton& button);
     void repeatStep(StepButton& button);
     void stepButtonReleased(StepButton& button);
@@ -162,7 +169,6 @@ private:
         sooner than kRepeatDisplaySeconds after the previous change shown. */
     void showTempo(bool atFrameRate = false);
     uint64_t now() const;
-    double secondsSince(uint64_t time) const;
 
     std::unique_ptr<platform::DispatchQueue> tempoChangeQueue_;
     StepButton minus_, plus_;
@@ -171,8 +177,8 @@ private:
     float tempoTouchValue_ = 0;                  // touch queue
     std::atomic<float> newTempo_{120.0f};        // touch queue and tempo queue
     std::atomic<uint16_t> tempoChangeCount_{0};  // touch queue and main thread
-    std::atomic<uint64_t> tempoChangePreviousTime_{0};
-    std::atomic<bool> stepQueued_{false};            // a repeat step waits on the tempo queue
+    std::atomic<uint64_t> tempoChangePreviousTime_{0}; // on the timeline, not when its tick came
+    std::atomic<uint16_t> queuedSteps_{0};           // steps waiting on the tempo queue
     std::atomic<bool> changeBeganQueued_{false};     // the held press queued its change's start
     std::atomic<bool> continuousTempoChange_{false}; // written on the tempo queue
     bool wasPlaying_ = false;                        // tempo queue

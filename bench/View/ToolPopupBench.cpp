@@ -98,33 +98,44 @@ void BM_TempoPlusHeldCpuShare(benchmark::State& state) {
 }
 BENCHMARK(BM_TempoPlusHeldCpuShare)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-void BM_TempoStepWithThousandStretchedRegions(benchmark::State& state) {
-    tonaro::Song song;
-    const float secPerTick = song.convertTicksToSeconds(1);
-    for (int t = 0; t < kTracks; ++t) {
-        auto lane = std::make_shared<tonaro::SoundLane>();
-        for (int r = 0; r < kRegionsPerTrack; ++r) {
-            auto sound = std::make_shared<tonaro::SNSound>();
-            sound->setSampleRate(44100);
-            sound->setBufferLength(10 * 44100);
-            sound->setTempo(100);
-            auto region = std::make_shared<tonaro::AudioRegion>();
-            region->setSound(sound);
-            region->setPos(uint32_t(r * 960));
-            region->setLength(480);
-            region->setLengthExact(480);
-            region->setAutoStretch(true, false, true, song.tempo(), secPerTick);
-            lane->addRegion(region);
+/** 100 audio tracks of 10 automatically stretched regions each; built once, since each
+    region's set-up makes its stretcher. */
+tonaro::Song& thousandRegionSong() {
+    static tonaro::Song* song = [] {
+        auto* made = new tonaro::Song;
+        const float secPerTick = made->convertTicksToSeconds(1);
+        for (int t = 0; t < kTracks; ++t) {
+            auto lane = std::make_shared<tonaro::SoundLane>();
+            for (int r = 0; r < kRegionsPerTrack; ++r) {
+                auto sound = std::make_shared<tonaro::SNSound>();
+                sound->setSampleRate(44100);
+                sound->setBufferLength(10 * 44100);
+                sound->setTempo(100);
+                auto region = std::make_shared<tonaro::AudioRegion>();
+                region->setSound(sound);
+                region->setPos(uint32_t(r * 960));
+                region->setLength(480);
+                region->setLengthExact(480);
+                region->setAutoStretch(true, false, true, made->tempo(), secPerTick);
+                lane->addRegion(region);
+            }
+            platform::MonitorGuard guard(made->tracksLock());
+            made->tracks().push_back(lane);
+            lane->setTrackNumber(uint16_t(made->tracks().size()));
         }
-        platform::MonitorGuard guard(song.tracksLock());
-        song.tracks().push_back(lane);
-        lane->setTrackNumber(uint16_t(song.tracks().size()));
-    }
+        return made;
+    }();
+    return *song;
+}
+
+void BM_TempoStepWithThousandStretchedRegions(benchmark::State& state) {
+    tonaro::Song& song = thousandRegionSong();
     float tempo = 120;
     for (auto _ : state) {
         tempo = tempo == 120 ? 120.1f : 120;
         song.setTempo(tempo);
     }
+    song.setTempo(120);
     state.counters["regions"] = kTracks * kRegionsPerTrack;
 }
 BENCHMARK(BM_TempoStepWithThousandStretchedRegions)->Unit(benchmark::kMicrosecond);

@@ -81,6 +81,44 @@ TEST(RunLoop, SkippedFiringsPassAndARepeatingTimerKeepsItsGrid) {
     }
 }
 
+TEST(RunLoop, ATolerantTimerSharesALaterWakeUpWithinItsToleranceAndADrainFiresItWhenDue) {
+    struct Case {
+        const char* what;
+        double tolerance, stopAt; // seconds; the tolerant timer is due after 5 ms
+        double firedAfterAtLeast, firedBefore;
+    };
+    const Case cases[] = {
+        {"a later timer within the tolerance", 0.5, 0.06, 0.055, 0.45},
+        {"no later timer within the tolerance", 0.03, 0.6, 0.005, 0.45},
+    };
+    for (const Case& c : cases) {
+        RunLoop loop;
+        const auto start = std::chrono::steady_clock::now();
+        double firedAt = -1;
+        auto tolerant = loop.addTimer(Seconds(0.005), Seconds(0), [&] {
+            firedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        tolerant->setTolerance(Seconds(c.tolerance));
+        auto stop = loop.addTimer(Seconds(c.stopAt), Seconds(0), [&] { loop.stop(); });
+        loop.run();
+        EXPECT_GE(firedAt, c.firedAfterAtLeast) << c.what;
+        EXPECT_LT(firedAt, c.firedBefore) << c.what;
+    }
+    ManualClock clock;
+    setClockForTesting(&clock);
+    RunLoop loop;
+    int fired = 0;
+    auto timer = loop.addTimer(Seconds(0.002), Seconds(0.002), [&] { ++fired; });
+    timer->setTolerance(Seconds(0.015));
+    for (int tick = 1; tick <= 5; ++tick) {
+        clock.advanceNanos(2'000'000);
+        loop.drain();
+        EXPECT_EQ(fired, tick) << "every tick on the test clock";
+    }
+    timer->invalidate();
+    setClockForTesting(nullptr);
+}
+
 TEST(RunLoop, RunSleepsUntilItsNextTimer) {
     RunLoop& loop = RunLoop::main();
     const auto start = std::chrono::steady_clock::now();

@@ -10,6 +10,7 @@
 #include "Sonnery/SNBufferFunctions.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/Dispatch.h"
+#include "platform/NamedException.h"
 #include "platform/TimeStretch.h"
 #include "tests/Sonnery/Sound/TestWavFiles.h"
 #include "tests/support/AllocationCounter.h"
@@ -504,6 +505,55 @@ TEST_P(SNSoundCacheStress, ReaderAndFillerAgreeWithTheSound) {
     queue.sync([] {});
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_GT(delivered.load(), blocks.load() / 2);
+}
+
+// Threads on which kits were made and ran.
+std::vector<std::thread::id> gKitMakers, gKitRunners;
+
+class ThreadNotingKit final : public WrappedKit {
+public:
+    using WrappedKit::WrappedKit;
+    platform::TimeStretchStatus processData(const float* const* in, uint32_t n, float* const* out) override {
+        gKitRunners.push_back(std::this_thread::get_id());
+        return WrappedKit::processData(in, n, out);
+    }
+
+    static platform::TimeStretchStatus create(std::unique_ptr<platform::TimeStretch>& kit,
+                                              const platform::TimeStretchSetup& setup) {
+        gKitMakers.push_back(std::this_thread::get_id());
+        return wrap<ThreadNotingKit>(kit, setup);
+    }
+};
+
+// The kit and the first page are made on another thread while the caller waits: the call
+// returns with them ready, and an error of the first fill reaches the caller.
+TEST_F(SNSoundCacheTest, KitsAndFirstPagesAreMadeElsewhereForTheWaitingCaller) {
+    SNSound& s = stereoSound();
+    platform::TimeStretch::setFactory(&ThreadNotingKit::create);
+    const auto caller = std::this_thread::get_id();
+    SNSoundCache cache(&s, 0, &kPitchOnly);
+    ASSERT_EQ(gKitMakers.size(), 1u);
+    EXPECT_NE(gKitMakers[0], caller);
+    ASSERT_TRUE(cache.precache());
+    EXPECT_EQ(cache.filledPageCount(), 1);
+    ASSERT_FALSE(gKitRunners.empty());
+    EXPECT_NE(gKitRunners.back(), caller) << "the first page";
+    ASSERT_TRUE(cache.fillNextPage());
+    EXPECT_EQ(gKitRunners.back(), caller) << "a later page";
+    cache.setInUse(true);
+    Block block(2048);
+    ASSERT_TRUE(cache.getBuffer(block.arrays(), 0, 2048, 0));
+    expectSoundFrames(block, 0, 2048);
+
+    SNSound missing;
+    missing.setInstrFile((home_.path() / "none.tqi").string(), 0, 4000);
+    SNSoundCache unreadable(&missing, 0, nullptr);
+    try {
+        unreadable.precache();
+        ADD_FAILURE() << "no exception";
+    } catch (const platform::NamedException& e) {
+        EXPECT_EQ(e.name(), "SNSoundFillBufferException");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndThroughTheKit, SNSoundCacheStress, ::testing::Bool());

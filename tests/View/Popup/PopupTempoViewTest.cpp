@@ -24,6 +24,7 @@
 #include "Sonnery/Sound/SNSound.h"
 #include "View/Popup/PopupController.h"
 #include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 #include "platform/Sync.h"
 #include "tests/View/Popup/ToolPopupTestSupport.h"
@@ -166,6 +167,45 @@ TEST(PopupTempoView, AHeldButtonFiresOnlyTicksThatMayStepAndItsDisplayFollowsEac
     char text[16];
     std::snprintf(text, sizeof text, "%.1f", double(TempoRig::song().tempo()));
     EXPECT_EQ(rig.shown(), text) << "the release shows the last step";
+}
+
+TEST(PopupTempoView, ALateTickTakesTheStepsOnTheTimelineSinceThePreviousOneInOneSongChange) {
+    struct Case {
+        const char* what;
+        double heldBefore; // seconds of regular ticks after the press
+        uint64_t late;     // ms until the next tick
+        int steps;
+        int stepsIn4msAfter;
+    };
+    const Case cases[] = {
+        {"slow repeats, two waits passed", 0.6, 45, 2, 0},
+        {"slow into fast repeats", 1.46, 30, 6, 2}, // one step 20 ms on, then one every 2 ms
+        {"fast repeats, a frame late", 1.6, 16, 8, 2},
+        {"a stalled loop drops what is past a tick's most", 1.6, 400, PopupTempoView::kMaxStepsPerTick, 2},
+    };
+    for (const Case& c : cases) {
+        TempoRig rig;
+        PopupFinger finger(rig.scene, *rig.popup);
+        finger.down(rig.centre(rig.popup->btnTempoPlus()));
+        rig.runFor(c.heldBefore);
+        const float before = TempoRig::song().tempo();
+        int changes = 0;
+        platform::NotificationCenter::defaultCenter().addObserver(
+            &changes, "tempoChanged", nullptr, [&](const platform::Notification&) { ++changes; });
+        rig.clock.advanceNanos(c.late * kMillisecond);
+        EXPECT_EQ(platform::MainLoop::drain(), 1) << c.what;
+        rig.settle();
+        platform::NotificationCenter::defaultCenter().removeObserver(&changes);
+        EXPECT_NEAR(TempoRig::song().tempo(), before + float(c.steps) * PopupTempoView::kTempoStep, 0.01) << c.what;
+        EXPECT_EQ(changes, 1) << c.what;
+        // The timeline goes on from the last step taken.
+        rig.runFor(0.004);
+        EXPECT_NEAR(TempoRig::song().tempo(), before + float(c.steps + c.stepsIn4msAfter) * PopupTempoView::kTempoStep,
+                    0.01)
+            << c.what;
+        finger.up();
+        rig.settle();
+    }
 }
 
 TEST(PopupTempoView, APressOverTheBoundChangesNothingAndItsReleaseSetsTheBound) {
