@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Effects/SNBrimvaleChambraSE.h"
@@ -73,6 +74,7 @@ void offlineMixdownOfTracksEachWithAChannelStrip(benchmark::State& state) {
         return rig;
     };
     bench::timeOfflineMixdowns(state, withStrips, kScaleSongTicks);
+    state.SetLabel("digest " + std::to_string(uint32_t(state.counters["digest"])));
     const double songSeconds = bench::songSecondsOf(kScaleSongTicks);
     auto perStrip = [&](double withStrips, double without) {
         return 100.0 * (withStrips - without) / (tracks * songSeconds);

@@ -3,28 +3,56 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brimvale/effects/dsp/SampleLanes.h"
+
 namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
 
 namespace {
 
-/** The block's largest magnitude: |minimum| when it is above the maximum, else the maximum.
-    Minimum and maximum run in independent lanes (the compiler vectorises them), joined at the end. */
-template <class Sample> float largestMagnitude(const Sample* samples, int32_t frames) {
-    constexpr int32_t kLanes = 8;
-    Sample lo[kLanes], hi[kLanes];
-    std::fill(lo, lo + kLanes, samples[0]);
-    std::fill(hi, hi + kLanes, samples[0]);
+constexpr int32_t kMeterLanes = 8;
+
+/** Folds samples 1 .. into lane k = (i - 1) mod 8 of lo and hi, whole rounds of eight only;
+    answers the first sample left. */
+template <class Sample> int32_t foldLanes(const Sample* samples, int32_t frames, Sample* lo, Sample* hi) {
     int32_t i = 1;
-    for (; i + kLanes <= frames; i += kLanes)
-        for (int32_t k = 0; k < kLanes; ++k) {
+    for (; i + kMeterLanes <= frames; i += kMeterLanes)
+        for (int32_t k = 0; k < kMeterLanes; ++k) {
             lo[k] = std::min(lo[k], samples[i + k]);
             hi[k] = std::max(hi[k], samples[i + k]);
         }
+    return i;
+}
+
+/** The same rounds on float samples, four lanes a register. */
+int32_t foldLanes(const float* samples, int32_t frames, float* lo, float* hi) {
+    Lanes lo0 = loadLanes(lo), lo1 = loadLanes(lo + kLanes), hi0 = loadLanes(hi), hi1 = loadLanes(hi + kLanes);
+    int32_t i = 1;
+    for (; i + kMeterLanes <= frames; i += kMeterLanes) {
+        const Lanes a = loadLanes(samples + i), b = loadLanes(samples + i + kLanes);
+        lo0 = minLanes(lo0, a);
+        lo1 = minLanes(lo1, b);
+        hi0 = maxLanes(hi0, a);
+        hi1 = maxLanes(hi1, b);
+    }
+    storeLanes(lo, lo0);
+    storeLanes(lo + kLanes, lo1);
+    storeLanes(hi, hi0);
+    storeLanes(hi + kLanes, hi1);
+    return i;
+}
+
+/** The block's largest magnitude: |minimum| when it is above the maximum, else the maximum.
+    Minimum and maximum run in eight independent lanes, joined at the end. */
+template <class Sample> float largestMagnitude(const Sample* samples, int32_t frames) {
+    Sample lo[kMeterLanes], hi[kMeterLanes];
+    std::fill(lo, lo + kMeterLanes, samples[0]);
+    std::fill(hi, hi + kMeterLanes, samples[0]);
+    int32_t i = foldLanes(samples, frames, lo, hi);
     for (; i < frames; ++i) {
         lo[0] = std::min(lo[0], samples[i]);
         hi[0] = std::max(hi[0], samples[i]);
     }
-    for (int32_t k = 1; k < kLanes; ++k) {
+    for (int32_t k = 1; k < kMeterLanes; ++k) {
         lo[0] = std::min(lo[0], lo[k]);
         hi[0] = std::max(hi[0], hi[k]);
     }

@@ -88,33 +88,74 @@ float Compressor::softKneeCurve(float detector) const {
     return std::min(exp10(-kneeThreshold * e) * std::pow(detector, e), 1.0f);
 }
 
-template <bool kSoftKnee, bool kAutoRelease> float Compressor::compress(int32_t c, float x) {
-    const float detector = followDetector(c, x);
-    float f = heldGain;
-    if (++intervalCounter >= gainUpdateInterval) {
+Compressor::Run Compressor::loadRun(int32_t c) const {
+    return {meanSquareState[size_t(c)], peakState[size_t(c)], gainState[size_t(c)], heldGain, currentMinGain,
+            intervalCounter, holdCounter, autoReleaseCounter};
+}
+
+void Compressor::storeRun(int32_t c, const Run& run) {
+    meanSquareState[size_t(c)] = run.meanSquare;
+    peakState[size_t(c)] = run.peak;
+    gainState[size_t(c)] = run.gain;
+    heldGain = run.held;
+    currentMinGain = run.minGain;
+    intervalCounter = run.interval;
+    holdCounter = run.hold;
+    autoReleaseCounter = run.autoRelease;
+}
+
+template <bool kSoftKnee, bool kAutoRelease> inline float Compressor::compressStep(Run& run, float x) {
+    stepFollowers(run.meanSquare, run.peak, x);
+    float f = run.held;
+    if (++run.interval >= gainUpdateInterval) {
+        // Only the curve reads the detector value.
+        const float detector = detectorLevel(run.meanSquare, run.peak);
         f = kSoftKnee ? softKneeCurve(detector) : hardKneeCurve(detector);
-        if (kAutoRelease && detector > (kSoftKnee ? kneeLow : thresholdLinear)) ++autoReleaseCounter;
-        heldGain = f;
-        intervalCounter = 0;
+        if (kAutoRelease && detector > (kSoftKnee ? kneeLow : thresholdLinear)) ++run.autoRelease;
+        run.held = f;
+        run.interval = 0;
     }
-    float& g = gainState[size_t(c)];
+    float& g = run.gain;
     if (g > f) {
         g = g * attackKeep + f * attackCoefficient;
-        holdCounter = 0;
-    } else if (holdCounter < holdSamples) {
-        ++holdCounter;
-        if (kAutoRelease && autoReleaseCounter >= 1) {
-            const int32_t n = std::clamp(autoReleaseCounter, kAutoReleaseMinCount, kAutoReleaseMaxCount);
+        run.hold = 0;
+    } else if (run.hold < holdSamples) {
+        ++run.hold;
+        if (kAutoRelease && run.autoRelease >= 1) {
+            const int32_t n = std::clamp(run.autoRelease, kAutoReleaseMinCount, kAutoReleaseMaxCount);
             releaseKeep = float(std::exp(-1000.0 / (sampleRate * double(kAutoReleaseMsPerCount * n))));
             releaseCoefficient = 1.0f - releaseKeep;
-            autoReleaseCounter = 0;
+            run.autoRelease = 0;
         }
     } else {
         g = g * releaseKeep + f * releaseCoefficient;
-        if (kAutoRelease) autoReleaseCounter = 0;
+        if (kAutoRelease) run.autoRelease = 0;
     }
-    currentMinGain = std::min(currentMinGain, g);
+    run.minGain = std::min(run.minGain, g);
     return g;
+}
+
+template <bool kSoftKnee, bool kAutoRelease> float Compressor::compress(int32_t c, float x) {
+    Run run = loadRun(c);
+    const float g = compressStep<kSoftKnee, kAutoRelease>(run, x);
+    storeRun(c, run);
+    return g;
+}
+
+template <bool kSoftKnee, bool kAutoRelease>
+void Compressor::compressBlock(int32_t c, const float* detector, float* gains, int32_t n) {
+    Run run = loadRun(c);
+    for (int32_t k = 0; k < n; ++k)
+        gains[k] = compressStep<kSoftKnee, kAutoRelease>(run, detector[k]);
+    storeRun(c, run);
+}
+
+void Compressor::computeGains(int32_t c, const float* detector, float* gains, int32_t n) {
+    // The variant of the gain function; its four functions are final here.
+    if (variantSoftKnee)
+        variantAutoRelease ? compressBlock<true, true>(c, detector, gains, n) : compressBlock<true, false>(c, detector, gains, n);
+    else
+        autoRelease ? compressBlock<false, true>(c, detector, gains, n) : compressBlock<false, false>(c, detector, gains, n);
 }
 
 float Compressor::computeGain(int32_t channel, float detector) {

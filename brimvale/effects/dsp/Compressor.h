@@ -41,14 +41,27 @@ public:
     bool isAutoMakeup() const { return autoMakeup; }
 
 protected:
-    float computeGain(int32_t channel, float detector) override;
-    float computeGainAutoRelease(int32_t channel, float detector) override;
-    float computeGainSoftKnee(int32_t channel, float detector) override;
-    float computeGainSoftKneeAutoRelease(int32_t channel, float detector) override;
+    float computeGain(int32_t channel, float detector) final;
+    float computeGainAutoRelease(int32_t channel, float detector) final;
+    float computeGainSoftKnee(int32_t channel, float detector) final;
+    float computeGainSoftKneeAutoRelease(int32_t channel, float detector) final;
+    /** Audio thread. The block in one loop of the variant the flags select (as the gain
+        function), its state in locals. */
+    void computeGains(int32_t channel, const float* detector, float* gains, int32_t n) override;
 
+    /** The compression state of one channel and the shared counters, held in locals for a block. */
+    struct Run {
+        float meanSquare, peak, gain, held, minGain;
+        int32_t interval, hold, autoRelease;
+    };
+    Run loadRun(int32_t channel) const;
+    void storeRun(int32_t channel, const Run& run);
     /** Audio thread. One sample of the variant: followers, the curve at the update interval,
         then attack, hold and release toward it. */
+    template <bool kSoftKnee, bool kAutoRelease> float compressStep(Run& run, float x);
     template <bool kSoftKnee, bool kAutoRelease> float compress(int32_t channel, float x);
+    template <bool kSoftKnee, bool kAutoRelease>
+    void compressBlock(int32_t channel, const float* detector, float* gains, int32_t n);
     float hardKneeCurve(float detector) const;
     float softKneeCurve(float detector) const;
 

@@ -1,0 +1,68 @@
+#pragma once
+// Four samples side by side in one vector register, for the DSP loops that GCC's -O2 leaves
+// scalar. Each lane computes exactly what the scalar code computes for its sample.
+
+#include <cstdint>
+#include <cstring>
+
+#include "brimvale/effects/dsp/Dsp.h"
+
+namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
+
+using Lanes = float __attribute__((vector_size(16)));
+using LaneBits = int32_t __attribute__((vector_size(16)));
+inline constexpr int32_t kLanes = 4;
+
+inline Lanes loadLanes(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void storeLanes(float* p, Lanes v) {
+    std::memcpy(p, &v, sizeof(v));
+}
+
+inline Lanes splatLanes(float x) {
+    return Lanes{x, x, x, x};
+}
+
+/** Per lane: `yes` where the mask is set, else `no`. */
+inline Lanes selectLanes(LaneBits mask, Lanes yes, Lanes no) {
+    return __builtin_bit_cast(Lanes, (mask & __builtin_bit_cast(LaneBits, yes)) | (~mask & __builtin_bit_cast(LaneBits, no)));
+}
+
+/** std::min (a, b) per lane: b where b < a, else a. */
+inline Lanes minLanes(Lanes a, Lanes b) {
+    return selectLanes(b < a, b, a);
+}
+
+/** std::max (a, b) per lane: b where a < b, else a. */
+inline Lanes maxLanes(Lanes a, Lanes b) {
+    return selectLanes(a < b, b, a);
+}
+
+/** std::fabs per lane. */
+inline Lanes absLanes(Lanes v) {
+    return __builtin_bit_cast(Lanes, __builtin_bit_cast(LaneBits, v) & 0x7FFFFFFF);
+}
+
+/** out[i] = in[i] x gain; in and out may be the same buffer. */
+inline void scaleSamples(const float* in, float* out, float gain, int32_t n) {
+    int32_t i = 0;
+    for (const Lanes g = splatLanes(gain); i + kLanes <= n; i += kLanes)
+        storeLanes(out + i, loadLanes(in + i) * g);
+    for (; i < n; ++i)
+        out[i] = in[i] * gain;
+}
+
+/** out[i] = in[i] x gains[i]; out may be in or gains. */
+inline void multiplySamples(const float* in, const float* gains, float* out, int32_t n) {
+    int32_t i = 0;
+    for (; i + kLanes <= n; i += kLanes)
+        storeLanes(out + i, loadLanes(in + i) * loadLanes(gains + i));
+    for (; i < n; ++i)
+        out[i] = in[i] * gains[i];
+}
+
+} // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE
