@@ -210,7 +210,25 @@ void FilterFade::runSection(BiquadSection& section, const float* input, float* o
         return;
     }
     section.processBlock(input, output, frames);
+    flushAfter(section, output, frames);
+}
+
+void FilterFade::flushAfter(BiquadSection& section, const float* output, int32_t frames) {
     if (std::fpclassify(output[frames - 1]) == FP_SUBNORMAL) section.filter.clearState();
+}
+
+void FilterFade::processPair(FilterFade& left, FilterFade& right, const float* const input[2], float* const output[2],
+                             int32_t frames) {
+    if (frames <= 0 || !left.onlyFilters(frames) || !right.onlyFilters(frames)) {
+        left.processFilter(input[0], output[0], frames);
+        right.processFilter(input[1], output[1], frames);
+        return;
+    }
+    BiquadSection& l = left.audible();
+    BiquadSection& r = right.audible();
+    Tool::Filter::IIRBiQuadFilter::processPair(l.filter, r.filter, input, output, frames);
+    flushAfter(l, output[0], frames);
+    flushAfter(r, output[1], frames);
 }
 
 void FilterFade::getCoefficients(BiquadCoefficients& out) const {
