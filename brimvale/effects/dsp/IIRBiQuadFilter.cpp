@@ -71,6 +71,7 @@ void IIRBiQuadFilter::runSectionOf(const T (&k)[5], T& s1, T& s2, const IO& io, 
 }
 
 using BRIMVALE_DSP_NAMESPACE::Lanes;
+using BRIMVALE_DSP_NAMESPACE::pairLanes;
 
 namespace {
 
@@ -86,18 +87,13 @@ struct PairFrames {
     const float* const* input;
     float* const* output;
     Lanes in(int32_t i) const {
-        const float l = input[0][i], r = input[1][i];
-        return Lanes{l, r, l, r};
+        return pairLanes(input[0][i], input[1][i]);
     }
     void out(int32_t i, Lanes y) const {
         output[0][i] = y[0];
         output[1][i] = y[1];
     }
 };
-
-Lanes pairOf(float l, float r) {
-    return Lanes{l, r, l, r};
-}
 
 } // namespace
 
@@ -116,9 +112,9 @@ void IIRBiQuadFilter::processPair(IIRBiQuadFilter& left, IIRBiQuadFilter& right,
     }
     Section& l = left.sections[0];
     Section& r = right.sections[0];
-    const Lanes k[5] = {pairOf(l.b0, r.b0), pairOf(l.b1, r.b1), pairOf(l.b2, r.b2), pairOf(l.a1, r.a1),
-                        pairOf(l.a2, r.a2)};
-    Lanes s1 = pairOf(l.s1, r.s1), s2 = pairOf(l.s2, r.s2);
+    const Lanes k[5] = {pairLanes(l.b0, r.b0), pairLanes(l.b1, r.b1), pairLanes(l.b2, r.b2), pairLanes(l.a1, r.a1),
+                        pairLanes(l.a2, r.a2)};
+    Lanes s1 = pairLanes(l.s1, r.s1), s2 = pairLanes(l.s2, r.s2);
     runSectionOf(k, s1, s2, PairFrames{input, output}, frames);
     l.s1 = s1[0];
     r.s1 = s1[1];

@@ -27,6 +27,12 @@ inline Lanes splatLanes(float x) {
     return Lanes{x, x, x, x};
 }
 
+/** Two channels' values side by side: a in lanes 0 and 2, b in lanes 1 and 3 (the spare lanes
+    repeat the pair, so they carry nothing a real channel would not). */
+inline Lanes pairLanes(float a, float b) {
+    return Lanes{a, b, a, b};
+}
+
 /** Per lane: `yes` where the mask is set, else `no`. */
 inline Lanes selectLanes(LaneBits mask, Lanes yes, Lanes no) {
     return __builtin_bit_cast(Lanes, (mask & __builtin_bit_cast(LaneBits, yes)) | (~mask & __builtin_bit_cast(LaneBits, no)));
