@@ -11,43 +11,9 @@ namespace {
 
 constexpr int32_t kMeterLanes = 8;
 
-/** Folds samples 1 .. into lane k = (i - 1) mod 8 of lo and hi, whole rounds of eight only;
-    answers the first sample left. */
-template <class Sample> int32_t foldLanes(const Sample* samples, int32_t frames, Sample* lo, Sample* hi) {
-    int32_t i = 1;
-    for (; i + kMeterLanes <= frames; i += kMeterLanes)
-        for (int32_t k = 0; k < kMeterLanes; ++k) {
-            lo[k] = std::min(lo[k], samples[i + k]);
-            hi[k] = std::max(hi[k], samples[i + k]);
-        }
-    return i;
-}
-
-/** The same rounds on float samples, four lanes a register. */
-int32_t foldLanes(const float* samples, int32_t frames, float* lo, float* hi) {
-    Lanes lo0 = loadLanes(lo), lo1 = loadLanes(lo + kLanes), hi0 = loadLanes(hi), hi1 = loadLanes(hi + kLanes);
-    int32_t i = 1;
-    for (; i + kMeterLanes <= frames; i += kMeterLanes) {
-        const Lanes a = loadLanes(samples + i), b = loadLanes(samples + i + kLanes);
-        lo0 = minLanes(lo0, a);
-        lo1 = minLanes(lo1, b);
-        hi0 = maxLanes(hi0, a);
-        hi1 = maxLanes(hi1, b);
-    }
-    storeLanes(lo, lo0);
-    storeLanes(lo + kLanes, lo1);
-    storeLanes(hi, hi0);
-    storeLanes(hi + kLanes, hi1);
-    return i;
-}
-
-/** The block's largest magnitude: |minimum| when it is above the maximum, else the maximum.
-    Minimum and maximum run in eight independent lanes, joined at the end. */
-template <class Sample> float largestMagnitude(const Sample* samples, int32_t frames) {
-    Sample lo[kMeterLanes], hi[kMeterLanes];
-    std::fill(lo, lo + kMeterLanes, samples[0]);
-    std::fill(hi, hi + kMeterLanes, samples[0]);
-    int32_t i = foldLanes(samples, frames, lo, hi);
+/** Joins the lanes: the samples from i on go into lane 0, then lanes 1 .. 7 into lane 0; answers
+    |minimum| when it is above the maximum, else the maximum. */
+template <class Sample> float joinLanes(Sample* lo, Sample* hi, const Sample* samples, int32_t i, int32_t frames) {
     for (; i < frames; ++i) {
         lo[0] = std::min(lo[0], samples[i]);
         hi[0] = std::max(hi[0], samples[i]);
@@ -57,6 +23,38 @@ template <class Sample> float largestMagnitude(const Sample* samples, int32_t fr
         hi[0] = std::max(hi[0], hi[k]);
     }
     return float(std::abs(lo[0]) > hi[0] ? std::abs(lo[0]) : hi[0]);
+}
+
+/** The block's largest magnitude. Minimum and maximum run in eight independent lanes: sample
+    i >= 1 goes into lane (i - 1) mod 8 in whole rounds of eight. */
+template <class Sample> float largestMagnitude(const Sample* samples, int32_t frames) {
+    Sample lo[kMeterLanes], hi[kMeterLanes];
+    std::fill(lo, lo + kMeterLanes, samples[0]);
+    std::fill(hi, hi + kMeterLanes, samples[0]);
+    int32_t i = 1;
+    for (; i + kMeterLanes <= frames; i += kMeterLanes)
+        for (int32_t k = 0; k < kMeterLanes; ++k) {
+            lo[k] = std::min(lo[k], samples[i + k]);
+            hi[k] = std::max(hi[k], samples[i + k]);
+        }
+    return joinLanes(lo, hi, samples, i, frames);
+}
+
+/** The same lanes on float samples, four a register. */
+float largestMagnitude(const float* samples, int32_t frames) {
+    const Lanes first = splatLanes(samples[0]);
+    Lanes lo0 = first, lo1 = first, hi0 = first, hi1 = first;
+    int32_t i = 1;
+    for (; i + kMeterLanes <= frames; i += kMeterLanes) {
+        const Lanes a = loadLanes(samples + i), b = loadLanes(samples + i + kLanes);
+        lo0 = minLanes(lo0, a);
+        lo1 = minLanes(lo1, b);
+        hi0 = maxLanes(hi0, a);
+        hi1 = maxLanes(hi1, b);
+    }
+    float lo[kMeterLanes] = {lo0[0], lo0[1], lo0[2], lo0[3], lo1[0], lo1[1], lo1[2], lo1[3]};
+    float hi[kMeterLanes] = {hi0[0], hi0[1], hi0[2], hi0[3], hi1[0], hi1[1], hi1[2], hi1[3]};
+    return joinLanes(lo, hi, samples, i, frames);
 }
 
 template <class Sample>

@@ -88,66 +88,59 @@ float Compressor::softKneeCurve(float detector) const {
     return std::min(exp10(-kneeThreshold * e) * std::pow(detector, e), 1.0f);
 }
 
-Compressor::Run Compressor::loadRun(int32_t c) const {
-    return {meanSquareState[size_t(c)], peakState[size_t(c)], gainState[size_t(c)], heldGain, currentMinGain,
-            intervalCounter, holdCounter, autoReleaseCounter};
-}
-
-void Compressor::storeRun(int32_t c, const Run& run) {
-    meanSquareState[size_t(c)] = run.meanSquare;
-    peakState[size_t(c)] = run.peak;
-    gainState[size_t(c)] = run.gain;
-    heldGain = run.held;
-    currentMinGain = run.minGain;
-    intervalCounter = run.interval;
-    holdCounter = run.hold;
-    autoReleaseCounter = run.autoRelease;
-}
-
-template <bool kSoftKnee, bool kAutoRelease> inline float Compressor::compressStep(Run& run, float x) {
-    stepFollowers(run.meanSquare, run.peak, x);
-    float f = run.held;
-    if (++run.interval >= gainUpdateInterval) {
-        // Only the curve reads the detector value.
-        const float detector = detectorLevel(run.meanSquare, run.peak);
-        f = kSoftKnee ? softKneeCurve(detector) : hardKneeCurve(detector);
-        if (kAutoRelease && detector > (kSoftKnee ? kneeLow : thresholdLinear)) ++run.autoRelease;
-        run.held = f;
-        run.interval = 0;
-    }
-    float& g = run.gain;
-    if (g > f) {
-        g = g * attackKeep + f * attackCoefficient;
-        run.hold = 0;
-    } else if (run.hold < holdSamples) {
-        ++run.hold;
-        if (kAutoRelease && run.autoRelease >= 1) {
-            const int32_t n = std::clamp(run.autoRelease, kAutoReleaseMinCount, kAutoReleaseMaxCount);
-            releaseKeep = float(std::exp(-1000.0 / (sampleRate * double(kAutoReleaseMsPerCount * n))));
-            releaseCoefficient = 1.0f - releaseKeep;
-            run.autoRelease = 0;
+template <bool kSoftKnee, bool kAutoRelease>
+void Compressor::compressBlock(int32_t c, const float* detector, float* gains, int32_t n) {
+    // The state in locals for the block; the settings a block cannot change are read once.
+    float meanSquare = meanSquareState[size_t(c)], peak = peakState[size_t(c)], g = gainState[size_t(c)];
+    float held = heldGain, lowest = currentMinGain, keep = releaseKeep, release = releaseCoefficient;
+    int32_t interval = intervalCounter, hold = holdCounter, above = autoReleaseCounter;
+    const float attackK = attackKeep, attackC = attackCoefficient;
+    const int32_t holdLength = holdSamples, every = gainUpdateInterval;
+    for (int32_t k = 0; k < n; ++k) {
+        stepFollowers(meanSquare, peak, detector[k]);
+        float f = held;
+        if (++interval >= every) {
+            // Only the curve reads the detector value.
+            const float level = detectorLevel(meanSquare, peak);
+            f = kSoftKnee ? softKneeCurve(level) : hardKneeCurve(level);
+            if (kAutoRelease && level > (kSoftKnee ? kneeLow : thresholdLinear)) ++above;
+            held = f;
+            interval = 0;
         }
-    } else {
-        g = g * releaseKeep + f * releaseCoefficient;
-        if (kAutoRelease) run.autoRelease = 0;
+        if (g > f) {
+            g = g * attackK + f * attackC;
+            hold = 0;
+        } else if (hold < holdLength) {
+            ++hold;
+            if (kAutoRelease && above >= 1) {
+                const int32_t count = std::clamp(above, kAutoReleaseMinCount, kAutoReleaseMaxCount);
+                keep = float(std::exp(-1000.0 / (sampleRate * double(kAutoReleaseMsPerCount * count))));
+                release = 1.0f - keep;
+                above = 0;
+            }
+        } else {
+            g = g * keep + f * release;
+            if (kAutoRelease) above = 0;
+        }
+        lowest = std::min(lowest, g);
+        gains[k] = g;
     }
-    run.minGain = std::min(run.minGain, g);
-    return g;
+    meanSquareState[size_t(c)] = meanSquare;
+    peakState[size_t(c)] = peak;
+    gainState[size_t(c)] = g;
+    heldGain = held;
+    currentMinGain = lowest;
+    releaseKeep = keep;
+    releaseCoefficient = release;
+    intervalCounter = interval;
+    holdCounter = hold;
+    autoReleaseCounter = above;
 }
 
 template <bool kSoftKnee, bool kAutoRelease> float Compressor::compress(int32_t c, float x) {
-    Run run = loadRun(c);
-    const float g = compressStep<kSoftKnee, kAutoRelease>(run, x);
-    storeRun(c, run);
+    float g;
+    compressBlock<kSoftKnee, kAutoRelease>(c, &x, &g, 1);
     return g;
-}
-
-template <bool kSoftKnee, bool kAutoRelease>
-void Compressor::compressBlock(int32_t c, const float* detector, float* gains, int32_t n) {
-    Run run = loadRun(c);
-    for (int32_t k = 0; k < n; ++k)
-        gains[k] = compressStep<kSoftKnee, kAutoRelease>(run, detector[k]);
-    storeRun(c, run);
 }
 
 void Compressor::computeGains(int32_t c, const float* detector, float* gains, int32_t n) {

@@ -49,17 +49,10 @@ protected:
         function), its state in locals. */
     void computeGains(int32_t channel, const float* detector, float* gains, int32_t n) override;
 
-    /** The compression state of one channel and the shared counters, held in locals for a block. */
-    struct Run {
-        float meanSquare, peak, gain, held, minGain;
-        int32_t interval, hold, autoRelease;
-    };
-    Run loadRun(int32_t channel) const;
-    void storeRun(int32_t channel, const Run& run);
-    /** Audio thread. One sample of the variant: followers, the curve at the update interval,
-        then attack, hold and release toward it. */
-    template <bool kSoftKnee, bool kAutoRelease> float compressStep(Run& run, float x);
+    /** Audio thread. One sample of the variant (a block of one). */
     template <bool kSoftKnee, bool kAutoRelease> float compress(int32_t channel, float x);
+    /** Audio thread. The variant over a block: per sample the followers, the curve at the
+        update interval, then attack, hold and release toward it. */
     template <bool kSoftKnee, bool kAutoRelease>
     void compressBlock(int32_t channel, const float* detector, float* gains, int32_t n);
     float hardKneeCurve(float detector) const;

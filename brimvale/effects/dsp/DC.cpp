@@ -56,7 +56,7 @@ inline float flushed(float y) {
 }
 
 inline Lanes flushed(Lanes y) {
-    return selectLanes(absLanes(y) < kOutputFloor, splatLanes(0.0f), y);
+    return selectLanes(lessLanes(absLanes(y), splatLanes(kOutputFloor)), splatLanes(0.0f), y);
 }
 
 /** One step of the blocker. */

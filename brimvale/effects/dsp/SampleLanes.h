@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "brimvale/effects/dsp/Dsp.h"
 
 namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
@@ -33,24 +37,50 @@ inline Lanes pairLanes(float a, float b) {
     return Lanes{a, b, a, b};
 }
 
-/** Per lane: `yes` where the mask is set, else `no`. */
-inline Lanes selectLanes(LaneBits mask, Lanes yes, Lanes no) {
-    return __builtin_bit_cast(Lanes, (mask & __builtin_bit_cast(LaneBits, yes)) | (~mask & __builtin_bit_cast(LaneBits, no)));
+/** Per lane: all bits set where a < b, else none. */
+inline Lanes lessLanes(Lanes a, Lanes b) {
+#if defined(__SSE2__)
+    return _mm_cmplt_ps(a, b);
+#else
+    return __builtin_bit_cast(Lanes, a < b);
+#endif
+}
+
+/** Per lane: `yes` where the mask (of lessLanes) is set, else `no`. */
+inline Lanes selectLanes(Lanes mask, Lanes yes, Lanes no) {
+#if defined(__SSE2__)
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+#else
+    const LaneBits m = __builtin_bit_cast(LaneBits, mask);
+    return __builtin_bit_cast(Lanes, (m & __builtin_bit_cast(LaneBits, yes)) | (~m & __builtin_bit_cast(LaneBits, no)));
+#endif
 }
 
 /** std::min (a, b) per lane: b where b < a, else a. */
 inline Lanes minLanes(Lanes a, Lanes b) {
-    return selectLanes(b < a, b, a);
+#if defined(__SSE2__)
+    return _mm_min_ps(b, a); // b < a ? b : a
+#else
+    return selectLanes(lessLanes(b, a), b, a);
+#endif
 }
 
 /** std::max (a, b) per lane: b where a < b, else a. */
 inline Lanes maxLanes(Lanes a, Lanes b) {
-    return selectLanes(a < b, b, a);
+#if defined(__SSE2__)
+    return _mm_max_ps(b, a); // b > a ? b : a
+#else
+    return selectLanes(lessLanes(a, b), b, a);
+#endif
 }
 
 /** std::fabs per lane. */
 inline Lanes absLanes(Lanes v) {
+#if defined(__SSE2__)
+    return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
+#else
     return __builtin_bit_cast(Lanes, __builtin_bit_cast(LaneBits, v) & 0x7FFFFFFF);
+#endif
 }
 
 /** out[i] = in[i] x gain; in and out may be the same buffer. */
