@@ -85,6 +85,10 @@ public:
         simply filter (no fade, bypass or pending change) their sections run side by side. */
     static void processPair(FilterFade& left, FilterFade& right, const float* const input[2], float* const output[2],
                             int32_t frames);
+    /** Audio thread. processPair of the `first` filters, then of the `second` on its output; while
+        all four simply filter, both pairs run side by side. */
+    static void processCascadePair(FilterFade* const first[2], FilterFade* const second[2], const float* const input[2],
+                                   float* const output[2], int32_t frames);
 
     /** The audible section's coefficients. */
     void getCoefficients(BiquadCoefficients& out) const;
@@ -121,7 +125,7 @@ private:
     /** One section over a block (a copy when unity), zeroing its states after a subnormal end. */
     static void runSection(BiquadSection& section, const float* input, float* output, int32_t frames);
     /** Zeroes the section's states when the block ended on a subnormal sample. */
-    static void flushAfter(BiquadSection& section, const float* output, int32_t frames);
+    static void flushAfter(BiquadSection& section, float lastOutput);
     /** Whether a block of `frames` only runs the audible section through its filter. */
     bool onlyFilters(int32_t frames) const {
         return fader && !fader->isFading() && !bypassed && !changePending && frames <= std::max(blockSize, 1) &&

@@ -44,6 +44,13 @@ public:
     static void processPair(IIRBiQuadFilter& left, IIRBiQuadFilter& right, const float* const input[2],
                             float* const output[2], int32_t frames);
 
+    /** Audio thread. processPair of the `first` filters, then of the `second` on its output, with
+        both pairs side by side in one register (the second a frame behind); `lastOfFirst` gets the
+        first pair's last outputs. */
+    static void processCascadePair(IIRBiQuadFilter* const first[2], IIRBiQuadFilter* const second[2],
+                                   const float* const input[2], float* const output[2], int32_t frames,
+                                   float lastOfFirst[2]);
+
 private:
     /** One section over a block of T (a sample, or the samples of both channels side by side);
         `io` reads frame i (`in`) and writes it (`out`). */

@@ -289,16 +289,23 @@ void ChannelInput::process(float** inputs, float** outputs, int32_t frames) {
 
 void ChannelInput::runSide(std::array<std::optional<FilterFade>, kMaxSections> Channel::*side, int32_t sections,
                            int32_t first, int32_t count, float** in, float** out, int32_t n, bool* ran, bool& sideRan) {
+    auto filterOf = [&](int32_t c, int32_t i) { return &*(channels[size_t(first + c)].*side)[size_t(i)]; };
     for (int32_t i = 0; i < sections; ++i) {
         FilterFade* filters[2] = {};
         const float* from[2] = {};
         bool active[2] = {};
         for (int32_t c = 0; c < count; ++c) {
-            filters[c] = &*(channels[size_t(first + c)].*side)[size_t(i)];
+            filters[c] = filterOf(c, i);
             from[c] = ran[c] ? out[first + c] : in[first + c];
             active[c] = filters[c]->isActive();
         }
-        if (count == 2 && active[0] && active[1]) {
+        const bool pair = count == 2 && active[0] && active[1];
+        if (pair && i + 1 < sections && filterOf(0, i + 1)->isActive() && filterOf(1, i + 1)->isActive()) {
+            // Two sections of the pair at once.
+            FilterFade* const next[2] = {filterOf(0, i + 1), filterOf(1, i + 1)};
+            FilterFade::processCascadePair(filters, next, from, out + first, n);
+            ++i;
+        } else if (pair) {
             FilterFade::processPair(*filters[0], *filters[1], from, out + first, n);
         } else {
             for (int32_t c = 0; c < count; ++c)

@@ -70,4 +70,36 @@ TEST(IIRBiQuadFilterTest, APairOfCascadesRunsEachCascadeAlone) {
     EXPECT_EQ(l, noise(32, 3)) << "the input stays";
 }
 
+TEST(IIRBiQuadFilterTest, ACascadeOfPairsGivesEachChannelItsTwoSectionsInTurn) {
+    for (const int32_t frames : {1, 2, 3, 4, 5, 64}) {
+        IIRBiQuadFilter a0 = filterWith(0.2f, 0.4f, 0.2f, -0.6f, 0.25f, 0.1f, -0.05f);
+        IIRBiQuadFilter a1 = filterWith(0.9f, -1.7f, 0.85f, -1.75f, 0.8f, -0.3f, 0.2f);
+        IIRBiQuadFilter b0 = filterWith(0.5f, -0.9f, 0.45f, -1.2f, 0.5f, 0.02f, 0.01f);
+        IIRBiQuadFilter b1 = filterWith(0.3f, 0.1f, -0.2f, 0.4f, -0.1f, -0.2f, 0.3f);
+        IIRBiQuadFilter alone[4] = {a0, a1, b0, b1};
+        for (unsigned block = 0; block < 3; ++block) {
+            std::vector<float> l = noise(frames, 11 + block), r = noise(frames, 17 + block);
+            std::vector<float> lAlone = l, rAlone = r;
+            IIRBiQuadFilter* first[] = {&a0, &a1};
+            IIRBiQuadFilter* second[] = {&b0, &b1};
+            float* io[] = {l.data(), r.data()};
+            float lastOfFirst[2] = {};
+            IIRBiQuadFilter::processCascadePair(first, second, io, io, frames, lastOfFirst);
+            alone[0].processBlock(lAlone.data(), lAlone.data(), frames);
+            EXPECT_EQ(lastOfFirst[0], lAlone.back()) << frames;
+            alone[2].processBlock(lAlone.data(), lAlone.data(), frames);
+            alone[1].processBlock(rAlone.data(), rAlone.data(), frames);
+            EXPECT_EQ(lastOfFirst[1], rAlone.back()) << frames;
+            alone[3].processBlock(rAlone.data(), rAlone.data(), frames);
+            ASSERT_EQ(l, lAlone) << frames << " frames, block " << block;
+            ASSERT_EQ(r, rAlone) << frames << " frames, block " << block;
+        }
+        const IIRBiQuadFilter* paired[] = {&a0, &a1, &b0, &b1};
+        for (int f = 0; f < 4; ++f) {
+            EXPECT_EQ(paired[f]->section(0).s1, alone[f].section(0).s1) << frames << " filter " << f;
+            EXPECT_EQ(paired[f]->section(0).s2, alone[f].section(0).s2) << frames << " filter " << f;
+        }
+    }
+}
+
 } // namespace
