@@ -40,21 +40,28 @@ template <class Sample> float largestMagnitude(const Sample* samples, int32_t fr
     return joinLanes(lo, hi, samples, i, frames);
 }
 
-/** The same lanes on float samples, four a register. */
+/** The same on float samples, four lanes a register over the whole block. Samples join the
+    lanes in another order: min and max give the same values whatever the order, since a NaN
+    sample never enters a lane (the lanes keep their value), and one at the front is every
+    lane's start; only the sign of a zero may differ, which no level comparison sees. */
 float largestMagnitude(const float* samples, int32_t frames) {
-    const Lanes first = splatLanes(samples[0]);
-    Lanes lo0 = first, lo1 = first, hi0 = first, hi1 = first;
+    Lanes lo = splatLanes(samples[0]), hi = lo;
     int32_t i = 1;
-    for (; i + kMeterLanes <= frames; i += kMeterLanes) {
-        const Lanes a = loadLanes(samples + i), b = loadLanes(samples + i + kLanes);
-        lo0 = minLanes(lo0, a);
-        lo1 = minLanes(lo1, b);
-        hi0 = maxLanes(hi0, a);
-        hi1 = maxLanes(hi1, b);
+    for (; i + kLanes <= frames; i += kLanes) {
+        const Lanes a = loadLanes(samples + i);
+        lo = minLanes(lo, a);
+        hi = maxLanes(hi, a);
     }
-    float lo[kMeterLanes] = {lo0[0], lo0[1], lo0[2], lo0[3], lo1[0], lo1[1], lo1[2], lo1[3]};
-    float hi[kMeterLanes] = {hi0[0], hi0[1], hi0[2], hi0[3], hi1[0], hi1[1], hi1[2], hi1[3]};
-    return joinLanes(lo, hi, samples, i, frames);
+    float low = lo[0], high = hi[0];
+    for (int32_t k = 1; k < kLanes; ++k) {
+        low = std::min(low, lo[k]);
+        high = std::max(high, hi[k]);
+    }
+    for (; i < frames; ++i) {
+        low = std::min(low, samples[i]);
+        high = std::max(high, samples[i]);
+    }
+    return std::abs(low) > high ? std::abs(low) : high;
 }
 
 template <class Sample>
