@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Effects/SNBrimvaleChambraSE.h"
@@ -50,8 +51,14 @@ std::unique_ptr<bench::MixdownRig> rigWithStripsAndReverb() {
     return rig;
 }
 
+/** The counters' digest as an exact integer. */
+void labelWithDigest(benchmark::State& state) {
+    state.SetLabel("digest " + std::to_string(uint32_t(state.counters["digest"])));
+}
+
 void offlineMixdownOfSixteenChannelStripsAndAReverbSend(benchmark::State& state) {
     bench::timeOfflineMixdowns(state, rigWithStripsAndReverb);
+    labelWithDigest(state);
 }
 BENCHMARK(offlineMixdownOfSixteenChannelStripsAndAReverbSend)
     ->Iterations(3)
@@ -73,6 +80,7 @@ void offlineMixdownOfTracksEachWithAChannelStrip(benchmark::State& state) {
         return rig;
     };
     bench::timeOfflineMixdowns(state, withStrips, kScaleSongTicks);
+    labelWithDigest(state);
     const double songSeconds = bench::songSecondsOf(kScaleSongTicks);
     auto perStrip = [&](double withStrips, double without) {
         return 100.0 * (withStrips - without) / (tracks * songSeconds);

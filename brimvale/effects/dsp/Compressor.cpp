@@ -88,33 +88,67 @@ float Compressor::softKneeCurve(float detector) const {
     return std::min(exp10(-kneeThreshold * e) * std::pow(detector, e), 1.0f);
 }
 
-template <bool kSoftKnee, bool kAutoRelease> float Compressor::compress(int32_t c, float x) {
-    const float detector = followDetector(c, x);
-    float f = heldGain;
-    if (++intervalCounter >= gainUpdateInterval) {
-        f = kSoftKnee ? softKneeCurve(detector) : hardKneeCurve(detector);
-        if (kAutoRelease && detector > (kSoftKnee ? kneeLow : thresholdLinear)) ++autoReleaseCounter;
-        heldGain = f;
-        intervalCounter = 0;
-    }
-    float& g = gainState[size_t(c)];
-    if (g > f) {
-        g = g * attackKeep + f * attackCoefficient;
-        holdCounter = 0;
-    } else if (holdCounter < holdSamples) {
-        ++holdCounter;
-        if (kAutoRelease && autoReleaseCounter >= 1) {
-            const int32_t n = std::clamp(autoReleaseCounter, kAutoReleaseMinCount, kAutoReleaseMaxCount);
-            releaseKeep = float(std::exp(-1000.0 / (sampleRate * double(kAutoReleaseMsPerCount * n))));
-            releaseCoefficient = 1.0f - releaseKeep;
-            autoReleaseCounter = 0;
+template <bool kSoftKnee, bool kAutoRelease>
+void Compressor::compressBlock(int32_t c, const float* detector, float* gains, int32_t n) {
+    // The state in locals for the block; the settings a block cannot change are read once.
+    float meanSquare = meanSquareState[size_t(c)], peak = peakState[size_t(c)], g = gainState[size_t(c)];
+    float held = heldGain, lowest = currentMinGain, keep = releaseKeep, release = releaseCoefficient;
+    int32_t interval = intervalCounter, hold = holdCounter, above = autoReleaseCounter;
+    const float attackK = attackKeep, attackC = attackCoefficient;
+    const int32_t holdLength = holdSamples, every = gainUpdateInterval;
+    for (int32_t k = 0; k < n; ++k) {
+        stepFollowers(meanSquare, peak, detector[k]);
+        float f = held;
+        if (++interval >= every) {
+            // Only the curve reads the detector value.
+            const float level = detectorLevel(meanSquare, peak);
+            f = kSoftKnee ? softKneeCurve(level) : hardKneeCurve(level);
+            if (kAutoRelease && level > (kSoftKnee ? kneeLow : thresholdLinear)) ++above;
+            held = f;
+            interval = 0;
         }
-    } else {
-        g = g * releaseKeep + f * releaseCoefficient;
-        if (kAutoRelease) autoReleaseCounter = 0;
+        if (g > f) {
+            g = g * attackK + f * attackC;
+            hold = 0;
+        } else if (hold < holdLength) {
+            ++hold;
+            if (kAutoRelease && above >= 1) {
+                const int32_t count = std::clamp(above, kAutoReleaseMinCount, kAutoReleaseMaxCount);
+                keep = float(std::exp(-1000.0 / (sampleRate * double(kAutoReleaseMsPerCount * count))));
+                release = 1.0f - keep;
+                above = 0;
+            }
+        } else {
+            g = g * keep + f * release;
+            if (kAutoRelease) above = 0;
+        }
+        lowest = std::min(lowest, g);
+        gains[k] = g;
     }
-    currentMinGain = std::min(currentMinGain, g);
+    meanSquareState[size_t(c)] = meanSquare;
+    peakState[size_t(c)] = peak;
+    gainState[size_t(c)] = g;
+    heldGain = held;
+    currentMinGain = lowest;
+    releaseKeep = keep;
+    releaseCoefficient = release;
+    intervalCounter = interval;
+    holdCounter = hold;
+    autoReleaseCounter = above;
+}
+
+template <bool kSoftKnee, bool kAutoRelease> float Compressor::compress(int32_t c, float x) {
+    float g;
+    compressBlock<kSoftKnee, kAutoRelease>(c, &x, &g, 1);
     return g;
+}
+
+void Compressor::computeGains(int32_t c, const float* detector, float* gains, int32_t n) {
+    // The variant of the gain function; its four functions are final here.
+    if (variantSoftKnee)
+        variantAutoRelease ? compressBlock<true, true>(c, detector, gains, n) : compressBlock<true, false>(c, detector, gains, n);
+    else
+        autoRelease ? compressBlock<false, true>(c, detector, gains, n) : compressBlock<false, false>(c, detector, gains, n);
 }
 
 float Compressor::computeGain(int32_t channel, float detector) {

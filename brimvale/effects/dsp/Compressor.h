@@ -41,14 +41,20 @@ public:
     bool isAutoMakeup() const { return autoMakeup; }
 
 protected:
-    float computeGain(int32_t channel, float detector) override;
-    float computeGainAutoRelease(int32_t channel, float detector) override;
-    float computeGainSoftKnee(int32_t channel, float detector) override;
-    float computeGainSoftKneeAutoRelease(int32_t channel, float detector) override;
+    float computeGain(int32_t channel, float detector) final;
+    float computeGainAutoRelease(int32_t channel, float detector) final;
+    float computeGainSoftKnee(int32_t channel, float detector) final;
+    float computeGainSoftKneeAutoRelease(int32_t channel, float detector) final;
+    /** Audio thread. The block in one loop of the variant the flags select (as the gain
+        function), its state in locals. */
+    void computeGains(int32_t channel, const float* detector, float* gains, int32_t n) override;
 
-    /** Audio thread. One sample of the variant: followers, the curve at the update interval,
-        then attack, hold and release toward it. */
+    /** Audio thread. One sample of the variant (a block of one). */
     template <bool kSoftKnee, bool kAutoRelease> float compress(int32_t channel, float x);
+    /** Audio thread. The variant over a block: per sample the followers, the curve at the
+        update interval, then attack, hold and release toward it. */
+    template <bool kSoftKnee, bool kAutoRelease>
+    void compressBlock(int32_t channel, const float* detector, float* gains, int32_t n);
     float hardKneeCurve(float detector) const;
     float softKneeCurve(float detector) const;
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "brimvale/effects/dsp/SampleLanes.h"
+
 namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
 
 namespace {
@@ -48,37 +50,45 @@ void DC::reset() {
 
 namespace {
 
-/** One channel's step of the blocker; the kept output is flushed below kOutputFloor. */
-inline float dcStep(float r, float x, float& x1, float& y1) {
-    const float y = r * y1 + (x - x1);
+/** The kept output, flushed below kOutputFloor: of one channel or of a pair's lanes. */
+inline float flushed(float y) {
+    return std::fabs(y) < kOutputFloor ? 0.0f : y;
+}
+
+inline Lanes flushed(Lanes y) {
+    return selectLanes(lessLanes(absLanes(y), splatLanes(kOutputFloor)), splatLanes(0.0f), y);
+}
+
+/** One step of the blocker. */
+template <class T> inline T dcStep(T r, T x, T& x1, T& y1) {
+    const T y = r * y1 + (x - x1);
     x1 = x;
-    y1 = std::fabs(y) < kOutputFloor ? 0.0f : y;
+    y1 = flushed(y);
     return y;
 }
 
 } // namespace
 
 void DC::process(float** in, float** out, int32_t frames) {
-    // The recursion is serial within a channel: two channels run side by side, so that the
-    // steps of one fill the other's wait.
+    // The recursion is serial within a channel: two channels run side by side in one register.
     int32_t c = 0;
     for (; c + 1 < inputs; c += 2) {
         const auto a = size_t(c), b = size_t(c + 1);
-        const float ra = coefficient[a], rb = coefficient[b];
-        float xa = prevIn[a], ya = prevOut[a], xb = prevIn[b], yb = prevOut[b];
+        const Lanes r = pairLanes(coefficient[a], coefficient[b]);
+        Lanes x1 = pairLanes(prevIn[a], prevIn[b]), y1 = pairLanes(prevOut[a], prevOut[b]);
         const float* inA = in[c];
         const float* inB = in[c + 1];
         float* outA = out[c];
         float* outB = out[c + 1];
         for (int32_t i = 0; i < frames; ++i) {
-            const float sa = inA[i], sb = inB[i];
-            outA[i] = dcStep(ra, sa, xa, ya);
-            outB[i] = dcStep(rb, sb, xb, yb);
+            const Lanes y = dcStep(r, pairLanes(inA[i], inB[i]), x1, y1);
+            outA[i] = y[0];
+            outB[i] = y[1];
         }
-        prevIn[a] = xa;
-        prevOut[a] = ya;
-        prevIn[b] = xb;
-        prevOut[b] = yb;
+        prevIn[a] = x1[0];
+        prevOut[a] = y1[0];
+        prevIn[b] = x1[1];
+        prevOut[b] = y1[1];
     }
     if (c < inputs) {
         const auto a = size_t(c);

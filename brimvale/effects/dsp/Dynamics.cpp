@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "brimvale/effects/dsp/DelayPow2.h"
+#include "brimvale/effects/dsp/SampleLanes.h"
 #include "brimvale/effects/dsp/SampleMemory.h"
 
 namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
@@ -14,10 +15,6 @@ namespace {
 
 constexpr double kMaxFrequencyFraction = 0.45;
 constexpr double kHalfLn2 = 0.34657359027997264;
-constexpr float kMeanSquareInput = 0.002f;
-constexpr float kMeanSquareKeep = 0.998f;
-constexpr float kPeakRise = 0.36461f;
-constexpr float kPeakKeep = 0.99773f;
 constexpr float kDelayHeadroomMs = 1.0f;
 constexpr double kShelfGainScale = 24.0;
 constexpr double kUnityShelfDb = 0.01;
@@ -118,7 +115,7 @@ int32_t Dynamics::initialize() {
     setThreshold(kInitialThresholdDb);
     setAttack(kInitialAttackMs);
     setRelease(kInitialReleaseMs);
-    gainFunction = &Dynamics::computeGain;
+    useGainVariant(false, false);
     linked = channelCount != 1;
     selectProcessPaths();
     prepared = true;
@@ -385,28 +382,23 @@ void Dynamics::selectProcessPaths() {
 }
 
 void Dynamics::selectGainFunction() {
-    if (softKnee)
-        gainFunction = autoRelease ? &Dynamics::computeGainSoftKneeAutoRelease : &Dynamics::computeGainSoftKnee;
+    useGainVariant(softKnee, autoRelease);
+}
+
+void Dynamics::useGainVariant(bool knee, bool release) {
+    if (knee)
+        gainFunction = release ? &Dynamics::computeGainSoftKneeAutoRelease : &Dynamics::computeGainSoftKnee;
     else
-        gainFunction = autoRelease ? &Dynamics::computeGainAutoRelease : &Dynamics::computeGain;
+        gainFunction = release ? &Dynamics::computeGainAutoRelease : &Dynamics::computeGain;
+    variantSoftKnee = knee;
+    variantAutoRelease = release;
 }
 
 // ---- Gain variants
 
-float Dynamics::followDetector(int32_t c, float x) {
-    float& meanSquare = meanSquareState[size_t(c)];
-    float& peak = peakState[size_t(c)];
-    const float magnitude = std::fabs(x);
-    if constexpr (kAppSide) {
-        meanSquare = x * (x * kMeanSquareInput) + meanSquare * kMeanSquareKeep;
-        peak = std::max(magnitude - peak, 0.0f) * kPeakRise + peak * kPeakKeep;
-    } else {
-        const double xd = x;
-        meanSquare = float(xd * (xd * double(kMeanSquareInput)) + double(meanSquare) * double(kMeanSquareKeep));
-        peak = float(std::max(double(magnitude) - double(peak), 0.0) * double(kPeakRise) +
-                     double(peak) * double(kPeakKeep));
-    }
-    return std::sqrt(meanSquare) * rmsWeight + peakWeight * peak;
+void Dynamics::computeGains(int32_t channel, const float* detector, float* gains, int32_t n) {
+    for (int32_t k = 0; k < n; ++k)
+        gains[k] = gain(channel, detector[k]);
 }
 
 float Dynamics::computeGain(int32_t, float) {
@@ -493,14 +485,20 @@ void Dynamics::processBlockBypassLookAhead(float** in, float**, float** out, int
 
 void Dynamics::linkedGains(float** detector, int32_t n) {
     float* link = linkBuffer[0];
-    for (int32_t k = 0; k < n; ++k) {
+    int32_t k = 0;
+    for (; k + kLanes <= n; k += kLanes) {
+        Lanes m = splatLanes(kDetectorFloor);
+        for (int32_t c = 0; c < channelCount; ++c)
+            m = maxLanes(m, absLanes(loadLanes(detector[c] + k)));
+        storeLanes(link + k, m);
+    }
+    for (; k < n; ++k) {
         float m = kDetectorFloor;
         for (int32_t c = 0; c < channelCount; ++c)
             m = std::max(m, std::fabs(detector[c][k]));
         link[k] = m;
     }
-    for (int32_t k = 0; k < n; ++k)
-        link[k] = gain(0, link[k]);
+    computeGains(0, link, link, n);
     makeupRamp.applyGain(link, n);
 }
 
@@ -508,8 +506,7 @@ void Dynamics::processBlockLinked(float** in, float** detector, float** out, int
     linkedGains(detector, n);
     const float* link = linkBuffer[0];
     for (int32_t c = 0; c < channelCount; ++c)
-        for (int32_t k = 0; k < n; ++k)
-            out[c][k] = in[c][k] * link[k];
+        multiplySamples(in[c], link, out[c], n);
 }
 
 void Dynamics::processBlockLinkedLookAhead(float** in, float** detector, float** out, int32_t n) {
@@ -523,14 +520,17 @@ void Dynamics::processBlockStereoLinkedLookAhead(float** in, float** detector, f
     float* both = linkBuffer[1];
     // The app side floors the detector like the other linked paths.
     const float floor = kAppSide ? kDetectorFloor : 0.0f;
-    for (int32_t k = 0; k < n; ++k)
+    int32_t k = 0;
+    for (; k + kLanes <= n; k += kLanes) {
+        const Lanes m = maxLanes(absLanes(loadLanes(detector[0] + k)), absLanes(loadLanes(detector[1] + k)));
+        storeLanes(both + k, maxLanes(m, splatLanes(floor)));
+    }
+    for (; k < n; ++k)
         both[k] = std::max(std::max(std::fabs(detector[0][k]), std::fabs(detector[1][k])), floor);
-    for (int32_t k = 0; k < n; ++k)
-        left[k] = gain(0, both[k]);
+    computeGains(0, both, left, n);
     makeupRamp.applyGain(left, n);
     for (int32_t c = 0; c < 2; ++c)
-        for (int32_t k = 0; k < n; ++k)
-            out[c][k] = delayedInput[c][k] * left[k];
+        multiplySamples(delayedInput[c], left, out[c], n);
 }
 
 float Dynamics::processSample(float sample, float detectorSample) {

@@ -1,7 +1,9 @@
 #pragma once
 // The common engine of the level-dependent effects: compressor, gate and limiter.
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -156,7 +158,31 @@ protected:
 
     /** Audio thread. Updates channel c's mean-square and peak followers with x and answers the
         detector value. */
-    float followDetector(int32_t c, float x);
+    float followDetector(int32_t c, float x) {
+        stepFollowers(meanSquareState[size_t(c)], peakState[size_t(c)], x);
+        return detectorLevel(meanSquareState[size_t(c)], peakState[size_t(c)]);
+    }
+    /** Audio thread. One step of a channel's mean-square and peak followers. */
+    static void stepFollowers(float& meanSquare, float& peak, float x) {
+        constexpr float kMeanSquareInput = 0.002f;
+        constexpr float kMeanSquareKeep = 0.998f;
+        constexpr float kPeakRise = 0.36461f;
+        constexpr float kPeakKeep = 0.99773f;
+        const float magnitude = std::fabs(x);
+        if constexpr (kAppSide) {
+            meanSquare = x * (x * kMeanSquareInput) + meanSquare * kMeanSquareKeep;
+            peak = std::max(magnitude - peak, 0.0f) * kPeakRise + peak * kPeakKeep;
+        } else {
+            const double xd = x;
+            meanSquare = float(xd * (xd * double(kMeanSquareInput)) + double(meanSquare) * double(kMeanSquareKeep));
+            peak = float(std::max(double(magnitude) - double(peak), 0.0) * double(kPeakRise) +
+                         double(peak) * double(kPeakKeep));
+        }
+    }
+    /** The detector value of the followers' states. */
+    float detectorLevel(float meanSquare, float peak) const {
+        return std::sqrt(meanSquare) * rmsWeight + peakWeight * peak;
+    }
 
     // The four gain variants: channel, detector sample -> gain. 1 here.
     virtual float computeGain(int32_t channel, float detector);
@@ -190,8 +216,13 @@ protected:
 
     virtual void selectProcessPaths();
     virtual void selectGainFunction();
+    /** Sets the gain function to the variant and records which one it is. */
+    void useGainVariant(bool softKnee, bool autoRelease);
 
     float gain(int32_t channel, float detector) { return (this->*gainFunction)(channel, detector); }
+    /** Audio thread. gains[k] = gain(channel, detector[k]) for the block; detector and gains may
+        be the same buffer. Variants may run the whole block without a call per sample. */
+    virtual void computeGains(int32_t channel, const float* detector, float* gains, int32_t n);
     /** Audio thread. Every input channel through its delay line into delayedInput. */
     void delayInputs(float** in, int32_t n);
     /** Audio thread. linkBuffer[0] = the gains of the channels' largest detector magnitude. */
@@ -214,6 +245,9 @@ protected:
     SamplePath samplePath = &Dynamics::processSamplePlain;
     FramePath framePath = &Dynamics::processFrameLinked;
     GainFunction gainFunction = &Dynamics::computeGain;
+    // The variant gainFunction points to.
+    bool variantSoftKnee = false;
+    bool variantAutoRelease = false;
     float currentMinGain = 1.0f;
     bool lookAhead = true;
     bool linked = true;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "brimvale/effects/dsp/SampleLanes.h"
 #include "brimvale/effects/dsp/SampleMemory.h"
 
 namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
@@ -171,9 +172,7 @@ void FadeObject::applyGain(float*& buffer, int32_t frames) {
             samples[i] *= nextGain();
         return;
     }
-    const float constant = gain;
-    for (int32_t i = 0; i < frames; ++i)
-        samples[i] *= constant;
+    scaleSamples(samples, samples, gain, frames);
 }
 
 float* FadeObject::renderRamp(int32_t frames) {

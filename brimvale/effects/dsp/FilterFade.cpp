@@ -210,7 +210,45 @@ void FilterFade::runSection(BiquadSection& section, const float* input, float* o
         return;
     }
     section.processBlock(input, output, frames);
-    if (std::fpclassify(output[frames - 1]) == FP_SUBNORMAL) section.filter.clearState();
+    flushAfter(section, output[frames - 1]);
+}
+
+void FilterFade::flushAfter(BiquadSection& section, float lastOutput) {
+    if (std::fpclassify(lastOutput) == FP_SUBNORMAL) section.filter.clearState();
+}
+
+void FilterFade::processPair(FilterFade& left, FilterFade& right, const float* const input[2], float* const output[2],
+                             int32_t frames) {
+    if (frames <= 0 || !left.onlyFilters(frames) || !right.onlyFilters(frames)) {
+        left.processFilter(input[0], output[0], frames);
+        right.processFilter(input[1], output[1], frames);
+        return;
+    }
+    BiquadSection& l = left.audible();
+    BiquadSection& r = right.audible();
+    Tool::Filter::IIRBiQuadFilter::processPair(l.filter, r.filter, input, output, frames);
+    flushAfter(l, output[0][frames - 1]);
+    flushAfter(r, output[1][frames - 1]);
+}
+
+void FilterFade::processCascadePair(FilterFade* const first[2], FilterFade* const second[2], const float* const input[2],
+                                    float* const output[2], int32_t frames) {
+    bool simple = frames > 0;
+    for (int32_t c = 0; c < 2; ++c)
+        simple = simple && first[c]->onlyFilters(frames) && second[c]->onlyFilters(frames);
+    if (!simple) {
+        processPair(*first[0], *first[1], input, output, frames);
+        processPair(*second[0], *second[1], output, output, frames);
+        return;
+    }
+    Tool::Filter::IIRBiQuadFilter* firstFilters[2] = {&first[0]->audible().filter, &first[1]->audible().filter};
+    Tool::Filter::IIRBiQuadFilter* secondFilters[2] = {&second[0]->audible().filter, &second[1]->audible().filter};
+    float lastOfFirst[2];
+    Tool::Filter::IIRBiQuadFilter::processCascadePair(firstFilters, secondFilters, input, output, frames, lastOfFirst);
+    for (int32_t c = 0; c < 2; ++c) {
+        flushAfter(first[c]->audible(), lastOfFirst[c]);
+        flushAfter(second[c]->audible(), output[c][frames - 1]);
+    }
 }
 
 void FilterFade::getCoefficients(BiquadCoefficients& out) const {

@@ -1,6 +1,7 @@
 #pragma once
 // A biquad whose response changes by cross-fading between two sections.
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -80,6 +81,14 @@ public:
     void setFilter(int32_t type, bool octaveFlag, double frequency, double width, double gainDb);
     /** Audio thread. The filter routine; input and output may be the same buffer. */
     void processFilter(const float* input, float* output, int32_t frames);
+    /** Audio thread. processFilter of `left` on channel 0 and `right` on channel 1; while both
+        simply filter (no fade, bypass or pending change) their sections run side by side. */
+    static void processPair(FilterFade& left, FilterFade& right, const float* const input[2], float* const output[2],
+                            int32_t frames);
+    /** Audio thread. processPair of the `first` filters, then of the `second` on its output; while
+        all four simply filter, both pairs run side by side. */
+    static void processCascadePair(FilterFade* const first[2], FilterFade* const second[2], const float* const input[2],
+                                   float* const output[2], int32_t frames);
 
     /** The audible section's coefficients. */
     void getCoefficients(BiquadCoefficients& out) const;
@@ -115,6 +124,13 @@ private:
     void copyBlock(const float* input, float* output, int32_t frames);
     /** One section over a block (a copy when unity), zeroing its states after a subnormal end. */
     static void runSection(BiquadSection& section, const float* input, float* output, int32_t frames);
+    /** Zeroes the section's states when the block ended on a subnormal sample. */
+    static void flushAfter(BiquadSection& section, float lastOutput);
+    /** Whether a block of `frames` only runs the audible section through its filter. */
+    bool onlyFilters(int32_t frames) const {
+        return fader && !fader->isFading() && !bypassed && !changePending && frames <= std::max(blockSize, 1) &&
+               !(currentIsA ? sectionA : sectionB)->unity;
+    }
 
     // What every block reads lies in the first lines: the routine and the flags, the fader (its
     // fading flag and presence share one line) and the front of the first section.

@@ -38,8 +38,24 @@ public:
     /** Audio thread. Runs `frames` samples through each counted section in turn; input and
         output may be the same buffer; zero frames change nothing. */
     void processBlock(const float* input, float* output, int32_t frames);
+    /** Audio thread. processBlock of two one-section filters, `left` on channel 0 and `right` on
+        channel 1, side by side in one register; each channel's samples are those processBlock
+        gives. Filters of more sections run one after the other. */
+    static void processPair(IIRBiQuadFilter& left, IIRBiQuadFilter& right, const float* const input[2],
+                            float* const output[2], int32_t frames);
+
+    /** Audio thread. processPair of the `first` filters, then of the `second` on its output, with
+        both pairs side by side in one register (the second a frame behind); `lastOfFirst` gets the
+        first pair's last outputs. */
+    static void processCascadePair(IIRBiQuadFilter* const first[2], IIRBiQuadFilter* const second[2],
+                                   const float* const input[2], float* const output[2], int32_t frames,
+                                   float lastOfFirst[2]);
 
 private:
+    /** One section over a block of T (a sample, or the samples of both channels side by side);
+        `io` reads frame i (`in`) and writes it (`out`). */
+    template <class T, class IO>
+    static void runSectionOf(const T (&k)[5], T& s1, T& s2, const IO& io, int32_t frames);
     static void runSection(Section& s, const float* input, float* output, int32_t frames);
 
     int32_t count = 1;

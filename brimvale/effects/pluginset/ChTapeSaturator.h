@@ -28,9 +28,32 @@ public:
             const auto even = float(u + c * u2 - c * u2 * u2);
             return float((u - c * u2 * u) + double(even));
         }
-        const float m3 = m2 * m;
+        return shapeTerms(m, m2);
+    }
+
+private:
+    /** Frames ridden and shaped at a time. */
+    static constexpr int32_t kChunk = 256;
+
+    /** The single-precision curve, for one sample or four side by side. */
+    template <class T> static T shapeTerms(T m, T m2) {
+        const T m3 = m2 * m;
         return (m - kCurve * m3) + (kCurve * m2 + m - kCurve * m2 * m2);
     }
+    /** The rider's coefficients follow the rate (computed as computeCoefficients does). */
+    void updateRiderCoefficients();
+    /** Audio thread. Whether the rider keeps its state through `n` frames from `at`: it holds
+        still (its peak does not fall, its envelope is at its fixed point) and no frame reaches the
+        held peak. Every inverse envelope of the frames is then the present one. */
+    bool riderRestsThrough(float** detector, int32_t at, int32_t n) const;
+    /** Audio thread. The rider through `n` frames from `at`, the inverse envelope of each frame
+        into `inverses`. */
+    void ride(float** detector, int32_t at, int32_t n, float* inverses);
+    /** Audio thread. outputs = the curve of signal x inverse x drive, frames `at` .. at + n;
+        `Inverses` answers a frame's inverse envelope (`of`) and four of them (`lanesOf`). */
+    template <class Inverses> void shape(float** signal, float** outputs, int32_t at, int32_t n, Inverses inverses);
+
+    double coefficientsRate = 0.0;
 };
 
 } // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE

@@ -22,6 +22,7 @@ namespace {
 constexpr double kOn = 0.5;
 constexpr float kZeroGainWindow = 0.001f;
 constexpr int32_t kFadeCurve = 1;
+constexpr int32_t kPair = 2; // channels filtered side by side
 constexpr float kOnePoleLowCutHz = 50.0f;
 constexpr float kOnePoleHighCutHz = 18000.0f;
 /** The cascade's design frequency over the cut-off, for 1 .. 4 sections. */
@@ -286,21 +287,46 @@ void ChannelInput::process(float** inputs, float** outputs, int32_t frames) {
     if (routine != &ChannelInput::passThrough) chooseRoutine();
 }
 
-bool ChannelInput::runFilters(Channel& channel, const float* in, float* out, int32_t n, SidesRan& sidesRan) {
-    bool ran = false;
-    for (int32_t i = 0; !lowCutResting && i < lowCutCount; ++i) {
-        if (!channel.lowCut[size_t(i)]->isActive()) continue;
-        channel.lowCut[size_t(i)]->processFilter(ran ? out : in, out, n);
-        ran = sidesRan.low = true;
+void ChannelInput::runSide(std::array<std::optional<FilterFade>, kMaxSections> Channel::*side, int32_t sections,
+                           int32_t first, int32_t count, float** in, float** out, int32_t n, bool* ran, bool& sideRan) {
+    auto filterOf = [&](int32_t c, int32_t i) { return &*(channels[size_t(first + c)].*side)[size_t(i)]; };
+    for (int32_t i = 0; i < sections; ++i) {
+        FilterFade* filters[2] = {};
+        const float* from[2] = {};
+        bool active[2] = {};
+        for (int32_t c = 0; c < count; ++c) {
+            filters[c] = filterOf(c, i);
+            from[c] = ran[c] ? out[first + c] : in[first + c];
+            active[c] = filters[c]->isActive();
+        }
+        const bool pair = count == 2 && active[0] && active[1];
+        if (pair && i + 1 < sections && filterOf(0, i + 1)->isActive() && filterOf(1, i + 1)->isActive()) {
+            // Two sections of the pair at once.
+            FilterFade* const next[2] = {filterOf(0, i + 1), filterOf(1, i + 1)};
+            FilterFade::processCascadePair(filters, next, from, out + first, n);
+            ++i;
+        } else if (pair) {
+            FilterFade::processPair(*filters[0], *filters[1], from, out + first, n);
+        } else {
+            for (int32_t c = 0; c < count; ++c)
+                if (active[c]) filters[c]->processFilter(from[c], out[first + c], n);
+        }
+        for (int32_t c = 0; c < count; ++c) {
+            ran[c] = ran[c] || active[c];
+            sideRan = sideRan || active[c];
+        }
     }
-    for (int32_t i = 0; !highCutResting && i < highCutCount; ++i) {
-        if (!channel.highCut[size_t(i)]->isActive()) continue;
-        channel.highCut[size_t(i)]->processFilter(ran ? out : in, out, n);
-        ran = sidesRan.high = true;
+}
+
+void ChannelInput::runFilters(int32_t first, int32_t count, float** in, float** out, int32_t n, SidesRan& sidesRan) {
+    bool ran[2] = {false, false};
+    if (!lowCutResting) runSide(&Channel::lowCut, lowCutCount, first, count, in, out, n, ran, sidesRan.low);
+    if (!highCutResting) runSide(&Channel::highCut, highCutCount, first, count, in, out, n, ran, sidesRan.high);
+    for (int32_t c = 0; c < count; ++c) {
+        if (!ran[c]) copy(in[first + c], out[first + c], n);
+        if (lowCutCount == 0 || highCutCount == 0)
+            channels[size_t(first + c)].onePole->processBlock(out[first + c], out[first + c], n);
     }
-    if (!ran) copy(in, out, n);
-    if (lowCutCount == 0 || highCutCount == 0) channel.onePole->processBlock(out, out, n);
-    return ran;
 }
 
 void ChannelInput::settleSides(const SidesRan& sidesRan) {
@@ -310,21 +336,23 @@ void ChannelInput::settleSides(const SidesRan& sidesRan) {
 
 void ChannelInput::fullRoutine(float** in, float** out, int32_t n) {
     SidesRan sidesRan;
-    for (int32_t c = 0; c < channelCount; ++c) {
-        Channel& channel = channels[size_t(c)];
-        runFilters(channel, in[c], out[c], n, sidesRan);
-        FadeObject& gain = *channel.gain;
-        gain.applyGain(out[c], n);
-        // A linear ramp ends within rounding of its target; land on it, so that a mute is silent.
-        if (!gain.isFading() && gain.getGain() != gain.getTarget()) gain.finish();
+    for (int32_t c = 0; c < channelCount; c += kPair) {
+        const int32_t count = std::min(kPair, channelCount - c);
+        runFilters(c, count, in, out, n, sidesRan);
+        for (int32_t k = c; k < c + count; ++k) {
+            FadeObject& gain = *channels[size_t(k)].gain;
+            gain.applyGain(out[k], n);
+            // A linear ramp ends within rounding of its target; land on it, so that a mute is silent.
+            if (!gain.isFading() && gain.getGain() != gain.getTarget()) gain.finish();
+        }
     }
     settleSides(sidesRan);
 }
 
 void ChannelInput::filtersOnly(float** in, float** out, int32_t n) {
     SidesRan sidesRan;
-    for (int32_t c = 0; c < channelCount; ++c)
-        runFilters(channels[size_t(c)], in[c], out[c], n, sidesRan);
+    for (int32_t c = 0; c < channelCount; c += kPair)
+        runFilters(c, std::min(kPair, channelCount - c), in, out, n, sidesRan);
     settleSides(sidesRan);
 }
 

@@ -109,9 +109,14 @@ private:
         bool low = false;
         bool high = false;
     };
-    /** Audio thread. The sections and one-pole pair of one channel; answers false when no
-        section ran (the output was not written). A resting side is passed by. */
-    bool runFilters(Channel& channel, const float* in, float* out, int32_t n, SidesRan& sidesRan);
+    /** Audio thread. The sections and one-pole pair of channels `first` .. first + count - 1
+        (one or two: a pair's sections run side by side). A resting side is passed by. */
+    void runFilters(int32_t first, int32_t count, float** in, float** out, int32_t n, SidesRan& sidesRan);
+    /** Audio thread. One side's sections of the channels; `ran` tells which channel's output holds
+        its filtered block. */
+    void runSide(std::array<std::optional<BRIMVALE_DSP_NAMESPACE::FilterFade>, kMaxSections> Channel::*side,
+                 int32_t sections, int32_t first, int32_t count, float** in, float** out, int32_t n, bool* ran,
+                 bool& sideRan);
     /** Audio thread. A side none of whose sections ran in a block rests until a change. */
     void settleSides(const SidesRan& sidesRan);
     /** Every change may wake a section: the sides are asked again at the next block. */

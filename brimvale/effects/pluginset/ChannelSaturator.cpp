@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "brimvale/effects/dsp/AlgoAccessor.h"
+#include "brimvale/effects/dsp/SampleLanes.h"
 
 namespace Brimvale::PluginSet::SaturatorPlugin::inline BRIMVALE_SIDE {
 
@@ -29,14 +30,10 @@ float fromDb(float db, float divisor) {
 
 /** out = in times the ramp's gains of the block; one gain while the ramp holds still. */
 void scale(const float* in, float* out, Dsp::FadeObject& ramp, const float* moving, int32_t frames) {
-    if (moving != nullptr) {
-        for (int32_t i = 0; i < frames; ++i)
-            out[i] = in[i] * moving[i];
-        return;
-    }
-    const float held = ramp.heldGain();
-    for (int32_t i = 0; i < frames; ++i)
-        out[i] = in[i] * held;
+    if (moving != nullptr)
+        Dsp::multiplySamples(in, moving, out, frames);
+    else
+        Dsp::scaleSamples(in, out, ramp.heldGain(), frames);
 }
 
 } // namespace

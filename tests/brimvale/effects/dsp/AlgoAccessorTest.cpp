@@ -336,6 +336,26 @@ TEST(AlgoAccessorTest, MeteringHoldsChannelLevelsAndPeaksAroundProcessing) {
     EXPECT_EQ(accessor.outputLevelValues()[1], 0.0f);
 }
 
+TEST(AlgoAccessorTest, AChannelLevelIsTheBlocksLargestMagnitudeWhereverItLies) {
+    // Every block length up to three rounds of the eight meter lanes, the peak at every frame,
+    // as a positive and as a negative sample.
+    for (int32_t frames = 1; frames <= 25; ++frames)
+        for (int32_t at = 0; at < frames; ++at)
+            for (const float peak : {0.75f, -0.75f}) {
+                MeteringAccessor accessor;
+                ASSERT_EQ(accessor.setChannelCounts(1, 1, 0), kAlgoAccepted);
+                std::vector<float> in(static_cast<size_t>(frames));
+                for (int32_t i = 0; i < frames; ++i)
+                    in[size_t(i)] = 0.01f * float(i % 7) - 0.03f;
+                in[size_t(at)] = peak;
+                float* levels[] = {in.data()};
+                float held = 0.0f;
+                accessor.measureLevels(levels, accessor.inputLevelValues(), held, 1, frames);
+                ASSERT_EQ(accessor.inputLevelValues()[0], 0.75f) << frames << " frames, peak at " << at;
+                ASSERT_EQ(held, 0.75f);
+            }
+}
+
 TEST(AlgoAccessorTest, MeteringRefusesMoreChannelsThanItsLevelArraysHold) {
     MeteringAccessor accessor;
     EXPECT_EQ(accessor.setChannelCounts(AlgoAccessor::kMaxChannels + 1, AlgoAccessor::kMaxChannels + 1, 0),

@@ -166,4 +166,51 @@ TEST(CompressorTest, ReductionIsMeteredAsTheLowestGain) {
     EXPECT_FLOAT_EQ(m.compressor.getGainReduction(), 1.0f);
 }
 
+TEST(CompressorTest, ALinkedStereoBlockGivesWhatTheSameFramesGiveOneByOne) {
+    // Each gain variant, with its make-up ramp moving: the block loop against the frame path.
+    struct Variant {
+        bool softKnee, autoRelease;
+    };
+    for (const Variant v : {Variant{false, false}, Variant{true, false}, Variant{false, true}, Variant{true, true}}) {
+        Compressor byBlock(kBlock, kRate), byFrame(kBlock, kRate);
+        for (Compressor* c : {&byBlock, &byFrame}) {
+            c->initialize();
+            c->setChannelCounts(2, 2, 0);
+            c->setProcessing(true);
+            c->setLookAhead(false);
+            c->setRatio(4.0f);
+            c->setThreshold(-20.0f);
+            c->setHold(2.0f);
+            c->setSoftKnee(v.softKnee);
+            c->setAutoRelease(v.autoRelease);
+        }
+        ASSERT_TRUE(byBlock.isLinked());
+        for (int32_t block = 0; block < 12; ++block) {
+            std::vector<float> left(kBlock), right(kBlock);
+            for (int32_t k = 0; k < kBlock; ++k) {
+                const float level = block % 3 == 1 ? 0.9f : 0.02f;
+                left[size_t(k)] = level * std::sin(0.07f * float(block * kBlock + k));
+                right[size_t(k)] = -0.5f * left[size_t(k)];
+            }
+            std::vector<float> outLeft(kBlock), outRight(kBlock);
+            float* in[] = {left.data(), right.data()};
+            float* out[] = {outLeft.data(), outRight.data()};
+            byBlock.processDynamics(in, in, out, kBlock);
+            for (int32_t k = 0; k < kBlock; ++k) {
+                const float frame[] = {left[size_t(k)], right[size_t(k)]};
+                float result[2];
+                byFrame.processFrame(frame, frame, result);
+                ASSERT_EQ(outLeft[size_t(k)], result[0]) << v.softKnee << v.autoRelease << " block " << block << ", " << k;
+                ASSERT_EQ(outRight[size_t(k)], result[1]) << v.softKnee << v.autoRelease << " block " << block << ", " << k;
+            }
+        }
+        EXPECT_EQ(byBlock.channelGain(0), byFrame.channelGain(0));
+        EXPECT_EQ(byBlock.release(), byFrame.release());
+        byBlock.collectGainReduction();
+        byFrame.collectGainReduction();
+        EXPECT_EQ(byBlock.getGainReduction(), byFrame.getGainReduction());
+        EXPECT_LT(byBlock.getGainReduction(), 0.9f) << "it compressed";
+    }
+}
+
 } // namespace

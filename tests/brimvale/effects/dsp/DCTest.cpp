@@ -83,4 +83,34 @@ TEST(DCTest, EveryChannelCountGivesTheOneChannelRecursionBitForBit) {
     }
 }
 
+TEST(DCTest, ChannelsSideBySideGiveWhatEachGivesAloneAndFlushTinyOutputs) {
+    // Three channels: a pair in one register and one alone; each against a one-channel blocker.
+    constexpr int32_t kFrames = 40;
+    DC together(kFrames, 44100.0);
+    together.setChannelCounts(3, 3, 0);
+    std::vector<DC> alone;
+    for (int c = 0; c < 3; ++c) {
+        alone.emplace_back(kFrames, 44100.0);
+        alone.back().setChannelCounts(1, 1, 0);
+    }
+    std::vector<std::vector<float>> signal(3, std::vector<float>(kFrames, 0.0f));
+    for (int32_t i = 0; i < kFrames; ++i) {
+        signal[0][size_t(i)] = std::sin(0.3f * float(i));
+        signal[1][size_t(i)] = i < 3 ? 5e-12f : 0.0f; // outputs below 1e-11 are kept as 0
+        signal[2][size_t(i)] = float(i % 5) - 2.0f;
+    }
+    for (int block = 0; block < 2; ++block) {
+        auto mixed = signal;
+        float* io[] = {mixed[0].data(), mixed[1].data(), mixed[2].data()};
+        together.process(io, io, kFrames);
+        for (size_t c = 0; c < 3; ++c) {
+            auto one = signal[c];
+            float* single[] = {one.data()};
+            alone[c].process(single, single, kFrames);
+            EXPECT_EQ(mixed[c], one) << "channel " << c << ", block " << block;
+        }
+    }
+    EXPECT_EQ(together.processSampleAt(1, 0.0f), 0.0f) << "the tiny tail was flushed";
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 using Brimvale::PluginSet::ChannelInputPlugin::ChannelInput;
@@ -152,6 +153,45 @@ TEST(ChannelInputTest, ASideSwitchedOffAndSettledCutsAgainWhenSwitchedOn) {
             EXPECT_LT(gain, -20.0);
         else
             EXPECT_NEAR(gain, 0.0, 0.1);
+    }
+}
+
+TEST(ChannelInputTest, AStereoInputFiltersEachChannelAsAMonoInputWould) {
+    // Both sides with two sections each, through retuning fades, a bypassed stretch and rest.
+    ChannelInput stereo{kBlock, kRate}, left{kBlock, kRate}, right{kBlock, kRate};
+    for (auto [input, channels] : {std::pair{&stereo, 2}, std::pair{&left, 1}, std::pair{&right, 1}}) {
+        input->setChannelCounts(channels, channels, 0);
+        input->initialize();
+        input->setProcessing(true);
+        input->setParameter(ChannelInput::kLowCutSlope, 2.0);
+        input->setParameter(ChannelInput::kHighCutSlope, 2.0);
+        input->setParameter(ChannelInput::kLowCutOn, 1.0);
+        input->setParameter(ChannelInput::kHighCutOn, 1.0);
+        input->setParameter(ChannelInput::kLowCutFrequency, 200.0);
+        input->setParameter(ChannelInput::kHighCutFrequency, 4000.0);
+    }
+    for (int32_t block = 0; block < 60; ++block) {
+        if (block == 20)
+            for (ChannelInput* input : {&stereo, &left, &right})
+                input->setParameter(ChannelInput::kLowCutFrequency, 800.0);
+        if (block == 30 || block == 45)
+            for (ChannelInput* input : {&stereo, &left, &right})
+                input->setParameter(ChannelInput::kBypass, block == 30 ? 1.0 : 0.0);
+        std::vector<float> l(kBlock), r(kBlock);
+        for (int32_t k = 0; k < kBlock; ++k) {
+            const double t = double(block * kBlock + k) / kRate;
+            l[size_t(k)] = float(0.5 * std::sin(2.0 * std::numbers::pi * 300.0 * t));
+            r[size_t(k)] = float(0.4 * std::sin(2.0 * std::numbers::pi * 5000.0 * t) + 0.1 * std::sin(9.0 * t));
+        }
+        std::vector<float> lAlone = l, rAlone = r;
+        float* io[] = {l.data(), r.data()};
+        stereo.process(io, io, kBlock);
+        float* one[] = {lAlone.data()};
+        left.process(one, one, kBlock);
+        one[0] = rAlone.data();
+        right.process(one, one, kBlock);
+        ASSERT_EQ(l, lAlone) << "block " << block;
+        ASSERT_EQ(r, rAlone) << "block " << block;
     }
 }
 

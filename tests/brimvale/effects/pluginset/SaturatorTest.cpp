@@ -86,6 +86,71 @@ TEST(TapeSaturatorTest, TheEnvelopeRidesAFullScaleSquareDrivenBy24dB) {
         ASSERT_NEAR(std::abs(square.data[0][size_t(i)]), 1.6f, 0.02f) << i;
 }
 
+/** The stage's rider and curve one frame at a time, as a plain reference. */
+struct ReferenceTapeStage {
+    explicit ReferenceTapeStage(double rate)
+        : holdLength(int32_t(std::trunc(rate * Dsp::TapeSaturator::kHoldSeconds))),
+          decay(float(std::exp(-1000.0 / (rate * double(Dsp::TapeSaturator::kDecayMs))))),
+          attack(float(std::exp(-1000.0 / (rate * double(Dsp::TapeSaturator::kAttackMs))))),
+          release(float(std::exp(-1000.0 / (rate * double(Dsp::TapeSaturator::kReleaseMs))))) {}
+    void process(std::vector<std::vector<float>>& io, int32_t at, int32_t n) {
+        for (int32_t i = at; i < at + n; ++i) {
+            float e = Dsp::ChTapeSaturator::kFloor;
+            for (const auto& channel : io)
+                e = std::max(e, std::abs(channel[size_t(i)]));
+            if (heldPeak <= e) {
+                heldPeak = e;
+                holdCounter = 0;
+            } else if (holdCounter > holdLength) {
+                heldPeak = std::max(heldPeak * decay, 1.0f);
+            } else {
+                ++holdCounter;
+            }
+            const float k = heldPeak >= envelope ? attack : release;
+            envelope = envelope * k + heldPeak * (1.0f - k);
+            const float inverse = 1.0f / envelope;
+            for (auto& channel : io)
+                channel[size_t(i)] = Dsp::ChTapeSaturator::shapeSample(channel[size_t(i)] * inverse * 1.0f);
+        }
+    }
+    int32_t holdLength;
+    float decay, attack, release;
+    int32_t holdCounter = 0;
+    float heldPeak = 1.0f, envelope = 1.0f;
+};
+
+TEST(TapeSaturatorTest, TheStageRidesAndShapesEveryFrameAsTheFrameByFrameRider) {
+    // Quiet stretches (the rider at rest), bursts above full scale, a frame at exactly the held
+    // peak; blocks of odd lengths and one longer than the stage's chunk of frames.
+    constexpr int32_t kFrames = 4000;
+    std::vector<std::vector<float>> signal(2, std::vector<float>(kFrames));
+    for (int32_t i = 0; i < kFrames; ++i) {
+        const float loud = (i / 700) % 2 == 1 ? 3.0f : 0.4f;
+        signal[0][size_t(i)] = loud * std::sin(0.05f * float(i));
+        signal[1][size_t(i)] = 0.5f * loud * std::cos(0.031f * float(i));
+    }
+    signal[1][3000] = 1.0f;
+    for (const double rate : {44100.0, 352800.0}) {
+        Dsp::ChTapeSaturator stage(kBlock, rate);
+        stage.initialize();
+        stage.setChannelCounts(2, 2, 0);
+        ReferenceTapeStage reference(rate);
+        auto staged = signal, expected = signal;
+        int32_t at = 0;
+        for (int32_t length = 1; at < kFrames; length = length * 3 % 301 + 1) {
+            const int32_t n = std::min(length, kFrames - at);
+            float* io[] = {staged[0].data() + at, staged[1].data() + at};
+            stage.processWithSideChain(io, io, io, n);
+            reference.process(expected, at, n);
+            at += n;
+            ASSERT_EQ(stage.envelopeLevel(), reference.envelope) << rate << " Hz, frame " << at;
+        }
+        for (size_t c = 0; c < 2; ++c)
+            for (int32_t i = 0; i < kFrames; ++i)
+                ASSERT_EQ(staged[c][size_t(i)], expected[c][size_t(i)]) << rate << " Hz, channel " << c << ", " << i;
+    }
+}
+
 TEST(TapeSaturatorTest, AQuietSineGainsTwiceTheSingleModesCompensation) {
     auto tape = prepared<ChannelSaturator>();
     std::vector<float> left(kBlock), right(kBlock);
