@@ -5,6 +5,7 @@
 #include <GLES/gl.h>
 
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -181,6 +182,34 @@ INSTANTIATE_TEST_SUITE_P(
                                     2},
                       LargeDrawCase{"more large draws in turn than the list holds", largeDrawsInTurn(40), 41},
                       LargeDrawCase{"a small draw after large ones it can join", largeDrawsInTurn(5), 5}));
+
+TEST(RenderBatch, AFrameAfterFramesAtRestShowsWhatChanged) {
+    test::SceneRig rig(kBatchScreen);
+    ASSERT_TRUE(rig.attachLayer());
+    PWTextureManager& manager = rig.root.textureManager();
+    const auto a = test::solidTexture(manager, "a", 4, 4, 0xFF0000);
+    const auto b = test::solidTexture(manager, "b", 4, 4, 0x00FF00);
+    PWNodeGroup* group = rig.root.addGroupAtZ(1);
+    std::vector<PWNode*> nodes;
+    for (int i = 0; i < 10; ++i)
+        nodes.push_back(addBatchNode(*group, i % 2 ? b : a, 1, {{8.0 * i, 10}, {10, 10}}, PWColor()));
+    rig.root.setRunning(true);
+    ASSERT_TRUE(rig.waitTicks(2));
+    rig.drawFrame(true);
+    rig.drawFrame(true); // at rest: the same vertices again
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a node moved", [&] { nodes[3]->setPosition({40, 50}); }},
+        {"a colour changed", [&] { nodes[6]->setColor(PWColor::colorWithR(0.2f, 0.4f, 1)); }},
+        {"a node hidden", [&] { nodes[8]->setVisible(false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        const platform::Image batched = rig.drawFrame(true);
+        const platform::Image single = rig.drawFrame(false);
+        EXPECT_TRUE(test::matchesImage(batched, single, "render_batch_changed", 0)) << what;
+    }
+    rig.root.setRunning(false);
+}
 
 TEST(RenderBatch, ChangesNoStateOnGlWhenEveryDrawSharesIt) {
     test::SceneRig rig(kBatchScreen);
