@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Pixwell/Texturing/PWVBO.h"
@@ -19,6 +20,10 @@ constexpr size_t kMaxPendingBatches = 64;         // more distinct batches draw 
 constexpr size_t kMaxBatchVertices = 65532;       // whole quads addressable by 16-bit indices
 constexpr uint32_t kMaxBatchedVboVertices = 1024; // larger buffers draw faster on their own
 constexpr size_t kBatchIndicesPerQuad = 6;
+/** Draws covering more cells than this are kept in one list, checked one by one, rather than
+    recorded in each cell they cover. */
+constexpr int kLargeDrawCells = 32;
+constexpr size_t kMaxLargeDraws = 32; // further large draws go into the cells
 
 /** x' = m x for a model-view matrix that keeps z at 0 and does no projection. */
 bool batchMatrixIsFlat(const GLfloat* m) {
@@ -60,6 +65,7 @@ void PWRenderBatch::beginFrame() {
     columns_ = std::max(1, int(std::ceil(float(viewport[2]) / kBatchCellSize)));
     rows_ = std::max(1, int(std::ceil(float(viewport[3]) / kBatchCellSize)));
     if (cells_.size() < size_t(columns_ * rows_)) cells_.resize(size_t(columns_ * rows_));
+    largeDraws_.reserve(kMaxLargeDraws);
     clearCells();
     activeRenderBatch = this;
 }
@@ -236,27 +242,35 @@ void PWRenderBatch::cellRange(const Bounds& b, int& c0, int& r0, int& c1, int& r
     r1 = cell(b.y1, rows_);
 }
 
-int PWRenderBatch::latestOverlap(const Bounds& bounds) const {
+bool PWRenderBatch::latestOverlapIn(const std::vector<CellEntry>& entries, const Bounds& bounds,
+                                    int& latest) const {
     const int last = int(used_) - 1;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->batch <= latest || !batchBoundsOverlap(&it->bounds.x0, &bounds.x0)) continue;
+        latest = it->batch;
+        if (latest == last) return true;
+    }
+    return false;
+}
+
+int PWRenderBatch::latestOverlap(const Bounds& bounds) const {
     int latest = -1;
+    if (latestOverlapIn(largeDraws_, bounds, latest)) return latest;
     int c0, r0, c1, r1;
     cellRange(bounds, c0, r0, c1, r1);
-    const float* b = &bounds.x0;
     for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) {
-            const auto& cell = cells_[size_t(r * columns_ + c)];
-            for (auto it = cell.rbegin(); it != cell.rend(); ++it) {
-                if (it->batch <= latest || !batchBoundsOverlap(&it->bounds.x0, b)) continue;
-                latest = it->batch;
-                if (latest == last) return latest;
-            }
-        }
+        for (int c = c0; c <= c1; ++c)
+            if (latestOverlapIn(cells_[size_t(r * columns_ + c)], bounds, latest)) return latest;
     return latest;
 }
 
 void PWRenderBatch::record(const Bounds& bounds, uint16_t batch) {
     int c0, r0, c1, r1;
     cellRange(bounds, c0, r0, c1, r1);
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > kLargeDrawCells && largeDraws_.size() < kMaxLargeDraws) {
+        largeDraws_.push_back({bounds, batch});
+        return;
+    }
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
             auto& cell = cells_[size_t(r * columns_ + c)];
@@ -285,7 +299,13 @@ void PWRenderBatch::flush() {
     staging_.clear();
     for (size_t i = 0; i < used_; ++i)
         staging_.insert(staging_.end(), batches_[i].vertices.begin(), batches_[i].vertices.end());
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total * sizeof(Vertex)), staging_.data());
+    // A frame at rest repeats the last upload; writing a buffer that an earlier frame drew from
+    // makes the driver finish that frame's work first.
+    if (staging_.size() != uploaded_.size() ||
+        std::memcmp(staging_.data(), uploaded_.data(), total * sizeof(Vertex)) != 0) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total * sizeof(Vertex)), staging_.data());
+        uploaded_.swap(staging_);
+    }
     size_t first = 0, base = 0;
     bool pointed = false;
     for (size_t i = 0; i < used_; ++i) {
@@ -312,6 +332,7 @@ void PWRenderBatch::clearCells() {
     for (uint32_t index : touchedCells_)
         cells_[index].clear();
     touchedCells_.clear();
+    largeDraws_.clear();
 }
 
 void PWRenderBatch::setPointers(size_t firstVertex) {
@@ -358,6 +379,7 @@ void PWRenderBatch::ensureBuffers(size_t vertices) {
     }
     if (vertices <= vertexCapacity_) return;
     vertexCapacity_ = std::max(vertices, 2 * vertexCapacity_);
+    uploaded_.clear();
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCapacity_ * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
 }

@@ -107,6 +107,9 @@ private:
     /** Places the vertices in the earliest batch of their key that no overlapped draw follows. */
     void place(const Key& key, const Vertex* vertices, size_t count, Bounds bounds);
     int latestOverlap(const Bounds& bounds) const;
+    /** Raises `latest` to the latest batch of `entries` that `bounds` overlaps; true when that is
+        the last batch, which nothing can exceed. */
+    bool latestOverlapIn(const std::vector<CellEntry>& entries, const Bounds& bounds, int& latest) const;
     void record(const Bounds& bounds, uint16_t batch);
     void cellRange(const Bounds& bounds, int& c0, int& r0, int& c1, int& r1) const;
     void flush();
@@ -129,10 +132,12 @@ private:
     GlState gl_;
 
     std::vector<Pending> batches_;
-    std::vector<Vertex> staging_; // the pending vertices in one run for the upload
+    std::vector<Vertex> staging_;  // the pending vertices in one run for the upload
+    std::vector<Vertex> uploaded_; // what the vertex buffer holds
     size_t used_ = 0;
     std::vector<std::vector<CellEntry>> cells_;
     std::vector<uint32_t> touchedCells_; // cells holding entries
+    std::vector<CellEntry> largeDraws_;  // draws over many cells, in the order they came
     int columns_ = 0, rows_ = 0;
     uint32_t vertexBuffer_ = 0, indexBuffer_ = 0;
     size_t vertexCapacity_ = 0;

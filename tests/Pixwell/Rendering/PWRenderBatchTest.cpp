@@ -5,6 +5,9 @@
 #include <GLES/gl.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "Pixwell/Nodes/PWLabel.h"
 #include "Pixwell/Nodes/PWNode.h"
@@ -126,6 +129,87 @@ INSTANTIATE_TEST_SUITE_P(Overlaps, RenderBatchInterleaved,
                          ::testing::Values(InterleavedCase{"apart", 12, 2},
                                            InterleavedCase{"touching", 10, 2},
                                            InterleavedCase{"each over the one before", 6, 10}));
+
+struct LargeDrawCase {
+    const char* what;
+    std::vector<std::pair<bool, platform::CGRect>> draws; // texture b?, frame
+    uint32_t drawCalls;
+};
+
+class RenderBatchLargeDraws : public ::testing::TestWithParam<LargeDrawCase> {};
+
+/** Draws over many cells are checked one by one, and those beyond the list's room in the cells;
+    either way a draw moves only past draws whose pixels it does not cover. */
+TEST_P(RenderBatchLargeDraws, KeepTheirPlaceAmongSmallOnes) {
+    const LargeDrawCase& c = GetParam();
+    test::SceneRig rig(kBatchScreen);
+    ASSERT_TRUE(rig.attachLayer());
+    PWTextureManager& manager = rig.root.textureManager();
+    const auto a = test::solidTexture(manager, "a", 4, 4, 0xFF0000);
+    const auto b = test::solidTexture(manager, "b", 4, 4, 0x00FF00);
+    PWNodeGroup* group = rig.root.addGroupAtZ(1);
+    for (size_t i = 0; i < c.draws.size(); ++i)
+        addBatchNode(*group, c.draws[i].first ? b : a, 1, c.draws[i].second,
+                     PWColor().colorWithAlpha(0.6f + 0.01f * float(i % 30)));
+    rig.root.setRunning(true);
+    ASSERT_TRUE(rig.waitTicks(2));
+    const platform::Image single = rig.drawFrame(false);
+    const platform::Image batched = rig.drawFrame(true);
+    EXPECT_EQ(rig.lastFrameStats().drawCalls, c.drawCalls) << c.what;
+    rig.root.setRunning(false);
+    EXPECT_TRUE(test::matchesImage(batched, single, "render_batch_large", 0)) << c.what;
+}
+
+std::vector<std::pair<bool, platform::CGRect>> largeDrawsInTurn(int count) {
+    std::vector<std::pair<bool, platform::CGRect>> draws;
+    for (int i = 0; i < count; ++i)
+        draws.push_back({i % 2 == 1, {{double(i % 8), double(i % 6)}, {120, 88}}});
+    draws.push_back({false, {{60, 40}, {8, 8}}});
+    return draws;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlaps, RenderBatchLargeDraws,
+    ::testing::Values(LargeDrawCase{"a large draw over a small one of the other texture",
+                                    {{false, {{0, 0}, {128, 80}}},
+                                     {true, {{10, 10}, {10, 10}}},
+                                     {false, {{0, 16}, {128, 80}}}},
+                                    3},
+                      LargeDrawCase{"large draws beside a small one of the other texture",
+                                    {{false, {{0, 0}, {128, 80}}},
+                                     {true, {{10, 84}, {10, 10}}},
+                                     {false, {{0, 0}, {128, 80}}}},
+                                    2},
+                      LargeDrawCase{"more large draws in turn than the list holds", largeDrawsInTurn(40), 41},
+                      LargeDrawCase{"a small draw after large ones it can join", largeDrawsInTurn(5), 5}));
+
+TEST(RenderBatch, AFrameAfterFramesAtRestShowsWhatChanged) {
+    test::SceneRig rig(kBatchScreen);
+    ASSERT_TRUE(rig.attachLayer());
+    PWTextureManager& manager = rig.root.textureManager();
+    const auto a = test::solidTexture(manager, "a", 4, 4, 0xFF0000);
+    const auto b = test::solidTexture(manager, "b", 4, 4, 0x00FF00);
+    PWNodeGroup* group = rig.root.addGroupAtZ(1);
+    std::vector<PWNode*> nodes;
+    for (int i = 0; i < 10; ++i)
+        nodes.push_back(addBatchNode(*group, i % 2 ? b : a, 1, {{8.0 * i, 10}, {10, 10}}, PWColor()));
+    rig.root.setRunning(true);
+    ASSERT_TRUE(rig.waitTicks(2));
+    rig.drawFrame(true);
+    rig.drawFrame(true); // at rest: the same vertices again
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a node moved", [&] { nodes[3]->setPosition({40, 50}); }},
+        {"a colour changed", [&] { nodes[6]->setColor(PWColor::colorWithR(0.2f, 0.4f, 1)); }},
+        {"a node hidden", [&] { nodes[8]->setVisible(false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        const platform::Image batched = rig.drawFrame(true);
+        const platform::Image single = rig.drawFrame(false);
+        EXPECT_TRUE(test::matchesImage(batched, single, "render_batch_changed", 0)) << what;
+    }
+    rig.root.setRunning(false);
+}
 
 TEST(RenderBatch, ChangesNoStateOnGlWhenEveryDrawSharesIt) {
     test::SceneRig rig(kBatchScreen);
