@@ -50,6 +50,7 @@ void MidiRegionView::updateFrame() {
     if (region_) titleLabel_->setText(region_->name().value_or(""));
     updateKeyRange();
     layoutNotes();
+    countDrawingChange();
 }
 
 void MidiRegionView::layoutNotes() {
