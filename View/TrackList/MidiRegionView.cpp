@@ -21,7 +21,8 @@ constexpr int kHighestKey = 127;
 
 } // namespace
 
-MidiRegionView::MidiRegionView(PWTextureManager* textureManager) : RegionViewTemplate(textureManager) {
+MidiRegionView::MidiRegionView(PWTextureManager* textureManager, const HandleTextures* handles)
+    : RegionViewTemplate(textureManager, handles) {
     if (textureManager)
         textureManager->initVBO(&noteVBO_, kInitialVertices, PWVBO::kRectangles, false, false, false);
 }

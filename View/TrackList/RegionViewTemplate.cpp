@@ -53,7 +53,13 @@ void fillRect(PWTextureManager& manager, double x, double y, double w, double h)
 
 } // namespace
 
-RegionViewTemplate::RegionViewTemplate(PWTextureManager* textureManager)
+RegionViewTemplate::HandleTextures RegionViewTemplate::HandleTextures::named(PWTextureManager* textureManager) {
+    if (!textureManager) return {};
+    return {textureManager->addTextureNamed("region_handle"), textureManager->addTextureNamed("region_handle_right"),
+            textureManager->addTextureNamed("region_handle_left")};
+}
+
+RegionViewTemplate::RegionViewTemplate(PWTextureManager* textureManager, const HandleTextures* handles)
     : PWNode(textureManager), titleLabel_(std::make_shared<PWLabel>(textureManager)) {
     setAlignment(kLowerLeftAlignment);
     const GuiConstants& gc = GuiConstants::sharedInstance();
@@ -64,15 +70,15 @@ RegionViewTemplate::RegionViewTemplate(PWTextureManager* textureManager)
     titleLabel_->setTrimming(true);
     const uint8_t anchors[kHandleCount] = {kAnchorLowerRight, kAnchorLowerLeft, kAnchorUpperLeft,
                                            kAnchorUpperRight, kAnchorTopCentre};
-    const std::shared_ptr<PWTexture> handle = textureManager ? textureManager->addTextureNamed("region_handle") : nullptr;
+    const HandleTextures textures = handles ? *handles : HandleTextures::named(textureManager);
     for (uint8_t i = 0; i < kHandleCount; ++i) {
         auto node = std::make_shared<PWNode>(textureManager);
-        if (handle) node->addTexture(handle);
+        if (textures.handle) node->addTexture(textures.handle);
         node->setAlignment(anchors[i]);
         handles_[i] = std::move(node);
     }
-    handles_[kHandleRight]->setTextureNamed("region_handle_right", 1);
-    handles_[kHandleLeft]->setTextureNamed("region_handle_left", 1);
+    handles_[kHandleRight]->setTexture(textures.right, 1);
+    handles_[kHandleLeft]->setTexture(textures.left, 1);
     for (uint8_t i : {kHandleRight, kHandleLeft})
         handles_[i]->setSize(gc.getSize(kLowerHandleSizeEntry));
     if (textureManager)

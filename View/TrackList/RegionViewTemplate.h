@@ -37,7 +37,15 @@ public:
     /** The note and line buffers stop here (10,922 rectangles). */
     static constexpr uint32_t kMaxVertices = 43690;
 
-    explicit RegionViewTemplate(PWTextureManager* textureManager);
+    /** The handles' textures, looked up once by a row that makes many views. */
+    struct HandleTextures {
+        std::shared_ptr<PWTexture> handle, right, left;
+        /** Nothing without a manager. */
+        static HandleTextures named(PWTextureManager* textureManager);
+    };
+
+    /** Without `handles`, the handles' textures are looked up by name. */
+    explicit RegionViewTemplate(PWTextureManager* textureManager, const HandleTextures* handles = nullptr);
     ~RegionViewTemplate() override;
 
     /** A different region is retained and the frame marked changed. */
