@@ -14,6 +14,16 @@
 
 namespace tonaro {
 
+namespace {
+
+/** Drawn with the premultiplied "over" blending (or none), as a kept picture is laid on the frame. */
+bool blendsOver(const PWNode& node) {
+    return !node.applySpecialBlendFunction() ||
+           (node.blendFunctionSrc() == GL_ONE && node.blendFunctionDst() == GL_ONE_MINUS_SRC_ALPHA);
+}
+
+} // namespace
+
 PWNode::PWNode(PWTextureManager* textureManager)
     : PWNodeTemplate(textureManager), blendFunctionSrc_(GL_ONE), blendFunctionDst_(GL_ONE_MINUS_SRC_ALPHA) {
     vertexBuffer_ = renderThread().quadStore().newBufferName(renderThread());
@@ -59,7 +69,7 @@ void PWNode::addTexture(std::shared_ptr<PWTexture> texture) {
         textures_.push_back(std::move(texture));
         if (textures_.size() == 1 && autoSetSize_) setSizeToFitTextureLocked();
     }
-    vboChanged_ = true;
+    setVboChanged(true);
 }
 
 void PWNode::addTextureNamed(const std::string& name) {
@@ -78,7 +88,7 @@ void PWNode::setTexture(std::shared_ptr<PWTexture> texture, uint16_t state) {
                 textures_.push_back(texture);
         if (state == 0 && autoSetSize_) setSizeToFitTextureLocked();
     }
-    vboChanged_ = true;
+    setVboChanged(true);
 }
 
 void PWNode::setTextureNamed(const std::string& name, uint16_t state) {
@@ -92,7 +102,7 @@ void PWNode::removeTexture(const PWTexture* texture) {
         platform::SemaphoreGuard guard(texLock_);
         std::erase_if(textures_, [texture](const auto& t) { return t.get() == texture; });
     }
-    vboChanged_ = true;
+    setVboChanged(true);
 }
 
 void PWNode::removeAllTextures() {
@@ -100,7 +110,7 @@ void PWNode::removeAllTextures() {
         platform::SemaphoreGuard guard(texLock_);
         textures_.clear();
     }
-    vboChanged_ = true;
+    setVboChanged(true);
 }
 
 void PWNode::dropTexturesLocked() {
@@ -110,6 +120,7 @@ void PWNode::dropTexturesLocked() {
         if (manager) manager->addTextureMemoryByteCount(-int32_t(bytes));
     }
     textures_.clear();
+    countDrawingChange();
 }
 
 void PWNode::unloadUnusedTextures() {
@@ -200,7 +211,7 @@ void PWNode::resetState() {
 
 void PWNode::setFrameChanged(bool changed) {
     PWNodeTemplate::setFrameChanged(changed);
-    if (changed) vboChanged_ = true;
+    if (changed) setVboChanged(true);
 }
 
 void PWNode::setVisible(bool visible) {
@@ -257,8 +268,20 @@ bool PWNode::addPictureKey(PWPictureCache::Key& key) const {
     key.add(uint64_t(state_)).add(uint64_t(vboChanged_)).add(uint64_t(clipping_));
     key.add(clippingRect_.origin.x).add(clippingRect_.origin.y).add(clippingRect_.size.width).add(clippingRect_.size.height);
     key.add(uint64_t(opaque_)).add(uint64_t(applySpecialBlendFunction_)).add(uint64_t(blendFunctionSrc_)).add(uint64_t(blendFunctionDst_));
+    return typeid(*this) == typeid(PWNode) && blendsOver(*this);
+}
+
+bool PWNode::countsDrawingChanges() const {
     return typeid(*this) == typeid(PWNode);
 }
+
+bool PWNode::addUncountedKey(PWPictureCache::Key& key) const {
+    platform::SemaphoreGuard guard(texLock_);
+    const PWTexture* texture = currentTexture();
+    key.add(uint64_t(texture && texture->loaded()));
+    return blendsOver(*this);
+}
+
 
 void PWNode::render() {
     if (!isVisible()) return;

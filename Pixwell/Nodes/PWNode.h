@@ -69,29 +69,50 @@ public:
     virtual void drawTexture();
     /** Render thread. Refills when marked, rotates and scales, draws. */
     void render() override;
-    /** A plain node adds its texture, state, clipping, rotation and blending and answers
-        true; a subclass answers false unless it names its own drawing. */
+    /** A plain node blending "over" (as a kept picture lies on what is below) adds its texture,
+        state, clipping, rotation and blending; a subclass answers false unless it names its drawing. */
     bool addPictureKey(PWPictureCache::Key& key) const override;
+    /** A plain node counts its drawing changes; the loading of its texture is not counted. */
+    bool countsDrawingChanges() const override;
+    bool addUncountedKey(PWPictureCache::Key& key) const override;
 
     bool vboChanged() const { return vboChanged_; }
-    void setVboChanged(bool changed) { vboChanged_ = changed; }
+    void setVboChanged(bool changed) {
+        vboChanged_ = changed;
+        countDrawingChange();
+    }
     uint32_t vertexBuffer() const { return vertexBuffer_; }
     bool opaque() const { return opaque_; }
-    void setOpaque(bool opaque) { opaque_ = opaque; }
+    void setOpaque(bool opaque) {
+        opaque_ = opaque;
+        countDrawingChange();
+    }
     bool isStatic() const { return isStatic_; }
     void setIsStatic(bool isStatic) { isStatic_ = isStatic; }
     bool autoSetSize() const { return autoSetSize_; }
     void setAutoSetSize(bool autoSetSize) { autoSetSize_ = autoSetSize; }
     uint32_t blendFunctionSrc() const { return blendFunctionSrc_; }
-    void setBlendFunctionSrc(uint32_t factor) { blendFunctionSrc_ = factor; }
+    void setBlendFunctionSrc(uint32_t factor) {
+        blendFunctionSrc_ = factor;
+        countDrawingChange();
+    }
     uint32_t blendFunctionDst() const { return blendFunctionDst_; }
-    void setBlendFunctionDst(uint32_t factor) { blendFunctionDst_ = factor; }
+    void setBlendFunctionDst(uint32_t factor) {
+        blendFunctionDst_ = factor;
+        countDrawingChange();
+    }
     bool applySpecialBlendFunction() const { return applySpecialBlendFunction_; }
-    void setApplySpecialBlendFunction(bool apply) { applySpecialBlendFunction_ = apply; }
+    void setApplySpecialBlendFunction(bool apply) {
+        applySpecialBlendFunction_ = apply;
+        countDrawingChange();
+    }
 
 protected:
     /** Stores the state as it is, without clamping or marking anything. */
-    void storeState(uint16_t state) { state_ = state; }
+    void storeState(uint16_t state) {
+        state_ = state;
+        countDrawingChange();
+    }
     /** The state to return to after an override; -1 for none. */
     void storeOverridenState(int16_t state) { overridenState_ = state; }
     /** Ends an active override, keeps the state to return to, shows `state` and, for

@@ -70,6 +70,7 @@ void PWNodeGroup::addNode(std::shared_ptr<PWNodeTemplate> node) {
         platform::SemaphoreGuard guard(nodesLock_);
         nodes_.push_back(std::move(node));
         requireSorting_ = true;
+        countListChange();
     }
     requestPreRender();
     if (animates) requestAnimate();
@@ -88,6 +89,7 @@ void PWNodeGroup::removeNode(PWNodeTemplate* node) {
             removed = std::move(*it);
             nodes_.erase(it);
             requireSorting_ = true;
+            countListChange();
             requestPreRender();
         });
     });
@@ -97,6 +99,7 @@ void PWNodeGroup::removeAllNodes() {
     std::vector<std::shared_ptr<PWNodeTemplate>> removed; // released after the lock
     platform::SemaphoreGuard guard(nodesLock_);
     removed.swap(nodes_);
+    countListChange();
 }
 
 size_t PWNodeGroup::getNodeCount() const {
@@ -116,6 +119,7 @@ void PWNodeGroup::sortNodes() {
         std::stable_sort(nodes_.begin(), nodes_.end(),
                          [](const auto& a, const auto& b) { return a->compare(*b) < 0; });
         requireSorting_ = false;
+        countListChange();
     }
     requestRendering();
 }
@@ -400,8 +404,8 @@ void PWNodeGroup::renderChildren(const PWColor& group) {
 
 void PWNodeGroup::renderKeptPicture(const PWColor& group) {
     PWPictureCache::Key key;
-    key.add(parentGlColor()).add(group).add(uint64_t(renderOffScreenNodes_));
-    if (!addChildrenKey(key)) {
+    key.add(parentGlColor()).add(group).add(uint64_t(renderOffScreenNodes_)).add(uint64_t(identicalTextures_));
+    if (!addKeptPictureKey(key)) {
         picture_->invalidate();
         renderChildren(group);
         return;
@@ -422,6 +426,7 @@ void PWNodeGroup::keepPicture(PictureBounds bounds) {
     platform::SemaphoreGuard guard(nodesLock_); // the group may be drawn already
     pictureBounds_ = std::move(bounds);
     picture_ = std::make_unique<PWPictureCache>(textureManager() ? &renderThread() : nullptr);
+    keptListed_ = false;
 }
 
 void PWNodeGroup::releasePicture() {

@@ -70,8 +70,9 @@ public:
     using PictureBounds = std::function<PWPictureCache::Bounds(const Children&)>;
     /** From the next frame on, the children are drawn through a picture cache while the
         group's frame and colours and what each drawn child names in addPictureKey() stay;
-        a frame in which a drawn child cannot name its drawing draws them directly. The
-        bounds include the group's own rectangle. */
+        a frame in which a drawn child cannot name its drawing draws them directly. While
+        the group's count of drawing changes stays, only what the drawn children do not
+        count is read again. The bounds include the group's own rectangle. */
     void keepPicture(PictureBounds bounds);
     /** The kept picture's texture goes after the frame in progress (memory warnings). */
     void releasePicture();
@@ -147,6 +148,13 @@ private:
     void renderChildren(const PWColor& group);
     /** Through the kept picture when the key holds; caller holds nodesLock_. */
     void renderKeptPicture(const PWColor& group);
+    /** The kept picture's key: the count of drawing changes and what the drawn children
+        do not count; false when a drawn child cannot name its drawing. Caller holds
+        nodesLock_. */
+    bool addKeptPictureKey(PWPictureCache::Key& key);
+    /** A change of the list while nodesLock_ is held: the drawn children listed for the key
+        are taken again before the next frame uses them. */
+    void countListChange() const { countDrawingChange(); }
 
     mutable platform::Semaphore nodesLock_{1};
     std::vector<std::shared_ptr<PWNodeTemplate>> nodes_; // guarded by nodesLock_
@@ -155,6 +163,14 @@ private:
     bool requireSorting_ = false;
     PictureBounds pictureBounds_;
     std::unique_ptr<PWPictureCache> picture_;
+    /** A drawn child of the kept picture and whether it counts its drawing changes. */
+    struct KeptChild {
+        const PWNodeTemplate* node;
+        bool counted;
+    };
+    std::vector<KeptChild> keptChildren_; // render thread, under nodesLock_
+    uint64_t keptChanges_ = 0;            // the count keptChildren_ was taken at
+    bool keptListed_ = false;
 };
 
 } // namespace tonaro

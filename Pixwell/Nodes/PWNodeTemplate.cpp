@@ -69,7 +69,19 @@ PWThread& PWNodeTemplate::renderThread() const {
 }
 
 void PWNodeTemplate::requestRendering() const {
+    countDrawingChange();
     renderThread().setRequireRendering(true);
+}
+
+void PWNodeTemplate::countDrawingChange() const {
+    for (const PWNodeTemplate* node = this; node; node = node->parentGroup_)
+        node->drawingChanges_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void PWNodeTemplate::setZ(uint16_t z) {
+    if (z == z_) return;
+    z_ = z;
+    countDrawingChange();
 }
 
 void PWNodeTemplate::postAnimationsChanged() {
@@ -171,7 +183,11 @@ void PWNodeTemplate::updateFrame() {
     if (column == 2) x -= w;
     if (row == 1) y -= halfSizeForAlignment(h);
     if (row == 2) y -= h;
-    frame_ = {{x, y}, size_};
+    const platform::CGRect frame{{x, y}, size_};
+    if (!(frame == frame_)) {
+        frame_ = frame;
+        countDrawingChange();
+    }
     if (!offScreenChanged_) setOffScreenChanged(true); // also when called outside a pass
     frameChanged_ = false;
 }
@@ -181,7 +197,7 @@ bool PWNodeTemplate::missesScreen(const platform::CGRect& absolute) const {
 }
 
 void PWNodeTemplate::updateIsOffScreen() {
-    offScreen_ = missesScreen(getAbsoluteFrame());
+    setOffScreen(missesScreen(getAbsoluteFrame()));
     offScreenChanged_ = false;
 }
 
@@ -289,11 +305,16 @@ void PWNodeTemplate::setAlpha(float alpha) {
 
 void PWNodeTemplate::setColor(const PWColor& color) {
     if (&color == &color_) return;
+    bool same;
     {
         platform::SemaphoreGuard guard(colorLock_);
+        same = color_ == color;
         color_ = color;
     }
-    requestRendering();
+    if (same)
+        renderThread().setRequireRendering(true); // a frame, but nothing drawn changed
+    else
+        requestRendering();
 }
 
 void PWNodeTemplate::glColor() const {

@@ -55,7 +55,7 @@ public:
     void setParentGroup(PWNodeGroup* group) { parentGroup_ = group; }
     uint16_t z() const { return z_; }
     /** Does not re-sort the parent's list. */
-    void setZ(uint16_t z) { z_ = z; }
+    void setZ(uint16_t z);
 
     // Geometry
 
@@ -104,7 +104,10 @@ public:
     void setRotationAcceleration(float acceleration);
     /** Relative to the frame origin. */
     const platform::CGPoint& rotationAnchor() const { return rotationAnchor_; }
-    void setRotationAnchor(platform::CGPoint anchor) { rotationAnchor_ = anchor; }
+    void setRotationAnchor(platform::CGPoint anchor) {
+        rotationAnchor_ = anchor;
+        countDrawingChange();
+    }
     bool rotating() const { return rotating_; }
 
     // Visibility and colour (colour operations hold the colour lock)
@@ -210,6 +213,22 @@ public:
         so the picture is drawn directly. */
     virtual bool addPictureKey(PWPictureCache::Key& key) const;
 
+    // Counted changes: a group keeping a picture compares one number for everything its
+    // descendants' setters change, instead of reading every child's drawing each frame.
+
+    /** Any thread, after the change is stored. Counts a change of what the node draws, on
+        it and on every ancestor; every call asking for a frame counts one. */
+    void countDrawingChange() const;
+    /** Changes counted on the node and its descendants so far. */
+    uint64_t drawingChanges() const { return drawingChanges_.load(std::memory_order_acquire); }
+    /** Every change of what addPictureKey() names is counted, apart from what
+        addUncountedKey() names. */
+    virtual bool countsDrawingChanges() const { return false; }
+    /** Render thread, for a node that counts its drawing changes: adds what its drawing
+        reads that no setter of its own counts (model state, texture loading); false when
+        the picture must be drawn directly. */
+    virtual bool addUncountedKey(PWPictureCache::Key&) const { return true; }
+
     /** What deferred tasks watch, since they may run after their node is gone: the node's
         destruction waits for a task running under the token's lock, and no task runs after it. */
     struct AliveToken {
@@ -232,7 +251,11 @@ protected:
     /** First step of the destructors of nodes whose deferred tasks touch their own members:
         waits for such a task running now; none runs afterwards. */
     void endAliveToken();
-    void setOffScreen(bool offScreen) { offScreen_ = offScreen; }
+    void setOffScreen(bool offScreen) {
+        if (offScreen_ == offScreen) return;
+        offScreen_ = offScreen;
+        countDrawingChange();
+    }
     /** The template's frame update, leaving the frame marked changed. */
     void updateFrameKeepingMark();
     /** An absolute rectangle lies wholly outside the manager's screen rectangle. */
@@ -268,6 +291,7 @@ private:
     std::atomic<bool> visible_{true};
     std::atomic<bool> animateWanted_{true};
     std::atomic<bool> preRenderWanted_{true};
+    mutable std::atomic<uint64_t> drawingChanges_{0};
     uint16_t z_ = 0;
     uint8_t alignment_ = kCentreAlignment;
     platform::CGPoint position_;

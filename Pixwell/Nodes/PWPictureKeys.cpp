@@ -44,6 +44,23 @@ bool PWNodeGroup::addChildrenKey(PWPictureCache::Key& key) const {
     return true;
 }
 
+bool PWNodeGroup::addKeptPictureKey(PWPictureCache::Key& key) {
+    const uint64_t changes = drawingChanges();
+    if (!keptListed_ || changes != keptChanges_) {
+        keptChildren_.clear();
+        for (const auto& child : nodes_)
+            if (drawsChild(*child)) keptChildren_.push_back({child.get(), child->countsDrawingChanges()});
+        keptChanges_ = changes;
+        keptListed_ = true;
+    }
+    key.add(changes).add(uint64_t(keptChildren_.size()));
+    for (const KeptChild& child : keptChildren_) {
+        key.add(child.node);
+        if (!(child.counted ? child.node->addUncountedKey(key) : child.node->addPictureKey(key))) return false;
+    }
+    return true;
+}
+
 bool PWLabel::addPictureKey(PWPictureCache::Key& key) const {
     PWNode::addPictureKey(key);
     {

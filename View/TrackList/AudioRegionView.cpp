@@ -30,8 +30,8 @@ constexpr double kStretchIconRoomFactor = 1.5;
 
 } // namespace
 
-AudioRegionView::AudioRegionView(PWTextureManager* textureManager)
-    : RegionViewTemplate(textureManager), waveform_(std::make_shared<WaveformNode>(textureManager)),
+AudioRegionView::AudioRegionView(PWTextureManager* textureManager, const HandleTextures* handles)
+    : RegionViewTemplate(textureManager, handles), waveform_(std::make_shared<WaveformNode>(textureManager)),
       stretchIcon_(std::make_shared<PWNode>(textureManager)),
       stretchLabel_(std::make_shared<PWLabel>(textureManager)) {
     const GuiConstants& gc = GuiConstants::sharedInstance();

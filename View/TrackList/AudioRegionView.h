@@ -14,7 +14,7 @@ class WaveformNode;
 class AudioRegionView final : public RegionViewTemplate {
 public:
     /** Observes "updateWaveformQuality". */
-    explicit AudioRegionView(PWTextureManager* textureManager);
+    explicit AudioRegionView(PWTextureManager* textureManager, const HandleTextures* handles = nullptr);
     ~AudioRegionView() override;
 
     /** Also marks the waveform changed. */

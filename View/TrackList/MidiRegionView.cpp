@@ -21,7 +21,8 @@ constexpr int kHighestKey = 127;
 
 } // namespace
 
-MidiRegionView::MidiRegionView(PWTextureManager* textureManager) : RegionViewTemplate(textureManager) {
+MidiRegionView::MidiRegionView(PWTextureManager* textureManager, const HandleTextures* handles)
+    : RegionViewTemplate(textureManager, handles) {
     if (textureManager)
         textureManager->initVBO(&noteVBO_, kInitialVertices, PWVBO::kRectangles, false, false, false);
 }
@@ -50,6 +51,7 @@ void MidiRegionView::updateFrame() {
     if (region_) titleLabel_->setText(region_->name().value_or(""));
     updateKeyRange();
     layoutNotes();
+    countDrawingChange();
 }
 
 void MidiRegionView::layoutNotes() {

@@ -13,7 +13,7 @@ class MidiRegionView final : public RegionViewTemplate {
 public:
     static constexpr uint8_t kMinKeySpan = 12;
 
-    explicit MidiRegionView(PWTextureManager* textureManager);
+    explicit MidiRegionView(PWTextureManager* textureManager, const HandleTextures* handles = nullptr);
     ~MidiRegionView() override;
 
     bool drawOffRegionNotes() const { return drawOffRegionNotes_; }

@@ -53,7 +53,13 @@ void fillRect(PWTextureManager& manager, double x, double y, double w, double h)
 
 } // namespace
 
-RegionViewTemplate::RegionViewTemplate(PWTextureManager* textureManager)
+RegionViewTemplate::HandleTextures RegionViewTemplate::HandleTextures::named(PWTextureManager* textureManager) {
+    if (!textureManager) return {};
+    return {textureManager->addTextureNamed("region_handle"), textureManager->addTextureNamed("region_handle_right"),
+            textureManager->addTextureNamed("region_handle_left")};
+}
+
+RegionViewTemplate::RegionViewTemplate(PWTextureManager* textureManager, const HandleTextures* handles)
     : PWNode(textureManager), titleLabel_(std::make_shared<PWLabel>(textureManager)) {
     setAlignment(kLowerLeftAlignment);
     const GuiConstants& gc = GuiConstants::sharedInstance();
@@ -64,15 +70,15 @@ RegionViewTemplate::RegionViewTemplate(PWTextureManager* textureManager)
     titleLabel_->setTrimming(true);
     const uint8_t anchors[kHandleCount] = {kAnchorLowerRight, kAnchorLowerLeft, kAnchorUpperLeft,
                                            kAnchorUpperRight, kAnchorTopCentre};
-    const std::shared_ptr<PWTexture> handle = textureManager ? textureManager->addTextureNamed("region_handle") : nullptr;
+    const HandleTextures textures = handles ? *handles : HandleTextures::named(textureManager);
     for (uint8_t i = 0; i < kHandleCount; ++i) {
         auto node = std::make_shared<PWNode>(textureManager);
-        if (handle) node->addTexture(handle);
+        if (textures.handle) node->addTexture(textures.handle);
         node->setAlignment(anchors[i]);
         handles_[i] = std::move(node);
     }
-    handles_[kHandleRight]->setTextureNamed("region_handle_right", 1);
-    handles_[kHandleLeft]->setTextureNamed("region_handle_left", 1);
+    handles_[kHandleRight]->setTexture(textures.right, 1);
+    handles_[kHandleLeft]->setTexture(textures.left, 1);
     for (uint8_t i : {kHandleRight, kHandleLeft})
         handles_[i]->setSize(gc.getSize(kLowerHandleSizeEntry));
     if (textureManager)
@@ -100,13 +106,21 @@ void RegionViewTemplate::forceUpdate() {
 // Look
 
 void RegionViewTemplate::setContentColor(const PWColor& color) {
-    platform::SemaphoreGuard guard(colorLock_);
-    if (!(contentColor_ == color)) contentColor_ = color.copy();
+    {
+        platform::SemaphoreGuard guard(colorLock_);
+        if (contentColor_ == color) return;
+        contentColor_ = color.copy();
+    }
+    countDrawingChange();
 }
 
 void RegionViewTemplate::setContentColorSel(const PWColor& color) {
-    platform::SemaphoreGuard guard(colorLock_);
-    if (!(contentColorSel_ == color)) contentColorSel_ = color.copy();
+    {
+        platform::SemaphoreGuard guard(colorLock_);
+        if (contentColorSel_ == color) return;
+        contentColorSel_ = color.copy();
+    }
+    countDrawingChange();
 }
 
 PWColor RegionViewTemplate::contentColor() const {
@@ -128,16 +142,24 @@ void RegionViewTemplate::setTopHandlesVisible(bool visible) {
         handles_[i]->setState(visible ? 0 : 1);
         handles_[i]->setSize(size);
     }
+    countDrawingChange();
 }
 
 void RegionViewTemplate::clearOverlappingRegions() {
-    platform::SemaphoreGuard guard(overlapLock_);
-    overlappingRegions_.clear();
+    {
+        platform::SemaphoreGuard guard(overlapLock_);
+        if (overlappingRegions_.empty()) return;
+        overlappingRegions_.clear();
+    }
+    countDrawingChange();
 }
 
 void RegionViewTemplate::addOverlappingRegionFrom(float from, float to) {
-    platform::SemaphoreGuard guard(overlapLock_);
-    overlappingRegions_.push_back({from, to});
+    {
+        platform::SemaphoreGuard guard(overlapLock_);
+        overlappingRegions_.push_back({from, to});
+    }
+    countDrawingChange();
 }
 
 std::vector<platform::CGPoint> RegionViewTemplate::overlappingRegions() const {
@@ -314,7 +336,6 @@ void RegionViewTemplate::layoutLines(float attackX, float releaseX, float gainY)
 
 void RegionViewTemplate::updateFrame() {
     PWNode::updateFrame();
-    ++layoutCount_;
     layoutTitle();
     float attackX = 0, releaseX = float(size().width), gainY = float(size().height);
     if (region_ && region_->length() > 0) {
@@ -328,6 +349,7 @@ void RegionViewTemplate::updateFrame() {
     drawReleaseLines_ = region_ && region_->releaseTicks() != 0;
     drawGainLine_ = region_ && region_->gain() < 1;
     layoutLines(attackX, releaseX, gainY);
+    countDrawingChange();
 }
 
 // Drawing
@@ -459,13 +481,13 @@ void RegionViewTemplate::drawFreezeIcon() {
 
 bool RegionViewTemplate::addPictureKey(PWPictureCache::Key& key) const {
     PWNodeTemplate::addPictureKey(key); // the node's own textures are not drawn
-    key.add(uint64_t(vboChanged()));
+    key.add(uint64_t(vboChanged())).add(drawingChanges()); // the count includes each layout
     if (!region_) return true; // draws nothing
-    const bool sel = highlightIfSelected_ && region_->selected();
-    if (region_->recording() || (sel && drawHandlesIfHighlighted_)) return false;
-    key.add(region_.get()).add(uint64_t(sel)).add(uint64_t(isMutedOrFrozen())).add(layoutCount_);
-    key.add(track_.get());
-    if (track_) key.add(track_->color()).add(static_cast<const void*>(track_->frozenByTrack().get()));
+    addLookKey(key);
+    return addUncountedKey(key);
+}
+
+void RegionViewTemplate::addLookKey(PWPictureCache::Key& key) const {
     {
         platform::SemaphoreGuard guard(colorLock_);
         key.add(contentColor_).add(contentColorSel_);
@@ -480,10 +502,21 @@ bool RegionViewTemplate::addPictureKey(PWPictureCache::Key& key) const {
     key.add(uint64_t(clippingEnabled_)).add(double(clippingLeftX_)).add(double(clippingRightX_));
     key.add(double(borderWidth_)).add(double(handleLineWidth_)).add(uint64_t(topHandlesVisible_));
     key.add(uint64_t(drawHandleLinesAlways_)).add(uint64_t(drawHandlesIfHighlighted_));
+}
+
+bool RegionViewTemplate::addUncountedKey(PWPictureCache::Key& key) const {
+    if (!region_) return true; // draws nothing
+    const bool sel = highlightIfSelected_ && region_->selected();
+    if (region_->recording() || (sel && drawHandlesIfHighlighted_)) return false;
+    key.add(region_.get()).add(uint64_t(sel)).add(uint64_t(isMutedOrFrozen()));
+    key.add(track_.get());
+    if (track_) key.add(track_->color()).add(static_cast<const void*>(track_->frozenByTrack().get()));
+    // The title lays out its text after the region's layout, and on the main queue.
     const PWLabel& label = *titleLabel_;
     const platform::CGRect& lf = label.storedFrame();
-    key.add(&label).add(uint64_t(label.visible())).add(uint64_t(label.frameChanged())).add(uint64_t(label.vboChanged()));
-    key.add(lf.origin.x).add(lf.origin.y).add(lf.size.width).add(lf.size.height).add(double(label.textWidth()));
+    key.add(&label).add(label.drawingChanges()).add(uint64_t(label.visible())).add(uint64_t(label.frameChanged()));
+    key.add(uint64_t(label.vboChanged())).add(lf.origin.x).add(lf.origin.y).add(lf.size.width).add(lf.size.height);
+    key.add(double(label.textWidth()));
     return addContentKey(key);
 }
 

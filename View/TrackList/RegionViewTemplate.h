@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Pixwell/Nodes/PWColor.h"
@@ -36,7 +37,15 @@ public:
     /** The note and line buffers stop here (10,922 rectangles). */
     static constexpr uint32_t kMaxVertices = 43690;
 
-    explicit RegionViewTemplate(PWTextureManager* textureManager);
+    /** The handles' textures, looked up once by a row that makes many views. */
+    struct HandleTextures {
+        std::shared_ptr<PWTexture> handle, right, left;
+        /** Nothing without a manager. */
+        static HandleTextures named(PWTextureManager* textureManager);
+    };
+
+    /** Without `handles`, the handles' textures are looked up by name. */
+    explicit RegionViewTemplate(PWTextureManager* textureManager, const HandleTextures* handles = nullptr);
     ~RegionViewTemplate() override;
 
     /** A different region is retained and the frame marked changed. */
@@ -76,29 +85,29 @@ public:
     // Properties
 
     const std::shared_ptr<TrackTemplate>& track() const { return track_; }
-    void setTrack(std::shared_ptr<TrackTemplate> track) { track_ = std::move(track); }
+    void setTrack(std::shared_ptr<TrackTemplate> track) { setLook(track_, std::move(track)); }
     const PWColor& labelColor() const { return labelColor_; }
-    void setLabelColor(const PWColor& c) { labelColor_ = c; }
-    void setBgTextureOff(std::shared_ptr<PWTexture> t) { bgTextureOff_ = std::move(t); }
-    void setBgTextureOn(std::shared_ptr<PWTexture> t) { bgTextureOn_ = std::move(t); }
-    void setRecordingTexture(std::shared_ptr<PWTexture> t) { recordingTexture_ = std::move(t); }
-    void setFreezeTexture(std::shared_ptr<PWTexture> t) { freezeTexture_ = std::move(t); }
+    void setLabelColor(const PWColor& c) { setLook(labelColor_, c); }
+    void setBgTextureOff(std::shared_ptr<PWTexture> t) { setLook(bgTextureOff_, std::move(t)); }
+    void setBgTextureOn(std::shared_ptr<PWTexture> t) { setLook(bgTextureOn_, std::move(t)); }
+    void setRecordingTexture(std::shared_ptr<PWTexture> t) { setLook(recordingTexture_, std::move(t)); }
+    void setFreezeTexture(std::shared_ptr<PWTexture> t) { setLook(freezeTexture_, std::move(t)); }
     bool highlightIfSelected() const { return highlightIfSelected_; }
-    void setHighlightIfSelected(bool v) { highlightIfSelected_ = v; }
+    void setHighlightIfSelected(bool v) { setLook(highlightIfSelected_, v); }
     bool drawHandlesIfHighlighted() const { return drawHandlesIfHighlighted_; }
-    void setDrawHandlesIfHighlighted(bool v) { drawHandlesIfHighlighted_ = v; }
+    void setDrawHandlesIfHighlighted(bool v) { setLook(drawHandlesIfHighlighted_, v); }
     bool drawHandleLinesAlways() const { return drawHandleLinesAlways_; }
-    void setDrawHandleLinesAlways(bool v) { drawHandleLinesAlways_ = v; }
+    void setDrawHandleLinesAlways(bool v) { setLook(drawHandleLinesAlways_, v); }
     float handleLineWidth() const { return handleLineWidth_; }
-    void setHandleLineWidth(float v) { handleLineWidth_ = v; }
+    void setHandleLineWidth(float v) { setLook(handleLineWidth_, v); }
     float borderWidth() const { return borderWidth_; }
-    void setBorderWidth(float v) { borderWidth_ = v; }
+    void setBorderWidth(float v) { setLook(borderWidth_, v); }
     bool clippingEnabled() const { return clippingEnabled_; }
-    void setClippingEnabled(bool v) { clippingEnabled_ = v; }
+    void setClippingEnabled(bool v) { setLook(clippingEnabled_, v); }
     float clippingLeftX() const { return clippingLeftX_; }
-    void setClippingLeftX(float v) { clippingLeftX_ = v; }
+    void setClippingLeftX(float v) { setLook(clippingLeftX_, v); }
     float clippingRightX() const { return clippingRightX_; }
-    void setClippingRightX(float v) { clippingRightX_ = v; }
+    void setClippingRightX(float v) { setLook(clippingRightX_, v); }
     uint32_t touchStartTick() const { return touchStartTick_; }
     void setTouchStartTick(uint32_t v) { touchStartTick_ = v; }
     uint32_t touchStartPos() const { return touchStartPos_; }
@@ -120,13 +129,17 @@ public:
     /** Everything drawTexture() reads; false while the region records (the icon turns) or
         shows its handles. */
     bool addPictureKey(PWPictureCache::Key& key) const override;
+    /** The setters and the layout count their changes; the region's and the track's state,
+        the title's and the content's layout are read each frame. */
+    bool countsDrawingChanges() const override { return true; }
+    bool addUncountedKey(PWPictureCache::Key& key) const override;
     virtual void didReceiveMemoryWarning() {}
 
 protected:
     /** Render thread. Drawn between background and border in the content colour. */
     virtual void drawContent() {}
-    /** Render thread. What drawContent() reads beyond the layout; false when it cannot be
-        named (the row then draws directly). */
+    /** Render thread. What drawContent() reads beyond the counted changes; false when it
+        cannot be named (the row then draws directly). */
     virtual bool addContentKey(PWPictureCache::Key&) const { return true; }
     /** The region is muted or its track frozen. */
     bool isMutedOrFrozen() const;
@@ -141,6 +154,13 @@ protected:
     PWColor labelColor_ = PWColor::white();
 
 private:
+    /** Stores a value drawTexture() reads and counts the change. */
+    template <typename T, typename V> void setLook(T& field, V&& value) {
+        field = std::forward<V>(value);
+        countDrawingChange();
+    }
+    /** What the setters set, counted by them. */
+    void addLookKey(PWPictureCache::Key& key) const;
     void layoutTitle();
     void layoutHandles(float attackX, float releaseX, float gainY);
     void layoutLines(float attackX, float releaseX, float gainY);
@@ -186,7 +206,6 @@ private:
     bool topHandlesTouched_ = false;
     bool bottomHandlesTouched_ = false;
     bool sendStrechNotification_ = false;
-    uint64_t layoutCount_ = 0; // render thread: updateFrame() runs
 };
 
 } // namespace tonaro

@@ -68,6 +68,7 @@ TrackTimelineView::TrackTimelineView(Pixwell& pixwell, PWNodeGroup* group, uint1
     bgTextureOn_ = manager.addTextureNamed("event_bg_1");
     recordingIconTexture_ = manager.addTextureNamed("spinner_rec");
     freezeIconTexture_ = manager.addTextureNamed("event_icon_freeze");
+    handleTextures_ = RegionViewTemplate::HandleTextures::named(&manager);
     createRootGroupInGroup(group, z);
     setVisible(true);
     selectedBg_ = rootGroup()->addNodeWithBlankTextureAtZ(0);
@@ -113,9 +114,9 @@ TrackTimelineView::getNewViewForRegion(const std::shared_ptr<RegionTemplate>& re
     std::shared_ptr<RegionViewTemplate> view;
     const std::type_info& type = typeid(*region);
     if (type == typeid(AudioRegion)) {
-        view = std::make_shared<AudioRegionView>(manager);
+        view = std::make_shared<AudioRegionView>(manager, &handleTextures_);
     } else if (type == typeid(MidiRegion)) {
-        auto midi = std::make_shared<MidiRegionView>(manager);
+        auto midi = std::make_shared<MidiRegionView>(manager, &handleTextures_);
         midi->setMaxNoteHeight(uint8_t(GuiConstants::sharedInstance().getSize(kMaxNoteHeightEntry).height));
         midi->setVerticalBorder(kNoteVerticalBorder);
         view = std::move(midi);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "View/Controllers/ViewTemplate.h"
+#include "View/TrackList/RegionViewTemplate.h"
 #include "View/TrackList/RulerDelegate.h"
 #include "platform/NotificationCenter.h"
 
@@ -16,7 +17,6 @@ class PWNodeGroup;
 class PWTexture;
 class PWTextureManager;
 class RegionTemplate;
-class RegionViewTemplate;
 class SongRulerNode;
 class TrackTemplate;
 
@@ -76,6 +76,7 @@ private:
     float handleLineWidth_ = 1;
     float borderWidth_ = 0;
     std::shared_ptr<PWTexture> bgTextureOff_, bgTextureOn_, recordingIconTexture_, freezeIconTexture_;
+    RegionViewTemplate::HandleTextures handleTextures_;
     platform::ObserverToken contentObserver_;
     platform::ObserverToken colorObserver_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <GLES/gl.h>
+
 #include <memory>
 
 #include "Pixwell/Nodes/PWNode.h"
@@ -85,6 +87,16 @@ TEST(NodeGroupPicture, KeptFramesMatchTheDirectDrawingAndFollowEveryChange) {
         {"group_kept_state", [](PictureScene& s) { s.nodes[7]->setTexture(s.nodes[8]->getTextureForState(0), 0); }},
         {"group_kept_group_tint", [](PictureScene& s) { s.group->setAlpha(0.7f); }},
         {"group_kept_group_moved", [](PictureScene& s) { s.group->setPosition({11, 9}); }},
+        // Setters that ask for no frame of their own, and changes of the list.
+        {"group_kept_opaque", [](PictureScene& s) { s.nodes[1]->setOpaque(true); }},
+        {"group_kept_reordered", [](PictureScene& s) {
+             s.nodes[0]->setZ(5);
+             s.group->sortNodes();
+         }},
+        {"group_kept_removed", [](PictureScene& s) { s.group->removeNode(s.nodes[9]); }},
+        {"group_kept_added", [](PictureScene& s) {
+             PictureScene::add(*s.group, s.nodes[0]->getTextureForState(0), {{70, 30}, {20, 20}}, PWColor::colorWithHex(0xE0E040));
+         }},
     };
     for (const auto& c : changes) {
         c.change(direct);
@@ -95,6 +107,20 @@ TEST(NodeGroupPicture, KeptFramesMatchTheDirectDrawingAndFollowEveryChange) {
         EXPECT_FALSE(kept.drewKept()) << c.stem;
         settle(c.stem);
     }
+    // An additive child over the backdrop is not the same over a transparent start: the group
+    // draws directly while a child blends otherwise.
+    for (PictureScene* s : {&direct, &kept}) {
+        s->nodes[8]->setBlendFunctionDst(GL_ONE);
+        s->nodes[8]->setApplySpecialBlendFunction(true);
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        const platform::Image expected = direct.drawFrame(true);
+        EXPECT_TRUE(test::matchesImage(kept.drawFrame(true), expected, "group_kept_additive", 1)) << frame;
+        EXPECT_FALSE(kept.drewKept());
+    }
+    kept.nodes[8]->setApplySpecialBlendFunction(false);
+    direct.nodes[8]->setApplySpecialBlendFunction(false);
+    settle("group_kept_over_again");
     // A child that cannot name its drawing keeps the group drawing directly.
     struct OwnDrawingNode final : PWNode {
         using PWNode::PWNode;

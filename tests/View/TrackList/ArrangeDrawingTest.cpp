@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "Model/Project/MidiNote.h"
@@ -211,6 +212,24 @@ TEST(ArrangeDrawing, FramesAtRestFromKeptPicturesMatchTheDirectDrawing) {
     const platform::Image recoloured = direct(true);
     EXPECT_TRUE(test::matchesImage(afterChange, recoloured, "arrange_recoloured", 1));
     keptMatches(recoloured, true, "arrange_kept_recoloured");
+    // A region muted without a notice, and the views' own setters, show at once too.
+    const auto row = timelines[1]->regionViews();
+    const struct {
+        const char* stem;
+        std::function<void()> change;
+    } changes[] = {
+        {"arrange_kept_muted", [&] { row[0]->region()->setMute(true); }},
+        {"arrange_kept_border", [&] { row[1]->setBorderWidth(3); }},
+        {"arrange_kept_content", [&] { row[4]->setContentColor(PWColor::colorWithHex(0x20F020)); }},
+        {"arrange_kept_overlap", [&] { row[5]->addOverlappingRegionFrom(10, 40); }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        const platform::Image afterChange = drawFrame(true);
+        const platform::Image changed = direct(true);
+        EXPECT_TRUE(test::matchesImage(afterChange, changed, c.stem, 1)) << c.stem;
+        keptMatches(changed, true, c.stem);
+    }
     // A selected region shows its handles: its row draws directly, the others stay kept.
     const auto region = timelines[0]->regionViews()[1]->region();
     region->setSelected(true);
