@@ -3,14 +3,14 @@
 # sanitizers but without them, so each input costs no hooks in its loops and libFuzzer's scan
 # after each input walks the readers' counters, not the whole app's.
 
-# The functions of the ignore list stay without counters in a covered source too. The compiler
-# cache does not read the list: its hash among the options compiles the sources anew when it
-# changes.
+# The functions of the ignore list stay without counters in a covered source too. Neither the
+# compiler cache nor ninja reads the list: the sources take a copy named by its contents' hash,
+# so that an edited list is a new option and they compile anew.
 set(TONARO_FUZZ_IGNORELIST ${CMAKE_SOURCE_DIR}/tests/fuzz/coverage-ignorelist.txt)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TONARO_FUZZ_IGNORELIST})
 file(MD5 ${TONARO_FUZZ_IGNORELIST} TONARO_FUZZ_IGNORELIST_HASH)
-set(TONARO_FUZZ_COVERAGE_OPTIONS -fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=${TONARO_FUZZ_IGNORELIST}
-    -DTONARO_FUZZ_IGNORELIST_HASH=${TONARO_FUZZ_IGNORELIST_HASH})
+set(TONARO_FUZZ_IGNORELIST_COPY ${CMAKE_BINARY_DIR}/coverage-ignorelist-${TONARO_FUZZ_IGNORELIST_HASH}.txt)
+configure_file(${TONARO_FUZZ_IGNORELIST} ${TONARO_FUZZ_IGNORELIST_COPY} COPYONLY)
+set(TONARO_FUZZ_COVERAGE_OPTIONS -fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=${TONARO_FUZZ_IGNORELIST_COPY})
 
 # The readers' sources, relative to the source tree.
 set(TONARO_FUZZ_COVERED_SOURCES
