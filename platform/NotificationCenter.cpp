@@ -1,5 +1,7 @@
 #include "platform/NotificationCenter.h"
 
+#include "platform/LaterPostBatch.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -248,7 +250,41 @@ void post(const std::string& name, const UserInfo& userInfo) {
 }
 
 void postLater(const std::string& name, QueuePriority priority, UserInfo userInfo) {
+    if (userInfo.empty() && LaterPostBatch::hold(name, priority)) return;
     NotificationCenter::defaultCenter().postAsync(name, nullptr, std::move(userInfo), priority);
+}
+
+// ---- LaterPostBatch -----------------------------------------------------------------------
+
+namespace {
+
+thread_local LaterPostBatch* openBatch = nullptr;
+
+} // namespace
+
+LaterPostBatch::LaterPostBatch() : outer_(openBatch) {
+    openBatch = this;
+}
+
+LaterPostBatch::~LaterPostBatch() {
+    openBatch = outer_;
+    if (outer_) {
+        for (const auto& [name, priority] : held_) hold(name, priority);
+        return;
+    }
+    try {
+        for (const auto& [name, priority] : held_) postLater(name, priority);
+    } catch (...) {
+        // Out of memory while posting: the notices are lost rather than the batch's unwinding.
+    }
+}
+
+bool LaterPostBatch::hold(const std::string& name, QueuePriority priority) {
+    LaterPostBatch* batch = openBatch;
+    if (!batch) return false;
+    const auto same = [&](const auto& held) { return held.first == name && held.second == priority; };
+    if (std::none_of(batch->held_.begin(), batch->held_.end(), same)) batch->held_.emplace_back(name, priority);
+    return true;
 }
 
 } // namespace platform

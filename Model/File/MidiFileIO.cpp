@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "Model/Audio/AudioController.h"
+#include "Model/Effects/EffectMediator.h"
 #include "Model/File/FileManager.h"
 #include "Model/File/FileRefusalNotice.h"
 #include "Model/Instr/InstrLibrary.h"
@@ -20,8 +21,11 @@
 #include "Model/Project/SongTrackList.h"
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/Buses/SNBusFeed.h"
+#include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Effects/SNEffectTemplate.h"
+#include "Sonnery/Sonnery.h"
 #include "platform/FileSystem.h"
+#include "platform/LaterPostBatch.h"
 #include "platform/Localize.h"
 #include "platform/NamedException.h"
 
@@ -84,6 +88,13 @@ bool isReverb(const SNBus& bus) {
     return effect && (effect->getId() == kHallReverbId || effect->getId() == kChambraReverbId);
 }
 
+/** Gives the tracks after `first` the default inserts a new track has. The import adds its
+    tracks without them and gives them to the tracks it keeps, once it is done. */
+void addDefaultInsertsAfter(Song& song, uint16_t first) {
+    for (uint32_t n = first + 1u; n <= song.getTrackCount(); ++n)
+        if (auto track = song.getTrackNumber(uint16_t(n))) EffectMediator::addDefaultInsertsForTrack(track.get());
+}
+
 // The beats per bar of a time signature, counted in quarter notes.
 uint8_t beatsPerBar(uint8_t numerator, uint8_t denominatorPower) {
     double nn = numerator;
@@ -144,6 +155,10 @@ bool MidiFileIO::loadMidiFile(const std::filesystem::path& path) {
     setProgress(0.0f);
     flagEOF_ = false;
     if (path.empty()) return false;
+    // The new tracks' buses are sorted once and their notices posted once, at the end.
+    SNRouter::BusBatch buses(Sonnery::sharedInstance().router());
+    platform::LaterPostBatch notices;
+    firstTrack_ = song_.getTrackCount();
     try {
         if (!readBoundedFile(path)) return false;
         inPos_ = 0;
@@ -151,6 +166,7 @@ bool MidiFileIO::loadMidiFile(const std::filesystem::path& path) {
     } catch (const NamedException& e) {
         std::fprintf(stderr, "MIDI file import failed: %s: %s\n", path.c_str(), e.reason().c_str());
         FileRefusalNotice::show(e.reason());
+        addDefaultInsertsAfter(song_, firstTrack_);
         in_.clear();
         trackEnds_.clear();
         return false;
@@ -272,7 +288,7 @@ void MidiFileIO::readChannelEvent(uint8_t status, const uint8_t* data, uint16_t 
             chunk.instrChosen = false;
     }
     if (!chunk.track) {
-        chunk.track = SongTrackList(song_).addMidiTrackWithInstr(library().getInstrWithId(kFallbackInstrId), true);
+        chunk.track = SongTrackList(song_).addMidiTrackWithInstr(library().getInstrWithId(kFallbackInstrId), false);
         chunk.instrChosen = false;
     }
     lastChannel_ = channel;
@@ -431,6 +447,7 @@ void MidiFileIO::finishImport() {
         auto track = std::dynamic_pointer_cast<MidiTrack>(song_.getTrackNumber(n));
         if (track && track->getNumRecordedEventsOfType(MidiEvent::kNoteOn) == 0) deleteTrack(track);
     }
+    addDefaultInsertsAfter(song_, firstTrack_);
     const uint16_t count = song_.getTrackCount();
     const uint32_t ticksPerBar = song_.ticksPerBar();
     const uint32_t regionLength = ticksPerBar * ((songEnd_ + ticksPerBar - 1) / ticksPerBar);
@@ -464,7 +481,7 @@ void MidiFileIO::addMidiTracksUntilTotal(uint32_t total) {
     SongTrackList tracks(song_);
     const auto instr = library().getInstrWithId(kFallbackInstrId);
     while (song_.getTrackCount() < total)
-        if (!tracks.addMidiTrackWithInstr(instr, true)) break;
+        if (!tracks.addMidiTrackWithInstr(instr, false)) break;
 }
 
 void MidiFileIO::setDrumKit(ChunkState& chunk) {

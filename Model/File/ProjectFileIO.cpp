@@ -40,6 +40,7 @@
 #include "Sonnery/Sound/SNSound.h"
 #include "Model/ViewModels/PopupPresenter.h"
 #include "platform/FileSystem.h"
+#include "platform/LaterPostBatch.h"
 #include "platform/Localize.h"
 #include "platform/NamedException.h"
 
@@ -155,7 +156,9 @@ bool ProjectFileIO::loadProjectFromFile(const Path& path) {
     if (!file) return false;
     ProjectLoad load(*file, *this, projectNameOf(path));
     EngineHold engine;
+    // The tracks' buses are sorted once and their notices posted once, at the end.
     SNRouter::BusBatch buses(Sonnery::sharedInstance().router());
+    platform::LaterPostBatch notices;
     try {
         readSignature(*file);
         engine.hold();

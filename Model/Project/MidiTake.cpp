@@ -75,11 +75,15 @@ void MidiTake::recordMissingNoteOffEventsTo(uint32_t tick) {
     MonitorGuard guard(lock_);
     // Each note-on's first later note-off of its channel and key, found in one backward pass.
     constexpr uint32_t kNone = UINT32_MAX;
-    constexpr size_t kSlots = 1 << 16; // channel and key, one byte each
     if (events_.empty()) return;
-    // Filled as bytes: an element-wise fill of the large table is slow in instrumented builds.
-    const std::unique_ptr<uint32_t[]> nextOff(new uint32_t[kSlots]);
-    std::memset(nextOff.get(), 0xFF, kSlots * sizeof(uint32_t)); // every slot kNone
+    // A slot per channel and key (one byte each), up to the highest channel the take uses: 16
+    // channels need 16 KiB, where all 256 would take 256 KiB, mapped and zeroed afresh.
+    uint8_t highestChannel = 0;
+    for (const auto& e : events_) highestChannel = std::max(highestChannel, e->channel());
+    const size_t slots = (size_t(highestChannel) + 1) << 8;
+    // Filled as bytes: an element-wise fill of the table is slow in instrumented builds.
+    const std::unique_ptr<uint32_t[]> nextOff(new uint32_t[slots]);
+    std::memset(nextOff.get(), 0xFF, slots * sizeof(uint32_t)); // every slot kNone
     std::vector<uint32_t> offOf(events_.size(), kNone);
     for (size_t i = events_.size(); i-- > 0;) {
         const MidiEvent& e = *events_[i];

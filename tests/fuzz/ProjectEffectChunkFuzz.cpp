@@ -1,7 +1,7 @@
 // The project file's "EFFX" and "MIFX" chunks alone: the first byte picks the chunk (bit 0)
 // and the second the file version, the rest is the chunk's size and payload, read into a
-// song of one MIDI track as a project load reads them: with the router's buses sorted once,
-// when the load ends.
+// song of one MIDI track as a project load reads them: with the router's buses sorted and the
+// later notices posted once, when the load ends.
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +18,7 @@
 #include "Model/Project/SongTrackList.h"
 #include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Sonnery.h"
+#include "platform/LaterPostBatch.h"
 #include "platform/NamedException.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -51,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     load.trackCount = 1;
     try {
         SNRouter::BusBatch buses(Sonnery::sharedInstance().router());
+        platform::LaterPostBatch notices;
         if (data[0] & 1) ProjectMidiEffectChunk::read(load);
         else ProjectEffectChunk::read(load);
     } catch (const platform::NamedException&) {

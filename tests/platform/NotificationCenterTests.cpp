@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/LaterPostBatch.h"
 #include "platform/Sync.h"
 
 namespace {
@@ -62,6 +63,41 @@ TEST(NotificationCenter, PostAsyncDeliversOnAnotherThread) {
     center.postAsync("Later", nullptr, {{"path", std::string("/tmp/x")}}, QueuePriority::Low);
     ASSERT_TRUE(delivered.wait(int64_t(5'000'000'000)));
     EXPECT_NE(deliveredOn, std::this_thread::get_id());
+}
+
+TEST(NotificationCenter, ABatchPostsItsLaterNoticesOnceEachWhenTheOutermostEnds) {
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    std::atomic<int> a{0}, b{0};
+    Semaphore delivered;
+    auto tokenA = center.observe("BatchA", nullptr, [&](const Notification&) { ++a, delivered.signal(); });
+    auto tokenB = center.observe("BatchB", nullptr, [&](const Notification&) { ++b, delivered.signal(); });
+    auto tokenInfo = center.observe("BatchInfo", nullptr, [&](const Notification&) { delivered.signal(); });
+    const auto waitFor = [&](int deliveries) {
+        for (int i = 0; i < deliveries; ++i) ASSERT_TRUE(delivered.wait(int64_t(5'000'000'000)));
+    };
+    {
+        LaterPostBatch outer;
+        for (int i = 0; i < 3; ++i) postLater("BatchA", QueuePriority::Low);
+        {
+            LaterPostBatch inner;
+            postLater("BatchA", QueuePriority::Low);
+            postLater("BatchB", QueuePriority::Low);
+            postLater("BatchB", QueuePriority::Default); // another priority: posted apart
+        }
+        postLater("BatchInfo", QueuePriority::Low, {{"value", int64_t(1)}}); // user info passes at once
+        waitFor(1);
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(a + b, 0);
+    }
+    waitFor(3);
+    std::this_thread::sleep_for(50ms); // no more arrive
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    // Without a batch each notice is posted.
+    postLater("BatchA", QueuePriority::Low);
+    postLater("BatchA", QueuePriority::Low);
+    waitFor(2);
+    EXPECT_EQ(a, 3);
 }
 
 TEST(NotificationCenter, RemovalByIdOwnerAndOwnerWithNameAndByToken) {

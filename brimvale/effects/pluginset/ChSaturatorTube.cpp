@@ -120,6 +120,8 @@ void ChSaturatorTube::setParameter(int32_t id, double value) {
 void ChSaturatorTube::buildSections() {
     dc = std::make_unique<Dsp::DC>(kDcBlockSize, resamples() ? sampleRate * factor : sampleRate);
     dc->setChannelCounts(channelCount, channelCount, 0);
+    settledDc = std::make_unique<Dsp::DC>(*dc);
+    settled = Settling{};
     channels.clear();
     channels.resize(size_t(channelCount));
     for (Channel& channel : channels) {
@@ -161,6 +163,7 @@ int32_t ChSaturatorTube::initialize() {
 
 int32_t ChSaturatorTube::terminate() {
     dc.reset();
+    settledDc.reset();
     channels.clear();
     workPointers.clear();
     terminated = true;
@@ -194,14 +197,24 @@ void ChSaturatorTube::setProcessing(bool on) {
     }
 }
 
-void ChSaturatorTube::reset() {
-    if (!dc) return;
-    dc->reset();
+void ChSaturatorTube::settleDc() {
     const float y0 = silenceResponse(driveRamp.getGain());
-    const auto settle = int32_t(std::trunc(sampleRate * kSettleSeconds));
-    for (int32_t i = 0; i < settle; ++i)
+    const Settling now{dc->getSampleRate(), y0, int32_t(std::trunc(sampleRate * kSettleSeconds))};
+    if (now == settled) {
+        *dc = *settledDc;
+        return;
+    }
+    dc->reset();
+    for (int32_t i = 0; i < now.frames; ++i)
         for (int32_t c = 0; c < channelCount; ++c)
             dc->processSampleAt(c, y0);
+    *settledDc = *dc;
+    settled = now;
+}
+
+void ChSaturatorTube::reset() {
+    if (!dc) return;
+    settleDc();
     for (Channel& channel : channels) {
         for (auto* s : {&channel.preLow, &channel.postLow, &channel.preHigh, &channel.postHigh})
             (*s)->filter.clearState();

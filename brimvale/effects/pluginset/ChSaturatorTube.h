@@ -53,7 +53,8 @@ public:
     void processSilence(int32_t frames) override;
     int32_t initialize() override;
     int32_t terminate() override;
-    /** Clears the sections and resamplers; the DC blocker settles on the shaper's answer to silence. */
+    /** Clears the sections and resamplers; the DC blocker settles on the shaper's answer to silence
+        (copied from the last settling when its rate, level and length are the same). */
     void reset() override;
 
     /** The shaper's answer to silence at drive gain g. */
@@ -75,6 +76,14 @@ public:
     const Dsp::BiquadSection* section(int32_t channel, int32_t which) const;
 
 private:
+    /** What the DC blocker settled for: its rate, the level it settled on and the frames. */
+    struct Settling {
+        double rate = 0.0;
+        float level = 0.0f;
+        int32_t frames = -1;
+        bool operator==(const Settling&) const = default;
+    };
+
     struct Channel {
         std::unique_ptr<Dsp::BiquadSection> preLow, postLow, preHigh, postHigh;
         std::vector<float> oversampled;
@@ -87,6 +96,7 @@ private:
     void designHigh(Channel& channel) const;
     void buildBlockParts();
     void sizeRamps();
+    void settleDc();
     bool resamples() const { return oversampling && sampleRate <= kMaxOversampledRate; }
     /** Audio thread. The shaper over `frames` samples of every channel. */
     void shape(float** work, int32_t frames);
@@ -106,6 +116,9 @@ private:
     std::vector<Channel> channels;
     std::vector<float*> workPointers;
     std::unique_ptr<Dsp::DC> dc;
+    /** The blocker as it was last settled, made with it so that copying allocates nothing. */
+    std::unique_ptr<Dsp::DC> settledDc;
+    Settling settled;
     Dsp::FadeObject driveRamp;
     Dsp::FadeObject outputRamp;
 };

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "Model/Audio/AudioController.h"
+#include "Model/Effects/SNBrimvaleChannelStrip.h"
+#include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/MidiEvent.h"
@@ -211,6 +213,25 @@ TEST_F(MidiFileIOTest, TracksWithoutNotesAreNotKept) {
     ASSERT_TRUE(load(header(1, 3) + track({}) + track({0x00, 0xB0, 7, 100}) + track(note(1, 60))));
     ASSERT_EQ(song_.getTrackCount(), 1);
     EXPECT_EQ(keys(*midiTrack(1)), std::vector<uint8_t>{60});
+}
+
+TEST_F(MidiFileIOTest, TheTracksAnImportKeepsGetTheInsertsOfANewTrackAndTheSongsOwnAreLeft) {
+    auto own = SongTrackList(song_).addMidiTrackWithInstr(nullptr, false);
+    const Bytes notes = track(note(0, 60) + note(1, 62));
+    // Read whole, and refused after the notes (the file ends inside its chunk).
+    const Bytes cut(notes.begin(), notes.end() - 2);
+    for (const Bytes& file : {header(0, 1) + notes, header(0, 1) + cut}) {
+        load(file);
+        ASSERT_EQ(song_.getTrackCount(), 3);
+        EXPECT_EQ(own->bus()->getEffectCount(), 0);
+        for (uint16_t n : {2, 3}) {
+            const SNBus& bus = *midiTrack(n)->bus();
+            ASSERT_EQ(bus.getEffectCount(), 2) << n;
+            EXPECT_EQ(*bus.getEffectClassAtIndex(0), typeid(SNBrimvaleChannelStrip));
+            EXPECT_EQ(*bus.getEffectClassAtIndex(1), typeid(SNBrimvaleVeritone));
+        }
+        for (uint16_t n : {3, 2}) SongTrackList(song_).deleteTrack(midiTrack(n));
+    }
 }
 
 TEST_F(MidiFileIOTest, AFileEndingBetweenChunksKeepsWhatWasRead) {

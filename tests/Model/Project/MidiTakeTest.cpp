@@ -115,30 +115,34 @@ std::vector<std::shared_ptr<MidiEvent>> closedOneByOne(std::vector<std::shared_p
 }
 
 TEST(MidiTake, MissingNoteOffsMatchTheOneByOneSearchOnAMixedTake) {
-    // Few keys, channels and ticks, so that note-offs are shared, repeated and on their note's tick.
-    std::vector<std::shared_ptr<MidiEvent>> recorded;
-    uint32_t seed = 12345;
-    for (int i = 0; i < 600; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const uint32_t r = seed >> 8;
-        const int32_t types[] = {MidiEvent::kNoteOn, MidiEvent::kNoteOff, MidiEvent::kControlChange};
-        recorded.push_back(event(types[r % 3], (r >> 2) % 40, uint8_t(60 + (r >> 8) % 4), 64,
-                                 uint8_t(1 + (r >> 12) % 2)));
-    }
-    std::vector<std::shared_ptr<MidiEvent>> copies;
-    for (const auto& e : recorded)
-        copies.push_back(std::make_shared<MidiEvent>(*e));
-    const auto expected = closedOneByOne(copies, 500);
+    // Few keys, channels and ticks, so that note-offs are shared, repeated and on their note's tick;
+    // channels at the start and at the end of a byte's range.
+    for (uint8_t firstChannel : {uint8_t(1), uint8_t(254)}) {
+        SCOPED_TRACE(int(firstChannel));
+        std::vector<std::shared_ptr<MidiEvent>> recorded;
+        uint32_t seed = 12345;
+        for (int i = 0; i < 600; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t r = seed >> 8;
+            const int32_t types[] = {MidiEvent::kNoteOn, MidiEvent::kNoteOff, MidiEvent::kControlChange};
+            recorded.push_back(event(types[r % 3], (r >> 2) % 40, uint8_t(60 + (r >> 8) % 4), 64,
+                                     uint8_t(firstChannel + (r >> 12) % 2)));
+        }
+        std::vector<std::shared_ptr<MidiEvent>> copies;
+        for (const auto& e : recorded)
+            copies.push_back(std::make_shared<MidiEvent>(*e));
+        const auto expected = closedOneByOne(copies, 500);
 
-    MidiTrack track;
-    for (const auto& e : recorded)
-        track.recordEvent(e);
-    track.recordMissingNoteOffEventsTo(500);
-    platform::MonitorGuard lock(track.recEvents().lock());
-    const auto& take = track.recEvents().events();
-    ASSERT_EQ(take.size(), expected.size());
-    for (size_t i = 0; i < take.size(); ++i)
-        EXPECT_EQ(*take[i], *expected[i]) << "event " << i;
+        MidiTrack track;
+        for (const auto& e : recorded)
+            track.recordEvent(e);
+        track.recordMissingNoteOffEventsTo(500);
+        platform::MonitorGuard lock(track.recEvents().lock());
+        const auto& take = track.recEvents().events();
+        ASSERT_EQ(take.size(), expected.size());
+        for (size_t i = 0; i < take.size(); ++i)
+            EXPECT_EQ(*take[i], *expected[i]) << "event " << i;
+    }
 }
 
 TEST(MidiTake, NoteOffsCloseTheEarliestOpenNoteOfTheirKeyAndChannel) {

@@ -360,6 +360,41 @@ TEST(SaturatorTest, SilenceInGivesSilenceOutAfterReset) {
     }
 }
 
+TEST(ChSaturatorTubeTest, AResetCopyingTheLastSettlingSoundsAsOneSettlingAfresh) {
+    const auto block = [](ChSaturatorTube& tube) {
+        Stereo in(0.3f, 5.0f), out;
+        tube.process(in.ptr(), out.ptr(), kBlock);
+        return out.data;
+    };
+    const auto settleAt = [](ChSaturatorTube& tube, double drive) {
+        tube.setParameter(ChSaturatorTube::kDrive, drive);
+        tube.processSilence(kBlock); // the glide ends
+        tube.reset();
+    };
+    for (double oversampling : {0.0, 1.0}) {
+        SCOPED_TRACE(oversampling);
+        auto fresh = prepared<ChSaturatorTube>();
+        fresh->setParameter(ChSaturatorTube::kOversampling, oversampling);
+        settleAt(*fresh, 6.0);
+        const auto expected = block(*fresh);
+        // Settled at the other rate, then at another drive, then at this one again.
+        auto reused = prepared<ChSaturatorTube>();
+        reused->setParameter(ChSaturatorTube::kOversampling, 1.0 - oversampling);
+        settleAt(*reused, 6.0);
+        block(*reused);
+        reused->setParameter(ChSaturatorTube::kOversampling, oversampling);
+        settleAt(*reused, 2.0);
+        settleAt(*reused, 6.0);
+        block(*reused);
+        {
+            const tonaro::testing::ThreadAllocationCount count;
+            reused->reset();
+            EXPECT_EQ(count.total(), 0u);
+        }
+        EXPECT_EQ(block(*reused), expected);
+    }
+}
+
 TEST(ChSaturatorTubeTest, DriveAtOrBelowOneIsRaisedTo1_01) {
     auto tube = prepared<ChSaturatorTube>();
     // The table's minimum of 1.001 stays in the synth build; the app build raises it too.
