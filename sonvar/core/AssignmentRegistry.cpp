@@ -42,6 +42,7 @@ void AssignmentRegistry::rebuildIndex() {
     prepared_ = false;
     tabled_.clear();
     pending_.resize({});
+    drives_.clear();
 }
 
 void AssignmentRegistry::prepareForAudio() {
@@ -50,22 +51,24 @@ void AssignmentRegistry::prepareForAudio() {
     std::vector<ParameterAssignmentProc*> slots;
     for (const IndexEntry& entry : index_)
         slots.insert(slots.end(), entry.found.list->assignments().begin(), entry.found.list->assignments().end());
+    drives_.clear();
+    drives_.reserve(slots.size());
+    for (const ParameterAssignmentProc* assignment : slots) drives_.push_back(Drive::of(*assignment));
     pending_.resize(std::move(slots));
     if (index_.empty()) return;
     const int64_t span = int64_t(index_.back().key) - int64_t(index_.front().key) + 1;
     if (span > kTabledKeysPerList * int64_t(index_.size()) + kTabledKeysSlack) return;
     tabledBase_ = index_.front().key;
-    tabled_.assign(size_t(span), -1);
-    for (size_t i = 0; i < index_.size(); ++i) tabled_[size_t(int64_t(index_[i].key) - tabledBase_)] = int32_t(i);
+    tabled_.assign(size_t(span), FoundList{});
+    for (const IndexEntry& entry : index_) tabled_[size_t(int64_t(entry.key) - tabledBase_)] = entry.found;
 }
 
-AssignmentRegistry::FoundList AssignmentRegistry::lookUp(int32_t key) const {
-    if (!tabled_.empty()) {
-        const int64_t offset = int64_t(key) - tabledBase_;
-        if (offset < 0 || offset >= int64_t(tabled_.size())) return {};
-        const int32_t position = tabled_[size_t(offset)];
-        return position >= 0 ? index_[size_t(position)].found : FoundList{};
-    }
+AssignmentRegistry::Drive AssignmentRegistry::Drive::of(const ParameterAssignmentProc& assignment) {
+    auto* withExtras = assignment.extraTargets().empty() ? nullptr : const_cast<ParameterAssignmentProc*>(&assignment);
+    return {assignment.target(), assignment.min, assignment.max, assignment.parameterId(), assignment.type, withExtras};
+}
+
+AssignmentRegistry::FoundList AssignmentRegistry::search(int32_t key) const {
     const auto found = std::lower_bound(index_.begin(), index_.end(), key,
                                         [](const IndexEntry& entry, int32_t k) { return entry.key < k; });
     return found != index_.end() && found->key == key ? found->found : FoundList{};

@@ -36,19 +36,37 @@ public:
         int32_t firstSlot = 0;
         int32_t count = 0;
     };
+    /** What the audio thread needs of an assignment to drive it: its target, parameter and
+        mapping, and the assignment itself when it has extra targets. */
+    struct Drive {
+        ModuleProcessor* target = nullptr;
+        double min = 0.0;
+        double max = 1.0;
+        int32_t parameterId = 0;
+        int32_t type = 0;
+        ParameterAssignmentProc* withExtras = nullptr;
+
+        static Drive of(const ParameterAssignmentProc& assignment);
+    };
     /** Control side, once the lists are stored (the engine calls it when the table is handed
-        in; later calls do nothing): sizes the pending values and, when the keys lie close
-        together, the key table. */
+        in; later calls do nothing): sizes the pending values, copies each slot's drive and,
+        when the keys lie close together, makes the key table. */
     void prepareForAudio();
     /** Audio thread. The list of a plug-level parameter (null when there is none): a table read
         when prepared with keys close together, else a binary search; no allocation. */
-    FoundList lookUp(int32_t key) const;
+    FoundList lookUp(int32_t key) const {
+        const uint64_t offset = uint64_t(int64_t(key) - tabledBase_);
+        if (offset < tabled_.size()) return tabled_[offset];
+        return tabled_.empty() ? search(key) : FoundList{};
+    }
     /** The list of a plug-level parameter, or null. Audio thread, as `lookUp`. */
     AssignmentList* findList(int32_t key) const { return lookUp(key).list; }
     /** Audio thread: the values given to the assignments and not yet driven, one slot per
         stored assignment in key order once prepared (none before). Lists are not changed once
         stored. */
     PendingAssignmentValues& pendingValues() { return pending_; }
+    /** Audio thread, once prepared: the drive of a slot of the pending values. */
+    const Drive& drive(int32_t slot) const { return drives_[size_t(slot)]; }
     /** The assignment that drives (processor, parameter id), or null. */
     ParameterAssignmentProc* findAssignment(ModuleProcessor* processor, int32_t parameterId) const;
 
@@ -57,6 +75,7 @@ public:
 private:
     using TargetKey = std::pair<ModuleProcessor*, int32_t>;
 
+    FoundList search(int32_t key) const;
     void enterTargets(const AssignmentList& list);
     void rebuildIndex();
     void removeTargets(const AssignmentList& list);
@@ -71,10 +90,11 @@ private:
     static constexpr int64_t kTabledKeysSlack = 64;
 
     std::vector<IndexEntry> index_;    // lists_ by key, in one block
-    std::vector<int32_t> tabled_;      // index_ position of key tabledBase_ + i, or -1; may be empty
-    int32_t tabledBase_ = 0;
+    std::vector<FoundList> tabled_;    // the list of key tabledBase_ + i, or none; may be empty
+    int64_t tabledBase_ = 0;
     bool prepared_ = false;
     PendingAssignmentValues pending_;
+    std::vector<Drive> drives_; // per slot, once prepared
     std::map<TargetKey, ParameterAssignmentProc*> byTarget_;
 };
 

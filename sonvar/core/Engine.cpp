@@ -241,14 +241,6 @@ void Engine::growIncoming(ParameterRing* full) {
     incoming_.set(grown);
 }
 
-void Engine::scheduleParameterChange(ModuleProcessor* processor, int32_t parameterId, double value) {
-    if (processor->isMuted()) return;
-    pendingChanges_.enlist(processor);
-    int32_t index = 0;
-    if (auto* queue = processor->scheduledChanges().findOrAddQueue(Brimvale::Kmx::ParamId(parameterId), index))
-        queue->addPoint(0, value, index);
-}
-
 void Engine::enlistProcessor(ModuleProcessor* processor) {
     pendingChanges_.enlist(processor);
 }
@@ -309,44 +301,40 @@ double Engine::mapAssignedValue(const ParameterAssignmentProc& assignment, doubl
     return mapAssignmentValue(assignment.type, assignment.min, assignment.max, value);
 }
 
-void Engine::applyPlugParameter(int32_t plugId, int64_t position, double value) {
-    AssignmentRegistry* table = plugTable_.active();
-    if (table == nullptr) return;
-    const AssignmentRegistry::FoundList found = table->lookUp(plugId);
-    PendingAssignmentValues& pending = table->pendingValues();
-    int32_t given = 0;
-    while (given < found.count && pending.give(found.firstSlot + given, position, value))
-        ++given;
-    // A table not prepared has no slots: its assignments are driven at once.
-    if (given < found.count) driveFoundFrom(found, given, position, value);
+void Engine::driveListFrom(const AssignmentRegistry& table, int32_t plugId, int32_t first, int64_t position,
+                           double value) {
+    const AssignmentRegistry::FoundList found = table.lookUp(plugId);
+    for (int32_t i = std::max(first, 0); i < found.count; ++i)
+        driveAssignment(AssignmentRegistry::Drive::of(*found.list->assignments()[size_t(i)]), position, value);
 }
 
-void Engine::driveFoundFrom(const AssignmentRegistry::FoundList& found, int32_t first, int64_t position,
-                            double value) {
-    for (int32_t i = first; i < found.count; ++i)
-        driveAssignment(*found.list->assignments()[size_t(i)], position, value);
-}
+namespace {
+/** How far ahead of the reports written the outgoing ring's slots are asked for. */
+constexpr uint32_t kReportsAhead = 8;
+} // namespace
 
 void Engine::commitPlugParameters() {
     AssignmentRegistry* table = plugTable_.active();
     if (table == nullptr || table->pendingValues().isEmpty()) return;
-    table->pendingValues().takeAll([this](ParameterAssignmentProc& assignment, const PendingAssignmentValues::Value& latest) {
-        driveAssignment(assignment, latest.position, latest.value);
-    });
+    for (const PendingAssignmentValues::Taken& taken : table->pendingValues().take())
+        driveAssignment(table->drive(taken.slot), taken.latest.position, taken.latest.value);
 }
 
-void Engine::driveAssignment(ParameterAssignmentProc& assignment, int64_t position, double value) {
-    const double mapped = mapAssignedValue(assignment, value);
-    for (ModuleProcessor* processor : assignment.extraTargets())
-        processor->scheduleParameterChange(*this, assignment.parameterId(), position, 0, mapped);
-    ModuleProcessor* target = assignment.target();
+void Engine::driveAssignment(const AssignmentRegistry::Drive& drive, int64_t position, double value) {
+    const double mapped = mapAssignmentValue(drive.type, drive.min, drive.max, value);
+    if (drive.withExtras != nullptr) {
+        for (ModuleProcessor* processor : drive.withExtras->extraTargets())
+            processor->scheduleParameterChange(*this, drive.parameterId, position, 0, mapped);
+    }
+    ModuleProcessor* target = drive.target;
     if (target == nullptr) return;
-    target->scheduleParameterChange(*this, assignment.parameterId(), position, 0, mapped);
+    target->scheduleParameterChange(*this, drive.parameterId, position, 0, mapped);
     // The audio thread is the only writer of the outgoing ring here. The report needs its
     // assignment only to reach the extra targets' controllers too.
-    ParameterAssignmentProc* carried = assignment.extraTargets().empty() ? nullptr : &assignment;
-    if (ParameterRing* ring = outgoing_.active())
-        ring->emplaceExclusive(target, carried, assignment.parameterId(), uint8_t(0), mapped);
+    if (ParameterRing* ring = outgoing_.active()) {
+        ring->prefetchForWrite(kReportsAhead);
+        ring->emplaceExclusive(target, drive.withExtras, drive.parameterId, uint8_t(0), mapped);
+    }
 }
 
 bool Engine::postOutputParameterChange(ModuleProcessor* processor, int32_t parameterId, uint8_t feedback,

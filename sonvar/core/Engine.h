@@ -133,7 +133,15 @@ public:
     int32_t setPlugParameterCallback(PlugParameterCallback callback);
     /** Audio thread. Gives every assignment of the plug-level parameter the value, which drives
         them at the next `commitPlugParameters`; a later value before then replaces it. */
-    void applyPlugParameter(int32_t plugId, int64_t position, double value);
+    void applyPlugParameter(int32_t plugId, int64_t position, double value) {
+        AssignmentRegistry* table = plugTable_.active();
+        if (table == nullptr) return;
+        const AssignmentRegistry::FoundList found = table->lookUp(plugId);
+        const int32_t given = table->pendingValues().give(found.firstSlot, found.count, position, value);
+        // A table not prepared has no slots: its assignments are driven at once.
+        if (given < found.count) [[unlikely]]
+            driveListFrom(*table, plugId, given, position, value);
+    }
     /** Audio thread. Drives each assignment given a value since the last call with its latest
         value (extra targets, then the target) and queues the report to the target's controller;
         the assignment given a value last comes last. Runs at the block begin, before the table
@@ -149,7 +157,11 @@ public:
     int32_t queueParameterChange(ModuleProcessor* processor, int32_t parameterId, double value);
     /** Audio thread. Adds the change to the processor's scheduled changes and lists the
         processor for the end of the sub-block (nothing while it is muted). */
-    void scheduleParameterChange(ModuleProcessor* processor, int32_t parameterId, double value);
+    void scheduleParameterChange(ModuleProcessor* processor, int32_t parameterId, double value) {
+        if (processor->isMuted()) return;
+        pendingChanges_.enlist(processor);
+        processor->scheduledChanges().addChange(Brimvale::Kmx::ParamId(parameterId), 0, value);
+    }
     /** Audio thread. Lists the processor without a change. */
     void enlistProcessor(ModuleProcessor* processor);
     /** Audio thread. The processor applied its scheduled changes itself. */
@@ -228,9 +240,10 @@ private:
     void deliverTo(ModuleProcessor* processor, const ParameterRecord& record);
     void growIncoming(ParameterRing* full);
     /** Audio thread. Schedules the mapped value on the assignment's targets and reports it. */
-    void driveAssignment(ParameterAssignmentProc& assignment, int64_t position, double value);
-    /** Audio thread. Drives the found list's assignments from `first` on at once. */
-    void driveFoundFrom(const AssignmentRegistry::FoundList& found, int32_t first, int64_t position, double value);
+    void driveAssignment(const AssignmentRegistry::Drive& drive, int64_t position, double value);
+    /** Audio thread. Drives the assignments of the plug-level parameter's list from `first` on at once. */
+    [[gnu::noinline]] void driveListFrom(const AssignmentRegistry& table, int32_t plugId, int32_t first, int64_t position,
+                                         double value);
     void prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t offset, int32_t count);
     /** Pre-hooks, the root's process and post-hooks of the prepared sub-block. */
     int32_t runSubBlock();

@@ -161,8 +161,9 @@ public:
             index = next_;
             uint8_t* element = nextElement_;
             next_ = linkOf(element);
-            // Found ahead, off the path of the next take; unused once the run is out.
+            // Found and asked for ahead, off the path of the next take; unused once the run is out.
             nextElement_ = pool_.elementAt(next_);
+            if (remaining_ > 1) __builtin_prefetch(nextElement_, 1);
             --remaining_;
             count_.store(remaining_, std::memory_order_relaxed);
             return element;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <new>
 
 #include "brimvale/sdk/host/IParamValueQueue.h"
 #include "sonvar/core/EnginePools.h"
@@ -49,6 +50,16 @@ public:
     Brimvale::tresult addPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValue value,
                                int32_t& index) override;
 
+    /** Audio thread. The first point of an empty queue: as `addPoint`, without the search. */
+    Brimvale::tresult addFirstPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValue value) {
+        uint32_t pointIndex = 0;
+        void* element = points_.take(pointIndex);
+        if (element == nullptr) return Brimvale::kResultFalse;
+        first_ = last_ = new (element) Point{0, sampleOffset, value, nullptr, nullptr};
+        firstIndex_ = pointIndex;
+        pointCount_ = 1;
+        return Brimvale::kResultOk;
+    }
     /** Audio thread. Gives every point back to the pool. */
     void removePoints();
     /** Audio thread. Moves every point into `chain`, to be given back with other queues' points. */

@@ -56,24 +56,16 @@ LinkedParamValueQueue* ParameterChanges::queueAt(int32_t index) {
     return queue;
 }
 
-LinkedParamValueQueue* ParameterChanges::findOrAddQueue(Brimvale::Kmx::ParamId id, int32_t& index) {
-    uint32_t slot = slotOf(id);
-    for (;; slot = (slot + 1) & uint32_t(kIdSlots - 1)) {
-        const IdSlot& entry = idSlots_[slot];
-        if (entry.index < 0) break;
-        if (entry.id == id) {
-            index = entry.index;
-            return indexed_[entry.index];
-        }
-    }
+LinkedParamValueQueue* ParameterChanges::findNotIndexed(Brimvale::Kmx::ParamId id, int32_t& index) {
     // Queues beyond the indexed ones are only in the list.
-    if (queueCount_ > kIndexedQueues) {
-        const int32_t found = findBeyondIndexed(id);
-        if (found >= 0) {
-            index = found;
-            return queueAt(found);
-        }
-    }
+    if (queueCount_ <= kIndexedQueues) return nullptr;
+    const int32_t found = findBeyondIndexed(id);
+    if (found < 0) return nullptr;
+    index = found;
+    return queueAt(found);
+}
+
+LinkedParamValueQueue* ParameterChanges::appendQueue(Brimvale::Kmx::ParamId id, uint32_t slot, int32_t& index) {
     uint32_t poolIndex = 0;
     void* element = queueCache_.take(poolIndex);
     if (element == nullptr) return nullptr;
@@ -93,6 +85,22 @@ LinkedParamValueQueue* ParameterChanges::findOrAddQueue(Brimvale::Kmx::ParamId i
     }
     index = position;
     return added;
+}
+
+LinkedParamValueQueue* ParameterChanges::findOrAddQueue(Brimvale::Kmx::ParamId id, int32_t& index) {
+    uint32_t slot = 0;
+    if (LinkedParamValueQueue* found = findIndexed(id, index, slot)) return found;
+    if (LinkedParamValueQueue* found = findNotIndexed(id, index)) return found;
+    return appendQueue(id, slot, index);
+}
+
+bool ParameterChanges::addChangeNotIndexed(Brimvale::Kmx::ParamId id, uint32_t slot, int32_t sampleOffset,
+                                           Brimvale::Kmx::ParamValue value) {
+    int32_t index = 0;
+    if (LinkedParamValueQueue* found = findNotIndexed(id, index))
+        return found->addPoint(sampleOffset, value, index) == Brimvale::kResultOk;
+    LinkedParamValueQueue* added = appendQueue(id, slot, index);
+    return added != nullptr && added->addFirstPoint(sampleOffset, value) == Brimvale::kResultOk;
 }
 
 void ParameterChanges::clear() {

@@ -42,6 +42,16 @@ public:
         dropped) when no queue element could be had. */
     LinkedParamValueQueue* findOrAddQueue(Brimvale::Kmx::ParamId id, int32_t& index) override;
 
+    /** Audio thread. `addPoint` on the id's queue, made first for a new id; false when the
+        change was dropped for want of a queue or point element. */
+    bool addChange(Brimvale::Kmx::ParamId id, int32_t sampleOffset, Brimvale::Kmx::ParamValue value) {
+        int32_t index = 0;
+        uint32_t slot = 0;
+        if (LinkedParamValueQueue* found = findIndexed(id, index, slot))
+            return found->addPoint(sampleOffset, value, index) == Brimvale::kResultOk;
+        return addChangeNotIndexed(id, slot, sampleOffset, value);
+    }
+
     /** Audio thread. Gives every queue and point back to the pools. */
     void clear();
 
@@ -62,6 +72,26 @@ private:
     }
     /** Index of the queue of `id` among those past the indexed ones, or -1. */
     int32_t findBeyondIndexed(Brimvale::Kmx::ParamId id) const;
+    /** The indexed queue of `id` and its index, or null with `slot` the free id slot a new
+        queue of it takes. */
+    LinkedParamValueQueue* findIndexed(Brimvale::Kmx::ParamId id, int32_t& index, uint32_t& slot) const {
+        for (slot = slotOf(id);; slot = (slot + 1) & uint32_t(kIdSlots - 1)) {
+            const IdSlot& entry = idSlots_[slot];
+            if (entry.index < 0) return nullptr;
+            if (entry.id == id) {
+                index = entry.index;
+                return indexed_[entry.index];
+            }
+        }
+    }
+    /** The queue of `id` past the indexed ones and its index, or null. */
+    LinkedParamValueQueue* findNotIndexed(Brimvale::Kmx::ParamId id, int32_t& index);
+    /** `addChange` for an id without an indexed queue, whose free id slot is `slot`. */
+    bool addChangeNotIndexed(Brimvale::Kmx::ParamId id, uint32_t slot, int32_t sampleOffset,
+                             Brimvale::Kmx::ParamValue value);
+    /** A new queue of `id` behind the others, entered in the id table at `slot`; null when no
+        element could be had. */
+    LinkedParamValueQueue* appendQueue(Brimvale::Kmx::ParamId id, uint32_t slot, int32_t& index);
 
     std::atomic<int32_t> refCount_{1};
     LockFree::NodePool::Cache pointCache_;

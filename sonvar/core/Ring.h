@@ -80,6 +80,12 @@ public:
         return true;
     }
 
+    /** The ring's only writer: asks for the slot `ahead` places past the next one to write, to
+        have it at hand by then. */
+    void prefetchForWrite(uint32_t ahead) {
+        __builtin_prefetch(&slotAt(writeIndex_.load(std::memory_order_relaxed) + ahead), 1);
+    }
+
     /** Any thread. Calls `visit` with each published record not yet claimed for reading; a
         record a reader claims meanwhile may still be visited, so `visit` must change it only
         atomically. */

@@ -178,4 +178,42 @@ TEST(AssignmentRegistryTest, PendingValuesKeepTheLatestOfEachSlotAndTheLastGiven
     EXPECT_EQ(takeAll(), (std::vector<Taken>{{20, 8, 0.8}}));
 }
 
+TEST(AssignmentRegistryTest, PendingValuesOutlastAFullLogAndValuesGivenDuringATakeWaitForTheNext) {
+    AssignmentRegistry registry;
+    registry.setList(1, listOf({{nullptr, 10}, {nullptr, 11}, {nullptr, 12}}));
+    registry.prepareForAudio();
+    PendingAssignmentValues& pending = registry.pendingValues();
+    struct Taken {
+        int32_t slot;
+        int64_t position;
+        double value;
+        bool operator==(const Taken&) const = default;
+    };
+    const auto take = [&pending] {
+        std::vector<Taken> taken;
+        for (const PendingAssignmentValues::Taken& each : pending.take())
+            taken.push_back({each.slot, each.latest.position, each.latest.value});
+        return taken;
+    };
+    // Slots 0, 2, 1 in turn, three times as many gives as the log holds.
+    constexpr int32_t kOrder[] = {0, 2, 1};
+    const auto gives = int32_t(3 * PendingAssignmentValues::kMinimumLogEntries + 1);
+    for (int32_t i = 0; i < gives; ++i) ASSERT_TRUE(pending.give(kOrder[i % 3], i, double(i)));
+    EXPECT_EQ(take(), (std::vector<Taken>{{2, gives - 3, gives - 3.0}, {1, gives - 2, gives - 2.0}, {0, gives - 1, gives - 1.0}}));
+
+    // A run of slots is given up to the table's end.
+    EXPECT_EQ(pending.give(1, 5, 7, 0.7), 2);
+    EXPECT_EQ(pending.give(3, 1, 7, 0.7), 0);
+    EXPECT_EQ(pending.give(-1, 2, 7, 0.7), 0);
+    std::vector<int32_t> driven;
+    pending.takeAll([&](ParameterAssignmentProc& assignment, const PendingAssignmentValues::Value&) {
+        driven.push_back(assignment.parameterId());
+        pending.give(0, 8, 0.8); // waits for the next take, as does the slot driven now
+        pending.give(1, 9, 0.9);
+    });
+    EXPECT_EQ(driven, (std::vector<int32_t>{11, 12}));
+    EXPECT_EQ(take(), (std::vector<Taken>{{0, 8, 0.8}, {1, 9, 0.9}}));
+    EXPECT_TRUE(pending.isEmpty());
+}
+
 } // namespace
