@@ -97,6 +97,37 @@ TEST(RenderBatch, DrawsTheSamePixelsAsDrawingEachNodeInTurn) {
     EXPECT_LT(batchedStats.stateChanges, singleStats.stateChanges);
 }
 
+using TexturedDraws = std::vector<std::pair<bool, platform::CGRect>>; // texture b?, frame
+
+struct FramesTwoWays {
+    platform::Image single;
+    platform::Image batched;
+    uint32_t singleCalls = 0;
+    uint32_t batchedCalls = 0;
+};
+
+/** Draws nodes of two solid textures, a and b, draw by draw and then batched. */
+FramesTwoWays drawTwoWays(const TexturedDraws& draws, const std::function<PWColor(size_t)>& colorOf) {
+    test::SceneRig rig(kBatchScreen);
+    FramesTwoWays frames;
+    if (!rig.attachLayer()) return frames;
+    PWTextureManager& manager = rig.root.textureManager();
+    const auto a = test::solidTexture(manager, "a", 4, 4, 0xFF0000);
+    const auto b = test::solidTexture(manager, "b", 4, 4, 0x00FF00);
+    PWNodeGroup* group = rig.root.addGroupAtZ(1);
+    for (size_t i = 0; i < draws.size(); ++i)
+        addBatchNode(*group, draws[i].first ? b : a, 1, draws[i].second, colorOf(i));
+    rig.root.setRunning(true);
+    if (rig.waitTicks(2)) {
+        frames.single = rig.drawFrame(false);
+        frames.singleCalls = rig.lastFrameStats().drawCalls;
+        frames.batched = rig.drawFrame(true);
+        frames.batchedCalls = rig.lastFrameStats().drawCalls;
+    }
+    rig.root.setRunning(false);
+    return frames;
+}
+
 struct InterleavedCase {
     const char* what;
     double step; // x distance between nodes 10 pixels wide
@@ -107,22 +138,13 @@ class RenderBatchInterleaved : public ::testing::TestWithParam<InterleavedCase> 
 
 TEST_P(RenderBatchInterleaved, DrawsTexturesTakenInTurnInAsFewCallsAsTheirOverlapsAllow) {
     const InterleavedCase& c = GetParam();
-    test::SceneRig rig(kBatchScreen);
-    ASSERT_TRUE(rig.attachLayer());
-    PWTextureManager& manager = rig.root.textureManager();
-    const auto a = test::solidTexture(manager, "a", 4, 4, 0xFF0000);
-    const auto b = test::solidTexture(manager, "b", 4, 4, 0x00FF00);
-    PWNodeGroup* group = rig.root.addGroupAtZ(1);
+    TexturedDraws draws;
     for (int i = 0; i < 10; ++i)
-        addBatchNode(*group, i % 2 ? b : a, 1, {{c.step * i, 10}, {10, 10}}, PWColor());
-    rig.root.setRunning(true);
-    ASSERT_TRUE(rig.waitTicks(2));
-    const platform::Image single = rig.drawFrame(false);
-    EXPECT_EQ(rig.lastFrameStats().drawCalls, 10u);
-    const platform::Image batched = rig.drawFrame(true);
-    EXPECT_EQ(rig.lastFrameStats().drawCalls, c.drawCalls) << c.what;
-    rig.root.setRunning(false);
-    EXPECT_TRUE(test::matchesImage(batched, single, "render_batch_interleaved", 0)) << c.what;
+        draws.push_back({i % 2 == 1, {{c.step * i, 10}, {10, 10}}});
+    const FramesTwoWays frames = drawTwoWays(draws, [](size_t) { return PWColor(); });
+    EXPECT_EQ(frames.singleCalls, 10u);
+    EXPECT_EQ(frames.batchedCalls, c.drawCalls) << c.what;
+    EXPECT_TRUE(test::matchesImage(frames.batched, frames.single, "render_batch_interleaved", 0)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Overlaps, RenderBatchInterleaved,
@@ -132,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Overlaps, RenderBatchInterleaved,
 
 struct LargeDrawCase {
     const char* what;
-    std::vector<std::pair<bool, platform::CGRect>> draws; // texture b?, frame
+    TexturedDraws draws;
     uint32_t drawCalls;
 };
 
@@ -142,26 +164,14 @@ class RenderBatchLargeDraws : public ::testing::TestWithParam<LargeDrawCase> {};
     either way a draw moves only past draws whose pixels it does not cover. */
 TEST_P(RenderBatchLargeDraws, KeepTheirPlaceAmongSmallOnes) {
     const LargeDrawCase& c = GetParam();
-    test::SceneRig rig(kBatchScreen);
-    ASSERT_TRUE(rig.attachLayer());
-    PWTextureManager& manager = rig.root.textureManager();
-    const auto a = test::solidTexture(manager, "a", 4, 4, 0xFF0000);
-    const auto b = test::solidTexture(manager, "b", 4, 4, 0x00FF00);
-    PWNodeGroup* group = rig.root.addGroupAtZ(1);
-    for (size_t i = 0; i < c.draws.size(); ++i)
-        addBatchNode(*group, c.draws[i].first ? b : a, 1, c.draws[i].second,
-                     PWColor().colorWithAlpha(0.6f + 0.01f * float(i % 30)));
-    rig.root.setRunning(true);
-    ASSERT_TRUE(rig.waitTicks(2));
-    const platform::Image single = rig.drawFrame(false);
-    const platform::Image batched = rig.drawFrame(true);
-    EXPECT_EQ(rig.lastFrameStats().drawCalls, c.drawCalls) << c.what;
-    rig.root.setRunning(false);
-    EXPECT_TRUE(test::matchesImage(batched, single, "render_batch_large", 0)) << c.what;
+    const FramesTwoWays frames =
+        drawTwoWays(c.draws, [](size_t i) { return PWColor().colorWithAlpha(0.6f + 0.01f * float(i % 30)); });
+    EXPECT_EQ(frames.batchedCalls, c.drawCalls) << c.what;
+    EXPECT_TRUE(test::matchesImage(frames.batched, frames.single, "render_batch_large", 0)) << c.what;
 }
 
-std::vector<std::pair<bool, platform::CGRect>> largeDrawsInTurn(int count) {
-    std::vector<std::pair<bool, platform::CGRect>> draws;
+TexturedDraws largeDrawsInTurn(int count) {
+    TexturedDraws draws;
     for (int i = 0; i < count; ++i)
         draws.push_back({i % 2 == 1, {{double(i % 8), double(i % 6)}, {120, 88}}});
     draws.push_back({false, {{60, 40}, {8, 8}}});
@@ -170,18 +180,17 @@ std::vector<std::pair<bool, platform::CGRect>> largeDrawsInTurn(int count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Overlaps, RenderBatchLargeDraws,
-    ::testing::Values(LargeDrawCase{"a large draw over a small one of the other texture",
-                                    {{false, {{0, 0}, {128, 80}}},
-                                     {true, {{10, 10}, {10, 10}}},
-                                     {false, {{0, 16}, {128, 80}}}},
-                                    3},
-                      LargeDrawCase{"large draws beside a small one of the other texture",
-                                    {{false, {{0, 0}, {128, 80}}},
-                                     {true, {{10, 84}, {10, 10}}},
-                                     {false, {{0, 0}, {128, 80}}}},
-                                    2},
-                      LargeDrawCase{"more large draws in turn than the list holds", largeDrawsInTurn(40), 41},
-                      LargeDrawCase{"a small draw after large ones it can join", largeDrawsInTurn(5), 5}));
+    ::testing::Values(
+        LargeDrawCase{
+            "a large draw over a small one of the other texture",
+            {{false, {{0, 0}, {128, 80}}}, {true, {{10, 10}, {10, 10}}}, {false, {{0, 16}, {128, 80}}}},
+            3},
+        LargeDrawCase{
+            "large draws beside a small one of the other texture",
+            {{false, {{0, 0}, {128, 80}}}, {true, {{10, 84}, {10, 10}}}, {false, {{0, 0}, {128, 80}}}},
+            2},
+        LargeDrawCase{"more large draws in turn than the list holds", largeDrawsInTurn(40), 41},
+        LargeDrawCase{"a small draw after large ones it can join", largeDrawsInTurn(5), 5}));
 
 TEST(RenderBatch, AFrameAfterFramesAtRestShowsWhatChanged) {
     test::SceneRig rig(kBatchScreen);
@@ -198,7 +207,10 @@ TEST(RenderBatch, AFrameAfterFramesAtRestShowsWhatChanged) {
     rig.drawFrame(true);
     rig.drawFrame(true); // at rest: the same vertices again
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"a node moved", [&] { nodes[3]->setPosition({40, 50}); }},
+        {"a node moved",
+         [&] {
+             nodes[3]->setPosition({40, 50});
+         }},
         {"a colour changed", [&] { nodes[6]->setColor(PWColor::colorWithR(0.2f, 0.4f, 1)); }},
         {"a node hidden", [&] { nodes[8]->setVisible(false); }},
     };
@@ -302,7 +314,8 @@ TEST(RenderBatch, BatchesBeyondWhatOneRunOfIndicesReachesAndLinesBetweenQuadsDra
         std::shared_ptr<BufferNode> node =
             i >= 70 && i % 4 == 3
                 ? std::make_shared<BufferNode>(manager, PWVBO::kLines, 6, at, nullptr, color)
-                : std::make_shared<BufferNode>(manager, PWVBO::kRectangles, 1024, at, i < 66 || i % 2 ? a : b, color);
+                : std::make_shared<BufferNode>(manager, PWVBO::kRectangles, 1024, at, i < 66 || i % 2 ? a : b,
+                                               color);
         node->setZ(uint16_t(i));
         group->addNode(node);
     }
