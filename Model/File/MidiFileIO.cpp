@@ -11,6 +11,7 @@
 #include "Model/Effects/EffectMediator.h"
 #include "Model/File/FileManager.h"
 #include "Model/File/FileRefusalNotice.h"
+#include "Model/File/SongReadBatch.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
 #include "Model/Project/FormatText.h"
@@ -25,7 +26,6 @@
 #include "Sonnery/Effects/SNEffectTemplate.h"
 #include "Sonnery/Sonnery.h"
 #include "platform/FileSystem.h"
-#include "platform/LaterPostBatch.h"
 #include "platform/Localize.h"
 #include "platform/NamedException.h"
 
@@ -155,9 +155,7 @@ bool MidiFileIO::loadMidiFile(const std::filesystem::path& path) {
     setProgress(0.0f);
     flagEOF_ = false;
     if (path.empty()) return false;
-    // The new tracks' buses are sorted once and their notices posted once, at the end.
-    SNRouter::BusBatch buses(Sonnery::sharedInstance().router());
-    platform::LaterPostBatch notices;
+    SongReadBatch batch;
     firstTrack_ = song_.getTrackCount();
     try {
         if (!readBoundedFile(path)) return false;
@@ -199,7 +197,6 @@ bool MidiFileIO::readBoundedFile(const std::filesystem::path& path) {
 }
 
 void MidiFileIO::readFile() {
-    firstTrack_ = song_.getTrackCount();
     songEnd_ = song_.ticksPerBar();
     lastChannel_ = 0;
     tempoSet_ = signatureSet_ = false;

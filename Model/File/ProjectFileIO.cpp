@@ -27,6 +27,7 @@
 #include "Model/File/ProjectPluginChunk.h"
 #include "Model/File/ProjectRegionChunk.h"
 #include "Model/File/ProjectTrackChunk.h"
+#include "Model/File/SongReadBatch.h"
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/AudioUnitLoader.h"
 #include "Model/Project/AudioUnitToLoad.h"
@@ -40,7 +41,6 @@
 #include "Sonnery/Sound/SNSound.h"
 #include "Model/ViewModels/PopupPresenter.h"
 #include "platform/FileSystem.h"
-#include "platform/LaterPostBatch.h"
 #include "platform/Localize.h"
 #include "platform/NamedException.h"
 
@@ -156,9 +156,7 @@ bool ProjectFileIO::loadProjectFromFile(const Path& path) {
     if (!file) return false;
     ProjectLoad load(*file, *this, projectNameOf(path));
     EngineHold engine;
-    // The tracks' buses are sorted once and their notices posted once, at the end.
-    SNRouter::BusBatch buses(Sonnery::sharedInstance().router());
-    platform::LaterPostBatch notices;
+    SongReadBatch batch;
     try {
         readSignature(*file);
         engine.hold();

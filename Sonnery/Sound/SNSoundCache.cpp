@@ -171,7 +171,6 @@ bool SNSoundCache::applyElastiqueParamsLocked(SNStretchParams& s, bool force) {
     kitSetupPending_ = true;
     kitMade_ = kitMade_ || made;
     kitForced_ = kitForced_ || force || !hadInstance;
-    if (elastiqueInBuffer_[0].empty()) allocateElastiqueBuffer(kElastiqueBufferFrames);
     return true;
 }
 

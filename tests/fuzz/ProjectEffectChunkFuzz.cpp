@@ -13,12 +13,12 @@
 #include "Model/File/ProjectFileIO.h"
 #include "Model/File/ProjectLoad.h"
 #include "Model/File/ProjectMidiEffectChunk.h"
+#include "Model/File/SongReadBatch.h"
 #include "Model/Project/AudioUnitLoader.h"
 #include "Model/Project/Song.h"
 #include "Model/Project/SongTrackList.h"
 #include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Sonnery.h"
-#include "platform/LaterPostBatch.h"
 #include "platform/NamedException.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     load.version = uint16_t(1 + data[1] % kEffectChunkFuzzVersions);
     load.trackCount = 1;
     try {
-        SNRouter::BusBatch buses(Sonnery::sharedInstance().router());
-        platform::LaterPostBatch notices;
+        SongReadBatch batch;
         if (data[0] & 1) ProjectMidiEffectChunk::read(load);
         else ProjectEffectChunk::read(load);
     } catch (const platform::NamedException&) {

@@ -69,7 +69,8 @@ void Compressor::updateCurve() {
 
 void Compressor::updateMakeup() {
     const float t = threshold;
-    const float automatic = exp10(t * (t * (1.0f - 1.0f / ratio) * -20.0f) * kMakeupScale / autoMakeupDivisor);
+    const float automatic =
+        exp10(t * (t * (1.0f - 1.0f / ratio) * -20.0f) * kMakeupScale / autoMakeupDivisor);
     makeupRamp.setTarget(autoMakeup ? automatic : makeupGain);
 }
 
@@ -146,9 +147,11 @@ template <bool kSoftKnee, bool kAutoRelease> float Compressor::compress(int32_t 
 void Compressor::computeGains(int32_t c, const float* detector, float* gains, int32_t n) {
     // The variant of the gain function; its four functions are final here.
     if (variantSoftKnee)
-        variantAutoRelease ? compressBlock<true, true>(c, detector, gains, n) : compressBlock<true, false>(c, detector, gains, n);
+        variantAutoRelease ? compressBlock<true, true>(c, detector, gains, n)
+                           : compressBlock<true, false>(c, detector, gains, n);
     else
-        autoRelease ? compressBlock<false, true>(c, detector, gains, n) : compressBlock<false, false>(c, detector, gains, n);
+        variantAutoRelease ? compressBlock<false, true>(c, detector, gains, n)
+                           : compressBlock<false, false>(c, detector, gains, n);
 }
 
 float Compressor::computeGain(int32_t channel, float detector) {
