@@ -77,9 +77,10 @@ public:
     bool addUncountedKey(PWPictureCache::Key& key) const override;
 
     bool vboChanged() const { return vboChanged_; }
+    /** Render thread, each rebuild: clearing the mark changes nothing drawn, so only setting it counts. */
     void setVboChanged(bool changed) {
         vboChanged_ = changed;
-        countDrawingChange();
+        if (changed) countDrawingChange();
     }
     uint32_t vertexBuffer() const { return vertexBuffer_; }
     bool opaque() const { return opaque_; }
