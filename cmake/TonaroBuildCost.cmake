@@ -2,8 +2,9 @@
 # the build after all are defined, so that new folders and programs get them without an edit.
 #
 # A unity unit joins up to TONARO_UNITY_BATCH sources of one folder (not of its subfolders);
-# sources that declare a file-level name of the same spelling, or file-level using-directives of
-# which neither source's holds the other's, go to different units. A source
+# sources that declare a file-level name of the same spelling (but for the same using-declaration
+# or alias, which may be repeated), or file-level using-directives of which neither source's
+# holds the other's, go to different units. A source
 # that still cannot share a unit is kept out with the SKIP_UNITY_BUILD_INCLUSION source
 # property; sources with their own compile definitions or options stay out by themselves.
 
@@ -51,10 +52,15 @@ function(tonaro_file_level_names path out directives)
       if(NOT CMAKE_MATCH_4 MATCHES "^ *(;|::)")
         list(APPEND names ${name})
       endif()
+    elseif(line MATCHES "^using (${id}) *= *([^;]+);$")
+      # An alias may be declared again as the same type: it names <name>=<its type>.
+      string(REPLACE " " "" type "${CMAKE_MATCH_2}")
+      list(APPEND names "${CMAKE_MATCH_1}=${type}")
     elseif(line MATCHES "^using (${id}) *=")
       list(APPEND names ${CMAKE_MATCH_1})
-    elseif(line MATCHES "^using [A-Za-z0-9_:]+::(${id}) *;")
-      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^using ([A-Za-z0-9_:]+::(${id})) *;")
+      # A using-declaration may be repeated: it names <name>=<what it brings in>.
+      list(APPEND names "${CMAKE_MATCH_2}=${CMAKE_MATCH_1}")
     elseif(line MATCHES "^[^=(]*[^A-Za-z0-9_:~]operator *([^A-Za-z0-9_ (]+) *\\(")
       # An operator: its spelling stands for its name.
       string(MAKE_C_IDENTIFIER "operator${CMAKE_MATCH_1}" name)
@@ -113,6 +119,8 @@ function(tonaro_unity_groups target units)
       if(NOT DEFINED size_${group})
         set(size_${group} 0)
         set(names_${group})
+        set(declared_${group})
+        set(usings_${group})
         set(used_${group})
         list(APPEND groups ${group})
       endif()
@@ -121,7 +129,14 @@ function(tonaro_unity_groups target units)
         set(fits FALSE)
       else()
         foreach(name IN LISTS names)
-          if(name IN_LIST names_${group})
+          if(name MATCHES "^([^=]+)=")
+            # The same using-declaration or alias in both fits; another declaration of its name does not.
+            if(CMAKE_MATCH_1 IN_LIST names_${group} OR
+               (CMAKE_MATCH_1 IN_LIST declared_${group} AND NOT name IN_LIST usings_${group}))
+              set(fits FALSE)
+              break()
+            endif()
+          elseif(name IN_LIST names_${group} OR name IN_LIST declared_${group})
             set(fits FALSE)
             break()
           endif()
@@ -151,7 +166,14 @@ function(tonaro_unity_groups target units)
       math(EXPR batch "${batch} + 1")
     endwhile()
     math(EXPR size_${group} "${size_${group}} + 1")
-    list(APPEND names_${group} ${names})
+    foreach(name IN LISTS names)
+      if(name MATCHES "^([^=]+)=")
+        list(APPEND declared_${group} ${CMAKE_MATCH_1})
+        list(APPEND usings_${group} ${name})
+      else()
+        list(APPEND names_${group} ${name})
+      endif()
+    endforeach()
     list(APPEND used_${group} ${used})
     list(REMOVE_DUPLICATES used_${group})
     list(APPEND members_${group} ${path})
