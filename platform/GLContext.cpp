@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "platform/GLExtensions.h"
+#include "platform/SystemInfo.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -21,6 +22,13 @@ namespace platform {
 namespace {
 
 thread_local GLContext* currentContext = nullptr;
+
+/** llvmpipe reads its thread count when its first screen is made (the window's or the EGL
+    display's); the choice is made at start, while the process has one thread. */
+[[maybe_unused]] const bool rasteriserThreadsChosen = [] {
+    GLContext::chooseRasteriserThreads();
+    return true;
+}();
 
 /** At exit, the EGL library's teardown frees every thread's state without taking its lock;
     a worker thread binding or releasing a context meanwhile has its state freed twice. The
@@ -231,6 +239,21 @@ void Drawable::didPresent(Image* captured) {
 std::unique_ptr<GLContext> GLContext::create(Api api, GLContext* shareGroup) {
     if (Window* window = Window::main()) return WindowContext::create(api, *window);
     return EglContext::create(api, dynamic_cast<EglContext*>(shareGroup));
+}
+
+unsigned GLContext::rasteriserThreadsFor(unsigned cores) {
+    // By default llvmpipe starts one thread per core and wakes and waits for every one at each
+    // flush. A frame of ours is a few hundred of its 64-pixel tiles, so past a few threads each
+    // one adds more waking than drawing, and the audio engine and the main thread want cores.
+    constexpr unsigned kMaxThreads = 8;
+    return std::clamp(cores / 2, 1u, kMaxThreads);
+}
+
+void GLContext::chooseRasteriserThreads() {
+    if (std::getenv("LP_NUM_THREADS")) return; // the user's choice
+    char threads[16];
+    std::snprintf(threads, sizeof threads, "%u", rasteriserThreadsFor(SystemInfo::cpuCount()));
+    setenv("LP_NUM_THREADS", threads, 0);
 }
 
 bool GLContext::makeCurrent(GLContext* context) {

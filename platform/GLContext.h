@@ -71,6 +71,13 @@ public:
 
     Api api() const { return api_; }
 
+    /** The software rasteriser's thread count for a machine of `cores` CPUs: half of them,
+        at least 1 and at most 8. */
+    static unsigned rasteriserThreadsFor(unsigned cores);
+    /** Sets LP_NUM_THREADS to rasteriserThreadsFor(the CPUs online) unless it is set; runs
+        once at start, before any GL driver is loaded. */
+    static void chooseRasteriserThreads();
+
 protected:
     explicit GLContext(Api api) : api_(api) {}
     virtual bool bind() = 0;

@@ -262,8 +262,7 @@ bool PWNode::addPictureKey(PWPictureCache::Key& key) const {
     PWNodeTemplate::addPictureKey(key);
     {
         platform::SemaphoreGuard guard(texLock_);
-        const PWTexture* texture = currentTexture();
-        key.add(texture).add(uint64_t(texture && texture->loaded())).add(uint64_t(textures_.size()));
+        key.addTexture(currentTexture()).add(uint64_t(textures_.size()));
     }
     key.add(uint64_t(state_)).add(uint64_t(vboChanged_)).add(uint64_t(clipping_));
     key.add(clippingRect_.origin.x).add(clippingRect_.origin.y).add(clippingRect_.size.width).add(clippingRect_.size.height);

@@ -426,7 +426,7 @@ void PWNodeGroup::keepPicture(PictureBounds bounds) {
     platform::SemaphoreGuard guard(nodesLock_); // the group may be drawn already
     pictureBounds_ = std::move(bounds);
     picture_ = std::make_unique<PWPictureCache>(textureManager() ? &renderThread() : nullptr);
-    keptListed_ = false;
+    keptChanges_ = kNotListed;
 }
 
 void PWNodeGroup::releasePicture() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -168,9 +169,10 @@ private:
         const PWNodeTemplate* node;
         bool counted;
     };
+    /** keptChanges_ before the drawn children are first listed: no count reaches it. */
+    static constexpr uint64_t kNotListed = UINT64_MAX;
     std::vector<KeptChild> keptChildren_; // render thread, under nodesLock_
-    uint64_t keptChanges_ = 0;            // the count keptChildren_ was taken at
-    bool keptListed_ = false;
+    uint64_t keptChanges_ = kNotListed;   // the count keptChildren_ was taken at
 };
 
 } // namespace tonaro

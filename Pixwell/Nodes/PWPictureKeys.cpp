@@ -15,10 +15,6 @@ namespace tonaro {
 
 namespace {
 
-void addTextureKey(PWPictureCache::Key& key, const PWTexture* texture) {
-    key.add(texture).add(uint64_t(texture && texture->loaded()));
-}
-
 void addOptionalColor(PWPictureCache::Key& key, const std::optional<PWColor>& color) {
     key.add(uint64_t(color.has_value()));
     if (color) key.add(*color);
@@ -46,12 +42,11 @@ bool PWNodeGroup::addChildrenKey(PWPictureCache::Key& key) const {
 
 bool PWNodeGroup::addKeptPictureKey(PWPictureCache::Key& key) {
     const uint64_t changes = drawingChanges();
-    if (!keptListed_ || changes != keptChanges_) {
+    if (changes != keptChanges_) {
         keptChildren_.clear();
         for (const auto& child : nodes_)
             if (drawsChild(*child)) keptChildren_.push_back({child.get(), child->countsDrawingChanges()});
         keptChanges_ = changes;
-        keptListed_ = true;
     }
     key.add(changes).add(uint64_t(keptChildren_.size()));
     for (const KeptChild& child : keptChildren_) {
@@ -70,7 +65,7 @@ bool PWLabel::addPictureKey(PWPictureCache::Key& key) const {
     }
     const PWFont* font = font_.get();
     key.add(font).add(uint64_t(font ? uint32_t(font->type()) : 0));
-    if (font) addTextureKey(key, font->glyphTexture().get());
+    if (font) key.addTexture(font->glyphTexture().get());
     key.add(uint64_t(uint32_t(textAlignment_))).add(uint64_t(multiline_)).add(uint64_t(overrideFontTypeToNice_));
     key.add(uint64_t(textVBO_.count)).add(double(textWidth_)).add(double(charSpacing_));
     key.add(uint64_t(shadowEnabled_)).add(shadowColor_).add(shadowOffset_.x).add(shadowOffset_.y);
@@ -83,7 +78,7 @@ bool PWLabel::addPictureKey(PWPictureCache::Key& key) const {
 bool PWButton::addPictureKey(PWPictureCache::Key& key) const {
     PWNode::addPictureKey(key);
     const uint16_t s = state();
-    addTextureKey(key, s < boards_.size() ? boards_[s].get() : nullptr);
+    key.addTexture(s < boards_.size() ? boards_[s].get() : nullptr);
     addOptionalColor(key, currentBoardColor_);
     addOptionalColor(key, currentIconColor_);
     addOptionalColor(key, currentLabelColor_);

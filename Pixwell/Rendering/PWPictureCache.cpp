@@ -10,6 +10,8 @@
 
 #include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
+#include "Pixwell/Texturing/PWTexture.h"
+#include "platform/Geometry.h"
 #include "platform/GLExtensions.h"
 
 namespace tonaro {
@@ -58,6 +60,10 @@ PWPictureCache::Key& PWPictureCache::Key::add(const PWColor& color) {
     return add(double(color.r())).add(double(color.g())).add(double(color.b())).add(double(color.alpha()));
 }
 
+PWPictureCache::Key& PWPictureCache::Key::addTexture(const PWTexture* texture) {
+    return add(texture).add(uint64_t(texture && texture->loaded()));
+}
+
 bool PWPictureCache::Key::operator==(const Key& other) const {
     return count_ == other.count_ && folded_ == other.folded_ && std::equal(fields_.begin(), fields_.begin() + ptrdiff_t(count_), other.fields_.begin());
 }
@@ -77,6 +83,11 @@ void PWPictureCache::Bounds::include(float x, float y) {
     right = std::max(right, x);
     bottom = std::min(bottom, y);
     top = std::max(top, y);
+}
+
+void PWPictureCache::Bounds::include(const platform::CGRect& rect, double grow) {
+    include(float(rect.origin.x - grow), float(rect.origin.y - grow));
+    include(float(rect.origin.x + rect.size.width + grow), float(rect.origin.y + rect.size.height + grow));
 }
 
 void PWPictureCache::Bounds::include(const PWVBO& vbo) {

@@ -7,8 +7,13 @@
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Texturing/PWVBO.h"
 
+namespace platform {
+struct CGRect;
+}
+
 namespace tonaro {
 
+class PWTexture;
 class PWThread;
 
 /** The picture of a node (or of a group's children) kept in a texture while nothing it
@@ -31,6 +36,8 @@ public:
         Key& add(uint64_t value);
         Key& add(const void* pointer) { return add(uint64_t(reinterpret_cast<uintptr_t>(pointer))); }
         Key& add(const PWColor& color);
+        /** The texture and whether it is loaded. */
+        Key& addTexture(const PWTexture* texture);
         bool operator==(const Key& other) const;
 
     private:
@@ -44,6 +51,8 @@ public:
         float left = 0, bottom = 0, right = 0, top = 0;
         bool empty() const { return !(right > left && top > bottom); }
         void include(float x, float y);
+        /** `rect` grown by `grow` on every side. */
+        void include(const platform::CGRect& rect, double grow = 0);
         /** Every vertex in use of `vbo`. */
         void include(const PWVBO& vbo);
     };

@@ -17,6 +17,7 @@ thread_local PWRenderBatch* activeRenderBatch = nullptr;
 
 constexpr float kBatchCellSize = 16;              // pixels per side of an overlap-grid cell
 constexpr size_t kMaxPendingBatches = 64;         // more distinct batches draw what is pending
+constexpr size_t kMaxStreamBuffers = 64;          // further flushes of a frame share the last buffer
 constexpr size_t kMaxBatchVertices = 65532;       // whole quads addressable by 16-bit indices
 constexpr uint32_t kMaxBatchedVboVertices = 1024; // larger buffers draw faster on their own
 constexpr size_t kBatchIndicesPerQuad = 6;
@@ -51,6 +52,7 @@ PWRenderBatch* PWRenderBatch::active() {
 void PWRenderBatch::beginFrame() {
     frame_ = {};
     used_ = 0;
+    nextStream_ = 0;
     GLint value = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
     texture_ = uint32_t(value);
@@ -284,13 +286,12 @@ void PWRenderBatch::flush() {
     size_t total = 0;
     for (size_t i = 0; i < used_; ++i)
         total += batches_[i].vertices.size();
-    ensureBuffers(total);
+    StreamBuffer& stream = nextStream(total);
     GLfloat color[4], lineWidth = 1;
     glGetFloatv(GL_CURRENT_COLOR, color);
     glGetFloatv(GL_LINE_WIDTH, &lineWidth);
     glPushMatrix();
     glLoadIdentity();
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -301,11 +302,13 @@ void PWRenderBatch::flush() {
         staging_.insert(staging_.end(), batches_[i].vertices.begin(), batches_[i].vertices.end());
     // A frame at rest repeats the last upload; writing a buffer that an earlier frame drew from
     // makes the driver finish that frame's work first.
-    if (staging_.size() != uploaded_.size() ||
-        std::memcmp(staging_.data(), uploaded_.data(), total * sizeof(Vertex)) != 0) {
+    if (staging_.size() != stream.uploaded.size() ||
+        std::memcmp(staging_.data(), stream.uploaded.data(), total * sizeof(Vertex)) != 0) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total * sizeof(Vertex)), staging_.data());
-        uploaded_.swap(staging_);
+        stream.uploaded.swap(staging_);
+        ++frame_.uploads;
     }
+    ++frame_.flushes;
     size_t first = 0, base = 0;
     bool pointed = false;
     for (size_t i = 0; i < used_; ++i) {
@@ -361,7 +364,7 @@ void PWRenderBatch::drawPending(const Pending& batch, size_t fromPointers) {
     }
 }
 
-void PWRenderBatch::ensureBuffers(size_t vertices) {
+PWRenderBatch::StreamBuffer& PWRenderBatch::nextStream(size_t vertices) {
     if (indexBuffer_ == 0) {
         // Each quad as the two triangles its strip of four makes: (0, 1, 2) and (2, 1, 3).
         std::vector<GLushort> indices;
@@ -369,19 +372,24 @@ void PWRenderBatch::ensureBuffers(size_t vertices) {
         for (size_t b = 0; b + 4 <= kMaxBatchVertices; b += 4)
             for (size_t k : {0, 1, 2, 2, 1, 3})
                 indices.push_back(GLushort(b + k));
-        GLuint names[2] = {};
-        glGenBuffers(2, names);
-        indexBuffer_ = names[0];
-        vertexBuffer_ = names[1];
+        glGenBuffers(1, &indexBuffer_);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(),
                      GL_STATIC_DRAW);
     }
-    if (vertices <= vertexCapacity_) return;
-    vertexCapacity_ = std::max(vertices, 2 * vertexCapacity_);
-    uploaded_.clear();
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCapacity_ * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
+    if (nextStream_ == streams_.size() && streams_.size() < kMaxStreamBuffers) {
+        StreamBuffer& added = streams_.emplace_back();
+        glGenBuffers(1, &added.name);
+    }
+    StreamBuffer& stream = streams_[std::min(nextStream_, streams_.size() - 1)];
+    ++nextStream_;
+    glBindBuffer(GL_ARRAY_BUFFER, stream.name);
+    if (vertices > stream.capacity) {
+        stream.capacity = std::max(vertices, 2 * stream.capacity);
+        stream.uploaded.clear();
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream.capacity * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
+    }
+    return stream;
 }
 
 void PWRenderBatch::applyTexture(uint32_t texture) {

@@ -27,6 +27,8 @@ public:
         uint32_t drawCalls = 0;
         uint32_t stateChanges = 0; // texture bindings, blending on/off, blend factors
         uint32_t batchedDraws = 0; // quads and vertex buffers that went into batches
+        uint32_t flushes = 0;      // runs of pending batches drawn
+        uint32_t uploads = 0;      // of those, the runs whose vertices went to GL
     };
 
     PWRenderBatch();
@@ -90,6 +92,14 @@ private:
         Key key;
         std::vector<Vertex> vertices;
     };
+    /** The vertex buffer of one flush: the n-th flush of every frame writes the n-th buffer,
+        so no flush overwrites vertices that earlier draws of its frame still read (the driver
+        would wait for them), and each buffer of a frame at rest repeats its last upload. */
+    struct StreamBuffer {
+        uint32_t name = 0;
+        size_t capacity = 0;
+        std::vector<Vertex> uploaded; // what the buffer holds
+    };
     struct CellEntry {
         Bounds bounds;
         uint16_t batch;
@@ -118,7 +128,8 @@ private:
     void setPointers(size_t firstVertex);
     /** `fromPointers`: the batch's first vertex counted from where the arrays point. */
     void drawPending(const Pending& batch, size_t fromPointers);
-    void ensureBuffers(size_t vertices);
+    /** The next flush's vertex buffer, bound, holding at least `vertices`. */
+    StreamBuffer& nextStream(size_t vertices);
     void applyTexture(uint32_t texture);
     void applyBlending(bool blend);
     void applyBlendFunc(uint32_t src, uint32_t dst);
@@ -132,15 +143,15 @@ private:
     GlState gl_;
 
     std::vector<Pending> batches_;
-    std::vector<Vertex> staging_;  // the pending vertices in one run for the upload
-    std::vector<Vertex> uploaded_; // what the vertex buffer holds
+    std::vector<Vertex> staging_; // the pending vertices in one run for the upload
+    std::vector<StreamBuffer> streams_;
+    size_t nextStream_ = 0; // the frame's flushes so far
     size_t used_ = 0;
     std::vector<std::vector<CellEntry>> cells_;
     std::vector<uint32_t> touchedCells_; // cells holding entries
     std::vector<CellEntry> largeDraws_;  // draws over many cells, in the order they came
     int columns_ = 0, rows_ = 0;
-    uint32_t vertexBuffer_ = 0, indexBuffer_ = 0;
-    size_t vertexCapacity_ = 0;
+    uint32_t indexBuffer_ = 0;
     FrameStats frame_, lastFrame_;
 };
 

@@ -311,7 +311,7 @@ bool EventLaneNode::addPictureKey(PWPictureCache::Key& key) const {
     std::lock_guard guard(lock_);
     key.add(lineColor_).add(pointColor_).add(pointSelColor_).add(crosshairColor_);
     for (const PWTexture* texture : {pointTexture_.get(), pointSelTexture_.get()})
-        key.add(texture).add(uint64_t(texture && texture->loaded()));
+        key.addTexture(texture);
     return true; // the lanes differ only in the points they read
 }
 

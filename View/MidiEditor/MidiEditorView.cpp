@@ -98,8 +98,7 @@ void includeChildFrames(PWPictureCache::Bounds& bounds, const PWNodeGroup::Child
     for (const auto& child : children) {
         if (!child->isVisible()) continue;
         const CGRect& f = child->storedFrame();
-        bounds.include(float(dx + f.origin.x), float(dy + f.origin.y));
-        bounds.include(float(dx + f.origin.x + f.size.width), float(dy + f.origin.y + f.size.height));
+        bounds.include(CGRect{{dx + f.origin.x, dy + f.origin.y}, f.size});
         if (const auto* group = dynamic_cast<const PWNodeGroup*>(child.get()))
             includeChildFrames(bounds, group->nodes(), dx + f.origin.x, dy + f.origin.y);
     }

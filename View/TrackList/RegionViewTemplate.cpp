@@ -68,19 +68,7 @@ RegionViewTemplate::RegionViewTemplate(PWTextureManager* textureManager, const H
     titleLabel_->setTextAlignment(PWLabel::kLeft);
     titleLabel_->setAlpha(0.8f);
     titleLabel_->setTrimming(true);
-    const uint8_t anchors[kHandleCount] = {kAnchorLowerRight, kAnchorLowerLeft, kAnchorUpperLeft,
-                                           kAnchorUpperRight, kAnchorTopCentre};
-    const HandleTextures textures = handles ? *handles : HandleTextures::named(textureManager);
-    for (uint8_t i = 0; i < kHandleCount; ++i) {
-        auto node = std::make_shared<PWNode>(textureManager);
-        if (textures.handle) node->addTexture(textures.handle);
-        node->setAlignment(anchors[i]);
-        handles_[i] = std::move(node);
-    }
-    handles_[kHandleRight]->setTexture(textures.right, 1);
-    handles_[kHandleLeft]->setTexture(textures.left, 1);
-    for (uint8_t i : {kHandleRight, kHandleLeft})
-        handles_[i]->setSize(gc.getSize(kLowerHandleSizeEntry));
+    if (handles) handleTextures_ = *handles;
     if (textureManager)
         textureManager->initVBO(&handleLineVBO_, kInitialVertices, PWVBO::kLines, false, false, false);
 }
@@ -135,12 +123,17 @@ PWColor RegionViewTemplate::contentColorSel() const {
 
 void RegionViewTemplate::setTopHandlesVisible(bool visible) {
     if (visible == topHandlesVisible_) return;
-    topHandlesVisible_ = visible;
-    const platform::CGSize size =
-        GuiConstants::sharedInstance().getSize(visible ? kLowerHandleSizeEntry : kLowerHandleArrowSizeEntry);
-    for (uint8_t i : {kHandleRight, kHandleLeft}) {
-        handles_[i]->setState(visible ? 0 : 1);
-        handles_[i]->setSize(size);
+    {
+        std::lock_guard<std::mutex> guard(handlesLock_); // handles being made take the flag
+        topHandlesVisible_ = visible;
+        if (handlesMade_.load(std::memory_order_relaxed)) {
+            const platform::CGSize size = GuiConstants::sharedInstance().getSize(
+                visible ? kLowerHandleSizeEntry : kLowerHandleArrowSizeEntry);
+            for (uint8_t i : {kHandleRight, kHandleLeft}) {
+                handles_[i]->setState(visible ? 0 : 1);
+                handles_[i]->setSize(size);
+            }
+        }
     }
     countDrawingChange();
 }
@@ -192,6 +185,7 @@ bool RegionViewTemplate::isLowerRightHandleTouched() const {
 }
 
 bool RegionViewTemplate::takeHandle(platform::CGPoint local) {
+    madeHandles();
     const auto* audio = dynamic_cast<const AudioRegion*>(region_.get());
     const bool manual = audio && isManualStretch();
     if (audio && !manual && platform::CGRectContainsPoint(handleTouchRects_[kHandleLeft], local) &&
@@ -286,14 +280,50 @@ void RegionViewTemplate::layoutTitle() {
 }
 
 void RegionViewTemplate::layoutHandles(float attackX, float releaseX, float gainY) {
+    handleLayout_ = {size().width, size().height, attackX, releaseX, gainY, true};
+    if (handlesMade_.load(std::memory_order_acquire)) placeHandles();
+    topHandlesTouched_ =
+        handleTouched_[kHandleAttack] || handleTouched_[kHandleGain] || handleTouched_[kHandleRelease];
+    bottomHandlesTouched_ = handleTouched_[kHandleLeft] || handleTouched_[kHandleRight];
+}
+
+const std::array<std::shared_ptr<PWNode>, RegionViewTemplate::kHandleCount>& RegionViewTemplate::madeHandles() {
+    if (handlesMade_.load(std::memory_order_acquire)) return handles_;
+    std::lock_guard<std::mutex> guard(handlesLock_);
+    if (handlesMade_.load(std::memory_order_relaxed)) return handles_;
+    PWTextureManager* manager = textureManager();
+    const HandleTextures textures = handleTextures_.handle ? handleTextures_ : HandleTextures::named(manager);
+    const uint8_t anchors[kHandleCount] = {kAnchorLowerRight, kAnchorLowerLeft, kAnchorUpperLeft,
+                                           kAnchorUpperRight, kAnchorTopCentre};
+    for (uint8_t i = 0; i < kHandleCount; ++i) {
+        auto node = std::make_shared<PWNode>(manager);
+        if (textures.handle) node->addTexture(textures.handle);
+        node->setAlignment(anchors[i]);
+        handles_[i] = std::move(node);
+    }
+    handles_[kHandleRight]->setTexture(textures.right, 1);
+    handles_[kHandleLeft]->setTexture(textures.left, 1);
+    const platform::CGSize lower = GuiConstants::sharedInstance().getSize(
+        topHandlesVisible_ ? kLowerHandleSizeEntry : kLowerHandleArrowSizeEntry);
+    for (uint8_t i : {kHandleRight, kHandleLeft}) {
+        handles_[i]->setState(topHandlesVisible_ ? 0 : 1);
+        handles_[i]->setSize(lower);
+    }
+    if (handleLayout_.done) placeHandles();
+    handlesMade_.store(true, std::memory_order_release);
+    return handles_;
+}
+
+void RegionViewTemplate::placeHandles() {
     const platform::CGPoint h = GuiConstants::sharedInstance().getPoint(kHandleOffsetEntry);
-    const double w = size().width;
+    const double w = handleLayout_.width;
+    const float attackX = handleLayout_.attackX, releaseX = handleLayout_.releaseX, gainY = handleLayout_.gainY;
     handles_[kHandleRight]->setPosition({w - h.x, h.y});
     handles_[kHandleLeft]->setPosition({h.x, h.y});
     handles_[kHandleAttack]->setPosition({h.x + attackX, gainY - h.y});
     handles_[kHandleRelease]->setPosition({releaseX - h.x, gainY - h.y});
     handles_[kHandleGain]->setPosition({attackX + (releaseX - attackX) / 2, gainY - h.y});
-    const double q = std::max(handles_[kHandleLeft]->size().height, kMinTouchSizeFactor * size().height);
+    const double q = std::max(handles_[kHandleLeft]->size().height, kMinTouchSizeFactor * handleLayout_.height);
     const double shift = q / 4;
     const platform::CGPoint offsets[kHandleCount] = {
         {0, -shift}, {0, 0}, {-shift, 0}, {-shift, -shift}, {0, -shift}};
@@ -303,9 +333,6 @@ void RegionViewTemplate::layoutHandles(float attackX, float releaseX, float gain
     }
     for (uint8_t i : {kHandleAttack, kHandleRelease, kHandleGain})
         handles_[i]->setVisible(topHandlesVisible_);
-    topHandlesTouched_ =
-        handleTouched_[kHandleAttack] || handleTouched_[kHandleGain] || handleTouched_[kHandleRelease];
-    bottomHandlesTouched_ = handleTouched_[kHandleLeft] || handleTouched_[kHandleRight];
 }
 
 void RegionViewTemplate::layoutLines(float attackX, float releaseX, float gainY) {
@@ -448,6 +475,7 @@ void RegionViewTemplate::drawHandleLinesAndHandles(bool sel) {
         inherited.glColor();
     }
     if (!(sel && drawHandlesIfHighlighted_)) return;
+    madeHandles();
     const float lowerAlpha = !topHandlesVisible_     ? 1.0f
                              : bottomHandlesTouched_ ? kHandleAlphaTouched
                                                      : kHandleAlphaIdle;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -22,8 +24,10 @@ class TrackTemplate;
 
 /** Draws one region of a track in the arrange view: background in the track colour with
     overlapped spans marked, content, border, name, recording indicator, frozen icon, fade
-    and gain lines, and five handles whose drags edit the selected regions. Layout and
-    drawing on the render thread; touches on the touch queue, which runs the layout. */
+    and gain lines, and five handles whose drags edit the selected regions. The handles are
+    made when first drawn or touched (only a selected view needs them) and laid out from the
+    last layout then. Layout and drawing on the render thread; touches on the touch queue,
+    which runs the layout. */
 class RegionViewTemplate : public PWNode {
 public:
     static constexpr uint8_t kHandleCount = 5;
@@ -75,8 +79,11 @@ public:
     bool isLowerLeftHandleTouched() const;
     bool isLowerRightHandleTouched() const;
     bool isHandleTouched(uint8_t handle) const { return handleTouched_[handle]; }
-    PWNode& handle(uint8_t index) { return *handles_[index]; }
-    const platform::CGRect& handleTouchRect(uint8_t index) const { return handleTouchRects_[index]; }
+    PWNode& handle(uint8_t index) { return *madeHandles()[index]; }
+    const platform::CGRect& handleTouchRect(uint8_t index) {
+        madeHandles();
+        return handleTouchRects_[index];
+    }
     virtual void touchBegan(PWTouch& touch, uint32_t tick);
     /** Edits the selected regions by the drag from the touch-start values. */
     void touchMoved(PWTouch& touch, uint32_t tick, uint16_t snap, uint8_t tuplet);
@@ -163,6 +170,10 @@ private:
     void addLookKey(PWPictureCache::Key& key) const;
     void layoutTitle();
     void layoutHandles(float attackX, float releaseX, float gainY);
+    /** The handles, made and placed by the last layout on first use; any thread. */
+    const std::array<std::shared_ptr<PWNode>, kHandleCount>& madeHandles();
+    /** Puts made handles where the last layout wants them. */
+    void placeHandles();
     void layoutLines(float attackX, float releaseX, float gainY);
     bool takeHandle(platform::CGPoint local);
     bool isManualStretch() const;
@@ -190,7 +201,17 @@ private:
     bool clippingEnabled_ = false;
     float clippingLeftX_ = 0;
     float clippingRightX_ = 0;
-    std::array<std::shared_ptr<PWNode>, kHandleCount> handles_;
+    /** What the handles are placed by: the view's size and the lines' ends at the last layout. */
+    struct HandleLayout {
+        double width = 0, height = 0;
+        float attackX = 0, releaseX = 0, gainY = 0;
+        bool done = false;
+    };
+    HandleTextures handleTextures_; // empty: looked up by name when the handles are made
+    std::mutex handlesLock_;        // making the handles
+    std::atomic<bool> handlesMade_{false};
+    std::array<std::shared_ptr<PWNode>, kHandleCount> handles_; // set once, under handlesLock_
+    HandleLayout handleLayout_;
     std::array<bool, kHandleCount> handleTouched_{};
     std::array<platform::CGRect, kHandleCount> handleTouchRects_{};
     PWVBO handleLineVBO_;

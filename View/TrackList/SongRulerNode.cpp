@@ -583,9 +583,7 @@ PWPictureCache::Bounds SongRulerNode::pictureBounds() const {
     for (const auto& label : barLabels_) {
         if (!label->visible()) continue;
         const platform::CGRect& lf = label->storedFrame();
-        const double grow = std::max(double(label->textWidth()), lf.size.height);
-        bounds.include(float(lf.origin.x - grow), float(lf.origin.y - grow));
-        bounds.include(float(lf.origin.x + lf.size.width + grow), float(lf.origin.y + lf.size.height + grow));
+        bounds.include(lf, std::max(double(label->textWidth()), lf.size.height));
     }
     return bounds;
 }

@@ -34,20 +34,16 @@ constexpr float kContentLightnessFactor = 0.5f;
 /** The children's frames, with the region titles as wide as their text on either side. */
 PWPictureCache::Bounds rowPictureBounds(const PWNodeGroup::Children& children) {
     PWPictureCache::Bounds bounds;
-    const auto include = [&bounds](const platform::CGRect& f, double grow) {
-        bounds.include(float(f.origin.x - grow), float(f.origin.y - grow));
-        bounds.include(float(f.origin.x + f.size.width + grow), float(f.origin.y + f.size.height + grow));
-    };
     for (const auto& child : children) {
         if (!child->visible()) continue;
         const platform::CGRect& f = child->storedFrame();
-        include(f, 0);
+        bounds.include(f);
         if (const auto* view = dynamic_cast<const RegionViewTemplate*>(child.get())) {
             const PWLabel& label = view->titleLabel();
             platform::CGRect lf = label.storedFrame();
             lf.origin.x += f.origin.x;
             lf.origin.y += f.origin.y;
-            include(lf, std::max(double(label.textWidth()), lf.size.height));
+            bounds.include(lf, std::max(double(label.textWidth()), lf.size.height));
         }
     }
     return bounds;

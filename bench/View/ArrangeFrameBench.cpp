@@ -1,5 +1,6 @@
 // A frame of the arrange view with the whole song in view, drawn at 1280x720, batched and
-// one draw at a time; GL draw calls and state changes of a frame as counters. Also the rows
+// one draw at a time; GL draw calls, state changes, flushes and vertex uploads of a frame, and
+// the frame's render tick and rasteriser wait, as counters. Also the rows
 // of a song built from nothing with the drawing context in place, as the app builds them.
 
 #include <benchmark/benchmark.h>
@@ -101,11 +102,17 @@ struct ArrangeFrameRig {
         root.reset();
         platform::Screen::setMainForTesting(std::nullopt);
     }
+    /** A frame, timed in two parts: the render thread's tick, and the wait for the rasteriser. */
     void drawFrame() {
         thread.setRequireRendering(true);
+        const auto start = std::chrono::steady_clock::now();
         thread.render();
+        const auto rendered = std::chrono::steady_clock::now();
         thread.runBlock([] { glFinish(); }); // the rasteriser's work belongs to the frame
+        tickSeconds += std::chrono::duration<double>(rendered - start).count();
+        finishSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - rendered).count();
     }
+    double tickSeconds = 0, finishSeconds = 0;
     platform::Drawable drawable;
     PWThread thread;
     std::unique_ptr<Pixwell> root;
@@ -121,6 +128,7 @@ void BM_ArrangeFrameWholeSong(benchmark::State& state) {
     }
     rig.drawFrame();
     testing::ThreadAllocationCount allocations;
+    rig.tickSeconds = rig.finishSeconds = 0;
     for (auto _ : state)
         rig.drawFrame();
     state.counters["allocations_per_frame"] =
@@ -129,7 +137,11 @@ void BM_ArrangeFrameWholeSong(benchmark::State& state) {
     rig.thread.runBlock([&] { stats = rig.thread.renderBatch().lastFrameStats(); });
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["state_changes"] = stats.stateChanges;
+    state.counters["flushes"] = stats.flushes;
+    state.counters["uploads"] = stats.uploads;
     state.counters["regions"] = double(state.range(0) * state.range(1));
+    state.counters["tick_ms"] = benchmark::Counter(rig.tickSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["finish_ms"] = benchmark::Counter(rig.finishSeconds * 1000, benchmark::Counter::kAvgIterations);
     // Rows, grid and ruler drawn from their kept pictures in the last frame.
     int kept = int(rig.view->ruler()->picture().drewCached()) + int(rig.view->timelineGrid().picture().drewCached());
     for (const auto& timeline : rig.view->timelines())

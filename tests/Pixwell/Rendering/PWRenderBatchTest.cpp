@@ -200,12 +200,18 @@ TEST(RenderBatch, AFrameAfterFramesAtRestShowsWhatChanged) {
     const auto b = test::solidTexture(manager, "b", 4, 4, 0x00FF00);
     PWNodeGroup* group = rig.root.addGroupAtZ(1);
     std::vector<PWNode*> nodes;
-    for (int i = 0; i < 10; ++i)
-        nodes.push_back(addBatchNode(*group, i % 2 ? b : a, 1, {{8.0 * i, 10}, {10, 10}}, PWColor()));
+    // Overlapping nodes in turn of texture: each starts a batch of its own, so the frame has
+    // more batches than are held at once and flushes midway.
+    for (int i = 0; i < 80; ++i)
+        nodes.push_back(
+            addBatchNode(*group, i % 2 ? b : a, uint16_t(1 + i), {{2.0 * (i % 14), 2.0 * (i / 14)}, {40, 40}}, PWColor()));
     rig.root.setRunning(true);
     ASSERT_TRUE(rig.waitTicks(2));
     rig.drawFrame(true);
     rig.drawFrame(true); // at rest: the same vertices again
+    const PWRenderBatch::FrameStats rest = rig.lastFrameStats();
+    EXPECT_EQ(rest.flushes, 2u);
+    EXPECT_EQ(rest.uploads, 0u) << "each flush's buffer still holds its vertices";
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"a node moved",
          [&] {

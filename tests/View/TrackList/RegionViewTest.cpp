@@ -90,6 +90,44 @@ TEST_F(RegionViews, FadeAndGainLinesFollowTheRegion) {
     EXPECT_DOUBLE_EQ(view.handle(RegionViewTemplate::kHandleRight).position().x, 192 - h.x);
 }
 
+TEST_F(RegionViews, HandlesMadeOnFirstUseStandWhereHandlesMadeAtOnceStand) {
+    // `early` makes its handles before any layout, so they follow every layout; `view` makes
+    // them only when asked, after a resize, new fades and gain, and smaller top handles.
+    MidiRegionView early{&rig.manager};
+    early.setTrack(track);
+    early.setRegion(region);
+    early.setSize({192, 100});
+    early.handle(RegionViewTemplate::kHandleLeft);
+    for (RegionViewTemplate* v : {static_cast<RegionViewTemplate*>(&early), static_cast<RegionViewTemplate*>(&view)})
+        v->updateFrame();
+    region->setAttackTicks(30);
+    region->setReleaseTicks(60);
+    region->setGain(0.25f);
+    for (RegionViewTemplate* v : {static_cast<RegionViewTemplate*>(&early), static_cast<RegionViewTemplate*>(&view)}) {
+        v->setSize({240, 80});
+        v->setTopHandlesVisible(false);
+        v->updateFrame();
+    }
+    for (uint8_t i = 0; i < RegionViewTemplate::kHandleCount; ++i) {
+        SCOPED_TRACE(int(i));
+        PWNode& made = view.handle(i);
+        PWNode& kept = early.handle(i);
+        EXPECT_EQ(made.position().x, kept.position().x);
+        EXPECT_EQ(made.position().y, kept.position().y);
+        EXPECT_EQ(made.size().width, kept.size().width);
+        EXPECT_EQ(made.size().height, kept.size().height);
+        EXPECT_EQ(made.state(), kept.state());
+        EXPECT_EQ(made.visible(), kept.visible());
+        const platform::CGRect a = view.handleTouchRect(i), b = early.handleTouchRect(i);
+        EXPECT_EQ(a.origin.x, b.origin.x);
+        EXPECT_EQ(a.origin.y, b.origin.y);
+        EXPECT_EQ(a.size.width, b.size.width);
+    }
+    EXPECT_EQ(view.handle(RegionViewTemplate::kHandleLeft).state(), 1) << "the arrow look of hidden top handles";
+    const platform::CGPoint h = GuiConstants::sharedInstance().getPoint(227);
+    EXPECT_DOUBLE_EQ(view.handle(RegionViewTemplate::kHandleRight).position().x, 240 - h.x) << "by the last layout";
+}
+
 TEST_F(RegionViews, NotesOfOneKeyLieInTheMiddleOfAnOctave) {
     addNote(0, 48, 60);
     addNote(96, 48, 60);
