@@ -41,20 +41,43 @@ void AssignmentRegistry::rebuildIndex() {
     }
     prepared_ = false;
     tabled_.clear();
-    pending_.resize({});
+    pending_.resize(0);
     drives_.clear();
+    extraBatches_.clear();
+    batches_.layOut({}, {});
 }
 
 void AssignmentRegistry::prepareForAudio() {
     if (prepared_) return;
     prepared_ = true;
-    std::vector<ParameterAssignmentProc*> slots;
-    for (const IndexEntry& entry : index_)
-        slots.insert(slots.end(), entry.found.list->assignments().begin(), entry.found.list->assignments().end());
     drives_.clear();
-    drives_.reserve(slots.size());
-    for (const ParameterAssignmentProc* assignment : slots) drives_.push_back(Drive::of(*assignment));
-    pending_.resize(std::move(slots));
+    extraBatches_.clear();
+    // One batch per processor driven, with room for every drive of it.
+    std::map<ModuleProcessor*, int32_t> batchOf;
+    std::vector<ModuleProcessor*> processors;
+    std::vector<int32_t> room;
+    const auto batchFor = [&](ModuleProcessor* processor) {
+        const auto [found, added] = batchOf.try_emplace(processor, int32_t(processors.size()));
+        if (added) {
+            processors.push_back(processor);
+            room.push_back(0);
+        }
+        ++room[size_t(found->second)];
+        return found->second;
+    };
+    for (const IndexEntry& entry : index_) {
+        for (const ParameterAssignmentProc* assignment : entry.found.list->assignments()) {
+            Drive drive = Drive::of(*assignment);
+            drive.firstExtraBatch = int32_t(extraBatches_.size());
+            for (ModuleProcessor* extra : assignment->extraTargets())
+                if (extra != nullptr) extraBatches_.push_back(batchFor(extra));
+            drive.extraBatchCount = int32_t(extraBatches_.size()) - drive.firstExtraBatch;
+            if (drive.target != nullptr) drive.batch = batchFor(drive.target);
+            drives_.push_back(drive);
+        }
+    }
+    batches_.layOut(processors, room);
+    pending_.resize(int32_t(drives_.size()));
     if (index_.empty()) return;
     const int64_t span = int64_t(index_.back().key) - int64_t(index_.front().key) + 1;
     if (span > kTabledKeysPerList * int64_t(index_.size()) + kTabledKeysSlack) return;
@@ -65,7 +88,14 @@ void AssignmentRegistry::prepareForAudio() {
 
 AssignmentRegistry::Drive AssignmentRegistry::Drive::of(const ParameterAssignmentProc& assignment) {
     auto* withExtras = assignment.extraTargets().empty() ? nullptr : const_cast<ParameterAssignmentProc*>(&assignment);
-    return {assignment.target(), assignment.min, assignment.max, assignment.parameterId(), assignment.type, withExtras};
+    Drive drive;
+    drive.target = assignment.target();
+    drive.withExtras = withExtras;
+    drive.min = assignment.min;
+    drive.max = assignment.max;
+    drive.parameterId = assignment.parameterId();
+    drive.type = assignment.type;
+    return drive;
 }
 
 AssignmentRegistry::FoundList AssignmentRegistry::search(int32_t key) const {

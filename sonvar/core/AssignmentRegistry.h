@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "sonvar/core/PendingAssignmentValues.h"
+#include "sonvar/core/ProcessorChangeBatches.h"
 
 namespace Sonvar {
 
@@ -37,20 +39,25 @@ public:
         int32_t count = 0;
     };
     /** What the audio thread needs of an assignment to drive it: its target, parameter and
-        mapping, and the assignment itself when it has extra targets. */
+        mapping, and the assignment itself when it has extra targets. Once prepared, also the
+        change batches of its target and (a run of `extraBatches`) of its extra targets. */
     struct Drive {
         ModuleProcessor* target = nullptr;
+        ParameterAssignmentProc* withExtras = nullptr;
         double min = 0.0;
         double max = 1.0;
         int32_t parameterId = 0;
         int32_t type = 0;
-        ParameterAssignmentProc* withExtras = nullptr;
+        int32_t batch = -1;
+        int32_t firstExtraBatch = 0;
+        int32_t extraBatchCount = 0;
 
         static Drive of(const ParameterAssignmentProc& assignment);
     };
     /** Control side, once the lists are stored (the engine calls it when the table is handed
-        in; later calls do nothing): sizes the pending values, copies each slot's drive and,
-        when the keys lie close together, makes the key table. */
+        in; later calls do nothing): sizes the pending values, copies each slot's drive, lays
+        out one change batch per target processor and, when the keys lie close together, makes
+        the key table. */
     void prepareForAudio();
     /** Audio thread. The list of a plug-level parameter (null when there is none): a table read
         when prepared with keys close together, else a binary search; no allocation. */
@@ -67,6 +74,13 @@ public:
     PendingAssignmentValues& pendingValues() { return pending_; }
     /** Audio thread, once prepared: the drive of a slot of the pending values. */
     const Drive& drive(int32_t slot) const { return drives_[size_t(slot)]; }
+    /** Audio thread, once prepared: the batches of the drive's extra targets, in their order. */
+    std::span<const int32_t> extraBatches(const Drive& drive) const {
+        return {extraBatches_.data() + drive.firstExtraBatch, size_t(drive.extraBatchCount)};
+    }
+    /** Audio thread, once prepared: room for one round's changes of every slot, per target
+        processor. */
+    ProcessorChangeBatches& changeBatches() { return batches_; }
     /** The assignment that drives (processor, parameter id), or null. */
     ParameterAssignmentProc* findAssignment(ModuleProcessor* processor, int32_t parameterId) const;
 
@@ -95,6 +109,8 @@ private:
     bool prepared_ = false;
     PendingAssignmentValues pending_;
     std::vector<Drive> drives_; // per slot, once prepared
+    std::vector<int32_t> extraBatches_;
+    ProcessorChangeBatches batches_;
     std::map<TargetKey, ParameterAssignmentProc*> byTarget_;
 };
 

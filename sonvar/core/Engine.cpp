@@ -297,13 +297,7 @@ void Engine::applyMidiController(int32_t id, int64_t position, double value) {
     for (const auto& reset : kResets) applyMidiController(midiControllerId(bus, channel, reset.controller), position, reset.value);
 }
 
-double Engine::mapAssignedValue(const ParameterAssignmentProc& assignment, double value) {
-    return mapAssignmentValue(assignment.type, assignment.min, assignment.max, value);
-}
-
-void Engine::driveListFrom(const AssignmentRegistry& table, int32_t plugId, int32_t first, int64_t position,
-                           double value) {
-    const AssignmentRegistry::FoundList found = table.lookUp(plugId);
+void Engine::driveListFrom(const AssignmentRegistry::FoundList& found, int32_t first, int64_t position, double value) {
     for (int32_t i = std::max(first, 0); i < found.count; ++i)
         driveAssignment(AssignmentRegistry::Drive::of(*found.list->assignments()[size_t(i)]), position, value);
 }
@@ -313,11 +307,33 @@ namespace {
 constexpr uint32_t kReportsAhead = 8;
 } // namespace
 
+inline void Engine::report(ParameterRing& ring, const AssignmentRegistry::Drive& drive, double mapped) {
+    // The audio thread is the only writer of the outgoing ring here. The report needs its
+    // assignment only to reach the extra targets' controllers too.
+    ring.prefetchForWrite(kReportsAhead);
+    ring.emplaceExclusive(drive.target, drive.withExtras, drive.parameterId, uint8_t(0), mapped);
+}
+
 void Engine::commitPlugParameters() {
     AssignmentRegistry* table = plugTable_.active();
     if (table == nullptr || table->pendingValues().isEmpty()) return;
-    for (const PendingAssignmentValues::Taken& taken : table->pendingValues().take())
-        driveAssignment(table->drive(taken.slot), taken.latest.position, taken.latest.value);
+    // Each processor takes its changes of the round in one call, in the order given (extra
+    // targets before the target of one assignment); the reports go in the order given.
+    ProcessorChangeBatches& batches = table->changeBatches();
+    ParameterRing* ring = outgoing_.active();
+    for (const PendingAssignmentValues::Taken& taken : table->pendingValues().take()) {
+        const AssignmentRegistry::Drive& drive = table->drive(taken.slot);
+        const ModuleProcessor::ScheduledChange change{
+            drive.parameterId, taken.latest.position,
+            mapAssignmentValue(drive.type, drive.min, drive.max, taken.latest.value)};
+        for (const int32_t extra : table->extraBatches(drive)) batches.add(extra, change);
+        if (drive.target == nullptr) continue;
+        batches.add(drive.batch, change);
+        if (ring != nullptr) report(*ring, drive, change.value);
+    }
+    batches.handOut([this](ModuleProcessor* processor, std::span<const ModuleProcessor::ScheduledChange> changes) {
+        processor->scheduleParameterChanges(*this, changes, 0);
+    });
 }
 
 void Engine::driveAssignment(const AssignmentRegistry::Drive& drive, int64_t position, double value) {
@@ -329,12 +345,7 @@ void Engine::driveAssignment(const AssignmentRegistry::Drive& drive, int64_t pos
     ModuleProcessor* target = drive.target;
     if (target == nullptr) return;
     target->scheduleParameterChange(*this, drive.parameterId, position, 0, mapped);
-    // The audio thread is the only writer of the outgoing ring here. The report needs its
-    // assignment only to reach the extra targets' controllers too.
-    if (ParameterRing* ring = outgoing_.active()) {
-        ring->prefetchForWrite(kReportsAhead);
-        ring->emplaceExclusive(target, drive.withExtras, drive.parameterId, uint8_t(0), mapped);
-    }
+    if (ParameterRing* ring = outgoing_.active()) report(*ring, drive, mapped);
 }
 
 bool Engine::postOutputParameterChange(ModuleProcessor* processor, int32_t parameterId, uint8_t feedback,

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -121,10 +122,6 @@ public:
     static int32_t midiControllerId(int32_t bus, int32_t channel, int32_t controller) {
         return kMidiControllerIdBase | bus << 12 | channel << 8 | controller;
     }
-    /** An assignment's mapping of a normalised value: mode 0 the range, mode 2 a switch between
-        minimum and maximum at 0.5, any other mode the value itself. */
-    static double mapAssignedValue(const ParameterAssignmentProc& assignment, double value);
-
     /** Control side. The engine owns the table; the audio thread takes it at the next block begin
         and the replaced one goes at idle. */
     void setPlugParameterTable(AssignmentRegistry* table);
@@ -132,15 +129,16 @@ public:
     /** Control side; must not overlap a change queued on another thread. 0. */
     int32_t setPlugParameterCallback(PlugParameterCallback callback);
     /** Audio thread. Gives every assignment of the plug-level parameter the value, which drives
-        them at the next `commitPlugParameters`; a later value before then replaces it. */
-    void applyPlugParameter(int32_t plugId, int64_t position, double value) {
+        them at the next `commitPlugParameters`; a later value before then replaces it. Inlined
+        into the loops that give many values. */
+    [[gnu::always_inline]] void applyPlugParameter(int32_t plugId, int64_t position, double value) {
         AssignmentRegistry* table = plugTable_.active();
         if (table == nullptr) return;
         const AssignmentRegistry::FoundList found = table->lookUp(plugId);
         const int32_t given = table->pendingValues().give(found.firstSlot, found.count, position, value);
         // A table not prepared has no slots: its assignments are driven at once.
         if (given < found.count) [[unlikely]]
-            driveListFrom(*table, plugId, given, position, value);
+            driveListFrom(found, given, position, value);
     }
     /** Audio thread. Drives each assignment given a value since the last call with its latest
         value (extra targets, then the target) and queues the report to the target's controller;
@@ -155,12 +153,14 @@ public:
         replaced by one of twice the size, keeping the order. 1 when handled or queued, 0 for a
         null processor. */
     int32_t queueParameterChange(ModuleProcessor* processor, int32_t parameterId, double value);
-    /** Audio thread. Adds the change to the processor's scheduled changes and lists the
+    /** Audio thread. Adds the changes to the processor's scheduled changes and lists the
         processor for the end of the sub-block (nothing while it is muted). */
-    void scheduleParameterChange(ModuleProcessor* processor, int32_t parameterId, double value) {
-        if (processor->isMuted()) return;
+    void scheduleParameterChanges(ModuleProcessor* processor, std::span<const ModuleProcessor::ScheduledChange> changes) {
+        if (processor->isMuted() || changes.empty()) return;
         pendingChanges_.enlist(processor);
-        processor->scheduledChanges().addChange(Brimvale::Kmx::ParamId(parameterId), 0, value);
+        ParameterChanges& scheduled = processor->scheduledChanges();
+        for (const ModuleProcessor::ScheduledChange& change : changes)
+            scheduled.addChange(Brimvale::Kmx::ParamId(change.parameterId), 0, change.value);
     }
     /** Audio thread. Lists the processor without a change. */
     void enlistProcessor(ModuleProcessor* processor);
@@ -241,8 +241,10 @@ private:
     void growIncoming(ParameterRing* full);
     /** Audio thread. Schedules the mapped value on the assignment's targets and reports it. */
     void driveAssignment(const AssignmentRegistry::Drive& drive, int64_t position, double value);
-    /** Audio thread. Drives the assignments of the plug-level parameter's list from `first` on at once. */
-    [[gnu::noinline]] void driveListFrom(const AssignmentRegistry& table, int32_t plugId, int32_t first, int64_t position,
+    /** Audio thread. Queues the report of the drive's target taking the value. */
+    inline void report(ParameterRing& ring, const AssignmentRegistry::Drive& drive, double mapped);
+    /** Audio thread. Drives the assignments of the found list from `first` on at once. */
+    [[gnu::noinline]] void driveListFrom(const AssignmentRegistry::FoundList& found, int32_t first, int64_t position,
                                          double value);
     void prepareSubBlock(const Brimvale::Kmx::ProcessData& data, int32_t offset, int32_t count);
     /** Pre-hooks, the root's process and post-hooks of the prepared sub-block. */

@@ -188,10 +188,10 @@ int32_t ModuleProcessor::editParameterData(int32_t parameterId, int32_t offset, 
 
 // Change lists
 
-void ModuleProcessor::scheduleParameterChange(Engine& engine, int32_t parameterId, int64_t /*position*/,
-                                              int32_t /*origin*/, double value) {
+void ModuleProcessor::scheduleParameterChanges(Engine& engine, std::span<const ScheduledChange> changes,
+                                               int32_t /*origin*/) {
     if (muted_) return;
-    engine.scheduleParameterChange(this, parameterId, value);
+    engine.scheduleParameterChanges(this, changes);
 }
 
 int32_t ModuleProcessor::processIfDue(BlockContext& context) {

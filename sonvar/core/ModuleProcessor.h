@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "brimvale/base/FUID.h"
 #include "brimvale/base/IBStream.h"
@@ -109,10 +110,22 @@ public:
     virtual void setZoneManager(ZoneManager* manager) { zoneManager_ = manager; }
     ZoneManager* zoneManager() const { return zoneManager_; }
 
-    /** Audio thread. A change for the processor: the base schedules it through the engine
-        (`origin` 1: from the incoming queue, 0: from the plug parameter table). */
-    virtual void scheduleParameterChange(Engine& engine, int32_t parameterId, int64_t position, int32_t origin,
-                                         double value);
+    /** One change handed to `scheduleParameterChanges`. */
+    struct ScheduledChange {
+        int32_t parameterId;
+        int64_t position;
+        double value;
+    };
+    /** Audio thread. Changes for the processor, in order (`origin` 1: from the incoming queue, 0:
+        from the plug parameter table): the base schedules them through the engine in one run.
+        A processor taking changes its own way handles each change of the run as it would a
+        single one, so that both roads behave the same. */
+    virtual void scheduleParameterChanges(Engine& engine, std::span<const ScheduledChange> changes, int32_t origin);
+    /** Audio thread. `scheduleParameterChanges` with the one change. */
+    void scheduleParameterChange(Engine& engine, int32_t parameterId, int64_t position, int32_t origin, double value) {
+        const ScheduledChange change{parameterId, position, value};
+        scheduleParameterChanges(engine, {&change, 1}, origin);
+    }
     /** Audio thread, from the engine's pending-change walk: 1 when the processor already processed
         past the sub-block, else applies the scheduled changes and answers 0. */
     virtual int32_t processIfDue(BlockContext& context);

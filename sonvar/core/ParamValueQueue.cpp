@@ -36,27 +36,6 @@ tresult ParamValueQueue::point(int32_t index, int32_t& sampleOffset, Brimvale::K
     return Brimvale::kResultOk;
 }
 
-tresult ParamValueQueue::addPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValue value, int32_t& index) {
-    // The usual case, a point behind the latest with an element at hand, takes no call.
-    Point* before = last_;
-    if (before != nullptr && before->sampleOffset >= sampleOffset)
-        return insertPoint(sampleOffset, value, index);
-    uint32_t pointIndex = 0;
-    void* element = points_.takeAtHand(pointIndex);
-    if (element == nullptr) return insertPoint(sampleOffset, value, index);
-    auto* added = new (element) Point{0, sampleOffset, value, before, nullptr};
-    if (before != nullptr) {
-        before->next = added;
-        before->poolLink = pointIndex;
-    } else {
-        first_ = added;
-        firstIndex_ = pointIndex;
-    }
-    last_ = added;
-    index = pointCount_++;
-    return Brimvale::kResultOk;
-}
-
 tresult ParamValueQueue::insertPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValue value, int32_t& index) {
     // Walk back from the latest point. An existing offset takes the value without taking an
     // element, so a dry pool never drops a replacement.

@@ -47,19 +47,26 @@ public:
     Brimvale::tresult point(int32_t index, int32_t& sampleOffset, Brimvale::Kmx::ParamValue& value) override;
     /** Audio thread. A point at an existing offset takes the new value; otherwise a new point is
         inserted in offset order. Answers 1 (change dropped) when no point could be had. */
-    Brimvale::tresult addPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValue value,
-                               int32_t& index) override;
-
-    /** Audio thread. The first point of an empty queue: as `addPoint`, without the search. */
-    Brimvale::tresult addFirstPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValue value) {
+    Brimvale::tresult addPoint(int32_t sampleOffset, Brimvale::Kmx::ParamValue value, int32_t& index) override {
+        // The usual case, a point behind the latest with an element at hand, takes no call.
+        Point* before = last_;
+        if (before != nullptr && before->sampleOffset >= sampleOffset) return insertPoint(sampleOffset, value, index);
         uint32_t pointIndex = 0;
-        void* element = points_.take(pointIndex);
-        if (element == nullptr) return Brimvale::kResultFalse;
-        first_ = last_ = new (element) Point{0, sampleOffset, value, nullptr, nullptr};
-        firstIndex_ = pointIndex;
-        pointCount_ = 1;
+        void* element = points_.takeAtHand(pointIndex);
+        if (element == nullptr) return insertPoint(sampleOffset, value, index);
+        auto* added = new (element) Point{0, sampleOffset, value, before, nullptr};
+        if (before != nullptr) {
+            before->next = added;
+            before->poolLink = pointIndex;
+        } else {
+            first_ = added;
+            firstIndex_ = pointIndex;
+        }
+        last_ = added;
+        index = pointCount_++;
         return Brimvale::kResultOk;
     }
+
     /** Audio thread. Gives every point back to the pool. */
     void removePoints();
     /** Audio thread. Moves every point into `chain`, to be given back with other queues' points. */

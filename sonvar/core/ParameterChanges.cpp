@@ -56,16 +56,17 @@ LinkedParamValueQueue* ParameterChanges::queueAt(int32_t index) {
     return queue;
 }
 
-LinkedParamValueQueue* ParameterChanges::findNotIndexed(Brimvale::Kmx::ParamId id, int32_t& index) {
+inline LinkedParamValueQueue* ParameterChanges::findNotIndexed(Brimvale::Kmx::ParamId id, int32_t& index) {
     // Queues beyond the indexed ones are only in the list.
-    if (queueCount_ <= kIndexedQueues) return nullptr;
+    if (queueCount_ <= kIndexedQueues) [[likely]]
+        return nullptr;
     const int32_t found = findBeyondIndexed(id);
     if (found < 0) return nullptr;
     index = found;
     return queueAt(found);
 }
 
-LinkedParamValueQueue* ParameterChanges::appendQueue(Brimvale::Kmx::ParamId id, uint32_t slot, int32_t& index) {
+inline LinkedParamValueQueue* ParameterChanges::appendQueue(Brimvale::Kmx::ParamId id, uint32_t slot, int32_t& index) {
     uint32_t poolIndex = 0;
     void* element = queueCache_.take(poolIndex);
     if (element == nullptr) return nullptr;
@@ -100,7 +101,7 @@ bool ParameterChanges::addChangeNotIndexed(Brimvale::Kmx::ParamId id, uint32_t s
     if (LinkedParamValueQueue* found = findNotIndexed(id, index))
         return found->addPoint(sampleOffset, value, index) == Brimvale::kResultOk;
     LinkedParamValueQueue* added = appendQueue(id, slot, index);
-    return added != nullptr && added->addFirstPoint(sampleOffset, value) == Brimvale::kResultOk;
+    return added != nullptr && added->addPoint(sampleOffset, value, index) == Brimvale::kResultOk;
 }
 
 void ParameterChanges::clear() {

@@ -85,13 +85,13 @@ private:
         }
     }
     /** The queue of `id` past the indexed ones and its index, or null. */
-    LinkedParamValueQueue* findNotIndexed(Brimvale::Kmx::ParamId id, int32_t& index);
+    inline LinkedParamValueQueue* findNotIndexed(Brimvale::Kmx::ParamId id, int32_t& index);
     /** `addChange` for an id without an indexed queue, whose free id slot is `slot`. */
     bool addChangeNotIndexed(Brimvale::Kmx::ParamId id, uint32_t slot, int32_t sampleOffset,
                              Brimvale::Kmx::ParamValue value);
     /** A new queue of `id` behind the others, entered in the id table at `slot`; null when no
         element could be had. */
-    LinkedParamValueQueue* appendQueue(Brimvale::Kmx::ParamId id, uint32_t slot, int32_t& index);
+    inline LinkedParamValueQueue* appendQueue(Brimvale::Kmx::ParamId id, uint32_t slot, int32_t& index);
 
     std::atomic<int32_t> refCount_{1};
     LockFree::NodePool::Cache pointCache_;

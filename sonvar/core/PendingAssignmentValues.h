@@ -4,19 +4,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
-#include <utility>
 #include <vector>
 
 namespace Sonvar {
-
-class ParameterAssignmentProc;
 
 /** One slot per assignment of a table, numbered by the table. The audio thread keeps the latest
     value (and its position) given to each slot and later takes them all at once, the slot given
     a value last coming last, so that of two assignments driving one parameter the later one
     still wins. Each give appends the slot to a log and stamps the slot with the entry's number;
-    a take walks the log and takes a slot at the entry of its stamp, its last. A full log drops
-    its stale entries. Sized on the control side; the audio thread only uses the sized
+    a take walks the log back from its end and takes a slot at the entry of its stamp, its last,
+    stopping early once it has every slot. A full log drops its stale entries. Sized on the control side; the audio thread only uses the sized
     storage. */
 class PendingAssignmentValues final {
 public:
@@ -30,13 +27,13 @@ public:
     static constexpr size_t kLogEntriesPerSlot = 2;
     static constexpr size_t kMinimumLogEntries = 1024;
 
-    /** Control side. `assignments` gives each slot's assignment (not retained); nothing pending. */
-    void resize(std::vector<ParameterAssignmentProc*> assignments) {
-        assignments_ = std::move(assignments);
-        slotCount_ = int32_t(assignments_.size());
-        slots_.assign(assignments_.size(), Slot{});
-        taken_.assign(assignments_.size(), Taken{});
-        log_.assign(assignments_.empty() ? 0 : std::max(kMinimumLogEntries, kLogEntriesPerSlot * assignments_.size()), 0);
+    /** Control side. `slotCount` slots; nothing pending. */
+    void resize(int32_t slotCount) {
+        const auto slots = size_t(std::max(slotCount, 0));
+        slotCount_ = int32_t(slots);
+        slots_.assign(slots, Slot{});
+        taken_.assign(slots, Taken{});
+        log_.assign(slots == 0 ? 0 : std::max(kMinimumLogEntries, kLogEntriesPerSlot * slots), 0);
         logged_ = 0;
     }
 
@@ -74,21 +71,19 @@ public:
     /** Audio thread. Takes every pending slot, in order, and leaves none pending; values given
         from now on wait for the next take. The span holds until then. */
     std::span<const Taken> take() {
-        size_t count = 0;
-        for (uint32_t position = 0; position < logged_; ++position) {
-            const int32_t slot = log_[position];
+        // Backwards, filling the taken from their end; once every slot is found, the entries
+        // before are all stale.
+        const auto count = uint32_t(slotCount_);
+        uint32_t left = count;
+        for (uint32_t position = logged_; left > 0 && position > 0;) {
+            const int32_t slot = log_[--position];
             Slot& entry = slots_[size_t(slot)];
             if (entry.stamp != position + 1) continue; // given again later
             entry.stamp = 0;
-            taken_[count++] = {slot, entry.latest};
+            taken_[--left] = {slot, entry.latest};
         }
         logged_ = 0;
-        return {taken_.data(), count};
-    }
-    /** Audio thread. Calls `use(assignment, value)` for each pending slot in order and leaves
-        none pending. */
-    template <class Use> void takeAll(Use&& use) {
-        for (const Taken& taken : take()) use(*assignments_[size_t(taken.slot)], taken.latest);
+        return {taken_.data() + left, count - left};
     }
 
 private:
@@ -111,7 +106,6 @@ private:
         return kept;
     }
 
-    std::vector<ParameterAssignmentProc*> assignments_;
     std::vector<Slot> slots_;
     int32_t slotCount_ = 0;
     std::vector<int32_t> log_; // the slots given values, in order; stale entries among them

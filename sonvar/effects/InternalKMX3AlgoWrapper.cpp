@@ -204,14 +204,15 @@ double InternalKMX3AlgoWrapperBase::getParameterValue(int32_t parameterId) {
     return plugin_->algorithmAccessor()->getParameter(parameterId);
 }
 
-void InternalKMX3AlgoWrapperBase::scheduleParameterChange(Engine& engine, int32_t parameterId, int64_t position,
-                                                          int32_t origin, double value) {
-    value = toPluginValue(parameterId, value);
-    if (parameterId == kEnableId) {
-        setParameterValue(parameterId, value);
-        return;
+void InternalKMX3AlgoWrapperBase::scheduleParameterChanges(Engine& engine, std::span<const ScheduledChange> changes,
+                                                           int32_t origin) {
+    for (ScheduledChange change : changes) {
+        change.value = toPluginValue(change.parameterId, change.value);
+        if (change.parameterId == kEnableId)
+            setParameterValue(change.parameterId, change.value);
+        else
+            EffectModuleProcessor::scheduleParameterChanges(engine, {&change, 1}, origin);
     }
-    EffectModuleProcessor::scheduleParameterChange(engine, parameterId, position, origin, value);
 }
 
 int32_t InternalKMX3AlgoWrapperBase::processIfDue(BlockContext& context) {

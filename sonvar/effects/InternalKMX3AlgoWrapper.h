@@ -3,6 +3,7 @@
 // plug-in processor and drives it from the engine's blocks.
 
 #include <cstdint>
+#include <span>
 
 #include "sonvar/core/BusProcessor.h"
 #include "sonvar/core/EffectModuleProcessor.h"
@@ -56,9 +57,8 @@ public:
     void setParameterValue(int32_t parameterId, double value) override;
     /** The plug-in algorithm's current value. */
     double getParameterValue(int32_t parameterId) override;
-    /** A controller change: "Enable" at once, others scheduled in the plug-in's normalisation. */
-    void scheduleParameterChange(Engine& engine, int32_t parameterId, int64_t position, int32_t origin,
-                                 double value) override;
+    /** Per change: "Enable" at once, others scheduled in the plug-in's normalisation. */
+    void scheduleParameterChanges(Engine& engine, std::span<const ScheduledChange> changes, int32_t origin) override;
     static bool isLocalParameter(int32_t parameterId) { return parameterId == kEnableId; }
 
     /** Between the plug-in's normalisation and the engine's; identity here. */

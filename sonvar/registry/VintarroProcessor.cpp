@@ -123,11 +123,14 @@ void VintarroProcessor::setParameterValue(int32_t parameterId, double value) {
     convert(parameterId, value);
 }
 
-void VintarroProcessor::scheduleParameterChange(Engine& engine, int32_t parameterId, int64_t position,
-                                                int32_t /*origin*/, double value) {
-    if (!isArpControllerPolarity(parameterId)) keep(parameterId, value);
+void VintarroProcessor::scheduleParameterChanges(Engine& engine, std::span<const ScheduledChange> changes,
+                                                 int32_t /*origin*/) {
     if (engine_ == nullptr) engine_ = &engine;
-    if (!convert(parameterId, value)) engine.applyPlugParameter(parameterId, position, value);
+    for (const ScheduledChange& change : changes) {
+        if (!isArpControllerPolarity(change.parameterId)) keep(change.parameterId, change.value);
+        if (!convert(change.parameterId, change.value))
+            engine.applyPlugParameter(change.parameterId, change.position, change.value);
+    }
 }
 
 bool VintarroProcessor::convert(int32_t parameterId, double value) {

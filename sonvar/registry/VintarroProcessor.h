@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 #include "sonvar/core/ModuleProcessor.h"
 #include "sonvar/registry/VintarroParamHandler.h"
@@ -36,10 +37,9 @@ public:
     /** Audio thread, or the controller's thread for the arpeggio-controller polarities (which
         are only kept). Any other id is converted. */
     void setParameterValue(int32_t parameterId, double value) override;
-    /** Audio thread. Keeps the values the conversion reads back, converts, and hands an id the
-        conversion does not take to the engine's assignments of the synth parameter. */
-    void scheduleParameterChange(Engine& engine, int32_t parameterId, int64_t position, int32_t origin,
-                                 double value) override;
+    /** Audio thread. Per change: keeps the values the conversion reads back, converts, and hands
+        an id the conversion does not take to the engine's assignments of the synth parameter. */
+    void scheduleParameterChanges(Engine& engine, std::span<const ScheduledChange> changes, int32_t origin) override;
 
     // VintarroParamHandler, audio thread.
     /** The kept value of the eleven ids read back, else 0. */

@@ -155,11 +155,10 @@ TEST(AssignmentRegistryTest, PendingValuesKeepTheLatestOfEachSlotAndTheLastGiven
         double value;
         bool operator==(const Taken&) const = default;
     };
-    const auto takeAll = [&pending] {
+    const auto takeAll = [&registry, &pending] {
         std::vector<Taken> taken;
-        pending.takeAll([&taken](ParameterAssignmentProc& assignment, const PendingAssignmentValues::Value& latest) {
-            taken.push_back({assignment.parameterId(), latest.position, latest.value});
-        });
+        for (const PendingAssignmentValues::Taken& each : pending.take())
+            taken.push_back({registry.drive(each.slot).parameterId, each.latest.position, each.latest.value});
         return taken;
     };
     EXPECT_TRUE(pending.isEmpty());
@@ -206,11 +205,11 @@ TEST(AssignmentRegistryTest, PendingValuesOutlastAFullLogAndValuesGivenDuringATa
     EXPECT_EQ(pending.give(3, 1, 7, 0.7), 0);
     EXPECT_EQ(pending.give(-1, 2, 7, 0.7), 0);
     std::vector<int32_t> driven;
-    pending.takeAll([&](ParameterAssignmentProc& assignment, const PendingAssignmentValues::Value&) {
-        driven.push_back(assignment.parameterId());
+    for (const PendingAssignmentValues::Taken& each : pending.take()) {
+        driven.push_back(registry.drive(each.slot).parameterId);
         pending.give(0, 8, 0.8); // waits for the next take, as does the slot driven now
         pending.give(1, 9, 0.9);
-    });
+    }
     EXPECT_EQ(driven, (std::vector<int32_t>{11, 12}));
     EXPECT_EQ(take(), (std::vector<Taken>{{0, 8, 0.8}, {1, 9, 0.9}}));
     EXPECT_TRUE(pending.isEmpty());

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -37,10 +38,13 @@ struct Change {
 /** Records the values it is given; the flags choose how it takes changes. */
 class ParameterProcessor final : public ModuleProcessor {
 public:
-    void scheduleParameterChange(Engine& engine, int32_t id, int64_t position, int32_t origin, double value) override {
-        scheduled.push_back({id, value});
-        origins.push_back(origin);
-        ModuleProcessor::scheduleParameterChange(engine, id, position, origin, value);
+    void scheduleParameterChanges(Engine& engine, std::span<const ScheduledChange> changes, int32_t origin) override {
+        ++scheduleCalls;
+        for (const ScheduledChange& change : changes) {
+            scheduled.push_back({change.parameterId, change.value});
+            origins.push_back(origin);
+        }
+        ModuleProcessor::scheduleParameterChanges(engine, changes, origin);
     }
     bool isDirectParameter(int32_t id) override { return id == directId; }
     bool prepareParameterChange(int32_t id, double) override { return id != refusedId; }
@@ -56,6 +60,7 @@ public:
     }
 
     std::vector<Change> scheduled;
+    int scheduleCalls = 0;
     std::vector<int32_t> origins;
     std::vector<Change> applied;
     int32_t directId = -1;
@@ -311,9 +316,17 @@ TEST(EngineAssignmentTest, AssignedValuesAreMappedByMode) {
     for (const Case& c : {Case{0, 0.2, 0.6, 0.5, 0.4}, Case{0, 0.2, 0.6, 0.0, 0.2}, Case{0, 1.0, 0.0, 0.25, 0.75},
                           Case{2, 0.0, 1.0, 0.49, 0.0}, Case{2, 0.0, 1.0, 0.5, 1.0}, Case{2, 0.3, 0.7, 0.9, 0.7},
                           Case{5, 0.2, 0.6, 0.9, 0.9}}) {
-        ParameterAssignmentProc* made = assignment(nullptr, 1, c.mode, c.min, c.max);
-        EXPECT_DOUBLE_EQ(Engine::mapAssignedValue(*made, c.value), c.expected) << "mode " << c.mode << " value " << c.value;
-        made->release();
+        TransportFixture fixture;
+        ProcessorRef target;
+        fixture.engine->setPlugParameterTable(tableWith(7, assignment(target.p, 1, c.mode, c.min, c.max)));
+        fixture.run(64);
+        fixture.engine->applyPlugParameter(7, 0, c.value);
+        fixture.run(64);
+        ASSERT_EQ(target->scheduled.size(), 1u) << "mode " << c.mode << " value " << c.value;
+        EXPECT_DOUBLE_EQ(target->scheduled[0].value, c.expected) << "mode " << c.mode << " value " << c.value;
+        fixture.engine->setPlugParameterTable(nullptr);
+        fixture.run(64);
+        fixture.engine->onIdle();
     }
 }
 
@@ -334,6 +347,40 @@ TEST(EngineAssignmentTest, AHostChangeDrivesTheExtraTargetsThenTheTarget) {
     fixture.run(64);
     fixture.engine->onIdle();
     EXPECT_EQ(target->references(), 1u);
+    EXPECT_EQ(extra->references(), 1u);
+}
+
+TEST(EngineAssignmentTest, EachTargetTakesItsChangesOfABlockInOneCallInTheOrderGiven) {
+    TransportFixture fixture;
+    ProcessorRef first;
+    ProcessorRef second;
+    ProcessorRef extra;
+    // Plug ids 1..4 drive parameters of two targets; 4 also drives the extra target.
+    auto* table = tableWith(1, assignment(first.p, 10, 0, 0.0, 1.0));
+    const std::tuple<int32_t, ParameterProcessor*, int32_t> more[] = {{2, second.p, 20}, {3, first.p, 11}, {4, second.p, 21}};
+    for (const auto& [plugId, target, id] : more) {
+        auto list = std::make_unique<AssignmentList>(plugId);
+        ParameterAssignmentProc* made = assignment(target, id, 0, 0.0, 1.0);
+        if (plugId == 4) made->addExtraTarget(extra.p);
+        list->add(made);
+        table->setList(plugId, std::move(list));
+    }
+    fixture.engine->setPlugParameterTable(table);
+    fixture.run(64);
+    for (const auto& [plugId, value] : std::vector<std::pair<int32_t, double>>{{3, 0.3}, {4, 0.4}, {1, 0.1}, {2, 0.2}, {3, 0.5}})
+        fixture.engine->applyPlugParameter(plugId, 0, value);
+    fixture.run(64);
+    EXPECT_EQ(first->scheduleCalls, 1);
+    EXPECT_EQ(second->scheduleCalls, 1);
+    EXPECT_EQ(extra->scheduleCalls, 1);
+    EXPECT_EQ(first->scheduled, (std::vector<Change>{{10, 0.1}, {11, 0.5}}));
+    EXPECT_EQ(second->scheduled, (std::vector<Change>{{21, 0.4}, {20, 0.2}}));
+    EXPECT_EQ(extra->scheduled, (std::vector<Change>{{21, 0.4}}));
+    EXPECT_EQ(first->applied, first->scheduled);
+    fixture.engine->setPlugParameterTable(nullptr);
+    fixture.run(64);
+    fixture.engine->onIdle();
+    EXPECT_EQ(first->references(), 1u);
     EXPECT_EQ(extra->references(), 1u);
 }
 
