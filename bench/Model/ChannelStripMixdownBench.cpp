@@ -2,7 +2,8 @@
 // its input filter, compressor and tape saturation on and a send to one reverb bus, as a
 // multiple of real time ("frames": what was rendered). And the strips at scale: 8 to 128
 // tracks over 30 s of the song, each with the heavy strip above, or with the inserts a new
-// track gets (a disabled strip and a disabled EQ, untouched); "strip_pct" is the playback
+// track gets (a disabled strip and a disabled EQ), untouched or with the strip switched on
+// (its compressor at the defaults, the other modules bypassed); "strip_pct" is the playback
 // thread's time per track beyond the same tracks' mixdown without inserts, in % of real time,
 // and "strip_cpu_pct" the same of the CPU time (steadier on a busy machine). Goals: 64 strips
 // at least 15x real time; strip_pct at 128 within 1.2x of that at 8.
@@ -70,9 +71,15 @@ BENCHMARK(offlineMixdownOfSixteenChannelStripsAndAReverbSend)
 
 constexpr uint32_t kScaleSongTicks = bench::kMixdownSongTicks / 6; // 30 s
 
+/** 8 to 128 tracks, one mixdown each. */
+void asScaleCase(benchmark::internal::Benchmark* b) {
+    b->RangeMultiplier(2)->Range(8, 128)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 /** Times the mixdown of `state.range(0)` tracks, each given its inserts by `insert`, against
     the same tracks without inserts. */
-void timeTracksWithInserts(benchmark::State& state, const std::function<void(bench::MixdownRig&, SoundLane&)>& insert) {
+void timeTracksWithInserts(benchmark::State& state,
+                           const std::function<void(bench::MixdownRig&, SoundLane&)>& insert) {
     const auto tracks = int(state.range(0));
     const bench::MixdownTimes plain = [tracks] {
         bench::MixdownRig rig(tracks, 0); // gone before the timed rig is made
@@ -100,12 +107,7 @@ void offlineMixdownOfTracksEachWithAChannelStrip(benchmark::State& state) {
         track.bus()->addEffect(stripWithFilterCompressorAndTape());
     });
 }
-BENCHMARK(offlineMixdownOfTracksEachWithAChannelStrip)
-    ->RangeMultiplier(2)
-    ->Range(8, 128)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(offlineMixdownOfTracksEachWithAChannelStrip)->Apply(asScaleCase);
 
 /** The inserts the app gives a new track, through its own call on this rig's song. */
 void addNewTrackInserts(bench::MixdownRig& rig, SoundLane& track) {
@@ -117,12 +119,7 @@ void addNewTrackInserts(bench::MixdownRig& rig, SoundLane& track) {
 void offlineMixdownOfTracksEachWithTheStripANewTrackGets(benchmark::State& state) {
     timeTracksWithInserts(state, addNewTrackInserts);
 }
-BENCHMARK(offlineMixdownOfTracksEachWithTheStripANewTrackGets)
-    ->RangeMultiplier(2)
-    ->Range(8, 128)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(offlineMixdownOfTracksEachWithTheStripANewTrackGets)->Apply(asScaleCase);
 
 /** The same with the strip switched on and nothing else touched: its compressor runs. */
 void offlineMixdownOfTracksEachWithTheNewTracksStripSwitchedOn(benchmark::State& state) {
@@ -131,12 +128,7 @@ void offlineMixdownOfTracksEachWithTheNewTracksStripSwitchedOn(benchmark::State&
         track.bus()->getEffectAtIndex(0)->setEnabled(true);
     });
 }
-BENCHMARK(offlineMixdownOfTracksEachWithTheNewTracksStripSwitchedOn)
-    ->RangeMultiplier(2)
-    ->Range(8, 128)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(offlineMixdownOfTracksEachWithTheNewTracksStripSwitchedOn)->Apply(asScaleCase);
 
 } // namespace
 } // namespace tonaro
