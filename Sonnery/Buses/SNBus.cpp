@@ -479,18 +479,18 @@ void SNBus::processEffectsPreFader(bool preFader, uint32_t frames) {
         if (!entry) continue;
         SNEffectTemplate& effect = *entry;
         if (effect.preFader() != preFader) continue;
-        const bool interApp = dynamic_cast<SNEffectIAA*>(&effect) != nullptr;
+        // The class is looked up only where it matters: not for an enabled insert on a sounding bus.
+        auto interApp = [&effect] { return dynamic_cast<SNEffectIAA*>(&effect) != nullptr; };
         if (!effect.enabled()) {
             // A disabled inter-app insert still keeps the other app's stream running.
-            if (interApp) effect.renderBuffer(nullptr, n);
+            if (interApp()) effect.renderBuffer(nullptr, n);
             continue;
         }
         if (bufferEmpty()) {
-            const bool mustRun =
-                interApp || (hostedInsertsMustRun && dynamic_cast<SNEffectAU*>(&effect) != nullptr);
             if (!effect.isSilent()) {
                 setBufferEmpty(false); // the tail keeps the bus alive
-            } else if (!mustRun) {
+            } else if (!interApp() &&
+                       !(hostedInsertsMustRun && dynamic_cast<SNEffectAU*>(&effect) != nullptr)) {
                 continue;
             }
         }
