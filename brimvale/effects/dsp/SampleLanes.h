@@ -87,7 +87,8 @@ inline Lanes absLanes(Lanes v) {
 
 /** out[k] = the largest of `floor` and the channels' magnitudes at k, taken in channel order
     as std::max (floor, |channel 0|), then std::max (that, |channel 1|) and so on. */
-inline void largestMagnitudes(float* const* channels, int32_t channelCount, float floor, float* out, int32_t n) {
+inline void largestMagnitudes(float* const* channels, int32_t channelCount, float floor, float* out,
+                              int32_t n) {
     int32_t k = 0;
     for (; k + kLanes <= n; k += kLanes) {
         Lanes m = splatLanes(floor);
