@@ -275,8 +275,13 @@ void SNBus::countPrePostFaderEffects() {
 void SNBus::countPrePostFaderEffectsLocked() {
     bool pre = false;
     bool post = false;
-    for (auto& effect : effects_)
+    effectKinds_.assign(effects_.size(), kOtherEffect);
+    for (size_t i = 0; i < effects_.size(); ++i) {
+        SNEffectTemplate* effect = effects_[i].get();
         (effect->preFader() ? pre : post) = true;
+        if (dynamic_cast<SNEffectIAA*>(effect)) effectKinds_[i] = kInterAppEffect;
+        else if (dynamic_cast<SNEffectAU*>(effect)) effectKinds_[i] = kHostedEffect;
+    }
     preFaderEffectsExist_.store(pre, std::memory_order_relaxed);
     postFaderEffectsExist_.store(post, std::memory_order_relaxed);
 }
@@ -475,19 +480,18 @@ void SNBus::processEffectsPreFader(bool preFader, uint32_t frames) {
     SemaphoreGuard buffer(bufferLock_);
     const Sonnery* root = Sonnery::instanceIfCreated();
     const bool hostedInsertsMustRun = root && (!root->idleAllowed() || root->resuming());
-    for (auto& entry : effects_) {
-        if (!entry) continue;
-        SNEffectTemplate& effect = *entry;
+    for (size_t i = 0; i < effects_.size(); ++i) {
+        if (!effects_[i]) continue;
+        SNEffectTemplate& effect = *effects_[i];
         if (effect.preFader() != preFader) continue;
-        const bool interApp = dynamic_cast<SNEffectIAA*>(&effect) != nullptr;
+        const bool interApp = effectKinds_[i] == kInterAppEffect;
         if (!effect.enabled()) {
             // A disabled inter-app insert still keeps the other app's stream running.
             if (interApp) effect.renderBuffer(nullptr, n);
             continue;
         }
         if (bufferEmpty()) {
-            const bool mustRun =
-                interApp || (hostedInsertsMustRun && dynamic_cast<SNEffectAU*>(&effect) != nullptr);
+            const bool mustRun = interApp || (hostedInsertsMustRun && effectKinds_[i] == kHostedEffect);
             if (!effect.isSilent()) {
                 setBufferEmpty(false); // the tail keeps the bus alive
             } else if (!mustRun) {

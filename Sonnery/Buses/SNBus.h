@@ -170,6 +170,7 @@ private:
     void processEffect(SNEffectTemplate& effect, uint32_t n);
     void insertEffectLocked(std::shared_ptr<SNEffectTemplate> effect, uint16_t index);
     void removeEffectAtIndexLocked(uint16_t index);
+    /** Also notes each insert's class, which the render loop asks for. */
     void countPrePostFaderEffectsLocked();
     std::vector<std::shared_ptr<SNBus>> outputTargets() const;
 
@@ -190,6 +191,9 @@ private:
     mutable platform::Semaphore effectRenderLock_{1};
     std::atomic<bool> preFaderEffectsExist_{false};
     std::atomic<bool> postFaderEffectsExist_{false};
+    // Per slot of effects_ (same guard): an inter-app insert, a hosted unit.
+    enum EffectKind : uint8_t { kOtherEffect = 0, kInterAppEffect = 1, kHostedEffect = 2 };
+    std::vector<EffectKind> effectKinds_;
 
     std::vector<float> buffer_[2]; // guarded by bufferLock_
     uint32_t bufferAllocated_ = 0;

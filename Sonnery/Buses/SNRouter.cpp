@@ -217,9 +217,11 @@ uint8_t SNRouter::getNumberOfOutputBus(const SNBus* bus) const {
     return 0;
 }
 
-float* SNRouter::getOutputBufferForChannel(uint32_t channel) const {
+const float* SNRouter::getOutputBufferForChannel(uint32_t channel) const {
     if (channel >= 2u * outputBusCount()) return nullptr;
-    return outputBuses_[channel / 2]->getBufferForChannel(channel % 2);
+    // Read only: the writing accessor would have the next clear zero the whole allocation.
+    const SNBus& bus = *outputBuses_[channel / 2];
+    return bus.getBufferForChannel(channel % 2);
 }
 
 // Broadcasts

@@ -56,8 +56,8 @@ public:
     std::shared_ptr<SNBus> getOutputBusNumber(uint8_t number) const;
     /** 1-based number of an output bus; 0 for other buses. */
     uint8_t getNumberOfOutputBus(const SNBus* bus) const;
-    /** Channel c mod 2 of output bus c / 2; nullptr for c >= 2 * count. */
-    float* getOutputBufferForChannel(uint32_t channel) const;
+    /** Channel c mod 2 of output bus c / 2 for reading; nullptr for c >= 2 * count. */
+    const float* getOutputBufferForChannel(uint32_t channel) const;
 
     // Broadcasts (listed buses, then output buses where it applies)
 

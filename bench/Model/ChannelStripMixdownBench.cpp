@@ -1,17 +1,21 @@
 // Offline mixdown of a 3-minute song of 16 audio tracks, each through a channel strip with
 // its input filter, compressor and tape saturation on and a send to one reverb bus, as a
 // multiple of real time ("frames": what was rendered). And the strips at scale: 8 to 128
-// tracks, each with a strip, over 30 s of the song; "strip_pct" is the playback thread's
-// time per strip beyond the same tracks' mixdown without strips, in % of real time, and
-// "strip_cpu_pct" the same of the CPU time (steadier on a busy machine). Goals:
-// 64 strips at least 15x real time; strip_pct at 128 within 1.2x of that at 8.
+// tracks over 30 s of the song, each with the heavy strip above, or with the inserts a new
+// track gets (a disabled strip and a disabled EQ), untouched or with the strip switched on
+// (its compressor at the defaults, the other modules bypassed); "strip_pct" is the playback
+// thread's time per track beyond the same tracks' mixdown without inserts, in % of real time,
+// and "strip_cpu_pct" the same of the CPU time (steadier on a busy machine). Goals: 64 strips
+// at least 15x real time; strip_pct at 128 within 1.2x of that at 8.
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "Model/Audio/AudioController.h"
+#include "Model/Effects/EffectMediator.h"
 #include "Model/Effects/SNBrimvaleChambraSE.h"
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Sonnery/Buses/SNBusFeed.h"
@@ -67,19 +71,27 @@ BENCHMARK(offlineMixdownOfSixteenChannelStripsAndAReverbSend)
 
 constexpr uint32_t kScaleSongTicks = bench::kMixdownSongTicks / 6; // 30 s
 
-void offlineMixdownOfTracksEachWithAChannelStrip(benchmark::State& state) {
+/** 8 to 128 tracks, one mixdown each. */
+void asScaleCase(benchmark::internal::Benchmark* b) {
+    b->RangeMultiplier(2)->Range(8, 128)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+/** Times the mixdown of `state.range(0)` tracks, each given its inserts by `insert`, against
+    the same tracks without inserts. */
+void timeTracksWithInserts(benchmark::State& state,
+                           const std::function<void(bench::MixdownRig&, SoundLane&)>& insert) {
     const auto tracks = int(state.range(0));
     const bench::MixdownTimes plain = [tracks] {
         bench::MixdownRig rig(tracks, 0); // gone before the timed rig is made
         return bench::runOfflineMixdown(rig, kScaleSongTicks);
     }();
-    auto withStrips = [tracks] {
+    auto withInserts = [tracks, &insert] {
         auto rig = std::make_unique<bench::MixdownRig>(tracks, 0);
         for (const auto& track : rig->audioTracks)
-            track->bus()->addEffect(stripWithFilterCompressorAndTape());
+            insert(*rig, *track);
         return rig;
     };
-    bench::timeOfflineMixdowns(state, withStrips, kScaleSongTicks);
+    bench::timeOfflineMixdowns(state, withInserts, kScaleSongTicks);
     labelWithDigest(state);
     const double songSeconds = bench::songSecondsOf(kScaleSongTicks);
     auto perStrip = [&](double withStrips, double without) {
@@ -89,12 +101,34 @@ void offlineMixdownOfTracksEachWithAChannelStrip(benchmark::State& state) {
     state.counters["strip_pct"] = perStrip(state.counters["render_s"], plain.rendered);
     state.counters["strip_cpu_pct"] = perStrip(state.counters["render_cpu_s"], plain.renderedCpu);
 }
-BENCHMARK(offlineMixdownOfTracksEachWithAChannelStrip)
-    ->RangeMultiplier(2)
-    ->Range(8, 128)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+
+void offlineMixdownOfTracksEachWithAChannelStrip(benchmark::State& state) {
+    timeTracksWithInserts(state, [](bench::MixdownRig&, SoundLane& track) {
+        track.bus()->addEffect(stripWithFilterCompressorAndTape());
+    });
+}
+BENCHMARK(offlineMixdownOfTracksEachWithAChannelStrip)->Apply(asScaleCase);
+
+/** The inserts the app gives a new track, through its own call on this rig's song. */
+void addNewTrackInserts(bench::MixdownRig& rig, SoundLane& track) {
+    EffectMediator::setServicesForTesting({&rig.song, &rig.automator, &rig.controller, [] { return false; }});
+    EffectMediator::addDefaultInsertsForTrack(&track);
+    EffectMediator::setServicesForTesting({});
+}
+
+void offlineMixdownOfTracksEachWithTheStripANewTrackGets(benchmark::State& state) {
+    timeTracksWithInserts(state, addNewTrackInserts);
+}
+BENCHMARK(offlineMixdownOfTracksEachWithTheStripANewTrackGets)->Apply(asScaleCase);
+
+/** The same with the strip switched on and nothing else touched: its compressor runs. */
+void offlineMixdownOfTracksEachWithTheNewTracksStripSwitchedOn(benchmark::State& state) {
+    timeTracksWithInserts(state, [](bench::MixdownRig& rig, SoundLane& track) {
+        addNewTrackInserts(rig, track);
+        track.bus()->getEffectAtIndex(0)->setEnabled(true);
+    });
+}
+BENCHMARK(offlineMixdownOfTracksEachWithTheNewTracksStripSwitchedOn)->Apply(asScaleCase);
 
 } // namespace
 } // namespace tonaro

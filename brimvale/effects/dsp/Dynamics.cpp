@@ -485,19 +485,7 @@ void Dynamics::processBlockBypassLookAhead(float** in, float**, float** out, int
 
 void Dynamics::linkedGains(float** detector, int32_t n) {
     float* link = linkBuffer[0];
-    int32_t k = 0;
-    for (; k + kLanes <= n; k += kLanes) {
-        Lanes m = splatLanes(kDetectorFloor);
-        for (int32_t c = 0; c < channelCount; ++c)
-            m = maxLanes(m, absLanes(loadLanes(detector[c] + k)));
-        storeLanes(link + k, m);
-    }
-    for (; k < n; ++k) {
-        float m = kDetectorFloor;
-        for (int32_t c = 0; c < channelCount; ++c)
-            m = std::max(m, std::fabs(detector[c][k]));
-        link[k] = m;
-    }
+    largestMagnitudes(detector, channelCount, kDetectorFloor, link, n);
     computeGains(0, link, link, n);
     makeupRamp.applyGain(link, n);
 }
@@ -520,13 +508,7 @@ void Dynamics::processBlockStereoLinkedLookAhead(float** in, float** detector, f
     float* both = linkBuffer[1];
     // The app side floors the detector like the other linked paths.
     const float floor = kAppSide ? kDetectorFloor : 0.0f;
-    int32_t k = 0;
-    for (; k + kLanes <= n; k += kLanes) {
-        const Lanes m = maxLanes(absLanes(loadLanes(detector[0] + k)), absLanes(loadLanes(detector[1] + k)));
-        storeLanes(both + k, maxLanes(m, splatLanes(floor)));
-    }
-    for (; k < n; ++k)
-        both[k] = std::max(std::max(std::fabs(detector[0][k]), std::fabs(detector[1][k])), floor);
+    largestMagnitudes(detector, 2, floor, both, n);
     computeGains(0, both, left, n);
     makeupRamp.applyGain(left, n);
     for (int32_t c = 0; c < 2; ++c)

@@ -2,6 +2,8 @@
 // Four samples side by side in one vector register, for the DSP loops that GCC's -O2 leaves
 // scalar. Each lane computes exactly what the scalar code computes for its sample.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -81,6 +83,25 @@ inline Lanes absLanes(Lanes v) {
 #else
     return __builtin_bit_cast(Lanes, __builtin_bit_cast(LaneBits, v) & 0x7FFFFFFF);
 #endif
+}
+
+/** out[k] = the largest of `floor` and the channels' magnitudes at k, taken in channel order
+    as std::max (floor, |channel 0|), then std::max (that, |channel 1|) and so on. */
+inline void largestMagnitudes(float* const* channels, int32_t channelCount, float floor, float* out,
+                              int32_t n) {
+    int32_t k = 0;
+    for (; k + kLanes <= n; k += kLanes) {
+        Lanes m = splatLanes(floor);
+        for (int32_t c = 0; c < channelCount; ++c)
+            m = maxLanes(m, absLanes(loadLanes(channels[c] + k)));
+        storeLanes(out + k, m);
+    }
+    for (; k < n; ++k) {
+        float m = floor;
+        for (int32_t c = 0; c < channelCount; ++c)
+            m = std::max(m, std::fabs(channels[c][k]));
+        out[k] = m;
+    }
 }
 
 /** out[i] = in[i] x gain; in and out may be the same buffer. */

@@ -25,15 +25,7 @@ struct InverseList {
 
 } // namespace
 
-void ChTapeSaturator::updateRiderCoefficients() {
-    if (sampleRate == coefficientsRate) return;
-    attackCoef = float(std::exp(-1000.0 / (sampleRate * double(kAttackMs))));
-    releaseCoef = float(std::exp(-1000.0 / (sampleRate * double(kReleaseMs))));
-    coefficientsRate = sampleRate;
-}
-
 void ChTapeSaturator::processWithSideChain(float** signal, float** outputs, float** detector, int32_t frames) {
-    updateRiderCoefficients();
     float inverses[kChunk];
     for (int32_t at = 0; at < frames; at += kChunk) {
         const int32_t n = std::min(kChunk, frames - at);

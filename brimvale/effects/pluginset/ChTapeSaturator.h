@@ -40,8 +40,6 @@ private:
         const T m3 = m2 * m;
         return (m - kCurve * m3) + (kCurve * m2 + m - kCurve * m2 * m2);
     }
-    /** The rider's coefficients follow the rate (computed as computeCoefficients does). */
-    void updateRiderCoefficients();
     /** Audio thread. Whether the rider keeps its state through `n` frames from `at`: it holds
         still (its peak does not fall, its envelope is at its fixed point) and no frame reaches the
         held peak. Every inverse envelope of the frames is then the present one. */
@@ -52,8 +50,6 @@ private:
     /** Audio thread. outputs = the curve of signal x inverse x drive, frames `at` .. at + n;
         `Inverses` answers a frame's inverse envelope (`of`) and four of them (`lanesOf`). */
     template <class Inverses> void shape(float** signal, float** outputs, int32_t at, int32_t n, Inverses inverses);
-
-    double coefficientsRate = 0.0;
 };
 
 } // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE

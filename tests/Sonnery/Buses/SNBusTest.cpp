@@ -6,6 +6,7 @@
 #include <barrier>
 #include <cmath>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/Sonnery/SonneryDoubles.h"
@@ -177,21 +178,58 @@ TEST(SNBus, InsertsThatMustRunOnASilentBus) {
         {"hosted unit while idling is not allowed", 2, true, false, 1, 0},
         {"plain effect", 0, true, false, 0, 0},
     };
+    // Every way of reaching a slot, next to a plain effect that stays silent.
+    using Effect = std::shared_ptr<SNEffectTemplate>;
+    using Place = void (*)(SNBus&, const Effect&);
+    const std::pair<const char*, Place> placements[] = {
+        {"added", [](SNBus& bus, const Effect& e) { bus.addEffect(e); }},
+        {"inserted before another",
+         [](SNBus& bus, const Effect& e) {
+             bus.addEffect(std::make_shared<SpyEffect>());
+             bus.insertEffect(e, 0);
+         }},
+        {"replacing another",
+         [](SNBus& bus, const Effect& e) {
+             bus.addEffect(std::make_shared<SpyEffect>());
+             bus.setEffect(e, 0, true);
+         }},
+        {"moved behind another",
+         [](SNBus& bus, const Effect& e) {
+             bus.addEffect(e);
+             bus.addEffect(std::make_shared<SpyEffect>());
+             bus.moveEffectFromIndex(0, 1);
+         }},
+        {"left when the one before is removed",
+         [](SNBus& bus, const Effect& e) {
+             bus.addEffect(std::make_shared<SpyEffect>());
+             bus.addEffect(e);
+             bus.removeEffectAtIndex(0);
+         }},
+        {"copied from another bus",
+         [](SNBus& bus, const Effect& e) {
+             SNBus other;
+             other.addEffect(std::make_shared<SpyEffect>());
+             other.addEffect(e);
+             bus.copyEffectsFromBus(&other);
+         }},
+    };
     testing::SpyEngineRoot engine; // the bus reads the root's idle policy
-    for (const Case& c : cases) {
-        engine.root->setIdleAllowed(c.idleAllowed);
-        auto plain = std::make_shared<SpyEffect>();
-        auto interApp = std::make_shared<SpyEffectOf<SNEffectIAA>>();
-        auto hosted = std::make_shared<SpyEffectOf<SNEffectAU>>();
-        const std::shared_ptr<SNEffectTemplate> effects[] = {plain, interApp, hosted};
-        SNBus bus;
-        effects[c.kind]->setEnabled(c.enabled);
-        bus.addEffect(effects[c.kind]);
-        cycle(bus, 0.0f, 0.0f);
-        EXPECT_EQ(plain->processed() + interApp->processed() + hosted->processed(), c.processed) << c.name;
-        EXPECT_EQ(interApp->nullBufferCalls, c.nullBufferCalls) << c.name;
-        EXPECT_TRUE(bus.bufferEmpty()) << c.name;
-    }
+    for (const Case& c : cases)
+        for (const auto& [how, place] : placements) {
+            engine.root->setIdleAllowed(c.idleAllowed);
+            auto plain = std::make_shared<SpyEffect>();
+            auto interApp = std::make_shared<SpyEffectOf<SNEffectIAA>>();
+            auto hosted = std::make_shared<SpyEffectOf<SNEffectAU>>();
+            const Effect effects[] = {plain, interApp, hosted};
+            SNBus bus;
+            effects[c.kind]->setEnabled(c.enabled);
+            place(bus, effects[c.kind]);
+            cycle(bus, 0.0f, 0.0f);
+            const int processed = plain->processed() + interApp->processed() + hosted->processed();
+            EXPECT_EQ(processed, c.processed) << c.name << ", " << how;
+            EXPECT_EQ(interApp->nullBufferCalls, c.nullBufferCalls) << c.name << ", " << how;
+            EXPECT_TRUE(bus.bufferEmpty()) << c.name << ", " << how;
+        }
 }
 
 TEST(SNBus, SendsAddTheirLevelAndSkipDisabledOnes) {
