@@ -3,7 +3,9 @@
 #include <strings.h>
 
 #include <atomic>
+#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "sonvar/assignments/IPlugParametersDoc.h"
@@ -32,34 +34,51 @@ std::string narrow(const Brimvale::String& text) {
     return bytes != nullptr ? bytes : "";
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-std::string escapeName(const std::string& name) {
-    std::string out;
-    out.reserve(name.size());
-    for (char c : name) {
-        if (c == '$')
-            out += "$$";
-        else if (c == '/')
-            out += "$~";
-        else
-            out += c;
-    }
-    return out;
+/** The 8-bit text of `text` up to its first zero: its own bytes, or for UTF-16 text a converted
+    copy kept in `wideCopy`. */
+std::string_view narrowView(const Brimvale::String& text, std::string& wideCopy) {
+    if (!text.isWide()) return text.text8();
+    wideCopy = narrow(text);
+    return wideCopy;
 }
 
-std::string unescapeSegment(std::string_view segment) {
-    std::string out;
-    out.reserve(segment.size());
-    for (size_t i = 0; i < segment.size(); ++i) {
-        if (segment[i] == '$' && i + 1 < segment.size() && (segment[i + 1] == '$' || segment[i + 1] == '~')) {
-            out += segment[i + 1] == '$' ? '$' : '/';
-            ++i;
+void appendEscaped(std::string& out, std::string_view name) {
+    for (size_t start = 0;;) {
+        const size_t special = name.find_first_of("$/", start);
+        out.append(name.substr(start, special - start));
+        if (special == std::string_view::npos) return;
+        out += name[special] == '$' ? "$$" : "$~";
+        start = special + 1;
+    }
+}
+
+/** The segment with "$$" and "$~" read back; the segment itself when it holds no '$', else the
+    text written into `scratch`. */
+std::string_view unescapeSegment(std::string_view segment, std::string& scratch) {
+    size_t dollar = segment.find('$');
+    if (dollar == std::string_view::npos) return segment;
+    scratch.clear();
+    size_t start = 0;
+    for (; dollar != std::string_view::npos; dollar = segment.find('$', start)) {
+        scratch.append(segment.substr(start, dollar - start));
+        const char next = dollar + 1 < segment.size() ? segment[dollar + 1] : '\0';
+        if (next == '$' || next == '~') {
+            scratch += next == '$' ? '$' : '/';
+            start = dollar + 2;
         } else {
-            out += segment[i];
+            scratch += '$';
+            start = dollar + 1;
         }
     }
-    return out;
+    scratch.append(segment.substr(start));
+    return scratch;
+}
+
+/** Appends `value` in `base` (lower-case hexadecimal digits). */
+template <class Number> void appendNumber(std::string& out, Number value, int base = 10) {
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value, base).ptr;
+    out.append(digits, size_t(end - digits));
 }
 
 std::string_view skipSpace(std::string_view text) {
@@ -148,25 +167,53 @@ bool equalsAscii(const Brimvale::String& name, std::string_view ascii) {
     return ascii.empty() || std::string_view(name.text8(), ascii.size()) == ascii;
 }
 
-bool sameName(const Brimvale::String& a, const Brimvale::String& b) { return a.length() == b.length() && a.compare(b) == 0; }
-
-/** Exact, case-sensitive; plain ASCII byte by byte, other text as strings. */
-bool nameMatches(const Brimvale::String& name, std::string_view wanted) {
-    if (isAscii(wanted)) return equalsAscii(name, wanted);
-    const Brimvale::String text(std::string(wanted).c_str());
-    return text.length() == name.length() && text.compare(name) == 0;
+bool sameName(const Brimvale::String& a, const Brimvale::String& b) {
+    const int length = a.length();
+    if (length != b.length()) return false;
+    if (a.isWide() || b.isWide()) return a.compare(b) == 0;
+    // Plain text: as the string comparison, unit by unit up to a zero.
+    const char* x = a.text8();
+    const char* y = b.text8();
+    for (int i = 0; i < length && x[i] != 0; ++i) {
+        if (x[i] != y[i]) return false;
+    }
+    return true;
 }
+
+/** Compares names with one wanted text: exact, case-sensitive; plain ASCII byte by byte, other
+    text as strings. */
+class NameMatcher {
+public:
+    explicit NameMatcher(std::string_view wanted) : wanted_(wanted), ascii_(isAscii(wanted)) {
+        if (!ascii_) text_.emplace(std::string(wanted).c_str());
+    }
+
+    bool matches(const Brimvale::String& name) const {
+        if (ascii_) return equalsAscii(name, wanted_);
+        return text_->length() == name.length() && text_->compare(name) == 0;
+    }
+
+private:
+    std::string_view wanted_;
+    bool ascii_;
+    std::optional<Brimvale::String> text_;
+};
+
+bool nameMatches(const Brimvale::String& name, std::string_view wanted) { return NameMatcher(wanted).matches(name); }
 
 // Children by kind
 
 /** One kind of child list: its count and its entries. */
 struct ChildList {
     int32_t count = 0;
-    std::function<IObjectDoc*(int32_t)> at;
+    void* owner = nullptr;
+    IObjectDoc* (*entry)(void* owner, int32_t index) = nullptr;
+
+    IObjectDoc* at(int32_t index) const { return entry(owner, index); }
 };
 
 ChildList genericChildren(IObjectDoc* doc) {
-    return {doc->countChildren(), [doc](int32_t i) { return doc->getChild(i); }};
+    return {doc->countChildren(), doc, [](void* owner, int32_t i) { return static_cast<IObjectDoc*>(owner)->getChild(i); }};
 }
 
 /** The n-th child, or with `name` the n-th among those named so; null when out of range. */
@@ -175,19 +222,19 @@ IObjectDoc* selectChild(const ChildList& list, std::string_view indexText) {
     int32_t n = 0;
     if (!readDecimal(indexText.substr(0, colon), n) || n < 0 || n >= list.count) return nullptr;
     if (colon == std::string_view::npos) return list.at(n);
-    const std::string_view name = indexText.substr(colon + 1);
+    const NameMatcher name(indexText.substr(colon + 1));
     for (int32_t i = 0; i < list.count; ++i) {
         IObjectDoc* child = list.at(i);
-        if (child != nullptr && nameMatches(child->getName(), name) && n-- == 0) return child;
+        if (child != nullptr && name.matches(child->getName()) && n-- == 0) return child;
     }
     return nullptr;
 }
 
 /** The child list of kind `Face` (count and entry members) of `doc`; empty when it is no `Face`. */
-template <class Face, class Count, class At> ChildList childrenOf(IObjectDoc* doc, Count count, At at) {
+template <class Face, auto Count, auto At> ChildList childrenOf(IObjectDoc* doc) {
     Face* face = docAs<Face>(doc);
     if (face == nullptr) return {};
-    return {(face->*count)(), [face, at](int32_t i) -> IObjectDoc* { return (face->*at)(i); }};
+    return {(face->*Count)(), face, [](void* owner, int32_t i) -> IObjectDoc* { return (static_cast<Face*>(owner)->*At)(i); }};
 }
 
 /** The position of `doc` in the list by identity; -1 when absent. */
@@ -206,45 +253,64 @@ IObjectDoc* parentOf(IObjectDoc* doc) { return doc->getParent(); }
 
 // Printing
 
-std::string indexed(const char* format, int32_t index) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, index);
-    return text;
+/** Appends `prefix`, the index and '/'. */
+void appendIndexed(std::string& out, std::string_view prefix, int32_t index) {
+    out.append(prefix);
+    appendNumber(out, index);
+    out += '/';
 }
 
-std::string namedChildSegment(IObjectDoc* doc, IObjectDoc* parent) {
+void appendNamedChildSegment(std::string& out, IObjectDoc* doc, IObjectDoc* parent) {
     const Brimvale::String& name = doc->getName();
     int32_t count = 0;
-    for (int32_t i = 0; parent != nullptr && i < parent->countChildren(); ++i) {
+    const int32_t siblings = parent != nullptr ? parent->countChildren() : 0;
+    for (int32_t i = 0; i < siblings; ++i) {
         IObjectDoc* sibling = parent->getChild(i);
         if (sibling == doc) break;
         if (sibling != nullptr && sameName(sibling->getName(), name)) ++count;
     }
-    return indexed("@%d:", count) + escapeName(narrow(name)) + "/";
+    std::string wideCopy;
+    out += '@';
+    appendNumber(out, count);
+    out += ':';
+    appendEscaped(out, narrowView(name, wideCopy));
+    out += '/';
 }
 
-/** The segment of `doc`, whose parent is `parent`. */
-std::string segmentOf(IObjectDoc* doc, IObjectDoc* parent) {
-    if (docAs<IModulationMatrixDoc>(doc) != nullptr) return "@matrix/";
-    if (ModulationMatrixRowDoc* row = rowOf(doc); row != nullptr) {
-        const int32_t index = row->matrix() != nullptr ? row->matrix()->indexOfRow(row) : -1;
-        return indexed("@row:%d/", index);
+/** Appends the segment of `doc`, whose parent is `parent`. */
+void appendSegment(std::string& out, IObjectDoc* doc, IObjectDoc* parent) {
+    if (docAs<IModulationMatrixDoc>(doc) != nullptr) {
+        out += "@matrix/";
+        return;
     }
-    if (docAs<IInstanceDoc>(doc) != nullptr) return "@inst/";
-    if (docAs<IPlugParametersDoc>(doc) != nullptr) return "@plug/";
-    if (docAs<IBankDoc>(doc) != nullptr) return "@bank/";
+    if (ModulationMatrixRowDoc* row = rowOf(doc); row != nullptr)
+        return appendIndexed(out, "@row:", row->matrix() != nullptr ? row->matrix()->indexOfRow(row) : -1);
+    if (docAs<IInstanceDoc>(doc) != nullptr) {
+        out += "@inst/";
+        return;
+    }
+    if (docAs<IPlugParametersDoc>(doc) != nullptr) {
+        out += "@plug/";
+        return;
+    }
+    if (docAs<IBankDoc>(doc) != nullptr) {
+        out += "@bank/";
+        return;
+    }
     if (docAs<ISlotDoc>(doc) != nullptr)
-        return indexed("@slot:%d/", indexAmong(childrenOf<IInstanceDoc>(parent, &IInstanceDoc::getSlotCount, &IInstanceDoc::getSlot), doc));
+        return appendIndexed(out, "@slot:",
+                             indexAmong(childrenOf<IInstanceDoc, &IInstanceDoc::getSlotCount, &IInstanceDoc::getSlot>(parent), doc));
     if (docAs<IBusDoc>(doc) != nullptr)
-        return indexed("@bus:%d/", indexAmong(childrenOf<IModuleContainerDoc>(parent, &IModuleContainerDoc::getBusCount,
-                                                                             &IModuleContainerDoc::getBus),
-                                              doc));
+        return appendIndexed(
+            out, "@bus:",
+            indexAmong(childrenOf<IModuleContainerDoc, &IModuleContainerDoc::getBusCount, &IModuleContainerDoc::getBus>(parent), doc));
     if (docAs<IProgramDoc>(doc) != nullptr)
-        return indexed("@prg:%d/", indexAmong(childrenOf<IBankDoc>(parent, &IBankDoc::getProgramCount, &IBankDoc::getProgram), doc));
-    if (docAs<ILayerDoc>(doc) != nullptr && printLayersByIndex())
-        return indexed("@layer:%d/",
-                       indexAmong(childrenOf<ILayerDoc>(parent, &ILayerDoc::getSubLayerCount, &ILayerDoc::getSubLayer), doc));
-    return namedChildSegment(doc, parent);
+        return appendIndexed(out, "@prg:",
+                             indexAmong(childrenOf<IBankDoc, &IBankDoc::getProgramCount, &IBankDoc::getProgram>(parent), doc));
+    if (printLayersByIndex() && docAs<ILayerDoc>(doc) != nullptr)
+        return appendIndexed(out, "@layer:",
+                             indexAmong(childrenOf<ILayerDoc, &ILayerDoc::getSubLayerCount, &ILayerDoc::getSubLayer>(parent), doc));
+    appendNamedChildSegment(out, doc, parent);
 }
 
 bool isSameObject(IObjectDoc* a, IObjectDoc* b) {
@@ -316,14 +382,14 @@ Brimvale::FUID typeSegmentClassId(std::string_view text) {
 /** "@matrix/@row:" row "/@id:" id at the start of `rest`; false when it has another form or the
     row or id is out of range. */
 bool readRowTail(std::string_view rest, uint32_t& id) {
-    if (!startsWith(rest, kRowTail)) return false;
+    if (!rest.starts_with(kRowTail)) return false;
     std::string_view tail = rest.substr(kRowTail.size());
     const size_t slash = tail.find('/');
     int32_t row = 0;
     uint32_t rowParameter = 0;
     if (slash == std::string_view::npos || !readDecimal(tail.substr(0, slash), row)) return false;
     tail = tail.substr(slash + 1);
-    if (!startsWith(tail, "@id:") || !readHex(tail.substr(4), rowParameter)) return false;
+    if (!tail.starts_with("@id:") || !readHex(tail.substr(4), rowParameter)) return false;
     if (row < 0 || row >= kMatrixRowLimit || rowParameter >= kMatrixRowParameterLimit) return false;
     id = kMatrixRowParameterMark | uint32_t(row) << 22 | rowParameter;
     return true;
@@ -340,7 +406,7 @@ Step readTypeSegment(PathReader& reader, std::string_view segment, std::string_v
     const Brimvale::FUID id = typeSegmentClassId(segment.substr(6));
     if (!id.isValid()) return Step::kFail;
     *reader.classId = id;
-    if (startsWith(rest, kRowTail)) {
+    if (rest.starts_with(kRowTail)) {
         uint32_t parameter = 0;
         if (!readRowTail(rest, parameter)) return Step::kFail;
         return finish(reader, parameter);
@@ -357,20 +423,19 @@ IObjectDoc* matrixRow(IObjectDoc* matrixDoc, std::string_view indexText) {
 }
 
 /** Resolves one object segment from the current object; kFail leaves `reader.current` as it was. */
-Step readSegment(PathReader& reader, const std::string& segment, std::string_view& rest) {
+Step readSegment(PathReader& reader, std::string_view s, std::string_view& rest) {
     IObjectDoc* doc = reader.current;
     if (doc == nullptr) return Step::kFail;
-    const std::string_view s = segment;
     IObjectDoc* next = nullptr;
     if (s.size() >= 2 && s.front() == '{' && s.back() == '}') {
         Brimvale::FUID uid;
         if (!readBracedUID(s, uid)) return Step::kFail;
         next = findDocByUID(uid, doc);
-    } else if (startsWith(s, "@id:")) {
+    } else if (s.starts_with("@id:")) {
         uint32_t id = 0;
         if (!readHex(s.substr(4), id)) return Step::kFail;
         return finish(reader, id);
-    } else if (startsWith(s, "@par:")) {
+    } else if (s.starts_with("@par:")) {
         // The key runs to the end of the path.
         const std::string key = std::string(s.substr(5)) + (rest.data() != nullptr && !rest.empty() ? "/" + std::string(rest) : "");
         bool found = false;
@@ -386,29 +451,29 @@ Step readSegment(PathReader& reader, const std::string& segment, std::string_vie
         next = instance != nullptr ? instance->getBank() : nullptr;
     } else if (s == "@slot") {
         next = docAs<ISlotDoc>(doc) != nullptr ? doc : nullptr;
-    } else if (startsWith(s, "@slot:")) {
-        next = selectChild(childrenOf<IInstanceDoc>(doc, &IInstanceDoc::getSlotCount, &IInstanceDoc::getSlot), s.substr(6));
+    } else if (s.starts_with("@slot:")) {
+        next = selectChild(childrenOf<IInstanceDoc, &IInstanceDoc::getSlotCount, &IInstanceDoc::getSlot>(doc), s.substr(6));
     } else if (s == "@prg") {
         auto* slot = docAs<ISlotDoc>(doc);
         next = slot != nullptr ? slot->getProgram() : firstProgramUpwards(doc);
-    } else if (startsWith(s, "@prg:")) {
-        next = selectChild(childrenOf<IBankDoc>(doc, &IBankDoc::getProgramCount, &IBankDoc::getProgram), s.substr(5));
-    } else if (startsWith(s, "@layer:")) {
-        next = selectChild(childrenOf<ILayerDoc>(doc, &ILayerDoc::getSubLayerCount, &ILayerDoc::getSubLayer), s.substr(7));
-    } else if (startsWith(s, "@zone:")) {
-        next = selectChild(childrenOf<ILayerDoc>(doc, &ILayerDoc::getZoneCount, &ILayerDoc::getZone), s.substr(6));
-    } else if (startsWith(s, "@bus:")) {
-        next = selectChild(childrenOf<IModuleContainerDoc>(doc, &IModuleContainerDoc::getBusCount, &IModuleContainerDoc::getBus),
+    } else if (s.starts_with("@prg:")) {
+        next = selectChild(childrenOf<IBankDoc, &IBankDoc::getProgramCount, &IBankDoc::getProgram>(doc), s.substr(5));
+    } else if (s.starts_with("@layer:")) {
+        next = selectChild(childrenOf<ILayerDoc, &ILayerDoc::getSubLayerCount, &ILayerDoc::getSubLayer>(doc), s.substr(7));
+    } else if (s.starts_with("@zone:")) {
+        next = selectChild(childrenOf<ILayerDoc, &ILayerDoc::getZoneCount, &ILayerDoc::getZone>(doc), s.substr(6));
+    } else if (s.starts_with("@bus:")) {
+        next = selectChild(childrenOf<IModuleContainerDoc, &IModuleContainerDoc::getBusCount, &IModuleContainerDoc::getBus>(doc),
                            s.substr(5));
     } else if (s == "@matrix") {
         auto* zone = docAs<IZoneDoc>(doc);
         ModulationMatrixDoc* matrix = zone != nullptr ? zone->getModulationMatrix() : nullptr;
         next = matrix != nullptr ? matrix->self() : nullptr;
-    } else if (startsWith(s, "@row:")) {
+    } else if (s.starts_with("@row:")) {
         next = matrixRow(doc, s.substr(5));
-    } else if (startsWith(s, "@type:")) {
+    } else if (s.starts_with("@type:")) {
         return readTypeSegment(reader, s, rest);
-    } else if (startsWith(s, "@attr:")) {
+    } else if (s.starts_with("@attr:")) {
         if (!attributeMatches(doc, s)) return Step::kFail;
         return Step::kNext;
     } else if (!s.empty() && s.front() == '@') {
@@ -510,7 +575,7 @@ IObjectDoc* pathParent(IObjectDoc* doc) { return doc != nullptr ? parentOf(doc) 
 
 IObjectDoc* parseRelativeObjectPath(std::string_view path, IObjectDoc* from) {
     IObjectDoc* walk = from;
-    while (startsWith(path, "../")) {
+    while (path.starts_with("../")) {
         path.remove_prefix(3);
         if (walk == nullptr) return nullptr;
         walk = pathParent(walk);
@@ -525,24 +590,34 @@ void setPrintLayersByIndex(bool byIndex) { layersByIndex.store(byIndex, std::mem
 Brimvale::String printObjectPath(IObjectDoc* object, uint32_t parameterId, ObjectPathMode mode, IObjectDoc* stopObject,
                                  const int32_t* parentLevel) {
     if (object == nullptr) return Brimvale::String();
-    std::string tail;
-    if (parameterId != kNoParameterId) {
-        char id[16];
-        std::snprintf(id, sizeof id, "@id:%x", parameterId);
-        tail = id;
-    }
-    if (parentLevel != nullptr && *parentLevel > 0) {
-        tail = "@type:" + bracedUID(getProcessorClassId(object)) + "/" + tail;
+    const bool typed = parentLevel != nullptr && *parentLevel > 0;
+    Brimvale::FUID typeId;
+    if (typed) {
+        typeId = getProcessorClassId(object);
         for (int32_t level = 0; level < *parentLevel && parentOf(object) != nullptr; ++level) object = parentOf(object);
     }
+    // Segments are found leaf first; each goes in front of those found before.
     std::string path;
+    path.reserve(96);
+    std::string segment;
     for (IObjectDoc* walk = object; walk != nullptr;) {
         if (mode == kPathBelowStop && isSameObject(walk, stopObject)) break;
         IObjectDoc* parent = walk->getParent();
-        path.insert(0, segmentOf(walk, parent));
+        segment.clear();
+        appendSegment(segment, walk, parent);
+        path.insert(0, segment);
         walk = parent;
     }
-    return Brimvale::String((path + tail).c_str());
+    if (typed) {
+        path += "@type:";
+        path += bracedUID(typeId);
+        path += '/';
+    }
+    if (parameterId != kNoParameterId) {
+        path += "@id:";
+        appendNumber(path, parameterId, 16);
+    }
+    return Brimvale::String(path.data(), int(path.size()), false);
 }
 
 IObjectDoc* parseObjectPath(std::string_view path, IObjectDoc* start, uint32_t* outParameterId, bool requireParameter,
@@ -550,10 +625,11 @@ IObjectDoc* parseObjectPath(std::string_view path, IObjectDoc* start, uint32_t* 
     PathReader reader{start, outParameterId, outClassId, requireParameter};
     std::string_view rest = path;
     // One segment at a time; each starts from the object the previous one reached.
+    std::string scratch;
     while (!rest.empty()) {
         size_t slash = rest.find('/');
         if (slash == 0) slash = std::string_view::npos; // a leading '/' makes one (failing) segment
-        const std::string segment = unescapeSegment(rest.substr(0, slash));
+        const std::string_view segment = unescapeSegment(rest.substr(0, slash), scratch);
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
         const Step step = readSegment(reader, segment, rest);
         if (step == Step::kFail) return nullptr;
@@ -565,7 +641,8 @@ IObjectDoc* parseObjectPath(std::string_view path, IObjectDoc* start, uint32_t* 
 
 IObjectDoc* parseObjectPath(const Brimvale::String& path, IObjectDoc* start, uint32_t* outParameterId,
                             bool requireParameter, Brimvale::FUID* outClassId) {
-    const std::string text = narrow(path);
+    // A copy: reading may make a missing matrix row, and the text must not change under the reader.
+    const std::string text = path.isWide() ? narrow(path) : std::string(path.text8());
     return parseObjectPath(std::string_view(text), start, outParameterId, requireParameter, outClassId);
 }
 

@@ -189,6 +189,35 @@ TEST_F(PathsFixture, LongAndDeepPathsAreReadWithoutBounds) {
     EXPECT_EQ(read(tree.zone0, "@attr:" + std::string(251, 'a') + "=", false), nullptr) << "attribute names end at 250";
 }
 
+TEST_F(PathsFixture, EscapedAndWideNamesCountAndReadBack) {
+    struct Case {
+        Brimvale::String name;
+        const char* printed; // the second zone's segment; null for text that is not ASCII
+        const char* alsoReads; // an unescaped form that reads as the same name
+    };
+    const Case cases[] = {
+        {Brimvale::String("a$"), "@1:a$$/", "@1:a$"},
+        {Brimvale::String("$x/"), "@1:$$x$~/", "@1:$x$~"},
+        {Brimvale::String("$$~"), "@1:$$$$~/", nullptr},
+        {Brimvale::String(u"Z\u00F6ne"), nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        tree.zone0->setName(c.name);
+        tree.zone1->setName(c.name);
+        const Brimvale::String printed = Sonvar::printObjectPath(tree.zone1, 2);
+        const std::string text = text8(printed);
+        EXPECT_EQ(text.rfind("@inst/@bank/@prg:0/@1:", 0), 0u) << text;
+        if (c.printed != nullptr) EXPECT_EQ(text, "@inst/@bank/@prg:0/" + std::string(c.printed) + "@id:2");
+        EXPECT_EQ(read(tree.instance, text, true), tree.zone1) << text;
+        Brimvale::String wide(printed);
+        wide.toWideString();
+        uint32_t id = 0;
+        EXPECT_EQ(Sonvar::parseObjectPath(wide, tree.instance, &id, true), tree.zone1) << text;
+        EXPECT_EQ(id, 2u);
+        if (c.alsoReads != nullptr) EXPECT_EQ(read(tree.p0, c.alsoReads, false), tree.zone1) << c.alsoReads;
+    }
+}
+
 TEST_F(PathsFixture, RelativePathsClimbPerSegment) {
     const Brimvale::String fromRow = Sonvar::relativeObjectPath(tree.row, tree.midi);
     EXPECT_EQ(text8(fromRow), "../../../@0:MonoLFO 1");
