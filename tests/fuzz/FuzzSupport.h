@@ -19,12 +19,12 @@
 
 #include <unistd.h>
 
+// The allocation hooks of the address sanitizer's runtime, where the build has them.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) && __has_include(<sanitizer/allocator_interface.h>)
 #define TONARO_FUZZ_HEAP_HOOKS 1
 #endif
-#endif
-#if !defined(TONARO_FUZZ_HEAP_HOOKS) && defined(__SANITIZE_ADDRESS__)
+#elif defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/allocator_interface.h>)
 #define TONARO_FUZZ_HEAP_HOOKS 1
 #endif
 #if TONARO_FUZZ_HEAP_HOOKS
