@@ -105,7 +105,9 @@ private:
 std::optional<std::string> ProjectRegionChunk::safeAudioFileName(const std::optional<std::string>& stored) {
     if (!stored) return std::nullopt;
     const std::string name = std::filesystem::path(*stored).filename().string();
-    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    // The system reads a name up to a zero byte: such a name stands for another file, or for
+    // the folder itself.
+    if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) return std::nullopt;
     return name;
 }
 

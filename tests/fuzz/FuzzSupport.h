@@ -4,6 +4,8 @@
 // for the readers that take a path. No presenter is installed, so a refusal's popup goes to the
 // model's silent one and builds no views.
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,8 +15,21 @@
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
+
+// The allocation hooks of the address sanitizer's runtime, where the build has them.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && __has_include(<sanitizer/allocator_interface.h>)
+#define TONARO_FUZZ_HEAP_HOOKS 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/allocator_interface.h>)
+#define TONARO_FUZZ_HEAP_HOOKS 1
+#endif
+#if TONARO_FUZZ_HEAP_HOOKS
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/Dispatch.h"
@@ -69,21 +84,70 @@ inline std::filesystem::path writeInput(const uint8_t* data, size_t size, const 
 }
 
 
-/** Lets the work an input queued run before the next input: the main queue's due tasks, and
-    every global queue up to a task queued behind the others. What an input allocates is then
-    freed within its run, so that libFuzzer's leak check, which scans the whole heap after
-    every input that leaves allocations behind, stays for real leaks. */
-inline void settleQueues() {
-    using platform::QueuePriority;
-    platform::MainLoop::drain();
-    constexpr QueuePriority kPriorities[] = {QueuePriority::High, QueuePriority::Default, QueuePriority::Low,
-                                             QueuePriority::Background};
-    std::promise<void> reached[std::size(kPriorities)];
-    for (size_t i = 0; i < std::size(kPriorities); ++i)
-        platform::DispatchQueue::global(kPriorities[i]).async([&done = reached[i]] { done.set_value(); });
-    for (auto& done : reached) done.get_future().wait();
-    platform::MainLoop::drain();
-}
+/** Heap blocks held by the whole process: allocations minus frees on every thread, counted
+    through the sanitizer's allocation hooks (a build without them counts nothing). */
+class HeapBlocks {
+public:
+    static bool counted() { return installed; }
+    static int64_t held() { return count.load(std::memory_order_acquire); }
+
+private:
+#if TONARO_FUZZ_HEAP_HOOKS
+    static void allocated(const volatile void*, size_t) { count.fetch_add(1, std::memory_order_relaxed); }
+    static void freed(const volatile void*) { count.fetch_sub(1, std::memory_order_release); }
+    static inline std::atomic<int64_t> count{0};
+    static inline const bool installed = __sanitizer_install_malloc_and_free_hooks(allocated, freed) != 0;
+#else
+    static inline std::atomic<int64_t> count{0};
+    static constexpr bool installed = false;
+#endif
+};
+
+/** Declared first in a harness's input function, so that it ends after the input's other
+    locals: lets the work the input queued run before the next input. What an input allocates
+    is then freed within its run, so that libFuzzer's leak check, which scans the whole heap
+    after every input that leaves more allocations than frees, stays for real leaks.
+    The queued tasks hold their closures on the heap: once the process holds no more blocks
+    than when the input began, they have run, and nothing is waited for. Else the main
+    queue is drained until they have, for at most kPollSeconds, and then every global queue
+    is waited for up to a task queued behind the others. */
+class SettledInput {
+public:
+    static constexpr double kPollSeconds = 0.002;
+
+    SettledInput() : heldAtStart_(HeapBlocks::held()) {}
+    ~SettledInput() {
+        platform::MainLoop::drain();
+        if (!queuedWorkRan()) waitForGlobalQueues();
+    }
+    SettledInput(const SettledInput&) = delete;
+    SettledInput& operator=(const SettledInput&) = delete;
+
+private:
+    bool queuedWorkRan() const {
+        if (!HeapBlocks::counted()) return false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPollSeconds);
+        while (HeapBlocks::held() > heldAtStart_) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::yield();
+            platform::MainLoop::drain();
+        }
+        return true;
+    }
+
+    static void waitForGlobalQueues() {
+        using platform::QueuePriority;
+        constexpr QueuePriority kPriorities[] = {QueuePriority::High, QueuePriority::Default, QueuePriority::Low,
+                                                 QueuePriority::Background};
+        std::promise<void> reached[std::size(kPriorities)];
+        for (size_t i = 0; i < std::size(kPriorities); ++i)
+            platform::DispatchQueue::global(kPriorities[i]).async([&done = reached[i]] { done.set_value(); });
+        for (auto& done : reached) done.get_future().wait();
+        platform::MainLoop::drain();
+    }
+
+    const int64_t heldAtStart_;
+};
 
 /** Loads a sound's data as playing it would, then lets it go. */
 inline void loadAndUnload(SNSound& sound) {

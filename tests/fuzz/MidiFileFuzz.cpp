@@ -10,12 +10,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tonaro;
+    const fuzz::SettledInput settled; // ends last
     static Automator* automator = (fuzz::home(), new Automator()); // lives for the process
     static Song* song = new Song(*automator);
     const auto path = fuzz::writeInput(data, size, fuzz::home(), "Fuzz.mid");
     MidiFileIO(*song).loadMidiFile(path);
     song->clear();
     AudioController::sharedInstance().clearBuses();
-    fuzz::settleQueues();
     return 0;
 }

@@ -42,6 +42,7 @@ struct EffectChunkReader {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::SettledInput settled; // ends last
     static EffectChunkReader* reader = (fuzz::home(), new EffectChunkReader()); // lives for the process
     if (size < 2) return 0;
     const auto path = fuzz::writeInput(data, size, fuzz::home(), "Chunk.bin");
@@ -60,6 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AudioController::sharedInstance().clearBuses();
     AudioUnitLoader::sharedInstance().reset();
     reader->automator.deleteAllAutomations();
-    fuzz::settleQueues();
     return 0;
 }

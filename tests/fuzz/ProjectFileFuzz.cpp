@@ -45,6 +45,7 @@ struct Reader {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::SettledInput settled; // ends last
     static Reader* reader = (fuzz::home(), new Reader()); // lives for the process
     const auto path = reader->files.getProjectFilePath("Fuzz.tqp");
     fuzz::writeInput(data, size, path.parent_path(), path.filename().string());
@@ -52,6 +53,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader->song.clear();
     AudioController::sharedInstance().clearBuses();
     reader->automator.deleteAllAutomations();
-    fuzz::settleQueues();
     return 0;
 }

@@ -216,6 +216,15 @@ tresult BLFXSingleComponent::setProcessing(bool state) {
 }
 
 tresult BLFXSingleComponent::rebuildProcessing() {
+    Kmx::BusInfo bus;
+    const tresult found = getBusInfo(Kmx::kAudio, Kmx::kInput, 0, bus);
+    // A host sets up the same way several times in a row (arrangement, rate, block size): the
+    // buffers, seconds long, are built once as long as nothing was processed in between.
+    const Layout layout{sampleRate_, capacity_, bus.channelCount};
+    if (found == kResultOk && recorderA_ != nullptr && !processedSinceBuild_ && layout == built_) {
+        CrossfadeTables().prepare(static_cast<float>(sampleRate_));
+        return kResultOk;
+    }
     recorderA_.reset();
     recorderB_.reset();
     beatMarks_.reset();
@@ -225,8 +234,6 @@ tresult BLFXSingleComponent::rebuildProcessing() {
     gate_.reset();
 
     channelCount_ = 0;
-    Kmx::BusInfo bus;
-    const tresult found = getBusInfo(Kmx::kAudio, Kmx::kInput, 0, bus);
     if (found != kResultOk) {
         return found;
     }
@@ -254,6 +261,8 @@ tresult BLFXSingleComponent::rebuildProcessing() {
             static_cast<float>(sampleRate_));
     }
     recorderA_ = std::move(recorderA);
+    built_ = layout;
+    processedSinceBuild_ = false;
     return kResultOk;
 }
 

@@ -64,7 +64,9 @@ public:
     tresult getState(IBStream* state) override;
 
     // Processor
-    /** One equal stereo-or-other arrangement per direction rebuilds the processing; else 1. */
+    /** One equal stereo-or-other arrangement per direction rebuilds the processing; else 1.
+        A rebuild for the rate, block capacity and channels already built, with nothing processed
+        since, keeps what is built: it would come out the same. */
     tresult setBusArrangements(Kmx::SpeakerArrangement* inputs, int32_t numIns,
                                Kmx::SpeakerArrangement* outputs, int32_t numOuts) override;
     uint32_t getLatencySamples() override;
@@ -102,6 +104,14 @@ private:
         int32_t transition = 0; // 1 on from "None", 2 between entries, 3 off
     };
     struct Pass;
+
+    /** What the processing objects are built for. */
+    struct Layout {
+        double sampleRate = 0.0;
+        int32_t capacity = 0;
+        int32_t channels = 0;
+        bool operator==(const Layout&) const = default;
+    };
 
     void writeState(IBStream* state) const;
     void setGrid(int32_t index);
@@ -148,6 +158,8 @@ private:
     std::shared_ptr<CycleEffect> cycle_;
     std::shared_ptr<GateEffect> gate_;
     std::array<std::unique_ptr<TimeStretch>, kMaxChannels> stretchers_;
+    Layout built_;
+    bool processedSinceBuild_ = false;
 };
 
 } // namespace Brimvale::Beatloom::inline BRIMVALE_SIDE

@@ -70,6 +70,7 @@ tresult BLFXSingleComponent::process(Kmx::ProcessData& data) {
     if (recorderA_ == nullptr || !BeatloomModule::ready()) {
         return kResultFalse;
     }
+    processedSinceBuild_ = true;
     if (data.inputEvents != nullptr) {
         handleKeys(data);
     }

@@ -367,6 +367,9 @@ TEST_F(ProjectFileRoundTripTest, StoredAudioFileNamesStayInsideTheProject) {
     EXPECT_EQ(ProjectRegionChunk::safeAudioFileName(std::string("/etc/passwd")), std::optional<std::string>("passwd"));
     for (const char* refused : {"", ".", "..", "a/..", "dir/"})
         EXPECT_EQ(ProjectRegionChunk::safeAudioFileName(std::string(refused)), std::nullopt) << refused;
+    // The system would read such a name only up to its zero byte.
+    for (const std::string& zeroed : {std::string("\0x.wav", 6), std::string("x\0.wav", 6), std::string("x.wav\0", 6)})
+        EXPECT_EQ(ProjectRegionChunk::safeAudioFileName(zeroed), std::nullopt);
 
     // A project naming "../../outside.wav": only the project's own "Audio/outside.wav" may be used.
     auto lane = add<SoundLane>(song);

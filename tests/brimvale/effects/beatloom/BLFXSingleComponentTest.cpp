@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "brimvale/effects/beatloom/TimeStretch.h"
@@ -270,6 +271,63 @@ TEST(BLFXSingleComponent, LatencyIsStretcherFrameOnceSetUp) {
     component->terminate();
     component->release();
     EXPECT_EQ(Brimvale::Beatloom::TimeStretch::instanceCount(), 0);
+}
+
+// A stretcher destroyed prints its line, so the output tells whether a set-up rebuilt.
+TEST(BLFXSingleComponent, ASetUpChangingNothingKeepsWhatIsBuiltUntilAudioWasProcessed) {
+    struct SetUpCase {
+        const char* name;
+        double rate;
+        int32_t maxBlock;
+        bool processFirst;
+        bool rebuilt;
+    };
+    const SetUpCase cases[] = {
+        {"the same set-up", 44100.0, 512, false, false},
+        {"a block size of the same capacity", 44100.0, 1024, false, false},
+        {"the same set-up after a block", 44100.0, 512, true, true},
+        {"another rate", 48000.0, 512, false, true},
+        {"a block size needing more capacity", 44100.0, 2048, false, true},
+    };
+    for (const SetUpCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        ASSERT_EQ(rig.setupResult, kResultOk);
+        std::vector<float> input(64, 0.1f), output(64);
+        if (c.processFirst) ASSERT_EQ(rig.block(input, output, 0, 64), kResultOk);
+        Kmx::ProcessSetup setup;
+        setup.sampleRate = c.rate;
+        setup.maxSamplesPerBlock = c.maxBlock;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(rig.component->setupProcessing(setup), kResultOk);
+        std::fflush(stdout);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed.find("~TimeStretch()") != std::string::npos, c.rebuilt) << printed;
+        EXPECT_EQ(rig.component->getLatencySamples(), uint32_t(kLatency));
+    }
+    Rig rig;
+    Kmx::SpeakerArrangement stereo = Kmx::kStereo, mono = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(rig.component->setBusArrangements(&stereo, 1, &stereo, 1), kResultOk);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(rig.component->setBusArrangements(&mono, 1, &mono, 1), kResultOk);
+    EXPECT_EQ(rig.component->channelCount(), 1);
+    EXPECT_EQ(rig.component->stretcher(1), nullptr);
+}
+
+// A set-up after processing starts afresh: nothing of the earlier audio is left in the stretchers.
+TEST(BLFXSingleComponent, ASetUpAfterProcessingSoundsAsAFreshEffect) {
+    const std::vector<float> loop = drumLoop(8192);
+    const std::vector<float> silence(4096, 0.0f);
+    Rig used;
+    used.run(loop);
+    Kmx::ProcessSetup setup;
+    setup.sampleRate = 44100.0;
+    setup.maxSamplesPerBlock = 512;
+    ASSERT_EQ(used.component->setupProcessing(setup), kResultOk);
+    Rig fresh;
+    EXPECT_EQ(used.run(silence), fresh.run(silence));
 }
 
 TEST(BLFXSingleComponent, InterfacesOfEachBuild) {
