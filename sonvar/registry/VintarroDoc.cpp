@@ -1,5 +1,6 @@
 #include "sonvar/registry/VintarroDoc.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "brimvale/base/FAttributes.h"
