@@ -280,8 +280,11 @@ void RegionViewTemplate::layoutTitle() {
 }
 
 void RegionViewTemplate::layoutHandles(float attackX, float releaseX, float gainY) {
-    handleLayout_ = {size().width, size().height, attackX, releaseX, gainY, true};
-    if (handlesMade_.load(std::memory_order_acquire)) placeHandles();
+    {
+        std::lock_guard<std::mutex> guard(handlesLock_); // handles being made read the layout
+        handleLayout_ = {size().width, size().height, attackX, releaseX, gainY, true};
+        if (handlesMade_.load(std::memory_order_relaxed)) placeHandles();
+    }
     topHandlesTouched_ =
         handleTouched_[kHandleAttack] || handleTouched_[kHandleGain] || handleTouched_[kHandleRelease];
     bottomHandlesTouched_ = handleTouched_[kHandleLeft] || handleTouched_[kHandleRight];

@@ -208,7 +208,7 @@ private:
         bool done = false;
     };
     HandleTextures handleTextures_; // empty: looked up by name when the handles are made
-    std::mutex handlesLock_;        // making the handles
+    std::mutex handlesLock_;        // making the handles, and the layout they take
     std::atomic<bool> handlesMade_{false};
     std::array<std::shared_ptr<PWNode>, kHandleCount> handles_; // set once, under handlesLock_
     HandleLayout handleLayout_;
