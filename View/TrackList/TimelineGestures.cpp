@@ -125,9 +125,10 @@ void TimelineGestures::setLocatorsToTouchedRegion() {
         song.setMarkerRight(to);
         song.setMarkerLeft(from);
     }
-    song.setLooping(true);
+    // The region is let go before the loop shows, so whoever sees the loop sees it let go.
     setTouchedRegionView(nullptr);
     touchSetMarkers_ = true;
+    song.setLooping(true);
 }
 
 bool TimelineGestures::isRegionHandleTouchBegan(const PWTouch& touch) {
