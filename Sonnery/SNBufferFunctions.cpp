@@ -47,9 +47,10 @@ void fillStrided(float* buf, uint32_t n, uint32_t stride, float value) {
         buf[size_t(i) * stride] = value;
 }
 
-// Clips a scaled sample to lo..hi for integer conversion; NaN becomes 0.
+// Clips a scaled sample to lo..hi for integer conversion; NaN becomes 0. The built-in NaN
+// test is inlined (std::isnan was a call in this file's clones) and the loops vectorise.
 float clipForConversion(float x, float lo, float hi) {
-    if (std::isnan(x)) return 0.0f;
+    if (__builtin_isnan(x)) return 0.0f;
     return x < lo ? lo : (x > hi ? hi : x);
 }
 
@@ -307,7 +308,7 @@ bool nanCheckBuffer(float* buf, uint32_t n) {
     if (!buf) return false;
     bool found = false;
     for (uint32_t i = 0; i < n; ++i) {
-        if (std::isnan(buf[i])) {
+        if (__builtin_isnan(buf[i])) {
             buf[i] = 0.0f;
             found = true;
         }

@@ -58,6 +58,8 @@ constexpr float kEditFilesOpenProgress = 0.1f, kEditFilesClosedProgress = 0.9f;
 // Waveform overview.
 constexpr uint64_t kMaxFramesWithoutOverview = 16384;
 constexpr float kOverviewChunkFrames = 16384;
+/** Bytes the overview reads from the file at once. */
+constexpr uint64_t kWaveformReadBytes = 256 * 1024;
 constexpr uint32_t kBaseZoomThreshold = 400;
 constexpr uint64_t kLongSoundFrames = 3'600'000;
 constexpr uint32_t kLongSoundFirstThreshold = 600;
@@ -952,17 +954,27 @@ void SNSound::computeWaveform(uint32_t pairs) {
     setProgressValue(0);
     SemaphoreGuard guard(fileLock_);
     FrameReader reader(*this, kCalcWaveformException);
-    std::vector<uint8_t> raw(framesPerPair * bpf);
+    // The file is read in runs of whole pairs, not one read per pair.
+    const uint64_t pairBytes = std::max<uint64_t>(1, framesPerPair * bpf);
+    const uint64_t pairsPerRead = std::max<uint64_t>(1, kWaveformReadBytes / pairBytes);
+    const uint64_t framesPerRead = pairsPerRead * framesPerPair;
+    std::vector<uint8_t> raw(framesPerRead * bpf);
     // 16-bit samples give their extremes without conversion; the others are converted first.
     const bool int16Samples = !bufferIsFloat_ && bitRate_ == 16;
     std::vector<float> samples(int16Samples ? 0 : framesPerPair * channels_);
     uint64_t pair = 0;
+    uint64_t runStart = 0, runEnd = 0;
     for (uint64_t h = 0; h < bufferLength_; h += framesPerPair, ++pair) {
         const uint64_t k = std::min(framesPerPair, bufferLength_ - h);
-        reader.read(raw.data(), h, k);
+        if (h >= runEnd) {
+            reader.read(raw.data(), h, std::min(framesPerRead, bufferLength_ - h));
+            runStart = h;
+            runEnd = h + framesPerRead;
+        }
+        const uint8_t* frames = raw.data() + (h - runStart) * bpf;
         setProgressValue(float(h) / float(bufferLength_));
         float chunkLo[2] = {}, chunkHi[2] = {};
-        framesMinMax(raw.data(), bufferIsFloat_, bitRate_, channels_, k, samples.data(), chunkLo, chunkHi);
+        framesMinMax(frames, bufferIsFloat_, bitRate_, channels_, k, samples.data(), chunkLo, chunkHi);
         for (uint8_t ch = 0; ch < channels_; ++ch) {
             const float lo = chunkLo[ch], hi = chunkHi[ch];
             float* values = waveformCache_[ch].data();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -104,6 +105,29 @@ TEST_F(SNSoundWaveformTest, PairsHoldTheClippedMinimumAndMaximumOfTheirFrames) {
     EXPECT_FLOAT_EQ(left[2 * 9 + 1], 0.5f);
     EXPECT_FLOAT_EQ(right[2 * 100], -0.25f);
     EXPECT_FLOAT_EQ(right[2 * 100 + 1], -0.25f);
+}
+
+TEST_F(SNSoundWaveformTest, EveryPairHoldsItsOwnFramesAcrossTheFileReads) {
+    // 8 MB of stereo floats, read in runs of many pairs: each pair, those at the seams of
+    // the runs too, holds the extremes of exactly its 124 frames.
+    const std::string path = file("r.wav");
+    auto value = [](uint64_t f, uint32_t ch) { return std::sin(double(f) * (ch ? 0.013 : 0.0071)) * 0.9; };
+    writeWav(path, WavLayout{2, 32, true}, 1'000'000, value);
+    SNSound s;
+    ASSERT_TRUE(s.setAudioFile(path));
+    for (uint32_t ch = 0; ch < 2; ++ch) {
+        const auto values = overview(s, uint8_t(ch));
+        ASSERT_EQ(values.size(), 2u * 8064);
+        for (uint64_t pair = 0; pair + 1 < 8064; ++pair) {
+            float lo = 1.0f, hi = -1.0f;
+            for (uint64_t f = pair * 124; f < (pair + 1) * 124; ++f) {
+                lo = std::min(lo, float(value(f, ch)));
+                hi = std::max(hi, float(value(f, ch)));
+            }
+            ASSERT_EQ(values[2 * pair], lo) << "pair " << pair << " channel " << ch;
+            ASSERT_EQ(values[2 * pair + 1], hi) << "pair " << pair << " channel " << ch;
+        }
+    }
 }
 
 TEST_F(SNSoundWaveformTest, ChunkBeyondTheLastPairMergesIntoIt) {
