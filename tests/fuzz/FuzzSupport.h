@@ -35,6 +35,8 @@
 #include <sanitizer/allocator_interface.h>
 #endif
 
+#include "Sonnery/Player/SNPlayer.h"
+#include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/Dispatch.h"
 #include "platform/NamedException.h"
@@ -184,6 +186,14 @@ private:
 
     const int64_t heldAtStart_;
 };
+
+/** No engine renders in a harness, so no render cycle takes in the sources that an input's
+    tracks handed to the player, nor the removals their clearing queued: they would stay, a
+    synth track's with its whole synth, until the queue is full. The next input starts with
+    a player that holds none. */
+inline void dropPlayerSources() {
+    Sonnery::sharedInstance().player().removeAllSources(false);
+}
 
 /** Loads a sound's data as playing it would, then lets it go. */
 inline void loadAndUnload(SNSound& sound) {
