@@ -25,7 +25,6 @@ SNBrimvaleSmallEffect::SNBrimvaleSmallEffect(int32_t algorithmIndex, uint32_t pa
     : algorithmIndex_(algorithmIndex), paramCount_(std::min(paramCount, kMaxParams)) {
     setChannels(2);
     fx_ = std::make_unique<Algorithm>(algorithmIndex, sampleRate());
-    curveFx_ = std::make_unique<Algorithm>(algorithmIndex, sampleRate());
     for (uint32_t i = 0; i < paramCount_; ++i)
         params_[i].store(fx_->fx ? fx_->fx->getParameter(i) : 0.0f, std::memory_order_relaxed);
     allocTmpBuffer(kSNMaxFramesPerBlock);
@@ -63,7 +62,8 @@ void SNBrimvaleSmallEffect::setSampleRate(float sampleRate) {
 
 void SNBrimvaleSmallEffect::allocTmpBuffer(uint32_t frames) {
     if (frames <= tmpBufferAllocated_) return;
-    for (auto& b : tmpBuffer_) b.assign(frames, 0.0f);
+    // Left uncleared: a block writes every frame it reads before processing.
+    for (auto& b : tmpBuffer_) b.reset(new float[frames]);
     tmpBufferAllocated_ = frames;
 }
 
@@ -78,7 +78,9 @@ void SNBrimvaleSmallEffect::restartAlgorithm() {
 
 void SNBrimvaleSmallEffect::curve(int64_t id, float* points, uint32_t count) {
     std::lock_guard<std::mutex> lock(curveLock_);
-    if (!curveFx_->fx || !points) return;
+    if (!points) return;
+    if (!curveFx_) curveFx_ = std::make_unique<Algorithm>(algorithmIndex_, sampleRate());
+    if (!curveFx_->fx) return;
     for (uint32_t i = 0; i < paramCount_; ++i) curveFx_->fx->setParameter(i, param(i));
     curveFx_->fx->getCurve(id, points, count);
 }
@@ -115,15 +117,15 @@ void SNBrimvaleSmallEffect::renderWithAlgorithm(float** buffer, uint32_t length)
         const uint32_t n = std::min(length - done, tmpBufferAllocated_);
         float* in[2] = {buffer[0] + done, stereo ? buffer[1] + done : nullptr};
         if (dry == 0.0f) {
-            float* work[2] = {in[0], stereo ? in[1] : tmpBuffer_[1].data()};
+            float* work[2] = {in[0], stereo ? in[1] : tmpBuffer_[1].get()};
             if (!stereo) std::fill_n(work[1], n, 0.0f);
             process(work, n);
         } else {
             for (int c = 0; c < 2; ++c) {
-                if (in[c]) std::copy_n(in[c], n, tmpBuffer_[c].data());
-                else std::fill_n(tmpBuffer_[c].data(), n, 0.0f);
+                if (in[c]) std::copy_n(in[c], n, tmpBuffer_[c].get());
+                else std::fill_n(tmpBuffer_[c].get(), n, 0.0f);
             }
-            float* work[2] = {tmpBuffer_[0].data(), tmpBuffer_[1].data()};
+            float* work[2] = {tmpBuffer_[0].get(), tmpBuffer_[1].get()};
             process(work, n);
             for (int c = 0; c < 2; ++c) {
                 if (!in[c]) continue;

@@ -54,7 +54,7 @@ protected:
     /** Audio thread. Runs after each processed block (meter collection). */
     virtual void afterProcess() {}
     /** The algorithm's curve `id` into `points`, computed on a copy that holds the cached
-        parameters (never the one being processed with). */
+        parameters (never the one being processed with), made at the first call. */
     void curve(int64_t id, float* points, uint32_t count);
 
     bool hasAlgorithm() const;
@@ -69,14 +69,14 @@ private:
 
     std::unique_ptr<Algorithm> fx_; // the audio thread uses it while holding algorithmLock_
     platform::Semaphore algorithmLock_{1};
-    std::unique_ptr<Algorithm> curveFx_; // guarded by curveLock_
+    std::unique_ptr<Algorithm> curveFx_; // made at the first curve; guarded by curveLock_
     std::mutex curveLock_;
     const int32_t algorithmIndex_;
     const uint32_t paramCount_;
     std::array<std::atomic<float>, kMaxParams> params_{};
     std::atomic<uint32_t> changedParams_{0};
     std::atomic<bool> sampleRateChanged_{false};
-    std::vector<float> tmpBuffer_[2];
+    std::unique_ptr<float[]> tmpBuffer_[2];
     uint32_t tmpBufferAllocated_ = 0;
 };
 

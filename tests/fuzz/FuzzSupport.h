@@ -1,22 +1,26 @@
 #pragma once
 // Shared parts of the fuzz harnesses: a temporary home made once per process (in memory when
-// the system has a memory file system; removed at exit), and the input written to a file there
+// the system has a memory file system; removed at exit, and by a later run when the process
+// ended without exit handlers), and the input written to a file there
 // for the readers that take a path. No presenter is installed, so a refusal's popup goes to the
 // model's silent one and builds no views.
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
+#include <signal.h>
 #include <unistd.h>
 
 // The allocation hooks of the address sanitizer's runtime, where the build has them.
@@ -31,6 +35,8 @@
 #include <sanitizer/allocator_interface.h>
 #endif
 
+#include "Sonnery/Player/SNPlayer.h"
+#include "Sonnery/Sonnery.h"
 #include "Sonnery/Sound/SNSound.h"
 #include "platform/Dispatch.h"
 #include "platform/NamedException.h"
@@ -39,29 +45,61 @@
 
 namespace tonaro::fuzz {
 
-/** Where the temporary home goes: memory (/dev/shm) when there is one, so that the input
-    files written for every run cost no disk work; else the temporary folder. */
+/** Where the temporary home goes: TONARO_FUZZ_HOME_PARENT when set; else memory (/dev/shm)
+    when there is one, so that the input files written for every run cost no disk work; else
+    the temporary folder. */
 inline std::filesystem::path homeParent() {
+    if (const char* chosen = std::getenv("TONARO_FUZZ_HOME_PARENT"); chosen && *chosen) return chosen;
     std::error_code ec;
     const std::filesystem::path memory = "/dev/shm";
     if (std::filesystem::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0) return memory;
     return std::filesystem::temp_directory_path();
 }
 
-/** The process's temporary TONARO_HOME, created on first use. */
+/** The homes' names: the prefix, the owning process's id, a dash and mkdtemp's letters. */
+inline constexpr std::string_view kHomePrefix = "tonaro-fuzz-";
+
+/** The process that made a home, from its name; 0 for another name. */
+inline pid_t homeOwner(const std::string& name) {
+    if (name.compare(0, kHomePrefix.size(), kHomePrefix) != 0) return 0;
+    const char* digits = name.c_str() + kHomePrefix.size();
+    char* end = nullptr;
+    const long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '-' || pid <= 0) return 0;
+    return pid_t(pid);
+}
+
+/** Removes the homes in `parent` whose process has ended: a run that libFuzzer ended on a
+    finding or a timeout leaves its home behind. Live processes' homes stay. */
+inline void removeHomesOfEndedRuns(const std::filesystem::path& parent) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(parent, ec)) {
+        const pid_t owner = homeOwner(entry.path().filename().string());
+        if (owner == 0 || owner == ::getpid()) continue;
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        std::filesystem::remove_all(entry.path(), removeError);
+    }
+}
+
+/** The process's temporary TONARO_HOME, created on first use and removed at exit. The path
+    is never destroyed, so the exit handler still has it after the statics have gone. */
 inline const std::filesystem::path& home() {
-    static const std::filesystem::path path = [] {
-        std::string pattern = (homeParent() / "tonaro-fuzz-XXXXXX").string();
+    static const std::filesystem::path* const path = [] {
+        const std::filesystem::path parent = homeParent();
+        removeHomesOfEndedRuns(parent);
+        std::string pattern = (parent / (std::string(kHomePrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         ::setenv("TONARO_HOME", pattern.c_str(), 1);
         platform::resetAppHomeForTesting();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(home(), ec);
-        });
-        return std::filesystem::path(pattern);
+        return new std::filesystem::path(pattern);
     }();
-    return path;
+    static const bool removedAtExit = std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(*path, ec);
+    }) == 0;
+    (void)removedAtExit;
+    return *path;
 }
 
 /** The home's Documents folder with a Songs folder in it: the Wi-Fi server's document root. */
@@ -148,6 +186,14 @@ private:
 
     const int64_t heldAtStart_;
 };
+
+/** No engine renders in a harness, so no render cycle takes in the sources that an input's
+    tracks handed to the player, nor the removals their clearing queued: they would stay, a
+    synth track's with its whole synth, until the queue is full. The next input starts with
+    a player that holds none. */
+inline void dropPlayerSources() {
+    Sonnery::sharedInstance().player().removeAllSources(false);
+}
 
 /** Loads a sound's data as playing it would, then lets it go. */
 inline void loadAndUnload(SNSound& sound) {

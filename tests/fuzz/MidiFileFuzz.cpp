@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto path = fuzz::writeInput(data, size, fuzz::home(), "Fuzz.mid");
     MidiFileIO(*song).loadMidiFile(path);
     song->clear();
+    fuzz::dropPlayerSources();
     AudioController::sharedInstance().clearBuses();
     return 0;
 }

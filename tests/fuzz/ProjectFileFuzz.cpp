@@ -51,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeInput(data, size, path.parent_path(), path.filename().string());
     reader->io.loadProjectFromFile(path);
     reader->song.clear();
+    fuzz::dropPlayerSources();
     AudioController::sharedInstance().clearBuses();
     reader->automator.deleteAllAutomations();
     return 0;
