@@ -22,6 +22,8 @@ namespace {
 constexpr int kCaptureMargin = 1;
 /** A picture of more parts draws as one quad. */
 constexpr size_t kMaxDrawnParts = 24;
+/** Frames a picture is drawn whole after its capture before its texels are read back. */
+constexpr int kFramesBeforeParts = 2;
 
 /** x' = x + t: no rotation, scale or projection in the model-view matrix. */
 bool isTranslation(const GLfloat* m) {
@@ -186,7 +188,10 @@ bool PWPictureCache::beginCapture(const Bounds& bounds) {
 
 void PWPictureCache::endCapture() {
     PWRenderBatch::prepareDirectDraw(); // the content's pending draws go into the texture
-    findParts();
+    // Until its texels are read back, frames later, the picture draws whole.
+    parts_.setWhole(rect_.width, rect_.height);
+    partsKnown_ = false;
+    framesCached_ = 0;
     platform::GLExtensions::get().glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(previousFrameBuffer_));
     glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
     glClearColor(clearColor_[0], clearColor_[1], clearColor_[2], clearColor_[3]);
@@ -195,14 +200,18 @@ void PWPictureCache::endCapture() {
 }
 
 void PWPictureCache::findParts() {
+    partsKnown_ = true;
+    PWRenderBatch::prepareDirectDraw(); // what is pending goes to the frame's own buffer
+    const platform::GLExtensions& gl = platform::GLExtensions::get();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
+    gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, frameBuffer_);
     texels_.resize(size_t(rect_.width) * size_t(rect_.height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, rect_.width, rect_.height, GL_RGBA, GL_UNSIGNED_BYTE, texels_.data());
-    if (glGetError() != GL_NO_ERROR) {
-        parts_.setWhole(rect_.width, rect_.height); // unread: all of it draws blended
-        return;
-    }
-    parts_.find(texels_.data(), rect_.width, rect_.height);
+    const bool read = glGetError() == GL_NO_ERROR;
+    gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(previous));
+    if (read) parts_.find(texels_.data(), rect_.width, rect_.height); // else it stays whole
 }
 
 void PWPictureCache::drawCached() {
@@ -213,6 +222,12 @@ void PWPictureCache::drawCached() {
     glColor4f(1, 1, 1, 1);
     glPushMatrix();
     glLoadIdentity();
+    // Read back once the picture held for a few frames, so the capture's own frame waits for
+    // nothing and a picture that keeps changing never pays.
+    PWRenderBatch* active = PWRenderBatch::active();
+    if (!partsKnown_ && ++framesCached_ > kFramesBeforeParts && active &&
+        active->takeReadback(size_t(rect_.width) * size_t(rect_.height)))
+        findParts();
     PWRenderBatch::bindTexture(texture_);
     const std::vector<PWPictureParts::Part>& parts = parts_.parts();
     if (parts.size() <= kMaxDrawnParts) {

@@ -28,7 +28,8 @@ class PWThread;
     on each other round by at most one step of 255). Under a rotation, a scale or
     another blending the node always draws directly. The texture is drawn in parts: its
     fully transparent texels are left out and its opaque rectangles drawn without blending,
-    which gives the same pixels at a fraction of the fill. Render thread. */
+    which gives the same pixels at a fraction of the fill; the texels are read back for that
+    once the picture has held for a few frames. Render thread. */
 class PWPictureCache final {
 public:
     /** What a picture depends on: numbers compared bit for bit. Beyond kMaxFields the
@@ -114,7 +115,7 @@ private:
     void drawCached();
     /** Draws one part of the texture, as a quad of the batch or directly. */
     void drawPart(const PWPictureParts::Part& part);
-    /** Reads the captured texels back (frame buffer still bound) and finds the parts. */
+    /** Reads the texels back from the texture's frame buffer and finds the parts. */
     void findParts();
     bool ensureTexture(int width, int height);
 
@@ -127,6 +128,8 @@ private:
     int viewport_[4] = {0, 0, 0, 0};
     PixelRect rect_;
     PWPictureParts parts_;
+    bool partsKnown_ = false; // parts_ found from the texels of the last capture
+    int framesCached_ = 0;    // drawn from the texture since the last capture
     std::vector<uint8_t> texels_; // the last capture read back
     uint32_t texture_ = 0, frameBuffer_ = 0;
     int textureWidth_ = 0, textureHeight_ = 0;

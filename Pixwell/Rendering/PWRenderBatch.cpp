@@ -29,6 +29,7 @@ constexpr size_t kMaxLargeDraws = 32; // further large draws go into the cells
 constexpr float kMinCoverArea = 2048;
 constexpr size_t kMaxOccluders = 128, kMaxCullees = 128; // of one flush
 constexpr size_t kMaxPieces = 64;                        // of one cut quad; more keep it whole
+constexpr size_t kReadbackTexelsPerFrame = size_t(1) << 20; // pictures read back in one frame
 /** Positions this near a pixel centre may round either way in the rasteriser. */
 constexpr float kPixelCentreMargin = 1.0f / 256;
 
@@ -57,6 +58,7 @@ PWRenderBatch* PWRenderBatch::active() {
 
 void PWRenderBatch::beginFrame() {
     frame_ = {};
+    readBack_ = 0;
     used_ = 0;
     nextStream_ = 0;
     GLint value = 0;
@@ -133,6 +135,12 @@ void PWRenderBatch::setBlendFunc(uint32_t src, uint32_t dst) {
         batch->dst_ = batch->gl_.dst = dst;
         ++batch->frame_.stateChanges;
     }
+}
+
+bool PWRenderBatch::takeReadback(size_t texels) {
+    if (readBack_ > 0 && readBack_ + texels > kReadbackTexelsPerFrame) return false;
+    readBack_ += texels;
+    return true;
 }
 
 void PWRenderBatch::noteTextureBoundOnGl(uint32_t name) {

@@ -52,6 +52,9 @@ public:
     /** Draws what is pending, leaves the logical state on GL, ends active(). */
     void endFrame();
     const FrameStats& lastFrameStats() const { return lastFrame_; }
+    /** Whether a picture may read `texels` back in this frame: the first always, the rest
+        while the frame reads back less than a screen, so a whole view's spread over frames. */
+    bool takeReadback(size_t texels);
 
     // GL state; outside a frame these go to GL at once
 
@@ -189,6 +192,7 @@ private:
     void syncLogicalState();
 
     bool enabled_ = true;
+    size_t readBack_ = 0; // texels pictures read back in this frame
     // Logical state: what GL would hold had every draw gone to GL at once.
     uint32_t texture_ = 0;
     bool blend_ = true;

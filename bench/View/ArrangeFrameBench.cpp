@@ -38,6 +38,7 @@ constexpr platform::ScreenInfo kArrangeScreen{1280, 720, 1.0f, 60};
 constexpr uint32_t kArrangeRegionTicks = 192;
 constexpr uint32_t kArrangeNotesPerRegion = 4;
 constexpr uint32_t kArrangeRowEntry = 210, kArrangeMinRowEntry = 211; // the view's row heights
+constexpr int kArrangeFramesToRest = 20;
 
 void fillArrangeSong(Song& song, uint16_t tracks, uint32_t regionsPerTrack, uint32_t notesPerRegion) {
     song.setLength(regionsPerTrack * kArrangeRegionTicks);
@@ -127,7 +128,8 @@ void BM_ArrangeFrameWholeSong(benchmark::State& state) {
         rig.drawFrame();
         platform::RunLoop::main().runUntil([] { return false; }, platform::Seconds(0.2));
     }
-    rig.drawFrame();
+    for (int i = 0; i < kArrangeFramesToRest; ++i) // kept pictures find their parts
+        rig.drawFrame();
     testing::ThreadAllocationCount allocations;
     rig.tickSeconds = rig.finishSeconds = 0;
     for (auto _ : state)

@@ -172,13 +172,15 @@ TEST_P(NodeGroupPictureParts, MatchTheDirectDrawingAndHideTheBackdropUnderTheirO
     make(direct, false);
     PWNodeGroup* group = make(kept, true);
     const platform::Image expected = draw(direct);
-    for (int frame = 0; frame < 4; ++frame) { // layout, key, capture, then the parts alone
+    // Layout, key, capture, the texture whole for a few frames, then its parts.
+    for (int frame = 0; frame < 8; ++frame) {
         const platform::Image image = draw(kept);
         if (frame < 2) continue;
         EXPECT_TRUE(group->picture() && group->picture()->drewCached()) << c.stem;
         // Translucent layers over a transparent start round by at most one step.
         EXPECT_TRUE(test::matchesImage(image, expected, c.stem, 1)) << c.stem << " frame " << frame;
-        EXPECT_GE(kept.lastFrameStats().cutQuads, 1u) << c.stem << ": the backdrop under the opaque parts";
+        if (frame >= 6)
+            EXPECT_GE(kept.lastFrameStats().cutQuads, 1u) << c.stem << ": the backdrop under the opaque parts";
     }
 }
 
