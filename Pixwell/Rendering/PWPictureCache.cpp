@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
@@ -206,12 +207,14 @@ void PWPictureCache::findParts() {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
     gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, frameBuffer_);
-    texels_.resize(size_t(rect_.width) * size_t(rect_.height) * 4);
+    // One buffer for every picture of the thread: the texels are needed only here.
+    thread_local std::vector<uint8_t> texels;
+    texels.resize(size_t(rect_.width) * size_t(rect_.height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, rect_.width, rect_.height, GL_RGBA, GL_UNSIGNED_BYTE, texels_.data());
+    glReadPixels(0, 0, rect_.width, rect_.height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     const bool read = glGetError() == GL_NO_ERROR;
     gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(previous));
-    if (read) parts_.find(texels_.data(), rect_.width, rect_.height); // else it stays whole
+    if (read) parts_.find(texels.data(), rect_.width, rect_.height); // else it stays whole
 }
 
 void PWPictureCache::drawCached() {

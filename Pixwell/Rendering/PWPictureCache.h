@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "Pixwell/Nodes/PWColor.h"
 #include "Pixwell/Rendering/PWPictureParts.h"
@@ -130,7 +129,6 @@ private:
     PWPictureParts parts_;
     bool partsKnown_ = false; // parts_ found from the texels of the last capture
     int framesCached_ = 0;    // drawn from the texture since the last capture
-    std::vector<uint8_t> texels_; // the last capture read back
     uint32_t texture_ = 0, frameBuffer_ = 0;
     int textureWidth_ = 0, textureHeight_ = 0;
     // What a capture changes and restores.
