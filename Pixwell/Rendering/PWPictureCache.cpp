@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "Pixwell/Rendering/PWRenderBatch.h"
 #include "Pixwell/Rendering/PWThread.h"
@@ -20,6 +21,10 @@ namespace {
 
 /** Lines and the rasteriser's rounding reach this far beyond the vertices, in pixels. */
 constexpr int kCaptureMargin = 1;
+/** A picture of more parts draws as one quad. */
+constexpr size_t kMaxDrawnParts = 24;
+/** Frames a picture is drawn whole after its capture before its texels are read back. */
+constexpr int kFramesBeforeParts = 2;
 
 /** x' = x + t: no rotation, scale or projection in the model-view matrix. */
 bool isTranslation(const GLfloat* m) {
@@ -184,11 +189,32 @@ bool PWPictureCache::beginCapture(const Bounds& bounds) {
 
 void PWPictureCache::endCapture() {
     PWRenderBatch::prepareDirectDraw(); // the content's pending draws go into the texture
+    // Until its texels are read back, frames later, the picture draws whole.
+    parts_.setWhole(rect_.width, rect_.height);
+    partsKnown_ = false;
+    framesCached_ = 0;
     platform::GLExtensions::get().glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(previousFrameBuffer_));
     glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
     glClearColor(clearColor_[0], clearColor_[1], clearColor_[2], clearColor_[3]);
     if (scissor_) glScissor(scissorBox_[0], scissorBox_[1], scissorBox_[2], scissorBox_[3]);
     valid_ = true;
+}
+
+void PWPictureCache::findParts() {
+    partsKnown_ = true;
+    PWRenderBatch::prepareDirectDraw(); // what is pending goes to the frame's own buffer
+    const platform::GLExtensions& gl = platform::GLExtensions::get();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
+    gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, frameBuffer_);
+    // One buffer for every picture of the thread: the texels are needed only here.
+    thread_local std::vector<uint8_t> texels;
+    texels.resize(size_t(rect_.width) * size_t(rect_.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, rect_.width, rect_.height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    const bool read = glGetError() == GL_NO_ERROR;
+    gl.glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(previous));
+    if (read) parts_.find(texels.data(), rect_.width, rect_.height); // else it stays whole
 }
 
 void PWPictureCache::drawCached() {
@@ -199,24 +225,53 @@ void PWPictureCache::drawCached() {
     glColor4f(1, 1, 1, 1);
     glPushMatrix();
     glLoadIdentity();
-    const auto x0 = GLfloat(rect_.x), y0 = GLfloat(rect_.y);
-    const auto x1 = GLfloat(rect_.x + rect_.width), y1 = GLfloat(rect_.y + rect_.height);
-    // x, y, u, v: bottom-left, bottom-right, top-left, top-right; texel rows run upward.
-    const GLfloat quad[16] = {x0, y0, 0, 0, x1, y0, 1, 0, x0, y1, 0, 1, x1, y1, 1, 1};
+    // Read back once the picture held for a few frames, so the capture's own frame waits for
+    // nothing and a picture that keeps changing never pays.
+    PWRenderBatch* active = PWRenderBatch::active();
+    if (!partsKnown_ && ++framesCached_ > kFramesBeforeParts && active &&
+        active->takeReadback(size_t(rect_.width) * size_t(rect_.height)))
+        findParts();
     PWRenderBatch::bindTexture(texture_);
-    PWRenderBatch* batch = PWRenderBatch::active();
-    if (!batch || !batch->addQuad(quad)) {
-        PWRenderBatch::beginDirectDraw();
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), quad);
-        glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), quad + 2);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    const std::vector<PWPictureParts::Part>& parts = parts_.parts();
+    if (parts.size() <= kMaxDrawnParts) {
+        // Opaque texels replace what is below them, blended or not.
+        for (const PWPictureParts::Part& part : parts) {
+            if (part.opaque) PWRenderBatch::setBlending(false);
+            drawPart(part);
+            if (part.opaque) PWRenderBatch::setBlending(true);
+        }
+    } else if (!parts.empty()) {
+        // Many small parts cost more to draw than their blending saves: one quad around them,
+        // whose opaque parts still hide what was drawn before.
+        drawPart(parts_.around());
+        if (PWRenderBatch* batch = PWRenderBatch::active())
+            for (const PWPictureParts::Part& part : parts)
+                if (part.opaque)
+                    batch->addOpaqueArea(GLfloat(rect_.x + part.x), GLfloat(rect_.y + part.y),
+                                         GLfloat(rect_.x + part.x + part.width), GLfloat(rect_.y + part.y + part.height));
     }
     PWRenderBatch::bindTexture(0);
     glPopMatrix();
     glColor4f(color[0], color[1], color[2], color[3]);
+}
+
+void PWPictureCache::drawPart(const PWPictureParts::Part& part) {
+    const auto x0 = GLfloat(rect_.x + part.x), y0 = GLfloat(rect_.y + part.y);
+    const auto x1 = x0 + GLfloat(part.width), y1 = y0 + GLfloat(part.height);
+    const GLfloat u0 = GLfloat(part.x) / GLfloat(rect_.width), v0 = GLfloat(part.y) / GLfloat(rect_.height);
+    const GLfloat u1 = GLfloat(part.x + part.width) / GLfloat(rect_.width);
+    const GLfloat v1 = GLfloat(part.y + part.height) / GLfloat(rect_.height);
+    // x, y, u, v: bottom-left, bottom-right, top-left, top-right; texel rows run upward.
+    const GLfloat quad[16] = {x0, y0, u0, v0, x1, y0, u1, v0, x0, y1, u0, v1, x1, y1, u1, v1};
+    PWRenderBatch* batch = PWRenderBatch::active();
+    if (batch && batch->addQuad(quad, PWRenderBatch::Texels::kAsTheyAre)) return;
+    PWRenderBatch::beginDirectDraw();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), quad);
+    glTexCoordPointer(2, GL_FLOAT, 4 * sizeof(GLfloat), quad + 2);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 bool PWPictureCache::ensureTexture(int width, int height) {

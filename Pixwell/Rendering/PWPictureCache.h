@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Pixwell/Nodes/PWColor.h"
+#include "Pixwell/Rendering/PWPictureParts.h"
 #include "Pixwell/Texturing/PWVBO.h"
 
 namespace platform {
@@ -24,7 +25,10 @@ class PWThread;
     and from then on that texture is drawn with premultiplied blending, which over a
     transparent start gives the pixels the direct drawing gives (translucent layers stacked
     on each other round by at most one step of 255). Under a rotation, a scale or
-    another blending the node always draws directly. Render thread. */
+    another blending the node always draws directly. The texture is drawn in parts: its
+    fully transparent texels are left out and its opaque rectangles drawn without blending,
+    which gives the same pixels at a fraction of the fill; the texels are read back for that
+    once the picture has held for a few frames. Render thread. */
 class PWPictureCache final {
 public:
     /** What a picture depends on: numbers compared bit for bit. Beyond kMaxFields the
@@ -108,6 +112,10 @@ private:
     bool beginCapture(const Bounds& bounds);
     void endCapture();
     void drawCached();
+    /** Draws one part of the texture, as a quad of the batch or directly. */
+    void drawPart(const PWPictureParts::Part& part);
+    /** Reads the texels back from the texture's frame buffer and finds the parts. */
+    void findParts();
     bool ensureTexture(int width, int height);
 
     PWThread* thread_;
@@ -118,6 +126,9 @@ private:
     float translation_[2] = {0, 0};
     int viewport_[4] = {0, 0, 0, 0};
     PixelRect rect_;
+    PWPictureParts parts_;
+    bool partsKnown_ = false; // parts_ found from the texels of the last capture
+    int framesCached_ = 0;    // drawn from the texture since the last capture
     uint32_t texture_ = 0, frameBuffer_ = 0;
     int textureWidth_ = 0, textureHeight_ = 0;
     // What a capture changes and restores.

@@ -25,6 +25,13 @@ constexpr size_t kBatchIndicesPerQuad = 6;
     recorded in each cell they cover. */
 constexpr int kLargeDrawCells = 32;
 constexpr size_t kMaxLargeDraws = 32; // further large draws go into the cells
+/** Quads smaller than this (in pixels) neither hide nor get cut: too little fill to win. */
+constexpr float kMinCoverArea = 2048;
+constexpr size_t kMaxOccluders = 128, kMaxCullees = 128; // of one flush
+constexpr size_t kMaxPieces = 64;                        // of one cut quad; more keep it whole
+constexpr size_t kReadbackTexelsPerFrame = size_t(1) << 20; // pictures read back in one frame
+/** Positions this near a pixel centre may round either way in the rasteriser. */
+constexpr float kPixelCentreMargin = 1.0f / 256;
 
 /** x' = m x for a model-view matrix that keeps z at 0 and does no projection. */
 bool batchMatrixIsFlat(const GLfloat* m) {
@@ -51,6 +58,7 @@ PWRenderBatch* PWRenderBatch::active() {
 
 void PWRenderBatch::beginFrame() {
     frame_ = {};
+    readBack_ = 0;
     used_ = 0;
     nextStream_ = 0;
     GLint value = 0;
@@ -61,7 +69,10 @@ void PWRenderBatch::beginFrame() {
     src_ = uint32_t(value);
     glGetIntegerv(GL_BLEND_DST, &value);
     dst_ = uint32_t(value);
-    gl_ = {texture_, blend_, src_, dst_};
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &frameEnvironment_[0]);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_COMBINE_RGB, &frameEnvironment_[1]);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, &frameEnvironment_[2]);
+    gl_ = {texture_, blend_, src_, dst_, 0};
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     columns_ = std::max(1, int(std::ceil(float(viewport[2]) / kBatchCellSize)));
@@ -126,6 +137,12 @@ void PWRenderBatch::setBlendFunc(uint32_t src, uint32_t dst) {
     }
 }
 
+bool PWRenderBatch::takeReadback(size_t texels) {
+    if (readBack_ > 0 && readBack_ + texels > kReadbackTexelsPerFrame) return false;
+    readBack_ += texels;
+    return true;
+}
+
 void PWRenderBatch::noteTextureBoundOnGl(uint32_t name) {
     if (PWRenderBatch* batch = active()) batch->texture_ = batch->gl_.texture = name;
 }
@@ -147,12 +164,13 @@ PWRenderBatch::Key PWRenderBatch::currentKey(bool lines) const {
     return key;
 }
 
-bool PWRenderBatch::addQuad(const float* quad) {
+bool PWRenderBatch::addQuad(const float* quad, Texels texels) {
     if (!batching()) return false;
-    GLfloat m[16], c[4];
+    GLfloat m[16], c[4] = {1, 1, 1, 1};
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     if (!batchMatrixIsFlat(m)) return false;
-    glGetFloatv(GL_CURRENT_COLOR, c);
+    const bool asTheyAre = texels == Texels::kAsTheyAre;
+    if (!asTheyAre) glGetFloatv(GL_CURRENT_COLOR, c);
     Vertex vertices[4];
     Bounds bounds{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
                   std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
@@ -170,7 +188,9 @@ bool PWRenderBatch::addQuad(const float* quad) {
         bounds = {std::min(bounds.x0, v.x), std::min(bounds.y0, v.y), std::max(bounds.x1, v.x),
                   std::max(bounds.y1, v.y)};
     }
-    place(currentKey(false), vertices, 4, bounds);
+    Key key = currentKey(false);
+    key.texelsAsTheyAre = asTheyAre;
+    place(key, vertices, 4, bounds);
     return true;
 }
 
@@ -229,8 +249,175 @@ void PWRenderBatch::place(const Key& key, const Vertex* vertices, size_t count, 
         batches_[target].vertices.clear();
     }
     auto& out = batches_[target].vertices;
+    const QuadPlace at{uint16_t(target), uint32_t(out.size())};
     out.insert(out.end(), vertices, vertices + count);
     record(bounds, uint16_t(target));
+    noteCover(key, vertices, count, at);
+    lastQuad_ = {at.batch, uint32_t(at.vertex + count - 4)};
+    lastQuadPending_ = !key.lines && count >= 4;
+}
+
+void PWRenderBatch::noteCover(const Key& key, const Vertex* vertices, size_t count, QuadPlace at) {
+    if (key.lines) return;
+    for (size_t q = 0; q + 4 <= count; q += 4) {
+        const Vertex* v = vertices + q;
+        // A rectangle whose triangles (0, 1, 2) and (2, 1, 3) meet on the diagonal 1-2.
+        if (v[0].x == v[3].x || v[0].y == v[3].y) continue;
+        const bool across = v[1].x == v[3].x && v[1].y == v[0].y && v[2].x == v[0].x && v[2].y == v[3].y;
+        const bool down = v[1].x == v[0].x && v[1].y == v[3].y && v[2].x == v[3].x && v[2].y == v[0].y;
+        if (!across && !down) continue;
+        const Bounds b{std::min(v[0].x, v[3].x), std::min(v[0].y, v[3].y), std::max(v[0].x, v[3].x),
+                       std::max(v[0].y, v[3].y)};
+        if (!((b.x1 - b.x0) * (b.y1 - b.y0) >= kMinCoverArea)) continue;
+        const QuadPlace place{at.batch, uint32_t(at.vertex + q)};
+        if (!key.blend) addOccluder(place, b);
+        if (cullees_.size() == kMaxCullees) continue;
+        // One colour: texture 0 draws no texels (Pixwell loads images only into named textures),
+        // so its coordinates do not matter.
+        const size_t from = key.texture == 0 ? offsetof(Vertex, r) : offsetof(Vertex, u);
+        const auto attributes = [from](const Vertex& vertex) { return reinterpret_cast<const char*>(&vertex) + from; };
+        const size_t bytes = sizeof(Vertex) - from;
+        const bool uniform = std::memcmp(attributes(v[0]), attributes(v[1]), bytes) == 0 &&
+                             std::memcmp(attributes(v[0]), attributes(v[2]), bytes) == 0 &&
+                             std::memcmp(attributes(v[0]), attributes(v[3]), bytes) == 0;
+        // A picture's quad from bottom-left on, u along x and v along y.
+        const bool picture = key.texelsAsTheyAre && across && v[0].x == b.x0 && v[0].y == b.y0 &&
+                             v[1].v == v[0].v && v[2].u == v[0].u && v[3].u == v[1].u && v[3].v == v[2].v;
+        if (uniform || picture) cullees_.push_back({place, b, uniform});
+    }
+}
+
+void PWRenderBatch::addOccluder(QuadPlace at, const Bounds& b) {
+    if (occluders_.size() == kMaxOccluders || !((b.x1 - b.x0) * (b.y1 - b.y0) >= kMinCoverArea)) return;
+    // The pixels whose centres lie surely inside.
+    const float x0 = std::floor(b.x0 + kPixelCentreMargin - 0.5f) + 1;
+    const float y0 = std::floor(b.y0 + kPixelCentreMargin - 0.5f) + 1;
+    const float x1 = std::ceil(b.x1 - kPixelCentreMargin - 0.5f);
+    const float y1 = std::ceil(b.y1 - kPixelCentreMargin - 0.5f);
+    if (x1 > x0 && y1 > y0) occluders_.push_back({at, x0, y0, x1, y1});
+}
+
+void PWRenderBatch::addOpaqueArea(float x0, float y0, float x1, float y1) {
+    if (!batching() || !lastQuadPending_) return;
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    // Only under a translation do the corners stay corners.
+    if (!batchMatrixIsFlat(m) || m[0] != 1 || m[1] != 0 || m[4] != 0 || m[5] != 1) return;
+    addOccluder(lastQuad_, {x0 + m[12], y0 + m[13], x1 + m[12], y1 + m[13]});
+}
+
+bool PWRenderBatch::onPixelGrid() {
+    if (glIsEnabled(GL_ALPHA_TEST) || glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_STENCIL_TEST)) return false;
+    GLfloat p[16];
+    GLint viewport[4];
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    for (int i : {1, 2, 3, 4, 6, 7, 8, 9, 11})
+        if (p[i] != 0) return false;
+    if (p[15] != 1) return false;
+    // Window x = viewport x + (p0 x + p12 + 1) w / 2: one pixel a unit, shifted by whole pixels.
+    const auto wholeShift = [](float scale, float shift, int size) {
+        const float offset = (shift + 1) * float(size) / 2;
+        return std::fabs(scale * float(size) / 2 - 1) < 1e-6f && std::fabs(offset - std::round(offset)) < 1e-3f;
+    };
+    return wholeShift(p[0], p[12], viewport[2]) && wholeShift(p[5], p[13], viewport[3]);
+}
+
+void PWRenderBatch::cutHiddenPixels() {
+    if (occluders_.empty() || cullees_.empty() || !onPixelGrid()) return;
+    cuts_.clear();
+    cutVertices_.clear();
+    for (const Cullee& cullee : cullees_) {
+        covering_.clear();
+        const Bounds& b = cullee.bounds;
+        for (const Occluder& o : occluders_)
+            if (cullee.at < o.at && o.x0 < b.x1 && b.x0 < o.x1 && o.y0 < b.y1 && b.y0 < o.y1)
+                covering_.push_back({o.x0, o.y0, o.x1, o.y1});
+        if (covering_.empty()) continue;
+        const size_t first = cutVertices_.size();
+        if (cut(cullee, covering_))
+            cuts_.push_back({cullee.at, first, cutVertices_.size() - first});
+        else
+            cutVertices_.resize(first);
+    }
+    std::sort(cuts_.begin(), cuts_.end(), [](const Cut& a, const Cut& b) { return a.at < b.at; });
+    for (size_t i = 0; i < cuts_.size();)
+        i = applyCuts(i);
+}
+
+bool PWRenderBatch::cut(const Cullee& cullee, const std::vector<Bounds>& covering) {
+    const Bounds& q = cullee.bounds;
+    const Vertex* corners = &batches_[cullee.at.batch].vertices[cullee.at.vertex];
+    // Rows where a covering rectangle starts or ends split the quad into bands; each band keeps
+    // the spans no rectangle across it covers, and bands keeping the same spans join.
+    cutRows_.assign({q.y0, q.y1});
+    for (const Bounds& r : covering)
+        for (float y : {r.y0, r.y1})
+            if (y > q.y0 && y < q.y1) cutRows_.push_back(y);
+    std::sort(cutRows_.begin(), cutRows_.end());
+    cutRows_.erase(std::unique(cutRows_.begin(), cutRows_.end()), cutRows_.end());
+    size_t pieces = 0;
+    const auto emit = [&](const std::vector<Bounds>& spans, float y0, float y1) {
+        for (const Bounds& span : spans) {
+            if (++pieces > kMaxPieces) return false;
+            for (int k = 0; k < 4; ++k) {
+                Vertex v = corners[0];
+                v.x = k & 1 ? span.x1 : span.x0;
+                v.y = k & 2 ? y1 : y0;
+                if (!cullee.uniform) {
+                    // A picture's texels lie one per pixel: u follows x and v follows y.
+                    v.u = corners[0].u + (v.x - q.x0) / (q.x1 - q.x0) * (corners[1].u - corners[0].u);
+                    v.v = corners[0].v + (v.y - q.y0) / (q.y1 - q.y0) * (corners[2].v - corners[0].v);
+                }
+                cutVertices_.push_back(v);
+            }
+        }
+        return true;
+    };
+    lastSpans_.clear();
+    float bandStart = q.y0;
+    for (size_t k = 0; k + 1 < cutRows_.size(); ++k) {
+        const float y0 = cutRows_[k], y1 = cutRows_[k + 1];
+        spans_.clear();
+        for (const Bounds& r : covering)
+            if (r.y0 <= y0 && r.y1 >= y1) spans_.push_back({std::max(r.x0, q.x0), y0, std::min(r.x1, q.x1), y1});
+        std::sort(spans_.begin(), spans_.end(), [](const Bounds& a, const Bounds& b) { return a.x0 < b.x0; });
+        bandSpans_.clear();
+        float from = q.x0;
+        for (const Bounds& covered : spans_) {
+            if (covered.x0 > from) bandSpans_.push_back({from, y0, covered.x0, y1});
+            from = std::max(from, covered.x1);
+        }
+        if (from < q.x1) bandSpans_.push_back({from, y0, q.x1, y1});
+        const bool same = bandSpans_.size() == lastSpans_.size() &&
+                          std::equal(bandSpans_.begin(), bandSpans_.end(), lastSpans_.begin(),
+                                     [](const Bounds& a, const Bounds& b) { return a.x0 == b.x0 && a.x1 == b.x1; });
+        if (k > 0 && same) continue;
+        if (!emit(lastSpans_, bandStart, y0)) return false;
+        lastSpans_.swap(bandSpans_);
+        bandStart = y0;
+    }
+    return emit(lastSpans_, bandStart, q.y1);
+}
+
+size_t PWRenderBatch::applyCuts(size_t first) {
+    const uint16_t batch = cuts_[first].at.batch;
+    const std::vector<Vertex>& vertices = batches_[batch].vertices;
+    rebuilt_.clear();
+    size_t next = 0, i = first;
+    for (; i < cuts_.size() && cuts_[i].at.batch == batch; ++i) {
+        const Cut& cut = cuts_[i];
+        rebuilt_.insert(rebuilt_.end(), vertices.begin() + ptrdiff_t(next), vertices.begin() + ptrdiff_t(cut.at.vertex));
+        rebuilt_.insert(rebuilt_.end(), cutVertices_.begin() + ptrdiff_t(cut.first),
+                        cutVertices_.begin() + ptrdiff_t(cut.first + cut.count));
+        next = cut.at.vertex + 4;
+    }
+    rebuilt_.insert(rebuilt_.end(), vertices.begin() + ptrdiff_t(next), vertices.end());
+    if (rebuilt_.size() <= kMaxBatchVertices) {
+        batches_[batch].vertices.swap(rebuilt_);
+        frame_.cutQuads += uint32_t(i - first);
+    }
+    return i;
 }
 
 void PWRenderBatch::cellRange(const Bounds& b, int& c0, int& r0, int& c1, int& r1) const {
@@ -283,6 +470,7 @@ void PWRenderBatch::record(const Bounds& bounds, uint16_t batch) {
 
 void PWRenderBatch::flush() {
     if (used_ == 0) return;
+    cutHiddenPixels();
     size_t total = 0;
     for (size_t i = 0; i < used_; ++i)
         total += batches_[i].vertices.size();
@@ -329,6 +517,9 @@ void PWRenderBatch::flush() {
     glColor4f(color[0], color[1], color[2], color[3]); // an array of colours leaves the current one undefined
     used_ = 0;
     clearCells();
+    occluders_.clear();
+    cullees_.clear();
+    lastQuadPending_ = false;
 }
 
 void PWRenderBatch::clearCells() {
@@ -353,6 +544,7 @@ void PWRenderBatch::drawPending(const Pending& batch, size_t fromPointers) {
     applyTexture(key.texture);
     applyBlending(key.blend);
     if (key.blend) applyBlendFunc(key.src, key.dst);
+    applyTexels(key.texelsAsTheyAre);
     ++frame_.drawCalls;
     if (key.lines) {
         glLineWidth(key.lineWidth);
@@ -417,7 +609,21 @@ void PWRenderBatch::applyBlendFunc(uint32_t src, uint32_t dst) {
     ++frame_.stateChanges;
 }
 
+void PWRenderBatch::applyTexels(bool asTheyAre) {
+    if (gl_.texelsAsTheyAre == uint32_t(asTheyAre)) return;
+    if (asTheyAre) {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    } else {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, frameEnvironment_[0]);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, frameEnvironment_[1]);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, frameEnvironment_[2]);
+    }
+    gl_.texelsAsTheyAre = asTheyAre;
+    ++frame_.stateChanges;
+}
+
 void PWRenderBatch::syncLogicalState() {
+    applyTexels(false);
     applyTexture(texture_);
     applyBlending(blend_);
     applyBlendFunc(src_, dst_);

@@ -12,6 +12,8 @@ struct PWVBO;
     texture and blending from one vertex buffer in one call, colours and transforms in the
     vertex data. A draw may move ahead of earlier draws of other batches only where it
     covers none of their pixels, so the picture is the one drawing each quad in turn gives.
+    Large quads of one colour, and pictures' quads, leave out the pixels that a later quad
+    drawn without blending covers anyway: the pixels stay the same and are filled once.
     The GL state it owns (texture binding, blending) is kept logically during a frame and
     set on GL only when a draw needs it and it differs.
 
@@ -25,10 +27,11 @@ public:
     /** What one frame issued on GL. */
     struct FrameStats {
         uint32_t drawCalls = 0;
-        uint32_t stateChanges = 0; // texture bindings, blending on/off, blend factors
+        uint32_t stateChanges = 0; // texture bindings, blending on/off, blend factors, texture environment
         uint32_t batchedDraws = 0; // quads and vertex buffers that went into batches
         uint32_t flushes = 0;      // runs of pending batches drawn
         uint32_t uploads = 0;      // of those, the runs whose vertices went to GL
+        uint32_t cutQuads = 0;     // quads drawn without the pixels later opaque quads cover
     };
 
     PWRenderBatch();
@@ -49,6 +52,9 @@ public:
     /** Draws what is pending, leaves the logical state on GL, ends active(). */
     void endFrame();
     const FrameStats& lastFrameStats() const { return lastFrame_; }
+    /** Whether a picture may read `texels` back in this frame: the first always, the rest
+        while the frame reads back less than a screen, so a whole view's spread over frames. */
+    bool takeReadback(size_t texels);
 
     // GL state; outside a frame these go to GL at once
 
@@ -62,10 +68,18 @@ public:
 
     // Drawing
 
+    /** How a quad's texels give its colour. */
+    enum class Texels {
+        kModulated, // by the current colour, as every direct draw does
+        kAsTheyAre, // a picture: RGBA texels laid one per pixel, nearest, shown unchanged
+    };
     /** Queues a quad (x, y, u, v from bottom-left, bottom-right, top-left, top-right) in the
         bound texture, the current colour and model-view matrix; false when it must be drawn
         directly. */
-    bool addQuad(const float* quad);
+    bool addQuad(const float* quad, Texels texels = Texels::kModulated);
+    /** After a quad was queued: the part of it, in the quad's coordinates, whose pixels it
+        sets to opaque texels, so that earlier draws may leave those pixels out. */
+    void addOpaqueArea(float x0, float y0, float x1, float y1);
     /** Queues the vertices of a rectangle or line buffer without colours; false when it
         must be drawn directly. */
     bool addVertices(const PWVBO& vbo);
@@ -83,6 +97,7 @@ private:
         float lineWidth = 1;
         bool blend = true;
         bool lines = false;
+        bool texelsAsTheyAre = false;
         bool operator==(const Key&) const = default;
     };
     struct Bounds {
@@ -104,12 +119,37 @@ private:
         Bounds bounds;
         uint16_t batch;
     };
+    /** Where a quad lies in the pending batches: drawn after every quad at a lower place. */
+    struct QuadPlace {
+        uint16_t batch;
+        uint32_t vertex;
+        bool operator<(const QuadPlace& other) const {
+            return batch != other.batch ? batch < other.batch : vertex < other.vertex;
+        }
+    };
+    /** A quad drawn without blending: the whole pixels it sets, [x0, x1) x [y0, y1). */
+    struct Occluder {
+        QuadPlace at;
+        float x0, y0, x1, y1; // whole numbers
+    };
+    /** A quad whose pixels may be left out where a later occluder sets them. */
+    struct Cullee {
+        QuadPlace at;
+        Bounds bounds;
+        bool uniform; // every vertex alike but its position; else a picture's quad
+    };
+    /** The pieces of a cullee that stay, at `first` in cutVertices_. */
+    struct Cut {
+        QuadPlace at;
+        size_t first, count;
+    };
     /** What GL holds; kUnknown where foreign code may have changed it. */
     struct GlState {
         static constexpr uint32_t kUnknown = 0xffffffff;
         uint32_t texture = kUnknown;
         uint32_t blend = kUnknown; // 0 or 1
         uint32_t src = kUnknown, dst = kUnknown;
+        uint32_t texelsAsTheyAre = kUnknown; // 0: the frame's texture environment, 1: replace
     };
 
     bool batching() const { return enabled_; }
@@ -124,6 +164,20 @@ private:
     void cellRange(const Bounds& bounds, int& c0, int& r0, int& c1, int& r1) const;
     void flush();
     void clearCells();
+    /** Notes the quads of `count` vertices just placed at `at` that may hide or be hidden. */
+    void noteCover(const Key& key, const Vertex* vertices, size_t count, QuadPlace at);
+    /** Notes an occluder over the whole pixels inside `bounds`. */
+    void addOccluder(QuadPlace at, const Bounds& bounds);
+    /** Whether one vertex unit is one pixel, offset by whole pixels, for the draws pending. */
+    static bool onPixelGrid();
+    /** Replaces every cullee by its pieces that no later occluder covers. */
+    void cutHiddenPixels();
+    /** The pieces of `cullee` outside `covering`, appended to cutVertices_; false when
+        there would be too many. */
+    bool cut(const Cullee& cullee, const std::vector<Bounds>& covering);
+    /** Rebuilds one batch's vertices with the cuts from `first` on that fall in it; returns
+        the first cut past it. */
+    size_t applyCuts(size_t first);
     /** Points the arrays at the vertex buffer from `firstVertex` on. */
     void setPointers(size_t firstVertex);
     /** `fromPointers`: the batch's first vertex counted from where the arrays point. */
@@ -133,14 +187,18 @@ private:
     void applyTexture(uint32_t texture);
     void applyBlending(bool blend);
     void applyBlendFunc(uint32_t src, uint32_t dst);
+    /** The texture environment: texels as they are, or the frame's modulation by the colour. */
+    void applyTexels(bool asTheyAre);
     void syncLogicalState();
 
     bool enabled_ = true;
+    size_t readBack_ = 0; // texels pictures read back in this frame
     // Logical state: what GL would hold had every draw gone to GL at once.
     uint32_t texture_ = 0;
     bool blend_ = true;
     uint32_t src_ = 0, dst_ = 0;
     GlState gl_;
+    int frameEnvironment_[3] = {}; // the texture environment's mode and combiners at the frame's start
 
     std::vector<Pending> batches_;
     std::vector<Vertex> staging_; // the pending vertices in one run for the upload
@@ -150,6 +208,14 @@ private:
     std::vector<std::vector<CellEntry>> cells_;
     std::vector<uint32_t> touchedCells_; // cells holding entries
     std::vector<CellEntry> largeDraws_;  // draws over many cells, in the order they came
+    std::vector<Occluder> occluders_;    // of the pending batches
+    QuadPlace lastQuad_{0, 0};
+    bool lastQuadPending_ = false;
+    std::vector<Cullee> cullees_;
+    std::vector<Cut> cuts_;
+    std::vector<Vertex> cutVertices_, rebuilt_;
+    std::vector<Bounds> covering_, spans_, bandSpans_, lastSpans_;
+    std::vector<float> cutRows_;
     int columns_ = 0, rows_ = 0;
     uint32_t indexBuffer_ = 0;
     FrameStats frame_, lastFrame_;

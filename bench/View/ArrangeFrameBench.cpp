@@ -1,5 +1,6 @@
 // A frame of the arrange view with the whole song in view, drawn at 1280x720, batched and
-// one draw at a time; GL draw calls, state changes, flushes and vertex uploads of a frame, and
+// one draw at a time; GL draw calls, state changes, flushes, vertex uploads and quads cut
+// around the pixels later opaque quads cover, of a frame, and
 // the frame's render tick and rasteriser wait, as counters. Also the rows
 // of a song built from nothing with the drawing context in place, as the app builds them.
 
@@ -37,6 +38,7 @@ constexpr platform::ScreenInfo kArrangeScreen{1280, 720, 1.0f, 60};
 constexpr uint32_t kArrangeRegionTicks = 192;
 constexpr uint32_t kArrangeNotesPerRegion = 4;
 constexpr uint32_t kArrangeRowEntry = 210, kArrangeMinRowEntry = 211; // the view's row heights
+constexpr int kArrangeFramesToRest = 20;
 
 void fillArrangeSong(Song& song, uint16_t tracks, uint32_t regionsPerTrack, uint32_t notesPerRegion) {
     song.setLength(regionsPerTrack * kArrangeRegionTicks);
@@ -126,7 +128,8 @@ void BM_ArrangeFrameWholeSong(benchmark::State& state) {
         rig.drawFrame();
         platform::RunLoop::main().runUntil([] { return false; }, platform::Seconds(0.2));
     }
-    rig.drawFrame();
+    for (int i = 0; i < kArrangeFramesToRest; ++i) // kept pictures find their parts
+        rig.drawFrame();
     testing::ThreadAllocationCount allocations;
     rig.tickSeconds = rig.finishSeconds = 0;
     for (auto _ : state)
@@ -139,6 +142,7 @@ void BM_ArrangeFrameWholeSong(benchmark::State& state) {
     state.counters["state_changes"] = stats.stateChanges;
     state.counters["flushes"] = stats.flushes;
     state.counters["uploads"] = stats.uploads;
+    state.counters["cut_quads"] = stats.cutQuads;
     state.counters["regions"] = double(state.range(0) * state.range(1));
     state.counters["tick_ms"] = benchmark::Counter(rig.tickSeconds * 1000, benchmark::Counter::kAvgIterations);
     state.counters["finish_ms"] = benchmark::Counter(rig.finishSeconds * 1000, benchmark::Counter::kAvgIterations);

@@ -5,6 +5,7 @@
 #include <GLES/gl.h>
 
 #include <memory>
+#include <string>
 
 #include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
@@ -137,6 +138,70 @@ TEST(NodeGroupPicture, KeptFramesMatchTheDirectDrawingAndFollowEveryChange) {
         EXPECT_FALSE(kept.drewKept());
     }
 }
+
+/** A backdrop and a kept group over it whose picture has opaque parts, few or many. */
+struct PartsCase {
+    const char* stem;
+    void (*fill)(PWNodeGroup& group, PWTextureManager& manager);
+};
+
+class NodeGroupPictureParts : public ::testing::TestWithParam<PartsCase> {};
+
+TEST_P(NodeGroupPictureParts, MatchTheDirectDrawingAndHideTheBackdropUnderTheirOpaqueParts) {
+    const PartsCase& c = GetParam();
+    const auto make = [&c](test::SceneRig& rig, bool kept) {
+        EXPECT_TRUE(rig.attachLayer());
+        PWTextureManager& manager = rig.root.textureManager();
+        PictureScene::add(*rig.root.addGroupAtZ(1), manager.blankTexture(), {{0, 0}, {128, 96}},
+                          PWColor::colorWithHex(0x303030));
+        PWNodeGroup* group = rig.root.addGroupAtZ(2);
+        group->setPosition({6, 4});
+        group->setSize({110, 88});
+        if (kept) group->keepPicture([](const PWNodeGroup::Children&) { return PWPictureCache::Bounds{}; });
+        c.fill(*group, manager);
+        rig.root.setRunning(true);
+        rig.root.setRunning(false);
+        return group;
+    };
+    const auto draw = [](test::SceneRig& rig) {
+        rig.thread.setRequireRendering(true);
+        rig.thread.render();
+        return rig.readFrame();
+    };
+    test::SceneRig direct{{128, 96, 1.0f, 60}}, kept{{128, 96, 1.0f, 60}};
+    make(direct, false);
+    PWNodeGroup* group = make(kept, true);
+    const platform::Image expected = draw(direct);
+    // Layout, key, capture, the texture whole for a few frames, then its parts.
+    for (int frame = 0; frame < 8; ++frame) {
+        const platform::Image image = draw(kept);
+        if (frame < 2) continue;
+        EXPECT_TRUE(group->picture() && group->picture()->drewCached()) << c.stem;
+        // Translucent layers over a transparent start round by at most one step.
+        EXPECT_TRUE(test::matchesImage(image, expected, c.stem, 1)) << c.stem << " frame " << frame;
+        if (frame >= 6)
+            EXPECT_GE(kept.lastFrameStats().cutQuads, 1u) << c.stem << ": the backdrop under the opaque parts";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, NodeGroupPictureParts,
+    ::testing::Values(
+        PartsCase{"group_parts_few",
+                  [](PWNodeGroup& group, PWTextureManager& manager) {
+                      const auto warm = test::solidTexture(manager, "warm", 4, 4, 0xFF8020, 0xC0);
+                      PictureScene::add(group, manager.blankTexture(), {{0, 0}, {56, 44}}, PWColor::colorWithHex(0xC02020))
+                          ->setOpaque(true);
+                      PictureScene::add(group, manager.blankTexture(), {{72, 0}, {38, 44}}, PWColor::colorWithHex(0x2040C0));
+                      PictureScene::add(group, warm, {{10, 40}, {80, 30}}, PWColor::colorWithHex(0xFFFFFF).colorWithAlpha(0.6f));
+                  }},
+        PartsCase{"group_parts_many", [](PWNodeGroup& group, PWTextureManager& manager) {
+                      PictureScene::add(group, manager.blankTexture(), {{0, 0}, {100, 40}}, PWColor::colorWithHex(0x20A040));
+                      for (int i = 0; i < 40; ++i) // bands of one row each, opaque and translucent in turn
+                          PictureScene::add(group, manager.blankTexture(), {{double(i % 3), 44.0 + i}, {100, 1}},
+                                            PWColor::colorWithH(float(i) / 40, 0.6f, 0.8f).colorWithAlpha(i % 2 ? 0.5f : 1));
+                  }}),
+    [](const auto& info) { return std::string(info.param.stem); });
 
 } // namespace
 } // namespace tonaro

@@ -336,5 +336,49 @@ TEST(RenderBatch, BatchesBeyondWhatOneRunOfIndicesReachesAndLinesBetweenQuadsDra
     EXPECT_TRUE(test::matchesImage(batched, single, "render_batch_runs", 0));
 }
 
+/** Large quads of one colour under opaque ones, some at fractional positions, some turned,
+    some translucent over them; every pixel matches drawing each node in turn. */
+TEST(RenderBatch, QuadsUnderOpaqueQuadsLeaveOutOnlyThePixelsTheOpaqueOnesSet) {
+    test::SceneRig rig(kBatchScreen);
+    ASSERT_TRUE(rig.attachLayer());
+    PWTextureManager& manager = rig.root.textureManager();
+    const auto blank = manager.blankTexture();
+    const auto warm = test::solidTexture(manager, "warm", 4, 4, 0xFF8020, 0xC0);
+    PWNodeGroup* group = rig.root.addGroupAtZ(1);
+    struct Draw {
+        platform::CGRect frame;
+        uint32_t color;
+        float alpha;
+        bool opaque;
+        double angle = 0;
+        bool textured = false;
+    };
+    const Draw draws[] = {
+        {{{0, 0}, {128, 96}}, 0x203040, 1, false},              // the background, cut by all below
+        {{{6, 6}, {70, 50}}, 0x40FF40, 0.5f, false},            // translucent, then covered in part
+        {{{30.5, 20.25}, {60, 40}}, 0xFFFFFF, 1, false, 0, true}, // textured: never cut
+        {{{20, 16}, {64, 48}}, 0xC02020, 1, true},              // opaque on whole pixels
+        {{{70.5, 30.5}, {50.25, 47.5}}, 0x2020C0, 1, true},     // opaque with edges on pixel centres
+        {{{40, 40}, {56, 40}}, 0xFFFF00, 0.4f, false},          // translucent over the opaque ones
+        {{{2, 60}, {40, 30}}, 0x808080, 1, true, 20},           // opaque but turned: hides nothing
+        {{{4, 58}, {60, 36}}, 0x00FFFF, 1, false},              // under the turned one and the next
+        {{{0, 70}, {128, 26}}, 0x101010, 1, true},              // hides most of the two before it
+    };
+    for (const Draw& d : draws) {
+        PWNode* node = addBatchNode(*group, d.textured ? warm : blank, 1, d.frame,
+                                    PWColor::colorWithHex(d.color).colorWithAlpha(d.alpha));
+        node->setOpaque(d.opaque);
+        if (d.angle != 0) node->setRotationAngle(float(d.angle));
+    }
+    rig.root.setRunning(true);
+    ASSERT_TRUE(rig.waitTicks(2));
+    const platform::Image single = rig.drawFrame(false);
+    const platform::Image batched = rig.drawFrame(true);
+    const PWRenderBatch::FrameStats stats = rig.lastFrameStats();
+    rig.root.setRunning(false);
+    EXPECT_TRUE(test::matchesImage(batched, single, "render_batch_cut", 0));
+    EXPECT_GE(stats.cutQuads, 3u); // the background, the first translucent quad, the one under the turned
+}
+
 } // namespace
 } // namespace tonaro
