@@ -104,28 +104,36 @@ struct FramesTwoWays {
     platform::Image batched;
     uint32_t singleCalls = 0;
     uint32_t batchedCalls = 0;
+    PWRenderBatch::FrameStats batchedStats;
 };
+
+/** The rig's scene drawn draw by draw and then batched, once two ticks have run; empty images
+    when they did not. */
+FramesTwoWays drawSceneTwoWays(test::SceneRig& rig) {
+    FramesTwoWays frames;
+    rig.root.setRunning(true);
+    if (rig.waitTicks(2)) {
+        frames.single = rig.drawFrame(false);
+        frames.singleCalls = rig.lastFrameStats().drawCalls;
+        frames.batched = rig.drawFrame(true);
+        frames.batchedStats = rig.lastFrameStats();
+        frames.batchedCalls = frames.batchedStats.drawCalls;
+    }
+    rig.root.setRunning(false);
+    return frames;
+}
 
 /** Draws nodes of two solid textures, a and b, draw by draw and then batched. */
 FramesTwoWays drawTwoWays(const TexturedDraws& draws, const std::function<PWColor(size_t)>& colorOf) {
     test::SceneRig rig(kBatchScreen);
-    FramesTwoWays frames;
-    if (!rig.attachLayer()) return frames;
+    if (!rig.attachLayer()) return {};
     PWTextureManager& manager = rig.root.textureManager();
     const auto a = test::solidTexture(manager, "a", 4, 4, 0xFF0000);
     const auto b = test::solidTexture(manager, "b", 4, 4, 0x00FF00);
     PWNodeGroup* group = rig.root.addGroupAtZ(1);
     for (size_t i = 0; i < draws.size(); ++i)
         addBatchNode(*group, draws[i].first ? b : a, 1, draws[i].second, colorOf(i));
-    rig.root.setRunning(true);
-    if (rig.waitTicks(2)) {
-        frames.single = rig.drawFrame(false);
-        frames.singleCalls = rig.lastFrameStats().drawCalls;
-        frames.batched = rig.drawFrame(true);
-        frames.batchedCalls = rig.lastFrameStats().drawCalls;
-    }
-    rig.root.setRunning(false);
-    return frames;
+    return drawSceneTwoWays(rig);
 }
 
 struct InterleavedCase {
@@ -326,14 +334,10 @@ TEST(RenderBatch, BatchesBeyondWhatOneRunOfIndicesReachesAndLinesBetweenQuadsDra
         group->addNode(node);
     }
     group->sortNodes();
-    rig.root.setRunning(true);
-    ASSERT_TRUE(rig.waitTicks(2));
-    const platform::Image single = rig.drawFrame(false);
-    const platform::Image batched = rig.drawFrame(true);
-    const PWRenderBatch::FrameStats stats = rig.lastFrameStats();
-    rig.root.setRunning(false);
-    EXPECT_EQ(stats.batchedDraws, 90u);
-    EXPECT_TRUE(test::matchesImage(batched, single, "render_batch_runs", 0));
+    const FramesTwoWays frames = drawSceneTwoWays(rig);
+    ASSERT_FALSE(frames.single.pixels.empty()) << "no ticks ran";
+    EXPECT_EQ(frames.batchedStats.batchedDraws, 90u);
+    EXPECT_TRUE(test::matchesImage(frames.batched, frames.single, "render_batch_runs", 0));
 }
 
 /** Large quads of one colour under opaque ones, some at fractional positions, some turned,
@@ -370,14 +374,10 @@ TEST(RenderBatch, QuadsUnderOpaqueQuadsLeaveOutOnlyThePixelsTheOpaqueOnesSet) {
         node->setOpaque(d.opaque);
         if (d.angle != 0) node->setRotationAngle(float(d.angle));
     }
-    rig.root.setRunning(true);
-    ASSERT_TRUE(rig.waitTicks(2));
-    const platform::Image single = rig.drawFrame(false);
-    const platform::Image batched = rig.drawFrame(true);
-    const PWRenderBatch::FrameStats stats = rig.lastFrameStats();
-    rig.root.setRunning(false);
-    EXPECT_TRUE(test::matchesImage(batched, single, "render_batch_cut", 0));
-    EXPECT_GE(stats.cutQuads, 3u); // the background, the first translucent quad, the one under the turned
+    const FramesTwoWays frames = drawSceneTwoWays(rig);
+    ASSERT_FALSE(frames.single.pixels.empty()) << "no ticks ran";
+    EXPECT_TRUE(test::matchesImage(frames.batched, frames.single, "render_batch_cut", 0));
+    EXPECT_GE(frames.batchedStats.cutQuads, 3u); // the background, the first translucent quad, the one under the turned
 }
 
 } // namespace
