@@ -33,6 +33,11 @@ constexpr size_t kReadbackTexelsPerFrame = size_t(1) << 20; // pictures read bac
 /** Positions this near a pixel centre may round either way in the rasteriser. */
 constexpr float kPixelCentreMargin = 1.0f / 256;
 
+/** Whether a rectangle is large enough to hide others or to be cut. */
+bool coversEnough(float x0, float y0, float x1, float y1) {
+    return (x1 - x0) * (y1 - y0) >= kMinCoverArea;
+}
+
 /** x' = m x for a model-view matrix that keeps z at 0 and does no projection. */
 bool batchMatrixIsFlat(const GLfloat* m) {
     return m[2] == 0 && m[6] == 0 && m[14] == 0 && m[3] == 0 && m[7] == 0 && m[15] == 1;
@@ -268,7 +273,7 @@ void PWRenderBatch::noteCover(const Key& key, const Vertex* vertices, size_t cou
         if (!across && !down) continue;
         const Bounds b{std::min(v[0].x, v[3].x), std::min(v[0].y, v[3].y), std::max(v[0].x, v[3].x),
                        std::max(v[0].y, v[3].y)};
-        if (!((b.x1 - b.x0) * (b.y1 - b.y0) >= kMinCoverArea)) continue;
+        if (!coversEnough(b.x0, b.y0, b.x1, b.y1)) continue;
         const QuadPlace place{at.batch, uint32_t(at.vertex + q)};
         if (!key.blend) addOccluder(place, b);
         if (cullees_.size() == kMaxCullees) continue;
@@ -288,7 +293,7 @@ void PWRenderBatch::noteCover(const Key& key, const Vertex* vertices, size_t cou
 }
 
 void PWRenderBatch::addOccluder(QuadPlace at, const Bounds& b) {
-    if (occluders_.size() == kMaxOccluders || !((b.x1 - b.x0) * (b.y1 - b.y0) >= kMinCoverArea)) return;
+    if (occluders_.size() == kMaxOccluders || !coversEnough(b.x0, b.y0, b.x1, b.y1)) return;
     // The pixels whose centres lie surely inside.
     const float x0 = std::floor(b.x0 + kPixelCentreMargin - 0.5f) + 1;
     const float y0 = std::floor(b.y0 + kPixelCentreMargin - 0.5f) + 1;
