@@ -272,6 +272,9 @@ void InspectorSends::writeLevel(uint8_t i, bool onlyIfChanged) {
 }
 
 void InspectorSends::levelSliderTouchedAt(uint8_t i, platform::CGPoint p, int64_t phase) {
+    // A refresh from a level notice, run on another thread, sets the slider back to the stored level:
+    // between a touch's move and its write that would drop the move.
+    std::lock_guard guard(sectionLock());
     if (i >= kSendSlots || levelSlider_[i]->state() != kSliderOn) return;
     PWSlider& slider = *levelSlider_[i];
     if (phase == kSendPhaseBegan) {
