@@ -208,6 +208,15 @@ public:
         task();
     }
 
+    /** Returns once no task is queued or running; answers whether it had to wait. */
+    bool waitUntilIdle() {
+        std::unique_lock lock(mutex_);
+        const auto idle = [&] { return tasks_.empty() && idle_ == threads_; };
+        if (idle()) return false;
+        idleChanged_.wait(lock, idle);
+        return true;
+    }
+
 private:
     static constexpr std::size_t kMaxThreads = 64;
 
@@ -217,6 +226,7 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             ++idle_;
+            if (tasks_.empty() && idle_ == threads_) idleChanged_.notify_all();
             wake_.wait(lock, [&] { return !tasks_.empty(); });
             --idle_;
             Task task = std::move(tasks_.front());
@@ -231,6 +241,7 @@ private:
     const QueuePriority priority_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idleChanged_;
     std::deque<Task> tasks_;  // guarded by mutex_
     std::size_t idle_ = 0;    // guarded by mutex_
     std::size_t threads_ = 0; // guarded by mutex_
@@ -367,15 +378,42 @@ DispatchQueue& DispatchQueue::main() {
     return *queue;
 }
 
+namespace {
+
+constexpr QueuePriority kGlobalPriorities[] = {QueuePriority::High, QueuePriority::Default, QueuePriority::Low,
+                                               QueuePriority::Background};
+
+const std::shared_ptr<GlobalCore>& globalCore(QueuePriority priority) {
+    static const std::shared_ptr<GlobalCore>* cores = [] {
+        auto* made = new std::shared_ptr<GlobalCore>[std::size(kGlobalPriorities)];
+        for (std::size_t i = 0; i < std::size(kGlobalPriorities); ++i)
+            made[i] = std::make_shared<GlobalCore>(kGlobalPriorities[i]);
+        return made;
+    }();
+    const auto index = std::size_t(priority);
+    return cores[index < std::size(kGlobalPriorities) ? index : 1];
+}
+
+} // namespace
+
 DispatchQueue& DispatchQueue::global(QueuePriority priority) {
     static DispatchQueue* queues[] = {
-        new DispatchQueue(std::make_unique<Impl>(std::make_shared<GlobalCore>(QueuePriority::High))),
-        new DispatchQueue(std::make_unique<Impl>(std::make_shared<GlobalCore>(QueuePriority::Default))),
-        new DispatchQueue(std::make_unique<Impl>(std::make_shared<GlobalCore>(QueuePriority::Low))),
-        new DispatchQueue(std::make_unique<Impl>(std::make_shared<GlobalCore>(QueuePriority::Background))),
+        new DispatchQueue(std::make_unique<Impl>(globalCore(QueuePriority::High))),
+        new DispatchQueue(std::make_unique<Impl>(globalCore(QueuePriority::Default))),
+        new DispatchQueue(std::make_unique<Impl>(globalCore(QueuePriority::Low))),
+        new DispatchQueue(std::make_unique<Impl>(globalCore(QueuePriority::Background))),
     };
     const auto index = std::size_t(priority);
     return *queues[index < std::size(queues) ? index : 1];
+}
+
+void waitUntilGlobalQueuesIdleForTesting() {
+    // A task of one queue may queue work on another that was already waited for.
+    for (bool waited = true; waited;) {
+        waited = false;
+        for (QueuePriority priority : kGlobalPriorities)
+            waited |= globalCore(priority)->waitUntilIdle();
+    }
 }
 
 void DispatchQueue::async(std::function<void()> task) {

@@ -85,6 +85,10 @@ template <typename Fn> bool asyncFromRealtime(DispatchQueue& queue, const Fn& fn
 /** Number of realtime tasks dropped because the ring was full, since start. */
 std::size_t realtimeTasksDropped();
 
+/** Tests: returns once no global queue has a task queued or running (a task that queues
+    another on a global queue is waited for with it). */
+void waitUntilGlobalQueuesIdleForTesting();
+
 /** Tests: holds realtime tasks in the ring (so that it fills) until called with false. */
 void pauseRealtimeDrainingForTesting(bool paused);
 

@@ -358,14 +358,20 @@ void AutomationEditorView::typeListRowTapped(const std::shared_ptr<PWListRow>& r
         row->setFolderOpened(!row->folderOpened());
         typeList_->autoSetScrollMinMaxPos();
         updateScrollbars();
-    } else if (row != typeList_->getSelectedRow()) {
-        if (const auto selected = typeList_->getSelectedRow()) selected->setSelected(false);
-        row->setSelected(true);
+    } else {
+        // A rebuild on another thread may have replaced the tapped row by one of the same id.
+        std::lock_guard rebuilding(typeListRebuildLock_);
         const PWListRow::Id id = row->rowId();
-        if (const auto* text = std::get_if<std::string>(&id)) {
-            uint32_t t = 0;
-            int32_t g = 0;
-            if (std::sscanf(text->c_str(), "%u:%d", &t, &g) == 2) setAutomationType(t, g);
+        auto current = typeList_->getRowWithId(id, row->parentFolder().get());
+        if (current != row) current = typeList_->getRowWithId(id);
+        if (current && current != typeList_->getSelectedRow()) {
+            if (const auto selected = typeList_->getSelectedRow()) selected->setSelected(false);
+            current->setSelected(true);
+            if (const auto* text = std::get_if<std::string>(&id)) {
+                uint32_t t = 0;
+                int32_t g = 0;
+                if (std::sscanf(text->c_str(), "%u:%d", &t, &g) == 2) setAutomationType(t, g);
+            }
         }
     }
     pixwell_.textureManager().renderThread().setRequireRendering(true);

@@ -127,6 +127,20 @@ TEST(DispatchQueue, GlobalQueuesRunConcurrentlyOnOtherThreadsAtEveryPriority) {
     }
 }
 
+TEST(DispatchQueue, WaitingForIdleGlobalQueuesWaitsForWorkTheirTasksQueueElsewhere) {
+    std::atomic<int> done{0};
+    for (int i = 0; i < 4; ++i)
+        DispatchQueue::global(QueuePriority::Low).async([&done] {
+            std::this_thread::sleep_for(20ms);
+            DispatchQueue::global(QueuePriority::High).async([&done] {
+                std::this_thread::sleep_for(20ms);
+                ++done;
+            });
+        });
+    waitUntilGlobalQueuesIdleForTesting();
+    EXPECT_EQ(done.load(), 4);
+}
+
 TEST(DispatchQueue, QueueTimerRepeatsUntilCancelled) {
     DispatchQueue queue("test.timer");
     std::atomic<int> fired{0};

@@ -73,6 +73,7 @@ struct AutomationRig : test::BarScene {
     }
     /** Opened in place at the bottom of the screen, its slide finished. */
     void open() {
+        platform::waitUntilGlobalQueuesIdleForTesting(); // the setup's notices arrive while it is hidden
         editor->setVisible(true);
         settle();
     }

@@ -212,7 +212,9 @@ TEST(AutomationEditorTypeList, TappingATypeRowChoosesItsPair) {
     rig.editor->typeListRowTapped(pan);
     EXPECT_EQ(rig.editor->type(), 2u);
     EXPECT_EQ(rig.editor->targetId(), -100);
-    EXPECT_TRUE(pan->selected());
+    const auto selected = rig.editor->typeList()->getSelectedRow();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->rowId(), pan->rowId());
 }
 
 TEST(AutomationEditorTypeList, OpeningSavesDrawModeAndClosingRestoresIt) {
