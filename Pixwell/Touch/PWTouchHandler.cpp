@@ -28,10 +28,12 @@ std::shared_ptr<PWTouch> PWTouchHandler::createTouchForUITouch(const platform::T
 
 std::shared_ptr<PWTouch> PWTouchHandler::updateTouchWithUITouch(const platform::Touch& touch) {
     platform::SemaphoreGuard guard(touchesLock_);
-    for (const auto& record : touches_) {
-        if (record->isEqualToUITouch(touch)) {
-            record->updateFromUITouch(touch);
-            return record;
+    // Newest first: an ended touch stays in the set until its handlers ran, and the next touch
+    // of the same finger or pointer comes with the same id.
+    for (auto record = touches_.rbegin(); record != touches_.rend(); ++record) {
+        if ((*record)->isEqualToUITouch(touch)) {
+            (*record)->updateFromUITouch(touch);
+            return *record;
         }
     }
     return nullptr;

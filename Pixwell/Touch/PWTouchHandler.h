@@ -25,7 +25,7 @@ public:
 
     /** A new record of the touch, added to the set. */
     std::shared_ptr<PWTouch> createTouchForUITouch(const platform::Touch& touch);
-    /** Updates the record of the touch and returns it; nullptr when there is none. */
+    /** Updates the newest record of the touch and returns it; nullptr when there is none. */
     std::shared_ptr<PWTouch> updateTouchWithUITouch(const platform::Touch& touch);
     void removeTouch(const std::shared_ptr<PWTouch>& touch);
     void removeAllTouches();

@@ -171,26 +171,44 @@ void ViewController::didReceiveMemoryWarning() {
     services_.releaseMemory();
 }
 
+namespace {
+
+std::vector<platform::Touch> copiesOf(const platform::View::Touches& touches) {
+    std::vector<platform::Touch> events;
+    events.reserve(touches.size());
+    for (const platform::Touch* t : touches)
+        events.push_back(*t);
+    return events;
+}
+
+} // namespace
+
+// Records change on the touch queue, in order with the handlers: however far the queue lags,
+// a handler sees its touch as it was at its own event.
+
 void ViewController::touchesBegan(const Touches& touches) {
     if (!pixwell_.running()) return;
-    for (const platform::Touch* t : touches) {
-        std::shared_ptr<PWTouch> touch = pixwell_.touchHandler().createTouchForUITouch(*t);
-        touchQueue_->async([this, touch] {
+    touchQueue_->async([this, events = copiesOf(touches)] {
+        std::vector<std::shared_ptr<PWTouch>> began;
+        for (const platform::Touch& event : events)
+            began.push_back(pixwell_.touchHandler().createTouchForUITouch(event));
+        for (const auto& touch : began)
             if (guiController_) guiController_->touchBegan(*touch);
-        });
-    }
+    });
 }
 
 void ViewController::touchesMoved(const Touches& touches) {
     if (!pixwell_.running()) return;
-    for (const platform::Touch* t : touches) {
-        std::shared_ptr<PWTouch> touch = pixwell_.touchHandler().updateTouchWithUITouch(*t);
-        // Moves without a change of position are dropped.
-        if (!touch || touch->pos() == touch->posPrev()) continue;
-        touchQueue_->async([this, touch] {
+    touchQueue_->async([this, events = copiesOf(touches)] {
+        std::vector<std::shared_ptr<PWTouch>> moved;
+        for (const platform::Touch& event : events) {
+            std::shared_ptr<PWTouch> touch = pixwell_.touchHandler().updateTouchWithUITouch(event);
+            // Moves without a change of position are dropped.
+            if (touch && touch->pos() != touch->posPrev()) moved.push_back(std::move(touch));
+        }
+        for (const auto& touch : moved)
             if (guiController_) guiController_->touchMoved(*touch);
-        });
-    }
+    });
 }
 
 void ViewController::touchesEnded(const Touches& touches) {
@@ -203,14 +221,15 @@ void ViewController::touchesCancelled(const Touches& touches) {
 
 void ViewController::finishTouches(const Touches& touches) {
     if (!pixwell_.running()) return;
-    for (const platform::Touch* t : touches) {
-        std::shared_ptr<PWTouch> touch = pixwell_.touchHandler().updateTouchWithUITouch(*t);
-        if (!touch) continue;
-        touchQueue_->async([this, touch] {
+    touchQueue_->async([this, events = copiesOf(touches)] {
+        std::vector<std::shared_ptr<PWTouch>> finished;
+        for (const platform::Touch& event : events)
+            if (auto touch = pixwell_.touchHandler().updateTouchWithUITouch(event)) finished.push_back(std::move(touch));
+        for (const auto& touch : finished) {
             if (guiController_) guiController_->touchEnded(*touch);
             pixwell_.touchHandler().removeTouch(touch);
-        });
-    }
+        }
+    });
 }
 
 } // namespace tonaro

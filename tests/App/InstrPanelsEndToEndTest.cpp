@@ -138,6 +138,9 @@ private:
         if (!test::waitUntil([&] { return track->instr() == organ_; }, kStepSeconds))
             return "the organ button did not select the organ";
         Project::sharedInstance().loadRequiredInstr();
+        // A note during the load from disk plays nothing.
+        if (!test::waitUntil([&] { return organ_->isFullyLoaded() && !organ_->loading(); }, kStepSeconds))
+            return "the organ's tone did not load";
         const std::shared_ptr<SNBus> bus = track->bus();
         if (!bus) return "the track has no bus";
         bus->setLevelMetering(true);

@@ -146,12 +146,13 @@ TEST(PWThreadRendering, BlocksRunAtOnceWithTheContextWhileTheThreadIsStopped) {
 }
 
 TEST(PWThreadRendering, QueuedBlocksRunOnTheRenderThreadAfterTheFrame) {
-    test::SceneRig rig;
-    ASSERT_TRUE(rig.attachLayer());
+    // Declared before the rig: its render thread reads them until the rig is gone.
     std::atomic<int> step{0};
     std::atomic<int> preRenderStep{-1}, blockStep{-1};
     std::atomic<std::thread::id> blockThread{};
     std::atomic<bool> contextCurrent{false};
+    test::SceneRig rig;
+    ASSERT_TRUE(rig.attachLayer());
     rig.ticks.onPreRender = [&] {
         if (preRenderStep.load() < 0 && step.load() == 1) preRenderStep.store(step.fetch_add(1));
     };
@@ -209,9 +210,9 @@ TEST(PWThreadRendering, StopEndsTheThreadAndClearsSuspensions) {
 }
 
 TEST(PWThreadRendering, WaitUntilAfterRenderingWaitsForTheFrameInProgress) {
-    test::SceneRig rig;
-    std::atomic<bool> inFrame{false};
+    std::atomic<bool> inFrame{false}; // before the rig, whose render thread reads them to its end
     std::atomic<bool> release{false};
+    test::SceneRig rig;
     rig.ticks.onPreRender = [&] {
         if (release.load()) return;
         inFrame.store(true);
@@ -233,8 +234,7 @@ TEST(PWThreadRendering, WaitUntilAfterRenderingWaitsForTheFrameInProgress) {
 TEST(PWThreadRendering, WaitUntilAfterRenderingReturnsWhenTheNextFrameFollowsAtOnce) {
     // The first frame overruns its display period, so the next one begins as soon as it ends;
     // that one is held until the waiter has returned, for at most 2 s.
-    test::SceneRig rig;
-    std::atomic<int> frame{0};
+    std::atomic<int> frame{0}; // before the rig, whose render thread reads them to its end
     std::atomic<bool> firstHeld{false}, releaseFirst{false}, waiterReturned{false};
     std::atomic<bool> secondDone{false}, secondReleasedByWaiter{false};
     const auto holdUntil = [](const std::atomic<bool>& flag) {
@@ -243,6 +243,7 @@ TEST(PWThreadRendering, WaitUntilAfterRenderingReturnsWhenTheNextFrameFollowsAtO
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return flag.load();
     };
+    test::SceneRig rig;
     rig.ticks.onPreRender = [&] {
         const int n = frame.fetch_add(1) + 1;
         if (n == 3) {

@@ -119,6 +119,18 @@ TEST(PWTouchHandler, FindsUpdatesAndRemovesRecordsByPlatformTouch) {
     EXPECT_EQ(handler.getFirstTouchPoint(), (CGPoint{0, 0}));
 }
 
+TEST(PWTouchHandler, ATouchOfTheSameIdBeforeTheLastOnesRecordIsRemovedUpdatesItsOwnRecord) {
+    TouchRig rig(1024, 768, 1.0f);
+    PWTouchHandler handler;
+    auto first = handler.createTouchForUITouch(rig.began(7, {10, 10}));
+    ASSERT_EQ(handler.updateTouchWithUITouch(rig.touch(7, {10, 10}, {10, 10})), first); // ended, not yet removed
+    auto second = handler.createTouchForUITouch(rig.began(7, {900, 600}));
+    const auto ended = handler.updateTouchWithUITouch(rig.touch(7, {902, 600}, {900, 600}));
+    EXPECT_EQ(ended, second);
+    EXPECT_EQ(second->posStart(), (CGPoint{900, 168}));
+    EXPECT_EQ(first->pos(), (CGPoint{10, 758})) << "the ended touch keeps its place";
+}
+
 TEST(PWTouchHandler, TwoFingerDistanceChangeAndCentre) {
     TouchRig rig(1024, 768, 1.0f);
     PWTouchHandler handler;

@@ -44,17 +44,26 @@ public:
     }
     void touchBegan(const PWTouch& t) override {
         ViewTemplate::touchBegan(t);
-        log_.add(name_ + " began " + std::to_string(t.touchId()));
+        log_.add(name_ + " began " + std::to_string(t.touchId()) + where(t));
     }
-    void touchMoved(const PWTouch& t) override { log_.add(name_ + " moved " + std::to_string(t.touchId())); }
+    void touchMoved(const PWTouch& t) override { log_.add(name_ + " moved " + std::to_string(t.touchId()) + where(t)); }
     void touchEnded(const PWTouch& t) override {
         ViewTemplate::touchEnded(t);
-        log_.add(name_ + " ended " + std::to_string(t.touchId()));
+        log_.add(name_ + " ended " + std::to_string(t.touchId()) + where(t));
     }
+    /** Entries end with " at x,y from x,y": the touch's scene position and where it started. */
+    void setLogsPositions(bool on) { logsPositions_ = on; }
 
 private:
+    std::string where(const PWTouch& t) const {
+        if (!logsPositions_) return {};
+        const auto text = [](platform::CGPoint p) { return std::to_string(int(p.x)) + "," + std::to_string(int(p.y)); };
+        return " at " + text(t.pos()) + " from " + text(t.posStart());
+    }
+
     std::string name_;
     TouchLog& log_;
+    bool logsPositions_ = false;
 };
 
 /** The track list's minimal form that also logs its touches and the closing of its panel. */

@@ -18,6 +18,7 @@
 #include "View/Popup/PopupView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
+#include "platform/Sync.h"
 #include "platform/Touch.h"
 #include "platform/UserDefaults.h"
 #include "tests/View/Controllers/RecordingAppServices.h"
@@ -281,6 +282,35 @@ TEST(ViewController, TouchIntakeForwardsChangesInOrderOnTheTouchQueue) {
               (Steps{"view began 1", "view began 2", "view moved 1", "view ended 1", "view ended 2"}));
     EXPECT_EQ(rig.start.pixwell.touchHandler().getTouchCount(), 0)
         << "ended and cancelled touches are removed";
+    rig.start.pixwell.setRunning(false);
+}
+
+TEST(ViewController, HandlersOfALaggingTouchQueueSeeEachTouchAsItWasAtTheirEvent) {
+    TouchRig rig;
+    rig.screenView->setLogsPositions(true);
+    rig.start.pixwell.setRunning(true);
+    platform::Semaphore held;
+    rig.start.controller.touchQueue().async([&held] { held.wait(); });
+    // A drag, then a tap of the same pointer, all in before the queue runs a handler.
+    platform::CGPoint last;
+    const auto send = [&](platform::TouchPhase phase, platform::CGPoint at) {
+        const platform::Touch t = rig.touch(1, phase, at, phase == platform::TouchPhase::Began ? at : last);
+        last = at;
+        if (phase == platform::TouchPhase::Began) rig.start.controller.touchesBegan({&t});
+        else if (phase == platform::TouchPhase::Moved) rig.start.controller.touchesMoved({&t});
+        else rig.start.controller.touchesEnded({&t});
+    };
+    send(platform::TouchPhase::Began, {10, 10});
+    send(platform::TouchPhase::Moved, {30, 10});
+    send(platform::TouchPhase::Ended, {30, 10});
+    send(platform::TouchPhase::Began, {100, 50});
+    send(platform::TouchPhase::Ended, {100, 50});
+    held.signal();
+    EXPECT_EQ(rig.settledEvents(), (Steps{"view began 1 at 20,748 from 20,748", "view moved 1 at 60,748 from 20,748",
+                                          "view ended 1 at 60,748 from 20,748",
+                                          "view began 1 at 200,668 from 200,668",
+                                          "view ended 1 at 200,668 from 200,668"}));
+    EXPECT_EQ(rig.start.pixwell.touchHandler().getTouchCount(), 0);
     rig.start.pixwell.setRunning(false);
 }
 
