@@ -12,6 +12,7 @@
 
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/SNBufferFunctions.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "tests/Sonnery/SonneryDoubles.h"
 
@@ -168,6 +169,7 @@ TEST(SNRouter, OutputBusesAreClippedScrubbedAndFoldedForAMonoDevice) {
 }
 
 TEST(SNRouter, OutputBusCountIsAtMostTwelveAndNumbersAreOneBased) {
+    platform::waitUntilGlobalQueuesIdleForTesting(); // notices of earlier tests' routers are delivered
     std::atomic<int> changes{0};
     platform::ObserverToken token = platform::NotificationCenter::defaultCenter().observe(
         "SNAudioOutputsChanged", nullptr, [&](const platform::Notification&) { ++changes; });
