@@ -269,7 +269,8 @@ void SNBrimvaleChannelStrip::sendChangedParams(ModuleScopes& scopes) {
 void SNBrimvaleChannelStrip::renderBuffer(float** buffer, uint32_t length) {
     if (!buffer || !buffer[0]) return;
     ModuleScopes scopes(*this);
-    if (firstRendering_.exchange(false, std::memory_order_acquire)) {
+    // Read before it is taken, so that the blocks after the first write nothing here.
+    if (firstRendering_.load(std::memory_order_relaxed) && firstRendering_.exchange(false, std::memory_order_acquire)) {
         SNBrimvaleModule::RenderScope& filter = scopes.of(Module::InputFilter);
         filter.setByTitle("LC-Slope", kSlopeOnFirstBlock);
         filter.setByTitle("HC-Slope", kSlopeOnFirstBlock);

@@ -89,7 +89,8 @@ private:
     SNBrimvaleModule& moduleOf(Module module) {
         return const_cast<SNBrimvaleModule&>(std::as_const(*this).moduleOf(module));
     }
-    bool switchOn(int index) const { return getParam(index) == 0.0f; }
+    /** The module switch at `index` (a valid switch index) is on. */
+    bool switchOn(int index) const { return params_[size_t(index)].load(std::memory_order_relaxed) == 0.0f; }
     bool wanted(Module module) const;
     void planSubmodules();
     /** Raises the flags of the module's values that differ from their defaults. */

@@ -3,7 +3,8 @@
 // multiple of real time ("frames": what was rendered). And the strips at scale: 8 to 128
 // tracks over 30 s of the song, each with the heavy strip above, or with the inserts a new
 // track gets (a disabled strip and a disabled EQ), untouched or with the strip switched on
-// (its compressor at the defaults, the other modules bypassed); "strip_pct" is the playback
+// (its compressor at the defaults, the other modules bypassed), the latter also with the
+// tracks playing the first eight tracks' signals over and over; "strip_pct" is the playback
 // thread's time per track beyond the same tracks' mixdown without inserts, in % of real time,
 // and "strip_cpu_pct" the same of the CPU time (steadier on a busy machine). Goals: 64 strips
 // at least 15x real time; strip_pct at 128 within 1.2x of that at 8.
@@ -77,16 +78,17 @@ void asScaleCase(benchmark::internal::Benchmark* b) {
 }
 
 /** Times the mixdown of `state.range(0)` tracks, each given its inserts by `insert`, against
-    the same tracks without inserts. */
+    the same tracks without inserts; `distinctSignals` as the rig's. */
 void timeTracksWithInserts(benchmark::State& state,
-                           const std::function<void(bench::MixdownRig&, SoundLane&)>& insert) {
+                           const std::function<void(bench::MixdownRig&, SoundLane&)>& insert,
+                           int distinctSignals = 0) {
     const auto tracks = int(state.range(0));
-    const bench::MixdownTimes plain = [tracks] {
-        bench::MixdownRig rig(tracks, 0); // gone before the timed rig is made
+    const bench::MixdownTimes plain = [tracks, distinctSignals] {
+        bench::MixdownRig rig(tracks, 0, distinctSignals); // gone before the timed rig is made
         return bench::runOfflineMixdown(rig, kScaleSongTicks);
     }();
-    auto withInserts = [tracks, &insert] {
-        auto rig = std::make_unique<bench::MixdownRig>(tracks, 0);
+    auto withInserts = [tracks, distinctSignals, &insert] {
+        auto rig = std::make_unique<bench::MixdownRig>(tracks, 0, distinctSignals);
         for (const auto& track : rig->audioTracks)
             insert(*rig, *track);
         return rig;
@@ -121,14 +123,25 @@ void offlineMixdownOfTracksEachWithTheStripANewTrackGets(benchmark::State& state
 }
 BENCHMARK(offlineMixdownOfTracksEachWithTheStripANewTrackGets)->Apply(asScaleCase);
 
-/** The same with the strip switched on and nothing else touched: its compressor runs. */
+/** The inserts a new track gets, with the strip switched on and nothing else touched: its
+    compressor runs. */
+void addNewTrackInsertsWithTheStripOn(bench::MixdownRig& rig, SoundLane& track) {
+    addNewTrackInserts(rig, track);
+    track.bus()->getEffectAtIndex(0)->setEnabled(true);
+}
+
 void offlineMixdownOfTracksEachWithTheNewTracksStripSwitchedOn(benchmark::State& state) {
-    timeTracksWithInserts(state, [](bench::MixdownRig& rig, SoundLane& track) {
-        addNewTrackInserts(rig, track);
-        track.bus()->getEffectAtIndex(0)->setEnabled(true);
-    });
+    timeTracksWithInserts(state, addNewTrackInsertsWithTheStripOn);
 }
 BENCHMARK(offlineMixdownOfTracksEachWithTheNewTracksStripSwitchedOn)->Apply(asScaleCase);
+
+/** The same where the tracks play the eight signals of the first eight over and over, so that
+    each strip does the same work at every count (above, the signals rise to 14 kHz at 128). */
+void offlineMixdownOfTracksEachWithTheNewTracksStripSwitchedOnPlayingEightSignals(benchmark::State& state) {
+    constexpr int kSignals = 8;
+    timeTracksWithInserts(state, addNewTrackInsertsWithTheStripOn, kSignals);
+}
+BENCHMARK(offlineMixdownOfTracksEachWithTheNewTracksStripSwitchedOnPlayingEightSignals)->Apply(asScaleCase);
 
 } // namespace
 } // namespace tonaro

@@ -78,13 +78,15 @@ struct MixdownRig : EngineRig {
     TrackMediator mediator{mediatorServices([this] { return transport.playing(); })};
     std::vector<std::shared_ptr<SoundLane>> audioTracks;
 
-    MixdownRig(int audioTrackCount, int midiTrackCount) {
+    /** Audio track t plays 110 (t + 1) Hz, or with `distinctSignals` > 0 110 (t mod
+        distinctSignals + 1) Hz, so that every track count plays the same few signals. */
+    MixdownRig(int audioTrackCount, int midiTrackCount, int distinctSignals = 0) {
         TrackMediator::setSharedInstanceForTesting(&mediator); // notes reach this rig's trigger
         root->router().setOutputBusCount(1);
         song.setLength(kMixdownSongTicks);
         mixdown.setSequencer(&transport);
         for (int t = 0; t < audioTrackCount; ++t)
-            addAudioTrack(t);
+            addAudioTrack(t, distinctSignals > 0 ? t % distinctSignals : t);
         for (int t = 0; t < midiTrackCount; ++t)
             addMidiTrack(t);
     }
@@ -103,11 +105,11 @@ struct MixdownRig : EngineRig {
         song.tracks().push_back(track);
         track->setTrackNumber(uint16_t(song.tracks().size()));
     }
-    void addAudioTrack(int t) {
+    void addAudioTrack(int t, int signal) {
         auto track = std::make_shared<SoundLane>();
         track->setBus(outputBus());
         append(track);
-        auto sound = sineSound(home.path() / ("a" + std::to_string(t) + ".wav"), 8.0f, 110.0f * float(t + 1));
+        auto sound = sineSound(home.path() / ("a" + std::to_string(t) + ".wav"), 8.0f, 110.0f * float(signal + 1));
         sound->setSharedAudioFile(true);
         for (uint32_t pos = 0; pos < kMixdownSongTicks; pos += kRegionTicks) {
             auto region = std::make_shared<AudioRegion>();

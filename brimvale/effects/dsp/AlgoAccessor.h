@@ -121,6 +121,9 @@ protected:
     int32_t applyChannelSetup(int32_t (Algo<double>::*setup)(int32_t, int32_t, int32_t), int32_t inputs,
                               int32_t outputs, int32_t sideChainInputs);
 
+    // What a block reads comes first, so that it spans few cache lines.
+    std::unique_ptr<Algo<double>> algo;
+    bool silent = true;
     int32_t bypassParameterId = 0;
     bool hasBypass = false;
     int32_t parameterCount;
@@ -132,9 +135,7 @@ protected:
     std::unique_ptr<ParameterEntry[]> entries;
     Brimvale::TLinkedList<int> indexList;
     Brimvale::TDictionary<int, int> idToIndex;
-    std::unique_ptr<Algo<double>> algo;
     const Descriptor* descriptors;
-    bool silent = true;
 };
 
 } // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE

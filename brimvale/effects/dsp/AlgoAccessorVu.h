@@ -42,10 +42,11 @@ public:
     float* outputLevelValues() { return outputLevels.data(); }
 
 protected:
-    float inputPeak = 0.0f;
+    // The outputs' meter first: effects that meter only their outputs read one line.
     float outputPeak = 0.0f;
-    std::array<float, kMaxChannels> inputLevels{};
     std::array<float, kMaxChannels> outputLevels{};
+    float inputPeak = 0.0f;
+    std::array<float, kMaxChannels> inputLevels{};
 };
 
 } // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE

@@ -178,18 +178,22 @@ void Dynamics::freeChannelBuffers() {
     freeBlockBuffers();
     sideChainSectionsA.reset();
     sideChainSectionsB.reset();
-    peakState.clear();
-    meanSquareState.clear();
-    gainState.clear();
-    meter.clear();
+    peakState = meanSquareState = gainState = meter = ChannelRow();
+    channelValues.clear();
 }
 
 void Dynamics::allocateChannelBuffers() {
     const size_t n = size_t(std::max(channelCount, 0));
-    peakState.assign(n, 0.0f);
-    meanSquareState.assign(n, 0.0f);
-    gainState.assign(n, 1.0f);
-    meter.assign(n, 1.0f);
+    constexpr size_t kLineFloats = 64 / sizeof(float);
+    channelValues.assign(4 * n + kLineFloats, 0.0f);
+    float* first = channelValues.data();
+    first += (kLineFloats - (reinterpret_cast<uintptr_t>(first) / sizeof(float)) % kLineFloats) % kLineFloats;
+    peakState = ChannelRow(first, n);
+    meanSquareState = ChannelRow(first + n, n);
+    gainState = ChannelRow(first + 2 * n, n);
+    meter = ChannelRow(first + 3 * n, n);
+    std::fill(gainState.begin(), gainState.end(), 1.0f);
+    std::fill(meter.begin(), meter.end(), 1.0f);
     buildSections();
     allocateBlockBuffers();
 }
@@ -483,16 +487,18 @@ void Dynamics::processBlockBypassLookAhead(float** in, float**, float** out, int
         std::memcpy(out[c], delayedInput[c], sizeof(float) * size_t(n));
 }
 
-void Dynamics::linkedGains(float** detector, int32_t n) {
-    float* link = linkBuffer[0];
+void Dynamics::linkedGains(float** detector, float* link, int32_t n) {
     largestMagnitudes(detector, channelCount, kDetectorFloor, link, n);
     computeGains(0, link, link, n);
     makeupRamp.applyGain(link, n);
 }
 
 void Dynamics::processBlockLinked(float** in, float** detector, float** out, int32_t n) {
-    linkedGains(detector, n);
-    const float* link = linkBuffer[0];
+    // The gains of a usual block live on the stack, whose lines every instance shares and finds
+    // in the cache, rather than in a buffer of this instance's own.
+    alignas(16) float stackGains[kStackGainFrames];
+    float* link = n <= kStackGainFrames ? stackGains : linkBuffer[0];
+    linkedGains(detector, link, n);
     for (int32_t c = 0; c < channelCount; ++c)
         multiplySamples(in[c], link, out[c], n);
 }
@@ -504,8 +510,10 @@ void Dynamics::processBlockLinkedLookAhead(float** in, float** detector, float**
 
 void Dynamics::processBlockStereoLinkedLookAhead(float** in, float** detector, float** out, int32_t n) {
     delayInputs(in, n);
-    float* left = linkBuffer[0];
-    float* both = linkBuffer[1];
+    alignas(16) float stackGains[2][kStackGainFrames];
+    const bool onStack = n <= kStackGainFrames;
+    float* left = onStack ? stackGains[0] : linkBuffer[0];
+    float* both = onStack ? stackGains[1] : linkBuffer[1];
     // The app side floors the detector like the other linked paths.
     const float floor = kAppSide ? kDetectorFloor : 0.0f;
     largestMagnitudes(detector, 2, floor, both, n);

@@ -225,8 +225,10 @@ protected:
     virtual void computeGains(int32_t channel, const float* detector, float* gains, int32_t n);
     /** Audio thread. Every input channel through its delay line into delayedInput. */
     void delayInputs(float** in, int32_t n);
-    /** Audio thread. linkBuffer[0] = the gains of the channels' largest detector magnitude. */
-    void linkedGains(float** detector, int32_t n);
+    /** Blocks up to this long keep their linked gains on the stack. */
+    static constexpr int32_t kStackGainFrames = 256;
+    /** Audio thread. link = the gains of the channels' largest detector magnitude. */
+    void linkedGains(float** detector, float* link, int32_t n);
 
     /** Channel buffers of one block each, 16-byte aligned. */
     class BlockBuffers {
@@ -241,9 +243,8 @@ protected:
         std::vector<float*> table;
     };
 
+    // What a block reads comes first, so that it spans few cache lines.
     BlockPath blockPath = &Dynamics::processBlockPlain;
-    SamplePath samplePath = &Dynamics::processSamplePlain;
-    FramePath framePath = &Dynamics::processFrameLinked;
     GainFunction gainFunction = &Dynamics::computeGain;
     // The variant gainFunction points to.
     bool variantSoftKnee = false;
@@ -271,16 +272,37 @@ protected:
     float attackKeep = 0.99f;
     float releaseCoefficient = 0.0001f;
     float releaseKeep = 0.9999f;
+    float rmsWeight = 0.8f;
+    float peakWeight = 0.2f;
     float lookAheadMs = kDefaultLookAheadMs;
     float sideChainFrequency = 500.0f;
     float sideChainGain = 0.0f;
     float sideChainQ = 0.1f;
-    std::vector<float> peakState;
-    std::vector<float> meanSquareState;
-    std::vector<float> gainState;
-    std::vector<float> meter;
-    float rmsWeight = 0.8f;
-    float peakWeight = 0.2f;
+    /** One value per channel, in the rows' shared allocation. */
+    class ChannelRow {
+    public:
+        ChannelRow() = default;
+        ChannelRow(float* values, size_t count) : values_(values), count_(count) {}
+        float& operator[](size_t c) const { return values_[c]; }
+        size_t size() const { return count_; }
+        bool empty() const { return count_ == 0; }
+        float* begin() const { return values_; }
+        float* end() const { return values_ + count_; }
+
+    private:
+        float* values_ = nullptr;
+        size_t count_ = 0;
+    };
+
+    // The followers' states, the gains and the meter: one row each, side by side on one cache
+    // line for a stereo set, as every block reads them.
+    ChannelRow peakState;
+    ChannelRow meanSquareState;
+    ChannelRow gainState;
+    ChannelRow meter;
+    FadeObject makeupRamp;
+    SamplePath samplePath = &Dynamics::processSamplePlain;
+    FramePath framePath = &Dynamics::processFrameLinked;
     std::unique_ptr<SideChainSection[]> sideChainSectionsA;
     std::unique_ptr<SideChainSection[]> sideChainSectionsB;
     BlockBuffers delayedInput;
@@ -288,10 +310,12 @@ protected:
     BlockBuffers linkBuffer;
     BlockBuffers gainBuffer;
     std::vector<std::unique_ptr<DelayPow2>> delays;
-    FadeObject makeupRamp;
 
 private:
     static inline std::atomic<bool> relaxedRouting{false};
+
+    /** The rows' values, the first at a cache line's start. */
+    std::vector<float> channelValues;
 
     void buildDelayLines();
     void buildSections();

@@ -80,6 +80,11 @@ private:
     /** A full-length ramp from the current gain. */
     void startRamp();
 
+    // What a block with a still gain reads comes first.
+    float gain = 0.0f;
+    bool fading = false;
+    bool pending = false;
+    bool enabled = false;
     float (FadeObject::*nextGainFunction)() = nullptr;
     void (FadeObject::*setTargetFunction)(float) = nullptr;
     int32_t counter = 0;
@@ -87,16 +92,12 @@ private:
     float sampleRate;
     float fadeLength;
     float rampLength;
-    float gain = 0.0f;
     float factor = 1.0f;
     float increment = 0.0f;
     float target = 0.0f;
     float fadeTime = kDefaultFadeTime;
     int32_t curve;
     float* rampBuffer = nullptr; // 16-byte aligned, maxBlockSize floats
-    bool fading = false;
-    bool pending = false;
-    bool enabled = false;
 };
 
 } // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE

@@ -213,4 +213,56 @@ TEST(CompressorTest, ALinkedStereoBlockGivesWhatTheSameFramesGiveOneByOne) {
     }
 }
 
+TEST(CompressorTest, ALinkedPairIsCompressedAsAMonoChannelKeyedByTheirLargestMagnitude) {
+    // Blocks within and beyond the length whose gains stay on the stack, for each curve.
+    constexpr int32_t kLongest = 1024;
+    for (const bool softKnee : {false, true}) {
+        for (const int32_t frames : {1, 7, 64, 256, 257, 1024}) {
+            // Each mono compressor is keyed by the pair's largest magnitude and carries one channel.
+            Compressor pair(kLongest, kRate), monoLeft(kLongest, kRate), monoRight(kLongest, kRate);
+            for (Compressor* c : {&pair, &monoLeft, &monoRight}) {
+                c->initialize();
+                if (c == &pair) c->setChannelCounts(2, 2, 0);
+                c->setProcessing(true);
+                c->setLookAhead(false);
+                c->setRatio(4.0f);
+                c->setThreshold(-20.0f);
+                c->setSoftKnee(softKnee);
+            }
+            ASSERT_TRUE(pair.isLinked());
+            ASSERT_FALSE(monoLeft.isLinked());
+            const auto n = size_t(frames);
+            std::vector<float> left(n), right(n), key(n), pairLeft(n), pairRight(n), aloneLeft(n), aloneRight(n);
+            for (int32_t block = 0; block < 4096 / frames + 3; ++block) {
+                for (int32_t k = 0; k < frames; ++k) {
+                    // Far from zero, so that the linked floor never applies.
+                    const float t = float(block * frames + k);
+                    left[size_t(k)] = (block % 5 == 2 ? 0.9f : 0.05f) * (1.5f + std::sin(0.05f * t));
+                    right[size_t(k)] = -0.4f * (1.5f + std::sin(0.31f * t));
+                    key[size_t(k)] = std::max(std::fabs(left[size_t(k)]), std::fabs(right[size_t(k)]));
+                }
+                float* in[] = {left.data(), right.data()};
+                float* out[] = {pairLeft.data(), pairRight.data()};
+                pair.processDynamics(in, in, out, frames);
+                float* keyed[] = {key.data()};
+                float* leftIn[] = {left.data()};
+                float* leftOut[] = {aloneLeft.data()};
+                monoLeft.processDynamics(leftIn, keyed, leftOut, frames);
+                float* rightIn[] = {right.data()};
+                float* rightOut[] = {aloneRight.data()};
+                monoRight.processDynamics(rightIn, keyed, rightOut, frames);
+                for (int32_t k = 0; k < frames; ++k) {
+                    ASSERT_EQ(pairLeft[size_t(k)], aloneLeft[size_t(k)]) << softKnee << " " << frames << " " << block;
+                    ASSERT_EQ(pairRight[size_t(k)], aloneRight[size_t(k)]) << softKnee << " " << frames << " " << block;
+                }
+            }
+            EXPECT_EQ(pair.channelGain(0), monoLeft.channelGain(0));
+            pair.collectGainReduction();
+            monoLeft.collectGainReduction();
+            EXPECT_EQ(pair.getGainReduction(), monoLeft.getGainReduction());
+            EXPECT_LT(pair.getGainReduction(), 0.9f) << "it compressed";
+        }
+    }
+}
+
 } // namespace
