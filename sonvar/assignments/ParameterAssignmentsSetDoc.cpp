@@ -86,11 +86,16 @@ bool ParameterAssignmentsSetDoc::resolveAll(IObjectDoc* start, IObjectDoc* fallb
 }
 
 PlugParameterTable* ParameterAssignmentsSetDoc::createPlugParameterTable() {
-    auto* table = new PlugParameterTable;
-    std::lock_guard<std::mutex> locked(lock_);
-    for (auto& [id, list] : lists_) {
-        if (std::unique_ptr<AssignmentList> procs = list->createProcList()) table->setList(id, std::move(procs));
+    std::vector<PlugParameterTable::KeyedList> made;
+    {
+        std::lock_guard<std::mutex> locked(lock_);
+        made.reserve(lists_.size());
+        for (auto& [id, list] : lists_) {
+            if (std::unique_ptr<AssignmentList> procs = list->createProcList()) made.emplace_back(id, std::move(procs));
+        }
     }
+    auto* table = new PlugParameterTable;
+    table->setLists(std::move(made));
     return table;
 }
 

@@ -16,6 +16,17 @@ AssignmentRegistry::~AssignmentRegistry() {
 }
 
 bool AssignmentRegistry::setList(int32_t key, std::unique_ptr<AssignmentList> list) {
+    storeList(key, std::move(list));
+    rebuildIndex();
+    return true;
+}
+
+void AssignmentRegistry::setLists(std::vector<KeyedList> lists) {
+    for (KeyedList& keyed : lists) storeList(keyed.first, std::move(keyed.second));
+    rebuildIndex();
+}
+
+void AssignmentRegistry::storeList(int32_t key, std::unique_ptr<AssignmentList> list) {
     const auto found = lists_.find(key);
     if (found != lists_.end()) {
         removeTargets(*found->second);
@@ -26,8 +37,6 @@ bool AssignmentRegistry::setList(int32_t key, std::unique_ptr<AssignmentList> li
         enterTargets(*list);
         lists_.emplace(key, std::move(list));
     }
-    rebuildIndex();
-    return true;
 }
 
 void AssignmentRegistry::rebuildIndex() {

@@ -31,6 +31,9 @@ public:
     /** Stores the list under `key`, replacing (and destroying) one stored there before, whose
         targets leave the target map first. Later assignments of a list win a shared target. */
     bool setList(int32_t key, std::unique_ptr<AssignmentList> list);
+    using KeyedList = std::pair<int32_t, std::unique_ptr<AssignmentList>>;
+    /** Stores each list as `setList` does, in their order; the index is built once, at the end. */
+    void setLists(std::vector<KeyedList> lists);
     /** A stored list, the pending-value slot of its first assignment and its assignment count;
         the slots of a list's assignments follow on. */
     struct FoundList {
@@ -91,6 +94,7 @@ private:
 
     FoundList search(int32_t key) const;
     void enterTargets(const AssignmentList& list);
+    void storeList(int32_t key, std::unique_ptr<AssignmentList> list);
     void rebuildIndex();
     void removeTargets(const AssignmentList& list);
 

@@ -1,6 +1,7 @@
 #include "sonvar/core/ParameterChanges.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace Sonvar {
@@ -10,7 +11,8 @@ using Brimvale::tresult;
 ParameterChanges::ParameterChanges(LockFree::NodePool::Growth growth)
     : pointCache_(pointPool(), growth), queueCache_(queuePool(), growth),
       indexed_(new LinkedParamValueQueue*[size_t(kIndexedQueues)]), idSlots_(new IdSlot[size_t(kIdSlots)]) {
-    std::fill_n(idSlots_.get(), kIdSlots, IdSlot{0, -1});
+    // Every slot free (index -1: all bits set); the id of a free slot is never read.
+    std::memset(idSlots_.get(), 0xFF, sizeof(IdSlot) * size_t(kIdSlots));
 }
 
 ParameterChanges::~ParameterChanges() {

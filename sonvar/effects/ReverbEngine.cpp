@@ -98,13 +98,13 @@ template <int32_t Channels> void EarlyReflections<Channels>::build(double rate) 
     rate_ = rate;
     ratePrime_ = std::max(rate, 32000.0);
     length_ = int32_t(ratePrime_) + 2;
-    lines_.assign(size_t(length_) * Channels, 0.0f);
+    lines_.resize(size_t(length_) * Channels);
     clear();
     applyStored();
 }
 
 template <int32_t Channels> void EarlyReflections<Channels>::clear() {
-    std::fill(lines_.begin(), lines_.end(), 0.0f);
+    lines_.clear();
     position_ = 0;
     fadeOut_ = fadeIn_ = false;
     ramp_ = 0.0;

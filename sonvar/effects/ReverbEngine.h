@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
+#include "sonvar/effects/DelayLines.h"
 #include "sonvar/effects/ReverbTailNetwork.h"
 
 namespace Sonvar {
@@ -45,7 +45,7 @@ private:
 
     double rate_ = 44100.0;
     double ratePrime_ = 44100.0;
-    std::vector<float> lines_;
+    DelayLines lines_;
     int32_t length_ = 2;
     int32_t position_ = 0;
     int32_t main_[Channels] = {};

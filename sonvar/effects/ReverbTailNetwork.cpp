@@ -50,10 +50,10 @@ void ReverbTailNetwork::setSampleRate(double rate) {
     for (int32_t b = 0; b < kBranches; ++b) {
         Branch& branch = branches_[b];
         branch.length = int32_t(ratePrime_ / 48000.0 * kPrimes[b][kStages - 1]) + 2;
-        branch.lines.assign(size_t(branch.length) * kStages, 0.0f);
+        branch.lines.resize(size_t(branch.length) * kStages);
     }
     chorusLength_ = int32_t(0.03 * ratePrime_) + 3;
-    chorusLines_.assign(size_t(chorusLength_) * kBranches, 0.0f);
+    chorusLines_.resize(size_t(chorusLength_) * kBranches);
     crossStep_ = 100.0 / ratePrime_;
     fadeStep_ = 50.0 / ratePrime_;
     phase1Increment_ = 0.15708 * 64.0 / ratePrime_;
@@ -82,11 +82,11 @@ void ReverbTailNetwork::setSampleRate(double rate) {
 
 void ReverbTailNetwork::clear() {
     for (Branch& branch : branches_) {
-        std::fill(branch.lines.begin(), branch.lines.end(), 0.0f);
+        branch.lines.clear();
         branch.position = 0;
         branch.middle = branch.end = 0.0f;
     }
-    std::fill(chorusLines_.begin(), chorusLines_.end(), 0.0f);
+    chorusLines_.clear();
     chorusPosition_ = 0;
     posA_ = posB_ = stepA_ = stepB_ = 0.0;
     for (int32_t j = 0; j < kBranches; ++j) {

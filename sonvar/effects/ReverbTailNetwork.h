@@ -4,7 +4,8 @@
 // the feedback and an optional chorusing delay in front of the branches.
 
 #include <cstdint>
-#include <vector>
+
+#include "sonvar/effects/DelayLines.h"
 
 namespace Sonvar {
 
@@ -69,7 +70,7 @@ public:
 
 private:
     struct Branch {
-        std::vector<float> lines; // kStages lines of `length`, one after the other
+        DelayLines lines; // kStages lines of `length`, one after the other
         int32_t length = 2;
         int32_t position = 0;
         int32_t delay[kStages] = {};
@@ -94,7 +95,7 @@ private:
     Branch branches_[kBranches];
     double gain_[kStages] = {};
 
-    std::vector<float> chorusLines_;
+    DelayLines chorusLines_;
     int32_t chorusLength_ = 3;
     int32_t chorusPosition_ = 0;
     double posA_ = 0.0, posB_ = 0.0, stepA_ = 0.0, stepB_ = 0.0;

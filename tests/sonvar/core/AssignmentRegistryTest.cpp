@@ -143,6 +143,43 @@ TEST(AssignmentRegistryTest, ListsAreFoundByKeyWhetherTheKeysLieCloseOrFarApart)
     target->release();
 }
 
+TEST(AssignmentRegistryTest, ABatchOfListsIsStoredAsTheSameListsOneByOne) {
+    int destroyed = 0;
+    auto* a = new CountedProcessor(destroyed);
+    auto* shared = new CountedProcessor(destroyed);
+    // Out of key order, a key given twice (the later list replaces the earlier) and a target
+    // shared between lists (the list stored later wins it).
+    const auto lists = [&] {
+        std::vector<AssignmentRegistry::KeyedList> made;
+        made.emplace_back(9, listOf({{a, 1}, {shared, 5}}));
+        made.emplace_back(2, listOf({{a, 2}}));
+        made.emplace_back(9, listOf({{a, 3}, {a, 4}, {shared, 6}}));
+        made.emplace_back(4, listOf({{shared, 6}}));
+        return made;
+    };
+    AssignmentRegistry oneByOne, batch;
+    for (auto& [key, list] : lists()) oneByOne.setList(key, std::move(list));
+    batch.setLists(lists());
+    EXPECT_EQ(batch.listCount(), 3);
+    for (AssignmentRegistry* registry : {&oneByOne, &batch}) registry->prepareForAudio();
+    for (const int32_t key : {2, 4, 9, 1}) {
+        const AssignmentRegistry::FoundList want = oneByOne.lookUp(key), got = batch.lookUp(key);
+        EXPECT_EQ(got.list != nullptr, want.list != nullptr) << key;
+        EXPECT_EQ(got.firstSlot, want.firstSlot) << key;
+        EXPECT_EQ(got.count, want.count) << key;
+    }
+    EXPECT_EQ(batch.pendingValues().slotCount(), oneByOne.pendingValues().slotCount());
+    EXPECT_EQ(batch.findAssignment(a, 1), nullptr) << "the replaced list's assignments left";
+    ASSERT_NE(batch.findAssignment(shared, 6), nullptr);
+    EXPECT_EQ(batch.findAssignment(shared, 6)->list(), batch.findList(4));
+    EXPECT_EQ(batch.findAssignment(shared, 5), nullptr);
+    // One reference per stored assignment in each registry, none left by the replaced list.
+    EXPECT_EQ(referencesOf(*a), 1 + 2 * 3);
+    EXPECT_EQ(referencesOf(*shared), 1 + 2 * 2);
+    a->release();
+    shared->release();
+}
+
 TEST(AssignmentRegistryTest, PendingValuesKeepTheLatestOfEachSlotAndTheLastGivenComesLast) {
     AssignmentRegistry registry;
     registry.setList(1, listOf({{nullptr, 10}, {nullptr, 11}}));
