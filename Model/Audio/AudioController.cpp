@@ -246,6 +246,11 @@ void AudioController::removeSendBus(const std::shared_ptr<SNBus>& bus) {
 
 void AudioController::removeAllSendBuses() {
     platform::MonitorGuard lock(sendBusesLock_);
+    // The router drops them in one pass first (one by one, each would strip the list again).
+    std::vector<const SNBus*> buses;
+    for (const std::shared_ptr<SNBus>& bus : sendBuses_)
+        buses.push_back(bus.get());
+    sonnery().router().removeBuses(buses);
     for (const std::shared_ptr<SNBus>& bus : sendBuses_)
         sonnery().removeBus(bus.get());
     sendBuses_.clear();

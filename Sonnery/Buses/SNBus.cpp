@@ -81,20 +81,30 @@ void SNBus::setBeat(double beat) {
 
 void SNBus::allocateBufferForLength(uint32_t frames) {
     if (frames <= bufferAllocated_) return;
+    // Made and cleared before the lock (one memset, not a store per sample); the old channels
+    // are freed after it.
+    std::unique_ptr<float[]> grown[2];
+    for (auto& channel : grown) {
+        channel.reset(new float[frames]);
+        std::memset(channel.get(), 0, frames * sizeof(float));
+    }
     SemaphoreGuard guard(bufferLock_);
-    for (auto& channel : buffer_)
-        channel.resize(frames, 0.0f);
+    for (int c = 0; c < 2; ++c) {
+        if (bufferAllocated_ != 0)
+            std::memcpy(grown[c].get(), buffer_[c].get(), bufferAllocated_ * sizeof(float));
+        buffer_[c].swap(grown[c]);
+    }
     bufferAllocated_ = frames;
 }
 
 float* SNBus::getBufferForChannel(uint32_t channel, uint32_t framesToWrite) {
     if (channel > 1) return nullptr;
     raiseUsedFrames(std::min(framesToWrite, bufferAllocated_));
-    return buffer_[channel].data();
+    return buffer_[channel].get();
 }
 
 const float* SNBus::getBufferForChannel(uint32_t channel) const {
-    return channel > 1 ? nullptr : buffer_[channel].data();
+    return channel > 1 ? nullptr : buffer_[channel].get();
 }
 
 void SNBus::clearBuffer() {
@@ -102,7 +112,7 @@ void SNBus::clearBuffer() {
     const uint32_t used = std::min(usedFrames_.load(std::memory_order_relaxed), bufferAllocated_);
     if (used != 0) {
         for (auto& channel : buffer_)
-            std::memset(channel.data(), 0, used * sizeof(float));
+            std::memset(channel.get(), 0, used * sizeof(float));
         usedFrames_.store(0, std::memory_order_relaxed);
     }
     setBufferEmpty(true);
@@ -113,7 +123,7 @@ void SNBus::addBuffer(const float* buffer, uint32_t length, float factor, uint32
     SemaphoreGuard guard(bufferLock_);
     const uint32_t n = std::min(length, bufferAllocated_);
     raiseUsedFrames(n);
-    addBuffersWithFactor(buffer, buffer_[channel].data(), n, factor);
+    addBuffersWithFactor(buffer, buffer_[channel].get(), n, factor);
     setBufferEmpty(false);
 }
 
@@ -122,14 +132,14 @@ void SNBus::addStereoBuffer(const float* left, const float* right, uint32_t leng
     SemaphoreGuard guard(bufferLock_);
     const uint32_t n = std::min(length, bufferAllocated_);
     raiseUsedFrames(n);
-    addBuffersWithFactor(left, buffer_[0].data(), n, factor);
-    addBuffersWithFactor(right, buffer_[1].data(), n, factor);
+    addBuffersWithFactor(left, buffer_[0].get(), n, factor);
+    addBuffersWithFactor(right, buffer_[1].get(), n, factor);
     setBufferEmpty(false);
 }
 
 void SNBus::copyBufferChannel(uint32_t channel, float* out, uint32_t length) {
     if (channel > 1 || !out) return;
-    std::memcpy(out, buffer_[channel].data(), std::min(length, bufferAllocated_) * sizeof(float));
+    std::memcpy(out, buffer_[channel].get(), std::min(length, bufferAllocated_) * sizeof(float));
 }
 
 // Effect chain
@@ -366,10 +376,14 @@ SNBusFeed* SNBus::addOutputBus(std::shared_ptr<SNBus> target) {
 
 void SNBus::removeOutputBus(const SNBus* target) {
     if (!target) return;
+    removeOutputBusesIf([target](const SNBus* bus) { return bus == target; });
+}
+
+void SNBus::removeOutputBusesIf(const std::function<bool(const SNBus*)>& gone) {
     std::vector<SNBusFeed> released;
     SemaphoreGuard guard(outputsLock_);
     for (auto it = outputs_.begin(); it != outputs_.end();) {
-        if (it->bus.get() == target) {
+        if (gone(it->bus.get())) {
             released.push_back(std::move(*it));
             it = outputs_.erase(it);
         } else {
@@ -433,7 +447,7 @@ void SNBus::faderStageLocked(uint32_t n) {
     if (realGain_.load(std::memory_order_relaxed) == 0.0f &&
         realGainDest_.load(std::memory_order_relaxed) == 0.0f) {
         for (auto& channel : buffer_)
-            std::memset(channel.data(), 0, n * sizeof(float));
+            std::memset(channel.get(), 0, n * sizeof(float));
         setBufferEmpty(true);
     }
     if (!bufferEmpty()) applyFaderLocked(n);
@@ -456,20 +470,19 @@ void SNBus::applyFaderLocked(uint32_t n) {
         float startPanGain[2];
         convertPan(&startPanGain[0], &startPanGain[1], realPan);
         for (int c = 0; c < 2; ++c)
-            multiplyBufferWithRamp(buffer_[c].data(), n, 1, realGain * startPanGain[c],
-                                   destGain * panGain[c]);
+            multiplyBufferWithRamp(buffer_[c].get(), n, 1, realGain * startPanGain[c], destGain * panGain[c]);
         realGain_.store(destGain, std::memory_order_relaxed);
         realPan_.store(pan, std::memory_order_relaxed);
     } else if (!(realGain == 1.0f && pan == 0.0f)) {
         for (int c = 0; c < 2; ++c)
-            multiplyBufferByFactor(buffer_[c].data(), n, 1, realGain * panGain[c]);
+            multiplyBufferByFactor(buffer_[c].get(), n, 1, realGain * panGain[c]);
     }
 }
 
 void SNBus::sendToOutputsLocked(uint32_t n) {
     for (auto& feed : outputs_) {
         if (!feed.enabled.load(std::memory_order_relaxed) || !feed.bus) continue;
-        feed.bus->addStereoBuffer(buffer_[0].data(), buffer_[1].data(), n,
+        feed.bus->addStereoBuffer(buffer_[0].get(), buffer_[1].get(), n,
                                   feed.level.load(std::memory_order_relaxed));
     }
 }
@@ -503,7 +516,7 @@ void SNBus::processEffectsPreFader(bool preFader, uint32_t frames) {
 }
 
 void SNBus::processEffect(SNEffectTemplate& effect, uint32_t n) {
-    float* channels[2] = {buffer_[0].data(), buffer_[1].data()};
+    float* channels[2] = {buffer_[0].get(), buffer_[1].get()};
     if (effect.channels() == 2) {
         effect.renderBuffer(channels, n);
         return;
@@ -518,7 +531,7 @@ void SNBus::clipTo(float limit, uint32_t frames) {
     if (bufferEmpty() || mute()) return;
     const uint32_t n = std::min(bufferAllocated_, frames);
     for (auto& channel : buffer_)
-        clipBuffer(channel.data(), n, limit);
+        clipBuffer(channel.get(), n, limit);
 }
 
 void SNBus::calculateLevels(uint32_t frames) {
@@ -528,7 +541,7 @@ void SNBus::calculateLevels(uint32_t frames) {
 
 void SNBus::calculateLevelsLocked(uint32_t n) {
     for (int c = 0; c < 2; ++c) {
-        const float peak = getBufferAbsMax(buffer_[c].data(), n);
+        const float peak = getBufferAbsMax(buffer_[c].get(), n);
         if (peak > levels_[c].load(std::memory_order_relaxed))
             levels_[c].store(peak, std::memory_order_relaxed);
         if (peak > 1.0f) clipping_[c].store(true, std::memory_order_relaxed);

@@ -122,6 +122,8 @@ public:
         Callers on several threads at once still make one record per target and no cycle. */
     SNBusFeed* addOutputBus(std::shared_ptr<SNBus> target);
     void removeOutputBus(const SNBus* target);
+    /** Removes the sends to every target for which `gone` answers true, under one hold of the lock. */
+    void removeOutputBusesIf(const std::function<bool(const SNBus*)>& gone);
     void removeAllOutputs();
     /** Replaces the sends by copies of the other bus's records, except those that would
         send to this bus or close a cycle. */
@@ -195,7 +197,7 @@ private:
     enum EffectKind : uint8_t { kOtherEffect = 0, kInterAppEffect = 1, kHostedEffect = 2 };
     std::vector<EffectKind> effectKinds_;
 
-    std::vector<float> buffer_[2]; // guarded by bufferLock_
+    std::unique_ptr<float[]> buffer_[2]; // bufferAllocated_ samples each; guarded by bufferLock_
     uint32_t bufferAllocated_ = 0;
     // High-water mark of written frames since the last clear; render thread.
     std::atomic<uint32_t> usedFrames_{0};

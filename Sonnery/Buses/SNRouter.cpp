@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "Sonnery/Buses/SNBus.h"
 #include "Sonnery/SNBufferFunctions.h"
@@ -39,13 +41,27 @@ std::vector<const SNBus*> reachableFrom(const SNBus& start) {
 void orderByFeeds(std::vector<std::shared_ptr<SNBus>>& buses, size_t begin, size_t end) {
     const size_t k = end - begin;
     if (k < 2) return;
-    std::vector<std::vector<bool>> reaches(k, std::vector<bool>(k, false));
+    // The range's buses by address, to look up each bus reached once.
+    std::vector<std::pair<const SNBus*, size_t>> members(k);
+    for (size_t i = 0; i < k; ++i)
+        members[i] = {buses[begin + i].get(), i};
+    const auto byAddress = [](const auto& member, const SNBus* bus) {
+        return std::less<const SNBus*>()(member.first, bus);
+    };
+    std::sort(members.begin(), members.end(),
+              [&](const auto& a, const auto& b) { return byAddress(a, b.first); });
+    std::vector<std::pair<size_t, size_t>> feeds; // (i, j): bus i reaches bus j of the range
     for (size_t i = 0; i < k; ++i) {
-        const std::vector<const SNBus*> reached = reachableFrom(*buses[begin + i]);
-        for (size_t j = 0; j < k; ++j)
-            reaches[i][j] =
-                j != i && std::find(reached.begin(), reached.end(), buses[begin + j].get()) != reached.end();
+        for (const SNBus* target : reachableFrom(*buses[begin + i])) {
+            const auto member = std::lower_bound(members.begin(), members.end(), target, byAddress);
+            if (member != members.end() && member->first == target) feeds.emplace_back(i, member->second);
+        }
     }
+    // No bus of the range waits for another (send buses feed only the master bus): the order stays.
+    if (feeds.empty()) return;
+    std::vector<std::vector<bool>> reaches(k, std::vector<bool>(k, false));
+    for (const auto& [i, j] : feeds)
+        reaches[i][j] = true;
     std::vector<size_t> waitingFor(k, 0);
     for (size_t i = 0; i < k; ++i)
         for (size_t j = 0; j < k; ++j)
@@ -103,16 +119,26 @@ void SNRouter::addBus(std::shared_ptr<SNBus> bus) {
     SemaphoreGuard list(busesLock_);
     if (std::find(buses_.begin(), buses_.end(), bus) != buses_.end()) return;
     bus->setSampleRate(sampleRate_);
-    std::vector<std::shared_ptr<SNBus>> next = buses_;
     if (batchDepth_ > 0) {
-        const auto after = std::upper_bound(next.begin(), next.end(), bus->renderOrder(),
-                                             [](auto order, const auto& b) { return order < b->renderOrder(); });
-        next.insert(after, std::move(bus));
+        // In place: the list grows beforehand, so that nothing is allocated under the render lock.
+        if (buses_.size() == buses_.capacity()) {
+            std::vector<std::shared_ptr<SNBus>> grown;
+            grown.reserve(2 * buses_.size() + 8);
+            grown.assign(buses_.begin(), buses_.end());
+            SemaphoreGuard render(busesRenderLock_);
+            buses_.swap(grown);
+        }
+        const auto after =
+            std::upper_bound(buses_.begin(), buses_.end(), bus->renderOrder(),
+                             [](auto order, const auto& b) { return order < b->renderOrder(); });
         batchNeedsSort_ = true;
-    } else {
-        next.push_back(std::move(bus));
-        sortByRenderOrderAndFeeds(next);
+        SemaphoreGuard render(busesRenderLock_);
+        buses_.insert(after, std::move(bus));
+        return;
     }
+    std::vector<std::shared_ptr<SNBus>> next = buses_;
+    next.push_back(std::move(bus));
+    sortByRenderOrderAndFeeds(next);
     SemaphoreGuard render(busesRenderLock_);
     buses_.swap(next);
 }
@@ -142,6 +168,23 @@ void SNRouter::removeBus(SNBus* bus) {
     if (it == buses_.end()) return;
     released = std::move(*it);
     buses_.erase(it);
+}
+
+void SNRouter::removeBuses(const std::vector<const SNBus*>& buses) {
+    std::vector<const SNBus*> gone = buses;
+    std::sort(gone.begin(), gone.end(), std::less<const SNBus*>());
+    const auto isGone = [&](const SNBus* bus) {
+        return std::binary_search(gone.begin(), gone.end(), bus, std::less<const SNBus*>());
+    };
+    std::vector<std::shared_ptr<SNBus>> released; // freed after the locks
+    released.reserve(gone.size());
+    SemaphoreGuard list(busesLock_);
+    SemaphoreGuard render(busesRenderLock_);
+    for (auto& bus : buses_)
+        bus->removeOutputBusesIf(isGone);
+    for (auto& bus : buses_)
+        if (isGone(bus.get())) released.push_back(std::move(bus));
+    std::erase(buses_, nullptr);
 }
 
 void SNRouter::removeAllBuses() {

@@ -38,6 +38,8 @@ public:
     void endBusBatch();
     /** Removes the sends to the bus from every listed bus, then the bus itself. */
     virtual void removeBus(SNBus* bus);
+    /** The same for several buses in one pass over the list: also the sends between them. */
+    void removeBuses(const std::vector<const SNBus*>& buses);
     /** Strips every bus of its sends and effects and empties the list. */
     void removeAllBuses();
     /** Orders the list by render order, and within one render order each bus before the

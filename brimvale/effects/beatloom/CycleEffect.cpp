@@ -14,11 +14,8 @@ constexpr size_t stepSlot(int32_t index) {
 } // namespace
 
 CycleEffect::CycleEffect(int32_t channelCount, int32_t length)
-    : channelCount_(channelCount), length_(length) {
-    for (auto& set : sets_) {
-        set.assign(static_cast<size_t>(channelCount), std::vector<float>(static_cast<size_t>(length), 0.0f));
-    }
-}
+    : sets_{SilentChannels(channelCount, length), SilentChannels(channelCount, length)},
+      channelCount_(channelCount), length_(length) {}
 
 void CycleEffect::trigger(int32_t entry, bool restart, int32_t gridIndex, double) {
     if (restart) {
@@ -81,8 +78,8 @@ void CycleEffect::process(float* const* inputs, float* const* outputs, int32_t f
         }
         const auto w = static_cast<size_t>(write_);
         for (int32_t c = 0; c < channelCount_; ++c) {
-            sets_[0][c][w] = inputs[c][i];
-            sets_[static_cast<size_t>(mirrorSet_)][c][w] = inputs[c][i];
+            sets_[0].channel(c)[w] = inputs[c][i];
+            sets_[static_cast<size_t>(mirrorSet_)].channel(c)[w] = inputs[c][i];
         }
         write_ = (write_ + 1) % length_;
         const auto& source = sets_[static_cast<size_t>(readSet_)];
@@ -91,20 +88,22 @@ void CycleEffect::process(float* const* inputs, float* const* outputs, int32_t f
             const auto o = static_cast<size_t>(oldRead_);
             for (int32_t c = 0; c < channelCount_; ++c) {
                 const float input = inputs[c][i];
-                outputs[c][i] = bypass ? input : source[c][r] * rising[fade_] + source[c][o] * falling[fade_];
+                outputs[c][i] =
+                    bypass ? input
+                           : source.channel(c)[r] * rising[fade_] + source.channel(c)[o] * falling[fade_];
             }
             ++fade_;
             oldRead_ = (oldRead_ + 1) % length_;
         } else {
             for (int32_t c = 0; c < channelCount_; ++c) {
                 const float input = inputs[c][i];
-                outputs[c][i] = bypass ? input : source[c][r];
+                outputs[c][i] = bypass ? input : source.channel(c)[r];
             }
         }
         if (copyPosition_ != copyEnd_) {
             const auto p = static_cast<size_t>(copyPosition_);
             for (int32_t c = 0; c < channelCount_; ++c) {
-                sets_[1][c][p] = sets_[0][c][p];
+                sets_[1].channel(c)[p] = sets_[0].channel(c)[p];
             }
             copyPosition_ = (copyPosition_ + 1) % length_;
             if (copyPosition_ == copyEnd_) {

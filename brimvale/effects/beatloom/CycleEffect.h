@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "brimvale/effects/beatloom/Beatloom.h"
 #include "brimvale/effects/beatloom/CrossfadeTables.h"
+#include "brimvale/effects/beatloom/SilentChannels.h"
 
 namespace Brimvale::Beatloom::inline BRIMVALE_SIDE {
 
@@ -32,7 +32,7 @@ private:
 
     CrossfadeTables fades_;
     // [set][channel]: set 0 live, set 1 frozen.
-    std::array<std::vector<std::vector<float>>, 2> sets_;
+    std::array<SilentChannels, 2> sets_;
     int32_t channelCount_;
     int32_t length_;
     int32_t cycleLength_ = 0;

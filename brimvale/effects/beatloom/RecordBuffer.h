@@ -1,9 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "brimvale/effects/beatloom/Beatloom.h"
+#include "brimvale/effects/beatloom/SilentChannels.h"
+#include <cstdint>
 
 namespace Brimvale::Beatloom::inline BRIMVALE_SIDE {
 
@@ -15,12 +14,13 @@ public:
     /** Audio thread. Stores `frames` frames of every channel and advances the position. */
     void write(float* const* channels, int32_t frames);
 
-    const float* channel(int32_t index) const { return rings_[static_cast<size_t>(index)].data(); }
+    const float* channel(int32_t index) const { return rings_.channel(index); }
     int32_t length() const { return length_; }
     int32_t writePosition() const { return writePosition_; }
 
 private:
-    std::vector<std::vector<float>> rings_;
+    SilentChannels rings_;
+    int32_t channelCount_;
     int32_t length_;
     int32_t writePosition_ = 0;
 };

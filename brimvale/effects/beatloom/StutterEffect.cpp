@@ -12,8 +12,7 @@ constexpr std::array<int32_t, 6> kDivisions = {0, 8, 6, 4, 3, 2};
 } // namespace
 
 StutterEffect::StutterEffect(int32_t channelCount, int32_t length)
-    : buffers_(static_cast<size_t>(channelCount), std::vector<float>(static_cast<size_t>(length), 0.0f)),
-      channelCount_(channelCount), length_(length) {}
+    : buffers_(channelCount, length), channelCount_(channelCount), length_(length) {}
 
 void StutterEffect::trigger(int32_t entry, double stepLength) {
     const int32_t division =
@@ -39,7 +38,7 @@ void StutterEffect::process(float* const* channels, int32_t frames, bool bypass)
     const float* falling = CrossfadeTables::falling();
     for (int32_t i = 0; i < frames; ++i) {
         for (int32_t c = 0; c < channelCount_; ++c) {
-            buffers_[c][static_cast<size_t>(write_)] = channels[c][i];
+            buffers_.channel(c)[write_] = channels[c][i];
         }
         write_ = (write_ + 1) % length_;
         if (repeats_ != 0 && read_ == loopEnd_ && !bypass) {
@@ -51,7 +50,7 @@ void StutterEffect::process(float* const* channels, int32_t frames, bool bypass)
         }
         if (fade_ < fadeLength) {
             for (int32_t c = 0; c < channelCount_; ++c) {
-                const std::vector<float>& buffer = buffers_[c];
+                const float* buffer = buffers_.channel(c);
                 channels[c][i] = buffer[static_cast<size_t>(read_)] * rising[fade_] +
                                  buffer[static_cast<size_t>(oldRead_)] * falling[fade_];
             }
@@ -59,7 +58,7 @@ void StutterEffect::process(float* const* channels, int32_t frames, bool bypass)
             oldRead_ = (oldRead_ + 1) % length_;
         } else {
             for (int32_t c = 0; c < channelCount_; ++c) {
-                channels[c][i] = buffers_[c][static_cast<size_t>(read_)];
+                channels[c][i] = buffers_.channel(c)[read_];
             }
         }
         read_ = (read_ + 1) % length_;

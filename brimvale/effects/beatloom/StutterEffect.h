@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "brimvale/effects/beatloom/Beatloom.h"
 #include "brimvale/effects/beatloom/CrossfadeTables.h"
+#include "brimvale/effects/beatloom/SilentChannels.h"
 
 namespace Brimvale::Beatloom::inline BRIMVALE_SIDE {
 
@@ -28,7 +28,7 @@ private:
     static constexpr int32_t kFadeStride = 4;
 
     CrossfadeTables fades_;
-    std::vector<std::vector<float>> buffers_;
+    SilentChannels buffers_;
     int32_t channelCount_;
     int32_t length_;
     int32_t write_ = 0;

@@ -56,7 +56,9 @@ uint32_t nextPowerOfTwo(uint32_t v) {
 } // namespace
 
 TimeStretch::TimeStretch(int32_t frameSize, int32_t overlap, int32_t capacity, float sampleRate)
-    : frameSize_(frameSize), overlap_(overlap), analysisHop_(frameSize / overlap) {
+    : frameSize_(frameSize), overlap_(overlap), analysisHop_(frameSize / overlap),
+      inputMask_(nextPowerOfTwo(static_cast<uint32_t>(std::max(capacity, frameSize))) - 1),
+      input_(1, static_cast<int32_t>(inputMask_ + 1)) {
     SharedTables& s = shared();
     if (s.instances++ == 0) {
         for (int32_t i = 0; i < 3; ++i) {
@@ -64,9 +66,6 @@ TimeStretch::TimeStretch(int32_t frameSize, int32_t overlap, int32_t capacity, f
             s.fft[i] = RealFft::make(frameSize << i, RealFft::Kind::Real);
         }
     }
-    const uint32_t ringLength = nextPowerOfTwo(static_cast<uint32_t>(std::max(capacity, frameSize)));
-    input_.assign(ringLength, 0.0f);
-    inputMask_ = ringLength - 1;
     inputWrite_ = static_cast<uint32_t>(frameSize - analysisHop_);
     output_.assign(4 * static_cast<size_t>(frameSize), 0.0f);
     outputMask_ = 4 * static_cast<uint32_t>(frameSize) - 1;
@@ -125,7 +124,7 @@ void TimeStretch::process(int32_t frames, const float* input, float* output, boo
     const int32_t length = bypass ? frameSize_ : synthesisSize_;
     const int32_t hop = length / overlap_;
     for (int32_t i = 0; i < frames; ++i) {
-        input_[inputWrite_] = input[i];
+        input_.channel(0)[inputWrite_] = input[i];
         inputWrite_ = (inputWrite_ + 1) & inputMask_;
         if (outputRead_ == nextFrame_) {
             formFrame();
@@ -149,7 +148,7 @@ void TimeStretch::formFrame() {
     }
     const float* window = shared().hann[0].data();
     for (int32_t j = 0; j < frameSize_; ++j) {
-        work_[j] = input_[(analysisRead_ + static_cast<uint32_t>(j)) & inputMask_] * window[j];
+        work_[j] = input_.channel(0)[(analysisRead_ + static_cast<uint32_t>(j)) & inputMask_] * window[j];
     }
     analysisRead_ = (analysisRead_ + static_cast<uint32_t>(analysisHop_)) & inputMask_;
 }

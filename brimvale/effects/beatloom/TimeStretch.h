@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "brimvale/effects/beatloom/Beatloom.h"
+#include "brimvale/effects/beatloom/SilentChannels.h"
 
 namespace Brimvale::Beatloom::inline BRIMVALE_SIDE {
 
@@ -53,8 +54,8 @@ private:
     int32_t countdown_ = 1;
     bool resync_ = false;
 
-    std::vector<float> input_;
-    uint32_t inputMask_;
+    uint32_t inputMask_; // ring length - 1
+    SilentChannels input_;
     uint32_t inputWrite_;
     uint32_t analysisRead_ = 0;
 

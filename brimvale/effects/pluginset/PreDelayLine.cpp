@@ -15,12 +15,12 @@ std::unique_ptr<PreDelayLine> PreDelayLine::create(float sampleRate, float longe
         const double longest = std::trunc(double(longestMs) * double(sampleRate) / 1000.0) + 2.0;
         if (longest < double(kFrames)) frames = int32_t(std::bit_ceil(uint32_t(std::max(longest, 1.0))));
     }
-    std::unique_ptr<float[]> buffer(new (std::nothrow) float[size_t(2 * frames)]());
+    SilentSamples buffer = makeSilentSamples(size_t(2 * frames));
     if (!buffer) return nullptr;
     return std::unique_ptr<PreDelayLine>(new (std::nothrow) PreDelayLine(sampleRate, frames, std::move(buffer)));
 }
 
-PreDelayLine::PreDelayLine(float rate, int32_t lineFrames, std::unique_ptr<float[]> samples)
+PreDelayLine::PreDelayLine(float rate, int32_t lineFrames, SilentSamples samples)
     : sampleRate(rate), frames(lineFrames), indexMask(2 * lineFrames - 2), buffer(std::move(samples)) {}
 
 void PreDelayLine::setDelay(float ms) {

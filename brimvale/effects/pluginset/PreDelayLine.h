@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "brimvale/effects/SilentSamples.h"
 #include "brimvale/sdk/Kmx.h"
 
 namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE {
@@ -36,7 +37,7 @@ public:
     int32_t maxDelayFrames() const { return frames - 1; }
 
 private:
-    PreDelayLine(float sampleRate, int32_t frames, std::unique_ptr<float[]> buffer);
+    PreDelayLine(float sampleRate, int32_t frames, SilentSamples buffer);
     /** The read index for the stored delay; starts a cross-fade when it moves (unless at once). */
     void applyDelay(bool atOnce);
 
@@ -51,7 +52,7 @@ private:
     float sampleRate;
     int32_t frames;                  // a power of two
     int32_t indexMask;               // even indices, wrapping
-    std::unique_ptr<float[]> buffer; // 2 x frames
+    SilentSamples buffer;            // 2 x frames
 };
 
 } // namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE

@@ -12,22 +12,14 @@ enum Coefficient : int32_t { kGain1 = 0, kOut1, kPole1, kGain2, kOut2, kPole2, k
 
 } // namespace
 
-namespace {
-
-std::unique_ptr<float[]> zeroedRing(int32_t samples) {
-    return std::unique_ptr<float[]>(new (std::nothrow) float[size_t(samples)]());
-}
-
-} // namespace
-
 std::unique_ptr<WorkerFpu> WorkerFpu::create(int32_t ringSamples) {
     const int32_t samples = std::clamp(ringSamples, 1, kRingCapacity);
-    auto ring = zeroedRing(samples);
+    auto ring = makeSilentSamples(size_t(samples));
     if (!ring) return nullptr;
     return std::unique_ptr<WorkerFpu>(new (std::nothrow) WorkerFpu(std::move(ring), samples));
 }
 
-WorkerFpu::WorkerFpu(std::unique_ptr<float[]> samples, int32_t ringSamples)
+WorkerFpu::WorkerFpu(SilentSamples samples, int32_t ringSamples)
     : capacity(ringSamples), ring(std::move(samples)) {
     for (int32_t t = 0; t < kMaxTaps; ++t)
         offsetList[size_t(t)] = &tapAt(t).offset;
@@ -36,7 +28,7 @@ WorkerFpu::WorkerFpu(std::unique_ptr<float[]> samples, int32_t ringSamples)
 bool WorkerFpu::reserveRing(int32_t samples) {
     samples = std::min(samples, kRingCapacity);
     if (samples <= capacity) return true;
-    auto larger = zeroedRing(samples);
+    auto larger = makeSilentSamples(size_t(samples));
     if (!larger) return false;
     std::memcpy(larger.get(), ring.get(), sizeof(float) * size_t(length));
     ring = std::move(larger);

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "brimvale/effects/SilentSamples.h"
 #include "brimvale/effects/pluginset/Worker.h"
 
 namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE {
@@ -65,7 +66,7 @@ private:
         Tap tap[2];
     };
 
-    WorkerFpu(std::unique_ptr<float[]> ring, int32_t capacity);
+    WorkerFpu(SilentSamples ring, int32_t capacity);
     /** Audio thread. One step of the gain and coefficient ramps. */
     void stepRamps(bool gains, bool coefficients);
     /** Audio thread. Moves the largest offsets back by one ring length once they reach its end. */
@@ -90,7 +91,7 @@ private:
     std::array<std::array<float, kPairCoefficients>, kMaxPairs> increments{};
     std::array<Pair, kMaxPairs> pairs{};
     int32_t capacity;
-    std::unique_ptr<float[]> ring; // capacity samples
+    SilentSamples ring; // capacity samples
 };
 
 } // namespace Brimvale::PluginSet::ChambraPlugin::inline BRIMVALE_SIDE

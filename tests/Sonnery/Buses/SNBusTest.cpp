@@ -425,9 +425,14 @@ TEST(SNBus, BufferCallsIgnoreBadChannelsAndNeverGrowWhileRendering) {
     bus.clearBuffer();
     EXPECT_EQ(bus.getBufferForChannel(1)[4000], 0.0f);
     EXPECT_EQ(bus.getBufferForChannel(1)[7], 0.0f);
+    bus.addBuffer(ones.data(), 8, 0.5f, 0); // kept when the buffer grows
     bus.allocateBufferForLength(8192);
     EXPECT_EQ(bus.bufferAllocated(), 8192u);
+    EXPECT_EQ(bus.getBufferForChannel(0)[7], 0.5f);
+    EXPECT_EQ(bus.getBufferForChannel(0)[8], 0.0f);
     EXPECT_EQ(bus.getBufferForChannel(1)[8191], 0.0f);
+    bus.clearBuffer(); // the grown part is zero already; the written frames are cleared
+    EXPECT_EQ(bus.getBufferForChannel(0)[7], 0.0f);
 }
 
 TEST(SNBus, DescriptionListsTheFaderAndChain) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -125,6 +126,78 @@ TEST(SNRouter, FeedChainsWithinOneRenderOrderKeepTheirOrderAfterRemovals) {
     EXPECT_EQ(outputChannel(router, 0), std::vector<float>(kFrames, 0.125f));
 }
 
+/** A ringing insert that notes its bus's number in a shared list whenever it runs. */
+class RenderLog final : public testing::SpyEffect {
+public:
+    RenderLog(std::vector<int>& log, int bus) : log_(log), bus_(bus) {
+        silent = false;
+        setEnabled(true);
+    }
+    void renderBuffer(float**, uint32_t) override { log_.push_back(bus_); }
+
+private:
+    std::vector<int>& log_;
+    int bus_;
+};
+
+TEST(SNRouter, BusesKeepTheirAddedOrderWithinARenderOrderUnlessOneReachesAnother) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> renderOrders; // of bus i
+        std::vector<std::pair<int, int>> sends;
+        std::vector<int> added;
+        bool batch;
+        std::vector<int> rendered;
+    } cases[] = {
+        {"sends into the master",
+         {1, 1, 1, 1, 2},
+         {{0, 4}, {1, 4}, {2, 4}, {3, 4}},
+         {2, 0, 4, 3, 1},
+         true,
+         {2, 0, 3, 1, 4}},
+        {"sends into the master, one by one",
+         {1, 1, 1, 1, 2},
+         {{0, 4}, {1, 4}, {2, 4}, {3, 4}},
+         {2, 0, 4, 3, 1},
+         false,
+         {2, 0, 3, 1, 4}},
+        {"tracks into sends",
+         {0, 0, 1, 1, 2},
+         {{0, 2}, {1, 3}, {2, 4}, {3, 4}},
+         {3, 1, 4, 2, 0},
+         false,
+         {1, 0, 3, 2, 4}},
+        {"a feed within one render order", {0, 0, 0}, {{2, 0}}, {0, 1, 2}, true, {1, 2, 0}},
+        {"a feed through a later render order", {0, 1, 0}, {{2, 1}, {1, 0}}, {0, 1, 2}, true, {2, 0, 1}},
+        {"a feed through a later render order, added last",
+         {0, 1, 0},
+         {{0, 1}, {1, 2}},
+         {2, 1, 0},
+         true,
+         {0, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SNRouter router;
+        std::vector<int> log;
+        std::vector<std::shared_ptr<SNBus>> buses;
+        for (size_t i = 0; i < c.renderOrders.size(); ++i) {
+            buses.push_back(busWithOrder(c.renderOrders[i]));
+            buses.back()->addEffect(std::make_shared<RenderLog>(log, int(i)));
+        }
+        for (const auto& [from, to] : c.sends)
+            buses[size_t(from)]->addOutputBus(buses[size_t(to)]);
+        {
+            std::optional<SNRouter::BusBatch> batch;
+            if (c.batch) batch.emplace(router);
+            for (int i : c.added)
+                router.addBus(buses[size_t(i)]);
+        }
+        router.clearBusBuffers();
+        router.render(kFrames);
+        EXPECT_EQ(log, c.rendered) << c.name;
+    }
+}
+
 TEST(SNRouter, OutputBusesAreClippedScrubbedAndFoldedForAMonoDevice) {
     SNRouter router;
     router.setOutputBusCount(2);
@@ -213,6 +286,33 @@ TEST(SNRouter, RemoveBusLeavesNoReferenceToIt) {
     router.removeAllBuses();
     EXPECT_EQ(router.busCount(), 0);
     EXPECT_EQ(a.use_count(), 1);
+}
+
+TEST(SNRouter, RemoveBusesDropsSeveralAndTheSendsToThemInOnePass) {
+    SNRouter router;
+    router.setOutputBusCount(1);
+    auto master = busWithOrder(2), kept = busWithOrder(1), gone1 = busWithOrder(1), gone2 = busWithOrder(1),
+         track = busWithOrder(0);
+    for (auto& send : {kept, gone1, gone2})
+        send->addOutputBus(master);
+    track->addOutputBus(gone1);
+    track->addOutputBus(kept);
+    gone1->addOutputBus(gone2);
+    master->addOutputBus(router.getOutputBusNumber(1));
+    for (auto& bus : {master, kept, gone1, gone2, track})
+        router.addBus(bus);
+    router.removeBuses({gone2.get(), nullptr, gone1.get()});
+    EXPECT_EQ(router.busCount(), 3);
+    EXPECT_EQ(gone1.use_count(), 1);
+    EXPECT_EQ(gone2.use_count(), 1);
+    EXPECT_EQ(gone1->getOutputCount(), 1); // the send between them went, the one to the master stays
+    EXPECT_EQ(track->getOutputCount(), 1);
+    EXPECT_EQ(kept->getOutputCount(), 1);
+
+    router.clearBusBuffers();
+    fill(*track, std::vector<float>(kFrames, 0.5f), std::vector<float>(kFrames, 0.25f));
+    router.render(kFrames);
+    EXPECT_EQ(outputChannel(router, 0), std::vector<float>(kFrames, 0.5f)); // through `kept` alone
 }
 
 /** Records the tempo and beat it is given. */
