@@ -353,11 +353,10 @@ void PWNodeGroup::renderChild(PWNodeTemplate& child, const PWColor& group, bool 
     const bool plain = isPlainNode(child);
     const auto* node = plain ? static_cast<PWNode*>(&child) : nullptr;
     const bool special = node && node->applySpecialBlendFunction();
-    const bool blend =
-        !(node && node->opaque() && !child.isTranslucent() && groupAlpha == 1 && inherited.alpha() == 1);
+    const PWColor own = child.getColor();
+    const bool blend = !(node && node->opaque() && own.alpha() == 1 && groupAlpha == 1 && inherited.alpha() == 1);
 
-    if (child.hasColor()) {
-        const PWColor own = child.getColor();
+    if (!own.isWhite()) {
         if (!groupWhite)
             inherited.glColorMultipliedWithColor(&group, &own);
         else if (inheritedWhite)

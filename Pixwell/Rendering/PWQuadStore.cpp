@@ -2,6 +2,8 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
+
 #include "Pixwell/Rendering/PWThread.h"
 
 namespace tonaro {
@@ -30,17 +32,27 @@ uint32_t PWQuadStore::newBufferName(PWThread& thread) {
     return names[0]; // 0 without a GL context
 }
 
+PWQuadStore::Entry* PWQuadStore::slot(uint32_t buffer) {
+    if (buffer >= kTableNames) return &beyondTable_[buffer];
+    if (buffer >= table_.size()) table_.resize(std::max<size_t>(buffer + 1, 2 * table_.size()));
+    return &table_[buffer];
+}
+
 void PWQuadStore::store(uint32_t buffer, const Quad& quad, bool isStatic) {
     if (buffer == 0) return;
-    Entry& entry = quads_[buffer];
+    Entry& entry = *slot(buffer);
+    if (!entry.filled) ++filled_;
     entry.quad = quad;
     entry.isStatic = isStatic;
     entry.uploaded = false;
+    entry.filled = true;
 }
 
 PWQuadStore::Entry* PWQuadStore::find(uint32_t buffer) {
-    const auto it = quads_.find(buffer);
-    return it == quads_.end() ? nullptr : &it->second;
+    if (buffer < table_.size()) return table_[buffer].filled ? &table_[buffer] : nullptr;
+    if (buffer < kTableNames) return nullptr;
+    const auto it = beyondTable_.find(buffer);
+    return it == beyondTable_.end() ? nullptr : &it->second;
 }
 
 void PWQuadStore::upload(uint32_t buffer, Entry& entry) {
@@ -52,8 +64,15 @@ void PWQuadStore::upload(uint32_t buffer, Entry& entry) {
 }
 
 void PWQuadStore::deleteBuffers(int count, const uint32_t* buffers) {
-    for (int i = 0; i < count; ++i)
-        quads_.erase(buffers[i]);
+    for (int i = 0; i < count; ++i) {
+        const uint32_t buffer = buffers[i];
+        if (buffer < table_.size()) {
+            if (table_[buffer].filled) --filled_;
+            table_[buffer] = Entry{};
+        } else if (buffer >= kTableNames) {
+            filled_ -= beyondTable_.erase(buffer);
+        }
+    }
     glDeleteBuffers(count, buffers);
 }
 

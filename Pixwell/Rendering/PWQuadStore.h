@@ -24,6 +24,7 @@ public:
         Quad quad;
         bool isStatic = true;
         bool uploaded = false; // the GL buffer holds `quad`
+        bool filled = false;   // a quad was stored
     };
 
     /** Any thread. A name no other buffer has; generates a block of names on `thread`'s
@@ -38,10 +39,18 @@ public:
     void upload(uint32_t buffer, Entry& entry);
     /** Deletes the GL buffers and their copies. */
     void deleteBuffers(int count, const uint32_t* buffers);
-    size_t size() const { return quads_.size(); }
+    size_t size() const { return filled_; }
 
 private:
-    std::unordered_map<uint32_t, Entry> quads_;
+    /** Names below this are kept in a table by name: GL hands out small names, and a frame
+        looks up every node's quad. */
+    static constexpr uint32_t kTableNames = 1u << 20;
+
+    Entry* slot(uint32_t buffer);
+
+    std::vector<Entry> table_;
+    std::unordered_map<uint32_t, Entry> beyondTable_;
+    size_t filled_ = 0;
     std::mutex namesLock_;
     std::vector<uint32_t> freeNames_; // guarded by namesLock_
 };

@@ -77,6 +77,7 @@ void PWRenderBatch::beginFrame() {
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &frameEnvironment_[0]);
     glGetTexEnviv(GL_TEXTURE_ENV, GL_COMBINE_RGB, &frameEnvironment_[1]);
     glGetTexEnviv(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, &frameEnvironment_[2]);
+    glGetIntegerv(GL_SHADE_MODEL, &frameShadeModel_);
     gl_ = {texture_, blend_, src_, dst_, 0};
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -239,13 +240,23 @@ bool PWRenderBatch::addVertices(const PWVBO& vbo) {
 
 void PWRenderBatch::place(const Key& key, const Vertex* vertices, size_t count, Bounds bounds) {
     ++frame_.batchedDraws;
-    const int latest = latestOverlap(bounds);
+    if (handoverQuads_ != 0 && pendingVertices_ >= handoverQuads_ * 4) {
+        flush();
+        glFlush();
+        ++frame_.handovers;
+    }
+    pendingVertices_ += count;
     size_t target = used_;
-    for (size_t i = size_t(std::max(latest, 0)); i < used_; ++i)
-        if (batches_[i].key == key && batches_[i].vertices.size() + count <= kMaxBatchVertices) {
-            target = i;
-            break;
-        }
+    if (onlyLastBatchHas(key, count)) {
+        target = used_ - 1; // where the search below ends too, whatever the vertices overlap
+    } else {
+        const int latest = latestOverlap(bounds);
+        for (size_t i = size_t(std::max(latest, 0)); i < used_; ++i)
+            if (batches_[i].key == key && batches_[i].vertices.size() + count <= kMaxBatchVertices) {
+                target = i;
+                break;
+            }
+    }
     if (target == used_) {
         if (used_ == kMaxPendingBatches) flush();
         target = used_++;
@@ -260,6 +271,14 @@ void PWRenderBatch::place(const Key& key, const Vertex* vertices, size_t count, 
     noteCover(key, vertices, count, at);
     lastQuad_ = {at.batch, uint32_t(at.vertex + count - 4)};
     lastQuadPending_ = !key.lines && count >= 4;
+}
+
+bool PWRenderBatch::onlyLastBatchHas(const Key& key, size_t count) const {
+    if (used_ == 0 || !(batches_[used_ - 1].key == key) || batches_[used_ - 1].vertices.size() + count > kMaxBatchVertices)
+        return false;
+    for (size_t i = 0; i + 1 < used_; ++i)
+        if (batches_[i].key == key) return false;
+    return true;
 }
 
 void PWRenderBatch::noteCover(const Key& key, const Vertex* vertices, size_t count, QuadPlace at) {
@@ -488,6 +507,9 @@ void PWRenderBatch::flush() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
+    // Each batched quad or line has one colour at every vertex: shaded flat it has the same
+    // pixels, and the rasteriser need not interpolate its colour.
+    glShadeModel(GL_FLAT);
     // One upload of every batch's vertices, in order; the pointers move only when a batch
     // lies beyond what 16-bit indices reach from them, or off a quad's start.
     staging_.clear();
@@ -517,10 +539,12 @@ void PWRenderBatch::flush() {
         batches_[i].vertices.clear();
     }
     glDisableClientState(GL_COLOR_ARRAY);
+    glShadeModel(GLenum(frameShadeModel_));
     glLineWidth(lineWidth);
     glPopMatrix();
     glColor4f(color[0], color[1], color[2], color[3]); // an array of colours leaves the current one undefined
     used_ = 0;
+    pendingVertices_ = 0;
     clearCells();
     occluders_.clear();
     cullees_.clear();

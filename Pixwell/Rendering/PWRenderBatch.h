@@ -32,7 +32,10 @@ public:
         uint32_t flushes = 0;      // runs of pending batches drawn
         uint32_t uploads = 0;      // of those, the runs whose vertices went to GL
         uint32_t cutQuads = 0;     // quads drawn without the pixels later opaque quads cover
+        uint32_t handovers = 0;    // flushes of many vertices handed to the rasteriser mid-frame
     };
+    /** Quads a frame queues before it draws them and lets the rasteriser start on them. */
+    static constexpr size_t kHandoverQuads = 1500;
 
     PWRenderBatch();
     ~PWRenderBatch();
@@ -47,6 +50,10 @@ public:
     /** Off: every draw goes to GL at once, as it comes (for comparisons); YES at first. */
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool enabled() const { return enabled_; }
+    /** Pending quads past which the batch draws them and hands them to the rasteriser, whose
+        threads then fill those pixels while the frame goes on; 0: only when a draw or the
+        frame's end needs it. */
+    void setHandoverQuads(size_t quads) { handoverQuads_ = quads; }
     /** GL context current. Takes the GL state as it is and becomes active(). */
     void beginFrame();
     /** Draws what is pending, leaves the logical state on GL, ends active(). */
@@ -156,6 +163,9 @@ private:
     Key currentKey(bool lines) const;
     /** Places the vertices in the earliest batch of their key that no overlapped draw follows. */
     void place(const Key& key, const Vertex* vertices, size_t count, Bounds bounds);
+    /** Whether the last pending batch is the only one of `key`, with room for `count` more
+        vertices: the place the search by overlaps would find. */
+    bool onlyLastBatchHas(const Key& key, size_t count) const;
     int latestOverlap(const Bounds& bounds) const;
     /** Raises `latest` to the latest batch of `entries` that `bounds` overlaps; true when that is
         the last batch, which nothing can exceed. */
@@ -192,6 +202,7 @@ private:
     void syncLogicalState();
 
     bool enabled_ = true;
+    size_t handoverQuads_ = kHandoverQuads;
     size_t readBack_ = 0; // texels pictures read back in this frame
     // Logical state: what GL would hold had every draw gone to GL at once.
     uint32_t texture_ = 0;
@@ -199,12 +210,14 @@ private:
     uint32_t src_ = 0, dst_ = 0;
     GlState gl_;
     int frameEnvironment_[3] = {}; // the texture environment's mode and combiners at the frame's start
+    int frameShadeModel_ = 0;
 
     std::vector<Pending> batches_;
     std::vector<Vertex> staging_; // the pending vertices in one run for the upload
     std::vector<StreamBuffer> streams_;
     size_t nextStream_ = 0; // the frame's flushes so far
     size_t used_ = 0;
+    size_t pendingVertices_ = 0; // in the pending batches
     std::vector<std::vector<CellEntry>> cells_;
     std::vector<uint32_t> touchedCells_; // cells holding entries
     std::vector<CellEntry> largeDraws_;  // draws over many cells, in the order they came

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -88,12 +89,20 @@ struct Scene {
     std::shared_ptr<PWFont> font;
 };
 
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 /** GL draw calls and state changes of the last frame, as counters. */
 void reportFrameStats(benchmark::State& state, PWThread& thread) {
     PWRenderBatch::FrameStats stats;
     thread.runBlock([&] { stats = thread.renderBatch().lastFrameStats(); });
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["state_changes"] = stats.stateChanges;
+    state.counters["flushes"] = stats.flushes;
+    state.counters["handovers"] = stats.handovers;
 }
 
 void BM_FrameOfNodesAndGlyphLabels(benchmark::State& state) {
@@ -119,13 +128,25 @@ void BM_FrameOfNodesAndGlyphLabels(benchmark::State& state) {
         scene.thread.render();
     }
     testing::ThreadAllocationCount allocations;
+    double tickSeconds = 0, finishSeconds = 0;
+    const double processStart = processCpuSeconds();
     for (auto _ : state) {
         scene.thread.setRequireRendering(true);
+        const auto start = std::chrono::steady_clock::now();
         scene.thread.render();
+        const auto rendered = std::chrono::steady_clock::now();
         scene.thread.runBlock([] { glFinish(); }); // the rasteriser's work belongs to the frame
+        tickSeconds += std::chrono::duration<double>(rendered - start).count();
+        finishSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - rendered).count();
     }
+    // The CPU of every thread, the rasteriser's included.
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter((processCpuSeconds() - processStart) * 1000, benchmark::Counter::kAvgIterations);
     state.counters["allocations_per_frame"] =
         benchmark::Counter(double(allocations.total()), benchmark::Counter::kAvgIterations);
+    // The drawing thread's tick, and the wait for the rasteriser after it.
+    state.counters["tick_ms"] = benchmark::Counter(tickSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["finish_ms"] = benchmark::Counter(finishSeconds * 1000, benchmark::Counter::kAvgIterations);
     reportFrameStats(state, scene.thread);
     state.counters["nodes"] = kNodes;
     state.counters["labels"] = kLabels;

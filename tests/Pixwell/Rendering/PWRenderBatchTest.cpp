@@ -334,10 +334,49 @@ TEST(RenderBatch, BatchesBeyondWhatOneRunOfIndicesReachesAndLinesBetweenQuadsDra
         group->addNode(node);
     }
     group->sortNodes();
+    rig.thread.runBlock([&] { rig.thread.renderBatch().setHandoverQuads(0); }); // batches as large as they come
     const FramesTwoWays frames = drawSceneTwoWays(rig);
     ASSERT_FALSE(frames.single.pixels.empty()) << "no ticks ran";
     EXPECT_EQ(frames.batchedStats.batchedDraws, 90u);
+    EXPECT_EQ(frames.batchedStats.handovers, 0u);
     EXPECT_TRUE(test::matchesImage(frames.batched, frames.single, "render_batch_runs", 0));
+}
+
+/** A frame of more quads than are held before a hand-over draws them in runs, and each run
+    draws what drawing its nodes in turn does: translucent quads of two textures over each
+    other, a label's glyph buffers and opaque quads over a background they cut. */
+TEST(RenderBatch, AFrameOfManyQuadsHandsThemOverInRunsThatDrawAsInTurn) {
+    testing::TempHome home;
+    test::SceneRig rig(kBatchScreen);
+    ASSERT_TRUE(rig.attachLayer());
+    PWTextureManager& manager = rig.root.textureManager();
+    const auto a = test::solidTexture(manager, "a", 4, 4, 0xFF4000, 0xC0);
+    const auto b = test::solidTexture(manager, "b", 4, 4, 0x0040FF);
+    PWNodeGroup* group = rig.root.addGroupAtZ(1);
+    PWNode* background = addBatchNode(*group, manager.blankTexture(), 0, {{0, 0}, {128, 96}}, PWColor::colorWithHex(0x203040));
+    background->setOpaque(true);
+    constexpr int kNodes = 90;
+    for (int i = 0; i < kNodes; ++i) {
+        const PWColor color = PWColor::colorWithH(float(i) / kNodes, 0.9f, 0.5f).colorWithAlpha(i % 4 ? 0.6f : 1.0f);
+        PWNode* node = addBatchNode(*group, i % 3 ? a : b, uint16_t(1 + i % 5),
+                                    {{double((i * 13) % 110), double((i * 7) % 80)}, {14, 12}}, color);
+        node->setOpaque(i % 4 == 0);
+    }
+    addBatchNode(*group, manager.blankTexture(), 6, {{10, 10}, {60, 50}}, PWColor::colorWithHex(0x80C080))->setOpaque(true);
+    PWLabel* label = group->addLabelAtZ(7, test::glyphFont(home, rig.thread));
+    label->setAlignment(0);
+    label->setSize({100, 10});
+    label->setPosition({4, 70});
+    label->setText("Handed over 1234567");
+    constexpr size_t kQuadsPerRun = 16;
+    rig.thread.runBlock([&] { rig.thread.renderBatch().setHandoverQuads(kQuadsPerRun); });
+    const FramesTwoWays frames = drawSceneTwoWays(rig);
+    ASSERT_FALSE(frames.single.pixels.empty()) << "no ticks ran";
+    EXPECT_TRUE(test::matchesImage(frames.batched, frames.single, "render_batch_handover", 0));
+    const PWRenderBatch::FrameStats& stats = frames.batchedStats;
+    EXPECT_GE(stats.handovers, (kNodes + 2) / kQuadsPerRun);
+    EXPECT_EQ(stats.flushes, stats.handovers + 1) << "a run ends only at a hand-over, and the frame's end";
+    EXPECT_LT(stats.drawCalls, frames.singleCalls);
 }
 
 /** Large quads of one colour under opaque ones, some at fractional positions, some turned,
