@@ -51,7 +51,8 @@ public:
     void copyPoints(const float* data, int32_t count);
     bool valueForId(int32_t id, float& value) const override;
     /** The spectra, the per-id values or (any other id) the response curve, evaluated first when
-        a change came after the last request. */
+        a change came after the last request. The curve's points are those of the latest change
+        once asked for again; its address never changes. */
     const float* points(int32_t id);
     /** Sets both spectra to 1e-6. */
     virtual void clearSpectra();
