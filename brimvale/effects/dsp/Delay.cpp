@@ -20,11 +20,15 @@ int32_t capacitySamples(float maxDelayMs, double rate) {
 } // namespace
 
 Delay::Delay(int32_t maxBlockSize, double rate, float capacity)
+    : Delay(maxBlockSize, rate, capacity, capacitySamples(capacity, rate)) {}
+
+Delay::Delay(int32_t maxBlockSize, double rate, float capacity, int32_t bufferSamples)
     : Algo<double>(rate, maxBlockSize), maxDelayMs(capacity) {
-    resizeBuffer(capacitySamples(maxDelayMs, sampleRate));
+    resizeBuffer(bufferSamples);
+    const int32_t capacityLength = std::min(size, std::max(capacitySamples(maxDelayMs, sampleRate), 1));
     int32_t delay = samplesFor(sampleRate, std::min(maxDelayMs, kInitialDelayMs));
     delayMs = float(double(delay) * 1000.0 / sampleRate);
-    delay = std::min(delay, std::max(size - 1, 0));
+    delay = std::min(delay, std::max(capacityLength - 1, 0));
     delaySamples = delay;
     writeIndex = std::max(size - 1, 0);
     readIndex = std::max(size - 1 - delay, 0);
@@ -63,9 +67,13 @@ int32_t Delay::setSampleRate(double rate) {
     return kSampleRateAnswer;
 }
 
-void Delay::reset() {
+void Delay::rewind() {
     writeIndex = std::max(size - 1, 0);
     readIndex = std::max(size - 1 - delaySamples, 0);
+}
+
+void Delay::reset() {
+    rewind();
     if (buffer != nullptr) std::memset(buffer, 0, sizeof(float) * size_t(size));
 }
 

@@ -52,12 +52,18 @@ public:
     const float* samples() const { return buffer; }
 
 protected:
+    /** A zeroed buffer of `bufferSamples` from the start; the initial delay stays within the
+        samples of `maxDelayMs`. For lines whose length is not the capacity's. */
+    Delay(int32_t maxBlockSize, double sampleRate, float maxDelayMs, int32_t bufferSamples);
+
     /** (int)(rate x (ms x 0.001) + 1e-5), at least 0. */
     static int32_t samplesFor(double rate, float ms);
     /** setDelayMs without the unchanged test. */
     void updateDelayMs(float ms);
     /** A zeroed buffer of `samples`, reallocated only when it must grow. */
     void resizeBuffer(int32_t samples);
+    /** Both indexes back to the start, the samples as they are. */
+    void rewind();
     /** isBufferSilent for the samples from `from` up to the write index. */
     bool isPendingSilent(int32_t from, int32_t stride) const;
 

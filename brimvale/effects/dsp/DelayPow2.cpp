@@ -17,11 +17,12 @@ double requestedSamples(float maxDelayMs, double rate) {
 } // namespace
 
 DelayPow2::DelayPow2(int32_t maxBlockSize, double rate, float capacity)
-    : Delay(maxBlockSize, rate, capacity) {
-    resizeToPowerOfTwo(powerOfTwoAbove(requestedSamples(maxDelayMs, sampleRate)));
+    : Delay(maxBlockSize, rate, capacity, powerOfTwoAbove(requestedSamples(capacity, rate))) {
+    mask = size - 1;
     maxDelayMs = float(double(size) * 1000.0 / sampleRate);
     setDelayMs(kInitialDelayMs);
-    reset();
+    // The buffer is zeroed already: one clear of its whole length is enough.
+    rewind();
 }
 
 int32_t DelayPow2::powerOfTwoAbove(double samples) {

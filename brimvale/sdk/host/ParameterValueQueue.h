@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include <memory>
 
 #include "brimvale/sdk/Kmx.h"
 #include "brimvale/sdk/kmx/LightObject.h"
@@ -9,7 +9,9 @@
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
 /** The changes of one parameter in a block: (sample offset, normalized value) points in
-    ascending order of offset, no two at one offset. Room for kReservedPoints is made at once. */
+    ascending order of offset, no two at one offset. Room for kReservedPoints lies inside the
+    queue, so that a pool of queues costs one allocation each; more points move to a block twice
+    as large. */
 class ParameterValueQueue final : public LightObject<IParamValueQueue> {
 public:
     static constexpr int32_t kReservedPoints = 5;
@@ -18,7 +20,7 @@ public:
     explicit ParameterValueQueue(ParamId id = kNoParameter);
 
     ParamId parameterId() override { return id_; }
-    int32_t pointCount() override { return int32_t(points_.size()); }
+    int32_t pointCount() override { return count_; }
     tresult point(int32_t index, int32_t& sampleOffset, ParamValue& value) override;
     /** Audio thread. Allocates nothing while the queue holds fewer points than it has room for. */
     tresult addPoint(int32_t sampleOffset, ParamValue value, int32_t& index) override;
@@ -34,8 +36,15 @@ private:
 
     ~ParameterValueQueue() override = default;
 
+    /** Audio thread beyond the room only. Twice the room, the points kept. */
+    void grow();
+
     ParamId id_;
-    std::vector<Point> points_;
+    int32_t count_ = 0;
+    int32_t room_ = kReservedPoints;
+    Point reserved_[kReservedPoints];
+    std::unique_ptr<Point[]> grown_;
+    Point* points_ = reserved_;
 };
 
 } // namespace Brimvale::Kmx::inline BRIMVALE_SIDE

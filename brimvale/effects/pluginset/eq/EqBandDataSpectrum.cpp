@@ -18,7 +18,6 @@ EqBandDataSpectrum::EqBandDataSpectrum(int32_t bandCount, int32_t pointCount, in
       display(std::make_unique<Algo32::HighendEQAlgo>(kAlgorithmBlockSize, 0, kDefaultSampleRate)),
       coefficients(size_t(bandCount * Algo32::HighendEQAlgo::kCoefficientsPerBand)), table(rows, rowCount) {
     clearSpectra();
-    calculator.setSampleRate(sampleRate);
     mapping.configure(0.0, 1.0, kMinFrequency, kMaxFrequency, kMidNormalized, kMidFrequency);
 }
 
@@ -48,10 +47,11 @@ bool EqBandDataSpectrum::valueForId(int32_t id, float& value) const {
     return CurveData::valueForId(id, value);
 }
 
-const float* EqBandDataSpectrum::points(int32_t id) const {
+const float* EqBandDataSpectrum::points(int32_t id) {
     if (id == kInputSpectrumId) return inputSpectrum.data();
     if (id == kOutputSpectrumId) return outputSpectrum.data();
     if (id == kValuesId) return values();
+    if (curveStale) computeCurve();
     return curve.data();
 }
 
@@ -62,16 +62,18 @@ void EqBandDataSpectrum::clearSpectra() {
 
 void EqBandDataSpectrum::recompute() {
     display->getData(Algo32::HighendEQAlgo::kAllCoefficientsKey, coefficients.data(), 0);
-    computeCurve();
+    curveRate = sampleRate;
+    curveStale = true;
 }
 
 void EqBandDataSpectrum::setSampleRate(double rate) {
     display->setSampleRate(rate);
-    calculator.setSampleRate(rate);
     sampleRate = rate;
 }
 
 void EqBandDataSpectrum::computeCurve() {
+    curveStale = false;
+    calculator.setSampleRate(curveRate);
     std::fill(curve.begin(), curve.end(), 1.0f);
     constexpr int32_t kPerBand = Algo32::HighendEQAlgo::kCoefficientsPerBand;
     for (int32_t b = 0; b < bands; ++b) {

@@ -16,10 +16,11 @@ class HighendEQAlgo;
 
 namespace Brimvale::PluginSet::HighendEQPlugin::inline BRIMVALE_SIDE {
 
-/** Follows the band values with a private EQ that never processes audio and, after each real
-    change, evaluates its four bands' biquads at `pointCount` frequencies from 20 Hz to 19.8 kHz;
-    the curve is the product of the four magnitudes (1.0 = 0 dB). Also holds the input and output
-    spectra that the processor sends. Controller thread. */
+/** Follows the band values with a private EQ that never processes audio. After each real change
+    it takes the four bands' biquads; the curve evaluates them at `pointCount` frequencies from
+    20 Hz to 19.8 kHz when it is next asked for, and is the product of the four magnitudes
+    (1.0 = 0 dB). Also holds the input and output spectra that the processor sends. Controller
+    thread. */
 class EqBandDataSpectrum final : public Kmx::CurveData {
 public:
     // points() ids.
@@ -49,13 +50,15 @@ public:
         output; a shorter block changes nothing. */
     void copyPoints(const float* data, int32_t count);
     bool valueForId(int32_t id, float& value) const override;
-    /** The spectra, the per-id values or (any other id) the response curve. */
-    const float* points(int32_t id) const;
+    /** The spectra, the per-id values or (any other id) the response curve, evaluated first when
+        a change came after the last request. The curve's points are those of the latest change
+        once asked for again; its address never changes. */
+    const float* points(int32_t id);
     /** Sets both spectra to 1e-6. */
     virtual void clearSpectra();
-    /** Reads the coefficients of the private EQ and computes the curve. */
+    /** Reads the coefficients of the private EQ and the rate for the next curve request. */
     virtual void recompute();
-    /** The rate of later evaluations; the curve itself waits for the next change. */
+    /** The rate of later changes; the curve itself waits for the next change. */
     void setSampleRate(double rate);
 
     int32_t pointCount() const { return curvePoints; }
@@ -74,6 +77,9 @@ private:
     std::vector<float> inputSpectrum;
     std::vector<float> outputSpectrum;
     double sampleRate = kDefaultSampleRate;
+    /** The rate and coefficients of the latest change; the curve lags them while stale. */
+    double curveRate = kDefaultSampleRate;
+    bool curveStale = false;
     double coefficientRecord[5] = {};
     BRIMVALE_DSP_NAMESPACE::ResponseCurveCalculator calculator{2, 2};
     std::vector<std::complex<double>> response;

@@ -1,5 +1,6 @@
 #include "brimvale/sdk/host/ParameterChanges.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -48,6 +49,34 @@ TEST(ParameterValueQueue, KeepsPointsSortedAndReplacesAtTheSameOffset) {
     queue->release();
 }
 
+TEST(ParameterValueQueue, PointsBeyondItsRoomStayInOrderAndSurviveReuse) {
+    auto* queue = new ParameterValueQueue(1);
+    int32_t index = -1;
+    // Front and middle insertions on both sides of each growth.
+    const int32_t offsets[] = {50, 10, 40, 0, 30, 20, 45, 5, 35, 15, 25, 55, 1};
+    Points expected;
+    for (int32_t offset : offsets) {
+        queue->addPoint(offset, offset / 100.0, index);
+        expected.emplace_back(offset, offset / 100.0);
+    }
+    queue->addPoint(45, 0.9, index); // replaced in the grown block
+    std::sort(expected.begin(), expected.end());
+    for (auto& point : expected)
+        if (point.first == 45) point.second = 0.9;
+    EXPECT_EQ(index, 10);
+    EXPECT_EQ(pointsOf(*queue), expected);
+
+    queue->reuseFor(2);
+    EXPECT_EQ(queue->pointCount(), 0);
+    tonaro::testing::ThreadAllocationCount count;
+    for (int32_t offset = 12; offset >= 0; --offset)
+        queue->addPoint(offset, 0.5, index);
+    EXPECT_EQ(count.total(), 0u) << "the grown block is kept";
+    EXPECT_EQ(queue->pointCount(), 13);
+    EXPECT_EQ(pointsOf(*queue).front(), (std::pair<int32_t, double>{0, 0.5}));
+    queue->release();
+}
+
 TEST(ParameterChanges, FindsQueuesByIdAndReusesThePoolAfterClearing) {
     auto* changes = new ParameterChanges(2);
     EXPECT_EQ(changes->queueCount(), 0);
@@ -80,7 +109,10 @@ TEST(ParameterChanges, FindsQueuesByIdAndReusesThePoolAfterClearing) {
 }
 
 TEST(ParameterChanges, AHostSizedBlockAllocatesNothing) {
+    tonaro::testing::ThreadAllocationCount made;
     auto* changes = new ParameterChanges(ParameterChanges::kHostQueues);
+    // The pool: itself, its list and one block per queue.
+    EXPECT_LE(made.allocations(), std::size_t(ParameterChanges::kHostQueues) + 2);
     for (int block = 0; block < 2; ++block) {
         tonaro::testing::ThreadAllocationCount count;
         for (ParamId id = 0; id < ParamId(ParameterChanges::kHostQueues); ++id) {

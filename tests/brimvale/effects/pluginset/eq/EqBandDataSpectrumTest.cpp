@@ -49,13 +49,14 @@ TEST(EqBandDataSpectrum, CurveIsTheProductOfTheBandMagnitudes) {
     curve->setValue(0, 1.0f);
     curve->setValue(17, 0.75f); // cut
     curve->setValue(1, 0.5f);
+    EXPECT_EQ(curve->points(0), points) << "the curve stays where it was";
     EXPECT_LT(points[0], single[0] * 0.01f);
     EXPECT_NEAR(points[255] / single[255], 1.0f, 0.01f);
 
     // The output gain is not part of the curve.
     std::vector<float> before(points, points + 256);
     curve->setValue(16, 1.0f);
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), points));
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), curve->points(0)));
 }
 
 TEST(EqBandDataSpectrum, NewSampleRateCountsFromTheNextChange) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "brimvale/base/Binding/IValue2.h"
 #include "brimvale/base/FDynamicMemoryStream.h"
@@ -207,3 +208,36 @@ TEST_F(HighEndEQControllerTest, StateRecordsReachValuesBandsAndCurveWithoutRepor
 }
 
 } // namespace
+
+TEST_F(HighEndEQControllerTest, ARateChangeWaitsForTheNextValueChangeEvenWhenTheCurveIsAskedForLater) {
+    const auto edit = [](HighEndEQController& target, int32_t id, float normalized) {
+        target.valueList()->find(id)->setNormalizedEx(normalized, true);
+    };
+    const auto curveOf = [](HighEndEQController& target) {
+        const float* points = target.curveData()->points(0);
+        return std::vector<float>(points, points + HighEndEQController::kCurvePoints);
+    };
+    // The reference is asked for its curve at once, before any rate change.
+    auto* reference = new HighEndEQController();
+    reference->initialize(static_cast<IHostApplication*>(host));
+    for (HighEndEQController* target : {controller, reference}) {
+        edit(*target, 12, 1.0f);
+        edit(*target, 13, 0.9f);
+        edit(*target, 14, 0.8f);
+    }
+    const std::vector<float> at44k = curveOf(*reference);
+
+    // This one is asked only after the rate changed.
+    auto* message = new KmxMessage();
+    message->setMessageId("sampleRate");
+    message->attributes()->setFloat("value", 96000.0);
+    controller->notify(message);
+    message->release();
+    EXPECT_EQ(curveOf(*controller), at44k);
+
+    edit(*controller, 14, 0.7f);
+    edit(*controller, 14, 0.8f);
+    EXPECT_NE(curveOf(*controller), at44k) << "the next change evaluates at the new rate";
+    reference->terminate();
+    reference->release();
+}
