@@ -91,7 +91,9 @@ SamplerRouting::Environment SamplerRouting::Environment::shared() {
 
 SamplerRouting::SamplerRouting(Pixwell& pixwell, PWNodeGroup* group, uint16_t z, Sampler& sampler)
     : ViewTemplate(pixwell), sampler_(sampler), environment_(Environment::shared()),
-      show_([](std::shared_ptr<PopupView> popup) { PopupController::sharedInstance().showPopup(std::move(popup), false); }) {
+      show_([](std::shared_ptr<PopupView> popup) { PopupController::sharedInstance().showPopup(std::move(popup), false); }),
+      life_(std::make_shared<Life>()) {
+    life_->view = this;
     if (group)
         createRootGroupInGroup(group, z);
     else
@@ -128,6 +130,10 @@ SamplerRouting::SamplerRouting(Pixwell& pixwell, PWNodeGroup* group, uint16_t z,
 }
 
 SamplerRouting::~SamplerRouting() {
+    {
+        std::lock_guard guard(life_->lock);
+        life_->view = nullptr;
+    }
     observers_.clear();
 }
 
@@ -194,13 +200,15 @@ void SamplerRouting::update() {
     case 2: {
         audioInSourceLabel_->setText("Inter-App Audio");
         const uint32_t id = t->inputId();
-        platform::DispatchQueue::global().async([label = audioInChannelLabel_, icon = audioInIcon2_, id,
-                                                 hostOf = environment_.interAppHost] {
+        platform::DispatchQueue::global().async([life = life_, id, hostOf = environment_.interAppHost] {
             SNInterAppAudio* host = hostOf ? hostOf() : nullptr;
             const auto node = host ? host->getNodeWithId(id) : nullptr;
-            label->setText(withoutGeneratorSuffix(node ? node->name() : platform::L("None")));
-            label->setVisible(false);
-            icon->setVisible(true);
+            const std::string name = withoutGeneratorSuffix(node ? node->name() : platform::L("None"));
+            std::lock_guard guard(life->lock);
+            if (!life->view) return;
+            life->view->audioInChannelLabel_->setText(name);
+            life->view->audioInChannelLabel_->setVisible(false);
+            life->view->audioInIcon2_->setVisible(true);
         });
         break;
     }

@@ -89,6 +89,12 @@ private:
     PWLabel* audioInSourceLabel_ = nullptr;
     PWLabel* audioInChannelLabel_ = nullptr;
     std::vector<platform::ObserverToken> observers_;
+    /** Tells work queued elsewhere whether the view still lives. */
+    struct Life {
+        std::mutex lock;
+        SamplerRouting* view = nullptr; // guarded by lock; null once the view is gone
+    };
+    std::shared_ptr<Life> life_;
 };
 
 } // namespace tonaro

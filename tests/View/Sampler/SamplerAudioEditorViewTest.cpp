@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
+#include <chrono>
+#include <atomic>
 #include <filesystem>
 
 #include "Model/Instr/Instrument.h"
@@ -23,6 +26,8 @@
 #include "Sonnery/Sonnery.h"
 #include "View/Sampler/SamplerLoopOverlayView.h"
 #include "View/Sampler/SamplerRouting.h"
+#include "platform/Dispatch.h"
+#include "platform/Sync.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TestInterAppPeers.h"
 #include "tests/View/Sampler/SamplerAudioEditorTestSupport.h"
@@ -468,6 +473,27 @@ protected:
                                   [interApp] { return interApp; }, [host] { return host; }});
     }
 };
+
+TEST_F(SamplerRoutingTest, AnInterAppSourceNameLookedUpAfterTheViewIsGoneTouchesNothing) {
+    // Every lookup waits until the view is gone.
+    platform::Semaphore lookingUp;
+    std::atomic<bool> goOn{false};
+    routing().setEnvironment({[] { return 2u; }, [] { return false; }, [] { return true; },
+                              [&]() -> SNInterAppAudio* {
+                                  lookingUp.signal();
+                                  while (!goOn.load())
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                  return nullptr;
+                              }});
+    lane->setInputType(2, 0, true, false, false);
+    editor->recModeBtnTouched(); // the selector shows in record mode
+    routing().update();
+    const bool lookedUp = lookingUp.wait(5000000000);
+    editor.reset(); // the routing view and its labels with it
+    goOn.store(true);
+    EXPECT_TRUE(lookedUp) << "the source's name was not looked up";
+    platform::waitUntilGlobalQueuesIdleForTesting();
+}
 
 TEST_F(SamplerRoutingTest, OneInputRefusesStereoAndOtherAppsAreInactiveWithoutPeers) {
     environment(1, false, false);
