@@ -52,8 +52,7 @@ SamplerEditorView::SamplerEditorView() : SamplerEditorView(Pixwell::sharedInstan
 SamplerEditorView::SamplerEditorView(Pixwell& pixwell) : SamplerEditorView(pixwell, Sampler::sharedInstance()) {}
 
 SamplerEditorView::SamplerEditorView(Pixwell& pixwell, Sampler& sampler)
-    : ViewTemplate(pixwell), sampler_(sampler), life_(std::make_shared<Life>()) {
-    life_->view = this;
+    : ViewTemplate(pixwell), sampler_(sampler), life_(std::make_shared<Life>(this)) {
     createRootGroupAtZ(kDepth);
     PWNodeGroup* root = rootGroup();
     root->setVisible(false);
@@ -85,8 +84,7 @@ SamplerEditorView::SamplerEditorView(Pixwell& pixwell, Sampler& sampler)
 
 SamplerEditorView::~SamplerEditorView() {
     observers_.clear();
-    std::lock_guard guard(life_->lock);
-    life_->view = nullptr;
+    life_->end();
 }
 
 void SamplerEditorView::setFrame(const CGRect& f) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "View/Common/ViewLife.h"
 #include "View/Controllers/ViewTemplate.h"
 #include "platform/NotificationCenter.h"
 
@@ -72,10 +73,7 @@ private:
     std::unique_ptr<SamplerAudioEditorView> samplerAudioEditorView_;
     std::atomic<bool> opening_{false};
     std::atomic<bool> trovaryOpen_{false};
-    struct Life {
-        std::mutex lock;
-        SamplerEditorView* view = nullptr;
-    };
+    using Life = ViewLife<SamplerEditorView>;
     std::shared_ptr<Life> life_;
     std::vector<platform::ObserverToken> observers_;
 };

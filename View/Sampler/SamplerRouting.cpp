@@ -92,8 +92,7 @@ SamplerRouting::Environment SamplerRouting::Environment::shared() {
 SamplerRouting::SamplerRouting(Pixwell& pixwell, PWNodeGroup* group, uint16_t z, Sampler& sampler)
     : ViewTemplate(pixwell), sampler_(sampler), environment_(Environment::shared()),
       show_([](std::shared_ptr<PopupView> popup) { PopupController::sharedInstance().showPopup(std::move(popup), false); }),
-      life_(std::make_shared<Life>()) {
-    life_->view = this;
+      life_(std::make_shared<Life>(this)) {
     if (group)
         createRootGroupInGroup(group, z);
     else
@@ -130,10 +129,7 @@ SamplerRouting::SamplerRouting(Pixwell& pixwell, PWNodeGroup* group, uint16_t z,
 }
 
 SamplerRouting::~SamplerRouting() {
-    {
-        std::lock_guard guard(life_->lock);
-        life_->view = nullptr;
-    }
+    life_->end();
     observers_.clear();
 }
 

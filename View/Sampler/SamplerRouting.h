@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "View/Common/ViewLife.h"
 #include "View/Controllers/ViewTemplate.h"
 #include "platform/NotificationCenter.h"
 
@@ -89,11 +90,7 @@ private:
     PWLabel* audioInSourceLabel_ = nullptr;
     PWLabel* audioInChannelLabel_ = nullptr;
     std::vector<platform::ObserverToken> observers_;
-    /** Tells work queued elsewhere whether the view still lives. */
-    struct Life {
-        std::mutex lock;
-        SamplerRouting* view = nullptr; // guarded by lock; null once the view is gone
-    };
+    using Life = ViewLife<SamplerRouting>;
     std::shared_ptr<Life> life_;
 };
 
