@@ -137,50 +137,62 @@ std::shared_ptr<Instrument> Sampler::createNewInstrumentNamed(const std::string&
 }
 
 void Sampler::setInstrument(std::shared_ptr<Instrument> instr) {
-    if (instr == instrument_) return;
-    if (instrument_ && instrument_->saveMe()) dispatchSavingInstrument(instrument_);
-    instrument_ = std::move(instr);
-    updateInstrFilePath();
-}
-
-void Sampler::updateInstrFilePath() {
-    if (!instrument_) {
-        instrFilePath_.reset();
-    } else {
-        if (t_) t_->setName(instrument_->name());
-        const std::string& fileName = instrument_->sourceFileName();
-        if (instrument_->isEditable()) {
-            instrFilePath_ = (FileManager::sharedInstance().deruRidarevUserDir() / fileName).string();
-        } else {
-            const auto resource =
-                platform::Bundle::main().resourcePath(stdfs::path(fileName).stem().string(), kInstrExtension);
-            instrFilePath_ = resource ? std::optional<std::string>(resource->string()) : std::nullopt;
-        }
+    {
+        std::lock_guard<std::mutex> guard(instrumentLock_);
+        if (instr == instrument_) return;
+        if (instrument_ && instrument_->saveMe()) dispatchSavingInstrument(instrument_);
+        instrument_ = std::move(instr);
+        followInstrumentLocked();
     }
     platform::post("samplerInstrChanged");
 }
 
+void Sampler::updateInstrFilePath() {
+    {
+        std::lock_guard<std::mutex> guard(instrumentLock_);
+        followInstrumentLocked();
+    }
+    platform::post("samplerInstrChanged");
+}
+
+void Sampler::followInstrumentLocked() {
+    if (!instrument_) {
+        instrFilePath_.reset();
+        return;
+    }
+    if (t_) t_->setName(instrument_->name());
+    const std::string& fileName = instrument_->sourceFileName();
+    if (instrument_->isEditable()) {
+        instrFilePath_ = (FileManager::sharedInstance().deruRidarevUserDir() / fileName).string();
+    } else {
+        const auto resource =
+            platform::Bundle::main().resourcePath(stdfs::path(fileName).stem().string(), kInstrExtension);
+        instrFilePath_ = resource ? std::optional<std::string>(resource->string()) : std::nullopt;
+    }
+}
+
 void Sampler::setRequireSaving(bool requireSaving) {
-    if (instrument_) instrument_->setSaveMe(requireSaving);
+    if (const auto instr = instrument()) instr->setSaveMe(requireSaving);
     requireSaving_ = requireSaving;
 }
 
 void Sampler::loadInstrument() {
-    if (instrument_) instrument_->calculateWaveformCaches();
+    if (const auto instr = instrument()) instr->calculateWaveformCaches();
 }
 
 // Saving
 
 bool Sampler::saveInstrument(bool now) {
-    if (!now) dispatchSavingInstrument(instrument_);
-    Instrument* instr = instrument_.get();
+    const std::shared_ptr<Instrument> instr = instrument();
+    if (!now) dispatchSavingInstrument(instr);
     if (!instr || instr->saving()) return false;
     instr->setSaving(true);
     bool saved = false;
-    if (instr->isEditable() && instrFilePath_) {
-        saved = writeAndRelink(*instrFileIO_, *instr, *instrFilePath_);
+    const std::optional<std::string> path = instrFilePath();
+    if (instr->isEditable() && path) {
+        saved = writeAndRelink(*instrFileIO_, *instr, *path);
         requireSaving_ = !saved;
-        if (!saved) std::fprintf(stderr, "sampler: saving %s failed\n", instrFilePath_->c_str());
+        if (!saved) std::fprintf(stderr, "sampler: saving %s failed\n", path->c_str());
     }
     instr->setSaving(false);
     instr->setSaveMe(false);
@@ -235,7 +247,8 @@ std::string Sampler::sampleDir() const {
 void Sampler::startRecording() {
     Sonnery& sonnery = Sonnery::sharedInstance();
     const double rate = sonnery.engine().sampleRate();
-    const uint64_t instrBytes = instrument_ ? instrument_->getSize() : 0;
+    const std::shared_ptr<Instrument> instr = instrument();
+    const uint64_t instrBytes = instr ? instr->getSize() : 0;
     const double limit = recordingTimeLimit(instrBytes, rate, t_->stereo());
     if (limit < kShortestTakeSeconds || !isInputUsable()) {
         recording_ = false;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -18,7 +19,8 @@ class SoundLane;
     file, new user instruments, saving in the foreground or in the background, recording a
     take into the sample folder and bringing imported audio files to the sampler's format
     (16-bit WAV at 44,100 Hz). Operations run on the caller's thread; the background save and
-    the take's time-limit check run on the global default-priority queue. */
+    the take's time-limit check run on the global default-priority queue. The instrument and its
+    file path may be read and set from any thread (views set them from notices and touches). */
 class Sampler {
 public:
     static constexpr float kSampleRate = 44100.0f;
@@ -49,7 +51,10 @@ public:
     std::shared_ptr<Instrument> createNewInstrumentNamed(const std::string& name);
     /** Unsaved changes of the previous instrument are saved in the background first. */
     void setInstrument(std::shared_ptr<Instrument> instr);
-    const std::shared_ptr<Instrument>& instrument() const { return instrument_; }
+    std::shared_ptr<Instrument> instrument() const {
+        std::lock_guard<std::mutex> guard(instrumentLock_);
+        return instrument_;
+    }
     /** The track takes the instrument's name and the path its file in the user sampler
         folder; posts "samplerInstrChanged". */
     void updateInstrFilePath();
@@ -93,8 +98,14 @@ public:
 
     // Accessors
 
-    const std::optional<std::string>& instrFilePath() const { return instrFilePath_; }
-    void setInstrFilePath(std::optional<std::string> path) { instrFilePath_ = std::move(path); }
+    std::optional<std::string> instrFilePath() const {
+        std::lock_guard<std::mutex> guard(instrumentLock_);
+        return instrFilePath_;
+    }
+    void setInstrFilePath(std::optional<std::string> path) {
+        std::lock_guard<std::mutex> guard(instrumentLock_);
+        instrFilePath_ = std::move(path);
+    }
     const std::shared_ptr<SoundLane>& t() const { return t_; }
     void setT(std::shared_ptr<SoundLane> track) { t_ = std::move(track); }
     bool recording() const { return recording_; }
@@ -108,6 +119,8 @@ public:
     InstrFileIO& instrFileIO() const { return *instrFileIO_; }
 
 private:
+    /** The path and the track's name of instrument_; under instrumentLock_. */
+    void followInstrumentLocked();
     /** Whether the track's input can deliver audio now. */
     bool isInputUsable() const;
     /** The sample folder: "Samples" in the app's audio folder, created when missing. */
@@ -116,6 +129,9 @@ private:
     std::string freeInstrFileName(const std::string& name) const;
 
     std::unique_ptr<InstrFileIO> instrFileIO_;
+    // Guards instrument_ and instrFilePath_; held while an instrument is set and its path and
+    // the track's name follow it (no notice is delivered under it).
+    mutable std::mutex instrumentLock_;
     std::optional<std::string> instrFilePath_;
     std::optional<std::string> lastRecPath_;
     std::shared_ptr<Instrument> instrument_;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -184,6 +185,28 @@ TEST_F(SamplerTest, NewInstrumentNamesStayInsideTheUserFolder) {
         EXPECT_EQ(sampler.createNewInstrumentNamed(name), nullptr) << name;
         EXPECT_EQ(sampler.instrument(), instr) << name;
     }
+}
+
+TEST_F(SamplerTest, InstrumentsSetFromTwoThreadsLeaveThePathOfTheOneSetLast) {
+    // Views set the instrument from touches and from notices on other threads at once.
+    const std::shared_ptr<Instrument> instruments[] = {userInstrument("Pads"), userInstrument("Choir"), nullptr};
+    constexpr int kRounds = 2000;
+    std::atomic<bool> go{false};
+    auto setInTurn = [&](int first) {
+        while (!go.load()) std::this_thread::yield();
+        for (int i = 0; i < kRounds; ++i) {
+            sampler.setInstrument(instruments[(first + i) % 3]);
+            (void)sampler.instrFilePath();
+        }
+    };
+    std::thread other(setInTurn, 1);
+    go.store(true);
+    setInTurn(0);
+    other.join();
+    sampler.setInstrument(instruments[1]);
+    EXPECT_EQ(sampler.instrFilePath(), (userDir() / "Choir.tqi").string());
+    sampler.setInstrument(nullptr);
+    EXPECT_FALSE(sampler.instrFilePath());
 }
 
 TEST_F(SamplerTest, SavingNowWritesAnEditableInstrumentOnly) {
