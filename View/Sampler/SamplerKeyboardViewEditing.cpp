@@ -150,7 +150,9 @@ void SamplerKeyboardView::scheduleLongPress() {
 
 void SamplerKeyboardView::liftGhost() {
     std::lock_guard guard(rangesLock_);
-    if (ghostRangeCancelled_.load()) return;
+    // A press that long needs a finger still down: a bar selected by the editor itself, or a
+    // selection cleared by a rebuild since, lifts nothing.
+    if (ghostRangeCancelled_.load() || !isTouched()) return;
     ghostRangeView_->setVisible(true);
     ghostRangeView_->rootGroup()->setVisible(true);
     ghostRangeActive_.store(true);

@@ -319,6 +319,19 @@ TEST_F(SamplerKeyRangesTest, ALongPressLiftsTheGhostThatMovesTheRangeAndMovement
     EXPECT_EQ(other->baseKey(), 65);
 }
 
+TEST_F(SamplerKeyRangesTest, ABarSelectedWithoutATouchLiftsNoGhostAndTheNextKeyTapSelects) {
+    // The editor selects a bar itself when it opens or takes a dropped sample.
+    const auto s = addSample(60, 60, 2), other = addSample(65, 65, 1);
+    showSamples();
+    keyboard.setTouchedRangeViewWithSample(s);
+    keyboard.updateRanges(); // as a saved drop rebuilds the bars
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_FALSE(keyboard.ghostRangeActive()) << "no finger held the bar";
+    lift(down(onKey(65)));
+    ASSERT_TRUE(keyboard.touchedRangeView());
+    EXPECT_EQ(keyboard.touchedRangeView()->sample(), other);
+}
+
 TEST_F(SamplerKeyRangesTest, DoubleTapsStretchAnEdgeToTheNextRangeOrTheTopKey) {
     const auto s = addSample(60, 60, 3), right = addSample(70, 70, 3);
     showSamples();
