@@ -48,6 +48,9 @@ private:
     struct ChunkState;
 
     // Reading
+    /** Reads the file and its tracks into the song; false for a file that cannot be read or
+        is malformed (the refusal shown). */
+    bool readIntoSong(const std::filesystem::path& path);
     /** Reads the file into in_ after its header, no more than its chunks can hold; raises
         for a bad header, false when the file cannot be read. */
     bool readBoundedFile(const std::filesystem::path& path);
@@ -67,6 +70,8 @@ private:
     /** Adds MIDI tracks with the instrument of id 1 until the song has `total`; stops when
         the song takes no more. */
     void addMidiTracksUntilTotal(uint32_t total);
+    /** Appends a MIDI track without its notices: the import posts them once, at its end. */
+    std::shared_ptr<MidiTrack> addMidiTrack(const std::shared_ptr<Instrument>& instr);
     void setDrumKit(ChunkState& chunk);
     void deleteTrack(const std::shared_ptr<MidiTrack>& track);
 
@@ -114,6 +119,7 @@ private:
     bool signatureSet_ = false;
     bool rpnMsbZero_ = false;
     bool rpnLsbZero_ = false;
+    bool tracksAdded_ = false; // by the running import, which then posts their notices once
     std::map<MidiTrack*, uint32_t> trackEnds_; // song tick of the last chunk end of each filled track
 
     std::vector<uint8_t> out_; // the file being written
