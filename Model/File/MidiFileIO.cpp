@@ -94,8 +94,11 @@ bool isReverb(const SNBus& bus) {
 /** Gives the tracks after `first` the default inserts a new track has. The import adds its
     tracks without them and gives them to the tracks it keeps, once it is done. */
 void addDefaultInsertsAfter(Song& song, uint16_t first) {
+    std::vector<std::shared_ptr<TrackTemplate>> tracks;
+    tracks.reserve(song.getTrackCount() > first ? song.getTrackCount() - first : 0u);
     for (uint32_t n = first + 1u; n <= song.getTrackCount(); ++n)
-        if (auto track = song.getTrackNumber(uint16_t(n))) EffectMediator::addDefaultInsertsForTrack(track.get());
+        if (auto track = song.getTrackNumber(uint16_t(n))) tracks.push_back(std::move(track));
+    EffectMediator::addDefaultInsertsForTracks(tracks);
 }
 
 /** The bytes after the position of a regular file; none for another kind, whose size is unknown. */
