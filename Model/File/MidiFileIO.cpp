@@ -409,12 +409,12 @@ void MidiFileIO::readSystemEvent(uint8_t status, int k, uint16_t format, ChunkSt
     }
     if (status != 0xFF) fail("Illegal SysEx type %i on track %i", int(status), k);
     const uint8_t type = readU8();
-    const std::vector<uint8_t> data = readBytes(readVariableLength());
+    const std::span<const uint8_t> data = readBytes(readVariableLength());
     if (flagEOF_) raiseUnexpectedEnd(k);
     readMetaEvent(type, data, k, format, chunk);
 }
 
-void MidiFileIO::readMetaEvent(uint8_t type, const std::vector<uint8_t>& data, int k, uint16_t format,
+void MidiFileIO::readMetaEvent(uint8_t type, std::span<const uint8_t> data, int k, uint16_t format,
                                ChunkState& chunk) {
     const auto length = uint32_t(data.size());
     switch (type) {
@@ -553,14 +553,14 @@ uint32_t MidiFileIO::readVariableLength() {
 }
 
 std::string MidiFileIO::readStringOfLength(uint32_t length) {
-    const std::vector<uint8_t> bytes = readBytes(length);
+    const std::span<const uint8_t> bytes = readBytes(length);
     return flagEOF_ ? std::string() : std::string(bytes.begin(), bytes.end());
 }
 
-std::vector<uint8_t> MidiFileIO::readBytes(uint32_t length) {
+std::span<const uint8_t> MidiFileIO::readBytes(uint32_t length) {
     const size_t available = in_.size() - inPos_;
     const size_t n = std::min<size_t>(length, available);
-    std::vector<uint8_t> bytes(in_.begin() + ptrdiff_t(inPos_), in_.begin() + ptrdiff_t(inPos_ + n));
+    const std::span<const uint8_t> bytes(in_.data() + inPos_, n);
     inPos_ += n;
     restLength_ -= uint32_t(std::min<size_t>(restLength_, n));
     if (n < length) flagEOF_ = true;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <map>
+#include <span>
 #include <vector>
 
 namespace tonaro {
@@ -61,7 +62,7 @@ private:
     void readControlChange(uint8_t controller, uint8_t value, ChunkState& chunk);
     void readProgramChange(uint8_t channel, uint8_t program, uint16_t format, ChunkState& chunk);
     void readSystemEvent(uint8_t status, int k, uint16_t format, ChunkState& chunk);
-    void readMetaEvent(uint8_t type, const std::vector<uint8_t>& data, int k, uint16_t format, ChunkState& chunk);
+    void readMetaEvent(uint8_t type, std::span<const uint8_t> data, int k, uint16_t format, ChunkState& chunk);
     /** Records the chunk's end as the end of the tracks it filled. */
     void noteTrackEnds(const ChunkState& chunk);
     void finishImport();
@@ -80,7 +81,8 @@ private:
     uint32_t readU32();
     uint32_t readVariableLength();
     std::string readStringOfLength(uint32_t length);
-    std::vector<uint8_t> readBytes(uint32_t length);
+    /** The next `length` bytes, in place (fewer at the end of the file, which is then flagged). */
+    std::span<const uint8_t> readBytes(uint32_t length);
     [[noreturn]] void raiseUnexpectedEnd(int k) const;
 
     // Writing
