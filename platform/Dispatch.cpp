@@ -217,6 +217,12 @@ public:
         return true;
     }
 
+    /** No task is queued or running now. */
+    bool idle() {
+        std::lock_guard lock(mutex_);
+        return tasks_.empty() && idle_ == threads_;
+    }
+
 private:
     static constexpr std::size_t kMaxThreads = 64;
 
@@ -414,6 +420,12 @@ void waitUntilGlobalQueuesIdleForTesting() {
         for (QueuePriority priority : kGlobalPriorities)
             waited |= globalCore(priority)->waitUntilIdle();
     }
+}
+
+bool globalQueuesIdleForTesting() {
+    for (QueuePriority priority : kGlobalPriorities)
+        if (!globalCore(priority)->idle()) return false;
+    return true;
 }
 
 void DispatchQueue::async(std::function<void()> task) {

@@ -88,6 +88,8 @@ std::size_t realtimeTasksDropped();
 /** Tests: returns once no global queue has a task queued or running (a task that queues
     another on a global queue is waited for with it). */
 void waitUntilGlobalQueuesIdleForTesting();
+/** Tests: no global queue has a task queued or running at this moment. */
+bool globalQueuesIdleForTesting();
 
 /** Tests: holds realtime tasks in the ring (so that it fills) until called with false. */
 void pauseRealtimeDrainingForTesting(bool paused);

@@ -10,8 +10,9 @@
 namespace platform {
 
 /** While one lives, postLater() of a notice without user info on this thread is held, and each
-    name of a priority is posted once when the outermost batch of the thread ends: reading a file
-    that sets up a hundred tracks wakes the global queues a few times instead of a few hundred.
+    name of a priority is posted once when the outermost batch of the thread ends, the names of
+    one priority by one queued task: reading a file that sets up a hundred tracks wakes each
+    global queue once instead of a few hundred times.
     Notices with user info pass at once. Batches nest; a batch lives on one thread. */
 class LaterPostBatch final {
 public:

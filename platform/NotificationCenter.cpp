@@ -245,6 +245,12 @@ void NotificationCenter::postAsync(const std::string& name, const void* object, 
         [impl = impl_, n = Notification{name, object, std::move(userInfo)}] { impl->deliver(n); });
 }
 
+void NotificationCenter::postAllAsync(std::vector<std::string> names, QueuePriority priority) {
+    DispatchQueue::global(priority).async([impl = impl_, names = std::move(names)] {
+        for (const std::string& name : names) impl->deliver(Notification{name, nullptr, {}});
+    });
+}
+
 void post(const std::string& name, const UserInfo& userInfo) {
     NotificationCenter::defaultCenter().post(name, nullptr, userInfo);
 }
@@ -273,7 +279,17 @@ LaterPostBatch::~LaterPostBatch() {
         return;
     }
     try {
-        for (const auto& [name, priority] : held_) postLater(name, priority);
+        // One queued task per priority delivers its names in the order they were held.
+        std::vector<QueuePriority> priorities;
+        for (const auto& held : held_)
+            if (std::find(priorities.begin(), priorities.end(), held.second) == priorities.end())
+                priorities.push_back(held.second);
+        for (const QueuePriority priority : priorities) {
+            std::vector<std::string> names;
+            for (const auto& [name, heldPriority] : held_)
+                if (heldPriority == priority) names.push_back(name);
+            NotificationCenter::defaultCenter().postAllAsync(std::move(names), priority);
+        }
     } catch (...) {
         // Out of memory while posting: the notices are lost rather than the batch's unwinding.
     }

@@ -103,6 +103,9 @@ public:
     /** Delivers from a global queue of `priority`. */
     void postAsync(const std::string& name, const void* object = nullptr, UserInfo userInfo = {},
                    QueuePriority priority = QueuePriority::Default);
+    /** Delivers the notices (no sender, no user info) one after another from one task of a
+        global queue of `priority`. */
+    void postAllAsync(std::vector<std::string> names, QueuePriority priority);
 
     class Impl;
 

@@ -165,10 +165,18 @@ bool EffectMediator::isSendEffectWetByDefault(const std::type_info& type) {
 // Creation
 
 void EffectMediator::prepareDefaultEffect(SNEffectTemplate& effect) {
+    applyDefaultPreset(effect, defaultPresetPath(effect));
+}
+
+std::filesystem::path EffectMediator::defaultPresetPath(const SNEffectTemplate& effect) {
+    if (isExactly<SNEffectIAA>(effect) || isExactly<SNEffectAU>(effect)) return {};
+    auto path = FileManager::sharedInstance().getEffectPath(getNameOfEffect(effect)) / "Factory" / "Default.tqpreset";
+    return FileManager::pathExists(path) ? path : std::filesystem::path();
+}
+
+void EffectMediator::applyDefaultPreset(SNEffectTemplate& effect, const std::filesystem::path& preset) {
     effect.setChannels(2);
-    if (isExactly<SNEffectIAA>(effect) || isExactly<SNEffectAU>(effect)) return;
-    const auto path = FileManager::sharedInstance().getEffectPath(getNameOfEffect(effect)) / "Factory" / "Default.tqpreset";
-    if (FileManager::pathExists(path)) PresetFileIO::loadPlugin(&effect, kEffectPresetType, path);
+    if (!preset.empty()) PresetFileIO::loadPlugin(&effect, kEffectPresetType, preset);
 }
 
 std::shared_ptr<SNEffectTemplate> EffectMediator::getDefaultEffectOfType(const SNEffectTemplate& like) {
@@ -384,7 +392,27 @@ void EffectMediator::updateAutomationTargetIdOfEffect(SNEffectTemplate* effect) 
 }
 
 void EffectMediator::addDefaultInsertsForTrack(TrackTemplate* track) {
-    SNBus* bus = track ? track->bus().get() : nullptr;
+    DefaultInsertPresets presets;
+    if (track) addDefaultInserts(*track, presets);
+}
+
+void EffectMediator::addDefaultInsertsForTracks(const std::vector<std::shared_ptr<TrackTemplate>>& tracks) {
+    DefaultInsertPresets presets;
+    for (const auto& track : tracks)
+        if (track) addDefaultInserts(*track, presets);
+}
+
+template <typename Effect>
+std::shared_ptr<Effect> EffectMediator::newDisabledInsert(std::optional<std::filesystem::path>& preset) {
+    auto effect = std::make_shared<Effect>();
+    if (!preset) preset = defaultPresetPath(*effect);
+    applyDefaultPreset(*effect, *preset);
+    effect->setEnabled(false);
+    return effect;
+}
+
+void EffectMediator::addDefaultInserts(TrackTemplate& track, DefaultInsertPresets& presets) {
+    SNBus* bus = track.bus().get();
     if (!bus) return;
     const int eq = findExact(*bus, typeid(SNBrimvaleVeritone));
     const int strip = findExact(*bus, typeid(SNBrimvaleChannelStrip));
@@ -393,18 +421,14 @@ void EffectMediator::addDefaultInsertsForTrack(TrackTemplate* track) {
     if (eq >= 2) {
         moveEffectFromIndex(uint32_t(eq), eqSlot, bus);
     } else if (eq < 0) {
-        auto created = getDefaultEffectOfType<SNBrimvaleVeritone>();
-        created->setEnabled(false);
-        addEffect(created, eqSlot, bus, false);
+        addEffect(newDisabledInsert<SNBrimvaleVeritone>(presets.eq), eqSlot, bus, false);
     }
     if (strip >= 2) {
         // Wherever the EQ's move has left it.
         const int now = findExact(*bus, typeid(SNBrimvaleChannelStrip));
         if (now >= 0) moveEffectFromIndex(uint32_t(now), kStripSlot, bus);
     } else if (strip < 0) {
-        auto created = getDefaultEffectOfType<SNBrimvaleChannelStrip>();
-        created->setEnabled(false);
-        addEffect(created, kStripSlot, bus, false);
+        addEffect(newDisabledInsert<SNBrimvaleChannelStrip>(presets.strip), kStripSlot, bus, false);
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -109,14 +111,29 @@ public:
     static void updateAutomationTargetIdOfEffect(SNEffectTemplate* effect);
     /** A track's chain starts with a channel strip and an EQ, both disabled. */
     static void addDefaultInsertsForTrack(TrackTemplate* track);
+    /** The same for each track; the inserts' "Default" presets are looked up once for all. */
+    static void addDefaultInsertsForTracks(const std::vector<std::shared_ptr<TrackTemplate>>& tracks);
     /** Not the audio thread (waits for the main thread). The effects of the set on the buses
         start from rest with their present values, as just loaded ones do: a rendering then
         does not depend on what was played before it. */
     static void restartEffectsOfTheSet(const std::vector<std::shared_ptr<SNBus>>& buses);
 
 private:
+    /** The "Default" factory preset files of the default inserts, each looked up at its first use. */
+    struct DefaultInsertPresets {
+        std::optional<std::filesystem::path> strip, eq; // an empty path: there is none
+    };
+
     EffectMediator() = default;
     static void prepareDefaultEffect(SNEffectTemplate& effect);
+    /** The effect's "Default" factory preset file; empty when there is none. */
+    static std::filesystem::path defaultPresetPath(const SNEffectTemplate& effect);
+    /** Stereo, with the preset (when a path is given) applied. */
+    static void applyDefaultPreset(SNEffectTemplate& effect, const std::filesystem::path& preset);
+    static void addDefaultInserts(TrackTemplate& track, DefaultInsertPresets& presets);
+    /** A new default insert of the class, disabled; `preset` is looked up when not yet known. */
+    template <typename Effect>
+    static std::shared_ptr<Effect> newDisabledInsert(std::optional<std::filesystem::path>& preset);
     /** Step of the generic setter that records automation; `old` goes first for stepped lanes. */
     static void writeAutomation(int32_t targetId, uint32_t index, float old, float value);
     /** Shifts the lanes of slots `from`..`to` of the chain in which `id` addresses `slot`. */

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <typeinfo>
+
+#include <sys/stat.h>
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Effects/EffectMediator.h"
@@ -91,8 +94,20 @@ bool isReverb(const SNBus& bus) {
 /** Gives the tracks after `first` the default inserts a new track has. The import adds its
     tracks without them and gives them to the tracks it keeps, once it is done. */
 void addDefaultInsertsAfter(Song& song, uint16_t first) {
+    std::vector<std::shared_ptr<TrackTemplate>> tracks;
+    tracks.reserve(song.getTrackCount() > first ? song.getTrackCount() - first : 0u);
     for (uint32_t n = first + 1u; n <= song.getTrackCount(); ++n)
-        if (auto track = song.getTrackNumber(uint16_t(n))) EffectMediator::addDefaultInsertsForTrack(track.get());
+        if (auto track = song.getTrackNumber(uint16_t(n))) tracks.push_back(std::move(track));
+    EffectMediator::addDefaultInsertsForTracks(tracks);
+}
+
+/** The bytes after the position of a regular file; none for another kind, whose size is unknown. */
+std::optional<size_t> bytesLeft(std::FILE* file) {
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    const long position = std::ftell(file);
+    if (position < 0) return std::nullopt;
+    return status.st_size > position ? size_t(status.st_size - position) : 0;
 }
 
 // The beats per bar of a time signature, counted in quarter notes.
@@ -157,26 +172,32 @@ bool MidiFileIO::loadMidiFile(const std::filesystem::path& path) {
     if (path.empty()) return false;
     SongReadBatch batch;
     firstTrack_ = song_.getTrackCount();
+    tracksAdded_ = false;
+    const bool read = readIntoSong(path);
+    in_.clear();
+    trackEnds_.clear();
+    if (tracksAdded_) SongTrackList::postMidiTracksAdded();
+    return read;
+}
+
+bool MidiFileIO::readIntoSong(const std::filesystem::path& path) {
     try {
         if (!readBoundedFile(path)) return false;
         inPos_ = 0;
         readFile();
+        return true;
     } catch (const NamedException& e) {
         std::fprintf(stderr, "MIDI file import failed: %s: %s\n", path.c_str(), e.reason().c_str());
         FileRefusalNotice::show(e.reason());
         addDefaultInsertsAfter(song_, firstTrack_);
-        in_.clear();
-        trackEnds_.clear();
         return false;
     }
-    in_.clear();
-    trackEnds_.clear();
-    return true;
 }
 
 bool MidiFileIO::readBoundedFile(const std::filesystem::path& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return false;
+    std::setvbuf(file.get(), nullptr, _IONBF, 0); // two large reads need no buffer
     // The header decides how much a file can hold: each of its chunks is shorter than
     // kMaxChunkLength, so nothing beyond that is read.
     in_.assign(kHeaderSize, 0);
@@ -185,13 +206,18 @@ bool MidiFileIO::readBoundedFile(const std::filesystem::path& path) {
     uint16_t format, trackCount, division;
     readHeader(format, trackCount, division);
     const uint64_t bound = kHeaderSize + uint64_t(trackCount) * (kChunkHeaderSize + kMaxChunkLength);
+    // A file of known size is read in one block that ends short at its end; a pipe in blocks.
     constexpr size_t kBlock = 1 << 16;
+    const std::optional<size_t> rest = bytesLeft(file.get());
+    size_t block = rest ? *rest + 1 : kBlock;
     while (in_.size() < bound) {
         const size_t start = in_.size();
-        in_.resize(start + size_t(std::min<uint64_t>(kBlock, bound - start)));
-        const size_t got = std::fread(in_.data() + start, 1, in_.size() - start, file.get());
+        const auto wanted = size_t(std::min<uint64_t>(block, bound - start));
+        in_.resize(start + wanted);
+        const size_t got = std::fread(in_.data() + start, 1, wanted, file.get());
         in_.resize(start + got);
-        if (got == 0) break;
+        if (got < wanted) break; // the end, or an error
+        block = kBlock;
     }
     return !std::ferror(file.get());
 }
@@ -285,7 +311,7 @@ void MidiFileIO::readChannelEvent(uint8_t status, const uint8_t* data, uint16_t 
             chunk.instrChosen = false;
     }
     if (!chunk.track) {
-        chunk.track = SongTrackList(song_).addMidiTrackWithInstr(library().getInstrWithId(kFallbackInstrId), false);
+        chunk.track = addMidiTrack(library().getInstrWithId(kFallbackInstrId));
         chunk.instrChosen = false;
     }
     lastChannel_ = channel;
@@ -383,12 +409,12 @@ void MidiFileIO::readSystemEvent(uint8_t status, int k, uint16_t format, ChunkSt
     }
     if (status != 0xFF) fail("Illegal SysEx type %i on track %i", int(status), k);
     const uint8_t type = readU8();
-    const std::vector<uint8_t> data = readBytes(readVariableLength());
+    const std::span<const uint8_t> data = readBytes(readVariableLength());
     if (flagEOF_) raiseUnexpectedEnd(k);
     readMetaEvent(type, data, k, format, chunk);
 }
 
-void MidiFileIO::readMetaEvent(uint8_t type, const std::vector<uint8_t>& data, int k, uint16_t format,
+void MidiFileIO::readMetaEvent(uint8_t type, std::span<const uint8_t> data, int k, uint16_t format,
                                ChunkState& chunk) {
     const auto length = uint32_t(data.size());
     switch (type) {
@@ -475,10 +501,15 @@ void MidiFileIO::selectTrackNumber(uint16_t number, ChunkState& chunk) {
 }
 
 void MidiFileIO::addMidiTracksUntilTotal(uint32_t total) {
-    SongTrackList tracks(song_);
     const auto instr = library().getInstrWithId(kFallbackInstrId);
     while (song_.getTrackCount() < total)
-        if (!tracks.addMidiTrackWithInstr(instr, false)) break;
+        if (!addMidiTrack(instr)) break;
+}
+
+std::shared_ptr<MidiTrack> MidiFileIO::addMidiTrack(const std::shared_ptr<Instrument>& instr) {
+    auto track = SongTrackList(song_).addMidiTrackWithoutNotices(instr, false);
+    tracksAdded_ = tracksAdded_ || track;
+    return track;
 }
 
 void MidiFileIO::setDrumKit(ChunkState& chunk) {
@@ -522,14 +553,14 @@ uint32_t MidiFileIO::readVariableLength() {
 }
 
 std::string MidiFileIO::readStringOfLength(uint32_t length) {
-    const std::vector<uint8_t> bytes = readBytes(length);
+    const std::span<const uint8_t> bytes = readBytes(length);
     return flagEOF_ ? std::string() : std::string(bytes.begin(), bytes.end());
 }
 
-std::vector<uint8_t> MidiFileIO::readBytes(uint32_t length) {
+std::span<const uint8_t> MidiFileIO::readBytes(uint32_t length) {
     const size_t available = in_.size() - inPos_;
     const size_t n = std::min<size_t>(length, available);
-    std::vector<uint8_t> bytes(in_.begin() + ptrdiff_t(inPos_), in_.begin() + ptrdiff_t(inPos_ + n));
+    const std::span<const uint8_t> bytes(in_.data() + inPos_, n);
     inPos_ += n;
     restLength_ -= uint32_t(std::min<size_t>(restLength_, n));
     if (n < length) flagEOF_ = true;

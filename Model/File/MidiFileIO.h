@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <map>
+#include <span>
 #include <vector>
 
 namespace tonaro {
@@ -48,6 +49,9 @@ private:
     struct ChunkState;
 
     // Reading
+    /** Reads the file and its tracks into the song; false for a file that cannot be read or
+        is malformed (the refusal shown). */
+    bool readIntoSong(const std::filesystem::path& path);
     /** Reads the file into in_ after its header, no more than its chunks can hold; raises
         for a bad header, false when the file cannot be read. */
     bool readBoundedFile(const std::filesystem::path& path);
@@ -58,7 +62,7 @@ private:
     void readControlChange(uint8_t controller, uint8_t value, ChunkState& chunk);
     void readProgramChange(uint8_t channel, uint8_t program, uint16_t format, ChunkState& chunk);
     void readSystemEvent(uint8_t status, int k, uint16_t format, ChunkState& chunk);
-    void readMetaEvent(uint8_t type, const std::vector<uint8_t>& data, int k, uint16_t format, ChunkState& chunk);
+    void readMetaEvent(uint8_t type, std::span<const uint8_t> data, int k, uint16_t format, ChunkState& chunk);
     /** Records the chunk's end as the end of the tracks it filled. */
     void noteTrackEnds(const ChunkState& chunk);
     void finishImport();
@@ -67,6 +71,8 @@ private:
     /** Adds MIDI tracks with the instrument of id 1 until the song has `total`; stops when
         the song takes no more. */
     void addMidiTracksUntilTotal(uint32_t total);
+    /** Appends a MIDI track without its notices: the import posts them once, at its end. */
+    std::shared_ptr<MidiTrack> addMidiTrack(const std::shared_ptr<Instrument>& instr);
     void setDrumKit(ChunkState& chunk);
     void deleteTrack(const std::shared_ptr<MidiTrack>& track);
 
@@ -75,7 +81,8 @@ private:
     uint32_t readU32();
     uint32_t readVariableLength();
     std::string readStringOfLength(uint32_t length);
-    std::vector<uint8_t> readBytes(uint32_t length);
+    /** The next `length` bytes, in place (fewer at the end of the file, which is then flagged). */
+    std::span<const uint8_t> readBytes(uint32_t length);
     [[noreturn]] void raiseUnexpectedEnd(int k) const;
 
     // Writing
@@ -114,6 +121,7 @@ private:
     bool signatureSet_ = false;
     bool rpnMsbZero_ = false;
     bool rpnLsbZero_ = false;
+    bool tracksAdded_ = false; // by the running import, which then posts their notices once
     std::map<MidiTrack*, uint32_t> trackEnds_; // song tick of the last chunk end of each filled track
 
     std::vector<uint8_t> out_; // the file being written

@@ -153,7 +153,6 @@ void disconnectInterAppInstr(uint32_t instrId, const std::shared_ptr<SNInterAppN
 } // namespace
 
 MidiTrack::MidiTrack() {
-    resetChordButtons();
     connectedToken_ = platform::NotificationCenter::defaultCenter().observe(
         "SNAudioUnitExtConnected", nullptr,
         [this](const platform::Notification& n) { SNAudioUnitExtConnected(uint32_t(n.userInfo.intValue("uniqueId"))); });
@@ -691,19 +690,32 @@ void MidiTrack::addChordPadsUpToCount(uint16_t count) {
 
 // Chord buttons
 
+MidiTrack::ChordButtons& MidiTrack::chordButtons() {
+    MonitorGuard lock(chordButtonsLock_);
+    if (defaultChordButtonsPending_) {
+        chordButtons_ = kDefaultChordButtons;
+        defaultChordButtonsPending_ = false;
+    }
+    return chordButtons_;
+}
+
 void MidiTrack::resetChordButtons() {
     MonitorGuard lock(chordButtonsLock_);
-    chordButtons_ = kDefaultChordButtons;
+    chordButtons_.clear();
+    defaultChordButtonsPending_ = true;
 }
 
 void MidiTrack::copyChordButtonsFromTrack(const MidiTrack& track) {
     ChordButtons copies;
+    bool defaultsPending;
     {
         MonitorGuard lock(track.chordButtonsLock_);
         copies = track.chordButtons_;
+        defaultsPending = track.defaultChordButtonsPending_;
     }
     MonitorGuard lock(chordButtonsLock_);
     chordButtons_ = std::move(copies);
+    defaultChordButtonsPending_ = defaultsPending;
 }
 
 // MIDI-effect slots

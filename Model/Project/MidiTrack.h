@@ -315,8 +315,9 @@ public:
 
     // Chord buttons of the keyboard input
 
-    /** The ten buttons' keys; the input views edit the sets in place under the lock. */
-    ChordButtons& chordButtons() { return chordButtons_; }
+    /** The ten buttons' keys; the input views edit the sets in place under the lock. The
+        default chords are made at the first call, not with every new track. */
+    ChordButtons& chordButtons();
     platform::MonitorLock& chordButtonsLock() const { return chordButtonsLock_; }
     /** The ten default chords. */
     void resetChordButtons();
@@ -370,7 +371,8 @@ private:
 
     PadList<uint8_t> drumPads_;
     PadList<ChordKeys> chordPads_;
-    ChordButtons chordButtons_; // guarded by chordButtonsLock_
+    ChordButtons chordButtons_;            // guarded by chordButtonsLock_
+    bool defaultChordButtonsPending_ = true; // guarded by chordButtonsLock_; chordButtons_ then empty
     mutable platform::MonitorLock chordButtonsLock_;
 
     std::vector<std::shared_ptr<SNAudioUnitExtNode>> midiEffects_; // guarded by midiEffectsLock_

@@ -71,6 +71,19 @@ PWColor SongTrackList::getTrackColor(uint16_t index) {
 }
 
 std::shared_ptr<MidiTrack> SongTrackList::addMidiTrackWithInstr(std::shared_ptr<Instrument> instr, bool effects) {
+    auto track = addMidiTrackWithoutNotices(std::move(instr), effects);
+    if (track) postMidiTracksAdded();
+    return track;
+}
+
+void SongTrackList::postMidiTracksAdded() {
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post("instrChanged");
+    center.post("trackListChanged");
+}
+
+std::shared_ptr<MidiTrack> SongTrackList::addMidiTrackWithoutNotices(std::shared_ptr<Instrument> instr,
+                                                                     bool effects) {
     const uint16_t count = song_.getTrackCount();
     if (count >= kMaxTracks) return nullptr;
     auto track = std::make_shared<MidiTrack>();
@@ -86,9 +99,6 @@ std::shared_ptr<MidiTrack> SongTrackList::addMidiTrackWithInstr(std::shared_ptr<
         track->setName(formatText("%s %u", platform::L("MIDI Track").c_str(), unsigned(track->trackNumber())));
     connectNewTrack(*track, effects);
     appendToList(track);
-    auto& center = platform::NotificationCenter::defaultCenter();
-    center.post("instrChanged");
-    center.post("trackListChanged");
     return track;
 }
 

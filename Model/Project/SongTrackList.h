@@ -36,6 +36,11 @@ public:
         n", with its bus (and the default inserts when asked), sends and main output;
         nullptr at the track limit. Posts "instrChanged", then "trackListChanged". */
     std::shared_ptr<MidiTrack> addMidiTrackWithInstr(std::shared_ptr<Instrument> instr, bool effects);
+    /** The same, posting nothing: for a caller that adds many tracks at once and then calls
+        postMidiTracksAdded() once. */
+    std::shared_ptr<MidiTrack> addMidiTrackWithoutNotices(std::shared_ptr<Instrument> instr, bool effects);
+    /** Posts what adding MIDI tracks posts: "instrChanged", then "trackListChanged". */
+    static void postMidiTracksAdded();
     /** Appends an audio track named "Audio Track n" in the same way; nullptr at the track
         limit. Posts "trackListChanged". */
     std::shared_ptr<SoundLane> addSoundLaneWithEffects(bool effects);

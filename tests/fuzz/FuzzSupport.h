@@ -147,8 +147,10 @@ private:
     after every input that leaves more allocations than frees, stays for real leaks.
     The queued tasks hold their closures on the heap: once the process holds no more blocks
     than when the input began, they have run, and nothing is waited for. Else the main
-    queue is drained until they have, for at most kPollSeconds, and then every global queue
-    is waited for up to a task queued behind the others. */
+    queue is drained until they have, or until no global queue has a task queued or running
+    (a block outlived the input without queued work, as a list that kept its capacity does),
+    for at most kPollSeconds; then every global queue is waited for up to a task queued
+    behind the others. */
 class SettledInput {
 public:
     static constexpr double kPollSeconds = 0.002;
@@ -166,6 +168,7 @@ private:
         if (!HeapBlocks::counted()) return false;
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPollSeconds);
         while (HeapBlocks::held() > heldAtStart_) {
+            if (platform::globalQueuesIdleForTesting()) return true; // the main queue was drained last
             if (std::chrono::steady_clock::now() >= until) return false;
             std::this_thread::yield();
             platform::MainLoop::drain();

@@ -141,6 +141,23 @@ TEST(DispatchQueue, WaitingForIdleGlobalQueuesWaitsForWorkTheirTasksQueueElsewhe
     EXPECT_EQ(done.load(), 4);
 }
 
+TEST(DispatchQueue, GlobalQueuesAreIdleOnlyWhenNoTaskIsQueuedOrRunning) {
+    waitUntilGlobalQueuesIdleForTesting();
+    EXPECT_TRUE(globalQueuesIdleForTesting());
+    Semaphore release(0);
+    std::atomic<bool> started{false};
+    DispatchQueue::global(QueuePriority::Background).async([&] {
+        started = true;
+        release.wait(int64_t(5'000'000'000));
+    });
+    EXPECT_FALSE(globalQueuesIdleForTesting()); // queued, or already running
+    ASSERT_TRUE(waitFor([&] { return started.load(); }));
+    EXPECT_FALSE(globalQueuesIdleForTesting()); // running
+    release.signal();
+    waitUntilGlobalQueuesIdleForTesting();
+    EXPECT_TRUE(globalQueuesIdleForTesting());
+}
+
 TEST(DispatchQueue, QueueTimerRepeatsUntilCancelled) {
     DispatchQueue queue("test.timer");
     std::atomic<int> fired{0};

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "Model/Effects/EffectCatalogue.h"
 #include "Model/Effects/EffectParameters.h"
@@ -18,6 +20,8 @@
 #include "Model/Effects/SNDravikStereoDelay.h"
 #include "Model/Effects/SNDravikTapeDelay.h"
 #include "Model/Effects/SNPhaseInverter.h"
+#include "Model/File/FileManager.h"
+#include "Model/File/PresetFileIO.h"
 #include "Sonnery/Effects/SNDelay.h"
 #include "Sonnery/Effects/SNEffectAU.h"
 #include "Sonnery/Effects/SNFilter.h"
@@ -315,6 +319,38 @@ TEST_F(EffectMediatorTest, DefaultInsertsAreAStripAndAnEqBothDisabled) {
     ASSERT_EQ(c.getEffectCount(), 4);
     EXPECT_EQ(typeid(*c.getEffectAtIndex(0)), typeid(SNBrimvaleChannelStrip));
     EXPECT_EQ(typeid(*c.getEffectAtIndex(1)), typeid(SNBrimvaleVeritone));
+}
+
+std::string stateOf(const SNEffectTemplate& effect) {
+    std::ostringstream out;
+    effect.getParams(out);
+    return out.str();
+}
+
+TEST_F(EffectMediatorTest, DefaultInsertsOfSeveralTracksEachTakeTheDefaultPreset) {
+    // An EQ with band 2 raised, saved where the EQ's "Default" factory preset goes.
+    SNBrimvaleVeritone shaped;
+    shaped.setEqGain(2, 6.0f);
+    const auto preset = FileManager::sharedInstance().getEffectPath(EffectMediator::getNameOfEffect(shaped)) /
+                        "Factory" / "Default.tqpreset";
+    std::filesystem::create_directories(preset.parent_path());
+    ASSERT_TRUE(PresetFileIO::savePlugin(&shaped, 0, preset));
+    auto single = EffectMediator::getDefaultEffectOfType<SNBrimvaleVeritone>();
+    single->setEnabled(false);
+    const auto strip = EffectMediator::getDefaultEffectOfType<SNBrimvaleChannelStrip>();
+    const std::vector<std::shared_ptr<TrackTemplate>> tracks = {rig.addTrack(3), rig.addTrack(4), rig.addTrack(5)};
+    EffectMediator::addDefaultInsertsForTracks(tracks);
+    std::filesystem::remove(preset);
+    EXPECT_FLOAT_EQ(single->getEqGain(2), 6.0f);
+    for (const auto& t : tracks) {
+        SCOPED_TRACE(t->trackNumber());
+        ASSERT_EQ(t->bus()->getEffectCount(), 2);
+        const auto eq = std::dynamic_pointer_cast<SNBrimvaleVeritone>(t->bus()->getEffectAtIndex(1));
+        ASSERT_TRUE(eq);
+        EXPECT_FALSE(eq->enabled());
+        EXPECT_EQ(stateOf(*eq), stateOf(*single));
+        EXPECT_EQ(stateOf(*t->bus()->getEffectAtIndex(0)), stateOf(*strip));
+    }
 }
 
 TEST_F(EffectMediatorTest, PlaybackDrivesEffectsThroughTheSetterAndUnlistedTypesReachNothing) {

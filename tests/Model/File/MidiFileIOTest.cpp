@@ -298,6 +298,43 @@ TEST_F(MidiFileIOTest, AHeaderDeclaringManyTracksAddsOnlyTheTracksItsChunksFill)
     EXPECT_EQ(song_.getTrackCount(), 1);
 }
 
+TEST_F(MidiFileIOTest, AnImportPostsItsTrackNoticesOnceWhenItsTracksAreComplete) {
+    const Bytes ok = header(0, 1);
+    struct Case {
+        const char* name;
+        Bytes file;
+        uint16_t tracks;
+        int notices;
+    };
+    const Case cases[] = {
+        {"three channels", ok + track(note(0, 60) + note(1, 62) + note(2, 64)), 3, 1},
+        {"refused after its first track", ok + track(note(0, 60) + Bytes{0x00, 0xF3, 1}), 1, 1},
+        {"no channel event", ok + track({}), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Song song(automator_);
+        int tracksAtNotice = -1, insertsAtNotice = -1;
+        const auto token = platform::NotificationCenter::defaultCenter().observe(
+            "trackListChanged", nullptr, [&](const platform::Notification&) {
+                tracksAtNotice = song.getTrackCount();
+                const auto last = song.getTrackNumber(song.getTrackCount());
+                insertsAtNotice = last && last->bus() ? last->bus()->getEffectCount() : -1;
+            });
+        testing::NoticeCounter instrChanged("instrChanged");
+        testing::NoticeCounter listChanged("trackListChanged");
+        ::testing::internal::CaptureStderr();
+        load(c.file, song);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(song.getTrackCount(), c.tracks);
+        EXPECT_EQ(instrChanged.onTestThread(), c.notices);
+        EXPECT_EQ(listChanged.onTestThread(), c.notices);
+        if (c.notices == 0) continue;
+        EXPECT_EQ(tracksAtNotice, c.tracks);
+        EXPECT_EQ(insertsAtNotice, 2); // the default inserts are in place
+    }
+}
+
 TEST_F(MidiFileIOTest, DataBytesWithTheTopBitSetAreMasked) {
     ASSERT_TRUE(load(header(0, 1) + track({0x00, 0x90, 0x80 | 60, 0x80 | 100, 0x30, 0x80, 0x80 | 60, 0})));
     const auto r = region(*midiTrack(1));

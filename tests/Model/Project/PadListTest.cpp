@@ -173,5 +173,17 @@ TEST(PadList, CopiedChordButtonsAreIndependent) {
     EXPECT_EQ(copy.chordButtons()[0], (ChordKeys{48, 62, 64, 67}));
 }
 
+TEST(PadList, ChordButtonsCopiedFromAnUntouchedTrackAreTheDefaults) {
+    const MidiTrack untouched;
+    MidiTrack edited;
+    {
+        platform::MonitorGuard lock(edited.chordButtonsLock());
+        edited.chordButtons().assign(2, ChordKeys{60});
+    }
+    edited.copyChordButtonsFromTrack(untouched);
+    ASSERT_EQ(edited.chordButtons().size(), 10u);
+    EXPECT_EQ(edited.chordButtons()[0], (ChordKeys{48, 62, 64, 67}));
+}
+
 } // namespace
 } // namespace tonaro
