@@ -100,15 +100,17 @@ private:
         its values at a later block. */
     void sendChangedParams(ModuleScopes& scopes);
 
+    // What every block reads first: the flags, the switches among the values, then the modules
+    // (each with its render fields at its front).
+    std::atomic<uint32_t> paramsChanged_{0};
+    std::atomic<uint32_t> maxSamplesPerBlock_{kInitialMaxSamplesPerBlock};
+    std::atomic<bool> firstRendering_{true};
+    std::array<std::atomic<float>, kParamCount> params_{};
     SNBrimvaleModule inputFilter_{"Input Filter"};
     SNBrimvaleModule compressor_{"Standard Compressor"};
     SNBrimvaleModule gate_{"Noise Gate"};
     SNBrimvaleModule tapeSat_{"Tape Saturation"};
     SNBrimvaleModule tubeSat_{"Tube Saturation"};
-    std::array<std::atomic<float>, kParamCount> params_{};
-    std::atomic<uint32_t> paramsChanged_{0};
-    std::atomic<uint32_t> maxSamplesPerBlock_{kInitialMaxSamplesPerBlock};
-    std::atomic<bool> firstRendering_{true};
 };
 
 } // namespace tonaro

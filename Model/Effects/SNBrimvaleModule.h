@@ -67,11 +67,12 @@ public:
 private:
     struct Effect;
 
-    std::string name_;
-    std::unique_ptr<Effect> fx_; // guarded by lock_
-    mutable platform::Semaphore lock_{1};
+    // The render path's two fields first, so that a block reads one line of the module.
     /** The effect of fx_, for the render path (one pointer less to follow); guarded by lock_. */
     Brimvale::Kmx::IPluginFx* plugin_ = nullptr;
+    mutable platform::Semaphore lock_{1};
+    std::unique_ptr<Effect> fx_; // guarded by lock_
+    std::string name_;
 };
 
 } // namespace tonaro

@@ -50,20 +50,26 @@ void DC::reset() {
 
 namespace {
 
-/** The kept output, flushed below kOutputFloor: of one channel or of a pair's lanes. */
-inline float flushed(float y) {
-    return std::fabs(y) < kOutputFloor ? 0.0f : y;
+/** The kept output, flushed below kOutputFloor: of one channel or of a pair's lanes. The
+    flush is rare and its test predicts well, so it stays out of the recursion's chain. */
+inline void keepFlushed(float y, float& y1) {
+    y1 = y;
+    if (std::fabs(y) < kOutputFloor) [[unlikely]]
+        y1 = 0.0f;
 }
 
-inline Lanes flushed(Lanes y) {
-    return selectLanes(lessLanes(absLanes(y), splatLanes(kOutputFloor)), splatLanes(0.0f), y);
+inline void keepFlushed(Lanes y, Lanes& y1) {
+    y1 = y;
+    const Lanes below = lessLanes(absLanes(y), splatLanes(kOutputFloor));
+    if (anyLane(below)) [[unlikely]]
+        y1 = selectLanes(below, splatLanes(0.0f), y);
 }
 
 /** One step of the blocker. */
 template <class T> inline T dcStep(T r, T x, T& x1, T& y1) {
     const T y = r * y1 + (x - x1);
     x1 = x;
-    y1 = flushed(y);
+    keepFlushed(y, y1);
     return y;
 }
 

@@ -48,6 +48,16 @@ inline Lanes lessLanes(Lanes a, Lanes b) {
 #endif
 }
 
+/** Whether any lane of the mask (of lessLanes) is set. */
+inline bool anyLane(Lanes mask) {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(mask) != 0;
+#else
+    const LaneBits m = __builtin_bit_cast(LaneBits, mask);
+    return (m[0] | m[1] | m[2] | m[3]) != 0;
+#endif
+}
+
 /** Per lane: `yes` where the mask (of lessLanes) is set, else `no`. */
 inline Lanes selectLanes(Lanes mask, Lanes yes, Lanes no) {
 #if defined(__SSE2__)

@@ -270,12 +270,15 @@ void ChannelInput::chooseRoutine() {
     bool rampMoving = false;
     for (const Channel& channel : channels)
         rampMoving = rampMoving || channel.gain->isFading();
-    if (gainNeeded || phaseSign < 0.0f || rampMoving)
+    if (gainNeeded || phaseSign < 0.0f || rampMoving) {
         routine = &ChannelInput::fullRoutine;
-    else if ((filtersBypassed || (!lowCutOn && !highCutOn)) && !isMoving())
-        routine = &ChannelInput::passThrough;
-    else
-        routine = &ChannelInput::filtersOnly;
+        routineSettled = gainNeeded || phaseSign < 0.0f;
+        return;
+    }
+    const bool filtersOff = filtersBypassed || (!lowCutOn && !highCutOn);
+    const bool moving = filtersOff && isMoving();
+    routine = filtersOff && !moving ? &ChannelInput::passThrough : &ChannelInput::filtersOnly;
+    routineSettled = !moving;
 }
 
 // ---- Processing
@@ -284,7 +287,7 @@ void ChannelInput::process(float** inputs, float** outputs, int32_t frames) {
     if (frames <= 0 || channels.empty()) return;
     (this->*routine)(inputs, outputs, frames);
     // Fades and ramps end inside blocks: settle on the cheaper routine once they have.
-    if (routine != &ChannelInput::passThrough) chooseRoutine();
+    if (!routineSettled) chooseRoutine();
 }
 
 void ChannelInput::runSide(std::array<std::optional<FilterFade>, kMaxSections> Channel::*side, int32_t sections,

@@ -119,8 +119,12 @@ private:
                  bool& sideRan);
     /** Audio thread. A side none of whose sections ran in a block rests until a change. */
     void settleSides(const SidesRan& sidesRan);
-    /** Every change may wake a section: the sides are asked again at the next block. */
-    void wakeSides() { lowCutResting = highCutResting = false; }
+    /** Every change may wake a section or start a glide: the sides and the routine are asked
+        again at the next block. */
+    void wakeSides() {
+        lowCutResting = highCutResting = false;
+        routineSettled = false;
+    }
 
     Routine routine = &ChannelInput::fullRoutine;
     int32_t channelCount = 1;
@@ -142,6 +146,8 @@ private:
     // A resting side has only bypassed sections without fade or pending change.
     bool lowCutResting = false;
     bool highCutResting = false;
+    // The routine holds until a change: no ramp, fade or glide that it waits for still runs.
+    bool routineSettled = false;
 };
 
 } // namespace Brimvale::PluginSet::ChannelInputPlugin::inline BRIMVALE_SIDE

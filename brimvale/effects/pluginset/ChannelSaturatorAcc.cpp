@@ -25,7 +25,6 @@ void ChannelSaturatorAcc::processAlgo(float** inputs, float** outputs, int32_t f
         return;
     }
     if (!algo) return;
-    measureLevels(inputs, inputLevels.data(), inputPeak, inputChannels, frames);
     algo->process(inputs, outputs, frames);
     measureLevels(outputs, outputLevels.data(), outputPeak, outputChannels, frames);
     settling.advance(frames);

@@ -227,6 +227,7 @@ int32_t AudioFx::activate() {
     context_.tempo = tempo_;
     context_.sampleRate = sampleRate_;
     context_.state |= ProcessContext::kTempoValid;
+    contextChanged();
 
     ProcessSetup setup{kRealtime, kSample32, maxSamplesPerBlock_, sampleRate_};
     bool ok = processor_->setupProcessing(setup) == kResultOk;
@@ -295,6 +296,7 @@ void AudioFx::removeIdleHandler() {
 void AudioFx::setSampleRate(double hz) {
     if (hz == sampleRate_) return;
     sampleRate_ = hz;
+    contextChanged();
     prepare();
 }
 
@@ -309,6 +311,7 @@ int32_t AudioFx::setMaxSamplesPerBlock(int32_t frames) {
 void AudioFx::setTimeSignature(int32_t numerator, int32_t denominator) {
     timeSigNumerator_ = numerator;
     timeSigDenominator_ = denominator;
+    contextChanged();
 }
 
 bool AudioFx::prepare() {
@@ -361,7 +364,7 @@ int32_t AudioFx::process(float** inputs, int32_t inputCount, float** outputs, in
     recordInto(inputEcho_, *inputChanges_);
     movePendingChanges();
 #endif
-    fillContext();
+    updateContext();
     std::copy(inputs, inputs + inputCount, inputTable_.begin());
     std::copy(outputs, outputs + outputCount, outputTable_.begin());
     if (eventList_ != nullptr) {
@@ -378,6 +381,13 @@ int32_t AudioFx::process(float** inputs, int32_t inputCount, float** outputs, in
     inputChanges_->clearQueue();
     outputChanges_->clearQueue();
     return ok ? 1 : 0;
+}
+
+void AudioFx::updateContext() {
+    const uint32_t changes = contextChanges_.load(std::memory_order_acquire);
+    if (kAppSide && changes == contextFilledAt_) return;
+    contextFilledAt_ = changes;
+    fillContext();
 }
 
 void AudioFx::fillContext() {

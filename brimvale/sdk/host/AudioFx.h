@@ -66,27 +66,34 @@ public:
                     int32_t frames) override;
     void setTempo(double bpm) override {
         tempo_ = bpm;
+        contextChanged();
     }
     void setSampleRate(double hz) override;
     int32_t setMaxSamplesPerBlock(int32_t frames) override;
     void setPlaying(int32_t playing) override {
         playing_ = playing != 0;
+        contextChanged();
     }
     void setTimeSignature(int32_t numerator, int32_t denominator) override;
     void setProjectTimeMusic(double quarters) override {
         projectTimeMusic_ = quarters;
+        contextChanged();
     }
     void setBarPositionMusic(double quarters) override {
         barPositionMusic_ = quarters;
+        contextChanged();
     }
     void setCycleActive(int32_t active) override {
         cycleActive_ = active != 0;
+        contextChanged();
     }
     void setCycleStartMusic(double quarters) override {
         cycleStartMusic_ = quarters;
+        contextChanged();
     }
     void setCycleEndMusic(double quarters) override {
         cycleEndMusic_ = quarters;
+        contextChanged();
     }
     int32_t parameterCount() override;
     uint32_t parameterIdAt(int32_t index) override;
@@ -158,6 +165,10 @@ private:
     bool describeById(ParamId id, ParameterInfo& info);
     const TitleEntry* findTitle(const char* title) const;
     void setChannelTables();
+    /** After a transport value changed: the next block fills the context again. */
+    void contextChanged() { contextChanges_.fetch_add(1, std::memory_order_release); }
+    /** Audio thread. The transport values into the context, on the app side only after a change. */
+    void updateContext();
     void fillContext();
     /** Disconnects, terminates and releases the plug-in objects held; false when a terminate
         was refused. */
@@ -181,6 +192,8 @@ private:
     std::array<float*, size_t(kChannels)> inputTable_{};
     std::array<float*, size_t(kChannels)> outputTable_{};
     bool tablesReady_ = true; // false once shut down, until prepared again
+    uint32_t contextFilledAt_ = 0; // the count of changes the context holds; audio thread
+    std::atomic<uint32_t> contextChanges_{1};
     bool playing_ = false;
     bool cycleActive_ = false;
     int32_t timeSigNumerator_ = 4;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -458,6 +460,37 @@ TEST(ChSaturatorTubeTest, EmphasisPairsUndoTheLowShelfAndThreeQuartersOfTheHighS
     }
     // For small signals the shaper's gain is D^0.3 / (1 + bias^2): about +2.8 dB at drive 3.
     EXPECT_NEAR(20.0f * std::log10(smallSignalGain(0.0, 0.0, 1000.0f)), 20.0f * std::log10(std::pow(3.0f, 0.3f) / 1.0025f), 0.1f);
+}
+
+TEST(SaturatorAccTest, EachChannelsOutputLevelIsAnsweredOnceAndThePeakHoldsTheLargest) {
+    struct Row {
+        const char* saturator;
+        std::function<std::unique_ptr<SaturatorAcc>()> make;
+        const SaturatorEffect& effect;
+    };
+    const Row rows[] = {
+        {"tape", [] { return std::make_unique<ChannelSaturatorAcc>(kBlock, 44100.0f); }, SaturatorEffect::tape()},
+        {"tube", [] { return std::make_unique<ChSaturatorTubeAcc>(kBlock, 44100.0f); }, SaturatorEffect::tube()},
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<SaturatorAcc> acc = row.make();
+        acc->setChannelCounts(2, 2, 0);
+        acc->setProcessing(true);
+        Stereo in(0.5f, 3.0f), out;
+        for (int32_t i = 0; i < kBlock; ++i)
+            in.data[1][size_t(i)] *= 0.25f;
+        acc->process(in.ptr(), out.ptr(), kBlock);
+        float levels[2] = {};
+        for (int32_t c = 0; c < 2; ++c)
+            for (float y : out.data[size_t(c)])
+                levels[c] = std::max(levels[c], std::abs(y));
+        ASSERT_GT(levels[1], 0.0f) << row.saturator;
+        for (int32_t c = 0; c < 2; ++c) {
+            EXPECT_EQ(acc->getParameter(row.effect.firstMeterId + c), levels[c]) << row.saturator << " channel " << c;
+            EXPECT_EQ(acc->getParameter(row.effect.firstMeterId + c), 0.0) << row.saturator << " read again";
+        }
+        EXPECT_EQ(acc->getParameter(row.effect.maxMeterId), std::max(levels[0], levels[1])) << row.saturator;
+    }
 }
 
 TEST(ChSaturatorTubeAccTest, PushingTheParametersPreChargesTheDcBlockerForThePushedDrive) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -169,9 +170,47 @@ TEST_F(AudioFxTest, TheTransportStateWordFollowsPlayingAndLoop) {
         fx.setPlaying(row.playing);
         fx.setCycleActive(row.cycle);
         block();
-        EXPECT_EQ(pluginLog().lastState, row.state) << row.playing << row.cycle;
+        EXPECT_EQ(pluginLog().lastContext.state, row.state) << row.playing << row.cycle;
     }
-    EXPECT_EQ(pluginLog().lastTempo, 96.0);
+    EXPECT_EQ(pluginLog().lastContext.tempo, 96.0);
+}
+
+TEST_F(AudioFxTest, TransportChangesBetweenBlocksReachTheNextBlockAndStay) {
+    struct Row {
+        const char* change;
+        std::function<void(AudioFx&)> set;
+        std::function<double(const ProcessContext&)> read;
+        double expected;
+    };
+    const Row rows[] = {
+        {"tempo", [](AudioFx& fx) { fx.setTempo(140.0); }, [](const ProcessContext& c) { return c.tempo; }, 140.0},
+        {"time signature", [](AudioFx& fx) { fx.setTimeSignature(7, 8); },
+         [](const ProcessContext& c) { return c.timeSigNumerator * 100.0 + c.timeSigDenominator; }, 708.0},
+        {"project time", [](AudioFx& fx) { fx.setProjectTimeMusic(12.5); },
+         [](const ProcessContext& c) { return c.projectTimeMusic; }, 12.5},
+        {"bar position", [](AudioFx& fx) { fx.setBarPositionMusic(8.0); },
+         [](const ProcessContext& c) { return c.barPositionMusic; }, 8.0},
+        {"cycle start", [](AudioFx& fx) { fx.setCycleStartMusic(4.0); },
+         [](const ProcessContext& c) { return c.cycleStartMusic; }, 4.0},
+        {"cycle end", [](AudioFx& fx) { fx.setCycleEndMusic(16.0); },
+         [](const ProcessContext& c) { return c.cycleEndMusic; }, 16.0},
+        {"playing", [](AudioFx& fx) { fx.setPlaying(1); },
+         [](const ProcessContext& c) { return double(c.state & ProcessContext::kPlaying); }, 2.0},
+        {"rate", [](AudioFx& fx) { fx.setSampleRate(48000.0); }, [](const ProcessContext& c) { return c.sampleRate; },
+         48000.0},
+    };
+    AudioFx& fx = make();
+    fx.activate();
+    block();
+    for (const Row& row : rows) {
+        row.set(fx);
+        ASSERT_EQ(block(), 1);
+        EXPECT_EQ(row.read(pluginLog().lastContext), row.expected) << row.change;
+    }
+    pluginLog().lastContext = ProcessContext{};
+    block(); // nothing changed since
+    for (const Row& row : rows)
+        EXPECT_EQ(row.read(pluginLog().lastContext), row.expected) << row.change << " kept";
 }
 
 TEST_F(AudioFxTest, TitlesAreCopiedWithinTheCapacityOnCharacterBoundaries) {

@@ -50,8 +50,7 @@ struct PluginLog {
     int blocks = 0;
     int32_t lastEventCount = 0;
     std::vector<int32_t> activatedBuses; // media type * 10 + direction
-    uint32_t lastState = 0;
-    double lastTempo = 0;
+    ProcessContext lastContext; // of the last block
     std::vector<Change> processorChanges;
     std::vector<Change> controllerValues;
     std::vector<std::string> componentMessages;
@@ -121,8 +120,7 @@ public:
             std::memcpy(data.outputs[0].channelBuffers32[c], data.inputs[0].channelBuffers32[c],
                         sizeof(float) * size_t(data.numSamples));
         log.lastEventCount = data.inputEvents != nullptr ? data.inputEvents->eventCount() : -1;
-        log.lastState = data.processContext->state;
-        log.lastTempo = data.processContext->tempo;
+        log.lastContext = *data.processContext;
         if (log.recordChanges) {
             IParameterChanges* in = data.inputParameterChanges;
             for (int32_t q = 0; q < in->queueCount(); ++q) {
