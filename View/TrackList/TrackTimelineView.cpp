@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiRegion.h"
@@ -93,8 +94,12 @@ bool TrackTimelineView::projectLoading() const {
 }
 
 void TrackTimelineView::setTrack(std::shared_ptr<TrackTemplate> track) {
-    if (track == track_) return;
-    track_ = std::move(track);
+    std::shared_ptr<TrackTemplate> previous; // let go outside the lock
+    {
+        std::lock_guard guard(trackLock_);
+        if (track == track_) return;
+        previous = std::exchange(track_, std::move(track));
+    }
     updateRegions();
 }
 
@@ -105,7 +110,8 @@ std::vector<std::shared_ptr<RegionViewTemplate>> TrackTimelineView::regionViews(
 
 std::shared_ptr<RegionViewTemplate>
 TrackTimelineView::getNewViewForRegion(const std::shared_ptr<RegionTemplate>& region) {
-    if (!region || !track_) return nullptr;
+    const std::shared_ptr<TrackTemplate> track = this->track();
+    if (!region || !track) return nullptr;
     PWTextureManager* manager = &pixwell_.textureManager();
     std::shared_ptr<RegionViewTemplate> view;
     const std::type_info& type = typeid(*region);
@@ -133,7 +139,7 @@ TrackTimelineView::getNewViewForRegion(const std::shared_ptr<RegionTemplate>& re
     view->setBgTextureOn(bgTextureOn_);
     view->setRecordingTexture(recordingIconTexture_);
     view->setFreezeTexture(freezeIconTexture_);
-    view->setTrack(track_);
+    view->setTrack(track);
     view->setRegion(region);
     return view;
 }
@@ -149,11 +155,12 @@ void TrackTimelineView::replaceView(size_t index, std::shared_ptr<RegionViewTemp
 void TrackTimelineView::updateRegions() {
     if (projectLoading()) return;
     {
+        const std::shared_ptr<TrackTemplate> track = this->track();
         std::lock_guard guard(regionViewsLock_);
         size_t n = 0;
-        if (track_) {
-            platform::MonitorGuard regionsGuard(track_->regionsLock());
-            const auto& regions = track_->regions();
+        if (track) {
+            platform::MonitorGuard regionsGuard(track->regionsLock());
+            const auto& regions = track->regions();
             n = regions.size();
             for (size_t d = 0; d < regions.size(); ++d) {
                 const std::shared_ptr<RegionTemplate>& r = regions[d];
@@ -163,7 +170,7 @@ void TrackTimelineView::updateRegions() {
                         v.forceUpdate();
                     } else if (v.region() && r && typeid(*v.region()) == typeid(*r)) {
                         v.setRegion(r);
-                        v.setTrack(track_);
+                        v.setTrack(track);
                     } else {
                         replaceView(d, getNewViewForRegion(r));
                     }
@@ -186,9 +193,10 @@ void TrackTimelineView::updateRegions() {
 
 void TrackTimelineView::updateRegionColors() {
     if (projectLoading()) return;
-    if (track_) {
+    const std::shared_ptr<TrackTemplate> track = this->track();
+    if (track) {
         std::lock_guard guard(regionViewsLock_);
-        const PWColor& trackColor = track_->color();
+        const PWColor& trackColor = track->color();
         PWColor content = trackColor.copy();
         float h = 0, s = 0, l = 0;
         content.getH(&h, &s, &l);
@@ -200,7 +208,7 @@ void TrackTimelineView::updateRegionColors() {
             view->setContentColorSel(trackColor);
         }
     }
-    selectedBg_->setVisible(track_ && Project::sharedInstance().song().selectedTrack() == track_);
+    selectedBg_->setVisible(track && Project::sharedInstance().song().selectedTrack() == track);
 }
 
 void TrackTimelineView::updateGrid(RulerGridData*, uint8_t) {

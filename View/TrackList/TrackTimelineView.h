@@ -32,8 +32,11 @@ public:
     TrackTimelineView(PWNodeGroup* group, uint16_t z, SongRulerNode* ruler);
     ~TrackTimelineView() override;
 
-    const std::shared_ptr<TrackTemplate>& track() const { return track_; }
-    /** Another track is kept and its regions shown. */
+    std::shared_ptr<TrackTemplate> track() const {
+        std::lock_guard guard(trackLock_);
+        return track_;
+    }
+    /** Another track is kept and its regions shown; notices on several threads may set it at once. */
     void setTrack(std::shared_ptr<TrackTemplate> track);
     /** Matches the region views to the track's regions by index. */
     void updateRegions();
@@ -66,7 +69,8 @@ private:
     void gridChangedLocked();
 
     SongRulerNode* ruler_;
-    std::shared_ptr<TrackTemplate> track_;
+    std::shared_ptr<TrackTemplate> track_; // guarded by trackLock_
+    mutable std::mutex trackLock_;
     std::vector<std::shared_ptr<RegionViewTemplate>> regionViews_; // guarded by regionViewsLock_
     mutable std::recursive_mutex regionViewsLock_;
     PWNode* selectedBg_ = nullptr; // owned by the root group

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiRegion.h"
@@ -142,6 +144,31 @@ TEST_F(TrackTimeline, ReadOnlyTimelinesShowNoHandles) {
     EXPECT_FALSE(view->highlightIfSelected());
     EXPECT_FALSE(view->drawHandlesIfHighlighted());
     EXPECT_EQ(view->size().height, 100);
+}
+
+TEST_F(TrackTimeline, TracksSetFromTwoThreadsAtOnceLeaveTheLastOneShown) {
+    // Notices delivered on two global queues' threads may both set the editor's track.
+    addMidiRegion(0, 100);
+    auto other = std::make_shared<MidiTrack>();
+    other->setTrackNumber(2);
+    const std::shared_ptr<TrackTemplate> tracks[] = {track, other, nullptr};
+    constexpr int kRounds = 500;
+    std::atomic<bool> go{false};
+    auto setInTurn = [&](int first) {
+        while (!go.load()) std::this_thread::yield();
+        for (int i = 0; i < kRounds; ++i) {
+            timeline.setTrack(tracks[(first + i) % 3]);
+            (void)timeline.track();
+        }
+    };
+    std::thread second(setInTurn, 1);
+    go.store(true);
+    setInTurn(0);
+    second.join();
+    other.reset(); // the timeline may hold the last one still
+    timeline.setTrack(track);
+    EXPECT_EQ(timeline.track(), track);
+    EXPECT_EQ(timeline.regionViews().size(), 1u);
 }
 
 TEST(SelectionRect, OutlineKeepsAtLeastTheLineWidthAndItsSign) {
