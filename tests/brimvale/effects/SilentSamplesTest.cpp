@@ -43,7 +43,9 @@ TEST(SilentSamples, BlocksOfAHugePageOrMoreStartOnOne) {
         const SilentSamples samples = makeSilentSamples(bytes / sizeof(float));
         ASSERT_NE(samples, nullptr) << bytes;
         const bool aligned = reinterpret_cast<uintptr_t>(samples.get()) % huge == 0;
-        if (bytes >= huge) EXPECT_TRUE(aligned) << bytes;
+        if (bytes >= huge) {
+            EXPECT_TRUE(aligned) << bytes;
+        }
         EXPECT_TRUE(resident(samples.get(), bytes)) << bytes;
         EXPECT_TRUE(std::all_of(samples.get(), samples.get() + bytes / sizeof(float), [](float s) { return s == 0.0f; }))
             << bytes;
