@@ -45,6 +45,8 @@ SNBrimvaleBeatloom::SNBrimvaleBeatloom() {
     runOnMainThreadWithoutDeadlocking([this] {
         if (Brimvale::IBLFX* fx = Brimvale::createBlFxAudioEffect()) {
             fx_ = std::make_unique<Effect>(fx);
+            // The rings are built once, for the engine's rate, not for the default one first.
+            fx->setSampleRate(double(sampleRate()));
             fx->activate();
             fx->setTempo(kInitialTempo);
         }

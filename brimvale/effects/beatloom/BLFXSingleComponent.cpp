@@ -12,6 +12,7 @@
 #include "brimvale/effects/beatloom/GateEffect.h"
 #include "brimvale/effects/beatloom/GridSizeParameter.h"
 #include "brimvale/effects/beatloom/RecordBuffer.h"
+#include "brimvale/effects/beatloom/SilentChannels.h"
 #include "brimvale/effects/beatloom/StateDictionary.h"
 #include "brimvale/effects/beatloom/StutterEffect.h"
 #include "brimvale/effects/beatloom/TapeEffect.h"
@@ -243,12 +244,16 @@ tresult BLFXSingleComponent::rebuildProcessing() {
     const auto length = static_cast<int32_t>(sampleRate_ * kRecordSeconds);
     channelCount_ = bus.channelCount;
     const int32_t channels = channelCount_;
-    auto recorderA = std::make_shared<RecordBuffer>(channels, 3 * length);
-    recorderB_ = std::make_shared<RecordBuffer>(channels, length);
+    const auto stretchCapacity = static_cast<int32_t>(sampleRate_ * kStretchSeconds);
+    SilentBlock block(RecordBuffer::blockSamples(channels, 3 * length) + RecordBuffer::blockSamples(channels, length) +
+                      StutterEffect::blockSamples(channels, length) + CycleEffect::blockSamples(channels, length) +
+                      static_cast<size_t>(channels) * TimeStretch::blockSamples(kStretchFrame, stretchCapacity));
+    auto recorderA = std::make_shared<RecordBuffer>(block, channels, 3 * length);
+    recorderB_ = std::make_shared<RecordBuffer>(block, channels, length);
     beatMarks_ = std::make_shared<BeatMarkRing>(recorderB_, capacity_);
     tape_ = std::make_shared<TapeEffect>(recorderA, channels);
-    stutter_ = std::make_shared<StutterEffect>(channels, length);
-    cycle_ = std::make_shared<CycleEffect>(channels, length);
+    stutter_ = std::make_shared<StutterEffect>(block, channels, length);
+    cycle_ = std::make_shared<CycleEffect>(block, channels, length);
     gate_ = std::make_shared<GateEffect>(channels);
     CrossfadeTables().prepare(static_cast<float>(sampleRate_)); // shared with the effects' handles
 
@@ -257,8 +262,7 @@ tresult BLFXSingleComponent::rebuildProcessing() {
     }
     for (int32_t c = 0; c < channels; ++c) {
         stretchers_[static_cast<size_t>(c)] = std::make_unique<TimeStretch>(
-            kStretchFrame, kStretchOverlap, static_cast<int32_t>(sampleRate_ * kStretchSeconds),
-            static_cast<float>(sampleRate_));
+            block, kStretchFrame, kStretchOverlap, stretchCapacity, static_cast<float>(sampleRate_));
     }
     recorderA_ = std::move(recorderA);
     built_ = layout;

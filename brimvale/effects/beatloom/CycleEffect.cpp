@@ -13,8 +13,8 @@ constexpr size_t stepSlot(int32_t index) {
 
 } // namespace
 
-CycleEffect::CycleEffect(int32_t channelCount, int32_t length)
-    : sets_{SilentChannels(channelCount, length), SilentChannels(channelCount, length)},
+CycleEffect::CycleEffect(SilentBlock& block, int32_t channelCount, int32_t length)
+    : sets_{SilentChannels(block, channelCount, length), SilentChannels(block, channelCount, length)},
       channelCount_(channelCount), length_(length) {}
 
 void CycleEffect::trigger(int32_t entry, bool restart, int32_t gridIndex, double) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -15,7 +16,12 @@ namespace Brimvale::Beatloom::inline BRIMVALE_SIDE {
     into a frozen set and read from there once complete; the live input keeps being recorded. */
 class CycleEffect final {
 public:
-    CycleEffect(int32_t channelCount, int32_t length);
+    /** Block samples an effect of this shape takes: its two sets. */
+    static size_t blockSamples(int32_t channelCount, int32_t length) {
+        return 2 * SilentChannels::blockSamples(channelCount, length);
+    }
+
+    CycleEffect(SilentBlock& block, int32_t channelCount, int32_t length);
 
     /** Audio thread. At every grid step: the group's entry, whether it was switched on from
         "None", the grid index within the bar. */

@@ -2,8 +2,8 @@
 
 namespace Brimvale::Beatloom::inline BRIMVALE_SIDE {
 
-RecordBuffer::RecordBuffer(int32_t channelCount, int32_t length)
-    : rings_(channelCount, length), channelCount_(channelCount), length_(length) {}
+RecordBuffer::RecordBuffer(SilentBlock& block, int32_t channelCount, int32_t length)
+    : rings_(block, channelCount, length), channelCount_(channelCount), length_(length) {}
 
 void RecordBuffer::write(float* const* channels, int32_t frames) {
     if (length_ <= 0) {

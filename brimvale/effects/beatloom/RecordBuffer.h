@@ -2,6 +2,7 @@
 
 #include "brimvale/effects/beatloom/Beatloom.h"
 #include "brimvale/effects/beatloom/SilentChannels.h"
+#include <cstddef>
 #include <cstdint>
 
 namespace Brimvale::Beatloom::inline BRIMVALE_SIDE {
@@ -9,7 +10,12 @@ namespace Brimvale::Beatloom::inline BRIMVALE_SIDE {
 /** Per channel a ring of the last `length` frames (silent at first) and one write position. */
 class RecordBuffer final {
 public:
-    RecordBuffer(int32_t channelCount, int32_t length);
+    /** Block samples a record of this shape takes. */
+    static size_t blockSamples(int32_t channelCount, int32_t length) {
+        return SilentChannels::blockSamples(channelCount, length);
+    }
+
+    RecordBuffer(SilentBlock& block, int32_t channelCount, int32_t length);
 
     /** Audio thread. Stores `frames` frames of every channel and advances the position. */
     void write(float* const* channels, int32_t frames);

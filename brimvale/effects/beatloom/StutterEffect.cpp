@@ -11,8 +11,8 @@ constexpr std::array<int32_t, 6> kDivisions = {0, 8, 6, 4, 3, 2};
 
 } // namespace
 
-StutterEffect::StutterEffect(int32_t channelCount, int32_t length)
-    : buffers_(channelCount, length), channelCount_(channelCount), length_(length) {}
+StutterEffect::StutterEffect(SilentBlock& block, int32_t channelCount, int32_t length)
+    : buffers_(block, channelCount, length), channelCount_(channelCount), length_(length) {}
 
 void StutterEffect::trigger(int32_t entry, double stepLength) {
     const int32_t division =

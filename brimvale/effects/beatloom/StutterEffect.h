@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -13,7 +14,12 @@ namespace Brimvale::Beatloom::inline BRIMVALE_SIDE {
     cross-fade at each repeat; "None" and the slurs pass the audio through. */
 class StutterEffect final {
 public:
-    StutterEffect(int32_t channelCount, int32_t length);
+    /** Block samples an effect of this shape takes. */
+    static size_t blockSamples(int32_t channelCount, int32_t length) {
+        return SilentChannels::blockSamples(channelCount, length);
+    }
+
+    StutterEffect(SilentBlock& block, int32_t channelCount, int32_t length);
 
     /** Audio thread. At every grid step: the group's entry and the step length in samples. */
     void trigger(int32_t entry, double stepLength);

@@ -53,12 +53,20 @@ uint32_t nextPowerOfTwo(uint32_t v) {
     return v + 1;
 }
 
+// The input ring: a power of two of at least the capacity and one frame.
+uint32_t inputRingLength(int32_t frameSize, int32_t capacity) {
+    return nextPowerOfTwo(static_cast<uint32_t>(std::max(capacity, frameSize)));
+}
+
 } // namespace
 
-TimeStretch::TimeStretch(int32_t frameSize, int32_t overlap, int32_t capacity, float sampleRate)
+size_t TimeStretch::blockSamples(int32_t frameSize, int32_t capacity) {
+    return SilentChannels::blockSamples(1, static_cast<int32_t>(inputRingLength(frameSize, capacity)));
+}
+
+TimeStretch::TimeStretch(SilentBlock& block, int32_t frameSize, int32_t overlap, int32_t capacity, float sampleRate)
     : frameSize_(frameSize), overlap_(overlap), analysisHop_(frameSize / overlap),
-      inputMask_(nextPowerOfTwo(static_cast<uint32_t>(std::max(capacity, frameSize))) - 1),
-      input_(1, static_cast<int32_t>(inputMask_ + 1)) {
+      inputMask_(inputRingLength(frameSize, capacity) - 1), input_(block, 1, static_cast<int32_t>(inputMask_ + 1)) {
     SharedTables& s = shared();
     if (s.instances++ == 0) {
         for (int32_t i = 0; i < 3; ++i) {

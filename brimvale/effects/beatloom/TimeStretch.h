@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,8 +15,11 @@ namespace Brimvale::Beatloom::inline BRIMVALE_SIDE {
     the first one (with its frame size) and freed with the last one. */
 class TimeStretch final {
 public:
-    /** Frame size, overlap, input capacity in samples, sample rate. */
-    TimeStretch(int32_t frameSize, int32_t overlap, int32_t capacity, float sampleRate);
+    /** Block samples a stretcher of this frame size and input capacity takes. */
+    static size_t blockSamples(int32_t frameSize, int32_t capacity);
+
+    /** Its input ring from `block`; frame size, overlap, input capacity in samples, sample rate. */
+    TimeStretch(SilentBlock& block, int32_t frameSize, int32_t overlap, int32_t capacity, float sampleRate);
     /** Writes the remaining instance count to standard output. */
     ~TimeStretch();
     TimeStretch(const TimeStretch&) = delete;

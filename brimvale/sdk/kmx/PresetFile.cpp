@@ -175,8 +175,9 @@ bool PresetFile::restore(IComponent* component, IEditController* controller) {
     // A chunk's place is read from the file: one that claims more than the file holds is refused.
     const int64_t length = lengthOf(*stream_);
     auto handOver = [this, length](const ChunkEntry& chunk, auto&& call) {
+        if (chunk.offset < 0 || chunk.size < 0) return false;
         const bool inside = length < 0 || (chunk.offset <= length && chunk.size <= length - chunk.offset);
-        if (chunk.offset < 0 || chunk.size < 0 || !inside) return false;
+        if (!inside) return false;
         auto* window = new ReadOnlyBStream(stream_, chunk.offset, chunk.size);
         const tresult result = call(window);
         window->release();

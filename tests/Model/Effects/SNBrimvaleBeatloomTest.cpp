@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "Model/Effects/EffectMediator.h"
+#include "Sonnery/Sonnery.h"
+#include "tests/Model/Audio/TransportTestSupport.h"
 #include "tests/Model/Effects/EffectTestSupport.h"
 
 namespace tonaro {
@@ -58,6 +60,19 @@ TEST(SNBrimvaleBeatloom, TriggersAndLongBlocksRenderWithoutReprepareInTheRenderP
     // The catalogue names it and the grid has its lane.
     EXPECT_EQ(EffectMediator::getNameOfEffect(loop), "WhirlFX");
     EXPECT_EQ(EffectMediator::getAutomationTypeForParam(171), 11044u);
+}
+
+TEST(SNBrimvaleBeatloom, MadeAtAnotherEngineRateItBuildsItsRingsOnlyForThatRate) {
+    testing::HeadlessEngine rig;
+    rig.engine->setSampleRate(48000.0f);
+    ASSERT_EQ(Sonnery::currentEngineSampleRate(), 48000.0f);
+    // A stretcher reports its end on the standard output: a build for the default rate first
+    // would end two of them while the effect is made.
+    ::testing::internal::CaptureStdout();
+    SNBrimvaleBeatloom loop;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    ASSERT_TRUE(loop.hasEffect());
+    EXPECT_EQ(loop.getLatency(), 1024u);
 }
 
 } // namespace

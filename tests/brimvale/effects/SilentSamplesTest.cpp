@@ -35,5 +35,22 @@ TEST(SilentSamples, BlocksAreSilentAndResidentBeforeTheirFirstUse) {
     }
 }
 
+TEST(SilentSamples, BlocksOfAHugePageOrMoreStartOnOne) {
+    const size_t huge = hugePageBytes();
+    if (huge == 0) GTEST_SKIP() << "no transparent huge pages";
+    // Exactly one huge page, a ring of seconds that ends inside one, and one just short of it.
+    for (size_t bytes : {huge, 3 * huge + 4096, huge - sizeof(float)}) {
+        const SilentSamples samples = makeSilentSamples(bytes / sizeof(float));
+        ASSERT_NE(samples, nullptr) << bytes;
+        const bool aligned = reinterpret_cast<uintptr_t>(samples.get()) % huge == 0;
+        if (bytes >= huge) {
+            EXPECT_TRUE(aligned) << bytes;
+        }
+        EXPECT_TRUE(resident(samples.get(), bytes)) << bytes;
+        EXPECT_TRUE(std::all_of(samples.get(), samples.get() + bytes / sizeof(float), [](float s) { return s == 0.0f; }))
+            << bytes;
+    }
+}
+
 } // namespace
 } // namespace Brimvale

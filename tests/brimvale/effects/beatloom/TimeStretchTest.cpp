@@ -16,6 +16,11 @@ constexpr int32_t kFrame = 32;
 constexpr int32_t kOverlap = 4;
 constexpr int32_t kCapacity = 192000;
 
+// Room for `stretchers` stretchers of `frame` samples.
+SilentBlock blockFor(int32_t stretchers = 1, int32_t frame = kFrame) {
+    return SilentBlock(static_cast<size_t>(stretchers) * TimeStretch::blockSamples(frame, kCapacity));
+}
+
 std::vector<float> sine(int32_t frames, double hz, float amplitude = 0.5f) {
     std::vector<float> samples(static_cast<size_t>(frames));
     for (int32_t i = 0; i < frames; ++i) {
@@ -53,7 +58,8 @@ double dominantFrequency(const std::vector<float>& samples, size_t from) {
 
 TEST(TimeStretch, FactorOnePassesSteadyInputAtUnchangedLevel) {
     for (bool bypass : {false, true}) {
-        TimeStretch stretch(kFrame, kOverlap, kCapacity, kRate);
+        SilentBlock block = blockFor();
+        TimeStretch stretch(block, kFrame, kOverlap, kCapacity, kRate);
         const std::vector<float> output = run(stretch, std::vector<float>(2000, 1.0f), bypass);
         for (size_t i = 4 * kFrame; i < output.size(); ++i) {
             ASSERT_NEAR(output[i], 1.0f, 1e-4f) << i;
@@ -63,7 +69,8 @@ TEST(TimeStretch, FactorOnePassesSteadyInputAtUnchangedLevel) {
 }
 
 TEST(TimeStretch, FactorOneDelaysByAboutOneFrame) {
-    TimeStretch stretch(kFrame, kOverlap, kCapacity, kRate);
+    SilentBlock block = blockFor();
+    TimeStretch stretch(block, kFrame, kOverlap, kCapacity, kRate);
     EXPECT_EQ(stretch.latency(), kFrame);
     const std::vector<float> input = sine(4000, 440.0);
     const std::vector<float> output = run(stretch, input);
@@ -86,7 +93,8 @@ TEST(TimeStretch, FactorOneDelaysByAboutOneFrame) {
 
 TEST(TimeStretch, StretchedOutputKeepsPitch) {
     for (float factor : {2.0f, 4.0f}) {
-        TimeStretch stretch(kFrame, kOverlap, kCapacity, kRate);
+        SilentBlock block = blockFor();
+        TimeStretch stretch(block, kFrame, kOverlap, kCapacity, kRate);
         stretch.setStretchFactor(factor);
         ASSERT_EQ(stretch.stretchFactor(), factor);
         const double hz = 4.0 * kRate / kFrame; // bin 4 of the analysis frame
@@ -102,7 +110,8 @@ TEST(TimeStretch, StretchedOutputKeepsPitch) {
 }
 
 TEST(TimeStretch, BypassPassesInputWhateverTheFactor) {
-    TimeStretch stretch(kFrame, kOverlap, kCapacity, kRate);
+    SilentBlock block = blockFor();
+    TimeStretch stretch(block, kFrame, kOverlap, kCapacity, kRate);
     stretch.setStretchFactor(4.0f);
     const std::vector<float> output = run(stretch, std::vector<float>(2000, 1.0f), true);
     for (size_t i = 4 * kFrame; i < output.size(); ++i) {
@@ -111,7 +120,8 @@ TEST(TimeStretch, BypassPassesInputWhateverTheFactor) {
 }
 
 TEST(TimeStretch, FactorStaysInForceForItsOwnNumberOfRequests) {
-    TimeStretch stretch(kFrame, kOverlap, kCapacity, kRate);
+    SilentBlock block = blockFor();
+    TimeStretch stretch(block, kFrame, kOverlap, kCapacity, kRate);
     struct Step {
         float requested;
         float inForce;
@@ -127,9 +137,10 @@ TEST(TimeStretch, FactorStaysInForceForItsOwnNumberOfRequests) {
 }
 
 TEST(TimeStretch, LastInstanceGoneFreesSharedTablesAndEachReportsCount) {
-    auto a = std::make_unique<TimeStretch>(kFrame, kOverlap, kCapacity, kRate);
-    auto b = std::make_unique<TimeStretch>(kFrame, kOverlap, kCapacity, kRate);
-    auto c = std::make_unique<TimeStretch>(kFrame, kOverlap, kCapacity, kRate);
+    SilentBlock block = blockFor(3);
+    auto a = std::make_unique<TimeStretch>(block, kFrame, kOverlap, kCapacity, kRate);
+    auto b = std::make_unique<TimeStretch>(block, kFrame, kOverlap, kCapacity, kRate);
+    auto c = std::make_unique<TimeStretch>(block, kFrame, kOverlap, kCapacity, kRate);
     EXPECT_EQ(TimeStretch::instanceCount(), 3);
     testing::internal::CaptureStdout();
     a.reset();
@@ -142,7 +153,8 @@ TEST(TimeStretch, LastInstanceGoneFreesSharedTablesAndEachReportsCount) {
 }
 
 TEST(TimeStretch, LargeFramesStretchToo) {
-    TimeStretch stretch(1024, kOverlap, kCapacity, kRate);
+    SilentBlock block = blockFor(1, 1024);
+    TimeStretch stretch(block, 1024, kOverlap, kCapacity, kRate);
     EXPECT_EQ(stretch.latency(), 1024);
     stretch.setStretchFactor(4.0f);
     const double hz = 40.0 * kRate / 1024;
