@@ -250,11 +250,24 @@ void ProjectFileIO::reportMissingAudioFiles(const ProjectLoad& load) {
                             names);
 }
 
+namespace {
+
+/** Whether `target` is `track` or freezes it, directly or through tracks that freeze each other. */
+bool freezeChainReaches(const TrackTemplate* track, const TrackTemplate* target) {
+    for (; track != nullptr; track = track->frozenByTrack().get())
+        if (track == target) return true;
+    return false;
+}
+
+} // namespace
+
 void ProjectFileIO::linkFrozenTracks(const ProjectLoad& load) {
     for (const auto& [frozenNumber, freezingNumber] : load.freezeTable) {
         auto frozen = song_.getTrackNumber(frozenNumber);
         auto freezing = std::dynamic_pointer_cast<SoundLane>(song_.getTrackNumber(freezingNumber));
         if (!frozen || !freezing) continue;
+        // A frozen track holds the track that freezes it: a link back would hold both for good.
+        if (freezeChainReaches(freezing.get(), frozen.get())) continue;
         frozen->setFrozenByTrack(freezing);
         freezing->setFreezesTrack(frozen);
     }

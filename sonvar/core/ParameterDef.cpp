@@ -13,8 +13,12 @@ void copyRecordText(const std::u16string& text, char16_t (&field)[Brimvale::Kmx:
     ParameterTypeText::copyToBuffer(text, field, Brimvale::Kmx::kTextUnits);
 }
 
-std::u16string textOrKey(const std::u16string& text, const char* key) {
-    return text.empty() ? ParameterTypeText::fromAscii(key) : text;
+/** The text, or the key when the text is empty; the text itself is not copied. */
+void copyTextOrKey(const std::u16string& text, const char* key, char16_t (&field)[Brimvale::Kmx::kTextUnits]) {
+    if (text.empty())
+        copyRecordText(ParameterTypeText::fromAscii(key), field);
+    else
+        copyRecordText(text, field);
 }
 
 } // namespace
@@ -34,9 +38,10 @@ void ParameterDef::set(int32_t newId, const char16_t* newTitle, const char* newK
 
 bool ParameterDef::describeParameter(Brimvale::Kmx::ParameterInfo& info) const {
     describeParameterNumbers(info);
-    copyRecordText(textOrKey(title, key), info.title);
-    copyRecordText(textOrKey(shortTitle, key), info.shortTitle);
-    copyRecordText(type != nullptr ? type->unit() : std::u16string(), info.units);
+    copyTextOrKey(title, key, info.title);
+    copyTextOrKey(shortTitle, key, info.shortTitle);
+    static const std::u16string kNoUnit;
+    copyRecordText(type != nullptr ? type->unit() : kNoUnit, info.units);
     return true;
 }
 

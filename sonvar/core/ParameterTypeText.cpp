@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "brimvale/base/ConstString.h"
 #include "brimvale/base/String.h"
@@ -33,9 +34,10 @@ std::u16string ParameterTypeText::decimalText(int64_t value) {
 }
 
 std::u16string ParameterTypeText::fromAscii(const char* text) {
-    std::u16string wide;
-    for (const char* p = text; p != nullptr && *p != 0; ++p)
-        wide.push_back(char16_t(static_cast<unsigned char>(*p)));
+    if (text == nullptr) return std::u16string();
+    std::u16string wide(std::strlen(text), u'\0'); // one allocation, not one per doubling
+    for (size_t i = 0; i < wide.size(); ++i)
+        wide[i] = char16_t(static_cast<unsigned char>(text[i]));
     return wide;
 }
 

@@ -76,6 +76,9 @@ ModuleProcessor* PendingChangeList::pop() {
 }
 
 void PendingChangeList::unlist(ModuleProcessor* processor) {
+    // A done mark set during the processor's call must not outlive the listing: the next enlist
+    // would take it for a processor still in the list and leave it out, held for good.
+    processor->done_.store(false, std::memory_order_release);
     processor->listed_.store(false, std::memory_order_release);
     processor->release();
 }

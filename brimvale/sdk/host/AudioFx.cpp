@@ -60,6 +60,18 @@ std::string utf8(const char16_t* text) {
     return converted.text8();
 }
 
+/** Appends `text` as UTF-8 and a zero byte to `pool` (only the zero byte when the text has no
+    8-bit form); answers where it starts. */
+size_t appendUtf8(std::string& pool, const char16_t* text) {
+    const size_t start = pool.size();
+    const int maximum = String::wideToMultiByte(nullptr, text, 0, kUtf8);
+    pool.resize(start + size_t(std::max(maximum, 0)) + 1);
+    const int written = maximum > 0 ? String::wideToMultiByte(pool.data() + start, text, maximum, kUtf8) : 0;
+    pool.resize(start + (written > 0 ? size_t(written - 1) : 0));
+    pool.push_back('\0');
+    return start;
+}
+
 /** How many bytes of `text` fit into `capacity` - 1 without splitting a UTF-8 character. */
 size_t fittingBytes(const std::string& text, size_t capacity) {
     size_t n = std::min(text.size(), capacity - 1);
@@ -196,7 +208,7 @@ void AudioFx::buildTitleIndex() {
     for (int32_t index = 0; index < count; ++index) {
         ParameterInfo info;
         if (controller_->describeParameter(index, info) != kResultOk) continue;
-        titles_.push_back({utf8(info.title), info.id, info.defaultNormalizedValue});
+        titles_.push_back({appendUtf8(titleText_, info.title), info.id, info.defaultNormalizedValue});
     }
 }
 
@@ -509,7 +521,7 @@ const char* AudioFx::parameterTitle(uint32_t id) {
 const AudioFx::TitleEntry* AudioFx::findTitle(const char* title) const {
     if (title == nullptr) return nullptr;
     for (const TitleEntry& entry : titles_) {
-        if (std::strcmp(entry.title.c_str(), title) == 0) return &entry;
+        if (std::strcmp(titleText_.c_str() + entry.offset, title) == 0) return &entry;
     }
     return nullptr;
 }

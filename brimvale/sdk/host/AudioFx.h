@@ -149,9 +149,10 @@ public:
     static int32_t liveHostCount();
 
 private:
-    /** A parameter's UTF-8 title, kept so that lookups by title allocate nothing. */
+    /** A parameter's UTF-8 title (at `offset` in titleText_), kept so that lookups by title
+        allocate nothing. */
     struct TitleEntry {
-        std::string title;
+        size_t offset;
         ParamId id;
         double defaultValue;
     };
@@ -219,6 +220,7 @@ private:
     IConnectionPoint* componentPoint_ = nullptr;
     IConnectionPoint* controllerPoint_ = nullptr;
     std::vector<TitleEntry> titles_;
+    std::string titleText_; // the titles, each ended by a zero byte
     int32_t maxSamplesPerBlock_ = kDefaultBlockSize;
     int32_t eventInputBuses_ = 0;
     int32_t eventOutputBuses_ = 0;

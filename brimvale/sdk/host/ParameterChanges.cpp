@@ -36,15 +36,26 @@ IParamValueQueue* ParameterChanges::findOrAddQueue(ParamId id, int32_t& index) {
     return queue;
 }
 
+bool ParameterChanges::inBlock(const ParameterValueQueue* queue) const {
+    return block_ && queue >= block_.get() && queue < block_.get() + blockSize_;
+}
+
 void ParameterChanges::setMaxParameters(int32_t maxParameters) {
     const size_t wanted = maxParameters > 0 ? size_t(maxParameters) : 0;
-    queues_.reserve(wanted);
-    while (queues_.size() < wanted)
-        queues_.push_back(new ParameterValueQueue());
     while (queues_.size() > wanted) {
-        queues_.back()->release();
+        if (!inBlock(queues_.back())) queues_.back()->release();
         queues_.pop_back();
     }
+    if (wanted == 0) {
+        block_.reset();
+        blockSize_ = 0;
+    } else if (!block_) {
+        block_ = std::make_unique<ParameterValueQueue[]>(wanted);
+        blockSize_ = wanted;
+    }
+    queues_.reserve(wanted);
+    while (queues_.size() < wanted)
+        queues_.push_back(queues_.size() < blockSize_ ? &block_[queues_.size()] : new ParameterValueQueue());
     if (count_ > maxParameters) count_ = int32_t(wanted);
 }
 

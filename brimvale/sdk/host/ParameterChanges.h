@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "brimvale/sdk/Kmx.h"
@@ -10,14 +12,15 @@ namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
 class ParameterValueQueue;
 
-/** A block's parameter changes: a pool of queues (one reference each), of which the first
-    queueCount carry changes of the current block. Clearing keeps the pool for the next block. */
+/** A block's parameter changes: a pool of queues, of which the first queueCount carry changes
+    of the current block. Clearing keeps the pool for the next block. The queues of the first
+    pool size lie in one allocation; queues added later are made one by one (one reference each). */
 class ParameterChanges final : public LightObject<IParameterChanges> {
 public:
     /** Queues of the effect host's input and output lists. */
     static constexpr int32_t kHostQueues = 1024;
 
-    /** Makes `maxParameters` empty queues at once. */
+    /** Makes `maxParameters` empty queues at once, in one allocation. */
     explicit ParameterChanges(int32_t maxParameters = 0);
 
     int32_t queueCount() override { return count_; }
@@ -36,7 +39,12 @@ public:
 private:
     ~ParameterChanges() override;
 
-    std::vector<ParameterValueQueue*> queues_;
+    /** Whether `queue` lies in the block rather than being made on its own. */
+    bool inBlock(const ParameterValueQueue* queue) const;
+
+    std::unique_ptr<ParameterValueQueue[]> block_;
+    size_t blockSize_ = 0;
+    std::vector<ParameterValueQueue*> queues_; // the block's queues first, then those made alone
     int32_t count_ = 0;
 };
 

@@ -10,14 +10,16 @@ namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
 /** The changes of one parameter in a block: (sample offset, normalized value) points in
     ascending order of offset, no two at one offset. Room for kReservedPoints lies inside the
-    queue, so that a pool of queues costs one allocation each; more points move to a block twice
-    as large. */
+    queue, so that a pool's queues need no allocation of their own; more points move to a block
+    twice as large. */
 class ParameterValueQueue final : public LightObject<IParamValueQueue> {
 public:
     static constexpr int32_t kReservedPoints = 5;
     static constexpr ParamId kNoParameter = ParamId(-1);
 
     explicit ParameterValueQueue(ParamId id = kNoParameter);
+    /** For queues held in an array (a pool's block); a queue made alone ends through release. */
+    ~ParameterValueQueue() override = default;
 
     ParamId parameterId() override { return id_; }
     int32_t pointCount() override { return count_; }
@@ -33,8 +35,6 @@ private:
         ParamValue value;
         int32_t sampleOffset;
     };
-
-    ~ParameterValueQueue() override = default;
 
     /** Audio thread beyond the room only. Twice the room, the points kept. */
     void grow();

@@ -250,6 +250,27 @@ TEST_F(ProjectFileLoadTest, AFrozenTrackAndItsSourceAreReleasedWithTheSong) {
     EXPECT_TRUE(bass.expired());
 }
 
+TEST_F(ProjectFileLoadTest, FreezeLinksThatWouldHoldTheirOwnTracksAreDroppedSoTheTracksGoWithTheSong) {
+    struct Case {
+        const char* name;
+        uint16_t firstFrozenBy, secondFrozenBy;
+    };
+    const Case cases[] = {{"an audio track frozen by itself", 1, 0}, {"two audio tracks frozen by each other", 2, 1}};
+    for (const Case& c : cases) {
+        const Bytes file = withHead(2)
+                               .chunk("TINF", testing::trackPayload(1, true, 1.0f, 0.0f, c.firstFrozenBy))
+                               .chunk("TINF", testing::trackPayload(2, true, 1.0f, 0.0f, c.secondFrozenBy));
+        ASSERT_TRUE(io.loadProjectFromFile(writeProject(file))) << c.name << ": " << io.lastLoadError();
+        std::weak_ptr<TrackTemplate> first = track<SoundLane>(1);
+        std::weak_ptr<TrackTemplate> second = track<SoundLane>(2);
+        ASSERT_FALSE(first.expired()) << c.name;
+        io.waitForTrackInputs();
+        song.clear();
+        EXPECT_TRUE(first.expired()) << c.name;
+        EXPECT_TRUE(second.expired()) << c.name;
+    }
+}
+
 TEST_F(ProjectFileLoadTest, EveryMalformedFileAnswersNoWithItsReason) {
     Bytes shortHead = testing::headPayload(1, 2);
     shortHead.b.resize(42);

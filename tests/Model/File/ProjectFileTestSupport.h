@@ -163,14 +163,15 @@ inline Bytes headPayload(uint16_t trackCount, uint16_t version = 30) {
 }
 
 /** A version-30 "TINF" payload of a MIDI (or audio) track with one output. */
-inline Bytes trackPayload(uint16_t number, bool audio, float volume = 1.0f, float modulation = 0.0f) {
+inline Bytes trackPayload(uint16_t number, bool audio, float volume = 1.0f, float modulation = 0.0f,
+                          uint16_t frozenBy = 0) {
     Bytes p;
     p.put(number).put(uint8_t(audio ? 1 : 0)).str("T");
     p.put(uint32_t(0)).put(uint32_t(0x102030)).put(uint8_t(0)).put(uint8_t(0)).put(uint8_t(0)).put(uint8_t(0));
     p.put(volume).put(0.0f).put(0.0f).put(0.1f).put(0.0f);
     p.put(uint8_t(0)).put(uint8_t(0)).put(uint8_t(0)).put(uint8_t(1)).put(uint8_t(255)).put(uint8_t(1));
     p.put(uint8_t(0));                                              // sends
-    p.put(uint16_t(0)).put(modulation).put(uint8_t(1)).put(uint8_t(2)); // frozen by, modulation, outputs
+    p.put(frozenBy).put(modulation).put(uint8_t(1)).put(uint8_t(2)); // frozen by, modulation, outputs
     p.put(uint32_t(0)).put(uint8_t(0)).put(2.0f).str("").str("").put(uint8_t(0)).str("");
     return p;
 }

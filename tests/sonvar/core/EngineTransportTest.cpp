@@ -51,6 +51,7 @@ public:
     void setParameterValue(int32_t id, double value) override { applied.push_back({id, value}); }
     int32_t processIfDue(BlockContext& context) override {
         ++dueCalls;
+        if (marksAppliedWhenCalled && context.engine != nullptr) context.engine->markChangesApplied(this);
         return ModuleProcessor::processIfDue(context);
     }
 
@@ -66,6 +67,7 @@ public:
     int32_t directId = -1;
     int32_t refusedId = -1;
     int dueCalls = 0;
+    bool marksAppliedWhenCalled = false;
 };
 
 /** An engine processing without a root; `run` makes one host call. */
@@ -193,6 +195,20 @@ TEST(EngineTransportTest, AppliedMutedAndReEnlistedProcessors) {
     EXPECT_FALSE(applied->isListed());
     EXPECT_EQ(twice->dueCalls, 1);
     for (ParameterProcessor* p : {applied.p, muted.p, twice.p}) EXPECT_EQ(p->references(), 1u);
+}
+
+TEST(EngineTransportTest, AProcessorMarkingItsChangesAppliedWhenCalledIsListedAgainByItsNextChange) {
+    TransportFixture fixture;
+    ProcessorRef processor;
+    processor->marksAppliedWhenCalled = true; // as an effect that applies them with its block
+    fixture.engine->queueParameterChange(processor.p, 1, 0.25);
+    fixture.run(64);
+    fixture.engine->queueParameterChange(processor.p, 1, 0.75);
+    fixture.run(64);
+    EXPECT_EQ(processor->dueCalls, 2);
+    EXPECT_EQ(processor->applied, (std::vector<Change>{{1, 0.25}, {1, 0.75}}));
+    EXPECT_FALSE(processor->isListed());
+    EXPECT_EQ(processor->references(), 1u);
 }
 
 TEST(EngineTransportTest, AWalkMakesAtMost64CallsAndTheRestWait) {

@@ -27,7 +27,6 @@ DelaysAlgo::DelaysAlgo(int32_t maxBlockSize, double sampleRate)
     : Algo<double>(sampleRate, maxBlockSize),
       sideChainLevel(std::make_unique<Dsp::Rms>(maxBlockSize, sampleRate, kSideChainTimeMs)) {
     sideChainLevel->initialize();
-    buildLines(1);
 }
 
 DelaysAlgo::~DelaysAlgo() = default;
@@ -100,6 +99,7 @@ void DelaysAlgo::processSilence(int32_t frames) {
 }
 
 float DelaysAlgo::delayMs(int32_t line) const {
+    if (line < 0 || size_t(line) >= lines.size()) return 0.0f;
     return float(lines[size_t(line)]->delay.getDelaySamples() * 1000.0 / sampleRate);
 }
 

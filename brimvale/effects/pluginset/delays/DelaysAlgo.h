@@ -17,7 +17,8 @@ namespace Dsp = BRIMVALE_DSP_NAMESPACE;
 /** Two delay lines (A on the left channel, B on the right), each with a low-cut/high-cut
     filter, a feedback state and dry, wet, feedback, pan and duck gains; a side-chain level above
     -40 dB ducks the wet signal. Stereo in and out with a mono side chain only. A derived class
-    wires the lines (the routing) and maps the parameters. */
+    wires the lines (the routing) and maps the parameters. The lines are made when stereo is
+    accepted: until then there are none, so nothing routes and the delay reads 0. */
 class DelaysAlgo : public Dsp::Algo<double> {
 public:
     static constexpr float kMaxDelayMs = 6001.0f;
@@ -34,7 +35,7 @@ public:
 
     /** Enables or disables gliding of every line, filter and ramp; switching on also resets. */
     void setProcessing(bool on) override;
-    /** Only stereo in, stereo out and a mono side chain; a new count rebuilds the lines. */
+    /** Only stereo in, stereo out and a mono side chain; a new count makes new lines. */
     int32_t setChannelCounts(int32_t inputs, int32_t outputs, int32_t sideChainInputs) override;
     /** Audio thread. Releases the ducking, then runs the routing. */
     void process(float** inputs, float** outputs, int32_t frames) override;
@@ -49,7 +50,7 @@ public:
     /** Clears the lines, filters and feedback states. */
     void reset() override;
 
-    /** The delay of a line in ms. */
+    /** The delay of a line in ms; 0 for a line not made. */
     float delayMs(int32_t line) const;
     bool isDucking() const { return ducking != 0; }
     int32_t routingCode() const { return routing; }
@@ -80,6 +81,7 @@ protected:
         return writeLine(line, filterAndClip(filter, input));
     }
     void buildLines(int32_t count);
+    bool hasLines() const { return !lines.empty(); }
     void setDuckTargets(float target);
     Line& lineA() { return *lines[size_t(channelA)]; }
     Line& lineB() { return *lines[size_t(channelB)]; }

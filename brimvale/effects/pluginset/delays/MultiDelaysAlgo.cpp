@@ -24,7 +24,8 @@ void MultiDelaysAlgo::setParameter(int32_t id, double plain) {
         }
         return;
     }
-    if (!perLineHandler || id < 0 || id > kPanB) return;
+    // Lines made later start afresh: a value for none is dropped.
+    if (!perLineHandler || id < 0 || id > kPanB || !hasLines()) return;
     const bool isLineB = id >= kLineBOffset;
     Line& line = isLineB ? lineB() : lineA();
     setLineParameter(line, isLineB ? id - kLineBOffset : id, float(plain), isLineB);

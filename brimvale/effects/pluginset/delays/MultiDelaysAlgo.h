@@ -20,7 +20,8 @@ public:
 
     MultiDelaysAlgo(int32_t maxBlockSize, double sampleRate);
 
-    /** Audio thread. Before the routing setup (id 17, value 2) arrives only that id is handled. */
+    /** Audio thread. Before the routing setup (id 17, value 2) arrives only that id is handled,
+        and line values only while the lines are there. */
     void setParameter(int32_t id, double value) override;
     /** The routine of a routing code; other codes change nothing. */
     void setRouting(int32_t code);

@@ -108,11 +108,35 @@ TEST(ParameterChanges, FindsQueuesByIdAndReusesThePoolAfterClearing) {
     changes->release();
 }
 
+TEST(ParameterChanges, APoolShrunkAndGrownAgainHandsOutDistinctEmptyQueues) {
+    auto* changes = new ParameterChanges(2);
+    changes->setMaxParameters(4); // two more, made one by one
+    int32_t index = -1;
+    int32_t point = 0;
+    for (ParamId id = 0; id < 4; ++id)
+        changes->findOrAddQueue(id, index)->addPoint(0, 0.25, point);
+    changes->setMaxParameters(1);
+    EXPECT_EQ(changes->queueCount(), 1);
+    changes->setMaxParameters(3);
+    changes->clearQueue();
+    std::vector<IParamValueQueue*> taken;
+    for (ParamId id = 10; id < 14; ++id) {
+        IParamValueQueue* queue = changes->findOrAddQueue(id, index);
+        EXPECT_EQ(queue->pointCount(), 0);
+        EXPECT_EQ(queue->parameterId(), id);
+        EXPECT_EQ(std::count(taken.begin(), taken.end(), queue), 0);
+        taken.push_back(queue);
+    }
+    EXPECT_EQ(changes->poolSize(), 4);
+    EXPECT_EQ(changes->queueCount(), 4);
+    changes->release();
+}
+
 TEST(ParameterChanges, AHostSizedBlockAllocatesNothing) {
     tonaro::testing::ThreadAllocationCount made;
     auto* changes = new ParameterChanges(ParameterChanges::kHostQueues);
-    // The pool: itself, its list and one block per queue.
-    EXPECT_LE(made.allocations(), std::size_t(ParameterChanges::kHostQueues) + 2);
+    // The pool: itself, its list and one block of queues.
+    EXPECT_LE(made.allocations(), std::size_t(3));
     for (int block = 0; block < 2; ++block) {
         tonaro::testing::ThreadAllocationCount count;
         for (ParamId id = 0; id < ParamId(ParameterChanges::kHostQueues); ++id) {

@@ -172,6 +172,24 @@ TEST(MultiDelaysAlgo, OnlyStereoWithAMonoSideChainIsAccepted) {
     }
 }
 
+TEST(MultiDelaysAlgo, LinesAreMadeOnlyForAnAcceptedStereoArrangement) {
+    MultiDelaysAlgo algo(kBlock, kRate);
+    algo.setParameter(MultiDelaysAlgo::kRoutingSetup, 2);
+    algo.setParameter(MultiDelaysAlgo::kDelay, 300); // no line yet: dropped
+    EXPECT_EQ(algo.channelCount(), 0);
+    EXPECT_EQ(algo.getParameter(0), 0.0);
+    EXPECT_EQ(algo.setChannelCounts(1, 1, 1), Dsp::kAlgoRefused);
+    EXPECT_EQ(algo.channelCount(), 0);
+    std::vector<float> left(kBlock, 0.5f), right(kBlock, 0.5f), outL(kBlock, 7.0f), outR(kBlock, 7.0f);
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outL.data(), outR.data()};
+    algo.process(inputs, outputs, kBlock);
+    EXPECT_EQ(outL[0], 7.0f) << "nothing routes without lines";
+    EXPECT_EQ(algo.setChannelCounts(2, 2, 1), Dsp::kAlgoAccepted);
+    EXPECT_EQ(algo.channelCount(), 2);
+    EXPECT_NEAR(algo.getParameter(0), 2 * double(MultiDelaysAlgo::kStartDelayMs), 0.05);
+}
+
 TEST(MultiDelaysAlgo, SwitchingOffAndOnEmptiesTheLines) {
     auto algo = delays(100, 100, 80, 100);
     std::vector<std::vector<float>> in(2, std::vector<float>(kBlock, 0.5f));
