@@ -284,6 +284,10 @@ void SNBrimvaleChannelStrip::renderBuffer(float** buffer, uint32_t length) {
     if (switchOn(kSatBypass)) chain[chained++] = getParam(kSatType) == 0.0f ? Module::TapeSat : Module::TubeSat;
     const int32_t count = channels() > 1 && buffer[1] ? 2 : 1;
     const uint32_t slice = std::max<uint32_t>(maxSamplesPerBlock_.load(std::memory_order_relaxed), 1);
+    // The later modules' host state is fetched while the first one runs, so that their cache
+    // misses overlap instead of each stalling its own turn.
+    for (size_t m = 1; m < chained; ++m)
+        scopes.of(chain[m]).prefetch();
     for (size_t m = 0; m < chained; ++m) {
         SNBrimvaleModule::RenderScope& module = scopes.of(chain[m]);
         if (!module.active()) continue;

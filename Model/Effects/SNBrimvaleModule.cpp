@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Sonnery/SNBufferFunctions.h"
+#include "brimvale/sdk/host/AudioFx.h"
 #include "brimvale/sdk/pluginset/IPluginFx.h"
 #include "brimvale/sdk/pluginset/PluginSetEntry.h"
 
@@ -53,6 +54,7 @@ bool SNBrimvaleModule::create(float sampleRate, uint32_t maxFrames) {
     platform::SemaphoreGuard guard(lock_);
     fx_ = std::move(made);
     plugin_ = fx_->fx;
+    host_ = dynamic_cast<const Brimvale::Kmx::AudioFx*>(plugin_);
     return true;
 }
 
@@ -62,6 +64,7 @@ void SNBrimvaleModule::destroy() {
         platform::SemaphoreGuard guard(lock_); // a running render holds it until its block ends
         taken = std::move(fx_);
         plugin_ = nullptr;
+        host_ = nullptr;
     }
     if (taken) runOnMainThreadWithoutDeadlocking([&] { taken.reset(); });
 }
@@ -121,6 +124,12 @@ void SNBrimvaleModule::RenderScope::setByTitle(const char* title, float value) {
 
 void SNBrimvaleModule::RenderScope::process(float** buffers, int32_t channels, uint32_t frames) {
     if (active_) module_.plugin_->process(buffers, channels, buffers, channels, int32_t(frames));
+}
+
+void SNBrimvaleModule::RenderScope::prefetch() const {
+    if (!active_) return;
+    __builtin_prefetch(module_.plugin_);
+    if (module_.host_) module_.host_->prefetchBlockState();
 }
 
 } // namespace tonaro

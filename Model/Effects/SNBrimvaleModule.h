@@ -7,6 +7,7 @@
 #include "platform/Sync.h"
 
 namespace Brimvale::Kmx::inline AppSide {
+class AudioFx;
 class IPluginFx;
 }
 
@@ -57,6 +58,8 @@ public:
         void setByTitle(const char* title, float value);
         /** In place. */
         void process(float** buffers, int32_t channels, uint32_t frames);
+        /** Starts fetching what process() reads first into the cache. */
+        void prefetch() const;
 
     private:
         SNBrimvaleModule& module_;
@@ -71,6 +74,8 @@ private:
     /** The effect of fx_, for the render path (one pointer less to follow); guarded by lock_. */
     Brimvale::Kmx::IPluginFx* plugin_ = nullptr;
     mutable platform::Semaphore lock_{1};
+    /** The host object of plugin_, for prefetching; guarded by lock_. */
+    const Brimvale::Kmx::AudioFx* host_ = nullptr;
     std::unique_ptr<Effect> fx_; // guarded by lock_
     std::string name_;
 };

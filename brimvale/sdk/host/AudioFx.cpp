@@ -395,6 +395,26 @@ int32_t AudioFx::process(float** inputs, int32_t inputCount, float** outputs, in
     return ok ? 1 : 0;
 }
 
+namespace {
+
+constexpr size_t kLineBytes = 64;
+
+void prefetchLines(const void* begin, size_t bytes) {
+    const auto* at = static_cast<const char*>(begin);
+    for (size_t offset = 0; offset < bytes; offset += kLineBytes)
+        __builtin_prefetch(at + offset);
+}
+
+} // namespace
+
+void AudioFx::prefetchBlockState() const {
+    const auto* self = reinterpret_cast<const char*>(this);
+    prefetchLines(self, size_t(reinterpret_cast<const char*>(&context_ + 1) - self));
+    prefetchLines(inputChanges_, kLineBytes);
+    prefetchLines(outputChanges_, kLineBytes);
+    prefetchLines(processor_, kLineBytes);
+}
+
 void AudioFx::updateContext() {
     const uint32_t changes = contextChanges_.load(std::memory_order_acquire);
     if (kAppSide && changes == contextFilledAt_) return;

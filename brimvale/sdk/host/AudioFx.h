@@ -127,6 +127,10 @@ public:
         controller. */
     void onIdle() override;
 
+    /** Audio thread. Prefetches what a block reads first: the render fields, both change
+        lists and the processor's head. */
+    void prefetchBlockState() const;
+
     // Queries of the host's own state.
     /** Whether a component and a controller were loaded and are still held. */
     bool isLoaded() const {
