@@ -13,6 +13,9 @@
 
 namespace Brimvale {
 
+/** The least alignment of a block, in bytes: that of the sample buffers' vector loads. */
+inline constexpr size_t kSilentSamplesAlignment = 16;
+
 /** Frees a block of makeSilentSamples the way it was allocated. */
 class SilentSamplesRelease final {
 public:
@@ -77,23 +80,21 @@ inline void zeroResident(void* start, size_t bytes) {
 }
 
 /** `count` zeroed floats whose pages are all resident; null when the memory cannot be had.
-    A block of a huge page or more starts on one. Not on the audio thread: made here, the
-    pages are never first touched by a render. */
+    A block of a huge page or more starts on one, any other on kSilentSamplesAlignment. Not on
+    the audio thread: made here, the pages are never first touched by a render. */
 inline SilentSamples makeSilentSamples(size_t count) {
     const size_t samples = count != 0 ? count : 1;
     const size_t bytes = samples * sizeof(float);
+    const size_t huge = hugePageBytes();
+    const size_t alignment = huge != 0 && bytes >= huge ? huge : kSilentSamplesAlignment;
     SilentSamples block;
-    if (const size_t huge = hugePageBytes(); huge != 0 && bytes >= huge) {
-        try {
-            block = SilentSamples(static_cast<float*>(::operator new[](bytes, std::align_val_t(huge))),
-                                  SilentSamplesRelease(huge));
-        } catch (const std::bad_alloc&) {
-            return nullptr;
-        }
-    } else {
-        block.reset(new (std::nothrow) float[samples]);
+    try {
+        block = SilentSamples(static_cast<float*>(::operator new[](bytes, std::align_val_t(alignment))),
+                              SilentSamplesRelease(alignment));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
-    if (block) zeroResident(block.get(), bytes);
+    zeroResident(block.get(), bytes);
     return block;
 }
 

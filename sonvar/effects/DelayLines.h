@@ -3,18 +3,23 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
+#include <new>
+
+#include "brimvale/effects/SilentSamples.h"
 
 namespace Sonvar {
 
-/** A float array whose `resize` allocates only when the count changes and leaves the samples
-    unset (every owner clears after sizing), so building a line writes its memory once. */
+/** A float array whose `resize` allocates only when the count changes. A new array comes zeroed
+    and resident from the kernel (see Brimvale::makeSilentSamples), so that neither the owner's
+    clearing after sizing nor a render faults its pages in. */
 class DelayLines final {
 public:
-    /** Allocates; the contents are unset until `clear`. */
+    /** Allocates (throws std::bad_alloc when it cannot); the samples come zeroed. */
     void resize(size_t count) {
         if (count == size_) return;
-        samples_.reset(new float[count]);
+        samples_.reset();
+        samples_ = Brimvale::makeSilentSamples(count);
+        if (!samples_) throw std::bad_alloc();
         size_ = count;
     }
     /** Audio thread. */
@@ -28,7 +33,7 @@ public:
     float& operator[](size_t i) { return samples_[i]; }
 
 private:
-    std::unique_ptr<float[]> samples_;
+    Brimvale::SilentSamples samples_;
     size_t size_ = 0;
 };
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include "brimvale/effects/dsp/SampleMemory.h"
+#include <limits>
 
 namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
 
@@ -15,6 +14,16 @@ constexpr double kRounding = 1e-5;
 
 int32_t capacitySamples(float maxDelayMs, double rate) {
     return int32_t(double(maxDelayMs * 0.001f) * rate);
+}
+
+/** `samples` zeroed floats, resident; null beyond 2 GB, and on the synth side when memory runs
+    out (the app side throws, as its other sample buffers do). */
+SilentSamples makeLine(int32_t samples) {
+    constexpr int64_t kMaxBytes = std::numeric_limits<int32_t>::max() - 2 * int64_t(kSilentSamplesAlignment);
+    if (int64_t(samples) * int64_t(sizeof(float)) > kMaxBytes) return nullptr;
+    SilentSamples line = makeSilentSamples(size_t(samples));
+    if (!line && kAppSide) throw "Not enough memory!";
+    return line;
 }
 
 } // namespace
@@ -34,9 +43,7 @@ Delay::Delay(int32_t maxBlockSize, double rate, float capacity, int32_t bufferSa
     readIndex = std::max(size - 1 - delay, 0);
 }
 
-Delay::~Delay() {
-    freeSamples(buffer);
-}
+Delay::~Delay() = default;
 
 int32_t Delay::samplesFor(double rate, float ms) {
     return std::max(int32_t(rate * (double(ms) * 0.001) + kRounding), 0);
@@ -45,8 +52,9 @@ int32_t Delay::samplesFor(double rate, float ms) {
 void Delay::resizeBuffer(int32_t samples) {
     samples = std::max(samples, 1);
     if (samples > allocated) {
-        freeSamples(buffer);
-        buffer = allocateSamples<float>(samples);
+        storage.reset();
+        storage = makeLine(samples);
+        buffer = storage.get();
         allocated = buffer != nullptr ? samples : 0;
     } else if (buffer != nullptr) {
         std::memset(buffer, 0, sizeof(float) * size_t(samples));

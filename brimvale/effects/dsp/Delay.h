@@ -1,6 +1,7 @@
 #pragma once
 // A mono delay line with whole-sample delays.
 
+#include "brimvale/effects/SilentSamples.h"
 #include "brimvale/effects/dsp/Algo.h"
 
 namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
@@ -60,7 +61,9 @@ protected:
     static int32_t samplesFor(double rate, float ms);
     /** setDelayMs without the unchanged test. */
     void updateDelayMs(float ms);
-    /** A zeroed buffer of `samples`, reallocated only when it must grow. */
+    /** A zeroed buffer of `samples`, reallocated only when it must grow. A new buffer comes
+        resident (see makeSilentSamples), so that the first block through the line does not
+        fault its pages in. */
     void resizeBuffer(int32_t samples);
     /** Both indexes back to the start, the samples as they are. */
     void rewind();
@@ -77,6 +80,7 @@ protected:
     int32_t delaySamples = 0;
 
 private:
+    SilentSamples storage; // what buffer points into
     int32_t allocated = 0; // samples the buffer holds
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -140,3 +141,25 @@ TEST(DelayTest, MultiChannelLinesFollowChannelsAndDelay) {
 }
 
 } // namespace
+
+TEST(DelayTest, NewBuffersAreSilentAndAlignedAtEveryLength) {
+    const auto silentAndAligned = [](const Delay& line) {
+        const float* samples = line.samples();
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(samples) % 16, 0u);
+        EXPECT_TRUE(std::all_of(samples, samples + line.bufferSize(), [](float s) { return s == 0.0f; }));
+    };
+    // Short, page-sized and longer than a huge page: each way of zeroing a new buffer.
+    for (const float ms : {1.0f, 100.0f, 6001.0f}) {
+        SCOPED_TRACE(ms);
+        Delay line(512, 96000.0, ms);
+        silentAndAligned(line);
+        const std::vector<float> in(static_cast<size_t>(line.bufferSize()), 0.25f);
+        std::vector<float> out(in.size());
+        line.processBlock(in.data(), out.data(), line.bufferSize());
+        line.setSampleRate(192000.0); // grows into a new buffer
+        silentAndAligned(line);
+        line.processBlock(in.data(), out.data(), std::min(line.bufferSize(), int32_t(in.size())));
+        line.setSampleRate(96000.0); // keeps the larger one, cleared
+        silentAndAligned(line);
+    }
+}
