@@ -24,6 +24,7 @@
 #include "tests/Model/Instr/InstrTestSupport.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TwoThreadsAtOnce.h"
 
 namespace tonaro {
 namespace {
@@ -190,19 +191,10 @@ TEST_F(SamplerTest, NewInstrumentNamesStayInsideTheUserFolder) {
 TEST_F(SamplerTest, InstrumentsSetFromTwoThreadsLeaveThePathOfTheOneSetLast) {
     // Views set the instrument from touches and from notices on other threads at once.
     const std::shared_ptr<Instrument> instruments[] = {userInstrument("Pads"), userInstrument("Choir"), nullptr};
-    constexpr int kRounds = 2000;
-    std::atomic<bool> go{false};
-    auto setInTurn = [&](int first) {
-        while (!go.load()) std::this_thread::yield();
-        for (int i = 0; i < kRounds; ++i) {
-            sampler.setInstrument(instruments[(first + i) % 3]);
-            (void)sampler.instrFilePath();
-        }
-    };
-    std::thread other(setInTurn, 1);
-    go.store(true);
-    setInTurn(0);
-    other.join();
+    test::runOnTwoThreadsAtOnce(2000, [&](int thread, int round) {
+        sampler.setInstrument(instruments[(thread + round) % 3]);
+        (void)sampler.instrFilePath();
+    });
     sampler.setInstrument(instruments[1]);
     EXPECT_EQ(sampler.instrFilePath(), (userDir() / "Choir.tqi").string());
     sampler.setInstrument(nullptr);

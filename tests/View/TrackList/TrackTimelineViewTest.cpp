@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiRegion.h"
@@ -19,6 +17,7 @@
 #include "View/TrackList/RegionViewTemplate.h"
 #include "View/TrackList/SelectionRectNode.h"
 #include "View/TrackList/SongRulerNode.h"
+#include "tests/support/TwoThreadsAtOnce.h"
 
 namespace tonaro {
 namespace {
@@ -152,19 +151,10 @@ TEST_F(TrackTimeline, TracksSetFromTwoThreadsAtOnceLeaveTheLastOneShown) {
     auto other = std::make_shared<MidiTrack>();
     other->setTrackNumber(2);
     const std::shared_ptr<TrackTemplate> tracks[] = {track, other, nullptr};
-    constexpr int kRounds = 500;
-    std::atomic<bool> go{false};
-    auto setInTurn = [&](int first) {
-        while (!go.load()) std::this_thread::yield();
-        for (int i = 0; i < kRounds; ++i) {
-            timeline.setTrack(tracks[(first + i) % 3]);
-            (void)timeline.track();
-        }
-    };
-    std::thread second(setInTurn, 1);
-    go.store(true);
-    setInTurn(0);
-    second.join();
+    test::runOnTwoThreadsAtOnce(500, [&](int thread, int round) {
+        timeline.setTrack(tracks[(thread + round) % 3]);
+        (void)timeline.track();
+    });
     other.reset(); // the timeline may hold the last one still
     timeline.setTrack(track);
     EXPECT_EQ(timeline.track(), track);
