@@ -86,17 +86,24 @@ void AlgoAccessorVu::setProcessing(bool on) {
 
 void AlgoAccessorVu::processAlgo(float** inputs, float** outputs, int32_t frames) {
     if (!algo) return;
-    measureLevels(inputs, inputLevels.data(), inputPeak, inputChannels, frames);
+    measureInput(inputs, frames);
     algo->process(inputs, outputs, frames);
-    measureLevels(outputs, outputLevels.data(), outputPeak, outputChannels, frames);
-    detectSilence(outputs, frames, outputChannels);
+    measureOutput(outputs, frames);
 }
 
 void AlgoAccessorVu::processAlgoWithSideChain(float** inputs, float** outputs, float** sideChainInputs,
                                               int32_t frames) {
     if (!algo) return;
-    measureLevels(inputs, inputLevels.data(), inputPeak, inputChannels, frames);
+    measureInput(inputs, frames);
     algo->processWithSideChain(inputs, outputs, sideChainInputs, frames);
+    measureOutput(outputs, frames);
+}
+
+void AlgoAccessorVu::measureInput(float** inputs, int32_t frames) {
+    measureLevels(inputs, inputLevels.data(), inputPeak, inputChannels, frames);
+}
+
+void AlgoAccessorVu::measureOutput(float** outputs, int32_t frames) {
     measureLevels(outputs, outputLevels.data(), outputPeak, outputChannels, frames);
     detectSilence(outputs, frames, outputChannels);
 }

@@ -16,7 +16,8 @@ public:
 
     /** Resets the meters, then as the base. */
     void setProcessing(bool on) override;
-    /** Audio thread. Measures the input, processes, measures the output and detects silence. */
+    /** Audio thread. Measures the input, processes, measures the output and detects silence
+        (measureInput, measureOutput). */
     void processAlgo(float** inputs, float** outputs, int32_t frames) override;
     /** Audio thread. As processAlgo; the side chain is not measured. */
     void processAlgoWithSideChain(float** inputs, float** outputs, float** sideChainInputs,
@@ -42,6 +43,11 @@ public:
     float* outputLevelValues() { return outputLevels.data(); }
 
 protected:
+    /** Audio thread. The input meters of a block about to be processed. */
+    virtual void measureInput(float** inputs, int32_t frames);
+    /** Audio thread. The output meters and the silence of a processed block. */
+    virtual void measureOutput(float** outputs, int32_t frames);
+
     // The outputs' meter first: effects that meter only their outputs read one line.
     float outputPeak = 0.0f;
     std::array<float, kMaxChannels> outputLevels{};

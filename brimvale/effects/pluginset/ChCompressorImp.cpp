@@ -36,17 +36,4 @@ void ChCompressorImp::measureOutput(float** outputs, int32_t frames) {
     detectSilence(outputs, frames, outputChannels);
 }
 
-void ChCompressorImp::processAlgo(float** inputs, float** outputs, int32_t frames) {
-    if (!algo) return;
-    algo->process(inputs, outputs, frames);
-    measureOutput(outputs, frames);
-}
-
-void ChCompressorImp::processAlgoWithSideChain(float** inputs, float** outputs, float** sideChainInputs,
-                                               int32_t frames) {
-    if (!algo) return;
-    algo->processWithSideChain(inputs, outputs, sideChainInputs, frames);
-    measureOutput(outputs, frames);
-}
-
 } // namespace Brimvale::PluginSet::DynamicsPlugin::inline BRIMVALE_SIDE

@@ -15,15 +15,14 @@ public:
 
     /** Audio thread. The bypass id also sets the accessor's own flag. */
     void setParameter(int32_t id, double value) override;
-    /** Audio thread. */
-    void processAlgo(float** inputs, float** outputs, int32_t frames) override;
-    /** Audio thread. */
-    void processAlgoWithSideChain(float** inputs, float** outputs, float** sideChainInputs, int32_t frames) override;
 
     bool isBypassed() const { return bypassed; }
 
 private:
-    void measureOutput(float** outputs, int32_t frames);
+    /** No input meter. */
+    void measureInput(float**, int32_t) override {}
+    /** The output levels unless bypassed, and the silence. */
+    void measureOutput(float** outputs, int32_t frames) override;
 
     bool bypassed = false;
 };

@@ -24,22 +24,4 @@ double SaturatorAcc::getParameter(int32_t id) {
     return algo ? algo->getParameter(id) : 0.0;
 }
 
-void SaturatorAcc::processAlgo(float** inputs, float** outputs, int32_t frames) {
-    if (!algo) return;
-    algo->process(inputs, outputs, frames);
-    measureOutput(outputs, frames);
-}
-
-void SaturatorAcc::processAlgoWithSideChain(float** inputs, float** outputs, float** sideChainInputs,
-                                            int32_t frames) {
-    if (!algo) return;
-    algo->processWithSideChain(inputs, outputs, sideChainInputs, frames);
-    measureOutput(outputs, frames);
-}
-
-void SaturatorAcc::measureOutput(float** outputs, int32_t frames) {
-    measureLevels(outputs, outputLevels.data(), outputPeak, outputChannels, frames);
-    detectSilence(outputs, frames, outputChannels);
-}
-
 } // namespace Brimvale::PluginSet::SaturatorPlugin::inline BRIMVALE_SIDE
