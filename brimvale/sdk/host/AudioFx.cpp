@@ -1,6 +1,7 @@
 #include "brimvale/sdk/host/AudioFx.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "brimvale/sdk/host/AudioConnectionProxy.h"
@@ -100,7 +101,6 @@ AudioFx::AudioFx(const char* className, IPluginFactory* factory)
         if (AudioHost::instance() == nullptr && theLiveHosts == 0) AudioHost::setInstance(new AudioHost());
         ++theLiveHosts;
     }
-    setChannelTables();
     load(className, factory);
     buildTitleIndex();
     if constexpr (!kAppSide) sizeRings();
@@ -270,7 +270,7 @@ int32_t AudioFx::shutdown() {
     // A refused terminate is answered, but the objects are released all the same.
     const bool ended = releasePlugin();
     active_ = false;
-    tablesReady_ = false;
+    readyToProcess_ = false;
     releaseAndClear(eventList_);
     return ended ? 1 : 0;
 }
@@ -331,21 +331,13 @@ bool AudioFx::prepare() {
     if (component == nullptr) return false;
     bool ok = processor_->setProcessing(false) == kResultOk && component->setActive(false) == kResultOk;
     if (ok) {
-        setChannelTables();
+        readyToProcess_ = true;
         ProcessSetup setup{kRealtime, kSample32, maxSamplesPerBlock_, sampleRate_};
         ok = processor_->setupProcessing(setup) == kResultOk && component->setActive(true) == kResultOk &&
              processor_->setProcessing(true) == kResultOk;
     }
     component->release();
     return ok;
-}
-
-void AudioFx::setChannelTables() {
-    inputTable_.fill(nullptr);
-    outputTable_.fill(nullptr);
-    tablesReady_ = true;
-    inputBuffers_ = {inputChannels_, 0, inputTable_.data()};
-    outputBuffers_ = {outputChannels_, 0, outputTable_.data()};
 }
 
 uint32_t AudioFx::latencySamples() {
@@ -357,9 +349,15 @@ uint32_t AudioFx::latencySamples() {
 int32_t AudioFx::process(float** inputs, int32_t inputCount, float** outputs, int32_t outputCount,
                          int32_t frames) {
     if (inputCount != inputChannels_ || outputCount != outputChannels_ || processor_ == nullptr) return 0;
-    if (!tablesReady_ || inputCount > kChannels || outputCount > kChannels) return 0;
-    inputBuffers_.silenceFlags = 0;
-    outputBuffers_.silenceFlags = 0;
+    if (!readyToProcess_ || inputCount > kChannels || outputCount > kChannels) return 0;
+    // The block's channel tables and buses lie on the stack, whose lines every block finds in
+    // the cache, rather than in this object.
+    std::array<float*, size_t(kChannels)> inputTable{};
+    std::array<float*, size_t(kChannels)> outputTable{};
+    std::copy(inputs, inputs + inputCount, inputTable.begin());
+    std::copy(outputs, outputs + outputCount, outputTable.begin());
+    BusBuffers inputBuffers{inputChannels_, 0, inputTable.data()};
+    BusBuffers outputBuffers{outputChannels_, 0, outputTable.data()};
 
     ProcessData data;
     data.processMode = kRealtime;
@@ -367,8 +365,8 @@ int32_t AudioFx::process(float** inputs, int32_t inputCount, float** outputs, in
     data.numSamples = frames;
     data.numInputs = 1;
     data.numOutputs = 1;
-    data.inputs = &inputBuffers_;
-    data.outputs = &outputBuffers_;
+    data.inputs = &inputBuffers;
+    data.outputs = &outputBuffers;
     data.inputParameterChanges = inputChanges_;
     data.outputParameterChanges = outputChanges_;
     data.processContext = &context_;
@@ -377,8 +375,6 @@ int32_t AudioFx::process(float** inputs, int32_t inputCount, float** outputs, in
     movePendingChanges();
 #endif
     updateContext();
-    std::copy(inputs, inputs + inputCount, inputTable_.begin());
-    std::copy(outputs, outputs + outputCount, outputTable_.begin());
     if (eventList_ != nullptr) {
         eventList_->fixBlockEvents();
         data.inputEvents = eventList_;
@@ -386,6 +382,7 @@ int32_t AudioFx::process(float** inputs, int32_t inputCount, float** outputs, in
     const bool ok = processor_->process(data) == kResultOk;
     if (eventList_ != nullptr) eventList_->releaseBlockEvents();
 #if defined(BRIMVALE_SIDE_SYNTH)
+    outputSilenceFlags_ = outputBuffers.silenceFlags;
     recordInto(outputEcho_, *outputChanges_);
 #else
     if (outputChanges_->queueCount() > 0) transfer_.addChanges(*outputChanges_);
@@ -409,7 +406,7 @@ void prefetchLines(const void* begin, size_t bytes) {
 
 void AudioFx::prefetchBlockState() const {
     const auto* self = reinterpret_cast<const char*>(this);
-    prefetchLines(self, size_t(reinterpret_cast<const char*>(&context_ + 1) - self));
+    prefetchLines(self, size_t(reinterpret_cast<const char*>(&contextChanges_ + 1) - self));
     prefetchLines(inputChanges_, kLineBytes);
     prefetchLines(outputChanges_, kLineBytes);
     prefetchLines(processor_, kLineBytes);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -113,7 +112,7 @@ public:
     int32_t isParameterReadOnly(uint32_t id) override;
     int32_t setParameterByText(uint32_t id, const char* text) override;
     int32_t isOutputSilent() override {
-        return outputBuffers_.silenceFlags != 0 ? 1 : 0;
+        return outputSilenceFlags_ != 0 ? 1 : 0;
     }
     void setSystemTime(double nanoseconds) override {
         systemTime_.store(nanoseconds, std::memory_order_relaxed);
@@ -169,7 +168,6 @@ private:
     bool prepare();
     bool describeById(ParamId id, ParameterInfo& info);
     const TitleEntry* findTitle(const char* title) const;
-    void setChannelTables();
     /** After a transport value changed: the next block fills the context again. */
     void contextChanged() { contextChanges_.fetch_add(1, std::memory_order_release); }
     /** Audio thread. The transport values into the context, on the app side only after a change. */
@@ -185,20 +183,18 @@ private:
     void movePendingChanges();
 #endif
 
-    // What a block reads comes first and lies together; the rest is for set-up and idle.
+    // What a block reads comes first and lies together (its bus buffers are on the stack); the
+    // rest is for set-up and idle.
     IAudioProcessor* processor_ = nullptr;
     ParameterChanges* inputChanges_;  // one reference
     ParameterChanges* outputChanges_; // one reference
     SimpleEventList* eventList_ = nullptr;
     int32_t inputChannels_ = kChannels;
     int32_t outputChannels_ = kChannels;
-    BusBuffers inputBuffers_;
-    BusBuffers outputBuffers_;
-    std::array<float*, size_t(kChannels)> inputTable_{};
-    std::array<float*, size_t(kChannels)> outputTable_{};
-    bool tablesReady_ = true; // false once shut down, until prepared again
+    bool readyToProcess_ = true; // false once shut down, until prepared again
     uint32_t contextFilledAt_ = 0; // the count of changes the context holds; audio thread
     std::atomic<uint32_t> contextChanges_{1};
+    uint64_t outputSilenceFlags_ = 0; // of the last block
     bool playing_ = false;
     bool cycleActive_ = false;
     int32_t timeSigNumerator_ = 4;

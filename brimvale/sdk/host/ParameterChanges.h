@@ -42,10 +42,11 @@ private:
     /** Whether `queue` lies in the block rather than being made on its own. */
     bool inBlock(const ParameterValueQueue* queue) const;
 
+    // The count first, beside the virtual table pointer: a block's queueCount reads one line.
+    int32_t count_ = 0;
     std::unique_ptr<ParameterValueQueue[]> block_;
     size_t blockSize_ = 0;
     std::vector<ParameterValueQueue*> queues_; // the block's queues first, then those made alone
-    int32_t count_ = 0;
 };
 
 } // namespace Brimvale::Kmx::inline BRIMVALE_SIDE
