@@ -79,7 +79,7 @@ void ChannelInputKmx::applyInputParameterChanges(ProcessData& data) {
 }
 
 void ChannelInputKmx::updateIdle() {
-    idle = accessor->getParameter(ChannelInputAcc::kActivityId) < kOn ? 1 : 0;
+    idle = accessor.held().getParameter(ChannelInputAcc::kActivityId) < kOn ? 1 : 0;
 }
 
 tresult ChannelInputKmx::processMain(ProcessData& data) {
@@ -106,22 +106,22 @@ tresult ChannelInputKmx::processMain(ProcessData& data) {
     if (data.numSamples < 0 || data.numSamples > processSetup_.maxSamplesPerBlock) return kResultFalse;
     activityTimer.advance(data.numSamples);
     const bool zeroLength = data.numSamples == 0;
-    if (zeroLength) accessor->setProcessing(false);
+    if (zeroLength) accessor.held().setProcessing(false);
     applyInputParameterChanges(data);
-    if (zeroLength) accessor->setProcessing(active);
+    if (zeroLength) accessor.held().setProcessing(active);
     if constexpr (kReportsWithTheChanges) reportActivity(data);
 
     if (data.inputs != nullptr && data.numInputs > 0 && (zeroLength || data.inputs[0].silenceFlags != 0)) {
         if (zeroLength) {
-            accessor->processSilence(0);
+            accessor.held().processSilence(0);
             updateIdle();
             return kResultOk;
         }
-        if (accessor->isSilent()) {
+        if (accessor.held().isSilent()) {
             if (data.outputs != nullptr && data.numOutputs > 0) data.outputs[0].silenceFlags = data.inputs[0].silenceFlags;
             clearOutputs(data);
-            if (data.processContext != nullptr) accessor->setProcessContext(data.processContext);
-            accessor->processSilence(data.numSamples);
+            if (data.processContext != nullptr) accessor.held().setProcessContext(data.processContext);
+            accessor.held().processSilence(data.numSamples);
             updateIdle();
             return kResultOk;
         }
@@ -131,7 +131,7 @@ tresult ChannelInputKmx::processMain(ProcessData& data) {
     float** inputs = data.inputs != nullptr && data.numInputs > 0 ? data.inputs[0].channelBuffers32 : nullptr;
     float** outputs = data.outputs != nullptr && data.numOutputs > 0 ? data.outputs[0].channelBuffers32 : nullptr;
     if (inputs == nullptr || outputs == nullptr || !mainInputActive || !mainOutputActive) return kResultFalse;
-    accessor->process(inputs, outputs, data.numSamples);
+    accessor.held().process(inputs, outputs, data.numSamples);
     updateIdle();
     if constexpr (!kReportsWithTheChanges) reportActivity(data);
     afterProcess(data);

@@ -260,6 +260,7 @@ void PluginKmx::setBypass(double value) {
     if (state == bypassState) return;
     bypassState = state;
     fader32->setFading(true);
+    fadeStarted = true;
 }
 
 void PluginKmx::applyInputParameterChanges(ProcessData& data) {
@@ -294,18 +295,18 @@ float** PluginKmx::faderChannels() {
 bool PluginKmx::handleSilentInput(ProcessData& data) {
     if (data.inputs == nullptr || data.numInputs < 1) return false;
     if (data.numSamples != 0 && data.inputs[0].silenceFlags == 0) return false;
-    if (data.processContext != nullptr) accessor->setProcessContext(data.processContext);
+    if (data.processContext != nullptr) accessor.held().setProcessContext(data.processContext);
     if (data.numSamples == 0) {
-        accessor->processSilence(0);
+        accessor.held().processSilence(0);
         return true;
     }
-    if (!accessor->isSilent()) {
+    if (!accessor.held().isSilent()) {
         if (data.outputs != nullptr && data.numOutputs > 0) data.outputs[0].silenceFlags = 0;
         return false;
     }
     if (data.outputs != nullptr && data.numOutputs > 0) data.outputs[0].silenceFlags = data.inputs[0].silenceFlags;
     clearOutputs(data);
-    accessor->processSilence(data.numSamples);
+    accessor.held().processSilence(data.numSamples);
     if constexpr (kAppSide) {
         // A running fade goes on through silence instead of being cut short.
         float** outputs = channelsOf(data.outputs, data.numOutputs, 0);
@@ -349,12 +350,15 @@ tresult PluginKmx::processActive(ProcessData& data, bool withSideChain) {
     if ((data.numInputs < 1 && data.numOutputs < 1) || inputs == nullptr || outputs == nullptr ||
         !mainInputActive || !mainOutputActive)
         return kResultFalse;
-    if (data.processContext != nullptr) accessor->setProcessContext(data.processContext);
+    if (data.processContext != nullptr) accessor.held().setProcessContext(data.processContext);
     const int32_t frames = data.numSamples;
+    // Only a started fade can be running: a block after its end reads the fader no more.
+    if (fadeStarted && !fader32->isFading()) fadeStarted = false;
+    const bool fading = fadeStarted;
     // The dry channels are needed only with a dry delay or during a bypass fade.
-    float** dry = dryDelay32 || fader32->isFading() ? faderChannels() : nullptr;
+    float** dry = dryDelay32 || fading ? faderChannels() : nullptr;
     if (dryDelay32) {
-        dryDelay32->setDelaySamples(accessor->getLatencySamples());
+        dryDelay32->setDelaySamples(accessor.held().getLatencySamples());
         dryDelay32->process(inputs, dry, frames);
         if (!withSideChain) dryDelayUsed = true;
     } else if (dry != nullptr) {
@@ -364,10 +368,10 @@ tresult PluginKmx::processActive(ProcessData& data, bool withSideChain) {
     }
     float** sideChain = withSideChain && sideChainActive ? channelsOf(data.inputs, data.numInputs, 1) : nullptr;
     if (sideChain != nullptr)
-        accessor->processWithSideChain(inputs, outputs, sideChain, frames);
+        accessor.held().processWithSideChain(inputs, outputs, sideChain, frames);
     else
-        accessor->process(inputs, outputs, frames);
-    if (fader32->isFading()) fader32->processWithSideChain(dry ? dry : faderChannels(), outputs, outputs, frames);
+        accessor.held().process(inputs, outputs, frames);
+    if (fading) fader32->processWithSideChain(dry ? dry : faderChannels(), outputs, outputs, frames);
     return kResultOk;
 }
 

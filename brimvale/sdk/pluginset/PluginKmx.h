@@ -39,6 +39,27 @@ public:
     static constexpr int32_t kStateLengthUnit = BRIMVALE_DSP_NAMESPACE::AlgoAccessor::kStateLengthUnit;
     static constexpr int32_t kStateRecordBytes = BRIMVALE_DSP_NAMESPACE::AlgoAccessor::kStateRecordBytes;
 
+    /** Owns the effect's accessor and keeps at hand the accessor that it forwards to, so that a
+        block's calls reach that one without reading the forwarding object first. */
+    class AccessorSlot final {
+    public:
+        AccessorSlot& operator=(std::unique_ptr<Accessor> made) {
+            owned_ = std::move(made);
+            held_ = !owned_ ? nullptr : owned_->holdsFloat() ? owned_->algo32Accessor() : owned_->algo64Accessor();
+            return *this;
+        }
+        void reset() { *this = nullptr; }
+        Accessor* get() const { return owned_.get(); }
+        Accessor* operator->() const { return owned_.get(); }
+        explicit operator bool() const { return owned_ != nullptr; }
+        /** The accessor that the owned one forwards to; only while one is owned. */
+        BRIMVALE_DSP_NAMESPACE::AlgoAccessor& held() const { return *held_; }
+
+    private:
+        std::unique_ptr<Accessor> owned_;
+        BRIMVALE_DSP_NAMESPACE::AlgoAccessor* held_ = nullptr;
+    };
+
     /** `table` (not owned, constant) has `count` rows. */
     PluginKmx(const Descriptor* table, int32_t count);
     ~PluginKmx() override;
@@ -161,7 +182,7 @@ protected:
 
     // What a block reads lies together at the front; the parameter table and timer follow.
     Variant processVariant = &PluginKmx::processMain;
-    std::unique_ptr<Accessor> accessor;
+    AccessorSlot accessor;
     std::unique_ptr<DryDelay> dryDelay32;
     std::unique_ptr<Fader> fader32;
     uint32_t bypassId = kNoBypassId;
@@ -173,6 +194,9 @@ protected:
     bool mainInputActive = false;
     bool mainOutputActive = false;
     bool sideChainActive = false;
+    /** Set when setBypass starts a fade, cleared by the first active block that finds the fade
+        over; a fade runs only while it is set. */
+    bool fadeStarted = false;
     Variant bypassVariant = &PluginKmx::processBypassedLatencyCompensated;
     Param::ParameterInfoAccessor parameterInfo;
     int32_t parameterCount;
