@@ -75,7 +75,7 @@ public:
     void getParams(std::ostream& out) const override;
     void setParams(std::istream& in) override;
 
-    /** The modules in their field order. */
+    /** The modules of the strip. */
     enum class Module : uint8_t { InputFilter, Compressor, Gate, TapeSat, TubeSat };
     bool hasModule(Module module) const { return moduleOf(module).exists(); }
 
@@ -101,15 +101,15 @@ private:
     void sendChangedParams(ModuleScopes& scopes);
 
     // What every block reads first: the flags, the switches among the values, then the modules
-    // (each with its render fields at its front).
+    // (each with its render fields at its front), those that strips run most often first.
     std::atomic<uint32_t> paramsChanged_{0};
     std::atomic<uint32_t> maxSamplesPerBlock_{kInitialMaxSamplesPerBlock};
     std::atomic<bool> firstRendering_{true};
     std::array<std::atomic<float>, kParamCount> params_{};
     SNBrimvaleModule inputFilter_{"Input Filter"};
     SNBrimvaleModule compressor_{"Standard Compressor"};
-    SNBrimvaleModule gate_{"Noise Gate"};
     SNBrimvaleModule tapeSat_{"Tape Saturation"};
+    SNBrimvaleModule gate_{"Noise Gate"};
     SNBrimvaleModule tubeSat_{"Tube Saturation"};
 };
 

@@ -33,7 +33,7 @@ struct SNBrimvaleModule::Effect {
     }
 };
 
-SNBrimvaleModule::SNBrimvaleModule(std::string name) : name_(std::move(name)) {}
+SNBrimvaleModule::SNBrimvaleModule(const char* name) : name_(name) {}
 
 SNBrimvaleModule::~SNBrimvaleModule() {
     destroy();
@@ -43,7 +43,7 @@ bool SNBrimvaleModule::create(float sampleRate, uint32_t maxFrames) {
     if (exists()) return true;
     std::unique_ptr<Effect> made;
     runOnMainThreadWithoutDeadlocking([&] {
-        if (auto* fx = Brimvale::createPluginSetAudioEffect(name_.c_str())) {
+        if (auto* fx = Brimvale::createPluginSetAudioEffect(name_)) {
             made = std::make_unique<Effect>(fx);
             fx->activate();
             fx->setSampleRate(double(sampleRate));

@@ -20,7 +20,8 @@ namespace tonaro {
     the lock the block passes this module by. */
 class SNBrimvaleModule final {
 public:
-    explicit SNBrimvaleModule(std::string name);
+    /** `name` is a static text (kept, not copied). */
+    explicit SNBrimvaleModule(const char* name);
     /** Shuts the effect down. */
     ~SNBrimvaleModule();
     SNBrimvaleModule(const SNBrimvaleModule&) = delete;
@@ -77,7 +78,7 @@ private:
     /** The host object of plugin_, for prefetching; guarded by lock_. */
     const Brimvale::Kmx::AudioFx* host_ = nullptr;
     std::unique_ptr<Effect> fx_; // guarded by lock_
-    std::string name_;
+    const char* name_; // small, so that an owner's modules lie close together
 };
 
 } // namespace tonaro
