@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "brimvale/sdk/host/AudioConnectionProxy.h"
@@ -93,8 +94,7 @@ AudioFx::AudioFx(const char* className) : AudioFx(className, CPluginFactory::glo
 #endif
 
 AudioFx::AudioFx(const char* className, IPluginFactory* factory)
-    : inputChanges_(new ParameterChanges(kChangeQueues)), outputChanges_(new ParameterChanges(kChangeQueues)),
-      transfer_(kAppSide ? kTransferSize : 0) {
+    : transfer_(kAppSide ? kTransferSize : 0) {
     if constexpr (kAppSide) {
         if (AudioPlatform::instance() == nullptr && theLiveHosts == 0)
             AudioPlatform::setInstance(new AudioPlatform());
@@ -111,8 +111,6 @@ AudioFx::~AudioFx() {
     removeIdleHandler();
     releasePlugin();
     if (eventList_ != nullptr) eventList_->release();
-    inputChanges_->release();
-    outputChanges_->release();
     if constexpr (kAppSide) {
         if (theLiveHosts > 0) --theLiveHosts;
         if (theLiveHosts == 0) {
@@ -367,11 +365,11 @@ int32_t AudioFx::process(float** inputs, int32_t inputCount, float** outputs, in
     data.numOutputs = 1;
     data.inputs = &inputBuffers;
     data.outputs = &outputBuffers;
-    data.inputParameterChanges = inputChanges_;
-    data.outputParameterChanges = outputChanges_;
+    data.inputParameterChanges = &inputChanges_;
+    data.outputParameterChanges = &outputChanges_;
     data.processContext = &context_;
 #if defined(BRIMVALE_SIDE_SYNTH)
-    recordInto(inputEcho_, *inputChanges_);
+    recordInto(inputEcho_, inputChanges_);
     movePendingChanges();
 #endif
     updateContext();
@@ -383,12 +381,12 @@ int32_t AudioFx::process(float** inputs, int32_t inputCount, float** outputs, in
     if (eventList_ != nullptr) eventList_->releaseBlockEvents();
 #if defined(BRIMVALE_SIDE_SYNTH)
     outputSilenceFlags_ = outputBuffers.silenceFlags;
-    recordInto(outputEcho_, *outputChanges_);
+    recordInto(outputEcho_, outputChanges_);
 #else
-    if (outputChanges_->queueCount() > 0) transfer_.addChanges(*outputChanges_);
+    if (outputChanges_.queueCount() > 0) transfer_.addChanges(outputChanges_);
 #endif
-    inputChanges_->clearQueue();
-    outputChanges_->clearQueue();
+    inputChanges_.clearQueue();
+    outputChanges_.clearQueue();
     return ok ? 1 : 0;
 }
 
@@ -396,20 +394,23 @@ namespace {
 
 constexpr size_t kLineBytes = 64;
 
-void prefetchLines(const void* begin, size_t bytes) {
-    const auto* at = static_cast<const char*>(begin);
-    for (size_t offset = 0; offset < bytes; offset += kLineBytes)
-        __builtin_prefetch(at + offset);
+/** Every line that holds a byte of [begin, end). */
+void prefetchLines(const void* begin, const void* end) {
+    auto at = reinterpret_cast<uintptr_t>(begin) & ~uintptr_t(kLineBytes - 1);
+    for (; at < reinterpret_cast<uintptr_t>(end); at += kLineBytes)
+        __builtin_prefetch(reinterpret_cast<const void*>(at));
+}
+
+/** What a block reads of a change list: its table pointer and count. */
+const void* endOfHead(const ParameterChanges& changes) {
+    return reinterpret_cast<const char*>(&changes) + ParameterChanges::kHeadBytes;
 }
 
 } // namespace
 
 void AudioFx::prefetchBlockState() const {
-    const auto* self = reinterpret_cast<const char*>(this);
-    prefetchLines(self, size_t(reinterpret_cast<const char*>(&contextChanges_ + 1) - self));
-    prefetchLines(inputChanges_, kLineBytes);
-    prefetchLines(outputChanges_, kLineBytes);
-    prefetchLines(processor_, kLineBytes);
+    prefetchLines(this, endOfHead(outputChanges_));
+    prefetchLines(processor_, reinterpret_cast<const char*>(processor_) + 1);
 }
 
 void AudioFx::updateContext() {
@@ -436,7 +437,7 @@ void AudioFx::fillContext() {
 int32_t AudioFx::queueParameterChange(uint32_t id, int32_t sampleOffset, double normalized) {
     if (kAppSide || sampleOffset >= 0) {
         int32_t index = 0;
-        IParamValueQueue* queue = inputChanges_->findOrAddQueue(id, index);
+        IParamValueQueue* queue = inputChanges_.findOrAddQueue(id, index);
         if (queue == nullptr) return 0;
         return queue->addPoint(sampleOffset, normalized, index) == kResultOk ? 1 : 0;
     }
@@ -576,7 +577,7 @@ void AudioFx::movePendingChanges() {
     AudioParameterChanges change;
     while (pendingChanges_.take(due, change)) {
         int32_t index = 0;
-        if (IParamValueQueue* queue = inputChanges_->findOrAddQueue(ParamId(change.id), index))
+        if (IParamValueQueue* queue = inputChanges_.findOrAddQueue(ParamId(change.id), index))
             queue->addPoint(0, change.value, index);
     }
 }

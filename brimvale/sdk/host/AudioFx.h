@@ -11,6 +11,7 @@
 #include "brimvale/sdk/host/IAudioFx.h"
 #include "brimvale/sdk/host/IIdleHandler.h"
 #include "brimvale/sdk/host/ParameterChangeTransfer.h"
+#include "brimvale/sdk/host/ParameterChanges.h"
 #include "brimvale/sdk/kmx/KmxTypes.h"
 
 namespace Brimvale::Kmx {
@@ -24,7 +25,6 @@ class IPluginFactory;
 namespace Brimvale::Kmx::inline BRIMVALE_SIDE {
 
 class AudioConnectionProxy;
-class ParameterChanges;
 class SimpleEventList;
 
 /** Runs one class of a plug-in factory in-process: creates its component and controller,
@@ -146,7 +146,7 @@ public:
     }
     /** The input changes of the next block (audio thread). */
     ParameterChanges& inputChanges() {
-        return *inputChanges_;
+        return inputChanges_;
     }
     /** Live hosts of the app side. */
     static int32_t liveHostCount();
@@ -183,11 +183,9 @@ private:
     void movePendingChanges();
 #endif
 
-    // What a block reads comes first and lies together (its bus buffers are on the stack); the
-    // rest is for set-up and idle.
+    // What a block reads comes first and lies together (its bus buffers are on the stack), up to
+    // the heads of the two change lists; the rest is for set-up and idle.
     IAudioProcessor* processor_ = nullptr;
-    ParameterChanges* inputChanges_;  // one reference
-    ParameterChanges* outputChanges_; // one reference
     SimpleEventList* eventList_ = nullptr;
     int32_t inputChannels_ = kChannels;
     int32_t outputChannels_ = kChannels;
@@ -195,6 +193,8 @@ private:
     uint32_t contextFilledAt_ = 0; // the count of changes the context holds; audio thread
     std::atomic<uint32_t> contextChanges_{1};
     uint64_t outputSilenceFlags_ = 0; // of the last block
+    ParameterChanges inputChanges_{kChangeQueues};
+    ParameterChanges outputChanges_{kChangeQueues};
     bool playing_ = false;
     bool cycleActive_ = false;
     int32_t timeSigNumerator_ = 4;

@@ -20,8 +20,14 @@ public:
     /** Queues of the effect host's input and output lists. */
     static constexpr int32_t kHostQueues = 1024;
 
+    /** The bytes at the front that a block reads: the virtual table pointer and the count. */
+    static constexpr size_t kHeadBytes = 16;
+
     /** Makes `maxParameters` empty queues at once, in one allocation. */
     explicit ParameterChanges(int32_t maxParameters = 0);
+    /** Public for a list held as a member (whose owner never releases it); one made with new
+        ends through release. */
+    ~ParameterChanges() override;
 
     int32_t queueCount() override { return count_; }
     IParamValueQueue* queueAt(int32_t index) override;
@@ -37,12 +43,10 @@ public:
     int32_t poolSize() const { return int32_t(queues_.size()); }
 
 private:
-    ~ParameterChanges() override;
-
     /** Whether `queue` lies in the block rather than being made on its own. */
     bool inBlock(const ParameterValueQueue* queue) const;
 
-    // The count first, beside the virtual table pointer: a block's queueCount reads one line.
+    // The count first, in the head beside the virtual table pointer: a block reads one line.
     int32_t count_ = 0;
     std::unique_ptr<ParameterValueQueue[]> block_;
     size_t blockSize_ = 0;
