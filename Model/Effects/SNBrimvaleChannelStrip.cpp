@@ -69,6 +69,7 @@ SNBrimvaleChannelStrip::SNBrimvaleChannelStrip() {
     setChannels(2);
     for (uint32_t i = 0; i < kParamCount; ++i)
         params_[i].store(kDefaults[i], std::memory_order_relaxed);
+    publishChain();
 }
 
 SNBrimvaleChannelStrip::~SNBrimvaleChannelStrip() {
@@ -96,7 +97,9 @@ void SNBrimvaleChannelStrip::setParam(int index, float value) {
     if (!valid(index) || params_[size_t(index)].load(std::memory_order_relaxed) == value) return;
     params_[size_t(index)].store(value, std::memory_order_relaxed);
     paramsChanged_.fetch_or(1u << uint32_t(index), std::memory_order_release);
-    if (isSwitch(index)) updateSubmodules();
+    if (!isSwitch(index)) return;
+    publishChain();
+    updateSubmodules();
 }
 
 float SNBrimvaleChannelStrip::getParam(int index) const {
@@ -136,6 +139,25 @@ void SNBrimvaleChannelStrip::raiseChangedFlags(Module module) {
     for (int i = first; i <= last; ++i)
         if (getParam(i) != kDefaults[size_t(i)]) flags |= 1u << uint32_t(i);
     paramsChanged_.fetch_or(flags, std::memory_order_release);
+}
+
+uint8_t SNBrimvaleChannelStrip::chainOfValues() const {
+    uint8_t bits = 0;
+    if (switchOn(kFilterBypass)) bits |= kChainFilter;
+    if (switchOn(kGateBypass)) bits |= kChainGate;
+    if (switchOn(kCompBypass)) bits |= kChainCompressor;
+    if (switchOn(kSatBypass)) bits |= kChainSaturator;
+    if (getParam(kSatType) == 0.0f) bits |= kChainTape;
+    return bits;
+}
+
+void SNBrimvaleChannelStrip::publishChain() {
+    // Computed again whenever another thread published meanwhile, so that the last publisher
+    // has seen every switch stored before it.
+    uint8_t seen = chain_.load(std::memory_order_acquire);
+    while (!chain_.compare_exchange_weak(seen, chainOfValues(), std::memory_order_acq_rel,
+                                         std::memory_order_acquire)) {
+    }
 }
 
 bool SNBrimvaleChannelStrip::wanted(Module module) const {
@@ -278,10 +300,11 @@ void SNBrimvaleChannelStrip::renderBuffer(float** buffer, uint32_t length) {
     sendChangedParams(scopes);
     std::array<Module, 4> chain{};
     size_t chained = 0;
-    if (switchOn(kFilterBypass)) chain[chained++] = Module::InputFilter;
-    if (switchOn(kGateBypass)) chain[chained++] = Module::Gate;
-    if (switchOn(kCompBypass)) chain[chained++] = Module::Compressor;
-    if (switchOn(kSatBypass)) chain[chained++] = getParam(kSatType) == 0.0f ? Module::TapeSat : Module::TubeSat;
+    const uint8_t bits = chain_.load(std::memory_order_relaxed);
+    if (bits & kChainFilter) chain[chained++] = Module::InputFilter;
+    if (bits & kChainGate) chain[chained++] = Module::Gate;
+    if (bits & kChainCompressor) chain[chained++] = Module::Compressor;
+    if (bits & kChainSaturator) chain[chained++] = bits & kChainTape ? Module::TapeSat : Module::TubeSat;
     const int32_t count = channels() > 1 && buffer[1] ? 2 : 1;
     const uint32_t slice = std::max<uint32_t>(maxSamplesPerBlock_.load(std::memory_order_relaxed), 1);
     // The later modules' host state is fetched while the first one runs, so that their cache
@@ -312,6 +335,7 @@ void SNBrimvaleChannelStrip::setParams(std::istream& in) {
             params_[i].store(v, std::memory_order_relaxed);
             paramsChanged_.fetch_or(1u << i, std::memory_order_release);
         }
+    publishChain();
     updateSubmodules();
 }
 

@@ -91,6 +91,10 @@ private:
     }
     /** The module switch at `index` (a valid switch index) is on. */
     bool switchOn(int index) const { return params_[size_t(index)].load(std::memory_order_relaxed) == 0.0f; }
+    /** The chain bits (kChain...) of the values as they are now. */
+    uint8_t chainOfValues() const;
+    /** Any thread, after a switch was stored: chain_ from the values. */
+    void publishChain();
     bool wanted(Module module) const;
     void planSubmodules();
     /** Raises the flags of the module's values that differ from their defaults. */
@@ -100,17 +104,26 @@ private:
         its values at a later block. */
     void sendChangedParams(ModuleScopes& scopes);
 
-    // What every block reads first: the flags, the switches among the values, then the modules
-    // (each with its render fields at its front), those that strips run most often first.
+    // The switches as a block reads them: which modules run.
+    static constexpr uint8_t kChainFilter = 1;
+    static constexpr uint8_t kChainGate = 2;
+    static constexpr uint8_t kChainCompressor = 4;
+    static constexpr uint8_t kChainSaturator = 8;
+    static constexpr uint8_t kChainTape = 16; // else the tube
+
+    // What every block reads first: the flags, the switches as chain bits, then the modules
+    // (each with its render fields at its front), those that strips run most often first; the
+    // values follow, read by a block only after a change.
     std::atomic<uint32_t> paramsChanged_{0};
     std::atomic<uint32_t> maxSamplesPerBlock_{kInitialMaxSamplesPerBlock};
     std::atomic<bool> firstRendering_{true};
-    std::array<std::atomic<float>, kParamCount> params_{};
+    std::atomic<uint8_t> chain_{0}; // published by publishChain
     SNBrimvaleModule inputFilter_{"Input Filter"};
     SNBrimvaleModule compressor_{"Standard Compressor"};
     SNBrimvaleModule tapeSat_{"Tape Saturation"};
     SNBrimvaleModule gate_{"Noise Gate"};
     SNBrimvaleModule tubeSat_{"Tube Saturation"};
+    std::array<std::atomic<float>, kParamCount> params_{};
 };
 
 } // namespace tonaro

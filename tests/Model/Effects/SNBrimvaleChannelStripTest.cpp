@@ -86,6 +86,37 @@ TEST(SNBrimvaleChannelStrip, ValuesReachAModuleMadeLaterAndTheFilterSwitchesItsC
     EXPECT_GT(peakThrough(strip, 8000.0f), 0.4f);
 }
 
+TEST(SNBrimvaleChannelStrip, BlocksRunTheModulesOfTheLoadedAndOfTheLastSetSwitches) {
+    Strip source;
+    source.setParam(Strip::kFilterLowCut, 0.9f);
+    source.setParam(Strip::kCompBypass, 1.0f);
+    source.setParam(Strip::kFilterBypass, 0.0f);
+    const std::string bytes = testing::paramBytes(source);
+    Strip strip;
+    strip.setSampleRate(44100.0f);
+    strip.setEnabled(true);
+    std::istringstream in(bytes);
+    strip.setParams(in);
+    EXPECT_LT(peakThrough(strip, 60.0f), 0.25f); // the loaded filter runs
+
+    // Switches set on two threads at once (disabled, so that no module is made meanwhile):
+    // the blocks follow the last value of each.
+    strip.setEnabled(false);
+    strip.setParam(Strip::kSatBypass, 0.0f);
+    strip.setParam(25, 1.0f); // the saturator's output at its loudest
+    std::thread other([&] {
+        for (int i = 0; i < 2000; ++i)
+            strip.setParam(Strip::kSatType, float(i % 2)); // ends on the tube
+    });
+    for (int i = 0; i < 2000; ++i)
+        strip.setParam(Strip::kFilterBypass, float(i % 2)); // ends off
+    other.join();
+    strip.setEnabled(true);
+    ASSERT_TRUE(strip.hasModule(Module::TubeSat));
+    EXPECT_GT(peakThrough(strip, 60.0f), 0.4f);   // the filter is passed by
+    EXPECT_GT(peakThrough(strip, 1000.0f), 0.6f); // the tube runs (unprocessed: 0.5)
+}
+
 TEST(SNBrimvaleChannelStrip, TitlesTextsAndMeters) {
     Strip strip;
     EXPECT_EQ(Strip::getParamIdString(0), nullptr);
