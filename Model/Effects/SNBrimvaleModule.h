@@ -78,7 +78,7 @@ private:
     /** The host object of plugin_, for prefetching; guarded by lock_. */
     const Brimvale::Kmx::AudioFx* host_ = nullptr;
     std::unique_ptr<Effect> fx_; // guarded by lock_
-    const char* name_; // small, so that an owner's modules lie close together
+    const char* name_;           // small, so that an owner's modules lie close together
 };
 
 } // namespace tonaro

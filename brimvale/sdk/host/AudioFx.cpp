@@ -93,8 +93,7 @@ bool refused(tresult result) {
 AudioFx::AudioFx(const char* className) : AudioFx(className, CPluginFactory::globalFactory()) {}
 #endif
 
-AudioFx::AudioFx(const char* className, IPluginFactory* factory)
-    : transfer_(kAppSide ? kTransferSize : 0) {
+AudioFx::AudioFx(const char* className, IPluginFactory* factory) : transfer_(kAppSide ? kTransferSize : 0) {
     if constexpr (kAppSide) {
         if (AudioPlatform::instance() == nullptr && theLiveHosts == 0)
             AudioPlatform::setInstance(new AudioPlatform());

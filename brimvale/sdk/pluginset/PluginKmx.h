@@ -45,7 +45,8 @@ public:
     public:
         AccessorSlot& operator=(std::unique_ptr<Accessor> made) {
             owned_ = std::move(made);
-            held_ = !owned_ ? nullptr : owned_->holdsFloat() ? owned_->algo32Accessor() : owned_->algo64Accessor();
+            held_ = nullptr;
+            if (owned_) held_ = owned_->holdsFloat() ? owned_->algo32Accessor() : owned_->algo64Accessor();
             return *this;
         }
         void reset() { *this = nullptr; }
