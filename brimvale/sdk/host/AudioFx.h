@@ -192,7 +192,9 @@ private:
     bool readyToProcess_ = true; // false once shut down, until prepared again
     uint32_t contextFilledAt_ = 0; // the count of changes the context holds; audio thread
     std::atomic<uint32_t> contextChanges_{1};
+#if defined(BRIMVALE_SIDE_SYNTH)
     uint64_t outputSilenceFlags_ = 0; // of the last block
+#endif
     ParameterChanges inputChanges_{kChangeQueues};
     ParameterChanges outputChanges_{kChangeQueues};
     bool playing_ = false;
