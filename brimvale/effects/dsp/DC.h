@@ -35,19 +35,24 @@ public:
     float processSampleAt(int32_t channel, float x);
 
     int32_t channels() const { return inputs; }
-    float pole(int32_t channel) const { return coefficient[std::size_t(channel)]; }
+    float pole(int32_t channel) const { return state[std::size_t(channel)].pole; }
 
 private:
     float poleFor(double rate) const;
     void configureChannels(int32_t count);
 
+    /** A channel's pole and its previous input and output, together in one record. */
+    struct ChannelState {
+        float pole;
+        float x1 = 0.0f;
+        float y1 = 0.0f;
+    };
+
     int32_t inputs = 0;
     int32_t outputs = 0;
-    // Sized by the channel count, changed only by setChannelCounts (never on the audio thread).
-    std::vector<float> coefficient;
-    std::vector<float> prevIn;
-    std::vector<float> prevOut;
     float cutoff = kCutoffHz;
+    // Sized by the channel count, changed only by setChannelCounts (never on the audio thread).
+    std::vector<ChannelState> state;
 };
 
 } // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE

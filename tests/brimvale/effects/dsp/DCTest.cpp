@@ -23,6 +23,25 @@ TEST(DCTest, ConstantInputDecaysWithTheTwentyHertzPole) {
     EXPECT_NEAR(dc.processSampleAt(1, -1.0f), -std::pow(r, 32), 1e-5) << "continues channel 1";
 }
 
+TEST(DCTest, ResetZeroesEveryChannelsStatesAndKeepsThePoles) {
+    DC dc(16, 44100.0);
+    ASSERT_EQ(dc.setChannelCounts(3, 3, 0), kAlgoAccepted);
+    ASSERT_EQ(dc.setSampleRate(48000.0), kAlgoAccepted);
+    auto run = [&] {
+        std::vector<std::vector<float>> blocks = {std::vector<float>(16, 1.0f), std::vector<float>(16, -0.5f),
+                                                  std::vector<float>(16, 0.25f)};
+        float* channels[] = {blocks[0].data(), blocks[1].data(), blocks[2].data()};
+        dc.process(channels, channels, 16);
+        return blocks;
+    };
+    const auto first = run();
+    EXPECT_NE(run(), first) << "the states carry over";
+    dc.reset();
+    EXPECT_EQ(run(), first) << "reset starts every channel afresh";
+    for (int32_t c = 0; c < 3; ++c)
+        EXPECT_FLOAT_EQ(dc.pole(c), 1.0f - 125.66371f / 48000.0f) << c;
+}
+
 TEST(DCTest, ChannelCountsMustMatchAndANewCountStartsClean) {
     DC dc(32, 48000.0);
     EXPECT_EQ(dc.setChannelCounts(2, 3, 0), kAlgoRefused);
