@@ -24,7 +24,12 @@ float DC::poleFor(double rate) const {
 
 void DC::configureChannels(int32_t count) {
     inputs = outputs = count;
-    state.assign(size_t(count), ChannelState{poleFor(sampleRate)});
+    const ChannelState fresh{poleFor(sampleRate)};
+    heldState.fill(fresh);
+    if (count > kHeldChannels)
+        moreState.assign(size_t(count), fresh);
+    else
+        moreState.clear();
 }
 
 int32_t DC::setChannelCounts(int32_t in, int32_t out, int32_t) {
@@ -36,14 +41,14 @@ int32_t DC::setChannelCounts(int32_t in, int32_t out, int32_t) {
 int32_t DC::setSampleRate(double rate) {
     if (rate != sampleRate) {
         sampleRate = rate;
-        for (ChannelState& channel : state)
+        for (ChannelState& channel : states())
             channel.pole = poleFor(rate);
     }
     return kAlgoAccepted;
 }
 
 void DC::reset() {
-    for (ChannelState& channel : state)
+    for (ChannelState& channel : states())
         channel.x1 = channel.y1 = 0.0f;
 }
 
@@ -76,6 +81,7 @@ template <class T> inline T dcStep(T r, T x, T& x1, T& y1) {
 
 void DC::process(float** in, float** out, int32_t frames) {
     // The recursion is serial within a channel: two channels run side by side in one register.
+    const std::span<ChannelState> state = states();
     int32_t c = 0;
     for (; c + 1 < inputs; c += 2) {
         ChannelState& a = state[size_t(c)];
@@ -110,14 +116,14 @@ void DC::process(float** in, float** out, int32_t frames) {
 }
 
 void DC::flushDenormals() {
-    for (ChannelState& channel : state) {
+    for (ChannelState& channel : states()) {
         if (std::fabs(channel.x1) < kDenormalFloor) channel.x1 = 0.0f;
         if (std::fabs(channel.y1) < kDenormalFloor) channel.y1 = 0.0f;
     }
 }
 
 float DC::processSampleAt(int32_t channel, float x) {
-    ChannelState& c = state[size_t(channel)];
+    ChannelState& c = states()[size_t(channel)];
     float y = (x - c.x1) + c.pole * c.y1;
     c.x1 = x;
     y = (y + 1e-18f) - 1e-18f;

@@ -20,7 +20,7 @@ namespace Dsp = BRIMVALE_DSP_NAMESPACE;
 /** Input gain, one or two saturation stages (each with a DC blocker), optionally at 8x (4x at
     88.2 kHz and above) the rate, then a low shelf, a high cut and the compensated output gain.
     Plain parameter values. Everything is allocated at set-up; processing allocates nothing. */
-class ChannelSaturator final : public Dsp::Algo<double> {
+class alignas(64) ChannelSaturator final : public Dsp::Algo<double> {
 public:
     enum Parameter : int32_t { kDrive = 0, kOutput, kMode, kLowShelf, kHighCut, kAutoGain, kOversampling, kBypass };
     static constexpr float kFixedCompensationDb = -15.0f;
@@ -96,8 +96,8 @@ private:
     double workRate() const;
     bool resamples() const { return oversampling && sampleRate <= kMaxOversampledRate; }
 
-    // What a block reads lies at the front: the flags, the stages, the bands and the heads of the
-    // input and output ramps.
+    // What a block reads lies at the front (the effect is line-aligned): the flags, the stages and
+    // the bands in the first two lines, the heads of the input and output ramps.
     bool oversampling = false;
     bool lowShelfResting = false;
     bool highCutResting = false;
