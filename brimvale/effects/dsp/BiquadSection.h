@@ -7,8 +7,10 @@
 namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
 
 /** The record that owners of a designed biquad keep: the designed coefficients (floats, divided
-    by a0), the sample rate it was made for and its filter. FilterFade::designSection writes it. */
-struct BiquadSection {
+    by a0), the sample rate it was made for and its filter. FilterFade::designSection writes it.
+    Aligned to a cache line, whose first holds all that a block reads: the unity flag and the
+    filter's first stage. */
+struct alignas(64) BiquadSection {
     explicit BiquadSection(double rate) : sampleRate(rate), inverseSampleRate(1.0 / rate) {
         filter.prepare();
     }
@@ -24,11 +26,10 @@ struct BiquadSection {
         filter.processBlock(input, output, frames);
     }
 
-    // What a block reads (the unity flag, the filter's first section) lies at the front.
-    float designed[5] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // b0, b1, b2, a1, a2
     /** Set for a gain-based design at 0 dB: owners copy instead of filtering. */
     bool unity = false;
     Tool::Filter::IIRBiQuadFilter filter;
+    float designed[5] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}; // b0, b1, b2, a1, a2
     double sampleRate;
     double inverseSampleRate;
 };

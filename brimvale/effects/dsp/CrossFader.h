@@ -84,6 +84,8 @@ private:
     template <int32_t (CrossFader::*blend)(const T*, const T*, T*, int32_t)>
     void fadeAll(T** a, T** b, T** out, int32_t frames);
 
+    // Owners ask for the fading flag every block: it lies at the front, in the base's tail.
+    bool fading = false;
     ChannelRoutine processChannelFunction = &CrossFader::fadeChannelQuadratic;
     BlockRoutine processFunction = &CrossFader::template fadeAll<&CrossFader::blendQuadratic>;
     int32_t fadeLength = 0;
@@ -100,7 +102,6 @@ private:
     T** channelBuffers = nullptr;
     bool initialized = false;
     bool terminated = false;
-    bool fading = false;
 };
 
 template <class T>

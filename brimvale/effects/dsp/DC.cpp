@@ -24,9 +24,12 @@ float DC::poleFor(double rate) const {
 
 void DC::configureChannels(int32_t count) {
     inputs = outputs = count;
-    coefficient.assign(size_t(count), poleFor(sampleRate));
-    prevIn.assign(size_t(count), 0.0f);
-    prevOut.assign(size_t(count), 0.0f);
+    const ChannelState fresh{poleFor(sampleRate)};
+    heldState.fill(fresh);
+    if (count > kHeldChannels)
+        moreState.assign(size_t(count), fresh);
+    else
+        moreState.clear();
 }
 
 int32_t DC::setChannelCounts(int32_t in, int32_t out, int32_t) {
@@ -38,14 +41,15 @@ int32_t DC::setChannelCounts(int32_t in, int32_t out, int32_t) {
 int32_t DC::setSampleRate(double rate) {
     if (rate != sampleRate) {
         sampleRate = rate;
-        coefficient.assign(coefficient.size(), poleFor(rate));
+        for (ChannelState& channel : states())
+            channel.pole = poleFor(rate);
     }
     return kAlgoAccepted;
 }
 
 void DC::reset() {
-    prevIn.assign(prevIn.size(), 0.0f);
-    prevOut.assign(prevOut.size(), 0.0f);
+    for (ChannelState& channel : states())
+        channel.x1 = channel.y1 = 0.0f;
 }
 
 namespace {
@@ -77,11 +81,13 @@ template <class T> inline T dcStep(T r, T x, T& x1, T& y1) {
 
 void DC::process(float** in, float** out, int32_t frames) {
     // The recursion is serial within a channel: two channels run side by side in one register.
+    const std::span<ChannelState> state = states();
     int32_t c = 0;
     for (; c + 1 < inputs; c += 2) {
-        const auto a = size_t(c), b = size_t(c + 1);
-        const Lanes r = pairLanes(coefficient[a], coefficient[b]);
-        Lanes x1 = pairLanes(prevIn[a], prevIn[b]), y1 = pairLanes(prevOut[a], prevOut[b]);
+        ChannelState& a = state[size_t(c)];
+        ChannelState& b = state[size_t(c + 1)];
+        const Lanes r = pairLanes(a.pole, b.pole);
+        Lanes x1 = pairLanes(a.x1, b.x1), y1 = pairLanes(a.y1, b.y1);
         const float* inA = in[c];
         const float* inB = in[c + 1];
         float* outA = out[c];
@@ -91,37 +97,37 @@ void DC::process(float** in, float** out, int32_t frames) {
             outA[i] = y[0];
             outB[i] = y[1];
         }
-        prevIn[a] = x1[0];
-        prevOut[a] = y1[0];
-        prevIn[b] = x1[1];
-        prevOut[b] = y1[1];
+        a.x1 = x1[0];
+        a.y1 = y1[0];
+        b.x1 = x1[1];
+        b.y1 = y1[1];
     }
     if (c < inputs) {
-        const auto a = size_t(c);
-        const float r = coefficient[a];
-        float x1 = prevIn[a], y1 = prevOut[a];
+        ChannelState& a = state[size_t(c)];
+        const float r = a.pole;
+        float x1 = a.x1, y1 = a.y1;
         const float* x = in[c];
         float* y = out[c];
         for (int32_t i = 0; i < frames; ++i)
             y[i] = dcStep(r, x[i], x1, y1);
-        prevIn[a] = x1;
-        prevOut[a] = y1;
+        a.x1 = x1;
+        a.y1 = y1;
     }
 }
 
 void DC::flushDenormals() {
-    for (size_t c = 0; c < prevIn.size(); ++c) {
-        if (std::fabs(prevIn[c]) < kDenormalFloor) prevIn[c] = 0.0f;
-        if (std::fabs(prevOut[c]) < kDenormalFloor) prevOut[c] = 0.0f;
+    for (ChannelState& channel : states()) {
+        if (std::fabs(channel.x1) < kDenormalFloor) channel.x1 = 0.0f;
+        if (std::fabs(channel.y1) < kDenormalFloor) channel.y1 = 0.0f;
     }
 }
 
 float DC::processSampleAt(int32_t channel, float x) {
-    const auto c = size_t(channel);
-    float y = (x - prevIn[c]) + coefficient[c] * prevOut[c];
-    prevIn[c] = x;
+    ChannelState& c = states()[size_t(channel)];
+    float y = (x - c.x1) + c.pole * c.y1;
+    c.x1 = x;
     y = (y + 1e-18f) - 1e-18f;
-    prevOut[c] = y;
+    c.y1 = y;
     return y;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A multi-channel DC blocker.
 
+#include <array>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "brimvale/effects/dsp/Algo.h"
@@ -9,7 +11,7 @@
 namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
 
 /** y = R y1 + (x - x1) per channel, with the pole R = 1 - 2 pi 20 / rate (a 20 Hz cut-off). */
-class DC final : public Algo<double> {
+class alignas(64) DC final : public Algo<double> {
 public:
     static constexpr float kCutoffHz = 20.0f;
     static constexpr int32_t kDefaultChannels = 2;
@@ -35,19 +37,36 @@ public:
     float processSampleAt(int32_t channel, float x);
 
     int32_t channels() const { return inputs; }
-    float pole(int32_t channel) const { return coefficient[std::size_t(channel)]; }
+    float pole(int32_t channel) const { return states()[std::size_t(channel)].pole; }
 
 private:
+    /** A channel's pole and its previous input and output, together in one record. */
+    struct ChannelState {
+        float pole = 1.0f;
+        float x1 = 0.0f;
+        float y1 = 0.0f;
+    };
+    static constexpr int32_t kHeldChannels = 2;
+
     float poleFor(double rate) const;
     void configureChannels(int32_t count);
+    /** The channels' records: in the object for up to kHeldChannels, else in the array. */
+    std::span<ChannelState> states() {
+        return {inputs <= kHeldChannels ? heldState.data() : moreState.data(), std::size_t(inputs)};
+    }
+    std::span<const ChannelState> states() const {
+        return {inputs <= kHeldChannels ? heldState.data() : moreState.data(), std::size_t(inputs)};
+    }
 
+    // What a block reads of a mono or stereo blocker lies in its first cache line (the blocker
+    // is line-aligned).
     int32_t inputs = 0;
     int32_t outputs = 0;
-    // Sized by the channel count, changed only by setChannelCounts (never on the audio thread).
-    std::vector<float> coefficient;
-    std::vector<float> prevIn;
-    std::vector<float> prevOut;
     float cutoff = kCutoffHz;
+    std::array<ChannelState, kHeldChannels> heldState{};
+    // Sized by a channel count above kHeldChannels, changed only by setChannelCounts (never on
+    // the audio thread).
+    std::vector<ChannelState> moreState;
 };
 
 } // namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE

@@ -21,7 +21,7 @@ class DelayPow2;
     The gain itself comes from four virtual variants (plain, auto release, soft knee, soft knee
     with auto release) that answer 1 here; the compressor, gate and limiter supply the curves.
     The flag combinations are resolved into routine pointers, so the sample loops test nothing. */
-class Dynamics : public Algo<double> {
+class alignas(64) Dynamics : public Algo<double> {
 public:
     /** Side-chain design types: 0 low-pass, 1 high-pass, 2 band-pass (peak gain = Q), 3 band-pass
         (0 dB peak), 4 notch, 5 all-pass, 6 peaking, 7 low shelf, 8 high shelf. */
@@ -243,41 +243,6 @@ protected:
         std::vector<float*> table;
     };
 
-    // What a block reads comes first, so that it spans few cache lines.
-    BlockPath blockPath = &Dynamics::processBlockPlain;
-    GainFunction gainFunction = &Dynamics::computeGain;
-    // The variant gainFunction points to.
-    bool variantSoftKnee = false;
-    bool variantAutoRelease = false;
-    float currentMinGain = 1.0f;
-    bool lookAhead = true;
-    bool linked = true;
-    bool sideChainFilterOn = false;
-    bool bypass = false;
-    bool autoRelease = false;
-    bool softKnee = true;
-    bool prepared = false;
-    bool terminated = false;
-    int32_t sideChainFilterType = kBandPass;
-    int32_t channelCount = 1;
-    int32_t outputCount = 1;
-    int32_t holdSamples = 0;
-    int32_t holdCounter = 0;
-    int32_t intervalCounter = 0;
-    int32_t gainUpdateInterval = kDefaultGainUpdateInterval;
-    int32_t autoReleaseCounter = 0;
-    float threshold = -1.5f;
-    float inverseThreshold = 1.0f / -1.5f;
-    float attackCoefficient = 0.01f;
-    float attackKeep = 0.99f;
-    float releaseCoefficient = 0.0001f;
-    float releaseKeep = 0.9999f;
-    float rmsWeight = 0.8f;
-    float peakWeight = 0.2f;
-    float lookAheadMs = kDefaultLookAheadMs;
-    float sideChainFrequency = 500.0f;
-    float sideChainGain = 0.0f;
-    float sideChainQ = 0.1f;
     /** One value per channel, in the rows' shared allocation. */
     class ChannelRow {
     public:
@@ -294,6 +259,32 @@ protected:
         size_t count_ = 0;
     };
 
+    // What a block reads fills the first three cache lines (the engine is line-aligned): the
+    // base's block size, the routines, the followers' and gains' counters and coefficients, the
+    // path flags, the rows and the head of the make-up ramp.
+    // The variant gainFunction points to.
+    bool variantSoftKnee = false;
+    bool variantAutoRelease = false;
+    bool prepared = false;
+    BlockPath blockPath = &Dynamics::processBlockPlain;
+    GainFunction gainFunction = &Dynamics::computeGain;
+    float currentMinGain = 1.0f;
+    int32_t channelCount = 1;
+    int32_t holdSamples = 0;
+    int32_t holdCounter = 0;
+    int32_t intervalCounter = 0;
+    int32_t gainUpdateInterval = kDefaultGainUpdateInterval;
+    int32_t autoReleaseCounter = 0;
+    float attackCoefficient = 0.01f;
+    float attackKeep = 0.99f;
+    float releaseCoefficient = 0.0001f;
+    float releaseKeep = 0.9999f;
+    float rmsWeight = 0.8f;
+    float peakWeight = 0.2f;
+    bool lookAhead = true;
+    bool linked = true;
+    bool bypass = false;
+
     // The followers' states, the gains and the meter: one row each, side by side on one cache
     // line for a stereo set, as every block reads them.
     ChannelRow peakState;
@@ -301,6 +292,18 @@ protected:
     ChannelRow gainState;
     ChannelRow meter;
     FadeObject makeupRamp;
+    bool sideChainFilterOn = false;
+    bool autoRelease = false;
+    bool softKnee = true;
+    bool terminated = false;
+    int32_t sideChainFilterType = kBandPass;
+    int32_t outputCount = 1;
+    float threshold = -1.5f;
+    float inverseThreshold = 1.0f / -1.5f;
+    float lookAheadMs = kDefaultLookAheadMs;
+    float sideChainFrequency = 500.0f;
+    float sideChainGain = 0.0f;
+    float sideChainQ = 0.1f;
     SamplePath samplePath = &Dynamics::processSamplePlain;
     FramePath framePath = &Dynamics::processFrameLinked;
     std::unique_ptr<SideChainSection[]> sideChainSectionsA;

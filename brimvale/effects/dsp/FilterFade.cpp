@@ -35,18 +35,18 @@ int32_t FilterFade::initialize() {
     fader->setFading(false);
     pending = stored = BiquadCoefficients{};
     changePending = false;
-    processRoutine = &FilterFade::processFilter;
-    initialised = true;
+    copies = false;
+    ready = true;
     return kAlgoAccepted;
 }
 
 int32_t FilterFade::terminate() {
+    ready = false;
     sectionA.reset();
     sectionB.reset();
     staging.reset();
     if (fader) fader->terminate();
     fader.reset();
-    terminated = true;
     return kAlgoAccepted;
 }
 
@@ -107,14 +107,14 @@ void FilterFade::setParameter(int32_t index, double value) {
 }
 
 void FilterFade::designParameters() {
-    if (!initialised || !fader) return;
+    if (!ready) return;
     BiquadSection& target = processing ? *next() : *current();
     designSection(target, int32_t(type), false, frequency, width, gainDb);
     if (processing) {
         fader->setFading(true);
         carryStates();
     }
-    processRoutine = &FilterFade::processFilter;
+    copies = false;
 }
 
 void FilterFade::setFilter(int32_t filterType, bool octaveFlag, double hz, double filterWidth, double db) {
@@ -134,7 +134,7 @@ void FilterFade::applyCoefficients(const BiquadCoefficients& c) {
     } else {
         startFade(c);
     }
-    processRoutine = &FilterFade::processFilter;
+    copies = false;
 }
 
 void FilterFade::startFade(const BiquadCoefficients& c) {
@@ -166,11 +166,14 @@ void FilterFade::finishNow() {
 }
 
 void FilterFade::process(float** inputs, float** outputs, int32_t frames) {
-    (this->*processRoutine)(inputs[0], outputs[0], frames);
+    if (copies)
+        copySamples(inputs[0], outputs[0], frames);
+    else
+        processFilter(inputs[0], outputs[0], frames);
 }
 
 void FilterFade::processFilter(const float* input, float* output, int32_t frames) {
-    if (!fader) {
+    if (!ready) {
         copySamples(input, output, frames);
         return;
     }
@@ -188,8 +191,8 @@ void FilterFade::filterChunk(const float* input, float* output, int32_t frames) 
         fader->processChannel(old, output, output, frames);
         if (!fader->isFading()) currentIsA = !currentIsA;
     } else if (bypassed && !changePending) {
-        copyBlock(input, output, frames);
-        processRoutine = &FilterFade::copyBlock;
+        copySamples(input, output, frames);
+        copies = true;
     } else {
         runSection(audible(), input, output, frames);
         if (changePending) {
@@ -197,10 +200,6 @@ void FilterFade::filterChunk(const float* input, float* output, int32_t frames) 
             applyCoefficients(pending);
         }
     }
-}
-
-void FilterFade::copyBlock(const float* input, float* output, int32_t frames) {
-    copySamples(input, output, frames);
 }
 
 void FilterFade::runSection(BiquadSection& section, const float* input, float* output, int32_t frames) {

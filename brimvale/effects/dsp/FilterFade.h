@@ -97,15 +97,13 @@ public:
 
     bool isBypassed() const { return bypassed; }
     bool isChangePending() const { return changePending; }
-    bool isFading() const { return fader && fader->isFading(); }
+    bool isFading() const { return ready && fader->isFading(); }
     BiquadCoefficients pendingCoefficients() const { return pending; }
     BiquadCoefficients storedCoefficients() const { return stored; }
     const BiquadSection* currentSection() const { return current(); }
     const BiquadSection* nextSection() const { return next(); }
 
 private:
-    using Routine = void (FilterFade::*)(const float*, float*, int32_t);
-
     template <class Held> static auto* held(Held& section) { return section ? &*section : nullptr; }
     BiquadSection* current() { return held(currentIsA ? sectionA : sectionB); }
     const BiquadSection* current() const { return held(currentIsA ? sectionA : sectionB); }
@@ -121,26 +119,25 @@ private:
     void carryStates();
     void finishNow();
     void filterChunk(const float* input, float* output, int32_t frames);
-    void copyBlock(const float* input, float* output, int32_t frames);
     /** One section over a block (a copy when unity), zeroing its states after a subnormal end. */
     static void runSection(BiquadSection& section, const float* input, float* output, int32_t frames);
     /** Zeroes the section's states when the block ended on a subnormal sample. */
     static void flushAfter(BiquadSection& section, float lastOutput);
     /** Whether a block of `frames` only runs the audible section through its filter. */
     bool onlyFilters(int32_t frames) const {
-        return fader && !fader->isFading() && !bypassed && !changePending && frames <= std::max(blockSize, 1) &&
+        return ready && !fader->isFading() && !bypassed && !changePending && frames <= std::max(blockSize, 1) &&
                !(currentIsA ? sectionA : sectionB)->unity;
     }
 
-    // What every block reads lies in the first lines: the routine and the flags, the fader (its
-    // fading flag and presence share one line) and the front of the first section.
-    Routine processRoutine = &FilterFade::processFilter;
-    bool initialised = false;
-    bool terminated = false;
+    // What a block reads of the filter lies in its first line: the base's block size, the flags
+    // and the front of the fader (its fading flag); then the audible section's first line.
     bool bypassed = false;
-    bool currentIsA = true;
     bool changePending = false;
-    // Held in the object between initialize() and terminate(), so that a filter's data lie together.
+    bool currentIsA = true;
+    /** Set by initialize(), cleared by terminate(): the fader and the sections exist. */
+    bool ready = false;
+    /** A bypassed filter without fade or pending change copies its blocks until the next change. */
+    bool copies = false;
     std::optional<CrossFader<float>> fader;
     std::optional<BiquadSection> sectionA;
     std::optional<BiquadSection> sectionB;

@@ -45,7 +45,7 @@ ChannelInput::~ChannelInput() = default;
 
 int32_t ChannelInput::initialize() {
     buildChannels();
-    routine = &ChannelInput::fullRoutine;
+    routine = Routine::kFull;
     return kAlgoAccepted;
 }
 
@@ -271,13 +271,13 @@ void ChannelInput::chooseRoutine() {
     for (const Channel& channel : channels)
         rampMoving = rampMoving || channel.gain->isFading();
     if (gainNeeded || phaseSign < 0.0f || rampMoving) {
-        routine = &ChannelInput::fullRoutine;
+        routine = Routine::kFull;
         routineSettled = gainNeeded || phaseSign < 0.0f;
         return;
     }
     const bool filtersOff = filtersBypassed || (!lowCutOn && !highCutOn);
     const bool moving = filtersOff && isMoving();
-    routine = filtersOff && !moving ? &ChannelInput::passThrough : &ChannelInput::filtersOnly;
+    routine = filtersOff && !moving ? Routine::kPassThrough : Routine::kFiltersOnly;
     routineSettled = !moving;
 }
 
@@ -285,7 +285,11 @@ void ChannelInput::chooseRoutine() {
 
 void ChannelInput::process(float** inputs, float** outputs, int32_t frames) {
     if (frames <= 0 || channels.empty()) return;
-    (this->*routine)(inputs, outputs, frames);
+    switch (routine) {
+    case Routine::kFull: fullRoutine(inputs, outputs, frames); break;
+    case Routine::kFiltersOnly: filtersOnly(inputs, outputs, frames); break;
+    case Routine::kPassThrough: passThrough(inputs, outputs, frames); break;
+    }
     // Fades and ramps end inside blocks: settle on the cheaper routine once they have.
     if (!routineSettled) chooseRoutine();
 }

@@ -18,7 +18,7 @@ namespace Brimvale::PluginSet::ChannelInputPlugin::inline BRIMVALE_SIDE {
     (low-pass) side, each a one-pole filter (6 dB/oct) or a cascade of one to four cross-faded
     biquads (12 to 48 dB/oct). Switching and retuning never click. While nothing would change
     the signal the block is a plain copy. Parameters are plain values. */
-class ChannelInput final : public BRIMVALE_DSP_NAMESPACE::Algo<double> {
+class alignas(64) ChannelInput final : public BRIMVALE_DSP_NAMESPACE::Algo<double> {
 public:
     enum Parameter : int32_t {
         kGain = 0, // dB, -48 and below mutes
@@ -70,7 +70,7 @@ public:
         ramp or a section still moving. */
     bool isActive() const;
     /** Whether the present routine is the plain copy. */
-    bool isPassingThrough() const { return routine == &ChannelInput::passThrough; }
+    bool isPassingThrough() const { return routine == Routine::kPassThrough; }
     int32_t lowCutSections() const { return lowCutCount; }
     int32_t highCutSections() const { return highCutCount; }
     float coefficientFadeMs() const { return fadeTimeMs; }
@@ -79,7 +79,8 @@ public:
     float designedHighCut() const;
 
 private:
-    using Routine = void (ChannelInput::*)(float**, float**, int32_t);
+    /** The block routine: fullRoutine, filtersOnly or passThrough. */
+    enum class Routine : uint8_t { kFull, kFiltersOnly, kPassThrough };
 
     /** Everything one channel owns, held in place (made by buildChannels), so that the
         channel's data lie together. */
@@ -126,28 +127,30 @@ private:
         routineSettled = false;
     }
 
-    Routine routine = &ChannelInput::fullRoutine;
+    // What a block reads lies in the first cache line (the input is line-aligned): the flags,
+    // the routine, the counts, the phase and the channels' bounds.
+    // A resting side has only bypassed sections without fade or pending change.
+    bool lowCutResting = false;
+    bool highCutResting = false;
+    // The routine holds until a change: no ramp, fade or glide that it waits for still runs.
+    bool routineSettled = false;
+    Routine routine = Routine::kFull;
+    bool gainNeeded = false;
+    bool lowCutOn = false;
+    bool highCutOn = false;
+    bool filtersBypassed = false;
     int32_t channelCount = 1;
     int32_t lowCutCount = 2;
     int32_t highCutCount = 2;
     float phaseSign = 1.0f;
+    std::vector<Channel> channels;
     float gainDb = 0.0f;
     float lowCutHz = 50.0f;
     float highCutHz = 18000.0f;
     float fadeTimeMs = kSlowFadeMs;
     float lowCutWidth = kDefaultWidth;
     float highCutWidth = kDefaultWidth;
-    std::vector<Channel> channels;
-    bool gainNeeded = false;
-    bool lowCutOn = false;
-    bool highCutOn = false;
-    bool filtersBypassed = false;
     bool terminated = false;
-    // A resting side has only bypassed sections without fade or pending change.
-    bool lowCutResting = false;
-    bool highCutResting = false;
-    // The routine holds until a change: no ramp, fade or glide that it waits for still runs.
-    bool routineSettled = false;
 };
 
 } // namespace Brimvale::PluginSet::ChannelInputPlugin::inline BRIMVALE_SIDE

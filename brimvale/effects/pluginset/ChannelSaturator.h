@@ -20,7 +20,7 @@ namespace Dsp = BRIMVALE_DSP_NAMESPACE;
 /** Input gain, one or two saturation stages (each with a DC blocker), optionally at 8x (4x at
     88.2 kHz and above) the rate, then a low shelf, a high cut and the compensated output gain.
     Plain parameter values. Everything is allocated at set-up; processing allocates nothing. */
-class ChannelSaturator final : public Dsp::Algo<double> {
+class alignas(64) ChannelSaturator final : public Dsp::Algo<double> {
 public:
     enum Parameter : int32_t { kDrive = 0, kOutput, kMode, kLowShelf, kHighCut, kAutoGain, kOversampling, kBypass };
     static constexpr float kFixedCompensationDb = -15.0f;
@@ -96,37 +96,39 @@ private:
     double workRate() const;
     bool resamples() const { return oversampling && sampleRate <= kMaxOversampledRate; }
 
+    // What a block reads lies at the front (the effect is line-aligned): the flags, the stages and
+    // the bands in the first two lines, the heads of the input and output ramps.
+    bool oversampling = false;
+    bool lowShelfResting = false;
+    bool highCutResting = false;
     int32_t channelCount = 1;
+    int32_t factor;
+    std::unique_ptr<Dsp::ChTapeSaturator> stage1;
+    std::unique_ptr<Dsp::DC> dc1;
+    SecondStage secondStage = nullptr;
+    std::vector<std::unique_ptr<Dsp::FilterFade>> lowShelf;
+    std::vector<std::unique_ptr<Dsp::FilterFade>> highCut;
+    Dsp::FadeObject inputRamp;
+    Dsp::FadeObject outputRamp;
+    Dsp::FadeObject interStageRamp;
+    std::unique_ptr<Dsp::ChTapeSaturator> stage2;
+    std::unique_ptr<Dsp::DC> dc2;
+    std::vector<std::vector<float>> oversampled; // per channel, block size x factor
+    std::vector<float*> workPointers;
+    std::vector<std::unique_ptr<Dsp::Upsampler8HQ>> up;
+    std::vector<std::unique_ptr<Dsp::Downsampler8HQ>> down;
+    Kmx::SkewMappingFloat compensation;
     int32_t outputChannelCount = 1;
     int32_t mode = 0;
-    int32_t factor;
     float fixedCompensation = kFixedCompensationDb;
     float drive = 0.0f;
     float output = 0.0f;
     float lowShelfGain = 0.0f;
     float highCutHz = 20000.0f;
     float filterFadeTime = kFilterFadeMs;
-    std::vector<std::vector<float>> oversampled; // per channel, block size x factor
-    std::vector<float*> workPointers;
-    std::unique_ptr<Dsp::ChTapeSaturator> stage1;
-    std::unique_ptr<Dsp::ChTapeSaturator> stage2;
-    std::unique_ptr<Dsp::DC> dc1;
-    std::unique_ptr<Dsp::DC> dc2;
-    Dsp::FadeObject inputRamp;
-    Dsp::FadeObject interStageRamp;
-    Dsp::FadeObject outputRamp;
-    Kmx::SkewMappingFloat compensation;
-    std::vector<std::unique_ptr<Dsp::FilterFade>> lowShelf;
-    std::vector<std::unique_ptr<Dsp::FilterFade>> highCut;
-    std::vector<std::unique_ptr<Dsp::Upsampler8HQ>> up;
-    std::vector<std::unique_ptr<Dsp::Downsampler8HQ>> down;
-    SecondStage secondStage = nullptr;
-    bool lowShelfResting = false;
-    bool highCutResting = false;
     bool initialized = false;
     bool terminated = false;
     bool autoGain = true;
-    bool oversampling = false;
     bool bypass = false;
 };
 

@@ -7,7 +7,7 @@ namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
 
 /** A fast peak-holding level rider with its coefficients, and the shaping amounts set by the
     amount operations. Processing is the derived stage's. */
-class TapeSaturator : public Algo<double> {
+class alignas(64) TapeSaturator : public Algo<double> {
 public:
     static constexpr float kHoldSeconds = 0.00068f;
     static constexpr float kInitialDecayMs = 2.2562f;
@@ -40,22 +40,24 @@ public:
 protected:
     void computeCoefficients();
 
+    // What a block reads fills the first line (the stage is line-aligned): the rider's state and
+    // coefficients, the channel count and the drive.
     int32_t holdCounter = 0;
     int32_t holdLength;
     int32_t channelCount = 1;
-    float shape[4] = {0.5f, 0.5f, 0.5f, 0.5f};
-    float masterAmount = 1.0f;
-    float shapeX[2] = {0.275f, 0.275f};
     float decayFactor;
-    float peakAtHoldStart = 1.0f;
     float envelope = 1.0f;
     float heldPeak = 1.0f;
     float attackCoef = 0.0f;
-    float attackComplement = 1.0f;
     float releaseCoef = 0.0f;
-    float releaseComplement = 1.0f;
     float inverseEnvelope = 1.0f;
     float drive = 1.0f;
+    float peakAtHoldStart = 1.0f;
+    float attackComplement = 1.0f;
+    float releaseComplement = 1.0f;
+    float shape[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    float masterAmount = 1.0f;
+    float shapeX[2] = {0.275f, 0.275f};
     bool initialized = false;
     bool terminated = false;
 };

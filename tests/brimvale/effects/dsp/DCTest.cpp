@@ -23,6 +23,44 @@ TEST(DCTest, ConstantInputDecaysWithTheTwentyHertzPole) {
     EXPECT_NEAR(dc.processSampleAt(1, -1.0f), -std::pow(r, 32), 1e-5) << "continues channel 1";
 }
 
+TEST(DCTest, ResetZeroesEveryChannelsStatesAndKeepsThePoles) {
+    for (int32_t channels : {1, 2, 3}) {
+        DC dc(16, 44100.0);
+        ASSERT_EQ(dc.setChannelCounts(channels, channels, 0), kAlgoAccepted);
+        ASSERT_EQ(dc.setSampleRate(48000.0), kAlgoAccepted);
+        auto run = [&] {
+            std::vector<std::vector<float>> blocks;
+            std::vector<float*> pointers;
+            for (int32_t c = 0; c < channels; ++c)
+                blocks.emplace_back(16, 1.0f - 0.75f * float(c));
+            for (auto& block : blocks)
+                pointers.push_back(block.data());
+            dc.process(pointers.data(), pointers.data(), 16);
+            return blocks;
+        };
+        const auto first = run();
+        EXPECT_NE(run(), first) << channels << " channels: the states carry over";
+        dc.reset();
+        EXPECT_EQ(run(), first) << channels << " channels: reset starts every channel afresh";
+        for (int32_t c = 0; c < channels; ++c)
+            EXPECT_FLOAT_EQ(dc.pole(c), 1.0f - 125.66371f / 48000.0f) << channels << " channels, channel " << c;
+    }
+}
+
+TEST(DCTest, AFewerChannelCountStartsCleanWithThePresentPole) {
+    DC dc(4, 44100.0);
+    ASSERT_EQ(dc.setChannelCounts(3, 3, 0), kAlgoAccepted);
+    ASSERT_EQ(dc.setSampleRate(96000.0), kAlgoAccepted);
+    std::vector<float> a(4, 1.0f), b(4, 1.0f), c(4, 1.0f);
+    float* three[] = {a.data(), b.data(), c.data()};
+    dc.process(three, three, 4);
+    ASSERT_EQ(dc.setChannelCounts(2, 2, 0), kAlgoAccepted);
+    EXPECT_FLOAT_EQ(dc.pole(1), 1.0f - 125.66371f / 96000.0f);
+    EXPECT_EQ(dc.processSampleAt(1, 1.0f), 1.0f) << "no state from the three-channel set-up";
+    ASSERT_EQ(dc.setChannelCounts(4, 4, 0), kAlgoAccepted);
+    EXPECT_EQ(dc.processSampleAt(3, 1.0f), 1.0f);
+}
+
 TEST(DCTest, ChannelCountsMustMatchAndANewCountStartsClean) {
     DC dc(32, 48000.0);
     EXPECT_EQ(dc.setChannelCounts(2, 3, 0), kAlgoRefused);

@@ -126,6 +126,38 @@ TEST(FilterFadeTest, BypassFadesToTheIdentityAndBackThroughThePendingSet) {
     expectSame(f.current(), BiquadCoefficients{}, "still bypassed");
 }
 
+TEST(FilterFadeTest, ASettledBypassCopiesUntilTheNextChangeFadesTheFilterBackIn) {
+    Fixture f;
+    f.filter.setFilter(FilterFade::kHighPass, false, 300, 1, 0);
+    f.filter.setProcessing(true);
+    f.filter.setBypass(true);
+    f.filter.setParameter(FilterFade::kFinishNow, 1.0);
+    f.run();
+    f.run();
+    EXPECT_EQ(f.block[kBlock - 1], 0.5f) << "settled bypass: a copy";
+    f.filter.setBypass(false);
+    EXPECT_TRUE(f.filter.isFading());
+    for (int i = 0; i < 4; ++i)
+        f.run();
+    EXPECT_FALSE(f.filter.isFading());
+    EXPECT_LT(std::fabs(f.block[kBlock - 1]), 0.1f) << "the high-pass removes the constant again";
+}
+
+TEST(FilterFadeTest, TerminateCopiesAndIgnoresParametersUntilInitializeMakesTheSectionsAgain) {
+    Fixture f;
+    f.filter.terminate();
+    EXPECT_EQ(f.filter.currentSection(), nullptr);
+    f.filter.setParameter(FilterFade::kType, double(FilterFade::kHighPass));
+    f.run();
+    EXPECT_EQ(f.block[kBlock - 1], 0.5f) << "terminated: a copy";
+    EXPECT_FALSE(f.filter.isFading());
+    f.filter.initialize();
+    f.filter.setParameter(FilterFade::kFrequency, 300.0);
+    expectSame(f.current(), designFor(1, 300, 1, 0), "initialized again: parameters design");
+    f.run();
+    EXPECT_LT(f.block[kBlock - 1], 0.5f);
+}
+
 TEST(FilterFadeTest, SynthSideStartsTheIncomingSectionFromTheAudibleStates) {
     Fixture f;
     f.filter.setFilter(FilterFade::kLowPass, false, 50, 1, 0);
