@@ -400,16 +400,11 @@ void prefetchLines(const void* begin, const void* end) {
         __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 
-/** What a block reads of a change list: its table pointer and count. */
-const void* endOfHead(const ParameterChanges& changes) {
-    return reinterpret_cast<const char*>(&changes) + ParameterChanges::kHeadBytes;
-}
-
 } // namespace
 
 void AudioFx::prefetchBlockState() const {
-    prefetchLines(this, endOfHead(outputChanges_));
-    prefetchLines(processor_, reinterpret_cast<const char*>(processor_) + 1);
+    prefetchLines(this, outputChanges_.endOfHead());
+    __builtin_prefetch(processor_);
 }
 
 void AudioFx::updateContext() {

@@ -20,9 +20,6 @@ public:
     /** Queues of the effect host's input and output lists. */
     static constexpr int32_t kHostQueues = 1024;
 
-    /** The bytes at the front that a block reads: the virtual table pointer and the count. */
-    static constexpr size_t kHeadBytes = 16;
-
     /** Makes `maxParameters` empty queues at once, in one allocation. */
     explicit ParameterChanges(int32_t maxParameters = 0);
     /** Public for a list held as a member (whose owner never releases it); one made with new
@@ -30,6 +27,8 @@ public:
     ~ParameterChanges() override;
 
     int32_t queueCount() override { return count_; }
+    /** The end of what a block reads at the front: the virtual table pointer and the count. */
+    const void* endOfHead() const { return &count_ + 1; }
     IParamValueQueue* queueAt(int32_t index) override;
     /** Audio thread. The used queue of `id`, else the next pooled queue (emptied) or, beyond
         the pool, a new one. Allocates nothing within the pool. */
