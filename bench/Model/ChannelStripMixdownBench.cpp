@@ -6,12 +6,15 @@
 // (its compressor at the defaults, the other modules bypassed), the latter also with the
 // tracks playing the first eight tracks' signals over and over; "strip_pct" is the playback
 // thread's time per track beyond the same tracks' mixdown without inserts, in % of real time,
-// and "strip_cpu_pct" the same of the CPU time (steadier on a busy machine). Goals: 64 strips
+// and "strip_cpu_pct" the same of the CPU time (steadier on a busy machine), each figure the
+// least of several turns of both mixdowns. Goals: 64 strips
 // at least 15x real time; strip_pct at 128 within 1.2x of that at 8.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -72,28 +75,50 @@ BENCHMARK(offlineMixdownOfSixteenChannelStripsAndAReverbSend)
 
 constexpr uint32_t kScaleSongTicks = bench::kMixdownSongTicks / 6; // 30 s
 
-/** 8 to 128 tracks, one mixdown each. */
+/** 8 to 128 tracks. */
 void asScaleCase(benchmark::internal::Benchmark* b) {
     b->RangeMultiplier(2)->Range(8, 128)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
+/** Mixdowns of a scale case, plain and with inserts in turn: this machine's speed drifts over
+    seconds, and the least time of each kind is the least disturbed. The short cases get more
+    turns (8 tracks 8, 64 and 128 tracks 3). */
+int turnsFor(int tracks) {
+    return std::clamp(128 / tracks, 3, 8);
+}
+
+/** The shorter of each of the times. */
+bench::MixdownTimes leastOf(const bench::MixdownTimes& a, const bench::MixdownTimes& b) {
+    return {std::min(a.rendered, b.rendered), std::min(a.elapsed, b.elapsed), std::min(a.renderedCpu, b.renderedCpu)};
+}
+
 /** Times the mixdown of `state.range(0)` tracks, each given its inserts by `insert`, against
-    the same tracks without inserts; `distinctSignals` as the rig's. */
+    the same tracks without inserts, in turns; `distinctSignals` as the rig's. Every turn must
+    mix down the same file. */
 void timeTracksWithInserts(benchmark::State& state,
                            const std::function<void(bench::MixdownRig&, SoundLane&)>& insert,
                            int distinctSignals = 0) {
     const auto tracks = int(state.range(0));
-    const bench::MixdownTimes plain = [tracks, distinctSignals] {
-        bench::MixdownRig rig(tracks, 0, distinctSignals); // gone before the timed rig is made
-        return bench::runOfflineMixdown(rig, kScaleSongTicks);
-    }();
-    auto withInserts = [tracks, distinctSignals, &insert] {
-        auto rig = std::make_unique<bench::MixdownRig>(tracks, 0, distinctSignals);
-        for (const auto& track : rig->audioTracks)
-            insert(*rig, *track);
-        return rig;
-    };
-    bench::timeOfflineMixdowns(state, withInserts, kScaleSongTicks);
+    constexpr double kUnset = std::numeric_limits<double>::infinity();
+    bench::MixdownTimes plain{kUnset, kUnset, kUnset};
+    for (auto _ : state) {
+        bench::MixdownTimes withInserts{kUnset, kUnset, kUnset};
+        double firstDigest = -1.0;
+        for (int turn = 0, turns = turnsFor(tracks); turn < turns; ++turn) {
+            {
+                bench::MixdownRig rig(tracks, 0, distinctSignals); // gone before the next rig is made
+                plain = leastOf(plain, bench::runOfflineMixdown(rig, kScaleSongTicks));
+            }
+            auto rig = std::make_unique<bench::MixdownRig>(tracks, 0, distinctSignals);
+            for (const auto& track : rig->audioTracks)
+                insert(*rig, *track);
+            withInserts = leastOf(withInserts, bench::runOfflineMixdown(*rig, kScaleSongTicks));
+            bench::recordMixdown(state, withInserts, *rig, kScaleSongTicks);
+            if (firstDigest < 0.0) firstDigest = state.counters["digest"];
+            if (state.counters["digest"] != firstDigest) state.SkipWithError("the turns mixed down different files");
+        }
+        state.SetIterationTime(withInserts.elapsed);
+    }
     labelWithDigest(state);
     const double songSeconds = bench::songSecondsOf(kScaleSongTicks);
     auto perStrip = [&](double withStrips, double without) {

@@ -192,22 +192,30 @@ inline double songSecondsOf(uint32_t songTicks) {
     return kMixdownSongSeconds * double(songTicks) / double(kMixdownSongTicks);
 }
 
+/** The counters of one offline mixdown of the song's first `songTicks`: the playback thread's
+    part ("render_s") and the CPU seconds until then ("render_cpu_s"), "x_realtime", what was
+    rendered ("frames", "blocks") and a digest of the file ("digest"), so that runs of two
+    builds can be compared. */
+template <typename Rig>
+void recordMixdown(benchmark::State& state, const MixdownTimes& times, const Rig& rig, uint32_t songTicks) {
+    state.counters["render_s"] = times.rendered;
+    state.counters["render_cpu_s"] = times.renderedCpu;
+    state.counters["x_realtime"] = songSecondsOf(songTicks) / times.elapsed;
+    state.counters["frames"] = double(rig.mixdown.renderedFrames());
+    state.counters["blocks"] = double(rig.mixdown.renderedFrames()) / Sequencer::kOfflineBlockFrames;
+    state.counters["digest"] = double(fileDigest(rig.home.path() / "Mix.wav"));
+}
+
 /** One offline mixdown of the song's first `songTicks` per iteration, from start() until the
-    WAV is in place; the figure includes the thread's 0.1 s start pause. Counters: the playback
-    thread's part ("render_s") and the CPU seconds until then ("render_cpu_s"), "x_realtime", what was rendered ("frames", "blocks") and a
-    digest of the file ("digest"), so that runs of two builds can be compared. */
+    WAV is in place; the figure includes the thread's 0.1 s start pause. Counters as
+    recordMixdown's. */
 template <typename MakeRig>
 void timeOfflineMixdowns(benchmark::State& state, MakeRig makeRig, uint32_t songTicks = kMixdownSongTicks) {
     for (auto _ : state) {
         auto rig = makeRig(); // not timed: the figure is the manual time below
         const MixdownTimes times = runOfflineMixdown(*rig, songTicks);
-        state.counters["render_s"] = times.rendered;
-        state.counters["render_cpu_s"] = times.renderedCpu;
         state.SetIterationTime(times.elapsed);
-        state.counters["x_realtime"] = songSecondsOf(songTicks) / times.elapsed;
-        state.counters["frames"] = double(rig->mixdown.renderedFrames());
-        state.counters["blocks"] = double(rig->mixdown.renderedFrames()) / Sequencer::kOfflineBlockFrames;
-        state.counters["digest"] = double(fileDigest(rig->home.path() / "Mix.wav"));
+        recordMixdown(state, times, *rig, songTicks);
     }
 }
 
