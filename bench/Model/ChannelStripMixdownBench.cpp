@@ -3,8 +3,8 @@
 // multiple of real time ("frames": what was rendered). And the strips at scale: 8 to 128
 // tracks over 30 s of the song, each with the heavy strip above, or with the inserts a new
 // track gets (a disabled strip and a disabled EQ), untouched or with the strip switched on
-// (its compressor at the defaults, the other modules bypassed), the latter also with the
-// tracks playing the first eight tracks' signals over and over; "strip_pct" is the playback
+// (its compressor at the defaults, the other modules bypassed), the heavy and the switched-on
+// strip also with the tracks playing the first eight tracks' signals over and over; "strip_pct" is the playback
 // thread's time per track beyond the same tracks' mixdown without inserts, in % of real time,
 // and "strip_cpu_pct" the same of the CPU time (steadier on a busy machine), each figure the
 // least of several turns of both mixdowns. Goals: 64 strips
@@ -129,12 +129,22 @@ void timeTracksWithInserts(benchmark::State& state,
     state.counters["strip_cpu_pct"] = perStrip(state.counters["render_cpu_s"], plain.renderedCpu);
 }
 
+void addHeavyStrip(bench::MixdownRig&, SoundLane& track) {
+    track.bus()->addEffect(stripWithFilterCompressorAndTape());
+}
+
 void offlineMixdownOfTracksEachWithAChannelStrip(benchmark::State& state) {
-    timeTracksWithInserts(state, [](bench::MixdownRig&, SoundLane& track) {
-        track.bus()->addEffect(stripWithFilterCompressorAndTape());
-    });
+    timeTracksWithInserts(state, addHeavyStrip);
 }
 BENCHMARK(offlineMixdownOfTracksEachWithAChannelStrip)->Apply(asScaleCase);
+
+/** Eight signals over and over, as below: the compressor's cost follows its signal, and above
+    the signals rise with the track count. */
+void offlineMixdownOfTracksEachWithAChannelStripPlayingEightSignals(benchmark::State& state) {
+    constexpr int kSignals = 8;
+    timeTracksWithInserts(state, addHeavyStrip, kSignals);
+}
+BENCHMARK(offlineMixdownOfTracksEachWithAChannelStripPlayingEightSignals)->Apply(asScaleCase);
 
 /** The inserts the app gives a new track, through its own call on this rig's song. */
 void addNewTrackInserts(bench::MixdownRig& rig, SoundLane& track) {
