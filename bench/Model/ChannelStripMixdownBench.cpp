@@ -4,11 +4,11 @@
 // tracks over 30 s of the song, each with the heavy strip above, or with the inserts a new
 // track gets (a disabled strip and a disabled EQ), untouched or with the strip switched on
 // (its compressor at the defaults, the other modules bypassed), the heavy and the switched-on
-// strip also with the tracks playing the first eight tracks' signals over and over; "strip_pct" is the playback
-// thread's time per track beyond the same tracks' mixdown without inserts, in % of real time,
-// and "strip_cpu_pct" the same of the CPU time (steadier on a busy machine), each figure the
-// least of several turns of both mixdowns. Goals: 64 strips
-// at least 15x real time; strip_pct at 128 within 1.2x of that at 8.
+// strip also with the tracks playing the first eight tracks' signals over and over;
+// "strip_pct" is the playback thread's time per track beyond the same tracks' mixdown without
+// inserts, in % of real time, and "strip_cpu_pct" the same of the CPU time (steadier on a busy
+// machine), each figure the least of several turns of both mixdowns. Goals: 64 strips at
+// least 15x real time; strip_pct at 128 within 1.2x of that at 8.
 
 #include <benchmark/benchmark.h>
 
@@ -89,7 +89,8 @@ int turnsFor(int tracks) {
 
 /** The shorter of each of the times. */
 bench::MixdownTimes leastOf(const bench::MixdownTimes& a, const bench::MixdownTimes& b) {
-    return {std::min(a.rendered, b.rendered), std::min(a.elapsed, b.elapsed), std::min(a.renderedCpu, b.renderedCpu)};
+    return {std::min(a.rendered, b.rendered), std::min(a.elapsed, b.elapsed),
+            std::min(a.renderedCpu, b.renderedCpu)};
 }
 
 /** Times the mixdown of `state.range(0)` tracks, each given its inserts by `insert`, against
@@ -115,7 +116,8 @@ void timeTracksWithInserts(benchmark::State& state,
             withInserts = leastOf(withInserts, bench::runOfflineMixdown(*rig, kScaleSongTicks));
             bench::recordMixdown(state, withInserts, *rig, kScaleSongTicks);
             if (firstDigest < 0.0) firstDigest = state.counters["digest"];
-            if (state.counters["digest"] != firstDigest) state.SkipWithError("the turns mixed down different files");
+            if (state.counters["digest"] != firstDigest)
+                state.SkipWithError("the turns mixed down different files");
         }
         state.SetIterationTime(withInserts.elapsed);
     }
@@ -138,8 +140,8 @@ void offlineMixdownOfTracksEachWithAChannelStrip(benchmark::State& state) {
 }
 BENCHMARK(offlineMixdownOfTracksEachWithAChannelStrip)->Apply(asScaleCase);
 
-/** Eight signals over and over, as below: the compressor's cost follows its signal, and above
-    the signals rise with the track count. */
+/** The same where the tracks play the eight signals of the first eight over and over, so that
+    each strip does the same work at every count. */
 void offlineMixdownOfTracksEachWithAChannelStripPlayingEightSignals(benchmark::State& state) {
     constexpr int kSignals = 8;
     timeTracksWithInserts(state, addHeavyStrip, kSignals);
