@@ -74,6 +74,8 @@ BENCHMARK(offlineMixdownOfSixteenChannelStripsAndAReverbSend)
     ->Unit(benchmark::kMillisecond);
 
 constexpr uint32_t kScaleSongTicks = bench::kMixdownSongTicks / 6; // 30 s
+/** The signals that the repeated-signal cases play over and over. */
+constexpr int kRepeatedSignals = 8;
 
 /** 8 to 128 tracks. */
 void asScaleCase(benchmark::internal::Benchmark* b) {
@@ -143,8 +145,7 @@ BENCHMARK(offlineMixdownOfTracksEachWithAChannelStrip)->Apply(asScaleCase);
 /** The same where the tracks play the eight signals of the first eight over and over, so that
     each strip does the same work at every count. */
 void offlineMixdownOfTracksEachWithAChannelStripPlayingEightSignals(benchmark::State& state) {
-    constexpr int kSignals = 8;
-    timeTracksWithInserts(state, addHeavyStrip, kSignals);
+    timeTracksWithInserts(state, addHeavyStrip, kRepeatedSignals);
 }
 BENCHMARK(offlineMixdownOfTracksEachWithAChannelStripPlayingEightSignals)->Apply(asScaleCase);
 
@@ -175,8 +176,7 @@ BENCHMARK(offlineMixdownOfTracksEachWithTheNewTracksStripSwitchedOn)->Apply(asSc
 /** The same where the tracks play the eight signals of the first eight over and over, so that
     each strip does the same work at every count (above, the signals rise to 14 kHz at 128). */
 void offlineMixdownOfTracksEachWithTheNewTracksStripSwitchedOnPlayingEightSignals(benchmark::State& state) {
-    constexpr int kSignals = 8;
-    timeTracksWithInserts(state, addNewTrackInsertsWithTheStripOn, kSignals);
+    timeTracksWithInserts(state, addNewTrackInsertsWithTheStripOn, kRepeatedSignals);
 }
 BENCHMARK(offlineMixdownOfTracksEachWithTheNewTracksStripSwitchedOnPlayingEightSignals)->Apply(asScaleCase);
 
