@@ -7,8 +7,10 @@
 // strip also with the tracks playing the first eight tracks' signals over and over;
 // "strip_pct" is the playback thread's time per track beyond the same tracks' mixdown without
 // inserts, in % of real time, and "strip_cpu_pct" the same of the CPU time (steadier on a busy
-// machine), each figure the least of several turns of both mixdowns. Goals: 64 strips at
-// least 15x real time; strip_pct at 128 within 1.2x of that at 8.
+// machine), each figure the least of several turns of both mixdowns, and "strip_mean_pct" the
+// playback thread's figure from the mean of the turns (the least of the short cases' many
+// turns finds this machine's fast spells more often than that of the long cases' few).
+// Goals: 64 strips at least 15x real time; strip_pct at 128 within 1.2x of that at 8.
 
 #include <benchmark/benchmark.h>
 
@@ -104,18 +106,25 @@ void timeTracksWithInserts(benchmark::State& state,
     const auto tracks = int(state.range(0));
     constexpr double kUnset = std::numeric_limits<double>::infinity();
     bench::MixdownTimes plain{kUnset, kUnset, kUnset};
+    double plainSum = 0.0, insertedSum = 0.0; // over every turn
+    int turnsRun = 0;
     for (auto _ : state) {
         bench::MixdownTimes withInserts{kUnset, kUnset, kUnset};
         double firstDigest = -1.0;
         for (int turn = 0, turns = turnsFor(tracks); turn < turns; ++turn) {
             {
                 bench::MixdownRig rig(tracks, 0, distinctSignals); // gone before the next rig is made
-                plain = leastOf(plain, bench::runOfflineMixdown(rig, kScaleSongTicks));
+                const auto t = bench::runOfflineMixdown(rig, kScaleSongTicks);
+                plainSum += t.rendered;
+                plain = leastOf(plain, t);
             }
             auto rig = std::make_unique<bench::MixdownRig>(tracks, 0, distinctSignals);
             for (const auto& track : rig->audioTracks)
                 insert(*rig, *track);
-            withInserts = leastOf(withInserts, bench::runOfflineMixdown(*rig, kScaleSongTicks));
+            const auto t = bench::runOfflineMixdown(*rig, kScaleSongTicks);
+            insertedSum += t.rendered;
+            ++turnsRun;
+            withInserts = leastOf(withInserts, t);
             bench::recordMixdown(state, withInserts, *rig, kScaleSongTicks);
             if (firstDigest < 0.0) firstDigest = state.counters["digest"];
             if (state.counters["digest"] != firstDigest)
@@ -130,6 +139,7 @@ void timeTracksWithInserts(benchmark::State& state,
     };
     state.counters["plain_x_realtime"] = songSeconds / plain.rendered;
     state.counters["strip_pct"] = perStrip(state.counters["render_s"], plain.rendered);
+    state.counters["strip_mean_pct"] = perStrip(insertedSum, plainSum) / std::max(turnsRun, 1);
     state.counters["strip_cpu_pct"] = perStrip(state.counters["render_cpu_s"], plain.renderedCpu);
 }
 
