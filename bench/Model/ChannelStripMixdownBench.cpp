@@ -91,11 +91,21 @@ int turnsFor(int tracks) {
     return std::clamp(128 / tracks, 3, 8);
 }
 
-/** The shorter of each of the times. */
-bench::MixdownTimes leastOf(const bench::MixdownTimes& a, const bench::MixdownTimes& b) {
-    return {std::min(a.rendered, b.rendered), std::min(a.elapsed, b.elapsed),
-            std::min(a.renderedCpu, b.renderedCpu)};
-}
+/** The times of one kind of mixdown over the turns: the least of each, and the mean. */
+struct TurnTimes {
+    static constexpr double kUnset = std::numeric_limits<double>::infinity();
+    bench::MixdownTimes least{kUnset, kUnset, kUnset};
+    double renderedSum = 0.0;
+    int turns = 0;
+
+    void add(const bench::MixdownTimes& t) {
+        least = {std::min(least.rendered, t.rendered), std::min(least.elapsed, t.elapsed),
+                 std::min(least.renderedCpu, t.renderedCpu)};
+        renderedSum += t.rendered;
+        ++turns;
+    }
+    double meanRendered() const { return renderedSum / std::max(turns, 1); }
+};
 
 /** Times the mixdown of `state.range(0)` tracks, each given its inserts by `insert`, against
     the same tracks without inserts, in turns; `distinctSignals` as the rig's. Every turn must
@@ -104,43 +114,34 @@ void timeTracksWithInserts(benchmark::State& state,
                            const std::function<void(bench::MixdownRig&, SoundLane&)>& insert,
                            int distinctSignals = 0) {
     const auto tracks = int(state.range(0));
-    constexpr double kUnset = std::numeric_limits<double>::infinity();
-    bench::MixdownTimes plain{kUnset, kUnset, kUnset};
-    double plainSum = 0.0, insertedSum = 0.0; // over every turn
-    int turnsRun = 0;
+    TurnTimes plain, withInserts;
     for (auto _ : state) {
-        bench::MixdownTimes withInserts{kUnset, kUnset, kUnset};
         double firstDigest = -1.0;
         for (int turn = 0, turns = turnsFor(tracks); turn < turns; ++turn) {
             {
                 bench::MixdownRig rig(tracks, 0, distinctSignals); // gone before the next rig is made
-                const auto t = bench::runOfflineMixdown(rig, kScaleSongTicks);
-                plainSum += t.rendered;
-                plain = leastOf(plain, t);
+                plain.add(bench::runOfflineMixdown(rig, kScaleSongTicks));
             }
             auto rig = std::make_unique<bench::MixdownRig>(tracks, 0, distinctSignals);
             for (const auto& track : rig->audioTracks)
                 insert(*rig, *track);
-            const auto t = bench::runOfflineMixdown(*rig, kScaleSongTicks);
-            insertedSum += t.rendered;
-            ++turnsRun;
-            withInserts = leastOf(withInserts, t);
-            bench::recordMixdown(state, withInserts, *rig, kScaleSongTicks);
+            withInserts.add(bench::runOfflineMixdown(*rig, kScaleSongTicks));
+            bench::recordMixdown(state, withInserts.least, *rig, kScaleSongTicks);
             if (firstDigest < 0.0) firstDigest = state.counters["digest"];
             if (state.counters["digest"] != firstDigest)
                 state.SkipWithError("the turns mixed down different files");
         }
-        state.SetIterationTime(withInserts.elapsed);
+        state.SetIterationTime(withInserts.least.elapsed);
     }
     labelWithDigest(state);
     const double songSeconds = bench::songSecondsOf(kScaleSongTicks);
     auto perStrip = [&](double withStrips, double without) {
         return 100.0 * (withStrips - without) / (tracks * songSeconds);
     };
-    state.counters["plain_x_realtime"] = songSeconds / plain.rendered;
-    state.counters["strip_pct"] = perStrip(state.counters["render_s"], plain.rendered);
-    state.counters["strip_mean_pct"] = perStrip(insertedSum, plainSum) / std::max(turnsRun, 1);
-    state.counters["strip_cpu_pct"] = perStrip(state.counters["render_cpu_s"], plain.renderedCpu);
+    state.counters["plain_x_realtime"] = songSeconds / plain.least.rendered;
+    state.counters["strip_pct"] = perStrip(withInserts.least.rendered, plain.least.rendered);
+    state.counters["strip_mean_pct"] = perStrip(withInserts.meanRendered(), plain.meanRendered());
+    state.counters["strip_cpu_pct"] = perStrip(withInserts.least.renderedCpu, plain.least.renderedCpu);
 }
 
 void addHeavyStrip(bench::MixdownRig&, SoundLane& track) {
