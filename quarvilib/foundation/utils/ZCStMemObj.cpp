@@ -111,7 +111,7 @@ int ZCStMemObj::Assign(const void* bytes, size_type length) {
     return eNoErr;
 }
 
-int ZCStMemObj::Assign(const void* first, const void* last) {
+int ZCStMemObj::assignRange(const void* first, const void* last) {
     const auto* begin = static_cast<const char*>(first);
     const auto* end = static_cast<const char*>(last);
     return Assign(first, begin && end && std::less<const char*>()(begin, end) ? size_type(end - begin) : 0);

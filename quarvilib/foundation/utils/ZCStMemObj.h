@@ -52,7 +52,11 @@ public:
     // Contents. A source may lie inside this buffer's own block.
     /** The buffer's contents become the bytes; null or length 0 only sets the size to 0. */
     int Assign(const void* bytes, size_type length);
-    int Assign(const void* first, const void* last);
+    /** Assign(first, last - first); a range that runs backward assigns nothing. */
+    template <typename T>
+    int Assign(const T* first, const T* last) {
+        return assignRange(first, last);
+    }
     /** Appends the bytes, growing exactly; eMemNullPointer for null bytes of a non-zero length. */
     int Append(const void* bytes, size_type length);
     int Append(const ZCStConstMemObj& other);
@@ -78,6 +82,7 @@ public:
     void Forget();
 
 private:
+    int assignRange(const void* first, const void* last);
     int reallocateTo(size_type capacity);
     /** Capacity at least `need`, reallocating to exactly that. */
     int growExactly(size_type need);
