@@ -107,7 +107,8 @@ private:
     }
     void terminate() { *end_ = '\0'; }
     void appendCharacters(const char* text, size_type count);
-    void appendFormatted(const char* format, int precision, double value);
+    enum class NumberStyle { fixed, general };
+    void appendFormatted(NumberStyle style, int precision, double value);
     void appendDigits(unsigned long long magnitude);
 
     char* first_;

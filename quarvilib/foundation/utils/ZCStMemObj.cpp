@@ -120,6 +120,11 @@ int ZCStMemObj::assignRange(const void* first, const void* last) {
 int ZCStMemObj::appendGrown(const void* bytes, size_type length, int (ZCStMemObj::*grow)(size_type)) {
     if (length == 0) return eNoErr;
     if (!bytes) return eMemNullPointer;
+    if (length <= capacity_ - size_) { // the common case of a run of appends: room is there
+        std::memmove(static_cast<char*>(ptr_) + size_, bytes, length);
+        size_ += length;
+        return eNoErr;
+    }
     if (!fits(size_, length)) return eMemNewTPtrFailed;
     const long long offset = offsetInBlock(bytes);
     const int code = (this->*grow)(size_ + length);

@@ -6,8 +6,10 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -111,6 +113,28 @@ TEST(ZCFixedString, NothingAllocates) {
     (void)(copy == source);
     (void)(copy < source);
     EXPECT_EQ(allocations.total(), 0u);
+}
+
+TEST(ZCFixedString, NumbersBeyondThirtyOneCharactersAreCutThere) {
+    struct Case {
+        PDoubleWithPrecision number;
+        const char* format;
+    };
+    const Case cases[] = {
+        {{1e300, 10}, "%.*f"}, {{-1.0 / 3.0, 40}, "%.*f"}, {{1e-300, -1}, "%.*g"}, {{2.0, -3}, "%.*f"},
+    };
+    for (const Case& c : cases) {
+        ZCFixedString<127> text;
+        text << c.number;
+        char printed[512];
+        std::snprintf(printed, sizeof printed, c.format, c.number.precision == -1 ? 20 : c.number.precision,
+                      c.number.value);
+        EXPECT_EQ(std::string(text.c_str()), std::string(printed).substr(0, 31)) << c.number.value;
+    }
+    const double infinity = std::numeric_limits<double>::infinity();
+    ZCFixedString<63> text;
+    text << infinity << ' ' << -infinity << ' ' << std::numeric_limits<double>::quiet_NaN();
+    EXPECT_STREQ(text.c_str(), "inf -inf nan");
 }
 
 TEST(ZCFixedString, CapacityFourKeepsFourCharactersAndItsTerminator) {
