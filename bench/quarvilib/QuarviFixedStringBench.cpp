@@ -13,8 +13,7 @@ using qrQuarviV12_6_0_140::ZCFixedString;
 
 constexpr int kAppends = 1000000;
 
-template <typename Number>
-void appendNumbers(benchmark::State& state, Number first, Number step) {
+template <typename Number> void appendNumbers(benchmark::State& state, Number first, Number step) {
     std::size_t allocations = 0;
     for (auto _ : state) {
         const tonaro::testing::ThreadAllocationCount counted;
@@ -31,13 +30,19 @@ void appendNumbers(benchmark::State& state, Number first, Number step) {
     state.counters["allocations"] = double(allocations);
 }
 
-void AppendIntegersToFixedString(benchmark::State& state) { appendNumbers<long long>(state, -500000, 1); }
+void AppendIntegersToFixedString(benchmark::State& state) {
+    appendNumbers<long long>(state, -500000, 1);
+}
 BENCHMARK(AppendIntegersToFixedString)->Unit(benchmark::kMillisecond);
 
-void AppendDoublesToFixedString(benchmark::State& state) { appendNumbers<double>(state, -1.0e3, 0.00731); }
+void AppendDoublesToFixedString(benchmark::State& state) {
+    appendNumbers<double>(state, -1.0e3, 0.00731);
+}
 BENCHMARK(AppendDoublesToFixedString)->Unit(benchmark::kMillisecond);
 
-void AppendFloatsToFixedString(benchmark::State& state) { appendNumbers<float>(state, -1.0e3f, 0.0073f); }
+void AppendFloatsToFixedString(benchmark::State& state) {
+    appendNumbers<float>(state, -1.0e3f, 0.0073f);
+}
 BENCHMARK(AppendFloatsToFixedString)->Unit(benchmark::kMillisecond);
 
 } // namespace

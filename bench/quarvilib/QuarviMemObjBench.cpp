@@ -16,7 +16,8 @@ constexpr int kRecords = 1000000;
 void AppendAndReserveEightByteRecords(benchmark::State& state) {
     for (auto _ : state) {
         ZCStMemObj memory;
-        for (std::uint64_t i = 0; i < kRecords; ++i) memory.AppendAndReserve(&i, sizeof i);
+        for (std::uint64_t i = 0; i < kRecords; ++i)
+            memory.AppendAndReserve(&i, sizeof i);
         benchmark::DoNotOptimize(memory.GetPtr());
     }
     state.SetItemsProcessed(state.iterations() * kRecords);

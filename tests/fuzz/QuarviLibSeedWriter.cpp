@@ -23,17 +23,18 @@ void writeSeed(const stdfs::path& folder, const std::string& name, const std::st
     std::ofstream(folder / name, std::ios::binary).write(text.data(), std::streamsize(text.size()));
 }
 
-template <typename T>
-std::string numberLines(const std::vector<T>& values) {
+template <typename T> std::string numberLines(const std::vector<T>& values) {
     std::string text;
-    ConvertBinaryNumbersInMemObjToString<T>(Utils::ZCStMemObj(values.data(), values.size() * sizeof(T)), text);
+    ConvertBinaryNumbersInMemObjToString<T>(Utils::ZCStMemObj(values.data(), values.size() * sizeof(T)),
+                                            text);
     return text;
 }
 
 void writeQuarviLibTextSeeds(const stdfs::path& out) {
     stdfs::create_directories(out);
     std::vector<uint8_t> bytes(100);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 37 + 11);
     std::string base64;
     ZCBase64::Encode(bytes.data(), bytes.size(), base64);
     writeSeed(out, "base64.txt", base64);

@@ -27,15 +27,13 @@ void decodeBase64(const uint8_t* data, size_t size) {
     if (twice != bytes) __builtin_trap();
 }
 
-template <typename T>
-void parseInteger(const char* text, int (*parse)(const char*, T&)) {
+template <typename T> void parseInteger(const char* text, int (*parse)(const char*, T&)) {
     T value{};
     const int code = parse(text, value);
     if (code != 0 && code != -12 && code != -13 && code != -14 && code != -19) __builtin_trap();
 }
 
-template <typename T>
-void convertNumbers(const char* text) {
+template <typename T> void convertNumbers(const char* text) {
     Utils::ZCStMemObj memory;
     ConvertStringWithNumbersToBinaryInMemObj<T>(text, memory);
     std::string lines;

@@ -30,7 +30,9 @@ constexpr std::size_t kCTimeBufferSize = 26;
 constexpr char kRandomCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-std::string_view viewOf(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+std::string_view viewOf(const char* text) {
+    return text ? std::string_view(text) : std::string_view();
+}
 
 } // namespace
 
@@ -112,7 +114,9 @@ ZCFixedStringBase& ZCFixedStringBase::operator<<(unsigned long long value) {
     return *this;
 }
 
-ZCFixedStringBase& ZCFixedStringBase::operator<<(bool value) { return *this << (value ? "true" : "false"); }
+ZCFixedStringBase& ZCFixedStringBase::operator<<(bool value) {
+    return *this << (value ? "true" : "false");
+}
 
 void ZCFixedStringBase::appendFormatted(NumberStyle style, int precision, double value) {
     // printf's "%.*f" and "%.*g" in the "C" locale; to_chars writes the same text many times
@@ -174,7 +178,8 @@ ZCFixedStringBase& ZCFixedStringBase::operator<<(const std::stringstream& stream
 }
 
 ZCFixedStringBase& ZCFixedStringBase::operator<<(const ZURect<double>& rect) {
-    return *this << "(L" << rect.left << ", R" << rect.right << ", T" << rect.top << ", B" << rect.bottom << ")";
+    return *this << "(L" << rect.left << ", R" << rect.right << ", T" << rect.top << ", B" << rect.bottom
+                 << ")";
 }
 
 ZCFixedStringBase& ZCFixedStringBase::append_hex_binary(const void* bytes, size_type count) {
@@ -189,7 +194,8 @@ ZCFixedStringBase& ZCFixedStringBase::append_hex_binary(const void* bytes, size_
 
 ZCFixedStringBase& ZCFixedStringBase::append_random_chars(size_type count) {
     constexpr int kChoices = sizeof kRandomCharacters - 1;
-    for (size_type i = 0; i < count; ++i) appendCharacter(kRandomCharacters[std::rand() % kChoices]);
+    for (size_type i = 0; i < count; ++i)
+        appendCharacter(kRandomCharacters[std::rand() % kChoices]);
     terminate();
     return *this;
 }
