@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -154,6 +155,38 @@ TEST_P(FullScaleSineAtDefaults, StaysAtFullScaleUnlessItsGainLawLiftsIt) {
         const double peakDb = 20.0 * std::log10(double(peakOf(s, 0, s.frames())));
         EXPECT_LE(peakDb, limitDb + 0.001) << row.name << " at " << hz << " Hz"
                                            << (gaining == gainingEffects().end() ? "" : gaining->second.law);
+    }
+}
+
+/** The mean of both channels over the second half of the signal. */
+double meanOfSecondHalf(const StereoSignal& s) {
+    double sum = 0.0;
+    for (size_t i = s.frames() / 2; i < s.frames(); ++i) sum += double(s.left[i]) + double(s.right[i]);
+    return sum / double(s.frames());
+}
+
+TEST(BuiltInEffectLevels, WhatTheirGainLawsGiveAtTheirDefaults) {
+    // The bit reduction's mask truncates towards minus infinity: half a step of 1/16 as DC.
+    // The pan and tremolo's gain curve peaks at its ceiling 1.6875. The enhancer's high band
+    // cancels the input near 5 kHz.
+    struct Case {
+        const char* effect;
+        float hz, amplitude;
+        bool dc; // else the peak of the second half
+        double expectedDb, toleranceDb;
+    };
+    const Case cases[] = {{"BitReduction", 1000.0f, 0.5f, true, -29.5, 1.0},
+                          {"PanTremolo", 1000.0f, 1.0f, false, 4.54, 0.05},
+                          {"Enhancer", 5000.0f, 1.0f, false, -21.0, 1.5}};
+    for (const Case& c : cases) {
+        const auto row = std::find_if(familyRows().begin(), familyRows().end(),
+                                      [&](const EffectRow& r) { return r.name == c.effect; });
+        ASSERT_NE(row, familyRows().end()) << c.effect;
+        auto e = makeStereo(*row, 44100.0f);
+        StereoSignal s = makeSine(44100.0f, 44100, c.hz, c.amplitude);
+        renderInBlocks(*e, s, kBlock);
+        const double level = c.dc ? std::fabs(meanOfSecondHalf(s)) : double(peakOf(s, s.frames() / 2, s.frames()));
+        EXPECT_NEAR(20.0 * std::log10(level), c.expectedDb, c.toleranceDb) << c.effect;
     }
 }
 
