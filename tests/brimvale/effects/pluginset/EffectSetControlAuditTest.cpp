@@ -2,13 +2,15 @@
 // the engine takes. Each setting is rendered by a fresh effect, driven through its host
 // interface as the app drives it.
 
+#include "brimvale/sdk/pluginset/PluginSetEntry.h"
+
+#if defined(BRIMVALE_SIDE_APP)
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <memory>
-#include <numbers>
-#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,7 +18,7 @@
 #include "brimvale/sdk/host/AudioFx.h"
 #include "brimvale/sdk/kmx/IEditController.h"
 #include "brimvale/sdk/pluginset/IPluginFx.h"
-#include "brimvale/sdk/pluginset/PluginSetEntry.h"
+#include "tests/brimvale/effects/pluginset/AuditSignal.h"
 #include "tests/support/ControlAudit.h"
 
 namespace {
@@ -62,29 +64,6 @@ const AuditNeeds& needsOf(const std::string& effect) {
     return found == needs.end() ? none : found->second;
 }
 
-/** A second of notes at levels from -40 dB to -1 dB over a low tone, drum-like noise bursts,
-    then half a second of silence for tails: every dynamics threshold is crossed, every band
-    has energy. Left and right differ. */
-std::vector<std::vector<float>> auditSignal(double rate) {
-    const size_t frames = size_t(rate * 1.5), loud = size_t(rate);
-    std::vector<std::vector<float>> s(2, std::vector<float>(frames, 0.0f));
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-    const size_t note = loud / 8;
-    for (size_t i = 0; i < loud; ++i) {
-        const double t = double(i) / rate;
-        const size_t n = i / note;
-        const double level = std::pow(10.0, (-40.0 + 39.0 * double(n) / 7.0) / 20.0);
-        const double inNote = double(i % note) / rate;
-        const double envelope = level * std::exp(-inNote * 6.0);
-        const double tone = std::sin(2.0 * std::numbers::pi * 110.0 * t) + 0.5 * std::sin(2.0 * std::numbers::pi * 1760.0 * t);
-        const float burst = float(envelope * std::exp(-inNote * 40.0)) * noise(random);
-        s[0][i] = float(0.6 * envelope * tone) + 0.4f * burst;
-        s[1][i] = float(0.5 * envelope * tone) + 0.5f * burst;
-    }
-    return s;
-}
-
 /** An effect of the set by name at a rate, stereo in place. */
 struct AuditedEffect {
     /** With the effect's audit set-up and `extra` settings after it. */
@@ -101,7 +80,7 @@ struct AuditedEffect {
     }
     /** Both channels of the audit signal, rendered. */
     std::vector<float> render() {
-        std::vector<std::vector<float>> s = auditSignal(rate);
+        std::vector<std::vector<float>> s = effecttest::auditSignal(rate);
         for (size_t at = 0; at < s[0].size(); at += kBlock) {
             const auto frames = int32_t(std::min<size_t>(kBlock, s[0].size() - at));
             float* channels[] = {s[0].data() + at, s[1].data() + at};
@@ -157,6 +136,7 @@ TEST_P(EffectSetControlAudit, EveryParameterChangesTheRenderedSignal) {
                             },
                             extra.empty() ? std::vector<float>{} : AuditedEffect(name, rate, extra).render()});
     }
+    ASSERT_FALSE(controls.empty()) << name;
     const std::vector<std::string> unchanged =
         tonaro::test::silentControls(reference, controls, needs.silentByDesign);
     EXPECT_TRUE(unchanged.empty()) << name << " at " << rate << " Hz, controls that change nothing:"
@@ -172,3 +152,5 @@ INSTANTIATE_TEST_SUITE_P(AppEffectSet, EffectSetControlAudit,
                          });
 
 } // namespace
+
+#endif
