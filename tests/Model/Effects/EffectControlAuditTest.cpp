@@ -125,7 +125,7 @@ const std::map<std::string, GainingEffect>& gainingEffects() {
     static const std::map<std::string, GainingEffect> effects = {
         {"Enhancer", {6.5f, "bass gain e^(1.6 lowDepth) - 1 and high gain e^highDepth - 1 add to the input"}},
         {"StereoWidth", {0.05f, "gain factor 0.5008 doubles the channel sum: 1.0016"}},
-        {"AmpSim", {7.5f, "the amp model's drive and its resonant output filter"}},
+        {"AmpSim", {7.5f, "drive e^(6 drive), 20 at the default, into the model's output filter and cabinet taps"}},
         {"BitReduction", {0.5f, "the held value moves 1.5 times the distance to each new sample"}},
         {"WahPedal", {7.5f, "the resonator at resonance 0.5 (damping 0.215)"}},
         {"TalkBox", {17.5f, "the formant resonators (damping 0.07) at a formant frequency"}},
@@ -134,7 +134,7 @@ const std::map<std::string, GainingEffect>& gainingEffects() {
         {"LongDelay", {6.5f, "the dry signal plus echoes at feedback 0.5, in phase on a beat"}},
         {"Phaser", {3.3f, "the all-pass chain's feedback 0.485"}},
         {"PanTremolo", {4.6f, "the gain curve's ceiling shapeFactor / 8 + 1.5 = 1.6875 at shape 0.5"}},
-        {"RotarySpeaker", {6.9f, "the horn and drum's dirt and their Doppler sum"}},
+        {"RotarySpeaker", {6.9f, "dry gain 0.5 plus the driven, phased treble and the drum-modulated bass"}},
         {"HallReverb", {5.4f, "the dry signal plus the tank's build-up of a steady tone"}},
         {"NonLinearReverb", {0.6f, "the dry signal plus the gated tail's build-up of a steady tone"}},
         {"EarlyReflections", {5.1f, "the dry signal plus reflections of a steady tone"}},
@@ -153,8 +153,8 @@ TEST_P(FullScaleSineAtDefaults, StaysAtFullScaleUnlessItsGainLawLiftsIt) {
         StereoSignal s = makeSine(48000.0f, 48000 * 2, hz, kFullScale);
         renderInBlocks(*e, s, kBlock);
         const double peakDb = 20.0 * std::log10(double(peakOf(s, 0, s.frames())));
-        EXPECT_LE(peakDb, limitDb + 0.001) << row.name << " at " << hz << " Hz"
-                                           << (gaining == gainingEffects().end() ? "" : gaining->second.law);
+        EXPECT_LE(peakDb, limitDb + 0.001) << row.name << " at " << hz << " Hz; "
+                                           << (gaining == gainingEffects().end() ? "no gain law" : gaining->second.law);
     }
 }
 
