@@ -16,14 +16,20 @@
 namespace qrQuarviV12_6_0_140::FM {
 namespace {
 
-/** The open flags of an access permission; an unknown one gives an invalid access mode. */
+/** The open flags of an access permission; -1 for an unknown one. */
 int accessFlags(ZEPermitions permission) {
     switch (permission) {
     case 0: return O_RDONLY;
     case 1: return O_WRONLY;
     case 2: return O_RDWR;
-    default: return O_ACCMODE;
+    default: return -1;
     }
+}
+
+/** An unknown permission is the system's invalid access mode (which Linux would take as
+    "no access" for some files). */
+int32_t invalidAccessMode() {
+    return ConvertErrorPOSIX(EINVAL);
 }
 
 int descriptor(ZTOpenFileType ref) {
@@ -65,6 +71,7 @@ int32_t OpenFile(const ZTPathType* path, ZEPermitions permission, ZTOpenFileType
     out = GetInvalidOpenFileRef();
     if (!IsValid(path)) return eMemNullPointer;
     if (!DoesFileExist(path)) return eFMFileNotFound;
+    if (accessFlags(permission) < 0) return invalidAccessMode();
     const int fd = ::open(path->path.c_str(), accessFlags(permission) | O_CLOEXEC);
     if (fd < 0) return lastError();
     if (permission == 1 && ::lseek(fd, 0, SEEK_END) < 0) {
@@ -85,6 +92,7 @@ int32_t CreateAFile(const ZTPathType* path, ZECreateFlags flags, ZEPermitions pe
     const int32_t folder = CreateFolder(parent);
     DisposePathRef(parent);
     if (folder != eNoErr) return folder;
+    if (accessFlags(permission) < 0) return invalidAccessMode();
     // A new file gets `mode` (less the process's umask); an existing one keeps its own.
     const int fd = openOrCreate(path->path.c_str(), accessFlags(permission) | O_CLOEXEC, flags, mode_t(mode));
     if (fd < 0) return lastError();
