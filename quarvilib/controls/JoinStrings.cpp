@@ -14,8 +14,8 @@ int JoinStrings(const std::vector<ZCFixedString<31>>& texts, const char* separat
     return JoinStringsWithLineBreaks(texts, separator, out, 0);
 }
 
-int JoinStringsWithLineBreaks(const std::vector<ZCFixedString<31>>& texts, const char* separator, std::string& out,
-                              int perLine) {
+int JoinStringsWithLineBreaks(const std::vector<ZCFixedString<31>>& texts, const char* separator,
+                              std::string& out, int perLine) {
     const std::size_t sizeBefore = out.size();
     const int code = CatchErrorCodes([&] {
         const bool breaksLines = perLine >= kLeastLineLength;

@@ -15,7 +15,7 @@ int JoinStrings(const std::vector<ZCFixedString<31>>& texts, const char* separat
 /** As JoinStrings, in lines of `perLine` texts when perLine is 2 or more: a line feed follows
     each line's last text and the next line starts without a separator; the text ends without a
     line feed. */
-int JoinStringsWithLineBreaks(const std::vector<ZCFixedString<31>>& texts, const char* separator, std::string& out,
-                              int perLine);
+int JoinStringsWithLineBreaks(const std::vector<ZCFixedString<31>>& texts, const char* separator,
+                              std::string& out, int perLine);
 
 } // namespace qrQuarviV12_6_0_140

@@ -13,7 +13,8 @@ constexpr std::size_t kCodeLength = 4;
 ZCFourCC::ZCFourCC(const char* text) : value_(kUnknownCode) {
     if (!text || strnlen(text, kCodeLength + 1) != kCodeLength) return;
     value_ = 0;
-    for (std::size_t i = 0; i < kCodeLength; ++i) value_ = (value_ << 8) | static_cast<unsigned char>(text[i]);
+    for (std::size_t i = 0; i < kCodeLength; ++i)
+        value_ = (value_ << 8) | static_cast<unsigned char>(text[i]);
 }
 
 ZCFixedString<4> ZCFourCC::GetString() const {

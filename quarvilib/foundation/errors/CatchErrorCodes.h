@@ -15,8 +15,7 @@ inline void ThrowOnError(int code) {
 
 /** Runs `body` (which answers an int error code) and answers its code; a thrown int is answered
     as it is, memory exhaustion as eMemNewFailed and any other exception as eExceptionErr. */
-template <typename Body>
-int CatchErrorCodes(Body&& body) noexcept {
+template <typename Body> int CatchErrorCodes(Body&& body) noexcept {
     try {
         return body();
     } catch (int code) {

@@ -9,8 +9,8 @@ constexpr const char* kUnnamedError = "Unnamed error";
 } // namespace
 
 const char* ZTErrName(int code) {
-#define QUARVI_ERROR_NAME_CASE(name, value)                                                                    \
-    case value:                                                                                                \
+#define QUARVI_ERROR_NAME_CASE(name, value)                                                                  \
+    case value:                                                                                              \
         return #name;
     switch (code) {
         QUARVI_ERROR_CODES(QUARVI_ERROR_NAME_CASE)

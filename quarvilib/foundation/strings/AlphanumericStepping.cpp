@@ -13,7 +13,9 @@ constexpr int kHighestCode = 127;
 constexpr long long kAlphanumericCount = 62;
 constexpr int kCharactersInCode = 4;
 
-bool isAlphanumeric(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+bool isAlphanumeric(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+}
 
 /** `count` steps of `step`; once on a letter or digit, whole rounds of the cycle are skipped,
     so that any count costs at most a few hundred steps. */
@@ -22,7 +24,8 @@ char stepped(char c, long long count, char (*step)(char)) {
         c = step(c);
         --count;
     }
-    for (count %= kAlphanumericCount; count > 0; --count) c = step(c);
+    for (count %= kAlphanumericCount; count > 0; --count)
+        c = step(c);
     return c;
 }
 
@@ -63,7 +66,8 @@ ZCFourCC OffsetOSTypeAlphanumerically(ZCFourCC code, int index, int count) {
 }
 
 ZCFourCC OffsetOSTypeAlphanumerically(ZCFourCC code, int count) {
-    for (int index = 0; index < kCharactersInCode; ++index) code = OffsetOSTypeAlphanumerically(code, index, count);
+    for (int index = 0; index < kCharactersInCode; ++index)
+        code = OffsetOSTypeAlphanumerically(code, index, count);
     return code;
 }
 

@@ -12,7 +12,9 @@ constexpr std::size_t kLargestSafeCopy = 255;
 constexpr unsigned char kFirstAccepted = ' ';
 constexpr unsigned char kLastAccepted = '~';
 
-unsigned char upper(char c) { return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c))); }
+unsigned char upper(char c) {
+    return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 } // namespace
 

@@ -14,7 +14,9 @@ constexpr int kMostDigits = 32; // of a 32-bit value in radix 2
 
 using DigitText = ZCFixedString<63>;
 
-bool isRadix(int radix) { return radix >= kLowestRadix && radix <= kHighestRadix; }
+bool isRadix(int radix) {
+    return radix >= kLowestRadix && radix <= kHighestRadix;
+}
 
 /** The digits of `magnitude`, most significant first. */
 DigitText digitsOf(std::uint32_t magnitude, int radix) {
@@ -25,7 +27,8 @@ DigitText digitsOf(std::uint32_t magnitude, int radix) {
         magnitude /= unsigned(radix);
     } while (magnitude != 0);
     DigitText digits;
-    while (count > 0) digits << reversed[--count];
+    while (count > 0)
+        digits << reversed[--count];
     return digits;
 }
 

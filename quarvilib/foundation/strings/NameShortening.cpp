@@ -15,9 +15,9 @@ struct CommonPhrase {
 };
 
 constexpr CommonPhrase kCommonPhrases[] = {
-    {"Microphone", "Mic"}, {"Stomp", "Stmp"}, {"Frequency", "Frq"}, {"SideChain", "SC"},
-    {"Solodyn", "SlDn"},   {"Korvelin", "KrvLn"}, {"Channel", "Chn"}, {"Group", "Grp"},
-    {"channel", "chn"},    {"group", "grp"},   {"Thresh", "Thr"},
+    {"Microphone", "Mic"}, {"Stomp", "Stmp"},     {"Frequency", "Frq"}, {"SideChain", "SC"},
+    {"Solodyn", "SlDn"},   {"Korvelin", "KrvLn"}, {"Channel", "Chn"},   {"Group", "Grp"},
+    {"channel", "chn"},    {"group", "grp"},      {"Thresh", "Thr"},
 };
 
 constexpr std::string_view kMiddleDots = "..";
@@ -55,7 +55,9 @@ void RemoveSpaces(std::size_t maximum, std::string& name) {
     }
 }
 
-void RemoveVowels(std::size_t maximum, std::string& name) { removeVowelsDownTo(0, maximum, name); }
+void RemoveVowels(std::size_t maximum, std::string& name) {
+    removeVowelsDownTo(0, maximum, name);
+}
 
 void RemoveCharactersFromMiddle(std::size_t maximum, std::string& name) {
     if (name.size() <= maximum) return;
@@ -79,7 +81,9 @@ int FormatFixedName(std::size_t maximum, std::string& name) {
     return padded(maximum, name);
 }
 
-int FormatLongName(std::size_t length, std::string& name) { return padded(length, name); }
+int FormatLongName(std::size_t length, std::string& name) {
+    return padded(length, name);
+}
 
 int StrShortenWithMdlDots(std::size_t maximum, std::string& text, std::size_t minimum) {
     if (maximum < minimum) return eValueWrongSize;

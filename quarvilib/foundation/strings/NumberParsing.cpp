@@ -14,8 +14,12 @@ namespace qrQuarviV12_6_0_140 {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isIntegerBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isIntegerBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 /** Sign and digits of an integer text; the magnitude is kept modulo 2^64. */
 struct DecimalText {
@@ -33,7 +37,8 @@ DecimalText readDecimal(const char* text) {
         read.code = eNotANumber;
         return read;
     }
-    while (isIntegerBlank(*text)) ++text;
+    while (isIntegerBlank(*text))
+        ++text;
     if (*text == '+' || *text == '-') read.negative = *text++ == '-';
     if (!isDigit(*text)) {
         read.code = eNotANumber;
@@ -84,9 +89,15 @@ int ZUAtoi(const char* text, long long& value) {
     return eNoErr;
 }
 
-int ZUAtoi(const char* text, int& value) { return readNarrowed<int, long long>(ZUAtoi, text, value); }
-int ZUAtoi(const char* text, short& value) { return readNarrowed<short, long long>(ZUAtoi, text, value); }
-int ZUAtoi(const char* text, signed char& value) { return readNarrowed<signed char, long long>(ZUAtoi, text, value); }
+int ZUAtoi(const char* text, int& value) {
+    return readNarrowed<int, long long>(ZUAtoi, text, value);
+}
+int ZUAtoi(const char* text, short& value) {
+    return readNarrowed<short, long long>(ZUAtoi, text, value);
+}
+int ZUAtoi(const char* text, signed char& value) {
+    return readNarrowed<signed char, long long>(ZUAtoi, text, value);
+}
 
 int ZUAtou(const char* text, unsigned long long& value) {
     const DecimalText read = readDecimal(text);
@@ -127,7 +138,8 @@ double ZUStod(const char* text) {
 
 double ZUAtof_Obsolete(const char* text) {
     if (!text) return 0.0;
-    while (*text == ' ') ++text;
+    while (*text == ' ')
+        ++text;
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
     std::uint64_t value = 0;
@@ -150,7 +162,8 @@ double ZUAtof_Obsolete(const char* text) {
         bool negativeExponent = false;
         if (*text == '+' || *text == '-') negativeExponent = *text++ == '-';
         long long written = 0;
-        for (; isDigit(*text); ++text) written = std::min(written * 10 + (*text - '0'), kExponentBound);
+        for (; isDigit(*text); ++text)
+            written = std::min(written * 10 + (*text - '0'), kExponentBound);
         exponent += negativeExponent ? -written : written;
     }
     double result = 0.0;

@@ -16,7 +16,8 @@ int ConvertStringWithNumbersToBinaryInMemObj(const char* text, Utils::ZCStMemObj
         if (text) {
             std::istringstream numbers{std::string(text)};
             numbers.imbue(std::locale::classic());
-            for (T value; numbers >> value;) values.push_back(value);
+            for (T value; numbers >> value;)
+                values.push_back(value);
         }
         return memory.Assign(values.data(), values.size() * sizeof(T));
     });

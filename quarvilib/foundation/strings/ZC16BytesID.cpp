@@ -13,7 +13,9 @@ ZC16BytesID::ZC16BytesID(const void* bytes) {
     if (bytes) std::memcpy(bytes_, bytes, kSize);
 }
 
-void ZC16BytesID::clear() { std::memset(bytes_, 0, kSize); }
+void ZC16BytesID::clear() {
+    std::memset(bytes_, 0, kSize);
+}
 
 bool ZC16BytesID::IsDefault() const {
     return std::all_of(std::begin(bytes_), std::end(bytes_), [](std::uint8_t byte) { return byte == 0; });
@@ -34,8 +36,12 @@ int ZC16BytesID::Decode(const std::string& text) {
     return eNoErr;
 }
 
-bool ZC16BytesID::operator==(const ZC16BytesID& other) const { return std::memcmp(bytes_, other.bytes_, kSize) == 0; }
+bool ZC16BytesID::operator==(const ZC16BytesID& other) const {
+    return std::memcmp(bytes_, other.bytes_, kSize) == 0;
+}
 
-bool ZC16BytesID::operator<(const ZC16BytesID& other) const { return std::memcmp(bytes_, other.bytes_, kSize) < 0; }
+bool ZC16BytesID::operator<(const ZC16BytesID& other) const {
+    return std::memcmp(bytes_, other.bytes_, kSize) < 0;
+}
 
 } // namespace qrQuarviV12_6_0_140

@@ -18,8 +18,8 @@ constexpr std::size_t kGroupCharacters = 4;
 constexpr char kMissingCharacter = 'A';
 
 bool isKept(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
-           c == kPadding;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/' || c == kPadding;
 }
 
 /** The value of a kept character: "/" and "=" are 63. */
@@ -40,16 +40,15 @@ void encodeGroup(const std::uint8_t* group, std::size_t length, std::string& tex
 }
 
 void decodeGroup(const char* group, std::vector<std::uint8_t>& bytes) {
-    const unsigned bits = valueOf(group[0]) << 18 | valueOf(group[1]) << 12 | valueOf(group[2]) << 6 |
-                          valueOf(group[3]);
+    const unsigned bits =
+        valueOf(group[0]) << 18 | valueOf(group[1]) << 12 | valueOf(group[2]) << 6 | valueOf(group[3]);
     bytes.push_back(std::uint8_t(bits >> 16));
     if (group[2] != kPadding) bytes.push_back(std::uint8_t(bits >> 8));
     if (group[3] != kPadding) bytes.push_back(std::uint8_t(bits));
 }
 
 /** Runs `body`; when it fails, `out` is cut back to its size before. */
-template <typename Container, typename Body>
-int appendingTo(Container& out, Body&& body) {
+template <typename Container, typename Body> int appendingTo(Container& out, Body&& body) {
     const std::size_t sizeBefore = out.size();
     const int code = CatchErrorCodes([&] {
         body();
@@ -66,7 +65,8 @@ int ZCBase64::Encode(const void* bytes, std::size_t count, std::string& text) {
     if (!bytes) return eMemNullPointer;
     const auto* input = static_cast<const std::uint8_t*>(bytes);
     return appendingTo(text, [&] {
-        text.reserve(text.size() + (count + kGroupBytes - 1) / kGroupBytes * kGroupCharacters + count / kBytesPerLine + 1);
+        text.reserve(text.size() + (count + kGroupBytes - 1) / kGroupBytes * kGroupCharacters +
+                     count / kBytesPerLine + 1);
         for (std::size_t offset = 0; offset < count; offset += kGroupBytes) {
             encodeGroup(input + offset, std::min(kGroupBytes, count - offset), text);
             if (offset % kBytesPerLine == 0) text += '\n';
@@ -90,7 +90,8 @@ int ZCBase64::Decode(const char* text, std::size_t count, std::vector<std::uint8
             }
         }
         if (held == 0) return;
-        while (held < kGroupCharacters) group[held++] = kMissingCharacter;
+        while (held < kGroupCharacters)
+            group[held++] = kMissingCharacter;
         decodeGroup(group, bytes);
     });
 }

@@ -11,8 +11,7 @@ namespace qrQuarviV12_6_0_140 {
 
 /** A text of at most N characters; appends, assignments and copies cut at N in silence. Copies
     copy the characters, never the pointers: every object points at its own buffer. */
-template <std::size_t N>
-class ZCFixedString final : public ZCFixedStringBase {
+template <std::size_t N> class ZCFixedString final : public ZCFixedStringBase {
 public:
     static constexpr size_type kCapacity = N;
 

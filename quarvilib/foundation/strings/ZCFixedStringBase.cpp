@@ -1,6 +1,8 @@
 #include "quarvilib/foundation/strings/ZCFixedStringBase.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,13 +22,17 @@ constexpr std::size_t kNumberScratchSize = 32;
 constexpr int kDoubleDecimals = 10;
 constexpr int kFloatDecimals = 5;
 constexpr int kFullPrecisionDigits = 20;
+/** printf's precision when the one given is negative. */
+constexpr int kPrintfDefaultPrecision = 6;
 /** ctime's text without its trailing line feed, and the room ctime_r asks for. */
 constexpr std::size_t kDateAndTimeLength = 24;
 constexpr std::size_t kCTimeBufferSize = 26;
 constexpr char kRandomCharacters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-std::string_view viewOf(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+std::string_view viewOf(const char* text) {
+    return text ? std::string_view(text) : std::string_view();
+}
 
 } // namespace
 
@@ -108,33 +114,46 @@ ZCFixedStringBase& ZCFixedStringBase::operator<<(unsigned long long value) {
     return *this;
 }
 
-ZCFixedStringBase& ZCFixedStringBase::operator<<(bool value) { return *this << (value ? "true" : "false"); }
+ZCFixedStringBase& ZCFixedStringBase::operator<<(bool value) {
+    return *this << (value ? "true" : "false");
+}
 
-void ZCFixedStringBase::appendFormatted(const char* format, int precision, double value) {
+void ZCFixedStringBase::appendFormatted(NumberStyle style, int precision, double value) {
+    // printf's "%.*f" and "%.*g" in the "C" locale; to_chars writes the same text many times
+    // faster. What does not fit the scratch room is printf's, cut there.
     char scratch[kNumberScratchSize];
-    const int written = std::snprintf(scratch, sizeof scratch, format, precision, value);
-    if (written <= 0) {
+    const std::size_t room = sizeof scratch - 1;
+    if (precision < 0) precision = kPrintfDefaultPrecision;
+    const auto format = style == NumberStyle::fixed ? std::chars_format::fixed : std::chars_format::general;
+    const std::to_chars_result written = std::to_chars(scratch, scratch + room, value, format, precision);
+    if (written.ec == std::errc() && std::isfinite(value)) {
+        appendCharacters(scratch, size_type(written.ptr - scratch));
+        return;
+    }
+    const int printed = std::snprintf(scratch, sizeof scratch, style == NumberStyle::fixed ? "%.*f" : "%.*g",
+                                      precision, value);
+    if (printed <= 0) {
         terminate();
         return;
     }
-    appendCharacters(scratch, std::min<size_type>(size_type(written), sizeof scratch - 1));
+    appendCharacters(scratch, std::min<size_type>(size_type(printed), room));
 }
 
 ZCFixedStringBase& ZCFixedStringBase::operator<<(double value) {
-    appendFormatted("%.*f", kDoubleDecimals, value);
+    appendFormatted(NumberStyle::fixed, kDoubleDecimals, value);
     return *this;
 }
 
 ZCFixedStringBase& ZCFixedStringBase::operator<<(float value) {
-    appendFormatted("%.*f", kFloatDecimals, value);
+    appendFormatted(NumberStyle::fixed, kFloatDecimals, value);
     return *this;
 }
 
 ZCFixedStringBase& ZCFixedStringBase::operator<<(PDoubleWithPrecision value) {
     if (value.precision == -1)
-        appendFormatted("%.*g", kFullPrecisionDigits, value.value);
+        appendFormatted(NumberStyle::general, kFullPrecisionDigits, value.value);
     else
-        appendFormatted("%.*f", value.precision, value.value);
+        appendFormatted(NumberStyle::fixed, value.precision, value.value);
     return *this;
 }
 
@@ -159,7 +178,8 @@ ZCFixedStringBase& ZCFixedStringBase::operator<<(const std::stringstream& stream
 }
 
 ZCFixedStringBase& ZCFixedStringBase::operator<<(const ZURect<double>& rect) {
-    return *this << "(L" << rect.left << ", R" << rect.right << ", T" << rect.top << ", B" << rect.bottom << ")";
+    return *this << "(L" << rect.left << ", R" << rect.right << ", T" << rect.top << ", B" << rect.bottom
+                 << ")";
 }
 
 ZCFixedStringBase& ZCFixedStringBase::append_hex_binary(const void* bytes, size_type count) {
@@ -174,7 +194,8 @@ ZCFixedStringBase& ZCFixedStringBase::append_hex_binary(const void* bytes, size_
 
 ZCFixedStringBase& ZCFixedStringBase::append_random_chars(size_type count) {
     constexpr int kChoices = sizeof kRandomCharacters - 1;
-    for (size_type i = 0; i < count; ++i) appendCharacter(kRandomCharacters[std::rand() % kChoices]);
+    for (size_type i = 0; i < count; ++i)
+        appendCharacter(kRandomCharacters[std::rand() % kChoices]);
     terminate();
     return *this;
 }

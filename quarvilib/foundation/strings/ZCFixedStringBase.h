@@ -12,8 +12,7 @@
 
 namespace qrQuarviV12_6_0_140 {
 
-template <typename T>
-struct ZURect;
+template <typename T> struct ZURect;
 
 /** A text of at most capacity() characters in a buffer that the derived ZCFixedString holds
     inside itself. No operation allocates or writes past the capacity: whatever does not fit is
@@ -46,7 +45,9 @@ public:
     ZCFixedStringBase& operator<<(long value) { return *this << static_cast<long long>(value); }
     ZCFixedStringBase& operator<<(int value) { return *this << static_cast<long long>(value); }
     ZCFixedStringBase& operator<<(unsigned long long value);
-    ZCFixedStringBase& operator<<(unsigned long value) { return *this << static_cast<unsigned long long>(value); }
+    ZCFixedStringBase& operator<<(unsigned long value) {
+        return *this << static_cast<unsigned long long>(value);
+    }
     ZCFixedStringBase& operator<<(unsigned value) { return *this << static_cast<unsigned long long>(value); }
     /** "true" or "false". */
     ZCFixedStringBase& operator<<(bool value);
@@ -107,7 +108,8 @@ private:
     }
     void terminate() { *end_ = '\0'; }
     void appendCharacters(const char* text, size_type count);
-    void appendFormatted(const char* format, int precision, double value);
+    enum class NumberStyle { fixed, general };
+    void appendFormatted(NumberStyle style, int precision, double value);
     void appendDigits(unsigned long long magnitude);
 
     char* first_;

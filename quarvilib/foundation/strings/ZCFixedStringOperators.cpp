@@ -12,14 +12,17 @@ namespace {
 
 constexpr int kPointerBytes = 8;
 
-const char* textOrEmpty(const char* text) { return text ? text : ""; }
+const char* textOrEmpty(const char* text) {
+    return text ? text : "";
+}
 
 } // namespace
 
 ZCFixedStringBase& operator<<(ZCFixedStringBase& text, const void* pointer) {
     const auto value = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer));
     unsigned char bytes[kPointerBytes]; // most significant first
-    for (int i = 0; i < kPointerBytes; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * (kPointerBytes - 1 - i)));
+    for (int i = 0; i < kPointerBytes; ++i)
+        bytes[i] = static_cast<unsigned char>(value >> (8 * (kPointerBytes - 1 - i)));
     return (text << "(*").append_hex_binary(bytes, kPointerBytes) << ")";
 }
 
@@ -27,11 +30,17 @@ ZCFixedStringBase& operator<<(ZCFixedStringBase& text, const qrQuarviV12_6_0_140
     return text << code.GetString();
 }
 
-bool operator==(const ZCFixedStringBase& a, const ZCFixedStringBase& b) { return std::strcmp(a.c_str(), b.c_str()) == 0; }
+bool operator==(const ZCFixedStringBase& a, const ZCFixedStringBase& b) {
+    return std::strcmp(a.c_str(), b.c_str()) == 0;
+}
 
-bool operator==(const ZCFixedStringBase& a, const std::string& b) { return std::strcmp(a.c_str(), b.c_str()) == 0; }
+bool operator==(const ZCFixedStringBase& a, const std::string& b) {
+    return std::strcmp(a.c_str(), b.c_str()) == 0;
+}
 
-bool operator==(const ZCFixedStringBase& a, const char* b) { return std::strcmp(a.c_str(), textOrEmpty(b)) == 0; }
+bool operator==(const ZCFixedStringBase& a, const char* b) {
+    return std::strcmp(a.c_str(), textOrEmpty(b)) == 0;
+}
 
 bool operator<(const ZCFixedStringBase& a, const ZCFixedStringBase& b) {
     const auto* x = reinterpret_cast<const signed char*>(a.c_str());
@@ -43,4 +52,6 @@ bool operator<(const ZCFixedStringBase& a, const ZCFixedStringBase& b) {
     }
 }
 
-std::ostream& operator<<(std::ostream& out, const ZCFixedStringBase& text) { return out << text.c_str(); }
+std::ostream& operator<<(std::ostream& out, const ZCFixedStringBase& text) {
+    return out << text.c_str();
+}

@@ -22,7 +22,9 @@ ZCStConstMemObj::ZCStConstMemObj(ZCStConstMemObj&& other) noexcept : ptr_(other.
     other.size_ = 0;
 }
 
-ZCStConstMemObj::~ZCStConstMemObj() { DisposeZTPtr(ptr_); }
+ZCStConstMemObj::~ZCStConstMemObj() {
+    DisposeZTPtr(ptr_);
+}
 
 void ZCStConstMemObj::Memset(std::uint8_t byte) {
     if (ptr_) std::memset(ptr_, byte, size_);

@@ -15,19 +15,23 @@ namespace {
 constexpr auto kLargestSize = std::numeric_limits<ZCStMemObj::size_type>::max();
 
 /** Whether `a` + `b` stays within the size type. */
-bool fits(ZCStMemObj::size_type a, ZCStMemObj::size_type b) { return b <= kLargestSize - a; }
+bool fits(ZCStMemObj::size_type a, ZCStMemObj::size_type b) {
+    return b <= kLargestSize - a;
+}
 
 } // namespace
 
 ZCStMemObj::ZCStMemObj(size_type size) : ZCStConstMemObj(size), capacity_(size_) {}
 
-ZCStMemObj::ZCStMemObj(const void* bytes, size_type length) : ZCStConstMemObj(bytes, length), capacity_(size_) {}
+ZCStMemObj::ZCStMemObj(const void* bytes, size_type length)
+    : ZCStConstMemObj(bytes, length), capacity_(size_) {}
 
 ZCStMemObj::ZCStMemObj(const ZCStConstMemObj& other) : ZCStConstMemObj(other), capacity_(size_) {}
 
 ZCStMemObj::ZCStMemObj(const ZCStMemObj& other) : ZCStConstMemObj(other), capacity_(size_) {}
 
-ZCStMemObj::ZCStMemObj(ZCStMemObj&& other) noexcept : ZCStConstMemObj(std::move(other)), capacity_(other.capacity_) {
+ZCStMemObj::ZCStMemObj(ZCStMemObj&& other) noexcept
+    : ZCStConstMemObj(std::move(other)), capacity_(other.capacity_) {
     other.capacity_ = 0;
 }
 
@@ -55,7 +59,9 @@ int ZCStMemObj::reallocateTo(size_type capacity) {
     return code;
 }
 
-int ZCStMemObj::growExactly(size_type need) { return capacity_ >= need ? int(eNoErr) : reallocateTo(need); }
+int ZCStMemObj::growExactly(size_type need) {
+    return capacity_ >= need ? int(eNoErr) : reallocateTo(need);
+}
 
 int ZCStMemObj::growDoubling(size_type need) {
     if (capacity_ >= need) return eNoErr;
@@ -77,7 +83,9 @@ int ZCStMemObj::ResizePtr(size_type n) {
     return code;
 }
 
-int ZCStMemObj::ResizePtrDelta(size_type delta) { return ResizePtr(size_ + delta); }
+int ZCStMemObj::ResizePtrDelta(size_type delta) {
+    return ResizePtr(size_ + delta);
+}
 
 int ZCStMemObj::ResizePtrAlign(size_type alignment, std::uint8_t fill) {
     if (alignment <= 1 || size_ % alignment == 0) return eNoErr;
@@ -90,7 +98,9 @@ int ZCStMemObj::ResizePtrAlign(size_type alignment, std::uint8_t fill) {
     return eNoErr;
 }
 
-int ZCStMemObj::ReservePtr(size_type n) { return growExactly(n); }
+int ZCStMemObj::ReservePtr(size_type n) {
+    return growExactly(n);
+}
 
 int ZCStMemObj::ReserveHeadroom(size_type n) {
     if (!fits(size_, n)) return eMemNewTPtrFailed;
@@ -120,6 +130,11 @@ int ZCStMemObj::assignRange(const void* first, const void* last) {
 int ZCStMemObj::appendGrown(const void* bytes, size_type length, int (ZCStMemObj::*grow)(size_type)) {
     if (length == 0) return eNoErr;
     if (!bytes) return eMemNullPointer;
+    if (length <= capacity_ - size_) { // the common case of a run of appends: room is there
+        std::memmove(static_cast<char*>(ptr_) + size_, bytes, length);
+        size_ += length;
+        return eNoErr;
+    }
     if (!fits(size_, length)) return eMemNewTPtrFailed;
     const long long offset = offsetInBlock(bytes);
     const int code = (this->*grow)(size_ + length);
@@ -134,7 +149,9 @@ int ZCStMemObj::Append(const void* bytes, size_type length) {
     return appendGrown(bytes, length, &ZCStMemObj::growExactly);
 }
 
-int ZCStMemObj::Append(const ZCStConstMemObj& other) { return Append(other.GetPtr(), other.GetPtrSize()); }
+int ZCStMemObj::Append(const ZCStConstMemObj& other) {
+    return Append(other.GetPtr(), other.GetPtrSize());
+}
 
 int ZCStMemObj::AppendAndReserve(const void* bytes, size_type length) {
     return appendGrown(bytes, length, &ZCStMemObj::growDoubling);

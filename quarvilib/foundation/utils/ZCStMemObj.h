@@ -53,10 +53,7 @@ public:
     /** The buffer's contents become the bytes; null or length 0 only sets the size to 0. */
     int Assign(const void* bytes, size_type length);
     /** Assign(first, last - first); a range that runs backward assigns nothing. */
-    template <typename T>
-    int Assign(const T* first, const T* last) {
-        return assignRange(first, last);
-    }
+    template <typename T> int Assign(const T* first, const T* last) { return assignRange(first, last); }
     /** Appends the bytes, growing exactly; eMemNullPointer for null bytes of a non-zero length. */
     int Append(const void* bytes, size_type length);
     int Append(const ZCStConstMemObj& other);

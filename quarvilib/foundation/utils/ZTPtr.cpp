@@ -11,11 +11,15 @@ namespace {
 
 thread_local std::size_t tFailingSize = 0; // 0: no block is refused
 
-bool refused(std::size_t size) { return tFailingSize != 0 && size >= tFailingSize; }
+bool refused(std::size_t size) {
+    return tFailingSize != 0 && size >= tFailingSize;
+}
 
 } // namespace
 
-void SetFailingZTPtrSizeForTesting(std::size_t bytes) { tFailingSize = bytes; }
+void SetFailingZTPtrSizeForTesting(std::size_t bytes) {
+    tFailingSize = bytes;
+}
 
 void* NewZTPtr(std::size_t size) {
     if (size == 0 || refused(size)) return nullptr;

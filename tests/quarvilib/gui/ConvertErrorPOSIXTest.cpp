@@ -45,7 +45,8 @@ TEST(ConvertErrorPOSIX, MapsThisSystemsErrnoNames) {
         {"ENOMEM", ENOMEM, eGenericErr},
         {"negative", -1, eGenericErr},
     };
-    for (const Case& c : cases) EXPECT_EQ(ConvertErrorPOSIX(c.error), c.code) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(ConvertErrorPOSIX(c.error), c.code) << c.name;
 }
 
 TEST(ConvertErrorPOSIX, AnotherPlatformsNumbersAreNotThisOnes) {

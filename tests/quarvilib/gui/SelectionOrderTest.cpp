@@ -46,7 +46,7 @@ TEST(SelectionOrder, RangeFiltersCopyInOrderWithInclusiveBounds) {
         std::vector<CSelectable*> copied;
     };
     const Case cases[] = {
-        {false, 3, 3, {&a, &c}}, {false, 1, 3, {&a, &b, &c}}, {false, 4, 9, {}},  {false, 3, 1, {}},
+        {false, 3, 3, {&a, &c}}, {false, 1, 3, {&a, &b, &c}}, {false, 4, 9, {}}, {false, 3, 1, {}},
         {true, 3, 4, {&a, &c}},  {true, 2, 2, {&b}},          {true, 0, 1, {}},
     };
     for (const Case& k : cases) {

@@ -15,10 +15,18 @@ TEST(ZCFourCC, PacksExactlyFourCharactersMostSignificantFirst) {
         std::uint32_t value;
     };
     const Case cases[] = {
-        {"Quar", 0x51756172}, {"XPst", 0x58507374}, {"xml", ZCFourCC::kUnknownCode}, {"abcde", ZCFourCC::kUnknownCode},
-        {"", ZCFourCC::kUnknownCode}, {nullptr, ZCFourCC::kUnknownCode}, {"a\xE9" "bc", 0x61E96263},
+        {"Quar", 0x51756172},
+        {"XPst", 0x58507374},
+        {"xml", ZCFourCC::kUnknownCode},
+        {"abcde", ZCFourCC::kUnknownCode},
+        {"", ZCFourCC::kUnknownCode},
+        {nullptr, ZCFourCC::kUnknownCode},
+        {"a\xE9"
+         "bc",
+         0x61E96263},
     };
-    for (const Case& c : cases) EXPECT_EQ(std::uint32_t(ZCFourCC(c.text)), c.value) << (c.text ? c.text : "(null)");
+    for (const Case& c : cases)
+        EXPECT_EQ(std::uint32_t(ZCFourCC(c.text)), c.value) << (c.text ? c.text : "(null)");
 }
 
 TEST(ZCFourCC, TextEndsAtAZeroByte) {
@@ -26,8 +34,10 @@ TEST(ZCFourCC, TextEndsAtAZeroByte) {
         std::uint32_t value;
         const char* text;
     };
-    const Case cases[] = {{0x58507374, "XPst"}, {0x706E7473, "pnts"}, {0x41420000, "AB"}, {0, ""}, {0x3F3F3F3F, "????"}};
-    for (const Case& c : cases) EXPECT_STREQ(ZCFourCC(c.value).GetString().c_str(), c.text) << std::hex << c.value;
+    const Case cases[] = {
+        {0x58507374, "XPst"}, {0x706E7473, "pnts"}, {0x41420000, "AB"}, {0, ""}, {0x3F3F3F3F, "????"}};
+    for (const Case& c : cases)
+        EXPECT_STREQ(ZCFourCC(c.value).GetString().c_str(), c.text) << std::hex << c.value;
 }
 
 TEST(ZCFileType, CutsItsTextsToTheirCapacities) {

@@ -96,11 +96,13 @@ TEST(ZTErrName, NamesTheEdgesOfEveryFamilyAndNothingBetween) {
         {-25003, kUnnamed},
         {INT_MIN, kUnnamed},
     };
-    for (const Case& c : cases) EXPECT_STREQ(ZTErrName(c.code), c.name) << c.code;
+    for (const Case& c : cases)
+        EXPECT_STREQ(ZTErrName(c.code), c.name) << c.code;
 }
 
 TEST(ZTErrName, TheGapBetweenPluginLoadingAndPluginDataHasNoNames) {
-    for (int code = -8000; code <= -7974; ++code) EXPECT_STREQ(ZTErrName(code), kUnnamed) << code;
+    for (int code = -8000; code <= -7974; ++code)
+        EXPECT_STREQ(ZTErrName(code), kUnnamed) << code;
 }
 
 TEST(ZTErrName, NamesEachOfItsCodesOnceWithAnEnumeratorName) {

@@ -15,12 +15,13 @@ TEST(AlphanumericStepping, CharactersStepThroughLettersAndDigits) {
         char to;
     };
     const Case cases[] = {
-        {NextAlphanumeric, '9', 'A'}, {NextAlphanumeric, 'Z', 'a'}, {NextAlphanumeric, 'z', '0'},
-        {NextAlphanumeric, 'a', 'b'}, {NextAlphanumeric, ' ', '0'}, {NextAlphanumeric, '\x7F', '0'},
+        {NextAlphanumeric, '9', 'A'},    {NextAlphanumeric, 'Z', 'a'}, {NextAlphanumeric, 'z', '0'},
+        {NextAlphanumeric, 'a', 'b'},    {NextAlphanumeric, ' ', '0'}, {NextAlphanumeric, '\x7F', '0'},
         {NextAlphanumeric, '\xE9', '0'}, {PrevAlphanumeric, '0', 'z'}, {PrevAlphanumeric, 'A', '9'},
-        {PrevAlphanumeric, 'a', 'Z'}, {PrevAlphanumeric, 'b', 'a'}, {PrevAlphanumeric, '@', '?'},
+        {PrevAlphanumeric, 'a', 'Z'},    {PrevAlphanumeric, 'b', 'a'}, {PrevAlphanumeric, '@', '?'},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.step(c.from), c.to) << c.from;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.step(c.from), c.to) << c.from;
 }
 
 TEST(AlphanumericStepping, CodesStepOneOrAllCharacters) {
@@ -31,8 +32,8 @@ TEST(AlphanumericStepping, CodesStepOneOrAllCharacters) {
         const char* expected;
     };
     const Case cases[] = {
-        {"aaaa", 0, 1, "baaa"},  {"zzzz", 3, 1, "zzz0"},   {"0000", -1, -1, "zzzz"}, {"abcd", 5, 1, "abcd"},
-        {"abcd", -1, 0, "abcd"}, {"abcd", 1, 62, "abcd"},  {"abcd", 1, -62, "abcd"}, {"aaaa", -1, 63, "bbbb"},
+        {"aaaa", 0, 1, "baaa"},  {"zzzz", 3, 1, "zzz0"},  {"0000", -1, -1, "zzzz"}, {"abcd", 5, 1, "abcd"},
+        {"abcd", -1, 0, "abcd"}, {"abcd", 1, 62, "abcd"}, {"abcd", 1, -62, "abcd"}, {"aaaa", -1, 63, "bbbb"},
         {"a a ", 1, 1, "a0a "},  {"9zZ0", -1, 1, "A0a1"},
     };
     for (const Case& c : cases) {
@@ -44,6 +45,7 @@ TEST(AlphanumericStepping, CodesStepOneOrAllCharacters) {
     // Any count costs a bounded number of steps and lands on a letter or digit.
     for (int count : {INT_MAX, INT_MIN}) {
         const ZCFourCC stepped = OffsetOSTypeAlphanumerically(ZCFourCC("a a "), count);
-        for (char c : std::string(stepped.GetString().c_str())) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)));
+        for (char c : std::string(stepped.GetString().c_str()))
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)));
     }
 }

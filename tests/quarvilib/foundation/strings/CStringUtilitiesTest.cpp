@@ -14,8 +14,12 @@ TEST(ZUSafeStrcpy, CopiesOnlyWithinItsBounds) {
         const char* expected;
     };
     const Case cases[] = {
-        {"abcdef", 4, "abc"}, {"ab", 4, "ab"}, {"abcdef", 1, ""}, {"abcdef", 0, "untouched"},
-        {"abcdef", 256, "untouched"}, {nullptr, 4, "untouched"},
+        {"abcdef", 4, "abc"},
+        {"ab", 4, "ab"},
+        {"abcdef", 1, ""},
+        {"abcdef", 0, "untouched"},
+        {"abcdef", 256, "untouched"},
+        {nullptr, 4, "untouched"},
     };
     for (const Case& c : cases) {
         char destination[300] = "untouched";
@@ -41,12 +45,14 @@ TEST(CompareCaseInsensetive, OrdersUpperCasedTextsThenByLength) {
         {"abc", "ABC", 0}, {"abc", "abd", -1}, {"ABD", "abc", 1}, {"ab", "abc", -1},
         {"abc", "AB", 1},  {"", "", 0},        {"a_", "A^", 1},   {"\xE9", "z", 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(CompareCaseInsensetive(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+    for (const Case& c : cases)
+        EXPECT_EQ(CompareCaseInsensetive(c.a, c.b), c.expected) << c.a << " vs " << c.b;
 }
 
 TEST(ZUIsAcceptableCharacters, AcceptsPrintableAsciiOnly) {
     std::string printable;
-    for (char c = ' '; c <= '~'; ++c) printable += c;
+    for (char c = ' '; c <= '~'; ++c)
+        printable += c;
     EXPECT_EQ(ZUIsAcceptableCharacters(printable.c_str()), 0);
     EXPECT_EQ(ZUIsAcceptableCharacters(""), 0);
     EXPECT_EQ(ZUIsAcceptableCharacters(nullptr), 0);
@@ -55,7 +61,8 @@ TEST(ZUIsAcceptableCharacters, AcceptsPrintableAsciiOnly) {
 }
 
 TEST(StringRemoveNonAlphaNum, KeepsLettersAndDigitsInOrder) {
-    char text[] = "a-b c_1!\xE9" "2";
+    char text[] = "a-b c_1!\xE9"
+                  "2";
     stringRemoveNonAlphaNum(text);
     EXPECT_STREQ(text, "abc12");
     char empty[] = "";

@@ -11,11 +11,11 @@ TEST(MatchWildcard, QuestionMarksStarsAndPrefixes) {
         bool matches;
     };
     const Case cases[] = {
-        {"abc", "abc", true},   {"abc", "a", true},     {"a", "abc", true},     {"abc", "x*", false},
-        {"abc", "a*c", true},   {"abc", "a?c", true},   {"abc", "a?d", false},  {"abc", "*", true},
-        {"abc", "a*", true},    {"ab", "a*c", true},    {"abxc", "a*c", true},  {"abxd", "a*c", false},
-        {"abcde", "a*ce", false}, {"abcde", "a*cde", true}, {"", "abc", true}, {"abc", "", true},
-        {nullptr, "a", true},   {"a", nullptr, true},   {"xbc", "abc", false},
+        {"abc", "abc", true},     {"abc", "a", true},       {"a", "abc", true},    {"abc", "x*", false},
+        {"abc", "a*c", true},     {"abc", "a?c", true},     {"abc", "a?d", false}, {"abc", "*", true},
+        {"abc", "a*", true},      {"ab", "a*c", true},      {"abxc", "a*c", true}, {"abxd", "a*c", false},
+        {"abcde", "a*ce", false}, {"abcde", "a*cde", true}, {"", "abc", true},     {"abc", "", true},
+        {nullptr, "a", true},     {"a", nullptr, true},     {"xbc", "abc", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchWildcard(c.text, c.pattern), c.matches)

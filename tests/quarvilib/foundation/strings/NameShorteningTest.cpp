@@ -71,12 +71,9 @@ TEST(NameShortening, MiddleDotsKeepBothEnds) {
         const char* expected;
     };
     const Case cases[] = {
-        {8, "abcdefghijkl", 4, 0, "abc..jkl"},
-        {7, "abcdefghijkl", 4, 0, "ab..jkl"},
-        {20, "short", 4, 0, "short"},
-        {3, "abcdefghijkl", 4, eValueWrongSize, "abcdefghijkl"},
-        {1, "abc", 0, eValueWrongSize, "abc"},
-        {2, "abc", 2, 0, ".."},
+        {8, "abcdefghijkl", 4, 0, "abc..jkl"}, {7, "abcdefghijkl", 4, 0, "ab..jkl"},
+        {20, "short", 4, 0, "short"},          {3, "abcdefghijkl", 4, eValueWrongSize, "abcdefghijkl"},
+        {1, "abc", 0, eValueWrongSize, "abc"}, {2, "abc", 2, 0, ".."},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -86,9 +83,12 @@ TEST(NameShortening, MiddleDotsKeepBothEnds) {
 }
 
 TEST(NameShortening, CharacterClasses) {
-    for (char c : std::string("AEIOUaeiou")) EXPECT_TRUE(isVowel(c)) << c;
-    for (char c : std::string("yYbz1 ")) EXPECT_FALSE(isVowel(c)) << c;
-    for (char c : std::string("\t\n\r ")) EXPECT_TRUE(isSpace(c) && isRemovable(c));
+    for (char c : std::string("AEIOUaeiou"))
+        EXPECT_TRUE(isVowel(c)) << c;
+    for (char c : std::string("yYbz1 "))
+        EXPECT_FALSE(isVowel(c)) << c;
+    for (char c : std::string("\t\n\r "))
+        EXPECT_TRUE(isSpace(c) && isRemovable(c));
     EXPECT_TRUE(isHypen('-') && isRemovable('-') && !isSpace('-'));
     EXPECT_FALSE(isRemovable('_'));
     EXPECT_TRUE(isCapital('A') && isCapital('Z') && !isCapital('a') && !isCapital('@'));

@@ -13,14 +13,15 @@ using namespace qrQuarviV12_6_0_140;
 
 namespace {
 
-template <typename T>
-struct ParseCase {
+template <typename T> struct ParseCase {
     const char* text;
     int code;
     T value;
 };
 
-const char* shown(const char* text) { return text ? text : "(null)"; }
+const char* shown(const char* text) {
+    return text ? text : "(null)";
+}
 
 /** Each case parsed into a target of type T, its code and stored value compared. */
 template <typename T, typename Parse>
@@ -121,9 +122,11 @@ TEST(ZUAtol, AccumulatesInThirtyTwoBits) {
         long value;
     };
     const Case cases[] = {
-        {"  -42", -42}, {"\t17", 17}, {"4294967297", 1}, {"2147483648", INT32_MIN}, {"12abc", 12}, {"x", 0}, {nullptr, 0},
+        {"  -42", -42}, {"\t17", 17}, {"4294967297", 1}, {"2147483648", INT32_MIN},
+        {"12abc", 12},  {"x", 0},     {nullptr, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(ZUAtol(c.text), c.value) << shown(c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(ZUAtol(c.text), c.value) << shown(c.text);
 }
 
 TEST(ZUStod, ReadsTheLeadingNumberOrAnswersZero) {
@@ -132,9 +135,11 @@ TEST(ZUStod, ReadsTheLeadingNumberOrAnswersZero) {
         double value;
     };
     const Case cases[] = {
-        {"1.5abc", 1.5}, {"  -2.25", -2.25}, {"abc", 0.0}, {"", 0.0}, {nullptr, 0.0}, {"1e400", 0.0}, {"1e-400", 0.0},
+        {"1.5abc", 1.5}, {"  -2.25", -2.25}, {"abc", 0.0},    {"", 0.0},
+        {nullptr, 0.0},  {"1e400", 0.0},     {"1e-400", 0.0},
     };
-    for (const Case& c : cases) EXPECT_EQ(ZUStod(c.text), c.value) << shown(c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(ZUStod(c.text), c.value) << shown(c.text);
 }
 
 TEST(ZUAtof_Obsolete, ReadsDecimalsWithExponents) {

@@ -13,8 +13,7 @@ using namespace qrQuarviV12_6_0_140;
 
 namespace {
 
-template <typename T>
-std::vector<T> valuesIn(const Utils::ZCStMemObj& memory) {
+template <typename T> std::vector<T> valuesIn(const Utils::ZCStMemObj& memory) {
     std::vector<T> values(memory.GetPtrSize() / sizeof(T));
     if (!values.empty()) std::memcpy(values.data(), memory.GetPtr(), values.size() * sizeof(T));
     return values;

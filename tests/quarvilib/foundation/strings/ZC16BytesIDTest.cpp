@@ -31,7 +31,8 @@ TEST(ZC16BytesID, DefaultIsAllZeroAndClearReturnsToIt) {
 
 TEST(ZC16BytesID, TextFormRoundTrips) {
     std::uint8_t bytes[16];
-    for (int i = 0; i < 16; ++i) bytes[i] = std::uint8_t(i * 17 + 3);
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = std::uint8_t(i * 17 + 3);
     const ZC16BytesID id(bytes);
     const std::string text = id.Encode();
     ASSERT_EQ(text.size(), 25u);
@@ -60,7 +61,8 @@ TEST(ZC16BytesID, OrdersByUnsignedBytesFirstMostSignificant) {
     EXPECT_FALSE(idStartingWith(0x80) < idStartingWith(0x7F));
     EXPECT_TRUE(idStartingWith(1, 0xFF) < idStartingWith(2, 0));
     EXPECT_FALSE(idStartingWith(1) < idStartingWith(1));
-    const std::set<ZC16BytesID> ordered = {idStartingWith(3), idStartingWith(1), idStartingWith(0x90), idStartingWith(1)};
+    const std::set<ZC16BytesID> ordered = {idStartingWith(3), idStartingWith(1), idStartingWith(0x90),
+                                           idStartingWith(1)};
     ASSERT_EQ(ordered.size(), 3u);
     EXPECT_EQ(*ordered.begin(), idStartingWith(1));
     EXPECT_EQ(*ordered.rbegin(), idStartingWith(0x90));

@@ -18,14 +18,16 @@ namespace {
 std::vector<std::uint8_t> randomBytes(std::size_t count, unsigned seed) {
     std::mt19937 generator(seed);
     std::vector<std::uint8_t> bytes(count);
-    for (auto& byte : bytes) byte = std::uint8_t(generator());
+    for (auto& byte : bytes)
+        byte = std::uint8_t(generator());
     return bytes;
 }
 
 std::vector<std::size_t> lineLengths(const std::string& text) {
     std::vector<std::size_t> lengths;
     std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) lengths.push_back(line.size());
+    for (std::string line; std::getline(lines, line);)
+        lengths.push_back(line.size());
     return lengths;
 }
 
@@ -91,18 +93,19 @@ TEST(ZCBase64, DecodingToleratesMalformedText) {
         Bytes bytes;
     };
     const Case cases[] = {
-        {"QQ", {'A', 0, 0}},          // a short group is filled with A
+        {"QQ", {'A', 0, 0}}, // a short group is filled with A
         {"QQ==", {'A'}},
         {"QUI=", {'A', 'B'}},
-        {" Q\tQ=\n=!", {'A'}},        // blanks and other characters are dropped
+        {" Q\tQ=\n=!", {'A'}}, // blanks and other characters are dropped
         {"Q", {0x40, 0, 0}},
         {"!!!", {}},
         {"", {}},
-        {"====", {0xFF}},             // "=" reads as 63
+        {"====", {0xFF}}, // "=" reads as 63
         {"=QQQ", {0xFD, 0x04, 0x10}},
         {"A=AA", {0x03, 0xF0, 0x00}},
     };
-    for (const Case& c : cases) EXPECT_EQ(decoded(c.text), c.bytes) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(decoded(c.text), c.bytes) << c.text;
 
     std::vector<std::uint8_t> bytes = {7};
     ZCBase64::Decode("QQ==", 2, bytes); // only the count's characters

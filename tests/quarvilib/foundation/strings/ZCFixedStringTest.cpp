@@ -4,10 +4,12 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -55,13 +57,24 @@ std::vector<AppendCase> appendCases() {
         {"false", [](ZCFixedStringBase& s) { s << false; }, "false", "fal"},
         {"double", [](ZCFixedStringBase& s) { s << 1.5; }, "1.5000000000", "1.5"},
         {"float", [](ZCFixedStringBase& s) { s << 0.5f; }, "0.50000", "0.5"},
-        {"full precision", [](ZCFixedStringBase& s) { s << PDoubleWithPrecision{2.0, -1}; }, "2", "2"},
-        {"three decimals", [](ZCFixedStringBase& s) { s << PDoubleWithPrecision{2.0, 3}; }, "2.000", "2.0"},
-        {"pointer", [](ZCFixedStringBase& s) { s << reinterpret_cast<const void*>(0x1234); }, "(*0000000000001234)",
-         "(*0"},
+        {"full precision",
+         [](ZCFixedStringBase& s) {
+             s << PDoubleWithPrecision{2.0, -1};
+         },
+         "2", "2"},
+        {"three decimals",
+         [](ZCFixedStringBase& s) {
+             s << PDoubleWithPrecision{2.0, 3};
+         },
+         "2.000", "2.0"},
+        {"pointer", [](ZCFixedStringBase& s) { s << reinterpret_cast<const void*>(0x1234); },
+         "(*0000000000001234)", "(*0"},
         {"four-char code", [](ZCFixedStringBase& s) { s << ZCFourCC("Quar"); }, "Quar", "Qua"},
         {"stream", [](ZCFixedStringBase& s) { s << streamHolding("stream"); }, "stream", "str"},
-        {"rectangle", [](ZCFixedStringBase& s) { s << ZURect<double>{1, 2, 3, 4}; },
+        {"rectangle",
+         [](ZCFixedStringBase& s) {
+             s << ZURect<double>{1, 2, 3, 4};
+         },
          "(L2.0000000000, R4.0000000000, T1.0000000000, B3.0000000000)", "(L2"},
         {"hex bytes",
          [](ZCFixedStringBase& s) {
@@ -69,7 +82,8 @@ std::vector<AppendCase> appendCases() {
              s.append_hex_binary(bytes, sizeof bytes);
          },
          "AB01F0", "AB0"},
-        {"join", [](ZCFixedStringBase& s) { s.join(",", std::begin(kUnsigned), std::end(kUnsigned)); }, "1,2,3", "1,2"},
+        {"join", [](ZCFixedStringBase& s) { s.join(",", std::begin(kUnsigned), std::end(kUnsigned)); },
+         "1,2,3", "1,2"},
     };
 }
 
@@ -103,7 +117,8 @@ TEST(ZCFixedString, NothingAllocates) {
     ZCFixedString<4> code;
     code = source;
     ZCFixedString<31> text;
-    for (int i = 0; i < 20; ++i) text << i << ' ' << -1.5 << 2.5f << true << static_cast<const void*>(&text);
+    for (int i = 0; i < 20; ++i)
+        text << i << ' ' << -1.5 << 2.5f << true << static_cast<const void*>(&text);
     text.erase(-3, 2);
     source.find("with");
     source.rfind("/");
@@ -111,6 +126,31 @@ TEST(ZCFixedString, NothingAllocates) {
     (void)(copy == source);
     (void)(copy < source);
     EXPECT_EQ(allocations.total(), 0u);
+}
+
+TEST(ZCFixedString, NumbersBeyondThirtyOneCharactersAreCutThere) {
+    struct Case {
+        PDoubleWithPrecision number;
+        const char* format;
+    };
+    const Case cases[] = {
+        {{1e300, 10}, "%.*f"},
+        {{-1.0 / 3.0, 40}, "%.*f"},
+        {{1e-300, -1}, "%.*g"},
+        {{2.0, -3}, "%.*f"},
+    };
+    for (const Case& c : cases) {
+        ZCFixedString<127> text;
+        text << c.number;
+        char printed[512];
+        std::snprintf(printed, sizeof printed, c.format, c.number.precision == -1 ? 20 : c.number.precision,
+                      c.number.value);
+        EXPECT_EQ(std::string(text.c_str()), std::string(printed).substr(0, 31)) << c.number.value;
+    }
+    const double infinity = std::numeric_limits<double>::infinity();
+    ZCFixedString<63> text;
+    text << infinity << ' ' << -infinity << ' ' << std::numeric_limits<double>::quiet_NaN();
+    EXPECT_STREQ(text.c_str(), "inf -inf nan");
 }
 
 TEST(ZCFixedString, CapacityFourKeepsFourCharactersAndItsTerminator) {
@@ -183,7 +223,7 @@ TEST(ZCFixedString, CurrentDateAndTimeIsTheClockLineWithoutItsLineFeed) {
     char expected[26];
     ctime_r(&before, expected);
     ASSERT_EQ(text.size(), 24u);
-    EXPECT_EQ(std::string(text.c_str(), 10), std::string(expected, 10)); // weekday, month and day
+    EXPECT_EQ(std::string(text.c_str(), 10), std::string(expected, 10));      // weekday, month and day
     EXPECT_EQ(std::string(text.c_str() + 20), std::string(expected + 20, 4)); // the year
 }
 
@@ -196,7 +236,8 @@ TEST(ZCFixedString, RandomCharactersFollowTheSeed) {
     second.append_random_chars(40);
     EXPECT_EQ(first, second);
     ASSERT_EQ(first.size(), 40u);
-    for (char c : std::string(first.c_str())) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << c;
+    for (char c : std::string(first.c_str()))
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << c;
     ZCFixedString<3> tight;
     tight.append_random_chars(10);
     EXPECT_EQ(tight.size(), 3u);
@@ -229,7 +270,8 @@ TEST(ZCFixedString, SearchesAnswerPositionsOrNone) {
         {"last not of all", text.find_last_not_of("abc"), none},
         {"last not of nothing", text.find_last_not_of(""), 5},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.answer, c.expected) << c.search;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.answer, c.expected) << c.search;
 
     EXPECT_TRUE(text.ends_with(""));
     EXPECT_TRUE(text.ends_with(nullptr));
@@ -247,9 +289,9 @@ TEST(ZCFixedString, EraseCountsNegativePositionsFromTheEnd) {
         const char* expected;
     };
     const Case cases[] = {
-        {"abcdef", -2, 5, "abcd"}, {"abcdef", 1, 2, "adef"}, {"abcdef", 0, 100, ""},  {"abc", 10, 1, "abc"},
-        {"abc", 3, 1, "abc"},      {"abc", -4, 1, "abc"},    {"abc", -3, 1, "bc"},    {"abc", 1, 0, "abc"},
-        {"", 0, 1, ""},
+        {"abcdef", -2, 5, "abcd"}, {"abcdef", 1, 2, "adef"}, {"abcdef", 0, 100, ""},
+        {"abc", 10, 1, "abc"},     {"abc", 3, 1, "abc"},     {"abc", -4, 1, "abc"},
+        {"abc", -3, 1, "bc"},      {"abc", 1, 0, "abc"},     {"", 0, 1, ""},
     };
     for (const Case& c : cases) {
         ZCFixedString<15> text(c.text);
@@ -275,8 +317,9 @@ TEST(ZCFixedString, ComparisonsUseTheTextAndOrderBySignedBytes) {
         bool less;
     };
     const Case cases[] = {
-        {"ab", "abc", true}, {"abc", "ab", false}, {"abc", "abc", false}, {"", "a", true},     {"a", "", false},
-        {"abd", "abc", false}, {"\xC3", "A", true}, {"A", "\xC3", false},  {"ab\xC3", "ab", false},
+        {"ab", "abc", true}, {"abc", "ab", false}, {"abc", "abc", false},
+        {"", "a", true},     {"a", "", false},     {"abd", "abc", false},
+        {"\xC3", "A", true}, {"A", "\xC3", false}, {"ab\xC3", "ab", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ZCFixedString<15>(c.a) < ZCFixedString<15>(c.b), c.less) << c.a << " < " << c.b;
@@ -286,7 +329,8 @@ TEST(ZCFixedString, ComparisonsUseTheTextAndOrderBySignedBytes) {
     keyed["\xC3"] = 3;
     keyed["a"] = 1;
     std::vector<std::string> order;
-    for (const auto& [key, value] : keyed) order.push_back(key.c_str());
+    for (const auto& [key, value] : keyed)
+        order.push_back(key.c_str());
     EXPECT_EQ(order, (std::vector<std::string>{"\xC3", "a", "b"}));
 }
 

@@ -10,7 +10,9 @@ namespace quarvitest {
 
 class FailingZTPtrs final {
 public:
-    explicit FailingZTPtrs(std::size_t bytes) { qrQuarviV12_6_0_140::Utils::SetFailingZTPtrSizeForTesting(bytes); }
+    explicit FailingZTPtrs(std::size_t bytes) {
+        qrQuarviV12_6_0_140::Utils::SetFailingZTPtrSizeForTesting(bytes);
+    }
     ~FailingZTPtrs() { qrQuarviV12_6_0_140::Utils::SetFailingZTPtrSizeForTesting(0); }
     FailingZTPtrs(const FailingZTPtrs&) = delete;
     FailingZTPtrs& operator=(const FailingZTPtrs&) = delete;

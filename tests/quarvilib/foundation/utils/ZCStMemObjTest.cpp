@@ -23,7 +23,8 @@ namespace {
 using size_type = ZCStMemObj::size_type;
 
 std::string bytesOf(const ZCStConstMemObj& memory) {
-    return memory.Empty() ? std::string() : std::string(static_cast<const char*>(memory.GetPtr()), memory.GetPtrSize());
+    return memory.Empty() ? std::string()
+                          : std::string(static_cast<const char*>(memory.GetPtr()), memory.GetPtrSize());
 }
 
 /** A buffer holding `text` with room for `capacity` bytes. */
@@ -62,7 +63,8 @@ TEST(ZCStMemObj, EmptyBuffersHaveNoBlock) {
     EXPECT_TRUE(fromNothing.Empty());
     const ZCStConstMemObj constant(3);
     EXPECT_EQ(constant.GetPtrSize(), 3u);
-    EXPECT_EQ(static_cast<const char*>(constant.GetPtrEnd()) - static_cast<const char*>(constant.GetPtr()), 3);
+    EXPECT_EQ(static_cast<const char*>(constant.GetPtrEnd()) - static_cast<const char*>(constant.GetPtr()),
+              3);
 }
 
 TEST(ZCStMemObj, GrowthIsExactOrDoublesTheNeed) {
@@ -322,9 +324,9 @@ TEST(ZCStMemObj, ConstructionWithoutMemoryGivesAnEmptyBuffer) {
     const ZCStMemObj copied(source);
     const ZCStMemObj fromBytes("abcdef", 6);
     const ZCStConstMemObj constant(source);
-    for (const ZCStConstMemObj* memory : {static_cast<const ZCStConstMemObj*>(&sized),
-                                          static_cast<const ZCStConstMemObj*>(&copied),
-                                          static_cast<const ZCStConstMemObj*>(&fromBytes), &constant}) {
+    for (const ZCStConstMemObj* memory :
+         {static_cast<const ZCStConstMemObj*>(&sized), static_cast<const ZCStConstMemObj*>(&copied),
+          static_cast<const ZCStConstMemObj*>(&fromBytes), &constant}) {
         EXPECT_EQ(memory->GetPtr(), nullptr);
         EXPECT_EQ(memory->GetPtrSize(), 0u);
         EXPECT_TRUE(memory->Empty());
