@@ -23,13 +23,15 @@ bool isFile(const stdfs::path& p) {
 }
 
 std::string lowerCase(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
 bool hasBundleExtension(const stdfs::path& folder) {
     const std::string extension = lowerCase(folder.extension().string());
-    return extension == ".bundle" || extension == ".app" || extension == ".framework" || extension == ".appex";
+    return extension == ".bundle" || extension == ".app" || extension == ".framework" ||
+           extension == ".appex";
 }
 
 stdfs::path executableFolder() {
@@ -55,8 +57,10 @@ Bundle& Bundle::main() {
 }
 
 Bundle::Bundle(stdfs::path root) : root_(std::move(root)) {
-    if (auto info = PropertyList::readFile(root_ / "Info.plist")) info_ = std::move(*info);
-    else if (auto contents = PropertyList::readFile(root_ / "Contents" / "Info.plist")) info_ = std::move(*contents);
+    if (auto info = PropertyList::readFile(root_ / "Info.plist"))
+        info_ = std::move(*info);
+    else if (auto contents = PropertyList::readFile(root_ / "Contents" / "Info.plist"))
+        info_ = std::move(*contents);
 }
 
 std::optional<Bundle> Bundle::fromPath(const stdfs::path& folder) {

@@ -17,8 +17,7 @@ namespace {
 constexpr Seconds kNoTimeLimit{1e9};
 
 /** Asks through `ask` (an asynchronous form) and waits for its answer. */
-template <typename Reply, typename Ask>
-Reply waitForAnswer(Ask ask) {
+template <typename Reply, typename Ask> Reply waitForAnswer(Ask ask) {
     struct Answer {
         std::mutex lock;
         std::condition_variable arrived;
@@ -82,21 +81,18 @@ void Dialogs::menu(const MenuRequest& request, std::function<void(MenuReply)> do
 }
 
 PromptReply Dialogs::runPrompt(const PromptRequest& request) {
-    return waitForAnswer<PromptReply>([this, request](std::function<void(PromptReply)> done) {
-        prompt(request, std::move(done));
-    });
+    return waitForAnswer<PromptReply>(
+        [this, request](std::function<void(PromptReply)> done) { prompt(request, std::move(done)); });
 }
 
 AlertReply Dialogs::runAlert(const AlertRequest& request) {
-    return waitForAnswer<AlertReply>([this, request](std::function<void(AlertReply)> done) {
-        alert(request, std::move(done));
-    });
+    return waitForAnswer<AlertReply>(
+        [this, request](std::function<void(AlertReply)> done) { alert(request, std::move(done)); });
 }
 
 MenuReply Dialogs::runMenu(const MenuRequest& request) {
-    return waitForAnswer<MenuReply>([this, request](std::function<void(MenuReply)> done) {
-        menu(request, std::move(done));
-    });
+    return waitForAnswer<MenuReply>(
+        [this, request](std::function<void(MenuReply)> done) { menu(request, std::move(done)); });
 }
 
 const MenuItem* menuItemAt(const std::vector<MenuItem>& items, const std::vector<std::size_t>& path) {

@@ -12,7 +12,8 @@ constexpr double kFieldInset = 16, kFieldHeight = 30;
 
 CGRect centredPanel() {
     const ScreenInfo screen = Window::main() ? Window::main()->screen() : Screen::kDefaultHeadless;
-    return {{(screen.width - kPanelWidth) / 2, (screen.height - kPanelHeight) / 2}, {kPanelWidth, kPanelHeight}};
+    return {{(screen.width - kPanelWidth) / 2, (screen.height - kPanelHeight) / 2},
+            {kPanelWidth, kPanelHeight}};
 }
 
 } // namespace
@@ -32,8 +33,9 @@ void PromptOverlay::start() {
     panel_->setFrame(panel);
     panel_->setTitle(request_.message.empty() ? request_.title : request_.title + "\n" + request_.message);
     OverlayHost::shared().addSubview(panel_);
-    field_.setFrame({{panel.origin.x + kFieldInset, panel.origin.y + panel.size.height - kFieldInset - kFieldHeight},
-                     {panel.size.width - 2 * kFieldInset, kFieldHeight}});
+    field_.setFrame(
+        {{panel.origin.x + kFieldInset, panel.origin.y + panel.size.height - kFieldInset - kFieldHeight},
+         {panel.size.width - 2 * kFieldInset, kFieldHeight}});
     field_.setText(request_.defaultText);
     field_.setReturnKey(TextField::ReturnKey::Done);
     field_.setDelegate(this);

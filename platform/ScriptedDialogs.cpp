@@ -13,18 +13,19 @@ const char* kindName(int kind) {
     return names[kind];
 }
 
-template <typename Reply>
-void answerLater(std::function<void(Reply)> done, Reply reply) {
+template <typename Reply> void answerLater(std::function<void(Reply)> done, Reply reply) {
     DispatchQueue::main().async([done = std::move(done), reply = std::move(reply)] { done(reply); });
 }
 
 /** The path of the enabled item reached by `titles`; empty when there is none. */
-std::vector<std::size_t> pathOfTitles(const std::vector<MenuItem>& items, const std::vector<std::string>& titles) {
+std::vector<std::size_t> pathOfTitles(const std::vector<MenuItem>& items,
+                                      const std::vector<std::string>& titles) {
     std::vector<std::size_t> path;
     const std::vector<MenuItem>* level = &items;
     for (const std::string& title : titles) {
         std::size_t i = 0;
-        while (i < level->size() && (*level)[i].title != title) ++i;
+        while (i < level->size() && (*level)[i].title != title)
+            ++i;
         if (i == level->size() || !(*level)[i].enabled) return {};
         path.push_back(i);
         level = &(*level)[i].children;
@@ -128,8 +129,10 @@ void ScriptedDialogs::showAlert(const AlertRequest& request, std::function<void(
     Answer answer;
     AlertReply reply;
     if (takeAnswer(Kind::Alert, request.title, answer)) {
-        if (answer.button >= 0 && std::size_t(answer.button) < request.buttons.size()) reply.button = answer.button;
-        else report("alert \"" + request.title + "\" has no button " + std::to_string(answer.button));
+        if (answer.button >= 0 && std::size_t(answer.button) < request.buttons.size())
+            reply.button = answer.button;
+        else
+            report("alert \"" + request.title + "\" has no button " + std::to_string(answer.button));
     }
     answerLater(std::move(done), reply);
 }

@@ -52,10 +52,10 @@ private:
     enum class Kind { Prompt, Alert, Menu };
     struct Answer {
         Kind kind;
-        bool accept = false;    // OK, or a menu choice
-        bool keepText = false;  // prompt: the default text
-        std::string text;       // prompt
-        int button = 0;         // alert
+        bool accept = false;             // OK, or a menu choice
+        bool keepText = false;           // prompt: the default text
+        std::string text;                // prompt
+        int button = 0;                  // alert
         std::vector<std::string> titles; // menu
     };
 
@@ -65,8 +65,8 @@ private:
 
     Report onUnexpected_;
     mutable std::mutex lock_;
-    std::deque<Answer> answers_;       // guarded by lock_
-    std::vector<std::string> shown_;   // guarded by lock_
+    std::deque<Answer> answers_;     // guarded by lock_
+    std::vector<std::string> shown_; // guarded by lock_
     std::vector<PromptRequest> prompts_;
 };
 

@@ -17,8 +17,8 @@ public:
     /** Maps `size` bytes of an existing file, or its whole length when `size` is 0; the file
         must be at least `size` bytes long and not empty. nullptr on failure, with the errno
         value in `error` (ENOENT, EACCES, EINVAL for an empty or too short file...). */
-    static std::unique_ptr<MappedFile> map(const std::filesystem::path& path, Access access,
-                                           std::size_t size, int& error);
+    static std::unique_ptr<MappedFile> map(const std::filesystem::path& path, Access access, std::size_t size,
+                                           int& error);
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;

@@ -24,7 +24,8 @@ void WindowDialogs::showPrompt(const PromptRequest& request, std::function<void(
 }
 
 void WindowDialogs::showAlert(const AlertRequest& request, std::function<void(AlertReply)> done) {
-    std::fprintf(stderr, "dialogs: alert \"%s\" has no view of its own here, declined\n", request.title.c_str());
+    std::fprintf(stderr, "dialogs: alert \"%s\" has no view of its own here, declined\n",
+                 request.title.c_str());
     DispatchQueue::main().async([done = std::move(done)] { done(AlertReply{}); });
 }
 
@@ -44,13 +45,15 @@ void WindowDialogs::cancelOpenPrompts() {
         std::lock_guard guard(lock_);
         open = prompts_;
     }
-    for (const auto& prompt : open) prompt->cancel();
+    for (const auto& prompt : open)
+        prompt->cancel();
 }
 
 void WindowDialogs::finished(const PromptOverlay* prompt) {
     std::shared_ptr<PromptOverlay> last; // destroyed outside the lock
     std::lock_guard guard(lock_);
-    const auto it = std::find_if(prompts_.begin(), prompts_.end(), [prompt](const auto& p) { return p.get() == prompt; });
+    const auto it =
+        std::find_if(prompts_.begin(), prompts_.end(), [prompt](const auto& p) { return p.get() == prompt; });
     if (it == prompts_.end()) return;
     last = std::move(*it);
     prompts_.erase(it);

@@ -25,7 +25,8 @@ constexpr const char* kOrderFile = "List Order.txt";
 class PresetTree {
 public:
     PresetTree() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quarvilib-tree-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quarvilib-tree-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         root_ = pattern;
         std::ofstream rootOrder(root_ / kOrderFile);
@@ -67,7 +68,8 @@ void BM_FolderTreeWithIdsAndOrderFiles(benchmark::State& state) {
         std::vector<ZCStPath> files;
         int counter = 0;
         ZCStFolderIterator::SetIDsAndGetFlatFolderList(items, files, counter);
-        if (result != 0 || counter != kFolders * kFilesPerFolder) state.SkipWithError("the tree was not listed whole");
+        if (result != 0 || counter != kFolders * kFilesPerFolder)
+            state.SkipWithError("the tree was not listed whole");
         benchmark::DoNotOptimize(files.data());
     }
     state.counters["files"] = kFolders * kFilesPerFolder;

@@ -22,7 +22,8 @@ void writeSeed(const stdfs::path& folder, const std::string& name, const std::st
 std::string orderFile(const std::vector<std::string>& names) {
     YAML::Emitter out;
     out << YAML::BeginMap << YAML::Key << "List Order" << YAML::Value << YAML::BeginSeq;
-    for (const std::string& name : names) out << name;
+    for (const std::string& name : names)
+        out << name;
     out << YAML::EndSeq << YAML::EndMap;
     return out.c_str();
 }
@@ -30,12 +31,14 @@ std::string orderFile(const std::vector<std::string>& names) {
 void writeListOrderSeeds(const stdfs::path& out) {
     stdfs::create_directories(out);
     writeSeed(out, "order.yaml", orderFile({"b.txt", "S", "a.xps"}));
-    writeSeed(out, "documents.yaml", orderFile({"S"}) + "\n---\n" + orderFile({"b.txt", "b.txt", "missing"}) + "\n");
+    writeSeed(out, "documents.yaml",
+              orderFile({"S"}) + "\n---\n" + orderFile({"b.txt", "b.txt", "missing"}) + "\n");
     YAML::Emitter nested;
-    nested << YAML::BeginMap << YAML::Key << "List Order" << YAML::Value << YAML::Flow << YAML::BeginSeq << "a.xps"
-           << YAML::BeginMap << YAML::Key << "x" << YAML::Value << 1 << YAML::EndMap << YAML::EndSeq << YAML::Key
-           << "other" << YAML::Value << YAML::Anchor("list") << YAML::Flow << YAML::BeginSeq << 1 << 2 << YAML::EndSeq
-           << YAML::Key << "again" << YAML::Value << YAML::Alias("list") << YAML::EndMap;
+    nested << YAML::BeginMap << YAML::Key << "List Order" << YAML::Value << YAML::Flow << YAML::BeginSeq
+           << "a.xps" << YAML::BeginMap << YAML::Key << "x" << YAML::Value << 1 << YAML::EndMap
+           << YAML::EndSeq << YAML::Key << "other" << YAML::Value << YAML::Anchor("list") << YAML::Flow
+           << YAML::BeginSeq << 1 << 2 << YAML::EndSeq << YAML::Key << "again" << YAML::Value
+           << YAML::Alias("list") << YAML::EndMap;
     writeSeed(out, "nested.yaml", nested.c_str());
     const std::string order = orderFile({"a.xps"});
     writeSeed(out, "broken.yaml", order.substr(0, order.size() / 2) + "[: :");
@@ -58,8 +61,9 @@ bool writeZipSeeds(const stdfs::path& out) {
     writeSeed(source / "img", "knob.png", "PNG knob");
     writeSeed(source, "readme.txt", "read me");
     writeSeed(source, "empty.txt", "");
-    const bool made = zipFiles(source, stdfs::absolute(out / "archive.zip"), "-r", "img readme.txt empty.txt") &&
-                      zipFiles(source, stdfs::absolute(out / "stored.zip"), "-0", "readme.txt");
+    const bool made =
+        zipFiles(source, stdfs::absolute(out / "archive.zip"), "-r", "img readme.txt empty.txt") &&
+        zipFiles(source, stdfs::absolute(out / "stored.zip"), "-0", "readme.txt");
     std::error_code ec;
     stdfs::remove_all(source, ec);
     return made;

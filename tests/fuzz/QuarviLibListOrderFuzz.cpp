@@ -24,15 +24,20 @@ using namespace qrQuarviV12_6_0_140::FM;
 const std::filesystem::path& listedFolder() {
     // Never destroyed, so that the exit handler that removes it may still read it.
     static const std::filesystem::path* folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quarvilib-order-fuzz-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quarvilib-order-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         auto* made = new std::filesystem::path(pattern);
         std::filesystem::create_directories(*made / "S");
-        for (const char* name : {"a.xps", "b.txt", "S/c.xps"}) std::ofstream(*made / name) << "x";
+        for (const char* name : {"a.xps", "b.txt", "S/c.xps"})
+            std::ofstream(*made / name) << "x";
         return made;
     }();
     static const bool removedAtExit = [] {
-        std::atexit([] { std::error_code ec; std::filesystem::remove_all(*folder, ec); });
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(*folder, ec);
+        });
         return true;
     }();
     (void)removedAtExit;

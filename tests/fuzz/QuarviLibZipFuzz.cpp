@@ -29,7 +29,10 @@ const std::filesystem::path& inputFile() {
         return new std::filesystem::path(std::filesystem::path(pattern) / "input.zip");
     }();
     static const bool removedAtExit = [] {
-        std::atexit([] { std::error_code ec; std::filesystem::remove_all(file->parent_path(), ec); });
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(file->parent_path(), ec);
+        });
         return true;
     }();
     (void)removedAtExit;
@@ -43,7 +46,8 @@ void check(int32_t code) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::ofstream(inputFile(), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
+    std::ofstream(inputFile(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), size);
     const ZCStPath archive(inputFile().c_str());
     const ZCStFileReadFromZip zip(archive);
     ZCStZipFileIterator iterator(archive);

@@ -34,8 +34,9 @@ protected:
         return request;
     }
     static std::vector<MenuItem> menuTree() {
-        return {{"Copy", 1, true, false, {}},
-                {"Presets", 2, true, false, {{"Warm", 21, true, false, {}}, {"Locked", 22, false, false, {}}}}};
+        return {
+            {"Copy", 1, true, false, {}},
+            {"Presets", 2, true, false, {{"Warm", 21, true, false, {}}, {"Locked", 22, false, false, {}}}}};
     }
 
     View view;
@@ -59,7 +60,8 @@ TEST_F(DialogsTest, ScriptedPromptAnswersOkCancelAndTheDefault) {
     EXPECT_TRUE(unchanged.confirmed);
     EXPECT_EQ(unchanged.text, "Untitled");
 
-    EXPECT_EQ(dialogs.shown(), (std::vector<std::string>{"prompt: Save Preset", "prompt: Save Preset", "prompt: Save Preset"}));
+    EXPECT_EQ(dialogs.shown(), (std::vector<std::string>{"prompt: Save Preset", "prompt: Save Preset",
+                                                         "prompt: Save Preset"}));
     EXPECT_EQ(dialogs.prompts().at(0).message, "Name:");
     EXPECT_TRUE(surprises.empty());
 }
@@ -107,7 +109,8 @@ TEST_F(DialogsTest, ScriptedAlertAndMenuAnswerTheirChoice) {
     dialogs.chooseMenuItem({"Presets", "Locked"}); // disabled
     dialogs.chooseMenuItem({"Presets"});           // a sub-menu, not an item
 
-    EXPECT_EQ(Dialogs::shared().runAlert({"Replace?", "It exists.", {"Cancel", "Replace"}, nullptr}).button, 1);
+    EXPECT_EQ(Dialogs::shared().runAlert({"Replace?", "It exists.", {"Cancel", "Replace"}, nullptr}).button,
+              1);
     MenuRequest menu{menuTree(), {10, 20}, &view};
     const MenuReply chosen = Dialogs::shared().runMenu(menu);
     EXPECT_TRUE(chosen.chosen);
@@ -174,7 +177,8 @@ TEST_F(DialogsTest, WindowPromptEditsAFieldOverTheScene) {
         } else {
             window.cancelOpenPrompts();
         }
-        ASSERT_TRUE(MainLoop::runUntil([&] { return answered && window.openPromptCount() == 0; }, Seconds(5)));
+        ASSERT_TRUE(
+            MainLoop::runUntil([&] { return answered && window.openPromptCount() == 0; }, Seconds(5)));
         EXPECT_EQ(reply.confirmed, c.confirmed) << c.typed;
         EXPECT_EQ(reply.text, c.text) << c.typed;
         EXPECT_TRUE(OverlayHost::shared().subviews().empty());

@@ -31,7 +31,8 @@ TEST_F(MappedFileTest, ReadsAndWritesThroughTheMapping) {
         auto mapped = MappedFile::map(path, MappedFile::Access::ReadOnly, 0, error);
         ASSERT_TRUE(mapped) << error;
         EXPECT_EQ(error, 0);
-        EXPECT_EQ(std::string(static_cast<const char*>(mapped->address()), mapped->size()), "hello mapped world");
+        EXPECT_EQ(std::string(static_cast<const char*>(mapped->address()), mapped->size()),
+                  "hello mapped world");
         EXPECT_FALSE(mapped->flush()); // nothing to write
     }
     {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "platform/Bundle.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/PathRefs.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
-#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/ZTPathType.h"
 
 namespace qrQuarviV12_6_0_140::FM {
@@ -19,7 +19,8 @@ constexpr int32_t kBundleNotCreated = -2006;
 /** The extension cut at 15 characters and lowered, zero-terminated. */
 void lowered(const char* text, char (&out)[kExtensionLength + 1]) {
     std::size_t n = 0;
-    for (; text && text[n] && n < kExtensionLength; ++n) out[n] = char(std::tolower(static_cast<unsigned char>(text[n])));
+    for (; text && text[n] && n < kExtensionLength; ++n)
+        out[n] = char(std::tolower(static_cast<unsigned char>(text[n])));
     out[n] = 0;
 }
 
@@ -30,8 +31,10 @@ int32_t joined(const ZTPathType* bundle, const char* relative, ZTPathType*& fold
 int32_t joinedInto(const ZCStPath& bundle, const char* relative, ZCStPath& folder) {
     ZTPathType* made = nullptr;
     const int32_t result = CreatePathRef(bundle.GetPathRef(), relative, made);
-    if (result == eNoErr) folder.TakeOver(made);
-    else DisposePathRef(made);
+    if (result == eNoErr)
+        folder.TakeOver(made);
+    else
+        DisposePathRef(made);
     return result;
 }
 

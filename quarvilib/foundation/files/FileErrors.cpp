@@ -26,9 +26,9 @@ enum ErrorKind {
 };
 
 constexpr int32_t kCodeOfKind[kKindCount] = {
-    eNoErr,          eGenericErr,           eGenericErr,     eFMPermissionErr, eFMPermissionErr,
-    eFMIOError,      eFMFileNotFound,       eFMFileNotFound, eFMBusyErr,       eFMFileAllreadyExists,
-    eFMFileNotEmpty, eFMIsAFolder,          eFMDiskFull,     eMemOutOfMemory,  eMemOutOfMemory,
+    eNoErr,          eGenericErr,     eGenericErr,     eFMPermissionErr, eFMPermissionErr,
+    eFMIOError,      eFMFileNotFound, eFMFileNotFound, eFMBusyErr,       eFMFileAllreadyExists,
+    eFMFileNotEmpty, eFMIsAFolder,    eFMDiskFull,     eMemOutOfMemory,  eMemOutOfMemory,
 };
 
 } // namespace
@@ -39,27 +39,41 @@ int32_t ConvertErrorBoostFileSystem(int index) {
 
 int BoostFileSystemErrorKind(int errnoValue) {
     switch (errnoValue) {
-    case 0: return kNoError;
+    case 0:
+        return kNoError;
     case EACCES:
-    case EPERM: return kSecurityError;
-    case EROFS: return kReadOnlyError;
-    case EIO: return kIOError;
+    case EPERM:
+        return kSecurityError;
+    case EROFS:
+        return kReadOnlyError;
+    case EIO:
+        return kIOError;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return kPathError;
-    case ENOENT: return kNotFound;
+    case ELOOP:
+        return kPathError;
+    case ENOENT:
+        return kNotFound;
     case EBUSY:
-    case ETXTBSY: return kBusy;
-    case EEXIST: return kAlreadyExists;
-    case ENOTEMPTY: return kNotEmpty;
-    case EISDIR: return kIsAFolder;
+    case ETXTBSY:
+        return kBusy;
+    case EEXIST:
+        return kAlreadyExists;
+    case ENOTEMPTY:
+        return kNotEmpty;
+    case EISDIR:
+        return kIsAFolder;
     case ENOSPC:
-    case EDQUOT: return kOutOfSpace;
-    case ENOMEM: return kOutOfMemory;
+    case EDQUOT:
+        return kOutOfSpace;
+    case ENOMEM:
+        return kOutOfMemory;
     case EMFILE:
     case ENFILE:
-    case EAGAIN: return kOutOfResources;
-    default: return kOtherError;
+    case EAGAIN:
+        return kOutOfResources;
+    default:
+        return kOtherError;
     }
 }
 

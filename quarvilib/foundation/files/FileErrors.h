@@ -21,8 +21,7 @@ int32_t ConvertFileSystemFailure(const boost::filesystem::filesystem_error& fail
 
 /** Runs `body` (which answers a code or throws one as a plain integer) and answers its code;
     a library failure answers its converted code, memory exhaustion -4009, anything else -1. */
-template <typename Body>
-int32_t CatchFileErrors(Body&& body) noexcept {
+template <typename Body> int32_t CatchFileErrors(Body&& body) noexcept {
     try {
         return body();
     } catch (int32_t code) {

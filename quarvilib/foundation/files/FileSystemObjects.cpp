@@ -88,7 +88,8 @@ int32_t DeleteFileSystemObject(const ZCStPath& path) {
 
 int32_t DeleteFileSystemObjectRecursively(const ZTPathType* path) {
     if (!path) return eMemNullPointer;
-    return CatchFileErrors([&]() -> int32_t { return bfs::remove_all(path->path) > 0 ? eNoErr : eFMDeleteFailed; });
+    return CatchFileErrors(
+        [&]() -> int32_t { return bfs::remove_all(path->path) > 0 ? eNoErr : eFMDeleteFailed; });
 }
 
 int32_t DeleteFileSystemObjectRecursively(const ZCStPath& path) {

@@ -15,12 +15,9 @@ struct NamedFolder {
 };
 
 constexpr NamedFolder kNamedFolders[] = {
-    {"MainInstallationFolder", "Quarvi"},
-    {"MainPluginFolder", "Quarvi Plugins"},
-    {"V9PluginFolder", "Quarvi Plugins V9"},
-    {"ZPAPIShellsFolder", "Quarvi Plugins ZPAPI"},
-    {"V10PluginFolder", "Quarvi Plugins V10"},
-    {"V11PluginFolder", "Quarvi Plugins V11"},
+    {"MainInstallationFolder", "Quarvi"},      {"MainPluginFolder", "Quarvi Plugins"},
+    {"V9PluginFolder", "Quarvi Plugins V9"},   {"ZPAPIShellsFolder", "Quarvi Plugins ZPAPI"},
+    {"V10PluginFolder", "Quarvi Plugins V10"}, {"V11PluginFolder", "Quarvi Plugins V11"},
 };
 constexpr const char* kValidWithoutFolder = "V12PluginFolder";
 

@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/FileSystemObjects.h"
 #include "quarvilib/foundation/files/PathRefs.h"
-#include "quarvilib/foundation/utils/ZCStMemObj.h"
-#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/ZTPathType.h"
+#include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/gui/ConvertErrorPOSIX.h"
 
 namespace qrQuarviV12_6_0_140::FM {
@@ -19,10 +19,14 @@ namespace {
 /** The open flags of an access permission; -1 for an unknown one. */
 int accessFlags(ZEPermitions permission) {
     switch (permission) {
-    case 0: return O_RDONLY;
-    case 1: return O_WRONLY;
-    case 2: return O_RDWR;
-    default: return -1;
+    case 0:
+        return O_RDONLY;
+    case 1:
+        return O_WRONLY;
+    case 2:
+        return O_RDWR;
+    default:
+        return -1;
     }
 }
 
@@ -60,10 +64,14 @@ bool IsValidOpenFileRef(ZTOpenFileType ref) {
 
 int8_t PermConvertor(ZEPermitions permission) {
     switch (permission) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 3;
-    default: return -1;
+    case 0:
+        return 1;
+    case 1:
+        return 2;
+    case 2:
+        return 3;
+    default:
+        return -1;
     }
 }
 

@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/FileSystemObjects.h"
 #include "quarvilib/foundation/files/PathRefs.h"
-#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/ZTPathType.h"
 #include "quarvilib/gui/ConvertErrorPOSIX.h"
 

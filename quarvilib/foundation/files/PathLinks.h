@@ -12,7 +12,8 @@ struct ZTPathType;
 /** No path is a link or an alias here: these answer false or 0 and touch nothing. */
 bool IsFileSystemLink(const ZTPathType* ref);
 int32_t ResolveFileSystemLink(const ZTPathType* link, ZTPathType*& target);
-int32_t CreateFileSystemLink(const ZTPathType* target, ZECreateFlags flags, ZTPathType*& link, const char* name);
+int32_t CreateFileSystemLink(const ZTPathType* target, ZECreateFlags flags, ZTPathType*& link,
+                             const char* name);
 bool IsMacAlias(const ZTPathType* ref);
 int32_t ResolveMacAlias(const ZTPathType* alias, ZTPathType*& target);
 

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include <boost/filesystem/operations.hpp>
 #include <fcntl.h>
@@ -33,8 +33,7 @@ const std::string& textOf(const ZTPathType* ref) {
 }
 
 /** A path of the library that is not thrown out of a query. */
-template <typename Query>
-bool answerSafely(Query query) noexcept {
+template <typename Query> bool answerSafely(Query query) noexcept {
     try {
         return query();
     } catch (...) {
@@ -50,8 +49,10 @@ int32_t CreatePathRefFromString(const char* text, ZTPathType*& out, bool normali
         if (!text) return eMemNullPointer;
         if (!*text) return eFMPathTooShort;
         ZTPathText copy;
-        if (normalize) NormalizePathString(text, copy);
-        else AssignFixedText(copy, cut(text));
+        if (normalize)
+            NormalizePathString(text, copy);
+        else
+            AssignFixedText(copy, cut(text));
         std::string normal = PathText::LexicallyNormal(std::string_view(copy.c_str(), copy.size()));
         if (normal.front() != '/') return eFMIncompletePath;
         out = new ZTPathType{bfs::path(std::move(normal))};
@@ -65,8 +66,10 @@ int32_t CreatePathRef(const ZTPathType* base, const char* relative, ZTPathType*&
     const int32_t result = CatchFileErrors([&]() -> int32_t {
         std::string joined = PathText::Join(textOf(base), relative ? cut(relative) : std::string_view());
         if (joined.front() != '/') {
-            if (inPlace) delete out;
-            else DisposePathRef(out);
+            if (inPlace)
+                delete out;
+            else
+                DisposePathRef(out);
             out = nullptr;
             return eFMIncompletePath;
         }
@@ -84,7 +87,8 @@ int32_t CreatePathRef(const ZTPathType* base, const char* relative, ZTPathType*&
 
 int32_t NormalizePathString(const char* text, ZTPathText& out) {
     std::string_view view = text ? cut(text) : std::string_view();
-    while (view.size() > 1 && view.back() == '/') view.remove_suffix(1);
+    while (view.size() > 1 && view.back() == '/')
+        view.remove_suffix(1);
     AssignFixedText(out, view);
     return eNoErr;
 }
@@ -135,8 +139,7 @@ const char* GetPathAsPosixString(const ZTPathType* ref, ZTPathText& out) {
 
 namespace {
 
-template <typename Rule>
-const char* componentText(const ZTPathType* ref, ZTPathComponent& out, Rule rule) {
+template <typename Rule> const char* componentText(const ZTPathType* ref, ZTPathComponent& out, Rule rule) {
     AssignFixedText(out, ref ? rule(std::string_view(textOf(ref))) : std::string_view());
     return out.c_str();
 }
@@ -176,8 +179,10 @@ int32_t GetRelativeDifference(const ZTPathType* from, const ZTPathType* to, ZTPa
         const auto a = componentsAfterRoot(textOf(from));
         const auto b = componentsAfterRoot(textOf(to));
         std::size_t common = 0;
-        while (common < a.size() && common < b.size() && a[common] == b[common]) ++common;
-        for (std::size_t i = common; i < a.size(); ++i) AppendFixedText(out, "../");
+        while (common < a.size() && common < b.size() && a[common] == b[common])
+            ++common;
+        for (std::size_t i = common; i < a.size(); ++i)
+            AppendFixedText(out, "../");
         for (std::size_t i = common; i < b.size(); ++i) {
             if (i > common) out << '/';
             AppendFixedText(out, b[i]);

@@ -20,8 +20,10 @@ std::string LexicallyNormal(std::string_view text) {
         if (name == "." && !last) {
             // dropped
         } else if (name == "..") {
-            if (!kept.empty() && kept.back() != "..") kept.pop_back();
-            else kept.push_back(name);
+            if (!kept.empty() && kept.back() != "..")
+                kept.pop_back();
+            else
+                kept.push_back(name);
         } else if (!name.empty()) {
             kept.push_back(name);
         }

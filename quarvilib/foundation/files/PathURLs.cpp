@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "quarvilib/foundation/files/PathRefs.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/foundation/files/PathRefs.h"
 #include "quarvilib/foundation/files/ZTPathType.h"
 
 namespace qrQuarviV12_6_0_140::FM {

@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "platform/Paths.h"
-#include "quarvilib/foundation/files/PathRefs.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/foundation/files/PathRefs.h"
 
 namespace qrQuarviV12_6_0_140::FM {
 namespace {
@@ -12,17 +12,28 @@ namespace {
 constexpr const char* kDomainNames[] = {"eSystemDomain", "eLocalDomain", "eUserDomain", "eUserLocalDomain"};
 
 constexpr const char* kFolderNames[] = {
-    "eSystemFolder",          "eDesktopFolder",
-    "ePreferencesFolder",     "eQuarviPreferencesFolder",
-    "eTemporaryFolder",       "eTrashFolder",
-    "eCurrentFolder",         "eRootFolder",
-    "eLibrariesFolder",       "eAudioComponentsFolder",
-    "eCacheFolder",           "eQuarviCacheFolder",
-    "eAppDataFolder",         "eQuarviAppDataFolder",
-    "eSharedUserDataFolder",  "eQuarviSharedUserDataFolder",
-    "eQuarviScanViewFolder",  "eQuarviPreferencesFolder2",
-    "eQuarviSwivexConfigFolder", "eQuarviUserLogsFolder",
-    "eQuarviBoostSharedMemoryDir", "eAutoLaunchOnStartUpFolder",
+    "eSystemFolder",
+    "eDesktopFolder",
+    "ePreferencesFolder",
+    "eQuarviPreferencesFolder",
+    "eTemporaryFolder",
+    "eTrashFolder",
+    "eCurrentFolder",
+    "eRootFolder",
+    "eLibrariesFolder",
+    "eAudioComponentsFolder",
+    "eCacheFolder",
+    "eQuarviCacheFolder",
+    "eAppDataFolder",
+    "eQuarviAppDataFolder",
+    "eSharedUserDataFolder",
+    "eQuarviSharedUserDataFolder",
+    "eQuarviScanViewFolder",
+    "eQuarviPreferencesFolder2",
+    "eQuarviSwivexConfigFolder",
+    "eQuarviUserLogsFolder",
+    "eQuarviBoostSharedMemoryDir",
+    "eAutoLaunchOnStartUpFolder",
     "eKMX3PluginsFolder",
 };
 

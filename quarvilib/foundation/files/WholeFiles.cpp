@@ -1,8 +1,8 @@
 #include "quarvilib/foundation/files/WholeFiles.h"
 
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/ZCStFileCreate.h"
 #include "quarvilib/foundation/files/ZCStFileRead.h"
-#include "quarvilib/foundation/errors/ErrorCodes.h"
 
 namespace qrQuarviV12_6_0_140::FM {
 

@@ -13,7 +13,8 @@ ZCStCachePath::ZCStCachePath(const ZCStPath& source) : ZCStPath(source) {
     if (GetErrorCode() != eNoErr) return;
     ZTPathType* mapped = nullptr;
     const int32_t result = CreatePathRefToCacheFile(GetPathRef(), mapped);
-    if (result == eNoErr) TakeOver(mapped);
+    if (result == eNoErr)
+        TakeOver(mapped);
     else {
         DisposePathRef(mapped);
         SetErrorCode(result);
@@ -26,7 +27,8 @@ int32_t CreatePathRefToCacheFile(const ZTPathType* source, ZTPathType*& out) {
         ZTPathText text;
         GetPathAsPosixString(source, text);
         ZTPathType* root = nullptr;
-        if (const int32_t made = CreateSystemFolderPathRef(eUserDomain, eQuarviCacheFolder, root); made != eNoErr)
+        if (const int32_t made = CreateSystemFolderPathRef(eUserDomain, eQuarviCacheFolder, root);
+            made != eNoErr)
             return made;
         ZTPathType* mapped = nullptr;
         const int32_t joined = CreatePathRef(root, text.c_str(), mapped);

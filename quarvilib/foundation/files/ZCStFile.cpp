@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
-#include "quarvilib/foundation/files/ZCStPath.h"
-#include "quarvilib/foundation/errors/ErrorCodes.h"
 
 namespace qrQuarviV12_6_0_140::FM {
 

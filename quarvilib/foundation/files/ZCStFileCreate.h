@@ -11,7 +11,9 @@ public:
         mode 0644. */
     ZCStFileCreate(const ZCStPath& path, ZECreateFlags flags, ZEPermitions permission, uint16_t mode = 0644);
 
-    int32_t Read(void* buffer, uint64_t count, uint64_t& bytesRead) { return base_Read(buffer, count, bytesRead); }
+    int32_t Read(void* buffer, uint64_t count, uint64_t& bytesRead) {
+        return base_Read(buffer, count, bytesRead);
+    }
     int32_t ReadToZCStMemObj(Utils::ZCStMemObj& buffer) { return base_ReadToZCStMemObj(buffer); }
 };
 

@@ -10,7 +10,9 @@ public:
     /** Opens the existing file read-only: -1002 when nothing is there. */
     explicit ZCStFileRead(const ZCStPath& path) : ZCStFile(path, 0) {}
 
-    int32_t Read(void* buffer, uint64_t count, uint64_t& bytesRead) { return base_Read(buffer, count, bytesRead); }
+    int32_t Read(void* buffer, uint64_t count, uint64_t& bytesRead) {
+        return base_Read(buffer, count, bytesRead);
+    }
     int32_t ReadToZCStMemObj(Utils::ZCStMemObj& buffer) { return base_ReadToZCStMemObj(buffer); }
     /** Appends the file's content to `text`. */
     int32_t ReadToStdString(std::string& text) { return base_ReadToStdString(text); }

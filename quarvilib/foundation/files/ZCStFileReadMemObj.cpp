@@ -36,10 +36,14 @@ ZCStFileReadMemObj::ZCStFileReadMemObj(const ZCStPath& path) {
         return;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0) fErrorCode = codeOf(errno);
-    else if (S_ISDIR(info.st_mode)) fErrorCode = eFMIsNotAFile;
-    else if (info.st_size == 0) fErrorCode = kEmptyFile;
-    else if (uint64_t(info.st_size) < kMapFromBytes) ReadSmallFile(fd, uint64_t(info.st_size));
+    if (::fstat(fd, &info) != 0)
+        fErrorCode = codeOf(errno);
+    else if (S_ISDIR(info.st_mode))
+        fErrorCode = eFMIsNotAFile;
+    else if (info.st_size == 0)
+        fErrorCode = kEmptyFile;
+    else if (uint64_t(info.st_size) < kMapFromBytes)
+        ReadSmallFile(fd, uint64_t(info.st_size));
     ::close(fd);
     if (fErrorCode != eNoErr || ptr_) return;
 

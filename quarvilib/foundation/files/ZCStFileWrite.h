@@ -13,7 +13,9 @@ public:
     int32_t Write(const void* buffer, uint64_t count, uint64_t& bytesWritten) {
         return base_Write(buffer, count, bytesWritten);
     }
-    int32_t WriteFromZCStMemObj(const Utils::ZCStConstMemObj& buffer) { return base_WriteFromZCStMemObj(buffer); }
+    int32_t WriteFromZCStMemObj(const Utils::ZCStConstMemObj& buffer) {
+        return base_WriteFromZCStMemObj(buffer);
+    }
     int32_t WriteFromString(const std::string& text) { return base_WriteFromString(text); }
     int32_t WriteFromString(const ZCFixedStringBase& text) { return base_WriteFromString(text); }
     int32_t WriteFromString(const char* text) { return base_WriteFromString(text); }

@@ -14,8 +14,10 @@ namespace qrQuarviV12_6_0_140::FM {
 ZCStFolderIterator::ZCStFolderIterator(const ZCStPath& folder) {
     ZTPathType* first = nullptr;
     fErrorCode = FindFirstFolderItem(folder.GetPathRef(), fHandle, first);
-    if (fErrorCode == eNoErr) fCurrent.TakeOver(first);
-    else DisposePathRef(first);
+    if (fErrorCode == eNoErr)
+        fCurrent.TakeOver(first);
+    else
+        DisposePathRef(first);
 }
 
 ZCStFolderIterator::~ZCStFolderIterator() {
@@ -27,12 +29,15 @@ bool ZCStFolderIterator::GetNextFolderItem(ZCStPath& item) {
     item = std::move(fCurrent);
     ZTPathType* next = nullptr;
     fErrorCode = FindNextFolderItem(fHandle, next);
-    if (fErrorCode == eNoErr) fCurrent.TakeOver(next);
-    else DisposePathRef(next);
+    if (fErrorCode == eNoErr)
+        fCurrent.TakeOver(next);
+    else
+        DisposePathRef(next);
     return true;
 }
 
-int32_t ZCStFolderIterator::GetFilePathVectorFromFolder(const ZCStPath& folder, const FileFilterFunctor& filter,
+int32_t ZCStFolderIterator::GetFilePathVectorFromFolder(const ZCStPath& folder,
+                                                        const FileFilterFunctor& filter,
                                                         std::vector<ZCStPath>& items, unsigned depth,
                                                         bool followLinks) {
     try {
@@ -51,14 +56,16 @@ int32_t ZCStFolderIterator::GetFilePathVectorFromFolder(const ZCStPath& folder, 
 
 int32_t ZCStFolderIterator::GetFilePathVectorFromFolderSortByName(const ZCStPath& folder,
                                                                   const FileFilterFunctor& filter,
-                                                                  std::vector<ZCStPath>& items, unsigned depth,
-                                                                  bool followLinks, bool caseSensitive) {
+                                                                  std::vector<ZCStPath>& items,
+                                                                  unsigned depth, bool followLinks,
+                                                                  bool caseSensitive) {
     GetFilePathVectorFromFolder(folder, filter, items, depth, followLinks);
     try {
         // The base names once, then an order of indexes: paths are large to move.
         std::vector<ZTPathComponent> bases;
         bases.reserve(items.size());
-        for (const ZCStPath& item : items) bases.push_back(item.GetBase());
+        for (const ZCStPath& item : items)
+            bases.push_back(item.GetBase());
         std::vector<std::size_t> order(items.size());
         std::iota(order.begin(), order.end(), 0);
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -68,7 +75,8 @@ int32_t ZCStFolderIterator::GetFilePathVectorFromFolderSortByName(const ZCStPath
         });
         std::vector<ZCStPath> sorted;
         sorted.reserve(items.size());
-        for (const std::size_t i : order) sorted.push_back(std::move(items[i]));
+        for (const std::size_t i : order)
+            sorted.push_back(std::move(items[i]));
         items = std::move(sorted);
     } catch (...) {
         // Memory ran out: the list stays as it was listed.

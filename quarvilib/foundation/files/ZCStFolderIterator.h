@@ -34,10 +34,12 @@ public:
     /** The kept items; with a depth above 0 a sub-folder's items follow it (to that depth,
         links followed only at the top). Always 0. */
     static int32_t GetFilePathVectorFromFolder(const ZCStPath& folder, const FileFilterFunctor& filter,
-                                               std::vector<ZCStPath>& items, unsigned depth, bool followLinks);
+                                               std::vector<ZCStPath>& items, unsigned depth,
+                                               bool followLinks);
     /** The same, then the whole vector sorted by base name (byte order or, without
         `caseSensitive`, regardless of case). */
-    static int32_t GetFilePathVectorFromFolderSortByName(const ZCStPath& folder, const FileFilterFunctor& filter,
+    static int32_t GetFilePathVectorFromFolderSortByName(const ZCStPath& folder,
+                                                         const FileFilterFunctor& filter,
                                                          std::vector<ZCStPath>& items, unsigned depth,
                                                          bool followLinks, bool caseSensitive);
     /** The filter keeps no item directly in the folder. */
@@ -49,7 +51,8 @@ public:
         (`orderFileName`, null for none) names first; the order file itself is left out.
         Answers the result of reading the folder's own order file (0 without one). */
     static int32_t GetFolderTree(const ZCStPath& folder, const FileFilterFunctor& filter,
-                                 std::vector<SFolderItem>& tree, const char* orderFileName, bool caseSensitive);
+                                 std::vector<SFolderItem>& tree, const char* orderFileName,
+                                 bool caseSensitive);
     /** Numbers the tree depth first from `counter` (files consecutively, folders 50000 plus
         the files before them) and appends its files' paths to `files`. Always 0. */
     static int32_t SetIDsAndGetFlatFolderList(std::vector<SFolderItem>& tree, std::vector<ZCStPath>& files,

@@ -48,7 +48,8 @@ int32_t ZCStFolderIterator::ReadItemOrderFromIstream(std::istream& stream, ZTIte
     try {
         const std::vector<YAML::Node> documents = YAML::LoadAll(stream);
         ZTItemOrderList found = order;
-        for (const YAML::Node& document : documents) orderOfDocument(document, found);
+        for (const YAML::Node& document : documents)
+            orderOfDocument(document, found);
         order = std::move(found);
         return eNoErr;
     } catch (...) {
@@ -63,7 +64,8 @@ void ZCStFolderIterator::OrderItemsInFolder(const ZTItemOrderList& order, std::v
             if (std::strcmp(items[i].GetLeaf().c_str(), name.c_str()) != 0) continue;
             // Move it to the front of the unplaced ones; those it passes keep their order.
             ZCStPath item = std::move(items[i]);
-            for (std::size_t j = i; j > placed; --j) items[j] = std::move(items[j - 1]);
+            for (std::size_t j = i; j > placed; --j)
+                items[j] = std::move(items[j - 1]);
             items[placed++] = std::move(item);
             break;
         }

@@ -39,8 +39,8 @@ int32_t ZCStFolderIterator::GetFolderTree(const ZCStPath& folder, const FileFilt
     return result;
 }
 
-int32_t ZCStFolderIterator::SetIDsAndGetFlatFolderList(std::vector<SFolderItem>& tree, std::vector<ZCStPath>& files,
-                                                       int& counter) {
+int32_t ZCStFolderIterator::SetIDsAndGetFlatFolderList(std::vector<SFolderItem>& tree,
+                                                       std::vector<ZCStPath>& files, int& counter) {
     for (SFolderItem& item : tree) {
         if (item.fKind == SFolderItem::kFolder) {
             item.fID = counter + SFolderItem::kFolderIdBase;

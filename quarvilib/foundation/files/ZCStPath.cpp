@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/FixedText.h"
 #include "quarvilib/foundation/files/PathText.h"
 #include "quarvilib/foundation/files/PathURLs.h"
-#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/ZTPathType.h"
 
 namespace qrQuarviV12_6_0_140::FM {
@@ -47,7 +47,8 @@ ZCStPath::ZCStPath(ZEFoldersDomain domain, ZESystemFolders folder) : ZUValidatab
     RefreshText();
 }
 
-ZCStPath::ZCStPath(ZEFoldersDomain domain, ZESystemFolders folder, const char* relative) : ZCStPath(domain, folder) {
+ZCStPath::ZCStPath(ZEFoldersDomain domain, ZESystemFolders folder, const char* relative)
+    : ZCStPath(domain, folder) {
     Append(relative);
 }
 

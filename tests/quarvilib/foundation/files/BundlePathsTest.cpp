@@ -24,8 +24,9 @@ TEST(BundlePathsTest, ExtensionsAndExistingBundles) {
         const char* name;
         bool bundlePath, existing, onlyBundle;
     } cases[] = {
-        {"X.BUNDLE", true, true, true}, {"x.App", true, true, false},    {"y.framework", true, true, false},
-        {"z.appex", true, true, false}, {"a.bundle", true, false, true}, {"a.bundles", false, false, false},
+        {"X.BUNDLE", true, true, true},     {"x.App", true, true, false},
+        {"y.framework", true, true, false}, {"z.appex", true, true, false},
+        {"a.bundle", true, false, true},    {"a.bundles", false, false, false},
         {"none.bundle", true, false, true},
     };
     for (const Case& c : cases) {

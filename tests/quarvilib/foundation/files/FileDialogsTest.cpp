@@ -63,7 +63,8 @@ TEST_F(FileDialogsTest, TheTypedNameBecomesAFileInTheLibraryFolder) {
 
 TEST_F(FileDialogsTest, NamesThatLeaveTheLibraryFolderAreRefused) {
     platform::ScriptedDialogs dialogs(collect());
-    for (const char* name : {"../escape.xps", "..", "sub/name.xps", "/etc/passwd"}) dialogs.confirmPrompt(name);
+    for (const char* name : {"../escape.xps", "..", "sub/name.xps", "/etc/passwd"})
+        dialogs.confirmPrompt(name);
     dialogs.confirmPrompt("a..b.xps");
     for (int i = 0; i < 4; ++i) {
         ZCDialogReply reply;

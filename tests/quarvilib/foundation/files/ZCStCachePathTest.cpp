@@ -54,8 +54,10 @@ TEST_F(ZCStCachePathTest, NamedFoldersComeFromTheirIndicators) {
     struct Case {
         const char* indicator;
         const char* folder;
-    } cases[] = {{"MainInstallationFolder", "Quarvi"},     {"V9PluginFolder", "Quarvi Plugins V9"},
-                 {"ZPAPIShellsFolder", "Quarvi Plugins ZPAPI"}, {"V10PluginFolder", "Quarvi Plugins V10"},
+    } cases[] = {{"MainInstallationFolder", "Quarvi"},
+                 {"V9PluginFolder", "Quarvi Plugins V9"},
+                 {"ZPAPIShellsFolder", "Quarvi Plugins ZPAPI"},
+                 {"V10PluginFolder", "Quarvi Plugins V10"},
                  {"V11PluginFolder", "Quarvi Plugins V11"}};
     for (const Case& c : cases) {
         ZCStPath named;

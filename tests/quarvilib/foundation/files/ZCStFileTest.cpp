@@ -28,8 +28,12 @@ class ZCStFileTest : public ::testing::Test {
 protected:
     ZCStPath at(const char* relative) const { return ZCStPath(root, relative); }
     std::filesystem::path disk(const char* relative) const { return home.path() / relative; }
-    void write(const char* relative, const std::string& content) { pfs::writeFileAtomically(disk(relative), content); }
-    std::string read(const char* relative) const { return pfs::readTextFile(disk(relative)).value_or("<missing>"); }
+    void write(const char* relative, const std::string& content) {
+        pfs::writeFileAtomically(disk(relative), content);
+    }
+    std::string read(const char* relative) const {
+        return pfs::readTextFile(disk(relative)).value_or("<missing>");
+    }
     static int modeOf(const std::filesystem::path& p) {
         struct stat info {};
         return ::stat(p.c_str(), &info) == 0 ? int(info.st_mode & 07777) : -1;
@@ -47,9 +51,9 @@ TEST_F(ZCStFileTest, CreateFlagsDecideWhatHappensToAnExistingFile) {
         int64_t cursor;
     } cases[] = {
         {1, 2, eFMFileAllreadyExists, "old text", 0}, // create new only
-        {2, 2, 0, "", 0},                              // create or truncate
-        {0, 2, 0, "old text", 0},                      // open or create: content stays, cursor at 0
-        {0, 1, 0, "old text", 8},                      // write only: cursor at the end
+        {2, 2, 0, "", 0},                             // create or truncate
+        {0, 2, 0, "old text", 0},                     // open or create: content stays, cursor at 0
+        {0, 1, 0, "old text", 8},                     // write only: cursor at the end
     };
     for (const Case& c : cases) {
         write("f.txt", "old text");
@@ -150,7 +154,7 @@ TEST_F(ZCStFileTest, OpeningAnswersTheCodeOfWhatIsThere) {
     } cases[] = {
         {"missing.txt", false, 0, eFMFileNotFound},
         {"file.txt/below", false, 0, eFMFileNotFound},
-        {"folder", false, 1, eFMIsNotAFile},   // EISDIR
+        {"folder", false, 1, eFMIsNotAFile},        // EISDIR
         {"file.txt", false, 7, eFMWrongParameters}, // an invalid access mode
         {"/sys/kernel/notes", true, 1, eFMPermissionErr},
         {"file.txt", false, 0, 0},
@@ -235,7 +239,13 @@ TEST_F(ZCStFileTest, NoExceptionLeavesForOddPaths) {
     write("f", "x");
     const std::string longName = "/" + std::string(5000, 'n');
     // Queries only: these paths lie outside the home.
-    const char* odd[] = {"/", "/..", "/f/..", "/dev/null", longName.c_str(), "/\xFF\xFE/x", "/sys/kernel/notes",
+    const char* odd[] = {"/",
+                         "/..",
+                         "/f/..",
+                         "/dev/null",
+                         longName.c_str(),
+                         "/\xFF\xFE/x",
+                         "/sys/kernel/notes",
                          "/nonexistent/deeper/still"};
     for (const char* text : odd) {
         const ZCStPath path(text);

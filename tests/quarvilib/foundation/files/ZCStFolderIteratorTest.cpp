@@ -19,13 +19,15 @@ namespace pfs = platform::fs;
 
 std::vector<std::string> leaves(const std::vector<ZCStPath>& paths) {
     std::vector<std::string> out;
-    for (const ZCStPath& p : paths) out.push_back(p.GetLeaf().c_str());
+    for (const ZCStPath& p : paths)
+        out.push_back(p.GetLeaf().c_str());
     return out;
 }
 
 std::vector<std::string> leaves(const std::vector<SFolderItem>& tree) {
     std::vector<std::string> out;
-    for (const SFolderItem& item : tree) out.push_back(item.fPath.GetLeaf().c_str());
+    for (const SFolderItem& item : tree)
+        out.push_back(item.fPath.GetLeaf().c_str());
     return out;
 }
 
@@ -34,7 +36,8 @@ using Names = std::vector<std::string>;
 class ZCStFolderIteratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"b.xps", "A.xps", "c.txt", "skip.png", "D/x.xps", "D/E/deep.xps"}) file(name, "x");
+        for (const char* name : {"b.xps", "A.xps", "c.txt", "skip.png", "D/x.xps", "D/E/deep.xps"})
+            file(name, "x");
     }
     void file(const std::string& relative, const std::string& content) {
         const auto path = home.path() / relative;
@@ -53,7 +56,8 @@ TEST_F(ZCStFolderIteratorTest, IteratorHandsOutEveryItemThenTheEnd) {
     EXPECT_EQ(iterator.GetErrorCode(), 0);
     ZCStPath item;
     Names seen;
-    while (iterator.GetNextFolderItem(item)) seen.push_back(item.GetLeaf().c_str());
+    while (iterator.GetNextFolderItem(item))
+        seen.push_back(item.GetLeaf().c_str());
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (Names{"A.xps", "D", "b.xps", "c.txt", "skip.png"}));
     EXPECT_EQ(iterator.GetErrorCode(), eFMEndOfFolder);
@@ -86,8 +90,8 @@ TEST_F(ZCStFolderIteratorTest, FlatListsByDepthAndName) {
     };
     for (const Case& c : cases) {
         std::vector<ZCStPath> items;
-        EXPECT_EQ(ZCStFolderIterator::GetFilePathVectorFromFolderSortByName(at(), filter, items, c.depth, false,
-                                                                            c.caseSensitive),
+        EXPECT_EQ(ZCStFolderIterator::GetFilePathVectorFromFolderSortByName(at(), filter, items, c.depth,
+                                                                            false, c.caseSensitive),
                   0);
         EXPECT_EQ(leaves(items), c.names) << c.depth << c.caseSensitive;
     }
@@ -97,7 +101,8 @@ TEST_F(ZCStFolderIteratorTest, FlatListsByDepthAndName) {
     EXPECT_EQ(leaves(items).front(), "kept");
     const Names listed = leaves(items);
     const auto d = std::find(listed.begin(), listed.end(), "D") - listed.begin();
-    EXPECT_TRUE((listed[d + 1] == "x.xps" && listed[d + 2] == "E") || (listed[d + 1] == "E" && listed[d + 2] == "x.xps"));
+    EXPECT_TRUE((listed[d + 1] == "x.xps" && listed[d + 2] == "E") ||
+                (listed[d + 1] == "E" && listed[d + 2] == "x.xps"));
 
     OnlyBundles bundles;
     EXPECT_TRUE(ZCStFolderIterator::IsFolderEmpty(at(), bundles));
@@ -151,7 +156,7 @@ TEST_F(ZCStFolderIteratorTest, OrderListsFromYamlDocuments) {
         {"List Order: [a, b]", 0, {"a", "b"}},
         {"List Order: [a]\n---\nList Order: [z, y]\n", 0, {"z", "y"}}, // the last document wins
         {"List Order: [a]\n---\nother: 1\n", 0, {"a"}},
-        {"[a, b]", 0, {"kept"}},                         // a plain sequence gives nothing
+        {"[a, b]", 0, {"kept"}}, // a plain sequence gives nothing
         {"List Order: notASequence", 0, {"kept"}},
         {"List Order: [a, {x: 1}, [y]]", 0, {"a", "", ""}}, // non-scalars match nothing
         {"List Order: [" + longName + "]", 0, {longName.substr(0, 255)}},
@@ -164,7 +169,8 @@ TEST_F(ZCStFolderIteratorTest, OrderListsFromYamlDocuments) {
         std::istringstream stream(c.yaml);
         EXPECT_EQ(ZCStFolderIterator::ReadItemOrderFromIstream(stream, order), c.error) << c.yaml;
         Names got;
-        for (const auto& name : order) got.push_back(name.c_str());
+        for (const auto& name : order)
+            got.push_back(name.c_str());
         EXPECT_EQ(got, c.order) << c.yaml;
     }
 }
@@ -172,23 +178,23 @@ TEST_F(ZCStFolderIteratorTest, OrderListsFromYamlDocuments) {
 TEST_F(ZCStFolderIteratorTest, ReorderingMovesNamedItemsToTheFront) {
     const auto paths = [&](std::initializer_list<const char*> names) {
         std::vector<ZCStPath> out;
-        for (const char* n : names) out.emplace_back(root, n);
+        for (const char* n : names)
+            out.emplace_back(root, n);
         return out;
     };
     struct Case {
         std::vector<const char*> order;
         Names result;
     } cases[] = {
-        {{"c", "a"}, {"c", "a", "b", "d"}},
-        {{"c", "c"}, {"c", "a", "b", "d"}},
-        {{"zz"}, {"a", "b", "c", "d"}},
-        {{}, {"a", "b", "c", "d"}},
+        {{"c", "a"}, {"c", "a", "b", "d"}},       {{"c", "c"}, {"c", "a", "b", "d"}},
+        {{"zz"}, {"a", "b", "c", "d"}},           {{}, {"a", "b", "c", "d"}},
         {{"d", "zz", "b"}, {"d", "b", "a", "c"}},
     };
     for (const Case& c : cases) {
         auto items = paths({"a", "b", "c", "d"});
         ZTItemOrderList order;
-        for (const char* n : c.order) order.emplace_back(n);
+        for (const char* n : c.order)
+            order.emplace_back(n);
         ZCStFolderIterator::OrderItemsInFolder(order, items);
         EXPECT_EQ(leaves(items), c.result);
     }
@@ -196,7 +202,8 @@ TEST_F(ZCStFolderIteratorTest, ReorderingMovesNamedItemsToTheFront) {
 
 TEST_F(ZCStFolderIteratorTest, NumberingGivesFilesConsecutiveIdsAndFoldersTheirBase) {
     pfs::removeTree(home.path());
-    for (const char* name : {"a.xps", "F/x.xps", "b.xps"}) file(name, "x");
+    for (const char* name : {"a.xps", "F/x.xps", "b.xps"})
+        file(name, "x");
     file("List Order.txt", "List Order: [a.xps, F, b.xps]");
     std::vector<SFolderItem> tree;
     ASSERT_EQ(ZCStFolderIterator::GetFolderTree(at(), filter, tree, "List Order.txt", true), 0);

@@ -60,10 +60,12 @@ TEST(ZCStPathTest, TextBecomesAnAbsoluteNormalPath) {
 TEST(ZCStPathTest, HandNormalFormAgreesWithTheLibraryButForRepeatedLeadingSeparators) {
     // Boost 1.74 reads a leading "//a" as a network root name; the framework's rule counts
     // repeated separators as one, so the normal form is made by hand.
-    const char* agreeing[] = {"/a/b/", "/a/./b//c/../d", "/../a", "/a/../../b", "/a/..", "/", "/a/.", "/.hidden",
-                              "/a/..b/../c", "/a/b/../../..", "/a/./."};
+    const char* agreeing[] = {"/a/b/", "/a/./b//c/../d", "/../a",       "/a/../../b",    "/a/..", "/",
+                              "/a/.",  "/.hidden",       "/a/..b/../c", "/a/b/../../..", "/a/./."};
     for (const char* t : agreeing)
-        EXPECT_EQ(PathText::LexicallyNormal(t), boost::filesystem::path(t).lexically_normal().generic_string()) << t;
+        EXPECT_EQ(PathText::LexicallyNormal(t),
+                  boost::filesystem::path(t).lexically_normal().generic_string())
+            << t;
     EXPECT_EQ(boost::filesystem::path("//a//b").lexically_normal().generic_string(), "//a/b");
     EXPECT_EQ(PathText::LexicallyNormal("//a//b"), "/a/b");
 }
@@ -75,8 +77,9 @@ TEST(ZCStPathTest, JoinsClimbAndNeverSubstitute) {
         const char* out;
         int32_t error;
     } cases[] = {
-        {"../c", "/a/c", 0}, {"/c", "/a/b/c", 0}, {"", "/a/b", 0}, {nullptr, "/a/b", 0},
-        {"c/", "/a/b/c/.", 0}, {"../../../..", "/../..", 0}, {"x//y/./z", "/a/b/x/y/z", 0},
+        {"../c", "/a/c", 0},           {"/c", "/a/b/c", 0},   {"", "/a/b", 0},
+        {nullptr, "/a/b", 0},          {"c/", "/a/b/c/.", 0}, {"../../../..", "/../..", 0},
+        {"x//y/./z", "/a/b/x/y/z", 0},
     };
     for (const Case& c : cases) {
         const ZCStPath joined(base, c.relative);
@@ -130,8 +133,10 @@ TEST(ZCStPathTest, RelativeDifferencesAndLevelStrings) {
     struct Case {
         const char *from, *to, *difference;
     } cases[] = {
-        {"/a/bc/d", "/a/bx/y", "../../bx/y"}, {"/a/b", "/a/b/c/d", "c/d"},
-        {"/a/b/c", "/a/b", "../"},            {"/a/b", "/a/b", ""},
+        {"/a/bc/d", "/a/bx/y", "../../bx/y"},
+        {"/a/b", "/a/b/c/d", "c/d"},
+        {"/a/b/c", "/a/b", "../"},
+        {"/a/b", "/a/b", ""},
         {"/", "/a", "a"},
     };
     for (const Case& c : cases)
@@ -141,9 +146,10 @@ TEST(ZCStPathTest, RelativeDifferencesAndLevelStrings) {
     EXPECT_STREQ(out.c_str(), "");
 
     const ZCStPath path("/a/b/c.txt");
-    const std::pair<unsigned, const char*> levels[] = {{0, ""}, {1, "c.txt"}, {2, "b_c.txt"}, {3, "a_b_c.txt"},
-                                                       {4, "/_a_b_c.txt"}, {9, "/_a_b_c.txt"}};
-    for (const auto& [count, expected] : levels) EXPECT_STREQ(path.GetStringFromPathToLevel(count).c_str(), expected);
+    const std::pair<unsigned, const char*> levels[] = {
+        {0, ""}, {1, "c.txt"}, {2, "b_c.txt"}, {3, "a_b_c.txt"}, {4, "/_a_b_c.txt"}, {9, "/_a_b_c.txt"}};
+    for (const auto& [count, expected] : levels)
+        EXPECT_STREQ(path.GetStringFromPathToLevel(count).c_str(), expected);
     std::vector<ZTPathComponent> parts{ZTPathComponent("kept")};
     path.SplitPath(parts);
     ASSERT_EQ(parts.size(), 5u);
@@ -159,7 +165,7 @@ TEST(ZCStPathTest, ASizeQueryMarksThePathUntilItIsAssignedAgain) {
     EXPECT_EQ(marked.GetFileSize(), 0u);
     EXPECT_EQ(marked.GetErrorCode(), eFMIsNotAFile);
     EXPECT_FALSE(marked.IsExist());
-    EXPECT_TRUE(marked.IsFolder());                       // the queries still answer
+    EXPECT_TRUE(marked.IsFolder());                                // the queries still answer
     EXPECT_EQ(ZCStPath(marked).GetErrorCode(), eFMIllegalPathRef); // its copy is empty
     EXPECT_EQ(ZCStPath(marked).GetPathRef(), nullptr);
     marked = folder; // equal: nothing changes, not even the mark

@@ -84,7 +84,8 @@ TEST_F(ZipReadingTest, TheIteratorHandsOutFileNamesWithoutFolders) {
     ASSERT_TRUE(iterator.IsValidSelf());
     std::vector<std::string> names;
     ZTZipEntryName name;
-    while (iterator.GetNextItemFromZip(name)) names.push_back(name.c_str());
+    while (iterator.GetNextItemFromZip(name))
+        names.push_back(name.c_str());
     EXPECT_EQ(names, (std::vector<std::string>{"knob.png", "readme.txt", "empty.txt", "knob.png"}));
     EXPECT_FALSE(iterator.GetNextItemFromZip(name));
 }
