@@ -110,7 +110,7 @@ int32_t GetPathToBundleDLLFolder(const ZCStPath& bundle, ZCStPath& folder) {
 int32_t GetPathToBundleMainExecutable(const ZCStPath& bundle, ZCStPath& executable) {
     if (!IsExistingBundle(bundle)) return kNotAnExistingBundle;
     try {
-        const auto made = platform::Bundle::fromPath(bundle.c_str());
+        const auto made = platform::Bundle::fromPath(GetNativeText(bundle.GetPathRef()));
         if (!made) return kBundleNotCreated;
         const auto program = made->executablePath();
         if (!program) return eBundleExecutableNotFound;

@@ -3,11 +3,10 @@
 // that keeps every exception inside a file function.
 
 #include <cstdint>
-#include <new>
 
 #include <boost/filesystem/exception.hpp>
 
-#include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/foundation/errors/CatchErrorCodes.h"
 
 namespace qrQuarviV12_6_0_140::FM {
 
@@ -20,19 +19,16 @@ int BoostFileSystemErrorKind(int errnoValue);
 int32_t ConvertFileSystemFailure(const boost::filesystem::filesystem_error& failure);
 
 /** Runs `body` (which answers a code or throws one as a plain integer) and answers its code;
-    a library failure answers its converted code, memory exhaustion -4009, anything else -1. */
+    a failure of the file-system library answers its converted code, and every other
+    exception stays inside as CatchErrorCodes keeps it. */
 template <typename Body> int32_t CatchFileErrors(Body&& body) noexcept {
-    try {
-        return body();
-    } catch (int32_t code) {
-        return code;
-    } catch (const boost::filesystem::filesystem_error& failure) {
-        return ConvertFileSystemFailure(failure);
-    } catch (const std::bad_alloc&) {
-        return eMemOutOfMemory;
-    } catch (...) {
-        return eGenericErr;
-    }
+    return CatchErrorCodes([&]() -> int {
+        try {
+            return body();
+        } catch (const boost::filesystem::filesystem_error& failure) {
+            return ConvertFileSystemFailure(failure);
+        }
+    });
 }
 
 } // namespace qrQuarviV12_6_0_140::FM

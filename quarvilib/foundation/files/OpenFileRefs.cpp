@@ -52,6 +52,19 @@ int openOrCreate(const char* path, int flags, ZECreateFlags createFlags, mode_t 
     return ::open(path, flags | O_CREAT | truncate, mode);
 }
 
+/** Hands out a descriptor the system opened (-1 and errno when it refused), its cursor at
+    the end for writing only. */
+int32_t opened(int fd, ZEPermitions permission, ZTOpenFileType& out) {
+    if (fd < 0) return lastError();
+    if (permission == 1 && ::lseek(fd, 0, SEEK_END) < 0) {
+        const int32_t code = lastError();
+        ::close(fd);
+        return code;
+    }
+    out = fd;
+    return eNoErr;
+}
+
 } // namespace
 
 ZTOpenFileType GetInvalidOpenFileRef() {
@@ -80,15 +93,7 @@ int32_t OpenFile(const ZTPathType* path, ZEPermitions permission, ZTOpenFileType
     if (!IsValid(path)) return eMemNullPointer;
     if (!DoesFileExist(path)) return eFMFileNotFound;
     if (accessFlags(permission) < 0) return invalidAccessMode();
-    const int fd = ::open(path->path.c_str(), accessFlags(permission) | O_CLOEXEC);
-    if (fd < 0) return lastError();
-    if (permission == 1 && ::lseek(fd, 0, SEEK_END) < 0) {
-        const int32_t code = lastError();
-        ::close(fd);
-        return code;
-    }
-    out = fd;
-    return eNoErr;
+    return opened(::open(path->path.c_str(), accessFlags(permission) | O_CLOEXEC), permission, out);
 }
 
 int32_t CreateAFile(const ZTPathType* path, ZECreateFlags flags, ZEPermitions permission, ZTOpenFileType& out,
@@ -103,14 +108,7 @@ int32_t CreateAFile(const ZTPathType* path, ZECreateFlags flags, ZEPermitions pe
     if (accessFlags(permission) < 0) return invalidAccessMode();
     // A new file gets `mode` (less the process's umask); an existing one keeps its own.
     const int fd = openOrCreate(path->path.c_str(), accessFlags(permission) | O_CLOEXEC, flags, mode_t(mode));
-    if (fd < 0) return lastError();
-    if (permission == 1 && ::lseek(fd, 0, SEEK_END) < 0) {
-        const int32_t code = lastError();
-        ::close(fd);
-        return code;
-    }
-    out = fd;
-    return eNoErr;
+    return opened(fd, permission, out);
 }
 
 int32_t CloseFile(ZTOpenFileType& ref) {

@@ -123,6 +123,10 @@ bool IsSameFile(const ZTPathType* a, const ZTPathType* b) {
     return !ec && same;
 }
 
+const char* GetNativeText(const ZTPathType* ref) {
+    return ref ? ref->path.c_str() : "";
+}
+
 const char* GetPathAsString(const ZTPathType* ref, ZTPathText& out) {
     if (ref) AssignFixedText(out, textOf(ref));
     return out.c_str();

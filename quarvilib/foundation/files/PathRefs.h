@@ -39,6 +39,8 @@ bool IsValid(const ZTPathType* ref);
 bool IsSamePath(const ZTPathType* a, const ZTPathType* b);
 /** Both name the same file on disk (device and file number). */
 bool IsSameFile(const ZTPathType* a, const ZTPathType* b);
+/** The whole text, not cut (for the system's calls); "" for null. Lives as long as `ref`. */
+const char* GetNativeText(const ZTPathType* ref);
 /** The text, cut at 1023 characters; a null reference leaves `out` as it was. */
 const char* GetPathAsString(const ZTPathType* ref, ZTPathText& out);
 /** The same; a null reference empties `out`. */

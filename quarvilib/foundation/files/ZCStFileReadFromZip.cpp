@@ -8,7 +8,7 @@ namespace qrQuarviV12_6_0_140::FM {
 
 zip_t* OpenZipArchive(const ZCStPath& archive, int32_t& error) {
     int code = 0;
-    zip_t* opened = zip_open(archive.c_str(), ZIP_RDONLY, &code);
+    zip_t* opened = zip_open(GetNativeText(archive.GetPathRef()), ZIP_RDONLY, &code);
     error = opened ? 0 : (code > 0 ? code : ZIP_ER_OPEN);
     return opened;
 }

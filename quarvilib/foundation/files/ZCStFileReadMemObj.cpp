@@ -30,7 +30,7 @@ ZCStFileReadMemObj::ZCStFileReadMemObj(const ZCStPath& path) {
         fErrorCode = eFMFileNotFound;
         return;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(GetNativeText(path.GetPathRef()), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         fErrorCode = codeOf(errno);
         return;
@@ -48,7 +48,8 @@ ZCStFileReadMemObj::ZCStFileReadMemObj(const ZCStPath& path) {
     if (fErrorCode != eNoErr || ptr_) return;
 
     int error = 0;
-    fMapping = platform::MappedFile::map(path.c_str(), platform::MappedFile::Access::ReadOnly, 0, error);
+    fMapping = platform::MappedFile::map(GetNativeText(path.GetPathRef()),
+                                         platform::MappedFile::Access::ReadOnly, 0, error);
     if (!fMapping) {
         fErrorCode = error == EINVAL ? kEmptyFile : codeOf(error);
         return;

@@ -22,7 +22,8 @@ ZCStFileWriteMemObj::ZCStFileWriteMemObj(const ZCStPath& path, uint64_t size) {
     }
     if (size == 0) return;
     int error = 0;
-    fMapping = platform::MappedFile::map(path.c_str(), platform::MappedFile::Access::ReadWrite, size, error);
+    fMapping = platform::MappedFile::map(GetNativeText(path.GetPathRef()),
+                                         platform::MappedFile::Access::ReadWrite, size, error);
     if (!fMapping) {
         const int32_t code = ConvertErrorPOSIX(error);
         fErrorCode = code == eNoErr ? eGenericErr : code;

@@ -16,6 +16,12 @@ std::string_view textOf(const ZTPathType* ref) {
     return ref ? std::string_view(ref->path.native()) : std::string_view();
 }
 
+ZTPathComponent componentOf(const ZTPathType* ref, const char* (*get)(const ZTPathType*, ZTPathComponent&)) {
+    ZTPathComponent out;
+    get(ref, out);
+    return out;
+}
+
 } // namespace
 
 ZCStPath::ZCStPath() : ZUValidatable(eFMIllegalPathRef) {}
@@ -130,27 +136,19 @@ ZTPathType* ZCStPath::CreatePathRefCopy() const {
 }
 
 ZTPathComponent ZCStPath::GetLeaf() const {
-    ZTPathComponent out;
-    FM::GetLeaf(fRef, out);
-    return out;
+    return componentOf(fRef, FM::GetLeaf);
 }
 
 ZTPathComponent ZCStPath::GetBase() const {
-    ZTPathComponent out;
-    FM::GetBase(fRef, out);
-    return out;
+    return componentOf(fRef, FM::GetBase);
 }
 
 ZTPathComponent ZCStPath::GetExtension() const {
-    ZTPathComponent out;
-    FM::GetExtension(fRef, out);
-    return out;
+    return componentOf(fRef, FM::GetExtension);
 }
 
 ZTPathComponent ZCStPath::GetParentDirectory() const {
-    ZTPathComponent out;
-    FM::GetParentDirectory(fRef, out);
-    return out;
+    return componentOf(fRef, FM::GetParentDirectory);
 }
 
 ZCStPath ZCStPath::GetParent() const {
