@@ -58,7 +58,7 @@ demo: setup $(RELEASE_DIR)/build.ninja
 	$(RELEASE_DIR)/tonaro
 
 format:
-	find platform Sonnery Model Libraries Pixwell View App brimvale tests bench \
+	find platform Sonnery Model Libraries Pixwell View App brimvale quarvilib tests bench \
 		-name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i
 
 clean:

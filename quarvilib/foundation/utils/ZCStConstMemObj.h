@@ -42,6 +42,8 @@ public:
     bool operator==(const ZCStConstMemObj& other) const { return Compare(*this, other) == 0; }
 
 protected:
+    // A derived buffer that points these at memory it does not own from the heap (a mapped
+    // file) sets ptr_ to null before this destructor runs.
     void* ptr_ = nullptr;
     size_type size_ = 0;
 };

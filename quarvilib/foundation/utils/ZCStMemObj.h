@@ -62,7 +62,8 @@ public:
     int AppendAndReserve(const ZCStConstMemObj& other);
     /** Grows as AppendAndReserve would, adds `n` to the size and answers the address of the first
         of the n new bytes (contents unspecified), to be filled in place. Null when memory runs
-        out, with the buffer as it was: callers test it before writing. */
+        out, with the buffer as it was: callers test it before writing (n of 0 on a buffer
+        without a block answers null too). */
     void* InPlaceAppendAndReserve(size_type n);
 
     // Ownership.

@@ -13,8 +13,11 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "quarvilib/foundation/strings/ZCFixedStringHasher.h"
+#include "quarvilib/foundation/strings/ZCFixedStringPair.h"
 #include "quarvilib/gui/ZCFourCC.h"
 #include "quarvilib/gui/ZURect.h"
 #include "tests/support/AllocationCounter.h"
@@ -332,6 +335,28 @@ TEST(ZCFixedString, ComparisonsUseTheTextAndOrderBySignedBytes) {
     for (const auto& [key, value] : keyed)
         order.push_back(key.c_str());
     EXPECT_EQ(order, (std::vector<std::string>{"\xC3", "a", "b"}));
+}
+
+TEST(ZCFixedString, PairsCutEachHalfToItsOwnCapacity) {
+    const ZCFixedStringPair<3, 5> pair(ZCFixedString<15>("name"), "a long value");
+    EXPECT_STREQ(pair.first.c_str(), "nam");
+    EXPECT_STREQ(pair.second.c_str(), "a lon");
+    const ZCFixedStringPair<31, 255> noValue(ZCFixedString<15>("key"), static_cast<const char*>(nullptr));
+    EXPECT_STREQ(noValue.first.c_str(), "key");
+    EXPECT_TRUE(noValue.second.empty());
+    const ZCFixedStringPair<31, 255> fromTwo(ZCFixedString<15>("k"), ZCFixedString<15>("v"));
+    EXPECT_STREQ(fromTwo.second.c_str(), "v");
+}
+
+TEST(ZCFixedString, HashingUsesTheTextNotTheCapacity) {
+    const ZCFixedStringHasher hash;
+    EXPECT_EQ(hash(ZCFixedString<15>("gain")), hash(ZCFixedString<1023>("gain")));
+    EXPECT_NE(hash(ZCFixedString<15>("gain")), hash(ZCFixedString<15>("gaim")));
+    std::unordered_map<ZCFixedString<63>, int, ZCFixedStringHasher> values;
+    values["gain"] = 1;
+    values["mix"] = 2;
+    EXPECT_EQ(values.at("mix"), 2);
+    EXPECT_EQ(values.count(ZCFixedString<63>("gai")), 0u);
 }
 
 TEST(ZCFixedString, WritesItsTextToAStream) {
