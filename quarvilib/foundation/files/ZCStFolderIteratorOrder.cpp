@@ -2,32 +2,19 @@
 #include <sstream>
 #include <string>
 
-#include <yaml-cpp/yaml.h>
+#include <yaml-cpp/parser.h>
 
 #include "quarvilib/foundation/errors/ErrorCodes.h"
-#include "quarvilib/foundation/files/FixedText.h"
+#include "quarvilib/foundation/files/ItemOrderEvents.h"
 #include "quarvilib/foundation/files/ZCStFileRead.h"
 #include "quarvilib/foundation/files/ZCStFolderIterator.h"
 
 namespace qrQuarviV12_6_0_140::FM {
 namespace {
 
-constexpr const char* kOrderKey = "List Order";
-
-/** The order list of one document, when it has one. */
-bool orderOfDocument(const YAML::Node& document, ZTItemOrderList& order) {
-    if (!document.IsMap()) return false;
-    const YAML::Node list = document[kOrderKey];
-    if (!list || !list.IsSequence()) return false;
-    ZTItemOrderList names;
-    names.reserve(list.size());
-    for (const YAML::Node& element : list) {
-        names.emplace_back();
-        if (element.IsScalar()) AssignFixedText(names.back(), element.Scalar());
-    }
-    order = std::move(names);
-    return true;
-}
+/** More documents than this in one order file is taken for a parser that no longer advances
+    (yaml-cpp 0.7 loops on a stray "," at the top of a document). */
+constexpr int kMaxDocuments = 10000;
 
 } // namespace
 
@@ -46,11 +33,11 @@ int32_t ZCStFolderIterator::ParseSettingsFile(const ZCStPath& orderFile, ZTItemO
 
 int32_t ZCStFolderIterator::ReadItemOrderFromIstream(std::istream& stream, ZTItemOrderList& order) {
     try {
-        const std::vector<YAML::Node> documents = YAML::LoadAll(stream);
-        ZTItemOrderList found = order;
-        for (const YAML::Node& document : documents)
-            orderOfDocument(document, found);
-        order = std::move(found);
+        YAML::Parser parser(stream);
+        ItemOrderEvents events;
+        for (int documents = 0; parser.HandleNextDocument(events);)
+            if (++documents > kMaxDocuments) return eFMReadFailed;
+        if (events.Found()) order = events.Order();
         return eNoErr;
     } catch (...) {
         return eFMReadFailed;

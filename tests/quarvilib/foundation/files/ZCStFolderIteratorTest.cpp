@@ -161,7 +161,12 @@ TEST_F(ZCStFolderIteratorTest, OrderListsFromYamlDocuments) {
         {"List Order: [a, {x: 1}, [y]]", 0, {"a", "", ""}}, // non-scalars match nothing
         {"List Order: [" + longName + "]", 0, {longName.substr(0, 255)}},
         {"", 0, {"kept"}},
+        {"x: &n foo\nList Order: [*n, &m [1]]", 0, {"foo", ""}},
+        {"List Order: [*missing]", eFMReadFailed, {"kept"}},
+        {"List Order: [a]\nList Order: [b]", 0, {"a"}},
         {"List Order: [a", eFMReadFailed, {"kept"}},
+        {",", eFMReadFailed, {"kept"}}, // the parser would never advance
+        {"[a], b", eFMReadFailed, {"kept"}},
         {"\t- x\n: - :", eFMReadFailed, {"kept"}},
     };
     for (const Case& c : cases) {
