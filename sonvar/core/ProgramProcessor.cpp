@@ -18,6 +18,7 @@ ProgramProcessor::ProgramProcessor() : manager_(new ZoneManager), voiceManager_(
 }
 
 ProgramProcessor::~ProgramProcessor() {
+    manager_->beginTeardown(); // the tree's parents may be gone already
     setZoneManager(nullptr);
     voiceManager_->setParent(nullptr, true);
     voiceManager_->release();

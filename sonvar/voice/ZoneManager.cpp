@@ -187,7 +187,7 @@ void ZoneManager::registerMidiModule(MidiModuleProcessor* module) {
 void ZoneManager::unregisterMidiModule(MidiModuleProcessor* module) {
     auto found = std::find(registered_.begin(), registered_.end(), module);
     if (found == registered_.end()) return;
-    if (KeyZoneTable* table = module->getKeyTable()) redistribute(*table, module);
+    if (KeyZoneTable* table = module->getKeyTable(); table != nullptr && !tearingDown_) redistribute(*table, module);
     registered_.erase(found);
     delete module->setKeyTable(nullptr);
     rebuild_ = true;
