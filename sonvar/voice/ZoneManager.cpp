@@ -415,8 +415,12 @@ void ZoneManager::process(BlockContext& context) {
         if (EventList* in = module->currentInput()) data.inputEvents = in;
         data.outputEvents = &module->getOutputEventList();
         module->process(context);
+        // A module's block sets the layer's context up, outputs included: the busses below mix
+        // into the outputs given, also in a block without zones.
         data.inputEvents = inputEvents;
         data.outputEvents = outputEvents;
+        data.outputs = outputs;
+        data.numOutputs = outputCount;
     }
     route(context, inputEvents, ownTable_);
     for (MidiModuleProcessor* module : routing_) {
