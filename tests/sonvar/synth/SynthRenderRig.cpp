@@ -114,6 +114,22 @@ double decayTimeTo60dB(const std::vector<float>& s, size_t from, double rate) {
     return -1;
 }
 
+double toneAmplitude(const std::vector<float>& s, size_t from, size_t to, double hz, double rate) {
+    to = std::min(to, s.size());
+    if (to <= from + 1) return 0.0;
+    const double n = double(to - from);
+    double re = 0, im = 0, windowSum = 0;
+    for (size_t i = from; i < to; ++i) {
+        const double t = double(i - from);
+        const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * t / (n - 1));
+        const double phase = 2.0 * M_PI * hz * t / rate;
+        re += w * s[i] * std::cos(phase);
+        im -= w * s[i] * std::sin(phase);
+        windowSum += w;
+    }
+    return 2.0 * std::hypot(re, im) / windowSum;
+}
+
 double relativeDifference(const std::vector<float>& a, const std::vector<float>& b, size_t from, size_t to) {
     to = std::min({to, a.size(), b.size()});
     if (to <= from) return 0.0;

@@ -60,6 +60,8 @@ double peak(const std::vector<float>& samples, size_t from, size_t to);
 /** Seconds from `from` until the level, in 10 ms windows, first stays 60 dB below the
     level of the window just before `from`; -1 when it never does. */
 double decayTimeTo60dB(const std::vector<float>& samples, size_t from, double rate);
+/** Amplitude of the component at `hz` in [from, to) (a single-bin DFT with a Hann window). */
+double toneAmplitude(const std::vector<float>& samples, size_t from, size_t to, double hz, double rate);
 /** RMS of the difference between two renders over [from, to), relative to the first's RMS. */
 double relativeDifference(const std::vector<float>& a, const std::vector<float>& b, size_t from, size_t to);
 
