@@ -54,6 +54,7 @@ void SynthRenderRig::renderBlock() {
     float* outs[] = {l.data(), r.data()};
     fx_->process(outs, 2, outs, 2, kBlock);
     left.insert(left.end(), l.begin(), l.end());
+    right.insert(right.end(), r.begin(), r.end());
     Entry::audioFxIdle();
 }
 

@@ -32,7 +32,7 @@ public:
     void setIndex(int32_t id, int32_t plainIndex, int32_t items);
     void noteOn(int32_t key, int32_t velocity = 100);
     void noteOff(int32_t key);
-    /** Renders at least `seconds` (whole blocks); the left channel is appended to `left`. */
+    /** Renders at least `seconds` (whole blocks), appended to `left` and `right`. */
     void render(double seconds);
     /** Renders one block, which also delivers what was queued. */
     void renderBlock();
@@ -43,6 +43,7 @@ public:
     Brimvale::Synthelle::IAudioFx& fx() { return *fx_; }
 
     std::vector<float> left;
+    std::vector<float> right;
 
 private:
     double rate_;
