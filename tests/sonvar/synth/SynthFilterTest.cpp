@@ -129,7 +129,7 @@ TEST_P(SynthDistortionTest, EachDistortionTypeShapesASineItsOwnWay) {
 
 const auto kSetTimes = ::testing::Values(SetTime::BeforeFirstBlock, SetTime::AfterFirstBlock);
 std::string setTimeName(const ::testing::TestParamInfo<SetTime>& info) {
-    return info.param == SetTime::BeforeFirstBlock ? "SetBeforeFirstBlock" : "SetAfterFirstBlock";
+    return SynthTesting::setTimeName(info.param);
 }
 INSTANTIATE_TEST_SUITE_P(SetTimes, SynthFilterShapeTest, kSetTimes, setTimeName);
 INSTANTIATE_TEST_SUITE_P(SetTimes, SynthDistortionTest, kSetTimes, setTimeName);

@@ -115,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Inserts, SynthInsertTest,
                                             ::testing::Values(SetTime::BeforeFirstBlock, SetTime::AfterFirstBlock)),
                          [](const auto& info) {
                              return std::string(kInserts[std::get<0>(info.param)].name) +
-                                    (std::get<1>(info.param) == SetTime::BeforeFirstBlock ? "_SetBeforeFirstBlock"
-                                                                                           : "_SetAfterFirstBlock");
+                                    "_" + SynthTesting::setTimeName(std::get<1>(info.param));
                          });
 
 TEST(SynthTailTest, AReverbTailRingsOnAfterTheLastVoiceUntilItHasDecayed) {

@@ -66,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Polyphonies, SynthPolyphonyTest,
                                            PolyphonyCase{16, SetTime::AfterFirstBlock}),
                          [](const auto& info) {
                              return std::to_string(info.param.polyphony) +
-                                    (info.param.when == SetTime::BeforeFirstBlock ? "_SetBeforeFirstBlock"
-                                                                                   : "_SetAfterFirstBlock");
+                                    "_" + SynthTesting::setTimeName(info.param.when);
                          });
 
 } // namespace

@@ -84,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, SynthRateTest,
                                            RateCase{96000, SetTime::AfterFirstBlock}),
                          [](const auto& info) {
                              return std::to_string(int(info.param.rate)) +
-                                    (info.param.when == SetTime::BeforeFirstBlock ? "_SetBeforeFirstBlock"
-                                                                                   : "_SetAfterFirstBlock");
+                                    "_" + SynthTesting::setTimeName(info.param.when);
                          });
 
 } // namespace

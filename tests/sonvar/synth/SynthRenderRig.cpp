@@ -18,6 +18,10 @@ constexpr double kWindowSeconds = 0.01;
 
 } // namespace
 
+const char* setTimeName(SetTime when) {
+    return when == SetTime::BeforeFirstBlock ? "SetBeforeFirstBlock" : "SetAfterFirstBlock";
+}
+
 SynthRenderRig::SynthRenderRig(double rate) : rate_(rate) {
     EXPECT_TRUE(Entry::audioFxInit());
     fx_ = Entry::audioFxCreateEffect(Entry::kSynthClassName);

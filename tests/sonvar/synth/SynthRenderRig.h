@@ -13,6 +13,8 @@ namespace SynthTesting {
 
 /** When the test's parameters reach the synth: queued before the first block, or after one. */
 enum class SetTime { BeforeFirstBlock, AfterFirstBlock };
+/** "SetBeforeFirstBlock" or "SetAfterFirstBlock", for test names. */
+const char* setTimeName(SetTime when);
 
 /** One synth instance (the module started for it) at `rate`, activated as the app activates
     it: rate, block size and six voices queued for the first block. Renders stereo blocks
