@@ -126,6 +126,15 @@ void VintarroProcessor::hold(int32_t parameterId, double value) {
     if (engine_ != nullptr) engine_->enlistProcessor(this);
 }
 
+void VintarroProcessor::dropHeld(int32_t parameterId) {
+    for (int32_t i = 0; i < heldCount_; ++i) {
+        if (held_[i].parameterId != parameterId) continue;
+        std::copy(held_ + i + 1, held_ + heldCount_, held_ + i);
+        --heldCount_;
+        return;
+    }
+}
+
 void VintarroProcessor::convertHeld() {
     const int32_t count = heldCount_;
     HeldChange retry[kMaxHeldChanges];
@@ -170,6 +179,7 @@ bool VintarroProcessor::convert(int32_t parameterId, double value) {
     const bool handled = applyVintarroParameter(*this, parameterId, value);
     converting_ = false;
     if (handled && missedTarget_) hold(parameterId, value);
+    else if (handled) dropHeld(parameterId); // a held older value must not follow this one
     return handled;
 }
 

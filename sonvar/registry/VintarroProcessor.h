@@ -92,6 +92,7 @@ private:
     void deliver(ModuleProcessor* target, int32_t id, double value);
     /** Keeps the latest value of a change that missed a target; a full list drops it. */
     void hold(int32_t parameterId, double value);
+    void dropHeld(int32_t parameterId);
     /** Converts the held changes again; those still missing a target stay. */
     void convertHeld();
 

@@ -122,7 +122,7 @@ const std::map<std::string, const char*> kSilentByDesign = {
 /** Parameters not heard yet although they should be: open faults, each still to be mended.
     They are rendered and reported, so a mended one shows, but do not fail the audit. */
 const char* const kOpenFaults[] = {
-    "Master Tune", "Osc 1 Multi Detune", "Osc 1 Multi Voices", "Osc 2 Multi Detune", "Osc 2 Multi Voices",
+    "Osc 1 Multi Detune", "Osc 1 Multi Voices", "Osc 2 Multi Detune", "Osc 2 Multi Voices",
     "Osc 3 Multi Detune", "Osc 3 Multi Voices", "Delay Type", "Delay Sync", "Delay Time", "Delay Feedback",
     "Delay Feedback L/R", "Phaser Shift", "Resonator High Cutoff", "Resonator High Resonance", "Arp Sync",
     "Arp Groove QDepth", "Arp Swing", "Arp Steps", "Arp Ctrl1 Depth", "Arp Ctrl2 Depth", "Arp Ctrl3 Depth",
