@@ -45,7 +45,7 @@ constexpr const char* kProjectName = "Song.tqp";
 
 stdfs::path bundlePath() { return platform::documentsFolder() / "Mixdown" / "Song.zip"; }
 stdfs::path flacTarget() { return platform::documentsFolder() / "Mixdown" / "Song.flac"; }
-stdfs::path flacSource() { return platform::documentsFolder() / "Song.wav.source"; }
+stdfs::path mixdownSource() { return platform::documentsFolder() / "Song.wav.source"; }
 stdfs::path aacTarget() { return platform::documentsFolder() / "Mixdown" / "Song.m4a"; }
 constexpr uint32_t kAacFrames = 44100;
 
@@ -74,32 +74,19 @@ void bundleForever() {
     }
 }
 
-void encodeFlacForever() {
+/** Encodes a WAV of `frames` into the Mixdown folder again and again; `encode` answers the
+    path written, empty on failure. */
+void encodeForever(uint32_t frames, const std::function<stdfs::path(AudioFileConverter&)>& encode) {
     FileManager files;
     FileManager::setSharedInstanceForTesting(&files);
     stdfs::create_directories(flacTarget().parent_path());
-    if (!stdfs::exists(flacSource())) testing::writeFixtureWav(flacSource(), 44100, 2, kFlacFrames);
+    if (!stdfs::exists(mixdownSource())) testing::writeFixtureWav(mixdownSource(), 44100, 2, frames);
     AudioFileConverter converter([] { return -1.0; });
     for (;;) {
-        const std::optional<stdfs::path> written = converter.convertWavToFlac(flacSource(), flacTarget(), 5);
-        if (!written) std::_Exit(2);
-        testing::KilledChild::report();
-        // The next run takes the same name again; the kill may fall between the two.
-        std::error_code ec;
-        stdfs::remove(*written, ec);
-    }
-}
-
-void encodeAacForever() {
-    FileManager files;
-    FileManager::setSharedInstanceForTesting(&files);
-    stdfs::create_directories(aacTarget().parent_path());
-    if (!stdfs::exists(flacSource())) testing::writeFixtureWav(flacSource(), 44100, 2, kAacFrames);
-    AudioFileConverter converter([] { return -1.0; });
-    for (;;) {
-        const stdfs::path written = converter.convertWavToAAC(flacSource(), aacTarget(), 128000);
+        const stdfs::path written = encode(converter);
         if (written.empty()) std::_Exit(2);
         testing::KilledChild::report();
+        // The next run takes the same name again; the kill may fall between the two.
         std::error_code ec;
         stdfs::remove(written, ec);
     }
@@ -175,8 +162,14 @@ TEST(DISABLED_KillSafeTransferChild, WorksUntilKilled) {
     if (!form) GTEST_SKIP() << "run by KillSafeTransferTest";
     const std::string name = form;
     if (name == "bundle") bundleForever();
-    if (name == "flac") encodeFlacForever();
-    if (name == "aac") encodeAacForever();
+    if (name == "flac")
+        encodeForever(kFlacFrames, [](AudioFileConverter& converter) {
+            return converter.convertWavToFlac(mixdownSource(), flacTarget(), 5).value_or(stdfs::path());
+        });
+    if (name == "aac")
+        encodeForever(kAacFrames, [](AudioFileConverter& converter) {
+            return converter.convertWavToAAC(mixdownSource(), aacTarget(), 128000);
+        });
     if (name == "upload") uploadForever();
     if (name == "start") startAndSort();
     std::_Exit(3);
@@ -229,7 +222,7 @@ TEST_F(KillSafeTransferTest, ProjectBundleExport) {
 
 TEST_F(KillSafeTransferTest, FlacEncoding) {
     killWhileWorking("flac", [] {
-        const std::vector<uint8_t> expected = testing::readWav(flacSource()).data;
+        const std::vector<uint8_t> expected = testing::readWav(mixdownSource()).data;
         for (const auto& entry : stdfs::directory_iterator(flacTarget().parent_path())) {
             const stdfs::path file = entry.path();
             if (file.filename().string().starts_with(".")) continue;
