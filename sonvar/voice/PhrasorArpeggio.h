@@ -2,6 +2,7 @@
 // The phrase the phrase player reads: a 320-byte header and either 20-byte phrase events or
 // 40-byte step events (a converted user pattern or the built-in pattern).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

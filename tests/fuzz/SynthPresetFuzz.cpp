@@ -13,20 +13,13 @@ constexpr uint32_t kBlockFrames = 512;
 constexpr int kBlocks = 8;
 constexpr uint8_t kChord[] = {48, 52, 55};
 
-/** One synth for the whole run: making one per input would cost more than the input. */
-tonaro::Synthelle& synth() {
-    static tonaro::Synthelle* const made = [] {
-        tonaro::fuzz::home();
-        return new tonaro::Synthelle(44100.0f);
-    }();
-    return *made;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    tonaro::Synthelle& played = synth();
+    tonaro::fuzz::home();
     tonaro::fuzz::SettledInput settled;
+    // A synth of its own per input: what a load replaces is given back only with the synth.
+    tonaro::Synthelle played(44100.0f);
     if (!played.loadPresetFromData(std::vector<uint8_t>(data, data + size))) return 0;
     std::vector<float> left(kBlockFrames), right(kBlockFrames);
     float* buffers[] = {left.data(), right.data()};
