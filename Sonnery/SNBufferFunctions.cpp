@@ -23,7 +23,18 @@ namespace tonaro {
 // Loops of the render path in two forms, chosen by the processor when the program starts:
 // the wide one (eight floats a step, gathers) and the plain one do the same arithmetic, with
 // no fused multiply-add, so that their samples are identical.
+// A ThreadSanitizer build has the plain form only: the loader runs the choosing function
+// before the sanitizer's runtime is ready for the checks compiled into it.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TONARO_PLAIN_ONLY 1
+#endif
+#endif
+#if defined(TONARO_PLAIN_ONLY)
+#define TONARO_WIDE_AND_PLAIN
+#else
 #define TONARO_WIDE_AND_PLAIN __attribute__((target_clones("avx2", "default")))
+#endif
 
 namespace {
 
