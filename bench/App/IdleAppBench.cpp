@@ -1,8 +1,9 @@
 // The headless app at rest: a song of 128 MIDI tracks, the transport stopped, the window's
 // views as the app makes them; once the layout and the meters' fall have settled, the frames
 // the render thread presents and the CPU time of the whole process over 10 s ("frames",
-// "cpu_percent" of one core). A second run does the same with the mixer shown, whose 128
-// strips meter their silent buses. Goal: no frame at all, and well under 1 % of a core.
+// "cpu_percent" of one core). Other runs show the mixer, whose 128 strips meter their silent
+// buses, and add an audio track that monitors its input, which keeps the engine running and
+// the meters fed with silence. Goal: no frame at all, and under 0.5 % of a core at rest.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "App/AppDelegate.h"
 #include "Model/Project/Project.h"
 #include "Model/Project/Song.h"
+#include "Model/Project/SoundLane.h"
 #include "Model/Project/SongTrackList.h"
 #include "Pixwell/Rendering/PWView.h"
 #include "platform/Application.h"
@@ -49,8 +51,9 @@ struct RestFigures {
     double seconds = 0;
 };
 
-/** Runs the headless app, fills its song and optionally shows the mixer, then measures. */
-RestFigures measureAppAtRest(bool mixerShown) {
+/** Runs the headless app, fills its song, optionally shows the mixer and adds an audio track
+    that monitors its (silent) input, then measures. */
+RestFigures measureAppAtRest(bool mixerShown, bool inputMonitored) {
     setenv("TONARO_VIDEO", "headless", 1);
     setenv("TONARO_AUDIO", "null", 1);
     char home[] = "/tmp/tonaro-idle-bench-XXXXXX"; // a fresh home: the app's first start
@@ -64,6 +67,10 @@ RestFigures measureAppAtRest(bool mixerShown) {
         Song& song = Project::sharedInstance().song();
         for (int i = 0; i < kTracks; ++i)
             SongTrackList(song).addMidiTrackWithInstr(nullptr, false);
+        if (inputMonitored) {
+            // A live input keeps the engine awake and its meters fed, here with silence.
+            if (const auto lane = SongTrackList(song).addSoundLaneWithEffects(false)) lane->setMonitoring(true, true);
+        }
         if (mixerShown) platform::DispatchQueue::main().sync([] { platform::post("toggleMixer"); });
         sleepSeconds(kSettleSeconds);
         platform::Drawable* layer = PWView::sharedInstance().layer();
@@ -87,23 +94,25 @@ bool appHasRun = false;
 
 void BM_StoppedAppOf128Tracks(benchmark::State& state) {
     const bool mixerShown = state.range(0) != 0;
+    const bool inputMonitored = state.range(1) != 0;
     if (std::exchange(appHasRun, true)) {
         state.SkipWithError("the app runs once per process: choose one case with --benchmark_filter");
         return;
     }
     for (auto _ : state) {
-        const RestFigures figures = measureAppAtRest(mixerShown);
+        const RestFigures figures = measureAppAtRest(mixerShown, inputMonitored);
         state.SetIterationTime(figures.seconds);
         state.counters["frames"] = figures.frames;
         state.counters["cpu_percent"] = 100 * figures.cpuSeconds / figures.seconds;
     }
 }
-// The app runs once per process (its singletons live until the process ends): the mixer case
-// runs with --benchmark_filter=BM_StoppedAppOf128Tracks/mixer:1.
+// The app runs once per process (its singletons live until the process ends): the other cases
+// run with --benchmark_filter, e.g. BM_StoppedAppOf128Tracks/mixer:1/monitored:1.
 BENCHMARK(BM_StoppedAppOf128Tracks)
-    ->ArgName("mixer")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"mixer", "monitored"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
