@@ -268,6 +268,28 @@ void spreadMonoWithGain(float* __restrict left, float* __restrict right, uint32_
     if (panLeft == 0.0f) std::fill(left, left + n, 0.0f);
 }
 
+void addMonoSpreadWithGain(const float* __restrict mono, float* __restrict left, float* __restrict right, uint32_t n,
+                           float start, float end, bool ramp, float panLeft, float panRight) {
+    if (!mono || !left || !right || n == 0) return;
+    if (ramp && start == end) ramp = false;
+    if (!ramp && start == 0.0f) {
+        const float r = panRight == 0.0f ? 0.0f : 0.0f * panRight, l = panLeft == 0.0f ? 0.0f : 0.0f * panLeft;
+        for (uint32_t i = 0; i < n; ++i) {
+            right[i] += r;
+            left[i] += l;
+        }
+        return;
+    }
+    // A side whose pan factor is 0 gets zeros added, as the spread would write zeros there.
+    const bool silentLeft = panLeft == 0.0f, silentRight = panRight == 0.0f;
+    const float step = ramp ? (end - start) / float(n) : 0.0f;
+    for (int32_t i = 0; i < int32_t(n); ++i) {
+        const float g = mono[i] * (start + float(i) * step);
+        right[i] += silentRight ? 0.0f : g * panRight;
+        left[i] += silentLeft ? 0.0f : g * panLeft;
+    }
+}
+
 void multiplyBuffers(float* a, const float* b, uint32_t n, uint32_t strideA) {
     if (!a || !b || n == 0 || strideA == 0) return;
     for (uint32_t i = 0; i < n; ++i)

@@ -296,6 +296,38 @@ TEST(SNBufferFunctions, MonoSpreadGivesTheSamplesOfTheSeparatePassesBitForBit) {
     }
 }
 
+TEST(SNBufferFunctions, AddedMonoSpreadGivesTheSumsOfSpreadingAndAddingBitForBit) {
+    struct Case {
+        float start, end;
+        bool ramp;
+        float panLeft, panRight;
+    } cases[] = {
+        {0.8f, 0.3f, true, 1.0f, 1.0f},  {0.0f, 0.7f, true, 0.4f, 1.0f},   {0.5f, 0.5f, true, 1.0f, 0.25f},
+        {0.0f, 0.0f, true, 1.0f, 1.0f},  {0.7f, 0.9f, false, 1.0f, 0.0f},  {1.0f, 0.2f, false, 0.0f, 0.5f},
+        {0.0f, 1.0f, false, 0.3f, -0.8f}, {-0.0f, 1.0f, false, 1.0f, -0.5f}, {0.33f, 0.66f, true, 0.0f, 0.0f},
+    };
+    constexpr uint32_t kFrames = 67;
+    std::vector<float> mono(kFrames), bus(kFrames);
+    for (uint32_t i = 0; i < kFrames; ++i) {
+        mono[i] = std::sin(float(i) * 0.7f) * (i % 5 == 0 ? -1.0f : 0.9f);
+        bus[i] = i % 7 == 0 ? -0.0f : std::cos(float(i) * 0.3f); // what other voices left there
+    }
+    for (const Case& c : cases) {
+        std::vector<float> left = bus, right = bus;
+        addMonoSpreadWithGain(mono.data(), left.data(), right.data(), kFrames, c.start, c.end, c.ramp, c.panLeft,
+                              c.panRight);
+        std::vector<float> spreadLeft = mono, spreadRight(kFrames), expectedLeft = bus, expectedRight = bus;
+        spreadMonoWithGain(spreadLeft.data(), spreadRight.data(), kFrames, c.start, c.end, c.ramp, c.panLeft,
+                           c.panRight);
+        addBuffersWithFactor(spreadLeft.data(), expectedLeft.data(), kFrames, 1.0f);
+        addBuffersWithFactor(spreadRight.data(), expectedRight.data(), kFrames, 1.0f);
+        EXPECT_EQ(std::memcmp(left.data(), expectedLeft.data(), kFrames * sizeof(float)), 0)
+            << c.start << " " << c.end << " " << c.ramp << " " << c.panLeft;
+        EXPECT_EQ(std::memcmp(right.data(), expectedRight.data(), kFrames * sizeof(float)), 0)
+            << c.start << " " << c.end << " " << c.ramp << " " << c.panRight;
+    }
+}
+
 TEST(SNBufferFunctions, FloatToInt16RoundsAndClips) {
     const std::vector<float> src = {1.0f, -1.0f, 0.5f, 2.0f, -2.0f, 0.0f, kNaN, 1.0f / 65536.0f * 3.0f};
     std::vector<float> scratch(src.size());
