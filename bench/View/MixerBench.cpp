@@ -4,9 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <GLES/gl.h>
-#include <time.h>
-
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -29,18 +26,13 @@
 #include "View/Mixer/ChannelView.h"
 #include "View/Mixer/MixerView.h"
 #include "View/Mixer/OutputChannelView.h"
+#include "bench/Pixwell/FrameTiming.h"
 #include "platform/GLContext.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Screen.h"
 
 namespace tonaro {
 namespace {
-
-double processCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 constexpr int kTracks = 128;
 constexpr uint8_t kOutputs = 12;
@@ -126,21 +118,7 @@ void BM_FrameOfThePlayingMixer(benchmark::State& state) {
             rig.thread.setRequireRendering(true);
             rig.thread.render();
         }
-        double tickSeconds = 0, finishSeconds = 0;
-        const double cpuStart = processCpuSeconds();
-        for (auto _ : state) {
-            moveMeters();
-            const auto start = std::chrono::steady_clock::now();
-            rig.thread.render();
-            const auto rendered = std::chrono::steady_clock::now();
-            rig.thread.runBlock([] { glFinish(); }); // the rasteriser's work belongs to the frame
-            tickSeconds += std::chrono::duration<double>(rendered - start).count();
-            finishSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - rendered).count();
-        }
-        state.counters["process_cpu_ms"] =
-            benchmark::Counter((processCpuSeconds() - cpuStart) * 1000, benchmark::Counter::kAvgIterations);
-        state.counters["tick_ms"] = benchmark::Counter(tickSeconds * 1000, benchmark::Counter::kAvgIterations);
-        state.counters["finish_ms"] = benchmark::Counter(finishSeconds * 1000, benchmark::Counter::kAvgIterations);
+        bench::timeFrames(state, rig.thread, moveMeters);
         state.counters["trackStrips"] = double(rig.mixer->channels().size());
     }
     platform::Screen::setMainForTesting(std::nullopt);
