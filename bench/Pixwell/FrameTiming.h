@@ -19,15 +19,13 @@ inline double processCpuSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-/** One frame of `thread` per iteration after `beforeFrame()`: the drawing thread's tick
-    ("tick_ms"), the wait for the rasteriser after it ("finish_ms") and the process's CPU
-    ("process_cpu_ms"), per frame. */
-template <typename BeforeFrame>
-void timeFrames(benchmark::State& state, PWThread& thread, BeforeFrame beforeFrame) {
+/** The time of drawn frames in two parts: the drawing thread's tick, and the wait for the
+    rasteriser after it. */
+struct FrameTimes {
     double tickSeconds = 0, finishSeconds = 0;
-    const double processStart = processCpuSeconds();
-    for (auto _ : state) {
-        beforeFrame();
+
+    /** One tick of `thread`, timed. */
+    void draw(PWThread& thread) {
         const auto start = std::chrono::steady_clock::now();
         thread.render();
         const auto rendered = std::chrono::steady_clock::now();
@@ -35,10 +33,24 @@ void timeFrames(benchmark::State& state, PWThread& thread, BeforeFrame beforeFra
         tickSeconds += std::chrono::duration<double>(rendered - start).count();
         finishSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - rendered).count();
     }
+};
+
+/** One frame of `thread` per iteration after `beforeFrame()`: the drawing thread's tick
+    ("tick_ms"), the wait for the rasteriser after it ("finish_ms") and the process's CPU
+    ("process_cpu_ms"), per frame. */
+template <typename BeforeFrame>
+void timeFrames(benchmark::State& state, PWThread& thread, BeforeFrame beforeFrame) {
+    FrameTimes times;
+    const double processStart = processCpuSeconds();
+    for (auto _ : state) {
+        beforeFrame();
+        times.draw(thread);
+    }
     state.counters["process_cpu_ms"] =
         benchmark::Counter((processCpuSeconds() - processStart) * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["tick_ms"] = benchmark::Counter(tickSeconds * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["finish_ms"] = benchmark::Counter(finishSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["tick_ms"] = benchmark::Counter(times.tickSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["finish_ms"] =
+        benchmark::Counter(times.finishSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 
 } // namespace tonaro::bench
