@@ -39,18 +39,23 @@ public:
             timeoutMs = int(std::max<int64_t>(
                 0, (std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 999) / 1000));
         }
+        // Without an event of its own nothing could wake the wait: it looks again now and then.
+        if (wakeEvent_ == kNoEvent && (timeoutMs < 0 || timeoutMs > kUnwakeableWaitMs))
+            timeoutMs = kUnwakeableWaitMs;
         SDL_WaitEventTimeout(nullptr, timeoutMs);
         if (!app_.pumpEvents()) RunLoop::main().stop();
     }
 
     void wake() override {
-        if (wakeEvent_ == Uint32(-1)) return;
+        if (wakeEvent_ == kNoEvent) return;
         SDL_Event event{};
         event.type = wakeEvent_;
         SDL_PushEvent(&event);
     }
 
 private:
+    static constexpr Uint32 kNoEvent = Uint32(-1); // SDL_RegisterEvents found no event type
+    static constexpr int kUnwakeableWaitMs = 4;
     Application& app_;
     const Uint32 wakeEvent_;
 };
