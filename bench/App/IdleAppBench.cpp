@@ -10,6 +10,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,13 +52,19 @@ struct RestFigures {
     double seconds = 0;
 };
 
+/** The app's home of this run, removed before the process ends. */
+std::filesystem::path benchHome;
+
 /** Runs the headless app, fills its song, optionally shows the mixer and adds an audio track
     that monitors its (silent) input, then measures. */
 RestFigures measureAppAtRest(bool mixerShown, bool inputMonitored) {
     setenv("TONARO_VIDEO", "headless", 1);
     setenv("TONARO_AUDIO", "null", 1);
     char home[] = "/tmp/tonaro-idle-bench-XXXXXX"; // a fresh home: the app's first start
-    if (mkdtemp(home)) setenv("TONARO_HOME", home, 1);
+    if (mkdtemp(home)) {
+        setenv("TONARO_HOME", home, 1);
+        benchHome = home;
+    }
     AppDelegate delegate;
     RestFigures figures;
     std::thread driver([&] {
@@ -126,5 +133,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::fflush(nullptr);
+    std::error_code ignored;
+    if (!benchHome.empty()) std::filesystem::remove_all(benchHome, ignored);
     std::_Exit(0);
 }
