@@ -74,9 +74,14 @@ int createThread(pthread_t& id, const ThreadSchedule* schedule, StartRecord* rec
 } // namespace
 
 ThreadHandle StartThread(ThreadFunction function, void* argument, ThreadPriority priority) {
-    auto state = std::make_shared<ThreadState>();
-    auto* record = new (std::nothrow) StartRecord{function, argument, state, 0.0};
-    if (!record) return {};
+    std::shared_ptr<ThreadState> state;
+    StartRecord* record = nullptr;
+    try {
+        state = std::make_shared<ThreadState>();
+        record = new StartRecord{function, argument, state, 0.0};
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
     const ThreadSchedule schedule = MapThreadPriority(priority);
     const bool defaultAttributes = priority == eThreadPriorityDefault;
     pthread_t id{};
