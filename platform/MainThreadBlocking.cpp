@@ -47,7 +47,8 @@ void MainThreadBlocking::reportLongWaitForMain(double seconds) {
                      "thread must not wait for work that waits for it\n",
                      name, seconds, blockedIn);
     else
-        std::fprintf(stderr, "thread %s has waited %.1f s for the main thread, which is busy\n", name, seconds);
+        std::fprintf(stderr, "thread %s has waited %.1f s for the main thread, which is busy\n", name,
+                     seconds);
     gReports.fetch_add(1);
 }
 
