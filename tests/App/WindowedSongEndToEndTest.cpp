@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -126,12 +128,14 @@ protected:
         const std::optional<platform::Image> before = app->capture();
         if (!before) return false;
         act();
+        const auto acted = test::WindowClock::now();
         const bool changed = test::waitFor(
             [&] {
                 shown = app->capture();
                 return shown && test::differingShare(*shown, *before, area) > share;
             },
             test::kWindowStepSeconds);
+        lastStepSeconds = std::chrono::duration<double>(test::WindowClock::now() - acted).count();
         if (shown) shown->writePng(test::shotPath(name, kShots).string());
         return changed;
     }
@@ -140,6 +144,9 @@ protected:
     testing::VirtualDisplay display{"1280x1024x24", 800};
     std::unique_ptr<test::WindowedApp> app;
     std::optional<platform::Image> shown;
+    /** From the end of the last step's input to the frame that showed its change (within a tenth
+        of a second, the polling step, plus one capture). */
+    double lastStepSeconds = 0;
 };
 
 TEST_F(WindowedSession, MakesASongFromATemplateWithAnImportedFileNotesAnInstrumentAndAnEffectAndMixesItDown) {
@@ -245,6 +252,7 @@ TEST_F(WindowedSession, AnswersABurstOfTypingInTheNotepadAndTwoPopupsTwentyTimes
     ASSERT_TRUE(
         stepChanges("notepad-section", {0, 440, 214, 200}, [&] { w.click(kInspectorX, kNotepadHeaderY); }));
     constexpr int kRounds = 20;
+    double slowestTyping = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_TRUE(stepChanges("notepad", kLowerHalf, [&] { w.click(kNotepadFrameX, kNotepadFrameY); }))
@@ -257,6 +265,7 @@ TEST_F(WindowedSession, AnswersABurstOfTypingInTheNotepadAndTwoPopupsTwentyTimes
             "typed", kNotepadPanelLine, [&] { w.type("Hello world " + std::to_string(round) + " "); }, 0.001))
             << "the typing did not show\n"
             << w.log();
+        slowestTyping = std::max(slowestTyping, lastStepSeconds);
         ASSERT_TRUE(
             stepChanges("notepad-closed", kLowerHalf, [&] { w.click(kBrowserCloseX, kBrowserCloseY); }));
         w.click(kSelectToolX, kToolY);
@@ -270,6 +279,7 @@ TEST_F(WindowedSession, AnswersABurstOfTypingInTheNotepadAndTwoPopupsTwentyTimes
                 << w.log();
         }
     }
+    RecordProperty("slowestBurstShownAfterMs", int(slowestTyping * 1000));
     EXPECT_TRUE(w.terminate(10)) << "SIGTERM did not end the app\n" << w.log();
 }
 
