@@ -18,10 +18,12 @@ void UnreadablePresetNotice::report(const std::filesystem::path& preset, const s
         std::lock_guard guard(lock_);
         if (!reported_.insert(preset).second) return;
     }
-    const std::filesystem::path effects = FileManager::sharedInstance().effectDir();
-    const std::filesystem::path shown = preset.lexically_relative(effects);
-    FileRefusalNotice::showDamaged((shown.empty() || *shown.begin() == "..") ? preset.filename().string()
-                                                                              : shown.string());
+    const FileManager& files = FileManager::sharedInstance();
+    for (const std::filesystem::path& folder : {files.effectDir(), files.synthelleDir()}) {
+        const std::filesystem::path shown = preset.lexically_relative(folder);
+        if (!shown.empty() && *shown.begin() != "..") return FileRefusalNotice::showDamaged(shown.string());
+    }
+    FileRefusalNotice::showDamaged(preset.filename().string());
 }
 
 } // namespace tonaro

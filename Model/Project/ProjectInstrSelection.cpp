@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "Model/Effects/UnreadablePresetNotice.h"
 #include "Model/File/FileManager.h"
 #include "Model/Instr/InstrLibrary.h"
 #include "Model/Instr/Instrument.h"
@@ -151,7 +152,8 @@ void Project::selectInstrAtPath(const std::string& path) {
         auto track = std::dynamic_pointer_cast<MidiTrack>(song().selectedTrack());
         instr = synthInstrFor(track.get());
         if (auto* synth = dynamic_cast<Synthelle*>(instr->synth().get())) {
-            synth->loadPresetFromFile(path);
+            if (!synth->loadPresetFromFile(path))
+                UnreadablePresetNotice::sharedInstance().report(path, "the synth cannot read it");
             synth->setTempo(song().tempo());
             if (track) {
                 track->setPresetOriginal(synth->savePresetToData());

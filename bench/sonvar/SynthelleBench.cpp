@@ -1,9 +1,10 @@
 // The synth's plug controller and engine.
 // Goals: pushAllToEngine 10 ms; writeState and readState together 20 ms; the synth at its
 // defaults with 8 held notes, 44.1 kHz, 512-sample blocks: 20 % of real time (a block of 512
-// samples lasts 11.6 ms) and no allocation after warm-up. At 48 kHz (a 512-sample block lasts
-// 10.7 ms): one voice and 32 voices within real time; 40 held keys at Polyphony 6 cost what 6
-// held keys cost.
+// samples lasts 11.6 ms) and no allocation after warm-up. The default patch at 44.1 kHz in
+// 512-sample blocks: one voice 90 us per block, 32 voices 2.9 ms per block, no allocation after
+// warm-up; the same at 48 kHz (a 512-sample block lasts 10.7 ms). 40 held keys at Polyphony 6
+// cost what 6 held keys cost.
 
 // The synth library's build of the plug-in SDK comes first (see the entry header).
 #include "sonvar/registry/SynthelleEntry.h"
@@ -90,15 +91,14 @@ void BM_SynthEightHeldNotes512(benchmark::State& state) {
 }
 BENCHMARK(BM_SynthEightHeldNotes512)->Unit(benchmark::kMicrosecond);
 
-/** The synth at 48 kHz with `keys` held keys (a fifth apart, wrapping) at polyphony `voices`. */
-void renderHeldKeys(benchmark::State& state, int32_t keys, int32_t voices) {
-    constexpr double kRate48k = 48000.0;
+/** The synth at `rate` with `keys` held keys (a fifth apart, wrapping) at polyphony `voices`. */
+void renderHeldKeys(benchmark::State& state, int32_t keys, int32_t voices, double rate = 48000.0) {
     constexpr uint32_t kPolyphony = 8;
     constexpr double kFewestVoices = 2.0, kMostVoices = 128.0;
     startModule();
     Entry::IAudioFx* fx = Entry::audioFxCreateEffect(Entry::kSynthClassName);
     fx->activate();
-    fx->setSampleRate(kRate48k);
+    fx->setSampleRate(rate);
     fx->setMaxSamplesPerBlock(kBlock);
     fx->queueParameterChange(kPolyphony, -1, (voices - kFewestVoices) / (kMostVoices - kFewestVoices));
     std::vector<float> left(kBlock), right(kBlock);
@@ -112,11 +112,23 @@ void renderHeldKeys(benchmark::State& state, int32_t keys, int32_t voices) {
         fx->process(outputs, 2, outputs, 2, kBlock);
         Entry::audioFxIdle();
     }
+    tonaro::testing::ThreadAllocationCount allocations;
     for (auto _ : state) benchmark::DoNotOptimize(fx->process(outputs, 2, outputs, 2, kBlock));
-    state.SetItemsProcessed(state.iterations() * kBlock); // samples: real time is 48000 per second
+    state.counters["allocations"] = double(allocations.total());
+    state.SetItemsProcessed(state.iterations() * kBlock); // samples: real time is the rate per second
     fx->shutdown();
     Entry::audioFxDeleteEffect(fx);
 }
+
+void BM_Synth44kOneVoice(benchmark::State& state) {
+    renderHeldKeys(state, 1, 6, kRate);
+}
+BENCHMARK(BM_Synth44kOneVoice)->Unit(benchmark::kMicrosecond);
+
+void BM_Synth44kThirtyTwoVoices(benchmark::State& state) {
+    renderHeldKeys(state, 32, 32, kRate);
+}
+BENCHMARK(BM_Synth44kThirtyTwoVoices)->Unit(benchmark::kMicrosecond);
 
 void BM_Synth48kOneVoice(benchmark::State& state) {
     renderHeldKeys(state, 1, 6);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,7 @@
 #include "View/Popup/PopupView.h"
 #include "platform/FileSystem.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/PopupRecorder.h"
 #include "tests/support/TempHome.h"
 
 namespace tonaro {
@@ -315,6 +317,28 @@ TEST_F(ProjectInstrSelectionTest, SynthPresetLoadsIntoTheTracksSynth) {
     EXPECT_EQ(track->presetOriginal(), synth.savePresetToData());
     EXPECT_FALSE(track->presetEdited());
     EXPECT_EQ(*track->name(), "Bright Lead");
+}
+
+TEST_F(ProjectInstrSelectionTest, SynthPresetsThatCannotBeReadAreReportedOncePerFile) {
+    testing::PopupRecorder popups;
+    popups.install(nullptr);
+    const auto damaged = files.synthelleDir() / "Factory" / "Init Preset.kmxpreset";
+    std::filesystem::create_directories(damaged.parent_path());
+    ASSERT_TRUE(platform::fs::writeFileAtomically(damaged, "no preset"));
+    const auto missing = files.tempDir() / "Gone.kmxpreset";
+    auto synthInstr = InstrLibrary::sharedInstance().createSynthelleInstr();
+    auto track = selectedMidiTrackWith(synthInstr);
+
+    for (int i = 0; i < 2; ++i) {
+        project.selectInstrAtPath(damaged.string());
+        project.selectInstrAtPath(missing.string());
+    }
+
+    EXPECT_EQ(track->instr(), synthInstr) << "the track keeps its synth";
+    const std::vector<std::string> texts = popups.shownTexts();
+    ASSERT_EQ(texts.size(), 2u) << "each file once";
+    EXPECT_EQ(texts[0], "Factory/Init Preset.kmxpreset\ncould not be loaded, probably because it is damaged.");
+    EXPECT_EQ(texts[1], "Gone.kmxpreset\ncould not be loaded, probably because it is damaged.");
 }
 
 TEST_F(ProjectInstrSelectionTest, InstrumentFilesAreFoundAsUserOrFactoryInstruments) {
