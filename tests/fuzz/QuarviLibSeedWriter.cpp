@@ -1,10 +1,12 @@
-// Writes the seeds of the plug-in runtime's text harness into <folder>/QuarviLibText/, each
-// made by the library's own writers: fuzz_quarvilib_seeds <folder>.
+// Writes the seeds of the plug-in runtime's text harness into <folder>/QuarviLibText/ and those
+// of its XML harness into <folder>/QuarviLibXML/, each made by the library's own writers:
+// fuzz_quarvilib_seeds <folder>.
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@
 #include "quarvilib/foundation/strings/ZCBase64.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/foundation/xml/CXMLElement.h"
+#include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
+#include "quarvilib/foundation/xml/XMLGeometryConversions.h"
+#include "quarvilib/foundation/xml/XMLNumberConversions.h"
 
 namespace {
 
@@ -54,6 +60,68 @@ void writeQuarviLibTextSeeds(const stdfs::path& out) {
     writeSeed(out, "exponent.txt", integers.c_str());
 }
 
+std::string writtenTree(const XML::CXMLElement& root, const char* declaration = "") {
+    std::ostringstream out;
+    out << declaration << root;
+    return out.str();
+}
+
+/** A preset as the runtime writes one: attributes with entities, parameters, lists, geometry,
+    a CDATA script and an empty element. */
+XML::CXMLElement presetTree() {
+    XML::CXMLElement root("Preset", "");
+    root.AddAttrib("Name", "a&b <\"quoted\">");
+    auto* params = new XML::CXMLElement("Params", "lead text");
+    for (int i = 0; i < 4; ++i) {
+        auto* param = new XML::CXMLElement("Param", i * 0.25, nullptr);
+        param->AddAttrib("ID", i);
+        params->push_back(param);
+    }
+    root.push_back(params);
+    const int values[] = {1, -2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    root.push_back(XML::WriteToXML_Int_Array(values, 12, new XML::CXMLElement("Ints", "")));
+    root.push_back(XML::WriteToXML_ZURect(ZURect<short>{20, 10, 60, 40}, new XML::CXMLElement("Rect", "")));
+    root.push_back(XML::WriteToXML_ZCRGBAColor(ZCRGBAColor{1, 2, 3, 4}, new XML::CXMLElement("Color", "")));
+    auto* script = new XML::CXMLElement("Script", "if (a[b[0]]>1) x = \"<&>\";");
+    script->SetCDATA(true);
+    root.push_back(script);
+    root.push_back(new XML::CXMLElement("Code", "'ABCD'"));
+    root.push_back(new XML::CXMLElement("Empty", ""));
+    return root;
+}
+
+std::string nestedDocument(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i)
+        text += "<n>";
+    text += "deep";
+    for (int i = 0; i < levels; ++i)
+        text += "</n>";
+    return text;
+}
+
+void writeQuarviLibXMLSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
+    const XML::CXMLElement preset = presetTree();
+    const std::string document = writtenTree(preset, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    writeSeed(out, "preset.xml", document);
+    writeSeed(out, "truncated.xml", document.substr(0, document.size() / 2));
+    writeSeed(out, "windows-1252.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\xE9\x80</r>");
+    std::string laughs = "<!DOCTYPE r [<!ENTITY l0 \"lol\">";
+    for (int i = 1; i <= 6; ++i) {
+        laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            laughs += "&l" + std::to_string(i - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]>";
+    writeSeed(out, "entities-in-text.xml", laughs + "<r>a&l6;b</r>");
+    writeSeed(out, "entities-in-attribute.xml", laughs + "<r a=\"&l6;\"/>");
+    writeSeed(out, "nested.xml", nestedDocument(1000));
+    writeSeed(out, "split-text.xml", "<a>hello<b/>world<c><![CDATA[ ]]]]><![CDATA[> ]]></c></a>");
+    writeSeed(out, "two-roots.xml", "<r>1</r><r>2</r>");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -62,5 +130,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     writeQuarviLibTextSeeds(stdfs::path(argv[1]) / "QuarviLibText");
+    writeQuarviLibXMLSeeds(stdfs::path(argv[1]) / "QuarviLibXML");
     return 0;
 }
