@@ -69,7 +69,8 @@ template <typename T> int StringToIntVector(const char* text, std::vector<T>& va
 }
 
 template <typename T>
-int IntArrayToString(const T* values, std::size_t count, const char* separator, std::string& text, int perLine) {
+int IntArrayToString(const T* values, std::size_t count, const char* separator, std::string& text,
+                     int perLine) {
     return CatchErrorCodes([&] {
         NumberTexts texts(count);
         for (std::size_t i = 0; i < count; ++i) {
@@ -83,7 +84,8 @@ int IntArrayToString(const T* values, std::size_t count, const char* separator, 
 }
 
 template <typename T>
-int FloatArrayToString(const T* values, std::size_t count, const char* separator, std::string& text, int perLine) {
+int FloatArrayToString(const T* values, std::size_t count, const char* separator, std::string& text,
+                       int perLine) {
     return CatchErrorCodes([&] {
         NumberTexts texts(count);
         for (std::size_t i = 0; i < count; ++i)
@@ -92,15 +94,16 @@ int FloatArrayToString(const T* values, std::size_t count, const char* separator
     });
 }
 
-#define QUARVI_SCANNED_INTEGER(T)                                                                              \
-    template int str_to_int<T>(const char*, const char*&, T&);                                                 \
+#define QUARVI_SCANNED_INTEGER(T)                                                                            \
+    template int str_to_int<T>(const char*, const char*&, T&);                                               \
     template int StringToIntVector<T>(const char*, std::vector<T>&);
 QUARVI_SCANNED_INTEGER(short)
 QUARVI_SCANNED_INTEGER(signed char)
 QUARVI_SCANNED_INTEGER(int)
 #undef QUARVI_SCANNED_INTEGER
 
-#define QUARVI_INTEGER_LIST(T) template int IntArrayToString<T>(const T*, std::size_t, const char*, std::string&, int);
+#define QUARVI_INTEGER_LIST(T)                                                                               \
+    template int IntArrayToString<T>(const T*, std::size_t, const char*, std::string&, int);
 QUARVI_INTEGER_LIST(signed char)
 QUARVI_INTEGER_LIST(unsigned char)
 QUARVI_INTEGER_LIST(short)

@@ -22,10 +22,12 @@ template <typename T> int StringToIntVector(const char* text, std::vector<T>& va
     one line, else a line feed after every perLine-th value (none at the end). 0, or
     eMemNewFailed. For signed char, unsigned char, short, int, long long and unsigned int. */
 template <typename T>
-int IntArrayToString(const T* values, std::size_t count, const char* separator, std::string& text, int perLine);
+int IntArrayToString(const T* values, std::size_t count, const char* separator, std::string& text,
+                     int perLine);
 
 /** As IntArrayToString, each value written with "%.20g". For float and double. */
 template <typename T>
-int FloatArrayToString(const T* values, std::size_t count, const char* separator, std::string& text, int perLine);
+int FloatArrayToString(const T* values, std::size_t count, const char* separator, std::string& text,
+                       int perLine);
 
 } // namespace qrQuarviV12_6_0_140

@@ -18,7 +18,8 @@ template <typename Visit> bool WalkAttribStore(std::string_view store, Visit&& v
         const std::size_t valueStart = open + kOpen.size();
         const std::size_t close = store.find(kClose, valueStart);
         if (close == std::string_view::npos) return false;
-        if (!visit(store.substr(start, open - start), store.substr(valueStart, close - valueStart))) return true;
+        if (!visit(store.substr(start, open - start), store.substr(valueStart, close - valueStart)))
+            return true;
         start = close + kClose.size();
     }
     return true;

@@ -23,6 +23,13 @@ template <typename Integer> bool readInteger(const CXMLElement& element, const c
     return true;
 }
 
+/** An int in decimal, a float with five decimals (the fixed strings' appends). */
+template <typename Number> NumberText numberText(Number value) {
+    NumberText text;
+    text << value;
+    return text;
+}
+
 void appendAttribute(std::string& store, std::string_view name, std::string_view value) {
     store.reserve(store.size() + name.size() + value.size() + 4);
     store.append(name).append("=\"").append(value).append("\"\r");
@@ -101,15 +108,11 @@ void CXMLElement::AddAttrib(const char* name, const char* value) {
 }
 
 void CXMLElement::AddAttrib(const char* name, int value) {
-    ZCFixedString<31> text;
-    text << value;
-    AddAttrib(name, text.c_str());
+    AddAttrib(name, numberText(value).c_str());
 }
 
 void CXMLElement::AddAttrib(const char* name, float value) {
-    ZCFixedString<255> text;
-    text << value;
-    AddAttrib(name, text.c_str());
+    AddAttrib(name, numberText(value).c_str());
 }
 
 void CXMLElement::SetAttrib(const char* name, const char* value) {
@@ -123,15 +126,11 @@ void CXMLElement::SetAttrib(const char* name, const char* value) {
 }
 
 void CXMLElement::SetAttrib(const char* name, int value) {
-    ZCFixedString<31> text;
-    text << value;
-    SetAttrib(name, text.c_str());
+    SetAttrib(name, numberText(value).c_str());
 }
 
 void CXMLElement::SetAttrib(const char* name, float value) {
-    ZCFixedString<255> text;
-    text << value;
-    SetAttrib(name, text.c_str());
+    SetAttrib(name, numberText(value).c_str());
 }
 
 int CXMLElement::StringToAttribVec(const std::string& store, AttribVec& attributes) {

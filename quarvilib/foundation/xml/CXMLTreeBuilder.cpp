@@ -29,7 +29,8 @@ constexpr uint16_t kNewFileMode = 0644;
 
 } // namespace
 
-CXMLTreeBuilder::CXMLTreeBuilder(CXMLElement& root) : fRoot(root), fParser(std::make_unique<ZCExpatXMLParser>(root)) {}
+CXMLTreeBuilder::CXMLTreeBuilder(CXMLElement& root)
+    : fRoot(root), fParser(std::make_unique<ZCExpatXMLParser>(root)) {}
 
 CXMLTreeBuilder::~CXMLTreeBuilder() = default;
 
@@ -144,7 +145,8 @@ int CXMLTreeBuilder::AppendToOpenFile(FM::ZTOpenFileType file) const {
 int CXMLTreeBuilder::WriteToDataFork(const FM::ZCStPath& path) const {
     return CatchErrorCodes([&] {
         FM::ZCStFileCreate file(path, kCreateOrTruncate, kReadWrite, kNewFileMode);
-        if (!file.IsUsable()) return int(file.GetErrorCode() != eNoErr ? file.GetErrorCode() : eFMCreateFailed);
+        if (!file.IsUsable())
+            return int(file.GetErrorCode() != eNoErr ? file.GetErrorCode() : eFMCreateFailed);
         return AppendToOpenFile(file.GetFileRef());
     });
 }

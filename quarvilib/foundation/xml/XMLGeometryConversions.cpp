@@ -35,6 +35,14 @@ void forNamedChildren(const CXMLElement& element, const char* const (&names)[N],
             }
 }
 
+/** Each child named names[i] is read into *targets[i] by standard extraction. */
+template <std::size_t N, typename T>
+void readNamedChildren(const CXMLElement& element, const char* const (&names)[N], T* const (&targets)[N]) {
+    forNamedChildren(element, names, [&](const CXMLElement& child, std::size_t i) {
+        ExtractNumber(child.GetText().c_str(), *targets[i]);
+    });
+}
+
 /** The text a coordinate is written with: decimal, or fixed decimals for floating point. */
 template <typename T> ZCFixedString<63> coordinateText(T value) {
     ZCFixedString<63> text;
@@ -64,9 +72,7 @@ template <typename T> void ReadFromXML_ZURect(const CXMLElement* element, ZURect
         for (std::size_t i = 0; i < std::size(kNames); ++i)
             readAttribute(*element, kNames[i], *targets[i]);
     } else {
-        forNamedChildren(*element, kNames, [&](const CXMLElement& child, std::size_t i) {
-            ExtractNumber(child.GetText().c_str(), *targets[i]);
-        });
+        readNamedChildren(*element, kNames, targets);
     }
     if (width != 0) rect.right = T(rect.left + width);
     if (height != 0) rect.bottom = T(rect.top + height);
@@ -85,9 +91,7 @@ template <typename T> void ReadFromXML_ZCSize(const CXMLElement* element, ZCSize
     if (!element) return;
     static const char* const kNames[] = {"Width", "Height"};
     T* const targets[] = {&size.width, &size.height};
-    forNamedChildren(*element, kNames, [&](const CXMLElement& child, std::size_t i) {
-        ExtractNumber(child.GetText().c_str(), *targets[i]);
-    });
+    readNamedChildren(*element, kNames, targets);
 }
 
 template <typename T> CXMLElement* WriteToXML_ZCSize(const ZCSize2D<T>& size, CXMLElement* element) {
@@ -107,9 +111,7 @@ template <typename T> void ReadFromXML_ZCPoint(const CXMLElement* element, ZCPoi
     }
     static const char* const kNames[] = {"h", "v"};
     T* const targets[] = {&point.h, &point.v};
-    forNamedChildren(*element, kNames, [&](const CXMLElement& child, std::size_t i) {
-        ExtractNumber(child.GetText().c_str(), *targets[i]);
-    });
+    readNamedChildren(*element, kNames, targets);
 }
 
 template <typename T> CXMLElement* WriteToXML_ZCPoint(const ZCPoint2D<T>& point, CXMLElement* element) {
@@ -148,16 +150,16 @@ CXMLElement* WriteToXML_ZCRGBAColor(const ZCRGBAColor& color, CXMLElement* eleme
     return element;
 }
 
-#define QUARVI_RECT_CONVERSIONS(T)                                                                             \
-    template void ReadFromXML_ZURect<T>(const CXMLElement*, ZURect<T>&);                                       \
+#define QUARVI_RECT_CONVERSIONS(T)                                                                           \
+    template void ReadFromXML_ZURect<T>(const CXMLElement*, ZURect<T>&);                                     \
     template CXMLElement* WriteToXML_ZURect<T>(const ZURect<T>&, CXMLElement*);
 QUARVI_RECT_CONVERSIONS(short)
 QUARVI_RECT_CONVERSIONS(int)
 QUARVI_RECT_CONVERSIONS(double)
 #undef QUARVI_RECT_CONVERSIONS
 
-#define QUARVI_SIZE_CONVERSIONS(T)                                                                             \
-    template void ReadFromXML_ZCSize<T>(const CXMLElement*, ZCSize2D<T>&);                                     \
+#define QUARVI_SIZE_CONVERSIONS(T)                                                                           \
+    template void ReadFromXML_ZCSize<T>(const CXMLElement*, ZCSize2D<T>&);                                   \
     template CXMLElement* WriteToXML_ZCSize<T>(const ZCSize2D<T>&, CXMLElement*);
 QUARVI_SIZE_CONVERSIONS(unsigned short)
 QUARVI_SIZE_CONVERSIONS(unsigned int)
@@ -165,8 +167,8 @@ QUARVI_SIZE_CONVERSIONS(int)
 QUARVI_SIZE_CONVERSIONS(double)
 #undef QUARVI_SIZE_CONVERSIONS
 
-#define QUARVI_POINT_CONVERSIONS(T)                                                                            \
-    template void ReadFromXML_ZCPoint<T>(const CXMLElement*, ZCPoint2D<T>&);                                   \
+#define QUARVI_POINT_CONVERSIONS(T)                                                                          \
+    template void ReadFromXML_ZCPoint<T>(const CXMLElement*, ZCPoint2D<T>&);                                 \
     template CXMLElement* WriteToXML_ZCPoint<T>(const ZCPoint2D<T>&, CXMLElement*);
 QUARVI_POINT_CONVERSIONS(unsigned short)
 QUARVI_POINT_CONVERSIONS(short)

@@ -27,7 +27,8 @@ template <typename T> void ReadFromXML_Int_Vector(const CXMLElement* element, st
     if (element) StringToIntVector(element->GetText().c_str(), values);
 }
 
-template <typename T> CXMLElement* WriteToXML_Int_Array(const T* values, std::size_t count, CXMLElement* element) {
+template <typename T>
+CXMLElement* WriteToXML_Int_Array(const T* values, std::size_t count, CXMLElement* element) {
     if (element) IntArrayToString(values, count, kListSeparator, element->GetText(), kValuesPerLine);
     return element;
 }
@@ -45,12 +46,14 @@ template <typename T> void ReadFromXML_Float_Vector(const CXMLElement* element, 
         values.push_back(T(std::atof(piece.c_str())));
 }
 
-template <typename T> CXMLElement* WriteToXML_Float_Array(const T* values, std::size_t count, CXMLElement* element) {
+template <typename T>
+CXMLElement* WriteToXML_Float_Array(const T* values, std::size_t count, CXMLElement* element) {
     if (element) FloatArrayToString(values, count, kListSeparator, element->GetText(), kValuesPerLine);
     return element;
 }
 
-template <typename T> CXMLElement* WriteToXML_Float_Vector(const std::vector<T>& values, CXMLElement* element) {
+template <typename T>
+CXMLElement* WriteToXML_Float_Vector(const std::vector<T>& values, CXMLElement* element) {
     return WriteToXML_Float_Array(values.data(), values.size(), element);
 }
 

@@ -17,7 +17,8 @@ template <typename T> void ReadFromXML_Int(const CXMLElement* element, T& value)
 template <typename T> void ReadFromXML_Int_Vector(const CXMLElement* element, std::vector<T>& values);
 /** Appends the values to the text: decimal, one space apart, ten per line. For signed char,
     short, int and long long. */
-template <typename T> CXMLElement* WriteToXML_Int_Array(const T* values, std::size_t count, CXMLElement* element);
+template <typename T>
+CXMLElement* WriteToXML_Int_Array(const T* values, std::size_t count, CXMLElement* element);
 /** Appends all values to the text on one line, one space apart. For short, int and unsigned int. */
 template <typename T> CXMLElement* WriteToXML_Int_Vector(const std::vector<T>& values, CXMLElement* element);
 
@@ -25,7 +26,9 @@ template <typename T> CXMLElement* WriteToXML_Int_Vector(const std::vector<T>& v
     read by atof (0 for a piece that is no number). For float and double. */
 template <typename T> void ReadFromXML_Float_Vector(const CXMLElement* element, std::vector<T>& values);
 /** Appends the values with "%.20g", one space apart, ten per line. For float and double. */
-template <typename T> CXMLElement* WriteToXML_Float_Array(const T* values, std::size_t count, CXMLElement* element);
-template <typename T> CXMLElement* WriteToXML_Float_Vector(const std::vector<T>& values, CXMLElement* element);
+template <typename T>
+CXMLElement* WriteToXML_Float_Array(const T* values, std::size_t count, CXMLElement* element);
+template <typename T>
+CXMLElement* WriteToXML_Float_Vector(const std::vector<T>& values, CXMLElement* element);
 
 } // namespace qrQuarviV12_6_0_140::XML

@@ -103,15 +103,15 @@ int ZCXPathUtils::GetXPathElements(CXMLElement* element, ChildRefs& result, cons
     return runQuery(ChildRefs{{element, 0}}, result, path, nullptr);
 }
 
-int ZCXPathUtils::GetXPathElements1(const Elements& workingSet, Elements& result, const ZCFixedStringBase& name,
-                                    const AttribTest& test, int depth) {
+int ZCXPathUtils::GetXPathElements1(const Elements& workingSet, Elements& result,
+                                    const ZCFixedStringBase& name, const AttribTest& test, int depth) {
     for (CXMLElement* element : workingSet)
         GetXPathElements2(element, result, name, test, depth);
     return 0;
 }
 
-int ZCXPathUtils::GetXPathElements1(const ChildRefs& workingSet, ChildRefs& result, const ZCFixedStringBase& name,
-                                    const AttribTest& test, int depth) {
+int ZCXPathUtils::GetXPathElements1(const ChildRefs& workingSet, ChildRefs& result,
+                                    const ZCFixedStringBase& name, const AttribTest& test, int depth) {
     for (const ChildRef& child : workingSet)
         GetXPathElements2(child, result, name, test, depth);
     return 0;

@@ -47,8 +47,8 @@ public:
     /** Applies the matcher to each member of the working set, in order. 0. */
     static int GetXPathElements1(const Elements& workingSet, Elements& result, const ZCFixedStringBase& name,
                                  const AttribTest& test, int depth);
-    static int GetXPathElements1(const ChildRefs& workingSet, ChildRefs& result, const ZCFixedStringBase& name,
-                                 const AttribTest& test, int depth);
+    static int GetXPathElements1(const ChildRefs& workingSet, ChildRefs& result,
+                                 const ZCFixedStringBase& name, const AttribTest& test, int depth);
     /** The first elements of that name (passing the test) on each branch from `element`, which
         counts as depth 1. 0. */
     static int GetXPathElements2(CXMLElement* element, Elements& result, const ZCFixedStringBase& name,

@@ -38,8 +38,14 @@ TEST(NumberLists, TheTolerantScannerSplitsAtEveryOtherCharacter) {
         const char* text;
         std::vector<int> values;
     } cases[] = {
-        {"1 2,3;-4", {1, 2, 3, -4}}, {"5-3", {5, -3}}, {"1.5", {1, 5}}, {"x--7y", {7}},
-        {"-+5", {-5}},               {"abc", {}},      {"", {}},        {"- 8 +", {8}},
+        {"1 2,3;-4", {1, 2, 3, -4}},
+        {"5-3", {5, -3}},
+        {"1.5", {1, 5}},
+        {"x--7y", {7}},
+        {"-+5", {-5}},
+        {"abc", {}},
+        {"", {}},
+        {"- 8 +", {8}},
         {"  +12abc-0", {12, 0}},
     };
     for (const Case& c : cases)

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <sstream>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include <fcntl.h>
@@ -19,6 +19,7 @@
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/ZCExpatXMLParser.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/TempHome.h"
 
 using namespace qrQuarviV12_6_0_140;
@@ -255,7 +256,8 @@ TEST(CXMLTreeBuilder, WriteParseWriteGivesTheSameText) {
 TEST(CXMLTreeBuilder, ChunkedReadingWithIdleCallsGivesTheSameTree) {
     std::string text = documentOfEveryFeature();
     for (int i = 0; i < 100; ++i)
-        text.insert(text.rfind("</Preset>"), "    <Filler index=\"" + std::to_string(i) + "\">some text</Filler>\n");
+        text.insert(text.rfind("</Preset>"),
+                    "    <Filler index=\"" + std::to_string(i) + "\">some text</Filler>\n");
     CXMLElement root;
     CXMLTreeBuilder builder(root);
     int idleCalls = 0;
@@ -341,7 +343,8 @@ TEST_F(CXMLTreeBuilderFiles, AFileCutShortBetweenOpeningAndReadingAnswersTheRead
     CXMLTreeBuilder builder(root);
     static std::filesystem::path victim;
     victim = disk("big.xml");
-    builder.SetFileOpenedCallBackForTesting([](void*) { ASSERT_EQ(truncate(victim.c_str(), 100), 0); }, nullptr);
+    builder.SetFileOpenedCallBackForTesting([](void*) { ASSERT_EQ(truncate(victim.c_str(), 100), 0); },
+                                            nullptr);
     EXPECT_EQ(builder.BuildFromFile(at("big.xml")), eFMReadFailed);
 }
 
@@ -355,4 +358,17 @@ TEST_F(CXMLTreeBuilderFiles, AppendToOpenFileWritesAtTheCursor) {
     ::close(fd);
     EXPECT_EQ(pfs::readTextFile(disk("log.xml")).value_or(""), "head\n<r>1</r>\n");
     EXPECT_NE(builder.AppendToOpenFile(-1), eNoErr);
+}
+
+TEST(CXMLTreeBuilder, MemoryRunningOutStopsTheParseWithItsCode) {
+    const std::string text = "<r><big>" + std::string(1 << 20, 'x') + "</big></r>";
+    CXMLElement root;
+    CXMLTreeBuilder builder(root);
+    int code = 0;
+    {
+        const tonaro::testing::FailingLargeAllocations failing(256 * 1024);
+        code = builder.BuildFromSingleBuffer(text.data(), text.size());
+    }
+    EXPECT_EQ(code, eMemNewFailed);
+    EXPECT_EQ(root.GetErrorCode(), eXMLElementIncomplete);
 }

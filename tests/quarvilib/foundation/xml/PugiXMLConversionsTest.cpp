@@ -29,8 +29,8 @@ TEST(PugiXMLConversions, BooleansIgnoreCaseAndKeepUnknownTexts) {
     const pugi::xml_document document =
         documentOf("<r><a>FALSE</a><b>Yes</b><c>0</c><d/><e>no</e><f>true and more text</f></r>");
     const pugi::xml_node root = document.child("r");
-    const std::pair<const char*, int> cases[] = {{"a", 0}, {"b", 1}, {"c", -1}, {"d", 1}, {"e", 0}, {"f", -1},
-                                                 {"missing", 0}};
+    const std::pair<const char*, int> cases[] = {{"a", 0}, {"b", 1},  {"c", -1},     {"d", 1},
+                                                 {"e", 0}, {"f", -1}, {"missing", 0}};
     for (const auto& [name, expected] : cases) {
         for (const bool start : {false, true}) {
             bool value = start;

@@ -30,7 +30,8 @@ TEST(XMLGeometryConversions, RectanglesReadEdgesAndSizes) {
         CXMLElement element;
         ZURect<int> expected; // top, left, bottom, right
     } cases[] = {
-        {withAttributes({{"left", "10"}, {"top", "20"}, {"width", "30"}, {"height", "40"}}), {20, 10, 60, 40}},
+        {withAttributes({{"left", "10"}, {"top", "20"}, {"width", "30"}, {"height", "40"}}),
+         {20, 10, 60, 40}},
         {withAttributes({{"left", "10"}, {"right", "100"}, {"width", "30"}}), {1, 10, 3, 40}},
         {withAttributes({{"bottom", "7x"}}), {1, 2, 7, 4}},
         {withChildren({{"left", "5"}, {"top", "6"}, {"height", "10"}, {"left", "8"}}), {6, 8, 16, 4}},
@@ -106,8 +107,9 @@ TEST(XMLGeometryConversions, PointsReadHOrXAndVOrY) {
     WriteToXML_ZCPoint(ZCPoint2D<float>{0.5f, -1}, &written);
     WriteToXML_ZCPoint(ZCPoint2D<double>{0.25, 2}, &written);
     WriteToXML_ZCPoint(ZCPoint2D<unsigned short>{65535, 1}, &written);
-    EXPECT_EQ(written.GetAttribStore(), "h=\"0.50000\"\rv=\"-1.00000\"\rh=\"0.2500000000\"\rv=\"2.0000000000\"\r"
-                                        "h=\"65535\"\rv=\"1\"\r");
+    EXPECT_EQ(written.GetAttribStore(),
+              "h=\"0.50000\"\rv=\"-1.00000\"\rh=\"0.2500000000\"\rv=\"2.0000000000\"\r"
+              "h=\"65535\"\rv=\"1\"\r");
 }
 
 TEST(XMLGeometryConversions, ColoursReadOverOpaqueWhiteAndWriteLowerCase) {

@@ -76,8 +76,9 @@ TEST(XMLNumberConversions, FloatListsSplitAtTheirSeparatorsAndRoundTrip) {
     const std::vector<double> values = {0.1, 1.0 / 3.0, -2e-300, 12345.678};
     CXMLElement written("w", "");
     WriteToXML_Float_Vector(values, &written);
-    EXPECT_EQ(written.GetText(),
-              "0.10000000000000000555 0.33333333333333331483 -2.0000000000000000501e-300 12345.677999999999884");
+    EXPECT_EQ(
+        written.GetText(),
+        "0.10000000000000000555 0.33333333333333331483 -2.0000000000000000501e-300 12345.677999999999884");
     std::vector<double> back;
     ReadFromXML_Float_Vector(&written, back);
     EXPECT_EQ(back, values);

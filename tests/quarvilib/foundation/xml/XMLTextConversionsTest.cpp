@@ -16,8 +16,12 @@ TEST(XMLTextConversions, FourCharCodesReadBareOrQuoted) {
     struct Case {
         const char* text;
         uint32_t code;
-    } cases[] = {{"ABCD", 0x41424344}, {"'ABCD'", 0x41424344}, {"'ABCDE", 0x41424344},
-                 {"'AB'", ZCFourCC::kUnknownCode}, {"ABCDE", ZCFourCC::kUnknownCode}, {"", ZCFourCC::kUnknownCode}};
+    } cases[] = {{"ABCD", 0x41424344},
+                 {"'ABCD'", 0x41424344},
+                 {"'ABCDE", 0x41424344},
+                 {"'AB'", ZCFourCC::kUnknownCode},
+                 {"ABCDE", ZCFourCC::kUnknownCode},
+                 {"", ZCFourCC::kUnknownCode}};
     for (const Case& c : cases) {
         const CXMLElement element("c", c.text);
         ZCFourCC code(0u);
@@ -30,8 +34,9 @@ TEST(XMLTextConversions, FourCharCodesReadBareOrQuoted) {
 }
 
 TEST(XMLTextConversions, BooleansAreFalseOnlyForFalseAndNo) {
-    const std::pair<const char*, bool> cases[] = {{"true", true}, {"True", true}, {"FALSE", true}, {"0", true},
-                                                  {"", true},     {"false", false}, {"no", false}};
+    const std::pair<const char*, bool> cases[] = {{"true", true}, {"True", true}, {"FALSE", true},
+                                                  {"0", true},    {"", true},     {"false", false},
+                                                  {"no", false}};
     for (const auto& [text, expected] : cases) {
         const CXMLElement element("b", text);
         bool value = !expected;
