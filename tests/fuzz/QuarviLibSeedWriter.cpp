@@ -1,5 +1,6 @@
-// Writes the seeds of the plug-in runtime's text harness into <folder>/QuarviLibText/, each
-// made by the library's own writers: fuzz_quarvilib_seeds <folder>.
+// Writes the seeds of the plug-in runtime's text harness into <folder>/QuarviLibText/ and those
+// of its XML harness into <folder>/QuarviLibXML/, each made by the library's own writers:
+// fuzz_quarvilib_seeds <folder>.
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/foundation/threads/TimeCode.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "tests/quarvilib/foundation/xml/XMLTestDocuments.h"
 
 namespace {
 
@@ -58,6 +60,20 @@ void writeQuarviLibTextSeeds(const stdfs::path& out) {
     writeSeed(out, "time-code.txt", timeCode.c_str());
 }
 
+void writeQuarviLibXMLSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
+    const std::string document = tonaro::testing::documentOfEveryXMLFeature();
+    writeSeed(out, "preset.xml", document);
+    writeSeed(out, "truncated.xml", document.substr(0, document.size() / 2));
+    writeSeed(out, "windows-1252.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\xE9\x80</r>");
+    const std::string laughs = tonaro::testing::nestedEntityDeclarations(6);
+    writeSeed(out, "entities-in-text.xml", laughs + "<r>a&l6;b</r>");
+    writeSeed(out, "entities-in-attribute.xml", laughs + "<r a=\"&l6;\"/>");
+    writeSeed(out, "nested.xml", tonaro::testing::nestedXMLDocument(1000));
+    writeSeed(out, "split-text.xml", "<a>hello<b/>world<c><![CDATA[ ]]]]><![CDATA[> ]]></c></a>");
+    writeSeed(out, "two-roots.xml", "<r>1</r><r>2</r>");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,5 +82,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     writeQuarviLibTextSeeds(stdfs::path(argv[1]) / "QuarviLibText");
+    writeQuarviLibXMLSeeds(stdfs::path(argv[1]) / "QuarviLibXML");
     return 0;
 }
