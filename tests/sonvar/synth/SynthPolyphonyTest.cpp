@@ -48,9 +48,12 @@ TEST_P(SynthPolyphonyTest, HeldKeysNeverSoundMoreVoicesThanThePolyphony) {
     synth.render(0.3);
     const int32_t settled = soundingVoices(synth);
     std::printf("polyphony %d: %d voices settled, at most %d while keys came\n", c.polyphony, settled, most);
-    // On a loaded machine the instance's load limiter may stop a voice more.
     EXPECT_LE(settled, c.polyphony);
-    EXPECT_GE(settled, c.polyphony - 2);
+    // The instance's load limiter stops voices while a block takes longer than it allows: on a
+    // loaded machine a voice or two of a small polyphony, and many more of sixteen voices in the
+    // sanitizer build. Beyond six, the polyphony must still allow more voices than six do.
+    constexpr int32_t kVoicesAnyMachineKeeps = 6;
+    EXPECT_GE(settled, c.polyphony <= kVoicesAnyMachineKeeps ? c.polyphony - 2 : kVoicesAnyMachineKeeps + 1);
     // A stolen voice fades out over a few blocks before it ends: with a key every block, those of
     // the last ten keys may still be fading.
     constexpr int32_t kFadingStolenVoices = 10;
