@@ -36,11 +36,13 @@ void forward(int signal, siginfo_t* info, void* context) {
         gPrevious.sa_handler(signal);
         return;
     }
-    // The default action: returning runs the faulting access again, which now stops the process.
+    // The default action: returning runs a faulting access again, which now stops the
+    // process; a signal that another process or raise() sent is sent again.
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(signal, &fallback, nullptr);
+    if (info->si_code <= 0) raise(signal);
 }
 
 void onBusError(int signal, siginfo_t* info, void* context) {

@@ -1,6 +1,7 @@
 #include "platform/SharedMemory.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 
@@ -91,6 +92,16 @@ TEST_F(MappedFileTest, AFileCutShortWhileMappedReadsAsZerosInsteadOfStopping) {
         EXPECT_TRUE(mapped->truncated());
         EXPECT_EQ(fs::fileSize(path), 10);
     }
+}
+
+TEST_F(MappedFileTest, OtherBusErrorsStillStopTheProcess) {
+    const auto path = file("small.bin", "abc");
+    const auto mapAndRaise = [&] {
+        int error = 0;
+        auto mapped = MappedFile::map(path, MappedFile::Access::ReadOnly, 0, error); // installs the guard
+        raise(SIGBUS);
+    };
+    EXPECT_DEATH(mapAndRaise(), "");
 }
 
 } // namespace
