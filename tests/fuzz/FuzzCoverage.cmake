@@ -30,7 +30,8 @@ set(TONARO_FUZZ_COVERED_SOURCES
     quarvilib/foundation/strings/ZCBase64.cpp quarvilib/foundation/strings/NumberParsing.cpp
     quarvilib/foundation/strings/NumberTextConversion.cpp quarvilib/foundation/strings/ZC16BytesID.cpp
     quarvilib/foundation/files/ZCStFolderIteratorOrder.cpp quarvilib/foundation/files/ZCStFileReadFromZip.cpp
-    quarvilib/foundation/files/ZCStZipFileIterator.cpp quarvilib/foundation/threads/TimeCode.cpp)
+    quarvilib/foundation/files/ZCStZipFileIterator.cpp quarvilib/foundation/threads/TimeCode.cpp
+    quarvilib/foundation/resources/ZCResourceConfiguration.cpp)
 
 # Gives the readers' sources coverage in the targets of this folder; called before the unity
 # units are made, which leave sources with options of their own out.
