@@ -17,6 +17,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/MainThreadBlocking.h"
 #include "platform/MainThreadWaitForbidden.h"
 #include "platform/RunLoop.h"
 #include "platform/Sync.h"
@@ -69,7 +70,8 @@ void startRealtimeDrainer();
 // The shared part of a queue; timers and pending work hold it weakly or strongly.
 class QueueCore {
 public:
-    explicit QueueCore(std::string name) : name_(std::move(name)) {}
+    explicit QueueCore(std::string name)
+        : name_(std::move(name)), syncWaitName_("a synchronous task of queue " + name_) {}
     virtual ~QueueCore() = default;
 
     virtual void enqueue(Task task) = 0;
@@ -87,13 +89,19 @@ public:
             }
             done.signal();
         });
-        done.wait();
+        waitForTask(done);
         if (error) std::rethrow_exception(error);
     }
 
     const std::string& name() const { return name_; }
 
 protected:
+    /** The caller's wait for its synchronous task. */
+    virtual void waitForTask(Semaphore& done) {
+        const MainThreadBlocking blocking(syncWaitName_.c_str());
+        done.wait();
+    }
+
     void run(const Task& task) {
         QueueFrameScope scope(this);
         runReportingErrors(name_, task);
@@ -101,6 +109,7 @@ protected:
 
 private:
     std::string name_;
+    std::string syncWaitName_;
 };
 
 namespace {
@@ -262,6 +271,17 @@ public:
         RunLoop::main().perform([this, task = std::move(task)] { run(task); });
     }
     bool isCurrent() const override { return isMainThread(); }
+
+protected:
+    /** A wait that lasts is reported: the main thread may be blocked on the caller. */
+    void waitForTask(Semaphore& done) override {
+#ifndef NDEBUG
+        constexpr auto kReportAfterNs = int64_t(MainThreadBlocking::kReportAfterSeconds * 1e9);
+        if (done.wait(kReportAfterNs)) return;
+        MainThreadBlocking::reportLongWaitForMain(MainThreadBlocking::kReportAfterSeconds);
+#endif
+        done.wait();
+    }
 };
 
 // One thread that hands delayed work to its queue when it is due.

@@ -7,6 +7,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "platform/MainThreadBlocking.h"
+
 namespace platform {
 namespace {
 
@@ -85,6 +87,7 @@ bool Semaphore::wait(int64_t timeoutNs) {
         if (now >= spinEnd) break;
     }
 
+    const MainThreadBlocking blocking("a semaphore");
     bool slept = false;
     for (;;) {
         if (slept ? takeAfterSleeping() : tryWait()) return true;

@@ -17,6 +17,10 @@ LETTERS = {
     "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
     "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
     "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
 }
 
 
@@ -83,6 +87,14 @@ class Canvas:
             for i, bit in enumerate(row):
                 if bit == "1":
                     self.rect(x0 + i * cell, y0 + j * cell, x0 + (i + 1) * cell, y0 + (j + 1) * cell, rgb)
+
+    def word(self, text, cx, cy, cell, rgb):
+        """Letters of LETTERS centred on (cx, cy), one cell apart."""
+        advance = 6 * cell
+        x = cx - (len(text) * advance - cell) / 2 + 2.5 * cell
+        for ch in text:
+            self.letter(ch, x, cy, cell, rgb)
+            x += advance
 
     def write(self, name):
         raw = b"".join(
@@ -164,8 +176,19 @@ def main():
     c.rounded(0, 0, 360, 180, 14, hex_rgb(0x2A333C))
     c.rounded(0, 0, 360, 180, 14, hex_rgb(0x5A6973), stroke=2)
     c.rect(180, 20, 182, 160, hex_rgb(0x5A6973))
-    c.letter("M", 90, 90, 6, LIGHT)
-    c.letter("I", 270, 90, 6, LIGHT)
+    # Left half adds an audio track (a waveform), the right half a MIDI track (keys).
+    for x in range(50, 131):
+        amp = 26 * abs(math.sin((x - 50) * 0.3)) * (1 - abs(x - 90) / 44) + 2
+        c.rect(x, 70 - amp, x + 1, 70 + amp, LIGHT)
+    c.word("AUDIO", 90, 140, 3, LIGHT)
+    keys_left, keys_top, key_w, key_h = 228, 40, 14, 62
+    for k in range(6):
+        x = keys_left + k * key_w
+        c.rect(x + 1, keys_top, x + key_w - 1, keys_top + key_h, LIGHT)
+    for k in (1, 2, 4, 5):
+        x = keys_left + k * key_w
+        c.rect(x - 4, keys_top, x + 4, keys_top + 38, hex_rgb(0x2A333C))
+    c.word("MIDI", 270, 140, 3, LIGHT)
     c.write("btn_addtrack_panel")
 
     # Ruler, locators, playhead, shadows

@@ -458,10 +458,14 @@ void PWLabel::buildPlatformTexture() {
     platform::SemaphoreGuard textures(texLock_);
     dropTexturesLocked();
     auto texture = std::make_shared<PWTexture>(&renderThread());
+    // The text is copied under its lock and drawn after it, so that a new text set meanwhile
+    // waits for no drawing.
+    std::string text;
     {
         platform::SemaphoreGuard guard(textLock_);
-        font_->drawString(toUtf8(*text_), texture.get(), size(), textAlignment_);
+        if (text_) text = toUtf8(*text_);
     }
+    font_->drawString(text, texture.get(), size(), textAlignment_);
     platform::CGRect rect = frame();
     if (alignment() == 7) {
         if (textAlignment_ == kLeft) rect.origin.x += size().width / 2;

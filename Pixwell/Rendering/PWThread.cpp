@@ -7,6 +7,8 @@
 #include "Pixwell/Rendering/PWRenderTarget.h"
 #include "platform/DisplayLink.h"
 #include "platform/GLContext.h"
+#include "platform/MainThreadBlocking.h"
+#include "platform/MainThreadWaitForbidden.h"
 #include "platform/RunLoop.h"
 #include "platform/Thread.h"
 
@@ -146,6 +148,9 @@ bool PWThread::isRunning() const {
 
 void PWThread::render() {
     if (PWRenderTarget* target = renderTarget_.load()) {
+        // The main thread waits for frames (the GL lock, a frame's end, a label's text), so
+        // nothing in a frame may wait for the main thread.
+        const platform::MainThreadWaitForbidden noWait("a frame of the render thread");
         platform::MonitorGuard frame(target->monitor());
         beginFrame();
         // Ends the frame also when the target throws, so that no waiter hangs.
@@ -203,6 +208,7 @@ void PWThread::waitUntilAfterRendering() {
     std::unique_lock<std::mutex> lock(frameLock_);
     if (!inFrame_ || frameThread_ == std::this_thread::get_id()) return;
     const uint64_t ended = framesEnded_;
+    const platform::MainThreadBlocking blocking("the end of a frame");
     frameEnded_.wait(lock, [&] { return framesEnded_ != ended; });
 }
 
@@ -252,10 +258,17 @@ void PWThread::runBlock(const Task& task) {
         return;
     }
     platform::GLContext* context = openGlContext();
-    openGlLock_.wait();
+    {
+        const platform::MainThreadBlocking blocking("the GL lock");
+        openGlLock_.wait();
+    }
     openGlLockOwner_.store(self);
     if (context) platform::GLContext::makeCurrent(context);
-    task();
+    {
+        // The main thread waits for the GL lock, so its holder never waits for the main thread.
+        const platform::MainThreadWaitForbidden noWait("GL work under the GL lock");
+        task();
+    }
     if (context) platform::GLContext::makeCurrent(nullptr);
     openGlLockOwner_.store(std::thread::id());
     openGlLock_.signal();

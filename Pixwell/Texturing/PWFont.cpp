@@ -105,10 +105,17 @@ PWFont::~PWFont() {
 
 // Properties
 
+// The platform's fonts and bitmap drawing may be used on any thread, so fonts are made and
+// strings drawn on the caller's thread: the render thread never waits for the main thread.
 void PWFont::rebuildSystemFont() {
-    runOnMainQueueWithoutDeadlocking([this] {
-        systemFont_ = platform::Font::named(fontFace_, double(size_) * double(niceFontHeightFactor_));
-    });
+    auto font = platform::Font::named(fontFace_, double(size_) * double(niceFontHeightFactor_));
+    std::lock_guard<std::mutex> guard(systemFontLock_);
+    systemFont_ = std::move(font);
+}
+
+std::shared_ptr<platform::Font> PWFont::systemFont() const {
+    std::lock_guard<std::mutex> guard(systemFontLock_);
+    return systemFont_;
 }
 
 void PWFont::setFontFace(const std::string& face) {
@@ -295,8 +302,9 @@ float PWFont::getHeightOfString(const std::string& text, platform::CGSize constr
         const auto lines = float(std::count(text.begin(), text.end(), '\n') + 1);
         return lines * size_ * lineHeightFactor_;
     }
-    if (!systemFont_) return 0;
-    return float(systemFont_->measure(text, constraint, true).height);
+    const auto font = systemFont();
+    if (!font) return 0;
+    return float(font->measure(text, constraint, true).height);
 }
 
 // Rendering with the platform font
@@ -311,20 +319,18 @@ void PWFont::drawString(const std::string& text, PWTexture* texture, platform::C
                       double(PWTextureTemplate::makePowerOfTwo(uint32_t(dimensions.height)))});
     texture->calculateDefaultTextureCoords();
     const int width = int(texture->size().width), height = int(texture->size().height);
-    std::vector<uint8_t> pixels;
-    runOnMainQueueWithoutDeadlocking([&] {
-        platform::BitmapContext context(width, height, platform::BitmapContext::Layout::RGBA8888);
-        if (context.valid() && systemFont_) {
-            context.translate(0, height);
-            context.scale(1, -1);
-            const auto align = alignment == kAlignLeft    ? platform::BitmapContext::TextAlignment::Left
-                               : alignment == kAlignRight ? platform::BitmapContext::TextAlignment::Right
-                                                          : platform::BitmapContext::TextAlignment::Centre;
-            context.drawText(text, platform::CGRectMake(0, 0, dimensions.width, dimensions.height),
-                             *systemFont_, align, true, 1, 1, 1, 1);
-        }
-        pixels = context.pixels();
-    });
+    const auto font = systemFont();
+    platform::BitmapContext context(width, height, platform::BitmapContext::Layout::RGBA8888);
+    if (context.valid() && font) {
+        context.translate(0, height);
+        context.scale(1, -1);
+        const auto align = alignment == kAlignLeft    ? platform::BitmapContext::TextAlignment::Left
+                           : alignment == kAlignRight ? platform::BitmapContext::TextAlignment::Right
+                                                      : platform::BitmapContext::TextAlignment::Centre;
+        context.drawText(text, platform::CGRectMake(0, 0, dimensions.width, dimensions.height), *font, align,
+                         true, 1, 1, 1, 1);
+    }
+    const std::vector<uint8_t> pixels = context.pixels();
     texture->loadData(pixels.empty() ? nullptr : pixels.data());
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ public:
     void setNiceFontHeightFactor(float factor);
     float lineHeightFactor() const { return lineHeightFactor_; }
     void setLineHeightFactor(float factor) { lineHeightFactor_ = factor; }
-    const std::shared_ptr<platform::Font>& systemFont() const { return systemFont_; }
+    /** The platform font of the face and size; any thread. */
+    std::shared_ptr<platform::Font> systemFont() const;
     uint32_t textureIBO() const { return textureIBO_; }
 
     // Glyph tables (type 3)
@@ -111,7 +113,8 @@ private:
     float lineHeightFactor_ = 1;
     std::string fontFace_ = "Helvetica";
     float niceFontHeightFactor_ = 1;
-    std::shared_ptr<platform::Font> systemFont_;
+    mutable std::mutex systemFontLock_;
+    std::shared_ptr<platform::Font> systemFont_; // guarded by systemFontLock_
     std::map<int, std::shared_ptr<PWTexture>> charTextures_;
     std::map<int, float> charWidths_;
     std::map<int, float> charPositions_;

@@ -197,13 +197,10 @@ void PWTexture::loadImage() {
 }
 
 void PWTexture::loadFromUIImage(const platform::Image& image, const std::string& pseudoFilePath) {
+    // Drawn on the caller's thread: the platform's bitmap drawing needs no main thread.
     std::vector<uint8_t> pixels;
-    bool converted = false;
-    runOnMainQueueWithoutDeadlocking([&] {
-        readPixelFormat(image);
-        converted = convertImage(image, pixels);
-    });
-    if (!converted) return;
+    readPixelFormat(image);
+    if (!convertImage(image, pixels)) return;
     loadData(pixels.data());
     filepath_ = pseudoFilePath;
     isPwt_ = false;

@@ -225,14 +225,12 @@ bool PWTextureTemplate::convertImageToRaw(std::vector<uint8_t>& out) {
     std::string path = filepath_;
     if (!pathHasExtension(path, "png") && !pathHasExtension(path, "jpg"))
         path = pathWithExtension(path, "png");
-    bool produced = false;
-    runOnMainQueueWithoutDeadlocking([&] {
-        const std::optional<platform::Image> image = platform::Image::readFile(path);
-        if (!image) return;
-        if (pixelFormat_ == kPixelFormatUnknown) readPixelFormat(*image);
-        produced = convertImage(*image, out);
-    });
-    return produced;
+    // Decoded and drawn on the caller's thread: the platform's image decoding and bitmap
+    // drawing need no main thread, and the render thread must never wait for it.
+    const std::optional<platform::Image> image = platform::Image::readFile(path);
+    if (!image) return false;
+    if (pixelFormat_ == kPixelFormatUnknown) readPixelFormat(*image);
+    return convertImage(*image, out);
 }
 
 bool PWTextureTemplate::convertImage(const platform::Image& image, std::vector<uint8_t>& out) {

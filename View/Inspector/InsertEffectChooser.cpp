@@ -109,8 +109,9 @@ InsertEffectChooser::Target InsertEffectChooser::targetFor(std::shared_ptr<SNBus
     return {std::move(bus), slot, k, send, std::move(captured)};
 }
 
-std::shared_ptr<PopupListView> InsertEffectChooser::makeListPopup(uint8_t slot, const std::string& title,
-                                                                  bool fadeIn) const {
+std::shared_ptr<PopupListView> InsertEffectChooser::makeListPopup(const Target& target, const std::string& title,
+                                                                  bool fadeIn) {
+    const uint8_t slot = target.slot;
     auto popup = std::make_shared<PopupListView>();
     popup->setDimScreen(false);
     popup->setAnimateScaling(false);
@@ -125,6 +126,11 @@ std::shared_ptr<PopupListView> InsertEffectChooser::makeListPopup(uint8_t slot, 
     popup->setTitle(title);
     popup->setRowDividerVisible(false);
     popup->setFrame(section_.getSelectionPopupRectForSlot(slot));
+    // Every way out of a popup runs its cancel block: a row, the back button or a touch outside.
+    if (target.send) {
+        sendHolds_.hold(target.bus);
+        popup->setCancelBlock(section_.guarded([this, bus = target.bus] { sendHolds_.release(bus); }));
+    }
     return popup;
 }
 
@@ -138,7 +144,7 @@ void InsertEffectChooser::addBackButton(PopupListView& popup, const Target& targ
 void InsertEffectChooser::showCategories(std::shared_ptr<SNBus> bus, uint8_t slot, bool send, bool animate) {
     if (!bus) return;
     const Target target = targetFor(std::move(bus), slot, send);
-    auto popup = makeListPopup(slot, platform::L("Effects"), animate);
+    auto popup = makeListPopup(target, platform::L("Effects"), animate);
     popup->setAddRowsBlock([this](PWList& list) { addCategoryRows(list); });
     PopupListView* raw = popup.get();
     popup->setRowSelectionBlock([this, target, raw](PWList& list) {
@@ -203,7 +209,7 @@ void InsertEffectChooser::showBuiltIn(const std::string& category, std::shared_p
                                       bool send) {
     if (!bus) return;
     const Target target = targetFor(std::move(bus), slot, send);
-    auto popup = makeListPopup(slot, platform::L(category), false);
+    auto popup = makeListPopup(target, platform::L(category), false);
     addBackButton(*popup, target);
     popup->setTextColor(PWColor::colorWithHex(kBuiltInTextColor));
     popup->setAddRowsBlock([category, target](PWList& list) {
@@ -260,13 +266,17 @@ void InsertEffectChooser::showQuarvi(std::shared_ptr<SNBus> bus, uint8_t slot, b
     if (bus) showHosted(Hosted::kQuarvi, targetFor(std::move(bus), slot, send));
 }
 
-void InsertEffectChooser::onNumberedRowChosen(PopupListView& popup, std::function<void(uint32_t)> chosen) {
-    popup.setRowSelectionBlock([this, chosen = std::move(chosen)](PWList& list) {
+void InsertEffectChooser::onNumberedRowChosen(PopupListView& popup, const Target& target,
+                                              std::function<void(uint32_t)> chosen) {
+    popup.setRowSelectionBlock([this, chosen = std::move(chosen), target](PWList& list) {
         const auto row = list.getSelectedRow();
         if (!row) return;
-        platform::DispatchQueue::global().async(section_.guarded([row, chosen] {
+        // The choice runs after the popup's close: a send bus is held until it is placed.
+        if (target.send) sendHolds_.hold(target.bus);
+        platform::DispatchQueue::global().async(section_.guarded([this, row, chosen, target] {
             const PWListRow::Id rowId = row->rowId();
             if (const auto* id = std::get_if<int64_t>(&rowId)) chosen(uint32_t(*id));
+            if (target.send) sendHolds_.release(target.bus);
         }));
     });
 }
@@ -277,11 +287,10 @@ void InsertEffectChooser::showHosted(Hosted kind, const Target& target) {
                           : nullptr;
     const uint32_t current = unit ? unit->blueprintId() : 0;
     auto popup = makeListPopup(
-        target.slot, platform::L(kind == Hosted::kAudioUnits ? "Audio Unit Effects" : "Quarvi Effects"),
-        false);
+        target, platform::L(kind == Hosted::kAudioUnits ? "Audio Unit Effects" : "Quarvi Effects"), false);
     addBackButton(*popup, target);
     popup->setAddRowsBlock([this, kind, current](PWList& list) { addHostedRows(kind, list, current); });
-    onNumberedRowChosen(*popup, [this, target](uint32_t id) { hostedChosen(id, target); });
+    onNumberedRowChosen(*popup, target, [this, target](uint32_t id) { hostedChosen(id, target); });
     section_.actions().showPopup(popup, false);
 }
 
@@ -341,12 +350,12 @@ void InsertEffectChooser::showInterApp(std::shared_ptr<SNBus> bus, uint8_t slot,
                          ? std::static_pointer_cast<SNEffectIAA>(target.captured)->node()
                          : nullptr;
     const uint32_t current = app ? app->nodeId() : 0;
-    auto popup = makeListPopup(slot, platform::L("IAA Effect Apps"), false);
+    auto popup = makeListPopup(target, platform::L("IAA Effect Apps"), false);
     addBackButton(*popup, target);
     popup->setAddRowsBlock([this, current, icons = loadInterAppIcons()](PWList& list) {
         addInterAppRows(list, current, icons);
     });
-    onNumberedRowChosen(*popup, [this, target](uint32_t id) { interAppChosen(id, target); });
+    onNumberedRowChosen(*popup, target, [this, target](uint32_t id) { interAppChosen(id, target); });
     section_.actions().showPopup(popup, false);
 }
 

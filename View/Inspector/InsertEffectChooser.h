@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "View/Inspector/SendChooserHolds.h"
+
 namespace tonaro {
 
 class InspectorInserts;
@@ -72,13 +74,14 @@ private:
     };
 
     Target targetFor(std::shared_ptr<SNBus> bus, uint8_t slot, bool send) const;
-    std::shared_ptr<PopupListView> makeListPopup(uint8_t slot, const std::string& title, bool fadeIn) const;
+    /** A list popup of the chain; for a send bus it holds the bus while it is open. */
+    std::shared_ptr<PopupListView> makeListPopup(const Target& target, const std::string& title, bool fadeIn);
     /** A back button to the category popup. */
     void addBackButton(PopupListView& popup, const Target& target);
     void addCategoryRows(PWList& list) const;
     /** A choice in a list whose rows are numbered: `chosen` runs with the number on a global
-        queue while the section lives. */
-    void onNumberedRowChosen(PopupListView& popup, std::function<void(uint32_t)> chosen);
+        queue while the section lives, holding a send bus until it is done. */
+    void onNumberedRowChosen(PopupListView& popup, const Target& target, std::function<void(uint32_t)> chosen);
     void categoryChosen(const std::string& name, const Target& target);
     void removeEffect(const Target& target);
     void builtInChosen(const std::string& className, const Target& target);
@@ -106,6 +109,7 @@ private:
     InspectorInserts& section_;
     std::map<std::string, std::shared_ptr<PWTexture>> icons_; // by icon name; written before any popup
     PWTextureManager* textures_ = nullptr;                    // set with icons_
+    SendChooserHolds sendHolds_;
 };
 
 } // namespace tonaro

@@ -348,7 +348,12 @@ void InstrRackView::flagCurrentInstrChangeFolder(bool changeFolder) {
 // Taps
 
 void InstrRackView::instrListRowTapped(const std::shared_ptr<PWListRow>& row) {
-    if (const std::shared_ptr<InstrTreeItem> item = itemOfRow(row.get())) instrListTreeItemTapped(item);
+    const std::shared_ptr<InstrTreeItem> item = itemOfRow(row.get());
+    if (!item) return;
+    instrListTreeItemTapped(item);
+    // The list gives way to the panel of the instrument or preset it chose; the notice also
+    // puts out the panel's browser button.
+    if (!item->isFolder()) platform::post("closeInstrBrowser");
 }
 
 void InstrRackView::instrListTreeItemTapped(const std::shared_ptr<InstrTreeItem>& item) {

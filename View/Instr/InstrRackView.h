@@ -114,6 +114,8 @@ public:
     void flagCurrentInstrChangeFolder(bool changeFolder);
     void flagCurrentInstrAndChangeFolder() { flagCurrentInstrChangeFolder(true); }
     void flagCurrentInstrAndDontChangeFolder() { flagCurrentInstrChangeFolder(false); }
+    /** A tap on a row of the list: opens the folder, or chooses the instrument or preset and
+        closes the browser so that its panel shows whole. */
     void instrListRowTapped(const std::shared_ptr<PWListRow>& row);
     void instrListTreeItemTapped(const std::shared_ptr<InstrTreeItem>& item);
     void instrListBackBtnPressed();

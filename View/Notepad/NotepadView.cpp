@@ -286,6 +286,8 @@ void NotepadView::touchEnded(const PWTouch& touch) {
         fontSizeBtnTouched(false);
     else if (holdsTouch(btnFontLarger_, origin, touch, menu))
         fontSizeBtnTouched(true);
+    else if (!touch.movedAmplyX() && !touch.movedAmplyY() && !keyboardIsOpen_->load())
+        setKeyboardVisible(true); // a tap on the text edits it, as a touch on the text view itself would
     removeTouchId(touch.touchId());
 }
 

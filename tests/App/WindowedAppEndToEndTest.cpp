@@ -4,43 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cmath>
-#include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/Image.h"
-#include "tests/App/XServerScreen.h"
-#include "tests/support/Shell.h"
+#include "tests/App/WindowedAppSupport.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/VirtualDisplay.h"
-
-extern char** environ;
 
 namespace tonaro {
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-/** The screen both runs use: 1024x768 points at scale 1, so a window pixel is a frame pixel. */
-constexpr const char* kScreen = "1024x768@1";
-constexpr int kWidth = 1024, kHeight = 768;
-constexpr double kLoadSeconds = 120;
-constexpr double kStepSeconds = 15;
+using namespace test;
+constexpr const char* kScreen = kWindowScreen;
+constexpr int kWidth = kWindowWidth, kHeight = kWindowHeight;
+constexpr double kLoadSeconds = kWindowLoadSeconds;
+constexpr double kStepSeconds = kWindowStepSeconds;
 
 // Places in the window (points from the upper left) of the 1024x768 layout.
 /** The track list's rows start under the ruler; each is this high at zoom 1. */
@@ -55,9 +37,6 @@ constexpr int kPlayX = 528, kPlayY = 25;
 constexpr int kTempoX = 740, kTempoY = 24;
 constexpr int kOutsideX = 100, kOutsideY = 600;
 /** The position display of the menu bar. */
-struct Area {
-    int x, y, w, h;
-};
 constexpr Area kPositionDisplay{200, 8, 128, 34};
 /** Where the add-track panel opens above the add button. */
 constexpr Area kAddPanel{30, 645, 165, 75};
@@ -77,95 +56,17 @@ constexpr int kInspectorArrowX = 195, kInspectorArrowY = 149;
 constexpr int kBrowserCloseX = 1003, kBrowserCloseY = 403;
 /** The demo's MIDI region fills the first row from the header column to the right edge; once
     selected, its gain handle stands in its middle. */
-constexpr int kMidiRegionX = (kHeaderLeft + kHeaderWidth + kWidth) / 2, kMidiRegionY = kFirstRowTop + kRowHeight / 2;
+constexpr int kMidiRegionX = (kHeaderLeft + kHeaderWidth + kWidth) / 2,
+              kMidiRegionY = kFirstRowTop + kRowHeight / 2;
 /** The MIDI editor's piano keyboard, in the left column of the panel that slides up, and the
     colour of its white keys. */
 constexpr Area kEditorKeyboard{86, 420, 30, 280};
 constexpr int kWhiteKeyRed = 0xBB, kWhiteKeyGreen = 0xC2, kWhiteKeyBlue = 0xC6;
 
-/** What the window showed at each step, kept beside the test's output for a look. */
-fs::path shotPath(const char* name) {
-    const fs::path folder = fs::current_path() / "windowed-app";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    return folder / (std::string(name) + ".png");
-}
-
-template <typename Done> bool waitFor(Done done, double seconds) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
-bool hasXdotool() {
-    return fs::exists("/usr/bin/xdotool") || fs::exists("/usr/local/bin/xdotool");
-}
-
-/** Runs xdotool on the test's display; its output. */
-std::string xdotool(const std::string& arguments) {
-    return testing::runCommand("xdotool " + arguments + " 2>/dev/null");
-}
-
-/** Standard deviation of the grey levels in the area: text, icons and lines vary, a flat fill does not. */
-double detailIn(const platform::Image& image, Area a) {
-    double sum = 0, squares = 0;
-    const int n = a.w * a.h;
-    for (int y = a.y; y < a.y + a.h; ++y)
-        for (int x = a.x; x < a.x + a.w; ++x) {
-            const uint8_t* p = image.at(x, y);
-            const double grey = (p[0] + p[1] + p[2]) / 3.0;
-            sum += grey;
-            squares += grey * grey;
-        }
-    const double mean = sum / n;
-    return std::sqrt(std::max(0.0, squares / n - mean * mean));
-}
-
-/** Share of the area's pixels whose channels differ by more than `fuzz` between the images. */
-double differingShare(const platform::Image& a, const platform::Image& b, Area area, int fuzz = 8) {
-    int differing = 0;
-    for (int y = area.y; y < area.y + area.h; ++y)
-        for (int x = area.x; x < area.x + area.w; ++x) {
-            const uint8_t *p = a.at(x, y), *q = b.at(x, y);
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(int(p[c]) - int(q[c])) > fuzz) {
-                    ++differing;
-                    break;
-                }
-        }
-    return double(differing) / (area.w * area.h);
-}
-
-/** Share of the area's pixels within a small distance of the colour. */
-double colourShare(const platform::Image& image, Area area, int red, int green, int blue) {
-    constexpr int kFuzz = 12;
-    int matching = 0;
-    for (int y = area.y; y < area.y + area.h; ++y)
-        for (int x = area.x; x < area.x + area.w; ++x) {
-            const uint8_t* p = image.at(x, y);
-            if (std::abs(p[0] - red) <= kFuzz && std::abs(p[1] - green) <= kFuzz && std::abs(p[2] - blue) <= kFuzz)
-                ++matching;
-        }
-    return double(matching) / (area.w * area.h);
-}
-
 /** Share of the area's pixels in the popup board's colour: judged by the board itself, as
     the arrange view behind it may still be redrawing after the last edit. */
 double boardShare(const platform::Image& image, Area area) {
     return colourShare(image, area, kBoardRed, kBoardGreen, kBoardBlue);
-}
-
-double meanBrightness(const platform::Image& image) {
-    double sum = 0;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const uint8_t* p = image.at(x, y);
-            sum += (p[0] + p[1] + p[2]) / 3.0;
-        }
-    return sum / (double(image.width) * image.height * 255);
 }
 
 Area headerOfRow(int row) {
@@ -179,83 +80,6 @@ int rowsWithHeaders(const platform::Image& frame) {
         ++rows;
     return rows;
 }
-
-/** The app's process with its window on the test's display. */
-class WindowedApp {
-public:
-    explicit WindowedApp(const fs::path& home) : log_(home / "window-app.log") {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            env.emplace_back(*e);
-        for (const char* setting : {"TONARO_VIDEO=window", "ASAN_OPTIONS=detect_leaks=0"})
-            env.emplace_back(setting);
-        env.push_back(std::string("TONARO_SCREEN=") + kScreen);
-        std::vector<char*> envp;
-        for (std::string& s : env)
-            envp.push_back(s.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-        char* argv[] = {const_cast<char*>(TONARO_APP_PATH), nullptr};
-        if (posix_spawn(&pid_, TONARO_APP_PATH, &files, nullptr, argv, envp.data()) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&files);
-    }
-
-    ~WindowedApp() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        if (!waitFor([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 30)) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    /** Waits for the window; false when none appeared. */
-    bool findWindow() {
-        if (pid_ <= 0) return false;
-        const bool found = waitFor(
-            [&] {
-                std::istringstream ids(xdotool("search --onlyvisible --pid " + std::to_string(pid_)));
-                return bool(ids >> window_);
-            },
-            kLoadSeconds);
-        if (!found) return false;
-        std::istringstream geometry(xdotool("getwindowgeometry --shell " + window_));
-        for (std::string line; geometry >> line;) {
-            if (line.rfind("X=", 0) == 0) x_ = std::stoi(line.substr(2));
-            if (line.rfind("Y=", 0) == 0) y_ = std::stoi(line.substr(2));
-        }
-        return true;
-    }
-
-    std::optional<platform::Image> capture() const { return screen_.capture(x_, y_, kWidth, kHeight); }
-    void click(int x, int y) const {
-        xdotool("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y) + " click 1");
-    }
-    /** Two clicks 80 ms apart, as a person double-clicks. */
-    void doubleClick(int x, int y) const {
-        xdotool("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y) +
-                " click --repeat 2 --delay 80 1");
-    }
-    /** Turns the wheel at the point, towards the user, with Shift held. */
-    void shiftWheelDown(int x, int y, int notches) const {
-        xdotool("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y) +
-                " keydown shift click --repeat " + std::to_string(notches) + " --delay 30 5 keyup shift");
-    }
-    std::string log() const {
-        std::ifstream in(log_);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-private:
-    fs::path log_;
-    pid_t pid_ = 0;
-    std::string window_;
-    int x_ = 0, y_ = 0;
-    testing::XServerScreen screen_;
-};
 
 /** Runs the headless demo, which leaves its project and a screenshot in the home. */
 bool runHeadlessDemo(const fs::path& home) {
@@ -272,7 +96,8 @@ protected:
     void SetUp() override {
         if (testing::VirtualDisplay::serverPath().empty())
             GTEST_SKIP() << "Xvfb is not installed (package xvfb): the windowed app is not checked";
-        if (!hasXdotool()) GTEST_SKIP() << "xdotool is not installed (package xdotool): no X input can be sent";
+        if (!hasXdotool())
+            GTEST_SKIP() << "xdotool is not installed (package xdotool): no X input can be sent";
         ASSERT_TRUE(runHeadlessDemo(home.path())) << std::ifstream(home.path() / "headless.log").rdbuf();
         headless = platform::Image::readPng((home.path() / "demo-screenshot.png").string());
         ASSERT_TRUE(headless && headless->width == kWidth && headless->height == kHeight);
@@ -294,7 +119,8 @@ protected:
         shown->writePng(shotPath("start").string());
         headless->writePng(shotPath("headless").string());
         EXPECT_GT(meanBrightness(*shown), 0.1) << "the window is dark";
-        ASSERT_TRUE(loaded) << "the window's menu and tool bar differ from the headless frame\n" << app->log();
+        ASSERT_TRUE(loaded) << "the window's menu and tool bar differ from the headless frame\n"
+                            << app->log();
 
         // With the inspector and the browser taken in, every row shows its header.
         app->click(kInspectorArrowX, kInspectorArrowY);
@@ -318,7 +144,8 @@ protected:
     std::optional<platform::Image> shown;
 };
 
-TEST_F(WindowedDemo, ShowsTheDemoAddsATrackWithItsHeaderOpensTheTempoPopupPlaysAndScrollsUnderRealMouseInput) {
+TEST_F(WindowedDemo,
+       ShowsTheDemoAddsATrackWithItsHeaderOpensTheTempoPopupPlaysAndScrollsUnderRealMouseInput) {
     WindowedApp& app = *this->app;
     // A MIDI track added with the add button and the panel: every row keeps its header.
     const std::optional<platform::Image> beforePanel = app.capture();

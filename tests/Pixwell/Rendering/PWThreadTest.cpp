@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "Pixwell/Rendering/PWRenderTarget.h"
 #include "SceneTestSupport.h"
+#include "platform/Dispatch.h"
 #include "platform/GLContext.h"
 
 namespace tonaro {
@@ -286,3 +291,39 @@ TEST(PWThreadRendering, NoFrameIsDrawnOnceTheWaitAfterASuspensionReturned) {
 
 } // namespace
 } // namespace tonaro
+
+#ifndef NDEBUG
+namespace tonaro {
+namespace {
+
+/** A frame that waits for the main queue, which may be waiting for the frame. */
+class MainWaitingTarget final : public PWRenderTarget {
+public:
+    void render() override { platform::DispatchQueue::main().sync([] {}); }
+    platform::MonitorLock& monitor() override { return monitor_; }
+
+private:
+    platform::MonitorLock monitor_;
+};
+
+void drawAFrameThatWaitsForTheMainQueue() {
+    MainWaitingTarget target;
+    PWThread thread;
+    thread.startWithTarget(&target);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+}
+
+void runGlWorkThatWaitsForTheMainQueue() {
+    PWThread thread;
+    std::thread([&] { thread.runBlock([] { platform::DispatchQueue::main().sync([] {}); }); }).join();
+}
+
+TEST(PWThreadRules, NeitherAFrameNorGlWorkOffTheMainThreadMayWaitForTheMainQueue) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(drawAFrameThatWaitsForTheMainQueue(), "a frame of the render thread waits for the main thread");
+    EXPECT_DEATH(runGlWorkThatWaitsForTheMainQueue(), "GL work under the GL lock waits for the main thread");
+}
+
+} // namespace
+} // namespace tonaro
+#endif

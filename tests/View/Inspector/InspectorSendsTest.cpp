@@ -4,6 +4,7 @@
 
 #include <variant>
 
+#include <functional>
 #include <memory>
 
 #include "Model/Audio/AudioController.h"
@@ -21,6 +22,7 @@
 #include "Pixwell/Nodes/PWList.h"
 #include "Pixwell/Nodes/PWListRow.h"
 #include "View/Popup/PopupListView.h"
+#include "platform/Dispatch.h"
 #include "tests/View/Inspector/InspectorTestSupport.h"
 
 namespace tonaro {
@@ -113,6 +115,58 @@ TEST_F(InspectorSendsSection, AReverbChosenForASendStartsFullyWetOnTheBus) {
     section->update();
     EXPECT_TRUE(section->btnPower(0)->visible());
     EXPECT_TRUE(section->emptyLabel(1)->visible()) << "the hint moves to the next slot";
+}
+
+// A send bus without an effect feeds its tracks to the mix a second time, dry: a chooser that
+// closes without a choice takes away the bus its slot's tap made.
+TEST_F(InspectorSendsSection, AChooserClosedWithoutAChoiceLeavesNoSendBus) {
+    const auto closeFromCategories = [](PopupListView& categories) { categories.cancelBtnTouched(); };
+    const auto closeTheInterAppList = [this](PopupListView& categories) {
+        // An empty list of apps: nothing to choose, the popup closes.
+        section->chooser().showInterApp(controller().getSendBus(0), 0, true);
+        categories.cancelBtnTouched();
+        const auto apps = lastPopup<PopupListView>();
+        ASSERT_TRUE(apps && apps.get() != &categories);
+        apps->rebuildList();
+        apps->selectListRow(nullptr);
+        apps->cancelBtnTouched();
+    };
+    const auto noneOnTheEmptyBus = [](PopupListView& categories) {
+        categories.rebuildList();
+        categories.selectListRow(categories.list()->getRowWithId(std::string(InsertEffectChooser::kNone)));
+    };
+    for (const auto& close : {std::function<void(PopupListView&)>(closeFromCategories),
+                              std::function<void(PopupListView&)>(closeTheInterAppList),
+                              std::function<void(PopupListView&)>(noneOnTheEmptyBus)}) {
+        tap(*section, slot(0));
+        ASSERT_EQ(controller().getSendBusCount(), 1);
+        const auto bus = controller().getSendBus(0);
+        const auto categories = lastPopup<PopupListView>();
+        ASSERT_TRUE(categories);
+        close(*categories);
+        platform::waitUntilGlobalQueuesIdleForTesting();
+        EXPECT_EQ(controller().getSendBusCount(), 0);
+        EXPECT_EQ(tracks[0]->bus()->getBusFeedOfOutput(bus.get()), nullptr) << "the track feeds no send";
+        section->update();
+        EXPECT_TRUE(section->emptyLabel(0)->visible());
+    }
+}
+
+TEST_F(InspectorSendsSection, ASendBusStaysWhileTheChainGoesOnToAListAndGetsTheEffectChosenThere) {
+    tap(*section, slot(0));
+    const auto categories = lastPopup<PopupListView>();
+    ASSERT_TRUE(categories);
+    categories->rebuildList();
+    categories->selectListRow(categories->list()->getRowWithId(std::string(InsertEffectChooser::kInternal)));
+    platform::waitUntilGlobalQueuesIdleForTesting();
+    ASSERT_EQ(controller().getSendBusCount(), 1) << "the built-in list is open";
+    const auto effects = lastPopup<PopupListView>();
+    ASSERT_TRUE(effects && effects != categories);
+    effects->rebuildList();
+    effects->selectListRow(effects->list()->getRowWithId(std::string("SNDravikHallReverb")));
+    platform::waitUntilGlobalQueuesIdleForTesting();
+    ASSERT_EQ(controller().getSendBusCount(), 1);
+    EXPECT_TRUE(controller().getSendEffect(0));
 }
 
 TEST_F(InspectorSendsSection, ThePowerButtonSwitchesTheSendAndSwitchingOnEnablesTheEffect) {

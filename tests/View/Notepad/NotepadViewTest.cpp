@@ -168,10 +168,19 @@ TEST(Notepad, NotesTypedWhileABackgroundSaveReadsThemStayWhole) {
 TEST(Notepad, KeyboardNoticesOnTheMainThreadNeverWaitForAFrameThatWaitsForTheMainThread) {
     NotepadRig rig;
     ASSERT_TRUE(rig.scene.rig.attachLayer());
-    // Each frame waits for the main thread, as a label drawing its text there does.
+    // Each frame waits until the main thread has taken the notices (frames may not wait for the
+    // main queue itself): a main thread that waited for a frame would hold both up until the cap.
     auto framesWait = std::make_shared<std::atomic<bool>>(true);
-    rig.scene.rig.ticks.onPreRender = [framesWait] {
-        if (framesWait->load()) platform::DispatchQueue::main().sync([] {});
+    auto capReached = std::make_shared<std::atomic<bool>>(false);
+    rig.scene.rig.ticks.onPreRender = [framesWait, capReached] {
+        const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (framesWait->load()) {
+            if (std::chrono::steady_clock::now() > cap) {
+                capReached->store(true);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     };
     rig.scene.root().setRunning(true);
     platform::RunLoop::main().runUntil([] { return false; }, platform::Seconds(0.1));
@@ -182,6 +191,7 @@ TEST(Notepad, KeyboardNoticesOnTheMainThreadNeverWaitForAFrameThatWaitsForTheMai
     platform::post(platform::ScreenKeyboard::kWillHideNotification);
     EXPECT_EQ(rig.panelY(), 0);
     framesWait->store(false);
+    EXPECT_FALSE(capReached->load()) << "the main thread waited for a frame";
     platform::RunLoop::main().runUntil([] { return false; }, platform::Seconds(0.1));
     rig.scene.root().setRunning(false);
 }

@@ -1,0 +1,287 @@
+// A musician's session in the app's window, under a virtual X server and real X input: a small
+// song made from a template, and a burst of typing with popups that the app must keep answering.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Image.h"
+#include "tests/App/TestWaveFiles.h"
+#include "tests/App/WindowedAppSupport.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/VirtualDisplay.h"
+
+namespace tonaro {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Area;
+
+// Places in the window (points from the upper left) of the 1024x768 layout.
+/** The browser's categories, its close mark and the rows of its list. */
+constexpr int kCategoryX = 100, kAudioCategoryY = 444, kProjectsCategoryY = 576, kMixdownCategoryY = 620;
+constexpr int kBrowserCloseX = 1003, kBrowserCloseY = 403;
+constexpr int kListNameX = 330, kFirstListRowY = 438, kListRowHeight = 34;
+/** The icon column of a file row, where a touch starts dragging the file. */
+constexpr int kListIconX = 238;
+/** The name prompt of a new project and its OK button. */
+constexpr int kPromptFieldX = 510, kPromptFieldY = 294, kPromptOkX = 406, kPromptOkY = 340;
+/** The tool bar's select and pencil tools and its snap popup; the menu bar's tempo popup. */
+constexpr int kToolY = 71, kSelectToolX = 34, kPencilToolX = 316, kSnapX = 918;
+constexpr int kMenuY = 24, kTempoX = 740;
+/** The first two rows of the timeline (a MIDI and an audio track) and where a region is drawn. */
+constexpr Area kMidiRow{415, 130, 609, 60}, kAudioRow{415, 193, 609, 60};
+constexpr int kRegionFromX = 420, kRegionToX = 720, kMidiRowY = 160, kAudioRowY = 224, kAudioDropX = 480;
+/** The MIDI editor's grid under the arrange view, where the pencil draws notes. */
+constexpr Area kEditorGrid{142, 418, 880, 285};
+constexpr int kFirstNoteX = 200, kFirstNoteY = 560, kSecondNoteX = 400, kSecondNoteY = 600;
+/** The inspector: the instrument section's header and picture, the inserts section's header and
+    its first free slot; the MIDI track's name in its header. */
+constexpr int kInspectorX = 60, kInstrumentHeaderY = 237, kInstrumentPictureX = 107,
+              kInstrumentPictureY = 306;
+constexpr int kInsertsHeaderY = 441, kFreeInsertSlotX = 107, kFreeInsertSlotY = 419;
+constexpr Area kMidiTrackName{256, 134, 120, 16};
+/** The instrument panel: its list button, the list's second preset and the panel's close mark. */
+constexpr int kPanelListX = 30, kPanelListY = 405, kSecondPresetX = 112, kSecondPresetY = 476;
+constexpr int kPanelCloseX = 1003, kPanelCloseY = 405;
+/** The effect chooser beside the inserts, its "Internal Effects" row and, in that list, "Delay". */
+constexpr Area kChooser{200, 230, 330, 420};
+constexpr int kInternalEffectsX = 298, kInternalEffectsY = 539, kDelayX = 271, kDelayY = 379;
+/** The delay panel's feedback slider and the band it moves in. */
+constexpr int kFeedbackFromX = 403, kFeedbackToX = 600, kFeedbackY = 707;
+constexpr Area kFeedbackBand{240, 690, 480, 36};
+/** The lower half of the window, where the browser and the panels open. */
+constexpr Area kLowerHalf{0, 420, 1024, 348};
+/** The menu bar's browser button; the mixdown panel's start button. */
+constexpr int kBrowserButtonX = 38, kBrowserButtonY = 25, kStartMixdownX = 611, kStartMixdownY = 660;
+/** The notepad: its inspector section, the section's text frame and the panel's close mark. */
+constexpr int kNotepadHeaderY = 452, kNotepadFrameX = 100, kNotepadFrameY = 520;
+constexpr Area kNotepadPanelLine{0, 425, 1024, 25};
+constexpr int kNotepadTextX = 500, kNotepadTextY = 600;
+/** A place outside every popup. */
+constexpr int kOutsideX = 300, kOutsideY = 600;
+/** The popups of the menu and tool bars hang under them, right of the inspector. */
+constexpr Area kToolPopups{414, 94, 610, 400};
+/** The tone the audio file holds: 1200 Hz, which no note of the song plays. */
+constexpr double kToneHz = 1200, kToneSeconds = 2;
+
+const char* const kShots = "windowed-song";
+
+/** A 16-bit stereo sine of the tone at half scale. */
+fs::path writeTone(const fs::path& path) {
+    constexpr uint32_t kRate = 44100;
+    std::vector<int16_t> data;
+    for (uint32_t i = 0; i < uint32_t(kToneSeconds * kRate); ++i) {
+        const auto v = int16_t(16000 * std::sin(2 * std::numbers::pi * kToneHz * i / kRate));
+        data.push_back(v);
+        data.push_back(v);
+    }
+    return test::writeStereoWav16(path, data, kRate);
+}
+
+/** Amplitude of one frequency over a stretch, by a single-bin DFT. */
+double amplitudeAt(const std::vector<double>& samples, size_t from, size_t to, double hz, double rate) {
+    double re = 0, im = 0;
+    for (size_t i = from; i < to && i < samples.size(); ++i) {
+        const double phase = 2 * std::numbers::pi * hz * double(i) / rate;
+        re += samples[i] * std::cos(phase);
+        im += samples[i] * std::sin(phase);
+    }
+    return 2 * std::hypot(re, im) / double(to - from);
+}
+
+/** The app in a window on its first project, with a file named on its command line. */
+class WindowedSession : public ::testing::Test {
+protected:
+    void start(const std::vector<std::string>& arguments = {}) {
+        if (testing::VirtualDisplay::serverPath().empty())
+            GTEST_SKIP() << "Xvfb is not installed (package xvfb): the windowed app is not checked";
+        if (!test::hasXdotool())
+            GTEST_SKIP() << "xdotool is not installed (package xdotool): no X input can be sent";
+        ASSERT_TRUE(display.start()) << "Xvfb did not start";
+        app = std::make_unique<test::WindowedApp>(home.path(), arguments);
+        ASSERT_TRUE(app->findWindow()) << "no window appeared\n" << app->log();
+        // The first project is drawn once the browser lists its projects.
+        ASSERT_TRUE(test::waitFor(
+            [&] {
+                shown = app->capture();
+                return shown && test::detailIn(*shown, {200, 425, 600, 100}) > 12;
+            },
+            test::kWindowLoadSeconds))
+            << app->log();
+    }
+
+    /** Does `act` and waits until more than `share` of the area looks different from before
+        it; keeps the shot. */
+    bool stepChanges(const char* name, Area area, const std::function<void()>& act, double share = 0.01) {
+        const std::optional<platform::Image> before = app->capture();
+        if (!before) return false;
+        act();
+        const auto acted = test::WindowClock::now();
+        const bool changed = test::waitFor(
+            [&] {
+                shown = app->capture();
+                return shown && test::differingShare(*shown, *before, area) > share;
+            },
+            test::kWindowStepSeconds);
+        lastStepSeconds = std::chrono::duration<double>(test::WindowClock::now() - acted).count();
+        if (shown) shown->writePng(test::shotPath(name, kShots).string());
+        return changed;
+    }
+
+    testing::TempHome home;
+    testing::VirtualDisplay display{"1280x1024x24", 800};
+    std::unique_ptr<test::WindowedApp> app;
+    std::optional<platform::Image> shown;
+    /** From the end of the last step's input to the frame that showed its change (within a tenth
+        of a second, the polling step, plus one capture). */
+    double lastStepSeconds = 0;
+};
+
+TEST_F(WindowedSession, MakesASongFromATemplateWithAnImportedFileNotesAnInstrumentAndAnEffectAndMixesItDown) {
+    const fs::path tone = writeTone(home.path() / "tone.wav");
+    start({tone.string()});
+    if (!app) return;
+    test::WindowedApp& w = *app;
+
+    // A new project from the template of a MIDI and an audio track, named in its prompt.
+    w.click(kCategoryX, kProjectsCategoryY);
+    ASSERT_TRUE(stepChanges("prompt", {300, 200, 420, 180},
+                            [&] { w.doubleClick(kListNameX, kFirstListRowY + kListRowHeight); }));
+    w.click(kPromptFieldX, kPromptFieldY);
+    w.type("Song");
+    ASSERT_TRUE(stepChanges("template", {300, 200, 420, 180}, [&] { w.click(kPromptOkX, kPromptOkY); }))
+        << "the prompt stayed";
+
+    // The file from the command line, in "My audio files", dragged by its icon onto the audio track.
+    w.click(kCategoryX, kAudioCategoryY);
+    ASSERT_TRUE(stepChanges("audio-files", kLowerHalf,
+                            [&] { w.click(kListNameX, kFirstListRowY + kListRowHeight); }));
+    ASSERT_TRUE(stepChanges(
+        "dropped", kAudioRow,
+        [&] { w.drag(kListIconX, kFirstListRowY + 2 * kListRowHeight, kAudioDropX, kAudioRowY, 30); }))
+        << "no region on the audio track\n"
+        << w.log();
+
+    // A MIDI region drawn with the pencil, opened in the editor, and two notes drawn there.
+    w.click(kBrowserCloseX, kBrowserCloseY);
+    w.click(kPencilToolX, kToolY);
+    ASSERT_TRUE(stepChanges("midi-region", kMidiRow,
+                            [&] { w.drag(kRegionFromX, kMidiRowY, kRegionToX, kMidiRowY); }));
+    ASSERT_TRUE(stepChanges("editor", kLowerHalf,
+                            [&] { w.doubleClick((kRegionFromX + kRegionToX) / 2, kMidiRowY); }));
+    w.click(kPencilToolX, kToolY);
+    ASSERT_TRUE(stepChanges(
+        "first-note", kEditorGrid, [&] { w.click(kFirstNoteX, kFirstNoteY); }, 0.003));
+    ASSERT_TRUE(stepChanges(
+        "second-note", kEditorGrid, [&] { w.click(kSecondNoteX, kSecondNoteY); }, 0.003));
+    ASSERT_TRUE(stepChanges("editor-closed", kLowerHalf, [&] { w.click(kBrowserCloseX, kBrowserCloseY); }));
+
+    // Another instrument from the instrument panel's list: the track takes its name.
+    w.click(kInspectorX, kInstrumentHeaderY);
+    ASSERT_TRUE(stepChanges("instrument-panel", kLowerHalf,
+                            [&] { w.click(kInstrumentPictureX, kInstrumentPictureY); }));
+    ASSERT_TRUE(
+        stepChanges("instrument-list", {0, 425, 240, 200}, [&] { w.click(kPanelListX, kPanelListY); }));
+    ASSERT_TRUE(
+        stepChanges("instrument-chosen", kMidiTrackName, [&] { w.click(kSecondPresetX, kSecondPresetY); }));
+    ASSERT_TRUE(stepChanges("instrument-closed", kLowerHalf, [&] { w.click(kPanelCloseX, kPanelCloseY); }));
+
+    // An insert effect from the chooser, and one of its controls turned.
+    w.click(kInspectorX, kInsertsHeaderY);
+    ASSERT_TRUE(stepChanges("chooser", kChooser, [&] { w.click(kFreeInsertSlotX, kFreeInsertSlotY); }));
+    ASSERT_TRUE(
+        stepChanges("internal-effects", kChooser, [&] { w.click(kInternalEffectsX, kInternalEffectsY); }));
+    ASSERT_TRUE(stepChanges("delay", kLowerHalf, [&] { w.click(kDelayX, kDelayY); }));
+    ASSERT_TRUE(stepChanges("feedback", kFeedbackBand,
+                            [&] { w.drag(kFeedbackFromX, kFeedbackY, kFeedbackToX, kFeedbackY); }));
+    w.click(kPanelCloseX, kPanelCloseY);
+
+    // The mixdown panel renders the song into the mixdown folder.
+    ASSERT_TRUE(stepChanges("browser", kLowerHalf, [&] { w.click(kBrowserButtonX, kBrowserButtonY); }));
+    ASSERT_TRUE(stepChanges("mixdowns", kLowerHalf, [&] { w.click(kCategoryX, kMixdownCategoryY); }));
+    ASSERT_TRUE(stepChanges("mixdown-panel", kLowerHalf, [&] { w.click(kListNameX, kFirstListRowY); }));
+    const fs::path mixdown = home.path() / "Documents" / "Mixdown" / "Song.wav";
+    w.click(kStartMixdownX, kStartMixdownY);
+    ASSERT_TRUE(test::waitFor([&] { return fs::exists(mixdown) && fs::file_size(mixdown) > 100'000; }, 120))
+        << w.log();
+    if (const auto done = w.capture()) done->writePng(test::shotPath("mixed-down", kShots).string());
+
+    // The mixdown holds the imported tone and, apart from it, the notes.
+    double rate = 0;
+    std::vector<double> left;
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            left = test::readFirstChannel(mixdown, rate);
+            return rate > 0 && left.size() > size_t(4 * rate);
+        },
+        30));
+    const size_t tenth = size_t(rate / 10);
+    double toneMax = 0, notesWithoutTone = 0;
+    for (size_t at = 0; at + tenth <= left.size(); at += tenth) {
+        const double tone = amplitudeAt(left, at, at + tenth, kToneHz, rate);
+        toneMax = std::max(toneMax, tone);
+        double peak = 0;
+        for (size_t i = at; i < at + tenth; ++i)
+            peak = std::max(peak, std::fabs(left[i]));
+        if (tone < 0.01) notesWithoutTone = std::max(notesWithoutTone, peak);
+    }
+    EXPECT_GT(toneMax, 0.2) << "the imported file is not in the mixdown";
+    EXPECT_GT(notesWithoutTone, 0.05) << "no note sounds where the file is silent";
+}
+
+TEST_F(WindowedSession, AnswersABurstOfTypingInTheNotepadAndTwoPopupsTwentyTimesAndQuitsOnSigterm) {
+    start();
+    if (!app) return;
+    test::WindowedApp& w = *app;
+    w.click(kBrowserCloseX, kBrowserCloseY);
+    w.click(kPencilToolX, kToolY);
+    ASSERT_TRUE(
+        stepChanges("region", kMidiRow, [&] { w.drag(kRegionFromX, kMidiRowY, kRegionToX, kMidiRowY); }));
+    ASSERT_TRUE(
+        stepChanges("notepad-section", {0, 440, 214, 200}, [&] { w.click(kInspectorX, kNotepadHeaderY); }));
+    constexpr int kRounds = 20;
+    double slowestTyping = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(stepChanges("notepad", kLowerHalf, [&] { w.click(kNotepadFrameX, kNotepadFrameY); }))
+            << "the notepad did not open\n"
+            << w.log();
+        // The keyboard opens by itself only for a track without notes; a tap on the text opens it.
+        // Each burst ends differently, so that the end of the line the panel shows changes.
+        if (round > 0) w.click(kNotepadTextX, kNotepadTextY);
+        ASSERT_TRUE(stepChanges(
+            "typed", kNotepadPanelLine, [&] { w.type("Hello world " + std::to_string(round) + " "); }, 0.001))
+            << "the typing did not show\n"
+            << w.log();
+        slowestTyping = std::max(slowestTyping, lastStepSeconds);
+        ASSERT_TRUE(
+            stepChanges("notepad-closed", kLowerHalf, [&] { w.click(kBrowserCloseX, kBrowserCloseY); }));
+        w.click(kSelectToolX, kToolY);
+        w.click((kRegionFromX + kRegionToX) / 2, kMidiRowY);
+        for (const std::pair<int, int> at : {std::pair{kTempoX, kMenuY}, std::pair{kSnapX, kToolY}}) {
+            ASSERT_TRUE(stepChanges("popup", kToolPopups, [&] { w.click(at.first, at.second); }))
+                << "the popup did not open\n"
+                << w.log();
+            ASSERT_TRUE(stepChanges("popup-closed", kToolPopups, [&] { w.click(kOutsideX, kOutsideY); }))
+                << "the popup did not close\n"
+                << w.log();
+        }
+    }
+    RecordProperty("slowestBurstShownAfterMs", int(slowestTyping * 1000));
+    EXPECT_TRUE(w.terminate(10)) << "SIGTERM did not end the app\n" << w.log();
+}
+
+} // namespace
+} // namespace tonaro
