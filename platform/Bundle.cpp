@@ -1,5 +1,7 @@
 #include "platform/Bundle.h"
 
+#include "platform/DynLib.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -71,6 +73,20 @@ std::optional<Bundle> Bundle::fromPath(const stdfs::path& folder) {
 bool Bundle::isPackage(const stdfs::path& folder) {
     return hasBundleExtension(folder) && isFolder(folder) &&
            (isFile(folder / "Info.plist") || isFile(folder / "Contents" / "Info.plist"));
+}
+
+std::optional<Bundle> Bundle::forAddress(const void* address, int maxLevels) {
+    const auto image = DynLib::imagePathOf(address);
+    if (!image) return std::nullopt;
+    std::error_code ec;
+    stdfs::path candidate = stdfs::absolute(*image, ec).lexically_normal();
+    if (ec) return std::nullopt;
+    for (int level = 0; level <= maxLevels; ++level) {
+        if (isPackage(candidate)) return Bundle(candidate);
+        if (candidate == candidate.root_path() || !candidate.has_parent_path()) break;
+        candidate = candidate.parent_path();
+    }
+    return std::nullopt;
 }
 
 std::optional<stdfs::path> Bundle::executablePath() const {

@@ -21,6 +21,10 @@ public:
     /** A folder with a bundle extension ("bundle", "app", "framework", "appex", in any
         case) that holds an Info.plist, at its top or in Contents/. */
     static bool isPackage(const std::filesystem::path& folder);
+    /** The package around the loaded image that holds `address`: the image's folder and
+        then up to `maxLevels` folders above it, the first that isPackage; none when no image
+        holds the address or no package is found below the root. */
+    static std::optional<Bundle> forAddress(const void* address, int maxLevels = 129);
 
     const std::filesystem::path& path() const { return root_; }
     /** The file `name`.`type` (type may be empty or already in name) in `subdir`, if present. */

@@ -74,6 +74,18 @@ void writeQuarviLibXMLSeeds(const stdfs::path& out) {
     writeSeed(out, "two-roots.xml", "<r>1</r><r>2</r>");
 }
 
+/** Resource configurations of a bundle: the three mappings, a duplicate key, flow and block
+    styles, quoted names and a wrong shape. */
+void writeQuarviLibResourceConfigSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
+    writeSeed(out, "config.yaml",
+              "Extensions:\n  PNG_: .png\n  XML_: .xml\nRedirection:\n  PNG_/101.png: 100.png\n"
+              "Attributes:\n  \"XML_:1:kind\": main\n");
+    writeSeed(out, "flow.yaml", "{Extensions: {DATA: .bin, DATA: .dat}, Attributes: {'a:b:c': d}}\n");
+    writeSeed(out, "shape.yaml", "Extensions: [PNG_, .png]\nRedirection: {a: {b: c}}\n");
+    writeSeed(out, "anchors.yaml", "Extensions: &e {PNG_: .png}\nRedirection: *e\n---\nOther: 1\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -83,5 +95,6 @@ int main(int argc, char** argv) {
     }
     writeQuarviLibTextSeeds(stdfs::path(argv[1]) / "QuarviLibText");
     writeQuarviLibXMLSeeds(stdfs::path(argv[1]) / "QuarviLibXML");
+    writeQuarviLibResourceConfigSeeds(stdfs::path(argv[1]) / "QuarviLibResourceConfig");
     return 0;
 }

@@ -41,7 +41,9 @@ TEST(ZTErrName, NamesTheEdgesOfEveryFamilyAndNothingBetween) {
         {-2999, kUnnamed},
         {-3000, "eRMResNotFound"},
         {-3009, "eRMResUpdateFailed"},
-        {-3010, kUnnamed},
+        {-3010, "eRMResFileNameTooLong"},
+        {-3011, "eRMResConfigInvalid"},
+        {-3012, kUnnamed},
         {-3499, kUnnamed},
         {-3500, "eGMIsNotInitailzed"},
         {-3506, "eGMNoColors"},
@@ -106,7 +108,7 @@ TEST(ZTErrName, TheGapBetweenPluginLoadingAndPluginDataHasNoNames) {
 }
 
 TEST(ZTErrName, NamesEachOfItsCodesOnceWithAnEnumeratorName) {
-    constexpr int kNamedCodes = 167;
+    constexpr int kNamedCodes = 169; // with the two of the resource containers
     std::set<std::string> names;
     int named = 0;
     for (int code = -30000; code <= 100; ++code) {
