@@ -26,7 +26,11 @@ set(TONARO_FUZZ_COVERED_SOURCES
     brimvale/effects/dsp/AlgoAccessor.cpp brimvale/effects/pluginset/*Kmx.cpp
     brimvale/effects/pluginset/*Acc.cpp
     brimvale/effects/beatloom/StateDictionary.cpp brimvale/effects/beatloom/BLFXSingleComponent.cpp
-    brimvale/effects/beatloom/BeatloomParameter.cpp)
+    brimvale/effects/beatloom/BeatloomParameter.cpp
+    quarvilib/foundation/strings/ZCBase64.cpp quarvilib/foundation/strings/NumberParsing.cpp
+    quarvilib/foundation/strings/NumberTextConversion.cpp quarvilib/foundation/strings/ZC16BytesID.cpp
+    quarvilib/foundation/files/ZCStFolderIteratorOrder.cpp quarvilib/foundation/files/ZCStFileReadFromZip.cpp
+    quarvilib/foundation/files/ZCStZipFileIterator.cpp)
 
 # Gives the readers' sources coverage in the targets of this folder; called before the unity
 # units are made, which leave sources with options of their own out.
