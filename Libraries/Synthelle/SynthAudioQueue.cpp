@@ -11,7 +11,8 @@ constexpr double kWorkerPriority = 0.9;
 
 SynthAudioQueue::SynthAudioQueue(std::string name) : name_(std::move(name)) {
     static_assert((kSlots & (kSlots - 1)) == 0);
-    for (std::size_t i = 0; i < kSlots; ++i) slots_[i].sequence.store(i, std::memory_order_relaxed);
+    for (std::size_t i = 0; i < kSlots; ++i)
+        slots_[i].sequence.store(i, std::memory_order_relaxed);
     worker_ = platform::Thread::start(name_, [this] { run(); });
 }
 

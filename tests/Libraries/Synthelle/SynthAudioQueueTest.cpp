@@ -33,7 +33,8 @@ TEST(SynthAudioQueueTest, TasksFromSeveralThreadsRunOneAtATimeOnTheQueue) {
                     --running;
                 }));
         });
-    for (std::thread& caller : callers) caller.join();
+    for (std::thread& caller : callers)
+        caller.join();
     EXPECT_EQ(ran, kThreads * kTasks);
     EXPECT_EQ(overlaps, 0);
     EXPECT_EQ(offQueue, 0);
@@ -63,13 +64,17 @@ TEST(SynthAudioQueueTest, AFullQueueRefusesAndRunsWhatItTookInOrder) {
     std::vector<int> order;
     order.reserve(SynthAudioQueue::kSlots);
     std::vector<Note> notes;
-    for (int i = 0; i < int(SynthAudioQueue::kSlots) + 1; ++i) notes.push_back({&order, i});
-    for (std::size_t i = 0; i < SynthAudioQueue::kSlots; ++i) ASSERT_TRUE(queue.post(&Note::run, &notes[i]));
+    for (int i = 0; i < int(SynthAudioQueue::kSlots) + 1; ++i)
+        notes.push_back({&order, i});
+    for (std::size_t i = 0; i < SynthAudioQueue::kSlots; ++i)
+        ASSERT_TRUE(queue.post(&Note::run, &notes[i]));
     EXPECT_FALSE(queue.post(&Note::run, &notes.back()));
     blocker.release.signal();
-    while (!IAudioFxLib::runAndWait(queue, [] {})) std::this_thread::yield(); // until a slot is free
+    while (!IAudioFxLib::runAndWait(queue, [] {}))
+        std::this_thread::yield(); // until a slot is free
     ASSERT_EQ(order.size(), SynthAudioQueue::kSlots);
-    for (int i = 0; i < int(order.size()); ++i) EXPECT_EQ(order[size_t(i)], i);
+    for (int i = 0; i < int(order.size()); ++i)
+        EXPECT_EQ(order[size_t(i)], i);
 }
 
 TEST(SynthAudioQueueTest, TenThousandSynthBlocksHandOverWithoutAnAllocation) {
@@ -83,18 +88,21 @@ TEST(SynthAudioQueueTest, TenThousandSynthBlocksHandOverWithoutAnAllocation) {
     SynthAudioQueue& queue = IAudioFxLib::sharedInstance().getAudioQueue();
     auto queueThreadCount = [&queue] {
         std::size_t count = 0;
-        IAudioFxLib::runAndWait(queue, [&] { count = testing::threadAllocations() + testing::threadDeallocations(); });
+        IAudioFxLib::runAndWait(
+            queue, [&] { count = testing::threadAllocations() + testing::threadDeallocations(); });
         return count;
     };
     const std::size_t queueBefore = queueThreadCount();
     const testing::ThreadAllocationCount counted;
-    for (int block = 0; block < 10'000; ++block) synth.calculateStereoBuffer(buffers, kFrames);
+    for (int block = 0; block < 10'000; ++block)
+        synth.calculateStereoBuffer(buffers, kFrames);
     const std::size_t callerCount = counted.total();
     EXPECT_EQ(callerCount, 0u);
     EXPECT_EQ(queueThreadCount() - queueBefore, 0u); // nothing on the queue's side either
     synth.setKey(60, false, 0.0f);
     float peak = 0;
-    for (float sample : left) peak = std::max(peak, std::abs(sample));
+    for (float sample : left)
+        peak = std::max(peak, std::abs(sample));
     EXPECT_GT(peak, 0.0f);
 }
 

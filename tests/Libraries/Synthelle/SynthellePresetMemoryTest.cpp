@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -25,16 +26,23 @@ int presetLoads() {
 void render(Synthelle& synth, int blocks) {
     std::vector<float> left(256), right(256);
     float* buffers[] = {left.data(), right.data()};
-    for (int b = 0; b < blocks; ++b) synth.calculateStereoBuffer(buffers, 256);
+    for (int b = 0; b < blocks; ++b)
+        synth.calculateStereoBuffer(buffers, 256);
 }
 
 void runIdle() {
     IAudioFxLib::sharedInstance().getUIQueue().sync([] { Brimvale::Synthelle::audioFxIdle(); });
 }
 
+/** The heap's growth over one load, in MB. */
+double megabytesSince(std::size_t bytes) {
+    return (double(testing::heapBytesInUse()) - double(bytes)) / (1024.0 * 1024.0);
+}
+
 TEST(SynthellePresetMemoryTest, PresetsLoadedOneAfterAnotherKeepNoReplacedProcessors) {
-    constexpr double kMegabyte = 1024.0 * 1024.0;
-    // A tree or two of the last loads may wait for the next one; the fault grows by one a load.
+    // Each load builds a new processor tree (about 8 MB here); a tree or two of the last loads
+    // may wait for the next one. What the audio side has not seen yet (a few hundred KB a load)
+    // waits for its next blocks.
     constexpr double kBoundMegabytes = 30.0;
     struct Case {
         const char* name;
@@ -54,17 +62,23 @@ TEST(SynthellePresetMemoryTest, PresetsLoadedOneAfterAnotherKeepNoReplacedProces
         runIdle();
         const std::size_t afterOneLoad = testing::heapBytesInUse();
         const int loads = presetLoads();
-        std::size_t peak = afterOneLoad;
+        double peak = 0;
         for (int i = 0; i < loads; ++i) {
             ASSERT_TRUE(synth.loadPresetFromData(*preset));
             if (c.renderAfterEach) render(synth, 1);
             if (c.idleAfterEach) runIdle();
-            peak = std::max(peak, testing::heapBytesInUse());
+            if (c.renderAfterEach) peak = std::max(peak, megabytesSince(afterOneLoad));
         }
-        const double grown = (double(peak) - double(afterOneLoad)) / kMegabyte;
-        std::printf("%s: %d loads, heap %.1f MB after one, at most %+.1f MB\n", c.name, loads,
-                    double(afterOneLoad) / kMegabyte, grown);
-        EXPECT_LT(grown, kBoundMegabytes) << loads << " loads";
+        for (int i = 0; i < 2; ++i) { // the audio side takes one version of a list a block
+            render(synth, 2);
+            ASSERT_TRUE(synth.loadPresetFromData(*preset));
+        }
+        const double atEnd = megabytesSince(afterOneLoad);
+        std::printf(
+            "%s: %d loads, heap %.1f MB after one; at most %+.1f MB while rendering, %+.1f MB at the end\n",
+            c.name, loads, double(afterOneLoad) / (1024.0 * 1024.0), peak, atEnd);
+        EXPECT_LT(peak, kBoundMegabytes) << loads << " loads";
+        EXPECT_LT(atEnd, kBoundMegabytes) << loads << " loads";
     }
 }
 
