@@ -4,6 +4,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "Libraries/Synthelle/SynthAudioQueue.h"
 #include "platform/Dispatch.h"
 #include "platform/Sync.h"
 
@@ -49,7 +50,7 @@ public:
     void setEffectFactory(EffectFactory factory);
 
     platform::DispatchQueue& getUIQueue() { return uiQueue_; }
-    platform::DispatchQueue& getAudioQueue() { return audioQueue_; }
+    SynthAudioQueue& getAudioQueue() { return audioQueue_; }
 
     /** Audio thread. Runs `task` on `queue` and waits for it, allocating nothing (at once when
         called on the queue); false (the task did not run) when the hand-over is full. */
@@ -73,9 +74,31 @@ public:
         return true;
     }
 
+    /** Audio thread. Runs `task` on the synth's audio queue and waits for it, allocating
+        nothing and taking no lock (at once when called on the queue); false (the task did
+        not run) when the queue is full. */
+    template <typename Fn> static bool runAndWait(SynthAudioQueue& queue, const Fn& task) {
+        if (queue.isCurrent()) {
+            task();
+            return true;
+        }
+        struct Hop {
+            const Fn* task;
+            platform::Semaphore done{0};
+            static void run(void* context) {
+                auto* hop = static_cast<Hop*>(context);
+                (*hop->task)();
+                hop->done.signal();
+            }
+        } hop{&task};
+        if (!queue.post(&Hop::run, &hop)) return false;
+        hop.done.wait();
+        return true;
+    }
+
 private:
     platform::DispatchQueue uiQueue_;
-    platform::DispatchQueue audioQueue_;
+    SynthAudioQueue audioQueue_;
     std::shared_ptr<platform::DispatchTimer> idleTimer_; // touched on the caller's thread at init and quit
     bool engineWasIdle_ = false;                         // UI queue only
     EffectFactory effectFactory_;                        // read on the UI queue

@@ -242,7 +242,12 @@ bool Synthelle::loadStateKeepingPolyphony(const std::vector<uint8_t>& bytes, boo
     bool loaded = false;
     uiQueue_.sync([&] {
         const double polyphony = keepPolyphony ? fx_->normalizedValue(kPolyphonyParam) : 0.0;
+        // Each load replaces the synth's processor tree. The library's idle frees the trees the
+        // audio side gave up and the ones it never took, so that loads in a row keep none of them,
+        // even while the idle timer skips a stopped engine.
+        Brimvale::Synthelle::audioFxIdle();
         loaded = fx_->loadState(bytes.data(), int32_t(bytes.size())) > 0;
+        Brimvale::Synthelle::audioFxIdle();
         if (polyphony > 0) queueChange(kPolyphonyParam, polyphony);
         preconfigureParams();
     });

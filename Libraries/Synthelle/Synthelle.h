@@ -20,6 +20,8 @@ class DispatchQueue;
 
 namespace tonaro {
 
+class SynthAudioQueue;
+
 /** The synth a synth instrument plays: the synth library's virtual-analog synth, created
     through the library's entry functions and driven through its effect interface. Keys,
     pitch bend and controllers become the synth's events and parameters; parameters, their
@@ -166,7 +168,7 @@ private:
 
     Brimvale::Kmx::SynthSide::IAudioFx* fx_ = nullptr;
     platform::DispatchQueue& uiQueue_;
-    platform::DispatchQueue& audioQueue_;
+    SynthAudioQueue& audioQueue_;
     std::atomic<uint32_t> maxSamplesPerBlock_{kInitialMaxSamplesPerBlock};
     std::atomic<uint32_t> pressedKeyCount_{0};
     std::optional<std::string> presetPath_;

@@ -1,0 +1,86 @@
+// The synth library's build of the plug-in SDK comes first (see the entry header).
+#include "sonvar/registry/SynthelleEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "Libraries/Synthelle/IAudioFxLib.h"
+#include "Libraries/Synthelle/Synthelle.h"
+#include "tests/support/HeapBytes.h"
+
+namespace tonaro {
+namespace {
+
+/** Loads to try: TONARO_PRESET_LOADS when set (1000 for the full run), else a short run. */
+int presetLoads() {
+    if (const char* text = std::getenv("TONARO_PRESET_LOADS"); text != nullptr && std::atoi(text) > 0)
+        return std::atoi(text);
+    return 25;
+}
+
+void render(Synthelle& synth, int blocks) {
+    std::vector<float> left(256), right(256);
+    float* buffers[] = {left.data(), right.data()};
+    for (int b = 0; b < blocks; ++b)
+        synth.calculateStereoBuffer(buffers, 256);
+}
+
+void runIdle() {
+    IAudioFxLib::sharedInstance().getUIQueue().sync([] { Brimvale::Synthelle::audioFxIdle(); });
+}
+
+/** The heap's growth over one load, in MB. */
+double megabytesSince(std::size_t bytes) {
+    return (double(testing::heapBytesInUse()) - double(bytes)) / (1024.0 * 1024.0);
+}
+
+TEST(SynthellePresetMemoryTest, PresetsLoadedOneAfterAnotherKeepNoReplacedProcessors) {
+    // Each load builds a new processor tree (about 8 MB here); a tree or two of the last loads
+    // may wait for the next one. What the audio side has not seen yet (a few hundred KB a load)
+    // waits for its next blocks.
+    constexpr double kBoundMegabytes = 30.0;
+    struct Case {
+        const char* name;
+        bool renderAfterEach, idleAfterEach;
+    };
+    for (const Case& c : {Case{"render and idle", true, true}, Case{"render only", true, false},
+                          Case{"idle only", false, true}, Case{"neither", false, false}}) {
+        SCOPED_TRACE(c.name);
+        Synthelle synth(44100.0f);
+        ASSERT_TRUE(synth.hasInstance());
+        const std::optional<std::vector<uint8_t>> preset = synth.savePresetToData();
+        ASSERT_TRUE(preset);
+        ASSERT_TRUE(synth.loadPresetFromData(*preset));
+        render(synth, 2);
+        runIdle();
+        render(synth, 2);
+        runIdle();
+        const std::size_t afterOneLoad = testing::heapBytesInUse();
+        const int loads = presetLoads();
+        double peak = 0;
+        for (int i = 0; i < loads; ++i) {
+            ASSERT_TRUE(synth.loadPresetFromData(*preset));
+            if (c.renderAfterEach) render(synth, 1);
+            if (c.idleAfterEach) runIdle();
+            if (c.renderAfterEach) peak = std::max(peak, megabytesSince(afterOneLoad));
+        }
+        for (int i = 0; i < 2; ++i) { // the audio side takes one version of a list a block
+            render(synth, 2);
+            ASSERT_TRUE(synth.loadPresetFromData(*preset));
+        }
+        const double atEnd = megabytesSince(afterOneLoad);
+        std::printf(
+            "%s: %d loads, heap %.1f MB after one; at most %+.1f MB while rendering, %+.1f MB at the end\n",
+            c.name, loads, double(afterOneLoad) / (1024.0 * 1024.0), peak, atEnd);
+        EXPECT_LT(peak, kBoundMegabytes) << loads << " loads";
+        EXPECT_LT(atEnd, kBoundMegabytes) << loads << " loads";
+    }
+}
+
+} // namespace
+} // namespace tonaro
