@@ -37,9 +37,11 @@ test-build: setup $(TEST_DIR)/build.ninja
 
 # An entry that fails runs again, up to twice: the end-to-end entries drive the whole app in
 # real time, and a machine loaded by all jobs at once can outlast their waits.
+# The run gets a home of its own, so that no test reads or writes the user's files.
 test-run:
-	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest -j $(JOBS) --output-on-failure --timeout 300 --repeat until-pass:3
+	home=$$(mktemp -d) && cd $(TEST_DIR) && TONARO_HOME=$$home ASAN_OPTIONS=detect_leaks=1 \
+		UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 300 \
+		--repeat until-pass:3; status=$$?; rm -rf "$$home"; exit $$status
 
 # The fuzz harnesses with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer (clang).
 $(FUZZ_DIR)/build.ninja: | setup
