@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,10 +14,7 @@
 #include "quarvilib/foundation/strings/ZCBase64.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
-#include "quarvilib/foundation/xml/CXMLElement.h"
-#include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
-#include "quarvilib/foundation/xml/XMLGeometryConversions.h"
-#include "quarvilib/foundation/xml/XMLNumberConversions.h"
+#include "tests/quarvilib/foundation/xml/XMLTestDocuments.h"
 
 namespace {
 
@@ -60,64 +56,16 @@ void writeQuarviLibTextSeeds(const stdfs::path& out) {
     writeSeed(out, "exponent.txt", integers.c_str());
 }
 
-std::string writtenTree(const XML::CXMLElement& root, const char* declaration = "") {
-    std::ostringstream out;
-    out << declaration << root;
-    return out.str();
-}
-
-/** A preset as the runtime writes one: attributes with entities, parameters, lists, geometry,
-    a CDATA script and an empty element. */
-XML::CXMLElement presetTree() {
-    XML::CXMLElement root("Preset", "");
-    root.AddAttrib("Name", "a&b <\"quoted\">");
-    auto* params = new XML::CXMLElement("Params", "lead text");
-    for (int i = 0; i < 4; ++i) {
-        auto* param = new XML::CXMLElement("Param", i * 0.25, nullptr);
-        param->AddAttrib("ID", i);
-        params->push_back(param);
-    }
-    root.push_back(params);
-    const int values[] = {1, -2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    root.push_back(XML::WriteToXML_Int_Array(values, 12, new XML::CXMLElement("Ints", "")));
-    root.push_back(XML::WriteToXML_ZURect(ZURect<short>{20, 10, 60, 40}, new XML::CXMLElement("Rect", "")));
-    root.push_back(XML::WriteToXML_ZCRGBAColor(ZCRGBAColor{1, 2, 3, 4}, new XML::CXMLElement("Color", "")));
-    auto* script = new XML::CXMLElement("Script", "if (a[b[0]]>1) x = \"<&>\";");
-    script->SetCDATA(true);
-    root.push_back(script);
-    root.push_back(new XML::CXMLElement("Code", "'ABCD'"));
-    root.push_back(new XML::CXMLElement("Empty", ""));
-    return root;
-}
-
-std::string nestedDocument(int levels) {
-    std::string text;
-    for (int i = 0; i < levels; ++i)
-        text += "<n>";
-    text += "deep";
-    for (int i = 0; i < levels; ++i)
-        text += "</n>";
-    return text;
-}
-
 void writeQuarviLibXMLSeeds(const stdfs::path& out) {
     stdfs::create_directories(out);
-    const XML::CXMLElement preset = presetTree();
-    const std::string document = writtenTree(preset, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    const std::string document = tonaro::testing::documentOfEveryXMLFeature();
     writeSeed(out, "preset.xml", document);
     writeSeed(out, "truncated.xml", document.substr(0, document.size() / 2));
     writeSeed(out, "windows-1252.xml", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\xE9\x80</r>");
-    std::string laughs = "<!DOCTYPE r [<!ENTITY l0 \"lol\">";
-    for (int i = 1; i <= 6; ++i) {
-        laughs += "<!ENTITY l" + std::to_string(i) + " \"";
-        for (int k = 0; k < 10; ++k)
-            laughs += "&l" + std::to_string(i - 1) + ";";
-        laughs += "\">";
-    }
-    laughs += "]>";
+    const std::string laughs = tonaro::testing::nestedEntityDeclarations(6);
     writeSeed(out, "entities-in-text.xml", laughs + "<r>a&l6;b</r>");
     writeSeed(out, "entities-in-attribute.xml", laughs + "<r a=\"&l6;\"/>");
-    writeSeed(out, "nested.xml", nestedDocument(1000));
+    writeSeed(out, "nested.xml", tonaro::testing::nestedXMLDocument(1000));
     writeSeed(out, "split-text.xml", "<a>hello<b/>world<c><![CDATA[ ]]]]><![CDATA[> ]]></c></a>");
     writeSeed(out, "two-roots.xml", "<r>1</r><r>2</r>");
 }

@@ -19,6 +19,7 @@
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/ZCExpatXMLParser.h"
+#include "tests/quarvilib/foundation/xml/XMLTestDocuments.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/TempHome.h"
 
@@ -44,46 +45,6 @@ std::string rewritten(const std::string& text) {
     std::string out;
     EXPECT_EQ(builder.WriteToString(out), eNoErr);
     return out;
-}
-
-/** A tree with every feature the writer has: attributes with entities, nested children,
-    empty elements, text beside children, CDATA holding "]]>", long names. */
-CXMLElement everyFeature() {
-    CXMLElement root("Preset", "");
-    root.AddAttrib("Name", "a&b <\"quoted\"> 'x'");
-    root.AddAttrib("Version", 3);
-    auto* params = new CXMLElement("Params", "lead text & more");
-    for (int i = 0; i < 3; ++i) {
-        auto* param = new CXMLElement("Param", i, std::dec);
-        param->AddAttrib("ID", i);
-        params->push_back(param);
-    }
-    params->push_back(new CXMLElement("Empty", ""));
-    root.push_back(params);
-    auto* script = new CXMLElement("Script", "if (a[b[0]]>1) { x = \"<&>\"; }");
-    script->SetCDATA(true);
-    root.push_back(script);
-    auto* deep = new CXMLElement(std::string(63, 'L').c_str(), "");
-    deep->push_back(new CXMLElement("Leaf", "caf\xC3\xA9"));
-    root.push_back(deep);
-    return root;
-}
-
-std::string documentOfEveryFeature() {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    std::ostringstream out;
-    out << everyFeature();
-    return text + out.str();
-}
-
-std::string nested(int levels) {
-    std::string text;
-    for (int i = 0; i < levels; ++i)
-        text += "<n>";
-    text += "deep";
-    for (int i = 0; i < levels; ++i)
-        text += "</n>";
-    return text;
 }
 
 long maxResidentKilobytes() {
@@ -169,15 +130,7 @@ TEST(CXMLTreeBuilder, DocumentEntitiesAreNotExpanded) {
 }
 
 TEST(CXMLTreeBuilder, HostileDocumentsStayBounded) {
-    // Twelve levels of entities, each ten references to the one before: 10^12 "lol"s if expanded.
-    std::string laughs = "<!DOCTYPE r [<!ENTITY l0 \"lol\">";
-    for (int i = 1; i <= 12; ++i) {
-        laughs += "<!ENTITY l" + std::to_string(i) + " \"";
-        for (int k = 0; k < 10; ++k)
-            laughs += "&l" + std::to_string(i - 1) + ";";
-        laughs += "\">";
-    }
-    laughs += "]>";
+    const std::string laughs = tonaro::testing::nestedEntityDeclarations(12);
     const long residentBefore = maxResidentKilobytes();
     const auto start = std::chrono::steady_clock::now();
 
@@ -188,11 +141,11 @@ TEST(CXMLTreeBuilder, HostileDocumentsStayBounded) {
     EXPECT_EQ(parse(inAttribute, laughs + "<r a=\"&l12;\"/>"), eXMLParserFailed);
 
     CXMLElement deep;
-    EXPECT_EQ(parse(deep, nested(100000)), eNoErr);
+    EXPECT_EQ(parse(deep, tonaro::testing::nestedXMLDocument(100000)), eNoErr);
     EXPECT_TRUE(deep.IsUsable());
     EXPECT_EQ(deep.CountSubElements(200000), ZCExpatXMLParser::kDefaultMaxDepth);
     CXMLElement capped;
-    EXPECT_EQ(parse(capped, nested(100000), 1000000), eNoErr);
+    EXPECT_EQ(parse(capped, tonaro::testing::nestedXMLDocument(100000), 1000000), eNoErr);
     EXPECT_EQ(capped.CountSubElements(200000), ZCExpatXMLParser::kDeepestMaxDepth);
 
     // Bounds that only a blow-up passes: the parses take milliseconds and a few megabytes.
@@ -247,14 +200,14 @@ TEST(CXMLTreeBuilder, TheDeclarationIsWrittenBackAsDeclared) {
 }
 
 TEST(CXMLTreeBuilder, WriteParseWriteGivesTheSameText) {
-    const std::string first = documentOfEveryFeature();
+    const std::string first = tonaro::testing::documentOfEveryXMLFeature();
     const std::string second = rewritten(first);
     EXPECT_EQ(second, first);
     EXPECT_EQ(rewritten(second), first);
 }
 
 TEST(CXMLTreeBuilder, ChunkedReadingWithIdleCallsGivesTheSameTree) {
-    std::string text = documentOfEveryFeature();
+    std::string text = tonaro::testing::documentOfEveryXMLFeature();
     for (int i = 0; i < 100; ++i)
         text.insert(text.rfind("</Preset>"),
                     "    <Filler index=\"" + std::to_string(i) + "\">some text</Filler>\n");
@@ -278,7 +231,7 @@ TEST(CXMLTreeBuilder, ChunkedReadingWithIdleCallsGivesTheSameTree) {
 }
 
 TEST_F(CXMLTreeBuilderFiles, FilesReadAndWriteTheSameTreeAsMemory) {
-    const std::string text = documentOfEveryFeature();
+    const std::string text = tonaro::testing::documentOfEveryXMLFeature();
     CXMLElement root;
     CXMLTreeBuilder builder(root);
     ASSERT_EQ(builder.BuildFromSingleBuffer(text.data(), text.size()), eNoErr);
