@@ -58,6 +58,7 @@ TEST(ZTErrName, NamesTheEdgesOfEveryFamilyAndNothingBetween) {
         {-6000, kUnnamed},
         {-6001, "eXMLParserFailed"},
         {-6007, "eXMLAttribMissing"},
+        {-6021, "eXMLNestingTooDeep"},
         {-6008, kUnnamed},
         {-7859, kUnnamed},
         {-7860, "ePresetFileProblem"},
@@ -106,7 +107,7 @@ TEST(ZTErrName, TheGapBetweenPluginLoadingAndPluginDataHasNoNames) {
 }
 
 TEST(ZTErrName, NamesEachOfItsCodesOnceWithAnEnumeratorName) {
-    constexpr int kNamedCodes = 167;
+    constexpr int kNamedCodes = 168;
     std::set<std::string> names;
     int named = 0;
     for (int code = -30000; code <= 100; ++code) {
