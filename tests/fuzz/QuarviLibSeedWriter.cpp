@@ -13,6 +13,7 @@
 #include "quarvilib/foundation/strings/ZC16BytesID.h"
 #include "quarvilib/foundation/strings/ZCBase64.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/threads/TimeCode.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "tests/quarvilib/foundation/xml/XMLTestDocuments.h"
 
@@ -54,6 +55,9 @@ void writeQuarviLibTextSeeds(const stdfs::path& out) {
     integers.clear();
     integers << PDoubleWithPrecision{6.02214076e23, -1};
     writeSeed(out, "exponent.txt", integers.c_str());
+    ZCFixedString<63> timeCode;
+    ZUFramesToSMPTEString(180007, true, timeCode, eQuarviFrameRate30Drop);
+    writeSeed(out, "time-code.txt", timeCode.c_str());
 }
 
 void writeQuarviLibXMLSeeds(const stdfs::path& out) {

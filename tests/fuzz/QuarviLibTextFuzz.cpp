@@ -1,5 +1,5 @@
 // The plug-in runtime's readers of outside text: Base64, the number parsers, number lists and
-// identifiers. A decoding encoded again must decode to the same bytes.
+// identifiers and time codes. A decoding encoded again must decode to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +10,8 @@
 #include "quarvilib/foundation/strings/NumberTextConversion.h"
 #include "quarvilib/foundation/strings/ZC16BytesID.h"
 #include "quarvilib/foundation/strings/ZCBase64.h"
+#include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/threads/TimeCode.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/gui/ZCFourCC.h"
 
@@ -31,6 +33,17 @@ template <typename T> void parseInteger(const char* text, int (*parse)(const cha
     T value{};
     const int code = parse(text, value);
     if (code != 0 && code != -12 && code != -13 && code != -14 && code != -19) __builtin_trap();
+}
+
+/** Time codes at every rate, with and without sub-frames, read and written again. */
+void readTimeCodes(const char* text) {
+    for (int rate = 0; rate <= 7; ++rate)
+        for (bool withSubFrames : {false, true}) {
+            const auto frameRate = EQuarviFrameRate(rate);
+            ZCFixedString<63> written;
+            ZUFramesToSMPTEString(ZUSMPTEStringToFrames(text, withSubFrames, frameRate), withSubFrames,
+                                  written, frameRate);
+        }
 }
 
 template <typename T> void convertNumbers(const char* text) {
@@ -60,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     convertNumbers<double>(text);
     convertNumbers<float>(text);
     convertNumbers<int>(text);
+    readTimeCodes(text);
     ZC16BytesID id;
     id.Decode(input);
     (void)ZCFourCC(text).GetString();
