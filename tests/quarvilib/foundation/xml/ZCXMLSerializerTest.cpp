@@ -13,6 +13,7 @@
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/strings/ZC16BytesID.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
+#include "quarvilib/foundation/xml/XMLSerializeColor.h"
 #include "quarvilib/foundation/xml/XMLSerializePath.h"
 #include "quarvilib/foundation/xml/XMLableFiles.h"
 #include "quarvilib/foundation/xml/ZCStlContainerXMLSerializer.h"
@@ -64,6 +65,7 @@ struct Everything final : ZCXMLable {
     ZC16BytesID id;
     unsigned long channel = 0;
     FM::ZCStPath path;
+    ZCRGBAColor color;
     Point point;
     std::vector<Point> points;
 
@@ -72,6 +74,7 @@ struct Everything final : ZCXMLable {
         ZTIntConvertor<unsigned long> c(channel);
         s.attrib_content("channel", &c);
         s.attrib_content_enum("shape", attribShape, kShapes);
+        XML::SerializeXML(s, color);
         s.element_name("d", 0).element_content(d).element_end();
         s.element_name("f", 0).element_content(f).element_end();
         s.element_name("ll", 0).element_content(ll).element_end();
@@ -116,6 +119,7 @@ Everything filled() {
     e.code = ZCFourCC("abcd");
     e.id.Decode(ZC16BytesID().Encode());
     e.channel = 9;
+    e.color = ZCRGBAColor{10, 20, 30, 255};
     e.path = FM::ZCStPath("/tmp/some/where.xml");
     e.point.x = 5;
     e.point.weight = 3;
@@ -144,6 +148,10 @@ void expectEqual(const Everything& a, const Everything& b) {
     EXPECT_EQ(a.code.GetString().c_str(), std::string(b.code.GetString().c_str()));
     EXPECT_EQ(a.id.Encode(), b.id.Encode());
     EXPECT_EQ(a.channel, b.channel);
+    EXPECT_EQ(a.color.red, b.color.red);
+    EXPECT_EQ(a.color.green, b.color.green);
+    EXPECT_EQ(a.color.blue, b.color.blue);
+    EXPECT_EQ(a.color.alpha, b.color.alpha);
     EXPECT_STREQ(a.path.c_str(), b.path.c_str());
     EXPECT_TRUE(a.point == b.point);
     EXPECT_EQ(a.points.size(), b.points.size());
