@@ -134,6 +134,8 @@
     X(eXMLElementUninitalized, -6005)                                                                        \
     X(eXMLElementIncomplete, -6006)                                                                          \
     X(eXMLAttribMissing, -6007)                                                                              \
+    /* XML serializing and templating */                                                                     \
+    X(eXMLNestingTooDeep, -6021)                                                                             \
     /* Preset files */                                                                                       \
     X(ePresetFileProblem, -7860)                                                                             \
     X(eInvalidFileFormatProblem, -7861)                                                                      \

@@ -60,6 +60,7 @@ TEST(ZTErrName, NamesTheEdgesOfEveryFamilyAndNothingBetween) {
         {-6000, kUnnamed},
         {-6001, "eXMLParserFailed"},
         {-6007, "eXMLAttribMissing"},
+        {-6021, "eXMLNestingTooDeep"},
         {-6008, kUnnamed},
         {-7859, kUnnamed},
         {-7860, "ePresetFileProblem"},
@@ -108,7 +109,7 @@ TEST(ZTErrName, TheGapBetweenPluginLoadingAndPluginDataHasNoNames) {
 }
 
 TEST(ZTErrName, NamesEachOfItsCodesOnceWithAnEnumeratorName) {
-    constexpr int kNamedCodes = 169; // with the two of the resource containers
+    constexpr int kNamedCodes = 170; // with the two of the resource containers and the nesting guard
     std::set<std::string> names;
     int named = 0;
     for (int code = -30000; code <= 100; ++code) {

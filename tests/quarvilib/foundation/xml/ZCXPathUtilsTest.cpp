@@ -7,6 +7,7 @@
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
 
+using namespace qrQuarviV12_6_0_140;
 using namespace qrQuarviV12_6_0_140::XML;
 
 namespace {
