@@ -19,9 +19,9 @@ std::string objectText(const void* object) {
 
 } // namespace
 
-std::unique_ptr<QRFileManager_GUI_IOS> QRFileManager_GUI_IOS::initWithDialog(std::shared_ptr<QRNSSavePanel> dialog,
-                                                                              const FM::ZCDialogCreationOptions&,
-                                                                              int32_t* error) {
+std::unique_ptr<QRFileManager_GUI_IOS>
+QRFileManager_GUI_IOS::initWithDialog(std::shared_ptr<QRNSSavePanel> dialog,
+                                      const FM::ZCDialogCreationOptions&, int32_t* error) {
     if (!dialog) {
         if (error) *error = eFMWrongParameters;
         return nullptr;
@@ -37,10 +37,11 @@ std::string QRFileManager_GUI_IOS::description() const {
     const std::shared_ptr<const platform::View> view = attachTo();
     const std::string startFolder = panel && !panel->directory().empty() ? panel->directory() : "(null)";
     char result[64];
-    std::snprintf(result, sizeof result, " result:%" PRId64 " error:%d", int64_t(dialogResult_), int(lastError));
-    return "Dialog:" + objectText(panel.get()) + " of class:" + (panel ? QRNSSavePanel::className() : "(null)") +
-           ", start at:" + startFolder + " file:" + (name.empty() ? "(null)" : name) +
-           " parent window:" + objectText(view.get()) + result;
+    std::snprintf(result, sizeof result, " result:%" PRId64 " error:%d", int64_t(dialogResult_),
+                  int(lastError));
+    return "Dialog:" + objectText(panel.get()) +
+           " of class:" + (panel ? QRNSSavePanel::className() : "(null)") + ", start at:" + startFolder +
+           " file:" + (name.empty() ? "(null)" : name) + " parent window:" + objectText(view.get()) + result;
 }
 
 std::shared_ptr<QRNSSavePanel> QRFileManager_GUI_IOS::dialog() const {

@@ -48,8 +48,8 @@ private:
     explicit QRFileManager_GUI_IOS(std::shared_ptr<QRNSSavePanel> dialog) : dialog_(std::move(dialog)) {}
 
     mutable std::mutex lock_;
-    std::shared_ptr<QRNSSavePanel> dialog_;      // guarded by lock_
-    std::string suggestedFileName_;              // guarded by lock_
+    std::shared_ptr<QRNSSavePanel> dialog_;          // guarded by lock_
+    std::string suggestedFileName_;                  // guarded by lock_
     std::shared_ptr<const platform::View> attachTo_; // guarded by lock_
     int64_t dialogResult_ = 0;
 };

@@ -58,7 +58,8 @@ TEST(QRFileManager_GUI_IOSTest, HoldsThePanelTheNameAndTheViewUntilItGoes) {
 TEST(QRFileManager_GUI_IOSTest, ReplacingAReferenceReleasesTheOldOne) {
     auto first = std::make_shared<QRNSSavePanel>();
     std::weak_ptr<QRNSSavePanel> firstLeft = first;
-    auto state = QRFileManager_GUI_IOS::initWithDialog(std::move(first), FM::ZCDialogCreationOptions{}, nullptr);
+    auto state =
+        QRFileManager_GUI_IOS::initWithDialog(std::move(first), FM::ZCDialogCreationOptions{}, nullptr);
     ASSERT_NE(state, nullptr);
     state->setDialog(std::make_shared<QRNSSavePanel>());
     EXPECT_TRUE(firstLeft.expired());
