@@ -19,25 +19,15 @@
 #include "platform/View.h"
 #include "tests/support/Shell.h"
 #include "tests/support/VirtualDisplay.h"
+#include "tests/support/WindowEvents.h"
 
 namespace {
 
 constexpr const char* kWindowTitle = "prompt window test";
 
-bool hasXdotool() {
-    return std::filesystem::exists("/usr/bin/xdotool") || std::filesystem::exists("/usr/local/bin/xdotool");
-}
-
 /** Pumps the window's events and the main queue until `done()`, for at most 10 s. */
 bool pumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        platform::Application::shared().pumpEvents();
-        platform::MainLoop::drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return tonaro::testing::pumpWindowUntil(done, std::chrono::seconds(10));
 }
 
 /** Pumps the window's events and the main queue for `ms` milliseconds. */
@@ -94,7 +84,7 @@ std::string typeIntoThePromptInAWindow() {
 TEST(PromptWindowDeathTest, KeysTypedOnTheXServerEditThePromptAndReturnConfirmsIt) {
     if (tonaro::testing::VirtualDisplay::serverPath().empty())
         GTEST_SKIP() << "Xvfb is not installed (package xvfb): the window is not checked";
-    if (!hasXdotool()) GTEST_SKIP() << "xdotool is not installed (package xdotool)";
+    if (!tonaro::testing::hasXdotool()) GTEST_SKIP() << "xdotool is not installed (package xdotool)";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // In a process of its own that ends without the leak check: SDL's input methods and the
     // X libraries keep blocks for the life of the process.
