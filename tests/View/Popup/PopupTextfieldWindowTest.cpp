@@ -26,26 +26,16 @@
 #include "tests/Pixwell/Rendering/SceneTestSupport.h"
 #include "tests/support/Shell.h"
 #include "tests/support/VirtualDisplay.h"
+#include "tests/support/WindowEvents.h"
 
 namespace tonaro {
 namespace {
 
 constexpr const char* kWindowTitle = "text field popup test";
 
-bool popupTextfieldHasXdotool() {
-    return std::filesystem::exists("/usr/bin/xdotool") || std::filesystem::exists("/usr/local/bin/xdotool");
-}
-
 /** Pumps the window's events and the main queue until `done()`, for at most 15 s. */
 bool pumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        platform::Application::shared().pumpEvents();
-        platform::MainLoop::drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return testing::pumpWindowUntil(done, std::chrono::seconds(15));
 }
 
 /** Shows the popup in a window, types "Piano" and Return on the X server; answers what went
@@ -75,12 +65,14 @@ std::string typeIntoThePopupInAWindow() {
 
     std::string window = testing::runCommand(std::string("xdotool search --name '") + kWindowTitle +
                                              "' 2>/dev/null | head -1");
-    while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
+    while (!window.empty() && (window.back() == '\n' || window.back() == ' '))
+        window.pop_back();
     if (window.empty()) return "the window is not on the X server";
     testing::runCommand("xdotool windowfocus --sync " + window + " type --delay 40 Piano 2>/dev/null");
     if (!pumpUntil([&] { return popup->textfield().text() == "Piano"; }))
         return "typed: \"" + popup->textfield().text() + "\"";
-    if (popup->textfieldLabel()->getText() != "Piano") return "drawn: \"" + popup->textfieldLabel()->getText() + "\"";
+    if (popup->textfieldLabel()->getText() != "Piano")
+        return "drawn: \"" + popup->textfieldLabel()->getText() + "\"";
     const uint64_t presented = drawable.presentCount();
     if (!pumpUntil([&] { return drawable.presentCount() > presented + 2; })) return "no frame presented";
     const std::filesystem::path shots = std::filesystem::current_path() / "popup-textfield-window";
@@ -95,7 +87,7 @@ std::string typeIntoThePopupInAWindow() {
 TEST(PopupTextfieldWindowDeathTest, KeysTypedOnTheXServerReachTheFieldAndItsTextIsDrawn) {
     if (testing::VirtualDisplay::serverPath().empty())
         GTEST_SKIP() << "Xvfb is not installed (package xvfb): the window is not checked";
-    if (!popupTextfieldHasXdotool()) GTEST_SKIP() << "xdotool is not installed (package xdotool)";
+    if (!testing::hasXdotool()) GTEST_SKIP() << "xdotool is not installed (package xdotool)";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // In a process of its own that ends without the leak check: SDL's input methods and the
     // X libraries keep blocks for the life of the process.
