@@ -6,11 +6,14 @@ TEST_DIR := build/test
 RELEASE_DIR := build/release
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
+TSAN_DIR := build/tsan
+# `make tsan`: the test programs built and run with ThreadSanitizer (docs/threadsan.md).
+TSAN_PROGRAMS ?= platform_tests sonnery_tests sonvar_tests
 # `make fuzz FUZZ_SECONDS=600`: seconds per harness; FUZZ_PARALLEL harnesses at a time.
 FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 2
 
-.PHONY: setup test test-build test-run bench demo fuzz format clean
+.PHONY: setup test test-build test-run bench demo fuzz tsan format clean
 
 setup:
 	@./scripts/setup.sh
@@ -37,9 +40,11 @@ test-build: setup $(TEST_DIR)/build.ninja
 
 # An entry that fails runs again, up to twice: the end-to-end entries drive the whole app in
 # real time, and a machine loaded by all jobs at once can outlast their waits.
+# The run gets a home of its own, so that no test reads or writes the user's files.
 test-run:
-	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest -j $(JOBS) --output-on-failure --timeout 300 --repeat until-pass:3
+	home=$$(mktemp -d) && cd $(TEST_DIR) && TONARO_HOME=$$home ASAN_OPTIONS=detect_leaks=1 \
+		UBSAN_OPTIONS=print_stacktrace=1 ctest -j $(JOBS) --output-on-failure --timeout 300 \
+		--repeat until-pass:3; status=$$?; rm -rf "$$home"; exit $$status
 
 # The fuzz harnesses with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer (clang).
 $(FUZZ_DIR)/build.ninja: | setup
@@ -48,6 +53,15 @@ $(FUZZ_DIR)/build.ninja: | setup
 fuzz: setup $(FUZZ_DIR)/build.ninja
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_harnesses
 	./scripts/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
+
+# ThreadSanitizer cannot share a program with the address sanitizer: a build of its own.
+$(TSAN_DIR)/build.ninja: | setup
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN_DIR) -G Ninja -DTONARO_TSAN=ON -DCMAKE_BUILD_TYPE=
+
+tsan: setup $(TSAN_DIR)/build.ninja
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_PROGRAMS)
+	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan-suppressions.txt" \
+		ctest -j $(JOBS) --output-on-failure --timeout 600 -L '^($(shell echo $(TSAN_PROGRAMS) | tr ' ' '|'))$$'
 
 bench: setup $(BENCH_DIR)/build.ninja
 	cmake --build $(BENCH_DIR) -j $(JOBS)
@@ -58,7 +72,7 @@ demo: setup $(RELEASE_DIR)/build.ninja
 	$(RELEASE_DIR)/tonaro
 
 format:
-	find platform Sonnery Model Libraries Pixwell View App brimvale tests bench \
+	find platform Sonnery Model Libraries Pixwell View App brimvale quarvilib tests bench \
 		-name '*.h' -o -name '*.cpp' 2>/dev/null | xargs -r clang-format -i
 
 clean:

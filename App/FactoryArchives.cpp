@@ -9,6 +9,7 @@
 #include "App/FactoryDrumPattern.h"
 #include "App/FactoryInstruments.h"
 #include "App/FactoryProjects.h"
+#include "App/FactorySynthPresets.h"
 #include "Model/File/FileManager.h"
 #include "platform/FileSystem.h"
 
@@ -102,7 +103,7 @@ const std::vector<ArchiveRecipe>& recipes() {
         {"factoryDemos", demo(0)},
         {"factoryDemos150", demo(1)},
         {"factoryDemos195", demo(2)},
-        {"synthellePresets", noteOnly("The synth's factory presets come once its preset format exists.")},
+        {"synthellePresets", [](const fs::path& folder, const fs::path&) { return FactorySynthPresets::writeAll(folder); }},
         {"synthellePreviews", noteOnly("Previews of the synth's factory presets come with the presets.")},
         {"effectPresets", noteOnly("No factory effect presets yet.")},
         {"help_en", writeHelp},

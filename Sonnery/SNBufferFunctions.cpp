@@ -23,7 +23,18 @@ namespace tonaro {
 // Loops of the render path in two forms, chosen by the processor when the program starts:
 // the wide one (eight floats a step, gathers) and the plain one do the same arithmetic, with
 // no fused multiply-add, so that their samples are identical.
+// A ThreadSanitizer build has the plain form only: the loader runs the choosing function
+// before the sanitizer's runtime is ready for the checks compiled into it.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TONARO_PLAIN_ONLY 1
+#endif
+#endif
+#if defined(TONARO_PLAIN_ONLY)
+#define TONARO_WIDE_AND_PLAIN
+#else
 #define TONARO_WIDE_AND_PLAIN __attribute__((target_clones("avx2", "default")))
+#endif
 
 namespace {
 
@@ -266,6 +277,34 @@ void spreadMonoWithGain(float* __restrict left, float* __restrict right, uint32_
     }
     if (panRight == 0.0f) std::fill(right, right + n, 0.0f);
     if (panLeft == 0.0f) std::fill(left, left + n, 0.0f);
+}
+
+TONARO_WIDE_AND_PLAIN
+void addMonoSpreadWithGain(const float* __restrict mono, float* __restrict left, float* __restrict right, uint32_t n,
+                           float start, float end, bool ramp, float panLeft, float panRight) {
+    if (!mono || !left || !right || n == 0) return;
+    if (ramp && start == end) ramp = false;
+    if (!ramp && start == 0.0f) {
+        const float r = panRight == 0.0f ? 0.0f : 0.0f * panRight, l = panLeft == 0.0f ? 0.0f : 0.0f * panLeft;
+        for (uint32_t i = 0; i < n; ++i) {
+            right[i] += r;
+            left[i] += l;
+        }
+        return;
+    }
+    const float step = ramp ? (end - start) / float(n) : 0.0f;
+    // A side whose pan factor is 0 gets zeros added, as the spread writes zeros there.
+    const auto add = [&](float* side, float pan) {
+        if (pan == 0.0f) {
+            for (uint32_t i = 0; i < n; ++i)
+                side[i] += 0.0f;
+            return;
+        }
+        for (int32_t i = 0; i < int32_t(n); ++i)
+            side[i] += mono[i] * (start + float(i) * step) * pan;
+    };
+    add(right, panRight);
+    add(left, panLeft);
 }
 
 void multiplyBuffers(float* a, const float* b, uint32_t n, uint32_t strideA) {

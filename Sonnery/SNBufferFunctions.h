@@ -39,6 +39,11 @@ float multiplyBuffersWithRamp(float* left, float* right, uint32_t n, uint32_t st
     factor give it, sample for sample, in one pass. `left` and `right` are distinct. */
 void spreadMonoWithGain(float* left, float* right, uint32_t n, float start, float end, bool ramp, float panLeft,
                         float panRight);
+/** Adds to `left` and `right` what spreadMonoWithGain makes of `mono` (left untouched), sample
+    for sample the same sums as spreading into buffers of their own and adding those, in one
+    pass. */
+void addMonoSpreadWithGain(const float* mono, float* left, float* right, uint32_t n, float start, float end,
+                           bool ramp, float panLeft, float panRight);
 /** a[i * strideA] *= b[i]. */
 void multiplyBuffers(float* a, const float* b, uint32_t n, uint32_t strideA);
 void atanBuffer(float* buf, uint32_t n);

@@ -86,8 +86,12 @@ SNEngine::~SNEngine() {
 }
 
 AudioSession& SNEngine::session() {
-    if (!session_) session_ = &AudioSession::sharedInstance();
-    return *session_;
+    AudioSession* session = session_.load(std::memory_order_acquire);
+    if (!session) {
+        session = &AudioSession::sharedInstance();
+        session_.store(session, std::memory_order_release);
+    }
+    return *session;
 }
 
 const AudioSession& SNEngine::session() const {

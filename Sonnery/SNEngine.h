@@ -143,7 +143,7 @@ private:
     void noteOutputLoad(float load);
     void noteInputLoad(float load);
 
-    platform::AudioSession* session_;
+    std::atomic<platform::AudioSession*> session_; // the shared one taken on first use, by any thread
     std::atomic<Sonnery*> root_{nullptr};
     std::unique_ptr<platform::AudioIOUnit> audioUnit_;
     bool audioSessionActive_ = false;

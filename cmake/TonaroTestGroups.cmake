@@ -41,7 +41,9 @@ function(tonaro_discover_test_groups target prefix)
                      COMMAND ${CMAKE_COMMAND} -D program=$<TARGET_FILE:${target}> -D out=${list_file}
                              -P ${TONARO_TEST_LISTER}
                      VERBATIM)
-  set(properties)
+  # Each entry is labelled with its program, so that a run can take one program's entries
+  # (`ctest -L sonvar_tests`) in a build that made only some programs.
+  set(properties " [==[LABELS]==] [==[${target}]==]")
   foreach(property IN LISTS ARGN)
     string(APPEND properties " [==[${property}]==]")
   endforeach()

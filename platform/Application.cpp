@@ -16,9 +16,49 @@ namespace platform {
 namespace {
 
 constexpr uint64_t kMouseTouchId = 0x6d6f757365ull; // the mouse is one finger
-constexpr double kEventPumpSeconds = 0.004;
 
 } // namespace
+
+/** The main loop's sleep in window mode: on the window's event queue, so that it wakes for
+    input, posted work and due timers alike; the events that woke it are handled at once. */
+class Application::WindowEvents final : public RunLoopWaiter {
+public:
+    explicit WindowEvents(Application& app) : app_(app), wakeEvent_(SDL_RegisterEvents(1)) {}
+
+    void wait(std::optional<std::chrono::steady_clock::time_point> deadline) override {
+        int timeoutMs = -1;
+        if (const auto lift = app_.wheel_.liftDue()) {
+            const auto liftAt = std::chrono::steady_clock::now() +
+                                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(*lift - monotonicSeconds()));
+            deadline = deadline ? std::min(*deadline, liftAt) : liftAt;
+        }
+        if (deadline) {
+            const auto left = *deadline - std::chrono::steady_clock::now();
+            // Rounded up: waking before the deadline would only sleep again.
+            timeoutMs = int(std::max<int64_t>(
+                0, (std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 999) / 1000));
+        }
+        // Without an event of its own nothing could wake the wait: it looks again now and then.
+        if (wakeEvent_ == kNoEvent && (timeoutMs < 0 || timeoutMs > kUnwakeableWaitMs))
+            timeoutMs = kUnwakeableWaitMs;
+        SDL_WaitEventTimeout(nullptr, timeoutMs);
+        if (!app_.pumpEvents()) RunLoop::main().stop();
+    }
+
+    void wake() override {
+        if (wakeEvent_ == kNoEvent) return;
+        SDL_Event event{};
+        event.type = wakeEvent_;
+        SDL_PushEvent(&event);
+    }
+
+private:
+    static constexpr Uint32 kNoEvent = Uint32(-1); // SDL_RegisterEvents found no event type
+    static constexpr int kUnwakeableWaitMs = 4;
+    Application& app_;
+    const Uint32 wakeEvent_;
+};
 
 Application& Application::shared() {
     static Application* app = new Application(); // lives for the process
@@ -56,11 +96,17 @@ int Application::run(int argc, char** argv, ApplicationDelegate& delegate) {
         urls.emplace_back(argv[i]);
     delegate.didFinishLaunching(urls);
     RunLoop& loop = RunLoop::main();
-    auto pump = loop.addTimer(Seconds(0), Seconds(kEventPumpSeconds), [this, &loop] {
+    // The window's events wake the loop; headless, only the root view's first layout is due.
+    std::unique_ptr<WindowEvents> events;
+    if (window_) {
+        events = std::make_unique<WindowEvents>(*this);
+        loop.setWaiter(events.get());
+    }
+    loop.perform([this, &loop] {
         if (!pumpEvents()) loop.stop();
     });
     loop.run();
-    pump->invalidate();
+    loop.setWaiter(nullptr);
     delegate.willTerminate();
     return exitCode_;
 }
@@ -160,6 +206,13 @@ void Application::keyPressed(int32_t key) {
 }
 
 bool Application::pumpEvents() {
+    // A nested loop inside an event's handling leaves the rest of the queue to this call.
+    if (pumping_) return true;
+    pumping_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{pumping_};
     if (!window_) {
         if (rootView_) rootView_->layoutIfNeeded();
         return true;

@@ -66,6 +66,8 @@ public:
     bool pumpEvents();
 
 private:
+    class WindowEvents;
+
     Application() = default;
 
     std::unique_ptr<Window> window_;
@@ -80,6 +82,7 @@ private:
     std::map<uint64_t, std::unique_ptr<Touch>> touches_;
     WheelGesture wheel_;
     int exitCode_ = 0;
+    bool pumping_ = false;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/Bundle.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <system_error>
 
@@ -14,6 +15,23 @@ namespace stdfs = std::filesystem;
 bool isFolder(const stdfs::path& p) {
     std::error_code ec;
     return stdfs::is_directory(p, ec);
+}
+
+bool isFile(const stdfs::path& p) {
+    std::error_code ec;
+    return stdfs::is_regular_file(p, ec);
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool hasBundleExtension(const stdfs::path& folder) {
+    const std::string extension = lowerCase(folder.extension().string());
+    return extension == ".bundle" || extension == ".app" || extension == ".framework" ||
+           extension == ".appex";
 }
 
 stdfs::path executableFolder() {
@@ -39,7 +57,29 @@ Bundle& Bundle::main() {
 }
 
 Bundle::Bundle(stdfs::path root) : root_(std::move(root)) {
-    if (auto info = PropertyList::readFile(root_ / "Info.plist")) info_ = std::move(*info);
+    if (auto info = PropertyList::readFile(root_ / "Info.plist"))
+        info_ = std::move(*info);
+    else if (auto contents = PropertyList::readFile(root_ / "Contents" / "Info.plist"))
+        info_ = std::move(*contents);
+}
+
+std::optional<Bundle> Bundle::fromPath(const stdfs::path& folder) {
+    if (folder.empty() || !isFolder(folder)) return std::nullopt;
+    return Bundle(folder);
+}
+
+bool Bundle::isPackage(const stdfs::path& folder) {
+    return hasBundleExtension(folder) && isFolder(folder) &&
+           (isFile(folder / "Info.plist") || isFile(folder / "Contents" / "Info.plist"));
+}
+
+std::optional<stdfs::path> Bundle::executablePath() const {
+    std::string name = infoValue("CFBundleExecutable").asString();
+    if (name.empty() || name.find('/') != std::string::npos) name = root_.stem().string();
+    if (name.empty()) return std::nullopt;
+    const stdfs::path program = root_ / name;
+    if (!isFile(program)) return std::nullopt;
+    return program;
 }
 
 std::optional<stdfs::path> Bundle::resourcePath(const std::string& name, const std::string& type,

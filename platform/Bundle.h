@@ -16,6 +16,11 @@ public:
         executable, else the source tree's resources/. */
     static Bundle& main();
     explicit Bundle(std::filesystem::path root);
+    /** The bundle of an existing folder; none for a path where no folder is. */
+    static std::optional<Bundle> fromPath(const std::filesystem::path& folder);
+    /** A folder with a bundle extension ("bundle", "app", "framework", "appex", in any
+        case) that holds an Info.plist, at its top or in Contents/. */
+    static bool isPackage(const std::filesystem::path& folder);
 
     const std::filesystem::path& path() const { return root_; }
     /** The file `name`.`type` (type may be empty or already in name) in `subdir`, if present. */
@@ -27,6 +32,10 @@ public:
     /** A value of the bundle's Info.plist; None when absent. */
     PropertyList infoValue(const std::string& key) const;
     std::string identifier() const;
+    /** The bundle's program: the file named by the Info.plist's CFBundleExecutable, else
+        the folder's name without its extension (Name.bundle/Name, X.framework/X), at the
+        bundle's top; none when no such file is there. */
+    std::optional<std::filesystem::path> executablePath() const;
 
 private:
     std::filesystem::path root_;

@@ -163,16 +163,26 @@ bool changedBeforeThisProcess(const stdfs::path& p) {
            (changed.tv_sec == kProcessStart.tv_sec && changed.tv_nsec < kProcessStart.tv_nsec);
 }
 
-int removeTempFilesIf(const stdfs::path& folder, const std::function<bool(std::string_view)>& targetMatches) {
+} // namespace
+
+int removeStaleFilesIn(const stdfs::path& folder, const std::function<bool(std::string_view)>& isTemporary) {
     int removed = 0;
     std::error_code ec;
     for (stdfs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const std::string_view target = tempFileTarget(name);
-        if (target.empty() || !targetMatches(target) || !changedBeforeThisProcess(it->path())) continue;
+        if (!isTemporary(name) || !changedBeforeThisProcess(it->path())) continue;
         if (::unlink(it->path().c_str()) == 0) ++removed;
     }
     return removed;
+}
+
+namespace {
+
+int removeTempFilesIf(const stdfs::path& folder, const std::function<bool(std::string_view)>& targetMatches) {
+    return removeStaleFilesIn(folder, [&targetMatches](std::string_view name) {
+        const std::string_view target = tempFileTarget(name);
+        return !target.empty() && targetMatches(target);
+    });
 }
 
 } // namespace

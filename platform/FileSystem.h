@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::fs {
@@ -34,6 +36,9 @@ std::filesystem::path createTempFileBeside(const std::filesystem::path& p);
 int removeStaleTempFiles(const std::filesystem::path& p);
 /** The same for every name in the folder (not below it). */
 int removeStaleTempFilesIn(const std::filesystem::path& folder);
+/** Removes the files of the folder (not below it) whose names pass `isTemporary`, those of
+    earlier processes only, as above: for writers whose temporary names have another form. */
+int removeStaleFilesIn(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& isTemporary);
 /** Makes `to` a hard link to the file `from` (a copy where links fail), replacing `to` in
     one rename, so that `to` is whole or absent at every moment. */
 bool linkOrCopyFile(const std::filesystem::path& from, const std::filesystem::path& to);

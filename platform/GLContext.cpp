@@ -297,11 +297,11 @@ bool GLContext::present(Drawable& drawable) {
 }
 
 void GLContext::copyToWindow(Drawable& drawable, Image* captured) {
-    // The bound framebuffer's picture goes into a texture that a quad draws into the
-    // window's framebuffer; the caller's framebuffer, matrices and texture are restored.
+    // The bound framebuffer's picture is copied into a texture on the GL side (no read-back)
+    // that a quad draws into the window's framebuffer; the caller's framebuffer, matrices and
+    // texture are restored.
     const auto& ext = GLExtensions::get();
     const int w = drawable.pixelWidth(), h = drawable.pixelHeight();
-    Image frame = readPixels(0, 0, w, h); // rows top first
     GLint framebuffer = 0, texture = 0, arrayBuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &framebuffer);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
@@ -318,7 +318,7 @@ void GLContext::copyToWindow(Drawable& drawable, Image* captured) {
         presentTextureSize_[0] = tw;
         presentTextureSize_[1] = th;
     }
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.pixels.data());
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h); // rows bottom first, as GL holds them
     if (ext.glBindFramebufferOES) ext.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
     glViewport(0, 0, w, h);
     glClearColor(0, 0, 0, 1);
@@ -329,10 +329,10 @@ void GLContext::copyToWindow(Drawable& drawable, Image* captured) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    // The texture holds the rows top first, so its first row goes to the top of the window.
+    // The texture holds the rows bottom first, so its first row goes to the bottom of the window.
     const GLfloat u = GLfloat(w) / GLfloat(tw), v = GLfloat(h) / GLfloat(th);
     const GLfloat vertices[] = {-1, 1, 1, 1, -1, -1, 1, -1};
-    const GLfloat coords[] = {0, 0, u, 0, 0, v, u, v};
+    const GLfloat coords[] = {0, v, u, v, 0, 0, u, 0};
     // The quad's arrays are in client memory: a bound vertex buffer would be read instead.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDisable(GL_BLEND);

@@ -12,6 +12,18 @@ namespace {
 constexpr uint32_t kMinPeriodFrames = 32;
 constexpr double kDefaultDuration = 256.0 / 44100.0;
 constexpr double kRealtimePriority = 0.9;
+/** Silent output for this long lets the thread sleep kQuietSleep at a time and then run the
+    periods it let pass at once: no one hears the device, and the periods keep their pace on
+    average, so a silent (idle) engine costs a few wake-ups a second instead of one a period. */
+constexpr auto kQuietAfter = std::chrono::milliseconds(100);
+constexpr auto kQuietSleep = std::chrono::milliseconds(50);
+
+bool isSilent(const float* const* channels, uint32_t count, uint32_t frames) {
+    for (uint32_t c = 0; c < count; ++c)
+        for (uint32_t i = 0; i < frames; ++i)
+            if (channels[c][i] != 0.0f) return false;
+    return true;
+}
 
 } // namespace
 
@@ -80,20 +92,25 @@ void NullAudioDevice::run(AudioDeviceClient* client) {
     float* output[kChannels] = {sink_.data(), sink_.data() + kMaxFramesPerPeriod};
     double sampleTime = 0.0;
     auto deadline = std::chrono::steady_clock::now();
+    auto sounded = deadline; // the last period whose output was not silent
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         const uint32_t frames = periodFrames_.load();
         const double rate = rate_.load();
         lock.unlock();
         const AudioTimeStamp ts = periodTimeStamp(sampleTime);
-        client->deviceCycle(frames, ts, input, inputs_.load(), output, outputs_.load());
+        const uint32_t outputs = outputs_.load();
+        client->deviceCycle(frames, ts, input, inputs_.load(), output, outputs);
         sampleTime += frames;
         deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(frames / rate));
         const auto now = std::chrono::steady_clock::now();
+        if (!isSilent(output, outputs, frames)) sounded = now;
         if (deadline < now - std::chrono::milliseconds(200)) deadline = now; // fell far behind: catch up
         lock.lock();
-        wake_.wait_until(lock, deadline, [this] { return stopping_; });
+        if (deadline <= now) continue; // periods let pass while quiet
+        const bool quiet = now - sounded >= kQuietAfter;
+        wake_.wait_until(lock, quiet ? deadline + kQuietSleep : deadline, [this] { return stopping_; });
     }
 }
 

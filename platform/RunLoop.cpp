@@ -72,22 +72,36 @@ public:
     std::shared_ptr<RunLoopTimer> addTimer(Seconds firstDelay, Seconds period, Task fn) {
         auto timer =
             std::make_shared<LoopTimer>(hostTime() + toNanos(firstDelay), toNanos(period), std::move(fn));
-        std::lock_guard lock(mutex_);
-        timers_.push_back(timer);
-        wake_.notify_all();
+        {
+            std::lock_guard lock(mutex_);
+            timers_.push_back(timer);
+            wake_.notify_all();
+        }
+        wakeWaiter();
         return timer;
     }
 
     void perform(Task fn) {
-        std::lock_guard lock(mutex_);
-        work_.push_back(std::move(fn));
-        wake_.notify_all();
+        {
+            std::lock_guard lock(mutex_);
+            work_.push_back(std::move(fn));
+            wake_.notify_all();
+        }
+        wakeWaiter();
     }
 
     void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopRequested_ = true;
+            wake_.notify_all();
+        }
+        wakeWaiter();
+    }
+
+    void setWaiter(RunLoopWaiter* waiter) {
         std::lock_guard lock(mutex_);
-        stopRequested_ = true;
-        wake_.notify_all();
+        waiter_ = waiter;
     }
 
     bool takeStopRequest() {
@@ -132,10 +146,26 @@ private:
             if (clockForTestingInstalled()) wait = std::min<SteadyClock::duration>(wait, kMaxTestClockSleep);
             wakeAt = std::min(wakeAt, SteadyClock::now() + wait);
         }
-        if (wakeAt == kNoDeadline)
+        if (waiter_) {
+            // Set under the lock: work posted after the check above wakes the waiter.
+            waiterSleeps_.store(true);
+            RunLoopWaiter* waiter = waiter_;
+            lock.unlock();
+            waiter->wait(wakeAt == kNoDeadline ? std::nullopt : std::optional(wakeAt));
+            waiterSleeps_.store(false);
+            lock.lock();
+        } else if (wakeAt == kNoDeadline) {
             wake_.wait(lock);
-        else
+        } else {
             wake_.wait_until(lock, wakeAt);
+        }
+    }
+
+    /** Wakes a sleeping waiter once; a waiter that is not asleep sees the work before it sleeps. */
+    void wakeWaiter() {
+        if (!waiterSleeps_.exchange(false)) return;
+        std::lock_guard lock(mutex_);
+        if (waiter_) waiter_->wake();
     }
 
     void pruneTimers() {
@@ -192,6 +222,8 @@ private:
     std::vector<Task> work_;                         // guarded by mutex_
     std::vector<std::shared_ptr<LoopTimer>> timers_; // guarded by mutex_
     bool stopRequested_ = false;                     // guarded by mutex_
+    RunLoopWaiter* waiter_ = nullptr;                // guarded by mutex_
+    std::atomic<bool> waiterSleeps_{false};
 };
 
 RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) {}
@@ -212,6 +244,10 @@ RunLoop& RunLoop::current() {
 std::shared_ptr<RunLoopTimer> RunLoop::addTimer(Seconds firstDelay, Seconds period,
                                                 std::function<void()> fn) {
     return impl_->addTimer(firstDelay, period, std::move(fn));
+}
+
+void RunLoop::setWaiter(RunLoopWaiter* waiter) {
+    impl_->setWaiter(waiter);
 }
 
 void RunLoop::perform(std::function<void()> fn) {

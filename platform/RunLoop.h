@@ -1,15 +1,29 @@
 #pragma once
 // Run loops: a loop per thread that wants one; the main loop also runs the main queue.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/Dispatch.h"
 
 namespace platform {
 
 class RunLoopTimer;
+
+/** What a loop sleeps on in place of its own condition, so that it also wakes for the events
+    of another source (a window's). */
+class RunLoopWaiter {
+public:
+    virtual ~RunLoopWaiter() = default;
+    /** The loop's thread: sleeps until wake(), an event of the source, or `deadline` (none:
+        no limit); then may handle the source's events. */
+    virtual void wait(std::optional<std::chrono::steady_clock::time_point> deadline) = 0;
+    /** Any thread: ends the wait in progress. */
+    virtual void wake() = 0;
+};
 
 /** A thread's event loop with timers and posted work. */
 class RunLoop {
@@ -27,6 +41,9 @@ public:
     /** A timer on this loop: first firing after `firstDelay`, then every `period`;
         a period of 0 fires once. Fires in every mode, also inside nested runUntil. */
     std::shared_ptr<RunLoopTimer> addTimer(Seconds firstDelay, Seconds period, std::function<void()> fn);
+    /** The loop's thread, before it runs: sleeps on `waiter` (not owned; nullptr: the loop's
+        own condition). */
+    void setWaiter(RunLoopWaiter* waiter);
     /** Queues work to run on this loop's thread at its next turn (any thread). */
     void perform(std::function<void()> fn);
 

@@ -53,4 +53,22 @@ uint64_t SystemInfo::wallClockMs() {
     return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_usec) / 1000;
 }
 
+uint32_t SystemInfo::processId() {
+    return uint32_t(getpid());
+}
+
+std::optional<uint64_t> SystemInfo::processVirtualBytes() {
+    // The first field of statm is the virtual size in pages.
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    if (!(statm >> pages)) return std::nullopt;
+    return pages * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+uint64_t SystemInfo::physicalMemoryBytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? uint64_t(pages) * uint64_t(pageSize) : 0;
+}
+
 } // namespace platform

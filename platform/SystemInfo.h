@@ -1,5 +1,5 @@
 #pragma once
-// Facts about the machine and this process: machine name, CPU count and CPU times.
+// Facts about the machine and this process: machine name, CPU count, CPU times and memory.
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +34,11 @@ public:
     static std::optional<ProcessCpuTimes> processCpuTimes();
     /** Wall-clock time in whole milliseconds since the epoch. */
     static uint64_t wallClockMs();
+    static uint32_t processId();
+    /** The process's virtual size in bytes (/proc/self/statm); nullopt when it cannot be read. */
+    static std::optional<uint64_t> processVirtualBytes();
+    /** The machine's physical memory in bytes; 0 when unknown. */
+    static uint64_t physicalMemoryBytes();
 };
 
 } // namespace platform

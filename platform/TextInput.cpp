@@ -233,14 +233,19 @@ void TextView::postKeyboardNotice(const char* name) {
 bool TextView::becomeFirstResponder() {
     if (firstResponder_.load()) return true;
     if (!editable_.load()) return false;
+    // The editing view's lock is never taken under the delegate's: a key typed into the editing
+    // view takes them in that order.
     {
         std::lock_guard guard(delegateLock_);
         if (delegate_ && !delegate_->textViewShouldBeginEditing(*this)) return false;
         firstResponder_.store(true);
-        {
-            std::lock_guard editing(gEditingViewLock);
-            gEditingView = this;
-        }
+    }
+    {
+        std::lock_guard editing(gEditingViewLock);
+        gEditingView = this;
+    }
+    {
+        std::lock_guard guard(delegateLock_);
         if (delegate_) delegate_->textViewDidBeginEditing(*this);
     }
     postKeyboardNotice(ScreenKeyboard::kDidShowNotification);

@@ -2,6 +2,7 @@
 // The mouse wheel as the gestures of a touch screen.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/Geometry.h"
@@ -49,6 +50,11 @@ public:
     std::vector<FingerChange> lift(double now, bool force);
     /** The fingers are down. */
     bool active() const { return active_; }
+    /** When the resting wheel lifts its fingers (seconds, as `now`); none while they are up. */
+    std::optional<double> liftDue() const {
+        if (!active_) return std::nullopt;
+        return lastTurn_ + kRestSeconds;
+    }
 
 private:
     std::vector<FingerChange> fingers(TouchPhase phase) const;

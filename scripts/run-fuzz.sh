@@ -19,6 +19,8 @@ regressions="$source_dir/tests/fuzz/regressions"
 mkdir -p "$corpus" "$logs"
 "$build/tests/fuzz/fuzz_seeds" "$seeds"
 "$build/tests/fuzz/fuzz_effect_set_seeds" "$seeds"
+"$build/tests/fuzz/fuzz_quarvilib_seeds" "$seeds"
+"$build/tests/fuzz/fuzz_quarvilib_file_seeds" "$seeds"
 
 harnesses=$(cd "$build/tests/fuzz" && ls *Fuzz | sort)
 run() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <vector>
 
 #include "Model/Audio/AudioController.h"
@@ -21,6 +22,7 @@
 #include "Model/Effects/SNDravikStereoDelay.h"
 #include "Model/Effects/SNDravikTapeDelay.h"
 #include "Model/Effects/SNPhaseInverter.h"
+#include "Model/Effects/UnreadablePresetNotice.h"
 #include "Model/File/FileManager.h"
 #include "Model/File/PresetFileIO.h"
 #include "Model/Project/Project.h"
@@ -176,7 +178,21 @@ std::filesystem::path EffectMediator::defaultPresetPath(const SNEffectTemplate& 
 
 void EffectMediator::applyDefaultPreset(SNEffectTemplate& effect, const std::filesystem::path& preset) {
     effect.setChannels(2);
-    if (!preset.empty()) PresetFileIO::loadPlugin(&effect, kEffectPresetType, preset);
+    if (preset.empty()) return;
+    std::stringstream defaults;
+    effect.getParams(defaults);
+    const std::string presetName = effect.presetName();
+    const bool modified = effect.isPresetModified();
+    try {
+        PresetFileIO::loadPlugin(&effect, kEffectPresetType, preset);
+    } catch (const std::exception& e) {
+        // A damaged preset may fail after its values were applied: the effect goes back to
+        // its built-in defaults, and the file stays as it is.
+        effect.setParams(defaults);
+        effect.setPresetName(presetName);
+        effect.setIsPresetModified(modified);
+        UnreadablePresetNotice::sharedInstance().report(preset, e.what());
+    }
 }
 
 std::shared_ptr<SNEffectTemplate> EffectMediator::getDefaultEffectOfType(const SNEffectTemplate& like) {

@@ -58,7 +58,8 @@ public:
     // Creation
 
     /** A new stereo effect of the class with its "Default" factory preset applied when
-        that file exists; not inserted anywhere. */
+        that file exists; not inserted anywhere. A preset that cannot be read leaves the
+        built-in defaults and is reported to the user once. */
     template <typename Effect> static std::shared_ptr<Effect> getDefaultEffectOfType() {
         auto effect = std::make_shared<Effect>();
         prepareDefaultEffect(*effect);
@@ -128,7 +129,8 @@ private:
     static void prepareDefaultEffect(SNEffectTemplate& effect);
     /** The effect's "Default" factory preset file; empty when there is none. */
     static std::filesystem::path defaultPresetPath(const SNEffectTemplate& effect);
-    /** Stereo, with the preset (when a path is given) applied. */
+    /** Stereo, with the preset (when a path is given) applied; a damaged one is reported
+        and leaves the effect as it was. */
     static void applyDefaultPreset(SNEffectTemplate& effect, const std::filesystem::path& preset);
     static void addDefaultInserts(TrackTemplate& track, DefaultInsertPresets& presets);
     /** A new default insert of the class, disabled; `preset` is looked up when not yet known. */

@@ -14,6 +14,8 @@ namespace tonaro {
 class SNDravikCompressor final : public SNEffectTemplate, public SNDravikDynamicsMeters {
 public:
     static constexpr uint32_t kTypeId = 6;
+    /** Unity make-up gain. */
+    static constexpr float kDefaultGain = 0.5f;
 
     SNDravikCompressor();
 
@@ -29,7 +31,8 @@ public:
     void getParams(std::ostream& out) const override;
     void setParams(std::istream& in) override;
 
-    /** Make-up gain: -20 dB at 0 to +20 dB at 1. */
+    /** Make-up gain: -20 dB at 0 to +20 dB at 1; 0 dB at 0.5, the default, so that an
+        inserted compressor never lifts a full-scale signal over full scale. */
     float gain() const { return gain_.load(std::memory_order_relaxed); }
     void setGain(float value);
     /** -30.4 dB at 0 to +9.6 dB at 1. */
@@ -53,13 +56,13 @@ protected:
 private:
     template <bool Stereo> void process(float** buffer, uint32_t length, float wet, float dry);
 
-    std::atomic<float> gain_{0.75f};
+    std::atomic<float> gain_{kDefaultGain};
     std::atomic<float> threshold_{0.4f};
     std::atomic<float> ratio_{0.5f};
     std::atomic<float> attackTime_{0.5f};
     std::atomic<float> releaseTime_{0.5f};
     // Audio thread.
-    float realGain_ = 0.75f;
+    float realGain_ = kDefaultGain;
     float realThreshold_ = 0.4f;
     float realRatio_ = 0.5f;
     float att_ = 0.0f;

@@ -50,19 +50,13 @@ stdfs::path AudioFileConverter::freeTargetFor(const stdfs::path& target) {
 
 stdfs::path AudioFileConverter::writeThroughTemp(const stdfs::path& target,
                                                  const std::function<bool(const stdfs::path&)>& write) {
-    const stdfs::path temp = platform::fs::createTempFileBeside(target);
-    if (temp.empty())
+    bool began = false;
+    stdfs::path taken = FileManager::writeThroughTemp(target, [&](const stdfs::path& temp) {
+        began = true;
+        return write(temp);
+    });
+    if (!began)
         throw NamedException::format(kDestinationInvalid, "Cannot create a file beside %s", target.filename().c_str());
-    bool written;
-    try {
-        written = write(temp);
-    } catch (...) {
-        removeFile(temp);
-        throw;
-    }
-    stdfs::path taken;
-    if (written && platform::fs::syncFile(temp)) taken = FileManager::renameToFreeName(temp, target);
-    if (taken.empty()) removeFile(temp);
     return taken;
 }
 
@@ -145,11 +139,11 @@ stdfs::path AudioFileConverter::convertWavToAAC(const stdfs::path& wav, const st
     if (wav.empty() || target.empty() || !FileManager::pathExists(wav))
         throw NamedException::format(kInaccessible, "File not found: %s", wav.filename().c_str());
     checkDiskSpace(FileManager::getPathSizeMb(wav) * kAacExportSpaceFactor);
-    const stdfs::path out = freeTargetFor(target);
-    const platform::OSStatus status =
-        DoConvertFile(wav, out, kConvertFormatAAC, kAacSampleRate, bitRate, &cancelled_, &progress_);
-    if (status == 0 && !cancelled()) return out;
-    removeFile(out);
+    const stdfs::path out = writeThroughTemp(target, [&](const stdfs::path& temp) {
+        return DoConvertFile(wav, temp, kConvertFormatAAC, kAacSampleRate, bitRate, &cancelled_, &progress_) == 0 &&
+               !cancelled();
+    });
+    if (!out.empty()) return out;
     if (!cancelled()) throw NamedException(kGeneric, "AAC conversion error");
     return {};
 }

@@ -43,8 +43,9 @@ public:
         ("Audio file conversion cancelled"). */
     std::filesystem::path convertFile(const std::filesystem::path& source, const std::filesystem::path& target,
                                       double sampleRate);
-    /** An M4A file with AAC at 44,100 Hz and `bitRate` bits per second. Answers the path
-        written, or an empty path when cancelled (the target is deleted). Raises for a
+    /** An M4A file with AAC at 44,100 Hz and `bitRate` bits per second, written through a
+        temporary file. Answers the path written, or an empty path when cancelled (nothing
+        stays). Raises for a
         missing source, too little disk space (half the WAV's size) and a failure ("AAC
         conversion error"). */
     std::filesystem::path convertWavToAAC(const std::filesystem::path& wav, const std::filesystem::path& target,

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "Pixwell/Touch/PWGeometry.h"
+#include "Sonnery/Sound/SNSound.h"
 #include "platform/Dispatch.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderWatch.h"
@@ -162,11 +163,18 @@ void FileManager::removeStaleTempFiles() const {
     std::error_code ec;
     for (stdfs::directory_iterator it(documentsDir_, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().filename().string().starts_with(kZipStagingPrefix)) deletePath(it->path());
-    // Saves, uploads and conversions leave theirs beside their targets anywhere in Documents.
-    platform::fs::removeStaleTempFilesIn(documentsDir_);
+    // Saves, uploads, conversions and sample edits leave theirs beside their targets anywhere
+    // in Documents.
+    const auto removeIn = [](const Path& folder) {
+        platform::fs::removeStaleTempFilesIn(folder);
+        platform::fs::removeStaleFilesIn(folder, [](std::string_view name) {
+            return SNSound::isTempFileName(name) || (name.starts_with('.') && name.ends_with(kConversionSuffix));
+        });
+    };
+    removeIn(documentsDir_);
     for (stdfs::recursive_directory_iterator it(documentsDir_, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (it->is_directory(typeError)) platform::fs::removeStaleTempFilesIn(it->path());
+        if (it->is_directory(typeError)) removeIn(it->path());
     }
 }
 
@@ -445,6 +453,22 @@ bool FileManager::copyPathToRenameIfExists(const Path& from, Path& to, bool rena
 bool FileManager::deletePath(const Path& path) {
     if (path.empty()) return false;
     return platform::fs::removeTree(path);
+}
+
+FileManager::Path FileManager::writeThroughTemp(const Path& target, const std::function<bool(const Path&)>& write) {
+    const Path temp = platform::fs::createTempFileBeside(target);
+    if (temp.empty()) return {};
+    bool written;
+    try {
+        written = write(temp);
+    } catch (...) {
+        deletePath(temp);
+        throw;
+    }
+    Path taken;
+    if (written && platform::fs::syncFile(temp)) taken = renameToFreeName(temp, target);
+    if (taken.empty()) deletePath(temp);
+    return taken;
 }
 
 std::FILE* FileManager::createTempFileBeside(const Path& target, Path& tempPath) {

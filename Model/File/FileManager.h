@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string_view>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -122,6 +123,14 @@ public:
     /** Renames the file to `to` without replacing anything: to its next free duplicate
         path when `to` is taken. The path taken; empty on failure. */
     static Path renameToFreeName(const Path& from, const Path& to);
+    /** Suffix of the hidden file a rate conversion writes beside the file it replaces. */
+    static constexpr std::string_view kConversionSuffix = ".converting";
+    /** Lets `write` fill a temporary file beside the target, flushes it and renames it to the
+        target or its next free duplicate: the name taken, so that the target is whole or
+        absent at every moment. Empty when the temporary could not be made, `write` answered
+        false or the file could not be put in place, and then nothing stays; an exception of
+        `write` passes on after the temporary is removed. */
+    static Path writeThroughTemp(const Path& target, const std::function<bool(const Path&)>& write);
     /** The highest existing consecutive duplicate after the path's own number, else the path. */
     Path getLastExistingDuplicatePathOf(const Path& path) const;
     /** Existence with the letter case repaired: an entry of the folder that differs only

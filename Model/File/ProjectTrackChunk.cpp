@@ -340,10 +340,12 @@ void ProjectTrackChunk::write(ChunkFile& file, Song& song, TrackTemplate& track)
     const auto instr = midi ? midi->instr() : nullptr;
     const auto sends = sendsOf(track);
     const auto outputs = track.getOutputBusNumbers();
+    // Read once: the chunk's size is made from the same name that is written.
+    const std::optional<std::string> name = track.name();
     const std::optional<std::string> textNotes = track.textNotes();
     const auto inPortName = midi ? midi->midiInPortName() : std::nullopt;
     const auto outPortName = midi ? midi->midiOutPortName() : std::nullopt;
-    const size_t units = ChunkFile::stringUnits(track.name()) + ChunkFile::stringUnits(textNotes) +
+    const size_t units = ChunkFile::stringUnits(name) + ChunkFile::stringUnits(textNotes) +
                          ChunkFile::stringUnits(inPortName) + ChunkFile::stringUnits(outPortName);
     const auto selected = song.selectedTrack();
     int32_t mode = song.automator().getModeForTarget(automationTarget(track.trackNumber()));
@@ -352,7 +354,7 @@ void ProjectTrackChunk::write(ChunkFile& file, Song& song, TrackTemplate& track)
     file.writeChunkHeader("TINF", uint32_t(kFixedSize + 7 * sends.size() + outputs.size() + 2 * units));
     file.write(track.trackNumber());
     file.write(lane ? kAudioTrack : kMidiTrack);
-    file.writeString(track.name());
+    file.writeString(name);
     file.write(instr ? instr->instrId() : 0u);
     file.write(colorHex(track.color()));
     file.write(track.mute());

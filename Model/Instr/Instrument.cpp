@@ -292,7 +292,7 @@ int32_t Instrument::unload() {
 // ---- Notes ----
 
 bool Instrument::canPlayNotes() const {
-    return !loading() && gain_ > 0;
+    return !loading() && gain() > 0;
 }
 
 std::vector<Instrument::NoteSample> Instrument::getNoteSamplesForKey(uint8_t key, uint8_t velocity) const {
@@ -303,7 +303,7 @@ std::vector<Instrument::NoteSample> Instrument::getNoteSamplesForKey(uint8_t key
     for (size_t i = 0; i < samples.size(); ++i) {
         const Sample& sample = *samples[i];
         if (!canSound(sample)) continue;
-        NoteSample voice{samples[i], gain_ * sample.gain() * kNoteGainFactor * float(velocity) / 127.0f, 0};
+        NoteSample voice{samples[i], gain() * sample.gain() * kNoteGainFactor * float(velocity) / 127.0f, 0};
         voice.maxGain = voice.eventGain * grading;
         if (samples.size() >= 2) {
             const Sample& other = *samples[i == 0 ? 1 : i - 1];

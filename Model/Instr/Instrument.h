@@ -21,7 +21,7 @@ class SNSynthTemplate;
 /** What a MIDI track plays: samples mapped over the keyboard (a sample instrument or a
     drum kit), a synth inside the engine, or an instrument outside the app (inter-app
     node, hosted Audio Unit). The sample list is guarded by samplesLock; the scalar fields
-    are plain. */
+    are plain but for the gain and the saving flag, which saves read on their threads. */
 class Instrument {
 public:
     /** Values of `type`. */
@@ -87,16 +87,16 @@ public:
     bool saveMe() const { return saveMe_; }
     void setSaveMe(bool v) { saveMe_ = v; }
     /** A write of the instrument file is running. */
-    bool saving() const { return saving_; }
-    void setSaving(bool v) { saving_ = v; }
+    bool saving() const { return saving_.load(std::memory_order_acquire); }
+    void setSaving(bool v) { saving_.store(v, std::memory_order_release); }
     /** Set while `load` or `unload` runs; notes play nothing meanwhile. */
     bool loading() const { return loading_.load(std::memory_order_acquire); }
     void setLoading(bool v) { loading_.store(v, std::memory_order_release); }
 
     // Playing parameters.
     /** Linear gain of the whole instrument. */
-    float gain() const { return gain_; }
-    void setGain(float gain) { gain_ = gain; }
+    float gain() const { return gain_.load(std::memory_order_relaxed); }
+    void setGain(float gain) { gain_.store(gain, std::memory_order_relaxed); }
     /** Seconds. */
     float defaultAttack() const { return defaultAttack_; }
     void setDefaultAttack(float seconds) { defaultAttack_ = seconds; }
@@ -215,7 +215,7 @@ private:
     bool isSamplerInstr_ = false;
     bool isEditable_ = false;
     bool saveMe_ = false;
-    bool saving_ = false;
+    std::atomic<bool> saving_{false}; // set by a background save, read by the views
     std::vector<std::shared_ptr<Sample>> samples_; // guarded by samplesLock
     mutable platform::Semaphore samplesLock_{1};
     std::string sourceFileName_;
@@ -226,7 +226,7 @@ private:
     std::optional<std::string> name_;
     std::map<std::string, std::string> localizedNames_;
     std::string iconName_;
-    float gain_ = 1.0f;
+    std::atomic<float> gain_{1.0f}; // read by saves and the audio side
     float defaultAttack_ = 0.0f;
     float defaultRelease_ = 0.1f;
     float defaultOffset_ = 0.0f;

@@ -34,8 +34,6 @@ using Path = std::filesystem::path;
 
 /** Folder of the rescued audio inside the media browser's audio folder. */
 constexpr const char* kRescueFolder = "User";
-/** Suffix of the file a conversion writes beside the file it replaces. */
-constexpr const char* kConversionSuffix = ".converting";
 
 /** The pattern with its first `token` replaced by `value` (never read as a format). */
 std::string fillIn(std::string pattern, const std::string& token, const std::string& value) {
@@ -88,7 +86,7 @@ void relinkClipboardRegions(const Path& oldPath, const Path& newPath) {
 /** Converts the WAV file to the rate through a file beside it that then replaces it in one
     rename, so that a failure at any point leaves the file as it was. */
 bool replaceWithConvertedFile(const Path& wav, float sampleRate) {
-    const Path beside = wav.parent_path() / ("." + wav.filename().string() + kConversionSuffix);
+    const Path beside = wav.parent_path() / ("." + wav.filename().string() + std::string(FileManager::kConversionSuffix));
     Path written;
     try {
         written = AudioFileConverter::sharedInstance().convertFile(wav, beside, sampleRate);

@@ -46,7 +46,7 @@ int RegionTemplate::compare(const RegionTemplate& o) const {
 
 std::string RegionTemplate::describeBaseFields() const {
     return formatText("pos=%u | length=%u | gain=%f | fadein=%u | fadeout=%u | selected=%i | recording=%i", pos_,
-                      length_, double(gain_), attackTicks_, releaseTicks_, int(selected_), int(recording_));
+                      length_, double(gain_), attackTicks_, releaseTicks_, int(selected_), int(recording()));
 }
 
 std::string RegionTemplate::description() const {

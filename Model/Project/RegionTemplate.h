@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -54,8 +55,9 @@ public:
     void setMute(bool v) { mute_ = v; }
     bool selected() const { return selected_; }
     virtual void setSelected(bool v) { selected_ = v; }
-    bool recording() const { return recording_; }
-    void setRecording(bool v) { recording_ = v; }
+    /** Set when a take ends on the recorder's thread, read by the sequencer's. */
+    bool recording() const { return recording_.load(std::memory_order_acquire); }
+    void setRecording(bool v) { recording_.store(v, std::memory_order_release); }
     /** Fade-in length in ticks. */
     uint32_t attackTicks() const { return attackTicks_; }
     void setAttackTicks(uint32_t v) { attackTicks_ = v; }
@@ -81,7 +83,7 @@ private:
     float gain_ = 1.0f;
     bool mute_ = false;
     bool selected_ = false;
-    bool recording_ = false;
+    std::atomic<bool> recording_{false};
     uint32_t attackTicks_ = 0;
     uint32_t releaseTicks_ = 0;
     uint8_t fadeInType_ = 0;

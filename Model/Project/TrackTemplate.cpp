@@ -84,8 +84,9 @@ std::string TrackTemplate::describeTrackFields(const char* className) const {
         MonitorGuard lock(regionsLock_);
         regionCount = regions_.size();
     }
+    const std::optional<std::string> name = this->name();
     return formatText("<%s #%u | ID = %u | Name = %s | %lu regions | %lu events | eventCursor=%u", className,
-                      unsigned(trackNumber()), trackId_, name_ ? name_->c_str() : "(null)",
+                      unsigned(trackNumber()), trackId_, name ? name->c_str() : "(null)",
                       (unsigned long)regionCount, (unsigned long)events_.size(), eventCursor());
 }
 
@@ -98,8 +99,12 @@ void TrackTemplate::setTrackNumber(uint16_t number) {
 }
 
 void TrackTemplate::setName(const std::optional<std::string>& name) {
-    if (name == name_) return;
-    name_ = FileManager::sharedInstance().getValidFileName(name);
+    if (name == this->name()) return;
+    std::optional<std::string> valid = FileManager::sharedInstance().getValidFileName(name);
+    {
+        std::lock_guard guard(nameLock_);
+        name_ = std::move(valid);
+    }
     postLater("trackNameChanged", QueuePriority::Low);
 }
 

@@ -53,7 +53,11 @@ public:
     virtual void setTrackNumber(uint16_t number);
     uint32_t trackId() const { return trackId_; }
     void setTrackId(uint32_t id) { trackId_ = id; }
-    const std::optional<std::string>& name() const { return name_; }
+    /** A copy: saves read it on their own threads while the main thread renames. */
+    std::optional<std::string> name() const {
+        std::lock_guard guard(nameLock_);
+        return name_;
+    }
     /** Stores a file-safe form of the name and posts "trackNameChanged" (low-priority queue). */
     void setName(const std::optional<std::string>& name);
     const std::shared_ptr<PWTexture>& icon() const { return icon_; }
@@ -167,7 +171,8 @@ private:
     std::atomic<uint32_t> eventCursor_{0};
     std::atomic<bool> eventCursorInvalid_{true};
 
-    std::optional<std::string> name_;
+    mutable std::mutex nameLock_;
+    std::optional<std::string> name_; // guarded by nameLock_
     std::atomic<uint16_t> trackNumber_{kNoTrackNumber};
     uint32_t trackId_;
     std::shared_ptr<PWTexture> icon_;

@@ -224,10 +224,14 @@ void PWNode::setClipping(bool clipping, platform::CGPoint bl, platform::CGPoint 
     {
         platform::SemaphoreGuard guard(texLock_);
         const PWTexture* texture = currentTexture();
+        platform::CGRect rect = clippingRect_;
         if (clipping && texture) {
             const double w = texture->contentSize().width, h = texture->contentSize().height;
-            clippingRect_ = {{bl.x / w, bl.y / h}, {tr.x / w - bl.x / w, tr.y / h - bl.y / h}};
+            rect = {{bl.x / w, bl.y / h}, {tr.x / w - bl.x / w, tr.y / h - bl.y / h}};
         }
+        // A meter set to the level it shows draws nothing new.
+        if (clipping == clipping_ && rect == clippingRect_) return;
+        clippingRect_ = rect;
         clipping_ = clipping;
     }
     vboChanged_ = true;

@@ -541,6 +541,13 @@ bool PWNodeTemplate::keepsAnimating() const {
     return !animations_.empty();
 }
 
+bool PWNodeTemplate::animationsPending() const {
+    if (!animateRequested()) return false;
+    for (const PWNodeTemplate* node = this; node; node = node->parentGroup_)
+        if (!node->visible()) return false;
+    return areAnimationsActive();
+}
+
 bool PWNodeTemplate::areAnimationsActive() const {
     if (!visible()) return false;
     {

@@ -204,6 +204,10 @@ public:
         next pass (its parent sees it after the visit). */
     void keepAnimateRequest() { animateWanted_.store(true); }
     void keepPreRenderRequest() { preRenderWanted_.store(true); }
+    /** Render thread: areAnimationsActive() for a node whose ancestors are all visible, false
+        under a hidden one. The tree is walked only while the node keeps the animation pass's
+        mark, which the pass clears once nothing below moves: a frame at rest walks no tree. */
+    bool animationsPending() const;
     /** Render thread, GL context current. Draws nothing here. */
     virtual void render() {}
     /** Visible, with animations queued or velocity or acceleration. */

@@ -137,6 +137,16 @@ void SNBus::addStereoBuffer(const float* left, const float* right, uint32_t leng
     setBufferEmpty(false);
 }
 
+void SNBus::addMonoSpread(const float* mono, uint32_t length, float start, float end, bool ramp, float panLeft,
+                          float panRight) {
+    if (!mono || length == 0) return;
+    SemaphoreGuard guard(bufferLock_);
+    const uint32_t n = std::min(length, bufferAllocated_);
+    raiseUsedFrames(n);
+    addMonoSpreadWithGain(mono, buffer_[0].get(), buffer_[1].get(), n, start, end, ramp, panLeft, panRight);
+    setBufferEmpty(false);
+}
+
 void SNBus::copyBufferChannel(uint32_t channel, float* out, uint32_t length) {
     if (channel > 1 || !out) return;
     std::memcpy(out, buffer_[channel].get(), std::min(length, bufferAllocated_) * sizeof(float));

@@ -68,6 +68,10 @@ public:
     void addBuffer(const float* buffer, uint32_t length, float factor, uint32_t channel);
     /** Audio thread. addBuffer of a left and a right buffer, under one hold of the lock. */
     void addStereoBuffer(const float* left, const float* right, uint32_t length, float factor);
+    /** Audio thread. Adds a mono block spread to both channels with a gain (ramp) and pan
+        factors (addMonoSpreadWithGain), under one hold of the lock, and marks the bus not empty. */
+    void addMonoSpread(const float* mono, uint32_t length, float start, float end, bool ramp, float panLeft,
+                       float panRight);
     /** Copies min(length, bufferAllocated()) frames of channel 0 or 1 out. */
     void copyBufferChannel(uint32_t channel, float* out, uint32_t length);
     /** Nothing was added since the last clear. */

@@ -33,7 +33,12 @@ SNRecorder::SNRecorder(bool diskLoop)
 
 SNRecorder::~SNRecorder() {
     recording_.store(false, std::memory_order_release);
-    writeQueue_.reset(); // runs what is queued (it ends at once) and joins the loop
+    // A step of the disk loop running now ends by queueing its next through writeQueue_: it
+    // finishes while the queue is still there, and the steps queued after it, of an older
+    // loop now, end at once.
+    loopGeneration_.fetch_add(1, std::memory_order_acq_rel);
+    writeQueue_->sync([] {});
+    writeQueue_.reset();
     std::lock_guard lock(listMutex_);
     for (const auto& w : list_->writers)
         w->closeFile();

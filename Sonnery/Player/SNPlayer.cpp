@@ -121,7 +121,10 @@ SNPlayer::~SNPlayer() {
         caches_.clear();
     }
     waitForQueuedTasks();
-    soundCachingQueue_.reset(); // runs what is queued (a filler pass returns at once)
+    // A pass running now ends by queueing its next through soundCachingQueue_: it finishes
+    // while the queue is still there. What is queued after it returns at once.
+    soundCachingQueue_->sync([] {});
+    soundCachingQueue_.reset();
 }
 
 void SNPlayer::waitForQueuedTasks() const {

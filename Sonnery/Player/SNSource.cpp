@@ -327,11 +327,13 @@ bool SNSource::render(uint32_t frames) {
         out[1] = outBuffer_[1].data();
     }
     bool alive = true;
+    // A mono sound onto a bus that holds others' blocks is spread and added in one pass.
+    SNBus* mixInto = direct || synth_ || sound_->channels() > 1 ? nullptr : &bus;
     if (synth_)
         synth_->calculateStereoBuffer(out, frames);
     else
-        alive = renderSound(frames, out);
-    if (!direct) bus.addStereoBuffer(out[0], out[1], frames, 1.0f);
+        alive = renderSound(frames, out, mixInto);
+    if (!direct && !mixInto) bus.addStereoBuffer(out[0], out[1], frames, 1.0f);
     outCursor_ += frames;
     firstRendering_ = false;
     bus.setBufferEmpty(false);
@@ -339,7 +341,7 @@ bool SNSource::render(uint32_t frames) {
     return alive;
 }
 
-bool SNSource::renderSound(uint32_t n, float* const out[2]) {
+bool SNSource::renderSound(uint32_t n, float* const out[2], SNBus* mixInto) {
     Block b{};
     b.frames = n;
     b.busRate = busRate_.load(std::memory_order_relaxed);
@@ -362,7 +364,7 @@ bool SNSource::renderSound(uint32_t n, float* const out[2]) {
     const bool hadData = readFrames(b);
     advanceCursor(b.consumed);
     resample(b, out);
-    const bool envelopeAlive = applyEnvelope(b, out);
+    const bool envelopeAlive = applyEnvelope(b, out, mixInto);
     return hadData && !b.ended && envelopeAlive;
 }
 
@@ -508,7 +510,7 @@ void SNSource::resample(const Block& b, float* const out[2]) {
                        b.ratio);
 }
 
-bool SNSource::applyEnvelope(const Block& b, float* const out[2]) {
+bool SNSource::applyEnvelope(const Block& b, float* const out[2], SNBus* mixInto) {
     const double g0 = currentGain();
     const double maxG = maxGain();
     const double played = b.played;
@@ -536,7 +538,7 @@ bool SNSource::applyEnvelope(const Block& b, float* const out[2]) {
     if (sustainEnabled_ && sustainFadeDuration_ > 0 && !crossFade(b, g0, g1, start, end)) alive = false;
     if (sustainFadingIn_ || sustainFadingOut_) ramp = true;
     setCurrentGain(g1);
-    applyGain(b, out, float(start), float(end), ramp);
+    applyGain(b, out, float(start), float(end), ramp, mixInto);
     return alive;
 }
 
@@ -578,9 +580,14 @@ bool SNSource::crossFade(const Block& b, double g0, double g1, double& start, do
     return true;
 }
 
-void SNSource::applyGain(const Block& b, float* const out[2], float start, float end, bool ramp) const {
+void SNSource::applyGain(const Block& b, float* const out[2], float start, float end, bool ramp,
+                         SNBus* mixInto) const {
     const uint32_t n = b.frames;
     const float left = panL(), right = panR();
+    if (!b.stereo && mixInto) {
+        mixInto->addMonoSpread(out[0], n, start, end, ramp, left, right);
+        return;
+    }
     if (!b.stereo) {
         spreadMonoWithGain(out[0], out[1], n, start, end, ramp, left, right);
         return;

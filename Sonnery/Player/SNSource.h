@@ -202,7 +202,9 @@ private:
     void copyPlayingState(const SNSource& from);
     void reserveInput(uint32_t frames);
     void reserveOutput(uint32_t frames);
-    bool renderSound(uint32_t n, float* const out[2]);
+    /** `mixInto`: a mono sound's block is added to that bus with its gain and pan instead of
+        being left in `out` (which then holds the block before them). */
+    bool renderSound(uint32_t n, float* const out[2], SNBus* mixInto);
     void checkSync(uint32_t n, float busRate);
     double pitchRatio(float busRate);
     bool readFrames(Block& b);
@@ -211,9 +213,9 @@ private:
     bool readFromMemory(uint64_t pos, uint32_t frames, uint32_t offset, const Block& b);
     void advanceCursor(double consumed);
     void resample(const Block& b, float* const out[2]);
-    bool applyEnvelope(const Block& b, float* const out[2]);
+    bool applyEnvelope(const Block& b, float* const out[2], SNBus* mixInto);
     bool crossFade(const Block& b, double g0, double g1, double& start, double& end);
-    void applyGain(const Block& b, float* const out[2], float start, float end, bool ramp) const;
+    void applyGain(const Block& b, float* const out[2], float start, float end, bool ramp, SNBus* mixInto) const;
     double secondsSince(uint64_t hostTime) const;
 
     std::shared_ptr<SNSound> sound_;

@@ -1,6 +1,7 @@
 #include "Sonnery/Sound/SNSound.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -620,6 +621,16 @@ std::string SNSound::getTempFilePath() const {
     const stdfs::path audioPath(path_);
     const std::string name = "." + audioPath.stem().string() + "." + uniqueToken() + "." + kTempFileExtension;
     return (audioPath.parent_path() / name).string();
+}
+
+bool SNSound::isTempFileName(std::string_view name) {
+    const std::string suffix = std::string(".") + kTempFileExtension;
+    constexpr size_t kTokenDigits = 16;
+    if (name.size() < 1 + 1 + kTokenDigits + suffix.size() + 1 || name.front() != '.' || !name.ends_with(suffix))
+        return false;
+    const std::string_view token = name.substr(name.size() - suffix.size() - kTokenDigits, kTokenDigits);
+    return name[name.size() - suffix.size() - kTokenDigits - 1] == '.' &&
+           std::all_of(token.begin(), token.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 std::unique_ptr<platform::AudioFile> SNSound::createTempFile() {

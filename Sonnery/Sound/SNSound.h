@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Sonnery/Sound/SNEditAction.h"
@@ -204,6 +205,9 @@ public:
     bool editRange(SNFrameRange range, int action, float parameter, const std::string& target = {});
     /** A new unique temporary file name beside the audio file; empty without a path. */
     std::string getTempFilePath() const;
+    /** Whether a file name has the form of getTempFilePath's names: "." + the audio file's
+        stem + "." + 16 hex digits + ".tmp". */
+    static bool isTempFileName(std::string_view name);
     /** Creates the edit's temporary file (a new unique name) with the sound's format;
         nullptr on failure with the status in errStatus. */
     std::unique_ptr<platform::AudioFile> createTempFile();

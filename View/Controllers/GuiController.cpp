@@ -226,7 +226,7 @@ bool GuiController::isLayoutAnimating() const {
                                static_cast<ViewTemplate*>(views_.effectRackView.get()),
                                static_cast<ViewTemplate*>(views_.setupView.get()),
                                static_cast<ViewTemplate*>(views_.notepadView.get())})
-        if (view && view->rootGroup() && view->rootGroup()->areAnimationsActive()) return true;
+        if (view && view->rootGroup() && view->rootGroup()->animationsPending()) return true;
     return false;
 }
 
@@ -262,11 +262,11 @@ void GuiController::followInputView() {
     if (!input) return;
     KeyboardView& keyboard = *input->keyboardView();
     // The minimap follows a gliding keyboard, once more in the frame after the glide.
-    const bool keysAnimate = keyboard.groupKeys()->areAnimationsActive();
+    const bool keysAnimate = keyboard.groupKeys()->animationsPending();
     if (keysAnimate || inputKeysAnimated_) keyboard.updateMinimap();
     inputKeysAnimated_ = keysAnimate;
     // The play area follows sliding side groups, once more after their last step.
-    const bool sidesAnimate = input->areAnimationsActive();
+    const bool sidesAnimate = input->animationsPending();
     if (sidesAnimate || inputSidesAnimated_) input->setFrame(input->rootGroup()->frame());
     inputSidesAnimated_ = sidesAnimate;
     if (PadDrumEditView* drums = input->padView()->drumPadEditPopup(); drums->isScrolling()) drums->updateScrollbars();
@@ -275,7 +275,7 @@ void GuiController::followInputView() {
 void GuiController::followSamplerKeyboard() {
     if (!views_.samplerEditorView) return;
     SamplerKeyboardView& keyboard = views_.samplerEditorView->samplerKeyboardView();
-    const bool keysAnimate = keyboard.groupKeys()->areAnimationsActive();
+    const bool keysAnimate = keyboard.groupKeys()->animationsPending();
     if (keysAnimate || samplerKeysAnimated_) keyboard.updateMinimap();
     samplerKeysAnimated_ = keysAnimate;
     SamplerAudioEditorView& editor = views_.samplerEditorView->samplerAudioEditorView();
@@ -286,23 +286,23 @@ void GuiController::followSamplerKeyboard() {
 void GuiController::followInstrRack() {
     InstrRackView* rack = views_.instrRackView.get();
     if (!rack) return;
-    if (views_.inputView && views_.inputView->rootGroup()->areAnimationsActive()) rack->autoUpdateFrame();
-    if (rack->rootGroup()->areAnimationsActive()) rack->setFrame(rack->rootGroup()->frame());
+    if (views_.inputView && views_.inputView->rootGroup()->animationsPending()) rack->autoUpdateFrame();
+    if (rack->rootGroup()->animationsPending()) rack->setFrame(rack->rootGroup()->frame());
     if (rack->isScrolling()) rack->updateScrollbars();
 }
 
 void GuiController::followEffectRack() {
     EffectRackView* rack = views_.effectRackView.get();
     if (!rack) return;
-    if (rack->rootGroup()->areAnimationsActive()) rack->setFrame(rack->rootGroup()->frame());
+    if (rack->rootGroup()->animationsPending()) rack->setFrame(rack->rootGroup()->frame());
     if (rack->isScrolling()) rack->updateScrollbars();
 }
 
 void GuiController::followMidiEffectView() {
     MidiEffectView* midiEffects = views_.midiEffectView.get();
     if (!midiEffects || !midiEffects->visible()) return;
-    if (views_.inputView && views_.inputView->rootGroup()->areAnimationsActive()) midiEffects->autoUpdateFrame();
-    if (midiEffects->rootGroup()->areAnimationsActive()) midiEffects->setFrame(midiEffects->rootGroup()->frame());
+    if (views_.inputView && views_.inputView->rootGroup()->animationsPending()) midiEffects->autoUpdateFrame();
+    if (midiEffects->rootGroup()->animationsPending()) midiEffects->setFrame(midiEffects->rootGroup()->frame());
     if (midiEffects->isScrolling()) midiEffects->updateScrollbars();
 }
 

@@ -348,6 +348,10 @@ bool InputView::areAnimationsActive() const {
     return groupWheel_->areAnimationsActive() || groupNoteRepeat_->areAnimationsActive();
 }
 
+bool InputView::animationsPending() const {
+    return groupWheel_->animationsPending() || groupNoteRepeat_->animationsPending();
+}
+
 void InputView::updateLiveTools() {
     const std::shared_ptr<MidiTrack> track = selectedTrack();
     const std::shared_ptr<Instrument> instr = track ? track->instr() : nullptr;

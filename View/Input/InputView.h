@@ -61,6 +61,8 @@ public:
     bool noteRepeatVisible() const { return noteRepeatVisible_.load(); }
     /** A side group slides: the play area follows it every frame. */
     bool areAnimationsActive() const;
+    /** Render thread: areAnimationsActive() from the animation pass's marks. */
+    bool animationsPending() const;
     /** Keys or pads after the selected track's input type; closes for a non-MIDI track. */
     void autosetKeysOrPads();
     /** Adds a MIDI track with instrument 1 and selects it; null when none was added. */

@@ -386,9 +386,10 @@ std::string SamplerAudioEditorView::saveToMedia(const std::string& name) {
     const fs::path folder = files.audioDir() / "User";
     std::error_code ec;
     fs::create_directories(folder, ec);
-    fs::path path = folder / (*valid + ".wav");
-    if (fs::exists(path)) path = FileManager::getNextDuplicatePathOf(path);
-    if (!sound->saveToFile(path.string())) return {};
+    // Written whole under a temporary name, then renamed to the name or its next free duplicate.
+    const fs::path path = FileManager::writeThroughTemp(
+        folder / (*valid + ".wav"), [&sound](const fs::path& temp) { return sound->saveToFile(temp.string()); });
+    if (path.empty()) return {};
     platform::post("showTrovaryAudio");
     platform::post("selectFile", {{"path", path.string()}});
     return path.string();

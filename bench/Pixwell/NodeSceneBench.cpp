@@ -21,6 +21,7 @@
 #include "Pixwell/Texturing/PWFont.h"
 #include "Pixwell/Texturing/PWTexture.h"
 #include "Pixwell/Texturing/PWTextureManager.h"
+#include "bench/Pixwell/FrameTiming.h"
 #include "platform/GLContext.h"
 #include "platform/Screen.h"
 #include "tests/support/AllocationCounter.h"
@@ -89,11 +90,6 @@ struct Scene {
     std::shared_ptr<PWFont> font;
 };
 
-double processCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 /** GL draw calls and state changes of the last frame, as counters. */
 void reportFrameStats(benchmark::State& state, PWThread& thread) {
@@ -128,25 +124,9 @@ void BM_FrameOfNodesAndGlyphLabels(benchmark::State& state) {
         scene.thread.render();
     }
     testing::ThreadAllocationCount allocations;
-    double tickSeconds = 0, finishSeconds = 0;
-    const double processStart = processCpuSeconds();
-    for (auto _ : state) {
-        scene.thread.setRequireRendering(true);
-        const auto start = std::chrono::steady_clock::now();
-        scene.thread.render();
-        const auto rendered = std::chrono::steady_clock::now();
-        scene.thread.runBlock([] { glFinish(); }); // the rasteriser's work belongs to the frame
-        tickSeconds += std::chrono::duration<double>(rendered - start).count();
-        finishSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - rendered).count();
-    }
-    // The CPU of every thread, the rasteriser's included.
-    state.counters["process_cpu_ms"] =
-        benchmark::Counter((processCpuSeconds() - processStart) * 1000, benchmark::Counter::kAvgIterations);
+    bench::timeFrames(state, scene.thread, [&] { scene.thread.setRequireRendering(true); });
     state.counters["allocations_per_frame"] =
         benchmark::Counter(double(allocations.total()), benchmark::Counter::kAvgIterations);
-    // The drawing thread's tick, and the wait for the rasteriser after it.
-    state.counters["tick_ms"] = benchmark::Counter(tickSeconds * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["finish_ms"] = benchmark::Counter(finishSeconds * 1000, benchmark::Counter::kAvgIterations);
     reportFrameStats(state, scene.thread);
     state.counters["nodes"] = kNodes;
     state.counters["labels"] = kLabels;

@@ -26,6 +26,7 @@
 #include "View/TrackList/SongRulerNode.h"
 #include "View/TrackList/TrackListView.h"
 #include "View/TrackList/TrackTimelineView.h"
+#include "bench/Pixwell/FrameTiming.h"
 #include "platform/GLContext.h"
 #include "platform/RunLoop.h"
 #include "platform/Screen.h"
@@ -107,14 +108,9 @@ struct ArrangeFrameRig {
     /** A frame, timed in two parts: the render thread's tick, and the wait for the rasteriser. */
     void drawFrame() {
         thread.setRequireRendering(true);
-        const auto start = std::chrono::steady_clock::now();
-        thread.render();
-        const auto rendered = std::chrono::steady_clock::now();
-        thread.runBlock([] { glFinish(); }); // the rasteriser's work belongs to the frame
-        tickSeconds += std::chrono::duration<double>(rendered - start).count();
-        finishSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - rendered).count();
+        times.draw(thread);
     }
-    double tickSeconds = 0, finishSeconds = 0;
+    bench::FrameTimes times;
     platform::Drawable drawable;
     PWThread thread;
     std::unique_ptr<Pixwell> root;
@@ -131,7 +127,7 @@ void BM_ArrangeFrameWholeSong(benchmark::State& state) {
     for (int i = 0; i < kArrangeFramesToRest; ++i) // kept pictures find their parts
         rig.drawFrame();
     testing::ThreadAllocationCount allocations;
-    rig.tickSeconds = rig.finishSeconds = 0;
+    rig.times = {};
     for (auto _ : state)
         rig.drawFrame();
     state.counters["allocations_per_frame"] =
@@ -144,8 +140,9 @@ void BM_ArrangeFrameWholeSong(benchmark::State& state) {
     state.counters["uploads"] = stats.uploads;
     state.counters["cut_quads"] = stats.cutQuads;
     state.counters["regions"] = double(state.range(0) * state.range(1));
-    state.counters["tick_ms"] = benchmark::Counter(rig.tickSeconds * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["finish_ms"] = benchmark::Counter(rig.finishSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["tick_ms"] = benchmark::Counter(rig.times.tickSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["finish_ms"] =
+        benchmark::Counter(rig.times.finishSeconds * 1000, benchmark::Counter::kAvgIterations);
     // Rows, grid and ruler drawn from their kept pictures in the last frame.
     int kept = int(rig.view->ruler()->picture().drewCached()) + int(rig.view->timelineGrid().picture().drewCached());
     for (const auto& timeline : rig.view->timelines())

@@ -1,10 +1,13 @@
 // The shown mixer with 128 track strips and 12 output strips: one "levelMetering" notice
-// (every strip draws its meters; no texture may be made), and a track-list rebuild whose
-// strips all exist already.
+// (every strip draws its meters; no texture may be made), a frame while every meter moves,
+// and a track-list rebuild whose strips all exist already.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "Model/Project/MidiTrack.h"
 #include "Model/Project/Project.h"
@@ -23,7 +26,10 @@
 #include "View/Mixer/ChannelView.h"
 #include "View/Mixer/MixerView.h"
 #include "View/Mixer/OutputChannelView.h"
+#include "bench/Pixwell/FrameTiming.h"
+#include "platform/GLContext.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Screen.h"
 
 namespace tonaro {
 namespace {
@@ -81,6 +87,43 @@ void BM_LevelMeteringNotice(benchmark::State& state) {
         double(rig.pixwell.textureManager().textureMemoryByteCount() - textureBytes);
 }
 BENCHMARK(BM_LevelMeteringNotice)->Unit(benchmark::kMicrosecond);
+
+/** The shown mixer drawn into an off-screen drawable of the screen's size, the benchmark
+    making the ticks; every frame every strip's meters move, as while the song plays. Counters:
+    the render thread's tick ("tick_ms"), the wait for the rasteriser after it ("finish_ms"),
+    the process's CPU per frame ("process_cpu_ms"); goal: a frame in 16.7 ms. */
+void BM_FrameOfThePlayingMixer(benchmark::State& state) {
+    constexpr platform::ScreenInfo kScreen{1024, 768, 1.0f, 60};
+    platform::Screen::setMainForTesting(kScreen);
+    platform::Drawable drawable(int(kScreen.width), int(kScreen.height));
+    {
+        MixerRig rig;
+        rig.pixwell.setViewLayer(&drawable);
+        while (rig.pixwell.frameBuffer() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        rig.pixwell.setRunning(true); // the root becomes the thread's target
+        rig.pixwell.setRunning(false);
+        const bool clear[2] = {false, false};
+        int frame = 0;
+        const auto moveMeters = [&] {
+            ++frame;
+            for (size_t i = 0; i < rig.mixer->channels().size(); ++i) {
+                const float level = 0.3f + 0.3f * float((frame + int(i)) % 7) / 7.0f;
+                const float levels[2] = {level, level * 0.9f};
+                rig.mixer->channels()[i]->drawLevels(levels, clear);
+            }
+        };
+        for (int i = 0; i < 3; ++i) { // buffers and textures settle
+            moveMeters();
+            rig.thread.setRequireRendering(true);
+            rig.thread.render();
+        }
+        bench::timeFrames(state, rig.thread, moveMeters);
+        state.counters["trackStrips"] = double(rig.mixer->channels().size());
+    }
+    platform::Screen::setMainForTesting(std::nullopt);
+}
+BENCHMARK(BM_FrameOfThePlayingMixer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UpdateTrackListReusingStrips(benchmark::State& state) {
     MixerRig rig;

@@ -112,7 +112,22 @@ void BusProcessor::setBusArrangements(uint64_t input, uint64_t output) {
 
 int32_t BusProcessor::setupProcessing(Brimvale::Kmx::ProcessSetup& setup) {
     meterBlockSize_ = -1;
-    return ModuleProcessor::setupProcessing(setup);
+    const int32_t result = ModuleProcessor::setupProcessing(setup);
+    for (int32_t i = 0; i < inserts_.count(); ++i) inserts_.pendingAt(i)->setupProcessing(setup);
+    return result;
+}
+
+Brimvale::tresult BusProcessor::setActive(bool state) {
+    for (int32_t i = 0; i < inserts_.count(); ++i)
+        if (EffectModuleProcessor* insert = inserts_.pendingAt(i); insert->isActive() != state) insert->setActive(state);
+    return ModuleProcessor::setActive(state);
+}
+
+Brimvale::tresult BusProcessor::setProcessing(bool state) {
+    for (int32_t i = 0; i < inserts_.count(); ++i)
+        if (EffectModuleProcessor* insert = inserts_.pendingAt(i); insert->isProcessing() != state)
+            insert->setProcessing(state);
+    return ModuleProcessor::setProcessing(state);
 }
 
 void BusProcessor::setZoneManager(ZoneManager* manager) {

@@ -68,7 +68,12 @@ public:
     bool bypassImplicitSolo() const { return bypassImplicitSolo_; }
     bool resetImplicitSoloBypassRequested() const { return resetImplicitSoloBypass_; }
 
+    /** Control side. The base's set-up, then the inserts' with the same set-up. */
     int32_t setupProcessing(Brimvale::Kmx::ProcessSetup& setup) override;
+    /** Control side. The inserts follow the bus: active before processing when starting, the
+        reverse when stopping. */
+    Brimvale::tresult setActive(bool state) override;
+    Brimvale::tresult setProcessing(bool state) override;
     int32_t prepareContext(BlockContext& context, int32_t mode) override;
     void setZoneManager(ZoneManager* manager) override;
     int32_t setupLinks(LinkContext& link) override;

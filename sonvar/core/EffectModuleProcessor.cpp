@@ -74,6 +74,11 @@ int32_t EffectModuleProcessor::processBlock(BlockContext& context) {
     int32_t bits = context.bypassFlags;
     if (auto* instance = dynamic_cast<InstanceProcessor*>(context.rootProcessor)) bits |= instance->bypassMask();
     const bool bypassed = isBypassedBy(bits);
+    if (!bypassStateHeard_) {
+        // The first block takes the state as it is: there is nothing heard to fade from.
+        bypassState_ = bypassed;
+        bypassStateHeard_ = true;
+    }
     if (bypassed != bypassState_) {
         processWithBypassFade(context, bypassed);
         bypassState_ = bypassed;

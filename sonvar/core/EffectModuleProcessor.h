@@ -96,6 +96,7 @@ private:
     bool followSlot_ = false;
     bool wasSilent_ = true;
     bool bypassState_ = false;
+    bool bypassStateHeard_ = false; // audio thread
 };
 
 } // namespace Sonvar

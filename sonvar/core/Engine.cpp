@@ -13,6 +13,7 @@
 #include "sonvar/core/EngineOutputEvents.h"
 #include "sonvar/core/EnginePools.h"
 #include "sonvar/core/ModuleController.h"
+#include "sonvar/voice/VoiceSampleRate.h"
 
 namespace Sonvar {
 
@@ -528,6 +529,7 @@ int32_t Engine::processSplit(Brimvale::Kmx::ProcessData& data) {
 int32_t Engine::setupProcessing(const Brimvale::Kmx::ProcessSetup& setup, bool force) {
     if (force || !sameProcessSetup(setup, setup_)) {
         setup_ = setup;
+        if (setup_.sampleRate > 0 && setup_.sampleRate != voiceRate().sampleRate) setVoiceSampleRate(setup_.sampleRate);
         if (ModuleProcessor* root = root_.pending()) applySetup(root);
     }
     sizeInputCopy(setup_.maxSamplesPerBlock);

@@ -62,8 +62,9 @@ public:
         of the last sub-block run (0 without a root). Stops at the first sub-block whose root
         answers non-zero; the output busses then keep the silence of the sub-blocks run. */
     int32_t process(Brimvale::Kmx::ProcessData& data);
-    /** Control side. Stores a changed (or forced) set-up and gives it to the pending root;
-        sizes the input copy; 0. */
+    /** Control side. Stores a changed (or forced) set-up and gives it to the pending root; a
+        new rate also sets the voices' shared rate constants (setVoiceSampleRate); sizes the
+        input copy; 0. */
     int32_t setupProcessing(const Brimvale::Kmx::ProcessSetup& setup, bool force);
     /** Control side. A changed state goes to the pending root. */
     void setProcessing(bool state);

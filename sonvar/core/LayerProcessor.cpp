@@ -374,6 +374,13 @@ int32_t LayerProcessor::setupProcessing(Brimvale::Kmx::ProcessSetup& setup) {
     return result;
 }
 
+int32_t LayerProcessor::setProcessing(bool state) {
+    const int32_t result = ModuleProcessor::setProcessing(state);
+    setContainerProcessing(state);
+    for (int32_t i = 0; i < subLayers_.count(); ++i) subLayers_.pendingAt(i)->switchProcessing(state);
+    return result;
+}
+
 int32_t LayerProcessor::setupLinks(LinkContext& link) {
     const LinkContext saved = link;
     const bool required = (link.flags & 3) == 2 ? getActiveMidiModuleCount() > 0 : (link.flags & 1) != 0;

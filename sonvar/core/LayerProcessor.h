@@ -108,6 +108,9 @@ public:
     void setZoneManager(ZoneManager* manager) override;
     int32_t setupLinks(LinkContext& link) override;
     int32_t setupProcessing(Brimvale::Kmx::ProcessSetup& setup) override;
+    /** Control side. The base, then the layer's MIDI modules, busses (with their inserts) and
+        sub-layers switch with it. */
+    int32_t setProcessing(bool state) override;
     int32_t prepareContext(BlockContext& context, int32_t mode) override;
     void commitChanges() override;
     void prepareBlock(BlockContext& context) override;

@@ -73,8 +73,14 @@ Brimvale::tresult ModuleProcessor::setupProcessing(Brimvale::Kmx::ProcessSetup& 
     if (result != Brimvale::kResultOk) return result;
     if (setup.sampleRate > 0) inverseSampleRate_ = 1.0 / setup.sampleRate;
     for (int32_t i = 0; i < componentCount_; ++i) {
-        if (Sonvar::ComponentBase* component = components_[i].load(std::memory_order_acquire))
-            component->setSampleRate(setup.sampleRate);
+        if (Sonvar::ComponentBase* waiting = pendingUnique_[i].load(std::memory_order_acquire))
+            waiting->setSampleRate(setup.sampleRate);
+        Sonvar::ComponentBase* installed = components_[i].load(std::memory_order_acquire);
+        if (installed == nullptr) continue;
+        if (!installed->isDefault())
+            installed->setSampleRate(setup.sampleRate);
+        else if (setup.sampleRate != kDefaultComponentRate)
+            makeDefaultAtPositionUnique(i);
     }
     return result;
 }
@@ -132,6 +138,13 @@ Sonvar::ComponentBase* ModuleProcessor::makeComponentUnique(int32_t group) {
     uniquePending_.store(true, std::memory_order_release);
     sharedChanged_ = true;
     return copy;
+}
+
+void ModuleProcessor::makeDefaultAtPositionUnique(int32_t position) {
+    const ComponentLayout* layout = getComponentLayout();
+    if (layout == nullptr || position >= int32_t(layout->units().size())) return;
+    const int32_t group = layout->units()[size_t(position)].id;
+    if (componentPosition(group) == position) makeComponentUnique(group);
 }
 
 void ModuleProcessor::commitChanges() {

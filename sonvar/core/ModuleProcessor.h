@@ -43,6 +43,8 @@ public:
     static constexpr int32_t kMaxStateEntries = 20480;
     static constexpr int32_t kTooManyEntries = -1000;
     static constexpr int32_t kSoloGroups = 33;
+    /** The rate components are built for; the layouts' shared defaults keep it. */
+    static constexpr double kDefaultComponentRate = 44100.0;
 
     ModuleProcessor() = default;
     ModuleProcessor(const ModuleProcessor&) = delete;
@@ -64,7 +66,9 @@ public:
     bool isTerminated() const { return terminated_; }
 
     /** Control side. The SDK's set-up (1 for a refused sample size); when it succeeds each
-        component gets the sample rate. */
+        component of the processor's own (installed or waiting) gets the sample rate. The
+        layout's shared defaults are never changed: they hold kDefaultComponentRate, and at
+        another rate the processor takes its own copy of each. */
     Brimvale::tresult setupProcessing(Brimvale::Kmx::ProcessSetup& setup) override;
     Brimvale::tresult setActive(bool state) override {
         active_ = state;
@@ -251,6 +255,8 @@ private:
     friend class PendingChangeList;
 
     int32_t componentPosition(int32_t group) const;
+    /** Control side. makeComponentUnique for the group whose component sits at `position`. */
+    void makeDefaultAtPositionUnique(int32_t position);
     int32_t readStateEntries(Brimvale::IBStream* stream, bool swapped, int32_t count);
 
     ParameterChanges* scheduled_ = new ParameterChanges;

@@ -11,7 +11,9 @@
 namespace Sonvar {
 
 /** Holds a counted reference to its processor (null: cancelled) and to the assignment that made
-    it (may be null); copies take references, overwriting releases the old ones. */
+    it (may be null); copies take references, overwriting releases the old ones. The processor
+    field is only ever changed atomically: `cancelFor` may run on a record in a ring slot while
+    a reader takes it or empties the slot. */
 struct ParameterRecord {
     ParameterRecord() = default;
     ParameterRecord(ModuleProcessor* processor, ParameterAssignmentProc* assignment, int32_t parameterId,
@@ -28,12 +30,14 @@ struct ParameterRecord {
     ParameterRecord& operator=(const ParameterRecord& other) {
         if (this == &other) return *this;
         ParameterRecord old(std::move(*this));
-        processor = other.processor;
+        ModuleProcessor* const taken = other.processor;
+        if (taken != nullptr) taken->retain();
+        storeProcessor(taken);
         assignment = other.assignment;
+        if (assignment != nullptr) assignment->retain();
         parameterId = other.parameterId;
         feedback = other.feedback;
         value = other.value;
-        retainAll();
         return *this;
     }
     ParameterRecord(ParameterRecord&& other) noexcept
@@ -46,7 +50,7 @@ struct ParameterRecord {
     ParameterRecord& operator=(ParameterRecord&& other) noexcept {
         if (this == &other) return *this;
         ParameterRecord old(std::move(*this));
-        processor = other.takeProcessor();
+        storeProcessor(other.takeProcessor());
         assignment = other.assignment;
         other.assignment = nullptr;
         parameterId = other.parameterId;
@@ -76,6 +80,9 @@ struct ParameterRecord {
 private:
     ModuleProcessor* takeProcessor() {
         return std::atomic_ref<ModuleProcessor*>(processor).exchange(nullptr, std::memory_order_acq_rel);
+    }
+    void storeProcessor(ModuleProcessor* taken) {
+        std::atomic_ref<ModuleProcessor*>(processor).store(taken, std::memory_order_release);
     }
     void retainAll() {
         if (processor != nullptr) processor->retain();

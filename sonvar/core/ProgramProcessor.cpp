@@ -4,6 +4,8 @@
 #include "sonvar/core/LinkContext.h"
 #include "sonvar/core/SlotProcessor.h"
 #include "sonvar/core/VoiceManager.h"
+#include "sonvar/core/VoiceManagerComponent.h"
+#include "sonvar/registry/VoiceParameterTables.h"
 #include "sonvar/voice/NoteEvents.h"
 #include "sonvar/voice/ZoneManager.h"
 
@@ -18,6 +20,7 @@ ProgramProcessor::ProgramProcessor() : manager_(new ZoneManager), voiceManager_(
 }
 
 ProgramProcessor::~ProgramProcessor() {
+    manager_->beginTeardown(); // the tree's parents may be gone already
     setZoneManager(nullptr);
     voiceManager_->setParent(nullptr, true);
     voiceManager_->release();
@@ -39,7 +42,22 @@ bool ProgramProcessor::hasVoices() const {
 }
 
 void ProgramProcessor::setParameterValue(int32_t parameterId, double value) {
+    if ((parameterId >> 16) == kVoiceManagerGroup) {
+        applyVoiceManagerParameter(parameterId & 0xFFFF, value);
+        return;
+    }
     LayerProcessor::setParameterValue(parameterId, parameterId == kZavuvuvaManagement ? 1.0 : value);
+}
+
+void ProgramProcessor::applyVoiceManagerParameter(int32_t id, double value) {
+    const auto plain = int32_t(voiceManagerParameterTable().toPlain(id, value));
+    switch (id) {
+    case VoiceManagerComponent::kPolyphony: voiceManager_->setPolyphony(plain); break;
+    case VoiceManagerComponent::kVoiceMode: voiceManager_->setVoiceModeStealer(plain); break;
+    case VoiceManagerComponent::kTriggerMode: voiceManager_->setTriggerMode(plain); break;
+    case VoiceManagerComponent::kProtectedNotes: voiceManager_->setProtectedNotes(plain); break;
+    default: break;
+    }
 }
 
 int32_t ProgramProcessor::setupLinks(LinkContext& link) {

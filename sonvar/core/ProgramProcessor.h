@@ -52,6 +52,8 @@ public:
     int32_t lastReset() const { return lastReset_; }
 
     /** Parameter 35 is always stored on. */
+    /** The layer's voice-manager group (its polyphony, voice and trigger mode and protected
+        notes) sets the program's voice manager; other ids as the layer. */
     void setParameterValue(int32_t parameterId, double value) override;
     int32_t setupLinks(LinkContext& link) override;
     void commitChanges() override;
@@ -63,6 +65,9 @@ protected:
     ~ProgramProcessor() override;
 
 private:
+    static constexpr int32_t kVoiceManagerGroup = 1;
+    /** Audio thread. One voice-manager parameter (its id in the group). */
+    void applyVoiceManagerParameter(int32_t id, double value);
     void relink(BlockContext& context);
     void handleResets(BlockContext& context);
 

@@ -13,6 +13,16 @@ constexpr float kCubic = -0.0625f;
 constexpr double kInputScale = 1.0 / 0.7;
 constexpr double kOutputScale = 0.7;
 constexpr double kResonanceNoiseAbove = 0.84;
+// Bit reduction from 12 bits at no distortion to 2 at full; rate reduction from half the rate.
+constexpr double kMostReducedBits = 12.0;
+constexpr double kReducedBitsRange = 10.0;
+constexpr double kLeastRateRatio = 2.0;
+constexpr double kRateRatioRange = 30.0;
+constexpr int32_t kRateCentreKey = 60;
+// The hard clip's level falls with the distortion amount.
+constexpr int32_t kHardClipType = 3;
+constexpr double kClipLevelRange = 0.5;
+constexpr double kLowestClipLevel = 0.05;
 
 /** The one-pole corner k of a normalised frequency (2 Hz / sample rate). */
 double corner(double f) {
@@ -72,6 +82,28 @@ template <int32_t M> void VoiceFilter<M>::initCoefficients(bool afterConstructio
     kernel_ = Filter::selectDefaultKernel();
     ramp_ = 0.0;
     lastDistortion_ = -1.0;
+    seenKernelChanges_ = -1;
+    followKernel();
+}
+
+template <int32_t M> void VoiceFilter<M>::followKernel() {
+    if (filter->kernelChangeCount == seenKernelChanges_) return;
+    seenKernelChanges_ = filter->kernelChangeCount;
+    kernel_ = Filter::selectKernelFor(filter->filterType, filter->shape);
+    Filter::shapeWeights(filter->shape, state);
+    lastDistortion_ = -1.0;
+}
+
+template <int32_t M> void VoiceFilter<M>::updateReduction(double s) {
+    const auto bits = int32_t(std::lround(kMostReducedBits - kReducedBitsRange * s));
+    state.bits = bits;
+    state.levels = float(1 << (bits - 1));
+    state.step = 1.0f / state.levels;
+    double ratio = kLeastRateRatio + kRateRatioRange * s * s;
+    if (Filter::isKeyFollowedRateReduction(filter->filterType))
+        ratio *= std::exp2(double(kRateCentreKey - note) / 12.0);
+    state.ratio = float(std::max(ratio, 1.0));
+    state.clipLevel = filter->filterType == kHardClipType ? float(kClipLevelRange * (1.0 - s) + kLowestClipLevel) : 1.0f;
 }
 
 template <int32_t M> void VoiceFilter<M>::reset() {
@@ -80,6 +112,7 @@ template <int32_t M> void VoiceFilter<M>::reset() {
 
 template <int32_t M> void VoiceFilter<M>::rebind(Filter& f) {
     filter = &f;
+    seenKernelChanges_ = -1;
     takeSettings();
 }
 
@@ -92,6 +125,7 @@ template <int32_t M> void VoiceFilter<M>::takeSettings() {
     distortionControl.target = f.distortion;
     morphXControl.target = f.morphX;
     morphYControl.target = f.morphY;
+    followKernel();
 }
 
 template <int32_t M> void VoiceFilter<M>::setKeyFollowInputs(int32_t key, double pitch, double octave) {
@@ -109,6 +143,7 @@ template <int32_t M> void VoiceFilter<M>::setVelocity(double velocity) {
 template <int32_t M> void VoiceFilter<M>::startNote(double velocity) {
     setKeyFollowInputs(note, pitchOffset, octaveOffset);
     setVelocity(velocity);
+    if (Filter::isKeyFollowedRateReduction(filter->filterType)) lastDistortion_ = -1.0; // the ratio follows the key
     modulationOffsetControl.jump();
     // The first note sets the coefficients at once; later ones only when an offset moved them.
     if (ramp_ == 0.0 || keyFollowOffset != 0.0 || velocityOffset != 0.0) updateCoefficients();
@@ -137,6 +172,7 @@ template <int32_t M> void VoiceFilter<M>::updateDrive() {
     const double s = std::clamp(distortionControl.current + distortionMod, 0.0, 1.0);
     if (s == lastDistortion_) return;
     lastDistortion_ = s;
+    updateReduction(s);
     state.driveTarget = float(std::clamp(19.5 * s * s + 0.5, 0.01, 100.0));
     state.driveStep = (state.driveTarget - state.drive) / 32.0f;
     const double hz = (1.0 - s) * (1.0 - s) * 3000.0 + 600.0;

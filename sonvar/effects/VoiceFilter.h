@@ -35,7 +35,8 @@ public:
 
     /** Follows another component from now on (its values become the targets). */
     void rebind(Filter& filter);
-    /** The component's settings become the targets of the smoothed controls. */
+    /** The component's settings become the targets of the smoothed controls; a changed type
+        or shape chooses the kernel. */
     void takeSettings();
     /** Key follow from note + pitchOffset (semitones) + 12 x octaveOffset. */
     void setKeyFollowInputs(int32_t note, double pitchOffset, double octaveOffset);
@@ -74,6 +75,10 @@ public:
 private:
     void initCoefficients(bool afterConstruction);
     void setCoefficient(RampedCoefficient& c, float value) const;
+    /** The kernel and output mix of the component's type and shape, when they changed. */
+    void followKernel();
+    /** The bit and rate reduction and the hard clip's level of distortion amount `s` (0..1). */
+    void updateReduction(double s);
 
     FilterKernel kernel_ = nullptr;
     double cutoffLimit_ = 0.99;
@@ -82,6 +87,7 @@ private:
     double lowCornerScale_ = 0.0;
     double ramp_ = 0.0;
     double lastDistortion_ = -1.0;
+    int32_t seenKernelChanges_ = -1;
     float dither_ = 1e-10f;
 };
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "brimvale/base/OneTimeProcedure.h"
+#include "sonvar/assignments/ObjectPaths.h"
 #include "sonvar/core/ParameterTypeFloat.h"
 #include "sonvar/registry/EngineModuleFactories.h"
 #include "sonvar/registry/OscillatorParameterTables.h"
@@ -76,6 +77,11 @@ OneTimeProcedure gPluginFactory(false, logged<kExit, 1, releasePluginFactory>, k
 /** The parameter-change node stores exist from load on, value-queue store first. */
 const bool gNodeStoresFilled = (createParameterNodeStores(), true);
 
+/** The engine's switches for this product: layers are printed by index in object paths. */
+void setProductSwitches() {
+    setPrintLayersByIndex(true);
+}
+
 void setOscillatorWaveformDisplay() {
     const ParameterDef* row = oscParameterTable().find(kWaveformRowId);
     if (auto* type = row != nullptr ? dynamic_cast<ParameterTypeFloat*>(row->type) : nullptr)
@@ -97,6 +103,7 @@ const char* startupProcedureRunAt(int32_t index) {
 }
 
 bool initSynthelle() {
+    setProductSwitches();
     setOscillatorWaveformDisplay();
     OrbinZoneProcessor::setDefaultLevels();
     Brimvale::buildSharedResamplers();

@@ -1,5 +1,6 @@
 #include "sonvar/registry/SynthellePlugController.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -446,15 +447,28 @@ Brimvale::Kmx::ParamValue SynthellePlugController::normalizedValue(ParamId id) {
     Engine* engine = objectContext_ != nullptr ? objectContext_->getEngine() : nullptr;
     switch (kindOf(id)) {
     case IdKind::kStep: return stepValue(id);
-    case IdKind::kMidiController: {
-        MIDIMonitor* monitor = engine != nullptr ? engine->getMidiMonitor(0) : nullptr;
-        const float* value = monitor != nullptr ? monitor->valuePtr(0, int32_t(id & 255)) : nullptr;
-        return value != nullptr ? double(*value) : 0.0;
-    }
+    case IdKind::kMidiController: return midiControllerValue(id, engine);
     case IdKind::kNumVoices:
         return engine != nullptr ? synthNumVoicesParameter().type->toNormalized(double(engine->activeVoiceCount())) : 0.0;
     default: return layerDoc_ != nullptr ? layerDoc_->normalizedValue(int32_t(id)) : 0.0;
     }
+}
+
+double SynthellePlugController::midiControllerValue(ParamId id, Engine* engine) {
+    constexpr double kSameValue = 1e-6; // the monitor keeps a float
+    MIDIMonitor* monitor = engine != nullptr ? engine->getMidiMonitor(0) : nullptr;
+    const float* kept = monitor != nullptr ? monitor->valuePtr(0, int32_t(id & 255)) : nullptr;
+    const double monitored = kept != nullptr ? double(*kept) : 0.0;
+    const auto index = size_t(id - kFirstMidiControllerId);
+    if (index >= setControllers_.size() || !setControllers_[index].pending) return monitored;
+    SetController& set = setControllers_[index];
+    if (kept != nullptr && std::abs(monitored - set.value) < kSameValue) set.pending = false;
+    return set.value;
+}
+
+void SynthellePlugController::setMidiControllerValue(ParamId id, double value) {
+    const auto index = size_t(id - kFirstMidiControllerId);
+    if (index < setControllers_.size()) setControllers_[index] = {value, true};
 }
 
 tresult SynthellePlugController::setNormalizedValue(ParamId id, Brimvale::Kmx::ParamValue value) {
@@ -463,7 +477,7 @@ tresult SynthellePlugController::setNormalizedValue(ParamId id, Brimvale::Kmx::P
     tresult result = Brimvale::kResultOk;
     switch (kindOf(id)) {
     case IdKind::kStep: result = setStepValue(id, value); break;
-    case IdKind::kMidiController:
+    case IdKind::kMidiController: setMidiControllerValue(id, value); break;
     case IdKind::kNumVoices: break;
     default: {
         if (layerDoc_ == nullptr) {

@@ -6,6 +6,7 @@
 #define BRIMVALE_SIDE_SYNTH 1
 #endif
 
+#include <array>
 #include <cstdint>
 
 #include "brimvale/sdk/kmx/EditControllerEx1.h"
@@ -84,11 +85,13 @@ public:
                                   Brimvale::Kmx::ParamValue& value) override;
     Brimvale::Kmx::ParamValue normalizedToPlain(Brimvale::Kmx::ParamId id, Brimvale::Kmx::ParamValue value) override;
     Brimvale::Kmx::ParamValue plainToNormalized(Brimvale::Kmx::ParamId id, Brimvale::Kmx::ParamValue plain) override;
-    /** Steps from the user-arpeggio data, controllers from the engine's MIDI monitor, the voice
+    /** Steps from the user-arpeggio data, controllers from the engine's MIDI monitor (or as set
+        last while the engine has not taken the value yet), the voice
         counter from the engine, the rest from the layer document. */
     Brimvale::Kmx::ParamValue normalizedValue(Brimvale::Kmx::ParamId id) override;
-    /** A host change: not queued again by sendParameterToProcessor during the call. Voice
-        counter and MIDI controllers change nothing (0). */
+    /** A host change: not queued again by sendParameterToProcessor during the call. The voice
+        counter changes nothing; a MIDI controller's value is read back until the engine has
+        taken it (0). */
     Brimvale::tresult setNormalizedValue(Brimvale::Kmx::ParamId id, Brimvale::Kmx::ParamValue value) override;
 
     // IPlugComponentState
@@ -144,6 +147,10 @@ private:
     void describeFixedRow(int32_t row, Brimvale::Kmx::ParameterInfo& info);
 
     double stepValue(Brimvale::Kmx::ParamId id);
+    /** The engine's MIDI monitor value of a controller, or the value last set here while the
+        monitor has not taken it yet. */
+    double midiControllerValue(Brimvale::Kmx::ParamId id, Engine* engine);
+    void setMidiControllerValue(Brimvale::Kmx::ParamId id, double value);
     Brimvale::tresult setStepValue(Brimvale::Kmx::ParamId id, double value);
     /** A host change goes straight to the processors through the engine's plug-parameter table:
         the assigned targets' components that still share the defaults are made their own here,
@@ -164,6 +171,12 @@ private:
     PlugProcessor* processor_ = nullptr;                 // one reference
     int32_t hostParamId_ = -1;
     uint64_t token_;
+    /** Controller values set by the host that the engine's monitor has not taken yet. */
+    struct SetController {
+        double value = 0.0;
+        bool pending = false;
+    };
+    std::array<SetController, kMidiControllers> setControllers_{};
 };
 
 } // namespace Sonvar

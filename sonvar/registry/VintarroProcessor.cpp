@@ -1,5 +1,6 @@
 #include "sonvar/registry/VintarroProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <typeinfo>
@@ -104,6 +105,44 @@ int32_t VintarroProcessor::process(BlockContext&) {
     return 0;
 }
 
+int32_t VintarroProcessor::processIfDue(BlockContext&) {
+    if (heldCount_ > 0 && ++heldBlocks_ <= kHeldBlocks) convertHeld();
+    if (heldCount_ == 0 || heldBlocks_ >= kHeldBlocks) {
+        heldCount_ = 0;
+        heldBlocks_ = 0;
+        return 0;
+    }
+    return 1;
+}
+
+void VintarroProcessor::hold(int32_t parameterId, double value) {
+    for (int32_t i = 0; i < heldCount_; ++i) {
+        if (held_[i].parameterId == parameterId) {
+            held_[i].value = value;
+            return;
+        }
+    }
+    if (heldCount_ < kMaxHeldChanges) held_[heldCount_++] = {parameterId, value};
+    if (engine_ != nullptr) engine_->enlistProcessor(this);
+}
+
+void VintarroProcessor::dropHeld(int32_t parameterId) {
+    for (int32_t i = 0; i < heldCount_; ++i) {
+        if (held_[i].parameterId != parameterId) continue;
+        std::copy(held_ + i + 1, held_ + heldCount_, held_ + i);
+        --heldCount_;
+        return;
+    }
+}
+
+void VintarroProcessor::convertHeld() {
+    const int32_t count = heldCount_;
+    HeldChange retry[kMaxHeldChanges];
+    std::copy(held_, held_ + count, retry);
+    heldCount_ = 0;
+    for (int32_t i = 0; i < count; ++i) convert(retry[i].parameterId, retry[i].value);
+}
+
 int32_t VintarroProcessor::cacheSlot(int32_t id) {
     for (int32_t slot = 0; slot < kCachedIds; ++slot) {
         if (kCachedIdList[slot] == id) return slot;
@@ -136,8 +175,11 @@ void VintarroProcessor::scheduleParameterChanges(Engine& engine, std::span<const
 bool VintarroProcessor::convert(int32_t parameterId, double value) {
     targets_ = Targets{};
     converting_ = true;
+    missedTarget_ = false;
     const bool handled = applyVintarroParameter(*this, parameterId, value);
     converting_ = false;
+    if (handled && missedTarget_) hold(parameterId, value);
+    else if (handled) dropHeld(parameterId); // a held older value must not follow this one
     return handled;
 }
 
@@ -186,7 +228,11 @@ const VintarroProcessor::Targets& VintarroProcessor::insertTargets() {
 }
 
 void VintarroProcessor::deliver(ModuleProcessor* target, int32_t id, double value) {
-    if (target == nullptr || engine_ == nullptr) return;
+    if (engine_ == nullptr) return;
+    if (target == nullptr) {
+        missedTarget_ = true;
+        return;
+    }
     target->scheduleParameterChange(*engine_, id, engine_->position(), 0, value);
     engine_->postOutputParameterChange(target, id, 0, value);
 }

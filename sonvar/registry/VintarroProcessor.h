@@ -20,7 +20,9 @@ struct ParameterTable;
 /** Makes no sound and holds no voices. Its writes go straight into program 0 of slot 0 of the
     engine's instance: zone 0, the program itself, the instance, MIDI modules 1 and 2 (the mono
     LFOs) and the inserts of bus 0; each write is also reported to the target's controller. A
-    missing link (no engine, no instance, no program ...) drops the write. */
+    change whose target the audio thread does not see yet (a tree made just before the first
+    block) is held and converted again after the tree processed, for a few blocks; without an
+    engine the write is dropped. */
 class VintarroProcessor final : public ModuleProcessor, public VintarroParamHandler {
     BRIMVALE_CLASS(VintarroProcessor, ModuleProcessor)
 public:
@@ -34,6 +36,10 @@ public:
     bool prepareParameterChange(int32_t parameterId, double value) override;
     /** Audio thread. Nothing to render: 0. */
     int32_t process(BlockContext& context) override;
+    /** Audio thread, from the engine's pending-change walk after the tree processed: converts
+        the held changes again; 1 (walk again next block) while some still miss their target,
+        for at most kHeldBlocks blocks. */
+    int32_t processIfDue(BlockContext& context) override;
     /** Audio thread, or the controller's thread for the arpeggio-controller polarities (which
         are only kept). Any other id is converted. */
     void setParameterValue(int32_t parameterId, double value) override;
@@ -82,8 +88,24 @@ private:
     const Targets& targets();
     /** The targets with the inserts of bus 0 looked up too. */
     const Targets& insertTargets();
-    /** Hands the change to `target` and reports it for its controller. */
+    /** Hands the change to `target` and reports it for its controller; notes a missing target. */
     void deliver(ModuleProcessor* target, int32_t id, double value);
+    /** Keeps the latest value of a change that missed a target; a full list drops it. */
+    void hold(int32_t parameterId, double value);
+    void dropHeld(int32_t parameterId);
+    /** Converts the held changes again; those still missing a target stay. */
+    void convertHeld();
+
+    struct HeldChange {
+        int32_t parameterId;
+        double value;
+    };
+    static constexpr int32_t kMaxHeldChanges = 512;
+    static constexpr int32_t kHeldBlocks = 16;
+    HeldChange held_[kMaxHeldChanges] = {};
+    int32_t heldCount_ = 0;
+    int32_t heldBlocks_ = 0;
+    bool missedTarget_ = false;
 
     static constexpr int32_t kCachedIds = 11;
     std::atomic<double> cache_[kCachedIds] = {};

@@ -34,10 +34,22 @@ public:
     static FilterKernel selectKernel(int32_t driveKind, bool clipFeedback, int32_t stageRow);
     /** The tube-drive 4-stage low-pass with clipped feedback. */
     static FilterKernel selectDefaultKernel() { return selectKernel(1, true, 4); }
+    /** The kernel of a "Type" and a shape: types 1-6 choose the post stage ("Classic" none,
+        "Tube Drive", "Hard Clip", "Bit Red", "Rate Red" and "Rate Red KF"), their shapes the
+        mix of the ladder's stages; other types play the default kernel. */
+    static FilterKernel selectKernelFor(int32_t filterType, int32_t shape);
+    /** Whether the type reduces the rate with the played key. */
+    static bool isKeyFollowedRateReduction(int32_t filterType) { return filterType == kRateRedKeyFollowType; }
+    /** The weights of the ladder input and its four stage outputs that make shape `shape`
+        (0 "LP24" .. 23 "HP6+AP"; others as "LP24"). */
+    static void shapeWeights(int32_t shape, FilterKernelState& state);
     /** The velocity term of the cutoff at note-on (velocity normalised, or raw). */
     double velocityTerm(double velocity) const;
     /** The cutoff in Hz of a normalised value on the "Cutoff" mapping. */
     static double cutoffHz(double normalized);
+
+    static constexpr int32_t kRateRedKeyFollowType = 6;
+    static constexpr int32_t kShapes = 24;
 
     double sampleRate = 44100.0;
     double sampleTime = 1.0 / 44100.0;
@@ -57,6 +69,10 @@ public:
     double clipDrive = 0.0;
     double clipDC = 0.0, clipMix1 = 0.0, clipMix2 = 0.0, clipMix3 = 0.0, bassBoost = 0.0;
     double inputGain = 1.0, outputGain = 1.0;
+    /** "Type" and "Shape A"; kernelChangeCount counts their changes. */
+    int32_t filterType = 0;
+    int32_t shape = 0;
+    int32_t kernelChangeCount = 0;
     int32_t driveChangeCount = 0;
     int32_t clipPositionChangeCount = 0;
     bool clipPre = false;

@@ -23,6 +23,8 @@ constexpr double kShapedHighPassFrequency = 300.0;
 constexpr float kFlushLevel = 1e-15f;
 
 enum PostStage : int32_t { kNoPost = 0, kDrive = 1, kHardDrive = 2, kBitReduction = 3, kRateReduction = 4 };
+/** The stage count of the shaped kernel: four stages, the output mixed by the state's weights. */
+constexpr int32_t kShapedStages = 0;
 
 /** Four floats in one SSE register. A stereo frame holds left, right, and the pair again in the
     spare lanes (so they carry nothing a real channel would not); side by side, each lane is its
@@ -207,6 +209,17 @@ template <class States> struct LadderLanes {
     }
 };
 
+/** The shaped kernel's output weights for a call. */
+template <class C> struct ShapeWeights {
+    C input, stage1, stage2, stage3, stage4;
+
+    template <class States>
+    explicit ShapeWeights(const States& s)
+        : input(s.scalar(&FilterKernelState::mixInput)), stage1(s.scalar(&FilterKernelState::mixStage1)),
+          stage2(s.scalar(&FilterKernelState::mixStage2)), stage3(s.scalar(&FilterKernelState::mixStage3)),
+          stage4(s.scalar(&FilterKernelState::mixStage4)) {}
+};
+
 /** One ladder sample of every channel from its input times the input gain; answers the
     output of the last stage (0 below 4 stages).
     Only the first sample of a call is `Excited`: adding a zero excitation would change no bit,
@@ -214,7 +227,7 @@ template <class States> struct LadderLanes {
 template <int32_t Stages, bool Clip, bool Excited, class States, class T = typename States::T,
           class C = typename States::C>
 [[gnu::always_inline]] inline T ladderSample(const LadderCoefficients<C>& r, C energyFloor, LadderLanes<States>& ch,
-                                             T gainedInput, C excitation) {
+                                             T gainedInput, C excitation, const ShapeWeights<C>& shape) {
     const T taps = r.tap0 * ch.s0 + r.tap1 * ch.s1 + r.tap2 * ch.s2;
     T u;
     if constexpr (Clip) {
@@ -233,12 +246,15 @@ template <int32_t Stages, bool Clip, bool Excited, class States, class T = typen
     const T n2 = p * ch.s2 + g * (ch.s1 + n1);
     ch.s1 = n1;
     T out{}; // below 4 stages the kernel answers silence
-    if constexpr (Stages >= 3) {
+    if constexpr (Stages >= 3 || Stages == kShapedStages) {
         const T n3 = p * ch.s3 + g * (ch.s2 + n2);
-        if constexpr (Stages >= 4) {
+        if constexpr (Stages >= 4 || Stages == kShapedStages) {
             const T n4 = p * ch.s4 + g * (ch.s3 + n3);
             ch.s4 = n4;
-            out = n4;
+            if constexpr (Stages == kShapedStages)
+                out = shape.input * u + shape.stage1 * n1 + shape.stage2 * n2 + shape.stage3 * n3 + shape.stage4 * n4;
+            else
+                out = n4;
         }
         ch.s3 = n3;
     }
@@ -448,9 +464,11 @@ template <int32_t Stages, bool Clip, int32_t Post, class States> void runLadder(
     const C energyFloor = s.scalar(&FilterKernelState::energyFloor);
     const C outputGain = s.scalar(&FilterKernelState::outputGain);
     const C excitation = s.scalar(&FilterKernelState::excitation);
+    const ShapeWeights<C> shape(s);
     auto ladderAt = [&]<bool Excited>(T gainedInput) __attribute__((always_inline)) {
         ramps.advance();
-        return ladderSample<Stages, Clip, Excited, States>(ramps.current, energyFloor, ladder, gainedInput, excitation);
+        return ladderSample<Stages, Clip, Excited, States>(ramps.current, energyFloor, ladder, gainedInput, excitation,
+                                                           shape);
     };
     if constexpr (Post == kDrive || Post == kHardDrive) {
         using Drive = DriveStage<Post == kHardDrive, States>;
@@ -628,6 +646,10 @@ FilterSideBySideKernel filterSideBySideKernel(int32_t driveKind, bool clipFeedba
     case 3: return clipFeedback ? sideBySide<3, true>(driveKind) : sideBySide<3, false>(driveKind);
     default: return clipFeedback ? sideBySide<4, true>(driveKind) : sideBySide<4, false>(driveKind);
     }
+}
+
+FilterKernel filterShapeKernel(int32_t driveKind) {
+    return clippedKernel<kShapedStages>(driveKind);
 }
 
 FilterKernel filterKernel(int32_t driveKind, bool clipFeedback, int32_t stages) {

@@ -53,6 +53,9 @@ struct FilterKernelState {
     RampedCoefficient gain, pole, resonance, inputComp, tap0, tap1, tap2;
     float inputGain = 1.0f;
     float outputGain = 1.0f;
+    /** The shaped kernel's output: these weights of the ladder input and the four stage
+        outputs (the 24 dB low-pass by default). */
+    float mixInput = 0.0f, mixStage1 = 0.0f, mixStage2 = 0.0f, mixStage3 = 0.0f, mixStage4 = 1.0f;
     float energyFloor = 0.001f;
     float energy[2] = {};
     float s0[2] = {};
@@ -73,6 +76,9 @@ using FilterKernel = void (*)(FilterKernelState& state, float* samples, int32_t 
 /** The kernel of a post stage (0 none, 1 drive, 2 hard drive, 3 bit reduction, 4 rate reduction)
     after `stages` ladder stages (1..4) with or without the clipped feedback. */
 FilterKernel filterKernel(int32_t driveKind, bool clipFeedback, int32_t stages);
+/** The kernel of a post stage after the four ladder stages with the clipped feedback, whose
+    output is the state's mix of the ladder input and the stage outputs (the filter shapes). */
+FilterKernel filterShapeKernel(int32_t driveKind);
 
 /** Frames of four interleaved samples, one per lane, each lane filtered by its own mono state:
     (states, count 1..4, frames in place, frame count). Each lane gets exactly what the kernel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "brimvale/base/IBStream.h"
@@ -73,6 +74,7 @@ bool ArpeggioData::setData(const uint8_t* bytes, int32_t size) {
     PhraseHeader header;
     std::memcpy(header.words, bytes + 2, PhraseHeader::kBytes);
     if (!header.hasPlayableSignature()) return false;
+    header.clampPlayedFields();
     const int64_t whole = (int64_t(size) - kFixedSize) / int64_t(sizeof(PhraseEvent));
     const int64_t taken = std::min<int64_t>(count, whole);
     phrase_.reset();
@@ -82,6 +84,8 @@ bool ArpeggioData::setData(const uint8_t* bytes, int32_t size) {
     for (int64_t i = 0; i < taken; ++i, at += sizeof(PhraseEvent)) {
         PhraseEvent event;
         std::memcpy(&event, at, sizeof event);
+        event.data1 = std::min(event.data1, PhraseEvent::kMaxDataByte);
+        event.data2 = std::min(event.data2, PhraseEvent::kMaxDataByte);
         phrase_.appendEvent(event);
     }
     return true;
@@ -110,8 +114,27 @@ bool UsrArpData::setData(const uint8_t* bytes, int32_t size) {
     if (count < 0 || count > kMaxSteps || int64_t(size) != kHeaderSize + stepBytes * count) return false;
     steps_.resize(size_t(count));
     const uint8_t* at = bytes + kHeaderSize;
-    for (int32_t i = 0; i < count; ++i, at += stepBytes) std::memcpy(&steps_[size_t(i)], at, size_t(stepBytes));
+    for (int32_t i = 0; i < count; ++i, at += stepBytes) {
+        UserStep& step = steps_[size_t(i)];
+        std::memcpy(&step, at, size_t(stepBytes));
+        step.clampToRanges();
+    }
     return true;
+}
+
+void UserStep::clampToRanges() {
+    const UserStep defaults;
+    const auto clampedFloat = [](float value, float low, float high, float fallback) {
+        return std::isnan(value) ? fallback : std::clamp(value, low, high);
+    };
+    on = on != 0 ? 1 : 0;
+    legato = legato != 0 ? 1 : 0;
+    velocity = std::clamp(velocity, 0, kMaxVelocity);
+    length = clampedFloat(length, kMinLength, kMaxLength, defaults.length);
+    transpose = std::clamp(transpose, -kMaxTranspose, kMaxTranspose);
+    for (float* controller : {&controller1, &controller2, &controller3})
+        *controller = clampedFloat(*controller, 0.0f, 1.0f, 0.0f);
+    keySelection = std::clamp(keySelection, 0, kMaxKeySelection);
 }
 
 UsrArpData UsrArpData::defaultPattern() {
@@ -136,10 +159,13 @@ bool UsrQuanData::setData(const uint8_t* bytes, int32_t size) {
     if (bytes == nullptr || size < kHeaderSize || bytes[0] != 0 || bytes[1] != kVersion) return false;
     const int32_t count = readStoredInt32(bytes + 12);
     if (count < 0 || int64_t(size) != kHeaderSize + 8 * int64_t(count)) return false;
-    resolution_ = readStoredInt32(bytes + 4);
-    length_ = readStoredInt32(bytes + 8);
-    points_.resize(size_t(count));
-    if (count > 0) std::memcpy(points_.data(), bytes + kHeaderSize, size_t(count) * 8);
+    const int32_t resolution = readStoredInt32(bytes + 4);
+    const int32_t length = readStoredInt32(bytes + 8);
+    std::vector<double> points(static_cast<size_t>(count));
+    if (count > 0) std::memcpy(points.data(), bytes + kHeaderSize, size_t(count) * 8);
+    const bool finite = std::all_of(points.begin(), points.end(), [](double p) { return std::isfinite(p); });
+    if (resolution < 1 || length < 0 || !finite) return false;
+    set(resolution, length, std::move(points));
     return true;
 }
 
@@ -150,7 +176,9 @@ PhrasorArpeggio* convertUserPattern(const std::vector<UserStep>& steps) {
     phrase->setStepEvents(true);
     phrase->header().setSignature(1, 4, 4);
     for (size_t i = 0; i < steps.size(); ++i) {
-        const UserStep& step = steps[i];
+        // Steps edited through their parameters have not passed setData.
+        UserStep step = steps[i];
+        step.clampToRanges();
         StepEvent event;
         event.start = kStepTicks * int32_t(i);
         event.status = PhraseEvent::kNoteOn;

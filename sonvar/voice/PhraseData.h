@@ -44,7 +44,8 @@ public:
     /** Step events are written as their first 20 bytes. */
     bool getData(uint8_t* out) const;
     /** Refuses a short stream, another version, a negative count and a header the player cannot
-        time (see PhraseHeader::hasPlayableSignature); takes the events the bytes hold. */
+        time (see PhraseHeader::hasPlayableSignature); takes the events the bytes hold. The
+        header's other played fields and the events' data bytes (0..127) are clamped. */
     bool setData(const uint8_t* bytes, int32_t size);
 
     PhrasorArpeggioCapacity& phrase() { return phrase_; }
@@ -56,6 +57,11 @@ private:
 
 /** One step of a user pattern (36 bytes stored). */
 struct UserStep {
+    static constexpr int32_t kMaxVelocity = 127;
+    static constexpr float kMinLength = 0.01f, kMaxLength = 32.0f;
+    static constexpr int32_t kMaxTranspose = 36;
+    static constexpr int32_t kMaxKeySelection = 10;
+
     uint8_t on = 1;
     uint8_t unused1[3] = {};
     int32_t velocity = 127;
@@ -67,6 +73,11 @@ struct UserStep {
     uint8_t legato = 0;
     uint8_t unused29[3] = {};
     float controller3 = 0.0f;
+
+    /** Every field into its range: switches 0 or 1, velocity 0..127, length 0.01..32 steps,
+        transpose -36..36, controller values 0..1, key selection 0..10; a value that is not
+        a number takes the default. */
+    void clampToRanges();
 };
 static_assert(sizeof(UserStep) == 36, "a stored user step is 36 bytes");
 
@@ -82,7 +93,8 @@ public:
     int32_t getDataSize() const { return kHeaderSize + int32_t(sizeof(UserStep)) * int32_t(steps_.size()); }
     bool getData(uint8_t* out) const;
     /** Refuses byte 0 other than 0, another version, a count outside 0..32 and a size that does
-        not match the count. An older version keeps the fields it does not store. */
+        not match the count. An older version keeps the fields it does not store; every step
+        is clamped (UserStep::clampToRanges). */
     bool setData(const uint8_t* bytes, int32_t size);
 
     std::vector<UserStep>& steps() { return steps_; }
@@ -103,7 +115,8 @@ public:
     int32_t getDataSize() const { return kHeaderSize + 8 * int32_t(points_.size()); }
     bool getData(uint8_t* out) const;
     /** Refuses all but byte 0 = 0, version 1, a count of 0 or more and a size of exactly
-        16 + 8 x count. */
+        16 + 8 x count; refuses a resolution below 1, a negative length and a point that is not
+        a finite number. */
     bool setData(const uint8_t* bytes, int32_t size);
 
     int32_t resolution() const { return resolution_; }
@@ -121,7 +134,8 @@ private:
     std::vector<double> points_;
 };
 
-/** A user pattern as the player plays it: step i a step event at tick 120 i, one bar of 4/4. */
+/** A user pattern as the player plays it: step i a step event at tick 120 i, one bar of 4/4;
+    each step's fields clamped into their ranges first. */
 PhrasorArpeggio* convertUserPattern(const std::vector<UserStep>& steps);
 
 } // namespace Sonvar

@@ -31,6 +31,15 @@ bool PhraseHeader::hasPlayableSignature() const {
     return bars() >= 1 && numerator() >= 1 && numerator() <= kMaxSignature && powerOfTwo;
 }
 
+void PhraseHeader::clampPlayedFields() {
+    constexpr int32_t kMaxKey = 127, kMaxKeyReference = 128, kFirstLaneMode = 1, kLastLaneMode = 18;
+    setChord(std::clamp(chordRoot(), 0, kMaxKey), std::clamp(chordKeys(), 0, kMaxKeyReference),
+             std::clamp(noiseLast(), 0, kMaxKeyReference), std::clamp(chordReference(), 0, kMaxKey));
+    words[18] = std::clamp(fixedLane(), 1, kLanes);
+    for (int32_t lane = 0; lane < kLanes; ++lane)
+        words[27 + 3 * lane] = std::clamp(laneMode(lane), kFirstLaneMode, kLastLaneMode);
+}
+
 void PhrasorArpeggio::reset() {
     stepEvents_ = false;
     header_.reset();

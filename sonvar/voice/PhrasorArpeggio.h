@@ -2,6 +2,7 @@
 // The phrase the phrase player reads: a 320-byte header and either 20-byte phrase events or
 // 40-byte step events (a converted user pattern or the built-in pattern).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace Sonvar {
 
 /** One event of a loaded phrase; ticks at 480 per quarter note. */
 struct PhraseEvent {
+    static constexpr uint8_t kMaxDataByte = 127;
     static constexpr uint8_t kNoteOn = 0x90;
     static constexpr uint8_t kController = 0xB0;
     static constexpr uint8_t kChannelPressure = 0xD0;
@@ -87,6 +89,10 @@ struct PhraseHeader {
     /** Bars at least 1, numerator 1..32 and a denominator of 1, 2, 4 ... 32: a length the player
         can divide by. */
     bool hasPlayableSignature() const;
+    /** Brings the fields the player reads past the signature into their ranges: fixed lane
+        1..4, chord root and reference keys 0..127, chord keys and last noise 0..128 (key
+        references), lane modes 1..18. */
+    void clampPlayedFields();
 };
 
 /** Owned by its exchange slot (or the player's built-in pattern). Not thread-safe: the control

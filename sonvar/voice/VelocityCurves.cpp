@@ -1,5 +1,6 @@
 #include "sonvar/voice/VelocityCurves.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Sonvar {
@@ -27,8 +28,9 @@ double velocityCurveShape(int32_t curve, double e) {
 
 float applyVelocityCurve(int32_t curve, float velocity) {
     constexpr double kLowest = 1.0 / 127.0;
-    if (velocity < kLowest) return velocity;
-    const double e = (double(velocity) - kLowest) * 127.0 / 126.0;
+    // Velocity 1 arrives as the float nearest 1/127, which may lie just below the double.
+    if (velocity < float(kLowest)) return velocity;
+    const double e = std::max(0.0, (double(velocity) - kLowest) * 127.0 / 126.0);
     return float(velocityCurveShape(curve, e) * 126.0 / 127.0 + kLowest);
 }
 

@@ -187,7 +187,7 @@ void ZoneManager::registerMidiModule(MidiModuleProcessor* module) {
 void ZoneManager::unregisterMidiModule(MidiModuleProcessor* module) {
     auto found = std::find(registered_.begin(), registered_.end(), module);
     if (found == registered_.end()) return;
-    if (KeyZoneTable* table = module->getKeyTable()) redistribute(*table, module);
+    if (KeyZoneTable* table = module->getKeyTable(); table != nullptr && !tearingDown_) redistribute(*table, module);
     registered_.erase(found);
     delete module->setKeyTable(nullptr);
     rebuild_ = true;
@@ -415,8 +415,12 @@ void ZoneManager::process(BlockContext& context) {
         if (EventList* in = module->currentInput()) data.inputEvents = in;
         data.outputEvents = &module->getOutputEventList();
         module->process(context);
+        // A module's block sets the layer's context up, outputs included: the busses below mix
+        // into the outputs given, also in a block without zones.
         data.inputEvents = inputEvents;
         data.outputEvents = outputEvents;
+        data.outputs = outputs;
+        data.numOutputs = outputCount;
     }
     route(context, inputEvents, ownTable_);
     for (MidiModuleProcessor* module : routing_) {

@@ -53,6 +53,9 @@ public:
     void registerMidiModule(MidiModuleProcessor* module);
     /** The module's zones move to their next owner; its table goes. */
     void unregisterMidiModule(MidiModuleProcessor* module);
+    /** Control side, when the owner destroys its tree: from now on unregistering moves no zone
+        between key tables, so no walk reaches a processor already freed. */
+    void beginTeardown() { tearingDown_ = true; }
     bool isRegisteredModule(const MidiModuleProcessor* module) const;
     /** Listed for processing: retained, marked registered, told. Once. */
     void addMidiModule(MidiModuleProcessor* module);
@@ -156,6 +159,7 @@ private:
     float lastVelocity_ = 0.0f;
     bool rebuild_ = false;
     bool changed_ = true;
+    bool tearingDown_ = false;
     bool restricted_ = false;
     bool retriggerEmitted_ = false;
 };

@@ -262,23 +262,26 @@ TEST(SNBufferFunctions, ResampleGivesTheSamplesOfTheOneByOneLoopBitForBit) {
     }
 }
 
+/** Gains, ramps and pans of a mono block spread to two channels. */
+struct MonoSpreadCase {
+    float start, end;
+    bool ramp;
+    float panLeft, panRight;
+};
+const MonoSpreadCase kMonoSpreadCases[] = {
+    {0.8f, 0.3f, true, 1.0f, 1.0f},   {0.0f, 0.7f, true, 0.4f, 1.0f},  {0.5f, 0.5f, true, 1.0f, 0.25f},
+    {1.0f, 1.0f, true, 0.6f, 1.0f},   {0.0f, 0.0f, true, 1.0f, 1.0f},  {0.7f, 0.9f, false, 1.0f, 0.0f},
+    {1.0f, 0.2f, false, 0.0f, 0.5f},  {0.0f, 1.0f, false, 0.3f, 0.8f}, {-0.0f, 1.0f, false, 1.0f, -0.5f},
+    {0.33f, 0.66f, true, 0.0f, 0.0f},
+};
+
 TEST(SNBufferFunctions, MonoSpreadGivesTheSamplesOfTheSeparatePassesBitForBit) {
-    struct Case {
-        float start, end;
-        bool ramp;
-        float panLeft, panRight;
-    } cases[] = {
-        {0.8f, 0.3f, true, 1.0f, 1.0f},   {0.0f, 0.7f, true, 0.4f, 1.0f},  {0.5f, 0.5f, true, 1.0f, 0.25f},
-        {1.0f, 1.0f, true, 0.6f, 1.0f},   {0.0f, 0.0f, true, 1.0f, 1.0f},  {0.7f, 0.9f, false, 1.0f, 0.0f},
-        {1.0f, 0.2f, false, 0.0f, 0.5f},  {0.0f, 1.0f, false, 0.3f, 0.8f}, {-0.0f, 1.0f, false, 1.0f, -0.5f},
-        {0.33f, 0.66f, true, 0.0f, 0.0f},
-    };
     constexpr uint32_t kFrames = 67; // not a whole number of vector steps
     std::vector<float> mono(kFrames);
     for (uint32_t i = 0; i < kFrames; ++i)
         mono[i] = std::sin(float(i) * 0.7f) * (i % 5 == 0 ? -1.0f : 0.9f);
     mono[3] = -0.0f;
-    for (const Case& c : cases) {
+    for (const MonoSpreadCase& c : kMonoSpreadCases) {
         std::vector<float> left = mono, right(kFrames, 9.0f);
         spreadMonoWithGain(left.data(), right.data(), kFrames, c.start, c.end, c.ramp, c.panLeft, c.panRight);
         std::vector<float> expectedLeft = mono, expectedRight(kFrames);
@@ -289,6 +292,29 @@ TEST(SNBufferFunctions, MonoSpreadGivesTheSamplesOfTheSeparatePassesBitForBit) {
         expectedRight = expectedLeft;
         multiplyBufferByFactor(expectedLeft.data(), kFrames, 1, c.panLeft);
         multiplyBufferByFactor(expectedRight.data(), kFrames, 1, c.panRight);
+        EXPECT_EQ(std::memcmp(left.data(), expectedLeft.data(), kFrames * sizeof(float)), 0)
+            << c.start << " " << c.end << " " << c.ramp << " " << c.panLeft;
+        EXPECT_EQ(std::memcmp(right.data(), expectedRight.data(), kFrames * sizeof(float)), 0)
+            << c.start << " " << c.end << " " << c.ramp << " " << c.panRight;
+    }
+}
+
+TEST(SNBufferFunctions, AddedMonoSpreadGivesTheSumsOfSpreadingAndAddingBitForBit) {
+    constexpr uint32_t kFrames = 67;
+    std::vector<float> mono(kFrames), bus(kFrames);
+    for (uint32_t i = 0; i < kFrames; ++i) {
+        mono[i] = std::sin(float(i) * 0.7f) * (i % 5 == 0 ? -1.0f : 0.9f);
+        bus[i] = i % 7 == 0 ? -0.0f : std::cos(float(i) * 0.3f); // what other voices left there
+    }
+    for (const MonoSpreadCase& c : kMonoSpreadCases) {
+        std::vector<float> left = bus, right = bus;
+        addMonoSpreadWithGain(mono.data(), left.data(), right.data(), kFrames, c.start, c.end, c.ramp, c.panLeft,
+                              c.panRight);
+        std::vector<float> spreadLeft = mono, spreadRight(kFrames), expectedLeft = bus, expectedRight = bus;
+        spreadMonoWithGain(spreadLeft.data(), spreadRight.data(), kFrames, c.start, c.end, c.ramp, c.panLeft,
+                           c.panRight);
+        addBuffersWithFactor(spreadLeft.data(), expectedLeft.data(), kFrames, 1.0f);
+        addBuffersWithFactor(spreadRight.data(), expectedRight.data(), kFrames, 1.0f);
         EXPECT_EQ(std::memcmp(left.data(), expectedLeft.data(), kFrames * sizeof(float)), 0)
             << c.start << " " << c.end << " " << c.ramp << " " << c.panLeft;
         EXPECT_EQ(std::memcmp(right.data(), expectedRight.data(), kFrames * sizeof(float)), 0)

@@ -85,7 +85,7 @@ public:
 };
 
 struct NoticeCount {
-    int count = 0;
+    std::atomic<int> count{0}; // notices arrive on a global queue's thread
     platform::ObserverToken token;
     explicit NoticeCount(const char* name)
         : token(platform::NotificationCenter::defaultCenter().observe(

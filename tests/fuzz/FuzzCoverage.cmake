@@ -26,7 +26,16 @@ set(TONARO_FUZZ_COVERED_SOURCES
     brimvale/effects/dsp/AlgoAccessor.cpp brimvale/effects/pluginset/*Kmx.cpp
     brimvale/effects/pluginset/*Acc.cpp
     brimvale/effects/beatloom/StateDictionary.cpp brimvale/effects/beatloom/BLFXSingleComponent.cpp
-    brimvale/effects/beatloom/BeatloomParameter.cpp)
+    brimvale/effects/beatloom/BeatloomParameter.cpp
+    quarvilib/foundation/strings/ZCBase64.cpp quarvilib/foundation/strings/NumberParsing.cpp
+    quarvilib/foundation/strings/NumberTextConversion.cpp quarvilib/foundation/strings/ZC16BytesID.cpp
+    quarvilib/foundation/files/ZCStFolderIteratorOrder.cpp quarvilib/foundation/files/ZCStFileReadFromZip.cpp
+    quarvilib/foundation/files/ZCStZipFileIterator.cpp quarvilib/foundation/threads/TimeCode.cpp
+    sonvar/core/UDataValueBase.cpp sonvar/core/UStringDataValue.cpp sonvar/core/VoiceGroupsData.cpp
+    sonvar/core/PlugProcessor.cpp sonvar/core/ModuleController.cpp sonvar/assignments/RAMSaveData*.cpp
+    sonvar/voice/PhraseData.cpp sonvar/voice/PhrasorArpeggio.cpp sonvar/voice/EnvelopePoints.cpp
+    sonvar/voice/EventRecorder.cpp sonvar/voice/ModulationMatrixLiveData.cpp
+    sonvar/documents/ParameterProxyImp.cpp Libraries/Synthelle/Synthelle.cpp)
 
 # Gives the readers' sources coverage in the targets of this folder; called before the unity
 # units are made, which leave sources with options of their own out.

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Libraries/Synthelle/Synthelle.h"
 #include "Model/Audio/Automator.h"
 #include "Model/Effects/EffectMediator.h"
 #include "Model/Effects/SNDravikChorus.h"
@@ -40,6 +42,7 @@
 #include "platform/MidiPacketListBuilder.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "sonvar/voice/PhraseData.h"
 #include "tests/Model/Instr/InstrTestSupport.h"
 #include "tests/Pixwell/Texturing/PwtFixtures.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -285,6 +288,58 @@ void writeZipSeeds(const stdfs::path& out) {
     files.zipFile(source, out / "ZipBundle" / "song.zip", true, false);
 }
 
+/** The phrase player's streams, each after a settings byte: a phrase of a few notes, a user
+    pattern of varied steps and a groove. */
+void writePhraseDataSeeds(const stdfs::path& out) {
+    Sonvar::ArpeggioData phrase;
+    for (int32_t i = 0; i < 4; ++i) {
+        Sonvar::PhraseEvent event;
+        event.start = 240 * i;
+        event.end = event.start + 200;
+        event.lane = uint8_t(i % 4);
+        event.data1 = uint8_t(60 + i);
+        event.data2 = 100;
+        event.keyReference = uint8_t(i + 1);
+        phrase.phrase().appendEvent(event);
+    }
+    phrase.phrase().header().setChord(48, 2, 3, 48);
+    Sonvar::UsrArpData pattern = Sonvar::UsrArpData::defaultPattern();
+    pattern.steps().resize(8);
+    for (size_t i = 0; i < pattern.steps().size(); ++i) {
+        Sonvar::UserStep& step = pattern.steps()[i];
+        step.transpose = int32_t(i) - 4;
+        step.length = 0.5f + 0.25f * float(i);
+        step.keySelection = int32_t(i);
+        step.legato = uint8_t(i % 2);
+        step.controller1 = 0.125f * float(i);
+    }
+    Sonvar::UsrQuanData groove;
+    groove.set(480, 1920, {0.0, 500.0, 960.0, 1400.0});
+    const auto seed = [&out](const char* name, uint8_t settings, const auto& data) {
+        std::vector<uint8_t> bytes(1 + size_t(data.getDataSize()), settings);
+        data.getData(bytes.data() + 1);
+        writeBytes(out / "PhraseData" / name, bytes);
+    };
+    seed("phrase", 0, phrase);
+    seed("phrase-lanes", 70, phrase);
+    seed("pattern-up", 2, pattern);
+    seed("pattern-replace", 200, pattern);
+    seed("groove", 1, groove);
+}
+
+/** Presets of the synth with its phrase player on and a user pattern of edited steps. */
+void writeSynthPresetSeeds(const stdfs::path& out) {
+    Synthelle synth(44100.0f);
+    const std::optional<std::vector<uint8_t>> plain = synth.savePresetToData();
+    if (plain) writeBytes(out / "SynthPreset" / "default", *plain);
+    synth.setParameter(Synthelle::kArpEnableParam, 1.0);
+    for (int32_t step = 0; step < 4; ++step) {
+        synth.setParameter(Synthelle::getArpeggiatorParameterID(4, step), 0.25 * step);
+        synth.setParameter(Synthelle::getArpeggiatorParameterID(3, step), 0.1);
+    }
+    if (const auto withSteps = synth.savePresetToData()) writeBytes(out / "SynthPreset" / "arpeggiator", *withSteps);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -305,5 +360,7 @@ int main(int argc, char** argv) {
     writeTextureSeeds(out);
     writeWifiSeeds(out);
     writeZipSeeds(out);
+    writePhraseDataSeeds(out);
+    writeSynthPresetSeeds(out);
     return 0;
 }

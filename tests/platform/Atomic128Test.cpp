@@ -31,6 +31,11 @@ constexpr size_t kCodeSpan = 2048;
 
 TEST(Atomic128, CompilesToTheLockFreeInstruction) {
     EXPECT_TRUE(platform::processorHasCompareExchange16());
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "ThreadSanitizer calls its runtime for every atomic operation";
+#endif
+#endif
     bool (*swap)(TaggedWord128*, const TaggedWord128&, const TaggedWord128&) = &platform::compareAndSwap128;
     bool (*exchange)(TaggedWord128*, TaggedWord128&, const TaggedWord128&) = &platform::compareExchange128;
     void* swapCode;

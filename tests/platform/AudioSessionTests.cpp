@@ -144,6 +144,31 @@ TEST(NullAudioDevice, PacesTheClientInRealTime) {
     EXPECT_EQ(client.cycles, cycles); // stopped means stopped
 }
 
+TEST(NullAudioDevice, SilentOutputLetsItSleepThroughPeriodsButKeepTheirPace) {
+    auto device = std::make_shared<NullAudioDevice>();
+    AudioDeviceRequest request;
+    request.sampleRate = 48000;
+    request.ioBufferDuration = 240.0 / 48000; // 5 ms
+    struct Silent : AudioDeviceClient {
+        std::atomic<int> cycles{0};
+        std::atomic<int> longGaps{0}; // periods the thread slept through
+        std::chrono::steady_clock::time_point last{};
+        void deviceCycle(uint32_t, const AudioTimeStamp&, const float* const*, uint32_t, float* const*,
+                         uint32_t) override {
+            const auto now = std::chrono::steady_clock::now();
+            if (cycles++ > 0 && now - last > std::chrono::milliseconds(20)) ++longGaps;
+            last = now;
+        }
+    } client;
+    ASSERT_TRUE(device->open(request));
+    ASSERT_TRUE(device->startStream(&client));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    device->stopStream();
+    EXPECT_GE(client.cycles, 60); // 120 expected: the periods it slept through ran after the sleep
+    EXPECT_LE(client.cycles, 180);
+    EXPECT_GE(client.longGaps, 3);
+}
+
 TEST(AudioDevice, TonaroAudioChoosesTheBackEnd) {
     ::setenv("TONARO_AUDIO", "null", 1);
     EXPECT_EQ(createDefaultAudioDevice()->backendName(), "null");

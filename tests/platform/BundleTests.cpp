@@ -58,6 +58,54 @@ TEST_F(BundleTest, ReadsItsInfoPlist) {
     EXPECT_EQ(Bundle(home.path()).identifier(), "");
 }
 
+TEST_F(BundleTest, PackagesNeedABundleExtensionAndAnInfoPlist) {
+    const auto make = [&](const char* name, const char* plistFolder) {
+        const auto folder = home.path() / name;
+        fs::createDirectories(folder / plistFolder);
+        fs::writeFileAtomically(folder / plistFolder / "Info.plist", "<plist/>");
+        return folder;
+    };
+    EXPECT_TRUE(Bundle::isPackage(root));
+    EXPECT_TRUE(Bundle::isPackage(make("X.FRAMEWORK", "")));
+    EXPECT_TRUE(Bundle::isPackage(make("y.App", "Contents")));
+    EXPECT_TRUE(Bundle::isPackage(make("z.appex", "")));
+    EXPECT_FALSE(Bundle::isPackage(make("a.bundles", "")));
+    EXPECT_FALSE(Bundle::isPackage(make("plain", "")));
+    fs::createDirectories(home.path() / "Empty.bundle");
+    EXPECT_FALSE(Bundle::isPackage(home.path() / "Empty.bundle"));
+    fs::writeFileAtomically(home.path() / "file.bundle", "x");
+    EXPECT_FALSE(Bundle::isPackage(home.path() / "file.bundle"));
+    EXPECT_FALSE(Bundle::isPackage(home.path() / "missing.bundle"));
+}
+
+TEST_F(BundleTest, FromPathNeedsAnExistingFolder) {
+    EXPECT_TRUE(Bundle::fromPath(root).has_value());
+    EXPECT_EQ(Bundle::fromPath(root)->identifier(), "com.example.effect");
+    EXPECT_FALSE(Bundle::fromPath(home.path() / "missing.bundle").has_value());
+    EXPECT_FALSE(Bundle::fromPath(root / "readme.txt").has_value());
+    EXPECT_FALSE(Bundle::fromPath({}).has_value());
+}
+
+TEST_F(BundleTest, ExecutableIsTheFolderNameOrTheInfoPlistsChoice) {
+    EXPECT_FALSE(Bundle(root).executablePath().has_value());
+    fs::writeFileAtomically(root / "Effect", "elf");
+    EXPECT_EQ(Bundle(root).executablePath(), root / "Effect");
+
+    const auto framework = home.path() / "Lib.framework";
+    fs::createDirectories(framework);
+    PropertyList::Dictionary info{{"CFBundleExecutable", "Engine"}};
+    ASSERT_TRUE(PropertyList(info).writeAtomically(framework / "Info.plist"));
+    fs::writeFileAtomically(framework / "Lib", "elf");
+    EXPECT_FALSE(Bundle(framework).executablePath().has_value());
+    fs::writeFileAtomically(framework / "Engine", "elf");
+    EXPECT_EQ(Bundle(framework).executablePath(), framework / "Engine");
+
+    // A name that leads out of the bundle is not taken.
+    PropertyList::Dictionary escaping{{"CFBundleExecutable", "../Effect.bundle/Effect"}};
+    ASSERT_TRUE(PropertyList(escaping).writeAtomically(framework / "Info.plist"));
+    EXPECT_EQ(Bundle(framework).executablePath(), framework / "Lib");
+}
+
 TEST_F(BundleTest, MainBundleFollowsTonaroResources) {
     setenv("TONARO_RESOURCES", root.c_str(), 1);
     EXPECT_EQ(Bundle::main().path(), root);

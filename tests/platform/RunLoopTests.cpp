@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -161,6 +164,58 @@ TEST(RunLoop, RunEndsWhenStoppedFromAnotherThread) {
     loop.load()->stop();
     owner.join();
     EXPECT_TRUE(ran || ticks >= 3);
+}
+
+} // namespace
+
+namespace {
+
+/** A waiter of a condition of its own, counting its sleeps and the wake-ups it was sent. */
+class CountingWaiter final : public platform::RunLoopWaiter {
+public:
+    void wait(std::optional<std::chrono::steady_clock::time_point> deadline) override {
+        std::unique_lock lock(mutex_);
+        ++waits;
+        const auto woken = [this] { return pending_; };
+        if (deadline)
+            condition_.wait_until(lock, *deadline, woken);
+        else
+            condition_.wait(lock, woken);
+        pending_ = false;
+    }
+    void wake() override {
+        std::lock_guard lock(mutex_);
+        ++wakes;
+        pending_ = true;
+        condition_.notify_all();
+    }
+    std::atomic<int> waits{0}, wakes{0};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable condition_;
+    bool pending_ = false;
+};
+
+TEST(RunLoop, ALoopSleepsOnItsWaiterWhichPostedWorkTimersAndStopWake) {
+    platform::RunLoop loop;
+    CountingWaiter waiter;
+    loop.setWaiter(&waiter);
+    std::atomic<int> ran{0};
+    std::thread runner([&] { loop.run(); });
+    while (waiter.waits == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    loop.perform([&] { ++ran; });
+    while (ran == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto timer = loop.addTimer(platform::Seconds(0.02), platform::Seconds(0), [&] { ++ran; });
+    while (ran == 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    loop.stop();
+    runner.join();
+    EXPECT_GE(waiter.wakes, 2); // the work and the stop; the timer's deadline bounds a sleep
+    EXPECT_LE(waiter.wakes, waiter.waits);
+    loop.setWaiter(nullptr);
 }
 
 } // namespace

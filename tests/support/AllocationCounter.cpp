@@ -3,10 +3,28 @@
 #include <cstdlib>
 #include <new>
 
+// ThreadSanitizer's runtime brings an operator new of its own that a program cannot replace:
+// there the counts come from the runtime's allocation hooks (every malloc and free), and large
+// allocations cannot be made to fail.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TONARO_COUNT_THROUGH_HOOKS 1
+#include <sanitizer/allocator_interface.h>
+#endif
+#endif
+
 namespace {
 thread_local std::size_t tAllocations = 0;
 thread_local std::size_t tDeallocations = 0;
 thread_local std::size_t tFailingSize = 0; // 0: none fails
+
+#if defined(TONARO_COUNT_THROUGH_HOOKS)
+void allocated(const volatile void*, std::size_t) { ++tAllocations; }
+void freed(const volatile void* p) {
+    if (p) ++tDeallocations;
+}
+const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks(allocated, freed) != 0;
+#else
 
 void refuseWhenTooLarge(std::size_t size) {
     if (tFailingSize != 0 && size >= tFailingSize) throw std::bad_alloc();
@@ -34,7 +52,10 @@ void release(void* p) {
     ++tDeallocations;
     std::free(p);
 }
+#endif
 } // namespace
+
+#if !defined(TONARO_COUNT_THROUGH_HOOKS)
 
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
@@ -62,6 +83,7 @@ void operator delete(void* p, std::align_val_t) noexcept { release(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+#endif
 
 namespace tonaro::testing {
 
@@ -69,7 +91,11 @@ std::size_t threadAllocations() { return tAllocations; }
 std::size_t threadDeallocations() { return tDeallocations; }
 
 ThreadAllocationCount::ThreadAllocationCount()
-    : startAllocations_(tAllocations), startDeallocations_(tDeallocations) {}
+    : startAllocations_(tAllocations), startDeallocations_(tDeallocations) {
+#if defined(TONARO_COUNT_THROUGH_HOOKS)
+    (void)hooksInstalled;
+#endif
+}
 std::size_t ThreadAllocationCount::allocations() const { return tAllocations - startAllocations_; }
 std::size_t ThreadAllocationCount::deallocations() const { return tDeallocations - startDeallocations_; }
 

@@ -21,7 +21,8 @@ private:
 };
 
 /** While alive, every allocation of at least `bytes` made by the calling thread fails (as when
-    memory runs out), so that tests can reach the paths that answer a failed allocation. */
+    memory runs out), so that tests can reach the paths that answer a failed allocation. Not
+    in a ThreadSanitizer build, whose runtime keeps its own operator new. */
 class FailingLargeAllocations final {
 public:
     explicit FailingLargeAllocations(std::size_t bytes);

@@ -60,6 +60,11 @@ public:
         std::lock_guard guard(lock_);
         return titles_;
     }
+    /** Texts of the popups shown, in order. */
+    std::vector<std::string> shownTexts() const {
+        std::lock_guard guard(lock_);
+        return texts_;
+    }
     /** Popups shown and not dismissed. */
     size_t openCount() const {
         std::lock_guard guard(lock_);
@@ -73,12 +78,14 @@ private:
         popup->failTextUpdates = failTextUpdates;
         std::lock_guard guard(lock_);
         titles_.push_back(content.title);
+        texts_.push_back(content.text);
         open_.push_back(popup);
         return popup;
     }
 
     mutable std::mutex lock_;
     std::vector<std::string> titles_; // guarded by lock_
+    std::vector<std::string> texts_;  // guarded by lock_
     std::vector<PopupPtr> open_;      // guarded by lock_
     PopupPresenter* previous_ = nullptr;
     bool installedOver_ = false;

@@ -11,11 +11,8 @@ namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
 
 namespace {
 
-constexpr double kBellDeadZoneDb = 0.8;
-constexpr double kShelfDeadZoneDb = 0.3;
 constexpr double kBellBandEdgeRatio = 0.95;
-constexpr double kShelfSmallGainDb = 3.0;
-constexpr double kShelfSmallEdgeRatio = 0.98;
+constexpr double kBellSmallGainDb = 0.8;
 constexpr double kShelfEdgeGain = 1.402;
 constexpr double kHighShelfSpread = 30.0;
 constexpr double kLowShelfSpread = 0.1;
@@ -30,6 +27,26 @@ constexpr double kTwoPiSingle = double(2.0f * std::numbers::pi_v<float>);
 
 double prewarped(double frequency, double rate) {
     return 2.0 * rate * std::tan(std::numbers::pi * frequency / rate);
+}
+
+double fromDb(double dB) {
+    return std::pow(10.0, dB / 20.0);
+}
+
+/** The gain at a bell's band edges for a bell of `absDb`: 0.95 times its peak from 0.8 dB up;
+    below, the share of the peak in dB that 0.8 dB has, so that small gains keep the band's
+    shape down to 0 dB instead of falling flat. */
+double bellEdgeGain(double absDb) {
+    const double ratioDb = 20.0 * std::log10(kBellBandEdgeRatio);
+    const double edgeDb =
+        absDb >= kBellSmallGainDb ? absDb + ratioDb : absDb * (1.0 + ratioDb / kBellSmallGainDb);
+    return fromDb(edgeDb);
+}
+
+/** The gain a shelf of `absDb` has at its frequency: half its gain in dB up to the fixed edge
+    gain of steep shelves, so that the corner glides with the gain and small gains still shelve. */
+double shelfEdgeGain(double absDb) {
+    return std::min(fromDb(0.5 * absDb), kShelfEdgeGain);
 }
 
 } // namespace
@@ -55,10 +72,11 @@ void EQBandDesigner::design() {
 
 EQBandDesigner::Design EQBandDesigner::bell() const {
     const double g = gain;
-    if (-kBellDeadZoneDb < g && g < kBellDeadZoneDb) return {};
+    if (g == 0.0) return {};
     const double q = std::max(qFloor, double(qScaled) * qScale);
-    const double G = std::pow(10.0, std::fabs(g) / 20.0);
-    const double GB2 = (kBellBandEdgeRatio * G) * (kBellBandEdgeRatio * G);
+    const double G = fromDb(std::fabs(g));
+    const double GB = bellEdgeGain(std::fabs(g));
+    const double GB2 = GB * GB;
     const double T = 1.0 / sampleRate;
     const double wc = prewarped(frequency, sampleRate);
     const double wl =
@@ -79,10 +97,10 @@ EQBandDesigner::Design EQBandDesigner::bell() const {
 
 EQBandDesigner::Design EQBandDesigner::shelf(bool high) const {
     const double g = gain;
-    if (-kShelfDeadZoneDb < g && g < kShelfDeadZoneDb) return {};
+    if (g == 0.0) return {};
     const double f = high ? std::max(double(frequency), kLowestFrequency) : double(frequency);
-    const double G = std::pow(10.0, std::fabs(g) / 20.0);
-    const double GB = std::fabs(g) <= kShelfSmallGainDb ? kShelfSmallEdgeRatio * G : kShelfEdgeGain;
+    const double G = fromDb(std::fabs(g));
+    const double GB = shelfEdgeGain(std::fabs(g));
     const double G2 = G * G, GB2 = GB * GB;
     const double T = 1.0 / sampleRate;
     const double wc = prewarped(f, sampleRate);

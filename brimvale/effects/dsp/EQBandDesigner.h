@@ -8,8 +8,8 @@
 namespace BRIMVALE_DSP_NAMESPACE::inline BRIMVALE_SIDE {
 
 /** One band's settings and its biquad, designed in double precision: a bell, a shelf or a cut.
-    Bells and shelves are exact inverses for gains of opposite sign; both are flat (unity) within
-    a small dead zone around 0 dB. */
+    Bells and shelves are exact inverses for gains of opposite sign; every gain other than 0 dB
+    shapes the response, and the shapes change continuously with the gain. */
 struct EQBandDesigner {
     enum Type : int64_t { kBell = 1, kHighShelf = 2, kLowShelf = 3, kLowCut = 4, kHighCut = 5 };
 

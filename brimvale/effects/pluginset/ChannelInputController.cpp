@@ -137,7 +137,9 @@ tresult ChannelInputController::valueToText(ParamId id, ParamValue normalized, c
             std::snprintf(buffer, sizeof(buffer), "%.1fHz", hz);
     } else if (int32_t(id) == kGainId) {
         if (std::fabs(normalized - kGainCentre) < kGainSnap) normalized = kGainCentre;
-        const double dB = normalizedToPlain(id, normalized);
+        // The row's own scale, without the mute floor of normalizedToPlain: the processor
+        // mutes only at the row's minimum, so every gain above it is shown as it plays.
+        const double dB = EditController2::normalizedToPlain(id, normalized);
         if (dB <= row->minimum)
             std::snprintf(buffer, sizeof(buffer), "-oodB");
         else

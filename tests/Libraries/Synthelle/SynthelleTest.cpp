@@ -526,6 +526,19 @@ Rendered renderHeldNote(Synthelle& synth, int32_t blocks) {
     return out;
 }
 
+TEST(SynthelleRealEntryTest, TenSynthsAreMadePlayedAndDestroyedOnTheUIQueue) {
+    constexpr int32_t kSynths = 10;
+    std::vector<std::unique_ptr<Synthelle>> synths;
+    for (int32_t i = 0; i < kSynths; ++i) {
+        synths.push_back(std::make_unique<Synthelle>(44100.0f));
+        ASSERT_TRUE(synths.back()->hasInstance());
+    }
+    for (auto& synth : synths) EXPECT_GT(renderHeldNote(*synth, 8).peak, 0.01f);
+    synths.clear(); // each goes on the UI queue: the plug-in's terminate, then the engine
+    Synthelle after(44100.0f);
+    EXPECT_GT(renderHeldNote(after, 8).peak, 0.01f) << "the library plays on";
+}
+
 TEST(SynthelleRealEntryTest, AHeldKeySoundsBelowFullScaleOnEachInstance) {
     Synthelle open(44100.0f);
     ASSERT_TRUE(open.hasInstance());

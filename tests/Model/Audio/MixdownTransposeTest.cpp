@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -80,7 +81,7 @@ Rendered renderSineAt(float pitch, int32_t algo, float shift, float tempo = 0) {
         rig.song.setTempo(tempo);
     }
 
-    int finished = 0;
+    std::atomic<int> finished{0}; // the finish block runs on the mixdown's thread
     rig.mixdown.setFinishBlock([&] { ++finished; });
     const fs::path out = rig.home.path() / "Mix.wav";
     rig.mixdown.setPath(out.string());

@@ -33,7 +33,7 @@ struct BelowThresholdCase {
 };
 
 TEST(DynamicsEffects, CompressorBelowThresholdAppliesMakeUpGainAndDry) {
-    const float G = compressorGain(0.75f);
+    const float G = compressorGain(SNDravikCompressor::kDefaultGain);
     for (const BelowThresholdCase& c : {BelowThresholdCase{1.0f, G}, BelowThresholdCase{0.5f, G + 1.0f},
                                         BelowThresholdCase{0.75f, G + 0.5f}}) {
         auto e = makeEffect<SNDravikCompressor>(1);
@@ -59,7 +59,7 @@ TEST(DynamicsEffects, CompressorMeterStartsOverBelowThreshold) {
     const StereoSignal input = s;
     renderBlock(*e, s, 0, frames);
     const size_t loud = frames / 20 + 27; // well inside the loud part
-    EXPECT_LT(std::fabs(s.left[loud]), std::fabs(input.left[loud]) * compressorGain(0.75f) * 0.9f);
+    EXPECT_LT(std::fabs(s.left[loud]), std::fabs(input.left[loud]) * compressorGain(SNDravikCompressor::kDefaultGain) * 0.9f);
     EXPECT_EQ(e->reduction(), 1.0f);
     EXPECT_FALSE(e->isSilent()) << "the block peak was loud";
 }

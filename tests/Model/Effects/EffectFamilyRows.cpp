@@ -53,7 +53,7 @@ const std::vector<EffectRow>& familyRows() {
         {"Compressor",
          6,
          maker<C>(),
-         {floatParam("gain", &C::gain, &C::setGain, 0.75f),
+         {floatParam("gain", &C::gain, &C::setGain, 0.5f),
           floatParam("threshold", &C::threshold, &C::setThreshold, 0.4f),
           floatParam("ratio", &C::ratio, &C::setRatio, 0.5f),
           floatParam("attackTime", &C::attackTime, &C::setAttackTime, 0.5f),

@@ -14,6 +14,7 @@
 #include "Model/Effects/SNBrimvaleChannelStrip.h"
 #include "Model/Effects/SNBrimvaleVeritone.h"
 #include "Model/Effects/SNDravikChorus.h"
+#include "Model/Effects/SNDravikCompressor.h"
 #include "Model/Effects/SNDravikFlanger.h"
 #include "Model/Effects/SNDravikHallReverb.h"
 #include "Model/Effects/SNDravikLimiter.h"
@@ -29,6 +30,8 @@
 #include "tests/Model/Effects/EffectTestSupport.h"
 #include "tests/Model/Effects/MediatorTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/PopupRecorder.h"
 
 namespace tonaro {
 namespace {
@@ -351,6 +354,63 @@ TEST_F(EffectMediatorTest, DefaultInsertsOfSeveralTracksEachTakeTheDefaultPreset
         EXPECT_EQ(stateOf(*eq), stateOf(*single));
         EXPECT_EQ(stateOf(*t->bus()->getEffectAtIndex(0)), stateOf(*strip));
     }
+}
+
+TEST_F(EffectMediatorTest, DamagedDefaultPresetsLeaveTheBuiltInDefaultsAndAreReportedOnce) {
+    testing::PopupRecorder popups;
+    popups.install(nullptr);
+    const auto presetOf = [](const SNEffectTemplate& effect) {
+        return FileManager::sharedInstance().getEffectPath(EffectMediator::getNameOfEffect(effect)) / "Factory" /
+               "Default.tqpreset";
+    };
+    // A compressor's preset whose values are applied before a damaged second header fails, an
+    // EQ's that is no preset at all, and a reverb's cut short in its header.
+    SNDravikCompressor loud;
+    loud.setGain(1.0f);
+    const auto compressorPreset = presetOf(loud);
+    std::filesystem::create_directories(compressorPreset.parent_path());
+    ASSERT_TRUE(PresetFileIO::savePlugin(&loud, 0, compressorPreset));
+    std::vector<uint8_t> damaged = testing::readAll(compressorPreset);
+    for (char c : std::string("HEAD\0\0\0\0", 8)) damaged.push_back(uint8_t(c));
+    testing::writeAll(compressorPreset, damaged);
+    const auto eqPreset = presetOf(SNBrimvaleVeritone());
+    std::filesystem::create_directories(eqPreset.parent_path());
+    testing::writeAll(eqPreset, {'n', 'o', ' ', 'p', 'r', 'e', 's', 'e', 't'});
+    SNDravikHallReverb hall;
+    const auto reverbPreset = presetOf(hall);
+    std::filesystem::create_directories(reverbPreset.parent_path());
+    ASSERT_TRUE(PresetFileIO::savePlugin(&hall, 0, reverbPreset));
+    std::vector<uint8_t> cut = testing::readAll(reverbPreset);
+    cut.resize(14);
+    testing::writeAll(reverbPreset, cut);
+
+    const SNDravikCompressor builtIn;
+    for (int i = 0; i < 3; ++i) {
+        std::shared_ptr<SNDravikCompressor> made;
+        ASSERT_NO_THROW(made = EffectMediator::getDefaultEffectOfType<SNDravikCompressor>());
+        EXPECT_EQ(stateOf(*made), stateOf(builtIn));
+        EXPECT_FALSE(made->isPresetModified());
+        EXPECT_EQ(made->channels(), 2);
+    }
+    std::shared_ptr<SNEffectTemplate> reverb;
+    ASSERT_NO_THROW(reverb = EffectMediator::getDefaultEffectOfType(hall));
+    EXPECT_EQ(stateOf(*reverb), stateOf(SNDravikHallReverb()));
+    const std::vector<std::shared_ptr<TrackTemplate>> tracks = {rig.addTrack(3), rig.addTrack(4)};
+    ASSERT_NO_THROW(EffectMediator::addDefaultInsertsForTracks(tracks));
+    ASSERT_NO_THROW(EffectMediator::addDefaultInsertsForTrack(rig.addTrack(5).get()));
+    for (const auto& t : tracks) {
+        ASSERT_EQ(t->bus()->getEffectCount(), 2);
+        EXPECT_EQ(stateOf(*t->bus()->getEffectAtIndex(1)), stateOf(SNBrimvaleVeritone()));
+    }
+
+    const std::vector<std::string> texts = popups.shownTexts();
+    ASSERT_EQ(texts.size(), 3u) << "each damaged preset once";
+    const char* names[] = {"Compressor/Factory/Default.tqpreset", "Reverb/Factory/Default.tqpreset",
+                           "Veritone/Factory/Default.tqpreset"};
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(texts[i], std::string(names[i]) + "\ncould not be loaded, probably because it is damaged.");
+    EXPECT_EQ(testing::readAll(compressorPreset), damaged) << "the file is left as it is";
+    EXPECT_EQ(testing::readAll(reverbPreset), cut);
 }
 
 TEST_F(EffectMediatorTest, PlaybackDrivesEffectsThroughTheSetterAndUnlistedTypesReachNothing) {

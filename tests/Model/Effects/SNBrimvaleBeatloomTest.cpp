@@ -75,5 +75,26 @@ TEST(SNBrimvaleBeatloom, MadeAtAnotherEngineRateItBuildsItsRingsOnlyForThatRate)
     EXPECT_EQ(loop.getLatency(), 1024u);
 }
 
+/** The frame of the largest magnitude of the left channel. */
+size_t loudestFrame(const testing::StereoSignal& s) {
+    size_t at = 0;
+    for (size_t i = 0; i < s.frames(); ++i)
+        if (std::fabs(s.left[i]) > std::fabs(s.left[at])) at = i;
+    return at;
+}
+
+TEST(SNBrimvaleBeatloom, ReportsTheDelayOfItsStretchersAsItsLatency) {
+    // The stretchers that play the slurs always run, so that a slur starts without a jump.
+    SNBrimvaleBeatloom loop;
+    ASSERT_TRUE(loop.hasEffect());
+    loop.setEnabled(true);
+    constexpr size_t kClick = 3000;
+    testing::StereoSignal s(44100);
+    s.left[kClick] = s.right[kClick] = 0.8f;
+    testing::renderInBlocks(loop, s, 256);
+    EXPECT_EQ(loop.getLatency(), 1024u);
+    EXPECT_EQ(loudestFrame(s), kClick + loop.getLatency());
+}
+
 } // namespace
 } // namespace tonaro

@@ -360,6 +360,7 @@ TEST_F(AudioFileConverterTest, CancellingDeletesTheTarget) {
     EXPECT_FALSE(stdfs::exists(file("out.wav")));
 
     done = false;
+    converter_.resetProgress(); // the canceller waits for this conversion's first progress
     std::thread aacCanceller(cancelWhenRunning, std::ref(converter_), std::ref(done));
     stdfs::path aac;
     EXPECT_EQ(raised([&] { aac = converter_.convertWavToAAC(file("long.wav"), file("out.m4a"), 64000); }).first, "");

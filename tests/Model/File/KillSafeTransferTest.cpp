@@ -1,9 +1,10 @@
 // Exports and transfers that a kill at any moment cannot leave half done: a child process
-// bundles a project, encodes FLAC or receives Wi-Fi uploads in a loop and is killed with
+// bundles a project, encodes FLAC or AAC or receives Wi-Fi uploads in a loop and is killed with
 // SIGKILL at random moments; afterwards every file under its final name is whole, and what
 // a new start finds of the rest is removed. TONARO_KILL_COUNT sets the kills per form (3).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "Model/File/FileManager.h"
 #include "Model/File/FlacDecoder.h"
 #include "Model/File/WifiServer.h"
+#include "platform/ExtAudioFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/ServiceAnnouncer.h"
@@ -43,7 +45,9 @@ constexpr const char* kProjectName = "Song.tqp";
 
 stdfs::path bundlePath() { return platform::documentsFolder() / "Mixdown" / "Song.zip"; }
 stdfs::path flacTarget() { return platform::documentsFolder() / "Mixdown" / "Song.flac"; }
-stdfs::path flacSource() { return platform::documentsFolder() / "Song.wav.source"; }
+stdfs::path mixdownSource() { return platform::documentsFolder() / "Song.wav.source"; }
+stdfs::path aacTarget() { return platform::documentsFolder() / "Mixdown" / "Song.m4a"; }
+constexpr uint32_t kAacFrames = 44100;
 
 /** Byte i of the audio and upload fixtures. */
 uint8_t patternByte(size_t i) { return uint8_t((i * 131 + i / 977) & 0xFF); }
@@ -70,19 +74,21 @@ void bundleForever() {
     }
 }
 
-void encodeFlacForever() {
+/** Encodes a WAV of `frames` into the Mixdown folder again and again; `encode` answers the
+    path written, empty on failure. */
+void encodeForever(uint32_t frames, const std::function<stdfs::path(AudioFileConverter&)>& encode) {
     FileManager files;
     FileManager::setSharedInstanceForTesting(&files);
     stdfs::create_directories(flacTarget().parent_path());
-    if (!stdfs::exists(flacSource())) testing::writeFixtureWav(flacSource(), 44100, 2, kFlacFrames);
+    if (!stdfs::exists(mixdownSource())) testing::writeFixtureWav(mixdownSource(), 44100, 2, frames);
     AudioFileConverter converter([] { return -1.0; });
     for (;;) {
-        const std::optional<stdfs::path> written = converter.convertWavToFlac(flacSource(), flacTarget(), 5);
-        if (!written) std::_Exit(2);
+        const stdfs::path written = encode(converter);
+        if (written.empty()) std::_Exit(2);
         testing::KilledChild::report();
         // The next run takes the same name again; the kill may fall between the two.
         std::error_code ec;
-        stdfs::remove(*written, ec);
+        stdfs::remove(written, ec);
     }
 }
 
@@ -156,7 +162,14 @@ TEST(DISABLED_KillSafeTransferChild, WorksUntilKilled) {
     if (!form) GTEST_SKIP() << "run by KillSafeTransferTest";
     const std::string name = form;
     if (name == "bundle") bundleForever();
-    if (name == "flac") encodeFlacForever();
+    if (name == "flac")
+        encodeForever(kFlacFrames, [](AudioFileConverter& converter) {
+            return converter.convertWavToFlac(mixdownSource(), flacTarget(), 5).value_or(stdfs::path());
+        });
+    if (name == "aac")
+        encodeForever(kAacFrames, [](AudioFileConverter& converter) {
+            return converter.convertWavToAAC(mixdownSource(), aacTarget(), 128000);
+        });
     if (name == "upload") uploadForever();
     if (name == "start") startAndSort();
     std::_Exit(3);
@@ -209,7 +222,7 @@ TEST_F(KillSafeTransferTest, ProjectBundleExport) {
 
 TEST_F(KillSafeTransferTest, FlacEncoding) {
     killWhileWorking("flac", [] {
-        const std::vector<uint8_t> expected = testing::readWav(flacSource()).data;
+        const std::vector<uint8_t> expected = testing::readWav(mixdownSource()).data;
         for (const auto& entry : stdfs::directory_iterator(flacTarget().parent_path())) {
             const stdfs::path file = entry.path();
             if (file.filename().string().starts_with(".")) continue;
@@ -223,6 +236,37 @@ TEST_F(KillSafeTransferTest, FlacEncoding) {
     EXPECT_EQ(temporariesBelow(docs), std::vector<std::string>());
 }
 
+TEST_F(KillSafeTransferTest, AacEncoding) {
+    killWhileWorking("aac", [] {
+        for (const auto& entry : stdfs::directory_iterator(aacTarget().parent_path())) {
+            const stdfs::path file = entry.path();
+            if (file.filename().string().starts_with(".")) continue;
+            platform::OSStatus status;
+            const auto m4a = platform::ExtAudioFile::open(file, status);
+            // The whole second, give or take the encoder's priming and padding.
+            if (!m4a || std::abs(double(m4a->fileLengthFrames()) - kAacFrames) > 2048) return file.string();
+        }
+        return std::string();
+    });
+    startAgain();
+    EXPECT_EQ(temporariesBelow(docs), std::vector<std::string>());
+}
+
+TEST_F(KillSafeTransferTest, TheNextStartRemovesTheLeftoversOfSampleEditsAndConversions) {
+    const stdfs::path user = docs / "Audio" / "User";
+    const stdfs::path takes = docs / "Projects" / kProjectName / "Audio";
+    stdfs::create_directories(user);
+    stdfs::create_directories(takes);
+    const std::vector<stdfs::path> leftovers = {user / ".Take.0123456789abcdef.tmp", takes / ".Take 1.wav.converting"};
+    const std::vector<stdfs::path> kept = {user / ".Take.cache", user / "Take.0123456789abcdef.tmp",
+                                           user / ".Take.0123.tmp"};
+    for (const stdfs::path& file : leftovers) testing::writeAll(file, pattern(64));
+    for (const stdfs::path& file : kept) testing::writeAll(file, pattern(64));
+    startAgain();
+    for (const stdfs::path& file : leftovers) EXPECT_FALSE(stdfs::exists(file)) << file;
+    for (const stdfs::path& file : kept) EXPECT_TRUE(stdfs::exists(file)) << file;
+}
+
 TEST_F(KillSafeTransferTest, WifiUploadsThenTheNextStartsSort) {
     const std::vector<uint8_t> expected = pattern(kUploadBytes);
     const auto wholeFilesIn = [&expected](const stdfs::path& folder) {
@@ -233,7 +277,22 @@ TEST_F(KillSafeTransferTest, WifiUploadsThenTheNextStartsSort) {
         }
         return std::string();
     };
-    killWhileWorking("upload", [&] { return wholeFilesIn(docs); });
+    // Each round clears what the rounds before left but one whole upload and the last kill's
+    // temporaries, so that a check reads no more as the kills add up.
+    std::vector<std::string> earlierTemporaries;
+    killWhileWorking("upload", [&] {
+        const std::string broken = wholeFilesIn(docs);
+        if (!broken.empty()) return broken;
+        bool keptOne = false;
+        for (const auto& entry : stdfs::directory_iterator(docs)) {
+            if (!entry.is_regular_file() || entry.path().filename().string().starts_with(".")) continue;
+            if (keptOne) stdfs::remove(entry.path());
+            keptOne = true;
+        }
+        for (const std::string& temporary : earlierTemporaries) stdfs::remove(temporary);
+        earlierTemporaries = temporariesBelow(docs);
+        return std::string();
+    });
     startAgain();
     EXPECT_EQ(temporariesBelow(docs), std::vector<std::string>());
     EXPECT_EQ(wholeFilesIn(docs / "Audio" / "User"), "");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "Model/Instr/Instrument.h"
@@ -14,6 +16,7 @@
 #include "Sonnery/Sound/SNSound.h"
 #include "Sonnery/Sound/SNSoundCache.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace tonaro {
 namespace {
@@ -43,6 +46,25 @@ struct SongFixture : ::testing::Test {
     FakeAutomator automator;
     Song song{automator};
 };
+
+TEST_F(SongFixture, PostingCursorChangesAllocatesNothing) {
+    NoticeCounter notices("playheadChanged");
+    song.setCursor(1); // the process's first post makes the queues it goes through
+    ASSERT_EQ(notices.settle(1), 1);
+    size_t allocations = 1;
+    std::thread playback([&] {
+        const testing::ThreadAllocationCount count;
+        for (int32_t tick = 2; tick <= 600; ++tick) {
+            song.setCursor(tick);
+            if (tick % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a run between
+        }
+        allocations = count.total();
+    });
+    playback.join();
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GE(notices.settle(2), 2);
+    EXPECT_EQ(song.cursor(), 600);
+}
 
 TEST_F(SongFixture, NewSongDefaults) {
     EXPECT_FLOAT_EQ(song.tempo(), 120.0f);

@@ -16,6 +16,7 @@
 #include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Sonnery.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/TempHome.h"
 
 namespace tonaro {
 namespace {
@@ -30,6 +31,7 @@ public:
 };
 
 struct SongTrackListTest : ::testing::Test {
+    testing::TempHome home; // the default inserts read the factory presets of the home
     SwapRecorder automator;
     Song song{automator};
     SongTrackList list{song};

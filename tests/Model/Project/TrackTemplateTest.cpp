@@ -14,6 +14,7 @@
 #include "Sonnery/Buses/SNRouter.h"
 #include "Sonnery/Sonnery.h"
 #include "tests/Model/Project/ModelTestSupport.h"
+#include "tests/support/TwoThreadsAtOnce.h"
 
 namespace tonaro {
 namespace {
@@ -109,6 +110,20 @@ TEST(TrackTemplate, NameIsStoredFileSafeAndChangesAreAnnounced) {
     EXPECT_EQ(notices.settle(1), 1);
     track.setName(std::nullopt);
     EXPECT_FALSE(track.name().has_value());
+}
+
+TEST(TrackTemplate, ASaveReadsAWholeNameWhileTheMainThreadRenames) {
+    TrackTemplate track;
+    // Longer than the short-string buffer, so that each rename frees the old text.
+    const std::string names[] = {std::string(40, 'a'), std::string(64, 'b')};
+    test::runOnTwoThreadsAtOnce(4000, [&](int thread, int round) {
+        if (thread == 0) {
+            track.setName(names[round % 2]);
+            return;
+        }
+        const std::optional<std::string> read = track.name();
+        ASSERT_TRUE(!read || *read == names[0] || *read == names[1]) << *read;
+    });
 }
 
 TEST(TrackTemplate, RegionsStaySortedLongestFirstAtOnePosition) {

@@ -8,6 +8,7 @@
 
 #include "NodeTestSupport.h"
 #include "Pixwell/Nodes/PWAnimation.h"
+#include "Pixwell/Nodes/PWNode.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 
 namespace tonaro {
@@ -142,6 +143,45 @@ TEST(NodeGroupPasses, MotionAndAnimationsRunToTheirEndAlsoAfterAHiddenSpell) {
         scene.frame();
     EXPECT_EQ(late.position().x, 30);
     EXPECT_EQ(late.position().y, 30);
+}
+
+/** Counts the walks of areAnimationsActive() through it. */
+struct WalkCountingGroup final : PWNodeGroup {
+    using PWNodeGroup::PWNodeGroup;
+    bool areAnimationsActive() const override {
+        ++walks;
+        return PWNodeGroup::areAnimationsActive();
+    }
+    mutable int walks = 0;
+};
+
+TEST(NodeGroupPasses, PendingAnimationsAreAnsweredFromThePassMarksWithoutAWalkAtRest) {
+    test::NodeRig rig;
+    PWNodeGroup top(&rig.manager);
+    auto view = std::make_shared<WalkCountingGroup>(&rig.manager);
+    top.addNode(view);
+    PWNode* node = view->addNodeWithoutTextureAtZ(1);
+    const auto frame = [&] {
+        if (top.takeAnimateRequest()) top.animate();
+    };
+    frame();
+    view->walks = 0;
+    EXPECT_FALSE(view->animationsPending());
+    EXPECT_EQ(view->walks, 0) << "at rest the mark answers";
+
+    node->addAnimation(PWAnimation::fade(0.05f, 1, 0)); // three frames
+    EXPECT_TRUE(view->animationsPending()) << "queued since the pass";
+    frame();
+    EXPECT_TRUE(view->animationsPending()) << "still fading after a step";
+    top.setVisible(false);
+    EXPECT_FALSE(view->animationsPending()) << "under a hidden ancestor";
+    top.setVisible(true);
+    node->finishAnimations();
+    EXPECT_FALSE(view->animationsPending()) << "marked until the next pass, but nothing is left";
+    frame();
+    view->walks = 0;
+    EXPECT_FALSE(view->animationsPending());
+    EXPECT_EQ(view->walks, 0);
 }
 
 TEST(NodeGroupPasses, AChildOutlivingItsGroupMarksNothingOfIt) {

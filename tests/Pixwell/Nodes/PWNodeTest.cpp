@@ -111,6 +111,19 @@ TEST_F(Node, ClippingIsAFractionOfTheTextureContent) {
     EXPECT_EQ(node.clippingRect(), platform::CGRectMake(0, 0, 1, 1));
 }
 
+TEST_F(Node, ClippingToWhatItShowsAlreadyAsksForNoFrame) {
+    node.addTexture(texture(100, 50));
+    node.setClipping(true, {0, 0}, {100, 20});
+    node.updateVBO();
+    node.renderThread().setRequireRendering(false);
+    node.setClipping(true, {0, 0}, {100, 20}); // a meter kept at its level
+    EXPECT_FALSE(node.vboChanged());
+    EXPECT_FALSE(node.renderThread().requireRendering());
+    node.setClipping(true, {0, 0}, {100, 21});
+    EXPECT_TRUE(node.vboChanged());
+    EXPECT_TRUE(node.renderThread().requireRendering());
+}
+
 TEST_F(Node, FrameChangesMarkTheVertexBufferAndBecomingVisibleToo) {
     node.updateVBO();
     EXPECT_FALSE(node.vboChanged());

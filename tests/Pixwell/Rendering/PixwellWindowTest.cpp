@@ -17,7 +17,7 @@ namespace {
 using test::QuadNode;
 using test::waitFor;
 
-/** Draws a blue and a half-transparent red quad into a 64x32 window on the display and
+/** Draws a blue, a half-transparent red and a small green quad into a 64x32 window on the display and
     checks the presented frame; answers the number of wrong pixels. */
 int renderInWindowAndCount() {
     const platform::ScreenInfo screen{64, 32, 1.0f, 60};
@@ -37,6 +37,9 @@ int renderInWindowAndCount() {
             std::make_shared<QuadNode>(platform::CGRectMake(0, 0, 32, 32), PWColor::colorWithR(0, 0, 1)));
         group->addNode(std::make_shared<QuadNode>(platform::CGRectMake(16, 8, 32, 16),
                                                   PWColor::colorWithHex(0xFF0000, 0.5f)));
+        // In the lower right corner only: the window shows the frame the right way up.
+        group->addNode(
+            std::make_shared<QuadNode>(platform::CGRectMake(56, 0, 8, 8), PWColor::colorWithR(0, 1, 0)));
         root.setRunning(true);
         if (!waitFor([&] { return drawable.presentCount() >= 1; })) return 102;
         root.setRunning(false);
@@ -54,6 +57,7 @@ int renderInWindowAndCount() {
     };
     // The window shows the premultiplied frame over black.
     check(60, 28, {0, 0, 0}, "cleared");
+    check(60, 4, {0, 255, 0}, "green at the bottom");
     check(5, 5, {0, 0, 255}, "blue");
     check(40, 15, {128, 0, 0}, "half red over nothing");
     check(20, 15, {128, 0, 128}, "half red over blue");

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <random>
@@ -274,6 +275,20 @@ TEST(SNRecorder, TheDiskLoopPacesItselfByTheDataRateOfAllWriters) {
             EXPECT_NEAR(rig.recorder.diskWriterStep(index), expected, 1e-9) << c.name;
         rig.recorder.setRecording(false);
         EXPECT_LT(rig.recorder.diskWriterStep(index), 0.0) << c.name; // the loop ends
+    }
+}
+
+TEST(SNRecorder, GoingWhileItsDiskLoopRunsWithoutPausesEndsTheLoopFirst) {
+    testing::TempHome home;
+    for (int round = 0; round < 40; ++round) {
+        SNRecorder recorder; // with its disk loop
+        // Enough data for a loop that queues its next step at once, again and again.
+        for (int i = 0; i < 20; ++i) {
+            const auto path = (home.path() / ("r" + std::to_string(i) + ".wav")).string();
+            ASSERT_TRUE(recorder.addRecAudioFile(path, SNInputTypeHardware, uint32_t(2 * i), true, 96000, 32));
+        }
+        recorder.setRecording(true);
+        std::this_thread::sleep_for(std::chrono::microseconds(200 * (round % 5)));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Sonnery/Player/SNSource.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -132,6 +133,38 @@ TEST_F(SNSourceTest, VoiceAddsIntoABusThatHoldsAudioAlready) {
     EXPECT_FLOAT_EQ(channel(*bus, 0, kBlock)[7], 0.75f);
     EXPECT_FLOAT_EQ(channel(*bus, 1, kBlock)[kBlock - 1], 0.75f);
     EXPECT_FALSE(bus->bufferEmpty());
+}
+
+TEST_F(SNSourceTest, MonoVoicesOnOneBusSumBitForBitToWhatEachRendersAlone) {
+    // 16-bit mono voices, one of them panned and both in their attack ramp.
+    const auto voiceOn = [&](std::shared_ptr<SNBus> bus, float pan, double hz) {
+        auto voice = makeVoice(makeMemorySound(home_, WavLayout{}, 4096,
+                                               [hz](uint64_t k, uint32_t) { return 0.6 * std::sin(double(k) * hz); }),
+                               std::move(bus));
+        voice->setPan(pan);
+        voice->setAttackDuration(0.01f);
+        voice->setAttacking(true);
+        return voice;
+    };
+    auto shared = makeBus();
+    auto a = voiceOn(shared, -0.4f, 0.05), b = voiceOn(shared, 0.7f, 0.11);
+    auto aloneA = makeBus(), aloneB = makeBus();
+    auto soloA = voiceOn(aloneA, -0.4f, 0.05), soloB = voiceOn(aloneB, 0.7f, 0.11);
+    for (int block = 0; block < 3; ++block) {
+        shared->clearBuffer();
+        ASSERT_TRUE(a->render(kBlock));
+        ASSERT_TRUE(b->render(kBlock)); // added to what the first left on the bus
+        ASSERT_TRUE(renderInto(*soloA, *aloneA, kBlock));
+        ASSERT_TRUE(renderInto(*soloB, *aloneB, kBlock));
+        for (uint32_t ch = 0; ch < 2; ++ch) {
+            const auto sum = channel(*shared, ch, kBlock), first = channel(*aloneA, ch, kBlock),
+                       second = channel(*aloneB, ch, kBlock);
+            for (uint32_t i = 0; i < kBlock; ++i) {
+                const float expected = first[i] + second[i];
+                ASSERT_EQ(std::memcmp(&sum[i], &expected, sizeof(float)), 0) << block << " " << ch << " " << i;
+            }
+        }
+    }
 }
 
 TEST_F(SNSourceTest, ReleaseEndsWhenTheGainReachesZero) {

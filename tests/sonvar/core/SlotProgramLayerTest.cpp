@@ -68,6 +68,17 @@ TEST(VelocityCurveTest, EveryCurveKeepsTheEndsAndShapesTheMiddle) {
     EXPECT_NEAR(Sonvar::applyVelocityCurve(1, 64.0f / 127.0f), 0.2559f, 1e-4);
 }
 
+TEST(VelocityCurveTest, VelocityOneIsShapedByEveryCurve) {
+    // MIDI velocity 1 arrives as the float nearest 1/127, just below the double 1/127.
+    const float velocityOne = 1.0f / 127.0f;
+    ASSERT_LT(double(velocityOne), 1.0 / 127.0);
+    for (int32_t curve = 0; curve < Sonvar::kVelocityCurveCount; ++curve) {
+        const float expected = float(Sonvar::velocityCurveShape(curve, 0.0) * 126.0 / 127.0 + 1.0 / 127.0);
+        EXPECT_NEAR(Sonvar::applyVelocityCurve(curve, velocityOne), expected, 1e-7) << Sonvar::kVelocityCurveNames[curve];
+    }
+    EXPECT_EQ(Sonvar::applyVelocityCurve(9, velocityOne), 1.0f) << "\"Constant (127)\" plays velocity 1 at full";
+}
+
 // Slot
 
 /** A slot's input filter over one block of events. */

@@ -11,6 +11,7 @@
 #include "brimvale/sdk/host/AudioPlatform.h"
 #include "brimvale/sdk/host/IIdleHandler.h"
 #include "brimvale/sdk/kmx/ModuleContext.h"
+#include "sonvar/assignments/ObjectPaths.h"
 #include "sonvar/core/ParameterTypeFloat.h"
 #include "sonvar/registry/OscillatorParameterTables.h"
 #include "sonvar/registry/StartupProcedures.h"
@@ -50,6 +51,7 @@ TEST(SynthelleEntryTest, InitRunsTheProceduresOnceAndExitReleasesTheSingletons) 
     ASSERT_NE(waveform, nullptr);
     EXPECT_EQ(waveform->format(), u"%.1f");
     EXPECT_EQ(waveform->step(), 0.5f);
+    EXPECT_TRUE(Sonvar::printLayersByIndex()) << "the product's switches: layers printed by index";
 
     ASSERT_TRUE(Entry::audioFxInit()); // a second start: one more context user, nothing run
     EXPECT_EQ(proceduresRun().size(), kInitOrder.size());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "brimvale/base/FMemoryStream.h"
@@ -150,11 +151,13 @@ TEST_F(SynthellePlugTest, IdsRouteToStepsControllersVoicesOrTheLayerDocument) {
     EXPECT_FALSE(SynthellePlugController::isFixedRowId(2058));
     EXPECT_TRUE(SynthellePlugController::isFixedRowId(2057));
 
-    // Controllers and the voice counter answer 0 and change nothing.
+    // Controllers read back what was set while no engine took it; the voice counter answers 0;
+    // neither changes the state.
     const std::vector<uint8_t> saved = state();
-    for (Kmx::ParamId id : {Kmx::ParamId(0x1000007), Kmx::ParamId(0x1000081), Kmx::ParamId(2000)}) {
+    for (const auto& [id, readBack] : {std::pair{Kmx::ParamId(0x1000007), 0.9}, std::pair{Kmx::ParamId(0x1000081), 0.9},
+                                       std::pair{Kmx::ParamId(2000), 0.0}}) {
         EXPECT_EQ(controller->setNormalizedValue(id, 0.9), Brimvale::kResultOk) << id;
-        EXPECT_EQ(controller->normalizedValue(id), 0.0) << id << ": no engine";
+        EXPECT_EQ(controller->normalizedValue(id), readBack) << id << ": no engine";
     }
     EXPECT_EQ(state(), saved);
     EXPECT_EQ(controller->valueToText(0x1000007, 100.0 / 127.0, text), Brimvale::kResultOk);

@@ -20,7 +20,7 @@ namespace {
 
 Brimvale::Kmx::ProcessSetup blockSetup() {
     Brimvale::Kmx::ProcessSetup setup{};
-    setup.sampleRate = 48000.0;
+    setup.sampleRate = 44100.0; // the components' own rate: the zone keeps the layout's shared defaults
     setup.maxSamplesPerBlock = 1024;
     return setup;
 }

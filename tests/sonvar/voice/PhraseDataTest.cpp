@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "sonvar/voice/PhraseData.h"
@@ -215,6 +218,78 @@ TEST(PhraseDataTest, RefusesUserPatternsWithABadHeaderCountOrSize) {
     EXPECT_TRUE(data.setData(full.data(), int32_t(full.size())));
 }
 
+TEST(PhraseDataTest, StoredStepFieldsAreClampedIntoTheirRanges) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        size_t offset;
+        uint32_t bits; // the stored 32 bits of the field
+        UserStep expected;
+    };
+    const auto asBits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    const auto with = [](auto change) {
+        UserStep step;
+        step.velocity = 90;
+        change(step);
+        return step;
+    };
+    const Case cases[] = {
+        {"velocity above 127", 4, 500u, with([](UserStep& s) { s.velocity = 127; })},
+        {"negative velocity", 4, uint32_t(-3), with([](UserStep& s) { s.velocity = 0; })},
+        {"length beyond int", 8, asBits(3e20f), with([](UserStep& s) { s.length = 32.0f; })},
+        {"negative length", 8, asBits(-1e30f), with([](UserStep& s) { s.length = 0.01f; })},
+        {"length not a number", 8, asBits(nan), with([](UserStep&) {})},
+        {"transpose INT_MAX", 12, 0x7FFFFFFFu, with([](UserStep& s) { s.transpose = 36; })},
+        {"transpose INT_MIN", 12, 0x80000000u, with([](UserStep& s) { s.transpose = -36; })},
+        {"controller above 1", 16, asBits(64.0f), with([](UserStep& s) { s.controller1 = 1.0f; })},
+        {"controller not a number", 20, asBits(nan), with([](UserStep&) {})},
+        {"key selection 11", 24, 11u, with([](UserStep& s) { s.keySelection = 10; })},
+        {"negative key selection", 24, uint32_t(-1), with([](UserStep& s) { s.keySelection = 0; })},
+        {"legato byte 7", 28, 7u, with([](UserStep& s) { s.legato = 1; })},
+        {"on byte 200", 0, 200u, with([](UserStep&) {})},
+        {"third controller below 0", 32, asBits(-2.0f), with([](UserStep& s) { s.controller3 = 0.0f; })},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = userPatternStream(4, 1, 36);
+        std::memcpy(bytes.data() + 8 + c.offset, &c.bits, 4);
+        UsrArpData data;
+        ASSERT_TRUE(data.setData(bytes.data(), int32_t(bytes.size()))) << c.what;
+        const UserStep& step = data.steps()[0];
+        EXPECT_EQ(step.on, c.expected.on) << c.what;
+        EXPECT_EQ(step.velocity, c.expected.velocity) << c.what;
+        EXPECT_FLOAT_EQ(step.length, c.expected.length) << c.what;
+        EXPECT_EQ(step.transpose, c.expected.transpose) << c.what;
+        EXPECT_FLOAT_EQ(step.controller1, c.expected.controller1) << c.what;
+        EXPECT_FLOAT_EQ(step.controller2, c.expected.controller2) << c.what;
+        EXPECT_FLOAT_EQ(step.controller3, c.expected.controller3) << c.what;
+        EXPECT_EQ(step.keySelection, c.expected.keySelection) << c.what;
+        EXPECT_EQ(step.legato, c.expected.legato) << c.what;
+    }
+}
+
+TEST(PhraseDataTest, StoredPhraseFieldsThePlayerComputesWithAreClamped) {
+    ArpeggioData data;
+    PhraseEvent event;
+    data.phrase().appendEvent(event);
+    std::vector<uint8_t> bytes = bytesOf(data);
+    struct Field {
+        int32_t offset; // in the header
+        int32_t stored;
+        int32_t read;
+    };
+    const Field fields[] = {{72, INT32_MIN, 1},  {76, INT32_MIN, 0},  {80, INT32_MAX, 128}, {84, INT32_MIN, 0},
+                            {92, INT32_MAX, 127}, {108, -5, 1},       {120, 99, 18},        {52, INT32_MIN, INT32_MIN}};
+    for (const Field& f : fields) putInt32(bytes, size_t(2 + f.offset), f.stored);
+    bytes[326 + 7] = 0xFF; // data 1
+    bytes[326 + 8] = 0x80; // data 2
+    ArpeggioData read;
+    ASSERT_TRUE(read.setData(bytes.data(), int32_t(bytes.size())));
+    const std::vector<uint8_t> kept = bytesOf(read);
+    for (const Field& f : fields) EXPECT_EQ(headerWord(kept, f.offset), f.read) << "offset " << f.offset;
+    EXPECT_EQ(read.phrase().eventAt(0).data1, 127);
+    EXPECT_EQ(read.phrase().eventAt(0).data2, 127);
+}
+
 TEST(PhraseDataTest, TheDefaultUserPatternIs32DefaultSteps) {
     const UsrArpData pattern = UsrArpData::defaultPattern();
     ASSERT_EQ(pattern.steps().size(), 32u);
@@ -260,7 +335,15 @@ TEST(PhraseDataTest, TheGrooveNeedsItsExactSize) {
     std::vector<uint8_t> badVersion = grooveStream(1);
     badVersion[1] = 2;
     const std::vector<uint8_t> longer = grooveStream(3, 1);
-    const std::vector<uint8_t>* refused[] = {&longer, &negative, &overflow, &badVersion};
+    std::vector<uint8_t> noResolution = grooveStream(1);
+    putInt32(noResolution, 4, 0);
+    std::vector<uint8_t> negativeLength = grooveStream(1);
+    putInt32(negativeLength, 8, -960);
+    std::vector<uint8_t> infinitePoint = grooveStream(1);
+    const double infinity = std::numeric_limits<double>::infinity();
+    std::memcpy(infinitePoint.data() + 16, &infinity, 8);
+    const std::vector<uint8_t>* refused[] = {&longer,       &negative,       &overflow,     &badVersion,
+                                             &noResolution, &negativeLength, &infinitePoint};
     for (const std::vector<uint8_t>* bytes : refused) {
         UsrQuanData kept = groove;
         EXPECT_FALSE(kept.setData(bytes->data(), int32_t(bytes->size())));

@@ -121,20 +121,6 @@ TEST(Algo_4BandEQTest, GainSetWhileOffTakesEffectWhenSwitchedOn) {
     EXPECT_NE(e.run(noise(256)), noise(256));
 }
 
-TEST(Algo_4BandEQTest, SmallGainsAreExactlyFlat) {
-    struct Case {
-        int band;
-        float type, gain;
-    };
-    for (const Case& c : {Case{1, 0, 0.7f}, Case{2, 0, -0.79f}, Case{0, 1, 0.25f}, Case{3, 1, -0.29f}}) {
-        Equaliser e;
-        e.band(c.band, c.type, c.gain, 1000.0f);
-        EXPECT_TRUE(e.eq->band(c.band).active);
-        const std::vector<float> in = noise(512);
-        EXPECT_EQ(e.run(in), in) << "band " << c.band << " gain " << c.gain;
-    }
-}
-
 TEST(Algo_4BandEQTest, FrequenciesAreLimitedBelowNyquistAndTheLowCutAbove50Hz) {
     struct Case {
         int band;
@@ -258,6 +244,64 @@ TEST(Algo_4BandEQTest, SilenceAfterASoundComesOutAsZerosNotSubnormals) {
         silence = e.run(std::vector<float>(512, 0.0f));
     for (float x : silence)
         ASSERT_EQ(x, 0.0f);
+}
+
+/** The frequency where a shelf of `gainDb` set at 1 kHz has half its gain in dB, from the curve
+    of a fine grid of points. */
+double shelfCornerHz(int band, float gainDb) {
+    Equaliser e;
+    e.band(band, 1, gainDb, 1000.0f);
+    constexpr int64_t kPoints = 4096;
+    const std::vector<float> curve = e.curve(kPoints);
+    for (int64_t k = 0; k + 1 < kPoints; ++k) {
+        const size_t i = size_t(band == 0 ? k : kPoints - 1 - k);
+        if (std::fabs(curve[i]) < std::fabs(gainDb) * 0.5f)
+            return std::exp(std::log(20.0) + double(i) * std::log(19800.0 / 20.0) / double(kPoints - 1));
+    }
+    return 0.0;
+}
+
+TEST(Algo_4BandEQTest, EveryGainChangesTheResponseByThatGain) {
+    struct Case {
+        int band;
+        float type;
+        double probeHz; // the bell's centre, below the low shelf, above the high shelf
+    };
+    const Case cases[] = {{1, 0, 1000.0}, {0, 1, 30.0}, {3, 1, 15000.0}};
+    for (const Case& c : cases)
+        for (float gain : {-0.5f, -0.3f, -0.1f, 0.1f, 0.3f, 0.5f, 0.79f, 0.8f, 2.9f, 3.0f, 3.5f, 6.0f, 12.0f}) {
+            Equaliser e(1);
+            e.band(c.band, c.type, gain, 1000.0f);
+            const float measured = sineGainDb(e, c.probeHz, 44100.0f);
+            EXPECT_NEAR(measured, gain, 0.03f + 0.02f * std::fabs(gain))
+                << "band " << c.band << " type " << c.type << " gain " << gain;
+            EXPECT_NEAR(at(e.curve(), c.probeHz), gain, 0.03f + 0.02f * std::fabs(gain));
+        }
+}
+
+TEST(Algo_4BandEQTest, ShelfCornersGlideWithTheGain) {
+    // In 0.1 dB steps the corner moves by at most a twentieth of an octave once the shelf is
+    // audible (1 dB), and by at most a fifth below that, where it is barely defined.
+    for (int band : {0, 3}) {
+        double previous = shelfCornerHz(band, 0.2f);
+        for (int tenths = 3; tenths <= 240; ++tenths) {
+            const float gain = float(tenths) / 10.0f;
+            const double corner = shelfCornerHz(band, gain);
+            ASSERT_GT(corner, 0.0) << gain;
+            EXPECT_LT(std::fabs(std::log2(corner / previous)), gain >= 1.0f ? 0.05 : 0.2)
+                << "band " << band << ": " << previous << " Hz, then " << corner << " Hz at " << gain << " dB";
+            previous = corner;
+        }
+    }
+}
+
+TEST(Algo_4BandEQTest, SteepShelvesKeepTheirShapes) {
+    // From about 6 dB on a shelf reaches its fixed edge gain at its frequency, as before.
+    for (float gain : {6.0f, 12.0f, 24.0f}) {
+        Equaliser e;
+        e.band(0, 1, gain, 1000.0f);
+        EXPECT_NEAR(at(e.curve(), 1000.0), 2.93f, 0.15f) << gain;
+    }
 }
 
 } // namespace

@@ -181,6 +181,23 @@ TEST(InputFilterPlugin, TheLowestGainMutesAndReadsAsMinusInfinity) {
     EXPECT_NEAR(rig.peak(), 0.5f * std::pow(10.0f, -0.3f), 1e-3);
 }
 
+TEST(InputFilterPlugin, GainsJustAboveTheFloorReadAndPlayAsTheyAre) {
+    struct Case {
+        double normalized;
+        const char* text;
+    };
+    // -48 + 96 v: the text and the processor agree that only -48 dB is muted.
+    for (const Case& c : {Case{0.001, "-47.9dB"}, Case{0.002, "-47.8dB"}, Case{0.0039, "-47.6dB"},
+                          Case{0.004, "-47.6dB"}}) {
+        EffectRig rig("Input Filter");
+        EXPECT_STREQ(rig.fx->valueText(kGain, c.normalized), c.text) << c.normalized;
+        rig.set(kGain, c.normalized);
+        rig.run(0.3);
+        const double dB = -48.0 + 96.0 * c.normalized;
+        EXPECT_NEAR(rig.peak(), 0.5 * std::pow(10.0, dB / 20.0), 2e-5) << c.normalized;
+    }
+}
+
 TEST(InputFilterPlugin, FrequencyTextsAndTypedFrequencies) {
     EffectRig rig("Input Filter");
     EXPECT_STREQ(rig.fx->valueText(kLowCutFrequency, 0.5), "1000Hz");

@@ -1,0 +1,139 @@
+// The headless app at rest: a song of 128 MIDI tracks, the transport stopped, the window's
+// views as the app makes them; once the layout and the meters' fall have settled, the frames
+// the render thread presents and the CPU time of the whole process over 10 s ("frames",
+// "cpu_percent" of one core). Other runs show the mixer, whose 128 strips meter their silent
+// buses, and add an audio track that monitors its input, which keeps the engine running and
+// the meters fed with silence. Goal: no frame at all, and under 0.5 % of a core at rest.
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <filesystem>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "App/AppDelegate.h"
+#include "Model/Project/Project.h"
+#include "Model/Project/Song.h"
+#include "Model/Project/SoundLane.h"
+#include "Model/Project/SongTrackList.h"
+#include "Pixwell/Rendering/PWView.h"
+#include "platform/Application.h"
+#include "platform/Dispatch.h"
+#include "platform/GLContext.h"
+#include "platform/NotificationCenter.h"
+
+namespace {
+
+using namespace tonaro;
+
+constexpr int kTracks = 128;
+constexpr double kSettleSeconds = 4; // track-list layout, the meters' cool-down
+constexpr double kMeasureSeconds = 10;
+
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+void sleepSeconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+struct RestFigures {
+    double frames = 0;
+    double cpuSeconds = 0;
+    double seconds = 0;
+};
+
+/** The app's home of this run, removed before the process ends. */
+std::filesystem::path benchHome;
+
+/** Runs the headless app, fills its song, optionally shows the mixer and adds an audio track
+    that monitors its (silent) input, then measures. */
+RestFigures measureAppAtRest(bool mixerShown, bool inputMonitored) {
+    setenv("TONARO_VIDEO", "headless", 1);
+    setenv("TONARO_AUDIO", "null", 1);
+    char home[] = "/tmp/tonaro-idle-bench-XXXXXX"; // a fresh home: the app's first start
+    if (mkdtemp(home)) {
+        setenv("TONARO_HOME", home, 1);
+        benchHome = home;
+    }
+    AppDelegate delegate;
+    RestFigures figures;
+    std::thread driver([&] {
+        sleepSeconds(2); // the launch and its start-up project
+        // As a project load does, off the main thread, whose queue the drawing of the new
+        // headers' labels waits for.
+        Song& song = Project::sharedInstance().song();
+        for (int i = 0; i < kTracks; ++i)
+            SongTrackList(song).addMidiTrackWithInstr(nullptr, false);
+        if (inputMonitored) {
+            // A live input keeps the engine awake and its meters fed, here with silence.
+            if (const auto lane = SongTrackList(song).addSoundLaneWithEffects(false)) lane->setMonitoring(true, true);
+        }
+        if (mixerShown) platform::DispatchQueue::main().sync([] { platform::post("toggleMixer"); });
+        sleepSeconds(kSettleSeconds);
+        platform::Drawable* layer = PWView::sharedInstance().layer();
+        const uint64_t presents = layer ? layer->presentCount() : 0;
+        const double cpu = processCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        sleepSeconds(kMeasureSeconds);
+        figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        figures.cpuSeconds = processCpuSeconds() - cpu;
+        figures.frames = double((layer ? layer->presentCount() : 0) - presents);
+        platform::Application::shared().terminate(0);
+    });
+    char name[] = "tonaro";
+    char* argv[] = {name, nullptr};
+    platform::Application::shared().run(1, argv, delegate);
+    driver.join();
+    return figures;
+}
+
+bool appHasRun = false;
+
+void BM_StoppedAppOf128Tracks(benchmark::State& state) {
+    const bool mixerShown = state.range(0) != 0;
+    const bool inputMonitored = state.range(1) != 0;
+    if (std::exchange(appHasRun, true)) {
+        state.SkipWithError("the app runs once per process: choose one case with --benchmark_filter");
+        return;
+    }
+    for (auto _ : state) {
+        const RestFigures figures = measureAppAtRest(mixerShown, inputMonitored);
+        state.SetIterationTime(figures.seconds);
+        state.counters["frames"] = figures.frames;
+        state.counters["cpu_percent"] = 100 * figures.cpuSeconds / figures.seconds;
+    }
+}
+// The app runs once per process (its singletons live until the process ends): the other cases
+// run with --benchmark_filter, e.g. BM_StoppedAppOf128Tracks/mixer:1/monitored:1.
+BENCHMARK(BM_StoppedAppOf128Tracks)
+    ->ArgNames({"mixer", "monitored"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+
+// The app's services live until the process ends, as in the app: no static destruction.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(nullptr);
+    std::error_code ignored;
+    if (!benchHome.empty()) std::filesystem::remove_all(benchHome, ignored);
+    std::_Exit(0);
+}

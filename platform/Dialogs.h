@@ -1,0 +1,112 @@
+#pragma once
+// The dialog service: text prompt, alert and menu, each asked asynchronously or in a blocking
+// form. Back ends: the window's (the prompt is a text field over the scene), a headless one
+// that declines everything, and a scripted one for tests (ScriptedDialogs.h).
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Geometry.h"
+
+namespace platform {
+
+class View;
+
+/** A message with one text field and the buttons "OK" and "Cancel". */
+struct PromptRequest {
+    std::string title;
+    std::string message;
+    /** The text the field starts with. */
+    std::string defaultText;
+    /** The view to present over; without one the prompt is not shown and answers
+        unconfirmed. Not owned. */
+    const View* hostView = nullptr;
+};
+
+struct PromptReply {
+    /** True when the user pressed "OK". */
+    bool confirmed = false;
+    /** The field's text after "OK"; empty otherwise. */
+    std::string text;
+};
+
+/** A message with buttons, in the order given. */
+struct AlertRequest {
+    std::string title;
+    std::string message;
+    std::vector<std::string> buttons;
+    const View* hostView = nullptr; // not owned; may be null
+};
+
+struct AlertReply {
+    /** The index of the pressed button; kDeclined when none was. */
+    int button = kDeclined;
+    static constexpr int kDeclined = -1;
+};
+
+/** One item of a menu; an item with children opens a sub-menu. */
+struct MenuItem {
+    std::string title;
+    int tag = 0;
+    bool enabled = true;
+    bool checked = false;
+    std::vector<MenuItem> children;
+};
+
+/** A pop-up menu at a point of a view. */
+struct MenuRequest {
+    std::vector<MenuItem> items;
+    /** Points, y down, in the host view. */
+    CGPoint point;
+    const View* hostView = nullptr; // not owned; may be null
+};
+
+struct MenuReply {
+    /** False when the menu was dismissed without a choice. */
+    bool chosen = false;
+    /** Indexes from the top level down to the chosen item. */
+    std::vector<std::size_t> path;
+    /** The chosen item's tag. */
+    int tag = 0;
+};
+
+/** What shows dialogs. Each call answers exactly once, on the main thread, possibly later. */
+class DialogBackEnd {
+public:
+    virtual ~DialogBackEnd() = default;
+    virtual void showPrompt(const PromptRequest& request, std::function<void(PromptReply)> done) = 0;
+    virtual void showAlert(const AlertRequest& request, std::function<void(AlertReply)> done) = 0;
+    virtual void showMenu(const MenuRequest& request, std::function<void(MenuReply)> done) = 0;
+};
+
+/** The process's dialogs. The asynchronous forms are for the main thread and answer there;
+    the blocking forms run the main loop until answered when called on the main thread, and
+    wait for the main thread's answer elsewhere. */
+class Dialogs final {
+public:
+    static Dialogs& shared();
+
+    void prompt(const PromptRequest& request, std::function<void(PromptReply)> done);
+    void alert(const AlertRequest& request, std::function<void(AlertReply)> done);
+    void menu(const MenuRequest& request, std::function<void(MenuReply)> done);
+
+    PromptReply runPrompt(const PromptRequest& request);
+    AlertReply runAlert(const AlertRequest& request);
+    MenuReply runMenu(const MenuRequest& request);
+
+    /** The back end in use: the one set, else the window's while a window is open, else the
+        headless one. nullptr returns to that choice. Not owned; set it on the main thread. */
+    void setBackEnd(DialogBackEnd* backEnd);
+    DialogBackEnd& backEnd();
+
+private:
+    Dialogs() = default;
+    DialogBackEnd* chosen_ = nullptr;
+};
+
+/** The item that a menu reply's path names, or nullptr when the path leads nowhere. */
+const MenuItem* menuItemAt(const std::vector<MenuItem>& items, const std::vector<std::size_t>& path);
+
+} // namespace platform

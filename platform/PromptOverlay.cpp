@@ -1,0 +1,69 @@
+#include "platform/PromptOverlay.h"
+
+#include "platform/Dispatch.h"
+#include "platform/OverlayHost.h"
+#include "platform/Window.h"
+
+namespace platform {
+namespace {
+
+constexpr double kPanelWidth = 360, kPanelHeight = 140;
+constexpr double kFieldInset = 16, kFieldHeight = 30;
+
+CGRect centredPanel() {
+    const ScreenInfo screen = Window::main() ? Window::main()->screen() : Screen::kDefaultHeadless;
+    return {{(screen.width - kPanelWidth) / 2, (screen.height - kPanelHeight) / 2},
+            {kPanelWidth, kPanelHeight}};
+}
+
+} // namespace
+
+PromptOverlay::PromptOverlay(const PromptRequest& request, std::function<void(PromptReply)> done,
+                             std::function<void(const PromptOverlay*)> closed)
+    : request_(request), done_(std::move(done)), closed_(std::move(closed)) {}
+
+PromptOverlay::~PromptOverlay() {
+    field_.setDelegate(nullptr);
+    if (panel_) OverlayHost::shared().removeSubview(panel_.get());
+}
+
+void PromptOverlay::start() {
+    const CGRect panel = centredPanel();
+    panel_ = std::make_shared<OverlayView>("prompt");
+    panel_->setFrame(panel);
+    panel_->setTitle(request_.message.empty() ? request_.title : request_.title + "\n" + request_.message);
+    OverlayHost::shared().addSubview(panel_);
+    field_.setFrame(
+        {{panel.origin.x + kFieldInset, panel.origin.y + panel.size.height - kFieldInset - kFieldHeight},
+         {panel.size.width - 2 * kFieldInset, kFieldHeight}});
+    field_.setText(request_.defaultText);
+    field_.setReturnKey(TextField::ReturnKey::Done);
+    field_.setDelegate(this);
+    if (!field_.becomeFirstResponder()) finish(false);
+}
+
+bool PromptOverlay::textFieldShouldReturn(TextField&) {
+    finish(true);
+    return true;
+}
+
+void PromptOverlay::textFieldDidEndEditing(TextField&) {
+    finish(false);
+}
+
+void PromptOverlay::finish(bool confirmed) {
+    if (answered_) return;
+    answered_ = true;
+    PromptReply reply;
+    reply.confirmed = confirmed;
+    if (confirmed) reply.text = field_.text();
+    if (panel_) panel_->setHidden(true);
+    if (field_.isFirstResponder()) field_.resignFirstResponder();
+    // The answer and the removal come after the field's own call has returned.
+    DispatchQueue::main().async([done = std::move(done_), reply, closed = closed_, self = this] {
+        done(reply);
+        closed(self);
+    });
+}
+
+} // namespace platform

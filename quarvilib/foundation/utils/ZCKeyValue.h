@@ -1,0 +1,25 @@
+#pragma once
+// Typed values under names, as the algorithm runtime keeps its named key values.
+
+#include <map>
+
+#include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/runtime/ValueItem.h"
+
+namespace qrQuarviV12_6_0_140 {
+
+/** An ordered map from names (cut to 127 characters) to values. */
+class ZCKeyValue final {
+public:
+    using Key = ZCFixedString<127>;
+
+    /** The value under the name, a default one inserted when there is none. */
+    ValueItem& operator[](const char* name) { return values_[Key(name)]; }
+    bool exist(const char* name) const { return values_.count(Key(name)) != 0; }
+    std::size_t size() const { return values_.size(); }
+
+private:
+    std::map<Key, ValueItem> values_;
+};
+
+} // namespace qrQuarviV12_6_0_140

@@ -1,0 +1,70 @@
+// Writes the seeds of the plug-in runtime's text harness into <folder>/QuarviLibText/, each
+// made by the library's own writers: fuzz_quarvilib_seeds <folder>.
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "quarvilib/foundation/strings/NumberTextConversion.h"
+#include "quarvilib/foundation/strings/ZC16BytesID.h"
+#include "quarvilib/foundation/strings/ZCBase64.h"
+#include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/threads/TimeCode.h"
+#include "quarvilib/foundation/utils/ZCStMemObj.h"
+
+namespace {
+
+using namespace qrQuarviV12_6_0_140;
+namespace stdfs = std::filesystem;
+
+void writeSeed(const stdfs::path& folder, const std::string& name, const std::string& text) {
+    std::ofstream(folder / name, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+}
+
+template <typename T> std::string numberLines(const std::vector<T>& values) {
+    std::string text;
+    ConvertBinaryNumbersInMemObjToString<T>(Utils::ZCStMemObj(values.data(), values.size() * sizeof(T)),
+                                            text);
+    return text;
+}
+
+void writeQuarviLibTextSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
+    std::vector<uint8_t> bytes(100);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 37 + 11);
+    std::string base64;
+    ZCBase64::Encode(bytes.data(), bytes.size(), base64);
+    writeSeed(out, "base64.txt", base64);
+    std::uint8_t idBytes[16] = {0xDE, 0xAD, 0xBE, 0xEF, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    writeSeed(out, "id.txt", ZC16BytesID(idBytes).Encode());
+    writeSeed(out, "doubles.txt", numberLines<double>({1.5, -2.25e-3, 1e300}));
+    writeSeed(out, "floats.txt", numberLines<float>({0.5f, 3.0f}));
+    writeSeed(out, "ints.txt", numberLines<int>({-4, 12, INT_MAX}));
+    ZCFixedString<63> integers;
+    integers << LLONG_MIN;
+    writeSeed(out, "most-negative.txt", integers.c_str());
+    integers.clear();
+    integers << ULLONG_MAX << '0';
+    writeSeed(out, "beyond-64-bits.txt", integers.c_str());
+    integers.clear();
+    integers << PDoubleWithPrecision{6.02214076e23, -1};
+    writeSeed(out, "exponent.txt", integers.c_str());
+    ZCFixedString<63> timeCode;
+    ZUFramesToSMPTEString(180007, true, timeCode, eQuarviFrameRate30Drop);
+    writeSeed(out, "time-code.txt", timeCode.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_quarvilib_seeds <folder>\n");
+        return 2;
+    }
+    writeQuarviLibTextSeeds(stdfs::path(argv[1]) / "QuarviLibText");
+    return 0;
+}

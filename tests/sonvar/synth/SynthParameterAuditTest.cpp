@@ -1,0 +1,192 @@
+// Every parameter of the synth's table, moved across its range on a sounding patch, changes what
+// is heard; the few that cannot are listed with the reason.
+#include "tests/sonvar/synth/SynthRenderRig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sonvar/core/EngineRandom.h"
+
+namespace {
+
+using SynthTesting::SynthRenderRig;
+
+constexpr double kRate = 48000.0;
+constexpr int32_t kKey = 57;
+constexpr double kHeldSeconds = 0.35;
+constexpr double kReleaseSeconds = 0.35;
+/** Ids from here on are the controller's own rows (voice counter, arpeggio steps, controllers). */
+constexpr uint32_t kFirstFixedRowId = 2000;
+constexpr int32_t kChunks = 16;
+/** A change smaller than this share of the signal (-60 dB) is not heard. */
+constexpr double kAudibleChange = 1e-3;
+
+struct Parameter {
+    uint32_t id;
+    std::string title;
+    double defaultValue;
+};
+
+std::vector<Parameter> tableParameters() {
+    SynthRenderRig synth(kRate);
+    std::vector<Parameter> found;
+    for (int32_t i = 0; i < synth.fx().parameterCount(); ++i) {
+        const uint32_t id = synth.fx().parameterIdAt(i);
+        if (id >= kFirstFixedRowId) continue;
+        const char* title = synth.fx().parameterTitle(id);
+        found.push_back({id, title != nullptr ? title : "", synth.fx().defaultValue(id)});
+    }
+    return found;
+}
+
+const std::vector<Parameter>& parameters() {
+    static const std::vector<Parameter> all = tableParameters();
+    return all;
+}
+
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+/** What a parameter needs to be heard at all: the settings of its section that make it
+    sound (the first matching title prefix), never the parameter itself. */
+struct Prerequisite {
+    const char* titlePrefix;
+    std::vector<std::pair<uint32_t, double>> settings;
+};
+const Prerequisite kPrerequisites[] = {
+    {"Reverb ", {{520, 1.0}}},
+    {"EQ Low ", {{640, 1.0}, {642, 1.0}}},
+    {"EQ Mid1 ", {{640, 1.0}, {646, 1.0}}},
+    {"EQ Mid2 ", {{640, 1.0}, {650, 1.0}}},
+    {"EQ High ", {{640, 1.0}, {654, 1.0}}},
+    {"EQ ", {{640, 1.0}, {646, 1.0}}},
+    {"Osc 1 Multi", {{19, 1.0}}},
+    {"Osc 2 Multi", {{35, 1.0}}},
+    {"Osc 3 Multi", {{621, 1.0}, {615, 1.0}}},
+    {"Osc 1 Shape", {{20, 1.0}}},
+    {"Osc 2 Shape", {{36, 1.0}}},
+    {"Osc 3 Shape", {{621, 1.0}, {616, 1.0}}},
+    {"Osc 1 Phase", {{26, 1.0}}},
+    {"Osc 2 Phase", {{42, 1.0}}},
+    {"Osc 3 Phase", {{621, 1.0}, {623, 1.0}}},
+    {"Osc 3", {{621, 1.0}}},
+    {"Noise ", {{53, 1.0}}},
+    {"Sub Osc", {{50, 1.0}}},
+    {"Ring ", {{55, 1.0}}},
+    {"Resonator", {{708, 1.0}}},
+    {"DCA Decay", {{98, 0.5}}},
+    {"DCF ", {{69, 1.0}, {66, 0.5}, {102, 0.5}}},
+    {"Filter Distortion", {{64, 0.2}}},
+    {"Filter Center Key", {{70, 1.0}}},
+    {"ModFX Sync Rate", {{261, 1.0}, {263, 1.0}}},
+    {"ModFX ", {{261, 1.0}}},
+    {"Ensemble Sync Rate", {{261, 1.0}, {256, 1.0}, {274, 1.0}}},
+    {"Ensemble ", {{261, 1.0}, {256, 1.0}}},
+    {"Phaser Sync Rate", {{659, 1.0}, {662, 1.0}}},
+    {"Delay Sync Time", {{512, 1.0}, {513, 1.0}}},
+    {"Resonator High ", {{708, 1.0}, {732, 1.0}}},
+    {"Arp Tempo", {{1100, 1.0}, {1109, 0.0}}},
+    {"Arp ", {{1100, 1.0}}},
+    {"Delay ", {{512, 1.0}}},
+    {"Phaser ", {{659, 1.0}}},
+};
+
+/** Parameters that change nothing heard on one held note at the defaults, with the reason. */
+const std::map<std::string, const char*> kSilentByDesign = {
+    {"Mono", "plays one note here as polyphonically"},
+    {"Glide Enable", "glides between notes; one note has none"},
+    {"Glide Time", "glides between notes; one note has none"},
+    {"Glide Fingered", "glides between notes; one note has none"},
+    {"Voice Mode", "chooses among several held notes"},
+    {"Retrigger", "acts on a second note"},
+    {"Trigger Mode", "acts on a second note"},
+    {"Polyphony", "limits several notes"},
+    {"PB Range Up", "scales a pitch bend"},
+    {"PB Range Dn", "scales a pitch bend"},
+    {"Input Level", "the level of the side-chain input, silent here"},
+    {"Arp Mode", "orders several held notes"},
+    {"Arp Trigger Mode", "acts when notes are added to held ones"},
+    {"Arp Wrap", "acts on a pattern longer than the note"},
+    {"Arp Key Replace", "acts when a held note is replaced"},
+    {"Arp Fetch Ctrl", "takes controllers a pattern carries"},
+};
+
+/** Parameters not heard yet although they should be: open faults, each still to be mended.
+    They are rendered and reported, so a mended one shows, but do not fail the audit. */
+const char* const kOpenFaults[] = {
+    "Osc 1 Multi Detune", "Osc 1 Multi Voices", "Osc 2 Multi Detune", "Osc 2 Multi Voices",
+    "Osc 3 Multi Detune", "Osc 3 Multi Voices", "Delay Type", "Delay Sync", "Delay Time", "Delay Feedback",
+    "Delay Feedback L/R", "Phaser Shift", "Resonator High Cutoff", "Resonator High Resonance", "Arp Sync",
+    "Arp Groove QDepth", "Arp Swing", "Arp Steps", "Arp Ctrl1 Depth", "Arp Ctrl2 Depth", "Arp Ctrl3 Depth",
+    "Arp Vel Ctrl",
+};
+
+/** Title prefixes of parameters heard only through a modulation route the default patch lacks. */
+const char* const kHeardThroughARoute[] = {"LFO ", "Mod ", "Env3 ", "Resonator LFO", "Resonator Low LFO",
+                                           "Resonator Mid LFO", "Resonator High LFO", "Resonator Low Controller",
+                                           "Resonator Mid Controller", "Resonator High Controller"};
+
+std::vector<float> renderNote(const std::vector<std::pair<uint32_t, double>>& patch) {
+    SynthRenderRig synth(kRate);
+    Sonvar::EngineRandom::setState(Sonvar::EngineRandom::kInitialState); // every render draws the same
+    for (const auto& [id, value] : patch) synth.set(int32_t(id), value);
+    synth.renderBlock();
+    synth.noteOn(kKey);
+    synth.render(kHeldSeconds);
+    synth.noteOff(kKey);
+    synth.render(kReleaseSeconds);
+    std::vector<float> both = synth.left;
+    both.insert(both.end(), synth.right.begin(), synth.right.end());
+    return both;
+}
+
+class SynthParameterAuditTest : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(SynthParameterAuditTest, EveryParameterMovedAcrossItsRangeChangesTheSound) {
+    const std::vector<Parameter>& all = parameters();
+    ASSERT_GT(all.size(), 250u);
+    ASSERT_EQ(SynthTesting::relativeDifference(renderNote({}), renderNote({}), 0, renderNote({}).size()), 0.0)
+        << "the same patch renders the same";
+    const int32_t chunk = GetParam();
+    for (size_t i = size_t(chunk); i < all.size(); i += kChunks) {
+        const Parameter& p = all[i];
+        std::vector<std::pair<uint32_t, double>> base;
+        for (const Prerequisite& pre : kPrerequisites) {
+            if (!startsWith(p.title, pre.titlePrefix)) continue;
+            for (const auto& setting : pre.settings)
+                if (setting.first != p.id) base.push_back(setting);
+            break;
+        }
+        const std::vector<float> reference = renderNote(base);
+        double change = 0;
+        for (const double value : {0.0, 1.0, 0.5}) {
+            if (std::abs(value - p.defaultValue) < 0.2) continue;
+            auto moved = base;
+            moved.emplace_back(p.id, value);
+            change = std::max(change, SynthTesting::relativeDifference(reference, renderNote(moved), 0, reference.size()));
+            if (change > kAudibleChange) break;
+        }
+        const bool listed = kSilentByDesign.contains(p.title) ||
+                            std::any_of(std::begin(kHeardThroughARoute), std::end(kHeardThroughARoute),
+                                        [&](const char* prefix) { return startsWith(p.title, prefix); });
+        const bool open = std::find_if(std::begin(kOpenFaults), std::end(kOpenFaults), [&](const char* title) {
+                              return p.title == title;
+                          }) != std::end(kOpenFaults);
+        std::printf("%4u %-32s change %.3g%s\n", p.id, p.title.c_str(), change,
+                    listed ? " (listed)" : open ? " (open fault)" : "");
+        if (!listed && !open)
+            EXPECT_GT(change, kAudibleChange) << p.id << " \"" << p.title << "\" changes nothing heard";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, SynthParameterAuditTest, ::testing::Range(0, kChunks));
+
+} // namespace
