@@ -30,7 +30,7 @@ constexpr uint32_t kRackFullscreenEntry = 744, kRackReadEntry = 745, kRackWriteE
 constexpr uint32_t kRackAutomatorEntry = 747, kRackPowerEntry = 748, kRackCloseEntry = 32;
 constexpr uint32_t kRackPanelEntry = 739;
 constexpr uint32_t kRackBgColor = 0x2D3940;
-constexpr float kRackBgAlpha = 0.95f;
+constexpr float kRackBgAlpha = 1.0f;
 constexpr float kRackIconBgAlpha = 0.7f;
 constexpr float kRackSlideInExponent = 0.1f;
 constexpr float kRackSlideOutExponent = 0.9f;

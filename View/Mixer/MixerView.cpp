@@ -36,7 +36,7 @@ constexpr uint32_t kCloseEntry = 32, kShadowEntry = 33;
 constexpr uint32_t kInsertsOtherSideEntry = 957, kInsertsBesideEntry = 958;
 constexpr uint32_t kRowEntry = 960, kGlobalSpaceEntry = 961, kStripSizeEntry = 962;
 constexpr uint32_t kMixerBgColor = 0x39444C;
-constexpr float kMixerBgAlpha = 0.95f;
+constexpr float kMixerBgAlpha = 1.0f;
 constexpr uint8_t kMixerTopRight = 8;
 constexpr float kShowExponent = 0.1f, kHideExponent = 0.9f;
 constexpr double kInsertsScreenShare = 0.95;
