@@ -40,8 +40,10 @@ public:
                 0, (std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 999) / 1000));
         }
         // Without an event of its own nothing could wake the wait: it looks again now and then.
-        if (wakeEvent_ == kNoEvent && (timeoutMs < 0 || timeoutMs > kUnwakeableWaitMs))
-            timeoutMs = kUnwakeableWaitMs;
+        // With one it still looks now and then, since SDL can lose a wake-up pushed from another
+        // thread just as this thread enters its wait (seen as a main loop asleep for good).
+        const int longestWaitMs = wakeEvent_ == kNoEvent ? kUnwakeableWaitMs : kLongestWaitMs;
+        if (timeoutMs < 0 || timeoutMs > longestWaitMs) timeoutMs = longestWaitMs;
         SDL_WaitEventTimeout(nullptr, timeoutMs);
         if (!app_.pumpEvents()) RunLoop::main().stop();
     }
@@ -56,6 +58,7 @@ public:
 private:
     static constexpr Uint32 kNoEvent = Uint32(-1); // SDL_RegisterEvents found no event type
     static constexpr int kUnwakeableWaitMs = 4;
+    static constexpr int kLongestWaitMs = 100;
     Application& app_;
     const Uint32 wakeEvent_;
 };
