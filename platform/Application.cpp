@@ -1,6 +1,9 @@
 #include "platform/Application.h"
 
 #include <SDL2/SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +12,7 @@
 #include "platform/Screen.h"
 #include "platform/TextInput.h"
 #include "platform/View.h"
+#include "platform/WindowConnection.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -19,11 +23,19 @@ constexpr uint64_t kMouseTouchId = 0x6d6f757365ull; // the mouse is one finger
 
 } // namespace
 
-/** The main loop's sleep in window mode: on the window's event queue, so that it wakes for
-    input, posted work and due timers alike; the events that woke it are handled at once. */
+/** The main loop's sleep in window mode: on the display connection and a wake-up descriptor
+    of its own, so that it wakes for input, posted work and due timers alike; the events that
+    woke it are handled at once. Wake-ups do not go through the display: an event pushed from
+    another thread travels the X connection, which the render thread also reads while it
+    presents, and could be taken off the socket unseen (a main loop asleep for good). */
 class Application::WindowEvents final : public RunLoopWaiter {
 public:
-    explicit WindowEvents(Application& app) : app_(app), wakeEvent_(SDL_RegisterEvents(1)) {}
+    explicit WindowEvents(Application& app)
+        : app_(app), displayFd_(windowConnectionFd(app.window_->nativeHandle())),
+          wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+    ~WindowEvents() override {
+        if (wakeFd_ >= 0) close(wakeFd_);
+    }
 
     void wait(std::optional<std::chrono::steady_clock::time_point> deadline) override {
         int timeoutMs = -1;
@@ -39,28 +51,46 @@ public:
             timeoutMs = int(std::max<int64_t>(
                 0, (std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 999) / 1000));
         }
-        // Without an event of its own nothing could wake the wait: it looks again now and then.
-        // With one it still looks now and then, since SDL can lose a wake-up pushed from another
-        // thread just as this thread enters its wait (seen as a main loop asleep for good).
-        const int longestWaitMs = wakeEvent_ == kNoEvent ? kUnwakeableWaitMs : kLongestWaitMs;
+        // Input that another thread's X calls read off the socket shows no activity on it:
+        // the wait still looks now and then. Without descriptors it can only look often.
+        const int longestWaitMs = canSleep() ? kLongestWaitMs : kBlindWaitMs;
         if (timeoutMs < 0 || timeoutMs > longestWaitMs) timeoutMs = longestWaitMs;
-        SDL_WaitEventTimeout(nullptr, timeoutMs);
+        SDL_PumpEvents();
+        if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) sleepUpTo(timeoutMs);
+        takeWakeUps();
         if (!app_.pumpEvents()) RunLoop::main().stop();
     }
 
     void wake() override {
-        if (wakeEvent_ == kNoEvent) return;
-        SDL_Event event{};
-        event.type = wakeEvent_;
-        SDL_PushEvent(&event);
+        if (wakeFd_ < 0) return;
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
     }
 
 private:
-    static constexpr Uint32 kNoEvent = Uint32(-1); // SDL_RegisterEvents found no event type
-    static constexpr int kUnwakeableWaitMs = 4;
+    static constexpr int kBlindWaitMs = 4;
     static constexpr int kLongestWaitMs = 100;
+
+    bool canSleep() const { return displayFd_ >= 0 && wakeFd_ >= 0; }
+
+    void sleepUpTo(int timeoutMs) {
+        if (!canSleep()) {
+            SDL_WaitEventTimeout(nullptr, timeoutMs);
+            return;
+        }
+        pollfd watched[2] = {{displayFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        poll(watched, 2, timeoutMs);
+    }
+
+    void takeWakeUps() {
+        if (wakeFd_ < 0) return;
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t taken = ::read(wakeFd_, &count, sizeof count);
+    }
+
     Application& app_;
-    const Uint32 wakeEvent_;
+    const int displayFd_;
+    const int wakeFd_;
 };
 
 Application& Application::shared() {

@@ -35,6 +35,7 @@
 #include "View/TrackList/TrackTimelineView.h"
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
+#include "platform/RunLoop.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -273,6 +274,7 @@ protected:
         lastX_ = x;
         lastY_ = y;
         if (SDL_PushEvent(&event) != 1) std::fprintf(stderr, "mouse event not queued: %s\n", SDL_GetError());
+        platform::RunLoop::main().perform([] {}); // wakes the main loop for the queued event
     }
 
 private:
