@@ -6,6 +6,8 @@
 #include "../ImageTestBundle.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/resources/ZCResKey.h"
+#include "platform/Image.h"
+#include "quarvilib/gui/ios/ZCNativeImage.h"
 
 using namespace qrQuarviV12_6_0_140;
 
@@ -110,4 +112,19 @@ TEST_F(ZCBaseImageTest, ReadsAndWritesItsXML) {
     assigned = read;
     EXPECT_EQ(assigned.GetOwnResID(), 301);
     EXPECT_EQ(assigned.GetPositionRect(), read.GetPositionRect());
+}
+
+TEST_F(ZCBaseImageTest, NativeImagesComeFromTheResourcesCacheFile) {
+    PluginViewManager::ZCNativeImage native;
+    ASSERT_EQ(native.Init(nullptr, nullptr, container, 301), 0);
+    ASSERT_NE(native.GetNativeImage(), nullptr);
+    EXPECT_EQ(native.GetNativeImage()->width, 8);
+    EXPECT_EQ(native.GetResID(), 301);
+    native.ReleaseNativeImage();
+    EXPECT_EQ(native.GetNativeImage(), nullptr);
+    PluginViewManager::ZCNativeImage damaged;
+    EXPECT_EQ(damaged.Init(nullptr, nullptr, container, 303), eGMInvalidImage);
+    EXPECT_EQ(damaged.GetNativeImage(), nullptr);
+    PluginViewManager::ZCNativeImage missing;
+    EXPECT_NE(missing.Init(nullptr, nullptr, container, 999), 0);
 }
