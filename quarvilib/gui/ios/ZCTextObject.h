@@ -78,18 +78,18 @@ public:
     template <typename Writer, typename FrameScope = qrGS::ZCStGSFrameStructWriter>
     int GetDrawInstructions(Writer& writer) const {
         if (fHidden || fText.empty()) return 0;
-        writer.Font(fFont.fName, fFont.fSize, fFont.fColor, fFont.fStyle);
+        writer.Font(fFont.fName.c_str(), fFont.fSize, fFont.fColor, int(fFont.fStyle));
         if (fPosition == ZCPoint2D<short>{}) {
-            writer.DrawTheText(fText, GetDrawKey(), fHAlign, fVAlign);
+            writer.DrawTheText(fText.c_str(), GetDrawKey(), fHAlign, fVAlign);
         } else {
             FrameScope frame(writer, GetFrameRect(), 0);
-            writer.DrawTheText(fText, GetDrawKey(), fHAlign, fVAlign);
+            writer.DrawTheText(fText.c_str(), GetDrawKey(), fHAlign, fVAlign);
         }
         return 0;
     }
     /** Top y, left x, and the text box beyond them (16-bit sums). */
     ZURect<int> GetFrameRect() const;
-    std::uint64_t GetDrawKey() const { return reinterpret_cast<std::uintptr_t>(this); }
+    long long GetDrawKey() const { return static_cast<long long>(reinterpret_cast<std::uintptr_t>(this)); }
 
     const Text& GetText() const { return fText; }
     void SetHidden(bool hidden) { fHidden = hidden; }

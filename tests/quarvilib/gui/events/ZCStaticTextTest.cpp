@@ -15,11 +15,11 @@ ZTResContainerType* noContainer = nullptr;
 
 struct RecordingWriter {
     std::vector<std::string> calls;
-    void Font(const ZCFixedStringBase&, std::uint16_t, const ZCRGBAColor&, std::uint32_t) { calls.push_back("font"); }
-    void DrawTheText(const ZCFixedStringBase& text, std::uint64_t, std::uint32_t, std::uint32_t) {
-        calls.push_back("text " + std::string(text.c_str()));
+    void Font(const char*, int, const ZCRGBAColor&, int) { calls.push_back("font"); }
+    void DrawTheText(const char* text, long long, std::uint32_t, std::uint32_t) {
+        calls.push_back("text " + std::string(text));
     }
-    void DrawPNGAtPosition(std::int16_t id, ZCPoint2D<short> at, int) {
+    void DrawPNGAtPosition(short id, const ZCPoint2D<short>& at, std::uint32_t) {
         calls.push_back("png " + std::to_string(id) + " at " + std::to_string(at.h) + "," + std::to_string(at.v));
     }
 };

@@ -29,12 +29,12 @@ public:
 /** The draw calls of a text object, in order. */
 struct RecordingWriter {
     std::vector<std::string> calls;
-    void Font(const ZCFixedStringBase& name, std::uint16_t size, const ZCRGBAColor&, std::uint32_t style) {
-        calls.push_back("font " + std::string(name.c_str()) + " " + std::to_string(size) + " " +
+    void Font(const char* name, int size, const ZCRGBAColor&, int style) {
+        calls.push_back("font " + std::string(name) + " " + std::to_string(size) + " " +
                         std::to_string(style));
     }
-    void DrawTheText(const ZCFixedStringBase& text, std::uint64_t, std::uint32_t h, std::uint32_t v) {
-        calls.push_back("text " + std::string(text.c_str()) + (h == kAlignRight ? " right" : "") +
+    void DrawTheText(const char* text, long long, std::uint32_t h, std::uint32_t v) {
+        calls.push_back("text " + std::string(text) + (h == kAlignRight ? " right" : "") +
                         (v == kAlignTop ? " top" : ""));
     }
 };
