@@ -18,18 +18,19 @@ constexpr const char* kDejaVuFolder = "/usr/share/fonts/truetype/dejavu/";
 
 struct FontTableRow {
     std::string_view name;
+    std::string_view family;
     const char* folder;
     const char* file;
 };
 
 // Metric-compatible or close faces from the system's packages; the first row is the default.
 constexpr FontTableRow kFontTable[] = {
-    {"Helvetica", kLiberationFolder, "LiberationSans-Regular.ttf"},
-    {"Helvetica-Bold", kLiberationFolder, "LiberationSans-Bold.ttf"},
-    {"HelveticaNeue", kLiberationFolder, "LiberationSans-Regular.ttf"},
-    {"HelveticaNeue-Bold", kLiberationFolder, "LiberationSans-Bold.ttf"},
-    {"Geneva", kDejaVuFolder, "DejaVuSans.ttf"},
-    {"American Typewriter", kDejaVuFolder, "DejaVuSansMono.ttf"},
+    {"Helvetica", "Helvetica", kLiberationFolder, "LiberationSans-Regular.ttf"},
+    {"Helvetica-Bold", "Helvetica", kLiberationFolder, "LiberationSans-Bold.ttf"},
+    {"HelveticaNeue", "Helvetica Neue", kLiberationFolder, "LiberationSans-Regular.ttf"},
+    {"HelveticaNeue-Bold", "Helvetica Neue", kLiberationFolder, "LiberationSans-Bold.ttf"},
+    {"Geneva", "Geneva", kDejaVuFolder, "DejaVuSans.ttf"},
+    {"American Typewriter", "American Typewriter", kDejaVuFolder, "DejaVuSansMono.ttf"},
 };
 
 FT_Library freeTypeLibrary() {
@@ -101,6 +102,17 @@ std::string Font::fileForName(const std::string& name) {
         if (row.name == name) return std::string(row.folder) + row.file;
     return std::string(kFontTable[0].folder) + kFontTable[0].file;
 }
+
+std::vector<std::string> Font::familyMembers(const std::string& family) {
+    std::vector<std::string> names;
+    for (const FontTableRow& row : kFontTable)
+        if (row.family == family) names.emplace_back(row.name);
+    return names;
+}
+
+bool Font::isBold() const { return face_->ftFace && (face_->ftFace->style_flags & FT_STYLE_FLAG_BOLD) != 0; }
+
+bool Font::isItalic() const { return face_->ftFace && (face_->ftFace->style_flags & FT_STYLE_FLAG_ITALIC) != 0; }
 
 std::shared_ptr<Font> Font::named(const std::string& name, double points) {
     auto face = openFace(fileForName(name));

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Geometry.h"
 
@@ -19,9 +20,15 @@ public:
     static std::shared_ptr<Font> named(const std::string& name, double points);
     /** The file the table maps `name` to. */
     static std::string fileForName(const std::string& name);
+    /** The table's names of the faces of a family ("Helvetica": "Helvetica", "Helvetica-Bold"),
+        in table order; empty for a family the table does not know. */
+    static std::vector<std::string> familyMembers(const std::string& family);
 
     const std::string& name() const { return name_; }
     double pointSize() const { return points_; }
+    /** The face's own bold and italic traits. */
+    bool isBold() const;
+    bool isItalic() const;
     /** Distance from the baseline up to the top of the tallest glyphs, positive. */
     double ascender() const;
     /** Distance from the baseline down to the lowest glyphs, positive. */

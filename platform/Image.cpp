@@ -102,6 +102,70 @@ std::optional<Image> Image::decodePng(const uint8_t* bytes, size_t length) {
 
 namespace {
 
+/** Everything a libpng error's longjmp may leave behind lives here, outside the jump frame. */
+struct PngReadState {
+    const uint8_t* bytes = nullptr;
+    size_t length = 0;
+    size_t offset = 0;
+    PngDecodeStatus failure = PngDecodeStatus::corrupt;
+    std::vector<png_bytep> rows;
+};
+
+[[noreturn]] void pngReadError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void pngReadWarning(png_structp, png_const_charp) {}
+
+void pngReadFromMemory(png_structp png, png_bytep data, png_size_t length) {
+    auto* state = static_cast<PngReadState*>(png_get_io_ptr(png));
+    if (length > state->length - state->offset) png_error(png, "read past the end of the data");
+    std::memcpy(data, state->bytes + state->offset, length);
+    state->offset += length;
+}
+
+} // namespace
+
+PngDecodeStatus decodePngRaster(const uint8_t* bytes, size_t length, size_t byteLimit, PngRaster& out) {
+    out = PngRaster{};
+    if (!bytes || length < 8 || png_sig_cmp(bytes, 0, 8) != 0) return PngDecodeStatus::corrupt;
+    const auto state = std::make_unique<PngReadState>();
+    state->bytes = bytes;
+    state->length = length;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngReadError, pngReadWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    png_infop endInfo = info ? png_create_info_struct(png) : nullptr;
+    if (!endInfo) {
+        png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
+        return PngDecodeStatus::noDecoder;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, &endInfo);
+        out = PngRaster{};
+        return state->failure;
+    }
+    png_set_read_fn(png, state.get(), pngReadFromMemory);
+    png_read_info(png, info);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    out.width = png_get_image_width(png, info);
+    out.height = png_get_image_height(png, info);
+    out.channels = png_get_channels(png, info);
+    out.bitDepth = png_get_bit_depth(png, info);
+    out.rowBytes = png_get_rowbytes(png, info);
+    if (out.width == 0 || out.height == 0 || out.rowBytes == 0 || out.height > byteLimit / out.rowBytes) {
+        state->failure = PngDecodeStatus::tooLarge;
+        png_error(png, "image too large");
+    }
+    out.pixels.resize(out.rowBytes * out.height);
+    state->rows.resize(out.height);
+    for (uint32_t y = 0; y < out.height; ++y) state->rows[y] = out.pixels.data() + out.rowBytes * y;
+    png_read_image(png, state->rows.data());
+    png_read_end(png, endInfo);
+    png_destroy_read_struct(&png, &info, &endInfo);
+    return PngDecodeStatus::ok;
+}
+
+namespace {
+
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;

@@ -9,6 +9,33 @@
 
 namespace platform {
 
+/** A PNG's pixels as stored, without transforms: rows top to bottom of `rowBytes` each, the
+    samples `channels` × `bitDepth` bits wide. */
+struct PngRaster {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int channels = 0;
+    int bitDepth = 0;
+    size_t rowBytes = 0;
+    std::vector<uint8_t> pixels;
+};
+
+enum class PngDecodeStatus {
+    ok,
+    /** The structures of the decoder could not be created. */
+    noDecoder,
+    /** Not a PNG, truncated, or damaged (libpng reported an error). */
+    corrupt,
+    /** The header asks for more than the byte limit (or no pixels at all). */
+    tooLarge,
+};
+
+/** Decodes a PNG held in memory as stored. Every libpng error ends the decode with a status
+    (never the process), a read past the data is an error, and the pixel size of the header is
+    checked against `byteLimit` before any pixel buffer is allocated. `out` is left empty
+    unless the status is ok. */
+PngDecodeStatus decodePngRaster(const uint8_t* bytes, size_t length, size_t byteLimit, PngRaster& out);
+
 /** An RGBA8 image, 4 bytes per pixel, rows top to bottom. Decoded images carry straight
     (not premultiplied) alpha and describe what the file held. */
 struct Image {

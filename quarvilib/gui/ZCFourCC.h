@@ -27,4 +27,11 @@ private:
     std::uint32_t value_ = 0;
 };
 
+/** The code of a four-character literal, at compile time: MakeFourCC("hlft"). */
+constexpr std::uint32_t MakeFourCC(const char (&text)[5]) {
+    return (std::uint32_t(static_cast<unsigned char>(text[0])) << 24) |
+           (std::uint32_t(static_cast<unsigned char>(text[1])) << 16) |
+           (std::uint32_t(static_cast<unsigned char>(text[2])) << 8) | std::uint32_t(static_cast<unsigned char>(text[3]));
+}
+
 } // namespace qrQuarviV12_6_0_140

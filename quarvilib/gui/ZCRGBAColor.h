@@ -10,6 +10,8 @@ struct ZCRGBAColor {
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
     std::uint8_t alpha = 0;
+
+    bool operator==(const ZCRGBAColor&) const = default;
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -1,5 +1,6 @@
 #include "quarvilib/scan/ZCSwivexClient.h"
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 
@@ -15,6 +16,8 @@ namespace {
 
 constexpr char kSettingsFile[] = "settings.txt";
 constexpr int kPollSliceMs = 100;
+
+std::atomic<int> verifies{0};
 
 std::string trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r");
@@ -32,7 +35,7 @@ std::string settingsPath() {
 
 } // namespace
 
-ZCSwivexClient::ZCSwivexClient() = default;
+ZCSwivexClient::ZCSwivexClient() : ZUValidatable(kNotConnected) {}
 ZCSwivexClient::~ZCSwivexClient() = default;
 
 int32_t ZCSwivexClient::read_config_file() {
@@ -68,30 +71,32 @@ ZCFixedString<127> ZCSwivexClient::get_full_address() const {
 int32_t ZCSwivexClient::connect() {
     disconnect();
     if (!configRead_) read_config_file();
+    if (address_.empty() || port_ == 0) return fErrorCode; // no service configured here
     socket_ = EasyWebsockets::WebSocket::from_url(get_full_address().c_str());
-    error_ = socket_ ? 0 : kNotConnected;
-    return error_;
+    fErrorCode = socket_ ? 0 : kNotConnected;
+    return fErrorCode;
 }
 
 void ZCSwivexClient::disconnect() {
     socket_.reset();
-    error_ = kNotConnected;
+    fErrorCode = kNotConnected;
 }
 
 bool ZCSwivexClient::is_connected() {
-    if (!IsValid() || error_ != 0) return false;
+    if (!IsValidSelf() || fErrorCode != 0) return false;
     ZCRequestAndResponse ping("zswivex.ping");
     return ping.send_and_recv(*this) == 0;
 }
 
 bool ZCSwivexClient::verify_connection() {
+    ++verifies;
     if (is_connected()) return true;
     connect();
-    return IsValid() && error_ == 0;
+    return IsUsable();
 }
 
 int32_t ZCSwivexClient::send_and_recv(const std::string& request, std::string& answer, int timeoutMs) {
-    if (!socket_ || socket_->getReadyState() != EasyWebsockets::WebSocket::OPEN) return error_ = kNotConnected;
+    if (!socket_ || socket_->getReadyState() != EasyWebsockets::WebSocket::OPEN) return fErrorCode = kNotConnected;
     socket_->send(request);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     answer.clear();
@@ -112,9 +117,13 @@ int32_t ZCSwivexClient::send_and_recv(const std::string& request, std::string& a
         socket_->poll(int32_t(std::min<long long>(left.count(), kPollSliceMs)));
         socket_->_dispatch(take);
     }
-    if (answered) return error_ = 0;
+    if (answered) return fErrorCode = 0;
     disconnect(); // the service is gone or stuck: the next request connects anew
-    return error_;
+    return fErrorCode;
+}
+
+int ZCSwivexClient::GetVerifyCountForTesting() {
+    return verifies.load();
 }
 
 } // namespace qrQuarviV12_6_0_140::Swivex

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/utils/ZUValidatable.h"
 
 namespace qrQuarviV12_6_0_140::EasyWebsockets {
 class WebSocket;
@@ -13,7 +14,7 @@ class WebSocket;
 
 namespace qrQuarviV12_6_0_140::Swivex {
 
-class ZCSwivexClient {
+class ZCSwivexClient final : public ZUValidatable {
 public:
     /** The error of a client that is not connected. */
     static constexpr int32_t kNotConnected = -11004;
@@ -22,7 +23,7 @@ public:
 
     /** Not connected: no network work until connect or verify_connection. */
     ZCSwivexClient();
-    ~ZCSwivexClient();
+    ~ZCSwivexClient() override;
     ZCSwivexClient(const ZCSwivexClient&) = delete;
     ZCSwivexClient& operator=(const ZCSwivexClient&) = delete;
 
@@ -32,7 +33,8 @@ public:
     /** "ws://" + address + ":" + port; empty address and port 0 when nothing was read. */
     ZCFixedString<127> get_full_address() const;
 
-    /** Reads the settings when none were read, then opens the connection; answers the error. */
+    /** Reads the settings when none were read, then opens the connection (none without an
+        address and port); answers the error. */
     int32_t connect();
     void disconnect();
     /** True when the service answers a ping; otherwise connects again once and answers whether
@@ -44,15 +46,16 @@ public:
     /** Sends the request text and waits for the service's answer; answers the error. */
     int32_t send_and_recv(const std::string& request, std::string& answer, int timeoutMs = kAnswerTimeoutMs);
 
-    int32_t GetErrorCode() const { return error_; }
-    bool IsValid() const { return socket_ != nullptr; }
+    /** Valid while a connection is open. */
+    bool IsValidSelf() const override { return socket_ != nullptr; }
+    /** For tests: verify_connection calls so far in the process. */
+    static int GetVerifyCountForTesting();
 
 private:
     std::unique_ptr<EasyWebsockets::WebSocket> socket_;
     std::string address_;
     int port_ = 0;
     bool configRead_ = false;
-    int32_t error_ = kNotConnected;
 };
 
 } // namespace qrQuarviV12_6_0_140::Swivex

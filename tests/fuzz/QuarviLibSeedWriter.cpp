@@ -1,11 +1,12 @@
-// Writes the seeds of the plug-in runtime's text harness into <folder>/QuarviLibText/ and those
-// of its XML harness into <folder>/QuarviLibXML/, each made by the library's own writers:
-// fuzz_quarvilib_seeds <folder>.
+// Writes the seeds of the plug-in runtime's harnesses into <folder>/QuarviLibText/, QuarviLibXML/,
+// QuarviLibResourceConfig/ and QuarviLibPng/, each made by the library's own writers (the PNGs by
+// the platform's): fuzz_quarvilib_seeds <folder>.
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "quarvilib/foundation/strings/ZCBase64.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/foundation/threads/TimeCode.h"
+#include "platform/Image.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "tests/quarvilib/foundation/xml/XMLTestDocuments.h"
 
@@ -86,6 +88,28 @@ void writeQuarviLibResourceConfigSeeds(const stdfs::path& out) {
     writeSeed(out, "anchors.yaml", "Extensions: &e {PNG_: .png}\nRedirection: *e\n---\nOther: 1\n");
 }
 
+/** A PNG from the platform's writer, and that file cut short and with a damaged byte. */
+void writeQuarviLibPngSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
+    platform::Image image(16, 9);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            uint8_t* pixel = image.at(x, y);
+            pixel[0] = uint8_t(x * 16);
+            pixel[1] = uint8_t(y * 28);
+            pixel[2] = 128;
+            pixel[3] = x == y ? 0 : 255;
+        }
+    const stdfs::path whole = out / "rgba.png";
+    if (!image.writePng(whole.string())) return;
+    std::ifstream in(whole, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    writeSeed(out, "truncated.png", bytes.substr(0, bytes.size() / 2));
+    std::string damaged = bytes;
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x10);
+    writeSeed(out, "damaged.png", damaged);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,5 +120,6 @@ int main(int argc, char** argv) {
     writeQuarviLibTextSeeds(stdfs::path(argv[1]) / "QuarviLibText");
     writeQuarviLibXMLSeeds(stdfs::path(argv[1]) / "QuarviLibXML");
     writeQuarviLibResourceConfigSeeds(stdfs::path(argv[1]) / "QuarviLibResourceConfig");
+    writeQuarviLibPngSeeds(stdfs::path(argv[1]) / "QuarviLibPng");
     return 0;
 }

@@ -17,6 +17,8 @@ TEST(ZCFourCC, PacksExactlyFourCharactersMostSignificantFirst) {
     const Case cases[] = {
         {"Quar", 0x51756172},
         {"XPst", 0x58507374},
+        {"a", ZCFourCC::kUnknownCode},
+        {"ab", ZCFourCC::kUnknownCode},
         {"xml", ZCFourCC::kUnknownCode},
         {"abcde", ZCFourCC::kUnknownCode},
         {"", ZCFourCC::kUnknownCode},
@@ -27,6 +29,12 @@ TEST(ZCFourCC, PacksExactlyFourCharactersMostSignificantFirst) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::uint32_t(ZCFourCC(c.text)), c.value) << (c.text ? c.text : "(null)");
+}
+
+TEST(ZCFourCC, LiteralsAtCompileTime) {
+    static_assert(MakeFourCC("hlft") == 0x686C6674);
+    EXPECT_EQ(MakeFourCC("Quar"), std::uint32_t(ZCFourCC("Quar")));
+    EXPECT_EQ(MakeFourCC("a\xE9zz") >> 16 & 0xFF, 0xE9u);
 }
 
 TEST(ZCFourCC, TextEndsAtAZeroByte) {

@@ -88,7 +88,7 @@ protected:
 TEST_F(SwivexClientTest, ReadsItsAddressFromTheSettingsFile) {
     ZCSwivexClient client;
     EXPECT_EQ(client.GetErrorCode(), ZCSwivexClient::kNotConnected);
-    EXPECT_FALSE(client.IsValid());
+    EXPECT_FALSE(client.IsValidSelf());
     EXPECT_EQ(client.read_config_file(), -1002);
     EXPECT_STREQ(client.get_full_address().c_str(), "ws://:0");
     EXPECT_FALSE(client.verify_connection());
@@ -144,7 +144,7 @@ TEST_F(SwivexClientTest, AServiceThatStaysSilentOrGoesAwayEndsTheRequestInTime) 
     EXPECT_EQ(client.send_and_recv(R"({"action":"test.silent","request_id":"1"})", answer, 200),
               ZCSwivexClient::kNotConnected);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-    EXPECT_FALSE(client.IsValid());
+    EXPECT_FALSE(client.IsValidSelf());
 
     ASSERT_TRUE(client.verify_connection()); // connects again
     ZCRequestAndResponse quit("test.quit");

@@ -1,0 +1,20 @@
+#pragma once
+// Text measured with the platform's fixed font table.
+
+#include <cstdint>
+#include <string>
+
+#include "quarvilib/gui/ZCSize2D.h"
+
+namespace qrQuarviV12_6_0_140::PluginViewManager {
+
+class ZCFontDescription;
+
+/** Mac Roman text as UTF-8. */
+std::string MacRomanToUTF8(const char* text);
+
+/** Width and height, truncated, of Mac Roman text in the first face of the font's family
+    whose bold and italic traits equal the font's flags; 0 x 0 when no face matches. */
+ZCSize2D<std::uint16_t> MeasureMacRomanText(const ZCFontDescription& font, const char* text);
+
+} // namespace qrQuarviV12_6_0_140::PluginViewManager
