@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     }
     writeQuarviLibTextSeeds(stdfs::path(argv[1]) / "QuarviLibText");
     writeQuarviLibXMLSeeds(stdfs::path(argv[1]) / "QuarviLibXML");
+    writeQuarviLibXMLSeeds(stdfs::path(argv[1]) / "QuarviLibXMLResource");
     writeQuarviLibResourceConfigSeeds(stdfs::path(argv[1]) / "QuarviLibResourceConfig");
     writeQuarviLibPngSeeds(stdfs::path(argv[1]) / "QuarviLibPng");
     return 0;
