@@ -140,7 +140,8 @@ bool ZCParam_Base::isSoundScale(double a, double b, double resolution, int numSt
     if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(resolution) || !std::isfinite(var) ||
         !allFinite(states) || !allFinite(realWorlds))
         return false;
-    if (IsScaleType(type, kScaleToggle)) return resolution >= 1.0 && resolution == std::floor(resolution);
+    if (IsScaleType(type, kScaleToggle))
+        return resolution >= 1.0 && resolution <= kDefaultNumStates && resolution == std::floor(resolution);
     if (IsScaleType(type, kScaleToggleRanges)) return !realWorlds.empty();
     if (IsScaleType(type, kScaleToggleMap)) return pairedLists(states, realWorlds);
     if (!(resolution > 0.0)) return false;
@@ -324,7 +325,9 @@ int ZCParam_Base::SetScaleDefaults(double value, const ZCFixedStringBase& kind, 
     }
     state = limitState(state);
     realWorld = HasScale() ? forward(state) : 0.0;
-    state = HasScale() ? (exact ? inverse(realWorld) : std::round(inverse(realWorld))) : 0.0;
+    // Rounding the real-world value can carry it just past the scale's end: the state stays
+    // inside 0..1000 all the same.
+    state = HasScale() ? limitState(exact ? inverse(realWorld) : std::round(inverse(realWorld))) : 0.0;
     return result;
 }
 

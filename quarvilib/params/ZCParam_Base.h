@@ -64,7 +64,7 @@ public:
     /** Sets the scale named `scaleType` (the catalogue's names, or any other for a generic
         scale with `forward` and `inverse`, identity when null). A record that cannot convert
         soundly (resolution not above 0, a continuous scale of fewer than two states, a toggle
-        of fewer than one whole state, a logarithmic range not above 0 or of one value, lists
+        of other than 1 to 1001 whole states, a logarithmic range not above 0 or of one value, lists
         empty, of unequal length or with states outside 0..1000, numbers not finite) is refused
         with eOutOfRangeNumber and the scale becomes linear 0..1 with resolution 1. */
     int SetScale(double a, double b, double resolution, int numStates, double var, const ZCFixedStringBase& scaleType,
