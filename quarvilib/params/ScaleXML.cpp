@@ -28,26 +28,6 @@ int readFiniteList(const XML::CXMLElement& element, std::vector<double>& values)
     return eNoErr;
 }
 
-std::vector<double> countingList(std::size_t length) {
-    std::vector<double> values(length);
-    std::iota(values.begin(), values.end(), 0.0);
-    return values;
-}
-
-/** A toggle map's lists evened out: an empty one counts along the other; two of different
-    lengths are both emptied. */
-void evenOutToggleMap(sSCALE_INFO& scale) {
-    auto& states = scale.m_dvState;
-    auto& realWorlds = scale.m_dvRealWorld;
-    if (states.size() == realWorlds.size()) return;
-    if (realWorlds.empty())
-        realWorlds = countingList(states.size());
-    else if (states.empty())
-        states = countingList(realWorlds.size());
-    else
-        states.clear(), realWorlds.clear();
-}
-
 bool isDegenerate(const sSCALE_INFO& scale) {
     if (!(scale.Quantize > 0.0)) return true;
     const char* type = scale.m_ScaleType.c_str();
@@ -70,6 +50,24 @@ void appendList(const char* name, const std::vector<double>& values, XML::CXMLEl
 }
 
 } // namespace
+
+std::vector<double> CountingList(std::size_t length) {
+    std::vector<double> values(length);
+    std::iota(values.begin(), values.end(), 0.0);
+    return values;
+}
+
+void EvenOutToggleMapLists(std::vector<double>& states, std::vector<double>& realWorlds) {
+    if (states.size() == realWorlds.size()) return;
+    if (realWorlds.empty()) {
+        realWorlds = CountingList(states.size());
+    } else if (states.empty()) {
+        states = CountingList(realWorlds.size());
+    } else {
+        states.clear();
+        realWorlds.clear();
+    }
+}
 
 int ReadFiniteNumber(const XML::CXMLElement& element, double& value) {
     const double read = ZUStod(element.GetText().c_str());
@@ -112,7 +110,7 @@ int ReadFromXML_sSCALE_INFO(const XML::CXMLElement* element, sSCALE_INFO& scale)
             result = firstFailure(result, ReadScaleTypeElement(*child, scale.m_ScaleType, scale.m_dvState,
                                                                scale.m_dvRealWorld));
     }
-    if (IsScaleType(scale.m_ScaleType.c_str(), kScaleToggleMap)) evenOutToggleMap(scale);
+    if (IsScaleType(scale.m_ScaleType.c_str(), kScaleToggleMap)) EvenOutToggleMapLists(scale.m_dvState, scale.m_dvRealWorld);
     if (isDegenerate(scale)) {
         makeUnitLinear(scale);
         return firstFailure(result, eOutOfRangeNumber);

@@ -2,6 +2,7 @@
 // The scale block of the parameter XML: "Minimum", "Maximum", "Var", "Resolution" and
 // "ScaleType" with its "State" and "RealWorld" lists.
 
+#include <cstddef>
 #include <ios>
 #include <vector>
 
@@ -40,6 +41,11 @@ XML::CXMLElement* WriteToXML_sSCALE_INFO(const sSCALE_INFO& scale, XML::CXMLElem
     that is not finite (that list stays). */
 int ReadScaleTypeElement(const XML::CXMLElement& element, ZCFixedStringBase& typeName, std::vector<double>& states,
                          std::vector<double>& realWorlds);
+/** 0, 1, ... length - 1. */
+std::vector<double> CountingList(std::size_t length);
+/** A toggle map's lists of different lengths evened out: an empty one counts along the other;
+    two that are not empty are both emptied. */
+void EvenOutToggleMapLists(std::vector<double>& states, std::vector<double>& realWorlds);
 /** A child's text as a number (0 for no number); eNotANumber, `value` unchanged, when the
     number is not finite. */
 int ReadFiniteNumber(const XML::CXMLElement& element, double& value);

@@ -248,14 +248,22 @@ void ZCParam_Base::GetScale(double& min, double& max, double& resolution, int& n
     }
 }
 
-void ZCParam_Base::SetScaleLin(double min, double max, double resolution) {
+void ZCParam_Base::setContinuousScale(double a, double b, double resolution, bool logarithmic) {
     ParamType = eParamTypeContinuous;
-    fScale.a = min;
-    fScale.b = (max - min) * kScaleStepFactor;
+    fScale.a = a;
+    fScale.b = b;
     fScale.c = 0.0;
     setQuantize(resolution);
-    setScalePair(resolution > 1.0 ? ExtendedResLinearScale : LinearScale, InverseLinearScale);
-    m_scale_type = kScaleLinear;
+    const bool whole = resolution > 1.0;
+    if (logarithmic)
+        setScalePair(whole ? ExtendedResLogScale : LogScale, InverseLogScale);
+    else
+        setScalePair(whole ? ExtendedResLinearScale : LinearScale, InverseLinearScale);
+    m_scale_type = logarithmic ? kScaleLogarithmic : kScaleLinear;
+}
+
+void ZCParam_Base::SetScaleLin(double min, double max, double resolution) {
+    setContinuousScale(min, (max - min) * kScaleStepFactor, resolution, false);
 }
 
 void ZCParam_Base::GetScaleLin(double& min, double& max, double& resolution) const {
@@ -265,13 +273,7 @@ void ZCParam_Base::GetScaleLin(double& min, double& max, double& resolution) con
 }
 
 void ZCParam_Base::SetScaleLog(double min, double max, double resolution) {
-    ParamType = eParamTypeContinuous;
-    fScale.a = min;
-    fScale.b = std::pow(max / min, kScaleStepFactor);
-    fScale.c = 0.0;
-    setQuantize(resolution);
-    setScalePair(resolution > 1.0 ? ExtendedResLogScale : LogScale, InverseLogScale);
-    m_scale_type = kScaleLogarithmic;
+    setContinuousScale(min, std::pow(max / min, kScaleStepFactor), resolution, true);
 }
 
 void ZCParam_Base::GetScaleLog(double& min, double& max, double& resolution) const {

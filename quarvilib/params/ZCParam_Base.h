@@ -148,6 +148,7 @@ private:
                     std::vector<double>& states, std::vector<double>& realWorlds);
     bool isSoundScale(double a, double b, double resolution, int numStates, double var,
                       const std::vector<double>& states, const std::vector<double>& realWorlds) const;
+    void setContinuousScale(double a, double b, double resolution, bool logarithmic);
     void setQuantize(double resolution);
     void setScalePair(ZTScaleFunc forward, ZTScaleFunc inverse);
     void setDiscreteChoices(std::vector<double>& realWorlds);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ios>
-#include <numeric>
 #include <utility>
 
 #include "quarvilib/controls/graph/GraphDataFactoryMap.h"
@@ -76,12 +75,6 @@ bool isCountingList(const std::vector<double>& values) {
     for (std::size_t i = 0; i < values.size(); ++i)
         if (values[i] != static_cast<double>(i)) return false;
     return true;
-}
-
-std::vector<double> countingList(std::size_t length) {
-    std::vector<double> values(length);
-    std::iota(values.begin(), values.end(), 0.0);
-    return values;
 }
 
 template <typename Map> const typename Map::mapped_type* lookUp(const Map& map, const ZCFixedStringBase& name) {
@@ -290,14 +283,7 @@ int sCONTROL_PARAMXML::WriteDataToMembers(sCONTROL_PARAM& record) {
 }
 
 void sCONTROL_PARAMXML::handleToggleMapWriteToParam() {
-    if (m_RealWorld.size() != m_State.size()) {
-        if (m_RealWorld.empty())
-            m_RealWorld = countingList(m_State.size());
-        else if (m_State.empty())
-            m_State = countingList(m_RealWorld.size());
-        else
-            m_RealWorld.clear(), m_State.clear();
-    }
+    EvenOutToggleMapLists(m_State, m_RealWorld);
     const bool omits = !m_OmitFromMap.empty() && isCountingList(m_State) && !m_RealWorld.empty() &&
                        m_DisplayStrings.size() == m_RealWorld.size();
     if (omits) applyOmitFromMap();

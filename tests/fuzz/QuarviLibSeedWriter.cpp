@@ -1,5 +1,6 @@
-// Writes the seeds of the plug-in runtime's text harness into <folder>/QuarviLibText/ and those
-// of its XML harness into <folder>/QuarviLibXML/, each made by the library's own writers:
+// Writes the seeds of the plug-in runtime's text harness into <folder>/QuarviLibText/, those of
+// its XML harness into <folder>/QuarviLibXML/ and those of its parameter XML harness into
+// <folder>/QuarviLibParamXml/, each made by the library's own writers:
 // fuzz_quarvilib_seeds <folder>.
 #include <climits>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "quarvilib/foundation/threads/TimeCode.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "tests/quarvilib/foundation/xml/XMLTestDocuments.h"
+#include "tests/quarvilib/params/ParamXMLDocuments.h"
 
 namespace {
 
@@ -86,6 +88,25 @@ void writeQuarviLibResourceConfigSeeds(const stdfs::path& out) {
     writeSeed(out, "anchors.yaml", "Extensions: &e {PNG_: .png}\nRedirection: *e\n---\nOther: 1\n");
 }
 
+/** Parameter lists of every scale kind from the description writer, one parameter alone, and
+    scales that cannot convert or hold numbers that are not finite. */
+void writeQuarviLibParamXmlSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
+    writeSeed(out, "list.xml", tonaro::testing::ParameterListDocument(16));
+    const std::string one = tonaro::testing::ParameterListDocument(1);
+    writeSeed(out, "one.xml", one.substr(one.find("<Parameter ")));
+    writeSeed(out, "degenerate.xml",
+              "<Parameter_List><Parameter Name=\"a\"><Scale><Resolution>0</Resolution><ScaleType>linear</ScaleType>"
+              "</Scale></Parameter><Parameter Name=\"b\"><Scale><Minimum>0</Minimum><Maximum>-5</Maximum>"
+              "<ScaleType>logarithmic</ScaleType></Scale><InitialValue Type=\"RealWorld\">nan</InitialValue>"
+              "</Parameter><Parameter><Scale><ScaleType Type=\"toggleMap\"><State>0 5000</State>"
+              "<RealWorld>inf 1</RealWorld></ScaleType><OmitFromMap>1</OmitFromMap></Scale>"
+              "<DisplayStrings><RealWorld String=\"x\" Value=\"99999999\"/></DisplayStrings>"
+              "<DrawClass Type=\"GraphData\" DataType=\"double\"><DataSize>3</DataSize></DrawClass>"
+              "<ExtensionClass Type=\"Menu\"/><LinkGroupsThisParamControls><Group><GroupNumbers>1 2</GroupNumbers>"
+              "<LinkFunction>F</LinkFunction></Group></LinkGroupsThisParamControls></Parameter></Parameter_List>");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,5 +117,6 @@ int main(int argc, char** argv) {
     writeQuarviLibTextSeeds(stdfs::path(argv[1]) / "QuarviLibText");
     writeQuarviLibXMLSeeds(stdfs::path(argv[1]) / "QuarviLibXML");
     writeQuarviLibResourceConfigSeeds(stdfs::path(argv[1]) / "QuarviLibResourceConfig");
+    writeQuarviLibParamXmlSeeds(stdfs::path(argv[1]) / "QuarviLibParamXml");
     return 0;
 }
