@@ -1,6 +1,6 @@
 // Writes the seeds of the plug-in runtime's harnesses into <folder>/QuarviLibText/, QuarviLibXML/,
-// QuarviLibResourceConfig/ and QuarviLibPng/, each made by the library's own writers (the PNGs by
-// the platform's): fuzz_quarvilib_seeds <folder>.
+// QuarviLibResourceConfig/, QuarviLibPng/ and QuarviLibParamXml/, each made by the library's own
+// writers (the PNGs by the platform's): fuzz_quarvilib_seeds <folder>.
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include "platform/Image.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "tests/quarvilib/foundation/xml/XMLTestDocuments.h"
+#include "tests/quarvilib/params/ParamXMLDocuments.h"
 
 namespace {
 
@@ -108,6 +109,24 @@ void writeQuarviLibPngSeeds(const stdfs::path& out) {
     std::string damaged = bytes;
     damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x10);
     writeSeed(out, "damaged.png", damaged);
+
+/** Parameter lists of every scale kind from the description writer, one parameter alone, and
+    scales that cannot convert or hold numbers that are not finite. */
+void writeQuarviLibParamXmlSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
+    writeSeed(out, "list.xml", tonaro::testing::ParameterListDocument(16));
+    const std::string one = tonaro::testing::ParameterListDocument(1);
+    writeSeed(out, "one.xml", one.substr(one.find("<Parameter ")));
+    writeSeed(out, "degenerate.xml",
+              "<Parameter_List><Parameter Name=\"a\"><Scale><Resolution>0</Resolution><ScaleType>linear</ScaleType>"
+              "</Scale></Parameter><Parameter Name=\"b\"><Scale><Minimum>0</Minimum><Maximum>-5</Maximum>"
+              "<ScaleType>logarithmic</ScaleType></Scale><InitialValue Type=\"RealWorld\">nan</InitialValue>"
+              "</Parameter><Parameter><Scale><ScaleType Type=\"toggleMap\"><State>0 5000</State>"
+              "<RealWorld>inf 1</RealWorld></ScaleType><OmitFromMap>1</OmitFromMap></Scale>"
+              "<DisplayStrings><RealWorld String=\"x\" Value=\"99999999\"/></DisplayStrings>"
+              "<DrawClass Type=\"GraphData\" DataType=\"double\"><DataSize>3</DataSize></DrawClass>"
+              "<ExtensionClass Type=\"Menu\"/><LinkGroupsThisParamControls><Group><GroupNumbers>1 2</GroupNumbers>"
+              "<LinkFunction>F</LinkFunction></Group></LinkGroupsThisParamControls></Parameter></Parameter_List>");
 }
 
 } // namespace
@@ -122,5 +141,6 @@ int main(int argc, char** argv) {
     writeQuarviLibXMLSeeds(stdfs::path(argv[1]) / "QuarviLibXMLResource");
     writeQuarviLibResourceConfigSeeds(stdfs::path(argv[1]) / "QuarviLibResourceConfig");
     writeQuarviLibPngSeeds(stdfs::path(argv[1]) / "QuarviLibPng");
+    writeQuarviLibParamXmlSeeds(stdfs::path(argv[1]) / "QuarviLibParamXml");
     return 0;
 }

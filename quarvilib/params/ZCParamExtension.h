@@ -1,0 +1,59 @@
+#pragma once
+// A parameter's extension (menu, image, meter, markers...) and its per-setup data. This is the
+// base every extension class derives from; the classes themselves come with the extensions.
+
+#include <memory>
+
+namespace qrQuarviV12_6_0_140 {
+
+struct ZTResContainerType;
+namespace XML {
+class CXMLElement;
+} // namespace XML
+
+/** What an extension adds to a parameter, read from and written to its "ExtensionClass"
+    element. The parameter record owns it and points it at one setup's Data. */
+class ZCParamExtension {
+public:
+    /** The per-setup state of an extension; each kind copies only into its own kind. */
+    class Data {
+    public:
+        Data() = default;
+        Data(const Data&) = default;
+        Data& operator=(const Data&) = default;
+        virtual ~Data() = default;
+
+        virtual std::unique_ptr<Data> CreateCopy() const { return std::make_unique<Data>(*this); }
+        /** Copies this data's content into `target`, a Data of the same kind. */
+        virtual void CopyContent(Data& target) const { target = *this; }
+    };
+
+    explicit ZCParamExtension(ZTResContainerType* container = nullptr) : fContainer(container) {}
+    ZCParamExtension(const ZCParamExtension&) = default;
+    ZCParamExtension& operator=(const ZCParamExtension&) = default;
+    virtual ~ZCParamExtension() = default;
+    /** A new T on the container, for the extension registry. */
+    template <typename T> static std::unique_ptr<ZCParamExtension> factory(ZTResContainerType*& container) {
+        return std::make_unique<T>(container);
+    }
+
+    /** Reads the whole "ExtensionClass" element; the base reads nothing. */
+    virtual void ReadFromXML(const XML::CXMLElement* element) { (void)element; }
+    /** Writes the extension's content into `element` and answers it. */
+    virtual XML::CXMLElement* WriteToXML(XML::CXMLElement* element) const { return element; }
+    /** A copy pointing at the same data. */
+    virtual std::unique_ptr<ZCParamExtension> CreateCopy() const { return std::make_unique<ZCParamExtension>(*this); }
+    /** Points the extension at the data of one setup (not owned). */
+    virtual void SetDataPtr(Data* data) { fData = data; }
+    virtual Data* GetDataPtr() const { return fData; }
+    /** A new data object of the extension's kind. */
+    virtual std::unique_ptr<Data> CreateData() const { return std::make_unique<Data>(); }
+
+    ZTResContainerType* ResourceContainer() const { return fContainer; }
+
+private:
+    ZTResContainerType* fContainer;
+    Data* fData = nullptr; // not owned
+};
+
+} // namespace qrQuarviV12_6_0_140
