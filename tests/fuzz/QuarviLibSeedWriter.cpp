@@ -109,6 +109,7 @@ void writeQuarviLibPngSeeds(const stdfs::path& out) {
     std::string damaged = bytes;
     damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x10);
     writeSeed(out, "damaged.png", damaged);
+}
 
 /** Parameter lists of every scale kind from the description writer, one parameter alone, and
     scales that cannot convert or hold numbers that are not finite. */
