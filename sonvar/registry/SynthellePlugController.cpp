@@ -304,7 +304,7 @@ void SynthellePlugController::attachDocuments() {
         layerDoc_->pushAllToEngine();
     }
     // The values the new tree queued apply before the first block's changes, which are newer;
-    // the table then follows the processors the push made (the effect order rebuilds inserts).
+    // the table then follows the processors the push made (a changed effect order rebuilds inserts).
     engine->flushQueues();
     installPlugParameterTable();
     // The new tree plays from the first block, not only after the host's next idle call.
