@@ -130,8 +130,9 @@ public:
         else through the engine's queue. */
     static void connectProcessor(ModuleController* controller, ModuleProcessor* processor, Engine* engine);
     void disconnectProcessor(ModuleProcessor* processor);
-    /** Every stored parameter straight to the processor: 0, -1 when a data value cannot write. */
-    int32_t sendAllValues(ModuleProcessor* processor);
+    /** Every stored parameter straight to the processor: 0, -1 when a data value cannot write
+        (the processor then gets them through the engine's queue). */
+    virtual int32_t sendAllValues(ModuleProcessor* processor);
     /** Every writable parameter through the engine's queue; data values directly. */
     int32_t queueAllValues(ModuleProcessor* processor, Engine& engine);
     /** Live parameters refreshed from processor 0; the first failure. */

@@ -64,6 +64,9 @@ public:
     Brimvale::tresult connect(Brimvale::Kmx::IConnectionPoint* other) override;
     Brimvale::tresult disconnect(Brimvale::Kmx::IConnectionPoint* other) override;
     Brimvale::tresult notify(Brimvale::Kmx::IMessage* message) override;
+    /** Refused: a plug-in takes values only as the changes of its blocks, so a connected
+        processor gets every value through the engine's queue. */
+    int32_t sendAllValues(ModuleProcessor*) override { return kRefused; }
 
     static bool isForwardedParameter(int32_t id) { return id != kEnableId; }
     /** The plug-in controller's connection-point side, or null. */

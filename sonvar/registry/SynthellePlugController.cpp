@@ -295,8 +295,20 @@ void SynthellePlugController::attachDocuments() {
     }
     if (instanceDoc_ != nullptr) processor_->setInstanceProcessor(instanceDoc_->instanceProcessor());
     installPlugParameterTable();
+    Engine* engine = processor_->getEngine();
+    if (engine == nullptr) return;
+    // The engine plays what the synth's parameters say, as after its own state is written and
+    // read again: the tree is built with its modules' own defaults, which are not all the synth's.
+    if (layerDoc_ != nullptr) {
+        layerDoc_->syncFromEngine();
+        layerDoc_->pushAllToEngine();
+    }
+    // The values the new tree queued apply before the first block's changes, which are newer;
+    // the table then follows the processors the push made (a changed effect order rebuilds inserts).
+    engine->flushQueues();
+    installPlugParameterTable();
     // The new tree plays from the first block, not only after the host's next idle call.
-    if (Engine* engine = processor_->getEngine()) engine->onIdle();
+    engine->onIdle();
 }
 
 void SynthellePlugController::installPlugParameterTable() {

@@ -270,6 +270,8 @@ TEST(WrappedModulesTest, TheControllerFillsItsListsFromThePluginAndGuardsItsRang
     EXPECT_DOUBLE_EQ(rig.controller->normalizedValue(23), 0.75);
     EXPECT_EQ(rig.controller->setNormalizedValue(kEnable, 0.0), 0);
     EXPECT_DOUBLE_EQ(rig.controller->normalizedValue(kEnable), 0.0);
+    // A processor's plug-in takes values only from its blocks' changes: the engine queues them.
+    EXPECT_EQ(rig.controller->sendAllValues(nullptr), -1);
 }
 
 /** A controller wrapper whose plug-in controller is missing. */

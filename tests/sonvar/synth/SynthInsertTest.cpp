@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -28,6 +29,7 @@ constexpr int32_t kPhaserMix = 669;
 
 struct Render {
     std::vector<float> left;
+    std::vector<float> right;
     size_t release = 0;
 };
 
@@ -42,7 +44,7 @@ Render renderNote(SetTime when, const std::function<void(SynthRenderRig&)>& patc
     const size_t release = synth.frames();
     synth.noteOff(kKey);
     synth.render(kAfterSeconds);
-    return {synth.left, release};
+    return {synth.left, synth.right, release};
 }
 
 struct InsertCase {
@@ -60,12 +62,18 @@ double tailRms(const Render& r, double from, double to) {
     return SynthTesting::rms(r.left, r.release + size_t(from * kRate), r.release + size_t(to * kRate));
 }
 
+/** Both sides: the delay's default time balance gives its echoes to the right side. */
+double stereoTailRms(const Render& r, double from, double to) {
+    const size_t a = r.release + size_t(from * kRate), b = r.release + size_t(to * kRate);
+    return std::hypot(SynthTesting::rms(r.left, a, b), SynthTesting::rms(r.right, a, b)) / std::sqrt(2.0);
+}
+
 const InsertCase kInserts[] = {
     {"Delay",
      [](SynthRenderRig& s) { s.set(kDelayEnable, 1.0); },
      [](const Render& dry, const Render& wet) {
          // Echoes go on after the note has died away.
-         const double echo = tailRms(wet, 0.6, 1.4), none = tailRms(dry, 0.6, 1.4);
+         const double echo = stereoTailRms(wet, 0.6, 1.4), none = stereoTailRms(dry, 0.6, 1.4);
          std::printf("delay: tail rms %.5f without, %.5f with\n", none, echo);
          EXPECT_GT(echo, 10.0 * none + 1e-4);
      }},

@@ -24,6 +24,9 @@ constexpr double kHeldSeconds = 0.35;
 constexpr double kReleaseSeconds = 0.35;
 /** Ids from here on are the controller's own rows (voice counter, arpeggio steps, controllers). */
 constexpr uint32_t kFirstFixedRowId = 2000;
+/** The rows of the first user-arpeggio step, the one a pattern of one step plays. */
+constexpr uint32_t kFirstStepRowId = 2049;
+constexpr uint32_t kStepRows = 9;
 constexpr int32_t kChunks = 16;
 /** A change smaller than this share of the signal (-60 dB) is not heard. */
 constexpr double kAudibleChange = 1e-3;
@@ -42,6 +45,11 @@ std::vector<Parameter> tableParameters() {
         if (id >= kFirstFixedRowId) continue;
         const char* title = synth.fx().parameterTitle(id);
         found.push_back({id, title != nullptr ? title : "", synth.fx().defaultValue(id)});
+    }
+    // A step's value comes from the pattern data, whose steps start otherwise than the rows' defaults.
+    for (uint32_t id = kFirstStepRowId; id < kFirstStepRowId + kStepRows; ++id) {
+        const char* title = synth.fx().parameterTitle(id);
+        found.push_back({id, std::string("Arp Step 1 ") + (title != nullptr ? title : ""), synth.fx().normalizedValue(id)});
     }
     return found;
 }
@@ -101,6 +109,11 @@ const Prerequisite kPrerequisites[] = {
     {"Arp Swing", {{1100, 1.0}, {1117, 1.0}}},
     // The velocity follows the controller only when the velocity mode is not "Original".
     {"Arp Vel Ctrl", {{1100, 1.0}, {1105, 0.5}}},
+    // A looping pattern of equal steps sounds alike at every length: played once, its length is heard.
+    {"Arp Steps", {{1100, 1.0}, {1123, 0.0}}},
+    // Steps choose keys in every mode but "Step"; one choosing a key beyond the one held rests
+    // when "Arp Key Replace" says "Rest".
+    {"Arp Step 1 SelKey", {{1100, 1.0}, {1101, 0.25}, {1108, 0.4}}},
     {"Arp ", {{1100, 1.0}}},
     // Echoes 100 ms apart, so that several fall within the render.
     {"Delay ", {{512, 1.0}, {514, 0.02}}},
@@ -136,15 +149,9 @@ const std::map<std::string, const char*> kSilentByDesign = {
     {"Arp Ctrl3 Depth", "scales its controller row, whose destination is \"-\" in the default patch"},
     {"Arp Groove QDepth", "quantises toward a groove, and the default patch has no groove data"},
     {"Phaser Shift", "drives phaser parameter 19, which the engine's phaser does not have"},
-};
-
-/** Parameters not heard yet although they should be: open faults, each still to be mended.
-    They are rendered and reported, so a mended one shows, but do not fail the audit.
-    The delay plays at its own Tempo Sync (on): the synth's "Delay Sync" off never reaches the
-    wrapped plug-in, which takes values only from changes queued while it plays. "Arp Steps" is
-    not examined yet. */
-const char* const kOpenFaults[] = {
-    "Delay Type", "Delay Sync", "Delay Time", "Delay Feedback", "Delay Feedback L/R", "Arp Steps",
+    {"Arp Step 1 Control1", "sets arpeggio controller 1, whose matrix row has the destination \"-\""},
+    {"Arp Step 1 Control2", "sets arpeggio controller 2, whose matrix row has the destination \"-\""},
+    {"Arp Step 1 Control3", "sets arpeggio controller 3, whose matrix row has the destination \"-\""},
 };
 
 /** Title prefixes of parameters heard only through a modulation route the default patch lacks. */
@@ -195,13 +202,8 @@ TEST_P(SynthParameterAuditTest, EveryParameterMovedAcrossItsRangeChangesTheSound
         const bool listed = kSilentByDesign.contains(p.title) ||
                             std::any_of(std::begin(kHeardThroughARoute), std::end(kHeardThroughARoute),
                                         [&](const char* prefix) { return startsWith(p.title, prefix); });
-        const bool open = std::find_if(std::begin(kOpenFaults), std::end(kOpenFaults), [&](const char* title) {
-                              return p.title == title;
-                          }) != std::end(kOpenFaults);
-        std::printf("%4u %-32s change %.3g%s\n", p.id, p.title.c_str(), change,
-                    listed ? " (listed)" : open ? " (open fault)" : "");
-        if (!listed && !open)
-            EXPECT_GT(change, kAudibleChange) << p.id << " \"" << p.title << "\" changes nothing heard";
+        std::printf("%4u %-32s change %.3g%s\n", p.id, p.title.c_str(), change, listed ? " (listed)" : "");
+        if (!listed) EXPECT_GT(change, kAudibleChange) << p.id << " \"" << p.title << "\" changes nothing heard";
     }
 }
 
