@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/GLContextOverlays.h"
 #include "platform/GLExtensions.h"
+#include "platform/OverlayHost.h"
 #include "platform/SystemInfo.h"
 #include "platform/Window.h"
 
@@ -296,6 +298,18 @@ bool GLContext::present(Drawable& drawable) {
     return true;
 }
 
+void GLContext::StreamingTexture::bindHolding(int w, int h) {
+    if (!name) glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const int tw = nextPowerOfTwo(w), th = nextPowerOfTwo(h);
+    if (width == tw && height == th) return;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    width = tw;
+    height = th;
+}
+
 void GLContext::copyToWindow(Drawable& drawable, Image* captured) {
     // The bound framebuffer's picture is copied into a texture on the GL side (no read-back)
     // that a quad draws into the window's framebuffer; the caller's framebuffer, matrices and
@@ -308,16 +322,8 @@ void GLContext::copyToWindow(Drawable& drawable, Image* captured) {
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
     const GLboolean blend = glIsEnabled(GL_BLEND), scissor = glIsEnabled(GL_SCISSOR_TEST);
     const GLboolean colorArray = glIsEnabled(GL_COLOR_ARRAY);
-    if (!presentTexture_) glGenTextures(1, &presentTexture_);
-    glBindTexture(GL_TEXTURE_2D, presentTexture_);
-    const int tw = nextPowerOfTwo(w), th = nextPowerOfTwo(h);
-    if (presentTextureSize_[0] != tw || presentTextureSize_[1] != th) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        presentTextureSize_[0] = tw;
-        presentTextureSize_[1] = th;
-    }
+    presentTexture_.bindHolding(w, h);
+    const int tw = presentTexture_.width, th = presentTexture_.height;
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h); // rows bottom first, as GL holds them
     if (ext.glBindFramebufferOES) ext.glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
     glViewport(0, 0, w, h);
@@ -345,6 +351,7 @@ void GLContext::copyToWindow(Drawable& drawable, Image* captured) {
     glTexCoordPointer(2, GL_FLOAT, 0, coords);
     glColor4f(1, 1, 1, 1);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    drawOverlays(drawable);
     if (captured) *captured = readPixels(0, 0, w, h);
     glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
     if (blend) glEnable(GL_BLEND);
@@ -357,6 +364,42 @@ void GLContext::copyToWindow(Drawable& drawable, Image* captured) {
     glBindTexture(GL_TEXTURE_2D, GLuint(texture));
     if (ext.glBindFramebufferOES) ext.glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(framebuffer));
     glClearColor(0, 0, 0, 0);
+}
+
+void GLContext::drawOverlays(Drawable& drawable) {
+    // Called by copyToWindow with the window's framebuffer bound, identity matrices, the
+    // vertex and texture-coordinate arrays on and blending off.
+    const int w = drawable.pixelWidth(), h = drawable.pixelHeight();
+    const OverlayPicture picture =
+        OverlayPicture::paint(OverlayHost::shared(), w, h, drawable.window()->screen().scale);
+    const Image& image = picture.image;
+    if (image.pixels.empty()) return;
+    overlayTexture_.bindHolding(image.width, image.height);
+    const int tw = overlayTexture_.width, th = overlayTexture_.height;
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    image.pixels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    // The image's rows run top first: its first row goes to the top of its rectangle.
+    const auto ndcX = [w](int x) { return GLfloat(2.0 * x / w - 1.0); };
+    const auto ndcY = [h](int y) { return GLfloat(1.0 - 2.0 * y / h); };
+    const GLfloat l = ndcX(picture.x), r = ndcX(picture.x + image.width);
+    const GLfloat t = ndcY(picture.y), b = ndcY(picture.y + image.height);
+    const GLfloat u = GLfloat(image.width) / GLfloat(tw), v = GLfloat(image.height) / GLfloat(th);
+    const GLfloat vertices[] = {l, t, r, t, l, b, r, b};
+    const GLfloat coords[] = {0, 0, u, 0, 0, v, u, v};
+    GLint source = GL_ONE, destination = GL_ZERO;
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // premultiplied
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
+    glTexCoordPointer(2, GL_FLOAT, 0, coords);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBlendFunc(GLenum(source), GLenum(destination));
+    glDisable(GL_BLEND);
 }
 
 Image GLContext::readPixels(int x, int y, int width, int height) {

@@ -62,8 +62,9 @@ public:
 
     /** Gives the bound renderbuffer RGBA8 storage of the drawable's pixel size. */
     bool renderbufferStorage(Drawable& drawable);
-    /** Shows the bound framebuffer's picture: copies it to the window and swaps, or
-        headless only counts the frame. Must be current. */
+    /** Shows the bound framebuffer's picture: copies it to the window, draws the window's
+        overlay views (OverlayHost) over it and swaps, or headless only counts the frame.
+        Must be current. */
     bool present(Drawable& drawable);
     /** Reads a rectangle of the bound framebuffer (origin bottom-left) as an image
         whose rows run top to bottom. Must be current. */
@@ -88,10 +89,19 @@ private:
     /** Draws the bound framebuffer's picture into the window's; `captured`, when given,
         receives what the window then holds. */
     void copyToWindow(Drawable& drawable, Image* captured);
+    /** Draws the window's shown overlay views over what copyToWindow drew. */
+    void drawOverlays(Drawable& drawable);
 
     Api api_;
-    uint32_t presentTexture_ = 0; // window presents: the streaming texture
-    int presentTextureSize_[2] = {0, 0};
+    /** A texture whose pictures change at each window present; power-of-two sizes. */
+    struct StreamingTexture {
+        uint32_t name = 0;
+        int width = 0, height = 0;
+        /** Binds it, (re)made to hold at least w × h pixels. */
+        void bindHolding(int w, int h);
+    };
+    StreamingTexture presentTexture_; // the scene's picture
+    StreamingTexture overlayTexture_; // the overlay views' picture
 };
 
 } // namespace platform

@@ -9,6 +9,7 @@ namespace {
 
 constexpr double kPanelWidth = 360, kPanelHeight = 140;
 constexpr double kFieldInset = 16, kFieldHeight = 30;
+constexpr uint32_t kPanelColour = 0xE6E6E6FF, kFieldColour = 0xFFFFFFFF;
 
 CGRect centredPanel() {
     const ScreenInfo screen = Window::main() ? Window::main()->screen() : Screen::kDefaultHeadless;
@@ -24,6 +25,7 @@ PromptOverlay::PromptOverlay(const PromptRequest& request, std::function<void(Pr
 
 PromptOverlay::~PromptOverlay() {
     field_.setDelegate(nullptr);
+    if (fieldView_) OverlayHost::shared().removeSubview(fieldView_.get());
     if (panel_) OverlayHost::shared().removeSubview(panel_.get());
 }
 
@@ -32,11 +34,19 @@ void PromptOverlay::start() {
     panel_ = std::make_shared<OverlayView>("prompt");
     panel_->setFrame(panel);
     panel_->setTitle(request_.message.empty() ? request_.title : request_.title + "\n" + request_.message);
+    panel_->setBackgroundColor(kPanelColour);
     OverlayHost::shared().addSubview(panel_);
-    field_.setFrame(
-        {{panel.origin.x + kFieldInset, panel.origin.y + panel.size.height - kFieldInset - kFieldHeight},
-         {panel.size.width - 2 * kFieldInset, kFieldHeight}});
+    const CGRect field{
+        {panel.origin.x + kFieldInset, panel.origin.y + panel.size.height - kFieldInset - kFieldHeight},
+        {panel.size.width - 2 * kFieldInset, kFieldHeight}};
+    field_.setFrame(field);
     field_.setText(request_.defaultText);
+    // The field is seen through a view of its own above the panel, which shows its text.
+    fieldView_ = std::make_shared<OverlayView>("prompt field");
+    fieldView_->setFrame(field);
+    fieldView_->setBackgroundColor(kFieldColour);
+    fieldView_->setTitle(request_.defaultText);
+    OverlayHost::shared().addSubview(fieldView_);
     field_.setReturnKey(TextField::ReturnKey::Done);
     field_.setDelegate(this);
     if (!field_.becomeFirstResponder()) finish(false);
@@ -45,6 +55,10 @@ void PromptOverlay::start() {
 bool PromptOverlay::textFieldShouldReturn(TextField&) {
     finish(true);
     return true;
+}
+
+void PromptOverlay::textFieldDidChange(TextField&) {
+    if (fieldView_) fieldView_->setTitle(field_.text());
 }
 
 void PromptOverlay::textFieldDidEndEditing(TextField&) {
@@ -58,6 +72,7 @@ void PromptOverlay::finish(bool confirmed) {
     reply.confirmed = confirmed;
     if (confirmed) reply.text = field_.text();
     if (panel_) panel_->setHidden(true);
+    if (fieldView_) fieldView_->setHidden(true);
     if (field_.isFirstResponder()) field_.resignFirstResponder();
     // The answer and the removal come after the field's own call has returned.
     DispatchQueue::main().async([done = std::move(done_), reply, closed = closed_, self = this] {

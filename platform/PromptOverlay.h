@@ -1,5 +1,6 @@
 #pragma once
-// One text prompt in the window: a panel with the prompt's texts and a text field.
+// One text prompt in the window: a panel with the prompt's texts and a text field, both
+// overlay views that the window's presents draw.
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@ public:
 private:
     bool textFieldShouldReturn(TextField&) override;
     void textFieldDidEndEditing(TextField&) override;
+    void textFieldDidChange(TextField&) override;
     void finish(bool confirmed);
 
     PromptRequest request_;
@@ -33,6 +35,7 @@ private:
     std::function<void(const PromptOverlay*)> closed_;
     TextField field_;
     std::shared_ptr<OverlayView> panel_;
+    std::shared_ptr<OverlayView> fieldView_;
     bool answered_ = false;
 };
 

@@ -169,9 +169,12 @@ TEST_F(DialogsTest, WindowPromptEditsAFieldOverTheScene) {
             answered = true;
         });
         EXPECT_EQ(window.openPromptCount(), 1u);
-        ASSERT_EQ(OverlayHost::shared().subviews().size(), 1u);
+        // The panel with the texts, and above it the view that shows the field's text.
+        ASSERT_EQ(OverlayHost::shared().subviews().size(), 2u);
         EXPECT_EQ(OverlayHost::shared().subviews()[0]->title(), "Save Preset\nName:");
+        EXPECT_EQ(OverlayHost::shared().subviews()[1]->title(), "take");
         EXPECT_TRUE(TextField::typeIntoEditingField(c.typed));
+        if (*c.typed) EXPECT_EQ(OverlayHost::shared().subviews()[1]->title(), std::string("take") + c.typed);
         if (c.pressReturn) {
             TextField::pressKeyOfEditingField(TextField::Key::Return);
         } else {

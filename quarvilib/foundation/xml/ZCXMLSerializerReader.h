@@ -49,6 +49,9 @@ public:
     bool need_to_allocate(const void* pointer) override;
     int get_num_array_elements(const char* name, int count) override;
 
+    /** The element the next content or attribute is read from; null for one not found. */
+    const CXMLElement* GetCurrentElement() const { return fCurrent; }
+
 private:
     template <typename T> ZCXMLSerializer& ReadSigned(T& value);
     template <typename T> ZCXMLSerializer& ReadUnsigned(T& value);

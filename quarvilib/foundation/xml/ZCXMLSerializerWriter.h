@@ -50,6 +50,8 @@ public:
     int get_num_array_elements(const char* name, int count) override;
     /** Sets the current element's text. */
     ZCXMLSerializer& element_content(const char* text);
+    /** The element the next content or attribute goes to. */
+    CXMLElement* GetCurrentElement() const { return fCurrent; }
 
 private:
     ZCXMLSerializer& SetUnsignedText(unsigned long long value);

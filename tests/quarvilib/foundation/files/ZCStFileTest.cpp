@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/FileSystemObjects.h"
+#include "quarvilib/foundation/files/OpenFileRefs.h"
 #include "quarvilib/foundation/files/WholeFiles.h"
 #include "quarvilib/foundation/files/ZCStFileCreate.h"
 #include "quarvilib/foundation/files/ZCStFileRead.h"
@@ -132,6 +133,25 @@ TEST_F(ZCStFileTest, WholeFilesIntoBuffersAndStrings) {
     EXPECT_EQ(ReadFileToZCStMemObj(at("empty.txt"), buffer), 0);
     EXPECT_TRUE(buffer.Empty());
     EXPECT_EQ(ReadFileToZCStMemObj(at("missing.txt"), buffer), eFMFileNotFound);
+
+    // Through an open reference an empty file gives no buffer: the memory code.
+    struct Case {
+        const char* name;
+        int32_t code;
+        const char* bytes;
+    } cases[] = {{"cd.txt", 0, "cd"}, {"empty.txt", eMemNewFailed, ""}};
+    for (const Case& c : cases) {
+        ZTOpenFileType ref = GetInvalidOpenFileRef();
+        ASSERT_EQ(OpenFile(at(c.name).GetPathRef(), 0, ref), 0) << c.name;
+        Utils::ZCStMemObj whole;
+        EXPECT_EQ(ReadTheWholeFile(ref, whole), c.code) << c.name;
+        const std::string held =
+            whole.Empty() ? std::string()
+                          : std::string(static_cast<const char*>(whole.GetPtr()), whole.GetPtrSize());
+        EXPECT_EQ(held, c.bytes) << c.name;
+        EXPECT_EQ(CloseFile(ref), 0);
+    }
+    EXPECT_EQ(ReadTheWholeFile(GetInvalidOpenFileRef(), buffer), eFMIllegalOpenFileRef);
 
     std::string text = "ab";
     EXPECT_EQ(ZCStFileRead(at("cd.txt")).ReadToStdString(text), 0);

@@ -1,7 +1,9 @@
 #include "quarvilib/foundation/files/ZCStFolderIterator.h"
 
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -113,6 +115,20 @@ TEST_F(ZCStFolderIteratorTest, FlatListsByDepthAndName) {
     ZCStFolderIterator::GetFilePathVectorFromFolder(at(), bundles, found, 0, false);
     EXPECT_EQ(leaves(found), (Names{"Fx.BUNDLE"}));
     EXPECT_TRUE(ZCStFolderIterator::IsFolderEmpty(at("missing"), filter));
+}
+
+TEST_F(ZCStFolderIteratorTest, TheFilterKeepsFoldersAndItsExtensionsInAnyCase) {
+    pfs::createDirectories(home.path() / "real folder");
+    std::error_code ignored;
+    std::filesystem::create_directory_symlink(home.path() / "real folder", home.path() / "linked", ignored);
+    struct Case {
+        const char* leaf;
+        bool kept;
+    } cases[] = {{"a.XPS", true}, {"b.Txt", true},      {"c.xpsx", false},   {"d.png", false},
+                 {"xps", false},  {"e.txt.png", false}, {"f.png.xps", true}, {"real folder", true},
+                 {"linked", true} /* no path counts as a link here: the status follows it */};
+    for (const Case& c : cases)
+        EXPECT_EQ(filter(at(c.leaf)), c.kept) << c.leaf;
 }
 
 TEST_F(ZCStFolderIteratorTest, TreesFollowTheirOrderFiles) {

@@ -1,0 +1,106 @@
+#include "platform/GLContextOverlays.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/BitmapContext.h"
+#include "platform/Font.h"
+#include "platform/OverlayHost.h"
+
+namespace platform {
+namespace {
+
+constexpr double kTitlePoints = 15, kTitleInset = 6;
+
+struct Colour {
+    float r, g, b, a;
+};
+
+Colour colourOf(uint32_t rgba, float alpha) {
+    return {float((rgba >> 24) & 0xFF) / 255.0f, float((rgba >> 16) & 0xFF) / 255.0f,
+            float((rgba >> 8) & 0xFF) / 255.0f, float(rgba & 0xFF) / 255.0f * alpha};
+}
+
+/** Black on a light (or see-through) background, white on a dark one. */
+Colour titleColourOver(const Colour& background, float alpha) {
+    const float light = 0.299f * background.r + 0.587f * background.g + 0.114f * background.b;
+    const float v = background.a > 0.5f && light < 0.5f ? 1.0f : 0.0f;
+    return {v, v, v, alpha};
+}
+
+bool hasTitle(const std::string& title) {
+    return title.find_first_not_of(" \n") != std::string::npos;
+}
+
+struct ShownView {
+    CGRect frame; // pixels, y down, inside the window
+    Colour background;
+    std::string title;
+    float alpha;
+};
+
+std::vector<ShownView> shownViews(const OverlayHost& host, int width, int height, float scale) {
+    std::vector<ShownView> shown;
+    for (const auto& view : host.subviews()) {
+        const float alpha = view->alpha();
+        if (view->hidden() || alpha <= 0) continue;
+        const Colour background = colourOf(view->backgroundColor(), alpha);
+        std::string title = view->title();
+        if (background.a <= 0 && !hasTitle(title)) continue;
+        const CGRect points = view->frame();
+        const double x0 = std::clamp(std::floor(points.origin.x * scale), 0.0, double(width));
+        const double y0 = std::clamp(std::floor(points.origin.y * scale), 0.0, double(height));
+        const double x1 =
+            std::clamp(std::ceil((points.origin.x + points.size.width) * scale), 0.0, double(width));
+        const double y1 =
+            std::clamp(std::ceil((points.origin.y + points.size.height) * scale), 0.0, double(height));
+        if (x1 <= x0 || y1 <= y0) continue;
+        shown.push_back({{{x0, y0}, {x1 - x0, y1 - y0}}, background, std::move(title), alpha});
+    }
+    return shown;
+}
+
+} // namespace
+
+OverlayPicture OverlayPicture::paint(const OverlayHost& host, int width, int height, float scale) {
+    OverlayPicture picture;
+    const std::vector<ShownView> shown = shownViews(host, width, height, scale > 0 ? scale : 1.0f);
+    if (shown.empty()) return picture;
+    double left = width, top = height, right = 0, bottom = 0;
+    for (const auto& view : shown) {
+        left = std::min(left, view.frame.origin.x);
+        top = std::min(top, view.frame.origin.y);
+        right = std::max(right, view.frame.origin.x + view.frame.size.width);
+        bottom = std::max(bottom, view.frame.origin.y + view.frame.size.height);
+    }
+    const int w = int(right - left), h = int(bottom - top);
+    BitmapContext context(w, h, BitmapContext::Layout::RGBA8888);
+    if (!context.valid()) return picture;
+    // Top-down coordinates from the union's top-left corner.
+    context.translate(0, h);
+    context.scale(1, -1);
+    const auto font = Font::named("Helvetica", kTitlePoints * scale);
+    for (const auto& view : shown) {
+        const CGRect rect{{view.frame.origin.x - left, view.frame.origin.y - top}, view.frame.size};
+        const Colour& bg = view.background;
+        if (bg.a > 0) context.fillRect(rect, bg.r, bg.g, bg.b, bg.a);
+        if (!font || !hasTitle(view.title)) continue;
+        const double inset = kTitleInset * scale;
+        const CGRect text{
+            {rect.origin.x + inset, rect.origin.y + inset},
+            {std::max(0.0, rect.size.width - 2 * inset), std::max(0.0, rect.size.height - 2 * inset)}};
+        const Colour ink = titleColourOver(bg, view.alpha);
+        context.drawText(view.title, text, *font, BitmapContext::TextAlignment::Left, true, ink.r, ink.g,
+                         ink.b, ink.a);
+    }
+    picture.x = int(left);
+    picture.y = int(top);
+    picture.image = Image(w, h);
+    picture.image.pixels = context.pixels();
+    picture.image.premultiplied = true;
+    picture.image.scale = scale;
+    return picture;
+}
+
+} // namespace platform
