@@ -178,6 +178,10 @@ int ZCGraphicStreamEngineBase::Dispatch(const char* record, int result, bool& en
         RegisterBeginStream(As<SGSStream>(record));
         return BeginStream(As<SGSStream>(record));
     case Tag::kEndStream:
+        if (!m_FrameStack.back().is_stream) {
+            m_StopCode = kMalformedStream; // ends must close their own kind of item
+            return result;
+        }
         result = EndStream(As<SGSCommandHeader>(record));
         RegisterEndStream();
         ended = m_FrameStack.empty();
@@ -190,6 +194,10 @@ int ZCGraphicStreamEngineBase::Dispatch(const char* record, int result, bool& en
         RegisterBeginFrame(As<SGSFrame>(record));
         return BeginFrame(As<SGSFrame>(record));
     case Tag::kEndFrame:
+        if (m_FrameStack.back().is_stream) {
+            m_StopCode = kMalformedStream;
+            return result;
+        }
         result = EndFrame(As<SGSCommandHeader>(record));
         RegisterEndFrame();
         ended = m_FrameStack.empty();

@@ -39,7 +39,7 @@ public:
 
     /** Executes up to the record that closes the first stream. Answers the last operation's
         result, or kMalformedStream (a record that fails the checks, an end record without its
-        begin, no closing record within the length, frames nested beyond kMaxDepth),
+        begin or closing the other kind, no closing record within the length, frames nested beyond kMaxDepth),
         kIllegalStreamCommand, or eMemBadPointer (misaligned stream, or a pointer record in a
         stream from outside the process). */
     int ExecStream(const char* stream, std::size_t length);
