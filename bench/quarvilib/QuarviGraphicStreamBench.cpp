@@ -91,7 +91,7 @@ BENCHMARK(WalkTenThousandRecordGUIStream)->Unit(benchmark::kMicrosecond);
 void ChunkMillionPoints(benchmark::State& state) {
     std::vector<ZCPoint2D<short>> points(1000000);
     for (std::size_t i = 0; i < points.size(); ++i) points[i] = {short(i), short(i / 3)};
-    ZCGraphicStreamBinaryWriter writer(kThreshold);
+    ZCGraphicStreamBinaryWriter writer(std::uint64_t(state.range(0))); // 0: copied into the stream
     ZCGSArrays arrays;
     for (auto _ : state) {
         writer.ClearStream();
@@ -102,7 +102,7 @@ void ChunkMillionPoints(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(points.size()));
 }
-BENCHMARK(ChunkMillionPoints)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChunkMillionPoints)->Arg(kThreshold)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void HashSixteenMegabytes(benchmark::State& state) {
     std::vector<std::uint8_t> bytes(16 << 20);
