@@ -54,8 +54,16 @@ std::unique_ptr<ZCResInfo> ZCResContainer_Base::MakeRecord(const ZCResKey& key, 
 
 ZCResInfo* ZCResContainer_Base::Insert(std::unique_ptr<ZCResInfo> record) {
     ZCResInfo* inserted = record.get();
-    fResources[record->fKey] = std::move(record);
+    std::unique_ptr<ZCResInfo>& entry = fResources[record->fKey];
+    fRecordAddresses.erase(entry.get());
+    entry = std::move(record);
+    fRecordAddresses.insert(inserted);
     return inserted;
+}
+
+void ZCResContainer_Base::Erase(ResourceMap::iterator entry) {
+    fRecordAddresses.erase(entry->second.get());
+    fResources.erase(entry);
 }
 
 int32_t ZCResContainer_Base::ReleaseData(ZCResInfo& record) {
@@ -64,7 +72,7 @@ int32_t ZCResContainer_Base::ReleaseData(ZCResInfo& record) {
 
 void ZCResContainer_Base::RemoveAndDelete(const ZCResInfo* record) {
     const auto found = Find(record);
-    if (found != fResources.end()) fResources.erase(found);
+    if (found != fResources.end()) Erase(found);
 }
 
 int32_t ZCResContainer_Base::GetAResource(const ZCResKey& key, ZCResInfo*& record, uint32_t options) {
@@ -250,7 +258,7 @@ int32_t ZCResContainer_Base::ReleaseResource(ZCResInfo*& record) {
         int32_t result = ReleaseData(*record);
         ZCResInfo* base = record->fBaseResource;
         if (const auto found = Find(record); found != fResources.end())
-            fResources.erase(found);
+            Erase(found);
         else
             result = eRMResRefNotFound;
         record = nullptr;
@@ -270,6 +278,7 @@ int32_t ZCResContainer_Base::ReleaseAllResources() {
     for (auto& [key, record] : fResources)
         ReleaseData(*record);
     fResources.clear();
+    fRecordAddresses.clear();
     return eNoErr;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "quarvilib/foundation/resources/ZCResContainerInfo.h"
@@ -95,6 +96,9 @@ public:
     /** The record's container: -3004 for a null record, -4003 for one without a container. */
     static int32_t GetContainerRefFromResRef(const ZCResInfo* record, ZCResContainer_Base*& container);
     std::size_t GetNumLoadedResources() const { return fResources.size(); }
+    /** Whether `record` is one of this container's loaded records; the record is not touched,
+        so a stale or foreign address is safe to ask about. */
+    bool HoldsRecord(const ZCResInfo* record) const { return fRecordAddresses.count(record) != 0; }
 
     void Lock() { fLock.obtain(); }
     void Unlock() { fLock.release(); }
@@ -125,8 +129,11 @@ private:
     /** Releases the converter's part of the data. */
     static int32_t ReleaseData(ZCResInfo& record);
     void RemoveAndDelete(const ZCResInfo* record);
+    using ResourceMap = std::map<ZCResKey, std::unique_ptr<ZCResInfo>>;
+    void Erase(ResourceMap::iterator entry);
 
-    std::map<ZCResKey, std::unique_ptr<ZCResInfo>> fResources; // guarded by fLock
+    ResourceMap fResources; // guarded by fLock
+    std::unordered_set<const ZCResInfo*> fRecordAddresses; // the records of fResources; guarded by fLock
     qrThread::ThreadMutex fLock;
 };
 

@@ -1,0 +1,26 @@
+#include "quarvilib/gui/PluginViewManager.h"
+
+#include <atomic>
+
+namespace qrQuarviV12_6_0_140::PluginViewManager {
+namespace {
+
+std::atomic<int> gRunning{0};
+
+} // namespace
+
+int Init(ZTNativeDLLRefType*, uint64_t) {
+    ++gRunning;
+    return 0;
+}
+
+int Dispose() {
+    --gRunning;
+    return 0;
+}
+
+int GetRunningCountForTesting() {
+    return gRunning.load();
+}
+
+} // namespace qrQuarviV12_6_0_140::PluginViewManager
