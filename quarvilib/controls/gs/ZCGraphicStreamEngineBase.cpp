@@ -341,7 +341,7 @@ int ZCGraphicStreamEngineBase::ResourcesBaseURL(const SGSData& record) {
     std::unique_ptr<ZCStResContainerGraphicStream> container = NewResContainerData(FM::ZCStPath(path.c_str()));
     if (!container) return eMemNewFailed;
     const int code = container->GetErrorCode();
-    if (!container->IsValid() || code != eNoErr) return code != eNoErr ? code : int(eGenericErr);
+    if (!container->IsValidSelf() || code != eNoErr) return code != eNoErr ? code : int(eGenericErr);
     m_FrameStack.back().res_container = container.get();
     m_ResContainers.emplace(path, std::move(container));
     return eNoErr;

@@ -4,33 +4,22 @@
 #include <cstdint>
 
 #include "quarvilib/foundation/files/ZCStPath.h"
+#include "quarvilib/foundation/resources/ZCStResContainer.h"
 
 namespace qrQuarviV12_6_0_140::qrGS {
 
 class ZCGraphicStreamEngineBase;
 
-/** A container over one folder, shared by use count within a pass of the interpreter. It opens
-    the folder itself until the resource manager's containers take over that part; renderers
-    derive their own and create it in NewResContainerData. */
-class ZCStResContainerGraphicStream {
+/** A container opened through the resource manager over one folder, with no flags, and shared
+    by use count within a pass of the interpreter. Renderers derive their own and create it in
+    NewResContainerData. */
+class ZCStResContainerGraphicStream : public RM::ZCStResContainer {
 public:
     ZCStResContainerGraphicStream(const FM::ZCStPath& folder, ZCGraphicStreamEngineBase* engine);
-    virtual ~ZCStResContainerGraphicStream() = default;
-    ZCStResContainerGraphicStream(const ZCStResContainerGraphicStream&) = delete;
-    ZCStResContainerGraphicStream& operator=(const ZCStResContainerGraphicStream&) = delete;
-
-    /** Whether the container can serve images. */
-    virtual bool IsValid() const { return m_ErrorCode == 0; }
-    /** 0, or why the folder could not be opened. */
-    virtual int GetErrorCode() const { return m_ErrorCode; }
-    const FM::ZCStPath& GetFolder() const { return m_Folder; }
+    ~ZCStResContainerGraphicStream() override = default;
 
     std::int64_t m_UseCount = 1; // resource-folder records that named it in the current pass
     ZCGraphicStreamEngineBase* m_Engine; // not owned
-
-private:
-    FM::ZCStPath m_Folder;
-    int m_ErrorCode;
 };
 
 } // namespace qrQuarviV12_6_0_140::qrGS

@@ -2,21 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "quarvilib/controls/gs/ZCStGSFrameStructWriter.h"
 #include "quarvilib/controls/gs/ZCStGSStreamStructWriter.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "tests/quarvilib/controls/gs/RecordingEngine.h"
+#include "tests/quarvilib/foundation/resources/ResourceManagerFixture.h"
 #include "tests/quarvilib/controls/gs/StreamTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 
 using namespace qrQuarviV12_6_0_140;
 using namespace qrQuarviV12_6_0_140::qrGS;
 using namespace qrQuarviV12_6_0_140::qrGS::testing;
+using tonaro::testing::ResourceManagerFixture;
 
 namespace {
 
@@ -188,9 +187,8 @@ TEST(GraphicStreamEngine, StreamsFromOutsideTheProcessRefusePointerRecords) {
     }
 }
 
-TEST(GraphicStreamEngine, ResourceContainersAreSharedByUseCountAndClosedWhenNotNamed) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("gs-res-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+TEST_F(ResourceManagerFixture, StreamResourceContainersAreSharedByUseCountAndClosedWhenNotNamed) {
+    const std::string bundle = tonaro::testing::myPluginBundle().string();
     auto streamNaming = [&](std::vector<std::string> paths) {
         auto writer = std::make_unique<ZCGraphicStreamBinaryWriter>(0);
         ZCStGSStreamStructWriter stream(*writer, MakeStreamHeader({}, ""));
@@ -206,19 +204,20 @@ TEST(GraphicStreamEngine, ResourceContainersAreSharedByUseCountAndClosedWhenNotN
             return CountingEngine::EndStream(record);
         }
     } engine;
-    auto twice = streamNaming({folder.string(), folder.string()});
-    twice->CommandHeader(0);
-    ASSERT_EQ(Exec(engine, *streamNaming({folder.string(), folder.string()})), 0);
+    ASSERT_EQ(Exec(engine, *streamNaming({bundle, bundle})), 0);
     EXPECT_EQ(engine.GetResContainerCount(), 1u);
     EXPECT_EQ(engine.useCount, 2);
+    ASSERT_NE(engine.container, nullptr);
+    EXPECT_TRUE(RM::IsOpenResContainer(engine.container->GetResContainerRef()));
     ZCStResContainerGraphicStream* first = engine.container;
-    ASSERT_EQ(Exec(engine, *streamNaming({folder.string()})), 0);
+    ZTResContainerType* handle = first->GetResContainerRef();
+    ASSERT_EQ(Exec(engine, *streamNaming({bundle})), 0);
     EXPECT_EQ(engine.container, first); // reused across executions
     EXPECT_EQ(engine.useCount, 1);
-    ASSERT_EQ(Exec(engine, *streamNaming({(folder / "missing").string()})), 0);
-    EXPECT_EQ(engine.container, nullptr); // an invalid folder gives no container
+    ASSERT_EQ(Exec(engine, *streamNaming({"/no/such/Other.bundle"})), 0);
+    EXPECT_EQ(engine.container, nullptr); // no valid container: the item keeps none
     EXPECT_EQ(engine.GetResContainerCount(), 0u);
-    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(RM::IsOpenResContainer(handle)); // closed when a pass no longer named it
 }
 
 TEST(GraphicStreamEngine, ChangedFramesWalkSkipsFramesWithEqualChecksums) {
