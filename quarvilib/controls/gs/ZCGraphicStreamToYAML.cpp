@@ -1,5 +1,6 @@
 #include "quarvilib/controls/gs/ZCGraphicStreamToYAML.h"
 
+#include <cstring>
 #include <iostream>
 
 #include <yaml-cpp/yaml.h>

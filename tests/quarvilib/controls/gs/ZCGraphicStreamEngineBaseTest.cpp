@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "quarvilib/controls/gs/ZCStGSFrameStructWriter.h"
