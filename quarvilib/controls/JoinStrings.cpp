@@ -6,7 +6,7 @@ namespace qrQuarviV12_6_0_140 {
 
 namespace {
 
-constexpr int kLeastLineLength = 2;
+constexpr int kLeastLineLength = 1;
 
 } // namespace
 

@@ -12,7 +12,7 @@ namespace qrQuarviV12_6_0_140 {
     neighbours. Answers 0, or eMemNewFailed with `out` as it was when memory ran out. */
 int JoinStrings(const std::vector<ZCFixedString<31>>& texts, const char* separator, std::string& out);
 
-/** As JoinStrings, in lines of `perLine` texts when perLine is 2 or more: a line feed follows
+/** As JoinStrings, in lines of `perLine` texts when perLine is 1 or more: a line feed follows
     each line's last text and the next line starts without a separator; the text ends without a
     line feed. */
 int JoinStringsWithLineBreaks(const std::vector<ZCFixedString<31>>& texts, const char* separator,

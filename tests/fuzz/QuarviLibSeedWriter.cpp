@@ -1,6 +1,6 @@
 // Writes the seeds of the plug-in runtime's harnesses into <folder>/QuarviLibText/, QuarviLibXML/,
-// QuarviLibResourceConfig/, QuarviLibPng/ and QuarviLibParamXml/, each made by the library's own
-// writers (the PNGs by the platform's): fuzz_quarvilib_seeds <folder>.
+// QuarviLibResourceConfig/, QuarviLibPng/, QuarviLibParamXml/ and QuarviLibGraphicStream/, each
+// made by the library's own writers (the PNGs by the platform's): fuzz_quarvilib_seeds <folder>.
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "quarvilib/controls/graph/ZCGraphData.h"
+#include "quarvilib/controls/gs/ZCGSArrays.h"
+#include "quarvilib/controls/gs/ZCStGSFrameStructWriter.h"
+#include "quarvilib/controls/gs/ZCStGSStreamStructWriter.h"
 #include "quarvilib/foundation/strings/NumberTextConversion.h"
 #include "quarvilib/foundation/strings/ZC16BytesID.h"
 #include "quarvilib/foundation/strings/ZCBase64.h"
@@ -130,6 +134,47 @@ void writeQuarviLibParamXmlSeeds(const stdfs::path& out) {
               "<LinkFunction>F</LinkFunction></Group></LinkGroupsThisParamControls></Parameter></Parameter_List>");
 }
 
+/** Graphics streams as the standard GUI and the graph-data export write them, all inline. */
+void writeQuarviLibGraphicStreamSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
+    auto save = [&](const std::string& name, const qrGS::ZCGraphicStreamBinaryWriter& writer) {
+        const auto& buffer = writer.GetStreamMemObj();
+        writeSeed(out, name, std::string(static_cast<const char*>(buffer.GetPtr()), buffer.GetPtrSize()));
+    };
+    const ZCRGBAColor grey{128, 128, 128, 255};
+    qrGS::ZCGraphicStreamBinaryWriter gui(0);
+    gui.m_WriteRemarks = true;
+    {
+        qrGS::ZCStGSStreamStructWriter stream(gui, qrGS::MakeStreamHeader({0, 0, 200, 100}, "SeedGUI"));
+        gui.SpecialText(qrGS::Tag::kResourcesBaseURL, "/tmp");
+        gui.Remark("a control");
+        qrGS::ZCStGSFrameStructWriter frame(gui, ZURect<int>{10, 20, 50, 120});
+        gui.DrawPNGAtPositionMultipleClips(1001, {1, 2}, {{0, 0, 5, 5}, {5, 5, 9, 9}}, 0);
+        gui.Font("Helvetica", 12, grey, 0);
+        gui.DrawTheText("Gain", 0, qrGS::Tag::kHCenter, qrGS::Tag::kVCenter);
+        gui.DrawWireRect(grey, ZURect<short>{0, 0, 4, 8}, 1, 0xAAAA, nullptr);
+        gui.ClipMultipleRects({{0, 0, 5, 5}, {5, 5, 9, 9}}, {});
+        qrGS::ZCGSArrays arrays;
+        arrays.GetDrawInstructionsOval(gui, {0, 0, 10, 20}, 8, 0, 270);
+        arrays.Start();
+        arrays.AddPoint_2Ds(0, 0).AddPoint_2Ds(5, 5).AddColor_4ub(1, 2, 3, 4, 2);
+        arrays.GetDrawInstructionsStraightLines(gui, {1, -1, 1}, {1000, 1000});
+        qrGS::ZCStGSFrameStructWriter nested(gui, ZURect<int>{0, 0, 5, 5});
+        gui.RotateFrame({{qrGS::Tag::kRotateFrame, 20}, 45, 1, 2});
+    }
+    save("gui.gs", gui);
+    qrGS::ZCGraphicStreamBinaryWriter graph(0);
+    {
+        qrGS::ZCStGSStreamStructWriter stream(graph, qrGS::MakeStreamHeader({}, ""));
+        ZTResContainerType* container = nullptr;
+        ZCGraphData<ZCPoint2D<short>> points(container);
+        points.GetElements() = {{0, 100}, {500, 700}, {1000, 900}};
+        graph.MetaData("ParamID: 3");
+        points.GetGraphDataAsGraphicStream(graph);
+    }
+    save("graph-data.gs", graph);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -143,5 +188,6 @@ int main(int argc, char** argv) {
     writeQuarviLibResourceConfigSeeds(stdfs::path(argv[1]) / "QuarviLibResourceConfig");
     writeQuarviLibPngSeeds(stdfs::path(argv[1]) / "QuarviLibPng");
     writeQuarviLibParamXmlSeeds(stdfs::path(argv[1]) / "QuarviLibParamXml");
+    writeQuarviLibGraphicStreamSeeds(stdfs::path(argv[1]) / "QuarviLibGraphicStream");
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "quarvilib/controls/graph/GraphDataFont.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/controls/graph/GraphDrawablePart.h"
+#include "quarvilib/controls/gs/ZCGSArrays.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/gui/ZCRGBAColor.h"
 
@@ -74,6 +75,8 @@ public:
     /** The lock that guards the elements (not owned; null: none); clones share it. */
     void SetParamLock(ZTParamLock* lock) { m_ParamLock = lock; }
     ZTParamLock* GetParamLock() const { return m_ParamLock; }
+    /** The vertex and colour work area of the draw classes, reused on every drawing. */
+    qrGS::ZCGSArrays& GetArrays() { return m_Arrays; }
 
     /** The export's answer for element types other than the two point types. */
     static constexpr int kNotExportable = -18001;
@@ -88,6 +91,7 @@ private:
     GraphDataFont m_Font;
     TypeName m_TypeName;
     ZCRGBAColor m_GraphColor{0, 0, 0, 255};
+    qrGS::ZCGSArrays m_Arrays;
     ZTParamLock* m_ParamLock = nullptr;
 };
 

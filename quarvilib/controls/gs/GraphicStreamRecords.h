@@ -212,6 +212,19 @@ template <typename T> constexpr SGSGraphicStreamCommandAsType DataTypeTagOf() {
     }
 }
 
+/** count x the element size of `type`; 0 for a type that carries no data. */
+constexpr std::uint64_t CalcDataSize(SGSGraphicStreamCommandAsType type, std::uint64_t count) {
+    return count * ElementSizeOfType(type);
+}
+
+/** The first element of a data record: inline after its header, or at its pointer; null when it
+    has none. */
+inline const void* DataElementsOf(const SGSData& record) {
+    if (DataLengthOf(record) == 0) return nullptr;
+    if (record.header.command == Tag::kDataPtr) return reinterpret_cast<const void*>(std::uintptr_t(record.data_ptr));
+    return reinterpret_cast<const char*>(&record) + sizeof(SGSData);
+}
+
 /** `n` rounded up to a multiple of 4. */
 constexpr std::uint64_t RoundUpTo4(std::uint64_t n) { return (n + 3) & ~std::uint64_t(3); }
 

@@ -18,8 +18,6 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr std::size_t kRectCorners = 4;
 constexpr std::size_t kWireRectPoints = 5;
 
-SGSRGBAColor ToStreamColor(const ZCRGBAColor& c) { return {c.red, c.green, c.blue, c.alpha}; }
-
 SGSDrawPNG ImageRecord(short resID, std::uint32_t flags) {
     SGSDrawPNG record{};
     record.header = {Tag::kDrawPNG, std::int32_t(sizeof(SGSDrawPNG))};
@@ -254,7 +252,7 @@ void ZCGraphicStreamBinaryWriter::Font(const char* name, int size, const ZCRGBAC
     record.header = {Tag::kFont, std::int32_t(sizeof(SGSFont))};
     if (name) std::memcpy(record.name, name, std::min(std::strlen(name), SGSFont::kNameCapacity));
     record.size = size;
-    record.color = ToStreamColor(color);
+    record.color = ZCRGBAColorToSGSRGBAColor(color);
     record.flags = flags;
     Font(record);
 }
@@ -270,7 +268,7 @@ void ZCGraphicStreamBinaryWriter::DrawShape(const ZCPoint2D<T>* points, std::siz
     record.stroke_width = width;
     record.stroke_pattern = pattern;
     record.flags = flags;
-    record.draw_color = ToStreamColor(c);
+    record.draw_color = ZCRGBAColorToSGSRGBAColor(c);
     record.scale = {1.0f, 1.0f, 1.0f};
     DrawVertices(record);
 }

@@ -27,7 +27,8 @@ TEST(JoinStrings, SeparatorsBetweenNeighboursAndLinesOfAGivenLength) {
         {{"a", "b", "c"}, ", ", 2, "kept:a, b\nc"},
         {{"a", "b", "c", "d"}, ", ", 2, "kept:a, b\nc, d"},
         {{"a", "b", "c"}, ", ", 3, "kept:a, b, c"},
-        {{"a", "b", "c"}, ", ", 1, "kept:a, b, c"},
+        {{"a", "b", "c"}, ", ", 1, "kept:a\nb\nc"},
+        {{"a", "b"}, ", ", 1, "kept:a\nb"},
         {{"a", "b", "c", "d", "e"}, "-", 2, "kept:a-b\nc-d\ne"},
     };
     for (const Case& c : cases) {

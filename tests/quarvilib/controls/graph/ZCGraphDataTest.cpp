@@ -33,9 +33,10 @@ struct GraphDataFixture : ::testing::Test {
     ZTResContainerType* container = nullptr;
 };
 
+ZTResContainerType* gNoContainer = nullptr; // outlives every object that refers to it
+
 ZCGraphData<ZCPoint2D<short>> Points(std::initializer_list<ZCPoint2D<short>> points) {
-    ZTResContainerType* container = nullptr;
-    ZCGraphData<ZCPoint2D<short>> data(container);
+    ZCGraphData<ZCPoint2D<short>> data(gNoContainer);
     data.GetElements() = points;
     return data;
 }
