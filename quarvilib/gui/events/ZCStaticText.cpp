@@ -1,5 +1,7 @@
 #include "quarvilib/gui/events/ZCStaticText.h"
 
+#include "quarvilib/controls/gs/ZCGraphicStreamBinaryWriter.h"
+#include "quarvilib/controls/gs/ZCStGSFrameStructWriter.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/XMLGeometryConversions.h"
 
@@ -38,6 +40,10 @@ void ZCStaticText::SetText(const char* text) {
 
 const ZURect<short>& ZCStaticText::GetTextWinRect() const {
     return fTextWinRect.IsEmpty() ? GetDrawableRect() : fTextWinRect;
+}
+
+int ZCStaticText::GetDrawInstructions(qrGS::ZCGraphicStreamBinaryWriter& writer) {
+    return GetDrawInstructions<qrGS::ZCGraphicStreamBinaryWriter>(writer);
 }
 
 int ZCStaticText::ReadFromXML(const XML::CXMLElement* element) {

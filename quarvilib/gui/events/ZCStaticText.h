@@ -37,7 +37,8 @@ public:
     int ReadFromXML(const XML::CXMLElement* element) override;
     XML::CXMLElement* WriteToXML(XML::CXMLElement* element) const override;
 
-    using CDrawable::GetDrawInstructions;
+    /** Into the library's own stream writer. */
+    int GetDrawInstructions(qrGS::ZCGraphicStreamBinaryWriter& writer) override;
     /** The erase bitmap at its own position, then the text. */
     template <typename Writer, typename FrameScope = qrGS::ZCStGSFrameStructWriter>
     int GetDrawInstructions(Writer& writer) {

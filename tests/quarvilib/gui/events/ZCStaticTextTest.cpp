@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "../GuiTestXML.h"
+#include "quarvilib/controls/gs/ZCGraphicStreamBinaryWriter.h"
+#include "quarvilib/controls/gs/ZCGraphicStreamToYAML.h"
+#include "quarvilib/controls/gs/ZCStGSStreamStructWriter.h"
 
 using namespace qrQuarviV12_6_0_140;
 
@@ -110,4 +113,25 @@ TEST(ZCStaticText, DrawsTheEraseBitmapThenTheTextWhereAsked) {
     RecordingWriter inRect;
     label.GetDrawInstructionsInRect<RecordingWriter, RecordingFrame>(inRect, {1, 2, 3, 4});
     EXPECT_EQ(inRect.calls.front(), "frame 1 2 3 4");
+}
+
+TEST(ZCStaticText, DrawsIntoTheLibrarysStreamThroughItsDrawableInterface) {
+    const XML::CXMLElement element = guitest::ParseXML(
+        "<StaticText><Image Type='EraseBitmap' ResID='77'><PositionRect left='1' top='2' width='3' height='4'/>"
+        "</Image><TextWinRect left='30' top='40' width='200' height='10'/></StaticText>");
+    ZCStaticText label(noContainer);
+    label.ReadFromXML(&element);
+    label.SetText("Gain");
+    qrGS::ZCGraphicStreamBinaryWriter writer(0);
+    {
+        qrGS::ZCStGSStreamStructWriter stream(writer, qrGS::MakeStreamHeader({0, 0, 100, 300}, "Label"));
+        CDrawable& drawable = label;
+        drawable.GetDrawInstructions(writer);
+    }
+    const auto& buffer = writer.GetStreamMemObj();
+    qrGS::ZCGraphicStreamToYAML yaml;
+    ASSERT_EQ(yaml.ExecStream(static_cast<const char*>(buffer.GetPtr()), buffer.GetPtrSize()), 0);
+    const std::string text = yaml.GetYamlStr();
+    EXPECT_NE(text.find("Gain"), std::string::npos) << text;
+    EXPECT_NE(text.find("77"), std::string::npos) << text;
 }
