@@ -95,7 +95,8 @@ void DemoRun::showWholeSong() const {
     GuiController* gui = delegate_.viewController()->guiController();
     TrackListView* trackList = gui ? gui->trackListView() : nullptr;
     if (!trackList) return;
-    trackList->ruler()->setStartTick(0, float(Project::sharedInstance().song().length()) * kSongViewFactor, false);
+    trackList->ruler()->setStartTick(0, float(Project::sharedInstance().song().length()) * kSongViewFactor,
+                                     false);
     // Adding the tracks scrolled to each new one; the demo shows its selected first track.
     trackList->scrollToSelectedTrack();
 }

@@ -564,7 +564,8 @@ void PWList::drawIcon(const PWListColumn& column, const PWListRow& row, size_t i
     textureManager()->drawTexture(icon, {{x, y}, {w, h}});
 }
 
-void PWList::drawText(PWListColumn& column, const PWListRow& row, size_t index, uint32_t visible, float offset) {
+void PWList::drawText(PWListColumn& column, const PWListRow& row, size_t index, uint32_t visible,
+                      float offset) {
     const std::string* text = textOf(row, index);
     if (!text || text->empty() || !column.font()) return;
     float c = column.contentX();
