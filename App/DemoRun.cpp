@@ -93,9 +93,12 @@ bool DemoRun::waitUntilLoaded() const {
 
 void DemoRun::showWholeSong() const {
     GuiController* gui = delegate_.viewController()->guiController();
-    if (TrackListView* trackList = gui ? gui->trackListView() : nullptr)
-        trackList->ruler()->setStartTick(0, float(Project::sharedInstance().song().length()) * kSongViewFactor,
-                                         false);
+    TrackListView* trackList = gui ? gui->trackListView() : nullptr;
+    if (!trackList) return;
+    trackList->ruler()->setStartTick(0, float(Project::sharedInstance().song().length()) * kSongViewFactor,
+                                     false);
+    // Adding the tracks scrolled to each new one; the demo shows its selected first track.
+    trackList->scrollToSelectedTrack();
 }
 
 bool DemoRun::playForAWhile() const {

@@ -120,10 +120,10 @@ def pulldown():
 
 
 def list_mark():
-    """The row background that marks a parameter the region already holds events of."""
+    """The row background that marks a parameter the region already holds events of; the media
+    browser's selected file row. The lists stretch it over the whole row, so it is one flat colour."""
     c = Canvas(64, 40)
-    c.rect(0, 0, 64, 40, hex_rgb(0x3A4A53))
-    c.rect(0, 0, 6, 40, hex_rgb(0x3FB2E6))
+    c.rect(0, 0, 64, 40, hex_rgb(0x3D5A6C))
     c.write("trovary_folder_2")
 
 

@@ -83,6 +83,144 @@ def file_icons():
     icon("instr_icon_keys", lambda c: keys(c, 4, 13, 44, 35))
     icon("instr_icon_sampler", sampler_pads)
     icon("instr_icon_synth", synth_knobs)
+    instrument_icons()
+
+
+def ellipse(c, cx, cy, rx, ry, rgb=INK):
+    c.shape(lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1, rgb)
+
+
+def line(c, x0, y0, x1, y1, width, rgb=INK):
+    """A straight stroke from (x0, y0) to (x1, y1)."""
+    dx, dy = x1 - x0, y1 - y0
+    length2 = dx * dx + dy * dy
+
+    def inside(x, y):
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / length2))
+        return math.hypot(x - x0 - t * dx, y - y0 - t * dy) <= width / 2
+    c.shape(inside, rgb)
+
+
+HOLE = (40, 40, 40)
+
+
+def grand_piano(c):
+    c.shape(lambda x, y: 6 <= x <= 42 and 6 <= y <= 30 and (x <= 24 or (x - 24) ** 2 / 18 ** 2 + (y - 6) ** 2 / 24 ** 2 <= 1),
+            INK)
+    c.rect(6, 31, 42, 42, INK)
+    for k in range(1, 8):
+        c.rect(6 + 4.5 * k - 0.6, 33, 6 + 4.5 * k + 0.6, 42, HOLE)
+
+
+def organ_pipes(c):
+    for k, top in enumerate((14, 9, 5, 9, 14)):
+        x = 8 + 7 * k
+        c.rounded(x, top, x + 5, 36, 2, INK)
+        c.rect(x + 1, top + 6, x + 4, top + 8, HOLE)
+    c.rect(5, 37, 43, 43, INK)
+
+
+def guitar(c):
+    ellipse(c, 17, 34, 11, 9)
+    ellipse(c, 25, 25, 8, 7)
+    c.circle(19, 32, 3, HOLE)
+    line(c, 23, 28, 40, 9, 3.5)
+    c.rounded(37, 3, 45, 11, 2, INK)
+
+
+def bass_clef(c):
+    c.shape(lambda x, y: 10 <= math.hypot(x - 20, y - 20) <= 14 and (y <= 20 or x >= 20), INK)
+    line(c, 33, 22, 14, 42, 4)
+    c.circle(12, 18, 4, INK)
+    c.circle(40, 14, 2.6, INK)
+    c.circle(40, 26, 2.6, INK)
+
+
+def violin(c):
+    ellipse(c, 22, 33, 10, 9)
+    ellipse(c, 22, 19, 8, 7)
+    c.rect(21, 4, 24, 26, INK)
+    c.rounded(19, 2, 26, 8, 2, INK)
+    c.rect(17, 27, 19, 35, HOLE)
+    c.rect(25, 27, 27, 35, HOLE)
+    line(c, 36, 44, 44, 8, 2)
+
+
+def trumpet(c):
+    c.rect(4, 24, 34, 28, INK)
+    c.polygon([(32, 26), (44, 14), (44, 38)], INK)
+    c.rounded(8, 16, 34, 34, 4, INK, stroke=2.2)
+    for x in (15, 20, 25):
+        c.rect(x, 10, x + 3, 24, INK)
+
+
+def clarinet(c):
+    line(c, 10, 6, 34, 38, 5)
+    c.polygon([(30, 36), (40, 44), (44, 34)], INK)
+    for t in (0.3, 0.45, 0.6, 0.75):
+        c.circle(10 + 24 * t, 6 + 32 * t, 1.4, HOLE)
+
+
+def choir(c):
+    for cx, cy, r in ((16, 16, 6), (32, 16, 6)):
+        c.circle(cx, cy, r, INK)
+        c.shape(lambda x, y, cx=cx, cy=cy: ((x - cx) / 10) ** 2 + ((y - cy - 20) / 11) ** 2 <= 1 and y <= 40, INK)
+
+
+def xylophone(c):
+    for k, h in enumerate((30, 26, 22, 18, 14)):
+        x = 6 + 8 * k
+        c.rounded(x, 24 - h / 2, x + 6, 24 + h / 2, 2, INK)
+    line(c, 10, 44, 26, 34, 2)
+    c.circle(27, 33, 3, INK)
+
+
+def tambourine(c):
+    c.shape(lambda x, y: 13 <= math.hypot(x - 24, y - 24) <= 18, INK)
+    for k in range(6):
+        a = k * math.pi / 3
+        c.circle(24 + 15.5 * math.cos(a), 24 + 15.5 * math.sin(a), 3.6, HOLE)
+        c.circle(24 + 15.5 * math.cos(a), 24 + 15.5 * math.sin(a), 2.4, INK)
+
+
+def retro_amp(c):
+    c.rounded(5, 10, 43, 42, 4, INK)
+    c.circle(18, 28, 9, HOLE)
+    c.circle(18, 28, 3, INK)
+    for y in (18, 26, 34):
+        c.circle(35, y, 2.5, HOLE)
+    c.rect(18, 5, 30, 10, INK)
+
+
+def inter_app(c):
+    c.rounded(4, 14, 20, 34, 3, INK, stroke=2.2)
+    c.rounded(28, 14, 44, 34, 3, INK, stroke=2.2)
+    c.rect(20, 19, 26, 21, INK)
+    c.polygon([(26, 16), (30, 20), (26, 24)], INK)
+    c.rect(22, 27, 28, 29, INK)
+    c.polygon([(22, 24), (18, 28), (22, 32)], INK)
+
+
+def plug(c):
+    c.rounded(12, 14, 36, 32, 4, INK)
+    c.rect(16, 5, 20, 14, INK)
+    c.rect(28, 5, 32, 14, INK)
+    c.rect(21, 32, 27, 44, INK)
+
+
+def new_instrument(c):
+    c.rounded(5, 5, 43, 43, 5, INK, stroke=2.5)
+    c.rect(22, 12, 26, 36, INK)
+    c.rect(12, 22, 36, 26, INK)
+
+
+def instrument_icons():
+    """The category pictures of the instruments and of the instrument tree's branches."""
+    for name, draw in (("piano", grand_piano), ("organ", organ_pipes), ("guitar", guitar), ("bass", bass_clef),
+                       ("strings", violin), ("brass", trumpet), ("woodwind", clarinet), ("choirs", choir),
+                       ("chromperc", xylophone), ("perc", tambourine), ("retrorigs", retro_amp),
+                       ("iaa", inter_app), ("aux", plug), ("new", new_instrument)):
+        icon("instr_icon_" + name, draw)
 
 
 def template_sheet(c):

@@ -564,14 +564,17 @@ void PWList::drawIcon(const PWListColumn& column, const PWListRow& row, size_t i
     textureManager()->drawTexture(icon, {{x, y}, {w, h}});
 }
 
-void PWList::drawText(PWListColumn& column, const PWListRow& row, size_t index, uint32_t visible) {
+void PWList::drawText(PWListColumn& column, const PWListRow& row, size_t index, uint32_t visible,
+                      float offset) {
     const std::string* text = textOf(row, index);
     if (!text || text->empty() || !column.font()) return;
     float c = column.contentX();
     if (hasFolders_ && row.folder()) c += column.folderContentShiftX();
     float dx = 0;
+    // Right-aligned text ends at the content x of its column, its label as wide as that: neither
+    // the column's width nor a folder level moves it out of the column.
     if (column.alignment() == PWListColumn::kRight)
-        dx = column.width() - 2 * c;
+        dx = column.contentX() - offset;
     else if (column.alignment() == PWListColumn::kCentre)
         dx = 0.5f * column.width() - c;
     const float dy = pwRound((rowHeight_ - column.font()->size()) * 0.5 + fontShiftY_);
@@ -601,7 +604,7 @@ void PWList::drawRow(const PWListRow& row, uint32_t visible) {
         if (column.type() == PWListColumn::kIcon)
             drawIcon(column, row, i);
         else if (column.type() == PWListColumn::kText)
-            drawText(column, row, i, visible);
+            drawText(column, row, i, visible, o);
         glTranslatef(-(x + o), 0, 0);
         x += column.width();
     }

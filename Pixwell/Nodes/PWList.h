@@ -141,7 +141,8 @@ private:
     void drawBackground(const Background& background, const platform::CGRect& rect);
     void drawRow(const PWListRow& row, uint32_t visible);
     void drawIcon(const PWListColumn& column, const PWListRow& row, size_t index);
-    void drawText(PWListColumn& column, const PWListRow& row, size_t index, uint32_t visible);
+    /** `offset`: how far drawRow moved the model view into the column. */
+    void drawText(PWListColumn& column, const PWListRow& row, size_t index, uint32_t visible, float offset);
     const PWColor& columnColor(const PWListColumn& column, const PWListRow& row) const;
     void changed();
 

@@ -435,7 +435,10 @@ void TrackListView::layoutTrackList() {
     const double n = double(headers().size());
     const double listH = groupList_->size().height, barH = groupTrackBtns_->size().height;
     groupList_->setScrollMinPos({0, 0});
-    groupList_->setScrollMaxPos({0, std::max(0.0, std::ceil(h * n + barH - listH))});
+    // The end of the range lies on a whole row, so that the list scrolled to its end (as after
+    // adding a track) shows its top row whole; the last row still clears the button bar.
+    const double overflow = h * n + barH - listH;
+    groupList_->setScrollMaxPos({0, overflow > 0 && h > 0 ? std::ceil(std::ceil(overflow / h) * h) : 0.0});
     node(Node::kHeaderBg)
         .setSize({gc.getSize(kRowEntry).width, pixwell_.screenSize().height + std::max(listH, h * n + barH)});
     setAllowRendering(true);
@@ -652,7 +655,10 @@ void TrackListView::scrollToTrackNumber(uint16_t n) {
     const double listH = groupList_->size().height;
     if (y >= 0 && listH >= y + h / 2) return;
     const double lo = groupList_->scrollMinPos().y, hi = groupList_->scrollMaxPos().y;
-    scrollListTo(std::clamp(lo + double(n) * h - listH / 2, lo, std::max(lo, hi)), kScrollToTrackSeconds);
+    // The row ends within half a row of the middle of the list; a whole number of rows is
+    // scrolled, so that no header at the top is cut in half.
+    const double rows = std::round((double(n) * h - listH / 2) / h);
+    scrollListTo(std::clamp(lo + std::ceil(rows * h), lo, std::max(lo, hi)), kScrollToTrackSeconds);
 }
 
 void TrackListView::autoScrollVertically(float y) {

@@ -54,6 +54,14 @@ TEST(DemoRun, AHeadlessStartWritesAScreenshotAndAMixdownThatIsNotSilent) {
         EXPECT_EQ(pixel[3], 255) << "nothing drawn at " << x << "," << y;
     }
 
+    // The selected first track's light header fills its whole row under the ruler: adding the
+    // demo's tracks left no half-row scroll behind.
+    constexpr int kHeaderX = 700, kFirstRowTop = 256, kRowHeight = 128;
+    for (const int y : {kFirstRowTop + 8, kFirstRowTop + kRowHeight / 2, kFirstRowTop + kRowHeight - 8}) {
+        const uint8_t* pixel = shot->at(kHeaderX, y);
+        EXPECT_GT(pixel[0] + pixel[1] + pixel[2], 3 * 150) << "not the first header at y " << y;
+    }
+
     const fs::path wav = home.path() / DemoRun::kMixdownName;
     ASSERT_TRUE(fs::exists(wav));
     EXPECT_GT(peakOf(wav), 0.05f);

@@ -30,11 +30,17 @@ using test::Area;
 
 // Places in the window (points from the upper left) of the 1024x768 layout.
 /** The browser's categories, its close mark and the rows of its list. */
-constexpr int kCategoryX = 100, kAudioCategoryY = 444, kProjectsCategoryY = 576, kMixdownCategoryY = 620;
+constexpr int kCategoryX = 100, kAudioCategoryY = 444, kInstrumentsCategoryY = 532, kProjectsCategoryY = 576,
+              kMixdownCategoryY = 620;
 constexpr int kBrowserCloseX = 1003, kBrowserCloseY = 403;
 constexpr int kListNameX = 330, kFirstListRowY = 438, kListRowHeight = 34;
 /** The icon column of a file row, where a touch starts dragging the file. */
 constexpr int kListIconX = 238;
+// The five factory instruments in the Sonimo folder, rows 3 to 7: their preview buttons end left
+// of this gap, their sizes lie right of it.
+constexpr int kFirstInstrumentRow = 3, kInstrumentRows = 5, kTappedInstrumentRow = 5;
+constexpr Area kSizeGap{944, -7, 18, 14}, kSizeText{964, -7, 44, 14};
+constexpr int kRowLeftX = 205, kRowMiddleX = 600, kRowRightX = 900;
 /** The name prompt of a new project and its OK button. */
 constexpr int kPromptFieldX = 510, kPromptFieldY = 294, kPromptOkX = 406, kPromptOkY = 340;
 /** The tool bar's select and pencil tools and its snap popup; the menu bar's tempo popup. */
@@ -128,24 +134,48 @@ protected:
         const std::optional<platform::Image> before = app->capture();
         if (!before) return false;
         act();
-        const auto acted = test::WindowClock::now();
+        lastActed = lastShownCaptured = test::WindowClock::now();
         const bool changed = test::waitFor(
             [&] {
+                lastShownCaptured = test::WindowClock::now();
                 shown = app->capture();
                 return shown && test::differingShare(*shown, *before, area) > share;
             },
             test::kWindowStepSeconds);
-        lastStepSeconds = std::chrono::duration<double>(test::WindowClock::now() - acted).count();
+        lastStepSeconds = std::chrono::duration<double>(lastShownCaptured - lastActed).count();
         if (shown) shown->writePng(test::shotPath(name, kShots).string());
         return changed;
+    }
+
+    /** After a step: captures the area until it stays the same for half a second; the seconds
+        from the end of the step's input to the capture that first showed its final look (as
+        each capture began, so that the capturing itself does not count). */
+    double secondsUntilSettled(Area area) {
+        std::optional<platform::Image> last = shown;
+        if (!last) return -1;
+        auto settled = lastShownCaptured, unchangedSince = test::WindowClock::now();
+        while (test::WindowClock::now() - unchangedSince < std::chrono::milliseconds(500) &&
+               secondsSince(lastActed) < test::kWindowStepSeconds) {
+            const auto captured = test::WindowClock::now();
+            std::optional<platform::Image> next = app->capture();
+            if (!next) return -1;
+            if (test::differingShare(*next, *last, area) > 0) settled = unchangedSince = captured;
+            last = std::move(next);
+        }
+        return std::chrono::duration<double>(settled - lastActed).count();
+    }
+
+    static double secondsSince(test::WindowClock::time_point t) {
+        return std::chrono::duration<double>(test::WindowClock::now() - t).count();
     }
 
     testing::TempHome home;
     testing::VirtualDisplay display{"1280x1024x24", 800};
     std::unique_ptr<test::WindowedApp> app;
     std::optional<platform::Image> shown;
-    /** From the end of the last step's input to the frame that showed its change (within a tenth
-        of a second, the polling step, plus one capture). */
+    /** The end of the last step's input, and the start of the capture that first showed its change. */
+    test::WindowClock::time_point lastActed, lastShownCaptured;
+    /** From the one to the other (within a tenth of a second, the polling step). */
     double lastStepSeconds = 0;
 };
 
@@ -163,6 +193,37 @@ TEST_F(WindowedSession, MakesASongFromATemplateWithAnImportedFileNotesAnInstrume
     w.type("Song");
     ASSERT_TRUE(stepChanges("template", {300, 200, 420, 180}, [&] { w.click(kPromptOkX, kPromptOkY); }))
         << "the prompt stayed";
+
+    // The instruments: every row shows its picture and its size clear of its preview button, and
+    // a tap lights the whole row.
+    const auto rowY = [](int row) { return kFirstListRowY + row * kListRowHeight; };
+    const auto at = [](Area a, int y) { return Area{a.x, y + a.y, a.w, a.h}; };
+    w.click(kCategoryX, kInstrumentsCategoryY);
+    const bool pictures = test::waitFor(
+        [&] {
+            shown = w.capture();
+            for (int row = kFirstInstrumentRow; shown && row < kFirstInstrumentRow + kInstrumentRows; ++row)
+                if (test::detailIn(*shown, {kListIconX - 12, rowY(row) - 10, 24, 20}) < 12) return false;
+            return bool(shown);
+        },
+        test::kWindowStepSeconds);
+    if (shown) shown->writePng(test::shotPath("instruments", kShots).string());
+    ASSERT_TRUE(pictures) << "an instrument row without its picture";
+    for (int row = kFirstInstrumentRow; row < kFirstInstrumentRow + kInstrumentRows; ++row) {
+        EXPECT_LT(test::detailIn(*shown, at(kSizeGap, rowY(row))), 3)
+            << "the size runs under the button, row " << row;
+        EXPECT_GT(test::detailIn(*shown, at(kSizeText, rowY(row))), 12) << "no size on row " << row;
+    }
+    const int rowTop = rowY(kTappedInstrumentRow) - kListRowHeight / 2 + 3;
+    ASSERT_TRUE(stepChanges("instrument-tapped", {kRowLeftX, rowTop, kRowRightX - kRowLeftX, 4},
+                            [&] { w.click(kListNameX, rowY(kTappedInstrumentRow)); }));
+    const uint8_t* rowStart = shown->at(kRowLeftX, rowTop);
+    for (const int x : {kRowMiddleX, kRowRightX}) {
+        const uint8_t* other = shown->at(x, rowTop);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(rowStart[c], other[c], 8)
+                << "the highlight differs between x " << kRowLeftX << " and " << x;
+    }
 
     // The file from the command line, in "My audio files", dragged by its icon onto the audio track.
     w.click(kCategoryX, kAudioCategoryY);
@@ -252,7 +313,7 @@ TEST_F(WindowedSession, AnswersABurstOfTypingInTheNotepadAndTwoPopupsTwentyTimes
     ASSERT_TRUE(
         stepChanges("notepad-section", {0, 440, 214, 200}, [&] { w.click(kInspectorX, kNotepadHeaderY); }));
     constexpr int kRounds = 20;
-    double slowestTyping = 0;
+    double slowestTyping = 0, slowestWholeBurst = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_TRUE(stepChanges("notepad", kLowerHalf, [&] { w.click(kNotepadFrameX, kNotepadFrameY); }))
@@ -266,11 +327,12 @@ TEST_F(WindowedSession, AnswersABurstOfTypingInTheNotepadAndTwoPopupsTwentyTimes
             << "the typing did not show\n"
             << w.log();
         slowestTyping = std::max(slowestTyping, lastStepSeconds);
+        slowestWholeBurst = std::max(slowestWholeBurst, secondsUntilSettled(kNotepadPanelLine));
         ASSERT_TRUE(
             stepChanges("notepad-closed", kLowerHalf, [&] { w.click(kBrowserCloseX, kBrowserCloseY); }));
         w.click(kSelectToolX, kToolY);
         w.click((kRegionFromX + kRegionToX) / 2, kMidiRowY);
-        for (const std::pair<int, int> at : {std::pair{kTempoX, kMenuY}, std::pair{kSnapX, kToolY}}) {
+        for (const std::pair<int, int>& at : {std::pair{kTempoX, kMenuY}, std::pair{kSnapX, kToolY}}) {
             ASSERT_TRUE(stepChanges("popup", kToolPopups, [&] { w.click(at.first, at.second); }))
                 << "the popup did not open\n"
                 << w.log();
@@ -280,6 +342,7 @@ TEST_F(WindowedSession, AnswersABurstOfTypingInTheNotepadAndTwoPopupsTwentyTimes
         }
     }
     RecordProperty("slowestBurstShownAfterMs", int(slowestTyping * 1000));
+    RecordProperty("slowestWholeBurstShownAfterMs", int(slowestWholeBurst * 1000));
     EXPECT_TRUE(w.terminate(10)) << "SIGTERM did not end the app\n" << w.log();
 }
 

@@ -5,6 +5,7 @@
 #include "NodeTestSupport.h"
 #include "Pixwell/Nodes/PWNodeGroup.h"
 #include "WidgetTestSupport.h"
+#include "tests/support/TempHome.h"
 
 namespace tonaro {
 namespace {
@@ -226,6 +227,44 @@ TEST(ListDrawing, AlternateRowsStartAtTheFirstAndSelectionNeedsItsBackground) {
     EXPECT_EQ(rgbAt(frame, 5, 15), 0x000000u) << "row 2: selected without a selected background";
     EXPECT_EQ(rgbAt(frame, 5, 5), 0x00FF00u) << "row 3: disabled on top";
     EXPECT_EQ(list->drawnRowCount(), 4u);
+    rig.root.setRunning(false);
+}
+
+TEST(ListDrawing, RightAlignedTextEndsAtItsColumnsContentXOnEveryFolderLevel) {
+    testing::TempHome home;
+    test::SceneRig rig({128, 40, 1.0f, 60});
+    ASSERT_TRUE(rig.attachLayer());
+    PWList* list = rig.root.addGroupAtZ(1)->addListAtZ(1);
+    list->setSize({128, 40});
+    list->setRowHeight(20);
+    list->setFoldersEnabled(true, 10);
+    for (const float width : {40.0f, 60.0f}) {
+        auto column = std::make_shared<PWListColumn>(&rig.root.textureManager());
+        column->setType(PWListColumn::kText);
+        column->setWidth(width);
+        column->setFont(test::glyphFont(home, rig.thread));
+        list->addColumn(column);
+    }
+    list->getColumnAtIndex(1)->setContentX(48);
+    list->getColumnAtIndex(1)->setAlignment(PWListColumn::kRight);
+    Row folder = textRow({"", "AB"});
+    folder->setFolder(true);
+    folder->setFolderOpened(true);
+    Row inside = textRow({"", "AB"});
+    inside->setParentFolder(folder);
+    inside->setFolderLevel(1);
+    list->addRow(folder);
+    list->addRow(inside);
+    rig.root.setRunning(true);
+    ASSERT_TRUE(rig.waitTicksOnMainLoop(3));
+    const platform::Image frame = rig.readFrame();
+    // Two glyphs of 10 pixels end at 40 + 48, whatever the indent of the row.
+    for (const auto& [row, y] : {std::pair{"folder", 30}, std::pair{"child", 10}}) {
+        EXPECT_EQ(rgbAt(frame, 68, y), 0xFFFFFFu) << row << ": the first glyph";
+        EXPECT_EQ(rgbAt(frame, 87, y), 0xFFFFFFu) << row << ": the last glyph";
+        EXPECT_EQ(rgbAt(frame, 67, y), 0x000000u) << row << ": nothing before the text";
+        EXPECT_EQ(rgbAt(frame, 88, y), 0x000000u) << row << ": nothing after it";
+    }
     rig.root.setRunning(false);
 }
 

@@ -159,7 +159,8 @@ TEST_F(TrackList, RowsFollowTheSongByIndexAndSetTheScrollRange) {
     EXPECT_EQ(view->groupList().scrollMaxPos().y, 0) << "three rows and the bar fit";
 
     addMidiTracks(9);
-    EXPECT_EQ(view->groupList().scrollMaxPos().y, std::ceil(12 * kRowH + kBarH - kTop));
+    EXPECT_EQ(view->groupList().scrollMaxPos().y, std::ceil((12 * kRowH + kBarH - kTop) / kRowH) * kRowH)
+        << "the range ends on a whole row";
     SongTrackList(song()).deleteTrack(song().getTrackNumber(1));
     view->updateTrackList();
     ASSERT_EQ(view->headers().size(), 11u);
@@ -438,9 +439,16 @@ TEST_F(TrackList, ScrollsOnlyWhenTheSelectedRowIsOutOfSight) {
     TrackMediator::selectTrack(song().getTrackNumber(3));
     view->scrollToSelectedTrack();
     EXPECT_FALSE(view->groupList().isMoving());
+    // Decelerating uniformly from the top, the list stops after half its speed times the 0.2 s.
+    const auto target = [&] { return view->groupList().velocity().y * 0.2 / 2; };
+    TrackMediator::selectTrack(song().getTrackNumber(12));
+    view->scrollToSelectedTrack();
+    EXPECT_NEAR(std::remainder(target(), kRowH), 0, 0.01) << "whole rows: the top header shows whole";
+    EXPECT_LE(std::abs(target() - (12 * kRowH - kTop / 2)), kRowH / 2) << "the row near the middle";
     TrackMediator::selectTrack(song().getTrackNumber(18));
     view->scrollToSelectedTrack();
     EXPECT_GT(view->groupList().velocity().y, 0) << "pushed up towards the lower rows";
+    EXPECT_NEAR(target(), view->groupList().scrollMaxPos().y, 0.01) << "no further than the end of the range";
 
     view->groupList().setVelocity({0, 0});
     view->groupList().setAcceleration({0, 0});
