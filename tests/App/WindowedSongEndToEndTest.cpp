@@ -199,21 +199,30 @@ TEST_F(WindowedSession, MakesASongFromATemplateWithAnImportedFileNotesAnInstrume
     const auto rowY = [](int row) { return kFirstListRowY + row * kListRowHeight; };
     const auto at = [](Area a, int y) { return Area{a.x, y + a.y, a.w, a.h}; };
     w.click(kCategoryX, kInstrumentsCategoryY);
+    // Under load a capture can catch the list before its rows settle: wait for the whole picture.
+    const auto rowsSettled = [&] {
+        for (int row = kFirstInstrumentRow; row < kFirstInstrumentRow + kInstrumentRows; ++row)
+            if (test::detailIn(*shown, {kListIconX - 12, rowY(row) - 10, 24, 20}) < 12 ||
+                test::detailIn(*shown, at(kSizeGap, rowY(row))) >= 3 || test::detailIn(*shown, at(kSizeText, rowY(row))) <= 12)
+                return false;
+        return true;
+    };
     const bool pictures = test::waitFor(
         [&] {
             shown = w.capture();
-            for (int row = kFirstInstrumentRow; shown && row < kFirstInstrumentRow + kInstrumentRows; ++row)
-                if (test::detailIn(*shown, {kListIconX - 12, rowY(row) - 10, 24, 20}) < 12) return false;
-            return bool(shown);
+            return shown && rowsSettled();
         },
         test::kWindowStepSeconds);
     if (shown) shown->writePng(test::shotPath("instruments", kShots).string());
-    ASSERT_TRUE(pictures) << "an instrument row without its picture";
+    ASSERT_TRUE(shown);
     for (int row = kFirstInstrumentRow; row < kFirstInstrumentRow + kInstrumentRows; ++row) {
+        EXPECT_GE(test::detailIn(*shown, {kListIconX - 12, rowY(row) - 10, 24, 20}), 12)
+            << "an instrument row without its picture, row " << row;
         EXPECT_LT(test::detailIn(*shown, at(kSizeGap, rowY(row))), 3)
             << "the size runs under the button, row " << row;
         EXPECT_GT(test::detailIn(*shown, at(kSizeText, rowY(row))), 12) << "no size on row " << row;
     }
+    ASSERT_TRUE(pictures);
     const int rowTop = rowY(kTappedInstrumentRow) - kListRowHeight / 2 + 3;
     ASSERT_TRUE(stepChanges("instrument-tapped", {kRowLeftX, rowTop, kRowRightX - kRowLeftX, 4},
                             [&] { w.click(kListNameX, rowY(kTappedInstrumentRow)); }));
