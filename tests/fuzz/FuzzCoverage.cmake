@@ -33,6 +33,8 @@ set(TONARO_FUZZ_COVERED_SOURCES
     quarvilib/foundation/files/ZCStZipFileIterator.cpp quarvilib/foundation/threads/TimeCode.cpp
     quarvilib/foundation/xml/*.cpp quarvilib/foundation/strings/NumberLists.cpp
     quarvilib/foundation/resources/ZCResourceConfiguration.cpp quarvilib/foundation/resources/ZCResConvert*.cpp
+    quarvilib/scan/SProcessorSpec.cpp quarvilib/scan/sEXT_BUFF.cpp quarvilib/scan/SDSPReqRes.cpp
+    quarvilib/scan/CProcCodeDesc.cpp quarvilib/scan/CProcessCodeManager.cpp
     platform/Image.cpp
     sonvar/core/UDataValueBase.cpp sonvar/core/UStringDataValue.cpp sonvar/core/VoiceGroupsData.cpp
     sonvar/core/PlugProcessor.cpp sonvar/core/ModuleController.cpp sonvar/assignments/RAMSaveData*.cpp

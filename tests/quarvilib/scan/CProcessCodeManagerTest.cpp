@@ -212,7 +212,9 @@ TEST_F(CProcessCodeManagerResourcesTest, BothProcessXMLResourcesAreReadWithoutOt
     manager.SetResBase(1000);
     const QuarviComponentInfo component = Component("aufx", "EQst");
     ASSERT_EQ(manager.ReadProcCodeDescForComponent(component, user), 0);
-    ASSERT_EQ(NamesOf(manager), (std::vector<std::string>{"EqMono", "EqStereo"}));
+    // "OS" values are tested for the substring "iOS": "macOS,iOS" and "iOSSimulator" stay, "macOS" and
+    // "tvOS" go.
+    ASSERT_EQ(NamesOf(manager), (std::vector<std::string>{"EqMono", "EqStereo", "EqSimulator"}));
     const CProcCodeDesc& mono = manager.GetDescriptions()[0];
     const CProcCodeDesc& stereo = manager.GetDescriptions()[1];
     EXPECT_EQ(mono.resType, ZCFourCC("DSPc")); // from the template of the default tree
@@ -226,7 +228,7 @@ TEST_F(CProcessCodeManagerResourcesTest, BothProcessXMLResourcesAreReadWithoutOt
     EXPECT_EQ(manager.GetComponent().componentSubType, ZCFourCC("EQst"));
     // Reading again appends; the shared resource trees are left as they were.
     ASSERT_EQ(manager.ReadProcCodeDescForComponent(component, user), 0);
-    EXPECT_EQ(manager.GetDescriptions().size(), 4u);
+    EXPECT_EQ(manager.GetDescriptions().size(), 6u);
 }
 
 TEST_F(CProcessCodeManagerResourcesTest, AMissingResourceAnswersItsErrorAndChangesNothing) {
@@ -387,7 +389,7 @@ TEST_F(CProcessCodeManagerResourcesTest, CopiesCarryDescriptionsAndResBaseOnly) 
     EXPECT_STREQ(name.c_str(), "own");
     const CProcessCodeManager& self = assigned;
     assigned = self;
-    EXPECT_EQ(assigned.GetDescriptions().size(), 2u);
+    EXPECT_EQ(assigned.GetDescriptions().size(), 3u);
     assigned.SetResBase(1);
     EXPECT_FALSE(assigned == manager);
 }
