@@ -1,12 +1,14 @@
 // Writes the seeds of the plug-in runtime's harnesses into <folder>/QuarviLibText/, QuarviLibXML/,
-// QuarviLibResourceConfig/, QuarviLibPng/, QuarviLibParamXml/ and QuarviLibGraphicStream/, each
-// made by the library's own writers (the PNGs by the platform's): fuzz_quarvilib_seeds <folder>.
+// QuarviLibResourceConfig/, QuarviLibPng/, QuarviLibParamXml/, QuarviLibGraphicStream/ and
+// QuarviLibProcessXML/, each made by the library's own writers (the PNGs by the platform's):
+// fuzz_quarvilib_seeds <folder>.
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "quarvilib/foundation/threads/TimeCode.h"
 #include "platform/Image.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/foundation/xml/CXMLElement.h"
+#include "quarvilib/scan/CProcessCodeManager.h"
 #include "tests/quarvilib/foundation/xml/XMLTestDocuments.h"
 #include "tests/quarvilib/params/ParamXMLDocuments.h"
 
@@ -175,6 +179,39 @@ void writeQuarviLibGraphicStreamSeeds(const stdfs::path& out) {
     save("graph-data.gs", graph);
 }
 
+/** Process XML of a component (a sub-component selecting a template and two finals, one dropped
+    for its "OS"), and a process-code manager written by its own writer. */
+void writeQuarviLibProcessXMLSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
+    writeSeed(out, "process-xml.xml",
+              "<ProcessXML><SubComponent><SubComponentType>EQ??" "</SubComponentType><ProcessCodeMatch><thng>aufx</thng>"
+              "<ProcessCodeDescriptionID>Base</ProcessCodeDescriptionID>"
+              "<ProcessCodeDescriptionID final=\"yes\">Mono</ProcessCodeDescriptionID>"
+              "<ProcessCodeDescriptionID final=\"yes\" OS=\"macOS\">Desktop</ProcessCodeDescriptionID>"
+              "</ProcessCodeMatch></SubComponent>"
+              "<ProcessCodeDescription ID=\"Base\"><ProcessorFamily>PPC</ProcessorFamily><CanRunOn><CycleCount>9"
+              "</CycleCount><ProcessorSpecific>Generic</ProcessorSpecific></CanRunOn></ProcessCodeDescription>"
+              "<ProcessCodeDescription ID=\"Mono\"><resID>ResBase</resID><ExternalReq><memSpace>XMEM</memSpace>"
+              "<cyclic/></ExternalReq><IdleDSPCode resID=\"3\"/></ProcessCodeDescription>"
+              "<ProcessCodeDescription ID=\"Desktop\"/></ProcessXML>");
+    ProcessMemory::CProcCodeDesc desc;
+    desc.ProcessorFamily = kProcessorFamilyX86;
+    desc.CycleCounts.assign({100, -1, 40});
+    desc.ExternBuffs.emplace_back().theSize = 64;
+    auto* descElement = new XML::CXMLElement("ProcessCodeDescription", "");
+    desc.WriteToXML(descElement);
+    XML::CXMLElement holder("ProcessCodeManager", "");
+    holder.push_back(descElement);
+    CProcessCodeManager manager;
+    manager.SetResBase(12);
+    manager.ReadFromXML(&holder);
+    XML::CXMLElement written("ProcessCodeManager", "");
+    manager.WriteToXML(&written);
+    std::ostringstream text;
+    text << written;
+    writeSeed(out, "manager.xml", text.str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -189,5 +226,6 @@ int main(int argc, char** argv) {
     writeQuarviLibPngSeeds(stdfs::path(argv[1]) / "QuarviLibPng");
     writeQuarviLibParamXmlSeeds(stdfs::path(argv[1]) / "QuarviLibParamXml");
     writeQuarviLibGraphicStreamSeeds(stdfs::path(argv[1]) / "QuarviLibGraphicStream");
+    writeQuarviLibProcessXMLSeeds(stdfs::path(argv[1]) / "QuarviLibProcessXML");
     return 0;
 }
