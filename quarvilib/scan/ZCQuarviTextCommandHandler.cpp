@@ -8,6 +8,14 @@
 
 namespace qrQuarviV12_6_0_140 {
 
+namespace {
+
+/** A member that is present and has the kind asked for (a missing one is no error). */
+bool is_map(const YAML::Node& node) { return node.IsDefined() && node.IsMap(); }
+bool is_scalar(const YAML::Node& node) { return node.IsDefined() && node.IsScalar(); }
+
+} // namespace
+
 bool operator>>(const YAML::Node& node, ZCFixedString<127>& text) {
     if (!node.IsDefined()) throw YAML::InvalidNode("text");
     if (!node.IsScalar()) return false;
@@ -70,7 +78,7 @@ int ZCQuarviTextCommandHandler::DoCommand(const char* text, Utils::ZCStMemObj* o
 
 int ZCQuarviTextCommandHandler::HandleSingleTextCommand(const YAML::Node& command, Utils::ZCStMemObj* output) {
     ZCFixedString<127> name;
-    if (!command["command"].IsScalar() || !(command["command"] >> name)) return -1;
+    if (!is_scalar(command["command"]) || !(command["command"] >> name)) return -1;
     int code = 0;
     if (auto found = commands_.find(name); found != commands_.end()) {
         code = (this->*found->second.handler)(command, output);
@@ -78,13 +86,13 @@ int ZCQuarviTextCommandHandler::HandleSingleTextCommand(const YAML::Node& comman
         std::cout << "Unknown text command: " << name << std::endl;
     }
     if (Redis::ZCQuarviRedisReporter* reporter = GetRedisReporter()) {
-        if (const YAML::Node destinations = command["return-value"]; destinations.IsMap()) {
+        if (const YAML::Node destinations = command["return-value"]; is_map(destinations)) {
             std::string result;
             if (const YAML::Node id = destinations["command-id"]) result = id.as<std::string>() + ";";
             result += std::to_string(code);
             reporter->write_data(result, destinations);
         }
-        if (const YAML::Node destinations = command["output"]; destinations.IsMap() && output)
+        if (const YAML::Node destinations = command["output"]; is_map(destinations) && output)
             reporter->write_data(static_cast<const char*>(output->GetPtr()),
                                  static_cast<unsigned long>(output->GetPtrSize()), destinations);
     }
@@ -109,7 +117,7 @@ int ZCQuarviTextCommandHandler::StopListeningToRedisCommands(const YAML::Node&, 
 
 int ZCQuarviTextCommandHandler::SetParentRedisReporter(const YAML::Node& command, Utils::ZCStMemObj*) {
     Redis::ZCQuarviRedisReporter* reporter = GetRedisReporter();
-    if (reporter && command["parent"].IsScalar()) reporter->set_parent_reporter(command["parent"].Scalar().c_str());
+    if (reporter && is_scalar(command["parent"])) reporter->set_parent_reporter(command["parent"].Scalar().c_str());
     return 0;
 }
 
