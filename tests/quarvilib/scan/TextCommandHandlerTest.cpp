@@ -62,6 +62,24 @@ TEST(TextCommandHandlerAlone, WithoutAReporterCommandsRunAndWriteNothing) {
     EXPECT_FALSE(testing::internal::GetCapturedStdout().empty()); // the parser's message
 }
 
+TEST(TextCommandHandlerAlone, AnUnconnectedReporterStillServesFilesAndStandardOutput) {
+    tonaro::testing::TempHome home;
+    ZCPluginRedisReporter reporter("Mirel Tape Wide", kSubType, nullptr);
+    ZCPluginTextCommandHandler handler(&reporter);
+    EXPECT_FALSE(reporter.IsValidSelf());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(handler.DoCommand("{command: get-redis-instance-name, return-value: {command-id: 3, path: r.txt, stdout: "
+                                "1, key: k}}",
+                                nullptr),
+              0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "3;0");
+    std::ifstream file(platform::libraryFolder() / "Diagnostics" / "r.txt");
+    std::string written;
+    std::getline(file, written);
+    EXPECT_EQ(written, "3;0");
+    EXPECT_FALSE(reporter.handle_message_from_redis_subscription_self("c", "{command: ping}")); // ends listening
+}
+
 class TextCommandHandlerTest : public tonaro::testing::RedisServerFixture {
 protected:
     void SetUp() override {
