@@ -86,4 +86,18 @@ void BM_EnqueueRuntimeDetail(benchmark::State& state) {
 }
 BENCHMARK(BM_EnqueueRuntimeDetail)->Unit(benchmark::kNanosecond);
 
+/** The queueing alone with room in the ring (the worker's take-out is timed with it). */
+void BM_EnqueueWithRoom(benchmark::State& state) {
+    static qrQuarviV12_6_0_140::Redis::RedisReporterRing ring;
+    qrQuarviV12_6_0_140::Redis::RedisRuntimeDetail out;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ring.push([](qrQuarviV12_6_0_140::Redis::RedisRuntimeDetail& detail) {
+            detail.key = "cycles";
+            detail.value = "12345";
+        }));
+        benchmark::DoNotOptimize(ring.pop(out));
+    }
+}
+BENCHMARK(BM_EnqueueWithRoom)->Unit(benchmark::kNanosecond);
+
 } // namespace

@@ -66,7 +66,10 @@ void ZCRedisConnection::reset_listener_state() {
 
 void ZCRedisConnection::subscribe_thread_implementation() {
     tls_listening = this;
-    qrThread::SetThreadName(thread_, channel_.c_str());
+    {
+        std::lock_guard lock(listener_mutex_); // subscribe stores the handle under it
+        qrThread::SetThreadName(thread_, channel_.c_str());
+    }
     redisContext* context = open_context(1000);
     bool subscribed = false;
     if (context) {
