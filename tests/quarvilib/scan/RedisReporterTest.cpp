@@ -1,0 +1,215 @@
+#include "quarvilib/scan/ZCQuarviRedisReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "quarvilib/scan/ZCPluginRedisReporter.h"
+#include "quarvilib/scan/ZCPluginTextCommandHandler.h"
+#include "tests/quarvilib/scan/RedisServerFixture.h"
+
+namespace {
+
+using qrQuarviV12_6_0_140::ZCFixedString;
+using qrQuarviV12_6_0_140::ZCFixedStringBase;
+using qrQuarviV12_6_0_140::ZCPluginInstanceProxy;
+using qrQuarviV12_6_0_140::Redis::ZCQuarviRedisReporter;
+using qrQuarviV12_6_0_140::Redis::ZCRedisConnection;
+using Clock = std::chrono::steady_clock;
+
+template <typename Predicate> bool waitFor(Predicate predicate) {
+    const auto end = Clock::now() + std::chrono::seconds(3);
+    while (!predicate()) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+/** A hosted instance that answers with its name and records the commands it got. */
+class ChildProxy final : public ZCPluginInstanceProxy {
+public:
+    explicit ChildProxy(const char* name) : name_(name) {}
+    int TextCommand(const char* command, ZCFixedStringBase* output) override {
+        commands.emplace_back(command);
+        if (output && std::string(command) == "{command: get-redis-instance-name}") *output = name_.c_str();
+        return 0;
+    }
+    std::vector<std::string> commands;
+
+private:
+    std::string name_;
+};
+
+/** Counts the messages that reach the hook. */
+class HookReporter final : public ZCQuarviRedisReporter {
+public:
+    HookReporter() : ZCQuarviRedisReporter("Host Shell", "active_shells") {}
+    bool handle_message_from_redis_subscription_self(const char*, const char* message) override {
+        hooked.emplace_back(message);
+        return true;
+    }
+    std::vector<std::string> hooked;
+};
+
+TEST(RedisReporterUnconfigured, EveryReportIsANoOp) {
+    tonaro::testing::TempHome home;
+    EXPECT_FALSE(ZCQuarviRedisReporter::is_redis_reporting_enabled());
+    ZCQuarviRedisReporter reporter("p", "active_plugins");
+    EXPECT_FALSE(reporter.IsValidSelf());
+    EXPECT_FALSE(reporter.report_runtime_detail("k", "v"));
+    EXPECT_FALSE(reporter.enqueue_runtime_detail("k", 1LL));
+    EXPECT_EQ(reporter.increment_runtime_detail("k", 1), -1);
+    EXPECT_FALSE(reporter.get_feature_bool("fast"));
+    EXPECT_EQ(reporter.get_feature_value("fast"), "");
+    EXPECT_FALSE(ZCQuarviRedisReporter::is_feature_enabled(&reporter, "fast"));
+    EXPECT_FALSE(ZCQuarviRedisReporter::is_feature_enabled(nullptr, "fast"));
+    EXPECT_STREQ(reporter.instance_name(), "");
+}
+
+class RedisReporterTest : public tonaro::testing::RedisServerFixture {
+protected:
+    void SetUp() override {
+        startServer();
+        openProbe(probe_);
+    }
+    std::string field(const ZCQuarviRedisReporter& reporter, const char* name) {
+        return probe_.get_hash_value(reporter.instance_name(), name);
+    }
+    ZCRedisConnection probe_;
+};
+
+TEST_F(RedisReporterTest, RunTimeDetailsKeepTheirNumberFormats) {
+    HookReporter reporter;
+    ASSERT_TRUE(reporter.IsValidSelf());
+    EXPECT_TRUE(reporter.report_runtime_detail("double", 12345.678));
+    EXPECT_TRUE(reporter.report_runtime_detail("bool", true));
+    EXPECT_TRUE(reporter.report_runtime_detail("long", 42LL));
+    EXPECT_TRUE(reporter.report_runtime_detail("text", "t"));
+    EXPECT_EQ(field(reporter, "double"), "12345.678000000");
+    EXPECT_EQ(field(reporter, "bool"), "true");
+    EXPECT_EQ(field(reporter, "long"), "42");
+    EXPECT_EQ(reporter.increment_runtime_detail("count", 3), 3);
+    EXPECT_EQ(reporter.increment_runtime_detail("count", 2), 5);
+}
+
+TEST_F(RedisReporterTest, RealTimeDetailsArriveThroughTheWorker) {
+    HookReporter reporter;
+    for (long long i = 0; i < 100; ++i) EXPECT_TRUE(reporter.enqueue_runtime_detail("cycles", i));
+    EXPECT_TRUE(waitFor([&] { return field(reporter, "cycles") == "99"; }));
+}
+
+TEST_F(RedisReporterTest, TheParentIsWrittenOnce) {
+    HookReporter reporter;
+    reporter.set_parent_reporter("qr:active_shells:Host:1");
+    EXPECT_EQ(field(reporter, "parent redis key"), "qr:active_shells:Host:1");
+    probe_.del_hash_item_now(reporter.instance_name(), "parent redis key");
+    reporter.set_parent_reporter("qr:active_shells:Host:1");
+    EXPECT_EQ(field(reporter, "parent redis key"), "");
+}
+
+TEST_F(RedisReporterTest, ChildrenAndSlotsAreRecorded) {
+    HookReporter reporter;
+    ChildProxy child("child1");
+    ChildProxy nameless("");
+    ZCFixedString<255> name;
+    reporter.add_child(&nameless, name);
+    EXPECT_TRUE(name.empty());
+    reporter.add_child(&child, name);
+    EXPECT_EQ(name, "child1");
+    EXPECT_EQ(reporter.get_child("child1"), &child);
+    ASSERT_EQ(child.commands.size(), 2u);
+    EXPECT_EQ(child.commands[1], std::string("{command: set-parent-redis-reporter, parent: ") + reporter.instance_name() + "}");
+    const std::string children = std::string(reporter.instance_name()) + ":children";
+    std::vector<ZCFixedString<1023>> list;
+    probe_.get_list(children.c_str(), list);
+    ASSERT_EQ(list.size(), 1u);
+    reporter.remove_child("child1");
+    EXPECT_EQ(reporter.get_child("child1"), nullptr);
+    probe_.get_list(children.c_str(), list);
+    EXPECT_TRUE(list.empty());
+
+    ZCFixedString<15> slot;
+    reporter.add_slot("child1", slot, 4);
+    EXPECT_EQ(slot, "4");
+    const std::string slots = std::string(reporter.instance_name()) + ":slots";
+    EXPECT_EQ(probe_.get_hash_value(slots.c_str(), "4"), "child1");
+    reporter.remove_slot("4");
+    EXPECT_EQ(probe_.get_hash_value(slots.c_str(), "4"), "");
+}
+
+TEST_F(RedisReporterTest, FeatureSwitchesReadYesOrTrue) {
+    HookReporter reporter;
+    struct Case {
+        const char* value;
+        bool on;
+    };
+    for (const Case& c : {Case{"YES", true}, Case{"True", true}, Case{"1", false}, Case{"", false}}) {
+        probe_.set_value_now("qr:feature:fast", c.value);
+        EXPECT_EQ(reporter.get_feature_bool("fast"), c.on) << c.value;
+        EXPECT_EQ(ZCQuarviRedisReporter::is_feature_enabled(&reporter, "fast"), c.on) << c.value;
+    }
+}
+
+TEST_F(RedisReporterTest, SubscribeMessagesWakeRecordedChildren) {
+    HookReporter reporter;
+    ChildProxy child("child1");
+    ZCFixedString<255> name;
+    reporter.add_child(&child, name);
+    struct Case {
+        const char* message;
+        bool toChild;
+    };
+    const Case cases[] = {{"subscribe child1", true},      {"subscribe: child1", true},
+                          {"{subscribe: child1}", true},   {"{subscribe:child1}", false},
+                          {"please subscribe child1", false}, {"subscribe nobody", true}};
+    for (const Case& c : cases) {
+        child.commands.clear();
+        reporter.hooked.clear();
+        EXPECT_TRUE(reporter.handle_message_from_redis_subscription(reporter.instance_name(), c.message));
+        const bool woke = child.commands.size() == 1 && child.commands[0] == "{command: start-listening-to-redis-commands}";
+        EXPECT_EQ(woke, c.toChild && std::string(c.message).find("nobody") == std::string::npos) << c.message;
+        EXPECT_EQ(reporter.hooked.empty(), c.toChild) << c.message;
+    }
+    reporter.hooked.clear();
+    EXPECT_TRUE(reporter.handle_message_from_redis_subscription("another", "anything"));
+    EXPECT_TRUE(reporter.hooked.empty());
+}
+
+/** A hook that reports under the store lock while the owner stops the listener. */
+class SlowHookReporter final : public ZCQuarviRedisReporter {
+public:
+    SlowHookReporter() : ZCQuarviRedisReporter("Slow", "active_plugins") {}
+    bool handle_message_from_redis_subscription_self(const char*, const char*) override {
+        entered = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::lock_guard lock(store_lock());
+        report_runtime_detail("handled", true);
+        return true;
+    }
+    std::atomic<bool> entered{false};
+};
+
+TEST_F(RedisReporterTest, StoppingWhileAHookWaitsForTheLockEnds) {
+    for (bool destroy : {false, true}) {
+        auto reporter = std::make_unique<SlowHookReporter>();
+        reporter->start_listening_to_messages();
+        ASSERT_TRUE(waitFor([&] { return reporter->client().is_listening(); }));
+        probe_.publish_now(reporter->instance_name(), "work");
+        ASSERT_TRUE(waitFor([&] { return reporter->entered.load(); }));
+        const auto start = Clock::now();
+        if (destroy) {
+            reporter.reset();
+        } else {
+            reporter->stop_listening_to_messages();
+            EXPECT_FALSE(reporter->client().is_listener_active());
+        }
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    }
+}
+
+} // namespace
