@@ -19,6 +19,7 @@
 
 #include "platform/MainThreadBlocking.h"
 #include "platform/MainThreadWaitForbidden.h"
+#include "platform/MpscRing.h"
 #include "platform/RunLoop.h"
 #include "platform/Sync.h"
 #include "platform/Thread.h"
@@ -53,7 +54,7 @@ bool isRunningTaskOf(const void* queue) {
     return false;
 }
 
-void runReportingErrors(const std::string& queueName, const Task& task) {
+template <typename Fn> void runReportingErrors(const std::string& queueName, const Fn& task) {
     try {
         task();
     } catch (const std::exception& e) {
@@ -67,6 +68,15 @@ void startRealtimeDrainer();
 
 } // namespace
 
+/** A task from the audio thread: its function and a copy of its captured state. */
+struct RealtimeWork {
+    RealtimeTask task = nullptr;
+    // The task may change its state while it runs (a copy of the state the caller passed).
+    alignas(std::max_align_t) mutable unsigned char state[kRealtimeTaskBytes] = {};
+
+    void operator()() const { task(state); }
+};
+
 // The shared part of a queue; timers and pending work hold it weakly or strongly.
 class QueueCore {
 public:
@@ -75,6 +85,10 @@ public:
     virtual ~QueueCore() = default;
 
     virtual void enqueue(Task task) = 0;
+    /** The realtime ring's drainer. Queues a task that came from the audio thread. */
+    virtual void enqueueRealtime(const RealtimeWork& work) {
+        enqueue([work] { work(); });
+    }
     virtual bool isCurrent() const { return isRunningTaskOf(this); }
 
     /** Runs the task on the queue and waits; the caller is not on the queue. */
@@ -102,7 +116,7 @@ protected:
         done.wait();
     }
 
-    void run(const Task& task) {
+    template <typename Fn> void run(const Fn& task) {
         QueueFrameScope scope(this);
         runReportingErrors(name_, task);
     }
@@ -123,11 +137,21 @@ public:
         std::lock_guard lock(mutex_);
         if (stopping_) return;
         tasks_.push_back(std::move(task));
-        if (!worker_.joinable()) {
-            auto self = shared_from_this();
-            worker_ = Thread::start(name(), [self] { self->work(); });
+        startWorkerAndWake();
+    }
+
+    /** Into the queue's own room, without allocating; only when that is full like any task. */
+    void enqueueRealtime(const RealtimeWork& work) override {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            if (realtime_.push([&](RealtimeWork& slot) { slot = work; })) {
+                ++realtimeQueued_;
+                startWorkerAndWake();
+                return;
+            }
         }
-        wake_.notify_one();
+        QueueCore::enqueueRealtime(work);
     }
 
     /** Runs what is queued, then ends the worker. */
@@ -147,10 +171,29 @@ public:
     }
 
 private:
+    static constexpr std::size_t kRealtimeSlots = 256;
+
+    void startWorkerAndWake() {
+        if (!worker_.joinable()) {
+            auto self = shared_from_this();
+            worker_ = Thread::start(name(), [self] { self->work(); });
+        }
+        wake_.notify_one();
+    }
+
     void work() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+            wake_.wait(lock, [&] { return stopping_ || realtimeQueued_ > 0 || !tasks_.empty(); });
+            if (realtimeQueued_ > 0) {
+                --realtimeQueued_;
+                lock.unlock();
+                RealtimeWork work;
+                realtime_.pop([&](const RealtimeWork& queued) { work = queued; });
+                run(work);
+                lock.lock();
+                continue;
+            }
             if (tasks_.empty()) return;
             Task task = std::move(tasks_.front());
             tasks_.pop_front();
@@ -163,9 +206,11 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Task> tasks_; // guarded by mutex_
-    bool stopping_ = false;  // guarded by mutex_
-    std::thread worker_;     // guarded by mutex_
+    std::deque<Task> tasks_;                         // guarded by mutex_
+    MpscRing<RealtimeWork, kRealtimeSlots> realtime_; // pushed under mutex_, taken by the worker
+    std::size_t realtimeQueued_ = 0;                 // guarded by mutex_
+    bool stopping_ = false;                          // guarded by mutex_
+    std::thread worker_;                             // guarded by mutex_
 };
 
 int niceValue(QueuePriority priority) {
@@ -504,72 +549,27 @@ void runOnMainWithoutDeadlocking(const std::function<void()>& task) {
 
 namespace {
 
-// A bounded multi-producer ring (one sequence number per slot), drained by one thread.
-// All of it is constant-initialised: producers never allocate or lock.
-constexpr std::size_t kRealtimeRingSlots = 1024;
-static_assert((kRealtimeRingSlots & (kRealtimeRingSlots - 1)) == 0);
-
-struct RealtimeSlot {
-    // Stored as sequence - index, so that zero is the initial state.
-    std::atomic<std::size_t> sequence{0};
-    RealtimeTask task = nullptr;
-    DispatchQueue* queue = nullptr;
-    alignas(std::max_align_t) unsigned char state[kRealtimeTaskBytes] = {};
+// The audio thread's tasks for every queue, drained by one thread. All of it is
+// constant-initialised: producers never allocate or lock.
+struct RealtimeRecord {
+    RealtimeWork work;
+    QueueCore* queue = nullptr;
 };
 
 struct RealtimeRing {
-    alignas(64) std::atomic<std::size_t> enqueuePos{0};
-    alignas(64) std::size_t dequeuePos = 0; // drainer thread only
+    MpscRing<RealtimeRecord, 1024> records;
     alignas(64) std::atomic<std::size_t> dropped{0};
     std::atomic<bool> paused{false};
     Semaphore wake{0};
-    RealtimeSlot slots[kRealtimeRingSlots];
 };
 
 constinit RealtimeRing gRing;
 
-std::size_t slotSequence(std::size_t pos) {
-    const std::size_t index = pos & (kRealtimeRingSlots - 1);
-    return gRing.slots[index].sequence.load(std::memory_order_acquire) + index;
-}
-
-bool pushRealtime(DispatchQueue& queue, RealtimeTask task, const void* state, std::size_t bytes) {
-    std::size_t pos = gRing.enqueuePos.load(std::memory_order_relaxed);
-    for (;;) {
-        RealtimeSlot& slot = gRing.slots[pos & (kRealtimeRingSlots - 1)];
-        const auto diff = std::intptr_t(slotSequence(pos)) - std::intptr_t(pos);
-        if (diff == 0) {
-            if (gRing.enqueuePos.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
-                slot.task = task;
-                slot.queue = &queue;
-                if (bytes) std::memcpy(slot.state, state, bytes);
-                const std::size_t index = pos & (kRealtimeRingSlots - 1);
-                slot.sequence.store(pos + 1 - index, std::memory_order_release);
-                return true;
-            }
-        } else if (diff < 0) {
-            return false;
-        } else {
-            pos = gRing.enqueuePos.load(std::memory_order_relaxed);
-        }
-    }
-}
-
-// Drainer thread: moves every ready slot to its queue.
+// Drainer thread: moves every ready record to its queue.
 void drainRealtimeRing() {
-    for (;;) {
-        const std::size_t pos = gRing.dequeuePos;
-        RealtimeSlot& slot = gRing.slots[pos & (kRealtimeRingSlots - 1)];
-        if (slotSequence(pos) != pos + 1) return;
-        std::array<unsigned char, kRealtimeTaskBytes> state;
-        std::memcpy(state.data(), slot.state, state.size());
-        RealtimeTask task = slot.task;
-        DispatchQueue* queue = slot.queue;
-        const std::size_t index = pos & (kRealtimeRingSlots - 1);
-        slot.sequence.store(pos + kRealtimeRingSlots - index, std::memory_order_release);
-        gRing.dequeuePos = pos + 1;
-        queue->async([task, state]() mutable { task(state.data()); });
-    }
+    RealtimeRecord record;
+    while (gRing.records.pop([&](const RealtimeRecord& queued) { record = queued; }))
+        record.queue->enqueueRealtime(record.work);
 }
 
 void startRealtimeDrainer() {
@@ -588,7 +588,13 @@ void startRealtimeDrainer() {
 
 bool asyncFromRealtime(DispatchQueue& queue, RealtimeTask task, const void* state, std::size_t stateBytes) {
     if (!task || stateBytes > kRealtimeTaskBytes) return false;
-    if (!pushRealtime(queue, task, state, stateBytes)) {
+    QueueCore* core = queue.impl_->core.get();
+    const bool pushed = gRing.records.push([&](RealtimeRecord& record) {
+        record.work.task = task;
+        if (stateBytes) std::memcpy(record.work.state, state, stateBytes);
+        record.queue = core;
+    });
+    if (!pushed) {
         gRing.dropped.fetch_add(1, std::memory_order_relaxed);
         return false;
     }

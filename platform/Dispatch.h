@@ -16,6 +16,16 @@ using Seconds = std::chrono::duration<double>;
 enum class QueuePriority { High, Default, Low, Background };
 
 class DispatchTimer;
+class DispatchQueue;
+
+/** Audio thread. A task of at most kRealtimeTaskBytes of captured state, passed to `queue`
+    without allocating or locking. Answers false (and counts a drop) when the ring is full.
+    The queue must outlive the task's hand-over (main and global queues always do). A serial
+    queue takes the task into preallocated room of its own, so that neither the hand-over
+    nor the queue allocates for it. */
+constexpr std::size_t kRealtimeTaskBytes = 64;
+using RealtimeTask = void (*)(void* state);
+bool asyncFromRealtime(DispatchQueue& queue, RealtimeTask task, const void* state, std::size_t stateBytes);
 
 /** A queue of tasks: serial (named, one worker), global (concurrent pool) or main. */
 class DispatchQueue {
@@ -49,6 +59,7 @@ public:
     class Impl;
 
 private:
+    friend bool asyncFromRealtime(DispatchQueue&, RealtimeTask, const void*, std::size_t);
     explicit DispatchQueue(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
@@ -66,13 +77,6 @@ bool isMainThread();
 
 /** Runs `task` at once on the main thread, otherwise synchronously on the main queue. */
 void runOnMainWithoutDeadlocking(const std::function<void()>& task);
-
-/** Audio thread. A task of at most kRealtimeTaskBytes of captured state, passed to `queue`
-    without allocating or locking. Answers false (and counts a drop) when the ring is full.
-    The queue must outlive the task's hand-over (main and global queues always do). */
-constexpr std::size_t kRealtimeTaskBytes = 64;
-using RealtimeTask = void (*)(void* state);
-bool asyncFromRealtime(DispatchQueue& queue, RealtimeTask task, const void* state, std::size_t stateBytes);
 
 /** Audio thread. Typed convenience over the raw form: `fn` is copied into the ring. */
 template <typename Fn> bool asyncFromRealtime(DispatchQueue& queue, const Fn& fn) {

@@ -2,7 +2,6 @@
 // The queue from the sending threads to the MIDI thread: bounded, lock-free, and free of
 // allocation for packet lists up to kInlineBytes.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,6 +10,7 @@
 
 #include "platform/MidiPacketList.h"
 #include "platform/MidiTypes.h"
+#include "platform/MpscRing.h"
 
 namespace platform {
 
@@ -51,15 +51,9 @@ public:
     void wake();
 
 private:
-    struct Slot {
-        std::atomic<std::size_t> sequence{0};
-        MidiSendItem item;
-    };
     static void copyPackets(const MidiPacketList& packets, std::vector<uint8_t>& list);
 
-    std::unique_ptr<Slot[]> slots_;
-    std::atomic<std::size_t> enqueuePos_{0};
-    std::size_t dequeuePos_ = 0; // reader only
+    std::unique_ptr<MpscRing<MidiSendItem, kSlots>> items_;
     int wakeFd_ = -1;
 };
 

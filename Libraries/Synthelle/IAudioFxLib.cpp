@@ -13,9 +13,11 @@ namespace {
 std::atomic<bool> gInitDone{false};
 std::atomic<bool> gExitDone{false};
 
+// Through the root's lifeline: a root being freed is never read, and waits for this read.
 bool engineIsIdle() {
-    const Sonnery* engine = Sonnery::instanceIfCreated();
-    return !engine || engine->idle();
+    bool idle = true;
+    Sonnery::withCurrentRoot([&idle](Sonnery& root) { idle = root.idle(); });
+    return idle;
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <string>
 #include <thread>
 
+#include "platform/MpscRing.h"
 #include "platform/Sync.h"
 
 namespace tonaro {
@@ -15,7 +15,7 @@ namespace tonaro {
     allocates and never takes a lock: the caller's only wait is its own for the task's end. */
 class SynthAudioQueue final {
 public:
-    static constexpr std::size_t kSlots = 64; // a power of two
+    static constexpr std::size_t kSlots = 64;
     using Task = void (*)(void* context);
 
     explicit SynthAudioQueue(std::string name);
@@ -30,8 +30,7 @@ public:
     const std::string& name() const { return name_; }
 
 private:
-    struct Slot {
-        std::atomic<std::size_t> sequence{0};
+    struct Posted {
         Task task = nullptr;
         void* context = nullptr;
     };
@@ -40,9 +39,7 @@ private:
     bool runNext();
 
     std::string name_;
-    std::array<Slot, kSlots> slots_;
-    std::atomic<std::size_t> enqueuePos_{0};
-    std::size_t dequeuePos_ = 0; // queue thread only
+    platform::MpscRing<Posted, kSlots> posted_;
     platform::Semaphore pending_{0};
     std::atomic<bool> stopping_{false};
     std::thread worker_;

@@ -650,7 +650,21 @@ std::string Automator::getStringForValue(float value, uint32_t type, int32_t tar
 }
 
 void Automator::applyPlayback(uint32_t tick) {
-    std::vector<Applied> applied;
+    // Kept by each thread that plays, so that a tick allocates nothing once it has grown; a
+    // call from within an applied value (a notice's observer) gets a list of its own.
+    thread_local std::vector<Applied> kept;
+    thread_local bool keptInUse = false;
+    std::vector<Applied> own;
+    std::vector<Applied>& applied = keptInUse ? own : kept;
+    const bool usesKept = !keptInUse;
+    keptInUse = true;
+    struct Release {
+        bool release;
+        ~Release() {
+            if (release) keptInUse = false;
+        }
+    } release{usesKept};
+    applied.clear();
     {
         SemaphoreGuard guard(automationLock_);
         if (automations_.empty()) return;

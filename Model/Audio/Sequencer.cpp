@@ -240,6 +240,10 @@ void Sequencer::setPlaying(bool playing) {
     joinFinishedThread();
 }
 
+void Sequencer::collectEndedRun() {
+    if (!playing_.load()) joinFinishedThread();
+}
+
 void Sequencer::joinFinishedThread() {
     std::thread finished;
     {

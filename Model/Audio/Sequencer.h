@@ -109,6 +109,9 @@ public:
     /** Starts a run on a new playback thread or stops it; stopping returns once the thread
         has ended. Nothing when unchanged. */
     void setPlaying(bool playing);
+    /** Waits for the thread of a run that stopped itself (the end of a mixdown) to end, so
+        that none is left unjoined; nothing while a run plays. Not from the run's own blocks. */
+    void collectEndedRun();
     bool recording() const { return recording_.load(); }
     /** Recording on starts the armed tracks (at the left locator for a stopped looping
         song; at punch-in with punch-in on) and the transport, with a count-in or pre-roll

@@ -257,7 +257,10 @@ public:
         build's, then sorts; true when it sorted. */
     bool updateFactoryFiles();
     /** Tests: receives every sort in its place (an empty handler: the sort runs). */
-    void setAutoSortHandlerForTesting(std::function<void()> handler) { autoSortHandler_ = std::move(handler); }
+    void setAutoSortHandlerForTesting(std::function<void()> handler) {
+        std::lock_guard lock(autoSortHandlerLock_);
+        autoSortHandler_ = std::move(handler);
+    }
     /** Tests: the folder of the factory archives ("name.dat"); the bundle's by default. */
     void setFactoryArchiveDirForTesting(const Path& folder) { factoryArchiveDir_ = folder; }
 
@@ -345,7 +348,8 @@ private:
     bool monitoring_ = false;
     Path monitoredPath_;
     std::unique_ptr<platform::FolderWatch> watch_;
-    std::function<void()> autoSortHandler_;
+    std::function<void()> autoSortHandler_; // guarded by autoSortHandlerLock_: sorts run on other threads
+    mutable std::mutex autoSortHandlerLock_;
     std::shared_ptr<FileManager*> self_; // weak references of scheduled sorts
     std::function<float()> diskProbe_;
     std::set<std::string> zipsReportedWithoutSpace_; // name and size; guarded by sortLock_

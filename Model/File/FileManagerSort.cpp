@@ -132,8 +132,13 @@ const std::vector<FactoryStep>& factorySteps() {
 } // namespace
 
 int32_t FileManager::autoSortFilesInDocumentsDir() {
-    if (autoSortHandler_) {
-        autoSortHandler_();
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(autoSortHandlerLock_);
+        handler = autoSortHandler_;
+    }
+    if (handler) {
+        handler();
         return 0;
     }
     std::lock_guard lock(sortLock_);

@@ -399,6 +399,7 @@ void Project::save() {
 
 void Project::saveWithUndoType(int32_t undoType, uint16_t trackNumber) {
     if (loading()) return;
+    std::lock_guard guard(saveLock_);
     if (projectFileName_.empty()) {
         const Path folder =
             files().createProjectFolderStructure(std::string(kDefaultProjectName) + kProjectExtension);

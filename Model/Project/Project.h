@@ -261,6 +261,7 @@ private:
     mutable std::mutex quantizationLock_;
     QuantParams quantization_{16, 1, false, 0.0f, 1.0f, false, 0, 0, 0}; // guarded by quantizationLock_
     std::vector<platform::ObserverToken> observers_;
+    std::recursive_mutex saveLock_; // one save at a time: two would both name a new project
     std::mutex backgroundSavesLock_;
     std::condition_variable backgroundSavesDone_;
     uint32_t backgroundSaves_ = 0; // guarded by backgroundSavesLock_

@@ -131,7 +131,7 @@ void TrackTemplate::setBus(std::shared_ptr<SNBus> bus) {
 void TrackTemplate::setVolume(float gain) {
     if (!bus_ || gain == bus_->gain()) return;
     bus_->setGain(gain);
-    postLater("trackVolumePanChanged", QueuePriority::Low);
+    volumePanChanged_.changed();
 }
 
 void TrackTemplate::setPan(float pan) {
@@ -143,7 +143,7 @@ void TrackTemplate::setPan(float pan) {
         pan = std::round(pan * 100.0f) * 0.01f;
     if (!bus_ || pan == bus_->pan()) return;
     bus_->setPan(pan);
-    postLater("trackVolumePanChanged", QueuePriority::Low);
+    volumePanChanged_.changed();
 }
 
 void TrackTemplate::addOutputBusNumber(uint8_t number) {

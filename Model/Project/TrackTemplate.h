@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Model/Project/ChangeNotice.h"
 #include "Pixwell/Nodes/PWColor.h"
 #include "platform/Sync.h"
 
@@ -183,6 +184,7 @@ private:
     mutable std::mutex textNotesLock_;
     std::string textNotes_; // guarded by textNotesLock_
     std::shared_ptr<SNBus> bus_;
+    ChangeNotice volumePanChanged_{"trackVolumePanChanged", platform::QueuePriority::Low};
     std::vector<uint8_t> outputBusNumbers_; // guarded by outputBusNumbersLock_
     mutable platform::MonitorLock outputBusNumbersLock_;
     std::shared_ptr<TrackTemplate> frozenByTrack_;

@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -144,10 +145,14 @@ TEST_F(DialogsTest, HeadlessDeclinesEverything) {
 TEST_F(DialogsTest, BlockingFormWorksFromAnotherThread) {
     ScriptedDialogs dialogs(collect());
     dialogs.confirmPrompt("from a worker");
-    PromptReply reply;
-    std::thread worker([&] { reply = Dialogs::shared().runPrompt(prompt()); });
+    PromptReply reply; // read once the worker has joined
+    std::atomic<bool> answered{false};
+    std::thread worker([&] {
+        reply = Dialogs::shared().runPrompt(prompt());
+        answered = true;
+    });
     ASSERT_TRUE(MainLoop::runUntil([&] { return dialogs.pendingAnswers() == 0; }, Seconds(10)));
-    MainLoop::runUntil([&] { return reply.confirmed; }, Seconds(10));
+    MainLoop::runUntil([&] { return answered.load(); }, Seconds(10));
     worker.join();
     EXPECT_TRUE(reply.confirmed);
     EXPECT_EQ(reply.text, "from a worker");

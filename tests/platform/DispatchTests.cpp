@@ -237,6 +237,29 @@ TEST(Realtime, TasksReachTheirQueueWithoutAllocatingOnTheCaller) {
     EXPECT_TRUE(waitFor([&] { return sum == 5050; }));
 }
 
+// The queue's thread gets them from room of its own: no task object is made or freed there.
+TEST(Realtime, ASerialQueueRunsTheirTasksWithoutAllocatingOnItsThread) {
+    DispatchQueue queue("test.rt.serial");
+    queue.sync([] {}); // the worker exists
+    struct Counted {
+        std::atomic<std::size_t>* count;
+        std::atomic<int>* ran;
+        void operator()() const {
+            count->store(tonaro::testing::threadAllocations() + tonaro::testing::threadDeallocations());
+            ran->fetch_add(1);
+        }
+    };
+    std::atomic<std::size_t> first{0}, last{0};
+    std::atomic<int> ran{0};
+    ASSERT_TRUE(asyncFromRealtime(queue, Counted{&first, &ran}));
+    ASSERT_TRUE(waitFor([&] { return ran == 1; }));
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(asyncFromRealtime(queue, Counted{&last, &ran}));
+        if (i % 100 == 99) ASSERT_TRUE(waitFor([&] { return ran == i + 2; })); // within the queue's room
+    }
+    EXPECT_EQ(last.load() - first.load(), 0u);
+}
+
 TEST(Realtime, ManyProducersLoseNothingWhileTheRingHasRoom) {
     DispatchQueue queue("test.rt.many");
     std::atomic<int> sum{0};

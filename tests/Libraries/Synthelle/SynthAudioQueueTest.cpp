@@ -12,6 +12,7 @@
 
 #include "Libraries/Synthelle/IAudioFxLib.h"
 #include "Libraries/Synthelle/Synthelle.h"
+#include "platform/Dispatch.h"
 #include "platform/Sync.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -75,6 +76,33 @@ TEST(SynthAudioQueueTest, AFullQueueRefusesAndRunsWhatItTookInOrder) {
     ASSERT_EQ(order.size(), SynthAudioQueue::kSlots);
     for (int i = 0; i < int(order.size()); ++i)
         EXPECT_EQ(order[size_t(i)], i);
+}
+
+// The silence query and a block-size growth wait for the synth's UI queue in the same way:
+// neither the audio side nor the queue's thread allocates for the hop.
+TEST(SynthAudioQueueTest, TenThousandHopsToASerialQueueAllocateOnNeitherSide) {
+    platform::DispatchQueue queue("test.synthui");
+    auto queueThreadCount = [&queue] {
+        std::size_t count = 0;
+        queue.sync([&] { count = testing::threadAllocations() + testing::threadDeallocations(); });
+        return count;
+    };
+    std::size_t queueBefore = 0, queueAfter = 0, callerCount = 1;
+    int ran = 0;
+    std::thread audio([&] {
+        ASSERT_TRUE(IAudioFxLib::runAndWait(queue, [&] { ++ran; })); // the queue's worker exists
+        queueBefore = queueThreadCount();
+        const testing::ThreadAllocationCount counted;
+        for (int hop = 0; hop < 10'000; ++hop)
+            ASSERT_TRUE(IAudioFxLib::runAndWait(queue, [&] { ++ran; }));
+        callerCount = counted.total();
+        queueAfter = queueThreadCount();
+    });
+    audio.join();
+    EXPECT_EQ(ran, 10'001);
+    EXPECT_EQ(callerCount, 0u);
+    // The two sync calls that count make and free a task each; nothing else.
+    EXPECT_LE(queueAfter - queueBefore, 2u);
 }
 
 TEST(SynthAudioQueueTest, TenThousandSynthBlocksHandOverWithoutAnAllocation) {

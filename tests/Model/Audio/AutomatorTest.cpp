@@ -15,6 +15,7 @@
 #include "tests/Model/Audio/TransportTestSupport.h"
 #include "tests/Model/Project/ModelTestSupport.h"
 #include "tests/Model/Project/TrackMediatorTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace tonaro {
 namespace {
@@ -238,12 +239,19 @@ TEST(Automator, CopiesStayConsistentWhileAnotherThreadRecordsAndDeletes) {
     recorder.join();
 }
 
-TEST(Automator, PlaybackAppliesReadingLanesAndErasesOverwrittenPoints) {
+/** A store playing into an audio track (track 1) of a mediator's world. */
+struct PlayedTrack {
     testing::MediatorWorld world;
     Mixdown mixdown;
-    Automator automator(&world.song, &mixdown, &world.audioController);
-    auto track = testing::appendTrack<SoundLane>(world.song);
-    track->setBus(std::make_shared<SNBus>());
+    Automator automator{&world.song, &mixdown, &world.audioController};
+    std::shared_ptr<SoundLane> track = testing::appendTrack<SoundLane>(world.song);
+    PlayedTrack() { track->setBus(std::make_shared<SNBus>()); }
+};
+
+TEST(Automator, PlaybackAppliesReadingLanesAndErasesOverwrittenPoints) {
+    PlayedTrack played;
+    Automator& automator = played.automator;
+    const auto& track = played.track;
     automator.writeValue(0.0f, 0, 2, kVolume, 100, false, false);
     automator.writeValue(1.0f, 100, 2, kVolume, 100, false, false);
     automator.writeValue(0.2f, 10, 2, kPan, 100, false, false);
@@ -257,6 +265,35 @@ TEST(Automator, PlaybackAppliesReadingLanesAndErasesOverwrittenPoints) {
     automator.writeValue(1.0f, 0, 0, kVolume, 900, false, false); // a deleted track
     automator.applyPlayback(60);
     EXPECT_EQ(automator.getNameOfType(kVolume, 900), "Track 9 Volume");
+}
+
+// The sequencer's playback thread applies lanes on every tick while it plays.
+TEST(Automator, PlayingVolumeAndPanLanesAllocatesNothingAndTellsTheMixer) {
+    PlayedTrack played;
+    Automator& automator = played.automator;
+    const auto& track = played.track;
+    automator.writeValue(0.0f, 0, 2, kVolume, 100, false, false);
+    automator.writeValue(1.0f, 600, 2, kVolume, 100, false, false);
+    automator.writeValue(-1.0f, 0, 2, kPan, 100, false, false);
+    automator.writeValue(1.0f, 600, 2, kPan, 100, false, false);
+    testing::NoticeCounter notices("trackVolumePanChanged");
+    automator.applyPlayback(1); // the first notice makes the queues it goes through
+    ASSERT_GE(notices.settle(1), 1);
+    std::size_t allocations = 1;
+    std::thread playback([&] {
+        automator.applyPlayback(2); // the thread's list grows once
+        const testing::ThreadAllocationCount count;
+        for (uint32_t tick = 3; tick <= 600; ++tick) {
+            automator.applyPlayback(tick);
+            if (tick % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20)); // notices between
+        }
+        allocations = count.total();
+    });
+    playback.join();
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_FLOAT_EQ(track->bus()->gain(), 1.0f);
+    EXPECT_FLOAT_EQ(track->bus()->pan(), 1.0f);
+    EXPECT_GE(notices.settle(600), 600); // one for each change of either
 }
 
 TEST(Automator, PlaybackReachesMuteSendLevelsAndSynthParametersThroughTheTrackMediator) {

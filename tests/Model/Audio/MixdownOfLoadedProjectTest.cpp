@@ -13,6 +13,7 @@
 
 #include "Model/Audio/AudioController.h"
 #include "Model/Audio/Mixdown.h"
+#include "Model/Audio/Sequencer.h"
 #include "Model/Effects/EffectMediator.h"
 #include "Model/Effects/SNBrimvaleBrickwall.h"
 #include "Model/Effects/SNBrimvaleChambraSE.h"
@@ -81,7 +82,10 @@ protected:
         FileManager::sharedInstance().createProjectFolderStructure(kProjectName);
         project.setProjectFileName(kProjectName);
     }
-    ~MixdownOfLoadedProjectTest() override { project.clearAllButUndos(); }
+    ~MixdownOfLoadedProjectTest() override {
+        Sequencer::sharedInstance().collectEndedRun(); // the last mixdown's playback thread
+        project.clearAllButUndos();
+    }
 
     Song& song() { return project.song(); }
     fs::path audioFolder() { return FileManager::sharedInstance().getProjectAudioPath(kProjectName); }

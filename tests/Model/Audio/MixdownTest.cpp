@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -439,13 +441,22 @@ TEST(Mixdown, CancelWhileRenderingCallsTheCancelBlockAndPutsEverythingBack) {
 
 TEST(Mixdown, CancelDuringTheConversionStopsItAndNeverFinishes) {
     Rig rig;
-    std::function<void()> conversion;
-    rig.parts.runInBackground = [&](std::function<void()> task) { conversion = std::move(task); };
+    std::mutex conversionLock;
+    std::function<void()> conversion; // guarded by conversionLock: set on the playback thread
+    rig.parts.runInBackground = [&](std::function<void()> task) {
+        std::lock_guard guard(conversionLock);
+        conversion = std::move(task);
+    };
     rig.mixdown.setTailEnabled(false);
     rig.mixdown.setConvertToAac(true);
     rig.addAudioTrack(0, kBar);
     rig.renderRange(0, kBeat, rig.home.path() / "Song.m4a");
-    ASSERT_TRUE(testing::waitFor([&] { return bool(conversion); }, 10000));
+    ASSERT_TRUE(testing::waitFor(
+        [&] {
+            std::lock_guard guard(conversionLock);
+            return bool(conversion);
+        },
+        10000));
     EXPECT_TRUE(rig.mixdown.running()); // converting
     rig.mixdown.cancel();
     EXPECT_TRUE(rig.parts.converter.cancelled());
@@ -574,8 +585,8 @@ TEST(Mixdown, AFreezeWritesItsFileThenCallsTheFinishBlock) {
     auto track = rig.addAudioTrack(kBeat, kBeat, "Lead");
     rig.mixdown.setTailEnabled(false);
     const fs::path path = MixdownFreeze::getFreezePath(rig.parts.files, rig.home.path(), track->name());
-    int finished = 0, cancelled = 0;
-    bool tailDuringFinish = true;
+    std::atomic<int> finished{0}, cancelled{0}; // the blocks run on the playback thread
+    std::atomic<bool> tailDuringFinish{true};
     MixdownFreeze freeze(rig.mixdown, rig.settings, rig.song);
     ASSERT_TRUE(freeze.start(
         *track, path,

@@ -215,9 +215,9 @@ TEST_F(ZipImportTest, ADamagedZipIsReportedOnceAndNothingOfItIsImported) {
     std::set<std::string> expected = before;
     expected.erase("Grooves.zip");
     EXPECT_EQ(after, expected);
-    ASSERT_EQ(popups.shown.size(), 1u);
-    EXPECT_NE(popups.shown[0].text.find("Grooves.zip"), std::string::npos) << popups.shown[0].text;
-    EXPECT_NE(popups.shown[0].text.find("damaged"), std::string::npos) << popups.shown[0].text;
+    ASSERT_EQ(popups.shown().size(), 1u);
+    EXPECT_NE(popups.shown()[0].text.find("Grooves.zip"), std::string::npos) << popups.shown()[0].text;
+    EXPECT_NE(popups.shown()[0].text.find("damaged"), std::string::npos) << popups.shown()[0].text;
 }
 
 TEST_F(ZipImportTest, AZipLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsWritten) {
@@ -228,9 +228,9 @@ TEST_F(ZipImportTest, AZipLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsWritten
     files.autoSortFilesInDocumentsDir();
     files.autoSortFilesInDocumentsDir();
     EXPECT_EQ(everythingBelow(docs), before) << "the zip stays for a start with more space";
-    ASSERT_EQ(popups.shown.size(), 1u) << "once";
-    EXPECT_NE(popups.shown[0].text.find("Big.zip"), std::string::npos);
-    EXPECT_NE(popups.shown[0].text.find("space"), std::string::npos) << popups.shown[0].text;
+    ASSERT_EQ(popups.shown().size(), 1u) << "once";
+    EXPECT_NE(popups.shown()[0].text.find("Big.zip"), std::string::npos);
+    EXPECT_NE(popups.shown()[0].text.find("space"), std::string::npos) << popups.shown()[0].text;
 
     files.setAvailableDiskMbForTesting([] { return FileManager::kDiskReserveMb + 7.0f; });
     files.autoSortFilesInDocumentsDir();
@@ -251,7 +251,7 @@ TEST_F(ZipImportTest, AZipDeclaringMoreThanItCanHoldIsDamaged) {
     files.autoSortFilesInDocumentsDir();
     EXPECT_TRUE(fs::exists(docs / "Bomb.zip.damaged"));
     EXPECT_FALSE(fs::exists(files.midiDir() / "User" / "Groove 0.mid"));
-    EXPECT_EQ(popups.shown.size(), 1u);
+    EXPECT_EQ(popups.shown().size(), 1u);
 }
 
 TEST_F(ZipImportTest, WhatACutOffImportUnpackedIsRemovedAtTheNextStart) {

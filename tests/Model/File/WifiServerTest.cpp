@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -66,6 +68,11 @@ protected:
     void SetUp() override {
         FileManager::setSharedInstanceForTesting(&files);
         files.setAutoSortHandlerForTesting([this] { ++sorts; });
+        // Set before the server's threads start: a test changes the free space it answers.
+        files.setAvailableDiskMbForTesting([this] {
+            const float mb = freeDiskMb.load();
+            return std::isnan(mb) ? FileManager::getAvailableDiskMB() : mb;
+        });
         PopupPresenter::install(&popups);
         platform::ServiceAnnouncer::setFactoryForTesting([] { return std::make_unique<NoAnnouncer>(); });
         server.setPortForTesting(0);
@@ -127,6 +134,7 @@ protected:
     FileManager files;
     fs::path docs = files.documentsDir();
     std::atomic<int> sorts = 0;
+    std::atomic<float> freeDiskMb{std::numeric_limits<float>::quiet_NaN()}; // NaN: the disk's own
     testing::RecordingPopupPresenter popups;
     WifiServer server;
     std::string jar;
@@ -231,7 +239,7 @@ TEST_F(WifiServerTest, UploadsLandInThePagesFolderUnderAFreeName) {
     EXPECT_EQ(readText(docs / "Audio" / "User" / "Take 2.wav"), "into the folder");
     waitForSorts(3);
     EXPECT_EQ(sorts, 3);
-    EXPECT_TRUE(popups.shown.empty());
+    EXPECT_TRUE(popups.shown().empty());
 }
 
 TEST_F(WifiServerTest, UploadsWithBadNamesFoldersOrTokensCreateNothing) {
@@ -240,19 +248,19 @@ TEST_F(WifiServerTest, UploadsWithBadNamesFoldersOrTokensCreateNothing) {
     writeText(source, "x");
     post("/", {"file=@" + source.string() + ";filename=Gitarre&Bass.wav",
                "other=@" + source.string() + ";filename=Other&Name.wav"});
-    ASSERT_EQ(popups.shown.size(), 1u);
-    EXPECT_EQ(popups.shown[0].title, "Uploading aborted");
-    EXPECT_EQ(popups.shown[0].text, "The filename of an uploaded file must not contain special characters.");
-    EXPECT_EQ(popups.shown[0].okButtonText, "OK");
+    ASSERT_EQ(popups.shown().size(), 1u);
+    EXPECT_EQ(popups.shown()[0].title, "Uploading aborted");
+    EXPECT_EQ(popups.shown()[0].text, "The filename of an uploaded file must not contain special characters.");
+    EXPECT_EQ(popups.shown()[0].okButtonText, "OK");
     upload("/", "..", "x");
-    EXPECT_EQ(popups.shown.size(), 2u);
+    EXPECT_EQ(popups.shown().size(), 2u);
     // The pages would never show (nor delete) a hidden name.
     upload("/", ".hidden.wav", "x");
-    EXPECT_EQ(popups.shown.size(), 3u);
+    EXPECT_EQ(popups.shown().size(), 3u);
     EXPECT_FALSE(fs::exists(docs / ".hidden.wav"));
     // Nor a name that no sort takes and the pages do not list.
     upload("/", "notes.txt", "x");
-    EXPECT_EQ(popups.shown.size(), 4u);
+    EXPECT_EQ(popups.shown().size(), 4u);
     EXPECT_FALSE(fs::exists(docs / "notes.txt"));
 
     upload("/", "NoToken.wav", "x", false);
@@ -304,13 +312,13 @@ s.close()
 }
 
 TEST_F(WifiServerTest, AnUploadLargerThanTheFreeSpaceIsRefusedAndLeavesNothing) {
-    files.setAvailableDiskMbForTesting([] { return FileManager::kDiskReserveMb + 1.0f; });
+    freeDiskMb = FileManager::kDiskReserveMb + 1.0f;
     const std::string answer = upload("/", "Big.wav", std::string(2 * 1048576, 'x'));
     EXPECT_EQ(answer.substr(0, 3), "507");
     EXPECT_NE(answer.find("not enough free space"), std::string::npos);
     EXPECT_TRUE(entriesOf(docs).empty()) << ::testing::PrintToString(entriesOf(docs));
     // Within the space the same upload is stored.
-    files.setAvailableDiskMbForTesting([] { return FileManager::kDiskReserveMb + 3.0f; });
+    freeDiskMb = FileManager::kDiskReserveMb + 3.0f;
     EXPECT_EQ(upload("/", "Big.wav", std::string(2 * 1048576, 'x')).substr(0, 3), "200");
     EXPECT_EQ(fs::file_size(docs / "Big.wav"), 2u * 1048576);
     waitForSorts(1);
@@ -319,7 +327,7 @@ TEST_F(WifiServerTest, AnUploadLargerThanTheFreeSpaceIsRefusedAndLeavesNothing) 
 
 TEST_F(WifiServerTest, AnUploadWithoutALengthStopsWhenTheDiskFills) {
     // Chunked: the length is unknown before the body; the free space falls below the reserve.
-    files.setAvailableDiskMbForTesting([] { return FileManager::kDiskReserveMb - 1.0f; });
+    freeDiskMb = FileManager::kDiskReserveMb - 1.0f;
     const fs::path source = home.path() / "chunked-source";
     writeText(source, std::string(12 * 1048576, 'x'));
     const std::string answer =
@@ -441,12 +449,12 @@ TEST(WifiServerNames, FileNamesDigestsAndStartWithoutWifi) {
     server.setWifiCheckForTesting([] { return false; });
     server.setEnabled(true);
     EXPECT_FALSE(server.enabled());
-    ASSERT_EQ(popups.shown.size(), 1u);
-    EXPECT_EQ(popups.shown[0].title, "No Wi-Fi connection");
-    EXPECT_EQ(popups.shown[0].text, "Connect the device with an existing Wi-Fi network and try again.");
-    EXPECT_EQ(popups.shown[0].icon, "popup_icon_error");
+    ASSERT_EQ(popups.shown().size(), 1u);
+    EXPECT_EQ(popups.shown()[0].title, "No Wi-Fi connection");
+    EXPECT_EQ(popups.shown()[0].text, "Connect the device with an existing Wi-Fi network and try again.");
+    EXPECT_EQ(popups.shown()[0].icon, "popup_icon_error");
     server.setEnabled(true);
-    EXPECT_EQ(popups.shown.size(), 2u) << "a second try";
+    EXPECT_EQ(popups.shown().size(), 2u) << "a second try";
     PopupPresenter::install(nullptr);
     FileManager::setSharedInstanceForTesting(nullptr);
 }

@@ -76,6 +76,7 @@ protected:
         project.setProjectFileName(projectName);
         undo.setProjectFileName(projectName);
         undo.updateCursor();
+        undo.loadActionList(); // none: the steps of the case before are not this project's
         writeProjectFile();
         InstrLibrary::sharedInstance().addInstr(piano);
         PopupController::sharedInstance().setShowHandlerForTesting(

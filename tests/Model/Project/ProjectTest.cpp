@@ -212,6 +212,19 @@ TEST_F(ProjectTest, BackgroundSaveWritesTheProject) {
     EXPECT_TRUE(testing::waitFor([&] { return stdfs::exists(projectFile()); }));
 }
 
+// Background saves run on a concurrent queue: a project without a name gets one, once.
+TEST_F(ProjectTest, BackgroundSavesOfAnUnnamedProjectMakeOneProject) {
+    project.setProjectFileName("");
+    for (int i = 0; i < 8; ++i)
+        project.saveInBackground();
+    project.waitForBackgroundSaves();
+    int made = 0;
+    for (const auto& entry : stdfs::directory_iterator(files.projectDir()))
+        made += entry.path().filename().string().rfind(Project::kDefaultProjectName, 0) == 0;
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(stdfs::exists(projectFile()));
+}
+
 TEST_F(ProjectTest, EndOfLoadingPostsTheLoadedProjectNoticesInOrder) {
     const std::vector<std::string> expected = {
         "trackListChanged",     "trackSelected",         "hideEffectRackIfEffectInexistent",
