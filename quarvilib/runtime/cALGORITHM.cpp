@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "quarvilib/controls/graph/GraphDataFactoryMap.h"
+#include "quarvilib/controls/graph/ZCGraphDataBase.h"
 #include "quarvilib/foundation/errors/CatchErrorCodes.h"
 #include "quarvilib/foundation/resources/ResourceLocks.h"
 #include "quarvilib/foundation/resources/XMLResources.h"
@@ -99,6 +101,7 @@ void cALGORITHM::prepareParameterVec() {
     if (GetXMLResource(*this, ZCResKey("ParamXML", kParamXMLResID), list) != 0 || list == nullptr) return;
     ParamNameRegistries registries;
     InsertFrameworkDisplayFunctions(registries.m_DisplayFunctions);
+    AddGraphDataFactories(registries.m_DrawClasses);
     registries.m_ParamExtensions[ZTRegistryName("Meter")] = ZCParamExtension::factory<ZCParamExtensionMeter>;
     sCONTROL_PARAMXML description(ResourceContainer(), registries);
     for (const XML::CXMLElement* element : list->GetSubElements()) {
@@ -107,6 +110,9 @@ void cALGORITHM::prepareParameterVec() {
         description.ReadFromXML(element);
         description.WriteDataToMembers(fParams.emplace_back());
     }
+    for (sCONTROL_PARAM& param : fParams)
+        for (const EPluginSetup setup : {eSetupA, eSetupB})
+            if (ZCGraphDataBase* graph = param.GetGraphDataObject(setup)) graph->SetParamLock(&fParamLock);
 }
 
 void cALGORITHM::createLinkGroupsInstance() {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "quarvilib/controls/graph/ZCGraphDataBase.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/params/CPresetsManager.h"
@@ -115,6 +116,11 @@ TEST_F(cALGORITHMTest, FinishCreateBuildsParametersLinkGroupsMetersAndListenersI
               (std::vector<qr::ZCAlgorithmListener*>{&earlier, &algorithm.ShellListener()}));
     EXPECT_TRUE(algorithm.AutomationManager().IsFinished());
     EXPECT_TRUE(algorithm.GetPluginValueBool("FinishCreateWasCalled"));
+    for (const qr::EPluginSetup setup : {qr::eSetupA, qr::eSetupB}) {
+        ASSERT_NE(algorithm.Params()[2].GetGraphDataObject(setup), nullptr);
+        EXPECT_EQ(algorithm.Params()[2].GetGraphDataObject(setup)->GetParamLock(), &algorithm.ParamLock())
+            << "graph data are guarded by the algorithm's parameter lock";
+    }
     algorithm.AdjustLinkGroupsToCurrentGuiControls();
     EXPECT_EQ(algorithm.GetLinkGroups()->Adjustments(), 1);
 }
