@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "quarvilib/controls/graph/ZCGraphDataBase.h"
@@ -472,6 +474,46 @@ TEST_F(cALGORITHMTest, EachAlgorithmHasItsOwnRandomGenerator) {
     std::srand(1);
     EXPECT_EQ(std::rand(), before) << "the C library's generator is not reseeded";
     EXPECT_NE(&first.RandomGenerator(), &second->RandomGenerator());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(cALGORITHMMemoryTest, WithoutAProcessLockTheProcessCodeSeesOnlyWholeCoefficientSets) {
+    TestAlgorithm& algorithm = bound();
+    ASSERT_FALSE(algorithm.GetPluginValueBool("NeedProcessThreadSafe"));
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0}, blocks{0};
+    std::thread render([&] {
+        while (!done.load()) {
+            host_.Render([&](const std::vector<uint8_t>& coefs) {
+                float first, word;
+                std::memcpy(&first, coefs.data(), 4);
+                for (std::size_t at = 4; at < coefs.size(); at += 4) {
+                    std::memcpy(&word, coefs.data() + at, 4);
+                    if (word != first) ++torn;
+                }
+            });
+            ++blocks;
+        }
+    });
+    for (int update = 1; update <= 200; ++update) {
+        // The plug-in's parameter side writes only the algorithm's own image...
+        for (int index = 0; index < 16; ++index) {
+            const float value = float(update);
+            std::memcpy(algorithm.GetPointerToCoef(0, index), &value, 4);
+        }
+        // ...and process memory changes only when the host executes the chain.
+        EXPECT_EQ(algorithm.UpdateDSPCoefs(true), nullptr);
+    }
+    while (blocks.load() < 10) std::this_thread::yield();
+    done = true;
+    render.join();
+    EXPECT_EQ(torn.load(), 0);
+    float last;
+    std::memcpy(&last, host_.fCoefs[host_.activeCoefImage].data() + 60, 4);
+    EXPECT_EQ(last, 200.0f);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -49,6 +50,13 @@ public:
     std::vector<uint8_t> fX, fY;
     std::vector<std::vector<Buffer>> executedChains; // copies of the headers of each execution
 
+    /** Audio side: runs `process` on the coefficient image the process code uses, between
+        executions (which switch images under the same lock). */
+    template <typename Process> void Render(Process process) {
+        std::lock_guard<std::mutex> held(processLock_);
+        process(static_cast<const std::vector<uint8_t>&>(fCoefs[activeCoefImage]));
+    }
+
     int Count(int operation) const {
         int n = 0;
         for (const int asked : operations) n += asked == operation ? 1 : 0;
@@ -58,6 +66,8 @@ public:
     int32_t StateInt(int word) const { return load<int32_t>(fStates, word); }
 
 private:
+    std::mutex processLock_;
+
     template <typename T> static T load(const std::vector<uint8_t>& memory, int word) {
         T value;
         std::memcpy(&value, memory.data() + std::size_t(word) * 4, sizeof value);
@@ -134,6 +144,7 @@ private:
     }
 
     int execute(Buffer* chain, bool switchCoefs) {
+        std::lock_guard<std::mutex> held(processLock_);
         std::vector<Buffer> copies;
         bool coefsWritten = false;
         for (Buffer* buffer = chain; buffer != nullptr; buffer = buffer->next) {
