@@ -26,6 +26,8 @@ constexpr const char* kNeedProcessThreadSafe = "NeedProcessThreadSafe";
 constexpr const char* kUsesProcessFunctionInAlg = "UsesProcessFunctionInAlg";
 constexpr const char* kAlreadyAdjusted = "AlreadyCalledAdjustProcessCodeDescriptions";
 constexpr const char* kFinishCreateWasCalled = "FinishCreateWasCalled";
+constexpr const char* kDontLoadDefaultPreset = "DontLoadDefaultPreset";
+constexpr const char* kMyDefaultPreset = "My Default Preset";
 constexpr ZCFourCC kXSpace(0x584D454Du); // "XMEM"
 constexpr ZCFourCC kYSpace(0x594D454Du); // "YMEM"
 constexpr ZCFourCC kLSpace(0x4C4D454Du); // "LMEM"
@@ -175,7 +177,7 @@ int cALGORITHM::ChangeSampleRate(int rate) {
 
 int cALGORITHM::ChangeSideChainActive(signed char state) {
     if (state != kSideChainNotReported) {
-        fMemory.Call(kSideChainActive, nullptr, nullptr, reinterpret_cast<void*>(intptr_t(state)));
+        fMemory.Call(kSideChainActive, nullptr, reinterpret_cast<void*>(intptr_t(state)), nullptr);
         if (state >= 1) fBroadcaster.ActiveSideChainChanged(true);
         else if (state == 0) fBroadcaster.ActiveSideChainChanged(false);
     }
@@ -316,7 +318,62 @@ int cALGORITHM::InitData() {
 
 int cALGORITHM::InitInstanceData() {
     const int result = InitInstanceDataSelf();
+    if (!GetPluginValueBool(kDontLoadDefaultPreset)) {
+        if (Preset::CPresetsManager* presets = GetPresetsManager()) {
+            if (result == 0) presets->LoadDefaultPreset(CPublicAlg(this));
+            if (presets->GetCurrentSetupPresetName() == kMyDefaultPreset) UpdateLoadedInitPreset(true);
+            presets->LoadStartupMidiPreset();
+        }
+    }
+    CopySetup();
+    DBRescanFactoryPresets();
     return result;
+}
+
+void cALGORITHM::CopySetup() {
+    const int from = fActiveSetup;
+    const int to = 1 - from;
+    for (sCONTROL_PARAM& param : fParams) param.CopySetup(EPluginSetup(from), EPluginSetup(to));
+    fCoefImages[to] = fCoefImages[from];
+    fBypassCoefImages[to] = fBypassCoefImages[from];
+    CopySetupSelf(from, to);
+}
+
+ZCFixedString<63> cALGORITHM::GetFarhostProcessorName() const {
+    int processor = 0;
+    int kind = 2;
+    int success = 0;
+    fMemory.Call(kGetFarhostProcessor, nullptr, &processor, &success);
+    fMemory.Call(kGetFarhostProcessorKind, nullptr, &kind, &success);
+    if (success == 0 || (kind != 2 && kind != 4)) return ZCFixedString<63>("Error");
+    switch (processor) {
+        case 10: return ZCFixedString<63>("GenericMultiCore");
+        case 11: return ZCFixedString<63>("AVX");
+        case 12: return ZCFixedString<63>("AVX512");
+        default: return ZCFixedString<63>("Generic");
+    }
+}
+
+ZCFixedString<31> cALGORITHM::ObtainProcessCodeResourceType(int processorType, int osType) {
+    if (osType == 4) return ZCFixedString<31>(processorType == 11 ? "XLAV" : "XLMC");
+    if (osType != 1 && osType != 3) return ZCFixedString<31>();
+    switch (processorType) {
+        case 10: return ZCFixedString<31>("GenericMultiCoreProcessor");
+        case 11: return ZCFixedString<31>("AVXProcessor");
+        case 12: return ZCFixedString<31>("AVX512Processor");
+        default: return ZCFixedString<31>("GenericWinProcess");
+    }
+}
+
+int cALGORITHM::GetDSPReqRes(ProcessMemory::SDSPReqRes& record) const {
+    constexpr uint32_t kCodeIdsKind = 3;
+    if (record.DSPReqResFlags == kCodeIdsKind) {
+        record.resID = fDSPReqRes.resID;
+        record.idleCodeResID = fDSPReqRes.idleCodeResID;
+    }
+    record.procSpec = fDSPReqRes.procSpec;
+    fProcessCodeManager.GetDSPReqResForSpecificProcessor(record.procSpec, record);
+    return 0;
 }
 
 // Process memory.

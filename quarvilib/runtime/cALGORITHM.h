@@ -129,7 +129,17 @@ public:
     SProcessorSpec GetDefaultProcessorForComponent();
     int SetCurrentProcessor(const SProcessorSpec& spec);
     int InitData();
+    /** InitInstanceDataSelf; then, unless "DontLoadDefaultPreset", the default preset (when the
+        hook answered 0) and the start-up MIDI preset; then CopySetup and the factory rescan. */
     int InitInstanceData();
+    /** Copies the active setup into the other one: parameters and both coefficient images. */
+    virtual void CopySetup();
+    /** Which processor the network shell runs on (operations 64 and 65); "Error" when unknown. */
+    ZCFixedString<63> GetFarhostProcessorName() const;
+    /** The process-code resource name for a processor and an operating-system type. */
+    static ZCFixedString<31> ObtainProcessCodeResourceType(int processorType, int osType);
+    /** Fills a caller's record for the current processor; 0. */
+    int GetDSPReqRes(ProcessMemory::SDSPReqRes& record) const;
     const ProcessMemory::SDSPReqRes& DSPReqRes() const { return fDSPReqRes; }
     ProcessMemory::SDSPReqRes& DSPReqRes() { return fDSPReqRes; }
     CProcessCodeManager& ProcessCodeManager() { return fProcessCodeManager; }
@@ -194,6 +204,9 @@ protected:
     /** A ZCLinkGroups over the parameter table and the active setup. */
     virtual std::unique_ptr<ZCLinkGroups> InstantiateSpecificLinkGroupSelf();
     virtual void AddSpecificLinkFuncs() {}
+    virtual void CopySetupSelf(int from, int to) { (void)from; (void)to; }
+    virtual void UpdateLoadedInitPreset(bool loaded) { (void)loaded; }
+    virtual void DBRescanFactoryPresets() {}
     /** Where the native process library is; the base knows none (kNoNativeProcessDLL). */
     virtual int GetPathToNativeProcessDLL(FM::ZCStPath& path);
 

@@ -517,3 +517,82 @@ TEST_F(cALGORITHMMemoryTest, WithoutAProcessLockTheProcessCodeSeesOnlyWholeCoeff
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(cALGORITHMTest, InstanceDataLoadsTheDefaultPresetsUnlessToldNotTo) {
+    struct Case {
+        bool dontLoad;
+        int selfResult;
+        const char* presetName;
+        int defaultLoads, midiLoads;
+        std::vector<std::string> hooks;
+    };
+    const Case cases[] = {
+        {false, 0, "", 1, 1, {"InitInstanceDataSelf", "CopySetupSelf", "DBRescanFactoryPresets"}},
+        {false, 0, "My Default Preset", 1, 1,
+         {"InitInstanceDataSelf", "UpdateLoadedInitPreset", "CopySetupSelf", "DBRescanFactoryPresets"}},
+        {false, 4, "", 0, 1, {"InitInstanceDataSelf", "CopySetupSelf", "DBRescanFactoryPresets"}},
+        {true, 0, "My Default Preset", 0, 0, {"InitInstanceDataSelf", "CopySetupSelf", "DBRescanFactoryPresets"}},
+    };
+    for (const Case& c : cases) {
+        TestAlgorithm& algorithm = make();
+        TestProcessHost host(8, 16);
+        ASSERT_EQ(bind(algorithm, host), 0);
+        algorithm.SetPluginValueBool("DontLoadDefaultPreset", c.dontLoad);
+        algorithm.GetPresetsManager()->SetCurrentSetupPresetName(c.presetName);
+        algorithm.instanceDataResult = c.selfResult;
+        const float value = 0.5f;
+        std::memcpy(algorithm.GetPointerToCoef(0, 0), &value, 4);
+        algorithm.hooks.clear();
+        EXPECT_EQ(algorithm.InitInstanceData(), c.selfResult);
+        EXPECT_EQ(algorithm.hooks, c.hooks);
+        EXPECT_EQ(algorithm.GetPresetsManager()->DefaultLoads(), c.defaultLoads);
+        EXPECT_EQ(algorithm.GetPresetsManager()->StartupMidiLoads(), c.midiLoads);
+        EXPECT_EQ(algorithm.CoefImage(1), algorithm.CoefImage(0)) << "the active setup copied into the other";
+    }
+}
+
+TEST_F(cALGORITHMTest, TheNetworkShellProcessorIsNamedFromTheHostsAnswers) {
+    struct Case {
+        int processor, kind;
+        const char* name;
+    };
+    const Case cases[] = {{-1, 2, "Error"}, {10, 2, "GenericMultiCore"}, {11, 4, "AVX"}, {12, 2, "AVX512"},
+                          {3, 2, "Generic"}, {10, 3, "Error"}};
+    for (const Case& c : cases) {
+        TestAlgorithm& algorithm = make();
+        TestProcessHost host(8, 16);
+        host.farhostProcessor = c.processor;
+        host.farhostKind = c.kind;
+        algorithm.SetExecCallBack(TestProcessHost::Callback, host.RefCon());
+        EXPECT_STREQ(algorithm.GetFarhostProcessorName().c_str(), c.name) << c.processor << "/" << c.kind;
+    }
+}
+
+TEST(cALGORITHMStaticTest, ProcessCodeResourceNamesByProcessorAndSystem) {
+    struct Case {
+        int processor, os;
+        const char* name;
+    };
+    const Case cases[] = {{11, 4, "XLAV"}, {10, 4, "XLMC"}, {10, 1, "GenericMultiCoreProcessor"},
+                          {11, 3, "AVXProcessor"}, {12, 1, "AVX512Processor"}, {2, 3, "GenericWinProcess"},
+                          {10, 2, ""}};
+    for (const Case& c : cases)
+        EXPECT_STREQ(qr::cALGORITHM::ObtainProcessCodeResourceType(c.processor, c.os).c_str(), c.name);
+}
+
+TEST_F(cALGORITHMTest, TheHostHearsTheSideChainStateAsItsArgument) {
+    TestAlgorithm& algorithm = make();
+    TestProcessHost host(8, 16);
+    ASSERT_EQ(bind(algorithm, host), 0);
+    algorithm.ChangeSideChainActive(3);
+    EXPECT_EQ(host.lastSideChainState, 3);
+    qr::ProcessMemory::SDSPReqRes record;
+    record.DSPReqResFlags = 3;
+    EXPECT_EQ(algorithm.GetDSPReqRes(record), 0);
+    EXPECT_EQ(record.internalY, 16u);
+    EXPECT_EQ(record.procSpec, algorithm.DSPReqRes().procSpec);
+}
+
+} // namespace

@@ -25,6 +25,7 @@ public:
     bool ownChain = false;            // UpdateAlgSelf builds a chain of its own
     bool noLinkGroups = false;        // InstantiateSpecificLinkGroupSelf answers null
     int sampleRateResult = 0;         // ChangeSampleRateSelf's answer
+    int instanceDataResult = 0;       // InitInstanceDataSelf's answer
     std::string processLibrary;       // where the native process library is; empty: none
 
     // What the test reads.
@@ -55,6 +56,13 @@ protected:
     }
     void InitProcessCodeSelf() override { hooks.push_back("InitProcessCodeSelf"); }
     void AdjustProcessCodeDescriptionsSelf() override { hooks.push_back("AdjustProcessCodeDescriptionsSelf"); }
+    int InitInstanceDataSelf() override {
+        hooks.push_back("InitInstanceDataSelf");
+        return instanceDataResult;
+    }
+    void CopySetupSelf(int, int) override { hooks.push_back("CopySetupSelf"); }
+    void UpdateLoadedInitPreset(bool) override { hooks.push_back("UpdateLoadedInitPreset"); }
+    void DBRescanFactoryPresets() override { hooks.push_back("DBRescanFactoryPresets"); }
     int DisposeSelf() override {
         hooks.push_back("DisposeSelf");
         return 0;

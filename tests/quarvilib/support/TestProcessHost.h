@@ -39,11 +39,14 @@ public:
     int answeredWordSize = 0;     // 0: query 12 not answered
     int answeredProcessorType = -1; // -1: query 11 not answered
     bool answerSecondConverters = false; // 13 and 14 answered 0 with the first converter
+    int farhostProcessor = -1;    // -1: 64 and 65 not answered
+    int farhostKind = 2;
 
     // What the test reads.
     std::vector<int> operations;
     int liveBuffers = 0;
     int coefImageSwitches = 0;
+    intptr_t lastSideChainState = 0;
     std::vector<uint8_t> fStates;
     std::vector<uint8_t> fCoefs[2];
     int activeCoefImage = 0;
@@ -101,8 +104,18 @@ private:
             case 12: return answerInt(answeredWordSize != 0, answeredWordSize, c);
             case 13:
             case 14: return answerSecondConverters ? 0 : 1;
+            case 64: return answerFarhost(farhostProcessor, b, c);
+            case 65: return answerFarhost(farhostKind, b, c);
+            case 74: lastSideChainState = reinterpret_cast<intptr_t>(b); return 0;
             default: return -1;
         }
+    }
+
+    int answerFarhost(int value, void* b, void* c) const {
+        if (farhostProcessor < 0) return -1;
+        *static_cast<int*>(b) = value;
+        *static_cast<int*>(c) = 1;
+        return 0;
     }
 
     static int answerInt(bool answer, int value, void* c) {
