@@ -6,6 +6,9 @@
 #include "quarvilib/controls/graph/GraphDataFactoryMap.h"
 #include "quarvilib/controls/graph/ZCGraphDataBase.h"
 #include "quarvilib/foundation/errors/CatchErrorCodes.h"
+#include "quarvilib/foundation/files/BundlePaths.h"
+#include "quarvilib/foundation/files/ZCStFileRead.h"
+#include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/resources/ResourceLocks.h"
 #include "quarvilib/foundation/resources/XMLResources.h"
 #include "quarvilib/foundation/resources/ZCResKey.h"
@@ -363,6 +366,32 @@ ZCFixedString<31> cALGORITHM::ObtainProcessCodeResourceType(int processorType, i
         case 12: return ZCFixedString<31>("AVX512Processor");
         default: return ZCFixedString<31>("GenericWinProcess");
     }
+}
+
+int cALGORITHM::GetFHProcess(int processorType, int osType, void* buffer, unsigned long* size) const {
+    if (size != nullptr) *size = 0;
+    if ((buffer == nullptr && size == nullptr) || osType != kFHSystem) return kWrongFHRequest;
+    FM::ZCStPath bundle, folder;
+    if (const int found = RM::GetContainerPath(ResourceContainer(), bundle); found != 0) return found;
+    if (const int found = FM::GetPathToBundleLinux64Folder(bundle, folder); found != 0) return found;
+    FM::ZCStPath file(folder, ObtainProcessCodeResourceType(processorType, kFHSystem).c_str());
+    if (!file.IsFile()) {
+        if (processorType == 11 || processorType == 12) return GetFHProcess(processorType - 1, osType, buffer, size);
+        return -1;
+    }
+    FM::ZCStFileRead code(file);
+    if (const int opened = code.GetErrorCode(); opened != 0) return opened;
+    const uint64_t bytes = code.GetFileSize();
+    if (const int sized = code.GetErrorCode(); sized != 0) return sized;
+    if (size != nullptr) *size = static_cast<unsigned long>(bytes);
+    if (buffer == nullptr) return 0;
+    uint64_t read = 0;
+    return code.Read(buffer, bytes, read);
+}
+
+unsigned long cALGORITHM::GetFHProcessSize(int processorType, int osType) const {
+    unsigned long size = 0;
+    return GetFHProcess(processorType, osType, nullptr, &size) == 0 ? size : 0;
 }
 
 int cALGORITHM::GetDSPReqRes(ProcessMemory::SDSPReqRes& record) const {

@@ -138,6 +138,17 @@ public:
     ZCFixedString<63> GetFarhostProcessorName() const;
     /** The process-code resource name for a processor and an operating-system type. */
     static ZCFixedString<31> ObtainProcessCodeResourceType(int processorType, int osType);
+    static constexpr int kWrongFHRequest = -18001;
+    static constexpr int kFHSystem = 4;
+    /** Reads the network shell's process-code file for the processor from the bundle's Linux
+        64-bit folder (processor 12 falls back to 11, 11 to 10): kWrongFHRequest without an
+        output or for another system than kFHSystem, -1 when no file exists. */
+    int GetFHProcess(int processorType, int osType, void* buffer, unsigned long* size) const;
+    int RetrieveFHProcessCode(int processorType, int osType, void* buffer) const {
+        return GetFHProcess(processorType, osType, buffer, nullptr);
+    }
+    /** 0 on any failure. */
+    unsigned long GetFHProcessSize(int processorType, int osType) const;
     /** Fills a caller's record for the current processor; 0. */
     int GetDSPReqRes(ProcessMemory::SDSPReqRes& record) const;
     const ProcessMemory::SDSPReqRes& DSPReqRes() const { return fDSPReqRes; }

@@ -596,3 +596,65 @@ TEST_F(cALGORITHMTest, TheHostHearsTheSideChainStateAsItsArgument) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(cALGORITHMTest, NetworkShellCodeIsReadFromTheBundleWithItsFallbacks) {
+    const auto folder = bundle_ / "Contents" / "Linux64";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "XLMC", std::ios::binary) << "generic code";
+    TestAlgorithm& algorithm = make();
+    struct Case {
+        int processor, os;
+        bool withSize;
+        int want;
+        unsigned long size;
+    };
+    const Case cases[] = {{10, 4, true, 0, 12}, {11, 4, true, 0, 12} /* no "XLAV": falls back to 10 */,
+                          {12, 4, true, 0, 12}, {10, 1, true, -18001, 0}, {10, 4, false, -18001, 0}};
+    for (const Case& c : cases) {
+        unsigned long size = 99;
+        EXPECT_EQ(algorithm.GetFHProcess(c.processor, c.os, nullptr, c.withSize ? &size : nullptr), c.want)
+            << c.processor << "/" << c.os;
+        if (c.withSize) EXPECT_EQ(size, c.size) << c.processor;
+    }
+    char code[12] = {};
+    EXPECT_EQ(algorithm.RetrieveFHProcessCode(11, 4, code), 0);
+    EXPECT_EQ(std::string(code, sizeof code), "generic code");
+    std::filesystem::remove(folder / "XLMC");
+    EXPECT_EQ(algorithm.GetFHProcess(12, 4, code, nullptr), -1);
+    EXPECT_EQ(algorithm.GetFHProcessSize(10, 4), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(cALGORITHMMemoryTest, ExternalBuffersAreMadeOnlyForTheirSpacesAndCounts) {
+    TestAlgorithm& algorithm = bound();
+    const qr::ProcessMemory::sEXT_BUFF x = External("XMEM", 4, 2), y = External("YMEM", 4, 1),
+                                       other = External("LMEM", 4, 0);
+    struct Case {
+        const qr::ProcessMemory::sEXT_BUFF* external;
+        int count;
+        int space, address; // space 0: no buffer
+    };
+    const Case cases[] = {{&x, 4, 100, 3}, {&y, 2, 500, 2}, {&x, 5, 0, 0}, {&other, 1, 0, 0}, {nullptr, 1, 0, 0}};
+    for (const Case& c : cases) {
+        auto* buffer = algorithm.PrepareExtBuffer(c.external, algorithm.Memory().ReadOperation(), 1, c.count);
+        if (c.space == 0) {
+            EXPECT_EQ(buffer, nullptr) << c.count;
+            continue;
+        }
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(buffer->memSpace, c.space);
+        EXPECT_EQ(buffer->address, c.address);
+        EXPECT_EQ(buffer->extRefCon, 55);
+        EXPECT_EQ(buffer->operation, 1);
+        algorithm.Memory().FreeBuffers(buffer);
+    }
+    algorithm.SetProcessActive(false);
+    EXPECT_EQ(algorithm.PrepareExtBuffer(&x, 0, 0, 1), nullptr);
+}
+
+} // namespace
