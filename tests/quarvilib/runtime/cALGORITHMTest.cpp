@@ -658,3 +658,17 @@ TEST_F(cALGORITHMMemoryTest, ExternalBuffersAreMadeOnlyForTheirSpacesAndCounts) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(cALGORITHMTest, AProcessorWithoutCodeIsRefused) {
+    TestAlgorithm& algorithm = make();
+    TestProcessHost host(8, 16);
+    ASSERT_EQ(bind(algorithm, host), 0);
+    EXPECT_EQ(algorithm.SetCurrentProcessor(qr::SProcessorSpec(qr::kProcessorFamily56k, qr::kProcessorSpecificGeneric)), -1);
+    EXPECT_EQ(algorithm.DSPReqRes().internalY, 16u) << "the requirements stay";
+    EXPECT_EQ(algorithm.SetCurrentProcessor(qr::SProcessorSpec(qr::kProcessorFamilyPPC, qr::kProcessorSpecificGeneric)), 0);
+    EXPECT_EQ(algorithm.GetCodeResID(), 1000) << "native code";
+}
+
+} // namespace
