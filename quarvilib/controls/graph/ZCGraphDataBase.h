@@ -10,13 +10,14 @@
 #include "quarvilib/controls/graph/GraphDrawablePart.h"
 #include "quarvilib/controls/gs/ZCGSArrays.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/threads/ThreadMutex.h"
 #include "quarvilib/gui/ZCRGBAColor.h"
 
 namespace qrQuarviV12_6_0_140 {
 
 /** The algorithm's parameter lock, which guards graph data between the algorithm that writes
     them and the GUI that draws or exports them. */
-using ZTParamLock = std::recursive_mutex;
+using ZTParamLock = qrThread::ThreadMutex;
 
 /** Base of every graph-data class and draw class. Created by name through the factory map, read
     from a parameter's "DrawClass" element, then cloned into the parameter once per setup. The

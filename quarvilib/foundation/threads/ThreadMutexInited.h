@@ -25,6 +25,9 @@ public:
     /** Locks; the thread holding the mutex may lock it again and releases it as often. */
     int obtain() { return mutex_ ? pthread_mutex_lock(mutex_) : 0; }
     int release() { return mutex_ ? pthread_mutex_unlock(mutex_) : 0; }
+    /** obtain and release under the standard names, so that std::lock_guard can hold it. */
+    void lock() { obtain(); }
+    void unlock() { release(); }
     /** True when the mutex does not exist or a try-lock did not find it busy. */
     bool tryobtain();
     /** Not tracked on this platform: always false. */

@@ -1,0 +1,274 @@
+#pragma once
+// The base of every plug-in algorithm: its life from construction to disposal, its process code
+// and hardware set-up, and its transfers to and from process memory.
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "quarvilib/controls/ZCAutomationManager.h"
+#include "quarvilib/controls/ZCLinkGroups.h"
+#include "quarvilib/foundation/files/ZCStPath.h"
+#include "quarvilib/foundation/resources/ZCResContainerUser.h"
+#include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/threads/ThreadMutex.h"
+#include "quarvilib/foundation/utils/ZCKeyValue.h"
+#include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/gui/events/CXMLable.h"
+#include "quarvilib/params/ZCMeterManager.h"
+#include "quarvilib/params/sCONTROL_PARAM.h"
+#include "quarvilib/runtime/ZCAlgorithmBroadcaster.h"
+#include "quarvilib/runtime/ZCProcessMemoryLink.h"
+#include "quarvilib/runtime/ZCShellAlgorithmListener.h"
+#include "quarvilib/runtime/sIO_PORT.h"
+#include "quarvilib/scan/CProcessCodeManager.h"
+#include "quarvilib/scan/QuarviComponentInfo.h"
+#include "quarvilib/scan/SDSPReqRes.h"
+
+namespace qrQuarviV12_6_0_140 {
+
+class ZCNativeProcessFunc;
+namespace Preset {
+class CPresetsManager;
+}
+
+/** Abstract: a plug-in derives its algorithm and overrides the Self hooks. Created by the
+    plug-in, then FinishCreate; bound by SetSampleRate, SetExecCallBack, InitProcessCode and
+    InitData; ended by Dispose and deletion. The parameter lock is created with the object, the
+    process lock only by FinishCreate under "NeedProcessThreadSafe". Process-side state changes
+    only through buffer chains the host executes: the hooks never write process memory. */
+class cALGORITHM : public CXMLable, public RM::ZCResContainerUser, public ZCMeterManager::Listener,
+                   public ZCLinkGroups::Listener {
+public:
+    using Buffer = ZPAPI_PROCESS_MEMORY::BUFFER_HEADER;
+
+    static constexpr int kDefaultSampleRate = 44100;
+    static constexpr int16_t kPresetXMLResID = 1000;
+    static constexpr int16_t kParamXMLResID = 1000;
+    static constexpr int16_t kNativeCodeResID = 1000;
+    static constexpr int kSampleRateTooHigh = -5026;
+    static constexpr int kNotImplemented = -25;
+    static constexpr int kNoChannel = 0xFFFF;
+    static constexpr signed char kSideChainNotReported = -1;
+    static constexpr int kNoNativeProcessDLL = -5002;
+
+    // Creation and end.
+
+    cALGORITHM(const QuarviComponentInfo& component, ZTResContainerType*& container);
+    ~cALGORITHM() override;
+    cALGORITHM(const cALGORITHM&) = delete;
+    cALGORITHM& operator=(const cALGORITHM&) = delete;
+
+    /** Completes the object; the result of FinishCreateSelf. */
+    int FinishCreate();
+    /** Releases what the instance holds before deletion. */
+    int Dispose();
+    /** Created on first use; null when its creation threw (the next call tries again). */
+    Preset::CPresetsManager* GetPresetsManager();
+
+    // Identity.
+    const QuarviComponentInfo& GetCD() const { return fComponent; }
+    bool IsNative() const { return fIsNative; }
+    bool IsFarhost() const { return fIsFarhost; }
+    const std::vector<ZCFourCC>& GetPresetCompatibleSubComps() const { return fPresetCompatibleSubComps; }
+    /** The algorithm's own generator (no process-wide seeding). */
+    std::minstd_rand& RandomGenerator() { return fRandom; }
+
+    // Plug-in values.
+    ZCKeyValue& KeyValues() { return *fKeyValues; }
+    bool GetPluginValueBool(const char* key) const;
+    void SetPluginValueBool(const char* key, bool value) { (*fKeyValues)[key] = value; }
+
+    // Parameters and neighbours.
+    unsigned long GetNumParams() const { return fParams.size(); }
+    std::vector<sCONTROL_PARAM>& Params() { return fParams; }
+    ZCLinkGroups* GetLinkGroups() const { return fLinkGroups.get(); }
+    void AdjustLinkGroupsToCurrentGuiControls();
+    ZCMeterManager& MeterManager() { return fMeterManager; }
+    ZCAutomationManager& AutomationManager() { return fAutomationManager; }
+    ZCAlgorithmBroadcaster& Broadcaster() { return fBroadcaster; }
+    ZCShellAlgorithmListener& ShellListener() { return fShellListener; }
+    /** The process lock (not created unless "NeedProcessThreadSafe"). */
+    qrThread::ThreadMutexInited* GetProcessSemaphoreIDPtr() { return &fProcessLock; }
+    qrThread::ThreadMutex& ParamLock() { return fParamLock; }
+
+    // Audio set-up.
+    void SetSampleRate(int rate) { fSampleRate = rate; fChanged = true; }
+    int GetSampleRate() const { return fSampleRate; }
+    /** Same rate: 0 and no hook; above the maximum: kSampleRateTooHigh; else the hook's result. */
+    int ChangeSampleRate(int rate);
+    /** -1 only stored; otherwise told to the host (74) and the listeners; 0. */
+    int ChangeSideChainActive(signed char state);
+    signed char GetSideChainActive() const { return fSideChainActive; }
+    int SetProcessActive(bool active);
+    bool GetProcessActive() const { return fProcessActive; }
+    void SetBypass(bool bypass) { fBypass = bypass; }
+    bool GetBypass() const { return fBypass; }
+    int GetActiveSetup() const { return fActiveSetup; }
+    int GetNumInputs() const { return int(fDSPReqRes.NumInputs); }
+    int GetNumOutputs() const { return int(fDSPReqRes.NumOutputs); }
+    void SetNumInputs(int n) { fDSPReqRes.NumInputs = uint32_t(n); }
+    void SetNumOutputs(int n) { fDSPReqRes.NumOutputs = uint32_t(n); }
+    /** Answers the previous count. */
+    int SetNumSideChainInputs(int n);
+    virtual int GetNumSideChainInputs() const { return int(fDSPReqRes.NumSideChainInputs); }
+    virtual void SetInputStem(int stem) { fInputStem = stem; }
+    virtual void SetOutputStem(int stem) { fOutputStem = stem; }
+    int GetInputStem() const { return fInputStem; }
+    int GetOutputStem() const { return fOutputStem; }
+    void InitDefaultStemFormats();
+    /** Port n, or null past the last port. */
+    sIO_PORT* GetPointerToInputs(unsigned long port);
+    sIO_PORT* GetPointerToOutputs(unsigned long port);
+    void RefreshInputPORTInfo(const int* channels);
+    void RefreshOutputPORTInfo(const int* channels);
+
+    // Process code.
+    int InitProcessCode();
+    SProcessorSpec GetDefaultProcessorForComponent();
+    int SetCurrentProcessor(const SProcessorSpec& spec);
+    int InitData();
+    /** InitInstanceDataSelf; then, unless "DontLoadDefaultPreset", the default preset (when the
+        hook answered 0) and the start-up MIDI preset; then CopySetup and the factory rescan. */
+    int InitInstanceData();
+    /** Copies the active setup into the other one: parameters and both coefficient images. */
+    virtual void CopySetup();
+    /** Which processor the network shell runs on (operations 64 and 65); "Error" when unknown. */
+    ZCFixedString<63> GetFarhostProcessorName() const;
+    /** The process-code resource name for a processor and an operating-system type. */
+    static ZCFixedString<31> ObtainProcessCodeResourceType(int processorType, int osType);
+    static constexpr int kWrongFHRequest = -18001;
+    static constexpr int kFHSystem = 4;
+    /** Reads the network shell's process-code file for the processor from the bundle's Linux
+        64-bit folder (processor 12 falls back to 11, 11 to 10): kWrongFHRequest without an
+        output or for another system than kFHSystem, -1 when no file exists. */
+    int GetFHProcess(int processorType, int osType, void* buffer, unsigned long* size) const;
+    int RetrieveFHProcessCode(int processorType, int osType, void* buffer) const {
+        return GetFHProcess(processorType, osType, buffer, nullptr);
+    }
+    /** 0 on any failure. */
+    unsigned long GetFHProcessSize(int processorType, int osType) const;
+    /** Fills a caller's record for the current processor; 0. */
+    int GetDSPReqRes(ProcessMemory::SDSPReqRes& record) const;
+    const ProcessMemory::SDSPReqRes& DSPReqRes() const { return fDSPReqRes; }
+    ProcessMemory::SDSPReqRes& DSPReqRes() { return fDSPReqRes; }
+    CProcessCodeManager& ProcessCodeManager() { return fProcessCodeManager; }
+    ZCNativeProcessFunc* GetNativeProcessFunc() const { return fNativeProcessFunc.get(); }
+    int16_t GetCodeResID() const;
+
+    // Process memory.
+    int SetExecCallBack(ZTExecCallBack callback, int64_t refCon);
+    ZCProcessMemoryLink& Memory() { return fMemory; }
+    const ZCProcessMemoryLink& Memory() const { return fMemory; }
+    int64_t GetExecRefcon() const { return fMemory.GetExecRefcon(); }
+    std::vector<uint8_t>& CoefImage(int setup) { return fCoefImages[setup]; }
+    std::vector<uint8_t>& BypassCoefImage(int setup) { return fBypassCoefImages[setup]; }
+    uint8_t* GetPointerToCoef(int setup, int index);
+    uint8_t* GetPointerToBypassCoef(int setup, int index);
+    uint8_t* GetPointerToCoefWithBypass(int setup, int index);
+    Buffer* PrepareCoefBuffer(int index, int count, const void* source, bool flag) const;
+    Buffer* PrepareCoefBufferWithBypass(int index, int count, bool flag);
+    Buffer* PrepareStatesWriteBuffer(int index, int count) const;
+    Buffer* PrepareStatesReadBuffer(int index, int count) const;
+    Buffer* PrepareStatesReadWriteBuffer(int index, int count) const;
+    Buffer* PrepareExtBuffer(const ProcessMemory::sEXT_BUFF* external, int operation, int index, int count) const;
+    int GetExternalBuffersNum() const { return int(fDSPReqRes.extBuffs.size()); }
+    const ProcessMemory::sEXT_BUFF* GetExternalBuffer(int number) const;
+    int GetExtAccessCount() const;
+    Buffer* InitOneExternal(int number, double value) const;
+    Buffer* InitOneExternalByPtr(const ProcessMemory::sEXT_BUFF* external, double value) const;
+    Buffer* InitExternalFromArray(int number, std::span<const float> values) const;
+    Buffer* InitExternalFromArray(int number, std::span<const double> values) const;
+    Buffer* InitExternalFromArray(int number, std::span<const int32_t> values) const;
+    /** The external no longer starts with the process memory's fresh-buffer text. */
+    bool IsSharedExternalInitialized(int number) const;
+    /** The plug-in's coefficient chain, under the parameter lock; null when it has none. */
+    Buffer* UpdateAlg();
+    /** UpdateAlg, or the whole coefficient image when the plug-in gives no chain; sent and freed
+        (answering null) when `send`. */
+    Buffer* UpdateDSPCoefs(bool send);
+    uint64_t UpdateAlgCalls() const { return fUpdateAlgCalls; }
+    uint64_t InitDataCalls() const { return fInitDataCalls; }
+    bool GetChangeMark() const { return fChanged; }
+
+protected:
+    // Hooks: the base answers as noted.
+    virtual int UpdateParamSelf(unsigned long paramIndex) = 0;
+    virtual Buffer* UpdateAlgSelf() = 0;
+    virtual int InitAlgSelf() = 0;
+    virtual int UpdateDisplaySelf(unsigned long paramIndex) = 0;
+    virtual int GetInitialStatesSelf(char* states) = 0;
+    virtual int FinishCreateSelf() { return 0; }
+    virtual int DisposeSelf() { return 0; }
+    virtual int ChangeSampleRateSelf() { return 0; }
+    virtual int InitDataSelf() { return 0; }
+    virtual int InitInstanceDataSelf() { return 0; }
+    virtual void InitProcessCodeSelf() {}
+    virtual void AdjustProcessCodeDescriptionsSelf() {}
+    virtual int GetDefaultProcessorForComponentSelf(SProcessorSpec& spec) { (void)spec; return 0; }
+    virtual int SetExecCallBackSelf(ZTExecCallBack callback, int64_t refCon) { (void)callback; (void)refCon; return 0; }
+    virtual int SetProcessActiveSelf(bool active) { (void)active; return 0; }
+    virtual void SetBypassCoefsSelf() {}
+    virtual int ReadAlgXMLSelf() { return 0; }
+    virtual int CallProcessSideAllocSelf() { return kNotImplemented; }
+    /** A ZCLinkGroups over the parameter table and the active setup. */
+    virtual std::unique_ptr<ZCLinkGroups> InstantiateSpecificLinkGroupSelf();
+    virtual void AddSpecificLinkFuncs() {}
+    virtual void CopySetupSelf(int from, int to) { (void)from; (void)to; }
+    virtual void UpdateLoadedInitPreset(bool loaded) { (void)loaded; }
+    virtual void DBRescanFactoryPresets() {}
+    /** Where the native process library is; the base knows none (kNoNativeProcessDLL). */
+    virtual int GetPathToNativeProcessDLL(FM::ZCStPath& path);
+
+private:
+    void resetAllMembers();
+    void prepareParameterVec();
+    void createLinkGroupsInstance();
+    void initializeMeterManager();
+    void adjustProcessCodeDescriptions();
+    int loadNativeProcessFunc();
+    template <typename Value> Buffer* initExternalFromValues(int number, std::span<const Value> values) const;
+    Buffer* newExternalBuffer(const ProcessMemory::sEXT_BUFF& external, int space, int operation, int count) const;
+
+    QuarviComponentInfo fComponent;
+    std::vector<ZCFourCC> fPresetCompatibleSubComps;
+    bool fIsNative = false;
+    bool fIsFarhost = false;
+    std::minstd_rand fRandom;
+
+    int fSampleRate = kDefaultSampleRate;
+    bool fChanged = true;
+    bool fBypassChanged = false;
+    bool fProcessActive = false;
+    bool fBypass = false;
+    int fActiveSetup = 0;
+    int fInputStem = 0;
+    int fOutputStem = 0;
+    signed char fSideChainActive = kSideChainNotReported;
+    std::vector<sIO_PORT> fInputs;
+    std::vector<sIO_PORT> fOutputs;
+
+    qrThread::ThreadMutexInited fProcessLock;
+    qrThread::ThreadMutex fParamLock;
+    CProcessCodeManager fProcessCodeManager;
+    ProcessMemory::SDSPReqRes fDSPReqRes;
+    ZCProcessMemoryLink fMemory;
+    std::vector<uint8_t> fCoefImages[2];
+    std::vector<uint8_t> fBypassCoefImages[2];
+    std::unique_ptr<ZCNativeProcessFunc> fNativeProcessFunc;
+
+    std::vector<sCONTROL_PARAM> fParams;
+    std::unique_ptr<ZCLinkGroups> fLinkGroups;
+    std::unique_ptr<Preset::CPresetsManager> fPresetsManager;
+    ZCAutomationManager fAutomationManager;
+    ZCAlgorithmBroadcaster fBroadcaster;
+    ZCShellAlgorithmListener fShellListener;
+    ZCMeterManager fMeterManager;
+    std::unique_ptr<ZCKeyValue> fKeyValues;
+
+    uint64_t fUpdateAlgCalls = 0;
+    uint64_t fInitDataCalls = 0;
+};
+
+} // namespace qrQuarviV12_6_0_140

@@ -1,0 +1,82 @@
+#pragma once
+// A small plug-in algorithm over the test algorithm bundle (tests/fixtures/TestAlgorithm): it
+// records the hooks it is asked, in order, and builds its coefficients as a plug-in does.
+#include <string>
+#include <vector>
+
+#include "quarvilib/runtime/cALGORITHM.h"
+#include "quarvilib/scan/QuarviComponentInfo.h"
+
+namespace tonaro::testing {
+
+inline qrQuarviV12_6_0_140::QuarviComponentInfo TestAlgorithmComponent() {
+    qrQuarviV12_6_0_140::QuarviComponentInfo component;
+    component.componentType = qrQuarviV12_6_0_140::ZCFourCC("raPI");
+    component.componentSubType = qrQuarviV12_6_0_140::ZCFourCC("TsAl");
+    return component;
+}
+
+class TestAlgorithm final : public qrQuarviV12_6_0_140::cALGORITHM {
+public:
+    explicit TestAlgorithm(qrQuarviV12_6_0_140::ZTResContainerType*& container)
+        : cALGORITHM(TestAlgorithmComponent(), container) {}
+
+    // What the test sets.
+    bool ownChain = false;            // UpdateAlgSelf builds a chain of its own
+    bool noLinkGroups = false;        // InstantiateSpecificLinkGroupSelf answers null
+    int sampleRateResult = 0;         // ChangeSampleRateSelf's answer
+    int instanceDataResult = 0;       // InitInstanceDataSelf's answer
+    std::string processLibrary;       // where the native process library is; empty: none
+
+    // What the test reads.
+    std::vector<std::string> hooks;
+
+protected:
+    int UpdateParamSelf(unsigned long) override { return 0; }
+    Buffer* UpdateAlgSelf() override {
+        hooks.push_back("UpdateAlgSelf");
+        if (!ownChain) return nullptr;
+        const float coefficient = 0.75f;
+        return PrepareCoefBuffer(2, 1, &coefficient, true);
+    }
+    int InitAlgSelf() override { return 0; }
+    int UpdateDisplaySelf(unsigned long) override { return 0; }
+    int GetInitialStatesSelf(char*) override { return 0; }
+    int FinishCreateSelf() override {
+        hooks.push_back("FinishCreateSelf");
+        return 3;
+    }
+    int ChangeSampleRateSelf() override {
+        hooks.push_back("ChangeSampleRateSelf");
+        return sampleRateResult;
+    }
+    int InitDataSelf() override {
+        hooks.push_back("InitDataSelf");
+        return 0;
+    }
+    void InitProcessCodeSelf() override { hooks.push_back("InitProcessCodeSelf"); }
+    void AdjustProcessCodeDescriptionsSelf() override { hooks.push_back("AdjustProcessCodeDescriptionsSelf"); }
+    int InitInstanceDataSelf() override {
+        hooks.push_back("InitInstanceDataSelf");
+        return instanceDataResult;
+    }
+    void CopySetupSelf(int, int) override { hooks.push_back("CopySetupSelf"); }
+    void UpdateLoadedInitPreset(bool) override { hooks.push_back("UpdateLoadedInitPreset"); }
+    void DBRescanFactoryPresets() override { hooks.push_back("DBRescanFactoryPresets"); }
+    int DisposeSelf() override {
+        hooks.push_back("DisposeSelf");
+        return 0;
+    }
+    std::unique_ptr<qrQuarviV12_6_0_140::ZCLinkGroups> InstantiateSpecificLinkGroupSelf() override {
+        hooks.push_back("InstantiateSpecificLinkGroupSelf");
+        return noLinkGroups ? nullptr : cALGORITHM::InstantiateSpecificLinkGroupSelf();
+    }
+    void AddSpecificLinkFuncs() override { hooks.push_back("AddSpecificLinkFuncs"); }
+    int GetPathToNativeProcessDLL(qrQuarviV12_6_0_140::FM::ZCStPath& path) override {
+        if (processLibrary.empty()) return cALGORITHM::GetPathToNativeProcessDLL(path);
+        path = qrQuarviV12_6_0_140::FM::ZCStPath(processLibrary.c_str());
+        return 0;
+    }
+};
+
+} // namespace tonaro::testing
