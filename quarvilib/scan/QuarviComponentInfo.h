@@ -1,0 +1,34 @@
+#pragma once
+// The description of one plug-in component: where it lives, its codes, names and versions.
+
+#include <cstdint>
+
+#include "quarvilib/foundation/files/ZCStPath.h"
+#include "quarvilib/foundation/strings/ZC16BytesID.h"
+#include "quarvilib/foundation/strings/ZCFixedString.h"
+#include "quarvilib/foundation/utils/ZCVersion.h"
+#include "quarvilib/gui/ZCFourCC.h"
+
+namespace qrQuarviV12_6_0_140 {
+
+/** A plain value; the codes are '????' by default, the affiliation 'ksQR'. */
+struct QuarviComponentInfo {
+    ZCFourCC componentType = ZCFourCC::kUnknownCode;
+    ZCFourCC componentSubType = ZCFourCC::kUnknownCode;
+    uint32_t pluginType = 0;
+    FM::ZCStPath pluginFilePath;
+    ZCFourCC componentAffiliation = MakeFourCC("ksQR");
+    ZCFixedString<63> shortName;
+    /** Not part of the XML form. */
+    ZCFixedString<63> secondName;
+    ZCVersion pluginInternalVersion;
+    ZCVersion pluginAPIVersion;
+    ZCVersion pluginExternalVersion;
+    ZCFixedString<63> vendorName = "Quarvi";
+    ZC16BytesID classID;
+
+    /** Short name (fixed-string order) when the names differ, then sub-type, then type. */
+    static bool SortByNameAndSubCompPredicate(const QuarviComponentInfo& a, const QuarviComponentInfo& b);
+};
+
+} // namespace qrQuarviV12_6_0_140
