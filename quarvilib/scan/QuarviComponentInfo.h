@@ -31,4 +31,13 @@ struct QuarviComponentInfo {
     static bool SortByNameAndSubCompPredicate(const QuarviComponentInfo& a, const QuarviComponentInfo& b);
 };
 
+namespace XML {
+class CXMLElement;
+}
+
+/** Fields from the element's children of their names; others keep their values. */
+void Read_QuarviComponentInfo_FromXML(const XML::CXMLElement& element, QuarviComponentInfo& info);
+/** One child per field, the second name left out. */
+void Write_QuarviComponentInfo_ToXML(const QuarviComponentInfo& info, XML::CXMLElement& element);
+
 } // namespace qrQuarviV12_6_0_140
