@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "quarvilib/foundation/files/FileSystemObjects.h"
+#include "quarvilib/scan/ScanMessages.h"
 
 namespace qrQuarviV12_6_0_140 {
 
@@ -23,7 +24,10 @@ bool equalsAnyIgnoringCase(const char* text, std::initializer_list<const char*> 
 /** The scalar under FeatureFlags/name, or nothing for any other shape or a YAML error. */
 bool readFlagText(const FM::ZCStPath& file, const char* name, std::string& out) {
     std::ifstream stream(file.c_str(), std::ios::binary);
-    if (!stream) return false;
+    if (!stream || !file.IsFile()) {
+        ZSC::EmitMessage("Cannot read the feature flags file %s\n", file.c_str());
+        return false;
+    }
     std::stringstream content;
     content << stream.rdbuf();
     try {

@@ -73,7 +73,8 @@ int ZCScanViewSpec::ReadScanViewSpecFromIstream(std::istream& in) {
 int ZCScanViewSpec::ReadScanViewSpecFromFile(const FM::ZCStPath& path) {
     fFilePath = path;
     std::ifstream in(path.c_str(), std::ios::binary);
-    if (in) ReadScanViewSpecFromIstream(in);
+    if (in && path.IsFile()) ReadScanViewSpecFromIstream(in);
+    else if (path.IsExist()) EmitMessage("Cannot read the scan view file %s\n", path.c_str());
     AddLabFolderToScan();
     return 0;
 }

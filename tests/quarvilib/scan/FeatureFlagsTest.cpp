@@ -95,12 +95,11 @@ TEST_F(FeatureFlagsTest, GetFeatureValueAnswersTheTextCutAndTheDefaultBeforeReso
               std::string(63, 'd'));
 }
 
-TEST_F(FeatureFlagsTest, UnreadableFileGivesTheDefault) {
-    writeFlags("FeatureFlags:\n  ScanLabFolder: yes\n");
-    std::filesystem::permissions(flagsFile(), std::filesystem::perms::none);
+TEST_F(FeatureFlagsTest, UnreadableFileGivesTheDefaultAndOneMessagePerQuery) {
+    std::filesystem::create_directories(flagsFile());
     ZCFeatureFlagsScanner flags;
-    const bool readable = std::ifstream(flagsFile()).good(); // root reads anything
-    EXPECT_EQ(flags.IsFeatureFlagEnabled("ScanLabFolder", false), readable);
+    EXPECT_TRUE(flags.IsFeatureFlagEnabled("ScanLabFolder", true));
+    EXPECT_EQ(messages_, "Cannot read the feature flags file " + flagsFile().string() + "\n");
 }
 
 TEST_F(FeatureFlagsTest, TraceLevelWritesOneLinePerChange) {

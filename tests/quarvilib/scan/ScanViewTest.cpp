@@ -147,6 +147,12 @@ TEST_F(ScanViewTest, FileReadingTwiceDoublesListsNotFoldersAndAddsLabFolders) {
     EXPECT_EQ(std::vector<ZCScanViewSpec::Folder>(lab.GetFolders().begin(), lab.GetFolders().end()),
               (std::vector<ZCScanViewSpec::Folder>{"/A/B", expected.c_str()}));
 
+    std::filesystem::create_directories(plugins_ / "Dir.txt");
+    ZCScanViewSpec unreadable;
+    messages_.clear();
+    EXPECT_EQ(unreadable.ReadScanViewSpecFromFile(FM::ZCStPath((plugins_ / "Dir.txt").c_str())), 0);
+    EXPECT_EQ(messages_, "Cannot read the scan view file " + (plugins_ / "Dir.txt").string() + "\n");
+
     ZCScanViewSpec missing;
     EXPECT_EQ(missing.ReadScanViewSpecFromFile(FM::ZCStPath((plugins_ / "none.txt").c_str())), 0);
     EXPECT_TRUE(missing.GetIncludeOnly().empty());
