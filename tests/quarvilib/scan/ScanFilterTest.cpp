@@ -8,7 +8,6 @@
 
 #include "quarvilib/foundation/resources/ZCResContainerUser.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
-#include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
 #include "quarvilib/scan/QuarviComponentInfo.h"
 #include "tests/quarvilib/scan/ScanFixtures.h"
 
@@ -18,15 +17,11 @@ using namespace qrQuarviV12_6_0_140;
 using ZSC::RejectReasons;
 using ZSC::ZCScanFilter;
 
-XML::CXMLElement Parse(const std::string& text) {
-    XML::CXMLElement root;
-    EXPECT_EQ(XML::CXMLTreeBuilder(root).BuildFromSingleBuffer(text.data(), text.size()), 0) << text;
-    return root;
-}
+using tonaro::testing::ParsedElement;
 
 ZCScanFilter Read(const std::string& xml) {
     ZCScanFilter filter;
-    const XML::CXMLElement root = Parse(xml);
+    const XML::CXMLElement root = ParsedElement(xml);
     filter.ReadFromXML(&root);
     return filter;
 }

@@ -10,6 +10,8 @@
 
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/resources/RM.h"
+#include "quarvilib/foundation/xml/CXMLElement.h"
+#include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
 #include "quarvilib/scan/ScanMessages.h"
 #include "quarvilib/scan/TraceScan.h"
 #include "tests/support/Fixtures.h"
@@ -18,6 +20,14 @@
 namespace tonaro::testing {
 
 using qrQuarviV12_6_0_140::ZTResContainerType;
+
+/** The document element of an XML text; the test fails when it does not parse. */
+inline qrQuarviV12_6_0_140::XML::CXMLElement ParsedElement(const std::string& text) {
+    qrQuarviV12_6_0_140::XML::CXMLElement root;
+    EXPECT_EQ(qrQuarviV12_6_0_140::XML::CXMLTreeBuilder(root).BuildFromSingleBuffer(text.data(), text.size()), 0)
+        << text;
+    return root;
+}
 
 class ScanFixture : public ::testing::Test {
 protected:

@@ -6,9 +6,9 @@
 
 #include "platform/Paths.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
-#include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
 #include "quarvilib/scan/PlugInCategory_type.h"
 #include "quarvilib/scan/SubCompTypeScanner.h"
+#include "tests/quarvilib/scan/ScanFixtures.h"
 #include "tests/support/TempHome.h"
 
 namespace {
@@ -16,11 +16,7 @@ namespace {
 using namespace qrQuarviV12_6_0_140;
 using XML::CXMLElement;
 
-CXMLElement Parse(const std::string& text) {
-    CXMLElement root;
-    EXPECT_EQ(XML::CXMLTreeBuilder(root).BuildFromSingleBuffer(text.data(), text.size()), 0) << text;
-    return root;
-}
+using tonaro::testing::ParsedElement;
 
 /** "type/subtype name" per built description, in order. */
 std::vector<std::string> Build(const std::string& xml, ZCFourCC affiliation = MakeFourCC("ksQR")) {
@@ -28,7 +24,7 @@ std::vector<std::string> Build(const std::string& xml, ZCFourCC affiliation = Ma
     fileInfo.componentAffiliation = affiliation;
     fileInfo.vendorName = "Maker";
     std::vector<QuarviComponentInfo> out;
-    EXPECT_EQ(SubCompTypeScanner(fileInfo).BuildSubComponentList(Parse(xml), out), 0);
+    EXPECT_EQ(SubCompTypeScanner(fileInfo).BuildSubComponentList(ParsedElement(xml), out), 0);
     std::vector<std::string> lines;
     for (const QuarviComponentInfo& info : out) {
         EXPECT_EQ(std::string(info.vendorName.c_str()), "Maker");
@@ -83,8 +79,8 @@ TEST_F(SubComponentsTest, AppendsWithoutEmptyingAndAnswersTreeErrors) {
     QuarviComponentInfo fileInfo;
     std::vector<QuarviComponentInfo> out(2);
     const SubCompTypeScanner scanner(fileInfo);
-    EXPECT_EQ(scanner.BuildSubComponentList(Parse("<P><Other/></P>"), out), 0);
-    EXPECT_EQ(scanner.BuildSubComponentList(Parse("<P/>"), out), -6003);
+    EXPECT_EQ(scanner.BuildSubComponentList(ParsedElement("<P><Other/></P>"), out), 0);
+    EXPECT_EQ(scanner.BuildSubComponentList(ParsedElement("<P/>"), out), -6003);
     EXPECT_EQ(scanner.BuildSubComponentList(CXMLElement(), out), -6005);
     EXPECT_EQ(out.size(), 2u);
 }
@@ -92,7 +88,7 @@ TEST_F(SubComponentsTest, AppendsWithoutEmptyingAndAnswersTreeErrors) {
 TEST(PlugInCategoryTest, CategoriesAreReadSortedAndUnique) {
     std::vector<PlugInCategory_type> categories{3};
     PlugInCategory_type::ReadCategoriesFromXML(
-        Parse("<P><SubComponent><DAECategory>ePlugInCategory_EQ</DAECategory><DAECategory>ePlugInCategory_Delay"
+        ParsedElement("<P><SubComponent><DAECategory>ePlugInCategory_EQ</DAECategory><DAECategory>ePlugInCategory_Delay"
               "</DAECategory></SubComponent><Other><DAECategory>ePlugInCategory_KMX</DAECategory></Other>"
               "<SubComponent><DAECategory>ePlugInCategory_EQ</DAECategory><DAECategory>Nonsense</DAECategory>"
               "</SubComponent></P>"),
