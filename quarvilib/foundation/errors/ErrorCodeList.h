@@ -173,6 +173,8 @@
     X(ePluginInstanceNotCreate, -8014)                                                                       \
     X(ePluginAlgNotCreate, -8015)                                                                            \
     X(ePluginGUINotCreate, -8016)                                                                            \
+    X(ePluginVersionNotAllowed, -8018)                                                                       \
+    X(ePluginNotAffiliated, -8019)                                                                           \
     /* Network shell */                                                                                      \
     X(eFarhostInitFailed, -9001)                                                                             \
     /* Communication */                                                                                      \

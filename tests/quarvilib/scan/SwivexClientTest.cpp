@@ -15,56 +15,18 @@
 #include "quarvilib/scan/WebSocket.h"
 #include "quarvilib/scan/ZCRequestAndResponse.h"
 #include "tests/quarvilib/scan/LoopbackPeer.h"
+#include "tests/quarvilib/scan/SwivexService.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempHome.h"
 
 namespace {
 
+using tonaro::testing::freePort;
+using tonaro::testing::ServiceProcess;
+
 using qrQuarviV12_6_0_140::EasyWebsockets::WebSocket;
 using qrQuarviV12_6_0_140::Swivex::ZCRequestAndResponse;
 using qrQuarviV12_6_0_140::Swivex::ZCSwivexClient;
-
-/** A free loopback port: bound once by a peer that is then dropped. */
-int freePort() {
-    tonaro::testing::LoopbackPeer probe([](int) {});
-    return probe.port();
-}
-
-/** Debian's websocketd on a loopback port, running the stand-in service. */
-class ServiceProcess final {
-public:
-    ServiceProcess() : port_(freePort()) { start(); }
-    ~ServiceProcess() { stop(); }
-
-    int port() const { return port_; }
-
-    void start() {
-        const std::string script = (tonaro::testing::fixturesDir() / "swivex" / "service.py").string();
-        const std::string portArgument = "--port=" + std::to_string(port_);
-        pid_ = fork();
-        if (pid_ == 0) {
-            execlp("websocketd", "websocketd", portArgument.c_str(), "--address=127.0.0.1", "--loglevel=error",
-                   "python3", script.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Ready once it takes a connection.
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            if (WebSocket::from_url(address(), "", 1000)) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-    }
-    void stop() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    std::string address() const { return "ws://127.0.0.1:" + std::to_string(port_); }
-
-private:
-    int port_;
-    pid_t pid_ = -1;
-};
 
 class SwivexClientTest : public ::testing::Test {
 protected:

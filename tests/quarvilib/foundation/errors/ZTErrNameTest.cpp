@@ -78,6 +78,9 @@ TEST(ZTErrName, NamesTheEdgesOfEveryFamilyAndNothingBetween) {
         {-8009, "eSubComponentRejected"},
         {-8016, "ePluginGUINotCreate"},
         {-8017, kUnnamed},
+        {-8018, "ePluginVersionNotAllowed"},
+        {-8019, "ePluginNotAffiliated"},
+        {-8020, kUnnamed},
         {-9000, kUnnamed},
         {-9001, "eFarhostInitFailed"},
         {-9002, kUnnamed},
@@ -109,7 +112,7 @@ TEST(ZTErrName, TheGapBetweenPluginLoadingAndPluginDataHasNoNames) {
 }
 
 TEST(ZTErrName, NamesEachOfItsCodesOnceWithAnEnumeratorName) {
-    constexpr int kNamedCodes = 170; // with the two of the resource containers and the nesting guard
+    constexpr int kNamedCodes = 172; // with the two of the resource containers, the nesting guard and the scan filter's two
     std::set<std::string> names;
     int named = 0;
     for (int code = -30000; code <= 100; ++code) {

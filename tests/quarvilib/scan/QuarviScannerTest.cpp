@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "quarvilib/scan/ZCPluginScannerWithScanView.h"
+#include "quarvilib/scan/ZCQuarviPluginFolderScanner.h"
+#include "tests/quarvilib/scan/ScanFixtures.h"
+
+namespace {
+
+using namespace qrQuarviV12_6_0_140;
+using namespace qrQuarviV12_6_0_140::ZSC;
+
+/** "leaf:type/subtype name;...:reject texts" per scanned file. */
+std::vector<std::string> Lines(const ZCPluginDiskScannerResults& results) {
+    std::vector<std::string> lines;
+    for (const ZCScannedFile& file : results) {
+        std::string line = std::string(file.fInfo.pluginFilePath.GetLeaf().c_str()) + ":";
+        for (const QuarviComponentInfo& info : file.fComponents)
+            line += std::string(info.componentType.GetString().c_str()) + "/" + info.componentSubType.GetString().c_str() +
+                    " " + info.shortName.c_str() + " " + info.componentAffiliation.GetString().c_str() + ";";
+        line += ":";
+        for (unsigned bit = 0; bit < 32; ++bit)
+            if (file.fRejectReasons.test(bit)) line += ScanRejectReasonText(bit);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class QuarviScannerTest : public tonaro::testing::ScanFixture {
+protected:
+    void SetUp() override {
+        ScanFixture::SetUp();
+        std::filesystem::copy(tonaro::testing::fixturesDir() / "ScanShell.bundle", home_.path() / "ScanShell.bundle",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(plugins_ / "Broken.bundle");
+        std::filesystem::create_directories(plugins_ / "Sub" / "Deeper");
+        std::filesystem::copy(plugins_ / "Delay.bundle", plugins_ / "Sub" / "Deeper" / "TooDeep.bundle",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::copy(plugins_ / "Eqwell.bundle", home_.path() / "Outside.bundle",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::create_directory_symlink(home_.path() / "Outside.bundle", plugins_ / "Linked.bundle");
+        std::filesystem::create_directory_symlink(plugins_ / "Sub", plugins_ / "SubLink");
+    }
+    std::unique_ptr<ZCPluginScannerWithScanView> Scanner() {
+        return std::make_unique<ZCPluginScannerWithScanView>(std::make_unique<ZCQuarviPluginFolderScanner>(),
+                                                             Open("../ScanShell.bundle"), 1);
+    }
+    ZCPluginDiskScannerResults results_;
+};
+
+TEST_F(QuarviScannerTest, ShellFolderGivesSortedComponentsAndRejectedFilesWithReasons) {
+    auto scanner = Scanner();
+    ASSERT_EQ(scanner->Scan({FM::ZCStPath(plugins_.c_str())}, false, results_), 0);
+    EXPECT_EQ(Lines(results_), (std::vector<std::string>{
+                                   "Broken.bundle::Not a plugin",
+                                   "Delay.bundle:aufx/DLY1 Delay indv;:",
+                                   "Eqwell.bundle:aufx/EQ4M EQ Mono efgh;aufx/EQ4S EQ Stereo efgh;:",
+                                   "Linked.bundle::Not a bundle",
+                               }));
+    EXPECT_EQ(results_.GetNumComponents(), 3u);
+    EXPECT_EQ(results_[2].fAffiliations.size(), 3u);
+}
+
+TEST_F(QuarviScannerTest, FilterChecksRejectWithTheirReasons) {
+    auto scanner = Scanner();
+    ZCScanFilter& filter = scanner->GetFolderScanner().GetPluginScanFilterForFolder();
+    filter.SetFolderSearchDepth(2);
+    filter.GetAffiliationVector() = {ZCFourCC("efgh")};
+    filter.SetMaxAllowedInternalVersion(ZCVersion(12, 5));
+    ASSERT_EQ(scanner->Scan({FM::ZCStPath(plugins_.c_str())}, false, results_), 0);
+    EXPECT_EQ(Lines(results_), (std::vector<std::string>{"Broken.bundle::Not a plugin", "Delay.bundle::Not affiliated",
+                                                         "Eqwell.bundle::Incompatible version",
+                                                         "Linked.bundle::Not a bundle",
+                                                         "TooDeep.bundle::Not affiliated"}));
+    results_.clear();
+    filter.SetCheckInternalVersions(false);
+    filter.GetComponentTypeVector() = {ZCFourCC("aumf")};
+    filter.SetFolderSearchDepth(0);
+    ASSERT_EQ(scanner->Scan({FM::ZCStPath(plugins_.c_str())}, false, results_), 0);
+    EXPECT_EQ(Lines(results_)[2], "Eqwell.bundle::No compatible hardware");
+}
+
+TEST_F(QuarviScannerTest, ScanViewOfThePluginResourcesFiltersTheMergedResults) {
+    auto scanner = Scanner();
+    ASSERT_EQ(scanner->ReadScanViewFromPlugin(Open("../ScanShell.bundle")), 0);
+    ASSERT_EQ(scanner->Scan({FM::ZCStPath(plugins_.c_str()), FM::ZCStPath((plugins_ / "none").c_str())}, false,
+                            results_),
+              -1018);
+    EXPECT_EQ(Lines(results_)[1], "Delay.bundle::ScanView exclude filter");
+    EXPECT_EQ(results_.GetNumComponents(), 2u);
+}
+
+TEST_F(QuarviScannerTest, UnreadableFilterGivesDefaultsAndOneMessage) {
+    ZCPluginScannerWithScanView scanner(std::make_unique<ZCQuarviPluginFolderScanner>(), Open("Delay.bundle"), 1);
+    EXPECT_TRUE(scanner.GetScanFilter().GetComponentTypeVector().empty());
+    EXPECT_EQ(std::count(messages_.begin(), messages_.end(), '\n'), 1);
+    EXPECT_EQ(scanner.Scan({FM::ZCStPath(plugins_.c_str())}, false, results_), -1);
+    EXPECT_TRUE(results_.empty());
+}
+
+} // namespace
