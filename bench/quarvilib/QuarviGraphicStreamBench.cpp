@@ -33,7 +33,7 @@ void WriteGUI(ZCGraphicStreamBinaryWriter& writer) {
         ZCStGSFrameStructWriter frame(writer, ZURect<int>{control, control, control + 40, control + 80});
         for (int i = 0; i < kLabels; ++i) writer.DrawTheText("Gain", control, Tag::kLeft, Tag::kTop);
         for (int i = 0; i < kRects; ++i) writer.DrawSolidRect(kGrey, ZURect<short>{0, 0, 10, short(i + 10)});
-        for (int i = 0; i < kImages; ++i) writer.DrawPNG(short(1000 + i), 0);
+        for (int i = 0; i < kImages; ++i) writer.DrawPNG(short(1000 + i), {});
     }
 }
 

@@ -153,7 +153,7 @@ void writeQuarviLibGraphicStreamSeeds(const stdfs::path& out) {
         gui.SpecialText(qrGS::Tag::kResourcesBaseURL, "/tmp");
         gui.Remark("a control");
         qrGS::ZCStGSFrameStructWriter frame(gui, ZURect<int>{10, 20, 50, 120});
-        gui.DrawPNGAtPositionMultipleClips(1001, {1, 2}, {{0, 0, 5, 5}, {5, 5, 9, 9}}, 0);
+        gui.DrawPNGAtPositionMultipleClips(1001, {1, 2}, {{0, 0, 5, 5}, {5, 5, 9, 9}}, {});
         gui.Font("Helvetica", 12, grey, 0);
         gui.DrawTheText("Gain", 0, qrGS::Tag::kHCenter, qrGS::Tag::kVCenter);
         gui.DrawWireRect(grey, ZURect<short>{0, 0, 4, 8}, 1, 0xAAAA, nullptr);

@@ -7,7 +7,6 @@ namespace qrQuarviV12_6_0_140 {
 namespace {
 constexpr const char* kTypeAttribute = "Type";
 constexpr const char* kDataTypeAttribute = "DataType";
-constexpr std::size_t kDataTypeCapacity = 31;
 } // namespace
 
 void AddGraphDataFactories(ZTGraphDataFactoryMap& map) {
@@ -22,7 +21,7 @@ void AddGraphDataFactories(ZTGraphDataFactoryMap& map) {
 
 bool GraphDataFactoryName(const XML::CXMLElement* drawClass, ZCGraphDataBase::TypeName& name) {
     if (!drawClass || !drawClass->GetAttrib(kTypeAttribute, name)) return false;
-    ZCFixedString<kDataTypeCapacity> dataType;
+    ZCGraphDataBase::DataTypeName dataType;
     if (drawClass->GetAttrib(kDataTypeAttribute, dataType)) name << '_' << dataType;
     return true;
 }

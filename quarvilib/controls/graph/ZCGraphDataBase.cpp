@@ -2,12 +2,14 @@
 
 #include <memory>
 
+#include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/XMLGeometryConversions.h"
 
 namespace qrQuarviV12_6_0_140 {
 
 namespace {
 constexpr const char* kTypeAttribute = "Type";
+constexpr const char* kDataTypeAttribute = "DataType";
 constexpr const char* kFontElement = "Font";
 constexpr const char* kGraphColorElement = "GraphColor";
 constexpr const char* kPositionRectElement = "PositionRect";
@@ -23,11 +25,12 @@ template <typename Fill> void AppendChild(XML::CXMLElement* element, const char*
 bool IsAllZero(const ZURect<short>& r) { return r.top == 0 && r.left == 0 && r.bottom == 0 && r.right == 0; }
 } // namespace
 
-ZCGraphDataBase::ZCGraphDataBase(ZTResContainerType*& container) : GraphDrawablePart(container) {}
+ZCGraphDataBase::ZCGraphDataBase(ZTResContainerType*& container) : CDrawable(container) {}
 
 int ZCGraphDataBase::ReadFromXML(const XML::CXMLElement* element) {
     if (!element) return eMemNullPointer;
     element->GetAttrib(kTypeAttribute, m_TypeName);
+    element->GetAttrib(kDataTypeAttribute, m_DataTypeName);
     for (const XML::CXMLElement* child : element->GetSubElements()) {
         const auto& name = child->GetName();
         if (name == kFontElement) {
@@ -46,6 +49,7 @@ int ZCGraphDataBase::ReadFromXML(const XML::CXMLElement* element) {
 XML::CXMLElement* ZCGraphDataBase::WriteToXML(XML::CXMLElement* element) const {
     if (!element) return element;
     element->SetAttrib(kTypeAttribute, m_TypeName.c_str());
+    if (!m_DataTypeName.empty()) element->SetAttrib(kDataTypeAttribute, m_DataTypeName.c_str());
     AppendChild(element, kFontElement, [&](XML::CXMLElement* font) { m_Font.WriteToXML(font); });
     if (!IsAllZero(GetDrawableRect()))
         AppendChild(element, kPositionRectElement,

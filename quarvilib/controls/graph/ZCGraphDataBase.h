@@ -5,13 +5,13 @@
 #include <memory>
 #include <mutex>
 
-#include "quarvilib/controls/graph/GraphDataFont.h"
-#include "quarvilib/foundation/errors/ErrorCodes.h"
-#include "quarvilib/controls/graph/GraphDrawablePart.h"
 #include "quarvilib/controls/gs/ZCGSArrays.h"
+#include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/foundation/threads/ThreadMutex.h"
 #include "quarvilib/gui/ZCRGBAColor.h"
+#include "quarvilib/gui/events/CDrawable.h"
+#include "quarvilib/gui/ios/ZCTextObject.h"
 
 namespace qrQuarviV12_6_0_140 {
 
@@ -23,10 +23,12 @@ using ZTParamLock = qrThread::ThreadMutex;
     from a parameter's "DrawClass" element, then cloned into the parameter once per setup. The
     object holds no lock of its own: writers and readers take the parameter lock given by
     SetParamLock (ParamLockScope). */
-class ZCGraphDataBase : public GraphDrawablePart {
+class ZCGraphDataBase : public CDrawable {
 public:
     static constexpr std::size_t kTypeNameCapacity = 127;
     using TypeName = ZCFixedString<kTypeNameCapacity>;
+    static constexpr std::size_t kDataTypeNameCapacity = 31;
+    using DataTypeName = ZCFixedString<kDataTypeNameCapacity>;
 
     // Creation.
 
@@ -43,12 +45,12 @@ public:
 
     // Description ("DrawClass" element itself).
 
-    /** Type, Font, GraphColor and PositionRect; other children are left to derived classes. */
+    /** Type, DataType, Font, GraphColor and PositionRect; other children are left to derived
+        classes. */
     int ReadFromXML(const XML::CXMLElement* element) override;
-    /** Type, Font, PositionRect (only when not all zero) and GraphColor; answers the element. */
+    /** Type, DataType (when one was read, so that the element names the same class again), Font,
+        PositionRect (only when not all zero) and GraphColor; answers the element. */
     XML::CXMLElement* WriteToXML(XML::CXMLElement* element) const override;
-    using XML::ZCXMLable::ReadFromXML;
-    using XML::ZCXMLable::WriteToXML;
 
     // Elements.
 
@@ -72,6 +74,10 @@ public:
     // Fields.
 
     const TypeName& GetTypeName() const { return m_TypeName; }
+    const DataTypeName& GetDataTypeName() const { return m_DataTypeName; }
+    /** The text object whose font, colour and position labels are drawn with. */
+    PluginViewManager::ZCTextObject& GetFont() { return m_Font; }
+    const PluginViewManager::ZCTextObject& GetFont() const { return m_Font; }
     void SetGraphColor(const ZCRGBAColor& color) { m_GraphColor = color; }
     /** The lock that guards the elements (not owned; null: none); clones share it. */
     void SetParamLock(ZTParamLock* lock) { m_ParamLock = lock; }
@@ -89,8 +95,9 @@ protected:
     ZCGraphDataBase& operator=(const ZCGraphDataBase&) = delete;
 
 private:
-    GraphDataFont m_Font;
+    PluginViewManager::ZCTextObject m_Font;
     TypeName m_TypeName;
+    DataTypeName m_DataTypeName;
     ZCRGBAColor m_GraphColor{0, 0, 0, 255};
     qrGS::ZCGSArrays m_Arrays;
     ZTParamLock* m_ParamLock = nullptr;

@@ -81,7 +81,24 @@ constexpr TypePurposePair kTypePurposePairs[] = {
     {Tag::kUInt8, Tag::kRGBAColor}, {Tag::kRect, Tag::kClipRectangles},
 };
 
-constexpr const char* kLineFlagNames[] = {"NoAntialias", "ColorsInData", "eDrawInXORMode"};
+/** Bit numbers of the line flags. */
+enum ELineFlagBit : int { eNoAntialiasBit = 0, eColorsInDataBit = 1, eDrawInXORModeBit = 2 };
+
+void FillLineFlagNames(EnumNameMap& map) {
+    map["NoAntialias"] = eNoAntialiasBit;
+    map["ColorsInData"] = eColorsInDataBit;
+    map["eDrawInXORMode"] = eDrawInXORModeBit;
+}
+
+/** Filled while the first caller initialises it, so any thread may use it afterwards. */
+EnumNameMap& LineFlagNames() {
+    static EnumNameMap names = [] {
+        EnumNameMap filled;
+        FillLineFlagNames(filled);
+        return filled;
+    }();
+    return names;
+}
 
 const char* NameOfKind(const NameEntry& entry, int which) {
     return which == 1 && entry.shortName[0] != '\0' ? entry.shortName : entry.name;
@@ -119,16 +136,11 @@ SGSGraphicStreamCommandAsType CloseCommandFromOpenCommand(SGSGraphicStreamComman
 }
 
 const char* GraphicStreamDrawLineFlagsToText(int bit) {
-    if (bit < 0 || bit >= int(std::size(kLineFlagNames))) return nullptr;
-    return kLineFlagNames[bit];
+    return EnumToText(static_cast<ELineFlagBit>(bit), LineFlagNames(), &FillLineFlagNames);
 }
 
 int GraphicStreamTextToDrawLineFlags(const char* text) {
-    if (!text) return -1;
-    const GraphicStreamName cut(text);
-    for (int bit = 0; bit < int(std::size(kLineFlagNames)); ++bit)
-        if (cut == kLineFlagNames[bit]) return bit;
-    return -1;
+    return TextToEnum<ELineFlagBit>(text, LineFlagNames(), &FillLineFlagNames);
 }
 
 } // namespace qrQuarviV12_6_0_140::qrGS

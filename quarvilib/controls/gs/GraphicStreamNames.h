@@ -1,6 +1,8 @@
 #pragma once
 // Names of the graphics-stream tags and line flags, and the rules of which tags belong together.
 
+#include <map>
+
 #include "quarvilib/controls/gs/GraphicStreamTags.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 
@@ -19,6 +21,29 @@ SGSGraphicStreamCommandAsType GraphicStreamTextToCommand(const char* text, int w
 bool DataTypeToPurposeMatch(SGSGraphicStreamCommandAsType type, SGSGraphicStreamCommandAsType purpose);
 /** "ESTM" for "BSTM", "EFRM" for "BFRM", else IllegalGraphicStreamCommand. */
 SGSGraphicStreamCommandAsType CloseCommandFromOpenCommand(SGSGraphicStreamCommandAsType tag);
+/** Names of an enumeration's values. */
+using EnumNameMap = std::map<GraphicStreamName, int>;
+/** Fills an empty name map with every name of its enumeration. */
+using EnumNameMapFiller = void (*)(EnumNameMap& map);
+
+/** The first name (in name order) of `value`, or null. Fills `map` through `fill` when it is
+    empty; a map shared by threads must be filled before they use it. */
+template <typename Enum> const char* EnumToText(Enum value, EnumNameMap& map, EnumNameMapFiller fill) {
+    if (map.empty()) fill(map);
+    for (const auto& [name, number] : map)
+        if (number == static_cast<int>(value)) return name.c_str();
+    return nullptr;
+}
+
+/** The value named `text` (cut to 63 characters, exact), or -1 for null or an unknown name. Fills
+    `map` as EnumToText does. */
+template <typename Enum> int TextToEnum(const char* text, EnumNameMap& map, EnumNameMapFiller fill) {
+    if (map.empty()) fill(map);
+    if (!text) return -1;
+    const auto found = map.find(GraphicStreamName(text));
+    return found == map.end() ? -1 : found->second;
+}
+
 /** The name of a line-flag bit number, or null. */
 const char* GraphicStreamDrawLineFlagsToText(int bit);
 /** The bit number of a line-flag name (cut to 63 characters), or -1. */

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "quarvilib/controls/gs/GraphicStreamGeometry.h"
+#include "quarvilib/gui/ios/ZCFontDescription.h"
 
 namespace qrQuarviV12_6_0_140::qrGS {
 
@@ -148,24 +149,24 @@ void ZCGraphicStreamBinaryWriter::DrawImage(short resID, std::uint32_t flags, co
     DrawPNG(record);
 }
 
-void ZCGraphicStreamBinaryWriter::DrawPNG(short resID, std::uint32_t flags) { DrawImage(resID, flags, {}, {}); }
+void ZCGraphicStreamBinaryWriter::DrawPNG(short resID, TBitVector<unsigned int> flags) { DrawImage(resID, flags.to_value(), {}, {}); }
 
-void ZCGraphicStreamBinaryWriter::DrawPNGAtPosition(short resID, const ZCPoint2D<short>& pt, std::uint32_t flags) {
-    DrawImage(resID, flags, AtPosition(pt), {});
+void ZCGraphicStreamBinaryWriter::DrawPNGAtPosition(short resID, const ZCPoint2D<short>& pt, TBitVector<unsigned int> flags) {
+    DrawImage(resID, flags.to_value(), AtPosition(pt), {});
 }
 
 void ZCGraphicStreamBinaryWriter::DrawPNGAtPositionClipped(short resID, const ZCPoint2D<short>& pt,
-                                                           const ZURect<short>& clip, std::uint32_t flags) {
-    DrawImage(resID, flags, AtPosition(pt), ToStreamRect(clip));
+                                                           const ZURect<short>& clip, TBitVector<unsigned int> flags) {
+    DrawImage(resID, flags.to_value(), AtPosition(pt), ToStreamRect(clip));
 }
 
-void ZCGraphicStreamBinaryWriter::DrawPNGScaled(short resID, const ZURect<short>& r, std::uint32_t flags) {
-    DrawImage(resID, flags, ToStreamRect(r), {});
+void ZCGraphicStreamBinaryWriter::DrawPNGScaled(short resID, const ZURect<short>& r, TBitVector<unsigned int> flags) {
+    DrawImage(resID, flags.to_value(), ToStreamRect(r), {});
 }
 
 void ZCGraphicStreamBinaryWriter::DrawPNGScaledAndClipped(short resID, const ZURect<short>& r,
-                                                          const ZURect<short>& clip, std::uint32_t flags) {
-    DrawImage(resID, flags, ToStreamRect(r), ToStreamRect(clip));
+                                                          const ZURect<short>& clip, TBitVector<unsigned int> flags) {
+    DrawImage(resID, flags.to_value(), ToStreamRect(r), ToStreamRect(clip));
 }
 
 void ZCGraphicStreamBinaryWriter::RectanglesRecord(const std::vector<ZURect<short>>& rects, short left, short top) {
@@ -189,7 +190,7 @@ void ZCGraphicStreamBinaryWriter::RectanglesRecord(const std::vector<ZURect<shor
 
 void ZCGraphicStreamBinaryWriter::DrawPNGAtPositionMultipleClips(short resID, const ZCPoint2D<short>& pt,
                                                                  const std::vector<ZURect<short>>& clips,
-                                                                 std::uint32_t flags) {
+                                                                 TBitVector<unsigned int> flags) {
     if (clips.empty()) return DrawPNGAtPosition(resID, pt, flags);
     if (clips.size() == 1) return DrawPNGAtPositionClipped(resID, pt, clips.front(), flags);
     if (resID == kNoImage) return;
@@ -200,35 +201,35 @@ void ZCGraphicStreamBinaryWriter::DrawPNGAtPositionMultipleClips(short resID, co
     record.draw_rect = AtPosition(pt);
     record.alpha = kOpaqueAlpha;
     record.reserved = kReservedField;
-    record.flags = flags;
+    record.flags = flags.to_value();
     DrawPNGMultipleClips(record);
 }
 
 void ZCGraphicStreamBinaryWriter::DrawPNG(const char* file) {
     DataHereStr(file);
-    DrawPNG(short(kResIDFromFileName), 0);
+    DrawPNG(short(kResIDFromFileName), {});
 }
 
 void ZCGraphicStreamBinaryWriter::DrawPNGAtPosition(const char* file, const ZCPoint2D<short>& pt) {
     DataHereStr(file);
-    DrawPNGAtPosition(short(kResIDFromFileName), pt, 0);
+    DrawPNGAtPosition(short(kResIDFromFileName), pt, {});
 }
 
 void ZCGraphicStreamBinaryWriter::DrawPNGAtPositionClipped(const char* file, const ZCPoint2D<short>& pt,
                                                            const ZURect<short>& clip) {
     DataHereStr(file);
-    DrawPNGAtPositionClipped(short(kResIDFromFileName), pt, clip, 0);
+    DrawPNGAtPositionClipped(short(kResIDFromFileName), pt, clip, {});
 }
 
 void ZCGraphicStreamBinaryWriter::DrawPNGScaled(const char* file, const ZURect<short>& r) {
     DataHereStr(file);
-    DrawPNGScaled(short(kResIDFromFileName), r, 0);
+    DrawPNGScaled(short(kResIDFromFileName), r, {});
 }
 
 void ZCGraphicStreamBinaryWriter::DrawPNGScaledAndClipped(const char* file, const ZURect<short>& r,
                                                           const ZURect<short>& clip) {
     DataHereStr(file);
-    DrawPNGScaledAndClipped(short(kResIDFromFileName), r, clip, 0);
+    DrawPNGScaledAndClipped(short(kResIDFromFileName), r, clip, {});
 }
 
 void ZCGraphicStreamBinaryWriter::DrawTheText(const char* text, long long owner, SGSGraphicStreamCommandAsType hAlign,
@@ -255,6 +256,10 @@ void ZCGraphicStreamBinaryWriter::Font(const char* name, int size, const ZCRGBAC
     record.color = ZCRGBAColorToSGSRGBAColor(color);
     record.flags = flags;
     Font(record);
+}
+
+void ZCGraphicStreamBinaryWriter::Font(const PluginViewManager::ZCFontDescription& font, const ZCRGBAColor& color) {
+    Font(font.fName.c_str(), font.fSize, color, int(font.fStyle));
 }
 
 template <typename T>
@@ -313,19 +318,19 @@ void ZCGraphicStreamBinaryWriter::DrawXORRect(const ZURect<short>& r) {
 }
 
 void ZCGraphicStreamBinaryWriter::DrawWireRect(const ZCRGBAColor& c, const ZURect<short>& r, float width,
-                                               unsigned short pattern, const std::uint32_t* flags) {
+                                               unsigned short pattern, const TBitVector<unsigned int>* flags) {
     ZCPoint2D<short> points[kWireRectPoints];
     Corners(r, points);
     points[kRectCorners] = points[0];
-    DrawShape(points, kWireRectPoints, Tag::kLineStrip, width, pattern, flags ? *flags : LineFlag::kNoAntialias, c);
+    DrawShape(points, kWireRectPoints, Tag::kLineStrip, width, pattern, flags ? flags->to_value() : LineFlag::kNoAntialias, c);
 }
 
 void ZCGraphicStreamBinaryWriter::DrawWireRect(const ZCRGBAColor& c, const ZURect<float>& r, float width,
-                                               unsigned short pattern, const std::uint32_t* flags) {
+                                               unsigned short pattern, const TBitVector<unsigned int>* flags) {
     ZCPoint2D<float> points[kWireRectPoints];
     Corners(r, points);
     points[kRectCorners] = points[0];
-    DrawShape(points, kWireRectPoints, Tag::kLineStrip, width, pattern, flags ? *flags : LineFlag::kNoAntialias, c);
+    DrawShape(points, kWireRectPoints, Tag::kLineStrip, width, pattern, flags ? flags->to_value() : LineFlag::kNoAntialias, c);
 }
 
 void ZCGraphicStreamBinaryWriter::ClipRect(const ZURect<short>& r) {

@@ -7,10 +7,15 @@
 #include <vector>
 
 #include "quarvilib/controls/gs/GraphicStreamRecords.h"
+#include "quarvilib/foundation/utils/TBitVector.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/gui/ZCPoint2D.h"
 #include "quarvilib/gui/ZCRGBAColor.h"
 #include "quarvilib/gui/ZURect.h"
+
+namespace qrQuarviV12_6_0_140::PluginViewManager {
+class ZCFontDescription;
+}
 
 namespace qrQuarviV12_6_0_140::qrGS {
 
@@ -101,15 +106,15 @@ public:
 
     // Images: nothing for resID -1; alpha and reserved are written as -1.
 
-    void DrawPNG(short resID, std::uint32_t flags);
-    void DrawPNGAtPosition(short resID, const ZCPoint2D<short>& pt, std::uint32_t flags);
+    void DrawPNG(short resID, TBitVector<unsigned int> flags);
+    void DrawPNGAtPosition(short resID, const ZCPoint2D<short>& pt, TBitVector<unsigned int> flags);
     void DrawPNGAtPositionClipped(short resID, const ZCPoint2D<short>& pt, const ZURect<short>& clip,
-                                  std::uint32_t flags);
-    void DrawPNGScaled(short resID, const ZURect<short>& r, std::uint32_t flags);
-    void DrawPNGScaledAndClipped(short resID, const ZURect<short>& r, const ZURect<short>& clip, std::uint32_t flags);
+                                  TBitVector<unsigned int> flags);
+    void DrawPNGScaled(short resID, const ZURect<short>& r, TBitVector<unsigned int> flags);
+    void DrawPNGScaledAndClipped(short resID, const ZURect<short>& r, const ZURect<short>& clip, TBitVector<unsigned int> flags);
     /** No clip: DrawPNGAtPosition; one: clipped to it; more: a "rplc" record, then "mPNG". */
     void DrawPNGAtPositionMultipleClips(short resID, const ZCPoint2D<short>& pt,
-                                        const std::vector<ZURect<short>>& clips, std::uint32_t flags);
+                                        const std::vector<ZURect<short>>& clips, TBitVector<unsigned int> flags);
     /** By file name: a "text" record with the name, then the numbered form with ResID -100. */
     void DrawPNG(const char* file);
     void DrawPNGAtPosition(const char* file, const ZCPoint2D<short>& pt);
@@ -126,6 +131,8 @@ public:
     void DrawTheText(long long owner, SGSGraphicStreamCommandAsType hAlign, SGSGraphicStreamCommandAsType vAlign);
     /** The name is cut to 31 characters. */
     void Font(const char* name, int size, const ZCRGBAColor& color, int flags);
+    /** The description's name, size and style flags in `color` (not the description's own). */
+    void Font(const PluginViewManager::ZCFontDescription& font, const ZCRGBAColor& color);
 
     // Vector shapes: a "pnt2" record, then "dVIN" with logical size 0, 0 and scale 1, 1, 1. The
     // vertices are built here, so they are always written inline.
@@ -141,9 +148,9 @@ public:
     void DrawXORRect(const ZURect<short>& r);
     /** Null flags: NoAntialias. */
     void DrawWireRect(const ZCRGBAColor& c, const ZURect<short>& r, float width, unsigned short pattern,
-                      const std::uint32_t* flags);
+                      const TBitVector<unsigned int>* flags);
     void DrawWireRect(const ZCRGBAColor& c, const ZURect<float>& r, float width, unsigned short pattern,
-                      const std::uint32_t* flags);
+                      const TBitVector<unsigned int>* flags);
 
     // Clips.
 

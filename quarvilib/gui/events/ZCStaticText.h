@@ -44,7 +44,7 @@ public:
     int GetDrawInstructions(Writer& writer) {
         if (HasEraseBitmap()) {
             const ZURect<short>& at = fEraseBitmap.GetPositionRect();
-            writer.DrawPNGAtPosition(fEraseBitmap.GetOwnResID(), ZCPoint2D<short>{at.left, at.top}, 0);
+            writer.DrawPNGAtPosition(fEraseBitmap.GetOwnResID(), ZCPoint2D<short>{at.left, at.top}, {});
         }
         return fText.GetDrawInstructions<Writer, FrameScope>(writer);
     }

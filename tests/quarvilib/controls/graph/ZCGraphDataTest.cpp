@@ -127,13 +127,13 @@ TEST_F(GraphDataFixture, DataSizeBeyondTheLimitIsRefusedAndNoNumberGivesZero) {
     EXPECT_EQ(text->GetGraphSize(), 0u);
 }
 
-TEST_F(GraphDataFixture, WrittenDescriptionHoldsTypeFontColourAndDataSizeButNoZeroRectOrDataType) {
+TEST_F(GraphDataFixture, WrittenDescriptionHoldsTypeDataTypeFontColourAndDataSizeButNoZeroRect) {
     const auto data = Create(R"(<DrawClass Type="GraphData" DataType="Point"><DataSize>2</DataSize></DrawClass>)");
     ASSERT_NE(data, nullptr);
     CXMLElement written("DrawClass", "");
     ASSERT_EQ(data->WriteToXML(&written), &written);
     EXPECT_EQ(std::string(written.GetAttribString("Type").c_str()), "GraphData");
-    EXPECT_FALSE(written.AttribExists("DataType"));
+    EXPECT_EQ(std::string(written.GetAttribString("DataType").c_str()), "Point");
     std::vector<std::string> children;
     for (const CXMLElement* child : written.GetSubElements()) children.push_back(child->GetName().c_str());
     EXPECT_EQ(children, (std::vector<std::string>{"Font", "GraphColor", "DataSize"}));
@@ -143,6 +143,26 @@ TEST_F(GraphDataFixture, WrittenDescriptionHoldsTypeFontColourAndDataSizeButNoZe
     CXMLElement withRect("DrawClass", "");
     data->WriteToXML(&withRect);
     EXPECT_NE(withRect.SubElement("PositionRect"), nullptr);
+}
+
+TEST_F(GraphDataFixture, WrittenDescriptionReadsBackIntoTheSameClass) {
+    const auto data = Create(R"(<DrawClass Type="GraphData" DataType="fPoint"><DataSize>3</DataSize>
+        <Font><Name>Geneva</Name><Size>14</Size></Font></DrawClass>)");
+    ASSERT_NE(data, nullptr);
+    CXMLElement written("DrawClass", "");
+    data->WriteToXML(&written);
+    const auto again = CreateGraphDataFromXML(factories, &written, container);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(typeid(*again), typeid(ZCGraphData<ZCPoint2D<float>>));
+    EXPECT_EQ(again->GetGraphSize(), 3u);
+    EXPECT_STREQ(again->GetFont().fFont.fName.c_str(), "Geneva");
+    EXPECT_EQ(again->GetFont().fFont.fSize, 14);
+    EXPECT_EQ(again->Clone()->GetDataTypeName(), "fPoint");
+
+    ZCGraphData<float> made(container); // made by a factory, never read: no data type to write
+    CXMLElement madeWritten("DrawClass", "");
+    made.WriteToXML(&madeWritten);
+    EXPECT_FALSE(madeWritten.AttribExists("DataType"));
 }
 
 TEST(GraphData, AmplitudeAtAPositionIsTheFirstPointNotLeftOfIt) {
@@ -232,7 +252,7 @@ TEST(GraphData, ClonesCopyEverythingAndAreIndependent) {
     EXPECT_EQ(copy.GetGraphSize(), 2u);
     EXPECT_EQ(copy.GetDrawableRect().right, 40);
     EXPECT_EQ(copy.GetColor().alpha, 4);
-    EXPECT_TRUE(copy.IsHidden());
+    EXPECT_TRUE(copy.IsHidden(false));
     copy.GetElements()[0].h = 99;
     EXPECT_EQ(data.GetElements()[0].h, 1);
 }

@@ -64,6 +64,39 @@ TEST(GraphicStreamNames, PairsClosingTagsAndLineFlags) {
     EXPECT_EQ(GraphicStreamTextToDrawLineFlags("colorsindata"), -1);
 }
 
+namespace {
+enum class EShade { eLight = 1, eDark = 2, eUnnamed = 7 };
+const std::string kLongShadeName(63, 'm');
+int gShadeFills = 0;
+void FillShades(EnumNameMap& map) {
+    ++gShadeFills;
+    map["Light"] = int(EShade::eLight);
+    map["Dark"] = int(EShade::eDark);
+    map["Pale"] = int(EShade::eLight); // a second name of the same value
+    map[kLongShadeName.c_str()] = 40;
+}
+} // namespace
+
+TEST(GraphicStreamNames, EnumNamesFillTheirMapOnceAndAnswerTheFirstNameOfAValue) {
+    gShadeFills = 0;
+    EnumNameMap shades;
+    EXPECT_STREQ(EnumToText(EShade::eDark, shades, &FillShades), "Dark");
+    EXPECT_STREQ(EnumToText(EShade::eLight, shades, &FillShades), "Light"); // before "Pale"
+    EXPECT_EQ(EnumToText(EShade::eUnnamed, shades, &FillShades), nullptr);
+    const std::string overlong = kLongShadeName + "-cut";
+    const std::pair<const char*, int> texts[] = {
+        {"Pale", 1}, {"Dark", 2}, {"dark", -1}, {"", -1}, {nullptr, -1},
+        {overlong.c_str(), 40}, // the text is cut to 63 characters
+    };
+    for (const auto& [text, value] : texts)
+        EXPECT_EQ(TextToEnum<EShade>(text, shades, &FillShades), value) << (text ? text : "null");
+    EXPECT_EQ(gShadeFills, 1);
+
+    EnumNameMap fresh;
+    EXPECT_EQ(TextToEnum<EShade>(nullptr, fresh, &FillShades), -1);
+    EXPECT_EQ(fresh.size(), 4u); // filled even by a null text
+}
+
 TEST(GraphicStreamTexts, ColoursAndDataRecords) {
     ZCFixedString<15> html("X");
     EXPECT_STREQ(SGSRGBAColorToHTMLColor({255, 128, 0, 17}, html), "x#ff8000");

@@ -6,6 +6,7 @@
 
 #include "quarvilib/controls/gs/ZCStGSFrameStructWriter.h"
 #include "quarvilib/controls/gs/ZCStGSStreamStructWriter.h"
+#include "quarvilib/gui/ios/ZCFontDescription.h"
 #include "tests/quarvilib/controls/gs/StreamTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -29,13 +30,13 @@ TEST(GraphicStreamWriter, EachOperationWritesItsRecordKindsAndSizes) {
          {{Tag::kBeginStream, 112}, {Tag::kEndStream, 8}}},
         {"rotate", [](ZCGraphicStreamBinaryWriter& w) { w.RotateFrame({{Tag::kRotateFrame, 20}, 90, 1, 2}); },
          {{Tag::kRotateFrame, 20}}},
-        {"image", [](ZCGraphicStreamBinaryWriter& w) { w.DrawPNG(short(5), 0); }, {{Tag::kDrawPNG, 56}}},
-        {"no image", [](ZCGraphicStreamBinaryWriter& w) { w.DrawPNGScaled(short(-1), {0, 0, 5, 5}, 0); }, {}},
+        {"image", [](ZCGraphicStreamBinaryWriter& w) { w.DrawPNG(short(5), {}); }, {{Tag::kDrawPNG, 56}}},
+        {"no image", [](ZCGraphicStreamBinaryWriter& w) { w.DrawPNGScaled(short(-1), {0, 0, 5, 5}, {}); }, {}},
         {"image by name", [](ZCGraphicStreamBinaryWriter& w) { w.DrawPNG("knob.png"); },
          {{Tag::kDataHere, 36}, {Tag::kDrawPNG, 56}}},
-        {"one clip", [](ZCGraphicStreamBinaryWriter& w) { w.DrawPNGAtPositionMultipleClips(3, {1, 2}, {kTwoClips[0]}, 7); },
+        {"one clip", [](ZCGraphicStreamBinaryWriter& w) { w.DrawPNGAtPositionMultipleClips(3, {1, 2}, {kTwoClips[0]}, TBitVector<unsigned int>{7}); },
          {{Tag::kDrawPNG, 56}}},
-        {"two clips", [](ZCGraphicStreamBinaryWriter& w) { w.DrawPNGAtPositionMultipleClips(3, {1, 2}, kTwoClips, 7); },
+        {"two clips", [](ZCGraphicStreamBinaryWriter& w) { w.DrawPNGAtPositionMultipleClips(3, {1, 2}, kTwoClips, TBitVector<unsigned int>{7}); },
          {{Tag::kDataHere, 28 + 32}, {Tag::kDrawPNGMultipleClips, 40}}},
         {"text", [](ZCGraphicStreamBinaryWriter& w) { w.DrawTheText("Gain", 1, Tag::kLeft, Tag::kTop); },
          {{Tag::kDataHere, 32}, {Tag::kDrawText, 24}}},
@@ -130,7 +131,7 @@ TEST(GraphicStreamWriter, ShapesWriteTheirVertices) {
         {"xor rect", [](ZCGraphicStreamBinaryWriter& w) { w.DrawXORRect({1, 2, 3, 4}); }, {2, 1, 4, 1, 4, 3, 2, 3},
          LineFlag::kNoAntialias | LineFlag::kDrawInXORMode},
         {"wire rect", [](ZCGraphicStreamBinaryWriter& w) {
-             const std::uint32_t flags = LineFlag::kDrawInXORMode;
+             const TBitVector<unsigned int> flags{LineFlag::kDrawInXORMode};
              w.DrawWireRect(kRed, ZURect<short>{1, 2, 3, 4}, 2, 0xAAAA, &flags);
          },
          {2, 1, 4, 1, 4, 3, 2, 3, 2, 1}, LineFlag::kDrawInXORMode},
@@ -203,6 +204,22 @@ TEST(GraphicStreamWriter, FontAndStreamNamesAreCut) {
     EXPECT_EQ(stream.StreamSignature.version[0], 1);
 }
 
+TEST(GraphicStreamWriter, FontFromADescriptionTakesItsNameSizeAndStyleInTheGivenColour) {
+    ZCGraphicStreamBinaryWriter writer(0);
+    PluginViewManager::ZCFontDescription description(std::string(35, 'g').c_str(), 14);
+    description.SetStyle(PluginViewManager::ZCFontDescription::kBold, true);
+    description.SetStyle(PluginViewManager::ZCFontDescription::kAntialias, true);
+    description.fColor = {1, 2, 3, 4};
+    writer.Font(description, kRed);
+    const auto font = RecordAt<SGSFont>(writer.GetStreamMemObj(), 0);
+    EXPECT_EQ(font.header.size, 52);
+    EXPECT_EQ(std::string(font.name), std::string(31, 'g'));
+    EXPECT_EQ(font.size, 14);
+    EXPECT_EQ(font.flags, 9);
+    EXPECT_EQ((std::vector<int>{font.color.red, font.color.green, font.color.blue, font.color.alpha}),
+              (std::vector<int>{kRed.red, kRed.green, kRed.blue, kRed.alpha}));
+}
+
 TEST(GraphicStreamWriter, PreparedHeaderGetsTheWritersOwnSizeAndAlignment) {
     Utils::ZCStMemObj buffer;
     buffer.Append("ab", 2); // a caller's buffer with odd content before
@@ -235,7 +252,7 @@ TEST(GraphicStreamWriter, RewritingIntoAGrownBufferAllocatesNothing) {
         ZCStGSStreamStructWriter stream(writer, MakeStreamHeader({0, 0, 100, 100}, "GUI"));
         for (int i = 0; i < 100; ++i) {
             ZCStGSFrameStructWriter frame(writer, ZURect<int>{0, 0, 10, 10});
-            writer.DrawPNG(short(i), 0);
+            writer.DrawPNG(short(i), {});
             writer.Data(points, 8, Tag::kPoint2D);
             writer.DrawSolidRect(kRed, ZURect<short>{0, 0, 5, 5});
         }

@@ -261,7 +261,7 @@ TEST(GraphicStreamEngine, SecondWalkOfTheSameStreamAllocatesNothing) {
             writer.Data(points, 200, Tag::kPoint2D);
             writer.DrawSolidRect(kBlack, ZURect<short>{0, 0, 5, 5});
             ZCStGSFrameStructWriter nested(writer, ZURect<int>{0, 0, 5, 5});
-            writer.DrawPNG(short(i), 0);
+            writer.DrawPNG(short(i), {});
         }
     }
     CountingEngine engine;

@@ -39,11 +39,11 @@ TEST_F(SVGFixture, SmallGUIStreamGivesItsDocument) {
         writer.m_WriteRemarks = true;
         {
             ZCStGSFrameStructWriter frame(writer, ZURect<int>{10, 20, 61, 121});
-            writer.DrawPNG(short(12), 0);
+            writer.DrawPNG(short(12), {});
             writer.Font("Helvetica", 12, kGrey, 0);
             writer.DrawTheText("Gain", 0, Tag::kHCenter, Tag::kVCenter);
             writer.DrawSolidRect({255, 128, 0, 17}, ZURect<short>{0, 0, 4, 8});
-            writer.DrawPNG(short(-1), 0);
+            writer.DrawPNG(short(-1), {});
         }
         { ZCStGSFrameStructWriter empty(writer, ZURect<int>{0, 0, 5, 5}); writer.ClipRect({}); }
         { ZCStGSFrameStructWriter remarkOnly(writer, ZURect<int>{0, 0, 5, 5}); writer.Remark("note"); }

@@ -21,7 +21,7 @@ void WriteSmallGUI(ZCGraphicStreamBinaryWriter& writer) {
     ZCStGSStreamStructWriter stream(writer, MakeStreamHeader({0, 0, 200, 100}, "TestGUI"));
     writer.SpecialText(Tag::kResourcesBaseURL, "/res");
     ZCStGSFrameStructWriter frame(writer, ZURect<int>{10, 20, 50, 120});
-    writer.DrawPNG(short(1001), 0);
+    writer.DrawPNG(short(1001), {});
     writer.Font("Helvetica", 12, kGrey, 0);
     writer.DrawTheText("Gain", 0, Tag::kHCenter, Tag::kVCenter);
     writer.DrawSolidRect(kGrey, ZURect<short>{0, 0, 4, 8});
