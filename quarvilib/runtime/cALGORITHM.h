@@ -16,6 +16,7 @@
 #include "quarvilib/foundation/utils/ZCKeyValue.h"
 #include "quarvilib/gui/ZCFourCC.h"
 #include "quarvilib/gui/events/CXMLable.h"
+#include "quarvilib/params/ParamNameRegistries.h"
 #include "quarvilib/params/ZCMeterManager.h"
 #include "quarvilib/params/sCONTROL_PARAM.h"
 #include "quarvilib/runtime/ZCAlgorithmBroadcaster.h"
@@ -29,6 +30,10 @@
 namespace qrQuarviV12_6_0_140 {
 
 class ZCNativeProcessFunc;
+class sCONTROL_PARAMXML;
+namespace XML {
+class CXMLElement;
+}
 namespace Preset {
 class CPresetsManager;
 }
@@ -80,9 +85,68 @@ public:
     bool GetPluginValueBool(const char* key) const;
     void SetPluginValueBool(const char* key, bool value) { (*fKeyValues)[key] = value; }
 
+    // Parameter list.
+
+    /** Fills the name maps, then BuildParameterList; its result. */
+    int PrepareParameterVec();
+    /** Reads the parameter XML resource; the lookup's error when it cannot be had. */
+    int BuildParameterList(const ParamNameRegistries& registries);
+    /** Appends the parameters `element` describes (arrays expanded, "Parent" inherited, other
+        systems' elements dropped); 0 when the table then holds exactly those, else -1. */
+    int ReadParametersXML(const XML::CXMLElement& element, const ParamNameRegistries& registries);
+    /** The parameters the element's "Parameter" children describe, arrays counted whole. */
+    static unsigned long PreCalcNumParamsFromXML(const XML::CXMLElement& element);
+    const ParamArraysMap& GetParamArrays() const { return fParamArrays; }
+    const DrawClassFactoryMap& GetDrawClassFactoryMap() const { return fDrawClassFactoryMap; }
+    const ParamExtensionFactoryMap& GetParamExtensionFactoryMap() const { return fParamExtensionFactoryMap; }
+
     // Parameters and neighbours.
     unsigned long GetNumParams() const { return fParams.size(); }
     std::vector<sCONTROL_PARAM>& Params() { return fParams; }
+    // Parameters: states lie on 0..1000; the accessors read the active setup's values.
+    static constexpr double kMinState = 0.0;
+    static constexpr double kMaxState = 1000.0;
+    static constexpr double kRealWorldEpsilon = 1e-10;
+    static constexpr int32_t kDisplayRefreshLevel = 3;
+
+    sCONTROL_PARAM& GetParam(unsigned long index) { return fParams[index]; }
+    /** The first parameter of exactly that name; -1 for none or null. */
+    long GetParamIDFromName(const char* name) const;
+    /** 0 for an index out of range. */
+    double GetParamState(unsigned long index) const;
+    double GetParamRealWorld(unsigned long index) const;
+    ZTParamFlags GetParamFlags(unsigned long index) const { return fParams[index].GetFlags(); }
+    /** Clamped to 0..1000. */
+    double RealWorldToState(unsigned long index, double realWorld) const;
+    /** Of the state clamped to 0..1000; 0 without a scale function. */
+    double StateToRealWorld(unsigned long index, double state) const;
+    /** Writes the state into one setup and re-derives its real-world value unless the stored
+        one already corresponds to the state; 0. */
+    static int SetStateAndRealWorld(sCONTROL_PARAM& record, int setup, double state);
+    bool IsUpdateParamAlwayesRequired(unsigned long index) const;
+    bool DoesNewStateChangeRealWorld(unsigned long index, double state) const;
+    /** Under the parameter lock: applies the state (ignored outside 0..1000 or when unchanged)
+        and answers UpdateParamSelf's chain, which the caller sends and frees; a real-world move
+        below kRealWorldEpsilon only marks the display. */
+    Buffer* UpdateParamState(unsigned long index, double state, bool notify);
+    Buffer* UpdateParamRequestState(unsigned long index, double state) { return UpdateParamState(index, state, true); }
+    /** Under the parameter lock: stores the value (and its state when the scale has an
+        inverse) and answers UpdateParamSelf's chain; the host is not told. */
+    Buffer* UpdateParamRealWorld(unsigned long index, double realWorld);
+    /** Limits the value, applies it and tells the host when it changed. */
+    Buffer* UpdateParamRequestRealWorld(unsigned long index, double realWorld);
+    /** GUI side, no lock: moves the active state, keeping where the drag began; 0. */
+    int DragParam(unsigned long index, double state);
+    int FinishDragParam(unsigned long index);
+    /** Hands the active state to the automation manager. */
+    void NotifyParamValue(unsigned long index);
+    /** The offset to add to the active state for one step in delta's direction. */
+    double OffsetToNextDifferentState(unsigned long index, double delta);
+    /** State plus delta wrapped into 0..1000 for a "CyclicContinuous" record; else the state. */
+    static double GetParamNextState(const sCONTROL_PARAM* record, double state, double delta);
+    /** Clamps ("NotCyclic") or wraps a proposed toggle state onto the parameter's states; 0. */
+    int GetPluginInfo_GetNextToggleState(unsigned long index, double& state) const;
+
     ZCLinkGroups* GetLinkGroups() const { return fLinkGroups.get(); }
     void AdjustLinkGroupsToCurrentGuiControls();
     ZCMeterManager& MeterManager() { return fMeterManager; }
@@ -103,7 +167,9 @@ public:
     signed char GetSideChainActive() const { return fSideChainActive; }
     int SetProcessActive(bool active);
     bool GetProcessActive() const { return fProcessActive; }
-    void SetBypass(bool bypass) { fBypass = bypass; }
+    /** The same value does nothing; with the process active the change is marked and
+        SetBypassSelf runs. 0. */
+    int SetBypass(bool bypass);
     bool GetBypass() const { return fBypass; }
     int GetActiveSetup() const { return fActiveSetup; }
     int GetNumInputs() const { return int(fDSPReqRes.NumInputs); }
@@ -193,8 +259,24 @@ public:
     bool GetChangeMark() const { return fChanged; }
 
 protected:
+    int PrepareDisplayFunctionsMap(DisplayFunctionsMap& map);
+    int PrepareScaleFunctionsMap(ScaleFunctionsMap& map) { return PrepareScaleFunctionsMapSelf(map); }
+    int PrepareDrawClassFactoryMap(DrawClassFactoryMap& map);
+    int PrepareMouseDeltaFunctionsMap(MouseDeltaFunctionsMap& map) { return PrepareMouseDeltaFunctionsMapSelf(map); }
+    int PrepareParamExtensionFactoryMap(ParamExtensionFactoryMap& map);
+    /** Run after the framework's entries: a plug-in adds entries or replaces any of them. */
+    virtual int PrepareDisplayFunctionsMapSelf(DisplayFunctionsMap& map) { (void)map; return 0; }
+    virtual int PrepareScaleFunctionsMapSelf(ScaleFunctionsMap& map) { (void)map; return 0; }
+    virtual int PrepareDrawClassFactoryMapSelf(DrawClassFactoryMap& map) { (void)map; return 0; }
+    virtual int PrepareMouseDeltaFunctionsMapSelf(MouseDeltaFunctionsMap& map) { (void)map; return 0; }
+    virtual int PrepareParamExtensionFactoryMapSelf(ParamExtensionFactoryMap& map) { (void)map; return 0; }
+
     // Hooks: the base answers as noted.
-    virtual int UpdateParamSelf(unsigned long paramIndex) = 0;
+    virtual Buffer* UpdateParamSelf(unsigned long paramIndex) = 0;
+    virtual void DragParamSelf(unsigned long paramIndex, double state) { (void)paramIndex; (void)state; }
+    virtual void SetBypassSelf() {}
+    virtual double OffsetToNextDifferentStateDiscrete(unsigned long index, double delta);
+    virtual double OffsetToNextDifferentStateContinuous(unsigned long index, double delta);
     virtual Buffer* UpdateAlgSelf() = 0;
     virtual int InitAlgSelf() = 0;
     virtual int UpdateDisplaySelf(unsigned long paramIndex) = 0;
@@ -223,7 +305,11 @@ protected:
 
 private:
     void resetAllMembers();
-    void prepareParameterVec();
+    void lockGraphData();
+    bool isDragFinished(unsigned long index) const;
+    void markDragFinished(unsigned long index, bool finished);
+    void appendParameter(const XML::CXMLElement& list, const XML::CXMLElement& child, int arraySize, int element,
+                         sCONTROL_PARAMXML& reader);
     void createLinkGroupsInstance();
     void initializeMeterManager();
     void adjustProcessCodeDescriptions();
@@ -259,6 +345,10 @@ private:
     std::unique_ptr<ZCNativeProcessFunc> fNativeProcessFunc;
 
     std::vector<sCONTROL_PARAM> fParams;
+    DrawClassFactoryMap fDrawClassFactoryMap;
+    ParamExtensionFactoryMap fParamExtensionFactoryMap;
+    ParamArraysMap fParamArrays;
+    std::vector<bool> fDragFinished; // per parameter: its last drag has ended
     std::unique_ptr<ZCLinkGroups> fLinkGroups;
     std::unique_ptr<Preset::CPresetsManager> fPresetsManager;
     ZCAutomationManager fAutomationManager;

@@ -1,6 +1,7 @@
 #pragma once
 // A small plug-in algorithm over the test algorithm bundle (tests/fixtures/TestAlgorithm): it
 // records the hooks it is asked, in order, and builds its coefficients as a plug-in does.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,23 @@ public:
     int instanceDataResult = 0;       // InitInstanceDataSelf's answer
     std::string processLibrary;       // where the native process library is; empty: none
 
+    std::function<void(unsigned long)> onUpdateParam;  // run inside UpdateParamSelf
+    std::function<void(qrQuarviV12_6_0_140::DisplayFunctionsMap&)> onDisplayFunctions;
+
     // What the test reads.
+    int updateParamCalls = 0;
     std::vector<std::string> hooks;
 
 protected:
-    int UpdateParamSelf(unsigned long) override { return 0; }
+    Buffer* UpdateParamSelf(unsigned long index) override {
+        ++updateParamCalls;
+        if (onUpdateParam) onUpdateParam(index);
+        return nullptr;
+    }
+    int PrepareDisplayFunctionsMapSelf(qrQuarviV12_6_0_140::DisplayFunctionsMap& map) override {
+        if (onDisplayFunctions) onDisplayFunctions(map);
+        return 0;
+    }
     Buffer* UpdateAlgSelf() override {
         hooks.push_back("UpdateAlgSelf");
         if (!ownChain) return nullptr;
