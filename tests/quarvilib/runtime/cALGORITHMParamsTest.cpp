@@ -6,12 +6,8 @@
 #include <fstream>
 #include <thread>
 
-#include "quarvilib/foundation/files/ZCStPath.h"
-#include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/runtime/cALGORITHM.h"
-#include "tests/quarvilib/support/TestAlgorithm.h"
-#include "tests/support/Fixtures.h"
-#include "tests/support/TempHome.h"
+#include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 using tonaro::testing::TestAlgorithm;
@@ -28,28 +24,10 @@ public:
     int lastSetup = -1;
 };
 
-class cALGORITHMParamsTest : public ::testing::Test {
+class cALGORITHMParamsTest : public tonaro::testing::AlgorithmBundleTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(qr::RM::Init(0, "Tests"), 0);
-        bundle_ = home_.path() / "TestAlgorithm.bundle";
-        std::filesystem::copy(tonaro::testing::fixturesDir() / "TestAlgorithm", bundle_,
-                              std::filesystem::copy_options::recursive);
-    }
-    void TearDown() override {
-        algorithm_.reset();
-        if (container_ != nullptr) qr::RM::CloseResContainer(container_);
-        qr::RM::Dispose();
-    }
-    void writeParamXML(const std::string& parameters) {
-        std::ofstream(bundle_ / "TheResources" / "ParamXML" / "1000.xml", std::ios::binary)
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ParamXML>" << parameters << "</ParamXML>";
-    }
-    TestAlgorithm& make() {
-        if (container_ == nullptr)
-            EXPECT_EQ(qr::RM::OpenResContainer(qr::FM::ZCStPath(bundle_.c_str()), 0, container_, 0), 0);
-        algorithm_ = std::make_unique<TestAlgorithm>(container_);
-        return *algorithm_;
+    void writeParameters(const std::string& parameters) {
+        writeParamXML("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ParamXML>" + parameters + "</ParamXML>");
     }
     /** The fixture's parameters (Gain -24..24 dB first), finished, with a preset listener. */
     TestAlgorithm& finished() {
@@ -64,10 +42,6 @@ protected:
         return result;
     }
 
-    tonaro::testing::TempHome home_;
-    std::filesystem::path bundle_;
-    qr::ZTResContainerType* container_ = nullptr;
-    std::unique_ptr<TestAlgorithm> algorithm_;
     PresetModifiedCounter modified_;
 };
 
@@ -80,7 +54,7 @@ std::string Parameter(const std::string& attributes, const std::string& children
 // Parameter list.
 
 TEST_F(cALGORITHMParamsTest, ArraysExpandIntoNumberedParametersWithOneRecordEach) {
-    writeParamXML(Parameter(R"(Name="Gain" ParamArraySize="3")") + Parameter(R"(Name="Solo" ParamArraySize="1")") +
+    writeParameters(Parameter(R"(Name="Gain" ParamArraySize="3")") + Parameter(R"(Name="Solo" ParamArraySize="1")") +
                   Parameter(R"(Name="Mix" ParamArraySize="0")") + Parameter(R"(Name="Out")") +
                   Parameter(R"(Name="Gain" ParamArraySize="2")"));
     TestAlgorithm& algorithm = make();
@@ -102,7 +76,7 @@ TEST_F(cALGORITHMParamsTest, ParentSettingsAreInheritedAndOtherSystemsDropped) {
     const std::string parentScale =
         "<Scale><Minimum>-5</Minimum><Maximum>5</Maximum><ScaleType>linear</ScaleType></Scale>"
         "<Flags><AlwaysUpdate/></Flags>";
-    writeParamXML(Parameter(R"(Name="Base")", parentScale) + Parameter(R"(Name="Mac" OS="macOS")") +
+    writeParameters(Parameter(R"(Name="Base")", parentScale) + Parameter(R"(Name="Mac" OS="macOS")") +
                   Parameter(R"(Name="Mine" OS="iOS")") + Parameter(R"(Name="Child" Parent="Base")", "") +
                   Parameter(R"(Name="Orphan" Parent="Nobody")"));
     TestAlgorithm& algorithm = make();
@@ -115,7 +89,7 @@ TEST_F(cALGORITHMParamsTest, ParentSettingsAreInheritedAndOtherSystemsDropped) {
 }
 
 TEST_F(cALGORITHMParamsTest, CountingAndAFilledTable) {
-    writeParamXML(Parameter(R"(Name="A" ParamArraySize="4")") + Parameter(R"(Name="B")") + "<Other/>");
+    writeParameters(Parameter(R"(Name="A" ParamArraySize="4")") + Parameter(R"(Name="B")") + "<Other/>");
     TestAlgorithm& algorithm = make();
     ASSERT_EQ(algorithm.PrepareParameterVec(), 0);
     EXPECT_EQ(algorithm.GetNumParams(), 5u);
@@ -132,7 +106,7 @@ TEST_F(cALGORITHMParamsTest, AMissingParameterXMLLeavesTheTableEmpty) {
 }
 
 TEST_F(cALGORITHMParamsTest, AHookReplacesAFrameworkDisplayFunction) {
-    writeParamXML(Parameter(R"(Name="Gain")", std::string(kLinear) + "<DisplayFunction>DisplayFloat2</DisplayFunction>"));
+    writeParameters(Parameter(R"(Name="Gain")", std::string(kLinear) + "<DisplayFunction>DisplayFloat2</DisplayFunction>"));
     TestAlgorithm& algorithm = make();
     algorithm.onDisplayFunctions = [](qr::DisplayFunctionsMap& map) {
         EXPECT_EQ(map.count(qr::ZTRegistryName("DisplayFloat2")), 1u);
