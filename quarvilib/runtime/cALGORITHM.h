@@ -146,6 +146,26 @@ public:
     static double GetParamNextState(const sCONTROL_PARAM* record, double state, double delta);
     /** Clamps ("NotCyclic") or wraps a proposed toggle state onto the parameter's states; 0. */
     int GetPluginInfo_GetNextToggleState(unsigned long index, double& state) const;
+    /** The real-world value of the state (unclamped; 0 without a scale) through the display
+        function into `text`. */
+    void TranslateParam(unsigned long index, double state, ZCFixedStringBase& text) const;
+    double UpdateMouseDeltaStep(unsigned long index, double delta) const;
+    /** Real-world values from the states (Scale) or states from the real-world values (Unscale)
+        of one setup (-1: the active one). */
+    void ScaleAllParams(int setup);
+    void UnscaleAllParams(int setup);
+
+    // Mute, delay and the DSP state.
+    /** SetMuteSelf's chain, sent in real time and freed; the free's result, or 0 for none. */
+    int SetMute(bool mute);
+    int SetDelay(int delay);
+    /** InitAlgSelf's chain, sent stand-by when `send`, freed in any case; 0. */
+    int InitAlg(bool send);
+    /** InitAlgSelf under the parameter lock, its chain sent stand-by and freed; 0. */
+    virtual int ResetAudioBuffers();
+    /** One state word at the states offset plus `offset`; the caller sends it. */
+    Buffer* SetSingleStateInt(int offset, int32_t value) const;
+    Buffer* SetSingleStateFloat(int offset, double value) const;
 
     ZCLinkGroups* GetLinkGroups() const { return fLinkGroups.get(); }
     void AdjustLinkGroupsToCurrentGuiControls();
@@ -278,7 +298,9 @@ protected:
     virtual double OffsetToNextDifferentStateDiscrete(unsigned long index, double delta);
     virtual double OffsetToNextDifferentStateContinuous(unsigned long index, double delta);
     virtual Buffer* UpdateAlgSelf() = 0;
-    virtual int InitAlgSelf() = 0;
+    virtual Buffer* InitAlgSelf() = 0;
+    virtual Buffer* SetMuteSelf(bool mute) { (void)mute; return nullptr; }
+    virtual Buffer* SetDelaySelf(int delay) { (void)delay; return nullptr; }
     virtual int UpdateDisplaySelf(unsigned long paramIndex) = 0;
     virtual int GetInitialStatesSelf(char* states) = 0;
     virtual int FinishCreateSelf() { return 0; }
@@ -308,6 +330,8 @@ private:
     void lockGraphData();
     bool isDragFinished(unsigned long index) const;
     void markDragFinished(unsigned long index, bool finished);
+    int resolveSetup(int setup) const { return setup < 0 ? fActiveSetup : setup; }
+    void markAllForDisplay();
     void appendParameter(const XML::CXMLElement& list, const XML::CXMLElement& child, int arraySize, int element,
                          sCONTROL_PARAMXML& reader);
     void createLinkGroupsInstance();

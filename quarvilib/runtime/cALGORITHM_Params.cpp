@@ -223,6 +223,68 @@ int cALGORITHM::GetPluginInfo_GetNextToggleState(unsigned long index, double& st
     return 0;
 }
 
+void cALGORITHM::TranslateParam(unsigned long index, double state, ZCFixedStringBase& text) const {
+    const sCONTROL_PARAM& param = fParams[index];
+    param.GetDisplayFunc()(state, Forward(param, state), text);
+}
+
+double cALGORITHM::UpdateMouseDeltaStep(unsigned long index, double delta) const {
+    const sCONTROL_PARAM& param = fParams[index];
+    return param.GetMouseDeltaFunc() ? param.GetMouseDeltaFunc()(delta) : param.DefaultMouseDelta(delta);
+}
+
+void cALGORITHM::markAllForDisplay() {
+    for (sCONTROL_PARAM& param : fParams) param.ToUpdate = kDisplayRefreshLevel;
+}
+
+void cALGORITHM::ScaleAllParams(int setup) {
+    setup = resolveSetup(setup);
+    for (sCONTROL_PARAM& param : fParams) SetStateAndRealWorld(param, setup, param.dState[setup]);
+    if (setup == fActiveSetup) markAllForDisplay();
+}
+
+void cALGORITHM::UnscaleAllParams(int setup) {
+    setup = resolveSetup(setup);
+    for (sCONTROL_PARAM& param : fParams)
+        if (param.InverseScaleFunc) param.dState[setup] = param.RealWorldToState(param.dRealWorld[setup]);
+    if (setup == fActiveSetup) markAllForDisplay();
+}
+
+int cALGORITHM::SetMute(bool mute) {
+    Buffer* chain = SetMuteSelf(mute);
+    return fMemory.SendAndFreeBuffers(chain, ZPAPI_PROCESS_MEMORY::kExecuteRealTime, true);
+}
+
+int cALGORITHM::SetDelay(int delay) {
+    Buffer* chain = SetDelaySelf(delay);
+    return fMemory.SendAndFreeBuffers(chain, ZPAPI_PROCESS_MEMORY::kExecuteRealTime, true);
+}
+
+int cALGORITHM::InitAlg(bool send) {
+    Buffer* chain = InitAlgSelf();
+    fMemory.SendAndFreeBuffers(chain, ZPAPI_PROCESS_MEMORY::kExecuteStandBy, send);
+    return 0;
+}
+
+int cALGORITHM::ResetAudioBuffers() {
+    ZCStMutexObtain lock(fParamLock);
+    return InitAlg(true);
+}
+
+cALGORITHM::Buffer* cALGORITHM::SetSingleStateInt(int offset, int32_t value) const {
+    Buffer* buffer = fMemory.NewBuffer(ZPAPI_PROCESS_MEMORY::kStatesSpace, fMemory.WriteOperation(), 0,
+                                       fMemory.GetStatesOfs() + offset, 1, 0);
+    if (buffer != nullptr) fMemory.Converters().convertInt(value, buffer->data);
+    return buffer;
+}
+
+cALGORITHM::Buffer* cALGORITHM::SetSingleStateFloat(int offset, double value) const {
+    Buffer* buffer = fMemory.NewBuffer(ZPAPI_PROCESS_MEMORY::kStatesSpace, fMemory.WriteOperation(), 0,
+                                       fMemory.GetStatesOfs() + offset, 1, 0);
+    if (buffer != nullptr) fMemory.Converters().convertFrac(value, buffer->data);
+    return buffer;
+}
+
 int cALGORITHM::SetBypass(bool bypass) {
     if (bypass == fBypass) return 0;
     fBypass = bypass;

@@ -8,6 +8,7 @@
 
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
+#include "tests/quarvilib/support/TestProcessHost.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 using tonaro::testing::TestAlgorithm;
@@ -337,6 +338,59 @@ TEST_F(cALGORITHMParamsTest, BypassChangesOnlyOnANewValue) {
     EXPECT_FALSE(algorithm.GetBypass());
     EXPECT_EQ(algorithm.SetBypass(true), 0);
     EXPECT_TRUE(algorithm.GetBypass());
+}
+
+} // namespace
+
+namespace {
+
+class cALGORITHMDSPStateTest : public tonaro::testing::AlgorithmBundleTest {
+protected:
+    TestAlgorithm& bound() {
+        TestAlgorithm& algorithm = make();
+        algorithm.FinishCreate();
+        EXPECT_EQ(algorithm.SetExecCallBack(tonaro::testing::TestProcessHost::Callback, host_.RefCon()), 0);
+        algorithm.stateChain = true;
+        return algorithm;
+    }
+    tonaro::testing::TestProcessHost host_{8, 4};
+};
+
+TEST_F(cALGORITHMDSPStateTest, MuteDelayAndInitialisationSendTheirChainsAndFreeThem) {
+    TestAlgorithm& algorithm = bound();
+    EXPECT_EQ(algorithm.SetMute(true), 0);
+    EXPECT_FLOAT_EQ(host_.StateFloat(0), 0.25f);
+    EXPECT_EQ(algorithm.SetDelay(64), 0);
+    EXPECT_EQ(host_.StateInt(2), 64);
+    EXPECT_EQ(host_.Count(qr::ZPAPI_PROCESS_MEMORY::kExecuteRealTime), 2);
+    EXPECT_EQ(algorithm.InitAlg(false), 0);
+    EXPECT_EQ(host_.StateInt(1), 0); // made and freed, not sent
+    EXPECT_EQ(algorithm.ResetAudioBuffers(), 0);
+    EXPECT_EQ(host_.StateInt(1), 7);
+    EXPECT_EQ(host_.Count(qr::ZPAPI_PROCESS_MEMORY::kExecuteStandBy), 1);
+    EXPECT_EQ(host_.liveBuffers, 0);
+    algorithm.stateChain = false;
+    EXPECT_EQ(algorithm.SetMute(false), 0);
+    EXPECT_EQ(host_.Count(qr::ZPAPI_PROCESS_MEMORY::kExecuteRealTime), 2);
+}
+
+TEST_F(cALGORITHMDSPStateTest, ScalingRederivesOneSetup) {
+    TestAlgorithm& algorithm = bound();
+    qr::sCONTROL_PARAM& gain = algorithm.GetParam(0);
+    gain.dState[1] = 1000;
+    gain.dRealWorld[1] = 0;
+    gain.ToUpdate = 0;
+    algorithm.ScaleAllParams(1);
+    EXPECT_DOUBLE_EQ(gain.dRealWorld[1], 24.0);
+    EXPECT_EQ(gain.ToUpdate, 0); // not the active setup
+    gain.dRealWorld[0] = -24;
+    algorithm.UnscaleAllParams(-1);
+    EXPECT_DOUBLE_EQ(gain.dState[0], 0.0);
+    EXPECT_EQ(gain.ToUpdate, qr::cALGORITHM::kDisplayRefreshLevel);
+    gain.SetDisplayFunc([](double, double realWorld, qr::ZCFixedStringBase& text) { text << int(realWorld); });
+    qr::ZCFixedString<127> text;
+    algorithm.TranslateParam(0, 750, text);
+    EXPECT_STREQ(text.c_str(), "12");
 }
 
 } // namespace

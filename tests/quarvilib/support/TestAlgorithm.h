@@ -28,6 +28,7 @@ public:
     int sampleRateResult = 0;         // ChangeSampleRateSelf's answer
     int instanceDataResult = 0;       // InitInstanceDataSelf's answer
     std::string processLibrary;       // where the native process library is; empty: none
+    bool stateChain = false;          // InitAlgSelf, SetMuteSelf and SetDelaySelf write a state word
 
     std::function<void(unsigned long)> onUpdateParam;  // run inside UpdateParamSelf
     std::function<void(qrQuarviV12_6_0_140::DisplayFunctionsMap&)> onDisplayFunctions;
@@ -52,7 +53,12 @@ protected:
         const float coefficient = 0.75f;
         return PrepareCoefBuffer(2, 1, &coefficient, true);
     }
-    int InitAlgSelf() override { return 0; }
+    Buffer* InitAlgSelf() override {
+        hooks.push_back("InitAlgSelf");
+        return stateChain ? SetSingleStateInt(1, 7) : nullptr;
+    }
+    Buffer* SetMuteSelf(bool) override { return stateChain ? SetSingleStateFloat(0, 0.25) : nullptr; }
+    Buffer* SetDelaySelf(int delay) override { return stateChain ? SetSingleStateInt(2, delay) : nullptr; }
     int UpdateDisplaySelf(unsigned long) override { return 0; }
     int GetInitialStatesSelf(char*) override { return 0; }
     int FinishCreateSelf() override {
