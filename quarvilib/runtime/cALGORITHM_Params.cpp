@@ -176,7 +176,8 @@ double cALGORITHM::OffsetToNextDifferentStateDiscrete(unsigned long index, doubl
     const long states = param.m_nStatesNum;
     const long from = step > 0 ? long(param.dState[fActiveSetup] / step) : 0;
     long to = from + (delta > 0 ? 1 : -1);
-    if (param.GetFlags().test(eFlagNotCyclic)) {
+    const bool linked = fLinkGroups && fLinkGroups->IsParamInLinkedMode(index);
+    if (param.GetFlags().test(eFlagNotCyclic) || linked) {
         if (to < 0 || to >= states) to = from;
     } else if (to < 0) {
         to += states;

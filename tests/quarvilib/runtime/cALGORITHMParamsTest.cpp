@@ -294,6 +294,30 @@ TEST_F(cALGORITHMParamsTest, DiscreteSteppingWrapsUnlessNotCyclic) {
     }
 }
 
+class EverythingLinked final : public qr::ZCLinkGroups {
+public:
+    explicit EverythingLinked(std::vector<qr::sCONTROL_PARAM>& params) : ZCLinkGroups(params, kSetupA) {}
+    bool IsParamInLinkedMode(unsigned long) const override { return true; }
+
+private:
+    static constexpr int kSetupA = 0;
+};
+
+TEST_F(cALGORITHMParamsTest, LinkedDiscreteSteppingStopsAtTheEnds) {
+    TestAlgorithm& algorithm = make();
+    algorithm.makeLinkGroups = [](std::vector<qr::sCONTROL_PARAM>& params) {
+        return std::make_unique<EverythingLinked>(params);
+    };
+    algorithm.FinishCreate();
+    qr::sCONTROL_PARAM& gain = algorithm.GetParam(0);
+    gain.ParamType = qr::eParamTypeDiscrete;
+    gain.m_nStatesNum = 3;
+    gain.m_dStateStep = 500;
+    gain.dState[0] = 1000;
+    EXPECT_DOUBLE_EQ(algorithm.OffsetToNextDifferentState(0, 1), 0.0);
+    EXPECT_DOUBLE_EQ(algorithm.OffsetToNextDifferentState(0, -1), -500.0);
+}
+
 TEST_F(cALGORITHMParamsTest, ContinuousSteppingSkipsFlatStretches) {
     struct Case {
         double state, delta, offset;

@@ -28,6 +28,8 @@ public:
     int sampleRateResult = 0;         // ChangeSampleRateSelf's answer
     int instanceDataResult = 0;       // InitInstanceDataSelf's answer
     std::string processLibrary;       // where the native process library is; empty: none
+    std::function<std::unique_ptr<qrQuarviV12_6_0_140::ZCLinkGroups>(std::vector<qrQuarviV12_6_0_140::sCONTROL_PARAM>&)>
+        makeLinkGroups;               // replaces the default link groups when set
     bool stateChain = false;          // InitAlgSelf, SetMuteSelf and SetDelaySelf write a state word
 
     std::function<void(unsigned long)> onUpdateParam;  // run inside UpdateParamSelf
@@ -88,6 +90,7 @@ protected:
     }
     std::unique_ptr<qrQuarviV12_6_0_140::ZCLinkGroups> InstantiateSpecificLinkGroupSelf() override {
         hooks.push_back("InstantiateSpecificLinkGroupSelf");
+        if (makeLinkGroups) return makeLinkGroups(Params());
         return noLinkGroups ? nullptr : cALGORITHM::InstantiateSpecificLinkGroupSelf();
     }
     void AddSpecificLinkFuncs() override { hooks.push_back("AddSpecificLinkFuncs"); }
