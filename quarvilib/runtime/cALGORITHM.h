@@ -116,6 +116,19 @@ public:
     double GetParamState(unsigned long index) const;
     double GetParamRealWorld(unsigned long index) const;
     ZTParamFlags GetParamFlags(unsigned long index) const { return fParams[index].GetFlags(); }
+    const ZCFixedString<127>& GetParamName(unsigned long index) const { return fParams[index].m_sName; }
+    double GetParamInitialState(unsigned long index) const { return fParams[index].dInitialState; }
+    double GetParamResetState(unsigned long index) const { return fParams[index].dResetState; }
+    double GetStateStep(unsigned long index) const { return fParams[index].m_dStateStep; }
+    int32_t GetParamNumStates(unsigned long index) const { return fParams[index].m_nStatesNum; }
+    int32_t GetParamType(unsigned long index) const { return fParams[index].ParamType; }
+    bool IsParamUnused(unsigned long index) const { return GetParamFlags(index).test(eFlagUnused); }
+    int32_t GetParamDisabledMode(unsigned long index) const { return fParams[index].bDisabled[fActiveSetup]; }
+    void SetParamToUpdateFlag(unsigned long index, int32_t level) { fParams[index].ToUpdate = level; }
+    /** Clamps the reset state to 0..1000, hands it back and applies it (host told). */
+    Buffer* SetParamResetState(unsigned long index, double& state);
+    /** Unless "DisplayOnlyParam" or "DontSaveToPreset". */
+    static bool IsParamChangingPreset(ZTParamFlags flags);
     /** Clamped to 0..1000. */
     double RealWorldToState(unsigned long index, double realWorld) const;
     /** Of the state clamped to 0..1000; 0 without a scale function. */
@@ -166,6 +179,11 @@ public:
     /** One state word at the states offset plus `offset`; the caller sends it. */
     Buffer* SetSingleStateInt(int offset, int32_t value) const;
     Buffer* SetSingleStateFloat(int offset, double value) const;
+    /** Writes `values` into the external's memory in pieces of at most maxPerBuffer words, each
+        sent stand-by and freed (sleeping `sleepMs` after each inside the network shell); 0, or
+        -1 when a piece could not be made (the others are still sent). */
+    int SendFreeAndSplitIntoSmallBuffers(int space, int count, const ProcessMemory::sEXT_BUFF* external,
+                                         const int32_t* values, int sleepMs, int maxPerBuffer) const;
 
     ZCLinkGroups* GetLinkGroups() const { return fLinkGroups.get(); }
     void AdjustLinkGroupsToCurrentGuiControls();

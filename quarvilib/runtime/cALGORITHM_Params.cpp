@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "quarvilib/foundation/threads/ThreadFunctions.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -27,11 +28,17 @@ double Forward(const sCONTROL_PARAM& param, double state) {
     return param.ScaleFunc ? param.ScaleFunc(state, &param.fScale) : 0.0;
 }
 
-bool IsChangingPreset(ZTParamFlags flags) {
+} // namespace
+
+bool cALGORITHM::IsParamChangingPreset(ZTParamFlags flags) {
     return !flags.test(eFlagDisplayOnlyParam) && !flags.test(eFlagDontSaveToPreset);
 }
 
-} // namespace
+cALGORITHM::Buffer* cALGORITHM::SetParamResetState(unsigned long index, double& state) {
+    state = ClampState(state);
+    fParams[index].dResetState = state;
+    return UpdateParamState(index, state, true);
+}
 
 long cALGORITHM::GetParamIDFromName(const char* name) const {
     if (name == nullptr) return -1;
@@ -97,7 +104,7 @@ cALGORITHM::Buffer* cALGORITHM::UpdateParamState(unsigned long index, double sta
         return nullptr;
     }
     Buffer* chain = UpdateParamSelf(index);
-    if (IsChangingPreset(flags)) {
+    if (IsParamChangingPreset(flags)) {
         const bool againstDragStart =
             !moved && flags.test(eFlagDontUpdateWhileDrag) && current != param.m_dDragStartRealWorld;
         if (moved || againstDragStart) fBroadcaster.PresetModified(fActiveSetup);
@@ -116,7 +123,7 @@ cALGORITHM::Buffer* cALGORITHM::UpdateParamRealWorld(unsigned long index, double
     param.dRealWorld[fActiveSetup] = realWorld;
     if (param.InverseScaleFunc) param.dState[fActiveSetup] = param.RealWorldToState(realWorld);
     Buffer* chain = UpdateParamSelf(index);
-    if (realWorld != previous && IsChangingPreset(flags)) fBroadcaster.PresetModified(fActiveSetup);
+    if (realWorld != previous && IsParamChangingPreset(flags)) fBroadcaster.PresetModified(fActiveSetup);
     return chain;
 }
 
@@ -284,6 +291,27 @@ cALGORITHM::Buffer* cALGORITHM::SetSingleStateFloat(int offset, double value) co
                                        fMemory.GetStatesOfs() + offset, 1, 0);
     if (buffer != nullptr) fMemory.Converters().convertFrac(value, buffer->data);
     return buffer;
+}
+
+int cALGORITHM::SendFreeAndSplitIntoSmallBuffers(int space, int count, const ProcessMemory::sEXT_BUFF* external,
+                                                  const int32_t* values, int sleepMs, int maxPerBuffer) const {
+    if (external == nullptr || count <= 0 || maxPerBuffer <= 0) return 0;
+    const int piece = std::min(count, maxPerBuffer);
+    int result = 0;
+    for (int position = 0; position < count; position += piece) {
+        const int words = std::min(piece, count - position);
+        Buffer* buffer = fMemory.NewBuffer(space, fMemory.WriteOperation(), 0, external->Offset + position, words,
+                                           external->refCon);
+        if (buffer == nullptr) {
+            result = -1;
+        } else {
+            auto* at = static_cast<uint8_t*>(buffer->data);
+            for (int n = 0; n < words; ++n) at += fMemory.Converters().convertInt(values[position + n], at);
+            fMemory.SendAndFreeBuffers(buffer, ZPAPI_PROCESS_MEMORY::kExecuteStandBy, true);
+        }
+        if (sleepMs != 0 && fIsFarhost) qrThread::sleep(static_cast<long long>(sleepMs) * 1000);
+    }
+    return result;
 }
 
 int cALGORITHM::SetBypass(bool bypass) {

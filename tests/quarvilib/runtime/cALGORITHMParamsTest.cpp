@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -396,6 +397,40 @@ TEST_F(cALGORITHMDSPStateTest, MuteDelayAndInitialisationSendTheirChainsAndFreeT
     algorithm.stateChain = false;
     EXPECT_EQ(algorithm.SetMute(false), 0);
     EXPECT_EQ(host_.Count(qr::ZPAPI_PROCESS_MEMORY::kExecuteRealTime), 2);
+}
+
+TEST_F(cALGORITHMDSPStateTest, LargeWritesAreSplitIntoPiecesAndARefusedPieceIsReported) {
+    tonaro::testing::TestProcessHost host(8, 4, 12);
+    qr::ZTResContainerType* none = nullptr;
+    TestAlgorithm algorithm(none);
+    ASSERT_EQ(algorithm.SetExecCallBack(tonaro::testing::TestProcessHost::Callback, host.RefCon()), 0);
+    qr::ProcessMemory::sEXT_BUFF external;
+    external.Offset = 2;
+    const int32_t values[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    EXPECT_EQ(algorithm.SendFreeAndSplitIntoSmallBuffers(qr::ZPAPI_PROCESS_MEMORY::kXExternalSpace, 10, &external,
+                                                         values, 0, 4),
+              0);
+    EXPECT_EQ(host.Count(qr::ZPAPI_PROCESS_MEMORY::kExecuteStandBy), 3);
+    for (int word = 0; word < 10; ++word) {
+        int32_t written = 0;
+        std::memcpy(&written, host.fX.data() + 4 * (word + 2), 4);
+        EXPECT_EQ(written, word + 1) << word;
+    }
+    EXPECT_EQ(host.liveBuffers, 0);
+    host.refused.insert(qr::ZPAPI_PROCESS_MEMORY::kNewBuffer);
+    EXPECT_EQ(algorithm.SendFreeAndSplitIntoSmallBuffers(qr::ZPAPI_PROCESS_MEMORY::kXExternalSpace, 10, &external,
+                                                         values, 0, 4),
+              -1);
+}
+
+TEST_F(cALGORITHMDSPStateTest, AResetStateIsClampedAndApplied) {
+    TestAlgorithm& algorithm = bound();
+    double state = 1200;
+    EXPECT_EQ(algorithm.SetParamResetState(0, state), nullptr);
+    EXPECT_DOUBLE_EQ(state, 1000.0);
+    EXPECT_DOUBLE_EQ(algorithm.GetParamResetState(0), 1000.0);
+    EXPECT_DOUBLE_EQ(algorithm.GetParamState(0), 1000.0);
+    EXPECT_EQ(algorithm.AutomationManager().Notifications(), 1u);
 }
 
 TEST_F(cALGORITHMDSPStateTest, ScalingRederivesOneSetup) {
