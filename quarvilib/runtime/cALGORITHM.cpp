@@ -59,6 +59,7 @@ cALGORITHM::cALGORITHM(const QuarviComponentInfo& component, ZTResContainerType*
     fShellListener.FinishCreate(this);
     resetAllMembers();
     fPresetCompatibleSubComps.push_back(fComponent.componentSubType);
+    ReadAlgXML();
     ReadAlgXMLSelf();
     fIsNative = DecideIsNativeFromComponentType(fComponent.componentType);
     fIsFarhost = DecideIsFarhostFromComponentType(fComponent.componentType);

@@ -80,6 +80,33 @@ public:
     /** The algorithm's own generator (no process-wide seeding). */
     std::minstd_rand& RandomGenerator() { return fRandom; }
 
+    // Description (resource "AlgXML" 1001), read during construction.
+    static constexpr int16_t kAlgXMLResID = 1001;
+    static constexpr int64_t kDefaultUndoLevel = 32;
+    static constexpr int kDefaultOptimalRefreshRate = 80;
+    /** Reads and applies the description; the lookup's result. */
+    int ReadAlgXML();
+    /** Applies every "cALGORITHM" child in order; an empty user-manual name becomes the name. */
+    virtual void ReadFromXML(const XML::CXMLElement& node);
+    void Read_cALGORITHM_Element_FromXML(const XML::CXMLElement& element);
+    const ZCFixedString<63>& GetAlgName() const { return fAlgName; }
+    void SetAlgName(const char* name) { fAlgName = name; }
+    /** Length 31: the name cut to 31; length 3: the short name; else -1, text untouched. */
+    int GetAlgNameOfLength(int length, ZCFixedStringBase& text) const;
+    const ZCFixedString<63>& GetUserManualName() const { return fUserManualName; }
+    ZCFourCC GetAlgType() const { return fAlgType; }
+    void SetAlgType(ZCFourCC type) { fAlgType = type; }
+    const std::vector<ZCFourCC>& GetPresetCompatibleTypes() const { return fPresetCompatibleTypes; }
+    void AddPresetCompatibleType(ZCFourCC type) { fPresetCompatibleTypes.push_back(type); }
+    int64_t GetUndoLevel() const { return fUndoLevel; }
+    bool IsUndoTypePreset() const { return fUndoTypePreset; }
+    int16_t GetPresetXMLResID() const { return fPresetXMLResID; }
+    int GetOptimalRefreshRate() const { return fOptimalRefreshRate; }
+    uint64_t GetFeatureBits() const { return fFeatureBits; }
+    bool IsMono() const { return GetNumInputs() - GetNumSideChainInputs() == 1 && GetNumOutputs() == 1; }
+    bool IsMono2Stereo() const { return GetNumInputs() - GetNumSideChainInputs() == 1 && GetNumOutputs() == 2; }
+    bool IsStereo() const { return GetNumInputs() - GetNumSideChainInputs() == 2 && GetNumOutputs() == 2; }
+
     // Plug-in values.
     ZCKeyValue& KeyValues() { return *fKeyValues; }
     bool GetPluginValueBool(const char* key) const;
@@ -361,6 +388,16 @@ private:
 
     QuarviComponentInfo fComponent;
     std::vector<ZCFourCC> fPresetCompatibleSubComps;
+    std::vector<ZCFourCC> fPresetCompatibleTypes;
+    ZCFixedString<63> fAlgName;
+    ZCFixedString<3> fShortAlgName;
+    ZCFixedString<63> fUserManualName;
+    ZCFourCC fAlgType{"????"};
+    int64_t fUndoLevel = kDefaultUndoLevel;
+    bool fUndoTypePreset = false;
+    int16_t fPresetXMLResID = kPresetXMLResID;
+    int fOptimalRefreshRate = kDefaultOptimalRefreshRate;
+    uint64_t fFeatureBits = 0;
     bool fIsNative = false;
     bool fIsFarhost = false;
     std::minstd_rand fRandom;

@@ -1,0 +1,109 @@
+// The algorithm's description read from its "AlgXML" resource during construction.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
+
+namespace qr = qrQuarviV12_6_0_140;
+using tonaro::testing::TestAlgorithm;
+
+namespace {
+
+class cALGORITHM_XMLTest : public tonaro::testing::AlgorithmBundleTest {
+protected:
+    TestAlgorithm& described(const std::string& children) {
+        const auto resources = bundle_ / "TheResources";
+        std::filesystem::create_directories(resources / "AlgXML");
+        std::ofstream(resources / "resource_config.yaml", std::ios::app) << "  AlgXML: .xml\n";
+        std::ofstream(resources / "AlgXML" / "1001.xml")
+            << "<?xml version=\"1.0\"?><AlgXML><cALGORITHM>" << children << "</cALGORITHM></AlgXML>";
+        return make();
+    }
+};
+
+TEST_F(cALGORITHM_XMLTest, NamesTypesAndSettingsAreRead) {
+    TestAlgorithm& algorithm = described(
+        "<AlgName>Test Gain</AlgName>"
+        "<AlgNameList><Name NumChars=\"3\">TGa</Name><Name NumChars=\"8\">TestGain</Name>"
+        "<Name NumChars=\"3\">TGN</Name><Name>Long Name</Name></AlgNameList>"
+        "<PresetCompatibleType>TsAl</PresetCompatibleType><PresetCompatibleType>Othr</PresetCompatibleType>"
+        "<PresetCompatibleSubComp>SubC</PresetCompatibleSubComp>"
+        "<AlgType>TsAl</AlgType><UndoLevel>12</UndoLevel><UndoTypePreset/>"
+        "<PresetXMLResID>1200</PresetXMLResID><OptimalRefreshRate>25</OptimalRefreshRate>"
+        "<Mystery>ignored</Mystery>");
+    EXPECT_STREQ(algorithm.GetAlgName().c_str(), "Test Gain");
+    EXPECT_STREQ(algorithm.GetUserManualName().c_str(), "Test Gain");
+    qr::ZCFixedString<31> text;
+    EXPECT_EQ(algorithm.GetAlgNameOfLength(3, text), 0);
+    EXPECT_STREQ(text.c_str(), "TGN");
+    EXPECT_EQ(algorithm.GetAlgNameOfLength(8, text), -1);
+    EXPECT_EQ(algorithm.GetAlgType(), qr::ZCFourCC("TsAl"));
+    EXPECT_EQ(algorithm.GetPresetCompatibleTypes(),
+              (std::vector<qr::ZCFourCC>{qr::ZCFourCC("TsAl"), qr::ZCFourCC("Othr"), qr::ZCFourCC("TsAl")}));
+    EXPECT_EQ(algorithm.GetPresetCompatibleSubComps().back(), qr::ZCFourCC("SubC"));
+    EXPECT_EQ(algorithm.GetUndoLevel(), 12);
+    EXPECT_TRUE(algorithm.IsUndoTypePreset());
+    EXPECT_EQ(algorithm.GetPresetXMLResID(), 1200);
+    EXPECT_EQ(algorithm.GetOptimalRefreshRate(), 25);
+}
+
+TEST_F(cALGORITHM_XMLTest, FallbacksKeepTheDefaults) {
+    struct Case {
+        const char* undo;
+        const char* refresh;
+    };
+    for (const Case c : {Case{"32", "0"}, Case{"many", "fast"}}) {
+        TestAlgorithm& algorithm = described(std::string("<UndoLevel>") + c.undo + "</UndoLevel><OptimalRefreshRate>" +
+                                             c.refresh + "</OptimalRefreshRate><UserManualName>Manual</UserManualName>");
+        EXPECT_EQ(algorithm.GetUndoLevel(), qr::cALGORITHM::kDefaultUndoLevel) << c.undo;
+        EXPECT_EQ(algorithm.GetOptimalRefreshRate(), qr::cALGORITHM::kDefaultOptimalRefreshRate) << c.refresh;
+        EXPECT_STREQ(algorithm.GetUserManualName().c_str(), "Manual");
+        algorithm_.reset();
+        qr::RM::CloseResContainer(container_);
+        container_ = nullptr;
+    }
+}
+
+TEST_F(cALGORITHM_XMLTest, EveryPresentFlagBecomesAPluginValue) {
+    const char* flags[] = {"NeedProcessThreadSafe", "IsTempoListener", "IsMidiListener", "UsesVecLibSetup",
+                           "DontLoadDefaultPreset", "IsVirtualInstrument", "ConstraintAlwaysProcess",
+                           "TreatDynamicPresetsAsFactoryPresets", "AvidControlSurfacesSupported"};
+    std::string children = "<DontNotifyPresetLoadedToHost/>";
+    for (const char* flag : flags) children += std::string("<") + flag + ">false</" + flag + ">";
+    TestAlgorithm& algorithm = described(children);
+    for (const char* flag : flags) EXPECT_TRUE(algorithm.GetPluginValueBool(flag)) << flag;
+    EXPECT_FALSE(algorithm.GetPluginValueBool("IsStickyTouch"));
+    EXPECT_TRUE(algorithm.KeyValues().exist("NotifyPresetLoadedToHost"));
+    EXPECT_FALSE(algorithm.GetPluginValueBool("NotifyPresetLoadedToHost"));
+    EXPECT_EQ(algorithm.GetFeatureBits() & 1u, 1u);
+}
+
+TEST_F(cALGORITHM_XMLTest, WithoutADescriptionTheDefaultsStay) {
+    TestAlgorithm& algorithm = make();
+    EXPECT_NE(algorithm.ReadAlgXML(), 0);
+    EXPECT_TRUE(algorithm.GetAlgName().empty());
+    EXPECT_EQ(algorithm.GetAlgType(), qr::ZCFourCC("????"));
+    EXPECT_TRUE(algorithm.GetPresetCompatibleTypes().empty());
+    EXPECT_EQ(algorithm.GetPresetXMLResID(), 1000);
+}
+
+TEST_F(cALGORITHM_XMLTest, ChannelLayoutsCountWithoutTheSideChain) {
+    struct Case {
+        int inputs, sideChain, outputs;
+        bool mono, monoToStereo, stereo;
+    };
+    qr::ZTResContainerType* none = nullptr;
+    TestAlgorithm algorithm(none);
+    for (const Case c : {Case{3, 1, 2, false, false, true}, Case{2, 1, 2, false, true, false},
+                         Case{1, 0, 1, true, false, false}, Case{2, 0, 1, false, false, false}}) {
+        algorithm.SetNumInputs(c.inputs);
+        algorithm.SetNumSideChainInputs(c.sideChain);
+        algorithm.SetNumOutputs(c.outputs);
+        EXPECT_EQ(algorithm.IsMono(), c.mono);
+        EXPECT_EQ(algorithm.IsMono2Stereo(), c.monoToStereo);
+        EXPECT_EQ(algorithm.IsStereo(), c.stereo);
+    }
+}
+
+} // namespace
