@@ -251,10 +251,6 @@ void cALGORITHM::adjustProcessCodeDescriptions() {
     SetPluginValueBool(kAlreadyAdjusted, true);
 }
 
-int cALGORITHM::GetPathToNativeProcessDLL(FM::ZCStPath& path) {
-    (void)path;
-    return kNoNativeProcessDLL;
-}
 
 int cALGORITHM::loadNativeProcessFunc() {
     FM::ZCStPath path;

@@ -20,6 +20,7 @@
 #include "quarvilib/params/ZCMeterManager.h"
 #include "quarvilib/params/sCONTROL_PARAM.h"
 #include "quarvilib/runtime/ZCAlgorithmBroadcaster.h"
+#include "quarvilib/runtime/ZPAPI_1_LocateInfo.h"
 #include "quarvilib/runtime/ZCProcessMemoryLink.h"
 #include "quarvilib/runtime/ZCShellAlgorithmListener.h"
 #include "quarvilib/runtime/sIO_PORT.h"
@@ -288,6 +289,21 @@ public:
     ZCNativeProcessFunc* GetNativeProcessFunc() const { return fNativeProcessFunc.get(); }
     int16_t GetCodeResID() const;
 
+    // Location of the DSP code and the native process library.
+    static constexpr int32_t kNativeHardwareTypes[] = {3504, 3509};
+    /** Takes the hardware type and the code, states, coefficient and idle-code offsets; 0. */
+    virtual int Locate(const ZPAPI_1::LocateInfo& info, void* a, void* b);
+    int32_t GetHardwareType() const { return fHardwareType; }
+    int32_t GetCodeOfs() const { return fCodeOffset; }
+    int32_t GetIdleCodeOfs() const { return fIdleCodeOffset; }
+    /** "????" and "x86 (Generic)"; always kNoNativeProcessDLL. */
+    int GetNativeProcessResourceType(ZCFourCC& type, ZCFixedStringBase* text) const;
+    /** The bundle's own executable on the native processors; else kNoNativeProcessDLL with the
+        placeholder texts. */
+    int GetNativeProcessDLLPath(ZCFixedStringBase& path, ZCFourCC& type) const;
+    /** The main executable of the bundle holding the plug-in; that lookup's result. */
+    int GetNativeProcessDetails(ZCFourCC& type, ZCFixedStringBase& path) const;
+
     // Process memory.
     int SetExecCallBack(ZTExecCallBack callback, int64_t refCon);
     ZCProcessMemoryLink& Memory() { return fMemory; }
@@ -367,7 +383,7 @@ protected:
     virtual void CopySetupSelf(int from, int to) { (void)from; (void)to; }
     virtual void UpdateLoadedInitPreset(bool loaded) { (void)loaded; }
     virtual void DBRescanFactoryPresets() {}
-    /** Where the native process library is; the base knows none (kNoNativeProcessDLL). */
+    /** Where the native process library is: GetNativeProcessDLLPath as a path. */
     virtual int GetPathToNativeProcessDLL(FM::ZCStPath& path);
 
 private:
@@ -398,6 +414,9 @@ private:
     int16_t fPresetXMLResID = kPresetXMLResID;
     int fOptimalRefreshRate = kDefaultOptimalRefreshRate;
     uint64_t fFeatureBits = 0;
+    int32_t fHardwareType = 0;
+    int32_t fCodeOffset = 0;
+    int32_t fIdleCodeOffset = 0;
     bool fIsNative = false;
     bool fIsFarhost = false;
     std::minstd_rand fRandom;

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "quarvilib/foundation/files/BundlePaths.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 
 namespace qr = qrQuarviV12_6_0_140;
@@ -104,6 +105,54 @@ TEST_F(cALGORITHM_XMLTest, ChannelLayoutsCountWithoutTheSideChain) {
         EXPECT_EQ(algorithm.IsMono2Stereo(), c.monoToStereo);
         EXPECT_EQ(algorithm.IsStereo(), c.stereo);
     }
+}
+
+} // namespace
+
+namespace {
+
+class cALGLocateTest : public tonaro::testing::AlgorithmBundleTest {};
+
+TEST_F(cALGLocateTest, TheLocationRecordSetsTheOffsets) {
+    TestAlgorithm& algorithm = make();
+    qr::ZPAPI_1::LocateInfo info{};
+    info.hardwareType = 3509;
+    info.codeOffset = 10;
+    info.statesOffset = 20;
+    info.coefsOffset = 30;
+    info.idleCodeOffset = 40;
+    EXPECT_EQ(algorithm.Locate(info, nullptr, nullptr), 0);
+    EXPECT_EQ(algorithm.GetHardwareType(), 3509);
+    EXPECT_EQ(algorithm.GetCodeOfs(), 10);
+    EXPECT_EQ(algorithm.Memory().GetStatesOfs(), 20);
+    EXPECT_EQ(algorithm.Memory().GetCoefsOfs(), 30);
+    EXPECT_EQ(algorithm.GetIdleCodeOfs(), 40);
+}
+
+TEST_F(cALGLocateTest, OnlyNativeProcessorsNameTheBundlesExecutable) {
+    TestAlgorithm& algorithm = make();
+    qr::FM::ZCStPath executable;
+    const int expected = qr::FM::GetPathToBundleMainExecutable(qr::FM::ZCStPath(bundle_.c_str()), executable);
+    for (const int hardware : {3504, 3509, 12}) {
+        qr::ZPAPI_1::LocateInfo info{};
+        info.hardwareType = hardware;
+        algorithm.Locate(info, nullptr, nullptr);
+        qr::ZCFixedString<1023> path;
+        qr::ZCFourCC type;
+        const int result = algorithm.GetNativeProcessDLLPath(path, type);
+        EXPECT_EQ(type, qr::ZCFourCC("????"));
+        if (hardware == 12) {
+            EXPECT_EQ(result, qr::cALGORITHM::kNoNativeProcessDLL);
+            EXPECT_STREQ(path.c_str(), "x64 (Generic)");
+        } else {
+            EXPECT_EQ(result, expected) << hardware;
+            if (expected == 0) EXPECT_STREQ(path.c_str(), executable.c_str());
+        }
+    }
+    qr::ZCFourCC type;
+    qr::ZCFixedString<31> text;
+    EXPECT_EQ(algorithm.GetNativeProcessResourceType(type, &text), qr::cALGORITHM::kNoNativeProcessDLL);
+    EXPECT_STREQ(text.c_str(), "x86 (Generic)");
 }
 
 } // namespace
