@@ -21,6 +21,7 @@
 #include "quarvilib/params/sCONTROL_PARAM.h"
 #include "quarvilib/runtime/ZCAlgorithmBroadcaster.h"
 #include "quarvilib/runtime/ZPAPI_1_LocateInfo.h"
+#include "quarvilib/runtime/cALGORITHM_TextCommands.h"
 #include "quarvilib/runtime/ZCProcessMemoryLink.h"
 #include "quarvilib/runtime/ZCShellAlgorithmListener.h"
 #include "quarvilib/runtime/sIO_PORT.h"
@@ -289,6 +290,17 @@ public:
     ZCNativeProcessFunc* GetNativeProcessFunc() const { return fNativeProcessFunc.get(); }
     int16_t GetCodeResID() const;
 
+    // Text commands.
+    /** One or more YAML commands for the algorithm's handler; -1 for text that is no YAML or a
+        command without a name. */
+    virtual int TextCommand(const char* command, Utils::ZCStMemObj* output) { return fTextCommands.DoCommand(command, output); }
+    virtual int HandleRedisTextCommandForChainer(const void* node, Utils::ZCStMemObj* output) {
+        (void)node;
+        (void)output;
+        return 0;
+    }
+    const cALGORITHM_TextCommands& TextCommands() const { return fTextCommands; }
+
     // Location of the DSP code and the native process library.
     static constexpr int32_t kNativeHardwareTypes[] = {3504, 3509};
     /** Takes the hardware type and the code, states, coefficient and idle-code offsets; 0. */
@@ -415,6 +427,7 @@ private:
     int fOptimalRefreshRate = kDefaultOptimalRefreshRate;
     uint64_t fFeatureBits = 0;
     int32_t fHardwareType = 0;
+    cALGORITHM_TextCommands fTextCommands;
     int32_t fCodeOffset = 0;
     int32_t fIdleCodeOffset = 0;
     bool fIsNative = false;

@@ -156,3 +156,22 @@ TEST_F(cALGLocateTest, OnlyNativeProcessorsNameTheBundlesExecutable) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(cALGORITHMTextCommandsTest, CommandsReachTheAlgorithmsHandler) {
+    qr::ZTResContainerType* none = nullptr;
+    TestAlgorithm algorithm(none);
+    EXPECT_STREQ(algorithm.TextCommands().handler_name().c_str(), "cALGORITHM");
+    EXPECT_EQ(algorithm.TextCommands().commands().count(qr::ZCFixedString<127>("ping")), 1u);
+    struct Case {
+        const char* text;
+        int result;
+    };
+    for (const Case c : {Case{"command: ping", 0}, Case{"[{command: ping}, {command: commands-help}]", 0},
+                         Case{"command: [not, a, name]", -1}, Case{"{unclosed", -1}, Case{"ping", 0}})
+        EXPECT_EQ(algorithm.TextCommand(c.text, nullptr), c.result) << c.text;
+    EXPECT_EQ(algorithm.HandleRedisTextCommandForChainer(nullptr, nullptr), 0);
+}
+
+} // namespace
