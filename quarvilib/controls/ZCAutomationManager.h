@@ -12,10 +12,18 @@ public:
     void FinishCreate() { fFinished = fAlgorithm != nullptr; }
     cALGORITHM* GetAlgorithm() const { return fAlgorithm; }
     bool IsFinished() const { return fFinished; }
+    /** Tells the host a parameter's new state; this form only counts the calls. */
+    void NotifyParamValue(unsigned long paramIndex, double state) {
+        (void)paramIndex;
+        (void)state;
+        ++fNotifications;
+    }
+    unsigned long Notifications() const { return fNotifications; }
 
 private:
     cALGORITHM* fAlgorithm = nullptr;
     bool fFinished = false;
+    unsigned long fNotifications = 0;
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -28,6 +28,8 @@ public:
     Listener* GetListener() const { return fListener; }
     void AtUpdateAlg() { ++fUpdates; }
     void AdjustLinkGroupsToCurrentGuiControls() { ++fAdjustments; }
+    /** Whether the parameter moves with its group; this form links nothing. */
+    virtual bool IsParamInLinkedMode(unsigned long paramIndex) const { (void)paramIndex; return false; }
 
     bool IsFinished() const { return fFinished; }
     int Updates() const { return fUpdates; }

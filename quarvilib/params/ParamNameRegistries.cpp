@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "quarvilib/params/DisplayFunctions.h"
+#include "quarvilib/params/ZCParamExtensionMeter.h"
 
 namespace qrQuarviV12_6_0_140 {
 
@@ -56,6 +57,10 @@ void InsertFrameworkDisplayFunctions(DisplayFunctionsMap& map) {
     }
     map[ZTRegistryName("DisplayTheSame")] = factoryEntry(&DisplayTheSame::DisplayFunctionFactory);
     map[ZTRegistryName("DisplayRealWorldString")] = factoryEntry(&DisplayRealWorldString::DisplayFunctionFactory);
+}
+
+void InsertFrameworkParamExtensions(ParamExtensionFactoryMap& map) {
+    map[ZTRegistryName("Meter")] = ZCParamExtension::factory<ZCParamExtensionMeter>;
 }
 
 } // namespace qrQuarviV12_6_0_140

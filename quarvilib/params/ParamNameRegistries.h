@@ -47,6 +47,15 @@ using MouseDeltaFunctionsMap = std::map<ZTRegistryName, ZTMouseDeltaFunc>;
 using DrawClassFactoryMap = ZTGraphDataFactoryMap;
 using ParamExtensionFactoryMap = std::map<ZTRegistryName, ZTParamExtensionFactory>;
 
+/** Where the elements of one parameter array sit in the parameter table. */
+struct ZSParamArrayInfo {
+    ZTRegistryName m_sName;
+    unsigned long m_nFirstIndex = 0;
+    unsigned long m_nElements = 0;
+};
+
+using ParamArraysMap = std::map<ZTRegistryName, ZSParamArrayInfo>;
+
 /** The registries a parameter list is read with; the algorithm fills them before reading. */
 struct ParamNameRegistries {
     DisplayFunctionsMap m_DisplayFunctions;
@@ -59,5 +68,7 @@ struct ParamNameRegistries {
 /** Enters the framework's display functions, "DisplayTheSame" and "DisplayRealWorldString" as
     factories and the others as plain functions; an entry of the same name is replaced. */
 void InsertFrameworkDisplayFunctions(DisplayFunctionsMap& map);
+/** Enters the framework's parameter extensions; an entry of the same name is replaced. */
+void InsertFrameworkParamExtensions(ParamExtensionFactoryMap& map);
 
 } // namespace qrQuarviV12_6_0_140

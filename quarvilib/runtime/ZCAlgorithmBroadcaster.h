@@ -10,6 +10,8 @@ class ZCAlgorithmListener {
 public:
     virtual ~ZCAlgorithmListener() = default;
     virtual void ActiveSideChainChanged(bool active) { (void)active; }
+    /** The preset of the setup no longer matches what was loaded. */
+    virtual void PresetModified(int setup) { (void)setup; }
 };
 
 /** Listeners are not owned and are told in the order they were added. */
@@ -20,6 +22,9 @@ public:
     const std::vector<ZCAlgorithmListener*>& GetListeners() const { return fListeners; }
     void ActiveSideChainChanged(bool active) {
         for (ZCAlgorithmListener* listener : fListeners) listener->ActiveSideChainChanged(active);
+    }
+    void PresetModified(int setup) {
+        for (ZCAlgorithmListener* listener : fListeners) listener->PresetModified(setup);
     }
 
 private:

@@ -12,10 +12,7 @@
 #include "quarvilib/foundation/resources/ResourceLocks.h"
 #include "quarvilib/foundation/resources/XMLResources.h"
 #include "quarvilib/foundation/resources/ZCResKey.h"
-#include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/params/CPresetsManager.h"
-#include "quarvilib/params/ParamNameRegistries.h"
-#include "quarvilib/params/sCONTROL_PARAMXML.h"
 #include "quarvilib/runtime/ComponentTypes.h"
 #include "quarvilib/scan/ZCNativeProcessFunc.h"
 
@@ -62,6 +59,7 @@ cALGORITHM::cALGORITHM(const QuarviComponentInfo& component, ZTResContainerType*
     fShellListener.FinishCreate(this);
     resetAllMembers();
     fPresetCompatibleSubComps.push_back(fComponent.componentSubType);
+    ReadAlgXML();
     ReadAlgXMLSelf();
     fIsNative = DecideIsNativeFromComponentType(fComponent.componentType);
     fIsFarhost = DecideIsFarhostFromComponentType(fComponent.componentType);
@@ -88,7 +86,8 @@ cALGORITHM::~cALGORITHM() {
 
 int cALGORITHM::FinishCreate() {
     if (GetPluginValueBool(kNeedProcessThreadSafe)) fProcessLock.init();
-    prepareParameterVec();
+    PrepareParameterVec();
+    lockGraphData();
     createLinkGroupsInstance();
     initializeMeterManager();
     fAutomationManager.Init(this);
@@ -99,22 +98,7 @@ int cALGORITHM::FinishCreate() {
     return result;
 }
 
-void cALGORITHM::prepareParameterVec() {
-    fParams.clear();
-    if (ResourceContainer() == nullptr) return;
-    XML::CXMLElement* list = nullptr;
-    if (GetXMLResource(*this, ZCResKey("ParamXML", kParamXMLResID), list) != 0 || list == nullptr) return;
-    ParamNameRegistries registries;
-    InsertFrameworkDisplayFunctions(registries.m_DisplayFunctions);
-    AddGraphDataFactories(registries.m_DrawClasses);
-    registries.m_ParamExtensions[ZTRegistryName("Meter")] = ZCParamExtension::factory<ZCParamExtensionMeter>;
-    sCONTROL_PARAMXML description(ResourceContainer(), registries);
-    for (const XML::CXMLElement* element : list->GetSubElements()) {
-        if (element->GetName() != "Parameter") continue;
-        description.MembersDefaults();
-        description.ReadFromXML(element);
-        description.WriteDataToMembers(fParams.emplace_back());
-    }
+void cALGORITHM::lockGraphData() {
     for (sCONTROL_PARAM& param : fParams)
         for (const EPluginSetup setup : {eSetupA, eSetupB})
             if (ZCGraphDataBase* graph = param.GetGraphDataObject(setup)) graph->SetParamLock(&fParamLock);
@@ -267,10 +251,6 @@ void cALGORITHM::adjustProcessCodeDescriptions() {
     SetPluginValueBool(kAlreadyAdjusted, true);
 }
 
-int cALGORITHM::GetPathToNativeProcessDLL(FM::ZCStPath& path) {
-    (void)path;
-    return kNoNativeProcessDLL;
-}
 
 int cALGORITHM::loadNativeProcessFunc() {
     FM::ZCStPath path;

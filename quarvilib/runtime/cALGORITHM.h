@@ -16,9 +16,12 @@
 #include "quarvilib/foundation/utils/ZCKeyValue.h"
 #include "quarvilib/gui/ZCFourCC.h"
 #include "quarvilib/gui/events/CXMLable.h"
+#include "quarvilib/params/ParamNameRegistries.h"
 #include "quarvilib/params/ZCMeterManager.h"
 #include "quarvilib/params/sCONTROL_PARAM.h"
 #include "quarvilib/runtime/ZCAlgorithmBroadcaster.h"
+#include "quarvilib/runtime/ZPAPI_1_LocateInfo.h"
+#include "quarvilib/runtime/cALGORITHM_TextCommands.h"
 #include "quarvilib/runtime/ZCProcessMemoryLink.h"
 #include "quarvilib/runtime/ZCShellAlgorithmListener.h"
 #include "quarvilib/runtime/sIO_PORT.h"
@@ -29,6 +32,10 @@
 namespace qrQuarviV12_6_0_140 {
 
 class ZCNativeProcessFunc;
+class sCONTROL_PARAMXML;
+namespace XML {
+class CXMLElement;
+}
 namespace Preset {
 class CPresetsManager;
 }
@@ -75,14 +82,138 @@ public:
     /** The algorithm's own generator (no process-wide seeding). */
     std::minstd_rand& RandomGenerator() { return fRandom; }
 
+    // Description (resource "AlgXML" 1001), read during construction.
+    static constexpr int16_t kAlgXMLResID = 1001;
+    static constexpr int64_t kDefaultUndoLevel = 32;
+    static constexpr int kDefaultOptimalRefreshRate = 80;
+    /** Reads and applies the description; the lookup's result. */
+    int ReadAlgXML();
+    /** Applies every "cALGORITHM" child in order; an empty user-manual name becomes the name. */
+    virtual void ReadFromXML(const XML::CXMLElement& node);
+    void Read_cALGORITHM_Element_FromXML(const XML::CXMLElement& element);
+    const ZCFixedString<63>& GetAlgName() const { return fAlgName; }
+    void SetAlgName(const char* name) { fAlgName = name; }
+    /** Length 31: the name cut to 31; length 3: the short name; else -1, text untouched. */
+    int GetAlgNameOfLength(int length, ZCFixedStringBase& text) const;
+    const ZCFixedString<63>& GetUserManualName() const { return fUserManualName; }
+    ZCFourCC GetAlgType() const { return fAlgType; }
+    void SetAlgType(ZCFourCC type) { fAlgType = type; }
+    const std::vector<ZCFourCC>& GetPresetCompatibleTypes() const { return fPresetCompatibleTypes; }
+    void AddPresetCompatibleType(ZCFourCC type) { fPresetCompatibleTypes.push_back(type); }
+    int64_t GetUndoLevel() const { return fUndoLevel; }
+    bool IsUndoTypePreset() const { return fUndoTypePreset; }
+    int16_t GetPresetXMLResID() const { return fPresetXMLResID; }
+    int GetOptimalRefreshRate() const { return fOptimalRefreshRate; }
+    uint64_t GetFeatureBits() const { return fFeatureBits; }
+    bool IsMono() const { return GetNumInputs() - GetNumSideChainInputs() == 1 && GetNumOutputs() == 1; }
+    bool IsMono2Stereo() const { return GetNumInputs() - GetNumSideChainInputs() == 1 && GetNumOutputs() == 2; }
+    bool IsStereo() const { return GetNumInputs() - GetNumSideChainInputs() == 2 && GetNumOutputs() == 2; }
+
     // Plug-in values.
     ZCKeyValue& KeyValues() { return *fKeyValues; }
     bool GetPluginValueBool(const char* key) const;
     void SetPluginValueBool(const char* key, bool value) { (*fKeyValues)[key] = value; }
 
+    // Parameter list.
+
+    /** Fills the name maps, then BuildParameterList; its result. */
+    int PrepareParameterVec();
+    /** Reads the parameter XML resource; the lookup's error when it cannot be had. */
+    int BuildParameterList(const ParamNameRegistries& registries);
+    /** Appends the parameters `element` describes (arrays expanded, "Parent" inherited, other
+        systems' elements dropped); 0 when the table then holds exactly those, else -1. */
+    int ReadParametersXML(const XML::CXMLElement& element, const ParamNameRegistries& registries);
+    /** The parameters the element's "Parameter" children describe, arrays counted whole. */
+    static unsigned long PreCalcNumParamsFromXML(const XML::CXMLElement& element);
+    const ParamArraysMap& GetParamArrays() const { return fParamArrays; }
+    const DrawClassFactoryMap& GetDrawClassFactoryMap() const { return fDrawClassFactoryMap; }
+    const ParamExtensionFactoryMap& GetParamExtensionFactoryMap() const { return fParamExtensionFactoryMap; }
+
     // Parameters and neighbours.
     unsigned long GetNumParams() const { return fParams.size(); }
     std::vector<sCONTROL_PARAM>& Params() { return fParams; }
+    // Parameters: states lie on 0..1000; the accessors read the active setup's values.
+    static constexpr double kMinState = 0.0;
+    static constexpr double kMaxState = 1000.0;
+    static constexpr double kRealWorldEpsilon = 1e-10;
+    static constexpr int32_t kDisplayRefreshLevel = 3;
+
+    sCONTROL_PARAM& GetParam(unsigned long index) { return fParams[index]; }
+    /** The first parameter of exactly that name; -1 for none or null. */
+    long GetParamIDFromName(const char* name) const;
+    /** 0 for an index out of range. */
+    double GetParamState(unsigned long index) const;
+    double GetParamRealWorld(unsigned long index) const;
+    ZTParamFlags GetParamFlags(unsigned long index) const { return fParams[index].GetFlags(); }
+    const ZCFixedString<127>& GetParamName(unsigned long index) const { return fParams[index].m_sName; }
+    double GetParamInitialState(unsigned long index) const { return fParams[index].dInitialState; }
+    double GetParamResetState(unsigned long index) const { return fParams[index].dResetState; }
+    double GetStateStep(unsigned long index) const { return fParams[index].m_dStateStep; }
+    int32_t GetParamNumStates(unsigned long index) const { return fParams[index].m_nStatesNum; }
+    int32_t GetParamType(unsigned long index) const { return fParams[index].ParamType; }
+    bool IsParamUnused(unsigned long index) const { return GetParamFlags(index).test(eFlagUnused); }
+    int32_t GetParamDisabledMode(unsigned long index) const { return fParams[index].bDisabled[fActiveSetup]; }
+    void SetParamToUpdateFlag(unsigned long index, int32_t level) { fParams[index].ToUpdate = level; }
+    /** Clamps the reset state to 0..1000, hands it back and applies it (host told). */
+    Buffer* SetParamResetState(unsigned long index, double& state);
+    /** Unless "DisplayOnlyParam" or "DontSaveToPreset". */
+    static bool IsParamChangingPreset(ZTParamFlags flags);
+    /** Clamped to 0..1000. */
+    double RealWorldToState(unsigned long index, double realWorld) const;
+    /** Of the state clamped to 0..1000; 0 without a scale function. */
+    double StateToRealWorld(unsigned long index, double state) const;
+    /** Writes the state into one setup and re-derives its real-world value unless the stored
+        one already corresponds to the state; 0. */
+    static int SetStateAndRealWorld(sCONTROL_PARAM& record, int setup, double state);
+    bool IsUpdateParamAlwayesRequired(unsigned long index) const;
+    bool DoesNewStateChangeRealWorld(unsigned long index, double state) const;
+    /** Under the parameter lock: applies the state (ignored outside 0..1000 or when unchanged)
+        and answers UpdateParamSelf's chain, which the caller sends and frees; a real-world move
+        below kRealWorldEpsilon only marks the display. */
+    Buffer* UpdateParamState(unsigned long index, double state, bool notify);
+    Buffer* UpdateParamRequestState(unsigned long index, double state) { return UpdateParamState(index, state, true); }
+    /** Under the parameter lock: stores the value (and its state when the scale has an
+        inverse) and answers UpdateParamSelf's chain; the host is not told. */
+    Buffer* UpdateParamRealWorld(unsigned long index, double realWorld);
+    /** Limits the value, applies it and tells the host when it changed. */
+    Buffer* UpdateParamRequestRealWorld(unsigned long index, double realWorld);
+    /** GUI side, no lock: moves the active state, keeping where the drag began; 0. */
+    int DragParam(unsigned long index, double state);
+    int FinishDragParam(unsigned long index);
+    /** Hands the active state to the automation manager. */
+    void NotifyParamValue(unsigned long index);
+    /** The offset to add to the active state for one step in delta's direction. */
+    double OffsetToNextDifferentState(unsigned long index, double delta);
+    /** State plus delta wrapped into 0..1000 for a "CyclicContinuous" record; else the state. */
+    static double GetParamNextState(const sCONTROL_PARAM* record, double state, double delta);
+    /** Clamps ("NotCyclic") or wraps a proposed toggle state onto the parameter's states; 0. */
+    int GetPluginInfo_GetNextToggleState(unsigned long index, double& state) const;
+    /** The real-world value of the state (unclamped; 0 without a scale) through the display
+        function into `text`. */
+    void TranslateParam(unsigned long index, double state, ZCFixedStringBase& text) const;
+    double UpdateMouseDeltaStep(unsigned long index, double delta) const;
+    /** Real-world values from the states (Scale) or states from the real-world values (Unscale)
+        of one setup (-1: the active one). */
+    void ScaleAllParams(int setup);
+    void UnscaleAllParams(int setup);
+
+    // Mute, delay and the DSP state.
+    /** SetMuteSelf's chain, sent in real time and freed; the free's result, or 0 for none. */
+    int SetMute(bool mute);
+    int SetDelay(int delay);
+    /** InitAlgSelf's chain, sent stand-by when `send`, freed in any case; 0. */
+    int InitAlg(bool send);
+    /** InitAlgSelf under the parameter lock, its chain sent stand-by and freed; 0. */
+    virtual int ResetAudioBuffers();
+    /** One state word at the states offset plus `offset`; the caller sends it. */
+    Buffer* SetSingleStateInt(int offset, int32_t value) const;
+    Buffer* SetSingleStateFloat(int offset, double value) const;
+    /** Writes `values` into the external's memory in pieces of at most maxPerBuffer words, each
+        sent stand-by and freed (sleeping `sleepMs` after each inside the network shell); 0, or
+        -1 when a piece could not be made (the others are still sent). */
+    int SendFreeAndSplitIntoSmallBuffers(int space, int count, const ProcessMemory::sEXT_BUFF* external,
+                                         const int32_t* values, int sleepMs, int maxPerBuffer) const;
+
     ZCLinkGroups* GetLinkGroups() const { return fLinkGroups.get(); }
     void AdjustLinkGroupsToCurrentGuiControls();
     ZCMeterManager& MeterManager() { return fMeterManager; }
@@ -103,7 +234,9 @@ public:
     signed char GetSideChainActive() const { return fSideChainActive; }
     int SetProcessActive(bool active);
     bool GetProcessActive() const { return fProcessActive; }
-    void SetBypass(bool bypass) { fBypass = bypass; }
+    /** The same value does nothing; with the process active the change is marked and
+        SetBypassSelf runs. 0. */
+    int SetBypass(bool bypass);
     bool GetBypass() const { return fBypass; }
     int GetActiveSetup() const { return fActiveSetup; }
     int GetNumInputs() const { return int(fDSPReqRes.NumInputs); }
@@ -157,6 +290,32 @@ public:
     ZCNativeProcessFunc* GetNativeProcessFunc() const { return fNativeProcessFunc.get(); }
     int16_t GetCodeResID() const;
 
+    // Text commands.
+    /** One or more YAML commands for the algorithm's handler; -1 for text that is no YAML or a
+        command without a name. */
+    virtual int TextCommand(const char* command, Utils::ZCStMemObj* output) { return fTextCommands.DoCommand(command, output); }
+    virtual int HandleRedisTextCommandForChainer(const void* node, Utils::ZCStMemObj* output) {
+        (void)node;
+        (void)output;
+        return 0;
+    }
+    const cALGORITHM_TextCommands& TextCommands() const { return fTextCommands; }
+
+    // Location of the DSP code and the native process library.
+    static constexpr int32_t kNativeHardwareTypes[] = {3504, 3509};
+    /** Takes the hardware type and the code, states, coefficient and idle-code offsets; 0. */
+    virtual int Locate(const ZPAPI_1::LocateInfo& info, void* a, void* b);
+    int32_t GetHardwareType() const { return fHardwareType; }
+    int32_t GetCodeOfs() const { return fCodeOffset; }
+    int32_t GetIdleCodeOfs() const { return fIdleCodeOffset; }
+    /** "????" and "x86 (Generic)"; always kNoNativeProcessDLL. */
+    int GetNativeProcessResourceType(ZCFourCC& type, ZCFixedStringBase* text) const;
+    /** The bundle's own executable on the native processors; else kNoNativeProcessDLL with the
+        placeholder texts. */
+    int GetNativeProcessDLLPath(ZCFixedStringBase& path, ZCFourCC& type) const;
+    /** The main executable of the bundle holding the plug-in; that lookup's result. */
+    int GetNativeProcessDetails(ZCFourCC& type, ZCFixedStringBase& path) const;
+
     // Process memory.
     int SetExecCallBack(ZTExecCallBack callback, int64_t refCon);
     ZCProcessMemoryLink& Memory() { return fMemory; }
@@ -193,10 +352,28 @@ public:
     bool GetChangeMark() const { return fChanged; }
 
 protected:
+    int PrepareDisplayFunctionsMap(DisplayFunctionsMap& map);
+    int PrepareScaleFunctionsMap(ScaleFunctionsMap& map) { return PrepareScaleFunctionsMapSelf(map); }
+    int PrepareDrawClassFactoryMap(DrawClassFactoryMap& map);
+    int PrepareMouseDeltaFunctionsMap(MouseDeltaFunctionsMap& map) { return PrepareMouseDeltaFunctionsMapSelf(map); }
+    int PrepareParamExtensionFactoryMap(ParamExtensionFactoryMap& map);
+    /** Run after the framework's entries: a plug-in adds entries or replaces any of them. */
+    virtual int PrepareDisplayFunctionsMapSelf(DisplayFunctionsMap& map) { (void)map; return 0; }
+    virtual int PrepareScaleFunctionsMapSelf(ScaleFunctionsMap& map) { (void)map; return 0; }
+    virtual int PrepareDrawClassFactoryMapSelf(DrawClassFactoryMap& map) { (void)map; return 0; }
+    virtual int PrepareMouseDeltaFunctionsMapSelf(MouseDeltaFunctionsMap& map) { (void)map; return 0; }
+    virtual int PrepareParamExtensionFactoryMapSelf(ParamExtensionFactoryMap& map) { (void)map; return 0; }
+
     // Hooks: the base answers as noted.
-    virtual int UpdateParamSelf(unsigned long paramIndex) = 0;
+    virtual Buffer* UpdateParamSelf(unsigned long paramIndex) = 0;
+    virtual void DragParamSelf(unsigned long paramIndex, double state) { (void)paramIndex; (void)state; }
+    virtual void SetBypassSelf() {}
+    virtual double OffsetToNextDifferentStateDiscrete(unsigned long index, double delta);
+    virtual double OffsetToNextDifferentStateContinuous(unsigned long index, double delta);
     virtual Buffer* UpdateAlgSelf() = 0;
-    virtual int InitAlgSelf() = 0;
+    virtual Buffer* InitAlgSelf() = 0;
+    virtual Buffer* SetMuteSelf(bool mute) { (void)mute; return nullptr; }
+    virtual Buffer* SetDelaySelf(int delay) { (void)delay; return nullptr; }
     virtual int UpdateDisplaySelf(unsigned long paramIndex) = 0;
     virtual int GetInitialStatesSelf(char* states) = 0;
     virtual int FinishCreateSelf() { return 0; }
@@ -218,12 +395,18 @@ protected:
     virtual void CopySetupSelf(int from, int to) { (void)from; (void)to; }
     virtual void UpdateLoadedInitPreset(bool loaded) { (void)loaded; }
     virtual void DBRescanFactoryPresets() {}
-    /** Where the native process library is; the base knows none (kNoNativeProcessDLL). */
+    /** Where the native process library is: GetNativeProcessDLLPath as a path. */
     virtual int GetPathToNativeProcessDLL(FM::ZCStPath& path);
 
 private:
     void resetAllMembers();
-    void prepareParameterVec();
+    void lockGraphData();
+    bool isDragFinished(unsigned long index) const;
+    void markDragFinished(unsigned long index, bool finished);
+    int resolveSetup(int setup) const { return setup < 0 ? fActiveSetup : setup; }
+    void markAllForDisplay();
+    void appendParameter(const XML::CXMLElement& list, const XML::CXMLElement& child, int arraySize, int element,
+                         sCONTROL_PARAMXML& reader);
     void createLinkGroupsInstance();
     void initializeMeterManager();
     void adjustProcessCodeDescriptions();
@@ -233,6 +416,20 @@ private:
 
     QuarviComponentInfo fComponent;
     std::vector<ZCFourCC> fPresetCompatibleSubComps;
+    std::vector<ZCFourCC> fPresetCompatibleTypes;
+    ZCFixedString<63> fAlgName;
+    ZCFixedString<3> fShortAlgName;
+    ZCFixedString<63> fUserManualName;
+    ZCFourCC fAlgType{"????"};
+    int64_t fUndoLevel = kDefaultUndoLevel;
+    bool fUndoTypePreset = false;
+    int16_t fPresetXMLResID = kPresetXMLResID;
+    int fOptimalRefreshRate = kDefaultOptimalRefreshRate;
+    uint64_t fFeatureBits = 0;
+    int32_t fHardwareType = 0;
+    cALGORITHM_TextCommands fTextCommands;
+    int32_t fCodeOffset = 0;
+    int32_t fIdleCodeOffset = 0;
     bool fIsNative = false;
     bool fIsFarhost = false;
     std::minstd_rand fRandom;
@@ -259,6 +456,10 @@ private:
     std::unique_ptr<ZCNativeProcessFunc> fNativeProcessFunc;
 
     std::vector<sCONTROL_PARAM> fParams;
+    DrawClassFactoryMap fDrawClassFactoryMap;
+    ParamExtensionFactoryMap fParamExtensionFactoryMap;
+    ParamArraysMap fParamArrays;
+    std::vector<bool> fDragFinished; // per parameter: its last drag has ended
     std::unique_ptr<ZCLinkGroups> fLinkGroups;
     std::unique_ptr<Preset::CPresetsManager> fPresetsManager;
     ZCAutomationManager fAutomationManager;

@@ -15,6 +15,7 @@
 #include "quarvilib/params/CPresetsManager.h"
 #include "quarvilib/runtime/ComponentTypes.h"
 #include "quarvilib/scan/ZCNativeProcessFunc.h"
+#include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"
 #include "tests/quarvilib/support/TestProcessHost.h"
 #include "tests/support/Fixtures.h"
@@ -26,28 +27,8 @@ using tonaro::testing::TestProcessHost;
 
 namespace {
 
-class cALGORITHMTest : public ::testing::Test {
+class cALGORITHMTest : public tonaro::testing::AlgorithmBundleTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(qr::RM::Init(0, "Tests"), 0);
-        bundle_ = home_.path() / "TestAlgorithm.bundle";
-        std::filesystem::copy(tonaro::testing::fixturesDir() / "TestAlgorithm", bundle_,
-                              std::filesystem::copy_options::recursive);
-    }
-    void TearDown() override {
-        algorithm_.reset();
-        if (container_ != nullptr) qr::RM::CloseResContainer(container_);
-        qr::RM::Dispose();
-    }
-    void writeParamXML(const std::string& text) {
-        std::ofstream(bundle_ / "TheResources" / "ParamXML" / "1000.xml", std::ios::binary) << text;
-    }
-    TestAlgorithm& make() {
-        if (container_ == nullptr)
-            EXPECT_EQ(qr::RM::OpenResContainer(qr::FM::ZCStPath(bundle_.c_str()), 0, container_, 0), 0);
-        algorithm_ = std::make_unique<TestAlgorithm>(container_);
-        return *algorithm_;
-    }
     /** Made, finished and bound to the host as the plug-in C API does; stops at the first error. */
     int bind(TestAlgorithm& algorithm, TestProcessHost& host, int rate = 48000) {
         algorithm.FinishCreate();
@@ -56,11 +37,6 @@ protected:
         if (const int result = algorithm.InitProcessCode()) return result;
         return algorithm.InitData();
     }
-
-    tonaro::testing::TempHome home_;
-    std::filesystem::path bundle_;
-    qr::ZTResContainerType* container_ = nullptr;
-    std::unique_ptr<TestAlgorithm> algorithm_;
 };
 
 TEST(ComponentTypesTest, TypesDecideNativeShellAndDefaultProcessor) {

@@ -1,6 +1,7 @@
 #pragma once
 // A small plug-in algorithm over the test algorithm bundle (tests/fixtures/TestAlgorithm): it
 // records the hooks it is asked, in order, and builds its coefficients as a plug-in does.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,19 +28,39 @@ public:
     int sampleRateResult = 0;         // ChangeSampleRateSelf's answer
     int instanceDataResult = 0;       // InitInstanceDataSelf's answer
     std::string processLibrary;       // where the native process library is; empty: none
+    std::function<std::unique_ptr<qrQuarviV12_6_0_140::ZCLinkGroups>(std::vector<qrQuarviV12_6_0_140::sCONTROL_PARAM>&)>
+        makeLinkGroups;               // replaces the default link groups when set
+    bool stateChain = false;          // InitAlgSelf, SetMuteSelf and SetDelaySelf write a state word
+
+    std::function<void(unsigned long)> onUpdateParam;  // run inside UpdateParamSelf
+    std::function<void(qrQuarviV12_6_0_140::DisplayFunctionsMap&)> onDisplayFunctions;
 
     // What the test reads.
+    int updateParamCalls = 0;
     std::vector<std::string> hooks;
 
 protected:
-    int UpdateParamSelf(unsigned long) override { return 0; }
+    Buffer* UpdateParamSelf(unsigned long index) override {
+        ++updateParamCalls;
+        if (onUpdateParam) onUpdateParam(index);
+        return nullptr;
+    }
+    int PrepareDisplayFunctionsMapSelf(qrQuarviV12_6_0_140::DisplayFunctionsMap& map) override {
+        if (onDisplayFunctions) onDisplayFunctions(map);
+        return 0;
+    }
     Buffer* UpdateAlgSelf() override {
         hooks.push_back("UpdateAlgSelf");
         if (!ownChain) return nullptr;
         const float coefficient = 0.75f;
         return PrepareCoefBuffer(2, 1, &coefficient, true);
     }
-    int InitAlgSelf() override { return 0; }
+    Buffer* InitAlgSelf() override {
+        hooks.push_back("InitAlgSelf");
+        return stateChain ? SetSingleStateInt(1, 7) : nullptr;
+    }
+    Buffer* SetMuteSelf(bool) override { return stateChain ? SetSingleStateFloat(0, 0.25) : nullptr; }
+    Buffer* SetDelaySelf(int delay) override { return stateChain ? SetSingleStateInt(2, delay) : nullptr; }
     int UpdateDisplaySelf(unsigned long) override { return 0; }
     int GetInitialStatesSelf(char*) override { return 0; }
     int FinishCreateSelf() override {
@@ -69,6 +90,7 @@ protected:
     }
     std::unique_ptr<qrQuarviV12_6_0_140::ZCLinkGroups> InstantiateSpecificLinkGroupSelf() override {
         hooks.push_back("InstantiateSpecificLinkGroupSelf");
+        if (makeLinkGroups) return makeLinkGroups(Params());
         return noLinkGroups ? nullptr : cALGORITHM::InstantiateSpecificLinkGroupSelf();
     }
     void AddSpecificLinkFuncs() override { hooks.push_back("AddSpecificLinkFuncs"); }

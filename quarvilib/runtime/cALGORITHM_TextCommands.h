@@ -1,0 +1,16 @@
+#pragma once
+// The YAML text commands an algorithm answers: the framework's own set.
+#include "quarvilib/scan/ZCQuarviTextCommandHandler.h"
+
+namespace qrQuarviV12_6_0_140 {
+
+class cALGORITHM_TextCommands final : public ZCQuarviTextCommandHandler {
+public:
+    cALGORITHM_TextCommands() { AddCommandHandlers(); }
+    void AddCommandHandlers() override {
+        ZCQuarviTextCommandHandler::AddCommandHandlers();
+        SetHandlerName("cALGORITHM");
+    }
+};
+
+} // namespace qrQuarviV12_6_0_140
