@@ -2,11 +2,25 @@
 
 #include <atomic>
 #include <ctime>
+#include <optional>
+#include <thread>
 
 namespace platform {
 namespace {
 
 std::atomic<Clock*> gClock{nullptr};
+std::atomic<int> gClockReaders{0}; // threads inside a test clock's read
+
+/** Reads the test clock, if one is set, counted so that replacing it waits for the read. */
+template <typename Read>
+std::optional<uint64_t> readTestClock(Read read) {
+    if (!gClock.load(std::memory_order_acquire)) return std::nullopt;
+    gClockReaders.fetch_add(1);
+    std::optional<uint64_t> value;
+    if (Clock* clock = gClock.load()) value = read(*clock);
+    gClockReaders.fetch_sub(1);
+    return value;
+}
 
 uint64_t readClock(clockid_t id) {
     timespec ts{};
@@ -21,7 +35,7 @@ uint64_t systemWallMicros() {
 } // namespace
 
 uint64_t hostTime() {
-    if (Clock* clock = gClock.load(std::memory_order_acquire)) return clock->monotonicNanos();
+    if (auto nanos = readTestClock([](Clock& clock) { return clock.monotonicNanos(); })) return *nanos;
     return readClock(CLOCK_MONOTONIC);
 }
 
@@ -34,7 +48,7 @@ double monotonicSeconds() {
 }
 
 uint64_t wallClockMicros() {
-    if (Clock* clock = gClock.load(std::memory_order_acquire)) return clock->wallMicros();
+    if (auto micros = readTestClock([](Clock& clock) { return clock.wallMicros(); })) return *micros;
     return systemWallMicros();
 }
 
@@ -47,7 +61,10 @@ int64_t unixSeconds() {
 }
 
 void setClockForTesting(Clock* clock) {
-    gClock.store(clock, std::memory_order_release);
+    // The clock replaced may be freed on return: a thread still reading it is waited for.
+    gClock.store(clock);
+    while (gClockReaders.load() != 0)
+        std::this_thread::yield();
 }
 
 bool clockForTestingInstalled() {

@@ -46,8 +46,8 @@ private:
     uint64_t wall_;
 };
 
-/** Replaces both clocks; nullptr restores the system clock. Not thread-safe against
-    concurrent reads: set it before the code under test runs. */
+/** Replaces both clocks; nullptr restores the system clock. Returns once no thread reads
+    the clock replaced, which may then be freed. */
 void setClockForTesting(Clock* clock);
 /** True while a clock set by setClockForTesting replaces the system clock. */
 bool clockForTestingInstalled();

@@ -75,9 +75,8 @@ public:
         {
             std::lock_guard lock(mutex_);
             timers_.push_back(timer);
-            wake_.notify_all();
+            wakeLocked();
         }
-        wakeWaiter();
         return timer;
     }
 
@@ -85,18 +84,16 @@ public:
         {
             std::lock_guard lock(mutex_);
             work_.push_back(std::move(fn));
-            wake_.notify_all();
+            wakeLocked();
         }
-        wakeWaiter();
     }
 
     void stop() {
         {
             std::lock_guard lock(mutex_);
             stopRequested_ = true;
-            wake_.notify_all();
+            wakeLocked();
         }
-        wakeWaiter();
     }
 
     void setWaiter(RunLoopWaiter* waiter) {
@@ -161,11 +158,12 @@ private:
         }
     }
 
-    /** Wakes a sleeping waiter once; a waiter that is not asleep sees the work before it sleeps. */
-    void wakeWaiter() {
-        if (!waiterSleeps_.exchange(false)) return;
-        std::lock_guard lock(mutex_);
-        if (waiter_) waiter_->wake();
+    /** Under the lock: wakes the loop's sleep, a sleeping waiter once (a waiter that is not
+        asleep sees the change before it sleeps). Nothing of the loop is touched after the
+        lock is let go: a stopped loop's thread may free it at once (a thread's own loop). */
+    void wakeLocked() {
+        wake_.notify_all();
+        if (waiter_ && waiterSleeps_.exchange(false)) waiter_->wake();
     }
 
     void pruneTimers() {

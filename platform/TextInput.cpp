@@ -83,13 +83,18 @@ void TextField::setFont(const std::string& name, float size) {
 
 bool TextField::becomeFirstResponder() {
     if (firstResponder_.load()) return true;
-    std::lock_guard guard(delegateLock_);
-    if (delegate_ && !delegate_->textFieldShouldBeginEditing(*this)) return false;
-    firstResponder_.store(true);
+    // The editing field's lock is never taken under the delegate's: a key typed into the editing
+    // field takes them in that order.
+    {
+        std::lock_guard guard(delegateLock_);
+        if (delegate_ && !delegate_->textFieldShouldBeginEditing(*this)) return false;
+        firstResponder_.store(true);
+    }
     {
         std::lock_guard editing(gEditingLock);
         gEditingField = this;
     }
+    std::lock_guard guard(delegateLock_);
     if (delegate_) delegate_->textFieldDidBeginEditing(*this);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -139,7 +140,7 @@ private:
     PWThread& thread_;
     mutable std::recursive_mutex texturesLock_;
     std::map<std::string, std::shared_ptr<PWTexture>> textures_; // guarded by texturesLock_
-    int32_t textureMemoryByteCount_ = 0;
+    std::atomic<int32_t> textureMemoryByteCount_{0}; // textures load on global queues too
     std::shared_ptr<PWTexture> blankTexture_;
     platform::CGRect screenRect_;
     int32_t textureFiltering_;

@@ -212,7 +212,7 @@ void SNAudioUnitExtNode::initialize() {
         scheduleParamBlock_ = unit->scheduleParameterBlock();
         midiEventBlock_ = unit->isMusicDeviceOrEffect() ? unit->scheduleMIDIEventBlock() : nullptr;
     }
-    setParamChangedBlock(paramChangedBlock_);
+    setParamChangedBlock(paramChangedBlock());
     buildParamHashTable();
     start();
     platform::DispatchQueue::global().async([] { Sonnery::withCurrentRoot([](Sonnery& root) { root.setIdle(false); }); });

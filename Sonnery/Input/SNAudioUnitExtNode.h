@@ -152,7 +152,9 @@ public:
 
     // Parameters (by id: getHash of the parameter's identifier)
 
-    const ParamChangedBlock& paramChangedBlock() const { return paramChangedBlock_; }
+    /** A copy: the block is set on the main thread while an instantiation or the unit's
+        automation observer reads it on another. */
+    ParamChangedBlock paramChangedBlock() const;
     /** Stores the block and (re)installs the unit's parameter observers. */
     void setParamChangedBlock(ParamChangedBlock block);
     void removeParameterObservers();
@@ -198,7 +200,9 @@ public:
     /** Keeps the block as pending state and applies it when the unit exists. */
     void loadStateOnConnection(const uint8_t* bytes, std::size_t size);
     void loadStateToLoad();
-    const std::vector<uint8_t>& stateToLoad() const { return stateToLoad_; }
+    /** A copy of the pending state: it is set on connection while an instantiation's
+        completion, on another thread, applies it. */
+    std::vector<uint8_t> stateToLoad() const;
     void copyStateToNode(SNAudioUnitExtNode& node);
     void copyStateToLoadToNode(SNAudioUnitExtNode& node);
     void clearPreviousState();
@@ -263,7 +267,8 @@ private:
     platform::AUScheduleMIDIEventBlock midiEventBlock_;
     platform::AUScheduleParameterBlock scheduleParamBlock_;
     MidiOutputEventBlock midiOutputEventBlock_;
-    ParamChangedBlock paramChangedBlock_;
+    mutable std::mutex paramChangedLock_;
+    ParamChangedBlock paramChangedBlock_; // guarded by paramChangedLock_
 
     std::atomic<bool> enabled_{true};
     std::atomic<bool> initialized_{false};
@@ -300,7 +305,8 @@ private:
     std::string presetName_; // guarded by presetNameLock_
     std::atomic<bool> isFactoryPreset_{false};
     std::atomic<bool> isPresetModified_{false};
-    std::vector<uint8_t> stateToLoad_;
+    mutable std::mutex stateToLoadLock_;
+    std::vector<uint8_t> stateToLoad_; // guarded by stateToLoadLock_
     platform::Semaphore previousStateLock_{1};
     std::vector<uint8_t> previousState_; // guarded by previousStateLock_
     std::atomic<bool> loadStateRunning_{false};

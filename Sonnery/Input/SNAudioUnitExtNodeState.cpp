@@ -137,10 +137,18 @@ std::size_t SNAudioUnitExtNode::automationHistorySize(uint64_t address) const {
     return it == paramAutomationHistory_.end() ? 0 : it->second.size();
 }
 
+SNAudioUnitExtNode::ParamChangedBlock SNAudioUnitExtNode::paramChangedBlock() const {
+    std::lock_guard lock(paramChangedLock_);
+    return paramChangedBlock_;
+}
+
 void SNAudioUnitExtNode::setParamChangedBlock(ParamChangedBlock block) {
     auto unit = auAudioUnit();
     if (unit && !unit->parameterTree()) return; // the unit offers no observers
-    paramChangedBlock_ = std::move(block);
+    {
+        std::lock_guard lock(paramChangedLock_);
+        paramChangedBlock_ = std::move(block);
+    }
     removeParameterObservers();
     if (!unit) return;
     for (const auto& p : unit->parameterTree()->allParameters()) {
@@ -153,14 +161,15 @@ void SNAudioUnitExtNode::setParamChangedBlock(ParamChangedBlock block) {
 
 void SNAudioUnitExtNode::observeAutomation(std::span<const platform::AURecordedParameterEvent> events) {
     clearPreviousState();
+    const ParamChangedBlock changed = paramChangedBlock();
     for (const auto& event : events) {
         if (wasAutomationRead(event.address, event.value)) continue;
         setIsPresetModified(true);
         setParamChangeFlag(true);
         const uint32_t id = getIdOfParameterWithAddress(event.address);
-        if (paramChangedBlock_ && id != 0) {
+        if (changed && id != 0) {
             const double ageSeconds = (double(platform::hostTime()) - double(event.hostTime)) * 1e-9;
-            paramChangedBlock_(id, event.value, -ageSeconds);
+            changed(id, event.value, -ageSeconds);
         }
     }
 }
@@ -221,7 +230,7 @@ std::vector<uint8_t> SNAudioUnitExtNode::fallbackState() {
         SemaphoreGuard lock(previousStateLock_);
         if (!previousState_.empty()) return previousState_;
     }
-    return stateToLoad_;
+    return stateToLoad();
 }
 
 std::vector<uint8_t> SNAudioUnitExtNode::saveState(bool fallbackToOldState) {
@@ -250,9 +259,16 @@ std::vector<uint8_t> SNAudioUnitExtNode::saveState(bool fallbackToOldState) {
     return bytes;
 }
 
+std::vector<uint8_t> SNAudioUnitExtNode::stateToLoad() const {
+    std::lock_guard lock(stateToLoadLock_);
+    return stateToLoad_;
+}
+
 void SNAudioUnitExtNode::saveStateAsStateToLoad() {
     std::vector<uint8_t> bytes = saveState(true);
-    if (!bytes.empty()) stateToLoad_ = std::move(bytes);
+    if (bytes.empty()) return;
+    std::lock_guard lock(stateToLoadLock_);
+    stateToLoad_ = std::move(bytes);
 }
 
 void SNAudioUnitExtNode::loadState(const uint8_t* bytes, std::size_t size) {
@@ -275,14 +291,17 @@ void SNAudioUnitExtNode::loadState(const uint8_t* bytes, std::size_t size) {
 
 void SNAudioUnitExtNode::loadStateOnConnection(const uint8_t* bytes, std::size_t size) {
     if (!bytes || size == 0) return;
-    stateToLoad_.assign(bytes, bytes + size);
+    {
+        std::lock_guard lock(stateToLoadLock_);
+        stateToLoad_.assign(bytes, bytes + size);
+    }
     if (!loadStateRunning_.load() && auAudioUnit()) loadStateToLoad();
 }
 
 void SNAudioUnitExtNode::loadStateToLoad() {
-    if (stateToLoad_.empty() || !auAudioUnit()) return;
-    const std::vector<uint8_t> pending = stateToLoad_;
-    loadState(pending.data(), pending.size());
+    if (!auAudioUnit()) return;
+    const std::vector<uint8_t> pending = stateToLoad();
+    if (!pending.empty()) loadState(pending.data(), pending.size());
 }
 
 void SNAudioUnitExtNode::copyStateToNode(SNAudioUnitExtNode& node) {
@@ -292,8 +311,8 @@ void SNAudioUnitExtNode::copyStateToNode(SNAudioUnitExtNode& node) {
 }
 
 void SNAudioUnitExtNode::copyStateToLoadToNode(SNAudioUnitExtNode& node) {
-    if (stateToLoad_.empty()) return;
-    const std::vector<uint8_t> pending = stateToLoad_;
+    const std::vector<uint8_t> pending = stateToLoad();
+    if (pending.empty()) return;
     if (node.auAudioUnit()) node.loadState(pending.data(), pending.size());
     else node.loadStateOnConnection(pending.data(), pending.size());
 }

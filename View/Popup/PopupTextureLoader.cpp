@@ -41,15 +41,18 @@ void PopupTextureLoader::setTexture(PWNode* node, const std::string& name) {
     }
     // A popup gone before the task runs may have taken its scene's texture manager with it,
     // so the gate is looked at before loading too (loading itself may wait for the main
-    // thread, which may be the one closing the gate: it is not held meanwhile).
+    // thread, which may be the one closing the gate: it is not held meanwhile). The loaded
+    // texture is attached on the main queue, where the popup's nodes are changed once shown.
     platform::DispatchQueue::global(platform::QueuePriority::Default).async([gate = gate_, &textures, node, name] {
         {
             std::lock_guard guard(gate->lock);
             if (!gate->open) return;
         }
-        const std::shared_ptr<PWTexture> texture = textures.addTextureNamed(name);
-        std::lock_guard guard(gate->lock);
-        if (gate->open) attachPopupTexture(node, texture);
+        std::shared_ptr<PWTexture> texture = textures.addTextureNamed(name);
+        platform::DispatchQueue::main().async([gate, node, texture = std::move(texture)] {
+            std::lock_guard guard(gate->lock);
+            if (gate->open) attachPopupTexture(node, texture);
+        });
     });
 }
 

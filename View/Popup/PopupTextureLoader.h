@@ -12,8 +12,8 @@ class PWNode;
 
 /** Gives a popup's nodes their textures without making a thread wait for the main
     thread: a texture already loaded, or any texture on the main thread, is attached at
-    once; otherwise it is loaded on a global queue and attached there, unless the popup is
-    gone by then. Popups are built and configured on background queues while the main
+    once; otherwise it is loaded on a global queue and attached on the main queue, unless
+    the popup is gone by then. Popups are built and configured on background queues while the main
     thread may itself wait for those queues, and loading waits for the main thread. */
 class PopupTextureLoader final {
 public:

@@ -166,6 +166,22 @@ TEST(RunLoop, RunEndsWhenStoppedFromAnotherThread) {
     EXPECT_TRUE(ran || ticks >= 3);
 }
 
+TEST(RunLoop, AThreadMayEndAndFreeItsLoopAsSoonAsAStopFromAnotherThreadLetsItRun) {
+    // stop() touches nothing of the loop once the loop's thread may see the request.
+    for (int round = 0; round < 100; ++round) {
+        std::atomic<RunLoop*> loop{nullptr};
+        std::thread owner([&] {
+            RunLoop& mine = RunLoop::current();
+            loop = &mine;
+            mine.run();
+        });
+        while (!loop)
+            std::this_thread::yield();
+        loop.load()->stop();
+        owner.join();
+    }
+}
+
 } // namespace
 
 namespace {

@@ -50,7 +50,14 @@ bool VirtualDisplay::start() {
                         const_cast<char*>("-screen"),      const_cast<char*>("0"),
                         const_cast<char*>(screen_.c_str()), const_cast<char*>("-nolisten"),
                         const_cast<char*>("tcp"),          nullptr};
-        if (posix_spawn(&pid_, server.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+        // The server keeps only the standard streams: a pipe it inherited (a death test's
+        // status pipe) would stay open after this process died, and its reader would wait for ever.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        const int spawned = posix_spawn(&pid_, server.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return false;
         if (!waitForPath(socket)) return false;
         setenv("DISPLAY", name.c_str(), 1);
         return true;
