@@ -1,7 +1,7 @@
 #pragma once
 // The component-type codes an algorithm decides its code, its shell and its processor by.
 #include "quarvilib/gui/ZCFourCC.h"
-#include "quarvilib/scan/SProcessorSpec.h"
+#include "quarvilib/scan/ProcessorFamilies.h"
 
 namespace qrQuarviV12_6_0_140 {
 
@@ -27,7 +27,7 @@ bool DecideIsNativeFromComponentType(ZCFourCC type);
 /** One of the six component types of the network shell. */
 bool DecideIsFarhostFromComponentType(ZCFourCC type);
 /** Family 2 for the native and signature types, family 1 for "pDPI" and "sigD" (both specific
-    0); the default specification for every other type. */
+    0); no family and no model for every other type. */
 SProcessorSpec DefaultProcessorForComponentType(ZCFourCC type);
 
 } // namespace qrQuarviV12_6_0_140

@@ -9,7 +9,7 @@
 #include "quarvilib/foundation/utils/ZTPtrSTLAllocator.h"
 #include "quarvilib/gui/ZCFourCC.h"
 #include "quarvilib/gui/events/CXMLable.h"
-#include "quarvilib/scan/SProcessorSpec.h"
+#include "quarvilib/scan/ProcessorFamilies.h"
 
 namespace qrQuarviV12_6_0_140::ProcessMemory {
 

@@ -11,7 +11,7 @@
 #include "quarvilib/gui/events/CXMLable.h"
 #include "quarvilib/scan/CProcCodeDesc.h"
 #include "quarvilib/scan/QuarviComponentInfo.h"
-#include "quarvilib/scan/SProcessorSpec.h"
+#include "quarvilib/scan/ProcessorFamilies.h"
 
 namespace qrQuarviV12_6_0_140 {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "quarvilib/foundation/utils/ZTPtrSTLAllocator.h"
-#include "quarvilib/scan/SProcessorSpec.h"
+#include "quarvilib/scan/ProcessorFamilies.h"
 #include "quarvilib/scan/sEXT_BUFF.h"
 
 namespace qrQuarviV12_6_0_140 {

@@ -8,7 +8,7 @@
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/scan/ZCScanFilter.h"
-#include "quarvilib/scan/ZCScanViewSpec.h"
+#include "quarvilib/scan/ScanViewLists.h"
 #include "quarvilib/scan/ZCScannedFile.h"
 
 namespace qrQuarviV12_6_0_140::ZSC {

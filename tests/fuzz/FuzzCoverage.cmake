@@ -34,7 +34,7 @@ set(TONARO_FUZZ_COVERED_SOURCES
     quarvilib/foundation/xml/*.cpp quarvilib/foundation/strings/NumberLists.cpp
     quarvilib/foundation/resources/ZCResourceConfiguration.cpp quarvilib/foundation/resources/ZCResConvert*.cpp
     platform/Image.cpp quarvilib/params/*.cpp quarvilib/controls/gs/*.cpp
-    quarvilib/scan/SProcessorSpec.cpp quarvilib/scan/sEXT_BUFF.cpp quarvilib/scan/SDSPReqRes.cpp
+    quarvilib/scan/ProcessorFamilies.cpp quarvilib/scan/sEXT_BUFF.cpp quarvilib/scan/SDSPReqRes.cpp
     quarvilib/scan/CProcCodeDesc.cpp quarvilib/scan/CProcessCodeManager.cpp
     sonvar/core/UDataValueBase.cpp sonvar/core/UStringDataValue.cpp sonvar/core/VoiceGroupsData.cpp
     sonvar/core/PlugProcessor.cpp sonvar/core/ModuleController.cpp sonvar/assignments/RAMSaveData*.cpp

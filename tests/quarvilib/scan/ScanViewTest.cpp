@@ -1,4 +1,4 @@
-#include "quarvilib/scan/ZCScanViewSpec.h"
+#include "quarvilib/scan/ScanViewLists.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

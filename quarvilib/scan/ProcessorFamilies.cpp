@@ -1,4 +1,4 @@
-#include "quarvilib/scan/SProcessorSpec.h"
+#include "quarvilib/scan/ProcessorFamilies.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "quarvilib/scan/ZCScanViewSpec.h"
+#include "quarvilib/scan/ScanViewLists.h"
 
 #include <sys/stat.h>
 #include <yaml-cpp/yaml.h>
