@@ -24,11 +24,7 @@ double BandwidthAllpassCoefficient(double angle, double q, double limit) {
 void ComputeMitraBiquad(bool constantWidth, double frequency, double q, double gainDb, BIQUAD& section,
                         int32_t sampleRate) {
     const double angle = Translate_Frequency(frequency, sampleRate);
-    section.designAngle = angle;
-    if (gainDb == 0.0) {
-        filters::SetUnity(section);
-        return;
-    }
+    if (!filters::StoreAngleUnlessFlat(angle, gainDb, section)) return;
     const double alpha = BandwidthAllpassCoefficient(angle, q, kMaxBellWidthAngle);
     const double middle = -std::cos(angle) * (1.0 + alpha);
     const double k = filters::GainFromDb(gainDb);

@@ -12,6 +12,21 @@ namespace {
 constexpr double kSilentGain = 6.31e-8;
 constexpr double kSilentDb = -144.0;
 constexpr double kOneOverE = 0.36787944117;
+
+/** Halves the gain while it is too large (at most 31 times), and once when it never was. */
+template <typename T, typename TooLarge> int16_t SplitGainStage(T& gain, TooLarge tooLarge) {
+    int16_t halvings = 0;
+    while (tooLarge(gain) && halvings < filters::kMaxHalvings) {
+        gain *= T(0.5);
+        ++halvings;
+    }
+    if (halvings == 0) {
+        gain *= T(0.5);
+        halvings = 1;
+    }
+    return halvings;
+}
+
 } // namespace
 
 double GainTodb(double gain) {
@@ -27,31 +42,12 @@ double dbToGainWithOff(double dB, double floorDb) {
 }
 
 void dbToGainStage(double& dBInMantissaOut, int16_t& shift) {
-    double gain = filters::GainFromDb(dBInMantissaOut);
-    int16_t halvings = 0;
-    while (gain > 1.0 && halvings < filters::kMaxHalvings) {
-        gain *= 0.5;
-        ++halvings;
-    }
-    if (halvings == 0) {
-        gain *= 0.5;
-        halvings = 1;
-    }
-    dBInMantissaOut = gain;
-    shift = halvings;
+    dBInMantissaOut = filters::GainFromDb(dBInMantissaOut);
+    shift = SplitGainStage(dBInMantissaOut, [](double g) { return g > 1.0; });
 }
 
 void gainToGainStage(float& gain, int32_t& shift) {
-    int32_t halvings = 0;
-    while (gain != -1.0f && std::fabs(gain) >= 1.0f && halvings < filters::kMaxHalvings) {
-        gain *= 0.5f;
-        ++halvings;
-    }
-    if (halvings == 0) {
-        gain *= 0.5f;
-        halvings = 1;
-    }
-    shift = halvings;
+    shift = SplitGainStage(gain, [](float g) { return g != -1.0f && std::fabs(g) >= 1.0f; });
 }
 
 double msToDspCoef(double ms, double sampleRate) {

@@ -57,6 +57,14 @@ inline void SetUnity(BIQUAD& section) {
     section.b1 = section.b2 = section.a1 = section.a2 = 0.0;
 }
 
+/** Stores the angle as the design angle; with 0 dB makes the unity section and answers false. */
+inline bool StoreAngleUnlessFlat(double angle, double gainDb, BIQUAD& section) {
+    section.designAngle = angle;
+    if (gainDb != 0.0) return true;
+    SetUnity(section);
+    return false;
+}
+
 /** t = tan(min(0.4636/width, π/2 - π/1000)) turned into c = (1 - t)/(1 + t). */
 inline double WidthAllpassCoefficient(double width) {
     double angle = kArcTanHalf / ClampedWidth(width);

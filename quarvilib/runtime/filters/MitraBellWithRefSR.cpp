@@ -44,6 +44,13 @@ public:
         upper_ = at;
         upperError_ = error;
     }
+    /** Moves the bracket end on the side the error's sign points to. */
+    void narrow(double at, double signedError, bool positiveMovesUpper) {
+        if ((signedError > 0.0) == positiveMovesUpper)
+            lowerUpper(at, std::fabs(signedError));
+        else
+            raiseLower(at, std::fabs(signedError));
+    }
     double next() const { return (lower_ * upperError_ + upper_ * lowerError_) / (lowerError_ + upperError_); }
 
 private:
@@ -64,10 +71,7 @@ double HalfGainEdge(const BIQUAD& reference, double centreAngle, double q, doubl
         value = ResponseDb(reference, t);
         const double error = value / (gainDb / 2.0) - 1.0;
         if (std::fabs(error) <= kEdgeTolerance || evaluation >= kMaxEvaluations) break;
-        if (error > 0.0)
-            search.lowerUpper(t, std::fabs(error));
-        else
-            search.raiseLower(t, std::fabs(error));
+        search.narrow(t, error, true);
         t = search.next();
     }
     edgeAngle = t;
@@ -126,10 +130,7 @@ void MitraBellWithRefSR(bool constantWidth, double frequency, double q, double g
         if (edgeDb == 0.0) break;
         const double error = ResponseDb(result, targetEdge) / edgeDb - 1.0;
         if (std::fabs(error) <= kWidthTolerance || evaluation >= kMaxEvaluations) break;
-        if (error > 0.0)
-            search.raiseLower(m, std::fabs(error));
-        else
-            search.lowerUpper(m, std::fabs(error));
+        search.narrow(m, error, false);
         m = search.next();
     }
     section = result;

@@ -30,11 +30,7 @@ void ShelvCf(bool lowShelf, double frequency, double gainDb, BIQUAD& section, in
 void Shelv(bool constantWidth, bool highShelf, double frequency, double gainDb, BIQUAD& section,
            int32_t sampleRate) {
     const double angle = Translate_Frequency(frequency, sampleRate);
-    section.designAngle = angle;
-    if (gainDb == 0.0) {
-        filters::SetUnity(section);
-        return;
-    }
+    if (!filters::StoreAngleUnlessFlat(angle, gainDb, section)) return;
     const double e = O1_Allp_90deg(angle);
     const double k = filters::GainFromDb(gainDb);
     const double g = constantWidth ? filters::kConstantWidthGain : k;
@@ -60,11 +56,7 @@ void Shelv(bool constantWidth, bool highShelf, double frequency, double gainDb, 
 
 void ResShelv(bool lowShelf, double frequency, double gainDb, double q, BIQUAD& section, int32_t sampleRate) {
     const double angle = Translate_Frequency(frequency, sampleRate);
-    section.designAngle = angle;
-    if (gainDb == 0.0) {
-        filters::SetUnity(section);
-        return;
-    }
+    if (!filters::StoreAngleUnlessFlat(angle, gainDb, section)) return;
     const double g = std::pow(10.0, (lowShelf ? -gainDb : gainDb) / 40.0);
     const double f = lowShelf ? filters::GainFromDb(gainDb) : 1.0;
     const double h = std::tan(angle / 2.0);

@@ -291,18 +291,25 @@ template <int Channels> void ZCOnTheFlySRC::MakeFrame(int32_t& consumed, float* 
     const int32_t h = m_HalfLength;
     const int32_t s = m_TableStep;
     const int32_t p = static_cast<int32_t>(m_Phase * m_TableStepD);
-    double sums[kMaxChannels] = {};
-    for (int32_t k = 0; k <= h; ++k) {
-        const double c = m_Table[s * (h - k) + p] * m_Window[k];
-        const float* x = m_Ring + ((first + k) & kRingFrameMask) * kSlotsPerFrame;
-        for (int32_t ch = 0; ch < channels; ++ch) sums[ch] += c * x[ch];
-    }
+    // Left taps k = 0..H on frames R + k, right taps k = 0..H-1 on frames R + 2H - k, each
+    // side summed on its own so that the two chains of additions run side by side.
+    double left[kMaxChannels] = {};
+    double right[kMaxChannels] = {};
     for (int32_t k = 0; k < h; ++k) {
-        const double c = m_Table[s * (h - k) - p] * m_Window[k];
-        const float* x = m_Ring + ((first + 2 * h - k) & kRingFrameMask) * kSlotsPerFrame;
-        for (int32_t ch = 0; ch < channels; ++ch) sums[ch] += c * x[ch];
+        const double window = m_Window[k];
+        const double cl = m_Table[s * (h - k) + p] * window;
+        const double cr = m_Table[s * (h - k) - p] * window;
+        const float* xl = m_Ring + ((first + k) & kRingFrameMask) * kSlotsPerFrame;
+        const float* xr = m_Ring + ((first + 2 * h - k) & kRingFrameMask) * kSlotsPerFrame;
+        for (int32_t ch = 0; ch < channels; ++ch) {
+            left[ch] += cl * xl[ch];
+            right[ch] += cr * xr[ch];
+        }
     }
-    for (int32_t ch = 0; ch < channels; ++ch) frame[ch] = static_cast<float>(m_Gain * sums[ch]);
+    const double centre = m_Table[p] * m_Window[h];
+    const float* xc = m_Ring + ((first + h) & kRingFrameMask) * kSlotsPerFrame;
+    for (int32_t ch = 0; ch < channels; ++ch)
+        frame[ch] = static_cast<float>(m_Gain * (left[ch] + centre * xc[ch] + right[ch]));
     const double advanced = m_Phase + m_Step;
     const auto n = static_cast<int32_t>(std::floor(advanced));
     m_ReadPosition = ((first + n) & kRingFrameMask) * kSlotsPerFrame;

@@ -116,6 +116,16 @@ TEST(ZCOnTheFlySRCTest, RefusesWhatTheRingCannotHold) {
         qr::ZCOnTheFlySRC refused(in, out, flags, channels);
         EXPECT_EQ(refused.GetStatus(), qr::eOutOfRangeNumber) << in << " " << out << " " << flags << " " << channels;
     }
+    // The ring holds the window's 2H + 1 frames, the lead and the newest frame for H up to 246.
+    qr::ZCOnTheFlySRC longest(98200, 40000, 1, 1);
+    EXPECT_EQ(longest.GetStatus(), qr::eNoErr);
+    EXPECT_EQ(longest.GetHalfLength(), 246);
+    const std::vector<float> constant(3000, 0.5f);
+    std::vector<float> converted(longest.RateConvertLength(3000));
+    longest.Convert(constant.data(), converted.data(), 3000, nullptr);
+    for (size_t k = 400; k < 1000; ++k) ASSERT_NEAR(converted[k], 0.5f, 2e-3) << k;
+    EXPECT_EQ(qr::ZCOnTheFlySRC(98400, 40000, 1).GetHalfLength(), 247);
+    EXPECT_EQ(qr::ZCOnTheFlySRC(98400, 40000, 1, 1).GetStatus(), qr::eOutOfRangeNumber);
     // Refused again on the same arguments, accepted after a good set-up.
     EXPECT_EQ(upward.Init(8000, 96000, 1, 1), qr::eOutOfRangeNumber);
     EXPECT_EQ(upward.Init(8000, 16000, 1, 1), qr::eNoErr);
