@@ -274,18 +274,29 @@ void ZCOnTheFlySRC::ChooseOutSampleFunc() {
 }
 
 void ZCOnTheFlySRC::ReadSample(const float* frame) {
+    if (m_Ring == nullptr) return;
     const uint32_t slot = ((m_ReadPosition / kSlotsPerFrame + m_Fill + 1) & kRingFrameMask) * kSlotsPerFrame;
     for (int32_t ch = 0; ch < m_Channels; ++ch) m_Ring[slot + ch] = frame[ch];
     ++m_Fill;
 }
 
 void ZCOnTheFlySRC::ReadSample(float value) {
+    if (m_Ring == nullptr) return;
     const uint32_t slot = ((m_ReadPosition / kSlotsPerFrame + m_Fill + 1) & kRingFrameMask) * kSlotsPerFrame;
     m_Ring[slot] = value;
     ++m_Fill;
 }
 
+void ZCOnTheFlySRC::SilentFrame(int32_t& consumed, float* frame) const {
+    std::fill(frame, frame + std::clamp(m_Channels, 0, kMaxChannels), 0.0f);
+    consumed = 1;
+}
+
 template <int Channels> void ZCOnTheFlySRC::MakeFrame(int32_t& consumed, float* frame) {
+    if (m_Ring == nullptr) {
+        SilentFrame(consumed, frame);
+        return;
+    }
     const int32_t channels = Channels > 0 ? Channels : m_Channels;
     const uint32_t first = m_ReadPosition / kSlotsPerFrame;
     const int32_t h = m_HalfLength;

@@ -60,7 +60,7 @@ public:
 
     // Audio thread: no allocation, no lock.
 
-    /** Writes one input frame (channel count floats) into the ring. */
+    /** Writes one input frame (channel count floats) into the ring; nothing without a ring. */
     void ReadSample(const float* frame);
     /** Writes one single-channel input sample. */
     void ReadSample(float value);
@@ -145,6 +145,11 @@ private:
     static int32_t Oversampling(int32_t flags);
     /** Channels is the compile-time count, 0 for the run-time one. */
     template <int Channels> void MakeFrame(int32_t& consumed, float* frame);
+
+protected:
+    /** The output of a converter without a ring (not configured or refused): zeros, one input
+        consumed. */
+    void SilentFrame(int32_t& consumed, float* frame) const;
 };
 
 /** RateConvertLength(n) of a converter made with the three-argument constructor. */

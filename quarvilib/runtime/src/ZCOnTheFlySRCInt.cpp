@@ -42,16 +42,22 @@ void ZCOnTheFlySRCInt::AdvanceNewest() {
 }
 
 void ZCOnTheFlySRCInt::ReadSample(const float* frame) {
+    if (m_Ring == nullptr) return;
     AdvanceNewest();
     std::copy(frame, frame + m_Channels, m_Ring + m_ReadPosition * m_Channels);
 }
 
 void ZCOnTheFlySRCInt::ReadSample(float value) {
+    if (m_Ring == nullptr) return;
     AdvanceNewest();
     m_Ring[m_ReadPosition * m_Channels] = value;
 }
 
-void ZCOnTheFlySRCInt::OutSampleN(int32_t& /*consumed*/, float* frame) {
+void ZCOnTheFlySRCInt::OutSampleN(int32_t& consumed, float* frame) {
+    if (m_Ring == nullptr) {
+        SilentFrame(consumed, frame);
+        return;
+    }
     const int32_t h = m_HalfLength;
     const int32_t s = m_TableStep;
     const int32_t channels = m_Channels;

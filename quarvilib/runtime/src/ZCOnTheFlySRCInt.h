@@ -27,7 +27,8 @@ public:
     /** Stores the frame as the newest and adds the output rate to the grid counter. */
     void ReadSample(const float* frame);
     void ReadSample(float value);
-    /** One output frame at the grid counter's position; consumed stays untouched. */
+    /** One output frame at the grid counter's position; consumed stays untouched (1, with a silent
+        frame, without a ring). */
     void OutSampleN(int32_t& consumed, float* frame);
     /** Sets the grid counter for input sample n; returns it. */
     int32_t InitGridState(int32_t n) override;

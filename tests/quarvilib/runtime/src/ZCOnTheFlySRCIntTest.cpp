@@ -107,6 +107,21 @@ TEST(ZCOnTheFlySRCIntTest, InterleavedInputGivesTheSameStreamAsOneBufferPerChann
     EXPECT_NEAR(fromBuffers.peak, 0.9f, 1e-3);
 }
 
+TEST(ZCOnTheFlySRCIntTest, GridPositionsStayInsideACallersTableOfExactSize) {
+    // At 44.1 to 48 kHz the counter meets the output rate exactly every 147 input frames, where
+    // the tabulated phase would reach one entry past the table.
+    const qr::ZCOnTheFlySRC sizes(44100, 48000, 1);
+    qr::ZCOnTheFlySRCInt src;
+    std::vector<double> table(1000 * sizes.GetHalfLength() + 1000), window(sizes.GetHalfLength() + 1);
+    std::vector<float> ring(qr::ZCOnTheFlySRC::kRingFloats);
+    ASSERT_EQ(src.InitPreallocated(44100, 48000, 1, 1, table.data(), window.data(), ring.data()), qr::eNoErr);
+    const std::vector<float> constant(1000, 0.25f);
+    Stream stream;
+    src.ProcessBufferStreamFromFloat(constant.data(), 1000, stream.output.data(), stream.writeIndex, kMask,
+                                     stream.produced);
+    EXPECT_NEAR(stream.output[stream.writeIndex - 1], 8192, 1);
+}
+
 TEST(ZCOnTheFlySRCIntTest, ASineKeepsItsShapeOnTheGrid) {
     qr::ZCOnTheFlySRCInt src(44100, 48000, 1, 1);
     constexpr int kFrames = 4410;

@@ -126,6 +126,13 @@ TEST(ZCOnTheFlySRCTest, RefusesWhatTheRingCannotHold) {
     for (size_t k = 400; k < 1000; ++k) ASSERT_NEAR(converted[k], 0.5f, 2e-3) << k;
     EXPECT_EQ(qr::ZCOnTheFlySRC(98400, 40000, 1).GetHalfLength(), 247);
     EXPECT_EQ(qr::ZCOnTheFlySRC(98400, 40000, 1, 1).GetStatus(), qr::eOutOfRangeNumber);
+    // A refused converter reads nothing and answers silence.
+    float frame[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    nine.ReadSample(frame);
+    int32_t consumed = 0;
+    nine.OutSample(consumed, frame);
+    EXPECT_EQ(consumed, 1);
+    EXPECT_EQ(frame[0], 0.0f);
     // Refused again on the same arguments, accepted after a good set-up.
     EXPECT_EQ(upward.Init(8000, 96000, 1, 1), qr::eOutOfRangeNumber);
     EXPECT_EQ(upward.Init(8000, 16000, 1, 1), qr::eNoErr);
