@@ -12,6 +12,7 @@
 #include "quarvilib/runtime/filters/BiquadEvaluation.h"
 #include "quarvilib/runtime/filters/FilterConversions.h"
 #include "tests/quarvilib/runtime/filters/FilterTestSupport.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 using namespace tonaro::testing::filters;
@@ -118,7 +119,9 @@ TEST(EqCurveTest, OnlyTheChangedBandIsRecomputed) {
     const auto kept0 = curve.shares[0];
     const auto kept2 = curve.shares[2];
     curve.Design(1, 2500, 0.5, 10);
+    const tonaro::testing::ThreadAllocationCount counted;
     curve.Update();
+    EXPECT_EQ(counted.total(), 0u);
     EXPECT_EQ(curve.shares[0], kept0);
     EXPECT_EQ(curve.shares[2], kept2);
     auto expected = curve.ExpectedCurve();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -185,6 +186,15 @@ TEST(ZCOnTheFlySRCTest, InitWithTheSameArgumentsOnlyResetsAndConvertingAllocates
     }
     EXPECT_EQ(src.Init(44100, 48000, 1, 1), qr::eNoErr);
     EXPECT_EQ(src.GetTable(), table);
+    src.Convert(input.data(), second.data(), kCount, nullptr);
+    EXPECT_EQ(first, second);
+
+    src.Dispose();
+    EXPECT_EQ(src.GetStatus(), qr::eSomeThingNotInitailzed);
+    EXPECT_EQ(src.GetTable(), nullptr);
+    EXPECT_EQ(src.GetHalfLength(), 0);
+    EXPECT_EQ(src.Init(44100, 48000, 1, 1), qr::eNoErr);
+    std::fill(second.begin(), second.end(), 0.0f);
     src.Convert(input.data(), second.data(), kCount, nullptr);
     EXPECT_EQ(first, second);
 }
