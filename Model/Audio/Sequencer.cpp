@@ -670,13 +670,12 @@ void Sequencer::triggerTrack(TrackTemplate& track, int32_t tick) {
 void Sequencer::triggerSoundLaneEvent(SoundLane& track, const MidiEvent& event, int32_t tick) {
     const bool start = event.type() == MidiEvent::kNoteOn, end = event.type() == MidiEvent::kNoteOff;
     if ((!start && !end) || event.idNumber() == 0) return;
-    std::shared_ptr<AudioRegion> region;
-    {
-        platform::MonitorGuard lock(track.regionsLock());
-        const size_t index = event.idNumber() - 1;
-        if (index < track.regions().size())
-            region = std::dynamic_pointer_cast<AudioRegion>(track.regions()[index]);
-    }
+    // The region's fields are read under the lane's lock, which their writers hold: the
+    // main thread's edits and the queue that completes a recorded take.
+    platform::MonitorGuard lock(track.regionsLock());
+    const size_t index = event.idNumber() - 1;
+    if (index >= track.regions().size()) return;
+    auto* region = asAudioRegion(track.regions()[index].get());
     if (!region) return;
     SNPlayer& player = services_.sonnery->player();
     const auto trackId = int32_t(track.trackId()), noteId = int32_t(event.idNumber());
@@ -686,7 +685,7 @@ void Sequencer::triggerSoundLaneEvent(SoundLane& track, const MidiEvent& event, 
         player.stopSourcesWithTrackId(trackId, kAny, noteId, kAny, SNPlayer::kUrgencyFastRelease);
         const float rate = region->sound() ? region->sound()->sampleRate() : 0.0f;
         const uint64_t inPoint = region->inPoint() + uint64_t(double(seconds(late)) * rate);
-        services_.trigger->playSoundLane(&track, region.get(), event.idNumber(), inPoint,
+        services_.trigger->playSoundLane(&track, region, event.idNumber(), inPoint,
                                          seconds(int32_t(region->attackTicks())),
                                          seconds(int32_t(region->releaseTicks())), false);
         return;
@@ -1042,8 +1041,14 @@ void Sequencer::writeRegion(const std::shared_ptr<AudioRegion>& region, const st
                             const std::shared_ptr<SoundLane>& track) {
     const Song& song = *services_.song;
     uint32_t ticks = 0;
-    if (track->setRegion(*region, soundPath, song.tempo()) && region->sound())
-        ticks = uint32_t(song.convertSecondsToTicks(region->sound()->getLengthSec()));
+    if (track->setRegion(*region, soundPath, song.tempo())) {
+        std::shared_ptr<SNSound> sound;
+        {
+            platform::MonitorGuard lock(track->regionsLock());
+            sound = region->sound();
+        }
+        if (sound) ticks = uint32_t(song.convertSecondsToTicks(sound->getLengthSec()));
+    }
     if (ticks > 0)
         track->setRegion(*region, 0.0f, ticks);
     else

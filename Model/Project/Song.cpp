@@ -595,11 +595,11 @@ void Song::invalidateTrackEventCursors() {
     forEachTrack([](const auto& t) { t->setEventCursorInvalid(true); });
 }
 
-std::vector<std::shared_ptr<RegionTemplate>> Song::regionsToPrecache() const {
+std::vector<Song::RegionOfTrack> Song::regionsToPrecache() const {
     const uint32_t left = markerLeft();
     const uint32_t right = markerRight();
     const auto lookAhead = uint32_t(convertSecondsToTicks(kLoopLookAheadSeconds));
-    std::vector<std::shared_ptr<RegionTemplate>> prepared;
+    std::vector<RegionOfTrack> prepared;
     forEachTrack([&](const std::shared_ptr<TrackTemplate>& t) {
         if (!dynamic_cast<SoundLane*>(t.get()) || isFrozen(*t)) return;
         MonitorGuard regionsLock(t->regionsLock());
@@ -616,14 +616,19 @@ std::vector<std::shared_ptr<RegionTemplate>> Song::regionsToPrecache() const {
         const bool sharesWithLeft =
             rightAudio && rightAudio->hasCacheSharingWith(dynamic_cast<AudioRegion*>(atLeft.get()));
         if (atLeft == atRight || sharesWithLeft || atLeft->pos() != left) {
-            if (std::find(prepared.begin(), prepared.end(), atLeft) == prepared.end()) prepared.push_back(atLeft);
+            const bool listed = std::any_of(prepared.begin(), prepared.end(),
+                                            [&](const RegionOfTrack& p) { return p.region == atLeft; });
+            if (!listed) prepared.push_back({t, atLeft});
         }
     });
     return prepared;
 }
 
 void Song::precacheSoundsForNextLoop() {
-    for (const auto& region : regionsToPrecache()) {
+    for (const auto& [track, region] : regionsToPrecache()) {
+        // The region's sound and fields change under its track's lock, also from the queue
+        // that completes recorded takes.
+        MonitorGuard regionsLock(track->regionsLock());
         auto* audio = dynamic_cast<AudioRegion*>(region.get());
         if (!looping() || uint32_t(cursor()) > markerRight() || !audio || !audio->sound() ||
             Sonnery::sharedInstance().idle())

@@ -214,8 +214,12 @@ private:
     bool tempoWouldOverstretch(float tempo) const;
     /** Adapts the audio regions; answers whether a region without auto-stretch was rescaled. */
     bool rescaleAudioRegions(float oldTempo, float newTempo);
+    struct RegionOfTrack {
+        std::shared_ptr<TrackTemplate> track;
+        std::shared_ptr<RegionTemplate> region;
+    };
     /** The regions of the unfrozen audio tracks that play at the left locator after a loop jump. */
-    std::vector<std::shared_ptr<RegionTemplate>> regionsToPrecache() const;
+    std::vector<RegionOfTrack> regionsToPrecache() const;
     template <typename Fn> void forEachDistinctSound(Fn&& fn) const;
     /** After a built-in synth was removed: runs the idle engine until its silence check
         idles it again (at most 0.5 s), so that released synth voices end. */

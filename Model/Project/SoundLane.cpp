@@ -200,19 +200,20 @@ std::shared_ptr<AudioRegion> SoundLane::addRegionAtTick(uint32_t tick, uint32_t 
 }
 
 bool SoundLane::setRegion(AudioRegion& region, const std::string& soundPath, float songTempo) {
+    // The file is opened before the lock: the playback thread waits on it only for the stores.
     auto sound = std::make_shared<SNSound>();
     sound->setSaveWaveformCacheToFile(true);
     sound->setCachingRequired(true);
     const bool opened = sound->setAudioFile(soundPath);
-    if (opened) {
-        if (sound->tempo() == 0 && songTempo > 0) sound->setTempo(songTempo);
-        region.setSound(sound);
-    }
+    if (opened && sound->tempo() == 0 && songTempo > 0) sound->setTempo(songTempo);
+    MonitorGuard lock(regionsLock());
+    if (opened) region.setSound(std::move(sound));
     region.setName(stemOf(soundPath), true);
     return opened;
 }
 
 void SoundLane::setRegion(AudioRegion& region, float inPoint, uint32_t length) {
+    MonitorGuard lock(regionsLock());
     region.setInPoint(static_cast<uint32_t>(std::max(0.0f, inPoint)));
     region.setLength(length);
     region.setLengthExact(length);

@@ -57,7 +57,9 @@ public:
     /** Creates and adds a region; a recording region gets its events when the take ends. */
     std::shared_ptr<AudioRegion> addRegionAtTick(uint32_t tick, uint32_t length, std::shared_ptr<SNSound> sound,
                                                  bool recording);
-    /** Opens the file as the region's sound; the region takes the file's name either way. */
+    /** Opens the file as the region's sound; the region takes the file's name either way.
+        Both forms change the region under regionsLock(): a take is completed on a queue of
+        its own while the playback thread reads the lane's regions. */
     bool setRegion(AudioRegion& region, const std::string& soundPath, float songTempo);
     /** In-point in frames (truncated), length and exact length in ticks. */
     void setRegion(AudioRegion& region, float inPoint, uint32_t length);

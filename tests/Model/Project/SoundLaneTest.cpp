@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "Model/Project/AudioRegion.h"
 #include "Model/Project/MidiEvent.h"
 #include "Sonnery/Buses/SNBus.h"
@@ -184,6 +188,33 @@ TEST(SoundLaneTest, ARegionWhoseFileIsMissingDoesNotStopTheRebuild) {
     ASSERT_EQ(lane.events().size(), 4u);
     EXPECT_EQ(lane.events()[2]->pos(), 20u);
     EXPECT_EQ(missing->getCachesWithOwnerId(static_cast<AudioRegion&>(*lane.regions()[0]).uniqueId()).size(), 1u);
+}
+
+TEST(SoundLaneTest, CompletingATakeWaitsForTheReadersOfTheLanesRegions) {
+    // A take is completed on the saving queue while the playback thread reads the regions
+    // under the lane's lock: neither form of setRegion may change the region meanwhile.
+    SoundLane lane;
+    auto r = lane.addRegionAtTick(10, 40, nullptr, false);
+    std::atomic<bool> completed{false};
+    std::thread saving;
+    {
+        platform::MonitorGuard reader(lane.regionsLock());
+        saving = std::thread([&] {
+            lane.setRegion(*r, "missing take.wav", 120.0f);
+            lane.setRegion(*r, 7.9f, 500);
+            completed.store(true);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(completed.load());
+        EXPECT_EQ(r->length(), 40u);
+        EXPECT_FALSE(r->name().has_value());
+    }
+    saving.join();
+    EXPECT_EQ(r->length(), 500u);
+    EXPECT_EQ(r->lengthExact(), 500.0);
+    EXPECT_EQ(r->inPoint(), 7u);
+    EXPECT_EQ(r->name(), std::optional<std::string>("missing take"));
+    EXPECT_EQ(r->sound(), nullptr); // the file could not be opened
 }
 
 } // namespace
