@@ -54,7 +54,12 @@ EAnswer ZCResExistenceCache::InParentFolder(std::string_view name) {
 
 bool ZCResExistenceCache::Refresh() {
     if (untrusted_) return false;
-    if (listed_ && !watcher_.HasChanged(this)) return true;
+    if (listed_) {
+        if (!watcher_.HasChanged(this)) return true;
+        listed_ = false;
+    }
+    if (++lookupsUnlisted_ < kLookupsBeforeListing) return false;
+    lookupsUnlisted_ = 0;
     listed_ = ListAndWatch();
     if (listed_) return true;
     // Links or no watch possible: the file system answers from now on.

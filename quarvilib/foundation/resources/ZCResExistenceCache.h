@@ -19,14 +19,19 @@ class ZCResFolderWatcher;
 class ZCResExistenceCache final {
 public:
     enum class EAnswer { kAbsent, kPresent, kUnknown };
+    /** Lookups the file system answers before the folders are listed, at first and after every
+        change seen, so that containers asked once and folders written in bulk are not listed
+        again and again. */
+    static constexpr int kLookupsBeforeListing = 8;
 
     ZCResExistenceCache(std::string resourcesFolder, std::string parentFolder, ZCResFolderWatcher& watcher);
     ~ZCResExistenceCache();
     ZCResExistenceCache(const ZCResExistenceCache&) = delete;
     ZCResExistenceCache& operator=(const ZCResExistenceCache&) = delete;
 
-    /** Lists the folders again when a change was seen (one system call when none was); false
-        when the listing cannot be trusted, and every answer below is kUnknown then. */
+    /** Called once per lookup: whether the listing answers it. One system call while nothing
+        changed; the folders are listed when kLookupsBeforeListing lookups went unanswered.
+        While it answers false, every answer below is kUnknown. */
     bool Refresh();
 
     // Answers from the listing of the last Refresh.
@@ -55,6 +60,7 @@ private:
     ZCResFolderWatcher& watcher_;
     bool listed_ = false;
     bool untrusted_ = false;
+    int lookupsUnlisted_ = 0;
     Listing parent_;
     Listing resources_;
     std::map<std::string, Listing, std::less<>> typeFolders_;

@@ -24,6 +24,21 @@ void touch(const stdfs::path& file) {
     std::ofstream(file) << "x";
 }
 
+/** The answer, asked until the listing gives it; every answer along the way must agree. */
+bool exists(ZCResContainer_Bundle& container, const ZCResKey& key) {
+    const bool first = container.DoesResourceExist(key);
+    for (int lookup = 0; lookup < ZCResExistenceCache::kLookupsBeforeListing; ++lookup)
+        EXPECT_EQ(container.DoesResourceExist(key), first) << "lookup " << lookup;
+    return first;
+}
+
+/** Refreshes until the listing answers. */
+bool refreshed(ZCResExistenceCache& cache) {
+    for (int lookup = 0; lookup < ZCResExistenceCache::kLookupsBeforeListing; ++lookup)
+        if (cache.Refresh()) return true;
+    return false;
+}
+
 /** An empty bundle "Test.bundle" with its resources folder R = TheResources. */
 class ExistenceTest : public testing::Test {
 protected:
@@ -60,38 +75,37 @@ TEST_F(ExistenceTest, ChangesBehindTheContainerAreSeenAtTheNextLookup) {
     };
     for (const Step& step : steps) {
         step.change(resources);
-        EXPECT_EQ(container.DoesResourceExist(key), step.exists) << step.what;
-        EXPECT_EQ(container.DoesResourceExist(key), step.exists) << step.what << ", asked again";
+        EXPECT_EQ(exists(container, key), step.exists) << step.what;
     }
 }
 
 TEST_F(ExistenceTest, ZipFilesAndLinksAreLeftToTheFileSystem) {
     ZCResContainer_Bundle container(ZCResContainerInfo(FM::ZCStPath(bundle.c_str()), 0, 0));
     const ZCResKey key("DATA", int16_t(7));
-    EXPECT_FALSE(container.DoesResourceExist(key));
+    EXPECT_FALSE(exists(container, key));
     // A zip without the entry: the entry is looked up in the zip, not taken as present.
     touch(bundle / "DATA.zip");
-    EXPECT_FALSE(container.DoesResourceExist(key));
+    EXPECT_FALSE(exists(container, key));
     stdfs::remove(bundle / "DATA.zip");
 
     // A link that points nowhere is no resource; once its target exists it is.
     stdfs::create_directories(resources / "LINK");
     stdfs::create_symlink(home.path() / "target", resources / "LINK" / "1");
-    EXPECT_FALSE(container.DoesResourceExist(ZCResKey("LINK", int16_t(1))));
+    EXPECT_FALSE(exists(container, ZCResKey("LINK", int16_t(1))));
     touch(home.path() / "target");
-    EXPECT_TRUE(container.DoesResourceExist(ZCResKey("LINK", int16_t(1))));
+    EXPECT_TRUE(exists(container, ZCResKey("LINK", int16_t(1))));
 }
 
 TEST_F(ExistenceTest, ResourcesAddedAndDeletedThroughTheContainerAreSeen) {
     ZCResContainer_Bundle container(ZCResContainerInfo(FM::ZCStPath(bundle.c_str()), 0, 0));
     const ZCResKey key("TEXT", int16_t(3));
-    EXPECT_FALSE(container.DoesResourceExist(key));
+    EXPECT_FALSE(exists(container, key));
     ZCResInfo record(key);
     record.fData.fRawData.ResizePtr(1);
     ASSERT_EQ(container.UpdateResourceInContainer(record), 0);
-    EXPECT_TRUE(container.DoesResourceExist(key));
+    EXPECT_TRUE(exists(container, key));
     ASSERT_EQ(container.DeleteResourceFromContainer(record), 0);
-    EXPECT_FALSE(container.DoesResourceExist(key));
+    EXPECT_FALSE(exists(container, key));
 }
 
 TEST_F(ExistenceTest, CachesSharingAFolderKeepTheirWatches) {
@@ -100,12 +114,12 @@ TEST_F(ExistenceTest, CachesSharingAFolderKeepTheirWatches) {
     touch(resources / "A" / "1");
     {
         ZCResExistenceCache second(resources.string(), bundle.string(), watcher);
-        ASSERT_TRUE(first.Refresh());
-        ASSERT_TRUE(second.Refresh());
+        ASSERT_TRUE(refreshed(first));
+        ASSERT_TRUE(refreshed(second));
     } // the second drops its watches on the same folders
     EXPECT_EQ(first.InResources("A/1"), ZCResExistenceCache::EAnswer::kPresent);
     touch(resources / "A" / "2");
-    ASSERT_TRUE(first.Refresh());
+    ASSERT_TRUE(refreshed(first));
     EXPECT_EQ(first.InResources("A/2"), ZCResExistenceCache::EAnswer::kPresent);
     struct Case {
         const char* relative;
