@@ -1,5 +1,5 @@
 // A plug-in folder of 50 bundles with 20 components each scanned by the maker's folder scanner:
-// descriptions, affiliations, versions and sub-components of every bundle (goal: 200 ms).
+// descriptions, affiliations, versions, sub-components and their process code (goal: 200 ms).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -34,7 +34,13 @@ public:
         for (int i = 0; i < kSubTypes; ++i)
             process += "<SubComponentType Name='Quarvi Band " + std::to_string(i) + "'>B" + std::to_string(100 + i) +
                        "</SubComponentType>";
-        process += "<ProcessCodeMatch><thng>aufx</thng><thng>aumf</thng></ProcessCodeMatch></SubComponent></ProcessXML>";
+        process += "<ProcessCodeMatch><thng>aufx</thng><thng>aumf</thng><ProcessCodeDescriptionID>Base"
+                   "</ProcessCodeDescriptionID><ProcessCodeDescriptionID final='yes'>Main</ProcessCodeDescriptionID>"
+                   "</ProcessCodeMatch></SubComponent><ProcessCodeDescription ID='Main'><ProcessFunctionName>Band"
+                   "</ProcessFunctionName><NumInputs>2</NumInputs><NumOutputs>2</NumOutputs>"
+                   "</ProcessCodeDescription></ProcessXML>";
+        const std::string templates = "<ProcessXML><ProcessCodeDescription ID='Base'><resType>DSPc</resType>"
+                                      "<ProcessorFamily>PPC</ProcessorFamily></ProcessCodeDescription></ProcessXML>";
         for (int b = 0; b < kBundles; ++b) {
             const auto resources = folder() / ("Plugin" + std::to_string(b) + ".bundle") / "TheResources";
             WriteText(resources / "resource_config.yaml",
@@ -43,6 +49,7 @@ public:
                       "<QuarviComponentInfo><shortName>Plugin" + std::to_string(b) +
                           "</shortName><pluginInternalVersion>12.6.0.140</pluginInternalVersion>"
                           "<pluginAPIVersion>3.0.0.0</pluginAPIVersion></QuarviComponentInfo>");
+            WriteText(resources / "ProcessXML" / "1000.xml", templates);
             WriteText(resources / "ProcessXML" / "1001.xml", process);
             WriteText(resources / "Affiliations" / "1.txt", "abcd,ksQR");
         }

@@ -50,6 +50,8 @@ const InfoField kFields[] = {
     VERSION_FIELD(pluginInternalVersion),
     VERSION_FIELD(pluginAPIVersion),
     VERSION_FIELD(pluginExternalVersion),
+    {"compProcCodeDesc", [](const CXMLElement& c, QuarviComponentInfo& i) { i.compProcCodeDesc.ReadFromXML(&c); },
+     [](const QuarviComponentInfo& i, CXMLElement& c) { i.compProcCodeDesc.WriteToXML(&c); }},
     TEXT_FIELD(vendorName),
     {"KMX_class_ID", [](const CXMLElement& c, QuarviComponentInfo& i) { i.classID.Decode(c.GetText()); },
      [](const QuarviComponentInfo& i, CXMLElement& c) { c.SetText(i.classID.Encode()); }},

@@ -8,6 +8,7 @@
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/foundation/utils/ZCVersion.h"
 #include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/scan/CProcCodeDesc.h"
 
 namespace qrQuarviV12_6_0_140 {
 
@@ -24,6 +25,9 @@ struct QuarviComponentInfo {
     ZCVersion pluginInternalVersion;
     ZCVersion pluginAPIVersion;
     ZCVersion pluginExternalVersion;
+    /** The first description of the component's process code; its channel counts name the
+        component's layout. */
+    ProcessMemory::CProcCodeDesc compProcCodeDesc;
     ZCFixedString<63> vendorName = "Quarvi";
     ZC16BytesID classID;
 

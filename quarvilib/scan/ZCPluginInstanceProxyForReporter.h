@@ -1,6 +1,6 @@
 #pragma once
-// The part of a hosted plug-in instance's proxy that the diagnostics reporter talks to: text
-// commands, their output collected into a fixed string.
+// The part of a hosted plug-in instance's proxy that the diagnostics reporter and the shell
+// utilities talk to: text commands, their output collected into a fixed string, and text values.
 
 #include "quarvilib/foundation/strings/ZCFixedStringBase.h"
 
@@ -11,6 +11,8 @@ public:
     virtual ~ZCPluginInstanceProxy() = default;
     /** Runs `command` on the instance; what it writes goes to `output` when given. */
     virtual int TextCommand(const char* command, ZCFixedStringBase* output) = 0;
+    /** Stores a text plug-in value in the instance; a proxy without values ignores it. */
+    virtual void SetPluginValue_c_str(const char* /*key*/, const char* /*text*/) {}
 };
 
 } // namespace qrQuarviV12_6_0_140

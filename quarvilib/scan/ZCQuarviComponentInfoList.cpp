@@ -6,6 +6,7 @@
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/strings/AlphanumericStepping.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
+#include "quarvilib/runtime/shell/AddMonoStereoToPluginName.h"
 #include "quarvilib/scan/ZCPluginUniqueID.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -75,6 +76,14 @@ void ZCQuarviComponentInfoList::AdjustToFarhost(ZCFourCC type, int offset, const
         info.componentSubType = OffsetOSTypeAlphanumerically(info.componentSubType, offset);
         info.shortName << ' ';
         if (suffix) info.shortName << suffix;
+    }
+}
+
+void ZCQuarviComponentInfoList::AddMonoStereoToNames() {
+    for (QuarviComponentInfo& info : fInfos) {
+        info.secondName = info.shortName;
+        const ProcessMemory::CProcCodeDesc& code = info.compProcCodeDesc;
+        AddMonoStereoToPluginName(info.shortName, code.NumInputs - code.NumSideChainInputs, code.NumOutputs);
     }
 }
 

@@ -48,6 +48,9 @@ public:
     /** For the network shell: that type's sub-types are stepped `offset` alphanumeric steps, and
         their names get a space and the suffix (when given), cut at 63 characters. */
     void AdjustToFarhost(ZCFourCC type, int offset, const char* suffix);
+    /** Each short name gets the channel-layout suffix of its process code (main inputs, outputs);
+        the second name keeps the name without it. */
+    void AddMonoStereoToNames();
 
     Vector& GetCompInfoVec() { return fInfos; }
 

@@ -12,6 +12,7 @@
 #include "quarvilib/foundation/resources/ZCResKey.h"
 #include "quarvilib/foundation/resources/ZCStResContainer.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
+#include "quarvilib/scan/CProcessCodeManager.h"
 #include "quarvilib/scan/ScanMessages.h"
 #include "quarvilib/scan/SubCompTypeScanner.h"
 #include "quarvilib/scan/TraceScan.h"
@@ -43,6 +44,14 @@ void CollectBundles(const std::filesystem::path& folder, uint32_t depth, std::ve
             CollectBundles(entry, depth - 1, paths);
         }
     }
+}
+
+/** The component takes the first description its process code gives; false when there is none. */
+bool TakeProcessCodeDescription(QuarviComponentInfo& component, RM::ZCResContainerUser& user) {
+    CProcessCodeManager manager;
+    if (manager.ReadProcCodeDescForComponent(component, user) != 0 || manager.GetDescriptions().empty()) return false;
+    component.compProcCodeDesc = manager.GetDescriptions().front();
+    return true;
 }
 
 int Reject(ZCScannedFile& file, unsigned bit, int code) {
@@ -97,8 +106,9 @@ int ZCQuarviPluginFolderScanner::GetAvailableComponentsFromFilePath(ZCScannedFil
     if (const int result = SubCompTypeScanner(file.fInfo).BuildSubComponentList(user, built); result != 0)
         return Reject(file, eRejectCorruptPlugin, result);
     RejectReasons componentReasons;
-    for (const QuarviComponentInfo& component : built)
-        if (filter.IsAllowed(component, componentReasons)) file.fComponents.Add(component);
+    for (QuarviComponentInfo& component : built)
+        if (filter.IsAllowed(component, componentReasons) && TakeProcessCodeDescription(component, user))
+            file.fComponents.Add(component);
     if (file.fComponents.Empty()) file.fRejectReasons = RejectReasons(file.fRejectReasons.to_value() | componentReasons.to_value());
     file.fComponents.Sort();
     ZCScanFilter::GetAllAffiliationsFromPlugin(user, file.fAffiliations);

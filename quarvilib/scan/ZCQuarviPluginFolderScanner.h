@@ -14,7 +14,8 @@ public:
     ZCQuarviPluginFolderScanner() : ZCPluginFolderScanner("ZCQuarviPluginFolderScanner") {}
 
     /** Rejects what is no plug-in bundle (bit 2 for links, 3), not affiliated (5), without a
-        version (6) or outside the filter's versions (9); keeps the allowed components, sorted. */
+        version (6) or outside the filter's versions (9); keeps the allowed components that have a
+        process-code description (each with its first one), sorted. */
     int GetAvailableComponentsFromFilePath(ZCScannedFile& file) override;
     /** No prescan resources here: -3000. */
     int GetAvailableComponentsFromPrescanResource(ZCScannedFile& file) override;

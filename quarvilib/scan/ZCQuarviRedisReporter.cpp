@@ -7,6 +7,8 @@
 #include <cstring>
 #include <regex>
 
+#include "quarvilib/scan/QuarviComponentInfo.h"
+
 namespace qrQuarviV12_6_0_140::Redis {
 
 namespace {
@@ -119,6 +121,27 @@ void ZCQuarviRedisReporter::set_parent_reporter(const char* parent) {
     if (parent_ == (parent ? parent : "")) return;
     parent_ = parent;
     report_runtime_detail("parent redis key", parent);
+}
+
+void ZCQuarviRedisReporter::report_ComponentInfo(const char*, const QuarviComponentInfo& info, bool full) {
+    constexpr int kVersionFields = 4;
+    std::lock_guard lock(store_lock_);
+    if (!client_.is_connected()) return;
+    if (full) {
+        const ProcessMemory::CProcCodeDesc& code = info.compProcCodeDesc;
+        client_.append_key_value_to_stack("shortName", info.shortName);
+        client_.append_key_value_to_stack("component_type", info.componentType.GetString());
+        client_.append_key_value_to_stack("component_subtype", info.componentSubType.GetString());
+        client_.append_key_value_to_stack("process_function_name", code.ProcessFunctionName);
+        client_.append_key_value_to_stack("outputs", static_cast<long long>(code.NumOutputs));
+        client_.append_key_value_to_stack("total_inputs", static_cast<long long>(code.NumInputs));
+        client_.append_key_value_to_stack("sidechain_inputs", static_cast<long long>(code.NumSideChainInputs));
+    }
+    client_.append_key_value_to_stack("path", info.pluginFilePath.GetNativePathString());
+    client_.append_key_value_to_stack("affiliation", info.componentAffiliation.GetString());
+    client_.append_key_value_to_stack("external_version", info.pluginExternalVersion.GetString(kVersionFields));
+    client_.append_key_value_to_stack("internal_version", info.pluginInternalVersion.GetString(kVersionFields));
+    client_.append_key_value_to_stack("api_version", info.pluginAPIVersion.GetString(kVersionFields));
 }
 
 void ZCQuarviRedisReporter::finalize_redis_report() {

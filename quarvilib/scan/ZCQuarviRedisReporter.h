@@ -14,6 +14,10 @@
 #include "quarvilib/scan/ZCPluginInstanceProxyForReporter.h"
 #include "quarvilib/scan/ZCRedisClient.h"
 
+namespace qrQuarviV12_6_0_140 {
+struct QuarviComponentInfo;
+}
+
 namespace qrQuarviV12_6_0_140::Redis {
 
 class ZCQuarviRedisReporter : public ZUValidatable {
@@ -40,6 +44,10 @@ public:
     void report_instance_detail(const char* key, const char* value);
     long long increment_runtime_detail(const char* key, long long by);
     void set_parent_reporter(const char* parent);
+    /** Stacks the component's description on the client's stack, names, codes and process code
+        first when `full`; sends nothing (the caller sends the stack as a hash). The key is not
+        used. */
+    void report_ComponentInfo(const char* key, const QuarviComponentInfo& info, bool full);
     const char* parent_reporter() const { return parent_.c_str(); }
     void finalize_redis_report();
 

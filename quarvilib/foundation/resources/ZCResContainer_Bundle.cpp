@@ -13,6 +13,8 @@
 #include "quarvilib/foundation/files/ZCStFolderIterator.h"
 #include "quarvilib/foundation/files/ZCStZipFileIterator.h"
 #include "quarvilib/foundation/resources/ResourceFileFilters.h"
+#include "quarvilib/foundation/resources/ZCResExistenceCache.h"
+#include "quarvilib/foundation/resources/ZCResFolderWatcher.h"
 
 namespace qrQuarviV12_6_0_140 {
 namespace {
@@ -46,10 +48,14 @@ ZCFixedString<31> identifierText(const char* text, std::size_t length) {
 } // namespace
 
 ZCResContainer_Bundle::ZCResContainer_Bundle(const ZCResContainerInfo& info) : ZCResContainer_Base(info) {
-    if (FM::IsExistingBundle(fContainerPath))
-        ReadConfiguration();
-    else
+    if (!FM::IsExistingBundle(fContainerPath)) {
         fErrorCode = kNotABundle;
+        return;
+    }
+    ReadConfiguration();
+    fExistence = std::make_unique<ZCResExistenceCache>(fResourcesFolderPath.c_str(),
+                                                       FM::ZCStPath(fResourcesFolderPath, "..").c_str(),
+                                                       ZCResFolderWatcher::Shared());
 }
 
 ZCResContainer_Bundle::~ZCResContainer_Bundle() {
@@ -160,9 +166,25 @@ int32_t ZCResContainer_Bundle::GetPathToTheoreticalFile(const ZCResKey& key, FM:
     });
 }
 
+int ZCResContainer_Bundle::ExistsByListing(const ZCResKey& key) {
+    using EAnswer = ZCResExistenceCache::EAnswer;
+    FileName name;
+    if (!fExistence || GetResourceFileName(key, name) != eNoErr) return -1;
+    if (fResourcesFolderPath.Text().size() + 1 + name.size() > kMaxPathLength) return -1;
+    if (fConfiguration.fRedirection.count(name) != 0 || !fExistence->Refresh()) return -1;
+    if (const EAnswer onDisk = fExistence->InResources(name.c_str()); onDisk != EAnswer::kAbsent)
+        return onDisk == EAnswer::kPresent ? 1 : -1;
+    FileName zipName;
+    zipName << key.fType << ".zip";
+    const EAnswer beside = fExistence->InParentFolder(zipName.c_str());
+    const EAnswer inside = fExistence->InResourcesFolder(zipName.c_str());
+    return beside == EAnswer::kAbsent && inside == EAnswer::kAbsent ? 0 : -1;
+}
+
 bool ZCResContainer_Bundle::DoesResourceExist(const ZCResKey& key) {
     ZCResInfo* loaded = nullptr;
     if (IsResourceLoaded(key, loaded)) return (loaded->fFlags & ZCResInfo::kAdded) == 0;
+    if (const int listed = ExistsByListing(key); listed >= 0) return listed == 1;
     FM::ZCStPath actual;
     return GetPathToActualFile(key, actual) == eNoErr;
 }

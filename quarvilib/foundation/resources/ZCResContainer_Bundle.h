@@ -13,6 +13,7 @@ namespace qrQuarviV12_6_0_140 {
 namespace FM {
 class ZCStFileReadFromZip;
 }
+class ZCResExistenceCache;
 
 /** The file of a key is R/type/identifier[!sub-key] + the type's extension (R the resources
     folder), else the redirection of that name, else the entry identifier + extension of the
@@ -29,6 +30,7 @@ public:
     ~ZCResContainer_Bundle() override;
 
     int32_t GetRawResSize(const ZCResKey& key, uint64_t& size) override;
+    /** Answered from a listing of the folders while they stay unchanged. */
     bool DoesResourceExist(const ZCResKey& key) override;
     FM::ZCStPath GetContainerPath() const override { return fContainerPath; }
     FM::ZCStPath GetResourcesFolderPath() const override { return fResourcesFolderPath; }
@@ -65,6 +67,10 @@ private:
     /** The identifier and the type's extension: once only when `appendAlways` is false and the
         identifier already ends with it. */
     FileName EntryName(const ZCResKey& key, bool appendAlways) const;
+    /** 1 or 0 when the listing settles whether the key has a file or a zip entry, else -1. */
+    int ExistsByListing(const ZCResKey& key);
+
+    std::unique_ptr<ZCResExistenceCache> fExistence;
 
     std::map<ZCFixedString<31>, std::unique_ptr<FM::ZCStFileReadFromZip>> fZipFiles;
 };

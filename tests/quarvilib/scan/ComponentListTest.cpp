@@ -104,6 +104,10 @@ TEST(ComponentListTest, XmlRoundTripsAndReadingTwiceDoubles) {
     info.vendorName = "Maker";
     const unsigned char bytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 255};
     info.classID = ZC16BytesID(bytes);
+    info.compProcCodeDesc.ProcessFunctionName = "EqProcess";
+    info.compProcCodeDesc.NumInputs = 2;
+    info.compProcCodeDesc.NumSideChainInputs = 1;
+    info.compProcCodeDesc.NumOutputs = 1;
 
     XML::CXMLElement element("Components", "");
     List({info, Info("Delay", "DLY1")}).WriteToXML(&element);
@@ -123,10 +127,41 @@ TEST(ComponentListTest, XmlRoundTripsAndReadingTwiceDoubles) {
     EXPECT_TRUE(back.pluginExternalVersion == ZCVersion(1, 2));
     EXPECT_EQ(std::string(back.vendorName.c_str()), "Maker");
     EXPECT_TRUE(back.classID == info.classID);
+    EXPECT_TRUE(back.compProcCodeDesc == info.compProcCodeDesc);
+    ASSERT_NE(element.SubElement("QuarviComponentInfo")->SubElement("compProcCodeDesc"), nullptr);
 
     XML::CXMLElement none("Components", "");
     ZCQuarviComponentInfoList().WriteToXML(&none);
     EXPECT_TRUE(none.GetSubElements().empty());
+}
+
+QuarviComponentInfo WithChannels(const char* name, uint32_t inputs, uint32_t sideChain, uint32_t outputs) {
+    QuarviComponentInfo info = Info(name, "EQ4M");
+    info.compProcCodeDesc.NumInputs = inputs;
+    info.compProcCodeDesc.NumSideChainInputs = sideChain;
+    info.compProcCodeDesc.NumOutputs = outputs;
+    return info;
+}
+
+TEST(ComponentListTest, MonoStereoNamesCountMainInputsAndKeepThePlainName) {
+    auto list = List({WithChannels("EQ", 1, 0, 1), WithChannels("Comp", 3, 1, 2), WithChannels("Gate", 2, 1, 2),
+                      WithChannels("Synth", 0, 0, 2), WithChannels("EQ Mono", 1, 0, 1)});
+    const QuarviComponentInfo copy = list.GetQuarviComponentInfo(1);
+    EXPECT_TRUE(copy.compProcCodeDesc == list.GetQuarviComponentInfo(1).compProcCodeDesc);
+    list.AddMonoStereoToNames();
+    struct Row {
+        const char* shortName;
+        const char* secondName;
+    } expected[] = {{"EQ Mono", "EQ"}, {"Comp Stereo", "Comp"}, {"Gate Mono/Stereo", "Gate"},
+                    {"Synth Stereo", "Synth"}, {"EQ Mono", "EQ Mono"}};
+    ASSERT_EQ(list.GetNumComponents(), 5u);
+    for (uint32_t i = 0; i < 5; ++i) {
+        EXPECT_STREQ(list.GetQuarviComponentInfo(i).shortName.c_str(), expected[i].shortName) << i;
+        EXPECT_STREQ(list.GetQuarviComponentInfo(i).secondName.c_str(), expected[i].secondName) << i;
+    }
+    ZCQuarviComponentInfoList empty;
+    empty.AddMonoStereoToNames();
+    EXPECT_TRUE(empty.Empty());
 }
 
 TEST(PluginUniqueIDTest, DefaultAndClearedAreBothDefaultYetUnequal) {

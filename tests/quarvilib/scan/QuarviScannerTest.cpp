@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,52 @@ TEST_F(QuarviScannerTest, ShellFolderGivesSortedComponentsAndRejectedFilesWithRe
                                }));
     EXPECT_EQ(results_.GetNumComponents(), 3u);
     EXPECT_EQ(results_[2].fAffiliations.size(), 3u);
+}
+
+TEST_F(QuarviScannerTest, ComponentsCarryTheirFirstProcessCodeDescription) {
+    auto scanner = Scanner();
+    ASSERT_EQ(scanner->Scan({FM::ZCStPath(plugins_.c_str())}, false, results_), 0);
+    struct Row {
+        std::size_t file;
+        const char* function;
+        uint32_t inputs, sideChain, outputs;
+    } rows[] = {{1, "DelayProcess", 3, 1, 2}, {2, "EqProcess", 2, 0, 2}};
+    for (const Row& row : rows)
+        for (const QuarviComponentInfo& info : results_[row.file].fComponents) {
+            const ProcessMemory::CProcCodeDesc& code = info.compProcCodeDesc;
+            EXPECT_STREQ(code.ProcessFunctionName.c_str(), row.function);
+            EXPECT_EQ(code.NumInputs, row.inputs);
+            EXPECT_EQ(code.NumSideChainInputs, row.sideChain);
+            EXPECT_EQ(code.NumOutputs, row.outputs);
+            EXPECT_EQ(code.resType, ZCFourCC("DSPc")); // from the template
+        }
+}
+
+TEST_F(QuarviScannerTest, ComponentsWithoutProcessCodeAreDropped) {
+    const auto process = plugins_ / "Delay.bundle" / "TheResources" / "ProcessXML";
+    struct Case {
+        const char* what;
+        void (*change)(const std::filesystem::path& process);
+    } cases[] = {
+        {"no final description",
+         [](const std::filesystem::path& folder) {
+             std::ofstream(folder / "1001.xml")
+                 << "<ProcessXML><SubComponent><SubComponentType Name='Quarvi Delay'>DLY1</SubComponentType>"
+                    "<ProcessCodeMatch><thng>aufx</thng><ProcessCodeDescriptionID>Base</ProcessCodeDescriptionID>"
+                    "</ProcessCodeMatch></SubComponent></ProcessXML>";
+         }},
+        {"no default tree", [](const std::filesystem::path& folder) { std::filesystem::remove(folder / "1000.xml"); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::copy(tonaro::testing::fixturesDir() / "ScanPlugins" / "Delay.bundle" / "TheResources" /
+                                  "ProcessXML",
+                              process, std::filesystem::copy_options::overwrite_existing);
+        c.change(process);
+        results_.clear();
+        ASSERT_EQ(Scanner()->Scan({FM::ZCStPath(plugins_.c_str())}, false, results_), 0) << c.what;
+        EXPECT_EQ(Lines(results_)[1], "Delay.bundle::") << c.what;
+        EXPECT_EQ(results_.GetNumComponents(), 2u) << c.what; // Eqwell's two stay
+    }
 }
 
 TEST_F(QuarviScannerTest, FilterChecksRejectWithTheirReasons) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "quarvilib/scan/QuarviComponentInfo.h"
 #include "quarvilib/scan/ZCPluginRedisReporter.h"
 #include "quarvilib/scan/ZCPluginTextCommandHandler.h"
 #include "tests/quarvilib/scan/RedisServerFixture.h"
@@ -69,6 +70,8 @@ TEST(RedisReporterUnconfigured, EveryReportIsANoOp) {
     EXPECT_FALSE(ZCQuarviRedisReporter::is_feature_enabled(&reporter, "fast"));
     EXPECT_FALSE(ZCQuarviRedisReporter::is_feature_enabled(nullptr, "fast"));
     EXPECT_STREQ(reporter.instance_name(), "");
+    reporter.report_ComponentInfo("k", qrQuarviV12_6_0_140::QuarviComponentInfo(), true);
+    EXPECT_TRUE(reporter.client().stack().empty());
 }
 
 class RedisReporterTest : public tonaro::testing::RedisServerFixture {
@@ -110,6 +113,52 @@ TEST_F(RedisReporterTest, TheParentIsWrittenOnce) {
     probe_.del_hash_item_now(reporter.instance_name(), "parent redis key");
     reporter.set_parent_reporter("qr:active_shells:Host:1");
     EXPECT_EQ(field(reporter, "parent redis key"), "");
+}
+
+qrQuarviV12_6_0_140::QuarviComponentInfo stereoDelay() {
+    using namespace qrQuarviV12_6_0_140;
+    QuarviComponentInfo info;
+    info.shortName = "Delay";
+    info.componentType = MakeFourCC("aufx");
+    info.componentSubType = MakeFourCC("DLY1");
+    info.componentAffiliation = MakeFourCC("abcd");
+    info.pluginFilePath = FM::ZCStPath("/plugins/Delay.bundle");
+    info.pluginExternalVersion = ZCVersion(2, 1);
+    info.pluginInternalVersion = ZCVersion(12, 6, 0, 140);
+    info.compProcCodeDesc.ProcessFunctionName = "DelayProcess";
+    info.compProcCodeDesc.NumInputs = 3;
+    info.compProcCodeDesc.NumSideChainInputs = 1;
+    info.compProcCodeDesc.NumOutputs = 2;
+    return info;
+}
+
+std::vector<std::string> stackedKeys(ZCRedisConnection& client) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : client.stack()) keys.emplace_back(key.c_str());
+    return keys;
+}
+
+TEST_F(RedisReporterTest, ComponentInfoIsStackedForTheCallerToSend) {
+    HookReporter reporter;
+    const std::vector<std::string> always{"path", "affiliation", "external_version", "internal_version", "api_version"};
+    reporter.report_ComponentInfo("unused", stereoDelay(), false);
+    EXPECT_EQ(stackedKeys(reporter.client()), always);
+    EXPECT_EQ(field(reporter, "path"), ""); // nothing sent yet
+    reporter.client().clear_stack_and_argv();
+
+    reporter.report_ComponentInfo("unused", stereoDelay(), true);
+    std::vector<std::string> full{"shortName", "component_type", "component_subtype", "process_function_name",
+                                  "outputs", "total_inputs", "sidechain_inputs"};
+    full.insert(full.end(), always.begin(), always.end());
+    EXPECT_EQ(stackedKeys(reporter.client()), full);
+    reporter.client().set_hash_from_stack_now(reporter.instance_name());
+    const std::pair<const char*, const char*> expected[] = {
+        {"shortName", "Delay"}, {"component_type", "aufx"}, {"component_subtype", "DLY1"},
+        {"process_function_name", "DelayProcess"}, {"outputs", "2"}, {"total_inputs", "3"},
+        {"sidechain_inputs", "1"}, {"path", "/plugins/Delay.bundle"}, {"affiliation", "abcd"},
+        {"external_version", "2.1.0.0"}, {"internal_version", "12.6.0.140"}, {"api_version", "0.0.0.0"},
+    };
+    for (const auto& [name, value] : expected) EXPECT_EQ(field(reporter, name), value) << name;
 }
 
 TEST_F(RedisReporterTest, ChildrenAndSlotsAreRecorded) {
