@@ -1,0 +1,40 @@
+#pragma once
+// Shared pieces of the preset tests: XML from text and back, files in the test's home.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "quarvilib/foundation/xml/CXMLElement.h"
+#include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
+
+namespace tonaro::testing {
+
+inline qrQuarviV12_6_0_140::XML::CXMLElement PresetXML(const std::string& text) {
+    qrQuarviV12_6_0_140::XML::CXMLElement root;
+    qrQuarviV12_6_0_140::XML::CXMLTreeBuilder builder(root);
+    EXPECT_EQ(builder.BuildFromSingleBuffer(text.data(), text.size()), 0) << text;
+    return root;
+}
+
+inline std::string XMLText(const qrQuarviV12_6_0_140::XML::CXMLElement& element) {
+    std::ostringstream out;
+    out << element;
+    return out.str();
+}
+
+inline void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string ReadTextFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+} // namespace tonaro::testing
