@@ -1,0 +1,130 @@
+// Default presets read from their file, the choice of a preset's plug-in specific blocks, and
+// preset group descriptions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "quarvilib/gui/PluginViewManagerPopupMenuItem.h"
+#include "quarvilib/params/presets/CPresetAPI.h"
+#include "quarvilib/params/presets/SPresetGroupDesc.h"
+#include "tests/quarvilib/params/presets/PresetTestSupport.h"
+#include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
+
+namespace qr = qrQuarviV12_6_0_140;
+using qr::Preset::CPresetAPI;
+using qr::Preset::CPresetInfo;
+
+namespace {
+
+class DefaultPresetsTest : public tonaro::testing::AlgorithmBundleTest {
+protected:
+    void SetUp() override {
+        AlgorithmBundleTest::SetUp();
+        make().SetAlgType(qr::ZCFourCC("Tst1"));
+        alg_ = std::make_unique<qr::CPublicAlg>(algorithm_.get());
+        file_ = home_.path() / "Defaults.xps";
+        tonaro::testing::WriteTextFile(
+            file_, "<PresetXMLTree version=\"2\">"
+                   "<Preset Name=\"Init\" GenericType=\"Othr\"><PresetHeader><Group>Wrong</Group></PresetHeader></Preset>"
+                   "<Preset Name=\"Init\"><PresetHeader><Group>File</Group></PresetHeader>"
+                   "<PresetData Setup=\"SETUP_A\"><Parameters Type=\"RealWorld\">7</Parameters></PresetData></Preset>"
+                   "<Preset Name=\"Init\"><PresetHeader><Group>Later</Group></PresetHeader></Preset>"
+                   "<Preset Name=\"Pad\"><PresetHeader><Group>File</Group></PresetHeader></Preset></PresetXMLTree>");
+    }
+    CPresetInfo record(const char* name, const char* group = "") {
+        qr::Preset::CPresetsFileInfo origin{qr::FM::ZCStPath(file_.c_str())};
+        origin.section = qr::Preset::eUserSection;
+        origin.format = qr::Preset::eXMLFileFormat;
+        CPresetInfo preset(origin);
+        preset.name = name;
+        preset.group = group;
+        return preset;
+    }
+
+    std::unique_ptr<qr::CPublicAlg> alg_;
+    std::filesystem::path file_;
+};
+
+TEST_F(DefaultPresetsTest, TheFirstCompatiblePresetOfTheNameIsRead) {
+    CPresetInfo init = record("Init");
+    ASSERT_TRUE(CPresetAPI::ReadDefaultPresetFromFile(*alg_, init));
+    EXPECT_STREQ(init.group.c_str(), "File");
+    ASSERT_EQ(init.presetData.size(), 1u);
+    EXPECT_EQ(init.presetData[0]->realWorldValues, std::vector<double>{7});
+    CPresetInfo missing = record("Nothing");
+    EXPECT_FALSE(CPresetAPI::ReadDefaultPresetFromFile(*alg_, missing));
+    CPresetInfo nowhere = record("Init");
+    nowhere.SetPath(qr::FM::ZCStPath((home_.path() / "None.xps").c_str()));
+    EXPECT_FALSE(CPresetAPI::ReadDefaultPresetFromFile(*alg_, nowhere));
+}
+
+TEST_F(DefaultPresetsTest, OneFilesNameMapFirstWinsAndTheCallersGroupWins) {
+    CPresetInfo init = record("Init", "Browser");
+    CPresetInfo pad = record("Pad");
+    CPresetInfo absent = record("Absent", "Kept");
+    std::map<qr::ZCFixedString<127>, CPresetInfo*> map{
+        {qr::ZCFixedString<127>("Init"), &init}, {qr::ZCFixedString<127>("Pad"), &pad}, {qr::ZCFixedString<127>("Absent"), &absent}};
+    CPresetAPI::ReadDefaultPresetsFromFile(*alg_, map);
+    EXPECT_STREQ(init.group.c_str(), "Browser");
+    ASSERT_EQ(init.presetData.size(), 1u) << "the later \"Init\" was skipped";
+    EXPECT_EQ(init.presetData[0]->realWorldValues, std::vector<double>{7});
+    EXPECT_STREQ(pad.group.c_str(), "");
+    EXPECT_TRUE(absent.presetData.empty());
+    EXPECT_STREQ(absent.group.c_str(), "Kept");
+}
+
+
+TEST_F(DefaultPresetsTest, EditPresetSpecificInfoByTheDefaultAnswer) {
+    CPresetInfo preset = record("Init");
+    preset.presetData.push_back(std::make_unique<qr::Preset::sPresetData>());
+    for (int id = 1; id <= 3; ++id)
+        ASSERT_EQ(preset.AddPluginSpecifcData("x", 1, ("B" + std::to_string(id)).c_str(), id,
+                                              qr::Preset::eBufferString, 0, qr::Preset::eEndianityNone),
+                  0);
+    preset.FindPluginSpecific_Tag(2, 0)->loadFlags = qr::Preset::sPluginSpecific::kLoadWithParams;
+    std::vector<qr::PluginViewManager::ZCPopupMenuItemData*> items;
+    EXPECT_EQ(CPresetAPI::EditPresetSpecificInfo(*alg_, preset, items), 0);
+    ASSERT_EQ(preset.GetNumPluginSpecificData(0), 1u);
+    EXPECT_EQ(preset.FindPluginSpecific_Index(0, 0)->tagID, 2);
+    EXPECT_TRUE(preset.FindPluginSpecific_Index(0, 0)->loadData);
+    EXPECT_TRUE(items.empty());
+}
+
+TEST(PresetGroupDescTest, CopiesOwnTheirRecordsAndTakeOverEmptiesTheSource) {
+    qr::Preset::SPresetGroupDesc group;
+    group.groupName = "G";
+    group.presets = {new CPresetInfo(), new CPresetInfo()};
+    group.presets[0]->name = "one";
+    {
+        qr::Preset::SPresetGroupDesc copy(group);
+        ASSERT_EQ(copy.presets.size(), 2u);
+        EXPECT_NE(copy.presets[0], group.presets[0]);
+    }
+    EXPECT_STREQ(group.presets[0]->name.c_str(), "one");
+    group.TakeOver(group);
+    EXPECT_EQ(group.presets.size(), 2u);
+    qr::Preset::SPresetGroupDesc parent;
+    parent.AddSubGroup(group);
+    parent.AddSubGroup(group);
+    ASSERT_EQ(parent.subGroups.size(), 2u);
+    EXPECT_EQ(parent.subGroups[0].presets.size(), 2u);
+    EXPECT_TRUE(parent.subGroups[1].presets.empty());
+    EXPECT_TRUE(group.presets.empty() && group.groupName.empty());
+    qr::Preset::SPresetGroupDesc moved(std::move(parent));
+    EXPECT_EQ(moved.subGroups.size(), 2u);
+    EXPECT_TRUE(parent.subGroups.empty());
+    moved.SetGroupName(qr::FM::ZCStPath("/tmp/Bank/Strings.xps"));
+    EXPECT_STREQ(moved.groupName.c_str(), "Strings");
+}
+
+TEST(PresetGroupDescTest, AlignBytes) {
+    struct Case {
+        uint32_t alignment;
+        uintptr_t address;
+        int32_t length, expected;
+    } cases[] = {{4, 8, 5, 8}, {4, 8, 8, 8}, {4, 9, 0, 3}, {16, 0, 1, 16}, {1, 3, 7, 7}};
+    for (const Case& c : cases) EXPECT_EQ(qr::AlignBytes(c.alignment, c.address, c.length), c.expected);
+}
+
+} // namespace
