@@ -15,10 +15,6 @@
 
 namespace qrQuarviV12_6_0_140::Preset {
 
-const ZCFileType kXPSFileTypeMap("XPS files", "xps", ZCFourCC(eXPSChunkType4CC), ZCFourCC(kQuarviCreatorCode));
-const ZCFileType kYPSFileTypeMap("YPS files", "yps", ZCFourCC(eYPSChunkType4CC), ZCFourCC(kQuarviCreatorCode));
-const ZCFileType kXMLFileTypeMap("XML files", "xml", ZCFourCC("xml "), ZCFourCC(kQuarviCreatorCode));
-
 namespace {
 
 cALGORITHM& algorithmOf(const CPublicAlg& alg) { return *alg.Algorithm(); }
@@ -133,7 +129,8 @@ int CPresetAPI::GetPresetList_XML(const CPublicAlg& alg, CPresetInfoPtrVec& list
     (void)subType;
     if (!file.IsValidPresetFile()) return ePresetFileProblem;
     PresetDocument document;
-    const int result = document.Load(alg, file, kPresetResourceType, resourceID);
+    const int16_t lookupID = resourceID == -1 ? kXMLPlugInPresetResID : resourceID; // -1: the usual resource
+    const int result = document.Load(alg, file, kPresetResourceType, lookupID);
     if (result == kForeignVendorYAMLFile) return eNoErr;
     if (result != eNoErr) return result;
     XML::CXMLElement& root = document.Root();

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "quarvilib/gui/ZCFileType.h"
 #include "quarvilib/gui/ZCFourCC.h"
 #include "quarvilib/params/presets/CPresetInfo.h"
 #include "quarvilib/runtime/CPublicAlg.h"
@@ -34,11 +33,6 @@ inline constexpr int16_t kXMLPlugInPresetResID = 1000;
 inline constexpr const char* kPresetResourceType = "Presets";
 /** A YAML preset file of another vendor (listed as no presets). */
 inline constexpr int kForeignVendorYAMLFile = -7974;
-/** The framework's common creator code. */
-inline constexpr uint32_t kQuarviCreatorCode = MakeFourCC("Quar");
-extern const ZCFileType kXPSFileTypeMap;
-extern const ZCFileType kYPSFileTypeMap;
-extern const ZCFileType kXMLFileTypeMap;
 
 using ZCFourCCVec = std::vector<ZCFourCC>;
 

@@ -2,6 +2,7 @@
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/FileDialogs.h"
 #include "quarvilib/gui/PluginViewManagerTextEntry.h"
+#include "quarvilib/gui/toolbar/PresetFileTypes.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "quarvilib/scan/ZCFeatureFlagsScanner.h"

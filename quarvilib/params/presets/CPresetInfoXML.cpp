@@ -150,8 +150,8 @@ void WriteToXML_EPluginSetup(int32_t setup, XML::CXMLElement& element) {
 int ReadHeadersFromXML_CPresetInfo(const XML::CXMLElement& element, CPresetInfo& preset) {
     element.GetAttrib("Name", preset.name);
     std::string type;
-    if (element.GetAttrib("GenericType", type))
-        preset.genericType = type.size() == 4 ? ZCFourCC(type.c_str()) : ZCFourCC(ZCFourCC::kUnknownCode);
+    // Only a single code is the preset's own type; a list of codes keeps the type it has.
+    if (element.GetAttrib("GenericType", type) && type.size() == 4) preset.genericType = ZCFourCC(type.c_str());
     int result = eNoErr;
     for (const XML::CXMLElement* child : element.GetSubElements()) {
         const auto& name = child->GetName();

@@ -22,6 +22,7 @@ using qr::Preset::CPresetInfo;
 using qr::Preset::CPresetInfoPtrVec;
 using qr::Preset::CPresetsFileInfo;
 using tonaro::testing::ReadTextFile;
+using tonaro::testing::TestAlgorithm;
 using tonaro::testing::WriteTextFile;
 
 namespace {
@@ -30,6 +31,11 @@ class PresetFilesTest : public tonaro::testing::AlgorithmBundleTest {
 protected:
     void SetUp() override {
         AlgorithmBundleTest::SetUp();
+        // The bundle holds a factory-preset resource too.
+        WriteTextFile(bundle_ / "TheResources" / "resource_config.yaml",
+                      "Extensions:\n  ParamXML: .xml\n  ProcessXML: .xml\n  Presets: .xml\n");
+        WriteTextFile(bundle_ / "TheResources" / "Presets" / "1000.xml",
+                      "<PresetXMLTree version=\"2\"><Preset Name=\"Factory one\"/></PresetXMLTree>");
         TestAlgorithm& algorithm = make();
         algorithm.SetAlgType(qr::ZCFourCC("Tst1"));
         alg_ = std::make_unique<qr::CPublicAlg>(&algorithm);
@@ -60,6 +66,7 @@ protected:
     CPresetInfo* newPreset(const char* name, std::vector<double> values) {
         auto* preset = new CPresetInfo(origin(file("Out.xps")));
         preset->name = name;
+        preset->pluginVersion = "12.0.0"; // older presets read numbers the old way
         auto data = std::make_unique<qr::Preset::sPresetData>();
         data->setup = qr::eSetupA;
         data->dataType = qr::Preset::sPresetData::eRealWorld;
@@ -93,6 +100,10 @@ TEST_F(PresetFilesTest, FormatsByExtensionAndContent) {
         int32_t format;
     } cases[] = {{"a.xps", 4}, {"a.XPS", 4}, {"a.yps", 6}, {"a.txt", 4}};
     for (const Case& c : cases) EXPECT_EQ(origin(file(c.name)).format, c.format) << c.name;
+    EXPECT_EQ(origin(bundle_).format, qr::Preset::eResourceContainerFormat);
+    EXPECT_EQ(origin(home_.path()).format, qr::Preset::eXMLFileFormat) << "a folder without the resource";
+    EXPECT_EQ(listFile(bundle_), 0);
+    EXPECT_EQ(names(list_), std::vector<std::string>{"Factory one"});
     EXPECT_EQ(listFile(file("a.XPS")), 0) << "upper case falls back to XML";
     EXPECT_EQ(names(list_), (std::vector<std::string>{"One", "Separator", "Three", "Heading", "One"}));
 }
@@ -129,7 +140,7 @@ TEST_F(PresetFilesTest, CompatibilityWithTypesSubTypesAndTheWildcard) {
     EXPECT_FALSE(CPresetAPI::IsPresetCompatible(*alg_, own, false, otherType, none));
 
     qr::Preset::ZCFourCCVec codes;
-    CPresetAPI::ParseToVector4CC("abcd,,efgh, ijk,toolong", codes);
+    CPresetAPI::ParseToVector4CC("abcd,,efgh, ijkl,toolong", codes);
     ASSERT_EQ(codes.size(), 4u);
     EXPECT_EQ(uint32_t(codes[2]), qr::ZCFourCC::kUnknownCode) << "spaces are not trimmed";
 }
@@ -149,6 +160,7 @@ TEST_F(PresetFilesTest, EveryWriteThenReadGivesTheSameRecords) {
             second_[i]->SetPath(list_[i]->Path());
             second_[i]->format = list_[i]->format;
             EXPECT_TRUE(CPresetInfo::IsSamePreset(*second_[i], *list_[i], true)) << name << " " << i;
+            EXPECT_EQ(second_[i]->presetData[0]->realWorldValues, list_[i]->presetData[0]->realWorldValues);
         }
         EXPECT_EQ(std::filesystem::status(file(name)).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms(0644));
@@ -214,7 +226,9 @@ TEST_F(PresetFilesTest, AFileWithoutADocumentIsNotWrittenAndReportsTheProblem) {
         WriteTextFile(path, content);
         std::unique_ptr<CPresetInfo> preset(newPreset("A", {1}));
         static_cast<CPresetsFileInfo&>(*preset) = origin(path);
-        EXPECT_NE(CPresetAPI::WritePresetInfo(*alg_, *preset), 0) << '"' << content << '"';
+        const int result = CPresetAPI::WritePresetInfo(*alg_, *preset);
+        EXPECT_NE(result, 0) << '"' << content << '"';
+        if (*content != '\0') EXPECT_EQ(result, qr::ePresetFileProblem) << "a parse without a document";
         EXPECT_EQ(ReadTextFile(path), content);
     }
     EXPECT_EQ(CPresetAPI::GetPresetList(*alg_, origin(file("Missing.xps")), list_, qr::ZCFourCC("Tst1"),

@@ -91,6 +91,53 @@ TEST_F(DefaultPresetsTest, EditPresetSpecificInfoByTheDefaultAnswer) {
     EXPECT_TRUE(items.empty());
 }
 
+/** Answers the block filter from a table, by block tag ID, and renames the blocks it is asked. */
+class FilteringAlgorithm final : public qr::cALGORITHM {
+public:
+    explicit FilteringAlgorithm(qr::ZTResContainerType*& container) : cALGORITHM({}, container) {}
+    std::map<int32_t, int> answers;
+    std::vector<int32_t> asked;
+
+protected:
+    int QueryPresetFilterSelf(int filter, qr::ZCFixedStringBase& text, CPresetInfo* info, long index) override {
+        const int32_t id = info->FindPluginSpecific_Index(index, 0)->tagID;
+        asked.push_back(id);
+        text << "!";
+        return filter == 0 ? answers[id] : 0;
+    }
+    Buffer* UpdateParamSelf(unsigned long) override { return nullptr; }
+    Buffer* UpdateAlgSelf() override { return nullptr; }
+    Buffer* InitAlgSelf() override { return nullptr; }
+    int UpdateDisplaySelf(unsigned long) override { return 0; }
+    int GetInitialStatesSelf(char*) override { return 0; }
+};
+
+TEST_F(DefaultPresetsTest, EditPresetSpecificInfoByEachAnswer) {
+    qr::ZTResContainerType* none = nullptr;
+    FilteringAlgorithm algorithm(none);
+    algorithm.answers = {{1, 1}, {2, 2}, {3, 3}, {4, 1}, {5, 9}};
+    const qr::CPublicAlg alg(&algorithm);
+    CPresetInfo preset = record("Init");
+    preset.presetData.push_back(std::make_unique<qr::Preset::sPresetData>());
+    for (int id = 1; id <= 5; ++id)
+        ASSERT_EQ(preset.AddPluginSpecifcData("x", 1, ("B" + std::to_string(id)).c_str(), id,
+                                              qr::Preset::eBufferString, 0, qr::Preset::eEndianityNone),
+                  0);
+    std::vector<qr::PluginViewManager::ZCPopupMenuItemData*> items;
+    EXPECT_EQ(CPresetAPI::EditPresetSpecificInfo(alg, preset, items), 0);
+    EXPECT_EQ(algorithm.asked, (std::vector<int32_t>{1, 2, 3, 4, 5})) << "after a removal the same index is asked again";
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_STREQ(items[0]->title.c_str(), "B4!") << "the last block offered comes first";
+    EXPECT_STREQ(items[1]->title.c_str(), "B1!");
+    EXPECT_EQ(items[0]->itemType, 7);
+    EXPECT_EQ(items[0]->userData, &preset);
+    ASSERT_EQ(preset.GetNumPluginSpecificData(0), 4u) << "only block 3 was removed";
+    EXPECT_TRUE(preset.FindPluginSpecific_Tag(2, 0)->loadData);
+    EXPECT_FALSE(preset.FindPluginSpecific_Tag(5, 0)->loadData);
+    EXPECT_STREQ(preset.FindPluginSpecific_Tag(5, 0)->menuItemString.c_str(), "B5!");
+    for (auto* item : items) delete item;
+}
+
 TEST(PresetGroupDescTest, CopiesOwnTheirRecordsAndTakeOverEmptiesTheSource) {
     qr::Preset::SPresetGroupDesc group;
     group.groupName = "G";

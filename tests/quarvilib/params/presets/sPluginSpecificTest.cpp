@@ -103,12 +103,9 @@ TEST_F(PluginSpecificTest, EveryBufferTypeSurvivesItsElement) {
 TEST_F(PluginSpecificTest, CompressedWordsAreSwappedBeforeAndAfterCompression) {
     const uint32_t words[] = {0x01020304, 0xA0B0C0D0};
     sPluginSpecific block(words, sizeof words, "Words", 2, qr::Preset::eCompressedBase64, qr::Preset::eEndianitySwap32);
-    std::vector<uint8_t> raw(8);
-    uLongf size = 8;
-    ASSERT_EQ(uncompress(raw.data(), &size, static_cast<const Bytef*>(block.data.GetPtr()), block.data.GetPtrSize()), Z_OK);
-    uint32_t stored[2];
-    std::memcpy(stored, raw.data(), 8);
-    EXPECT_EQ(stored[0], 0x04030201u);
+    uint32_t stored[2] = {};
+    ASSERT_EQ(qr::Preset::CPresetInfo::GetPluginSpecificData(block, stored, sizeof stored, qr::Preset::eEndianityNone), 0);
+    EXPECT_EQ(stored[0], 0x04030201u) << "the words were reversed before compression";
     uint32_t back[2] = {};
     ASSERT_EQ(qr::Preset::CPresetInfo::GetPluginSpecificData(block, back, sizeof back, qr::Preset::eEndianitySwap32), 0);
     EXPECT_EQ(back[0], words[0]);
