@@ -43,6 +43,14 @@ qr::Preset::CPresetsFileInfo origin(const std::filesystem::path& path) {
     return info;
 }
 
+/** A test algorithm of type "Tst1" without resources, and its facade. */
+struct BenchAlgorithm {
+    BenchAlgorithm() { algorithm.SetAlgType(qr::ZCFourCC("Tst1")); }
+    qr::ZTResContainerType* container = nullptr;
+    tonaro::testing::TestAlgorithm algorithm{container};
+    qr::CPublicAlg alg{&algorithm};
+};
+
 qr::Preset::CPresetInfo* presetWithParameters(const std::filesystem::path& path, int count) {
     auto* preset = new qr::Preset::CPresetInfo(origin(path));
     preset->name = "Bench";
@@ -59,10 +67,8 @@ qr::Preset::CPresetInfo* presetWithParameters(const std::filesystem::path& path,
 void BM_FactoryFileListedHeadersOnly(benchmark::State& state) {
     BenchFolder folder;
     const auto path = folder / "Factory.xps";
-    qr::ZTResContainerType* container = nullptr;
-    tonaro::testing::TestAlgorithm algorithm(container);
-    algorithm.SetAlgType(qr::ZCFourCC("Tst1"));
-    const qr::CPublicAlg alg(&algorithm);
+    BenchAlgorithm bench;
+    const qr::CPublicAlg& alg = bench.alg;
     {
         qr::Preset::CPresetInfoPtrVec presets;
         for (int i = 0; i < 2000; ++i) {
@@ -87,10 +93,8 @@ BENCHMARK(BM_FactoryFileListedHeadersOnly)->Unit(benchmark::kMillisecond);
 void BM_FiveHundredParameterPresetWrittenAndRead(benchmark::State& state) {
     BenchFolder folder;
     const auto path = folder / "User.xps";
-    qr::ZTResContainerType* container = nullptr;
-    tonaro::testing::TestAlgorithm algorithm(container);
-    algorithm.SetAlgType(qr::ZCFourCC("Tst1"));
-    const qr::CPublicAlg alg(&algorithm);
+    BenchAlgorithm bench;
+    const qr::CPublicAlg& alg = bench.alg;
     qr::Preset::CPresetInfoPtrVec one{presetWithParameters(path, 500)};
     for (auto _ : state) {
         if (qr::Preset::CPresetAPI::WritePresetsDataToFile(alg, one, qr::FM::ZCStPath(path.c_str())) != 0) std::abort();

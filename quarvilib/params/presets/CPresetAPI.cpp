@@ -11,6 +11,7 @@
 #include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
 #include "quarvilib/params/presets/CPresetInfoXML.h"
 #include "quarvilib/params/presets/PresetDocuments.h"
+#include "quarvilib/params/presets/PresetXMLHelpers.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
 namespace qrQuarviV12_6_0_140::Preset {
@@ -78,17 +79,9 @@ int32_t CPresetAPI::GetPresetFileFormat(const CPublicAlg& alg, const CPresetsFil
 
 void CPresetAPI::ParseToVector4CC(const char* text, ZCFourCCVec& codes) {
     if (text == nullptr) return;
-    const std::string whole(text);
-    std::size_t position = 0;
-    while (position < whole.size()) {
-        const std::size_t start = whole.find_first_not_of(',', position);
-        if (start == std::string::npos) break;
-        std::size_t end = whole.find(',', start);
-        if (end == std::string::npos) end = whole.size();
-        const std::string piece = whole.substr(start, end - start);
-        codes.push_back(piece.size() == 4 ? ZCFourCC(piece.c_str()) : ZCFourCC(ZCFourCC::kUnknownCode));
-        position = end;
-    }
+    ForEachPiece(text, ",", [&codes](std::string_view piece) {
+        codes.push_back(piece.size() == 4 ? ZCFourCC(std::string(piece).c_str()) : ZCFourCC(ZCFourCC::kUnknownCode));
+    });
 }
 
 void CPresetAPI::GetTypeAndSubCompVectors(const XML::CXMLElement& preset, ZCFourCCVec& types, ZCFourCCVec& subTypes) {

@@ -183,15 +183,8 @@ int ReadFromXML_sPresetData(const XML::CXMLElement& element, bool oldNumbers, sP
     data.stateValues.clear();
     data.realWorldValues.clear();
     data.usage.clear();
-    const std::string& text = element.GetText();
-    std::size_t position = 0;
-    while (position < text.size()) {
-        const std::size_t start = text.find_first_not_of(" \t\n;", position);
-        if (start == std::string::npos) break;
-        std::size_t end = text.find_first_of(" \t\n;", start);
-        if (end == std::string::npos) end = text.size();
-        std::string piece = text.substr(start, end - start);
-        position = end;
+    ForEachPiece(element.GetText(), " \t\n;", [oldNumbers, &data](std::string_view view) {
+        std::string piece(view);
         const bool unused = piece == PRESET_PARAM_UNUSE_SYMBOL;
         const bool reset = piece == PRESET_PARAM_RESET_SYMBOL;
         data.usage.push_back(unused ? sPresetData::eParamUnused
@@ -199,7 +192,7 @@ int ReadFromXML_sPresetData(const XML::CXMLElement& element, bool oldNumbers, sP
         if (unused || reset) {
             if (data.dataType == sPresetData::eStates) data.stateValues.push_back(0);
             else if (data.dataType == sPresetData::eRealWorld) data.realWorldValues.push_back(0.0);
-            continue;
+            return;
         }
         if (data.dataType == sPresetData::eRealWorld) {
             piece = piece.substr(0, 127);
@@ -208,7 +201,7 @@ int ReadFromXML_sPresetData(const XML::CXMLElement& element, bool oldNumbers, sP
         } else if (data.dataType == sPresetData::eStates) {
             data.stateValues.push_back(int32_t(ZUAtol(piece.c_str())));
         }
-    }
+    });
     return eNoErr;
 }
 

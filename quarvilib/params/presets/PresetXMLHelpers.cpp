@@ -13,6 +13,18 @@ bool CommaToPointInNumber(std::string& text) {
     return true;
 }
 
+void ForEachPiece(std::string_view text, const char* separators, const std::function<void(std::string_view)>& piece) {
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const std::size_t start = text.find_first_not_of(separators, position);
+        if (start == std::string_view::npos) return;
+        std::size_t end = text.find_first_of(separators, start);
+        if (end == std::string_view::npos) end = text.size();
+        piece(text.substr(start, end - start));
+        position = end;
+    }
+}
+
 bool CompareXMLTrees(const XML::CXMLElement& x, const XML::CXMLElement& y) {
     if (y.GetName().empty() || !(x.GetName() == y.GetName().c_str())) return false;
     if (x.GetText() != y.GetText() || x.IsCDATA() != y.IsCDATA()) return false;

@@ -46,13 +46,8 @@ bool isNewer(const FM::ZCStPath& candidate, const FM::ZCStPath& than) {
 
 template <typename T> int numbersFromPieces(const std::string& text, Utils::ZCStMemObj& out) {
     std::vector<T> values;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        const std::size_t start = text.find_first_not_of(" ,\t\r\n;", position);
-        if (start == std::string::npos) break;
-        std::size_t end = text.find_first_of(" ,\t\r\n;", start);
-        if (end == std::string::npos) end = text.size();
-        const std::string piece = text.substr(start, end - start);
+    ForEachPiece(text, " ,\t\r\n;", [&values](std::string_view view) {
+        const std::string piece(view);
         if constexpr (std::is_floating_point_v<T>) {
             values.push_back(T(ZUStod(piece.c_str())));
         } else {
@@ -60,8 +55,7 @@ template <typename T> int numbersFromPieces(const std::string& text, Utils::ZCSt
             ZUAtoi(piece.c_str(), value);
             values.push_back(T(value));
         }
-        position = end;
-    }
+    });
     return out.Assign(values.data(), values.size() * sizeof(T));
 }
 
@@ -92,6 +86,12 @@ std::string treeText(const XML::CXMLElement& tree) {
     std::ostringstream out;
     out << tree;
     return out.str();
+}
+
+int decodeBase64(const std::string& text, Utils::ZCStMemObj& out) {
+    std::vector<uint8_t> bytes;
+    const int result = ZCBase64::Decode(text.data(), text.size(), bytes);
+    return result != eNoErr ? result : out.Assign(bytes.data(), bytes.size());
 }
 
 /** The compressor, replaceable by tests. */
@@ -361,24 +361,22 @@ int sPluginSpecific::ReadFromXML_One_Data(const XML::CXMLElement* dataElement) {
     return eNoErr;
 }
 
+int sPluginSpecific::readTreeText(const std::string& text) {
+    XML::CXMLElement* tree = nullptr;
+    const int result = parseTree(text, tree);
+    if (result == eNoErr) setXMLData(tree);
+    return result;
+}
+
 int sPluginSpecific::ReadDataFromXMLElement(const XML::CXMLElement& dataElement) {
     const std::string& text = dataElement.GetText();
     switch (dataType) {
     case eBufferDouble: return numbersFromPieces<double>(text, data);
     case eBufferFloat: return numbersFromPieces<float>(text, data);
     case eBufferLong: return numbersFromPieces<int32_t>(text, data);
-    case eCompressedBase64: {
-        std::vector<uint8_t> bytes;
-        const int result = ZCBase64::Decode(text.data(), text.size(), bytes);
-        return result != eNoErr ? result : data.Assign(bytes.data(), bytes.size());
-    }
+    case eCompressedBase64: return decodeBase64(text, data);
     case eXMLObject: {
-        if (!text.empty()) {
-            XML::CXMLElement* tree = nullptr;
-            const int result = parseTree(text, tree);
-            if (result == eNoErr) setXMLData(tree);
-            return result;
-        }
+        if (!text.empty()) return readTreeText(text);
         if (dataElement.GetSubElements().empty()) return eNoErr;
         const XML::CXMLElement& first = *dataElement.GetSubElements().front();
         setXMLData(new XML::CXMLElement(first));
@@ -399,18 +397,8 @@ int sPluginSpecific::ReadDataFromTextFile(const FM::ZCStPath& path) {
     case eBufferDouble: return ConvertStringWithNumbersToBinaryInMemObj<double>(text.c_str(), data);
     case eBufferFloat: return ConvertStringWithNumbersToBinaryInMemObj<float>(text.c_str(), data);
     case eBufferLong: return ConvertStringWithNumbersToBinaryInMemObj<int>(text.c_str(), data);
-    case eCompressedBase64: {
-        std::vector<uint8_t> decoded;
-        const int decodeResult = ZCBase64::Decode(text.data(), text.size(), decoded);
-        return decodeResult != eNoErr ? decodeResult : data.Assign(decoded.data(), decoded.size());
-    }
-    case eXMLObject: {
-        if (text.empty()) return eNoErr;
-        XML::CXMLElement* tree = nullptr;
-        const int parseResult = parseTree(text, tree);
-        if (parseResult == eNoErr) setXMLData(tree);
-        return parseResult;
-    }
+    case eCompressedBase64: return decodeBase64(text, data);
+    case eXMLObject: return text.empty() ? eNoErr : readTreeText(text);
     case eBufferString:
     case eCharacterData: return data.Assign(bytes.GetPtr(), bytes.GetPtrSize());
     default: return eNoErr;

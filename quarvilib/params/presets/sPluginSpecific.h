@@ -2,6 +2,7 @@
 // A typed block of plug-in data in a preset: numbers, text, compressed bytes or an XML tree,
 // kept in the preset's XML, in a data file beside the preset, and optionally in a cache file.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "quarvilib/foundation/files/ZCStPath.h"
@@ -117,6 +118,7 @@ private:
     void copyFrom(const sPluginSpecific& other);
     int compressFrom(const void* bytes, uint64_t length, EEndianityCorrection correction);
     void setXMLData(XML::CXMLElement* tree);
+    int readTreeText(const std::string& text);
     int dataAsText(std::string& text) const;
     int readFromCacheIfFresh(const FM::ZCStPath& cache, const FM::ZCStPath* dataFile);
 

@@ -9,7 +9,6 @@
 #include "quarvilib/params/presets/CDynamicPresetsScanner.h"
 #include "quarvilib/params/presets/ZCPluginBrowsersRegisterManager.h"
 #include "tests/quarvilib/params/presets/PresetTestSupport.h"
-#include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 using qr::Preset::CDynamicPresetsScanner;
@@ -27,12 +26,10 @@ std::string presetsDocument(std::initializer_list<std::pair<const char*, const c
     return text + "</PresetXMLTree>";
 }
 
-class PresetsScannerTest : public tonaro::testing::AlgorithmBundleTest {
+class PresetsScannerTest : public tonaro::testing::PresetAlgorithmTest {
 protected:
     void SetUp() override {
-        AlgorithmBundleTest::SetUp();
-        make().SetAlgType(qr::ZCFourCC("Tst1"));
-        alg_ = std::make_unique<qr::CPublicAlg>(algorithm_.get());
+        PresetAlgorithmTest::SetUp();
         root_ = home_.path() / "Factory";
         WriteTextFile(root_ / "Drums" / "Kicks" / "Big.xps", presetsDocument({{"Big 1", "Soft"}, {"Big 2", ""}}));
         WriteTextFile(root_ / "Drums" / "Kicks" / "Warm.xps", presetsDocument({{"Any name", ""}}));
@@ -42,7 +39,7 @@ protected:
     }
     void TearDown() override {
         qr::Preset::ClearPresetInfoPtrVec(list_);
-        AlgorithmBundleTest::TearDown();
+        PresetAlgorithmTest::TearDown();
     }
     /** name=group per preset, in list order. */
     std::vector<std::string> scan(const qr::Preset::ZCDynamicFactoryPreset& record, int depth = 6) {
@@ -57,7 +54,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<qr::CPublicAlg> alg_;
     std::filesystem::path root_;
     qr::Preset::CPresetInfoPtrVec list_;
 };

@@ -14,7 +14,6 @@
 #include "quarvilib/params/presets/CPresetInfoXML.h"
 #include "quarvilib/params/presets/PresetFileWriter.h"
 #include "tests/quarvilib/params/presets/PresetTestSupport.h"
-#include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 using qr::Preset::CPresetAPI;
@@ -27,28 +26,23 @@ using tonaro::testing::WriteTextFile;
 
 namespace {
 
-class PresetFilesTest : public tonaro::testing::AlgorithmBundleTest {
+class PresetFilesTest : public tonaro::testing::PresetAlgorithmTest {
 protected:
-    void SetUp() override {
-        AlgorithmBundleTest::SetUp();
+    void prepareBundle() override {
         // The bundle holds a factory-preset resource too.
         WriteTextFile(bundle_ / "TheResources" / "resource_config.yaml",
                       "Extensions:\n  ParamXML: .xml\n  ProcessXML: .xml\n  Presets: .xml\n");
         WriteTextFile(bundle_ / "TheResources" / "Presets" / "1000.xml",
                       "<PresetXMLTree version=\"2\"><Preset Name=\"Factory one\"/></PresetXMLTree>");
-        TestAlgorithm& algorithm = make();
-        algorithm.SetAlgType(qr::ZCFourCC("Tst1"));
-        alg_ = std::make_unique<qr::CPublicAlg>(&algorithm);
     }
     void TearDown() override {
         for (auto* list : {&list_, &second_}) qr::Preset::ClearPresetInfoPtrVec(*list);
         qr::Preset::SetPresetFileWriteLimitForTesting(std::string_view::npos);
-        AlgorithmBundleTest::TearDown();
+        PresetAlgorithmTest::TearDown();
     }
     std::filesystem::path file(const char* name) const { return home_.path() / "Presets" / name; }
     CPresetsFileInfo origin(const std::filesystem::path& path) {
-        CPresetsFileInfo info{qr::FM::ZCStPath(path.c_str())};
-        info.section = qr::Preset::eUserSection;
+        CPresetsFileInfo info = tonaro::testing::UserPresetOrigin(path, 0);
         info.format = CPresetAPI::GetPresetFileFormat(*alg_, info);
         return info;
     }
@@ -77,7 +71,6 @@ protected:
         return preset;
     }
 
-    std::unique_ptr<qr::CPublicAlg> alg_;
     CPresetInfoPtrVec list_;
     CPresetInfoPtrVec second_;
 };

@@ -9,7 +9,6 @@
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/SPresetGroupDesc.h"
 #include "tests/quarvilib/params/presets/PresetTestSupport.h"
-#include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 using qr::Preset::CPresetAPI;
@@ -17,12 +16,10 @@ using qr::Preset::CPresetInfo;
 
 namespace {
 
-class DefaultPresetsTest : public tonaro::testing::AlgorithmBundleTest {
+class DefaultPresetsTest : public tonaro::testing::PresetAlgorithmTest {
 protected:
     void SetUp() override {
-        AlgorithmBundleTest::SetUp();
-        make().SetAlgType(qr::ZCFourCC("Tst1"));
-        alg_ = std::make_unique<qr::CPublicAlg>(algorithm_.get());
+        PresetAlgorithmTest::SetUp();
         file_ = home_.path() / "Defaults.xps";
         tonaro::testing::WriteTextFile(
             file_, "<PresetXMLTree version=\"2\">"
@@ -33,16 +30,23 @@ protected:
                    "<Preset Name=\"Pad\"><PresetHeader><Group>File</Group></PresetHeader></Preset></PresetXMLTree>");
     }
     CPresetInfo record(const char* name, const char* group = "") {
-        qr::Preset::CPresetsFileInfo origin{qr::FM::ZCStPath(file_.c_str())};
-        origin.section = qr::Preset::eUserSection;
-        origin.format = qr::Preset::eXMLFileFormat;
-        CPresetInfo preset(origin);
+        CPresetInfo preset(tonaro::testing::UserPresetOrigin(file_, qr::Preset::eXMLFileFormat));
         preset.name = name;
         preset.group = group;
         return preset;
     }
 
-    std::unique_ptr<qr::CPublicAlg> alg_;
+    /** A preset of the file with one data holding blocks B1 ... Bn (tag IDs 1 ... n). */
+    CPresetInfo presetWithBlocks(int count) {
+        CPresetInfo preset = record("Init");
+        preset.presetData.push_back(std::make_unique<qr::Preset::sPresetData>());
+        for (int id = 1; id <= count; ++id)
+            EXPECT_EQ(preset.AddPluginSpecifcData("x", 1, ("B" + std::to_string(id)).c_str(), id,
+                                                  qr::Preset::eBufferString, 0, qr::Preset::eEndianityNone),
+                      0);
+        return preset;
+    }
+
     std::filesystem::path file_;
 };
 
@@ -76,12 +80,7 @@ TEST_F(DefaultPresetsTest, OneFilesNameMapFirstWinsAndTheCallersGroupWins) {
 
 
 TEST_F(DefaultPresetsTest, EditPresetSpecificInfoByTheDefaultAnswer) {
-    CPresetInfo preset = record("Init");
-    preset.presetData.push_back(std::make_unique<qr::Preset::sPresetData>());
-    for (int id = 1; id <= 3; ++id)
-        ASSERT_EQ(preset.AddPluginSpecifcData("x", 1, ("B" + std::to_string(id)).c_str(), id,
-                                              qr::Preset::eBufferString, 0, qr::Preset::eEndianityNone),
-                  0);
+    CPresetInfo preset = presetWithBlocks(3);
     preset.FindPluginSpecific_Tag(2, 0)->loadFlags = qr::Preset::sPluginSpecific::kLoadWithParams;
     std::vector<qr::PluginViewManager::ZCPopupMenuItemData*> items;
     EXPECT_EQ(CPresetAPI::EditPresetSpecificInfo(*alg_, preset, items), 0);
@@ -117,12 +116,7 @@ TEST_F(DefaultPresetsTest, EditPresetSpecificInfoByEachAnswer) {
     FilteringAlgorithm algorithm(none);
     algorithm.answers = {{1, 1}, {2, 2}, {3, 3}, {4, 1}, {5, 9}};
     const qr::CPublicAlg alg(&algorithm);
-    CPresetInfo preset = record("Init");
-    preset.presetData.push_back(std::make_unique<qr::Preset::sPresetData>());
-    for (int id = 1; id <= 5; ++id)
-        ASSERT_EQ(preset.AddPluginSpecifcData("x", 1, ("B" + std::to_string(id)).c_str(), id,
-                                              qr::Preset::eBufferString, 0, qr::Preset::eEndianityNone),
-                  0);
+    CPresetInfo preset = presetWithBlocks(5);
     std::vector<qr::PluginViewManager::ZCPopupMenuItemData*> items;
     EXPECT_EQ(CPresetAPI::EditPresetSpecificInfo(alg, preset, items), 0);
     EXPECT_EQ(algorithm.asked, (std::vector<int32_t>{1, 2, 3, 4, 5})) << "after a removal the same index is asked again";

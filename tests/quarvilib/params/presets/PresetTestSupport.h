@@ -9,6 +9,9 @@
 
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
+#include "quarvilib/params/presets/CPresetsFileInfo.h"
+#include "quarvilib/runtime/CPublicAlg.h"
+#include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 
 namespace tonaro::testing {
 
@@ -36,5 +39,28 @@ inline std::string ReadTextFile(const std::filesystem::path& path) {
     out << in.rdbuf();
     return out.str();
 }
+
+/** A user preset origin of that path and format. */
+inline qrQuarviV12_6_0_140::Preset::CPresetsFileInfo UserPresetOrigin(const std::filesystem::path& path, int32_t format) {
+    qrQuarviV12_6_0_140::Preset::CPresetsFileInfo info{qrQuarviV12_6_0_140::FM::ZCStPath(path.c_str())};
+    info.section = qrQuarviV12_6_0_140::Preset::eUserSection;
+    info.format = format;
+    return info;
+}
+
+/** A test algorithm of type "Tst1" (sub-type "TsAl") and its facade. */
+class PresetAlgorithmTest : public AlgorithmBundleTest {
+protected:
+    void SetUp() override {
+        AlgorithmBundleTest::SetUp();
+        prepareBundle();
+        make().SetAlgType(qrQuarviV12_6_0_140::ZCFourCC("Tst1"));
+        alg_ = std::make_unique<qrQuarviV12_6_0_140::CPublicAlg>(algorithm_.get());
+    }
+    /** Runs before the bundle's container is opened. */
+    virtual void prepareBundle() {}
+
+    std::unique_ptr<qrQuarviV12_6_0_140::CPublicAlg> alg_;
+};
 
 } // namespace tonaro::testing
