@@ -213,6 +213,7 @@ void writeQuarviLibProcessXMLSeeds(const stdfs::path& out) {
 }
 
 void writeQuarviLibPresetSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
     const std::string document =
         "<PresetXMLTree version=\"2\"><Preset Name=\"A\" GenericType=\"Tst1\"><PresetHeader><Group>G</Group>"
         "</PresetHeader><PresetData Setup=\"SETUP_A\"><Parameters Type=\"RealWorld\">0.5 * R 1,25</Parameters>"
