@@ -29,6 +29,14 @@
 #include "quarvilib/scan/QuarviComponentInfo.h"
 #include "quarvilib/scan/SDSPReqRes.h"
 
+namespace YAML {
+class Emitter;
+class Node;
+}
+namespace platform {
+class View;
+}
+
 namespace qrQuarviV12_6_0_140 {
 
 class ZCNativeProcessFunc;
@@ -38,6 +46,7 @@ class CXMLElement;
 }
 namespace Preset {
 class CPresetsManager;
+class CPresetInfo;
 }
 
 /** Abstract: a plug-in derives its algorithm and overrides the Self hooks. Created by the
@@ -470,6 +479,24 @@ private:
 
     uint64_t fUpdateAlgCalls = 0;
     uint64_t fInitDataCalls = 0;
+
+public:
+    // Preset files: what the preset layer asks of the algorithm (bodies in cALGORITHM_Presets.cpp).
+    ZCFourCC GetAlgSubType() const { return fComponent.componentSubType; }
+    /** The component's external version, four components; 0. */
+    int GetVersNumString(ZCFixedStringBase& text, bool flag) const;
+    /** Kind 6 with "Separator" answers 4 without asking; else QueryPresetFilterSelf. */
+    int QueryPresetFilter(int filter, ZCFixedStringBase& text, Preset::CPresetInfo* info, long index);
+    virtual int QueryPresetFilterSelf(int filter, ZCFixedStringBase& text, Preset::CPresetInfo* info, long index);
+    /** The plug-in's own keys of a YAML preset file (none by default). */
+    virtual void GetPresetSpecificDataAsYaml(YAML::Emitter& emitter);
+    virtual void SetPresetSpecificDataFromYaml(const YAML::Node& document);
+    /** The view the preset dialogs open over; null: they answer unconfirmed. Not owned. */
+    const platform::View* GetNativePluginView() const { return fNativePluginView; }
+    void SetNativePluginView(const platform::View* view) { fNativePluginView = view; }
+
+private:
+    const platform::View* fNativePluginView = nullptr;
 };
 
 } // namespace qrQuarviV12_6_0_140

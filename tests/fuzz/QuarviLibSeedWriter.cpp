@@ -212,6 +212,28 @@ void writeQuarviLibProcessXMLSeeds(const stdfs::path& out) {
     writeSeed(out, "manager.xml", text.str());
 }
 
+void writeQuarviLibPresetSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
+    const std::string document =
+        "<PresetXMLTree version=\"2\"><Preset Name=\"A\" GenericType=\"Tst1\"><PresetHeader><Group>G</Group>"
+        "</PresetHeader><PresetData Setup=\"SETUP_A\"><Parameters Type=\"RealWorld\">0.5 * R 1,25</Parameters>"
+        "<Controls><Control LeadParam=\"2\"><Latching>true</Latching><MIDIEventType>Note On</MIDIEventType></Control>"
+        "</Controls><PluginSpecific TagName=\"T\" TagID=\"1\" DataType=\"BufferLong\"><Data>1 2 3</Data>"
+        "</PluginSpecific></PresetData></Preset><Separator/><Title>Head</Title></PresetXMLTree>";
+    writeSeed(out, "file.xps", std::string(1, '\0') + document);
+    writeSeed(out, "file.yps", std::string(1, '\1') + "VendorName: Quarvi\nChunkData: |\n  " + document + "\n");
+    writeSeed(out, "foreign.yps", std::string(1, '\1') + "VendorName: Other\nChunkData: x\n");
+    writeSeed(out, "compressed.block", std::string(1, '\2') +
+                                           "<PluginSpecific TagName=\"Z\" TagID=\"2\" DataType=\"CompressedBase64\">"
+                                           "<Data>eJwrzs9NVShJLS5RSEksSQQAKGMFTw==</Data></PluginSpecific>");
+    writeSeed(out, "traversal.block", std::string(1, '\2') +
+                                          "<PluginSpecific TagName=\"F\" TagID=\"3\" DataType=\"BufferString\">"
+                                          "<Data file=\"../../x\" cache=\"..\"/></PluginSpecific>");
+    writeSeed(out, "xml-object.block", std::string(1, '\2') +
+                                           "<PluginSpecific TagName=\"X\" DataType=\"XMLObject\"><Data>"
+                                           "<![CDATA[<Curve a=\"1\"/>]]></Data></PluginSpecific>");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -227,5 +249,6 @@ int main(int argc, char** argv) {
     writeQuarviLibParamXmlSeeds(stdfs::path(argv[1]) / "QuarviLibParamXml");
     writeQuarviLibGraphicStreamSeeds(stdfs::path(argv[1]) / "QuarviLibGraphicStream");
     writeQuarviLibProcessXMLSeeds(stdfs::path(argv[1]) / "QuarviLibProcessXML");
+    writeQuarviLibPresetSeeds(stdfs::path(argv[1]) / "QuarviLibPreset");
     return 0;
 }
