@@ -53,8 +53,8 @@ int StemForChannels(int channels) {
 } // namespace
 
 cALGORITHM::cALGORITHM(const QuarviComponentInfo& component, ZTResContainerType*& container)
-    : RM::ZCResContainerUser(container), fComponent(component), fRandom(std::random_device{}()),
-      fKeyValues(std::make_unique<ZCKeyValue>()) {
+    : RM::ZCResContainerUser(container), fComponent(component), fRandom(std::random_device{}()) {
+    CreateKeyValueStore();
     fMeterManager.FinishCreate(this);
     fShellListener.FinishCreate(this);
     resetAllMembers();
@@ -81,7 +81,7 @@ void cALGORITHM::resetAllMembers() {
 cALGORITHM::~cALGORITHM() {
     if (fLinkGroups) fLinkGroups->SetListener(nullptr);
     fLinkGroups.reset();
-    fKeyValues.reset();
+    DisposeKeyValueStore();
 }
 
 int cALGORITHM::FinishCreate() {
@@ -94,6 +94,8 @@ int cALGORITHM::FinishCreate() {
     fBroadcaster.AddListener(&fShellListener);
     fAutomationManager.FinishCreate();
     const int result = FinishCreateSelf();
+    InitExportItemMap();
+    Init_Key_Values();
     SetPluginValueBool(kFinishCreateWasCalled, true);
     return result;
 }
@@ -145,10 +147,6 @@ Preset::CPresetsManager* cALGORITHM::GetPresetsManager() {
         }
     }
     return fPresetsManager.get();
-}
-
-bool cALGORITHM::GetPluginValueBool(const char* key) const {
-    return fKeyValues->exist(key) && (*fKeyValues)[key].GetBool();
 }
 
 // Audio set-up.
