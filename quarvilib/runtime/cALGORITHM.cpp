@@ -133,6 +133,7 @@ void cALGORITHM::initializeMeterManager() {
 
 int cALGORITHM::Dispose() {
     DisposeSelf();
+    fVecLibSetup.Dispose();
     fPresetsManager.reset();
     fNativeProcessFunc.reset();
     ReleaseAllLoadedResources();
@@ -238,6 +239,7 @@ int cALGORITHM::InitProcessCode() {
     if (!GetPluginValueBool(kUsesProcessFunctionInAlg)) return 0;
     if (fIsNative) {
         if (const int loaded = loadNativeProcessFunc(); loaded != 0) return loaded;
+        if (GetPluginValueBool("UsesVecLibSetup")) fVecLibSetup.InitVecLibSetupPtrs(*fNativeProcessFunc);
     }
     InitProcessCodeSelf();
     return 0;

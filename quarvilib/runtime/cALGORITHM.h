@@ -31,6 +31,7 @@
 #include "quarvilib/runtime/values/ZCPluginValueControls.h"
 #include "quarvilib/runtime/values/ZCPluginValueGUI.h"
 #include "quarvilib/runtime/values/ZCPluginValueStore.h"
+#include "quarvilib/runtime/values/ZCPluginVecLibSetup.h"
 #include "quarvilib/scan/CProcessCodeManager.h"
 #include "quarvilib/scan/QuarviComponentInfo.h"
 #include "quarvilib/scan/SDSPReqRes.h"
@@ -563,6 +564,8 @@ public:
     const ZCPluginValueControls* GetValueControls() const { return fValueControls; }
     int ShowAllHTMLs();
     int HideAllHTMLs();
+    /** Prepared from the native process library under "UsesVecLibSetup". */
+    ZCPluginVecLibSetup& VecLibSetup() { return fVecLibSetup; }
     virtual int ShowAllChildWindows() { return 0; }
     virtual int HideAllChildWindows() { return 0; }
 
@@ -584,6 +587,7 @@ private:
     int32_t runOnPrimaryGUI(void (ZCPluginValueGUI::*action)());
 
     ZCExportItemsContainer fExportItems;
+    ZCPluginVecLibSetup fVecLibSetup;
     mutable std::shared_mutex fValueGUIsLock;
     std::map<ZCFixedString<127>, ZCPluginValueGUI*> fValueGUIs;
     const ZCPluginValueControls* fValueControls = nullptr;
