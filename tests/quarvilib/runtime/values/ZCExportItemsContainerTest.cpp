@@ -84,6 +84,8 @@ TEST(ZCExportItemsContainer, ReadLookupPrefersTheKeyThenPatternsByNameThenTheGen
     EXPECT_EQ(Read(container, "empty7"), "<first");
     container.remove_item_pattern("a");
     EXPECT_EQ(Read(container, "x:7"), "<second");
+    EXPECT_EQ(Read(container, "x:a x:5"), "<second") << "found past the first occurrence of its lead";
+    EXPECT_EQ(Read(container, "x:a"), "<generic");
     container.remove_item("own");
     EXPECT_EQ(Read(container, "own"), "<generic");
 
