@@ -557,8 +557,15 @@ public:
     void BindGUIValues(ZCPluginValueGUI& gui);
     /** Called when the GUI is disposed: its values read as no value from then on. */
     void UnbindGUIValues(ZCPluginValueGUI& gui);
-    /** The bound GUI of that name, or null. */
-    ZCPluginValueGUI* GetValueGUI(const char* name) const;
+    /** Calls `use` with the bound GUI of that name, which cannot be unbound meanwhile; false
+        when no GUI of that name is bound. */
+    template <typename Use> bool UseValueGUI(const char* name, Use&& use) const {
+        std::shared_lock lock(fValueGUIsLock);
+        const auto bound = fValueGUIs.find(ZCFixedString<127>(name));
+        if (bound == fValueGUIs.end()) return false;
+        use(*bound->second);
+        return true;
+    }
     /** The automation controls the export items read (not owned; null: none). */
     void SetValueControls(const ZCPluginValueControls* controls) { fValueControls = controls; }
     const ZCPluginValueControls* GetValueControls() const { return fValueControls; }

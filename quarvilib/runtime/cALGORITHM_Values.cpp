@@ -80,7 +80,7 @@ void cALGORITHM::Init_Key_Values() {
 }
 
 int32_t cALGORITHM::runOnPrimaryGUI(void (ZCPluginValueGUI::*action)()) {
-    if (ZCPluginValueGUI* gui = GetValueGUI(kPrimaryGUI)) (gui->*action)();
+    UseValueGUI(kPrimaryGUI, [action](ZCPluginValueGUI& gui) { (gui.*action)(); });
     return 0;
 }
 
@@ -113,12 +113,6 @@ void cALGORITHM::UnbindGUIValues(ZCPluginValueGUI& gui) {
     }
     fKeyValues->Unbind(GUIValueKey(gui.GetGUIName(), "GUI_needs_redraw").c_str());
     fKeyValues->Unbind(GUIValueKey(gui.GetGUIName(), "GUI_scaling_factor").c_str());
-}
-
-ZCPluginValueGUI* cALGORITHM::GetValueGUI(const char* name) const {
-    std::shared_lock lock(fValueGUIsLock);
-    const auto bound = fValueGUIs.find(ZCFixedString<127>(name));
-    return bound != fValueGUIs.end() ? bound->second : nullptr;
 }
 
 // Both services.

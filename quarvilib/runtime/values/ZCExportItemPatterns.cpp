@@ -116,32 +116,32 @@ bool ZCExportItem_GetValueFromGui::parse(const char* key, Request& request) cons
 }
 
 template <typename Write> void ZCExportItem_GetValueFromGui::withValue(const Request& request, Write&& write) const {
-    ZCPluginValueGUI* gui = fAlgorithm.GetValueGUI(request.gui.c_str());
-    if (gui == nullptr) return;
     std::cmatch point;
     const auto hasPoint = [&] { return std::regex_search(request.data, point, fPoint); };
-    switch (request.command) {
-        case Command::scalingFactor: write(*gui->GetScalingFactorPtr()); break;
-        case Command::limitRect: {
-            ZURect<double> rect;
-            const ZCFixedString<15> index(request.data);
-            if (gui->GetLimitRect(std::atoi(index.c_str()), rect)) write(rect);
-            break;
-        }
-        case Command::toolbarUnderPoint:
-            if (hasPoint()) write(gui->IsToolbarControlUnderPoint(Coordinate(point[1]), Coordinate(point[2])));
-            break;
-        case Command::insideWhichControl:
-            if (hasPoint()) {
-                ZCFixedString<127> name;
-                gui->GetControlNameByLocation(Coordinate(point[1]), Coordinate(point[2]), name);
-                const ZCPluginValueControls* controls = fAlgorithm.GetValueControls();
-                write(int32_t(name.empty() || controls == nullptr ? -1 : controls->GetControlIndexByName(name.c_str())));
+    fAlgorithm.UseValueGUI(request.gui.c_str(), [&](ZCPluginValueGUI& gui) {
+        switch (request.command) {
+            case Command::scalingFactor: write(*gui.GetScalingFactorPtr()); break;
+            case Command::limitRect: {
+                ZURect<double> rect;
+                const ZCFixedString<15> index(request.data);
+                if (gui.GetLimitRect(std::atoi(index.c_str()), rect)) write(rect);
+                break;
             }
-            break;
-        case Command::controlSelected: write(gui->IsControlSelected(request.data)); break;
-        case Command::other: break;
-    }
+            case Command::toolbarUnderPoint:
+                if (hasPoint()) write(gui.IsToolbarControlUnderPoint(Coordinate(point[1]), Coordinate(point[2])));
+                break;
+            case Command::insideWhichControl:
+                if (hasPoint()) {
+                    ZCFixedString<127> name;
+                    gui.GetControlNameByLocation(Coordinate(point[1]), Coordinate(point[2]), name);
+                    const ZCPluginValueControls* controls = fAlgorithm.GetValueControls();
+                    write(int32_t(name.empty() || controls == nullptr ? -1 : controls->GetControlIndexByName(name.c_str())));
+                }
+                break;
+            case Command::controlSelected: write(gui.IsControlSelected(request.data)); break;
+            case Command::other: break;
+        }
+    });
 }
 
 void ZCExportItem_GetValueFromGui::to_fixed_string(const char* key, ZCFixedStringBase& text) const {

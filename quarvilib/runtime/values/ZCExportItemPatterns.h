@@ -42,7 +42,8 @@ private:
     struct Request;
     /** False when the key does not match. */
     bool parse(const char* key, Request& request) const;
-    /** Calls `write` with the value for the request's GUI; nothing without that GUI or value. */
+    /** Calls `write` with the value for the request's GUI (held bound meanwhile); nothing
+        without that GUI or value. */
     template <typename Write> void withValue(const Request& request, Write&& write) const;
 
     cALGORITHM& fAlgorithm;

@@ -14,17 +14,9 @@ void ZCPluginValueStore::Unbind(const char* key) {
     if (ValueItem* item = fValues.find(key)) item->Reset();
 }
 
-std::optional<ValueItem> ZCPluginValueStore::copy(const char* key) const {
-    std::shared_lock lock(fLock);
-    const ValueItem* item = fValues.find(key);
-    return item != nullptr ? std::optional<ValueItem>(*item) : std::nullopt;
-}
-
 const char* ZCPluginValueStore::GetText(const char* key, const char* fallback) {
-    const std::optional<ValueItem> read = copy(key);
-    if (!read) return fallback;
     ValueItem::Text text;
-    read->AppendText(text);
+    if (!read(key, [&](const ValueItem& item) { item.AppendText(text); })) return fallback;
     std::unique_lock lock(fLock);
     ValueItem* item = fValues.find(key);
     return item != nullptr ? item->KeepTextForm(text) : fallback;
@@ -36,17 +28,16 @@ bool ZCPluginValueStore::Has(const char* key) const {
 }
 
 bool ZCPluginValueStore::GetText(const char* key, ZCFixedStringBase& text) const {
-    const std::optional<ValueItem> item = copy(key);
-    if (!item) return false;
-    item->AppendText(text);
-    return true;
+    return read(key, [&](const ValueItem& item) { item.AppendText(text); });
 }
 
 bool ZCPluginValueStore::GetBinary(const char* key, void* destination, std::size_t size) const {
-    const std::optional<ValueItem> item = copy(key);
-    if (!item || item->ByteSize() > size) return false;
-    item->CopyBytes(destination);
-    return true;
+    bool fits = false;
+    read(key, [&](const ValueItem& item) {
+        fits = item.ByteSize() <= size;
+        if (fits) item.CopyBytes(destination);
+    });
+    return fits;
 }
 
 void ZCPluginValueStore::SetBinary(const char* key, const void* data, std::size_t size) {

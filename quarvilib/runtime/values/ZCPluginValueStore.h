@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <shared_mutex>
 #include <string>
 
@@ -13,8 +12,8 @@
 
 namespace qrQuarviV12_6_0_140 {
 
-/** Reads copy the item out under the lock and read it outside, so that bound variables and
-    callables may use the store themselves. */
+/** Bound variables are read under the lock, so that a variable unbound (Unbind) is never read
+    afterwards; callables run on a copy outside it, so that they may use the store themselves. */
 class ZCPluginValueStore {
 public:
     /** Creates the key when missing; a scalar or a pointer to a variable (not owned). */
@@ -32,8 +31,9 @@ public:
 
     /** `fallback` for a missing key; else the item's value of type T (0 for another kind). */
     template <typename T> T Get(const char* key, T fallback) const {
-        const std::optional<ValueItem> item = copy(key);
-        return item ? item->Get<T>() : fallback;
+        T value = fallback;
+        read(key, [&](const ValueItem& item) { value = item.Get<T>(); });
+        return value;
     }
     /** The item's text form (valid until the next text request on it), or `fallback`. */
     const char* GetText(const char* key, const char* fallback);
@@ -49,7 +49,20 @@ public:
     std::string DumpJSON() const;
 
 private:
-    std::optional<ValueItem> copy(const char* key) const;
+    /** Calls `apply` with the key's item; false for a missing key. */
+    template <typename Apply> bool read(const char* key, Apply&& apply) const {
+        std::shared_lock lock(fLock);
+        const ValueItem* item = fValues.find(key);
+        if (item == nullptr) return false;
+        if (!item->IsCallable()) {
+            apply(*item);
+            return true;
+        }
+        const ValueItem callable(*item);
+        lock.unlock();
+        apply(callable);
+        return true;
+    }
 
     mutable std::shared_mutex fLock;
     ZCKeyValue fValues;

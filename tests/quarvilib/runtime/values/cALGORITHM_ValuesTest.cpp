@@ -293,6 +293,31 @@ TEST_F(cALGORITHM_ValuesTest, DisposedGUIsLeaveNoBoundValues) {
     EXPECT_EQ(algorithm.GetPluginValue_int32_t("GUI_System_ExecuteCopy", -1), 0) << "no primary GUI: nothing";
 }
 
+TEST_F(cALGORITHM_ValuesTest, GUIsDisposedWhileAnotherThreadReadsTheirValues) {
+    TestAlgorithm& algorithm = finished();
+    algorithm.SetPluginValue_bool("GUI_resize_supported", true);
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread reader([&] {
+        while (!done) {
+            const uint32_t redraw = algorithm.GetPluginValue_uint32_t("Primary:GUI_needs_redraw", 0);
+            if (redraw != 0 && redraw != 1) ++wrong;
+            qr::ZCFixedString<127> text;
+            algorithm.GetPluginValueStr("GUI:get_value:GUI_scaling_factor:Primary:", text);
+            double scaling = 0;
+            algorithm.GetPluginValueBinary("Primary:GUI_scaling_factor", &scaling, sizeof scaling);
+            if (scaling != 0 && scaling != 1.5) ++wrong;
+        }
+    });
+    for (int n = 0; n < 300; ++n) {
+        auto gui = std::make_unique<GUIDouble>(algorithm, "Primary");
+        std::this_thread::yield();
+    } // each GUI is freed right after it unbinds
+    done = true;
+    reader.join();
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(cALGORITHM_ValuesTest, ListingAndDumpDescribeEverything) {
     TestAlgorithm& algorithm = finished();
     const std::string listing = Str(algorithm, "plugin_value:keys");
