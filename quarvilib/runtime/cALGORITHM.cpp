@@ -53,8 +53,8 @@ int StemForChannels(int channels) {
 } // namespace
 
 cALGORITHM::cALGORITHM(const QuarviComponentInfo& component, ZTResContainerType*& container)
-    : RM::ZCResContainerUser(container), fComponent(component), fRandom(std::random_device{}()),
-      fKeyValues(std::make_unique<ZCKeyValue>()) {
+    : RM::ZCResContainerUser(container), fComponent(component), fRandom(std::random_device{}()) {
+    CreateKeyValueStore();
     fMeterManager.FinishCreate(this);
     fShellListener.FinishCreate(this);
     resetAllMembers();
@@ -81,7 +81,7 @@ void cALGORITHM::resetAllMembers() {
 cALGORITHM::~cALGORITHM() {
     if (fLinkGroups) fLinkGroups->SetListener(nullptr);
     fLinkGroups.reset();
-    fKeyValues.reset();
+    DisposeKeyValueStore();
 }
 
 int cALGORITHM::FinishCreate() {
@@ -94,6 +94,8 @@ int cALGORITHM::FinishCreate() {
     fBroadcaster.AddListener(&fShellListener);
     fAutomationManager.FinishCreate();
     const int result = FinishCreateSelf();
+    InitExportItemMap();
+    Init_Key_Values();
     SetPluginValueBool(kFinishCreateWasCalled, true);
     return result;
 }
@@ -131,6 +133,7 @@ void cALGORITHM::initializeMeterManager() {
 
 int cALGORITHM::Dispose() {
     DisposeSelf();
+    fVecLibSetup.Dispose();
     fPresetsManager.reset();
     fNativeProcessFunc.reset();
     ReleaseAllLoadedResources();
@@ -145,10 +148,6 @@ Preset::CPresetsManager* cALGORITHM::GetPresetsManager() {
         }
     }
     return fPresetsManager.get();
-}
-
-bool cALGORITHM::GetPluginValueBool(const char* key) const {
-    return fKeyValues->exist(key) && (*fKeyValues)[key].GetBool();
 }
 
 // Audio set-up.
@@ -240,6 +239,7 @@ int cALGORITHM::InitProcessCode() {
     if (!GetPluginValueBool(kUsesProcessFunctionInAlg)) return 0;
     if (fIsNative) {
         if (const int loaded = loadNativeProcessFunc(); loaded != 0) return loaded;
+        if (GetPluginValueBool("UsesVecLibSetup")) fVecLibSetup.InitVecLibSetupPtrs(*fNativeProcessFunc);
     }
     InitProcessCodeSelf();
     return 0;

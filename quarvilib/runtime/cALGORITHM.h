@@ -2,7 +2,10 @@
 // The base of every plug-in algorithm: its life from construction to disposal, its process code
 // and hardware set-up, and its transfers to and from process memory.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <shared_mutex>
 #include <random>
 #include <span>
 #include <vector>
@@ -13,7 +16,6 @@
 #include "quarvilib/foundation/resources/ZCResContainerUser.h"
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/foundation/threads/ThreadMutex.h"
-#include "quarvilib/foundation/utils/ZCKeyValue.h"
 #include "quarvilib/gui/ZCFourCC.h"
 #include "quarvilib/gui/events/CXMLable.h"
 #include "quarvilib/params/ParamNameRegistries.h"
@@ -25,6 +27,11 @@
 #include "quarvilib/runtime/ZCProcessMemoryLink.h"
 #include "quarvilib/runtime/ZCShellAlgorithmListener.h"
 #include "quarvilib/runtime/sIO_PORT.h"
+#include "quarvilib/runtime/values/ZCExportItemsContainer.h"
+#include "quarvilib/runtime/values/ZCPluginValueControls.h"
+#include "quarvilib/runtime/values/ZCPluginValueGUI.h"
+#include "quarvilib/runtime/values/ZCPluginValueStore.h"
+#include "quarvilib/runtime/values/ZCPluginVecLibSetup.h"
 #include "quarvilib/scan/CProcessCodeManager.h"
 #include "quarvilib/scan/QuarviComponentInfo.h"
 #include "quarvilib/scan/SDSPReqRes.h"
@@ -119,9 +126,9 @@ public:
     bool IsStereo() const { return GetNumInputs() - GetNumSideChainInputs() == 2 && GetNumOutputs() == 2; }
 
     // Plug-in values.
-    ZCKeyValue& KeyValues() { return *fKeyValues; }
-    bool GetPluginValueBool(const char* key) const;
-    void SetPluginValueBool(const char* key, bool value) { (*fKeyValues)[key] = value; }
+    ZCPluginValueStore& KeyValues() { return *fKeyValues; }
+    bool GetPluginValueBool(const char* key) const { return GetPluginValue_bool(key, false); }
+    void SetPluginValueBool(const char* key, bool value) { SetPluginValue_bool(key, value); }
 
     // Parameter list.
 
@@ -475,7 +482,7 @@ private:
     ZCAlgorithmBroadcaster fBroadcaster;
     ZCShellAlgorithmListener fShellListener;
     ZCMeterManager fMeterManager;
-    std::unique_ptr<ZCKeyValue> fKeyValues;
+    std::unique_ptr<ZCPluginValueStore> fKeyValues;
 
     uint64_t fUpdateAlgCalls = 0;
     uint64_t fInitDataCalls = 0;
@@ -497,6 +504,136 @@ public:
 
 private:
     const platform::View* fNativePluginView = nullptr;
+    // Plug-in values and export items.
+#define QUARVI_PLUGIN_VALUE_FAMILY(T)                                                                   \
+    void SetPluginValue_##T(const char* key, T value) { fKeyValues->Set(key, value); }                  \
+    void SetPluginValue_##T##_ptr(const char* key, T* variable) { fKeyValues->Set(key, variable); }     \
+    void SetPluginValue_##T##_func(const char* key, std::function<T()> callable) {                      \
+        fKeyValues->SetCallable<T>(key, std::move(callable));                                           \
+    }                                                                                                   \
+    T GetPluginValue_##T(const char* key, T fallback) const { return fKeyValues->Get<T>(key, fallback); }
+public:
+    QUARVI_PLUGIN_VALUE_FAMILY(bool)
+    QUARVI_PLUGIN_VALUE_FAMILY(double)
+    QUARVI_PLUGIN_VALUE_FAMILY(float)
+    QUARVI_PLUGIN_VALUE_FAMILY(int32_t)
+    QUARVI_PLUGIN_VALUE_FAMILY(int64_t)
+    QUARVI_PLUGIN_VALUE_FAMILY(uint32_t)
+    QUARVI_PLUGIN_VALUE_FAMILY(uint64_t)
+#undef QUARVI_PLUGIN_VALUE_FAMILY
+    /** Stores a copy of the callable (kind by its result type). */
+    template <typename T> void SetPluginValue(const char* key, std::function<T()> callable) {
+        fKeyValues->SetCallable<T>(key, std::move(callable));
+    }
+    /** Cut at 127 characters; null stores an empty text. */
+    void SetPluginValue_c_str(const char* key, const char* text) { fKeyValues->SetText(key, text); }
+    /** The item's text form (valid until the next text request on it), else `fallback`. */
+    const char* GetPluginValue_c_str(const char* key, const char* fallback) { return fKeyValues->GetText(key, fallback); }
+    bool HasPluginValue(const char* key) const { return fKeyValues->Has(key); }
+    bool GetPluginValueStrFromKeyValue(const char* key, ZCFixedStringBase& text) const {
+        return fKeyValues->GetText(key, text);
+    }
+    bool GetPluginValueBinaryFromKeyValue(const char* key, void* destination, std::size_t size) const {
+        return fKeyValues->GetBinary(key, destination, size);
+    }
+    /** The JSON dump of the store as the object's contents; 0. */
+    int GetAllPluginValues(Utils::ZCStMemObj& output) const;
+    /** The built-in values, then Init_Key_Values_Self. */
+    void Init_Key_Values();
+    void CreateKeyValueStore() { fKeyValues = std::make_unique<ZCPluginValueStore>(); }
+    void DisposeKeyValueStore() { fKeyValues.reset(); }
+
+    /** A store key replaces `text`; any other key goes to the export items (which append). */
+    int GetPluginValueStr(const char* key, ZCFixedStringBase& text) const;
+    int SetPluginValueStr(const char* key, const char* text) { return fExportItems.set_value_str(key, text); }
+    int GetPluginValueInfo(const char* key, ZCFixedStringBase& typeName, std::size_t& size) const {
+        return fExportItems.get_value_info(key, typeName, size);
+    }
+    /** eMemNullPointer for null; a store key whose bytes fit; else the export items. */
+    int GetPluginValueBinary(const char* key, void* destination, std::size_t size) const;
+    /** eMemNullPointer for null; a key the export items support goes to them; else the store's
+        item (created without a value when missing) takes the bytes by its kind. */
+    int SetPluginValueBinary(const char* key, const void* data, std::size_t size);
+    /** The built-in export items, then InitExportItemMapSelf. */
+    void InitExportItemMap();
+    ZCExportItemsContainer& ExportItems() { return fExportItems; }
+
+    const char* GetGenericValue(const char* key) { return GetGenericValueSelf(key); }
+    int SetGenericValue(const char* key, const char* text) { return SetGenericValueSelf(key, text); }
+    /** A changed text is cleaned (CR LF and lone CR or LF become spaces), kept and handed to
+        SetTrackNameSelf; 0. */
+    int SetTrackName(const char* key, const char* text);
+    /** A changed decimal volume is kept and handed to SetTrackVolumeSelf; 0. */
+    int SetTrackVolume(const char* key, const char* text);
+    const ZCFixedString<63>& GetTrackName() const { return fTrackName; }
+    double GetTrackVolume() const { return fTrackVolume; }
+    virtual int GetMaxNumOfChannels() const { return 0; }
+    int GetThroughDelay() const { return fThroughDelay; }
+    void SetThroughDelay(int samples) { fThroughDelay = samples; }
+    int GetTailLength() const { return fTailLength; }
+    int GetSidechainStem() const { return fSideChainStem; }
+    void SetTailLength(int samples) { fTailLength = samples; }
+    /** The EQ curve's frequency and gain ranges, exported as floats. */
+    void SetEqCurveRanges(float freqMin, float freqMax, float gainMin, float gainMax);
+    uint64_t DoIdleCalls() const { return fDoIdleCalls; }
+    void CountDoIdleCall() { ++fDoIdleCalls; }
+
+    /** A GUI's values: "<name>:GUI_needs_redraw", and "<name>:GUI_scaling_factor" when
+        "GUI_resize_supported"; the GUI is then found by name until it unbinds. */
+    void BindGUIValues(ZCPluginValueGUI& gui);
+    /** Called when the GUI is disposed: its values read as no value from then on. */
+    void UnbindGUIValues(ZCPluginValueGUI& gui);
+    /** Calls `use` with the bound GUI of that name, which cannot be unbound meanwhile; false
+        when no GUI of that name is bound. */
+    template <typename Use> bool UseValueGUI(const char* name, Use&& use) const {
+        std::shared_lock lock(fValueGUIsLock);
+        const auto bound = fValueGUIs.find(ZCFixedString<127>(name));
+        if (bound == fValueGUIs.end()) return false;
+        use(*bound->second);
+        return true;
+    }
+    /** The automation controls the export items read (not owned; null: none). */
+    void SetValueControls(const ZCPluginValueControls* controls) { fValueControls = controls; }
+    const ZCPluginValueControls* GetValueControls() const { return fValueControls; }
+    int ShowAllHTMLs();
+    int HideAllHTMLs();
+    /** Prepared from the native process library under "UsesVecLibSetup". */
+    ZCPluginVecLibSetup& VecLibSetup() { return fVecLibSetup; }
+    virtual int ShowAllChildWindows() { return 0; }
+    virtual int HideAllChildWindows() { return 0; }
+
+protected:
+    virtual const char* GetGenericValueSelf(const char* key) { (void)key; return nullptr; }
+    virtual int SetGenericValueSelf(const char* key, const char* text) { (void)key; (void)text; return 0; }
+    virtual void Init_Key_Values_Self() {}
+    virtual void InitExportItemMapSelf() {}
+    virtual int SetTrackNameSelf(const char* key, const char* name) { (void)key; (void)name; return 0; }
+    virtual int SetTrackVolumeSelf(const char* key, double volume) { (void)key; (void)volume; return 0; }
+
+private:
+    int getCoefsNum() const { return int(fDSPReqRes.internalY); }
+    int getCoefsOffset() const { return fMemory.GetCoefsOfs(); }
+    int getStatesNum() const { return int(fDSPReqRes.internalX); }
+    int getStatesOffset() const { return fMemory.GetStatesOfs(); }
+    void registerVariableItems();
+    void registerTrackItems();
+    int32_t runOnPrimaryGUI(void (ZCPluginValueGUI::*action)());
+
+    ZCExportItemsContainer fExportItems;
+    ZCPluginVecLibSetup fVecLibSetup;
+    mutable std::shared_mutex fValueGUIsLock;
+    std::map<ZCFixedString<127>, ZCPluginValueGUI*> fValueGUIs;
+    const ZCPluginValueControls* fValueControls = nullptr;
+    ZCFixedString<63> fTrackName;
+    double fTrackVolume = 0.0;
+    int fThroughDelay = 0;
+    int fTailLength = 0;
+    int fSideChainStem = 0;
+    float fEqCurveFreqMin = 0.0f;
+    float fEqCurveFreqMax = 0.0f;
+    float fEqCurveGainMin = 0.0f;
+    float fEqCurveGainMax = 0.0f;
+    uint64_t fDoIdleCalls = 0;
 };
 
 } // namespace qrQuarviV12_6_0_140

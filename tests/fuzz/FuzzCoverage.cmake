@@ -41,7 +41,8 @@ set(TONARO_FUZZ_COVERED_SOURCES
     sonvar/voice/PhraseData.cpp sonvar/voice/PhrasorArpeggio.cpp sonvar/voice/EnvelopePoints.cpp
     sonvar/voice/EventRecorder.cpp sonvar/voice/ModulationMatrixLiveData.cpp
     sonvar/documents/ParameterProxyImp.cpp Libraries/Synthelle/Synthelle.cpp
-    quarvilib/params/presets/*.cpp)
+    quarvilib/params/presets/*.cpp
+    quarvilib/runtime/values/*.cpp)
 
 # Gives the readers' sources coverage in the targets of this folder; called before the unity
 # units are made, which leave sources with options of their own out.

@@ -1,7 +1,7 @@
 // Writes the seeds of the plug-in runtime's harnesses into <folder>/QuarviLibText/, QuarviLibXML/,
-// QuarviLibResourceConfig/, QuarviLibPng/, QuarviLibParamXml/, QuarviLibGraphicStream/ and
-// QuarviLibProcessXML/, each made by the library's own writers (the PNGs by the platform's):
-// fuzz_quarvilib_seeds <folder>.
+// QuarviLibResourceConfig/, QuarviLibPng/, QuarviLibParamXml/, QuarviLibGraphicStream/,
+// QuarviLibProcessXML/ and QuarviLibPluginValue/, each made by the library's own writers (the PNGs
+// by the platform's): fuzz_quarvilib_seeds <folder>.
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -234,6 +234,22 @@ void writeQuarviLibPresetSeeds(const stdfs::path& out) {
                                            "<![CDATA[<Curve a=\"1\"/>]]></Data></PluginSpecific>");
 }
 
+void writeQuarviLibPluginValueSeeds(const stdfs::path& out) {
+    using namespace std::string_literals;
+    stdfs::create_directories(out);
+    const std::pair<const char*, std::string> seeds[] = {
+        {"text-read-gui-rect", "\0GUI:get_value:GUI_limit_rect:Primary:1"s},
+        {"byte-read-toolbar", "\1GUI:get_value:GUI_is_toolbar_under_point:Primary:-3:-3\0x"s},
+        {"info-param", "\2param:0:realworld"s},
+        {"text-read-state", "\0GUI:control:realworld_to_state:0:-12.5"s},
+        {"text-write-track", "\3track_name\0Lead\r\nVox"s},
+        {"byte-write-store", "\4IsTempoListener\0\1"s},
+        {"byte-write-track", "\4track_name\0abcdefghij"s},
+        {"text-read-listing", "\0plugin_value:keys"s},
+    };
+    for (const auto& [name, bytes] : seeds) writeSeed(out, name, bytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -250,5 +266,6 @@ int main(int argc, char** argv) {
     writeQuarviLibGraphicStreamSeeds(stdfs::path(argv[1]) / "QuarviLibGraphicStream");
     writeQuarviLibProcessXMLSeeds(stdfs::path(argv[1]) / "QuarviLibProcessXML");
     writeQuarviLibPresetSeeds(stdfs::path(argv[1]) / "QuarviLibPreset");
+    writeQuarviLibPluginValueSeeds(stdfs::path(argv[1]) / "QuarviLibPluginValue");
     return 0;
 }

@@ -17,6 +17,15 @@ public:
     ValueItem& operator[](const char* name) { return values_[Key(name)]; }
     bool exist(const char* name) const { return values_.count(Key(name)) != 0; }
     std::size_t size() const { return values_.size(); }
+    /** The value under the name, or null; inserts nothing. */
+    ValueItem* find(const char* name) {
+        const auto found = values_.find(Key(name));
+        return found != values_.end() ? &found->second : nullptr;
+    }
+    const ValueItem* find(const char* name) const { return const_cast<ZCKeyValue*>(this)->find(name); }
+    /** In ascending byte order of the names. */
+    auto begin() const { return values_.begin(); }
+    auto end() const { return values_.end(); }
 
 private:
     std::map<Key, ValueItem> values_;

@@ -75,7 +75,7 @@ TEST_F(cALGORITHM_XMLTest, EveryPresentFlagBecomesAPluginValue) {
     TestAlgorithm& algorithm = described(children);
     for (const char* flag : flags) EXPECT_TRUE(algorithm.GetPluginValueBool(flag)) << flag;
     EXPECT_FALSE(algorithm.GetPluginValueBool("IsStickyTouch"));
-    EXPECT_TRUE(algorithm.KeyValues().exist("NotifyPresetLoadedToHost"));
+    EXPECT_TRUE(algorithm.HasPluginValue("NotifyPresetLoadedToHost"));
     EXPECT_FALSE(algorithm.GetPluginValueBool("NotifyPresetLoadedToHost"));
     EXPECT_EQ(algorithm.GetFeatureBits() & 1u, 1u);
 }
