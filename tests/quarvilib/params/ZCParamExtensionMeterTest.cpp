@@ -7,6 +7,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/params/meters/MeterGains.h"
@@ -328,6 +330,28 @@ TEST_F(MeterTest, CopiesKeepTheKindAndEveryMemberAndNoMeterHasSetupData) {
     EXPECT_EQ(info.index, -1);
     EXPECT_EQ(info.meterType, 5);
     EXPECT_EQ(info.name[0], '\0');
+}
+
+TEST_F(MeterTest, ProcessReadsAndDisplayReadsRunOnTwoThreads) {
+    auto meter = MeterFrom<qr::ZCParamExtensionMeterWithClip>("Description DisplayInControlSurface ;Clip ClipLevel 2");
+    constexpr int kValues = 20000;
+    std::thread process([&] {
+        for (int i = 1; i <= kValues; ++i) meter->SetValueFromProcess(double(i) / kValues);
+    });
+    std::vector<double> seen;
+    for (int i = 0; i < kValues / 4; ++i) {
+        seen.push_back(meter->GetValue(i % 2 == 0 ? eMeterCallerGUI : eMeterCallerControlSurface));
+        meter->SetNeedsUpdate(false);
+        seen.push_back(meter->GetPeak());
+    }
+    process.join();
+    for (const double value : seen) {
+        EXPECT_GE(value, 0.0);
+        EXPECT_LE(value, 1.0);
+    }
+    EXPECT_EQ(meter->GetPeak(), 1.0);
+    EXPECT_EQ(meter->GetValue(eMeterCallerControlSurface), 1.0) << "the last value is never lost";
+    EXPECT_FALSE(meter->GetClip());
 }
 
 } // namespace
