@@ -4,8 +4,8 @@
 
 namespace qrQuarviV12_6_0_140::MeterGains {
 
-/** The gain of -144 dB, the lowest level a meter shows. */
-inline const double kFloorGain = std::pow(10.0, -144.0 / 20.0);
+/** The gain of -144 dB (10^(-144/20)), the lowest level a meter shows. */
+constexpr double kFloorGain = 6.30957344480193e-08;
 
 inline double dbToGain(double db) {
     return std::pow(10.0, db * 0.05);
