@@ -4,6 +4,9 @@
 
 #include "quarvilib/params/DisplayFunctions.h"
 #include "quarvilib/params/ZCParamExtensionMeter.h"
+#include "quarvilib/params/meters/ZCParamExtensionAttenuationMeter.h"
+#include "quarvilib/params/meters/ZCParamExtensionBoostAttenMeter.h"
+#include "quarvilib/params/meters/ZCParamExtensionMeterWithClip.h"
 
 namespace qrQuarviV12_6_0_140 {
 
@@ -61,6 +64,9 @@ void InsertFrameworkDisplayFunctions(DisplayFunctionsMap& map) {
 
 void InsertFrameworkParamExtensions(ParamExtensionFactoryMap& map) {
     map[ZTRegistryName("Meter")] = ZCParamExtension::factory<ZCParamExtensionMeter>;
+    map[ZTRegistryName("MeterWithClip")] = ZCParamExtension::factory<ZCParamExtensionMeterWithClip>;
+    map[ZTRegistryName("AttenuationMeter")] = ZCParamExtension::factory<ZCParamExtensionAttenuationMeter>;
+    map[ZTRegistryName("BoostAttenMeter")] = ZCParamExtension::factory<ZCParamExtensionBoostAttenMeter>;
 }
 
 } // namespace qrQuarviV12_6_0_140

@@ -174,7 +174,7 @@ int cALGORITHM::ChangeSideChainActive(signed char state) {
 int cALGORITHM::SetProcessActive(bool active) {
     const int result = SetProcessActiveSelf(active);
     fProcessActive = active;
-    fMeterManager.ResetAllValues();
+    fMeterManager.ResetAllValue();
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The base of every plug-in algorithm: its life from construction to disposal, its process code
 // and hardware set-up, and its transfers to and from process memory.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@
 #include "quarvilib/gui/events/CXMLable.h"
 #include "quarvilib/params/ParamNameRegistries.h"
 #include "quarvilib/params/ZCMeterManager.h"
+#include "quarvilib/params/meters/MeterGains.h"
 #include "quarvilib/params/sCONTROL_PARAM.h"
 #include "quarvilib/runtime/ZCAlgorithmBroadcaster.h"
 #include "quarvilib/runtime/ZPAPI_1_LocateInfo.h"
@@ -634,6 +636,98 @@ private:
     float fEqCurveGainMin = 0.0f;
     float fEqCurveGainMax = 0.0f;
     uint64_t fDoIdleCalls = 0;
+    // Meters: reading them through the host, showing them in their parameters, idle refresh.
+public:
+    static constexpr int kParamIndexOutOfRange = -18001;
+
+    /** The meter manager's SetMeterReadOffset for the parameter's meter; 0 for a parameter
+        without extension, -1 past the last parameter or for a parameter that is no meter. */
+    int SetMeterReadOffset(unsigned long paramIndex, unsigned int offset);
+    /** Meter n's read-reset value for this algorithm's code (native or DSP); 0 for a bad n. */
+    double GetMeterReadResetValue(unsigned int n) const;
+    /** One exchange with the host for a run of consecutive offsets (nothing while processing
+        is inactive); a supplied meter (-1) is asked of ReadMeterSelf. */
+    void ReadMeters(ZCMeterManager::sMeter* run, unsigned int count, bool readReset) override;
+    /** The kept read chain, built once (a buffer per run of consecutive offsets with equal reset
+        behaviour) and reused until a refresh is requested; null while processing is inactive.
+        The algorithm keeps owning it: the host only executes it. */
+    Buffer* ReadMetersSend(std::vector<ZCMeterManager::sMeter>& meters) override;
+    /** Takes the values the host read into the chain (after a pending refresh freed it: none). */
+    void ReadMetersReceive(std::vector<ZCMeterManager::sMeter>& meters) override;
+    /** Frees the read chain when a refresh was requested. */
+    void RefreshMetersBuffers();
+    /** Any thread. */
+    virtual void RequestRefreshMetersBuffers() { fMeterChain.RequestRefresh(); }
+    const Buffer* GetMeterChain() const { return fMeterChain.Head(); }
+    /** The meter's GUI read in decibels (not below the floor) as the parameter's active state,
+        its peak as the active real-world value, the clip state as its image; then marks it. */
+    void UpdateMeterDisplay(unsigned long paramIndex, ZCParamExtensionMeter* meter) override;
+    void GetParamLabelString(unsigned long paramIndex, ZCFixedStringBase& label) const override;
+    /** One state word read (or swapped for `value` when `reset`); `value` while processing is
+        inactive or when the host gives no word. */
+    double ReadVU(int index, short reset, double value);
+    int32_t ReadVU(int index, short reset, int32_t value);
+    /** Moves from `previous` towards `value` by release (falling) or attack (rising) per whole
+        tick since `lastTime`, which becomes now; a base of 0 follows at once, and a clock that
+        went back moves nothing. */
+    static double ReleaseVU(double value, double previous, double& lastTime, double releaseBase, double attackBase);
+    /** The manager's answers. */
+    int ResetPeak(unsigned int n) { return fMeterManager.ResetPeak(n); }
+    void ResetAllPeak() { fMeterManager.ResetAllPeak(); }
+    /** Also asks the host to clear its clip indicators (operation 30). */
+    void ResetAllClip();
+    /** The meter displays, then every parameter whose update level is at least `level`; the
+        pre-draw hook's answer when non-zero, else the last failed refresh's. */
+    int DoIdle(short level);
+    /** Never waits: eFailedToLockAlg while another thread holds the parameter lock. Then the
+        value text through the display function. kParamIndexOutOfRange past the last one. */
+    int UpdateDisplay(unsigned long paramIndex);
+    double GetMeterFloor() const { return fMeterFloor; }
+    uint64_t DoIdleCalls() const { return fDoIdleCalls; }
+
+protected:
+    /** The plug-in may change a value read, or supply the value of a meter at offset -1. */
+    virtual void ReadMeterSelf(unsigned long paramIndex, ZCParamExtensionMeter* meter, double& value) {
+        (void)paramIndex;
+        (void)meter;
+        (void)value;
+    }
+    virtual int PerformPreDrawGraphicRelatedActions() { return 0; }
+
+private:
+    /** The read chain the host executes on its own schedule; freed through the host when a
+        refresh was asked for and when the algorithm goes. */
+    class MeterChain {
+    public:
+        explicit MeterChain(const ZCProcessMemoryLink& memory) : fMemory(memory) {}
+        ~MeterChain() { Free(); }
+        MeterChain(const MeterChain&) = delete;
+        MeterChain& operator=(const MeterChain&) = delete;
+        Buffer* Head() const { return fHead; }
+        /** Detaches whatever the host joined behind the last buffer. */
+        void BreakAtLastBuffer();
+        void Keep(Buffer* head, Buffer* last);
+        void Free();
+        void RequestRefresh() { fRefreshRequested.store(true, std::memory_order_relaxed); }
+        /** Frees the chain when a refresh was requested, clearing the request. */
+        void RefreshIfRequested();
+
+    private:
+        const ZCProcessMemoryLink& fMemory;
+        Buffer* fHead = nullptr;
+        Buffer* fLast = nullptr;
+        std::atomic<bool> fRefreshRequested{false};
+    };
+
+    Buffer* buildMeterChain(const std::vector<ZCMeterManager::sMeter>& meters) const;
+    void takeMeterValue(const ZCMeterManager::sMeter& entry, double value);
+    void writeReadResetValue(const ZCParamExtensionMeter& meter, uint8_t* word) const;
+    uint8_t* meterWord(const Buffer& buffer, unsigned int i) const;
+    template <typename Value> Value readStateWord(int index, short reset, Value value);
+
+    double fMeterFloor = MeterGains::kFloorGain;
+    uint64_t fDoIdleCalls = 0;
+    MeterChain fMeterChain{fMemory};
 };
 
 } // namespace qrQuarviV12_6_0_140

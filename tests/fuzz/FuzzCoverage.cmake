@@ -56,3 +56,6 @@ function(tonaro_fuzz_coverage)
   set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "${TONARO_FUZZ_COVERAGE_OPTIONS}"
                               SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
+
+# The meter extensions read their part of the parameter XML.
+list(APPEND TONARO_FUZZ_COVERED_SOURCES quarvilib/params/meters/*.cpp)

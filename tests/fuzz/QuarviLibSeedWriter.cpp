@@ -250,6 +250,20 @@ void writeQuarviLibPluginValueSeeds(const stdfs::path& out) {
     for (const auto& [name, bytes] : seeds) writeSeed(out, name, bytes);
 }
 
+/** The "ExtensionClass" of a meter with every child it reads, and an empty one. */
+void writeQuarviLibMeterXmlSeeds(const stdfs::path& out) {
+    stdfs::create_directories(out);
+    writeSeed(out, "full.xml",
+              "<ExtensionClass Type=\"MeterWithClip\"><Description><Orientation>Center</Orientation>"
+              "<MeterType>Output</MeterType><DisplayInControlSurface><OrderInControlSurface>2</OrderInControlSurface>"
+              "</DisplayInControlSurface></Description><Dsp><ReadResetVal Type=\"Native\">-1</ReadResetVal>"
+              "<ReadResetVal Type=\"DSP\">0</ReadResetVal><StateOffset>4</StateOffset><Multiplier>2</Multiplier>"
+              "</Dsp><Range><Min>0</Min><Max>1</Max><Origin>0</Origin></Range><Smoothing>"
+              "<AttackTimeMilisec>5</AttackTimeMilisec><ReleaseTimeCoeff>0.95</ReleaseTimeCoeff></Smoothing>"
+              "<Clip><ClipLevel>1</ClipLevel></Clip></ExtensionClass>");
+    writeSeed(out, "empty.xml", "<ExtensionClass Type=\"Meter\"/>");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -267,5 +281,6 @@ int main(int argc, char** argv) {
     writeQuarviLibProcessXMLSeeds(stdfs::path(argv[1]) / "QuarviLibProcessXML");
     writeQuarviLibPresetSeeds(stdfs::path(argv[1]) / "QuarviLibPreset");
     writeQuarviLibPluginValueSeeds(stdfs::path(argv[1]) / "QuarviLibPluginValue");
+    writeQuarviLibMeterXmlSeeds(stdfs::path(argv[1]) / "QuarviLibMeterXml");
     return 0;
 }

@@ -176,7 +176,7 @@ TEST_F(cALGORITHMTest, BindingReadsProcessCodeSizesDataAndSetsStemsFromTheBusCou
     EXPECT_EQ(algorithm.GetOutputStem(), 101);
     EXPECT_EQ(algorithm.GetNativeProcessFunc(), nullptr) << "no process function asked for";
     EXPECT_EQ(algorithm.InitDataCalls(), 1u);
-    EXPECT_EQ(algorithm.MeterManager().Orderings(), 1);
+    EXPECT_EQ(algorithm.MeterManager().GetNumMeters(), 1u);
     // Adjusting the descriptions happens once per instance.
     EXPECT_EQ(algorithm.InitProcessCode(), 0);
     EXPECT_EQ(std::count(algorithm.hooks.begin(), algorithm.hooks.end(), "AdjustProcessCodeDescriptionsSelf"), 1);

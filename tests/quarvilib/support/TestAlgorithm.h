@@ -34,6 +34,8 @@ public:
 
     std::function<void(unsigned long)> onUpdateParam;  // run inside UpdateParamSelf
     std::function<void(qrQuarviV12_6_0_140::DisplayFunctionsMap&)> onDisplayFunctions;
+    std::function<void(unsigned long, double&)> onReadMeter; // ReadMeterSelf
+    int preDrawResult = 0;            // PerformPreDrawGraphicRelatedActions's answer
 
     // What the test reads.
     int updateParamCalls = 0;
@@ -49,6 +51,10 @@ protected:
         if (onDisplayFunctions) onDisplayFunctions(map);
         return 0;
     }
+    void ReadMeterSelf(unsigned long index, qrQuarviV12_6_0_140::ZCParamExtensionMeter*, double& value) override {
+        if (onReadMeter) onReadMeter(index, value);
+    }
+    int PerformPreDrawGraphicRelatedActions() override { return preDrawResult; }
     Buffer* UpdateAlgSelf() override {
         hooks.push_back("UpdateAlgSelf");
         if (!ownChain) return nullptr;

@@ -41,6 +41,7 @@ public:
     bool answerSecondConverters = false; // 13 and 14 answered 0 with the first converter
     int farhostProcessor = -1;    // -1: 64 and 65 not answered
     int farhostKind = 2;
+    bool recordChains = true;     // false: executions are not copied into executedChains
 
     // What the test reads.
     std::vector<int> operations;
@@ -161,11 +162,11 @@ private:
         std::vector<Buffer> copies;
         bool coefsWritten = false;
         for (Buffer* buffer = chain; buffer != nullptr; buffer = buffer->next) {
-            copies.push_back(*buffer);
+            if (recordChains) copies.push_back(*buffer);
             transfer(*buffer);
             coefsWritten = coefsWritten || buffer->memSpace == 1;
         }
-        executedChains.push_back(copies);
+        if (recordChains) executedChains.push_back(copies);
         if (switchCoefs && coefsWritten) {
             activeCoefImage = 1 - activeCoefImage;
             fCoefs[1 - activeCoefImage] = fCoefs[activeCoefImage];
