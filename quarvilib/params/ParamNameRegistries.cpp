@@ -4,6 +4,10 @@
 
 #include "quarvilib/params/DisplayFunctions.h"
 #include "quarvilib/params/ZCParamExtensionMeter.h"
+#include "quarvilib/params/extensions/ZCParamExtensionDynamicMarkers.h"
+#include "quarvilib/params/extensions/ZCParamExtensionImage.h"
+#include "quarvilib/params/extensions/ZCParamExtensionMatrix.h"
+#include "quarvilib/params/extensions/ZCParamExtensionMenu.h"
 
 namespace qrQuarviV12_6_0_140 {
 
@@ -60,7 +64,11 @@ void InsertFrameworkDisplayFunctions(DisplayFunctionsMap& map) {
 }
 
 void InsertFrameworkParamExtensions(ParamExtensionFactoryMap& map) {
+    map[ZTRegistryName("Menu")] = ZCParamExtension::factory<ZCParamExtensionMenu>;
+    map[ZTRegistryName("DynamicMarkers")] = ZCParamExtension::factory<ZCParamExtensionDynamicMarkers>;
+    map[ZTRegistryName("ImageList")] = ZCParamExtension::factory<ZCParamExtensionImage>;
     map[ZTRegistryName("Meter")] = ZCParamExtension::factory<ZCParamExtensionMeter>;
+    map[ZTRegistryName("Matrix")] = ZCParamExtension::factory<ZCParamExtensionMatrix>;
 }
 
 } // namespace qrQuarviV12_6_0_140

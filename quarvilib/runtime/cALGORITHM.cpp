@@ -79,6 +79,7 @@ void cALGORITHM::resetAllMembers() {
 }
 
 cALGORITHM::~cALGORITHM() {
+    unregisterAllMessageListener(this);
     if (fLinkGroups) fLinkGroups->SetListener(nullptr);
     fLinkGroups.reset();
     fKeyValues.reset();
@@ -130,6 +131,7 @@ void cALGORITHM::initializeMeterManager() {
 }
 
 int cALGORITHM::Dispose() {
+    unregisterAllMessageListener(this);
     DisposeSelf();
     fPresetsManager.reset();
     fNativeProcessFunc.reset();
