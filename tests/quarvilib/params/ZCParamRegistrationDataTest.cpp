@@ -365,3 +365,31 @@ TEST_F(ZCParamRegistrationDataTest, ABrowseWithoutAViewChoosesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZCParamRegistrationDataTest, ASkinChangeTakesOnlyTheFreshAttachments) {
+    TestAlgorithm& algorithm = finished();
+    ZCParamRegistrationData reg = readParam(algorithm, R"(<RegisterType>MouseVertical</RegisterType>
+        <TextWin Type="Label"/><TextWin Type="Units"/>
+        <Register Type="Drag"><ID>4</ID><Hotspot h="1" v="2"/></Register>)");
+    ZCParamRegistrationData fresh = readParam(algorithm, R"(<TextWin Type="Label"/>
+        <BitmapWin Type="AlgBitmap"><ImageList><Image ResID="8"/></ImageList></BitmapWin>
+        <Register Type="Drop"><Group>6</Group><Image ResID="30" Type="Highlight"/></Register>)",
+                                              {0, 0, 20, 20});
+    const qr::ZCStaticText* oldUnits = reg.GetUnitsWin();
+    reg.UpdateDataForSkinChange(fresh);
+    EXPECT_TRUE(reg.GetRegisterFlag(ERegisterType::MouseVertical)) << "the binding stays";
+    EXPECT_EQ(reg.GetLabelWin()->GetDrawableRect(), fresh.GetLabelWin()->GetDrawableRect());
+    EXPECT_NE(reg.GetLabelWin(), fresh.GetLabelWin()) << "a copy";
+    EXPECT_EQ(reg.GetUnitsWin(), oldUnits) << "windows the fresh one lacks are kept";
+    EXPECT_NE(dynamic_cast<qr::ZCParamExtensionImage*>(reg.GetSpecificData()), nullptr);
+    EXPECT_EQ(reg.GetBitmapWin(), fresh.GetBitmapWin());
+    const qr::sDragDropValues& values = reg.GetRegisterInfo().dragDropValues;
+    EXPECT_EQ(values.highlightImage, 30);
+    EXPECT_EQ(values.group, 6);
+    EXPECT_EQ(values.dragID, -1) << "reset by the defaults merged first";
+    EXPECT_EQ(values.hotspot, (qr::ZCPoint2D<short>{1, 2})) << "the hotspot survives";
+}
+
+} // namespace
