@@ -18,7 +18,8 @@ int ZCDynamicPopup::ActivatePopup(const PluginViewManager::ZCPopupActivateInfo& 
     return PluginViewManager::ActivatePopup(where, menu, chosen);
 }
 
-int ZCDynamicPopup::DoPopup(PluginViewManager::ZCEventData* event, const PluginViewManager::ZCPopupActivateInfo& where,
+int ZCDynamicPopup::DoPopup(PluginViewManager::ZCEventData* event,
+                            const PluginViewManager::ZCPopupActivateInfo& where,
                             std::vector<Buffer*>& chains) {
     ZCParamExtensionMenu* extension = GetMenuExtension();
     if (extension == nullptr || extension->GetDataPtr() == nullptr) return 0;

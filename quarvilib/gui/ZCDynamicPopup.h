@@ -22,7 +22,9 @@ public:
 
     virtual ~ZCDynamicPopup() = default;
 
-    void AddRegistration(const ZCParamRegistrationData& registration) { fRegistrations.push_back(registration); }
+    void AddRegistration(const ZCParamRegistrationData& registration) {
+        fRegistrations.push_back(registration);
+    }
     std::vector<ZCParamRegistrationData>& GetRegistrations() { return fRegistrations; }
     /** The lead registration's menu extension, or null. */
     ZCParamExtensionMenu* GetMenuExtension() const;

@@ -57,8 +57,8 @@ ZCParamRegistrationData::ZCParamRegistrationData() = default;
 
 ZCParamRegistrationData::ZCParamRegistrationData(unsigned long paramIndex) : fParamIndex(paramIndex) {}
 
-ZCParamRegistrationData::ZCParamRegistrationData(cALGORITHM* algorithm, unsigned long paramIndex, bool updateGraphics,
-                                                 ZCRegisterInfo info)
+ZCParamRegistrationData::ZCParamRegistrationData(cALGORITHM* algorithm, unsigned long paramIndex,
+                                                 bool updateGraphics, ZCRegisterInfo info)
     : fAlgorithm(algorithm), fRegisterInfo(info) {
     SetRegisteredParam(paramIndex, updateGraphics);
 }
@@ -168,8 +168,10 @@ double ZCParamRegistrationData::offsetState(double offset, ERegisterType type) c
         state = double(step);
     }
     if (paramHasFlag(eFlagCyclicContinuous)) {
-        if (state > cALGORITHM::kMaxState) state -= cALGORITHM::kMaxState;
-        else if (state < cALGORITHM::kMinState) state += cALGORITHM::kMaxState;
+        if (state > cALGORITHM::kMaxState)
+            state -= cALGORITHM::kMaxState;
+        else if (state < cALGORITHM::kMinState)
+            state += cALGORITHM::kMaxState;
         return state;
     }
     return ClampState(state);
@@ -189,12 +191,13 @@ ZCParamRegistrationData::Buffer* ZCParamRegistrationData::OffsetParamValue(doubl
     return UpdateParamValue();
 }
 
-ZCParamRegistrationData::Buffer* ZCParamRegistrationData::OffsetParamValueToNextDifferentValue(double offset,
-                                                                                               ERegisterType type,
-                                                                                               const bool* pressed) {
+ZCParamRegistrationData::Buffer*
+ZCParamRegistrationData::OffsetParamValueToNextDifferentValue(double offset, ERegisterType type,
+                                                              const bool* pressed) {
     if (type != ERegisterType::None && !reacts(type, pressed)) return nullptr;
     if (!isBound()) return nullptr;
-    fCurrentState = fAlgorithm->GetParamState(fParamIndex) + fAlgorithm->OffsetToNextDifferentState(fParamIndex, offset);
+    fCurrentState =
+        fAlgorithm->GetParamState(fParamIndex) + fAlgorithm->OffsetToNextDifferentState(fParamIndex, offset);
     return UpdateParamValue();
 }
 
@@ -330,25 +333,18 @@ void ZCParamRegistrationData::SetSpecificData(ZCParamExtension* data) {
 }
 
 void ZCParamRegistrationData::UpdateLabel() {
-    const sCONTROL_PARAM* record = param();
-    if (!fLabelWin || record == nullptr) return;
-    ZCFixedString<127> text;
-    record->GetLabelString(text);
-    fLabelWin->SetText(text.c_str());
+    if (const sCONTROL_PARAM* record = param(); record != nullptr && fLabelWin)
+        fLabelWin->SetText(record->mLabelString.c_str());
 }
 
 void ZCParamRegistrationData::UpdateUnits() {
-    const sCONTROL_PARAM* record = param();
-    if (!fUnitsWin || record == nullptr) return;
-    ZCFixedString<127> text;
-    record->GetUnitsString(text);
-    fUnitsWin->SetText(text.c_str());
+    if (const sCONTROL_PARAM* record = param(); record != nullptr && fUnitsWin)
+        fUnitsWin->SetText(record->mUnitsString.c_str());
 }
 
 void ZCParamRegistrationData::UpdateValue() {
-    const sCONTROL_PARAM* record = param();
-    if (!fValueWin || record == nullptr) return;
-    fValueWin->SetText(record->mValueString.c_str());
+    if (const sCONTROL_PARAM* record = param(); record != nullptr && fValueWin)
+        fValueWin->SetText(record->mValueString.c_str());
 }
 
 void ZCParamRegistrationData::RemoveDrawAttributes() {
@@ -381,7 +377,8 @@ void ZCParamRegistrationData::GetAnimatedImageList(std::vector<ZCAnimation*>& an
     if (images == nullptr) return;
     ZCBaseImageVector& list = images->GetImageList();
     for (std::size_t index = 0; index < list.GetImagesVectorSize(); ++index)
-        if (auto* animation = dynamic_cast<ZCAnimation*>(list.GetImagePtr(index, 0))) animations.push_back(animation);
+        if (auto* animation = dynamic_cast<ZCAnimation*>(list.GetImagePtr(index, 0)))
+            animations.push_back(animation);
 }
 
 void ZCParamRegistrationData::UpdateDataForSkinChange(const ZCParamRegistrationData& fresh) {

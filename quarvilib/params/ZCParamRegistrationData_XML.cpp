@@ -65,35 +65,42 @@ constexpr RegisterTypeName kReadNames[] = {
     {"TouchPinchHorizontal", T::TouchPinchHorizontal, -1},
 };
 
-/** The writing order after "None", "FixedState" and the three combined names. */
-constexpr RegisterTypeName kWriteNames[] = {
-    {"MouseUp", T::MouseUp, -1},
-    {"MouseDrawVertical", T::MouseDrawVertical, -1},
-    {"MouseDrawHorizontal", T::MouseDrawHorizontal, -1},
-    {"MouseWheelVertical", T::MouseWheelVertical, -1},
-    {"MouseWheelHorizontal", T::MouseWheelHorizontal, -1},
-    {"AbsMouseDownVertical", T::AbsMouseDownVertical, -1},
-    {"AbsMouseDownHorizontal", T::AbsMouseDownHorizontal, -1},
-    {"AbsMouseUpVertical", T::AbsMouseUpVertical, -1},
-    {"AbsMouseUpHorizontal", T::AbsMouseUpHorizontal, -1},
-    {"AbsMouseMoveVertical", T::AbsMouseMoveVertical, -1},
-    {"AbsMouseMoveHorizontal", T::AbsMouseMoveHorizontal, -1},
-    {"RadioButton", T::RadioButton, -1},
-    {"OptionReset", T::OptionReset, -1},
-    {"Reset", T::Reset, -1},
-    {"OnOff", T::OnOff, -1},
-    {"Snap", T::Snap, -1},
-    {"Graph", T::Graph, -1},
-    {"PopUp", T::PopUp, -1},
-    {"PopUpRightButton", T::PopUpRightButton, -1},
-    {"Vertices", T::Vertices, -1},
-    {"ZoomX", T::ZoomX, -1},
-    {"ZoomY", T::ZoomY, -1},
-    {"ScrollX", T::ScrollX, -1},
-    {"ScrollY", T::ScrollY, -1},
-    {"TouchPinchVertical", T::TouchPinchVertical, -1},
-    {"TouchPinchHorizontal", T::TouchPinchHorizontal, -1},
+/** The writing order after "None", "FixedState", "MouseUp" and the three combined names. */
+constexpr T kWriteOrder[] = {
+    T::MouseDrawVertical,
+    T::MouseDrawHorizontal,
+    T::MouseWheelVertical,
+    T::MouseWheelHorizontal,
+    T::AbsMouseDownVertical,
+    T::AbsMouseDownHorizontal,
+    T::AbsMouseUpVertical,
+    T::AbsMouseUpHorizontal,
+    T::AbsMouseMoveVertical,
+    T::AbsMouseMoveHorizontal,
+    T::RadioButton,
+    T::OptionReset,
+    T::Reset,
+    T::OnOff,
+    T::Snap,
+    T::Graph,
+    T::PopUp,
+    T::PopUpRightButton,
+    T::Vertices,
+    T::ZoomX,
+    T::ZoomY,
+    T::ScrollX,
+    T::ScrollY,
+    T::TouchPinchVertical,
+    T::TouchPinchHorizontal,
 };
+constexpr T kWrittenLast[] = {T::LoopStart, T::LoopEnd, T::DisplayOnly};
+
+/** The plain name of a single type. */
+const char* NameOf(T type) {
+    for (const RegisterTypeName& entry : kReadNames)
+        if (entry.type == type && entry.extraBit < 0) return entry.name;
+    return "";
+}
 
 constexpr int kUserTypes = 10;
 constexpr int kFixedStatePrecision = 10;
@@ -101,9 +108,10 @@ constexpr std::size_t kFixedStateTextLength = 15;
 constexpr std::size_t kRegisterTypeLength = 15;
 
 /** The modifiers in the order they are looked for and written. */
-constexpr std::pair<const char*, ZEModifier> kModifierNames[] = {
-    {"Alt", ZEModifier::Alt}, {"Secondary", ZEModifier::Secondary}, {"Shift", ZEModifier::Shift},
-    {"Primary", ZEModifier::Primary}};
+constexpr std::pair<const char*, ZEModifier> kModifierNames[] = {{"Alt", ZEModifier::Alt},
+                                                                 {"Secondary", ZEModifier::Secondary},
+                                                                 {"Shift", ZEModifier::Shift},
+                                                                 {"Primary", ZEModifier::Primary}};
 
 /** Plain decimal: text that is no number gives 0. */
 long Decimal(const std::string& text) {
@@ -160,17 +168,24 @@ int ZCParamRegistrationData::ReadFromXML(const XML::CXMLElement* element) {
     return 0;
 }
 
-int ZCParamRegistrationData::ReadFromXMLForGUI(const XML::CXMLElement* element, ZTResContainerType*& container,
+int ZCParamRegistrationData::ReadFromXMLForGUI(const XML::CXMLElement* element,
+                                               ZTResContainerType*& container,
                                                const ZURect<short>& controlRect) {
     if (element == nullptr) return 0;
     for (const XML::CXMLElement* child : element->GetSubElements()) {
         const auto& name = child->GetName();
-        if (name == "RegisterType") ReadFromXMLRegisterType(*child);
-        else if (name == "Register") ReadFromXMLRegister(*child);
-        else if (name == "Role") fRegisterInfo.role = child->GetText().c_str();
-        else if (name == "TextWin") ReadFromXMLTextWin(*child, container, controlRect);
-        else if (name == "ParamDependantGraphWin") ReadFromXMLParamDependantGraphWin(*child);
-        else if (name == "BitmapWin") ReadFromXML_BitmapWin(*child, controlRect, container);
+        if (name == "RegisterType")
+            ReadFromXMLRegisterType(*child);
+        else if (name == "Register")
+            ReadFromXMLRegister(*child);
+        else if (name == "Role")
+            fRegisterInfo.role = child->GetText().c_str();
+        else if (name == "TextWin")
+            ReadFromXMLTextWin(*child, container, controlRect);
+        else if (name == "ParamDependantGraphWin")
+            ReadFromXMLParamDependantGraphWin(*child);
+        else if (name == "BitmapWin")
+            ReadFromXML_BitmapWin(*child, controlRect, container);
     }
     return 0;
 }
@@ -219,7 +234,8 @@ void ZCParamRegistrationData::ReadFromXMLRegister(const XML::CXMLElement& elemen
             if (!drag && imageType == "Highlight") values.highlightImage = ImageResID(*child);
             if (!drag && imageType == "Hover") values.hoverImage = ImageResID(*child);
         } else if (!drag && name == "Flags") {
-            const XML::CXMLElement* first = child->GetSubElements().empty() ? nullptr : child->GetSubElements().front();
+            const XML::CXMLElement* first =
+                child->GetSubElements().empty() ? nullptr : child->GetSubElements().front();
             if (first != nullptr && first->GetName() == "SetOnHover") {
                 values.setOnHover = true;
                 int delay = values.hoverDelay;
@@ -230,7 +246,8 @@ void ZCParamRegistrationData::ReadFromXMLRegister(const XML::CXMLElement& elemen
     fRegisterInfo.SetDragDropValues(values);
 }
 
-void ZCParamRegistrationData::ReadFromXMLTextWin(const XML::CXMLElement& element, ZTResContainerType*& container,
+void ZCParamRegistrationData::ReadFromXMLTextWin(const XML::CXMLElement& element,
+                                                 ZTResContainerType*& container,
                                                  const ZURect<short>& controlRect) {
     auto window = std::make_unique<ZCStaticText>(container);
     window->SetDrawableRect(controlRect);
@@ -260,7 +277,8 @@ void ZCParamRegistrationData::ReadFromXMLParamDependantGraphWin(const XML::CXMLE
     fHasParamDependantGraphWin = true;
 }
 
-void ZCParamRegistrationData::ReadFromXML_BitmapWin(const XML::CXMLElement& element, const ZURect<short>& controlRect,
+void ZCParamRegistrationData::ReadFromXML_BitmapWin(const XML::CXMLElement& element,
+                                                    const ZURect<short>& controlRect,
                                                     ZTResContainerType*& container) {
     std::string type;
     if (!element.GetAttrib("Type", type) || type != "AlgBitmap") return;
@@ -313,13 +331,12 @@ void ZCParamRegistrationData::writeRegisterTypes(XML::CXMLElement& element) cons
         add(GetRegisterFlag(T::NoMouseWheelVertical) ? "MouseVerticalNoMouseWheel" : "MouseVertical");
     if (GetRegisterFlag(T::MouseHorizontal))
         add(GetRegisterFlag(T::NoMouseWheelHorizontal) ? "MouseHorizontalNoMouseWheel" : "MouseHorizontal");
-    for (const RegisterTypeName& entry : kWriteNames)
-        if (entry.type != T::MouseUp && GetRegisterFlag(entry.type)) add(entry.name);
+    for (T type : kWriteOrder)
+        if (GetRegisterFlag(type)) add(NameOf(type));
     for (int user = 0; user < kUserTypes; ++user)
         if (GetRegisterFlag(T(int(T::User1) + user))) add(("User" + std::to_string(user + 1)).c_str());
-    if (GetRegisterFlag(T::LoopStart)) add("LoopStart");
-    if (GetRegisterFlag(T::LoopEnd)) add("LoopEnd");
-    if (GetRegisterFlag(T::DisplayOnly)) add("DisplayOnly");
+    for (T type : kWrittenLast)
+        if (GetRegisterFlag(type)) add(NameOf(type));
 }
 
 void ZCParamRegistrationData::writeDrag(XML::CXMLElement& element) const {
@@ -350,10 +367,12 @@ void ZCParamRegistrationData::writeModifiers(XML::CXMLElement& element) const {
         text += name;
     }
     if (text.empty()) return;
-    for (XML::CXMLElement* child : element.GetSubElements()) child->SetAttrib("Modifiers", text.c_str());
+    for (XML::CXMLElement* child : element.GetSubElements())
+        child->SetAttrib("Modifiers", text.c_str());
 }
 
-void ZCParamRegistrationData::writeTextWins(XML::CXMLElement& element, const ZURect<short>& compareRect) const {
+void ZCParamRegistrationData::writeTextWins(XML::CXMLElement& element,
+                                            const ZURect<short>& compareRect) const {
     const std::pair<const ZCStaticText*, const char*> windows[] = {
         {fLabelWin.get(), "Label"}, {fUnitsWin.get(), "Units"}, {fValueWin.get(), "Value"}};
     for (const auto& [window, type] : windows) {
@@ -378,7 +397,8 @@ void ZCParamRegistrationData::writeLinkGroups(XML::CXMLElement& element) const {
     if (record == nullptr) return;
     if (!record->m_LinkGroups.empty()) {
         std::string text = "  ";
-        for (int32_t group : record->m_LinkGroups) text += std::to_string(group).substr(0, 4) + "  ";
+        for (int32_t group : record->m_LinkGroups)
+            text += std::to_string(group).substr(0, 4) + "  ";
         Child(element, "LinkGroups", text);
     }
     if (record->m_ControlledLinkGroups.empty()) return;
@@ -386,7 +406,8 @@ void ZCParamRegistrationData::writeLinkGroups(XML::CXMLElement& element) const {
     for (const ControlledLinkGroup& entry : record->m_ControlledLinkGroups) {
         XML::CXMLElement* group = Child(*controlled, "Group", "");
         std::string numbers = " ";
-        for (int32_t number : entry.m_GroupNumbers) numbers += std::to_string(number) + " ";
+        for (int32_t number : entry.m_GroupNumbers)
+            numbers += std::to_string(number) + " ";
         Child(*group, "GroupNumbers", numbers);
         Child(*group, "LinkEnabledValue", std::to_string(long(entry.m_LinkEnabledValue)));
         Child(*group, "LinkFunction", entry.m_LinkFunction.c_str());

@@ -11,12 +11,14 @@ ZCRegisterInfo::ZCRegisterInfo(ERegisterType type, const bool* pressed) {
     Clear();
     registerTypes.set(RegisterTypeBit(type));
     if (pressed != nullptr)
-        for (int index = 0; index < kModifierCount; ++index) modifiers[index] = pressed[index];
+        for (int index = 0; index < kModifierCount; ++index)
+            modifiers[index] = pressed[index];
 }
 
 void ZCRegisterInfo::Clear() {
     registerTypes.clear();
-    for (bool& modifier : modifiers) modifier = false;
+    for (bool& modifier : modifiers)
+        modifier = false;
     ignoreLRB = false;
     role.clear();
 }

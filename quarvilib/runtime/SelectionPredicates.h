@@ -38,7 +38,8 @@ struct FCanHigherSelection {
 };
 
 /** The selectables of [begin, end) whose level lies in [lo, hi]. */
-template <typename Iterator> std::int32_t CountInRange(Iterator begin, Iterator end, std::int32_t lo, std::int32_t hi) {
+template <typename Iterator>
+std::int32_t CountInRange(Iterator begin, Iterator end, std::int32_t lo, std::int32_t hi) {
     std::int32_t count = 0;
     for (; begin != end; ++begin)
         if ((*begin)->GetSelection() >= lo && (*begin)->GetSelection() <= hi) ++count;

@@ -39,7 +39,8 @@ void ZCParamExtensionDynamicMarkers::sortVertices() {
 void ZCParamExtensionDynamicMarkers::UpdateEnvelope() {
     Data& d = data();
     d.fEnvelope.clear();
-    for (const ZCDynamicVertexData& vertex : d.fVertices) d.fEnvelope.push_back(Point{vertex.x, vertex.y});
+    for (const ZCDynamicVertexData& vertex : d.fVertices)
+        d.fEnvelope.push_back(Point{vertex.x, vertex.y});
 }
 
 void ZCParamExtensionDynamicMarkers::SetMasterVertex(long index) {

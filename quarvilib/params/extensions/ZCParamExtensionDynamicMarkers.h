@@ -30,8 +30,12 @@ public:
 
     class Data : public ZCParamExtension::Data {
     public:
-        std::unique_ptr<ZCParamExtension::Data> CreateCopy() const override { return std::make_unique<Data>(*this); }
-        void CopyContent(ZCParamExtension::Data& target) const override { static_cast<Data&>(target) = *this; }
+        std::unique_ptr<ZCParamExtension::Data> CreateCopy() const override {
+            return std::make_unique<Data>(*this);
+        }
+        void CopyContent(ZCParamExtension::Data& target) const override {
+            static_cast<Data&>(target) = *this;
+        }
 
         int64_t fMasterVertex = -1;
         std::vector<ZCDynamicVertexData> fVertices;

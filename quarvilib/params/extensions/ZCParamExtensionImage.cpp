@@ -19,8 +19,10 @@ int ZCParamExtensionImage::ReadFromXML(const XML::CXMLElement* element) {
     if (element == nullptr) return 0;
     for (const XML::CXMLElement* child : element->GetSubElements()) {
         std::unique_ptr<ZCBaseImage> image;
-        if (child->GetName() == "Image") image = readImage(*child);
-        else if (child->GetName() == "Animation") image = readAnimation(*child);
+        if (child->GetName() == "Image")
+            image = readImage(*child);
+        else if (child->GetName() == "Animation")
+            image = readAnimation(*child);
         if (image) fImages->AddImage(image.release());
     }
     return 0;

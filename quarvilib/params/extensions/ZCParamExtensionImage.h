@@ -23,7 +23,9 @@ public:
     int ReadFromXML(const XML::CXMLElement* element) override;
     /** "Type" "ImageList" and an "Image" child per loadable image, its resource id as text. */
     XML::CXMLElement* WriteToXML(XML::CXMLElement* element) const override;
-    std::unique_ptr<ZCParamExtension> CreateCopy() const override { return std::make_unique<ZCParamExtensionImage>(*this); }
+    std::unique_ptr<ZCParamExtension> CreateCopy() const override {
+        return std::make_unique<ZCParamExtensionImage>(*this);
+    }
 
     /** Null for state -1; else the list's image for (state, frame). */
     ZCBaseImage* GetImagePtr(int state, int frame) const;

@@ -23,8 +23,12 @@ public:
     /** The native menu (not duplicated by copies) and the chosen item (-1: none). */
     class Data : public ZCParamExtension::Data {
     public:
-        std::unique_ptr<ZCParamExtension::Data> CreateCopy() const override { return std::make_unique<Data>(*this); }
-        void CopyContent(ZCParamExtension::Data& target) const override { static_cast<Data&>(target) = *this; }
+        std::unique_ptr<ZCParamExtension::Data> CreateCopy() const override {
+            return std::make_unique<Data>(*this);
+        }
+        void CopyContent(ZCParamExtension::Data& target) const override {
+            static_cast<Data&>(target) = *this;
+        }
 
         ZSMenu* fMenu = nullptr;
         int16_t fCurrentState = -1;
@@ -32,7 +36,9 @@ public:
 
     using ZCParamExtension::ZCParamExtension;
 
-    std::unique_ptr<ZCParamExtension> CreateCopy() const override { return std::make_unique<ZCParamExtensionMenu>(*this); }
+    std::unique_ptr<ZCParamExtension> CreateCopy() const override {
+        return std::make_unique<ZCParamExtensionMenu>(*this);
+    }
     std::unique_ptr<ZCParamExtension::Data> CreateData() const override { return std::make_unique<Data>(); }
 
     /** Before each popup, with the event that opened it; the base does nothing. */

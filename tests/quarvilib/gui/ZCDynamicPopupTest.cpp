@@ -20,7 +20,9 @@ std::vector<std::string> gCalls;
 class RecordingMenu final : public qr::ZCParamExtensionMenu {
 public:
     using ZCParamExtensionMenu::ZCParamExtensionMenu;
-    std::unique_ptr<qr::ZCParamExtension> CreateCopy() const override { return std::make_unique<RecordingMenu>(*this); }
+    std::unique_ptr<qr::ZCParamExtension> CreateCopy() const override {
+        return std::make_unique<RecordingMenu>(*this);
+    }
     void PrepareMenu(qr::PluginViewManager::ZCEventData*) override { gCalls.push_back("PrepareMenu"); }
     void PreActivate(qr::PluginViewManager::ZCMenuItemInfo&, bool& show) override {
         gCalls.push_back("PreActivate");
@@ -60,7 +62,8 @@ protected:
         gain.SetParamExtension(std::move(menu));
         result.GetZCMenuRef() = new qr::ZSMenu;
         for (unsigned long index : {0ul, 2ul})
-            popup.AddRegistration(qr::ZCParamRegistrationData(&algorithm, index, false, qr::ZCRegisterInfo(false)));
+            popup.AddRegistration(
+                qr::ZCParamRegistrationData(&algorithm, index, false, qr::ZCRegisterInfo(false)));
         return result;
     }
 };
@@ -72,7 +75,8 @@ TEST_F(ZCDynamicPopupTest, AChoiceIsSetOnEveryParameterBeforeMenuSelect) {
     qr::PluginViewManager::ZCEventData event;
     std::vector<qr::ZCDynamicPopup::Buffer*> chains;
     EXPECT_EQ(popup.DoPopup(&event, {}, chains), 0);
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"PrepareMenu", "PreActivate", "popup", "MenuSelect state 300"}));
+    EXPECT_EQ(gCalls,
+              (std::vector<std::string>{"PrepareMenu", "PreActivate", "popup", "MenuSelect state 300"}));
     EXPECT_DOUBLE_EQ(algorithm_->GetParamState(0), 300);
     EXPECT_DOUBLE_EQ(algorithm_->GetParamState(2), 300);
     EXPECT_EQ(menu.GetZCMenuRef(), nullptr) << "destroyed after the popup";

@@ -63,7 +63,8 @@ protected:
 
 TEST_F(ZCParamRegistrationDataTest, ModifiersMustMatchExactly) {
     TestAlgorithm& algorithm = finished();
-    ZCParamRegistrationData reg(&algorithm, 0, true, qr::ZCRegisterInfo(ERegisterType::MouseVertical, kAltPressed));
+    ZCParamRegistrationData reg(&algorithm, 0, true,
+                                qr::ZCRegisterInfo(ERegisterType::MouseVertical, kAltPressed));
     EXPECT_TRUE(reg.IsRegisteredToType(ERegisterType::MouseVertical));
     EXPECT_TRUE(reg.IsRegisteredToType(ERegisterType::MouseVertical, kAltPressed));
     EXPECT_FALSE(reg.IsRegisteredToType(ERegisterType::MouseVertical, kAltShiftPressed));
@@ -98,13 +99,17 @@ TEST_F(ZCParamRegistrationDataTest, OffsetsStepWrapOrBoundByRegisterType) {
         {"relative continuous adds", 0, -1, ERegisterType::ZoomX, 300, 25.5, 325.5},
         {"pinch is relative", 0, -1, ERegisterType::TouchPinchVertical, 300, -100, 200},
         {"relative clamps at 1000", 0, -1, ERegisterType::MouseVertical, 990, 20, 1000},
-        {"cyclic continuous wraps up", 0, qr::eFlagCyclicContinuous, ERegisterType::MouseVertical, 990, 20, 10},
-        {"cyclic continuous wraps down", 0, qr::eFlagCyclicContinuous, ERegisterType::MouseVertical, 5, -10, 995},
+        {"cyclic continuous wraps up", 0, qr::eFlagCyclicContinuous, ERegisterType::MouseVertical, 990, 20,
+         10},
+        {"cyclic continuous wraps down", 0, qr::eFlagCyclicContinuous, ERegisterType::MouseVertical, 5, -10,
+         995},
     };
     for (const Case& c : cases) {
         TestAlgorithm& algorithm = finished();
-        if (c.states > 0) makeDiscrete(algorithm, c.states, c.from);
-        else algorithm.GetParam(0).dState[0] = c.from;
+        if (c.states > 0)
+            makeDiscrete(algorithm, c.states, c.from);
+        else
+            algorithm.GetParam(0).dState[0] = c.from;
         if (c.flag >= 0) setFlag(algorithm, c.flag);
         ZCParamRegistrationData reg = registration(algorithm, c.type);
         reg.OffsetParamValue(c.offset, c.type);
@@ -139,7 +144,8 @@ TEST_F(ZCParamRegistrationDataTest, SetParamValueChecksTheTypeUnlessNone) {
 
 TEST_F(ZCParamRegistrationDataTest, AFixedStateRegistrationAlwaysSendsItsState) {
     TestAlgorithm& algorithm = finished();
-    ZCParamRegistrationData reg = readParam(algorithm, R"(<RegisterType State="250">FixedState</RegisterType>)");
+    ZCParamRegistrationData reg =
+        readParam(algorithm, R"(<RegisterType State="250">FixedState</RegisterType>)");
     EXPECT_DOUBLE_EQ(reg.GetFixedState(), 250);
     reg.SetParamValue(900, ERegisterType::FixedState);
     EXPECT_DOUBLE_EQ(algorithm.GetParamState(0), 250);
@@ -243,15 +249,17 @@ TEST_F(ZCParamRegistrationDataTest, RegisterTypesAndModifiersAreReadAsTheTableSa
         <RegisterType>MouseVerticalNoMouseWheel</RegisterType>
         <RegisterType>User10</RegisterType><RegisterType>mousedown</RegisterType>
         <Role>  a role that is much longer than sixty-three characters and so it is cut here  </Role>)");
-    for (ERegisterType type : {ERegisterType::MouseDown, ERegisterType::LeftButtonOnly, ERegisterType::MouseVertical,
-                               ERegisterType::NoMouseWheelVertical, ERegisterType::User10})
+    for (ERegisterType type :
+         {ERegisterType::MouseDown, ERegisterType::LeftButtonOnly, ERegisterType::MouseVertical,
+          ERegisterType::NoMouseWheelVertical, ERegisterType::User10})
         EXPECT_TRUE(reg.GetRegisterFlag(type)) << int(type);
     EXPECT_FALSE(reg.GetRegisterFlag(ERegisterType::MouseUp));
     EXPECT_TRUE(reg.GetRegisterModifier(ZEModifier::Alt));
     EXPECT_FALSE(reg.GetRegisterModifier(ZEModifier::Shift)) << "only the first match counts";
     EXPECT_EQ(std::string(reg.GetRegisterInfo().role.c_str()).size(), 63u);
 
-    ZCParamRegistrationData both = readParam(algorithm, R"(<RegisterType Modifiers="Shift">MouseUp</RegisterType>
+    ZCParamRegistrationData both =
+        readParam(algorithm, R"(<RegisterType Modifiers="Shift">MouseUp</RegisterType>
         <RegisterType Modifiers="Primary">Nonsense</RegisterType>)");
     EXPECT_TRUE(both.GetRegisterModifier(ZEModifier::Shift));
     EXPECT_TRUE(both.GetRegisterModifier(ZEModifier::Primary)) << "modifiers of several elements accumulate";
@@ -263,7 +271,8 @@ TEST_F(ZCParamRegistrationDataTest, TextWindowsArePlacedByType) {
         <TextWin Type="Label"/><TextWin Type="Value"><PositionRect left="5" top="6" width="10" height="10"/></TextWin>
         <TextWin Type="Mystery"/>)");
     ASSERT_NE(reg.GetLabelWin(), nullptr);
-    EXPECT_EQ(reg.GetLabelWin()->GetDrawableRect(), (qr::ZURect<short>{60, 10, 100, 90})) << "moved above the control";
+    EXPECT_EQ(reg.GetLabelWin()->GetDrawableRect(), (qr::ZURect<short>{60, 10, 100, 90}))
+        << "moved above the control";
     ASSERT_NE(reg.GetValueWin(), nullptr);
     EXPECT_EQ(reg.GetValueWin()->GetDrawableRect(), (qr::ZURect<short>{6, 5, 16, 15}));
     EXPECT_EQ(reg.GetUnitsWin(), nullptr);
@@ -360,7 +369,8 @@ TEST_F(ZCParamRegistrationDataTest, ACopyKeepsTheGraphWindowMark) {
 
 TEST_F(ZCParamRegistrationDataTest, ABrowseWithoutAViewChoosesNothing) {
     qr::FM::ZCStPath chosen;
-    EXPECT_EQ(qr::CustomBrowseIRFile(qr::ZCFixedString<63>(""), qr::FM::ZCStPath(home_.path().c_str()), chosen, nullptr),
+    EXPECT_EQ(qr::CustomBrowseIRFile(qr::ZCFixedString<63>(""), qr::FM::ZCStPath(home_.path().c_str()),
+                                     chosen, nullptr),
               -2);
 }
 
@@ -390,6 +400,27 @@ TEST_F(ZCParamRegistrationDataTest, ASkinChangeTakesOnlyTheFreshAttachments) {
     EXPECT_EQ(values.group, 6);
     EXPECT_EQ(values.dragID, -1) << "reset by the defaults merged first";
     EXPECT_EQ(values.hotspot, (qr::ZCPoint2D<short>{1, 2})) << "the hotspot survives";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZCParamRegistrationDataTest, RegisterTypesAreWrittenInTheirFixedOrder) {
+    TestAlgorithm& algorithm = finished();
+    ZCParamRegistrationData reg(&algorithm, 0, true, qr::ZCRegisterInfo(false));
+    for (ERegisterType type : {ERegisterType::DisplayOnly, ERegisterType::User1, ERegisterType::Reset,
+                               ERegisterType::OptionReset, ERegisterType::MouseUp, ERegisterType::None,
+                               ERegisterType::LoopStart, ERegisterType::ZoomX, ERegisterType::MouseHorizontal,
+                               ERegisterType::NoMouseWheelHorizontal})
+        reg.SetRegisterFlag(type, true);
+    qr::XML::CXMLElement written("Param", "");
+    reg.WriteToXML(&written, {});
+    std::vector<std::string> texts;
+    for (const qr::XML::CXMLElement* child : written.GetSubElements())
+        if (child->GetName() == "RegisterType") texts.push_back(child->GetText());
+    EXPECT_EQ(texts, (std::vector<std::string>{"None", "MouseUp", "MouseHorizontalNoMouseWheel", "OptionReset", "Reset",
+                                               "ZoomX", "User1", "LoopStart", "DisplayOnly"}));
 }
 
 } // namespace

@@ -9,7 +9,8 @@ namespace qr = qrQuarviV12_6_0_140;
 
 TEST(SelectionPredicatesTest, PredicatesCompareLevelsAndRanges) {
     qr::CSelectable low, high, flagged;
-    for (qr::CSelectable* selectable : {&low, &high, &flagged}) selectable->SetMinMax(0, 5);
+    for (qr::CSelectable* selectable : {&low, &high, &flagged})
+        selectable->SetMinMax(0, 5);
     high.SetMinMax(0, 9);
     low.SetSelection(1);
     high.SetSelection(7);

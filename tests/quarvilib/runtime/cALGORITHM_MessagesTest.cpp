@@ -24,9 +24,9 @@ public:
         SetAlgType(qr::ZCFourCC(type));
     }
 
-    int midiAnswer = 0;        // MidiProcessInputSelf's answer
-    bool midiPassOn = true;    // what it leaves in the pass-on flag
-    double textState = -1;     // >= 0: TranslateTextToState_Self translates to it
+    int midiAnswer = 0;     // MidiProcessInputSelf's answer
+    bool midiPassOn = true; // what it leaves in the pass-on flag
+    double textState = -1;  // >= 0: TranslateTextToState_Self translates to it
 
     std::vector<std::string> received;
     int musicInfoCalls = 0;
@@ -61,7 +61,8 @@ protected:
 class cALGORITHM_MessagesTest : public tonaro::testing::AlgorithmBundleTest {
 protected:
     void TearDown() override {
-        for (auto& algorithm : algorithms_) algorithm->Dispose();
+        for (auto& algorithm : algorithms_)
+            algorithm->Dispose();
         algorithms_.clear();
         EXPECT_EQ(qr::cALGORITHM::CountMessageListeners(), 0u) << "Dispose unregistered every instance";
         AlgorithmBundleTest::TearDown();
@@ -102,7 +103,8 @@ TEST_F(cALGORITHM_MessagesTest, MusicInfoKeepsFieldsGivenAsMinusOne) {
 TEST_F(cALGORITHM_MessagesTest, TimeCodeIsStoredUnchanged) {
     MessageAlgorithm& algorithm = add();
     qr::sQuarviTimeCodeType code;
-    for (int index = 0; index < qr::sQuarviTimeCodeType::kSize; ++index) code.bytes[index] = uint8_t(index * 7);
+    for (int index = 0; index < qr::sQuarviTimeCodeType::kSize; ++index)
+        code.bytes[index] = uint8_t(index * 7);
     algorithm.SetTimeCodeData(code);
     qr::sQuarviTimeCodeType read;
     algorithm.GetTimeCodeData(read);
@@ -139,7 +141,8 @@ TEST_F(cALGORITHM_MessagesTest, MessagesReachTheirTypeOrAllInstancesWithTheSende
     MessageAlgorithm& sender = add("AAAA");
     MessageAlgorithm& same = add("AAAA");
     MessageAlgorithm& other = add("BBBB");
-    for (MessageAlgorithm* algorithm : {&sender, &same, &other}) qr::cALGORITHM::RegisterMessageListener(algorithm);
+    for (MessageAlgorithm* algorithm : {&sender, &same, &other})
+        qr::cALGORITHM::RegisterMessageListener(algorithm);
     qr::cALGORITHM::RegisterMessageListener(nullptr);
     EXPECT_EQ(qr::cALGORITHM::CountMessageListeners(), 3u) << "null is ignored";
 
@@ -150,7 +153,8 @@ TEST_F(cALGORITHM_MessagesTest, MessagesReachTheirTypeOrAllInstancesWithTheSende
     EXPECT_EQ(other.received.size(), 2u);
     EXPECT_EQ(same.received.size(), 1u);
     sender.SendMessageToInstances(qr::ZCFourCC("CCCC"), kMessage, "hello");
-    EXPECT_EQ(sender.received.size() + same.received.size() + other.received.size(), 4u) << "no instance of that type";
+    EXPECT_EQ(sender.received.size() + same.received.size() + other.received.size(), 4u)
+        << "no instance of that type";
 }
 
 TEST_F(cALGORITHM_MessagesTest, ADoubleRegistrationReceivesTwiceUntilOneUnregister) {
@@ -170,10 +174,12 @@ TEST_F(cALGORITHM_MessagesTest, AReceiverWhoseLockIsHeldElsewhereAnswersFailedTo
     std::thread holder([&] {
         algorithm.ParamLock().obtain();
         locked = true;
-        while (!done) std::this_thread::yield();
+        while (!done)
+            std::this_thread::yield();
         algorithm.ParamLock().release();
     });
-    while (!locked) std::this_thread::yield();
+    while (!locked)
+        std::this_thread::yield();
     EXPECT_EQ(algorithm.ReceiveMessage("hello", kMessage), qr::cALGORITHM::kFailedToLockAlg);
     done = true;
     holder.join();
@@ -211,7 +217,8 @@ TEST_F(cALGORITHM_MessagesTest, RegisteringOnOneThreadWhileAnotherSends) {
             instance->Dispose();
         } // each disposed and deleted while the other thread sends
     });
-    for (int round = 0; round < kRounds; ++round) sender.SendMessageToInstances(qr::ZCFourCC("AllP"), kMessage, "x");
+    for (int round = 0; round < kRounds; ++round)
+        sender.SendMessageToInstances(qr::ZCFourCC("AllP"), kMessage, "x");
     churn.join();
     EXPECT_EQ(sender.received.size(), std::size_t(kRounds));
     EXPECT_EQ(qr::cALGORITHM::CountMessageListeners(), 1u);
@@ -227,9 +234,8 @@ TEST_F(cALGORITHM_MessagesTest, TextTranslatesToALimitedRealWorldValue) {
         double value;
     };
     const Case cases[] = {
-        {"-inf", false, 1, -24}, {"-Inf", false, 1, -24}, {"12.4", false, 1, 12},
-        {"6", true, 1, -6},      {"-6", true, 1, -6},     {"100", false, 0, 100},
-        {"3dB", false, 1, 3},
+        {"-inf", false, 1, -24}, {"-Inf", false, 1, -24}, {"12.4", false, 1, 12}, {"6", true, 1, -6},
+        {"-6", true, 1, -6},     {"100", false, 0, 100},  {"3dB", false, 1, 3},
     };
     MessageAlgorithm& algorithm = add();
     for (const Case& c : cases) {

@@ -223,7 +223,8 @@ TEST_F(ParamExtensionsOnAlgorithmTest, ParametersGetTheirExtensionAndOneDataPerS
     auto* markers = dynamic_cast<Markers*>(copy.GetParamExtension());
     ASSERT_NE(markers, nullptr);
     EXPECT_STREQ(markers->GetTemplateControlName().c_str(), "Dot");
-    EXPECT_EQ(markers->GetDataPtr(), copy.GetParamExtensionData(qr::eSetupA)) << "the copy points at its own data";
+    EXPECT_EQ(markers->GetDataPtr(), copy.GetParamExtensionData(qr::eSetupA))
+        << "the copy points at its own data";
     markers->CreateVertex({1, 1});
     auto* original = static_cast<Markers*>(algorithm.GetParam(1).GetParamExtension());
     EXPECT_EQ(original->size(), 0u) << "cloned data";
