@@ -15,6 +15,7 @@ void BM_RegistrationOffsetToUpdateParamState(benchmark::State& state) {
     tonaro::testing::TestAlgorithm algorithm(container);
     qr::sCONTROL_PARAM& param = algorithm.Params().emplace_back();
     param.SetScaleLin(-24, 24, 0.001);
+    param.dState[0] = 500;
     qr::ZCParamRegistrationData registration(&algorithm, 0, true,
                                              qr::ZCRegisterInfo(qr::ERegisterType::MouseVertical, nullptr));
     double offset = 1.5;
@@ -23,7 +24,7 @@ void BM_RegistrationOffsetToUpdateParamState(benchmark::State& state) {
         if (algorithm.GetParamState(0) > 990 || algorithm.GetParamState(0) < 10) offset = -offset;
         benchmark::DoNotOptimize(registration.OffsetParamValue(offset, qr::ERegisterType::MouseVertical));
     }
-    if (algorithm.updateParamCalls == 0) std::abort();
+    if (algorithm.updateParamCalls < int(state.iterations())) std::abort(); // every offset reached the hook
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RegistrationOffsetToUpdateParamState);
