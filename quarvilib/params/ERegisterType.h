@@ -50,6 +50,14 @@ enum class ERegisterType : int {
     TouchPinchVertical = 38,
     TouchPinchHorizontal = 39,
     User1 = 40,
+    User2 = 41,
+    User3 = 42,
+    User4 = 43,
+    User5 = 44,
+    User6 = 45,
+    User7 = 46,
+    User8 = 47,
+    User9 = 48,
     User10 = 49,
 };
 

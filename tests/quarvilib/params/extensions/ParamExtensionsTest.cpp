@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "quarvilib/foundation/xml/CXMLElement.h"
+#include "quarvilib/gui/ios/ZCAnimation.h"
 #include "quarvilib/gui/ios/ZCBaseImage.h"
 #include "quarvilib/params/ParamNameRegistries.h"
 #include "quarvilib/params/ZCParamExtensionMeter.h"
@@ -14,6 +15,7 @@
 #include "quarvilib/params/extensions/ZCParamExtensionImage.h"
 #include "quarvilib/params/extensions/ZCParamExtensionMatrix.h"
 #include "quarvilib/params/extensions/ZCParamExtensionMenu.h"
+#include "tests/quarvilib/gui/ImageTestBundle.h"
 #include "tests/quarvilib/params/ParamsTestSupport.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 
@@ -245,6 +247,33 @@ TEST_F(ParamExtensionsOnAlgorithmTest, MarkerChangesNotifyTheRegistration) {
     EXPECT_EQ(algorithm.GetParam(0).ToUpdate, 0) << "locks do not notify";
     markers.clear();
     EXPECT_EQ(algorithm.GetParam(0).ToUpdate, 3);
+}
+
+} // namespace
+
+namespace {
+
+class ParamExtensionImageOnResourcesTest : public guitest::ImageBundleTest {};
+
+TEST_F(ParamExtensionImageOnResourcesTest, ImagesAndStartedAnimationsComeFromTheContainer) {
+    qr::ZCParamExtensionImage images(container);
+    const qr::XML::CXMLElement element = ParseXML(R"(<ImageList>
+        <Image ResID="302"/>
+        <Animation><Time>200</Time><ImageList><Image ResID="301"/><Image ResID="302"/></ImageList></Animation>
+        </ImageList>)");
+    images.ReadFromXML(&element);
+    ASSERT_EQ(images.GetImageList().GetImagesVectorSize(), 2u);
+    EXPECT_EQ(images.GetImagePtr(0, 0)->GetDefaultWidth(), 8) << "read from the resource";
+    auto* animation = dynamic_cast<qr::ZCAnimation*>(images.GetImagePtr(1, 0));
+    ASSERT_NE(animation, nullptr);
+    EXPECT_TRUE(animation->IsRunning());
+
+    qr::ZCParamRegistrationData registration;
+    registration.SetSpecificData(images.CreateCopy().release());
+    std::vector<qr::ZCAnimation*> animations;
+    registration.GetAnimatedImageList(animations);
+    ASSERT_EQ(animations.size(), 1u);
+    EXPECT_NE(animations[0], animation) << "the registration's own copy";
 }
 
 } // namespace
