@@ -28,6 +28,17 @@ public:
         virtual void CopyContent(Data& target) const { target = *this; }
     };
 
+    /** Data of kind Derived that copies as a value. */
+    template <typename Derived> class ValueData : public Data {
+    public:
+        std::unique_ptr<Data> CreateCopy() const override {
+            return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+        }
+        void CopyContent(Data& target) const override {
+            static_cast<Derived&>(target) = static_cast<const Derived&>(*this);
+        }
+    };
+
     /** On no container. */
     ZCParamExtension() : RM::ZCResContainerUser(sNoContainer) {}
     explicit ZCParamExtension(ZTResContainerType*& container) : RM::ZCResContainerUser(container) {}

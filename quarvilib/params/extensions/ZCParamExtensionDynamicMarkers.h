@@ -28,15 +28,8 @@ class ZCParamExtensionDynamicMarkers : public ZCParamExtension {
 public:
     using Point = ZCPoint2D<double>; // h is x, v is y
 
-    class Data : public ZCParamExtension::Data {
+    class Data : public ZCParamExtension::ValueData<Data> {
     public:
-        std::unique_ptr<ZCParamExtension::Data> CreateCopy() const override {
-            return std::make_unique<Data>(*this);
-        }
-        void CopyContent(ZCParamExtension::Data& target) const override {
-            static_cast<Data&>(target) = *this;
-        }
-
         int64_t fMasterVertex = -1;
         std::vector<ZCDynamicVertexData> fVertices;
         std::vector<Point> fEnvelope;

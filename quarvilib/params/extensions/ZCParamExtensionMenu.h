@@ -21,15 +21,8 @@ public:
     using eMenuItemEnabledState = int32_t;
 
     /** The native menu (not duplicated by copies) and the chosen item (-1: none). */
-    class Data : public ZCParamExtension::Data {
+    class Data : public ZCParamExtension::ValueData<Data> {
     public:
-        std::unique_ptr<ZCParamExtension::Data> CreateCopy() const override {
-            return std::make_unique<Data>(*this);
-        }
-        void CopyContent(ZCParamExtension::Data& target) const override {
-            static_cast<Data&>(target) = *this;
-        }
-
         ZSMenu* fMenu = nullptr;
         int16_t fCurrentState = -1;
     };
