@@ -7,6 +7,10 @@
 #include "quarvilib/params/meters/ZCParamExtensionAttenuationMeter.h"
 #include "quarvilib/params/meters/ZCParamExtensionBoostAttenMeter.h"
 #include "quarvilib/params/meters/ZCParamExtensionMeterWithClip.h"
+#include "quarvilib/params/extensions/ZCParamExtensionDynamicMarkers.h"
+#include "quarvilib/params/extensions/ZCParamExtensionImage.h"
+#include "quarvilib/params/extensions/ZCParamExtensionMatrix.h"
+#include "quarvilib/params/extensions/ZCParamExtensionMenu.h"
 
 namespace qrQuarviV12_6_0_140 {
 
@@ -63,10 +67,14 @@ void InsertFrameworkDisplayFunctions(DisplayFunctionsMap& map) {
 }
 
 void InsertFrameworkParamExtensions(ParamExtensionFactoryMap& map) {
+    map[ZTRegistryName("Menu")] = ZCParamExtension::factory<ZCParamExtensionMenu>;
+    map[ZTRegistryName("DynamicMarkers")] = ZCParamExtension::factory<ZCParamExtensionDynamicMarkers>;
+    map[ZTRegistryName("ImageList")] = ZCParamExtension::factory<ZCParamExtensionImage>;
     map[ZTRegistryName("Meter")] = ZCParamExtension::factory<ZCParamExtensionMeter>;
     map[ZTRegistryName("MeterWithClip")] = ZCParamExtension::factory<ZCParamExtensionMeterWithClip>;
     map[ZTRegistryName("AttenuationMeter")] = ZCParamExtension::factory<ZCParamExtensionAttenuationMeter>;
     map[ZTRegistryName("BoostAttenMeter")] = ZCParamExtension::factory<ZCParamExtensionBoostAttenMeter>;
+    map[ZTRegistryName("Matrix")] = ZCParamExtension::factory<ZCParamExtensionMatrix>;
 }
 
 } // namespace qrQuarviV12_6_0_140

@@ -79,6 +79,7 @@ void cALGORITHM::resetAllMembers() {
 }
 
 cALGORITHM::~cALGORITHM() {
+    unregisterAllMessageListener(this);
     if (fLinkGroups) fLinkGroups->SetListener(nullptr);
     fLinkGroups.reset();
     DisposeKeyValueStore();
@@ -132,6 +133,7 @@ void cALGORITHM::initializeMeterManager() {
 }
 
 int cALGORITHM::Dispose() {
+    unregisterAllMessageListener(this);
     DisposeSelf();
     fVecLibSetup.Dispose();
     fPresetsManager.reset();

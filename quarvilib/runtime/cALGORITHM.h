@@ -24,6 +24,8 @@
 #include "quarvilib/params/meters/MeterGains.h"
 #include "quarvilib/params/sCONTROL_PARAM.h"
 #include "quarvilib/runtime/ZCAlgorithmBroadcaster.h"
+#include "quarvilib/runtime/ZCMusicInfo.h"
+#include "quarvilib/runtime/sQuarviTimeCodeType.h"
 #include "quarvilib/runtime/ZPAPI_1_LocateInfo.h"
 #include "quarvilib/runtime/cALGORITHM_TextCommands.h"
 #include "quarvilib/runtime/ZCProcessMemoryLink.h"
@@ -56,6 +58,9 @@ class CXMLElement;
 namespace Preset {
 class CPresetsManager;
 class CPresetInfo;
+}
+namespace qrMIDI {
+class QuarviMidiEvent;
 }
 
 /** Abstract: a plug-in derives its algorithm and overrides the Self hooks. Created by the
@@ -728,6 +733,87 @@ private:
     double fMeterFloor = MeterGains::kFloorGain;
     uint64_t fDoIdleCalls = 0;
     MeterChain fMeterChain{fMemory};
+    // Host context, gestures, messages between instances and text entry.
+public:
+    static constexpr int kFailedToLockAlg = -28;
+    /** 0: the text was not translated; 1: it was. */
+    using ETranslateTextRetType = int;
+    static constexpr const char* kMessageToAll = "AllP";
+
+    /** Fields not -1 replace the stored ones; then SetMusicInfoSelf. */
+    void SetMusicInfo(const ZCMusicInfo& info);
+    const ZCMusicInfo& GetMusicInfo() const { return fMusicInfo; }
+    void SetTimeCodeData(const sQuarviTimeCodeType& code);
+    void GetTimeCodeData(sQuarviTimeCodeType& code) const { code = fTimeCode; }
+    void SetTrimModeRatio(double ratio) { SetTrimModeRatioSelf(ratio); }
+    int TransportChange(bool playing, bool recording, bool cycling, int position, int length) {
+        return TransportChangeSelf(playing, recording, cycling, position, length);
+    }
+    int UpdateHostTrackState(bool solo, bool mute, bool armed) { return UpdateHostTrackStateSelf(solo, mute, armed); }
+    /** The plug-in's hook first; unless it answered or stopped the event, the automation
+        manager's MIDI learn. */
+    int MidiProcessInput(qrMIDI::QuarviMidiEvent& event);
+    void PreScanData(const float* sound, int frames, int channels, const uint8_t* first, const uint8_t* second,
+                     const void* externs, const void* shellInfo) {
+        PreScanSelf(sound, frames, channels, first, second, externs, shellInfo);
+    }
+    /** The class-wide registry, under its own shared mutex. Null is ignored; a second
+        registration is a second entry. Dispose removes every entry of the instance (destruction
+        again, for one deleted undisposed on the registering thread). */
+    static void RegisterMessageListener(cALGORITHM* algorithm);
+    /** Removes the first entry of the algorithm. */
+    static void UnregisterMessageListener(cALGORITHM* algorithm);
+    static std::size_t CountMessageListeners();
+    /** ReceiveMessage on every registered instance of the target type (any for "AllP"), the
+        sender included, in registry order. Receivers must not register or unregister. */
+    void SendMessageToInstances(ZCFourCC target, ZCFourCC message, const char* data) const;
+    /** kFailedToLockAlg while another thread holds the parameter lock; else the hook's answer. */
+    int ReceiveMessage(const char* data, ZCFourCC message);
+    /** "-Inf"/"-inf": the value of state 0; else the number ("PositiveTextEntryToNegative":
+        negated); 1 with the value limited to the range, 0 when it is not valid. */
+    virtual int TranslateTextToRealWorld(unsigned long index, const char* text, double& value);
+    virtual int TranslateTextToState_Self(unsigned long index, const char* text, double& state);
+    Buffer* UpdateParamFromText(unsigned long index, const char* text, ETranslateTextRetType& result) {
+        return UpdateParamFromTextSelf(index, text, result);
+    }
+    virtual Buffer* UpdateParamFromTextSelf(unsigned long index, const char* text, ETranslateTextRetType& result);
+    /** The parameter's own validation: 1 valid, 0 not. */
+    virtual int ValidateRealWorld(unsigned long index, double value) const;
+    /** -1 is the active setup; any other value is returned as it is. */
+    int GetAbsoluteSetup(int setup) const { return setup == -1 ? fActiveSetup : setup; }
+    /** Begin and end of a gesture on the parameter, for the automation manager. */
+    void Touch(unsigned long index) { fAutomationManager.Touch(index); }
+    void Release(unsigned long index) { fAutomationManager.Release(index); }
+    virtual bool ShouldSendTouch_Self(unsigned long index, bool modifiersEqual) const {
+        (void)index;
+        (void)modifiersEqual;
+        return true;
+    }
+
+protected:
+    virtual void SetMusicInfoSelf() {}
+    virtual void SetTimeCodeDataSelf(const sQuarviTimeCodeType& code) { (void)code; }
+    virtual void SetTrimModeRatioSelf(double ratio) { (void)ratio; }
+    virtual int TransportChangeSelf(bool, bool, bool, int, int) { return 0; }
+    virtual int UpdateHostTrackStateSelf(bool, bool, bool) { return 0; }
+    virtual int MidiProcessInputSelf(qrMIDI::QuarviMidiEvent& event, bool& passOn) {
+        (void)event;
+        (void)passOn;
+        return 0;
+    }
+    virtual void PreScanSelf(const float*, int, int, const uint8_t*, const uint8_t*, const void*, const void*) {}
+    virtual int ReceiveMessageSelf(const char* data, ZCFourCC message) {
+        (void)data;
+        (void)message;
+        return 0;
+    }
+
+private:
+    /** Removes every entry of the algorithm (at Dispose and destruction). */
+    static void unregisterAllMessageListener(cALGORITHM* algorithm);
+
+    ZCMusicInfo fMusicInfo;
+    sQuarviTimeCodeType fTimeCode;
 };
 
 } // namespace qrQuarviV12_6_0_140

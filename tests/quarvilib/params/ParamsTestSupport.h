@@ -38,14 +38,15 @@ public:
     objects. */
 class CountedExtension final : public qrQuarviV12_6_0_140::ZCParamExtension {
 public:
-    explicit CountedExtension(qrQuarviV12_6_0_140::ZTResContainerType* container = nullptr)
-        : ZCParamExtension(container) {
+    CountedExtension() { ++sLive; }
+    explicit CountedExtension(qrQuarviV12_6_0_140::ZTResContainerType*& container) : ZCParamExtension(container) {
         ++sLive;
     }
     CountedExtension(const CountedExtension& other) : ZCParamExtension(other), m_Colour(other.m_Colour) { ++sLive; }
     ~CountedExtension() override { --sLive; }
-    void ReadFromXML(const qrQuarviV12_6_0_140::XML::CXMLElement* element) override {
+    int ReadFromXML(const qrQuarviV12_6_0_140::XML::CXMLElement* element) override {
         element->GetAttrib("Colour", m_Colour);
+        return 0;
     }
     qrQuarviV12_6_0_140::XML::CXMLElement* WriteToXML(qrQuarviV12_6_0_140::XML::CXMLElement* element) const override {
         element->SetAttrib("Type", "Counted");

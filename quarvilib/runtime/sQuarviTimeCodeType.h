@@ -1,0 +1,13 @@
+#pragma once
+// The host's time code, kept by the algorithm as the shell sends it.
+
+#include <cstdint>
+
+namespace qrQuarviV12_6_0_140 {
+
+struct sQuarviTimeCodeType {
+    static constexpr int kSize = 24;
+    uint8_t bytes[kSize] = {};
+};
+
+} // namespace qrQuarviV12_6_0_140
