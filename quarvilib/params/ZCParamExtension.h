@@ -63,8 +63,11 @@ public:
     /** A new data object for one setup; null when the kind keeps nothing per setup. */
     virtual std::unique_ptr<Data> CreateData() const { return nullptr; }
 
-private:
+protected:
+    /** The container of extensions made on none. */
     static inline ZTResContainerType* sNoContainer = nullptr;
+
+private:
     Data* fData = nullptr; // not owned
 };
 

@@ -122,14 +122,15 @@ void ZCParamExtensionMeter::SetReleaseTimeMiliSec(double ms) {
 
 // XML.
 
-void ZCParamExtensionMeter::ReadFromXML(const XML::CXMLElement* element) {
-    if (element == nullptr) return;
+int ZCParamExtensionMeter::ReadFromXML(const XML::CXMLElement* element) {
+    if (element == nullptr) return 0;
     for (const XML::CXMLElement* child : element->GetSubElements()) {
         if (MeterXML::Named(*child, "Description")) readDescription(*child);
         else if (MeterXML::Named(*child, "Dsp")) readDsp(*child);
         else if (MeterXML::Named(*child, "Range")) readRange(*child);
         else if (MeterXML::Named(*child, "Smoothing")) readSmoothing(*child);
     }
+    return 0;
 }
 
 void ZCParamExtensionMeter::readDescription(const XML::CXMLElement& element) {

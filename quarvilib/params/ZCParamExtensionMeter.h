@@ -21,9 +21,9 @@ public:
     static constexpr double kSmallChange = 1e-4;
     static constexpr double kTicksPerSecond = 60.0;
 
-    explicit ZCParamExtensionMeter(ZTResContainerType* container = nullptr) : ZCParamExtension(container) {}
+    explicit ZCParamExtensionMeter(ZTResContainerType*& container = sNoContainer) : ZCParamExtension(container) {}
 
-    void ReadFromXML(const XML::CXMLElement* element) override;
+    int ReadFromXML(const XML::CXMLElement* element) override;
     XML::CXMLElement* WriteToXML(XML::CXMLElement* element) const override;
     std::unique_ptr<ZCParamExtension> CreateCopy() const override { return std::make_unique<ZCParamExtensionMeter>(*this); }
     std::unique_ptr<Data> CreateData() const override { return nullptr; }

@@ -688,7 +688,6 @@ public:
         value text through the display function. kParamIndexOutOfRange past the last one. */
     int UpdateDisplay(unsigned long paramIndex);
     double GetMeterFloor() const { return fMeterFloor; }
-    uint64_t DoIdleCalls() const { return fDoIdleCalls; }
 
 protected:
     /** The plug-in may change a value read, or supply the value of a meter at offset -1. */
@@ -731,7 +730,6 @@ private:
     template <typename Value> Value readStateWord(int index, short reset, Value value);
 
     double fMeterFloor = MeterGains::kFloorGain;
-    uint64_t fDoIdleCalls = 0;
     MeterChain fMeterChain{fMemory};
     // Host context, gestures, messages between instances and text entry.
 public:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "quarvilib/foundation/resources/ResourceLocks.h"
 #include "quarvilib/foundation/threads/ThreadFunctions.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 

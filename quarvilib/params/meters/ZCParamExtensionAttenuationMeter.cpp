@@ -2,7 +2,7 @@
 
 namespace qrQuarviV12_6_0_140 {
 
-ZCParamExtensionAttenuationMeter::ZCParamExtensionAttenuationMeter(ZTResContainerType* container)
+ZCParamExtensionAttenuationMeter::ZCParamExtensionAttenuationMeter(ZTResContainerType*& container)
     : ZCParamExtensionMeter(container) {
     fReadResetNative = 2.0;
     fReadResetDSP = 1.0;

@@ -6,7 +6,7 @@ namespace qrQuarviV12_6_0_140 {
 
 class ZCParamExtensionAttenuationMeter : public ZCParamExtensionMeter {
 public:
-    explicit ZCParamExtensionAttenuationMeter(ZTResContainerType* container = nullptr);
+    explicit ZCParamExtensionAttenuationMeter(ZTResContainerType*& container = sNoContainer);
 
     std::unique_ptr<ZCParamExtension> CreateCopy() const override {
         return std::make_unique<ZCParamExtensionAttenuationMeter>(*this);

@@ -4,7 +4,7 @@
 
 namespace qrQuarviV12_6_0_140 {
 
-ZCParamExtensionBoostAttenMeter::ZCParamExtensionBoostAttenMeter(ZTResContainerType* container)
+ZCParamExtensionBoostAttenMeter::ZCParamExtensionBoostAttenMeter(ZTResContainerType*& container)
     : ZCParamExtensionMeter(container) {
     fReadResetNative = 0.0;
     fReadResetDSP = 1.0;

@@ -7,7 +7,7 @@ namespace qrQuarviV12_6_0_140 {
 
 class ZCParamExtensionBoostAttenMeter : public ZCParamExtensionMeter {
 public:
-    explicit ZCParamExtensionBoostAttenMeter(ZTResContainerType* container = nullptr);
+    explicit ZCParamExtensionBoostAttenMeter(ZTResContainerType*& container = sNoContainer);
 
     std::unique_ptr<ZCParamExtension> CreateCopy() const override {
         return std::make_unique<ZCParamExtensionBoostAttenMeter>(*this);

@@ -4,7 +4,7 @@
 
 namespace qrQuarviV12_6_0_140 {
 
-ZCParamExtensionMeterWithClip::ZCParamExtensionMeterWithClip(ZTResContainerType* container)
+ZCParamExtensionMeterWithClip::ZCParamExtensionMeterWithClip(ZTResContainerType*& container)
     : ZCParamExtensionMeter(container) {
     fHasClip = true;
 }
@@ -30,14 +30,15 @@ void ZCParamExtensionMeterWithClip::ResetClip() {
     MarkNeedsUpdate();
 }
 
-void ZCParamExtensionMeterWithClip::ReadFromXML(const XML::CXMLElement* element) {
+int ZCParamExtensionMeterWithClip::ReadFromXML(const XML::CXMLElement* element) {
     ZCParamExtensionMeter::ReadFromXML(element);
-    if (element == nullptr) return;
+    if (element == nullptr) return 0;
     for (const XML::CXMLElement* child : element->GetSubElements()) {
         if (!MeterXML::Named(*child, "Clip")) continue;
         for (const XML::CXMLElement* level : child->GetSubElements())
             if (MeterXML::Named(*level, "ClipLevel")) fClipLevel = MeterXML::Number(*level);
     }
+    return 0;
 }
 
 XML::CXMLElement* ZCParamExtensionMeterWithClip::WriteToXML(XML::CXMLElement* element) const {

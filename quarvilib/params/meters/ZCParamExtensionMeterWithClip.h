@@ -8,9 +8,9 @@ class ZCParamExtensionMeterWithClip : public ZCParamExtensionMeter {
 public:
     static constexpr double kClipResetFactor = 0.999;
 
-    explicit ZCParamExtensionMeterWithClip(ZTResContainerType* container = nullptr);
+    explicit ZCParamExtensionMeterWithClip(ZTResContainerType*& container = sNoContainer);
 
-    void ReadFromXML(const XML::CXMLElement* element) override;
+    int ReadFromXML(const XML::CXMLElement* element) override;
     XML::CXMLElement* WriteToXML(XML::CXMLElement* element) const override;
     std::unique_ptr<ZCParamExtension> CreateCopy() const override {
         return std::make_unique<ZCParamExtensionMeterWithClip>(*this);
