@@ -10,35 +10,11 @@
 
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"
+#include "tests/quarvilib/support/TestValueGUI.h"
 
 namespace {
 
 namespace qr = qrQuarviV12_6_0_140;
-
-/** A primary GUI with one toolbar point and one named control. */
-class FuzzGUI final : public qr::ZCPluginValueGUI {
-public:
-    const char* GetGUIName() const override { return "Primary"; }
-    uint32_t* GetRedrawRequestPtr() override { return &redraw_; }
-    double* GetScalingFactorPtr() override { return &scaling_; }
-    bool GetLimitRect(int index, qr::ZURect<double>& rect) const override {
-        rect = {1, 2, 3, 4};
-        return index == 0 || index == 1;
-    }
-    bool IsToolbarControlUnderPoint(int16_t x, int16_t y) const override { return x == y; }
-    void GetControlNameByLocation(int16_t x, int16_t, qr::ZCFixedStringBase& name) const override {
-        name = x > 0 ? "Knob" : "";
-    }
-    bool IsControlSelected(const char* name) const override { return std::strcmp(name, "Knob") == 0; }
-    void System_ExecuteCopy() override {}
-    void System_ExecuteSwitch() override {}
-    void ShowAllHTMLs() override {}
-    void HideAllHTMLs() override {}
-
-private:
-    uint32_t redraw_ = 0;
-    double scaling_ = 1.0;
-};
 
 bool IsAnswer(int code) {
     return code == qr::eNoErr || code == qr::eValueNotFound || code == qr::eValueWrongSize;
@@ -59,9 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     algorithm.Params().resize(2);
     algorithm.Params()[0].SetScaleLin(-24, 24, 0.001);
     algorithm.FinishCreate();
-    FuzzGUI gui;
     algorithm.SetPluginValue_bool("GUI_resize_supported", true);
-    algorithm.BindGUIValues(gui);
+    const tonaro::testing::TestValueGUI gui(algorithm);
 
     int code = 0;
     switch (data[0] % 5) {
@@ -93,6 +68,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
     }
     if (!IsAnswer(code)) __builtin_trap();
-    algorithm.UnbindGUIValues(gui);
     return 0;
 }

@@ -11,49 +11,13 @@
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
+#include "tests/quarvilib/support/TestValueGUI.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 using tonaro::testing::TestAlgorithm;
+using tonaro::testing::TestValueGUI;
 
 namespace {
-
-/** A GUI as the values see it: binds on initialisation, unbinds when disposed. */
-class GUIDouble final : public qr::ZCPluginValueGUI {
-public:
-    GUIDouble(qr::cALGORITHM& algorithm, const char* name) : fAlgorithm(algorithm), fName(name) {
-        fAlgorithm.BindGUIValues(*this);
-    }
-    ~GUIDouble() override { fAlgorithm.UnbindGUIValues(*this); }
-
-    const char* GetGUIName() const override { return fName.c_str(); }
-    uint32_t* GetRedrawRequestPtr() override { return &redraw; }
-    double* GetScalingFactorPtr() override { return &scaling; }
-    bool GetLimitRect(int index, qr::ZURect<double>& rect) const override {
-        if (index < 0 || index > 1) return false;
-        rect = limits[index];
-        return true;
-    }
-    bool IsToolbarControlUnderPoint(int16_t x, int16_t y) const override { return x == 10 && y == 20; }
-    void GetControlNameByLocation(int16_t x, int16_t y, qr::ZCFixedStringBase& name) const override {
-        name = x == -3 && y == 4 ? "Gain knob" : "";
-    }
-    bool IsControlSelected(const char* name) const override { return std::strcmp(name, "Gain knob") == 0; }
-    void System_ExecuteCopy() override { ++copies; }
-    void System_ExecuteSwitch() override { ++switches; }
-    void ShowAllHTMLs() override { ++shown; }
-    void HideAllHTMLs() override {}
-
-    uint32_t redraw = 1;
-    double scaling = 1.5;
-    qr::ZURect<double> limits[2] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
-    int copies = 0;
-    int switches = 0;
-    int shown = 0;
-
-private:
-    qr::cALGORITHM& fAlgorithm;
-    std::string fName;
-};
 
 class ControlsDouble final : public qr::ZCPluginValueControls {
 public:
@@ -228,7 +192,7 @@ TEST_F(cALGORITHM_ValuesTest, GUIValuesAnswerPerCommand) {
     TestAlgorithm& algorithm = finished();
     ControlsDouble controls;
     algorithm.SetValueControls(&controls);
-    GUIDouble gui(algorithm, "Primary");
+    TestValueGUI gui(algorithm, "Primary");
     struct Case {
         const char* key;
         const char* text;
@@ -276,7 +240,7 @@ TEST_F(cALGORITHM_ValuesTest, GUIValuesAnswerPerCommand) {
 TEST_F(cALGORITHM_ValuesTest, DisposedGUIsLeaveNoBoundValues) {
     TestAlgorithm& algorithm = finished();
     algorithm.SetPluginValue_bool("GUI_resize_supported", true);
-    auto gui = std::make_unique<GUIDouble>(algorithm, "Primary");
+    auto gui = std::make_unique<TestValueGUI>(algorithm, "Primary");
     gui->redraw = 7;
     EXPECT_EQ(algorithm.GetPluginValue_uint32_t("Primary:GUI_needs_redraw", 0), 7u);
     EXPECT_EQ(Binary<double>(algorithm, "Primary:GUI_scaling_factor"), 1.5);
@@ -310,7 +274,7 @@ TEST_F(cALGORITHM_ValuesTest, GUIsDisposedWhileAnotherThreadReadsTheirValues) {
         }
     });
     for (int n = 0; n < 300; ++n) {
-        auto gui = std::make_unique<GUIDouble>(algorithm, "Primary");
+        auto gui = std::make_unique<TestValueGUI>(algorithm, "Primary");
         std::this_thread::yield();
     } // each GUI is freed right after it unbinds
     done = true;
