@@ -85,6 +85,7 @@ cALGORITHM::~cALGORITHM() {
 }
 
 int cALGORITHM::FinishCreate() {
+    StartRedisReporting();
     if (GetPluginValueBool(kNeedProcessThreadSafe)) fProcessLock.init();
     PrepareParameterVec();
     lockGraphData();
@@ -133,6 +134,7 @@ int cALGORITHM::Dispose() {
     DisposeSelf();
     fPresetsManager.reset();
     fNativeProcessFunc.reset();
+    StopRedisReporting();
     ReleaseAllLoadedResources();
     return 0;
 }
@@ -566,7 +568,8 @@ cALGORITHM::Buffer* cALGORITHM::UpdateDSPCoefs(bool send) {
         if (chain != nullptr) {
             if (fBypass) SetBypassCoefsSelf();
             const std::vector<uint8_t>& image = fBypass ? fBypassCoefImages[fActiveSetup] : fCoefImages[fActiveSetup];
-            std::memcpy(chain->data, image.data(), std::min(image.size(), std::size_t(words) * std::size_t(fMemory.GetDSPWordSize())));
+            const std::size_t bytes = std::min(image.size(), std::size_t(words) * std::size_t(fMemory.GetDSPWordSize()));
+            if (bytes != 0) std::memcpy(chain->data, image.data(), bytes);
         }
     }
     if (!send || chain == nullptr) return chain;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "quarvilib/foundation/resources/ResourceLocks.h"
 #include "quarvilib/foundation/threads/ThreadFunctions.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
@@ -107,7 +108,7 @@ cALGORITHM::Buffer* cALGORITHM::UpdateParamState(unsigned long index, double sta
     if (IsParamChangingPreset(flags)) {
         const bool againstDragStart =
             !moved && flags.test(eFlagDontUpdateWhileDrag) && current != param.m_dDragStartRealWorld;
-        if (moved || againstDragStart) fBroadcaster.PresetModified(fActiveSetup);
+        if (moved || againstDragStart) fBroadcaster.PresetModified(EPluginSetup(fActiveSetup));
     }
     if (notify) NotifyParamValue(index);
     return chain;
@@ -123,7 +124,7 @@ cALGORITHM::Buffer* cALGORITHM::UpdateParamRealWorld(unsigned long index, double
     param.dRealWorld[fActiveSetup] = realWorld;
     if (param.InverseScaleFunc) param.dState[fActiveSetup] = param.RealWorldToState(realWorld);
     Buffer* chain = UpdateParamSelf(index);
-    if (realWorld != previous && IsParamChangingPreset(flags)) fBroadcaster.PresetModified(fActiveSetup);
+    if (realWorld != previous && IsParamChangingPreset(flags)) fBroadcaster.PresetModified(EPluginSetup(fActiveSetup));
     return chain;
 }
 
