@@ -82,6 +82,16 @@ TEST_F(CPublicAlgTest, ReadersForwardToTheAlgorithm) {
     EXPECT_EQ(copy.CreateNewFilePathIfNeeded(path, info), 0);
     EXPECT_EQ(copy.GetDataFolder(path), qr::cALGORITHM::kNotImplemented);
 
+    EXPECT_EQ(&copy.GetAlgName(), &algorithm.GetAlgName());
+    copy.OpenSearchAndBrowseHtmlView({3, 4});
+    EXPECT_EQ(copy.GetDataSubFolder("Impulses", path), 0);
+    EXPECT_EQ(copy.GetPathToFileInDataFolder("a.wav", path), 0);
+    YAML::Emitter emitter;
+    copy.GetPresetSpecificDataAsYaml(emitter);
+    copy.SetPresetSpecificDataFromYaml(YAML::Load(emitter.c_str()));
+    EXPECT_EQ(algorithm.log, (std::vector<std::string>{"message hi", "browse 3 4", "subfolder Impulses", "file a.wav",
+                                                        "yaml 3"}));
+
     copy.SetSetupName("Verse");
     EXPECT_STREQ(copy.GetSetupName().c_str(), "Verse");
     EXPECT_STREQ(algorithm.GetSetupName(qr::eSetupA).c_str(), "Verse");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <yaml-cpp/yaml.h>
+
 #include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"
@@ -82,6 +84,19 @@ public:
         saves.push_back({keepSetupNames, bothSetups, pluginData, midiMap, groupFromCurrent});
         return 0;
     }
+    void OpenSearchAndBrowseHtmlView(const qrQuarviV12_6_0_140::ZCPoint2D<short>& point) override {
+        log.push_back("browse " + std::to_string(point.h) + " " + std::to_string(point.v));
+    }
+    void GetPresetSpecificDataAsYaml(YAML::Emitter& emitter) const override;
+    void SetPresetSpecificDataFromYaml(const YAML::Node& node) override;
+    int GetDataSubFolder(const char* name, qrQuarviV12_6_0_140::FM::ZCStPath&) override {
+        log.push_back(std::string("subfolder ") + name);
+        return 0;
+    }
+    int GetPathToFileInDataFolder(const char* name, qrQuarviV12_6_0_140::FM::ZCStPath&) override {
+        log.push_back(std::string("file ") + name);
+        return 0;
+    }
     int DisplayMessageSelf(const char* text) override {
         log.push_back(std::string("message ") + text);
         return 5;
@@ -107,5 +122,13 @@ protected:
         return 9;
     }
 };
+
+inline void HookRecordingAlgorithm::GetPresetSpecificDataAsYaml(YAML::Emitter& emitter) const {
+    emitter << YAML::BeginMap << YAML::Key << "specific" << YAML::Value << GetNumParams() << YAML::EndMap;
+}
+
+inline void HookRecordingAlgorithm::SetPresetSpecificDataFromYaml(const YAML::Node& node) {
+    log.push_back("yaml " + node["specific"].as<std::string>());
+}
 
 } // namespace tonaro::testing
