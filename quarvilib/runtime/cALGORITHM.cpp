@@ -95,6 +95,8 @@ int cALGORITHM::FinishCreate() {
     fBroadcaster.AddListener(&fShellListener);
     fAutomationManager.FinishCreate();
     const int result = FinishCreateSelf();
+    reportRuntimeDetail("alg state", "created");
+    reportRuntimeDetail("active_setup", static_cast<long long>(fActiveSetup));
     SetPluginValueBool(kFinishCreateWasCalled, true);
     return result;
 }

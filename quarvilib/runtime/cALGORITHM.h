@@ -503,7 +503,6 @@ public:
     static constexpr int kNoSuchControl = -5016;
     static constexpr int kNoPrimaryGUI = -3521;
     static constexpr int kMemNullPointer = -4003;
-    static constexpr int kNoNativeCode = -5002;
     static constexpr const char* kPrimaryGUIName = "Primary";
     static constexpr int16_t kMenuCustomizationID = 14;
     static constexpr int kGraphicStreamVersion = 1;
@@ -648,7 +647,7 @@ public:
     /** Not owned; null: none. */
     void SetRedisReporter(ZCPluginRedisReporter* reporter) { fRedisReporter = reporter; }
     ZCPluginRedisReporter* GetRedisReporter() const { return fRedisReporter; }
-    /** The code resource of that type and the code resource ID, bytes unchanged; kNoNativeCode
+    /** The code resource of that type and the code resource ID, bytes unchanged; kNoNativeProcessDLL
         for type 0, the resource manager's code for a missing one. */
     int ReadAndDecryptNativeCode(Utils::ZCStMemObj& memory, ZCFourCC type) const;
     int DisplayMessage(const char* text) { return DisplayMessageSelf(text); }
@@ -759,6 +758,12 @@ private:
                               const SubViewPath& path, ControlsByName& controlsByName, ArrayCounters& counters,
                               ZCBaseControl* control);
     bool isRedisReporting() const;
+    /** Only while the reporter is valid and enabled. */
+    void reportRuntimeDetail(const char* key, const char* value) const;
+    void reportRuntimeDetail(const char* key, bool value) const;
+    void reportRuntimeDetail(const char* key, long long value) const;
+    /** InitAlgSelf's chain, sent stand-by when `send`, freed in any case. */
+    void sendInitAlgChain(bool send);
 
     std::map<ZCFixedString<1023>, CStandardGUI_X*> fGUIMap;
     CStandardGUI_X* fPrimaryGUI = nullptr;

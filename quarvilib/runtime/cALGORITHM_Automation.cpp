@@ -283,7 +283,9 @@ int cALGORITHM::SetGUIPointer(const char* name, CStandardGUI_X* gui) {
 }
 
 CStandardGUI_X* cALGORITHM::CreateGUI(ZTResContainerType*& container, const char* name) {
-    return new CStandardGUI_X(container, name);
+    auto* gui = new CStandardGUI_X(container, name);
+    reportRuntimeDetail("gui state", "created");
+    return gui;
 }
 
 int cALGORITHM::CreateGuiAndAddToMap(ZTResContainerType*& container, int16_t key, const char* name) {

@@ -30,6 +30,18 @@ bool cALGORITHM::isRedisReporting() const {
     return fRedisReporter != nullptr && fRedisReporter->IsUsable() && Redis::ZCQuarviRedisReporter::is_redis_reporting_enabled();
 }
 
+void cALGORITHM::reportRuntimeDetail(const char* key, const char* value) const {
+    if (isRedisReporting()) fRedisReporter->report_runtime_detail(key, value);
+}
+
+void cALGORITHM::reportRuntimeDetail(const char* key, bool value) const {
+    if (isRedisReporting()) fRedisReporter->report_runtime_detail(key, value);
+}
+
+void cALGORITHM::reportRuntimeDetail(const char* key, long long value) const {
+    if (isRedisReporting()) fRedisReporter->report_runtime_detail(key, value);
+}
+
 int cALGORITHM::StartRedisReporting() {
     return isRedisReporting() ? fRedisReporter->report_instance() : 0;
 }
@@ -41,7 +53,7 @@ void cALGORITHM::StopRedisReporting() {
 // Native code and the library.
 
 int cALGORITHM::ReadAndDecryptNativeCode(Utils::ZCStMemObj& memory, ZCFourCC type) const {
-    if (type == ZCFourCC(0u)) return kNoNativeCode;
+    if (type == ZCFourCC(0u)) return kNoNativeProcessDLL;
     return RM::GetRawResourceData(ResourceContainer(), ZCResKey(type.GetString(), GetCodeResID()), memory);
 }
 

@@ -589,7 +589,7 @@ TEST_F(cALGORITHM_AutomationTest, NativeCodeIsTheCodeResourceOfTheTypeByteForByt
     HookRecordingAlgorithm& algorithm = finished();
     ASSERT_EQ(algorithm.GetCodeResID(), 1000);
     qr::Utils::ZCStMemObj memory;
-    EXPECT_EQ(algorithm.ReadAndDecryptNativeCode(memory, qr::ZCFourCC(0u)), qr::cALGORITHM::kNoNativeCode);
+    EXPECT_EQ(algorithm.ReadAndDecryptNativeCode(memory, qr::ZCFourCC(0u)), qr::cALGORITHM::kNoNativeProcessDLL);
     EXPECT_NE(algorithm.ReadAndDecryptNativeCode(memory, qr::ZCFourCC("None")), 0);
     ASSERT_EQ(algorithm.ReadAndDecryptNativeCode(memory, qr::ZCFourCC("NtCd")), 0);
     EXPECT_EQ(std::string(static_cast<const char*>(memory.GetPtr()), memory.GetPtrSize()), code);
