@@ -45,6 +45,7 @@ namespace qrQuarviV12_6_0_140 {
 class ZCNativeProcessFunc;
 class sCONTROL_PARAMXML;
 class CStandardGUI_X;
+class ZCHtmlManager;
 class ZCAutomationControl;
 class ZCBaseControl;
 class ZCGraphDataBase;
@@ -758,6 +759,7 @@ private:
                               const SubViewPath& path, ControlsByName& controlsByName, ArrayCounters& counters,
                               ZCBaseControl* control);
     bool isRedisReporting() const;
+    int onPrimaryHtml(void (ZCHtmlManager::*action)());
     /** Only while the reporter is valid and enabled. */
     void reportRuntimeDetail(const char* key, const char* value) const;
     void reportRuntimeDetail(const char* key, bool value) const;

@@ -320,18 +320,18 @@ int cALGORITHM::DisposeAdditionalGUIs() {
 }
 
 int cALGORITHM::ShowAllHTMLs() {
-    if (fPrimaryGUI == nullptr) return kNoPrimaryGUI;
-    ZCHtmlManager* html = fPrimaryGUI->GetHtmlManager();
-    if (html == nullptr) return kMemNullPointer;
-    html->ShowAllHTMLs();
-    return 0;
+    return onPrimaryHtml(&ZCHtmlManager::ShowAllHTMLs);
 }
 
 int cALGORITHM::HideAllHTMLs() {
+    return onPrimaryHtml(&ZCHtmlManager::HideAllHTMLs);
+}
+
+int cALGORITHM::onPrimaryHtml(void (ZCHtmlManager::*action)()) {
     if (fPrimaryGUI == nullptr) return kNoPrimaryGUI;
     ZCHtmlManager* html = fPrimaryGUI->GetHtmlManager();
     if (html == nullptr) return kMemNullPointer;
-    html->HideAllHTMLs();
+    (html->*action)();
     return 0;
 }
 

@@ -15,14 +15,15 @@
 #include "quarvilib/controls/gs/ZCGraphicStreamBinaryWriter.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/params/presets/CPresetInfo.h"
-#include "quarvilib/scan/ZCPluginRedisReporter.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
+#include "tests/quarvilib/runtime/CountingReporter.h"
 #include "tests/quarvilib/runtime/HookRecordingAlgorithm.h"
 #include "tests/quarvilib/support/TestProcessHost.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 using tonaro::testing::HookRecordingAlgorithm;
 using tonaro::testing::RecordingGUI;
+using tonaro::testing::CountingReporter;
 using tonaro::testing::TestProcessHost;
 
 namespace {
@@ -594,18 +595,6 @@ TEST_F(cALGORITHM_AutomationTest, NativeCodeIsTheCodeResourceOfTheTypeByteForByt
     ASSERT_EQ(algorithm.ReadAndDecryptNativeCode(memory, qr::ZCFourCC("NtCd")), 0);
     EXPECT_EQ(std::string(static_cast<const char*>(memory.GetPtr()), memory.GetPtrSize()), code);
 }
-
-class CountingReporter final : public qr::ZCPluginRedisReporter {
-public:
-    CountingReporter() : ZCPluginRedisReporter("Test", 0x54734171, nullptr) {}
-    int report_instance() override {
-        ++reports;
-        return 3;
-    }
-    void stop_listening_to_messages() override { ++stops; }
-    int reports = 0;
-    int stops = 0;
-};
 
 TEST_F(cALGORITHM_AutomationTest, WithoutDiagnosticsTheReporterIsNeitherStartedNorStopped) {
     HookRecordingAlgorithm& algorithm = finished();

@@ -8,28 +8,17 @@
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/gui/CStandardGUI_X.h"
-#include "quarvilib/scan/ZCPluginRedisReporter.h"
+#include "tests/quarvilib/runtime/CountingReporter.h"
 #include "tests/quarvilib/scan/RedisServerFixture.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"
 #include "tests/quarvilib/support/TestProcessHost.h"
 #include "tests/support/Fixtures.h"
 
 namespace qr = qrQuarviV12_6_0_140;
+using tonaro::testing::CountingReporter;
 using tonaro::testing::TestAlgorithm;
 
 namespace {
-
-class CountingReporter final : public qr::ZCPluginRedisReporter {
-public:
-    CountingReporter() : ZCPluginRedisReporter("Test", 0x54734171, nullptr) {}
-    int report_instance() override {
-        ++reports;
-        return 3;
-    }
-    void stop_listening_to_messages() override { ++stops; }
-    int reports = 0;
-    int stops = 0;
-};
 
 class cALGORITHMReportingTest : public tonaro::testing::RedisServerFixture {
 protected:
