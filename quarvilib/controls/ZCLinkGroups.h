@@ -30,6 +30,24 @@ public:
     void AdjustLinkGroupsToCurrentGuiControls() { ++fAdjustments; }
     /** Whether the parameter moves with its group; this form links nothing. */
     virtual bool IsParamInLinkedMode(unsigned long paramIndex) const { (void)paramIndex; return false; }
+    virtual bool IsLinkGroupEnabled(unsigned long paramIndex, int group) const {
+        (void)paramIndex;
+        (void)group;
+        return false;
+    }
+    /** Moves the parameter's group with it; this form links nothing. */
+    virtual void LinkParams(unsigned long paramIndex, bool link) {
+        (void)paramIndex;
+        (void)link;
+    }
+    virtual void UpdateLastValues(unsigned long paramIndex, int setup) {
+        (void)paramIndex;
+        (void)setup;
+    }
+    virtual void EqualizeAllAbsoluteControls(unsigned long paramIndex) { (void)paramIndex; }
+    /** Whether the algorithm hears of parameters its groups moved. */
+    void SetNotifyOnLinkedParams(bool notify) { fNotify = notify; }
+    bool GetNotifyOnLinkedParams() const { return fNotify; }
 
     bool IsFinished() const { return fFinished; }
     int Updates() const { return fUpdates; }
@@ -40,6 +58,7 @@ private:
     const int* fActiveSetup;
     Listener* fListener = nullptr;
     bool fFinished = false;
+    bool fNotify = false;
     int fUpdates = 0;
     int fAdjustments = 0;
 };

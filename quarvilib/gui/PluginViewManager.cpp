@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "quarvilib/gui/ZSPluginView.h"
+
 namespace qrQuarviV12_6_0_140::PluginViewManager {
 namespace {
 
@@ -17,6 +19,11 @@ int Init(ZTNativeDLLRefType*, uint64_t) {
 int Dispose() {
     --gRunning;
     return 0;
+}
+
+int GetNativeView(ZSPluginView* view, void*& native) {
+    native = view != nullptr ? view->nativeView : nullptr;
+    return native != nullptr ? 0 : -1;
 }
 
 int GetRunningCountForTesting() {

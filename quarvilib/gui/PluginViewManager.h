@@ -8,10 +8,14 @@
 
 namespace qrQuarviV12_6_0_140::PluginViewManager {
 
+struct ZSPluginView;
+
 /** Nothing to start on this platform; 0. */
 int Init(ZTNativeDLLRefType* library, uint64_t flags);
 /** Nothing to stop; 0. */
 int Dispose();
+/** The platform view behind a plug-in view; 0, or -1 (null) when there is none. */
+int GetNativeView(ZSPluginView* view, void*& native);
 /** For tests: starts minus stops so far. */
 int GetRunningCountForTesting();
 

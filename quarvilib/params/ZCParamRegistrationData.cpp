@@ -95,6 +95,8 @@ void ZCParamRegistrationData::copyFrom(const ZCParamRegistrationData& other) {
     fValueWin = CopyOf(other.fValueWin);
     fSpecificData = CopyOf(other.fSpecificData);
     fHasParamDependantGraphWin = other.fHasParamDependantGraphWin;
+    fImageIDStep = other.fImageIDStep;
+    fImageResIDs = other.fImageResIDs;
 }
 
 void ZCParamRegistrationData::SetRegisteredParam(unsigned long paramIndex, bool updateGraphics) {

@@ -165,6 +165,21 @@ public:
     void XMLSanityCheckDebugOnly() const {}
     void PrintRegistrationData() const {}
 
+    // Parameter arrays and the images a registration shows.
+
+    /** A placeholder for the array of that name, bound later. */
+    static ZCParamRegistrationData ForParamArray(const char* arrayName) {
+        ZCParamRegistrationData registration;
+        registration.fParamArrayName = arrayName;
+        registration.fIsParamArray = true;
+        return registration;
+    }
+    /** The step between the images' resource IDs of neighbouring array instances (0: none). */
+    int32_t GetImageIDStep() const { return fImageIDStep; }
+    void SetImageIDStep(int32_t step) { fImageIDStep = step; }
+    std::vector<int16_t>& ImageResIDs() { return fImageResIDs; }
+    const std::vector<int16_t>& ImageResIDs() const { return fImageResIDs; }
+
 private:
     bool reacts(ERegisterType type, const bool* pressed) const;
     bool isBound() const;
@@ -195,6 +210,8 @@ private:
     std::unique_ptr<ZCStaticText> fValueWin;
     std::unique_ptr<ZCParamExtension> fSpecificData;
     bool fHasParamDependantGraphWin = false;
+    int32_t fImageIDStep = 0;
+    std::vector<int16_t> fImageResIDs;
 };
 
 /** Asks for an impulse-response file ("zir" or "wav"): 0 with `chosen` set, -2 when the dialog

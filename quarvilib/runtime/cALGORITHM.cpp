@@ -86,6 +86,7 @@ cALGORITHM::~cALGORITHM() {
 }
 
 int cALGORITHM::FinishCreate() {
+    StartRedisReporting();
     if (GetPluginValueBool(kNeedProcessThreadSafe)) fProcessLock.init();
     PrepareParameterVec();
     lockGraphData();
@@ -97,6 +98,8 @@ int cALGORITHM::FinishCreate() {
     const int result = FinishCreateSelf();
     InitExportItemMap();
     Init_Key_Values();
+    reportRuntimeDetail("alg state", "created");
+    reportRuntimeDetail("active_setup", static_cast<long long>(fActiveSetup));
     SetPluginValueBool(kFinishCreateWasCalled, true);
     return result;
 }
@@ -138,6 +141,7 @@ int cALGORITHM::Dispose() {
     fVecLibSetup.Dispose();
     fPresetsManager.reset();
     fNativeProcessFunc.reset();
+    StopRedisReporting();
     ReleaseAllLoadedResources();
     return 0;
 }
@@ -568,7 +572,8 @@ cALGORITHM::Buffer* cALGORITHM::UpdateDSPCoefs(bool send) {
         if (chain != nullptr) {
             if (fBypass) SetBypassCoefsSelf();
             const std::vector<uint8_t>& image = fBypass ? fBypassCoefImages[fActiveSetup] : fCoefImages[fActiveSetup];
-            std::memcpy(chain->data, image.data(), std::min(image.size(), std::size_t(words) * std::size_t(fMemory.GetDSPWordSize())));
+            const std::size_t bytes = std::min(image.size(), std::size_t(words) * std::size_t(fMemory.GetDSPWordSize()));
+            if (bytes != 0) std::memcpy(chain->data, image.data(), bytes);
         }
     }
     if (!send || chain == nullptr) return chain;

@@ -18,6 +18,10 @@
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/foundation/threads/ThreadMutex.h"
 #include "quarvilib/gui/ZCFourCC.h"
+#include "quarvilib/gui/ZCMenuCreationOptions.h"
+#include "quarvilib/gui/ZCPoint2D.h"
+#include "quarvilib/runtime/ZCDelayInfo.h"
+#include "quarvilib/controls/ControllerAutomationInfoVer11.h"
 #include "quarvilib/gui/events/CXMLable.h"
 #include "quarvilib/params/ParamNameRegistries.h"
 #include "quarvilib/params/ZCMeterManager.h"
@@ -39,6 +43,12 @@
 #include "quarvilib/scan/CProcessCodeManager.h"
 #include "quarvilib/scan/QuarviComponentInfo.h"
 #include "quarvilib/scan/SDSPReqRes.h"
+#include "quarvilib/foundation/utils/ZTNativeDLLRefType.h"
+
+namespace YAML {
+class Emitter;
+class Node;
+} // namespace YAML
 
 namespace YAML {
 class Emitter;
@@ -52,12 +62,22 @@ namespace qrQuarviV12_6_0_140 {
 
 class ZCNativeProcessFunc;
 class sCONTROL_PARAMXML;
+class CStandardGUI_X;
+class ZCHtmlManager;
+class ZCAutomationControl;
+class ZCBaseControl;
+class ZCGraphDataBase;
+class ZCPluginRedisReporter;
+namespace qrGS {
+class ZCGraphicStreamBinaryWriter;
+}
 namespace XML {
 class CXMLElement;
 }
 namespace Preset {
 class CPresetsManager;
 class CPresetInfo;
+struct ZCDynamicFactoryPreset;
 }
 namespace qrMIDI {
 class QuarviMidiEvent;
@@ -606,8 +626,8 @@ public:
     int HideAllHTMLs();
     /** Prepared from the native process library under "UsesVecLibSetup". */
     ZCPluginVecLibSetup& VecLibSetup() { return fVecLibSetup; }
-    virtual int ShowAllChildWindows() { return 0; }
-    virtual int HideAllChildWindows() { return 0; }
+    virtual int ShowAllChildWindows() { return ShowAllHTMLs(); }
+    virtual int HideAllChildWindows() { return HideAllHTMLs(); }
 
 protected:
     virtual const char* GetGenericValueSelf(const char* key) { (void)key; return nullptr; }
@@ -812,6 +832,235 @@ private:
 
     ZCMusicInfo fMusicInfo;
     sQuarviTimeCodeType fTimeCode;
+
+    // Automation controls, GUI map, link groups, listeners, host track data and the facade's
+    // operations (the preset ones in their smallest form until presets land).
+public:
+    using ControlsByName = std::map<ZCFixedString<127>, ZCBaseControl*>;
+    using ArrayCounters = std::map<ZCFixedString<127>, unsigned>;
+    using SubViewPath = std::vector<unsigned long>;
+    static constexpr int kOutOfRangeNumber = -19;
+    static constexpr int kControlOutOfRange = -3515;
+    static constexpr int kNoSuchControl = -5016;
+    static constexpr int kNoPrimaryGUI = -3521;
+    static constexpr int kMemNullPointer = -4003;
+    static constexpr const char* kPrimaryGUIName = "Primary";
+    static constexpr int16_t kMenuCustomizationID = 14;
+    static constexpr int kGraphicStreamVersion = 1;
+
+    // Automation controls, numbered as the host numbers them (forwarded to the manager).
+    virtual unsigned long GetNumAutomationControllers() const { return fAutomationManager.GetNumControls(); }
+    virtual ZCAutomationControl* GetAutomationControl(unsigned long index) const;
+    virtual ZCAutomationControl* GetAutomationControlByName(const char* name) const;
+    virtual ZCAutomationControl* GetAutomationControlByLeadParamID(unsigned long param) const;
+    virtual int GetAutomationControlIndexByName(const char* name) const;
+    virtual int SetControllerValue(unsigned long index, double value);
+    virtual char* GetControlNameOfLength(unsigned long index, int length, char* text) const;
+    virtual int GetControlAutomationInfo(ControllerAutomationInfoVer11* info) const;
+    virtual int TranslateController(unsigned long index, double value, ZCFixedStringBase& text) const;
+    virtual int SetAutomationRefCons(unsigned long index, int64_t refCon1, int64_t refCon2);
+    virtual void GetAutomationRefCons(unsigned long index, int64_t& refCon1, int64_t& refCon2) const;
+    virtual int64_t GetAutomationRefCon1(unsigned long index) const;
+    virtual int64_t GetAutomationRefCon2(unsigned long index) const;
+    virtual int ControlLedStateFromMap(unsigned long index, int value, int& state) const;
+    virtual void SyncronizeMidiGroup(bool learn, int group, int number, int channel);
+    virtual int GetMIDIEventControls(const void* event, std::vector<unsigned>& controls, double& value, bool& apply) const;
+    virtual int WriteDefaultPageTablesToXML(XML::CXMLElement* element) const;
+    virtual int WriteDefaultPageTablesDiscCtrlsToXML(XML::CXMLElement* element) const;
+    virtual void* GetMidiParamController() const { return nullptr; }
+    /** kOutOfRangeNumber past the controls; else param = the lead parameter (-1: none), 0. */
+    virtual int ControlLeadParamID(unsigned long index, long& param) const;
+    /** The lead's state of the value clamped to 0..1000 (untouched without a lead); 0. */
+    virtual int ControlStateFromRealWorldValue(unsigned long index, double value, double& state) const;
+    virtual int ControlRealWorldValueFromState(unsigned long index, double state, double& value) const;
+    /** The lead's active state (0 for a lead that is no parameter); 0. */
+    virtual int GetControlState(unsigned long index, double& state) const;
+    /** kControlOutOfRange without such a control. */
+    virtual int GetNumRegisteredParamsForControl(unsigned long index) const;
+    /** The lead's value text becomes `text` (display refresh marked); -1 without the control. */
+    virtual int SetAutomatableControlStr(const char* text, unsigned long index);
+    /** The named GUI's highlight of the control's name; kNoSuchControl without the control. */
+    virtual int SetControlHighlightInfo(unsigned long index, const char* guiName, int a, int b);
+    /** Text typed into a control as a state (-1.0 when it gives none); untouched, and 0, for a
+        control of the primary GUI that takes no text entry. */
+    virtual int TranslateTextToControlState(unsigned long index, const char* text, double& state, int extra);
+    /** Every control's graph data in one stream record named after the component; 0. */
+    virtual int GetGraphDataAsGraphicStream(qrGS::ZCGraphicStreamBinaryWriter& writer);
+    virtual int GetGraphDataAsGraphicStreamForControl(unsigned long index, qrGS::ZCGraphicStreamBinaryWriter& writer);
+    virtual int GetGraphDataAsGraphicStreamForControl(unsigned long index, qrGS::ZCGraphicStreamBinaryWriter& writer,
+                                                      int32_t param);
+
+    // Controls registered to parameters while GUIs are built.
+    void AddParamController(unsigned long param, int64_t key, ZCBaseControl* control);
+    int32_t RemoveParamController(unsigned long param, int64_t key, const ZCBaseControl* control);
+    bool ControllerExists(unsigned long param, int64_t key, const ZCBaseControl* control) const;
+    /** Binds a control of a control batch to the next parameter of each parameter array its
+        placeholders name (joining an earlier control of the same instance); the last
+        registration's result, -1 for an unknown or exhausted array. */
+    int RegisterParamFromBatchControl(unsigned long a, unsigned long b, const SubViewPath& path,
+                                      ControlsByName& controlsByName, ArrayCounters& counters, ZCBaseControl* control);
+    /** param = the control's first parameter inside the array; 0, or -1 (param -1) for none. */
+    int GetCorrespondingParamID(const ZCBaseControl* control, const ZSParamArrayInfo& array, long& param) const;
+    /** Binds the control's placeholder of the array to param and keeps the first sub-view
+        location (or the lead's); the binding's result. */
+    int RegisterSubViewControl(unsigned long param, const char* arrayName, unsigned long a, unsigned long b,
+                               const SubViewPath& path, ZCBaseControl* control);
+
+    // GUI map: GUIs by name, "Primary" the main one. The algorithm's destructor disposes none.
+    CStandardGUI_X* GetGUIPtr(const char* name) const;
+    /** 0 for "Primary" (which also becomes the primary GUI), 1 for another name. */
+    int SetGUIPointer(const char* name, CStandardGUI_X* gui);
+    /** Makes, initialises, finishes and stores a GUI unless the name is taken; 0. */
+    virtual int CreateGuiAndAddToMap(ZTResContainerType*& container, int16_t key, const char* name);
+    /** Disposes and deletes the GUI of that name; 0. */
+    virtual int DisposeGuiAndRemoveFromMap(const char* name);
+    /** Disposes and deletes every GUI of the map; 0. */
+    int DisposeAdditionalGUIs();
+    /** A new standard GUI on the container (not yet in the map). */
+    virtual CStandardGUI_X* CreateGUI(ZTResContainerType*& container, const char* name);
+    virtual void SetMenuCustomization(const PluginViewManager::ZCMenuCreationOptions& options) { fMenuOptions = options; }
+    const PluginViewManager::ZCMenuCreationOptions& GetMenuCustomization() const { return fMenuOptions; }
+    /** kNoPrimaryGUI, kMemNullPointer without an HTML manager, else 0. */
+    virtual void OpenSearchAndBrowseHtmlView(const ZCPoint2D<short>& point) { (void)point; }
+    /** The first screen containing the point; -1 for none. */
+    int GetScreenIndexForPoint(const ZCPoint2D<int>& point) const;
+    virtual void SetDefaultSkin(const char* name) { fDefaultSkin = name; }
+    const ZCFixedString<31>& GetDefaultSkin() const { return fDefaultSkin; }
+    /** Gains of the EQ graph's curve at the frequencies; kNotImplemented without a graph, 0 and
+        nothing written for a scale that is not logarithmic. */
+    virtual int GetEqCurveData(const float* frequencies, unsigned n, float* gains);
+    virtual long GetEqGraphParam() const { return -1; }
+    float GetEqCurveGainMax() const { return fEqCurveGainMax; }
+    void SetEqCurveGainMax(float gain) { fEqCurveGainMax = gain; }
+
+    // Link groups: nothing, or false, without them.
+    const std::vector<int32_t>& GetParamLinkGroups(unsigned long param) const { return fParams[param].m_LinkGroups; }
+    const std::vector<int32_t>& GetParamLinkGroups(unsigned long param, bool& linked) const;
+    bool IsLinkGroupEnabled(unsigned long param, int group) const;
+    void LinkParams(unsigned long param, bool link);
+    void UpdateLinkGroupsLastValues(unsigned long param, int setup);
+    void EqualizeAllAbsoluteControls(unsigned long param);
+    virtual void SetNotifyOnLinkedParams(bool notify);
+    virtual bool GetNotifyOnLinkedParams() const;
+    /** The link groups moved the parameter: the host hears its value. */
+    void OnLinkedParamValueModified(unsigned long param) override { NotifyParamValue(param); }
+
+    // The host's track data and generic values.
+
+    // Host gestures and values of parameters.
+    /** Touch, NotifyParamValue, Release. */
+    void NotifyAutomation(unsigned long param);
+    /** Every automatable control's lead: touch, value, release. */
+    void NotifyAutomationAllParams();
+    void TouchAllPararms();
+    void ReleaseAllParams();
+    double GetAutomationControlResetState(unsigned long control) const;
+    int GetPluginInfo_GetNextToggleStateByControlID(unsigned long control, double& state) const;
+    /** The active setup's graph data, or null. */
+    ZCGraphDataBase* GetParamGraphData(unsigned long index) const;
+    std::size_t GetParamGraphSize(unsigned long index) const;
+    /** The through delay in all three fields, then GetDelayInfoSelf's answer. */
+    int GetDelayInfo(ZCDelayInfo& info) const;
+
+    // Diagnostics reporting, native code and information defaults.
+    /** The reporter's instance report when it is valid and enabled; else 0. */
+    virtual int StartRedisReporting();
+    virtual void StopRedisReporting();
+    /** Not owned; null: none. */
+    void SetRedisReporter(ZCPluginRedisReporter* reporter) { fRedisReporter = reporter; }
+    ZCPluginRedisReporter* GetRedisReporter() const { return fRedisReporter; }
+    /** The code resource of that type and the code resource ID, bytes unchanged; kNoNativeProcessDLL
+        for type 0, the resource manager's code for a missing one. */
+    int ReadAndDecryptNativeCode(Utils::ZCStMemObj& memory, ZCFourCC type) const;
+    int DisplayMessage(const char* text) { return DisplayMessageSelf(text); }
+    const cALGORITHM* Dummy() const { return this; }
+    int GetQuarviLibHandle(ZTNativeDLLRefType*& handle) const;
+    virtual int GetPluginInfo_bool(uint32_t selector, bool& value) const;
+    virtual int GetPluginInfo_double(uint32_t selector, double& value) const;
+    virtual int GetPluginInfo_float(uint32_t selector, float& value) const;
+    virtual int GetPluginInfo_int32_t(uint32_t selector, int32_t& value) const;
+    virtual int GetPluginInfo_size_t(uint32_t selector, std::size_t& value) const;
+    virtual int GetPluginInfo_struct(uint32_t selector, void* value) const;
+    virtual int GetPluginInfo_uint32_t(uint32_t selector, uint32_t& value) const;
+    virtual int GetPluginInfo_ZCFixedString(uint32_t selector, ZCFixedStringBase& value) const;
+    virtual int GetPluginInfo_ZCStMemObj(uint32_t selector, Utils::ZCStMemObj& value) const;
+    virtual int SetPluginInfo_bool(uint32_t selector, bool value);
+    virtual int SetPluginInfo_c_str(uint32_t selector, const char* value);
+    virtual int SetPluginInfo_double(uint32_t selector, double value);
+    virtual int SetPluginInfo_int32_t(uint32_t selector, int32_t value);
+    virtual int SetPluginInfo_size_t(uint32_t selector, std::size_t value);
+    virtual int SetPluginInfo_struct(uint32_t selector, const void* value);
+    virtual int SetPluginInfo_uint32_t(uint32_t selector, uint32_t value);
+    virtual int GetPluginInfo_double_Private(uint32_t selector, double& value) const;
+    virtual int GetPluginInfo_float_Private(uint32_t selector, float& value) const;
+    virtual int GetPluginInfo_int32_t_Private(uint32_t selector, int32_t& value) const;
+    virtual int GetPluginInfo_size_t_Private(uint32_t selector, std::size_t& value) const;
+    virtual int GetPluginInfo_struct_Private(uint32_t selector, void* value) const;
+    virtual int GetPluginInfo_uint32_t_Private(uint32_t selector, uint32_t& value) const;
+    virtual int GetPluginInfo_ZCFixedString_Private(uint32_t selector, ZCFixedStringBase& value) const;
+    virtual int GetPluginInfo_ZCStMemObj_Private(uint32_t selector, Utils::ZCStMemObj& value) const;
+    virtual int GetPluginInfo_bool_Private(uint32_t selector, bool& value) const;
+    virtual int SetPluginInfo_bool_Private(uint32_t selector, bool value);
+    virtual int SetPluginInfo_struct_Private(uint32_t selector, const void* value);
+    virtual int SetPluginInfo_double_Private(uint32_t selector, double value);
+    virtual int SetPluginInfo_int32_t_Private(uint32_t selector, int32_t value);
+    virtual int SetPluginInfo_size_t_Private(uint32_t selector, std::size_t value);
+    virtual int SetPluginInfo_uint32_t_Private(uint32_t selector, uint32_t value);
+
+    // What the facade reads and calls.
+    ZCFixedString<63> GetProcessorTypeString() const { return {}; }
+    /** Stored cut to 127 characters; listeners hear the new title. */
+    void SetSetupName(const char* name, int setup);
+    const ZCFixedString<127>& GetSetupName(int setup) const { return fSetupNames[resolveSetup(setup)]; }
+    bool HasPresetsManager() const { return fPresetsManager != nullptr; }
+    virtual bool AllowLoadPresetToPlugin() const { return true; }
+    /** Listeners hear the preset when `notify`; 0. */
+    virtual int LoadFromPreset(const Preset::CPresetInfo& info, bool notify);
+    /** The presets manager takes the loaded preset as its current one; 0. */
+    int UpdatePresetManager(const Preset::CPresetInfo& info);
+    virtual bool GetSaveAllSetups() const { return true; }
+    virtual int SaveToPreset(Preset::CPresetInfo& info, bool keepSetupNames, bool bothSetups, bool pluginData,
+                             bool midiMap, bool groupFromCurrent);
+    virtual int GetPluginDynamicFactoryPresetsDirectories(std::vector<Preset::ZCDynamicFactoryPreset>& list);
+    virtual int CreateNewFilePathIfNeeded(FM::ZCStPath& path, const Preset::CPresetInfo& info) {
+        (void)path;
+        (void)info;
+        return 0;
+    }
+    virtual int GetDataFolder(FM::ZCStPath& path);
+    virtual int GetDataSubFolder(const char* name, FM::ZCStPath& path);
+    virtual int GetPathToFileInDataFolder(const char* name, FM::ZCStPath& path);
+
+protected:
+    virtual int GetDelayInfoSelf(ZCDelayInfo& info) const {
+        (void)info;
+        return 0;
+    }
+    virtual int DisplayMessageSelf(const char* text) {
+        (void)text;
+        return 0;
+    }
+
+private:
+    void keepSubViewLocation(sCONTROL_PARAM& param, bool lead, unsigned long a, unsigned long b, const SubViewPath& path);
+    int bindBatchRegistration(const ZCParamRegistrationData& registration, unsigned long a, unsigned long b,
+                              const SubViewPath& path, ControlsByName& controlsByName, ArrayCounters& counters,
+                              ZCBaseControl* control);
+    bool isRedisReporting() const;
+    int onPrimaryHtml(void (ZCHtmlManager::*action)());
+    /** Only while the reporter is valid and enabled. */
+    void reportRuntimeDetail(const char* key, const char* value) const;
+    void reportRuntimeDetail(const char* key, bool value) const;
+    void reportRuntimeDetail(const char* key, long long value) const;
+    /** InitAlgSelf's chain, sent stand-by when `send`, freed in any case. */
+    void sendInitAlgChain(bool send);
+
+    std::map<ZCFixedString<1023>, CStandardGUI_X*> fGUIMap;
+    CStandardGUI_X* fPrimaryGUI = nullptr;
+    PluginViewManager::ZCMenuCreationOptions fMenuOptions{kMenuCustomizationID};
+    ZCFixedString<31> fDefaultSkin;
+    ZCFixedString<127> fSetupNames[kNumSetups];
+    ZCPluginRedisReporter* fRedisReporter = nullptr;
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -108,7 +108,7 @@ cALGORITHM::Buffer* cALGORITHM::UpdateParamState(unsigned long index, double sta
     if (IsParamChangingPreset(flags)) {
         const bool againstDragStart =
             !moved && flags.test(eFlagDontUpdateWhileDrag) && current != param.m_dDragStartRealWorld;
-        if (moved || againstDragStart) fBroadcaster.PresetModified(fActiveSetup);
+        if (moved || againstDragStart) fBroadcaster.PresetModified(EPluginSetup(fActiveSetup));
     }
     if (notify) NotifyParamValue(index);
     return chain;
@@ -124,7 +124,7 @@ cALGORITHM::Buffer* cALGORITHM::UpdateParamRealWorld(unsigned long index, double
     param.dRealWorld[fActiveSetup] = realWorld;
     if (param.InverseScaleFunc) param.dState[fActiveSetup] = param.RealWorldToState(realWorld);
     Buffer* chain = UpdateParamSelf(index);
-    if (realWorld != previous && IsParamChangingPreset(flags)) fBroadcaster.PresetModified(fActiveSetup);
+    if (realWorld != previous && IsParamChangingPreset(flags)) fBroadcaster.PresetModified(EPluginSetup(fActiveSetup));
     return chain;
 }
 
@@ -261,7 +261,9 @@ void cALGORITHM::UnscaleAllParams(int setup) {
 
 int cALGORITHM::SetMute(bool mute) {
     Buffer* chain = SetMuteSelf(mute);
-    return fMemory.SendAndFreeBuffers(chain, ZPAPI_PROCESS_MEMORY::kExecuteRealTime, true);
+    const int result = fMemory.SendAndFreeBuffers(chain, ZPAPI_PROCESS_MEMORY::kExecuteRealTime, true);
+    reportRuntimeDetail("isMute", mute);
+    return result;
 }
 
 int cALGORITHM::SetDelay(int delay) {
@@ -270,14 +272,20 @@ int cALGORITHM::SetDelay(int delay) {
 }
 
 int cALGORITHM::InitAlg(bool send) {
+    sendInitAlgChain(send);
+    reportRuntimeDetail("alg state", "InitAlg");
+    return 0;
+}
+
+void cALGORITHM::sendInitAlgChain(bool send) {
     Buffer* chain = InitAlgSelf();
     fMemory.SendAndFreeBuffers(chain, ZPAPI_PROCESS_MEMORY::kExecuteStandBy, send);
-    return 0;
 }
 
 int cALGORITHM::ResetAudioBuffers() {
     ZCStMutexObtain lock(fParamLock);
-    return InitAlg(true);
+    sendInitAlgChain(true);
+    return 0;
 }
 
 cALGORITHM::Buffer* cALGORITHM::SetSingleStateInt(int offset, int32_t value) const {
@@ -322,6 +330,7 @@ int cALGORITHM::SetBypass(bool bypass) {
         fBypassChanged = true;
         SetBypassSelf();
     }
+    reportRuntimeDetail("isBypassed", bypass);
     return 0;
 }
 

@@ -84,14 +84,6 @@ int32_t cALGORITHM::runOnPrimaryGUI(void (ZCPluginValueGUI::*action)()) {
     return 0;
 }
 
-int cALGORITHM::ShowAllHTMLs() {
-    return runOnPrimaryGUI(&ZCPluginValueGUI::ShowAllHTMLs);
-}
-
-int cALGORITHM::HideAllHTMLs() {
-    return runOnPrimaryGUI(&ZCPluginValueGUI::HideAllHTMLs);
-}
-
 // GUIs.
 
 void cALGORITHM::BindGUIValues(ZCPluginValueGUI& gui) {
@@ -188,15 +180,16 @@ void cALGORITHM::registerTrackItems() {
 }
 
 int cALGORITHM::SetTrackName(const char* key, const char* text) {
-    const ZCFixedString<63> name = CleanTrackName(text != nullptr ? text : "");
-    if (name == fTrackName) return 0;
-    fTrackName = name;
+    // The raw text is compared with the kept, cleaned name: a text with line breaks always
+    // reaches the hook.
+    if (text == nullptr || fTrackName == text) return 0;
+    fTrackName = CleanTrackName(text);
     SetTrackNameSelf(key, fTrackName.c_str());
     return 0;
 }
 
 int cALGORITHM::SetTrackVolume(const char* key, const char* text) {
-    const double volume = std::strtod(text != nullptr ? text : "", nullptr);
+    const double volume = ZUStod(text != nullptr ? text : "");
     if (volume == fTrackVolume) return 0;
     fTrackVolume = volume;
     SetTrackVolumeSelf(key, volume);

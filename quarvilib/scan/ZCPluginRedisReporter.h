@@ -19,6 +19,8 @@ public:
     ~ZCPluginRedisReporter() override { stop_listener(); }
 
     void set_text_commands(ZCQuarviTextCommandHandler* commands) { commands_ = commands; }
+    /** Publishes the instance; this form reports nothing yet. 0. */
+    virtual int report_instance() { return 0; }
     bool handle_message_from_redis_subscription_self(const char* channel, const char* message) override;
 
 private:

@@ -27,8 +27,6 @@ public:
     virtual bool IsControlSelected(const char* name) const = 0;
     virtual void System_ExecuteCopy() = 0;
     virtual void System_ExecuteSwitch() = 0;
-    virtual void ShowAllHTMLs() = 0;
-    virtual void HideAllHTMLs() = 0;
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -18,7 +18,7 @@ namespace {
 
 class PresetModifiedCounter final : public qr::ZCAlgorithmListener {
 public:
-    void PresetModified(int setup) override {
+    void PresetModified(qr::EPluginSetup setup) override {
         ++count;
         lastSetup = setup;
     }

@@ -34,15 +34,12 @@ public:
     bool IsControlSelected(const char* name) const override { return std::strcmp(name, "Gain knob") == 0; }
     void System_ExecuteCopy() override { ++copies; }
     void System_ExecuteSwitch() override { ++switches; }
-    void ShowAllHTMLs() override { ++shown; }
-    void HideAllHTMLs() override {}
 
     uint32_t redraw = 1;
     double scaling = 1.5;
     qrQuarviV12_6_0_140::ZURect<double> limits[2] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
     int copies = 0;
     int switches = 0;
-    int shown = 0;
 
 private:
     qrQuarviV12_6_0_140::cALGORITHM& fAlgorithm;

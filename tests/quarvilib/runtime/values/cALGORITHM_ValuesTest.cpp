@@ -230,10 +230,10 @@ TEST_F(cALGORITHM_ValuesTest, GUIValuesAnswerPerCommand) {
 
     EXPECT_EQ(algorithm.GetPluginValue_int32_t("GUI_System_ExecuteCopy", -1), 0);
     EXPECT_EQ(algorithm.GetPluginValue_int32_t("GUI_System_ExecuteSwitch", -1), 0);
-    EXPECT_EQ(algorithm.GetPluginValue_int32_t("ShowAllHTMLs", -1), 0);
+    // The HTML panels are the primary GUI's of the GUI map, which this test does not make.
+    EXPECT_EQ(algorithm.GetPluginValue_int32_t("ShowAllHTMLs", -1), qr::cALGORITHM::kNoPrimaryGUI);
     EXPECT_EQ(gui.copies, 1);
     EXPECT_EQ(gui.switches, 1);
-    EXPECT_EQ(gui.shown, 1);
     algorithm.SetValueControls(nullptr);
 }
 

@@ -1,0 +1,128 @@
+// What the algorithm's facade reads and calls, its diagnostics reporting, native code and the
+// defaults of the information selectors. The preset operations here are the smallest forms the
+// facade needs until the presets of the algorithm are built.
+#include <cstdlib>
+#include <cstring>
+
+#include "quarvilib/foundation/resources/RM.h"
+#include "quarvilib/foundation/resources/ZCResKey.h"
+#include "quarvilib/foundation/utils/BundleRefs.h"
+#include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/params/CPresetsManager.h"
+#include "quarvilib/params/presets/CPresetInfo.h"
+#include "quarvilib/runtime/cALGORITHM.h"
+#include "quarvilib/scan/ZCPluginRedisReporter.h"
+
+namespace qrQuarviV12_6_0_140 {
+
+namespace {
+
+constexpr int kGenericErr = -1;
+
+} // namespace
+
+// Diagnostics reporting.
+
+bool cALGORITHM::isRedisReporting() const {
+    return fRedisReporter != nullptr && fRedisReporter->IsUsable() && Redis::ZCQuarviRedisReporter::is_redis_reporting_enabled();
+}
+
+void cALGORITHM::reportRuntimeDetail(const char* key, const char* value) const {
+    if (isRedisReporting()) fRedisReporter->report_runtime_detail(key, value);
+}
+
+void cALGORITHM::reportRuntimeDetail(const char* key, bool value) const {
+    if (isRedisReporting()) fRedisReporter->report_runtime_detail(key, value);
+}
+
+void cALGORITHM::reportRuntimeDetail(const char* key, long long value) const {
+    if (isRedisReporting()) fRedisReporter->report_runtime_detail(key, value);
+}
+
+int cALGORITHM::StartRedisReporting() {
+    return isRedisReporting() ? fRedisReporter->report_instance() : 0;
+}
+
+void cALGORITHM::StopRedisReporting() {
+    if (isRedisReporting()) fRedisReporter->stop_listening_to_messages();
+}
+
+// Native code and the library.
+
+int cALGORITHM::ReadAndDecryptNativeCode(Utils::ZCStMemObj& memory, ZCFourCC type) const {
+    if (type == ZCFourCC(0u)) return kNoNativeProcessDLL;
+    return RM::GetRawResourceData(ResourceContainer(), ZCResKey(type.GetString(), GetCodeResID()), memory);
+}
+
+int cALGORITHM::GetQuarviLibHandle(ZTNativeDLLRefType*& handle) const {
+    const auto dummy = &cALGORITHM::Dummy;
+    void* address = nullptr;
+    static_assert(sizeof dummy >= sizeof address);
+    std::memcpy(&address, &dummy, sizeof address);
+    return Utils::GetNativeDLLRefOfFunction(address, handle);
+}
+
+// Information selectors the plug-in does not answer.
+
+int cALGORITHM::GetPluginInfo_bool(uint32_t, bool&) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_double(uint32_t, double&) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_float(uint32_t, float&) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_int32_t(uint32_t, int32_t&) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_size_t(uint32_t, std::size_t&) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_struct(uint32_t, void*) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_uint32_t(uint32_t, uint32_t&) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_ZCFixedString(uint32_t, ZCFixedStringBase&) const { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_ZCStMemObj(uint32_t, Utils::ZCStMemObj&) const { return kNotImplemented; }
+int cALGORITHM::SetPluginInfo_bool(uint32_t, bool) { return kNotImplemented; }
+int cALGORITHM::SetPluginInfo_c_str(uint32_t, const char*) { return kNotImplemented; }
+int cALGORITHM::SetPluginInfo_double(uint32_t, double) { return kNotImplemented; }
+int cALGORITHM::SetPluginInfo_int32_t(uint32_t, int32_t) { return kNotImplemented; }
+int cALGORITHM::SetPluginInfo_size_t(uint32_t, std::size_t) { return kNotImplemented; }
+int cALGORITHM::SetPluginInfo_struct(uint32_t, const void*) { return kNotImplemented; }
+int cALGORITHM::SetPluginInfo_uint32_t(uint32_t, uint32_t) { return kNotImplemented; }
+int cALGORITHM::GetPluginInfo_double_Private(uint32_t, double&) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_float_Private(uint32_t, float&) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_int32_t_Private(uint32_t, int32_t&) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_size_t_Private(uint32_t, std::size_t&) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_struct_Private(uint32_t, void*) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_uint32_t_Private(uint32_t, uint32_t&) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_ZCFixedString_Private(uint32_t, ZCFixedStringBase&) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_ZCStMemObj_Private(uint32_t, Utils::ZCStMemObj&) const { return kGenericErr; }
+int cALGORITHM::GetPluginInfo_bool_Private(uint32_t, bool&) const { return kGenericErr; }
+int cALGORITHM::SetPluginInfo_bool_Private(uint32_t, bool) { return kGenericErr; }
+int cALGORITHM::SetPluginInfo_struct_Private(uint32_t, const void*) { return kGenericErr; }
+int cALGORITHM::SetPluginInfo_double_Private(uint32_t, double) { return kGenericErr; }
+int cALGORITHM::SetPluginInfo_int32_t_Private(uint32_t, int32_t) { return kGenericErr; }
+int cALGORITHM::SetPluginInfo_size_t_Private(uint32_t, std::size_t) { return kGenericErr; }
+int cALGORITHM::SetPluginInfo_uint32_t_Private(uint32_t, uint32_t) { return kGenericErr; }
+
+// What the facade reads and calls.
+
+void cALGORITHM::SetSetupName(const char* name, int setup) {
+    const int resolved = resolveSetup(setup);
+    fSetupNames[resolved] = name;
+    fBroadcaster.SetupTitleChanged(EPluginSetup(resolved), fSetupNames[resolved]);
+}
+
+int cALGORITHM::LoadFromPreset(const Preset::CPresetInfo& info, bool notify) {
+    if (notify) fBroadcaster.PresetLoaded(info);
+    return 0;
+}
+
+int cALGORITHM::UpdatePresetManager(const Preset::CPresetInfo&) {
+    return GetPresetsManager() != nullptr ? 0 : kMemNullPointer;
+}
+
+int cALGORITHM::SaveToPreset(Preset::CPresetInfo&, bool, bool, bool, bool, bool) {
+    return kNotImplemented;
+}
+
+int cALGORITHM::GetPluginDynamicFactoryPresetsDirectories(std::vector<Preset::ZCDynamicFactoryPreset>&) {
+    return kNotImplemented;
+}
+
+int cALGORITHM::GetDataFolder(FM::ZCStPath&) { return kNotImplemented; }
+int cALGORITHM::GetDataSubFolder(const char*, FM::ZCStPath&) { return kNotImplemented; }
+int cALGORITHM::GetPathToFileInDataFolder(const char*, FM::ZCStPath&) { return kNotImplemented; }
+
+} // namespace qrQuarviV12_6_0_140
