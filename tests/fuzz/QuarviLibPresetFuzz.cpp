@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "platform/Paths.h"
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
@@ -42,12 +43,15 @@ private:
     int GetInitialStatesSelf(char*) override { return 0; }
 };
 
-/** A folder of the process for the files of one input; removed at exit. */
+/** A folder of the process for the files of one input, also the process's home (so cache
+    files go there too); removed at exit. */
 const std::filesystem::path& workFolder() {
     static const std::filesystem::path* folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "quarvilib-preset-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         auto* made = new std::filesystem::path(pattern);
+        ::setenv("TONARO_HOME", pattern.c_str(), 1);
+        platform::resetAppHomeForTesting();
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(*folder, ec);
@@ -60,6 +64,7 @@ const std::filesystem::path& workFolder() {
 FuzzAlgorithm& algorithm() {
     static ZTResContainerType* container = nullptr;
     static FuzzAlgorithm* made = [] {
+        workFolder();
         RM::Init(0, "Fuzz");
         return new FuzzAlgorithm(container);
     }();

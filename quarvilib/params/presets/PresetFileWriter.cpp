@@ -50,7 +50,7 @@ int WritePresetFileReplacing(const FM::ZCStPath& path, std::string_view content)
     if (descriptor < 0) return eFMWriteFailed;
     int result = ::fchmod(descriptor, 0644) == 0 ? eNoErr : eFMWriteFailed;
     if (result == eNoErr) result = writeAll(descriptor, content);
-    if (result == eNoErr && ::fsync(descriptor) != 0) result = eFMWriteFailed;
+    if (result == eNoErr && ::fdatasync(descriptor) != 0) result = eFMWriteFailed;
     if (::close(descriptor) != 0 && result == eNoErr) result = eFMWriteFailed;
     if (result == eNoErr && ::rename(temporary.c_str(), path.c_str()) != 0) result = eFMWriteFailed;
     if (result != eNoErr) ::unlink(temporary.c_str());

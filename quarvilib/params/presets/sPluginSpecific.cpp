@@ -18,6 +18,7 @@
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
 #include "quarvilib/params/presets/PresetByteOrder.h"
+#include "quarvilib/params/presets/PresetFileWriter.h"
 #include "quarvilib/params/presets/PresetXMLHelpers.h"
 
 namespace qrQuarviV12_6_0_140::Preset {
@@ -357,7 +358,8 @@ int sPluginSpecific::ReadFromXML_One_Data(const XML::CXMLElement* dataElement) {
     else
         return eMemNullPointer;
     if (result != eNoErr) return result;
-    if (cached && isBufferType(dataType)) return FM::WriteFileFromZCStMemObj(cacheFile, data);
+    if (cached && isBufferType(dataType))
+        return WritePresetFileReplacing(cacheFile, std::string_view(static_cast<const char*>(data.GetPtr()), data.GetPtrSize()));
     return eNoErr;
 }
 
@@ -432,7 +434,7 @@ int sPluginSpecific::WriteDataToTextFile(const FM::ZCStPath& path) const {
     std::string text;
     const int result = dataAsText(text);
     if (result != eNoErr) return result;
-    return FM::WriteFileFromZCStMemObj(path, Utils::ZCStConstMemObj(text.data(), text.size()));
+    return WritePresetFileReplacing(path, text);
 }
 
 int sPluginSpecific::WriteToXML_MetaData(XML::CXMLElement& element) const {

@@ -278,4 +278,29 @@ TEST_F(PresetFilesTest, PresetNamePromptCutsRepeatsOnEmptyAndCancels) {
     EXPECT_STREQ(name.c_str(), "New name");
 }
 
+TEST_F(PresetFilesTest, FileDialogsCreateAndChooseFiles) {
+    platform::View view;
+    algorithm_->SetNativePluginView(&view);
+    platform::ScriptedDialogs dialogs;
+    dialogs.confirmPrompt("New.xps");
+    dialogs.cancelPrompt();
+    dialogs.confirmPrompt("Chosen.xps");
+    CPresetsFileInfo created{qr::FM::ZCStPath((home_.path() / "Proposed.xps").c_str())};
+    ASSERT_EQ(CPresetAPI::CreateNewPresetsFile(*alg_, created, qr::FM::ZCStPath(home_.path().c_str())), 0);
+    EXPECT_STREQ(created.GetLeaf().c_str(), "New.xps");
+    EXPECT_NE(ReadTextFile(created.c_str()).find("<PresetXMLTree version=\"2\""), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(created.c_str()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0644));
+    EXPECT_EQ(CPresetAPI::CreateNewPresetsFile(*alg_, created, qr::FM::ZCStPath(home_.path().c_str())), qr::eUserCanceled);
+    ASSERT_EQ(dialogs.prompts().size(), 2u);
+    EXPECT_EQ(dialogs.prompts()[0].defaultText, "Proposed.xps");
+    EXPECT_EQ(dialogs.prompts()[0].message, "Create New Preset file As:");
+    qr::FM::ZCStPath chosen;
+    EXPECT_TRUE(CPresetAPI::GetPresetsFile(*alg_, chosen, "Open Presets"));
+    EXPECT_STREQ(chosen.GetLeaf().c_str(), "Chosen.xps");
+    EXPECT_EQ(dialogs.prompts()[2].title, "Open Presets");
+    algorithm_->SetNativePluginView(nullptr);
+    EXPECT_FALSE(CPresetAPI::GetPresetsFile(*alg_, chosen, "Open Presets")) << "no view: unconfirmed";
+}
+
 } // namespace

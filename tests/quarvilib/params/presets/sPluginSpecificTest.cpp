@@ -74,7 +74,7 @@ TEST_F(PluginSpecificTest, EveryBufferTypeSurvivesItsElement) {
         int32_t type;
         const void* bytes;
         size_t size;
-    } cases[] = {{qr::Preset::eBufferDouble, doubles, sizeof doubles}, {qr::Preset::eBufferFloat, floats, sizeof floats},
+    } cases[] = {{qr::Preset::eNoData, nullptr, 0}, {qr::Preset::eBufferDouble, doubles, sizeof doubles}, {qr::Preset::eBufferFloat, floats, sizeof floats},
                  {qr::Preset::eBufferLong, longs, sizeof longs},       {qr::Preset::eBufferString, text, sizeof text - 1},
                  {qr::Preset::eCharacterData, text, sizeof text - 1}};
     for (const Case& c : cases) {
