@@ -7,6 +7,7 @@
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/params/meters/MeterGains.h"
+#include "quarvilib/runtime/shell/qrShellUtils.h"
 #include "quarvilib/params/meters/ZCParamExtensionMeterWithClip.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -189,15 +190,15 @@ void ZCMeterManager::UpdateDisplay() {
         if (entry.autoTrim)
             loudest = std::clamp(std::max(loudest, entry.meter->GetPeak()), entry.autoTrimLowGain, entry.autoTrimHighGain);
     }
-    if (loudest != kNone && loudest != 0.0) fAutoTrimAmount = -MeterGains::GainTodb(loudest);
+    if (loudest != kNone && loudest != 0.0) fAutoTrimAmount = -qrShellUtils::GainTodb(loudest);
 }
 
 int ZCMeterManager::AutoTrimRegister(unsigned int n, double windowDb) {
     if (!isIndex(n)) return kBadIndex;
     const double window = std::fabs(windowDb);
     fMeters[n].autoTrim = true;
-    fMeters[n].autoTrimLowGain = MeterGains::dbToGain(-window);
-    fMeters[n].autoTrimHighGain = MeterGains::dbToGain(window);
+    fMeters[n].autoTrimLowGain = qrShellUtils::dbToGain(-window);
+    fMeters[n].autoTrimHighGain = qrShellUtils::dbToGain(window);
     return 0;
 }
 

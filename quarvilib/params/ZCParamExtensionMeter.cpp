@@ -9,6 +9,7 @@
 #include "quarvilib/foundation/utils/ClockServices.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/params/meters/MeterGains.h"
+#include "quarvilib/runtime/filters/FilterConversions.h"
 #include "quarvilib/params/meters/MeterXML.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -113,11 +114,11 @@ void ZCParamExtensionMeter::SetNeedsUpdate(bool needsUpdate) {
 }
 
 void ZCParamExtensionMeter::SetAttackTimeMiliSec(double ms) {
-    fAttackCoefficient = MeterGains::msToDspCoef(ms, kTicksPerSecond);
+    fAttackCoefficient = msToDspCoef(ms, kTicksPerSecond);
 }
 
 void ZCParamExtensionMeter::SetReleaseTimeMiliSec(double ms) {
-    fReleaseCoefficient = MeterGains::msToDspCoef(ms, kTicksPerSecond);
+    fReleaseCoefficient = msToDspCoef(ms, kTicksPerSecond);
 }
 
 // XML.

@@ -285,6 +285,10 @@ const std::vector<int32_t>& ZCParamRegistrationData::GetParamLinkGroups(bool& li
     return record != nullptr ? record->m_LinkGroups : kNone;
 }
 
+bool ZCParamRegistrationData::IsLinkGroupEnabled(int group) const {
+    return isBound() && fAlgorithm->IsLinkGroupEnabled(fParamIndex, group);
+}
+
 bool ZCParamRegistrationData::IsActiveControllerParameterDiscrete() const {
     return isBound() && fAlgorithm->GetParamType(fParamIndex) == eParamTypeDiscrete;
 }

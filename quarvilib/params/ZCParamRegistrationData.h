@@ -110,6 +110,8 @@ public:
     void TranslateValue(double state, ZCFixedStringBase& text) const;
     /** The parameter's link groups; `linked` tells whether it is in linked mode now. */
     const std::vector<int32_t>& GetParamLinkGroups(bool& linked) const;
+    /** The algorithm's answer for the group (false without link groups). */
+    bool IsLinkGroupEnabled(int group) const;
     bool IsActiveControllerParameterDiscrete() const;
     double GetActiveControllerParameterStateStep() const;
     double UpdateMouseDeltaStep(double delta) const;

@@ -12,6 +12,8 @@
 
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "quarvilib/params/meters/MeterGains.h"
+#include "quarvilib/runtime/filters/FilterConversions.h"
+#include "quarvilib/runtime/shell/qrShellUtils.h"
 #include "quarvilib/params/meters/ZCParamExtensionAttenuationMeter.h"
 #include "quarvilib/params/meters/ZCParamExtensionBoostAttenMeter.h"
 #include "quarvilib/params/meters/ZCParamExtensionMeterWithClip.h"
@@ -109,10 +111,10 @@ TEST_F(MeterTest, MillisecondTimesBecomeCoefficientsAtSixtyTicksASecond) {
     auto meter = MeterFrom("Smoothing AttackTimeMilisec 100;Smoothing ReleaseTimeMilisec 0");
     EXPECT_NEAR(meter->GetAttackCoefficient(), std::pow(0.36787944117, 1.0 / 6.0), 1e-12);
     EXPECT_EQ(meter->GetReleaseCoefficient(), 0.0);
-    EXPECT_NEAR(qr::MeterGains::msToDspCoef(10, 48000), std::pow(0.36787944117, 1.0 / 480.0), 1e-12);
-    EXPECT_EQ(qr::MeterGains::GainTodb(0.0), -144.0);
-    EXPECT_EQ(qr::MeterGains::GainTodb(6.3e-8), -144.0);
-    EXPECT_NEAR(qr::MeterGains::dbToGain(-6), 0.501187, 1e-6);
+    EXPECT_NEAR(qr::msToDspCoef(10, 48000), std::pow(0.36787944117, 1.0 / 480.0), 1e-12);
+    EXPECT_EQ(qr::qrShellUtils::GainTodb(0.0), -144.0);
+    EXPECT_EQ(qr::qrShellUtils::GainTodb(6.3e-8), -144.0);
+    EXPECT_NEAR(qr::qrShellUtils::dbToGain(-6), 0.501187, 1e-6);
 }
 
 TEST_F(MeterTest, PeaksFollowEachKindsRuleAndOnlyLevelPeaksAreTimed) {
