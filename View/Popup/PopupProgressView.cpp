@@ -100,7 +100,11 @@ void PopupProgressView::updateProgressBarOfGeneration(uint64_t generation) {
     if (const ProgressBlock block = progressBlock()) {
         const float p = std::clamp(block(), 0.0f, 1.0f);
         const platform::CGSize full = constants().getSize(kProgressBarEntry);
-        progressBar_->setSize({full.width * p, full.height});
+        // The poll runs on a background queue; the bar's node is changed where the layout
+        // changes it, on the main thread.
+        onMainThread([bar = progressBar_, size = platform::CGSize{full.width * p, full.height}] {
+            bar->setSize(size);
+        });
     }
     if (!visible() || generation != showGeneration_.load()) return;
     std::weak_ptr<PopupView> weak = weak_from_this();
