@@ -1061,6 +1061,15 @@ private:
     ZCFixedString<31> fDefaultSkin;
     ZCFixedString<127> fSetupNames[kNumSetups];
     ZCPluginRedisReporter* fRedisReporter = nullptr;
+
+public:
+    // Undo: what the undo commands restore through (bodies in cALGORITHM_Undo.cpp).
+    /** For the active setup only: the host hears every automatable control's lead state,
+        between the preset-load marks (78 with 1, then 0), touched and released around it all
+        when "NotifyTouchReleaseOnPresetLoad". */
+    void UpdateControlsFromParams(int setup);
+    /** The preset an undo snapshot takes its kind and index from; none here. */
+    virtual const Preset::CPresetInfo* GetCurrentPresetForUndo() const { return nullptr; }
 };
 
 } // namespace qrQuarviV12_6_0_140
