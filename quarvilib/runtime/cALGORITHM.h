@@ -1136,6 +1136,13 @@ public:
     virtual void LimitLoadedRealWorld(unsigned long param, EPluginSetup setup);
     virtual bool ShouldUseParamInitalValueInsteadOfResetValue(unsigned long param) const;
     virtual void DumpChainerDiagram() {}
+    /** A new control of the plug-in's own automation kind, or null (the base's answer). */
+    virtual std::unique_ptr<ZCAutomationControl> CreateSpecificAutomationControls(const char* automationType);
+    /** A new control of a plug-in specific class for the GUI, or null (the base's answer). */
+    virtual std::unique_ptr<ZCBaseControl> CreateSpecificControls(CStandardGUI_X* gui, const ZCFixedStringBase& name);
+    virtual std::unique_ptr<ZCBaseControl> CreateCustomToolbarControls(CStandardGUI_X* gui, const ZCFixedStringBase& kind);
+    /** After the real-time MIDI assignments changed. */
+    virtual void UpdateMidiParamSelf() {}
 
     // Process memory: what the host is asked to provide, and the external descriptions.
     /** Coefficient and state word counts, the externals and the callback's reference value; 0. */

@@ -1,6 +1,8 @@
 // The algorithm's one-line members, its default hooks and the process-memory request.
 #include <cmath>
 
+#include "quarvilib/controls/ZCAutomationControl.h"
+#include "quarvilib/controls/ZCBaseControl.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
@@ -76,6 +78,15 @@ int cALGORITHM::UpdateAdditionalGuiPosition(const char*, const ZCPoint2D<short>*
 void cALGORITHM::LimitLoadedRealWorld(unsigned long, EPluginSetup) {}
 bool cALGORITHM::ShouldUseParamInitalValueInsteadOfResetValue(unsigned long) const {
     return false;
+}
+std::unique_ptr<ZCAutomationControl> cALGORITHM::CreateSpecificAutomationControls(const char*) {
+    return nullptr;
+}
+std::unique_ptr<ZCBaseControl> cALGORITHM::CreateSpecificControls(CStandardGUI_X*, const ZCFixedStringBase&) {
+    return nullptr;
+}
+std::unique_ptr<ZCBaseControl> cALGORITHM::CreateCustomToolbarControls(CStandardGUI_X*, const ZCFixedStringBase&) {
+    return nullptr;
 }
 int cALGORITHM::DefaultGUIFinishCreateSelf(CStandardGUI_X*) {
     return 0;
