@@ -8,6 +8,7 @@
 
 #include "quarvilib/foundation/resources/ZCResKey.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"
@@ -138,6 +139,28 @@ TEST_F(cALGORITHMBaseTest, TheProcessMemoryRequestNamesWordsExternalsAndTheRefer
     qr::ProcessMemory::ExtBuffVector copied;
     EXPECT_EQ(algorithm.GetExternalBuffersInfo(copied), 0);
     EXPECT_EQ(copied, externals);
+}
+
+class RedrawCountingGUI final : public qr::CStandardGUI_X {
+public:
+    using CStandardGUI_X::CStandardGUI_X;
+    void SetNeedToRedrawGUI() override { ++redraws; }
+    int redraws = 0;
+};
+
+TEST_F(cALGORITHMBaseTest, EveryUpdateAsksEachGUIToRedraw) {
+    TestAlgorithm& algorithm = make();
+    algorithm.FinishCreate();
+    algorithm.SetExecCallBack(TestProcessHost::Callback, host_.RefCon());
+    auto* primary = new RedrawCountingGUI(container_, "Primary");
+    auto* extra = new RedrawCountingGUI(container_, "Extra");
+    algorithm.SetGUIPointer("Primary", primary);
+    algorithm.SetGUIPointer("Extra", extra);
+    algorithm.UpdateAlg();
+    algorithm.UpdateDSPCoefs(true);
+    EXPECT_EQ(primary->redraws, 2);
+    EXPECT_EQ(extra->redraws, 2);
+    algorithm.DisposeAdditionalGUIs();
 }
 
 } // namespace
