@@ -1144,6 +1144,24 @@ public:
     /** After the real-time MIDI assignments changed. */
     virtual void UpdateMidiParamSelf() {}
 
+    // Process code: the DSP requirements' fields and the descriptions as XML.
+    static constexpr ZCFourCC X_SPACE_4CC{0x584D454Du}; // "XMEM"
+    static constexpr ZCFourCC Y_SPACE_4CC{0x594D454Du}; // "YMEM"
+    int GetIdleCodeResID() const { return DSPReqRes().idleCodeResID; }
+    int GetCodeNum() const { return int(DSPReqRes().internalP); }
+    int GetIdleCodeNum() const { return int(DSPReqRes().idleInternalP); }
+    /** Code words x word size. */
+    int GetCodeSize() const { return GetCodeNum() * GetDSPWordSize(); }
+    int GetDSPWordSize() const { return fMemory.GetDSPWordSize(); }
+    int GetCycleCount() const { return DSPReqRes().cycleCount; }
+    int GetMaxSampleRate() const { return int(DSPReqRes().MaxSampleRate); }
+    /** AdjustProcessCodeDescriptionsSelf, once per instance. */
+    void AdjustProcessCodeDescriptions() { adjustProcessCodeDescriptions(); }
+    /** The process-code manager's descriptions written into the element; 0. */
+    int GetProcessCodeManagerXML(XML::CXMLElement& element) const;
+    /** The same under a root "ProcessCodeManager", as XML text; the writer's answer. */
+    int GetProcessCodeManagerMemObj(Utils::ZCStMemObj& memory) const;
+
     // Process memory: what the host is asked to provide, and the external descriptions.
     /** Coefficient and state word counts, the externals and the callback's reference value; 0. */
     int GetProcessMemoryRequest(ProcessMemory::ZSProcessMemoryRequest& request) const;

@@ -4,6 +4,8 @@
 #include "quarvilib/controls/ZCAutomationControl.h"
 #include "quarvilib/controls/ZCBaseControl.h"
 #include "quarvilib/foundation/resources/RM.h"
+#include "quarvilib/foundation/xml/CXMLElement.h"
+#include "quarvilib/foundation/xml/CXMLTreeBuilder.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 
 namespace qrQuarviV12_6_0_140 {
@@ -96,6 +98,19 @@ int cALGORITHM::InitDefaultGUISelf(CStandardGUI_X*) {
 }
 int cALGORITHM::DestroyDefaultGUISelf(CStandardGUI_X*) {
     return 0;
+}
+
+// Process code.
+
+int cALGORITHM::GetProcessCodeManagerXML(XML::CXMLElement& element) const {
+    fProcessCodeManager.WriteToXML(&element);
+    return 0;
+}
+
+int cALGORITHM::GetProcessCodeManagerMemObj(Utils::ZCStMemObj& memory) const {
+    XML::CXMLElement root("ProcessCodeManager", "");
+    GetProcessCodeManagerXML(root);
+    return XML::CXMLTreeBuilder(root).WriteToZCStMemObj(memory);
 }
 
 // Process memory.

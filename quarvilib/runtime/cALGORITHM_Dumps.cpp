@@ -13,8 +13,6 @@ using namespace ZPAPI_PROCESS_MEMORY;
 
 namespace {
 
-constexpr ZCFourCC kXMemSpace(0x584D454Du); // "XMEM"
-constexpr ZCFourCC kYMemSpace(0x594D454Du); // "YMEM"
 constexpr ZCFourCC kLMemSpace(0x4C4D454Du); // "LMEM"
 constexpr const char* kWordsHeader = " ===  index: int32_t = double = hex   ====\n";
 constexpr const char* kCodeHeader = " ===  index: hex   ====\n";
@@ -145,8 +143,8 @@ bool cALGORITHM::appendExternal(int number, std::string& text, int& result) cons
         bool present;
         int space;
         const char* heading;
-    } parts[] = {{external.MemSpace == kXMemSpace || external.MemSpace == kLMemSpace, kXExternalSpace, "===== XMEM =====\n"},
-                 {external.MemSpace == kYMemSpace || external.MemSpace == kLMemSpace, kYExternalSpace, "===== YMEM =====\n"}};
+    } parts[] = {{external.MemSpace == X_SPACE_4CC || external.MemSpace == kLMemSpace, kXExternalSpace, "===== XMEM =====\n"},
+                 {external.MemSpace == Y_SPACE_4CC || external.MemSpace == kLMemSpace, kYExternalSpace, "===== YMEM =====\n"}};
     std::vector<uint8_t> words;
     for (const auto& part : parts) {
         if (!part.present) continue;

@@ -141,6 +141,29 @@ TEST_F(cALGORITHMBaseTest, TheProcessMemoryRequestNamesWordsExternalsAndTheRefer
     EXPECT_EQ(copied, externals);
 }
 
+TEST_F(cALGORITHMBaseTest, ProcessCodeFieldsAndDescriptionsComeFromTheRequirements) {
+    TestAlgorithm& algorithm = make();
+    algorithm.FinishCreate();
+    algorithm.SetExecCallBack(TestProcessHost::Callback, host_.RefCon());
+    ASSERT_EQ(algorithm.InitProcessCode(), 0);
+    qr::ProcessMemory::SDSPReqRes& requirements = algorithm.DSPReqRes();
+    requirements.internalP = 6;
+    requirements.idleInternalP = 2;
+    requirements.idleCodeResID = 1002;
+    requirements.MaxSampleRate = 96000;
+    EXPECT_EQ(algorithm.GetCodeNum(), 6);
+    EXPECT_EQ(algorithm.GetCodeSize(), 24);
+    EXPECT_EQ(algorithm.GetIdleCodeNum(), 2);
+    EXPECT_EQ(algorithm.GetIdleCodeResID(), 1002);
+    EXPECT_EQ(algorithm.GetMaxSampleRate(), 96000);
+    EXPECT_EQ(algorithm.GetCycleCount(), 100) << "from the bundle's process XML";
+    qr::Utils::ZCStMemObj text;
+    ASSERT_EQ(algorithm.GetProcessCodeManagerMemObj(text), 0);
+    const std::string written(static_cast<const char*>(text.GetPtr()), text.GetPtrSize());
+    EXPECT_NE(written.find("<ProcessCodeManager"), std::string::npos) << written;
+    EXPECT_NE(written.find("DSPc"), std::string::npos) << written;
+}
+
 class RedrawCountingGUI final : public qr::CStandardGUI_X {
 public:
     using CStandardGUI_X::CStandardGUI_X;
