@@ -126,6 +126,7 @@ void ScriptedDialogs::showPrompt(const PromptRequest& request, std::function<voi
 }
 
 void ScriptedDialogs::showAlert(const AlertRequest& request, std::function<void(AlertReply)> done) {
+    alerts_.push_back(request);
     Answer answer;
     AlertReply reply;
     if (takeAnswer(Kind::Alert, request.title, answer)) {

@@ -41,6 +41,7 @@ public:
         "menu: first item's title"). */
     std::vector<std::string> shown() const;
     const std::vector<PromptRequest>& prompts() const { return prompts_; }
+    const std::vector<AlertRequest>& alerts() const { return alerts_; }
     /** Queued answers not yet used. */
     std::size_t pendingAnswers() const;
 
@@ -68,6 +69,7 @@ private:
     std::deque<Answer> answers_;     // guarded by lock_
     std::vector<std::string> shown_; // guarded by lock_
     std::vector<PromptRequest> prompts_;
+    std::vector<AlertRequest> alerts_;
 };
 
 } // namespace platform

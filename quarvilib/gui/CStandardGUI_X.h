@@ -32,6 +32,8 @@ public:
     /** Releases the controls and views. */
     virtual void Dispose() {}
 
+    /** Asks for a full redraw at the next drawing pass (nothing to redraw in this form). */
+    virtual void SetNeedToRedrawGUI() {}
     /** A control of that name, or null (this form holds none). */
     virtual ZCBaseControl* GetControlPtrByName(const char* name) const {
         (void)name;

@@ -12,6 +12,7 @@
 #include "quarvilib/foundation/resources/ResourceLocks.h"
 #include "quarvilib/foundation/resources/XMLResources.h"
 #include "quarvilib/foundation/resources/ZCResKey.h"
+#include "quarvilib/gui/CStandardGUI_X.h"
 #include "quarvilib/params/CPresetsManager.h"
 #include "quarvilib/runtime/ComponentTypes.h"
 #include "quarvilib/scan/ZCNativeProcessFunc.h"
@@ -555,12 +556,18 @@ bool cALGORITHM::IsSharedExternalInitialized(int number) const {
 
 cALGORITHM::Buffer* cALGORITHM::UpdateAlg() {
     ++fUpdateAlgCalls;
-    ZCStMutexObtain lock(fParamLock);
-    Buffer* result = UpdateAlgSelf();
-    ChangeSideChainActive(fSideChainActive);
-    if (fLinkGroups) fLinkGroups->AtUpdateAlg();
-    fChanged = false;
-    fBypassChanged = false;
+    Buffer* result = nullptr;
+    {
+        ZCStMutexObtain lock(fParamLock);
+        result = UpdateAlgSelf();
+        ChangeSideChainActive(fSideChainActive);
+        if (fLinkGroups) fLinkGroups->AtUpdateAlg();
+        fChanged = false;
+        fBypassChanged = false;
+        for (const auto& entry : fGUIMap)
+            if (entry.second != nullptr) entry.second->SetNeedToRedrawGUI();
+    }
+    reportRuntimeDetail("alg state", "UpdateAlg");
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <shared_mutex>
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "quarvilib/controls/ZCAutomationManager.h"
@@ -44,6 +45,10 @@
 #include "quarvilib/scan/QuarviComponentInfo.h"
 #include "quarvilib/scan/SDSPReqRes.h"
 #include "quarvilib/foundation/utils/ZTNativeDLLRefType.h"
+#include "quarvilib/foundation/resources/ZCResKey.h"
+#include "quarvilib/gui/PluginViewMenus.h"
+#include "quarvilib/params/EPluginSetup.h"
+#include "quarvilib/scan/ZSProcessMemoryRequest.h"
 
 namespace YAML {
 class Emitter;
@@ -1070,6 +1075,160 @@ public:
     void UpdateControlsFromParams(int setup);
     /** The preset an undo snapshot takes its kind and index from; none here. */
     virtual const Preset::CPresetInfo* GetCurrentPresetForUndo() const { return nullptr; }
+    // Base members, one-line accessors, default hooks, the process-memory request and the
+    // developer dumps (bodies in cALGORITHM_Base.cpp and cALGORITHM_Dumps.cpp).
+public:
+    /** Same shape as the execution callback; stored only. */
+    using ZTAutoCallBack = ZTExecCallBack;
+    static constexpr int kNumSetupsTotal = 2;
+    static constexpr uint32_t kMenuItemParamFlags = 0x18;
+    static constexpr const char* kStatesTitle = "======= States ========";
+    static constexpr const char* kCoefsTitle = "======= Coefs ========";
+    static constexpr const char* kProgramTitle = "======= Program ========";
+    enum EDumpKind : int { eDumpStates = 0, eDumpCoefs = 1, eDumpProgram = 2 };
+
+    /** The component's affiliation is "arti". */
+    bool IsChildVariation() const;
+    /** Stores the flag, then SetShowMode_Self. */
+    void SetShowMode(bool show);
+    bool IsShowMode() const { return fShowMode; }
+    void SetUserManualName(const char* name) { fUserManualName = name; }
+    void AddPresetCompatibleSubComp(ZCFourCC type) { fPresetCompatibleSubComps.push_back(type); }
+    int GetSetupsNum() const { return kNumSetupsTotal; }
+    int GetPassiveSetup() const { return 1 - GetActiveSetup(); }
+    bool HasStemSupport() const { return fHasStemSupport; }
+    bool GetHasPreScan() const { return fHasPreScan; }
+    float GetMaxOutInRatio() const { return fMaxOutInRatio; }
+    float GetMinOutInRatio() const { return fMinOutInRatio; }
+    int GetSideChainChannel() const { return fSideChainChannel; }
+    void SetCodeOfs(int32_t offset) { fCodeOffset = offset; }
+    void SetIdleCodeOfs(int32_t offset) { fIdleCodeOffset = offset; }
+    void SetCoefsOfs(int offset) { fMemory.SetCoefsOfs(offset); }
+    int GetCoefsOfs() const { return fMemory.GetCoefsOfs(); }
+    void SetStatesOfs(int offset) { fMemory.SetStatesOfs(offset); }
+    int GetStatesOfs() const { return fMemory.GetStatesOfs(); }
+    void SetEnableHostInterruptPtr(int address) { fEnableHostInterrupt = address; }
+    int GetEnableHostInterruptPtr() const { return fEnableHostInterrupt; }
+    void SetDisableHostInterruptPtr(int address) { fDisableHostInterrupt = address; }
+    int GetDisableHostInterruptPtr() const { return fDisableHostInterrupt; }
+    /** write = base, read = base + 1, read-write = base + 2, the fourth = base + 4. */
+    void SetMemOperationEnums(int base) { fMemory.SetMemOperationEnums(base); }
+    /** Stored only; 0. */
+    int SetAutoCallBack(ZTAutoCallBack callback, int64_t refCon);
+    ZTAutoCallBack GetAutoCallBack() const { return fAutoCallBack; }
+    int64_t GetAutoRefcon() const { return fAutoRefCon; }
+    void LoadPluginPreferences() {}
+    /** The raw data of a resource of the plug-in's container; the resource manager's answer. */
+    int GetPluginResource(const ZCResKey& key, Utils::ZCStMemObj& data) const;
+    /** For a parameter: flags 0x08 and 0x10, and the state of its active value (truncated) as
+        the user data; then FillMenuItemInfoSelf, whose answer it gives. */
+    int FillMenuItemInfo(unsigned long index, PluginViewManager::ZCMenuItemInfo& item);
+    int GetActualOutInSize(int size) const { return GetActualOutInSizeSelf(size); }
+    int GetInitialStates(char* states) { return GetInitialStatesSelf(states); }
+    void ActivatePluginSpecificToolBar(const ZCFixedStringBase& name) { ActivatePluginSpecificToolBarSelf(name); }
+    /** Detaches whatever the host joined behind the meter chain's last buffer. */
+    void BreakChainAtLastBuffer();
+
+    virtual int DoParamsMatch(unsigned long first, unsigned long second, int how) const;
+    virtual void UpdateSkin() {}
+    virtual int SetCanControlDAWMixer(bool can);
+    virtual bool ShouldEnablePresetBrowser() const { return true; }
+    virtual void CreateMenuWithAlg(ZSMenu& menu, unsigned long param);
+    virtual void HandleWithSelectionMenuToAlg(unsigned long param, int selection, bool flag);
+    virtual void HandleWithSelectionMenuToAlgSelf(unsigned long param, int selection);
+    virtual int SetChainerOutputsOffset(int first, int second);
+    virtual int SetChainerInputsOffset(int first, int second);
+    virtual int SetChainerSideChainOffset(int first, int second);
+    virtual int SetSideChainNum(unsigned int count);
+    virtual int UpdateAdditionalGuiPosition(const char* name, const ZCPoint2D<short>* position);
+    virtual int CreateAdditionalGUIs() { return 0; }
+    virtual void LimitLoadedRealWorld(unsigned long param, EPluginSetup setup);
+    virtual bool ShouldUseParamInitalValueInsteadOfResetValue(unsigned long param) const;
+    virtual void DumpChainerDiagram() {}
+    /** A new control of the plug-in's own automation kind, or null (the base's answer). */
+    virtual std::unique_ptr<ZCAutomationControl> CreateSpecificAutomationControls(const char* automationType);
+    /** A new control of a plug-in specific class for the GUI, or null (the base's answer). */
+    virtual std::unique_ptr<ZCBaseControl> CreateSpecificControls(CStandardGUI_X* gui, const ZCFixedStringBase& name);
+    virtual std::unique_ptr<ZCBaseControl> CreateCustomToolbarControls(CStandardGUI_X* gui, const ZCFixedStringBase& kind);
+    /** After the real-time MIDI assignments changed. */
+    virtual void UpdateMidiParamSelf() {}
+
+    // Process code: the DSP requirements' fields and the descriptions as XML.
+    static constexpr ZCFourCC X_SPACE_4CC{0x584D454Du}; // "XMEM"
+    static constexpr ZCFourCC Y_SPACE_4CC{0x594D454Du}; // "YMEM"
+    int GetIdleCodeResID() const { return DSPReqRes().idleCodeResID; }
+    int GetCodeNum() const { return int(DSPReqRes().internalP); }
+    int GetIdleCodeNum() const { return int(DSPReqRes().idleInternalP); }
+    /** Code words x word size. */
+    int GetCodeSize() const { return GetCodeNum() * GetDSPWordSize(); }
+    int GetDSPWordSize() const { return fMemory.GetDSPWordSize(); }
+    int GetCycleCount() const { return DSPReqRes().cycleCount; }
+    int GetMaxSampleRate() const { return int(DSPReqRes().MaxSampleRate); }
+    /** AdjustProcessCodeDescriptionsSelf, once per instance. */
+    void AdjustProcessCodeDescriptions() { adjustProcessCodeDescriptions(); }
+    /** The process-code manager's descriptions written into the element; 0. */
+    int GetProcessCodeManagerXML(XML::CXMLElement& element) const;
+    /** The same under a root "ProcessCodeManager", as XML text; the writer's answer. */
+    int GetProcessCodeManagerMemObj(Utils::ZCStMemObj& memory) const;
+
+    // Process memory: what the host is asked to provide, and the external descriptions.
+    /** Coefficient and state word counts, the externals and the callback's reference value; 0. */
+    int GetProcessMemoryRequest(ProcessMemory::ZSProcessMemoryRequest& request) const;
+    int SetExtBuffInfo(const ProcessMemory::ExtBuffVector& externals);
+    int GetExternalBuffersInfo(ProcessMemory::ExtBuffVector& externals) const;
+    int VerifyFilterCoefs() const { return 1; }
+    Buffer* PrepareExtReadBuffer(const ProcessMemory::sEXT_BUFF* external, int index, int count) const;
+    Buffer* PrepareExtWriteBuffer(const ProcessMemory::sEXT_BUFF* external, int index, int count) const;
+    Buffer* PrepareExtReadWriteBuffer(const ProcessMemory::sEXT_BUFF* external, int index, int count) const;
+
+    // Developer dumps of process memory.
+    /** Reads every word of the area (states; coefficients unless native outside the network
+        shell; code unless native) and converts it; nothing is shown. 0, -1 for an area that
+        cannot be read, or the host's refusal. */
+    int DumpDSP(int kind);
+    /** The words page x size up to (page + 1) x size of the area (cut at its end) in an alert;
+        native coefficients come from the active coefficient image. An area that cannot be read
+        shows why. The alert's answer, or the host's refusal (nothing shown). */
+    int DumpDSPToScreen(int kind, int page, int pageSize);
+    /** Every external's X and Y words in one alert; its answer, or the host's refusal. */
+    int DumpAllDSPExternalsToScreen();
+    /** One external; -1 (nothing shown) for a number out of range. */
+    int DumpAnExternalToScreen(int number);
+    void DumpAllExternals() const {}
+    void DumpAnExternal(int number) const { (void)number; }
+
+protected:
+    virtual int SetShowMode_Self() { return 0; }
+    virtual int FillMenuItemInfoSelf(unsigned long index, PluginViewManager::ZCMenuItemInfo& item);
+    virtual int GetActualOutInSizeSelf(int size) const;
+    virtual void ActivatePluginSpecificToolBarSelf(const ZCFixedStringBase& name) { (void)name; }
+    virtual int DefaultGUIFinishCreateSelf(CStandardGUI_X* gui);
+    virtual int InitDefaultGUISelf(CStandardGUI_X* gui);
+    virtual int DestroyDefaultGUISelf(CStandardGUI_X* gui);
+
+private:
+    /** The area's memory space, offset and word count; false for an unknown kind. */
+    bool dumpArea(int kind, int& space, int& offset, int& count) const;
+    /** Reads `count` words of a space into `words` (word-size bytes each); the host's answer. */
+    int readWords(int space, int address, int count, int64_t extRefCon, std::vector<uint8_t>& words) const;
+    /** One line per word: "index: int = double = 0xhex", or "index: 0xhex" for code. */
+    std::string formatWords(const std::vector<uint8_t>& words, int firstIndex, bool codeOnly) const;
+    /** "index: int: double" lines of one external part. */
+    std::string formatExternalWords(const std::vector<uint8_t>& words) const;
+    /** The external's heading and its X and Y parts; false when the host refused a read. */
+    bool appendExternal(int number, std::string& text, int& result) const;
+    int showDump(const char* title, const std::string& text) const;
+
+    bool fShowMode = false;
+    bool fHasStemSupport = true;
+    bool fHasPreScan = false;
+    float fMaxOutInRatio = 1.0f;
+    float fMinOutInRatio = 1.0f;
+    int fSideChainChannel = 0;
+    int fEnableHostInterrupt = 0;
+    int fDisableHostInterrupt = 0;
+    ZTAutoCallBack fAutoCallBack = nullptr;
+    int64_t fAutoRefCon = 0;
 };
 
 } // namespace qrQuarviV12_6_0_140

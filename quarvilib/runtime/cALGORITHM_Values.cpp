@@ -7,6 +7,7 @@
 #include "quarvilib/foundation/errors/ErrorCodes.h"
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/resources/RM.h"
+#include "quarvilib/foundation/strings/NumberParsing.h"
 #include "quarvilib/foundation/utils/DiagnosticsFolders.h"
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/runtime/cALGORITHM.h"

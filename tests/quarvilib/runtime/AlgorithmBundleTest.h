@@ -10,6 +10,7 @@
 #include "quarvilib/foundation/files/ZCStPath.h"
 #include "quarvilib/foundation/resources/RM.h"
 #include "tests/quarvilib/support/TestAlgorithm.h"
+#include "tests/quarvilib/support/TestProcessHost.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempHome.h"
 
@@ -45,6 +46,17 @@ protected:
     std::filesystem::path bundle_;
     qrQuarviV12_6_0_140::ZTResContainerType* container_ = nullptr;
     std::unique_ptr<TestAlgorithm> algorithm_;
+};
+
+/** With a test host (8 states, 24 coefficients, 8 X and 8 Y words) whose buffers must all be
+    freed when the test ends. */
+class HostedAlgorithmTest : public AlgorithmBundleTest {
+protected:
+    void TearDown() override {
+        EXPECT_EQ(host_.liveBuffers, 0) << "every buffer freed";
+        AlgorithmBundleTest::TearDown();
+    }
+    TestProcessHost host_{8, 24, 8, 8};
 };
 
 } // namespace tonaro::testing

@@ -76,6 +76,8 @@ TEST_F(cALGORITHMReportingTest, BypassMuteAndInitialisationAreReportedAsTheyHapp
     EXPECT_EQ(field("alg state"), "created"); // a reset is no initialisation
     algorithm_->InitAlg(false);
     EXPECT_EQ(field("alg state"), "InitAlg");
+    algorithm_->UpdateAlg();
+    EXPECT_EQ(field("alg state"), "UpdateAlg");
     delete algorithm_->CreateGUI(container_, "Extra");
     EXPECT_EQ(field("gui state"), "created");
 }

@@ -19,8 +19,9 @@ inline qrQuarviV12_6_0_140::QuarviComponentInfo TestAlgorithmComponent() {
 
 class TestAlgorithm final : public qrQuarviV12_6_0_140::cALGORITHM {
 public:
-    explicit TestAlgorithm(qrQuarviV12_6_0_140::ZTResContainerType*& container)
-        : cALGORITHM(TestAlgorithmComponent(), container) {}
+    explicit TestAlgorithm(qrQuarviV12_6_0_140::ZTResContainerType*& container,
+                           const qrQuarviV12_6_0_140::QuarviComponentInfo& component = TestAlgorithmComponent())
+        : cALGORITHM(component, container) {}
 
     // What the test sets.
     bool ownChain = false;            // UpdateAlgSelf builds a chain of its own
@@ -36,6 +37,7 @@ public:
     std::function<void(qrQuarviV12_6_0_140::DisplayFunctionsMap&)> onDisplayFunctions;
     std::function<void(unsigned long, double&)> onReadMeter; // ReadMeterSelf
     int preDrawResult = 0;            // PerformPreDrawGraphicRelatedActions's answer
+    int menuItemResult = 0;           // FillMenuItemInfoSelf's answer
 
     // What the test reads.
     int updateParamCalls = 0;
@@ -55,6 +57,14 @@ protected:
         if (onReadMeter) onReadMeter(index, value);
     }
     int PerformPreDrawGraphicRelatedActions() override { return preDrawResult; }
+    int SetShowMode_Self() override {
+        hooks.push_back(IsShowMode() ? "SetShowMode_Self on" : "SetShowMode_Self off");
+        return 0;
+    }
+    int FillMenuItemInfoSelf(unsigned long, qrQuarviV12_6_0_140::PluginViewManager::ZCMenuItemInfo&) override {
+        hooks.push_back("FillMenuItemInfoSelf");
+        return menuItemResult;
+    }
     Buffer* UpdateAlgSelf() override {
         hooks.push_back("UpdateAlgSelf");
         if (!ownChain) return nullptr;

@@ -52,6 +52,7 @@ public:
     std::vector<uint8_t> fCoefs[2];
     int activeCoefImage = 0;
     std::vector<uint8_t> fX, fY;
+    std::vector<uint8_t> fCode; // empty unless a test sizes it
     std::vector<std::vector<Buffer>> executedChains; // copies of the headers of each execution
 
     /** Audio side: runs `process` on the coefficient image the process code uses, between
@@ -86,6 +87,7 @@ private:
         switch (space) {
             case kStatesSpace: return &fStates;
             case kCoefsSpace: return &fCoefs[1 - activeCoefImage];
+            case kCodeSpace: return &fCode;
             case kXExternalSpace: return &fX;
             case kYExternalSpace: return &fY;
             default: return nullptr;

@@ -1,0 +1,16 @@
+#pragma once
+// What an algorithm asks the host to provide in process memory.
+#include <cstdint>
+
+#include "quarvilib/scan/SDSPReqRes.h"
+
+namespace qrQuarviV12_6_0_140::ProcessMemory {
+
+struct ZSProcessMemoryRequest {
+    uint64_t numCoefs = 0;  // coefficient words
+    uint64_t numStates = 0; // state words
+    ExtBuffVector extBuffs;
+    int64_t execRefCon = 0; // the execution callback's reference value
+};
+
+} // namespace qrQuarviV12_6_0_140::ProcessMemory
