@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quarvilib/controls/graph/ZCGraphDataBase.h"
+#include "quarvilib/controls/gs/GraphicStreamTags.h"
 #include "quarvilib/controls/gs/ZCGraphicStreamBinaryWriter.h"
 #include "quarvilib/foundation/strings/ZCFixedStringOperators.h"
 #include "quarvilib/runtime/cALGORITHM.h"
@@ -20,6 +21,18 @@ struct SavedRegisterInfo {
     void RestoreInto(ZCParamRegistrationData& registration) const { registration.GetRegisterInfo() = info; }
     ZCRegisterInfo info;
 };
+
+/** Draws the vertices just written: a black line strip one unit wide, in frame units. */
+qrGS::SGSDrawVertices GraphVerticesRecord() {
+    qrGS::SGSDrawVertices record{};
+    record.header = {qrGS::Tag::kDrawVertices, std::int32_t(sizeof(qrGS::SGSDrawVertices))};
+    record.method = qrGS::Tag::kLineStrip;
+    record.stroke_width = 1.0f;
+    record.stroke_pattern = 0xFFFF;
+    record.draw_color = {0, 0, 0, 255};
+    record.scale = {1.0f, 1.0f, 1.0f};
+    return record;
+}
 
 } // namespace
 
@@ -202,6 +215,8 @@ int ZCBaseControl::GetGraphDataAsGraphicStream(qrGS::ZCGraphicStreamBinaryWriter
             writer.MetaData(("ParamID: " + id).c_str());
             if (graph->GetGraphDataAsGraphicStream(writer) != 0)
                 writer.Remark(("No graph points because graph type is not ZTPoint2s paramID " + id).c_str());
+            else
+                writer.DrawVertices(GraphVerticesRecord());
         }
         if (paramIndex != -1) break;
     }

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "quarvilib/controls/graph/ZCGraphData.h"
+#include "quarvilib/controls/gs/GraphicStreamTags.h"
+#include "quarvilib/controls/gs/ZCGraphicStreamBinaryWriter.h"
 #include "quarvilib/foundation/xml/CXMLElement.h"
 #include "tests/quarvilib/controls/ControlTestSupport.h"
 
@@ -24,7 +27,7 @@ public:
     std::vector<std::pair<int64_t, unsigned long>> updated;
 };
 
-class ZCBaseControlTest : public ::testing::Test, protected ControlFixture {
+class ZCBaseControlBindingTest : public ::testing::Test, protected ControlFixture {
 protected:
     std::string written(ZCBaseControl& control) {
         XML::CXMLElement element("Control", "");
@@ -59,7 +62,7 @@ TEST(ZCBaseControlFlagsTest, EveryNamedFlagReadsBackAndTheTableIsAsymmetricWhere
         EXPECT_EQ(ZCBaseControl::String2ControlFlag(c.name), c.flag) << c.name;
 }
 
-TEST_F(ZCBaseControlTest, FlagsElementSwitchesOffOnlyForOffInAnyCase) {
+TEST_F(ZCBaseControlBindingTest, FlagsElementSwitchesOffOnlyForOffInAnyCase) {
     const XML::CXMLElement element = guitest::ParseXML(
         "<Control Name=\"Knob\"><Flags><Automatable/><Hidden Value=\"on\"/><Hidden Value=\"OFF\"/>"
         "<Momentary Value=\"false\"/><Unknown/><ClippingRect/></Flags><Other/></Control>");
@@ -81,7 +84,7 @@ TEST_F(ZCBaseControlTest, FlagsElementSwitchesOffOnlyForOffInAnyCase) {
     EXPECT_FALSE(reread.GetControlFlag(ZCBaseControl::ShouldClip)) << "the written name is not read";
 }
 
-TEST_F(ZCBaseControlTest, ParameterListBindsKnownParametersAndPicksTheLead) {
+TEST_F(ZCBaseControlBindingTest, ParameterListBindsKnownParametersAndPicksTheLead) {
     const XML::CXMLElement element = guitest::ParseXML(
         "<Control Name=\"Knob\"><ParameterList>"
         "<Param Name=\"Gain\" UpdateGraphics=\"true\"><RegisterType>MouseVertical</RegisterType></Param>"
@@ -110,7 +113,7 @@ TEST_F(ZCBaseControlTest, ParameterListBindsKnownParametersAndPicksTheLead) {
     EXPECT_EQ(empty.GetLeadParamID(), -1);
 }
 
-TEST_F(ZCBaseControlTest, RegistrationsAreKeyedByPositionAlsoAfterARemoval) {
+TEST_F(ZCBaseControlBindingTest, RegistrationsAreKeyedByPositionAlsoAfterARemoval) {
     {
         KeyRecordingControl control;
         for (const unsigned long param : {kGain, kMode, kPhase})
@@ -149,7 +152,7 @@ TEST_F(ZCBaseControlTest, RegistrationsAreKeyedByPositionAlsoAfterARemoval) {
     EXPECT_TRUE(algorithm.GetParam(kPhase).GetControllers().empty());
 }
 
-TEST_F(ZCBaseControlTest, ResetNeedsItsModifiersAndOffsetsStepRoundedUp) {
+TEST_F(ZCBaseControlBindingTest, ResetNeedsItsModifiersAndOffsetsStepRoundedUp) {
     struct Case {
         ERegisterType type;
         bool modifiers[4];
@@ -184,6 +187,33 @@ TEST_F(ZCBaseControlTest, ResetNeedsItsModifiersAndOffsetsStepRoundedUp) {
     EXPECT_FALSE(ZCBaseControl().AreRegisteredParamsSavableToUndo());
 }
 
+TEST_F(ZCBaseControlBindingTest, OnlyPointGraphDataIsFollowedByTheVerticesThatDrawIt) {
+    ZCGraphData<ZCPoint2D<short>> points(container);
+    points.GetElements() = {{1, 2}, {3, 4}};
+    algorithm.GetParam(kGain).SetGraphDataObject(&points);
+    ZCGraphData<int> numbers(container);
+    numbers.GetElements() = {1};
+    algorithm.GetParam(kMode).SetGraphDataObject(&numbers);
+    ZCBaseControl control;
+    control.SetAlgorithm(&algorithm);
+    control.AddRegistration(ZCParamRegistrationData(kGain));
+    control.AddRegistration(ZCParamRegistrationData(kMode));
+    control.AddRegistration(ZCParamRegistrationData(kPhase)); // no graph data
+    qrGS::ZCGraphicStreamBinaryWriter writer(0);
+    ASSERT_EQ(control.GetGraphDataAsGraphicStream(writer, -1), 0);
+    const auto& memory = writer.GetStreamMemObj();
+    const std::string bytes(static_cast<const char*>(memory.GetPtr()), memory.GetPtrSize());
+    auto count = [&](uint32_t tag) {
+        int found = 0;
+        for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) found += std::memcmp(bytes.data() + at, &tag, 4) == 0;
+        return found;
+    };
+    EXPECT_EQ(count(qrGS::Tag::kDrawVertices), 1);
+    EXPECT_NE(bytes.find("ParamID: 0"), std::string::npos);
+    EXPECT_NE(bytes.find("ParamID: 1"), std::string::npos) << "announced, but drawn without vertices";
+    EXPECT_EQ(bytes.find("ParamID: 2"), std::string::npos);
+}
+
 TEST(ZCBaseControlNameTest, NameCopiesWriteAtMostTheGivenLength) {
     ZCBaseControl control;
     control.SetName("Threshold");
@@ -201,4 +231,13 @@ TEST(ZCBaseControlNameTest, NameCopiesWriteAtMostTheGivenLength) {
     control.GetControlNameOfLength(0, untouched);
     control.GetControlNameOfLength(256, untouched);
     EXPECT_STREQ(untouched, "###");
+}
+
+TEST(ZCBaseControlTest, LeadParameterIsTheFirstRegistration) {
+    ZCBaseControl control;
+    EXPECT_EQ(control.GetLeadParamID(), -1) << "no registration, no lead";
+    control.AddRegistration(ZCParamRegistrationData(4));
+    control.AddRegistration(ZCParamRegistrationData(0));
+    EXPECT_EQ(control.GetLeadParamID(), 4);
+    EXPECT_EQ(control.GetRegistrations().size(), 2u);
 }

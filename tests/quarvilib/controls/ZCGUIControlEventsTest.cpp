@@ -244,6 +244,7 @@ TEST_F(ZCGUIControlEventsTest, MouseDeltasBecomeStatesAccumulatingForDiscretePar
     if (std::fabs(continuous) > 2)
         EXPECT_DOUBLE_EQ(control.ConvertMouseDeltaFromPixelsToState(50, unused, 1, 500), continuous * 1000 / 500);
     EXPECT_FALSE(control.DoesControlSupportHighPrecision(true)) << "a discrete drag has no high precision";
+    EXPECT_EQ(control.GetMouseDragRect(), (ZURect<short>{0, 0, 500, 500})) << "the default drag range";
 
     struct Case {
         ZCPoint2D<short> a, b;
