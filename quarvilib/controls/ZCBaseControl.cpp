@@ -59,24 +59,22 @@ cALGORITHM* ZCBaseControl::algorithmOf(const ZCParamRegistrationData& registrati
     return registration.GetAlgorithm() != nullptr ? registration.GetAlgorithm() : fAlgorithm;
 }
 
-void ZCBaseControl::enter(std::size_t position) {
+cALGORITHM* ZCBaseControl::controllerAlgorithm(std::size_t position) const {
     const ZCParamRegistrationData& registration = fRegistrations[position];
     cALGORITHM* algorithm = algorithmOf(registration);
-    const unsigned long param = registration.GetParamIndex();
-    if (!registration.GetUpdateGraphics() || registration.IsParamArrayRegData() || algorithm == nullptr ||
-        param >= algorithm->GetNumParams())
-        return;
-    algorithm->AddParamController(param, int64_t(position), this);
+    const bool entered = registration.GetUpdateGraphics() && !registration.IsParamArrayRegData() &&
+                         algorithm != nullptr && registration.GetParamIndex() < algorithm->GetNumParams();
+    return entered ? algorithm : nullptr;
+}
+
+void ZCBaseControl::enter(std::size_t position) {
+    if (cALGORITHM* algorithm = controllerAlgorithm(position))
+        algorithm->AddParamController(fRegistrations[position].GetParamIndex(), int64_t(position), this);
 }
 
 void ZCBaseControl::leave(std::size_t position) {
-    const ZCParamRegistrationData& registration = fRegistrations[position];
-    cALGORITHM* algorithm = algorithmOf(registration);
-    const unsigned long param = registration.GetParamIndex();
-    if (!registration.GetUpdateGraphics() || registration.IsParamArrayRegData() || algorithm == nullptr ||
-        param >= algorithm->GetNumParams())
-        return;
-    algorithm->RemoveParamController(param, int64_t(position), this);
+    if (cALGORITHM* algorithm = controllerAlgorithm(position))
+        algorithm->RemoveParamController(fRegistrations[position].GetParamIndex(), int64_t(position), this);
 }
 
 void ZCBaseControl::refreshTexts(ZCParamRegistrationData& registration) {

@@ -172,6 +172,9 @@ protected:
 
 private:
     cALGORITHM* algorithmOf(const ZCParamRegistrationData& registration) const;
+    /** The algorithm the registration at that position is entered with as a controller; null
+        when it is none. */
+    cALGORITHM* controllerAlgorithm(std::size_t position) const;
     void enter(std::size_t position);
     void leave(std::size_t position);
     void refreshTexts(ZCParamRegistrationData& registration);
