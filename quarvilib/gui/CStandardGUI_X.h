@@ -1,19 +1,28 @@
 #pragma once
 // The standard plug-in GUI, in the smallest form the algorithm's GUI map and facade need: it is
 // made, initialised, finished, disposed and deleted by its owner, and hears of the algorithm.
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "quarvilib/foundation/strings/ZCFixedString.h"
 #include "quarvilib/gui/ZCHtmlManager.h"
 #include "quarvilib/gui/ZSPluginView.h"
 #include "quarvilib/runtime/ZCAlgorithmBroadcaster.h"
+#include "quarvilib/runtime/ZPAPI_PROCESS_MEMORY.h"
 
 namespace qrQuarviV12_6_0_140 {
 
 class cALGORITHM;
 class ZCBaseControl;
+class ZCGUIControl;
 struct ZTResContainerType;
+namespace PluginViewManager {
+class ZCEventData;
+}
 
 class CStandardGUI_X : public ZCAlgorithmListener {
 public:
@@ -55,9 +64,54 @@ public:
     cALGORITHM* GetAlgorithm() const { return fAlgorithm; }
     int16_t GetKey() const { return fKey; }
     ZTResContainerType* ResourceContainer() const { return fContainer; }
+    ZTResContainerType*& ResourceContainerRef() { return fContainer; }
+
+    // What the GUI controls ask of their GUI.
+    using Buffer = ZPAPI_PROCESS_MEMORY::BUFFER_HEADER;
+    static constexpr uint32_t kNoAlwaysDraw = 0x4;
+    static constexpr uint32_t kNoImages = 0x10;
+    bool HasGUIFlag(uint32_t flag) const { return (fGUIFlags & flag) != 0; }
+    void SetGUIFlags(uint32_t flags) { fGUIFlags = flags; }
+    /** Both chains joined in order by the host; a null one gives the other; null when the host
+        refuses. */
+    virtual Buffer* ChainBuffers(Buffer* first, Buffer* second);
+    /** Has the host execute and dispose of the chain; the pointer becomes null. */
+    virtual void ExecuteAndDisposeBuffer(Buffer** chain);
+    virtual void SetNeedToRedrawGUI() { fNeedToRedraw = true; }
+    bool NeedToRedrawGUI() const { return fNeedToRedraw; }
+    virtual void DeSelectControl(ZCGUIControl* control) { (void)control; }
+    virtual void DragDropStart(PluginViewManager::ZCEventData& event) { (void)event; }
+    virtual Buffer* DragDropMove(PluginViewManager::ZCEventData& event) {
+        (void)event;
+        return nullptr;
+    }
+    virtual Buffer* DragDropStop(PluginViewManager::ZCEventData& event) {
+        (void)event;
+        return nullptr;
+    }
+    /** Whether that diagnostics folder exists under the GUI's component (none in this form). */
+    virtual bool IsDiagnosticsFolderPresent(const char* name) const {
+        (void)name;
+        return false;
+    }
+    bool GroupExists(const char* name) const { return fGroups.count(name) != 0; }
+    void GroupAdd(const char* name) { fGroups[name]; }
+    void GroupAddControl(const char* name, ZCGUIControl* control) { fGroups[name].push_back(control); }
+    void GroupRemoveControl(const char* name, ZCGUIControl* control) {
+        auto group = fGroups.find(name);
+        if (group == fGroups.end()) return;
+        std::erase(group->second, control);
+    }
+    const std::vector<ZCGUIControl*>* GetGroup(const char* name) const {
+        auto group = fGroups.find(name);
+        return group == fGroups.end() ? nullptr : &group->second;
+    }
 
 private:
     ZTResContainerType* fContainer;
+    uint32_t fGUIFlags = 0;
+    bool fNeedToRedraw = false;
+    std::map<std::string, std::vector<ZCGUIControl*>> fGroups; // controls not owned
     ZCFixedString<1023> fName;
     cALGORITHM* fAlgorithm = nullptr;
     int16_t fKey = 0;

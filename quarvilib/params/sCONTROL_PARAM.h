@@ -105,6 +105,8 @@ public:
     std::vector<uint64_t> m_SubViewControls;
     std::vector<int32_t> m_LinkGroups;
     std::vector<ControlledLinkGroup> m_ControlledLinkGroups;
+    /** Set by a control while it resets the parameter. */
+    bool m_bResetInProgress = false;
 
 private:
     static bool isSetup(EPluginSetup setup) { return setup == eSetupA || setup == eSetupB; }

@@ -240,7 +240,8 @@ protected:
     std::unique_ptr<qr::ZCGUIControl> templateControl(const char* array, int32_t step = 0,
                                                       std::vector<int16_t> images = {}) {
         auto control = std::make_unique<qr::ZCGUIControl>();
-        qr::ZCParamRegistrationData placeholder = qr::ZCParamRegistrationData::ForParamArray(array);
+        // A controller placeholder, as "UpdateGraphics" reads it: bound, it is entered with the algorithm.
+        qr::ZCParamRegistrationData placeholder(nullptr, qr::ZCFixedString<127>(array), true, qr::ZCRegisterInfo(false));
         placeholder.SetImageIDStep(step);
         placeholder.ImageResIDs() = images;
         control->AddRegistration(placeholder);
