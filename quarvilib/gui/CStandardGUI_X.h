@@ -29,6 +29,9 @@ public:
         return 0;
     }
     virtual int FinishCreate() { return 0; }
+    /** The whole GUI is drawn again at its next refresh (after a preset load). */
+    virtual void SetNeedToRedrawGUI() { fNeedsRedraw = true; }
+    bool NeedsRedraw() const { return fNeedsRedraw; }
     /** Releases the controls and views. */
     virtual void Dispose() {}
 
@@ -58,6 +61,7 @@ private:
     ZTResContainerType* fContainer;
     ZCFixedString<1023> fName;
     cALGORITHM* fAlgorithm = nullptr;
+    bool fNeedsRedraw = false;
     int16_t fKey = 0;
     PluginViewManager::ZSPluginView* fPluginView = nullptr; // not owned
     std::unique_ptr<ZCHtmlManager> fHtmlManager;

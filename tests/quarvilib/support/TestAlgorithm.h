@@ -36,10 +36,21 @@ public:
     std::function<void(qrQuarviV12_6_0_140::DisplayFunctionsMap&)> onDisplayFunctions;
     std::function<void(unsigned long, double&)> onReadMeter; // ReadMeterSelf
     int preDrawResult = 0;            // PerformPreDrawGraphicRelatedActions's answer
+    int preLoadResult = 0;            // PreLoadFromPreset's answer
+    int loadSelfResult = 0;           // LoadFromPresetSelf's answer (the preset form)
+    int postLoads = 0;                // PostLoadFromPreset calls
 
     // What the test reads.
     int updateParamCalls = 0;
     std::vector<std::string> hooks;
+
+    int PreLoadFromPreset(const qrQuarviV12_6_0_140::Preset::CPresetInfo&, bool) override { return preLoadResult; }
+    int LoadFromPresetSelf(const qrQuarviV12_6_0_140::Preset::CPresetInfo&, int) override { return loadSelfResult; }
+    using cALGORITHM::LoadFromPresetSelf;
+    int PostLoadFromPreset(const qrQuarviV12_6_0_140::Preset::CPresetInfo&, bool) override {
+        ++postLoads;
+        return 0;
+    }
 
 protected:
     Buffer* UpdateParamSelf(unsigned long index) override {
