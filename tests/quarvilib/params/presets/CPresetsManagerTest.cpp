@@ -1,0 +1,191 @@
+// The preset manager: its files and paths, loads by index and name, stepping through a section,
+// the default preset, the settings-file migration and changed-preset detection.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "quarvilib/foundation/errors/ErrorCodes.h"
+#include "quarvilib/foundation/utils/ZCStMemObj.h"
+#include "quarvilib/params/presets/CPresetAPI.h"
+#include "quarvilib/params/presets/CPresetsManager.h"
+#include "tests/quarvilib/params/presets/PresetTestSupport.h"
+
+namespace qr = qrQuarviV12_6_0_140;
+using qr::Preset::CPresetInfo;
+using qr::Preset::CPresetsManager;
+namespace fs = std::filesystem;
+
+namespace {
+
+class CPresetsManagerTest : public tonaro::testing::PresetAlgorithmTest {
+protected:
+    void SetUp() override {
+        PresetAlgorithmTest::SetUp();
+        algorithm_->FinishCreate();
+        manager_ = algorithm_->GetPresetsManager();
+        ASSERT_NE(manager_, nullptr);
+    }
+    /** Gain's value (-24..24 dB) in the active setup. */
+    double gain() const { return algorithm_->GetParam(0).dRealWorld[algorithm_->GetActiveSetup()]; }
+    void setGain(double value) {
+        algorithm_->GetParam(0).dRealWorld[algorithm_->GetActiveSetup()] = value;
+        algorithm_->GetParam(0).dState[algorithm_->GetActiveSetup()] = algorithm_->RealWorldToState(0, value);
+    }
+    /** The algorithm's state with Gain at `value`, under `name`, appended to the file. */
+    void writePreset(const qr::FM::ZCStPath& file, const char* name, double value) {
+        if (!file.IsExist()) ASSERT_EQ(qr::Preset::CPresetAPI::CreatePresetFile(file), 0);
+        setGain(value);
+        CPresetInfo preset;
+        ASSERT_EQ(algorithm_->SaveToPreset(preset, false, false, false, false, false), 0);
+        preset.name = name;
+        ASSERT_EQ(qr::Preset::CPresetAPI::WritePresetInfo_XML(*alg_, preset, file), 0);
+    }
+    /** Three factory presets: One (-12), Two (0), Three (12); Gain then at -24. */
+    void readFactory() {
+        const qr::FM::ZCStPath file((home_.path() / "Factory.xps").c_str());
+        writePreset(file, "One", -12);
+        writePreset(file, "Two", 0);
+        writePreset(file, "Three", 12);
+        setGain(-24);
+        ASSERT_EQ(manager_->ReadFactoryPresetFromFile(*alg_, file, true, false), 0);
+        ASSERT_EQ(manager_->GetNumFactoryPresets(), 3u);
+    }
+
+    CPresetsManager* manager_ = nullptr;
+};
+
+TEST_F(CPresetsManagerTest, TheSettingsFilesLiveInThePlugInSettingsFolder) {
+    const fs::path folder = fs::path(qr::FM::ZCStPath(qr::FM::eLocalDomain, qr::FM::eQuarviSharedUserDataFolder).c_str()) /
+                            "Plug-In Settings";
+    EXPECT_TRUE(fs::is_directory(folder));
+    const std::string name = algorithm_->GetAlgName().c_str();
+    struct Case {
+        const qr::Preset::CPresetsFileInfo& file;
+        std::string leaf;
+        int32_t section;
+    };
+    const Case cases[] = {
+        {manager_->GetUserMenuPresetsFile(), name + " Settings.xps", qr::Preset::eUserSection},
+        {manager_->GetDefaultPresetFile(), name + " Startup Preset.xps", qr::Preset::eStartupSection},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs::path(c.file.c_str()), folder / c.leaf);
+        EXPECT_EQ(c.file.section, c.section);
+        EXPECT_EQ(c.file.menuSection, c.section);
+        EXPECT_EQ(c.file.format, qr::Preset::eXMLFileFormat);
+    }
+    qr::FM::ZCStPath clipboard;
+    ASSERT_EQ(manager_->CreatePathToClipboardPresetFile(*alg_, clipboard, CPresetsManager::kClipboardLeaf), 0);
+    EXPECT_EQ(fs::path(clipboard.c_str()), folder / "Preset-Clipboard.yps");
+    EXPECT_EQ(CPresetsManager::GetCategoryEnumFromString("User"), qr::Preset::eCategoryUser);
+    EXPECT_EQ(CPresetsManager::GetCategoryEnumFromString("ExternalFile"), qr::Preset::eCategoryExternal);
+    EXPECT_EQ(CPresetsManager::GetCategoryEnumFromString("Factory"), qr::Preset::eCategoryFactory);
+    EXPECT_EQ(CPresetsManager::GetCategoryEnumFromString("factory"), qr::Preset::eCategoryOther);
+    EXPECT_EQ(manager_->GetMenuPresetsFileAccordingToCategoryType(qr::Preset::eCategoryUser).section,
+              qr::Preset::eUserSection);
+}
+
+TEST_F(CPresetsManagerTest, FactoryPresetsLoadByIndexAndExactNameWithTheirCodes) {
+    EXPECT_EQ(manager_->LoadFactoryPresetToPluginByIndex(*alg_, 0), qr::eNoFactoryPresets);
+    readFactory();
+    EXPECT_EQ(manager_->LoadFactoryPresetToPluginByIndex(*alg_, 3), qr::eFactoryPresetNumOutOfRange);
+    ASSERT_EQ(manager_->LoadFactoryPresetToPluginByIndex(*alg_, 1), 0);
+    EXPECT_DOUBLE_EQ(gain(), 0);
+    EXPECT_STREQ(manager_->GetCurrentSetupPresetName().c_str(), "Two");
+    EXPECT_EQ(manager_->LoadFactoryPresetToPluginByName(*alg_, "three", false), qr::eFactoryPresetNotFound);
+    EXPECT_EQ(manager_->LoadFactoryPresetToPluginByName(*alg_, nullptr, false), qr::eFactoryPresetNotFound);
+    ASSERT_EQ(manager_->LoadFactoryPresetToPluginByName(*alg_, "Three", false), 0);
+    EXPECT_DOUBLE_EQ(gain(), 12);
+    EXPECT_EQ(manager_->LoadUserMenuPresetToPluginByName(*alg_, "Three"), qr::ePresetInfoNotFound);
+    qr::ZCFixedString<127> name;
+    EXPECT_EQ(manager_->GetFactoryPresetName(5, name), qr::eFactoryPresetNotFound);
+    CPresetInfo* preset = nullptr;
+    EXPECT_EQ(manager_->GetFactoryPreset(*alg_, preset, 9), qr::eFactoryPresetNumOutOfRange);
+    ASSERT_NE(preset, nullptr);
+    EXPECT_STREQ(preset->name.c_str(), "One");
+    ASSERT_EQ(algorithm_->LoadFactoryPresetByIndex(0), 0);
+    EXPECT_DOUBLE_EQ(gain(), -12);
+}
+
+TEST_F(CPresetsManagerTest, SteppingWrapsAtBothEndsAndEndsWhenTheFilterHidesEverything) {
+    int64_t index = -1;
+    manager_->ComputePresetIndex(index, true, 3);
+    EXPECT_EQ(index, 0);
+    index = -1;
+    manager_->ComputePresetIndex(index, false, 3);
+    EXPECT_EQ(index, 2);
+    readFactory();
+    ASSERT_EQ(manager_->LoadFactoryPresetToPluginByIndex(*alg_, 2), 0);
+    ASSERT_EQ(manager_->LoadPresetFromCurrentPresetSection(*alg_, true), 0);
+    EXPECT_STREQ(manager_->GetCurrentSetupPresetName().c_str(), "One") << "forward from the last";
+    ASSERT_EQ(manager_->LoadPresetFromCurrentPresetSection(*alg_, false), 0);
+    EXPECT_STREQ(manager_->GetCurrentSetupPresetName().c_str(), "Three") << "back from the first";
+
+    algorithm_->presetFilter = [](int query, const char* name) { return query == 5 && std::string(name) == "One" ? 3 : 0; };
+    ASSERT_EQ(manager_->LoadPresetFromCurrentPresetSection(*alg_, true), 0);
+    EXPECT_STREQ(manager_->GetCurrentSetupPresetName().c_str(), "Two") << "a hidden preset is stepped over";
+
+    int asked = 0;
+    algorithm_->presetFilter = [&asked](int, const char*) { return ++asked, 4; };
+    setGain(-24);
+    EXPECT_EQ(manager_->LoadPresetFromCurrentPresetSection(*alg_, true), 0);
+    EXPECT_STREQ(manager_->GetCurrentSetupPresetName().c_str(), "Two") << "nothing loaded";
+    EXPECT_DOUBLE_EQ(gain(), -24);
+    EXPECT_LE(asked, 6) << "one round at most";
+}
+
+TEST_F(CPresetsManagerTest, TheDefaultPresetLoadsFromItsFileAndIsMissingOtherwise) {
+    EXPECT_EQ(manager_->LoadDefaultPreset(*alg_), qr::eFMFileNotFound);
+    writePreset(manager_->GetDefaultPresetFile(), "Start", 6);
+    setGain(-24);
+    ASSERT_EQ(manager_->LoadDefaultPreset(*alg_), 0);
+    EXPECT_DOUBLE_EQ(gain(), 6);
+    EXPECT_STREQ(manager_->GetCurrentSetupPresetName().c_str(), "Start");
+}
+
+TEST_F(CPresetsManagerTest, AMissingSettingsFileIsCopiedFromItsExtensionlessNamesake) {
+    const fs::path folder = home_.path() / "migrate";
+    fs::create_directories(folder);
+    tonaro::testing::WriteTextFile(folder / "Old Settings", "<?xml version=\"1.0\"?><PresetsXMLTree/>");
+    const qr::FM::ZCStPath target((folder / "Old Settings.xps").c_str());
+    ASSERT_EQ(CPresetsManager::OpenOrCreateUserMenuSettingsFile(target, nullptr), 0);
+    EXPECT_EQ(tonaro::testing::ReadTextFile(folder / "Old Settings.xps"), "<?xml version=\"1.0\"?><PresetsXMLTree/>");
+    const qr::FM::ZCStPath fresh((folder / "New Settings.xps").c_str());
+    ASSERT_EQ(CPresetsManager::OpenOrCreateUserMenuSettingsFile(fresh, nullptr), 0);
+    EXPECT_TRUE(fs::is_regular_file(folder / "New Settings.xps")) << "an empty preset file";
+    EXPECT_EQ(CPresetsManager::OpenOrCreateUserMenuSettingsFile(target, nullptr), 0) << "an existing file is kept";
+}
+
+TEST_F(CPresetsManagerTest, ARestoredUserPresetIsChangedWhenItsValuesDifferFromTheStoredOne) {
+    writePreset(manager_->GetUserMenuPresetsFile(), "Mine", -3);
+    struct Case {
+        double value;
+        bool changed;
+    };
+    for (const Case c : {Case{-3, false}, Case{9, true}}) {
+        setGain(c.value);
+        CPresetInfo restored;
+        ASSERT_EQ(algorithm_->SaveToPreset(restored, true, false, false, false, false), 0);
+        restored.name = "Mine";
+        restored.menuSection = qr::Preset::eUserSection;
+        EXPECT_EQ(manager_->IsChangedPresetExists(*alg_, restored), c.changed) << c.value;
+        restored.menuSection = qr::Preset::eExternalFileSection;
+        EXPECT_FALSE(manager_->IsChangedPresetExists(*alg_, restored)) << "compared with the external presets only";
+        restored.menuSection = qr::Preset::eNoSection;
+        EXPECT_EQ(manager_->IsChangedPresetExists(*alg_, restored), c.changed) << "compared with every list";
+    }
+}
+
+TEST_F(CPresetsManagerTest, SetupPresetsFollowTheActiveSetupAndCopies) {
+    readFactory();
+    ASSERT_EQ(manager_->LoadFactoryPresetToPluginByIndex(*alg_, 0), 0);
+    algorithm_->ToggleActiveSetup(1);
+    EXPECT_EQ(manager_->GetActiveSetup(), 1);
+    EXPECT_TRUE(manager_->GetCurrentSetupPresetName().empty());
+    algorithm_->ToggleActiveSetup(0);
+    algorithm_->CopySetup();
+    EXPECT_STREQ(manager_->GetSetupPreset(1).name.c_str(), "One");
+}
+
+} // namespace
