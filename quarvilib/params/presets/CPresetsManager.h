@@ -116,6 +116,28 @@ public:
     static int OpenOrCreateUserMenuSettingsFile(const FM::ZCStPath& path, void* resourceContainer);
     void InitializePresetFileTemplate(CPublicAlg alg);
 
+    // Saving.
+    static bool IsPresetNameUnique(const char* name, const CPresetInfoPtrVec& list);
+    /** Trailing digits count up ("A9" gives "A10"); a name without them gains " 1". */
+    static void IncrementNameCounter(ZCFixedStringBase& name);
+    static void CreateNextUniqueName(const char* proposal, const CPresetInfoPtrVec& list, ZCFixedStringBase& name);
+    static void CreateNextUniquePath(const char* leaf, const FM::ZCStPath& folder, FM::ZCStPath& path);
+    /** The MIDI-map suffix appended unless the name already ends with it. */
+    static void AddMidiSuffix(ZCFixedStringBase& name);
+    virtual int GetSaveDirectoryDefaultPath(CPublicAlg alg, FM::ZCStPath& path);
+    /** Asks until the user leaves a unique name or cancels; three failed dialogs end it as a cancel. */
+    virtual int SaveMenu_PreparePresetUniqueName(CPublicAlg alg, CPresetInfo& info, const CPresetInfoPtrVec& list,
+                                                 const char* proposal);
+    virtual int SaveMenu_SaveToNewFile(CPublicAlg alg);
+    virtual int SaveMenu_SaveToFileAs(CPublicAlg alg);
+    virtual int SaveMenu_SaveActiveSetup(CPublicAlg alg);
+    virtual int SaveMenu_SaveAsUserMenuPreset(CPublicAlg alg);
+    virtual int SaveAsDefaultPreset(CPublicAlg alg, const char* categoryWord, const char* presetName);
+    virtual int SaveMenu_SetAsStartupMidiMap(CPublicAlg alg);
+    virtual int SavePresetFromPlugin(CPublicAlg alg, CPresetInfo& info, bool keepSetupNames, bool groupFromCurrent);
+    virtual int SaveMidiMapFromPlugin(CPublicAlg alg, CPresetInfo& info, bool pluginData);
+    static constexpr int kNameDialogAttempts = 3;
+
     // Misc.
     static CategoryType GetCategoryEnumFromString(const char* word);
     CPresetsFileInfo GetMenuPresetsFileAccordingToCategoryType(CategoryType category) const;
@@ -129,6 +151,12 @@ public:
     static constexpr const char* kClipboardLeaf = "Preset-Clipboard.yps";
 
 protected:
+    /** The name prompt: 0 with the name left by the user, -2 when cancelled, else a failure. */
+    virtual int askPresetName(CPublicAlg alg, ZCFixedStringBase& name);
+    /** 0 when the user agrees to replace the default preset; -2 otherwise. */
+    virtual int askOverwriteDefaultPreset(CPublicAlg alg);
+    /** Fills and writes a preset into its file; on success it becomes the active setup's preset. */
+    int saveNamedPreset(CPublicAlg alg, CPresetInfo& preset);
     /** A copy with all load flags, its data read, loaded when it has data. */
     int loadCopy(CPublicAlg alg, const CPresetInfo& source);
     static int settingsFile(CPublicAlg alg, FM::ZCStPath& path, const char* suffix);

@@ -9,6 +9,7 @@
 #include "quarvilib/foundation/utils/ZCStMemObj.h"
 #include "quarvilib/params/presets/CPresetAPI.h"
 #include "quarvilib/params/presets/CPresetsManager.h"
+#include "platform/ScriptedDialogs.h"
 #include "tests/quarvilib/params/presets/PresetTestSupport.h"
 
 namespace qr = qrQuarviV12_6_0_140;
@@ -189,3 +190,154 @@ TEST_F(CPresetsManagerTest, SetupPresetsFollowTheActiveSetupAndCopies) {
 }
 
 } // namespace
+
+// Saving.
+
+namespace {
+
+/** Answers the name prompt from a script: a code, and the name left when it is 0. */
+class ScriptedNamesManager final : public CPresetsManager {
+public:
+    using CPresetsManager::CPresetsManager;
+    struct Answer {
+        int code;
+        std::string name; // empty: the offered name as it is
+    };
+    std::vector<Answer> answers;
+    std::vector<std::string> offered;
+
+protected:
+    int askPresetName(qr::CPublicAlg, qr::ZCFixedStringBase& name) override {
+        offered.emplace_back(name.c_str());
+        if (offered.size() > answers.size()) return -2;
+        const Answer& answer = answers[offered.size() - 1];
+        if (answer.code == 0 && !answer.name.empty()) name = answer.name.c_str();
+        return answer.code;
+    }
+};
+
+qr::Preset::CPresetInfoPtrVec Named(std::initializer_list<const char*> names) {
+    qr::Preset::CPresetInfoPtrVec list;
+    for (const char* name : names) {
+        list.push_back(new CPresetInfo);
+        list.back()->name = name;
+    }
+    return list;
+}
+
+} // namespace
+
+TEST(CPresetsManagerNames, CountersAndUniqueNames) {
+    const struct {
+        const char* name;
+        const char* next;
+    } counters[] = {{"Lead", "Lead 1"}, {"Lead 1", "Lead 2"}, {"Bass9", "Bass10"}, {"42", "43"}, {"", " 1"}};
+    for (const auto& c : counters) {
+        qr::ZCFixedString<255> name(c.name);
+        CPresetsManager::IncrementNameCounter(name);
+        EXPECT_STREQ(name.c_str(), c.next) << c.name;
+    }
+    qr::Preset::CPresetInfoPtrVec list = Named({"Pad 9", "Pad 10", "Untitled Preset"});
+    qr::ZCFixedString<255> name;
+    CPresetsManager::CreateNextUniqueName("Pad 9", list, name);
+    EXPECT_STREQ(name.c_str(), "Pad 11");
+    CPresetsManager::CreateNextUniqueName("", list, name);
+    EXPECT_STREQ(name.c_str(), "Untitled Preset 1");
+    EXPECT_TRUE(CPresetsManager::IsPresetNameUnique("pad 9", list)) << "exact comparison";
+    qr::Preset::ClearPresetInfoPtrVec(list);
+    for (const char* start : {"Map", "Map [MIDI]"}) {
+        qr::ZCFixedString<127> midi(start);
+        CPresetsManager::AddMidiSuffix(midi);
+        EXPECT_STREQ(midi.c_str(), "Map [MIDI]");
+    }
+}
+
+TEST_F(CPresetsManagerTest, UniquePathsCountUpBeforeTheExtension) {
+    const qr::FM::ZCStPath folder(home_.path().c_str());
+    qr::FM::ZCStPath path;
+    CPresetsManager::CreateNextUniquePath("Synth Preset.xps", folder, path);
+    EXPECT_EQ(fs::path(path.c_str()), home_.path() / "Synth Preset.xps");
+    tonaro::testing::WriteTextFile(home_.path() / "Synth Preset.xps", "x");
+    tonaro::testing::WriteTextFile(home_.path() / "Synth Preset 1.xps", "x");
+    CPresetsManager::CreateNextUniquePath("Synth Preset.xps", folder, path);
+    EXPECT_EQ(fs::path(path.c_str()), home_.path() / "Synth Preset 2.xps");
+}
+
+TEST_F(CPresetsManagerTest, TheNameLoopRefusesTakenNamesAndEndsOnCancelOrRepeatedFailures) {
+    ScriptedNamesManager manager(*alg_);
+    qr::Preset::CPresetInfoPtrVec list = Named({"Keys", "Keys 1"});
+    CPresetInfo info;
+    manager.answers = {{0, "Keys"}, {0, ""}};
+    ASSERT_EQ(manager.SaveMenu_PreparePresetUniqueName(*alg_, info, list, "Keys"), 0);
+    EXPECT_EQ(manager.offered, (std::vector<std::string>{"Keys 2", "Keys 2"})) << "a taken name is offered again";
+    EXPECT_STREQ(info.name.c_str(), "Keys 2");
+
+    const struct {
+        std::vector<ScriptedNamesManager::Answer> answers;
+        std::size_t asked;
+    } failing[] = {{{{-2, ""}}, 1}, {{{-7, ""}, {-7, ""}, {-7, ""}, {0, ""}}, 3}};
+    for (const auto& c : failing) {
+        manager.answers = c.answers;
+        manager.offered.clear();
+        EXPECT_EQ(manager.SaveMenu_PreparePresetUniqueName(*alg_, info, list, "Keys"), qr::eUserCanceled);
+        EXPECT_EQ(manager.offered.size(), c.asked);
+    }
+    qr::Preset::ClearPresetInfoPtrVec(list);
+}
+
+TEST_F(CPresetsManagerTest, PuttingIntoTheUserPresetsWritesNothingWhenCancelled) {
+    ScriptedNamesManager manager(*alg_);
+    manager.answers = {{-2, ""}};
+    EXPECT_EQ(manager.SaveMenu_SaveAsUserMenuPreset(*alg_), qr::eUserCanceled);
+    EXPECT_EQ(manager.UserMenuPresets_LoadPresets(*alg_), qr::eLoadPresetToPlugin_vec_empty);
+
+    manager.answers = {{0, "Mine"}};
+    manager.offered.clear();
+    setGain(6);
+    ASSERT_EQ(manager.SaveMenu_SaveAsUserMenuPreset(*alg_), 0);
+    EXPECT_STREQ(manager.GetCurrentSetupPresetName().c_str(), "Mine");
+    EXPECT_STREQ(algorithm_->GetSetupName(-1).c_str(), "Mine");
+    setGain(-24);
+    manager.ClearUserExternalPresets();
+    ASSERT_EQ(manager.UserMenuPresets_LoadPresets(*alg_), 0);
+    ASSERT_EQ(manager.LoadUserMenuPresetToPluginByName(*alg_, "Mine"), 0);
+    EXPECT_DOUBLE_EQ(gain(), 6);
+}
+
+TEST_F(CPresetsManagerTest, SavingInPlaceNeedsAWritableFile) {
+    EXPECT_EQ(manager_->SaveMenu_SaveActiveSetup(*alg_), qr::ePresetFileProblem);
+    readFactory();
+    writePreset(manager_->GetUserMenuPresetsFile(), "Mine", -3);
+    ASSERT_EQ(manager_->UserMenuPresets_LoadPresets(*alg_), 0);
+    ASSERT_EQ(manager_->LoadUserMenuPresetToPluginByName(*alg_, "Mine"), 0);
+    setGain(9);
+    ASSERT_EQ(manager_->SaveMenu_SaveActiveSetup(*alg_), 0);
+    setGain(-24);
+    manager_->ClearUserExternalPresets();
+    ASSERT_EQ(manager_->UserMenuPresets_LoadPresets(*alg_), 0);
+    ASSERT_EQ(manager_->LoadUserMenuPresetToPluginByName(*alg_, "Mine"), 0);
+    EXPECT_DOUBLE_EQ(gain(), 9);
+}
+
+TEST_F(CPresetsManagerTest, TheDefaultPresetIsOverwrittenOnlyAfterTheUserAgrees) {
+    setGain(3);
+    ASSERT_EQ(manager_->SaveAsDefaultPreset(*alg_, nullptr, nullptr), 0);
+    const std::string first = tonaro::testing::ReadTextFile(manager_->GetDefaultPresetFile().c_str());
+    EXPECT_NE(first.find("My Default Preset"), std::string::npos);
+    setGain(12);
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs.pressAlertButton(1);
+        EXPECT_EQ(manager_->SaveAsDefaultPreset(*alg_, nullptr, nullptr), qr::eUserCanceled);
+        EXPECT_EQ(dialogs.shown(), std::vector<std::string>{"alert: Set As Default Preset"});
+    }
+    EXPECT_EQ(tonaro::testing::ReadTextFile(manager_->GetDefaultPresetFile().c_str()), first) << "the old file kept";
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs.pressAlertButton(0);
+        ASSERT_EQ(manager_->SaveAsDefaultPreset(*alg_, nullptr, nullptr), 0);
+    }
+    setGain(-24);
+    ASSERT_EQ(manager_->LoadDefaultPreset(*alg_), 0);
+    EXPECT_DOUBLE_EQ(gain(), 12);
+}
