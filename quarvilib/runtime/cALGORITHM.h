@@ -1125,11 +1125,22 @@ public:
     int GetPresetFolder(FM::ZCStPath& path);
     static ZCFixedString<15> SetupToSetupString(int setup);
     static int SetupStringToSetup(const char* text);
+    /** Reads the plug-in's own preset file (the component's path); ePresetFileProblem when invalid. */
+    virtual int InitializeInternalPresets();
+    void ClearInternalPresets();
+    virtual ZCFixedString<255> GetInternalPresetsName(int index);
+    /** Loads the internal preset named by GetInternalPresetsName(0); 0 also when none matches. */
+    virtual int LoadFromInternalPresets();
+    std::size_t GetNumInternalPresets() const { return fInternalPresets.size(); }
+    /** Preset name: (group, path) of each dynamic factory preset of that name, in order. */
+    using PresetsGroupsMap = std::map<ZCFixedString<127>, std::vector<std::pair<ZCFixedString<127>, FM::ZCStPath>>>;
+    void FillPresetsGroupsMap(PresetsGroupsMap& map);
 
 private:
     void notifyControlValuesToShell();
     void loadPresetData(const Preset::CPresetInfo& info, Preset::sPresetData& data, bool obsolete, bool notify, int& result);
     std::vector<int32_t> fTailUsage;
+    std::vector<std::unique_ptr<Preset::CPresetInfo>> fInternalPresets;
 };
 
 } // namespace qrQuarviV12_6_0_140

@@ -425,6 +425,52 @@ int cALGORITHM::SetupStringToSetup(const char* text) {
     return -1;
 }
 
+// Internal presets.
+
+int cALGORITHM::InitializeInternalPresets() {
+    const CPublicAlg facade(this);
+    Preset::CPresetsFileInfo file(fComponent.pluginFilePath);
+    file.section = Preset::eInternalPresetChunkSection;
+    file.format = Preset::CPresetAPI::GetPresetFileFormat(facade, file);
+    if (!file.IsValidPresetFile()) return ePresetFileProblem;
+    Preset::CPresetInfoPtrVec list;
+    const int result = Preset::CPresetAPI::GetPresetList(facade, file, list, fAlgType, GetAlgSubType(), 1001, true);
+    for (Preset::CPresetInfo* preset : list) fInternalPresets.emplace_back(preset);
+    return result;
+}
+
+void cALGORITHM::ClearInternalPresets() { fInternalPresets.clear(); }
+
+ZCFixedString<255> cALGORITHM::GetInternalPresetsName(int) { return {}; }
+
+int cALGORITHM::LoadFromInternalPresets() {
+    if (fInternalPresets.empty()) return 0;
+    const ZCFixedString<255> name = GetInternalPresetsName(0);
+    for (const std::unique_ptr<Preset::CPresetInfo>& preset : fInternalPresets) {
+        if (std::strcmp(preset->name.c_str(), name.c_str()) != 0) continue;
+        Preset::CPresetInfo copy(*preset);
+        copy.SetAllLoadFlags(true);
+        Preset::CPresetsManager* manager = GetPresetsManager();
+        if (copy.presetData.empty() || manager == nullptr) return 0;
+        copy.name = GetSetupName(-1).c_str();
+        copy.indexInList = manager->GetSetupPreset(manager->GetActiveSetup()).indexInList;
+        manager->LoadPresetToPlugin(CPublicAlg(this), copy, false);
+        return 0;
+    }
+    return 0;
+}
+
+void cALGORITHM::FillPresetsGroupsMap(PresetsGroupsMap& map) {
+    Preset::CPresetsManager* manager = GetPresetsManager();
+    if (manager == nullptr) return;
+    Preset::CPresetInfoPtrVec list;
+    int64_t index = 0;
+    manager->GetPresetsVecAndIndexForFactoryAndDynamicFactorySections(Preset::eDynamicFactorySection, list, index);
+    for (const Preset::CPresetInfo* preset : list)
+        map[ZCFixedString<127>(preset->name.c_str())].emplace_back(ZCFixedString<127>(preset->group.c_str()),
+                                                                   preset->Path());
+}
+
 // The plug-in's data and preset folders.
 
 namespace {

@@ -396,6 +396,20 @@ TEST_F(cALGORITHM_PresetsTest, TruncatedEmptyOrGarbledChunksAnswerAnErrorAndChan
     }
 }
 
+// Internal presets.
+
+TEST_F(cALGORITHM_PresetsTest, WithoutItsOwnPresetFileThePlugInHasNoInternalPresets) {
+    TestAlgorithm& algorithm = finished();
+    EXPECT_EQ(algorithm.InitializeInternalPresets(), qr::ePresetFileProblem);
+    EXPECT_EQ(algorithm.GetNumInternalPresets(), 0u);
+    setState(algorithm, kGain, 0, 250);
+    EXPECT_EQ(algorithm.LoadFromInternalPresets(), 0);
+    EXPECT_DOUBLE_EQ(state(algorithm, kGain, 0), 250);
+    qr::cALGORITHM::PresetsGroupsMap groups;
+    algorithm.FillPresetsGroupsMap(groups);
+    EXPECT_TRUE(groups.empty());
+}
+
 // Data folders.
 
 TEST_F(cALGORITHM_PresetsTest, TheDataFolderIsFoundTheNearestLevelFirst) {
