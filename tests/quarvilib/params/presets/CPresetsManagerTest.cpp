@@ -341,3 +341,28 @@ TEST_F(CPresetsManagerTest, TheDefaultPresetIsOverwrittenOnlyAfterTheUserAgrees)
     ASSERT_EQ(manager_->LoadDefaultPreset(*alg_), 0);
     EXPECT_DOUBLE_EQ(gain(), 12);
 }
+
+TEST_F(CPresetsManagerTest, OpeningAnExternalFileListsItAndLoadsItsFirstPresetWhenAsked) {
+    const qr::FM::ZCStPath file((home_.path() / "Shared.xps").c_str());
+    writePreset(file, "First", 6);
+    writePreset(file, "Second", 12);
+    tonaro::testing::WriteTextFile(home_.path() / "notes.txt", "not presets");
+    EXPECT_EQ(manager_->UserExternalPresetFile_Open(*alg_, qr::FM::ZCStPath((home_.path() / "notes.txt").c_str())), 0);
+    EXPECT_FALSE(manager_->GetUserExternalPresetsFile().IsUsable()) << "a file without presets is not kept";
+
+    manager_->SetOpenUserExternalFileLoadsFirstPreset(false);
+    setGain(-24);
+    ASSERT_EQ(manager_->UserExternalPresetFile_Open(*alg_, file), 0);
+    EXPECT_EQ(fs::path(manager_->GetUserExternalPresetsFile().c_str()), home_.path() / "Shared.xps");
+    EXPECT_DOUBLE_EQ(gain(), -24) << "listed, nothing loaded";
+
+    manager_->SetOpenUserExternalFileLoadsFirstPreset(true);
+    ASSERT_EQ(manager_->UserExternalPresetFile_Open(*alg_, file), 0);
+    EXPECT_DOUBLE_EQ(gain(), 6);
+    EXPECT_STREQ(manager_->GetCurrentSetupPresetName().c_str(), "First");
+    ASSERT_EQ(manager_->UserExternalPresetFile_LoadPresets(*alg_), 0);
+    ASSERT_EQ(manager_->LoadUserExternalPresetToPluginByName(*alg_, "Second"), 0);
+    EXPECT_DOUBLE_EQ(gain(), 12);
+    EXPECT_EQ(manager_->UserExternalPresetFile_Close(), 0);
+    EXPECT_FALSE(manager_->GetUserExternalPresetsFile().IsUsable());
+}
