@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -14,6 +15,7 @@
 #include "quarvilib/params/presets/CPresetsManager.h"
 #include "quarvilib/runtime/cALGORITHM.h"
 #include "tests/quarvilib/runtime/AlgorithmBundleTest.h"
+#include "tests/quarvilib/support/TestProcessHost.h"
 
 namespace qr = qrQuarviV12_6_0_140;
 using qr::Preset::CPresetInfo;
@@ -284,6 +286,28 @@ TEST_F(cALGORITHM_PresetsTest, TogglingAndChangingSetups) {
     EXPECT_EQ(algorithm.ChangeActiveSetup(1), 1);
     EXPECT_EQ(algorithm.GetActiveSetup(), 1);
     for (const qr::sCONTROL_PARAM& param : algorithm.Params()) EXPECT_EQ(param.ToUpdate, 3);
+}
+
+TEST_F(cALGORITHM_PresetsTest, TheShellHearsControlValuesOfTheActiveSetupOnlyBracketedForALoad) {
+    constexpr int kNotifyShellOnPresetLoad = 78;
+    TestAlgorithm& algorithm = finished();
+    tonaro::testing::TestProcessHost host(8, 16);
+    ASSERT_EQ(algorithm.SetExecCallBack(tonaro::testing::TestProcessHost::Callback, host.RefCon()), 0);
+    const struct {
+        const char* what;
+        std::function<void()> action;
+        int brackets;
+    } cases[] = {
+        {"a load of the active setup", [&] { algorithm.LoadFromPreset(realWorldPreset({3}), true); }, 2},
+        {"a load without notice", [&] { algorithm.LoadFromPreset(realWorldPreset({3}), false); }, 0},
+        {"controls of the other setup", [&] { algorithm.UpdateControlsFromParams(1); }, 0},
+        {"a setup switch", [&] { algorithm.ToggleActiveSetup(-1); }, 2},
+    };
+    for (const auto& c : cases) {
+        host.operations.clear();
+        c.action();
+        EXPECT_EQ(host.Count(kNotifyShellOnPresetLoad), c.brackets) << c.what;
+    }
 }
 
 TEST_F(cALGORITHM_PresetsTest, CopySetupCopiesValuesNameAndTellsListeners) {
